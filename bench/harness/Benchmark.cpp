@@ -1,0 +1,122 @@
+#include "harness/Benchmark.h"
+
+#include "support/Application.h"
+#include "support/Sandbox.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <chrono>
+#include <malloc.h>
+#include <map>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace bench {
+namespace {
+
+struct Entry_t {
+    double limit = 0;
+    std::function<Result_t()> run;
+};
+
+std::map<std::string, Entry_t>& Benchmarks()
+{
+    static std::map<std::string, Entry_t> benchmarks;
+    return benchmarks;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double PeakMegabytesOfChild(const Work_t& work)
+{
+    malloc_trim(0);
+    const pid_t child = fork();
+    if (child == 0) {
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) < 0 || status != 0)
+        throw std::runtime_error{"The measured process failed"};
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+bool RunAndReport(const std::string& name, const Entry_t& entry)
+{
+    const Result_t result = entry.run();
+    const double ratio = result.measured / result.floor;
+    fmt::print("{} ratio={:.2f} limit={} measured={:.4g}{} floor={:.4g}{}\n", name, ratio, entry.limit, result.measured,
+               result.unit, result.floor, result.unit);
+    std::fflush(stdout);
+    return ratio <= entry.limit;
+}
+
+/// `argument` is "--list", the name of a benchmark, or empty for all of them.
+int Run(const std::string& argument)
+{
+    int status = 0;
+    for (const auto& [name, entry] : Benchmarks()) {
+        if (argument == "--list")
+            fmt::print("{}\n", name);
+        else if ((argument.empty() || argument == name) && !RunAndReport(name, entry))
+            status = 1;
+    }
+    return status;
+}
+
+} // namespace
+
+Benchmark_t::Benchmark_t(std::string name, double limit, std::function<Result_t()> run)
+{
+    Benchmarks().emplace(std::move(name), Entry_t{limit, std::move(run)});
+}
+
+double Seconds(const Work_t& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+Result_t Compare(const std::function<double()>& measured, const std::function<double()>& floor, int runs)
+{
+    std::vector<double> measures;
+    std::vector<double> floors;
+    for (int run = 0; run < runs; ++run) {
+        measures.push_back(measured());
+        floors.push_back(floor());
+    }
+    return {Median(measures), Median(floors)};
+}
+
+Result_t CompareTimes(const Work_t& measured, const Work_t& floor, int runs)
+{
+    return Compare([&] { return Seconds(measured); }, [&] { return Seconds(floor); }, runs);
+}
+
+Result_t CompareMemory(const Work_t& measured, const Work_t& floor)
+{
+    constexpr int Runs = 3;
+    const double idle = PeakMegabytesOfChild([] {});
+    Result_t result = Compare([&] { return PeakMegabytesOfChild(measured) - idle; },
+                              [&] { return PeakMegabytesOfChild(floor) - idle; }, Runs);
+    result.unit = "MB";
+    return result;
+}
+
+} // namespace bench
+
+int main(int argc, char** argv)
+{
+    support::SandboxFolder(); // Naming it links the sandbox into every benchmark program.
+    return support::RunInApplication(argc, argv, [&] { return bench::Run(argc > 1 ? argv[1] : ""); });
+}

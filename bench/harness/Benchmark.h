@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+/// A benchmark sets one figure against a floor, or a smaller case, measured in the same run, so that its ratio means
+/// the same on any machine. It runs in a test sandbox (support/Sandbox.h). Declare one at namespace scope:
+///
+///     const bench::Benchmark_t decode{"fit-decode", 6, [] {
+///         const auto bytes = MakeRide();
+///         return bench::CompareTimes([&] { Decode(bytes); }, [&] { bench::Keep(Crc(bytes)); });
+///     }};
+namespace bench {
+
+using Work_t = std::function<void()>;
+
+inline constexpr int DefaultRuns = 5;
+
+struct Result_t {
+    double measured = 0;
+    double floor = 0;
+    std::string unit = "s";
+};
+
+/// Registers a benchmark, which fails when measured / floor is above `limit`.
+struct Benchmark_t {
+    Benchmark_t(std::string name, double limit, std::function<Result_t()> run);
+};
+
+/// The wall-clock time of one call.
+double Seconds(const Work_t& work);
+
+/// The medians of two figures, taken in turns. For work whose set-up must stay out of the figure.
+Result_t Compare(const std::function<double()>& measured, const std::function<double()>& floor, int runs = DefaultRuns);
+
+/// The median times of two pieces of work, run in turns.
+Result_t CompareTimes(const Work_t& measured, const Work_t& floor, int runs = DefaultRuns);
+
+/// How far each piece of work raises the peak of resident memory. Each runs in a forked process.
+Result_t CompareMemory(const Work_t& measured, const Work_t& floor);
+
+/// Keeps the compiler from optimising a value away.
+template <typename T>
+void Keep(const T& value)
+{
+    asm volatile("" : : "g"(&value) : "memory");
+}
+
+} // namespace bench

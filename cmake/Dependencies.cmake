@@ -1,0 +1,15 @@
+# The system libraries, under the names that a SYSTEM list uses. Their packages are in scripts/packages.txt.
+
+find_package(PkgConfig REQUIRED)
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Svg Test) # Qt6::Core and so on
+find_package(Boost REQUIRED)                                                # Boost::headers
+find_package(CURL REQUIRED)                                                 # CURL::libcurl
+find_package(fmt REQUIRED)                                                  # fmt::fmt
+find_package(GTest REQUIRED)                                                # GTest::gmock
+find_package(SQLite3 REQUIRED)                                              # SQLite::SQLite3
+find_package(XalanC REQUIRED MODULE)                                        # XalanC::XalanC
+find_package(XercesC REQUIRED MODULE)                                       # XercesC::XercesC
+find_package(ZLIB REQUIRED)                                                 # ZLIB::ZLIB
+pkg_check_modules(Agg REQUIRED IMPORTED_TARGET libagg)                      # PkgConfig::Agg
+pkg_check_modules(Minizip REQUIRED IMPORTED_TARGET minizip)                 # PkgConfig::Minizip

@@ -1,0 +1,171 @@
+# How targets are declared. Every folder with a CMakeLists.txt makes one call of a public function below, and owns
+# all files under it except the sub-folders that have a CMakeLists.txt of their own:
+#
+#   resources/   embedded; libs/fdi/resources/Tables.sql is ":/fdi/Tables.sql"
+#   test/        the program <name>_test; its tests carry the folder's name as their CTest label
+#   testing/     the library <name>_testing: fixtures that the tests of other libraries may use too
+#   the rest     the target itself
+
+include(GoogleTest)
+
+set(KORRIMO_TEST_TIMEOUT_SECONDS 180)
+
+add_library(korrimo_includes INTERFACE)
+target_include_directories(korrimo_includes INTERFACE ${PROJECT_SOURCE_DIR}/libs ${PROJECT_SOURCE_DIR}/src)
+
+foreach(header Standard Widgets)
+    add_library(korrimo_pch_${header} OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/Empty.cpp)
+    target_precompile_headers(korrimo_pch_${header} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/${header}.h)
+endforeach()
+target_link_libraries(korrimo_pch_Widgets PRIVATE Qt6::Widgets)
+
+add_custom_target(benchmarks)
+
+# Adds every folder below the given roots that has a CMakeLists.txt.
+function(korrimo_add_folders)
+    foreach(root ${ARGN})
+        file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${root}/CMakeLists.txt)
+        list(APPEND folders ${lists})
+    endforeach()
+    list(TRANSFORM folders REPLACE "/CMakeLists.txt$" "")
+    set(KORRIMO_FOLDERS ${folders})
+    foreach(folder ${folders})
+        add_subdirectory(${folder})
+    endforeach()
+endfunction()
+
+# korrimo_library(<name> [WIDGETS] [FOLDERS <sibling>...] [DEPENDS <library>...] [SYSTEM <target>...]
+#                 [TEST_DEPENDS <library or target>...])
+#
+#   WIDGETS       uses Qt Widgets; its tests get an off-screen QApplication
+#   FOLDERS       further folders beside this one that belong to the same target
+#   DEPENDS       our libraries whose headers it includes
+#   SYSTEM        libraries of cmake/Dependencies.cmake that its own sources use
+#   TEST_DEPENDS  what only test/ and testing/ need; naming Qt6::Widgets here also gives them a QApplication
+function(korrimo_library name)
+    cmake_parse_arguments(arg "WIDGETS" "" "FOLDERS;DEPENDS;SYSTEM;TEST_DEPENDS" ${ARGN})
+    _korrimo_collect_files(${arg_FOLDERS})
+    add_library(${name} STATIC ${sources} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pch/Empty.cpp)
+    _korrimo_set_up(${name} ${arg_WIDGETS})
+    target_link_libraries(${name} PUBLIC ${arg_DEPENDS} PRIVATE ${arg_SYSTEM})
+    _korrimo_embed_resources(${name} ${arg_FOLDERS})
+    _korrimo_add_tests(${name} ${arg_WIDGETS} ${name} ${arg_SYSTEM} ${arg_TEST_DEPENDS})
+endfunction()
+
+# korrimo_program(<name> [DEPENDS <library>...] [SYSTEM <target>...]): a program with windows.
+function(korrimo_program name)
+    cmake_parse_arguments(arg "" "" "DEPENDS;SYSTEM" ${ARGN})
+    _korrimo_collect_files()
+    add_executable(${name} ${sources})
+    _korrimo_set_up(${name} TRUE)
+    target_link_libraries(${name} PRIVATE ${arg_DEPENDS} ${arg_SYSTEM})
+    _korrimo_embed_resources(${name})
+endfunction()
+
+# korrimo_tests(<name> [WIDGETS] [DEPENDS <library>...] [SYSTEM <target>...]): a folder of whole-program tests.
+function(korrimo_tests name)
+    cmake_parse_arguments(arg "WIDGETS" "" "DEPENDS;SYSTEM" ${ARGN})
+    _korrimo_collect_files()
+    set(testSources ${sources})
+    _korrimo_add_tests(${name} ${arg_WIDGETS} ${arg_DEPENDS} ${arg_SYSTEM})
+endfunction()
+
+# korrimo_benchmark(<name> [WIDGETS] [DEPENDS <library>...] [SYSTEM <target>...]): the program bench_<name>.
+function(korrimo_benchmark name)
+    cmake_parse_arguments(arg "WIDGETS" "" "DEPENDS;SYSTEM" ${ARGN})
+    _korrimo_collect_files()
+    add_executable(bench_${name} ${sources})
+    _korrimo_set_up(bench_${name} ${arg_WIDGETS})
+    _korrimo_link_application(bench_${name} ${arg_WIDGETS})
+    target_link_libraries(bench_${name} PRIVATE harness ${arg_DEPENDS} ${arg_SYSTEM})
+    set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/benchmarks)
+    add_dependencies(benchmarks bench_${name})
+endfunction()
+
+# Sets `sources`, `testSources` and `testingSources` to what the current folder and the given siblings own.
+function(_korrimo_collect_files)
+    file(RELATIVE_PATH here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    cmake_path(GET here PARENT_PATH parent)
+    list(TRANSFORM ARGN PREPEND ${parent}/ OUTPUT_VARIABLE siblings)
+    foreach(folder ${here} ${siblings})
+        set(path ${PROJECT_SOURCE_DIR}/${folder})
+        file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${path}/*.cpp ${path}/*.h)
+        foreach(other ${KORRIMO_FOLDERS})
+            if(other MATCHES "^${folder}/")
+                list(FILTER files EXCLUDE REGEX "^${other}/")
+            endif()
+        endforeach()
+        foreach(file ${files})
+            if(file MATCHES "/test/")
+                list(APPEND tests ${PROJECT_SOURCE_DIR}/${file})
+            elseif(file MATCHES "/testing/")
+                list(APPEND testing ${PROJECT_SOURCE_DIR}/${file})
+            else()
+                list(APPEND own ${PROJECT_SOURCE_DIR}/${file})
+            endif()
+        endforeach()
+    endforeach()
+    set(sources "${own}" PARENT_SCOPE)
+    set(testSources "${tests}" PARENT_SCOPE)
+    set(testingSources "${testing}" PARENT_SCOPE)
+endfunction()
+
+function(_korrimo_set_up target widgets)
+    target_link_libraries(${target} PUBLIC korrimo_includes)
+    if(widgets)
+        target_link_libraries(${target} PUBLIC Qt6::Widgets)
+        target_precompile_headers(${target} REUSE_FROM korrimo_pch_Widgets)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF)
+    else()
+        target_precompile_headers(${target} REUSE_FROM korrimo_pch_Standard)
+    endif()
+endfunction()
+
+function(_korrimo_embed_resources target)
+    cmake_path(GET CMAKE_CURRENT_SOURCE_DIR PARENT_PATH parent)
+    list(TRANSFORM ARGN PREPEND ${parent}/ OUTPUT_VARIABLE siblings)
+    foreach(folder ${CMAKE_CURRENT_SOURCE_DIR} ${siblings})
+        file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/resources/*)
+        if(files)
+            string(REGEX REPLACE "^.*/(libs|src|tests)/" "" prefix ${folder})
+            string(MAKE_C_IDENTIFIER ${prefix}_files collection)
+            target_link_libraries(${target} PRIVATE Qt6::Core)
+            qt_add_resources(${target} ${collection} PREFIX /${prefix} BASE ${folder}/resources FILES ${files})
+        endif()
+    endforeach()
+endfunction()
+
+function(_korrimo_link_application target widgets)
+    if(widgets)
+        target_link_libraries(${target} PRIVATE support_widgets_application)
+    else()
+        target_link_libraries(${target} PRIVATE support_core_application)
+    endif()
+endfunction()
+
+# Makes <name>_testing and <name>_test from the caller's `testingSources` and `testSources`.
+function(_korrimo_add_tests name widgets)
+    set(libraries support GTest::gmock ${ARGN})
+    if(widgets OR Qt6::Widgets IN_LIST libraries)
+        set(widgets TRUE)
+        list(APPEND libraries Qt6::Test)
+    endif()
+
+    if(testingSources)
+        add_library(${name}_testing STATIC ${testingSources} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pch/Empty.cpp)
+        _korrimo_set_up(${name}_testing ${widgets})
+        target_link_libraries(${name}_testing PUBLIC ${libraries})
+        set(libraries ${name}_testing)
+    endif()
+
+    if(testSources)
+        add_executable(${name}_test ${testSources})
+        _korrimo_set_up(${name}_test ${widgets})
+        _korrimo_link_application(${name}_test ${widgets})
+        target_link_libraries(${name}_test PRIVATE support_test_main ${libraries})
+        cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME label)
+        gtest_discover_tests(${name}_test
+            TEST_PREFIX ${name}. NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+            PROPERTIES LABELS ${label} TIMEOUT ${KORRIMO_TEST_TIMEOUT_SECONDS})
+    endif()
+endfunction()

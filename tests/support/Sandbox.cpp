@@ -1,0 +1,116 @@
+#include "support/Sandbox.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace support {
+namespace {
+
+constexpr const char* SandboxVariable = "KORRIMO_TEST_SANDBOX";
+
+class Sandbox_t {
+public:
+    Sandbox_t()
+    {
+        if (const char* inherited = std::getenv(SandboxVariable)) {
+            folder_ = inherited;
+            return;
+        }
+
+        std::string name = fs::temp_directory_path() / "korrimo-test-XXXXXX";
+        if (!mkdtemp(name.data()))
+            throw std::system_error{errno, std::generic_category(), name};
+        folder_ = name;
+        creator_ = getpid();
+        setenv(SandboxVariable, name.c_str(), true);
+
+        Redirect("HOME", "home");
+        Redirect("TMPDIR", "tmp");
+        Redirect("XDG_CACHE_HOME", "cache");
+        Redirect("XDG_CONFIG_HOME", "config");
+        Redirect("XDG_CONFIG_DIRS", "machine-config");
+        Redirect("XDG_DATA_HOME", "data");
+        Redirect("XDG_DATA_DIRS", "machine-data");
+        Redirect("XDG_RUNTIME_DIR", "run");
+
+        setenv("TZ", "UTC", true);
+        setenv("LC_ALL", "en_US.UTF-8", true);
+        setenv("QT_QPA_PLATFORM", "offscreen", true);
+        for (const char* variable : {"LANGUAGE", "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP", "http_proxy",
+                                     "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(variable);
+    }
+
+    ~Sandbox_t()
+    {
+        std::error_code ignored;
+        if (creator_ == getpid())
+            fs::remove_all(folder_, ignored);
+    }
+
+    const fs::path& GetFolder() const { return folder_; }
+
+private:
+    void Redirect(const char* variable, const char* name) const
+    {
+        const fs::path folder = folder_ / name;
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        setenv(variable, folder.c_str(), true);
+    }
+
+    fs::path folder_;
+    pid_t creator_ = 0;
+};
+
+// First to be built and last to go, so that no static object ever sees the user's own folders.
+[[gnu::init_priority(101)]] const Sandbox_t sandbox;
+
+} // namespace
+
+const fs::path& SandboxFolder()
+{
+    return sandbox.GetFolder();
+}
+
+fs::path MakeFolder()
+{
+    static std::atomic<int> count;
+    fs::path folder;
+    do
+        folder = SandboxFolder() / ("folder" + std::to_string(++count));
+    while (!fs::create_directory(folder));
+    return folder;
+}
+
+fs::path SourceFolder()
+{
+    return KORRIMO_SOURCE_FOLDER;
+}
+
+fs::path WriteFile(const fs::path& path, std::string_view bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream file{path, std::ios::binary};
+    if (!(file << bytes << std::flush))
+        throw std::runtime_error{"Cannot write " + path.string()};
+    return path;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    const std::ifstream file{path, std::ios::binary};
+    if (!file)
+        throw std::runtime_error{"Cannot open " + path.string()};
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return std::move(bytes).str();
+}
+
+} // namespace support

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+/// Every test process lives in a folder of its own, made before any static object and removed at the end. HOME,
+/// TMPDIR and the XDG folders point into it, the time zone is UTC, the locale is en_US and windows are off screen.
+/// A process that a test starts shares the test's sandbox.
+namespace support {
+
+const std::filesystem::path& SandboxFolder();
+
+/// A new, empty folder inside the sandbox.
+std::filesystem::path MakeFolder();
+
+/// The root of the source tree.
+std::filesystem::path SourceFolder();
+
+/// Writes the bytes as they are, making the folders on the way. Returns `path`.
+std::filesystem::path WriteFile(const std::filesystem::path& path, std::string_view bytes);
+
+/// All bytes of a file. Throws std::runtime_error when it cannot be opened.
+std::string ReadFile(const std::filesystem::path& path);
+
+} // namespace support
