@@ -1,0 +1,13 @@
+#pragma once
+
+#include "glo/AutoPtr.h"
+
+#include <vector>
+
+namespace glo {
+
+/// A vector that owns the objects it points to. It moves, and does not copy.
+template <class T>
+using PointerVector_t = std::vector<AutoPtr_t<T>>;
+
+} // namespace glo

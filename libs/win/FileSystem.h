@@ -1,0 +1,71 @@
+#pragma once
+
+#include "glo/Optional.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Operations on files and folders by path (see win/Path.h). Those that return `bool` for success never throw.
+
+namespace win {
+
+bool IsFile(std::wstring_view path);
+bool IsDirectory(std::wstring_view path);
+
+/// True when the file exists and we may not write to it.
+bool IsReadOnlyFile(std::wstring_view path);
+
+/// Lets the owner write to the file. Failures are ignored.
+void ClearReadOnly(std::wstring_view path);
+
+/// Throws `FileError_t`.
+std::uint64_t GetFileSize(std::wstring_view path);
+
+/// The bytes that the user may still write there. Throws `Error_t`.
+std::uint64_t GetFreeDiskSpace(std::wstring_view directory);
+
+/// The same for the drive of a path that need not exist yet.
+std::uint64_t GetFreeDiskSpaceOfPath(std::wstring_view path);
+
+bool DeleteFile(std::wstring_view path);
+
+/// Fails when the target exists. Moves between drives too.
+bool MoveFile(std::wstring_view from, std::wstring_view to);
+bool MoveFileReplacing(std::wstring_view from, std::wstring_view to);
+
+/// The copy keeps the time of the last write, and appears whole or not at all.
+bool CopyFile(std::wstring_view from, std::wstring_view to);
+bool CopyFileNoOverwrite(std::wstring_view from, std::wstring_view to);
+
+/// Creates one level. False when it was there already; true for the root.
+/// Throws `FileError_t`, also when a file has that name.
+bool CreateDirectory(std::wstring_view path);
+
+/// Creates every missing level. True when there was one.
+bool CreateDirectories(std::wstring_view path);
+void CreateParentDirectories(std::wstring_view filePath);
+
+/// Deletes a tree, telling `onFileDeleted` the size of each file. Links are removed, never followed.
+/// Throws `FileError_t` at the first thing that cannot be deleted, and for a missing folder.
+void DeleteDirectory(std::wstring_view path, const std::function<void(std::uint64_t)>& onFileDeleted = {});
+
+/// Deletes the files of that one folder with the extension, whose dot is optional. False when any stayed.
+bool DeleteFilesInDirectory(std::wstring_view directory, std::wstring_view extension);
+
+/// True when there is no file at any depth, and for a missing folder.
+bool IsDirectoryTreeEmpty(std::wstring_view path);
+
+/// The files of the sub-folders, last folder first, then the folder's own. The extension has its dot and
+/// matches in any case. Links to folders are not followed.
+std::vector<std::wstring> FindFilesRecursive(std::wstring_view directory,
+                                             const glo::Optional_t<std::wstring>& extension = {});
+
+enum class SizeDigits_t { Decimals, Whole };
+
+/// "2 KB", "5.00 MB", "15.0 GB".
+std::wstring FormatByteSize(std::uint64_t bytes, SizeDigits_t digits = SizeDigits_t::Decimals);
+
+} // namespace win

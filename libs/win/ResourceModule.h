@@ -1,0 +1,28 @@
+#pragma once
+
+#include "glo/LocaleId.h"
+#include "glo/Optional.h"
+
+#include <cstdint>
+#include <string>
+
+// The resource module is where texts come from: the program itself, or a language file (see `FileMetaData_t`).
+
+namespace win {
+
+/// Takes a language file, or with no path the program's own English. False, and nothing changes, when the
+/// file cannot be read or was made for another version of the program.
+bool SetResourceModule(const glo::Optional_t<std::wstring>& languageFile = {});
+
+/// The language file in use, or else the program's file.
+std::wstring GetResourceModulePath();
+
+/// Absent when no language file is in use or it lacks the text.
+glo::Optional_t<std::wstring> FindTranslation(std::uint32_t stringId);
+
+glo::LocaleId_t GetResourceLanguageId();
+
+/// Two capitals, as exchange files name the language. Asserts that it is one of the product's languages.
+std::wstring GetResourceLanguageCode();
+
+} // namespace win

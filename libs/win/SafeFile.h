@@ -1,0 +1,43 @@
+#pragma once
+
+#include "glo/Bytes.h"
+#include "glo/NonCopyable.h"
+#include "win/Handle.h"
+
+#include <string>
+#include <string_view>
+
+namespace win {
+
+/// Replaces a file whole or not at all. The new content goes to a file beside the target, through `Write` or
+/// through any writer that is given `GetPath`, and `Commit` puts it in place. Without a commit the target
+/// stays as it was. Every failure throws `FileError_t` with the target's path.
+class SafeFile_t : glo::NonCopyable_t {
+public:
+    /// The folder must exist, and an existing target must be writable. A link is followed, and the target's
+    /// permissions are kept.
+    explicit SafeFile_t(std::wstring_view target);
+    ~SafeFile_t();
+
+    /// The file beside the target, which exists and is empty at first. Close it before `Commit`.
+    std::wstring GetPath() const;
+
+    /// Appends, without buffering.
+    void Write(glo::ByteView_t bytes);
+    void Write(std::string_view text) { Write(glo::AsBytes(text)); }
+
+    /// Syncs the content, renames it over the target and syncs the folder.
+    void Commit();
+
+private:
+    std::wstring targetName_;
+    std::string target_;
+    std::string beside_;
+    Handle_t handle_;
+};
+
+/// One `SafeFile_t`, written and committed.
+void WriteFileSafely(std::wstring_view path, glo::ByteView_t bytes);
+void WriteFileSafely(std::wstring_view path, std::string_view text);
+
+} // namespace win
