@@ -1,0 +1,17 @@
+#pragma once
+
+namespace mat {
+
+/// The arithmetic between a base unit and two display units of the same kind.
+struct ConversionFunctor_t {
+    double minorFactor = 1; ///< One minor unit, in base units.
+    double majorFactor = 1; ///< One major unit, in base units.
+    double offset = 0;      ///< What the display units read at a base value of zero; only temperatures have one.
+
+    constexpr double MajorToBase(double major) const { return (major - offset) * majorFactor; }
+    constexpr double MinorToBase(double minor) const { return (minor - offset) * minorFactor; }
+    constexpr double BaseToMajor(double base) const { return base / majorFactor + offset; }
+    constexpr double BaseToMinor(double base) const { return base / minorFactor + offset; }
+};
+
+} // namespace mat

@@ -1,0 +1,108 @@
+#include "mat/UnitConverter.h"
+
+#include "glo/Assert.h"
+#include "glo/Encoding.h"
+#include "glo/Exception.h"
+#include "glo/LeadingNumber.h"
+#include "glo/NumberText.h"
+#include "mat/Strings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mat {
+namespace {
+
+std::wstring FormatNumber(double value, bool fixed, int decimals)
+{
+    return fixed ? glo::ToFixedWString(value, decimals) : glo::ToGeneralWString(value);
+}
+
+double Parse(const std::wstring& text)
+{
+    const auto number = glo::ReadLeadingReal(text);
+    if (!number)
+        throw glo::InvalidInput_t{win::ResourceString_t{strings::NotANumber}.GetText()};
+    if (number->length != text.size())
+        throw glo::InvalidInput_t{win::ResourceString_t{strings::ExtraCharacters}.GetText()};
+    return number->value;
+}
+
+} // namespace
+
+UnitConverter_t::UnitConverter_t(std::wstring minorLabel, std::wstring majorLabel, std::string minorSymbol,
+                                 std::string majorSymbol, const ConversionFunctor_t& functor, double threshold,
+                                 int decimalLimit)
+    : minorLabel_(std::move(minorLabel)),
+      majorLabel_(std::move(majorLabel)),
+      minorSymbol_(std::move(minorSymbol)),
+      majorSymbol_(std::move(majorSymbol)),
+      functor_(functor),
+      threshold_(threshold),
+      decimalLimit_(decimalLimit)
+{
+}
+
+std::wstring UnitConverter_t::FormatMajor(double base, bool fixed, Decimals_t decimals) const
+{
+    return FormatMajorValue(BaseToMajor(base), fixed, decimals);
+}
+
+std::wstring UnitConverter_t::FormatMinor(double base, bool fixed, Decimals_t decimals) const
+{
+    return FormatMinorValue(BaseToMinor(base), fixed, decimals);
+}
+
+std::wstring UnitConverter_t::FormatMajorValue(double major, bool fixed, Decimals_t decimals) const
+{
+    return FormatNumber(major, fixed, decimals.GetOr(NeedsOneDecimal(major) ? 1 : 0));
+}
+
+std::wstring UnitConverter_t::FormatMinorValue(double minor, bool fixed, Decimals_t decimals) const
+{
+    return FormatNumber(minor, fixed, decimals.GetOr(0));
+}
+
+std::wstring UnitConverter_t::FormatWithUnits(double base, bool fixed, Decimals_t decimals) const
+{
+    return ShowsInMajorUnit(base) ? FormatMajor(base, fixed, decimals) + L' ' + majorLabel_
+                                  : FormatMinor(base, fixed, decimals) + L' ' + minorLabel_;
+}
+
+std::string UnitConverter_t::FormatWithSymbols(double base, bool fixed, Decimals_t decimals) const
+{
+    return ShowsInMajorUnit(base) ? glo::ToUtf8(FormatMajor(base, fixed, decimals)) + ' ' + majorSymbol_
+                                  : glo::ToUtf8(FormatMinor(base, fixed, decimals)) + ' ' + minorSymbol_;
+}
+
+double UnitConverter_t::ParseMajor(const std::wstring& text) const
+{
+    return MajorToBase(Parse(text));
+}
+
+double UnitConverter_t::ParseMinor(const std::wstring& text) const
+{
+    return MinorToBase(Parse(text));
+}
+
+bool UnitConverter_t::ConvertSeries(const std::vector<double>& values, std::vector<double>& converted) const
+{
+    glo::Assert(!values.empty());
+    const bool major = IsAboveThreshold(std::ranges::max(values));
+    converted.resize(values.size());
+    std::ranges::transform(values, converted.begin(),
+                           [&](double base) { return major ? BaseToMajor(base) : BaseToMinor(base); });
+    return major;
+}
+
+bool UnitConverter_t::NeedsOneDecimal(double major) const
+{
+    return major != 0 && std::abs(std::round(major)) < decimalLimit_;
+}
+
+bool UnitConverter_t::ShowsInMajorUnit(double base) const
+{
+    return threshold_ <= std::abs(base);
+}
+
+} // namespace mat

@@ -1,0 +1,104 @@
+#include "glo/Exception.h"
+#include "mat/UnitConverterTable.h"
+
+#include <gmock/gmock.h>
+
+#include <limits>
+
+namespace mat {
+namespace {
+
+using ::testing::ElementsAre;
+using enum DistUnitsTypes_t;
+
+const UnitConverterTableImpl_t& Tables()
+{
+    return UnitConverterTableImpl_t::Get();
+}
+
+std::wstring ComplaintAbout(const std::wstring& text)
+{
+    try {
+        Tables().GetDistanceConverter(Metric)->ParseMajor(text);
+    } catch (const glo::InvalidInput_t& error) {
+        return error.GetInput();
+    }
+    return {};
+}
+
+TEST(UnitConverter, ChoosesUnitAndDecimalsByMagnitude)
+{
+    const struct {
+        DistUnitsTypes_t units;
+        double meters;
+        const wchar_t* text;
+    } cases[] = {{Statute, 100, L"328 ft"},
+                 {Statute, 170, L"0.1 mi"},
+                 {Statute, 5000, L"3.1 mi"},
+                 {Statute, 500000, L"311 mi"},
+                 {Metric, 0, L"0 m"},
+                 {Metric, 999, L"999 m"},
+                 {Metric, 1000, L"1.0 km"},
+                 {Metric, -2500, L"-2.5 km"},
+                 {Metric, 99400, L"99.4 km"},
+                 {Metric, 99600, L"100 km"},
+                 {NauticalMeters, 185, L"185 m"},
+                 {NauticalFeet, 1852, L"1.0 nm"}};
+    for (const auto& [units, meters, text] : cases)
+        EXPECT_EQ(Tables().GetDistanceConverter(units)->FormatWithUnits(meters), text);
+    EXPECT_EQ(GetShortDistanceTable().at(Statute)->FormatWithUnits(170), L"558 ft");
+}
+
+TEST(UnitConverter, DecimalsCountOnlyInFixedNotation)
+{
+    const auto& distance = *Tables().GetDistanceConverter(Metric);
+    EXPECT_EQ(distance.FormatMajorValue(1, true, 3), L"1.000");
+    EXPECT_EQ(distance.FormatMajorValue(1, false, 3), L"1");
+    EXPECT_EQ(distance.FormatMinor(1.23456789, false), L"1.23457");
+}
+
+TEST(UnitConverter, HugeAndUndefinedValuesGetNoDecimal)
+{
+    using Limits_t = std::numeric_limits<double>;
+    for (const double value : {4294967296.0, -1e300, Limits_t::infinity(), Limits_t::quiet_NaN()})
+        EXPECT_FALSE(Tables().GetDistanceConverter(Metric)->NeedsOneDecimal(value)) << value;
+}
+
+TEST(UnitConverter, ExportsUseSymbolsInPlaceOfLabels)
+{
+    EXPECT_EQ(Tables().GetSpeedConverter(Metric)->FormatWithUnits(10), L"36 km/h");
+    EXPECT_EQ(Tables().GetSpeedConverter(Metric)->FormatWithSymbols(10), "36 kph");
+    EXPECT_EQ(GetTemperatureTable().at(TemperatureUnits_t::Fahrenheit)->FormatWithUnits(100), L"212 °F");
+}
+
+TEST(UnitConverter, ParsesANumberWithNothingAfterIt)
+{
+    EXPECT_EQ(Tables().GetDistanceConverter(Metric)->ParseMajor(L" 12"), 12000);
+    EXPECT_DOUBLE_EQ(Tables().GetDistanceConverter(Statute)->ParseMinor(L"+10.0"), 3.048);
+    EXPECT_EQ(GetTemperatureTable().at(TemperatureUnits_t::Fahrenheit)->ParseMajor(L"32"), 0);
+    for (const auto* text : {L"12 ", L"12km", L"1,5"})
+        EXPECT_EQ(ComplaintAbout(text), L"Extra characters follow number.");
+    for (const auto* text : {L"", L"km", L"nan", L"1e999"})
+        EXPECT_EQ(ComplaintAbout(text), L"Not a number.");
+}
+
+TEST(UnitConverter, ASeriesTakesTheMajorUnitOnlyAboveTheThreshold)
+{
+    const auto& distance = *Tables().GetDistanceConverter(Metric);
+    std::vector<double> converted;
+    EXPECT_TRUE(distance.ConvertSeries({100, 1500}, converted));
+    EXPECT_THAT(converted, ElementsAre(0.1, 1.5));
+    EXPECT_FALSE(distance.ConvertSeries({-5000, 1000}, converted));
+    EXPECT_THAT(converted, ElementsAre(-5000, 1000));
+    EXPECT_THROW(distance.ConvertSeries({}, converted), glo::Assert_t);
+}
+
+TEST(UnitConverterTable, NauticalSettingsHaveAPace)
+{
+    EXPECT_EQ(Tables().GetPaceConverter(NauticalFeet), Tables().GetPaceConverter(Statute));
+    EXPECT_DOUBLE_EQ(Tables().GetPaceConverter(NauticalMeters)->BaseToMajor(0.3), 300);
+    EXPECT_THROW(Tables().GetPaceConverter(static_cast<DistUnitsTypes_t>(4)), glo::Assert_t);
+}
+
+} // namespace
+} // namespace mat
