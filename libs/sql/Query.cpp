@@ -1,0 +1,159 @@
+#include "sql/Query.h"
+
+#include "glo/Encoding.h"
+#include "sql/impl/QueryImpl.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+
+namespace sql {
+namespace {
+
+using Words_t = std::array<const char*, 5>;
+
+constexpr Words_t TrueWords{"1", "TRUE", "T", "YES", "Y"};
+constexpr Words_t FalseWords{"0", "FALSE", "F", "NO", "N"};
+
+bool IsOneOf(const std::string& text, const Words_t& words)
+{
+    return std::ranges::any_of(words, [&](const char* word) { return sqlite3_stricmp(text.c_str(), word) == 0; });
+}
+
+} // namespace
+
+Query_t::Query_t(DatabaseImpl_t& file, std::string_view sqlText)
+    : statement_(std::make_unique<QueryImpl_t>(file, sqlText))
+{
+}
+
+Query_t::~Query_t() = default;
+
+void Query_t::Bind(std::string_view name, const Value_t& value)
+{
+    Bind(GetParameterIndex(name), value);
+}
+
+void Query_t::Bind(Bindings_t bindings)
+{
+    for (const Binding_t& binding : bindings)
+        Bind(binding.name, binding.value);
+}
+
+void Query_t::Bind(int parameterIndex, const Value_t& value)
+{
+    statement_->Bind(parameterIndex, value);
+}
+
+int Query_t::GetParameterIndex(std::string_view name) const
+{
+    return statement_->GetParameterIndex(name);
+}
+
+int Query_t::Execute()
+{
+    return statement_->Execute();
+}
+
+int Query_t::ExecuteInsert(std::int64_t& rowId)
+{
+    const int changedRows = Execute();
+    rowId = statement_->GetLastInsertRowId();
+    return changedRows;
+}
+
+bool Query_t::Next()
+{
+    return statement_->Next();
+}
+
+std::vector<std::string> Query_t::GetColumnNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, index] : statement_->GetColumns())
+        names.push_back(name);
+    return names;
+}
+
+int Query_t::GetColumnIndex(Column_t column) const
+{
+    if (column.name_.empty())
+        return column.index_;
+    const auto found = statement_->GetColumns().find(column.name_);
+    if (found == statement_->GetColumns().end())
+        statement_->Fail(fmt::format("Column '{}' is invalid", column.name_));
+    return found->second;
+}
+
+bool Query_t::IsNull(Column_t column) const
+{
+    return statement_->IsNull(GetColumnIndex(column));
+}
+
+bool Query_t::GetBool(Column_t column) const
+{
+    const std::string text = GetString(column);
+    const bool isTrue = IsOneOf(text, TrueWords);
+    if (!isTrue && !IsOneOf(text, FalseWords))
+        statement_->Fail(fmt::format("Invalid value in a boolean column  ColumnIndex={}", GetColumnIndex(column)));
+    return isTrue;
+}
+
+int Query_t::GetInt(Column_t column) const
+{
+    return static_cast<int>(GetInt64(column));
+}
+
+std::int64_t Query_t::GetInt64(Column_t column) const
+{
+    const int index = GetColumnIndex(column);
+    return sqlite3_column_int64(statement_->CheckColumn(index), index);
+}
+
+double Query_t::GetDouble(Column_t column) const
+{
+    const int index = GetColumnIndex(column);
+    return sqlite3_column_double(statement_->CheckColumn(index), index);
+}
+
+std::string Query_t::GetString(Column_t column) const
+{
+    const int index = GetColumnIndex(column);
+    const auto* text = sqlite3_column_text(statement_->CheckColumn(index), index);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+std::wstring Query_t::GetWString(Column_t column) const
+{
+    const int index = GetColumnIndex(column);
+    const void* text = sqlite3_column_text16(statement_->CheckColumn(index), index);
+    return text ? glo::FromUtf16(static_cast<const char16_t*>(text)) : L"";
+}
+
+glo::Time_t Query_t::GetTime(Column_t column) const
+{
+    const int seconds = GetInt(column);
+    if (seconds < 0)
+        statement_->Fail(fmt::format("Invalid value in a time column  ColumnIndex={}", GetColumnIndex(column)));
+    return glo::Time_t{seconds};
+}
+
+glo::Date_t Query_t::GetDate(Column_t column) const
+{
+    const int digits = GetInt(column);
+    return glo::Date_t{digits / 10000, digits % 10000 / 100, digits % 100};
+}
+
+int Query_t::GetInt(Column_t column, int fallback) const
+{
+    return IsNull(column) ? fallback : GetInt(column);
+}
+
+std::wstring Query_t::GetWString(Column_t column, const std::wstring& fallback) const
+{
+    return IsNull(column) ? fallback : GetWString(column);
+}
+
+} // namespace sql

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "sql/Value.h"
+
+#include <forward_list>
+#include <string>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace sql {
+
+/// The values bound to a statement, kept for its error reports. Millions are bound and hardly any reported, so they
+/// are formatted only when asked.
+class ParameterLog_t {
+public:
+    void Add(int parameterIndex, const Value_t& value);
+    void Clear();
+
+    /// A line "name=value" for each value, in the order of binding.
+    std::string GetText(sqlite3_stmt* statement) const;
+
+private:
+    struct Entry_t {
+        int parameterIndex;
+        Value_t value;
+    };
+
+    std::vector<Entry_t> entries_;
+    /// What the text values of the entries view.
+    std::forward_list<std::string> texts_;
+};
+
+} // namespace sql

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "glo/Optional.h"
+#include "sql/Value.h"
+#include "sql/impl/ParameterLog.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sql {
+
+class DatabaseImpl_t;
+
+/// Owns the SQLite statement of a Query_t, and knows how far it has run.
+class QueryImpl_t {
+public:
+    using ColumnMap_t = std::map<std::string, int, std::less<>>;
+
+    QueryImpl_t(DatabaseImpl_t& file, std::string_view sqlText);
+
+    int GetParameterIndex(std::string_view name) const;
+    void Bind(int parameterIndex, const Value_t& value);
+    int Execute();
+    bool Next();
+    std::int64_t GetLastInsertRowId() const;
+
+    /// A name that occurs twice has its last index.
+    const ColumnMap_t& GetColumns() const { return columns_; }
+    bool IsNull(int column) const;
+    /// The statement, for reading a column that must have a value.
+    sqlite3_stmt* CheckColumn(int column) const;
+
+    [[noreturn]] void Fail(std::string_view message, const glo::Optional_t<int>& returnCode = {},
+                           std::source_location where = std::source_location::current()) const;
+
+private:
+    enum class State_t {
+        Ready,
+        /// Execute reached a row that Next has not yet handed out.
+        BeforeFirstRow,
+        OnRow,
+        Done
+    };
+
+    struct Finalizer_t {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+
+    std::string Describe(std::string_view message, const glo::Optional_t<int>& returnCode) const;
+    void Reset();
+    void Rewind();
+    bool Step();
+
+    DatabaseImpl_t& file_;
+    sqlite3* handle_;
+    std::string sqlText_;
+    std::unique_ptr<sqlite3_stmt, Finalizer_t> statement_;
+    State_t state_ = State_t::Ready;
+    ColumnMap_t columns_;
+    ParameterLog_t log_;
+};
+
+} // namespace sql

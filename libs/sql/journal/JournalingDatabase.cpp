@@ -1,0 +1,206 @@
+#include "sql/journal/JournalingDatabase.h"
+
+#include "glo/NonCopyable.h"
+#include "sql/Savepoint.h"
+#include "sql/impl/JournalScript.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace sql {
+
+/// Keeps a page open; only the outermost scope starts a new one.
+class JournalPageScope_t : glo::NonCopyable_t {
+public:
+    explicit JournalPageScope_t(JournalingDatabase_t& journal) : journal_(journal) { journal_.BeginJournalPage(); }
+    ~JournalPageScope_t() { journal_.EndPage(); }
+
+private:
+    JournalingDatabase_t& journal_;
+};
+
+/// Ends redo when its scope recorded anything. It costs nothing while there is nothing to redo.
+class RedoGuard_t : glo::NonCopyable_t {
+public:
+    explicit RedoGuard_t(JournalingDatabase_t& journal) : journal_(journal)
+    {
+        if (journal_.CanRedo())
+            lastEntry_ = journal_.ReadLastJournalEntryRowId();
+    }
+
+    ~RedoGuard_t()
+    {
+        try {
+            if (lastEntry_ && lastEntry_ != journal_.ReadLastJournalEntryRowId())
+                journal_.redoPages_.clear();
+        } catch (const std::exception&) {
+            // The outcome of the write itself is what the caller needs to see.
+        }
+    }
+
+private:
+    JournalingDatabase_t& journal_;
+    glo::Optional_t<std::int64_t> lastEntry_;
+};
+
+namespace {
+
+/// Reading through Next opens no page.
+class JournalingQuery_t final : public Query_t {
+public:
+    JournalingQuery_t(JournalingDatabase_t& journal, std::string_view sqlText)
+        : Query_t(journal.GetImpl(), sqlText), journal_(journal)
+    {
+    }
+
+    int Execute() override
+    {
+        const RedoGuard_t redoGuard{journal_};
+        const JournalPageScope_t page{journal_};
+        return Query_t::Execute();
+    }
+
+private:
+    JournalingDatabase_t& journal_;
+};
+
+void ExecuteStatements(DatabaseIntf_t& connection, const std::vector<std::string>& statements)
+{
+    constexpr std::size_t StatementsPerScript = 50;
+    for (std::size_t first = 0; first < statements.size(); first += StatementsPerScript) {
+        std::string script;
+        for (std::size_t i = first; i < std::min(first + StatementsPerScript, statements.size()); ++i)
+            script.append(statements[i]).append(";\n");
+        connection.ExecuteScript(script);
+    }
+}
+
+} // namespace
+
+JournalingDatabase_t::JournalingDatabase_t(glo::AutoPtr_t<Database_t> inner) : inner_(std::move(inner)) {}
+
+void JournalingDatabase_t::CacheUndoSql(const std::vector<std::string>& tables, const std::string& databaseName,
+                                        bool upgraded)
+{
+    if (tables.empty())
+        return;
+
+    const std::string script = BuildJournalScript(*inner_, tables);
+    const std::string cache = databaseName + "_UndoCacheSql";
+    Savepoint_t savepoint{*inner_};
+    if (upgraded || !inner_->TableExists(cache)) {
+        inner_->Execute("create table if not exists " + cache + " ( Sql varchar )");
+        inner_->Execute("delete from " + cache);
+        inner_->Execute("insert into " + cache + " (Sql) values (@Sql )", {{"@Sql", script}});
+    }
+    inner_->ExecuteScript(script);
+    savepoint.Release();
+}
+
+bool JournalingDatabase_t::CanUndo()
+{
+    DropEmptyUndoPages();
+    return !undoPages_.empty();
+}
+
+void JournalingDatabase_t::Undo()
+{
+    if (CanUndo())
+        ReverseTopPage(undoPages_, redoPages_);
+}
+
+void JournalingDatabase_t::Redo()
+{
+    if (CanRedo())
+        ReverseTopPage(redoPages_, undoPages_);
+}
+
+glo::AutoPtr_t<Query_t> JournalingDatabase_t::CreateQuery(std::string_view sqlText)
+{
+    return std::make_unique<JournalingQuery_t>(*this, sqlText);
+}
+
+void JournalingDatabase_t::ExecuteScript(const std::string& script)
+{
+    const RedoGuard_t redoGuard{*this};
+    const JournalPageScope_t page{*this};
+    inner_->ExecuteScript(script);
+}
+
+std::string JournalingDatabase_t::BeginSavepoint()
+{
+    // The page begins outside the savepoint, so that a rollback empties it and does not return to the page before.
+    const JournalPageScope_t page{*this};
+    std::string name = inner_->BeginSavepoint();
+    BeginJournalPage();
+    return name;
+}
+
+void JournalingDatabase_t::ReleaseSavepoint(const std::string& name)
+{
+    // A savepoint that cannot be released is still open, and its rollback ends the page.
+    inner_->ReleaseSavepoint(name);
+    EndPage();
+}
+
+void JournalingDatabase_t::RollbackSavepoint(const std::string& name)
+{
+    EndPage();
+    inner_->RollbackSavepoint(name);
+}
+
+int JournalingDatabase_t::NewPage()
+{
+    inner_->Execute("update JournalControl set PageId = @PageId", {{"@PageId", ++pageCounter_}});
+    return pageCounter_;
+}
+
+void JournalingDatabase_t::BeginJournalPage()
+{
+    if (pageDepth_ == 0)
+        undoPages_.push_back(NewPage());
+    ++pageDepth_;
+}
+
+void JournalingDatabase_t::EndPage() noexcept
+{
+    pageDepth_ = std::max(pageDepth_ - 1, 0);
+}
+
+void JournalingDatabase_t::DropEmptyUndoPages()
+{
+    const auto query = inner_->CreateQuery("select sql from JournalEntries where PageId = @PageId limit 1");
+    // A page that is still open may yet receive entries.
+    while (!undoPages_.empty() && pageDepth_ == 0) {
+        query->Bind("@PageId", undoPages_.back());
+        if (query->Next())
+            return;
+        undoPages_.pop_back();
+    }
+}
+
+void JournalingDatabase_t::ReverseTopPage(PageStack_t& from, PageStack_t& to)
+{
+    const int reverse = NewPage();
+    ReplayPage(from.back());
+    from.pop_back();
+    to.push_back(reverse);
+}
+
+void JournalingDatabase_t::ReplayPage(int page)
+{
+    const auto statements = inner_->SelectValues<std::string>(
+        "select sql from JournalEntries where PageId = @Page order by ItemId Desc", {{"@Page", page}});
+    Savepoint_t savepoint{*inner_};
+    ExecuteStatements(*inner_, statements);
+    savepoint.Release();
+}
+
+glo::Optional_t<std::int64_t> JournalingDatabase_t::ReadLastJournalEntryRowId()
+{
+    return inner_->SelectValue<std::int64_t>("select LastJournalEntryRowId from JournalControl limit 1");
+}
+
+} // namespace sql

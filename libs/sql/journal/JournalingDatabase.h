@@ -1,0 +1,70 @@
+#pragma once
+
+#include "glo/AutoPtr.h"
+#include "glo/Optional.h"
+#include "sql/Database.h"
+#include "sql/DatabaseIntf.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sql {
+
+/// A connection whose changes can be undone.
+///
+/// Temporary triggers record, for every row that a journaled table gains, changes or loses, the statement that
+/// reverses the change. The statements of one outermost write or savepoint form a page. Undo runs a page newest first;
+/// the triggers stay active meanwhile, and what they record is the page that redoes it. The history lives as long as
+/// the connection.
+class JournalingDatabase_t final : public DatabaseIntf_t {
+public:
+    explicit JournalingDatabase_t(glo::AutoPtr_t<Database_t> inner);
+
+    /// Installs the journal for `tables`; call once, before any write. The script is also kept in the table
+    /// <databaseName>_UndoCacheSql, which is part of the file format, but is never run from there: a restored file
+    /// may come from anywhere.
+    void CacheUndoSql(const std::vector<std::string>& tables, const std::string& databaseName, bool upgraded);
+
+    /// A write that changes a journaled row ends redo. When Undo or Redo throws, nothing has changed.
+    bool CanUndo();
+    bool CanRedo() const { return !redoPages_.empty(); }
+    void Undo();
+    void Redo();
+
+    glo::AutoPtr_t<Query_t> CreateQuery(std::string_view sqlText) override;
+    void ExecuteScript(const std::string& script) override;
+    std::string BeginSavepoint() override;
+    void ReleaseSavepoint(const std::string& name) override;
+    void RollbackSavepoint(const std::string& name) override;
+    bool TableExists(const std::string& name) override { return inner_->TableExists(name); }
+    DatabaseImpl_t& GetImpl() override { return inner_->GetImpl(); }
+    void SetForeignKeys(bool enabled) override { inner_->SetForeignKeys(enabled); }
+    void SetRecursiveTriggers(bool enabled) override { inner_->SetRecursiveTriggers(enabled); }
+    void LogMessage(const std::string& message) override { inner_->LogMessage(message); }
+    void LogMessage(const std::wstring& message) override { inner_->LogMessage(message); }
+
+private:
+    friend class JournalPageScope_t;
+    friend class RedoGuard_t;
+
+    using PageStack_t = std::vector<int>;
+
+    int NewPage();
+    void BeginJournalPage();
+    void EndPage() noexcept;
+    void DropEmptyUndoPages();
+    void ReverseTopPage(PageStack_t& from, PageStack_t& to);
+    void ReplayPage(int page);
+    glo::Optional_t<std::int64_t> ReadLastJournalEntryRowId();
+
+    glo::AutoPtr_t<Database_t> inner_;
+    int pageCounter_ = 1;
+    /// Open savepoints plus the write in progress.
+    int pageDepth_ = 0;
+    PageStack_t undoPages_;
+    PageStack_t redoPages_;
+};
+
+} // namespace sql
