@@ -1,0 +1,27 @@
+#include "dio/Server.h"
+
+#include "dio/Exception.h"
+#include "dio/impl/LocalAccessPoint.h"
+
+#include <utility>
+
+namespace dio {
+
+Server_t::Server_t() : local_{std::make_shared<LocalAccessPoint_t>()} {}
+
+Server_t::~Server_t()
+{
+    local_->Close();
+}
+
+std::size_t Server_t::Unregister(const ObjectKey_t& key)
+{
+    return local_->objects.erase(key);
+}
+
+void Server_t::RegisterPointer(const ObjectKey_t& key, std::any object)
+{
+    Check(local_->objects.try_emplace(key, std::move(object)).second);
+}
+
+} // namespace dio

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dio/ObjectKey.h"
+#include "thr/Mailbox.h"
+
+#include <any>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace dio {
+
+/// A window's end of the calls, shared with the access points so that they may outlive the window.
+class LocalAccessPoint_t {
+public:
+    /// From any thread. After `Close` the message is destroyed unrun.
+    void Post(thr::Task_t<> message)
+    {
+        const std::lock_guard lock{mutex_};
+        if (open_)
+            mailbox_->Post(std::move(message), this);
+    }
+
+    void Close()
+    {
+        const std::lock_guard lock{mutex_};
+        open_ = false;
+        mailbox_->Discard(this);
+    }
+
+    /// A pointer to an interface for each key. Only the window's thread touches it.
+    std::map<ObjectKey_t, std::any> objects;
+
+private:
+    const std::shared_ptr<thr::Mailbox_t> mailbox_ = thr::Mailbox_t::Get();
+    std::mutex mutex_;
+    bool open_ = true;
+};
+
+} // namespace dio

@@ -1,0 +1,96 @@
+#include "dio/Server.h"
+
+#include "dio/Exception.h"
+#include "dio/Proxy.h"
+#include "dio/UIThread.h"
+#include "thr/MessageLoop.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace dio {
+namespace {
+
+class PromptIntf_t {
+public:
+    virtual ~PromptIntf_t() = default;
+    virtual std::wstring Ask(const std::wstring& question) = 0;
+};
+
+class PromptProxy_t : public Proxy_t<PromptIntf_t> {
+public:
+    using Proxy_t::Proxy_t;
+    std::wstring Ask(const std::wstring& question) override { return Call<&PromptIntf_t::Ask>(question); }
+};
+
+class Window : public testing::Test, public PromptIntf_t {
+protected:
+    Window() { server_->Register<PromptIntf_t>(key_, *this); }
+
+    std::wstring Ask(const std::wstring& question) override
+    {
+        EXPECT_EQ(std::this_thread::get_id(), uiThread_);
+        if (question.empty())
+            throw glo::OutOfRange_t{};
+        return question + L" Yes.";
+    }
+
+    /// Returns when the worker's first call is waiting in the mailbox.
+    void StartWorker(std::function<void(PromptIntf_t&)> work)
+    {
+        worker_.emplace(
+            [this, work](const UIAccessPoint_t& window, const win::Event_t&) {
+                PromptProxy_t prompt{{key_, window}};
+                work(prompt);
+            },
+            server_->GetAccessPoint());
+        pollfd wake{thr::GetWakeDescriptor(), POLLIN, 0};
+        ASSERT_EQ(::poll(&wake, 1, -1), 1);
+    }
+
+    const ObjectKey_t key_{"PromptClass"};
+    const std::thread::id uiThread_ = std::this_thread::get_id();
+    std::optional<Server_t> server_{std::in_place};
+    std::optional<afx::UIThread_t> worker_;
+};
+
+TEST_F(Window, OnlyTheMainLoopServesAWorkersCall)
+{
+    StartWorker([](PromptIntf_t& prompt) { EXPECT_EQ(prompt.Ask(L"Go on?"), L"Go on? Yes."); });
+    EXPECT_FALSE(thr::PumpOneMessage());
+    EXPECT_TRUE(thr::DispatchNextMessage());
+}
+
+TEST_F(Window, FailingOperationRaisesOnBothThreads)
+{
+    StartWorker([](PromptIntf_t& prompt) { EXPECT_THROW(prompt.Ask(L""), Exception_t); });
+    EXPECT_THROW(thr::DispatchNextMessage(), glo::OutOfRange_t);
+}
+
+TEST_F(Window, UnknownKeyFailsOnTheWorkerAlone)
+{
+    EXPECT_THROW(server_->Register<PromptIntf_t>(key_, *this), Exception_t);
+    EXPECT_EQ(server_->Unregister({key_.name, 2}), 0u);
+    EXPECT_EQ(server_->Unregister(key_), 1u);
+    StartWorker([](PromptIntf_t& prompt) { EXPECT_THROW(prompt.Ask(L"Go on?"), Exception_t); });
+    EXPECT_TRUE(thr::DispatchNextMessage());
+}
+
+TEST_F(Window, ClosingReleasesWaitingAndLaterCalls)
+{
+    StartWorker([](PromptIntf_t& prompt) {
+        EXPECT_THROW(prompt.Ask(L"Waiting?"), WindowsError_t);
+        EXPECT_THROW(prompt.Ask(L"Later?"), WindowsError_t);
+    });
+    server_.reset();
+    EXPECT_TRUE(worker_->Stop(win::Infinite));
+    EXPECT_FALSE(thr::DispatchNextMessage());
+}
+
+} // namespace
+} // namespace dio

@@ -1,0 +1,63 @@
+#include "geo/impl/ContourBuilder.h"
+
+#include <utility>
+
+namespace geo::impl {
+namespace {
+
+Chain_t& OwnerOf(Chain_t* chain)
+{
+    Chain_t* owner = chain;
+    while (owner->mergedInto)
+        owner = owner->mergedInto;
+    while (chain != owner)
+        chain = std::exchange(chain->mergedInto, owner);
+    return *owner;
+}
+
+std::list<Vertex_t>::iterator PlaceAt(Chain_t& chain, ChainEnd_t end)
+{
+    return end == ChainEnd_t::Left ? chain.vertices.begin() : chain.vertices.end();
+}
+
+} // namespace
+
+Chain_t* ContourBuilder_t::Start(const Vertex_t& vertex)
+{
+    Chain_t& chain = chains_.emplace_front();
+    chain.vertices.push_back(vertex);
+    return &chain;
+}
+
+void ContourBuilder_t::Add(Chain_t* chain, ChainEnd_t end, const Vertex_t& vertex)
+{
+    if (!chain)
+        return;
+    Chain_t& owner = OwnerOf(chain);
+    owner.vertices.insert(PlaceAt(owner, end), vertex);
+}
+
+void ContourBuilder_t::Merge(Chain_t* chain, Chain_t* target, ChainEnd_t end)
+{
+    if (!chain || !target)
+        return;
+    Chain_t& from = OwnerOf(chain);
+    Chain_t& into = OwnerOf(target);
+    into.isHole = end == ChainEnd_t::Left;
+    if (&from != &into) {
+        into.vertices.splice(PlaceAt(into, end), from.vertices);
+        from.mergedInto = &into;
+    }
+}
+
+std::vector<Contour_t> ContourBuilder_t::GetContours() const
+{
+    std::vector<Contour_t> contours;
+    for (const Chain_t& chain : chains_) {
+        if (chain.vertices.size() > 2)
+            contours.push_back({{chain.vertices.rbegin(), chain.vertices.rend()}, chain.isHole});
+    }
+    return contours;
+}
+
+} // namespace geo::impl

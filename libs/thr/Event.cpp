@@ -1,0 +1,106 @@
+#include "thr/Event.h"
+
+#include "win/Error.h"
+#include "win/Handle.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+namespace win {
+
+using namespace std::chrono_literals;
+
+class Event_t::State_t {
+public:
+    explicit State_t(Reset_t reset) : reset_{reset}, handle_{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)}
+    {
+        if (GetDescriptor() < 0)
+            throw Error_t{};
+    }
+
+    void Store(bool set)
+    {
+        const std::lock_guard lock{mutex_};
+        Change(set);
+    }
+
+    bool Take()
+    {
+        const std::lock_guard lock{mutex_};
+        const bool wasSet = set_;
+        if (reset_ == Reset_t::Automatic)
+            Change(false);
+        return wasSet;
+    }
+
+    int GetDescriptor() const { return handle_.Get(); }
+
+private:
+    void Change(bool set)
+    {
+        if (set == set_)
+            return;
+        eventfd_t count = 1;
+        if ((set ? ::eventfd_write(GetDescriptor(), count) : ::eventfd_read(GetDescriptor(), &count)) != 0)
+            throw Error_t{};
+        set_ = set;
+    }
+
+    const Reset_t reset_;
+    const Handle_t handle_;
+    std::mutex mutex_;
+    bool set_ = false;
+};
+
+Event_t::Event_t(Reset_t reset) : state_{std::make_shared<State_t>(reset)} {}
+
+void Event_t::Set() const
+{
+    state_->Store(true);
+}
+
+void Event_t::Reset() const
+{
+    state_->Store(false);
+}
+
+bool Event_t::Wait(std::chrono::milliseconds timeout) const
+{
+    return timeout <= 0ms ? state_->Take() : WaitForAny({this, 1}, timeout).has_value();
+}
+
+int Event_t::GetDescriptor() const
+{
+    return state_->GetDescriptor();
+}
+
+std::optional<std::size_t> WaitForAny(std::span<const Event_t> events, std::chrono::milliseconds timeout)
+{
+    constexpr std::chrono::milliseconds LongestPoll{std::numeric_limits<int>::max()};
+
+    std::vector<pollfd> descriptors;
+    for (const Event_t& event : events)
+        descriptors.push_back({event.GetDescriptor(), POLLIN, 0});
+
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (events[i].Wait(0ms))
+                return i;
+        }
+        const auto elapsed = std::chrono::floor<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (elapsed >= timeout)
+            return std::nullopt;
+        const auto left = static_cast<int>(std::min(timeout - elapsed, LongestPoll).count());
+        if (::poll(descriptors.data(), descriptors.size(), left) < 0 && errno != EINTR)
+            throw Error_t{};
+    }
+}
+
+} // namespace win

@@ -1,0 +1,62 @@
+#include "thr/Object.h"
+
+#include "glo/Nonfatal.h"
+#include "thr/Exception.h"
+#include "thr/MessageLoop.h"
+#include "thr/impl/LocalReference.h"
+
+#include <chrono>
+
+namespace thr {
+namespace {
+
+constexpr std::chrono::milliseconds DetachTimeout{3000};
+
+} // namespace
+
+Object_t::Object_t(Interface_t& interface) : reference_{std::make_shared<LocalReference_t>(*this, interface)} {}
+
+Object_t::~Object_t()
+{
+    reference_->RefuseCalls();
+    const auto deadline = std::chrono::steady_clock::now() + DetachTimeout;
+    while (proxies_ > 0 && std::chrono::steady_clock::now() < deadline) {
+        try {
+            PumpMessagesUntil(deadline);
+        } catch (...) {
+            glo::LogCurrentException();
+        }
+    }
+    reference_->Unregister();
+}
+
+void Object_t::Run()
+{
+    // The last proxy may have come and gone already, while this thread waited for a reply.
+    if (hadProxy_ && proxies_ == 0)
+        return;
+    do {
+        try {
+            WaitForMessage();
+        } catch (const AbortThread_t&) {
+            return;
+        } catch (...) {
+            glo::LogCurrentException();
+        }
+    } while (proxies_ > 0);
+}
+
+void Object_t::RequestExit()
+{
+    exitRequested_ = true;
+    OnExitRequested();
+}
+
+bool Object_t::PollCancel()
+{
+    exitRequested_ = false;
+    PumpOneMessage();
+    return exitRequested_ || proxies_ == 0;
+}
+
+} // namespace thr

@@ -1,0 +1,80 @@
+#include "thr/impl/LocalReference.h"
+
+#include "glo/Encoding.h"
+#include "glo/Exception.h"
+#include "glo/Nonfatal.h"
+#include "thr/Object.h"
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace thr {
+namespace {
+
+/// Takes the names out of the compiler's "... [Operation = &ns::Class::Function]".
+std::wstring DescribeCall(std::string_view signature)
+{
+    signature.remove_prefix(signature.rfind('&') + 1);
+    signature = signature.substr(0, signature.find(']'));
+    return L" while processing THR function.  Class " + glo::ToWide(signature.substr(0, signature.rfind("::"))) +
+           L", Function " + glo::ToWide(signature.substr(signature.rfind(':') + 1));
+}
+
+void Record(std::string_view signature, const glo::Exception_t& failure)
+{
+    const std::wstring origin = glo::ToWide(failure.GetSourcePath()) + L":" + std::to_wstring(failure.GetLine());
+    glo::LogNonfatalException({failure.GetMessage() + L"\nError generated at: " + origin + DescribeCall(signature),
+                               failure.GetSubId(), failure.GetLocation()});
+}
+
+} // namespace
+
+bool LocalReference_t::Dispatch(const char* signature, Attachment_t::Operation_t& operation)
+{
+    if (!BeginMessage() || !interface_)
+        return false;
+    try {
+        operation(*interface_);
+        return true;
+    } catch (const glo::Exception_t& failure) {
+        Record(signature, failure);
+        throw;
+    } catch (const std::exception& failure) {
+        const glo::Exception_t converted{failure.what()};
+        Record(signature, converted);
+        throw converted;
+    } catch (...) {
+        glo::LogNonfatalError(L"Unknown error generated" + DescribeCall(signature));
+        throw;
+    }
+}
+
+void LocalReference_t::RequestExit()
+{
+    if (BeginMessage())
+        object_->RequestExit();
+}
+
+void LocalReference_t::AddProxy()
+{
+    if (BeginMessage()) {
+        ++object_->proxies_;
+        object_->hadProxy_ = true;
+    }
+}
+
+void LocalReference_t::RemoveProxy()
+{
+    if (BeginMessage())
+        --object_->proxies_;
+}
+
+bool LocalReference_t::BeginMessage()
+{
+    if (object_)
+        object_->cancel_.Reset();
+    return object_ != nullptr;
+}
+
+} // namespace thr

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "thr/Attachment.h"
+#include "thr/Mailbox.h"
+
+#include <memory>
+#include <utility>
+
+namespace thr {
+
+class Object_t;
+
+/// An object's registration on its thread. Proxies and messages share it, so that it can tell them that the object
+/// has gone. Any thread may `Post`; everything else is for the object's own.
+class LocalReference_t {
+public:
+    LocalReference_t(Object_t& object, Interface_t& interface) : object_{&object}, interface_{&interface} {}
+
+    void Post(Task_t<> message) const { home_->Post(std::move(message)); }
+
+    /// False when the object takes no more calls. What the operation raises is recorded and raised again.
+    bool Dispatch(const char* signature, Attachment_t::Operation_t& operation);
+    void RequestExit();
+    void AddProxy();
+    void RemoveProxy();
+
+    void RefuseCalls() { interface_ = nullptr; }
+    void Unregister() { object_ = nullptr; }
+
+private:
+    /// Clears the cancel request of an earlier call. False when the object has gone.
+    bool BeginMessage();
+
+    const std::shared_ptr<Mailbox_t> home_ = Mailbox_t::Get();
+    Object_t* object_;
+    Interface_t* interface_;
+};
+
+} // namespace thr

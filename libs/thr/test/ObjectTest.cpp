@@ -1,0 +1,188 @@
+#include "thr/Object.h"
+
+#include "glo/Nonfatal.h"
+#include "thr/Exception.h"
+#include "thr/MessageLoop.h"
+#include "thr/Proxy.h"
+#include "thr/Thread.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace thr {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class PeerProxy_t;
+class PeerIntf_t;
+using Peer_t = glo::SmartPtr_t<PeerIntf_t>;
+using Job_t = std::function<int(Object_t&)>;
+
+class PeerIntf_t : public Interface_t {
+public:
+    using RemoteProxy_t = PeerProxy_t;
+    virtual void Start(const Job_t& job) = 0;
+    virtual int Ask(const Job_t& job) = 0;
+    /// Calls back and forth, and returns the number of calls.
+    virtual int Bounce(const Peer_t& other, int times) = 0;
+};
+
+class PeerProxy_t : public ProxyOf_t<PeerIntf_t> {
+public:
+    using ProxyOf_t::ProxyOf_t;
+    void Start(const Job_t& job) override { Post<&PeerIntf_t::Start>(job); }
+    int Ask(const Job_t& job) override { return Call<&PeerIntf_t::Ask>(job); }
+    int Bounce(const Peer_t& other, int times) override { return Call<&PeerIntf_t::Bounce>(other, times); }
+};
+
+class RealPeer_t : public ObjectOf_t<PeerIntf_t> {
+public:
+    void Start(const Job_t& job) override { job(*this); }
+    int Ask(const Job_t& job) override { return job(*this); }
+    int Bounce(const Peer_t& other, int times) override
+    {
+        return other && times > 0 ? other->Bounce(this, times - 1) + 1 : 0;
+    }
+};
+
+Job_t Answering(int answer)
+{
+    return [answer](Object_t&) { return answer; };
+}
+
+/// A peer on a thread of its own, and a record of nonfatal errors.
+class ThreadObject : public testing::Test {
+protected:
+    ThreadObject() { remote_ = glo::MakeSmart<PeerProxy_t>(address_.get_future().get()); }
+    ~ThreadObject() override
+    {
+        EndWorker();
+        glo::SetNonfatalLog(previousLog_);
+    }
+
+    void EndWorker()
+    {
+        remote_.Reset();
+        worker_.GetEndedEvent().Wait();
+    }
+
+    std::mutex mutex_;
+    std::vector<std::wstring> errors_;
+    glo::NonfatalLog_t previousLog_ = glo::SetNonfatalLog([this](const glo::NonfatalError_t& error) {
+        const std::lock_guard lock{mutex_};
+        errors_.push_back(error.message);
+    });
+    std::promise<Address_t<PeerIntf_t>> address_;
+    win::WorkerThread_t worker_{[this](const win::Event_t&) {
+        const auto peer = glo::MakeSmart<RealPeer_t>();
+        address_.set_value(AddressOf<PeerIntf_t>(*peer));
+        peer->Run();
+    }};
+    Peer_t remote_;
+};
+
+TEST_F(ThreadObject, TwoThreadsCallEachOtherWhileBothWait)
+{
+    const auto local = glo::MakeSmart<RealPeer_t>();
+    EXPECT_EQ(remote_->Bounce(local, 10), 10);
+    EXPECT_EQ(remote_->Bounce(nullptr, 10), 0);
+}
+
+TEST_F(ThreadObject, RunEndsAtTheLastDetachAndNotAtAnExitRequest)
+{
+    const auto second = std::make_unique<PeerProxy_t>(AddressOf(*remote_));
+    remote_->RequestExit();
+    remote_.Reset();
+    EXPECT_EQ(second->Ask([](Object_t& self) { return self.GetCancel().IsCancelRequested(); }), 0);
+}
+
+TEST_F(ThreadObject, ExitRequestCancelsOnlyTheRunningOperation)
+{
+    remote_->Start([](Object_t& self) {
+        EXPECT_EQ(self.GetCancel().CloneConst()->Wait(win::Infinite).kind, WaitResult_t::Kind_t::Cancelled);
+        EXPECT_TRUE(self.GetCancel().IsCancelRequested());
+        return 0;
+    });
+    remote_->RequestExit();
+    EXPECT_EQ(remote_->Ask([](Object_t& self) { return self.GetCancel().IsCancelRequested(); }), 0);
+}
+
+TEST_F(ThreadObject, LosingTheLastProxyCancelsTheRunningOperation)
+{
+    bool cancelled = false;
+    remote_->Start([&](Object_t& self) {
+        return cancelled = self.GetCancel().Wait(win::Infinite).kind == WaitResult_t::Kind_t::Cancelled;
+    });
+    EndWorker();
+    EXPECT_TRUE(cancelled);
+}
+
+TEST_F(ThreadObject, FailingOperationReleasesItsCallerAndIsRecorded)
+{
+    EXPECT_THAT([&] { remote_->Ask([](Object_t&) -> int { throw std::runtime_error{"disk full"}; }); },
+                testing::ThrowsMessage<Exception_t>(testing::StrEq("disk full")));
+    EXPECT_EQ(remote_->Ask(Answering(5)), 5);
+
+    ASSERT_THAT(errors_, ElementsAre(testing::_, L"disk full"));
+    EXPECT_THAT(std::string(errors_[0].begin(), errors_[0].end()), HasSubstr("PeerIntf_t, Function Ask"));
+}
+
+TEST_F(ThreadObject, CallToAnObjectThatHasGoneAborts)
+{
+    std::optional<Address_t<PeerIntf_t>> address;
+    remote_->Ask([&](Object_t&) {
+        const RealPeer_t shortLived;
+        address.emplace(AddressOf<PeerIntf_t>(shortLived));
+        return 0;
+    });
+    PeerProxy_t orphan{std::move(*address)};
+    orphan.Start([](Object_t&) -> int { throw std::logic_error{"must not run"}; });
+    EXPECT_THROW(orphan.Ask(Answering(1)), AbortThread_t);
+
+    EndWorker();
+    EXPECT_THROW(orphan.Ask(Answering(1)), AbortThread_t);
+    EXPECT_THAT(errors_, testing::IsEmpty());
+}
+
+TEST_F(ThreadObject, NestedWaitDoesNotTakeTheOuterReply)
+{
+    RealPeer_t local;
+    int inner = 0;
+    PeerProxy_t{AddressOf<PeerIntf_t>(local)}.Start([&](Object_t&) { return inner = remote_->Ask(Answering(2)); });
+    EXPECT_EQ(remote_->Ask(Answering(1)), 1);
+    EXPECT_EQ(inner, 2);
+}
+
+TEST_F(ThreadObject, WaitLeftByAnExceptionLeavesLaterCallsIntact)
+{
+    RealPeer_t local;
+    PeerProxy_t{AddressOf<PeerIntf_t>(local)}.Start([](Object_t&) -> int { throw glo::OutOfRange_t{}; });
+    EXPECT_THROW(remote_->Ask(Answering(1)), glo::OutOfRange_t);
+    EXPECT_EQ(remote_->Ask(Answering(2)), 2);
+}
+
+TEST_F(ThreadObject, DestructorGivesUpOnAProxyThatStays)
+{
+    auto local = std::make_unique<RealPeer_t>();
+    PeerProxy_t proxy{AddressOf<PeerIntf_t>(*local)};
+    ASSERT_TRUE(PumpOneMessage());
+    local.reset();
+    EXPECT_THROW(proxy.Ask(Answering(1)), AbortThread_t);
+}
+
+TEST_F(ThreadObject, FailureOfAThreadProcedureIsRecorded)
+{
+    win::WorkerThread_t{[](const win::Event_t&) { throw std::runtime_error{"no memory"}; }}.GetEndedEvent().Wait();
+    EXPECT_THAT(errors_, ElementsAre(L"no memory"));
+}
+
+} // namespace
+} // namespace thr

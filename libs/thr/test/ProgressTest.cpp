@@ -1,0 +1,68 @@
+#include "thr/Progress.h"
+
+#include "glo/Exception.h"
+#include "glo/TimeSpan.h"
+#include "thr/ProgressReporter.h"
+#include "thr/Thread.h"
+
+#include <gtest/gtest.h>
+
+namespace thr {
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Phase_t { Idle, Copying };
+
+TEST(Progress, NeverPassesItsTotal)
+{
+    Progress_t progress{10, 15};
+    progress.SetTotal(5);
+    EXPECT_EQ(progress.GetCurrent(), 10u);
+    EXPECT_EQ(progress.GetTotal(), 10u);
+
+    progress.SetCurrent(8);
+    progress.Advance(0xFFFFFFFF);
+    EXPECT_EQ(progress.GetCurrent(), 10u);
+
+    EXPECT_EQ(Progress_t{}.GetPercent(), 0);
+    EXPECT_EQ(Progress_t(8, 1).GetPercentRounded(), 13);
+}
+
+TEST(Progress, NewPhaseStartsFromZeroAndSignalsOnce)
+{
+    PhasedProgress_t<Phase_t> progress{100, Phase_t::Idle, 80};
+    progress.SetPhase(Phase_t::Copying, 5);
+    EXPECT_EQ(progress.GetCurrent(), 0u);
+    EXPECT_EQ(progress.GetTotal(), 5u);
+    EXPECT_TRUE(progress.GetChangeEvent().Wait(0ms));
+    progress.Advance(1);
+    EXPECT_FALSE(progress.GetChangeEvent().Wait(0ms));
+}
+
+TEST(Progress, RemainingTimeFollowsThePaceSoFar)
+{
+    EXPECT_EQ(DescribeRemainingTime(60s, 25), glo::TimeSpan_t{180}.Describe());
+    EXPECT_EQ(DescribeRemainingTime(60s, 0), glo::TimeSpan_t{0}.Describe());
+}
+
+TEST(Progress, ReportsOfAWorkerReachTheShowingThread)
+{
+    PhasedProgress_t<Phase_t> shown;
+    ProgressReporterAdapterRef_t<Phase_t> reporter{shown};
+    const win::WorkerThread_t worker{[address =
+                                          AddressOf<ProgressReporterIntf_t>(reporter)](const win::Event_t&) mutable {
+        ProgressReporterAdapterProxy_t<Phase_t> progress{glo::MakeSmart<ProgressReporterProxy_t>(std::move(address))};
+        progress.SetPhase(Phase_t::Copying, 10);
+        progress.SetTotal(1000);
+        progress.SetCurrent(progress.GetTotal() / 2);
+        progress.Advance(7);
+        EXPECT_THROW(progress.GetPercentRounded(), glo::Assert_t);
+    }};
+    reporter.Run();
+    EXPECT_EQ(shown.GetPhase(), Phase_t::Copying);
+    EXPECT_EQ(shown.GetCurrent(), 507u);
+}
+
+} // namespace
+} // namespace thr
