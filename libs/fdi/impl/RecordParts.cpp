@@ -1,0 +1,37 @@
+#include "fdi/impl/RecordParts.h"
+
+#include "fdi/account/DeviceQueries.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace fdi {
+
+glo::Optional_t<Id_t> SaveTotals(glo::Optional_t<Totals_t>& totals)
+{
+    if (!totals)
+        return {};
+    for (const auto count : {&Totals_t::totalCalories, &Totals_t::totalFatCalories, &Totals_t::totalSteps})
+        if (const auto& value = *totals.*count; value && !std::in_range<std::uint16_t>(*value))
+            totals->Set(count, std::nullopt);
+    TotalsManager_t::Save(*totals);
+    return totals->id;
+}
+
+glo::Optional_t<Id_t> SaveNewDataSource(glo::Optional_t<DataSourceData_t>& dataSource)
+{
+    if (!dataSource)
+        return {};
+    if (!dataSource->IsStored())
+        SaveDataSource(*dataSource);
+    return dataSource->id;
+}
+
+glo::Optional_t<DataSourceData_t> LoadDataSource(glo::Optional_t<Id_t> dataSourceId)
+{
+    if (!dataSourceId)
+        return {};
+    return DataSourceDataManager_t::Select(*dataSourceId, MustExist);
+}
+
+} // namespace fdi

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "fdi/Connection.h"
+#include "fdi/tables/UserTables.h"
+#include "fdi/totals/TotalsOwner.h"
+#include "fdi/totals/TotalsRefresh.h"
+#include "glo/Optional.h"
+#include "sql/Savepoint.h"
+
+#include <utility>
+#include <vector>
+
+// Loading and saving of the parts that activities, courses and workouts have in common.
+
+namespace fdi {
+
+/// Stores totals that are present, and returns the id for the row that refers to them. A count that the table
+/// cannot hold is dropped, rather than losing the whole item over it.
+glo::Optional_t<Id_t> SaveTotals(glo::Optional_t<Totals_t>& totals);
+
+/// Stores a data source that is present and new, and returns the id for the row that refers to it.
+glo::Optional_t<Id_t> SaveNewDataSource(glo::Optional_t<DataSourceData_t>& dataSource);
+
+/// The data source that a row refers to, which must exist.
+glo::Optional_t<DataSourceData_t> LoadDataSource(glo::Optional_t<Id_t> dataSourceId);
+
+/// Stores both totals of a record and makes its row refer to them.
+template <class Record>
+void SaveBothTotals(Record& record)
+{
+    record.row.totalsTableId = SaveTotals(record.totals);
+    record.row.deviceTotalsId = SaveTotals(record.deviceTotals);
+    record.row.modified = true;
+}
+
+/// Stores a lap or a segment together with its totals.
+template <class Manager>
+void SaveWithTotals(RowWithTotals_t<typename Manager::Data_t>& record)
+{
+    const auto connection = GetConnection();
+    sql::Savepoint_t savepoint{*connection};
+    SaveBothTotals(record);
+    Manager::Save(record.row);
+    savepoint.Release();
+}
+
+/// Gives a record the totals that its row refers to, or empty ones.
+template <class Record>
+void LoadBothTotals(Record& record)
+{
+    record.totals = LoadTotalsOrEmpty(record.row.totalsTableId);
+    record.deviceTotals = LoadTotalsOrEmpty(record.row.deviceTotalsId);
+}
+
+template <class Row>
+std::vector<RowWithTotals_t<Row>> WithStoredTotals(std::vector<Row> rows)
+{
+    std::vector<RowWithTotals_t<Row>> records;
+    for (Row& row : rows)
+        LoadBothTotals(records.emplace_back(std::move(row)));
+    return records;
+}
+
+} // namespace fdi

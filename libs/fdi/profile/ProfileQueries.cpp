@@ -1,0 +1,97 @@
+#include "fdi/profile/ProfileQueries.h"
+
+#include "fdi/Connection.h"
+#include "fdi/account/UserQueries.h"
+#include "fdi/impl/SelectRows.h"
+#include "sql/Savepoint.h"
+
+namespace fdi {
+namespace {
+
+void LoadProfileActivities(Profile_t& profile)
+{
+    for (const ProfileActivityData_t& row : SelectRows<ProfileActivityDataManager_t>(
+             "from ProfileActivities where ProfileId = @ProfileId", {{"@ProfileId", profile.row.id}}))
+        profile.AddProfileActivity(ProfileActivity_t{row});
+}
+
+void LoadProfileActivityZones(Profile_t& profile)
+{
+    for (auto& [sportCategoryId, activity] : profile.activities)
+        for (const ProfileActivityZoneData_t& row : SelectRows<ProfileActivityZoneDataManager_t>(
+                 "from ProfileActivityZones where ProfileActivityId = @ProfileActivityId order by ZoneNumber",
+                 {{"@ProfileActivityId", activity.row.id}}))
+            activity.AddZone(MakeProfileActivityZone(row));
+}
+
+void LoadBikes(Profile_t& profile)
+{
+    profile.bikes = SelectRows<BikeDataManager_t>("from Bikes order by BikeId");
+}
+
+void SaveProfileActivityZones(Id_t profileActivityId, const ProfileActivityZoneGroup_t& zones)
+{
+    std::vector<ProfileActivityZoneData_t> rows;
+    for (const auto& zone : zones)
+        rows.push_back(zone->MakeRow(profileActivityId));
+    ProfileActivityZoneDataManager_t::SaveAll(rows);
+}
+
+} // namespace
+
+glo::Optional_t<Profile_t> LoadProfile()
+{
+    const auto row = GetCurrentProfileData();
+    if (!row)
+        return {};
+
+    Profile_t profile{GetUserName(), *row};
+    LoadProfileActivities(profile);
+    LoadProfileActivityZones(profile);
+    LoadBikes(profile);
+    return profile;
+}
+
+void SaveProfile(Profile_t& profile)
+{
+    const auto connection = GetConnection();
+    sql::Savepoint_t savepoint{*connection};
+    DeleteCurrentProfile();
+    if (profile.userName)
+        UpdateUserName(profile.userName);
+
+    profile.ResetForInsert();
+    ProfileDataManager_t::Save(profile.row);
+    for (auto& [sportCategoryId, activity] : profile.activities) {
+        activity.row.profileId = profile.row.id;
+        ProfileActivityDataManager_t::Save(activity.row);
+        for (const auto& [type, zones] : activity.zoneGroups)
+            SaveProfileActivityZones(activity.row.id, zones);
+    }
+
+    DeleteAllBikes();
+    BikeDataManager_t::SaveAll(profile.bikes);
+    savepoint.Release();
+}
+
+bool CurrentProfileExists()
+{
+    return GetConnection()->HasRow("select ProfileId from Profiles where DateReplaced is null limit 1");
+}
+
+glo::Optional_t<ProfileData_t> GetCurrentProfileData()
+{
+    return SelectFirstRow<ProfileDataManager_t>("from Profiles where DateReplaced is null limit 1");
+}
+
+void DeleteCurrentProfile()
+{
+    GetConnection()->Execute("delete from Profiles where DateReplaced is null");
+}
+
+void DeleteAllBikes()
+{
+    GetConnection()->Execute("delete from Bikes");
+}
+
+} // namespace fdi

@@ -1,0 +1,118 @@
+#include "fdi/track/TrackQueries.h"
+
+#include "fdi/Connection.h"
+#include "fdi/impl/SelectRows.h"
+#include "sql/Savepoint.h"
+#include "win/DebugServer.h"
+#include "win/StopWatch.h"
+
+#include <algorithm>
+
+namespace fdi {
+namespace {
+
+/// The points of @TrackId that meet `condition`, in their segments. Taking them segment by segment follows the
+/// indexes, which saves sorting thousands of rows.
+std::vector<TrackSegment_t> SelectSegments(const std::string& condition, sql::Bindings_t bindings)
+{
+    const std::string statement = MakeSelect<TrackPointDataManager_t>(
+        ", s.TrackId as TrackId from TrackSegments s join TrackPoints p on p.TrackSegmentId = s.TrackSegmentId "
+        "where s.TrackId = @TrackId " +
+            condition + " order by s.TrackSegmentId, p.PointTime",
+        "p.");
+    std::vector<TrackSegment_t> segments;
+    GetConnection()->ForEachRow(statement, bindings, [&](const sql::Query_t& query) {
+        const TrackPointData_t point = TrackPointDataManager_t::ReadRowByPosition(query);
+        if (segments.empty() || segments.back().row.id != point.trackSegmentId)
+            segments.emplace_back(TrackSegmentDataManager_t::ReadRow(query));
+        segments.back().points.push_back(point);
+    });
+    return segments;
+}
+
+void PlaceInSegment(TrackPointData_t& point, Id_t trackSegmentId)
+{
+    point.Set(&TrackPointData_t::trackSegmentId, trackSegmentId);
+    if (point.distanceFromStart && *point.distanceFromStart < 0)
+        point.distanceFromStart.Reset();
+}
+
+} // namespace
+
+Track_t LoadTrack(Id_t trackId)
+{
+    Track_t track{*TrackDataManager_t::Select(trackId, MustExist)};
+    LoadTrackPoints(track);
+    return track;
+}
+
+void LoadTrackPoints(Track_t& track)
+{
+    const win::StopWatch_t watch;
+    track.segments = SelectSegments("", {{"@TrackId", track.row.id}});
+    std::ranges::stable_sort(track.segments, std::less{},
+                             [](const TrackSegment_t& segment) { return segment.points.front().pointTime; });
+    win::DebugServer_t::Instance() << "fdi::LoadTrackPoints: End Process Trackpoints: Elapsed Time "
+                                   << watch.GetElapsed() << " ms\n";
+}
+
+Track_t LoadTrackRange(Id_t trackId, glo::Time_t startTime, glo::Time_t endTime)
+{
+    Track_t track;
+    track.segments = SelectSegments("and p.PointTime between @StartTime and @EndTime",
+                                    {{"@TrackId", trackId}, {"@StartTime", startTime}, {"@EndTime", endTime}});
+    for (TrackSegment_t& segment : track.segments) {
+        segment.row = {};
+        for (TrackPointData_t& point : segment.points)
+            point.id = 0;
+    }
+    return track;
+}
+
+void SaveTrack(Track_t& track)
+{
+    const auto connection = GetConnection();
+    sql::Savepoint_t savepoint{*connection};
+    TrackDataManager_t::Save(track.row);
+    for (TrackSegment_t& segment : track.segments) {
+        segment.row.Set(&TrackSegmentData_t::trackId, track.row.id);
+        SaveTrackSegment(segment);
+    }
+    savepoint.Release();
+}
+
+void SaveTrackSegment(TrackSegment_t& segment)
+{
+    const auto connection = GetConnection();
+    sql::Savepoint_t savepoint{*connection};
+    TrackSegmentDataManager_t::Save(segment.row);
+    // The points of a deleted segment have just gone with it.
+    if (!segment.row.deleted) {
+        for (TrackPointData_t& point : segment.points)
+            PlaceInSegment(point, segment.row.id);
+        TrackPointDataManager_t::SaveAll(segment.points);
+    }
+    savepoint.Release();
+}
+
+bool InsertTrackPointAtTime(Id_t trackId, TrackPointData_t& point)
+{
+    const auto connection = GetConnection();
+    const std::string fromPoints =
+        " from TrackSegments s join TrackPoints p on p.TrackSegmentId = s.TrackSegmentId where s.TrackId = @TrackId ";
+    const sql::Bindings_t bindings{{"@TrackId", trackId}, {"@PointTime", point.pointTime}};
+    if (connection->HasRow("select p.TrackPointId" + fromPoints + "and p.PointTime = @PointTime", bindings))
+        return false;
+
+    const auto segmentId = connection->SelectValue<Id_t>(
+        "select s.TrackSegmentId" + fromPoints +
+            "group by s.TrackSegmentId having @PointTime between min(p.PointTime) and max(p.PointTime)",
+        bindings);
+    if (!segmentId)
+        return false;
+    point.ResetForInsert();
+    PlaceInSegment(point, *segmentId);
+    return TrackPointDataManager_t::Save(point);
+}
+
+} // namespace fdi
