@@ -1,0 +1,79 @@
+#include "fdi/account/DeviceQueries.h"
+
+#include "fdi/Connection.h"
+#include "fdi/impl/SelectRows.h"
+
+namespace fdi {
+namespace {
+
+constexpr Id_t UnknownManufacturerId = 0;
+
+template <class Row>
+void ReplaceUnlistedManufacturer(Row& row)
+{
+    if (row.manufacturerId && *row.manufacturerId > LastManufacturerId)
+        row.Set(&Row::manufacturerId, UnknownManufacturerId);
+}
+
+} // namespace
+
+bool SaveDevice(DeviceData_t& device)
+{
+    ReplaceUnlistedManufacturer(device);
+    return DeviceDataManager_t::Save(device);
+}
+
+glo::Optional_t<Id_t> FindDeviceId(Id_t manufacturerId, const std::wstring& serialNumber, const std::wstring& productId)
+{
+    return GetConnection()->SelectValue<Id_t>(
+        "select DeviceId from Devices "
+        "where ManufacturerId = @ManufacturerId and SerialNumber = @SerialNumber and ProductId = @ProductId",
+        {{"@ManufacturerId", manufacturerId}, {"@SerialNumber", serialNumber}, {"@ProductId", productId}});
+}
+
+void SetCurrentDevice(Id_t deviceId)
+{
+    ExecuteInSavepoint("Update Options set CurrentDeviceId = @DeviceId", {{"@DeviceId", deviceId}});
+}
+
+glo::Optional_t<DeviceData_t> GetCurrentDevice()
+{
+    return SelectFirstRow<DeviceDataManager_t>(
+        "from Devices order by exists (select 1 from Options where CurrentDeviceId = DeviceId) desc, DeviceName"
+        " limit 1");
+}
+
+std::vector<DeviceData_t> GetAllDevices()
+{
+    return ReadAllDevices(*GetConnection());
+}
+
+std::vector<DeviceData_t> ReadAllDevices(sql::DatabaseIntf_t& connection)
+{
+    return connection.SelectAll(MakeSelect<DeviceDataManager_t>("from Devices"), {}, DeviceDataManager_t::ReadRow);
+}
+
+bool SaveDataSource(DataSourceData_t& dataSource)
+{
+    ReplaceUnlistedManufacturer(dataSource);
+    return DataSourceDataManager_t::Save(dataSource);
+}
+
+glo::Optional_t<DataSourceData_t> FindDataSource(DataSourceType_t type, Id_t manufacturerId,
+                                                 const std::wstring& serialNumber, const std::wstring& productId)
+{
+    return SelectFirstRow<DataSourceDataManager_t>(
+        "from DataSources where DataSourceType = @DataSourceType and ManufacturerId = @ManufacturerId"
+        " and SerialNumber = @SerialNumber and ProductId = @ProductId",
+        {{"@DataSourceType", type},
+         {"@ManufacturerId", manufacturerId},
+         {"@SerialNumber", serialNumber},
+         {"@ProductId", productId}});
+}
+
+std::wstring TextOrNull(const glo::Optional_t<std::wstring>& text)
+{
+    return text.GetOr(L"NULL");
+}
+
+} // namespace fdi

@@ -1,0 +1,89 @@
+#include "fdi/database/FitnessDatabase.h"
+
+#include "fdi/files/DatabaseManager.h"
+#include "fdi/folders/FolderWeeks.h"
+#include "fdi/impl/Schema.h"
+#include "glo/Assert.h"
+#include "sql/Savepoint.h"
+#include "win/FileSystem.h"
+
+namespace fdi {
+
+FitnessDatabase_t::FitnessDatabase_t()
+    : DBManager_t({.databaseName = "Fitness",
+                   .criticalTable = "Activities",
+                   .latestVersion = 1,
+                   .foreignKeys = true,
+                   .recursiveTriggers = true})
+{
+}
+
+FitnessDatabase_t& FitnessDatabase_t::Instance()
+{
+    static FitnessDatabase_t instance;
+    return instance;
+}
+
+glo::SmartPtr_t<DatabaseInfo_t> FitnessDatabase_t::GetDatabaseInfo()
+{
+    const auto lock = Lock();
+    if (!database_)
+        database_ = DatabaseManager_t::Instance().GetCurrentDatabase();
+    return database_;
+}
+
+void FitnessDatabase_t::ResetConnection()
+{
+    const auto lock = Lock();
+    database_.Reset();
+    DBManager_t::ResetConnection();
+}
+
+void FitnessDatabase_t::ForgetMaintenance()
+{
+    const auto lock = Lock();
+    maintainedGuid_.Reset();
+}
+
+std::wstring FitnessDatabase_t::GetDatabasePath()
+{
+    std::wstring path = GetDatabaseInfo()->path;
+    win::CreateParentDirectories(path);
+    return path;
+}
+
+void FitnessDatabase_t::UpgradeSchema(sql::DatabaseIntf_t& connection, int fromVersion)
+{
+    glo::Assert(fromVersion >= 0);
+    // A file that has activities and claims version 0 is damaged, and the scripts would drop them.
+    if (fromVersion > 0 || connection.TableExists("Activities"))
+        return;
+    RunSchemaScripts(connection);
+    SetupNewDatabase(connection, GetDatabaseInfo()->guid);
+    ForgetMaintenance(); // The Guid may be that of a file that was deleted while it was current.
+}
+
+void FitnessDatabase_t::AfterOpen(sql::DatabaseIntf_t& connection)
+{
+    const std::string guid = GetDatabaseInfo()->guid;
+    sql::Savepoint_t savepoint{connection};
+    if (maintainedGuid_ != guid)
+        RunMaintenance(connection);
+    EnsureFolderWeeksGood(connection);
+    savepoint.Release();
+    maintainedGuid_ = guid;
+}
+
+bool FitnessDatabase_t::IsJournalingEnabled()
+{
+    return DatabaseManager_t::Instance().IsJournalingEnabled();
+}
+
+std::vector<std::string> FitnessDatabase_t::GetJournaledTables(sql::DatabaseIntf_t& connection)
+{
+    return connection.SelectValues<std::string>("select name from sqlite_master where type = 'table' "
+                                                "and name not like 'sqlite%' "
+                                                "and name not in (select TableName from NoJournalTables)");
+}
+
+} // namespace fdi

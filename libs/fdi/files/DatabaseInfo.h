@@ -1,0 +1,51 @@
+#pragma once
+
+#include "fdi/tables/UserTables.h"
+#include "glo/Exception.h"
+#include "glo/Optional.h"
+#include "glo/RefCounter.h"
+#include "glo/SmartPtr.h"
+
+#include <string>
+#include <vector>
+
+namespace fdi {
+
+/// What reading a file found. The numbers appear in the debug log.
+enum class DatabaseFileStatus_t {
+    Good, ///< The only status with which a file can be used.
+    FileMissing,
+    NewerVersion,
+    VersionTableEmpty,
+    NoVersion,
+    UnexpectedError,
+    NotFitnessDatabase,
+    CannotOpen,
+    NoUser,
+    SqlError,
+    NotCreated,      ///< A new database; the first connection creates its file.
+    LastUsedMissing, ///< The settings name it, but no file has its Guid.
+    ReadOnly
+};
+
+/// All thousand names for database files are taken.
+GLO_EXCEPTION(TooManyDatabases_t, glo::Exception_t);
+
+/// The database file of one user account.
+struct DatabaseInfo_t : glo::ThreadSafeRefCounter_t {
+    /// A database that does not exist yet, with a free file name and a new Guid.
+    static glo::SmartPtr_t<DatabaseInfo_t> MakeNew();
+    /// The first of KRDB.krd and KRDB_1.krd to KRDB_999.krd that is not a file in the user-data folder.
+    static std::wstring MakeNewFileName();
+
+    /// One line for the debug log, with its line feed.
+    std::wstring Describe() const;
+
+    DatabaseFileStatus_t status = DatabaseFileStatus_t::NotCreated;
+    std::wstring path;
+    std::string guid; ///< Empty when it could not be read.
+    glo::Optional_t<std::wstring> userName;
+    std::vector<DeviceData_t> devices; ///< Read for good files only.
+};
+
+} // namespace fdi

@@ -1,0 +1,96 @@
+#include "fdi/files/DatabaseManager.h"
+
+#include "fdi/database/FitnessDatabase.h"
+#include "fdi/files/DatabaseRegistry.h"
+#include "sql/SqlException.h"
+#include "win/FileSystem.h"
+
+namespace fdi {
+namespace {
+
+glo::SmartPtr_t<DatabaseInfo_t> ChooseDatabase(const DatabaseSummary_t& summary)
+{
+    if (auto lastUsed = summary.GetLastUsedGood())
+        return lastUsed;
+    if (auto first = summary.GetFirstGood())
+        return first;
+    return DatabaseInfo_t::MakeNew();
+}
+
+} // namespace
+
+DatabaseManager_t::DatabaseManager_t()
+{
+    sql::SetMiniDumpOnException(true);
+}
+
+DatabaseManager_t& DatabaseManager_t::Instance()
+{
+    static DatabaseManager_t instance;
+    return instance;
+}
+
+glo::SmartPtr_t<DatabaseInfo_t> DatabaseManager_t::GetCurrentDatabase()
+{
+    if (!current_)
+        current_ = ChooseDatabase(GetSummary());
+    SetLastDatabaseUsed(current_->guid);
+    SetLastDatabaseUsedUser(current_->userName);
+    return current_;
+}
+
+void DatabaseManager_t::NewDatabase()
+{
+    MakeCurrent(DatabaseInfo_t::MakeNew());
+}
+
+bool DatabaseManager_t::SelectDatabase(const std::string& guid)
+{
+    const auto database = GetSummary().FindByGuid(guid);
+    if (!database)
+        return false;
+    MakeCurrent(database);
+    return true;
+}
+
+bool DatabaseManager_t::DeleteDatabase(const std::string& guid)
+{
+    const auto database = GetSummary().FindByGuid(guid);
+    if (!database)
+        return false;
+    ResetConnection();
+    return win::DeleteFile(database->path);
+}
+
+void DatabaseManager_t::SetCurrentUserName(const glo::Optional_t<std::wstring>& name)
+{
+    current_->userName = name;
+    ResetConnection();
+}
+
+void DatabaseManager_t::ForgetCurrentDatabase()
+{
+    MakeCurrent(nullptr);
+    FitnessDatabase_t::Instance().ForgetMaintenance();
+}
+
+bool DatabaseManager_t::SetJournalingEnabled(bool enabled)
+{
+    const bool previous = journalingEnabled_.exchange(enabled);
+    if (previous != enabled)
+        ResetConnection();
+    return previous;
+}
+
+void DatabaseManager_t::ResetConnection()
+{
+    FitnessDatabase_t::Instance().ResetConnection();
+}
+
+void DatabaseManager_t::MakeCurrent(const glo::SmartPtr_t<DatabaseInfo_t>& database)
+{
+    current_ = database;
+    ResetConnection();
+}
+
+} // namespace fdi

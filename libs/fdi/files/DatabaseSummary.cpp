@@ -1,0 +1,136 @@
+#include "fdi/files/DatabaseSummary.h"
+
+#include "fdi/account/DeviceQueries.h"
+#include "fdi/database/FitnessDatabase.h"
+#include "fdi/files/DatabaseRegistry.h"
+#include "glo/NoCase.h"
+#include "sql/Database.h"
+#include "sql/SqlException.h"
+#include "win/FileSystem.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace fdi {
+namespace {
+
+using enum DatabaseFileStatus_t;
+
+/// A folder's own files come before those of its sub-folders.
+std::vector<std::wstring> ListFiles(const std::wstring& folder)
+{
+    if (folder.empty() || !win::IsDirectory(folder))
+        return {};
+    auto files = win::FindFilesRecursive(folder);
+    std::ranges::reverse(files);
+    return files;
+}
+
+DatabaseFileStatus_t Classify(const sql::DatabaseStatus_t& version)
+{
+    switch (version.kind) {
+    case sql::DatabaseStatus_t::Kind_t::Ok:
+        return version.storedVersion ? Good : NoVersion;
+    case sql::DatabaseStatus_t::Kind_t::VersionTableEmpty:
+        return VersionTableEmpty;
+    case sql::DatabaseStatus_t::Kind_t::LaterVersion:
+        return NewerVersion;
+    case sql::DatabaseStatus_t::Kind_t::CriticalTableMissing:
+        break;
+    }
+    return NotFitnessDatabase;
+}
+
+/// Fills `database` as far as the file can be read.
+DatabaseFileStatus_t Inspect(DatabaseInfo_t& database)
+{
+    if (!win::IsFile(database.path))
+        return FileMissing;
+    if (win::IsReadOnlyFile(database.path))
+        return ReadOnly;
+
+    sql::Database_t connection{database.path};
+    if (!connection.TableExists("Users"))
+        return NotFitnessDatabase;
+    const auto user = connection.CreateQuery("select Name, Guid from users");
+    if (!user->Next())
+        return NoUser;
+    database.guid = user->GetString("Guid");
+    database.userName = user->GetOptionalWString("Name");
+
+    const DatabaseFileStatus_t status = Classify(FitnessDatabase_t::Instance().ReadVersion(connection));
+    if (status == Good)
+        database.devices = ReadAllDevices(connection);
+    return status;
+}
+
+glo::SmartPtr_t<DatabaseInfo_t> Find(const DatabaseSummary_t::Databases_t& databases, const std::string& guid)
+{
+    const auto found = std::ranges::find_if(databases, [&](const auto& database) { return database->guid == guid; });
+    return found == databases.end() ? nullptr : *found;
+}
+
+} // namespace
+
+DatabaseSummary_t::DatabaseSummary_t() : DatabaseSummary_t(GetUserDataFolder()) {}
+
+DatabaseSummary_t::DatabaseSummary_t(std::wstring folder)
+    : folder_(std::move(folder)), lastUsedGuid_(GetLastDatabaseUsed())
+{
+    for (const std::wstring& path : ListFiles(folder_)) {
+        const auto database = ReadDatabaseFile(path);
+        (database->status == Good ? good_ : bad_).push_back(database);
+    }
+    std::ranges::sort(good_, glo::NoCaseLess_t{}, [](const auto& database) { return database->userName.GetOr({}); });
+}
+
+glo::SmartPtr_t<DatabaseInfo_t> DatabaseSummary_t::FindByGuid(const std::string& guid) const
+{
+    return Find(good_, guid);
+}
+
+glo::SmartPtr_t<DatabaseInfo_t> DatabaseSummary_t::GetFirstGood() const
+{
+    return good_.empty() ? nullptr : good_.front();
+}
+
+glo::SmartPtr_t<DatabaseInfo_t> DatabaseSummary_t::GetLastUsedGood() const
+{
+    return lastUsedGuid_ ? FindByGuid(*lastUsedGuid_) : nullptr;
+}
+
+glo::SmartPtr_t<DatabaseInfo_t> DatabaseSummary_t::GetLastUsedDatabase() const
+{
+    if (!lastUsedGuid_)
+        return {};
+    for (const Databases_t* databases : {&good_, &bad_}) {
+        if (auto database = Find(*databases, *lastUsedGuid_))
+            return database;
+    }
+    auto missing = glo::MakeSmart<DatabaseInfo_t>();
+    missing->status = LastUsedMissing;
+    missing->path = folder_;
+    missing->guid = *lastUsedGuid_;
+    missing->userName = GetLastDatabaseUsedUser();
+    return missing;
+}
+
+glo::SmartPtr_t<DatabaseInfo_t> DatabaseSummary_t::ReadDatabaseFile(const std::wstring& path)
+{
+    const sql::ScopedMiniDumpOnException_t strayFilesAreNoBug{false};
+    auto database = glo::MakeSmart<DatabaseInfo_t>();
+    database->path = path;
+    try {
+        database->status = Inspect(*database);
+    } catch (const sql::SqlOpenException_t&) {
+        database->status = CannotOpen;
+    } catch (const sql::SqlException_t&) {
+        database->status = SqlError;
+    } catch (const std::exception&) {
+        database->status = UnexpectedError;
+    }
+    return database;
+}
+
+} // namespace fdi

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace sql {
+class DatabaseIntf_t;
+}
+
+// The caller runs each of these in a savepoint.
+
+namespace fdi {
+
+/// Drops whatever the file has of the schema and creates it afresh, with its fixed rows.
+void RunSchemaScripts(sql::DatabaseIntf_t& connection);
+
+/// Adds what the scripts cannot know: the user's Guid, start of week and language, and the local weeks.
+void SetupNewDatabase(sql::DatabaseIntf_t& connection, const std::string& guid);
+
+/// Removes what deleted items left behind, tops up the manufacturers and names the system folders in the current
+/// language.
+void RunMaintenance(sql::DatabaseIntf_t& connection);
+
+} // namespace fdi

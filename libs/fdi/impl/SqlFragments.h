@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+// Pieces of SQL that several queries share. In all of them `a` is a row of Activities.
+
+namespace fdi::fragments {
+
+inline constexpr std::string_view HasSegments =
+    "exists (select 1 from ActivitySegments where ActivityId = a.ActivityId)";
+
+/// Joins the week `w` in which the activity starts, with one index lookup where a range join would scan the weeks.
+inline constexpr std::string_view JoinWeek =
+    "cross join FolderWeeks w on a.StartTime <= w.ToDate and w.FolderWeekId = "
+    "(select FolderWeekId from FolderWeeks where FromDate <= a.StartTime order by FromDate desc limit 1)";
+
+/// The activity starts between @FromDate and @ToDate and is filed in @FolderId. Written so that the search goes by
+/// time: a week is short, while one folder may hold the whole history.
+inline constexpr std::string_view InFolderPeriod =
+    "a.StartTime between @FromDate and @ToDate and "
+    "exists (select 1 from FolderActivities where FolderId = @FolderId and ActivityId = a.ActivityId)";
+
+} // namespace fdi::fragments

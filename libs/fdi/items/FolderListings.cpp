@@ -1,0 +1,66 @@
+#include "fdi/items/FolderListings.h"
+
+#include "fdi/impl/ItemSource.h"
+#include "fdi/impl/SqlFragments.h"
+
+namespace fdi {
+
+FolderItems_t GetSubFolderItems(Id_t folderId)
+{
+    return sources::Folders().List("f.ParentId = @Id", {{"@Id", folderId}});
+}
+
+FolderItems_t GetFolderWeekItems(Id_t folderId)
+{
+    return sources::Weeks().List("fa.FolderId = @Id", {{"@Id", folderId}});
+}
+
+FolderItems_t GetFolderWeekActivityItems(Id_t folderId, glo::Time_t fromTime, glo::Time_t toTime)
+{
+    return sources::Activities().List(fragments::InFolderPeriod,
+                                      {{"@FromDate", fromTime}, {"@ToDate", toTime}, {"@FolderId", folderId}});
+}
+
+FolderItems_t GetActivityItemsBetween(glo::Time_t fromTime, glo::Time_t toTime)
+{
+    return sources::Activities().List("a.StartTime between @FromTime and @ToTime and "
+                                      "exists (select 1 from FolderActivities where ActivityId = a.ActivityId)",
+                                      {{"@FromTime", fromTime}, {"@ToTime", toTime}});
+}
+
+FolderItems_t GetActivityLapItems(Id_t activityId)
+{
+    return sources::ActivityLaps().List("lap.ActivityId = @Id", {{"@Id", activityId}});
+}
+
+FolderItems_t GetActivitySegmentItems(Id_t activityId)
+{
+    return sources::Segments().List("seg.ActivityId = @Id order by seg.StartTime", {{"@Id", activityId}});
+}
+
+FolderItems_t GetSegmentLapItems(Id_t activitySegmentId)
+{
+    return sources::SegmentLaps().List(
+        "seg.ActivitySegmentId = @Id and "
+        "lap.ActivityId = (select ActivityId from ActivitySegments where ActivitySegmentId = @Id)",
+        {{"@Id", activitySegmentId}});
+}
+
+FolderItems_t GetFolderCourseItems(Id_t folderId)
+{
+    return sources::Courses().List("c.CourseId in (select CourseId from FolderCourses where FolderId = @Id)",
+                                   {{"@Id", folderId}});
+}
+
+FolderItems_t GetCoursePointItems(Id_t courseId)
+{
+    return sources::CoursePoints().List("CourseId = @Id", {{"@Id", courseId}});
+}
+
+FolderItems_t GetFolderWorkoutItems(Id_t folderId)
+{
+    return sources::Workouts().List("w.WorkoutId in (select WorkoutId from FolderWorkouts where FolderId = @Id)",
+                                    {{"@Id", folderId}});
+}
+
+} // namespace fdi

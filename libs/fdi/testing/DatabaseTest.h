@@ -1,0 +1,27 @@
+#pragma once
+
+#include "fdi/activity/Activity.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace fdi {
+
+/// Gives a test an empty user-data folder, so that its first query creates a real database there. Journaling is on.
+class DatabaseTest_t : public testing::Test {
+protected:
+    DatabaseTest_t();
+    ~DatabaseTest_t() override;
+
+    /// As if the program were started again: the database is chosen, opened and tidied anew, and undo is gone.
+    static void Restart();
+
+    /// `from` is a table, with a condition if need be: "Folders where ParentId = 98".
+    static int CountRows(const std::string& from);
+
+    /// Saves the activity in the folder and returns its id.
+    static Id_t FileActivity(Activity_t activity, Id_t folderId);
+};
+
+} // namespace fdi
