@@ -1,0 +1,92 @@
+#include "xml/Converters.h"
+
+#include "xml/Exception.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace xml {
+namespace {
+
+constexpr std::wstring_view HexDigits = L"0123456789abcdef";
+
+constexpr std::wstring_view Base64Alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr wchar_t Padding = L'=';
+constexpr std::size_t GroupBytes = 3;
+constexpr std::size_t GroupCharacters = 4;
+constexpr std::size_t LineBytes = 19 * GroupBytes;
+
+std::uint8_t ReadHexByte(std::wstring_view pair) {
+    std::size_t value = 0;
+    for (const wchar_t c : pair) {
+        const std::size_t digit = HexDigits.find(static_cast<wchar_t>(std::towlower(c)));
+        if (digit == std::wstring_view::npos)
+            return 0;
+        value = value * HexDigits.size() + digit;
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+void AppendBase64Group(const std::uint8_t* bytes, std::size_t count, std::wstring& text) {
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < GroupBytes; ++i)
+        bits = bits << 8 | (i < count ? bytes[i] : 0);
+    for (std::size_t i = 0; i < GroupCharacters; ++i)
+        text += i <= count ? Base64Alphabet[bits >> (18 - 6 * i) & 0x3F] : Padding;
+}
+
+void ReadBase64Group(std::wstring_view group, glo::Bytes_t& bytes) {
+    std::uint32_t bits = 0;
+    std::size_t padding = 0;
+    for (const wchar_t c : group) {
+        const std::size_t sextet = Base64Alphabet.find(c);
+        if (c == Padding)
+            ++padding;
+        else if (sextet == std::wstring_view::npos)
+            throw Exception_t{};
+        bits = bits << 6 | (padding == 0 ? static_cast<std::uint32_t>(sextet) : 0);
+    }
+    for (std::size_t i = 0; i + padding < GroupBytes; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(bits >> (16 - 8 * i)));
+}
+
+} // namespace
+
+std::wstring hexBinaryConverter_t::ToString(const glo::Bytes_t& value) {
+    std::wstring text;
+    for (const std::uint8_t byte : value)
+        text += {HexDigits[byte >> 4], HexDigits[byte & 0xF]};
+    return text;
+}
+
+glo::Bytes_t hexBinaryConverter_t::FromString(std::wstring_view text) {
+    glo::Bytes_t bytes;
+    for (std::size_t at = 0; at < text.size(); at += 2)
+        bytes.push_back(ReadHexByte(text.substr(at, 2)));
+    return bytes;
+}
+
+std::wstring base64BinaryConverter_t::ToString(const glo::Bytes_t& value) {
+    std::wstring text;
+    for (std::size_t at = 0; at < value.size(); at += GroupBytes) {
+        const std::size_t count = std::min(GroupBytes, value.size() - at);
+        AppendBase64Group(&value[at], count, text);
+        if ((at + count) % LineBytes == 0)
+            text += L"\r\n";
+    }
+    return text;
+}
+
+glo::Bytes_t base64BinaryConverter_t::FromString(std::wstring_view text) {
+    std::wstring significant{text};
+    std::erase_if(significant, [](wchar_t c) { return std::iswspace(c); });
+    if (significant.size() % GroupCharacters != 0)
+        throw Exception_t{};
+
+    glo::Bytes_t bytes;
+    for (std::size_t at = 0; at < significant.size(); at += GroupCharacters)
+        ReadBase64Group(std::wstring_view{significant}.substr(at, GroupCharacters), bytes);
+    return bytes;
+}
+
+} // namespace xml

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "xml/Dom.h"
+#include "xml/OStream.h"
+
+#include <map>
+#include <string>
+
+namespace xml {
+
+/// Serialises DOM documents as indented UTF-8 without a byte-order mark.
+class Writer_t {
+public:
+    /// Raises Exception_t when the document cannot be serialised or stored.
+    void Write(OStream_t& stream, const DomDocument_t& document) const;
+};
+
+/// Collects the schema locations that a document's root will list.
+class SchemaLocations_t {
+public:
+    /// The last location of a namespace counts; an empty location is ignored.
+    void Add(std::wstring_view namespaceUri, const std::wstring& location);
+    /// Sets "xsi:schemaLocation", in namespace order, and "xsi:noNamespaceSchemaLocation", as far as needed.
+    void WriteTo(DomElement_t element) const;
+
+private:
+    std::map<std::wstring, std::wstring> locations_;
+};
+
+} // namespace xml

@@ -1,0 +1,153 @@
+#include "xml/impl/LSParser.h"
+
+#include "glo/Encoding.h"
+#include "xml/Exception.h"
+#include "xml/IStream.h"
+#include "xml/Reader.h"
+
+#include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/util/BinInputStream.hpp>
+
+#include <istream>
+#include <utility>
+
+namespace xml {
+namespace {
+
+using xercesc::XMLUni;
+
+/// None of our formats declares entities; character references and the five predefined ones do not count.
+constexpr XMLSize_t MaxEntityExpansions = 100;
+
+class ByteStream_t : public xercesc::BinInputStream {
+public:
+    ByteStream_t(std::unique_ptr<std::istream> bytes, std::wstring name)
+        : bytes_(std::move(bytes)), name_(std::move(name)) {}
+
+    XMLFilePos curPos() const override { return position_; }
+    const XMLCh* getContentType() const override { return nullptr; }
+
+    XMLSize_t readBytes(XMLByte* buffer, XMLSize_t size) override {
+        bytes_->read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(size));
+        if (bytes_->bad())
+            throw Exception_t{L"Error in document: '" + name_ + L"'\nException message is: unable to read data"};
+        const auto count = static_cast<XMLSize_t>(bytes_->gcount());
+        position_ += count;
+        return count;
+    }
+
+private:
+    std::unique_ptr<std::istream> bytes_;
+    std::wstring name_;
+    XMLFilePos position_ = 0;
+};
+
+/// Xerces' own file source would pass the path through the local code page.
+class StreamSource_t : public xercesc::InputSource {
+public:
+    StreamSource_t(const IStream_t& stream, const std::wstring& name)
+        : InputSource(ToXerces(name).c_str()), bytes_(stream.Open()) {}
+
+    xercesc::BinInputStream* makeStream() const override {
+        return bytes_ && *bytes_ ? new ByteStream_t{std::move(bytes_), FromXerces(getSystemId())} : nullptr;
+    }
+
+private:
+    mutable std::unique_ptr<std::istream> bytes_;
+};
+
+class EmptyInputSource_t : public xercesc::InputSource {
+public:
+    explicit EmptyInputSource_t(const XMLCh* systemId) : InputSource(systemId) {}
+
+    xercesc::BinInputStream* makeStream() const override { return nullptr; }
+};
+
+xercesc::InputSource* OpenSchema(const win::Resource_t& schema) {
+    return new StreamSource_t{IResourceStream_t{schema}, glo::FromUtf8(schema.path)};
+}
+
+} // namespace
+
+xercesc::DOMLSInput* LSResourceResolver_t::resolveResource(const XMLCh*, const XMLCh*, const XMLCh*,
+                                                           const XMLCh* systemId, const XMLCh*) {
+    if (!schema_ || !systemId)
+        return new xercesc::Wrapper4InputSource{new EmptyInputSource_t{systemId}};
+
+    const std::string_view includer = schema_->path;
+    const std::string path = std::string{includer.substr(0, includer.rfind('/') + 1)} + glo::ToUtf8(FromXerces(systemId));
+    win::Resource_t included = *schema_;
+    included.path = path;
+    return new xercesc::Wrapper4InputSource{OpenSchema(included)};
+}
+
+LSParser_t::LSParser_t(xercesc::XMLGrammarPool* grammars)
+    : DOMLSParserImpl(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, grammars) {
+    limits_.setEntityExpansionLimit(MaxEntityExpansions);
+    setParameter(XMLUni::fgXercesSecurityManager, &limits_);
+    setParameter(XMLUni::fgDOMErrorHandler, static_cast<xercesc::DOMErrorHandler*>(&errors_));
+    setParameter(XMLUni::fgDOMResourceResolver, static_cast<xercesc::DOMLSResourceResolver*>(&resolver_));
+    setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    setParameter(XMLUni::fgXercesLoadSchema, false);
+    setParameter(XMLUni::fgXercesUserAdoptsDOMDocument, false);
+    setParameter(XMLUni::fgDOMNamespaces, true);
+    setParameter(XMLUni::fgDOMComments, false);
+    setParameter(XMLUni::fgDOMEntities, false);
+}
+
+void LSParser_t::LoadSchema(const win::Resource_t& schema) {
+    setParameter(XMLUni::fgXercesSchema, true);
+    setParameter(XMLUni::fgXercesSchemaFullChecking, true);
+    setParameter(XMLUni::fgDOMValidate, true);
+    resolver_.ResolveIncludesOf(schema);
+
+    const xercesc::Wrapper4InputSource input{OpenSchema(schema)};
+    if (!loadGrammar(&input, xercesc::Grammar::SchemaGrammarType, true) || errors_.HasFailed())
+        throw SaxException_t{L"Sax Exception message is: " + errors_.GetText()};
+}
+
+void LSParser_t::EnableSchemaValidation(const SchemaList_t& schemas) {
+    setParameter(XMLUni::fgDOMValidate, true);
+    setParameter(XMLUni::fgXercesSchema, true);
+    setParameter(XMLUni::fgXercesSkipDTDValidation, true);
+    setParameter(XMLUni::fgXercesUseCachedGrammarInParse, true);
+    setParameter(XMLUni::fgDOMElementContentWhitespace, false);
+    setParameter(XMLUni::fgDOMDatatypeNormalization, true);
+    if (schemas.contains(L""))
+        setParameter(XMLUni::fgXercesSchemaExternalNoNameSpaceSchemaLocation, u"");
+}
+
+DomDocument_t LSParser_t::Parse(const IStream_t& stream) {
+    const xercesc::Wrapper4InputSource input{new StreamSource_t{stream, stream.GetName()}};
+    try {
+        DOMLSParserImpl::parse(&input);
+    } catch (const xercesc::DOMLSException& error) {
+        if (!errors_.HasFailed())
+            ThrowDomLSException(error, errors_.GetText());
+    }
+    if (errors_.HasFailed())
+        throw ParseException_t{errors_.GetText()};
+    return Native_t::Adopt(adoptDocument());
+}
+
+void LSParser_t::startElement(const xercesc::XMLElementDecl& declaration, unsigned int uriId, const XMLCh* prefix,
+                              const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t attributeCount,
+                              bool isEmpty, bool isRoot) {
+    if (++depth_ > MaxNestingDepth) {
+        const xercesc::Locator& at = *getScanner()->getLocator();
+        throw ParseException_t{L"Fatal Error: " +
+                               DescribePosition(at.getSystemId(), at.getLineNumber(), at.getColumnNumber()) +
+                               L"\nMessage: elements are nested too deeply"};
+    }
+    DOMLSParserImpl::startElement(declaration, uriId, prefix, attributes, attributeCount, isEmpty, isRoot);
+}
+
+void LSParser_t::endElement(const xercesc::XMLElementDecl& declaration, unsigned int uriId, bool isRoot,
+                            const XMLCh* prefix) {
+    --depth_;
+    DOMLSParserImpl::endElement(declaration, uriId, isRoot, prefix);
+}
+
+} // namespace xml

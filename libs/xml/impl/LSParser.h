@@ -1,0 +1,50 @@
+#pragma once
+
+#include "xml/FactoryRegistry.h"
+#include "xml/impl/DomErrorHandler.h"
+#include "xml/impl/Xerces.h"
+
+#include <xercesc/parsers/DOMLSParserImpl.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+
+namespace xml {
+
+/// Gives the parser an input without a stream for whatever a document refers to, except for the schema files
+/// that a schema being loaded includes.
+class LSResourceResolver_t : public xercesc::DOMLSResourceResolver {
+public:
+    void ResolveIncludesOf(const win::Resource_t& schema) { schema_ = &schema; }
+
+    xercesc::DOMLSInput* resolveResource(const XMLCh* type, const XMLCh* namespaceUri, const XMLCh* publicId,
+                                         const XMLCh* systemId, const XMLCh* baseUri) override;
+
+private:
+    const win::Resource_t* schema_ = nullptr;
+};
+
+/// The Xerces parser, set up for input that is not trusted. One object does one job: it parses one document,
+/// or it loads schemas into its pool.
+class LSParser_t : private xercesc::DOMLSParserImpl {
+public:
+    /// The pool, if any, must outlive the parser.
+    explicit LSParser_t(xercesc::XMLGrammarPool* grammars);
+
+    void LoadSchema(const win::Resource_t& schema);
+    /// Validates against the pool, which must hold these schemas.
+    void EnableSchemaValidation(const SchemaList_t& schemas);
+    DomDocument_t Parse(const IStream_t& stream);
+
+private:
+    void startElement(const xercesc::XMLElementDecl& declaration, unsigned int uriId, const XMLCh* prefix,
+                      const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t attributeCount, bool isEmpty,
+                      bool isRoot) override;
+    void endElement(const xercesc::XMLElementDecl& declaration, unsigned int uriId, bool isRoot,
+                    const XMLCh* prefix) override;
+
+    DomErrorHandler_t errors_;
+    LSResourceResolver_t resolver_;
+    xercesc::SecurityManager limits_;
+    int depth_ = 0;
+};
+
+} // namespace xml
