@@ -16,7 +16,8 @@ constexpr std::size_t GroupBytes = 3;
 constexpr std::size_t GroupCharacters = 4;
 constexpr std::size_t LineBytes = 19 * GroupBytes;
 
-std::uint8_t ReadHexByte(std::wstring_view pair) {
+std::uint8_t ReadHexByte(std::wstring_view pair)
+{
     std::size_t value = 0;
     for (const wchar_t c : pair) {
         const std::size_t digit = HexDigits.find(static_cast<wchar_t>(std::towlower(c)));
@@ -27,7 +28,8 @@ std::uint8_t ReadHexByte(std::wstring_view pair) {
     return static_cast<std::uint8_t>(value);
 }
 
-void AppendBase64Group(const std::uint8_t* bytes, std::size_t count, std::wstring& text) {
+void AppendBase64Group(const std::uint8_t* bytes, std::size_t count, std::wstring& text)
+{
     std::uint32_t bits = 0;
     for (std::size_t i = 0; i < GroupBytes; ++i)
         bits = bits << 8 | (i < count ? bytes[i] : 0);
@@ -35,7 +37,8 @@ void AppendBase64Group(const std::uint8_t* bytes, std::size_t count, std::wstrin
         text += i <= count ? Base64Alphabet[bits >> (18 - 6 * i) & 0x3F] : Padding;
 }
 
-void ReadBase64Group(std::wstring_view group, glo::Bytes_t& bytes) {
+void ReadBase64Group(std::wstring_view group, glo::Bytes_t& bytes)
+{
     std::uint32_t bits = 0;
     std::size_t padding = 0;
     for (const wchar_t c : group) {
@@ -52,21 +55,24 @@ void ReadBase64Group(std::wstring_view group, glo::Bytes_t& bytes) {
 
 } // namespace
 
-std::wstring hexBinaryConverter_t::ToString(const glo::Bytes_t& value) {
+std::wstring hexBinaryConverter_t::ToString(const glo::Bytes_t& value)
+{
     std::wstring text;
     for (const std::uint8_t byte : value)
         text += {HexDigits[byte >> 4], HexDigits[byte & 0xF]};
     return text;
 }
 
-glo::Bytes_t hexBinaryConverter_t::FromString(std::wstring_view text) {
+glo::Bytes_t hexBinaryConverter_t::FromString(std::wstring_view text)
+{
     glo::Bytes_t bytes;
     for (std::size_t at = 0; at < text.size(); at += 2)
         bytes.push_back(ReadHexByte(text.substr(at, 2)));
     return bytes;
 }
 
-std::wstring base64BinaryConverter_t::ToString(const glo::Bytes_t& value) {
+std::wstring base64BinaryConverter_t::ToString(const glo::Bytes_t& value)
+{
     std::wstring text;
     for (std::size_t at = 0; at < value.size(); at += GroupBytes) {
         const std::size_t count = std::min(GroupBytes, value.size() - at);
@@ -77,7 +83,8 @@ std::wstring base64BinaryConverter_t::ToString(const glo::Bytes_t& value) {
     return text;
 }
 
-glo::Bytes_t base64BinaryConverter_t::FromString(std::wstring_view text) {
+glo::Bytes_t base64BinaryConverter_t::FromString(std::wstring_view text)
+{
     std::wstring significant{text};
     std::erase_if(significant, [](wchar_t c) { return std::iswspace(c); });
     if (significant.size() % GroupCharacters != 0)

@@ -25,7 +25,8 @@ template <class T>
 concept SimpleValue = PlainValue<T> || requires { typename T::Converter_t; };
 
 template <SimpleValue T>
-T FromText(std::wstring_view text) {
+T FromText(std::wstring_view text)
+{
     if constexpr (PlainValue<T>)
         return ConverterOf_t<T>::FromString(text);
     else
@@ -33,7 +34,8 @@ T FromText(std::wstring_view text) {
 }
 
 template <SimpleValue T>
-std::wstring ToText(const T& value) {
+std::wstring ToText(const T& value)
+{
     if constexpr (PlainValue<T>)
         return ConverterOf_t<T>::ToString(value);
     else
@@ -47,7 +49,8 @@ std::wstring WidenName(std::string_view name);
 class MemberReader_t {
 public:
     template <class T>
-    static void Read(DomElement_t element, const IStream_t& stream, T& value) {
+    static void Read(DomElement_t element, const IStream_t& stream, T& value)
+    {
         if constexpr (SimpleValue<T>) {
             value = FromText<T>(element.GetText());
         } else {
@@ -57,7 +60,8 @@ public:
     }
 
     template <class... Types>
-    static void Read(DomElement_t element, const IStream_t& stream, Holder_t<Types...>& holder) {
+    static void Read(DomElement_t element, const IStream_t& stream, Holder_t<Types...>& holder)
+    {
         const glo::Optional_t<std::wstring> typeName = element.GetTypeName();
         const auto readIfNamed = [&]<class T>(T value) {
             if (*typeName != T::TypeName)
@@ -71,7 +75,8 @@ public:
     }
 
     template <class T>
-    void Child(std::string_view name, T& member) {
+    void Child(std::string_view name, T& member)
+    {
         const auto child = children_.TakeFirst(name);
         if (!child)
             ThrowMissing(element_, name);
@@ -79,13 +84,15 @@ public:
     }
 
     template <class T>
-    void Child(std::string_view name, glo::Optional_t<T>& member) {
-        if (const auto child = children_.TakeFirst(name)) 
+    void Child(std::string_view name, glo::Optional_t<T>& member)
+    {
+        if (const auto child = children_.TakeFirst(name))
             Read(*child, stream_, member.Emplace());
     }
 
     template <class T>
-    void Child(std::string_view name, Vector_t<T>& members) {
+    void Child(std::string_view name, Vector_t<T>& members)
+    {
         const auto found = children_.TakeAll(name);
         members.reserve(found.size());
         for (const DomElement_t child : found)
@@ -93,7 +100,8 @@ public:
     }
 
     template <class T>
-    void Attribute(std::string_view name, T& member) {
+    void Attribute(std::string_view name, T& member)
+    {
         const auto text = FindAttribute(element_, WidenName(name));
         if (!text)
             ThrowMissing(element_, name);
@@ -101,13 +109,15 @@ public:
     }
 
     template <class T>
-    void Attribute(std::string_view name, glo::Optional_t<T>& member) {
+    void Attribute(std::string_view name, glo::Optional_t<T>& member)
+    {
         if (const auto text = FindAttribute(element_, WidenName(name)))
             member = FromText<T>(*text);
     }
 
     template <SimpleValue T>
-    void Text(T& member) {
+    void Text(T& member)
+    {
         Read(element_, stream_, member);
     }
 
@@ -131,7 +141,8 @@ public:
     MemberWriter_t(DomElement_t element, SchemaLocations_t& locations) : element_(element), locations_(locations) {}
 
     template <class T>
-    void Write(const T& value) {
+    void Write(const T& value)
+    {
         if constexpr (SimpleValue<T>)
             Text(value);
         else // Members serves reading too and so cannot be const; this class takes every member as const.
@@ -139,7 +150,8 @@ public:
     }
 
     template <class... Types>
-    void Write(const Holder_t<Types...>& holder) {
+    void Write(const Holder_t<Types...>& holder)
+    {
         holder.Visit([this]<class T>(const T& value) -> void {
             element_.SetTypeName(T::TypeName);
             this->Write(value);
@@ -147,35 +159,41 @@ public:
     }
 
     template <class T>
-    void Child(std::string_view name, const T& member) {
+    void Child(std::string_view name, const T& member)
+    {
         MemberWriter_t{element_.AppendChild(WidenName(name)), locations_}.Write(member);
     }
 
     template <class T>
-    void Child(std::string_view name, const glo::Optional_t<T>& member) {
+    void Child(std::string_view name, const glo::Optional_t<T>& member)
+    {
         if (member)
             Child(name, *member);
     }
 
     template <class T>
-    void Child(std::string_view name, const Vector_t<T>& members) {
+    void Child(std::string_view name, const Vector_t<T>& members)
+    {
         for (const T& member : members)
             Child(name, member);
     }
 
     template <class T>
-    void Attribute(std::string_view name, const T& member) {
+    void Attribute(std::string_view name, const T& member)
+    {
         element_.SetAttribute(WidenName(name), ToText(member));
     }
 
     template <class T>
-    void Attribute(std::string_view name, const glo::Optional_t<T>& member) {
+    void Attribute(std::string_view name, const glo::Optional_t<T>& member)
+    {
         if (member)
             Attribute(name, *member);
     }
 
     template <SimpleValue T>
-    void Text(const T& member) {
+    void Text(const T& member)
+    {
         element_.AppendText(ToText(member));
     }
 
@@ -189,7 +207,8 @@ private:
 };
 
 template <class T, const std::wstring_view& Namespace>
-WildcardPtr_t Root_t<T, Namespace>::Create(DomElement_t element, const IStream_t& stream) {
+WildcardPtr_t Root_t<T, Namespace>::Create(DomElement_t element, const IStream_t& stream)
+{
     auto root = std::make_unique<T>();
     root->SetPrefix(element.GetPrefix());
     MemberReader_t::Read(element, stream, *root);
@@ -197,7 +216,8 @@ WildcardPtr_t Root_t<T, Namespace>::Create(DomElement_t element, const IStream_t
 }
 
 template <class T, const std::wstring_view& Namespace>
-void Root_t<T, Namespace>::WriteContent(DomElement_t element, SchemaLocations_t& locations) const {
+void Root_t<T, Namespace>::WriteContent(DomElement_t element, SchemaLocations_t& locations) const
+{
     MemberWriter_t{element, locations}.Write(static_cast<const T&>(*this));
 }
 

@@ -9,7 +9,8 @@
 
 namespace xml {
 
-ChildElements_t::ChildElements_t(DomElement_t parent) {
+ChildElements_t::ChildElements_t(DomElement_t parent)
+{
     constexpr std::size_t UsualCount = 8;
     children_.reserve(UsualCount);
 
@@ -21,13 +22,15 @@ ChildElements_t::ChildElements_t(DomElement_t parent) {
     }
 }
 
-bool ChildElements_t::Child_t::TakeIfNamed(std::string_view name) {
+bool ChildElements_t::Child_t::TakeIfNamed(std::string_view name)
+{
     const bool named = std::ranges::equal(localName, name);
     taken = taken || named;
     return named;
 }
 
-glo::Optional_t<DomElement_t> ChildElements_t::TakeFirst(std::string_view localName) {
+glo::Optional_t<DomElement_t> ChildElements_t::TakeFirst(std::string_view localName)
+{
     for (Child_t& child : children_) {
         if (child.TakeIfNamed(localName))
             return child.element;
@@ -35,7 +38,8 @@ glo::Optional_t<DomElement_t> ChildElements_t::TakeFirst(std::string_view localN
     return {};
 }
 
-std::vector<DomElement_t> ChildElements_t::TakeAll(std::string_view localName) {
+std::vector<DomElement_t> ChildElements_t::TakeAll(std::string_view localName)
+{
     std::vector<DomElement_t> found;
     for (Child_t& child : children_) {
         if (child.TakeIfNamed(localName))
@@ -44,7 +48,8 @@ std::vector<DomElement_t> ChildElements_t::TakeAll(std::string_view localName) {
     return found;
 }
 
-std::vector<DomElement_t> ChildElements_t::TakeRest() {
+std::vector<DomElement_t> ChildElements_t::TakeRest()
+{
     std::vector<DomElement_t> rest;
     for (Child_t& child : children_) {
         if (!std::exchange(child.taken, true))

@@ -17,25 +17,28 @@ using xercesc::DOMNode;
 using xercesc::XMLUni;
 
 constexpr std::pair<const char16_t*, glo::CodePage_t> EncodingCodePages[] = {
-    {u"US-ASCII", 20127},  {u"USASCII", 20127},    {u"ASCII", 20127},      {u"US_ASCII", 20127},
-    {u"UTF8", 65001},      {u"UTF-8", 65001},      {u"ISO8859-1", 1252},   {u"ISO-8859-1", 1252},
-    {u"ISO_8859-1", 1252}, {u"IBM-819", 1252},     {u"IBM819", 1252},      {u"LATIN1", 1252},
-    {u"LATIN-1", 1252},    {u"LATIN_1", 1252},     {u"CP819", 1252},       {u"CSISOLATIN1", 1252},
+    {u"US-ASCII", 20127},  {u"USASCII", 20127},    {u"ASCII", 20127},       {u"US_ASCII", 20127},
+    {u"UTF8", 65001},      {u"UTF-8", 65001},      {u"ISO8859-1", 1252},    {u"ISO-8859-1", 1252},
+    {u"ISO_8859-1", 1252}, {u"IBM-819", 1252},     {u"IBM819", 1252},       {u"LATIN1", 1252},
+    {u"LATIN-1", 1252},    {u"LATIN_1", 1252},     {u"CP819", 1252},        {u"CSISOLATIN1", 1252},
     {u"ISO-IR-100", 1252}, {u"L1", 1252},          {u"WINDOWS-1252", 1252}, {u"UTF-16 (LE)", 1200},
-    {u"UTF-16LE", 1200},   {u"IBM1200", 1200},     {u"IBM-1200", 1200},    {u"UTF-16 (BE)", 1201},
-    {u"UTF-16BE", 1201},   {u"UCS-4 (LE)", 12000}, {u"UCS-4LE", 12000},    {u"UCS-4 (BE)", 12001},
+    {u"UTF-16LE", 1200},   {u"IBM1200", 1200},     {u"IBM-1200", 1200},     {u"UTF-16 (BE)", 1201},
+    {u"UTF-16BE", 1201},   {u"UCS-4 (LE)", 12000}, {u"UCS-4LE", 12000},     {u"UCS-4 (BE)", 12001},
     {u"UCS-4BE", 12001},
 };
 
-const XMLCh* NullIfEmpty(const std::u16string& text) {
+const XMLCh* NullIfEmpty(const std::u16string& text)
+{
     return text.empty() ? nullptr : text.c_str();
 }
 
-std::u16string Qualify(std::u16string_view prefix, std::wstring_view localName) {
+std::u16string Qualify(std::u16string_view prefix, std::wstring_view localName)
+{
     return prefix.empty() ? ToXerces(localName) : std::u16string{prefix} + u':' + ToXerces(localName);
 }
 
-DomElement_t AppendElement(DOMElement& parent, const XMLCh* namespaceUri, const std::u16string& name) {
+DomElement_t AppendElement(DOMElement& parent, const XMLCh* namespaceUri, const std::u16string& name)
+{
     return Guarded([&] {
         DOMElement* child = parent.getOwnerDocument()->createElementNS(namespaceUri, name.c_str());
         parent.appendChild(child);
@@ -43,19 +46,22 @@ DomElement_t AppendElement(DOMElement& parent, const XMLCh* namespaceUri, const 
     });
 }
 
-void SetOnce(DOMElement& element, const XMLCh* namespaceUri, const std::u16string& name, const std::u16string& value) {
+void SetOnce(DOMElement& element, const XMLCh* namespaceUri, const std::u16string& name, const std::u16string& value)
+{
     if (const auto* present = element.getAttributeNode(name.c_str()))
         glo::Assert(View(present->getValue()) == value);
     else
         Guarded([&] { element.setAttributeNS(namespaceUri, name.c_str(), value.c_str()); });
 }
 
-void SetInInstanceNamespace(DOMElement& element, std::wstring_view localName, const std::u16string& value) {
+void SetInInstanceNamespace(DOMElement& element, std::wstring_view localName, const std::u16string& value)
+{
     SetOnce(*element.getOwnerDocument()->getDocumentElement(), XMLUni::fgXMLNSURIName, u"xmlns:xsi", SchemaInstanceUri);
     SetOnce(element, SchemaInstanceUri, Qualify(u"xsi", localName), value);
 }
 
-void ForEachTextPiece(const DOMElement& element, auto&& take) {
+void ForEachTextPiece(const DOMElement& element, auto&& take)
+{
     for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling()) {
         if (node->getNodeType() == DOMNode::TEXT_NODE || node->getNodeType() == DOMNode::CDATA_SECTION_NODE)
             take(FromXerces(node->getNodeValue()));
@@ -63,12 +69,15 @@ void ForEachTextPiece(const DOMElement& element, auto&& take) {
 }
 
 /// Values such as "xsi:type" use prefixes that the serializer cannot see, so a detached copy needs them all.
-void CopyDeclarationsInScope(const DOMElement& source, DOMElement& copy) {
-    for (const DOMNode* outer = source.getParentNode(); outer && outer->getAttributes(); outer = outer->getParentNode()) {
+void CopyDeclarationsInScope(const DOMElement& source, DOMElement& copy)
+{
+    for (const DOMNode* outer = source.getParentNode(); outer && outer->getAttributes();
+         outer = outer->getParentNode()) {
         const auto& attributes = *outer->getAttributes();
         for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
             const DOMNode& attribute = *attributes.item(i);
-            if (View(attribute.getNamespaceURI()) == XMLUni::fgXMLNSURIName && !copy.hasAttribute(attribute.getNodeName()))
+            if (View(attribute.getNamespaceURI()) == XMLUni::fgXMLNSURIName &&
+                !copy.hasAttribute(attribute.getNodeName()))
                 copy.setAttributeNS(XMLUni::fgXMLNSURIName, attribute.getNodeName(), attribute.getNodeValue());
         }
     }
@@ -76,45 +85,54 @@ void CopyDeclarationsInScope(const DOMElement& source, DOMElement& copy) {
 
 } // namespace
 
-xercesc::DOMDocument& Native_t::Of(const DomDocument_t& document) {
+xercesc::DOMDocument& Native_t::Of(const DomDocument_t& document)
+{
     glo::Assert(document.native_ != nullptr);
     return *static_cast<xercesc::DOMDocument*>(document.native_.get());
 }
 
-DomDocument_t Native_t::Adopt(xercesc::DOMDocument* document) {
+DomDocument_t Native_t::Adopt(xercesc::DOMDocument* document)
+{
     DomDocument_t owner;
     owner.native_.reset(document);
     return owner;
 }
 
-DomElement_t::DomElement_t(void* native) : native_(native) {
+DomElement_t::DomElement_t(void* native) : native_(native)
+{
     glo::Assert(native != nullptr);
 }
 
-std::wstring DomElement_t::GetName() const {
+std::wstring DomElement_t::GetName() const
+{
     return FromXerces(Native_t::Of(*this).getNodeName());
 }
 
-std::wstring DomElement_t::GetLocalName() const {
+std::wstring DomElement_t::GetLocalName() const
+{
     return FromXerces(Native_t::Of(*this).getLocalName());
 }
 
-std::wstring DomElement_t::GetNamespaceURI() const {
+std::wstring DomElement_t::GetNamespaceURI() const
+{
     return FromXerces(Native_t::Of(*this).getNamespaceURI());
 }
 
-std::wstring DomElement_t::GetPrefix() const {
+std::wstring DomElement_t::GetPrefix() const
+{
     return FromXerces(Native_t::Of(*this).getPrefix());
 }
 
-std::vector<DomElement_t> DomElement_t::GetChildren() const {
+std::vector<DomElement_t> DomElement_t::GetChildren() const
+{
     std::vector<DomElement_t> children;
     for (auto* child = Native_t::Of(*this).getFirstElementChild(); child; child = child->getNextElementSibling())
         children.push_back(Native_t::Wrap(child));
     return children;
 }
 
-std::wstring DomElement_t::GetText() const {
+std::wstring DomElement_t::GetText() const
+{
     std::wstring text;
     ForEachTextPiece(Native_t::Of(*this), [&](std::wstring piece) {
         if (text.empty())
@@ -125,40 +143,49 @@ std::wstring DomElement_t::GetText() const {
     return text;
 }
 
-DomElement_t DomElement_t::AppendChild(std::wstring_view localName) const {
+DomElement_t DomElement_t::AppendChild(std::wstring_view localName) const
+{
     DOMElement& self = Native_t::Of(*this);
     return AppendElement(self, self.getNamespaceURI(), Qualify(View(self.getPrefix()), localName));
 }
 
 DomElement_t DomElement_t::AppendChild(std::wstring_view namespaceUri, std::wstring_view prefix,
-                                       std::wstring_view localName) const {
-    return AppendElement(Native_t::Of(*this), NullIfEmpty(ToXerces(namespaceUri)), Qualify(ToXerces(prefix), localName));
+                                       std::wstring_view localName) const
+{
+    return AppendElement(Native_t::Of(*this), NullIfEmpty(ToXerces(namespaceUri)),
+                         Qualify(ToXerces(prefix), localName));
 }
 
-void DomElement_t::AppendCopy(DomElement_t source) const {
+void DomElement_t::AppendCopy(DomElement_t source) const
+{
     DOMElement& self = Native_t::Of(*this);
     Guarded([&] { self.appendChild(self.getOwnerDocument()->importNode(&Native_t::Of(source), true)); });
 }
 
-void DomElement_t::AppendText(std::wstring_view text) const {
+void DomElement_t::AppendText(std::wstring_view text) const
+{
     DOMElement& self = Native_t::Of(*this);
     Guarded([&] { self.appendChild(self.getOwnerDocument()->createTextNode(ToXerces(text).c_str())); });
 }
 
-void DomElement_t::SetAttribute(std::wstring_view name, std::wstring_view value) const {
+void DomElement_t::SetAttribute(std::wstring_view name, std::wstring_view value) const
+{
     SetOnce(Native_t::Of(*this), nullptr, ToXerces(name), ToXerces(value));
 }
 
-void DomElement_t::SetInstanceAttribute(std::wstring_view localName, std::wstring_view value) const {
+void DomElement_t::SetInstanceAttribute(std::wstring_view localName, std::wstring_view value) const
+{
     SetInInstanceNamespace(Native_t::Of(*this), localName, ToXerces(value));
 }
 
-void DomElement_t::SetTypeName(std::wstring_view localName) const {
+void DomElement_t::SetTypeName(std::wstring_view localName) const
+{
     DOMElement& self = Native_t::Of(*this);
     SetInInstanceNamespace(self, L"type", Qualify(View(self.getPrefix()), localName));
 }
 
-glo::Optional_t<std::wstring> DomElement_t::GetTypeName() const {
+glo::Optional_t<std::wstring> DomElement_t::GetTypeName() const
+{
     const DOMElement& self = Native_t::Of(*this);
     const auto* attribute = self.getAttributeNodeNS(SchemaInstanceUri, u"type");
     if (!attribute)
@@ -171,7 +198,8 @@ glo::Optional_t<std::wstring> DomElement_t::GetTypeName() const {
     const std::u16string prefix = qualified ? name.substr(0, colon) : u"";
     if (prefix != View(self.getPrefix()) &&
         View(self.lookupNamespaceURI(NullIfEmpty(prefix))) != View(self.getNamespaceURI()))
-        throw ParseException_t{L"Error: type '" + FromXerces(name.c_str()) + L"' is foreign to element '" + GetName() + L"'"};
+        throw ParseException_t{L"Error: type '" + FromXerces(name.c_str()) + L"' is foreign to element '" + GetName() +
+                               L"'"};
     return FromXerces(name.c_str() + (qualified ? colon + 1 : 0));
 }
 
@@ -179,20 +207,24 @@ DomDocument_t::DomDocument_t(std::wstring_view namespaceUri, std::wstring_view p
     : native_(Guarded([&] {
           return GetDomImplementation().createDocument(NullIfEmpty(ToXerces(namespaceUri)),
                                                        Qualify(ToXerces(prefix), localName).c_str(), nullptr);
-      })) {
+      }))
+{
     if (!native_)
         throw ParseException_t{};
 }
 
-void DomDocument_t::Release_t::operator()(void* native) const {
+void DomDocument_t::Release_t::operator()(void* native) const
+{
     static_cast<xercesc::DOMDocument*>(native)->release();
 }
 
-DomElement_t DomDocument_t::GetDocumentElement() const {
+DomElement_t DomDocument_t::GetDocumentElement() const
+{
     return Native_t::Wrap(Native_t::Of(*this).getDocumentElement());
 }
 
-void DomDocument_t::ReplaceDocumentElement(DomElement_t source) {
+void DomDocument_t::ReplaceDocumentElement(DomElement_t source)
+{
     if (!native_)
         *this = DomDocument_t{source.GetNamespaceURI(), source.GetPrefix(), source.GetLocalName()};
     Guarded([&] {
@@ -203,7 +235,8 @@ void DomDocument_t::ReplaceDocumentElement(DomElement_t source) {
     });
 }
 
-glo::Optional_t<glo::CodePage_t> DomDocument_t::GetEncodingCodePage() const {
+glo::Optional_t<glo::CodePage_t> DomDocument_t::GetEncodingCodePage() const
+{
     const XMLCh* declared = Native_t::Of(*this).getXmlEncoding();
     for (const auto& [name, codePage] : EncodingCodePages) {
         if (declared && xercesc::XMLString::compareIStringASCII(declared, name) == 0)
@@ -212,38 +245,44 @@ glo::Optional_t<glo::CodePage_t> DomDocument_t::GetEncodingCodePage() const {
     return {};
 }
 
-glo::Optional_t<DomElement_t> FindChildElement(DomElement_t parent, std::wstring_view localName) {
+glo::Optional_t<DomElement_t> FindChildElement(DomElement_t parent, std::wstring_view localName)
+{
     const auto found = FindChildElements(parent, localName);
     if (found.empty())
         return {};
     return found.front();
 }
 
-std::vector<DomElement_t> FindChildElements(DomElement_t parent, std::wstring_view localName) {
+std::vector<DomElement_t> FindChildElements(DomElement_t parent, std::wstring_view localName)
+{
     const std::u16string name = ToXerces(localName);
     const XMLCh* namespaceUri = Native_t::Of(parent).getNamespaceURI();
     auto children = parent.GetChildren();
     std::erase_if(children, [&](DomElement_t child) {
         const DOMElement& native = Native_t::Of(child);
-        return View(native.getLocalName()) != name || !xercesc::XMLString::equals(native.getNamespaceURI(), namespaceUri);
+        return View(native.getLocalName()) != name ||
+               !xercesc::XMLString::equals(native.getNamespaceURI(), namespaceUri);
     });
     return children;
 }
 
-glo::Optional_t<std::wstring> FindAttribute(DomElement_t element, std::wstring_view name) {
+glo::Optional_t<std::wstring> FindAttribute(DomElement_t element, std::wstring_view name)
+{
     const auto* attribute = Native_t::Of(element).getAttributeNode(ToXerces(name).c_str());
     if (!attribute || !attribute->getSpecified())
         return {};
     return FromXerces(attribute->getValue());
 }
 
-std::vector<std::wstring> ReadTextPieces(DomElement_t element) {
+std::vector<std::wstring> ReadTextPieces(DomElement_t element)
+{
     std::vector<std::wstring> pieces;
     ForEachTextPiece(Native_t::Of(element), [&](std::wstring piece) { pieces.push_back(std::move(piece)); });
     return pieces;
 }
 
-void WriteTextPieces(const std::vector<std::wstring>& pieces, DomElement_t element) {
+void WriteTextPieces(const std::vector<std::wstring>& pieces, DomElement_t element)
+{
     for (const auto& piece : pieces)
         element.AppendText(piece);
 }

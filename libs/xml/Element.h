@@ -71,7 +71,8 @@ struct Extensions_t {
 
     /// The first extension that is a T, or null.
     template <class T>
-    const T* Find() const {
+    const T* Find() const
+    {
         for (const WildcardPtr_t& element : elements) {
             if (const T* found = element.Find<T>())
                 return found;

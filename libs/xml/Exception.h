@@ -20,7 +20,9 @@ GLO_EXCEPTION(SaxException_t, Exception_t);
 class DomException_t : public Exception_t {
 public:
     DomException_t(int code, std::wstring_view message, std::source_location where = std::source_location::current())
-        : Exception_t(message, where), code_(code) {}
+        : Exception_t(message, where), code_(code)
+    {
+    }
 
     /// The exception code of the W3C DOM standard.
     int GetCode() const { return code_; }

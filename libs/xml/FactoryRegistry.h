@@ -39,10 +39,12 @@ private:
 
 /// The registry of one schema, given the classes of its root elements.
 template <class First, class... Others>
-FactoryRegistry_t MakeRegistry(const win::Resource_t& schema) {
+FactoryRegistry_t MakeRegistry(const win::Resource_t& schema)
+{
     FactoryRegistry_t registry;
-    registry.Set(First::GetSchemaNamespace(), schema,
-                 {{std::wstring{First::RootName}, &First::Create}, {std::wstring{Others::RootName}, &Others::Create}...});
+    registry.Set(
+        First::GetSchemaNamespace(), schema,
+        {{std::wstring{First::RootName}, &First::Create}, {std::wstring{Others::RootName}, &Others::Create}...});
     return registry;
 }
 

@@ -21,22 +21,27 @@ public:
     /// Holds nothing, and must be given a value before it is visited or written.
     Holder_t() = default;
     template <OneOf<Types...> T>
-    Holder_t(T element) : element_(std::move(element)) {}
+    Holder_t(T element) : element_(std::move(element))
+    {
+    }
 
     template <OneOf<Types...> T>
-    bool Is() const {
+    bool Is() const
+    {
         return std::any_cast<T>(&element_) != nullptr;
     }
 
     /// Asserts Is<T>().
     template <OneOf<Types...> T>
-    const T& Get() const {
+    const T& Get() const
+    {
         glo::Assert(Is<T>());
         return *std::any_cast<T>(&element_);
     }
 
     template <OneOf<Types...> T>
-    T& Get() {
+    T& Get()
+    {
         return const_cast<T&>(std::as_const(*this).template Get<T>());
     }
 
@@ -45,7 +50,8 @@ public:
 
 private:
     template <class First, class... Others>
-    decltype(auto) VisitAmong(auto& visitor) const {
+    decltype(auto) VisitAmong(auto& visitor) const
+    {
         if constexpr (sizeof...(Others) > 0) {
             if (!Is<First>())
                 return VisitAmong<Others...>(visitor);

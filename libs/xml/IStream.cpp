@@ -11,24 +11,30 @@
 namespace xml {
 
 IStream_t::IStream_t(std::wstring name, FactoryRegistry_t registry)
-    : name_(std::move(name)), registry_(std::move(registry)) {}
+    : name_(std::move(name)), registry_(std::move(registry))
+{
+}
 
-void IStream_t::SetRegistry(FactoryRegistry_t registry) {
+void IStream_t::SetRegistry(FactoryRegistry_t registry)
+{
     registry_ = std::move(registry);
 }
 
-void IStream_t::AddFactories(const FactoryRegistry_t& registry) {
+void IStream_t::AddFactories(const FactoryRegistry_t& registry)
+{
     registry_.Merge(registry);
 }
 
-WildcardPtr_t IStream_t::ReadRoot(glo::Optional_t<glo::CodePage_t>& codePage) const {
+WildcardPtr_t IStream_t::ReadRoot(glo::Optional_t<glo::CodePage_t>& codePage) const
+{
     const Reader_t reader{*this};
     WildcardPtr_t root = CreateWildcard(reader.GetDocumentElement());
     codePage = reader.GetEncodingCodePage();
     return root;
 }
 
-WildcardPtr_t IStream_t::CreateWildcard(DomElement_t element) const {
+WildcardPtr_t IStream_t::CreateWildcard(DomElement_t element) const
+{
     if (const WildcardFactory_t create = registry_.Find(element.GetNamespaceURI(), element.GetLocalName()))
         return create(element, *this);
     if (keepsUnknown_)
@@ -37,20 +43,28 @@ WildcardPtr_t IStream_t::CreateWildcard(DomElement_t element) const {
 }
 
 IFileStream_t::IFileStream_t(std::wstring path, FactoryRegistry_t registry)
-    : IStream_t(std::move(path), std::move(registry)) {}
+    : IStream_t(std::move(path), std::move(registry))
+{
+}
 
-std::unique_ptr<std::istream> IFileStream_t::Open() const {
+std::unique_ptr<std::istream> IFileStream_t::Open() const
+{
     return std::make_unique<std::ifstream>(win::ToSystemPath(GetName()), std::ios::binary);
 }
 
 IStringStream_t::IStringStream_t(std::string bytes, FactoryRegistry_t registry)
-    : IStream_t(L"String Stream", std::move(registry)), bytes_(std::move(bytes)) {}
+    : IStream_t(L"String Stream", std::move(registry)), bytes_(std::move(bytes))
+{
+}
 
-std::unique_ptr<std::istream> IStringStream_t::Open() const {
+std::unique_ptr<std::istream> IStringStream_t::Open() const
+{
     return std::make_unique<std::istringstream>(bytes_);
 }
 
 IResourceStream_t::IResourceStream_t(const win::Resource_t& resource)
-    : IStringStream_t(std::string{glo::AsText(win::LoadCustomResource(resource))}) {}
+    : IStringStream_t(std::string{glo::AsText(win::LoadCustomResource(resource))})
+{
+}
 
 } // namespace xml

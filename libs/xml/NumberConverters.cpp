@@ -13,7 +13,8 @@ namespace {
 constexpr int Decimals = 7;
 
 /// The text as from_chars takes it: narrow, and without leading white space or "+".
-std::string NumberText(std::wstring_view text) {
+std::string NumberText(std::wstring_view text)
+{
     text.remove_prefix(std::min(text.find_first_not_of(L" \t\r\n"), text.size()));
     if (text.starts_with(L'+'))
         text.remove_prefix(1);
@@ -21,7 +22,8 @@ std::string NumberText(std::wstring_view text) {
 }
 
 template <class Real>
-Real ReadReal(std::wstring_view text) {
+Real ReadReal(std::wstring_view text)
+{
     const std::string number = NumberText(text);
     Real value = 0;
     if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc::result_out_of_range)
@@ -35,7 +37,8 @@ Real ReadReal(std::wstring_view text) {
 
 } // namespace
 
-std::wstring FormatDecimal(double value) {
+std::wstring FormatDecimal(double value)
+{
     if (std::isnan(value))
         return L"NaN";
     if (std::isinf(value))
@@ -44,12 +47,14 @@ std::wstring FormatDecimal(double value) {
 }
 
 template <class Value, class Read>
-std::wstring IntegerConverter_t<Value, Read>::ToString(Value value) {
+std::wstring IntegerConverter_t<Value, Read>::ToString(Value value)
+{
     return std::to_wstring(value);
 }
 
 template <class Value, class Read>
-Value IntegerConverter_t<Value, Read>::FromString(std::wstring_view text) {
+Value IntegerConverter_t<Value, Read>::FromString(std::wstring_view text)
+{
     using Limits_t = std::numeric_limits<Read>;
     const std::string number = NumberText(text);
     std::int64_t value = 0;
@@ -64,11 +69,13 @@ template struct IntegerConverter_t<std::uint16_t>;
 template struct IntegerConverter_t<std::uint32_t>;
 template struct IntegerConverter_t<std::int32_t>;
 
-double decimalConverter_t::FromString(std::wstring_view text) {
+double decimalConverter_t::FromString(std::wstring_view text)
+{
     return ReadReal<double>(text);
 }
 
-float floatConverter_t::FromString(std::wstring_view text) {
+float floatConverter_t::FromString(std::wstring_view text)
+{
     return ReadReal<float>(text);
 }
 

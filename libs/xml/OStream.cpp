@@ -9,7 +9,8 @@ namespace xml {
 
 OFileStream_t::OFileStream_t(std::wstring path) : path_(std::move(path)) {}
 
-void OFileStream_t::Write(std::string_view document) {
+void OFileStream_t::Write(std::string_view document)
+{
     try {
         win::WriteFileSafely(path_, document);
     } catch (const glo::Exception_t& error) {

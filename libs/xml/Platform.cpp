@@ -8,7 +8,8 @@
 
 namespace xml {
 
-void EnsurePlatform() {
+void EnsurePlatform()
+{
     static std::once_flag started;
     std::call_once(started, [] { Guarded([] { xercesc::XMLPlatformUtils::Initialize("en_US"); }); });
 }

@@ -9,7 +9,8 @@ namespace xml {
 
 Reader_t::Reader_t(const IStream_t& stream) : Reader_t(stream, stream.GetRegistry().GetSchemas()) {}
 
-Reader_t::Reader_t(const IStream_t& stream, const SchemaList_t& schemas) {
+Reader_t::Reader_t(const IStream_t& stream, const SchemaList_t& schemas)
+{
     EnsurePlatform();
     document_ = Guarded([&] {
         LSParser_t parser{schemas.empty() ? nullptr : &GetGrammarPool(schemas)};

@@ -1,7 +1,7 @@
 #include "xml/SchemaBuiltIn.h"
 
-#include "glo/Exception.h"
 #include "glo/Encoding.h"
+#include "glo/Exception.h"
 #include "xml/Platform.h"
 #include "xml/impl/Xerces.h"
 
@@ -9,7 +9,8 @@
 
 namespace xml {
 
-bool MatchesPattern(std::wstring_view value, std::wstring_view pattern) {
+bool MatchesPattern(std::wstring_view value, std::wstring_view pattern)
+{
     EnsurePlatform();
     return Guarded([&] {
         const xercesc::RegularExpression expression{glo::ToUtf16(pattern).c_str(), u"X"};
@@ -17,18 +18,21 @@ bool MatchesPattern(std::wstring_view value, std::wstring_view pattern) {
     });
 }
 
-std::size_t SchemaLength(std::wstring_view text) {
+std::size_t SchemaLength(std::wstring_view text)
+{
     return glo::ToUtf16(text).size();
 }
 
-std::wstring CutToLength(std::wstring_view text, std::size_t length) {
+std::wstring CutToLength(std::wstring_view text, std::size_t length)
+{
     text = text.substr(0, length);
     while (SchemaLength(text) > length)
         text.remove_suffix(1);
     return std::wstring{text};
 }
 
-void CheckFacets(bool hold) {
+void CheckFacets(bool hold)
+{
     if (!hold)
         throw glo::OutOfRange_t{};
 }

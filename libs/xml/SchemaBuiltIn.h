@@ -39,7 +39,8 @@ public:
 
     static bool Allows([[maybe_unused]] const Value_t& value) { return (Facets::Allows(value) && ...); }
 
-    static SchemaBuiltIn_t Unchecked(Value_t value) {
+    static SchemaBuiltIn_t Unchecked(Value_t value)
+    {
         SchemaBuiltIn_t result;
         result.value_ = std::move(value);
         return result;

@@ -17,7 +17,8 @@ class FieldReader_t {
 public:
     explicit FieldReader_t(std::wstring_view text) : text_(text), rest_(text) { SkipAll(L" \t\r\n"); }
 
-    std::uint16_t Number() {
+    std::uint16_t Number()
+    {
         const std::wstring_view digits = SkipAll(Digits);
         const std::uint32_t number = unsignedIntConverter_t::FromString(digits);
         if (digits.empty() || number > std::numeric_limits<std::uint16_t>::max())
@@ -25,19 +26,22 @@ public:
         return static_cast<std::uint16_t>(number);
     }
 
-    std::uint16_t NumberBefore(wchar_t separator) {
+    std::uint16_t NumberBefore(wchar_t separator)
+    {
         const std::uint16_t number = Number();
         if (!Skip(separator))
             Fail();
         return number;
     }
 
-    void SkipFraction() {
+    void SkipFraction()
+    {
         if (Skip(L'.'))
             SkipAll(Digits);
     }
 
-    glo::TimeSpan_t UtcOffset() {
+    glo::TimeSpan_t UtcOffset()
+    {
         if (Skip(L'Z'))
             return {};
         const bool west = Skip(L'-');
@@ -48,20 +52,23 @@ public:
         return glo::TimeSpan_t{west ? -seconds : seconds};
     }
 
-    [[noreturn]] void Fail() const {
+    [[noreturn]] void Fail() const
+    {
         throw ParseException_t{L"Error: '" + std::wstring{text_} + L"' is not a supported date or time"};
     }
 
 private:
     static constexpr std::wstring_view Digits = L"0123456789";
 
-    bool Skip(wchar_t character) {
+    bool Skip(wchar_t character)
+    {
         const bool found = rest_.starts_with(character);
         rest_.remove_prefix(found ? 1 : 0);
         return found;
     }
 
-    std::wstring_view SkipAll(std::wstring_view characters) {
+    std::wstring_view SkipAll(std::wstring_view characters)
+    {
         const std::wstring_view skipped = rest_.substr(0, rest_.find_first_not_of(characters));
         rest_.remove_prefix(skipped.size());
         return skipped;
@@ -73,18 +80,21 @@ private:
 
 } // namespace
 
-std::wstring dateConverter_t::ToString(const glo::Date_t& value) {
+std::wstring dateConverter_t::ToString(const glo::Date_t& value)
+{
     return fmt::format(L"{:04}-{:02}-{:02}", value.GetYear(), value.GetMonth(), value.GetDay());
 }
 
-glo::Date_t dateConverter_t::FromString(std::wstring_view text) {
+glo::Date_t dateConverter_t::FromString(std::wstring_view text)
+{
     FieldReader_t fields{text};
     const auto year = fields.NumberBefore(L'-');
     const auto month = fields.NumberBefore(L'-');
     return glo::Date_t{year, month, fields.Number()};
 }
 
-glo::Time_t dateTimeConverter_t::FromString(std::wstring_view text) {
+glo::Time_t dateTimeConverter_t::FromString(std::wstring_view text)
+{
     FieldReader_t fields{text};
     const auto year = fields.NumberBefore(L'-');
     const auto month = fields.NumberBefore(L'-');

@@ -6,7 +6,8 @@
 
 namespace xml {
 
-void Wildcard_t::WriteDocument(OStream_t& stream) const {
+void Wildcard_t::WriteDocument(OStream_t& stream) const
+{
     const DomDocument_t document{NamespaceURI(), prefix_, ElementName()};
     SchemaLocations_t locations;
     locations.Add(NamespaceURI(), schemaLocation_);
@@ -15,12 +16,14 @@ void Wildcard_t::WriteDocument(OStream_t& stream) const {
     Writer_t{}.Write(stream, document);
 }
 
-void Wildcard_t::Write(DomElement_t parent, SchemaLocations_t& locations) const {
+void Wildcard_t::Write(DomElement_t parent, SchemaLocations_t& locations) const
+{
     locations.Add(NamespaceURI(), schemaLocation_);
     WriteContent(parent.AppendChild(NamespaceURI(), prefix_, ElementName()), locations);
 }
 
-void WildcardPtr_t::Read(const IStream_t& stream) {
+void WildcardPtr_t::Read(const IStream_t& stream)
+{
     glo::Optional_t<glo::CodePage_t> codePage;
     *this = stream.ReadRoot(codePage);
 }

@@ -56,25 +56,29 @@ public:
 
     /// The element, when one is held and it is a T; else null.
     template <class T>
-    T* Find() const {
+    T* Find() const
+    {
         return dynamic_cast<T*>(Get());
     }
 
     template <class T>
-    bool Is() const {
+    bool Is() const
+    {
         return Find<T>() != nullptr;
     }
 
     /// Asserts Is<T>().
     template <class T>
-    T& Get() const {
+    T& Get() const
+    {
         glo::Assert(Is<T>());
         return *Find<T>();
     }
 
     /// A copy of the element, when it is a T.
     template <class T>
-    glo::Optional_t<T> Copy() const {
+    glo::Optional_t<T> Copy() const
+    {
         if (!Is<T>())
             return {};
         return Get<T>();
@@ -82,7 +86,8 @@ public:
 };
 
 template <class T>
-WildcardPtr_t MakeWildcard(T element) {
+WildcardPtr_t MakeWildcard(T element)
+{
     return WildcardPtr_t{new T(std::move(element))};
 }
 

@@ -12,7 +12,8 @@ namespace {
 
 using xercesc::XMLUni;
 
-void Configure(xercesc::DOMConfiguration& configuration, xercesc::DOMErrorHandler& errors) {
+void Configure(xercesc::DOMConfiguration& configuration, xercesc::DOMErrorHandler& errors)
+{
     configuration.setParameter(XMLUni::fgDOMErrorHandler, &errors);
     configuration.setParameter(XMLUni::fgDOMWRTSplitCdataSections, false);
     configuration.setParameter(XMLUni::fgDOMWRTDiscardDefaultContent, false);
@@ -22,7 +23,8 @@ void Configure(xercesc::DOMConfiguration& configuration, xercesc::DOMErrorHandle
 
 } // namespace
 
-void Writer_t::Write(OStream_t& stream, const DomDocument_t& document) const {
+void Writer_t::Write(OStream_t& stream, const DomDocument_t& document) const
+{
     auto& implementation = GetDomImplementation();
     Guarded([&] {
         DomErrorHandler_t errors;
@@ -40,12 +42,14 @@ void Writer_t::Write(OStream_t& stream, const DomDocument_t& document) const {
     });
 }
 
-void SchemaLocations_t::Add(std::wstring_view namespaceUri, const std::wstring& location) {
+void SchemaLocations_t::Add(std::wstring_view namespaceUri, const std::wstring& location)
+{
     if (!location.empty())
         locations_[std::wstring{namespaceUri}] = location;
 }
 
-void SchemaLocations_t::WriteTo(DomElement_t element) const {
+void SchemaLocations_t::WriteTo(DomElement_t element) const
+{
     std::wstring pairs;
     for (const auto& [namespaceUri, location] : locations_) {
         if (namespaceUri.empty())

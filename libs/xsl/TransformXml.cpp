@@ -16,14 +16,16 @@
 namespace xsl {
 namespace {
 
-void EnsureTransformer() {
+void EnsureTransformer()
+{
     xml::EnsurePlatform();
     static std::once_flag started;
     std::call_once(started, [] { xalanc::XalanTransformer::initialize(); });
 }
 
 /// Xalan's own parser follows external entities and knows no limits, so it only gets bytes that ours has accepted.
-std::istringstream ReadVetted(const std::wstring& path) {
+std::istringstream ReadVetted(const std::wstring& path)
+{
     std::ostringstream bytes;
     bytes << xml::IFileStream_t{path}.Open()->rdbuf();
     const xml::Reader_t accepted{xml::IStringStream_t{bytes.str()}};
@@ -31,7 +33,8 @@ std::istringstream ReadVetted(const std::wstring& path) {
 }
 
 /// Xalan gets streams because it would take a path for a URI.
-std::string Transform(std::istream& input, std::istream& stylesheet) {
+std::string Transform(std::istream& input, std::istream& stylesheet)
+{
     EnsureTransformer();
     xalanc::XalanTransformer transformer;
     transformer.setWarningStream(nullptr);
@@ -46,7 +49,8 @@ std::string Transform(std::istream& input, std::istream& stylesheet) {
 
 } // namespace
 
-void TransformXml(const std::wstring& inputPath, const std::wstring& outputPath, const win::Resource_t& stylesheet) {
+void TransformXml(const std::wstring& inputPath, const std::wstring& outputPath, const win::Resource_t& stylesheet)
+{
     const xml::IResourceStream_t rules{stylesheet};
     try {
         std::istringstream input = ReadVetted(inputPath);

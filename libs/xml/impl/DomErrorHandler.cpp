@@ -4,7 +4,8 @@
 
 namespace xml {
 
-bool DomErrorHandler_t::handleError(const xercesc::DOMError& error) {
+bool DomErrorHandler_t::handleError(const xercesc::DOMError& error)
+{
     if (error.getSeverity() == xercesc::DOMError::DOM_SEVERITY_WARNING)
         return true;
 
@@ -16,7 +17,8 @@ bool DomErrorHandler_t::handleError(const xercesc::DOMError& error) {
     return false;
 }
 
-std::wstring DescribePosition(const XMLCh* document, std::uint64_t line, std::uint64_t column) {
+std::wstring DescribePosition(const XMLCh* document, std::uint64_t line, std::uint64_t column)
+{
     if (View(document).empty())
         return {};
     return L"\nFile Path: " + FromXerces(document) + L", line: " + std::to_wstring(line) + L", char: " +

@@ -14,7 +14,8 @@ namespace {
 
 using PoolPtr_t = std::unique_ptr<xercesc::XMLGrammarPool>;
 
-PoolPtr_t Compile(const SchemaList_t& schemas) {
+PoolPtr_t Compile(const SchemaList_t& schemas)
+{
     PoolPtr_t pool = std::make_unique<xercesc::XMLGrammarPoolImpl>();
     for (const auto& [namespaceUri, schema] : schemas)
         LSParser_t{pool.get()}.LoadSchema(schema);
@@ -24,7 +25,8 @@ PoolPtr_t Compile(const SchemaList_t& schemas) {
 
 } // namespace
 
-xercesc::XMLGrammarPool& GetGrammarPool(const SchemaList_t& schemas) {
+xercesc::XMLGrammarPool& GetGrammarPool(const SchemaList_t& schemas)
+{
     // Never destroyed: a worker thread may still be parsing while the process ends.
     static auto& pools = *new std::map<std::string, PoolPtr_t>;
     static std::mutex mutex;

@@ -24,12 +24,15 @@ constexpr XMLSize_t MaxEntityExpansions = 100;
 class ByteStream_t : public xercesc::BinInputStream {
 public:
     ByteStream_t(std::unique_ptr<std::istream> bytes, std::wstring name)
-        : bytes_(std::move(bytes)), name_(std::move(name)) {}
+        : bytes_(std::move(bytes)), name_(std::move(name))
+    {
+    }
 
     XMLFilePos curPos() const override { return position_; }
     const XMLCh* getContentType() const override { return nullptr; }
 
-    XMLSize_t readBytes(XMLByte* buffer, XMLSize_t size) override {
+    XMLSize_t readBytes(XMLByte* buffer, XMLSize_t size) override
+    {
         bytes_->read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(size));
         if (bytes_->bad())
             throw Exception_t{L"Error in document: '" + name_ + L"'\nException message is: unable to read data"};
@@ -48,9 +51,12 @@ private:
 class StreamSource_t : public xercesc::InputSource {
 public:
     StreamSource_t(const IStream_t& stream, const std::wstring& name)
-        : InputSource(ToXerces(name).c_str()), bytes_(stream.Open()) {}
+        : InputSource(ToXerces(name).c_str()), bytes_(stream.Open())
+    {
+    }
 
-    xercesc::BinInputStream* makeStream() const override {
+    xercesc::BinInputStream* makeStream() const override
+    {
         return bytes_ && *bytes_ ? new ByteStream_t{std::move(bytes_), FromXerces(getSystemId())} : nullptr;
     }
 
@@ -65,26 +71,30 @@ public:
     xercesc::BinInputStream* makeStream() const override { return nullptr; }
 };
 
-xercesc::InputSource* OpenSchema(const win::Resource_t& schema) {
+xercesc::InputSource* OpenSchema(const win::Resource_t& schema)
+{
     return new StreamSource_t{IResourceStream_t{schema}, glo::FromUtf8(schema.path)};
 }
 
 } // namespace
 
 xercesc::DOMLSInput* LSResourceResolver_t::resolveResource(const XMLCh*, const XMLCh*, const XMLCh*,
-                                                           const XMLCh* systemId, const XMLCh*) {
+                                                           const XMLCh* systemId, const XMLCh*)
+{
     if (!schema_ || !systemId)
         return new xercesc::Wrapper4InputSource{new EmptyInputSource_t{systemId}};
 
     const std::string_view includer = schema_->path;
-    const std::string path = std::string{includer.substr(0, includer.rfind('/') + 1)} + glo::ToUtf8(FromXerces(systemId));
+    const std::string path =
+        std::string{includer.substr(0, includer.rfind('/') + 1)} + glo::ToUtf8(FromXerces(systemId));
     win::Resource_t included = *schema_;
     included.path = path;
     return new xercesc::Wrapper4InputSource{OpenSchema(included)};
 }
 
 LSParser_t::LSParser_t(xercesc::XMLGrammarPool* grammars)
-    : DOMLSParserImpl(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, grammars) {
+    : DOMLSParserImpl(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, grammars)
+{
     limits_.setEntityExpansionLimit(MaxEntityExpansions);
     setParameter(XMLUni::fgXercesSecurityManager, &limits_);
     setParameter(XMLUni::fgDOMErrorHandler, static_cast<xercesc::DOMErrorHandler*>(&errors_));
@@ -97,7 +107,8 @@ LSParser_t::LSParser_t(xercesc::XMLGrammarPool* grammars)
     setParameter(XMLUni::fgDOMEntities, false);
 }
 
-void LSParser_t::LoadSchema(const win::Resource_t& schema) {
+void LSParser_t::LoadSchema(const win::Resource_t& schema)
+{
     setParameter(XMLUni::fgXercesSchema, true);
     setParameter(XMLUni::fgXercesSchemaFullChecking, true);
     setParameter(XMLUni::fgDOMValidate, true);
@@ -108,7 +119,8 @@ void LSParser_t::LoadSchema(const win::Resource_t& schema) {
         throw SaxException_t{L"Sax Exception message is: " + errors_.GetText()};
 }
 
-void LSParser_t::EnableSchemaValidation(const SchemaList_t& schemas) {
+void LSParser_t::EnableSchemaValidation(const SchemaList_t& schemas)
+{
     setParameter(XMLUni::fgDOMValidate, true);
     setParameter(XMLUni::fgXercesSchema, true);
     setParameter(XMLUni::fgXercesSkipDTDValidation, true);
@@ -119,7 +131,8 @@ void LSParser_t::EnableSchemaValidation(const SchemaList_t& schemas) {
         setParameter(XMLUni::fgXercesSchemaExternalNoNameSpaceSchemaLocation, u"");
 }
 
-DomDocument_t LSParser_t::Parse(const IStream_t& stream) {
+DomDocument_t LSParser_t::Parse(const IStream_t& stream)
+{
     const xercesc::Wrapper4InputSource input{new StreamSource_t{stream, stream.GetName()}};
     try {
         DOMLSParserImpl::parse(&input);
@@ -134,7 +147,8 @@ DomDocument_t LSParser_t::Parse(const IStream_t& stream) {
 
 void LSParser_t::startElement(const xercesc::XMLElementDecl& declaration, unsigned int uriId, const XMLCh* prefix,
                               const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t attributeCount,
-                              bool isEmpty, bool isRoot) {
+                              bool isEmpty, bool isRoot)
+{
     if (++depth_ > MaxNestingDepth) {
         const xercesc::Locator& at = *getScanner()->getLocator();
         throw ParseException_t{L"Fatal Error: " +
@@ -145,7 +159,8 @@ void LSParser_t::startElement(const xercesc::XMLElementDecl& declaration, unsign
 }
 
 void LSParser_t::endElement(const xercesc::XMLElementDecl& declaration, unsigned int uriId, bool isRoot,
-                            const XMLCh* prefix) {
+                            const XMLCh* prefix)
+{
     --depth_;
     DOMLSParserImpl::endElement(declaration, uriId, isRoot, prefix);
 }

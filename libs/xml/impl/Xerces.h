@@ -18,7 +18,8 @@ namespace xml {
 inline constexpr char16_t SchemaInstanceUri[] = u"http://www.w3.org/2001/XMLSchema-instance";
 
 /// Xerces gives a null pointer for "no text"; that is the empty view.
-inline std::u16string_view View(const XMLCh* text) {
+inline std::u16string_view View(const XMLCh* text)
+{
     return text ? std::u16string_view{text} : std::u16string_view{};
 }
 
@@ -50,7 +51,8 @@ xercesc::DOMImplementation& GetDomImplementation();
 [[noreturn]] void ThrowSaxException(const xercesc::SAXException& error, std::source_location where);
 
 /// Runs calls into Xerces and turns its exceptions into ours.
-decltype(auto) Guarded(auto&& calls, std::source_location where = std::source_location::current()) {
+decltype(auto) Guarded(auto&& calls, std::source_location where = std::source_location::current())
+{
     try {
         return calls();
     } catch (const xercesc::DOMException& error) {

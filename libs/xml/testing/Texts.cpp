@@ -14,7 +14,8 @@
 namespace xml::testing {
 namespace {
 
-std::set<std::wstring> PlainAttributes(DomElement_t element) {
+std::set<std::wstring> PlainAttributes(DomElement_t element)
+{
     std::set<std::wstring> found;
     const auto& attributes = *Native_t::Of(element).getAttributes();
     for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
@@ -25,8 +26,10 @@ std::set<std::wstring> PlainAttributes(DomElement_t element) {
     return found;
 }
 
-void AppendOutline(DomElement_t element, const std::wstring& indent, std::wstring& outline) {
-    outline += indent + element.GetLocalName() + L" {" + element.GetNamespaceURI() + L"} " + element.GetTypeName().GetOr({});
+void AppendOutline(DomElement_t element, const std::wstring& indent, std::wstring& outline)
+{
+    outline +=
+        indent + element.GetLocalName() + L" {" + element.GetNamespaceURI() + L"} " + element.GetTypeName().GetOr({});
     for (const auto& attribute : PlainAttributes(element))
         outline += L" " + attribute;
     const auto children = element.GetChildren();
@@ -37,19 +40,22 @@ void AppendOutline(DomElement_t element, const std::wstring& indent, std::wstrin
 
 } // namespace
 
-WildcardPtr_t Read(std::string text, const FactoryRegistry_t& registry) {
+WildcardPtr_t Read(std::string text, const FactoryRegistry_t& registry)
+{
     WildcardPtr_t root;
     root.Read(IStringStream_t{std::move(text), registry});
     return root;
 }
 
-std::string Write(const Wildcard_t& root) {
+std::string Write(const Wildcard_t& root)
+{
     OStringStream_t stream;
     root.WriteDocument(stream);
     return stream.GetText();
 }
 
-std::string ParseErrorOf(std::string text, const FactoryRegistry_t& registry) {
+std::string ParseErrorOf(std::string text, const FactoryRegistry_t& registry)
+{
     try {
         Read(std::move(text), registry);
         return {};
@@ -58,13 +64,15 @@ std::string ParseErrorOf(std::string text, const FactoryRegistry_t& registry) {
     }
 }
 
-std::string Outline(std::string text) {
+std::string Outline(std::string text)
+{
     std::wstring outline;
     AppendOutline(Reader_t{IStringStream_t{std::move(text)}}.GetDocumentElement(), {}, outline);
     return glo::ToUtf8(outline);
 }
 
-std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+std::string Replaced(std::string text, std::string_view from, std::string_view to)
+{
     const auto at = text.find(from);
     glo::Assert(at != std::string::npos);
     return text.replace(at, from.size(), to);
