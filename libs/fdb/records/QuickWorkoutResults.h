@@ -1,0 +1,9 @@
+#pragma once
+
+#include "ftx/QuickWorkout.h"
+
+namespace fdb {
+
+using QuickWorkoutResults_t = ftx::QuickWorkout_t;
+
+} // namespace fdb

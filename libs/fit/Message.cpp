@@ -1,0 +1,77 @@
+#include "fit/Message.h"
+
+#include "fit/Text.h"
+#include "glo/Assert.h"
+#include "glo/Encoding.h"
+
+#include <algorithm>
+
+namespace fit {
+
+namespace {
+
+auto Locate(auto& message, const BytesField_t& field)
+{
+    const std::size_t size = field.definition.GetSize();
+    glo::Assert(field.message == message.number && field.offset + size <= message.data.size());
+    return std::span{message.data}.subspan(field.offset, size);
+}
+
+std::string_view CutUtf8(std::string_view text, std::size_t maxBytes)
+{
+    const auto continuesCharacter = [](char byte) { return (byte & 0xC0) == 0x80; };
+    while (maxBytes > 0 && maxBytes < text.size() && continuesCharacter(text[maxBytes]))
+        --maxBytes;
+    return text.substr(0, maxBytes);
+}
+
+} // namespace
+
+Message_t::Message_t(MessageNumber_t messageNumber) : number(messageNumber), data(GetMessageSize(messageNumber))
+{
+    glo::Assert(IsDefinitionSupported(FindMessageDefinition(number), data));
+}
+
+Message_t::Message_t(MessageNumber_t messageNumber, glo::ByteView_t bytes)
+    : number(messageNumber), data(bytes.begin(), bytes.end())
+{
+}
+
+std::wstring Message_t::GetText(const TextField_t& field) const
+{
+    return ToWideString(GetNarrowText(field));
+}
+
+Message_t& Message_t::SetText(const TextField_t& field, std::wstring_view text, Terminator_t terminator)
+{
+    const std::span bytes = GetWritableBytes(field);
+    const std::size_t room = terminator == Terminator_t::Required ? bytes.size() - 1 : bytes.size();
+    const std::string narrow = glo::ToNarrow(text, GetStringCodePage());
+    std::ranges::fill(bytes, 0);
+    std::ranges::copy(CutUtf8(narrow, room), bytes.begin());
+    return *this;
+}
+
+glo::ByteView_t Message_t::GetBytes(const BytesField_t& field) const
+{
+    return Locate(*this, field);
+}
+
+std::string Message_t::GetNarrowText(const BytesField_t& field) const
+{
+    const std::span bytes = GetBytes(field);
+    return {bytes.begin(), std::ranges::find(bytes, 0)};
+}
+
+std::span<std::uint8_t> Message_t::GetWritableBytes(const BytesField_t& field)
+{
+    return Locate(*this, field);
+}
+
+Message_t& Message_t::SetBits(const BytesField_t& field, std::uint64_t bits)
+{
+    StoreLittleEndian(bits, GetWritableBytes(field));
+    return *this;
+}
+
+} // namespace fit

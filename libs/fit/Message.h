@@ -1,0 +1,76 @@
+#pragma once
+
+#include "fit/codec/LittleEndian.h"
+#include "fit/profile/Field.h"
+#include "glo/Bytes.h"
+#include "glo/Optional.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace fit {
+
+/// Whether a text may take the last byte of its field, or leaves that for a zero.
+enum class Terminator_t { Required, Optional };
+
+/// One message in the layout of the profile. Name its fields with the constants of "fit/profile/Fields.h";
+/// using a field of another message fails an assertion.
+struct Message_t {
+    /// With every field absent. The profile must have the number.
+    explicit Message_t(MessageNumber_t messageNumber);
+    Message_t(MessageNumber_t messageNumber, glo::ByteView_t bytes);
+
+    /// Empty when the field holds its invalid value.
+    template <typename T>
+    glo::Optional_t<T> Get(const Field_t<T>& field) const
+    {
+        const std::uint64_t bits = LoadLittleEndian(GetBytes(field));
+        if (bits == GetTraits(field.definition.type).invalidBits)
+            return {};
+        return static_cast<T>(bits);
+    }
+
+    /// What the field holds, even if that is its invalid value.
+    template <typename T>
+    T GetRaw(const Field_t<T>& field) const
+    {
+        return static_cast<T>(LoadLittleEndian(GetBytes(field)));
+    }
+
+    template <typename T>
+    Message_t& Set(const Field_t<T>& field, std::type_identity_t<T> value)
+    {
+        return SetBits(field, static_cast<std::uint64_t>(value));
+    }
+
+    /// An empty value makes the field absent.
+    template <typename T>
+    Message_t& SetOptional(const Field_t<T>& field, const glo::Optional_t<std::type_identity_t<T>>& value)
+    {
+        return value ? Set(field, *value) : SetBits(field, GetTraits(field.definition.type).invalidBits);
+    }
+
+    /// Empty when the field is absent.
+    std::wstring GetText(const TextField_t& field) const;
+    /// A text that is too long is cut between two characters.
+    Message_t& SetText(const TextField_t& field, std::wstring_view text,
+                       Terminator_t terminator = Terminator_t::Required);
+
+    glo::ByteView_t GetBytes(const BytesField_t& field) const;
+    /// The bytes before the first zero, or all when there is none.
+    std::string GetNarrowText(const BytesField_t& field) const;
+
+    bool operator==(const Message_t&) const = default;
+
+    MessageNumber_t number;
+    glo::Bytes_t data;
+
+private:
+    std::span<std::uint8_t> GetWritableBytes(const BytesField_t& field);
+    Message_t& SetBits(const BytesField_t& field, std::uint64_t bits);
+};
+
+} // namespace fit

@@ -1,0 +1,208 @@
+#include "fit/MessageParser.h"
+
+#include "bin/istream.h"
+#include "bin/ostream.h"
+#include "fit/Exception.h"
+#include "fit/Time.h"
+#include "fit/codec/Decoder.h"
+#include "fit/codec/Encoder.h"
+#include "fit/codec/Format.h"
+#include "fit/profile/Fields.h"
+#include "ioa/UnitTime.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace fit {
+
+namespace {
+
+/// The device type of each device index. As in GetDeviceInfo, the first message about a device counts.
+using DeviceTypes_t = std::map<std::uint8_t, glo::Optional_t<DeviceType_t>>;
+
+constexpr std::pair<DataKind_t, Field_t<std::uint8_t>> SourceFields[] = {
+    {DataKind_t::Distance, data_source::DistanceDevice},   {DataKind_t::Speed, data_source::SpeedDevice},
+    {DataKind_t::Cadence, data_source::CadenceDevice},     {DataKind_t::Altitude, data_source::AltitudeDevice},
+    {DataKind_t::HeartRate, data_source::HeartRateDevice},
+};
+
+template <typename Predicate_t>
+glo::Optional_t<Message_t> FindFirst(const std::vector<Message_t>& messages, MessageNumber_t number,
+                                     Predicate_t isWanted)
+{
+    for (const Message_t& message : messages) {
+        if (message.number == number && isWanted(message))
+            return message;
+    }
+    return {};
+}
+
+template <typename T>
+glo::Optional_t<Message_t> FindFirstWith(const std::vector<Message_t>& messages, const Field_t<T>& field)
+{
+    return FindFirst(messages, field.message, [&](const Message_t& message) { return message.Get(field).IsPresent(); });
+}
+
+template <typename T>
+T GetInForce(const std::map<glo::Time_t, T>& timeline, glo::Time_t time, const T& beforeFirst)
+{
+    const auto next = timeline.upper_bound(time);
+    return next == timeline.begin() ? beforeFirst : std::prev(next)->second;
+}
+
+DeviceTypes_t CollectDeviceTypes(const std::vector<Message_t>& messages)
+{
+    DeviceTypes_t types;
+    for (const Message_t& message : messages) {
+        if (message.number != MessageNumber_t::DeviceInfo)
+            continue;
+        if (const auto index = message.Get(device_info::DeviceIndex))
+            types.try_emplace(*index, message.Get(device_info::DeviceType));
+    }
+    return types;
+}
+
+SourceDeviceTypes_t ResolveSources(const Message_t& dataSource, const DeviceTypes_t& deviceTypes)
+{
+    SourceDeviceTypes_t sources;
+    for (const auto& [kind, field] : SourceFields) {
+        const auto device = deviceTypes.find(dataSource.GetRaw(field));
+        if (device != deviceTypes.end() && device->second)
+            sources.emplace(kind, *device->second);
+    }
+    return sources;
+}
+
+glo::Bytes_t ReadRest(bin::istream& stream)
+{
+    glo::Bytes_t bytes;
+    if (stream.Available() > 0)
+        bytes = stream.ReadBytes(stream.Available());
+    if (!stream)
+        throw BadStream_t();
+    return bytes;
+}
+
+} // namespace
+
+ftx::Sport_t ToDeviceSport(Sport_t sport)
+{
+    switch (sport) {
+    case Sport_t::Running:
+        return ftx::Sport_t::Running;
+    case Sport_t::Cycling:
+        return ftx::Sport_t::Biking;
+    default:
+        return ftx::Sport_t::Other;
+    }
+}
+
+MessageParser_t::MessageParser_t(glo::Bytes_t bytes) : bytes_(std::move(bytes))
+{
+    messages_ = DecodeFile(bytes_, hasErrors_);
+}
+
+MessageParser_t::MessageParser_t(std::vector<Message_t> messages)
+    : bytes_(EncodeFile(messages)), messages_(std::move(messages))
+{
+}
+
+void MessageParser_t::Read(bin::istream& stream)
+{
+    *this = MessageParser_t{ReadRest(stream)};
+}
+
+void MessageParser_t::Write(bin::ostream& stream) const
+{
+    if (!bytes_.empty())
+        stream.Write(bytes_.data(), bytes_.size());
+}
+
+std::uint16_t MessageParser_t::GetProfileVersion() const
+{
+    constexpr std::size_t Offset = file_header::ProfileVersionOffset;
+    constexpr std::size_t Size = sizeof(std::uint16_t);
+    if (bytes_.size() < Offset + Size)
+        return 0;
+    return static_cast<std::uint16_t>(LoadLittleEndian(std::span{bytes_}.subspan(Offset, Size)));
+}
+
+glo::Optional_t<Message_t> MessageParser_t::GetFileId() const
+{
+    return FindFirst(messages_, MessageNumber_t::FileId, [](const Message_t&) { return true; });
+}
+
+glo::Optional_t<Message_t> MessageParser_t::GetFileCreator() const
+{
+    return FindFirstWith(messages_, file_creator::SoftwareVersion);
+}
+
+glo::Optional_t<Message_t> MessageParser_t::GetDeviceInfo(std::uint8_t deviceIndex) const
+{
+    return FindFirst(messages_, MessageNumber_t::DeviceInfo,
+                     [&](const Message_t& info) { return info.GetRaw(device_info::DeviceIndex) == deviceIndex; });
+}
+
+glo::Optional_t<std::uint32_t> MessageParser_t::GetUtcOffset() const
+{
+    if (const auto settings = FindFirstWith(messages_, device_settings::UtcOffset))
+        return settings->Get(device_settings::UtcOffset);
+    return {};
+}
+
+Capabilities_t MessageParser_t::GetCapabilities() const
+{
+    return Capabilities_t{messages_};
+}
+
+std::vector<Message_t> MessageParser_t::GetSourceMessages() const
+{
+    std::vector<Message_t> sources;
+    std::ranges::copy_if(messages_, std::back_inserter(sources),
+                         [](const Message_t& message) { return message.number == MessageNumber_t::DataSource; });
+    return sources;
+}
+
+SourceDeviceTypes_t MessageParser_t::GetSourceDeviceTypes(glo::Time_t time) const
+{
+    if (!sources_)
+        sources_ = CollectSources();
+    return GetInForce(*sources_, time, {});
+}
+
+ftx::Sport_t MessageParser_t::GetSessionSport(double timeOffset, const glo::Optional_t<glo::Time_t>& time) const
+{
+    if (!sports_)
+        sports_ = CollectSports(timeOffset);
+    if (time)
+        return GetInForce(*sports_, *time, ftx::Sport_t::Other);
+    return sports_->empty() ? ftx::Sport_t::Other : sports_->begin()->second;
+}
+
+MessageParser_t::Timeline_t<SourceDeviceTypes_t> MessageParser_t::CollectSources() const
+{
+    const DeviceTypes_t deviceTypes = CollectDeviceTypes(messages_);
+    Timeline_t<SourceDeviceTypes_t> timeline;
+    for (const Message_t& message : GetSourceMessages()) {
+        const auto time = ioa::FromUnitTime(message.GetRaw(data_source::Timestamp));
+        SourceDeviceTypes_t sources = ResolveSources(message, deviceTypes);
+        if (time && !sources.empty())
+            timeline.try_emplace(*time, std::move(sources));
+    }
+    return timeline;
+}
+
+MessageParser_t::Timeline_t<ftx::Sport_t> MessageParser_t::CollectSports(double timeOffset) const
+{
+    Timeline_t<ftx::Sport_t> timeline;
+    for (const Message_t& message : messages_) {
+        if (message.number != MessageNumber_t::Session)
+            continue;
+        if (const auto start = ToTime(message.GetRaw(session::StartTime), timeOffset))
+            timeline.try_emplace(*start, ToDeviceSport(message.GetRaw(session::Sport)));
+    }
+    return timeline;
+}
+
+} // namespace fit

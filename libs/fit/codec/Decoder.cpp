@@ -1,0 +1,256 @@
+#include "fit/codec/Decoder.h"
+
+#include "fit/codec/Format.h"
+#include "fit/codec/LittleEndian.h"
+
+#include <algorithm>
+
+namespace fit {
+
+namespace {
+
+constexpr std::size_t TimestampSize = sizeof(std::uint32_t);
+constexpr std::uint8_t BigEndianBit = 0x01;
+
+} // namespace
+
+std::vector<Message_t> DecodeFile(glo::ByteView_t bytes, bool& hasErrors)
+{
+    std::vector<Message_t> messages;
+    if (bytes.empty())
+        return messages;
+
+    DecoderState_t decoder;
+    DecodeStatus_t status;
+    while ((status = decoder.DecodeBytes(bytes)) == DecodeStatus_t::MessageReady)
+        messages.emplace_back(decoder.GetDecodedMessageNumber(), decoder.GetDecodedMessageData());
+
+    if (status != DecodeStatus_t::Finished || messages.empty())
+        hasErrors = true;
+    return messages;
+}
+
+DecodeStatus_t DecoderState_t::DecodeBytes(glo::ByteView_t piece)
+{
+    while (readPosition_ < piece.size()) {
+        const DecodeStatus_t status = TakeByte(piece[readPosition_++]);
+        if (status != DecodeStatus_t::NeedMoreData)
+            return status;
+    }
+    readPosition_ = 0;
+    return DecodeStatus_t::NeedMoreData;
+}
+
+MessageNumber_t DecoderState_t::GetDecodedMessageNumber() const
+{
+    return definitions_[localType_].number;
+}
+
+glo::ByteView_t DecoderState_t::GetDecodedMessageData() const
+{
+    return std::span{buffer_}.first(definitions_[localType_].messageSize);
+}
+
+DecodeStatus_t DecoderState_t::TakeByte(std::uint8_t byte)
+{
+    crc_ = Crc16(crc_, byte);
+    if (expecting_ == Expecting_t::FileHeader)
+        return TakeHeaderByte(byte);
+    if (--bytesLeft_ < CrcSize)
+        return TakeCrcByte();
+    if (expecting_ == Expecting_t::DataBytes)
+        return TakeDataByte(byte);
+    if (expecting_ == Expecting_t::RecordHeader)
+        return TakeRecordHeader(byte);
+    TakeDefinitionByte(byte);
+    return DecodeStatus_t::NeedMoreData;
+}
+
+DecodeStatus_t DecoderState_t::TakeCrcByte()
+{
+    if (expecting_ != Expecting_t::RecordHeader)
+        return DecodeStatus_t::Failed;
+    if (bytesLeft_ > 0)
+        return DecodeStatus_t::NeedMoreData;
+    return crc_ == 0 ? DecodeStatus_t::Finished : DecodeStatus_t::Failed;
+}
+
+DecodeStatus_t DecoderState_t::TakeHeaderByte(std::uint8_t byte)
+{
+    using namespace file_header;
+
+    if (byteCount_ < MinimumSize)
+        buffer_[byteCount_] = byte;
+    if (buffer_[SizeOffset] < MinimumSize)
+        return DecodeStatus_t::Failed;
+    if (++byteCount_ < buffer_[SizeOffset])
+        return DecodeStatus_t::NeedMoreData;
+
+    if ((buffer_[ProtocolVersionOffset] & MajorVersionMask) > ProtocolVersion)
+        return DecodeStatus_t::UnsupportedProtocol;
+    bytesLeft_ = LoadLittleEndian(std::span{buffer_}.subspan(DataSizeOffset, sizeof(std::uint32_t))) + CrcSize;
+    expecting_ = Expecting_t::RecordHeader;
+    return DecodeStatus_t::NeedMoreData;
+}
+
+DecodeStatus_t DecoderState_t::TakeRecordHeader(std::uint8_t header)
+{
+    byteCount_ = 0;
+    fieldIndex_ = 0;
+    if (header & record_header::CompressedTimestamp)
+        return BeginCompressedRecord(header);
+
+    const std::size_t localType = header & record_header::LocalTypeMask;
+    if (!(header & record_header::Definition))
+        return BeginDataRecord(localType);
+
+    localType_ = localType;
+    GetCurrent() = LocalDefinition_t{.isDefined = true};
+    expecting_ = Expecting_t::DefinitionReserved;
+    return DecodeStatus_t::NeedMoreData;
+}
+
+DecodeStatus_t DecoderState_t::BeginDataRecord(std::size_t localType)
+{
+    localType_ = localType;
+    const LocalDefinition_t& definition = GetCurrent();
+    if (!definition.isDefined)
+        return DecodeStatus_t::Failed;
+    buffer_ = definition.emptyMessage;
+    if (definition.recordSize > 0)
+        expecting_ = Expecting_t::DataBytes;
+    return DecodeStatus_t::NeedMoreData;
+}
+
+DecodeStatus_t DecoderState_t::BeginCompressedRecord(std::uint8_t header)
+{
+    using namespace record_header;
+
+    // Time only moves forward: an offset below the last one means that the five bits have rolled over.
+    timestamp_ += (header - timestamp_) & TimeOffsetMask;
+
+    const DecodeStatus_t status = BeginDataRecord(header >> CompressedLocalTypeShift & CompressedLocalTypeMask);
+    if (const std::uint8_t offset = GetCurrent().timestampOffset; offset != NoFieldOffset)
+        StoreLittleEndian(timestamp_, std::span{buffer_}.subspan(offset, TimestampSize));
+    return status;
+}
+
+void DecoderState_t::TakeDefinitionByte(std::uint8_t byte)
+{
+    using enum Expecting_t;
+
+    switch (expecting_) {
+    case DefinitionReserved:
+        expecting_ = DefinitionArchitecture;
+        break;
+    case DefinitionArchitecture:
+        GetCurrent().isBigEndian = (byte & BigEndianBit) != 0;
+        expecting_ = DefinitionNumberFirst;
+        break;
+    case DefinitionNumberFirst:
+        firstNumberByte_ = byte;
+        expecting_ = DefinitionNumberSecond;
+        break;
+    case DefinitionNumberSecond:
+        SetMessageNumber(byte);
+        expecting_ = DefinitionFieldCount;
+        break;
+    case DefinitionFieldCount:
+        fieldCount_ = byte;
+        expecting_ = fieldCount_ > 0 ? FieldNumber : RecordHeader;
+        break;
+    case FieldNumber:
+        fieldNumber_ = byte;
+        expecting_ = FieldSize;
+        break;
+    case FieldSize:
+        fieldSize_ = byte;
+        expecting_ = FieldBaseType;
+        break;
+    case FieldBaseType:
+        AddField(BaseType_t{byte});
+        expecting_ = ++fieldIndex_ < fieldCount_ ? FieldNumber : RecordHeader;
+        break;
+    case FileHeader:
+    case RecordHeader:
+    case DataBytes:
+        break;
+    }
+}
+
+void DecoderState_t::SetMessageNumber(std::uint8_t secondByte)
+{
+    static_assert(std::ranges::all_of(Profile, [](const MessageDefinition_t& entry) {
+        return SumSizes(entry.fields) <= MaxMessageSize && entry.fields.size() <= MaxMessageFields;
+    }));
+
+    LocalDefinition_t& definition = GetCurrent();
+    definition.number = static_cast<MessageNumber_t>(definition.isBigEndian ? firstNumberByte_ << 8 | secondByte
+                                                                            : secondByte << 8 | firstNumberByte_);
+    definition.entry = FindMessageDefinition(definition.number);
+    definition.messageSize = GetMessageSize(definition.number);
+    definition.timestampOffset = GetFieldOffset(definition.entry, TimestampFieldNumber);
+    IsDefinitionSupported(definition.entry, definition.emptyMessage);
+}
+
+void DecoderState_t::AddField(BaseType_t type)
+{
+    LocalDefinition_t& definition = GetCurrent();
+    RetainedField_t field{
+        .recordOffset = definition.recordSize,
+        .reversedElementSize = definition.isBigEndian && HasByteOrder(type) ? GetTraits(type).size : std::uint8_t{0},
+        .isTimestamp = fieldNumber_ == TimestampFieldNumber && fieldSize_ >= TimestampSize,
+    };
+    definition.recordSize += fieldSize_;
+
+    const FieldDefinition_t* known = FindField(definition.entry, fieldNumber_);
+    if (known && fieldSize_ > 0 && definition.GetMessageFieldCount() < MaxMessageFields) {
+        field.bufferOffset = GetFieldOffset(definition.entry, fieldNumber_);
+        field.size = std::min(fieldSize_, known->GetSize());
+    } else if (field.isTimestamp && !definition.hasSpareTimestamp) {
+        field.bufferOffset = SpareTimestampOffset;
+        field.size = TimestampSize;
+        definition.hasSpareTimestamp = true;
+    } else {
+        return;
+    }
+    definition.retained[definition.retainedCount++] = field;
+}
+
+DecodeStatus_t DecoderState_t::TakeDataByte(std::uint8_t byte)
+{
+    const LocalDefinition_t& definition = GetCurrent();
+    const std::uint32_t position = byteCount_++;
+    if (byteCount_ == definition.recordSize)
+        expecting_ = Expecting_t::RecordHeader;
+    if (fieldIndex_ == definition.retainedCount)
+        return DecodeStatus_t::NeedMoreData;
+
+    const RetainedField_t& field = definition.retained[fieldIndex_];
+    if (position < field.recordOffset)
+        return DecodeStatus_t::NeedMoreData;
+    const std::uint32_t fieldByte = position - field.recordOffset;
+    buffer_[field.bufferOffset + fieldByte] = byte;
+    if (fieldByte + 1 < field.size)
+        return DecodeStatus_t::NeedMoreData;
+
+    CompleteField(field);
+    const bool isComplete = ++fieldIndex_ == definition.retainedCount && definition.GetMessageFieldCount() > 0;
+    return isComplete ? DecodeStatus_t::MessageReady : DecodeStatus_t::NeedMoreData;
+}
+
+void DecoderState_t::CompleteField(const RetainedField_t& field)
+{
+    const std::span bytes = std::span{buffer_}.subspan(field.bufferOffset, field.size);
+    if (const std::size_t elementSize = field.reversedElementSize) {
+        for (std::size_t start = 0; start + elementSize <= bytes.size(); start += elementSize)
+            std::ranges::reverse(bytes.subspan(start, elementSize));
+    }
+    if (field.isTimestamp) {
+        const std::uint64_t time = LoadLittleEndian(bytes);
+        if (time != GetTraits(BaseType_t::Uint32).invalidBits)
+            timestamp_ = static_cast<std::uint32_t>(time);
+    }
+}
+
+} // namespace fit

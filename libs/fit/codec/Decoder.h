@@ -1,0 +1,115 @@
+#pragma once
+
+#include "fit/Message.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace fit {
+
+/// The messages of a file that the profile knows, in file order. A damaged, cut or foreign file, and one without
+/// any such message, sets `hasErrors` and gives what was read up to there; the flag is never cleared. No bytes at
+/// all are no error.
+std::vector<Message_t> DecodeFile(glo::ByteView_t bytes, bool& hasErrors);
+
+enum class DecodeStatus_t {
+    NeedMoreData,
+    MessageReady,
+    Failed,
+    Finished,
+    UnsupportedProtocol,
+};
+
+/// Decodes one file a byte at a time, so the file may arrive in pieces of any size. It never allocates.
+class DecoderState_t {
+public:
+    /// Takes bytes until there is something to tell. After MessageReady, pass the same piece again; after
+    /// NeedMoreData, the next one. Every other status ends the file.
+    DecodeStatus_t DecodeBytes(glo::ByteView_t piece);
+
+    /// These two describe the message that MessageReady announced, until the next call of DecodeBytes.
+    MessageNumber_t GetDecodedMessageNumber() const;
+    glo::ByteView_t GetDecodedMessageData() const;
+
+private:
+    static constexpr std::size_t LocalTypeCount = 16;
+    static constexpr std::size_t MaxMessageFields = 29;
+    static constexpr std::size_t MaxMessageSize = 68;
+    /// Where a timestamp is assembled that has no place in the message but still moves the running time.
+    static constexpr std::uint8_t SpareTimestampOffset = MaxMessageSize;
+    using Buffer_t = std::array<std::uint8_t, MaxMessageSize + sizeof(std::uint32_t)>;
+
+    enum class Expecting_t {
+        FileHeader,
+        RecordHeader,
+        DefinitionReserved,
+        DefinitionArchitecture,
+        DefinitionNumberFirst,
+        DefinitionNumberSecond,
+        DefinitionFieldCount,
+        FieldNumber,
+        FieldSize,
+        FieldBaseType,
+        DataBytes,
+    };
+
+    /// A run of bytes to copy from each data record into the buffer.
+    struct RetainedField_t {
+        std::uint32_t recordOffset = 0;
+        std::uint8_t bufferOffset = 0;
+        std::uint8_t size = 0;
+        std::uint8_t reversedElementSize = 0; ///< 0 when the bytes are little-endian already.
+        bool isTimestamp = false;
+    };
+
+    struct LocalDefinition_t {
+        bool isDefined = false;
+        bool isBigEndian = false;
+        MessageNumber_t number{};
+        const MessageDefinition_t* entry = nullptr;
+        std::uint32_t recordSize = 0;
+        std::uint8_t messageSize = 0;
+        std::uint8_t timestampOffset = NoFieldOffset;
+        bool hasSpareTimestamp = false;
+        std::size_t retainedCount = 0; ///< The spare timestamp included.
+        std::array<RetainedField_t, MaxMessageFields + 1> retained{};
+        Buffer_t emptyMessage{};
+
+        std::size_t GetMessageFieldCount() const { return retainedCount - (hasSpareTimestamp ? 1 : 0); }
+    };
+
+    DecodeStatus_t TakeByte(std::uint8_t byte);
+    DecodeStatus_t TakeCrcByte();
+    DecodeStatus_t TakeHeaderByte(std::uint8_t byte);
+    DecodeStatus_t TakeRecordHeader(std::uint8_t header);
+    DecodeStatus_t BeginDataRecord(std::size_t localType);
+    DecodeStatus_t BeginCompressedRecord(std::uint8_t header);
+    void TakeDefinitionByte(std::uint8_t byte);
+    void SetMessageNumber(std::uint8_t secondByte);
+    void AddField(BaseType_t type);
+    DecodeStatus_t TakeDataByte(std::uint8_t byte);
+    void CompleteField(const RetainedField_t& field);
+
+    LocalDefinition_t& GetCurrent() { return definitions_[localType_]; }
+
+    std::array<LocalDefinition_t, LocalTypeCount> definitions_{};
+    Buffer_t buffer_{}; ///< The message being assembled; at first, the start of the file header.
+    Expecting_t expecting_ = Expecting_t::FileHeader;
+    std::size_t readPosition_ = 0;
+    std::uint64_t bytesLeft_ = 0; ///< After the file header: up to the end of the file, its CRC included.
+    std::uint16_t crc_ = 0;
+    std::uint32_t timestamp_ = 0;
+
+    std::size_t localType_ = 0;
+    std::uint32_t byteCount_ = 0; ///< Taken so far of the file header or the data record.
+    std::size_t fieldIndex_ = 0;
+    std::size_t fieldCount_ = 0;
+    std::uint8_t firstNumberByte_ = 0;
+    std::uint8_t fieldNumber_ = 0;
+    std::uint8_t fieldSize_ = 0;
+};
+
+} // namespace fit

@@ -1,0 +1,79 @@
+#include "fit/codec/Encoder.h"
+
+#include "fit/codec/Format.h"
+#include "fit/codec/LittleEndian.h"
+#include "glo/Assert.h"
+
+#include <string_view>
+
+namespace fit {
+
+namespace {
+
+using glo::Bytes_t;
+
+constexpr std::uint8_t LocalType = 0;
+constexpr std::uint8_t Reserved = 0;
+constexpr std::uint8_t LittleEndianArchitecture = 0;
+constexpr std::string_view Signature = ".FIT";
+
+template <typename T>
+void AppendValue(Bytes_t& bytes, T value)
+{
+    bytes.resize(bytes.size() + sizeof value);
+    StoreLittleEndian(static_cast<std::uint64_t>(value), std::span{bytes}.last(sizeof value));
+}
+
+void AppendAll(Bytes_t& bytes, const auto& more)
+{
+    bytes.insert(bytes.end(), more.begin(), more.end());
+}
+
+Bytes_t EncodeRecords(std::span<const Message_t> messages)
+{
+    Bytes_t records;
+    const Message_t* previous = nullptr;
+    for (const Message_t& message : messages) {
+        glo::Assert(message.data.size() == GetMessageSize(message.number));
+        if (!previous || previous->number != message.number)
+            AppendAll(records, MakeDefinitionRecord(message.number));
+        records.push_back(LocalType);
+        AppendAll(records, message.data);
+        previous = &message;
+    }
+    return records;
+}
+
+} // namespace
+
+glo::Bytes_t EncodeFile(std::span<const Message_t> messages)
+{
+    const Bytes_t records = EncodeRecords(messages);
+
+    Bytes_t file{file_header::MinimumSize, file_header::ProtocolVersion};
+    AppendValue(file, file_header::ProfileVersion);
+    AppendValue(file, static_cast<std::uint32_t>(records.size()));
+    AppendAll(file, Signature);
+    AppendAll(file, records);
+    AppendValue(file, Crc16(file));
+    return file;
+}
+
+glo::Bytes_t MakeDefinitionRecord(MessageNumber_t number)
+{
+    const MessageDefinition_t* definition = FindMessageDefinition(number);
+    glo::Assert(definition != nullptr);
+
+    Bytes_t record{record_header::Definition | LocalType, Reserved, LittleEndianArchitecture};
+    record.reserve(1 + GetDefinitionLength(definition));
+    AppendValue(record, number);
+    AppendValue(record, static_cast<std::uint8_t>(definition->fields.size()));
+    for (const FieldDefinition_t& field : definition->fields) {
+        AppendValue(record, field.number);
+        AppendValue(record, field.GetSize());
+        AppendValue(record, field.type);
+    }
+    return record;
+}
+
+} // namespace fit

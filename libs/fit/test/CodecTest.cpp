@@ -1,0 +1,205 @@
+#include "fit/codec/Decoder.h"
+#include "fit/codec/Encoder.h"
+#include "fit/profile/Fields.h"
+#include "fit/testing/FileBuilder.h"
+
+#include <gmock/gmock.h>
+
+#include <random>
+
+namespace fit {
+namespace {
+
+using testing::Bytes_t;
+using ::testing::ElementsAre;
+using testing::FileBuilder_t;
+using enum BaseType_t;
+
+constexpr MessageNumber_t Unknown{99};
+constexpr auto BigEndian = FileBuilder_t::ByteOrder_t::BigEndian;
+
+std::vector<Message_t> DecodeIntact(const Bytes_t& bytes)
+{
+    bool hasErrors = false;
+    auto messages = DecodeFile(bytes, hasErrors);
+    EXPECT_FALSE(hasErrors);
+    return messages;
+}
+
+bool HasErrors(const Bytes_t& bytes)
+{
+    bool hasErrors = false;
+    DecodeFile(bytes, hasErrors);
+    return hasErrors;
+}
+
+Message_t Record(std::uint32_t timestamp, std::uint8_t heartRate)
+{
+    return Message_t{MessageNumber_t::Record}.Set(record::Timestamp, timestamp).Set(record::HeartRate, heartRate);
+}
+
+FileBuilder_t OneRecord()
+{
+    return FileBuilder_t{}.Add(MessageNumber_t::Record, {{record::Timestamp, 1000}, {record::HeartRate, 120}});
+}
+
+/// Has a long header, both byte orders, an unknown message, a record of 300 bytes and compressed timestamps.
+Bytes_t MakeAwkwardFile()
+{
+    Bytes_t longRecord(295, 0x55);
+    longRecord.insert(longRecord.end(), {0, 0, 0x03, 0xE8, 120});
+    return FileBuilder_t{}
+        .SetHeaderSize(14)
+        .Define(5, MessageNumber_t::Record, {{90, 255, Byte}, {91, 40, Byte}, {253, 4, Uint32}, {3, 1, Uint8}},
+                BigEndian)
+        .Define(6, Unknown, {{0, 2, Uint16}})
+        .Define(2, MessageNumber_t::Record, {{3, 1, Uint8}})
+        .AddData(5, longRecord)
+        .AddData(6, {1, 2})
+        .AddCompressed(2, 10, {121})
+        .AddCompressed(2, 3, {122})
+        .Build();
+}
+
+TEST(Decoder, ReadsAnAwkwardFile)
+{
+    EXPECT_THAT(DecodeIntact(MakeAwkwardFile()), ElementsAre(Record(1000, 120), Record(1002, 121), Record(1027, 122)));
+}
+
+TEST(Decoder, NoticesEveryFlippedBitAndEveryCut)
+{
+    const Bytes_t intact = MakeAwkwardFile();
+    for (std::size_t bit = 0; bit < 8 * intact.size(); ++bit) {
+        Bytes_t flipped = intact;
+        flipped[bit / 8] ^= 1 << bit % 8;
+        EXPECT_TRUE(HasErrors(flipped)) << "bit " << bit;
+    }
+    for (std::size_t size = 1; size < intact.size(); ++size)
+        EXPECT_TRUE(HasErrors({intact.begin(), intact.begin() + size})) << "size " << size;
+    EXPECT_FALSE(HasErrors({}));
+}
+
+TEST(Decoder, KeepsTheMessagesBeforeAFault)
+{
+    const Bytes_t undefinedType = OneRecord().AddData(1, {}).Build();
+    const Bytes_t endsInsideRecord = OneRecord().AddData(0, {1, 2}).Build();
+    for (const Bytes_t& bytes : {undefinedType, endsInsideRecord}) {
+        bool hasErrors = false;
+        EXPECT_THAT(DecodeFile(bytes, hasErrors), ElementsAre(Record(1000, 120)));
+        EXPECT_TRUE(hasErrors);
+    }
+}
+
+TEST(Decoder, DefinitionsDoNotOutliveTheirFile)
+{
+    DecodeIntact(OneRecord().Build());
+    EXPECT_TRUE(HasErrors(FileBuilder_t{}.AddData(0, {1, 2, 3, 4, 5}).Build()));
+}
+
+TEST(Decoder, ChecksTheHeadersSizeAndVersion)
+{
+    EXPECT_TRUE(HasErrors(OneRecord().SetHeaderSize(11).Build()));
+    EXPECT_TRUE(HasErrors(OneRecord().SetProtocolVersion(0x20).Build()));
+    EXPECT_FALSE(HasErrors(OneRecord().SetProtocolVersion(0x1F).SetHeaderSize(255).Build()));
+}
+
+TEST(Decoder, IgnoresBytesAfterTheCrc)
+{
+    Bytes_t bytes = OneRecord().Build();
+    bytes.resize(bytes.size() + 100, 0xFF);
+    EXPECT_THAT(DecodeIntact(bytes), ElementsAre(Record(1000, 120)));
+}
+
+TEST(Decoder, TakesAFileInPieces)
+{
+    DecoderState_t decoder;
+    int messages = 0;
+    DecodeStatus_t status{};
+    for (const std::uint8_t byte : MakeAwkwardFile()) {
+        while ((status = decoder.DecodeBytes({&byte, 1})) == DecodeStatus_t::MessageReady)
+            ++messages;
+    }
+    EXPECT_EQ(messages, 3);
+    EXPECT_EQ(status, DecodeStatus_t::Finished);
+}
+
+TEST(Decoder, FollowsTheTimeOfMessagesThatItSkips)
+{
+    const Bytes_t bytes = FileBuilder_t{}
+                              .Define(1, Unknown, {{0, 1, Uint8}, {253, 4, Uint32}}, BigEndian)
+                              .Define(2, MessageNumber_t::Record, {{3, 1, Uint8}})
+                              .AddData(1, {7, 0, 0, 0x03, 0xE8})
+                              .AddData(1, {7, 0xFF, 0xFF, 0xFF, 0xFF})
+                              .AddCompressed(2, 10, {121})
+                              .Build();
+    EXPECT_THAT(DecodeIntact(bytes), ElementsAre(Record(1002, 121)));
+}
+
+TEST(Decoder, FitsFieldsOfAnySizeIntoTheLayout)
+{
+    const Bytes_t bytes =
+        FileBuilder_t{}
+            .Define(0, MessageNumber_t::FileId, {{1, 0, Uint16}, {3, 2, Uint16z}, {2, 4, Uint16}, {0, 1, Enum}})
+            .AddData(0, {0x34, 0x12, 1, 2, 3, 4, 5})
+            .Build();
+    EXPECT_THAT(DecodeIntact(bytes), ElementsAre(Message_t{MessageNumber_t::FileId}
+                                                     .Set(file_id::SerialNumber, 0x1234)
+                                                     .Set(file_id::Product, 0x0201)
+                                                     .Set(file_id::Type, FileType_t::Workout)));
+}
+
+TEST(Decoder, ReversesEachElementOfABigEndianArray)
+{
+    const Bytes_t bytes = FileBuilder_t{}
+                              .Define(0, MessageNumber_t::DeviceSettings, {{2, 8, Uint32}}, BigEndian)
+                              .AddData(0, {1, 2, 3, 4, 5, 6, 7, 8})
+                              .Build();
+    const Bytes_t data = DecodeIntact(bytes).at(0).data;
+    EXPECT_EQ(Bytes_t(data.begin() + 4, data.begin() + 12), (Bytes_t{4, 3, 2, 1, 8, 7, 6, 5}));
+}
+
+TEST(Decoder, SurvivesRandomDefinitions)
+{
+    std::mt19937 random{1};
+    const auto below = [&](unsigned limit) { return static_cast<std::uint8_t>(random() % limit); };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<FileBuilder_t::Column_t> columns(below(256));
+        std::size_t recordSize = 0;
+        for (auto& column : columns) {
+            column = {below(8) == 0 ? TimestampFieldNumber : below(30), below(20), BaseType_t{below(256)}};
+            recordSize += column.size;
+        }
+        const Bytes_t data(recordSize, below(256));
+        FileBuilder_t file = OneRecord();
+        file.Define(1, MessageNumber_t{below(40)}, columns, FileBuilder_t::ByteOrder_t{below(2)});
+        for (const Message_t& message : DecodeIntact(file.AddData(1, data).AddCompressed(1, 9, data).Build()))
+            EXPECT_EQ(message.data.size(), GetMessageSize(message.number));
+    }
+}
+
+TEST(Encoder, FileWithoutMessagesIsAHeaderAndItsCrc)
+{
+    const Bytes_t bytes = EncodeFile({});
+    EXPECT_EQ(bytes, (Bytes_t{0x0C, 0x10, 0x66, 0, 0, 0, 0, 0, 0x2E, 0x46, 0x49, 0x54, 0x79, 0xE3}));
+    EXPECT_TRUE(HasErrors(bytes));
+}
+
+TEST(Encoder, DefinesARunOfEqualMessagesOnce)
+{
+    EXPECT_EQ(MakeDefinitionRecord(MessageNumber_t::FileCreator), (Bytes_t{0x40, 0, 0, 49, 0, 2, 0, 2, 0x84, 1, 1, 2}));
+    EXPECT_EQ(EncodeFile(std::vector(3, Message_t{MessageNumber_t::WorkoutStep})).size(), 12U + 33 + 3 * 38 + 2);
+}
+
+TEST(Encoder, EveryMessageOfTheProfileComesBack)
+{
+    std::vector<Message_t> messages;
+    std::uint8_t next = 0;
+    for (const MessageDefinition_t& definition : Profile) {
+        for (std::uint8_t& byte : messages.emplace_back(definition.number).data)
+            byte = next++;
+    }
+    EXPECT_EQ(DecodeIntact(EncodeFile(messages)), messages);
+}
+
+} // namespace
+} // namespace fit

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace ftx {
+
+enum class Intensity_t { Active, Resting };
+
+} // namespace ftx
