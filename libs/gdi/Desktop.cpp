@@ -1,0 +1,45 @@
+#include "gdi/Desktop.h"
+
+#include "gdi/impl/Text.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+
+#include <cmath>
+
+namespace gdi {
+
+SizeF GetScreenDpi()
+{
+    constexpr float usualDpi = 96;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return {usualDpi, usualDpi};
+    return {static_cast<float>(screen->logicalDotsPerInchX()), static_cast<float>(screen->logicalDotsPerInchY())};
+}
+
+LogFont_t GetDefaultGuiFont()
+{
+    constexpr float points = 8;
+    constexpr std::uint8_t scalableOnly = 7;
+    constexpr std::uint8_t proofQuality = 2;
+    constexpr std::uint8_t variablePitchSansSerif = 0x22;
+
+    LogFont_t font;
+    font.height = -static_cast<int>(std::lround(points * GetScreenDpi().height / PointsPerInch));
+    font.weight = QFont::Normal;
+    font.outPrecision = scalableOnly;
+    font.quality = proofQuality;
+    font.pitchAndFamily = variablePitchSansSerif;
+    font.faceName = QGuiApplication::font().family().toStdWString();
+    return font;
+}
+
+Color GetHighlightColor()
+{
+    constexpr std::uint8_t half = 128;
+    return Color{QGuiApplication::palette().color(QPalette::Highlight).rgba()}.WithAlpha(half);
+}
+
+} // namespace gdi
