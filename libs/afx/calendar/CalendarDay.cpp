@@ -1,0 +1,91 @@
+#include "afx/calendar/CalendarDay.h"
+
+#include "afx/calendar/CalendarView.h"
+#include "afx/core/Guard.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace afx {
+
+QPalette::ColorRole GetMonthColorRole(QDate date)
+{
+    return date.month() % 2 == 1 ? QPalette::Base : QPalette::Window;
+}
+
+CalendarDay_t::CalendarDay_t(CalendarView_t& view) : QWidget(&view), list_(*this, view)
+{
+    constexpr int NumberIndent = 4;
+    setAutoFillBackground(true);
+    number_.setObjectName("number");
+    number_.setIndent(NumberIndent);
+
+    auto* layout = new QVBoxLayout{this};
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->setContentsMargins(0, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(&number_);
+    layout->addWidget(&list_, 1);
+}
+
+void CalendarDay_t::SetDate(glo::Time_t noon)
+{
+    noon_ = noon;
+    const QDate date = ToLocalDate(noon);
+    number_.setText(QString::number(date.day()));
+    setBackgroundRole(GetMonthColorRole(date));
+    list_.setAccessibleName(QLocale{}.toString(date));
+    const QSignalBlocker silence{list_};
+    list_.clear();
+    update();
+}
+
+void CalendarDay_t::paintEvent(QPaintEvent*)
+{
+    QPainter painter{this};
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(rect().topRight(), rect().bottomRight());
+    painter.drawLine(rect().bottomLeft(), rect().bottomRight());
+}
+
+CalendarDay_t::List_t::List_t(CalendarDay_t& day, CalendarView_t& view) : day_(day), view_(view)
+{
+    setObjectName("entries");
+    setFrameShape(NoFrame);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    setSortingEnabled(true);
+    setDragEnabled(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    Connect(*this, &QListWidget::itemSelectionChanged, *this, [this] { view_.OnDaySelectionChanged(day_); });
+}
+
+void CalendarDay_t::List_t::mousePressEvent(QMouseEvent* event)
+{
+    if (!itemAt(event->pos()))
+        clearSelection();
+    QListWidget::mousePressEvent(event);
+}
+
+void CalendarDay_t::List_t::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        RunGuarded([this] { view_.OnDayDoubleClick(day_); });
+}
+
+void CalendarDay_t::List_t::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete)
+        RunGuarded([this] { view_.OnDayDeleteKey(day_); });
+    else
+        QListWidget::keyPressEvent(event);
+}
+
+void CalendarDay_t::List_t::startDrag(Qt::DropActions)
+{
+    RunGuarded([this] { view_.OnDayBeginDrag(day_, currentRow()); });
+}
+
+} // namespace afx

@@ -1,0 +1,114 @@
+#include "afx/commands/Command.h"
+
+#include "afx/core/Guard.h"
+#include "glo/Assert.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QWidget>
+
+namespace afx {
+
+Command_t::Command_t(const char* name, const Text_t& text, std::function<void()> handler, QObject* parent)
+    : QAction(text, parent), handler_(std::move(handler))
+{
+    setObjectName(name);
+    Connect(*this, &QAction::triggered, *this, [this] { Execute(); });
+}
+
+Command_t& Command_t::EnabledWhen(std::function<bool()> condition)
+{
+    return OnUpdate([condition = std::move(condition)](Command_t& command) { command.setEnabled(condition()); });
+}
+
+Command_t& Command_t::CheckedWhen(std::function<bool()> condition)
+{
+    setCheckable(true);
+    return OnUpdate([condition = std::move(condition)](Command_t& command) { command.setChecked(condition()); });
+}
+
+Command_t& Command_t::ChosenWhen(std::function<bool()> condition)
+{
+    // A group of its own is enough to be drawn as a radio item; the conditions do the excluding.
+    auto* group = new QActionGroup{parent()};
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    setActionGroup(group);
+    return CheckedWhen(std::move(condition));
+}
+
+Command_t& Command_t::OnUpdate(std::function<void(Command_t&)> update)
+{
+    updates_.push_back(std::move(update));
+    return *this;
+}
+
+Command_t& Command_t::WithIcon(const QIcon& icon)
+{
+    setIcon(icon);
+    return *this;
+}
+
+Command_t& Command_t::WithShortcut(const QKeySequence& keys)
+{
+    setShortcuts(shortcuts() << keys);
+    return *this;
+}
+
+Command_t& Command_t::WithPrompt(const Text_t& prompt)
+{
+    setStatusTip(prompt.section('\n', 0, 0));
+    setToolTip(GetToolTipText(prompt));
+    return *this;
+}
+
+void Command_t::Update()
+{
+    for (const auto& update : updates_)
+        update(*this);
+}
+
+void Command_t::Execute()
+{
+    Update();
+    if (isEnabled())
+        handler_();
+}
+
+CommandSet_t::CommandSet_t(QWidget& owner) : owner_(owner) {}
+
+Command_t& CommandSet_t::Add(const char* name, const Text_t& text, std::function<void()> handler)
+{
+    auto* command = new Command_t{name, text, std::move(handler), &commands_};
+    owner_.addAction(command);
+    return *command;
+}
+
+Command_t& CommandSet_t::Get(const char* name) const
+{
+    auto* command = commands_.findChild<Command_t*>(name);
+    glo::Assert(command != nullptr);
+    return *command;
+}
+
+void CommandSet_t::Update()
+{
+    for (Command_t* command : commands_.findChildren<Command_t*>())
+        command->Update();
+}
+
+bool CommandSet_t::OnIdle()
+{
+    // Behind a modal dialog the data that the conditions look at may be half changed.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (owner_.isVisible() && (!modal || modal == owner_.window()))
+        Update();
+    return false;
+}
+
+QString GetToolTipText(const QString& prompt)
+{
+    constexpr int LongestToolTip = 80;
+    return prompt.mid(prompt.indexOf('\n') + 1, LongestToolTip);
+}
+
+} // namespace afx

@@ -1,0 +1,62 @@
+#include "afx/controls/ComboBox.h"
+
+#include "glo/Exception.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QStyle>
+
+namespace afx {
+
+int GetComboBoxDroppedWidth(const QComboBox& combo)
+{
+    const QFontMetrics metrics = combo.fontMetrics();
+    int widest = 0;
+    for (int index = 0; index < combo.count(); ++index) {
+        const int iconWidth = combo.itemIcon(index).isNull() ? 0 : combo.iconSize().width();
+        widest = std::max(widest, iconWidth + metrics.horizontalAdvance(combo.itemText(index)));
+    }
+    const QStyle& style = *combo.style();
+    return widest + metrics.averageCharWidth() + style.pixelMetric(QStyle::PM_ScrollBarExtent) +
+           2 * style.pixelMetric(QStyle::PM_DefaultFrameWidth);
+}
+
+void SetComboDroppedWidth(QComboBox& combo)
+{
+    combo.view()->setMinimumWidth(GetComboBoxDroppedWidth(combo));
+}
+
+ComboBoxBase_t::ComboBoxBase_t(const char* name)
+{
+    setObjectName(name);
+}
+
+void ComboBoxBase_t::showPopup()
+{
+    SetComboDroppedWidth(*this);
+    QComboBox::showPopup();
+}
+
+void ComboBoxBase_t::CheckIndex(int index) const
+{
+    if (index < 0 || index >= count())
+        throw glo::OutOfRange_t{};
+}
+
+ToolBarComboBox_t::ToolBarComboBox_t(const char* name) : ComboBox_t(name)
+{
+    setSizeAdjustPolicy(AdjustToContents);
+}
+
+void ToolBarComboBox_t::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+    if (plain && event->key() == Qt::Key_Down)
+        showPopup();
+    else if (plain && event->key() == Qt::Key_Escape)
+        hidePopup();
+    else
+        ComboBox_t::keyPressEvent(event);
+}
+
+} // namespace afx

@@ -1,0 +1,76 @@
+#include "afx/core/Application.h"
+
+#include "afx/core/Guard.h"
+#include "afx/core/Text.h"
+#include "win/Clipboard.h"
+#include "win/MessageBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QThread>
+
+#include <map>
+
+namespace afx {
+namespace {
+
+using Box_t = QMessageBox;
+
+const std::map<win::Buttons_t, Box_t::StandardButtons> ButtonSets{
+    {win::Buttons_t::Ok, Box_t::Ok},
+    {win::Buttons_t::OkCancel, Box_t::Ok | Box_t::Cancel},
+    {win::Buttons_t::AbortRetryIgnore, Box_t::Abort | Box_t::Retry | Box_t::Ignore},
+    {win::Buttons_t::YesNoCancel, Box_t::Yes | Box_t::No | Box_t::Cancel},
+    {win::Buttons_t::YesNo, Box_t::Yes | Box_t::No},
+    {win::Buttons_t::RetryCancel, Box_t::Retry | Box_t::Cancel}};
+
+const std::map<win::Icon_t, Box_t::Icon> Icons{{win::Icon_t::None, Box_t::NoIcon},
+                                               {win::Icon_t::Error, Box_t::Critical},
+                                               {win::Icon_t::Question, Box_t::Question},
+                                               {win::Icon_t::Warning, Box_t::Warning},
+                                               {win::Icon_t::Information, Box_t::Information}};
+
+const std::map<int, win::Answer_t> Answers{{Box_t::Ok, win::Answer_t::Ok},       {Box_t::Abort, win::Answer_t::Abort},
+                                           {Box_t::Retry, win::Answer_t::Retry}, {Box_t::Ignore, win::Answer_t::Ignore},
+                                           {Box_t::Yes, win::Answer_t::Yes},     {Box_t::No, win::Answer_t::No}};
+
+win::Answer_t ShowBox(const win::MessageBox_t& request)
+{
+    if (QThread::currentThread() != qApp->thread()) {
+        win::Answer_t answer = win::Answer_t::Cancel;
+        QMetaObject::invokeMethod(
+            qApp, [&] { RunGuarded([&] { answer = ShowBox(request); }); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
+
+    Box_t box{Icons.at(request.icon), Text_t{request.caption}, {}, ButtonSets.at(request.buttons), GetFrontWindow()};
+    box.setTextFormat(Qt::PlainText);
+    box.setText(Text_t{request.text});
+    const auto answer = Answers.find(ExecGuarded(box));
+    return answer != Answers.end() ? answer->second : win::Answer_t::Cancel;
+}
+
+} // namespace
+
+void InstallDesktopServices()
+{
+    win::SetMessageBoxHandler(ShowBox);
+    win::OClipboard_t::SetHandler([](const std::wstring& text) { QApplication::clipboard()->setText(Text_t{text}); });
+    ServeMailbox();
+}
+
+int Run()
+{
+    int exitCode = EXIT_SUCCESS;
+    RunLoop([&] { exitCode = QApplication::exec(); }, [] { QApplication::exit(EXIT_FAILURE); });
+    return exitCode;
+}
+
+QWidget* GetFrontWindow()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && !modal->testAttribute(Qt::WA_DontShowOnScreen) ? modal : win::GetMainWindow();
+}
+
+} // namespace afx

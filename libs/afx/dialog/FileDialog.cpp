@@ -1,0 +1,100 @@
+#include "afx/dialog/FileDialog.h"
+
+#include "afx/core/Application.h"
+#include "glo/Assert.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace afx {
+
+FileDialog_t::FileDialog_t(Mode_t mode, std::wstring defaultExtension, std::wstring initialName,
+                           const std::wstring& filter, QWidget* owner)
+    : mode_(mode), defaultExtension_(std::move(defaultExtension)), initialName_(std::move(initialName)), owner_(owner)
+{
+    static const QRegularExpression patternsInDescription{R"(\s*\([^()]*\)\s*$)"};
+    const QStringList fields = Text_t{filter}.split('|', Qt::SkipEmptyParts);
+    for (qsizetype index = 0; index + 1 < fields.size(); index += 2) {
+        const QString description = QString{fields[index]}.remove(patternsInDescription);
+        const QStringList patterns = QString{fields[index + 1]}.replace("*.*", "*").remove(' ').split(';');
+        types_.push_back({description + " (" + patterns.join(' ') + ')', QFileInfo{patterns.front()}.suffix()});
+    }
+}
+
+void FileDialog_t::SetFilterIndex(int index)
+{
+    glo::Assert(index >= 0 && index < std::ssize(types_));
+    filterIndex_ = index;
+}
+
+DialogResult_t FileDialog_t::DoModal()
+{
+    QFileDialog dialog{owner_ ? owner_ : GetFrontWindow(), title_, Text_t{initialFolder_}};
+    Prepare(dialog);
+    Connect(dialog, &QFileDialog::filterSelected, dialog, [&](const QString& filter) { OnTypeChange(dialog, filter); });
+
+    paths_.clear();
+    if (ExecGuarded(dialog) == QDialog::Accepted) {
+        for (const QString& path : dialog.selectedFiles())
+            paths_.push_back(path.toStdWString());
+    }
+    return paths_.empty() ? DialogResult_t::Cancel : DialogResult_t::Ok;
+}
+
+const std::wstring& FileDialog_t::GetPathName() const
+{
+    glo::Assert(!paths_.empty());
+    return paths_.front();
+}
+
+void FileDialog_t::Prepare(QFileDialog& dialog) const
+{
+    if (mode_ == Mode_t::Save)
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    else
+        dialog.setFileMode(mode_ == Mode_t::Open ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
+
+    QStringList nameFilters;
+    for (const FileType_t& type : types_)
+        nameFilters << type.nameFilter;
+    if (!nameFilters.isEmpty()) {
+        dialog.setNameFilters(nameFilters);
+        dialog.selectNameFilter(nameFilters[filterIndex_]);
+    }
+    dialog.setDefaultSuffix(Text_t{defaultExtension_});
+    dialog.selectFile(Text_t{initialName_});
+}
+
+void FileDialog_t::OnTypeChange(QFileDialog& dialog, const QString& nameFilter)
+{
+    const auto type = std::ranges::find(types_, nameFilter, &FileType_t::nameFilter);
+    if (type == types_.end())
+        return;
+    filterIndex_ = static_cast<int>(type - types_.begin());
+    if (type->extension.isEmpty())
+        return;
+    if (!defaultExtension_.empty())
+        dialog.setDefaultSuffix(type->extension);
+
+    // A dialog of the desktop's own has no such field for us, and changes the extension by itself.
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    if (name && !name->text().isEmpty()) {
+        const qsizetype suffixLength = QFileInfo{name->text()}.suffix().size();
+        name->setText(name->text().chopped(suffixLength > 0 ? suffixLength + 1 : 0) + '.' + type->extension);
+    }
+}
+
+std::wstring BrowseForFolder(QWidget* owner, const std::wstring& initialFolder, const Text_t& title)
+{
+    QFileDialog dialog{owner ? owner : GetFrontWindow(), title, Text_t{initialFolder}};
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (ExecGuarded(dialog) != QDialog::Accepted)
+        return {};
+    return QDir::cleanPath(dialog.selectedFiles().value(0)).toStdWString();
+}
+
+} // namespace afx

@@ -1,0 +1,90 @@
+#include "afx/drawing/Icon.h"
+
+#include "glo/Assert.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+namespace afx {
+namespace {
+
+constexpr double DisabledOpacity = 0.35;
+
+class PaletteIconEngine_t : public QIconEngine {
+public:
+    explicit PaletteIconEngine_t(const QString& path) : path_(path)
+    {
+        QFile file{path};
+        glo::Assert(file.open(QIODevice::ReadOnly));
+        drawing_ = file.readAll();
+    }
+
+    QIconEngine* clone() const override { return new PaletteIconEngine_t{*this}; }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size() * painter->device()->devicePixelRatio(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const auto role = mode == QIcon::Selected ? QPalette::HighlightedText : QPalette::WindowText;
+        const QString ink = QGuiApplication::palette().color(QPalette::Active, role).name();
+        const QString key = QString{"%1 %2 %3 %4 %5"}.arg(path_, ink).arg(size.width()).arg(size.height()).arg(mode);
+        QPixmap picture;
+        if (!size.isEmpty() && !QPixmapCache::find(key, &picture)) {
+            picture = Render(size, ink, mode == QIcon::Disabled ? DisabledOpacity : 1);
+            QPixmapCache::insert(key, picture);
+        }
+        return picture;
+    }
+
+private:
+    QPixmap Render(QSize size, const QString& ink, double opacity) const
+    {
+        QSvgRenderer renderer{QByteArray{drawing_}.replace("currentColor", ink.toLatin1())};
+        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+        QImage image{size, QImage::Format_ARGB32_Premultiplied};
+        image.fill(Qt::transparent);
+        QPainter painter{&image};
+        painter.setOpacity(opacity);
+        renderer.render(&painter);
+        painter.end();
+        return QPixmap::fromImage(std::move(image));
+    }
+
+    QString path_;
+    QByteArray drawing_;
+};
+
+} // namespace
+
+QIcon LoadIcon(const QString& path)
+{
+    return QIcon{new PaletteIconEngine_t{path}};
+}
+
+void ImageList_t::Create(std::initializer_list<const char*> resourcePaths)
+{
+    icons_.clear();
+    for (const char* path : resourcePaths)
+        icons_.push_back(LoadIcon(path));
+}
+
+QIcon ImageList_t::GetIcon(int index) const
+{
+    return index >= 0 && index < GetCount() ? icons_[index] : QIcon{};
+}
+
+ImageList_t& ImageListReference_t::Instance()
+{
+    static ImageList_t shared;
+    return shared;
+}
+
+} // namespace afx

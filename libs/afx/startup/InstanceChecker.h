@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class QLocalServer;
+class QLockFile;
+
+namespace afx {
+
+/// Finds out whether this user is running the program already. The first instance keeps its checker for as long as
+/// it runs; a crash frees the name too.
+class InstanceChecker_t {
+public:
+    /// `name` is any text that identifies the program.
+    explicit InstanceChecker_t(const std::wstring& name);
+    ~InstanceChecker_t();
+
+    bool IsAnotherInstanceRunning() const { return anotherInstance_; }
+
+    /// Asks the first instance, if this is not it, to restore its main window and come to the front.
+    void ActivateOtherInstance() const;
+
+private:
+    void Listen();
+
+    std::wstring socketPath_;
+    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<QLocalServer> server_;
+    bool anotherInstance_ = false;
+};
+
+} // namespace afx

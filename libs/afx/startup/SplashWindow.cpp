@@ -1,0 +1,58 @@
+#include "afx/startup/SplashWindow.h"
+
+#include "glo/Assert.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+namespace afx {
+
+SplashWindow_t::SplashWindow_t(const QString& path, QScreen* screen)
+    : Guarded_t(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+
+    QImageReader reader{path};
+    QRect place{{}, reader.size()};
+    reader.setScaledSize(place.size() * screen->devicePixelRatio());
+    picture_ = QPixmap::fromImageReader(&reader);
+    glo::Assert(!picture_.isNull());
+
+    setObjectName("splash");
+    setEnabled(false);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    place.moveCenter(screen->availableGeometry().center());
+    setGeometry(place);
+}
+
+void SplashWindow_t::Show()
+{
+    using namespace std::chrono_literals;
+    constexpr auto LongestWait = 1s;
+    constexpr unsigned long PauseMilliseconds = 5;
+
+    // Nothing can be painted until the window system has answered that the window is there.
+    show();
+    for (const QDeadlineTimer deadline{LongestWait}; !windowHandle()->isExposed() && !deadline.hasExpired();) {
+        QGuiApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(PauseMilliseconds);
+    }
+    repaint();
+    RethrowCarried();
+}
+
+void SplashWindow_t::paintEvent(QPaintEvent*)
+{
+    QPainter painter{this};
+    painter.drawPixmap(rect(), picture_);
+    DrawOverlay(painter);
+}
+
+} // namespace afx

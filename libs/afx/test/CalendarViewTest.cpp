@@ -1,0 +1,116 @@
+#include "afx/calendar/CalendarView.h"
+
+#include "afx/testing/User.h"
+#include "glo/Clock.h"
+#include "glo/Exception.h"
+#include "support/Environment.h"
+
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace afx::testing {
+namespace {
+
+struct View_t : CalendarView_t {
+    int GetFirstDayOfWeek() const override { return firstDayOfWeek; }
+    void OnDaySelectionChanged(CalendarDay_t&) override { heard.push_back("select"); }
+    void OnDayDoubleClick(CalendarDay_t&) override { heard.push_back("open"); }
+    void OnDayDeleteKey(CalendarDay_t&) override { heard.push_back("delete"); }
+    void OnDayBeginDrag(CalendarDay_t&, int item) override { heard.push_back("drag " + std::to_string(item)); }
+
+    int firstDayOfWeek = 0;
+    std::vector<std::string> heard;
+};
+
+class CalendarView : public ::testing::Test {
+protected:
+    CalendarView()
+    {
+        view.resize(700, 480);
+        Activate(view);
+    }
+
+    QDate FirstDay() const { return ToLocalDate(view.GetShownRange().first); }
+    QScrollBar& Bar() const { return Find<QScrollBar>(view, "weeks"); }
+
+    support::ScopedTimeZone_t zone{"Europe/Berlin"};
+    glo::FixedClock_t clock{glo::Time_t{2009, 3, 18}};
+    View_t view;
+};
+
+TEST_F(CalendarView, StartsWithTheWeekThatHoldsTheFirstOfTheMonth)
+{
+    EXPECT_EQ(FirstDay(), QDate(2009, 2, 23));
+    view.firstDayOfWeek = 6;
+    view.OnUpdate();
+    EXPECT_EQ(FirstDay(), QDate(2009, 3, 1));
+}
+
+TEST_F(CalendarView, ALineDownMovesEveryCellSevenDaysAcrossTheClockChange)
+{
+    view.GetDays()[3]->GetList().addItem("Intervals");
+    Bar().triggerAction(QScrollBar::SliderSingleStepAdd);
+    QDate expected{2009, 3, 2};
+    for (const auto& day : view.GetDays()) {
+        EXPECT_EQ(QDateTime::fromSecsSinceEpoch(day->GetDate().GetSeconds()), QDateTime(expected, {12, 0}));
+        EXPECT_EQ(day->GetList().count(), 0);
+        expected = expected.addDays(1);
+    }
+}
+
+TEST_F(CalendarView, PagesBySixWeeksAndTheThumbReturnsToTheMiddle)
+{
+    Bar().triggerAction(QScrollBar::SliderPageStepSub);
+    EXPECT_EQ(FirstDay(), QDate(2009, 1, 12));
+
+    Bar().setSliderDown(true);
+    Bar().setSliderPosition(3);
+    Bar().setSliderPosition(2);
+    Bar().setSliderDown(false);
+    EXPECT_EQ(FirstDay(), QDate(2009, 1, 26));
+    EXPECT_EQ(Bar().value(), 0);
+}
+
+TEST_F(CalendarView, StopsAtTheEndsOfTime)
+{
+    view.ScrollWeeks(-5000);
+    view.ScrollWeeks(-1);
+    EXPECT_EQ(FirstDay(), QDate(1970, 1, 5));
+    view.ScrollWeeks(5000);
+    EXPECT_EQ(ToLocalDate(view.GetShownRange().second), QDate(2038, 1, 17));
+}
+
+TEST_F(CalendarView, FindsADayByTimeAndByPoint)
+{
+    CalendarDay_t& day = view.GetDay(AdjustTime(glo::Time_t{2009, 3, 29, 0, 30, 0}));
+    EXPECT_EQ(TextOf(day, "number"), L"29");
+    EXPECT_EQ(&view.DayAtPoint(day.geometry().center()), &day);
+    EXPECT_THROW(view.DayAtPoint({25, 100}), glo::Assert_t);
+    EXPECT_THROW(view.GetDay(glo::Time_t{2009, 5, 1}), glo::Assert_t);
+}
+
+TEST_F(CalendarView, ADayPassesOnWhatTheUserDoesInItsList)
+{
+    QListWidget& list = view.GetDays()[10]->GetList();
+    list.addItems({"Tempo", "Easy"});
+    const QPoint second = list.visualItemRect(list.item(1)).center();
+    EXPECT_EQ(list.item(1)->text(), "Tempo");
+
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, second);
+    SavePicture(view, "calendar");
+    for (const int distance : {1, 30}) {
+        QMouseEvent move{QEvent::MouseMove, second + QPoint{distance, 0}, {}, Qt::NoButton, Qt::LeftButton, {}};
+        QApplication::sendEvent(list.viewport(), &move);
+    }
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, second);
+    QTest::keyClick(&list, Qt::Key_Backspace);
+    QTest::keyClick(&list, Qt::Key_Delete);
+
+    const QPoint empty = list.viewport()->rect().bottomRight() - QPoint{2, 2};
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, empty);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_THAT(view.heard, ::testing::ElementsAre("select", "drag 1", "delete", "select", "open"));
+}
+
+} // namespace
+} // namespace afx::testing

@@ -1,0 +1,249 @@
+#include "afx/dialog/Dialog.h"
+
+#include "afx/controls/EditCtrl.h"
+#include "afx/controls/EditCtrlMB.h"
+#include "afx/core/Application.h"
+#include "afx/dialog/FieldLeft.h"
+#include "afx/dialog/FileDialog.h"
+#include "afx/dialog/PropertySheet.h"
+#include "afx/dialog/TextWindow.h"
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "support/Sandbox.h"
+#include "win/MessageBox.h"
+#include "win/Rect.h"
+#include "win/RegValue.h"
+
+#include <gmock/gmock.h>
+
+namespace afx::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class RiderDialog_t : public Dialog_t {
+public:
+    explicit RiderDialog_t(const std::wstring& placementName = L"Rider") : Dialog_t(L"Rider", placementName)
+    {
+        SetForm(Column({Form({{win::String_t{1, L"&Name:"}, name_},
+                              {win::String_t{2, L"&Weight:"}, Row({weight_, std::wstring{L"kg"}, Stretch()})}}),
+                        Group(L"Notes", notes_), Row({more_, Stretch()}), Buttons()}),
+                Sizing_t::Resizable);
+        OnClick(more_, [this] { onMore(); });
+        OnFieldLeft(name_, [this] { CheckName(); });
+    }
+
+    std::function<void()> onMore;
+    bool mayCancel = true;
+
+private:
+    void OnCancel() override
+    {
+        if (mayCancel)
+            Dialog_t::OnCancel();
+    }
+
+    void CheckName()
+    {
+        if (GetText(name_) == L"?")
+            win::ShowMessageBox(L"That is no <b>name</b>.");
+    }
+
+    EditCtrlMB_t name_{"name"};
+    EditCtrl_t weight_{"weight"};
+    Ctrl_t<QPlainTextEdit> notes_{"notes"};
+    Ctrl_t<QPushButton> more_{"more", L"&More..."};
+};
+
+TEST(Dialog, EnterAcceptsAndEscapeAndTheCloseBoxAskOnCancel)
+{
+    RiderDialog_t dialog;
+    ModalScript_t script;
+    script.Then([](QWidget& window) { PressKey(window, Qt::Key_Return); });
+    EXPECT_EQ(dialog.DoModal(), DialogResult_t::Ok);
+
+    script.Then([&](QWidget& window) {
+        dialog.mayCancel = false;
+        PressKey(window, Qt::Key_Escape);
+        window.close();
+        EXPECT_TRUE(dialog.IsRunning() && dialog.isVisible());
+        dialog.mayCancel = true;
+        window.close();
+    });
+    EXPECT_EQ(dialog.DoModal(), DialogResult_t::Cancel);
+}
+
+TEST(Dialog, TabOrderAndMnemonicsFollowTheForm)
+{
+    ModalScript_t script;
+    script.Then([](QWidget& window) {
+        SavePicture(window, "dialog");
+        for (const char* name : {"name", "weight", "notes"}) {
+            EXPECT_EQ(window.focusWidget()->objectName(), name);
+            PressKey(window, Qt::Key_Tab);
+        }
+        PressKey(window, Qt::Key_W, Qt::AltModifier);
+        EXPECT_EQ(window.focusWidget()->objectName(), "weight");
+        Click(window, "cancel");
+    });
+    RiderDialog_t{}.DoModal();
+}
+
+TEST(Dialog, AnExceptionTravelsFromAHandlerThroughNestedDialogsToRun)
+{
+    RiderDialog_t outer;
+    RiderDialog_t inner;
+    outer.onMore = [&] { inner.DoModal(); };
+    inner.onMore = [] { throw glo::OutOfRange_t{}; };
+    ModalScript_t script;
+    script.ThenClick("more").ThenClick("more");
+
+    Post(outer, [&] { outer.DoModal(); });
+    EXPECT_THROW(afx::Run(), glo::OutOfRange_t);
+    EXPECT_FALSE(outer.isVisible() || inner.isVisible());
+
+    // The program still has to be able to tell the user.
+    script.ThenClick("ok");
+    EXPECT_EQ(outer.DoModal(), DialogResult_t::Ok);
+}
+
+TEST(Dialog, ContentsGrowWithItAndThePlacementReturnsAfterOK)
+{
+    QRect placed;
+    ModalScript_t script;
+    script.Then([&](QWidget& window) {
+        const QSize notes = Find(window, "notes").size();
+        placed = {QPoint{40, 50}, window.size() + QSize{60, 30}};
+        window.setGeometry(placed);
+        WaitUntil([&] { return Find(window, "notes").size() == notes + QSize{60, 30}; });
+        Click(window, "ok");
+    });
+    const auto checkThenMoveAndCancel = [&](QWidget& window) {
+        EXPECT_EQ(window.geometry(), placed);
+        window.move(5, 5);
+        Click(window, "cancel");
+    };
+    script.Then(checkThenMoveAndCancel).Then(checkThenMoveAndCancel);
+    for (int showing = 0; showing < 3; ++showing)
+        RiderDialog_t{L"Placed"}.DoModal();
+}
+
+TEST(Dialog, IgnoresAPlacementThatIsOnNoScreen)
+{
+    const win::RegKey_t key{win::ApplicationSettingsKey(), L"Lost", win::RegKey_t::Access_t::Create};
+    for (const win::Rect_t lost :
+         {win::Rect_t{9000, 9000, 9400, 9300}, win::Rect_t{INT_MIN, INT_MIN, INT_MAX, INT_MAX}}) {
+        win::RegValue_t<win::Rect_t>{key, L"Position"}.Set(lost);
+        ModalScript_t script;
+        script.Then([](QWidget& window) {
+            EXPECT_TRUE(window.screen()->geometry().contains(window.geometry()));
+            Click(window, "cancel");
+        });
+        RiderDialog_t{L"Lost"}.DoModal();
+    }
+}
+
+TEST(FieldLeft, ValidatesOnceOnMovingOnButNotOnCancel)
+{
+    ModalScript_t script;
+    script
+        .Then([](QWidget& window) {
+            Type(window, "name", L"?");
+            Focus(window, "weight");
+            Focus(window, "name");
+            Click(window, "cancel");
+        })
+        .Answer(QMessageBox::Ok);
+    EXPECT_EQ(RiderDialog_t{}.DoModal(), DialogResult_t::Cancel);
+    EXPECT_THAT(script.GetMessages(), ElementsAre(L"That is no <b>name</b>."));
+}
+
+TEST(MessageBox, ReturnsTheButtonPressed)
+{
+    ModalScript_t script;
+    script.Answer(QMessageBox::No).Then<QMessageBox>([](QMessageBox& box) { PressKey(box, Qt::Key_Escape); });
+    EXPECT_EQ(win::ShowMessageBox(L"Save?", win::Buttons_t::YesNoCancel), win::Answer_t::No);
+    EXPECT_EQ(win::ShowMessageBox(L"Save?", win::Buttons_t::YesNoCancel), win::Answer_t::Cancel);
+}
+
+struct LoggingPage_t : PropertyPage_t {
+    LoggingPage_t(const char* name, std::vector<std::string>& log) : PropertyPage_t(name, QString{name}), log(log) {}
+
+    void Note(const std::string& what) { log.push_back(what + " " + objectName().toStdString()); }
+    void OnInitDialog() override { Note("init"); }
+    void OnSetActive() override { Note("show"); }
+    void OnOK() override { Note("ok"); }
+    bool OnKillActive() override { return valid; }
+
+    std::vector<std::string>& log;
+    bool valid = true;
+};
+
+TEST(PropertySheet, APageCanRefuseToBeLeft)
+{
+    std::vector<std::string> log;
+    PropertySheet_t sheet{L"Sheet", 1, QDialogButtonBox::Ok | QDialogButtonBox::Cancel};
+    LoggingPage_t first{"a", log};
+    LoggingPage_t second{"b", log};
+    sheet.AddPage(first);
+    sheet.AddPage(second);
+
+    ModalScript_t script;
+    script.Then([&](QWidget& window) {
+        auto& tabs = Find<QTabWidget>(window, "pages");
+        second.valid = false;
+        tabs.setCurrentIndex(0);
+        Click(window, "ok");
+        EXPECT_TRUE(second.isVisible() && sheet.IsRunning());
+        EXPECT_EQ(tabs.tabBar()->currentIndex(), 1);
+        second.valid = true;
+        tabs.setCurrentIndex(0);
+        Click(window, "ok");
+    });
+    EXPECT_EQ(sheet.DoModal(), DialogResult_t::Ok);
+    EXPECT_THAT(log, ElementsAre("init b", "init a", "show b", "show a", "ok a", "ok b"));
+}
+
+TEST(FileDialog, ChangingTheTypeChangesOnlyTheExtension)
+{
+    const std::wstring folder = support::MakeFolder().wstring();
+    FileDialog_t dialog{FileDialog_t::Mode_t::Save, L"kwx", L"ride 1.2.kwx",
+                        L"Korrimo (*.kwx)|*.kwx|GPX|*.gpx;*.xml||"};
+    dialog.SetInitialFolder(folder);
+    ModalScript_t script;
+    script.Then<QFileDialog>([](QFileDialog& window) {
+        Choose(window, "fileTypeCombo", L"GPX (*.gpx *.xml)");
+        static_cast<QDialog&>(window).accept();
+    });
+    ASSERT_EQ(dialog.DoModal(), DialogResult_t::Ok);
+    EXPECT_EQ(dialog.GetPathName(), folder + L"/ride 1.2.gpx");
+    EXPECT_EQ(dialog.GetFilterIndex(), 1);
+}
+
+TEST(FileDialog, BrowsesForAFolder)
+{
+    const std::wstring folder = support::MakeFolder().wstring();
+    ModalScript_t script;
+    script.ChooseFile(folder + L"/").ChooseFile(L"");
+    EXPECT_EQ(BrowseForFolder(nullptr, L"", L"Backup"), folder);
+    EXPECT_THAT(BrowseForFolder(nullptr, folder, L"Backup"), IsEmpty());
+}
+
+TEST(TextWindow, ShowsTheFileOrSaysThatItIsMissing)
+{
+    const std::wstring path = support::WriteFile(support::MakeFolder() / "notice.txt", "caf\xE9\r\nnext").wstring();
+    std::vector<std::wstring> shown;
+    const auto read = [&](QWidget& window) {
+        shown.push_back(TextOf(window, "text"));
+        Click(window, "ok");
+    };
+    ModalScript_t script;
+    script.Then(read).Then(read);
+    TextWindow_t{path}.DoModal();
+    TextWindow_t{L"/missing"}.DoModal();
+    EXPECT_THAT(shown, ElementsAre(L"café\nnext", L"The link, /missing,  could not be opened."));
+}
+
+} // namespace
+} // namespace afx::testing

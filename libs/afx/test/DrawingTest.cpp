@@ -1,0 +1,57 @@
+#include "afx/drawing/Icon.h"
+#include "afx/drawing/Marquee.h"
+#include "afx/startup/SplashWindow.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+namespace afx {
+namespace {
+
+QString MakeSquare()
+{
+    const char* drawing = R"(<svg width="40" height="40"><rect width="40" height="40" fill="currentColor"/></svg>)";
+    return support::WriteFile(support::MakeFolder() / "Square.svg", drawing).c_str();
+}
+
+TEST(Icon, TakesThePalettesTextColor)
+{
+    const QIcon icon = LoadIcon(MakeSquare());
+    const QPalette original = QApplication::palette();
+    for (const QColor ink : {QColor{Qt::black}, QColor{Qt::white}}) {
+        QPalette palette = original;
+        palette.setColor(QPalette::WindowText, ink);
+        QApplication::setPalette(palette);
+        EXPECT_EQ(icon.pixmap(64).toImage().pixelColor(32, 32), ink);
+    }
+    QApplication::setPalette(original);
+}
+
+TEST(SplashWindow, ShowsItsPictureInTheMiddleOfTheScreen)
+{
+    SplashWindow_t splash{MakeSquare()};
+    splash.Show();
+    EXPECT_EQ(splash.geometry().center(), splash.screen()->availableGeometry().center());
+    EXPECT_EQ(splash.grab().toImage().pixelColor(splash.rect().center()), Qt::black);
+}
+
+TEST(Marquee, FramesTheDragFromOutsideAndStaysInTheWindow)
+{
+    QWidget window;
+    window.resize(100, 80);
+    Marquee_t marquee{window, 2, true};
+    marquee.Begin({50, 200});
+    marquee.MoveTo({-5, 10});
+    EXPECT_EQ(marquee.GetRect(), QRectF(2, 10, 48, 68));
+
+    QImage image{window.size(), QImage::Format_RGB32};
+    image.fill(Qt::red);
+    QPainter painter{&image};
+    marquee.Paint(painter);
+    EXPECT_NE(image.pixelColor(1, 40), Qt::red);
+    EXPECT_EQ(image.pixelColor(2, 40), Qt::red);
+    EXPECT_EQ(image.pixelColor(52, 40), Qt::red);
+}
+
+} // namespace
+} // namespace afx
