@@ -7,6 +7,7 @@ find_package(Boost REQUIRED)                                                # Bo
 find_package(CURL REQUIRED)                                                 # CURL::libcurl
 find_package(fmt REQUIRED)                                                  # fmt::fmt
 find_package(GTest REQUIRED)                                                # GTest::gmock
+find_package(OpenSSL REQUIRED)                                              # OpenSSL::SSL, for the tests' web server
 find_package(SQLite3 REQUIRED)                                              # SQLite::SQLite3
 find_package(XalanC REQUIRED MODULE)                                        # XalanC::XalanC
 find_package(XercesC REQUIRED MODULE)                                       # XercesC::XercesC

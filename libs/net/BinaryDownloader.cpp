@@ -1,0 +1,156 @@
+#include "net/BinaryDownloader.h"
+
+#include "glo/NoCase.h"
+#include "net/Exception.h"
+#include "net/ServerSession.h"
+#include "net/Strings.h"
+#include "net/Url.h"
+#include "win/Drives.h"
+#include "win/FileSystem.h"
+#include "win/Folders.h"
+#include "win/Md5.h"
+#include "win/SafeFile.h"
+#include "win/VersionInfo.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+#include <optional>
+
+namespace net {
+namespace {
+
+using enum DownloadListenerIntf_t::Failure_t;
+
+/// The bytes that all items together should need, after checking that there is room for them.
+std::uint32_t CheckFreeSpace(const std::vector<DownloadItem_t>& items)
+{
+    std::uint64_t total = 0;
+    for (const DownloadItem_t& item : items)
+        total += item.expectedSize;
+    const std::wstring folder = win::GetApplicationTempDirectory();
+    if (win::GetFreeDiskSpaceOfPath(folder) < total)
+        throw InsufficientDownloadDriveSpace_t{
+            win::ResourceString_t{strings::NotEnoughDiskSpace}.Format(win::GetMountPoint(folder))};
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(total, std::numeric_limits<std::uint32_t>::max()));
+}
+
+/// Makes single attempts, keeping one session for as long as the server stays the same.
+class Fetcher_t {
+public:
+    Fetcher_t(const thr::CancelRequested_t& cancel, thr::Progress_t* progress,
+              glo::Optional_t<std::uint8_t> percentStep)
+        : cancel_{cancel}, progress_{progress}, percentStep_{percentStep}
+    {
+    }
+
+    /// `StatusOk`, or the code of the failure.
+    int Attempt(const DownloadItem_t& item, const std::wstring& target)
+    {
+        const auto url = CrackUrl(item.url);
+        if (!url || url->scheme == Scheme_t::Other)
+            return TransportFailure;
+        try {
+            return Fetch(*url, item.expectedMd5, target);
+        } catch (const glo::FileError_t&) {
+            return FileFailure;
+        } catch (const Exception_t&) {
+            return TransportFailure;
+        }
+    }
+
+private:
+    int Fetch(const Url_t& url, const glo::Optional_t<std::wstring>& expectedMd5, const std::wstring& target)
+    {
+        const Security_t security = url.scheme == Scheme_t::Https ? Security_t::Secure : Security_t::Plain;
+        const auto request = GetSession(url).OpenBinaryHttpFile(security, url.GetResource());
+        request->Send(cancel_);
+        if (request->GetStatusCode() != StatusOk)
+            return request->GetStatusCode();
+
+        win::SafeFile_t file{target};
+        request->DownloadToFile(file.GetPath(), progress_, cancel_, percentStep_);
+        if (expectedMd5 && !glo::EqualsIgnoringCase(*expectedMd5, win::CreateMD5Sum(file.GetPath())))
+            return WrongChecksum;
+        if (win::GetFileSize(file.GetPath()) == 0)
+            return EmptyFile;
+        file.Commit();
+        return StatusOk;
+    }
+
+    ServerSession_t& GetSession(const Url_t& url)
+    {
+        if (!session_ || server_.host != url.host || server_.port != url.port) {
+            server_ = {url.host, url.port};
+            session_.emplace(win::VersionInfo_t::Get().GetProductName(), server_);
+        }
+        return *session_;
+    }
+
+    const thr::CancelRequested_t& cancel_;
+    thr::Progress_t* progress_;
+    glo::Optional_t<std::uint8_t> percentStep_;
+    ServerName_t server_;
+    std::optional<ServerSession_t> session_;
+};
+
+} // namespace
+
+void BinaryDownloader_t::AddListener(DownloadListenerIntf_t* listener)
+{
+    RemoveListener(listener);
+    listeners_.push_back(listener);
+}
+
+void BinaryDownloader_t::RemoveListener(DownloadListenerIntf_t* listener)
+{
+    std::erase(listeners_, listener);
+}
+
+void BinaryDownloader_t::Download(const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<Phase_t>* progress,
+                                  glo::Optional_t<std::uint8_t> percentStep)
+{
+    const std::uint32_t total = CheckFreeSpace(requested_);
+    if (progress)
+        progress->SetPhase(Phase_t::Downloading, total);
+
+    Fetcher_t fetcher{cancel, progress, percentStep};
+    for (std::deque queue(requested_.begin(), requested_.end()); !queue.empty(); queue.pop_front()) {
+        DownloadItem_t& item = queue.front();
+        --item.attemptsLeft;
+        if (cancel.IsCancelRequested())
+            throw DownloadAborted_t{};
+
+        Broadcast([&](DownloadListenerIntf_t& listener) { listener.OnDownloadStarting(item); });
+        const auto temporary = item.targetPath ? nullptr : glo::MakeSmart<win::SmartTempFile_t>(L"dwn");
+        const int result = fetcher.Attempt(item, temporary ? temporary->GetPath() : *item.targetPath);
+
+        if (result == StatusOk) {
+            completed_.push_back(item);
+            if (temporary)
+                temporaryFiles_.push_back(temporary);
+            Broadcast([&](DownloadListenerIntf_t& listener) { listener.OnDownloadCompleted(item); });
+        } else if (item.attemptsLeft > 0 && result != FileFailure) {
+            // A file that arrives whole and wrong twice will not be right the third time.
+            if (result == WrongChecksum)
+                item.attemptsLeft = 1;
+            queue.push_back(item);
+        } else {
+            Broadcast([&](DownloadListenerIntf_t& listener) { listener.OnDownloadFailed(item, result); });
+        }
+    }
+}
+
+void BinaryDownloader_t::Broadcast(const std::function<void(DownloadListenerIntf_t&)>& call) const
+{
+    for (DownloadListenerIntf_t* listener : std::vector{listeners_})
+        call(*listener);
+}
+
+void DownloadFile(std::wstring url, std::wstring targetPath)
+{
+    BinaryDownloader_t{DownloadItem_t{.url = std::move(url), .targetPath = std::move(targetPath)}}.Download(
+        thr::CancelRequestedFunctor_t{});
+}
+
+} // namespace net

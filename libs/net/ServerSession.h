@@ -1,0 +1,58 @@
+#pragma once
+
+#include "glo/NonCopyable.h"
+#include "glo/SmartPtr.h"
+#include "net/BinaryHttpFile.h"
+#include "net/ServerSettings.h"
+#include "net/TextHttpFile.h"
+#include "net/ZInternetSession.h"
+#include "thr/CancelRequested.h"
+
+#include <string>
+#include <string_view>
+
+namespace xml {
+class Document_t;
+class FactoryRegistry_t;
+class Wildcard_t;
+} // namespace xml
+
+namespace net {
+
+/// A conversation with one web server, on one thread. Its own exchanges all go over HTTPS, and fail as `HttpFile_t`
+/// does.
+class ServerSession_t : glo::NonCopyable_t {
+public:
+    /// With the server of `GetServerSettings`, under the product's name.
+    ServerSession_t();
+    ServerSession_t(std::wstring agent, ServerName_t server);
+
+    glo::SmartPtr_t<BinaryHttpFile_t> CreateBinaryHttpFile();
+    /// With a GET request open.
+    glo::SmartPtr_t<BinaryHttpFile_t> OpenBinaryHttpFile(Security_t security, std::wstring_view path);
+    glo::SmartPtr_t<TextHttpFile_t> CreateTextHttpFile();
+
+    /// Whether the settings' test URL answers with status 200 in one of four attempts. Never raises.
+    bool TestConnection();
+    /// The same, but it asks the user for a proxy's login and lets transport failures out.
+    bool TestConnectionWithProxyAuthentication();
+
+    /// Replaces the file by the text, with "\r\n" for every line end and a zero byte after the last.
+    void GetTextToFile(std::wstring_view serverPath, std::wstring_view filePath);
+
+    /// Posts the document as the form field "req", and reads the answer with the registry's schemas. An answer that is
+    /// no such document raises `InvalidRequest_t` if it begins with "400", else `InvalidResponse_t`.
+    void PostRequest(std::wstring_view path, const xml::Wildcard_t& request, xml::Document_t& response,
+                     const xml::FactoryRegistry_t& registry,
+                     const thr::CancelRequested_t& cancel = thr::CancelRequestedFunctor_t{});
+    /// The same with the fields "subject" and "body".
+    void PostReport(std::wstring_view path, const xml::Wildcard_t& report, xml::Document_t& response,
+                    const xml::FactoryRegistry_t& registry, std::string_view subjectName,
+                    std::string_view subjectVersion);
+
+private:
+    ZInternetSession session_;
+    ServerSettings_t settings_ = GetServerSettings();
+};
+
+} // namespace net

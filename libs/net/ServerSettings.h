@@ -1,0 +1,25 @@
+#pragma once
+
+#include "net/Url.h"
+
+#include <string>
+
+namespace net {
+
+/// The port 80 stands for the scheme's usual one, and so means 443 in a secure request.
+struct ServerName_t {
+    std::wstring host;
+    int port = HttpPort;
+};
+
+struct ServerSettings_t {
+    ServerName_t webServer;
+    /// Fetched to see whether the internet can be reached.
+    std::wstring testUrl;
+};
+
+/// The maker's web server, unless the machine's settings for this product have "WebServer", "ServerPort" or "TestUrl".
+/// Raises `win::RegError_t` when one of those has the wrong type.
+ServerSettings_t GetServerSettings();
+
+} // namespace net

@@ -1,0 +1,251 @@
+#include "net/impl/ZHttpFile.h"
+
+#include "glo/Assert.h"
+#include "glo/Encoding.h"
+#include "glo/NumberText.h"
+#include "glo/PercentEncoding.h"
+#include "net/Exception.h"
+#include "net/Url.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <new>
+#include <optional>
+#include <utility>
+
+namespace net {
+namespace {
+
+constexpr long ConnectTimeoutSeconds = 30;
+constexpr long StallTimeoutSeconds = 60;
+constexpr long MaxRedirections = 10;
+constexpr int CancelPollMilliseconds = 50;
+
+template <auto Free>
+struct Deleter_t {
+    void operator()(auto* handle) const { Free(handle); }
+};
+
+void Check(CURLcode result, std::source_location where = std::source_location::current())
+{
+    if (result == CURLE_PEER_FAILED_VERIFICATION)
+        throw UntrustedCertificate_t{::curl_easy_strerror(result), glo::ToString<int>(result), where};
+    if (result != CURLE_OK)
+        throw Exception_t{::curl_easy_strerror(result), glo::ToString<int>(result), where};
+}
+
+void Check(CURLMcode result, std::source_location where = std::source_location::current())
+{
+    if (result != CURLM_OK)
+        throw Exception_t{::curl_multi_strerror(result), where};
+}
+
+CURL* NewHandle()
+{
+    static const CURLcode started = ::curl_global_init(CURL_GLOBAL_DEFAULT);
+    Check(started);
+    return ::curl_easy_init();
+}
+
+/// Escapes blanks, control characters and what is not ASCII, and leaves the URL's structure alone.
+std::string ToWireUrl(std::wstring_view url)
+{
+    return glo::PercentEncode(glo::ToUtf8(url), "-._~:/?#[]@!$&'()*+,;=%");
+}
+
+std::size_t AppendTo(char* data, std::size_t size, std::size_t count, void* text) noexcept
+{
+    try {
+        static_cast<std::string*>(text)->append(data, size * count);
+        return size * count;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+} // namespace
+
+/// One sending of the request. It moves only while somebody waits for data, so the answer never piles up in memory.
+class ZHttpFile::Transfer_t : glo::NonCopyable_t {
+public:
+    Transfer_t()
+    {
+        Set(CURLOPT_WRITEFUNCTION, AppendTo);
+        Set(CURLOPT_WRITEDATA, &received_);
+        Set(CURLOPT_HEADERFUNCTION, AppendTo);
+        Set(CURLOPT_HEADERDATA, &headerText_);
+    }
+    ~Transfer_t() { ::curl_multi_remove_handle(multi_.get(), easy_.get()); }
+
+    void Set(CURLoption option, auto value) { Check(::curl_easy_setopt(easy_.get(), option, value)); }
+
+    void Start(const std::vector<std::string>& headers)
+    {
+        for (const std::string& header : headers) {
+            curl_slist* const list = ::curl_slist_append(headers_.get(), header.c_str());
+            Check(list ? CURLE_OK : CURLE_OUT_OF_MEMORY);
+            if (!headers_)
+                headers_.reset(list);
+        }
+        Set(CURLOPT_HTTPHEADER, headers_.get());
+        Check(::curl_multi_add_handle(multi_.get(), easy_.get()));
+    }
+
+    /// Returns when there is data or the transfer has ended. A failure is reported once the data before it was taken.
+    CURLcode AwaitData(const thr::CancelRequested_t& cancel)
+    {
+        while (!HasData() && !result_) {
+            thr::ThrowIfCancelled(cancel);
+            int count = 0;
+            Check(::curl_multi_perform(multi_.get(), &count));
+            if (const CURLMsg* done = ::curl_multi_info_read(multi_.get(), &count))
+                result_ = done->data.result;
+            else if (!HasData())
+                Check(::curl_multi_poll(multi_.get(), nullptr, 0, CancelPollMilliseconds, nullptr));
+        }
+        return HasData() ? CURLE_OK : *result_;
+    }
+
+    std::size_t Take(std::span<std::uint8_t> destination)
+    {
+        const std::size_t count =
+            received_.copy(reinterpret_cast<char*>(destination.data()), destination.size(), taken_);
+        taken_ += count;
+        if (!HasData()) {
+            received_.clear();
+            taken_ = 0;
+        }
+        return count;
+    }
+
+    /// A proxy that refuses to open a tunnel answers in the server's place.
+    int GetStatus() const
+    {
+        long tunnel = 0;
+        long server = 0;
+        ::curl_easy_getinfo(easy_.get(), CURLINFO_HTTP_CONNECTCODE, &tunnel);
+        ::curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &server);
+        return static_cast<int>(tunnel == StatusProxyLoginRequired ? tunnel : server);
+    }
+
+    /// Those of the last answer, after any redirections.
+    std::string GetHeaderText() const { return headerText_.substr(headerText_.rfind("\nHTTP/") + 1); }
+
+private:
+    bool HasData() const { return taken_ < received_.size(); }
+
+    std::string received_;
+    std::size_t taken_ = 0;
+    std::string headerText_;
+    std::optional<CURLcode> result_;
+    std::unique_ptr<curl_slist, Deleter_t<::curl_slist_free_all>> headers_;
+    std::unique_ptr<CURL, Deleter_t<::curl_easy_cleanup>> easy_{NewHandle()};
+    std::unique_ptr<CURLM, Deleter_t<::curl_multi_cleanup>> multi_{::curl_multi_init()};
+};
+
+ZHttpFile::ZHttpFile(ZInternetSession& session, Verb_t verb, std::wstring url)
+    : session_{session}, verb_{verb}, url_{std::move(url)}
+{
+}
+
+ZHttpFile::~ZHttpFile() = default;
+
+void ZHttpFile::AddRequestHeader(std::wstring_view name, std::wstring_view value)
+{
+    std::string header = glo::ToNarrow(name) + ": " + glo::ToNarrow(value);
+    if (header.find_first_of("\r\n") != std::string::npos)
+        throw Exception_t{name};
+    headers_.push_back(std::move(header));
+}
+
+void ZHttpFile::SendRequest(glo::ByteView_t body, const thr::CancelRequested_t& cancel)
+{
+    transfer_ = std::make_unique<Transfer_t>();
+    Configure(*transfer_, body);
+    transfer_->Start(headers_);
+    const CURLcode result = transfer_->AwaitData(cancel);
+    if (GetStatusCode() != StatusProxyLoginRequired)
+        Check(result);
+}
+
+void ZHttpFile::Configure(Transfer_t& transfer, glo::ByteView_t body) const
+{
+    const auto parts = CrackUrl(url_);
+    transfer.Set(CURLOPT_URL, ToWireUrl(url_).c_str());
+    transfer.Set(CURLOPT_PROTOCOLS_STR, parts && parts->scheme == Scheme_t::Https ? "https" : "http,https");
+    transfer.Set(CURLOPT_FOLLOWLOCATION, 1L);
+    transfer.Set(CURLOPT_MAXREDIRS, MaxRedirections);
+    transfer.Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_0});
+    transfer.Set(CURLOPT_USERAGENT, glo::ToNarrow(session_.agent).c_str());
+
+    transfer.Set(CURLOPT_NOSIGNAL, 1L);
+    transfer.Set(CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
+    transfer.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    transfer.Set(CURLOPT_LOW_SPEED_TIME, StallTimeoutSeconds);
+
+    transfer.Set(CURLOPT_SSL_VERIFYPEER, certificateAccepted_ ? 0L : 1L);
+    if (const char* authorities = std::getenv("SSL_CERT_FILE"); authorities && *authorities)
+        transfer.Set(CURLOPT_CAINFO, authorities);
+    if (session_.proxyLogin) {
+        transfer.Set(CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+        transfer.Set(CURLOPT_PROXYUSERNAME, glo::ToUtf8(session_.proxyLogin->user).c_str());
+        transfer.Set(CURLOPT_PROXYPASSWORD, glo::ToUtf8(session_.proxyLogin->password).c_str());
+    }
+
+    switch (verb_) {
+    case Verb_t::Get:
+        break;
+    case Verb_t::Head:
+        transfer.Set(CURLOPT_NOBODY, 1L);
+        break;
+    case Verb_t::Put:
+        transfer.Set(CURLOPT_CUSTOMREQUEST, "PUT");
+        break;
+    case Verb_t::Delete:
+        transfer.Set(CURLOPT_CUSTOMREQUEST, "DELETE");
+        break;
+    case Verb_t::Post:
+        transfer.Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        transfer.Set(CURLOPT_COPYPOSTFIELDS, body.empty() ? "" : glo::AsText(body).data());
+        break;
+    }
+}
+
+int ZHttpFile::GetStatusCode() const
+{
+    return transfer_ ? transfer_->GetStatus() : 0;
+}
+
+std::wstring ZHttpFile::GetRawHeaders() const
+{
+    glo::Assert(transfer_ != nullptr);
+    return glo::ToWide(transfer_->GetHeaderText());
+}
+
+std::size_t ZHttpFile::Read(std::span<std::uint8_t> destination, const thr::CancelRequested_t& cancel)
+{
+    glo::Assert(transfer_ != nullptr);
+    if (transfer_->AwaitData(cancel) != CURLE_OK)
+        throw HttpReadFailure_t{url_};
+    return transfer_->Take(destination);
+}
+
+bool ZHttpFile::ShowProxyAuthenticationDialog()
+{
+    const auto ask = GetPrompts().askProxyLogin;
+    session_.proxyLogin = ask ? ask(url_) : std::nullopt;
+    return session_.proxyLogin.IsPresent();
+}
+
+bool ZHttpFile::ShowCertificateDialog()
+{
+    // What still fails after the user has accepted is a certificate for another host, which is not on offer.
+    const auto ask = GetPrompts().acceptCertificate;
+    if (certificateAccepted_ || !ask)
+        return false;
+    certificateAccepted_ = ask(url_);
+    return certificateAccepted_;
+}
+
+} // namespace net

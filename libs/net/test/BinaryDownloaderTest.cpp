@@ -1,0 +1,121 @@
+#include "net/BinaryDownloader.h"
+
+#include "glo/Encoding.h"
+#include "net/Exception.h"
+#include "net/testing/LoopbackServer.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace net {
+namespace {
+
+namespace fs = std::filesystem;
+using enum LoopbackServer_t::Response_t::Fault_t;
+using support::ReadFile;
+using testing::ElementsAre;
+
+constexpr const wchar_t* Md5OfHello = L"5D41402ABC4B2A76B9719D911017C592";
+
+class Downloader : public testing::Test, public DownloadListenerIntf_t {
+protected:
+    void OnDownloadStarting(const DownloadItem_t&) override { ++attempts_; }
+    void OnDownloadCompleted(const DownloadItem_t&) override { results_.push_back(StatusOk); }
+    void OnDownloadFailed(const DownloadItem_t&, int code) override { results_.push_back(code); }
+
+    /// The target is as it was, and nothing lies beside it.
+    void ExpectTargetUntouched() const
+    {
+        EXPECT_EQ(ReadFile(target_), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator{target_.parent_path()}, {}), 1);
+    }
+
+    LoopbackServer_t server_;
+    thr::CancelRequestedFunctor_t cancel_;
+    const fs::path target_ = support::WriteFile(support::MakeFolder() / "update.bin", "old");
+    int attempts_ = 0;
+    std::vector<int> results_;
+};
+
+TEST_F(Downloader, FailedItemIsTriedAgainAfterTheOthers)
+{
+    const std::string large(300000, 'b');
+    server_.Answer("/a?v=1", {{.body = "hello", .fault = CutShort}, {.body = "hello"}});
+    server_.Answer("/b", {{.body = large}});
+    fs::path temporary;
+    {
+        BinaryDownloader_t downloader{
+            {{.expectedSize = 5, .url = server_.GetUrl("/a?v=1"), .expectedMd5 = std::wstring{Md5OfHello}},
+             {300000, server_.GetUrl("/b", Security_t::Secure), target_.wstring()}}};
+        thr::PhasedProgress_t<Phase_t> progress;
+        downloader.Download(cancel_, &progress, 7);
+        EXPECT_EQ(progress.GetPhase(), Phase_t::Downloading);
+        EXPECT_EQ(progress.GetCurrent(), 300005u);
+        EXPECT_EQ(downloader.GetCompletedItems().size(), 2u);
+        ASSERT_EQ(downloader.GetTemporaryFiles().size(), 1u);
+        temporary = downloader.GetTemporaryFiles()[0]->GetPath();
+        EXPECT_EQ(ReadFile(temporary), "hello");
+    }
+    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_EQ(ReadFile(target_), large);
+    EXPECT_THAT(server_.GetRequestedPaths(), ElementsAre("/a?v=1", "/b", "/a?v=1"));
+    EXPECT_TRUE(server_.GetRequests()[1].secure);
+}
+
+TEST_F(Downloader, EachFailureHasItsCodeAndLeavesTheTargetAlone)
+{
+    server_.Answer("/wrong", {{.body = "hullo"}});
+    server_.Answer("/empty", {{}});
+    server_.Answer("/cut", {{.body = "hello", .fault = CutShort}});
+    const struct {
+        std::wstring url;
+        glo::Optional_t<std::wstring> md5;
+        int attempts;
+        int code;
+    } cases[] = {
+        {server_.GetUrl("/missing"), {}, 3, 404},
+        {server_.GetUrl("/wrong"), std::wstring{Md5OfHello}, 2, WrongChecksum},
+        {server_.GetUrl("/empty"), {}, 3, EmptyFile},
+        {server_.GetUrl("/cut"), {}, 3, TransportFailure},
+        {L"https://other.example/wrong", {}, 3, TransportFailure},
+        {L"file:///etc/passwd", {}, 3, TransportFailure},
+    };
+    for (const auto& [url, md5, attempts, code] : cases) {
+        SCOPED_TRACE(glo::ToUtf8(url));
+        BinaryDownloader_t downloader{DownloadItem_t{0, url, target_.wstring(), md5}};
+        downloader.AddListener(this);
+        downloader.Download(cancel_);
+        EXPECT_EQ(std::exchange(attempts_, 0), attempts);
+        EXPECT_THAT(std::exchange(results_, {}), ElementsAre(code));
+        ExpectTargetUntouched();
+    }
+}
+
+TEST_F(Downloader, CancelEndsAStalledTransfer)
+{
+    struct CancellingProgress_t : thr::PhasedProgress_t<Phase_t> {
+        void Advance(std::uint32_t) override
+        {
+            thr::StartThread([clone = cancel.Clone()] { clone->RequestCancel(); });
+        }
+        thr::AbortSignaledFunctor_t cancel;
+    } progress;
+
+    server_.Answer("/slow", {{.body = "hello", .fault = Stall}});
+    BinaryDownloader_t downloader{DownloadItem_t{5, server_.GetUrl("/slow"), target_.wstring()}};
+    EXPECT_THROW(downloader.Download(progress.cancel, &progress), glo::Terminate_t);
+    ExpectTargetUntouched();
+    EXPECT_THROW(downloader.Download(progress.cancel), DownloadAborted_t);
+}
+
+TEST_F(Downloader, NothingIsFetchedWithoutRoomForIt)
+{
+    BinaryDownloader_t downloader{std::vector(100000, DownloadItem_t{0xFFFFFFFF, server_.GetUrl("/huge")})};
+    EXPECT_THROW(downloader.Download(cancel_), InsufficientDownloadDriveSpace_t);
+    EXPECT_THAT(server_.GetRequests(), testing::IsEmpty());
+}
+
+} // namespace
+} // namespace net

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string_view>
+
+/// Archives hold local times in the MS-DOS form: the date in the high half and the time, to two seconds, in the low.
+namespace zip {
+
+/// Earlier times become the start of 1980.
+std::uint32_t ToDosDateTime(const std::tm& localTime);
+
+/// Sets the time of the last write of a file or folder. Failures are ignored.
+void SetFileTimesFromDos(std::wstring_view path, std::uint32_t dosDateTime);
+
+} // namespace zip

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "glo/Optional.h"
+#include "zip/ProgressMonitor.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace zip {
+
+namespace impl {
+class ArchiveReader_t;
+}
+
+/// Unpacks an archive. Failures raise the exceptions of zip/Exception.h, or `win::FileError_t`.
+class UnzipFile_t {
+public:
+    explicit UnzipFile_t(std::wstring path) : path_{std::move(path)} {}
+
+    void SetPassword(std::wstring password) { password_ = std::move(password); }
+    /// Not owned; may be null.
+    void SetProgressMonitor(ProgressMonitorIntf_t* monitor) { monitor_ = ProgressMonitorManager_t{monitor}; }
+
+    /// Writes every entry below an existing folder, replacing files of the same name and passing over entries that
+    /// would lead out of it. All entries are verified first, so a damaged archive or a wrong password writes nothing.
+    void ExtractTo(const std::wstring& folder);
+
+private:
+    void Prepare(const std::wstring& folder);
+    void Extract(const std::wstring& folder);
+    void WriteEntry(impl::ArchiveReader_t& archive, const std::wstring& target);
+
+    std::wstring path_;
+    std::wstring password_;
+    ProgressMonitorManager_t monitor_;
+};
+
+/// Where an entry goes: below the folder, even if its name is absolute. Absent when it would lead out of the folder.
+glo::Optional_t<std::wstring> GetExtractPath(std::wstring_view entryName, std::wstring_view folder);
+
+} // namespace zip

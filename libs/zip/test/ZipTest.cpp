@@ -1,0 +1,201 @@
+#include "support/Environment.h"
+#include "support/Sandbox.h"
+#include "zip/DosTime.h"
+#include "zip/Exception.h"
+#include "zip/UnzipFile.h"
+#include "zip/ZipFile.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zip {
+namespace {
+
+namespace fs = std::filesystem;
+using support::ReadFile;
+using support::WriteFile;
+using testing::ElementsAre;
+
+/// 14:30:10 on 15 July 2009, and that time in Berlin as seconds since 1970.
+constexpr std::uint32_t SummerDay = 0x3AEF73C5;
+constexpr std::time_t SummerDayInBerlin = 1247661010;
+
+/// An archive of stored entries that each hold "hello", built without the library.
+std::string MakeArchive(const std::vector<std::string>& names)
+{
+    const auto number = [](std::size_t value, std::size_t size) {
+        return std::string(reinterpret_cast<char*>(&value), size);
+    };
+    constexpr std::uint32_t CrcOfHello = 0x3610A686;
+    std::string entries;
+    std::string directory;
+    for (const std::string& name : names) {
+        const std::string header = number(10, 2) + number(0, 4) + number(SummerDay, 4) + number(CrcOfHello, 4) +
+                                   number(5, 4) + number(5, 4) + number(name.size(), 2) + number(0, 2);
+        directory += "PK\1\2" + number(10, 2) + header + std::string(10, '\0') + number(entries.size(), 4) + name;
+        entries += "PK\3\4" + header + name + "hello";
+    }
+    return entries + directory + "PK\5\6" + number(0, 4) + number(names.size(), 2) + number(names.size(), 2) +
+           number(directory.size(), 4) + number(entries.size(), 4) + number(0, 2);
+}
+
+std::time_t GetWriteTime(const fs::path& path)
+{
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status.st_mtime;
+}
+
+struct Monitor_t : ProgressMonitorIntf_t {
+    bool IsCancelled() override { return entriesLeft == 0; }
+    void OnPrepared(std::int32_t entries, std::uint64_t total) override
+    {
+        log.push_back(std::to_string(entries) + "/" + std::to_string(total));
+    }
+    void OnBytes(std::int32_t count) override { bytes += count; }
+    void OnEntryDone() override { --entriesLeft; }
+    void OnFinished() override { log.push_back("finished"); }
+    void OnFailed() override { log.push_back("failed"); }
+
+    int entriesLeft = -1;
+    int bytes = 0;
+    std::vector<std::string> log;
+};
+
+class Zip : public testing::Test {
+protected:
+    Zip()
+    {
+        fs::create_directory(out_);
+        zip_.SetProgressMonitor(&monitor_);
+    }
+
+    std::wstring Source(const fs::path& name, const std::string& content)
+    {
+        return WriteFile(root_ / name, content).wstring();
+    }
+    void Extract() { unzip_.ExtractTo(out_.wstring()); }
+
+    const support::ScopedTimeZone_t zone_{"Europe/Berlin"};
+    const fs::path root_ = support::MakeFolder();
+    const fs::path archive_ = root_ / "archive.zip";
+    const fs::path out_ = root_ / "out";
+    Monitor_t monitor_;
+    ZipFile_t zip_{archive_.wstring()};
+    UnzipFile_t unzip_{archive_.wstring()};
+};
+
+TEST_F(Zip, FilesComeBackWithTheirFoldersNamesAndTimes)
+{
+    const std::string large(40000, 'x');
+    const std::wstring document = Source("doc.kml", large);
+    SetFileTimesFromDos(document, SummerDay);
+    WriteFile(root_ / "карта.png", "image");
+    zip_.AddFile(document);
+    zip_.AddFile(root_.wstring() + L"/карта.png", L"files\\");
+    zip_.AddFile(root_.wstring() + L"/missing");
+    zip_.SetSkipMissingFiles(true);
+    zip_.Create();
+    EXPECT_THAT(monitor_.log, ElementsAre("2/40005", "finished"));
+    EXPECT_EQ(monitor_.bytes, 40005);
+    EXPECT_LT(fs::file_size(archive_), 1000u);
+
+    Extract();
+    EXPECT_EQ(ReadFile(out_ / "doc.kml"), large);
+    EXPECT_EQ(GetWriteTime(out_ / "doc.kml"), SummerDayInBerlin);
+    EXPECT_EQ(ReadFile(out_ / "files/карта.png"), "image");
+}
+
+TEST_F(Zip, NothingOutsideTheFolderIsTouched)
+{
+    const fs::path outside = WriteFile(root_ / "x", "mine");
+    fs::create_directory_symlink(root_, out_ / "link");
+    WriteFile(archive_, MakeArchive({"files/", "files/a.png", "../x", "..\\x", "link/x", (out_ / "../x").string(),
+                                     "/abs", "C:\\drive"}));
+    Extract();
+
+    EXPECT_EQ(ReadFile(out_ / "files/a.png"), "hello");
+    EXPECT_EQ(GetWriteTime(out_ / "files/a.png"), SummerDayInBerlin);
+    EXPECT_EQ(GetWriteTime(out_ / "files"), SummerDayInBerlin);
+    EXPECT_TRUE(fs::exists(out_ / "abs"));
+    EXPECT_TRUE(fs::exists(out_ / "drive"));
+    EXPECT_EQ(ReadFile(outside), "mine");
+    EXPECT_NE(GetWriteTime(outside), SummerDayInBerlin);
+}
+
+TEST_F(Zip, DamagedArchiveWritesNothing)
+{
+    std::string flipped = MakeArchive({"a", "b"});
+    flipped[flipped.rfind("hello")] ^= 1;
+    for (const std::string& bytes : {flipped, flipped.substr(0, 50), std::string{}}) {
+        WriteFile(archive_, bytes);
+        EXPECT_THROW(Extract(), InvalidZipFileFormatException_t);
+        EXPECT_TRUE(fs::is_empty(out_));
+    }
+}
+
+TEST_F(Zip, PasswordGuardsTheContent)
+{
+    zip_.AddFile(Source("a.txt", "secret words"));
+    zip_.SetCompressionLevel(ZipFile_t::StoreOnly);
+    zip_.SetPassword(L"right");
+    zip_.Create();
+    EXPECT_EQ(ReadFile(archive_).find("secret words"), std::string::npos);
+
+    unzip_.SetPassword(L"wrong");
+    EXPECT_THROW(Extract(), InvalidZipFileFormatException_t);
+    unzip_.SetPassword(L"right");
+    Extract();
+    EXPECT_EQ(ReadFile(out_ / "a.txt"), "secret words");
+}
+
+TEST_F(Zip, BadPathsAreToldApart)
+{
+    EXPECT_THROW(Extract(), InvalidZipFileException_t);
+    EXPECT_THROW(ZipFile_t{out_.wstring()}.Create(), InvalidZipFileException_t);
+    EXPECT_THROW(ZipFile_t{(root_ / "none/a.zip").wstring()}.Create(), InvalidZipFileException_t);
+
+    WriteFile(archive_, MakeArchive({"a", "a/b"}));
+    EXPECT_THROW(unzip_.ExtractTo((root_ / "none").wstring()), InvalidOutputDirectoryException_t);
+    EXPECT_THROW(Extract(), CreateDirectoryException_t);
+    EXPECT_THROW(zip_.Create(), FileAlreadyExistsException_t);
+    zip_.AddFile((root_ / "missing").wstring());
+    EXPECT_THROW(zip_.Create(), InvalidFileException_t);
+}
+
+TEST_F(Zip, FailedWriteKeepsTheOldArchive)
+{
+    constexpr int UnknownLevel = 42;
+    WriteFile(archive_, "old");
+    zip_.SetOverwrite(true);
+    zip_.SetCompressionLevel(UnknownLevel);
+    zip_.AddFile(Source("a", "1"));
+    EXPECT_THROW(zip_.Create(), InvalidZipFileFormatException_t);
+    EXPECT_THAT(monitor_.log, ElementsAre("1/1", "failed"));
+    EXPECT_EQ(ReadFile(archive_), "old");
+}
+
+TEST_F(Zip, CancelKeepsTheEntriesWrittenSoFar)
+{
+    zip_.AddFile(Source("a", "1"));
+    zip_.AddFile(Source("b", "2"));
+    monitor_.entriesLeft = 1;
+    zip_.Create();
+    EXPECT_THAT(monitor_.log, ElementsAre("2/2"));
+
+    Extract();
+    EXPECT_TRUE(fs::exists(out_ / "a"));
+    EXPECT_FALSE(fs::exists(out_ / "b"));
+}
+
+TEST(DosTime, EarlierTimesBecomeTheStartOf1980)
+{
+    EXPECT_EQ(ToDosDateTime(std::tm{}), 33u << 16);
+}
+
+} // namespace
+} // namespace zip
