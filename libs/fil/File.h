@@ -64,14 +64,17 @@ private:
     enum class Transfer_t { Unknown, Reading, Writing };
 
     void Prepare(Transfer_t transfer);
-    bool MoveTo(std::uint32_t position);
-    void FillWindow(std::uint32_t start);
+    std::uint32_t MoveTo(std::uint32_t position);
+    bool FillWindow(std::uint32_t start);
 
     std::unique_ptr<std::FILE, Closer_t> stream_;
     std::wstring path_;
     std::uint32_t size_ = 0;
     std::uint32_t position_ = 0;
     bool appends_ = false;
+
+    /// Some written data is lost, which `Close` must report whoever else has.
+    mutable bool writeFailed_ = false;
     Transfer_t transfer_ = Transfer_t::Unknown;
     glo::Bytes_t window_;
     glo::Optional_t<std::uint32_t> windowStart_;

@@ -50,7 +50,7 @@ private:
     };
 
     const Entry_t& Current() const;
-    void Add(std::wstring name);
+    bool Add(std::wstring name);
 
     std::wstring folder_;
     std::vector<Entry_t> entries_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace win {
 
@@ -19,6 +20,9 @@ public:
 
     bool IsWritten() const { return written_; }
     const std::wstring& GetPath() const { return path_; }
+
+    /// Allocates nothing, for when memory has run out.
+    std::wstring TakePath() && noexcept { return std::move(path_); }
 
 private:
     bool written_ = false;

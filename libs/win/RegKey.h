@@ -22,6 +22,9 @@ namespace win {
 class RegException_t : public glo::Exception_t {
 public:
     explicit RegException_t(std::wstring_view name, std::source_location where = std::source_location::current());
+
+protected:
+    RegException_t(std::wstring_view name, std::string_view subId, std::source_location where);
 };
 
 /// A failed operation on the settings. The code is an `errno` value, or 0 for a value of the wrong type or size.
@@ -100,6 +103,7 @@ private:
 
     explicit RegKey_t(Tree_t tree) : tree_(tree), writable_(tree == Tree_t::User) {}
 
+    std::wstring GetValuePath(std::wstring_view name) const;
     auto Load() const;
     void Change(std::wstring_view name, const auto& change) const;
 

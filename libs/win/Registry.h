@@ -9,6 +9,8 @@ namespace win {
 
 /// The settings that every program has: in which time zone times are shown, and the debug switches.
 struct Registry_t {
+    static constexpr std::wstring_view ShowDebugName = L"ShowDebug";
+
     /// Binds the values below `key`. Unusable stored values are reset or deleted.
     explicit Registry_t(const RegKey_t& key);
 

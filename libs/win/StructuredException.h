@@ -16,6 +16,7 @@ struct Fault_t {
     std::uintptr_t programAddress = 0;
     std::uintptr_t dataAddress = 0;
     bool isWrite = false;
+    bool isStackOverflow = false;
 };
 
 /// A fault in the form that error reports take. It is never thrown from the signal handler, since nothing

@@ -1,0 +1,40 @@
+#include "fil/impl/OpenFile.h"
+
+#include "fil/FileError.h"
+#include "glo/NumberText.h"
+#include "win/Error.h"
+#include "win/impl/Posix.h"
+
+#include <sys/stat.h>
+#include <utility>
+
+namespace fil::impl {
+
+OpenedFile_t OpenFile(std::wstring_view path, int flags, win::Share_t share)
+{
+    win::Handle_t handle = win::impl::OpenShared(path, flags, share);
+    if (!handle.IsValid() && errno == EWOULDBLOCK)
+        throw FileInUse_t{path, std::wstring{path} + L" " + win::FormatSystemMessage(EBUSY)};
+    if (!handle.IsValid())
+        throw FileNotFound_t{path};
+
+    struct stat status;
+    if (fstat(handle.Get(), &status) != 0)
+        throw FileError_t{path};
+    if (!std::in_range<std::uint32_t>(status.st_size))
+        throw FileError_t{path, L"File size: " + glo::ToWString(status.st_size)};
+    return {std::move(handle), static_cast<std::uint32_t>(status.st_size)};
+}
+
+std::uint32_t ViewPage(glo::ByteView_t page, std::uint32_t position, const std::uint8_t*& bytes, std::uint32_t* behind)
+{
+    const std::uint32_t offset = position % PageSize;
+    if (offset >= page.size())
+        return 0;
+    bytes = page.data() + offset;
+    if (behind)
+        *behind = offset + 1;
+    return static_cast<std::uint32_t>(page.size()) - offset;
+}
+
+} // namespace fil::impl

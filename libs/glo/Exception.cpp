@@ -1,0 +1,68 @@
+#include "glo/Exception.h"
+
+#include "glo/Encoding.h"
+#include "glo/Numeric.h"
+#include "win/DebugServer.h"
+#include "win/MiniDump.h"
+
+#include <fmt/format.h>
+
+namespace glo {
+namespace {
+
+void Log(const Exception_t& exception, std::string_view message)
+{
+    if (auto& log = win::DebugServer_t::Instance(); log.IsEnabled())
+        log << fmt::format("Error: {} {} SubId: {} {}\n", exception.GetSourcePath(), exception.GetLine(),
+                           exception.GetSubId(), message);
+}
+
+} // namespace
+
+void FailAssertion(std::source_location where)
+{
+    throw Assert_t{where};
+}
+
+void FailRange(std::source_location where)
+{
+    throw OutOfRange_t{where};
+}
+
+void ExceptionBase_t::WriteMiniDump() noexcept
+{
+    miniDumpPath_.clear();
+    if (win::MiniDump_t dump; dump.IsWritten())
+        miniDumpPath_ = std::move(dump).TakePath();
+}
+
+Exception_t::Exception_t(std::source_location where) : Exception_t(L"", "", where) {}
+
+Exception_t::Exception_t(std::wstring_view message, std::source_location where) : Exception_t(message, "", where) {}
+
+Exception_t::Exception_t(std::wstring_view message, std::string_view subId, std::source_location where)
+    : where_(where), message_(message), narrowMessage_(ToNarrow(message)), subId_(subId)
+{
+    Log(*this, ToUtf8(message));
+}
+
+Exception_t::Exception_t(std::string_view message, std::source_location where) : Exception_t(message, "", where) {}
+
+Exception_t::Exception_t(std::string_view message, std::string_view subId, std::source_location where)
+    : where_(where), message_(ToWide(message)), narrowMessage_(message), subId_(subId)
+{
+    Log(*this, message);
+}
+
+void Exception_t::AppendMessage(std::wstring_view text)
+{
+    narrowMessage_ += ToNarrow(text);
+    message_ += text;
+}
+
+Assert_t::Assert_t(std::source_location where) : Exception_t(where)
+{
+    WriteMiniDump();
+}
+
+} // namespace glo

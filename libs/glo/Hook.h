@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <utility>
+
+namespace glo {
+
+/// A call from a lower layer to a higher one, which the program sets at start-up. Any thread may use it.
+template <class Signature>
+class Hook_t {
+public:
+    using Function_t = std::function<Signature>;
+
+    /// Returns the previous function.
+    Function_t Set(Function_t function)
+    {
+        const std::lock_guard lock{mutex_};
+        return std::exchange(function_, std::move(function));
+    }
+
+    /// A copy, so that the call holds no lock. Empty when none is set.
+    Function_t Get() const
+    {
+        const std::lock_guard lock{mutex_};
+        return function_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    Function_t function_;
+};
+
+} // namespace glo

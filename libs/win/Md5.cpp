@@ -1,0 +1,36 @@
+#include "win/Md5.h"
+
+#include "glo/Exception.h"
+#include "glo/QtText.h"
+#include "win/File.h"
+
+#include <QCryptographicHash>
+
+#include <vector>
+
+namespace win {
+
+std::wstring CreateMD5Sum(std::wstring_view path)
+{
+    BytesProcessedIntf_t ignored;
+    return CreateMD5Sum(path, ignored, [] { return false; });
+}
+
+std::wstring CreateMD5Sum(std::wstring_view path, BytesProcessedIntf_t& progress,
+                          const std::function<bool()>& isCancelRequested)
+{
+    constexpr std::size_t BlockSize = 32768;
+
+    File_t file{path};
+    QCryptographicHash hash{QCryptographicHash::Md5};
+    std::vector<char> block(BlockSize);
+    while (const std::size_t count = file.Read(block.data(), block.size())) {
+        hash.addData(QByteArrayView{block.data(), static_cast<qsizetype>(count)});
+        progress.OnBytesProcessed(count);
+        if (isCancelRequested())
+            throw glo::Terminate_t{};
+    }
+    return glo::FromQString(QString::fromLatin1(hash.result().toHex()));
+}
+
+} // namespace win

@@ -1,0 +1,56 @@
+#include "win/Process.h"
+
+#include "glo/QtText.h"
+#include "win/Error.h"
+#include "win/FileSystem.h"
+#include "win/Path.h"
+
+#include <QProcess>
+
+namespace win {
+namespace {
+
+void SetUp(QProcess& process, std::wstring_view program, const std::vector<std::wstring>& arguments,
+           std::wstring_view workingFolder)
+{
+    const bool hasFolder = !SplitPath_t{program}.GetFolder().empty();
+    process.setProgram(glo::ToQString(hasFolder ? ResolvePath(program) : program));
+    QStringList list;
+    for (const std::wstring& argument : arguments)
+        list << glo::ToQString(argument);
+    process.setArguments(list);
+    process.setWorkingDirectory(glo::ToQString(ResolvePath(workingFolder)));
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+}
+
+[[noreturn]] void FailStart(std::wstring_view program)
+{
+    throw FileError_t{program, IsFile(program) ? ENOEXEC : ENOENT};
+}
+
+} // namespace
+
+void StartProgram(std::wstring_view program, const std::vector<std::wstring>& arguments,
+                  std::wstring_view workingFolder)
+{
+    QProcess process;
+    SetUp(process, program, arguments, workingFolder);
+    if (!process.startDetached())
+        FailStart(program);
+}
+
+int RunProgram(std::wstring_view program, const std::vector<std::wstring>& arguments, std::wstring_view workingFolder)
+{
+    constexpr int NoTimeLimit = -1;
+
+    QProcess process;
+    SetUp(process, program, arguments, workingFolder);
+    process.start();
+    if (!process.waitForStarted(NoTimeLimit))
+        FailStart(program);
+    process.waitForFinished(NoTimeLimit);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace win

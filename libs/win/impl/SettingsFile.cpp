@@ -1,0 +1,129 @@
+#include "win/impl/SettingsFile.h"
+
+#include "glo/Text.h"
+#include "win/Error.h"
+#include "win/FileSystem.h"
+#include "win/Path.h"
+#include "win/SafeFile.h"
+#include "win/VersionInfo.h"
+#include "win/impl/Posix.h"
+#include "win/impl/Xdg.h"
+
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
+
+namespace win::impl {
+namespace {
+
+constexpr wchar_t FileName[] = L"settings.conf";
+constexpr wchar_t LockName[] = L"settings.lock";
+
+auto Identify(const struct stat& status)
+{
+    return std::tuple{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+}
+
+struct ParsedFile_t {
+    /// Held open so that no later version of the file can get the same inode and pass for this one.
+    Handle_t handle;
+    struct stat status {};
+    std::shared_ptr<const SettingsKey_t> root;
+};
+
+Settings_t MakeEmpty(int error)
+{
+    return {std::make_shared<SettingsKey_t>(), error == ENOENT || error == ENOTDIR ? 0 : error};
+}
+
+Settings_t Load(const std::wstring& folder)
+{
+    // Never destroyed: other static objects may still write settings while the process ends.
+    static std::mutex mutex;
+    static auto& parsedFiles = *new std::map<std::string, ParsedFile_t>;
+
+    const std::string path = ToSystemPath(folder + FileName);
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return MakeEmpty(errno);
+
+    const std::lock_guard lock{mutex};
+    ParsedFile_t& parsed = parsedFiles[path];
+    if (!parsed.root || Identify(parsed.status) != Identify(status)) {
+        Handle_t file = Open(path, O_RDONLY);
+        std::string text;
+        if (!file.IsValid() || fstat(file.Get(), &status) != 0 || !ReadRest(file, text))
+            return MakeEmpty(errno);
+        parsed = {std::move(file), status, std::make_shared<SettingsKey_t>(ParseSettings(text))};
+    }
+    return {parsed.root};
+}
+
+/// The changed tree; absent when the change makes no difference.
+glo::Optional_t<SettingsKey_t> Apply(const std::wstring& folder, const std::function<void(SettingsKey_t&)>& change)
+{
+    const Settings_t current = Load(folder);
+    if (current.error != 0)
+        throw FileError_t{folder + FileName, current.error};
+    SettingsKey_t changed = *current.root;
+    change(changed);
+    if (changed == *current.root)
+        return {};
+    return changed;
+}
+
+Handle_t LockFolder(const std::wstring& folder)
+{
+    CreateDirectories(folder);
+    const std::wstring path = folder + LockName;
+    Handle_t lock = Open(ToSystemPath(path), O_RDWR | O_CREAT);
+    if (!lock.IsValid() || (TEMP_FAILURE_RETRY(flock(lock.Get(), LOCK_EX)) != 0 && errno != ENOLCK))
+        throw FileError_t{path};
+    return lock;
+}
+
+} // namespace
+
+Settings_t LoadUserSettings()
+{
+    return Load(GetUserConfigFolder());
+}
+
+Settings_t LoadMachineSettings()
+{
+    const auto merged = std::make_shared<SettingsKey_t>();
+    for (const std::wstring& folder : GetMachineConfigFolders())
+        merged->FillFrom(*Load(folder).root);
+    return {merged};
+}
+
+void ChangeUserSettings(const std::function<void(SettingsKey_t&)>& change)
+{
+    const std::wstring folder = GetUserConfigFolder();
+    if (!Apply(folder, change))
+        return;
+
+    // Again under the lock, since another writer may have come in between.
+    const Handle_t lock = LockFolder(folder);
+    if (const auto changed = Apply(folder, change))
+        WriteFileSafely(folder + FileName, FormatSettings(*changed));
+}
+
+bool IsApplicationSwitchOn(std::wstring_view name)
+{
+    const Settings_t settings = LoadUserSettings();
+    const SettingsKey_t* const key = settings.root->Find(glo::Split(GetApplicationKeyPath(), L'\\'));
+    const RegData_t* const data = key ? key->FindValue(name) : nullptr;
+    return data && *data == RegData_t{RegType_t::Binary, {1}};
+}
+
+std::wstring GetApplicationKeyPath()
+{
+    return std::wstring{MakerKeyPath} + L"\\" + VersionInfo_t::Get().GetProductName() + L"\\Settings";
+}
+
+} // namespace win::impl

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "win/impl/SettingsTree.h"
+
+#include <functional>
+#include <memory>
+
+namespace win::impl {
+
+/// A tree as it was on disk at one moment. A missing file is an empty tree.
+struct Settings_t {
+    std::shared_ptr<const SettingsKey_t> root;
+
+    /// The `errno` value when the file is there but could not be read; the tree is then empty.
+    int error = 0;
+};
+
+/// These parse a file only when it has changed. They build no exception, as building one reads the settings.
+Settings_t LoadUserSettings();
+Settings_t LoadMachineSettings();
+
+/// Applies a change to the user's tree as it is now, excluding other threads and processes, and saves the
+/// result if it differs. Throws `FileError_t`.
+void ChangeUserSettings(const std::function<void(SettingsKey_t& root)>& change);
+
+/// Whether one of the running program's switches is stored as on. Creates nothing and builds no exception.
+bool IsApplicationSwitchOn(std::wstring_view name);
+
+/// The keys from the root to the maker's, and to the running program's settings.
+inline constexpr std::wstring_view MakerKeyPath = L"Software\\Velmor";
+std::wstring GetApplicationKeyPath();
+
+} // namespace win::impl

@@ -1,0 +1,199 @@
+#include "win/impl/SettingsTree.h"
+
+#include "glo/Encoding.h"
+#include "glo/NoCase.h"
+#include "glo/NumberText.h"
+#include "glo/Text.h"
+
+#include <QByteArray>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace win::impl {
+namespace {
+
+constexpr std::string_view TextPrefix = "text:";
+constexpr std::string_view BinaryPrefix = "hex:";
+constexpr std::string_view DwordPrefix = "dword:";
+constexpr std::string_view SpecialInNames = "=[]#";
+constexpr std::size_t MaxDepth = 512;
+
+auto IsNamed(std::wstring_view name)
+{
+    return [name](const auto& item) { return glo::EqualsIgnoringCase(item.name, name); };
+}
+
+auto* FindNamed(auto& items, std::wstring_view name)
+{
+    const auto found = std::ranges::find_if(items, IsNamed(name));
+    return found == items.end() ? nullptr : &*found;
+}
+
+std::string Escape(std::string_view text, std::string_view special = {})
+{
+    std::string escaped;
+    for (const char character : text) {
+        const auto byte = static_cast<std::uint8_t>(character);
+        if (byte < ' ' || character == '%' || special.find(character) != special.npos)
+            escaped += fmt::format("%{:02X}", byte);
+        else
+            escaped += character;
+    }
+    return escaped;
+}
+
+std::string EscapeName(std::wstring_view name)
+{
+    return Escape(glo::ToUtf8(name), SpecialInNames);
+}
+
+QByteArray ToByteArray(std::string_view text)
+{
+    return {text.data(), std::ssize(text)};
+}
+
+glo::Bytes_t ToBytes(const QByteArray& bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
+
+std::wstring UnescapeName(std::string_view text)
+{
+    return glo::FromUtf8(QByteArray::fromPercentEncoding(ToByteArray(text)).toStdString());
+}
+
+std::string FormatData(const RegData_t& data)
+{
+    if (data.type == RegType_t::String)
+        return fmt::format("{}{}", TextPrefix, Escape(glo::AsText(data.bytes)));
+    if (std::uint32_t number = 0; data.type == RegType_t::Dword && data.bytes.size() == sizeof number) {
+        std::memcpy(&number, data.bytes.data(), sizeof number);
+        return fmt::format("{}{}", DwordPrefix, number);
+    }
+    return fmt::format("{}{:02x}", BinaryPrefix, fmt::join(data.bytes, " "));
+}
+
+glo::Optional_t<RegData_t> ParseData(std::string_view text)
+{
+    const auto behind = [&](std::string_view prefix) { return text.substr(prefix.size()); };
+    if (text.starts_with(TextPrefix))
+        return RegData_t{RegType_t::String, ToBytes(QByteArray::fromPercentEncoding(ToByteArray(behind(TextPrefix))))};
+    if (text.starts_with(BinaryPrefix))
+        return RegData_t{RegType_t::Binary, ToBytes(QByteArray::fromHex(ToByteArray(behind(BinaryPrefix))))};
+    if (!text.starts_with(DwordPrefix))
+        return {};
+
+    const auto number = glo::ParseNumber<std::uint32_t>(behind(DwordPrefix));
+    if (!number)
+        return {};
+    RegData_t data{RegType_t::Dword, glo::Bytes_t(sizeof *number)};
+    std::memcpy(data.bytes.data(), &*number, sizeof *number);
+    return data;
+}
+
+void FormatKey(const SettingsKey_t& key, const std::string& path, std::string& text)
+{
+    // A key that only leads to others follows from their paths.
+    if (!key.values.empty() || (key.subKeys.empty() && !path.empty()))
+        text += "\n[" + path + "]\n";
+    for (const SettingsValue_t& value : key.values)
+        text += EscapeName(value.name) + "=" + FormatData(value.data) + "\n";
+    for (const SettingsKey_t& subKey : key.subKeys)
+        FormatKey(subKey, (path.empty() ? "" : path + "\\") + EscapeName(subKey.name), text);
+}
+
+/// Null for a heading that cannot be used.
+SettingsKey_t* EnterSection(SettingsKey_t& root, std::string_view heading)
+{
+    const std::size_t end = heading.find(']');
+    if (end == heading.npos)
+        return nullptr;
+    std::vector<std::wstring> path;
+    for (const std::string& component : glo::Split(heading.substr(1, end - 1), '\\')) {
+        if (!component.empty())
+            path.push_back(UnescapeName(component));
+    }
+    return path.size() <= MaxDepth ? &root.Create(path) : nullptr;
+}
+
+} // namespace
+
+const SettingsKey_t* SettingsKey_t::Find(KeyPath_t path) const
+{
+    if (path.empty())
+        return this;
+    const SettingsKey_t* const subKey = FindNamed(subKeys, path.front());
+    return subKey ? subKey->Find(path.subspan(1)) : nullptr;
+}
+
+const RegData_t* SettingsKey_t::FindValue(std::wstring_view valueName) const
+{
+    const SettingsValue_t* const value = FindNamed(values, valueName);
+    return value ? &value->data : nullptr;
+}
+
+SettingsKey_t& SettingsKey_t::Create(KeyPath_t path)
+{
+    if (path.empty())
+        return *this;
+    SettingsKey_t* subKey = FindNamed(subKeys, path.front());
+    if (!subKey)
+        subKey = &subKeys.emplace_back(SettingsKey_t{.name = path.front()});
+    return subKey->Create(path.subspan(1));
+}
+
+void SettingsKey_t::SetValue(std::wstring_view valueName, RegData_t data)
+{
+    if (SettingsValue_t* const value = FindNamed(values, valueName))
+        value->data = std::move(data);
+    else
+        values.push_back({std::wstring{valueName}, std::move(data)});
+}
+
+void SettingsKey_t::DeleteValue(std::wstring_view valueName)
+{
+    std::erase_if(values, IsNamed(valueName));
+}
+
+void SettingsKey_t::DeleteSubKey(std::wstring_view keyName)
+{
+    std::erase_if(subKeys, IsNamed(keyName));
+}
+
+void SettingsKey_t::FillFrom(const SettingsKey_t& other)
+{
+    for (const SettingsValue_t& value : other.values) {
+        if (!FindValue(value.name))
+            values.push_back(value);
+    }
+    for (const SettingsKey_t& subKey : other.subKeys)
+        Create({&subKey.name, 1}).FillFrom(subKey);
+}
+
+std::string FormatSettings(const SettingsKey_t& root)
+{
+    std::string text = "# Settings of Velmor programs. They rewrite this file, so comments do not last.\n";
+    FormatKey(root, {}, text);
+    return text;
+}
+
+SettingsKey_t ParseSettings(std::string_view text)
+{
+    SettingsKey_t root;
+    SettingsKey_t* section = &root;
+    for (const std::string& rawLine : glo::Split(text, '\n')) {
+        const std::string line = glo::Trim(rawLine, "\r");
+        const std::size_t equals = line.find('=');
+        if (line.starts_with('[')) {
+            section = EnterSection(root, line);
+        } else if (section && equals != line.npos && !line.starts_with('#')) {
+            if (auto data = ParseData(line.substr(equals + 1)))
+                section->SetValue(UnescapeName(line.substr(0, equals)), std::move(*data));
+        }
+    }
+    return root;
+}
+
+} // namespace win::impl
