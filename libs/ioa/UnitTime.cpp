@@ -6,8 +6,8 @@ namespace ioa {
 
 glo::Time_t GetUnitEpoch()
 {
-    constexpr std::int64_t SecondsSince1970 = 631'065'600;
-    return glo::Time_t{SecondsSince1970};
+    static const glo::Time_t epoch{1989, 12, 31, 0, 0, 0};
+    return epoch;
 }
 
 std::uint32_t ToUnitTime(glo::Time_t time)

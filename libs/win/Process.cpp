@@ -29,6 +29,17 @@ void SetUp(QProcess& process, std::wstring_view program, const std::vector<std::
     throw FileError_t{program, IsFile(program) ? ENOEXEC : ENOENT};
 }
 
+int RunToEnd(QProcess& process, std::wstring_view program)
+{
+    constexpr int NoTimeLimit = -1;
+
+    process.start();
+    if (!process.waitForStarted(NoTimeLimit))
+        FailStart(program);
+    process.waitForFinished(NoTimeLimit);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
 } // namespace
 
 void StartProgram(std::wstring_view program, const std::vector<std::wstring>& arguments,
@@ -42,15 +53,18 @@ void StartProgram(std::wstring_view program, const std::vector<std::wstring>& ar
 
 int RunProgram(std::wstring_view program, const std::vector<std::wstring>& arguments, std::wstring_view workingFolder)
 {
-    constexpr int NoTimeLimit = -1;
-
     QProcess process;
     SetUp(process, program, arguments, workingFolder);
-    process.start();
-    if (!process.waitForStarted(NoTimeLimit))
-        FailStart(program);
-    process.waitForFinished(NoTimeLimit);
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return RunToEnd(process, program);
+}
+
+int RunProgramWithLog(std::wstring_view program, const std::vector<std::wstring>& arguments, std::wstring_view logPath)
+{
+    QProcess process;
+    SetUp(process, program, arguments, {});
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(glo::ToQString(ResolvePath(logPath)), QIODevice::Append);
+    return RunToEnd(process, program);
 }
 
 } // namespace win

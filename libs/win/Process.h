@@ -16,4 +16,7 @@ void StartProgram(std::wstring_view program, const std::vector<std::wstring>& ar
 int RunProgram(std::wstring_view program, const std::vector<std::wstring>& arguments = {},
                std::wstring_view workingFolder = {});
 
+/// The same, appending its output and its errors to a file.
+int RunProgramWithLog(std::wstring_view program, const std::vector<std::wstring>& arguments, std::wstring_view logPath);
+
 } // namespace win

@@ -12,8 +12,8 @@
 
 namespace fit1 {
 
-inline constexpr std::wstring_view Namespace = L"" GLO_SCHEMA_ROOT "FITDeviceDirectory/v1";
-inline constexpr std::wstring_view SchemaLocation = L"" GLO_SCHEMA_ROOT "FITDeviceDirectoryv1.xsd";
+inline constexpr std::wstring_view Namespace = GLO_SCHEMA_ROOT L"FITDeviceDirectory/v1";
+inline constexpr std::wstring_view SchemaLocation = GLO_SCHEMA_ROOT L"FITDeviceDirectoryv1.xsd";
 inline constexpr win::Resource_t SchemaResource{"XSD", 12000, "fit/fit1/FITDeviceDirectoryv1.xsd"};
 
 using xml::Extensions_t;

@@ -1,0 +1,36 @@
+#include "fit/CsvExport.h"
+
+#include "win/Error.h"
+#include "win/FileSystem.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+#include "win/Process.h"
+#include "win/Registry.h"
+
+#include <string>
+#include <vector>
+
+namespace fit {
+
+bool ExportToCsv(std::wstring_view fitPath)
+{
+    const std::wstring converter = win::SplitPath_t{win::GetProgramPath()}.GetFolder() + L"Ledgerdump.Jar";
+    if (!win::IsFile(converter))
+        return false;
+
+    const std::wstring source = win::ResolvePath(fitPath);
+    const win::SplitPath_t parts{source};
+    std::vector<std::wstring> arguments{L"-jar", win::ResolvePath(converter)};
+    if (win::Registry_t::Get().IsDebugShown())
+        arguments.push_back(L"-d");
+    arguments.insert(arguments.end(), {L"-b", source, parts.GetFolder() + parts.GetFileName() + L".csv"});
+
+    try {
+        win::RunProgramWithLog(L"java", arguments, parts.GetFolder() + L"LedgerdumpDebug.txt");
+        return true;
+    } catch (const win::FileError_t&) {
+        return false;
+    }
+}
+
+} // namespace fit
