@@ -1,0 +1,211 @@
+#include "fdi/account/ApplicationDataSource.h"
+#include "fdi/activity/ActivityLoading.h"
+#include "fdi/activity/ActivityQueries.h"
+#include "fdi/database/Undo.h"
+#include "fdi/folders/Filing.h"
+#include "fdi/folders/SystemFolders.h"
+#include "fdi/testing/DatabaseTest.h"
+#include "fdi/testing/SampleRecords.h"
+#include "fdi/track/TrackQueries.h"
+#include "fdi/views/DataViews.h"
+#include "sql/SqlException.h"
+
+#include <gtest/gtest.h>
+
+namespace fdi {
+namespace {
+
+using namespace sample;
+using Times_t = std::vector<std::vector<int>>;
+
+Times_t GetTimes(const Track_t& track)
+{
+    Times_t times;
+    for (const TrackSegment_t& segment : track.segments) {
+        times.emplace_back();
+        for (const TrackPointData_t& point : segment.points)
+            times.back().push_back(static_cast<int>((point.pointTime - At(0)).GetSeconds()));
+    }
+    return times;
+}
+
+Activity_t Saved(Activity_t activity)
+{
+    SaveActivity(activity);
+    return activity;
+}
+
+using TrackStorageTest = DatabaseTest_t;
+using ActivityStorageTest = DatabaseTest_t;
+
+TEST_F(TrackStorageTest, InterleavedSegmentsKeepTheirPointsAndLoadByFirstPoint)
+{
+    Track_t track;
+    track.segments = {MakeTrackSegment({120}), {}, MakeTrackSegment({300, 0})};
+    SaveTrack(track);
+
+    EXPECT_EQ(GetTimes(LoadTrack(track.row.id)), (Times_t{{0, 300}, {120}}));
+    const Track_t range = LoadTrackRange(track.row.id, At(0), At(120));
+    EXPECT_EQ(GetTimes(range), (Times_t{{120}, {0}}));
+    EXPECT_FALSE(range.row.IsStored() || range.segments[0].row.IsStored() || range.segments[0].points[0].IsStored());
+}
+
+TEST_F(TrackStorageTest, NegativeDistanceIsStoredAsNone)
+{
+    Track_t track = MakeTrack(-1, 0, 1);
+    SaveTrack(track);
+    const auto points = LoadTrack(track.row.id).segments.at(0).points;
+    EXPECT_FALSE(points.at(0).distanceFromStart);
+    EXPECT_EQ(points.at(1).distanceFromStart, 0);
+}
+
+TEST_F(TrackStorageTest, NewPointIsAcceptedOnlyStrictlyInsideASegment)
+{
+    Track_t track;
+    track.segments = {MakeTrackSegment({0, 10}), MakeTrackSegment({20, 30})};
+    SaveTrack(track);
+    for (const int time : {-1, 10, 15, 25, 31}) {
+        TrackPointData_t point = MakePoint(time);
+        EXPECT_EQ(InsertTrackPointAtTime(track.row.id, point), time == 25) << time;
+    }
+    EXPECT_EQ(GetTimes(LoadTrack(track.row.id)), (Times_t{{0, 10}, {20, 25, 30}}));
+}
+
+TEST_F(ActivityStorageTest, LoadsBackAsSavedAndUnchanged)
+{
+    Activity_t run = MakeRun();
+    run.row.sportId = Biking;
+    run.dataSource =
+        DataSourceData_t{.productId = L"P", .version = L"1.2", .dataSourceLanguage = L"en", .manufacturerId = 1};
+    SaveActivity(run);
+
+    const Activity_t loaded = *LoadActivityOfLap(run.laps[1].row.id);
+    EXPECT_EQ(loaded.row, run.row);
+    EXPECT_EQ(loaded.totals, run.totals);
+    EXPECT_EQ(loaded.deviceTotals, Totals_t{});
+    EXPECT_EQ(loaded.dataSource, run.dataSource);
+    EXPECT_EQ(loaded.track.row.dataSourceId, run.dataSource->id);
+    EXPECT_EQ(loaded.track.segments.at(0).points, run.track.segments[0].points);
+    EXPECT_EQ(loaded.laps.at(1).row, run.laps[1].row);
+    EXPECT_EQ(loaded.laps.at(1).totals->totalDistance, 900);
+    EXPECT_EQ(loaded.sportCategoryId, 1);
+    EXPECT_FALSE(LoadActivity(run.row.id + 1));
+
+    const auto findBuild = [](const glo::Optional_t<std::wstring>& builder) {
+        return FindApplicationDataSource(DataSourceType_t::Application, 1, L"P", L"1.2", L"en", {}, builder, {});
+    };
+    EXPECT_EQ(findBuild({})->id, run.dataSource->id);
+    EXPECT_FALSE(findBuild(L""));
+}
+
+TEST_F(ActivityStorageTest, SavingAgainRemovesDeletedPartsAndReusesTheTotalsRows)
+{
+    Activity_t run = *LoadActivity(Saved(MakeRun()).row.id);
+    const Id_t totalsId = run.totals->id;
+    run.laps[1].row.deleted = true;
+    for (TrackPointData_t& point : run.track.segments[0].points)
+        point.deleted = At(300) < point.pointTime;
+    SaveActivity(run);
+
+    const Activity_t loaded = *LoadActivity(run.row.id);
+    EXPECT_EQ(loaded.laps.size(), 1U);
+    EXPECT_EQ(loaded.track.segments.at(0).points.size(), 31U);
+    EXPECT_EQ(loaded.totals->id, totalsId);
+    EXPECT_EQ(loaded.totals->totalTime, 300);
+}
+
+TEST_F(ActivityStorageTest, FailureInTheLastLapLeavesNoRow)
+{
+    Activity_t run = MakeRun();
+    run.laps[1].row.triggerType = static_cast<TriggerType_t>(99);
+    EXPECT_THROW(SaveActivity(run), sql::SqlException_t);
+    for (const std::string table : {"Activities", "ActivityLaps", "Tracks", "TrackPoints", "TotalsTable"})
+        EXPECT_EQ(CountRows(table), 0) << table;
+}
+
+TEST_F(ActivityStorageTest, OneUndoTakesBackTheWholeSave)
+{
+    const Activity_t run = Saved(MakeRun());
+    Undo();
+    EXPECT_EQ(CountRows("Tracks"), 0);
+    Redo();
+    EXPECT_EQ(LoadActivity(run.row.id)->track.segments.at(0).points, run.track.segments[0].points);
+}
+
+TEST_F(ActivityStorageTest, CountsTooLargeForTheTableAreDroppedAndTheActivityKept)
+{
+    Activity_t ultra = MakeRun();
+    ultra.laps[0].deviceTotals = Totals_t{.totalCalories = 65535, .totalFatCalories = 70000, .totalSteps = 40000};
+    ultra.laps[1].deviceTotals = Totals_t{.totalSteps = 40000};
+
+    const Activity_t loaded = *LoadActivity(Saved(ultra).row.id);
+    EXPECT_EQ(loaded.totals->totalCalories, 65535);
+    EXPECT_FALSE(loaded.totals->totalSteps || loaded.totals->totalFatCalories);
+    EXPECT_FALSE(loaded.laps.at(0).deviceTotals->totalFatCalories);
+    EXPECT_EQ(loaded.laps.at(0).totals->totalSteps, 40000);
+}
+
+TEST_F(ActivityStorageTest, LapTakesTheCommonestSensorTypeOfItsPoints)
+{
+    Activity_t run = MakeRun();
+    for (std::size_t i = 0; i < 13; ++i)
+        run.track.segments[0].points[i].legacySensorType =
+            i < 3 ? LegacySensorType_t::Footpod : LegacySensorType_t::Bike;
+
+    const auto laps = LoadActivityLaps(Saved(run).row.id);
+    EXPECT_EQ(laps.at(0).row.legacySensorType, LegacySensorType_t::Bike);
+    EXPECT_FALSE(laps.at(1).row.legacySensorType);
+}
+
+TEST_F(ActivityStorageTest, SegmentsHoldOnlyTheLapsWhollyInsideThem)
+{
+    const Activity_t duathlon = *LoadActivityOfSegment(Saved(MakeDuathlon()).segments[0].row.id);
+    ASSERT_EQ(duathlon.segments.size(), 3U);
+    EXPECT_EQ(duathlon.segments[0].laps.size(), 1U);
+    EXPECT_TRUE(duathlon.segments[1].laps.empty());
+    EXPECT_FALSE(duathlon.segments[1].sportCategoryId);
+    EXPECT_EQ(duathlon.segments[2].laps.at(0).row.id, duathlon.laps[2].row.id);
+    EXPECT_TRUE(ActivityHasSegments(duathlon.row.id));
+
+    EXPECT_EQ(GetLapSport(duathlon.laps[0].row.id).sportId, Running);
+    EXPECT_FALSE(GetLapSport(duathlon.laps[1].row.id).sportId);
+    EXPECT_EQ(GetLapSport(duathlon.laps[2].row.id).sportCategoryId, 1);
+    SetActivitySegmentSport(duathlon.segments[2].row.id, {});
+    EXPECT_FALSE(GetLapSport(duathlon.laps[2].row.id).sportId);
+}
+
+TEST_F(ActivityStorageTest, DataViewsShowTheirOwnPartOfTheTrack)
+{
+    const Activity_t run = Saved(MakeRun());
+    SetActivitySport(run.row.id, Biking);
+    EXPECT_EQ(GetActivityDataView(run.row.id)->totalViews.size(), 3U);
+
+    const auto lap = GetActivityLapDataView(run.laps[1].row.id);
+    EXPECT_EQ(lap->track.segments.at(0).points.size(), 31U);
+    EXPECT_EQ(lap->sport.sportId, Biking);
+
+    const auto transition = GetActivitySegmentDataView(Saved(MakeDuathlon()).segments[2].row.id);
+    EXPECT_EQ(GetTimes(transition->track), (Times_t{{300, 310, 320, 330, 340, 350, 360}}));
+
+    EXPECT_TRUE(ActivityHasTrackPoints(run.row.id));
+    DeleteActivity(run.row.id);
+    EXPECT_FALSE(GetActivityDataView(run.row.id) || GetActivityLapDataView(run.laps[1].row.id));
+}
+
+TEST_F(ActivityStorageTest, LookupsInAFolderTreeSeeOnlyWhatIsFiledThere)
+{
+    using folder_id::ActivitiesRoot, folder_id::MyActivities;
+    EXPECT_FALSE(GetLatestActivityId());
+    const Id_t filed = Saved(MakeRun(0)).row.id;
+    const Id_t unfiled = Saved(MakeRun(1000)).row.id;
+    MoveActivityToFolder(filed, MyActivities);
+
+    EXPECT_EQ(GetLatestActivityId(), unfiled);
+    EXPECT_EQ(GetLatestActivityIdInFolderTree(ActivitiesRoot), filed);
+    EXPECT_EQ(FindActivityByStartTime(At(0), ActivitiesRoot), filed);
+    EXPECT_FALSE(FindActivityByStartTime(At(1000), ActivitiesRoot));
+    EXPECT_EQ(GetActivityWeekDataView(MyActivities, At(0), At(2000))->totalViews.size(), 2U);
+}
+
+} // namespace
+} // namespace fdi

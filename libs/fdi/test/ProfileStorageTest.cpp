@@ -1,0 +1,90 @@
+#include "fdi/Connection.h"
+#include "fdi/profile/ProfileQueries.h"
+#include "fdi/testing/DatabaseTest.h"
+#include "glo/Exception.h"
+#include "sql/SqlException.h"
+
+#include <gtest/gtest.h>
+
+namespace fdi {
+namespace {
+
+constexpr std::uint8_t Biking = 1;
+
+Profile_t MakeProfile()
+{
+    ProfileActivity_t biking{{.sportCategoryId = Biking, .maxHeartRate = 188}};
+    biking.AddZone(glo::MakeAuto<ProfileActivityZoneHR_t>(2, 140, 160));
+    biking.AddZone(glo::MakeAuto<ProfileActivityZoneSpeed_t>(1, L"Easy", 5.5F, 7.5F));
+    biking.AddZone(glo::MakeAuto<ProfileActivityZoneHR_t>(1, 120, 140));
+    biking.AddZone(glo::MakeAuto<ProfileActivityZonePower_t>(1, 300, 1000));
+    biking.AddZone(glo::MakeAuto<ProfileActivityZoneMet_t>(1, 100, 120, 4, 900));
+
+    Profile_t profile{L"Ada", {.dateOfBirth = glo::Date_t{1975, 3, 21}}};
+    profile.AddProfileActivity(std::move(biking));
+    profile.AddBike({.name = L"Road"});
+    return profile;
+}
+
+std::vector<ProfileActivityZoneData_t> GetZoneRows(const Profile_t& profile, ZoneType_t type)
+{
+    std::vector<ProfileActivityZoneData_t> rows;
+    for (const auto& zone : profile.GetProfileActivity(Biking).GetZones(type))
+        rows.push_back(zone->MakeRow(0));
+    return rows;
+}
+
+using ProfileStorageTest = DatabaseTest_t;
+
+TEST_F(ProfileStorageTest, SavingReplacesTheProfileWithItsZonesAndBikes)
+{
+    EXPECT_FALSE(LoadProfile() || CurrentProfileExists());
+    Profile_t profile = MakeProfile();
+    SaveProfile(profile);
+    profile.userName.Reset();
+    SaveProfile(profile);
+
+    const auto loaded = LoadProfile();
+    EXPECT_EQ(loaded->userName, L"Ada");
+    EXPECT_EQ(loaded->bikes.size(), 1U);
+    EXPECT_EQ(GetConnection()->SelectValues<int>("select DateOfBirth from Profiles"), std::vector{19750321});
+    for (const ZoneType_t type : {ZoneType_t::Speed, ZoneType_t::Power, ZoneType_t::MetRate})
+        EXPECT_EQ(GetZoneRows(*loaded, type), GetZoneRows(profile, type));
+    EXPECT_EQ(GetZoneRows(*loaded, ZoneType_t::HeartRate).at(0).lowInt, 120) << "zones load by number";
+}
+
+TEST_F(ProfileStorageTest, FailedSaveKeepsTheStoredProfile)
+{
+    Profile_t profile = MakeProfile();
+    SaveProfile(profile);
+    profile.userName = L"Bob";
+    profile.AddProfileActivity(ProfileActivity_t{{.sportCategoryId = 77}});
+
+    EXPECT_THROW(SaveProfile(profile), sql::SqlException_t);
+    EXPECT_EQ(LoadProfile()->userName, L"Ada");
+    EXPECT_EQ(GetZoneRows(*LoadProfile(), ZoneType_t::HeartRate).size(), 2U);
+}
+
+TEST(ProfileZone, MissingOrOversizedValuesReadAsZeroAndMarkItIncomplete)
+{
+    const auto heartRate = MakeProfileActivityZone({.name = L"Dropped", .lowInt = 300, .highInt = 150});
+    EXPECT_TRUE(heartRate->isIncomplete);
+    EXPECT_EQ(heartRate->MakeRow(0), (ProfileActivityZoneData_t{.lowInt = 0, .highInt = 150}));
+
+    const auto isIncomplete = [](ZoneType_t type) {
+        return MakeProfileActivityZone({.profileActivityZoneType = type, .lowInt = 100, .highInt = 200})->isIncomplete;
+    };
+    EXPECT_FALSE(isIncomplete(ZoneType_t::Power));
+    EXPECT_TRUE(isIncomplete(ZoneType_t::Speed));
+    EXPECT_TRUE(isIncomplete(ZoneType_t::MetRate));
+}
+
+TEST(Profile, HoldsOneActivityForEachSportCategory)
+{
+    Profile_t profile = MakeProfile();
+    EXPECT_THROW(profile.AddProfileActivity(ProfileActivity_t{{.sportCategoryId = Biking}}), glo::Assert_t);
+    EXPECT_THROW(profile.GetProfileActivity(0), glo::Assert_t);
+}
+
+} // namespace
+} // namespace fdi
