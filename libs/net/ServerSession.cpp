@@ -20,9 +20,9 @@ namespace {
 
 constexpr int TestAttempts = 4;
 
-int FetchStatus(ZHttpFile& request)
+int FetchStatus(ZHttpFile& request, const thr::CancelRequested_t& cancel = thr::CancelRequestedFunctor_t{})
 {
-    request.SendRequest({}, thr::CancelRequestedFunctor_t{});
+    request.SendRequest({}, cancel);
     return request.GetStatusCode();
 }
 
@@ -73,12 +73,12 @@ glo::SmartPtr_t<TextHttpFile_t> ServerSession_t::CreateTextHttpFile()
     return glo::MakeSmart<TextHttpFile_t>(settings_.webServer, session_);
 }
 
-bool ServerSession_t::TestConnection()
+bool ServerSession_t::TestConnection(const thr::CancelRequested_t& cancel)
 {
     ZHttpFile request{session_, Verb_t::Get, settings_.testUrl};
     for (int attempt = 0; attempt < TestAttempts; ++attempt) {
         try {
-            if (FetchStatus(request) == StatusOk)
+            if (FetchStatus(request, cancel) == StatusOk)
                 return true;
         } catch (const glo::Exception_t&) {
             continue;

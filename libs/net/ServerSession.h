@@ -32,8 +32,9 @@ public:
     glo::SmartPtr_t<BinaryHttpFile_t> OpenBinaryHttpFile(Security_t security, std::wstring_view path);
     glo::SmartPtr_t<TextHttpFile_t> CreateTextHttpFile();
 
-    /// Whether the settings' test URL answers with status 200 in one of four attempts. Never raises.
-    bool TestConnection();
+    /// Whether the settings' test URL answers with status 200 in one of four attempts. Never raises; a cancel gives
+    /// false.
+    bool TestConnection(const thr::CancelRequested_t& cancel = thr::CancelRequestedFunctor_t{});
     /// The same, but it asks the user for a proxy's login and lets transport failures out.
     bool TestConnectionWithProxyAuthentication();
 

@@ -74,6 +74,7 @@ void Choose(QWidget& window, std::string_view name, const std::wstring& text)
     if (combo.isEnabled()) {
         combo.setCurrentIndex(index);
         emit combo.activated(index);
+        emit combo.textActivated(combo.itemText(index));
     }
     Settle();
 }

@@ -1,0 +1,72 @@
+#include "err/InstalledProducts.h"
+
+#include "glo/Char.h"
+#include "glo/NumberText.h"
+#include "win/Error.h"
+
+#include <algorithm>
+
+namespace err {
+namespace {
+
+ProductSource_t productSource;
+
+std::wstring NameOf(InstalledProduct_t::Kind_t kind)
+{
+    switch (kind) {
+    case InstalledProduct_t::Kind_t::Legacy:
+        return L"Legacy";
+    case InstalledProduct_t::Kind_t::Bundle:
+        return L"Bundle";
+    case InstalledProduct_t::Kind_t::Card:
+        return L"Card";
+    default:
+        return L"Unknown";
+    }
+}
+
+std::wstring YesOrNo(bool yes)
+{
+    return yes ? L"Yes" : L"No";
+}
+
+bool NamesTheMaker(const std::wstring& copyright)
+{
+    return glo::ToUpper(copyright, glo::DefaultLanguageId).find(L"VELMOR") != std::wstring::npos;
+}
+
+std::wstring DescribeProduct(const InstalledProduct_t& product)
+{
+    std::wstring text = L"Map Name: " + product.name;
+    if (std::ranges::any_of(product.copyrights, NamesTheMaker))
+        text += L" (Velmor Product)";
+    text += L"\nMap Id: " + glo::ToWString(product.id);
+    text += L"\nMap Version: " + glo::ToFixedWString(product.version / 100.0, 2);
+    text += L"\nMap Type: " + NameOf(product.kind);
+    text += L"\nCustom Drawn Map: " + YesOrNo(product.hasCustomDrawTypes);
+    text += L"\nDigital Elevation Model: " + YesOrNo(product.hasElevation);
+    return text + L"\n\n";
+}
+
+} // namespace
+
+void SetProductSource(ProductSource_t source)
+{
+    productSource = std::move(source);
+}
+
+std::wstring DescribeInstalledProducts()
+{
+    std::wstring text;
+    try {
+        for (const InstalledProduct_t& product : productSource ? productSource() : std::vector<InstalledProduct_t>{}) {
+            if (product.id != 0)
+                text += DescribeProduct(product);
+        }
+    } catch (const win::FileNotFound_t&) {
+        return L"None specified by application";
+    }
+    return text.empty() ? L"None" : text;
+}
+
+} // namespace err

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace err {
+
+/// What a fatal error's report says of one installed map product.
+struct InstalledProduct_t {
+    enum class Kind_t { Legacy, Bundle, Card, Unknown };
+
+    std::wstring name;
+    std::uint32_t id = 0;      ///< 0 is the product that stands for "no map", and is not listed.
+    std::uint32_t version = 0; ///< In hundredths.
+    Kind_t kind = Kind_t::Unknown;
+    std::vector<std::wstring> copyrights;
+    bool hasCustomDrawTypes = false;
+    bool hasElevation = false;
+};
+
+/// May throw win::FileNotFound_t when the program has no list of products.
+using ProductSource_t = std::function<std::vector<InstalledProduct_t>()>;
+
+/// A program with maps sets this at start-up; this library knows nothing of them.
+void SetProductSource(ProductSource_t source);
+
+/// A block of lines for each product, or "None".
+std::wstring DescribeInstalledProducts();
+
+} // namespace err

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace err {
+
+/// A file that is to travel inside an error entry.
+struct Attachment_t {
+    std::wstring description;
+    std::wstring path;
+};
+
+using Attachments_t = std::vector<Attachment_t>;
+
+/// Zips the dump beside itself, attaches the archive and deletes the dump. When there is no dump, or it cannot be
+/// zipped, the report goes without: this never throws.
+void AttachMinidump(const std::wstring& miniDumpPath, Attachments_t& attachments) noexcept;
+
+} // namespace err

@@ -1,0 +1,74 @@
+#include "err/FatalDialog.h"
+
+#include "err/InstalledProducts.h"
+#include "err/log/LogFile.h"
+#include "support/Sandbox.h"
+#include "win/Error.h"
+
+#include <gmock/gmock.h>
+
+namespace err {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class FatalDialog : public ::testing::Test, public DialogIntf_t {
+protected:
+    FatalDialog()
+    {
+        LogFile_t{}.Clear();
+        GetDialog() = this;
+    }
+
+    ~FatalDialog() override
+    {
+        GetDialog() = nullptr;
+        SetProductSource({});
+        LogFile_t::SetFolderName({});
+    }
+
+    void ShowText(const Failure_t& failure) override { plainFacts = ToDisplayText(failure); }
+    void ShowReport(const ClientError_t& entry, const std::string&) override { report = entry.ToDisplayText(); }
+
+    std::wstring plainFacts;
+    std::wstring report;
+};
+
+TEST_F(FatalDialog, LogsAndShowsTheErrorWithAFreshDump)
+{
+    FatalDialog_t{std::runtime_error{"no disk"}};
+    EXPECT_THAT(report, HasSubstr(L"\nFATALDIALOGTEST.CPP-"));
+    EXPECT_THAT(report, HasSubstr(L"\nProducts Installed:\nNoneno disk\nAttached File: "));
+    EXPECT_THAT(LogFile_t{}.GetText(), HasSubstr("no disk"));
+
+    FatalDialog_t{std::source_location::current(), glo::Exception_t{L"caught"}};
+    EXPECT_THAT(report, Not(HasSubstr(L"Attached File")));
+    EXPECT_EQ(plainFacts, L"");
+}
+
+TEST_F(FatalDialog, ShowsThePlainFactsWhenTheLogIsUnusable)
+{
+    LogFile_t::SetFolderName(L"Blocked");
+    support::WriteFile(std::filesystem::path{LogFile_t::GetPath()}.parent_path(), "a file where the folder should be");
+    FatalDialog_t{glo::Exception_t{L"no disk", "28"}};
+    EXPECT_EQ(report, L"");
+    EXPECT_THAT(plainFacts, ::testing::EndsWith(L"\nExtra: no disk\nSub ID: 28"));
+}
+
+TEST_F(FatalDialog, ListsTheInstalledMaps)
+{
+    SetProductSource([] {
+        return std::vector<InstalledProduct_t>{
+            {}, {L"Alps", 7, 105, InstalledProduct_t::Kind_t::Card, {L"Others", L"© Velmor"}, false, true}};
+    });
+    EXPECT_EQ(DescribeInstalledProducts(),
+              L"Map Name: Alps (Velmor Product)\nMap Id: 7\nMap Version: 1.05\nMap Type: Card\n"
+              L"Custom Drawn Map: No\nDigital Elevation Model: Yes\n\n");
+
+    SetProductSource([]() -> std::vector<InstalledProduct_t> { throw win::FileNotFound_t{L"products.xml"}; });
+    EXPECT_EQ(DescribeInstalledProducts(), L"None specified by application");
+}
+
+} // namespace
+} // namespace err

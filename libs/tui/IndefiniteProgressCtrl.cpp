@@ -1,0 +1,61 @@
+#include "tui/IndefiniteProgressCtrl.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tui {
+namespace {
+
+constexpr int StripeWidth = 13;
+constexpr int StripePeriod = 2 * StripeWidth;
+constexpr int MillisecondsPerPixel = 25;
+constexpr double CornerRadius = 2;
+
+} // namespace
+
+IndefiniteProgressCtrl_t::IndefiniteProgressCtrl_t(const char* name)
+{
+    setObjectName(name);
+}
+
+void IndefiniteProgressCtrl_t::showEvent(QShowEvent*)
+{
+    timer_.start(MillisecondsPerPixel, this);
+}
+
+void IndefiniteProgressCtrl_t::hideEvent(QHideEvent*)
+{
+    timer_.stop();
+}
+
+void IndefiniteProgressCtrl_t::timerEvent(QTimerEvent*)
+{
+    if (!running_)
+        return;
+    offset_ = (offset_ + 1) % StripePeriod;
+    update();
+}
+
+void IndefiniteProgressCtrl_t::paintEvent(QPaintEvent*)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF{rect()}.adjusted(0.5, 0.5, -0.5, -0.5), CornerRadius, CornerRadius);
+
+    QPainter painter{this};
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(outline, palette().base());
+    painter.setClipPath(outline);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().highlight());
+
+    // A stripe falls to the right by the bar's height, so the first must start that far outside.
+    const int slant = height();
+    for (int x = offset_ - (slant / StripePeriod + 2) * StripePeriod; x < width(); x += StripePeriod)
+        painter.drawPolygon(
+            QPolygon{{{x, 0}, {x + StripeWidth, 0}, {x + StripeWidth + slant, slant}, {x + slant, slant}}});
+
+    painter.setClipping(false);
+    painter.strokePath(outline, palette().color(QPalette::Mid));
+}
+
+} // namespace tui

@@ -1,0 +1,176 @@
+#include "tui/ProgressDlg.h"
+
+#include "err/ProxyFatalDialog.h"
+#include "thr/Mailbox.h"
+#include "thr/MessageLoop.h"
+#include "tui/Proxies.h"
+#include "tui/Strings.h"
+
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+#include <array>
+
+namespace tui {
+
+ProgressDlg_t::ProgressDlg_t(const afx::Text_t& title, ProgressOptions_t options)
+    : NoRegDialog_t(title, options.owner),
+      ProgressDlgBase_t(static_cast<QWidget&>(*this), options.bar),
+      options_(std::move(options))
+{
+    SetForm(MakeForm(Buttons(QDialogButtonBox::Cancel)));
+    afx::SetText(GetCancelButton(), strings::Abort);
+    GetCancelButton().setAutoDefault(false);
+
+    delayTimer_.setSingleShot(true);
+    afx::Connect(delayTimer_, &QTimer::timeout, *this, [this] {
+        if (!IsHalfDone())
+            ShowDialog();
+    });
+    RenewServer();
+}
+
+void ProgressDlg_t::OnInitDialog()
+{
+    InitControls();
+    if (options_.delay.count() > 0) {
+        HideDialog();
+        delayTimer_.start(options_.delay);
+    }
+}
+
+void ProgressDlg_t::StartWorker(afx::UIThread_t::Procedure_t procedure)
+{
+    glo::Assert(!worker_);
+    worker_.emplace(std::move(procedure), GetAccessPoint());
+}
+
+void ProgressDlg_t::ShowDialog()
+{
+    SetOnScreen(true);
+}
+
+void ProgressDlg_t::HideDialog()
+{
+    SetOnScreen(false);
+}
+
+void ProgressDlg_t::SetOnScreen(bool onScreen)
+{
+    // A dialog that is merely hidden would stop being modal.
+    if (onScreen != testAttribute(Qt::WA_DontShowOnScreen))
+        return;
+    const bool shown = isVisible();
+    hide();
+    setAttribute(Qt::WA_DontShowOnScreen, !onScreen);
+    if (shown)
+        show();
+}
+
+void ProgressDlg_t::DisableCancel()
+{
+    GetCancelButton().setEnabled(false);
+    SetCancelBlocked(true);
+}
+
+void ProgressDlg_t::EnableCancel()
+{
+    GetCancelButton().setEnabled(true);
+    SetCancelBlocked(false);
+}
+
+void ProgressDlg_t::HideCancel()
+{
+    if (!IsCancelBlocked())
+        GetCancelButton().hide();
+    SetCancelBlocked(true);
+}
+
+void ProgressDlg_t::ShowCancel()
+{
+    if (IsCancelBlocked())
+        GetCancelButton().show();
+    SetCancelBlocked(false);
+}
+
+void ProgressDlg_t::ShowFinished()
+{
+    ProgressDlgBase_t::ShowFinished();
+    afx::SetText(GetCancelButton(), strings::Ok);
+    GetCancelButton().setIcon({});
+    GetCancelButton().setFocus();
+}
+
+void ProgressDlg_t::End()
+{
+    if (!ending_)
+        EndDialog(IsFinished() ? afx::DialogResult_t::Ok : afx::DialogResult_t::Cancel);
+}
+
+void ProgressDlg_t::keyPressEvent(QKeyEvent* event)
+{
+    // There is no OK button for Enter to find.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        OnOK();
+    else
+        NoRegDialog_t::keyPressEvent(event);
+}
+
+void ProgressDlg_t::OnOK()
+{
+    if (IsFinished())
+        EndForUser();
+}
+
+void ProgressDlg_t::OnCancel()
+{
+    if (!IsCancelBlocked())
+        EndForUser();
+}
+
+void ProgressDlg_t::EndForUser()
+{
+    if (ending_)
+        return;
+    const QScopedValueRollback ending{ending_, true};
+    const auto result = IsFinished() ? afx::DialogResult_t::Ok : afx::DialogResult_t::Cancel;
+    ServeUntilWorkerStops();
+    RenewServer();
+    BeforeEnd();
+    EndDialog(result);
+}
+
+void ProgressDlg_t::ServeUntilWorkerStops()
+{
+    using std::chrono::milliseconds;
+    if (!worker_)
+        return;
+    worker_->GetStopEvent().Set();
+    const std::array events{worker_->GetEndedEvent(),
+                            thr::Mailbox_t::Get()->GetPendingEvent(thr::Mailbox_t::Filter_t::All)};
+    const QDeadlineTimer deadline{afx::UIThread_t::StopTimeout};
+    while (!deadline.hasExpired() && !worker_->GetEndedEvent().Wait(milliseconds{0})) {
+        win::WaitForAny(events, milliseconds{deadline.remainingTime()});
+        thr::DispatchNextMessage();
+    }
+}
+
+void ProgressDlg_t::OnDestroy() noexcept
+{
+    delayTimer_.stop();
+    RenewServer();
+    worker_.reset();
+}
+
+/// Calls through the old access point fail from now on, those that are waiting included.
+void ProgressDlg_t::RenewServer()
+{
+    server_.emplace();
+    server_->Register<err::FatalDialogIntf_t>(err::FatalDialogKey, *options_.fatalDialog);
+    server_->Register<MessageBoxIntf_t>(MessageBoxKey, messageBox_);
+    server_->Register<ProgressDlgIntf_t>(ProgressDlgKey, *this);
+}
+
+} // namespace tui

@@ -1,0 +1,188 @@
+#include "tui/ProgressDlg.h"
+
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "dio/Exception.h"
+#include "err/ProxyFatalDialog.h"
+#include "tui/EmbeddedProgressDlg.h"
+#include "tui/Proxies.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+
+namespace tui {
+namespace {
+
+using namespace afx::testing;
+using namespace std::chrono_literals;
+using afx::DialogResult_t;
+using Window_t = const dio::UIAccessPoint_t&;
+using Stop_t = const win::Event_t&;
+
+class Job_t : public ProgressDlg_t {
+public:
+    explicit Job_t(std::function<void(Window_t, Stop_t)> work, ProgressOptions_t options = {})
+        : ProgressDlg_t(L"Job", std::move(options)), work_(std::move(work))
+    {
+    }
+
+    std::function<void()> beforeEnd = [] {};
+
+private:
+    void OnInitDialog() override
+    {
+        ProgressDlg_t::OnInitDialog();
+        StartWorker(work_);
+    }
+
+    void BeforeEnd() override { beforeEnd(); }
+
+    std::function<void(Window_t, Stop_t)> work_;
+};
+
+TEST(ProgressDlg, AWorkerDrivesItAsksAQuestionAndFinishes)
+{
+    const win::Event_t escapeTried;
+    Job_t job{[&](Window_t window, Stop_t) {
+        ProxyProgressDlg_t progress{window};
+        progress.SetControlText(controls::Heading, L"Receiving history");
+        progress.SetPosition(42);
+        progress.DisableCancel();
+        escapeTried.Wait();
+        EXPECT_EQ(ProxyMessageBox_t{window}.Show(L"Go on?", win::Buttons_t::YesNo), win::Answer_t::Yes);
+        progress.EnableCancel();
+        progress.ShowFinished();
+    }};
+    ModalScript_t script;
+    script
+        .Then([&](QWidget& dialog) {
+            WaitUntil([&] { return job.IsCancelBlocked(); });
+            EXPECT_EQ(Find<QProgressBar>(dialog, "progress").value(), 42);
+            EXPECT_EQ(TextOf(dialog, controls::Status), L"Initializing...");
+            SavePicture(dialog, "progress");
+            PressKey(dialog, Qt::Key_Escape);
+            PressKey(dialog, Qt::Key_Return);
+            dialog.close();
+            EXPECT_TRUE(job.IsRunning());
+            escapeTried.Set();
+
+            WaitUntil([&] { return job.IsFinished(); });
+            EXPECT_EQ(TextOf(dialog, "cancel"), L"OK");
+            Click(dialog, "cancel");
+        })
+        .Answer(QMessageBox::Yes);
+    EXPECT_EQ(job.DoModal(), DialogResult_t::Ok);
+}
+
+TEST(ProgressDlg, AnswersAnAbortedWorkerWhileItStops)
+{
+    std::atomic<bool> stoppedCleanly = false;
+    Job_t job{[&](Window_t window, Stop_t stop) {
+        stop.Wait();
+        ProxyProgressDlg_t{window}.ShowFinished();
+        ProxyProgressDlg_t{window}.End();
+        stoppedCleanly = true;
+    }};
+    ModalScript_t script;
+    script.ThenClick("cancel");
+    EXPECT_EQ(job.DoModal(), DialogResult_t::Cancel);
+    EXPECT_TRUE(stoppedCleanly);
+}
+
+TEST(ProgressDlg, BeforeEndCanWaitForAThreadThatKeepsCalling)
+{
+    Job_t job{[](Window_t, Stop_t) {}};
+    std::thread other{[window = job.GetAccessPoint()] {
+        ProxyProgressDlg_t progress{window};
+        const auto callForEver = [&] {
+            for (;;)
+                progress.SetTitle(L"Busy");
+        };
+        EXPECT_THROW(callForEver(), dio::WindowsError_t);
+    }};
+    job.beforeEnd = [&] { other.join(); };
+    ModalScript_t script;
+    script.ThenClick("cancel");
+    EXPECT_EQ(job.DoModal(), DialogResult_t::Cancel);
+}
+
+TEST(ProgressDlg, AFailedCallReachesBothTheWorkerAndTheCallerOfDoModal)
+{
+    std::atomic<bool> released = false;
+    Job_t job{[&](Window_t window, Stop_t) {
+        EXPECT_THROW(ProxyProgressDlg_t{window}.SetControlText("missing", L""), dio::Exception_t);
+        released = true;
+    }};
+    EXPECT_THAT([&] { job.DoModal(); }, ::testing::ThrowsMessage<glo::Exception_t>("Resource Id: missing"));
+    EXPECT_TRUE(released);
+}
+
+TEST(ProgressDlg, TakesAWorkersFatalErrorAndEndsWithoutBeforeEnd)
+{
+    struct Reporter_t : err::FatalDialogIntf_t {
+        void Report(const err::Failure_t& failure) override { message = failure.message; }
+        std::wstring message;
+    };
+    auto reporter = glo::MakeAuto<Reporter_t>();
+    const std::wstring& reported = reporter->message;
+    Job_t job{[](Window_t window, Stop_t) {
+                  err::ProxyFatalDialog_t{window}.Report(err::Failure_t{std::runtime_error{"no disk"}});
+                  ProxyProgressDlg_t{window}.End();
+              },
+              {.fatalDialog = std::move(reporter)}};
+    job.beforeEnd = [] { ADD_FAILURE(); };
+    EXPECT_EQ(job.DoModal(), DialogResult_t::Cancel);
+    EXPECT_EQ(reported, L"no disk");
+}
+
+TEST(ProgressDlg, AfterItsDelayItAppearsOnlyIfMuchIsLeftToDo)
+{
+    for (const auto& [position, appears] : {std::pair{49, true}, std::pair{50, false}}) {
+        Job_t job{[](Window_t, Stop_t) {}, {.delay = 1ms}};
+        job.SetPosition(position);
+        ModalScript_t script;
+        script.Then([&job, appears = appears](QWidget& dialog) {
+            bool delayOver = false;
+            QTimer::singleShot(30ms, [&] { delayOver = true; });
+            WaitUntil([&] { return delayOver; });
+            EXPECT_EQ(dialog.windowHandle()->isVisible(), appears);
+            EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+            job.End();
+        });
+        job.DoModal();
+    }
+}
+
+TEST(EmbeddedProgressDlg, SwitchesBarsAndTellsItsOwner)
+{
+    struct Owner_t : QWidget, EmbeddedProgressListener_t {
+        void OnCancelBlocked() override { heard += "blocked "; }
+        void OnProgressEnd() override { heard += "end"; }
+        std::string heard;
+    } owner;
+    EmbeddedProgressDlg_t panel{"panel", &owner};
+    afx::LayOut(owner, panel);
+    EXPECT_THROW(panel.End(), glo::Assert_t);
+    panel.Create();
+    panel.ShowDialog();
+    Activate(owner);
+
+    auto& stripes = Find<IndefiniteProgressCtrl_t>(panel, "activity");
+    panel.StartIndefinite();
+    const QImage first = stripes.grab().toImage();
+    WaitUntil([&] { return stripes.grab().toImage() != first; });
+    SavePicture(owner, "indefinite");
+    EXPECT_FALSE(Find(panel, "progress").isVisible());
+
+    panel.SetPosition(10);
+    EXPECT_FALSE(stripes.isVisible() || stripes.IsRunning());
+    EXPECT_TRUE(Find(panel, "progress").isVisible());
+
+    panel.HideCancel();
+    panel.End();
+    EXPECT_EQ(owner.heard, "blocked end");
+}
+
+} // namespace
+} // namespace tui
