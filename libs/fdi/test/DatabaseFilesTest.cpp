@@ -1,0 +1,204 @@
+#include "fdi/Connection.h"
+#include "fdi/account/DeviceQueries.h"
+#include "fdi/account/UserQueries.h"
+#include "fdi/activity/ActivityQueries.h"
+#include "fdi/course/CourseQueries.h"
+#include "fdi/database/Undo.h"
+#include "fdi/files/DatabaseManager.h"
+#include "fdi/files/DatabaseRegistry.h"
+#include "fdi/folders/FolderQueries.h"
+#include "fdi/testing/DatabaseTest.h"
+#include "fdi/testing/SampleRecords.h"
+#include "sql/Database.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <map>
+
+namespace fdi {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using enum DatabaseFileStatus_t;
+
+class DatabaseFilesTest : public DatabaseTest_t {
+protected:
+    /// Returns the Guid of the new account, which is the current one.
+    std::string AddUser(const std::wstring& name)
+    {
+        manager.NewDatabase();
+        SetUserName(name);
+        return GetUser()->guid;
+    }
+
+    DatabaseManager_t& manager = DatabaseManager_t::Instance();
+    const fs::path folder = GetUserDataFolder();
+};
+
+TEST_F(DatabaseFilesTest, FirstQueryCreatesACompleteDatabase)
+{
+    const auto connection = GetConnection();
+
+    EXPECT_TRUE(fs::exists(folder / "KRDB.krd"));
+    EXPECT_EQ(connection->SelectValue<int>("select VersionNumber from FitnessDatabaseVersion"), 1);
+    EXPECT_THAT(connection->SelectValues<int>("select FolderId from Folders order by 1"),
+                ElementsAre(1, 4, 6, 8, 97, 98, 99));
+    EXPECT_EQ(CountRows("Manufacturers where ManufacturerId <= 50"), 50);
+    EXPECT_EQ(CountRows("DataSources"), 0);
+    EXPECT_EQ(GetUser()->guid, GetLastDatabaseUsed());
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(CreateFolder(L"Races", folder_id::MyActivities), 100);
+
+    EXPECT_FALSE(connection->HasRow("pragma foreign_key_check"));
+    const auto views = connection->SelectValues<std::string>("select name from sqlite_master where type = 'view'");
+    EXPECT_EQ(views.size(), 14u);
+    for (const std::string& view : views)
+        EXPECT_NO_THROW(CountRows(view)) << view;
+}
+
+TEST_F(DatabaseFilesTest, EveryStrayFileGetsItsStatusAndIsLeftUntouched)
+{
+    AddUser(L"Ada");
+    manager.ResetConnection();
+    const auto copy = [&](const char* name, const std::string& script) {
+        fs::copy_file(folder / "KRDB.krd", folder / name);
+        sql::Database_t{(folder / name).wstring()}.ExecuteScript(script);
+    };
+    copy("newer", "update FitnessDatabaseVersion set VersionNumber = 2");
+    copy("no version row", "delete from FitnessDatabaseVersion");
+    copy("no version", "drop table FitnessDatabaseVersion");
+    copy("no activities", "drop table Activities");
+    copy("no user", "delete from Users");
+    copy("read-only", "");
+    fs::permissions(folder / "read-only", fs::perms::owner_read);
+    support::WriteFile(folder / "below/empty", "");
+    support::WriteFile(folder / "text", std::string(500, 'x'));
+    fs::create_directory_symlink(folder, folder / "loop");
+    std::map<fs::path, std::string> before;
+    for (const auto& entry : fs::recursive_directory_iterator{folder})
+        before[entry] = entry.is_regular_file() ? support::ReadFile(entry) : "";
+
+    const DatabaseSummary_t summary = manager.GetSummary();
+
+    std::map<std::string, DatabaseFileStatus_t> found;
+    for (const auto& file : summary.GetBadDatabases()) {
+        found[fs::path{file->path}.filename()] = file->status;
+        EXPECT_EQ(support::ReadFile(file->path), before.at(file->path));
+    }
+    EXPECT_EQ(found, (std::map<std::string, DatabaseFileStatus_t>{{"newer", NewerVersion},
+                                                                  {"no version row", VersionTableEmpty},
+                                                                  {"no version", NoVersion},
+                                                                  {"no activities", NotFitnessDatabase},
+                                                                  {"no user", NoUser},
+                                                                  {"read-only", ReadOnly},
+                                                                  {"empty", NotFitnessDatabase},
+                                                                  {"text", SqlError}}));
+    ASSERT_EQ(summary.GetGoodDatabases().size(), 1u);
+    EXPECT_EQ(summary.GetFirstGood()->Describe(),
+              L"Good DB : Path=" + (folder / "KRDB.krd").wstring() + L" UserName=Ada\n");
+}
+
+TEST_F(DatabaseFilesTest, StartTakesTheLastUsedAccountElseTheFirstByName)
+{
+    const std::string bob = AddUser(L"bob");
+    AddUser(L"Carol");
+    AddUser(L"alice");
+    EXPECT_FALSE(manager.SelectDatabase("nobody"));
+    EXPECT_TRUE(manager.SelectDatabase(bob));
+    EXPECT_EQ(GetUserName(), L"bob");
+
+    Restart();
+    EXPECT_EQ(GetUserName(), L"bob");
+
+    EXPECT_TRUE(manager.DeleteDatabase(bob));
+    const auto missing = manager.GetSummary().GetLastUsedDatabase();
+    EXPECT_EQ(missing->status, LastUsedMissing);
+    EXPECT_EQ(missing->userName, L"bob");
+    EXPECT_EQ(DatabaseInfo_t::MakeNewFileName(), (folder / "KRDB.krd").wstring());
+
+    Restart();
+    EXPECT_EQ(GetUserName(), L"alice");
+}
+
+TEST_F(DatabaseFilesTest, RunningOutOfFileNamesIsAnError)
+{
+    support::WriteFile(folder / "KRDB.krd", "");
+    for (int number = 1; number < 1000; ++number)
+        support::WriteFile(folder / ("KRDB_" + std::to_string(number) + ".krd"), "");
+
+    EXPECT_THROW(manager.NewDatabase(), TooManyDatabases_t);
+}
+
+TEST_F(DatabaseFilesTest, CopiedFileBecomesAnotherAccountWithItsDevices)
+{
+    AddUser(L"Ada");
+    DeviceData_t watch{.deviceName = L"Watch"};
+    SaveDevice(watch);
+    manager.ResetConnection();
+    fs::copy_file(folder / "KRDB.krd", folder / "copy.krd");
+
+    EXPECT_TRUE(WriteUserToDatabaseFile((folder / "copy.krd").wstring(), L"Grace", "another"));
+    EXPECT_FALSE(WriteUserToDatabaseFile(support::WriteFile(folder / "text", "no database").wstring(), L"Grace", "x"));
+
+    const auto grace = manager.GetSummary().FindByGuid("another");
+    EXPECT_EQ(grace->userName, L"Grace");
+    EXPECT_EQ(grace->devices.at(0).deviceName, L"Watch");
+}
+
+TEST_F(DatabaseFilesTest, FileThatClaimsVersionZeroKeepsItsActivities)
+{
+    Activity_t run = sample::MakeRun();
+    SaveActivity(run);
+    GetConnection()->Execute("update FitnessDatabaseVersion set VersionNumber = 0");
+
+    Restart();
+    EXPECT_EQ(CountRows("Activities"), 1);
+}
+
+TEST_F(DatabaseFilesTest, OrphansGoAtTheNextStartAndNotBefore)
+{
+    Course_t course = sample::MakeCourse(L"Loop");
+    SaveCourse(course);
+    const int courseTotals = CountRows("TotalsTable");
+    Activity_t run = sample::MakeRun();
+    run.dataSource = DataSourceData_t{.manufacturerId = 1};
+    SaveActivity(run);
+    DeleteActivity(run.row.id);
+    RenameFolder(folder_id::MyCourses, L"Meine Strecken");
+
+    manager.ResetConnection();
+    EXPECT_EQ(CountRows("Tracks"), 2);
+
+    Restart();
+    EXPECT_THAT(GetConnection()->SelectValues<Id_t>("select TrackId from Tracks"), ElementsAre(course.row.trackId));
+    EXPECT_EQ(CountRows("TrackPoints"), 61);
+    EXPECT_EQ(CountRows("TotalsTable"), courseTotals);
+    EXPECT_EQ(CountRows("DataSources"), 0);
+    EXPECT_EQ(FindChildFolderByName(folder_id::CoursesRoot, L"My Courses"), folder_id::MyCourses);
+}
+
+TEST_F(DatabaseFilesTest, ChangesWithoutJournalingCannotBeUndone)
+{
+    CreateFolder(L"First", folder_id::MyCourses);
+    {
+        const ScopedJournaling_t unchanged{true};
+        EXPECT_TRUE(CanUndo());
+    }
+    {
+        const ScopedJournaling_t off{false};
+        CreateFolder(L"Second", folder_id::MyCourses);
+        EXPECT_FALSE(CanUndo());
+        Undo();
+    }
+    CreateFolder(L"Third", folder_id::MyCourses);
+    Undo();
+
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(GetChildFolders(folder_id::MyCourses).size(), 2u);
+}
+
+} // namespace
+} // namespace fdi

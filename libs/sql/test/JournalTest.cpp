@@ -1,0 +1,138 @@
+#include "sql/Savepoint.h"
+#include "sql/SqlException.h"
+#include "sql/journal/JournalingDatabase.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+namespace sql {
+namespace {
+
+class JournalTest : public testing::Test {
+protected:
+    JournalTest()
+    {
+        plain.ExecuteScript("create table T (Id integer primary key, V unique);"
+                            "create table Child (Parent references T deferrable initially deferred);"
+                            "create table LogMessages (Message);");
+    }
+
+    glo::AutoPtr_t<JournalingDatabase_t> Open(const std::vector<std::string>& tables = {"T", "Child"})
+    {
+        auto journal = glo::MakeAuto<JournalingDatabase_t>(glo::MakeAuto<Database_t>(path));
+        journal->SetForeignKeys(true);
+        journal->CacheUndoSql(tables, "Test", false);
+        return journal;
+    }
+
+    std::string Rows()
+    {
+        return plain.SelectValue<std::string>("select group_concat(Id || '=' || quote(V), ' ') from T").GetOr("");
+    }
+
+    const std::wstring path = (support::MakeFolder() / "test.db").wstring();
+    Database_t plain{path};
+};
+
+TEST_F(JournalTest, EachWriteOrSavepointIsOneStepBackAndForth)
+{
+    const auto journal = Open();
+    std::vector<std::string> states{Rows()};
+    journal->ExecuteScript("insert into T values (7, 'it''s'), (8, 0.1 + 0.2), (9, x'00ff')");
+    states.push_back(Rows());
+    Savepoint_t savepoint{*journal};
+    for (int value = 0; value < 120; ++value)
+        journal->Execute("update T set V = @V where Id = 8", {{"@V", value}});
+    savepoint.Release();
+    states.push_back(Rows());
+    journal->Execute("delete from T");
+    states.push_back(Rows());
+
+    for (std::size_t step = states.size() - 1; step-- > 0;) {
+        journal->Undo();
+        EXPECT_EQ(Rows(), states[step]);
+    }
+    EXPECT_FALSE(journal->CanUndo());
+    for (std::size_t step = 1; step < states.size(); ++step) {
+        journal->Redo();
+        EXPECT_EQ(Rows(), states[step]);
+    }
+    EXPECT_FALSE(journal->CanRedo());
+}
+
+TEST_F(JournalTest, OnlyAWriteThatChangesAJournaledRowIsAStepAndEndsRedo)
+{
+    const auto journal = Open();
+    {
+        const Savepoint_t rolledBack{*journal};
+        journal->Execute("insert into T values (2, 2)");
+    }
+    journal->Execute("insert into T values (1, 1)");
+    journal->Undo();
+    journal->Execute("delete from T");
+    journal->LogMessage("not journaled");
+    EXPECT_FALSE(journal->CanUndo());
+    EXPECT_TRUE(journal->CanRedo());
+
+    journal->Execute("insert into T values (3, 3)");
+    EXPECT_FALSE(journal->CanRedo());
+}
+
+TEST_F(JournalTest, FailedUndoChangesNothingAndCanBeTriedAgain)
+{
+    plain.Execute("insert into T values (1, 'a'), (2, 'b')");
+    const auto journal = Open();
+    journal->Execute("delete from T");
+    plain.Execute("insert into T values (3, 'a')");
+
+    EXPECT_THROW(journal->Undo(), SqlException_t);
+    EXPECT_EQ(Rows(), "3='a'");
+    EXPECT_FALSE(journal->CanRedo());
+
+    plain.Execute("delete from T");
+    journal->Undo();
+    EXPECT_EQ(plain.SelectValue<int>("select count(*) from T"), 2);
+}
+
+TEST_F(JournalTest, FailedReleaseLeavesLaterStepsApart)
+{
+    const auto journal = Open();
+    {
+        Savepoint_t savepoint{*journal};
+        journal->Execute("insert into Child values (99)");
+        EXPECT_THROW(savepoint.Release(), SqlException_t);
+    }
+    journal->Execute("insert into T values (1, 1)");
+    journal->Execute("insert into T values (2, 2)");
+
+    journal->Undo();
+    EXPECT_EQ(Rows(), "1=1");
+}
+
+TEST_F(JournalTest, NothingThatTheFileHoldsIsRunAsSql)
+{
+    Open();
+    EXPECT_TRUE(plain.HasRow("select 1 from Test_UndoCacheSql where Sql like '%T_jit%'"));
+    plain.ExecuteScript(R"(update Test_UndoCacheSql set Sql = 'drop table T';
+                           create table "x""; drop table T; --" ("it's ""odd""");
+                           insert into "x""; drop table T; --" values (1))");
+
+    const auto journal = Open({R"(x"; drop table T; --)"});
+    journal->Execute(R"(update "x""; drop table T; --" set "it's ""odd""" = 2)");
+    journal->Execute(R"(delete from "x""; drop table T; --")");
+    journal->Undo();
+    journal->Undo();
+
+    EXPECT_TRUE(plain.TableExists("T"));
+    EXPECT_EQ(plain.SelectValue<int>(R"(select * from "x""; drop table T; --")"), 1);
+}
+
+TEST_F(JournalTest, JournalThatCannotBeInstalledIsAnError)
+{
+    plain.Execute("create view Unwritable as select 1");
+
+    EXPECT_THROW(Open({"Unwritable"}), SqlException_t);
+}
+
+} // namespace
+} // namespace sql

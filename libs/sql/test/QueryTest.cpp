@@ -1,0 +1,137 @@
+#include "sql/Database.h"
+#include "sql/Savepoint.h"
+#include "sql/SqlException.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+#include <limits>
+
+namespace sql {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+auto FailsWith(const std::string& text)
+{
+    return testing::ThrowsMessage<SqlException_t>(HasSubstr(text));
+}
+
+class QueryTest : public testing::Test {
+protected:
+    QueryTest() { database.ExecuteScript("create table T (Id integer primary key, V, W check (W < 10))"); }
+
+    template <class T>
+    glo::Optional_t<T> RoundTrip(const Value_t& value)
+    {
+        std::int64_t id = 0;
+        database.ExecuteInsert("insert into T (V) values (@V)", id, {{"@V", value}});
+        return database.SelectValue<T>("select V from T where Id = @Id", {{"@Id", id}});
+    }
+
+    int CountRows() { return *database.SelectValue<int>("select count(*) from T"); }
+
+    const std::filesystem::path path = support::MakeFolder() / "test.db";
+    Database_t database{path.wstring()};
+};
+
+TEST_F(QueryTest, ValuesKeepTheirStoredForm)
+{
+    EXPECT_EQ(RoundTrip<std::wstring>(L"Zürich's \U0001F6B4"), L"Zürich's \U0001F6B4");
+    EXPECT_EQ(RoundTrip<std::string>(L"Zürich"), "Zürich");
+    EXPECT_EQ(RoundTrip<std::wstring>(L""), L"");
+    EXPECT_EQ(RoundTrip<std::int64_t>(std::uint32_t{4'294'967'295}), 4'294'967'295);
+    EXPECT_EQ(RoundTrip<int>(std::uint8_t{200}), 200);
+    EXPECT_EQ(RoundTrip<int>(glo::Date_t{1975, 3, 21}), 19750321);
+    EXPECT_EQ(RoundTrip<glo::Date_t>(19750321), (glo::Date_t{1975, 3, 21}));
+    EXPECT_EQ(RoundTrip<glo::Time_t>(glo::Time_t{86400}), glo::Time_t{86400});
+    EXPECT_EQ(RoundTrip<bool>(glo::Optional_t<bool>{false}), false);
+    EXPECT_EQ(RoundTrip<bool>("yes"), true);
+    EXPECT_FALSE(RoundTrip<int>(glo::Optional_t<int>{}));
+    EXPECT_FALSE(RoundTrip<double>(std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(database.SelectValue<std::string>("pragma encoding"), "UTF-16le");
+}
+
+TEST_F(QueryTest, SteppingClearsTheBindingsForTheNextRun)
+{
+    const auto insert = database.Prepare("insert into T (V, W) values (@V, @W)", {{"@V", 1}, {"@W", 2}});
+    insert->Execute();
+    insert->Bind("@V", 3);
+    insert->Execute();
+    insert->Execute();
+
+    EXPECT_THAT(database.SelectValues<std::string>("select quote(V) || ' ' || quote(W) from T"),
+                ElementsAre("1 2", "3 NULL", "NULL NULL"));
+}
+
+TEST_F(QueryTest, NextHandsOutTheRowThatExecuteReached)
+{
+    const auto query = database.CreateQuery("select 1 as b, 0 as a union all select 2, 0");
+    query->Execute();
+
+    EXPECT_EQ(query->GetInt("b"), 1);
+    EXPECT_THAT(query->ReadAll([](const Query_t& row) { return row.GetInt("b"); }), ElementsAre(1, 2));
+    EXPECT_FALSE(query->Next());
+    EXPECT_THAT(query->GetColumnNames(), ElementsAre("a", "b"));
+}
+
+TEST_F(QueryTest, FailedStepReportsItsWholeContextAndCanBeRunAgain)
+{
+    const std::string sqlText = "insert into T (Id, V, W) values (@Id, @V, @W)";
+    const auto insert = database.CreateQuery(sqlText);
+    insert->Bind({{"@V", std::wstring{L"a text that is gone by then"}}, {"@W", glo::Time_t{60}}, {"@Id", {}}});
+
+    EXPECT_THAT([&] { insert->Execute(); },
+                testing::ThrowsMessage<SqlException_t>(
+                    "DATABASE:" + path.string() +
+                    "\nMESSAGE:Cannot step\nRETURN CODE=19\n"
+                    "SQLITE MESSAGE=CHECK constraint failed: W < 10\nSQLITE ERROR CODE=19\nSQL:" +
+                    sqlText + "\nPARAMETERS:\n@V=a text that is gone by then\n@W=1970-01-01T00:01:00Z\n@Id=NULL\n"));
+
+    insert->Bind("@W", 1);
+    EXPECT_EQ(insert->Execute(), 1);
+}
+
+TEST_F(QueryTest, MisuseIsNamed)
+{
+    const auto row = database.CreateQuery("select 'maybe' as Word, null as Missing, -1 as Negative");
+    row->Next();
+
+    EXPECT_THAT([&] { row->GetInt("Missing"); }, FailsWith("The value in column '1' is null"));
+    EXPECT_THAT([&] { row->GetInt(7); }, FailsWith("The value in column '7' is null"));
+    EXPECT_THAT([&] { row->GetInt("word"); }, FailsWith("Column 'word' is invalid"));
+    EXPECT_THAT([&] { row->GetBool("Word"); }, FailsWith("Invalid value in a boolean column  ColumnIndex=0"));
+    EXPECT_THAT([&] { row->GetTime("Negative"); }, FailsWith("Invalid value in a time column"));
+    EXPECT_THAT([&] { row->Bind("@Id", 1); }, FailsWith("Parameter '@Id' is invalid"));
+    EXPECT_THAT([&] { database.CreateQuery("select * from Nowhere"); }, FailsWith("Cannot Prepare"));
+    EXPECT_THROW(Database_t{(path / "below a file").wstring()}.TableExists("T"), SqlOpenException_t);
+}
+
+TEST_F(QueryTest, InnerSavepointRollsBackAlone)
+{
+    Savepoint_t outer{database};
+    database.Execute("insert into T (V) values (1)");
+    {
+        const Savepoint_t inner{database};
+        database.Execute("insert into T (V) values (2)");
+    }
+    outer.Release();
+
+    EXPECT_THAT(Database_t{path.wstring()}.SelectValues<int>("select V from T"), ElementsAre(1));
+}
+
+TEST_F(QueryTest, FailedRollbackDoesNotHideTheFirstError)
+{
+    const auto write = [&] {
+        const Savepoint_t savepoint{database};
+        database.Execute("insert into T (W) values (1)");
+        database.Execute("insert or rollback into T (W) values (10)");
+    };
+
+    EXPECT_THAT(write, FailsWith("CHECK constraint failed"));
+    EXPECT_EQ(CountRows(), 0);
+}
+
+} // namespace
+} // namespace sql
