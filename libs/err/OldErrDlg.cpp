@@ -52,7 +52,6 @@ OldErrDlg_t::OldErrDlg_t(std::wstring errorText, std::wstring logText)
     information_.setMinimumSize(TextSize(information_, TextColumns, InformationLines));
     description_.setTabChangesFocus(true);
     description_.setFixedHeight(TextSize(description_, TextColumns, DescriptionLines).height());
-    action_.setAutoDefault(false);
 
     SetForm(Column({message_, Grow(information_),
                     Panel(userFields_,

@@ -26,6 +26,7 @@ Answer_t GetDecliningAnswer(Buttons_t buttons)
     case Buttons_t::AbortRetryIgnore:
         return Answer_t::Abort;
     case Buttons_t::YesNo:
+    case Buttons_t::YesNoDefaultNo:
         return Answer_t::No;
     default:
         return Answer_t::Cancel;

@@ -8,7 +8,8 @@ class QWidget;
 
 namespace win {
 
-enum class Buttons_t { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+/// Enter presses the first button, except with `YesNoDefaultNo`.
+enum class Buttons_t { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel, YesNoDefaultNo };
 enum class Icon_t { None, Error, Question, Warning, Information };
 enum class Answer_t { Ok = 1, Cancel, Abort, Retry, Ignore, Yes, No };
 

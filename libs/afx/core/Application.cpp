@@ -17,13 +17,19 @@ namespace {
 
 using Box_t = QMessageBox;
 
-const std::map<win::Buttons_t, Box_t::StandardButtons> ButtonSets{
-    {win::Buttons_t::Ok, Box_t::Ok},
-    {win::Buttons_t::OkCancel, Box_t::Ok | Box_t::Cancel},
-    {win::Buttons_t::AbortRetryIgnore, Box_t::Abort | Box_t::Retry | Box_t::Ignore},
-    {win::Buttons_t::YesNoCancel, Box_t::Yes | Box_t::No | Box_t::Cancel},
-    {win::Buttons_t::YesNo, Box_t::Yes | Box_t::No},
-    {win::Buttons_t::RetryCancel, Box_t::Retry | Box_t::Cancel}};
+struct ButtonSet_t {
+    Box_t::StandardButtons buttons;
+    Box_t::StandardButton preset;
+};
+
+const std::map<win::Buttons_t, ButtonSet_t> ButtonSets{
+    {win::Buttons_t::Ok, {Box_t::Ok, Box_t::Ok}},
+    {win::Buttons_t::OkCancel, {Box_t::Ok | Box_t::Cancel, Box_t::Ok}},
+    {win::Buttons_t::AbortRetryIgnore, {Box_t::Abort | Box_t::Retry | Box_t::Ignore, Box_t::Abort}},
+    {win::Buttons_t::YesNoCancel, {Box_t::Yes | Box_t::No | Box_t::Cancel, Box_t::Yes}},
+    {win::Buttons_t::YesNo, {Box_t::Yes | Box_t::No, Box_t::Yes}},
+    {win::Buttons_t::YesNoDefaultNo, {Box_t::Yes | Box_t::No, Box_t::No}},
+    {win::Buttons_t::RetryCancel, {Box_t::Retry | Box_t::Cancel, Box_t::Retry}}};
 
 const std::map<win::Icon_t, Box_t::Icon> Icons{{win::Icon_t::None, Box_t::NoIcon},
                                                {win::Icon_t::Error, Box_t::Critical},
@@ -44,7 +50,9 @@ win::Answer_t ShowBox(const win::MessageBox_t& request)
         return answer;
     }
 
-    Box_t box{Icons.at(request.icon), Text_t{request.caption}, {}, ButtonSets.at(request.buttons), GetFrontWindow()};
+    const ButtonSet_t& set = ButtonSets.at(request.buttons);
+    Box_t box{Icons.at(request.icon), Text_t{request.caption}, {}, set.buttons, GetFrontWindow()};
+    box.setDefaultButton(set.preset);
     box.setTextFormat(Qt::PlainText);
     box.setText(Text_t{request.text});
     const auto answer = Answers.find(ExecGuarded(box));

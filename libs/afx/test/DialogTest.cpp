@@ -165,6 +165,9 @@ TEST(MessageBox, ReturnsTheButtonPressed)
     script.Answer(QMessageBox::No).Then<QMessageBox>([](QMessageBox& box) { PressKey(box, Qt::Key_Escape); });
     EXPECT_EQ(win::ShowMessageBox(L"Save?", win::Buttons_t::YesNoCancel), win::Answer_t::No);
     EXPECT_EQ(win::ShowMessageBox(L"Save?", win::Buttons_t::YesNoCancel), win::Answer_t::Cancel);
+
+    script.Then<QMessageBox>([](QMessageBox& box) { PressKey(box, Qt::Key_Return); });
+    EXPECT_EQ(win::ShowMessageBox(L"Erase?", win::Buttons_t::YesNoDefaultNo), win::Answer_t::No);
 }
 
 struct LoggingPage_t : PropertyPage_t {

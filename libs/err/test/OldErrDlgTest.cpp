@@ -7,6 +7,7 @@
 #include "net/ServerSettings.h"
 #include "net/Url.h"
 #include "net/testing/LoopbackServer.h"
+#include "thr/Event.h"
 
 #include <gmock/gmock.h>
 
@@ -108,6 +109,21 @@ TEST_F(OldErrDlg, ALogThatHasVanishedLeadsToCopyingToo)
     script.Then([](QWidget& dialog) {
         LogFile_t{}.Clear();
         Click(dialog, "action");
+        EXPECT_THAT(CopiedText(dialog), HasSubstr(L"<ErrorReport"));
+        Click(dialog, "ok");
+    });
+    ShowReport();
+}
+
+TEST_F(OldErrDlg, AppearsAlthoughTheNetworkNeverAnswers)
+{
+    const win::Event_t shown{win::Event_t::Reset_t::Manual};
+    server.Handle(probePath, [shown](const auto&) {
+        shown.Wait(Patience);
+        return net::LoopbackServer_t::Response_t{};
+    });
+    script.Then([&](QWidget& dialog) {
+        shown.Set();
         EXPECT_THAT(CopiedText(dialog), HasSubstr(L"<ErrorReport"));
         Click(dialog, "ok");
     });
