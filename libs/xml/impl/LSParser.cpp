@@ -9,6 +9,7 @@
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/validators/schema/SchemaValidator.hpp>
 
 #include <istream>
 #include <utility>
@@ -74,6 +75,23 @@ public:
 xercesc::InputSource* OpenSchema(const win::Resource_t& schema)
 {
     return new StreamSource_t{IResourceStream_t{schema}, glo::FromUtf8(schema.path)};
+}
+
+/// Xerces notes the "xsi:type" even of an element that it skips, such as one inside an unregistered extension, and
+/// then holds it against the next element that it validates. Validating an empty stand-in uses the note up.
+void DropPendingType(xercesc::XMLValidator* validator)
+{
+    if (!validator || !validator->handlesSchema())
+        return;
+    auto& schemaValidator = static_cast<xercesc::SchemaValidator&>(*validator);
+    if (!schemaValidator.getIsXsiTypeSet())
+        return;
+
+    xercesc::SchemaElementDecl standIn{u"", u"StandIn", 0, xercesc::SchemaElementDecl::Any};
+    XMLSize_t failingChild = 0;
+    schemaValidator.setXsiType(u"", u"", xercesc::XMLElementDecl::fgInvalidElemId);
+    schemaValidator.validateElement(&standIn);
+    schemaValidator.checkContent(&standIn, nullptr, 0, &failingChild);
 }
 
 } // namespace
@@ -155,6 +173,7 @@ void LSParser_t::startElement(const xercesc::XMLElementDecl& declaration, unsign
                                DescribePosition(at.getSystemId(), at.getLineNumber(), at.getColumnNumber()) +
                                L"\nMessage: elements are nested too deeply"};
     }
+    DropPendingType(getScanner()->getValidator());
     DOMLSParserImpl::startElement(declaration, uriId, prefix, attributes, attributeCount, isEmpty, isRoot);
 }
 

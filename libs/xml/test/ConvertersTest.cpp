@@ -1,0 +1,90 @@
+#include "xml/Converters.h"
+
+#include "support/Environment.h"
+#include "xml/Exception.h"
+#include "xml/SchemaBuiltIn.h"
+
+#include <gmock/gmock.h>
+
+#include <numeric>
+
+namespace xml {
+namespace {
+
+template <class Converter>
+void ExpectRewritten(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> cases)
+{
+    for (const auto& [read, written] : cases)
+        EXPECT_EQ(Converter::ToString(Converter::FromString(read)), written) << read;
+}
+
+TEST(Converters, NumbersIgnoreACommaLocale)
+{
+    const support::ScopedLocale_t german{"de_DE"};
+    ExpectRewritten<decimalConverter_t>({{L"12.5", L"12.5000000"},
+                                         {L" +1.25E2", L"125.0000000"},
+                                         {L"1e-8", L"0.0000000"},
+                                         {L"-INF", L"-INF"},
+                                         {L"NaN", L"NaN"},
+                                         {L"1e999", L"INF"},
+                                         {L"", L"0.0000000"}});
+    ExpectRewritten<floatConverter_t>({{L"42.5", L"42.5000000"}});
+}
+
+TEST(Converters, SmallIntegersAreNumbersNotCharacters)
+{
+    ExpectRewritten<byteConverter_t>({{L"-1", L"-1"}});
+    ExpectRewritten<unsignedByteConverter_t>({{L"255", L"255"}, {L"300", L"44"}, {L"+56.789", L"56"}});
+    ExpectRewritten<unsignedIntConverter_t>({{L"4294967295", L"4294967295"}, {L"99999999999999999999", L"4294967295"}});
+    ExpectRewritten<booleanConverter_t>({{L"1", L"true"}, {L"true", L"true"}, {L"TRUE", L"false"}, {L"", L"false"}});
+}
+
+TEST(Converters, TimesAreWrittenInUtcAndDatesWithoutAZone)
+{
+    const support::ScopedTimeZone_t berlin{"Europe/Berlin"};
+    ExpectRewritten<dateTimeConverter_t>({{L"2009-03-07T12:20:30+02:00", L"2009-03-07T10:20:30Z"},
+                                          {L"2009-03-07T06:50:30.9-03:30", L"2009-03-07T10:20:30Z"},
+                                          {L"2009-03-07T10:20:30.5Z", L"2009-03-07T10:20:30Z"},
+                                          {L"2009-07-07T11:20:30", L"2009-07-07T10:20:30Z"}});
+    ExpectRewritten<dateConverter_t>({{L"2009-03-07+02:00", L"2009-03-07"}, {L"1948-03-07Z", L"1948-03-07"}});
+}
+
+TEST(Converters, AnUnusableTimeIsAParseErrorThatNamesIt)
+{
+    for (const std::string text :
+         {"1969-12-31T23:59:59Z", "2040-01-01T00:00:00Z", "67545-01-01T00:00:00Z", "2009-03-07", "soon"}) {
+        EXPECT_THAT([&] { dateTimeConverter_t::FromString(std::wstring(text.begin(), text.end())); },
+                    ::testing::ThrowsMessage<ParseException_t>(::testing::HasSubstr(text)));
+    }
+    EXPECT_THROW(dateConverter_t::FromString(L"2009-March-07"), ParseException_t);
+}
+
+TEST(Converters, Base64BreaksAfter76Characters)
+{
+    glo::Bytes_t bytes(58);
+    std::iota(bytes.begin(), bytes.end(), 198);
+    const std::wstring text = base64BinaryConverter_t::ToString(bytes);
+    EXPECT_EQ(text.substr(76), L"\r\n/w==");
+    EXPECT_EQ(base64BinaryConverter_t::FromString(text), bytes);
+
+    bytes.pop_back();
+    EXPECT_EQ(base64BinaryConverter_t::ToString(bytes), text.substr(0, 78));
+}
+
+TEST(Converters, BinaryTextsReadLeniently)
+{
+    EXPECT_EQ(glo::AsText(base64BinaryConverter_t::FromString(L"TW\nFu TWE= ")), "ManMa");
+    EXPECT_THROW(base64BinaryConverter_t::FromString(L"TWF"), Exception_t);
+    EXPECT_THROW(base64BinaryConverter_t::FromString(L"TW*u"), Exception_t);
+    ExpectRewritten<hexBinaryConverter_t>({{L"00AB", L"00ab"}, {L"zz1f7", L"001f07"}});
+}
+
+TEST(SchemaBuiltIn, LengthIsCountedAsTheValidatorCountsIt)
+{
+    using Short_t = Text_t<Length_t<1, 3>>;
+    EXPECT_THROW(Short_t{L"ab\U0001F3C3"}, glo::OutOfRange_t);
+    EXPECT_EQ(Short_t{CutToLength(L"ab\U0001F3C3", 3)}.Get(), L"ab");
+}
+
+} // namespace
+} // namespace xml
