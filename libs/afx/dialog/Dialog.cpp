@@ -73,6 +73,10 @@ void NoRegDialog_t::ShowAndWait()
     RestorePosition();
     show();
 
+    // On a small screen Qt takes no account of the extra lines that wrapped text needs.
+    if (layout() && layout()->hasHeightForWidth())
+        resize(width(), std::max(height(), layout()->totalMinimumHeightForWidth(width())));
+
     // Not QDialog::exec, which would end as soon as a progress dialog hides itself for a while.
     QEventLoop loop;
     const QScopedValueRollback<QEventLoop*> current{loop_, &loop};
