@@ -1,6 +1,7 @@
 #include "gdi/Desktop.h"
 
 #include "gdi/impl/Text.h"
+#include "glo/QtText.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -32,7 +33,7 @@ LogFont_t GetDefaultGuiFont()
     font.outPrecision = scalableOnly;
     font.quality = proofQuality;
     font.pitchAndFamily = variablePitchSansSerif;
-    font.faceName = QGuiApplication::font().family().toStdWString();
+    font.SetFaceName(glo::FromQString(QGuiApplication::font().family()));
     return font;
 }
 

@@ -11,6 +11,7 @@
 #include "gdi/impl/SmoothCurve.h"
 #include "gdi/impl/Text.h"
 #include "glo/Assert.h"
+#include "glo/QtText.h"
 
 #include <QFontMetricsF>
 #include <QtMath>
@@ -323,13 +324,12 @@ void GdiPlusRenderer_t::DrawRotatedText(const PointF& origin, const std::wstring
     Translate(origin.x, origin.y);
     Rotate(-angle);
     state_->painter.setFont(state_->font);
-    PaintText(state_->painter, QString::fromStdWString(text), state_->brush,
-              halo ? HaloOffsets : std::span<const QPointF>{});
+    PaintText(state_->painter, glo::ToQString(text), state_->brush, halo ? HaloOffsets : std::span<const QPointF>{});
 }
 
 SizeF GdiPlusRenderer_t::MeasureText(const std::wstring& text)
 {
-    return FromQt(MeasureTextBox(state_->font, state_->device, QString::fromStdWString(text)));
+    return FromQt(MeasureTextBox(state_->font, state_->device, glo::ToQString(text)));
 }
 
 int GdiPlusRenderer_t::GetFontHeight()

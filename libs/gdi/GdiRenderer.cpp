@@ -6,6 +6,7 @@
 #include "gdi/impl/Text.h"
 #include "gdi/impl/TextSurface.h"
 #include "glo/Assert.h"
+#include "glo/QtText.h"
 
 #include <cmath>
 
@@ -80,12 +81,12 @@ void GdiRenderer_t::DrawText(const PointF& topLeft, const std::wstring& text, bo
 
 void GdiRenderer_t::DrawRotatedText(const PointF& origin, const std::wstring& text, float angle, bool halo)
 {
-    surface_->Write(Truncated(origin), QString::fromStdWString(text), angle, textColor_, halo);
+    surface_->Write(Truncated(origin), glo::ToQString(text), angle, textColor_, halo);
 }
 
 SizeF GdiRenderer_t::MeasureText(const std::wstring& text)
 {
-    return FromQt(surface_->Measure(QString::fromStdWString(text)));
+    return FromQt(surface_->Measure(glo::ToQString(text)));
 }
 
 int GdiRenderer_t::GetFontHeight()
@@ -139,7 +140,7 @@ void GdiRenderer_t::SetBrush(const glo::SmartPtr_t<BrushDescriptor_t>& descripto
 
 void GdiRenderer_t::SetFont(const FontSpec_t& font)
 {
-    surface_->Font().faceName = font.face;
+    surface_->Font().SetFaceName(font.face);
     surface_->Font().height = static_cast<int>(font.size * GetDpi().height / PointsPerInch);
 }
 

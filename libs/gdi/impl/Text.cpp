@@ -1,5 +1,7 @@
 #include "gdi/impl/Text.h"
 
+#include "glo/QtText.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -17,7 +19,7 @@ constexpr int GreatestHeight = 4096;
 
 QFont MakeFace(const std::wstring& face)
 {
-    QFont font{QStringList{QString::fromStdWString(face), QString::fromWCharArray(DefaultFontFace)}};
+    QFont font{QStringList{glo::ToQString(face), glo::ToQString(DefaultFontFace)}};
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
@@ -42,7 +44,7 @@ QFont MakeFont(const FontSpec_t& font)
 
 QFont MakeFont(const LogFont_t& font)
 {
-    QFont made = MakeFace(font.faceName);
+    QFont made = MakeFace(font.GetFaceName());
     if (font.weight > 0)
         made.setWeight(static_cast<QFont::Weight>(std::min<int>(font.weight, QFont::Black)));
     made.setItalic(font.italic);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "gdi/intf/Color.h"
+#include "plt/scale/ScaleIntf.h"
+#include "plt/series/ZoneBand.h"
+
+#include <vector>
+
+namespace plt {
+
+/// What lies behind the lines of a graph.
+class BackgroundIntf_t {
+public:
+    virtual ~BackgroundIntf_t() = default;
+
+    /// The data have changed.
+    virtual void Invalidate() {}
+    virtual void Draw(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const = 0;
+};
+
+enum class GridMode_t { VerticalLines, HorizontalLines, Both, None };
+
+/// The defaults are those of the activity graphs.
+struct BackgroundSettings_t {
+    GridMode_t gridMode = GridMode_t::Both;
+    gdi::Color backgroundColour = gdi::White;
+    gdi::Color gridColour{0xFFC0C0C0};
+    float gridLineWidth = 1;
+};
+
+/// A filled plot area with a line at each tick. The scales must outlive it.
+class GridBackground_t : public BackgroundIntf_t {
+public:
+    GridBackground_t(const BackgroundSettings_t& settings, const ScaleDataIntf_t& xScale,
+                     const ScaleDataIntf_t& yScale);
+
+    void Draw(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const override;
+
+protected:
+    /// Leaves the pen of the grid selected.
+    void DrawFill(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const;
+    void DrawGrid(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const;
+    float GetRowOf(double value, const gdi::RectF& plotArea) const;
+
+private:
+    BackgroundSettings_t settings_;
+    const ScaleDataIntf_t& xScale_;
+    const ScaleDataIntf_t& yScale_;
+};
+
+/// The grid over named bands, which are grey and hatched by turns.
+class ZoneBackground_t : public GridBackground_t {
+public:
+    ZoneBackground_t(const BackgroundSettings_t& settings, const ScaleDataIntf_t& xScale, const ScaleDataIntf_t& yScale,
+                     std::vector<ZoneBand_t> zones);
+
+    void Draw(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const override;
+
+private:
+    gdi::RectF GetBand(const ZoneBand_t& zone, const gdi::RectF& plotArea) const;
+    void DrawBands(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const;
+    void DrawLabels(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const;
+
+    std::vector<ZoneBand_t> zones_;
+};
+
+} // namespace plt

@@ -1,0 +1,195 @@
+#include "gdi/GdiPlusRenderer.h"
+#include "glo/Exception.h"
+#include "plt/graph/MultiLineGraph.h"
+#include "plt/graph/VisibleLine.h"
+#include "plt/test/SampleGraph.h"
+
+#include <QImage>
+
+#include <limits>
+
+namespace plt {
+namespace {
+
+constexpr gdi::RectF Area{0, 0, 640, 360};
+
+QImage Paint(GraphIntf_t& graph, int pixelRatio = 1, bool direct = false)
+{
+    QImage image{QSize{640, 360} * pixelRatio, QImage::Format_ARGB32};
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::black);
+    {
+        gdi::GdiPlusRenderer_t renderer{image};
+        graph.Draw(Area, renderer, direct);
+    }
+    return image;
+}
+
+QImage LayOutAndPaint(GraphIntf_t& graph, int pixelRatio = 1)
+{
+    graph.Layout(Area.Size());
+    return Paint(graph, pixelRatio);
+}
+
+std::uint32_t ColourAt(const QImage& image, const ProjectorIntf_t& projector, const DataPoint_t& point)
+{
+    const gdi::PointF pixel = projector.ToScreen(point);
+    return image.pixel(qRound(pixel.x * image.devicePixelRatio()), qRound(pixel.y * image.devicePixelRatio()));
+}
+
+MultiLineGraph_t Compare(const SeriesIntf_t& x, const SeriesList_t& ys, bool smooth)
+{
+    MultiLineGraphSettings_t settings;
+    settings.smooth = smooth;
+    std::vector<MultiLineGraph_t::Line_t> lines;
+    for (const SeriesIntf_t* y : ys)
+        lines.push_back({&x, y, {.lineColour = lines.empty() ? Red : Blue, .lineWidth = 4}});
+    return {settings,
+            {},
+            lines,
+            glo::MakeAuto<LinearXScale_t>(ScaleSettings_t{}, SeriesList_t{&x}),
+            glo::MakeAuto<LinearYScale_t>(ScaleSettings_t{}, ys)};
+}
+
+TEST(LineGraph, ShowsEachLineAtItsPointsOverTheZones)
+{
+    SampleRide_t ride;
+    ride.zones = {
+        {100, 140, L"Easy"}, {140, 160, L"Steady"}, {std::numeric_limits<double>::infinity(), 181, L"Flat out"}};
+    const auto graph = ride.MakeGraph({RightLine});
+    for (const int pixelRatio : {1, 2}) {
+        const QImage image = LayOutAndPaint(*graph, pixelRatio);
+        const ProjectorIntf_t& left = *graph->GetProjector(LeftLine);
+        EXPECT_EQ(ColourAt(image, left, {900, 150}), Red.argb);
+        EXPECT_EQ(ColourAt(image, left, {2700, 165}), Red.argb);
+        EXPECT_EQ(ColourAt(image, *graph->GetProjector(RightLine), {2700, 65}), Blue.argb);
+        EXPECT_EQ(ColourAt(image, left, {3550, 112}), 0xFFD8D8D8);
+        EXPECT_EQ(ColourAt(image, left, {3550, 185}), 0xFFD8D8D8);
+        EXPECT_EQ(ColourAt(image, left, {3550, 172}), gdi::White.argb);
+    }
+}
+
+TEST(LineGraph, OnlyTheRightAxisTakesRoomFromThePlot)
+{
+    const SampleRide_t ride;
+    const auto plotWidth = [&](std::initializer_list<LineSlot_t> extra) {
+        const auto graph = ride.MakeGraph(extra);
+        LayOutAndPaint(*graph);
+        return graph->GetPlotArea().width;
+    };
+    QImage image{1, 1, QImage::Format_ARGB32};
+    gdi::GdiPlusRenderer_t renderer{image};
+    LinearYScale_t left{{}, ride.heartRate};
+    LinearYScaleSlave_t right{{L"Cadence"}, ride.cadence, left};
+    left.Layout(Area.Size());
+    right.Layout(Area.Size());
+    left.Measure(renderer);
+
+    EXPECT_FLOAT_EQ(plotWidth({RightLine}), plotWidth({}) - right.Measure(renderer));
+    EXPECT_EQ(plotWidth({InsideLeftLine, InsideRightLine}), plotWidth({}));
+}
+
+TEST(Graph, KeepsItsPictureUntilItIsZoomed)
+{
+    const SampleRide_t ride;
+    const auto graph = ride.MakeGraph();
+    const QImage first = LayOutAndPaint(*graph);
+    const int reads = ride.heartRate.reads;
+    graph->Invalidate();
+    EXPECT_EQ(Paint(*graph), first);
+    EXPECT_EQ(ride.heartRate.reads, reads);
+
+    LayOutAndPaint(*graph);
+    graph->ZoomIn();
+    EXPECT_NE(Paint(*graph), first);
+    EXPECT_TRUE(graph->CanZoomOut());
+    graph->ZoomToFit();
+    EXPECT_EQ(Paint(*graph), first);
+    EXPECT_EQ(ColourAt(Paint(*graph, 1, true), *graph->GetProjector(LeftLine), {900, 150}), Red.argb);
+}
+
+TEST(Graph, WithNothingToPlotShowsItsFrameAndNeverItsSelector)
+{
+    const BasicSeries_t empty;
+    MultiLineGraph_t graph = Compare(empty, {&empty}, true);
+    EXPECT_CALL(AddSelector(graph), Draw).Times(0);
+    EXPECT_EQ(LayOutAndPaint(graph).pixel(300, 200), gdi::White.argb);
+    EXPECT_EQ(Paint(graph).pixel(300, 200), gdi::White.argb);
+    EXPECT_FALSE(graph.CanZoomIn());
+}
+
+TEST(Graph, SinglePointIsRefusedBeforeAnythingIsReadBeyondIt)
+{
+    const BasicSeries_t one{{5}, L""};
+    MultiLineGraph_t graph = Compare(one, {&one}, true);
+    EXPECT_THROW(LayOutAndPaint(graph), glo::Assert_t);
+}
+
+TEST(Graph, ViewportKeepsTheSelectorRightOfTheFrozenAxis)
+{
+    const SampleRide_t ride;
+    MultiLineGraph_t graph = Compare(ride.time, {&ride.heartRate}, false);
+    LayOutAndPaint(graph);
+    const gdi::RectF plot = graph.GetPlotArea();
+    EXPECT_TRUE(graph.HitTest({plot.x - 5, plot.y - 3}));
+    EXPECT_FALSE(graph.HitTest({plot.Right() + 5, plot.y}));
+
+    graph.SetViewport(gdi::RectF{200, 0, 300, 360});
+    gdi::RectF clip;
+    EXPECT_CALL(AddSelector(graph), Draw).WillOnce(testing::SaveArg<0>(&clip));
+    LayOutAndPaint(graph);
+    EXPECT_FLOAT_EQ(clip.x, 200 + plot.x - 1);
+    EXPECT_FLOAT_EQ(clip.Right(), 500);
+}
+
+TEST(Graph, LegendIsLeftOutWhereItWouldCrowdTheGraph)
+{
+    const SampleRide_t ride;
+    const auto graph = ride.MakeGraph();
+    const QImage plain = LayOutAndPaint(*graph);
+    const auto withLegend = [&](const gdi::RectF& area) {
+        QImage image = plain.copy();
+        {
+            gdi::GdiPlusRenderer_t renderer{image};
+            graph->DrawLegend(area, renderer, {{L"Average", L"149 bpm"}});
+        }
+        return image;
+    };
+    EXPECT_NE(withLegend(Area), plain);
+    EXPECT_EQ(withLegend({0, 0, 640, 155}), plain);
+}
+
+TEST(MultiLineGraph, ReadsEachLineAsItIsDrawn)
+{
+    const SampleRide_t ride;
+    const BasicSeries_t flat{{140, 140, 140, 140, 140}, L"bpm"};
+
+    MultiLineGraph_t plain = Compare(ride.time, {&ride.heartRate, &flat}, false);
+    const std::pair<double, double> readings[] = {{-5, 120}, {450, 135}, {1800, 180}, {9999, 130}};
+    for (const auto& [x, y] : readings)
+        EXPECT_EQ(plain.GetInterpolator(0).Interpolate(x), (DataPoint_t{x, y}));
+
+    MultiLineGraph_t smooth = Compare(ride.time, {&ride.heartRate, &flat}, true);
+    const QImage image = LayOutAndPaint(smooth);
+    const DataPoint_t peak = smooth.GetInterpolator(0).Interpolate(1800);
+    EXPECT_NEAR(peak.y, 165, 0.01);
+    EXPECT_NEAR(smooth.GetInterpolator(0).Interpolate(-5).y, 135, 0.01);
+    EXPECT_EQ(ColourAt(image, smooth.GetProjector(0), peak), Red.argb);
+    EXPECT_EQ(dynamic_cast<const ScreenProjector_t&>(smooth.GetProjector(1)).GetDrawnPoints().size(), 2U);
+}
+
+TEST(VisibleLine, KeepsEverySpikeOfADenseLine)
+{
+    gdi::PointBuffer_t dense;
+    for (int i = 0; i < 100'000; ++i)
+        dense.push_back({static_cast<float>(i) / 100 - 450, 50});
+    dense[50'017].y = 3;
+    dense[50'023].y = 97;
+
+    const gdi::PointBuffer_t reduced = ReduceToVisible(dense, {0, 0, 100, 100});
+    EXPECT_LT(reduced.size(), 2000U);
+    EXPECT_THAT(reduced, testing::IsSupersetOf({dense.front(), dense[50'017], dense[50'023], dense.back()}));
+}
+
+} // namespace
+} // namespace plt

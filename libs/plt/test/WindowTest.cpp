@@ -1,0 +1,96 @@
+#include "plt/window/Window.h"
+#include "afx/core/Guard.h"
+#include "glo/Exception.h"
+#include "plt/test/SampleGraph.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace plt {
+namespace {
+
+class PlotWindow : public testing::Test {
+protected:
+    PlotWindow()
+    {
+        window.ShowScrollBars(true);
+        window.resize(640, 360);
+        window.show();
+        Settle();
+    }
+
+    static void Settle()
+    {
+        QApplication::processEvents();
+        QApplication::processEvents();
+        afx::RethrowCarried();
+    }
+
+    void Send(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers keys = {})
+    {
+        QMouseEvent event{type, QPointF{200, 100}, QPointF{200, 100}, button, held, keys};
+        QApplication::sendEvent(window.viewport(), &event);
+        Settle();
+    }
+
+    double FirstTimeShown() const { return graph->GetProjector(LeftLine)->FromScreen({0, 0}).x; }
+
+    SampleRide_t ride;
+    glo::AutoPtr_t<LineGraph_t> graph = ride.MakeGraph();
+    MockSelector_t& selector = AddSelector(*graph);
+    Window_t window{*graph};
+};
+
+TEST_F(PlotWindow, PassesOnOnlyPlainClicks)
+{
+    EXPECT_CALL(selector, OnLeftButtonDown(gdi::PointF{200, 100})).Times(2);
+    EXPECT_CALL(selector, OnLeftButtonUp).Times(1);
+    EXPECT_CALL(selector, OnRightButtonDown).Times(1);
+    Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, Qt::LeftButton, {});
+    Send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, Qt::LeftButton, {}, Qt::ShiftModifier);
+    Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    Send(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
+    Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton | Qt::RightButton);
+}
+
+TEST_F(PlotWindow, RepaintsForADragButNotForAMove)
+{
+    EXPECT_CALL(selector, OnMouseMove).Times(2);
+    EXPECT_CALL(selector, Draw).Times(1);
+    Send(QEvent::MouseMove, Qt::NoButton, {});
+    Send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+}
+
+TEST_F(PlotWindow, ScrollBarFollowsTheZoomAndMovesTheGraph)
+{
+    QScrollBar& bar = *window.horizontalScrollBar();
+    EXPECT_EQ(bar.maximum(), 0);
+    for (int i = 0; i < 3; ++i)
+        window.ZoomIn();
+    Settle();
+    const double zoomed = FirstTimeShown();
+    const int position = bar.value();
+    EXPECT_GT(position, 0);
+
+    bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Settle();
+    EXPECT_EQ(FirstTimeShown(), zoomed + 120);
+    EXPECT_GT(bar.value(), position);
+
+    bar.setSliderPosition(0);
+    Settle();
+    EXPECT_EQ(FirstTimeShown(), 0);
+}
+
+TEST_F(PlotWindow, FailureWhilePaintingIsCarriedPastQt)
+{
+    EXPECT_CALL(selector, Draw).WillOnce(testing::Throw(glo::Exception_t{}));
+    window.ZoomIn();
+    EXPECT_THROW(Settle(), glo::Exception_t);
+}
+
+} // namespace
+} // namespace plt
