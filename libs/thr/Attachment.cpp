@@ -41,7 +41,7 @@ private:
 
 Attachment_t::Attachment_t(std::shared_ptr<LocalReference_t> reference) : reference_{std::move(reference)}
 {
-    reference_->Post([reference = reference_] { reference->AddProxy(); });
+    reference_->AddProxy();
 }
 
 Attachment_t::~Attachment_t()

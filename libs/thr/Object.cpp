@@ -20,7 +20,7 @@ Object_t::~Object_t()
 {
     reference_->RefuseCalls();
     const auto deadline = std::chrono::steady_clock::now() + DetachTimeout;
-    while (proxies_ > 0 && std::chrono::steady_clock::now() < deadline) {
+    while (reference_->HasProxy() && std::chrono::steady_clock::now() < deadline) {
         try {
             PumpMessagesUntil(deadline);
         } catch (...) {
@@ -33,7 +33,7 @@ Object_t::~Object_t()
 void Object_t::Run()
 {
     // The last proxy may have come and gone already, while this thread waited for a reply.
-    if (hadProxy_ && proxies_ == 0)
+    if (reference_->WasAbandoned())
         return;
     do {
         try {
@@ -43,7 +43,7 @@ void Object_t::Run()
         } catch (...) {
             glo::LogCurrentException();
         }
-    } while (proxies_ > 0);
+    } while (reference_->HasProxy());
 }
 
 void Object_t::RequestExit()
@@ -56,7 +56,7 @@ bool Object_t::PollCancel()
 {
     exitRequested_ = false;
     PumpOneMessage();
-    return exitRequested_ || proxies_ == 0;
+    return exitRequested_ || !reference_->HasProxy();
 }
 
 } // namespace thr

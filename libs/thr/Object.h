@@ -42,8 +42,6 @@ private:
     std::shared_ptr<LocalReference_t> reference_;
     CancelRequestedFunctor_t cancel_{this};
     bool exitRequested_ = false;
-    int proxies_ = 0;
-    bool hadProxy_ = false;
 };
 
 /// The base of the real object behind an interface.

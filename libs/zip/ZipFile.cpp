@@ -9,8 +9,6 @@
 #include "zip/Exception.h"
 #include "zip/impl/Minizip.h"
 
-#include <zlib.h>
-
 #include <array>
 
 namespace zip {
@@ -28,9 +26,9 @@ void ReadBlocks(const std::wstring& path, const impl::BlockSink_t& sink)
 
 std::uint32_t Crc32OfFile(const std::wstring& path)
 {
-    uLong crc = 0;
-    ReadBlocks(path, [&](glo::ByteView_t block) { crc = ::crc32_z(crc, block.data(), block.size()); });
-    return static_cast<std::uint32_t>(crc);
+    impl::Digest_t digest;
+    ReadBlocks(path, [&](glo::ByteView_t block) { digest.Add(block); });
+    return digest.crc;
 }
 
 } // namespace

@@ -20,6 +20,19 @@ std::list<Vertex_t>::iterator PlaceAt(Chain_t& chain, ChainEnd_t end)
     return end == ChainEnd_t::Left ? chain.vertices.begin() : chain.vertices.end();
 }
 
+/// False for what a line or a spike in the input leaves behind.
+bool EnclosesArea(const std::list<Vertex_t>& ring)
+{
+    double twiceArea = 0;
+    Vertex_t previous;
+    for (const Vertex_t& vertex : ring) {
+        const Vertex_t offset{vertex.x - ring.front().x, vertex.y - ring.front().y};
+        twiceArea += previous.x * offset.y - previous.y * offset.x;
+        previous = offset;
+    }
+    return twiceArea != 0;
+}
+
 } // namespace
 
 Chain_t* ContourBuilder_t::Start(const Vertex_t& vertex)
@@ -54,7 +67,7 @@ std::vector<Contour_t> ContourBuilder_t::GetContours() const
 {
     std::vector<Contour_t> contours;
     for (const Chain_t& chain : chains_) {
-        if (chain.vertices.size() > 2)
+        if (EnclosesArea(chain.vertices))
             contours.push_back({{chain.vertices.rbegin(), chain.vertices.rend()}, chain.isHole});
     }
     return contours;

@@ -75,6 +75,13 @@ TEST(Polygon, EmptyAndDegenerateOperandsCoverNothing)
     EXPECT_FALSE(Polygon_t{}.GetBounds());
 }
 
+TEST(Polygon, OutlineWithASpikeEqualsItself)
+{
+    Polygon_t spiked;
+    spiked.AddContour({{2, 2}, {2, 0}, {2, 1}, {6, 4}, {5, 6}});
+    EXPECT_TRUE(spiked.Equals(spiked));
+}
+
 // A coarse grid makes shared vertices, shared edges and crossings of three edges common.
 TEST(Polygon, ClippingAgreesWithPointTestsOnRandomShapes)
 {

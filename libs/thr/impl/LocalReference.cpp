@@ -56,20 +56,6 @@ void LocalReference_t::RequestExit()
         object_->RequestExit();
 }
 
-void LocalReference_t::AddProxy()
-{
-    if (BeginMessage()) {
-        ++object_->proxies_;
-        object_->hadProxy_ = true;
-    }
-}
-
-void LocalReference_t::RemoveProxy()
-{
-    if (BeginMessage())
-        --object_->proxies_;
-}
-
 bool LocalReference_t::BeginMessage()
 {
     if (object_)

@@ -2,7 +2,6 @@
 
 #include "glo/Nonfatal.h"
 #include "thr/Exception.h"
-#include "thr/MessageLoop.h"
 #include "thr/Proxy.h"
 #include "thr/Thread.h"
 
@@ -169,13 +168,16 @@ TEST_F(ThreadObject, WaitLeftByAnExceptionLeavesLaterCallsIntact)
     EXPECT_EQ(remote_->Ask(Answering(2)), 2);
 }
 
-TEST_F(ThreadObject, DestructorGivesUpOnAProxyThatStays)
+TEST_F(ThreadObject, MessageForAnotherObjectDoesNotEndRunEarly)
 {
-    auto local = std::make_unique<RealPeer_t>();
-    PeerProxy_t proxy{AddressOf<PeerIntf_t>(*local)};
-    ASSERT_TRUE(PumpOneMessage());
-    local.reset();
-    EXPECT_THROW(proxy.Ask(Answering(1)), AbortThread_t);
+    RealPeer_t other;
+    PeerProxy_t{AddressOf<PeerIntf_t>(other)}.Start(Answering(0));
+
+    RealPeer_t local;
+    bool served = false;
+    PeerProxy_t{AddressOf<PeerIntf_t>(local)}.Start([&](Object_t&) { return served = true; });
+    local.Run();
+    EXPECT_TRUE(served);
 }
 
 TEST_F(ThreadObject, FailureOfAThreadProcedureIsRecorded)

@@ -3,7 +3,7 @@
 #include "glo/Encoding.h"
 #include "win/CodePage.h"
 #include "win/Path.h"
-#include "zip/Exception.h"
+#include "zip/impl/Check.h"
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -15,25 +15,23 @@
 namespace zip::impl {
 namespace {
 
-/// The entry flag that says that its name is UTF-8.
+constexpr uLong EncryptedFlag = 1;
 constexpr uLong Utf8NameFlag = 1 << 11;
-constexpr int MemoryLevel = 8;
+constexpr int StoredMethod = 0;
+/// Entries pass through the library as they are stored.
+constexpr int Raw = 1;
 constexpr std::size_t ReadBlockSize = 8192;
-
-void Check(bool succeeded, std::source_location where = std::source_location::current())
-{
-    if (!succeeded)
-        throw InvalidZipFileFormatException_t{where};
-}
 
 std::string ToAnsi(std::wstring_view text)
 {
     return glo::ToNarrow(text, win::GetUserAnsiCodePage());
 }
 
-const char* OrNull(const std::string& text)
+unz_file_info64 GetInfo(unzFile archive)
 {
-    return text.empty() ? nullptr : text.c_str();
+    unz_file_info64 info{};
+    Check(::unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK);
+    return info;
 }
 
 } // namespace
@@ -57,19 +55,24 @@ void ArchiveWriter_t::OpenEntry(const Entry_t& entry, int level, std::wstring_vi
     const bool isHuge = entry.size >= std::numeric_limits<std::uint32_t>::max();
     zip_fileinfo info{};
     info.dosDate = entry.dosDateTime;
-    Check(::zipOpenNewFileInZip4_64(handle_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                    level == 0 ? 0 : Z_DEFLATED, level, 0, -MAX_WBITS, MemoryLevel, Z_DEFAULT_STRATEGY,
-                                    OrNull(ToAnsi(password)), crc, 0, fitsAnsi ? 0 : Utf8NameFlag, isHuge) == ZIP_OK);
+    const uLong flags = (fitsAnsi ? 0 : Utf8NameFlag) | (password.empty() ? 0 : EncryptedFlag);
+    const int method = level == Z_NO_COMPRESSION ? StoredMethod : Z_DEFLATED;
+    Check(::zipOpenNewFileInZip4_64(handle_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method, level, Raw,
+                                    0, 0, 0, nullptr, 0, 0, flags, isHuge) == ZIP_OK);
+    encoder_.emplace(level, ToAnsi(password), crc, [this](glo::ByteView_t block) {
+        Check(::zipWriteInFileInZip(handle_, block.data(), static_cast<unsigned>(block.size())) >= 0);
+    });
 }
 
 void ArchiveWriter_t::Write(glo::ByteView_t block)
 {
-    Check(::zipWriteInFileInZip(handle_, block.data(), static_cast<unsigned>(block.size())) >= 0);
+    encoder_->Write(block);
 }
 
 void ArchiveWriter_t::CloseEntry()
 {
-    Check(::zipCloseFileInZip(handle_) == ZIP_OK);
+    const Digest_t content = encoder_->Finish();
+    Check(::zipCloseFileInZipRaw64(handle_, content.size, content.crc) == ZIP_OK);
 }
 
 void ArchiveWriter_t::Close()
@@ -100,8 +103,7 @@ bool ArchiveReader_t::Next()
 
 Entry_t ArchiveReader_t::GetEntry() const
 {
-    unz_file_info64 info{};
-    Check(::unzGetCurrentFileInfo64(handle_, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK);
+    const unz_file_info64 info = GetInfo(handle_);
     std::string name(info.size_filename, '\0');
     Check(::unzGetCurrentFileInfo64(handle_, nullptr, name.data(), name.size(), nullptr, 0, nullptr, 0) == UNZ_OK);
 
@@ -112,18 +114,20 @@ Entry_t ArchiveReader_t::GetEntry() const
 
 void ArchiveReader_t::ReadEntry(std::wstring_view password, const BlockSink_t& sink)
 {
-    const std::uint64_t expected = GetEntry().size;
-    Check(::unzOpenCurrentFilePassword(handle_, OrNull(ToAnsi(password))) == UNZ_OK);
+    const unz_file_info64 info = GetInfo(handle_);
+    const bool encrypted = info.flag & EncryptedFlag;
+    Check(!encrypted || !password.empty());
+    Check(::unzOpenCurrentFile2(handle_, nullptr, nullptr, Raw) == UNZ_OK);
 
+    const Digest_t expected{info.uncompressed_size, static_cast<std::uint32_t>(info.crc)};
+    Decoder_t decoder{info.compression_method != StoredMethod, encrypted ? ToAnsi(password) : "", expected, sink};
     std::array<std::uint8_t, ReadBlockSize> block;
-    std::uint64_t total = 0;
     while (const int count = ::unzReadCurrentFile(handle_, block.data(), block.size())) {
         Check(count > 0);
-        sink({block.data(), static_cast<std::size_t>(count)});
-        total += count;
+        decoder.Write({block.data(), static_cast<std::size_t>(count)});
     }
-    // The library compares the CRC only of an entry that reached its length.
-    Check(::unzCloseCurrentFile(handle_) == UNZ_OK && total == expected);
+    decoder.Finish();
+    Check(::unzCloseCurrentFile(handle_) == UNZ_OK);
 }
 
 } // namespace zip::impl

@@ -2,16 +2,15 @@
 
 #include "glo/Bytes.h"
 #include "glo/NonCopyable.h"
+#include "zip/impl/EntryCodec.h"
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 /// The calls of the zip library. Each failure raises `InvalidZipFileFormatException_t`; an empty password means none.
 namespace zip::impl {
-
-using BlockSink_t = std::function<void(glo::ByteView_t)>;
 
 struct Entry_t {
     std::wstring name;
@@ -33,6 +32,7 @@ public:
 
 private:
     void* handle_;
+    std::optional<Encoder_t> encoder_;
 };
 
 class ArchiveReader_t : glo::NonCopyable_t {
