@@ -6,6 +6,7 @@
 #include "net/testing/LoopbackServer.h"
 #include "support/Sandbox.h"
 #include "win/DebugServer.h"
+#include "win/RegValue.h"
 #include "win/VersionInfo.h"
 #include "xml/Document.h"
 #include "xml/IStream.h"
@@ -186,6 +187,21 @@ TEST_F(Session, AnswerThatIsNoDocumentSaysWhoseFaultItIs)
     EXPECT_THROW(session_.PostRequest(L"/post", *document, response_, {}), InvalidRequest_t);
     EXPECT_THAT([&] { session_.PostRequest(L"/post", *document, response_, {}); },
                 testing::ThrowsMessage<InvalidResponse_t>(HasSubstr("\nResponse=%3cunclosed%3e")));
+}
+
+TEST_F(Session, MachineSettingsNameAnotherServer)
+{
+    // The machine's settings are only ever read, so they are written as the user's.
+    const std::string folder = support::MakeFolder().string();
+    const support::ScopedVariable_t user{"XDG_CONFIG_HOME", folder};
+    const support::ScopedVariable_t machine{"XDG_CONFIG_DIRS", folder};
+    const win::RegKey_t key{win::MakerUserKey(), L"Korrimo", win::RegKey_t::Access_t::Create};
+    key.WriteString(L"WebServer", server_.GetName().host);
+    win::RegValue_t<std::uint16_t>{key, L"ServerPort"}.Set(static_cast<std::uint16_t>(server_.GetName().port));
+
+    EXPECT_EQ(ServerSession_t{}.OpenBinaryHttpFile(Security_t::Secure, L"a")->GetUrl(),
+              server_.GetUrl("/a", Security_t::Secure));
+    EXPECT_EQ(GetServerSettings().testUrl, L"http://velmor.example");
 }
 
 TEST_F(Session, ConnectionTestMakesFourSilentAttempts)
