@@ -98,8 +98,9 @@ void Canvas_t::SnapToPixels(QPolygonF& points, QPen& pen) const
     if (!KeepsGrid(toDevice) || scale != toDevice.m22() || pen.widthF() * scale < 1)
         return;
 
-    const qreal width = std::round(pen.widthF() * scale);
-    const auto snap = [width](qreal centre) { return std::ceil(centre - width / 2 - 0.5) + width / 2; };
+    const auto roundHalfDown = [](qreal value) { return std::ceil(value - 0.5); };
+    const qreal width = roundHalfDown(pen.widthF() * scale);
+    const auto snap = [&](qreal centre) { return roundHalfDown(centre - width / 2) + width / 2; };
     const QTransform fromDevice = toDevice.inverted();
     for (QPointF& point : points) {
         const QPointF onDevice = toDevice.map(point);

@@ -184,7 +184,7 @@ TEST(GdiPlusRendererScaled, GridLinesStaySharpInALayerAtAnyScreenScale)
 
         const DibSection_t& image = Layer_t::From(*layer).GetDibSection();
         EXPECT_EQ(image.GetWidth(), 40 * ratio);
-        EXPECT_EQ(CountPixels(image, Red), image.GetWidth() * std::lround(ratio)) << ratio;
+        EXPECT_EQ(CountPixels(image, Red), image.GetWidth() * std::floor(ratio)) << ratio;
         EXPECT_EQ(CountPixels(image, Red) + CountPixels(image, Transparent), std::ssize(image.GetPixels())) << ratio;
     }
 }

@@ -221,7 +221,8 @@ void Graph_t::DrawPicture(const gdi::SizeF& size, gdi::RenderIntf_t& renderer)
     renderer.SetSolidBrush(settings_.backgroundColour);
     renderer.SetPen(settings_.borderColour, settings_.borderWidth);
     renderer.FillRectangle(frame);
-    renderer.DrawRectangle(frame);
+    // A line runs through the pixels that it names, and the last of them is one short of the size.
+    renderer.DrawRectangle({0, 0, size.width - 1, size.height - 1});
     if (!LayoutAreas(frame, renderer))
         return;
 

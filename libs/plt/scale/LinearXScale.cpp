@@ -12,16 +12,9 @@ namespace {
 /// How far the last label reaches past its tick: there is no room to centre it.
 constexpr float LastLabelOverhang = 4;
 
-std::vector<TickLabel_t> WithoutOverlaps(const std::vector<TickLabel_t>& labels)
+bool IsLeftOf(const gdi::RectF& a, const gdi::RectF& b)
 {
-    std::vector<TickLabel_t> kept;
-    for (const TickLabel_t& label : labels) {
-        const bool clearOfPrevious = kept.empty() || label.box.x > kept.back().box.Right();
-        const bool clearOfLast = &label == &labels.back() || label.box.Right() < labels.back().box.x;
-        if (clearOfPrevious && clearOfLast)
-            kept.push_back(label);
-    }
-    return kept;
+    return a.Right() < b.x;
 }
 
 } // namespace
@@ -87,7 +80,7 @@ void LinearXScale_t::DrawTicks(const ScaleDrawArgs_t& args) const
         labels.push_back({x, std::move(text), gdi::RectF::At({left, tickEnd + LabelGap}, size)});
     }
 
-    for (const TickLabel_t& label : WithoutOverlaps(labels)) {
+    for (const TickLabel_t& label : WithoutOverlaps(labels, IsLeftOf)) {
         args.renderer.DrawLine({label.position, tickEnd}, {label.position, args.area.y});
         args.renderer.DrawText(label.box.TopLeft(), label.text);
     }

@@ -28,13 +28,9 @@ Range_t WithMargins(const Range_t& range, double below, double above)
     return {range.minimum - range.Span() * below, range.maximum + range.Span() * above};
 }
 
-bool IsCrowdedByAnEnd(const std::vector<TickLabel_t>& labels, std::size_t index)
+bool IsBelow(const gdi::RectF& a, const gdi::RectF& b)
 {
-    const auto touches = [](const TickLabel_t& upper, const TickLabel_t& lower) {
-        return upper.box.Bottom() >= lower.box.y;
-    };
-    return (index == 1 && touches(labels[index], labels.front())) ||
-           (index + 2 == labels.size() && touches(labels.back(), labels[index]));
+    return a.y > b.Bottom();
 }
 
 } // namespace
@@ -109,16 +105,18 @@ void LinearYScale_t::DrawTicks(const ScaleDrawArgs_t& args) const
     for (std::size_t i = 0; i < Size(); ++i)
         labels.push_back(PlaceLabel(args, i));
 
+    labels = WithoutOverlaps(labels, IsBelow);
+    // Labels over the plot stand on their grid lines, so the top one would be outside it.
     const bool overPlot = GetSettings().labelsTakeNoRoom;
+    if (overPlot && !labels.empty())
+        labels.pop_back();
+
     const float tickStart = args.mirrored ? args.area.x : args.area.Right();
     const float tickEnd = tickStart + (args.mirrored ? 1.0F : -1.0F) * GetSettings().tickLength;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        // Labels over the plot stand on their grid lines, so the top one would be outside it.
-        if (IsCrowdedByAnEnd(labels, i) || (overPlot && i + 1 == labels.size()))
-            continue;
+    for (const TickLabel_t& label : labels) {
         if (!overPlot)
-            args.renderer.DrawLine({tickEnd, labels[i].position}, {tickStart, labels[i].position});
-        args.renderer.DrawText(labels[i].box.TopLeft(), labels[i].text);
+            args.renderer.DrawLine({tickEnd, label.position}, {tickStart, label.position});
+        args.renderer.DrawText(label.box.TopLeft(), label.text);
     }
 }
 

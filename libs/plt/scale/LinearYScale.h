@@ -12,7 +12,7 @@ public:
     LinearYScale_t(ScaleSettings_t settings, SeriesList_t series);
     LinearYScale_t(ScaleSettings_t settings, const SeriesIntf_t& series);
 
-    /// A tick next to an end of the axis is left out when its label would touch the label of that end.
+    /// A tick whose label would touch another is left out; the top one always stays.
     void Draw(const ScaleDrawArgs_t& args) const override;
 
 protected:

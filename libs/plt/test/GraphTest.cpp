@@ -89,6 +89,36 @@ TEST(LineGraph, OnlyTheRightAxisTakesRoomFromThePlot)
     EXPECT_EQ(plotWidth({InsideLeftLine, InsideRightLine}), plotWidth({}));
 }
 
+TEST(Graph, LabelsNeverOverlapHoweverSmallItIs)
+{
+    class TextRecorder_t : public gdi::GdiPlusRenderer_t {
+    public:
+        using GdiPlusRenderer_t::GdiPlusRenderer_t;
+
+        void DrawText(const gdi::PointF& topLeft, const std::wstring& text, bool) override
+        {
+            boxes.push_back(gdi::RectF::At(topLeft, MeasureText(text)));
+        }
+
+        std::vector<gdi::RectF> boxes;
+    };
+
+    const SampleRide_t ride;
+    LinearYScale_t yScale{{.densityAdjust = 20, .showTitle = false}, ride.heartRate};
+    TimeSpanXScale_t xScale{{.densityAdjust = 20, .showTitle = false}, {&ride.time}, 3500};
+    QImage image{1, 1, QImage::Format_ARGB32};
+    for (ScaleIntf_t* scale : std::initializer_list<ScaleIntf_t*>{&xScale, &yScale}) {
+        for (float side = 60; side < 500; side += 35) {
+            TextRecorder_t renderer{image};
+            scale->Layout({side, side});
+            scale->Measure(renderer);
+            scale->Draw({renderer, {0, 0, side / 2, side / 2}});
+            EXPECT_FALSE(renderer.boxes.empty());
+            EXPECT_EQ(std::ranges::adjacent_find(renderer.boxes, &gdi::RectF::Overlaps), renderer.boxes.end()) << side;
+        }
+    }
+}
+
 TEST(Graph, KeepsItsPictureUntilItIsZoomed)
 {
     const SampleRide_t ride;
