@@ -9,7 +9,6 @@
 #include "win/VersionInfo.h"
 #include "win/impl/Xdg.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -42,8 +41,10 @@ bool ClaimPrivateFolder(const std::wstring& folder)
 
 std::wstring GetTempDirectory()
 {
-    std::wstring folder = Provide(glo::FromQString(QDir::tempPath())) + L"Velmor-" + glo::ToWString(geteuid());
-    if (ClaimPrivateFolder(folder))
+    std::error_code error;
+    const std::filesystem::path shared = std::filesystem::temp_directory_path(error);
+    std::wstring folder = WithTrailingSlash(FromSystemPath(shared.native())) + L"Velmor-" + glo::ToWString(geteuid());
+    if (!error && ClaimPrivateFolder(folder))
         return folder + L"/";
 
     folder = Provide(impl::GetUserCacheFolder()) + L"Temp";

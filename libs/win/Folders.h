@@ -8,7 +8,7 @@
 
 namespace win {
 
-/// A folder below $TMPDIR that only this user can enter.
+/// A folder that only this user can enter: below $TMPDIR, or below $XDG_CACHE_HOME when that cannot be had.
 std::wstring GetTempDirectory();
 
 /// The running program's folder below that.

@@ -17,7 +17,7 @@ constexpr std::size_t ReserveSize = 1024 * 1024;
 /// The thread that holds the reserve, and alone may ask the caches.
 std::atomic<std::thread::id> reserveOwner;
 constinit std::unique_ptr<char[]> reserve;
-constinit std::new_handler previousHandler = nullptr;
+constinit std::atomic<std::new_handler> previousHandler = nullptr;
 
 void GiveUpReserve()
 {
@@ -25,6 +25,19 @@ void GiveUpReserve()
     std::set_new_handler(previousHandler);
     reserveOwner = std::thread::id{};
     reserve.reset();
+}
+
+/// A handler returns when it has made room, and throws when it cannot.
+bool AskPreviousHandler()
+{
+    const std::new_handler handler = previousHandler;
+    try {
+        if (handler)
+            handler();
+        return handler != nullptr;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void NewHandler()
@@ -35,6 +48,8 @@ void NewHandler()
     if (guard.IsReentered())
         throw std::bad_alloc{};
 
+    if (AskPreviousHandler())
+        return;
     if (reserveOwner == std::this_thread::get_id()) {
         if (MemoryManager_t::Get().ReleaseMemory())
             return;

@@ -1,0 +1,85 @@
+#include "glo/Exception.h"
+
+#include "glo/Nonfatal.h"
+#include "glo/ProcessMemory.h"
+#include "glo/testing/Thrown.h"
+#include "support/Environment.h"
+#include "support/Sandbox.h"
+#include "win/Error.h"
+
+#include <gmock/gmock.h>
+
+namespace glo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::Thrown;
+
+TEST(Exception, NamesThePlaceWhereItWasBuilt)
+{
+    EXPECT_EQ(Timeout_t{}.GetLine(), __LINE__);
+    EXPECT_EQ(Timeout_t{L"late"}.GetLine(), __LINE__);
+    EXPECT_EQ(win::FileNotFound_t{L"a"}.GetLine(), __LINE__);
+    EXPECT_EQ(Thrown<Assert_t>([] { Assert(false); }).GetLine(), __LINE__);
+    EXPECT_THAT(OutOfRange_t{}.GetSourcePath(), HasSubstr("ExceptionTest.cpp"));
+}
+
+TEST(Exception, WhatFollowsTheMessageInTheDefaultCodePage)
+{
+    Exception_t exception{"caf\xE9", "42"};
+    exception.AppendMessage(L" €Ж");
+    EXPECT_EQ(exception.GetMessage(), L"café €Ж");
+    EXPECT_STREQ(exception.what(), "caf\xE9 \x80?");
+    EXPECT_EQ(exception.GetSubId(), "42");
+}
+
+TEST(Exception, ASystemErrorCarriesCodeTextAndPath)
+{
+    errno = ENOENT;
+    const win::FileError_t error{L"/a/b"};
+    EXPECT_EQ(error.GetMessage(), L"Windows Error Code: 2\nNo such file or directory\nPath: /a/b");
+    EXPECT_EQ(error.GetSubId(), "2");
+}
+
+TEST(Exception, AnAssertionComesWithABacktrace)
+{
+    const Assert_t failure;
+    EXPECT_THAT(support::ReadFile(failure.GetMiniDumpPath()), HasSubstr("glo_test"));
+}
+
+TEST(Exception, AnAssertionSurvivesHavingNowhereToDump)
+{
+    const support::ScopedVariable_t temp{"TMPDIR", "/dev/null/nowhere"};
+    const support::ScopedVariable_t cache{"XDG_CACHE_HOME", "/dev/null/nowhere"};
+    EXPECT_EQ(Assert_t{}.GetMiniDumpPath(), L"");
+}
+
+TEST(Nonfatal, AnyExceptionReachesTheLogAndAFailingLogIsHarmless)
+{
+    std::vector<std::wstring> logged;
+    const auto previous = SetNonfatalLog([&](const NonfatalError_t& error) {
+        logged.push_back(error.message + (error.exception ? L" (ours)" : L""));
+        throw std::runtime_error{"disk full"};
+    });
+    const auto report = [](const auto& exception) {
+        try {
+            throw exception;
+        } catch (...) {
+            LogCurrentException();
+        }
+    };
+    report(OutOfRange_t{L"range"});
+    report(std::runtime_error{"standard"});
+    report(7);
+    SetNonfatalLog(previous);
+    EXPECT_THAT(logged, ElementsAre(L"range (ours)", L"standard", L"Caught unknown exception"));
+}
+
+TEST(ProcessMemory, ReportsTheWorkingSet)
+{
+    EXPECT_TRUE(DescribeProcessMemory().starts_with(L"\nWorking Set: "));
+}
+
+} // namespace
+} // namespace glo

@@ -1,0 +1,51 @@
+#include "glo/Exception.h"
+#include "glo/NumberText.h"
+#include "glo/Numeric.h"
+#include "support/Environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace glo {
+namespace {
+
+TEST(Numeric, CastsRefuseWhatDoesNotFit)
+{
+    EXPECT_EQ(NumericCast<std::uint16_t>(65534.9), 65534);
+    EXPECT_EQ(NumericCast<std::uint64_t>(UINT64_MAX), UINT64_MAX);
+    EXPECT_THROW(NumericCast<std::uint16_t>(65535.5), OutOfRange_t);
+    EXPECT_THROW(NumericCast<std::int64_t>(0x1p63), OutOfRange_t);
+    EXPECT_THROW(NumericCast<int>(NAN), OutOfRange_t);
+    EXPECT_THROW(NarrowCast<std::uint32_t>(-1), OutOfRange_t);
+}
+
+TEST(Numeric, RoundsHalvesAwayFromZeroAndSaturates)
+{
+    const std::pair<double, int> cases[] = {{2.5, 3},          {-2.5, -3},         {0.49999999999999994, 0},
+                                            {1e20, INT32_MAX}, {-1e20, INT32_MIN}, {NAN, 0}};
+    for (const auto& [value, rounded] : cases)
+        EXPECT_EQ(Round(value), rounded) << value;
+    EXPECT_EQ(Clamp(5, 10, 1), 10);
+    EXPECT_EQ(Clamp(5, {}, 1), 1);
+}
+
+TEST(NumberText, IgnoresTheLocale)
+{
+    const support::ScopedLocale_t german{"de_DE"};
+    EXPECT_EQ(ToString(1234.1), "1234.1");
+    EXPECT_EQ(ToString(0.1f), "0.1");
+    EXPECT_EQ(ToFixedWString(2.5, 2), L"2.50");
+    EXPECT_EQ(StringToNumber<double>(L" +1.5e2\n"), 150);
+}
+
+TEST(NumberText, AcceptsOnlyAWholeFiniteNumberThatFits)
+{
+    for (const char* text : {"", " ", "1,5", "1 2", "+-1", "nan", "inf", "1e999", "0x10"})
+        EXPECT_FALSE(ParseNumber<double>(text)) << text;
+    for (const char* text : {"256", "-1", "1.0"})
+        EXPECT_THROW(StringToNumber<std::uint8_t>(text), BadNumberFormat_t) << text;
+}
+
+} // namespace
+} // namespace glo

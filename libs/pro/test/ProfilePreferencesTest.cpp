@@ -1,0 +1,27 @@
+#include "pro/ProfilePreferences.h"
+
+#include <gtest/gtest.h>
+
+namespace pro {
+namespace {
+
+TEST(ProfilePreferences, SettingsFollowTheCurrentProfile)
+{
+    const win::RegKey_t settings = win::ApplicationSettingsKey();
+    EXPECT_EQ(ProfilePreferences_t{settings}.OpenKey(L"Map").GetPath(), settings.GetPath() + L"\\Map");
+
+    const win::RegKey_t current{settings, L"Profiles\\CurrentProfile", win::RegKey_t::Access_t::Create};
+    EXPECT_EQ(current.FindValue(L"")->bytes, glo::Bytes_t(4));
+
+    current.WriteRaw(L"", win::RegType_t::Binary, glo::Bytes_t{2, 0, 0, 0});
+    EXPECT_EQ(ProfilePreferences_t{settings}.OpenKey(L"Map").GetPath(), settings.GetPath() + L"\\Profiles\\2\\Map");
+}
+
+TEST(ProfilePreferences, ThereAreOnlyFourProfiles)
+{
+    EXPECT_THROW(ProfilePreferences_t::GetProfileKeyPath(ProfileType_t::None), glo::OutOfRange_t);
+    EXPECT_THROW(ProfilePreferences_t::GetProfileKeyPath(ProfileType_t{5}), glo::OutOfRange_t);
+}
+
+} // namespace
+} // namespace pro

@@ -1,0 +1,194 @@
+#include "win/FileSystem.h"
+
+#include "support/Environment.h"
+#include "win/Error.h"
+#include "win/File.h"
+#include "win/Folders.h"
+#include "win/FoundFile.h"
+#include "win/Md5.h"
+#include "win/SafeFile.h"
+#include "win/SmartTempFile.h"
+#include "win/testing/TestFolder.h"
+
+#include <gmock/gmock.h>
+
+namespace win {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ::testing::ElementsAre;
+
+class Files : public ::testing::Test {
+protected:
+    testing::TestFolder_t folder;
+};
+
+TEST_F(Files, CreatingAFolderNeverCostsAFile)
+{
+    EXPECT_TRUE(CreateDirectories(folder.Path("a\\b")));
+    EXPECT_FALSE(CreateDirectories(folder.Path("A/B/")));
+    EXPECT_FALSE(CreateDirectory(folder.Path("a")));
+
+    const std::wstring file = folder.Write("taken", "precious");
+    EXPECT_THROW(CreateDirectory(file + L"/"), FileError_t);
+    EXPECT_THROW(CreateParentDirectories(file + L"/below/x"), FileError_t);
+    EXPECT_EQ(folder.Read("taken"), "precious");
+}
+
+TEST_F(Files, DeletingATreeFollowsNoLinkAndCountsHugeFiles)
+{
+    constexpr std::uint64_t Huge = 5ull << 30;
+    folder.Write("kept/file");
+    fs::resize_file(folder.Write("tree/sub/huge"), Huge);
+    fs::create_symlink("../kept", folder.Native("tree/link"));
+    fs::create_symlink("kept", folder.Native("top-link"));
+
+    std::uint64_t largest = 0;
+    DeleteDirectory(folder.Path("tree/"), [&](std::uint64_t size) { largest = std::max(largest, size); });
+    DeleteDirectory(folder.Path("top-link/"));
+    EXPECT_EQ(largest, Huge);
+    EXPECT_THAT(folder.List(), ElementsAre("kept"));
+    EXPECT_TRUE(IsFile(folder.Path("kept/file")));
+    EXPECT_THROW(DeleteDirectory(folder.Path("tree")), FileError_t);
+}
+
+TEST_F(Files, AreFoundAndDeletedByExtension)
+{
+    const std::vector<std::wstring> expected{folder.Write("b/2.fit"), folder.Write("a/1.FIT"), folder.Write("0.fit")};
+    folder.Write("notes.txt");
+    fs::create_symlink(".", folder.Native("loop"));
+    EXPECT_EQ(FindFilesRecursive(folder.Path(), L".Fit"), expected);
+
+    EXPECT_FALSE(IsDirectoryTreeEmpty(folder.Path("a")));
+    EXPECT_TRUE(DeleteFilesInDirectory(folder.Path("a"), L"fit"));
+    EXPECT_TRUE(IsDirectoryTreeEmpty(folder.Path("a")));
+    EXPECT_TRUE(IsDirectoryTreeEmpty(folder.Path("missing")));
+}
+
+TEST_F(Files, MovesAndCopiesOverwriteOnlyWhenAsked)
+{
+    const std::wstring source = folder.Write("source", "new");
+    const std::wstring target = folder.Write("target", "old");
+    const glo::Time_t written{2009, 3, 8};
+    File_t{source}.SetLastWriteTime(written);
+
+    EXPECT_FALSE(MoveFile(source, target) || CopyFileNoOverwrite(source, target) || CopyFile(folder.Path("x"), target));
+    EXPECT_EQ(folder.Read("target"), "old");
+    EXPECT_TRUE(CopyFile(source, target));
+    EXPECT_EQ(folder.Read("target"), "new");
+    EXPECT_EQ(FoundFile_t{target}.GetLastWriteTime(), written);
+    EXPECT_TRUE(MoveFileReplacing(source, target));
+    EXPECT_THAT(folder.List(), ElementsAre("target"));
+}
+
+TEST_F(Files, SizesAreAskedOfWhatExists)
+{
+    EXPECT_THROW(GetFileSize(folder.Path("missing")), FileError_t);
+    EXPECT_THROW(GetFreeDiskSpace(folder.Path("missing")), Error_t);
+    EXPECT_GT(GetFreeDiskSpaceOfPath(folder.Path("missing/file")), 0u);
+}
+
+TEST_F(Files, ASafeFileReplacesItsTargetOnlyAtTheCommit)
+{
+    const std::wstring target = folder.Write("data", "old");
+    SafeFile_t{target}.Write("abandoned");
+    EXPECT_THAT(folder.List(), ElementsAre("data"));
+
+    SafeFile_t file{target};
+    support::WriteFile(file.GetPath(), "new");
+    EXPECT_EQ(folder.Read("data"), "old");
+    file.Commit();
+    EXPECT_EQ(folder.Read("data"), "new");
+    EXPECT_THAT(folder.List(), ElementsAre("data"));
+}
+
+TEST_F(Files, ASafeFileRespectsLinksAndPermissions)
+{
+    constexpr fs::perms Private = fs::perms::owner_read | fs::perms::owner_write;
+    const std::wstring target = folder.Write("data", "old");
+    fs::permissions(target, Private);
+    fs::create_symlink("data", folder.Native("link"));
+    WriteFileSafely(folder.Path("link"), "new");
+    EXPECT_EQ(folder.Read("data"), "new");
+    EXPECT_EQ(fs::status(target).permissions(), Private);
+
+    fs::permissions(target, fs::perms::owner_read);
+    for (const std::wstring& refused : {target, folder.Path(), folder.Path("missing/data")})
+        EXPECT_THROW(WriteFileSafely(refused, "x"), FileError_t);
+}
+
+TEST_F(Files, AHandleWritesTruncatesAndKnowsItsRights)
+{
+    File_t file{folder.Path("log"), File_t::Access_t::ReadWrite, File_t::Disposition_t::OpenAlways};
+    file.Write("long text", 9);
+    file.Truncate();
+    file.Write("ab", 2);
+    EXPECT_EQ(file.GetSize(), 2u);
+    file.Close();
+    file.Close();
+    EXPECT_EQ(glo::AsText(ReadWholeFile(folder.Path("LOG"))), "ab");
+    EXPECT_THROW(File_t{folder.Path("log")}.Write("x", 1), glo::Assert_t);
+    EXPECT_THROW(File_t{folder.Path()}, FileError_t);
+}
+
+TEST_F(Files, Md5ReportsEachBlockAndCanBeCancelled)
+{
+    struct Progress_t : BytesProcessedIntf_t {
+        void OnBytesProcessed(std::uint64_t count) override { counts.push_back(count); }
+        std::vector<std::uint64_t> counts;
+    } progress;
+
+    EXPECT_EQ(CreateMD5Sum(folder.Write("abc", "abc")), L"900150983cd24fb0d6963f7d28e17f72");
+    const std::wstring large = folder.Write("large", std::string(70000, 'x'));
+    CreateMD5Sum(large, progress, [] { return false; });
+    EXPECT_THROW(CreateMD5Sum(large, progress, [] { return true; }), glo::Terminate_t);
+    EXPECT_THAT(progress.counts, ElementsAre(32768, 32768, 4464, 32768));
+}
+
+TEST_F(Files, TheTemporaryFolderIsPrivateEvenWhenItsNameWasTaken)
+{
+    const support::ScopedVariable_t temp{"TMPDIR", folder.Native()};
+    const fs::path usual = fs::path{GetTempDirectory()}.parent_path();
+    EXPECT_EQ(fs::status(usual).permissions(), fs::perms::owner_all);
+
+    fs::remove(usual);
+    fs::create_symlink(support::MakeFolder(), usual);
+    EXPECT_FALSE(GetTempDirectory().starts_with(folder.Path()));
+    EXPECT_EQ(fs::status(GetTempDirectory()).permissions(), fs::perms::owner_all);
+}
+
+TEST_F(Files, DataFoldersAreMadeBelowTheDesktopsOwn)
+{
+    const support::ScopedVariable_t user{"XDG_DATA_HOME", folder.Native("user")};
+    const support::ScopedVariable_t machine{"XDG_DATA_DIRS", folder.Native("machine")};
+    folder.Write("machine/Velmor/Maps/x");
+    EXPECT_EQ(GetMakerAppDataFolder(L"Korrimo\\Users"), folder.Path("user/Velmor/Korrimo/Users/"));
+    EXPECT_TRUE(fs::is_directory(folder.Native("user/Velmor/Korrimo/Users")));
+    EXPECT_EQ(GetMakerCommonAppDataFolder(L"Maps"), folder.Path("machine/Velmor/Maps/"));
+    EXPECT_EQ(GetMakerCommonAppDataFolder(L"Other"), folder.Path("user/Velmor/Other/"));
+    EXPECT_TRUE(GetUserDocumentsAppFolder(L"Backups").ends_with(L"/My Velmor/Backups/"));
+}
+
+TEST(SmartTempFile, LivesAsLongAsItsHolders)
+{
+    SmartTempFiles_t files;
+    const std::wstring first = AddSmartTempFile(files, L"tmp");
+    const std::wstring second = AddSmartTempFile(files, L"tmp");
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(IsFile(AddSmartTempFile(files, L"tmp", 7)));
+    files.erase(files.begin());
+    EXPECT_FALSE(IsFile(first));
+    EXPECT_TRUE(IsFile(second));
+}
+
+TEST(ByteSize, PicksUnitAndDecimals)
+{
+    EXPECT_EQ(FormatByteSize(1536), L"2 KB");
+    EXPECT_EQ(FormatByteSize(5 << 20), L"5.00 MB");
+    EXPECT_EQ(FormatByteSize(15ull << 30), L"15.0 GB");
+    EXPECT_EQ(FormatByteSize((16ull << 30) - 1, SizeDigits_t::Whole), L"15 GB");
+}
+
+} // namespace
+} // namespace win

@@ -1,0 +1,156 @@
+#include "glo/NumberText.h"
+#include "glo/testing/Thrown.h"
+#include "support/Environment.h"
+#include "win/Registry.h"
+#include "win/testing/TestFolder.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+namespace win {
+namespace {
+
+using glo::Bytes_t;
+using ::testing::ElementsAre;
+using ::testing::ExitedWithCode;
+using ::testing::HasSubstr;
+
+constexpr auto Create = RegKey_t::Access_t::Create;
+constexpr std::string_view FileName = "Velmor/settings.conf";
+
+class Settings : public ::testing::Test {
+protected:
+    void Store(const std::string& lines) const
+    {
+        folder.Write(FileName, "[Software\\Velmor\\Korrimo\\Settings]\n" + lines);
+    }
+
+    testing::TestFolder_t folder;
+    support::ScopedVariable_t home{"XDG_CONFIG_HOME", folder.Native()};
+    RegKey_t key = ApplicationSettingsKey();
+};
+
+TEST_F(Settings, ADefaultIsWrittenAtOnceAndOtherProcessesShareIt)
+{
+    RegValue_t<bool> value{key, L"Maximized", false};
+    EXPECT_THAT(folder.Read(FileName), HasSubstr("Maximized=hex:00\n"));
+
+    const auto flip = [&] {
+        RegValue_t<bool> same{key, L"MAXIMIZED"};
+        same.Set(!same.Get());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(flip(), ExitedWithCode(0), "");
+    EXPECT_FALSE(value.Get());
+    value.Read();
+    EXPECT_TRUE(value.Get());
+}
+
+TEST_F(Settings, AValueOfTheWrongTypeIsReplacedOnlyWhereThereIsADefault)
+{
+    Store("Zoom=dword:3\n");
+    EXPECT_EQ((ConstRegValue_t<Dword_t>{key, L"Zoom"}.Get()), 3u);
+    EXPECT_THROW((ConstRegValue_t<int>{key, L"Zoom"}), RegError_t);
+    EXPECT_THROW((RegValue_t<std::wstring>{key, L"Zoom"}), RegError_t);
+    EXPECT_EQ((OptionalRegValue_t<unsigned>{key, L"Zoom", 5}.Get()), 5u);
+    EXPECT_EQ(key.FindValue(L"Zoom")->type, RegType_t::Dword);
+
+    EXPECT_EQ((RegValue_t<int>{key, L"Zoom", 7}.Get()), 7);
+    EXPECT_EQ(*key.FindValue(L"Zoom"), (RegData_t{RegType_t::Binary, {7, 0, 0, 0}}));
+    EXPECT_THROW((ConstRegValue_t<short>{key, L"Zoom"}), RegError_t);
+}
+
+TEST_F(Settings, AValueWithoutADefaultMayBeAbsent)
+{
+    RegValue_t<std::wstring> path{key, L"Path"};
+    EXPECT_THROW(path.Get(), RegException_t);
+    path.Set(L"here");
+    path.Reset();
+    EXPECT_FALSE(key.HasValue(L"Path"));
+    EXPECT_EQ(path.Get(), L"here");
+}
+
+TEST_F(Settings, AnyNameAndTextSurviveTheFileInTheirOrder)
+{
+    const RegKey_t odd{key, L"a]b\n%41", Create};
+    const std::vector<std::wstring> names{L"z", L"", L"#a=b", L"[x]", L" Ж\\ "};
+    const std::wstring text = L" C:\\a%20\r\n[b]\xDCE9 ";
+    for (const std::wstring& name : names)
+        odd.WriteString(name, text);
+    EXPECT_EQ(odd.GetValueNames(), names);
+    for (const std::wstring& name : names)
+        EXPECT_EQ(odd.ReadString(name), text);
+}
+
+TEST_F(Settings, DamagedLinesDoNotCostTheOthers)
+{
+    Store("nonsense\nA=dword:x\nB=text:kept\r\n[unclosed\nC=text:astray\n");
+    EXPECT_THAT(key.GetValueNames(), ElementsAre(L"B"));
+    EXPECT_EQ(key.ReadString(L"b"), L"kept");
+}
+
+TEST_F(Settings, AnUnchangedValueIsNotWrittenAgain)
+{
+    Store("# my note\nA=text:same\n");
+    key.WriteString(L"A", L"same");
+    EXPECT_THAT(folder.Read(FileName), HasSubstr("my note"));
+}
+
+TEST_F(Settings, KeysAreOpenedListedAndDeleted)
+{
+    EXPECT_EQ(RegKey_t(RegKey_t::CurrentUser(), L"Software\\Velmor\\").GetPath(),
+              L"HKEY_CURRENT_USER\\Software\\Velmor");
+    EXPECT_THROW(RegKey_t(key, L"a\\\\b", Create), glo::Assert_t);
+    EXPECT_THROW(RegKey_t{}.HasValue(L"a"), glo::Assert_t);
+    EXPECT_EQ(glo::testing::Thrown<RegError_t>([&] { RegKey_t(key, L"Gone"); }).GetSubId(), "2");
+
+    RegKey_t{key, L"Tree\\Leaf", Create}.WriteString(L"Name", L"x");
+    const RegKey_t empty{key, L"Empty", Create};
+    EXPECT_EQ(RegKey_t(key, 1).GetName(), L"Empty");
+    EXPECT_THROW(RegKey_t(key, L"Tree").WriteString(L"a", L"b"), RegError_t);
+    EXPECT_FALSE(key.HasSubKey(L"Tree\\Other"));
+
+    key.DeleteSubKey(L"TREE");
+    key.DeleteSubKey(L"Never\\There");
+    EXPECT_THAT(key.GetSubKeyNames(), ElementsAre(L"Empty"));
+}
+
+TEST_F(Settings, TheMachinesFilesAreMergedAndOnlyRead)
+{
+    EXPECT_FALSE(HasMakerMachineKey());
+    folder.Write("a/Velmor/settings.conf", "[Software\\Velmor]\nBoth=text:first\n");
+    folder.Write("b/Velmor/settings.conf", "[Software\\Velmor]\nBoth=text:second\nOwn=text:b\n");
+    const support::ScopedVariable_t machine{"XDG_CONFIG_DIRS",
+                                            folder.Native("a").string() + ":" + folder.Native("b").string()};
+    EXPECT_EQ(MakerMachineKey().ReadString(L"Both"), L"first");
+    EXPECT_EQ(MakerMachineKey().ReadString(L"Own"), L"b");
+    EXPECT_THROW(RegKey_t(MakerMachineKey(), L"New", Create), RegError_t);
+}
+
+TEST_F(Settings, WritersAtTheSameTimeLoseNothing)
+{
+    constexpr int Writers = 4;
+    constexpr int ValuesEach = 5;
+    std::vector<std::jthread> writers;
+    for (int writer = 0; writer < Writers; ++writer) {
+        writers.emplace_back([this, writer] {
+            for (int value = 0; value < ValuesEach; ++value)
+                key.WriteString(glo::ToWString(writer * ValuesEach + value), L"x");
+        });
+    }
+    writers.clear();
+    EXPECT_EQ(key.GetValueCount(), std::size_t{Writers * ValuesEach});
+}
+
+TEST_F(Settings, TheCommonRecordMendsWhatItCannotUse)
+{
+    Store("UseLocalTime=hex:02\nShowDebug=hex:02\nShowUsbDebug=dword:1\nUserTimeZoneId=hex:01\n");
+    const Registry_t registry{key};
+    EXPECT_EQ(key.FindValue(L"UseLocalTime")->bytes, Bytes_t{1});
+    EXPECT_FALSE(registry.IsDebugShown() || registry.IsUsbDebugShown() || registry.userTimeZoneId.IsPresent());
+    EXPECT_THAT(key.GetValueNames(), ElementsAre(L"UseLocalTime", L"UserUtcOffset"));
+}
+
+} // namespace
+} // namespace win
