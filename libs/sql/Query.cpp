@@ -22,6 +22,16 @@ bool IsOneOf(const std::string& text, const Words_t& words)
     return std::ranges::any_of(words, [&](const char* word) { return sqlite3_stricmp(text.c_str(), word) == 0; });
 }
 
+/// NULL reads as 0, so only a 0 needs the check. That spares a call for most values of a long track.
+template <class Number>
+Number ReadNumber(const QueryImpl_t& query, int index, Number (*read)(sqlite3_stmt*, int))
+{
+    const Number number = read(query.GetStatement(), index);
+    if (number == 0)
+        query.CheckColumn(index);
+    return number;
+}
+
 } // namespace
 
 Query_t::Query_t(DatabaseImpl_t& file, std::string_view sqlText)
@@ -77,13 +87,11 @@ std::vector<std::string> Query_t::GetColumnNames() const
     return names;
 }
 
-int Query_t::GetColumnIndex(Column_t column) const
+int Query_t::FindColumn(std::string_view name) const
 {
-    if (column.name_.empty())
-        return column.index_;
-    const auto found = statement_->GetColumns().find(column.name_);
+    const auto found = statement_->GetColumns().find(name);
     if (found == statement_->GetColumns().end())
-        statement_->Fail(fmt::format("Column '{}' is invalid", column.name_));
+        statement_->Fail(fmt::format("Column '{}' is invalid", name));
     return found->second;
 }
 
@@ -108,14 +116,12 @@ int Query_t::GetInt(Column_t column) const
 
 std::int64_t Query_t::GetInt64(Column_t column) const
 {
-    const int index = GetColumnIndex(column);
-    return sqlite3_column_int64(statement_->CheckColumn(index), index);
+    return ReadNumber(*statement_, GetColumnIndex(column), sqlite3_column_int64);
 }
 
 double Query_t::GetDouble(Column_t column) const
 {
-    const int index = GetColumnIndex(column);
-    return sqlite3_column_double(statement_->CheckColumn(index), index);
+    return ReadNumber(*statement_, GetColumnIndex(column), sqlite3_column_double);
 }
 
 std::string Query_t::GetString(Column_t column) const

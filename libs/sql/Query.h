@@ -70,7 +70,10 @@ public:
 
     /// In ascending byte order, each name once.
     std::vector<std::string> GetColumnNames() const;
-    int GetColumnIndex(Column_t column) const;
+    int GetColumnIndex(Column_t column) const
+    {
+        return column.name_.empty() ? column.index_ : FindColumn(column.name_);
+    }
 
     /// Also true for a position outside the row, and when the query is on no row.
     bool IsNull(Column_t column) const;
@@ -114,6 +117,8 @@ public:
     auto GetOptionalDate(Column_t column) const { return GetOptional<glo::Date_t>(column); }
 
 private:
+    int FindColumn(std::string_view name) const;
+
     std::unique_ptr<QueryImpl_t> statement_;
 };
 

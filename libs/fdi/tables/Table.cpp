@@ -149,9 +149,17 @@ bool Table_t::Select(Id_t id, Row_t& row) const
     return true;
 }
 
+/// Our own statements name the columns' parameters first and in order, which spares a search for each value.
+void Table_t::BindByPosition(sql::Query_t& query, const Row_t& row) const
+{
+    int parameterIndex = 0;
+    for (const TableColumn_t& column : columns_)
+        query.Bind(++parameterIndex, column.value(row));
+}
+
 int Table_t::RunInsert(sql::Query_t& insert, Row_t& row) const
 {
-    Bind(insert, row);
+    BindByPosition(insert, row);
     const int changed = insert.ExecuteInsert(row.id);
     row.modified = true;
     return changed;
@@ -159,7 +167,7 @@ int Table_t::RunInsert(sql::Query_t& insert, Row_t& row) const
 
 int Table_t::RunUpdate(sql::Query_t& update, const Row_t& row) const
 {
-    Bind(update, row);
+    BindByPosition(update, row);
     update.Bind(idParameter_, row.id);
     return update.Execute();
 }

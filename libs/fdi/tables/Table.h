@@ -52,6 +52,7 @@ public:
     bool Select(Id_t id, Row_t& row) const;
 
 private:
+    void BindByPosition(sql::Query_t& query, const Row_t& row) const;
     int RunInsert(sql::Query_t& insert, Row_t& row) const;
     int RunUpdate(sql::Query_t& update, const Row_t& row) const;
     int RunDelete(sql::Query_t& remove, Id_t id) const;

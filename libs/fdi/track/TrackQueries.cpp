@@ -11,22 +11,27 @@
 namespace fdi {
 namespace {
 
-/// The points of @TrackId that meet `condition`, in their segments. Taking them segment by segment follows the
-/// indexes, which saves sorting thousands of rows.
-std::vector<TrackSegment_t> SelectSegments(const std::string& condition, sql::Bindings_t bindings)
+/// The segments that have points between the two times, with those points. Taking them segment by segment follows
+/// the index, which saves sorting thousands of rows; counting them first saves moving them as the list grows.
+std::vector<TrackSegment_t> SelectSegments(Id_t trackId, glo::Time_t startTime, glo::Time_t endTime)
 {
-    const std::string statement = MakeSelect<TrackPointDataManager_t>(
-        ", s.TrackId as TrackId from TrackSegments s join TrackPoints p on p.TrackSegmentId = s.TrackSegmentId "
-        "where s.TrackId = @TrackId " +
-            condition + " order by s.TrackSegmentId, p.PointTime",
-        "p.");
+    const auto connection = GetConnection();
+    const std::string inRange = " and PointTime between @StartTime and @EndTime ";
+    const auto points = connection->CreateQuery(MakeSelect<TrackPointDataManager_t>(
+        "from TrackPoints where TrackSegmentId = @TrackSegmentId" + inRange + "order by PointTime"));
+
     std::vector<TrackSegment_t> segments;
-    GetConnection()->ForEachRow(statement, bindings, [&](const sql::Query_t& query) {
-        const TrackPointData_t point = TrackPointDataManager_t::ReadRowByPosition(query);
-        if (segments.empty() || segments.back().row.id != point.trackSegmentId)
-            segments.emplace_back(TrackSegmentDataManager_t::ReadRow(query));
-        segments.back().points.push_back(point);
-    });
+    connection->ForEachRow(
+        "select TrackSegmentId, TrackId, count(*) as NumberOfPoints from TrackSegments "
+        "join TrackPoints using (TrackSegmentId) where TrackId = @TrackId" +
+            inRange + "group by TrackSegmentId order by TrackSegmentId",
+        {{"@TrackId", trackId}, {"@StartTime", startTime}, {"@EndTime", endTime}}, [&](const sql::Query_t& query) {
+            TrackSegment_t& segment = segments.emplace_back(TrackSegmentDataManager_t::ReadRow(query));
+            segment.points.reserve(query.Get<std::size_t>("NumberOfPoints"));
+            points->Bind({{"@TrackSegmentId", segment.row.id}, {"@StartTime", startTime}, {"@EndTime", endTime}});
+            while (points->Next())
+                segment.points.push_back(TrackPointDataManager_t::ReadRowByPosition(*points));
+        });
     return segments;
 }
 
@@ -49,9 +54,9 @@ Track_t LoadTrack(Id_t trackId)
 void LoadTrackPoints(Track_t& track)
 {
     const win::StopWatch_t watch;
-    track.segments = SelectSegments("", {{"@TrackId", track.row.id}});
+    track.segments = SelectSegments(track.row.id, glo::Time_t{0}, glo::Time_t{glo::Time_t::MaxSeconds});
     std::ranges::stable_sort(track.segments, std::less{},
-                             [](const TrackSegment_t& segment) { return segment.points.front().pointTime; });
+                             [](const TrackSegment_t& segment) { return segment.points.at(0).pointTime; });
     win::DebugServer_t::Instance() << "fdi::LoadTrackPoints: End Process Trackpoints: Elapsed Time "
                                    << watch.GetElapsed() << " ms\n";
 }
@@ -59,8 +64,7 @@ void LoadTrackPoints(Track_t& track)
 Track_t LoadTrackRange(Id_t trackId, glo::Time_t startTime, glo::Time_t endTime)
 {
     Track_t track;
-    track.segments = SelectSegments("and p.PointTime between @StartTime and @EndTime",
-                                    {{"@TrackId", trackId}, {"@StartTime", startTime}, {"@EndTime", endTime}});
+    track.segments = SelectSegments(trackId, startTime, endTime);
     for (TrackSegment_t& segment : track.segments) {
         segment.row = {};
         for (TrackPointData_t& point : segment.points)

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
 #include <utility>
 
 namespace sql {
@@ -14,6 +15,17 @@ namespace {
 
 /// How long a statement waits for another connection to unlock the file.
 constexpr int BusyTimeoutMilliseconds = 10000;
+
+/// Inside a savepoint, a statement that fires triggers first copies the pages it changes. Past SQLite's default limit
+/// of 64 KB those copies go to a file, which then costs several writes for each track point that is journaled.
+constexpr int StatementJournalMemoryBytes = 4 << 20;
+
+/// Takes effect only before the process first uses SQLite.
+void ConfigureOnce()
+{
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, StatementJournalMemoryBytes); });
+}
 
 } // namespace
 
@@ -29,6 +41,7 @@ sqlite3* DatabaseImpl_t::Open()
     if (handle_)
         return handle_.get();
 
+    ConfigureOnce();
     // The UTF-16 call gives a new file UTF-16 text, which is part of the format and decides how names sort.
     sqlite3* opened = nullptr;
     const int result = sqlite3_open16(glo::ToUtf16(win::ResolvePath(path_)).c_str(), &opened);

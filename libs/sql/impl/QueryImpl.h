@@ -34,6 +34,7 @@ public:
 
     /// A name that occurs twice has its last index.
     const ColumnMap_t& GetColumns() const { return columns_; }
+    sqlite3_stmt* GetStatement() const { return statement_.get(); }
     bool IsNull(int column) const;
     /// The statement, for reading a column that must have a value.
     sqlite3_stmt* CheckColumn(int column) const;
