@@ -79,6 +79,10 @@ namespace fit::sport {
 inline constexpr Field_t<Sport_t> Sport{MessageNumber_t::Sport, 0};
 } // namespace fit::sport
 
+namespace fit::sport_settings {
+inline constexpr Field_t<Switch_t> ShowsPace{MessageNumber_t::SportSettings, 14}; ///< Off: it shows speed.
+} // namespace fit::sport_settings
+
 namespace fit::hr_zone {
 inline constexpr Field_t<std::uint16_t> MessageIndex{MessageNumber_t::HrZone, 254};
 inline constexpr Field_t<std::uint8_t> HighBpm{MessageNumber_t::HrZone, 1};

@@ -19,7 +19,7 @@ enum class MessageNumber_t : std::uint16_t {
     PowerZone = 9,
     MetZone = 10,
     Sport = 12,
-    Unnamed13 = 13,
+    SportSettings = 13,
     Unnamed14 = 14,
     Goal = 15,
     Unnamed16 = 16,

@@ -53,7 +53,7 @@ inline constexpr FieldDefinition_t HrZone[] = {{254, Uint16}, {1, Uint8}};
 inline constexpr FieldDefinition_t SpeedZone[] = {{1, String, 16}, {254, Uint16}, {0, Uint16}};
 inline constexpr FieldDefinition_t PowerZone[] = {{254, Uint16}, {1, Uint16}};
 inline constexpr FieldDefinition_t MetZone[] = {{254, Uint16}, {2, Uint16}, {1, Uint8}, {3, Uint8}};
-inline constexpr FieldDefinition_t Unnamed13[] = {
+inline constexpr FieldDefinition_t SportSettings[] = {
     {4, Uint32}, {5, Sint32}, {6, Sint32}, {254, Uint16}, {2, Uint16}, {8, Uint16}, {10, Uint16}, {1, Enum}, {3, Enum},
     {7, Enum}, {9, Enum}, {11, Uint8}, {12, Enum}, {13, Enum}, {14, Enum}, {15, Enum}, {16, Enum}};
 inline constexpr FieldDefinition_t Unnamed14[] = {{4, Uint8, 8}, {5, Enum, 8}, {254, Uint16}, {1, Enum}, {3, Uint8}};
@@ -124,7 +124,7 @@ inline constexpr MessageDefinition_t Profile[] = {
     {MessageNumber_t::SpeedZone, layout::SpeedZone},
     {MessageNumber_t::PowerZone, layout::PowerZone},
     {MessageNumber_t::MetZone, layout::MetZone},
-    {MessageNumber_t::Unnamed13, layout::Unnamed13},
+    {MessageNumber_t::SportSettings, layout::SportSettings},
     {MessageNumber_t::Unnamed14, layout::Unnamed14},
     {MessageNumber_t::Unnamed16, layout::Unnamed16},
     {MessageNumber_t::Unnamed17, layout::Unnamed17},
