@@ -24,7 +24,7 @@ VersionInfo_t& GetInstalled()
         .productName = L"Korrimo",
         .internalName = L"Korrimo",
         .fileVersion = {KORRIMO_VERSION_PARTS},
-        .partNumber = L"100-K0001-00",
+        .partNumber = L"100-A0001-00",
         .betaEmail = L"korrimo.beta@" GLO_MAKER_HOST,
         .buildDate = L"" __DATE__,
         .buildTime = L"" __TIME__,

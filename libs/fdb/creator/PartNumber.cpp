@@ -1,0 +1,46 @@
+#include "fdb/creator/PartNumber.h"
+
+#include "glo/NumberText.h"
+#include "glo/Text.h"
+
+namespace fdb {
+namespace {
+
+constexpr std::size_t NumberDigits = 4;
+
+std::wstring MakePartNumber(std::wstring_view prefix, std::uint16_t number)
+{
+    std::wstring digits = glo::ToWString(number);
+    if (digits.size() < NumberDigits)
+        digits.insert(0, NumberDigits - digits.size(), L'0');
+    return std::wstring{prefix} + digits + L"-00";
+}
+
+} // namespace
+
+std::wstring MakeApplicationPartNumber(std::uint16_t productNumber)
+{
+    return MakePartNumber(ApplicationPartNumberPrefix, productNumber);
+}
+
+std::wstring MakeDevicePartNumber(std::uint16_t productId)
+{
+    return MakePartNumber(DevicePartNumberPrefix, productId);
+}
+
+bool IsVelmorPartNumber(std::wstring_view partNumber)
+{
+    return partNumber.find(ApplicationPartNumberPrefix) != std::wstring_view::npos ||
+           partNumber == OnlineServicePartNumber;
+}
+
+glo::Optional_t<std::uint16_t> ParsePartNumberValue(std::wstring_view partNumber, bool isApplication)
+{
+    const wchar_t letter = (isApplication ? ApplicationPartNumberPrefix : DevicePartNumberPrefix).back();
+    if (const std::size_t found = partNumber.find(letter); found != std::wstring_view::npos)
+        partNumber.remove_prefix(found + 1);
+    const std::wstring rest = glo::Trim(partNumber);
+    return glo::ParseNumber<std::uint16_t>(rest.substr(0, rest.find_first_not_of(L"0123456789")));
+}
+
+} // namespace fdb
