@@ -1,0 +1,29 @@
+#pragma once
+
+#include "fdb/Forward.h"
+#include "fdb/workout/Schedule.h"
+#include "fit/Message.h"
+
+#include <vector>
+
+namespace fdb {
+
+/// The content of a device's schedule file: a message for each date of each workout, which it names by the file id
+/// of the workout's file.
+class FitScheduleMessage_t {
+public:
+    /// Throws `glo::OutOfRange_t` for a date before the devices' epoch, and adds none then.
+    void AddSchedules(const fit::Message_t& workoutFileId, const Schedule_t& dates);
+    void Append(const FitScheduleMessage_t& other);
+
+    bool IsEmpty() const { return schedules_.empty(); }
+    fit::File_t ToFitFile() const;
+
+private:
+    std::vector<fit::Message_t> schedules_;
+};
+
+/// The dates, past ones included, that a schedule file has for the workout file with this id.
+Schedule_t ReadFitScheduleDates(const fit::MessageParser_t& scheduleFile, const fit::Message_t& workoutFileId);
+
+} // namespace fdb
