@@ -12,6 +12,7 @@
 
 namespace fdb {
 
+class Course_t;
 struct RunWorkout_t;
 class WorkoutType_t;
 
@@ -43,6 +44,9 @@ public:
 
     bool GetIntervalWorkout() const { return intervalWorkout_; }
     void SetIntervalWorkout(bool intervalWorkout) { intervalWorkout_ = intervalWorkout; }
+
+    /// A course with its notes and its own track, if any, but without laps (see History_t::MakeCourse).
+    Course_t MakeCourse(const std::wstring& name) const;
 
     /// Compares everything but the legacy track.
     virtual bool Equals(const AbstractRun_t& other) const;

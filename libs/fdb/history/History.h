@@ -16,6 +16,8 @@
 
 namespace fdb {
 
+class Course_t;
+
 using Runs_t = NodeSet_t<Run_t>;
 using Laps_t = NodeSet_t<Lap_t>;
 using Sessions_t = NodeSet_t<MultisportSession_t>;
@@ -64,6 +66,17 @@ public:
     /// Single-sport activities and multisport sessions.
     std::size_t CountActivities() const;
     bool IsEmpty() const { return CountActivities() == 0; }
+
+    /// The tracks of the laps as one; absent when none has any. A lap that begins within two seconds of the previous
+    /// one's end continues its segment. `previousLapEnd` carries that end from one call to the next.
+    static glo::Optional_t<FitnessTrack_t> MergeLapTracks(const Laps_t& laps,
+                                                          glo::Optional_t<glo::Time_t>& previousLapEnd);
+    /// The activity's own track, or else that of its laps.
+    glo::Optional_t<FitnessTrack_t> GetRunTrack(glo::Time_t runStart) const;
+    /// The tracks of the session's legs and transitions, each beginning a segment.
+    glo::Optional_t<FitnessTrack_t> CombineMultisportTrack(const MultisportSession_t& session) const;
+    /// A course that follows the activity, lap for lap. Empty when there is no such activity.
+    glo::AutoPtr_t<Course_t> MakeCourse(glo::Time_t runStart, ftx::Sport_t sport, const std::wstring& name) const;
 
 private:
     std::map<ftx::Sport_t, Runs_t> runsBySport_;

@@ -21,6 +21,9 @@ namespace fdb {
 
 class ElevationSmoother_t;
 struct ElevationProfiles_t;
+class GraphData_t;
+class ShowingDistanceFunctorBase_t;
+class UserProfileData_t;
 
 /// The recorded path of an activity, a lap or a course. A new segment begins after each pause, and none is empty.
 ///
@@ -104,6 +107,11 @@ public:
     /// Both are valid until the points change.
     const ElevationSmoother_t& GetDistanceSmoother() const;
     const ElevationSmoother_t& GetTimeSmoother() const;
+
+    /// Computed anew at each call; GraphData_t::IsStale tells whether a result can be kept.
+    glo::SmartPtr_t<GraphData_t> MakeGraphData(const UserProfileData_t& profile, glo::Optional_t<ftx::Sport_t> sport,
+                                               const std::wstring& name,
+                                               const ShowingDistanceFunctorBase_t* showingDistance) const;
 
     /// Whether the segments have the same times and equal points.
     bool CompareSegments(const FitnessTrack_t& other) const;
