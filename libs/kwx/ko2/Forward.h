@@ -1,13 +1,9 @@
 #pragma once
 
 #include "kwx/common/Values.h"
+#include "xml/Holder.h"
 
 // For headers that only name the elements of recorded activities, courses and their creators.
-
-namespace xml {
-template <class... Types>
-class Holder_t;
-}
 
 namespace kwx::common {
 struct Position_t;
