@@ -9,9 +9,12 @@
 #include "glo/Optional.h"
 #include "glo/Time.h"
 
+#include <cmath>
+#include <concepts>
 #include <cstdint>
+#include <limits>
 
-// Single values out of FIT messages. A field that holds its invalid value gives an absent one.
+// Single values out of and into FIT messages. A field that holds its invalid value gives an absent one.
 namespace fdb {
 
 /// Absent unless both fields are valid. Throws glo::OutOfRange_t for a latitude beyond a pole.
@@ -28,6 +31,17 @@ glo::Optional_t<float> GetFitSpeed(const fit::Message_t& message, const fit::Fie
 /// From a field in milliseconds.
 glo::Optional_t<glo::TimeSpan_t> GetFitDuration(const fit::Message_t& message,
                                                 const fit::Field_t<std::uint32_t>& field);
+
+/// Rounds halves away from zero. A value that the field cannot hold makes it absent, where a cast would wrap.
+template <std::integral T>
+void SetIfItFits(fit::Message_t& message, const fit::Field_t<T>& field, double value)
+{
+    const double rounded = std::round(value);
+    if (rounded >= std::numeric_limits<T>::min() && rounded <= std::numeric_limits<T>::max())
+        message.Set(field, static_cast<T>(rounded));
+    else
+        message.SetOptional(field, {});
+}
 
 /// Warming up and cooling down count as resting; a lap that does not say is active.
 ftx::Intensity_t GetFitLapIntensity(const fit::Message_t& lap);

@@ -3,17 +3,14 @@
 #include "glo/NumberText.h"
 #include "glo/Text.h"
 
+#include <fmt/xchar.h>
+
 namespace fdb {
 namespace {
 
-constexpr std::size_t NumberDigits = 4;
-
 std::wstring MakePartNumber(std::wstring_view prefix, std::uint16_t number)
 {
-    std::wstring digits = glo::ToWString(number);
-    if (digits.size() < NumberDigits)
-        digits.insert(0, NumberDigits - digits.size(), L'0');
-    return std::wstring{prefix} + digits + L"-00";
+    return fmt::format(L"{}{:04}-00", prefix, number);
 }
 
 } // namespace

@@ -101,7 +101,7 @@ public:
     glo::TimeSpan_t GetPauseTimeWithin(glo::Time_t start, glo::TimeSpan_t duration) const;
     /// Empty when no point has a position.
     geo::Box_t GetBox() const;
-    /// Metres. Absent when there are too few altitudes to smooth.
+    /// Metres. Absent when there are too few altitudes to smooth, or the track only goes the other way.
     glo::Optional_t<double> GetTotalAscent() const;
     glo::Optional_t<double> GetTotalDescent() const;
     /// Both are valid until the points change.
@@ -140,6 +140,8 @@ private:
 
     /// The only way to change the segments: it forgets what was computed from them.
     Segments_t& Edit();
+    /// The first segment that has a point at or after the time.
+    Segments_t::const_iterator FindSegmentReaching(glo::Time_t time) const;
     const ElevationProfiles_t& GetElevation() const;
 
     Segments_t segments_;

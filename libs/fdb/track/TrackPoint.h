@@ -13,6 +13,9 @@
 
 namespace fdb {
 
+/// 1000 miles an hour, in metres per second. A faster step between two points is a fault of the receiver.
+inline constexpr double MaxPlausibleSpeed = 447.04;
+
 /// One sample of a track. Its time is kept beside it, in its segment.
 struct TrackPoint_t {
     using Sensor_t = ftx::Trackpoint_t::Sensor_t;

@@ -1,0 +1,253 @@
+#include "fdb/Exception.h"
+#include "fdb/activity/FitSession.h"
+#include "fdb/history/History.h"
+#include "fit/MessageParser.h"
+#include "fit/profile/Fields.h"
+#include "glo/NumberText.h"
+#include "ioa/UnitTime.h"
+#include "win/DebugServer.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace fdb {
+namespace {
+
+constexpr std::int32_t TransitionNumber = 1;
+
+/// Messages in the order of their index, where the first of each index counts. Those without one follow in file order.
+class IndexedMessages_t {
+public:
+    void Add(const fit::Message_t& message, const fit::Field_t<std::uint16_t>& indexField)
+    {
+        const std::size_t arrival = message.Get(indexField) ? 0 : messages_.size();
+        messages_.try_emplace({message.GetRaw(indexField), arrival}, &message);
+    }
+
+    std::vector<fit::Message_t> ToList() const
+    {
+        std::vector<fit::Message_t> list;
+        for (const auto& [key, message] : messages_)
+            list.push_back(*message);
+        return list;
+    }
+
+private:
+    std::map<std::pair<std::uint16_t, std::size_t>, const fit::Message_t*> messages_;
+};
+
+/// The messages that sum up a file.
+struct Summary_t {
+    const fit::Message_t* activity = nullptr;
+    std::vector<fit::Message_t> sessions;
+    std::vector<fit::Message_t> laps;
+};
+
+const fit::Message_t& RequireData(const fit::Message_t& message)
+{
+    if (message.data.empty())
+        throw InvalidFitData_t{};
+    return message;
+}
+
+Summary_t CollectMessages(const fit::MessageParser_t& parser)
+{
+    const fit::Message_t* activity = nullptr;
+    IndexedMessages_t sessions;
+    IndexedMessages_t laps;
+    for (const fit::Message_t& message : parser.GetMessages()) {
+        if (message.number == fit::MessageNumber_t::Session) {
+            sessions.Add(RequireData(message), fit::session::MessageIndex);
+        } else if (message.number == fit::MessageNumber_t::Lap) {
+            laps.Add(RequireData(message), fit::lap::MessageIndex);
+        } else if (message.number == fit::MessageNumber_t::Activity) {
+            activity = &RequireData(message);
+            if (activity->GetRaw(fit::activity::Event) != fit::Event_t::Activity)
+                throw InvalidFitData_t{};
+        }
+    }
+    return {activity, sessions.ToList(), laps.ToList()};
+}
+
+void TraceSessionCount(const Summary_t& summary, win::DebugServer_t& log)
+{
+    const std::size_t found = summary.sessions.size();
+    if (!summary.activity)
+        log << "\nFitDataConvertor_t: No activity message. Sessions found: " << found;
+    else if (const auto announced = summary.activity->Get(fit::activity::NumSessions); announced && *announced != found)
+        log << "\nFitDataConvertor_t: Sessions announced: " << *announced << ", found: " << found;
+}
+
+FitActivityKind_t GetKind(const Summary_t& summary)
+{
+    if (summary.activity)
+        return GetFitActivityKind(*summary.activity);
+    return summary.sessions.size() == 1 ? FitActivityKind_t::SingleSport : FitActivityKind_t::Multisport;
+}
+
+/// A session or a lap with its place in time.
+struct Span_t {
+    fit::Message_t message;
+    glo::Time_t start;
+    glo::Time_t end;
+};
+
+/// Lays spans end to end. It adds up milliseconds and rounds each boundary once, so that laps and sessions that
+/// end together do so in whole seconds as well.
+class Timeline_t {
+public:
+    explicit Timeline_t(glo::Time_t origin) : origin_(origin) {}
+
+    Span_t Append(fit::Message_t message, std::uint32_t milliseconds)
+    {
+        const glo::Time_t start = GetEnd();
+        milliseconds_ += milliseconds;
+        return {std::move(message), start, GetEnd()};
+    }
+
+private:
+    glo::Time_t GetEnd() const { return origin_ + glo::TimeSpan_t{milliseconds_ / 1000}; }
+
+    glo::Time_t origin_;
+    double milliseconds_ = 0;
+};
+
+std::vector<Span_t> LayOutSessions(const std::vector<fit::Message_t>& sessions, glo::Time_t origin)
+{
+    Timeline_t timeline{origin};
+    std::vector<Span_t> spans;
+    for (const fit::Message_t& session : sessions) {
+        const auto length = session.Get(fit::session::TotalElapsedTime);
+        if (!length)
+            throw InvalidFitData_t{L"Run had invalid total_timer_time\n"};
+        spans.push_back(timeline.Append(session, *length));
+    }
+    return spans;
+}
+
+/// Drops the laps of no length, except the last, and closes the gaps in the indexes.
+std::vector<Span_t> LayOutLaps(const std::vector<fit::Message_t>& laps, glo::Time_t origin)
+{
+    Timeline_t timeline{origin};
+    std::vector<Span_t> spans;
+    std::wstring report;
+    for (const fit::Message_t& lap : laps) {
+        const auto index = static_cast<std::uint16_t>(spans.size());
+        if (const std::uint16_t found = lap.GetRaw(fit::lap::MessageIndex); found != index) {
+            report += L"Problem with Lap Index. Expected Index:" + glo::ToWString(index) + L" Encountered:" +
+                      glo::ToWString(found) + L'\n';
+        }
+        const auto length = lap.Get(fit::lap::TotalElapsedTime);
+        if (!length)
+            throw InvalidFitData_t{L"Lap " + glo::ToWString(index) + L" had invalid total_timer_time\n"};
+        if (*length == 0 && &lap != &laps.back())
+            continue;
+        spans.push_back(timeline.Append(lap, *length));
+        spans.back().message.Set(fit::lap::MessageIndex, index);
+    }
+    if (!report.empty())
+        win::DebugServer_t::Log(L'\n' + report);
+    return spans;
+}
+
+/// Builds the nodes of one file, which has at least one session.
+class FitDataConvertor_t {
+public:
+    FitDataConvertor_t(const fit::MessageParser_t& parser, const Summary_t& summary, double timeOffset,
+                       const std::wstring& deviceName, win::DebugServer_t& log)
+        : parser_(parser),
+          timeOffset_(timeOffset),
+          log_(log),
+          kind_(GetKind(summary)),
+          start_(GetStart(summary.sessions.front())),
+          creator_(parser, deviceName),
+          track_(parser, timeOffset),
+          sessions_(LayOutSessions(summary.sessions, start_)),
+          laps_(LayOutLaps(summary.laps, start_))
+    {
+    }
+
+    History_t Convert() const { return kind_ == FitActivityKind_t::SingleSport ? MakeRuns() : MakeMultisportSession(); }
+
+private:
+    glo::Time_t GetStart(const fit::Message_t& session) const
+    {
+        const auto start = GetFitSessionStartTime(session, timeOffset_, log_);
+        if (!start)
+            throw InvalidFitData_t{L"Run had invalid initial start time\n"};
+        return *start;
+    }
+
+    /// A lap belongs to the run in which it starts; the last run takes all that are left.
+    History_t MakeRuns() const
+    {
+        History_t history;
+        auto next = laps_.begin();
+        for (const Span_t& session : sessions_) {
+            history.AddRun(GetFitSessionSport(session.message, log_),
+                           Run_t{session.start, session.message, creator_, log_});
+            const bool isLast = &session == &sessions_.back();
+            for (std::int32_t number = 1; next != laps_.end() && (isLast || next->start < session.end); ++next) {
+                Lap_t lap = MakeLap(*next);
+                lap.SetLapNumber(number++);
+                history.AddRunLap(session.start, std::move(lap));
+            }
+        }
+        return history;
+    }
+
+    /// A lap belongs to the leg that it lies wholly in.
+    History_t MakeMultisportSession() const
+    {
+        History_t history;
+        history.AddSession(MultisportSession_t{start_});
+        for (const Span_t& session : sessions_) {
+            if (session.message.GetRaw(fit::session::Sport) == fit::Sport_t::Transition) {
+                history.AddTransition(start_, MakeTransition(session));
+                continue;
+            }
+            history.AddLeg(start_, MultisportRun_t{session.start, session.message, creator_, log_});
+            for (const Span_t& lap : laps_) {
+                if (session.start <= lap.start && lap.end <= session.end)
+                    history.AddLegLap(session.start, MakeLap(lap));
+            }
+        }
+        return history;
+    }
+
+    Lap_t MakeLap(const Span_t& lap) const { return {lap.message, lap.start, lap.end, track_, timeOffset_, parser_}; }
+
+    /// A transition goes by its own start time, and only without one by its place in the row.
+    MultisportTransition_t MakeTransition(Span_t session) const
+    {
+        if (!GetFitSessionStartTime(session.message, timeOffset_, log_))
+            session.message.Set(fit::session::StartTime, ioa::ToUnitTime(session.start));
+        return {session.message, track_, timeOffset_, TransitionNumber};
+    }
+
+    const fit::MessageParser_t& parser_;
+    const double timeOffset_;
+    win::DebugServer_t& log_;
+    const FitActivityKind_t kind_;
+    const glo::Time_t start_;
+    const Creator_t creator_;
+    const FitnessTrack_t track_;
+    const std::vector<Span_t> sessions_;
+    const std::vector<Span_t> laps_;
+};
+
+} // namespace
+
+History_t::History_t(const fit::MessageParser_t& parser, double timeOffset, const std::wstring& deviceName,
+                     win::DebugServer_t& log)
+    : History_t()
+{
+    const Summary_t summary = CollectMessages(parser);
+    TraceSessionCount(summary, log);
+    if (!summary.sessions.empty())
+        *this = FitDataConvertor_t{parser, summary, timeOffset, deviceName, log}.Convert();
+}
+
+} // namespace fdb

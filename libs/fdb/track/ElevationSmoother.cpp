@@ -1,0 +1,96 @@
+#include "fdb/track/ElevationSmoother.h"
+
+#include "fdb/track/FitnessTrack.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace fdb {
+namespace {
+
+constexpr std::size_t SmoothingWindow = 9;
+constexpr std::size_t EmptySmootherWindow = 3;
+
+plt::DataSmoother_t Smooth(plt::DataPoints_t series)
+{
+    if (series.size() <= SmoothingWindow)
+        return {{}, EmptySmootherWindow};
+    return {std::move(series), SmoothingWindow};
+}
+
+/// Walks a track from one point with an altitude, the anchor, to the next.
+class ProfileBuilder_t {
+public:
+    void Add(const TrackSegment_t& segment)
+    {
+        const glo::Time_t start = segment.GetFirst().time;
+        auto anchor = segment.end();
+        for (auto current = segment.begin(); current != segment.end(); ++current) {
+            if (!current->point.altitude)
+                continue;
+            if (anchor == segment.end() || !anchor->point.HasDistanceOrPosition() ||
+                AddStep({anchor, current + 1}, elapsed_ + (anchor->time - start)))
+                anchor = current;
+        }
+        elapsed_ += segment.GetLast().time - start;
+    }
+
+    ElevationProfiles_t Finish() &&
+    {
+        return {{std::move(byDistance_), knotDistances_, pointDistances_},
+                {std::move(byTime_), knotDistances_, pointDistances_}};
+    }
+
+private:
+    /// False when the step cannot be used. The points inside it are placed by their times.
+    bool AddStep(std::span<const TimedPoint_t> step, glo::TimeSpan_t elapsedAtStart)
+    {
+        const TimedPoint_t& from = step.front();
+        const TimedPoint_t& to = step.back();
+        const double seconds = (to.time - from.time).GetSeconds();
+        const double metres = to.point.DistanceTo(from.point);
+        if (!(metres > 0 && metres / seconds <= MaxPlausibleSpeed))
+            return false;
+
+        const double altitude = *from.point.altitude;
+        const double climb = *to.point.altitude - altitude;
+        byTime_.push_back({elapsedAtStart.GetSeconds(), altitude});
+        knotDistances_.push_back(distance_);
+        for (const TimedPoint_t& inner : step) {
+            const double passed = (inner.time - from.time).GetSeconds();
+            byDistance_.push_back({distance_ + passed * metres / seconds, altitude + passed * climb / seconds});
+            pointDistances_.push_back(byDistance_.back().x);
+        }
+        distance_ += metres;
+        return true;
+    }
+
+    glo::TimeSpan_t elapsed_;
+    double distance_ = 0;
+    plt::DataPoints_t byDistance_;
+    plt::DataPoints_t byTime_;
+    std::vector<double> knotDistances_;
+    std::vector<double> pointDistances_;
+};
+
+} // namespace
+
+ElevationSmoother_t::ElevationSmoother_t(plt::DataPoints_t series, std::vector<double> knotDistances,
+                                         std::vector<double> pointDistances)
+    : DataSmoother_t(Smooth(std::move(series)))
+{
+    if (!GetInput().empty()) {
+        knotDistances_ = std::move(knotDistances);
+        pointDistances_ = std::move(pointDistances);
+    }
+}
+
+ElevationProfiles_t BuildElevationSmoothers(const FitnessTrack_t& track)
+{
+    ProfileBuilder_t builder;
+    for (const TrackSegment_t& segment : track.GetSegments())
+        builder.Add(segment);
+    return std::move(builder).Finish();
+}
+
+} // namespace fdb

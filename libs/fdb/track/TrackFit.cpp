@@ -1,0 +1,227 @@
+#include "fdb/Exception.h"
+#include "fdb/conversion/FitValues.h"
+#include "fdb/track/FitnessTrack.h"
+#include "fit/MessageParser.h"
+#include "fit/Time.h"
+#include "fit/codec/LittleEndian.h"
+#include "fit/profile/Fields.h"
+#include "ioa/UnitTime.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+namespace fdb {
+namespace {
+
+constexpr double CentimetresPerMetre = 100;
+constexpr double MillimetresPerMetre = 1000;
+constexpr double AltitudeStepsPerMetre = 5;
+constexpr double LowestAltitude = -500;
+
+/// The three bytes in which small devices pack a speed and the low bits of the distance, 12 bits each.
+class CompressedMotion_t {
+public:
+    /// Fills in what the point does not have yet.
+    void Unpack(glo::ByteView_t bytes, TrackPoint_t& point)
+    {
+        const auto bits = static_cast<std::uint32_t>(fit::LoadLittleEndian(bytes));
+        if (bits == Absent)
+            return;
+        if (!point.speed)
+            point.speed = static_cast<float>((bits & ValueMask) / CentimetresPerMetre);
+        if (!point.distance) {
+            distanceSteps_ += ((bits >> ValueBits) - distanceSteps_) & ValueMask;
+            point.distance = static_cast<float>(distanceSteps_ / DistanceStepsPerMetre);
+        }
+    }
+
+private:
+    static constexpr std::uint32_t Absent = 0xFFFFFF;
+    static constexpr int ValueBits = 12;
+    static constexpr std::uint32_t ValueMask = (1 << ValueBits) - 1;
+    static constexpr double DistanceStepsPerMetre = 16;
+
+    std::uint32_t distanceSteps_ = 0;
+};
+
+/// Turns the records and timer events of a file into the sequence that BuildSegments takes.
+class PointCollector_t {
+public:
+    PointCollector_t(const fit::MessageParser_t& parser, double timeOffset) : parser_(parser), timeOffset_(timeOffset)
+    {
+        for (const fit::Message_t& message : parser.GetMessages()) {
+            if (message.number == fit::MessageNumber_t::Record)
+                OnRecord(message);
+            else if (message.number == fit::MessageNumber_t::Event)
+                OnEvent(message);
+        }
+    }
+
+    const TimedPoints_t& GetPoints() const { return points_; }
+
+private:
+    void OnRecord(const fit::Message_t& record)
+    {
+        if (record.data.empty())
+            throw InvalidFitData_t{L"Record message is invalid"};
+        const glo::Time_t time = ToTime(record.GetRaw(fit::record::Timestamp), L"Record message has invalid timestamp");
+        if (!points_.empty() && time < points_.front().time)
+            return;
+        const auto point = ToPoint(record, time);
+        if (!point)
+            return;
+
+        if (stopTime_ && *stopTime_ < time)
+            pending_.push_back({time, *point});
+        else if (TrackPoint_t* earlier = FindFirstAt(time); earlier && !earlier->IsEmpty())
+            earlier->Merge(*point);
+        else
+            Append({time, *point});
+    }
+
+    void OnEvent(const fit::Message_t& message)
+    {
+        if (message.data.empty())
+            throw InvalidFitData_t{L"Event message is invalid"};
+        const fit::Event_t event = message.GetRaw(fit::event::Event);
+        if (event == fit::Event_t::PowerDown || event == fit::Event_t::PowerUp)
+            stopTime_.Reset();
+        if (event != fit::Event_t::Timer)
+            return;
+
+        const fit::EventType_t type = message.GetRaw(fit::event::EventType);
+        const std::uint32_t timestamp = message.GetRaw(fit::event::Timestamp);
+        if (type == fit::EventType_t::Stop || type == fit::EventType_t::StopAll)
+            stopTime_ = ToTime(timestamp, L"Stop event has invalid timestamp");
+        else if (type == fit::EventType_t::Start && stopTime_)
+            Resume(ToTime(timestamp, L"Start event has invalid timestamp"));
+    }
+
+    void Resume(glo::Time_t start)
+    {
+        const glo::Time_t stop = *stopTime_;
+        stopTime_.Reset();
+        if (start < stop)
+            return;
+        Append({stop, {}});
+        Append({start, {}});
+        for (const TimedPoint_t& point : pending_) {
+            if (point.time >= start)
+                Append(point);
+        }
+        pending_.clear();
+    }
+
+    /// Absent for a record whose position is not on the earth.
+    glo::Optional_t<TrackPoint_t> ToPoint(const fit::Message_t& record, glo::Time_t time)
+    {
+        using namespace fit::record;
+
+        TrackPoint_t point;
+        try {
+            point.position = GetFitPosition(record, PositionLat, PositionLong);
+        } catch (const glo::OutOfRange_t&) {
+            return {};
+        }
+        point.cadenceSensor = GetSourceSensorType(parser_, timeOffset_, time);
+        point.heartRate = record.Get(HeartRate);
+        point.cadence = ftx::Cadence_t{record.Get(Cadence)};
+        point.power = record.Get(Power);
+        if (const auto altitude = record.Get(Altitude))
+            point.altitude = *altitude / AltitudeStepsPerMetre + LowestAltitude;
+        if (const auto temperature = record.Get(Temperature))
+            point.temperature = *temperature;
+        if (const auto distance = record.Get(Distance))
+            point.distance = static_cast<float>(*distance / CentimetresPerMetre);
+        if (const auto speed = record.Get(Speed))
+            point.speed = static_cast<float>(*speed / MillimetresPerMetre);
+        motion_.Unpack(record.GetBytes(CompressedSpeedDistance), point);
+        return point;
+    }
+
+    glo::Time_t ToTime(std::uint32_t timestamp, std::wstring_view complaint) const
+    {
+        const auto time = fit::ToTime(timestamp, timeOffset_);
+        if (!time)
+            throw InvalidFitData_t{complaint};
+        return *time;
+    }
+
+    TrackPoint_t* FindFirstAt(glo::Time_t time)
+    {
+        const auto found = firstIndexBySecond_.find(time.GetSeconds());
+        return found == firstIndexBySecond_.end() ? nullptr : &points_[found->second].point;
+    }
+
+    void Append(const TimedPoint_t& point)
+    {
+        firstIndexBySecond_.try_emplace(point.time.GetSeconds(), points_.size());
+        points_.push_back(point);
+    }
+
+    const fit::MessageParser_t& parser_;
+    const double timeOffset_;
+    TimedPoints_t points_;
+    std::unordered_map<std::int32_t, std::size_t> firstIndexBySecond_;
+    /// Present while the timer stands.
+    glo::Optional_t<glo::Time_t> stopTime_;
+    /// Recorded after the stop. Those from the restart on count: a device may write them before its start event.
+    TimedPoints_t pending_;
+    CompressedMotion_t motion_;
+};
+
+fit::Message_t MakeTimerEvent(fit::EventType_t type, glo::Time_t time)
+{
+    fit::Message_t event{fit::MessageNumber_t::Event};
+    event.Set(fit::event::Timestamp, ioa::ToUnitTime(time))
+        .Set(fit::event::Event, fit::Event_t::Timer)
+        .Set(fit::event::EventType, type);
+    return event;
+}
+
+} // namespace
+
+FitnessTrack_t::FitnessTrack_t(const fit::MessageParser_t& parser, double timeOffset)
+{
+    BuildSegments(PointCollector_t{parser, timeOffset}.GetPoints());
+}
+
+fit::Message_t TrackPoint_t::ToFitRecord(glo::Time_t time) const
+{
+    using namespace fit::record;
+
+    fit::Message_t record{fit::MessageNumber_t::Record};
+    record.Set(Timestamp, ioa::ToUnitTime(time));
+    record.SetOptional(HeartRate, heartRate).SetOptional(Cadence, cadence.ToOptional()).SetOptional(Power, power);
+    if (position)
+        record.Set(PositionLat, position->GetLatitude()).Set(PositionLong, position->GetLongitude());
+    if (distance)
+        SetIfItFits(record, Distance, *distance * CentimetresPerMetre);
+    if (altitude)
+        SetIfItFits(record, Altitude, (*altitude - LowestAltitude) * AltitudeStepsPerMetre);
+    if (speed)
+        SetIfItFits(record, Speed, *speed * MillimetresPerMetre);
+    if (temperature)
+        SetIfItFits(record, Temperature, std::trunc(*temperature));
+    return record;
+}
+
+std::vector<fit::Message_t> FitnessTrack_t::ToFit() const
+{
+    std::vector<fit::Message_t> messages;
+    for (const Segment_t& segment : segments_) {
+        messages.push_back(MakeTimerEvent(fit::EventType_t::Start, segment.GetFirst().time));
+        for (const auto& [time, point] : segment) {
+            if (!point.IsEmpty())
+                messages.push_back(point.ToFitRecord(time));
+        }
+        const bool isLast = &segment == &segments_.back();
+        messages.push_back(
+            MakeTimerEvent(isLast ? fit::EventType_t::StopAll : fit::EventType_t::Stop, segment.GetLast().time));
+    }
+    return messages;
+}
+
+} // namespace fdb

@@ -1,0 +1,69 @@
+#include "fdb/track/TrackSegment.h"
+
+#include "glo/Assert.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace fdb {
+
+TrackSegment_t::TrackSegment_t(TimedPoints_t points) : points_(std::move(points))
+{
+    if (!std::ranges::is_sorted(points_, {}, &TimedPoint_t::time))
+        std::ranges::stable_sort(points_, {}, &TimedPoint_t::time);
+    const auto sameTime = [](const TimedPoint_t& a, const TimedPoint_t& b) { return a.time == b.time; };
+    points_.erase(std::unique(points_.begin(), points_.end(), sameTime), points_.end());
+    points_.shrink_to_fit();
+}
+
+const TimedPoint_t& TrackSegment_t::GetFirst() const
+{
+    glo::Assert(!empty());
+    return points_.front();
+}
+
+const TimedPoint_t& TrackSegment_t::GetLast() const
+{
+    glo::Assert(!empty());
+    return points_.back();
+}
+
+TrackSegment_t::const_iterator TrackSegment_t::LowerBound(glo::Time_t time) const
+{
+    return std::ranges::lower_bound(points_, time, {}, &TimedPoint_t::time);
+}
+
+TrackSegment_t::const_iterator TrackSegment_t::UpperBound(glo::Time_t time) const
+{
+    return std::ranges::upper_bound(points_, time, {}, &TimedPoint_t::time);
+}
+
+const TrackPoint_t* TrackSegment_t::Find(glo::Time_t time) const
+{
+    const auto found = LowerBound(time);
+    return found != end() && found->time == time ? &found->point : nullptr;
+}
+
+void TrackSegment_t::Insert(glo::Time_t time, const TrackPoint_t& point)
+{
+    const auto place = LowerBound(time);
+    if (place == end() || place->time != time)
+        points_.insert(place, {time, point});
+}
+
+void TrackSegment_t::Insert(const TrackSegment_t& other)
+{
+    for (const auto& [time, point] : other)
+        Insert(time, point);
+}
+
+void TrackSegment_t::Assign(glo::Time_t time, const TrackPoint_t& point)
+{
+    const auto place = std::ranges::lower_bound(points_, time, {}, &TimedPoint_t::time);
+    if (place != points_.end() && place->time == time)
+        place->point = point;
+    else
+        points_.insert(place, {time, point});
+}
+
+} // namespace fdb
