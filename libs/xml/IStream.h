@@ -24,6 +24,9 @@ public:
     void AddFactories(const FactoryRegistry_t& registry);
     /// From now on unregistered elements keep their content and are written back as they were read.
     void KeepUnknownElements() { keepsUnknown_ = true; }
+    /// From now on validation leaves out the keys, key references and uniqueness rules: the caller sees to them.
+    void IgnoreKeys() { checksKeys_ = false; }
+    bool ChecksKeys() const { return checksKeys_; }
 
     /// Parses, validates and builds the root; gives the declared encoding too. Raises Exception_t.
     WildcardPtr_t ReadRoot(glo::Optional_t<glo::CodePage_t>& codePage) const;
@@ -42,6 +45,7 @@ private:
     std::wstring name_;
     FactoryRegistry_t registry_;
     bool keepsUnknown_ = false;
+    bool checksKeys_ = true;
 };
 
 /// A file. It is not opened before it is parsed.

@@ -20,4 +20,10 @@ Reader_t::Reader_t(const IStream_t& stream, const SchemaList_t& schemas)
     });
 }
 
+std::wstring ReadRootNamespace(const IStream_t& stream)
+{
+    EnsurePlatform();
+    return Guarded([&] { return LSParser_t{nullptr}.ParseRootNamespace(stream); });
+}
+
 } // namespace xml

@@ -5,6 +5,8 @@
 #include "xml/Dom.h"
 #include "xml/FactoryRegistry.h"
 
+#include <string>
+
 namespace xml {
 
 /// Elements nested deeper than this are refused, since everything that walks a document recurses.
@@ -30,5 +32,9 @@ public:
 private:
     DomDocument_t document_;
 };
+
+/// The namespace of a document's root, which tells its kind. Reads no further than the root's start tag, and raises
+/// ParseException_t only for a fault up to there.
+std::wstring ReadRootNamespace(const IStream_t& stream);
 
 } // namespace xml

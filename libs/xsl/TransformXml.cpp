@@ -8,7 +8,10 @@
 #include "xml/Reader.h"
 
 #include <xalanc/XalanTransformer/XalanTransformer.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/EntityResolver.hpp>
 
+#include <filesystem>
 #include <mutex>
 #include <sstream>
 #include <utility>
@@ -32,17 +35,39 @@ std::istringstream ReadVetted(const std::wstring& path)
     return std::istringstream{std::move(bytes).str()};
 }
 
+/// Finds the stylesheets that another imports, among the resources of its folder.
+class ImportResolver_t : public xercesc::EntityResolver {
+public:
+    explicit ImportResolver_t(const win::Resource_t& importer) : importer_(importer) {}
+
+    xercesc::InputSource* resolveEntity(const XMLCh*, const XMLCh* systemId) override
+    {
+        const std::filesystem::path uri{std::u16string_view{systemId}};
+        const std::string path = std::filesystem::path{importer_.path}.replace_filename(uri.filename());
+        const glo::ByteView_t bytes = win::LoadCustomResource({importer_.type, importer_.id, path});
+        return new xercesc::MemBufInputSource{reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemId};
+    }
+
+private:
+    win::Resource_t importer_;
+};
+
 /// Xalan gets streams because it would take a path for a URI.
-std::string Transform(std::istream& input, std::istream& stylesheet)
+std::string Transform(std::istream& input, const win::Resource_t& stylesheet)
 {
     EnsureTransformer();
+    const auto rules = xml::IResourceStream_t{stylesheet}.Open();
+    xalanc::XSLTInputSource rulesSource{*rules};
+    rulesSource.setSystemId(u"file:///stylesheet"); // Only a base for the names of imports.
+
+    ImportResolver_t imports{stylesheet};
     xalanc::XalanTransformer transformer;
+    transformer.setEntityResolver(&imports);
     transformer.setWarningStream(nullptr);
     transformer.setErrorStream(nullptr);
 
     std::ostringstream output;
-    if (transformer.transform(xalanc::XSLTInputSource{input}, xalanc::XSLTInputSource{stylesheet},
-                              xalanc::XSLTResultTarget{output}) != 0)
+    if (transformer.transform(xalanc::XSLTInputSource{input}, rulesSource, xalanc::XSLTResultTarget{output}) != 0)
         throw xml::Exception_t{};
     return std::move(output).str();
 }
@@ -51,10 +76,9 @@ std::string Transform(std::istream& input, std::istream& stylesheet)
 
 void TransformXml(const std::wstring& inputPath, const std::wstring& outputPath, const win::Resource_t& stylesheet)
 {
-    const xml::IResourceStream_t rules{stylesheet};
     try {
         std::istringstream input = ReadVetted(inputPath);
-        xml::OFileStream_t{outputPath}.Write(Transform(input, *rules.Open()));
+        xml::OFileStream_t{outputPath}.Write(Transform(input, stylesheet));
     } catch (const xml::Exception_t&) {
         throw glo::XsltException_t{inputPath};
     }

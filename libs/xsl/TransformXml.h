@@ -6,7 +6,8 @@
 
 namespace xsl {
 
-/// Transforms a file with an XSLT 1.0 stylesheet of the program's resources, on the calling thread.
+/// Transforms a file with an XSLT 1.0 stylesheet of the program's resources, on the calling thread. The stylesheet
+/// may import others of its own resource folder.
 ///
 /// The input is held to the same limits as any other XML (xml::Reader_t), and the output file is replaced only
 /// by a complete result. Any failure raises glo::XsltException_t with the input path, except that a missing

@@ -6,6 +6,7 @@
 #include "xml/Reader.h"
 
 #include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
@@ -151,6 +152,7 @@ void LSParser_t::EnableSchemaValidation(const SchemaList_t& schemas)
 
 DomDocument_t LSParser_t::Parse(const IStream_t& stream)
 {
+    setIdentityConstraintChecking(stream.ChecksKeys());
     const xercesc::Wrapper4InputSource input{new StreamSource_t{stream, stream.GetName()}};
     try {
         DOMLSParserImpl::parse(&input);
@@ -161,6 +163,18 @@ DomDocument_t LSParser_t::Parse(const IStream_t& stream)
     if (errors_.HasFailed())
         throw ParseException_t{errors_.GetText()};
     return Native_t::Adopt(adoptDocument());
+}
+
+std::wstring LSParser_t::ParseRootNamespace(const IStream_t& stream)
+{
+    const StreamSource_t input{stream, stream.GetName()};
+    xercesc::XMLPScanToken progress;
+    bool goesOn = parseFirst(input, progress);
+    while (goesOn && !getDocument()->getDocumentElement())
+        goesOn = parseNext(progress);
+    if (errors_.HasFailed() || !getDocument() || !getDocument()->getDocumentElement())
+        throw ParseException_t{errors_.GetText()};
+    return FromXerces(getDocument()->getDocumentElement()->getNamespaceURI());
 }
 
 void LSParser_t::startElement(const xercesc::XMLElementDecl& declaration, unsigned int uriId, const XMLCh* prefix,

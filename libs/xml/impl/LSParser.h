@@ -33,6 +33,7 @@ public:
     /// Validates against the pool, which must hold these schemas.
     void EnableSchemaValidation(const SchemaList_t& schemas);
     DomDocument_t Parse(const IStream_t& stream);
+    std::wstring ParseRootNamespace(const IStream_t& stream);
 
 private:
     void startElement(const xercesc::XMLElementDecl& declaration, unsigned int uriId, const XMLCh* prefix,

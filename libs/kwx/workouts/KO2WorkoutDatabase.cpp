@@ -1,0 +1,78 @@
+#include "kwx/workouts/KO2WorkoutDatabase.h"
+
+#include "fdb/conversion/Tokens.h"
+#include "fdb/workout/collection/WorkoutFolder.h"
+#include "glo/Assert.h"
+#include "kwx/workouts/SportFolders.h"
+#include "kwx/write/Root.h"
+#include "kwx/write/Workouts.h"
+
+#include <span>
+#include <vector>
+
+namespace kwx {
+namespace {
+
+void ReadFolderTree(fdb::WorkoutFolder_t& library, const ko2::Workouts_t& top, std::vector<ko2::Workout_t> workouts)
+{
+    for (const ftx::Sport_t sport : FolderSports) {
+        const ko2::WorkoutFolder_t& element = GetSportFolder(top, sport);
+        if (!element.workoutNameRefs.empty() || !element.folders.empty())
+            library.AddChild(fdb::WorkoutFolder_t::CreateFromKwx(element.name, element, workouts));
+    }
+}
+
+void FileBySport(fdb::WorkoutFolder_t& library, const fdb::WorkoutData_t& workouts)
+{
+    workouts.SplitBySport(library);
+    for (const ftx::Sport_t sport : FolderSports)
+        library.GetChildren().at(static_cast<std::size_t>(sport)).SetName(GetSportFolderName(sport));
+}
+
+} // namespace
+
+glo::AutoPtr_t<KO2WorkoutDatabase_t> KO2WorkoutDatabase_t::FromWorkoutLibrary(const fdb::WorkoutFolder_t& library,
+                                                                              fdb::IncludeSchedule_t& includeSchedule)
+{
+    glo::Assert(library.GetChildren().size() == FolderSports.size());
+    const auto root = glo::MakeSmart<ko2::KorrimoDatabase_t>(MakeRoot());
+    ko2::Workouts_t& top = root->folders.Emplace().workouts.Emplace();
+    ko2::WorkoutList_t& list = root->workouts.Emplace();
+    for (const ftx::Sport_t sport : FolderSports) {
+        ko2::WorkoutFolder_t& element = GetSportFolder(top, sport);
+        const std::size_t first = list.workouts.size();
+        element = MakeWorkoutFolder(library.GetChildren()[static_cast<std::size_t>(sport)], includeSchedule, list);
+        element.name = GetSportFolderName(sport);
+        // The top folder decides: a library from an older format knows the sport of its workouts in no other way.
+        for (ko2::Workout_t& workout : std::span{list.workouts}.subspan(first))
+            workout.sport = ko2::Sport_t{fdb::ToToken(sport)};
+    }
+    return glo::MakeAuto<KO2WorkoutDatabase_t>(root);
+}
+
+void KO2WorkoutDatabase_t::ReadWorkoutLibrary(fdb::WorkoutFolder_t& library,
+                                              fdb::IncludeSchedule_t& includeSchedule) const
+{
+    library.Clear();
+    if (!root_->workouts)
+        return;
+
+    if (root_->folders && root_->folders->workouts) {
+        ReadFolderTree(library, *root_->folders->workouts, root_->workouts->workouts);
+    } else {
+        fdb::WorkoutData_t workouts;
+        ReadWorkouts(workouts, includeSchedule);
+        FileBySport(library, workouts);
+    }
+}
+
+void KO2WorkoutDatabase_t::ReadWorkouts(fdb::WorkoutData_t& workouts, fdb::IncludeSchedule_t&) const
+{
+    workouts.Clear();
+    if (!root_->workouts)
+        return;
+    for (const ko2::Workout_t& element : root_->workouts->workouts)
+        workouts.Insert(fdb::FitWorkoutData_t{element});
+}
+
+} // namespace kwx

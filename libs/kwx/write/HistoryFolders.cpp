@@ -1,0 +1,87 @@
+#include "kwx/write/HistoryFolders.h"
+
+#include "fdb/history/BinaryActivitiesFolder.h"
+#include "kwx/Strings.h"
+#include "kwx/impl/FolderElements.h"
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace kwx {
+namespace {
+
+using References_t = std::vector<ko2::ActivityReference_t>;
+using RunIndex_t = ListIndex_t<ko2::Activity_t, glo::Time_t>;
+using SessionIndex_t = ListIndex_t<ko2::MultiSportSession_t, glo::Time_t>;
+
+constexpr glo::TimeSpan_t MidnightToNoon{glo::SecondsPerDay / 2};
+constexpr glo::TimeSpan_t OneWeek{7 * glo::SecondsPerDay};
+
+void AddReferences(References_t& references, const auto& nodes, const auto& written)
+{
+    for (const fdb::HistoryNode_t& node : nodes) {
+        if (written.Contains(*node.GetStartTime()))
+            references.push_back({*node.GetStartTime()});
+    }
+}
+
+References_t MakeReferences(const fdb::History_t& history, const RunIndex_t& written)
+{
+    References_t references;
+    for (const auto& [sport, runs] : history.RunsBySport())
+        AddReferences(references, runs, written);
+    return references;
+}
+
+References_t MakeReferences(const fdb::History_t& history, const SessionIndex_t& written)
+{
+    References_t references;
+    AddReferences(references, history.Sessions(), written);
+    return references;
+}
+
+/// The span runs from the local midnight that begins the week to 12:00 UTC seven days on, both included.
+bool WeekHasReference(const fdb::Week_t& week, const References_t& references)
+{
+    const glo::Time_t noonUtc = week.GetWeekStart();
+    std::tm midnight = noonUtc.ToUtcTm();
+    midnight.tm_hour = 0;
+    const glo::TimeSpan_t earliest = -(MidnightToNoon + glo::Time_t::GetLocalUtcOffsetAt(midnight));
+    return std::ranges::any_of(references, [&](const ko2::ActivityReference_t& reference) {
+        const glo::TimeSpan_t sinceNoon = reference.id - noonUtc;
+        return sinceNoon >= earliest && sinceNoon <= OneWeek;
+    });
+}
+
+template <class Element>
+void Fill(Element& element, const fdb::BinaryActivitiesFolder_t& tree, const auto& written)
+{
+    ReferencesOf(element) = MakeReferences(tree.GetActivities(), written);
+    for (const fdb::Week_t& week : tree.GetWeeks()) {
+        if (!week.GetNotes().empty() && WeekHasReference(week, ReferencesOf(element)))
+            element.weeks.push_back({week.GetNotes(), glo::Date_t{week.GetWeekStart().ToUtcTm()}});
+    }
+    for (const auto& subtree : tree.GetSubfolders()) {
+        if (!subtree->IsEmpty())
+            Fill(element.folders.emplace_back(MakeFolderElement<Element>(subtree->GetFolder())), *subtree, written);
+    }
+}
+
+} // namespace
+
+ko2::History_t MakeHistoryFolders(const fdb::BinaryActivitiesFolder_t& root, const ko2::ActivityList_t& list)
+{
+    ko2::History_t top;
+    top.running = MakeFolderElement<ko2::HistoryFolder_t>(strings::Running);
+    top.biking = MakeFolderElement<ko2::HistoryFolder_t>(strings::Biking);
+    top.other = MakeFolderElement<ko2::HistoryFolder_t>(root.GetFolder());
+    top.multiSport = MakeFolderElement<ko2::MultiSportFolder_t>(root.GetFolder());
+    if (!list.activities.empty())
+        Fill(top.other, root, RunIndex_t{list.activities, &ko2::Activity_t::id});
+    if (!list.multiSportSessions.empty())
+        Fill(top.multiSport, root, SessionIndex_t{list.multiSportSessions, &ko2::MultiSportSession_t::id});
+    return top;
+}
+
+} // namespace kwx

@@ -1,0 +1,33 @@
+#include "kwx/write/SingleItems.h"
+
+#include "fdb/course/CourseData.h"
+#include "fdb/workout/collection/WorkoutFolder.h"
+#include "kwx/workouts/WorkoutDocument.h"
+#include "kwx/write/Writers.h"
+
+namespace fdb {
+
+void SaveWorkoutFile(const std::wstring& path, const Workout_t& workout, ftx::Sport_t sport,
+                     IncludeSchedule_t includeSchedule)
+{
+    const bool hasOwnFolder = sport == ftx::Sport_t::Running || sport == ftx::Sport_t::Biking;
+    WorkoutData_t workouts;
+    workouts.Add(workout, hasOwnFolder ? sport : ftx::Sport_t::Other);
+    WorkoutFolder_t library;
+    workouts.SplitBySport(library);
+    kwx::WorkoutDocument_t{}.Save(library, path, includeSchedule);
+}
+
+void SaveCourseDocument(const std::wstring& path, const CourseEntry_t& course)
+{
+    CourseData_t courses;
+    courses.Insert(course);
+    kwx::WriteCoursesFile(path, courses);
+}
+
+} // namespace fdb
+
+void kwx::InstallFileWriters()
+{
+    fdb::CourseFileWriter().Set(fdb::SaveCourseDocument);
+}
