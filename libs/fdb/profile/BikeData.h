@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fdb/profile/Forward.h"
+#include "fdb/Forward.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "fdb/Forward.h"
 #include "fdb/profile/BikeData.h"
-#include "fdb/profile/Forward.h"
 #include "fdb/profile/PowerData.h"
 #include "fdb/profile/Weight.h"
 #include "fdb/profile/ZoneTypes.h"
@@ -15,6 +15,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+namespace nlf1 {
+struct AssessmentData_t;
+}
 
 namespace fdb {
 

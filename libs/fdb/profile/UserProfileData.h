@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fdb/profile/Forward.h"
+#include "fdb/Forward.h"
 #include "fdb/profile/UserProfileActivities.h"
 #include "fdb/profile/Weight.h"
 #include "ftx/UserProfile.h"
@@ -12,6 +12,14 @@
 #include <set>
 #include <string>
 #include <vector>
+
+namespace nlf1 {
+struct ClientProfile_t;
+}
+
+namespace xml {
+struct Extensions_t;
+}
 
 namespace fdb {
 
