@@ -58,7 +58,6 @@ public:
 private:
     Course_t course_;
     CoursePoints_t points_;
-    mutable glo::Optional_t<CourseUsage_t> usage_;
     mutable std::shared_ptr<const std::vector<fit::File_t>> fitFiles_;
     mutable std::shared_ptr<const win::SmartTempFile_t> kwxFile_;
     mutable glo::Optional_t<std::uint64_t> kwxSize_;

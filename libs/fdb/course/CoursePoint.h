@@ -65,6 +65,9 @@ private:
     PointType_t pointType_ = PointType_t::Generic;
 };
 
+/// In the user's language.
+std::wstring GetCoursePointTypeName(CoursePoint_t::PointType_t type);
+
 /// The points of one course in time order. Of several with one time, the first that is inserted stays.
 using CoursePoints_t = std::set<CoursePoint_t>;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fdb/graph/GraphKind.h"
+#include "fdb/graph/TrackCurves.h"
 #include "fdb/profile/UserProfileData.h"
 #include "ftx/Sport.h"
 #include "glo/Optional.h"
@@ -10,7 +11,6 @@
 #include "plt/series/ConverterSeries.h"
 #include "plt/series/ZoneBand.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +24,6 @@ namespace fdb {
 
 class ElevationSmoother_t;
 class FitnessTrack_t;
-struct TrackCurves_t;
 
 /// Tells whether a view's graphs run over distance (true) or over elapsed time.
 class ShowingDistanceFunctorBase_t {
@@ -36,10 +35,6 @@ public:
 
 /// How a time axis prints its values.
 enum class TimeKind_t { HoursMinutesSeconds, MinutesSeconds };
-
-/// The elapsed times at which the stretches of a track that cover distance begin and end. A beginning holds the
-/// summed length of the earlier stretches, an end holds nothing.
-using SegmentMap_t = std::map<double, glo::Optional_t<double>>;
 
 /// How long and how far an activity stayed in each zone, as texts, the first zone first.
 struct ZoneTotals_t {
@@ -117,7 +112,7 @@ public:
     std::unique_ptr<plt::ScaleIntf_t> MakeSlaveYScale(const std::wstring& graphName, const plt::ScaleDataIntf_t& master,
                                                       bool coloured) const;
     /// One scale for the same graph of several tracks.
-    static std::unique_ptr<plt::ScaleIntf_t> MakeSharedYScale(const std::wstring& graphName, SeriesList_t series,
+    static std::unique_ptr<plt::ScaleIntf_t> MakeSharedYScale(const std::wstring& graphName, const SeriesList_t& series,
                                                               bool coloured);
 
 private:
@@ -134,6 +129,8 @@ private:
     const plt::SeriesIntf_t& GetXSeries(GraphKind_t kind) const;
     std::vector<plt::ZoneBand_t> GetZones(GraphKind_t kind) const;
 
+    void ComputeGraphSeries(const FitnessTrack_t& track, const ElevationSmoother_t& distanceSmoother,
+                            const ElevationSmoother_t& timeSmoother, double splitMeters);
     void BuildSeries(TrackCurves_t curves);
     void BuildDistanceAxes();
     void BuildTimeAxes();

@@ -119,6 +119,8 @@ public:
 
     /// With two empty points for each pause.
     std::vector<ftx::Trackpoint_t> ToDevice() const;
+    /// The size of that list.
+    std::size_t GetDevicePointCount() const;
     /// Appends the points. The sport tells what measured their cadence: a foot pod for running, else a bike sensor.
     void FromDevice(std::span<const ftx::Trackpoint_t> points, const glo::Optional_t<ftx::Sport_t>& sport);
 

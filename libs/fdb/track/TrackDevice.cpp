@@ -37,6 +37,16 @@ std::vector<ftx::Trackpoint_t> FitnessTrack_t::ToDevice() const
     return points;
 }
 
+std::size_t FitnessTrack_t::GetDevicePointCount() const
+{
+    std::size_t count = GetPointCount();
+    for (std::size_t next = 1; next < segments_.size(); ++next) {
+        for (const TimedPoint_t& edge : {segments_[next - 1].GetLast(), segments_[next].GetFirst()})
+            count += edge.point.IsEmpty() ? 0 : 1;
+    }
+    return count;
+}
+
 void FitnessTrack_t::FromDevice(std::span<const ftx::Trackpoint_t> points, const glo::Optional_t<ftx::Sport_t>& sport)
 {
     glo::Optional_t<SourceSensorType_t> sensor;

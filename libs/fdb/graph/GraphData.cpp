@@ -1,0 +1,266 @@
+#include "fdb/graph/GraphData.h"
+
+#include "fdb/graph/Strings.h"
+#include "fdb/track/ElevationSmoother.h"
+#include "fdb/track/FitnessTrack.h"
+#include "glo/Assert.h"
+#include "glo/SmartPtr.h"
+#include "mat/Units.h"
+#include "win/DebugServer.h"
+#include "win/StopWatch.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace fdb {
+namespace {
+
+using SeriesPtr_t = std::shared_ptr<const plt::SeriesIntf_t>;
+
+/// Logs how long the step took, and starts timing the next.
+void LogStep(std::string_view text, win::StopWatch_t& watch)
+{
+    win::DebugServer_t::Instance() << text << ": Elapsed Time: " << watch.GetElapsed() << " ms\n";
+    watch.Start();
+}
+
+/// How far the curves reach that are long enough to be plotted.
+double FindEnd(const PerGraph_t<Curve_t>& curves)
+{
+    double end = 0;
+    for (const Curve_t& curve : curves) {
+        if (curve.IsLine())
+            end = std::max(end, std::ranges::max(curve.x, {}, &plt::ConverterDataType_t::GetValue).GetValue());
+    }
+    return end;
+}
+
+SeriesPtr_t MakePaceSeries(plt::Coordinates_t paces)
+{
+    const mat::UnitConverterIntf_t& converter = *mat::Units_t::Get().GetPaceConverter();
+    for (plt::ConverterDataType_t& pace : paces)
+        pace = converter.BaseToMajor(pace.GetValue());
+    return std::make_shared<plt::TimeSpanSeries_t>(std::move(paces), converter.GetMajorUnitLabel(), true);
+}
+
+SeriesPtr_t MakeLabelledSeries(plt::Coordinates_t values, const win::String_t& label)
+{
+    return std::make_shared<plt::BasicSeries_t>(std::move(values), win::ResourceString_t{label}.GetText());
+}
+
+SeriesPtr_t MakeValueSeries(GraphKind_t kind, plt::Coordinates_t values)
+{
+    if (values.empty())
+        return std::make_shared<plt::BasicSeries_t>();
+
+    const mat::Units_t& units = mat::Units_t::Get();
+    switch (kind) {
+    case GraphKind_t::Pace:
+    case GraphKind_t::SplitPace:
+        return MakePaceSeries(std::move(values));
+    case GraphKind_t::Speed:
+        return std::make_shared<plt::ConverterSeries_t>(std::move(values), *units.GetSpeedConverter(),
+                                                        plt::UnitKind_t::Major);
+    case GraphKind_t::Elevation:
+        return std::make_shared<plt::ConverterSeries_t>(values, *units.GetElevationConverter());
+    case GraphKind_t::HeartRate:
+        return MakeLabelledSeries(std::move(values), strings::BpmLabel);
+    case GraphKind_t::Cadence:
+        return MakeLabelledSeries(std::move(values), strings::RpmLabel);
+    case GraphKind_t::Power:
+        return MakeLabelledSeries(std::move(values), strings::WattsLabel);
+    case GraphKind_t::HeartRatePercent:
+        return MakeLabelledSeries(std::move(values), strings::PercentLabel);
+    case GraphKind_t::Grade:
+        return std::make_shared<plt::BasicSeries_t>(std::move(values), L"%");
+    }
+    glo::FailAssertion();
+}
+
+/// Empty for a single point, which makes no line.
+Curve_t TakeLine(Curve_t& curve)
+{
+    return curve.IsLine() ? std::move(curve) : Curve_t{};
+}
+
+bool HasSameValuesOnBothAxes(GraphKind_t kind)
+{
+    return kind == GraphKind_t::Pace || kind == GraphKind_t::SplitPace || kind == GraphKind_t::Speed;
+}
+
+double FindAxisMaximum(const auto& graphs, auto axis)
+{
+    double maximum = 0;
+    for (const auto& graph : graphs) {
+        if (!(graph.*axis).IsEmpty())
+            maximum = std::max(maximum, (graph.*axis).GetMaximum());
+    }
+    return maximum;
+}
+
+} // namespace
+
+glo::SmartPtr_t<GraphData_t> FitnessTrack_t::MakeGraphData(const UserProfileData_t& profile,
+                                                           glo::Optional_t<ftx::Sport_t> sport,
+                                                           const std::wstring& name,
+                                                           const ShowingDistanceFunctorBase_t* showingDistance) const
+{
+    return glo::MakeSmart<GraphData_t>(*this, profile, sport, name, GetDistanceSmoother(), GetTimeSmoother(),
+                                       showingDistance);
+}
+
+GraphData_t::GraphData_t(const FitnessTrack_t& track, UserProfileData_t profile, glo::Optional_t<ftx::Sport_t> sport,
+                         std::wstring name, const ElevationSmoother_t& distanceSmoother,
+                         const ElevationSmoother_t& timeSmoother, const ShowingDistanceFunctorBase_t* showingDistance,
+                         glo::Optional_t<double> splitMeters)
+    : name_(std::move(name)),
+      sport_(sport),
+      profile_(std::move(profile)),
+      showingDistance_(showingDistance),
+      units_(mat::Units_t::Get().GetUnits())
+{
+    const double majorUnit = mat::Units_t::Get().GetDistanceConverter()->MajorToBase(1);
+    ComputeGraphSeries(track, distanceSmoother, timeSmoother, splitMeters.GetOr(majorUnit));
+}
+
+void GraphData_t::ComputeGraphSeries(const FitnessTrack_t& track, const ElevationSmoother_t& distanceSmoother,
+                                     const ElevationSmoother_t& timeSmoother, double splitMeters)
+{
+    win::StopWatch_t whole;
+    win::StopWatch_t step;
+    win::DebugServer_t::Instance() << "fdb::GraphData_t: Start Compute Graph Series\n";
+    const UserProfileActivity_t* settings = FindSportSettings();
+    LogStep("Enter SegmentProcessing Loop", step);
+
+    TrackCurves_t curves = TraceTrack(track, settings ? settings->maximumHeartRate : std::nullopt);
+    LogStep("Done SegmentProcessing Loop", step);
+
+    curves.byDistance[GraphKind_t::Grade] = TraceGrade(distanceSmoother, distanceSmoother.GetPointDistances());
+    curves.byTime[GraphKind_t::Grade] = TraceGrade(timeSmoother, timeSmoother.GetKnotDistances());
+    LogStep("Done Computing Grade", step);
+
+    AddSplitPace(curves, splitMeters);
+    BuildSeries(std::move(curves));
+    LogStep("Done Creating Series", step);
+
+    ComputeZoneTotals();
+    LogStep("fdb::GraphData_t: Done ComputeGraphSeries", whole);
+}
+
+void GraphData_t::BuildSeries(TrackCurves_t curves)
+{
+    if (mat::Units_t::Get().GetDistanceConverter()->IsAboveThreshold(FindEnd(curves.byDistance)))
+        distanceKind_ = plt::UnitKind_t::Major;
+    if (FindEnd(curves.byTime) > glo::SecondsPerHour)
+        timeKind_ = TimeKind_t::HoursMinutesSeconds;
+
+    for (const GraphKind_t kind : AllGraphKinds) {
+        Curve_t byDistance = TakeLine(curves.byDistance[kind]);
+        Curve_t byTime = TakeLine(curves.byTime[kind]);
+        Graph_t& graph = graphs_[kind];
+        graph.meters = std::move(byDistance.x);
+        graph.seconds = std::move(byTime.x);
+        graph.valuesByDistance = MakeValueSeries(kind, std::move(byDistance.y));
+        graph.valuesByTime =
+            HasSameValuesOnBothAxes(kind) ? graph.valuesByDistance : MakeValueSeries(kind, std::move(byTime.y));
+    }
+    segmentMap_ = std::move(curves.segmentMap);
+    BuildDistanceAxes();
+    BuildTimeAxes();
+}
+
+void GraphData_t::BuildDistanceAxes()
+{
+    const mat::UnitConverterIntf_t& converter = *mat::Units_t::Get().GetDistanceConverter();
+    for (Graph_t& graph : graphs_) {
+        if (!graph.meters.empty())
+            graph.distanceAxis = {graph.meters, converter, distanceKind_};
+    }
+}
+
+void GraphData_t::BuildTimeAxes()
+{
+    const std::wstring label = GetTimeUnitsLabel();
+    for (Graph_t& graph : graphs_)
+        graph.timeAxis = {graph.seconds, label, timeKind_ == TimeKind_t::MinutesSeconds};
+}
+
+const UserProfileActivity_t* GraphData_t::FindSportSettings() const
+{
+    return sport_ ? &profile_.GetActivities().Get(*sport_) : nullptr;
+}
+
+bool GraphData_t::IsStale(const UserProfileData_t& profile, glo::Optional_t<ftx::Sport_t> sport,
+                          const std::wstring& name) const
+{
+    return sport != sport_ || name != name_ || mat::Units_t::Get().GetUnits() != units_ || profile != profile_;
+}
+
+bool GraphData_t::IsDistanceAxis() const
+{
+    glo::Assert(showingDistance_ != nullptr);
+    return (*showingDistance_)();
+}
+
+const plt::SeriesIntf_t& GraphData_t::GetXSeries(GraphKind_t kind) const
+{
+    if (IsDistanceAxis())
+        return graphs_[kind].distanceAxis;
+    return graphs_[kind].timeAxis;
+}
+
+const plt::SeriesIntf_t* GraphData_t::GetXSeries(const std::wstring& graphName) const
+{
+    const auto kind = FindGraphKind(graphName);
+    return kind ? &GetXSeries(*kind) : nullptr;
+}
+
+const plt::SeriesIntf_t* GraphData_t::GetYSeries(const std::wstring& graphName) const
+{
+    const auto kind = FindGraphKind(graphName);
+    if (!kind)
+        return nullptr;
+    const Graph_t& graph = graphs_[*kind];
+    return (IsDistanceAxis() ? graph.valuesByDistance : graph.valuesByTime).get();
+}
+
+bool GraphData_t::HasDistanceAxis() const
+{
+    return std::ranges::any_of(graphs_, [](const Graph_t& graph) { return !graph.meters.empty(); });
+}
+
+bool GraphData_t::HasTimeAxis() const
+{
+    return std::ranges::any_of(graphs_, [](const Graph_t& graph) { return !graph.seconds.empty(); });
+}
+
+double GraphData_t::GetMaximumDistance() const
+{
+    return FindAxisMaximum(graphs_, &Graph_t::distanceAxis);
+}
+
+double GraphData_t::GetMaximumTime() const
+{
+    return FindAxisMaximum(graphs_, &Graph_t::timeAxis);
+}
+
+void GraphData_t::SetDistanceKind(plt::UnitKind_t kind)
+{
+    if (std::exchange(distanceKind_, kind) != kind)
+        BuildDistanceAxes();
+}
+
+void GraphData_t::SetTimeKind(TimeKind_t kind)
+{
+    if (std::exchange(timeKind_, kind) != kind)
+        BuildTimeAxes();
+}
+
+std::wstring GraphData_t::GetTimeUnitsLabel() const
+{
+    const bool showsHours = timeKind_ == TimeKind_t::HoursMinutesSeconds;
+    return win::ResourceString_t{showsHours ? strings::HoursMinutesSecondsLabel : strings::MinutesSecondsLabel}
+        .GetText();
+}
+
+} // namespace fdb

@@ -1,0 +1,113 @@
+#include "fdb/graph/GraphData.h"
+#include "fdb/graph/Strings.h"
+#include "glo/Assert.h"
+#include "plt/scale/LinearXScale.h"
+#include "plt/scale/LinearYScale.h"
+
+#include <utility>
+
+namespace fdb {
+namespace {
+
+/// Times print wider than distances, so their axis has fewer ticks.
+constexpr int TimeAxisDensity = -2;
+
+struct Look_t {
+    win::String_t title;
+    gdi::Color colour;
+};
+
+Look_t GetLook(GraphKind_t kind)
+{
+    switch (kind) {
+    case GraphKind_t::Pace:
+    case GraphKind_t::SplitPace:
+        return {strings::PaceGraph, {0xFF0000FF}};
+    case GraphKind_t::Speed:
+        return {strings::SpeedGraph, {0xFF000080}};
+    case GraphKind_t::Elevation:
+        return {strings::ElevationGraph, {0xFF008000}};
+    case GraphKind_t::HeartRate:
+        return {strings::HeartRateAxis, {0xFFFF0000}};
+    case GraphKind_t::HeartRatePercent:
+        return {strings::HeartRateAxis, {0xFF800000}};
+    case GraphKind_t::Cadence:
+        return {strings::CadenceGraph, {0xFFFF8000}};
+    case GraphKind_t::Power:
+        return {strings::PowerGraph, {0xFF8000FF}};
+    case GraphKind_t::Grade:
+        return {strings::GradeGraph, {0xFFA8A800}};
+    }
+    glo::FailAssertion();
+}
+
+plt::ScaleSettings_t MakeStyle(const win::String_t& title, gdi::Color colour = gdi::Black)
+{
+    return {.title = win::ResourceString_t{title}.GetText(), .axisColour = colour, .textColour = colour};
+}
+
+template <class PaceScale, class OtherScale>
+std::unique_ptr<plt::ScaleIntf_t> MakeVerticalScale(const std::wstring& graphName, bool coloured,
+                                                    const auto&... arguments)
+{
+    plt::ScaleSettings_t style = GraphData_t::GetScaleStyle(graphName, coloured);
+    if (FindGraphKind(graphName) == GraphKind_t::Pace)
+        return std::make_unique<PaceScale>(std::move(style), arguments...);
+    return std::make_unique<OtherScale>(std::move(style), arguments...);
+}
+
+} // namespace
+
+plt::ScaleSettings_t GraphData_t::GetScaleStyle(const std::wstring& graphName, bool coloured)
+{
+    const auto kind = FindGraphKind(graphName);
+    if (!kind)
+        return {};
+    const Look_t look = GetLook(*kind);
+    return MakeStyle(look.title, coloured ? look.colour : gdi::Black);
+}
+
+plt::ScaleSettings_t GraphData_t::GetDistanceAxisStyle()
+{
+    return MakeStyle(strings::DistanceAxis);
+}
+
+plt::ScaleSettings_t GraphData_t::GetTimeAxisStyle()
+{
+    plt::ScaleSettings_t style = MakeStyle(strings::TimeAxis);
+    style.densityAdjust = TimeAxisDensity;
+    return style;
+}
+
+std::unique_ptr<plt::ScaleIntf_t> GraphData_t::MakeXScale(SeriesList_t series) const
+{
+    if (IsDistanceAxis())
+        return std::make_unique<plt::LinearXScalePositive_t>(GetDistanceAxisStyle(), std::move(series),
+                                                             GetMaximumDistance());
+    return std::make_unique<plt::TimeSpanXScale_t>(GetTimeAxisStyle(), std::move(series), GetMaximumTime());
+}
+
+std::unique_ptr<plt::ScaleIntf_t> GraphData_t::MakeYScale(const std::wstring& graphName, bool coloured) const
+{
+    return MakeSharedYScale(graphName, {GetYSeries(graphName)}, coloured);
+}
+
+std::unique_ptr<plt::ScaleIntf_t> GraphData_t::MakeSlaveYScale(const std::wstring& graphName,
+                                                               const plt::ScaleDataIntf_t& master, bool coloured) const
+{
+    const plt::SeriesIntf_t* series = GetYSeries(graphName);
+    if (!series)
+        return nullptr;
+    return MakeVerticalScale<plt::TimeSpanYScaleSlave_t, plt::LinearYScaleSlave_t>(graphName, coloured, *series,
+                                                                                   master);
+}
+
+std::unique_ptr<plt::ScaleIntf_t> GraphData_t::MakeSharedYScale(const std::wstring& graphName,
+                                                                const SeriesList_t& series, bool coloured)
+{
+    if (!FindGraphKind(graphName))
+        return nullptr;
+    return MakeVerticalScale<plt::TimeSpanYScale_t, plt::LinearYScale_t>(graphName, coloured, series);
+}
+
+} // namespace fdb

@@ -1,0 +1,150 @@
+#include "fdb/graph/GraphData.h"
+#include "fdb/graph/Strings.h"
+#include "glo/Assert.h"
+#include "glo/TimeSpan.h"
+#include "mat/Units.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace fdb {
+namespace {
+
+using Bands_t = std::vector<plt::ZoneBand_t>;
+
+/// For the bands in percent of an athlete who has not entered one.
+constexpr std::uint8_t AssumedMaximumHeartRate = 185;
+
+template <class Zone>
+std::wstring DescribeZone(std::size_t number, const Zone&)
+{
+    return std::to_wstring(number);
+}
+
+std::wstring DescribeZone(std::size_t number, const SpeedZone_t& zone)
+{
+    return std::to_wstring(number) + (zone.name.empty() ? L"" : L" - " + zone.name);
+}
+
+template <class Zones, class ToShown = std::identity>
+Bands_t MakeBands(const Zones& zoneSet, const win::String_t& label, ToShown toShown = {})
+{
+    if (!zoneSet.IsComplete())
+        return {};
+
+    const auto zones = zoneSet.GetZones();
+    const win::ResourceString_t pattern{label};
+    Bands_t bands;
+    for (std::size_t i = 0; i < Zones::ZoneCount; ++i) {
+        const double low = zones[i].low;
+        const double high = zones[i].high;
+        bands.push_back({toShown(low), toShown(high), pattern.Format(DescribeZone(i + 1, zones[i]))});
+    }
+    return bands;
+}
+
+double ToShownSpeed(double speed)
+{
+    return mat::Units_t::Get().GetSpeedConverter()->BaseToMajor(speed);
+}
+
+double ToShownPace(double speed)
+{
+    return mat::Units_t::Get().GetPaceConverter()->BaseToMajor(speed > 0 ? 1 / speed : SlowestPace);
+}
+
+Bands_t MakePercentBands(const UserProfileActivity_t& settings)
+{
+    const std::uint8_t entered = settings.maximumHeartRate.GetOr(0);
+    const double maximum = entered != 0 ? entered : AssumedMaximumHeartRate;
+    return MakeBands(settings.heartRateZones, strings::HeartRatePercentBand,
+                     [maximum](double heartRate) { return heartRate * 100 / maximum; });
+}
+
+double SumLengthInZone(const plt::ZoneBand_t& band, const plt::SeriesIntf_t& axis, const plt::SeriesIntf_t& values)
+{
+    glo::Assert(axis.Size() == values.Size());
+    double sum = 0;
+    const auto last = axis.End() - 1;
+    for (auto x = axis.Begin(), y = values.Begin(); x != last; ++x, ++y)
+        sum += LengthInZone(band, x[0].GetValue(), y[0].GetValue(), x[1].GetValue(), y[1].GetValue());
+    return sum;
+}
+
+std::wstring FormatTotal(const plt::TimeSpanSeries_t&, double seconds)
+{
+    using Span_t = glo::TimeSpan_t;
+    return Span_t{seconds}.Format(Span_t::Days_t::IntoHours, Span_t::Precision_t::Seconds, Span_t::ZeroHours_t::Omit);
+}
+
+std::wstring FormatTotal(const plt::ConverterSeries_t& axis, double distance)
+{
+    return axis.FormatWithUnits(distance, false);
+}
+
+std::vector<std::wstring> MakeTotals(const Bands_t& bands, const auto& axis, const plt::SeriesIntf_t& values)
+{
+    std::vector<std::wstring> totals;
+    if (!values.IsEmpty()) {
+        for (const plt::ZoneBand_t& band : bands)
+            totals.push_back(FormatTotal(axis, SumLengthInZone(band, axis, values)));
+    }
+    return totals;
+}
+
+} // namespace
+
+double LengthInZone(const plt::ZoneBand_t& band, double x0, double y0, double x1, double y1)
+{
+    const auto [lowest, highest] = std::minmax(y0, y1);
+    if (x0 >= x1 || highest < band.low || lowest > band.high)
+        return 0;
+    if (lowest == highest)
+        return x1 - x0;
+    return (x1 - x0) * (std::min(highest, band.high) - std::max(lowest, band.low)) / (highest - lowest);
+}
+
+std::vector<plt::ZoneBand_t> GraphData_t::GetZones(const std::wstring& graphName) const
+{
+    const auto kind = FindGraphKind(graphName);
+    return kind ? GetZones(*kind) : Bands_t{};
+}
+
+std::vector<plt::ZoneBand_t> GraphData_t::GetZones(GraphKind_t kind) const
+{
+    const UserProfileActivity_t* settings = FindSportSettings();
+    if (!settings)
+        return {};
+
+    switch (kind) {
+    case GraphKind_t::Pace:
+    case GraphKind_t::SplitPace:
+        return MakeBands(settings->speedZones, strings::PaceBand, ToShownPace);
+    case GraphKind_t::Speed:
+        return MakeBands(settings->speedZones, strings::SpeedBand, ToShownSpeed);
+    case GraphKind_t::HeartRate:
+        return MakeBands(settings->heartRateZones, strings::HeartRateBand);
+    case GraphKind_t::HeartRatePercent:
+        return MakePercentBands(*settings);
+    case GraphKind_t::Power:
+        return settings->powerData ? MakeBands(settings->powerData->zones, strings::PowerBand) : Bands_t{};
+    default:
+        return {};
+    }
+}
+
+void GraphData_t::ComputeZoneTotals()
+{
+    const Graph_t& heartRate = graphs_[GraphKind_t::HeartRate];
+    const Bands_t heartRateBands = GetZones(GraphKind_t::HeartRate);
+    const Graph_t& speed = graphs_[GraphKind_t::Speed];
+    const Bands_t speedBands = GetZones(GraphKind_t::Speed);
+    zoneTotals_ = {
+        .heartRateTime = MakeTotals(heartRateBands, heartRate.timeAxis, *heartRate.valuesByTime),
+        .heartRateDistance = MakeTotals(heartRateBands, heartRate.distanceAxis, *heartRate.valuesByDistance),
+        .speedTime = MakeTotals(speedBands, speed.timeAxis, *speed.valuesByTime),
+        .speedDistance = MakeTotals(speedBands, speed.distanceAxis, *speed.valuesByDistance),
+    };
+}
+
+} // namespace fdb

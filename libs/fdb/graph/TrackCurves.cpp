@@ -1,0 +1,298 @@
+#include "fdb/graph/TrackCurves.h"
+
+#include "fdb/track/ElevationSmoother.h"
+#include "fdb/track/FitnessTrack.h"
+#include "glo/Assert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace fdb {
+namespace {
+
+/// A grade is taken once the window is longer than the first, which then shrinks to the second. Metres.
+constexpr double FullGradeWindow = 30;
+constexpr double ShrunkGradeWindow = 21;
+constexpr double SteepestGrade = 100;
+
+/// Keeps the end of a split apart from the start of the next.
+constexpr double SplitGap = 0.0001;
+/// Only a damaged track is longer, and it gets no splits.
+constexpr double MaxSplitCount = 100'000;
+
+double SecondsBetween(glo::Time_t from, glo::Time_t to)
+{
+    return (to - from).GetSeconds();
+}
+
+/// The distance covered so far. It follows the recorded distances where there are any, and never falls.
+class Odometer_t {
+public:
+    double Get() const { return distance_; }
+
+    /// At the first point of a segment that has a distance or a position.
+    void Start(const TimedPoint_t& at)
+    {
+        if (!baseline_ && at.point.distance)
+            baseline_ = Baseline_t{at.time, *at.point.distance, distance_};
+    }
+
+    /// `step` is the way from the previous point that has a distance or a position.
+    void Advance(const TimedPoint_t& to, double step)
+    {
+        if (to.point.distance && baseline_)
+            FollowRecording(to.time, *to.point.distance);
+        else
+            distance_ += step;
+        distance_ = Reach(distance_);
+        Start(to);
+    }
+
+    /// Makes `distance` the least that later steps end at, and returns that least.
+    double Reach(double distance) { return farthest_ = std::max(farthest_, distance); }
+
+private:
+    /// The first recorded distance, which need not be 0, and the way covered before it.
+    struct Baseline_t {
+        glo::Time_t time;
+        float recorded;
+        double covered;
+    };
+
+    void FollowRecording(glo::Time_t time, float recorded)
+    {
+        const double seconds = SecondsBetween(baseline_->time, time);
+        const double way = recorded - baseline_->recorded;
+        if (seconds > 0 && way / seconds < MaxPlausibleSpeed)
+            distance_ = baseline_->covered + way;
+    }
+
+    double distance_ = 0;
+    double farthest_ = 0;
+    glo::Optional_t<Baseline_t> baseline_;
+};
+
+class Tracer_t {
+public:
+    explicit Tracer_t(glo::Optional_t<std::uint8_t> maximumHeartRate) : maximumHeartRate_(maximumHeartRate.GetOr(0)) {}
+
+    void AddSegment(const TrackSegment_t& segment)
+    {
+        const auto elapsedAt = [before = elapsed_, start = segment.GetFirst().time](Point_t point) {
+            return before + SecondsBetween(start, point->time);
+        };
+
+        glo::Optional_t<Point_t> firstPlaced;
+        Point_t lastPlaced;
+        for (auto point = segment.begin(); point != segment.end(); ++point) {
+            elapsed_ = elapsedAt(point);
+            AddReadings(curves_.byTime, elapsed_, point->point);
+            if (!point->point.HasDistanceOrPosition())
+                continue;
+            if (firstPlaced) {
+                AddInterval(lastPlaced, point);
+            } else {
+                firstPlaced = point;
+                odometer_.Start(*point);
+            }
+            lastPlaced = point;
+        }
+        if (firstPlaced && *firstPlaced != lastPlaced)
+            AddStretch(elapsedAt(*firstPlaced), elapsedAt(lastPlaced));
+    }
+
+    TrackCurves_t Finish()
+    {
+        curves_.totalDistance = odometer_.Get();
+        if (curves_.totalDistance <= 0) {
+            curves_.byDistance = {};
+            curves_.byTime[GraphKind_t::Pace] = curves_.byTime[GraphKind_t::Speed] = {};
+        }
+        return std::move(curves_);
+    }
+
+private:
+    using Point_t = TrackSegment_t::const_iterator;
+
+    void AddReadings(PerGraph_t<Curve_t>& curves, double x, const TrackPoint_t& point) const
+    {
+        if (point.heartRate) {
+            curves[GraphKind_t::HeartRate].Add(x, *point.heartRate);
+            if (maximumHeartRate_ != 0)
+                curves[GraphKind_t::HeartRatePercent].Add(x, *point.heartRate * 100.0 / maximumHeartRate_);
+        }
+        if (point.cadence.HasValue())
+            curves[GraphKind_t::Cadence].Add(x, point.cadence.GetValue());
+        if (point.power)
+            curves[GraphKind_t::Power].Add(x, *point.power);
+        if (point.altitude)
+            curves[GraphKind_t::Elevation].Add(x, *point.altitude);
+    }
+
+    /// Both points are of one segment, so time passes between them.
+    void AddInterval(Point_t from, Point_t to)
+    {
+        const double seconds = SecondsBetween(from->time, to->time);
+        const double metres = TrackpointDistance(from->point, to->point);
+        if (!(metres / seconds <= MaxPlausibleSpeed))
+            return;
+        odometer_.Advance(*to, metres);
+        if (metres == 0)
+            return;
+
+        const double recordedSpeed = to->point.speed.GetOr(0);
+        AddMotion(GraphKind_t::Pace, std::min(recordedSpeed > 0 ? 1 / recordedSpeed : seconds / metres, SlowestPace));
+        AddMotion(GraphKind_t::Speed, to->point.speed ? recordedSpeed : metres / seconds);
+
+        for (auto point = from; point <= to; ++point) {
+            const double interpolated = lastMovedTo_ + SecondsBetween(from->time, point->time) / seconds * metres;
+            if (HasReadings(point->point))
+                AddReadings(curves_.byDistance, odometer_.Reach(interpolated), point->point);
+        }
+        lastMovedTo_ = odometer_.Get();
+    }
+
+    static bool HasReadings(const TrackPoint_t& point)
+    {
+        return point.heartRate || point.cadence.HasValue() || point.power || point.altitude;
+    }
+
+    void AddMotion(GraphKind_t kind, double value)
+    {
+        curves_.byDistance[kind].AddFromOrigin(odometer_.Get(), value);
+        curves_.byTime[kind].AddFromOrigin(elapsed_, value);
+    }
+
+    /// A stretch that begins where the previous one ended continues it.
+    void AddStretch(double start, double end)
+    {
+        if (curves_.segmentMap.erase(start) == 0)
+            curves_.segmentMap[start] = activeTime_;
+        curves_.segmentMap[end].Reset();
+        activeTime_ += end - start;
+    }
+
+    std::uint8_t maximumHeartRate_;
+    TrackCurves_t curves_;
+    Odometer_t odometer_;
+    double elapsed_ = 0;
+    double activeTime_ = 0;
+    double lastMovedTo_ = 0;
+};
+
+/// One point for each input point. Near the ends the moving average is off centre, which would tilt a steady slope,
+/// so those keep their own elevation.
+plt::DataPoints_t SmoothInterior(const ElevationSmoother_t& profile)
+{
+    plt::DataPoints_t points = profile.GetInput();
+    const plt::DataPoints_t averages = plt::MovingAverage(points, profile.GetWindow());
+    for (std::size_t i = profile.GetHalfWindow(); i + profile.GetHalfWindow() < averages.size(); ++i)
+        points[i] = averages[i];
+    return points;
+}
+
+/// Finds when each of a rising row of distances was reached. The lists are parallel and not empty.
+class TimeAtDistance_t {
+public:
+    TimeAtDistance_t(const plt::Coordinates_t& distances, const plt::Coordinates_t& times)
+        : distances_(distances), times_(times)
+    {
+    }
+
+    double operator()(double distance)
+    {
+        while (next_ < distances_.size() && distances_[next_].GetValue() < distance)
+            ++next_;
+        if (next_ == 0)
+            return times_.front().GetValue();
+        if (next_ == distances_.size())
+            return times_.back().GetValue();
+
+        const double before = distances_[next_ - 1].GetValue();
+        const double share = (distance - before) / (distances_[next_].GetValue() - before);
+        return std::lerp(times_[next_ - 1].GetValue(), times_[next_].GetValue(), share);
+    }
+
+private:
+    const plt::Coordinates_t& distances_;
+    const plt::Coordinates_t& times_;
+    std::size_t next_ = 0;
+};
+
+void AddStep(Curve_t& curve, double start, double end, double value)
+{
+    curve.Add(start, value);
+    curve.Add(end - SplitGap, value);
+}
+
+} // namespace
+
+void Curve_t::Add(double xValue, double yValue)
+{
+    x.emplace_back(xValue);
+    y.emplace_back(yValue);
+}
+
+void Curve_t::AddFromOrigin(double xValue, double yValue)
+{
+    if (x.empty())
+        Add(0, yValue);
+    Add(xValue, yValue);
+}
+
+TrackCurves_t TraceTrack(const FitnessTrack_t& track, glo::Optional_t<std::uint8_t> maximumHeartRate)
+{
+    Tracer_t tracer{maximumHeartRate};
+    for (const TrackSegment_t& segment : track.GetSegments())
+        tracer.AddSegment(segment);
+    return tracer.Finish();
+}
+
+Curve_t TraceGrade(const ElevationSmoother_t& profile, const std::vector<double>& distances)
+{
+    const plt::DataPoints_t points = SmoothInterior(profile);
+    glo::Assert(distances.size() >= points.size());
+
+    Curve_t grade;
+    std::size_t start = 0;
+    for (std::size_t end = 1; end < points.size(); ++end) {
+        const auto window = [&] { return distances[end] - distances[start]; };
+        if (window() <= FullGradeWindow && end + 1 < points.size())
+            continue;
+        grade.AddFromOrigin(points[end].x, GradePercent(points[start].y, points[end].y, window()));
+        do
+            ++start;
+        while (start + 2 <= end && window() > ShrunkGradeWindow);
+    }
+    return grade;
+}
+
+void AddSplitPace(TrackCurves_t& curves, double splitLength)
+{
+    const Curve_t& pace = curves.byDistance[GraphKind_t::Pace];
+    if (!pace.IsLine() || !(splitLength > 0) || curves.totalDistance / splitLength > MaxSplitCount)
+        return;
+
+    TimeAtDistance_t timeAt{pace.x, curves.byTime[GraphKind_t::Pace].x};
+    double start = 0;
+    double startTime = 0;
+    while (start < curves.totalDistance) {
+        const double end = std::min(start + splitLength, curves.totalDistance);
+        const double endTime = timeAt(end);
+        const double splitPace = std::min((endTime - startTime) / (end - start), SlowestPace);
+        AddStep(curves.byDistance[GraphKind_t::SplitPace], start, end, splitPace);
+        AddStep(curves.byTime[GraphKind_t::SplitPace], startTime, endTime, splitPace);
+        start = end;
+        startTime = endTime;
+    }
+}
+
+double GradePercent(double startElevation, double endElevation, double distance)
+{
+    if (distance <= 0)
+        return 0;
+    return std::clamp((endElevation - startElevation) / distance * 100, -SteepestGrade, SteepestGrade);
+}
+
+} // namespace fdb

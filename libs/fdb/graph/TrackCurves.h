@@ -1,0 +1,53 @@
+#pragma once
+
+#include "fdb/graph/GraphKind.h"
+#include "glo/Optional.h"
+#include "plt/series/ConverterDataType.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace fdb {
+
+class ElevationSmoother_t;
+class FitnessTrack_t;
+
+/// Seconds per metre. Slower paces are plotted as this one, just under an hour for a mile.
+inline constexpr double SlowestPace = 3599 / 1609.344;
+
+/// The elapsed times at which the stretches of a track that cover distance begin and end. A beginning holds the
+/// summed length of the earlier stretches, an end holds nothing.
+using SegmentMap_t = std::map<double, glo::Optional_t<double>>;
+
+struct Curve_t {
+    plt::Coordinates_t x;
+    plt::Coordinates_t y;
+
+    void Add(double xValue, double yValue);
+    /// The first value is also given to x = 0.
+    void AddFromOrigin(double xValue, double yValue);
+    bool IsLine() const { return x.size() >= 2; }
+};
+
+/// The curves of a track in base units: metres, seconds, metres per second and seconds per metre.
+struct TrackCurves_t {
+    PerGraph_t<Curve_t> byDistance;
+    PerGraph_t<Curve_t> byTime;
+    SegmentMap_t segmentMap;
+    double totalDistance = 0;
+};
+
+/// All curves but grade and split pace, in one pass. Heart rate in percent needs a maximum.
+TrackCurves_t TraceTrack(const FitnessTrack_t& track, glo::Optional_t<std::uint8_t> maximumHeartRate);
+
+/// The grade in percent, each over the last 20 to 30 metres. `distances` has the metres at each input point.
+Curve_t TraceGrade(const ElevationSmoother_t& profile, const std::vector<double>& distances);
+
+/// Adds the split pace: a level step for each `splitLength` metres, and one for the rest.
+void AddSplitPace(TrackCurves_t& curves, double splitLength);
+
+/// From -100 to 100; 0 over no distance.
+double GradePercent(double startElevation, double endElevation, double distance);
+
+} // namespace fdb
