@@ -12,7 +12,7 @@ namespace fdb {
 /// of the workout's file.
 class FitScheduleMessage_t {
 public:
-    /// Throws `glo::OutOfRange_t` for a date before the devices' epoch, and adds none then.
+    /// Throws `glo::OutOfRange_t` for a date before the devices' epoch.
     void AddSchedules(const fit::Message_t& workoutFileId, const Schedule_t& dates);
     void Append(const FitScheduleMessage_t& other);
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "fdb/workout/FitScheduleMessage.h"
 #include "fdb/workout/Workout.h"
 #include "ftx/Sport.h"
+#include "glo/Hook.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace fdb {
@@ -42,12 +43,21 @@ public:
     std::uint64_t GetFitSize() const;
     FitScheduleMessage_t GetScheduleMessages() const;
 
+    /// A temporary KWX file of the workout with its dates, deleted with the last entry that shares it, and its size.
+    /// See `WorkoutFileWriter`.
+    const std::wstring& GetKwxFile() const;
+    std::uint64_t GetKwxSize() const;
+
 private:
-    struct Files_t;
+    class Files_t;
 
     std::shared_ptr<const Workout_t> workout_;
     ftx::Sport_t sport_;
     std::shared_ptr<Files_t> files_;
 };
+
+/// Writes an entry, dates included, as a KWX workout file. The document layer supplies it, before any entry is asked
+/// for its file.
+glo::Hook_t<void(const std::wstring& path, const FitWorkoutData_t& entry)>& WorkoutFileWriter();
 
 } // namespace fdb

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ftx {
 class WorkoutLimits_t;
@@ -69,6 +70,8 @@ public:
     const FitWorkoutData_t* Find(std::wstring_view name) const;
     /// The entry of exactly this name, or else the first whose name differs only in case, or else null.
     const FitWorkoutData_t* FindNoCase(std::wstring_view name) const;
+    /// What `FindNoCase` finds for the names.
+    std::vector<const FitWorkoutData_t*> FindAll(const WorkoutNames_t& names) const;
 
     WorkoutNames_t GetNames() const;
     WorkoutNames_t GetUnscheduledNames() const;
@@ -103,7 +106,7 @@ public:
     // what the conversion of a workout throws. The progress may be null.
 
     /// Chooses as `SelectForDevice` does.
-    WorkoutData_t SelectBySize(DataSizeFunctor_t& measure, const WorkoutNames_t& unscheduled,
+    WorkoutData_t SelectBySize(const DataSizeFunctor_t& measure, const WorkoutNames_t& unscheduled,
                                const thr::CancelRequested_t& cancel, Progress_t* progress = nullptr) const;
     /// These two add each workout that fits to the measure.
     bool AllFit(DataSizeFunctor_t& measure, const thr::CancelRequested_t& cancel, Progress_t* progress = nullptr) const;

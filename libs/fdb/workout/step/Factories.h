@@ -31,8 +31,7 @@ glo::AutoPtr_t<Target_t> FromFit(const fit::Message_t& step);
 } // namespace TargetFactory
 
 namespace StepFactory {
-glo::AutoPtr_t<Step_t> Read(doc::VersionedIstream_t& document);
-StepList_t ReadList(doc::VersionedIstream_t& document);
+StepList_t Read(doc::VersionedIstream_t& document);
 
 /// The steps among the messages of a workout file. Of two with one index, the first counts.
 StepList_t FromFit(std::span<const fit::Message_t> messages);

@@ -1,0 +1,202 @@
+#include "fdb/conversion/Tokens.h"
+#include "fdb/workout/step/StepXml.h"
+#include "glo/Exception.h"
+#include "glo/Numeric.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace fdb {
+
+namespace {
+
+namespace common = kwx::common;
+
+/// The schemas put no bound on speeds and cadences.
+float ToFloat(double value)
+{
+    return static_cast<float>(
+        std::clamp<double>(value, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max()));
+}
+
+HRType_t GetHeartRateType(const auto& heartRate)
+{
+    return heartRate.template Is<common::HeartRateAsPercentOfMax_t>() ? HRType_t::PercentMax : HRType_t::BeatsPerMinute;
+}
+
+/// The number in a heart rate or a power, whatever its unit.
+template <class Value>
+Value GetLevel(const auto& holder)
+{
+    return holder.Visit([](const auto& element) -> Value { return element.value; });
+}
+
+/// The visitor of the duration elements of every schema.
+struct DurationReader_t {
+    using Result_t = glo::AutoPtr_t<Duration_t>;
+
+    Result_t operator()(const common::Time_t& time) const { return glo::MakeAuto<DurationTime_t>(time.seconds); }
+
+    Result_t operator()(const common::Distance_t& distance) const
+    {
+        return glo::MakeAuto<DurationDistance_t>(distance.meters);
+    }
+
+    Result_t operator()(const common::CaloriesBurned_t& burned) const
+    {
+        return glo::MakeAuto<DurationCalories_t>(burned.calories);
+    }
+
+    Result_t operator()(const common::UserInitiated_t&) const { return glo::MakeAuto<DurationOpen_t>(); }
+
+    template <class ValuePtr>
+    Result_t operator()(const common::HeartRateAbove_t<ValuePtr>& above) const
+    {
+        return MakeHeartRate(true, above.heartRate);
+    }
+
+    template <class ValuePtr>
+    Result_t operator()(const common::HeartRateBelow_t<ValuePtr>& below) const
+    {
+        return MakeHeartRate(false, below.heartRate);
+    }
+
+    static Result_t MakeHeartRate(bool above, const auto& heartRate)
+    {
+        return glo::MakeAuto<DurationHR_t>(above, GetHeartRateType(heartRate), GetLevel<std::uint8_t>(heartRate));
+    }
+};
+
+/// The visitor of the target elements of every schema, and of the zones in them.
+struct TargetReader_t {
+    using Result_t = glo::AutoPtr_t<Target_t>;
+
+    Result_t operator()(const common::None_t&) const { return glo::MakeAuto<TargetOpen_t>(); }
+
+    Result_t operator()(const common::Cadence_t& cadence) const
+    {
+        return glo::MakeAuto<TargetCadence_t>(ToFloat(cadence.low), ToFloat(cadence.high));
+    }
+
+    template <class ZonePtr>
+    Result_t operator()(const common::Speed_t<ZonePtr>& speed) const
+    {
+        return ReadZone(speed.speedZone, TargetKind_t::Speed);
+    }
+
+    template <class ZonePtr>
+    Result_t operator()(const common::HeartRate_t<ZonePtr>& heartRate) const
+    {
+        return ReadZone(heartRate.heartRateZone, TargetKind_t::HeartRate);
+    }
+
+    Result_t operator()(const common::PredefinedSpeedZone_t& zone) const { return MakeZone<TargetSpeed_t>(zone); }
+    Result_t operator()(const common::PredefinedHeartRateZone_t& zone) const { return MakeZone<TargetHR_t>(zone); }
+    Result_t operator()(const wx1::PredefinedPowerZone_t& zone) const { return MakeZone<TargetPower_t>(zone); }
+
+    Result_t operator()(const common::CustomSpeedZone_t& zone) const
+    {
+        return glo::MakeAuto<TargetSpeed_t>(FromToken<SpeedType_t>(zone.viewAs), ToFloat(zone.lowInMetersPerSecond),
+                                            ToFloat(zone.highInMetersPerSecond));
+    }
+
+    template <class ValuePtr>
+    Result_t operator()(const common::CustomHeartRateZone_t<ValuePtr>& zone) const
+    {
+        const HRType_t type = GetHeartRateType(zone.low);
+        if (type != GetHeartRateType(zone.high))
+            return glo::MakeAuto<TargetOpen_t>();
+        return glo::MakeAuto<TargetHR_t>(type, GetLevel<std::uint8_t>(zone.low), GetLevel<std::uint8_t>(zone.high));
+    }
+
+    Result_t operator()(const wx1::CustomPowerZone_t& zone) const
+    {
+        const PowerType_t type = zone.low.Is<wx1::PowerInWatts_t>() ? PowerType_t::Watts : PowerType_t::PercentFtp;
+        return glo::MakeAuto<TargetPower_t>(type, GetLevel<std::uint16_t>(zone.low),
+                                            GetLevel<std::uint16_t>(zone.high));
+    }
+
+    template <class Target>
+    static Result_t MakeZone(const auto& zone)
+    {
+        return glo::MakeAuto<Target>(glo::NarrowCast<int>(zone.number.Get()));
+    }
+
+    /// The schemas allow a zone of any kind in a target of any kind.
+    Result_t ReadZone(const auto& zone, TargetKind_t kind) const
+    {
+        Result_t target = zone.Visit(*this);
+        if (target->GetKind() != kind)
+            return glo::MakeAuto<TargetOpen_t>();
+        return target;
+    }
+};
+
+glo::AutoPtr_t<Step_t> MakeLeaf(const auto& element, glo::AutoPtr_t<Target_t> target)
+{
+    glo::Optional_t<std::wstring> name;
+    if (element.name)
+        name = element.name->Get();
+    return glo::MakeAuto<LeafStep_t>(element.duration.Visit(DurationReader_t{}), std::move(target),
+                                     FromToken<ftx::Intensity_t>(element.intensity), std::move(name));
+}
+
+/// `depth` is the number of repeats around the step.
+template <class Step>
+glo::AutoPtr_t<Step_t> ReadStep(const common::AbstractStepPtr_t<Step>& element, int depth)
+{
+    if (element.template Is<Step>()) {
+        const Step& leaf = element.template Get<Step>();
+        return MakeLeaf(leaf, leaf.target.Visit(TargetReader_t{}));
+    }
+
+    if (depth >= MaxRepeatDepth)
+        throw glo::OutOfRange_t{L"The repeats of the workout nest too deeply"};
+    const auto& repeat = element.template Get<common::Repeat_t<Step>>();
+    StepList_t children;
+    for (const auto& child : repeat.children)
+        children.push_back(ReadStep<Step>(child, depth + 1));
+    return glo::MakeAuto<RepeatStep_t>(glo::NarrowCast<std::uint8_t>(repeat.repetitions.Get()), nullptr,
+                                       std::move(children));
+}
+
+/// Appends the places of the steps in the order of their numbers.
+void ListSteps(StepList_t& steps, std::vector<glo::AutoPtr_t<Step_t>*>& places)
+{
+    for (auto& step : steps) {
+        if (step->IsRepeat())
+            ListSteps(step->GetSteps(), places);
+        places.push_back(&step);
+    }
+}
+
+} // namespace
+
+glo::AutoPtr_t<Step_t> MakeStep(const ko2::AbstractStepPtr_t& element)
+{
+    return ReadStep<ko2::Step_t>(element, 0);
+}
+
+glo::AutoPtr_t<Step_t> MakeStep(const ko1::AbstractStepPtr_t& element)
+{
+    return ReadStep<ko1::Step_t>(element, 0);
+}
+
+glo::AutoPtr_t<Step_t> MakeStep(const wd1::AbstractStepPtr_t& element)
+{
+    return ReadStep<wd1::Step_t>(element, 0);
+}
+
+void MergeExtensionSteps(StepList_t& steps, const wx1::Steps_t& extension)
+{
+    std::vector<glo::AutoPtr_t<Step_t>*> places;
+    ListSteps(steps, places);
+    for (const wx1::Step_t& element : extension.steps) {
+        const std::size_t index = element.stepId.Get() - 1;
+        if (index < places.size() && !(*places[index])->IsRepeat())
+            *places[index] = MakeLeaf(element, element.target.powerZone.Visit(TargetReader_t{}));
+    }
+}
+
+} // namespace fdb
