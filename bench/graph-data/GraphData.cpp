@@ -1,0 +1,48 @@
+#include "fdb/graph/GraphData.h"
+
+#include "fdb/profile/Defaults.h"
+#include "fdb/track/FitnessTrack.h"
+#include "harness/Benchmark.h"
+
+#include <cmath>
+
+namespace {
+
+/// A point each second, at 8 metres a second.
+fdb::FitnessTrack_t MakeRide(int hours, double hillHeight)
+{
+    fdb::TrackSegment_t segment;
+    for (int second = 0; second < hours * glo::SecondsPerHour; ++second) {
+        fdb::TrackPoint_t point;
+        point.distance = 8.0F * static_cast<float>(second);
+        point.altitude = 400 + hillHeight * std::sin(second / 300.0);
+        point.heartRate = static_cast<std::uint8_t>(140 + 20 * std::sin(second / 70.0));
+        point.cadence = ftx::Cadence_t{85};
+        point.power = static_cast<std::uint16_t>(180 + second % 60);
+        segment.Insert(glo::Time_t{1'272'700'800 + second}, point);
+    }
+    fdb::FitnessTrack_t track;
+    track.AppendSegment(std::move(segment));
+    return track;
+}
+
+/// A new track each time, as one keeps what it has computed.
+double TimeGraphsAndTotals(int hours)
+{
+    double seconds = 0;
+    for (const double hillHeight : {0.0, 80.0}) {
+        const fdb::FitnessTrack_t ride = MakeRide(hours, hillHeight);
+        seconds += bench::Seconds([&] {
+            bench::Keep(ride.MakeGraphData(fdb::MakeDefaultUserProfile(), ftx::Sport_t::Biking, L"Ride", nullptr));
+            bench::Keep(ride.GetDistance());
+            bench::Keep(ride.GetTotalAscent());
+        });
+    }
+    return seconds;
+}
+
+const bench::Benchmark_t graphData{
+    "graph-data", 12,
+    [] { return bench::Compare([] { return TimeGraphsAndTotals(10); }, [] { return TimeGraphsAndTotals(1); }); }};
+
+} // namespace
