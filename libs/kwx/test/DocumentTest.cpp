@@ -1,0 +1,222 @@
+#include "kwx/document/KorrimoDatabaseDocument.h"
+
+#include "fdb/course/BinaryCoursesFolder.h"
+#include "fdb/course/CourseData.h"
+#include "fdb/history/BinaryActivitiesFolder.h"
+#include "kwx/convert/Stylesheets.h"
+#include "kwx/registry/testing/Samples.h"
+#include "kwx/testing/KwxText.h"
+#include "kwx/write/Writers.h"
+#include "support/Sandbox.h"
+#include "win/SmartTempFile.h"
+#include "xml/Exception.h"
+#include "xml/testing/Texts.h"
+#include "xsl/TransformXml.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <iterator>
+
+namespace kwx {
+namespace {
+
+using testing::ActivityText;
+using testing::DatabaseText;
+using ::testing::HasSubstr;
+using testing::LapText;
+using testing::MakeFile;
+using ::testing::Not;
+using testing::Sample;
+using xml::testing::Replaced;
+
+const glo::Time_t Start{2009, 3, 7, 10, 0, 0};
+
+std::wstring OutputPath(const char* name)
+{
+    return (support::MakeFolder() / name).wstring();
+}
+
+fdb::BinaryActivitiesFolder_t ReadHistoryOf(const std::wstring& path)
+{
+    const KorrimoDatabaseDocument_t document{path};
+    EXPECT_TRUE(document.GetRoot()) << "not valid";
+    fdb::BinaryActivitiesFolder_t root;
+    document.ReadHistory(root);
+    return root;
+}
+
+const fdb::BinaryActivitiesFolder_t& Subfolder(const fdb::BinaryActivitiesFolder_t& tree, std::wstring_view name)
+{
+    for (const auto& subfolder : tree.GetSubfolders()) {
+        if (subfolder->GetFolder().GetName() == name)
+            return *subfolder;
+    }
+    throw std::runtime_error("no such folder");
+}
+
+const fdb::Lap_t& FirstLapOf(const fdb::History_t& history, ftx::Sport_t sport)
+{
+    const fdb::Run_t& run = *history.RunsBySport().at(sport).begin();
+    return *history.GetRunLaps(*run.GetStartTime()).begin();
+}
+
+TEST(Documents, AHistoryIsWrittenValidAndReadsBackAsTheSameTree)
+{
+    // The week moves to the folder that holds the run of that week: a note is kept only beside an activity.
+    const std::string week = "<Week StartDay=\"2009-03-02\"><Notes>Base week</Notes></Week>";
+    const std::string sample = Replaced(Replaced(Sample("KorrimoDatabasev2"), week, ""), "</ActivityRef></Folder>",
+                                        "</ActivityRef>" + week + "</Folder>");
+    const fdb::BinaryActivitiesFolder_t first = ReadHistoryOf(MakeFile(sample));
+    const std::wstring written = OutputPath("history.kwx");
+    WriteHistoryFile(written, first);
+
+    // Opening validates against the schema, keys and references included. The tree written is the one folder that
+    // the file holds.
+    const fdb::BinaryActivitiesFolder_t reread = ReadHistoryOf(written);
+    ASSERT_EQ(reread.GetSubfolders().size(), 1u);
+    const fdb::BinaryActivitiesFolder_t& again = *reread.GetSubfolders()[0];
+    const std::wstring rewritten = OutputPath("again.kwx");
+    WriteHistoryFile(rewritten, again);
+    EXPECT_EQ(support::ReadFile(rewritten), support::ReadFile(written));
+
+    const auto& running = Subfolder(again, L"Running");
+    EXPECT_EQ(running.GetFolder().GetNotes(), L"All runs");
+    const auto& march = Subfolder(Subfolder(running, L"2009"), L"March");
+    ASSERT_EQ(march.GetWeeks().size(), 1u);
+    EXPECT_EQ(march.GetWeeks()[0].GetNotes(), L"Base week");
+    const fdb::Lap_t& lap = FirstLapOf(march.GetActivities(), ftx::Sport_t::Running);
+    const fdb::TrackPoint_t& point = lap.GetTrack()->GetFirst().point;
+    EXPECT_EQ(point.heartRate, 120);
+    EXPECT_EQ(point.power, 210);
+
+    const fdb::History_t& sessions = Subfolder(again, L"MultiSport").GetActivities();
+    ASSERT_EQ(sessions.Sessions().size(), 1u);
+    const glo::Time_t sessionStart = *sessions.Sessions().begin()->GetStartTime();
+    EXPECT_EQ(sessions.GetLegs(sessionStart).size(), 2u);
+    EXPECT_EQ(sessions.GetTransitions(sessionStart).size(), 1u);
+}
+
+TEST(Documents, AnActivityIsFoundByItsIdAndKeepsTheLapsOfItsOwnStart)
+{
+    const glo::Time_t id = Start - glo::TimeSpan_t{3600};
+    const std::string text = DatabaseText(
+        "<Folders><History><Running Name='Running'><Folder Name='Early'><ActivityRef><Id>" + testing::TimeText(id) +
+        "</Id></ActivityRef></Folder></Running><Biking Name='Biking'/><Other Name='Other'/>"
+        "<MultiSport Name='MultiSport'/></History></Folders><Activities>" +
+        ActivityText(id, LapText(Start, 3) + LapText(Start + glo::TimeSpan_t{60}, 2)) + "</Activities>");
+
+    const fdb::BinaryActivitiesFolder_t root = ReadHistoryOf(MakeFile(text));
+    const fdb::History_t& history = Subfolder(Subfolder(root, L"Running"), L"Early").GetActivities();
+    ASSERT_EQ(history.CountActivities(), 1u);
+    const fdb::Laps_t& laps = history.GetRunLaps(Start);
+    ASSERT_EQ(laps.size(), 2u);
+    EXPECT_EQ(laps.begin()->GetTrack()->GetPointCount(), 3u);
+
+    fdb::History_t list;
+    KorrimoDatabaseDocument_t{MakeFile(text)}.ReadActivities(list);
+    EXPECT_EQ(list.GetRunLaps(Start).size(), 2u);
+}
+
+TEST(Documents, AGpxTrackImportsUnderItsOwnFileNameAndLeavesNoTemporaryFile)
+{
+    const std::string gpx =
+        "\xEF\xBB\xBF<?xml version='1.0'?><gpx version='1.1' creator='phone' xmlns='http://www.topografix.com/GPX/1/1' "
+        "xmlns:t='http://elsewhere.example/xmlschemas/TrackPointExtension/v1'>"
+        "<trk><trkseg><trkpt lat='1' lon='1'/><trkpt lat='1' lon='2'/></trkseg></trk>"
+        "<trk><trkseg>"
+        "<trkpt lat='45' lon='6'><time>2009-03-07T10:00:00Z</time><extensions><t:TrackPointExtension><t:hr>0</t:hr>"
+        "</t:TrackPointExtension></extensions></trkpt>"
+        "<trkpt lat='45.001' lon='6'><time>2009-03-07T10:01:40Z</time></trkpt></trkseg></trk></gpx>";
+    const std::wstring path = MakeFile(gpx);
+    const std::filesystem::path temporary{win::SmartTempFile_t::GetFolder()};
+    const auto countTemporary = [&] {
+        return std::filesystem::exists(temporary) ? std::distance(std::filesystem::directory_iterator{temporary}, {})
+                                                  : 0;
+    };
+    const auto before = countTemporary();
+
+    const auto document = OpenKorrimoDatabaseDocument(path);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetFileName(), path);
+    EXPECT_EQ(countTemporary(), before);
+
+    fdb::History_t history;
+    document->ReadActivities(history);
+    ASSERT_EQ(history.CountActivities(), 1u);
+    ASSERT_EQ(history.RunsBySport().at(ftx::Sport_t::Other).size(), 1u);
+    const fdb::Lap_t& lap = FirstLapOf(history, ftx::Sport_t::Other);
+    EXPECT_EQ(lap.GetTotalTime(), glo::TimeSpan_t{100});
+    EXPECT_NEAR(lap.GetDistance(), 111.2, 0.5);
+    EXPECT_FALSE(lap.GetTrack()->GetFirst().point.heartRate);
+}
+
+TEST(Documents, CoursesWhoseNamesShareTheirFirst15CharactersStayTwo)
+{
+    const KorrimoDatabaseDocument_t sample{MakeFile(Sample("KorrimoDatabasev2"))};
+    fdb::CourseData_t read;
+    sample.ReadCourses(read);
+    ASSERT_EQ(read.size(), 1u);
+    const fdb::CourseEntry_t& hill = *read.begin();
+
+    fdb::CourseData_t courses;
+    for (const wchar_t* name : {L"Lakeside circuit east", L"Lakeside circuit west"}) {
+        fdb::Course_t course = hill.GetCourse();
+        course.SetName(name);
+        courses.Add(std::move(course), hill.GetPoints());
+    }
+    const std::wstring written = OutputPath("courses.kwx");
+    WriteCoursesFile(written, courses);
+
+    const KorrimoDatabaseDocument_t document{written};
+    ASSERT_TRUE(document.GetRoot());
+    fdb::CourseData_t again;
+    document.ReadCourses(again);
+    EXPECT_EQ(again.size(), 2u);
+
+    const std::wstring gpxPath = OutputPath("courses.gpx");
+    xsl::TransformXml(written, gpxPath, stylesheets::ToGpx);
+    const std::string gpx = support::ReadFile(gpxPath);
+    EXPECT_LT(gpx.find("<wpt "), gpx.find("<trk>"));
+    EXPECT_THAT(gpx, HasSubstr("<name>Top</name>"));
+}
+
+TEST(Documents, CourseLapsAndNotesReadAsTheModelKeepsThem)
+{
+    std::string text = Replaced(Sample("KorrimoDatabasev2"), "<Cadence>70</Cadence>", "");
+    text = Replaced(text, "<Notes>Steep</Notes>", "<Notes>a\nb</Notes>");
+    text = Replaced(text, "<Value>40</Value></FatCalories>",
+                    "<Value>40</Value></FatCalories><FatCalories xmlns='" GLO_SCHEMA_ROOT
+                    "FatCalories/v1'><Value>50</Value></FatCalories>");
+    const KorrimoDatabaseDocument_t document{MakeFile(text)};
+    ASSERT_TRUE(document.GetRoot());
+
+    fdb::CourseData_t courses;
+    document.ReadCourses(courses);
+    const fdb::Course_t& course = courses.begin()->GetCourse();
+    EXPECT_EQ(course.GetLaps().at(0).GetValues().cadence.GetByte(), 255);
+    EXPECT_EQ(course.GetNotes(), L"a\r\nb");
+
+    fdb::History_t history;
+    document.ReadActivities(history);
+    EXPECT_EQ(FirstLapOf(history, ftx::Sport_t::Running).GetFatCalories(), 40);
+}
+
+TEST(Documents, AFailedExportLeavesTheOldFile)
+{
+    const KorrimoDatabaseDocument_t sample{MakeFile(Sample("KorrimoDatabasev2"))};
+    fdb::CourseData_t read;
+    sample.ReadCourses(read);
+    fdb::Course_t nameless = read.begin()->GetCourse();
+    nameless.SetName(L"");
+    fdb::CourseData_t courses;
+    courses.Add(std::move(nameless));
+
+    const std::wstring path = OutputPath("courses.kwx");
+    support::WriteFile(path, "old");
+    EXPECT_THROW(WriteCoursesFile(path, courses), glo::Exception_t);
+    EXPECT_EQ(support::ReadFile(path), "old");
+}
+
+} // namespace
+} // namespace kwx
