@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace plt {
 namespace {
@@ -118,11 +119,18 @@ void ZoneBackground_t::DrawLabels(gdi::RenderIntf_t& renderer, const gdi::RectF&
     const gdi::ScopedState_t saved{renderer};
     renderer.SetClipRect(plotArea);
     renderer.SetSolidBrush(gdi::Black);
+    // A narrow band's name reaches into the next band; where it would cover a name already written, it is left out.
+    std::vector<gdi::RectF> written;
     for (const ZoneBand_t& zone : zones_) {
-        if (const gdi::RectF band = GetBand(zone, plotArea); !band.IsEmpty()) {
-            renderer.SetFont({.size = GetLabelFontSize(band.height)});
-            renderer.DrawText({band.x + LabelIndent, band.y}, zone.label);
-        }
+        const gdi::RectF band = GetBand(zone, plotArea);
+        if (band.IsEmpty())
+            continue;
+        renderer.SetFont({.size = GetLabelFontSize(band.height)});
+        const gdi::RectF box = gdi::RectF::At({band.x + LabelIndent, band.y}, renderer.MeasureText(zone.label));
+        if (std::ranges::any_of(written, [&](const gdi::RectF& other) { return other.Overlaps(box); }))
+            continue;
+        renderer.DrawText(box.TopLeft(), zone.label);
+        written.push_back(box);
     }
 }
 

@@ -21,10 +21,12 @@ struct GraphSettings_t {
     gdi::Color textColour{};
     gdi::FontSpec_t font{};
     bool autoFontSize = true; ///< the size of the title follows the size of the graph
-    float leftInset = 0;      ///< pixels between the edges of the graph and what it shows
-    float topInset = 0;
-    float rightInset = 0;
-    float bottomInset = 0;
+    /// Pixels between the edges of the graph and what it shows. The top one leaves room for the label of the highest
+    /// tick, which stands a little above it, and for a gap under the title.
+    float leftInset = 4;
+    float topInset = 6;
+    float rightInset = 4;
+    float bottomInset = 4;
     glo::Optional_t<gdi::Color> stripColour{}; ///< behind the vertical axis of a viewport, if not the background
 };
 

@@ -12,9 +12,12 @@ namespace {
 /// How far the last label reaches past its tick: there is no room to centre it.
 constexpr float LastLabelOverhang = 4;
 
+/// Pixels between neighbouring labels, without which two times would read as one.
+constexpr float LabelSpacing = 2;
+
 bool IsLeftOf(const gdi::RectF& a, const gdi::RectF& b)
 {
-    return a.Right() < b.x;
+    return a.Right() + LabelSpacing < b.x;
 }
 
 } // namespace

@@ -37,6 +37,21 @@ std::uint32_t ColourAt(const QImage& image, const ProjectorIntf_t& projector, co
     return image.pixel(qRound(pixel.x * image.devicePixelRatio()), qRound(pixel.y * image.devicePixelRatio()));
 }
 
+/// Writes nothing, and keeps the box of every text that it is asked to write.
+class TextRecorder_t : public gdi::GdiPlusRenderer_t {
+public:
+    using GdiPlusRenderer_t::GdiPlusRenderer_t;
+
+    void DrawText(const gdi::PointF& topLeft, const std::wstring& text, bool) override
+    {
+        boxes.push_back(gdi::RectF::At(topLeft, MeasureText(text)));
+        texts.push_back(text);
+    }
+
+    std::vector<gdi::RectF> boxes;
+    std::vector<std::wstring> texts;
+};
+
 MultiLineGraph_t Compare(const SeriesIntf_t& x, const SeriesList_t& ys, bool smooth)
 {
     MultiLineGraphSettings_t settings;
@@ -91,18 +106,6 @@ TEST(LineGraph, OnlyTheRightAxisTakesRoomFromThePlot)
 
 TEST(Graph, LabelsNeverOverlapHoweverSmallItIs)
 {
-    class TextRecorder_t : public gdi::GdiPlusRenderer_t {
-    public:
-        using GdiPlusRenderer_t::GdiPlusRenderer_t;
-
-        void DrawText(const gdi::PointF& topLeft, const std::wstring& text, bool) override
-        {
-            boxes.push_back(gdi::RectF::At(topLeft, MeasureText(text)));
-        }
-
-        std::vector<gdi::RectF> boxes;
-    };
-
     const SampleRide_t ride;
     LinearYScale_t yScale{{.densityAdjust = 20, .showTitle = false}, ride.heartRate};
     TimeSpanXScale_t xScale{{.densityAdjust = 20, .showTitle = false}, {&ride.time}, 3500};
@@ -114,8 +117,34 @@ TEST(Graph, LabelsNeverOverlapHoweverSmallItIs)
             scale->Measure(renderer);
             scale->Draw({renderer, {0, 0, side / 2, side / 2}});
             EXPECT_FALSE(renderer.boxes.empty());
-            EXPECT_EQ(std::ranges::adjacent_find(renderer.boxes, &gdi::RectF::Overlaps), renderer.boxes.end()) << side;
+            // Side by side, labels also keep a gap.
+            const auto crowds = [](const gdi::RectF& a, const gdi::RectF& b) { return a.Inflated(1, 0).Overlaps(b); };
+            EXPECT_EQ(std::ranges::adjacent_find(renderer.boxes, crowds), renderer.boxes.end()) << side;
         }
+    }
+}
+
+TEST(LineGraph, NamesOfNarrowZonesDoNotCoverEachOther)
+{
+    SampleRide_t ride;
+    ride.zones = {{130, 140, L"Easy"}, {140, 150, L"Steady"}, {150, 160, L"Hard"}};
+    const auto graph = ride.MakeGraph();
+    QImage image{1, 1, QImage::Format_ARGB32};
+    for (const float height : {120, 160, 240, 480}) {
+        TextRecorder_t renderer{image};
+        const gdi::RectF area{0, 0, 2 * height, height};
+        graph->Layout(area.Size());
+        graph->Draw(area, renderer, true);
+
+        std::vector<gdi::RectF> names;
+        for (std::size_t i = 0; i < renderer.texts.size(); ++i) {
+            if (std::ranges::count(ride.zones, renderer.texts[i], &ZoneBand_t::label) > 0)
+                names.push_back(renderer.boxes[i]);
+        }
+        EXPECT_GE(names.size(), 2U) << height;
+        for (auto name = names.begin(); name != names.end(); ++name)
+            EXPECT_TRUE(std::none_of(std::next(name), names.end(), [&](auto& other) { return name->Overlaps(other); }))
+                << height;
     }
 }
 
