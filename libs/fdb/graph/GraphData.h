@@ -66,6 +66,8 @@ public:
 
     /// Asks the functor, which there must be. It decides the axis for everything below that does not name one.
     bool IsDistanceAxis() const;
+    /// The name under which the graph panes ask the same question.
+    bool IsShowingDistance() const { return IsDistanceAxis(); }
 
     /// Two series of the same size, or null for a name that is no graph's.
     const plt::SeriesIntf_t* GetXSeries(const std::wstring& graphName) const;
@@ -97,10 +99,16 @@ public:
 
     /// In the unit shown. Empty unless the graph has zones and the profile holds all of them for the sport.
     std::vector<plt::ZoneBand_t> GetZones(const std::wstring& graphName) const;
+    std::vector<plt::ZoneBand_t> GetZoneBands(const std::wstring& graphName) const { return GetZones(graphName); }
     const ZoneTotals_t& GetZoneTotals() const { return zoneTotals_; }
 
     /// Black unless `coloured`; untitled for a name that is no graph's.
     static plt::ScaleSettings_t GetScaleStyle(const std::wstring& graphName, bool coloured);
+    /// The same style, as the lines of a graph take it.
+    static plt::ScaleSettings_t GetSeriesStyle(const std::wstring& graphName, bool coloured)
+    {
+        return GetScaleStyle(graphName, coloured);
+    }
     static plt::ScaleSettings_t GetDistanceAxisStyle();
     static plt::ScaleSettings_t GetTimeAxisStyle();
 

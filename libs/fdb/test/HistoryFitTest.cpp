@@ -1,0 +1,198 @@
+#include "fdb/activity/Lap.h"
+#include "fdb/activity/MultisportRun.h"
+#include "fdb/activity/MultisportSession.h"
+#include "fdb/activity/MultisportTransition.h"
+#include "fdb/activity/Run.h"
+#include "fdb/history/History.h"
+
+#include "fdb/Exception.h"
+#include "fit/MessageParser.h"
+#include "fit/Time.h"
+#include "fit/profile/Fields.h"
+#include "fit/testing/FileBuilder.h"
+#include "win/DebugServer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace fdb {
+namespace {
+
+using fit::MessageNumber_t;
+using fit::testing::FieldValue_t;
+using fit::testing::FileBuilder_t;
+using ::testing::ElementsAre;
+
+constexpr std::uint32_t Start = 1'000'000'000;
+
+glo::Time_t At(std::uint32_t second)
+{
+    return *fit::ToTime(Start + second, 0);
+}
+
+void AddSession(FileBuilder_t& file, std::uint32_t start, std::uint32_t milliseconds, fit::Sport_t sport,
+                glo::Optional_t<std::uint16_t> index = {})
+{
+    std::vector<FieldValue_t> fields{{fit::session::StartTime, Start + start},
+                                     {fit::session::TotalElapsedTime, milliseconds},
+                                     {fit::session::TotalTimerTime, milliseconds},
+                                     {fit::session::Sport, sport}};
+    if (index)
+        fields.push_back({fit::session::MessageIndex, *index});
+    file.Add(MessageNumber_t::Session, fields);
+}
+
+void AddLap(FileBuilder_t& file, std::uint32_t milliseconds, glo::Optional_t<std::uint16_t> index,
+            std::vector<FieldValue_t> more = {})
+{
+    more.push_back({fit::lap::TotalElapsedTime, milliseconds});
+    more.push_back({fit::lap::TotalTimerTime, milliseconds});
+    if (index)
+        more.push_back({fit::lap::MessageIndex, *index});
+    file.Add(MessageNumber_t::Lap, more);
+}
+
+void AddRecords(FileBuilder_t& file, std::uint32_t from, std::uint32_t to)
+{
+    for (std::uint32_t second = from; second <= to; ++second) {
+        file.Add(MessageNumber_t::Record,
+                 {{fit::record::Timestamp, Start + second}, {fit::record::Distance, second * 300}});
+    }
+}
+
+void AddActivity(FileBuilder_t& file, fit::ActivityType_t type)
+{
+    file.Add(MessageNumber_t::Activity, {{fit::activity::Event, fit::Event_t::Activity}, {fit::activity::Type, type}});
+}
+
+History_t Read(const FileBuilder_t& file)
+{
+    return History_t{fit::MessageParser_t{file.Build()}, 0, L"Unit", win::DebugServer_t::Instance()};
+}
+
+std::vector<std::int32_t> NumbersOf(const Laps_t& laps)
+{
+    std::vector<std::int32_t> numbers;
+    for (const Lap_t& lap : laps)
+        numbers.push_back(lap.GetLapNumber());
+    return numbers;
+}
+
+TEST(HistoryFromFit, ReadsTheValuesOfALapInTheirUnits)
+{
+    FileBuilder_t file;
+    AddSession(file, 0, 360'500, fit::Sport_t::Running);
+    AddLap(file, 360'500, 0,
+           {{fit::lap::StartTime, Start},
+            {fit::lap::TotalDistance, 123'456},
+            {fit::lap::TotalCycles, 2600},
+            {fit::lap::Sport, fit::Sport_t::Running}});
+
+    const History_t history = Read(file);
+    const Laps_t& laps = history.GetRunLaps(At(0));
+    ASSERT_EQ(laps.size(), 1U);
+    const Lap_t& lap = *laps.begin();
+    EXPECT_EQ(lap.GetTotalTime(), glo::TimeSpan_t{360.5});
+    EXPECT_EQ(lap.GetDistance(), 1234.5599365234375);
+    EXPECT_EQ(lap.GetSteps(), std::uint16_t{5200});
+    EXPECT_EQ(lap.GetIntensity(), ftx::Intensity_t::Active);
+    EXPECT_EQ(history.RunsBySport().at(ftx::Sport_t::Running).size(), 1U);
+}
+
+TEST(HistoryFromFit, NumbersLapsByTheirPlaceWhateverTheirIndexes)
+{
+    FileBuilder_t file;
+    AddSession(file, 0, 30'000, fit::Sport_t::Running);
+    AddLap(file, 10'000, 3);
+    AddLap(file, 10'000, 0);
+    AddLap(file, 10'000, 2);
+    EXPECT_THAT(NumbersOf(Read(file).GetRunLaps(At(0))), ElementsAre(1, 2, 3));
+
+    FileBuilder_t unindexed;
+    AddSession(unindexed, 0, 30'000, fit::Sport_t::Running);
+    for (std::uint32_t milliseconds : {5'000, 10'000, 15'000})
+        AddLap(unindexed, milliseconds, {});
+    const Laps_t laps = Read(unindexed).GetRunLaps(At(0));
+    ASSERT_EQ(laps.size(), 3U);
+    std::vector<double> times;
+    for (const Lap_t& lap : laps)
+        times.push_back(lap.GetTotalTime().GetSeconds());
+    EXPECT_THAT(times, ElementsAre(5, 10, 15));
+    EXPECT_THAT(NumbersOf(laps), ElementsAre(1, 2, 3));
+}
+
+TEST(HistoryFromFit, KeepsTheTrackOfLapsThatEndBetweenSeconds)
+{
+    FileBuilder_t file;
+    AddSession(file, 0, 201'000, fit::Sport_t::Running);
+    AddLap(file, 100'500, 0);
+    AddLap(file, 100'500, 1);
+    AddRecords(file, 0, 201);
+
+    const Laps_t laps = Read(file).GetRunLaps(At(0));
+    ASSERT_EQ(laps.size(), 2U);
+    EXPECT_EQ(laps.begin()->GetTrack()->GetLast().time, std::next(laps.begin())->GetTrack()->GetFirst().time);
+    EXPECT_EQ(std::next(laps.begin())->GetTrack()->GetLast().time, At(201));
+}
+
+TEST(HistoryFromFit, GivesEachOfSeveralRunsTheLapsOfItsOwnSpan)
+{
+    FileBuilder_t file;
+    AddActivity(file, fit::ActivityType_t::Manual);
+    AddSession(file, 0, 20'000, fit::Sport_t::Running, 0);
+    AddSession(file, 20, 10'000, fit::Sport_t::Cycling, 1);
+    AddLap(file, 10'000, 0);
+    AddLap(file, 10'000, 1);
+    AddLap(file, 10'000, 2);
+
+    const History_t history = Read(file);
+    EXPECT_EQ(history.GetRunLaps(At(0)).size(), 2U);
+    EXPECT_EQ(history.GetRunLaps(At(20)).size(), 1U);
+    EXPECT_EQ(history.RunsBySport().at(ftx::Sport_t::Biking).size(), 1U);
+}
+
+TEST(HistoryFromFit, MakesOneMultisportSessionOfLegsAndTransitions)
+{
+    FileBuilder_t file;
+    AddActivity(file, fit::ActivityType_t::AutoMultisport);
+    AddSession(file, 0, 20'000, fit::Sport_t::Running, 0);
+    AddSession(file, 20, 5'000, fit::Sport_t::Transition, 1);
+    AddSession(file, 25, 30'000, fit::Sport_t::Cycling, 2);
+    AddLap(file, 10'000, 0);
+    AddLap(file, 10'000, 1);
+    AddLap(file, 5'000, 2);
+    AddLap(file, 30'000, 3);
+    AddRecords(file, 0, 55);
+
+    const History_t history = Read(file);
+    ASSERT_EQ(history.Sessions().size(), 1U);
+    EXPECT_EQ(history.CountActivities(), 1U);
+    const glo::Time_t session = *history.Sessions().begin()->GetStartTime();
+    const Legs_t& legs = history.GetLegs(session);
+    ASSERT_EQ(legs.size(), 2U);
+    EXPECT_EQ(legs.begin()->GetSport(), ftx::Sport_t::Running);
+    EXPECT_EQ(std::next(legs.begin())->GetSport(), ftx::Sport_t::Biking);
+    EXPECT_EQ(history.GetLegLaps(At(0)).size(), 2U);
+    EXPECT_EQ(history.GetLegLaps(At(25)).size(), 1U);
+    const Transitions_t& transitions = history.GetTransitions(session);
+    ASSERT_EQ(transitions.size(), 1U);
+    EXPECT_EQ(transitions.begin()->GetStartTime(), At(20));
+    EXPECT_EQ(transitions.begin()->GetTotalTime(), glo::TimeSpan_t{5});
+    EXPECT_TRUE(transitions.begin()->GetTrack());
+}
+
+TEST(HistoryFromFit, HasNothingWithoutASessionAndRefusesADamagedSummary)
+{
+    FileBuilder_t empty;
+    AddRecords(empty, 0, 3);
+    EXPECT_TRUE(Read(empty).IsEmpty());
+
+    FileBuilder_t timeless;
+    timeless.Add(MessageNumber_t::Session, {{fit::session::Sport, fit::Sport_t::Running}});
+    EXPECT_THROW(Read(timeless), InvalidFitData_t);
+}
+
+} // namespace
+} // namespace fdb

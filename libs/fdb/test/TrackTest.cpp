@@ -1,0 +1,244 @@
+#include "fdb/track/FitnessTrack.h"
+
+#include "bin/stringstream.h"
+#include "doc/VersionedStream.h"
+#include "fdb/Exception.h"
+#include "fit/MessageParser.h"
+#include "fit/profile/Fields.h"
+#include "fit/testing/FileBuilder.h"
+#include "geo/Position.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace fdb {
+namespace {
+
+using fit::MessageNumber_t;
+using fit::testing::FieldValue_t;
+using fit::testing::FileBuilder_t;
+using ::testing::ElementsAre;
+
+/// Seconds after the devices' epoch of the first record.
+constexpr std::uint32_t Start = 1'000'000'000;
+
+std::vector<std::int32_t> SecondsOf(const TrackSegment_t& segment, glo::Time_t origin)
+{
+    std::vector<std::int32_t> seconds;
+    for (const auto& [time, point] : segment)
+        seconds.push_back(static_cast<std::int32_t>((time - origin).GetSeconds()));
+    return seconds;
+}
+
+void AddRecord(FileBuilder_t& file, std::uint32_t second, std::uint8_t heartRate = 120)
+{
+    file.Add(MessageNumber_t::Record, {{fit::record::Timestamp, Start + second}, {fit::record::HeartRate, heartRate}});
+}
+
+void AddTimer(FileBuilder_t& file, std::uint32_t second, fit::EventType_t type)
+{
+    file.Add(MessageNumber_t::Event, {{fit::event::Timestamp, Start + second},
+                                      {fit::event::Event, fit::Event_t::Timer},
+                                      {fit::event::EventType, type}});
+}
+
+FitnessTrack_t ReadFit(const FileBuilder_t& file)
+{
+    return FitnessTrack_t{fit::MessageParser_t{file.Build()}, 0};
+}
+
+TEST(TrackFromFit, BreaksAtTheTimerAndDropsWhatCameDuringThePause)
+{
+    FileBuilder_t file;
+    for (std::uint32_t second : {0, 1, 2})
+        AddRecord(file, second);
+    AddTimer(file, 2, fit::EventType_t::Stop);
+    AddRecord(file, 3);
+    AddRecord(file, 4);
+    AddTimer(file, 10, fit::EventType_t::Start);
+    AddRecord(file, 10);
+    AddRecord(file, 11);
+
+    const FitnessTrack_t track = ReadFit(file);
+    const glo::Time_t origin = track.GetFirst().time;
+    ASSERT_EQ(track.GetSegments().size(), 2U);
+    EXPECT_THAT(SecondsOf(track.GetSegments()[0], origin), ElementsAre(0, 1, 2));
+    EXPECT_THAT(SecondsOf(track.GetSegments()[1], origin), ElementsAre(10, 11));
+
+    FitnessTrack_t again;
+    again.FromDevice(track.ToDevice(), ftx::Sport_t::Running);
+    ASSERT_EQ(again.GetSegments().size(), 2U);
+    EXPECT_THAT(SecondsOf(again.GetSegments()[0], origin), ElementsAre(0, 1, 2));
+    EXPECT_THAT(SecondsOf(again.GetSegments()[1], origin), ElementsAre(10, 11));
+    EXPECT_TRUE(again.CompareSegments(track));
+}
+
+TEST(TrackFromFit, CancelsAPauseThatEndsBeforeItBeganOrThatPowerEnds)
+{
+    FileBuilder_t backwards;
+    AddRecord(backwards, 0);
+    AddTimer(backwards, 5, fit::EventType_t::Stop);
+    AddTimer(backwards, 3, fit::EventType_t::Start);
+    AddRecord(backwards, 4);
+    EXPECT_EQ(ReadFit(backwards).GetSegments().size(), 1U);
+
+    FileBuilder_t poweredDown;
+    AddRecord(poweredDown, 0);
+    AddTimer(poweredDown, 1, fit::EventType_t::Stop);
+    poweredDown.Add(MessageNumber_t::Event,
+                    {{fit::event::Timestamp, Start + 2}, {fit::event::Event, fit::Event_t::PowerUp}});
+    AddRecord(poweredDown, 3);
+    EXPECT_EQ(ReadFit(poweredDown).GetPointCount(), 2U);
+}
+
+TEST(TrackFromFit, UnpacksCompressedDistancesAcrossTheirWrap)
+{
+    FileBuilder_t file;
+    for (auto [second, high, low] : {std::tuple{0U, 0xFF, 0xA0}, std::tuple{1U, 0x00, 0xA0}}) {
+        FieldValue_t packed{fit::record::CompressedSpeedDistance, ""};
+        packed.bytes = {0x40, static_cast<std::uint8_t>(low | 0x01), static_cast<std::uint8_t>(high)};
+        file.Add(MessageNumber_t::Record, {{fit::record::Timestamp, Start + second}, packed});
+    }
+    const FitnessTrack_t track = ReadFit(file);
+    EXPECT_FLOAT_EQ(*track.GetFirst().point.distance, 4090 / 16.0F);
+    EXPECT_FLOAT_EQ(*track.GetLast().point.distance, 256.625F);
+    EXPECT_FLOAT_EQ(*track.GetLast().point.speed, 3.2F);
+}
+
+TEST(TrackFromFit, RefusesARecordOrTimerWithoutATime)
+{
+    FileBuilder_t record;
+    record.Add(MessageNumber_t::Record, {{fit::record::Timestamp, 0xFFFFFFFFU}});
+    EXPECT_THROW(ReadFit(record), InvalidFitData_t);
+
+    FileBuilder_t stop;
+    AddRecord(stop, 0);
+    stop.Add(MessageNumber_t::Event, {{fit::event::Timestamp, 0xFFFFFFFFU},
+                                      {fit::event::Event, fit::Event_t::Timer},
+                                      {fit::event::EventType, fit::EventType_t::Stop}});
+    EXPECT_THROW(ReadFit(stop), InvalidFitData_t);
+}
+
+TEST(TrackToFit, WritesTheInvalidValueForWhatDoesNotFitItsField)
+{
+    TrackPoint_t point;
+    point.altitude = 20'000;
+    point.distance = 5e7F;
+    point.speed = 70.0F;
+    point.temperature = -200;
+    point.heartRate = std::uint8_t{150};
+    const fit::Message_t record = point.ToFitRecord(glo::Time_t{1'500'000'000});
+    EXPECT_FALSE(record.Get(fit::record::Altitude));
+    EXPECT_FALSE(record.Get(fit::record::Distance));
+    EXPECT_FALSE(record.Get(fit::record::Speed));
+    EXPECT_FALSE(record.Get(fit::record::Temperature));
+    EXPECT_EQ(record.Get(fit::record::HeartRate), std::uint8_t{150});
+
+    point.altitude = 100;
+    point.distance = 1234.5F;
+    point.speed = 3.25F;
+    point.temperature = -3.7;
+    const fit::Message_t fitting = point.ToFitRecord(glo::Time_t{1'500'000'000});
+    EXPECT_EQ(fitting.Get(fit::record::Altitude), std::uint16_t{3000});
+    EXPECT_EQ(fitting.Get(fit::record::Distance), 123450U);
+    EXPECT_EQ(fitting.Get(fit::record::Speed), std::uint16_t{3250});
+    EXPECT_EQ(fitting.Get(fit::record::Temperature), std::int8_t{-3});
+}
+
+TEST(TrackPoint, AgreesWithinAMetreOfAltitude)
+{
+    TrackPoint_t a;
+    TrackPoint_t b;
+    a.altitude = 100.0;
+    b.altitude = 101.0;
+    EXPECT_EQ(a, b);
+    b.altitude = 101.5;
+    EXPECT_NE(a, b);
+    b.altitude.Reset();
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, a);
+}
+
+FitnessTrack_t TrackOf(const std::vector<std::pair<int, geo::Position_t>>& points)
+{
+    TimedPoints_t timed;
+    for (const auto& [second, position] : points) {
+        TrackPoint_t point;
+        point.position = position;
+        timed.push_back({glo::Time_t{1'000'000'000 + second}, point});
+    }
+    FitnessTrack_t track;
+    track.AppendSegment(TrackSegment_t{timed});
+    return track;
+}
+
+TEST(TrackStatistics, BoxesAWayAcrossTheDateLineNarrowly)
+{
+    const FitnessTrack_t track = TrackOf({{0, geo::Position_t::FromDegrees(10, 179.5)},
+                                          {1, geo::Position_t::FromDegrees(10.5, -179.5)},
+                                          {2, geo::Position_t::FromDegrees(11, -179)}});
+    const geo::Box_t box = track.GetBox();
+    EXPECT_LT(box.GetWidth(), geo::Position_t::FromDegrees(0, 2).GetLongitude());
+    EXPECT_EQ(box.GetWest(), geo::Position_t::FromDegrees(0, 179.5).GetLongitude());
+    EXPECT_EQ(box.GetEast(), geo::Position_t::FromDegrees(0, -179).GetLongitude());
+    EXPECT_TRUE(FitnessTrack_t{}.GetBox().IsEmpty());
+}
+
+TEST(TrackStatistics, AreComputedAgainAfterEveryChange)
+{
+    FitnessTrack_t track =
+        TrackOf({{0, geo::Position_t::FromDegrees(0, 0)}, {1, geo::Position_t::FromDegrees(0, 0.001)}});
+    const double before = track.GetDistance();
+    const geo::Box_t box = track.GetBox();
+
+    TrackPoint_t further;
+    further.position = geo::Position_t::FromDegrees(0, 0.01);
+    track.SetPoint(glo::Time_t{1'000'000'010}, further);
+    EXPECT_GT(track.GetDistance(), before * 5);
+    EXPECT_NE(track.GetBox(), box);
+
+    bin::stringstream stream;
+    doc::FileHeader_t header;
+    header.dataVersion = 114;
+    doc::VersionedOstream_t out{stream, header};
+    TrackOf({{0, geo::Position_t::FromDegrees(0, 0)}}).Write(out);
+    bin::stringstream input{stream.GetBytes()};
+    doc::VersionedIstream_t in{input, header};
+    track.Read(in);
+    EXPECT_EQ(track.GetDistance(), 0);
+    EXPECT_EQ(track.GetBox().GetWidth(), 0U);
+}
+
+TEST(TrackRecord, DropsEmptySegmentsAndStopsAtTheFirstFailedRead)
+{
+    // Three segments: empty, one point, empty; then a count far beyond the bytes.
+    glo::Bytes_t bytes{3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    bin::stringstream point;
+    doc::FileHeader_t header;
+    header.dataVersion = 114;
+    doc::VersionedOstream_t out{point, header};
+    TrackOf({{0, geo::Position_t::FromDegrees(1, 2)}}).Write(out);
+    // Skip the counts of the written track.
+    bytes.insert(bytes.end(), point.GetBytes().begin() + 8, point.GetBytes().end());
+    bytes.insert(bytes.end(), {0, 0, 0, 0});
+
+    FitnessTrack_t track;
+    {
+        bin::stringstream input{bytes};
+        doc::VersionedIstream_t in{input, header};
+        track.Read(in);
+    }
+    ASSERT_EQ(track.GetSegments().size(), 1U);
+    EXPECT_EQ(track.GetPointCount(), 1U);
+
+    glo::Bytes_t huge{1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+    bin::stringstream input{huge};
+    doc::VersionedIstream_t in{input, header};
+    EXPECT_THROW(track.Read(in), BadStream_t);
+    EXPECT_EQ(track.GetPointCount(), 1U);
+}
+
+} // namespace
+} // namespace fdb
