@@ -100,13 +100,31 @@ double FindAxisMaximum(const auto& graphs, auto axis)
 
 } // namespace
 
+struct FitnessTrack_t::GraphInputs_t {
+    UserProfileData_t profile;
+    glo::Optional_t<ftx::Sport_t> sport;
+    std::wstring name;
+    mat::UnitChoices_t units;
+};
+
 glo::SmartPtr_t<GraphData_t> FitnessTrack_t::MakeGraphData(const UserProfileData_t& profile,
                                                            glo::Optional_t<ftx::Sport_t> sport,
                                                            const std::wstring& name,
                                                            const ShowingDistanceFunctorBase_t* showingDistance) const
 {
-    return glo::MakeSmart<GraphData_t>(*this, profile, sport, name, GetDistanceSmoother(), GetTimeSmoother(),
-                                       showingDistance);
+    auto data = glo::MakeSmart<GraphData_t>(*this, profile, sport, name, GetDistanceSmoother(), GetTimeSmoother(),
+                                            showingDistance);
+    cache_.graphInputs =
+        std::make_shared<const GraphInputs_t>(GraphInputs_t{profile, sport, name, mat::Units_t::Get().GetUnits()});
+    return data;
+}
+
+bool FitnessTrack_t::IsGraphDataStale(const UserProfileData_t& profile, glo::Optional_t<ftx::Sport_t> sport,
+                                      const std::wstring& name) const
+{
+    const GraphInputs_t* last = cache_.graphInputs.get();
+    return !last || last->sport != sport || last->name != name || last->units != mat::Units_t::Get().GetUnits() ||
+           last->profile != profile;
 }
 
 GraphData_t::GraphData_t(const FitnessTrack_t& track, UserProfileData_t profile, glo::Optional_t<ftx::Sport_t> sport,

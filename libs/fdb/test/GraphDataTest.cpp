@@ -228,6 +228,36 @@ TEST_F(GraphData, IsStaleOnceTheProfileOrTheUnitsChange)
     EXPECT_TRUE(data->IsStale(profile, ftx::Sport_t::Running, L"Run"));
 }
 
+TEST_F(GraphData, LetsTheTrackTellWhetherItsLastGraphsStillHold)
+{
+    FitnessTrack_t track = MakeTrack({{{0, 0, 120}, {60, 300, 150}}});
+    EXPECT_TRUE(track.IsGraphDataStale(profile, ftx::Sport_t::Running, L"Run"));
+    data = track.MakeGraphData(profile, ftx::Sport_t::Running, L"Run", this);
+    EXPECT_FALSE(track.IsGraphDataStale(profile, ftx::Sport_t::Running, L"Run"));
+    EXPECT_TRUE(track.IsGraphDataStale(profile, ftx::Sport_t::Biking, L"Run"));
+    EXPECT_TRUE(track.IsGraphDataStale(profile, ftx::Sport_t::Running, L"Ride"));
+    EXPECT_TRUE(track.IsGraphDataStale(MakeDefaultUserProfile(), ftx::Sport_t::Running, L"Run"));
+
+    mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Statute);
+    EXPECT_TRUE(track.IsGraphDataStale(profile, ftx::Sport_t::Running, L"Run"));
+    mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
+    EXPECT_FALSE(track.IsGraphDataStale(profile, ftx::Sport_t::Running, L"Run"));
+
+    track.SetPoint(glo::Time_t{1'000'100}, {});
+    EXPECT_TRUE(track.IsGraphDataStale(profile, ftx::Sport_t::Running, L"Run"));
+}
+
+TEST_F(GraphData, AnswersThePanesUnderTheirNames)
+{
+    Compute(MakeTrack({{{0, 0, 120}, {60, 300, 150}}}));
+    EXPECT_TRUE(data->IsShowingDistance());
+    overDistance = false;
+    EXPECT_FALSE(data->IsShowingDistance());
+    EXPECT_EQ(data->GetSeriesStyle(L"Cadence", true), GraphData_t::GetScaleStyle(L"Cadence", true));
+    EXPECT_EQ(data->GetZoneBands(L"Heart Rate (bpm)").size(), 5U);
+    EXPECT_EQ(data->GetZoneBands(L"Heart Rate (bpm)").at(4).label, L"Heart Rate (bpm) Zone 5");
+}
+
 TEST(LengthInZone, CountsBoundsAsInsideAndFallingLinesLikeRisingOnes)
 {
     const plt::ZoneBand_t band{120, 140, L""};

@@ -108,10 +108,15 @@ public:
     const ElevationSmoother_t& GetDistanceSmoother() const;
     const ElevationSmoother_t& GetTimeSmoother() const;
 
-    /// Computed anew at each call; GraphData_t::IsStale tells whether a result can be kept.
+    /// Computed anew at each call; GraphData_t::IsStale tells whether a result can be kept. The track remembers what
+    /// the last call was given, until the points change.
     glo::SmartPtr_t<GraphData_t> MakeGraphData(const UserProfileData_t& profile, glo::Optional_t<ftx::Sport_t> sport,
                                                const std::wstring& name,
                                                const ShowingDistanceFunctorBase_t* showingDistance) const;
+    /// Whether MakeGraphData would now give other graphs than at its last call with the same points: true when there
+    /// was none, or when the arguments or the units chosen differ from those of that call.
+    bool IsGraphDataStale(const UserProfileData_t& profile, glo::Optional_t<ftx::Sport_t> sport,
+                          const std::wstring& name) const;
 
     /// Whether the segments have the same times and equal points.
     bool CompareSegments(const FitnessTrack_t& other) const;
@@ -133,11 +138,14 @@ public:
     void Write(doc::VersionedOstream_t& document) const;
 
 private:
+    struct GraphInputs_t;
     struct Cache_t {
         glo::Optional_t<double> totalDistance;
         glo::Optional_t<geo::Box_t> box;
         /// Never changed once built, so copies of a track share it.
         std::shared_ptr<const ElevationProfiles_t> elevation;
+        /// What the last graph data was made from.
+        std::shared_ptr<const GraphInputs_t> graphInputs;
     };
 
     /// The only way to change the segments: it forgets what was computed from them.
