@@ -24,7 +24,7 @@ Version_t GetApplicationVersion(const fit::MessageParser_t& parser)
     const auto fileCreator = parser.GetFileCreator();
     if (!fileCreator)
         return {};
-    const std::uint16_t software = *fileCreator->Get(fit::file_creator::SoftwareVersion);
+    const std::uint16_t software = fileCreator->Get(fit::file_creator::SoftwareVersion).GetOr(0);
     return {static_cast<std::uint16_t>(software / 1000), static_cast<std::uint16_t>(software % 1000 / 100),
             static_cast<std::uint16_t>(software % 100), fileCreator->Get(fit::file_creator::HardwareVersion).GetOr(0)};
 }

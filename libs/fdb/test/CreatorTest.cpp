@@ -1,0 +1,104 @@
+#include "fdb/creator/Creator.h"
+#include "fdb/creator/ApplicationSource.h"
+#include "fdb/creator/DeviceSource.h"
+#include "fdb/creator/PartNumber.h"
+
+#include "fit/MessageParser.h"
+#include "fit/profile/Fields.h"
+#include "fit/testing/FileBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace fdb {
+namespace {
+
+using fit::MessageNumber_t;
+using fit::testing::FileBuilder_t;
+
+Creator_t ApplicationCreator(const std::wstring& partNumber)
+{
+    return Creator_t{ApplicationSource_t{L"Planner", partNumber, {2, 4, 7, 3}, L"en"}};
+}
+
+fit::MessageParser_t FitOf(const Creator_t& creator)
+{
+    fit::Message_t fileId{MessageNumber_t::FileId};
+    fit::Message_t fileCreator{MessageNumber_t::FileCreator};
+    creator.ToFit(fileId, fileCreator);
+    FileBuilder_t file;
+    if (const auto product = fileId.Get(fit::file_id::Product))
+        file.Add(MessageNumber_t::FileId, {{fit::file_id::Product, *product}});
+    file.Add(MessageNumber_t::FileCreator,
+             {{fit::file_creator::SoftwareVersion, *fileCreator.Get(fit::file_creator::SoftwareVersion)},
+              {fit::file_creator::HardwareVersion, *fileCreator.Get(fit::file_creator::HardwareVersion)}});
+    return fit::MessageParser_t{file.Build()};
+}
+
+TEST(CreatorFit, PacksTheVersionOfAProgramAndReadsItBack)
+{
+    const Creator_t creator = ApplicationCreator(MakeApplicationPartNumber(42));
+    fit::Message_t fileId{MessageNumber_t::FileId};
+    fit::Message_t fileCreator{MessageNumber_t::FileCreator};
+    creator.ToFit(fileId, fileCreator);
+    EXPECT_EQ(fileId.Get(fit::file_id::Product), std::uint16_t{20042});
+    EXPECT_EQ(fileCreator.Get(fit::file_creator::SoftwareVersion), std::uint16_t{2407});
+    EXPECT_EQ(fileCreator.Get(fit::file_creator::HardwareVersion), std::uint8_t{3});
+
+    const Creator_t read{FitOf(creator), L"Unit"};
+    ASSERT_TRUE(read.HasSource());
+    const auto& application = dynamic_cast<const ApplicationSource_t&>(read.GetSource());
+    EXPECT_EQ(application.GetPartNumber(), MakeApplicationPartNumber(42));
+    EXPECT_EQ(application.GetVersion(), (Version_t{2, 4, 7, 3}));
+}
+
+TEST(CreatorFit, LeavesTheProductOutForAPartNumberWithoutDigits)
+{
+    fit::Message_t fileId{MessageNumber_t::FileId};
+    fit::Message_t fileCreator{MessageNumber_t::FileCreator};
+    ApplicationCreator(L"VEL-MORCV-NE").ToFit(fileId, fileCreator);
+    EXPECT_FALSE(fileId.Get(fit::file_id::Product));
+    EXPECT_FALSE(Creator_t(FitOf(ApplicationCreator(L"VEL-MORCV-NE")), L"Unit").HasSource());
+}
+
+TEST(CreatorFit, NamesAProgramWhosePartNumberKwxCannotHoldInNoElement)
+{
+    FileBuilder_t file;
+    file.Add(MessageNumber_t::FileId, {{fit::file_id::Product, 30'000}});
+    const Creator_t creator{fit::MessageParser_t{file.Build()}, L"Unit"};
+    ASSERT_TRUE(creator.HasSource());
+    EXPECT_FALSE(creator.GetSource().IsDevice());
+    EXPECT_FALSE(creator.ToKwx());
+    EXPECT_TRUE(ApplicationCreator(MakeApplicationPartNumber(42)).ToKwx());
+}
+
+TEST(CreatorFit, TakesNoVersionFromAFileCreatorWithoutOne)
+{
+    FileBuilder_t file;
+    file.Add(MessageNumber_t::FileId, {{fit::file_id::Product, 20'001}});
+    file.Add(MessageNumber_t::FileCreator, {{fit::file_creator::HardwareVersion, 1}});
+    const Creator_t creator{fit::MessageParser_t{file.Build()}, L"Unit"};
+    EXPECT_EQ(creator.GetSource().GetVersion(), Version_t{});
+}
+
+TEST(Creator, TakesItsOwnSourceAgain)
+{
+    Creator_t creator = ApplicationCreator(MakeApplicationPartNumber(7));
+    creator.SetSource(creator.GetSource());
+    const Creator_t& same = creator;
+    creator = same;
+    EXPECT_EQ(creator, ApplicationCreator(MakeApplicationPartNumber(7)));
+}
+
+TEST(PartNumber, HasPrefixesThatNameApplicationsAndDevicesApart)
+{
+    EXPECT_EQ(ApplicationPartNumberPrefix.size(), 5U);
+    EXPECT_EQ(ApplicationPartNumberPrefix.substr(3), L"-A");
+    EXPECT_EQ(DevicePartNumberPrefix.substr(3), L"-B");
+    for (std::wstring_view prefix : {ApplicationPartNumberPrefix, DevicePartNumberPrefix})
+        EXPECT_EQ(prefix.substr(0, 3).find_first_of(L"AB"), std::wstring_view::npos);
+    EXPECT_EQ(ParsePartNumberValue(MakeApplicationPartNumber(42), true), std::uint16_t{42});
+    EXPECT_EQ(ParsePartNumberValue(MakeDevicePartNumber(1234), false), std::uint16_t{1234});
+}
+
+} // namespace
+} // namespace fdb
