@@ -138,6 +138,16 @@ std::wstring Query_t::GetWString(Column_t column) const
     return text ? glo::FromUtf16(static_cast<const char16_t*>(text)) : L"";
 }
 
+std::int64_t Query_t::ReadInt64(int index) const
+{
+    return sqlite3_column_int64(statement_->GetStatement(), index);
+}
+
+double Query_t::ReadDouble(int index) const
+{
+    return sqlite3_column_double(statement_->GetStatement(), index);
+}
+
 glo::Time_t Query_t::GetTime(Column_t column) const
 {
     const int seconds = GetInt(column);

@@ -104,7 +104,15 @@ public:
     glo::Optional_t<T> GetOptional(Column_t column) const
     {
         const int index = GetColumnIndex(column);
-        return IsNull(index) ? glo::Optional_t<T>{} : glo::Optional_t<T>{Get<T>(index)};
+        if (IsNull(index))
+            return {};
+        // Known not to be NULL, a number needs no second look at its type; that counts in a long track.
+        if constexpr ((std::integral<T> || std::is_enum_v<T>)&&!std::same_as<T, bool>)
+            return static_cast<T>(ReadInt64(index));
+        else if constexpr (std::floating_point<T>)
+            return static_cast<T>(ReadDouble(index));
+        else
+            return Get<T>(index);
     }
 
     auto GetOptionalBool(Column_t column) const { return GetOptional<bool>(column); }
@@ -118,6 +126,9 @@ public:
 
 private:
     int FindColumn(std::string_view name) const;
+    /// The value of a column that is not NULL.
+    std::int64_t ReadInt64(int index) const;
+    double ReadDouble(int index) const;
 
     std::unique_ptr<QueryImpl_t> statement_;
 };

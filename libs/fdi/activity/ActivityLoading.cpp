@@ -31,6 +31,40 @@ Track_t LoadTrackOfPart(Id_t partId)
     return LoadTrackRange(GetTrackId(part->activityId), part->startTime, part->endTime);
 }
 
+std::vector<ActivityLap_t> ReadActivityLaps(Id_t activityId, TotalsReader_t& totals)
+{
+    return WithStoredTotals(
+        SelectRows<ActivityLapDataManager_t>("from ActivityLaps where ActivityId = @ActivityId order by StartTime",
+                                             {{"@ActivityId", activityId}}),
+        totals);
+}
+
+void ReadSegmentLaps(ActivitySegment_t& segment, TotalsReader_t& totals)
+{
+    auto rows = SelectRows<ActivityLapDataManager_t>(
+        "from ActivityLaps where ActivityLapId in "
+        "(select ActivityLapId from SegmentLaps_vw where ActivitySegmentId = @ActivitySegmentId) order by StartTime",
+        {{"@ActivitySegmentId", segment.row.id}});
+    for (ActivityLap_t& lap : WithStoredTotals(std::move(rows), totals))
+        segment.AddLap(std::move(lap));
+}
+
+std::vector<ActivitySegment_t> ReadActivitySegments(Id_t activityId, TotalsReader_t& totals)
+{
+    const std::string statement = MakeSelect<ActivitySegmentDataManager_t>(
+        ", s.SportCategoryId as SportCategoryId from ActivitySegments seg "
+        "left join Sports s on s.SportId = seg.SportId where seg.ActivityId = @ActivityId order by seg.StartTime",
+        "seg.");
+    std::vector<ActivitySegment_t> segments;
+    GetConnection()->ForEachRow(statement, {{"@ActivityId", activityId}}, [&](const sql::Query_t& query) {
+        ActivitySegment_t& segment = segments.emplace_back(ActivitySegmentDataManager_t::ReadRow(query));
+        segment.sportCategoryId = query.GetOptionalInt64("SportCategoryId");
+        LoadBothTotals(segment, totals);
+        ReadSegmentLaps(segment, totals);
+    });
+    return segments;
+}
+
 } // namespace
 
 glo::Optional_t<Activity_t> LoadActivity(Id_t activityId)
@@ -43,9 +77,10 @@ glo::Optional_t<Activity_t> LoadActivity(Id_t activityId)
 
     Activity_t activity{*row, LoadTrack(row->trackId)};
     activity.sportCategoryId = GetSportCategoryId(row->sportId);
-    LoadBothTotals(activity);
-    activity.laps = LoadActivityLaps(activityId);
-    activity.segments = LoadActivitySegments(activityId);
+    TotalsReader_t totals;
+    LoadBothTotals(activity, totals);
+    activity.laps = ReadActivityLaps(activityId, totals);
+    activity.segments = ReadActivitySegments(activityId, totals);
     activity.dataSource = LoadDataSource(row->dataSourceId);
     win::DebugServer_t::Instance() << "fdi::LoadActivity End : Elapsed Time: " << watch.GetElapsed() << " ms\n";
     activity.ClearModified();
@@ -64,34 +99,20 @@ glo::Optional_t<Activity_t> LoadActivityOfSegment(Id_t activitySegmentId)
 
 std::vector<ActivityLap_t> LoadActivityLaps(Id_t activityId)
 {
-    return WithStoredTotals(SelectRows<ActivityLapDataManager_t>(
-        "from ActivityLaps where ActivityId = @ActivityId order by StartTime", {{"@ActivityId", activityId}}));
+    TotalsReader_t totals;
+    return ReadActivityLaps(activityId, totals);
 }
 
 std::vector<ActivitySegment_t> LoadActivitySegments(Id_t activityId)
 {
-    const std::string statement = MakeSelect<ActivitySegmentDataManager_t>(
-        ", s.SportCategoryId as SportCategoryId from ActivitySegments seg "
-        "left join Sports s on s.SportId = seg.SportId where seg.ActivityId = @ActivityId order by seg.StartTime",
-        "seg.");
-    std::vector<ActivitySegment_t> segments;
-    GetConnection()->ForEachRow(statement, {{"@ActivityId", activityId}}, [&](const sql::Query_t& query) {
-        ActivitySegment_t& segment = segments.emplace_back(ActivitySegmentDataManager_t::ReadRow(query));
-        segment.sportCategoryId = query.GetOptionalInt64("SportCategoryId");
-        LoadBothTotals(segment);
-        LoadSegmentLaps(segment);
-    });
-    return segments;
+    TotalsReader_t totals;
+    return ReadActivitySegments(activityId, totals);
 }
 
 void LoadSegmentLaps(ActivitySegment_t& segment)
 {
-    auto rows = SelectRows<ActivityLapDataManager_t>(
-        "from ActivityLaps where ActivityLapId in "
-        "(select ActivityLapId from SegmentLaps_vw where ActivitySegmentId = @ActivitySegmentId) order by StartTime",
-        {{"@ActivitySegmentId", segment.row.id}});
-    for (ActivityLap_t& lap : WithStoredTotals(std::move(rows)))
-        segment.AddLap(std::move(lap));
+    TotalsReader_t totals;
+    ReadSegmentLaps(segment, totals);
 }
 
 Track_t LoadActivityTrack(Id_t activityId)

@@ -27,6 +27,16 @@ glo::Optional_t<Id_t> SaveNewDataSource(glo::Optional_t<DataSourceData_t>& dataS
     return dataSource->id;
 }
 
+TotalsReader_t::TotalsReader_t() : select_(GetConnection()->CreateQuery(TotalsManager_t::SelectSql())) {}
+
+Totals_t TotalsReader_t::Read(const glo::Optional_t<Id_t>& totalsTableId)
+{
+    if (!totalsTableId)
+        return {};
+    select_->Bind("@TotalsTableId", *totalsTableId);
+    return select_->Next() ? TotalsManager_t::ReadRowByPosition(*select_) : Totals_t{};
+}
+
 glo::Optional_t<DataSourceData_t> LoadDataSource(glo::Optional_t<Id_t> dataSourceId)
 {
     if (!dataSourceId)

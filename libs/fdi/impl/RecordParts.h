@@ -4,7 +4,9 @@
 #include "fdi/tables/UserTables.h"
 #include "fdi/totals/TotalsOwner.h"
 #include "fdi/totals/TotalsRefresh.h"
+#include "glo/AutoPtr.h"
 #include "glo/Optional.h"
+#include "sql/Query.h"
 #include "sql/Savepoint.h"
 
 #include <utility>
@@ -44,21 +46,49 @@ void SaveWithTotals(RowWithTotals_t<typename Manager::Data_t>& record)
     savepoint.Release();
 }
 
+/// Reads stored totals by id as LoadTotalsOrEmpty does, through one prepared statement, for a loader that reads the
+/// totals of many rows. It must not outlive the shared connection.
+class TotalsReader_t {
+public:
+    TotalsReader_t();
+
+    /// The totals with that id, or new empty ones when there is no id or no such row.
+    Totals_t Read(const glo::Optional_t<Id_t>& totalsTableId);
+
+private:
+    glo::AutoPtr_t<sql::Query_t> select_;
+};
+
 /// Gives a record the totals that its row refers to, or empty ones.
+template <class Record>
+void LoadBothTotals(Record& record, TotalsReader_t& reader)
+{
+    record.totals = reader.Read(record.row.totalsTableId);
+    record.deviceTotals = reader.Read(record.row.deviceTotalsId);
+}
+
 template <class Record>
 void LoadBothTotals(Record& record)
 {
-    record.totals = LoadTotalsOrEmpty(record.row.totalsTableId);
-    record.deviceTotals = LoadTotalsOrEmpty(record.row.deviceTotalsId);
+    TotalsReader_t reader;
+    LoadBothTotals(record, reader);
+}
+
+template <class Row>
+std::vector<RowWithTotals_t<Row>> WithStoredTotals(std::vector<Row> rows, TotalsReader_t& reader)
+{
+    std::vector<RowWithTotals_t<Row>> records;
+    records.reserve(rows.size());
+    for (Row& row : rows)
+        LoadBothTotals(records.emplace_back(std::move(row)), reader);
+    return records;
 }
 
 template <class Row>
 std::vector<RowWithTotals_t<Row>> WithStoredTotals(std::vector<Row> rows)
 {
-    std::vector<RowWithTotals_t<Row>> records;
-    for (Row& row : rows)
-        LoadBothTotals(records.emplace_back(std::move(row)));
-    return records;
+    TotalsReader_t reader;
+    return WithStoredTotals(std::move(rows), reader);
 }
 
 } // namespace fdi

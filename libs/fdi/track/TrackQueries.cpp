@@ -11,26 +11,26 @@
 namespace fdi {
 namespace {
 
-/// The segments that have points between the two times, with those points. Taking them segment by segment follows
-/// the index, which saves sorting thousands of rows; counting them first saves moving them as the list grows.
+/// The segments that have points between the two times, with those points, read in one pass over the index. A
+/// point's segment is known from its own row, so the segments need no query of their own. Ordering by the
+/// segment's column rather than the point's lets the indexes deliver the rows without a sort.
 std::vector<TrackSegment_t> SelectSegments(Id_t trackId, glo::Time_t startTime, glo::Time_t endTime)
 {
-    const auto connection = GetConnection();
-    const std::string inRange = " and PointTime between @StartTime and @EndTime ";
-    const auto points = connection->CreateQuery(MakeSelect<TrackPointDataManager_t>(
-        "from TrackPoints where TrackSegmentId = @TrackSegmentId" + inRange + "order by PointTime"));
-
     std::vector<TrackSegment_t> segments;
-    connection->ForEachRow(
-        "select TrackSegmentId, TrackId, count(*) as NumberOfPoints from TrackSegments "
-        "join TrackPoints using (TrackSegmentId) where TrackId = @TrackId" +
-            inRange + "group by TrackSegmentId order by TrackSegmentId",
+    GetConnection()->ForEachRow(
+        MakeSelect<TrackPointDataManager_t>("from TrackSegments s join TrackPoints p using (TrackSegmentId) "
+                                            "where s.TrackId = @TrackId and p.PointTime between @StartTime and "
+                                            "@EndTime order by s.TrackSegmentId, p.PointTime",
+                                            "p."),
         {{"@TrackId", trackId}, {"@StartTime", startTime}, {"@EndTime", endTime}}, [&](const sql::Query_t& query) {
-            TrackSegment_t& segment = segments.emplace_back(TrackSegmentDataManager_t::ReadRow(query));
-            segment.points.reserve(query.Get<std::size_t>("NumberOfPoints"));
-            points->Bind({{"@TrackSegmentId", segment.row.id}, {"@StartTime", startTime}, {"@EndTime", endTime}});
-            while (points->Next())
-                segment.points.push_back(TrackPointDataManager_t::ReadRowByPosition(*points));
+            TrackPointData_t point = TrackPointDataManager_t::ReadRowByPosition(query);
+            if (segments.empty() || segments.back().row.id != point.trackSegmentId) {
+                TrackSegment_t& segment = segments.emplace_back();
+                segment.row.id = point.trackSegmentId;
+                segment.row.trackId = trackId;
+                segment.row.modified = true; // As every row read is.
+            }
+            segments.back().points.push_back(std::move(point));
         });
     return segments;
 }
