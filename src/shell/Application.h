@@ -1,0 +1,67 @@
+#pragma once
+
+#include "glo/Optional.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ko {
+
+/// What the program was started with. "-UsbUnitId 1234" or "/usbunitid 1234" names the device that the launcher
+/// saw connected.
+class CommandLineInfo_t {
+public:
+    /// One argument, in order. A switch arrives without its leading "-" or "/".
+    void ParseParam(const std::wstring& parameter, bool isSwitch);
+    /// All arguments after the program's name.
+    void Parse(const std::vector<std::wstring>& arguments);
+
+    const glo::Optional_t<std::uint32_t>& GetUnitId() const { return unitId_; }
+
+private:
+    bool expectUnitId_ = false;
+    glo::Optional_t<std::uint32_t> unitId_;
+};
+
+/// The program: starts up, runs the main window until it closes, and shuts down in order. One instance, made by
+/// `main` once Qt's application object exists.
+class Application_t {
+public:
+    /// The account flow for a start without a usable account: true when one was made. Supplied by the dialogs of
+    /// accounts; without it the program goes on with the nameless account that the store makes.
+    using StartWithoutUser_t = std::function<bool(const glo::Optional_t<std::uint32_t>& unitId)>;
+    /// What to do with a device that the launcher names and that no account knows.
+    using UnknownDevice_t = std::function<void(std::uint32_t unitId)>;
+
+    Application_t();
+    ~Application_t();
+    Application_t(const Application_t&) = delete;
+    Application_t& operator=(const Application_t&) = delete;
+
+    static void SetStartWithoutUser(StartWithoutUser_t flow);
+    static void SetUnknownDevice(UnknownDevice_t handler);
+
+    /// False when the program must not run: its language file is unusable, or another instance runs, which is
+    /// brought to the front.
+    bool InitInstance(const std::vector<std::wstring>& arguments);
+
+    /// Runs until the main window closes or SIGTERM or SIGINT arrives, and returns the exit code. What escapes a
+    /// command is shown to the user, and then the program ends.
+    int Run();
+
+    void ExitInstance();
+
+private:
+    struct State_t;
+
+    void OpenStartingUser();
+    void OnStartWithoutUser();
+    void OnDeviceNamed(std::uint32_t unitId);
+
+    std::unique_ptr<State_t> state_;
+};
+
+} // namespace ko

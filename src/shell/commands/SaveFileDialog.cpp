@@ -1,0 +1,85 @@
+#include "shell/commands/SaveFileDialog.h"
+
+#include "afx/dialog/FileDialog.h"
+#include "shell/Strings.h"
+#include "shell/trees/ImageFactory.h"
+#include "win/MessageBox.h"
+
+#include <filesystem>
+
+namespace ko {
+
+const std::map<ftx::Sport_t, std::wstring>& GetSportNames()
+{
+    static const std::map<ftx::Sport_t, std::wstring> names{
+        {ftx::Sport_t::Running, win::ResourceString_t{strings::Running}.GetText()},
+        {ftx::Sport_t::Biking, win::ResourceString_t{strings::Biking}.GetText()},
+        {ftx::Sport_t::Other, win::ResourceString_t{strings::Other}.GetText()}};
+    return names;
+}
+
+void InsertSportItem(afx::ComboBox_t<int>& combo, const std::pair<const ftx::Sport_t, std::wstring>& sport)
+{
+    const auto& images = ImageFactory_t::Instance();
+    combo.AddItem(sport.second, static_cast<int>(sport.first), images.GetIcon(images.GetSportImage(sport.first)));
+}
+
+void FillSportCombo(afx::ComboBox_t<int>& combo)
+{
+    for (const auto& sport : GetSportNames())
+        InsertSportItem(combo, sport);
+}
+
+std::wstring FileExtensionFilters_t::GetExtension(std::uint16_t index) const
+{
+    const auto entry = find(index);
+    if (entry == end())
+        return {};
+    const std::wstring& text = entry->second;
+    const std::size_t start = text.find(L"|*");
+    if (start == std::wstring::npos)
+        return {};
+    const std::size_t end = text.find(L'|', start + 2);
+    if (end == std::wstring::npos)
+        return {};
+    return text.substr(start + 2, end - start - 2);
+}
+
+std::wstring MakeFilterText(const FileExtensionFilters_t& filters)
+{
+    std::wstring text;
+    for (const auto& [index, filter] : filters)
+        text += filter;
+    return text;
+}
+
+std::wstring ShowSaveFileDialog(const std::wstring& defaultName, const FileExtensionFilters_t& filters,
+                                win::RegValue_t<std::int16_t>* filterIndex)
+{
+    afx::FileDialog_t dialog{afx::FileDialog_t::Mode_t::Save, {}, defaultName, MakeFilterText(filters)};
+    dialog.SetTitle(strings::SaveAs);
+    const int typeCount = static_cast<int>(filters.size());
+    if (filterIndex && filterIndex->IsPresent() && filterIndex->Get() >= 1 && filterIndex->Get() <= typeCount)
+        dialog.SetFilterIndex(filterIndex->Get() - 1);
+
+    while (dialog.DoModal() == afx::DialogResult_t::Ok) {
+        const auto chosen = static_cast<std::uint16_t>(dialog.GetFilterIndex() + 1);
+        if (filterIndex)
+            filterIndex->Set(static_cast<std::int16_t>(chosen));
+        std::wstring path = dialog.GetPathName();
+        const std::filesystem::path typed{path};
+        if (typed.extension().empty() && !path.ends_with(L'.')) {
+            path += filters.GetExtension(chosen);
+            // The dialog asked about the name as it was typed, not about this one.
+            std::error_code error;
+            if (path != dialog.GetPathName() && std::filesystem::exists(path, error) &&
+                win::ShowMessageBox(win::ResourceString_t{strings::ConfirmOverwrite}.Format(path),
+                                    win::Buttons_t::YesNoDefaultNo, win::Icon_t::Warning) != win::Answer_t::Yes)
+                continue;
+        }
+        return path;
+    }
+    return {};
+}
+
+} // namespace ko

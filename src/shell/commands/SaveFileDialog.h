@@ -1,0 +1,39 @@
+#pragma once
+
+#include "afx/controls/ComboBox.h"
+#include "ftx/Sport.h"
+#include "win/RegValue.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace ko {
+
+/// The sports by number, with their names: Running, Biking, Other.
+const std::map<ftx::Sport_t, std::wstring>& GetSportNames();
+
+/// Appends one entry of a sport: its name, its icon, and its number as the value.
+void InsertSportItem(afx::ComboBox_t<int>& combo, const std::pair<const ftx::Sport_t, std::wstring>& sport);
+/// Appends every sport, in order.
+void FillSportCombo(afx::ComboBox_t<int>& combo);
+
+/// The file types of a save dialog, by index from 1: each is a description, "|", a pattern and "|".
+class FileExtensionFilters_t : public std::map<std::uint16_t, std::wstring> {
+public:
+    using std::map<std::uint16_t, std::wstring>::map;
+
+    /// The extension of the type: ".gpx" for "GPX Files (*.gpx)|*.gpx|". Empty without such an entry.
+    std::wstring GetExtension(std::uint16_t index) const;
+};
+
+/// All filter texts, joined in index order.
+std::wstring MakeFilterText(const FileExtensionFilters_t& filters);
+
+/// Asks where to save. The chosen type's extension goes on a name that was typed without one (but not on one that
+/// ends with "."), and a path that exists only once it has the extension is confirmed again. The chosen type is
+/// remembered in `filterIndex`, when one is given. Empty when the user cancels.
+std::wstring ShowSaveFileDialog(const std::wstring& defaultName, const FileExtensionFilters_t& filters,
+                                win::RegValue_t<std::int16_t>* filterIndex);
+
+} // namespace ko

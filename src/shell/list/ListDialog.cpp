@@ -1,0 +1,279 @@
+#include "shell/list/ListDialog.h"
+
+#include "afx/core/Text.h"
+#include "fdb/records/Totals.h"
+#include "mat/Units.h"
+#include "shell/Strings.h"
+#include "shell/trees/ImageFactory.h"
+#include "win/RegKey.h"
+
+#include <QHeaderView>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace ko {
+namespace {
+
+enum class Unit_t { None, Distance, Speed, Pace, Elevation };
+
+using Totals_t = fdb::Totals_t;
+using Format_t = std::function<std::wstring(const Totals_t&)>;
+
+struct Column_t {
+    win::String_t title;
+    Unit_t unit;
+    Format_t format;
+};
+
+constexpr double SecondsPerMinute = 60;
+constexpr double SecondsPerHour = 3600;
+
+const mat::UnitConverterIntf_t& Converter(Unit_t unit)
+{
+    const auto& units = mat::Units_t::Get();
+    switch (unit) {
+    case Unit_t::Speed:
+        return *units.GetSpeedConverter();
+    case Unit_t::Pace:
+        return *units.GetPaceConverter();
+    case Unit_t::Elevation:
+        return *units.GetElevationConverter();
+    default:
+        return *units.GetDistanceConverter();
+    }
+}
+
+std::wstring Number(long long value)
+{
+    return std::to_wstring(value);
+}
+
+/// "1:02:03", or "2:03" under an hour.
+std::wstring Duration(double seconds)
+{
+    const auto total = static_cast<long long>(std::llround(seconds));
+    const long long hours = total / static_cast<long long>(SecondsPerHour);
+    const long long minutes = total / static_cast<long long>(SecondsPerMinute) % 60;
+    const long long rest = total % 60;
+    wchar_t text[32];
+    if (hours > 0)
+        std::swprintf(text, std::size(text), L"%lld:%02lld:%02lld", hours, minutes, rest);
+    else
+        std::swprintf(text, std::size(text), L"%lld:%02lld", minutes, rest);
+    return text;
+}
+
+template <class T>
+std::wstring Optional(const glo::Optional_t<T>& value, const std::function<std::wstring(T)>& format)
+{
+    return value ? format(*value) : std::wstring{};
+}
+
+const std::vector<Column_t>& GetColumns()
+{
+    static const std::vector<Column_t> columns{
+        {strings::ColumnName, Unit_t::None, {}},
+        {strings::ColumnDistance, Unit_t::Distance,
+         [](const Totals_t& t) { return Converter(Unit_t::Distance).FormatMajor(t.totalDistance, true, 2); }},
+        {strings::ColumnTime, Unit_t::None, [](const Totals_t& t) { return Duration(t.totalTime); }},
+        {strings::ColumnCalories, Unit_t::None, [](const Totals_t& t) { return Number(t.totalCalories); }},
+        {strings::ColumnAverageSpeed, Unit_t::Speed,
+         [](const Totals_t& t) {
+             return Optional<double>(t.averageSpeed,
+                                     [](double v) { return Converter(Unit_t::Speed).FormatMajor(v, true, 1); });
+         }},
+        {strings::ColumnAveragePace, Unit_t::Pace,
+         [](const Totals_t& t) {
+             return Optional<double>(t.averageSpeed, [](double v) {
+                 return v > 0 ? Duration(Converter(Unit_t::Pace).BaseToMajor(1 / v)) : std::wstring{};
+             });
+         }},
+        {strings::ColumnMaximumSpeed, Unit_t::Speed,
+         [](const Totals_t& t) {
+             return Optional<double>(t.maxSpeed,
+                                     [](double v) { return Converter(Unit_t::Speed).FormatMajor(v, true, 1); });
+         }},
+        {strings::ColumnFatCalories, Unit_t::None,
+         [](const Totals_t& t) { return Optional<std::int32_t>(t.totalFatCalories, Number); }},
+        {strings::ColumnAverageHeartRate, Unit_t::None,
+         [](const Totals_t& t) { return Optional<std::uint8_t>(t.averageHeartRate, Number); }},
+        {strings::ColumnMaximumHeartRate, Unit_t::None,
+         [](const Totals_t& t) { return Optional<std::uint8_t>(t.maxHeartRate, Number); }},
+        {strings::ColumnCadence, Unit_t::None,
+         [](const Totals_t& t) {
+             return t.averageCadence.HasValue() ? Number(t.averageCadence.GetValue()) : std::wstring{};
+         }},
+        {strings::ColumnAveragePower, Unit_t::None,
+         [](const Totals_t& t) { return Optional<std::uint16_t>(t.averagePower, Number); }},
+        {strings::ColumnMaximumPower, Unit_t::None,
+         [](const Totals_t& t) { return Optional<std::uint16_t>(t.maxPower, Number); }},
+        {strings::ColumnAscent, Unit_t::Elevation,
+         [](const Totals_t& t) {
+             return Optional<double>(t.totalAscent,
+                                     [](double v) { return Converter(Unit_t::Elevation).FormatMajor(v); });
+         }},
+        {strings::ColumnDescent, Unit_t::Elevation,
+         [](const Totals_t& t) {
+             return Optional<double>(t.totalDescent,
+                                     [](double v) { return Converter(Unit_t::Elevation).FormatMajor(v); });
+         }},
+    };
+    return columns;
+}
+
+std::wstring ColumnTitle(const Column_t& column)
+{
+    const win::ResourceString_t title{column.title};
+    if (column.unit == Unit_t::None)
+        return title.GetText();
+    return title.Format(Converter(column.unit).GetMajorUnitLabel());
+}
+
+constexpr int NameWidth = 200;
+constexpr int NumberWidth = 90;
+constexpr int ZoneRowCount = 4;
+
+} // namespace
+
+ListDialog_t::ListDialog_t(const std::wstring& settingsName) : PropertyPage_t("listPage", strings::ListPage)
+{
+    const auto& columns = GetColumns();
+    header_ =
+        std::make_unique<afx::Header_t>(win::ApplicationSettingsKey(), settingsName, static_cast<int>(columns.size()));
+    for (int index = 0; index < static_cast<int>(columns.size()); ++index) {
+        const bool isName = index == 0;
+        header_->AddColumn(index, index, ColumnTitle(columns[index]),
+                           isName ? afx::Header_t::Format_t::Left : afx::Header_t::Format_t::Right,
+                           isName ? NameWidth : NumberWidth, isName ? NameWidth / 2 : 0);
+    }
+    list_.SetHeader(*header_, afx::ListCtrlBase_t::ColumnMenu_t::Offered);
+    list_.setRootIsDecorated(false);
+    list_.setAlternatingRowColors(true);
+    list_.setSelectionMode(QAbstractItemView::NoSelection);
+    list_.setFocusPolicy(Qt::NoFocus);
+
+    zones_.setRootIsDecorated(false);
+    zones_.setSelectionMode(QAbstractItemView::NoSelection);
+    zones_.setFocusPolicy(Qt::NoFocus);
+    zones_.setAccessibleName(afx::Text_t{strings::ZoneStatistics});
+    zones_.hide();
+
+    empty_.setObjectName("emptyText");
+    empty_.setWordWrap(true);
+    empty_.setAlignment(Qt::AlignCenter);
+    empty_.setForegroundRole(QPalette::PlaceholderText);
+    empty_.setMargin(24);
+    stack_.addWidget(&list_);
+    stack_.addWidget(&empty_);
+
+    SetForm(afx::Column({afx::Grow(stack_, 3), zones_}), afx::Margins_t::None);
+}
+
+ListDialog_t::~ListDialog_t()
+{
+    StoreColumns();
+}
+
+void ListDialog_t::StoreColumns()
+{
+    header_->Store(list_);
+}
+
+void ListDialog_t::SetColumnTitles()
+{
+    const auto& columns = GetColumns();
+    for (int index = 0; index < static_cast<int>(columns.size()); ++index)
+        list_.headerItem()->setText(index, afx::Text_t{ColumnTitle(columns[index])});
+}
+
+void ListDialog_t::SetRows(const std::vector<fds::TotalsInfo_t>& rows, const std::wstring& emptyText)
+{
+    rows_ = rows;
+    empty_.setText(afx::Text_t{emptyText});
+    stack_.setCurrentWidget(rows_.empty() && !emptyText.empty() ? static_cast<QWidget*>(&empty_) : &list_);
+    Reformat();
+}
+
+void ListDialog_t::Reformat()
+{
+    SetColumnTitles();
+    list_.setUpdatesEnabled(false);
+    list_.clear();
+    const auto& columns = GetColumns();
+    const auto& images = ImageFactory_t::Instance();
+    QList<QTreeWidgetItem*> items;
+    for (const fds::TotalsInfo_t& row : rows_) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, afx::Text_t{row.name});
+        int image = ImageFactory_t::Folder;
+        if (row.sportCategory)
+            image = images.GetSportImage(*row.sportCategory);
+        else if (row.pointType)
+            image = images.GetCoursePointImage(*row.pointType);
+        else if (row.nodeType == fds::NodeType_t::Week)
+            image = ImageFactory_t::Week;
+        else if (row.nodeType == fds::NodeType_t::Lap)
+            image = ImageFactory_t::Lap;
+        else if (row.nodeType == fds::NodeType_t::Course)
+            image = ImageFactory_t::Course;
+        else if (row.nodeType == fds::NodeType_t::MultisportSession)
+            image = ImageFactory_t::MultisportSession;
+        else if (row.nodeType == fds::NodeType_t::MultisportTransition)
+            image = ImageFactory_t::MultisportTransition;
+        item->setIcon(0, images.GetIcon(image));
+        if (row.totals)
+            for (int index = 1; index < static_cast<int>(columns.size()); ++index) {
+                item->setText(index, afx::Text_t{columns[index].format(*row.totals)});
+                item->setTextAlignment(index, Qt::AlignRight | Qt::AlignVCenter);
+            }
+        items.push_back(item);
+    }
+    if (!items.empty()) {
+        // The selected item's own row stands out from those of its parts.
+        QFont bold = items.front()->font(0);
+        bold.setBold(true);
+        for (int index = 0; index < static_cast<int>(columns.size()); ++index)
+            items.front()->setFont(index, bold);
+    }
+    list_.addTopLevelItems(items);
+    list_.setUpdatesEnabled(true);
+}
+
+void ListDialog_t::SetZoneStatistics(const ZoneTable_t& heartRateByTime, const ZoneTable_t& heartRateByDistance,
+                                     const ZoneTable_t& speedByTime, const ZoneTable_t& speedByDistance)
+{
+    const std::pair<win::String_t, const ZoneTable_t*> tables[ZoneRowCount]{
+        {strings::HeartRateTime, &heartRateByTime},
+        {strings::HeartRateDistance, &heartRateByDistance},
+        {strings::SpeedTime, &speedByTime},
+        {strings::SpeedDistance, &speedByDistance}};
+    std::size_t zoneCount = 0;
+    for (const auto& [title, table] : tables)
+        zoneCount = std::max(zoneCount, table->size());
+    zones_.clear();
+    if (zoneCount == 0) {
+        zones_.hide();
+        return;
+    }
+    QStringList titles{QString{}};
+    for (std::size_t zone = 1; zone <= zoneCount; ++zone)
+        titles << afx::Text_t{win::ResourceString_t{strings::ZoneColumn}.Format(std::to_wstring(zone))};
+    zones_.setColumnCount(static_cast<int>(titles.size()));
+    zones_.setHeaderLabels(titles);
+    for (const auto& [title, table] : tables) {
+        if (table->empty())
+            continue;
+        auto* item = new QTreeWidgetItem{&zones_};
+        item->setText(0, afx::Text_t{title});
+        for (std::size_t zone = 0; zone < table->size(); ++zone) {
+            item->setText(static_cast<int>(zone) + 1, afx::Text_t{(*table)[zone]});
+            item->setTextAlignment(static_cast<int>(zone) + 1, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
+    zones_.AutoSizeColumns();
+    zones_.show();
+}
+
+} // namespace ko

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "afx/dialog/PropertySheet.h"
+#include "afx/list/Header.h"
+#include "afx/list/ListCtrlBase.h"
+#include "fds/views/TotalsInfo.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ko {
+
+/// The list page: the totals of the selected item and of its parts, one row each, in the user's units; below them,
+/// when the graph pane supplies them, the time and distance spent in each zone.
+class ListDialog_t : public afx::PropertyPage_t {
+public:
+    /// One table of zone statistics: a row of texts for each zone.
+    using ZoneTable_t = std::vector<std::wstring>;
+
+    /// `settingsName` keeps the columns of this list apart from those of the other layout's.
+    explicit ListDialog_t(const std::wstring& settingsName);
+    ~ListDialog_t() override;
+
+    /// Shows these rows, the first being the selected item's own. `emptyText` is shown in place of an empty list.
+    void SetRows(const std::vector<fds::TotalsInfo_t>& rows, const std::wstring& emptyText = {});
+    /// Shows the rows again, as after a change of units.
+    void Reformat();
+
+    /// Fills the zone rows from the tables that are not empty, one column per zone.
+    void SetZoneStatistics(const ZoneTable_t& heartRateByTime, const ZoneTable_t& heartRateByDistance,
+                           const ZoneTable_t& speedByTime, const ZoneTable_t& speedByDistance);
+
+    /// Keeps the columns' order and widths in the settings.
+    void StoreColumns();
+
+    const QTreeWidget& GetList() const { return list_; }
+
+private:
+    void SetColumnTitles();
+
+    std::unique_ptr<afx::Header_t> header_;
+    afx::ListCtrlBase_t list_{"totalsList"};
+    afx::ListCtrlBase_t zones_{"zoneList"};
+    QLabel empty_;
+    QStackedWidget stack_;
+    std::vector<fds::TotalsInfo_t> rows_;
+};
+
+} // namespace ko

@@ -1,0 +1,86 @@
+#include "shell/list/NotesDialog.h"
+
+#include "accounts/Database.h"
+#include "afx/core/Guard.h"
+#include "afx/core/Text.h"
+#include "shell/Strings.h"
+
+#include <QFocusEvent>
+
+#include <string>
+
+namespace ko {
+namespace {
+
+// The notes of the databases keep the line ends of the platform that wrote them first.
+std::wstring ToStored(std::wstring text)
+{
+    std::wstring stored;
+    stored.reserve(text.size());
+    for (wchar_t c : text) {
+        if (c == L'\n')
+            stored += L'\r';
+        stored += c;
+    }
+    return stored;
+}
+
+std::wstring FromStored(const std::wstring& text)
+{
+    std::wstring shown;
+    shown.reserve(text.size());
+    for (std::size_t index = 0; index < text.size(); ++index)
+        if (!(text[index] == L'\r' && index + 1 < text.size() && text[index + 1] == L'\n'))
+            shown += text[index];
+    return shown;
+}
+
+} // namespace
+
+NotesDialog_t::Edit_t::Edit_t(NotesDialog_t& page) : page_(page)
+{
+    setObjectName("notes");
+    setTabChangesFocus(true);
+}
+
+void NotesDialog_t::Edit_t::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    afx::RunGuarded([this] { page_.OnNotesKillFocus(); });
+}
+
+NotesDialog_t::NotesDialog_t() : PropertyPage_t("notesPage", strings::NotesPage)
+{
+    SetForm(afx::Grow(notes_));
+}
+
+void NotesDialog_t::Refresh()
+{
+    Store(true);
+    const NodeDataPtr_t selection = Database_t::Instance().GetSelectedNode();
+    node_ = selection ? selection->GetNode() : fds::NodePtr_t{};
+    notes_.setPlainText(afx::Text_t{selection ? FromStored(selection->GetView().notes) : std::wstring{}});
+    notes_.document()->setModified(false);
+    notes_.setEnabled(node_ && node_->GetType() != fds::NodeType_t::Workout);
+    loaded_ = true;
+}
+
+void NotesDialog_t::OnNotesKillFocus()
+{
+    Store(false);
+}
+
+void NotesDialog_t::Store(bool onlyWhenChanged)
+{
+    if (!loaded_ || !node_ || (onlyWhenChanged && !notes_.document()->isModified()))
+        return;
+    auto& front = Database_t::Instance();
+    const NodeDataPtr_t selection = front.GetSelectedNode();
+    front.SetNotes(*node_, ToStored(glo::FromQString(notes_.toPlainText())));
+    notes_.document()->setModified(false);
+    // Storing drops the front's selection; the item that was selected still is.
+    if (selection)
+        front.SetSelectedNode(selection->GetNode());
+}
+
+} // namespace ko

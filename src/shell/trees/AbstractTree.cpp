@@ -1,0 +1,448 @@
+#include "shell/trees/AbstractTree.h"
+
+#include "accounts/Database.h"
+#include "afx/core/Text.h"
+#include "fds/nodes/Nodes.h"
+#include "glo/Assert.h"
+#include "shell/Document.h"
+#include "shell/Strings.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/trees/ImageFactory.h"
+#include "shell/trees/NodeUpdater.h"
+#include "win/DebugServer.h"
+#include "win/MessageBox.h"
+#include "win/StopWatch.h"
+
+#include <QContextMenuEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+
+#include <string>
+
+namespace ko {
+namespace {
+
+class Quiet_t {
+public:
+    explicit Quiet_t(int& counter) : counter_(counter) { ++counter_; }
+    ~Quiet_t() { --counter_; }
+    Quiet_t(const Quiet_t&) = delete;
+    Quiet_t& operator=(const Quiet_t&) = delete;
+
+private:
+    int& counter_;
+};
+
+Database_t& Front()
+{
+    return Database_t::Instance();
+}
+
+} // namespace
+
+AbstractTree_t::AbstractTree_t(const char* name, TreeKind_t kind) : kind_(kind)
+{
+    setObjectName(name);
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setExpandsOnDoubleClick(true);
+
+    afx::Connect(*this, &QTreeWidget::itemExpanded, *this, [this](QTreeWidgetItem* item) { OnExpanded(item); });
+    afx::Connect(*this, &QTreeWidget::currentItemChanged, *this, [this] { OnCurrentChanged(); });
+    afx::Connect(*this, &QTreeWidget::itemChanged, *this, [this](QTreeWidgetItem* item) { OnRenamed(item); });
+}
+
+TreeItem_t* AbstractTree_t::AsTreeItem(QTreeWidgetItem* item)
+{
+    return static_cast<TreeItem_t*>(item);
+}
+
+void AbstractTree_t::OpenTree()
+{
+    if (open_)
+        CloseTree();
+    win::DebugServer_t::Instance() << "Start Abstract Tree open\n";
+    const win::StopWatch_t watch;
+    {
+        const Quiet_t quiet{quiet_};
+        Refresh(nullptr, {});
+        if (topLevelItemCount() > 0)
+            setCurrentItem(topLevelItem(0));
+    }
+    open_ = true;
+    UpdateNodeSelect();
+    win::DebugServer_t::Instance() << "End Abstract Tree open: Elapsed Time: " << watch.GetElapsed() << " ms\n";
+}
+
+void AbstractTree_t::CloseTree()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    Front().ClearSelectedNode();
+    const Quiet_t quiet{quiet_};
+    clear();
+}
+
+void AbstractTree_t::Refresh(QTreeWidgetItem* parent, const fds::NodeSet_t& expand)
+{
+    auto& log = win::DebugServer_t::Instance();
+    log << "Start Abstract Tree Refresh\n";
+    const Quiet_t quiet{quiet_};
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    log << "Start Populate Tree from DB\n";
+    const win::StopWatch_t watch;
+    try {
+        FillChildren(parent, expand);
+    } catch (...) {
+        setUpdatesEnabled(updates);
+        throw;
+    }
+    log << "End Populate Tree from DB: Elapsed Time: " << watch.GetElapsed() << " ms\n";
+    setUpdatesEnabled(updates);
+}
+
+void AbstractTree_t::FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t& expand)
+{
+    const fds::NodeSet_t children =
+        parent ? Front().GetTreeChildNodes(*AsTreeItem(parent)->GetTreeNode()->GetNode()) : GetRootNodes();
+    NodeUpdater_t{*this, parent}.Update(children);
+
+    const int count = parent ? parent->childCount() : topLevelItemCount();
+    for (int index = 0; index < count; ++index) {
+        auto* child = AsTreeItem(parent ? parent->child(index) : topLevelItem(index));
+        if (child->IsPlaceholder())
+            continue;
+        const fds::NodePtr_t& node = child->GetTreeNode()->GetNode();
+        if (node->HasChildren() && expand.contains(node)) {
+            FillChildren(child, expand);
+            child->setExpanded(true);
+            continue;
+        }
+        // What was loaded may be out of date: fold it, to be read again when it is opened.
+        child->setExpanded(false);
+        const bool hasPlaceholder = child->childCount() == 1 && AsTreeItem(child->child(0))->IsPlaceholder();
+        if (!hasPlaceholder) {
+            bool holdsCurrent = false;
+            for (QTreeWidgetItem* up = currentItem(); up && !holdsCurrent; up = up->parent())
+                holdsCurrent = up->parent() == child;
+            const QList<QTreeWidgetItem*> loaded = child->takeChildren();
+            qDeleteAll(loaded);
+            if (holdsCurrent)
+                setCurrentItem(child);
+            if (node->HasChildren())
+                child->addChild(new TreeItem_t);
+        }
+    }
+}
+
+void AbstractTree_t::RefreshKeepingState()
+{
+    const TreeNodePtr_t selected = GetSelectedNode();
+    Refresh(nullptr, GetExpandedNodes());
+    if (selected) {
+        const Quiet_t quiet{quiet_};
+        SelectNode(selected);
+    }
+    UpdateNodeSelect();
+}
+
+void AbstractTree_t::RefreshNode(const fds::Node_t& node, const fds::NodeSet_t& expand)
+{
+    if (TreeItem_t* item = FindItem(node))
+        Refresh(item, expand);
+}
+
+TreeItem_t* AbstractTree_t::InsertItem(QTreeWidgetItem* parent, int index, const TreeNodePtr_t& node)
+{
+    auto* item = new TreeItem_t;
+    UpdateItem(*item, node);
+    if (parent)
+        parent->insertChild(index, item);
+    else
+        insertTopLevelItem(index, item);
+    return item;
+}
+
+void AbstractTree_t::UpdateItem(TreeItem_t& item, const TreeNodePtr_t& node)
+{
+    const fds::Node_t& storeNode = *node->GetNode();
+    item.SetTreeNode(node);
+    item.setText(0, afx::Text_t{GetNodeLabel(*node)});
+    item.setIcon(0, ImageFactory_t::Instance().GetIcon(ImageFactory_t::Instance().GetNodeImages(storeNode).first));
+    item.setToolTip(0, afx::Text_t{storeNode.GetTypeText()});
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (storeNode.IsRenamable())
+        flags |= Qt::ItemIsEditable;
+    if (storeNode.IsMovable())
+        flags |= Qt::ItemIsDragEnabled;
+    if (storeNode.IsFolder())
+        flags |= Qt::ItemIsDropEnabled;
+    item.setFlags(flags);
+    const bool hasPlaceholder = item.childCount() == 1 && AsTreeItem(item.child(0))->IsPlaceholder();
+    if (storeNode.HasChildren() && item.childCount() == 0)
+        item.addChild(new TreeItem_t);
+    else if (!storeNode.HasChildren() && hasPlaceholder)
+        delete item.takeChild(0);
+}
+
+void AbstractTree_t::OnExpanded(QTreeWidgetItem* item)
+{
+    if (quiet_ > 0)
+        return;
+    if (item->childCount() == 1 && AsTreeItem(item->child(0))->IsPlaceholder())
+        Refresh(item, {});
+}
+
+void AbstractTree_t::OnCurrentChanged()
+{
+    if (quiet_ == 0 && open_)
+        UpdateNodeSelect();
+}
+
+void AbstractTree_t::UpdateNodeSelect()
+{
+    auto& log = win::DebugServer_t::Instance();
+    if (!open_) {
+        log << "UpdateNodeSelect: DB not open\n";
+        return;
+    }
+    if (MainFrame_t::Exists() && &MainFrame_t::Instance().GetActiveTree() != this)
+        return;
+    log << "Start Update Node Select\n";
+    const win::StopWatch_t watch;
+    const TreeNodePtr_t selected = GetSelectedNode();
+    if (selected)
+        Front().SetSelectedNode(selected->GetNode());
+    else
+        Front().ClearSelectedNode();
+    log << "End Update Node Select: Elapsed Time: " << watch.GetElapsed() << " ms\n";
+    log << "Start Update All Views\n";
+    const win::StopWatch_t viewWatch;
+    if (MainFrame_t::Exists())
+        Document_t::Instance().UpdateAllViews();
+    log << "End Update All Views: Elapsed Time: " << viewWatch.GetElapsed() << " ms\n";
+}
+
+TreeNodePtr_t AbstractTree_t::GetSelectedNode() const
+{
+    auto* item = AsTreeItem(currentItem());
+    return item ? item->GetTreeNode() : TreeNodePtr_t{};
+}
+
+TreeItem_t* AbstractTree_t::FindItem(const fds::Node_t& node, QTreeWidgetItem* below) const
+{
+    const auto search = [&](auto& self, QTreeWidgetItem* item) -> TreeItem_t* {
+        auto* treeItem = AsTreeItem(item);
+        if (!treeItem->IsPlaceholder()) {
+            const fds::Node_t& here = *treeItem->GetTreeNode()->GetNode();
+            if (!(here < node) && !(node < here))
+                return treeItem;
+        }
+        for (int index = 0; index < item->childCount(); ++index)
+            if (TreeItem_t* found = self(self, item->child(index)))
+                return found;
+        return nullptr;
+    };
+    if (below) {
+        for (int index = 0; index < below->childCount(); ++index)
+            if (TreeItem_t* found = search(search, below->child(index)))
+                return found;
+        return nullptr;
+    }
+    for (int index = 0; index < topLevelItemCount(); ++index)
+        if (TreeItem_t* found = search(search, topLevelItem(index)))
+            return found;
+    return nullptr;
+}
+
+void AbstractTree_t::SelectNode(const TreeNodePtr_t& node, const TreeNodePtr_t& parent, bool expand)
+{
+    QTreeWidgetItem* parentItem = parent ? FindItem(*parent->GetNode()) : nullptr;
+    QTreeWidgetItem* item = node ? FindItem(*node->GetNode(), parentItem) : nullptr;
+    if (!item && topLevelItemCount() > 0)
+        item = topLevelItem(0);
+    if (!item)
+        return;
+    const bool changed = item != currentItem();
+    {
+        const Quiet_t quiet{quiet_};
+        setCurrentItem(item);
+        scrollToItem(item);
+    }
+    if (expand)
+        item->setExpanded(true);
+    if (changed) {
+        Front().ClearSelectedNode();
+        if (quiet_ == 0)
+            UpdateNodeSelect();
+    }
+}
+
+void AbstractTree_t::ShowImportedNode(const TreeNodePtr_t& node)
+{
+    Refresh(nullptr, Front().GetAncestorNodes(*node->GetNode()));
+    SelectNode(node);
+}
+
+TreeNodePtr_t AbstractTree_t::FindContainerNode(QTreeWidgetItem* item) const
+{
+    for (; item; item = item->parent()) {
+        auto* treeItem = AsTreeItem(item);
+        if (!treeItem->IsPlaceholder() && treeItem->GetTreeNode()->GetNode()->IsFolder())
+            return treeItem->GetTreeNode();
+    }
+    return {};
+}
+
+glo::Optional_t<glo::Time_t> AbstractTree_t::GetSelectedStartTime() const
+{
+    for (QTreeWidgetItem* item = currentItem(); item; item = item->parent()) {
+        auto* treeItem = AsTreeItem(item);
+        if (treeItem->IsPlaceholder())
+            return {};
+        const fds::Node_t& node = *treeItem->GetTreeNode()->GetNode();
+        switch (node.GetType()) {
+        case fds::NodeType_t::Week:
+            return node.As<fds::Week_t>().GetFromDate();
+        case fds::NodeType_t::Activity:
+        case fds::NodeType_t::MultisportSession:
+            return node.As<fds::RecordedNode_t>().GetStartTime();
+        case fds::NodeType_t::MultisportActivity:
+        case fds::NodeType_t::MultisportTransition:
+        case fds::NodeType_t::Lap:
+            continue; // The activity or session that holds it.
+        case fds::NodeType_t::Folder:
+        case fds::NodeType_t::Course:
+        case fds::NodeType_t::CoursePoint:
+        case fds::NodeType_t::Workout:
+            return {};
+        }
+        glo::Assert(false);
+    }
+    return {};
+}
+
+std::wstring AbstractTree_t::GetNodeLabel(const TreeNode_t& node) const
+{
+    return node.GetNode()->GetName();
+}
+
+fds::NodeSet_t AbstractTree_t::GetExpandedNodes() const
+{
+    fds::NodeSet_t expanded;
+    const auto collect = [&](auto& self, QTreeWidgetItem* item) -> void {
+        auto* treeItem = AsTreeItem(item);
+        if (treeItem->IsPlaceholder() || !item->isExpanded())
+            return;
+        expanded.insert(treeItem->GetTreeNode()->GetNode());
+        for (int index = 0; index < item->childCount(); ++index)
+            self(self, item->child(index));
+    };
+    for (int index = 0; index < topLevelItemCount(); ++index)
+        collect(collect, topLevelItem(index));
+    return expanded;
+}
+
+void AbstractTree_t::BeginRename()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (item && (item->flags() & Qt::ItemIsEditable))
+        editItem(item);
+}
+
+void AbstractTree_t::OnRenamed(QTreeWidgetItem* item)
+{
+    if (quiet_ > 0)
+        return;
+    auto* treeItem = AsTreeItem(item);
+    if (treeItem->IsPlaceholder())
+        return;
+    const TreeNodePtr_t node = treeItem->GetTreeNode();
+    const fds::Node_t& folder = *node->GetNode();
+    const std::wstring name = glo::FromQString(item->text(0).trimmed());
+    const Quiet_t quiet{quiet_};
+    if (name == folder.GetName() || !folder.IsRenamable()) {
+        item->setText(0, afx::Text_t{GetNodeLabel(*node)});
+        return;
+    }
+    if (name.empty() || Front().GetSiblingFolderNames(folder).contains(name)) {
+        item->setText(0, afx::Text_t{GetNodeLabel(*node)});
+        win::ShowMessageBox(
+            win::ResourceString_t{name.empty() ? strings::FolderNameEmpty : strings::FolderNameTaken}.Format(name),
+            win::Buttons_t::Ok, win::Icon_t::Warning);
+        return;
+    }
+    Front().RenameFolder(name, folder);
+    if (TreeNodePtr_t renamed = Front().MakeTreeNode(folder.GetId(), fds::NodeType_t::Folder))
+        UpdateItem(*treeItem, renamed);
+    UpdateNodeSelect();
+}
+
+void AbstractTree_t::contextMenuEvent(QContextMenuEvent* event)
+{
+    QTreeWidgetItem* item = itemAt(event->pos());
+    if (item && event->reason() == QContextMenuEvent::Mouse)
+        setCurrentItem(item);
+    if (contextMenu_)
+        contextMenu_(event->globalPos());
+}
+
+TreeItem_t* AbstractTree_t::GetDropTarget(QPoint point) const
+{
+    auto* target = AsTreeItem(itemAt(point));
+    const TreeNodePtr_t dragged = GetSelectedNode();
+    if (!target || target->IsPlaceholder() || !dragged || !dragged->GetNode()->IsMovable())
+        return nullptr;
+    if (!target->GetTreeNode()->GetNode()->IsFolder())
+        return nullptr;
+    // Not onto itself, its own folder, or anything below it.
+    if (target == currentItem() || target == currentItem()->parent())
+        return nullptr;
+    for (QTreeWidgetItem* up = target; up; up = up->parent())
+        if (up == currentItem())
+            return nullptr;
+    return target;
+}
+
+void AbstractTree_t::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTreeWidget::dragMoveEvent(event);
+    if (event->source() == this && GetDropTarget(event->position().toPoint()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void AbstractTree_t::dropEvent(QDropEvent* event)
+{
+    TreeItem_t* target = event->source() == this ? GetDropTarget(event->position().toPoint()) : nullptr;
+    // The items stay where they are: the tree is read again from the store.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (!target)
+        return;
+    const TreeNodePtr_t folder = target->GetTreeNode();
+    const TreeNodePtr_t moved = Front().MoveNode(*GetSelectedNode()->GetNode(), *folder->GetNode());
+    fds::NodeSet_t expand = GetExpandedNodes();
+    expand.insert(folder->GetNode());
+    Refresh(nullptr, expand);
+    if (moved)
+        SelectNode(moved);
+    else
+        SelectNode(folder);
+    UpdateNodeSelect();
+}
+
+} // namespace ko

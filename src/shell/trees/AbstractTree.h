@@ -1,0 +1,148 @@
+#pragma once
+
+#include "accounts/TreeNode.h"
+#include "accounts/Views.h"
+#include "afx/core/Guard.h"
+#include "fds/nodes/Node.h"
+#include "glo/Optional.h"
+#include "glo/Time.h"
+
+#include <QTreeWidget>
+
+#include <functional>
+#include <string>
+
+namespace ko {
+
+/// An item of a navigation tree. One without a node stands for children that are not loaded yet.
+class TreeItem_t : public QTreeWidgetItem {
+public:
+    explicit TreeItem_t(TreeNodePtr_t node = {}) : node_(std::move(node)) {}
+
+    const TreeNodePtr_t& GetTreeNode() const { return node_; }
+    bool IsPlaceholder() const { return !node_; }
+    void SetTreeNode(TreeNodePtr_t node) { node_ = std::move(node); }
+
+private:
+    TreeNodePtr_t node_;
+};
+
+/// A navigation tree of the open account: folders and what they hold, read from the account front a level at a
+/// time as the user expands them. Its selected item is the front's selection while its layout is on show.
+///
+/// User-interface thread only. Whatever an operation reads from the store may throw sql::SqlException_t.
+class AbstractTree_t : public afx::Guarded_t<QTreeWidget> {
+public:
+    AbstractTree_t(const char* name, TreeKind_t kind);
+
+    TreeKind_t GetKind() const { return kind_; }
+    bool IsOpen() const { return open_; }
+
+    /// Fills the tree from its root and selects the first item. A tree that is open closes first.
+    void OpenTree();
+    /// Deletes every item and clears the front's selection. Nothing when the tree is closed.
+    void CloseTree();
+
+    /// Reads the children of `parent` (the root when null) again, keeping the items of nodes that are still there.
+    /// An item whose node is in `expand` is expanded and read again in turn; other items that were loaded are
+    /// folded and will be read when next expanded.
+    virtual void Refresh(QTreeWidgetItem* parent, const fds::NodeSet_t& expand);
+    /// Refresh from the root, keeping what is expanded now expanded, and the selection where it is.
+    void RefreshKeepingState();
+    /// Refresh below the item of the node, if it is loaded.
+    void RefreshNode(const fds::Node_t& node, const fds::NodeSet_t& expand);
+
+    /// Selects the node's item among the loaded items below `parent`'s (all, when empty), or else the first item.
+    void SelectNode(const TreeNodePtr_t& node, const TreeNodePtr_t& parent = {}, bool expand = false);
+    /// Reads the tree again with the node's ancestors expanded, and selects it.
+    void ShowImportedNode(const TreeNodePtr_t& node);
+
+    /// Reports the selected item to the front and updates every view, when this tree's layout is on show.
+    virtual void UpdateNodeSelect();
+
+    /// Empty when nothing is selected.
+    TreeNodePtr_t GetSelectedNode() const;
+    /// The node of the nearest folder at or above the item; empty when there is none.
+    TreeNodePtr_t FindContainerNode(QTreeWidgetItem* item) const;
+    /// A week's first day, or the start of the activity or session that holds the selected item.
+    glo::Optional_t<glo::Time_t> GetSelectedStartTime() const;
+    std::wstring GetNodeLabel(const TreeNode_t& node) const;
+
+    /// The loaded item of the node below `below` (anywhere when null), depth first; or null.
+    TreeItem_t* FindItem(const fds::Node_t& node, QTreeWidgetItem* below = nullptr) const;
+    static TreeItem_t* AsTreeItem(QTreeWidgetItem* item);
+
+    /// The nodes of the items that are expanded now.
+    fds::NodeSet_t GetExpandedNodes() const;
+
+    /// Starts the editing of the selected folder's name.
+    void BeginRename();
+
+    /// What the tree offers on a right click; the frame fills it with its commands.
+    void SetContextMenuHandler(std::function<void(QPoint)> handler) { contextMenu_ = std::move(handler); }
+
+protected:
+    virtual fds::NodeSet_t GetRootNodes() = 0;
+    /// Nodes that this tree does not show.
+    virtual bool PassesFilter(const fds::Node_t&) const { return true; }
+
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    friend class NodeUpdater_t;
+
+    TreeItem_t* InsertItem(QTreeWidgetItem* parent, int index, const TreeNodePtr_t& node);
+    void UpdateItem(TreeItem_t& item, const TreeNodePtr_t& node);
+    void FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t& expand);
+    void OnExpanded(QTreeWidgetItem* item);
+    void OnCurrentChanged();
+    void OnRenamed(QTreeWidgetItem* item);
+    /// The folder below the point that the dragged node may move into, or null.
+    TreeItem_t* GetDropTarget(QPoint point) const;
+
+    TreeKind_t kind_;
+    bool open_ = false;
+    int quiet_ = 0; ///< While above zero the tree's own changes are not taken for the user's.
+    std::function<void(QPoint)> contextMenu_;
+};
+
+/// The activities, by folder and week, with their laps and the legs of multisport sessions.
+class ActivitiesTree_t final : public AbstractTree_t {
+public:
+    ActivitiesTree_t();
+
+protected:
+    fds::NodeSet_t GetRootNodes() override;
+};
+
+/// The workouts, by folder; a workout can be dragged onto the workout calendar.
+class WorkoutsTree_t final : public AbstractTree_t {
+public:
+    /// The format of a dragged workout: its id, in decimal digits.
+    static constexpr const char* WorkoutFormat = "VELMOR Workout";
+
+    WorkoutsTree_t();
+
+protected:
+    fds::NodeSet_t GetRootNodes() override;
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
+    QStringList mimeTypes() const override;
+};
+
+/// The courses, by folder, with their course points.
+class CoursesTree_t final : public AbstractTree_t {
+public:
+    CoursesTree_t();
+
+    /// Expands the course's item and selects its point of that time.
+    void SelectCoursePoint(const fds::Node_t& course, glo::Time_t pointTime);
+    /// The time of the selected course point; empty when no course point is selected.
+    glo::Optional_t<glo::Time_t> GetSelectedCoursePointTime() const;
+
+protected:
+    fds::NodeSet_t GetRootNodes() override;
+};
+
+} // namespace ko

@@ -1,0 +1,54 @@
+#include "shell/trees/NodeUpdater.h"
+
+#include "accounts/TreeNode.h"
+#include "shell/trees/AbstractTree.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+namespace ko {
+
+void NodeUpdater_t::Update(const fds::NodeSet_t& now)
+{
+    const auto childCount = [&] { return parent_ ? parent_->childCount() : tree_.topLevelItemCount(); };
+    const auto childAt = [&](int index) {
+        return AbstractTree_t::AsTreeItem(parent_ ? parent_->child(index) : tree_.topLevelItem(index));
+    };
+
+    std::map<fds::NodePtr_t, TreeItem_t*, fds::NodeLess_t> old;
+    TreeItem_t* placeholder = nullptr;
+    for (int index = 0; index < childCount(); ++index) {
+        TreeItem_t* item = childAt(index);
+        if (item->IsPlaceholder())
+            placeholder = item;
+        else
+            old.emplace(item->GetTreeNode()->GetNode(), item);
+    }
+
+    // Removed: what was shown and is gone.
+    for (const auto& [node, item] : old)
+        if (!now.contains(node))
+            delete item;
+
+    int position = 0;
+    for (const fds::NodePtr_t& node : now) {
+        if (!tree_.PassesFilter(*node))
+            continue;
+        const auto kept = old.find(node);
+        if (kept == old.end()) {
+            if (placeholder) {
+                delete placeholder;
+                placeholder = nullptr;
+            }
+            tree_.InsertItem(parent_, position, TreeNodePtr_t{new TreeNode_t{node}});
+        } else {
+            tree_.UpdateItem(*kept->second, TreeNodePtr_t{new TreeNode_t{node}});
+        }
+        ++position;
+    }
+    if (placeholder)
+        delete placeholder;
+}
+
+} // namespace ko

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "fds/nodes/Node.h"
+
+class QTreeWidgetItem;
+
+namespace ko {
+
+class AbstractTree_t;
+
+/// Brings the children of one item of a tree in line with what the store holds now: items of nodes that are gone
+/// are deleted, new nodes get items at their place in the store's order, and the items of nodes that stay take
+/// their new label and state. The placeholder of unloaded children goes once there is a real child.
+class NodeUpdater_t {
+public:
+    /// `parent` null stands for the top of the tree.
+    NodeUpdater_t(AbstractTree_t& tree, QTreeWidgetItem* parent) : tree_(tree), parent_(parent) {}
+
+    void Update(const fds::NodeSet_t& now);
+
+private:
+    AbstractTree_t& tree_;
+    QTreeWidgetItem* parent_;
+};
+
+} // namespace ko

@@ -1,0 +1,74 @@
+#include "accounts/Database.h"
+#include "fds/nodes/Nodes.h"
+#include "shell/trees/AbstractTree.h"
+
+#include <QMimeData>
+
+namespace ko {
+
+ActivitiesTree_t::ActivitiesTree_t() : AbstractTree_t("activitiesTree", TreeKind_t::History) {}
+
+fds::NodeSet_t ActivitiesTree_t::GetRootNodes()
+{
+    return Database_t::Instance().GetActivityRootNodes();
+}
+
+WorkoutsTree_t::WorkoutsTree_t() : AbstractTree_t("workoutsTree", TreeKind_t::Workouts) {}
+
+fds::NodeSet_t WorkoutsTree_t::GetRootNodes()
+{
+    return Database_t::Instance().GetWorkoutRootNodes();
+}
+
+QStringList WorkoutsTree_t::mimeTypes() const
+{
+    return AbstractTree_t::mimeTypes() << WorkoutFormat;
+}
+
+QMimeData* WorkoutsTree_t::mimeData(const QList<QTreeWidgetItem*>& items) const
+{
+    QMimeData* data = AbstractTree_t::mimeData(items);
+    if (data && items.size() == 1) {
+        const TreeItem_t* item = AsTreeItem(items.front());
+        if (!item->IsPlaceholder() && item->GetTreeNode()->GetNode()->GetType() == fds::NodeType_t::Workout)
+            data->setData(WorkoutFormat, QByteArray::number(item->GetTreeNode()->GetNode()->GetId()));
+    }
+    return data;
+}
+
+CoursesTree_t::CoursesTree_t() : AbstractTree_t("coursesTree", TreeKind_t::Courses) {}
+
+fds::NodeSet_t CoursesTree_t::GetRootNodes()
+{
+    return Database_t::Instance().GetCourseRootNodes();
+}
+
+void CoursesTree_t::SelectCoursePoint(const fds::Node_t& course, glo::Time_t pointTime)
+{
+    TreeItem_t* courseItem = FindItem(course);
+    if (!courseItem || courseItem->GetTreeNode()->GetNode()->GetType() != fds::NodeType_t::Course)
+        return;
+    if (!courseItem->isExpanded()) {
+        Refresh(courseItem, {});
+        courseItem->setExpanded(true);
+    }
+    for (int index = 0; index < courseItem->childCount(); ++index) {
+        TreeItem_t* point = AsTreeItem(courseItem->child(index));
+        if (!point->IsPlaceholder() && point->GetTreeNode()->GetNode()->GetType() == fds::NodeType_t::CoursePoint &&
+            point->GetTreeNode()->GetNode()->As<fds::CoursePoint_t>().GetTime() == pointTime) {
+            setCurrentItem(point);
+            scrollToItem(point);
+            return;
+        }
+    }
+}
+
+glo::Optional_t<glo::Time_t> CoursesTree_t::GetSelectedCoursePointTime() const
+{
+    const TreeNodePtr_t selected = GetSelectedNode();
+    if (!selected || selected->GetNode()->GetType() != fds::NodeType_t::CoursePoint)
+        return {};
+    return selected->GetNode()->As<fds::CoursePoint_t>().GetTime();
+}
+
+} // namespace ko
