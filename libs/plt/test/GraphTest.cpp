@@ -148,6 +148,21 @@ TEST(LineGraph, NamesOfNarrowZonesDoNotCoverEachOther)
     }
 }
 
+TEST(LineGraph, EveryTextStaysWithinTheGraph)
+{
+    const SampleRide_t ride;
+    const auto graph = ride.MakeGraph({RightLine});
+    QImage image{1, 1, QImage::Format_ARGB32};
+    for (const float height : {120, 240, 480}) {
+        TextRecorder_t renderer{image};
+        const gdi::RectF area{0, 0, 2 * height, height};
+        graph->Layout(area.Size());
+        graph->Draw(area, renderer, true);
+        for (const gdi::RectF& box : renderer.boxes)
+            EXPECT_EQ(box.Intersected(area), box) << height << ": " << box.x << ", " << box.y;
+    }
+}
+
 TEST(Graph, KeepsItsPictureUntilItIsZoomed)
 {
     const SampleRide_t ride;
