@@ -2,9 +2,18 @@
 
 #include "fdb/course/CourseData.h"
 #include "fdb/history/FolderTree.h"
+#include "fdb/legacy/ReadResult.h"
 
 #include <cstddef>
 #include <utility>
+
+namespace doc {
+class VersionedIstream_t;
+}
+namespace thr {
+class CancelRequested_t;
+class Progress_t;
+} // namespace thr
 
 namespace fdb {
 
@@ -22,6 +31,11 @@ public:
 
     /// Empties the subfolders, also for the trees that share them, and drops them. Name and notes stay.
     void ClearCourses();
+
+    /// Appends the one top folder of the old database's course tree, and returns, as BinaryActivitiesFolder_t::ReadDB
+    /// does. Of two courses of one name in a folder, the first is kept.
+    LegacyReadResult_t ReadDB(doc::VersionedIstream_t& input, const thr::CancelRequested_t& cancel,
+                              thr::Progress_t* progress);
 
 private:
     CourseData_t courses_;

@@ -3,11 +3,20 @@
 #include "fdb/history/FolderTree.h"
 #include "fdb/history/History.h"
 #include "fdb/history/Week.h"
+#include "fdb/legacy/ReadResult.h"
 
 #include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace doc {
+class VersionedIstream_t;
+}
+namespace thr {
+class CancelRequested_t;
+class Progress_t;
+} // namespace thr
 
 namespace fdb {
 
@@ -36,6 +45,14 @@ public:
     void MergeNotes(const Folder_t& other);
     void MergeWeeks(const std::vector<Week_t>& weeks);
     void MergeSubfolders(const Subfolders_t& subfolders);
+
+    /// Appends the top folders of the old database's history tree, which the input stands at the start of: Running,
+    /// Biking, Other and, from data version 102, Multisport; none below version 101. Where the file is damaged or the
+    /// read is cancelled, reading stops; a folder read in part is kept when it holds an activity. The progress, which
+    /// may be null, is given the position in the file. Returns how the read ended, and raises nothing for damage; the
+    /// debug log says what happened.
+    LegacyReadResult_t ReadDB(doc::VersionedIstream_t& input, const thr::CancelRequested_t& cancel,
+                              thr::Progress_t* progress);
 
 private:
     std::vector<Week_t> weeks_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fdb/legacy/ReadResult.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "ftx/Sport.h"
 
@@ -17,6 +18,14 @@ struct WorkoutFolder_t;
 namespace wd1 {
 struct Folder_t;
 }
+
+namespace doc {
+class VersionedIstream_t;
+}
+namespace thr {
+class CancelRequested_t;
+class Progress_t;
+} // namespace thr
 
 namespace fdb {
 
@@ -59,6 +68,14 @@ public:
     std::size_t CountItems() const;
 
     void Clear() { *this = {}; }
+
+    /// Appends the Running, Biking and Other folders of the old database's workout tree, each workout with the
+    /// sport of its top folder; of two of one name in a folder, the first is kept. With `setCreator`, a workout
+    /// that names no creator gets this program. Where the file is damaged the sports not read are appended empty, so
+    /// that there are always three; after a cancel only those read are. Returns how the read ended, and raises nothing
+    /// for damage.
+    LegacyReadResult_t ReadDB(doc::VersionedIstream_t& input, bool setCreator, const thr::CancelRequested_t& cancel,
+                              thr::Progress_t* progress);
 
     /// Appends the tree's workouts to the document's list, and returns the folder that refers to them. Names are keys
     /// there, so one that the list has already is given a number. Asks and throws as `Workout_t::ToKwx` does.
