@@ -75,6 +75,35 @@ TEST(TrackFromFit, BreaksAtTheTimerAndDropsWhatCameDuringThePause)
     EXPECT_TRUE(again.CompareSegments(track));
 }
 
+TEST(TrackSegments, AreBuiltAlikeFromAListThatMayBeReused)
+{
+    TrackPoint_t data;
+    data.heartRate = std::uint8_t{130};
+    TrackPoint_t powerOnly;
+    powerOnly.power = std::uint16_t{200};
+    const std::vector<TimedPoints_t> lists{
+        {},
+        {{glo::Time_t{100}, powerOnly}},
+        {{glo::Time_t{100}, powerOnly},
+         {glo::Time_t{101}, data},
+         {glo::Time_t{102}, {}},
+         {glo::Time_t{103}, data},
+         {glo::Time_t{104}, powerOnly}},
+        {{glo::Time_t{100}, data}, {glo::Time_t{101}, {}}, {glo::Time_t{105}, {}}, {glo::Time_t{106}, data}},
+    };
+    for (const TimedPoints_t& points : lists) {
+        FitnessTrack_t copied;
+        copied.BuildSegments(std::span<const TimedPoint_t>{points});
+        FitnessTrack_t reused;
+        reused.BuildSegments(TimedPoints_t{points});
+        EXPECT_EQ(reused.GetSegments(), copied.GetSegments()) << points.size();
+    }
+    FitnessTrack_t track;
+    track.BuildSegments(TimedPoints_t{lists[2]});
+    ASSERT_EQ(track.GetPointCount(), 4U);
+    EXPECT_FALSE(track.GetFirst().point.power);
+}
+
 TEST(TrackFromFit, CancelsAPauseThatEndsBeforeItBeganOrThatPowerEnds)
 {
     FileBuilder_t backwards;

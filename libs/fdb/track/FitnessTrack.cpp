@@ -108,6 +108,8 @@ void FitnessTrack_t::BuildSegments(std::span<const TimedPoint_t> points)
     for (std::size_t i = 0; i < points.size(); ++i) {
         const auto& [time, point] = points[i];
         const bool isLast = i + 1 == points.size();
+        if (current.empty())
+            current.reserve(points.size() - i + 1);
         if (!point.IsEmpty()) {
             current.push_back(points[i]);
         } else if (!isLast && points[i + 1].point.IsEmpty()) {
@@ -123,6 +125,27 @@ void FitnessTrack_t::BuildSegments(std::span<const TimedPoint_t> points)
         }
     }
     AppendSegment(Segment_t{std::move(current)});
+}
+
+void FitnessTrack_t::BuildSegments(TimedPoints_t&& points)
+{
+    const auto isPause = [&](std::size_t i) {
+        return i + 1 < points.size() && points[i].point.IsEmpty() && points[i + 1].point.IsEmpty();
+    };
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (isPause(i))
+            return BuildSegments(std::span<const TimedPoint_t>{points});
+    }
+    // Without a pause only the empty points inside go, which leaves the others in place.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!points[i].point.IsEmpty())
+            points[kept++] = points[i];
+        else if (i == 0 || i + 1 == points.size())
+            points[kept++] = {points[i].time, {}};
+    }
+    points.resize(kept);
+    AppendSegment(Segment_t{std::move(points)});
 }
 
 void FitnessTrack_t::SetPoint(glo::Time_t time, const TrackPoint_t& point)

@@ -81,6 +81,8 @@ public:
     void MergeIntoLastSegment(const Segment_t& segment);
     /// Appends points as devices record them, where two empty ones in a row mark the two ends of a pause.
     void BuildSegments(std::span<const TimedPoint_t> points);
+    /// The same, reusing the list where it holds no pause.
+    void BuildSegments(TimedPoints_t&& points);
 
     /// Adds or replaces a point of the last segment that begins before the time.
     void SetPoint(glo::Time_t time, const TrackPoint_t& point);

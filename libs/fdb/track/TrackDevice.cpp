@@ -57,7 +57,7 @@ void FitnessTrack_t::FromDevice(std::span<const ftx::Trackpoint_t> points, const
     converted.reserve(points.size());
     for (const ftx::Trackpoint_t& point : points)
         converted.push_back({point.time, point.HasNoData() ? TrackPoint_t{} : TrackPoint_t{point, sensor}});
-    BuildSegments(converted);
+    BuildSegments(std::move(converted));
 }
 
 } // namespace fdb

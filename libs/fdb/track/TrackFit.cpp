@@ -7,10 +7,11 @@
 #include "fit/profile/Fields.h"
 #include "ioa/UnitTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace fdb {
 namespace {
@@ -51,6 +52,15 @@ class PointCollector_t {
 public:
     PointCollector_t(const fit::MessageParser_t& parser, double timeOffset) : parser_(parser), timeOffset_(timeOffset)
     {
+        // At most a point for each record and two for each pause, which the decoded messages hold already.
+        std::size_t room = 0;
+        for (const fit::Message_t& message : parser.GetMessages())
+            room += message.number == fit::MessageNumber_t::Record  ? 1
+                    : message.number == fit::MessageNumber_t::Event ? 2
+                                                                    : 0;
+        points_.reserve(room);
+        firstIndexBySecond_.reserve(room);
+
         for (const fit::Message_t& message : parser.GetMessages()) {
             if (message.number == fit::MessageNumber_t::Record)
                 OnRecord(message);
@@ -59,7 +69,7 @@ public:
         }
     }
 
-    const TimedPoints_t& GetPoints() const { return points_; }
+    TimedPoints_t TakePoints() { return std::move(points_); }
 
 private:
     void OnRecord(const fit::Message_t& record)
@@ -149,22 +159,41 @@ private:
         return *time;
     }
 
+    /// Where the first point of each second is. Records come in time order but for those kept over a pause.
+    struct FirstAt_t {
+        std::int32_t second;
+        std::size_t index;
+    };
+
+    std::vector<FirstAt_t>::iterator FindSecond(std::int32_t second)
+    {
+        return std::ranges::lower_bound(firstIndexBySecond_, second, {}, &FirstAt_t::second);
+    }
+
     TrackPoint_t* FindFirstAt(glo::Time_t time)
     {
-        const auto found = firstIndexBySecond_.find(time.GetSeconds());
-        return found == firstIndexBySecond_.end() ? nullptr : &points_[found->second].point;
+        const std::int32_t second = time.GetSeconds();
+        if (firstIndexBySecond_.empty() || firstIndexBySecond_.back().second < second)
+            return nullptr;
+        const auto found = FindSecond(second);
+        return found != firstIndexBySecond_.end() && found->second == second ? &points_[found->index].point : nullptr;
     }
 
     void Append(const TimedPoint_t& point)
     {
-        firstIndexBySecond_.try_emplace(point.time.GetSeconds(), points_.size());
+        const std::int32_t second = point.time.GetSeconds();
+        if (firstIndexBySecond_.empty() || firstIndexBySecond_.back().second < second) {
+            firstIndexBySecond_.push_back({second, points_.size()});
+        } else if (const auto place = FindSecond(second); place->second != second) {
+            firstIndexBySecond_.insert(place, {second, points_.size()});
+        }
         points_.push_back(point);
     }
 
     const fit::MessageParser_t& parser_;
     const double timeOffset_;
     TimedPoints_t points_;
-    std::unordered_map<std::int32_t, std::size_t> firstIndexBySecond_;
+    std::vector<FirstAt_t> firstIndexBySecond_;
     /// Present while the timer stands.
     glo::Optional_t<glo::Time_t> stopTime_;
     /// Recorded after the stop. Those from the restart on count: a device may write them before its start event.
@@ -185,7 +214,7 @@ fit::Message_t MakeTimerEvent(fit::EventType_t type, glo::Time_t time)
 
 FitnessTrack_t::FitnessTrack_t(const fit::MessageParser_t& parser, double timeOffset)
 {
-    BuildSegments(PointCollector_t{parser, timeOffset}.GetPoints());
+    BuildSegments(PointCollector_t{parser, timeOffset}.TakePoints());
 }
 
 fit::Message_t TrackPoint_t::ToFitRecord(glo::Time_t time) const

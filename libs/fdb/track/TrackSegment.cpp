@@ -6,6 +6,12 @@
 #include <utility>
 
 namespace fdb {
+namespace {
+
+/// The share of unused places that a segment keeps: one in this many.
+constexpr std::size_t SlackDivisor = 8;
+
+} // namespace
 
 TrackSegment_t::TrackSegment_t(TimedPoints_t points) : points_(std::move(points))
 {
@@ -13,7 +19,9 @@ TrackSegment_t::TrackSegment_t(TimedPoints_t points) : points_(std::move(points)
         std::ranges::stable_sort(points_, {}, &TimedPoint_t::time);
     const auto sameTime = [](const TimedPoint_t& a, const TimedPoint_t& b) { return a.time == b.time; };
     points_.erase(std::unique(points_.begin(), points_.end(), sameTime), points_.end());
-    points_.shrink_to_fit();
+    // Tracks are kept for long, but copying a long one to save a few places would cost more than it saves.
+    if (points_.capacity() - points_.size() > points_.size() / SlackDivisor)
+        points_.shrink_to_fit();
 }
 
 const TimedPoint_t& TrackSegment_t::GetFirst() const

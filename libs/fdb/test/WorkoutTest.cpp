@@ -1,0 +1,293 @@
+#include "fdb/workout/Workout.h"
+#include "fdb/workout/collection/WorkoutData.h"
+#include "ftx/Limits.h"
+
+#include "bin/stringstream.h"
+#include "doc/VersionedStream.h"
+#include "fdb/Exception.h"
+#include "fdb/workout/FitScheduleMessage.h"
+#include "fdb/workout/step/Duration.h"
+#include "fdb/workout/step/Factories.h"
+#include "fdb/workout/step/Step.h"
+#include "fdb/workout/step/StepXml.h"
+#include "fdb/workout/step/Target.h"
+#include "fit/File.h"
+#include "fit/MessageParser.h"
+#include "fit/profile/Fields.h"
+#include "kwx/ko2/Workouts.h"
+#include "kwx/wx1/Steps.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace fdb {
+namespace {
+
+using ::testing::ElementsAre;
+
+glo::AutoPtr_t<Step_t> Leaf(double seconds, glo::AutoPtr_t<Target_t> target = glo::MakeAuto<TargetOpen_t>())
+{
+    return glo::MakeAuto<LeafStep_t>(glo::MakeAuto<DurationTime_t>(seconds), std::move(target));
+}
+
+glo::AutoPtr_t<Step_t> Repeat(std::uint8_t count, std::vector<glo::AutoPtr_t<Step_t>> children)
+{
+    StepList_t steps;
+    for (auto& child : children)
+        steps.push_back(std::move(child));
+    return glo::MakeAuto<RepeatStep_t>(count, glo::MakeAuto<DurationOpen_t>(), std::move(steps));
+}
+
+/// A, R1[B, R2[C, D]], E: each leaf takes as many seconds as its letter's place in the alphabet.
+Workout_t MakeNestedWorkout()
+{
+    StepList_t steps;
+    steps.push_back(Leaf(1));
+    std::vector<glo::AutoPtr_t<Step_t>> inner;
+    inner.push_back(Leaf(3));
+    inner.push_back(Leaf(4));
+    std::vector<glo::AutoPtr_t<Step_t>> outer;
+    outer.push_back(Leaf(2));
+    outer.push_back(Repeat(3, std::move(inner)));
+    steps.push_back(Repeat(2, std::move(outer)));
+    steps.push_back(Leaf(5));
+    Workout_t workout{std::move(steps), Creator_t::Unknown(), {}};
+    workout.SetName(L"Nested");
+    return workout;
+}
+
+/// "A1" for a step of one second with id 1, "R6" for a repeat with id 6, in document order.
+void ListIds(const xml::Vector_t<ko2::AbstractStepPtr_t>& steps, std::vector<std::string>& ids)
+{
+    for (const auto& step : steps) {
+        if (step.Is<ko2::Repeat_t>()) {
+            const auto& repeat = step.Get<ko2::Repeat_t>();
+            ids.push_back("R" + std::to_string(repeat.stepId.Get()));
+            ListIds(repeat.children, ids);
+        } else {
+            const auto& leaf = step.Get<ko2::Step_t>();
+            const auto& time = leaf.duration.Get<kwx::common::Time_t>();
+            ids.push_back(std::string(1, static_cast<char>('A' + time.seconds - 1)) +
+                          std::to_string(leaf.stepId.Get()));
+        }
+    }
+}
+
+TEST(WorkoutConversion, NumbersNestedRepeatsAfterTheirStepsInEveryForm)
+{
+    const Workout_t workout = MakeNestedWorkout();
+    IncludeSchedule_t noDates{false};
+    const ko2::Workout_t element = workout.ToKwx(noDates, ftx::Sport_t::Running);
+    std::vector<std::string> ids;
+    ListIds(element.steps, ids);
+    EXPECT_THAT(ids, ElementsAre("A1", "R6", "B2", "R5", "C3", "D4", "E7"));
+    EXPECT_TRUE(Workout_t(element, noDates).GetSteps() == workout.GetSteps());
+
+    std::vector<fit::File_t> files;
+    FitScheduleMessage_t schedules;
+    workout.ToFit(files, schedules, ftx::Sport_t::Running);
+    ASSERT_EQ(files.size(), 1U);
+    std::vector<std::pair<int, int>> fitSteps; // (index, duration value) of the repeats; -1 for the others
+    for (const fit::Message_t& message : files[0].GetParser().GetMessages()) {
+        if (message.number != fit::MessageNumber_t::WorkoutStep)
+            continue;
+        const bool isRepeat =
+            message.GetRaw(fit::workout_step::DurationType) == fit::DurationType_t::RepeatUntilStepsComplete;
+        fitSteps.emplace_back(*message.Get(fit::workout_step::MessageIndex),
+                              isRepeat ? static_cast<int>(*message.Get(fit::workout_step::DurationValue)) : -1);
+    }
+    EXPECT_THAT(fitSteps, ElementsAre(std::pair{0, -1}, std::pair{1, -1}, std::pair{2, -1}, std::pair{3, -1},
+                                      std::pair{4, 2}, std::pair{5, 1}, std::pair{6, -1}));
+    const fit::MessageParser_t parser{files[0].GetData()};
+    const Workout_t fromFit{parser, L"Unit"};
+    EXPECT_EQ(fromFit.GetName(), L"Nested");
+    EXPECT_TRUE(fromFit.GetSteps() == workout.GetSteps());
+
+    const ftx::WorkoutContent_t record = workout.ToDevice(ftx::Sport_t::Running);
+    ASSERT_EQ(record.steps.size(), 7U);
+    EXPECT_TRUE(record.steps[4].IsRepeat());
+    EXPECT_EQ(record.steps[4].durationValue, 3U);
+    EXPECT_EQ(record.steps[4].targetValue, 3U);
+    EXPECT_EQ(record.steps[5].durationValue, 2U);
+    EXPECT_EQ(record.steps[5].targetValue, 2U);
+    EXPECT_TRUE(BuildWorkoutSteps(record.steps) == workout.GetSteps());
+}
+
+TEST(WorkoutConversion, KeepsAPowerTargetInTheExtensionOfKwx)
+{
+    StepList_t steps;
+    steps.push_back(Leaf(60));
+    steps.push_back(Leaf(60));
+    steps.push_back(Leaf(60, glo::MakeAuto<TargetPower_t>(PowerType_t::Watts, 200, 250)));
+    steps.push_back(Leaf(60));
+    Workout_t workout{std::move(steps), Creator_t::Unknown(), {}};
+    workout.SetName(L"Power");
+
+    IncludeSchedule_t noDates{false};
+    const ko2::Workout_t element = workout.ToKwx(noDates, ftx::Sport_t::Biking);
+    EXPECT_TRUE(element.steps[2].Get<ko2::Step_t>().target.Is<kwx::common::None_t>());
+    ASSERT_TRUE(element.extensions);
+    const auto* extension = element.extensions->Find<wx1::Steps_t>();
+    ASSERT_TRUE(extension);
+    ASSERT_EQ(extension->steps.size(), 1U);
+    EXPECT_EQ(extension->steps[0].stepId.Get(), 3);
+    EXPECT_TRUE(Workout_t(element, noDates).GetSteps() == workout.GetSteps());
+
+    std::vector<fit::File_t> files;
+    FitScheduleMessage_t schedules;
+    workout.ToFit(files, schedules, ftx::Sport_t::Biking);
+    std::vector<fit::Message_t> fitSteps;
+    for (const fit::Message_t& message : files[0].GetParser().GetMessages()) {
+        if (message.number == fit::MessageNumber_t::WorkoutStep)
+            fitSteps.push_back(message);
+    }
+    ASSERT_EQ(fitSteps.size(), 4U);
+    EXPECT_EQ(fitSteps[2].GetRaw(fit::workout_step::TargetType), fit::TargetType_t::Power);
+    EXPECT_EQ(fitSteps[2].Get(fit::workout_step::CustomTargetLow), 1200U);
+    EXPECT_EQ(fitSteps[2].Get(fit::workout_step::CustomTargetHigh), 1250U);
+
+    EXPECT_EQ(workout.ToDevice(ftx::Sport_t::Biking).steps[2].targetType, ftx::WorkoutStep_t::TargetType_t::Open);
+}
+
+TEST(WorkoutConversion, CodesAHeartRateAboveALevelForEachForm)
+{
+    const DurationHR_t above{true, HRType_t::BeatsPerMinute, 150};
+    bin::stringstream stream;
+    doc::FileHeader_t header;
+    header.dataVersion = 114;
+    doc::VersionedOstream_t document{stream, header};
+    above.Write(document);
+    EXPECT_EQ(stream.GetBytes(), (glo::Bytes_t{0x02, 0x01, 0x96}));
+
+    const DeviceDuration_t device = above.ToDevice();
+    EXPECT_EQ(device.type, ftx::WorkoutStep_t::DurationType_t::HeartRateAbove);
+    EXPECT_EQ(device.value, 250);
+
+    const FitDurationValue_t step = above.ToFit(DurationRole_t::EndsStep);
+    EXPECT_EQ(step.type, fit::DurationType_t::HeartRateGreaterThan);
+    EXPECT_EQ(step.value, 250U);
+    EXPECT_EQ(static_cast<int>(above.ToFit(DurationRole_t::EndsRepeat).type), 11);
+
+    const FitTargetValues_t speed = TargetSpeed_t{SpeedType_t::Speed, 2.0625F, 3.0F}.ToFit();
+    EXPECT_EQ(speed.customLow, 2063U);
+    EXPECT_EQ(speed.customHigh, 3000U);
+}
+
+TEST(WorkoutConversion, WritesAPaceFromNothingAsOneMileAnHourAndAPowerDurationAsOpen)
+{
+    const ko2::TargetPtr_t target = ToKwx(TargetSpeed_t{SpeedType_t::Pace, 0, 4.5F});
+    const auto& zone = target.Get<ko2::Speed_t>().speedZone.Get<kwx::common::CustomSpeedZone_t>();
+    EXPECT_EQ(zone.viewAs.Get(), L"Pace");
+    EXPECT_DOUBLE_EQ(zone.lowInMetersPerSecond.Get(), 0.44704);
+    EXPECT_DOUBLE_EQ(zone.highInMetersPerSecond.Get(), 4.5);
+
+    StepList_t steps;
+    steps.push_back(glo::MakeAuto<LeafStep_t>(glo::MakeAuto<DurationPower_t>(true, PowerType_t::Watts, 200),
+                                              glo::MakeAuto<TargetOpen_t>()));
+    const KwxSteps_t written = ToKwx(steps);
+    EXPECT_TRUE(written.steps.at(0).Get<ko2::Step_t>().duration.Is<kwx::common::UserInitiated_t>());
+}
+
+TEST(WorkoutFit, NamesItsFileByTheChecksumOfItsName)
+{
+    StepList_t steps;
+    steps.push_back(Leaf(60));
+    Workout_t workout{std::move(steps), Creator_t::Unknown(), {}};
+    workout.SetName(L"Tempo");
+    std::vector<fit::File_t> files;
+    FitScheduleMessage_t schedules;
+    workout.ToFit(files, schedules, ftx::Sport_t::Running);
+    EXPECT_EQ(files[0].GetParser().GetFileId()->Get(fit::file_id::TimeCreated), 16070U);
+}
+
+TEST(WorkoutFit, RefusesAWorkoutWithoutStepsOrWithAnEmptyRepeat)
+{
+    std::vector<fit::File_t> files;
+    FitScheduleMessage_t schedules;
+    Workout_t empty;
+    empty.SetName(L"Empty");
+    EXPECT_THROW(empty.ToFit(files, schedules, ftx::Sport_t::Running), InvalidFitData_t);
+
+    StepList_t steps;
+    steps.push_back(Repeat(2, {}));
+    Workout_t hollow{std::move(steps), Creator_t::Unknown(), {}};
+    hollow.SetName(L"Hollow");
+    EXPECT_ANY_THROW(hollow.ToFit(files, schedules, ftx::Sport_t::Running));
+    EXPECT_TRUE(files.empty());
+}
+
+TEST(Step, TellsACountedRepeatFromAConditionalOneEitherWay)
+{
+    std::vector<glo::AutoPtr_t<Step_t>> children;
+    children.push_back(Leaf(60));
+    StepList_t counted;
+    counted.push_back(Repeat(2, std::move(children)));
+    StepList_t conditional;
+    StepList_t inner;
+    inner.push_back(Leaf(60));
+    conditional.push_back(glo::MakeAuto<RepeatStep_t>(
+        2, glo::MakeAuto<DurationHR_t>(true, HRType_t::BeatsPerMinute, 150), std::move(inner)));
+    EXPECT_FALSE(counted == conditional);
+    EXPECT_FALSE(conditional == counted);
+}
+
+Workout_t NamedWorkout(const std::wstring& name, std::initializer_list<int> days = {})
+{
+    StepList_t steps;
+    steps.push_back(Leaf(60));
+    Schedule_t schedule;
+    for (int day : days)
+        schedule.insert(glo::Time_t{2030, 1, day});
+    Workout_t workout{std::move(steps), Creator_t::Unknown(), schedule};
+    workout.SetName(name);
+    return workout;
+}
+
+std::vector<std::wstring> NamesOf(const WorkoutData_t& data)
+{
+    std::vector<std::wstring> names;
+    for (const FitWorkoutData_t& entry : data)
+        names.push_back(entry.GetName());
+    return names;
+}
+
+TEST(WorkoutLimits, TakeTheWorkoutsBeforeTheFirstThatBreaksOne)
+{
+    WorkoutData_t data;
+    data.Add(NamedWorkout(L"A", {1, 2}), ftx::Sport_t::Running);
+    data.Add(NamedWorkout(L"B", {3}), ftx::Sport_t::Running);
+    data.Add(NamedWorkout(L"C"), ftx::Sport_t::Running);
+    data.Add(NamedWorkout(L"D"), ftx::Sport_t::Running);
+
+    const ftx::WorkoutLimits_t limits{3, 1, 4};
+    EXPECT_FALSE(data.FitsLimits(limits));
+    EXPECT_THAT(NamesOf(data.SelectWithinLimits(limits)), ElementsAre(L"A", L"B", L"C"));
+    EXPECT_TRUE(data.SelectWithinLimits(limits).FitsLimits(limits));
+}
+
+TEST(WorkoutLimits, UseTheShareOfTheTightestLimit)
+{
+    WorkoutData_t data;
+    data.Add(NamedWorkout(L"A", {1, 2, 3}), ftx::Sport_t::Running);
+    data.Add(NamedWorkout(L"B", {4, 5, 6}), ftx::Sport_t::Running);
+    data.Add(NamedWorkout(L"C"), ftx::Sport_t::Running);
+    data.Add(NamedWorkout(L"D"), ftx::Sport_t::Running);
+    EXPECT_DOUBLE_EQ(data.GetUsagePercent({10, 5, 20}, data.GetNames()), 40);
+}
+
+TEST(WorkoutData, PrefersTheExactNameOverOneThatDiffersInCase)
+{
+    WorkoutData_t data;
+    data.Add(NamedWorkout(L"Tempo"), ftx::Sport_t::Running);
+    data.Add(NamedWorkout(L"tempo"), ftx::Sport_t::Biking);
+    ASSERT_EQ(data.GetCount(), 2U);
+    EXPECT_EQ(data.FindNoCase(L"tempo")->GetSport(), ftx::Sport_t::Biking);
+    EXPECT_EQ(data.FindNoCase(L"Tempo")->GetSport(), ftx::Sport_t::Running);
+    EXPECT_EQ(data.FindNoCase(L"TEMPO")->GetSport(), ftx::Sport_t::Running);
+    EXPECT_FALSE(data.FindNoCase(L"Tempi"));
+}
+
+} // namespace
+} // namespace fdb
