@@ -30,6 +30,14 @@ std::vector<Message_t> DecodeFile(glo::ByteView_t bytes, bool& hasErrors)
     return messages;
 }
 
+DecoderState_t::DecoderState_t(Framing_t framing)
+{
+    if (framing == Framing_t::RecordsOnly) {
+        expecting_ = Expecting_t::RecordHeader;
+        isLengthTracked_ = false;
+    }
+}
+
 DecodeStatus_t DecoderState_t::DecodeBytes(glo::ByteView_t piece)
 {
     while (readPosition_ < piece.size()) {
@@ -56,7 +64,7 @@ DecodeStatus_t DecoderState_t::TakeByte(std::uint8_t byte)
     crc_ = Crc16(crc_, byte);
     if (expecting_ == Expecting_t::FileHeader)
         return TakeHeaderByte(byte);
-    if (--bytesLeft_ < CrcSize)
+    if (isLengthTracked_ && --bytesLeft_ < CrcSize)
         return TakeCrcByte();
     if (expecting_ == Expecting_t::DataBytes)
         return TakeDataByte(byte);

@@ -26,6 +26,12 @@ enum class DecodeStatus_t {
 /// Decodes one file a byte at a time, so the file may arrive in pieces of any size. It never allocates.
 class DecoderState_t {
 public:
+    /// What the bytes are: a whole file, or its records alone, which have no length to end them and no CRC to check,
+    /// so that they never finish.
+    enum class Framing_t { File, RecordsOnly };
+
+    explicit DecoderState_t(Framing_t framing = Framing_t::File);
+
     /// Takes bytes until there is something to tell. After MessageReady, pass the same piece again; after
     /// NeedMoreData, the next one. Every other status ends the file.
     DecodeStatus_t DecodeBytes(glo::ByteView_t piece);
@@ -99,6 +105,7 @@ private:
     Buffer_t buffer_{}; ///< The message being assembled; at first, the start of the file header.
     Expecting_t expecting_ = Expecting_t::FileHeader;
     std::size_t readPosition_ = 0;
+    bool isLengthTracked_ = true;
     std::uint64_t bytesLeft_ = 0; ///< After the file header: up to the end of the file, its CRC included.
     std::uint16_t crc_ = 0;
     std::uint32_t timestamp_ = 0;

@@ -123,6 +123,18 @@ TEST(Decoder, TakesAFileInPieces)
     EXPECT_EQ(status, DecodeStatus_t::Finished);
 }
 
+TEST(Decoder, RecordsWithoutHeaderNeverFinish)
+{
+    const Bytes_t records = OneRecord().AddCompressed(0, 10, {0xE8, 0x03, 0, 0, 121}).GetRecords();
+    DecoderState_t decoder{DecoderState_t::Framing_t::RecordsOnly};
+    std::vector<Message_t> messages;
+    DecodeStatus_t status{};
+    while ((status = decoder.DecodeBytes(records)) == DecodeStatus_t::MessageReady)
+        messages.emplace_back(decoder.GetDecodedMessageNumber(), decoder.GetDecodedMessageData());
+    EXPECT_EQ(status, DecodeStatus_t::NeedMoreData);
+    EXPECT_THAT(messages, ElementsAre(Record(1000, 120), Record(1000, 121)));
+}
+
 TEST(Decoder, FollowsTheTimeOfMessagesThatItSkips)
 {
     const Bytes_t bytes = FileBuilder_t{}

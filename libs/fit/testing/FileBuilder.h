@@ -53,6 +53,8 @@ public:
 
     /// Header, records and CRC.
     Bytes_t Build() const;
+    /// The records alone.
+    const Bytes_t& GetRecords() const { return records_; }
 
 private:
     std::uint8_t headerSize_ = 12;
