@@ -159,6 +159,22 @@ inline constexpr win::String_t ConfirmOverwrite{30148, L"%1$@ already exists.\nD
 inline constexpr win::String_t BadDatabase{
     30150, L"The data of the account used last cannot be opened:\n%1$@\n\nAnother account is opened instead."};
 
+// The earth viewer.
+inline constexpr win::String_t NoPositions{
+    171, L"Google Earth is only used to display data that has GPS positional information."};
+inline constexpr win::String_t EarthViewerError{11650, L"There was an error viewing in Google Earth"};
+inline constexpr win::String_t KmlHistory{11012, L"History"};
+inline constexpr win::String_t KmlRunning{10988, L"Running"};
+inline constexpr win::String_t KmlBiking{10989, L"Biking"};
+inline constexpr win::String_t KmlOther{10990, L"Other"};
+inline constexpr win::String_t KmlMultiSport{10991, L"MultiSport"};
+inline constexpr win::String_t KmlCourses{10992, L"Courses"};
+inline constexpr win::String_t EarthViewerRequired{30160, L"Google Earth required"};
+inline constexpr win::String_t EarthViewerMissing{30161, L"This feature requires Google Earth to be installed."};
+inline constexpr win::String_t EarthViewerVisit{30162,
+                                                L"Please visit the Google Earth website to download and install it."};
+inline constexpr win::String_t EarthViewerSite{30163, L"Visit Google Earth website..."};
+
 // Given by the start-up of the program.
 inline constexpr win::String_t CannotFindFile{8926, L"%1$@ cannot find the following file:\n%2$@\n%1$@ will now exit."};
 inline constexpr win::String_t NoMapProducts{215, L"%1$@ could not find any available map products."};

@@ -1,0 +1,68 @@
+#include "shell/kml/EarthViewer.h"
+
+#include "afx/core/Text.h"
+#include "shell/Registry.h"
+#include "shell/Strings.h"
+#include "win/MessageBox.h"
+#include "win/Process.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QUrl>
+
+#include <exception>
+
+namespace ko {
+namespace {
+
+constexpr int IconSize = 32;
+
+} // namespace
+
+EarthViewer_t& EarthViewer_t::Instance()
+{
+    static EarthViewer_t viewer;
+    return viewer;
+}
+
+bool EarthViewer_t::IsInstalled() const
+{
+    const QString program = afx::Text_t{Registry_t::Instance().earthViewer.Get()};
+    if (program.isEmpty())
+        return false;
+    if (program.contains('/'))
+        return QFileInfo{program}.isExecutable();
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+void EarthViewer_t::OpenFile(const std::wstring& path) const
+{
+    try {
+        win::StartProgram(Registry_t::Instance().earthViewer.Get(), {path});
+    } catch (const std::exception&) {
+        win::ShowMessageBox(win::ResourceString_t{strings::EarthViewerError}.GetText(), win::Buttons_t::Ok,
+                            win::Icon_t::Warning);
+    }
+}
+
+InstallEarthViewerDialog_t::InstallEarthViewerDialog_t(QWidget* owner)
+    : NoRegDialog_t(strings::EarthViewerRequired, owner)
+{
+    icon_.setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(IconSize, IconSize));
+    missing_.setText(afx::Text_t{strings::EarthViewerMissing});
+    visit_.setText(afx::Text_t{strings::EarthViewerVisit});
+    visit_.setWordWrap(true);
+    SetForm(afx::Column(
+        {afx::Row({afx::Align(icon_, Qt::AlignTop), afx::Grow(afx::Column({missing_, visit_}))}), Buttons()}));
+    afx::SetText(GetButton(QDialogButtonBox::Ok), strings::EarthViewerSite);
+}
+
+void InstallEarthViewerDialog_t::OnOK()
+{
+    QDesktopServices::openUrl(QUrl{afx::Text_t{Registry_t::Instance().earthViewerSite.Get()}});
+    NoRegDialog_t::OnOK();
+}
+
+} // namespace ko
