@@ -1,0 +1,291 @@
+#include "fds/convert/ConvertFdiToFdb.h"
+
+#include "fdb/creator/ApplicationSource.h"
+#include "fdb/creator/DeviceSource.h"
+#include "fdb/creator/PartNumber.h"
+#include "fdb/records/RunWorkout.h"
+#include "fdb/workout/WorkoutType.h"
+#include "fdi/totals/TotalsArithmetic.h"
+#include "fds/impl/Codes.h"
+#include "fds/impl/VersionText.h"
+#include "win/DebugServer.h"
+#include "win/StopWatch.h"
+
+#include <charconv>
+#include <string>
+#include <utility>
+
+namespace fds {
+namespace {
+
+/// What the device reported, completed by what we computed.
+fdi::Totals_t GetLapTotals(const fdi::DeviceTotalsOwner_t& record)
+{
+    return fdi::MergeTotals(record.deviceTotals.GetOr({}), record.totals.GetOr({}));
+}
+
+glo::Optional_t<fdb::FitnessTrack_t> GetSpan(const fdb::FitnessTrack_t& track, glo::Time_t start, glo::Time_t end)
+{
+    fdb::FitnessTrack_t span = track.Extract(start, end);
+    if (span.IsEmpty())
+        return {};
+    return span;
+}
+
+/// The first and last positions that the lap's stretch of the track passes, with their altitudes.
+void SetEnds(const glo::Optional_t<fdb::FitnessTrack_t>& span, ftx::Lap_t& values)
+{
+    if (!span)
+        return;
+    for (const auto& [time, point] : *span) {
+        if (!point.position)
+            continue;
+        if (!values.beginPosition) {
+            values.beginPosition = point.position;
+            values.beginAltitude = point.altitude;
+        }
+        values.endPosition = point.position;
+        values.endAltitude = point.altitude;
+    }
+}
+
+template <class Number>
+glo::Optional_t<Number> Narrow(const glo::Optional_t<std::int32_t>& value)
+{
+    if (!value)
+        return {};
+    return static_cast<Number>(*value);
+}
+
+ftx::Lap_t MakeDeviceLap(const fdi::Totals_t& totals, glo::Time_t start, fdi::TriggerType_t trigger,
+                         fdi::IntensityType_t intensity, const glo::Optional_t<fdb::FitnessTrack_t>& span)
+{
+    ftx::Lap_t values;
+    values.startTime = start;
+    values.totalTime = glo::TimeSpan_t{totals.totalTime.GetOr(0)};
+    values.distance = static_cast<float>(totals.totalDistance.GetOr(0));
+    values.calories = static_cast<std::uint16_t>(totals.totalCalories.GetOr(0));
+    values.averageHeartRate = totals.averageHeartRate;
+    values.intensity = ToIntensity(intensity);
+    if (totals.maxSpeed)
+        values.maximumSpeed = static_cast<float>(*totals.maxSpeed);
+    values.maximumHeartRate = totals.maxHeartRate;
+    values.cadence = ftx::Cadence_t{totals.averageCadence};
+    values.triggerMethod = ToTriggerMethod(trigger);
+    values.fatCalories = Narrow<std::uint16_t>(totals.totalFatCalories);
+    SetEnds(span, values);
+    return values;
+}
+
+fdb::Lap_t MakeLap(const fdi::ActivityLap_t& record, const fdb::FitnessTrack_t& track)
+{
+    const fdi::Totals_t totals = GetLapTotals(record);
+    auto span = GetSpan(track, record.row.startTime, record.row.endTime);
+    const ftx::Lap_t values =
+        MakeDeviceLap(totals, record.row.startTime, record.row.triggerType, record.row.intensityType, span);
+    fdb::LapExtensionValues_t extension;
+    if (totals.averageSpeed)
+        extension.averageSpeed = static_cast<float>(*totals.averageSpeed);
+    extension.maximumBikeCadence = ftx::Cadence_t{totals.maxCadence};
+    extension.steps = Narrow<std::uint16_t>(totals.totalSteps);
+    extension.averagePower = totals.averagePower;
+    extension.maximumPower = totals.maxPower;
+    fdb::Lap_t lap{values, record.row.lapNumber, std::move(span), extension};
+    lap.SetNotes(record.row.notes.GetOr({}));
+    return lap;
+}
+
+/// The training values of the row, as the activity or the first leg of a session carries them.
+void ApplyTraining(const fdi::ActivityData_t& row, fdb::AbstractRun_t& run)
+{
+    run.SetPacePartner(row.isPacePartner.GetOr(false));
+    const auto type = row.trainingType;
+    if (type == fdi::TrainingType_t::QuickWorkout) {
+        run.SetQuickWorkoutResults(fdb::QuickWorkoutResults_t{static_cast<std::int32_t>(row.quickWorkoutTime.GetOr(0)),
+                                                              row.quickWorkoutDistance.GetOr(0)});
+    } else if (type == fdi::TrainingType_t::IntervalWorkout) {
+        run.SetIntervalWorkout(true);
+    } else if (row.trainingSourceName) {
+        fdb::Workout_t workout;
+        workout.SetName(*row.trainingSourceName);
+        const auto program =
+            type == fdi::TrainingType_t::Course ? fdb::ProgramType_t::Course : fdb::ProgramType_t::Workout;
+        run.SetTrainingPlan(fdb::WorkoutType_t{program, std::move(workout)});
+    }
+}
+
+ftx::Sport_t ToSport(fdi::Id_t sportCategoryId)
+{
+    return static_cast<ftx::Sport_t>(sportCategoryId);
+}
+
+bool LiesWithin(const fdi::ActivityLapData_t& lap, const fdi::ActivitySegmentData_t& segment)
+{
+    return lap.startTime >= segment.startTime && lap.endTime <= segment.endTime;
+}
+
+void AddMultisportSession(const fdi::Activity_t& activity, const fdb::FitnessTrack_t& track,
+                          const fdb::Creator_t& creator, fdb::History_t& history)
+{
+    const glo::Time_t sessionStart = activity.row.startTime;
+    fdb::MultisportSession_t session{sessionStart, track.IsEmpty() ? glo::Optional_t<fdb::FitnessTrack_t>{}
+                                                                   : glo::Optional_t<fdb::FitnessTrack_t>{track}};
+    session.SetNotes(activity.row.notes.GetOr({}));
+    bool isFirstLeg = true;
+    for (const fdi::ActivitySegment_t& segment : activity.segments) {
+        const fdi::ActivitySegmentData_t& row = segment.row;
+        auto span = GetSpan(track, row.startTime, row.endTime);
+        if (row.sportId) {
+            fdb::RunWorkout_t record;
+            record.sport = ToSport(segment.sportCategoryId.GetOr(static_cast<fdi::Id_t>(ftx::Sport_t::Other)));
+            record.multisport = fdb::RunWorkout_t::Multisport_t::Yes;
+            fdb::MultisportRun_t leg{row.startTime, std::move(span), record, creator};
+            leg.SetNotes(row.notes.GetOr({}));
+            if (isFirstLeg)
+                ApplyTraining(activity.row, leg);
+            isFirstLeg = false;
+            history.AddLeg(sessionStart, std::move(leg));
+            for (const fdi::ActivityLap_t& lap : activity.laps) {
+                if (LiesWithin(lap.row, row))
+                    history.AddLegLap(row.startTime, MakeLap(lap, track));
+            }
+        } else {
+            const fdi::Totals_t totals = GetLapTotals(segment);
+            const ftx::Lap_t values = MakeDeviceLap(totals, row.startTime, row.triggerType,
+                                                    row.intensityType.GetOr(fdi::IntensityType_t::Active), span);
+            fdb::MultisportTransition_t transition{values, row.segmentNumber, std::move(span)};
+            transition.SetNotes(row.notes.GetOr({}));
+            history.AddTransition(sessionStart, std::move(transition));
+        }
+    }
+    history.AddSession(std::move(session));
+}
+
+} // namespace
+
+fdb::History_t ConvertFdiToFdb_t::GetFdbHistory(const fdi::Activity_t& activity)
+{
+    fdb::History_t history;
+    const fdb::FitnessTrack_t track = GetFdbFitnessTrack(activity.track);
+    const fdb::Creator_t creator = GetFdbCreator(activity.dataSource);
+    if (!activity.segments.empty()) {
+        AddMultisportSession(activity, track, creator, history);
+        return history;
+    }
+    const glo::Time_t start = activity.row.startTime;
+    fdb::Run_t run{start, track.IsEmpty() ? glo::Optional_t<fdb::FitnessTrack_t>{} : track, fdb::RunWorkout_t{},
+                   creator};
+    run.SetNotes(activity.row.notes.GetOr({}));
+    ApplyTraining(activity.row, run);
+    history.AddRun(ToSport(activity.sportCategoryId), std::move(run));
+    for (const fdi::ActivityLap_t& lap : activity.laps)
+        history.AddRunLap(start, MakeLap(lap, track));
+    return history;
+}
+
+fdb::History_t ConvertFdiToFdb_t::GetFdbSegmentHistory(const fdi::Activity_t& activity,
+                                                       const fdi::ActivitySegment_t& segment,
+                                                       const std::vector<fdi::ActivityLap_t>& laps,
+                                                       const fdb::FitnessTrack_t& track, const fdb::Creator_t& creator)
+{
+    fdb::History_t history;
+    const fdi::ActivitySegmentData_t& row = segment.row;
+    fdb::Run_t run{row.startTime, GetSpan(track, row.startTime, row.endTime), fdb::RunWorkout_t{}, creator};
+    run.SetNotes(row.notes.GetOr({}));
+    if (!activity.segments.empty() && &activity.segments.front() == &segment)
+        ApplyTraining(activity.row, run);
+    history.AddRun(ToSport(segment.sportCategoryId.GetOr(static_cast<fdi::Id_t>(ftx::Sport_t::Other))), std::move(run));
+    for (const fdi::ActivityLap_t& lap : laps) {
+        if (LiesWithin(lap.row, row))
+            history.AddRunLap(row.startTime, MakeLap(lap, track));
+    }
+    return history;
+}
+
+fdb::FitnessTrack_t ConvertFdiToFdb_t::GetFdbFitnessTrack(const fdi::Track_t& track)
+{
+    auto& log = win::DebugServer_t::Instance();
+    const win::StopWatch_t stopWatch;
+    log << "fds::ConvertFdiToFdb_t::Start Convert Activity Track\n";
+    fdb::FitnessTrack_t result;
+    std::size_t count = 0;
+    for (const fdi::TrackSegment_t& segment : track.segments) {
+        fdb::TimedPoints_t points;
+        points.reserve(segment.points.size());
+        for (const fdi::TrackPointData_t& row : segment.points) {
+            if (!row.deleted)
+                points.push_back({row.pointTime, GetFdbTrackPoint(row)});
+        }
+        if (points.empty())
+            continue;
+        count += points.size();
+        result.AppendSegment(fdb::TrackSegment_t{std::move(points)});
+    }
+    log << "fds::ConvertFdiToFdb_t::End Convert Activity Track: Elapsed Time: " << stopWatch.GetElapsed()
+        << " ms, Points: " << count << "\n";
+    return result;
+}
+
+fdb::TrackPoint_t ConvertFdiToFdb_t::GetFdbTrackPoint(const fdi::TrackPointData_t& row)
+{
+    using Sensor_t = fdb::TrackPoint_t::Sensor_t;
+
+    fdb::TrackPoint_t point;
+    if (row.latitude && row.longitude)
+        point.position = geo::Position_t{*row.latitude, *row.longitude};
+    point.altitude = row.altitude;
+    point.heartRate = row.heartRate;
+    point.cadence = ftx::Cadence_t{row.cadence};
+    if (row.distanceFromStart)
+        point.distance = static_cast<float>(*row.distanceFromStart);
+    if (row.speed)
+        point.speed = static_cast<float>(*row.speed);
+    if (row.hasSensorLegacy)
+        point.sensorState = *row.hasSensorLegacy ? Sensor_t::Present : Sensor_t::Absent;
+    if (row.legacySensorType)
+        point.cadenceSensor = static_cast<fdb::SourceSensorType_t>(*row.legacySensorType);
+    point.power = row.powerValue;
+    point.temperature = row.temperature;
+    return point;
+}
+
+fdb::Creator_t ConvertFdiToFdb_t::GetFdbCreator(const glo::Optional_t<fdi::DataSourceData_t>& dataSource)
+{
+    if (!dataSource)
+        return fdb::Creator_t::Unknown();
+    const fdi::DataSourceData_t& row = *dataSource;
+    const fdb::Version_t version = ParseVersion(row.version.GetOr({}));
+    const auto manufacturerId = static_cast<std::uint16_t>(row.manufacturerId.GetOr(0));
+    if (row.dataSourceType == fdi::DataSourceType_t::Device) {
+        const std::wstring serial = row.serialNumber.GetOr({});
+        std::uint32_t unitId = 0;
+        const std::string digits{serial.begin(), serial.end()};
+        std::from_chars(digits.data(), digits.data() + digits.size(), unitId);
+        const auto productId = fdb::ParsePartNumberValue(row.productId.GetOr({}), false).GetOr(0);
+        return fdb::Creator_t{fdb::DeviceSource_t{row.name.GetOr({}), unitId, productId, version, manufacturerId}};
+    }
+    return fdb::Creator_t{fdb::ApplicationSource_t{row.name.GetOr({}), row.productId.GetOr({}), version,
+                                                   row.dataSourceLanguage.GetOr({}), row.buildTime, row.builder,
+                                                   row.buildType}};
+}
+
+glo::SmartPtr_t<fdb::Totals_t> ConvertFdiToFdb_t::GetFdbTotals(const fdi::Totals_t& totals)
+{
+    auto result = glo::MakeSmart<fdb::Totals_t>();
+    result->totalDistance = totals.totalDistance.GetOr(0);
+    result->totalTime = totals.totalTime.GetOr(0);
+    result->totalCalories = totals.totalCalories.GetOr(0);
+    result->averageSpeed = totals.averageSpeed;
+    result->maxSpeed = totals.maxSpeed;
+    result->totalFatCalories = totals.totalFatCalories;
+    result->averageHeartRate = totals.averageHeartRate;
+    result->maxHeartRate = totals.maxHeartRate;
+    result->averageCadence = ftx::Cadence_t{totals.averageCadence};
+    result->averagePower = totals.averagePower;
+    result->maxPower = totals.maxPower;
+    result->totalAscent = totals.totalAscent;
+    result->totalDescent = totals.totalDescent;
+    return result;
+}
+
+} // namespace fds

@@ -1,0 +1,77 @@
+#include "fds/convert/ConvertFdiToFdb.h"
+
+#include "fdi/totals/TotalsArithmetic.h"
+#include "fds/impl/Codes.h"
+#include "win/DebugServer.h"
+#include "win/StopWatch.h"
+
+#include <utility>
+
+namespace fds {
+namespace {
+
+/// The ends of a lap are where the track is at its start and end times.
+void SetLapEnds(const glo::Optional_t<fdb::FitnessTrack_t>& track, const fdi::CourseLapData_t& row,
+                fdb::CourseLapValues_t& values)
+{
+    if (!track || !row.startTime || !row.endTime)
+        return;
+    for (const auto& [time, point] : track->Extract(*row.startTime, *row.endTime)) {
+        if (!point.position)
+            continue;
+        if (!values.beginPosition) {
+            values.beginPosition = point.position;
+            values.beginAltitude = point.altitude;
+        }
+        values.endPosition = point.position;
+        values.endAltitude = point.altitude;
+    }
+}
+
+} // namespace
+
+fdb::CourseData_t ConvertFdiToFdb_t::GetFdbCourseData(const fdi::Course_t& record)
+{
+    auto& log = win::DebugServer_t::Instance();
+    const win::StopWatch_t stopWatch;
+    log << "fds::ConvertFdiToFdb_t::Start Convert Course\n";
+
+    glo::Optional_t<fdb::FitnessTrack_t> track;
+    if (fdb::FitnessTrack_t converted = GetFdbFitnessTrack(record.track); !converted.IsEmpty())
+        track = std::move(converted);
+
+    fdb::Course_t::Laps_t laps;
+    for (const fdi::CourseLap_t& lap : record.laps) {
+        const fdi::Totals_t totals = fdi::MergeTotals(lap.deviceTotals.GetOr({}), lap.totals.GetOr({}));
+        fdb::CourseLapValues_t values;
+        values.totalTime = glo::TimeSpan_t{totals.totalTime.GetOr(0)};
+        values.distance = static_cast<float>(totals.totalDistance.GetOr(0));
+        values.averageHeartRate = totals.averageHeartRate;
+        values.maximumHeartRate = totals.maxHeartRate;
+        values.intensity = ToIntensity(lap.row.intensityType);
+        values.cadence = ftx::Cadence_t{totals.averageCadence};
+        SetLapEnds(track, lap.row, values);
+        fdb::CourseLap_t& model = laps.emplace_back(lap.row.lapNumber, values, totals.averagePower);
+        model.SetDefaultText();
+    }
+
+    fdb::Course_t course{record.row.name, std::move(laps), std::move(track), record.row.notes.GetOr({}),
+                         GetFdbCreator(record.dataSource)};
+    fdb::CoursePoints_t points;
+    for (const fdi::CoursePoint_t& point : record.coursePoints)
+        points.insert(GetFdbCoursePoint(point.row));
+    fdb::CourseData_t data;
+    data.Add(std::move(course), std::move(points));
+    log << "fds::ConvertFdiToFdb_t::End Convert Course: Elapsed Time: " << stopWatch.GetElapsed() << " ms\n";
+    return data;
+}
+
+fdb::CoursePoint_t ConvertFdiToFdb_t::GetFdbCoursePoint(const fdi::CoursePointData_t& row)
+{
+    fdb::CoursePoint_t point{row.pointTime, geo::Position_t{row.latitude, row.longitude}, row.altitude, row.name,
+                             static_cast<fdb::CoursePoint_t::PointType_t>(row.coursePointType)};
+    point.SetNotes(row.notes.GetOr({}));
+    return point;
+}
+
+} // namespace fds

@@ -1,0 +1,233 @@
+#include "fds/Database.h"
+
+#include "fdb/course/Course.h"
+#include "fdb/course/CourseData.h"
+#include "fdb/history/History.h"
+#include "fdb/workout/collection/WorkoutData.h"
+#include "fdi/activity/ActivityLoading.h"
+#include "fdi/course/CourseQueries.h"
+#include "fdi/folders/FolderContents.h"
+#include "fdi/workout/WorkoutQueries.h"
+#include "fdi/workout/WorkoutSchedule.h"
+#include "fds/convert/ConvertFdiToFdb.h"
+#include "fds/nodes/Nodes.h"
+#include "win/DebugServer.h"
+#include "win/LocalizedTime.h"
+#include "win/StopWatch.h"
+
+namespace fds {
+namespace {
+
+using enum NodeType_t;
+
+void AppendActivity(Id_t activityId, fdb::History_t& history)
+{
+    if (const auto activity = fdi::LoadActivity(activityId))
+        history.Append(ConvertFdiToFdb_t::GetFdbHistory(*activity));
+}
+
+/// The legs of a session as single-sport activities.
+void AppendLeg(Id_t segmentId, fdb::History_t& history)
+{
+    const auto activity = fdi::LoadActivityOfSegment(segmentId);
+    if (!activity)
+        return;
+    for (const fdi::ActivitySegment_t& segment : activity->segments) {
+        if (segment.row.id != segmentId)
+            continue;
+        const fdb::Creator_t creator = ConvertFdiToFdb_t::GetFdbCreator(activity->dataSource);
+        const fdb::FitnessTrack_t track = ConvertFdiToFdb_t::GetFdbFitnessTrack(activity->track);
+        history.Append(ConvertFdiToFdb_t::GetFdbSegmentHistory(*activity, segment, activity->laps, track, creator));
+        return;
+    }
+}
+
+int TypeNumber(const Node_t& node)
+{
+    return static_cast<int>(node.GetType());
+}
+
+} // namespace
+
+fdb::History_t Database_t::GetFitnessData(const Node_t& node)
+{
+    auto& log = win::DebugServer_t::Instance();
+    fdb::History_t history;
+    switch (node.GetType()) {
+    case Folder: {
+        const auto contents = fdi::GetFolderContents(fdi::SectionType_t::Activities, node.GetId());
+        for (const auto& item : contents.GetAllItems())
+            AppendActivity(item.itemId, history);
+        break;
+    }
+    case Week:
+        for (const NodePtr_t& child : GetChildren(node)) {
+            if (child)
+                AppendActivity(child->GetId(), history);
+        }
+        break;
+    case Activity:
+    case MultisportSession: {
+        const win::StopWatch_t stopWatch;
+        log << "fds::Database_t::Start call to fdi::LoadActivity";
+        if (const auto activity = fdi::LoadActivity(node.GetId())) {
+            log << "fds::Database_t::Convert Fdi Activity: "
+                << win::LocalizedTime_t{activity->row.startTime}.FormatDateTime() << "\n";
+            history.Append(ConvertFdiToFdb_t::GetFdbHistory(*activity));
+        } else {
+            log << "fds::Database_t::End call to fdi::LoadActivity, No Activity Loaded: Elapsed Time: "
+                << stopWatch.GetElapsed() << " ms\n";
+        }
+        break;
+    }
+    case MultisportActivity:
+        AppendLeg(node.GetId(), history);
+        break;
+    case MultisportTransition:
+        log << "fds::Database_t::GetFitnessData(fds::Node_t) - No-op: Node is a Transition\n";
+        break;
+    case Lap:
+        log << "fds::Database_t::GetFitnessData(fds::Node_t) - No-op: Node is a Lap\n";
+        break;
+    default:
+        log << "fds::Database_t::GetFitnessData(fds::Node_t) - Unhandled case: type: " << TypeNumber(node) << "\n";
+        break;
+    }
+    return history;
+}
+
+fdb::WorkoutData_t Database_t::GetWorkoutData(const Node_t& node)
+{
+    auto& log = win::DebugServer_t::Instance();
+    fdb::WorkoutData_t workouts;
+    if (node.GetType() == Folder) {
+        const auto contents = fdi::GetFolderContents(fdi::SectionType_t::Workouts, node.GetId());
+        for (const auto& item : contents.GetAllItems()) {
+            if (const auto workout = fdi::LoadWorkout(item.itemId))
+                workouts.Merge(ConvertFdiToFdb_t::GetFdbWorkoutData(*workout));
+        }
+    } else if (node.GetType() == Workout) {
+        const win::StopWatch_t stopWatch;
+        log << "fds::Database_t::Start call to fdi::LoadWorkout";
+        if (const auto workout = fdi::LoadWorkout(node.GetId()))
+            workouts.Merge(ConvertFdiToFdb_t::GetFdbWorkoutData(*workout));
+        else
+            log << "fds::Database_t::End call to fdi::LoadWorkout, No Workout Loaded: Elapsed Time: "
+                << stopWatch.GetElapsed() << " ms\n";
+    } else {
+        log << "fds::Database_t::GetWorkoutData(fds::Node_t) - Unhandled case: type: " << TypeNumber(node) << "\n";
+    }
+    return workouts;
+}
+
+fdb::CourseData_t Database_t::GetCourseData(const Node_t& node)
+{
+    auto& log = win::DebugServer_t::Instance();
+    fdb::CourseData_t courses;
+    if (node.GetType() == Folder) {
+        const auto contents = fdi::GetFolderContents(fdi::SectionType_t::Courses, node.GetId());
+        for (const auto& item : contents.GetAllItems()) {
+            if (const auto course = fdi::LoadCourse(item.itemId))
+                courses.Merge(ConvertFdiToFdb_t::GetFdbCourseData(*course));
+        }
+    } else if (node.GetType() == Course) {
+        const win::StopWatch_t stopWatch;
+        log << "fds::Database_t::GetCourseData - Start call to fdi::LoadCourse\n";
+        const std::uint32_t t0 = stopWatch.GetElapsed();
+        if (const auto course = fdi::LoadCourse(node.GetId())) {
+            log << "fdi::LoadCourse returns; Elapsed Time: " << stopWatch.GetElapsed() - t0 << " ms\n";
+            const std::uint32_t t1 = stopWatch.GetElapsed();
+            courses.Merge(ConvertFdiToFdb_t::GetFdbCourseData(*course));
+            log << "fds::ConvertFdiToFdb_t::GetFdbCourseData returns; Elapsed Time: " << stopWatch.GetElapsed() - t1
+                << " ms\n";
+        } else {
+            log << "fds::Database_t::GetCourseData - End call to fdi::LoadCourse, No Course Loaded: Elapsed Time: "
+                << stopWatch.GetElapsed() << " ms\n";
+        }
+    } else {
+        log << "fds::Database_t::GetCourseData(fds::Node_t) - Unhandled case: type: " << TypeNumber(node) << "\n";
+    }
+    return courses;
+}
+
+fdb::WorkoutData_t Database_t::GetAllWorkoutData()
+{
+    auto& log = win::DebugServer_t::Instance();
+    fdb::WorkoutData_t workouts;
+    const win::StopWatch_t stopWatch;
+    log << "fds::Database_t: Start Get WorkoutIds from DB\n";
+    const std::uint32_t t0 = stopWatch.GetElapsed();
+    const auto ids = fdi::GetAllWorkoutIds();
+    log << "fds::Database_t: End Get WorkoutIds from DB: elapsed time: " << stopWatch.GetElapsed() - t0 << " ms\n";
+    for (const Id_t id : ids) {
+        log << "fds::Database_t: Start Load Workout #" << id << "\n";
+        const std::uint32_t t1 = stopWatch.GetElapsed();
+        const auto workout = fdi::LoadWorkout(id);
+        log << "fds::Database_t: End Load Workout #" << id << ": elapsed time: " << stopWatch.GetElapsed() - t1
+            << " ms\n";
+        if (!workout)
+            continue;
+        log << "fds::Database_t: Start Convert Workout #" << id << " to fdb\n";
+        const std::uint32_t t2 = stopWatch.GetElapsed();
+        workouts.Merge(ConvertFdiToFdb_t::GetFdbWorkoutData(*workout));
+        log << "fds::Database_t: End Convert Workout #" << id << "to fdb: elapsed time: " << stopWatch.GetElapsed() - t2
+            << " ms\n";
+    }
+    return workouts;
+}
+
+fdb::CourseData_t Database_t::GetAllCourseData()
+{
+    auto& log = win::DebugServer_t::Instance();
+    fdb::CourseData_t courses;
+    const win::StopWatch_t stopWatch;
+    log << "fds::Database_t: Start Get CourseIds from DB\n";
+    const std::uint32_t t0 = stopWatch.GetElapsed();
+    const auto ids = fdi::GetAllCourseIds();
+    log << "fds::Database_t: End Get CourseIds from DB: elapsed time: " << stopWatch.GetElapsed() - t0 << " ms\n";
+    for (const Id_t id : ids) {
+        log << "fds::Database_t: Start Load Course #" << id << "\n";
+        const std::uint32_t t1 = stopWatch.GetElapsed();
+        const auto course = fdi::LoadCourse(id);
+        log << "fds::Database_t: End Load Course #" << id << ": elapsed time: " << stopWatch.GetElapsed() - t1
+            << " ms\n";
+        if (!course)
+            continue;
+        log << "fds::Database_t: Start Convert Course #" << id << " to fdb\n";
+        const std::uint32_t t2 = stopWatch.GetElapsed();
+        courses.Merge(ConvertFdiToFdb_t::GetFdbCourseData(*course));
+        log << "fds::Database_t: End Convert Course #" << id << "to fdb: elapsed time: " << stopWatch.GetElapsed() - t2
+            << " ms\n";
+    }
+    return courses;
+}
+
+WorkoutSchedule_t Database_t::GetWorkoutSchedule(const glo::Optional_t<glo::Date_t>& from,
+                                                 const glo::Optional_t<glo::Date_t>& to)
+{
+    WorkoutSchedule_t schedule;
+    for (const fdi::WorkoutScheduleView_t& row : fdi::GetWorkoutSchedule(from, to)) {
+        std::tm noon = row.workoutDate.ToTm();
+        noon.tm_hour = 12;
+        const glo::Time_t time = fdi::TimeFromLocalTm(noon);
+        auto found = schedule.find(row.workoutId);
+        if (found == schedule.end())
+            schedule.emplace(row.workoutId, ScheduledWorkout_t{GetNode(row.workoutId, Workout), {time}});
+        else
+            found->second.times.push_back(time);
+    }
+    return schedule;
+}
+
+glo::AutoPtr_t<fdb::Course_t> Database_t::MakeCourseFromActivity(const Node_t& node, const std::wstring& name)
+{
+    if (node.GetType() != Activity && node.GetType() != MultisportActivity)
+        return {};
+    const fdb::History_t history = GetFitnessData(node);
+    if (history.IsEmpty())
+        return {};
+    const auto& activity = node.As<Activity_t>();
+    return history.MakeCourse(activity.GetStartTime(), activity.GetSportCategory(), MakeUniqueCourseName(name));
+}
+
+} // namespace fds
