@@ -5,7 +5,6 @@
 #include "fdb/creator/PartNumber.h"
 #include "fdb/records/RunWorkout.h"
 #include "fdb/workout/WorkoutType.h"
-#include "fdi/totals/TotalsArithmetic.h"
 #include "fds/impl/Codes.h"
 #include "fds/impl/VersionText.h"
 #include "win/DebugServer.h"
@@ -18,10 +17,13 @@
 namespace fds {
 namespace {
 
-/// What the device reported, completed by what we computed.
-fdi::Totals_t GetLapTotals(const fdi::DeviceTotalsOwner_t& record)
+/// What the device reported, so that what was stored reads back as it was; only a part that the device did not report
+/// takes the totals that we computed.
+template <class Record>
+fdi::Totals_t GetLapTotals(const Record& record)
 {
-    return fdi::MergeTotals(record.deviceTotals.GetOr({}), record.totals.GetOr({}));
+    const auto& totals = record.row.deviceTotalsId ? record.deviceTotals : record.totals;
+    return totals.GetOr({});
 }
 
 glo::Optional_t<fdb::FitnessTrack_t> GetSpan(const fdb::FitnessTrack_t& track, glo::Time_t start, glo::Time_t end)

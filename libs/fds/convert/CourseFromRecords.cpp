@@ -1,6 +1,5 @@
 #include "fds/convert/ConvertFdiToFdb.h"
 
-#include "fdi/totals/TotalsArithmetic.h"
 #include "fds/impl/Codes.h"
 #include "win/DebugServer.h"
 #include "win/StopWatch.h"
@@ -42,7 +41,8 @@ fdb::CourseData_t ConvertFdiToFdb_t::GetFdbCourseData(const fdi::Course_t& recor
 
     fdb::Course_t::Laps_t laps;
     for (const fdi::CourseLap_t& lap : record.laps) {
-        const fdi::Totals_t totals = fdi::MergeTotals(lap.deviceTotals.GetOr({}), lap.totals.GetOr({}));
+        const auto& stored = lap.row.deviceTotalsId ? lap.deviceTotals : lap.totals;
+        const fdi::Totals_t totals = stored.GetOr({});
         fdb::CourseLapValues_t values;
         values.totalTime = glo::TimeSpan_t{totals.totalTime.GetOr(0)};
         values.distance = static_cast<float>(totals.totalDistance.GetOr(0));

@@ -5,6 +5,7 @@
 #include "glo/Assert.h"
 #include "glo/Date.h"
 
+#include <cmath>
 #include <utility>
 
 namespace fds {
@@ -86,8 +87,9 @@ glo::AutoPtr_t<fdi::WorkoutStepDuration_t> ConvertFdbToFdi_t::ConvertDuration(co
         return glo::MakeAuto<fdi::WorkoutStepDurationDistance_t>(
             dynamic_cast<const fdb::DurationDistance_t&>(duration).GetMeters());
     case Time:
+        // The table keeps whole seconds; the record says so at once, so that it compares with a stored one.
         return glo::MakeAuto<fdi::WorkoutStepDurationTime_t>(
-            dynamic_cast<const fdb::DurationTime_t&>(duration).GetSeconds());
+            std::trunc(dynamic_cast<const fdb::DurationTime_t&>(duration).GetSeconds()));
     case HeartRateAbove:
     case HeartRateBelow: {
         const auto& level = dynamic_cast<const fdb::DurationHR_t&>(duration);

@@ -211,13 +211,18 @@ NameCheck_t CheckWorkoutName(const fdb::FitWorkoutData_t& entry, const thr::Canc
     if (!candidates)
         return check;
     check.result = NameTest_t::Taken;
+    // Compared as it would be stored: a time step, for one, keeps whole seconds only.
+    fdi::WorkoutData_t unused;
+    fdi::Workout_t asStored{unused};
+    ConvertFdbToFdi_t::ConvertSteps(entry.GetWorkout().GetSteps(), asStored);
+    const fdb::StepList_t steps = ConvertFdiToFdb_t::GetFdbSteps(asStored);
     for (const fdi::Workout_t& candidate : *candidates) {
         if (cancel.IsCancelRequested())
             break;
         const fdb::WorkoutData_t stored = ConvertFdiToFdb_t::GetFdbWorkoutData(candidate);
         if (stored.IsEmpty())
             continue;
-        if (stored.begin()->GetWorkout().GetSteps() == entry.GetWorkout().GetSteps()) {
+        if (stored.begin()->GetWorkout().GetSteps() == steps) {
             check = {NameTest_t::Stored, candidate.row.id};
             break;
         }
