@@ -62,7 +62,7 @@ SeriesPtr_t MakeValueSeries(GraphKind_t kind, plt::Coordinates_t values)
         return std::make_shared<plt::ConverterSeries_t>(std::move(values), *units.GetSpeedConverter(),
                                                         plt::UnitKind_t::Major);
     case GraphKind_t::Elevation:
-        return std::make_shared<plt::ConverterSeries_t>(values, *units.GetElevationConverter());
+        return std::make_shared<plt::ConverterSeries_t>(std::move(values), *units.GetElevationConverter());
     case GraphKind_t::HeartRate:
         return MakeLabelledSeries(std::move(values), strings::BpmLabel);
     case GraphKind_t::Cadence:

@@ -75,7 +75,17 @@ private:
 
 class Tracer_t {
 public:
-    explicit Tracer_t(glo::Optional_t<std::uint8_t> maximumHeartRate) : maximumHeartRate_(maximumHeartRate.GetOr(0)) {}
+    Tracer_t(glo::Optional_t<std::uint8_t> maximumHeartRate, std::size_t pointCount)
+        : maximumHeartRate_(maximumHeartRate.GetOr(0))
+    {
+        // Each reading lands once over time; over distance the points that end an interval start the next as well.
+        for (Curve_t& curve : curves_.byTime)
+            curve.expected = pointCount + 1;
+        for (Curve_t& curve : curves_.byDistance)
+            curve.expected = 2 * pointCount + 1;
+        curves_.byDistance[GraphKind_t::Pace].expected = curves_.byDistance[GraphKind_t::Speed].expected =
+            pointCount + 1;
+    }
 
     void AddSegment(const TrackSegment_t& segment)
     {
@@ -230,6 +240,10 @@ void AddStep(Curve_t& curve, double start, double end, double value)
 
 void Curve_t::Add(double xValue, double yValue)
 {
+    if (x.empty()) {
+        x.reserve(expected);
+        y.reserve(expected);
+    }
     x.emplace_back(xValue);
     y.emplace_back(yValue);
 }
@@ -243,7 +257,7 @@ void Curve_t::AddFromOrigin(double xValue, double yValue)
 
 TrackCurves_t TraceTrack(const FitnessTrack_t& track, glo::Optional_t<std::uint8_t> maximumHeartRate)
 {
-    Tracer_t tracer{maximumHeartRate};
+    Tracer_t tracer{maximumHeartRate, track.GetPointCount()};
     for (const TrackSegment_t& segment : track.GetSegments())
         tracer.AddSegment(segment);
     return tracer.Finish();

@@ -23,6 +23,8 @@ using SegmentMap_t = std::map<double, glo::Optional_t<double>>;
 struct Curve_t {
     plt::Coordinates_t x;
     plt::Coordinates_t y;
+    /// How many values the curve may come to hold, which it makes room for at its first.
+    std::size_t expected = 0;
 
     void Add(double xValue, double yValue);
     /// The first value is also given to x = 0.
