@@ -1,5 +1,8 @@
 #include "fdb/profile/Defaults.h"
 #include "fdb/profile/UserProfileData.h"
+#include "fdb/testing/SampleProfile.h"
+#include "glo/Clock.h"
+#include "kwx/nlf1/ClientProfile.h"
 
 #include "bin/stringstream.h"
 #include "doc/VersionedStream.h"
@@ -79,6 +82,141 @@ TEST(ProfileFit, WritesASettingsFileAndOneForEachSport)
                                                &fit::Message_t::number);
     ASSERT_NE(userProfile, files[0].GetParser().GetMessages().end());
     EXPECT_EQ(userProfile->Get(fit::user_profile::Weight), std::uint16_t{683});
+}
+
+fit::Message_t FindMessage(const fit::File_t& file, fit::MessageNumber_t number)
+{
+    const auto& messages = file.GetParser().GetMessages();
+    const auto found = std::ranges::find(messages, number, &fit::Message_t::number);
+    return found == messages.end() ? fit::Message_t{number} : *found;
+}
+
+TEST(ProfileFit, CountsTheAgeOnTheDayAndNamesEachFile)
+{
+    UserProfileData_t profile = MakeDefaultUserProfile();
+    profile.SetBirthDate(glo::Date_t{1980, 6, 15});
+    profile.GetActivities().Get(ftx::Sport_t::Biking).bikes->bikes.at(0).odometer = 1234.567;
+
+    glo::FixedClock_t clock{glo::Time_t{2010, 6, 14}};
+    std::vector<fit::File_t> files = profile.ToFitFiles();
+    EXPECT_EQ(FindMessage(files[0], fit::MessageNumber_t::UserProfile).Get(fit::user_profile::Age), std::uint8_t{29});
+    EXPECT_EQ(FindMessage(files[0], fit::MessageNumber_t::BikeProfile).Get(fit::bike_profile::Odometer), 123457U);
+    EXPECT_EQ(files[2].GetIdentifier().value, 515U);
+
+    clock.Set(glo::Time_t{2010, 6, 15});
+    files = profile.ToFitFiles();
+    EXPECT_EQ(FindMessage(files[0], fit::MessageNumber_t::UserProfile).Get(fit::user_profile::Age), std::uint8_t{30});
+}
+
+TEST(ProfileFit, KeepsAWholeCalorieTableThroughTheSportFile)
+{
+    UserProfileData_t profile = MakeDefaultUserProfile();
+    profile.GetActivities().Get(ftx::Sport_t::Running).calorieBurn = testing::MakeSampleCalorieTable();
+    const UserProfileData_t read{profile.ToFitFiles(), glo::Time_t{1'000'000}, 22};
+    EXPECT_EQ(read.GetActivities().Get(ftx::Sport_t::Running).calorieBurn, testing::MakeSampleCalorieTable());
+    EXPECT_TRUE(read.GetWeight().Matches(profile.GetWeight()));
+}
+
+TEST(ProfileAssessment, RaisesAMaximumThatItsZonesExceedAndTakesTheCalorieTable)
+{
+    nlf1::AssessmentData_t assessment;
+    assessment.hrZones = {95, 110, 110, 125, 125, 140, 140, 155, 155, 175};
+    for (std::uint32_t band = 0; band < ftx::CalorieBurnData_t::EntryCount; ++band)
+        assessment.calorieBurnData.push_back(
+            {.loHR = 60 + band * 5, .hiHR = 65 + band * 5, .fatKCalMin = 4.25, .totalKCalMin = 9.5});
+
+    UserProfileActivity_t low;
+    low.maximumHeartRate = std::uint8_t{170};
+    low.ApplyAssessment(assessment);
+    EXPECT_EQ(low.maximumHeartRate, std::uint8_t{175});
+    EXPECT_THAT(low.heartRateZones.GetBoundaries(), ElementsAre(95, 110, 125, 140, 155, 175));
+    ASSERT_TRUE(low.calorieBurn);
+    EXPECT_EQ(low.calorieBurn->at(0).fat, 43);
+
+    UserProfileActivity_t high;
+    high.maximumHeartRate = std::uint8_t{190};
+    high.ApplyAssessment(assessment);
+    EXPECT_EQ(high.maximumHeartRate, std::uint8_t{190});
+}
+
+template <class T>
+void Put(glo::Bytes_t& bytes, T value)
+{
+    const auto* raw = reinterpret_cast<const std::uint8_t*>(&value);
+    bytes.insert(bytes.end(), raw, raw + sizeof value);
+}
+
+/// A profile as data version 110 stores it, with three sport records that all name the sport `sport`.
+glo::Bytes_t ProfileOfVersion110(std::uint8_t sport)
+{
+    glo::Bytes_t bytes;
+    Put<std::uint16_t>(bytes, 1975);
+    bytes.insert(bytes.end(), {3, 9});
+    Put<float>(bytes, 70.5F);
+    bytes.push_back(1); // male
+    for (int record = 0; record < 3; ++record) {
+        bytes.push_back(180);
+        Put<float>(bytes, 2.5F);
+        for (std::uint8_t zone = 0; zone < 5; ++zone)
+            bytes.insert(bytes.end(),
+                         {static_cast<std::uint8_t>(90 + zone * 18), static_cast<std::uint8_t>(108 + zone * 18)});
+        for (int zone = 0; zone < 10; ++zone) {
+            Put<float>(bytes, 1.0F + zone);
+            Put<float>(bytes, 2.0F + zone);
+            bytes.insert(bytes.end(), {'Z', 0});
+        }
+        bytes.push_back(sport == 0xFF ? static_cast<std::uint8_t>(record) : sport);
+    }
+    for (int type = 0; type < 6; ++type)
+        Put<std::uint32_t>(bytes, 1);
+    bytes.push_back(0); // no calorie tables
+    return bytes;
+}
+
+UserProfileData_t ReadProfile(const glo::Bytes_t& bytes, std::uint16_t version)
+{
+    doc::FileHeader_t header;
+    header.dataVersion = version;
+    bin::stringstream input{bytes};
+    doc::VersionedIstream_t in{input, header};
+    UserProfileData_t profile;
+    profile.Read(in);
+    return profile;
+}
+
+TEST(ProfileRecord, TrustsTheSportRecordsOfVersion110OnlyWhenEachNamesItsOwnSport)
+{
+    const UserProfileData_t own = ReadProfile(ProfileOfVersion110(0xFF), 110);
+    EXPECT_EQ(own.GetBirthYear(), std::uint16_t{1975});
+    EXPECT_EQ(own.GetGender(), UserProfileData_t::Gender_t::Male);
+    const UserProfileActivity_t& biking = own.GetActivities().Get(ftx::Sport_t::Biking);
+    EXPECT_EQ(biking.maximumHeartRate, std::uint8_t{180});
+    EXPECT_THAT(biking.heartRateZones.GetBoundaries(), ElementsAre(90, 108, 126, 144, 162, 180));
+
+    const UserProfileData_t same = ReadProfile(ProfileOfVersion110(1), 110);
+    const UserProfileActivities_t& defaults = MakeDefaultUserProfile().GetActivities();
+    EXPECT_EQ(same.GetActivities().size(), 3U);
+    EXPECT_EQ(same.GetActivities().Get(ftx::Sport_t::Biking).heartRateZones,
+              defaults.Get(ftx::Sport_t::Biking).heartRateZones);
+    EXPECT_EQ(same.GetActivities().Get(ftx::Sport_t::Running).speedZones,
+              defaults.Get(ftx::Sport_t::Running).speedZones);
+}
+
+TEST(ProfileRecord, MakesBoundariesOfThePowerZonesOfVersion113)
+{
+    glo::Bytes_t bytes{200, 0, 3, 0, 0, 0};
+    for (std::uint16_t value : {100, 150, 150, 200, 210, 250}) {
+        bytes.push_back(static_cast<std::uint8_t>(value));
+        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+    doc::FileHeader_t header;
+    header.dataVersion = 113;
+    bin::stringstream input{bytes};
+    doc::VersionedIstream_t in{input, header};
+    PowerData_t power;
+    power.Read(in);
+    EXPECT_EQ(power.functionalThresholdPower, 200);
+    EXPECT_THAT(power.zones.GetBoundaries(), ElementsAre(100, 150, 200, 250));
 }
 
 TEST(ProfileRecord, ReadsBackAndStaysAsItWasWhenCutShort)

@@ -1,6 +1,12 @@
 #include "fdb/workout/Workout.h"
 #include "fdb/workout/collection/WorkoutData.h"
+#include "fdb/workout/collection/WorkoutFolder.h"
 #include "ftx/Limits.h"
+#include "glo/Clock.h"
+#include "kwx/ko2/KorrimoDatabase.h"
+#include "kwx/registry/Factories.h"
+#include "win/MessageBox.h"
+#include "xml/testing/Texts.h"
 
 #include "bin/stringstream.h"
 #include "doc/VersionedStream.h"
@@ -73,6 +79,61 @@ void ListIds(const xml::Vector_t<ko2::AbstractStepPtr_t>& steps, std::vector<std
                           std::to_string(leaf.stepId.Get()));
         }
     }
+}
+
+/// A workout of one step to run 1500.9 metres, as the workout tree of data version 100 stores it: a float distance,
+/// no condition for repeats and no creator.
+glo::Bytes_t WorkoutOfVersion100()
+{
+    glo::Bytes_t bytes{'E', 'a', 's', 'y', 0, 0};
+    bytes.insert(bytes.end(), {0, 0, 0, 0}); // no dates
+    bytes.insert(bytes.end(), {1, 0, 0, 0}); // one step
+    bytes.insert(bytes.end(), {0, 0});       // a leaf, ended by a distance
+    const float metres = 1500.9F;
+    const auto* raw = reinterpret_cast<const std::uint8_t*>(&metres);
+    bytes.insert(bytes.end(), raw, raw + sizeof metres);
+    bytes.insert(bytes.end(), {1, 0, 0}); // no target, active, no name
+    return bytes;
+}
+
+void ReadWorkoutTree(Workout_t& workout, const glo::Bytes_t& bytes)
+{
+    doc::FileHeader_t header;
+    header.signature = doc::MakeSignature("rTkW");
+    header.dataVersion = 100;
+    bin::stringstream stream{bytes};
+    doc::VersionedIstream_t document{stream, header};
+    workout.Read(document);
+}
+
+TEST(WorkoutRecord, ReadsTheFloatDistancesOfTheFirstWorkoutTrees)
+{
+    Workout_t workout;
+    ReadWorkoutTree(workout, WorkoutOfVersion100());
+    EXPECT_EQ(workout.GetName(), L"Easy");
+    EXPECT_FALSE(workout.GetCreator().HasSource());
+    ASSERT_EQ(workout.GetSteps().size(), 1U);
+    const auto& duration = dynamic_cast<const DurationDistance_t&>(workout.GetSteps()[0]->GetDuration());
+    EXPECT_EQ(duration.GetMeters(), 1500);
+
+    const glo::Bytes_t bytes = WorkoutOfVersion100();
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        Workout_t target = MakeNestedWorkout();
+        EXPECT_THROW(ReadWorkoutTree(target, {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)}),
+                     BadStream_t)
+            << size;
+        EXPECT_EQ(target.GetName(), L"Nested");
+        EXPECT_TRUE(target.GetSteps() == MakeNestedWorkout().GetSteps());
+    }
+}
+
+TEST(WorkoutRecord, RefusesRepeatsNestedBeyondReason)
+{
+    glo::Bytes_t bytes{'D', 'e', 'e', 'p', 0, 0, 0, 0, 0, 0};
+    for (int depth = 0; depth < 200; ++depth)
+        bytes.insert(bytes.end(), {1, 0, 0, 0, 1, 2}); // one step: a repeat, twice
+    Workout_t workout;
+    EXPECT_THROW(ReadWorkoutTree(workout, bytes), BadStream_t);
 }
 
 TEST(WorkoutConversion, NumbersNestedRepeatsAfterTheirStepsInEveryForm)
@@ -287,6 +348,69 @@ TEST(WorkoutData, PrefersTheExactNameOverOneThatDiffersInCase)
     EXPECT_EQ(data.FindNoCase(L"Tempo")->GetSport(), ftx::Sport_t::Running);
     EXPECT_EQ(data.FindNoCase(L"TEMPO")->GetSport(), ftx::Sport_t::Running);
     EXPECT_FALSE(data.FindNoCase(L"Tempi"));
+}
+
+TEST(WorkoutFolderKwx, AsksOnceForTheDatesValidatesAndReadsBack)
+{
+    Workout_t nested = MakeNestedWorkout();
+    nested.SetSchedule({glo::Time_t{2030, 3, 1}, glo::Time_t{2030, 3, 8}});
+    WorkoutFolder_t running = RunningWorkoutFolder();
+    running.AddWorkout(nested, ftx::Sport_t::Running);
+    WorkoutFolder_t intervals{L"Intervals"};
+    intervals.AddWorkout(NamedWorkout(L"Tempo", {5}), ftx::Sport_t::Running);
+    running.AddChild(intervals);
+    const std::vector<WorkoutFolder_t> tops{running, BikingWorkoutFolder(), OtherWorkoutFolder()};
+
+    int questions = 0;
+    const auto previous = win::SetMessageBoxHandler([&](const win::MessageBox_t&) {
+        ++questions;
+        return win::Answer_t::Yes;
+    });
+    IncludeSchedule_t includeSchedule;
+    std::vector<ko2::Workout_t> workouts;
+    ko2::Workouts_t folders{tops[0].ToKwx(includeSchedule, workouts), tops[1].ToKwx(includeSchedule, workouts),
+                            tops[2].ToKwx(includeSchedule, workouts)};
+    win::SetMessageBoxHandler(previous);
+    EXPECT_EQ(questions, 1);
+    ASSERT_EQ(workouts.size(), 2U);
+
+    ko2::KorrimoDatabase_t database;
+    database.SetSchemaLocation(ko2::SchemaLocation);
+    database.folders.Emplace().workouts = std::move(folders);
+    database.workouts.Emplace().workouts = std::move(workouts);
+    const auto read = xml::testing::Read(xml::testing::Write(database), kwx::RegisterAllFactories());
+    const auto& readBack = read.Get<ko2::KorrimoDatabase_t>();
+
+    std::vector<ko2::Workout_t> listed{readBack.workouts->workouts.begin(), readBack.workouts->workouts.end()};
+    const WorkoutFolder_t again =
+        WorkoutFolder_t::CreateFromKwx(running.GetName(), readBack.folders->workouts->running, listed);
+    EXPECT_TRUE(listed.empty());
+    ASSERT_EQ(again.GetWorkouts().GetCount(), 1U);
+    const Workout_t& nestedAgain = again.GetWorkouts().begin()->GetWorkout();
+    EXPECT_EQ(nestedAgain.GetName(), L"Nested");
+    EXPECT_TRUE(nestedAgain.GetSteps() == nested.GetSteps());
+    EXPECT_EQ(nestedAgain.GetSchedule(), nested.GetSchedule());
+    ASSERT_EQ(again.GetChildren().size(), 1U);
+    EXPECT_EQ(again.GetChildren()[0].GetName(), L"Intervals");
+    EXPECT_EQ(again.GetChildren()[0].GetWorkouts().begin()->GetSchedule(), (Schedule_t{glo::Time_t{2030, 1, 5}}));
+}
+
+TEST(WorkoutFit, SendsOnlyTheDatesFromTodayAndReadsThemBack)
+{
+    const glo::FixedClock_t clock{glo::Time_t{2030, 6, 10, 9, 0, 0}};
+    Workout_t workout = NamedWorkout(L"Tempo");
+    workout.SetSchedule({glo::Time_t{2030, 6, 9}, glo::Time_t{2030, 6, 17}});
+    std::vector<fit::File_t> files;
+    FitScheduleMessage_t schedules;
+    workout.ToFit(files, schedules, ftx::Sport_t::Running);
+    const fit::File_t scheduleFile = schedules.ToFitFile();
+    const auto& messages = scheduleFile.GetParser().GetMessages();
+    EXPECT_EQ(std::ranges::count(messages, fit::MessageNumber_t::Schedule, &fit::Message_t::number), 1);
+
+    const fit::MessageParser_t workoutFile{files[0].GetData()};
+    const fit::MessageParser_t scheduleParser{scheduleFile.GetData()};
+    const Workout_t read{workoutFile, L"Unit", &scheduleParser};
+    EXPECT_EQ(read.GetSchedule(), (Schedule_t{glo::Time_t{2030, 6, 17}}));
 }
 
 } // namespace
