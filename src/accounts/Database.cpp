@@ -1,8 +1,33 @@
 #include "accounts/Database.h"
 
-#include "fds/nodes/Nodes.h"
+#include "fdi/files/DatabaseManager.h"
+#include "glo/Assert.h"
+#include "win/DebugServer.h"
+#include "win/RegKey.h"
+#include "win/RegValue.h"
+
+#include <algorithm>
 
 namespace ko {
+namespace {
+
+constexpr int LastWeekDay = 6;
+
+fds::Database_t& Store()
+{
+    return fds::Database_t::Instance();
+}
+
+bool SelectsMostRecentActivity()
+{
+    return win::OptionalRegValue_t<bool>{win::ApplicationSettingsKey(), L"SelectMostRecentActivityInitially", true}
+        .Find()
+        .GetOr(true);
+}
+
+constexpr TreeKind_t TreeOrder[] = {TreeKind_t::History, TreeKind_t::Workouts, TreeKind_t::Courses};
+
+} // namespace
 
 Database_t& Database_t::Instance()
 {
@@ -15,7 +40,7 @@ Database_t::~Database_t()
     try {
         CloseUser();
     } catch (...) {
-        // The program is ending; there is no one left to tell.
+        // The program is ending, and the trees may be gone already; there is no one left to tell.
     }
 }
 
@@ -30,9 +55,47 @@ ViewsIntf_t* Database_t::GetViews() const
     return std::this_thread::get_id() == viewsThread_ ? views_ : nullptr;
 }
 
+void Database_t::Initialize()
+{
+    RefreshCurrentUser();
+}
+
 bool Database_t::IsUserOpen() const
 {
     return user_ != nullptr;
+}
+
+const fds::UserInfo_t& Database_t::GetCurrentUser() const
+{
+    glo::Assert(IsUserOpen());
+    return *user_;
+}
+
+void Database_t::RefreshCurrentUser()
+{
+    user_.Reset();
+    user_ = glo::MakeAuto<fds::UserInfo_t>(Store().GetCurrentUser());
+}
+
+void Database_t::OpenUser(const std::string& guid)
+{
+    std::string previous;
+    if (IsUserOpen()) {
+        previous = user_->guid;
+        if (previous == guid && !user_->name.empty())
+            return;
+        CloseUser();
+    }
+    if (guid != previous)
+        Store().SelectUserDatabase(guid);
+    Reload();
+    if (auto* views = GetViews())
+        views->UpdateNodeSelect();
+
+    if (const auto current = user_->currentDeviceId)
+        SetCurrentDevice(*current);
+    else if (!user_->devices.empty())
+        SetCurrentDevice(user_->devices.begin()->first);
 }
 
 void Database_t::CloseUser()
@@ -40,22 +103,171 @@ void Database_t::CloseUser()
     if (!IsUserOpen())
         return;
     if (auto* views = GetViews()) {
-        for (const auto tree : {TreeKind_t::History, TreeKind_t::Workouts, TreeKind_t::Courses})
+        for (const TreeKind_t tree : TreeOrder)
             views->CloseTree(tree);
     }
     selection_.Reset();
     user_.Reset();
 }
 
-bool IsSameNode(const fds::NodePtr_t& a, const fds::NodePtr_t& b)
+void Database_t::Reload()
 {
-    const fds::NodeLess_t less;
-    return !less(a, b) && !less(b, a);
+    if (IsUserOpen())
+        CloseUser();
+    RefreshCurrentUser();
+    weekStart_.Reset();
+    if (auto* views = GetViews()) {
+        for (const TreeKind_t tree : TreeOrder)
+            views->OpenTree(tree);
+        if (SelectsMostRecentActivity())
+            SelectMostRecentActivity();
+    }
 }
 
-glo::Optional_t<ftx::Sport_t> GetNodeRecordId(const fds::Node_t& node)
+void Database_t::SelectMostRecentActivity()
 {
-    return fds::GetSportCategory(node);
+    if (const fds::NodePtr_t latest = GetLatestActivityNode())
+        GetViews()->ShowImportedNode(TreeKind_t::History, glo::MakeSmart<TreeNode_t>(latest));
+}
+
+void Database_t::DeleteUser(const std::string& guid)
+{
+    glo::Assert(Store().HasUserWithGuid(guid));
+    if (!Store().DeleteUserDatabase(guid)) {
+        win::DebugServer_t::Instance() << "Unable to Delete User Database\n";
+        return;
+    }
+    CloseUser();
+    const std::vector<fds::UserInfo_t> users = GetAllUsers();
+    if (users.empty()) {
+        // The command is offered only while another account exists; without one, a new, nameless one opens.
+        fdi::DatabaseManager_t::Instance().NewDatabase();
+        Reload();
+    } else {
+        OpenUser(users.front().guid);
+    }
+}
+
+void Database_t::SetCurrentDevice(fds::Id_t deviceId)
+{
+    if (!Store().HasDevice(deviceId))
+        return;
+    Store().SetCurrentDevice(deviceId);
+    RefreshCurrentUser();
+}
+
+bool Database_t::HasDevice(std::uint32_t unitId) const
+{
+    return FindDevice(unitId).IsPresent();
+}
+
+glo::Optional_t<fds::DeviceInfo_t> Database_t::FindDevice(std::uint32_t unitId) const
+{
+    if (!IsUserOpen())
+        return {};
+    const auto& devices = user_->devices;
+    const auto found = std::ranges::find_if(devices, [&](const auto& entry) { return entry.second.unitId == unitId; });
+    if (found == devices.end())
+        return {};
+    return found->second;
+}
+
+void Database_t::SelectDeviceByUnitId(std::uint32_t unitId)
+{
+    if (const auto device = FindDevice(unitId))
+        SetCurrentDevice(device->deviceId);
+}
+
+Database_t::Units_t Database_t::GetUnitIdsOfUser(const std::string& guid)
+{
+    glo::Assert(IsUserOpen());
+    glo::Assert(Store().HasUserWithGuid(guid));
+    Units_t units;
+    for (const auto& [id, device] : Store().GetUserDevices(guid))
+        units.insert(device.unitId);
+    return units;
+}
+
+glo::Optional_t<std::string> Database_t::FindUserByUnitId(std::uint32_t unitId)
+{
+    return Store().FindUserGuidByUnitId(unitId);
+}
+
+std::vector<fds::UserInfo_t> Database_t::GetAllUsers()
+{
+    return Store().GetUserNames();
+}
+
+std::vector<fds::UserInfo_t> Database_t::GetUsersInFolder(const std::wstring& folder)
+{
+    return Store().GetUserNamesIn(folder);
+}
+
+std::uint32_t Database_t::GetUserCount()
+{
+    return Store().GetUserCount();
+}
+
+bool Database_t::HasUsers()
+{
+    return Store().HasUsers();
+}
+
+fds::UserDatabase_t Database_t::GetCurrentUserDatabase()
+{
+    try {
+        return Store().FindUserDatabase();
+    } catch (...) {
+        // Start-up goes on without a database, and offers to make one.
+        return {};
+    }
+}
+
+std::wstring Database_t::MakeUniqueUserName(const std::wstring& name)
+{
+    return Store().MakeUniqueUserName(name);
+}
+
+bool Database_t::BackupUser(const std::string& guid, const std::wstring& backupPath, thr::Progress_t& progress,
+                            const thr::CancelRequested_t& cancel)
+{
+    return Store().BackupUserDatabase(guid, backupPath, progress, cancel);
+}
+
+fds::RestoreResult_t Database_t::RestoreUser(const std::string& guid, const std::wstring& userName,
+                                             const std::wstring& backupPath, thr::Progress_t& progress,
+                                             const thr::CancelRequested_t& cancel, bool asNewUser)
+{
+    CloseUser();
+    fds::RestoreResult_t result = Store().RestoreUserDatabase(guid, userName, backupPath, progress, cancel, asNewUser);
+    RefreshCurrentUser();
+    return result;
+}
+
+int Database_t::GetWeekStartDay()
+{
+    if (!weekStart_) {
+        const int stored = Store().GetStartOfWeekAdjustment();
+        weekStart_ = stored < 0 || stored > LastWeekDay ? LastWeekDay : stored;
+    }
+    return *weekStart_;
+}
+
+void Database_t::SetWeekStartDay(int day)
+{
+    Store().SetStartOfWeekAdjustment(day);
+    CloseUser();
+    Reload();
+}
+
+bool Database_t::GetForceProfileTransfer()
+{
+    return Store().GetForceNewLeafProfileTransfer();
+}
+
+void Database_t::SetForceProfileTransfer(bool force)
+{
+    Store().SetForceNewLeafProfileTransfer(force);
 }
 
 } // namespace ko

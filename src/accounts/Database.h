@@ -50,6 +50,9 @@ struct FoundDevice_t {
     std::wstring deviceName;
 };
 
+/// A device's software version of hundredths in four parts: 350 is "3.50.0.0", 305 "3.5.0.0".
+std::wstring FormatSoftwareVersion(std::uint16_t hundredths);
+
 /// The program's one door to the open user's account. It knows which account is open and what is selected in the
 /// navigation trees, and keeps the trees in step when the account changes; everything that is stored goes through
 /// `fds::Database_t`, on the database file that `fdi::DatabaseManager_t` holds as current.
@@ -215,6 +218,9 @@ public:
     /// False while changes are not journaled.
     bool CanUndo();
     bool CanRedo();
+    /// Whether there is something to send to a device.
+    bool HasCourses();
+    bool HasWorkouts();
 
     // Activities. A target folder that is absent lets the store choose ("My Activities").
 

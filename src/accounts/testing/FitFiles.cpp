@@ -1,0 +1,121 @@
+#include "accounts/testing/FitFiles.h"
+
+#include "fit/profile/Fields.h"
+#include "fit/testing/FileBuilder.h"
+#include "ioa/UnitTime.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace ko::testing {
+namespace {
+
+using fit::MessageNumber_t;
+using fit::testing::FieldValue_t;
+using fit::testing::FileBuilder_t;
+
+constexpr std::uint32_t MillisecondsPerSecond = 1000;
+constexpr std::uint32_t CentimetresPerSecond = 300;
+/// About 0.0001 degree, some eleven metres, in semicircles.
+constexpr std::int32_t StepNorth = 1193;
+constexpr std::int32_t StartLatitude = 596'523'235; // 50 degrees
+constexpr std::int32_t StartLongitude = 83'886'080; // 7 degrees
+constexpr std::uint8_t RestingHeartRate = 120;
+
+void AddRecords(FileBuilder_t& file, std::uint32_t start, std::uint32_t seconds)
+{
+    for (std::uint32_t second = 0; second <= seconds; ++second) {
+        file.Add(MessageNumber_t::Record,
+                 {{fit::record::Timestamp, start + second},
+                  {fit::record::PositionLat, StartLatitude + StepNorth * static_cast<std::int32_t>(second)},
+                  {fit::record::PositionLong, StartLongitude},
+                  {fit::record::HeartRate, RestingHeartRate + second % 40},
+                  {fit::record::Distance, second * CentimetresPerSecond}});
+    }
+}
+
+} // namespace
+
+glo::Bytes_t MakeFitRun(glo::Time_t start, std::uint32_t seconds, std::uint32_t lapSeconds, fit::Sport_t sport)
+{
+    const std::uint32_t unitStart = ioa::ToUnitTime(start);
+    FileBuilder_t file;
+    file.Add(MessageNumber_t::FileId,
+             {{fit::file_id::Type, fit::FileType_t::Activity}, {fit::file_id::Manufacturer, fit::VelmorManufacturer}});
+    AddRecords(file, unitStart, seconds);
+    std::uint16_t index = 0;
+    for (std::uint32_t lapStart = 0; lapStart < seconds; lapStart += lapSeconds, ++index) {
+        const std::uint32_t length = std::min(lapSeconds, seconds - lapStart) * MillisecondsPerSecond;
+        file.Add(MessageNumber_t::Lap,
+                 {{fit::lap::MessageIndex, index},
+                  {fit::lap::StartTime, unitStart + lapStart},
+                  {fit::lap::TotalElapsedTime, length},
+                  {fit::lap::TotalTimerTime, length},
+                  {fit::lap::TotalDistance, length / MillisecondsPerSecond * CentimetresPerSecond}});
+    }
+    file.Add(MessageNumber_t::Session, {{fit::session::StartTime, unitStart},
+                                        {fit::session::TotalElapsedTime, seconds * MillisecondsPerSecond},
+                                        {fit::session::TotalTimerTime, seconds * MillisecondsPerSecond},
+                                        {fit::session::TotalDistance, seconds * CentimetresPerSecond},
+                                        {fit::session::Sport, sport}});
+    file.Add(MessageNumber_t::Activity,
+             {{fit::activity::Event, fit::Event_t::Activity}, {fit::activity::Type, fit::ActivityType_t::Manual}});
+    return file.Build();
+}
+
+glo::Bytes_t MakeBrokenFitRun(glo::Time_t start)
+{
+    const std::uint32_t unitStart = ioa::ToUnitTime(start);
+    FileBuilder_t file;
+    AddRecords(file, unitStart, 10);
+    file.Add(MessageNumber_t::Session,
+             {{fit::session::StartTime, unitStart}, {fit::session::Sport, fit::Sport_t::Running}});
+    return file.Build();
+}
+
+glo::Bytes_t MakeFitWorkout(const std::string& name)
+{
+    constexpr std::uint32_t TenMinutes = 600 * MillisecondsPerSecond;
+    FileBuilder_t file;
+    file.Add(MessageNumber_t::FileId,
+             {{fit::file_id::Type, fit::FileType_t::Workout}, {fit::file_id::Manufacturer, fit::VelmorManufacturer}});
+    std::vector<FieldValue_t> workout{{fit::workout::Sport, fit::Sport_t::Running}, {fit::workout::NumValidSteps, 1}};
+    if (!name.empty())
+        workout.emplace_back(fit::workout::Name, name);
+    file.Add(MessageNumber_t::Workout, workout);
+    file.Add(MessageNumber_t::WorkoutStep, {{fit::workout_step::MessageIndex, 0},
+                                            {fit::workout_step::DurationType, fit::DurationType_t::Time},
+                                            {fit::workout_step::DurationValue, TenMinutes},
+                                            {fit::workout_step::TargetType, fit::TargetType_t::Open}});
+    return file.Build();
+}
+
+glo::Bytes_t MakeFitCourse(const std::string& name, glo::Time_t start)
+{
+    constexpr std::uint32_t Seconds = 60;
+    const std::uint32_t unitStart = ioa::ToUnitTime(start);
+    FileBuilder_t file;
+    file.Add(MessageNumber_t::FileId,
+             {{fit::file_id::Type, fit::FileType_t::Course}, {fit::file_id::Manufacturer, fit::VelmorManufacturer}});
+    file.Add(MessageNumber_t::Course, {{fit::course::Name, name}, {fit::course::Sport, fit::Sport_t::Running}});
+    AddRecords(file, unitStart, Seconds);
+    file.Add(MessageNumber_t::Lap, {{fit::lap::StartTime, unitStart},
+                                    {fit::lap::TotalElapsedTime, Seconds * MillisecondsPerSecond},
+                                    {fit::lap::TotalTimerTime, Seconds * MillisecondsPerSecond},
+                                    {fit::lap::TotalDistance, Seconds * CentimetresPerSecond}});
+    return file.Build();
+}
+
+std::wstring WriteFitFile(const std::filesystem::path& path, const glo::Bytes_t& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out{path, std::ios::binary};
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw std::runtime_error{"cannot write " + path.string()};
+    return path.wstring();
+}
+
+} // namespace ko::testing
