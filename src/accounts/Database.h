@@ -74,7 +74,8 @@ public:
     virtual ~Database_t();
 
     /// The trees to close, open and refresh as the account changes. Null, the default, leaves them alone. Only calls
-    /// made on the thread that set them reach them, so a worker's calls never do.
+    /// made on the thread that set them reach them, so a worker's calls never do. The main window sets itself once its
+    /// trees exist, and sets null before it goes.
     void SetViews(ViewsIntf_t* views);
 
     // The open user.

@@ -59,9 +59,14 @@ bool Database_t::RegisterDevice(std::uint32_t unitId, const std::wstring& name, 
 {
     const std::wstring deviceName = name.empty() ? glo::ToWString(unitId) : name;
     const fds::Id_t id = fds::Database_t::Instance().AddDevice(unitId, {}, deviceName, {}, {}, {}, {});
-    if (makeCurrent && id != 0)
+    if (id == 0)
+        return false;
+    // The record is read again either way, so that the new device is known at once.
+    if (makeCurrent)
         SetCurrentDevice(id);
-    return id != 0;
+    else
+        RefreshCurrentUser();
+    return true;
 }
 
 } // namespace ko

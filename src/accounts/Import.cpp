@@ -160,6 +160,94 @@ const thr::CancelRequestedFunctor_t& NeverCancelled()
 /// Imported items may repeat stored ones; the user asked for this file.
 constexpr bool AllowDuplicates = true;
 
+using AddFolder_t = TreeNodePtr_t (Database_t::*)(const std::wstring& path);
+
+bool HasSubfolders(const fdb::WorkoutFolder_t& tree)
+{
+    return !tree.GetChildren().empty();
+}
+
+template <class Tree>
+bool HasSubfolders(const Tree& tree)
+{
+    return !tree.GetSubfolders().empty();
+}
+
+void StoreWorkouts(const fdb::WorkoutData_t& workouts, fds::Id_t folderId)
+{
+    fds::Database_t::Instance().AddWorkouts(workouts, folderId);
+}
+
+void StoreCourses(const fdb::CourseData_t& courses, fds::Id_t folderId)
+{
+    fds::Database_t::Instance().AddCourses(courses, folderId);
+}
+
+/// Reads and converts all of a FIT file, and only then makes its folder and stores into it.
+template <class Collection>
+ImportResult_t ImportFit(const std::wstring& path, TreeNodePtr_t& node,
+                         ImportResult_t (*build)(Collection&, bin::istream&), AddFolder_t addFolder,
+                         void (*store)(const Collection&, fds::Id_t))
+{
+    bin::ifstream stream{path};
+    Collection collection;
+    if (const ImportResult_t result = build(collection, stream); result != ImportResult_t::Stored)
+        return result;
+    return StoreInNewFolder((Database_t::Instance().*addFolder)(path),
+                            [&](const fds::Node_t& folder) { store(collection, folder.GetId()); }, node);
+}
+
+/// What a KWX import of one kind of item reads, tests and stores: a tree of folders when the document has folders of
+/// the kind, else the plain list.
+template <class Tree, class List>
+struct KwxKind_t {
+    using Document_t = kwx::KorrimoDatabaseDocument_t;
+
+    bool (Document_t::*hasItems)() const;
+    bool (Document_t::*hasFolders)() const;
+    void (Document_t::*readTree)(Tree&) const;
+    void (Document_t::*readList)(List&) const;
+    bool (*hasTreeItems)(const Tree&);
+    bool (*hasListItems)(const List&);
+    AddFolder_t addFolder;
+    void (*storeTree)(const Tree&, fds::Id_t);
+    void (*storeList)(const List&, fds::Id_t);
+};
+
+template <class Tree, class List>
+ImportResult_t ImportKwx(const kwx::KorrimoDatabaseDocument_t& document, const KwxKind_t<Tree, List>& kind,
+                         TreeNodePtr_t& node)
+{
+    bool hasItems = false;
+    bool hasFolders = false;
+    Tree tree;
+    List list;
+    const bool read = TryReading([&] {
+        hasItems = (document.*kind.hasItems)();
+        if (!hasItems)
+            return;
+        hasFolders = (document.*kind.hasFolders)();
+        if (hasFolders)
+            (document.*kind.readTree)(tree);
+        else
+            (document.*kind.readList)(list);
+    });
+    if (!read)
+        return ImportResult_t::Unreadable;
+    // A tree counts when it holds an item, or a folder even without one.
+    const bool found = hasFolders ? kind.hasTreeItems(tree) || HasSubfolders(tree) : kind.hasListItems(list);
+    if (!hasItems || !found)
+        return ImportResult_t::Empty;
+
+    return StoreInNewFolder((Database_t::Instance().*kind.addFolder)(document.GetFileName()),
+                            [&](const fds::Node_t& folder) {
+                                if (hasFolders)
+                                    kind.storeTree(tree, folder.GetId());
+                                else
+                                    kind.storeList(list, folder.GetId());
+                            },
+                            node);
+}
 } // namespace
 
 ImportResult_t Database_t::BuildFdbActivitiesFromFit(fdb::History_t& history, bin::istream& stream)
@@ -194,38 +282,22 @@ ImportResult_t Database_t::BuildFdbCoursesFromFit(fdb::CourseData_t& courses, bi
 
 ImportResult_t Database_t::ImportFitActivities(const std::wstring& path, TreeNodePtr_t& node)
 {
-    bin::ifstream stream{path};
-    fdb::History_t history;
-    if (const ImportResult_t result = BuildFdbActivitiesFromFit(history, stream); result != ImportResult_t::Stored)
-        return result;
-    return StoreInNewFolder(
-        Instance().AddImportActivitiesFolder(path),
-        [&](const fds::Node_t& folder) {
-            fds::Database_t::Instance().AddActivities(history, AllowDuplicates, folder.GetId());
-        },
-        node);
+    return ImportFit<fdb::History_t>(path, node, BuildFdbActivitiesFromFit, &Database_t::AddImportActivitiesFolder,
+                                     [](const fdb::History_t& history, fds::Id_t folderId) {
+                                         fds::Database_t::Instance().AddActivities(history, AllowDuplicates, folderId);
+                                     });
 }
 
 ImportResult_t Database_t::ImportFitWorkouts(const std::wstring& path, TreeNodePtr_t& node)
 {
-    bin::ifstream stream{path};
-    fdb::WorkoutData_t workouts;
-    if (const ImportResult_t result = BuildFdbWorkoutsFromFit(workouts, stream); result != ImportResult_t::Stored)
-        return result;
-    return StoreInNewFolder(
-        Instance().AddImportWorkoutsFolder(path),
-        [&](const fds::Node_t& folder) { fds::Database_t::Instance().AddWorkouts(workouts, folder.GetId()); }, node);
+    return ImportFit<fdb::WorkoutData_t>(path, node, BuildFdbWorkoutsFromFit, &Database_t::AddImportWorkoutsFolder,
+                                         StoreWorkouts);
 }
 
 ImportResult_t Database_t::ImportFitCourses(const std::wstring& path, TreeNodePtr_t& node)
 {
-    bin::ifstream stream{path};
-    fdb::CourseData_t courses;
-    if (const ImportResult_t result = BuildFdbCoursesFromFit(courses, stream); result != ImportResult_t::Stored)
-        return result;
-    return StoreInNewFolder(
-        Instance().AddImportCoursesFolder(path),
-        [&](const fds::Node_t& folder) { fds::Database_t::Instance().AddCourses(courses, folder.GetId()); }, node);
+    return ImportFit<fdb::CourseData_t>(path, node, BuildFdbCoursesFromFit, &Database_t::AddImportCoursesFolder,
+                                        StoreCourses);
 }
 
 ImportResult_t Database_t::ImportKwxActivities(const std::wstring& path, TreeNodePtr_t& node)
@@ -249,112 +321,66 @@ ImportResult_t Database_t::ImportKwxCourses(const std::wstring& path, TreeNodePt
 ImportResult_t Database_t::ImportKwxActivitiesDocument(const kwx::KorrimoDatabaseDocument_t& document,
                                                        TreeNodePtr_t& node)
 {
-    bool hasItems = false;
-    bool hasFolders = false;
-    fdb::BinaryActivitiesFolder_t tree;
-    fdb::History_t history;
-    const bool read = TryReading([&] {
-        hasItems = document.HasActivities();
-        if (!hasItems)
-            return;
-        hasFolders = document.HasHistoryFolders();
-        if (hasFolders)
-            document.ReadHistory(tree);
-        else
-            document.ReadActivities(history);
-    });
-    if (!read)
-        return ImportResult_t::Unreadable;
-    if (!hasItems || (hasFolders ? !tree.HasActivities() && tree.GetSubfolders().empty() : history.IsEmpty()))
-        return ImportResult_t::Empty;
-
-    const auto folder = Instance().AddImportActivitiesFolder(document.GetFileName());
-    if (hasFolders) {
-        return StoreInNewFolder(
-            folder,
-            [&](const fds::Node_t& target) {
-                fds::Database_t::Instance().AddActivityFolderTree(tree, NeverCancelled(), target.GetId(),
-                                                                  AllowDuplicates);
+    using Document_t = kwx::KorrimoDatabaseDocument_t;
+    static constexpr KwxKind_t<fdb::BinaryActivitiesFolder_t, fdb::History_t> Activities{
+        .hasItems = &Document_t::HasActivities,
+        .hasFolders = &Document_t::HasHistoryFolders,
+        .readTree = &Document_t::ReadHistory,
+        .readList = &Document_t::ReadActivities,
+        .hasTreeItems = [](const fdb::BinaryActivitiesFolder_t& tree) { return tree.HasActivities(); },
+        .hasListItems = [](const fdb::History_t& history) { return !history.IsEmpty(); },
+        .addFolder = &Database_t::AddImportActivitiesFolder,
+        .storeTree =
+            [](const fdb::BinaryActivitiesFolder_t& tree, fds::Id_t folderId) {
+                fds::Database_t::Instance().AddActivityFolderTree(tree, NeverCancelled(), folderId, AllowDuplicates);
             },
-            node);
-    }
-    return StoreInNewFolder(
-        folder,
-        [&](const fds::Node_t& target) {
-            fds::Database_t::Instance().AddActivities(history, AllowDuplicates, target.GetId());
-        },
-        node);
+        .storeList =
+            [](const fdb::History_t& history, fds::Id_t folderId) {
+                fds::Database_t::Instance().AddActivities(history, AllowDuplicates, folderId);
+            },
+    };
+    return ImportKwx(document, Activities, node);
 }
 
 ImportResult_t Database_t::ImportKwxWorkoutsDocument(const kwx::KorrimoDatabaseDocument_t& document,
                                                      TreeNodePtr_t& node)
 {
-    bool hasItems = false;
-    bool hasFolders = false;
-    fdb::WorkoutFolder_t tree;
-    fdb::WorkoutData_t workouts;
-    const bool read = TryReading([&] {
-        hasItems = document.HasWorkouts();
-        if (!hasItems)
-            return;
-        hasFolders = document.HasWorkoutFolders();
-        if (hasFolders)
-            document.ReadWorkoutLibrary(tree);
-        else
-            document.ReadWorkouts(workouts);
-    });
-    if (!read)
-        return ImportResult_t::Unreadable;
-    if (!hasItems || (hasFolders ? !tree.HasWorkouts() && tree.GetChildren().empty() : workouts.IsEmpty()))
-        return ImportResult_t::Empty;
-
-    const auto folder = Instance().AddImportWorkoutsFolder(document.GetFileName());
-    if (hasFolders) {
-        return StoreInNewFolder(
-            folder,
-            [&](const fds::Node_t& target) {
-                fds::Database_t::Instance().AddWorkoutFolderTree(tree, NeverCancelled(), target.GetId());
+    using Document_t = kwx::KorrimoDatabaseDocument_t;
+    static constexpr KwxKind_t<fdb::WorkoutFolder_t, fdb::WorkoutData_t> Workouts{
+        .hasItems = &Document_t::HasWorkouts,
+        .hasFolders = &Document_t::HasWorkoutFolders,
+        .readTree = &Document_t::ReadWorkoutLibrary,
+        .readList = &Document_t::ReadWorkouts,
+        .hasTreeItems = [](const fdb::WorkoutFolder_t& tree) { return tree.HasWorkouts(); },
+        .hasListItems = [](const fdb::WorkoutData_t& workouts) { return !workouts.IsEmpty(); },
+        .addFolder = &Database_t::AddImportWorkoutsFolder,
+        .storeTree =
+            [](const fdb::WorkoutFolder_t& tree, fds::Id_t folderId) {
+                fds::Database_t::Instance().AddWorkoutFolderTree(tree, NeverCancelled(), folderId);
             },
-            node);
-    }
-    return StoreInNewFolder(
-        folder, [&](const fds::Node_t& target) { fds::Database_t::Instance().AddWorkouts(workouts, target.GetId()); },
-        node);
+        .storeList = StoreWorkouts,
+    };
+    return ImportKwx(document, Workouts, node);
 }
 
 ImportResult_t Database_t::ImportKwxCoursesDocument(const kwx::KorrimoDatabaseDocument_t& document, TreeNodePtr_t& node)
 {
-    bool hasItems = false;
-    bool hasFolders = false;
-    fdb::BinaryCoursesFolder_t tree;
-    fdb::CourseData_t courses;
-    const bool read = TryReading([&] {
-        hasItems = document.HasCourses();
-        if (!hasItems)
-            return;
-        hasFolders = document.HasCourseFolders();
-        if (hasFolders)
-            document.ReadCourseLibrary(tree);
-        else
-            document.ReadCourses(courses);
-    });
-    if (!read)
-        return ImportResult_t::Unreadable;
-    if (!hasItems || (hasFolders ? tree.CountItems() == 0 && tree.GetSubfolders().empty() : courses.IsEmpty()))
-        return ImportResult_t::Empty;
-
-    const auto folder = Instance().AddImportCoursesFolder(document.GetFileName());
-    if (hasFolders) {
-        return StoreInNewFolder(
-            folder,
-            [&](const fds::Node_t& target) {
-                fds::Database_t::Instance().AddCourseFolderTree(tree, NeverCancelled(), target.GetId());
+    using Document_t = kwx::KorrimoDatabaseDocument_t;
+    static constexpr KwxKind_t<fdb::BinaryCoursesFolder_t, fdb::CourseData_t> Courses{
+        .hasItems = &Document_t::HasCourses,
+        .hasFolders = &Document_t::HasCourseFolders,
+        .readTree = &Document_t::ReadCourseLibrary,
+        .readList = &Document_t::ReadCourses,
+        .hasTreeItems = [](const fdb::BinaryCoursesFolder_t& tree) { return tree.CountItems() != 0; },
+        .hasListItems = [](const fdb::CourseData_t& courses) { return !courses.IsEmpty(); },
+        .addFolder = &Database_t::AddImportCoursesFolder,
+        .storeTree =
+            [](const fdb::BinaryCoursesFolder_t& tree, fds::Id_t folderId) {
+                fds::Database_t::Instance().AddCourseFolderTree(tree, NeverCancelled(), folderId);
             },
-            node);
-    }
-    return StoreInNewFolder(
-        folder, [&](const fds::Node_t& target) { fds::Database_t::Instance().AddCourses(courses, target.GetId()); },
-        node);
+        .storeList = StoreCourses,
+    };
+    return ImportKwx(document, Courses, node);
 }
 
 std::wstring Database_t::MakeImportFolderName(const std::wstring& path)

@@ -3,6 +3,7 @@
 #include "accounts/Database.h"
 #include "fdb/history/History.h"
 #include "fdi/testing/DatabaseTest.h"
+#include "fds/users/NewUser.h"
 
 #include <string>
 #include <vector>

@@ -64,6 +64,37 @@ glo::Bytes_t MakeFitRun(glo::Time_t start, std::uint32_t seconds, std::uint32_t 
     return file.Build();
 }
 
+glo::Bytes_t MakeFitMultisport(glo::Time_t start)
+{
+    const std::uint32_t unitStart = ioa::ToUnitTime(start);
+    const struct {
+        std::uint32_t offset;
+        std::uint32_t seconds;
+        fit::Sport_t sport;
+    } sessions[] = {
+        {0, 300, fit::Sport_t::Running}, {300, 60, fit::Sport_t::Transition}, {360, 300, fit::Sport_t::Cycling}};
+    FileBuilder_t file;
+    file.Add(MessageNumber_t::FileId,
+             {{fit::file_id::Type, fit::FileType_t::Activity}, {fit::file_id::Manufacturer, fit::VelmorManufacturer}});
+    AddRecords(file, unitStart, 660);
+    std::uint16_t index = 0;
+    for (const auto& session : sessions) {
+        const std::uint32_t length = session.seconds * MillisecondsPerSecond;
+        file.Add(MessageNumber_t::Lap, {{fit::lap::MessageIndex, index},
+                                        {fit::lap::StartTime, unitStart + session.offset},
+                                        {fit::lap::TotalElapsedTime, length},
+                                        {fit::lap::TotalTimerTime, length}});
+        file.Add(MessageNumber_t::Session, {{fit::session::MessageIndex, index++},
+                                            {fit::session::StartTime, unitStart + session.offset},
+                                            {fit::session::TotalElapsedTime, length},
+                                            {fit::session::TotalTimerTime, length},
+                                            {fit::session::Sport, session.sport}});
+    }
+    file.Add(MessageNumber_t::Activity, {{fit::activity::Event, fit::Event_t::Activity},
+                                         {fit::activity::Type, fit::ActivityType_t::AutoMultisport}});
+    return file.Build();
+}
+
 glo::Bytes_t MakeBrokenFitRun(glo::Time_t start)
 {
     const std::uint32_t unitStart = ioa::ToUnitTime(start);

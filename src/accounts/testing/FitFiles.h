@@ -19,6 +19,9 @@ inline constexpr glo::Time_t SampleStart{1'299'334'029};
 glo::Bytes_t MakeFitRun(glo::Time_t start, std::uint32_t seconds, std::uint32_t lapSeconds,
                         fit::Sport_t sport = fit::Sport_t::Running);
 
+/// A run of five minutes, a transition of one and a ride of five, as one multisport session.
+glo::Bytes_t MakeFitMultisport(glo::Time_t start);
+
 /// A session whose length is not given, which the model refuses.
 glo::Bytes_t MakeBrokenFitRun(glo::Time_t start);
 

@@ -1,0 +1,127 @@
+#include "accounts/Database.h"
+#include "accounts/testing/FitFiles.h"
+#include "fdi/Connection.h"
+#include "fdi/files/DatabaseManager.h"
+#include "harness/Benchmark.h"
+#include "support/Sandbox.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Importing FIT files of an hour each, set against storing as many tracks of an hour with SQLite alone.
+
+namespace {
+
+constexpr int FileCount = 200;
+constexpr std::uint32_t HourSeconds = 3600;
+constexpr std::uint32_t LapSeconds = 300;
+constexpr int Runs = 3;
+
+/// A new, empty database, current and open, with the journal as the program keeps it.
+void StartDatabase(bool journaling)
+{
+    fdi::DatabaseManager_t::Instance().SetJournalingEnabled(journaling);
+    fdi::DatabaseManager_t::Instance().NewDatabase();
+    fdi::GetConnection();
+}
+
+std::vector<std::wstring> WriteHourFiles()
+{
+    const std::filesystem::path folder = support::MakeFolder();
+    std::vector<std::wstring> paths;
+    for (int file = 0; file < FileCount; ++file) {
+        const glo::Time_t start = ko::testing::SampleStart + glo::TimeSpan_t{86400.0 * file};
+        paths.push_back(ko::testing::WriteFitFile(folder / ("Run " + std::to_string(file) + ".fit"),
+                                                  ko::testing::MakeFitRun(start, HourSeconds, LapSeconds)));
+    }
+    return paths;
+}
+
+/// The floor: each track's points through one prepared statement of SQLite's own interface, in a transaction.
+class BareStore_t {
+public:
+    BareStore_t()
+    {
+        const auto path = fdi::GetConnection()->SelectValue<std::string>("select file from pragma_database_list");
+        sqlite3* handle = nullptr;
+        const int opened = sqlite3_open(path->c_str(), &handle);
+        handle_.reset(handle);
+        Check(opened == SQLITE_OK);
+        Run("pragma foreign_keys = true");
+        sqlite3_stmt* statement = nullptr;
+        Check(sqlite3_prepare_v2(handle,
+                                 "insert into TrackPoints (TrackSegmentId, PointTime, Latitude, Longitude, Altitude, "
+                                 "DistanceFromStart, HeartRate, Cadence, Speed) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                 -1, &statement, nullptr) == SQLITE_OK);
+        insert_.reset(statement);
+    }
+
+    void StoreHour(std::int32_t start)
+    {
+        const auto segmentId = Run("begin; insert into Tracks (DateCreated) values (0);"
+                                   "insert into TrackSegments (TrackId) values (last_insert_rowid())");
+        for (std::uint32_t second = 0; second <= HourSeconds; ++second) {
+            int parameter = 0;
+            sqlite3_bind_int64(insert_.get(), ++parameter, segmentId);
+            sqlite3_bind_int(insert_.get(), ++parameter, start + static_cast<std::int32_t>(second));
+            sqlite3_bind_int(insert_.get(), ++parameter, 596'523'235 + static_cast<int>(second));
+            sqlite3_bind_int(insert_.get(), ++parameter, 83'886'080);
+            sqlite3_bind_double(insert_.get(), ++parameter, 100);
+            sqlite3_bind_double(insert_.get(), ++parameter, second * 3.0);
+            sqlite3_bind_int(insert_.get(), ++parameter, 120 + static_cast<int>(second % 40));
+            sqlite3_bind_int(insert_.get(), ++parameter, 85);
+            sqlite3_bind_double(insert_.get(), ++parameter, 3.0);
+            Check(sqlite3_step(insert_.get()) == SQLITE_DONE);
+            sqlite3_reset(insert_.get());
+        }
+        Run("commit");
+    }
+
+private:
+    sqlite3_int64 Run(const char* script) const
+    {
+        Check(sqlite3_exec(handle_.get(), script, nullptr, nullptr, nullptr) == SQLITE_OK);
+        return sqlite3_last_insert_rowid(handle_.get());
+    }
+
+    void Check(bool succeeded) const
+    {
+        if (!succeeded)
+            throw std::runtime_error{sqlite3_errmsg(handle_.get())};
+    }
+
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle_{nullptr, sqlite3_close};
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> insert_{nullptr, sqlite3_finalize};
+};
+
+bench::Result_t CompareImporting()
+{
+    const std::vector<std::wstring> paths = WriteHourFiles();
+    const auto imports = [&] {
+        StartDatabase(true);
+        return bench::Seconds([&] {
+            for (const std::wstring& path : paths) {
+                ko::TreeNodePtr_t folder;
+                if (ko::Database_t::ImportFitActivities(path, folder) != ko::ImportResult_t::Stored)
+                    throw std::runtime_error{"an import failed"};
+            }
+        });
+    };
+    const auto bare = [&] {
+        StartDatabase(false);
+        BareStore_t store;
+        return bench::Seconds([&] {
+            for (int file = 0; file < FileCount; ++file)
+                store.StoreHour(ko::testing::SampleStart.GetSeconds() + file * 86400);
+        });
+    };
+    return bench::Compare(imports, bare, Runs);
+}
+
+const bench::Benchmark_t importFit{"import-fit", 6, CompareImporting};
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "accounts/test/FrontTest.h"
+
+#include "accounts/testing/FitFiles.h"
+#include "fdb/course/CourseData.h"
+#include "fdb/history/BinaryActivitiesFolder.h"
+#include "fdb/history/Folder.h"
+#include "fdb/testing/SampleCourses.h"
+#include "fdb/workout/collection/WorkoutData.h"
+#include "fds/nodes/Nodes.h"
+#include "fit/profile/Fields.h"
+#include "fit/testing/FileBuilder.h"
+#include "glo/Clock.h"
+#include "kwx/write/Writers.h"
+#include "support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace ko::testing {
+namespace {
+
+namespace folder_id = fdi::folder_id;
+
+/// What an import made in the open account.
+class Import_t : public FrontTest_t {
+protected:
+    Import_t() : folder_(support::MakeFolder()) {}
+
+    std::wstring Write(const std::string& name, const glo::Bytes_t& bytes) const
+    {
+        return WriteFitFile(folder_ / name, bytes);
+    }
+
+    std::wstring WriteText(const std::string& name, std::string_view text) const
+    {
+        return support::WriteFile(folder_ / name, text).wstring();
+    }
+
+    std::wstring PathOf(const std::string& name) const { return (folder_ / name).wstring(); }
+
+    static Database_t::Names_t Imported(fds::Id_t systemFolder)
+    {
+        return NamesBelow(Front().GetSystemFolderId(systemFolder));
+    }
+
+    static int CountActivities() { return CountRows("Activities"); }
+
+    const std::filesystem::path folder_;
+    const glo::FixedClock_t clock_{SampleStart};
+    TreeNodePtr_t node_;
+};
+
+TEST_F(Import_t, AFitActivityLandsInAFolderNamedAfterTheFileAndTheTime)
+{
+    const std::wstring path = Write("Morning Run.fit", MakeFitRun(SampleStart, 900, 300));
+    ASSERT_EQ(Database_t::ImportFitActivities(path, node_), ImportResult_t::Stored);
+    ASSERT_TRUE(node_);
+    EXPECT_EQ(node_->GetNode()->GetName(), L"Morning Run-3/5/2011 2:07:09 PM ");
+    const fdb::History_t stored = Front().GetFitnessData(*node_->GetNode());
+    ASSERT_EQ(stored.CountActivities(), 1U);
+    EXPECT_EQ(stored.GetRunLaps(SampleStart).size(), 3U);
+
+    TreeNodePtr_t again;
+    ASSERT_EQ(Database_t::ImportFitActivities(path, again), ImportResult_t::Stored);
+    EXPECT_EQ(again->GetNode()->GetName(), L"Morning Run-3/5/2011 2:07:09 PM  (2)");
+    EXPECT_EQ(CountActivities(), 2) << "imports keep duplicates";
+    EXPECT_EQ(Imported(folder_id::ImportedActivities).size(), 2U);
+}
+
+TEST_F(Import_t, AFileThatFailsLeavesNoFolderAndNothingStored)
+{
+    fit::testing::FileBuilder_t laterProtocol;
+    laterProtocol.SetProtocolVersion(0x20).Add(fit::MessageNumber_t::FileId,
+                                               {{fit::file_id::Type, fit::FileType_t::Activity}});
+    const struct {
+        std::wstring path;
+        ImportResult_t result;
+    } cases[] = {
+        {Write("Empty.fit", {}), ImportResult_t::Empty},
+        {PathOf("Missing.fit"), ImportResult_t::Unreadable},
+        {Write("Later.fit", laterProtocol.Build()), ImportResult_t::Unreadable},
+        {Write("Broken.fit", MakeBrokenFitRun(SampleStart)), ImportResult_t::Empty},
+        {Write("Workout.fit", MakeFitWorkout("Tempo")), ImportResult_t::Empty},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(Database_t::ImportFitActivities(each.path, node_), each.result);
+        EXPECT_FALSE(node_);
+    }
+    EXPECT_TRUE(Imported(folder_id::ImportedActivities).empty());
+    EXPECT_EQ(CountActivities(), 0);
+}
+
+TEST_F(Import_t, WorkoutsAndCoursesGoToTheirOwnImportFolders)
+{
+    ASSERT_EQ(Database_t::ImportFitWorkouts(Write("Tempo.fit", MakeFitWorkout("Tempo")), node_),
+              ImportResult_t::Stored);
+    EXPECT_EQ(Front().GetWorkoutData(node_).GetCount(), 1U);
+    EXPECT_EQ(Imported(folder_id::ImportedWorkouts), (Database_t::Names_t{L"Tempo-3/5/2011 2:07:09 PM "}));
+
+    node_.Reset();
+    EXPECT_EQ(Database_t::ImportFitWorkouts(Write("Nameless.fit", MakeFitWorkout("")), node_), ImportResult_t::Empty);
+    EXPECT_FALSE(node_);
+
+    ASSERT_EQ(Database_t::ImportFitCourses(Write("Loop.fit", MakeFitCourse("Hill Loop")), node_),
+              ImportResult_t::Stored);
+    EXPECT_NE(Front().GetCourseData(node_).Find(L"Hill Loop"), nullptr);
+    EXPECT_EQ(Imported(folder_id::ImportedCourses).size(), 1U);
+    EXPECT_EQ(Imported(folder_id::ImportedWorkouts).size(), 1U);
+}
+
+TEST_F(Import_t, ABadKwxFileIsUnreadableAndLeavesNoFolder)
+{
+    const struct {
+        std::wstring path;
+        ImportResult_t result;
+    } cases[] = {
+        {PathOf("Missing.kwx"), ImportResult_t::Unreadable},
+        {WriteText("Plain.kwx", "just some words"), ImportResult_t::Unreadable},
+        {WriteText("Cut.kwx", "<?xml version=\"1.0\"?><KorrimoDatabase xmlns=\"http://velmor.example/xmlschemas/"
+                              "KorrimoDatabase/v2\"><Activities><Activity Sport=\"Running\"><Id>2011"),
+         ImportResult_t::Unreadable},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(Database_t::ImportKwxActivities(each.path, node_), each.result);
+        EXPECT_EQ(Database_t::ImportKwxWorkouts(each.path, node_), each.result);
+        EXPECT_EQ(Database_t::ImportKwxCourses(each.path, node_), each.result);
+        EXPECT_FALSE(node_);
+    }
+    for (const fds::Id_t system :
+         {folder_id::ImportedActivities, folder_id::ImportedWorkouts, folder_id::ImportedCourses})
+        EXPECT_TRUE(Imported(system).empty());
+}
+
+TEST_F(Import_t, AKwxHistoryWithFoldersKeepsThemBelowTheImportFolder)
+{
+    fdb::BinaryActivitiesFolder_t root;
+    root.SetFolder(fdb::Folder_t{true, L"History"});
+    fdb::BinaryActivitiesFolder_t hills;
+    hills.SetFolder(fdb::Folder_t{false, L"Hills"});
+    hills.AddActivities(MakeRun(SampleStart));
+    root.AddSubfolder(std::move(hills));
+    fdb::BinaryActivitiesFolder_t empty;
+    empty.SetFolder(fdb::Folder_t{false, L"Someday"});
+    root.AddSubfolder(std::move(empty));
+    root.AddActivities(MakeRun(SampleStart + glo::TimeSpan_t{86400}));
+    const std::wstring path = PathOf("Spring.kwx");
+    kwx::WriteHistoryFile(path, root);
+
+    ASSERT_EQ(Database_t::ImportKwxActivities(path, node_), ImportResult_t::Stored);
+    const fds::NodeSet_t below = Front().GetTreeChildNodes(*node_->GetNode());
+    ASSERT_EQ(below.size(), 1U);
+    const fds::NodePtr_t history = *below.begin();
+    EXPECT_EQ(history->GetName(), L"History");
+    // A folder that is empty in the file is not read.
+    EXPECT_EQ(NamesBelow(history->GetId()), (Database_t::Names_t{L"Hills"}));
+    EXPECT_EQ(Front().GetFitnessData(*node_->GetNode()).CountActivities(), 2U) << "the top folder's own as well";
+}
+
+TEST_F(Import_t, AKwxListOfActivitiesAndCoursesIsImportedWhole)
+{
+    const std::wstring activities = PathOf("Week.kwx");
+    fdb::History_t history = MakeRun(SampleStart);
+    history.Append(MakeRun(SampleStart + glo::TimeSpan_t{7200}));
+    kwx::WriteActivitiesFile(activities, history);
+    ASSERT_EQ(Database_t::ImportKwxActivities(activities, node_), ImportResult_t::Stored);
+    EXPECT_EQ(Front().GetFitnessData(*node_->GetNode()).CountActivities(), 2U);
+    EXPECT_EQ(Database_t::ImportKwxCourses(activities, node_), ImportResult_t::Empty);
+    EXPECT_TRUE(Imported(folder_id::ImportedCourses).empty());
+
+    const std::wstring courses = PathOf("Loops.kwx");
+    kwx::WriteCoursesFile(courses, fdb::testing::MakeSampleCourses({L"Hill Loop", L"River"}));
+    ASSERT_EQ(Database_t::ImportKwxCourses(courses, node_), ImportResult_t::Stored);
+    EXPECT_EQ(Front().GetCourseData(node_).size(), 2U);
+    EXPECT_EQ(Database_t::ImportKwxActivities(courses, node_), ImportResult_t::Empty);
+}
+
+} // namespace
+} // namespace ko::testing
