@@ -13,6 +13,7 @@
 #include <xercesc/validators/schema/SchemaValidator.hpp>
 
 #include <istream>
+#include <memory>
 #include <utility>
 
 namespace xml {
@@ -23,10 +24,14 @@ using xercesc::XMLUni;
 /// None of our formats declares entities; character references and the five predefined ones do not count.
 constexpr XMLSize_t MaxEntityExpansions = 100;
 
+/// Set when the bytes could not be read. Xerces is not made to have exceptions pass through its reader, whose buffers
+/// would leak, so the stream ends instead and the parser raises this afterwards.
+using ReadFailure_t = std::shared_ptr<bool>;
+
 class ByteStream_t : public xercesc::BinInputStream {
 public:
-    ByteStream_t(std::unique_ptr<std::istream> bytes, std::wstring name)
-        : bytes_(std::move(bytes)), name_(std::move(name))
+    ByteStream_t(std::unique_ptr<std::istream> bytes, ReadFailure_t failure)
+        : bytes_(std::move(bytes)), failure_(std::move(failure))
     {
     }
 
@@ -35,9 +40,13 @@ public:
 
     XMLSize_t readBytes(XMLByte* buffer, XMLSize_t size) override
     {
+        if (*failure_)
+            return 0;
         bytes_->read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(size));
-        if (bytes_->bad())
-            throw Exception_t{L"Error in document: '" + name_ + L"'\nException message is: unable to read data"};
+        if (bytes_->bad()) {
+            *failure_ = true;
+            return 0;
+        }
         const auto count = static_cast<XMLSize_t>(bytes_->gcount());
         position_ += count;
         return count;
@@ -45,7 +54,7 @@ public:
 
 private:
     std::unique_ptr<std::istream> bytes_;
-    std::wstring name_;
+    ReadFailure_t failure_;
     XMLFilePos position_ = 0;
 };
 
@@ -53,17 +62,26 @@ private:
 class StreamSource_t : public xercesc::InputSource {
 public:
     StreamSource_t(const IStream_t& stream, const std::wstring& name)
-        : InputSource(ToXerces(name).c_str()), bytes_(stream.Open())
+        : InputSource(ToXerces(name).c_str()), bytes_(stream.Open()), name_(name)
     {
     }
 
     xercesc::BinInputStream* makeStream() const override
     {
-        return bytes_ && *bytes_ ? new ByteStream_t{std::move(bytes_), FromXerces(getSystemId())} : nullptr;
+        return bytes_ && *bytes_ ? new ByteStream_t{std::move(bytes_), failure_} : nullptr;
+    }
+
+    /// Raises Exception_t when the bytes could not be read.
+    void ThrowIfUnreadable() const
+    {
+        if (*failure_)
+            throw Exception_t{L"Error in document: '" + name_ + L"'\nException message is: unable to read data"};
     }
 
 private:
     mutable std::unique_ptr<std::istream> bytes_;
+    std::wstring name_;
+    ReadFailure_t failure_ = std::make_shared<bool>(false);
 };
 
 class EmptyInputSource_t : public xercesc::InputSource {
@@ -153,13 +171,16 @@ void LSParser_t::EnableSchemaValidation(const SchemaList_t& schemas)
 DomDocument_t LSParser_t::Parse(const IStream_t& stream)
 {
     setIdentityConstraintChecking(stream.ChecksKeys());
-    const xercesc::Wrapper4InputSource input{new StreamSource_t{stream, stream.GetName()}};
+    auto* source = new StreamSource_t{stream, stream.GetName()};
+    const xercesc::Wrapper4InputSource input{source};
     try {
         DOMLSParserImpl::parse(&input);
     } catch (const xercesc::DOMLSException& error) {
+        source->ThrowIfUnreadable();
         if (!errors_.HasFailed())
             ThrowDomLSException(error, errors_.GetText());
     }
+    source->ThrowIfUnreadable();
     if (errors_.HasFailed())
         throw ParseException_t{errors_.GetText()};
     return Native_t::Adopt(adoptDocument());
@@ -172,6 +193,7 @@ std::wstring LSParser_t::ParseRootNamespace(const IStream_t& stream)
     bool goesOn = parseFirst(input, progress);
     while (goesOn && !getDocument()->getDocumentElement())
         goesOn = parseNext(progress);
+    input.ThrowIfUnreadable();
     if (errors_.HasFailed() || !getDocument() || !getDocument()->getDocumentElement())
         throw ParseException_t{errors_.GetText()};
     return FromXerces(getDocument()->getDocumentElement()->getNamespaceURI());
