@@ -3,6 +3,7 @@
 #include "fdb/course/BinaryCoursesFolder.h"
 #include "fdb/creator/DeviceSource.h"
 #include "fdb/history/BinaryActivitiesFolder.h"
+#include "fdb/legacy/BuiltInWorkouts.h"
 #include "fdb/legacy/Input.h"
 #include "fdb/records/QuickWorkoutResults.h"
 #include "fdb/records/RunWorkout.h"
@@ -315,6 +316,27 @@ TEST(LegacyWorkouts, AlwaysGiveThreeFoldersAfterAProblem)
         creators.push_back(entry.GetWorkout().GetCreator().GetSource().GetName());
     EXPECT_THAT(creators,
                 ::testing::UnorderedElementsAre(L"Strider", Creator_t::ThisApplication().GetSource().GetName()));
+}
+
+TEST(LegacyWorkouts, TheBuiltInLibraryIsReadWhole)
+{
+    glo::AutoPtr_t<WorkoutFolder_t> library;
+    LoadBuiltInWorkouts(library);
+    ASSERT_TRUE(library);
+    ASSERT_EQ(library->GetChildren().size(), 3u);
+    for (const WorkoutFolder_t& sport : library->GetChildren()) {
+        EXPECT_GE(sport.CountWorkouts(), 2u) << sport.GetName();
+        for (const auto& entry : sport.GetWorkouts()) {
+            EXPECT_FALSE(entry.GetWorkout().GetSteps().empty()) << entry.GetWorkout().GetName();
+            EXPECT_EQ(entry.GetWorkout().GetCreator(), Creator_t::ThisApplication());
+        }
+    }
+    EXPECT_EQ(library->GetChildren()[0].GetName(), L"Running");
+
+    glo::Bytes_t altered = BuiltInWorkoutBytes();
+    altered[0] ^= 1;
+    ReadBuiltInWorkouts(altered, library);
+    EXPECT_FALSE(library);
 }
 
 TEST(LegacyInput, RecognisesEachKindByNameAndId)
