@@ -1,3 +1,5 @@
+#include "PlainParser.h"
+
 #include "glo/Encoding.h"
 #include "glo/Host.h"
 #include "glo/Time.h"
@@ -8,13 +10,13 @@
 #include "xml/Platform.h"
 
 #include <fmt/format.h>
-#include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include <fstream>
 
 namespace {
 
-using Paths_t = std::vector<std::filesystem::path>;
+using bench::Paths_t;
+using bench::PlainParser_t;
 
 constexpr char Opening[] = "<KorrimoDatabase xmlns='" GLO_SCHEMA_ROOT "KorrimoDatabase/v2' "
                            "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>\n";
@@ -71,35 +73,8 @@ void ReadElements(const Paths_t& paths)
     }
 }
 
-/// Xerces alone: one validating parser that keeps its grammar.
-class PlainParser_t {
-public:
-    PlainParser_t()
-    {
-        parser_.setDoNamespaces(true);
-        parser_.setDoSchema(true);
-        parser_.setValidationScheme(xercesc::XercesDOMParser::Val_Always);
-        parser_.useCachedGrammarInParse(true);
-        const auto schema = support::SourceFolder() / "libs/kwx/common/resources/KorrimoDatabasev2.xsd";
-        parser_.loadGrammar(schema.c_str(), xercesc::Grammar::SchemaGrammarType, true);
-    }
-
-    void Parse(const Paths_t& paths)
-    {
-        for (const auto& path : paths) {
-            parser_.parse(path.c_str());
-            glo::Assert(parser_.getErrorCount() == 0);
-            parser_.resetDocumentPool();
-        }
-    }
-
-private:
-    xercesc::XercesDOMParser parser_;
-};
-
 bench::Result_t CompareTimes(const Paths_t& paths)
 {
-    xml::EnsurePlatform();
     PlainParser_t plain;
     return bench::CompareTimes([&] { ReadElements(paths); }, [&] { plain.Parse(paths); });
 }
