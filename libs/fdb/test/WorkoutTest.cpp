@@ -11,6 +11,7 @@
 #include "bin/stringstream.h"
 #include "doc/VersionedStream.h"
 #include "fdb/Exception.h"
+#include "fdb/workout/Exception.h"
 #include "fdb/workout/FitScheduleMessage.h"
 #include "fdb/workout/step/Duration.h"
 #include "fdb/workout/step/Factories.h"
@@ -411,6 +412,57 @@ TEST(WorkoutFit, SendsOnlyTheDatesFromTodayAndReadsThemBack)
     const fit::MessageParser_t scheduleParser{scheduleFile.GetData()};
     const Workout_t read{workoutFile, L"Unit", &scheduleParser};
     EXPECT_EQ(read.GetSchedule(), (Schedule_t{glo::Time_t{2030, 6, 17}}));
+}
+
+fit::Message_t FitStep(fit::DurationType_t duration, std::uint32_t durationValue,
+                       fit::TargetType_t target = fit::TargetType_t::Open, glo::Optional_t<std::uint32_t> zone = {})
+{
+    fit::Message_t step{fit::MessageNumber_t::WorkoutStep};
+    step.Set(fit::workout_step::MessageIndex, std::uint16_t{0})
+        .Set(fit::workout_step::DurationType, duration)
+        .Set(fit::workout_step::DurationValue, durationValue)
+        .Set(fit::workout_step::TargetType, target);
+    if (zone)
+        step.Set(fit::workout_step::TargetValue, *zone);
+    return step;
+}
+
+TEST(StepValues, AreRefusedWhereTheModelCannotHoldThem)
+{
+    EXPECT_THROW(DurationFactory::FromFit(FitStep(fit::DurationType_t::Distance, 10'000'000)),
+                 UnsupportedFitWorkoutStep_t);
+    EXPECT_EQ(dynamic_cast<const DurationDistance_t&>(
+                  *DurationFactory::FromFit(FitStep(fit::DurationType_t::Distance, 6'553'500)))
+                  .GetMeters(),
+              65535);
+    fit::Message_t repeat = FitStep(fit::DurationType_t::RepeatUntilStepsComplete, 0);
+    repeat.Set(fit::workout_step::MessageIndex, std::uint16_t{1}).Set(fit::workout_step::TargetValue, 300U);
+    EXPECT_THROW(StepFactory::FromFit(std::vector{FitStep(fit::DurationType_t::Open, 0), repeat}),
+                 UnsupportedFitWorkoutStep_t);
+
+    EXPECT_THROW(ToKwx(DurationTime_t{70'000}), glo::OutOfRange_t);
+    EXPECT_THROW(DurationTime_t{70'000}.ToDevice(), glo::OutOfRange_t);
+    EXPECT_THROW(ToKwx(DurationHR_t{true, HRType_t::BeatsPerMinute, 0}), glo::OutOfRange_t);
+}
+
+TEST(StepValues, TakeZonesFromFitOnlyWhereTheProfileHasThem)
+{
+    EXPECT_THROW(TargetFactory::FromFit(FitStep(fit::DurationType_t::Open, 0, fit::TargetType_t::HeartRate, 6)),
+                 InvalidFitData_t);
+    EXPECT_THROW(TargetFactory::FromFit(FitStep(fit::DurationType_t::Open, 0, fit::TargetType_t::Power, 8)),
+                 InvalidFitData_t);
+    const auto five = TargetFactory::FromFit(FitStep(fit::DurationType_t::Open, 0, fit::TargetType_t::HeartRate, 5));
+    EXPECT_EQ(dynamic_cast<const TargetHR_t&>(*five).GetZone(), 5);
+    const auto none = TargetFactory::FromFit(FitStep(fit::DurationType_t::Open, 0, fit::TargetType_t::Speed));
+    EXPECT_FALSE(dynamic_cast<const TargetSpeed_t&>(*none).HasZone());
+}
+
+TEST(StepValues, ClampADeviceHeartRateBeyondAByte)
+{
+    const auto duration = DurationFactory::Create(ftx::WorkoutStep_t::DurationType_t::HeartRateAbove, 356);
+    const auto& level = dynamic_cast<const DurationHR_t&>(*duration);
+    EXPECT_EQ(level.GetType(), HRType_t::BeatsPerMinute);
+    EXPECT_EQ(level.GetValue(), 255);
 }
 
 } // namespace
