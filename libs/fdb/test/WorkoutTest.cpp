@@ -5,6 +5,7 @@
 #include "glo/Clock.h"
 #include "kwx/ko2/KorrimoDatabase.h"
 #include "kwx/registry/Factories.h"
+#include "support/Environment.h"
 #include "win/MessageBox.h"
 #include "xml/testing/Texts.h"
 
@@ -313,6 +314,15 @@ std::vector<std::wstring> NamesOf(const WorkoutData_t& data)
     for (const FitWorkoutData_t& entry : data)
         names.push_back(entry.GetName());
     return names;
+}
+
+TEST(WorkoutSchedule, KeepsTodayFarEastOfGreenwich)
+{
+    const support::ScopedTimeZone_t zone{"Pacific/Kiritimati"};
+    const glo::FixedClock_t clock{glo::Time_t{2030, 6, 10, 8, 0, 0, glo::TimeSpan_t{14 * 3600}}};
+    Workout_t workout = NamedWorkout(L"Tempo");
+    workout.SetSchedule({glo::Time_t{2030, 6, 9}, glo::Time_t{2030, 6, 10}, glo::Time_t{2030, 6, 11}});
+    EXPECT_EQ(workout.GetScheduleFromToday(), (Schedule_t{glo::Time_t{2030, 6, 10}, glo::Time_t{2030, 6, 11}}));
 }
 
 TEST(WorkoutLimits, TakeTheWorkoutsBeforeTheFirstThatBreaksOne)
