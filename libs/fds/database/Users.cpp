@@ -13,7 +13,6 @@
 #include "win/SafeFile.h"
 
 #include <cwctype>
-#include <exception>
 
 namespace fds {
 namespace {
@@ -138,7 +137,8 @@ UserDatabase_t Database_t::FindUserDatabase()
         } else {
             result.isGood = true;
         }
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Whatever the files hold, start-up goes on and treats the answer as a database that cannot be opened.
     }
     return result;
 }
