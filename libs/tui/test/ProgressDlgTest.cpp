@@ -118,22 +118,41 @@ TEST(ProgressDlg, AFailedCallReachesBothTheWorkerAndTheCallerOfDoModal)
     EXPECT_TRUE(released);
 }
 
-TEST(ProgressDlg, TakesAWorkersFatalErrorAndEndsWithoutBeforeEnd)
+TEST(ProgressDlg, TakesAWorkersFatalErrorsAndEndsWithoutBeforeEnd)
 {
     struct Reporter_t : err::FatalDialogIntf_t {
-        void Report(const err::Failure_t& failure) override { message = failure.message; }
-        std::wstring message;
+        void Report(const err::Failure_t& failure) override { failures.push_back(failure); }
+        std::vector<err::Failure_t> failures;
     };
     auto reporter = glo::MakeAuto<Reporter_t>();
-    const std::wstring& reported = reporter->message;
-    Job_t job{[](Window_t window, Stop_t) {
-                  err::ProxyFatalDialog_t{window}.Report(err::Failure_t{std::runtime_error{"no disk"}});
+    const std::vector<err::Failure_t>& reported = reporter->failures;
+    std::uint16_t caughtLine = 0;
+    std::source_location caughtAt;
+    Job_t job{[&](Window_t window, Stop_t) {
+                  caughtLine = std::source_location::current().line() + 1;
+                  err::ProxyFatalDialog_t{window, std::runtime_error{"no disk"}};
+
+                  glo::Exception_t withDump{L"torn", "7"};
+                  withDump.WriteMiniDump();
+                  err::ProxyFatalDialog_t{window, withDump};
+                  err::ProxyFatalDialog_t{window, caughtAt = std::source_location::current(), withDump};
                   ProxyProgressDlg_t{window}.End();
               },
               {.fatalDialog = std::move(reporter)}};
     job.beforeEnd = [] { ADD_FAILURE(); };
     EXPECT_EQ(job.DoModal(), DialogResult_t::Cancel);
-    EXPECT_EQ(reported, L"no disk");
+
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported[0].message, L"no disk");
+    EXPECT_EQ(reported[0].sourcePath, std::source_location::current().file_name());
+    EXPECT_EQ(reported[0].line, caughtLine);
+    EXPECT_TRUE(reported[0].subId.empty() && reported[0].miniDumpPath.empty());
+
+    EXPECT_EQ(reported[1].subId, "7");
+    EXPECT_FALSE(reported[1].miniDumpPath.empty());
+    EXPECT_EQ(reported[2].line, caughtAt.line());
+    EXPECT_EQ(reported[2].message, L"torn");
+    EXPECT_TRUE(reported[2].miniDumpPath.empty());
 }
 
 TEST(ProgressDlg, AfterItsDelayItAppearsOnlyIfMuchIsLeftToDo)
