@@ -2,6 +2,7 @@
 
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
+#include "err/ReportService.h"
 #include "err/log/LogFile.h"
 #include "glo/Encoding.h"
 #include "net/ServerSettings.h"
@@ -102,6 +103,29 @@ TEST_F(OldErrDlg, ARefusedReportOffersTheLogForCopyingAndKeepsOnlyTheDescription
     ShowReport();
     EXPECT_THAT(LogFile_t{}.GetText(), HasSubstr("While importing"));
     EXPECT_THAT(LogFile_t{}.GetText(), Not(HasSubstr("kim@")));
+}
+
+TEST_F(OldErrDlg, OnlyAPlainAcceptanceCountsAsSent)
+{
+    const std::string accepted = "<ErrorResponse><ResponseCode>0</ResponseCode></ErrorResponse>";
+    for (const net::LoopbackServer_t::Response_t& answer :
+         {net::LoopbackServer_t::Response_t{.body = "<ErrorResponse "
+                                                    "xmlns='http://velmor.example/xmlschemas/ApplicationErrors/v1'>"
+                                                    "<ResponseCode>0</ResponseCode></ErrorResponse>"},
+          {.body = "<ErrorResponse><ResponseCode>1</ResponseCode></ErrorResponse>"},
+          {.body = "accepted"},
+          {.status = 500, .body = accepted},
+          {.body = accepted, .fault = net::LoopbackServer_t::Response_t::Fault_t::CutShort}}) {
+        server.Answer(DispatchPath, {answer});
+        EXPECT_FALSE(SendErrorReport(L"", L"")) << answer.body;
+        EXPECT_FALSE(LogFile_t{}.IsEmpty());
+    }
+
+    // Nothing that the user left empty reaches the report.
+    ServiceAnswers("0");
+    EXPECT_TRUE(SendErrorReport(L"", L""));
+    EXPECT_THAT(server.GetRequests().back().body, Not(HasSubstr("User")));
+    EXPECT_TRUE(LogFile_t{}.IsEmpty());
 }
 
 TEST_F(OldErrDlg, ALogThatHasVanishedLeadsToCopyingToo)
