@@ -143,6 +143,9 @@ TEST_F(LogFile, AnEntryShowsMoreOfItsBuildTheEarlierThatIs)
             L"\nApp: Korrimo\nAt: 3/8/2009 5:05:09 PM (UTC)\nOS: Linux\nProcessor: x64, RAM: 2048\nREADER.CPP-12-" +
                 std::wstring{shown} + L"\nToo short");
     }
+    EXPECT_THROW(ae1::BuildType_t{L"release"}, glo::OutOfRange_t);
+    EXPECT_THROW(ae1::PartNumber_t{L"006-b0123-00"}, glo::OutOfRange_t);
+    EXPECT_NO_THROW(ae1::PartNumber_t{L"006-B0123-00"});
 }
 
 } // namespace
