@@ -7,6 +7,9 @@
 #include "fdb/course/CoursePoint.h"
 #include "fdb/history/Folder.h"
 #include "fdb/history/Week.h"
+#include "fdb/records/RunWorkout.h"
+#include "fdb/workout/WorkoutType.h"
+#include "fdb/workout/step/Step.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,46 @@ TEST(HistoryNode, AnswersEveryKindQueryAsItsClassDoes)
         EXPECT_EQ(AnswersOf(*row.node), row.answers) << row.kind;
         EXPECT_EQ(AnswersOf(*row.node->Clone()), row.answers) << row.kind << ", cloned";
     }
+}
+
+ftx::Workout_t DeviceWorkout()
+{
+    ftx::WorkoutContent_t content{.name = L"Intervals"};
+    content.steps.push_back({.durationType = ftx::WorkoutStep_t::DurationType_t::Time, .durationValue = 60});
+    content.steps.push_back({.durationType = ftx::WorkoutStep_t::DurationType_t::Distance, .durationValue = 400});
+    content.steps.push_back({.durationType = ftx::WorkoutStep_t::DurationType_t::Repeat,
+                             .durationValue = 1,
+                             .targetType = ftx::WorkoutStep_t::TargetType_t::Repeat,
+                             .targetValue = 4});
+    return ftx::Workout_t{content};
+}
+
+TEST(Run, TakesItsFlagsAndPlanFromTheDevicesRecord)
+{
+    const RunWorkout_t course{.programType = 0x19, .workout = DeviceWorkout()};
+    const Run_t followed{glo::Time_t{1'000'000}, {}, course, Creator_t::Unknown()};
+    EXPECT_TRUE(followed.GetPacePartner());
+    EXPECT_TRUE(followed.GetIntervalWorkout());
+    ASSERT_TRUE(followed.GetTrainingPlan());
+    EXPECT_EQ(followed.GetTrainingPlan()->GetProgramType(), ProgramType_t::Course);
+    const Workout_t& plan = followed.GetTrainingPlan()->GetWorkout();
+    EXPECT_EQ(plan.GetName(), L"Intervals");
+    ASSERT_EQ(plan.GetSteps().size(), 1U);
+    const auto& repeat = dynamic_cast<const RepeatStep_t&>(*plan.GetSteps()[0]);
+    EXPECT_EQ(repeat.GetRepetitions(), 4);
+    EXPECT_EQ(repeat.GetSteps().size(), 2U);
+
+    const RunWorkout_t workout{.programType = 0x02, .workout = DeviceWorkout()};
+    const Run_t planned{glo::Time_t{1'000'000}, {}, workout, Creator_t::Unknown()};
+    EXPECT_FALSE(planned.GetPacePartner() || planned.GetIntervalWorkout());
+    EXPECT_EQ(planned.GetTrainingPlan()->GetProgramType(), ProgramType_t::Workout);
+    EXPECT_FALSE(Run_t(glo::Time_t{1'000'000}, {}, RunWorkout_t{}, Creator_t::Unknown()).GetTrainingPlan());
+}
+
+TEST(Run, NamesAnActivityThatStartsAtTheEpoch)
+{
+    EXPECT_FALSE(Run_t(glo::Time_t{0}, {}, RunWorkout_t{}, Creator_t::Unknown()).GetName().empty());
+    EXPECT_FALSE(MultisportSession_t{glo::Time_t{0}}.GetName().empty());
 }
 
 } // namespace

@@ -102,6 +102,29 @@ TEST(LapRecord, RefusesEveryTruncationAndStaysAsItWas)
     }
 }
 
+TEST(LapRecord, StoresAnAbsentValueInOneByteSinceHeaderVersion102)
+{
+    const Lap_t lap{ftx::Lap_t{.startTime = glo::Time_t{1'000'000}}, 1};
+    std::vector<std::size_t> sizes;
+    for (std::uint16_t headerVersion : {101, 102}) {
+        doc::FileHeader_t header = HeaderOf(114);
+        header.headerVersion = headerVersion;
+        bin::stringstream stream;
+        doc::VersionedOstream_t out{stream, header};
+        lap.Write(out);
+        sizes.push_back(stream.GetBytes().size());
+
+        Lap_t read{ftx::Lap_t{.averageHeartRate = std::uint8_t{99}}, 5};
+        bin::stringstream input{glo::Bytes_t{stream.GetBytes().begin() + 1, stream.GetBytes().end()}};
+        doc::VersionedIstream_t in{input, header};
+        read.Read(in);
+        EXPECT_FALSE(read.GetAverageHeartRate()) << headerVersion;
+        EXPECT_EQ(read.GetLapNumber(), 1);
+    }
+    // The average and maximum heart rate, maximum speed, fat calories, track and the values of the extension.
+    EXPECT_GT(sizes[0], sizes[1]);
+}
+
 TEST(LapRecord, KnowsTheTriggersOfFitFilesFromVersion114)
 {
     const Lap_t lap{ftx::Lap_t{.triggerMethod = ftx::Lap_t::TriggerMethod_t::FitnessEquipment}, 1};
