@@ -172,19 +172,20 @@ void GraphData_t::BuildSeries(TrackCurves_t curves)
     if (FindEnd(curves.byTime) > glo::SecondsPerHour)
         timeKind_ = TimeKind_t::HoursMinutesSeconds;
 
+    PerGraph_t<plt::Coordinates_t> seconds;
     for (const GraphKind_t kind : AllGraphKinds) {
         Curve_t byDistance = TakeLine(curves.byDistance[kind]);
         Curve_t byTime = TakeLine(curves.byTime[kind]);
         Graph_t& graph = graphs_[kind];
         graph.meters = std::move(byDistance.x);
-        graph.seconds = std::move(byTime.x);
+        seconds[kind] = std::move(byTime.x);
         graph.valuesByDistance = MakeValueSeries(kind, std::move(byDistance.y));
         graph.valuesByTime =
             HasSameValuesOnBothAxes(kind) ? graph.valuesByDistance : MakeValueSeries(kind, std::move(byTime.y));
     }
     segmentMap_ = std::move(curves.segmentMap);
     BuildDistanceAxes();
-    BuildTimeAxes();
+    BuildTimeAxes(std::move(seconds));
 }
 
 void GraphData_t::BuildDistanceAxes()
@@ -196,11 +197,11 @@ void GraphData_t::BuildDistanceAxes()
     }
 }
 
-void GraphData_t::BuildTimeAxes()
+void GraphData_t::BuildTimeAxes(PerGraph_t<plt::Coordinates_t> seconds)
 {
     const std::wstring label = GetTimeUnitsLabel();
-    for (Graph_t& graph : graphs_)
-        graph.timeAxis = {graph.seconds, label, timeKind_ == TimeKind_t::MinutesSeconds};
+    for (const GraphKind_t kind : AllGraphKinds)
+        graphs_[kind].timeAxis = {std::move(seconds[kind]), label, timeKind_ == TimeKind_t::MinutesSeconds};
 }
 
 const UserProfileActivity_t* GraphData_t::FindSportSettings() const
@@ -249,7 +250,7 @@ bool GraphData_t::HasDistanceAxis() const
 
 bool GraphData_t::HasTimeAxis() const
 {
-    return std::ranges::any_of(graphs_, [](const Graph_t& graph) { return !graph.seconds.empty(); });
+    return std::ranges::any_of(graphs_, [](const Graph_t& graph) { return !graph.timeAxis.IsEmpty(); });
 }
 
 double GraphData_t::GetMaximumDistance() const
@@ -270,8 +271,12 @@ void GraphData_t::SetDistanceKind(plt::UnitKind_t kind)
 
 void GraphData_t::SetTimeKind(TimeKind_t kind)
 {
-    if (std::exchange(timeKind_, kind) != kind)
-        BuildTimeAxes();
+    if (std::exchange(timeKind_, kind) == kind)
+        return;
+    PerGraph_t<plt::Coordinates_t> seconds;
+    for (const GraphKind_t graph : AllGraphKinds)
+        seconds[graph].assign(graphs_[graph].timeAxis.Begin(), graphs_[graph].timeAxis.End());
+    BuildTimeAxes(std::move(seconds));
 }
 
 std::wstring GraphData_t::GetTimeUnitsLabel() const

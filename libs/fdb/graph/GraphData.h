@@ -125,8 +125,8 @@ public:
 
 private:
     struct Graph_t {
+        /// The time axis shows its seconds as they are, so it keeps them; the distance axis converts its metres.
         plt::Coordinates_t meters;
-        plt::Coordinates_t seconds;
         plt::ConverterSeries_t distanceAxis;
         plt::TimeSpanSeries_t timeAxis;
         std::shared_ptr<const plt::SeriesIntf_t> valuesByDistance;
@@ -141,7 +141,8 @@ private:
                             const ElevationSmoother_t& timeSmoother, double splitMeters);
     void BuildSeries(TrackCurves_t curves);
     void BuildDistanceAxes();
-    void BuildTimeAxes();
+    /// From the seconds of each graph.
+    void BuildTimeAxes(PerGraph_t<plt::Coordinates_t> seconds);
     void ComputeZoneTotals();
 
     std::wstring name_;

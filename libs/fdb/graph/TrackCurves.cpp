@@ -238,16 +238,6 @@ void AddStep(Curve_t& curve, double start, double end, double value)
 
 } // namespace
 
-void Curve_t::Add(double xValue, double yValue)
-{
-    if (x.empty()) {
-        x.reserve(expected);
-        y.reserve(expected);
-    }
-    x.emplace_back(xValue);
-    y.emplace_back(yValue);
-}
-
 void Curve_t::AddFromOrigin(double xValue, double yValue)
 {
     if (x.empty())

@@ -26,7 +26,15 @@ struct Curve_t {
     /// How many values the curve may come to hold, which it makes room for at its first.
     std::size_t expected = 0;
 
-    void Add(double xValue, double yValue);
+    void Add(double xValue, double yValue)
+    {
+        if (x.empty()) {
+            x.reserve(expected);
+            y.reserve(expected);
+        }
+        x.emplace_back(xValue);
+        y.emplace_back(yValue);
+    }
     /// The first value is also given to x = 0.
     void AddFromOrigin(double xValue, double yValue);
     bool IsLine() const { return x.size() >= 2; }

@@ -168,6 +168,8 @@ TEST_F(GraphData, ChoosesUnitsByLengthAndRebuildsItsAxesInPlace)
     EXPECT_EQ(times->GetUnitsLabel(), L"min:sec");
     data->SetTimeKind(TimeKind_t::HoursMinutesSeconds);
     EXPECT_EQ(times->GetUnitsLabel(), L"hr:min:sec");
+    EXPECT_THAT(X(L"Pace"), ElementsAre(0, 3600));
+    EXPECT_EQ(data->GetMaximumTime(), 3600);
 }
 
 TEST_F(GraphData, ShowsAndSumsSpeedZonesInTheSameUnit)
