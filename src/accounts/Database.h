@@ -336,6 +336,15 @@ public:
     static ImportResult_t BuildFdbWorkoutsFromFit(fdb::WorkoutData_t& workouts, bin::istream& stream);
     static ImportResult_t BuildFdbCoursesFromFit(fdb::CourseData_t& courses, bin::istream& stream);
 
+    /// Store a collection into an import folder, keeping duplicates: the steps after reading of the imports above.
+    static void AddActivitiesToFolder(const fdb::History_t& history, const TreeNodePtr_t& folder);
+    static void AddWorkoutsToFolder(const fdb::WorkoutData_t& workouts, const TreeNodePtr_t& folder);
+    static void AddCoursesToFolder(const fdb::CourseData_t& courses, const TreeNodePtr_t& folder);
+    /// The tree's own items go into the folder, and its sub-folders below it; unjournaled.
+    static void AddActivityTreeToFolder(const fdb::BinaryActivitiesFolder_t& tree, const TreeNodePtr_t& folder);
+    static void AddWorkoutTreeToFolder(const fdb::WorkoutFolder_t& tree, const TreeNodePtr_t& folder);
+    static void AddCourseTreeToFolder(const fdb::BinaryCoursesFolder_t& tree, const TreeNodePtr_t& folder);
+
     /// The file's name without folder and extension, "-", and the local date and time of now with its zone text:
     /// "Morning Run-3/5/2011 2:07:09 PM ". A name of the database, never a path.
     static std::wstring MakeImportFolderName(const std::wstring& path);

@@ -11,6 +11,7 @@
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
 #include "fit/File.h"
+#include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "kwx/document/KorrimoDatabaseDocument.h"
 #include "thr/CancelRequested.h"
@@ -29,7 +30,7 @@ namespace ko {
 namespace {
 
 using Convert_t = std::function<void(const fit::MessageParser_t& parser, double timeOffset)>;
-using Store_t = std::function<void(const fds::Node_t& folder)>;
+using Store_t = std::function<void(const TreeNodePtr_t& folder)>;
 
 void LogFailure(std::wstring_view prefix, const std::wstring& message = {})
 {
@@ -117,7 +118,7 @@ void HandleCourseFailure()
 ImportResult_t StoreInNewFolder(TreeNodePtr_t folder, const Store_t& store, TreeNodePtr_t& node)
 {
     try {
-        store(*folder->GetNode());
+        store(folder);
     } catch (...) {
         try {
             fds::Database_t::Instance().DeleteNode(*folder->GetNode());
@@ -173,28 +174,18 @@ bool HasSubfolders(const Tree& tree)
     return !tree.GetSubfolders().empty();
 }
 
-void StoreWorkouts(const fdb::WorkoutData_t& workouts, fds::Id_t folderId)
-{
-    fds::Database_t::Instance().AddWorkouts(workouts, folderId);
-}
-
-void StoreCourses(const fdb::CourseData_t& courses, fds::Id_t folderId)
-{
-    fds::Database_t::Instance().AddCourses(courses, folderId);
-}
-
 /// Reads and converts all of a FIT file, and only then makes its folder and stores into it.
 template <class Collection>
 ImportResult_t ImportFit(const std::wstring& path, TreeNodePtr_t& node,
                          ImportResult_t (*build)(Collection&, bin::istream&), AddFolder_t addFolder,
-                         void (*store)(const Collection&, fds::Id_t))
+                         void (*store)(const Collection&, const TreeNodePtr_t&))
 {
     bin::ifstream stream{path};
     Collection collection;
     if (const ImportResult_t result = build(collection, stream); result != ImportResult_t::Stored)
         return result;
     return StoreInNewFolder((Database_t::Instance().*addFolder)(path),
-                            [&](const fds::Node_t& folder) { store(collection, folder.GetId()); }, node);
+                            [&](const TreeNodePtr_t& folder) { store(collection, folder); }, node);
 }
 
 /// What a KWX import of one kind of item reads, tests and stores: a tree of folders when the document has folders of
@@ -210,8 +201,8 @@ struct KwxKind_t {
     bool (*hasTreeItems)(const Tree&);
     bool (*hasListItems)(const List&);
     AddFolder_t addFolder;
-    void (*storeTree)(const Tree&, fds::Id_t);
-    void (*storeList)(const List&, fds::Id_t);
+    void (*storeTree)(const Tree&, const TreeNodePtr_t&);
+    void (*storeList)(const List&, const TreeNodePtr_t&);
 };
 
 template <class Tree, class List>
@@ -240,11 +231,11 @@ ImportResult_t ImportKwx(const kwx::KorrimoDatabaseDocument_t& document, const K
         return ImportResult_t::Empty;
 
     return StoreInNewFolder((Database_t::Instance().*kind.addFolder)(document.GetFileName()),
-                            [&](const fds::Node_t& folder) {
+                            [&](const TreeNodePtr_t& folder) {
                                 if (hasFolders)
-                                    kind.storeTree(tree, folder.GetId());
+                                    kind.storeTree(tree, folder);
                                 else
-                                    kind.storeList(list, folder.GetId());
+                                    kind.storeList(list, folder);
                             },
                             node);
 }
@@ -283,21 +274,19 @@ ImportResult_t Database_t::BuildFdbCoursesFromFit(fdb::CourseData_t& courses, bi
 ImportResult_t Database_t::ImportFitActivities(const std::wstring& path, TreeNodePtr_t& node)
 {
     return ImportFit<fdb::History_t>(path, node, BuildFdbActivitiesFromFit, &Database_t::AddImportActivitiesFolder,
-                                     [](const fdb::History_t& history, fds::Id_t folderId) {
-                                         fds::Database_t::Instance().AddActivities(history, AllowDuplicates, folderId);
-                                     });
+                                     AddActivitiesToFolder);
 }
 
 ImportResult_t Database_t::ImportFitWorkouts(const std::wstring& path, TreeNodePtr_t& node)
 {
     return ImportFit<fdb::WorkoutData_t>(path, node, BuildFdbWorkoutsFromFit, &Database_t::AddImportWorkoutsFolder,
-                                         StoreWorkouts);
+                                         AddWorkoutsToFolder);
 }
 
 ImportResult_t Database_t::ImportFitCourses(const std::wstring& path, TreeNodePtr_t& node)
 {
     return ImportFit<fdb::CourseData_t>(path, node, BuildFdbCoursesFromFit, &Database_t::AddImportCoursesFolder,
-                                        StoreCourses);
+                                        AddCoursesToFolder);
 }
 
 ImportResult_t Database_t::ImportKwxActivities(const std::wstring& path, TreeNodePtr_t& node)
@@ -330,14 +319,8 @@ ImportResult_t Database_t::ImportKwxActivitiesDocument(const kwx::KorrimoDatabas
         .hasTreeItems = [](const fdb::BinaryActivitiesFolder_t& tree) { return tree.HasActivities(); },
         .hasListItems = [](const fdb::History_t& history) { return !history.IsEmpty(); },
         .addFolder = &Database_t::AddImportActivitiesFolder,
-        .storeTree =
-            [](const fdb::BinaryActivitiesFolder_t& tree, fds::Id_t folderId) {
-                fds::Database_t::Instance().AddActivityFolderTree(tree, NeverCancelled(), folderId, AllowDuplicates);
-            },
-        .storeList =
-            [](const fdb::History_t& history, fds::Id_t folderId) {
-                fds::Database_t::Instance().AddActivities(history, AllowDuplicates, folderId);
-            },
+        .storeTree = AddActivityTreeToFolder,
+        .storeList = AddActivitiesToFolder,
     };
     return ImportKwx(document, Activities, node);
 }
@@ -354,11 +337,8 @@ ImportResult_t Database_t::ImportKwxWorkoutsDocument(const kwx::KorrimoDatabaseD
         .hasTreeItems = [](const fdb::WorkoutFolder_t& tree) { return tree.HasWorkouts(); },
         .hasListItems = [](const fdb::WorkoutData_t& workouts) { return !workouts.IsEmpty(); },
         .addFolder = &Database_t::AddImportWorkoutsFolder,
-        .storeTree =
-            [](const fdb::WorkoutFolder_t& tree, fds::Id_t folderId) {
-                fds::Database_t::Instance().AddWorkoutFolderTree(tree, NeverCancelled(), folderId);
-            },
-        .storeList = StoreWorkouts,
+        .storeTree = AddWorkoutTreeToFolder,
+        .storeList = AddWorkoutsToFolder,
     };
     return ImportKwx(document, Workouts, node);
 }
@@ -374,13 +354,51 @@ ImportResult_t Database_t::ImportKwxCoursesDocument(const kwx::KorrimoDatabaseDo
         .hasTreeItems = [](const fdb::BinaryCoursesFolder_t& tree) { return tree.CountItems() != 0; },
         .hasListItems = [](const fdb::CourseData_t& courses) { return !courses.IsEmpty(); },
         .addFolder = &Database_t::AddImportCoursesFolder,
-        .storeTree =
-            [](const fdb::BinaryCoursesFolder_t& tree, fds::Id_t folderId) {
-                fds::Database_t::Instance().AddCourseFolderTree(tree, NeverCancelled(), folderId);
-            },
-        .storeList = StoreCourses,
+        .storeTree = AddCourseTreeToFolder,
+        .storeList = AddCoursesToFolder,
     };
     return ImportKwx(document, Courses, node);
+}
+
+namespace {
+
+/// The folder's row, to which the store adds.
+fds::Id_t FolderIdOf(const TreeNodePtr_t& folder)
+{
+    glo::Assert(folder && folder->GetNode() && folder->GetNode()->IsFolder());
+    return folder->GetNode()->GetId();
+}
+
+} // namespace
+
+void Database_t::AddActivitiesToFolder(const fdb::History_t& history, const TreeNodePtr_t& folder)
+{
+    fds::Database_t::Instance().AddActivities(history, AllowDuplicates, FolderIdOf(folder));
+}
+
+void Database_t::AddWorkoutsToFolder(const fdb::WorkoutData_t& workouts, const TreeNodePtr_t& folder)
+{
+    fds::Database_t::Instance().AddWorkouts(workouts, FolderIdOf(folder));
+}
+
+void Database_t::AddCoursesToFolder(const fdb::CourseData_t& courses, const TreeNodePtr_t& folder)
+{
+    fds::Database_t::Instance().AddCourses(courses, FolderIdOf(folder));
+}
+
+void Database_t::AddActivityTreeToFolder(const fdb::BinaryActivitiesFolder_t& tree, const TreeNodePtr_t& folder)
+{
+    fds::Database_t::Instance().AddActivityFolderTree(tree, NeverCancelled(), FolderIdOf(folder), AllowDuplicates);
+}
+
+void Database_t::AddWorkoutTreeToFolder(const fdb::WorkoutFolder_t& tree, const TreeNodePtr_t& folder)
+{
+    fds::Database_t::Instance().AddWorkoutFolderTree(tree, NeverCancelled(), FolderIdOf(folder));
+}
+
+void Database_t::AddCourseTreeToFolder(const fdb::BinaryCoursesFolder_t& tree, const TreeNodePtr_t& folder)
+{
+    fds::Database_t::Instance().AddCourseFolderTree(tree, NeverCancelled(), FolderIdOf(folder));
 }
 
 std::wstring Database_t::MakeImportFolderName(const std::wstring& path)

@@ -1,11 +1,13 @@
 #include "accounts/test/FrontTest.h"
 
 #include "accounts/testing/FitFiles.h"
+#include "bin/memstream.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/history/BinaryActivitiesFolder.h"
 #include "fdb/history/Folder.h"
 #include "fdb/testing/SampleCourses.h"
 #include "fdb/workout/collection/WorkoutData.h"
+#include "fdb/workout/collection/WorkoutFolder.h"
 #include "fds/nodes/Nodes.h"
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
@@ -171,6 +173,39 @@ TEST_F(Import_t, AKwxListOfActivitiesAndCoursesIsImportedWhole)
     ASSERT_EQ(Database_t::ImportKwxCourses(courses, node_), ImportResult_t::Stored);
     EXPECT_EQ(Front().GetCourseData(node_).size(), 2U);
     EXPECT_EQ(Database_t::ImportKwxActivities(courses, node_), ImportResult_t::Empty);
+}
+
+TEST_F(Import_t, KwxWorkoutsComeAsAListOrAsALibraryOfFolders)
+{
+    const glo::Bytes_t bytes = MakeFitWorkout("Tempo");
+    bin::imemstream stream{bytes};
+    fdb::WorkoutData_t tempo;
+    ASSERT_EQ(Database_t::BuildFdbWorkoutsFromFit(tempo, stream), ImportResult_t::Stored);
+
+    const std::wstring list = PathOf("Tempo.kwx");
+    kwx::WriteWorkoutFile(list, tempo);
+    ASSERT_EQ(Database_t::ImportKwxWorkouts(list, node_), ImportResult_t::Stored);
+    EXPECT_EQ(Front().GetWorkoutData(node_).GetCount(), 1U);
+
+    fdb::WorkoutFolder_t intervals{L"Intervals", tempo};
+    fdb::WorkoutFolder_t running = fdb::RunningWorkoutFolder();
+    running.AddChild(std::move(intervals));
+    fdb::WorkoutFolder_t library;
+    library.AddChild(std::move(running));
+    library.AddChild(fdb::BikingWorkoutFolder());
+    library.AddChild(fdb::OtherWorkoutFolder());
+    const std::wstring tree = PathOf("Library.kwx");
+    kwx::WriteWorkoutLibraryFile(tree, library);
+
+    TreeNodePtr_t folders;
+    ASSERT_EQ(Database_t::ImportKwxWorkouts(tree, folders), ImportResult_t::Stored);
+    EXPECT_EQ(Front().GetWorkoutData(folders).GetCount(), 1U);
+    EXPECT_EQ(NamesBelow(folders->GetNode()->GetId()), (Database_t::Names_t{L"Biking", L"Other", L"Running"}));
+    for (const fds::NodePtr_t& sport : Front().GetTreeChildNodes(*folders->GetNode())) {
+        if (sport->GetName() == L"Running")
+            EXPECT_EQ(NamesBelow(sport->GetId()), (Database_t::Names_t{L"Intervals"}));
+    }
+    EXPECT_EQ(Database_t::ImportKwxActivities(tree, node_), ImportResult_t::Empty);
 }
 
 } // namespace
