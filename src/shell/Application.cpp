@@ -5,6 +5,7 @@
 #include "afx/startup/InstanceChecker.h"
 #include "afx/startup/Language.h"
 #include "afx/startup/SplashWindow.h"
+#include "dialogs/accounts/AccountDialogs.h"
 #include "err/FatalDialog.h"
 #include "err/OldErrDlg.h"
 #include "fdi/files/DatabaseManager.h"
@@ -38,7 +39,7 @@ constexpr int SplashMilliseconds = 3000;
 
 Application_t::StartWithoutUser_t& StartWithoutUserFlow()
 {
-    static Application_t::StartWithoutUser_t flow;
+    static Application_t::StartWithoutUser_t flow = StartWithoutUser;
     return flow;
 }
 

@@ -6,6 +6,8 @@
 #include "afx/controls/Ctrl.h"
 #include "afx/core/Text.h"
 #include "afx/drawing/Icon.h"
+#include "dialogs/Strings.h"
+#include "dialogs/accounts/AccountDialogs.h"
 #include "glo/Assert.h"
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
@@ -107,8 +109,6 @@ MainFrame_t::MainFrame_t()
 MainFrame_t::~MainFrame_t()
 {
     Database_t::Instance().SetViews(nullptr);
-    // The views go while the document that they are registered with is still there.
-    delete takeCentralWidget();
     win::ForgetMainWindow();
     delete treeMenu_;
     instance = nullptr;
@@ -227,6 +227,10 @@ void MainFrame_t::CreateCommands()
         .WithIcon(Icon("Course"))
         .WithPrompt(strings::CreateCoursePrompt);
 
+    add("newUser", dialogs::strings::NewUserCommand, [this] {
+        if (NewUser({}))
+            UpdateFrame();
+    }).WithPrompt(dialogs::strings::NewUserPrompt);
     add("deleteUser", strings::DeleteUser, [] { DeleteUser(); })
         .EnabledWhen(CanDeleteUser)
         .WithPrompt(strings::DeleteUserPrompt);
@@ -316,7 +320,7 @@ void MainFrame_t::FillUserMenu(afx::Menu_t& menu)
         const std::string guid = account.guid;
         afx::Connect(*choice, &QAction::triggered, *this, [this, guid] { SelectUser(guid); });
     }
-    menu.Add({afx::SeparatorItem, &commands_.Get("deleteUser")});
+    menu.Add({afx::SeparatorItem, &commands_.Get("newUser"), &commands_.Get("deleteUser")});
 }
 
 void MainFrame_t::CreateToolBar()

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "win/ResourceString.h"
+
+// Texts of the dialogs of accounts, of the profile and of single items.
+namespace ko::dialogs::strings {
+
+inline constexpr win::String_t Running{158, L"Running"};
+inline constexpr win::String_t Biking{159, L"Biking"};
+inline constexpr win::String_t Other{160, L"Other"};
+
+inline constexpr win::String_t EnterUserName{203, L"Please enter a user name."};
+inline constexpr win::String_t Cancel{457, L"Cancel"};
+inline constexpr win::String_t ExitApplication{458, L"Exit Application"};
+
+// The new account.
+inline constexpr win::String_t NewUserTitle{31501, L"Add New User Account"};
+inline constexpr win::String_t EnterAccountName{31502, L"&Enter a user account name:"};
+inline constexpr win::String_t AddDeviceForUser{31503, L"&Add a device for this user account:"};
+inline constexpr win::String_t OptionalNickName{31504, L"Type in an optional \"&Nick Name\" for this device:"};
+inline constexpr win::String_t IncorporateLegacyData{
+    31505, L"Incorporate legacy Korrimo user data into this new user account.  (Note: this can always be done later "
+           L"from the Import menu.)"};
+inline constexpr win::String_t NoDeviceFound{31506, L"No device is connected."};
+inline constexpr win::String_t Devices{31507, L"Devices"};
+
+// The first start.
+inline constexpr win::String_t StartupTitle{31510, L"New User Startup"};
+inline constexpr win::String_t NewFormatNeeded{
+    31511, L"In order to use this version of Velmor Korrimo(r), user accounts must be in the new format."};
+inline constexpr win::String_t SelectStartOption{31512, L"Select an option for getting started:"};
+inline constexpr win::String_t AddNewAccount{31513, L"Add a &new user account"};
+inline constexpr win::String_t AccountsFromLegacy{31514, L"Add new user accounts from &selected legacy user accounts"};
+inline constexpr win::String_t MergeLegacyIntoNew{31515,
+                                                  L"&Merge existing legacy user accounts into a new user account"};
+inline constexpr win::String_t Continue{31516, L"&Continue"};
+inline constexpr win::String_t SelectLegacyForNewAccounts{
+    452, L"Select the legacy user accounts for which you would like Velmor Korrimo(r) to create new user accounts. "
+         L"(This process can always be done at a later time from the User menu.)"};
+
+// Adding a device.
+inline constexpr win::String_t AddDeviceTitle{31520, L"Add User Device"};
+inline constexpr win::String_t SelectAccountForDevice{
+    31521, L"Select the &user account to which you want to add this device."};
+inline constexpr win::String_t ConnectDevice{
+    31522, L"Connect the device you want to add to the PC, and select it in the list below."};
+
+// The commands that open them.
+inline constexpr win::String_t NewUserCommand{31530, L"Add &New User Account..."};
+inline constexpr win::String_t NewUserPrompt{31531, L"Create a new user account.\nNew user account"};
+
+} // namespace ko::dialogs::strings
