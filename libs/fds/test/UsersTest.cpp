@@ -1,7 +1,11 @@
 #include "ModelSamples.h"
 
+#include "fdb/workout/collection/WorkoutData.h"
+#include "fdb/workout/collection/WorkoutFolder.h"
+#include "fdi/folders/SystemFolders.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
+#include "fds/users/BuiltInWorkouts.h"
 #include "fds/users/NewUser.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
@@ -163,6 +167,32 @@ TEST_F(UsersTest, ANewUserTakesTheCurrentDatabaseOnlyWhileItHasNoName)
     EXPECT_TRUE(found.isGood);
     ASSERT_TRUE(found.database);
     EXPECT_EQ(found.database->guid, second);
+}
+
+TEST_F(UsersTest, ANewUserGetsTheBuiltInWorkoutsUnlessItHasWorkouts)
+{
+    const auto previous = BuiltInWorkouts().Set([] {
+        fdb::WorkoutFolder_t library;
+        fdb::WorkoutFolder_t running{L"Running"};
+        running.AddWorkout(sample::MakeWorkout(L"Tempo").GetWorkout(), ftx::Sport_t::Running);
+        library.AddChild(std::move(running));
+        return glo::Optional_t<fdb::WorkoutFolder_t>{std::move(library)};
+    });
+
+    fdb::WorkoutData_t own;
+    own.Insert(sample::MakeWorkout(L"Own"));
+    Store().AddWorkouts(own);
+    const auto examples = std::to_string(fdi::folder_id::ExampleWorkouts);
+    const std::string running = "Folders where Name = 'Running' and ParentId = " + examples;
+
+    Store().CreateUser({L"Ann", {}});
+    EXPECT_EQ(CountRows(running), 0);
+    EXPECT_EQ(CountRows("Workouts"), 1);
+
+    Store().CreateUser({L"Bob", {}});
+    EXPECT_EQ(CountRows(running), 1);
+    EXPECT_EQ(CountRows("Workouts where Name = 'Tempo'"), 1);
+    BuiltInWorkouts().Set(previous);
 }
 
 TEST_F(UsersTest, TheDefaultProfileIsStoredTheFirstTimeItIsAskedFor)
