@@ -178,8 +178,14 @@ Dialog_t::~Dialog_t() = default;
 void Dialog_t::RestorePosition()
 {
     std::optional<QRect> stored = ReadPlacement(*key_);
-    if (!stored || !IsOnAScreen(*stored))
+    if (!stored || !IsOnAScreen(*stored)) {
+        // The place where it first appears becomes its own, even if it is cancelled.
+        Post(*this, [this] {
+            if (IsRunning())
+                SavePosition();
+        });
         return;
+    }
     stored->setSize(isSizeGripEnabled() ? stored->size().expandedTo(minimumSizeHint()) : sizeHint());
     setGeometry(*stored);
 }

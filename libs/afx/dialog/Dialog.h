@@ -93,8 +93,8 @@ private:
     DialogResult_t result_ = DialogResult_t::Cancel;
 };
 
-/// A dialog that opens where it was last closed with OK, and at that size if it is resizable. A place that is on no
-/// screen any more is ignored.
+/// A dialog that opens where it was last closed with OK, and at that size if it is resizable. Until it has such a
+/// place, or when its place is on no screen any more, the place where it first appears is stored at once.
 class Dialog_t : public NoRegDialog_t {
 public:
     /// Keeps the placement in the subkey `placementName` of the application's settings, or of `parentKey`.

@@ -135,12 +135,16 @@ TEST(Dialog, IgnoresAPlacementThatIsOnNoScreen)
     for (const win::Rect_t lost :
          {win::Rect_t{9000, 9000, 9400, 9300}, win::Rect_t{INT_MIN, INT_MIN, INT_MAX, INT_MAX}}) {
         win::RegValue_t<win::Rect_t>{key, L"Position"}.Set(lost);
+        QRect shown;
         ModalScript_t script;
-        script.Then([](QWidget& window) {
-            EXPECT_TRUE(window.screen()->geometry().contains(window.geometry()));
+        script.Then([&](QWidget& window) {
+            shown = window.geometry();
+            EXPECT_TRUE(window.screen()->geometry().contains(shown));
             Click(window, "cancel");
         });
         RiderDialog_t{L"Lost"}.DoModal();
+        const auto [left, top, right, bottom] = win::RegValue_t<win::Rect_t>{key, L"Position"}.Get();
+        EXPECT_EQ(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), shown);
     }
 }
 
