@@ -199,6 +199,7 @@ TEST(PropertySheet, APageCanRefuseToBeLeft)
     ModalScript_t script;
     script.Then([&](QWidget& window) {
         auto& tabs = Find<QTabWidget>(window, "pages");
+        SavePicture(window, "sheet");
         second.valid = false;
         tabs.setCurrentIndex(0);
         Click(window, "ok");
@@ -243,6 +244,7 @@ TEST(TextWindow, ShowsTheFileOrSaysThatItIsMissing)
     std::vector<std::wstring> shown;
     const auto read = [&](QWidget& window) {
         shown.push_back(TextOf(window, "text"));
+        SavePicture(window, "notice");
         Click(window, "ok");
     };
     ModalScript_t script;
