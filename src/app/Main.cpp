@@ -1,11 +1,21 @@
+#include "shell/Application.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    QApplication application{argc, argv};
-    QMainWindow window;
-    window.setWindowTitle("Korrimo");
-    window.show();
-    return QApplication::exec();
+    QApplication qt{argc, argv};
+    std::vector<std::wstring> arguments;
+    for (const QString& argument : QApplication::arguments().mid(1))
+        arguments.push_back(argument.toStdWString());
+
+    ko::Application_t application;
+    if (!application.InitInstance(arguments))
+        return EXIT_SUCCESS;
+    const int exitCode = application.Run();
+    application.ExitInstance();
+    return exitCode;
 }

@@ -13,5 +13,7 @@ inline constexpr win::Resource_t FromWorkoutDatabase{"XSL", 25673, "kwx/WorkoutD
 
 /// From KWX v2 into GPX 1.1.
 inline constexpr win::Resource_t ToGpx{"XSL", 25669, "kwx/ToGpx.xsl"};
+/// The same, for the transfers to devices.
+inline constexpr win::Resource_t ToGpxForDevices{"XSL", 8448, "kwx/ToGpx.xsl"};
 
 } // namespace kwx::stylesheets

@@ -3,10 +3,12 @@
 #include "fdb/course/BinaryCoursesFolder.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/history/BinaryActivitiesFolder.h"
+#include "fdb/records/RunWorkout.h"
 #include "kwx/convert/Stylesheets.h"
 #include "kwx/registry/testing/Samples.h"
 #include "kwx/testing/KwxText.h"
 #include "kwx/write/Writers.h"
+#include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "win/SmartTempFile.h"
 #include "xml/Exception.h"
@@ -200,6 +202,28 @@ TEST(Documents, CourseLapsAndNotesReadAsTheModelKeepsThem)
     fdb::History_t history;
     document.ReadActivities(history);
     EXPECT_EQ(FirstLapOf(history, ftx::Sport_t::Running).GetFatCalories(), 40);
+}
+
+TEST(Documents, AWeekNoteStaysWithAnActivityOfItsFirstMorning)
+{
+    const support::ScopedTimeZone_t berlin{"Europe/Berlin"};
+    // Monday 06:00 in Berlin, before noon UTC on that day.
+    const glo::Time_t morning{2009, 3, 2, 5, 0, 0};
+    fdb::History_t history;
+    history.AddRun(ftx::Sport_t::Running, fdb::Run_t{morning, {}, fdb::RunWorkout_t{}, fdb::Creator_t{}});
+    ftx::Lap_t lap;
+    lap.startTime = morning;
+    lap.totalTime = glo::TimeSpan_t{60};
+    history.AddRunLap(morning, fdb::Lap_t{lap, 1});
+    fdb::Week_t week{morning};
+    week.SetNotes(L"Monday note");
+    fdb::BinaryActivitiesFolder_t root;
+    root.AddActivities(std::move(history));
+    root.AddWeek(std::move(week));
+
+    const std::wstring path = OutputPath("week.kwx");
+    WriteHistoryFile(path, root);
+    EXPECT_THAT(support::ReadFile(path), HasSubstr("Monday note"));
 }
 
 TEST(Documents, AFailedExportLeavesTheOldFile)

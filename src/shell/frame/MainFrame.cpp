@@ -109,6 +109,8 @@ MainFrame_t::MainFrame_t()
 MainFrame_t::~MainFrame_t()
 {
     Database_t::Instance().SetViews(nullptr);
+    // The views go while the document that they are registered with is still there.
+    delete takeCentralWidget();
     win::ForgetMainWindow();
     delete treeMenu_;
     instance = nullptr;

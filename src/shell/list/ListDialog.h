@@ -43,10 +43,10 @@ private:
     void SetColumnTitles();
 
     std::unique_ptr<afx::Header_t> header_;
+    QStackedWidget stack_; ///< Before the pages that it holds, so that it goes after them.
     afx::ListCtrlBase_t list_{"totalsList"};
     afx::ListCtrlBase_t zones_{"zoneList"};
     QLabel empty_;
-    QStackedWidget stack_;
     std::vector<fds::TotalsInfo_t> rows_;
 };
 

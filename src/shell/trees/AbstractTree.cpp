@@ -433,16 +433,32 @@ void AbstractTree_t::dropEvent(QDropEvent* event)
     event->accept();
     if (!target)
         return;
-    const TreeNodePtr_t folder = target->GetTreeNode();
-    const TreeNodePtr_t moved = Front().MoveNode(*GetSelectedNode()->GetNode(), *folder->GetNode());
+    MoveSelectedInto(target->GetTreeNode());
+}
+
+bool AbstractTree_t::MoveSelectedInto(const TreeNodePtr_t& folder)
+{
+    const TreeNodePtr_t selected = GetSelectedNode();
+    if (!selected || !selected->GetNode()->IsMovable() || !folder->GetNode()->IsFolder())
+        return false;
+    // The store answers with the folder that holds the item now; an item that is not merged keeps its node.
+    const TreeNodePtr_t holder = Front().MoveNode(*selected->GetNode(), *folder->GetNode());
     fds::NodeSet_t expand = GetExpandedNodes();
     expand.insert(folder->GetNode());
+    if (holder)
+        expand.insert(holder->GetNode());
+    const fds::NodeSet_t ancestors = Front().GetAncestorNodes(*selected->GetNode());
+    expand.insert(ancestors.begin(), ancestors.end());
     Refresh(nullptr, expand);
-    if (moved)
-        SelectNode(moved);
-    else
-        SelectNode(folder);
+    {
+        const Quiet_t quiet{quiet_};
+        if (FindItem(*selected->GetNode()))
+            SelectNode(selected);
+        else
+            SelectNode(holder && FindItem(*holder->GetNode()) ? holder : folder);
+    }
     UpdateNodeSelect();
+    return static_cast<bool>(holder);
 }
 
 } // namespace ko

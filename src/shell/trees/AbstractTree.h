@@ -75,6 +75,9 @@ public:
     /// The nodes of the items that are expanded now.
     fds::NodeSet_t GetExpandedNodes() const;
 
+    /// Moves the selected item into the folder, as a drop does, and selects it there. False when it cannot move.
+    bool MoveSelectedInto(const TreeNodePtr_t& folder);
+
     /// Starts the editing of the selected folder's name.
     void BeginRename();
 

@@ -1,0 +1,357 @@
+#include "accounts/Database.h"
+#include "accounts/testing/FitFiles.h"
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "fds/Database.h"
+#include "fds/nodes/Nodes.h"
+#include "fds/users/NewUser.h"
+#include "glo/Encoding.h"
+#include "kwx/testing/KwxText.h"
+#include "mat/MeasurementSystem.h"
+#include "mat/Units.h"
+#include "shell/Registry.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/list/ListView.h"
+#include "shell/trees/AbstractTree.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+namespace ko {
+namespace {
+
+using afx::testing::ModalScript_t;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr glo::Time_t GpxStart{1'300'000'000};
+constexpr glo::Time_t KwxStart{1'310'000'000};
+
+/// The program's main window on a real database of the user "Ann", as it starts.
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow()
+    {
+        fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
+        mat::Units_t::Get().ApplyMeasurementSystem(
+            *mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Metric));
+        Start();
+    }
+
+    ~MainWindow() override { Stop(); }
+
+    void Start()
+    {
+        Front().Initialize();
+        frame_ = std::make_unique<MainFrame_t>();
+        afx::testing::Activate(*frame_);
+        Front().Reload();
+        frame_->UpdateFrame();
+    }
+
+    void Stop()
+    {
+        if (!frame_)
+            return;
+        frame_->close();
+        frame_.reset();
+        Front().CloseUser();
+    }
+
+    static Database_t& Front() { return Database_t::Instance(); }
+    MainFrame_t& Frame() { return *frame_; }
+    AbstractTree_t& Tree() { return Frame().GetActiveTree(); }
+
+    void Run(const char* command)
+    {
+        Frame().GetCommands().Update();
+        Frame().GetCommands().Get(command).trigger();
+    }
+
+    /// The label of the selected item.
+    std::wstring Selected() { return Tree().GetSelectedNode() ? Tree().GetSelectedNode()->GetNode()->GetName() : L""; }
+    fds::NodeType_t SelectedType() { return Tree().GetSelectedNode()->GetNode()->GetType(); }
+
+    /// Selects the first item below the selected one (expanding it) that is of that type, depth first.
+    void SelectDown(fds::NodeType_t type)
+    {
+        QTreeWidgetItem* start = Tree().currentItem();
+        ASSERT_NE(start, nullptr);
+        const auto search = [&](auto& self, QTreeWidgetItem* item) -> QTreeWidgetItem* {
+            item->setExpanded(true);
+            for (int index = 0; index < item->childCount(); ++index) {
+                auto* child = AbstractTree_t::AsTreeItem(item->child(index));
+                if (child->IsPlaceholder())
+                    continue;
+                if (child->GetTreeNode()->GetNode()->GetType() == type)
+                    return child;
+                if (QTreeWidgetItem* found = self(self, child))
+                    return found;
+            }
+            return nullptr;
+        };
+        QTreeWidgetItem* found = search(search, start);
+        ASSERT_NE(found, nullptr);
+        Tree().setCurrentItem(found);
+    }
+
+    void SelectTop(const std::wstring& label)
+    {
+        for (int index = 0; index < Tree().topLevelItemCount(); ++index)
+            if (Tree().topLevelItem(index)->text(0).toStdWString() == label)
+                return Tree().setCurrentItem(Tree().topLevelItem(index));
+        FAIL() << "no top folder " << glo::ToNarrow(label);
+    }
+
+    std::vector<std::wstring> ChildLabels(QTreeWidgetItem* item)
+    {
+        std::vector<std::wstring> labels;
+        for (int index = 0; index < item->childCount(); ++index)
+            labels.push_back(item->child(index)->text(0).toStdWString());
+        return labels;
+    }
+
+    const QTreeWidget& TotalsList() { return Frame().GetListView().GetListParent().GetListDialog().GetList(); }
+
+    void Import(const char* command, const std::wstring& path)
+    {
+        ModalScript_t script;
+        script.ChooseFile(path);
+        Run(command);
+    }
+
+    std::unique_ptr<MainFrame_t> frame_;
+};
+
+std::wstring WriteGpx()
+{
+    std::string points;
+    for (int second = 0; second < 30; ++second)
+        points += "<trkpt lat='" + std::to_string(46 + second * 1e-4) + "' lon='7'><ele>500</ele><time>" +
+                  kwx::testing::TimeText(GpxStart + glo::TimeSpan_t(second)) + "</time></trkpt>";
+    return support::WriteFile(support::MakeFolder() / "evening ride.gpx",
+                              "<?xml version='1.0'?><gpx version='1.1' creator='phone' "
+                              "xmlns='http://www.topografix.com/GPX/1/1'><trk><name>Evening</name><trkseg>" +
+                                  points + "</trkseg></trk></gpx>")
+        .wstring();
+}
+
+std::wstring WriteKwx()
+{
+    using namespace kwx::testing;
+    return support::WriteFile(support::MakeFolder() / "long run.kwx",
+                              DatabaseText("<Activities>" +
+                                           ActivityText(KwxStart, LapText(KwxStart, 20) +
+                                                                      LapText(KwxStart + glo::TimeSpan_t{60}, 20)) +
+                                           "</Activities>"))
+        .wstring();
+}
+
+TEST_F(MainWindow, ShowsImportedFilesUnderTheirWeeksWithLapsAndTotals)
+{
+    const auto folder = support::MakeFolder();
+    const std::wstring fit =
+        testing::WriteFitFile(folder / "morning.fit", testing::MakeFitRun(testing::SampleStart, 600, 200));
+    for (const std::wstring& path : {fit, WriteGpx(), WriteKwx()}) {
+        Import("importHistory", path);
+        // The tree shows the new folder, named after the file, below "Imported Activities".
+        ASSERT_EQ(SelectedType(), fds::NodeType_t::Folder);
+        EXPECT_THAT(Selected(), HasSubstr(std::filesystem::path{path}.stem().wstring()));
+        SelectDown(fds::NodeType_t::Week);
+        SelectDown(fds::NodeType_t::Activity);
+        EXPECT_GT(Tree().currentItem()->childCount(), 0) << "laps of " << std::filesystem::path{path}.filename();
+        // The activity's own row, then one for each lap, with its distance.
+        ASSERT_GE(TotalsList().topLevelItemCount(), 2);
+        EXPECT_FALSE(TotalsList().topLevelItem(0)->text(1).isEmpty());
+        EXPECT_NE(TotalsList().headerItem()->text(1).indexOf("km"), -1);
+    }
+    EXPECT_EQ(fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).size(),
+              3u);
+
+    Run("statuteUnits");
+    EXPECT_NE(TotalsList().headerItem()->text(1).indexOf("mi"), -1);
+}
+
+TEST_F(MainWindow, RefusesABrokenFileNamingItAndGoesOn)
+{
+    const std::wstring path = support::WriteFile(support::MakeFolder() / "broken.kwx", "<nothing").wstring();
+    ModalScript_t script;
+    script.ChooseFile(path).Answer(QMessageBox::Ok);
+    Run("importHistory");
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_THAT(script.GetMessages()[0], HasSubstr(path));
+    EXPECT_TRUE(Frame().isVisible());
+}
+
+TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
+{
+    const auto files = support::MakeFolder();
+    Import("importHistory",
+           testing::WriteFitFile(files / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
+    SelectTop(L"My Activities");
+
+    afx::testing::Focus(Frame(), "activitiesTree");
+    Run("newFolder");
+    // The new folder's name is being edited: the user types one.
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Races");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // The editor commits from the event loop.
+    EXPECT_EQ(Selected(), L"Races");
+    const TreeNodePtr_t races = Tree().GetSelectedNode();
+
+    // Drag the imported activity into it.
+    SelectTop(L"Imported Activities");
+    SelectDown(fds::NodeType_t::Activity);
+    const std::wstring activity = Selected();
+    ASSERT_TRUE(Tree().MoveSelectedInto(races));
+    EXPECT_EQ(Selected(), activity);
+    EXPECT_EQ(Tree().currentItem()->parent()->parent()->text(0), "Races");
+
+    // A sibling's name is refused; another is taken.
+    SelectTop(L"My Activities");
+    Run("newFolder");
+    {
+        ModalScript_t refusal;
+        refusal.Answer(QMessageBox::Ok);
+        Tree().currentItem()->setText(0, "Races");
+        EXPECT_EQ(refusal.GetMessages().size(), 1u);
+    }
+    EXPECT_EQ(Selected(), L"New Folder");
+    Tree().SelectNode(races);
+    EXPECT_EQ(Selected(), L"Races");
+    Tree().currentItem()->setText(0, "Spring Races");
+    EXPECT_EQ(Selected(), L"Spring Races");
+    {
+        ModalScript_t confirm;
+        confirm.Answer(QMessageBox::Yes);
+        Run("delete");
+    }
+    const auto topLabels = [&] {
+        std::vector<std::wstring> labels;
+        for (const auto& item : Tree().findItems("*", Qt::MatchWildcard | Qt::MatchRecursive))
+            labels.push_back(item->text(0).toStdWString());
+        return labels;
+    };
+    EXPECT_THAT(topLabels(), Not(Contains(L"Spring Races")));
+
+    Run("undo");
+    EXPECT_THAT(topLabels(), Contains(L"Spring Races"));
+    Run("redo");
+    EXPECT_THAT(topLabels(), Not(Contains(L"Spring Races")));
+}
+
+TEST_F(MainWindow, StoresNotesEditedTwiceInARow)
+{
+    Import("importHistory",
+           testing::WriteFitFile(support::MakeFolder() / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
+    SelectDown(fds::NodeType_t::Week);
+    SelectDown(fds::NodeType_t::Activity);
+    const fds::NodePtr_t activity = Tree().GetSelectedNode()->GetNode();
+    auto& sheet = afx::testing::Find<QTabWidget>(Frame(), "historySheet");
+    auto& notes = afx::testing::Find<QPlainTextEdit>(sheet, "notes");
+    sheet.setCurrentWidget(&afx::testing::Find(sheet, "notesPage"));
+    for (const char* text : {"Windy", "Windy\nand wet"}) {
+        afx::testing::Focus(sheet, "notes");
+        ASSERT_TRUE(notes.hasFocus());
+        notes.setPlainText(text);
+        afx::testing::Focus(Frame(), "activitiesTree");
+    }
+    EXPECT_EQ(fds::Database_t::Instance().GetDataView(*activity).notes, L"Windy\r\nand wet");
+    // The tree's selection survives the store.
+    ASSERT_TRUE(Front().GetSelectedNode());
+    EXPECT_EQ(Front().GetSelectedNode()->GetNode()->GetId(), activity->GetId());
+}
+
+TEST_F(MainWindow, ExportsToKwxAndGpxAndTheKwxImportsAgain)
+{
+    Import("importHistory",
+           testing::WriteFitFile(support::MakeFolder() / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
+    SelectDown(fds::NodeType_t::Week);
+    SelectDown(fds::NodeType_t::Activity);
+    const auto folder = support::MakeFolder();
+
+    {
+        ModalScript_t script;
+        script.ChooseFile((folder / "run").wstring());
+        Run("export");
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder / "run.kwx"));
+    {
+        ModalScript_t gpx;
+        gpx.Then<QFileDialog>([&](QFileDialog& dialog) {
+            afx::testing::Choose(dialog, "fileTypeCombo", L"GPX Files (*.gpx)");
+            afx::testing::Find<QLineEdit>(dialog, "fileNameEdit")
+                .setText(QString::fromStdWString((folder / "run").wstring()));
+            static_cast<QDialog&>(dialog).accept();
+        });
+        Run("export");
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder / "run.gpx"));
+    EXPECT_THAT(support::ReadFile(folder / "run.gpx"), HasSubstr("<trkpt"));
+    EXPECT_EQ(Registry_t::Instance().historyExportFilter.Get(), 2);
+
+    // The file that exists once its extension is added is confirmed before it is replaced.
+    {
+        ModalScript_t again;
+        again.ChooseFile((folder / "run").wstring()).Answer(QMessageBox::No).ChooseFile(L"");
+        Run("export");
+        EXPECT_THAT(again.GetMessages().at(0), HasSubstr(std::wstring{L"run.gpx"}));
+    }
+
+    // Delete what was imported, and import the exported file instead.
+    SelectTop(L"Imported Activities");
+    {
+        ModalScript_t confirm;
+        confirm.Answer(QMessageBox::Yes);
+        Run("delete");
+    }
+    EXPECT_TRUE(
+        fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).empty());
+    Import("importHistory", (folder / "run.kwx").wstring());
+    EXPECT_EQ(fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).size(),
+              1u);
+}
+
+TEST_F(MainWindow, MakesACourseFromAnActivityAndShowsIt)
+{
+    Import("importHistory",
+           testing::WriteFitFile(support::MakeFolder() / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
+    SelectDown(fds::NodeType_t::Week);
+    SelectDown(fds::NodeType_t::Activity);
+    Run("createCourse");
+    EXPECT_EQ(Frame().GetViewType(), MainFrame_t::ViewType_t::Courses);
+    EXPECT_EQ(SelectedType(), fds::NodeType_t::Course);
+    EXPECT_TRUE(fds::Database_t::Instance().HasCourses());
+}
+
+TEST_F(MainWindow, StartsAgainWithTheSameViewDataAndPlacement)
+{
+    Import("importHistory",
+           testing::WriteFitFile(support::MakeFolder() / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
+    Run("viewCourses");
+    Frame().resize(900, 640);
+    const QSize size = Frame().size();
+    Stop();
+
+    Start();
+    EXPECT_EQ(Frame().GetViewType(), MainFrame_t::ViewType_t::Courses);
+    EXPECT_EQ(Frame().size(), size);
+    EXPECT_EQ(Frame().windowTitle(), "Ann - Korrimo");
+    Run("viewHistory");
+    EXPECT_FALSE(
+        fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).empty());
+}
+
+} // namespace
+} // namespace ko
