@@ -6,6 +6,7 @@
 #include "fdb/records/RunWorkout.h"
 #include "fdb/workout/WorkoutType.h"
 #include "fds/impl/Codes.h"
+#include "fds/impl/RecordValues.h"
 #include "fds/impl/VersionText.h"
 #include "win/DebugServer.h"
 #include "win/StopWatch.h"
@@ -34,23 +35,6 @@ glo::Optional_t<fdb::FitnessTrack_t> GetSpan(const fdb::FitnessTrack_t& track, g
     return span;
 }
 
-/// The first and last positions that the lap's stretch of the track passes, with their altitudes.
-void SetEnds(const glo::Optional_t<fdb::FitnessTrack_t>& span, ftx::Lap_t& values)
-{
-    if (!span)
-        return;
-    for (const auto& [time, point] : *span) {
-        if (!point.position)
-            continue;
-        if (!values.beginPosition) {
-            values.beginPosition = point.position;
-            values.beginAltitude = point.altitude;
-        }
-        values.endPosition = point.position;
-        values.endAltitude = point.altitude;
-    }
-}
-
 template <class Number>
 glo::Optional_t<Number> Narrow(const glo::Optional_t<std::int32_t>& value)
 {
@@ -75,7 +59,8 @@ ftx::Lap_t MakeDeviceLap(const fdi::Totals_t& totals, glo::Time_t start, fdi::Tr
     values.cadence = ftx::Cadence_t{totals.averageCadence};
     values.triggerMethod = ToTriggerMethod(trigger);
     values.fatCalories = Narrow<std::uint16_t>(totals.totalFatCalories);
-    SetEnds(span, values);
+    if (span)
+        SetEndsFromTrack(*span, values);
     return values;
 }
 

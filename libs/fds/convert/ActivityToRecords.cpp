@@ -3,6 +3,7 @@
 #include "fdb/workout/WorkoutType.h"
 #include "fdi/account/SportQueries.h"
 #include "fds/impl/Codes.h"
+#include "fds/impl/RecordValues.h"
 #include "glo/Assert.h"
 
 #include <utility>
@@ -18,13 +19,6 @@ struct TrainingInfo_t {
     glo::Optional_t<bool> isPacePartner;
     glo::Optional_t<std::wstring> trainingSourceName;
 };
-
-glo::Optional_t<std::wstring> NotesOrNone(const std::wstring& notes)
-{
-    if (notes.empty())
-        return {};
-    return notes;
-}
 
 /// The name of the plan that was followed, and whether it was a workout or a course.
 void SetTrainingPlan(const fdb::AbstractRun_t& run, TrainingInfo_t& training)

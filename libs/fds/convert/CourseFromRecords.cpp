@@ -1,34 +1,13 @@
 #include "fds/convert/ConvertFdiToFdb.h"
 
 #include "fds/impl/Codes.h"
+#include "fds/impl/RecordValues.h"
 #include "win/DebugServer.h"
 #include "win/StopWatch.h"
 
 #include <utility>
 
 namespace fds {
-namespace {
-
-/// The ends of a lap are where the track is at its start and end times.
-void SetLapEnds(const glo::Optional_t<fdb::FitnessTrack_t>& track, const fdi::CourseLapData_t& row,
-                fdb::CourseLapValues_t& values)
-{
-    if (!track || !row.startTime || !row.endTime)
-        return;
-    for (const auto& [time, point] : track->Extract(*row.startTime, *row.endTime)) {
-        if (!point.position)
-            continue;
-        if (!values.beginPosition) {
-            values.beginPosition = point.position;
-            values.beginAltitude = point.altitude;
-        }
-        values.endPosition = point.position;
-        values.endAltitude = point.altitude;
-    }
-}
-
-} // namespace
-
 fdb::CourseData_t ConvertFdiToFdb_t::GetFdbCourseData(const fdi::Course_t& record)
 {
     auto& log = win::DebugServer_t::Instance();
@@ -50,7 +29,8 @@ fdb::CourseData_t ConvertFdiToFdb_t::GetFdbCourseData(const fdi::Course_t& recor
         values.maximumHeartRate = totals.maxHeartRate;
         values.intensity = ToIntensity(lap.row.intensityType);
         values.cadence = ftx::Cadence_t{totals.averageCadence};
-        SetLapEnds(track, lap.row, values);
+        if (track && lap.row.startTime && lap.row.endTime)
+            SetEndsFromTrack(track->Extract(*lap.row.startTime, *lap.row.endTime), values);
         fdb::CourseLap_t& model = laps.emplace_back(lap.row.lapNumber, values, totals.averagePower);
         model.SetDefaultText();
     }

@@ -2,6 +2,7 @@
 
 #include "fdb/course/CourseEntry.h"
 #include "fds/impl/Codes.h"
+#include "fds/impl/RecordValues.h"
 #include "win/DebugServer.h"
 #include "win/LocalizedTime.h"
 
@@ -13,13 +14,6 @@ namespace {
 std::wstring LogTime(glo::Time_t time)
 {
     return win::LocalizedTime_t{time}.GetDateTimeWithZone();
-}
-
-glo::Optional_t<std::wstring> NotesOrNone(const std::wstring& notes)
-{
-    if (notes.empty())
-        return {};
-    return notes;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "fds/convert/ConvertFdbToFdi.h"
 #include "fds/convert/ConvertFdiToFdb.h"
 #include "fds/impl/ActivityRecords.h"
+#include "fds/impl/RecordValues.h"
 #include "fds/nodes/Nodes.h"
 #include "glo/Assert.h"
 #include "sql/Savepoint.h"
@@ -22,13 +23,6 @@ namespace fds {
 namespace {
 
 using enum NodeType_t;
-
-glo::Optional_t<std::wstring> NotesOrNone(const std::wstring& notes)
-{
-    if (notes.empty())
-        return {};
-    return notes;
-}
 
 std::set<std::wstring> GetNames(const std::vector<fdi::FolderData_t>& folders)
 {

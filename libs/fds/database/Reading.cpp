@@ -15,6 +15,8 @@
 #include "win/LocalizedTime.h"
 #include "win/StopWatch.h"
 
+#include <string_view>
+
 namespace fds {
 namespace {
 
@@ -45,6 +47,36 @@ void AppendLeg(Id_t segmentId, fdb::History_t& history)
 int TypeNumber(const Node_t& node)
 {
     return static_cast<int>(node.GetType());
+}
+
+/// Every workout or course of the database, each one loaded and converted alone and timed in the debug log, so that a
+/// slow one can be found there by its id.
+template <class Data, class GetIds, class Load, class Convert>
+Data ReadAll(std::string_view noun, GetIds getIds, Load load, Convert convert)
+{
+    auto& log = win::DebugServer_t::Instance();
+    Data result;
+    const win::StopWatch_t stopWatch;
+    log << "fds::Database_t: Start Get " << noun << "Ids from DB\n";
+    const std::uint32_t t0 = stopWatch.GetElapsed();
+    const auto ids = getIds();
+    log << "fds::Database_t: End Get " << noun << "Ids from DB: elapsed time: " << stopWatch.GetElapsed() - t0
+        << " ms\n";
+    for (const Id_t id : ids) {
+        log << "fds::Database_t: Start Load " << noun << " #" << id << "\n";
+        const std::uint32_t t1 = stopWatch.GetElapsed();
+        const auto record = load(id);
+        log << "fds::Database_t: End Load " << noun << " #" << id << ": elapsed time: " << stopWatch.GetElapsed() - t1
+            << " ms\n";
+        if (!record)
+            continue;
+        log << "fds::Database_t: Start Convert " << noun << " #" << id << " to fdb\n";
+        const std::uint32_t t2 = stopWatch.GetElapsed();
+        result.Merge(convert(*record));
+        log << "fds::Database_t: End Convert " << noun << " #" << id
+            << "to fdb: elapsed time: " << stopWatch.GetElapsed() - t2 << " ms\n";
+    }
+    return result;
 }
 
 } // namespace
@@ -152,54 +184,14 @@ fdb::CourseData_t Database_t::GetCourseData(const Node_t& node)
 
 fdb::WorkoutData_t Database_t::GetAllWorkoutData()
 {
-    auto& log = win::DebugServer_t::Instance();
-    fdb::WorkoutData_t workouts;
-    const win::StopWatch_t stopWatch;
-    log << "fds::Database_t: Start Get WorkoutIds from DB\n";
-    const std::uint32_t t0 = stopWatch.GetElapsed();
-    const auto ids = fdi::GetAllWorkoutIds();
-    log << "fds::Database_t: End Get WorkoutIds from DB: elapsed time: " << stopWatch.GetElapsed() - t0 << " ms\n";
-    for (const Id_t id : ids) {
-        log << "fds::Database_t: Start Load Workout #" << id << "\n";
-        const std::uint32_t t1 = stopWatch.GetElapsed();
-        const auto workout = fdi::LoadWorkout(id);
-        log << "fds::Database_t: End Load Workout #" << id << ": elapsed time: " << stopWatch.GetElapsed() - t1
-            << " ms\n";
-        if (!workout)
-            continue;
-        log << "fds::Database_t: Start Convert Workout #" << id << " to fdb\n";
-        const std::uint32_t t2 = stopWatch.GetElapsed();
-        workouts.Merge(ConvertFdiToFdb_t::GetFdbWorkoutData(*workout));
-        log << "fds::Database_t: End Convert Workout #" << id << "to fdb: elapsed time: " << stopWatch.GetElapsed() - t2
-            << " ms\n";
-    }
-    return workouts;
+    return ReadAll<fdb::WorkoutData_t>("Workout", fdi::GetAllWorkoutIds, fdi::LoadWorkout,
+                                       ConvertFdiToFdb_t::GetFdbWorkoutData);
 }
 
 fdb::CourseData_t Database_t::GetAllCourseData()
 {
-    auto& log = win::DebugServer_t::Instance();
-    fdb::CourseData_t courses;
-    const win::StopWatch_t stopWatch;
-    log << "fds::Database_t: Start Get CourseIds from DB\n";
-    const std::uint32_t t0 = stopWatch.GetElapsed();
-    const auto ids = fdi::GetAllCourseIds();
-    log << "fds::Database_t: End Get CourseIds from DB: elapsed time: " << stopWatch.GetElapsed() - t0 << " ms\n";
-    for (const Id_t id : ids) {
-        log << "fds::Database_t: Start Load Course #" << id << "\n";
-        const std::uint32_t t1 = stopWatch.GetElapsed();
-        const auto course = fdi::LoadCourse(id);
-        log << "fds::Database_t: End Load Course #" << id << ": elapsed time: " << stopWatch.GetElapsed() - t1
-            << " ms\n";
-        if (!course)
-            continue;
-        log << "fds::Database_t: Start Convert Course #" << id << " to fdb\n";
-        const std::uint32_t t2 = stopWatch.GetElapsed();
-        courses.Merge(ConvertFdiToFdb_t::GetFdbCourseData(*course));
-        log << "fds::Database_t: End Convert Course #" << id << "to fdb: elapsed time: " << stopWatch.GetElapsed() - t2
-            << " ms\n";
-    }
-    return courses;
+    return ReadAll<fdb::CourseData_t>("Course", fdi::GetAllCourseIds, fdi::LoadCourse,
+                                      ConvertFdiToFdb_t::GetFdbCourseData);
 }
 
 WorkoutSchedule_t Database_t::GetWorkoutSchedule(const glo::Optional_t<glo::Date_t>& from,
