@@ -73,12 +73,13 @@ TEST(Units, CompletesAndRepairsTheSettings)
     }
 }
 
-TEST(Units, ASystemOfTheWrongTypeCountsAsAbsent)
+TEST(Units, ValuesOfTheWrongTypeCountAsAbsent)
 {
     const win::RegKey_t key = MakeKey();
     key.WriteString(L"MeasurementSystem", L"statute");
+    key.WriteString(L"DepthUnits", L"fathoms");
     EXPECT_EQ(Units_t(key, System(Metric)).GetMeasurementSystem().GetType(), Metric);
-    EXPECT_EQ(Read(key).back(), 1);
+    EXPECT_EQ(Read(key), (Stored_t{1, 1, 1, 1, 0, 0, 1, 1}));
 }
 
 TEST(Units, ListenersHearOfRealChangesOnce)
