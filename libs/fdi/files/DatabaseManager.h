@@ -3,6 +3,7 @@
 #include "fdi/files/DatabaseInfo.h"
 #include "fdi/files/DatabaseSummary.h"
 #include "glo/NonCopyable.h"
+#include "glo/Nonfatal.h"
 #include "glo/Optional.h"
 #include "glo/SmartPtr.h"
 
@@ -56,7 +57,15 @@ public:
     explicit ScopedJournaling_t(bool enabled) : previous_(DatabaseManager_t::Instance().SetJournalingEnabled(enabled))
     {
     }
-    ~ScopedJournaling_t() { DatabaseManager_t::Instance().SetJournalingEnabled(previous_); }
+    /// A failure to switch back is logged, not thrown: the scope may end while an exception is on its way.
+    ~ScopedJournaling_t()
+    {
+        try {
+            DatabaseManager_t::Instance().SetJournalingEnabled(previous_);
+        } catch (...) {
+            glo::LogCurrentException();
+        }
+    }
 
 private:
     bool previous_;
