@@ -4,12 +4,15 @@
 #include "fdb/course/CourseData.h"
 #include "fdb/history/BinaryActivitiesFolder.h"
 #include "fdb/records/RunWorkout.h"
+#include "fdb/workout/collection/WorkoutFolder.h"
 #include "kwx/convert/Stylesheets.h"
 #include "kwx/registry/testing/Samples.h"
 #include "kwx/testing/KwxText.h"
+#include "kwx/workouts/WorkoutDocument.h"
 #include "kwx/write/Writers.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
+#include "win/MessageBox.h"
 #include "win/SmartTempFile.h"
 #include "xml/Exception.h"
 #include "xml/testing/Texts.h"
@@ -224,6 +227,52 @@ TEST(Documents, AWeekNoteStaysWithAnActivityOfItsFirstMorning)
     const std::wstring path = OutputPath("week.kwx");
     WriteHistoryFile(path, root);
     EXPECT_THAT(support::ReadFile(path), HasSubstr("Monday note"));
+}
+
+TEST(Documents, WorkoutFilesOfEachFormatAreSavedAsKwxV2WithOneQuestionEach)
+{
+    int questions = 0;
+    const auto previous = win::SetMessageBoxHandler([&](const win::MessageBox_t&) {
+        ++questions;
+        return win::Answer_t::Yes;
+    });
+    for (const char* kind : {"KorrimoDatabasev2", "KorrimoDatabasev1", "WorkoutDatabasev1"}) {
+        SCOPED_TRACE(kind);
+        questions = 0;
+        WorkoutDocument_t document{MakeFile(Sample(kind))};
+        ASSERT_TRUE(document.HasDatabase());
+        fdb::WorkoutFolder_t read;
+        fdb::IncludeSchedule_t importing;
+        document.ReadWorkoutLibrary(read, importing);
+        ASSERT_TRUE(read.HasWorkouts());
+        EXPECT_LE(questions, 1);
+
+        // A file leaves out the sport folders that it has nothing in; a library to be saved has all three.
+        fdb::WorkoutFolder_t library;
+        for (fdb::WorkoutFolder_t sport :
+             {fdb::RunningWorkoutFolder(), fdb::BikingWorkoutFolder(), fdb::OtherWorkoutFolder()}) {
+            for (const fdb::WorkoutFolder_t& child : read.GetChildren()) {
+                if (child.GetName() == sport.GetName())
+                    sport = child;
+            }
+            library.AddChild(std::move(sport));
+        }
+        const std::wstring path = OutputPath("workouts.kwx");
+        fdb::IncludeSchedule_t exporting;
+        questions = 0;
+        document.Save(library, path, exporting);
+        EXPECT_EQ(questions, 1);
+
+        WorkoutDocument_t again{path};
+        fdb::WorkoutFolder_t back;
+        fdb::IncludeSchedule_t yes{true};
+        again.ReadWorkoutLibrary(back, yes);
+        EXPECT_EQ(back.CountWorkouts(), library.CountWorkouts());
+        // Running, with its folders; the empty sport folders are not read back.
+        EXPECT_EQ(back.GetChildren().at(0).GetName(), L"Running");
+        EXPECT_EQ(back.GetChildren()[0].CountItems(), library.GetChildren()[0].CountItems());
+    }
+    win::SetMessageBoxHandler(previous);
 }
 
 TEST(Documents, AFailedExportLeavesTheOldFile)
