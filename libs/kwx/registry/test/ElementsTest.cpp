@@ -10,6 +10,8 @@
 #include "kwx/up1/ProfileData.h"
 #include "kwx/up2/ProfileData.h"
 #include "kwx/wd1/WorkoutDatabase.h"
+#include "xml/IStream.h"
+#include "xml/Reader.h"
 #include "xml/UnknownWildcard.h"
 #include "xml/testing/Texts.h"
 
@@ -102,6 +104,41 @@ TEST(Extensions, OnlyThoseOfRegisteredSchemasAreWrittenBack)
     // What follows a skipped extension is validated as strictly as ever.
     EXPECT_THAT(ParseErrorOf(Replaced(Sample("KorrimoDatabasev2"), "Hors Category", "Cliff"), registry),
                 HasSubstr("Cliff"));
+}
+
+TEST(Extensions, KeepTheTypedOnesInOrderAndWriteOnlyThose)
+{
+    // A lap's extensions: a point's extension first, then the lap's, then three of schemas not registered.
+    std::string text = Replaced(Sample("KorrimoDatabasev2"), "<LX ",
+                                "<TPX xmlns=\"" GLO_SCHEMA_ROOT "ActivityExtension/v2\"><Watts>99</Watts></TPX><LX ");
+    text = Replaced(text, "</Extensions>\n      </Lap>", "<Mystery xmlns='urn:mystery'/></Extensions>\n      </Lap>");
+    auto registry = RegisterKO2Factories();
+    registry.Merge(RegisterAX2Factories());
+    const auto root = Read(text, registry);
+    const auto& elements =
+        root.Get<ko2::KorrimoDatabase_t>().activities->activities.at(0).laps.at(0).extensions->elements;
+    ASSERT_EQ(elements.size(), 5u);
+    EXPECT_TRUE(elements[0].Is<ax2::ActivityTrackpointExtension_t>());
+    EXPECT_TRUE(elements[1].Is<ax2::ActivityLapExtension_t>());
+    EXPECT_TRUE(elements[4].Is<xml::UnknownWildcard_t>());
+
+    const std::string written = Write(*root);
+    EXPECT_THAT(written, HasSubstr("<Watts>99</Watts>"));
+    EXPECT_THAT(written, Not(HasSubstr("Mystery")));
+    EXPECT_THAT(written, Not(HasSubstr("ActivityLapExtension")));
+
+    // The same with the steps of a workout.
+    const auto workouts =
+        Read(Replaced(Sample("KorrimoDatabasev2"), "\n        </Steps>", "</Steps><Mystery xmlns='urn:mystery'/>"),
+             RegisterAllFactories());
+    const std::string steps = Write(*workouts);
+    EXPECT_THAT(steps, HasSubstr("<Steps xmlns=\"" GLO_SCHEMA_ROOT "WorkoutExtension/v1\""));
+    EXPECT_THAT(steps, Not(HasSubstr("Mystery")));
+
+    // A root of no namespace that no schema knows.
+    const xml::IStringStream_t accounts{"<Accounts><Account/></Accounts>"};
+    const xml::IStringStream_t registered{"", RegisterAllFactories()};
+    EXPECT_TRUE(registered.CreateWildcard(xml::Reader_t{accounts}.GetDocumentElement()).Is<xml::UnknownWildcard_t>());
 }
 
 TEST(Extensions, AnAssessmentIsTypedOnlyWhenItsSchemaIsRegistered)
