@@ -66,6 +66,17 @@ TEST(EditCtrl, IntegerKindsKeepTheirRanges)
     EXPECT_FALSE(Read<std::uint16_t>(L"65536"));
 }
 
+TEST(EditCtrl, ShowsAValueWithinItsLimits)
+{
+    EditCtrl_t weight{"weight", {.fixed = true, .decimals = 1, .minimum = 0}};
+    weight.SetValue(-3.f);
+    EXPECT_EQ(GetText(weight), L"0.0");
+
+    EditCtrl_t heartRate{"heartRate", {.maximum = 240}};
+    heartRate.SetValue<std::uint8_t>(250);
+    EXPECT_EQ(GetText(heartRate), L"240");
+}
+
 TEST(EditCtrl, TellsEmptyFromUnreadable)
 {
     EditCtrl_t field{"field"};
