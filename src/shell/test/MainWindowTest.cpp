@@ -177,6 +177,7 @@ TEST_F(MainWindow, ShowsImportedFilesUnderTheirWeeksWithLapsAndTotals)
     EXPECT_EQ(fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).size(),
               3u);
 
+    afx::testing::SavePicture(Frame(), "history");
     Run("statuteUnits");
     EXPECT_NE(TotalsList().headerItem()->text(1).indexOf("mi"), -1);
 }

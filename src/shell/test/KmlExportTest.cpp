@@ -1,0 +1,107 @@
+#include "accounts/Database.h"
+#include "accounts/testing/FitFiles.h"
+#include "afx/testing/ModalScript.h"
+#include "fdb/course/CourseData.h"
+#include "fdb/history/History.h"
+#include "fds/Database.h"
+#include "fds/users/NewUser.h"
+#include "glo/Encoding.h"
+#include "kwx/testing/KwxText.h"
+#include "shell/Application.h"
+#include "shell/kml/KmlConversion.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace ko {
+namespace {
+
+using ::testing::HasSubstr;
+
+class KmlExport : public ::testing::Test {
+protected:
+    KmlExport()
+    {
+        fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
+        Front().Initialize();
+    }
+    ~KmlExport() override { Front().CloseUser(); }
+
+    static Database_t& Front() { return Database_t::Instance(); }
+
+    const std::filesystem::path folder_ = support::MakeFolder();
+};
+
+TEST_F(KmlExport, WritesACourseWithItsTrackAndPointsStylesFirst)
+{
+    TreeNodePtr_t imported;
+    ASSERT_EQ(
+        Database_t::ImportFitCourses(testing::WriteFitFile(folder_ / "c.fit", testing::MakeFitCourse("A&B")), imported),
+        ImportResult_t::Stored);
+    const fdb::CourseData_t courses = Front().GetCourseData(*imported->GetNode());
+    ASSERT_EQ(courses.size(), 1u);
+    const fdb::History_t none;
+    const auto path = folder_ / "temp.kml";
+
+    ASSERT_TRUE(WriteKml(none, courses, GetKmlBox(none, courses), path.wstring()));
+
+    const std::string text = support::ReadFile(path);
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        ASSERT_EQ(text[at - 1], '\r');
+    EXPECT_THAT(text, HasSubstr("<Folder><name>Courses</name><Folder><name>A&amp;B</name>"));
+    EXPECT_LT(text.rfind("<Style id='path"), text.find("<Placemark>"));
+    EXPECT_THAT(text, HasSubstr("grn-play.png"));
+    EXPECT_THAT(text, HasSubstr("<LookAt>"));
+    // The history has no run: none of its folders is written.
+    EXPECT_EQ(text.find("<name>Running</name>"), std::string::npos);
+}
+
+TEST_F(KmlExport, SaysSoWhenNothingSelectedHasAPosition)
+{
+    using namespace kwx::testing;
+    const glo::Time_t start{1'300'000'000};
+    TreeNodePtr_t imported;
+    ASSERT_EQ(
+        Database_t::ImportKwxActivities(
+            MakeFile(DatabaseText("<Activities>" + ActivityText(start, LapText(start)) + "</Activities>")), imported),
+        ImportResult_t::Stored);
+    const fdb::History_t history = Front().GetFitnessData(*imported->GetNode());
+    ASSERT_EQ(history.CountActivities(), 1u);
+    const fdb::CourseData_t none;
+    const auto path = folder_ / "temp.kml";
+
+    afx::testing::ModalScript_t script;
+    script.Answer(QMessageBox::Ok);
+    EXPECT_FALSE(WriteKml(history, none, GetKmlBox(history, none), path.wstring()));
+    EXPECT_THAT(script.GetMessages(), ::testing::ElementsAre(L"Google Earth is only used to display data that has "
+                                                             L"GPS positional information."));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(CommandLine, TakesTheUnitIdAfterItsSwitchInEitherCase)
+{
+    struct Case_t {
+        std::vector<std::wstring> arguments;
+        glo::Optional_t<std::uint32_t> unitId;
+    };
+    const Case_t cases[]{
+        {{L"-UsbUnitId", L"3456789012"}, 3'456'789'012u},
+        {{L"/usbunitid", L"17"}, 17u},
+        {{L"-USBUnitId", L"-other", L"42"}, 42u},
+        {{L"-UsbUnitId", L"12ab"}, {}},
+        {{L"-UsbUnitId", L"99999999999"}, {}},
+        {{L"-UsbUnitId", L"bad", L"5"}, {}},
+        {{L"5"}, {}},
+    };
+    for (const Case_t& test : cases) {
+        CommandLineInfo_t info;
+        info.Parse(test.arguments);
+        EXPECT_EQ(info.GetUnitId(), test.unitId) << glo::ToNarrow(test.arguments.back());
+    }
+}
+
+} // namespace
+} // namespace ko

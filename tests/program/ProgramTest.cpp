@@ -1,0 +1,86 @@
+#include "support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
+#include <functional>
+
+// The program itself, started as the user starts it, in the test's sandbox.
+namespace {
+
+constexpr int PatienceMilliseconds = 30'000;
+/// A second instance ends within this; a first one runs on.
+constexpr int EndsAtOnceMilliseconds = 3'000;
+
+QString ProgramPath()
+{
+    return QCoreApplication::applicationDirPath() + "/korrimo";
+}
+
+QString SettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Velmor/settings.conf";
+}
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const QDeadlineTimer deadline{PatienceMilliseconds};
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+/// Settings that the program writes once it owns the instance, and as it closes.
+bool SettingsHold(const char* text)
+{
+    QFile file{SettingsPath()};
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+}
+
+void Start(QProcess& program)
+{
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(ProgramPath(), {});
+    ASSERT_TRUE(program.waitForStarted(PatienceMilliseconds));
+}
+
+TEST(Program, ASecondStartEndsAtOnceAndAStartAfterACrashRunsAndClosesOnSigterm)
+{
+    QProcess first;
+    Start(first);
+    ASSERT_TRUE(WaitFor([] { return SettingsHold("MainFrame"); }));
+
+    QProcess second;
+    Start(second);
+    ASSERT_TRUE(second.waitForFinished(PatienceMilliseconds));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // A crash leaves no window to close, and no instance behind.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(PatienceMilliseconds));
+    ASSERT_FALSE(SettingsHold("Placement"));
+
+    QProcess third;
+    Start(third);
+    EXPECT_FALSE(third.waitForFinished(EndsAtOnceMilliseconds)) << "the start after the crash ended";
+    ::kill(static_cast<pid_t>(third.processId()), SIGTERM);
+    ASSERT_TRUE(third.waitForFinished(PatienceMilliseconds));
+    EXPECT_EQ(third.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(third.exitCode(), 0);
+    // Closing in order stored where the window was.
+    EXPECT_TRUE(SettingsHold("Placement"));
+}
+
+} // namespace
