@@ -71,6 +71,7 @@ struct Application_t::State_t {
     std::unique_ptr<MainFrame_t> frame;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     int sockets[2]{-1, -1};
+    bool closing = false; ///< What start-up posted is not done any more.
     CommandLineInfo_t commandLine;
 };
 
@@ -138,8 +139,10 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
             char byte = 0;
             [[maybe_unused]] const auto got = ::read(state_->sockets[1], &byte, 1);
             win::DebugServer_t::Instance() << "Closing on a signal\n";
+            state_->closing = true;
             if (state_->frame)
                 state_->frame->close();
+            QApplication::exit(EXIT_SUCCESS);
         });
         struct sigaction action {};
         action.sa_handler = OnTerminationSignal;
@@ -177,7 +180,7 @@ void Application_t::OpenStartingUser()
 void Application_t::OnStartWithoutUser()
 {
     const auto& flow = StartWithoutUserFlow();
-    if (!flow)
+    if (!flow || state_->closing)
         return;
     if (!flow(state_->commandLine.GetUnitId())) {
         state_->frame->close();
@@ -189,6 +192,8 @@ void Application_t::OnStartWithoutUser()
 
 void Application_t::OnDeviceNamed(std::uint32_t unitId)
 {
+    if (state_->closing)
+        return;
     auto& front = Database_t::Instance();
     const glo::Optional_t<std::string> owner = front.FindUserByUnitId(unitId);
     if (!owner) {
