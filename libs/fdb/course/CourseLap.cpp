@@ -10,6 +10,7 @@ namespace fdb {
 namespace {
 
 constexpr std::uint16_t FirstVersionWithPower = 112;
+constexpr std::int32_t MaxLapNumber = 0x10000;
 
 } // namespace
 
@@ -34,6 +35,9 @@ void CourseLap_t::Read(doc::VersionedIstream_t& document)
     CourseLap_t read;
     CourseLapValues_t& values = read.values_;
     ReadFields(document, read.lapNumber_, values.totalTime, values.distance);
+    // A unit numbers laps from 1 in 16 bits, and writing a course asserts as much.
+    if (read.lapNumber_ < 1 || read.lapNumber_ > MaxLapNumber)
+        document.GetStream().SetFailed();
     ReadPlace(document, values.beginPosition, values.beginAltitude);
     ReadPlace(document, values.endPosition, values.endAltitude);
     ReadFields(document, values.averageHeartRate, values.maximumHeartRate);

@@ -148,6 +148,15 @@ TEST(CourseRecord, ReadsTheLayoutFromBeforePowerAndCreators)
 
     record[6] = 7;
     EXPECT_THROW(ReadRecord(course, record, 109), BadStream_t);
+
+    // A unit could not take lap 0, nor one beyond 65536.
+    record[6] = 8;
+    for (std::uint32_t number : {0U, 65'537U}) {
+        for (int byte = 0; byte < 4; ++byte)
+            record[7 + byte] = static_cast<std::uint8_t>(number >> 8 * byte);
+        EXPECT_THROW(ReadRecord(course, record, 109), BadStream_t) << number;
+    }
+    EXPECT_EQ(course.GetLaps()[0].GetLapNumber(), 3);
 }
 
 TEST(CoursePointRecord, ReadsBackAndRefusesAnUnknownType)
