@@ -1,5 +1,6 @@
 #include "fds/Database.h"
 
+#include "fdb/legacy/BuiltInWorkouts.h"
 #include "fdb/profile/Defaults.h"
 #include "fdb/profile/UserProfileData.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
@@ -14,9 +15,24 @@
 
 namespace fds {
 
+namespace {
+
+glo::Optional_t<fdb::WorkoutFolder_t> ProgramWorkouts()
+{
+    glo::AutoPtr_t<fdb::WorkoutFolder_t> library;
+    fdb::LoadBuiltInWorkouts(library);
+    if (!library)
+        return {};
+    return std::move(*library);
+}
+
+} // namespace
+
 glo::Hook_t<glo::Optional_t<fdb::WorkoutFolder_t>()>& BuiltInWorkouts()
 {
     static glo::Hook_t<glo::Optional_t<fdb::WorkoutFolder_t>()> hook;
+    static const bool withProgramWorkouts = (hook.Set(ProgramWorkouts), true);
+    (void)withProgramWorkouts;
     return hook;
 }
 

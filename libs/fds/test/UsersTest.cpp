@@ -195,6 +195,20 @@ TEST_F(UsersTest, ANewUserGetsTheBuiltInWorkoutsUnlessItHasWorkouts)
     BuiltInWorkouts().Set(previous);
 }
 
+TEST_F(UsersTest, ANewUserStartsWithTheProgramsExampleWorkoutsForEverySport)
+{
+    Store().CreateUser({L"Ann", {}});
+    const auto examples = std::to_string(fdi::folder_id::ExampleWorkouts);
+    for (const char* sport : {"Running", "Biking", "Other"}) {
+        const std::string folder = std::string{"Folders where Name = '"} + sport + "' and ParentId = " + examples;
+        EXPECT_EQ(CountRows(folder), 1) << sport;
+        const std::string workouts = "Workouts join FolderWorkouts using (WorkoutId) join Folders using (FolderId) "
+                                     "where Folders.Name = '" +
+                                     std::string{sport} + "' and Folders.ParentId = " + examples;
+        EXPECT_GT(CountRows(workouts), 0) << sport;
+    }
+}
+
 TEST_F(UsersTest, TheDefaultProfileIsStoredTheFirstTimeItIsAskedFor)
 {
     EXPECT_FALSE(Store().HasUserProfile());

@@ -6,8 +6,10 @@
 
 namespace fds {
 
-/// The workouts that a new account starts with, as a library whose children are the sport folders. The program
-/// supplies the reader of its embedded library at start-up; without one a new account starts with none.
+/// The workouts that a new account starts with, as a library whose children are the sport folders. It reads the
+/// example workouts that come with the program (fdb::LoadBuiltInWorkouts) until something else is set; a function
+/// that gives nothing, or no function, leaves a new account without workouts. Set returns the previous function, so
+/// that a test can put it back.
 glo::Hook_t<glo::Optional_t<fdb::WorkoutFolder_t>()>& BuiltInWorkouts();
 
 } // namespace fds

@@ -8,11 +8,13 @@
 #include "fdb/testing/SampleCourses.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
+#include "fdi/Connection.h"
 #include "fds/nodes/Nodes.h"
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
 #include "glo/Clock.h"
 #include "kwx/write/Writers.h"
+#include "sql/SqlException.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +91,23 @@ TEST_F(Import_t, AFileThatFailsLeavesNoFolderAndNothingStored)
     }
     EXPECT_TRUE(Imported(folder_id::ImportedActivities).empty());
     EXPECT_EQ(CountActivities(), 0);
+}
+
+TEST_F(Import_t, AStoreThatFailsTakesItsImportFolderAwayAndPassesTheFailureOn)
+{
+    const std::wstring path = Write("Morning Run.fit", MakeFitRun(SampleStart, 900, 300));
+    const auto connection = fdi::GetConnection();
+    connection->Execute(
+        "create temp trigger Full before insert on ActivityLaps begin select raise(abort, 'disk full'); end");
+
+    EXPECT_THROW(Database_t::ImportFitActivities(path, node_), sql::SqlException_t);
+    EXPECT_FALSE(node_);
+    EXPECT_TRUE(Imported(folder_id::ImportedActivities).empty());
+    EXPECT_EQ(CountActivities(), 0);
+
+    connection->Execute("drop trigger Full");
+    EXPECT_EQ(Database_t::ImportFitActivities(path, node_), ImportResult_t::Stored);
+    EXPECT_EQ(Imported(folder_id::ImportedActivities).size(), 1U);
 }
 
 TEST_F(Import_t, WorkoutsAndCoursesGoToTheirOwnImportFolders)

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace ko {
@@ -82,11 +83,11 @@ glo::Optional_t<fdb::WorkoutFolder_t> OneWorkoutLibrary()
 
 class NewUserTest : public fdi::DatabaseTest_t {
 protected:
-    NewUserTest() { fds::BuiltInWorkouts().Set(OneWorkoutLibrary); }
+    NewUserTest() : programWorkouts_{fds::BuiltInWorkouts().Set(OneWorkoutLibrary)} {}
     ~NewUserTest() override
     {
         SetDeviceChooserFactory({});
-        fds::BuiltInWorkouts().Set({});
+        fds::BuiltInWorkouts().Set(programWorkouts_);
     }
 
     void Connect(FakeDevice_t* device)
@@ -96,6 +97,9 @@ protected:
     }
 
     static int CountWorkouts() { return CountRows("Workouts"); }
+
+private:
+    std::function<glo::Optional_t<fdb::WorkoutFolder_t>()> programWorkouts_;
 };
 
 TEST_F(NewUserTest, AFirstStartWithoutDevicesOrLegacyAccountsMakesTheAccountThatIsNamed)
