@@ -9,6 +9,10 @@
 #include "win/Clipboard.h"
 #include "win/VersionInfo.h"
 
+#include <QLayout>
+
+#include <algorithm>
+
 namespace err {
 namespace {
 
@@ -86,7 +90,12 @@ void OldErrDlg_t::OfferToCopy(const win::String_t& introduction)
     message_.SetText(Load(introduction) + (program.IsRelease() ? Load(strings::CopyForSupport)
                                                                : win::ResourceString_t{strings::CopyForBetaTeam}.Format(
                                                                      program.GetBetaEmail())));
-    userFields_.hide();
+    // The log takes the room of the fields, so that the dialog keeps its size and shows more of it.
+    if (userFields_.isVisibleTo(this)) {
+        const int freed = userFields_.sizeHint().height() + std::max(layout()->spacing(), 0);
+        information_.setMinimumHeight(information_.minimumHeight() + freed);
+        userFields_.hide();
+    }
     afx::SetText(action_, strings::CopyLog);
     afx::SetText(GetButton(QDialogButtonBox::Ok), afx::strings::Ok);
 }

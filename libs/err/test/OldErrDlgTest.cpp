@@ -156,13 +156,14 @@ TEST_F(OldErrDlg, AppearsAlthoughTheNetworkNeverAnswers)
 
 TEST_F(OldErrDlg, OffersOnlyCopyingWhenOfflineOrWithoutALog)
 {
-    const auto expectCopyOf = [](const wchar_t* text) {
-        return [text](QWidget& dialog) {
+    const auto expectCopyOf = [](const wchar_t* text, const char* picture) {
+        return [text, picture](QWidget& dialog) {
+            SavePicture(dialog, picture);
             EXPECT_THAT(CopiedText(dialog), HasSubstr(text));
             Click(dialog, "ok");
         };
     };
-    script.Then(expectCopyOf(L"\nExtra: unlogged")).Then(expectCopyOf(L"<ErrorReport"));
+    script.Then(expectCopyOf(L"\nExtra: unlogged", "error-text")).Then(expectCopyOf(L"<ErrorReport", "error-offline"));
     GetFallbackDialog().ShowText(Failure_t{L"unlogged"});
     server.Answer(probePath, {{.status = 503}});
     ShowReport();
