@@ -4,8 +4,12 @@
 #include "fdb/course/CourseData.h"
 #include "fdb/history/BinaryActivitiesFolder.h"
 #include "fdb/records/RunWorkout.h"
+#include "fdb/testing/SampleProfile.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
+#include "kwx/ag1/ActivityGoals.h"
 #include "kwx/convert/Stylesheets.h"
+#include "kwx/document/DeviceDocuments.h"
+#include "kwx/ko2/KorrimoDatabase.h"
 #include "kwx/registry/testing/Samples.h"
 #include "kwx/testing/KwxText.h"
 #include "kwx/workouts/WorkoutDocument.h"
@@ -273,6 +277,39 @@ TEST(Documents, WorkoutFilesOfEachFormatAreSavedAsKwxV2WithOneQuestionEach)
         EXPECT_EQ(back.GetChildren()[0].CountItems(), library.GetChildren()[0].CountItems());
     }
     win::SetMessageBoxHandler(previous);
+}
+
+TEST(Documents, TheProfileAndTheGoalsTravelAsExtensionsOfAnEmptyDatabase)
+{
+    const fdb::UserProfileData_t sample = fdb::testing::MakeSampleProfile();
+    const std::wstring profilePath = OutputPath("profile.kwx");
+    UserProfileDocument_t{}.Save(sample, profilePath);
+    fdb::UserProfileData_t profile;
+    UserProfileDocument_t{profilePath}.ReadProfile(profile);
+    // Bikes may come back a rounding away; everything else comes back as it was.
+    EXPECT_TRUE(profile.Matches(sample));
+    EXPECT_TRUE(profile.GetWeight() == sample.GetWeight());
+    EXPECT_EQ(profile.GetActivities().Get(ftx::Sport_t::Running), sample.GetActivities().Get(ftx::Sport_t::Running));
+    fdb::UserProfileActivity_t biking = profile.GetActivities().Get(ftx::Sport_t::Biking);
+    biking.bikes = sample.GetActivities().Get(ftx::Sport_t::Biking).bikes;
+    EXPECT_EQ(biking, sample.GetActivities().Get(ftx::Sport_t::Biking));
+
+    // A bare profile, not inside a database, gives the default one.
+    UserProfileDocument_t{MakeFile(Sample("UserProfilev2"))}.ReadProfile(profile);
+    EXPECT_EQ(profile, fdb::UserProfileData_t{});
+
+    const std::wstring goalsPath = OutputPath("goals.kwx");
+    ActivityGoalsDocument_t{}.Save(fdb::testing::MakeSampleGoals(), goalsPath);
+    const KorrimoDatabaseDocument_t goals{goalsPath};
+    ASSERT_TRUE(goals.GetRoot());
+    const auto& database = goals.GetRoot().Get<ko2::KorrimoDatabase_t>();
+    EXPECT_TRUE(database.folders && !database.folders->history && !database.folders->workouts);
+    EXPECT_FALSE(database.activities || database.workouts || database.courses);
+    ASSERT_EQ(database.extensions->elements.size(), 1u);
+    EXPECT_TRUE(database.extensions->elements[0].Is<ag1::ActivityGoals_t>());
+    // Only the goal of a custom period says how many days it has.
+    const std::string text = support::ReadFile(goalsPath);
+    EXPECT_EQ(text.find("DaysPerPeriod"), text.rfind("DaysPerPeriod"));
 }
 
 TEST(Documents, AFailedExportLeavesTheOldFile)
