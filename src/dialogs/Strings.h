@@ -49,4 +49,45 @@ inline constexpr win::String_t ConnectDevice{
 inline constexpr win::String_t NewUserCommand{31530, L"Add &New User Account..."};
 inline constexpr win::String_t NewUserPrompt{31531, L"Create a new user account.\nNew user account"};
 
+// The profile.
+inline constexpr win::String_t UserProfile{31540, L"User Profile"};
+inline constexpr win::String_t UserName{31541, L"&Name:"};
+inline constexpr win::String_t Gender{31542, L"Gender:"};
+inline constexpr win::String_t Male{31543, L"&Male"};
+inline constexpr win::String_t Female{31544, L"&Female"};
+inline constexpr win::String_t Weight{31545, L"&Weight:"};
+inline constexpr win::String_t BirthDate{31546, L"&Birth Date:"};
+inline constexpr win::String_t RestingHeartRate{31547, L"&Resting Heart Rate:"};
+inline constexpr win::String_t Bpm{31548, L"bpm"};
+inline constexpr win::String_t Zones{31549, L"&Zones:"};
+inline constexpr win::String_t GearWeight{31550, L"&Gear Weight:"};
+inline constexpr win::String_t Bikes{31551, L"B&ikes"};
+inline constexpr win::String_t Speed{393, L"Speed"};
+inline constexpr win::String_t HeartRate{394, L"Heart Rate"};
+inline constexpr win::String_t Power{395, L"Power"};
+inline constexpr win::String_t HeartRateZones{31552, L"Heart Rate Zones"};
+inline constexpr win::String_t MaxHeartRate{31553, L"Max &Heart Rate:"};
+inline constexpr win::String_t PercentOfReserve{390, L"% HR Reserve"};
+inline constexpr win::String_t Percent{10916, L"%"};
+inline constexpr win::String_t ResetToDefaults{31554, L"Reset &To Defaults"};
+inline constexpr win::String_t ZoneNumber{31555, L"Zone %1$@"};
+inline constexpr win::String_t Low{31556, L"Low:"};
+inline constexpr win::String_t High{31557, L"High:"};
+inline constexpr win::String_t ZoneName{31558, L"Name:"};
+inline constexpr win::String_t SpeedZones{31559, L"Speed Zones"};
+inline constexpr win::String_t PowerZones{31560, L"Power Zones"};
+inline constexpr win::String_t FunctionalThresholdPower{31561, L"Functional Threshold &Power:"};
+inline constexpr win::String_t Watts{31562, L"Watts"};
+inline constexpr win::String_t PercentOfFtp{31563, L"% FTP"};
+inline constexpr win::String_t BikeDetails{31564, L"Bike Details"};
+inline constexpr win::String_t BikeName{31565, L"Bike &Name:"};
+inline constexpr win::String_t Odometer{31566, L"&Odometer:"};
+inline constexpr win::String_t ResetOdometer{31567, L"&Reset Odometer"};
+inline constexpr win::String_t BikeWeight{31568, L"Bike &Weight:"};
+inline constexpr win::String_t WheelSize{31569, L"Wheel &Size:"};
+inline constexpr win::String_t Millimetres{31570, L"mm"};
+inline constexpr win::String_t AutoWheelSize{31571, L"&Auto Wheel Size"};
+inline constexpr win::String_t UserProfileCommand{31572, L"User &Profile..."};
+inline constexpr win::String_t UserProfilePrompt{31573, L"Edit the profile of the user.\nUser profile"};
+
 } // namespace ko::dialogs::strings

@@ -8,6 +8,7 @@
 #include "afx/drawing/Icon.h"
 #include "dialogs/Strings.h"
 #include "dialogs/accounts/AccountDialogs.h"
+#include "dialogs/profile/UserProfileDialog.h"
 #include "glo/Assert.h"
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
@@ -229,6 +230,14 @@ void MainFrame_t::CreateCommands()
         .WithIcon(Icon("Course"))
         .WithPrompt(strings::CreateCoursePrompt);
 
+    add("userProfile", dialogs::strings::UserProfileCommand,
+        [] {
+            if (ShowUserProfile())
+                RefreshAllTrees();
+        })
+        .EnabledWhen(HasOpenUser)
+        .WithShortcut(Qt::CTRL | Qt::Key_U)
+        .WithPrompt(dialogs::strings::UserProfilePrompt);
     add("newUser", dialogs::strings::NewUserCommand, [this] {
         if (NewUser({}))
             UpdateFrame();
@@ -322,7 +331,8 @@ void MainFrame_t::FillUserMenu(afx::Menu_t& menu)
         const std::string guid = account.guid;
         afx::Connect(*choice, &QAction::triggered, *this, [this, guid] { SelectUser(guid); });
     }
-    menu.Add({afx::SeparatorItem, &commands_.Get("newUser"), &commands_.Get("deleteUser")});
+    menu.Add({afx::SeparatorItem, &commands_.Get("userProfile"), afx::SeparatorItem, &commands_.Get("newUser"),
+              &commands_.Get("deleteUser")});
 }
 
 void MainFrame_t::CreateToolBar()

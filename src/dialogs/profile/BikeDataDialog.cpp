@@ -1,0 +1,155 @@
+#include "dialogs/profile/BikeDataDialog.h"
+
+#include "afx/controls/ComboBox.h"
+#include "dialogs/Strings.h"
+#include "dialogs/profile/Fields.h"
+#include "mat/Units.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace ko {
+namespace {
+
+constexpr double LongestOdometer = 42949672.95; ///< Metres.
+constexpr double HeaviestBike = 45;             ///< Kilograms.
+constexpr int LargestWheel = 9999;              ///< Millimetres.
+constexpr int OdometerDigits = 10;
+
+const mat::UnitConverterIntf_t& Distance()
+{
+    return *mat::Units_t::Get().GetDistanceConverter();
+}
+
+const mat::UnitConverterIntf_t& Weight()
+{
+    return *mat::Units_t::Get().GetWeightConverter();
+}
+
+} // namespace
+
+BikeDataDialog_t::BikeDataDialog_t(std::vector<fdb::BikeData_t> bikes, QWidget* owner)
+    : NoRegDialog_t(dialogs::strings::BikeDetails, owner),
+      bikes_(std::move(bikes)),
+      odometer_("odometer", {.fixed = true,
+                             .decimals = 1,
+                             .minimum = Distance().BaseToMajor(0),
+                             .maximum = Distance().BaseToMajor(LongestOdometer)}),
+      resetOdometer_("resetOdometer", dialogs::strings::ResetOdometer),
+      autoWheelSize_("autoWheelSize", dialogs::strings::AutoWheelSize)
+{
+    namespace strings = dialogs::strings;
+    name_.setEditable(true);
+    name_.setInsertPolicy(QComboBox::NoInsert);
+    afx::SetWidthInDigits(odometer_, OdometerDigits);
+    weight_.setAlignment(Qt::AlignRight);
+    wheelSize_.setAlignment(Qt::AlignRight);
+    SetForm(afx::Column({afx::Form({{strings::BikeName, name_},
+                                    {strings::Odometer, afx::Row({odometer_, odometerUnit_, resetOdometer_})},
+                                    {strings::BikeWeight, afx::Row({weight_, weightUnit_, afx::Stretch()})},
+                                    {strings::WheelSize, afx::Row({wheelSize_, strings::Millimetres, afx::Stretch()})},
+                                    {autoWheelSize_}}),
+                         Buttons()}));
+    afx::Connect(name_, &QComboBox::currentIndexChanged, *this, [this] { OnBikeChosen(); });
+    afx::Connect(*name_.lineEdit(), &QLineEdit::textEdited, *this, [this] { OnNameEdited(); });
+    afx::OnClick(autoWheelSize_, [this] { OnAutoWheelSize(); });
+    afx::OnClick(resetOdometer_, [this] { OnResetOdometer(); });
+}
+
+void BikeDataDialog_t::OnInitDialog()
+{
+    weight_.setRange(1, static_cast<int>(Weight().BaseToMajor(HeaviestBike)));
+    wheelSize_.setRange(0, LargestWheel);
+    odometerUnit_.SetText(Distance().GetMajorUnitLabel());
+    weightUnit_.SetText(Weight().GetMajorUnitLabel());
+
+    names_.clear();
+    selected_.Reset();
+    {
+        const QSignalBlocker loading{name_};
+        name_.clear();
+        for (const fdb::BikeData_t& bike : bikes_) {
+            names_.push_back(bike.name);
+            name_.addItem(afx::Text_t{bike.name});
+        }
+    }
+    afx::SetComboDroppedWidth(name_);
+    OnBikeChosen();
+}
+
+void BikeDataDialog_t::SaveShownBike()
+{
+    if (!HasSelection())
+        return;
+    fdb::BikeData_t& bike = bikes_[*selected_];
+    bike.name = names_[*selected_];
+    bike.odometer = Distance().MajorToBase(SettleValue<double>(odometer_));
+    bike.weight = Weight().MajorToBase(weight_.value());
+    bike.wheel.size = static_cast<std::uint32_t>(wheelSize_.value());
+    bike.wheel.isAutomatic = autoWheelSize_.isChecked();
+}
+
+void BikeDataDialog_t::LoadShownBike()
+{
+    if (!HasSelection())
+        return;
+    const fdb::BikeData_t& bike = bikes_[*selected_];
+    autoWheelSize_.setChecked(bike.wheel.isAutomatic);
+    wheelSize_.setEnabled(!bike.wheel.isAutomatic);
+    weight_.setValue(static_cast<int>(std::round(Weight().BaseToMajor(bike.weight))));
+    wheelSize_.setValue(static_cast<int>(bike.wheel.size));
+    odometer_.SetValue(Distance().BaseToMajor(bike.odometer));
+}
+
+void BikeDataDialog_t::OnBikeChosen()
+{
+    SaveShownBike();
+    selected_ = std::max(name_.currentIndex(), 0);
+    LoadShownBike();
+}
+
+void BikeDataDialog_t::OnNameEdited()
+{
+    QLineEdit& edit = *name_.lineEdit();
+    QString text = edit.text();
+    int cursor = edit.cursorPosition();
+    // The limit holds for typing only, so that a longer stored name is shown whole until it is edited.
+    if (text.size() > NameLimit) {
+        text.truncate(NameLimit);
+        cursor = std::min<int>(cursor, NameLimit);
+    }
+    if (!HasSelection() || text.isEmpty())
+        return;
+    names_[*selected_] = text.toStdWString();
+    {
+        const QSignalBlocker renaming{name_};
+        name_.setItemText(*selected_, text);
+    }
+    edit.setText(text);
+    edit.setCursorPosition(cursor);
+}
+
+void BikeDataDialog_t::OnAutoWheelSize()
+{
+    wheelSize_.setEnabled(!autoWheelSize_.isChecked());
+    if (HasSelection())
+        bikes_[*selected_].wheel.isAutomatic = autoWheelSize_.isChecked();
+}
+
+void BikeDataDialog_t::OnResetOdometer()
+{
+    if (!HasSelection())
+        return;
+    bikes_[*selected_].odometer = 0;
+    odometer_.SetValue(Distance().BaseToMajor(0));
+}
+
+void BikeDataDialog_t::OnOK()
+{
+    SaveShownBike();
+    NoRegDialog_t::OnOK();
+}
+
+} // namespace ko

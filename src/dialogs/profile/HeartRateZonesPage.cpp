@@ -1,0 +1,253 @@
+#include "dialogs/profile/HeartRateZonesPage.h"
+
+#include "afx/dialog/FieldLeft.h"
+#include "dialogs/Strings.h"
+#include "fdb/profile/Defaults.h"
+#include "fdb/profile/ProfileChecks.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ko {
+namespace {
+
+constexpr double LowestBpm = 30;
+constexpr double HighestBpm = 240;
+constexpr double FullPercent = 100;
+constexpr std::uint8_t DefaultMaxHeartRate = 185;
+constexpr std::uint8_t NoZoneTop = 240;
+constexpr int MaxDigits = 5;
+
+/// The zones of "Reset To Defaults", in percent.
+constexpr fdb::HeartRateZone_t ResetPercents[]{{50, 60}, {60, 70}, {70, 80}, {80, 90}, {90, 100}};
+
+std::uint8_t ToByte(double value)
+{
+    return static_cast<std::uint8_t>(std::clamp(std::round(value), 0.0, 255.0));
+}
+
+std::uint8_t PercentToBpm(std::uint8_t percent, std::uint8_t maximum, std::uint8_t rest)
+{
+    return ToByte(rest + percent * (maximum - rest) / FullPercent);
+}
+
+/// A maximum that is not above the resting rate leaves no reserve to take a share of: everything is 0 percent.
+std::uint8_t BpmToPercent(std::uint8_t bpm, std::uint8_t maximum, std::uint8_t rest)
+{
+    if (maximum <= rest || bpm <= rest)
+        return 0;
+    return ToByte((bpm - rest) * FullPercent / (maximum - rest));
+}
+
+std::vector<fdb::HeartRateZone_t> InitialZones(const fdb::UserProfileActivity_t& activity, ftx::Sport_t sport)
+{
+    std::vector<fdb::HeartRateZone_t> zones;
+    if (activity.heartRateZones.GetBoundaries().size() > HeartRateZonesPage_t::ZoneCount)
+        zones = activity.heartRateZones.GetZones();
+    else
+        std::ranges::copy(fdb::DefaultSportValues(sport).heartRateZones, std::back_inserter(zones));
+    zones.resize(HeartRateZonesPage_t::ZoneCount);
+    return zones;
+}
+
+} // namespace
+
+HeartRateZonesPage_t::HeartRateZonesPage_t(const fdb::UserProfileActivity_t& activity, ftx::Sport_t sport,
+                                           RestingHeartRateSource_t restingHeartRate)
+    : EmbeddedDialog_t("heartRateZones"),
+      zones_(InitialZones(activity, sport)),
+      maxHeartRate_(activity.maximumHeartRate.GetOr(DefaultMaxHeartRate)),
+      maxEdit_("maxHeartRate", {.decimals = 0, .minimum = LowestBpm, .maximum = HighestBpm}),
+      bpm_("bpm", dialogs::strings::Bpm),
+      percent_("percent", dialogs::strings::Percent),
+      reset_("resetHeartRateZones", dialogs::strings::ResetToDefaults),
+      hrType_(activity.heartRateType.GetOr(fdb::HRType_t::BeatsPerMinute)),
+      restingHeartRate_(std::move(restingHeartRate))
+{
+    namespace strings = dialogs::strings;
+    afx::SetWidthInDigits(maxEdit_, MaxDigits);
+    std::vector<afx::Items_t> grid;
+    for (std::size_t zone = 0; zone < ZoneCount; ++zone) {
+        auto& row = *rows_.emplace_back(
+            std::make_unique<ZoneEditRow_t>("zone" + std::to_string(zone + 1), LowestBpm, HighestBpm));
+        row.GetHigh().setEnabled(zone + 1 == ZoneCount);
+        grid.push_back({win::ResourceString_t{strings::ZoneNumber}.Format(std::to_wstring(zone + 1)), strings::Low,
+                        row.GetLow(), strings::High, row.GetHigh(), afx::Stretch()});
+    }
+    SetForm(
+        afx::Group(strings::HeartRateZones,
+                   afx::Column({afx::Row({strings::MaxHeartRate, maxEdit_, strings::Bpm, afx::Stretch()}),
+                                afx::Grid(grid), afx::Row({bpm_, percent_, afx::Stretch(), reset_}), afx::Stretch()})));
+
+    afx::OnClick(bpm_, [this] { OnKindClicked(); });
+    afx::OnClick(percent_, [this] { OnKindClicked(); });
+    afx::OnClick(reset_, [this] { OnReset(); });
+    afx::OnFieldLeft(maxEdit_, [this] {
+        if (!validating_)
+            ValidateMaxHeartRate();
+    });
+    for (auto& row : rows_)
+        for (afx::EditCtrl_t* field : {&row->GetLow(), &row->GetHigh()})
+            afx::OnFieldLeft(*field, [this, field] {
+                if (!validating_)
+                    ValidateZones(field);
+            });
+}
+
+HeartRateZonesPage_t::~HeartRateZonesPage_t() = default;
+
+void HeartRateZonesPage_t::OnInitDialog()
+{
+    maxEdit_.SetValue(maxHeartRate_);
+    bpm_.setChecked(hrType_ == fdb::HRType_t::BeatsPerMinute);
+    percent_.setChecked(hrType_ != fdb::HRType_t::BeatsPerMinute);
+    initialized_ = true;
+    UpdateReserveLabel();
+    ShowZones();
+}
+
+glo::Optional_t<std::uint8_t> HeartRateZonesPage_t::GetZone1LowBpm() const
+{
+    if (hrType_ != fdb::HRType_t::BeatsPerMinute || zones_.empty())
+        return {};
+    return zones_.front().low;
+}
+
+void HeartRateZonesPage_t::UpdateReserveLabel()
+{
+    if (!initialized_)
+        return;
+    const glo::Optional_t<std::uint8_t> rest = restingHeartRate_();
+    afx::SetText(percent_, rest && *rest != 0 ? dialogs::strings::PercentOfReserve : dialogs::strings::Percent);
+}
+
+std::uint8_t HeartRateZonesPage_t::GetRest() const
+{
+    return restingHeartRate_().GetOr(0);
+}
+
+std::uint8_t HeartRateZonesPage_t::GetShownMaximum()
+{
+    return SettleValue<std::uint8_t>(maxEdit_);
+}
+
+std::vector<fdb::HeartRateZone_t> HeartRateZonesPage_t::ReadRows()
+{
+    std::vector<fdb::HeartRateZone_t> zones;
+    for (auto& row : rows_) {
+        const auto [low, high] = row->GetValues<std::uint8_t>();
+        zones.push_back({low, high});
+    }
+    return zones;
+}
+
+void HeartRateZonesPage_t::WriteRows(const std::vector<fdb::HeartRateZone_t>& zones)
+{
+    for (std::size_t zone = 0; zone < rows_.size(); ++zone)
+        rows_[zone]->SetValues(zones[zone].low, zones[zone].high);
+}
+
+void HeartRateZonesPage_t::ShowZones()
+{
+    // The ranges always follow the kind on show, so that no shown value is clamped to the other kind's range.
+    const bool inBpm = hrType_ == fdb::HRType_t::BeatsPerMinute;
+    std::vector<fdb::HeartRateZone_t> shown = zones_;
+    if (!inBpm) {
+        const std::uint8_t maximum = GetShownMaximum();
+        const std::uint8_t rest = GetRest();
+        for (auto& zone : shown)
+            zone = {BpmToPercent(zone.low, maximum, rest), BpmToPercent(zone.high, maximum, rest)};
+    }
+    for (auto& row : rows_)
+        row->SetRanges(inBpm ? LowestBpm : 0, inBpm ? HighestBpm : FullPercent);
+    WriteRows(shown);
+    shown_ = ReadRows();
+    shownBasis_ = {GetShownMaximum(), GetRest()};
+}
+
+void HeartRateZonesPage_t::StoreZones()
+{
+    const std::vector<fdb::HeartRateZone_t> rows = ReadRows();
+    const std::uint8_t maximum = GetShownMaximum();
+    const std::uint8_t rest = GetRest();
+    const bool sameBasis = shownBasis_ == std::pair{maximum, rest} && shown_.size() == rows.size();
+    const auto convert = [&](std::uint8_t shown) {
+        return hrType_ == fdb::HRType_t::BeatsPerMinute ? shown : PercentToBpm(shown, maximum, rest);
+    };
+    std::vector<fdb::HeartRateZone_t> zones = zones_;
+    zones.resize(rows.size());
+    for (std::size_t zone = 0; zone < rows.size(); ++zone) {
+        if (!sameBasis || rows[zone].low != shown_[zone].low)
+            zones[zone].low = convert(rows[zone].low);
+        if (!sameBasis || rows[zone].high != shown_[zone].high)
+            zones[zone].high = convert(rows[zone].high);
+    }
+    zones_ = zones;
+    shown_ = rows;
+    shownBasis_ = {maximum, rest};
+}
+
+void HeartRateZonesPage_t::OnKindClicked()
+{
+    StoreZones();
+    hrType_ = bpm_.isChecked() ? fdb::HRType_t::BeatsPerMinute : fdb::HRType_t::PercentMax;
+    ShowZones();
+}
+
+void HeartRateZonesPage_t::OnReset()
+{
+    const std::uint8_t maximum = GetShownMaximum();
+    const std::uint8_t rest = GetRest();
+    zones_.clear();
+    for (const auto& zone : ResetPercents)
+        zones_.push_back({PercentToBpm(zone.low, maximum, rest), PercentToBpm(zone.high, maximum, rest)});
+    percent_.setChecked(true);
+    hrType_ = fdb::HRType_t::PercentMax;
+    ShowZones();
+}
+
+bool HeartRateZonesPage_t::Validate()
+{
+    hrType_ = bpm_.isChecked() ? fdb::HRType_t::BeatsPerMinute : fdb::HRType_t::PercentMax;
+    return ValidateMaxHeartRate() && ValidateZones(QApplication::focusWidget());
+}
+
+bool HeartRateZonesPage_t::ValidateMaxHeartRate()
+{
+    validating_ = true;
+    const std::uint8_t value = GetShownMaximum();
+    const std::uint8_t top = zones_.empty() ? NoZoneTop : zones_.back().high;
+    const std::wstring message = fdb::MaxHeartRateErrorText(value, hrType_, top, restingHeartRate_());
+    if (!message.empty()) {
+        maxEdit_.SetValue(maxHeartRate_);
+        ShowWarning(message);
+        RefocusControl(&maxEdit_);
+    } else {
+        maxHeartRate_ = value;
+    }
+    validating_ = false;
+    return message.empty();
+}
+
+bool HeartRateZonesPage_t::ValidateZones(QWidget* refocus)
+{
+    validating_ = true;
+    std::vector<fdb::HeartRateZone_t> zones = ReadRows();
+    const std::wstring message = fdb::HeartRateZonesErrorText(zones, hrType_, maxHeartRate_, restingHeartRate_());
+    if (!message.empty()) {
+        ShowZones();
+        ShowWarning(message);
+        RefocusControl(refocus);
+    } else {
+        for (std::size_t zone = 0; zone + 1 < zones.size(); ++zone)
+            zones[zone].high = zones[zone + 1].low;
+        WriteRows(zones);
+        StoreZones();
+    }
+    validating_ = false;
+    return message.empty();
+}
+
+} // namespace ko

@@ -1,0 +1,316 @@
+#include "dialogs/profile/BikeDataDialog.h"
+#include "dialogs/profile/UserProfileDialog.h"
+
+#include "accounts/Database.h"
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "fdb/profile/Defaults.h"
+#include "fdi/testing/DatabaseTest.h"
+#include "fds/Database.h"
+#include "fds/users/NewUser.h"
+#include "mat/Units.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimeEdit>
+
+#include <gmock/gmock.h>
+
+namespace ko {
+namespace {
+
+using afx::testing::Choose;
+using afx::testing::Click;
+using afx::testing::Find;
+using afx::testing::Focus;
+using afx::testing::ModalScript_t;
+using afx::testing::TextOf;
+using afx::testing::Type;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+using Zones_t = std::vector<fdb::HeartRateZone_t>;
+
+/// An open account, whose profile tests edit through the real sheet and read back from its database.
+class ProfileTest : public fdi::DatabaseTest_t {
+protected:
+    ProfileTest() { Open(fdb::MakeDefaultUserProfile()); }
+    ~ProfileTest() override
+    {
+        mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
+        mat::Units_t::Get().SetWeightUnits(mat::WeightUnitsTypes_t::Kilograms);
+    }
+
+    static void Open(const fdb::UserProfileData_t& profile)
+    {
+        const std::string guid = fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = profile});
+        Database_t::Instance().OpenUser(guid);
+    }
+
+    static fdb::UserProfileData_t Stored() { return Database_t::Instance().GetUserProfile(); }
+    static const fdb::UserProfileActivity_t& Sport(const fdb::UserProfileData_t& profile, ftx::Sport_t sport)
+    {
+        return profile.GetActivities().Get(sport);
+    }
+
+    /// The tab of the sport, brought to the front, with the zones of that kind on show.
+    static QWidget& ShowZones(QWidget& dialog, const char* sport, const wchar_t* kind)
+    {
+        auto& tabs = Find<QTabWidget>(dialog, "sports");
+        QWidget& page = Find(dialog, sport);
+        tabs.setCurrentWidget(&page);
+        Choose(page, "zoneKind", kind);
+        return page;
+    }
+};
+
+TEST_F(ProfileTest, ResetGivesTheDefaultPercentsOfTheMaximumOrOfTheReserve)
+{
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        afx::testing::SavePicture(dialog, "user-profile");
+        QWidget& running = ShowZones(dialog, "running", L"Heart Rate");
+        Type(running, "maxHeartRate", L"185");
+        Click(running, "resetHeartRateZones");
+        EXPECT_EQ(TextOf(running, "zone1Low"), L"50");
+        EXPECT_EQ(TextOf(running, "percent"), L"%");
+
+        QWidget& biking = ShowZones(dialog, "biking", L"Heart Rate");
+        Type(dialog, "restingHeartRate", L"60");
+        EXPECT_EQ(TextOf(biking, "percent"), L"% HR Reserve");
+        Type(biking, "maxHeartRate", L"185");
+        Click(biking, "resetHeartRateZones");
+        Click(biking, "bpm");
+        EXPECT_EQ(TextOf(biking, "zone1Low"), L"123");
+        Type(dialog, "restingHeartRate", L"");
+        Click(dialog, "ok");
+    });
+    EXPECT_TRUE(ShowUserProfile());
+
+    const fdb::UserProfileData_t profile = Stored();
+    const auto& running = Sport(profile, ftx::Sport_t::Running);
+    EXPECT_THAT(running.heartRateZones.GetZones(),
+                ElementsAre(fdb::HeartRateZone_t{93, 111}, fdb::HeartRateZone_t{111, 130},
+                            fdb::HeartRateZone_t{130, 148}, fdb::HeartRateZone_t{148, 167},
+                            fdb::HeartRateZone_t{167, 185}));
+    EXPECT_EQ(running.heartRateType, glo::Optional_t{fdb::HRType_t::PercentMax});
+    EXPECT_EQ(running.maximumHeartRate, glo::Optional_t<std::uint8_t>{185});
+    EXPECT_EQ(Sport(profile, ftx::Sport_t::Biking).heartRateZones.GetZones().front().low, 123);
+    EXPECT_FALSE(profile.GetActivities().GetRestingHeartRate());
+}
+
+TEST_F(ProfileTest, AnOverlappingZoneIsToldAndPutBackButNotWhenLeavingForCancel)
+{
+    ModalScript_t script;
+    script
+        .Then([](QWidget& dialog) {
+            QWidget& running = ShowZones(dialog, "running", L"Heart Rate");
+            Click(running, "bpm");
+            const std::wstring zone3 = TextOf(running, "zone3Low");
+            Type(running, "zone3Low", L"40");
+            Focus(running, "zone4Low");
+            afx::testing::WaitUntil([&] { return TextOf(running, "zone3Low") == zone3; });
+            Type(running, "zone3Low", L"41");
+            Click(dialog, "cancel");
+        })
+        .Answer(QMessageBox::Ok);
+    EXPECT_FALSE(ShowUserProfile());
+    EXPECT_THAT(script.GetMessages(), ElementsAre(L"Heart rate zones cannot overlap."));
+    EXPECT_EQ(Stored().GetActivities(), fdb::MakeDefaultUserProfile().GetActivities());
+}
+
+TEST_F(ProfileTest, AValidZoneLowBecomesTheHighOfTheZoneBefore)
+{
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        QWidget& running = ShowZones(dialog, "running", L"Heart Rate");
+        Click(running, "bpm");
+        const std::uint8_t zone2High = static_cast<std::uint8_t>(std::stoi(TextOf(running, "zone3Low")) + 1);
+        Type(running, "zone3Low", std::to_wstring(zone2High));
+        Focus(running, "zone4Low");
+        afx::testing::WaitUntil([&] { return TextOf(running, "zone2High") == std::to_wstring(zone2High); });
+        Click(dialog, "ok");
+    });
+    EXPECT_TRUE(ShowUserProfile());
+    const auto zones = Sport(Stored(), ftx::Sport_t::Running).heartRateZones.GetZones();
+    EXPECT_EQ(zones[1].high, zones[2].low);
+}
+
+TEST_F(ProfileTest, PowerResetAtTheFtpStoresTheDefaultWattsAndTheFtpIsCheckedAgainstTheZones)
+{
+    ModalScript_t script;
+    script
+        .Then([](QWidget& dialog) {
+            QWidget& biking = ShowZones(dialog, "biking", L"Power");
+            Click(biking, "watts");
+            Type(biking, "ftp", L"200");
+            Click(biking, "resetPowerZones");
+            EXPECT_TRUE(Find<QRadioButton>(biking, "percentOfFtp").isChecked());
+            EXPECT_EQ(TextOf(biking, "powerZone1Low"), L"25");
+            EXPECT_EQ(TextOf(biking, "powerZone7High"), L"200");
+            Type(biking, "powerZone7High", L"450");
+            Type(biking, "ftp", L"900");
+            Focus(biking, "powerZone1Low");
+        })
+        .Answer(QMessageBox::Ok)
+        .Then([](QWidget& dialog) {
+            QWidget& biking = Find(dialog, "biking");
+            EXPECT_EQ(biking.focusWidget()->objectName(), "ftp");
+            Type(biking, "ftp", L"200");
+            Type(biking, "powerZone7High", L"200");
+            Click(dialog, "ok");
+        });
+    EXPECT_TRUE(ShowUserProfile());
+    EXPECT_THAT(script.GetMessages(),
+                ElementsAre(testing::HasSubstr(L"at least one zone value greater than 4000 Watts")));
+
+    const fdb::UserProfileData_t stored = Stored();
+    const auto& biking = Sport(stored, ftx::Sport_t::Biking);
+    ASSERT_TRUE(biking.powerData);
+    EXPECT_EQ(biking.powerData->functionalThresholdPower, 200);
+    std::vector<std::uint16_t> watts;
+    for (const auto boundary : biking.powerData->zones.GetBoundaries())
+        watts.push_back(boundary);
+    EXPECT_THAT(watts, ElementsAre(50, 110, 150, 180, 210, 240, 300, 400));
+    EXPECT_EQ(biking.powerType, glo::Optional_t{fdb::PowerType_t::PercentFtp});
+}
+
+TEST_F(ProfileTest, AProfileKeptInPercentOpensAndClosesUnchanged)
+{
+    fdb::UserProfileData_t profile = fdb::MakeDefaultUserProfile();
+    for (ftx::Sport_t sport : {ftx::Sport_t::Running, ftx::Sport_t::Biking, ftx::Sport_t::Other})
+        profile.GetActivities().Get(sport).heartRateType = fdb::HRType_t::PercentMax;
+    profile.GetActivities().Get(ftx::Sport_t::Biking).powerType = fdb::PowerType_t::PercentFtp;
+    profile.GetActivities().SetRestingHeartRate(std::uint8_t{50});
+    Open(profile);
+    const fdb::UserProfileData_t before = Stored();
+
+    ModalScript_t script;
+    script.ThenClick("ok");
+    EXPECT_TRUE(ShowUserProfile());
+    fdb::UserProfileData_t after = Stored();
+    for (const auto& [sport, activity] : before.GetActivities()) {
+        const auto& again = after.GetActivities().Get(sport);
+        EXPECT_EQ(again.heartRateZones, activity.heartRateZones) << int(sport);
+        EXPECT_EQ(again.speedZones, activity.speedZones) << int(sport);
+        EXPECT_EQ(again.powerData, activity.powerData) << int(sport);
+        EXPECT_EQ(again.heartRateType, activity.heartRateType) << int(sport);
+        EXPECT_EQ(again.maximumHeartRate, activity.maximumHeartRate) << int(sport);
+        EXPECT_EQ(again.gearWeight, activity.gearWeight) << int(sport);
+    }
+}
+
+TEST_F(ProfileTest, StatuteUnitsShowSpeedsInMilesAndPacesPerMile)
+{
+    mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Statute);
+    fdb::UserProfileData_t profile = fdb::MakeDefaultUserProfile();
+    auto& other = profile.GetActivities().Get(ftx::Sport_t::Other);
+    std::vector<fdb::SpeedZone_t> zones;
+    for (int zone = 0; zone < 10; ++zone)
+        zones.push_back({3.0F + 0.5F * zone, 3.5F + 0.5F * zone, zone == 0 ? L"Easy" : L""});
+    other.speedZones = fdb::SpeedZones_t{std::span<const fdb::SpeedZone_t>{zones}};
+    other.speedType = fdb::SpeedType_t::Speed;
+    Open(profile);
+
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        QWidget& page = ShowZones(dialog, "other", L"Speed");
+        EXPECT_EQ(TextOf(page, "zone1LowSpeed"), L"6.71");
+        EXPECT_EQ(TextOf(page, "zone1HighSpeed"), L"7.83");
+        EXPECT_EQ(TextOf(page, "speed"), L"mph");
+        Click(page, "pace");
+        EXPECT_EQ(Find<QTimeEdit>(page, "zone1LowPace").text(), "8:56");
+        Click(page, "speed");
+        Type(page, "zone10HighSpeed", L"70");
+        Click(dialog, "ok");
+    });
+    EXPECT_TRUE(ShowUserProfile());
+    const auto stored = Sport(Stored(), ftx::Sport_t::Other).speedZones.GetZones();
+    EXPECT_NEAR(stored.back().high, 26.8224, 1e-4);
+    EXPECT_NEAR(stored.front().low, 3.0, 0.01);
+    EXPECT_EQ(stored.front().name, L"Easy");
+}
+
+TEST_F(ProfileTest, BodyValuesAreShownInTheUsersUnitsAndStoredAsShown)
+{
+    mat::Units_t::Get().SetWeightUnits(mat::WeightUnitsTypes_t::Pounds);
+    fdb::UserProfileData_t profile = fdb::MakeDefaultUserProfile();
+    profile.SetWeight(70);
+    Open(profile);
+
+    ModalScript_t script;
+    script
+        .Then([](QWidget& dialog) {
+            EXPECT_EQ(TextOf(dialog, "weight"), L"154.3");
+            EXPECT_EQ(TextOf(dialog, "weightUnit"), L"lb");
+            Type(dialog, "name", L"");
+            Click(dialog, "ok");
+            Type(dialog, "name", L"ann");
+            // The field corrects the point at once, to its minimum, which the digit then replaces.
+            Type(dialog, "restingHeartRate", L".5");
+            Click(dialog, "ok");
+        })
+        .Answer(QMessageBox::Ok);
+    EXPECT_TRUE(ShowUserProfile());
+    EXPECT_THAT(script.GetMessages(), ElementsAre(L"Please enter a user name."));
+
+    const fdb::UserProfileData_t stored = Stored();
+    EXPECT_NEAR(stored.GetWeight().GetValue(), 69.9893, 1e-3);
+    EXPECT_EQ(stored.GetGender(), glo::Optional_t{fdb::UserProfileData_t::Gender_t::Male});
+    EXPECT_EQ(stored.GetBirthYear(), glo::Optional_t<std::uint16_t>{1970});
+    EXPECT_EQ(stored.GetActivities().GetRestingHeartRate(), glo::Optional_t<std::uint8_t>{5});
+    EXPECT_TRUE(stored.GetTimeStamp());
+    EXPECT_EQ(Database_t::Instance().GetCurrentUser().name, L"ann");
+}
+
+TEST_F(ProfileTest, AProfileWithoutASportGetsTheDefaultOne)
+{
+    fdb::UserProfileData_t profile;
+    fdb::UserProfileActivity_t running = fdb::MakeDefaultUserProfile().GetActivities().Get(ftx::Sport_t::Running);
+    running.maximumHeartRate = 200;
+    profile.GetActivities().Add(running);
+    Open(profile);
+
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        EXPECT_EQ(TextOf(ShowZones(dialog, "running", L"Heart Rate"), "maxHeartRate"), L"200");
+        QWidget& biking = ShowZones(dialog, "biking", L"Power");
+        EXPECT_TRUE(Find(biking, "bikes").isVisible());
+        Click(dialog, "ok");
+    });
+    EXPECT_TRUE(ShowUserProfile());
+    EXPECT_EQ(Stored().GetActivities().size(), 3U);
+}
+
+TEST_F(ProfileTest, SwitchingBikesKeepsTheNamesTypedForEach)
+{
+    std::vector<fdb::BikeData_t> bikes(2);
+    bikes[0].name = L"A";
+    bikes[0].weight = 9.5;
+    bikes[1].name = L"B";
+    bikes[1].weight = 8;
+    BikeDataDialog_t dialog{bikes};
+    ModalScript_t script;
+    script.Then([](QWidget& window) {
+        afx::testing::SavePicture(window, "bike-details");
+        EXPECT_EQ(Find<QSpinBox>(window, "bikeWeight").value(), 10);
+        Type(window, "bikeName", L"Road");
+        Choose(window, "bikeName", L"B");
+        Type(window, "bikeName", L"Track");
+        Click(window, "autoWheelSize");
+        EXPECT_FALSE(Find(window, "wheelSize").isEnabled());
+        Choose(window, "bikeName", L"Road");
+        EXPECT_EQ(TextOf(window, "bikeName"), L"Road");
+        Click(window, "ok");
+    });
+    ASSERT_EQ(dialog.DoModal(), afx::DialogResult_t::Ok);
+    EXPECT_EQ(dialog.GetBikes()[0].name, L"Road");
+    EXPECT_EQ(dialog.GetBikes()[0].weight, 10);
+    EXPECT_EQ(dialog.GetBikes()[1].name, L"Track");
+    EXPECT_TRUE(dialog.GetBikes()[1].wheel.isAutomatic);
+}
+
+} // namespace
+} // namespace ko
