@@ -36,11 +36,11 @@ using Zones_t = std::vector<fdb::HeartRateZone_t>;
 /// An open account, whose profile tests edit through the real sheet and read back from its database.
 class ProfileTest : public fdi::DatabaseTest_t {
 protected:
-    ProfileTest() { Open(fdb::MakeDefaultUserProfile()); }
-    ~ProfileTest() override
+    ProfileTest()
     {
         mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
         mat::Units_t::Get().SetWeightUnits(mat::WeightUnitsTypes_t::Kilograms);
+        Open(fdb::MakeDefaultUserProfile());
     }
 
     static void Open(const fdb::UserProfileData_t& profile)
