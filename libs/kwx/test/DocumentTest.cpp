@@ -13,6 +13,7 @@
 #include "kwx/registry/testing/Samples.h"
 #include "kwx/testing/KwxText.h"
 #include "kwx/workouts/WorkoutDocument.h"
+#include "kwx/write/SingleItems.h"
 #include "kwx/write/Writers.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
@@ -310,6 +311,33 @@ TEST(Documents, TheProfileAndTheGoalsTravelAsExtensionsOfAnEmptyDatabase)
     // Only the goal of a custom period says how many days it has.
     const std::string text = support::ReadFile(goalsPath);
     EXPECT_EQ(text.find("DaysPerPeriod"), text.rfind("DaysPerPeriod"));
+}
+
+TEST(Documents, TheModelWritesEachWorkoutAndCourseAsAFileOfItsOwn)
+{
+    InstallFileWriters();
+    const KorrimoDatabaseDocument_t sample{MakeFile(Sample("KorrimoDatabasev2"))};
+    fdb::WorkoutData_t workouts;
+    sample.ReadWorkouts(workouts);
+    fdb::CourseData_t courses;
+    sample.ReadCourses(courses);
+    ASSERT_FALSE(workouts.IsEmpty());
+    ASSERT_FALSE(courses.IsEmpty());
+
+    // The workout's file keeps its dates, without asking.
+    const fdb::FitWorkoutData_t& workout = *workouts.begin();
+    ASSERT_FALSE(workout.GetSchedule().empty());
+    WorkoutDocument_t file{workout.GetKwxFile()};
+    fdb::WorkoutFolder_t library;
+    fdb::IncludeSchedule_t include{true};
+    file.ReadWorkoutLibrary(library, include);
+    ASSERT_EQ(library.CountWorkouts(), 1u);
+    EXPECT_THAT(support::ReadFile(workout.GetKwxFile()), HasSubstr("<ScheduledOn>"));
+
+    const KorrimoDatabaseDocument_t course{courses.begin()->GetKwxFilePath()};
+    fdb::CourseData_t again;
+    course.ReadCourses(again);
+    EXPECT_EQ(again.GetNames(), courses.GetNames());
 }
 
 TEST(Documents, AFailedExportLeavesTheOldFile)

@@ -1,6 +1,7 @@
 #include "kwx/write/SingleItems.h"
 
 #include "fdb/course/CourseData.h"
+#include "fdb/workout/collection/FitWorkoutData.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
 #include "kwx/workouts/WorkoutDocument.h"
 #include "kwx/write/Writers.h"
@@ -30,4 +31,7 @@ void SaveCourseDocument(const std::wstring& path, const CourseEntry_t& course)
 void kwx::InstallFileWriters()
 {
     fdb::CourseFileWriter().Set(fdb::SaveCourseDocument);
+    fdb::WorkoutFileWriter().Set([](const std::wstring& path, const fdb::FitWorkoutData_t& entry) {
+        fdb::SaveWorkoutFile(path, entry.GetWorkout(), entry.GetSport(), true);
+    });
 }
