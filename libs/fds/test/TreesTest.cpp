@@ -152,6 +152,20 @@ TEST_F(TreesTest, AWeekShowsItsDatesAndAFolderItsNotes)
     EXPECT_EQ(Store().GetFitnessData(*week).CountActivities(), 1U);
 }
 
+TEST_F(TreesTest, AFoldersFatCaloriesAddUpBeyondWhatOneActivityHolds)
+{
+    const Id_t folder = Store().AddFolder(L"Long", *Store().GetNode(MyActivities, NodeType_t::Folder));
+    Store().AddActivities(sample::MakeRun(0), false, folder);
+    Store().AddActivities(sample::MakeRun(86400), false, folder);
+    fdi::GetConnection()->Execute("update TotalsTable set TotalFatCalories = 65000");
+
+    const DataView_t view = Store().GetDataView(*Store().GetNode(folder, NodeType_t::Folder));
+
+    ASSERT_FALSE(view.totals.empty());
+    ASSERT_TRUE(view.totals[0].totals);
+    EXPECT_GT(view.totals[0].totals->totalFatCalories.GetOr(0), 65535);
+}
+
 TEST_F(TreesTest, TheStartOfTheWeekRegroupsTheActivities)
 {
     const auto myActivities = Store().GetNode(MyActivities, NodeType_t::Folder);
