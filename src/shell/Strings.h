@@ -114,6 +114,8 @@ inline constexpr win::String_t ChangeSportPrompt{30121, L"Changes the sport of t
 inline constexpr win::String_t CreateCourse{30122, L"Create &Course from Activity"};
 inline constexpr win::String_t CreateCoursePrompt{30123,
                                                   L"Makes a course that follows the selected activity\nCreate Course"};
+inline constexpr win::String_t CompareItems{30303, L"Co&mpare..."};
+inline constexpr win::String_t CompareItemsPrompt{32871, L"Compare two items\nCompare"};
 inline constexpr win::String_t NoCourseFromActivity{30124,
                                                     L"A course can only be made from an activity that has a track."};
 inline constexpr win::String_t DeleteUser{30125, L"&Delete User Account..."};

@@ -229,6 +229,9 @@ void MainFrame_t::CreateCommands()
         .EnabledWhen([=] { return historyShown() && CanCreateCourse(); })
         .WithIcon(Icon("Course"))
         .WithPrompt(strings::CreateCoursePrompt);
+    add("compare", strings::CompareItems, [] { Compare(); })
+        .EnabledWhen(CanCompare)
+        .WithPrompt(strings::CompareItemsPrompt);
 
     add("userProfile", dialogs::strings::UserProfileCommand,
         [] {
@@ -273,7 +276,7 @@ void MainFrame_t::CreateMenus()
     afx::Menu_t& sport = edit->AddMenu(strings::ChangeSportMenu);
     sport.setObjectName("changeSportMenu");
     sport.Add({get("sportRunning"), get("sportBiking"), get("sportOther")});
-    edit->Add({afx::SeparatorItem, get("createCourse")});
+    edit->Add({afx::SeparatorItem, get("createCourse"), get("compare")});
     bar->addMenu(edit);
 
     auto* view = new afx::Menu_t{strings::ViewMenu, this};
@@ -310,7 +313,7 @@ void MainFrame_t::CreateMenus()
     treeMenu_->Add({get("newFolder"), get("rename"), get("delete"), afx::SeparatorItem});
     afx::Menu_t& treeSport = treeMenu_->AddMenu(strings::ChangeSportMenu);
     treeSport.Add({get("sportRunning"), get("sportBiking"), get("sportOther")});
-    treeMenu_->Add({get("createCourse"), afx::SeparatorItem, get("export"), get("viewInEarth")});
+    treeMenu_->Add({get("createCourse"), get("compare"), afx::SeparatorItem, get("export"), get("viewInEarth")});
 }
 
 void MainFrame_t::FillUserMenu(afx::Menu_t& menu)

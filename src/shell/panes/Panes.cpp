@@ -30,7 +30,34 @@ const char* GetPaneName(Pane_t pane)
     return "pane";
 }
 
+struct CompareCommand_t {
+    std::function<bool()> canCompare;
+    std::function<void()> compare;
+};
+
+CompareCommand_t& GetCompareCommand()
+{
+    static CompareCommand_t command;
+    return command;
+}
+
 } // namespace
+
+void SetCompareCommand(std::function<bool()> canCompare, std::function<void()> compare)
+{
+    GetCompareCommand() = {std::move(canCompare), std::move(compare)};
+}
+
+bool CanCompare()
+{
+    return GetCompareCommand().canCompare && GetCompareCommand().canCompare();
+}
+
+void Compare()
+{
+    if (CanCompare())
+        GetCompareCommand().compare();
+}
 
 void SetPaneMaker(Pane_t pane, PaneMaker_t maker)
 {

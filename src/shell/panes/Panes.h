@@ -28,4 +28,10 @@ QWidget& MakePane(Pane_t pane, QWidget& parent);
 /// Whether a maker has been registered for the pane.
 bool HasPaneMaker(Pane_t pane);
 
+/// The Compare command of the main window, which the graphs supply: whether it can run now, and running it. Until
+/// they are set, it is disabled.
+void SetCompareCommand(std::function<bool()> canCompare, std::function<void()> compare);
+bool CanCompare();
+void Compare();
+
 } // namespace ko

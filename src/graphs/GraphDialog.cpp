@@ -1,0 +1,352 @@
+#include "graphs/GraphDialog.h"
+
+#include "afx/commands/Menu.h"
+#include "afx/controls/Ctrl.h"
+#include "afx/dialog/Layout.h"
+#include "afx/drawing/Icon.h"
+#include "glo/Assert.h"
+#include "graphs/GraphDataList.h"
+#include "graphs/GraphWindow.h"
+#include "graphs/PaintWatcher.h"
+#include "graphs/Strings.h"
+#include "plt/window/Window.h"
+#include "shell/Registry.h"
+#include "win/DebugServer.h"
+#include "win/StopWatch.h"
+
+#include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace ko {
+namespace {
+
+/// The icons of the series in the combos, at scale 1.
+constexpr QSize SeriesIconSize{17, 15};
+/// The message's text height in pixels.
+constexpr int MessagePixels = 20;
+/// The least characters that a series combo shows where the pane is narrow.
+constexpr int SeriesComboCharacters = 8;
+
+Registry_t& Settings()
+{
+    return Registry_t::Instance();
+}
+
+std::wstring SelectedText(const QComboBox& combo)
+{
+    return combo.currentText().toStdWString();
+}
+
+/// Selects the entry whose text is `text`, or else the first.
+void SelectText(QComboBox& combo, const std::wstring& text)
+{
+    combo.setCurrentIndex(std::max(0, combo.findText(afx::Text_t{text}, Qt::MatchExactly | Qt::MatchCaseSensitive)));
+}
+
+void LogElapsed(std::string_view step, win::StopWatch_t& watch)
+{
+    win::DebugServer_t::Instance() << "GraphDialog_t: " << step << ": Elapsed Time: " << watch.GetElapsed() << "\n";
+    watch.Start();
+}
+
+QIcon Icon(const char* name)
+{
+    return afx::LoadIcon(QString{":/graphs/%1.svg"}.arg(name));
+}
+
+/// Whether two tracks are alike, the cheap tests first.
+bool IsSameTrack(const fdb::FitnessTrack_t& a, const fdb::FitnessTrack_t& b)
+{
+    if (a.GetSegments().size() != b.GetSegments().size() || a.GetPointCount() != b.GetPointCount())
+        return false;
+    if (!a.IsEmpty() && (a.GetFirst().time != b.GetFirst().time || a.GetLast().time != b.GetLast().time))
+        return false;
+    return a.CompareSegments(b);
+}
+
+} // namespace
+
+bool ShowingDistance_t::operator()() const
+{
+    return Settings().bottomScale.Get() == DistanceAxisName();
+}
+
+void RightAlignCombo_t::showPopup()
+{
+    ComboBoxBase_t::showPopup();
+    QWidget& popup = *view()->window();
+    const int right = mapToGlobal(QPoint{width(), 0}).x();
+    int left = right - popup.width();
+    if (const QScreen* shown = screen())
+        left = std::max(left, shown->availableGeometry().left());
+    popup.move(left, popup.y());
+}
+
+GraphDialog_t::GraphDialog_t(QWidget* parent) : Guarded_t(parent)
+{
+    setObjectName("graphPane");
+    // Each combo shows its whole name where there is room, and shrinks so far that it still tells the series apart.
+    for (QComboBox* combo : std::initializer_list<QComboBox*>{&left_, &inside_, &insideRight_, &right_}) {
+        combo->setIconSize(SeriesIconSize);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->setMinimumWidth(afx::TextSize(*combo, SeriesComboCharacters).width() + SeriesIconSize.width());
+    }
+    axis_.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+
+    QFont big = message_.font();
+    big.setPixelSize(MessagePixels);
+    message_.setFont(big);
+    message_.setAlignment(Qt::AlignCenter);
+    message_.setWordWrap(true);
+    message_.SetBackgroundColor(Qt::white);
+    message_.SetTextColor(Qt::black);
+    area_.setObjectName("graphArea");
+    area_.addWidget(&message_);
+
+    CreateCommands();
+    auto& commands = commands_;
+    toolBar_.Add({&commands.Get("showSelector"), &commands.Get("showZones"), &commands.Get("smoothData")});
+    toolBar_.addSeparator();
+    toolBar_.addWidget(&axis_);
+    toolBar_.addSeparator();
+    toolBar_.Add({&commands.Get("zoomIn"), &commands.Get("zoomOut"), &commands.Get("zoomToFit")});
+
+    afx::LayOut(*this,
+                afx::Column({afx::Row({afx::Grow(left_), afx::Grow(inside_), toolBar_, afx::Grow(insideRight_),
+                                       afx::Grow(right_)}),
+                             afx::Grow(area_)}),
+                afx::Margins_t::None);
+
+    afx::OnChoose(axis_, [this] { OnBottomScaleChanged(); });
+    afx::OnChoose(left_, [this] { OnSeriesChanged(left_, Settings().leftScale); });
+    afx::OnChoose(right_, [this] { OnSeriesChanged(right_, Settings().rightScale); });
+    afx::OnChoose(inside_, [this] { OnSeriesChanged(inside_, Settings().insideScale); });
+    afx::OnChoose(insideRight_, [this] { OnSeriesChanged(insideRight_, Settings().insideRightScale); });
+    ShowGraphArea(false, {});
+}
+
+GraphDialog_t::~GraphDialog_t()
+{
+    DestroyGraph();
+}
+
+void GraphDialog_t::CreateCommands()
+{
+    const auto hasGraph = [this] { return HasGraph(); };
+    commands_
+        .Add("zoomIn", strings::ZoomIn,
+             [this] {
+                 plotWindow_->ZoomIn();
+                 commands_.Update();
+             })
+        .EnabledWhen([this] { return HasGraph() && plotWindow_ && plotWindow_->CanZoomIn(); })
+        .WithIcon(Icon("ZoomIn"))
+        .WithPrompt(strings::ZoomIn);
+    commands_
+        .Add("zoomOut", strings::ZoomOut,
+             [this] {
+                 plotWindow_->ZoomOut();
+                 commands_.Update();
+             })
+        .EnabledWhen([this] { return HasGraph() && plotWindow_ && plotWindow_->CanZoomOut(); })
+        .WithIcon(Icon("ZoomOut"))
+        .WithPrompt(strings::ZoomOut);
+    commands_
+        .Add("zoomToFit", strings::ZoomToFit,
+             [this] {
+                 plotWindow_->ZoomToFit();
+                 commands_.Update();
+             })
+        .EnabledWhen(hasGraph)
+        .WithIcon(Icon("ZoomToFit"))
+        .WithPrompt(strings::ZoomToFit);
+    commands_.Add("smoothData", strings::SmoothData, [this] { Toggle(Settings().smoothData); })
+        .EnabledWhen(hasGraph)
+        .CheckedWhen([this] { return HasGraph() && Settings().smoothData.Get(); })
+        .WithIcon(Icon("SmoothData"))
+        .WithPrompt(strings::SmoothData);
+    // Zones need a sport, which a course has not.
+    commands_.Add("showZones", strings::ShowZones, [this] { Toggle(Settings().showZones); })
+        .EnabledWhen([this] { return HasGraph() && graphData_->GetSport(); })
+        .CheckedWhen([this] { return HasGraph() && graphData_->GetSport() && Settings().showZones.Get(); })
+        .WithIcon(Icon("ShowZones"))
+        .WithPrompt(strings::ShowZones);
+    commands_.Add("showSelector", strings::ShowSelector, [this] { Toggle(Settings().showSelector); })
+        .EnabledWhen(hasGraph)
+        .CheckedWhen([this] { return HasGraph() && Settings().showSelector.Get(); })
+        .WithIcon(Icon("ShowSelector"))
+        .WithPrompt(strings::ShowSelector);
+}
+
+void GraphDialog_t::Toggle(win::RegValue_t<bool>& setting)
+{
+    setting.Set(!setting.Get());
+    glo::Assert(HasGraph());
+    ReGraph();
+}
+
+void GraphDialog_t::SetTrack(const fdb::FitnessTrack_t& track, glo::Optional_t<ftx::Sport_t> sport,
+                             const std::wstring& label, const fdb::UserProfileData_t& profile)
+{
+    if (graphData_ && !graphData_->IsStale(profile, sport, label) && IsSameTrack(cachedTrack_, track))
+        return;
+
+    win::StopWatch_t watch;
+    win::DebugServer_t::Instance() << "GraphDialog_t: Start FitnessTrack_t::GraphData\n";
+    DestroyGraph();
+    graphData_.Reset();
+    cachedTrack_ = track;
+    graphData_ = cachedTrack_.MakeGraphData(profile, sport, label, &showingDistance_);
+    LogElapsed("Done GraphData", watch);
+
+    if (zoneReceiver_)
+        zoneReceiver_(graphData_->GetZoneTotals());
+    LogElapsed("Done Set Zone Stats", watch);
+
+    axis_.clear();
+    if (graphData_->HasDistanceAxis())
+        axis_.addItem(afx::Text_t{DistanceAxisName()});
+    if (graphData_->HasTimeAxis())
+        axis_.addItem(afx::Text_t{TimeAxisName()});
+    afx::SetComboDroppedWidth(axis_);
+    const bool hasAxis = axis_.count() > 0;
+    ShowGraphArea(hasAxis, label);
+    if (!hasAxis)
+        return;
+    SelectText(axis_, Settings().bottomScale.Get());
+    OnBottomScaleChanged();
+    LogElapsed("Done UI Setup", watch);
+}
+
+void GraphDialog_t::ShowGraphArea(bool hasGraph, const std::wstring& label)
+{
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{&toolBar_, &axis_, &left_, &right_, &inside_, &insideRight_})
+        control->setEnabled(hasGraph);
+    message_.SetText(win::ResourceString_t{strings::NoGraphForItem}.Format(label));
+    if (!hasGraph) {
+        DestroyGraph();
+        for (QComboBox* combo : std::initializer_list<QComboBox*>{&left_, &inside_, &insideRight_, &right_})
+            combo->clear();
+        area_.setCurrentWidget(&message_);
+    }
+    commands_.Update();
+}
+
+void GraphDialog_t::DestroyGraph()
+{
+    plotWindow_.Reset();
+    graph_.Reset();
+}
+
+void GraphDialog_t::FillSeriesCombo(QComboBox& combo, bool withNone, const std::wstring& stored)
+{
+    combo.clear();
+    if (withNone)
+        combo.addItem(SeriesImages().GetIcon(0), afx::Text_t{NoSeriesName()});
+    for (const fdb::GraphKind_t kind : PaneSeries) {
+        if (IsSeriesAvailable(*graphData_, kind))
+            combo.addItem(SeriesImages().GetIcon(GetSeriesImage(kind)), afx::Text_t{fdb::GetGraphName(kind)});
+    }
+    SelectText(combo, stored);
+    afx::SetComboDroppedWidth(combo);
+}
+
+void GraphDialog_t::OnBottomScaleChanged()
+{
+    glo::Assert(static_cast<bool>(graphData_));
+    Settings().bottomScale.Set(SelectedText(axis_));
+    FillSeriesCombo(left_, false, Settings().leftScale.Get());
+    FillSeriesCombo(right_, true, Settings().rightScale.Get());
+    FillSeriesCombo(inside_, true, Settings().insideScale.Get());
+    FillSeriesCombo(insideRight_, true, Settings().insideRightScale.Get());
+    // An axis whose only graphs are none that the pane offers leaves nothing to draw.
+    if (left_.count() == 0) {
+        ShowGraphArea(false, graphData_->GetName());
+        return;
+    }
+    ReGraph();
+}
+
+void GraphDialog_t::OnSeriesChanged(QComboBox& combo, win::RegValue_t<std::wstring>& setting)
+{
+    setting.Set(SelectedText(combo));
+    ReGraph();
+}
+
+void GraphDialog_t::ReGraph()
+{
+    glo::Assert(static_cast<bool>(graphData_));
+    win::StopWatch_t watch;
+    win::DebugServer_t::Instance() << "GraphDialog_t: Start ReGraph\n";
+    const fdb::GraphData_t& data = *graphData_;
+
+    // In the order of plt::LineSlot_t.
+    const std::array<const QComboBox*, plt::LineSlotCount> combos{&left_, &right_, &inside_, &insideRight_};
+    std::array<std::wstring, plt::LineSlotCount> names;
+    for (std::size_t slot = 0; slot < names.size(); ++slot)
+        names[slot] = SelectedText(*combos[slot]);
+    const std::wstring& leftName = names[plt::LeftLine];
+
+    plt::LineGraphSettings_t settings;
+    SetGraphLook(settings, settings.background, data.GetName());
+    for (std::size_t slot = 0; slot < names.size(); ++slot)
+        settings.lines[slot] = MakeLineStyle(fdb::GraphData_t::GetSeriesStyle(names[slot], true).axisColour);
+    settings.smooth = Settings().smoothData.Get();
+
+    const auto invalid = [&](const wchar_t* what) {
+        return InvalidSeriesType_t{std::wstring{what} + L"\nLeft Combobox Selection Number: " +
+                                   std::to_wstring(left_.currentIndex()) + L"\nLeft ComboBox Selected Text: " +
+                                   SelectedText(left_) + L"\nSearch Series Name: " + leftName};
+    };
+    if (!data.GetXSeries(leftName))
+        throw invalid(L"Invalid XSeries");
+    if (!data.GetYSeries(leftName))
+        throw invalid(L"Invalid YSeries");
+
+    GraphWindow_t::SeriesPairs_t series;
+    fdb::GraphData_t::SeriesList_t xList;
+    for (std::size_t slot = 0; slot < names.size(); ++slot) {
+        series[slot] = {data.GetXSeries(names[slot]), data.GetYSeries(names[slot])};
+        if (series[slot].x)
+            xList.push_back(series[slot].x);
+    }
+
+    GraphWindow_t::YScales_t scales;
+    scales[plt::LeftLine] = data.MakeYScale(leftName, true);
+    const plt::ScaleIntf_t& leftScale = *scales[plt::LeftLine];
+    for (std::size_t slot = plt::RightLine; slot < names.size(); ++slot) {
+        // The same series twice gets a scale of its own; another one lines its grid up with the left one's.
+        scales[slot] = names[slot] == leftName ? data.MakeYScale(names[slot], true)
+                                               : data.MakeSlaveYScale(names[slot], leftScale, true);
+    }
+
+    glo::Optional_t<SelectorStyle_t> selector;
+    if (Settings().showSelector.Get()) {
+        const gdi::Color leftColour = settings.lines[plt::LeftLine].lineColour;
+        selector =
+            SelectorStyle_t{.timeTable = data.GetSegmentMap(), .labelColour = leftColour, .boxColour = leftColour};
+    }
+    std::vector<plt::ZoneBand_t> zones;
+    if (Settings().showZones.Get())
+        zones = data.GetZoneBands(leftName);
+
+    auto graph = glo::MakeAuto<GraphWindow_t>(settings, std::move(zones), !data.IsShowingDistance(), series,
+                                              data.MakeXScale(xList), std::move(scales), std::move(selector));
+    DestroyGraph();
+    graph_ = std::move(graph);
+    plotWindow_ = glo::MakeAuto<plt::Window_t>(*graph_, &area_);
+    plotWindow_->ShowScrollBars(true);
+    new PaintWatcher_t{*plotWindow_->viewport(), [this] { commands_.Update(); }};
+    area_.addWidget(plotWindow_.Get());
+    area_.setCurrentWidget(plotWindow_.Get());
+    commands_.Update();
+    win::DebugServer_t::Instance() << "GraphDialog_t: Done ReGraph: Elapsed Time: " << watch.GetElapsed() << "\n";
+}
+
+} // namespace ko

@@ -1,0 +1,72 @@
+#include "graphs/GraphView.h"
+
+#include "accounts/Database.h"
+#include "afx/dialog/Layout.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/list/ListView.h"
+#include "win/DebugServer.h"
+#include "win/StopWatch.h"
+
+namespace ko {
+
+GraphView_t::GraphView_t(TreeKind_t kind, QWidget* parent) : QWidget(parent), kind_(kind), pane_(this)
+{
+    setObjectName(kind == TreeKind_t::Courses ? "courseGraph" : "historyGraph");
+    afx::LayOut(*this, pane_, afx::Margins_t::None);
+    pane_.SetZoneStatisticsReceiver([this](const fdb::ZoneTotals_t& totals) {
+        MainFrame_t& frame = MainFrame_t::Instance();
+        ListView_t& list = kind_ == TreeKind_t::Courses ? frame.GetCourseListView() : frame.GetHistoryListView();
+        list.GetListParent().GetListDialog().SetZoneStatistics(totals.heartRateTime, totals.heartRateDistance,
+                                                               totals.speedTime, totals.speedDistance);
+    });
+    Document_t::Instance().AddView(*this);
+}
+
+GraphView_t::~GraphView_t()
+{
+    Document_t::Instance().RemoveView(*this);
+}
+
+void GraphView_t::OnUpdate()
+{
+    win::DebugServer_t& log = win::DebugServer_t::Instance();
+    if (!isVisible()) {
+        log << "GraphView_t::OnUpdate: Window not visible, don't do update\n";
+        return;
+    }
+    const win::StopWatch_t watch;
+    log << "ko::GraphView_t::OnUpdate\n";
+    Update();
+    log << "ko:: End ko::GraphView_t::OnUpdate: Elapsed Time: " << watch.GetElapsed() << "ms\n";
+}
+
+void GraphView_t::Update()
+{
+    win::DebugServer_t& log = win::DebugServer_t::Instance();
+    win::StopWatch_t watch;
+    log << "ko::GraphView_t::Update\n";
+    Database_t& front = Database_t::Instance();
+    const NodeDataPtr_t selected = front.IsUserOpen() ? front.GetSelectedNode() : NodeDataPtr_t{};
+    log << "ko::GraphView_t::Done CurrentNodeData: ElapsedTime: " << watch.GetElapsed() << " ms\n";
+
+    static const fdb::FitnessTrack_t noTrack;
+    const fdb::FitnessTrack_t* track = &noTrack;
+    glo::Optional_t<ftx::Sport_t> sport;
+    std::wstring label;
+    fdb::UserProfileData_t profile;
+    if (selected) {
+        const fds::Node_t& node = *selected->GetNode();
+        if (selected->GetView().track)
+            track = selected->GetView().track.Get();
+        // The zones are those of the item's sport; a course, a folder or a week has none.
+        sport = GetNodeRecordId(node);
+        label = node.GetName();
+        profile = front.GetUserProfile();
+    }
+    watch.Start();
+    log << "Start GraphDialog::SetTrack\n";
+    pane_.SetTrack(*track, sport, label, profile);
+    log << "Done GraphDialog::SetTrack: " << label << ": Elapsed Time: " << watch.GetElapsed() << " ms\n";
+}
+
+} // namespace ko

@@ -1,0 +1,233 @@
+#include "graphs/GraphDialog.h"
+
+#include "afx/core/Guard.h"
+
+#include "afx/testing/User.h"
+#include "fdb/graph/GraphKind.h"
+#include "fdb/testing/SampleProfile.h"
+#include "graphs/GraphWindow.h"
+#include "graphs/test/SampleRides.h"
+#include "mat/Units.h"
+#include "plt/window/Window.h"
+#include "shell/Registry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QToolBar>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace ko {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+std::vector<std::wstring> Entries(const QComboBox& combo)
+{
+    std::vector<std::wstring> entries;
+    for (int index = 0; index < combo.count(); ++index)
+        entries.push_back(combo.itemText(index).toStdWString());
+    return entries;
+}
+
+/// The pane on screen, with the settings of a new user.
+class GraphPane : public ::testing::Test {
+protected:
+    GraphPane()
+    {
+        Registry_t& settings = Registry_t::Instance();
+        for (auto* value : {&settings.leftScale, &settings.rightScale, &settings.insideScale,
+                            &settings.insideRightScale, &settings.bottomScale})
+            value->Reset();
+        for (auto* value : {&settings.smoothData, &settings.showZones, &settings.showSelector})
+            value->Reset();
+        mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
+        pane.SetZoneStatisticsReceiver([this](const fdb::ZoneTotals_t& totals) {
+            zones = totals;
+            ++computed;
+        });
+        pane.resize(900, 320);
+        pane.show();
+    }
+
+    void Show(const fdb::FitnessTrack_t& track, glo::Optional_t<ftx::Sport_t> sport = ftx::Sport_t::Biking,
+              const std::wstring& label = L"Morning Ride")
+    {
+        pane.SetTrack(track, sport, label, profile);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        afx::RethrowCarried();
+    }
+
+    QComboBox& Combo(const char* name) { return afx::testing::Find<QComboBox>(pane, name); }
+    QAction& Command(const char* name)
+    {
+        pane.GetCommands().Update();
+        return pane.GetCommands().Get(name);
+    }
+
+    fdb::UserProfileData_t profile = fdb::testing::MakeSampleProfile();
+    fdb::ZoneTotals_t zones;
+    int computed = 0;
+    testing::RecordingListener_t listener;
+    GraphDialog_t pane;
+};
+
+TEST_F(GraphPane, ShowsHeartRateAndPaceOfARideWithTheBikingZones)
+{
+    using Zones_t = std::vector<std::uint8_t>;
+    profile.GetActivities().Get(ftx::Sport_t::Running).heartRateZones =
+        fdb::HeartRateZones_t{Zones_t{90, 110, 130, 150, 170, 190}};
+    profile.GetActivities().Get(ftx::Sport_t::Biking).heartRateZones =
+        fdb::HeartRateZones_t{Zones_t{101, 121, 141, 161, 181, 199}};
+    const fdb::FitnessTrack_t ride = testing::MakeHillyRide();
+    Show(ride);
+    ASSERT_NE(pane.GetGraph(), nullptr);
+    EXPECT_EQ(Combo("leftScale").currentText(), "Heart Rate (bpm)");
+    EXPECT_EQ(Combo("rightScale").currentText(), "Pace");
+    EXPECT_EQ(Combo("insideScale").currentText(), "None");
+    EXPECT_THAT(Entries(Combo("bottomScale")), ElementsAre(L"Distance", L"Time"));
+    EXPECT_THAT(Entries(Combo("rightScale")), ElementsAre(L"None", L"Pace", L"Speed", L"Elevation", L"Heart Rate (bpm)",
+                                                          L"Cadence", L"Heart Rate (%)", L"Grade"));
+    EXPECT_EQ(Entries(Combo("leftScale")).front(), L"Pace");
+
+    const auto bands = pane.GetGraphData()->GetZoneBands(fdb::GetGraphName(fdb::GraphKind_t::HeartRate));
+    ASSERT_THAT(bands, SizeIs(5));
+    EXPECT_EQ(bands.front().low, 101);
+    EXPECT_THAT(zones.heartRateTime, SizeIs(5));
+    EXPECT_THAT(zones.speedDistance, SizeIs(10));
+    EXPECT_TRUE(Command("showZones").isEnabled());
+    EXPECT_TRUE(Command("showZones").isChecked());
+    afx::testing::SavePicture(pane, "graph-pane-ride");
+}
+
+TEST_F(GraphPane, SelectorPublishesFromTheFirstPaint)
+{
+    Show(testing::MakeHillyRide());
+    ASSERT_FALSE(listener.heard.empty());
+    EXPECT_EQ(listener.heard.back().substr(0, 2), "d:");
+    const double total = pane.GetGraphData()->GetMaximumDistance() * 1000;
+    EXPECT_NEAR(listener.lastValue, total / 2, total * 0.01);
+}
+
+TEST_F(GraphPane, ATrackOfTimesAndHeartRatesOffersOnlyTimeAndStoresIt)
+{
+    Show(testing::MakeIndoorSession(), ftx::Sport_t::Other, L"Trainer");
+    EXPECT_THAT(Entries(Combo("bottomScale")), ElementsAre(L"Time"));
+    EXPECT_EQ(Registry_t::Instance().bottomScale.Get(), L"Time");
+    // The stored series are not offered; the first that is stands in, and the settings keep theirs.
+    EXPECT_EQ(Combo("leftScale").currentText(), "Heart Rate (bpm)");
+    EXPECT_EQ(Combo("rightScale").currentText(), "None");
+    EXPECT_EQ(Registry_t::Instance().rightScale.Get(), L"Pace");
+    ASSERT_NE(pane.GetGraph(), nullptr);
+    // Nowhere on the way: the map has no point to show.
+    EXPECT_EQ(listener.Last(), "clear");
+}
+
+TEST_F(GraphPane, AnItemWithoutGraphShowsWhyAndDisablesEverything)
+{
+    const struct {
+        fdb::FitnessTrack_t track;
+        const wchar_t* label;
+    } cases[]{{{}, L"My Activities"}, {testing::MakeRun(0), L"Standing Start"}};
+    for (const auto& c : cases) {
+        Show(testing::MakeHillyRide());
+        Show(c.track, {}, c.label);
+        EXPECT_EQ(pane.GetGraph(), nullptr);
+        EXPECT_EQ(pane.GetPlotWindow(), nullptr);
+        const auto& message = afx::testing::Find<QLabel>(pane, "noGraph");
+        EXPECT_TRUE(message.isVisible());
+        EXPECT_EQ(message.text().toStdWString(), L"There is no graph for the \"" + std::wstring{c.label} + L"\" item.");
+        for (const char* name : {"leftScale", "rightScale", "insideScale", "insideRightScale", "bottomScale"})
+            EXPECT_FALSE(Combo(name).isEnabled()) << name;
+        for (const char* name : {"zoomIn", "zoomOut", "zoomToFit", "smoothData", "showZones", "showSelector"})
+            EXPECT_FALSE(Command(name).isEnabled()) << name;
+        EXPECT_THAT(zones.heartRateTime, IsEmpty());
+    }
+}
+
+TEST_F(GraphPane, ACourseHasNoZones)
+{
+    Registry_t::Instance().showZones.Set(true);
+    Show(testing::MakeRun(8000), {}, L"Lake Loop");
+    ASSERT_NE(pane.GetGraph(), nullptr);
+    EXPECT_FALSE(Command("showZones").isEnabled());
+    EXPECT_FALSE(Command("showZones").isChecked());
+    EXPECT_TRUE(Command("smoothData").isEnabled());
+}
+
+TEST_F(GraphPane, ShowingTheSameItemAgainKeepsTheGraphAndItsZoom)
+{
+    const fdb::FitnessTrack_t ride = testing::MakeHillyRide();
+    Show(ride);
+    pane.GetPlotWindow()->ZoomIn();
+    Show(fdb::FitnessTrack_t{ride});
+    EXPECT_EQ(computed, 1);
+    EXPECT_TRUE(pane.GetPlotWindow()->CanZoomOut());
+
+    // Another label, another sport, other units or other points each make a new graph.
+    Show(ride, ftx::Sport_t::Biking, L"Evening Ride");
+    EXPECT_EQ(computed, 2);
+    EXPECT_FALSE(pane.GetPlotWindow()->CanZoomOut());
+    Show(ride, ftx::Sport_t::Running, L"Evening Ride");
+    EXPECT_EQ(computed, 3);
+    mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Statute);
+    Show(ride, ftx::Sport_t::Running, L"Evening Ride");
+    EXPECT_EQ(computed, 4);
+    EXPECT_EQ(Combo("bottomScale").currentText(), "Distance");
+    Show(testing::MakeRun(5000), ftx::Sport_t::Running, L"Evening Ride");
+    EXPECT_EQ(computed, 5);
+}
+
+TEST_F(GraphPane, TheSameSeriesTwiceGetsItsOwnScaleAndAnotherOneLinesUpWithTheLeft)
+{
+    Registry_t::Instance().rightScale.Set(L"Heart Rate (bpm)");
+    Registry_t::Instance().insideScale.Set(L"Elevation");
+    Show(testing::MakeHillyRide());
+    const std::vector<const plt::ScaleIntf_t*> scales = pane.GetGraph()->GetVerticalScales();
+    ASSERT_THAT(scales, SizeIs(3));
+    // Right, then inside left.
+    EXPECT_EQ(scales[1]->Size(), scales[0]->Size());
+    EXPECT_EQ(scales[2]->Size(), scales[0]->Size());
+    EXPECT_EQ(scales[1]->GetMinimum(), scales[0]->GetMinimum());
+    EXPECT_NE(scales[2]->GetMinimum(), scales[0]->GetMinimum());
+}
+
+TEST_F(GraphPane, ChoicesAreStoredAndTogglesRebuild)
+{
+    Show(testing::MakeHillyRide());
+    afx::testing::Choose(pane, "insideScale", L"Elevation");
+    EXPECT_EQ(Registry_t::Instance().insideScale.Get(), L"Elevation");
+    afx::testing::Choose(pane, "bottomScale", L"Time");
+    EXPECT_EQ(Registry_t::Instance().bottomScale.Get(), L"Time");
+    EXPECT_EQ(Combo("insideScale").currentText(), "Elevation");
+    EXPECT_EQ(listener.Last().substr(0, 2), "t:");
+
+    const GraphWindow_t* graph = pane.GetGraph();
+    Command("showSelector").trigger();
+    EXPECT_FALSE(Registry_t::Instance().showSelector.Get());
+    EXPECT_NE(pane.GetGraph(), graph);
+    EXPECT_EQ(pane.GetGraph()->GetSelector(), nullptr);
+    EXPECT_EQ(listener.Last(), "clear");
+    Command("smoothData").trigger();
+    EXPECT_FALSE(Registry_t::Instance().smoothData.Get());
+    EXPECT_FALSE(Command("smoothData").isChecked());
+}
+
+TEST_F(GraphPane, ZoomCommandsFollowTheGraph)
+{
+    Show(testing::MakeHillyRide());
+    EXPECT_TRUE(Command("zoomIn").isEnabled());
+    EXPECT_FALSE(Command("zoomOut").isEnabled());
+    Command("zoomIn").trigger();
+    EXPECT_TRUE(Command("zoomOut").isEnabled());
+    Command("zoomToFit").trigger();
+    EXPECT_FALSE(Command("zoomOut").isEnabled());
+}
+
+} // namespace
+} // namespace ko
