@@ -1,3 +1,4 @@
+#include "graphs/Graphs.h"
 #include "shell/Application.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     for (const QString& argument : QApplication::arguments().mid(1))
         arguments.push_back(argument.toStdWString());
 
+    ko::RegisterGraphs();
     ko::Application_t application;
     if (!application.InitInstance(arguments))
         return EXIT_SUCCESS;

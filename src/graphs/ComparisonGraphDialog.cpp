@@ -50,7 +50,8 @@ GraphDataList_t ComparisonGraphDialog_t::MakeSeriesList(const ComparedItem_t& fi
 {
     GraphDataList_t::Entries_t entries;
     for (const ComparedItem_t* item : {&first, &second})
-        entries.push_back(item->track.MakeGraphData(profile, item->sport, item->label, &showingDistance));
+        entries.push_back(
+            item->track.MakeGraphData(profile, GetZoneSport(profile, item->sport), item->label, &showingDistance));
     return GraphDataList_t{std::move(entries)};
 }
 

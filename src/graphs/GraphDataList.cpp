@@ -31,6 +31,13 @@ bool IsSeriesAvailable(const fdb::GraphData_t& data, GraphKind_t kind)
     return data.Has(kind);
 }
 
+glo::Optional_t<ftx::Sport_t> GetZoneSport(const fdb::UserProfileData_t& profile, glo::Optional_t<ftx::Sport_t> sport)
+{
+    if (sport && !profile.GetActivities().Find(*sport))
+        return {};
+    return sport;
+}
+
 int GetSeriesImage(GraphKind_t kind)
 {
     switch (kind) {

@@ -44,6 +44,10 @@ inline constexpr std::array ComparisonSeries{
 /// Whether the graph data has the series on the axis that it shows now.
 bool IsSeriesAvailable(const fdb::GraphData_t& data, fdb::GraphKind_t kind);
 
+/// The sport whose zones the graphs of an item use: none when the item has none, or when the profile holds no values
+/// for it, so that such a profile shows graphs without zones rather than failing.
+glo::Optional_t<ftx::Sport_t> GetZoneSport(const fdb::UserProfileData_t& profile, glo::Optional_t<ftx::Sport_t> sport);
+
 /// The position of a series' picture among SeriesImages; 0 is that of "None".
 int GetSeriesImage(fdb::GraphKind_t kind);
 /// The pictures of "None" and of the eight series, 17 by 15 at scale 1.

@@ -17,6 +17,8 @@
 #include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <array>
@@ -29,8 +31,12 @@ namespace {
 constexpr QSize SeriesIconSize{17, 15};
 /// The message's text height in pixels.
 constexpr int MessagePixels = 20;
-/// The least characters that a series combo shows where the pane is narrow.
-constexpr int SeriesComboCharacters = 8;
+/// The least room, in average characters, that a series combo leaves its name where the pane is narrow.
+constexpr int SeriesComboCharacters = 6;
+/// Pixels between a combo's icon and its text.
+constexpr int IconGap = 4;
+/// The plot's least height, in lines of text.
+constexpr int PlotLines = 10;
 
 Registry_t& Settings()
 {
@@ -76,6 +82,26 @@ bool ShowingDistance_t::operator()() const
     return Settings().bottomScale.Get() == DistanceAxisName();
 }
 
+SeriesCombo_t::SeriesCombo_t(const char* name) : ComboBoxBase_t(name)
+{
+    setIconSize(SeriesIconSize);
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setMinimumWidth(afx::TextSize(*this, SeriesComboCharacters).width() + SeriesIconSize.width());
+    afx::Connect(*this, &QComboBox::currentTextChanged, *this, [this](const QString& text) { setToolTip(text); });
+}
+
+void SeriesCombo_t::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter{this};
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const int room = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + IconGap);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, std::max(0, room));
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
 void RightAlignCombo_t::showPopup()
 {
     ComboBoxBase_t::showPopup();
@@ -90,12 +116,6 @@ void RightAlignCombo_t::showPopup()
 GraphDialog_t::GraphDialog_t(QWidget* parent) : Guarded_t(parent)
 {
     setObjectName("graphPane");
-    // Each combo shows its whole name where there is room, and shrinks so far that it still tells the series apart.
-    for (QComboBox* combo : std::initializer_list<QComboBox*>{&left_, &inside_, &insideRight_, &right_}) {
-        combo->setIconSize(SeriesIconSize);
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        combo->setMinimumWidth(afx::TextSize(*combo, SeriesComboCharacters).width() + SeriesIconSize.width());
-    }
     axis_.setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     QFont big = message_.font();
@@ -106,6 +126,7 @@ GraphDialog_t::GraphDialog_t(QWidget* parent) : Guarded_t(parent)
     message_.SetBackgroundColor(Qt::white);
     message_.SetTextColor(Qt::black);
     area_.setObjectName("graphArea");
+    area_.setMinimumHeight(afx::TextSize(area_, 1, PlotLines).height());
     area_.addWidget(&message_);
 
     CreateCommands();
@@ -115,6 +136,8 @@ GraphDialog_t::GraphDialog_t(QWidget* parent) : Guarded_t(parent)
     toolBar_.addWidget(&axis_);
     toolBar_.addSeparator();
     toolBar_.Add({&commands.Get("zoomIn"), &commands.Get("zoomOut"), &commands.Get("zoomToFit")});
+    // The series combos give way first; the tool bar never hides a button.
+    toolBar_.setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 
     afx::LayOut(*this,
                 afx::Column({afx::Row({afx::Grow(left_), afx::Grow(inside_), toolBar_, afx::Grow(insideRight_),
@@ -193,6 +216,7 @@ void GraphDialog_t::Toggle(win::RegValue_t<bool>& setting)
 void GraphDialog_t::SetTrack(const fdb::FitnessTrack_t& track, glo::Optional_t<ftx::Sport_t> sport,
                              const std::wstring& label, const fdb::UserProfileData_t& profile)
 {
+    sport = GetZoneSport(profile, sport);
     if (graphData_ && !graphData_->IsStale(profile, sport, label) && IsSameTrack(cachedTrack_, track))
         return;
 

@@ -34,10 +34,20 @@ public:
     bool operator()() const override;
 };
 
-/// A series combo box on the right of the pane, whose list opens leftwards, flush with its right edge.
-class RightAlignCombo_t : public afx::ComboBoxBase_t {
+/// A series combo box of the pane. Where the pane is narrow it shortens the name it shows, which its list and its
+/// tool tip give whole.
+class SeriesCombo_t : public afx::ComboBoxBase_t {
 public:
-    using ComboBoxBase_t::ComboBoxBase_t;
+    explicit SeriesCombo_t(const char* name);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+/// A series combo box on the right of the pane, whose list opens leftwards, flush with its right edge.
+class RightAlignCombo_t : public SeriesCombo_t {
+public:
+    using SeriesCombo_t::SeriesCombo_t;
 
     void showPopup() override;
 };
@@ -95,8 +105,8 @@ private:
     // A widget that another holds comes after it, so that it leaves its holder before the holder goes.
     afx::DialogToolBar_t toolBar_{"graphToolBar"};
     afx::ComboBoxBase_t axis_{"bottomScale"};
-    afx::ComboBoxBase_t left_{"leftScale"};
-    afx::ComboBoxBase_t inside_{"insideScale"};
+    SeriesCombo_t left_{"leftScale"};
+    SeriesCombo_t inside_{"insideScale"};
     RightAlignCombo_t insideRight_{"insideRightScale"};
     RightAlignCombo_t right_{"rightScale"};
     QStackedWidget area_;

@@ -27,6 +27,12 @@ GraphView_t::~GraphView_t()
     Document_t::Instance().RemoveView(*this);
 }
 
+QSize GraphView_t::sizeHint() const
+{
+    constexpr int Lines = 15;
+    return {QWidget::sizeHint().width(), afx::TextSize(*this, 1, Lines).height()};
+}
+
 void GraphView_t::OnUpdate()
 {
     win::DebugServer_t& log = win::DebugServer_t::Instance();

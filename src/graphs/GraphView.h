@@ -19,6 +19,9 @@ public:
 
     GraphDialog_t& GetPane() { return pane_; }
 
+    /// Tall enough for a plot that can be read, in a layout that shares its height out by the panes' wishes.
+    QSize sizeHint() const override;
+
     void OnUpdate() override;
     /// Shows the front's selection in the pane.
     void Update();

@@ -150,6 +150,17 @@ TEST_F(GraphPane, AnItemWithoutGraphShowsWhyAndDisablesEverything)
     }
 }
 
+TEST_F(GraphPane, AProfileWithoutTheSportShowsTheGraphWithoutZones)
+{
+    Show(testing::MakeHillyRide(), ftx::Sport_t::Biking, L"Morning Ride");
+    profile = fdb::UserProfileData_t{};
+    Show(testing::MakeHillyRide(), ftx::Sport_t::Biking, L"Morning Ride");
+    ASSERT_NE(pane.GetGraph(), nullptr);
+    EXPECT_TRUE(pane.GetGraphData()->GetZoneBands(L"Heart Rate (bpm)").empty());
+    EXPECT_FALSE(Command("showZones").isEnabled());
+    EXPECT_THAT(Entries(Combo("leftScale")), ::testing::Not(::testing::Contains(L"Heart Rate (%)")));
+}
+
 TEST_F(GraphPane, ACourseHasNoZones)
 {
     Registry_t::Instance().showZones.Set(true);

@@ -1,0 +1,193 @@
+#include "accounts/Database.h"
+#include "accounts/testing/FitFiles.h"
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "fdb/profile/Defaults.h"
+#include "fds/Database.h"
+#include "fds/nodes/Node.h"
+#include "fds/users/NewUser.h"
+#include "graphs/ComparePicker.h"
+#include "graphs/ComparisonGraphDialog.h"
+#include "graphs/GraphDialog.h"
+#include "graphs/GraphWindow.h"
+#include "graphs/Graphs.h"
+#include "mat/MeasurementSystem.h"
+#include "mat/Units.h"
+#include "shell/Registry.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/list/ListView.h"
+#include "shell/trees/AbstractTree.h"
+#include "support/Sandbox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ko {
+namespace {
+
+using ::testing::SizeIs;
+
+/// The main window with the graphs, on a real database that holds three rides.
+class GraphsInMainWindow : public ::testing::Test {
+protected:
+    GraphsInMainWindow()
+    {
+        RegisterGraphs();
+        Registry_t& settings = Registry_t::Instance();
+        for (auto* value : {&settings.leftScale, &settings.rightScale, &settings.bottomScale})
+            value->Reset();
+        settings.showZones.Reset();
+        fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = fdb::MakeDefaultUserProfile()});
+        mat::Units_t::Get().ApplyMeasurementSystem(
+            *mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Metric));
+        Front().Initialize();
+        frame_ = std::make_unique<MainFrame_t>();
+        afx::testing::Activate(*frame_);
+        Front().Reload();
+        frame_->UpdateFrame();
+        const auto folder = support::MakeFolder();
+        for (int ride = 0; ride < 3; ++ride) {
+            const std::wstring path =
+                testing::WriteFitFile(folder / ("ride" + std::to_string(ride) + ".fit"),
+                                      testing::MakeFitRun(testing::SampleStart + glo::TimeSpan_t{ride * 86'400.0}, 900,
+                                                          300, fit::Sport_t::Cycling));
+            afx::testing::ModalScript_t script;
+            script.ChooseFile(path);
+            Run("importHistory");
+        }
+    }
+
+    ~GraphsInMainWindow() override
+    {
+        frame_->close();
+        frame_.reset();
+        Front().CloseUser();
+    }
+
+    static Database_t& Front() { return Database_t::Instance(); }
+    MainFrame_t& Frame() { return *frame_; }
+    AbstractTree_t& Tree() { return Frame().GetActiveTree(); }
+
+    void Run(const char* command)
+    {
+        Frame().GetCommands().Update();
+        Frame().GetCommands().Get(command).trigger();
+    }
+
+    /// Selects the last item of that type in the tree, expanding everything on the way.
+    void SelectLast(fds::NodeType_t type)
+    {
+        QTreeWidgetItem* last = nullptr;
+        const auto search = [&](auto& self, QTreeWidgetItem* item) -> void {
+            item->setExpanded(true);
+            for (int index = 0; index < item->childCount(); ++index) {
+                auto* child = AbstractTree_t::AsTreeItem(item->child(index));
+                if (child->IsPlaceholder())
+                    continue;
+                if (child->GetTreeNode()->GetNode()->GetType() == type)
+                    last = child;
+                self(self, child);
+            }
+        };
+        for (int index = 0; index < Tree().topLevelItemCount(); ++index)
+            search(search, Tree().topLevelItem(index));
+        ASSERT_NE(last, nullptr);
+        Tree().setCurrentItem(last);
+        QApplication::processEvents();
+    }
+
+    GraphDialog_t& Pane(const char* view)
+    {
+        auto* pane = afx::testing::Find<QWidget>(Frame(), view).findChild<GraphDialog_t*>("graphPane");
+        EXPECT_NE(pane, nullptr);
+        return *pane;
+    }
+
+    std::unique_ptr<MainFrame_t> frame_;
+};
+
+TEST_F(GraphsInMainWindow, ShowsARideWithTheBikingZonesAndFillsTheZoneTables)
+{
+    SelectLast(fds::NodeType_t::Activity);
+    ASSERT_GT(Tree().GetSelectedNode()->GetNode()->GetId(), 2);
+    GraphDialog_t& pane = Pane("historyGraph");
+    ASSERT_NE(pane.GetGraph(), nullptr);
+    EXPECT_EQ(afx::testing::Find<QComboBox>(pane, "leftScale").currentText(), "Heart Rate (bpm)");
+    EXPECT_EQ(afx::testing::Find<QComboBox>(pane, "rightScale").currentText(), "Pace");
+    EXPECT_EQ(pane.GetGraphData()->GetSport(), ftx::Sport_t::Biking);
+    EXPECT_FALSE(pane.GetGraphData()->GetZoneBands(L"Heart Rate (bpm)").empty());
+    EXPECT_THAT(pane.GetGraphData()->GetZoneTotals().heartRateTime, SizeIs(5));
+    const auto& zones = afx::testing::Find<QTreeWidget>(Frame().GetHistoryListView(), "zoneList");
+    EXPECT_TRUE(zones.isVisible());
+    EXPECT_EQ(zones.topLevelItemCount(), 4);
+    pane.GetCommands().Update();
+    EXPECT_TRUE(pane.GetCommands().Get("showZones").isChecked());
+    afx::testing::SavePicture(Frame(), "main-window-graph");
+}
+
+TEST_F(GraphsInMainWindow, AFolderHasNoGraph)
+{
+    Tree().setCurrentItem(Tree().topLevelItem(0));
+    QApplication::processEvents();
+    GraphDialog_t& pane = Pane("historyGraph");
+    EXPECT_EQ(pane.GetGraph(), nullptr);
+    EXPECT_EQ(afx::testing::TextOf(pane, "noGraph"),
+              L"There is no graph for the \"" + Tree().GetSelectedNode()->GetNode()->GetName() + L"\" item.");
+}
+
+TEST_F(GraphsInMainWindow, ACourseShowsItsGraphWithoutZones)
+{
+    SelectLast(fds::NodeType_t::Activity);
+    Run("createCourse");
+    ASSERT_EQ(Frame().GetViewType(), MainFrame_t::ViewType_t::Courses);
+    QApplication::processEvents();
+    GraphDialog_t& pane = Pane("courseGraph");
+    ASSERT_NE(pane.GetGraph(), nullptr);
+    pane.GetCommands().Update();
+    EXPECT_FALSE(pane.GetCommands().Get("showZones").isEnabled());
+}
+
+TEST_F(GraphsInMainWindow, ComparesTheSelectedRideWithOneChosenInThePicker)
+{
+    SelectLast(fds::NodeType_t::Activity);
+    const std::wstring first = Tree().GetSelectedNode()->GetNode()->GetName();
+    bool compared = false;
+    afx::testing::ModalScript_t script;
+    script
+        .Then<ComparePicker_t>([&](ComparePicker_t& picker) {
+            auto& items = afx::testing::Find<QTreeWidget>(picker, "items");
+            // Open every folder, and take the first activity that is not the selected one.
+            for (int pass = 0; pass < 4; ++pass) {
+                QTreeWidgetItemIterator each{&items};
+                for (; *each; ++each)
+                    (*each)->setExpanded(true);
+            }
+            QTreeWidgetItemIterator each{&items};
+            auto& ok = afx::testing::Find<QPushButton>(picker, afx::OkButtonName);
+            for (; *each && !ok.isEnabled(); ++each)
+                items.setCurrentItem(*each);
+            ASSERT_TRUE(ok.isEnabled());
+            ok.click();
+        })
+        .Then<ComparisonGraphDialog_t>([&](ComparisonGraphDialog_t& dialog) {
+            QApplication::processEvents();
+            compared = dialog.GetGraph() != nullptr;
+            const auto& legend = afx::testing::Find<QTreeWidget>(dialog, "legend");
+            EXPECT_EQ(legend.topLevelItem(0)->text(0).toStdWString(), first);
+            EXPECT_EQ(legend.topLevelItemCount(), 2);
+            dialog.close();
+        });
+    Run("compare");
+    EXPECT_TRUE(compared);
+}
+
+} // namespace
+} // namespace ko
