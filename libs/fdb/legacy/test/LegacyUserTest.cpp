@@ -42,7 +42,7 @@ void WriteUserData(const std::filesystem::path& path, std::wstring_view name, st
 TEST(LegacyUsers, AreFoundInTheirFoldersAndNamedByTheListOrTheirOwnFile)
 {
     const auto folder = support::MakeFolder() / "Korrimo";
-    WriteLegacyFile(folder / "Users.bin", UsersListId, [](bin::ostream& stream) {
+    WriteLegacyFile(folder / "users.BIN", UsersListId, [](bin::ostream& stream) {
         stream << std::uint32_t{7} << std::wstring_view{L"Anna"} << std::uint32_t{7} << std::wstring_view{L"Other"};
     });
     WriteLegacyFile(folder / "7" / "HistoryTree.bin", HistoryTreeId);
