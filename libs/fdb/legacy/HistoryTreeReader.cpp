@@ -1,10 +1,10 @@
 #include "fdb/history/BinaryActivitiesFolder.h"
-#include "fdb/legacy/impl/TreeReading.h"
-#include "win/CodePage.h"
+#include "fdb/legacy/impl/FolderReader.h"
 #include "win/StopWatch.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,196 +20,67 @@ using Tree_t = BinaryActivitiesFolder_t;
 constexpr std::uint16_t FirstReadVersion = 101;
 constexpr std::uint16_t FirstMultisportVersion = 102;
 constexpr std::uint16_t FirstLapTrackVersion = 104;
-/// Deeper folders are taken for damage.
-constexpr int MaxFolderDepth = 64;
 
 constexpr std::array<const char*, 4> SportNames{"Running", "Biking", "Other", "Multisport"};
 constexpr std::array<const char*, 4> LowerSportNames{"running", "biking", "other", "multisport"};
 
-class HistoryReader_t {
+class HistoryReader_t final : public legacy::FolderReader_t<Tree_t, glo::SmartPtr_t<Tree_t>> {
 public:
-    explicit HistoryReader_t(const TreeReading_t& reading) : r_(reading) {}
-
-    Result_t ReadTopFolder(int sport, glo::SmartPtr_t<Tree_t>& folder) const
+    HistoryReader_t(const TreeReading_t& reading, int sport)
+        : FolderReader_t(reading, {.state = "Stream State", .items = "activities"}), sport_(sport)
     {
-        if (!r_.IsUsable()) {
-            r_.Trace("ReadTopFolder: Problem with Stream State at start");
-            return Result_t::Problem;
-        }
-        folder = {};
-        r_.Stream().SetCodePage(win::GetUserAnsiCodePage());
-        const std::uint8_t type = r_.ReadType();
-        r_.Trace("ReadTopFolder: Type: ", static_cast<int>(type));
-        if (!r_.IsUsable()) {
-            r_.Trace("ReadTopFolder: Problem with Stream State after reading in node type");
-            return Result_t::Problem;
-        }
-        if (type != legacy::FolderNode) {
-            r_.Trace("ReadTopFolder: Problem with unexpected node type ", static_cast<char>(type));
-            return Result_t::Problem;
-        }
-        return ReadFolder(sport, folder, 0);
     }
 
 private:
-    Result_t ReadFolder(int sport, glo::SmartPtr_t<Tree_t>& out, int depth) const
-    {
-        Tree_t local;
-        out = {};
-        if (depth > MaxFolderDepth)
-            return Result_t::Problem;
-        try {
-            Folder_t folder;
-            folder.Read(r_.Input());
-            local.SetFolder(std::move(folder));
-        } catch (const BadStream_t&) {
-            r_.Trace("ReadFolder: Problem with Stream State after reading in Folder members");
-            return Result_t::Problem;
-        } catch (const glo::Terminate_t&) {
-            r_.Trace("ReadFolder: Cancel was called during read");
-            return Result_t::Cancelled;
-        }
-        const Folder_t& folder = local.GetFolder();
-        r_.Trace("Read Folder: Name: ", folder.GetName());
-        if (folder.GetNotes().empty())
-            r_.Trace("Read Folder: Notes: are empty");
-        else
-            r_.Trace("Read Folder: Notes: ", folder.GetNotes());
-        r_.Trace("Read Folder: IsMainFolder: ", folder.IsNotRootFolder() ? "false" : "true");
+    Result_t ReadRecord(Tree_t& local) const override { return ReadFolderRecord(local); }
+    bool HoldsItem(const Tree_t& folder) const override { return folder.HasActivities(); }
+    void AddSubfolder(Tree_t& folder, Tree_t subfolder) const override { folder.AddSubfolder(std::move(subfolder)); }
+    std::size_t CountSubfolders(const Tree_t& folder) const override { return folder.GetSubfolders().size(); }
 
-        switch (ReadChildNodes(local, sport, depth)) {
-        case Result_t::Complete:
-            out = glo::MakeSmart<Tree_t>(std::move(local));
+    std::optional<Result_t> ReadItem(std::uint8_t type, Tree_t& folder, int depth, Child_t& child) const override
+    {
+        switch (type) {
+        case legacy::WeekOrWorkoutNode: {
+            child = {.caught = "week", .cancelled = "Week"};
+            r_.Trace("ReadChildNodes: Found a week");
+            Week_t week;
+            week.Read(r_.Input());
+            r_.ThrowIfBad();
+            r_.Trace("ReadChildNodes: Read in a week: Name: ", week.GetName());
+            folder.AddWeek(std::move(week));
+            r_.Trace("ReadChildNodes: Read in a week: Total weeks size: ", folder.GetWeeks().size());
+            // The week's children belong to the folder around it.
+            r_.Trace("ReadChildNodes: Start reading in the weeks child nodes");
+            const Result_t result = depth < MaxDepth ? ReadChildNodes(folder, depth + 1) : Result_t::Problem;
+            if (result != Result_t::Complete)
+                r_.Trace("ReadChildNodes: Problem during ReadChildNodes for a week: ", static_cast<int>(result));
+            return result;
+        }
+        case legacy::RunNode: {
+            child = {.caught = "Run", .cancelled = "Run"};
+            r_.Trace("ReadChildNodes: Found a run");
+            History_t activity;
+            ReadRun(activity, sport_);
+            r_.Trace("ReadChildNodes: Add the run to output");
+            const win::StopWatch_t watch;
+            folder.AddActivities(std::move(activity));
+            r_.Trace("ReadChildNodes: Add the run to output ", watch.GetElapsed(), " ms");
             return Result_t::Complete;
-        case Result_t::Cancelled:
-            r_.Trace("ReadFolder: ReadChildNodes call returned Canceled");
-            return Result_t::Cancelled;
-        case Result_t::Problem:
-            r_.Trace("ReadFolder: Problem with call to read child nodes");
-            if (local.HasActivities()) {
-                r_.Trace("\nReadFolder: Already added some activities, so will add completed part of folder to output");
-                out = glo::MakeSmart<Tree_t>(std::move(local));
-            }
-            return Result_t::Problem;
         }
-        return Result_t::Problem;
-    }
-
-    /// The children of a week belong to the folder around it, so `folder` is that folder for both.
-    Result_t ReadChildNodes(Tree_t& folder, int sport, int depth) const
-    {
-        if (!r_.IsUsable()) {
-            r_.Trace("ReadChildNodes: Problem with Stream State at start");
-            return Result_t::Problem;
+        case legacy::SessionNode: {
+            child = {.caught = "Multisport Session", .cancelled = "MultisportSession"};
+            r_.Trace("ReadChildNodes: Read in a multisport session");
+            History_t session;
+            ReadMultisportSession(session);
+            r_.Trace("ReadChildNodes: Add multisport session to output");
+            const win::StopWatch_t watch;
+            folder.AddActivities(std::move(session));
+            r_.Trace("Add multisport session to output ", watch.GetElapsed(), " ms");
+            return Result_t::Complete;
         }
-        const std::uint32_t count = r_.ReadCount();
-        r_.Trace("ReadChildNodes: Number of children ", count);
-        if (!r_.IsUsable()) {
-            r_.Trace("ReadChildNodes: Problem with Stream State after reading the number of child nodes");
-            return Result_t::Problem;
+        default:
+            return {};
         }
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint8_t type = r_.ReadType();
-            r_.Trace("ReadChildNodes: Child number: ", i, "-Type: ", static_cast<int>(type));
-            if (!r_.IsUsable()) {
-                r_.Trace("ReadChildNodes: Problem with Stream State after reading the node type");
-                return Result_t::Problem;
-            }
-            const char* kind = "Folder";
-            try {
-                switch (type) {
-                case legacy::FolderNode: {
-                    r_.Trace("ReadChildNodes: Found a subfolder");
-                    glo::SmartPtr_t<Tree_t> subfolder;
-                    const Result_t result = ReadFolder(sport, subfolder, depth + 1);
-                    if (result == Result_t::Problem) {
-                        r_.Trace("ReadChildNodes: Problem in function reading the subfolder");
-                        if (subfolder && subfolder->HasActivities()) {
-                            r_.Trace("\nReadChildNodes: Already added some activities, so will add completed part of "
-                                     "folder to output");
-                            folder.AddSubfolder(std::move(*subfolder));
-                        }
-                        return Result_t::Problem;
-                    }
-                    if (result == Result_t::Cancelled) {
-                        r_.Trace("ReadChildNodes: Canceled during ReadFolder under a Folder");
-                        return Result_t::Cancelled;
-                    }
-                    if (!r_.IsUsable()) {
-                        r_.Trace("ReadChildNodes: Problem with Stream State after reading the subfolder");
-                        return Result_t::Problem;
-                    }
-                    folder.AddSubfolder(std::move(*subfolder));
-                    r_.Trace("ReadChildNodes: Read in a subfolder: Total Subfolders size: ",
-                             folder.GetSubfolders().size());
-                    break;
-                }
-                case legacy::WeekOrWorkoutNode: {
-                    kind = "week";
-                    r_.Trace("ReadChildNodes: Found a week");
-                    Week_t week;
-                    week.Read(r_.Input());
-                    r_.ThrowIfBad();
-                    r_.Trace("ReadChildNodes: Read in a week: Name: ", week.GetName());
-                    folder.AddWeek(std::move(week));
-                    r_.Trace("ReadChildNodes: Read in a week: Total weeks size: ", folder.GetWeeks().size());
-                    r_.Trace("ReadChildNodes: Start reading in the weeks child nodes");
-                    if (const Result_t result = ReadChildNodes(folder, sport, depth + 1);
-                        result != Result_t::Complete) {
-                        r_.Trace("ReadChildNodes: Problem during ReadChildNodes for a week: ",
-                                 static_cast<int>(result));
-                        return result;
-                    }
-                    break;
-                }
-                case legacy::RunNode: {
-                    kind = "Run";
-                    r_.Trace("ReadChildNodes: Found a run");
-                    History_t activity;
-                    ReadRun(activity, sport);
-                    r_.Trace("ReadChildNodes: Add the run to output");
-                    const win::StopWatch_t watch;
-                    folder.AddActivities(std::move(activity));
-                    r_.Trace("ReadChildNodes: Add the run to output ", watch.GetElapsed(), " ms");
-                    break;
-                }
-                case legacy::SessionNode: {
-                    kind = "Multisport Session";
-                    r_.Trace("ReadChildNodes: Read in a multisport session");
-                    History_t session;
-                    ReadMultisportSession(session);
-                    r_.Trace("ReadChildNodes: Add multisport session to output");
-                    const win::StopWatch_t watch;
-                    folder.AddActivities(std::move(session));
-                    r_.Trace("Add multisport session to output ", watch.GetElapsed(), " ms");
-                    break;
-                }
-                default:
-                    r_.Trace("ReadChildNodes: Unexpected Node Type: ", static_cast<char>(type));
-                    return Result_t::Problem;
-                }
-            } catch (const BadStream_t& error) {
-                legacy::TraceCaught(
-                    r_, std::string{"ReadChildNodes: BadStream Exception caught reading in "} + kind + " in ", error,
-                    i);
-                return Result_t::Problem;
-            } catch (const glo::Terminate_t&) {
-                r_.Trace("ReadChildNodes: Cancel was called during ",
-                         kind == std::string_view{"Multisport Session"} ? "MultisportSession" : kind,
-                         " read of child number: ", i);
-                return Result_t::Cancelled;
-            }
-            if (!r_.IsUsable()) {
-                r_.Trace("ReadChildNodes: Problem with Stream State at end");
-                return Result_t::Problem;
-            }
-            if (r_.IsCancelled()) {
-                r_.Trace("ReadChildNodes: Cancel called during read of child number ", i);
-                return Result_t::Cancelled;
-            }
-            r_.ReportPosition();
-        }
-        return Result_t::Complete;
     }
 
     void ReadRun(History_t& activity, int sport) const
@@ -346,7 +217,7 @@ private:
         r_.Trace("ReadMultisportRun: Done Reading run: ");
     }
 
-    const TreeReading_t& r_;
+    int sport_;
 };
 
 } // namespace
@@ -355,7 +226,6 @@ LegacyReadResult_t BinaryActivitiesFolder_t::ReadDB(doc::VersionedIstream_t& inp
                                                     const thr::CancelRequested_t& cancel, thr::Progress_t* progress)
 {
     const TreeReading_t reading{input, cancel, progress};
-    const HistoryReader_t reader{reading};
     const std::uint16_t version = input.GetDataVersion();
     reading.Trace("ReadDB app data version: ", version);
     if (version < FirstReadVersion) {
@@ -366,7 +236,7 @@ LegacyReadResult_t BinaryActivitiesFolder_t::ReadDB(doc::VersionedIstream_t& inp
     for (int sport = 0; sport < sports; ++sport) {
         reading.Trace("ReadDB: reading in a top level folder, type: ", SportNames[sport]);
         glo::SmartPtr_t<Tree_t> folder;
-        switch (reader.ReadTopFolder(sport, folder)) {
+        switch (HistoryReader_t{reading, sport}.ReadTopFolder(folder)) {
         case Result_t::Complete:
             subfolders_.push_back(std::move(folder));
             reading.Trace("ReadDB: Total Subfolders: ", subfolders_.size());

@@ -86,12 +86,4 @@ private:
     win::DebugServer_t& log_;
 };
 
-/// How a caught exception is traced: "File: path-Line Number: 12".
-inline void TraceCaught(const TreeReading_t& reading, std::string_view heading, const glo::Exception_t& error,
-                        std::uint32_t child)
-{
-    reading.Trace(heading, '"', "File: ", error.GetSourcePath(), "-Line Number: ", error.GetLine(), '"',
-                  " for child number: ", child);
-}
-
 } // namespace fdb::legacy

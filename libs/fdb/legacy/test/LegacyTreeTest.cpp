@@ -265,14 +265,23 @@ TEST(LegacyHistory, DamageKeepsWhatWasReadAndSaysSo)
     EXPECT_THAT(Names(top), ElementsAre(L"Running"));
 }
 
-TEST(LegacyHistory, FoldersNestedWithoutEndAreRefused)
+TEST(LegacyHistory, FoldersAndWeeksNestedWithoutEndAreRefused)
 {
-    TreeWriter_t file{HistoryTreeId, 114};
+    // Each file is whole: the innermost node has no children.
+    TreeWriter_t folders{HistoryTreeId, 114};
     for (int i = 0; i < 100; ++i)
-        file.Folder(L"Deep", 1);
-    BinaryActivitiesFolder_t root;
-    EXPECT_EQ(ReadTree(file.Bytes(), root), LegacyReadResult_t::Problem);
-    EXPECT_TRUE(root.GetSubfolders().empty());
+        folders.Folder(L"Deep", i < 99 ? 1 : 0);
+    TreeWriter_t weeks{HistoryTreeId, 114};
+    weeks.Folder(L"Running", 1);
+    for (int i = 0; i < 100; ++i) {
+        Week_t{At(0)}.Write(weeks.Document());
+        weeks.Count(i < 99 ? 1 : 0);
+    }
+    for (const TreeWriter_t* file : {&folders, &weeks}) {
+        BinaryActivitiesFolder_t root;
+        EXPECT_EQ(ReadTree(file->Bytes(), root), LegacyReadResult_t::Problem);
+        EXPECT_TRUE(root.GetSubfolders().empty());
+    }
 }
 
 TEST(LegacyCourses, KeepTheFirstOfOneNameAndOfOneTime)
