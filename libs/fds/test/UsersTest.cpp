@@ -1,15 +1,18 @@
 #include "ModelSamples.h"
 
+#include "bin/memstream.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
 #include "fdi/folders/SystemFolders.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
+#include "fds/impl/CopyStream.h"
 #include "fds/users/BuiltInWorkouts.h"
 #include "fds/users/NewUser.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/Progress.h"
+#include "win/SafeFile.h"
 
 #include <gmock/gmock.h>
 
@@ -97,6 +100,27 @@ TEST_F(UsersTest, ACancelledOrFailedBackupLeavesTheEarlierFileAsItWas)
     EXPECT_FALSE(Store().BackupUserDatabase("no such guid", backup.wstring(), progress, cancel));
     EXPECT_EQ(support::ReadFile(backup), "the earlier backup");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator{backup.parent_path()}, {}), 1);
+}
+
+TEST(CopyStream, AnInputThatEndsBeforeItsSizeIsAFailureAndNotTheEnd)
+{
+    const std::string bytes = "0123456789";
+    const std::filesystem::path target = support::WriteFile(support::MakeFolder() / "copy", "before");
+    const thr::CancelRequestedFunctor_t never;
+    const struct {
+        std::uint64_t size;
+        bool copied;
+    } cases[] = {{bytes.size(), true}, {bytes.size() + 1, false}};
+    for (const auto& each : cases) {
+        bin::imemstream in{bytes.data(), bytes.size()};
+        win::SafeFile_t out{target.wstring()};
+        thr::Progress_t progress;
+        progress.SetTotal(static_cast<std::uint32_t>(each.size));
+        EXPECT_EQ(CopyStream(in, each.size, out, progress, never, 3), each.copied) << each.size;
+        EXPECT_EQ(progress.GetCurrent(), bytes.size());
+        EXPECT_EQ(support::ReadFile(out.GetPath()), bytes);
+    }
+    EXPECT_EQ(support::ReadFile(target), "before");
 }
 
 TEST_F(UsersTest, ACancelledRestoreChangesNothing)
