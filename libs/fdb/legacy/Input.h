@@ -60,8 +60,6 @@ public:
     bool IsRightKind() const { return rightKind_; }
     /// The id matched, but the header or data version is above its maximum.
     bool IsTooNew() const { return tooNew_; }
-    /// Whether there was a file to open at all.
-    bool WasFound() const { return found_; }
 
     /// Assert that the file is open.
     doc::VersionedIstream_t& GetReader();
@@ -70,7 +68,6 @@ public:
 private:
     bool tooNew_ = false;
     bool rightKind_ = true;
-    bool found_ = false;
     bin::ifstream file_;
     doc::VersionedIstream_t reader_;
 };

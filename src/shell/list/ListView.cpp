@@ -30,10 +30,12 @@ void ListParent_t::Update()
     if (selection)
         rows = selection->GetView().totals;
     std::wstring emptyText;
-    if (kind_ == TreeKind_t::History && !front.GetLatestActivityNode()) {
+    // Only a folder, or nothing, can be selected in a history or a list of courses that is empty.
+    const bool mayBeEmpty = !selection || selection->GetNode()->IsFolder();
+    if (mayBeEmpty && kind_ == TreeKind_t::History && !front.GetLatestActivityNode()) {
         rows.clear();
         emptyText = win::ResourceString_t{strings::EmptyHistory}.GetText();
-    } else if (kind_ == TreeKind_t::Courses && !fds::Database_t::Instance().HasCourses()) {
+    } else if (mayBeEmpty && kind_ == TreeKind_t::Courses && !fds::Database_t::Instance().HasCourses()) {
         rows.clear();
         emptyText = win::ResourceString_t{strings::EmptyCourses}.GetText();
     } else if (!selection) {

@@ -13,6 +13,7 @@
 #include "shell/frame/MainFrame.h"
 #include "shell/list/ListView.h"
 #include "shell/trees/AbstractTree.h"
+#include "shell/trees/RefreshTreeNodes.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -352,6 +353,17 @@ TEST_F(MainWindow, StartsAgainWithTheSameViewDataAndPlacement)
     Run("viewHistory");
     EXPECT_FALSE(
         fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).empty());
+}
+
+TEST_F(MainWindow, ShowsTheFoldersThatAMergeMade)
+{
+    // A merge makes its folders below "Imported Activities", from its worker.
+    const TreeNodePtr_t merged = Front().AddFolderBelowSystemFolder(fdi::folder_id::ImportedActivities, L"Old data");
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(Tree().FindItem(*merged->GetNode()), nullptr);
+    RefreshTreeNodes({{static_cast<int>(TreeKind_t::History), merged->GetNode()->GetId()}});
+    ASSERT_NE(Tree().FindItem(*merged->GetNode()), nullptr);
+    EXPECT_EQ(Tree().FindItem(*merged->GetNode())->text(0), "Old data");
 }
 
 } // namespace

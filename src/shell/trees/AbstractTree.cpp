@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 
+#include <map>
 #include <string>
 
 namespace ko {
@@ -80,7 +81,12 @@ void AbstractTree_t::OpenTree()
             setCurrentItem(topLevelItem(0));
     }
     open_ = true;
-    UpdateNodeSelect();
+    // Reported from the loop: whoever opens the tree often selects another item at once, and reading what the panes
+    // show for the first folder, which may hold years of activities, would then be wasted.
+    afx::Post(*this, [this] {
+        if (open_)
+            UpdateNodeSelect();
+    });
     win::DebugServer_t::Instance() << "End Abstract Tree open: Elapsed Time: " << watch.GetElapsed() << " ms\n";
 }
 
@@ -164,14 +170,10 @@ void AbstractTree_t::RefreshNode(const fds::Node_t& node, const fds::NodeSet_t& 
         Refresh(item, expand);
 }
 
-TreeItem_t* AbstractTree_t::InsertItem(QTreeWidgetItem* parent, int index, const TreeNodePtr_t& node)
+TreeItem_t* AbstractTree_t::MakeItem(const TreeNodePtr_t& node)
 {
     auto* item = new TreeItem_t;
     UpdateItem(*item, node);
-    if (parent)
-        parent->insertChild(index, item);
-    else
-        insertTopLevelItem(index, item);
     return item;
 }
 
@@ -181,7 +183,12 @@ void AbstractTree_t::UpdateItem(TreeItem_t& item, const TreeNodePtr_t& node)
     item.SetTreeNode(node);
     item.setText(0, afx::Text_t{GetNodeLabel(*node)});
     item.setIcon(0, ImageFactory_t::Instance().GetIcon(ImageFactory_t::Instance().GetNodeImages(storeNode).first));
-    item.setToolTip(0, afx::Text_t{storeNode.GetTypeText()});
+    // One text for each type, as a tree may hold years of weeks.
+    static std::map<fds::NodeType_t, QString> typeTexts;
+    auto typeText = typeTexts.find(storeNode.GetType());
+    if (typeText == typeTexts.end())
+        typeText = typeTexts.emplace(storeNode.GetType(), afx::Text_t{storeNode.GetTypeText()}).first;
+    item.setToolTip(0, typeText->second);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (storeNode.IsRenamable())
         flags |= Qt::ItemIsEditable;

@@ -38,7 +38,8 @@ public:
     TreeKind_t GetKind() const { return kind_; }
     bool IsOpen() const { return open_; }
 
-    /// Fills the tree from its root and selects the first item. A tree that is open closes first.
+    /// Fills the tree from its root and selects the first item, which it reports to the front from the event loop,
+    /// unless another has been selected by then. A tree that is open closes first.
     void OpenTree();
     /// Deletes every item and clears the front's selection. Nothing when the tree is closed.
     void CloseTree();
@@ -96,7 +97,8 @@ protected:
 private:
     friend class NodeUpdater_t;
 
-    TreeItem_t* InsertItem(QTreeWidgetItem* parent, int index, const TreeNodePtr_t& node);
+    /// A new item of the node, not yet in the tree.
+    TreeItem_t* MakeItem(const TreeNodePtr_t& node);
     void UpdateItem(TreeItem_t& item, const TreeNodePtr_t& node);
     void FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t& expand);
     void OnExpanded(QTreeWidgetItem* item);

@@ -3,6 +3,8 @@
 #include "accounts/TreeNode.h"
 #include "shell/trees/AbstractTree.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -31,22 +33,36 @@ void NodeUpdater_t::Update(const fds::NodeSet_t& now)
         if (!now.contains(node))
             delete item;
 
+    // New items go in by runs: one insertion for each run between kept items is much cheaper for the view.
     int position = 0;
+    QList<QTreeWidgetItem*> run;
+    const auto flush = [&] {
+        if (run.empty())
+            return;
+        if (placeholder) {
+            delete placeholder;
+            placeholder = nullptr;
+        }
+        const int start = position - static_cast<int>(run.size());
+        if (parent_)
+            parent_->insertChildren(start, run);
+        else
+            tree_.insertTopLevelItems(start, run);
+        run.clear();
+    };
     for (const fds::NodePtr_t& node : now) {
         if (!tree_.PassesFilter(*node))
             continue;
         const auto kept = old.find(node);
         if (kept == old.end()) {
-            if (placeholder) {
-                delete placeholder;
-                placeholder = nullptr;
-            }
-            tree_.InsertItem(parent_, position, TreeNodePtr_t{new TreeNode_t{node}});
+            run.push_back(tree_.MakeItem(TreeNodePtr_t{new TreeNode_t{node}}));
         } else {
+            flush();
             tree_.UpdateItem(*kept->second, TreeNodePtr_t{new TreeNode_t{node}});
         }
         ++position;
     }
+    flush();
     if (placeholder)
         delete placeholder;
 }

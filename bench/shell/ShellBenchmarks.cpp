@@ -1,0 +1,133 @@
+#include "accounts/Database.h"
+#include "accounts/testing/FitFiles.h"
+#include "bin/memstream.h"
+#include "fdb/history/History.h"
+#include "fds/Database.h"
+#include "fds/nodes/Nodes.h"
+#include "fds/users/NewUser.h"
+#include "harness/Benchmark.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/trees/AbstractTree.h"
+
+#include <QApplication>
+#include <QTreeWidgetItemIterator>
+
+#include <memory>
+#include <string>
+
+// The main window on a history of 5,000 activities, set against one of 50: opening it filled, and showing a
+// selected activity in every pane.
+
+namespace {
+
+constexpr int LargeHistory = 5000;
+constexpr int SmallHistory = 50;
+constexpr std::uint32_t RunSeconds = 60;
+constexpr double SecondsPerDay = 86400;
+
+/// An account with that many activities, a day apart. Returns its Guid.
+std::string MakeAccount(const std::wstring& name, int activities)
+{
+    auto& store = fds::Database_t::Instance();
+    const std::string guid = store.CreateUser({.name = name, .profile = {}});
+    fdb::History_t history;
+    for (int index = 0; index < activities; ++index) {
+        const glo::Bytes_t bytes = ko::testing::MakeFitRun(
+            ko::testing::SampleStart + glo::TimeSpan_t{SecondsPerDay * index}, RunSeconds, RunSeconds);
+        bin::imemstream stream{bytes};
+        fdb::History_t one;
+        ko::Database_t::BuildFdbActivitiesFromFit(one, stream);
+        history.Append(std::move(one));
+    }
+    store.AddActivities(history, false);
+    return guid;
+}
+
+const std::string& LargeAccount()
+{
+    static const std::string guid = MakeAccount(L"Large", LargeHistory);
+    return guid;
+}
+
+const std::string& SmallAccount()
+{
+    static const std::string guid = MakeAccount(L"Small", SmallHistory);
+    return guid;
+}
+
+/// The window of the account, open and painted.
+std::unique_ptr<ko::MainFrame_t> OpenWindow(const std::string& guid)
+{
+    fds::Database_t::Instance().SelectUserDatabase(guid);
+    auto& front = ko::Database_t::Instance();
+    front.Initialize();
+    auto frame = std::make_unique<ko::MainFrame_t>();
+    frame->show();
+    front.Reload();
+    frame->UpdateFrame();
+    QApplication::processEvents();
+    bench::Keep(frame->grab());
+    return frame;
+}
+
+void CloseWindow(std::unique_ptr<ko::MainFrame_t>& frame)
+{
+    frame.reset();
+    ko::Database_t::Instance().CloseUser();
+}
+
+double TimeStart(const std::string& guid)
+{
+    std::unique_ptr<ko::MainFrame_t> frame;
+    const double seconds = bench::Seconds([&] { frame = OpenWindow(guid); });
+    CloseWindow(frame);
+    return seconds;
+}
+
+/// Selects the most recent activity's item, as a click does, and paints every pane.
+double TimeSelect(const std::string& guid)
+{
+    std::unique_ptr<ko::MainFrame_t> frame = OpenWindow(guid);
+    ko::AbstractTree_t& tree = frame->GetActiveTree();
+    // Away from the activity first, so that the click changes the selection.
+    QTreeWidgetItem* activity = tree.currentItem();
+    tree.setCurrentItem(tree.topLevelItem(0));
+    QApplication::processEvents();
+    const double seconds = bench::Seconds([&] {
+        tree.setCurrentItem(activity);
+        QApplication::processEvents();
+        bench::Keep(frame->grab());
+    });
+    CloseWindow(frame);
+    return seconds;
+}
+
+const bench::Benchmark_t start{"start", 1.5, [] {
+                                   const std::string& large = LargeAccount();
+                                   const std::string& small = SmallAccount();
+                                   return bench::Compare([&] { return TimeStart(large); },
+                                                         [&] { return TimeStart(small); });
+                               }};
+
+const bench::Benchmark_t startMemory{"start-memory", 1.3, [] {
+                                         const std::string& large = LargeAccount();
+                                         const std::string& small = SmallAccount();
+                                         return bench::CompareMemory(
+                                             [&] {
+                                                 auto frame = OpenWindow(large);
+                                                 CloseWindow(frame);
+                                             },
+                                             [&] {
+                                                 auto frame = OpenWindow(small);
+                                                 CloseWindow(frame);
+                                             });
+                                     }};
+
+const bench::Benchmark_t select{"select", 1.5, [] {
+                                    const std::string& large = LargeAccount();
+                                    const std::string& small = SmallAccount();
+                                    return bench::Compare([&] { return TimeSelect(large); },
+                                                          [&] { return TimeSelect(small); });
+                                }};
+
+} // namespace
