@@ -90,4 +90,58 @@ inline constexpr win::String_t AutoWheelSize{31571, L"&Auto Wheel Size"};
 inline constexpr win::String_t UserProfileCommand{31572, L"User &Profile..."};
 inline constexpr win::String_t UserProfilePrompt{31573, L"Edit the profile of the user.\nUser profile"};
 
+// A new activity.
+inline constexpr win::String_t ActivityProperties{305, L"Activity Properties"};
+inline constexpr win::String_t StartTimeOutOfRange{
+    306, L"The start time is out of the valid range.  Please enter a start time between %1$@ and %2$@."};
+inline constexpr win::String_t TimeOrDistanceNeeded{
+    307, L"You must enter either a valid time or distance to create a new activity."};
+inline constexpr win::String_t StartTime{31580, L"&Start Time:"};
+inline constexpr win::String_t TotalDistance{31581, L"Total &Distance:"};
+inline constexpr win::String_t TotalTime{31582, L"Total &Time:"};
+inline constexpr win::String_t HoursMinutesSeconds{31583, L"hr:min:sec"};
+inline constexpr win::String_t SportLabel{31584, L"S&port:"};
+inline constexpr win::String_t TotalCalories{31585, L"Total &Calories:"};
+inline constexpr win::String_t Calories{31586, L"cal"};
+inline constexpr win::String_t AverageHeartRate{31587, L"&Average Heart Rate:"};
+inline constexpr win::String_t MaximumHeartRate{31588, L"Ma&ximum Heart Rate:"};
+inline constexpr win::String_t MaximumSpeed{31589, L"Maximum Sp&eed:"};
+inline constexpr win::String_t NewActivityCommand{31590, L"&New Activity..."};
+inline constexpr win::String_t NewActivityPrompt{31591,
+                                                 L"Create a new activity to put into the history.\nNew activity"};
+
+// Courses and their points.
+inline constexpr win::String_t CourseProperties{31592, L"Course Properties"};
+inline constexpr win::String_t CourseName{31593, L"&Name:"};
+inline constexpr win::String_t CourseNameEmpty{
+    338, L"The course name does not contain any characters.\nPlease reenter the course name and try again."};
+inline constexpr win::String_t CourseNameTaken{
+    339, L"The course name you entered already exists in your course list.\nPlease reenter the course name and try "
+         L"again."};
+inline constexpr win::String_t CoursePointProperties{31594, L"Course Point Properties"};
+inline constexpr win::String_t CoursePointName{31595, L"&Name:"};
+inline constexpr win::String_t CoursePointSymbol{31596, L"&Symbol:"};
+inline constexpr win::String_t EditCommand{31597, L"&Edit..."};
+inline constexpr win::String_t EditPrompt{31598, L"Edit the name of the course, or the course point.\nEdit"};
+inline constexpr win::String_t PointGeneric{10993, L"Generic"};
+inline constexpr win::String_t PointSummit{10994, L"Summit"};
+inline constexpr win::String_t PointValley{10995, L"Valley"};
+inline constexpr win::String_t PointWater{10996, L"Water"};
+inline constexpr win::String_t PointFood{10997, L"Food"};
+inline constexpr win::String_t PointDanger{10998, L"Danger"};
+inline constexpr win::String_t PointLeft{10999, L"Left"};
+inline constexpr win::String_t PointRight{11000, L"Right"};
+inline constexpr win::String_t PointStraight{11001, L"Straight"};
+inline constexpr win::String_t PointFirstAid{11002, L"First Aid"};
+inline constexpr win::String_t PointFourthCategory{11003, L"4th Category"};
+inline constexpr win::String_t PointThirdCategory{11004, L"3rd Category"};
+inline constexpr win::String_t PointSecondCategory{11005, L"2nd Category"};
+inline constexpr win::String_t PointFirstCategory{11006, L"1st Category"};
+inline constexpr win::String_t PointHorsCategory{11007, L"Hors Category"};
+inline constexpr win::String_t PointSprint{11009, L"Sprint"};
+
+// Devices.
+inline constexpr win::String_t AddDeviceCommand{31599, L"Add New &Device..."};
+inline constexpr win::String_t AddDevicePrompt{31600, L"Register a connected device for a user account.\nAdd device"};
+
 } // namespace ko::dialogs::strings

@@ -62,6 +62,7 @@ Input_t::Input_t(const std::wstring& path, std::uint32_t applicationId, const st
                  std::uint16_t maxDataVersion)
     : file_(path), reader_(file_)
 {
+    found_ = file_.IsOpen();
     if (reader_.GetSignature() != applicationId) {
         rightKind_ = false;
         file_.Close();
@@ -129,7 +130,8 @@ LegacyFileKind_t ClassifyLegacyFile(const std::wstring& path, std::wstring_view 
 
 void ReadUserProfileFromInput(Input_t& input, UserProfileData_t& profile)
 {
-    if (!input.IsRightKind())
+    // A file that is not there is no damage: the user simply has no profile yet.
+    if (!input.IsRightKind() && input.WasFound())
         throw BadStream_t{};
     if (input.IsOpen())
         profile.Read(input.GetReader());

@@ -60,6 +60,8 @@ public:
     bool IsRightKind() const { return rightKind_; }
     /// The id matched, but the header or data version is above its maximum.
     bool IsTooNew() const { return tooNew_; }
+    /// Whether there was a file to open at all.
+    bool WasFound() const { return found_; }
 
     /// Assert that the file is open.
     doc::VersionedIstream_t& GetReader();
@@ -68,6 +70,7 @@ public:
 private:
     bool tooNew_ = false;
     bool rightKind_ = true;
+    bool found_ = false;
     bin::ifstream file_;
     doc::VersionedIstream_t reader_;
 };

@@ -8,6 +8,9 @@
 #include "afx/drawing/Icon.h"
 #include "dialogs/Strings.h"
 #include "dialogs/accounts/AccountDialogs.h"
+#include "dialogs/accounts/AddUserDeviceDialog.h"
+#include "dialogs/items/CoursePointDialog.h"
+#include "dialogs/items/HistoryDialog.h"
 #include "dialogs/profile/UserProfileDialog.h"
 #include "glo/Assert.h"
 #include "mat/MeasurementSystem.h"
@@ -70,6 +73,13 @@ void SetUnits(mat::MeasurementSystemType_t type)
 bool HasOpenUser()
 {
     return Database_t::Instance().IsUserOpen();
+}
+
+/// The type of the selection of the tree on show, if there is one.
+glo::Optional_t<fds::NodeType_t> SelectedType()
+{
+    const NodeDataPtr_t selected = HasOpenUser() ? Database_t::Instance().GetSelectedNode() : NodeDataPtr_t{};
+    return selected ? glo::Optional_t{selected->GetNode()->GetType()} : glo::Optional_t<fds::NodeType_t>{};
 }
 
 } // namespace
@@ -233,6 +243,32 @@ void MainFrame_t::CreateCommands()
         .EnabledWhen(CanCompare)
         .WithPrompt(strings::CompareItemsPrompt);
 
+    add("newActivity", dialogs::strings::NewActivityCommand,
+        [this] {
+            HistoryDialog_t{glo::Time_t{}, win::ResourceString_t{dialogs::strings::ActivityProperties}.GetText(), this}
+                .DoModal();
+        })
+        .EnabledWhen([=] {
+            const auto type = SelectedType();
+            return historyShown() && (type == fds::NodeType_t::Folder || type == fds::NodeType_t::Week);
+        })
+        .WithShortcut(Qt::CTRL | Qt::Key_R)
+        .WithPrompt(dialogs::strings::NewActivityPrompt);
+    add("editItem", dialogs::strings::EditCommand,
+        [this] { EditCourseItem(Database_t::Instance().GetSelectedNode()->GetNode(), this); })
+        .EnabledWhen([this] {
+            const auto type = SelectedType();
+            return view_ == ViewType_t::Courses &&
+                   (type == fds::NodeType_t::Course || type == fds::NodeType_t::CoursePoint);
+        })
+        .WithPrompt(dialogs::strings::EditPrompt);
+    add("addDevice", dialogs::strings::AddDeviceCommand,
+        [this] {
+            if (AddUserDevice())
+                UpdateFrame();
+        })
+        .EnabledWhen(HasOpenUser)
+        .WithPrompt(dialogs::strings::AddDevicePrompt);
     add("userProfile", dialogs::strings::UserProfileCommand,
         [] {
             if (ShowUserProfile())
@@ -276,7 +312,7 @@ void MainFrame_t::CreateMenus()
     afx::Menu_t& sport = edit->AddMenu(strings::ChangeSportMenu);
     sport.setObjectName("changeSportMenu");
     sport.Add({get("sportRunning"), get("sportBiking"), get("sportOther")});
-    edit->Add({afx::SeparatorItem, get("createCourse"), get("compare")});
+    edit->Add({afx::SeparatorItem, get("newActivity"), get("editItem"), get("createCourse"), get("compare")});
     bar->addMenu(edit);
 
     auto* view = new afx::Menu_t{strings::ViewMenu, this};
@@ -313,7 +349,8 @@ void MainFrame_t::CreateMenus()
     treeMenu_->Add({get("newFolder"), get("rename"), get("delete"), afx::SeparatorItem});
     afx::Menu_t& treeSport = treeMenu_->AddMenu(strings::ChangeSportMenu);
     treeSport.Add({get("sportRunning"), get("sportBiking"), get("sportOther")});
-    treeMenu_->Add({get("createCourse"), get("compare"), afx::SeparatorItem, get("export"), get("viewInEarth")});
+    treeMenu_->Add({get("newActivity"), get("editItem"), get("createCourse"), get("compare"), afx::SeparatorItem,
+                    get("export"), get("viewInEarth")});
 }
 
 void MainFrame_t::FillUserMenu(afx::Menu_t& menu)
@@ -334,8 +371,8 @@ void MainFrame_t::FillUserMenu(afx::Menu_t& menu)
         const std::string guid = account.guid;
         afx::Connect(*choice, &QAction::triggered, *this, [this, guid] { SelectUser(guid); });
     }
-    menu.Add({afx::SeparatorItem, &commands_.Get("userProfile"), afx::SeparatorItem, &commands_.Get("newUser"),
-              &commands_.Get("deleteUser")});
+    menu.Add({afx::SeparatorItem, &commands_.Get("userProfile"), &commands_.Get("addDevice"), afx::SeparatorItem,
+              &commands_.Get("newUser"), &commands_.Get("deleteUser")});
 }
 
 void MainFrame_t::CreateToolBar()

@@ -1,10 +1,13 @@
 #include "bin/stringstream.h"
 #include "doc/FileHeader.h"
+#include "fdb/Exception.h"
 #include "fdb/course/BinaryCoursesFolder.h"
 #include "fdb/creator/DeviceSource.h"
 #include "fdb/history/BinaryActivitiesFolder.h"
 #include "fdb/legacy/BuiltInWorkouts.h"
 #include "fdb/legacy/Input.h"
+#include "fdb/profile/Defaults.h"
+#include "fdb/profile/UserProfileData.h"
 #include "fdb/records/QuickWorkoutResults.h"
 #include "fdb/records/RunWorkout.h"
 #include "fdb/stream/Record.h"
@@ -372,6 +375,15 @@ TEST(LegacyInput, RecognisesEachKindByNameAndId)
         EXPECT_TRUE(input.IsTooNew());
         EXPECT_TRUE(input.IsRightKind());
     }
+    // A missing profile is a new user's; a file of another kind is damage.
+    UserProfileData_t profile;
+    Input_t missing{(folder / "UserProfile.bin").wstring(), UserProfileId, doc::CurrentHeaderVersion,
+                    MaxLegacyDataVersion()};
+    ReadUserProfileFromInput(missing, profile);
+    EXPECT_EQ(profile, MakeDefaultUserProfile());
+    Input_t foreign{history, UserProfileId, doc::CurrentHeaderVersion, MaxLegacyDataVersion()};
+    EXPECT_THROW(ReadUserProfileFromInput(foreign, profile), BadStream_t);
+
     const std::wstring shortFile = support::WriteFile(folder / "short.bin", "rTsH").wstring();
     for (const std::wstring& path : {shortFile, (folder / "missing.bin").wstring()}) {
         const Input_t input{path, HistoryTreeId, doc::CurrentHeaderVersion, MaxLegacyDataVersion()};

@@ -1,0 +1,203 @@
+#include "dialogs/items/CoursePointDialog.h"
+
+#include "accounts/Database.h"
+#include "afx/controls/ComboBox.h"
+#include "afx/drawing/Icon.h"
+#include "dialogs/Strings.h"
+#include "dialogs/items/CourseDialog.h"
+#include "geo/Geodesy.h"
+#include "glo/Assert.h"
+
+#include <cmath>
+
+namespace ko {
+namespace {
+
+constexpr int FirstPointImage = 20;
+constexpr int ImagesPerPointType = 2;
+constexpr int PointTypeCount = 16;
+constexpr int NameCharacters = 16;
+
+using PointType_t = fdb::CoursePoint_t::PointType_t;
+
+constexpr win::String_t PointTypeNames[PointTypeCount]{
+    dialogs::strings::PointGeneric,        dialogs::strings::PointSummit,         dialogs::strings::PointValley,
+    dialogs::strings::PointWater,          dialogs::strings::PointFood,           dialogs::strings::PointDanger,
+    dialogs::strings::PointLeft,           dialogs::strings::PointRight,          dialogs::strings::PointStraight,
+    dialogs::strings::PointFirstAid,       dialogs::strings::PointFourthCategory, dialogs::strings::PointThirdCategory,
+    dialogs::strings::PointSecondCategory, dialogs::strings::PointFirstCategory,  dialogs::strings::PointHorsCategory,
+    dialogs::strings::PointSprint};
+
+fdb::CoursePoint_t WithNameAndType(const fdb::CoursePoint_t& point, const std::wstring& name, PointType_t type)
+{
+    fdb::CoursePoint_t changed{point.GetTime(), point.GetPosition(), point.GetAltitude(), name, type};
+    changed.SetNotes(point.GetNotes());
+    return changed;
+}
+
+void ShowCourse(const TreeNodePtr_t& course, ViewsIntf_t* views)
+{
+    if (course && views) {
+        views->RefreshTree(TreeKind_t::Courses, {course->GetNode()});
+        views->UpdateNodeSelect();
+    }
+}
+
+} // namespace
+
+std::wstring GetCoursePointTypeName(PointType_t type)
+{
+    const auto index = static_cast<std::size_t>(type);
+    glo::Assert(index < std::size(PointTypeNames));
+    return win::ResourceString_t{PointTypeNames[index]}.GetText();
+}
+
+CoursePointDialog_t::CoursePointDialog_t(const fdb::CoursePoint_t& point, QWidget* owner)
+    : NoRegDialog_t(dialogs::strings::CoursePointProperties, owner), point_(point)
+{
+    if (point_.GetName().empty()) {
+        point_.SetName(GetCoursePointTypeName(point_.GetPointType()));
+        nameIsDefault_ = true;
+    }
+    name_.setMinimumWidth(afx::TextSize(name_, NameCharacters).width());
+    SetForm(afx::Column(
+        {afx::Form({{dialogs::strings::CoursePointName, name_}, {dialogs::strings::CoursePointSymbol, symbol_}}),
+         Buttons()}));
+    afx::OnEdit(name_, [this] { OnNameEdited(); });
+    afx::OnChoose(symbol_, [this] { OnSymbolChosen(); });
+}
+
+void CoursePointDialog_t::OnInitDialog()
+{
+    symbol_.clear();
+    for (int type = 0; type < PointTypeCount; ++type)
+        symbol_.addItem(afx::ImageListReference_t::Instance().GetIcon(FirstPointImage + ImagesPerPointType * type),
+                        afx::Text_t{GetCoursePointTypeName(static_cast<PointType_t>(type))});
+    afx::SetComboDroppedWidth(symbol_);
+    symbol_.setCurrentIndex(static_cast<int>(point_.GetPointType()));
+    // Loading is no edit: a stored name longer than the limit stays whole until the user changes it.
+    afx::SetText(name_, point_.GetName());
+    GetButton(QDialogButtonBox::Ok).setEnabled(!name_.text().isEmpty());
+    name_.selectAll();
+    name_.setFocus();
+}
+
+void CoursePointDialog_t::OnNameEdited()
+{
+    nameIsDefault_ = false;
+    GetButton(QDialogButtonBox::Ok).setEnabled(!name_.text().isEmpty());
+}
+
+void CoursePointDialog_t::OnSymbolChosen()
+{
+    if (!nameIsDefault_)
+        return;
+    // Typing would cut the text to the limit; so does this.
+    afx::SetText(name_, GetCoursePointTypeName(static_cast<PointType_t>(symbol_.currentIndex())).substr(0, NameLimit));
+}
+
+void CoursePointDialog_t::OnOK()
+{
+    const std::wstring name = afx::GetText(name_);
+    glo::Assert(!name.empty());
+    point_ = WithNameAndType(point_, name, static_cast<PointType_t>(symbol_.currentIndex()));
+    NoRegDialog_t::OnOK();
+}
+
+void EditStoredCoursePoint(const TreeNodePtr_t& course, const fdb::CoursePoint_t& point, ViewsIntf_t* views)
+{
+    CoursePointDialog_t dialog{point};
+    if (dialog.DoModal() != afx::DialogResult_t::Ok)
+        return;
+    Database_t::Instance().SaveCoursePoint(course, dialog.GetPoint());
+    ShowCourse(course, views);
+}
+
+void EditCoursePoint(const TreeNodePtr_t& course, const fdb::FitnessTrack_t::Iterator_t& trackPoint, ViewsIntf_t* views)
+{
+    auto& front = Database_t::Instance();
+    const glo::Time_t time = trackPoint->time;
+    if (const auto stored = front.GetCoursePoint(course, time)) {
+        EditStoredCoursePoint(course, *stored, views);
+        return;
+    }
+    const auto& position = trackPoint->point.position;
+    glo::Assert(position.IsPresent());
+    const fdb::CoursePoint_t point{time, *position, trackPoint->point.altitude, L"", PointType_t::Generic};
+    CoursePointDialog_t dialog{point};
+    if (dialog.DoModal() != afx::DialogResult_t::Ok)
+        return;
+    front.AddCoursePoint(course, dialog.GetPoint());
+    ShowCourse(course, views);
+}
+
+glo::AutoPtr_t<fdb::CoursePoint_t> FindCoursePointNear(const TreeNodePtr_t& course, const geo::Position_t& position,
+                                                       double metres)
+{
+    for (const fdb::CoursePoint_t& point : Database_t::Instance().GetCoursePoints(course))
+        if (geo::Distance(point.GetPosition(), position) < metres)
+            return glo::MakeAuto<fdb::CoursePoint_t>(point);
+    return {};
+}
+
+fdb::FitnessTrack_t::Iterator_t FindTrackPointNear(const fdb::FitnessTrack_t& track, double metres,
+                                                   const geo::Position_t& position)
+{
+    for (auto point = track.begin(); point != track.end(); ++point)
+        if (point->point.position && geo::Distance(*point->point.position, position) < metres)
+            return point;
+    return track.end();
+}
+
+fdb::FitnessTrack_t::Iterator_t SnapToTrack(const fdb::FitnessTrack_t& track, double metres, geo::Position_t& position)
+{
+    // The track's iterator walks all segments in order; `at` keeps in step with the loops below.
+    auto at = track.begin();
+    for (const auto& segment : track.GetSegments()) {
+        glo::Optional_t<geo::Position_t> previous;
+        fdb::FitnessTrack_t::Iterator_t previousAt;
+        for (const auto& [time, point] : segment) {
+            if (point.position) {
+                if (previous) {
+                    const geo::ClosestPoint_t closest =
+                        geo::Segment_t{*previous, *point.position}.ClosestPoint(position);
+                    if (closest.place == geo::FootPlace_t::Within && std::abs(closest.crossTrackDistance) <= metres) {
+                        position = closest.foot;
+                        return previousAt;
+                    }
+                }
+                previous = *point.position;
+                previousAt = at;
+            }
+            ++at;
+        }
+    }
+    return track.end();
+}
+
+void EditCourseItem(const fds::NodePtr_t& node, ViewsIntf_t* views)
+{
+    if (!node)
+        return;
+    auto& front = Database_t::Instance();
+    if (node->GetType() == fds::NodeType_t::Course) {
+        CourseDialog_t dialog{*node};
+        if (dialog.DoModal() == afx::DialogResult_t::Ok && views) {
+            views->RefreshTree(TreeKind_t::Courses, {});
+            views->UpdateNodeSelect();
+        }
+        return;
+    }
+    if (node->GetType() != fds::NodeType_t::CoursePoint)
+        return;
+    TreeNodePtr_t course;
+    for (const fds::NodePtr_t& above : front.GetAncestorNodes(*node))
+        if (above && above->GetType() == fds::NodeType_t::Course)
+            course = front.MakeTreeNode(above->GetId(), fds::NodeType_t::Course);
+    if (!course)
+        return;
+    if (const auto stored = front.GetCoursePoint(course, node->As<fds::CoursePoint_t>().GetTime()))
+        EditStoredCoursePoint(course, *stored, views);
+}
+
+} // namespace ko
