@@ -25,6 +25,12 @@ void MemberReader_t::Any(std::vector<WildcardPtr_t>& wildcards)
         wildcards.push_back(stream_.CreateWildcard(child));
 }
 
+void MemberReader_t::Foreign(std::vector<WildcardPtr_t>& wildcards)
+{
+    for (const DomElement_t child : children_.TakeForeign())
+        wildcards.push_back(stream_.CreateWildcard(child));
+}
+
 void MemberReader_t::Type(std::wstring_view, bool& present)
 {
     present = element_.GetTypeName().IsPresent();

@@ -123,6 +123,7 @@ public:
 
     void Text(Vector_t<std::wstring>& pieces);
     void Any(std::vector<WildcardPtr_t>& wildcards);
+    void Foreign(std::vector<WildcardPtr_t>& wildcards);
     void Type(std::wstring_view name, bool& present);
 
 private:
@@ -199,6 +200,7 @@ public:
 
     void Text(const Vector_t<std::wstring>& pieces);
     void Any(const std::vector<WildcardPtr_t>& wildcards);
+    void Foreign(const std::vector<WildcardPtr_t>& wildcards) { Any(wildcards); }
     void Type(std::wstring_view name, bool present);
 
 private:

@@ -58,4 +58,14 @@ std::vector<DomElement_t> ChildElements_t::TakeRest()
     return rest;
 }
 
+std::vector<DomElement_t> ChildElements_t::TakeForeign()
+{
+    std::vector<DomElement_t> foreign;
+    for (Child_t& child : children_) {
+        if (child.localName.empty() && !std::exchange(child.taken, true))
+            foreign.push_back(child.element);
+    }
+    return foreign;
+}
+
 } // namespace xml

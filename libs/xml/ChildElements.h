@@ -19,6 +19,8 @@ public:
     std::vector<DomElement_t> TakeAll(std::string_view localName);
     /// The children, of any namespace, that have not been taken.
     std::vector<DomElement_t> TakeRest();
+    /// The children of other namespaces that have not been taken.
+    std::vector<DomElement_t> TakeForeign();
 
 private:
     struct Child_t {

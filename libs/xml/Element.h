@@ -20,6 +20,7 @@
 //     Attribute(name, member)  an attribute without a namespace
 //     Text(member)             the element's own text: one value, or a Vector_t<std::wstring> of its pieces
 //     Any(wildcards)           the child elements that no earlier Child took (xsd:any)
+//     Foreign(wildcards)       the child elements of other namespaces, wherever they stand; written in this place
 //     Type(name, present)      an optional "xsi:type" on an element whose type is not in doubt
 //
 // The type of a member says how often it occurs: T once, glo::Optional_t<T> at most once, Vector_t<T> any number
