@@ -10,6 +10,7 @@
 #include "win/MessageBox.h"
 
 #include <QDate>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -66,6 +67,11 @@ UserProfileDialog_t::UserProfileDialog_t(const fdb::UserProfileData_t& profile, 
     afx::SetWidthInDigits(weight_, WeightDigits);
     afx::SetWidthInDigits(restingHeartRate_, HeartRateDigits);
     birthDate_.setCalendarPopup(true);
+    // A year of birth needs its century.
+    QString format = QLocale{}.dateFormat(QLocale::ShortFormat);
+    if (!format.contains("yyyy"))
+        format.replace("yy", "yyyy");
+    birthDate_.setDisplayFormat(format);
     birthDate_.setAlignment(Qt::AlignRight);
     auto* gender = new QWidget{this};
 

@@ -147,6 +147,7 @@ TEST_F(ProfileTest, PowerResetAtTheFtpStoresTheDefaultWattsAndTheFtpIsCheckedAga
             Click(biking, "watts");
             Type(biking, "ftp", L"200");
             Click(biking, "resetPowerZones");
+            afx::testing::SavePicture(dialog, "power-zones");
             EXPECT_TRUE(Find<QRadioButton>(biking, "percentOfFtp").isChecked());
             EXPECT_EQ(TextOf(biking, "powerZone1Low"), L"25");
             EXPECT_EQ(TextOf(biking, "powerZone7High"), L"200");
@@ -221,6 +222,7 @@ TEST_F(ProfileTest, StatuteUnitsShowSpeedsInMilesAndPacesPerMile)
         EXPECT_EQ(TextOf(page, "zone1HighSpeed"), L"7.83");
         EXPECT_EQ(TextOf(page, "speed"), L"mph");
         Click(page, "pace");
+        afx::testing::SavePicture(dialog, "speed-zones");
         EXPECT_EQ(Find<QTimeEdit>(page, "zone1LowPace").text(), "8:56");
         Click(page, "speed");
         Type(page, "zone10HighSpeed", L"70");

@@ -430,6 +430,11 @@ QWidget* MainFrame_t::CreateCoursesLayout()
     QSplitter* layout = MakeSplitter(Qt::Horizontal, "coursesLayout");
     coursesTree_ = new CoursesTree_t;
     layout->addWidget(coursesTree_);
+    // A double click on a course point edits it; on anything else it opens and closes the item.
+    afx::Connect(*coursesTree_, &QTreeWidget::itemDoubleClicked, *this, [this] {
+        if (SelectedType() == fds::NodeType_t::CoursePoint)
+            EditCourseItem(Database_t::Instance().GetSelectedNode()->GetNode(), this);
+    });
     QSplitter* right = MakeSplitter(Qt::Vertical, "coursesRight", layout);
     courseList_ = new ListView_t{"courseList", TreeKind_t::Courses};
     right->addWidget(courseList_);
