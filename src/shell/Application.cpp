@@ -12,10 +12,12 @@
 #include "fds/Database.h"
 #include "fil/FileError.h"
 #include "glo/Exception.h"
+#include "shell/MapProducts.h"
 #include "shell/Registry.h"
 #include "shell/Strings.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/trees/ImageFactory.h"
+#include "tdb/splash/SplashWindow.h"
 #include "win/DebugServer.h"
 #include "win/Error.h"
 #include "win/MessageBox.h"
@@ -109,7 +111,7 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     QApplication::setApplicationDisplayName(afx::Text_t{Text(strings::AppName)});
     QApplication::setQuitOnLastWindowClosed(false);
 
-    state_->splash = std::make_unique<afx::SplashWindow_t>(":/shell/Splash.svg");
+    state_->splash = std::make_unique<tdb::SplashWindow_t>(":/shell/Splash.svg");
     state_->splash->Show();
     QElapsedTimer shown;
     shown.start();
@@ -117,6 +119,7 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     state_->commandLine.Parse(arguments);
     Registry_t::Instance();
     ImageFactory_t::Instance();
+    OpenMapProducts();
 
     OpenStartingUser();
     auto& front = Database_t::Instance();

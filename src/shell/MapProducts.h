@@ -1,0 +1,9 @@
+#pragma once
+
+namespace ko {
+
+/// Finds the installed map products, with the null product when there are none, and lets a fatal error's
+/// report list them. A product that cannot be used is left out; nothing here keeps the program from starting.
+void OpenMapProducts();
+
+} // namespace ko
