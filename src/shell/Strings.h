@@ -118,6 +118,11 @@ inline constexpr win::String_t CompareItems{30303, L"Co&mpare..."};
 inline constexpr win::String_t CompareItemsPrompt{32871, L"Compare two items\nCompare"};
 inline constexpr win::String_t NoCourseFromActivity{30124,
                                                     L"A course can only be made from an activity that has a track."};
+inline constexpr win::String_t EditWorkout{32781, L"&Edit Workout..."};
+inline constexpr win::String_t EditWorkoutPrompt{30128, L"Changes the steps of the selected workout\nEdit Workout"};
+inline constexpr win::String_t ScheduleWorkout{32797, L"&Schedule Workout..."};
+inline constexpr win::String_t ScheduleWorkoutPrompt{30129,
+                                                     L"Puts the selected workout on the calendar\nSchedule Workout"};
 inline constexpr win::String_t DeleteUser{30125, L"&Delete User Account..."};
 inline constexpr win::String_t DeleteUserPrompt{30126, L"Deletes the open account with all its data"};
 inline constexpr win::String_t ConfirmDeleteUser{208, L"Are you sure you want to delete all data for \"%1$@\"."};

@@ -239,6 +239,22 @@ void MainFrame_t::CreateCommands()
         .EnabledWhen([=] { return historyShown() && CanCreateCourse(); })
         .WithIcon(Icon("Course"))
         .WithPrompt(strings::CreateCoursePrompt);
+    const auto selectedWorkout = [this]() -> TreeNodePtr_t {
+        const TreeNodePtr_t node = view_ == ViewType_t::Workouts && workoutsTree_->IsOpen()
+                                       ? workoutsTree_->GetSelectedNode()
+                                       : TreeNodePtr_t{};
+        return node && node->GetNode()->GetType() == fds::NodeType_t::Workout ? node : TreeNodePtr_t{};
+    };
+    add("editWorkout", strings::EditWorkout, [=, this] {
+        workoutsTree_->EditWorkout(selectedWorkout());
+    }).EnabledWhen([=] {
+          return static_cast<bool>(selectedWorkout());
+      }).WithPrompt(strings::EditWorkoutPrompt);
+    add("scheduleWorkout", strings::ScheduleWorkout, [=, this] {
+        workoutsTree_->ScheduleWorkout(selectedWorkout());
+    }).EnabledWhen([=] {
+          return static_cast<bool>(selectedWorkout());
+      }).WithPrompt(strings::ScheduleWorkoutPrompt);
     add("compare", strings::CompareItems, [] { Compare(); })
         .EnabledWhen(CanCompare)
         .WithPrompt(strings::CompareItemsPrompt);
@@ -313,6 +329,11 @@ void MainFrame_t::CreateMenus()
     sport.setObjectName("changeSportMenu");
     sport.Add({get("sportRunning"), get("sportBiking"), get("sportOther")});
     edit->Add({afx::SeparatorItem, get("newActivity"), get("editItem"), get("createCourse"), get("compare")});
+    // The workout dialogs are offered once their library has registered them.
+    if (WorkoutsTree_t::HasWorkoutEditor())
+        edit->Add({get("editWorkout")});
+    if (WorkoutsTree_t::HasWorkoutScheduler())
+        edit->Add({get("scheduleWorkout")});
     bar->addMenu(edit);
 
     auto* view = new afx::Menu_t{strings::ViewMenu, this};
@@ -349,8 +370,12 @@ void MainFrame_t::CreateMenus()
     treeMenu_->Add({get("newFolder"), get("rename"), get("delete"), afx::SeparatorItem});
     afx::Menu_t& treeSport = treeMenu_->AddMenu(strings::ChangeSportMenu);
     treeSport.Add({get("sportRunning"), get("sportBiking"), get("sportOther")});
-    treeMenu_->Add({get("newActivity"), get("editItem"), get("createCourse"), get("compare"), afx::SeparatorItem,
-                    get("export"), get("viewInEarth")});
+    treeMenu_->Add({get("newActivity"), get("editItem"), get("createCourse"), get("compare")});
+    if (WorkoutsTree_t::HasWorkoutEditor())
+        treeMenu_->Add({get("editWorkout")});
+    if (WorkoutsTree_t::HasWorkoutScheduler())
+        treeMenu_->Add({get("scheduleWorkout")});
+    treeMenu_->Add({afx::SeparatorItem, get("export"), get("viewInEarth")});
 }
 
 void MainFrame_t::FillUserMenu(afx::Menu_t& menu)

@@ -355,6 +355,34 @@ TEST_F(MainWindow, StartsAgainWithTheSameViewDataAndPlacement)
         fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).empty());
 }
 
+TEST_F(MainWindow, HandsTheSelectedWorkoutToTheWorkoutDialogs)
+{
+    std::vector<std::wstring> edited;
+    std::vector<std::wstring> scheduled;
+    WorkoutsTree_t::SetWorkoutEditor([&](const TreeNodePtr_t& node) {
+        edited.push_back(node->GetNode()->GetName());
+        return true;
+    });
+    WorkoutsTree_t::SetWorkoutScheduler([&](const TreeNodePtr_t& node) {
+        scheduled.push_back(node->GetNode()->GetName());
+        return false;
+    });
+    Run("viewWorkouts");
+    SelectTop(L"Example Workouts");
+    SelectDown(fds::NodeType_t::Workout);
+    const std::wstring workout = Selected();
+    Run("editWorkout");
+    Run("scheduleWorkout");
+    // A folder is no workout.
+    Tree().setCurrentItem(Tree().topLevelItem(0));
+    Run("editWorkout");
+    WorkoutsTree_t::SetWorkoutEditor({});
+    WorkoutsTree_t::SetWorkoutScheduler({});
+
+    EXPECT_THAT(edited, ::testing::ElementsAre(workout));
+    EXPECT_THAT(scheduled, ::testing::ElementsAre(workout));
+}
+
 TEST_F(MainWindow, ShowsTheFoldersThatAMergeMade)
 {
     // A merge makes its folders below "Imported Activities", from its worker.

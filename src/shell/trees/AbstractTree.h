@@ -128,7 +128,20 @@ public:
     /// The format of a dragged workout: its id, in decimal digits.
     static constexpr const char* WorkoutFormat = "VELMOR Workout";
 
+    /// Runs a dialog on a copy of the workout of the node and stores what the user confirmed: true then. The workout
+    /// editor and the schedule dialog supply one each; without them the commands are not offered.
+    using WorkoutDialog_t = std::function<bool(const TreeNodePtr_t& workout)>;
+    static void SetWorkoutEditor(WorkoutDialog_t editor);
+    static void SetWorkoutScheduler(WorkoutDialog_t scheduler);
+    static bool HasWorkoutEditor();
+    static bool HasWorkoutScheduler();
+
     WorkoutsTree_t();
+
+    /// Edits the workout and, when that was confirmed, reads the items of its folder again.
+    void EditWorkout(const TreeNodePtr_t& workout);
+    /// Changes the dates of the workout and, when that was confirmed, shows the selection again.
+    void ScheduleWorkout(const TreeNodePtr_t& workout);
 
 protected:
     fds::NodeSet_t GetRootNodes() override;

@@ -2,6 +2,8 @@
 #include "fds/nodes/Nodes.h"
 #include "shell/trees/AbstractTree.h"
 
+#include "afx/core/Guard.h"
+
 #include <QMimeData>
 
 namespace ko {
@@ -13,7 +15,74 @@ fds::NodeSet_t ActivitiesTree_t::GetRootNodes()
     return Database_t::Instance().GetActivityRootNodes();
 }
 
-WorkoutsTree_t::WorkoutsTree_t() : AbstractTree_t("workoutsTree", TreeKind_t::Workouts) {}
+namespace {
+
+WorkoutsTree_t::WorkoutDialog_t& Editor()
+{
+    static WorkoutsTree_t::WorkoutDialog_t editor;
+    return editor;
+}
+
+WorkoutsTree_t::WorkoutDialog_t& Scheduler()
+{
+    static WorkoutsTree_t::WorkoutDialog_t scheduler;
+    return scheduler;
+}
+
+bool IsWorkout(const TreeNodePtr_t& node)
+{
+    return node && node->GetNode()->GetType() == fds::NodeType_t::Workout;
+}
+
+} // namespace
+
+void WorkoutsTree_t::SetWorkoutEditor(WorkoutDialog_t editor)
+{
+    Editor() = std::move(editor);
+}
+
+void WorkoutsTree_t::SetWorkoutScheduler(WorkoutDialog_t scheduler)
+{
+    Scheduler() = std::move(scheduler);
+}
+
+bool WorkoutsTree_t::HasWorkoutEditor()
+{
+    return static_cast<bool>(Editor());
+}
+
+bool WorkoutsTree_t::HasWorkoutScheduler()
+{
+    return static_cast<bool>(Scheduler());
+}
+
+WorkoutsTree_t::WorkoutsTree_t() : AbstractTree_t("workoutsTree", TreeKind_t::Workouts)
+{
+    afx::Connect(*this, &QTreeWidget::itemDoubleClicked, *this, [this](QTreeWidgetItem* item) {
+        const TreeItem_t* treeItem = AsTreeItem(item);
+        if (!treeItem->IsPlaceholder() && IsWorkout(treeItem->GetTreeNode()) && HasWorkoutEditor())
+            EditWorkout(treeItem->GetTreeNode());
+    });
+}
+
+void WorkoutsTree_t::EditWorkout(const TreeNodePtr_t& workout)
+{
+    if (!IsWorkout(workout) || !Editor() || !Editor()(workout))
+        return;
+    TreeItem_t* item = FindItem(*workout->GetNode());
+    if (item && item->parent())
+        Refresh(item->parent(), GetExpandedNodes());
+    else
+        Refresh(nullptr, GetExpandedNodes());
+    SelectNode(workout);
+    UpdateNodeSelect();
+}
+
+void WorkoutsTree_t::ScheduleWorkout(const TreeNodePtr_t& workout)
+{
+    if (IsWorkout(workout) && Scheduler() && Scheduler()(workout))
+        UpdateNodeSelect();
+}
 
 fds::NodeSet_t WorkoutsTree_t::GetRootNodes()
 {
