@@ -24,6 +24,7 @@
 #include "win/VersionInfo.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -106,6 +107,31 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
         return false;
     }
 
+    // SIGTERM and SIGINT close the window as the user would, from the loop.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, state_->sockets) == 0) {
+        signalSocket = state_->sockets[0];
+        state_->signalNotifier = std::make_unique<QSocketNotifier>(state_->sockets[1], QSocketNotifier::Read);
+        afx::Connect(*state_->signalNotifier, &QSocketNotifier::activated, *state_->signalNotifier, [this] {
+            char byte = 0;
+            [[maybe_unused]] const auto got = ::read(state_->sockets[1], &byte, 1);
+            win::DebugServer_t::Instance() << "Closing on a signal\n";
+            state_->closing = true;
+            // As if the user cancelled what is open, then closed the window.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+                    dialog->reject();
+            if (state_->frame)
+                state_->frame->close();
+            QApplication::exit(EXIT_SUCCESS);
+        });
+        struct sigaction action {};
+        action.sa_handler = OnTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+
     afx::InstallDesktopServices();
     err::GetDialog() = &err::GetFallbackDialog();
     QApplication::setApplicationDisplayName(afx::Text_t{Text(strings::AppName)});
@@ -133,27 +159,6 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     // The splash goes once its time is up; the window can be used meanwhile.
     const qint64 left = std::max<qint64>(0, SplashMilliseconds - shown.elapsed());
     QTimer::singleShot(static_cast<int>(left), state_->frame.get(), [this] { state_->splash.reset(); });
-
-    // SIGTERM and SIGINT close the window as the user would, from the loop.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, state_->sockets) == 0) {
-        signalSocket = state_->sockets[0];
-        state_->signalNotifier = std::make_unique<QSocketNotifier>(state_->sockets[1], QSocketNotifier::Read);
-        afx::Connect(*state_->signalNotifier, &QSocketNotifier::activated, *state_->signalNotifier, [this] {
-            char byte = 0;
-            [[maybe_unused]] const auto got = ::read(state_->sockets[1], &byte, 1);
-            win::DebugServer_t::Instance() << "Closing on a signal\n";
-            state_->closing = true;
-            if (state_->frame)
-                state_->frame->close();
-            QApplication::exit(EXIT_SUCCESS);
-        });
-        struct sigaction action {};
-        action.sa_handler = OnTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
-    }
 
     if (!front.HasUsers() || !front.IsUserOpen() || front.GetCurrentUser().name.empty())
         afx::Post(*state_->frame, [this] { OnStartWithoutUser(); });

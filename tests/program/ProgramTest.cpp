@@ -72,8 +72,11 @@ TEST(Program, ASecondStartEndsAtOnceAndAStartAfterACrashRunsAndClosesOnSigterm)
     ASSERT_TRUE(first.waitForFinished(PatienceMilliseconds));
     ASSERT_FALSE(SettingsHold("Placement"));
 
+    // The next start takes the instance, and writes its settings anew.
+    QFile::remove(SettingsPath());
     QProcess third;
     Start(third);
+    ASSERT_TRUE(WaitFor([] { return SettingsHold("MainFrame"); }));
     EXPECT_FALSE(third.waitForFinished(EndsAtOnceMilliseconds)) << "the start after the crash ended";
     ::kill(static_cast<pid_t>(third.processId()), SIGTERM);
     ASSERT_TRUE(third.waitForFinished(PatienceMilliseconds));
