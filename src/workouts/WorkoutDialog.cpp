@@ -9,6 +9,7 @@
 #include "workouts/editors/Placement.h"
 #include "workouts/editors/RepeatDialog.h"
 
+#include <QApplication>
 #include <QHeaderView>
 
 namespace ko {
@@ -19,7 +20,7 @@ namespace strings = workouts::strings;
 constexpr int EditorRole = Qt::UserRole;
 constexpr int NotesLines = 3;
 constexpr int TreeLines = 8;
-constexpr int TreeColumns = 70;
+constexpr int TreeColumns = 90;
 
 StepDialog_t* EditorOf(const QTreeWidgetItem* item)
 {
@@ -145,6 +146,7 @@ WorkoutDialog_t::WorkoutDialog_t(fdb::Workout_t& workout, ftx::Sport_t sport, fd
     tree_.setRootIsDecorated(false);
     tree_.setMinimumSize(afx::TextSize(tree_, TreeColumns, TreeLines));
     tree_.header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree_.header()->setStretchLastSection(false);
 
     SetForm(
         afx::Column({afx::Form({{strings::Name, name_},
@@ -154,7 +156,9 @@ WorkoutDialog_t::WorkoutDialog_t(fdb::Workout_t& workout, ftx::Sport_t sport, fd
                      afx::Grow(afx::Row({afx::Align(moveBar_, Qt::AlignTop), afx::Grow(tree_)})), editors_, Buttons()}),
         afx::Sizing_t::Resizable);
 
-    afx::Connect(tree_, &QTreeWidget::currentItemChanged, *this, [this] { OnSelChanged(); });
+    afx::Connect(tree_, &QTreeWidget::currentItemChanged, *this, [this] { OnSelChanged(), RefreshSoon(); });
+    afx::Connect(name_, &QLineEdit::textChanged, *this, [this] { RefreshSoon(); });
+    qApp->installEventFilter(this);
     afx::OnChoose(sports_, [this] { OnSportChanged(); });
 }
 
@@ -221,11 +225,31 @@ int WorkoutDialog_t::CountItems() const
     return count;
 }
 
-bool WorkoutDialog_t::OnIdle()
+bool WorkoutDialog_t::eventFilter(QObject* watched, QEvent* event)
 {
-    if (IsRunning() && isActiveWindow())
-        Refresh();
-    return false;
+    switch (event->type()) {
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::FocusIn:
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == this)
+            RefreshSoon();
+        break;
+    default:
+        break;
+    }
+    return NoRegDialog_t::eventFilter(watched, event);
+}
+
+void WorkoutDialog_t::RefreshSoon()
+{
+    if (std::exchange(refreshPending_, true))
+        return;
+    afx::Post(*this, [this] {
+        refreshPending_ = false;
+        if (IsRunning())
+            Refresh();
+    });
 }
 
 void WorkoutDialog_t::Refresh()

@@ -5,7 +5,6 @@
 #include "afx/controls/ComboBox.h"
 #include "afx/controls/Ctrl.h"
 #include "afx/controls/EditCtrlMB.h"
-#include "afx/core/Idle.h"
 #include "afx/dialog/Dialog.h"
 #include "fdb/profile/UserProfileData.h"
 #include "fdb/workout/Workout.h"
@@ -26,7 +25,7 @@ namespace ko {
 /// The workout is the caller's copy. The dialog writes into it on OK, and also when the sport changes, since the
 /// steps' editors are then built anew from it; so a caller that is cancelled must drop its copy. Storing it after
 /// OK, with GetSport, is the caller's part too.
-class WorkoutDialog_t final : public afx::NoRegDialog_t, private afx::IdleListener_t {
+class WorkoutDialog_t final : public afx::NoRegDialog_t {
 public:
     static constexpr int MaxItems = 20;
     static constexpr int NameLimit = 15;
@@ -41,16 +40,18 @@ public:
     /// The sport chosen, after OK.
     ftx::Sport_t GetSport() const { return sport_; }
 
-    /// What the user would see at the next moment of rest: the caption follows the name, empty repeats go, an empty
-    /// workout gets a step, and the sentences and commands are brought up to date.
+    /// What the user sees once each thing done has been handled: the caption follows the name, empty repeats go, an
+    /// empty workout gets a step, and the sentences and commands are brought up to date.
     void Refresh();
 
 protected:
     void OnInitDialog() override;
     void OnOK() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool OnIdle() override;
+    /// After whatever the user does inside the dialog, once the handlers of it have run.
+    void RefreshSoon();
 
     void LoadWorkout();
     void StoreWorkout();
@@ -92,7 +93,7 @@ private:
     afx::Ctrl_t<QTreeWidget> tree_;
     afx::Ctrl_t<QStackedWidget> editors_; ///< Each item's editor; the selected one on show.
     std::vector<afx::Command_t*> commands_;
-    afx::IdleSubscription_t idle_{*this};
+    bool refreshPending_ = false;
 };
 
 } // namespace ko

@@ -8,6 +8,7 @@
 #include "fdb/profile/Defaults.h"
 #include "mat/Units.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTimeEdit>
 
