@@ -17,8 +17,10 @@
 #include "fds/nodes/Nodes.h"
 #include "fds/users/NewUser.h"
 #include "mat/Units.h"
+#include "win/Registry.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -122,6 +124,28 @@ TEST_F(ItemsTest, ANewActivityNeedsATimeOrADistance)
     EXPECT_THAT(script.GetMessages(),
                 ElementsAre(L"You must enter either a valid time or distance to create a new activity."));
     EXPECT_EQ(CountRows("Activities"), 0);
+}
+
+TEST_F(ItemsTest, TheStartIsShownInTheChosenOffsetAndKeptWithinItsRange)
+{
+    auto& settings = win::Registry_t::Get();
+    settings.useLocalTime.Set(false);
+    settings.userUtcOffset.Set(glo::TimeSpan_t{3600});
+    HistoryDialog_t dialog{glo::Time_t{2021, 6, 1, 12, 0, 0}, L"Activity Properties", nullptr};
+    ModalScript_t script;
+    script
+        .Then([](QWidget& window) {
+            EXPECT_EQ(Find<QTimeEdit>(window, "time").time(), QTime(13, 0));
+            // Late on the last day of the range is later than its end, which is midnight UTC.
+            Find<QDateEdit>(window, "date").setDate(QDate{2036, 12, 31});
+            EXPECT_EQ(Find<QTimeEdit>(window, "time").time(), QTime(1, 0));
+            Click(window, "cancel");
+        })
+        .Answer(QMessageBox::Ok);
+    EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
+    settings.useLocalTime.Set(true);
+    settings.userUtcOffset.Set(glo::TimeSpan_t{});
+    EXPECT_THAT(script.GetMessages(), ElementsAre(testing::StartsWith(L"The start time is out of the valid range.")));
 }
 
 TEST_F(ItemsTest, ANewActivityLandsInTheFolderOfTheSelectedWeekWithOneLap)
