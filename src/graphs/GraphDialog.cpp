@@ -31,8 +31,6 @@ namespace {
 constexpr QSize SeriesIconSize{17, 15};
 /// The message's text height in pixels.
 constexpr int MessagePixels = 20;
-/// The least room, in average characters, that a series combo leaves its name where the pane is narrow.
-constexpr int SeriesComboCharacters = 6;
 /// Pixels between a combo's icon and its text.
 constexpr int IconGap = 4;
 /// The plot's least height, in lines of text.
@@ -86,7 +84,11 @@ SeriesCombo_t::SeriesCombo_t(const char* name) : ComboBoxBase_t(name)
 {
     setIconSize(SeriesIconSize);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    setMinimumWidth(afx::TextSize(*this, SeriesComboCharacters).width() + SeriesIconSize.width());
+    // At the least, the picture of the series and the arrow.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize least = style()->sizeFromContents(QStyle::CT_ComboBox, &option, SeriesIconSize, this);
+    setMinimumWidth(least.width());
     afx::Connect(*this, &QComboBox::currentTextChanged, *this, [this](const QString& text) { setToolTip(text); });
 }
 
@@ -136,12 +138,9 @@ GraphDialog_t::GraphDialog_t(QWidget* parent) : Guarded_t(parent)
     toolBar_.addWidget(&axis_);
     toolBar_.addSeparator();
     toolBar_.Add({&commands.Get("zoomIn"), &commands.Get("zoomOut"), &commands.Get("zoomToFit")});
-    // The series combos give way first; the tool bar never hides a button.
-    toolBar_.setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 
     afx::LayOut(*this,
-                afx::Column({afx::Row({afx::Grow(left_), afx::Grow(inside_), toolBar_, afx::Grow(insideRight_),
-                                       afx::Grow(right_)}),
+                afx::Column({afx::Row({left_, inside_, afx::Stretch(), toolBar_, afx::Stretch(), insideRight_, right_}),
                              afx::Grow(area_)}),
                 afx::Margins_t::None);
 

@@ -67,14 +67,17 @@ protected:
 
 TEST_F(Selector, FirstPaintSelectsTheMiddleOfTheLineAndPublishesIt)
 {
+    mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Statute);
+    const mat::UnitConverterIntf_t& miles = *mat::Units_t::Get().GetDistanceConverter();
+    const double end = miles.MajorToBase(6.5);
+    const plt::ConverterSeries_t distance{{0, end / 4, end / 2, end * 3 / 4, end}, miles, plt::UnitKind_t::Major};
+    Show(distance, false);
     mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
-    const plt::ConverterSeries_t km{
-        {0, 1000, 2000, 3000, 4000}, *mat::Units_t::Get().GetDistanceConverter(), plt::UnitKind_t::Major};
-    Show(km, false);
     ASSERT_TRUE(graph->GetSelector()->GetSelection());
-    EXPECT_EQ(graph->GetSelector()->GetSelection()->x, 2);
-    EXPECT_EQ(graph->GetSelector()->GetLabel(), L"2.0 km, 152 bpm");
-    EXPECT_THAT(listener.heard, ElementsAre("d:2000"));
+    EXPECT_DOUBLE_EQ(graph->GetSelector()->GetSelection()->x, 3.25);
+    EXPECT_EQ(graph->GetSelector()->GetLabel(), L"3.25 mi, 152 bpm");
+    ASSERT_THAT(listener.heard, ::testing::SizeIs(1));
+    EXPECT_THAT(listener.lastValue, DoubleNear(3.25 * 1609.344, 1e-6));
 }
 
 TEST_F(Selector, PublishesMetresFromTheUnitShown)
