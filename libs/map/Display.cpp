@@ -1,0 +1,112 @@
+#include "map/Display.h"
+
+#include "gdi/intf/RenderIntf.h"
+#include "map/DisplayCollection.h"
+#include "map/RenderAborted.h"
+
+#include <algorithm>
+
+namespace map {
+
+void DisplayCollection_t::AddDisplay(Display_t& display)
+{
+    if (!HasDisplay(display))
+        displays_.push_back(&display);
+}
+
+void DisplayCollection_t::RemoveDisplay(Display_t& display)
+{
+    std::erase(displays_, &display);
+}
+
+bool DisplayCollection_t::HasDisplay(const Display_t& display) const
+{
+    return std::ranges::find(displays_, &display) != displays_.end();
+}
+
+void DisplayCollection_t::SetProduct(std::uint32_t productId, const glo::Optional_t<View_t>& view,
+                                     glo::Optional_t<double> referenceLatitude)
+{
+    productId_ = productId;
+    scale_.SetProjectorScale(referenceLatitude);
+    if (view)
+        scale_.SetView(*view);
+    for (Display_t* display : displays_)
+        display->GetCanvas().Invalidate();
+}
+
+Display_t::Display_t(DisplayCollection_t& collection, LayerMaker_t maker)
+    : collection_(collection), maker_(std::move(maker))
+{
+}
+
+Display_t::~Display_t() = default;
+
+void Display_t::Initialise(const gdi::RectF& screen)
+{
+    canvas_ = CreateCanvas(maker_);
+    list_.Add(glo::MakeAuto<BaseMapDisplayLayer_t>());
+    SetScreenRect(screen);
+}
+
+glo::AutoPtr_t<Canvas_t> Display_t::CreateCanvas(LayerMaker_t maker)
+{
+    return glo::MakeAuto<Canvas_t>(GetScale(), std::move(maker));
+}
+
+Canvas_t& Display_t::GetCanvas()
+{
+    return *canvas_;
+}
+
+Scale_t& Display_t::GetScale()
+{
+    return collection_.GetScale();
+}
+
+const ProjectorIntf_t& Display_t::GetProjector() const
+{
+    return collection_.GetScale().GetProjector();
+}
+
+void Display_t::SetScreenRect(const gdi::RectF& screen)
+{
+    GetScale().SetScreenRect(screen);
+    GetCanvas().UpdateSize();
+}
+
+void Display_t::Draw(gdi::RenderIntf_t& target)
+{
+    Canvas_t& canvas = GetCanvas();
+    const gdi::PointF topLeft = GetProjector().GetScreenRect().TopLeft();
+    for (int index = 0; index < PlaneCount; ++index) {
+        const auto plane = static_cast<Plane_t>(index);
+        CanvasLayer_t& layer = canvas.GetLayer(plane);
+        if (!layer.surface)
+            continue;
+        if (layer.dirty)
+            DrawPlane(plane, layer);
+        target.DrawLayer(*layer.surface, topLeft);
+    }
+}
+
+void Display_t::DrawPlane(Plane_t plane, CanvasLayer_t& layer)
+{
+    gdi::RenderIntf_t& renderer = layer.surface->GetRenderer();
+    renderer.Clear(gdi::Transparent);
+    try {
+        for (const auto& item : list_.GetLayers())
+            if (item->GetPlane() == plane)
+                item->Draw(renderer);
+        layer.dirty = false;
+    } catch (const RenderAborted_t&) {
+        // Stays dirty: the next paint draws it again.
+    }
+}
+
+void BaseMapDisplayLayer_t::Draw(gdi::RenderIntf_t& renderer)
+{
+    renderer.Clear(NoMapBackground);
+}
+
+} // namespace map

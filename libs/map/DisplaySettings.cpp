@@ -1,0 +1,40 @@
+#include "map/DisplaySettings.h"
+
+#include "map/Projector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace map {
+
+DisplaySettings_t& DisplaySettings_t::Instance()
+{
+    static DisplaySettings_t settings{win::ApplicationSettingsKey()};
+    return settings;
+}
+
+DisplaySettings_t::DisplaySettings_t(const win::RegKey_t& key)
+    : detail_(key, L"Detail", 0), drawDetailedMaps_(key, L"DrawDetailedMaps", true)
+{
+}
+
+int DisplaySettings_t::GetDetail() const
+{
+    return std::clamp(static_cast<int>(detail_.Get()), MinDetail, MaxDetail);
+}
+
+std::uint8_t ComputeResolutionBits(const ProjectorIntf_t& projector, int detail)
+{
+    const double scale = projector.GetScale();
+    if (scale <= 0)
+        return 32;
+    const double bits = std::ceil(31 - std::log2(scale) + detail * std::log2(1.5));
+    return static_cast<std::uint8_t>(std::clamp(bits, 0.0, 32.0));
+}
+
+std::uint8_t ComputeResolutionBits(const ProjectorIntf_t& projector)
+{
+    return ComputeResolutionBits(projector, DisplaySettings_t::Instance().GetDetail());
+}
+
+} // namespace map

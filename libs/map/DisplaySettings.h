@@ -1,0 +1,37 @@
+#pragma once
+
+#include "win/RegValue.h"
+
+#include <cstdint>
+
+namespace map {
+
+class ProjectorIntf_t;
+
+/// The user's settings of how maps are drawn, under the program's settings. Read when first used; user-interface
+/// thread only.
+class DisplaySettings_t {
+public:
+    static constexpr int MinDetail = -3;
+    static constexpr int MaxDetail = 3;
+
+    static DisplaySettings_t& Instance();
+
+    /// How much more or less detail the maps show than their resolution asks, from `MinDetail` to `MaxDetail`; a
+    /// stored value beyond them is taken as the nearest.
+    int GetDetail() const;
+    bool GetDrawDetailedMaps() const { return drawDetailedMaps_.Get(); }
+
+    explicit DisplaySettings_t(const win::RegKey_t& key);
+
+private:
+    win::RegValue_t<std::int32_t> detail_;
+    win::RegValue_t<bool> drawDetailedMaps_;
+};
+
+/// The detail of the maps that a view needs, in bits of resolution: 31 less log2 of the projector's semicircles per
+/// pixel, plus the setting "Detail" times log2(1.5), rounded up and held within 0 to 32.
+std::uint8_t ComputeResolutionBits(const ProjectorIntf_t& projector, int detail);
+std::uint8_t ComputeResolutionBits(const ProjectorIntf_t& projector);
+
+} // namespace map

@@ -1,0 +1,138 @@
+#include "geo/Semicircles.h"
+#include "glo/Exception.h"
+#include "map/Projector.h"
+#include "map/Scale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace map {
+namespace {
+
+constexpr gdi::RectF Screen{0, 0, 400, 300};
+
+geo::Position_t Degrees(double latitude, double longitude)
+{
+    return geo::Position_t::FromDegrees(latitude, longitude);
+}
+
+TEST(CosProjector, ScreenAndMapAreInverseAndShrinkLongitudeByTheCosine)
+{
+    const CosProjector_t projector{100, Degrees(60, 10), Screen};
+    EXPECT_NEAR(projector.GetHorizontalScale(), 200, 1e-6);
+    const gdi::PointF centre = projector.MapToScreen(Degrees(60, 10));
+    EXPECT_FLOAT_EQ(centre.x, 200);
+    EXPECT_FLOAT_EQ(centre.y, 150);
+
+    const geo::Position_t north{Degrees(60, 10).GetLatitude() + 1000, Degrees(60, 10).GetLongitude() + 2000};
+    const gdi::PointF point = projector.MapToScreen(north);
+    EXPECT_NEAR(point.x, 210, 1e-3);
+    EXPECT_NEAR(point.y, 140, 1e-3);
+    const geo::Position_t back = projector.ScreenToMap(point);
+    EXPECT_NEAR(back.GetLatitude(), north.GetLatitude(), 1);
+    EXPECT_NEAR(back.GetLongitude(), north.GetLongitude(), 1);
+}
+
+TEST(CosProjector, LongitudesWrapAcrossTheOppositeMeridianAndFarPointsStayWithinTheLimit)
+{
+    const CosProjector_t projector{1000, Degrees(0, 179.999), Screen, 0.0};
+    const gdi::PointF east = projector.MapToScreen(Degrees(0, -179.999));
+    EXPECT_GT(east.x, 200);
+    EXPECT_LT(east.x, 200 + 2 * 0.002 * geo::SemicirclesPerDegree / 1000 + 1);
+
+    const CosProjector_t fine{0.01, Degrees(0, 0), Screen, 0.0};
+    const gdi::PointF far = fine.MapToScreen(Degrees(80, 90));
+    EXPECT_EQ(far.x, ProjectorIntf_t::ScreenLimit);
+    EXPECT_EQ(far.y, -ProjectorIntf_t::ScreenLimit);
+
+    EXPECT_EQ(fine.ScreenToMap({0, -1e30F}).GetLatitude(), geo::MaxLatitude);
+}
+
+TEST(CosProjector, ReferenceLatitudeOfNinetyOrMoreIsIgnored)
+{
+    CosProjector_t projector{100, Degrees(60, 0), Screen, 89.0};
+    EXPECT_NEAR(projector.GetHorizontalScale(), 100 / std::cos(89 / geo::DegreesPerRadian), 1e-6);
+    projector.SetReferenceLatitude(90.0);
+    EXPECT_FALSE(projector.GetReferenceLatitude());
+    EXPECT_NEAR(projector.GetHorizontalScale(), 200, 1e-6);
+}
+
+TEST(CosProjector, MapBoxCoversTheScreen)
+{
+    const CosProjector_t projector{100, Degrees(0, 0), Screen, 0.0};
+    const geo::Box_t box = projector.GetMapBox();
+    EXPECT_NEAR(box.GetNorth(), 150 * 100, 1);
+    EXPECT_NEAR(box.GetSouth(), -150 * 100, 1);
+    EXPECT_NEAR(box.GetWest(), -200 * 100, 1);
+    EXPECT_NEAR(box.GetEast(), 200 * 100, 1);
+    EXPECT_TRUE(CosProjector_t{}.GetMapBox().IsEmpty());
+}
+
+class ScaleTest : public ::testing::Test {
+protected:
+    ScaleTest() { scale_.SetScreenRect(Screen); }
+
+    Scale_t scale_{GetZoomTable(mat::DistUnitsTypes_t::Metric)};
+};
+
+TEST_F(ScaleTest, StepsRunFromTheWidestAndStopAtTheEnds)
+{
+    EXPECT_GE(scale_.GetTable().size(), MinZoomSteps);
+    EXPECT_FALSE(scale_.CanZoomOut());
+    scale_.ZoomOut();
+    EXPECT_EQ(scale_.GetScaleIndex(), 0U);
+    EXPECT_EQ(scale_.GetLevel(), scale_.GetTable().size() - 1);
+    scale_.ZoomInFully();
+    EXPECT_FALSE(scale_.CanZoomIn());
+    EXPECT_EQ(scale_.GetLevel(), 0U);
+    EXPECT_THROW(scale_.SetScaleIndex(scale_.GetTable().size()), glo::OutOfRange_t);
+    EXPECT_THROW(scale_.SetLevel(scale_.GetTable().size()), glo::OutOfRange_t);
+    for (std::size_t index = 1; index < scale_.GetTable().size(); ++index)
+        EXPECT_LT(scale_.GetTable()[index].metres, scale_.GetTable()[index - 1].metres);
+}
+
+TEST_F(ScaleTest, ShowBoxTakesTheFinestStepAtWhichTheBoxFits)
+{
+    const geo::Box_t box{Degrees(47.02, 8.03), Degrees(47.0, 8.0)};
+    scale_.ShowBox(box);
+    const ProjectorIntf_t& projector = scale_.GetProjector();
+    EXPECT_TRUE(projector.GetMapBox().Contains(box.GetNorthEast()));
+    EXPECT_TRUE(projector.GetMapBox().Contains(box.GetSouthWest()));
+    scale_.ZoomIn();
+    const geo::Box_t finer = scale_.GetProjector().GetMapBox();
+    EXPECT_FALSE(finer.Contains(box.GetNorthEast()) && finer.Contains(box.GetSouthWest()));
+}
+
+TEST_F(ScaleTest, ZoomAboutKeepsThePositionAtItsPlaceOnTheScreen)
+{
+    scale_.SetScaleIndex(15);
+    scale_.SetCentre(Degrees(47, 8));
+    const gdi::PointF place{300, 60};
+    const geo::Position_t position = scale_.GetProjector().ScreenToMap(place);
+    scale_.ZoomInAbout(position);
+    EXPECT_EQ(scale_.GetScaleIndex(), 16U);
+    gdi::PointF after = scale_.GetProjector().MapToScreen(position);
+    EXPECT_NEAR(after.x, place.x, 0.5);
+    EXPECT_NEAR(after.y, place.y, 0.5);
+    scale_.ZoomOutAbout(position);
+    after = scale_.GetProjector().MapToScreen(position);
+    EXPECT_NEAR(after.x, place.x, 0.5);
+    EXPECT_NEAR(after.y, place.y, 0.5);
+
+    // Outside the view, the centre stays.
+    const geo::Position_t centre = scale_.GetCentre();
+    scale_.ZoomInAbout(Degrees(-40, -100));
+    EXPECT_EQ(scale_.GetCentre(), centre);
+}
+
+TEST_F(ScaleTest, SetViewTakesTheNearestStep)
+{
+    const double resolution = scale_.GetTable()[10].GetResolution();
+    scale_.SetView({resolution * 1.1, Degrees(10, 20), 0});
+    EXPECT_EQ(scale_.GetScaleIndex(), 10U);
+    EXPECT_EQ(scale_.GetCentre(), Degrees(10, 20));
+}
+
+} // namespace
+} // namespace map
