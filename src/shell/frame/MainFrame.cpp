@@ -20,6 +20,7 @@
 #include "shell/list/ListView.h"
 #include "shell/panes/Panes.h"
 #include "shell/trees/AbstractTree.h"
+#include "tdb/splash/SlideShow.h"
 #include "win/MessageBox.h"
 #include "win/VersionInfo.h"
 
@@ -300,11 +301,12 @@ void MainFrame_t::CreateCommands()
     add("deleteUser", strings::DeleteUser, [] { DeleteUser(); })
         .EnabledWhen(CanDeleteUser)
         .WithPrompt(strings::DeleteUserPrompt);
-    add("about", strings::About, [] {
+    add("about", strings::About, [this] {
         const std::wstring name = win::ResourceString_t{strings::AppName}.GetText();
         win::ShowMessageBox(win::ResourceString_t{strings::AboutText}.Format(
                                 {name, win::VersionInfo_t::Get().GetFileVersion().ToString()}),
                             win::Buttons_t::Ok, win::Icon_t::Information);
+        tdb::SlideShow_t{true, nullptr, this}.DoModal();
     }).WithPrompt(strings::AboutPrompt);
 }
 
