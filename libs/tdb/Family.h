@@ -29,6 +29,8 @@ struct Family_t {
     glo::Optional_t<std::wstring> maps3d;
     glo::Optional_t<std::wstring> timeZoneMaps;
 
+    bool HasSearchIndex() const { return idx.IsPresent(); }
+
     /// The default family, "No Map".
     Family_t();
 

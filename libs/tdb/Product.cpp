@@ -10,6 +10,7 @@
 #include "win/FoundFile.h"
 #include "win/Path.h"
 
+#include <algorithm>
 #include <array>
 #include <cwctype>
 #include <map>
@@ -320,6 +321,24 @@ double Product_t::GetReferenceLatitude(const glo::Optional_t<geo::Box_t>& openMa
 glo::Optional_t<std::uint8_t> Product_t::GetProjectionAngleSetting() const
 {
     return ProductSettings_t::Instance().GetProjectionAngle(productId_);
+}
+
+bool Product_t::ExceedsDisplaySize(const ScreenRect_t& rect) const
+{
+    return displayWidth_ && displayHeight_ &&
+           (rect.width > static_cast<float>(*displayWidth_) || rect.height > static_cast<float>(*displayHeight_));
+}
+
+ScreenRect_t Product_t::FitToLogoSize(const ScreenRect_t& rect) const
+{
+    if (!displayWidth_ || !displayHeight_)
+        return rect;
+    ScreenRect_t fitted = rect;
+    fitted.width = std::min(rect.width, static_cast<float>(*displayWidth_));
+    fitted.height = std::min(rect.height, static_cast<float>(*displayHeight_));
+    fitted.x += (rect.width - fitted.width) / 2;
+    fitted.y += (rect.height - fitted.height) / 2;
+    return fitted;
 }
 
 InstalledTiles_t GetInstalledTiles(std::uint32_t productId)

@@ -19,6 +19,15 @@
 
 namespace tdb {
 
+/// A rectangle of the screen, in pixels.
+struct ScreenRect_t {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+    friend bool operator==(const ScreenRect_t&, const ScreenRect_t&) = default;
+};
+
 /// One map product: what its installation says, and what its description file holds. Built, filled once by
 /// `ReadDescriptionFile` or `ReadHeader`, then only read and copied. Copies share the regions, and any thread
 /// may read a copy.
@@ -100,6 +109,14 @@ public:
     bool IsUnfilled() const { return false; }
     bool HasElevationData() const { return false; }
 
+    /// The largest part of the screen that the product's maps may cover, when it names one.
+    const glo::Optional_t<std::int32_t>& GetDisplayWidth() const { return displayWidth_; }
+    const glo::Optional_t<std::int32_t>& GetDisplayHeight() const { return displayHeight_; }
+    /// Whether the rectangle is wider or higher than the display size; false without one.
+    bool ExceedsDisplaySize(const ScreenRect_t& rect) const;
+    /// The rectangle shrunk about its centre to the display size, when there is one.
+    ScreenRect_t FitToLogoSize(const ScreenRect_t& rect) const;
+
 private:
     /// Copies start without a cached value.
     struct LatitudeCache_t {
@@ -166,6 +183,8 @@ private:
     MetaDataPtr_t sondrelMetaData_;
     bool isCardProduct_ = false;
     mutable LatitudeCache_t referenceLatitude_;
+    glo::Optional_t<std::int32_t> displayWidth_;
+    glo::Optional_t<std::int32_t> displayHeight_;
 };
 
 /// Which tiles of a product are installed. Complete products list none.
