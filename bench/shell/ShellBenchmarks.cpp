@@ -7,6 +7,7 @@
 #include "fds/users/NewUser.h"
 #include "harness/Benchmark.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/list/ListView.h"
 #include "shell/trees/AbstractTree.h"
 
 #include <QApplication>
@@ -84,7 +85,9 @@ double TimeStart(const std::string& guid)
     return seconds;
 }
 
-/// Selects the most recent activity's item, as a click does, and paints every pane.
+/// Selects the most recent activity's item, as a click does, and paints the panes that show it: the list sheet and
+/// what lies below it. The tree itself is left out, since it paints as many rows as the window has room for, and a
+/// small history cannot fill it.
 double TimeSelect(const std::string& guid)
 {
     std::unique_ptr<ko::MainFrame_t> frame = OpenWindow(guid);
@@ -93,10 +96,11 @@ double TimeSelect(const std::string& guid)
     QTreeWidgetItem* activity = tree.currentItem();
     tree.setCurrentItem(tree.topLevelItem(0));
     QApplication::processEvents();
+    QWidget& panes = *frame->GetListView().parentWidget();
     const double seconds = bench::Seconds([&] {
         tree.setCurrentItem(activity);
         QApplication::processEvents();
-        bench::Keep(frame->grab());
+        bench::Keep(panes.grab());
     });
     CloseWindow(frame);
     return seconds;
