@@ -1,5 +1,6 @@
 #include "graphs/Graphs.h"
 #include "shell/Application.h"
+#include "workouts/Workouts.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         arguments.push_back(argument.toStdWString());
 
     ko::RegisterGraphs();
+    ko::RegisterWorkouts();
     ko::Application_t application;
     if (!application.InitInstance(arguments))
         return EXIT_SUCCESS;

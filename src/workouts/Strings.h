@@ -15,6 +15,7 @@ inline constexpr win::String_t Biking{159, L"Biking"};
 inline constexpr win::String_t Other{160, L"Other"};
 inline constexpr win::String_t NameTaken{
     163, L"A workout with the name you specified already exists. Please enter a different name."};
+inline constexpr win::String_t ScheduleFor{164, L"Schedule for \"%1$@\""};
 inline constexpr win::String_t EnterName{228, L"Please enter a name for the workout."};
 inline constexpr win::String_t Percent{10916, L"%"};
 inline constexpr win::String_t BpmUnit{10917, L"bpm"};
@@ -53,5 +54,6 @@ inline constexpr win::String_t SelectedRepetition{34021, L"Selected Repetition"}
 inline constexpr win::String_t Name{34022, L"&Name:"};
 inline constexpr win::String_t Notes{34023, L"N&otes:"};
 inline constexpr win::String_t Sport{34024, L"&Sport:"};
+inline constexpr win::String_t ScheduleHelp{34025, L"Select a day to add or remove it. Scheduled days are bolded."};
 
 } // namespace ko::workouts::strings

@@ -1,0 +1,97 @@
+#include "workouts/WorkoutSchedule.h"
+
+#include "afx/dialog/Layout.h"
+#include "workouts/Strings.h"
+
+#include <QTextCharFormat>
+
+namespace ko {
+namespace {
+
+namespace strings = workouts::strings;
+
+constexpr int DaysPerWeek = 7;
+constexpr int NoonHour = 12;
+/// A calendar page shows up to six weeks, so days of the months on either side.
+constexpr int ShownDaysBefore = 14;
+constexpr int ShownDaysAfter = 42;
+
+} // namespace
+
+Qt::DayOfWeek ToQtDayOfWeek(int firstDayOfWeek)
+{
+    return static_cast<Qt::DayOfWeek>((firstDayOfWeek % DaysPerWeek + DaysPerWeek) % DaysPerWeek + 1);
+}
+
+QDate ToDate(glo::Time_t time)
+{
+    const std::tm fields = time.ToUtcTm();
+    return QDate{fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday};
+}
+
+glo::Time_t ToScheduleTime(QDate date)
+{
+    return glo::Time_t{date.year(), date.month(), date.day(), NoonHour, 0, 0};
+}
+
+WorkoutSchedule_t::WorkoutSchedule_t(fdb::Workout_t& workout, int firstDayOfWeek, QWidget* owner)
+    : Dialog_t(strings::ScheduleFor, L"WorkoutScheduleDialog", owner), workout_(workout), calendar_("calendar")
+{
+    for (const glo::Time_t time : workout.GetSchedule())
+        chosen_.insert(ToDate(time));
+    calendar_.setFirstDayOfWeek(ToQtDayOfWeek(firstDayOfWeek));
+    calendar_.setDateRange(QDate{1971, 1, 1}, QDate{2036, 12, 31});
+    calendar_.setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_.setGridVisible(true);
+    SetForm(afx::Column({strings::ScheduleHelp, afx::Grow(calendar_), Buttons()}), afx::Sizing_t::Resizable);
+
+    // A click on the day already selected comes as `clicked` too; keys only move the selection, and Space or
+    // Enter then counts as the click.
+    afx::Connect(calendar_, &QCalendarWidget::clicked, *this, [this](QDate date) { OnSelect(date); });
+    afx::Connect(calendar_, &QCalendarWidget::activated, *this, [this](QDate date) { OnSelect(date); });
+    afx::Connect(calendar_, &QCalendarWidget::currentPageChanged, *this, [this] { ShowDays(); });
+}
+
+void WorkoutSchedule_t::OnInitDialog()
+{
+    setWindowTitle(afx::Text_t{win::ResourceString_t{strings::ScheduleFor}.Format(workout_.GetName())});
+    if (!chosen_.empty()) {
+        const QSignalBlocker quiet{calendar_};
+        const auto next = chosen_.lower_bound(QDate::currentDate());
+        calendar_.setSelectedDate(next != chosen_.end() ? *next : *chosen_.rbegin());
+    }
+    ShowDays();
+}
+
+void WorkoutSchedule_t::OnSelect(QDate date)
+{
+    if (!chosen_.erase(date))
+        chosen_.insert(date);
+    ShowDays();
+}
+
+void WorkoutSchedule_t::ShowDays()
+{
+    for (const QDate& date : shownBold_)
+        calendar_.setDateTextFormat(date, {});
+    shownBold_.clear();
+    const QDate first = QDate{calendar_.yearShown(), calendar_.monthShown(), 1};
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (auto date = chosen_.lower_bound(first.addDays(-ShownDaysBefore));
+         date != chosen_.end() && *date < first.addDays(ShownDaysAfter); ++date) {
+        calendar_.setDateTextFormat(*date, bold);
+        shownBold_.insert(*date);
+    }
+}
+
+void WorkoutSchedule_t::OnOK()
+{
+    fdb::Schedule_t schedule;
+    for (const QDate& date : chosen_)
+        schedule.insert(ToScheduleTime(date));
+    workout_.SetSchedule(std::move(schedule));
+    Dialog_t::OnOK();
+}
+
+} // namespace ko

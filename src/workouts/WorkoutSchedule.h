@@ -1,0 +1,45 @@
+#pragma once
+
+#include "afx/controls/Ctrl.h"
+#include "afx/dialog/Dialog.h"
+#include "fdb/workout/Workout.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+
+#include <set>
+
+namespace ko {
+
+/// The days of one workout on a month calendar, in bold; a click on a day adds it or takes it away. OK writes the
+/// days into the workout, which is the caller's copy; storing them is the caller's part.
+class WorkoutSchedule_t final : public afx::Dialog_t {
+public:
+    /// `firstDayOfWeek` counts from 0 for Monday.
+    WorkoutSchedule_t(fdb::Workout_t& workout, int firstDayOfWeek, QWidget* owner = nullptr);
+
+    const std::set<QDate>& GetChosenDates() const { return chosen_; }
+
+protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void OnSelect(QDate date);
+    /// Bold for the chosen days of every month on show, those of the neighbouring months included.
+    void ShowDays();
+
+    fdb::Workout_t& workout_;
+    std::set<QDate> chosen_;
+    std::set<QDate> shownBold_;
+    afx::Ctrl_t<QCalendarWidget> calendar_;
+};
+
+/// The first day of a Qt calendar for a week start that counts from 0 for Monday.
+Qt::DayOfWeek ToQtDayOfWeek(int firstDayOfWeek);
+
+/// The schedule's form of a date, and back: 12:00 UTC of the date.
+QDate ToDate(glo::Time_t time);
+glo::Time_t ToScheduleTime(QDate date);
+
+} // namespace ko

@@ -1,0 +1,59 @@
+#include "workouts/Workouts.h"
+
+#include "accounts/Database.h"
+#include "fdb/workout/collection/WorkoutData.h"
+#include "shell/trees/AbstractTree.h"
+#include "workouts/WorkoutDialog.h"
+#include "workouts/WorkoutSchedule.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace ko {
+
+void RegisterWorkouts()
+{
+    WorkoutsTree_t::SetWorkoutEditor(EditStoredWorkout);
+    WorkoutsTree_t::SetWorkoutScheduler(ScheduleStoredWorkout);
+}
+
+bool EditStoredWorkout(const TreeNodePtr_t& workout)
+{
+    Database_t& database = Database_t::Instance();
+    const fdb::WorkoutData_t data = database.GetWorkoutData(workout);
+    if (data.IsEmpty())
+        return false;
+    fdb::Workout_t copy = data.begin()->GetWorkout();
+    WorkoutDialog_t dialog{copy, data.begin()->GetSport(), database.GetUserProfile(),
+                           [&database](const std::wstring& name) { return database.IsWorkoutNameFree(name); }};
+    if (dialog.DoModal() != afx::DialogResult_t::Ok)
+        return false;
+    database.SaveWorkout(*workout->GetNode(), fdb::FitWorkoutData_t{std::move(copy), dialog.GetSport()});
+    return true;
+}
+
+bool ScheduleStoredWorkout(const TreeNodePtr_t& workout)
+{
+    Database_t& database = Database_t::Instance();
+    const fdb::WorkoutData_t data = database.GetWorkoutData(workout);
+    if (data.IsEmpty())
+        return false;
+    fdb::Workout_t copy = data.begin()->GetWorkout();
+    WorkoutSchedule_t dialog{copy, database.GetWeekStartDay()};
+    if (dialog.DoModal() != afx::DialogResult_t::Ok)
+        return false;
+
+    const fdb::Schedule_t& before = data.begin()->GetSchedule();
+    const fdb::Schedule_t& after = copy.GetSchedule();
+    std::vector<glo::Time_t> added;
+    std::ranges::set_difference(after, before, std::back_inserter(added));
+    std::vector<glo::Time_t> removed;
+    std::ranges::set_difference(before, after, std::back_inserter(removed));
+    if (!added.empty())
+        database.ScheduleWorkout(*workout->GetNode(), added);
+    for (const glo::Time_t date : removed)
+        database.UnscheduleWorkout(*workout->GetNode(), date);
+    return true;
+}
+
+} // namespace ko

@@ -1,0 +1,153 @@
+#include "workouts/WorkoutSchedule.h"
+#include "workouts/Workouts.h"
+
+#include "accounts/Database.h"
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "fdb/profile/Defaults.h"
+#include "fdb/workout/collection/WorkoutData.h"
+#include "fdi/testing/DatabaseTest.h"
+#include "fds/Database.h"
+#include "fds/users/NewUser.h"
+#include "mat/Units.h"
+
+#include <QCalendarWidget>
+#include <QTreeWidget>
+
+#include <gmock/gmock.h>
+
+namespace ko {
+namespace {
+
+using afx::testing::Choose;
+using afx::testing::Click;
+using afx::testing::Find;
+using afx::testing::ModalScript_t;
+using afx::testing::Type;
+using testing::ElementsAre;
+
+/// An open account with two workouts, which the tests edit through the real dialogs and read back from its file.
+class StoredWorkoutTest : public fdi::DatabaseTest_t {
+protected:
+    StoredWorkoutTest()
+    {
+        mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
+        const std::string guid =
+            fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = fdb::MakeDefaultUserProfile()});
+        Database_t::Instance().OpenUser(guid);
+
+        fdb::Workout_t intervals;
+        intervals.SetName(L"Intervals");
+        auto repeat = glo::MakeAuto<fdb::RepeatStep_t>(6, glo::MakeAuto<fdb::DurationOpen_t>());
+        repeat->GetSteps().push_back(glo::MakeAuto<fdb::LeafStep_t>(glo::MakeAuto<fdb::DurationDistance_t>(800),
+                                                                    glo::MakeAuto<fdb::TargetSpeed_t>(3)));
+        repeat->GetSteps().push_back(glo::MakeAuto<fdb::LeafStep_t>(
+            glo::MakeAuto<fdb::DurationTime_t>(120), glo::MakeAuto<fdb::TargetOpen_t>(), ftx::Intensity_t::Resting));
+        intervals.GetSteps().push_back(std::move(repeat));
+        intervals.SetSchedule({glo::Time_t{2026, 3, 2, 12, 0, 0}, glo::Time_t{2026, 3, 9, 12, 0, 0}});
+        Add(intervals, ftx::Sport_t::Running);
+
+        fdb::Workout_t tempo;
+        tempo.SetName(L"Tempo");
+        tempo.GetSteps().push_back(glo::MakeAuto<fdb::LeafStep_t>(glo::MakeAuto<fdb::DurationTime_t>(1200),
+                                                                  glo::MakeAuto<fdb::TargetHR_t>(3)));
+        tempoId_ = Add(tempo, ftx::Sport_t::Running);
+    }
+
+    fds::Id_t Add(const fdb::Workout_t& workout, ftx::Sport_t sport)
+    {
+        fdb::WorkoutData_t data;
+        data.Add(workout, sport);
+        const fds::Id_t id = Database_t::Instance().AddWorkouts(data);
+        if (workout.GetName() == L"Intervals")
+            intervalsId_ = id;
+        return id;
+    }
+
+    TreeNodePtr_t Node(fds::Id_t id) { return Database_t::Instance().MakeTreeNode(id, fds::NodeType_t::Workout); }
+
+    fdb::FitWorkoutData_t Stored(fds::Id_t id)
+    {
+        const fdb::WorkoutData_t data = Database_t::Instance().GetWorkoutData(Node(id));
+        return *data.begin();
+    }
+
+    fds::Id_t intervalsId_ = 0;
+    fds::Id_t tempoId_ = 0;
+};
+
+TEST_F(StoredWorkoutTest, ANestedWorkoutSurvivesASportChangeAndTheDatabase)
+{
+    const fdb::FitWorkoutData_t before = Stored(intervalsId_);
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        Choose(dialog, "sport", L"Biking");
+        Type(dialog, "notes", L"Track");
+        Click(dialog, "ok");
+    });
+    ASSERT_TRUE(EditStoredWorkout(Node(intervalsId_)));
+
+    const fdb::FitWorkoutData_t after = Stored(intervalsId_);
+    EXPECT_EQ(after.GetSport(), ftx::Sport_t::Biking);
+    EXPECT_EQ(after.GetWorkout().GetNotes(), L"Track");
+    EXPECT_EQ(after.GetWorkout().GetSteps(), before.GetWorkout().GetSteps());
+    EXPECT_EQ(after.GetSchedule(), before.GetSchedule());
+}
+
+TEST_F(StoredWorkoutTest, AnotherWorkoutsNameIsRefusedAndCancelKeepsTheStoredOne)
+{
+    const fdb::FitWorkoutData_t before = Stored(tempoId_);
+    ModalScript_t script;
+    script
+        .Then([](QWidget& dialog) {
+            Type(dialog, "name", L"Intervals");
+            Choose(dialog, "sport", L"Other");
+            Click(dialog, "ok");
+            Click(dialog, "cancel");
+        })
+        .Answer(QMessageBox::Ok);
+    EXPECT_FALSE(EditStoredWorkout(Node(tempoId_)));
+    EXPECT_THAT(script.GetMessages(),
+                ElementsAre(L"A workout with the name you specified already exists. Please enter a different name."));
+    const fdb::FitWorkoutData_t after = Stored(tempoId_);
+    EXPECT_EQ(after.GetWorkout(), before.GetWorkout());
+    EXPECT_EQ(after.GetSport(), ftx::Sport_t::Running);
+}
+
+TEST_F(StoredWorkoutTest, ClickingADayAddsOrRemovesIt)
+{
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        auto& calendar = Find<QCalendarWidget>(dialog, "calendar");
+        EXPECT_EQ(calendar.dateTextFormat(QDate{2026, 3, 2}).fontWeight(), QFont::Bold);
+        calendar.setCurrentPage(2026, 3);
+        calendar.clicked(QDate{2026, 3, 2});
+        calendar.clicked(QDate{2026, 3, 16});
+        calendar.clicked(QDate{2026, 4, 1}); // Shown with March, and bold there too.
+        EXPECT_EQ(calendar.dateTextFormat(QDate{2026, 3, 2}).fontWeight(), QFont::Normal);
+        EXPECT_EQ(calendar.dateTextFormat(QDate{2026, 4, 1}).fontWeight(), QFont::Bold);
+        afx::testing::SavePicture(dialog, "workout-schedule");
+        Click(dialog, "ok");
+    });
+    ASSERT_TRUE(ScheduleStoredWorkout(Node(intervalsId_)));
+    EXPECT_THAT(Stored(intervalsId_).GetSchedule(),
+                ElementsAre(glo::Time_t{2026, 3, 9, 12, 0, 0}, glo::Time_t{2026, 3, 16, 12, 0, 0},
+                            glo::Time_t{2026, 4, 1, 12, 0, 0}));
+
+    script.Then([](QWidget& dialog) {
+        Find<QCalendarWidget>(dialog, "calendar").clicked(QDate{2026, 3, 9});
+        Click(dialog, "cancel");
+    });
+    EXPECT_FALSE(ScheduleStoredWorkout(Node(intervalsId_)));
+    EXPECT_EQ(Stored(intervalsId_).GetSchedule().size(), 3u);
+}
+
+TEST(WorkoutScheduleTest, WeeksStartOnTheDayOfTheSetting)
+{
+    EXPECT_EQ(ToQtDayOfWeek(0), Qt::Monday);
+    EXPECT_EQ(ToQtDayOfWeek(6), Qt::Sunday);
+    EXPECT_EQ(ToDate(ToScheduleTime(QDate{2026, 10, 25})), QDate(2026, 10, 25));
+}
+
+} // namespace
+} // namespace ko
