@@ -63,23 +63,16 @@ HeartRateZonesPage_t::HeartRateZonesPage_t(const fdb::UserProfileActivity_t& act
       bpm_("bpm", dialogs::strings::Bpm),
       percent_("percent", dialogs::strings::Percent),
       reset_("resetHeartRateZones", dialogs::strings::ResetToDefaults),
+      rows_(ZoneCount, "zone", LowestBpm, HighestBpm),
       hrType_(activity.heartRateType.GetOr(fdb::HRType_t::BeatsPerMinute)),
       restingHeartRate_(std::move(restingHeartRate))
 {
     namespace strings = dialogs::strings;
     afx::SetWidthInDigits(maxEdit_, MaxDigits);
-    std::vector<afx::Items_t> grid;
-    for (std::size_t zone = 0; zone < ZoneCount; ++zone) {
-        auto& row = *rows_.emplace_back(
-            std::make_unique<ZoneEditRow_t>("zone" + std::to_string(zone + 1), LowestBpm, HighestBpm));
-        row.GetHigh().setEnabled(zone + 1 == ZoneCount);
-        grid.push_back({win::ResourceString_t{strings::ZoneNumber}.Format(std::to_wstring(zone + 1)), strings::Low,
-                        row.GetLow(), strings::High, row.GetHigh(), afx::Stretch()});
-    }
-    SetForm(
-        afx::Group(strings::HeartRateZones,
-                   afx::Column({afx::Row({strings::MaxHeartRate, maxEdit_, strings::Bpm, afx::Stretch()}),
-                                afx::Grid(grid), afx::Row({bpm_, percent_, afx::Stretch(), reset_}), afx::Stretch()})));
+    SetForm(afx::Group(strings::HeartRateZones,
+                       afx::Column({afx::Row({strings::MaxHeartRate, maxEdit_, strings::Bpm, afx::Stretch()}),
+                                    afx::Grid(rows_.GetGrid(strings::Low, strings::High)),
+                                    afx::Row({bpm_, percent_, afx::Stretch(), reset_}), afx::Stretch()})));
 
     afx::OnClick(bpm_, [this] { OnKindClicked(); });
     afx::OnClick(percent_, [this] { OnKindClicked(); });
@@ -88,12 +81,10 @@ HeartRateZonesPage_t::HeartRateZonesPage_t(const fdb::UserProfileActivity_t& act
         if (!validating_)
             ValidateMaxHeartRate();
     });
-    for (auto& row : rows_)
-        for (afx::EditCtrl_t* field : {&row->GetLow(), &row->GetHigh()})
-            afx::OnFieldLeft(*field, [this, field] {
-                if (!validating_)
-                    ValidateZones(field);
-            });
+    rows_.OnFieldLeft([this](QWidget& field) {
+        if (!validating_)
+            ValidateZones(&field);
+    });
 }
 
 HeartRateZonesPage_t::~HeartRateZonesPage_t() = default;
@@ -133,22 +124,6 @@ std::uint8_t HeartRateZonesPage_t::GetShownMaximum()
     return SettleValue<std::uint8_t>(maxEdit_);
 }
 
-std::vector<fdb::HeartRateZone_t> HeartRateZonesPage_t::ReadRows()
-{
-    std::vector<fdb::HeartRateZone_t> zones;
-    for (auto& row : rows_) {
-        const auto [low, high] = row->GetValues<std::uint8_t>();
-        zones.push_back({low, high});
-    }
-    return zones;
-}
-
-void HeartRateZonesPage_t::WriteRows(const std::vector<fdb::HeartRateZone_t>& zones)
-{
-    for (std::size_t zone = 0; zone < rows_.size(); ++zone)
-        rows_[zone]->SetValues(zones[zone].low, zones[zone].high);
-}
-
 void HeartRateZonesPage_t::ShowZones()
 {
     // The ranges always follow the kind on show, so that no shown value is clamped to the other kind's range.
@@ -160,32 +135,18 @@ void HeartRateZonesPage_t::ShowZones()
         for (auto& zone : shown)
             zone = {BpmToPercent(zone.low, maximum, rest), BpmToPercent(zone.high, maximum, rest)};
     }
-    for (auto& row : rows_)
-        row->SetRanges(inBpm ? LowestBpm : 0, inBpm ? HighestBpm : FullPercent);
-    WriteRows(shown);
-    shown_ = ReadRows();
+    rows_.SetRanges(inBpm ? LowestBpm : 0, inBpm ? HighestBpm : FullPercent);
+    rows_.Show(shown);
     shownBasis_ = {GetShownMaximum(), GetRest()};
 }
 
 void HeartRateZonesPage_t::StoreZones()
 {
-    const std::vector<fdb::HeartRateZone_t> rows = ReadRows();
     const std::uint8_t maximum = GetShownMaximum();
     const std::uint8_t rest = GetRest();
-    const bool sameBasis = shownBasis_ == std::pair{maximum, rest} && shown_.size() == rows.size();
-    const auto convert = [&](std::uint8_t shown) {
-        return hrType_ == fdb::HRType_t::BeatsPerMinute ? shown : PercentToBpm(shown, maximum, rest);
-    };
-    std::vector<fdb::HeartRateZone_t> zones = zones_;
-    zones.resize(rows.size());
-    for (std::size_t zone = 0; zone < rows.size(); ++zone) {
-        if (!sameBasis || rows[zone].low != shown_[zone].low)
-            zones[zone].low = convert(rows[zone].low);
-        if (!sameBasis || rows[zone].high != shown_[zone].high)
-            zones[zone].high = convert(rows[zone].high);
-    }
-    zones_ = zones;
-    shown_ = rows;
+    const bool inBpm = hrType_ == fdb::HRType_t::BeatsPerMinute;
+    zones_ = rows_.TakeEdits(zones_, inBpm || shownBasis_ == std::pair{maximum, rest},
+                             [&](std::uint8_t shown) { return inBpm ? shown : PercentToBpm(shown, maximum, rest); });
     shownBasis_ = {maximum, rest};
 }
 
@@ -234,7 +195,7 @@ bool HeartRateZonesPage_t::ValidateMaxHeartRate()
 bool HeartRateZonesPage_t::ValidateZones(QWidget* refocus)
 {
     validating_ = true;
-    std::vector<fdb::HeartRateZone_t> zones = ReadRows();
+    std::vector<fdb::HeartRateZone_t> zones = rows_.Read();
     const std::wstring message = fdb::HeartRateZonesErrorText(zones, hrType_, maxHeartRate_, restingHeartRate_());
     if (!message.empty()) {
         ShowZones();
@@ -243,7 +204,7 @@ bool HeartRateZonesPage_t::ValidateZones(QWidget* refocus)
     } else {
         for (std::size_t zone = 0; zone + 1 < zones.size(); ++zone)
             zones[zone].high = zones[zone + 1].low;
-        WriteRows(zones);
+        rows_.Write(zones);
         StoreZones();
     }
     validating_ = false;

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <memory>
 #include <vector>
 
 namespace ko {
@@ -49,24 +48,20 @@ private:
     std::uint8_t GetShownMaximum();
     void ShowZones();
     void StoreZones();
-    std::vector<fdb::HeartRateZone_t> ReadRows();
-    void WriteRows(const std::vector<fdb::HeartRateZone_t>& zones);
     void OnKindClicked();
     void OnReset();
     bool ValidateMaxHeartRate();
     bool ValidateZones(QWidget* refocus);
 
     std::vector<fdb::HeartRateZone_t> zones_;
-    /// What the rows showed of `zones_` last, and at which maximum and resting rate: a number that the user left as
-    /// it was keeps its stored value, so that confirming changes nothing by rounding.
-    std::vector<fdb::HeartRateZone_t> shown_;
+    /// The maximum and resting rate at which the rows last showed `zones_` in percent.
     std::pair<std::uint8_t, std::uint8_t> shownBasis_{};
     std::uint8_t maxHeartRate_;
     afx::EditCtrl_t maxEdit_;
     afx::Ctrl_t<QRadioButton> bpm_;
     afx::Ctrl_t<QRadioButton> percent_;
     afx::Ctrl_t<QPushButton> reset_;
-    std::vector<std::unique_ptr<ZoneEditRow_t>> rows_;
+    ZoneTable_t<fdb::HeartRateZone_t, std::uint8_t> rows_;
     fdb::HRType_t hrType_;
     RestingHeartRateSource_t restingHeartRate_;
     bool initialized_ = false;

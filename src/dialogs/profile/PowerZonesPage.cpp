@@ -38,22 +38,16 @@ PowerZonesPage_t::PowerZonesPage_t(const fdb::UserProfileActivity_t& activity)
       watts_("watts", dialogs::strings::Watts),
       percent_("percentOfFtp", dialogs::strings::PercentOfFtp),
       reset_("resetPowerZones", dialogs::strings::ResetToDefaults),
+      rows_(ZoneCount, "powerZone", fdb::MinPowerZoneWatts, fdb::MaxPowerZoneWatts),
       powerType_(activity.powerType.GetOr(fdb::PowerType_t::Watts))
 {
     namespace strings = dialogs::strings;
     afx::SetWidthInDigits(ftpEdit_, FtpDigits);
-    std::vector<afx::Items_t> grid;
-    for (std::size_t zone = 0; zone < ZoneCount; ++zone) {
-        auto& row = *rows_.emplace_back(std::make_unique<ZoneEditRow_t>(
-            "powerZone" + std::to_string(zone + 1), fdb::MinPowerZoneWatts, fdb::MaxPowerZoneWatts));
-        row.GetHigh().setEnabled(zone + 1 == ZoneCount);
-        grid.push_back({win::ResourceString_t{strings::ZoneNumber}.Format(std::to_wstring(zone + 1)), strings::Low,
-                        row.GetLow(), strings::High, row.GetHigh(), afx::Stretch()});
-    }
-    SetForm(afx::Group(
-        strings::PowerZones,
-        afx::Column({afx::Row({strings::FunctionalThresholdPower, ftpEdit_, strings::Watts, afx::Stretch()}),
-                     afx::Grid(grid), afx::Row({watts_, percent_, afx::Stretch(), reset_}), afx::Stretch()})));
+    SetForm(
+        afx::Group(strings::PowerZones,
+                   afx::Column({afx::Row({strings::FunctionalThresholdPower, ftpEdit_, strings::Watts, afx::Stretch()}),
+                                afx::Grid(rows_.GetGrid(strings::Low, strings::High)),
+                                afx::Row({watts_, percent_, afx::Stretch(), reset_}), afx::Stretch()})));
 
     afx::OnClick(watts_, [this] { OnKindClicked(); });
     afx::OnClick(percent_, [this] { OnKindClicked(); });
@@ -62,12 +56,10 @@ PowerZonesPage_t::PowerZonesPage_t(const fdb::UserProfileActivity_t& activity)
         if (!validating_)
             ValidateFtp();
     });
-    for (auto& row : rows_)
-        for (afx::EditCtrl_t* field : {&row->GetLow(), &row->GetHigh()})
-            afx::OnFieldLeft(*field, [this, field] {
-                if (!validating_)
-                    ValidateZones(field);
-            });
+    rows_.OnFieldLeft([this](QWidget& field) {
+        if (!validating_)
+            ValidateZones(&field);
+    });
 }
 
 PowerZonesPage_t::~PowerZonesPage_t() = default;
@@ -93,24 +85,7 @@ void PowerZonesPage_t::SetRanges(std::uint16_t ftp)
         minimum = fdb::WattsToPercentOfFtp(ftp, fdb::MinPowerZoneWatts);
         maximum = fdb::WattsToPercentOfFtp(ftp, fdb::MaxPowerZoneWatts);
     }
-    for (auto& row : rows_)
-        row->SetRanges(minimum, maximum);
-}
-
-std::vector<fdb::PowerZone_t> PowerZonesPage_t::ReadRows()
-{
-    std::vector<fdb::PowerZone_t> zones;
-    for (auto& row : rows_) {
-        const auto [low, high] = row->GetValues<std::uint16_t>();
-        zones.push_back({low, high});
-    }
-    return zones;
-}
-
-void PowerZonesPage_t::WriteRows(const std::vector<fdb::PowerZone_t>& zones)
-{
-    for (std::size_t zone = 0; zone < rows_.size(); ++zone)
-        rows_[zone]->SetValues(zones[zone].low, zones[zone].high);
+    rows_.SetRanges(minimum, maximum);
 }
 
 void PowerZonesPage_t::ShowZones()
@@ -122,27 +97,16 @@ void PowerZonesPage_t::ShowZones()
     if (!InWatts())
         for (auto& zone : shown)
             zone = fdb::PowerZoneToPercentOfFtp(ftp, zone);
-    WriteRows(shown);
-    shown_ = ReadRows();
+    rows_.Show(shown);
     shownFtp_ = ftp;
 }
 
 void PowerZonesPage_t::StoreZones()
 {
-    const std::vector<fdb::PowerZone_t> rows = ReadRows();
     const std::uint16_t ftp = GetShownFtp();
-    const bool sameBasis = shownFtp_ == ftp && shown_.size() == rows.size();
-    const auto convert = [&](std::uint16_t shown) { return InWatts() ? shown : fdb::PercentOfFtpToWatts(ftp, shown); };
-    std::vector<fdb::PowerZone_t> zones = zones_;
-    zones.resize(rows.size());
-    for (std::size_t zone = 0; zone < rows.size(); ++zone) {
-        if (!sameBasis || rows[zone].low != shown_[zone].low)
-            zones[zone].low = convert(rows[zone].low);
-        if (!sameBasis || rows[zone].high != shown_[zone].high)
-            zones[zone].high = convert(rows[zone].high);
-    }
-    zones_ = zones;
-    shown_ = rows;
+    zones_ = rows_.TakeEdits(zones_, InWatts() || shownFtp_ == ftp, [&](std::uint16_t shown) {
+        return InWatts() ? shown : fdb::PercentOfFtpToWatts(ftp, shown);
+    });
     shownFtp_ = ftp;
 }
 
@@ -176,8 +140,8 @@ bool PowerZonesPage_t::ValidateFtp()
     const std::uint16_t value = GetShownFtp();
     std::wstring message;
     if (!InWatts()) {
-        const auto lowest = rows_.front()->GetValues<std::uint16_t>();
-        const auto highest = rows_.back()->GetValues<std::uint16_t>();
+        const auto lowest = rows_.GetFirst().GetValues<std::uint16_t>();
+        const auto highest = rows_.GetLast().GetValues<std::uint16_t>();
         message = fdb::PowerZoneWattsErrorText(powerType_, value, {lowest.first, highest.second});
     }
     if (!message.empty()) {
@@ -195,7 +159,7 @@ bool PowerZonesPage_t::ValidateFtp()
 bool PowerZonesPage_t::ValidateZones(QWidget* refocus)
 {
     validating_ = true;
-    std::vector<fdb::PowerZone_t> zones = ReadRows();
+    std::vector<fdb::PowerZone_t> zones = rows_.Read();
     const std::wstring message = fdb::PowerZonesErrorText(zones);
     if (!message.empty()) {
         ShowWarning(message);
@@ -203,7 +167,7 @@ bool PowerZonesPage_t::ValidateZones(QWidget* refocus)
     } else {
         for (std::size_t zone = 0; zone + 1 < zones.size(); ++zone)
             zones[zone].high = zones[zone + 1].low;
-        WriteRows(zones);
+        rows_.Write(zones);
         StoreZones();
     }
     validating_ = false;

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <memory>
 #include <vector>
 
 namespace ko {
@@ -40,24 +39,20 @@ private:
     void SetRanges(std::uint16_t ftp);
     void ShowZones();
     void StoreZones();
-    std::vector<fdb::PowerZone_t> ReadRows();
-    void WriteRows(const std::vector<fdb::PowerZone_t>& zones);
     void OnKindClicked();
     void OnReset();
     bool ValidateFtp();
     bool ValidateZones(QWidget* refocus);
 
     std::vector<fdb::PowerZone_t> zones_;
-    /// What the rows showed of `zones_` last, and at which FTP: a number that the user left as it was keeps its
-    /// stored value, so that confirming changes nothing by rounding.
-    std::vector<fdb::PowerZone_t> shown_;
+    /// The FTP at which the rows last showed `zones_` in percent.
     std::uint16_t shownFtp_ = 0;
     std::uint16_t ftp_;
     afx::EditCtrl_t ftpEdit_;
     afx::Ctrl_t<QRadioButton> watts_;
     afx::Ctrl_t<QRadioButton> percent_;
     afx::Ctrl_t<QPushButton> reset_;
-    std::vector<std::unique_ptr<ZoneEditRow_t>> rows_;
+    ZoneTable_t<fdb::PowerZone_t, std::uint16_t> rows_;
     fdb::PowerType_t powerType_;
     bool validating_ = false;
 };

@@ -3,6 +3,7 @@
 #include "afx/dialog/FieldLeft.h"
 #include "dialogs/Strings.h"
 #include "dialogs/profile/Fields.h"
+#include "dialogs/profile/ZoneEditRow.h"
 #include "fdb/profile/Defaults.h"
 #include "fdb/profile/ProfileChecks.h"
 #include "mat/Units.h"
@@ -36,9 +37,8 @@ SpeedZonesPage_t::SpeedZonesPage_t(const fdb::UserProfileActivity_t& activity, f
     for (std::size_t zone = 0; zone < ZoneCount; ++zone) {
         auto& row = *rows_.emplace_back(std::make_unique<SpeedZoneRow_t>("zone" + std::to_string(zone + 1)));
         row.SetEndEnabled(1, zone + 1 == ZoneCount);
-        grid.push_back({win::ResourceString_t{strings::ZoneNumber}.Format(std::to_wstring(zone + 1)),
-                        afx::Row({row.GetPicker(0), row.GetField(0)}), afx::Row({row.GetPicker(1), row.GetField(1)}),
-                        row.GetName()});
+        grid.push_back({ZoneLabel(zone), afx::Row({row.GetPicker(0), row.GetField(0)}),
+                        afx::Row({row.GetPicker(1), row.GetField(1)}), row.GetName()});
     }
     SetForm(afx::Group(strings::SpeedZones,
                        afx::Column({afx::Grid(grid), afx::Row({pace_, speed_, afx::Stretch()}), afx::Stretch()})));

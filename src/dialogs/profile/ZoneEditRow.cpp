@@ -1,6 +1,7 @@
 #include "dialogs/profile/ZoneEditRow.h"
 
 #include "afx/dialog/Layout.h"
+#include "dialogs/Strings.h"
 
 namespace ko {
 namespace {
@@ -20,6 +21,11 @@ ZoneEditRow_t::ZoneEditRow_t(const std::string& name, double minimum, double max
 {
     afx::SetWidthInDigits(low_, ZoneDigits);
     afx::SetWidthInDigits(high_, ZoneDigits);
+}
+
+std::wstring ZoneLabel(std::size_t zone)
+{
+    return win::ResourceString_t{dialogs::strings::ZoneNumber}.Format(std::to_wstring(zone + 1));
 }
 
 void ZoneEditRow_t::SetRanges(double minimum, double maximum)

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "afx/controls/EditCtrl.h"
+#include "afx/dialog/FieldLeft.h"
+#include "afx/dialog/Layout.h"
 #include "dialogs/profile/Fields.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ko {
 
@@ -39,6 +44,98 @@ public:
 private:
     afx::EditCtrl_t low_;
     afx::EditCtrl_t high_;
+};
+
+/// The label of a zone's row: "Zone 3".
+std::wstring ZoneLabel(std::size_t zone);
+
+/// The rows of a page of zones whose ends are whole numbers, and what they showed last. A page keeps its zones in one
+/// unit and may show them in another; an end that the user leaves as it was shown keeps its stored value, so that
+/// confirming or switching units changes nothing by rounding.
+template <class Zone, afx::FieldNumber Number>
+class ZoneTable_t {
+public:
+    /// The rows are named `<prefix>1`, `<prefix>2` and so on. The high fields of all but the last are disabled.
+    ZoneTable_t(std::size_t count, const std::string& prefix, double minimum, double maximum)
+    {
+        for (std::size_t zone = 0; zone < count; ++zone) {
+            auto& row = *rows_.emplace_back(
+                std::make_unique<ZoneEditRow_t>(prefix + std::to_string(zone + 1), minimum, maximum));
+            row.GetHigh().setEnabled(zone + 1 == count);
+        }
+    }
+
+    ZoneEditRow_t& GetFirst() { return *rows_.front(); }
+    ZoneEditRow_t& GetLast() { return *rows_.back(); }
+
+    /// A row of the form for each zone: its label, "Low:" and its field, "High:" and its field.
+    std::vector<afx::Items_t> GetGrid(const win::String_t& low, const win::String_t& high)
+    {
+        std::vector<afx::Items_t> grid;
+        for (std::size_t zone = 0; zone < rows_.size(); ++zone)
+            grid.push_back({ZoneLabel(zone), low, rows_[zone]->GetLow(), high, rows_[zone]->GetHigh(), afx::Stretch()});
+        return grid;
+    }
+
+    /// `validate` runs with the field that the user left.
+    void OnFieldLeft(const std::function<void(QWidget&)>& validate)
+    {
+        for (auto& row : rows_)
+            for (afx::EditCtrl_t* field : {&row->GetLow(), &row->GetHigh()})
+                afx::OnFieldLeft(*field, [validate, field] { validate(*field); });
+    }
+
+    void SetRanges(double minimum, double maximum)
+    {
+        for (auto& row : rows_)
+            row->SetRanges(minimum, maximum);
+    }
+
+    /// As the fields show them.
+    std::vector<Zone> Read()
+    {
+        std::vector<Zone> zones;
+        for (auto& row : rows_) {
+            const auto [low, high] = row->GetValues<Number>();
+            zones.push_back({low, high});
+        }
+        return zones;
+    }
+
+    void Write(const std::vector<Zone>& zones)
+    {
+        for (std::size_t zone = 0; zone < rows_.size() && zone < zones.size(); ++zone)
+            rows_[zone]->SetValues(zones[zone].low, zones[zone].high);
+    }
+
+    /// Writes the zones, in the unit shown, and remembers what the fields then show.
+    void Show(const std::vector<Zone>& zones)
+    {
+        Write(zones);
+        shown_ = Read();
+    }
+
+    /// The stored zones, with each end that the user changed since the last Show taken from the fields through
+    /// `convert` (from the unit shown into the stored one). With `sameBasis` false, as when the number that the unit
+    /// shown depends on has changed, every end is taken from the fields.
+    std::vector<Zone> TakeEdits(std::vector<Zone> stored, bool sameBasis, const std::function<Number(Number)>& convert)
+    {
+        const std::vector<Zone> rows = Read();
+        sameBasis = sameBasis && shown_.size() == rows.size();
+        stored.resize(rows.size());
+        for (std::size_t zone = 0; zone < rows.size(); ++zone) {
+            if (!sameBasis || rows[zone].low != shown_[zone].low)
+                stored[zone].low = convert(rows[zone].low);
+            if (!sameBasis || rows[zone].high != shown_[zone].high)
+                stored[zone].high = convert(rows[zone].high);
+        }
+        shown_ = rows;
+        return stored;
+    }
+
+private:
+    std::vector<std::unique_ptr<ZoneEditRow_t>> rows_;
+    std::vector<Zone> shown_;
 };
 
 } // namespace ko
