@@ -5,6 +5,7 @@
 #include "afx/dialog/Layout.h"
 #include "afx/drawing/Icon.h"
 #include "glo/Assert.h"
+#include "graphs/GraphCommands.h"
 #include "graphs/GraphWindow.h"
 #include "graphs/PaintWatcher.h"
 #include "graphs/Strings.h"
@@ -18,23 +19,12 @@
 namespace ko {
 namespace {
 
-constexpr int MessagePixels = 20;
 constexpr int LegendRows = 2;
 constexpr int LegendRowPadding = 6;
 
 Registry_t& Settings()
 {
     return Registry_t::Instance();
-}
-
-QIcon Icon(const char* name)
-{
-    return afx::LoadIcon(QString{":/graphs/%1.svg"}.arg(name));
-}
-
-void SelectText(QComboBox& combo, const std::wstring& text)
-{
-    combo.setCurrentIndex(std::max(0, combo.findText(afx::Text_t{text}, Qt::MatchExactly | Qt::MatchCaseSensitive)));
 }
 
 } // namespace
@@ -63,13 +53,8 @@ ComparisonGraphDialog_t::ComparisonGraphDialog_t(const ComparedItem_t& first, co
     setObjectName("comparisonGraphDialog");
     setWindowTitle(afx::Text_t{win::ResourceString_t{strings::CompareTwoItems}.GetText()}.section('\n', 0, 0));
 
-    QFont big = message_.font();
-    big.setPixelSize(MessagePixels);
-    message_.setFont(big);
-    message_.setAlignment(Qt::AlignCenter);
+    SetUpGraphMessage(message_);
     message_.SetText(strings::NoGraphAvailable);
-    message_.SetBackgroundColor(Qt::white);
-    message_.SetTextColor(Qt::black);
     area_.setObjectName("graphArea");
     area_.addWidget(&message_);
     area_.setMinimumSize(afx::TextSize(area_, 90, 22));
@@ -86,10 +71,12 @@ ComparisonGraphDialog_t::ComparisonGraphDialog_t(const ComparedItem_t& first, co
         LegendRows * (std::max(legend_.fontMetrics().height(), legend_.iconSize().height()) + LegendRowPadding) +
         2 * legend_.frameWidth());
 
-    CreateCommands();
-    toolBar_.Add({&commands_.Get("showSelector"), &commands_.Get("showZones"), &commands_.Get("smoothData"),
-                  afx::SeparatorItem, &commands_.Get("zoomIn"), &commands_.Get("zoomOut"),
-                  &commands_.Get("zoomToFit")});
+    Registry_t& settings = Settings();
+    AddGraphCommands(commands_, {settings.compareSmoothData, settings.compareShowZones, settings.compareShowSelector},
+                     {.plotWindow = [this] { return plotWindow_.Get(); },
+                      .canShowZones = [] { return true; },
+                      .rebuild = [this] { UpdateGraph(); }});
+    FillGraphToolBar(toolBar_, commands_);
     series_.setSizeAdjustPolicy(QComboBox::AdjustToContents);
     axis_.setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
@@ -107,60 +94,6 @@ ComparisonGraphDialog_t::ComparisonGraphDialog_t(const ComparedItem_t& first, co
 ComparisonGraphDialog_t::~ComparisonGraphDialog_t()
 {
     DestroyGraph();
-}
-
-void ComparisonGraphDialog_t::CreateCommands()
-{
-    const auto hasPlot = [this] { return HasPlot(); };
-    commands_
-        .Add("zoomIn", strings::ZoomIn,
-             [this] {
-                 plotWindow_->ZoomIn();
-                 commands_.Update();
-             })
-        .EnabledWhen([this] { return HasPlot() && plotWindow_->CanZoomIn(); })
-        .WithIcon(Icon("ZoomIn"))
-        .WithPrompt(strings::ZoomIn);
-    commands_
-        .Add("zoomOut", strings::ZoomOut,
-             [this] {
-                 plotWindow_->ZoomOut();
-                 commands_.Update();
-             })
-        .EnabledWhen([this] { return HasPlot() && plotWindow_->CanZoomOut(); })
-        .WithIcon(Icon("ZoomOut"))
-        .WithPrompt(strings::ZoomOut);
-    commands_
-        .Add("zoomToFit", strings::ZoomToFit,
-             [this] {
-                 plotWindow_->ZoomToFit();
-                 commands_.Update();
-             })
-        .EnabledWhen(hasPlot)
-        .WithIcon(Icon("ZoomToFit"))
-        .WithPrompt(strings::ZoomToFit);
-    commands_.Add("smoothData", strings::SmoothData, [this] { Toggle(Settings().compareSmoothData); })
-        .EnabledWhen(hasPlot)
-        .CheckedWhen([this] { return HasPlot() && Settings().compareSmoothData.Get(); })
-        .WithIcon(Icon("SmoothData"))
-        .WithPrompt(strings::SmoothData);
-    commands_.Add("showZones", strings::ShowZones, [this] { Toggle(Settings().compareShowZones); })
-        .EnabledWhen(hasPlot)
-        .CheckedWhen([this] { return HasPlot() && Settings().compareShowZones.Get(); })
-        .WithIcon(Icon("ShowZones"))
-        .WithPrompt(strings::ShowZones);
-    commands_.Add("showSelector", strings::ShowSelector, [this] { Toggle(Settings().compareShowSelector); })
-        .EnabledWhen(hasPlot)
-        .CheckedWhen([this] { return HasPlot() && Settings().compareShowSelector.Get(); })
-        .WithIcon(Icon("ShowSelector"))
-        .WithPrompt(strings::ShowSelector);
-}
-
-void ComparisonGraphDialog_t::Toggle(win::RegValue_t<bool>& setting)
-{
-    glo::Assert(HasPlot());
-    setting.Set(!setting.Get());
-    UpdateGraph();
 }
 
 void ComparisonGraphDialog_t::OnInitDialog()

@@ -65,7 +65,6 @@ private:
     static GraphDataList_t MakeSeriesList(const ComparedItem_t& first, const ComparedItem_t& second,
                                           const fdb::UserProfileData_t& profile,
                                           const fdb::ShowingDistanceFunctorBase_t& showingDistance);
-    void CreateCommands();
     void FillControls();
     void FillSeriesCombo();
     void OnAxisChanged();
@@ -74,7 +73,6 @@ private:
     void UpdateGraph();
     void ShowGraphArea(bool hasGraph);
     void DestroyGraph();
-    void Toggle(win::RegValue_t<bool>& setting);
     bool HasPlot() const { return static_cast<bool>(plotWindow_); }
 
     // Destroyed in reverse: the plot window before the graph that it draws, and that before the series it reads.

@@ -5,6 +5,7 @@
 #include "afx/dialog/Layout.h"
 #include "afx/drawing/Icon.h"
 #include "glo/Assert.h"
+#include "graphs/GraphCommands.h"
 #include "graphs/GraphDataList.h"
 #include "graphs/GraphWindow.h"
 #include "graphs/PaintWatcher.h"
@@ -29,8 +30,6 @@ namespace {
 
 /// The icons of the series in the combos, at scale 1.
 constexpr QSize SeriesIconSize{17, 15};
-/// The message's text height in pixels.
-constexpr int MessagePixels = 20;
 /// Pixels between a combo's icon and its text.
 constexpr int IconGap = 4;
 /// The plot's least height, in lines of text.
@@ -46,21 +45,10 @@ std::wstring SelectedText(const QComboBox& combo)
     return combo.currentText().toStdWString();
 }
 
-/// Selects the entry whose text is `text`, or else the first.
-void SelectText(QComboBox& combo, const std::wstring& text)
-{
-    combo.setCurrentIndex(std::max(0, combo.findText(afx::Text_t{text}, Qt::MatchExactly | Qt::MatchCaseSensitive)));
-}
-
 void LogElapsed(std::string_view step, win::StopWatch_t& watch)
 {
     win::DebugServer_t::Instance() << "GraphDialog_t: " << step << ": Elapsed Time: " << watch.GetElapsed() << "\n";
     watch.Start();
-}
-
-QIcon Icon(const char* name)
-{
-    return afx::LoadIcon(QString{":/graphs/%1.svg"}.arg(name));
 }
 
 /// Whether two tracks are alike, the cheap tests first.
@@ -120,24 +108,18 @@ GraphDialog_t::GraphDialog_t(QWidget* parent) : Guarded_t(parent)
     setObjectName("graphPane");
     axis_.setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
-    QFont big = message_.font();
-    big.setPixelSize(MessagePixels);
-    message_.setFont(big);
-    message_.setAlignment(Qt::AlignCenter);
-    message_.setWordWrap(true);
-    message_.SetBackgroundColor(Qt::white);
-    message_.SetTextColor(Qt::black);
+    SetUpGraphMessage(message_);
     area_.setObjectName("graphArea");
     area_.setMinimumHeight(afx::TextSize(area_, 1, PlotLines).height());
     area_.addWidget(&message_);
 
-    CreateCommands();
-    auto& commands = commands_;
-    toolBar_.Add({&commands.Get("showSelector"), &commands.Get("showZones"), &commands.Get("smoothData")});
-    toolBar_.addSeparator();
-    toolBar_.addWidget(&axis_);
-    toolBar_.addSeparator();
-    toolBar_.Add({&commands.Get("zoomIn"), &commands.Get("zoomOut"), &commands.Get("zoomToFit")});
+    Registry_t& settings = Settings();
+    AddGraphCommands(commands_, {settings.smoothData, settings.showZones, settings.showSelector},
+                     {.plotWindow = [this] { return plotWindow_.Get(); },
+                      // Zones need a sport, which a course has not.
+                      .canShowZones = [this] { return graphData_ && graphData_->GetSport(); },
+                      .rebuild = [this] { ReGraph(); }});
+    FillGraphToolBar(toolBar_, commands_, &axis_);
 
     afx::LayOut(*this,
                 afx::Column({afx::Row({left_, inside_, afx::Stretch(), toolBar_, afx::Stretch(), insideRight_, right_}),
@@ -155,61 +137,6 @@ GraphDialog_t::GraphDialog_t(QWidget* parent) : Guarded_t(parent)
 GraphDialog_t::~GraphDialog_t()
 {
     DestroyGraph();
-}
-
-void GraphDialog_t::CreateCommands()
-{
-    const auto hasGraph = [this] { return HasGraph(); };
-    commands_
-        .Add("zoomIn", strings::ZoomIn,
-             [this] {
-                 plotWindow_->ZoomIn();
-                 commands_.Update();
-             })
-        .EnabledWhen([this] { return HasGraph() && plotWindow_ && plotWindow_->CanZoomIn(); })
-        .WithIcon(Icon("ZoomIn"))
-        .WithPrompt(strings::ZoomIn);
-    commands_
-        .Add("zoomOut", strings::ZoomOut,
-             [this] {
-                 plotWindow_->ZoomOut();
-                 commands_.Update();
-             })
-        .EnabledWhen([this] { return HasGraph() && plotWindow_ && plotWindow_->CanZoomOut(); })
-        .WithIcon(Icon("ZoomOut"))
-        .WithPrompt(strings::ZoomOut);
-    commands_
-        .Add("zoomToFit", strings::ZoomToFit,
-             [this] {
-                 plotWindow_->ZoomToFit();
-                 commands_.Update();
-             })
-        .EnabledWhen(hasGraph)
-        .WithIcon(Icon("ZoomToFit"))
-        .WithPrompt(strings::ZoomToFit);
-    commands_.Add("smoothData", strings::SmoothData, [this] { Toggle(Settings().smoothData); })
-        .EnabledWhen(hasGraph)
-        .CheckedWhen([this] { return HasGraph() && Settings().smoothData.Get(); })
-        .WithIcon(Icon("SmoothData"))
-        .WithPrompt(strings::SmoothData);
-    // Zones need a sport, which a course has not.
-    commands_.Add("showZones", strings::ShowZones, [this] { Toggle(Settings().showZones); })
-        .EnabledWhen([this] { return HasGraph() && graphData_->GetSport(); })
-        .CheckedWhen([this] { return HasGraph() && graphData_->GetSport() && Settings().showZones.Get(); })
-        .WithIcon(Icon("ShowZones"))
-        .WithPrompt(strings::ShowZones);
-    commands_.Add("showSelector", strings::ShowSelector, [this] { Toggle(Settings().showSelector); })
-        .EnabledWhen(hasGraph)
-        .CheckedWhen([this] { return HasGraph() && Settings().showSelector.Get(); })
-        .WithIcon(Icon("ShowSelector"))
-        .WithPrompt(strings::ShowSelector);
-}
-
-void GraphDialog_t::Toggle(win::RegValue_t<bool>& setting)
-{
-    setting.Set(!setting.Get());
-    glo::Assert(HasGraph());
-    ReGraph();
 }
 
 void GraphDialog_t::SetTrack(const fdb::FitnessTrack_t& track, glo::Optional_t<ftx::Sport_t> sport,

@@ -85,13 +85,11 @@ public:
     afx::CommandSet_t& GetCommands() { return commands_; }
 
 private:
-    void CreateCommands();
     void OnBottomScaleChanged();
     void OnSeriesChanged(QComboBox& combo, win::RegValue_t<std::wstring>& setting);
     void FillSeriesCombo(QComboBox& combo, bool withNone, const std::wstring& stored);
     void ShowGraphArea(bool hasGraph, const std::wstring& label);
     void DestroyGraph();
-    void Toggle(win::RegValue_t<bool>& setting);
     bool HasGraph() const { return static_cast<bool>(graph_); }
 
     // Destroyed in reverse: the plot window, which draws the graph, before it, and the graph, which reads the

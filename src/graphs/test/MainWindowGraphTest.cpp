@@ -143,13 +143,17 @@ TEST_F(GraphsInMainWindow, AFolderHasNoGraph)
               L"There is no graph for the \"" + Tree().GetSelectedNode()->GetNode()->GetName() + L"\" item.");
 }
 
-TEST_F(GraphsInMainWindow, ACourseShowsItsGraphWithoutZones)
+TEST_F(GraphsInMainWindow, ACourseShowsItsGraphWithoutZonesWhileTheHiddenHistoryPaneKeepsItsRide)
 {
     SelectLast(fds::NodeType_t::Activity);
+    const std::wstring ride = Tree().GetSelectedNode()->GetNode()->GetName();
     Run("createCourse");
     ASSERT_EQ(Frame().GetViewType(), MainFrame_t::ViewType_t::Courses);
     QApplication::processEvents();
+    EXPECT_EQ(Pane("historyGraph").GetGraphData()->GetName(), ride);
     GraphDialog_t& pane = Pane("courseGraph");
+    EXPECT_EQ(pane.GetGraphData()->GetName(), Tree().GetSelectedNode()->GetNode()->GetName());
+    EXPECT_NE(pane.GetGraphData()->GetName(), ride);
     ASSERT_NE(pane.GetGraph(), nullptr);
     pane.GetCommands().Update();
     EXPECT_FALSE(pane.GetCommands().Get("showZones").isEnabled());
