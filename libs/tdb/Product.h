@@ -94,14 +94,28 @@ public:
     const SondrelMetaDataIntf_t* GetSondrelMetaData() const { return sondrelMetaData_.get(); }
     bool IsCardProduct() const { return isCardProduct_; }
 
-    // The display options of the header.
+    // The display options of the header, under the names that their users give them.
+    std::uint8_t GetOptionByte() const { return optionByte_; }
     std::uint8_t GetDetailThreshold() const { return optionByte_; }
+    std::uint8_t GetMinimumDetailBits() const { return optionByte_; }
+    /// Whether the base map's areas, lines and points are kept and searched under the product's maps.
     bool KeepsBaseMapAreas() const { return optionFlag1_; }
     bool KeepsBaseMapLines() const { return optionFlag2_; }
     bool KeepsBaseMapPoints() const { return optionFlag3_; }
+    /// The product's own maps are drawn unclipped, and the base map is always searched.
     bool IsUnclipped() const { return optionFlag4_; }
-    std::uint8_t GetMinimumDetailBits() const { return optionByte2_; }
+    bool AlwaysSearchesBaseMap() const { return optionFlag4_; }
+    std::uint8_t GetOptionByte2() const { return optionByte2_; }
+    /// The visibility of the product's maps is computed by layering.
     bool IsLayered() const { return levelFlag_; }
+    // The mode: 0 or 2 from a description file, a number of its own from a card.
+    std::int32_t GetChartKind() const { return mode_; }
+    std::int32_t GetLayeringKind() const { return mode_; }
+    std::int32_t GetProductTypeCode() const { return mode_; }
+    std::int32_t GetKind() const { return origin_; }
+    std::int32_t GetStorageKind() const { return origin_; }
+    /// Tiles are checked for detail before they are drawn: their folder is on another file system.
+    bool ChecksDetail() const { return onOtherDrive_ != 0; }
     bool GetOptionFlag5() const { return optionFlag5_; }
     bool GetOptionFlag9() const { return optionFlag9_; }
     /// The description file gives none of these.

@@ -3,6 +3,7 @@
 #include "tdb/ProductDir.h"
 #include "tdb/test/DescriptionFile.h"
 
+#include "bin/memstream.h"
 #include "support/Sandbox.h"
 #include "win/Path.h"
 #include "win/RegKey.h"
@@ -198,6 +199,30 @@ TEST_F(Bundles, ADamagedProductIsReportedAndTheOthersLoad)
     ASSERT_EQ(directory.GetProducts().size(), 2u);
     EXPECT_EQ(directory.GetProduct(3).GetName(), L"Three") << "products 2 and 3 stand for each other";
     EXPECT_EQ(directory.GetProduct(7).GetName(), L"Fine");
+}
+
+TEST(Families, AMapIndexNeedsASearchIndexAndLaneAssistAFile)
+{
+    EXPECT_THROW((Family_t{1, L"F", 0, L"/mdr/", {}, {}, {}}), BadProductInstallation_t);
+    const Family_t family{1, L"F", 0, L"/mdr/", L"/x.idx", L"/x.trf", {}, L"/missing.jcv"};
+    EXPECT_TRUE(family.HasSearchIndex());
+    EXPECT_FALSE(family.laneAssist);
+    EXPECT_EQ(Family_t{}.name, L"No Map");
+
+    const fs::path folder = support::MakeFolder();
+    const std::string typ = (folder / "s.typ").string();
+    support::WriteFile(typ, "");
+    test::Bytes_t cached;
+    cached.U16(4).Text("F\xc3\xa9").I32(1).Text("/mdr/").Text("").Text("").Text(typ).Text("");
+    cached.Text("").Text("").Text("");
+    bin::imemstream stream{cached.bytes.data(), cached.bytes.size()};
+    Family_t read;
+    read.Read(stream);
+    EXPECT_EQ(read.id, 4);
+    EXPECT_EQ(read.name, L"F\u00e9");
+    EXPECT_EQ(*read.mdr, L"/mdr/") << "without the checks of the constructor";
+    EXPECT_FALSE(read.idx);
+    EXPECT_EQ(*read.typ, glo::FromUtf8(typ));
 }
 
 struct Listener_t : ProductDirListener_t {

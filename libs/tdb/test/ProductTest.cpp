@@ -40,7 +40,7 @@ TEST(ProductFile, TheHeaderGivesIdentityNamesAndOptions)
     EXPECT_EQ(product.GetDetailThreshold(), 20);
     EXPECT_FALSE(product.KeepsBaseMapAreas());
     EXPECT_TRUE(product.IsUnclipped());
-    EXPECT_EQ(product.GetMinimumDetailBits(), 24) << "the old base map without group C";
+    EXPECT_EQ(product.GetOptionByte2(), 24) << "the old base map without group C";
     EXPECT_EQ(product.GetMode(), 2);
     EXPECT_TRUE(product.GetStatedBounds().IsEmpty());
     ASSERT_EQ(product.GetCopyright().GetEntries().size(), 1u) << "the default text";
@@ -87,7 +87,7 @@ TEST(ProductFile, OddIdsAndStatedBounds)
     body.U8(1).U8(1).U8(0).I32(Semicircles(10)).I32(Semicircles(20)).I32(Semicircles(5)).I32(Semicircles(15));
     const Product_t product = Read(Record('P', body));
     EXPECT_EQ(product.GetProductId(), 0x002C0001u);
-    EXPECT_EQ(product.GetMinimumDetailBits(), 9);
+    EXPECT_EQ(product.GetOptionByte2(), 9);
     EXPECT_EQ(product.GetMode(), 0);
     EXPECT_TRUE(product.IsLayered());
     EXPECT_EQ(product.GetBounds({}).GetNorth(), Semicircles(10));
