@@ -45,27 +45,38 @@ std::wstring StartIcon()
     return ko::Registry_t::Instance().kmlStartIconHost.Get() + L"/image/main/icons/kml/grn-play.png";
 }
 
-/// The laps, transitions and course tracks: what is drawn. The record outlives the folders, which refer to it.
-class LapFolder_t final : public kml::Folder_t {
+/// A folder that draws a track: the points and lines of a lap, a transition or a course.
+class TrackFolder_t : public kml::Folder_t {
 public:
-    explicit LapFolder_t(const HistoryNode_t& lap) : lap_(lap) {}
-
-    std::wstring GetName() const override { return lap_.GetName(); }
-    bool IsEmpty() const override { return !HasPosition(lap_.GetTrack()); }
+    bool IsEmpty() const override { return !HasPosition(GetTrack()); }
     kml::Placemarks_t GetPlacemarks() const override
     {
         kml::Placemarks_t placemarks;
-        if (lap_.GetTrack())
-            MakeKmlBalloon(placemarks, *lap_.GetTrack(), StartIcon());
+        if (GetTrack())
+            MakeKmlBalloon(placemarks, *GetTrack(), StartIcon());
         return placemarks;
     }
     kml::Paths_t GetPaths() const override
     {
         kml::Paths_t paths;
-        if (lap_.GetTrack())
-            MakeKmlPaths(paths, *lap_.GetTrack());
+        if (GetTrack())
+            MakeKmlPaths(paths, *GetTrack());
         return paths;
     }
+
+protected:
+    virtual const glo::Optional_t<FitnessTrack_t>& GetTrack() const = 0;
+};
+
+/// The record outlives the folders, which refer to what it holds.
+class LapFolder_t final : public TrackFolder_t {
+public:
+    explicit LapFolder_t(const HistoryNode_t& lap) : lap_(lap) {}
+
+    std::wstring GetName() const override { return lap_.GetName(); }
+
+protected:
+    const glo::Optional_t<FitnessTrack_t>& GetTrack() const override { return lap_.GetTrack(); }
 
 private:
     const HistoryNode_t& lap_;
@@ -180,7 +191,7 @@ private:
     const CoursePoint_t& point_;
 };
 
-class CourseFolder_t final : public kml::Folder_t {
+class CourseFolder_t final : public TrackFolder_t {
 public:
     explicit CourseFolder_t(const CourseEntry_t& entry) : course_(entry.GetCourse())
     {
@@ -189,21 +200,9 @@ public:
     }
 
     std::wstring GetName() const override { return course_.GetName(); }
-    bool IsEmpty() const override { return !HasPosition(course_.GetTrack()); }
-    kml::Placemarks_t GetPlacemarks() const override
-    {
-        kml::Placemarks_t placemarks;
-        if (course_.GetTrack())
-            MakeKmlBalloon(placemarks, *course_.GetTrack(), StartIcon());
-        return placemarks;
-    }
-    kml::Paths_t GetPaths() const override
-    {
-        kml::Paths_t paths;
-        if (course_.GetTrack())
-            MakeKmlPaths(paths, *course_.GetTrack());
-        return paths;
-    }
+
+protected:
+    const glo::Optional_t<FitnessTrack_t>& GetTrack() const override { return course_.GetTrack(); }
 
 private:
     const Course_t& course_;
