@@ -62,7 +62,22 @@ void Database_t::Initialize()
 
 bool Database_t::IsUserOpen() const
 {
+    if (workerRunning_ && std::this_thread::get_id() == workerScopeThread_)
+        return false;
     return user_ != nullptr;
+}
+
+Database_t::WorkerScope_t::WorkerScope_t()
+{
+    auto& front = Instance();
+    glo::Assert(!front.workerRunning_);
+    front.workerScopeThread_ = std::this_thread::get_id();
+    front.workerRunning_ = true;
+}
+
+Database_t::WorkerScope_t::~WorkerScope_t()
+{
+    Instance().workerRunning_ = false;
 }
 
 const fds::UserInfo_t& Database_t::GetCurrentUser() const
@@ -238,10 +253,7 @@ fds::RestoreResult_t Database_t::RestoreUser(const std::string& guid, const std:
                                              const std::wstring& backupPath, thr::Progress_t& progress,
                                              const thr::CancelRequested_t& cancel, bool asNewUser)
 {
-    CloseUser();
-    fds::RestoreResult_t result = Store().RestoreUserDatabase(guid, userName, backupPath, progress, cancel, asNewUser);
-    RefreshCurrentUser();
-    return result;
+    return Store().RestoreUserDatabase(guid, userName, backupPath, progress, cancel, asNewUser);
 }
 
 int Database_t::GetWeekStartDay()

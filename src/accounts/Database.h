@@ -15,6 +15,7 @@
 #include "glo/Optional.h"
 #include "glo/Time.h"
 
+#include <atomic>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -135,11 +136,24 @@ public:
     /// Copies the user's file. After a failure or a cancel the file at `backupPath` is as it was.
     bool BackupUser(const std::string& guid, const std::wstring& backupPath, thr::Progress_t& progress,
                     const thr::CancelRequested_t& cancel);
-    /// Closes the user, puts the backup in place and reads the current user again; see
-    /// `fds::Database_t::RestoreUserDatabase`. The caller opens the reported user on the user-interface thread.
+    /// Puts the backup in place; see `fds::Database_t::RestoreUserDatabase`. The user-interface thread closes the
+    /// user before and, whatever the result, reloads and opens the reported user after, so that no tree keeps an id
+    /// of the file that was replaced.
     fds::RestoreResult_t RestoreUser(const std::string& guid, const std::wstring& userName,
                                      const std::wstring& backupPath, thr::Progress_t& progress,
                                      const thr::CancelRequested_t& cancel, bool asNewUser);
+
+    /// While one lives, an account worker uses the database from its thread: the front tells the thread that made the
+    /// scope that no user is open, so that the timers, repaints and command updates that go on under the worker's
+    /// dialog leave the database alone. Other threads see the front as it is.
+    class WorkerScope_t : glo::NonCopyable_t {
+    public:
+        WorkerScope_t();
+        ~WorkerScope_t();
+    };
+
+    /// Whether the folder of the older program's data holds an account. Reads the folder: ask once for each dialog.
+    static bool HasLegacyUsers();
 
     // Settings of the account.
 
@@ -361,6 +375,8 @@ private:
     glo::Optional_t<int> weekStart_;
     ViewsIntf_t* views_ = nullptr;
     std::thread::id viewsThread_;
+    std::atomic<bool> workerRunning_ = false;
+    std::thread::id workerScopeThread_;
 };
 
 /// Whether the two refer to the same item: neither comes before the other.

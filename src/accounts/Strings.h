@@ -9,4 +9,9 @@ namespace ko::strings {
 inline constexpr win::String_t DefaultWorkoutName{129, L"New Workout"};
 inline constexpr win::String_t DefaultCourseName{364, L"New Course"};
 
+// Backup, restore and the accounts of the older program.
+
+inline constexpr win::String_t BackupsFolder{475, L"Backups"};
+inline constexpr win::String_t RestoreOfUser{486, L"Restore of \"%1$@\""};
+
 } // namespace ko::strings

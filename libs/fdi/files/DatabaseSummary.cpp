@@ -1,5 +1,6 @@
 #include "fdi/files/DatabaseSummary.h"
 
+#include "bin/fstream.h"
 #include "fdi/account/DeviceQueries.h"
 #include "fdi/database/FitnessDatabase.h"
 #include "fdi/files/DatabaseRegistry.h"
@@ -9,7 +10,9 @@
 #include "win/FileSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <string_view>
 #include <utility>
 
 namespace fdi {
@@ -43,12 +46,24 @@ DatabaseFileStatus_t Classify(const sql::DatabaseStatus_t& version)
 }
 
 /// Fills `database` as far as the file can be read.
+bool HasSqliteHeader(const std::wstring& path)
+{
+    static constexpr std::string_view Magic{"SQLite format 3\0", 16};
+    std::uint8_t header[Magic.size()] = {};
+    bin::ifstream file{path};
+    return file.IsOpen() && file.ReadSome(header, sizeof header) == sizeof header &&
+           std::string_view{reinterpret_cast<const char*>(header), sizeof header} == Magic;
+}
+
 DatabaseFileStatus_t Inspect(DatabaseInfo_t& database)
 {
     if (!win::IsFile(database.path))
         return FileMissing;
     if (win::IsReadOnlyFile(database.path))
         return ReadOnly;
+    // Folders of backups hold all kinds of files: those that are no SQLite file at all are told by their first bytes.
+    if (!HasSqliteHeader(database.path))
+        return NotFitnessDatabase;
 
     sql::Database_t connection{database.path};
     if (!connection.TableExists("Users"))

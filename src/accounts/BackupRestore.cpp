@@ -1,0 +1,179 @@
+#include "accounts/BackupRestore.h"
+
+#include "accounts/Database.h"
+#include "accounts/ReportedProgress.h"
+#include "accounts/Strings.h"
+#include "fdi/files/DatabaseManager.h"
+#include "fdi/files/DatabaseSummary.h"
+#include "glo/Encoding.h"
+#include "thr/MessageLoop.h"
+#include "thr/Thread.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+#include "win/ResourceString.h"
+#include "win/VersionInfo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <set>
+
+namespace ko {
+
+void BackupRestoreClientProxy_t::SetWorker(const BackupRestoreWorkerPtr_t& worker)
+{
+    Call<&BackupRestoreClientIntf_t::SetWorker>(worker);
+}
+
+void BackupRestoreClientProxy_t::BackupSucceeded()
+{
+    Post<&BackupRestoreClientIntf_t::BackupSucceeded>();
+}
+
+void BackupRestoreClientProxy_t::BackupFailed(BackupFailure_t reason)
+{
+    Post<&BackupRestoreClientIntf_t::BackupFailed>(reason);
+}
+
+void BackupRestoreClientProxy_t::RestoreSucceeded(const std::string& guid)
+{
+    Post<&BackupRestoreClientIntf_t::RestoreSucceeded>(guid);
+}
+
+void BackupRestoreClientProxy_t::RestoreFailed(BackupFailure_t reason)
+{
+    Post<&BackupRestoreClientIntf_t::RestoreFailed>(reason);
+}
+
+void BackupRestoreWorkerProxy_t::Backup(const std::string& guid, const std::wstring& backupPath,
+                                        const ProgressReporterPtr_t& reporter)
+{
+    Post<&BackupRestoreWorkerIntf_t::Backup>(guid, backupPath, reporter);
+}
+
+void BackupRestoreWorkerProxy_t::Restore(const std::string& guid, const std::wstring& userName,
+                                         const std::wstring& backupPath, const ProgressReporterPtr_t& reporter,
+                                         RestoreMode_t mode)
+{
+    Post<&BackupRestoreWorkerIntf_t::Restore>(guid, userName, backupPath, reporter, mode);
+}
+
+void BackupRestoreWorker_t::Backup(const std::string& guid, const std::wstring& backupPath,
+                                   const ProgressReporterPtr_t& reporter)
+{
+    bool done = false;
+    BackupFailure_t reason = BackupFailure_t::Failed;
+    try {
+        ReportedProgress_t<BackupUserPhase_t> progress{reporter};
+        progress.SetPhase(BackupUserPhase_t::BackingUp, 0);
+        if (!fdi::DatabaseManager_t::Instance().GetSummary().FindByGuid(guid))
+            reason = BackupFailure_t::NoAccount;
+        else
+            done = Database_t::Instance().BackupUser(guid, backupPath, progress, GetCancel());
+    } catch (const std::exception&) {
+        done = false;
+    }
+    if (done)
+        client_.BackupSucceeded();
+    else
+        client_.BackupFailed(reason);
+}
+
+void BackupRestoreWorker_t::Restore(const std::string& guid, const std::wstring& userName,
+                                    const std::wstring& backupPath, const ProgressReporterPtr_t& reporter,
+                                    RestoreMode_t mode)
+{
+    fds::RestoreResult_t result;
+    BackupFailure_t reason = BackupFailure_t::Failed;
+    try {
+        ReportedProgress_t<BackupUserPhase_t> progress{reporter};
+        progress.SetPhase(BackupUserPhase_t::Restoring, 0);
+        if (!IsAccountDatabaseFile(backupPath)) {
+            reason = BackupFailure_t::NotABackup;
+        } else {
+            auto& front = Database_t::Instance();
+            const std::wstring name =
+                mode == RestoreMode_t::CreateNew
+                    ? front.MakeUniqueUserName(win::ResourceString_t{strings::RestoreOfUser}.Format(userName))
+                    : userName;
+            result = front.RestoreUser(guid, name, backupPath, progress, GetCancel(), mode == RestoreMode_t::CreateNew);
+        }
+    } catch (const std::exception&) {
+        result = {};
+    }
+    if (result.succeeded)
+        client_.RestoreSucceeded(result.guid);
+    else
+        client_.RestoreFailed(reason);
+}
+
+void BackupRestoreClient_t::StartWorker()
+{
+    if (!worker_) {
+        thr::StartThread([address = thr::AddressOf<BackupRestoreClientIntf_t>(*this)]() mutable {
+            BackupRestoreClientProxy_t client{std::move(address)};
+            const auto worker = glo::MakeSmart<BackupRestoreWorker_t>(client);
+            client.SetWorker(worker);
+            worker->Run();
+        });
+    }
+    while (!worker_)
+        thr::WaitForMessage();
+}
+
+void BackupRestoreClient_t::ReleaseWorker()
+{
+    if (worker_) {
+        worker_->RequestExit();
+        worker_.Reset();
+    }
+}
+
+std::wstring MakeBackupFileName(const std::wstring& userName, const glo::Optional_t<glo::Time_t>& prependTime)
+{
+    std::wstring name;
+    if (prependTime) {
+        const std::tm local = prependTime->ToLocalTm();
+        wchar_t prefix[32] = {};
+        std::swprintf(prefix, std::size(prefix), L"%04d%02d%02d-%02d%02d%02d_", local.tm_year + 1900, local.tm_mon + 1,
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        name = prefix;
+    }
+    return name + win::MakeValidFileName(userName + L"_kodatabasebackup.krd");
+}
+
+std::wstring GetDefaultBackupFolder()
+{
+    return win::GetMakerAppDataFolder(win::VersionInfo_t::Get().GetInternalName()) +
+           win::ResourceString_t{strings::BackupsFolder}.GetText() + L"/";
+}
+
+std::vector<fds::UserInfo_t> OrderBackups(std::vector<fds::UserInfo_t> found, const std::string& openGuid)
+{
+    std::erase_if(found, [](const fds::UserInfo_t& entry) { return entry.databasePath.empty(); });
+    const auto isOpen = [&](const fds::UserInfo_t& entry) { return !openGuid.empty() && entry.guid == openGuid; };
+    const auto fileName = [](const fds::UserInfo_t& entry) {
+        return glo::ToUtf16(win::SplitPath_t{entry.databasePath}.GetFullName());
+    };
+    std::ranges::stable_sort(found, [&](const fds::UserInfo_t& a, const fds::UserInfo_t& b) {
+        if (isOpen(a) != isOpen(b))
+            return isOpen(a);
+        return fileName(a) < fileName(b);
+    });
+    std::set<std::pair<bool, std::u16string>> seen;
+    std::erase_if(found,
+                  [&](const fds::UserInfo_t& entry) { return !seen.emplace(isOpen(entry), fileName(entry)).second; });
+    return found;
+}
+
+bool IsAccountDatabaseFile(const std::wstring& path)
+{
+    try {
+        return fdi::DatabaseSummary_t::ReadDatabaseFile(path)->status == fdi::DatabaseFileStatus_t::Good;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace ko

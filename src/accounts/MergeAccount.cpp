@@ -1,0 +1,281 @@
+#include "accounts/MergeAccount.h"
+
+#include "accounts/Database.h"
+#include "accounts/LocalTime.h"
+#include "accounts/ReportedProgress.h"
+#include "fdb/Exception.h"
+#include "fdb/course/BinaryCoursesFolder.h"
+#include "fdb/history/BinaryActivitiesFolder.h"
+#include "fdb/legacy/Input.h"
+#include "fdb/profile/Defaults.h"
+#include "fdb/workout/collection/WorkoutFolder.h"
+#include "fdi/folders/SystemFolders.h"
+#include "fds/Database.h"
+#include "fds/users/NewUser.h"
+#include "glo/Assert.h"
+#include "thr/MessageLoop.h"
+#include "thr/Thread.h"
+#include "win/DebugServer.h"
+#include "win/StopWatch.h"
+
+#include <exception>
+#include <string_view>
+
+namespace ko {
+namespace {
+
+using Phase_t = fdb::MergeAccountPhase_t;
+using Progress_t = ReportedProgress_t<Phase_t>;
+
+void Trace(std::string_view text)
+{
+    win::DebugServer_t::Instance() << "MergeAccountWorker_t: " << text << "\n";
+}
+
+void TraceElapsed(std::string_view text, const win::StopWatch_t& watch)
+{
+    win::DebugServer_t::Instance() << "MergeAccountWorker_t: " << text
+                                   << ": Elapsed Time: " << std::to_string(watch.GetElapsed()) << " ms\n";
+}
+
+/// Reads one of the account's files into `item`. A missing file is no fault; one that is there but refused, or
+/// damaged, marks the items incomplete.
+template <class Item, class Read>
+void ReadFile(glo::AutoPtr_t<fdb::Input_t> input, Phase_t phase, Progress_t& progress, glo::AutoPtr_t<Item>& item,
+              bool& incomplete, Read read)
+{
+    if (!input)
+        return;
+    Trace("Set Phase Reading Bin File");
+    win::StopWatch_t watch;
+    if (!input->IsOpen()) {
+        incomplete = true;
+        return;
+    }
+    progress.SetPhase(phase, static_cast<std::uint32_t>(input->GetFileSize()));
+    TraceElapsed("Done Set Phase Reading Bin File", watch);
+    Trace("Start Reading  Bin File");
+    watch.Start();
+    item = glo::MakeAuto<Item>();
+    if (read(*item, input->GetReader()) == fdb::LegacyReadResult_t::Problem)
+        incomplete = true;
+    TraceElapsed("Done Reading Bin File", watch);
+}
+
+/// Stores one kind into a new folder below its system folder, and enters that folder in the results.
+template <class Item, class Store>
+void WriteKind(const glo::AutoPtr_t<Item>& item, Phase_t phase, fds::Id_t systemFolder, TreeKind_t kind,
+               const std::wstring& folderName, Progress_t& progress, MergeAccountResults_t& results, Store store)
+{
+    if (!item)
+        return;
+    Trace("Set Counting items in Binary Folder");
+    win::StopWatch_t watch;
+    const std::size_t count = item->CountItems();
+    TraceElapsed("Done Counting items in Binary Folder", watch);
+    if (count == 0)
+        return;
+    Trace("Set Phase Writing to Sql DB");
+    progress.SetPhase(phase, static_cast<std::uint32_t>(count));
+    TraceElapsed("Done Set Phase Writing to Sql DB", watch);
+    watch.Start();
+    Trace("Start Writing SQL DB");
+    const TreeNodePtr_t folder = Database_t::Instance().AddFolderBelowSystemFolder(systemFolder, folderName);
+    glo::Assert(folder != nullptr);
+    const fds::Id_t folderId = folder->GetNode()->GetId();
+    results[kind] = folderId;
+    store(*item, folderId);
+    TraceElapsed("Done Writing SQL DB", watch);
+}
+
+} // namespace
+
+MergeAccountWorker_t::Items_t::Items_t() = default;
+MergeAccountWorker_t::Items_t::Items_t(Items_t&&) noexcept = default;
+MergeAccountWorker_t::Items_t::~Items_t() = default;
+
+void MergeAccountClientProxy_t::SetWorker(const MergeAccountWorkerPtr_t& worker)
+{
+    Call<&MergeAccountClientIntf_t::SetWorker>(worker);
+}
+
+void MergeAccountClientProxy_t::MergeCompleted(const MergeAccountResults_t& results)
+{
+    Post<&MergeAccountClientIntf_t::MergeCompleted>(results);
+}
+
+void MergeAccountClientProxy_t::MergeFailed(const MergeAccountResults_t& results)
+{
+    Post<&MergeAccountClientIntf_t::MergeFailed>(results);
+}
+
+void MergeAccountClientProxy_t::MergeCanceled()
+{
+    Post<&MergeAccountClientIntf_t::MergeCanceled>();
+}
+
+void MergeAccountWorkerProxy_t::MergeUserAccount(const fdb::LegacyUser_t& account,
+                                                 const ProgressReporterPtr_t& reporter, const std::wstring& folderName)
+{
+    Post<&MergeAccountWorkerIntf_t::MergeUserAccount>(account, reporter, folderName);
+}
+
+void MergeAccountWorker_t::MergeUserAccount(const fdb::LegacyUser_t& account, const ProgressReporterPtr_t& reporter,
+                                            const std::wstring& folderName)
+{
+    Trace("Start Merge User Account");
+    const auto& cancel = GetCancel();
+    MergeAccountResults_t results;
+    try {
+        const Items_t items = ReadBinaryData(account, reporter);
+        if (cancel.IsCancelRequested()) {
+            Trace("Canceled before WriteBinaryDataToDB");
+            client_.MergeCanceled();
+            return;
+        }
+        results = WriteBinaryDataToDB(reporter, folderName, items);
+        if (cancel.IsCancelRequested()) {
+            Trace("Canceled before MergeCompleted call back to client");
+            client_.MergeCanceled();
+            return;
+        }
+        if (items.incomplete) {
+            // What could be read is stored, but the user must not be told that the account was merged.
+            client_.MergeFailed(results);
+            Trace("End Merge User Account Failure");
+            return;
+        }
+        client_.MergeCompleted(results);
+        Trace("End Merge User Account Success");
+    } catch (...) {
+        if (cancel.IsCancelRequested()) {
+            Trace("Canceled before MergeFailed call back to client");
+            client_.MergeCanceled();
+        } else {
+            client_.MergeFailed(results);
+            Trace("End Merge User Account Failure");
+        }
+    }
+}
+
+MergeAccountWorker_t::Items_t MergeAccountWorker_t::ReadBinaryData(const fdb::LegacyUser_t& account,
+                                                                   const ProgressReporterPtr_t& reporter)
+{
+    Items_t items;
+    const auto& cancel = GetCancel();
+    if (cancel.IsCancelRequested()) {
+        Trace("Canceled before bin file read");
+        return items;
+    }
+    Progress_t progress{reporter};
+    const auto canceledDuringRead = [&] {
+        if (!cancel.IsCancelRequested())
+            return false;
+        Trace("Canceled during bin file read");
+        return true;
+    };
+
+    ReadFile(account.OpenHistoryTree(), Phase_t::ReadingActivities, progress, items.activities, items.incomplete,
+             [&](fdb::BinaryActivitiesFolder_t& tree, doc::VersionedIstream_t& input) {
+                 return tree.ReadDB(input, cancel, &progress);
+             });
+    if (canceledDuringRead())
+        return items;
+    ReadFile(account.OpenCourseTree(), Phase_t::ReadingCourses, progress, items.courses, items.incomplete,
+             [&](fdb::BinaryCoursesFolder_t& tree, doc::VersionedIstream_t& input) {
+                 return tree.ReadDB(input, cancel, &progress);
+             });
+    if (canceledDuringRead())
+        return items;
+    ReadFile(account.OpenWorkoutTree(), Phase_t::ReadingWorkouts, progress, items.workouts, items.incomplete,
+             [&](fdb::WorkoutFolder_t& tree, doc::VersionedIstream_t& input) {
+                 return tree.ReadDB(input, true, cancel, &progress);
+             });
+    return items;
+}
+
+MergeAccountResults_t MergeAccountWorker_t::WriteBinaryDataToDB(const ProgressReporterPtr_t& reporter,
+                                                                const std::wstring& folderName, const Items_t& items)
+{
+    MergeAccountResults_t results;
+    const auto& cancel = GetCancel();
+    const auto canceled = [&] {
+        if (!cancel.IsCancelRequested())
+            return false;
+        Trace("Canceled before SQL write");
+        return true;
+    };
+    if (canceled())
+        return results;
+    Progress_t progress{reporter};
+    auto& front = Database_t::Instance();
+
+    WriteKind(items.activities, Phase_t::WritingActivities, fdi::folder_id::ImportedActivities, TreeKind_t::History,
+              folderName, progress, results, [&](const fdb::BinaryActivitiesFolder_t& tree, fds::Id_t folderId) {
+                  front.AddBinaryActivities(tree, cancel, folderId, true, &progress);
+              });
+    if (canceled())
+        return results;
+    WriteKind(items.courses, Phase_t::WritingCourses, fdi::folder_id::ImportedCourses, TreeKind_t::Courses, folderName,
+              progress, results, [&](const fdb::BinaryCoursesFolder_t& tree, fds::Id_t folderId) {
+                  front.AddBinaryCourses(tree, cancel, folderId, &progress);
+              });
+    if (canceled())
+        return results;
+    WriteKind(items.workouts, Phase_t::WritingWorkouts, fdi::folder_id::ImportedWorkouts, TreeKind_t::Workouts,
+              folderName, progress, results, [&](const fdb::WorkoutFolder_t& tree, fds::Id_t folderId) {
+                  front.AddBinaryWorkouts(tree, cancel, folderId, &progress);
+              });
+    return results;
+}
+
+void MergeAccountWorker_t::OnExitRequested()
+{
+    win::DebugServer_t::Instance() << "MergeAccountWorker_t: Canceled\n";
+}
+
+void MergeAccountClient_t::StartWorker()
+{
+    if (!worker_) {
+        thr::StartThread([address = thr::AddressOf<MergeAccountClientIntf_t>(*this)]() mutable {
+            MergeAccountClientProxy_t client{std::move(address)};
+            const auto worker = glo::MakeSmart<MergeAccountWorker_t>(client);
+            client.SetWorker(worker);
+            worker->Run();
+        });
+    }
+    while (!worker_)
+        thr::WaitForMessage();
+}
+
+glo::Optional_t<std::string> CreateUserFromLegacyAccount(const fdb::LegacyUser_t& account)
+{
+    fds::NewUser_t user{.name = account.GetDisplayName(), .profile = fdb::MakeDefaultUserProfile()};
+    try {
+        if (const auto input = account.OpenUserProfile()) {
+            fdb::UserProfileData_t profile = fdb::MakeDefaultUserProfile();
+            fdb::ReadUserProfileFromInput(*input, profile);
+            user.profile = std::move(profile);
+        }
+    } catch (const glo::Exception_t&) {
+        // A damaged profile leaves the account with the default one.
+    }
+    const std::string guid = fds::Database_t::Instance().CreateUser(user);
+    if (guid.empty())
+        return {};
+    for (const auto& [unitId, name] : fdb::ReadLegacyUserEntries(account))
+        Database_t::Instance().RegisterDevice(unitId, name, false);
+    return guid;
+}
+
+bool Database_t::HasLegacyUsers()
+{
+    return !fdb::FindLegacyUsers(L"")->GetUsers().empty();
+}
+
+std::wstring MakeMergeFolderName(const fdb::LegacyUser_t& account)
+{
+    return account.GetDisplayName() + L"-" + LocalTime_t{glo::Time_t{}}.Format();
+}
+
+} // namespace ko

@@ -1,0 +1,226 @@
+#include "accounts/BackupRestore.h"
+
+#include "accounts/test/FrontTest.h"
+#include "fdi/files/DatabaseManager.h"
+#include "fdi/files/DatabaseSummary.h"
+#include "glo/Encoding.h"
+#include "support/Environment.h"
+#include "support/Sandbox.h"
+#include "thr/MessageLoop.h"
+
+#include <gmock/gmock.h>
+
+#include <optional>
+#include <vector>
+
+namespace ko {
+namespace {
+
+using ko::testing::FrontTest_t;
+using ::testing::ElementsAre;
+
+/// The user-interface side of a run, which notes what reaches it.
+class RecordingClient_t : public BackupRestoreClient_t {
+public:
+    /// Asked for as soon as the worker is there, as the dialog does.
+    std::function<void(BackupRestoreWorkerIntf_t&)> start;
+    /// After the operation was asked for, in the same call: an Abort that comes at once.
+    bool abortAtOnce = false;
+
+    std::vector<std::string> results;
+    std::vector<BackupUserPhase_t> phases;
+
+    void SetWorker(const BackupRestoreWorkerPtr_t& worker) override
+    {
+        BackupRestoreClient_t::SetWorker(worker);
+        start(*worker);
+        if (abortAtOnce)
+            worker->RequestExit();
+    }
+    void BackupSucceeded() override { results.push_back("backed up"); }
+    void BackupFailed(BackupFailure_t reason) override
+    {
+        results.push_back("backup failed " + std::to_string(static_cast<int>(reason)));
+    }
+    void RestoreSucceeded(const std::string& guid) override { results.push_back("restored " + guid); }
+    void RestoreFailed(BackupFailure_t reason) override
+    {
+        results.push_back("restore failed " + std::to_string(static_cast<int>(reason)));
+    }
+    ProgressReporterPtr_t GetProgressReporter() override
+    {
+        if (!reporter_)
+            reporter_ = glo::MakeSmart<thr::ProgressReporterAdapterRef_t<BackupUserPhase_t>>(progress_);
+        return reporter_;
+    }
+
+    /// Runs one operation to its result, and lets the worker go.
+    void Run()
+    {
+        StartWorker();
+        while (results.empty())
+            thr::WaitForMessage();
+        ReleaseWorker();
+    }
+
+private:
+    class Progress_t : public thr::PhasedProgress_t<BackupUserPhase_t> {
+    public:
+        explicit Progress_t(std::vector<BackupUserPhase_t>& phases) : phases_{phases} {}
+
+    protected:
+        void OnChanged() override
+        {
+            if (GetChangeEvent().Wait(std::chrono::milliseconds{0})) {
+                GetChangeEvent().Reset();
+                phases_.push_back(GetPhase());
+            }
+        }
+
+    private:
+        std::vector<BackupUserPhase_t>& phases_;
+    };
+
+    Progress_t progress_{phases};
+    ProgressReporterPtr_t reporter_;
+};
+
+class BackupRestoreTest : public FrontTest_t {
+protected:
+    std::wstring DatabasePath() const
+    {
+        return fdi::DatabaseManager_t::Instance().GetSummary().FindByGuid(guid_)->path;
+    }
+
+    std::string Backup(const std::wstring& path, bool abort = false)
+    {
+        RecordingClient_t client;
+        client.abortAtOnce = abort;
+        client.start = [&](BackupRestoreWorkerIntf_t& worker) {
+            worker.Backup(guid_, path, client.GetProgressReporter());
+        };
+        client.Run();
+        EXPECT_THAT(client.phases, ::testing::Contains(BackupUserPhase_t::BackingUp));
+        return client.results.at(0);
+    }
+
+    std::string Restore(const std::string& guid, const std::wstring& name, const std::wstring& path, RestoreMode_t mode)
+    {
+        RecordingClient_t client;
+        client.start = [&](BackupRestoreWorkerIntf_t& worker) {
+            worker.Restore(guid, name, path, client.GetProgressReporter(), mode);
+        };
+        client.Run();
+        return client.results.at(0);
+    }
+
+    const std::filesystem::path folder_ = support::MakeFolder();
+    const std::wstring backupPath_ = (folder_ / "Ann_kodatabasebackup.krd").wstring();
+};
+
+TEST_F(BackupRestoreTest, TheWorkerCopiesTheOpenAccountByteForByte)
+{
+    Front().AddFolder(Folder(fdi::folder_id::MyActivities), L"Hills");
+    EXPECT_EQ(Backup(backupPath_), "backed up");
+    EXPECT_EQ(support::ReadFile(backupPath_), support::ReadFile(DatabasePath()));
+    // The account stays open, and usable.
+    EXPECT_TRUE(Front().IsUserOpen());
+    EXPECT_THAT(NamesBelow(fdi::folder_id::MyActivities), ::testing::Contains(L"Hills"));
+}
+
+TEST_F(BackupRestoreTest, AnAbortedOrFailedBackupLeavesTheEarlierOneWhole)
+{
+    support::WriteFile(backupPath_, "the earlier backup");
+    EXPECT_EQ(Backup(backupPath_, true), "backup failed 0");
+    EXPECT_EQ(support::ReadFile(backupPath_), "the earlier backup");
+
+    // A folder that is a file cannot take it.
+    const auto blocked = folder_ / "file";
+    support::WriteFile(blocked, "x");
+    EXPECT_EQ(Backup((blocked / "backup.krd").wstring()), "backup failed 0");
+    EXPECT_EQ(support::ReadFile(blocked), "x");
+}
+
+TEST_F(BackupRestoreTest, RestoringOverTheAccountBringsItsDataBack)
+{
+    ASSERT_EQ(Backup(backupPath_), "backed up");
+    Front().AddFolder(Folder(fdi::folder_id::MyActivities), L"Later");
+
+    Front().CloseUser();
+    EXPECT_EQ(Restore(guid_, L"Ann", backupPath_, RestoreMode_t::Replace), "restored " + guid_);
+    Front().Reload();
+    EXPECT_EQ(Front().GetCurrentUser().guid, guid_);
+    EXPECT_THAT(NamesBelow(fdi::folder_id::MyActivities), ::testing::Not(::testing::Contains(L"Later")));
+}
+
+TEST_F(BackupRestoreTest, RestoringAsNewMakesAnAccountOfItsOwnThatOpens)
+{
+    ASSERT_EQ(Backup(backupPath_), "backed up");
+    Front().CloseUser();
+    const std::string result = Restore(guid_, L"Ann", backupPath_, RestoreMode_t::CreateNew);
+    ASSERT_THAT(result, ::testing::StartsWith("restored "));
+    const std::string guid = result.substr(9);
+    EXPECT_NE(guid, guid_);
+    Front().Reload();
+    Front().OpenUser(guid);
+    EXPECT_EQ(Front().GetCurrentUser().name, L"Restore of \"Ann\"");
+
+    // Again: the name is taken, so it gets a number.
+    Front().CloseUser();
+    const std::string second = Restore(guid_, L"Ann", backupPath_, RestoreMode_t::CreateNew);
+    Front().Reload();
+    Front().OpenUser(second.substr(9));
+    EXPECT_THAT(Front().GetCurrentUser().name, ::testing::StartsWith(L"Restore of \"Ann\" "));
+    EXPECT_EQ(Front().GetAllUsers().size(), 3u);
+}
+
+TEST_F(BackupRestoreTest, AFileThatIsNoBackupIsRefusedAndChangesNothing)
+{
+    const auto notABackup = folder_ / "notes.krd";
+    support::WriteFile(notABackup, "SQLite format 3 but not really");
+    const std::string before = support::ReadFile(DatabasePath());
+    Front().CloseUser();
+    EXPECT_EQ(Restore(guid_, L"Ann", notABackup.wstring(), RestoreMode_t::Replace), "restore failed 1");
+    EXPECT_EQ(Restore(guid_, L"Ann", notABackup.wstring(), RestoreMode_t::CreateNew), "restore failed 1");
+    Front().Reload();
+    EXPECT_EQ(Front().GetAllUsers().size(), 1u);
+    EXPECT_EQ(support::ReadFile(DatabasePath()), before);
+}
+
+TEST_F(BackupRestoreTest, TheBackupOfADeletedAccountComesBackAsANewOne)
+{
+    ASSERT_EQ(Backup(backupPath_), "backed up");
+    const std::string other = Store().CreateUser({.name = L"Ben", .profile = {}});
+    Front().OpenUser(other);
+    Front().DeleteUser(guid_);
+    Front().CloseUser();
+    const std::string result = Restore(guid_, L"Ann", backupPath_, RestoreMode_t::Replace);
+    ASSERT_THAT(result, ::testing::StartsWith("restored "));
+    EXPECT_TRUE(Store().SelectUserDatabase(result.substr(9)));
+}
+
+TEST(BackupFileName, HoldsTheLocalDateAndTimeAndAValidName)
+{
+    const support::ScopedTimeZone_t zone{"CET-1"};
+    const glo::Time_t at{2011, 3, 5, 13, 7, 9}; // 14:07:09 in the zone
+    EXPECT_EQ(MakeBackupFileName(L"Ann", at), L"20110305-140709_Ann_kodatabasebackup.krd");
+    EXPECT_EQ(MakeBackupFileName(L"A<n>?*:/\\|\"n", {}), L"Ann_kodatabasebackup.krd");
+    EXPECT_EQ(MakeBackupFileName(L"", {}), L"_kodatabasebackup.krd");
+}
+
+TEST(BackupList, PutsTheOpenAccountFirstThenByFileNameOnceEach)
+{
+    const auto entry = [](std::string guid, std::wstring path) {
+        return fds::UserInfo_t{.name = L"x", .guid = std::move(guid), .databasePath = std::move(path)};
+    };
+    const auto ordered = OrderBackups({entry("b", L"/f/b.krd"), entry("o", L"/f/z.krd"), entry("a", L"/f/a.krd"),
+                                       entry("c", L"/f/sub/a.krd"), entry("d", L""), entry("o", L"/f/y.krd")},
+                                      "o");
+    std::vector<std::wstring> paths;
+    for (const auto& backup : ordered)
+        paths.push_back(backup.databasePath);
+    EXPECT_THAT(paths, ElementsAre(L"/f/y.krd", L"/f/z.krd", L"/f/a.krd", L"/f/b.krd"));
+}
+
+} // namespace
+} // namespace ko
