@@ -113,10 +113,10 @@ void WriteLegacyUserData(const std::filesystem::path& path, const std::wstring& 
     Save(path, stream);
 }
 
-void WriteLegacyHeaderOnly(const std::filesystem::path& path, std::uint32_t id)
+void WriteLegacyTooNew(const std::filesystem::path& path, std::uint32_t id)
 {
     bin::stringstream stream;
-    const doc::VersionedOstream_t document{stream, id, DataVersion};
+    const doc::VersionedOstream_t document{stream, id, static_cast<std::uint16_t>(fdb::MaxLegacyDataVersion() + 1)};
     Save(path, stream);
 }
 

@@ -26,7 +26,7 @@ void WriteLegacyWorkouts(const std::filesystem::path& path, const std::vector<st
 void WriteLegacyUserData(const std::filesystem::path& path, const std::wstring& name,
                          const std::map<std::uint32_t, std::wstring>& devices);
 
-/// A file of `id` whose header is whole but whose contents end at once.
-void WriteLegacyHeaderOnly(const std::filesystem::path& path, std::uint32_t id);
+/// A file of `id` of a data version that the readers do not know.
+void WriteLegacyTooNew(const std::filesystem::path& path, std::uint32_t id);
 
 } // namespace ko::testing
