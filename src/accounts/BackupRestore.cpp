@@ -110,15 +110,20 @@ void BackupRestoreWorker_t::Restore(const std::string& guid, const std::wstring&
 
 void BackupRestoreClient_t::StartWorker()
 {
-    if (!worker_) {
+    if (!workerArrived_) {
         thr::StartThread([address = thr::AddressOf<BackupRestoreClientIntf_t>(*this)]() mutable {
             BackupRestoreClientProxy_t client{std::move(address)};
             const auto worker = glo::MakeSmart<BackupRestoreWorker_t>(client);
             client.SetWorker(worker);
             worker->Run();
+            // What the client asked for before it let the worker go still runs, as cancelled, so that every
+            // operation is answered.
+            while (thr::PumpOneMessage()) {
+            }
         });
     }
-    while (!worker_)
+    // The operation that SetWorker asks for may be over, and the worker let go, by the time it returns.
+    while (!workerArrived_)
         thr::WaitForMessage();
 }
 

@@ -122,7 +122,11 @@ private:
 class BackupRestoreClient_t : public thr::ObjectOf_t<BackupRestoreClientIntf_t> {
 public:
     /// Stores the worker. An override calls this first and then starts its operation.
-    void SetWorker(const BackupRestoreWorkerPtr_t& worker) override { worker_ = worker; }
+    void SetWorker(const BackupRestoreWorkerPtr_t& worker) override
+    {
+        worker_ = worker;
+        workerArrived_ = true;
+    }
 
     /// The reporter that the worker's progress reaches this thread through.
     virtual ProgressReporterPtr_t GetProgressReporter() = 0;
@@ -138,6 +142,7 @@ protected:
 
 private:
     BackupRestoreWorkerPtr_t worker_;
+    bool workerArrived_ = false;
 };
 
 /// The backup's file name: with a time, its local date and time "yyyyMMdd-HHmmss_" first; then the account's name

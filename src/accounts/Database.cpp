@@ -113,6 +113,30 @@ void Database_t::OpenUser(const std::string& guid)
         SetCurrentDevice(user_->devices.begin()->first);
 }
 
+void Database_t::SelectUser(const std::string& guid)
+{
+    if (auto* views = GetViews())
+        views->SelectUser(guid);
+    else
+        OpenUser(guid);
+}
+
+void Database_t::RefreshTrees(const std::multimap<TreeKind_t, fds::Id_t>& expandFolders)
+{
+    auto* views = GetViews();
+    if (!views)
+        return;
+    for (const TreeKind_t tree : TreeOrder) {
+        fds::NodeSet_t expand;
+        const auto [from, to] = expandFolders.equal_range(tree);
+        for (auto folder = from; folder != to; ++folder) {
+            if (const TreeNodePtr_t node = MakeTreeNode(folder->second, fds::NodeType_t::Folder))
+                expand.insert(node->GetNode());
+        }
+        views->RefreshTree(tree, expand);
+    }
+}
+
 void Database_t::CloseUser()
 {
     if (!IsUserOpen())

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -91,6 +92,12 @@ public:
     /// Makes the user's database current and shows it, unless it is the open user and has a name already. The
     /// user's current device is settled: the one chosen last, else the first.
     void OpenUser(const std::string& guid);
+    /// Switches the program to the user: through the main window when it is set, which brings every view, its title
+    /// and its device box up to date, else as `OpenUser`.
+    void SelectUser(const std::string& guid);
+    /// Reads the three trees again from their roots, history, workouts and courses in this order, with the items of
+    /// these folders expanded.
+    void RefreshTrees(const std::multimap<TreeKind_t, fds::Id_t>& expandFolders = {});
     /// Closes the trees (history, workouts, courses) and forgets the user. Nothing when no user is open.
     void CloseUser();
     /// Closes and reads the user again, opens the trees and, when the setting "SelectMostRecentActivityInitially"

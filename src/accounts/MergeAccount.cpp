@@ -236,15 +236,20 @@ void MergeAccountWorker_t::OnExitRequested()
 
 void MergeAccountClient_t::StartWorker()
 {
-    if (!worker_) {
+    if (!workerArrived_) {
         thr::StartThread([address = thr::AddressOf<MergeAccountClientIntf_t>(*this)]() mutable {
             MergeAccountClientProxy_t client{std::move(address)};
             const auto worker = glo::MakeSmart<MergeAccountWorker_t>(client);
             client.SetWorker(worker);
             worker->Run();
+            // What the client asked for before it let the worker go still runs, as cancelled, so that every
+            // operation is answered.
+            while (thr::PumpOneMessage()) {
+            }
         });
     }
-    while (!worker_)
+    // The operation that SetWorker asks for may be over, and the worker let go, by the time it returns.
+    while (!workerArrived_)
         thr::WaitForMessage();
 }
 

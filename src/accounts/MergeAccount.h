@@ -115,7 +115,11 @@ private:
 /// The client side, on the user-interface thread: the merge and migration dialogs derive from it.
 class MergeAccountClient_t : public thr::ObjectOf_t<MergeAccountClientIntf_t> {
 public:
-    void SetWorker(const MergeAccountWorkerPtr_t& worker) override { worker_ = worker; }
+    void SetWorker(const MergeAccountWorkerPtr_t& worker) override
+    {
+        worker_ = worker;
+        workerArrived_ = true;
+    }
     void MergeCompleted(const MergeAccountResults_t&) override {}
     void MergeFailed(const MergeAccountResults_t&) override {}
 
@@ -130,6 +134,7 @@ protected:
 
 private:
     MergeAccountWorkerPtr_t worker_;
+    bool workerArrived_ = false;
 };
 
 /// A new account named after the legacy account, with its profile (the default one when the profile file is missing

@@ -1,0 +1,111 @@
+#include "backup/AccountCommands.h"
+
+#include "accounts/Database.h"
+#include "backup/BackupRestoreDialog.h"
+#include "backup/BackupUserDialog.h"
+#include "backup/ImportLegacyUsersDialog.h"
+#include "backup/MergeDialogs.h"
+#include "backup/RestoreUserDialog.h"
+#include "backup/Strings.h"
+#include "fdi/files/DatabaseManager.h"
+#include "win/DebugServer.h"
+#include "win/RegValue.h"
+
+namespace ko {
+namespace {
+
+namespace strings = backup::strings;
+
+/// The name of the account of the older program that was used last, when there is one.
+glo::Optional_t<std::wstring> GetLastUserAccount()
+{
+    const auto name = win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"Last User Account"}.Find();
+    return name && !name->empty() ? name : glo::Optional_t<std::wstring>{};
+}
+
+} // namespace
+
+void BackupOpenUser()
+{
+    auto& front = Database_t::Instance();
+    const fds::UserInfo_t user = front.GetCurrentUser();
+    BackupUserDialog_t choice{user.name};
+    if (choice.DoModal() != afx::DialogResult_t::Ok)
+        return;
+    BackupRestoreDialog_t progress{user, BackupRestoreDialog_t::Mode_t::Backup, choice.GetBackupFilePath()};
+    progress.DoModal();
+}
+
+void RestoreFromBackup()
+{
+    RestoreUserDialog_t choice;
+    if (choice.DoModal() != afx::DialogResult_t::Ok || !choice.GetChosenBackup() || !choice.GetRestoreMode())
+        return;
+    const fds::UserInfo_t& backup = *choice.GetChosenBackup();
+    BackupRestoreDialog_t progress{backup, BackupRestoreDialog_t::Mode_t::Restore, backup.databasePath,
+                                   choice.GetRestoreMode()};
+    progress.DoModal();
+}
+
+void MergeLegacyUserData(const glo::Optional_t<std::wstring>& nameToTick)
+{
+    auto& front = Database_t::Instance();
+    ImportLegacyUsersDialog_t chooser{
+        win::ResourceString_t{strings::MergeInstructions}.Format(front.GetCurrentUser().name),
+        strings::MergeLegacyTitle, nameToTick};
+    if (chooser.DoModal() != afx::DialogResult_t::Ok || chooser.GetSelectedAccounts().empty())
+        return;
+
+    std::multimap<TreeKind_t, fds::Id_t> folders;
+    {
+        const fdi::ScopedJournaling_t unjournaled{false};
+        MergeAccountDialog_t merge{chooser.GetSelectedAccounts()};
+        if (merge.DoModal() != afx::DialogResult_t::Ok)
+            win::DebugServer_t::Instance() << "Database_t: Merge Dialog done\n";
+        folders = merge.GetAllFolders();
+    }
+    // Whatever became of the run, what it stored is shown.
+    front.RefreshTrees(folders);
+}
+
+bool MigrateLegacyUsers(const std::wstring& instructions)
+{
+    ImportLegacyUsersDialog_t chooser{instructions, strings::MigrateLegacyTitle, GetLastUserAccount()};
+    if (chooser.DoModal() != afx::DialogResult_t::Ok || chooser.GetSelectedAccounts().empty())
+        return false;
+
+    glo::Optional_t<std::string> lastUser;
+    std::multimap<TreeKind_t, fds::Id_t> folders;
+    {
+        const fdi::ScopedJournaling_t unjournaled{false};
+        MigrateAccountsDialog_t migrate{chooser.GetSelectedAccounts()};
+        migrate.DoModal();
+        lastUser = migrate.GetLastUser();
+        folders = migrate.GetAllFolders();
+    }
+    if (!lastUser)
+        return false;
+    // The accounts were made under the front, which reads the last one afresh before it is shown.
+    auto& front = Database_t::Instance();
+    front.Reload();
+    front.SelectUser(*lastUser);
+    front.RefreshTrees(folders);
+    return true;
+}
+
+bool LegacyAccounts_t::HasLegacyUsers()
+{
+    return Database_t::HasLegacyUsers();
+}
+
+void LegacyAccounts_t::MergeUserAccount()
+{
+    MergeLegacyUserData(GetLastUserAccount());
+}
+
+bool LegacyAccounts_t::MigrateLegacyUsers(const std::wstring& instructions)
+{
+    return ko::MigrateLegacyUsers(instructions);
+}
+
+} // namespace ko

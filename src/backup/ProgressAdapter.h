@@ -1,0 +1,150 @@
+#pragma once
+
+#include "backup/Strings.h"
+#include "thr/PhasedProgress.h"
+#include "tui/ProgressDlgIntf.h"
+#include "win/ResourceString.h"
+#include "win/StopWatch.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ko {
+
+/// What a progress dialog shows for one phase of a run.
+struct PhaseTexts_t {
+    enum class Kind_t { Running, Completed, Failed };
+
+    Kind_t kind = Kind_t::Running;
+    /// The first line: what is going on, or how the run ended.
+    win::String_t heading;
+    /// The second line, while running; none hides it.
+    std::optional<win::String_t> status;
+};
+
+/// Shows the phased progress of an account worker in a progress dialog, on the user-interface thread. A new phase
+/// and the end are drawn at once; the bar and the percentage below 100 at most once an interval, however often the
+/// worker counts.
+template <class Phase, int PhaseCount>
+class ProgressAdapter_t : public thr::PhasedProgress_t<Phase> {
+public:
+    using Table_t = std::array<PhaseTexts_t, PhaseCount>;
+
+    static constexpr std::uint32_t RefreshMilliseconds = 500;
+    /// The remaining time is guessed only after this much of a phase.
+    static constexpr std::chrono::milliseconds EstimateAfter{5000};
+
+    /// `finishesDialog`: an end also turns the dialog's Abort into OK.
+    ProgressAdapter_t(tui::ProgressDlgIntf_t& dialog, const Table_t& table, bool finishesDialog, Phase first = Phase{},
+                      std::uint32_t interval = RefreshMilliseconds)
+        : thr::PhasedProgress_t<Phase>{0, first},
+          dialog_{dialog},
+          table_{table},
+          finishesDialog_{finishesDialog},
+          interval_{interval}
+    {
+        dialog_.ShowProgressBar();
+        dialog_.EnableCancel();
+        for (const char* line : {tui::controls::Heading, tui::controls::Status, tui::controls::Detail})
+            dialog_.SetControlText(line, {});
+        const auto lock = this->Lock();
+        shownPhase_ = first;
+        ShowPhase(first);
+        drawn_ = false;
+        stopWatch_.Start();
+    }
+
+    bool HasEnded() const { return table_[Index(this->GetPhase())].kind != PhaseTexts_t::Kind_t::Running; }
+
+protected:
+    void OnChanged() override
+    {
+        const Phase phase = this->GetPhase();
+        if (this->GetChangeEvent().Wait(std::chrono::milliseconds{0}) || phase != shownPhase_) {
+            this->GetChangeEvent().Reset();
+            shownPhase_ = phase;
+            ShowPhase(phase);
+        }
+        if (table_[Index(phase)].kind == PhaseTexts_t::Kind_t::Running)
+            ShowProgress();
+        else
+            ShowEnd(phase);
+    }
+
+private:
+    static std::size_t Index(Phase phase)
+    {
+        const auto index = static_cast<std::size_t>(phase);
+        glo::Assert(index < PhaseCount);
+        return index;
+    }
+
+    void ShowPhase(Phase phase)
+    {
+        const PhaseTexts_t& texts = table_[Index(phase)];
+        if (texts.kind != PhaseTexts_t::Kind_t::Running)
+            return;
+        dialog_.StopIndefinite();
+        dialog_.ShowProgressBar();
+        dialog_.ShowControl(tui::controls::Heading, true);
+        dialog_.ShowControl(tui::controls::Status, texts.status.has_value());
+        dialog_.ShowControl(tui::controls::Detail, true);
+        dialog_.SetControlText(tui::controls::Heading, win::ResourceString_t{texts.heading}.GetText());
+        if (texts.status)
+            dialog_.SetControlText(tui::controls::Status, win::ResourceString_t{*texts.status}.GetText());
+        dialog_.SetPosition(0);
+        dialog_.SetControlText(tui::controls::Detail, {});
+        drawn_ = false;
+    }
+
+    void ShowProgress()
+    {
+        const int percent = this->GetPercentRounded();
+        if (percent < 100 && drawn_ && stopWatch_.GetElapsed() < interval_)
+            return;
+        dialog_.SetPosition(percent);
+        const std::wstring number = std::to_wstring(percent);
+        const std::wstring text = percent > 0 && this->GetPhaseElapsed() > EstimateAfter
+                                      ? win::ResourceString_t{backup::strings::PercentCompleteRemaining}.Format(
+                                            {number, this->GetRemainingTimeText()})
+                                      : win::ResourceString_t{backup::strings::PercentComplete}.Format(number);
+        dialog_.SetControlText(tui::controls::Detail, text);
+        drawn_ = true;
+        stopWatch_.Start();
+    }
+
+    void ShowEnd(Phase phase)
+    {
+        const PhaseTexts_t& texts = table_[Index(phase)];
+        dialog_.ShowControl(tui::controls::Status, false);
+        dialog_.ShowControl(tui::controls::Detail, texts.kind == PhaseTexts_t::Kind_t::Failed);
+        dialog_.ShowControl(tui::controls::Heading, true);
+        dialog_.SetControlText(tui::controls::Heading, win::ResourceString_t{texts.heading}.GetText());
+        if (texts.kind == PhaseTexts_t::Kind_t::Failed) {
+            dialog_.StopIndefinite();
+            dialog_.SetControlText(tui::controls::Detail, detailOnFailure_);
+        }
+        dialog_.HideProgressBar();
+        if (finishesDialog_)
+            dialog_.ShowFinished();
+    }
+
+public:
+    /// The line under a failure's heading, which says why when that is known.
+    void SetFailureDetail(std::wstring detail) { detailOnFailure_ = std::move(detail); }
+
+private:
+    tui::ProgressDlgIntf_t& dialog_;
+    const Table_t& table_;
+    bool finishesDialog_;
+    std::uint32_t interval_;
+    win::StopWatch_t stopWatch_;
+    Phase shownPhase_;
+    bool drawn_ = false;
+    std::wstring detailOnFailure_;
+};
+
+} // namespace ko

@@ -1,0 +1,333 @@
+#include "backup/AccountCommands.h"
+#include "backup/BackupRestoreDialog.h"
+#include "backup/BackupUserDialog.h"
+#include "backup/ImportLegacyUsersDialog.h"
+#include "backup/MergeDialogs.h"
+#include "backup/RestoreUserDialog.h"
+
+#include "accounts/Database.h"
+#include "accounts/testing/LegacyFiles.h"
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "fdb/legacy/Input.h"
+#include "fdi/files/DatabaseManager.h"
+#include "fdi/files/DatabaseSummary.h"
+#include "fdi/testing/DatabaseTest.h"
+#include "fds/Database.h"
+#include "fds/users/NewUser.h"
+#include "glo/Clock.h"
+#include "support/Environment.h"
+#include "support/Sandbox.h"
+#include "win/RegValue.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <gmock/gmock.h>
+
+namespace ko {
+namespace {
+
+using afx::testing::Click;
+using afx::testing::Find;
+using afx::testing::ModalScript_t;
+using afx::testing::SavePicture;
+using afx::testing::TextOf;
+using afx::testing::WaitUntil;
+using ::testing::ElementsAre;
+
+/// A dialog whose user presses Abort the moment the operation has been asked for.
+class AbortedAtOnce_t : public BackupRestoreDialog_t {
+public:
+    using BackupRestoreDialog_t::BackupRestoreDialog_t;
+
+    void SetWorker(const BackupRestoreWorkerPtr_t& worker) override
+    {
+        BackupRestoreDialog_t::SetWorker(worker);
+        OnCancel();
+    }
+};
+
+/// Waits for the progress dialog's result, pictures it and closes it with its one button, which must read OK.
+void CloseWhenFinished(BackupRestoreDialog_t& dialog, const std::string& picture, const std::wstring& heading)
+{
+    WaitUntil([&] { return dialog.IsFinished(); });
+    EXPECT_EQ(TextOf(dialog, "heading"), heading);
+    EXPECT_EQ(TextOf(dialog, "cancel"), L"OK");
+    SavePicture(dialog, picture);
+    Click(dialog, "cancel");
+}
+
+class BackupDialogsTest : public fdi::DatabaseTest_t {
+protected:
+    BackupDialogsTest()
+    {
+        guid_ = fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
+        Front().Initialize();
+        win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(backups_.wstring());
+        fdb::LegacyDBPathValue().Set(legacy_.wstring());
+    }
+    ~BackupDialogsTest() override { Front().CloseUser(); }
+
+    static Database_t& Front() { return Database_t::Instance(); }
+
+    std::wstring DatabasePath(const std::string& guid) const
+    {
+        return fdi::DatabaseManager_t::Instance().GetSummary().FindByGuid(guid)->path;
+    }
+
+    std::string guid_;
+    const std::filesystem::path backups_ = support::MakeFolder() / "Backups";
+    const std::filesystem::path legacy_ = support::MakeFolder() / "Legacy";
+};
+
+TEST_F(BackupDialogsTest, ABackupIsNamedByTheTimeAndEqualsTheDatabase)
+{
+    const support::ScopedTimeZone_t zone{"CET-1"};
+    const glo::FixedClock_t clock{glo::Time_t{2011, 3, 5, 13, 7, 9}};
+    ModalScript_t script;
+    script
+        .Then<BackupUserDialog_t>([&](BackupUserDialog_t& dialog) {
+            EXPECT_EQ(TextOf(dialog, "label"), L"Backup \"Ann\" to this folder:");
+            EXPECT_EQ(TextOf(dialog, "folder"), backups_.wstring() + L"/");
+            EXPECT_TRUE(Find<QCheckBox>(dialog, "prependDate").isChecked());
+            SavePicture(dialog, "backup-choice");
+            Click(dialog, "ok");
+        })
+        .Then<BackupRestoreDialog_t>(
+            [](BackupRestoreDialog_t& dialog) { CloseWhenFinished(dialog, "backup-completed", L"Backup Completed"); });
+    BackupOpenUser();
+
+    const auto file = backups_ / "20110305-140709_Ann_kodatabasebackup.krd";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(support::ReadFile(file), support::ReadFile(DatabasePath(guid_)));
+    EXPECT_TRUE(Front().IsUserOpen());
+}
+
+TEST_F(BackupDialogsTest, AbortShowsTheBackupNotCompletedAndKeepsTheEarlierOne)
+{
+    const auto earlier = backups_ / "Ann_kodatabasebackup.krd";
+    support::WriteFile(earlier, "earlier");
+    ModalScript_t script;
+    script.Then<BackupRestoreDialog_t>(
+        [](BackupRestoreDialog_t& dialog) { CloseWhenFinished(dialog, "backup-aborted", L"Backup Not Completed"); });
+    AbortedAtOnce_t dialog{Front().GetCurrentUser(), BackupRestoreDialog_t::Mode_t::Backup, earlier.wstring()};
+    EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Ok);
+    EXPECT_EQ(support::ReadFile(earlier), "earlier");
+}
+
+TEST_F(BackupDialogsTest, AFolderThatCannotBeMadeIsToldAndTheDialogStays)
+{
+    support::WriteFile(backups_ / "blocked", "x");
+    win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(
+        (backups_ / "blocked" / "inner").wstring());
+    ModalScript_t script;
+    script.Then<BackupUserDialog_t>([](BackupUserDialog_t& dialog) { Click(dialog, "ok"); })
+        .Answer(QMessageBox::Ok)
+        .Then<BackupUserDialog_t>([](BackupUserDialog_t& dialog) { Click(dialog, "cancel"); });
+    BackupOpenUser();
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_THAT(script.GetMessages()[0], ::testing::HasSubstr(L"cannot be created"));
+}
+
+TEST_F(BackupDialogsTest, TheRestoreListOffersWhatEachBackupAllows)
+{
+    // A backup of Ann, one of Ben, who still has an account, and one of Cleo, who has none.
+    fds::Database_t& store = fds::Database_t::Instance();
+    const std::string ben = store.CreateUser({.name = L"Ben", .profile = {}});
+    std::filesystem::create_directories(backups_ / "old");
+    std::filesystem::copy_file(DatabasePath(ben), backups_ / "b.krd");
+    const std::string cleo = store.CreateUser({.name = L"Cleo", .profile = {}});
+    std::filesystem::copy_file(DatabasePath(cleo), backups_ / "old" / "c.krd");
+    store.DeleteUserDatabase(cleo);
+    Front().OpenUser(guid_);
+    std::filesystem::copy_file(DatabasePath(guid_), backups_ / "z.krd");
+    std::filesystem::copy_file(DatabasePath(guid_), backups_ / "old" / "z.krd");
+    support::WriteFile(backups_ / "notes.txt", "no database");
+
+    ModalScript_t script;
+    script.Then<RestoreUserDialog_t>([](RestoreUserDialog_t& dialog) {
+        auto& list = Find<QTreeWidget>(dialog, "backups");
+        ASSERT_EQ(list.topLevelItemCount(), 3);
+        const auto row = [&](int index) {
+            const QTreeWidgetItem* item = list.topLevelItem(index);
+            return item->text(0).toStdWString() + L"|" + item->text(1).toStdWString() + L"|" +
+                   item->text(2).toStdWString();
+        };
+        EXPECT_EQ(row(0), L"Ann|z.krd|Yes");
+        EXPECT_EQ(row(1), L"Ben|b.krd|");
+        EXPECT_EQ(row(2), L"Cleo|c.krd|");
+        EXPECT_FALSE(Find<QRadioButton>(dialog, "replace").isEnabled());
+
+        const auto choose = [&](int index) {
+            list.setCurrentItem(list.topLevelItem(index));
+            auto& replace = Find<QRadioButton>(dialog, "replace");
+            auto& create = Find<QRadioButton>(dialog, "createNew");
+            return std::to_string(replace.isEnabled()) + std::to_string(replace.isChecked()) +
+                   std::to_string(create.isEnabled()) + std::to_string(create.isChecked());
+        };
+        EXPECT_EQ(choose(0), "1110");
+        EXPECT_EQ(TextOf(dialog, "replace"), L"Replace existing user account \"Ann\" with selected backup file");
+        SavePicture(dialog, "restore-choice");
+        EXPECT_EQ(choose(1), "1011");
+        EXPECT_EQ(choose(2), "0011");
+        EXPECT_EQ(TextOf(dialog, "replace"), L"Replace existing user account with backup file");
+        Click(dialog, "cancel");
+    });
+    RestoreFromBackup();
+}
+
+TEST_F(BackupDialogsTest, RestoringAsNewOpensTheRestoredAccount)
+{
+    std::filesystem::create_directories(backups_);
+    std::filesystem::copy_file(DatabasePath(guid_), backups_ / "Ann_kodatabasebackup.krd");
+    ModalScript_t script;
+    script
+        .Then<RestoreUserDialog_t>([](RestoreUserDialog_t& dialog) {
+            auto& list = Find<QTreeWidget>(dialog, "backups");
+            list.setCurrentItem(list.topLevelItem(0));
+            Click(dialog, "createNew");
+            Click(dialog, "ok");
+        })
+        .Then<BackupRestoreDialog_t>([](BackupRestoreDialog_t& dialog) {
+            CloseWhenFinished(dialog, "restore-completed", L"Restore Completed");
+        });
+    RestoreFromBackup();
+    ASSERT_TRUE(Front().IsUserOpen());
+    EXPECT_EQ(Front().GetCurrentUser().name, L"Restore of \"Ann\"");
+    EXPECT_NE(Front().GetCurrentUser().guid, guid_);
+    EXPECT_EQ(Front().GetAllUsers().size(), 2u);
+}
+
+TEST_F(BackupDialogsTest, AFileThatIsNoBackupIsRefusedWithAMessage)
+{
+    const auto fake = backups_ / "fake.krd";
+    support::WriteFile(fake, "not a database");
+    ModalScript_t script;
+    script.Then<BackupRestoreDialog_t>([](BackupRestoreDialog_t& dialog) {
+        WaitUntil([&] { return dialog.IsFinished(); });
+        EXPECT_EQ(TextOf(dialog, "detail"), L"The file is not a backup of a Korrimo user account.");
+        CloseWhenFinished(dialog, "restore-refused", L"Restore Not Completed");
+    });
+    BackupRestoreDialog_t dialog{{.name = L"Ann", .guid = guid_},
+                                 BackupRestoreDialog_t::Mode_t::Restore,
+                                 fake.wstring(),
+                                 RestoreMode_t::Replace};
+    dialog.DoModal();
+    ASSERT_TRUE(Front().IsUserOpen());
+    EXPECT_EQ(Front().GetCurrentUser().guid, guid_);
+}
+
+TEST_F(BackupDialogsTest, MergingTicksTheAccountUsedLastAndFilesItsData)
+{
+    testing::WriteLegacyUserData(legacy_ / "1" / "UserData.bin", L"Anna", {});
+    testing::WriteLegacyCourses(legacy_ / "1" / "CourseTree.bin", {L"Hill"});
+    testing::WriteLegacyUserData(legacy_ / "2" / "UserData.bin", L"Ben", {});
+    ModalScript_t script;
+    script
+        .Then<ImportLegacyUsersDialog_t>([](ImportLegacyUsersDialog_t& dialog) {
+            auto& list = Find<QTreeWidget>(dialog, "accounts");
+            ASSERT_EQ(list.topLevelItemCount(), 2);
+            EXPECT_EQ(list.topLevelItem(0)->checkState(0), Qt::Checked);
+            EXPECT_EQ(list.topLevelItem(1)->checkState(0), Qt::Unchecked);
+            EXPECT_EQ(TextOf(dialog, "message"),
+                      L"Select the legacy user accounts containing the data you want to merge into Ann.");
+            SavePicture(dialog, "legacy-chooser");
+            Click(dialog, "ok");
+        })
+        .Then<MergeAccountDialog_t>([](MergeAccountDialog_t& dialog) {
+            WaitUntil([&] { return TextOf(dialog, "cancel") == L"Close"; });
+            EXPECT_EQ(TextOf(dialog, "statusText"), L"The data from the selected user accounts has been merged.");
+            EXPECT_EQ(TextOf(dialog, "heading"), L"Merge Completed");
+            SavePicture(dialog, "merge-completed");
+            Click(dialog, "cancel");
+        });
+    MergeLegacyUserData(L"Anna");
+    EXPECT_EQ(CountRows("Courses"), 1);
+    EXPECT_EQ(CountRows("Folders where ParentId = 5"), 1);
+}
+
+TEST_F(BackupDialogsTest, AFailedMergeSaysSoAndKeepsWhatWasStored)
+{
+    testing::WriteLegacyHistory(legacy_ / "1" / "HistoryTree.bin", {0}, true);
+    ModalScript_t script;
+    script.Then<MergeAccountDialog_t>([](MergeAccountDialog_t& dialog) {
+        WaitUntil([&] { return TextOf(dialog, "cancel") == L"Close"; });
+        EXPECT_EQ(TextOf(dialog, "statusText"), L"The file merge encountered a problem and was terminated.");
+        EXPECT_EQ(TextOf(dialog, "heading"), L"Merge Failed");
+        SavePicture(dialog, "merge-failed");
+        Click(dialog, "cancel");
+    });
+    MergeAccountDialog_t dialog{fdb::FindLegacyUsers(legacy_.wstring())->GetUsers()};
+    EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Ok);
+    EXPECT_EQ(CountRows("Activities"), 1);
+    EXPECT_EQ(dialog.GetAllFolders().count(TreeKind_t::History), 1u);
+}
+
+TEST_F(BackupDialogsTest, MigratingTwoAccountsMakesTwoUsersAndOpensTheSecond)
+{
+    testing::WriteLegacyUserData(legacy_ / "1" / "UserData.bin", L"Anna", {{11, L"Trail"}});
+    testing::WriteLegacyCourses(legacy_ / "1" / "CourseTree.bin", {L"Hill"});
+    testing::WriteLegacyUserData(legacy_ / "2" / "UserData.bin", L"Ben", {{22, L"Road"}});
+    testing::WriteLegacyHistory(legacy_ / "2" / "HistoryTree.bin", {0, 3600});
+    std::vector<std::wstring> lines;
+    ModalScript_t script;
+    script
+        .Then<ImportLegacyUsersDialog_t>([](ImportLegacyUsersDialog_t& dialog) {
+            auto& list = Find<QTreeWidget>(dialog, "accounts");
+            for (int row = 0; row < list.topLevelItemCount(); ++row)
+                list.topLevelItem(row)->setCheckState(0, Qt::Checked);
+            Click(dialog, "ok");
+        })
+        .Then<MigrateAccountsDialog_t>([&](MigrateAccountsDialog_t& dialog) {
+            WaitUntil([&] { return TextOf(dialog, "cancel") == L"Close"; });
+            EXPECT_EQ(TextOf(dialog, "heading"), L"User Account Conversion Completed");
+            SavePicture(dialog, "migrate-completed");
+            Click(dialog, "cancel");
+        });
+    EXPECT_TRUE(MigrateLegacyUsers(L"Choose"));
+
+    ASSERT_TRUE(Front().IsUserOpen());
+    EXPECT_EQ(Front().GetCurrentUser().name, L"Ben");
+    ASSERT_EQ(Front().GetCurrentUser().devices.size(), 1u);
+    EXPECT_EQ(Front().GetCurrentUser().devices.begin()->second.unitId, 22u);
+    EXPECT_EQ(CountRows("Activities"), 2);
+    EXPECT_EQ(CountRows("Courses"), 0);
+
+    std::vector<std::wstring> names;
+    for (const auto& user : Front().GetAllUsers())
+        names.push_back(user.name);
+    EXPECT_THAT(names, ElementsAre(L"Ann", L"Anna", L"Ben"));
+    for (const auto& user : Front().GetAllUsers()) {
+        if (user.name == L"Anna") {
+            Front().OpenUser(user.guid);
+            EXPECT_EQ(CountRows("Courses"), 1);
+            ASSERT_EQ(Front().GetCurrentUser().devices.size(), 1u);
+            EXPECT_EQ(Front().GetCurrentUser().devices.begin()->second.unitId, 11u);
+        }
+    }
+}
+
+TEST_F(BackupDialogsTest, CancellingAMergeEndsTheDialogWithCancelAndStoresNothing)
+{
+    /// Its user presses Cancel the moment the first merge has been asked for.
+    class CancelledAtOnce_t : public MergeAccountDialog_t {
+    public:
+        using MergeAccountDialog_t::MergeAccountDialog_t;
+        void SetWorker(const MergeAccountWorkerPtr_t& worker) override
+        {
+            MergeAccountDialog_t::SetWorker(worker);
+            OnCancel();
+        }
+    };
+    testing::WriteLegacyHistory(legacy_ / "1" / "HistoryTree.bin", {0});
+    CancelledAtOnce_t dialog{fdb::FindLegacyUsers(legacy_.wstring())->GetUsers()};
+    EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
+    EXPECT_TRUE(dialog.GetAllFolders().empty());
+    EXPECT_EQ(CountRows("Activities"), 0);
+}
+
+} // namespace
+} // namespace ko
