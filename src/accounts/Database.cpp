@@ -130,8 +130,11 @@ void Database_t::RefreshTrees(const std::multimap<TreeKind_t, fds::Id_t>& expand
         fds::NodeSet_t expand;
         const auto [from, to] = expandFolders.equal_range(tree);
         for (auto folder = from; folder != to; ++folder) {
-            if (const TreeNodePtr_t node = MakeTreeNode(folder->second, fds::NodeType_t::Folder))
+            if (const TreeNodePtr_t node = MakeTreeNode(folder->second, fds::NodeType_t::Folder)) {
+                const fds::NodeSet_t path = GetAncestorNodes(*node->GetNode());
+                expand.insert(path.begin(), path.end());
                 expand.insert(node->GetNode());
+            }
         }
         views->RefreshTree(tree, expand);
     }

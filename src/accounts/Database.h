@@ -95,8 +95,8 @@ public:
     /// Switches the program to the user: through the main window when it is set, which brings every view, its title
     /// and its device box up to date, else as `OpenUser`.
     void SelectUser(const std::string& guid);
-    /// Reads the three trees again from their roots, history, workouts and courses in this order, with the items of
-    /// these folders expanded.
+    /// Reads the three trees again from their roots, history, workouts and courses in this order, with these folders
+    /// and the folders above them expanded.
     void RefreshTrees(const std::multimap<TreeKind_t, fds::Id_t>& expandFolders = {});
     /// Closes the trees (history, workouts, courses) and forgets the user. Nothing when no user is open.
     void CloseUser();

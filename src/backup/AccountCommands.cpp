@@ -23,7 +23,26 @@ glo::Optional_t<std::wstring> GetLastUserAccount()
     return name && !name->empty() ? name : glo::Optional_t<std::wstring>{};
 }
 
+std::function<void(const MergedFolders_t&)>& MergedFoldersViewer()
+{
+    static std::function<void(const MergedFolders_t&)> viewer;
+    return viewer;
+}
+
+void ShowMergedFolders(const MergedFolders_t& folders)
+{
+    if (MergedFoldersViewer())
+        MergedFoldersViewer()(folders);
+    else
+        Database_t::Instance().RefreshTrees(folders);
+}
+
 } // namespace
+
+void SetMergedFoldersViewer(std::function<void(const MergedFolders_t&)> viewer)
+{
+    MergedFoldersViewer() = std::move(viewer);
+}
 
 void BackupOpenUser()
 {
@@ -56,7 +75,7 @@ void MergeLegacyUserData(const glo::Optional_t<std::wstring>& nameToTick)
     if (chooser.DoModal() != afx::DialogResult_t::Ok || chooser.GetSelectedAccounts().empty())
         return;
 
-    std::multimap<TreeKind_t, fds::Id_t> folders;
+    MergedFolders_t folders;
     {
         const fdi::ScopedJournaling_t unjournaled{false};
         MergeAccountDialog_t merge{chooser.GetSelectedAccounts()};
@@ -65,7 +84,7 @@ void MergeLegacyUserData(const glo::Optional_t<std::wstring>& nameToTick)
         folders = merge.GetAllFolders();
     }
     // Whatever became of the run, what it stored is shown.
-    front.RefreshTrees(folders);
+    ShowMergedFolders(folders);
 }
 
 bool MigrateLegacyUsers(const std::wstring& instructions)
@@ -75,7 +94,7 @@ bool MigrateLegacyUsers(const std::wstring& instructions)
         return false;
 
     glo::Optional_t<std::string> lastUser;
-    std::multimap<TreeKind_t, fds::Id_t> folders;
+    MergedFolders_t folders;
     {
         const fdi::ScopedJournaling_t unjournaled{false};
         MigrateAccountsDialog_t migrate{chooser.GetSelectedAccounts()};
@@ -89,7 +108,7 @@ bool MigrateLegacyUsers(const std::wstring& instructions)
     auto& front = Database_t::Instance();
     front.Reload();
     front.SelectUser(*lastUser);
-    front.RefreshTrees(folders);
+    ShowMergedFolders(folders);
     return true;
 }
 

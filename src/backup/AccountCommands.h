@@ -1,8 +1,12 @@
 #pragma once
 
+#include "accounts/Views.h"
 #include "dialogs/accounts/AccountDialogs.h"
+#include "fds/nodes/Node.h"
 #include "glo/Optional.h"
 
+#include <functional>
+#include <map>
 #include <string>
 
 // The commands that back up, restore and merge whole accounts, each through its dialogs. User-interface thread only;
@@ -22,6 +26,13 @@ void MergeLegacyUserData(const glo::Optional_t<std::wstring>& nameToTick = {});
 /// Lets the user tick accounts of the older program and makes an account of each; opens the last one made. True when
 /// one was opened, after which the main window shows the history.
 bool MigrateLegacyUsers(const std::wstring& instructions);
+
+/// Every folder that a merge or a migration made, by tree.
+using MergedFolders_t = std::multimap<TreeKind_t, fds::Id_t>;
+
+/// Shows the trees again after a merge, whatever became of it, with the folders that it made in sight. The main
+/// window sets the way it keeps its trees' expanded items; the default is `Database_t::RefreshTrees`.
+void SetMergedFoldersViewer(std::function<void(const MergedFolders_t&)> viewer);
 
 /// The legacy accounts as the new-user dialogs ask for them (`SetLegacyAccounts`).
 class LegacyAccounts_t final : public LegacyAccountsIntf_t {

@@ -6,6 +6,8 @@
 #include "afx/controls/Ctrl.h"
 #include "afx/core/Text.h"
 #include "afx/drawing/Icon.h"
+#include "backup/AccountCommands.h"
+#include "backup/Strings.h"
 #include "dialogs/Strings.h"
 #include "dialogs/accounts/AccountDialogs.h"
 #include "dialogs/accounts/AddUserDeviceDialog.h"
@@ -20,6 +22,7 @@
 #include "shell/list/ListView.h"
 #include "shell/panes/Panes.h"
 #include "shell/trees/AbstractTree.h"
+#include "shell/trees/RefreshTreeNodes.h"
 #include "tdb/splash/SlideShow.h"
 #include "win/MessageBox.h"
 #include "win/VersionInfo.h"
@@ -116,11 +119,23 @@ MainFrame_t::MainFrame_t()
     UpdateTitle();
     win::SetMainWindow(this);
     Database_t::Instance().SetViews(this);
+    static LegacyAccounts_t legacyAccounts;
+    SetLegacyAccounts(&legacyAccounts);
+    SetMergedFoldersViewer([this](const MergedFolders_t& folders) {
+        for (const TreeKind_t kind : {TreeKind_t::History, TreeKind_t::Workouts, TreeKind_t::Courses}) {
+            if (!folders.contains(kind) && GetTree(kind).IsOpen())
+                GetTree(kind).RefreshKeepingState();
+        }
+        for (const auto& [kind, folderId] : folders)
+            RefreshTreeNodes({{static_cast<int>(kind), folderId}});
+    });
 }
 
 MainFrame_t::~MainFrame_t()
 {
     Database_t::Instance().SetViews(nullptr);
+    SetMergedFoldersViewer({});
+    SetLegacyAccounts(nullptr);
     // The views go while the document that they are registered with is still there.
     delete takeCentralWidget();
     win::ForgetMainWindow();
@@ -301,6 +316,22 @@ void MainFrame_t::CreateCommands()
     add("deleteUser", strings::DeleteUser, [] { DeleteUser(); })
         .EnabledWhen(CanDeleteUser)
         .WithPrompt(strings::DeleteUserPrompt);
+    add("backup", backup::strings::BackupCommand, [] { BackupOpenUser(); })
+        .EnabledWhen(HasOpenUser)
+        .WithPrompt(backup::strings::BackupPrompt);
+    add("restore", backup::strings::RestoreCommand, [this] {
+        RestoreFromBackup();
+        UpdateFrame();
+    }).WithPrompt(backup::strings::RestorePrompt);
+    add("mergeLegacy", backup::strings::MergeLegacyCommand, [] { MergeLegacyUserData(); })
+        .EnabledWhen(HasOpenUser)
+        .WithPrompt(backup::strings::MergeLegacyPrompt);
+    add("migrateLegacy", backup::strings::MigrateLegacyCommand, [this] {
+        if (MigrateLegacyUsers(win::ResourceString_t{backup::strings::MigrateInstructions}.GetText())) {
+            ShowView(ViewType_t::History);
+            UpdateFrame();
+        }
+    }).WithPrompt(backup::strings::MigrateLegacyPrompt);
     add("about", strings::About, [this] {
         const std::wstring name = win::ResourceString_t{strings::AppName}.GetText();
         win::ShowMessageBox(win::ResourceString_t{strings::AboutText}.Format(
@@ -399,7 +430,9 @@ void MainFrame_t::FillUserMenu(afx::Menu_t& menu)
         afx::Connect(*choice, &QAction::triggered, *this, [this, guid] { SelectUser(guid); });
     }
     menu.Add({afx::SeparatorItem, &commands_.Get("userProfile"), &commands_.Get("addDevice"), afx::SeparatorItem,
-              &commands_.Get("newUser"), &commands_.Get("deleteUser")});
+              &commands_.Get("newUser"), &commands_.Get("deleteUser"), afx::SeparatorItem, &commands_.Get("backup"),
+              &commands_.Get("restore"), afx::SeparatorItem, &commands_.Get("mergeLegacy"),
+              &commands_.Get("migrateLegacy")});
 }
 
 void MainFrame_t::CreateToolBar()
