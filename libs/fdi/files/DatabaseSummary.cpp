@@ -61,9 +61,10 @@ DatabaseFileStatus_t Inspect(DatabaseInfo_t& database)
         return FileMissing;
     if (win::IsReadOnlyFile(database.path))
         return ReadOnly;
-    // Folders of backups hold all kinds of files: those that are no SQLite file at all are told by their first bytes.
+    // Folders of backups hold all kinds of files: those that are no SQLite file at all are told by their first bytes,
+    // with the status that opening them would give. An empty file is an empty database to SQLite.
     if (!HasSqliteHeader(database.path))
-        return NotFitnessDatabase;
+        return win::GetFileSize(database.path) == 0 ? NotFitnessDatabase : SqlError;
 
     sql::Database_t connection{database.path};
     if (!connection.TableExists("Users"))
