@@ -1,0 +1,52 @@
+#include "zdx/search/Finder.h"
+
+#include "tui/MessageBox.h"
+#include "win/Error.h"
+#include "win/ResourceString.h"
+#include "zdx/Strings.h"
+#include "zdx/search/Drives.h"
+#include "zdx/search/MassStorageFinders.h"
+
+namespace zdx {
+
+void RunDeviceSearch(Devices_t& devices, const Finders_t& finders, tui::MessageBoxIntf_t& messageBox, bool clear,
+                     bool driveFallback)
+{
+    if (clear)
+        devices.clear();
+    for (const auto& finder : finders.GetFinders())
+        finder->Reset();
+    for (const auto& finder : finders.GetFinders()) {
+        try {
+            finder->Find(devices, messageBox);
+        } catch (const win::FileNotFound_t& error) {
+            messageBox.Show(win::ResourceString_t{strings::MissingFile}.Format(error.GetPath()));
+        } catch (const glo::Exception_t&) {
+            messageBox.Show(win::ResourceString_t{strings::CommunicationError}.GetText());
+        }
+    }
+    if (!driveFallback)
+        return;
+    Drives_t& drives = Drives_t::Instance();
+    if (!drives.IsListed())
+        drives.List();
+    // Such a unit is offered as a plain drive once removable media are supported; for now it is only named.
+    for (const auto& [root, name] : drives.GetUnreadable())
+        messageBox.Show(win::ResourceString_t{strings::OutdatedDevice}.Format(name), win::Buttons_t::Ok,
+                        win::Icon_t::Warning);
+}
+
+void DeviceFinder_t::Find(const Finders_t& finders, tui::MessageBoxIntf_t& messageBox, bool clear)
+{
+    RunDeviceSearch(devices_, finders, messageBox, clear, true);
+}
+
+FindersPtr_t GetDefaultFinders(bool)
+{
+    FindersPtr_t finders{new Finders_t};
+    finders->Append(std::make_unique<VelmorMassStorageFinder_t>());
+    finders->Append(std::make_unique<ProxyVelmorMassStorageFinder_t>());
+    return finders;
+}
+
+} // namespace zdx

@@ -1,0 +1,140 @@
+#include "zdx/search/DeviceSettings.h"
+#include "zdx/search/Drives.h"
+#include "zdx/search/Finder.h"
+#include "zdx/search/MassStorageFinders.h"
+
+#include "devicexml/testing/Samples.h"
+#include "glo/Nonfatal.h"
+#include "support/Sandbox.h"
+#include "tui/MessageBox.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+#include "win/RegKey.h"
+#include "zdx/massstorage/VelmorMassStorage.h"
+
+#include <gtest/gtest.h>
+
+namespace zdx {
+namespace {
+
+/// Remembers what the search told the user.
+class RecordingBox_t : public tui::MessageBoxIntf_t {
+public:
+    win::Answer_t Show(const std::wstring& text, win::Buttons_t, win::Icon_t icon) override
+    {
+        texts.push_back(text);
+        icons.push_back(icon);
+        return win::Answer_t::Ok;
+    }
+
+    std::vector<std::wstring> texts;
+    std::vector<win::Icon_t> icons;
+};
+
+/// Makes a folder that counts as a removable drive, as the settings name them.
+std::wstring MakeDrive(std::string_view name)
+{
+    const std::filesystem::path folder = support::MakeFolder() / name;
+    std::filesystem::create_directories(folder);
+    const std::wstring root = win::FromSystemPath(folder.native()) + L"/";
+    win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(
+        std::wstring{name.begin(), name.end()}, root);
+    return root;
+}
+
+class Search : public ::testing::Test {
+protected:
+    ~Search() override
+    {
+        win::SharedSettingsKey().DeleteSubKey(L"Drives");
+        Drives_t::Instance().Clear();
+    }
+
+    Devices_t Run()
+    {
+        DeviceFinder_t finder;
+        finder.Find(*GetDefaultFinders(true), box_, true);
+        return finder.GetDevices();
+    }
+
+    RecordingBox_t box_;
+};
+
+TEST_F(Search, OffersOnlyUnitsWithAReadableDescriptionAndWarnsOfABrokenOne)
+{
+    const std::wstring good = MakeDrive("GOOD");
+    devicexml::testing::WriteUnit(good, devicexml::testing::FitUnitDescription(41));
+    MakeDrive("PLAIN");
+    const std::wstring broken = MakeDrive("BROKEN");
+    devicexml::testing::WriteUnit(broken, "<Device xmlns=\"http://velmor.example/xmlschemas/VelmorDevice/v2\"/>");
+
+    int logged = 0;
+    const glo::NonfatalLog_t previous = glo::SetNonfatalLog([&](const glo::NonfatalError_t&) { ++logged; });
+    const Devices_t devices = Run();
+    glo::SetNonfatalLog(previous);
+
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0]->GetDescription(), L"Trailrunner 310 (Unit ID 41)");
+    EXPECT_EQ(devices[0]->GetUnitId(), 41u);
+    EXPECT_TRUE(devices[0]->HasCapability(CapUnitId));
+    EXPECT_EQ(&devices[0]->GetCapabilities(), &devices[0]->GetCapabilities());
+    ASSERT_EQ(box_.texts.size(), 1u);
+    EXPECT_NE(box_.texts[0].find(L"Velmor device Removable Media (" + broken + L")"), std::wstring::npos);
+    EXPECT_EQ(box_.icons[0], win::Icon_t::Warning);
+    EXPECT_EQ(logged, 1);
+    EXPECT_TRUE(Drives_t::Instance().GetUndescribed().size() == 1);
+}
+
+TEST_F(Search, ADriveThatFailsHidesNoUnitAfterIt)
+{
+    // The description of the first drive is valid when the drive list reads it and broken when the device does.
+    const std::wstring first = MakeDrive("A1");
+    const std::wstring second = MakeDrive("A2");
+    devicexml::testing::WriteUnit(first, devicexml::testing::FitUnitDescription(1));
+    devicexml::testing::WriteUnit(second, devicexml::testing::KwxUnitDescription(2));
+    Drives_t::Instance().List();
+    devicexml::testing::WriteUnit(first, "broken");
+
+    Devices_t devices;
+    VelmorMassStorageFinder_t finder;
+    const glo::NonfatalLog_t previous = glo::SetNonfatalLog([](const glo::NonfatalError_t&) {});
+    finder.Find(devices, box_);
+    glo::SetNonfatalLog(previous);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0]->GetUnitId(), 2u);
+}
+
+TEST_F(Search, TakesDeviceFoldersButNotTheLaptopProgramsOne)
+{
+    const std::wstring devices = win::GetMakerAppDataFolder(L"Devices");
+    for (const auto& [name, id] : std::vector<std::pair<std::wstring, unsigned>>{{L"roamdesk", 7}, {L"Unit", 8}}) {
+        const std::filesystem::path folder = win::ToSystemPath(devices) + std::string{name.begin(), name.end()};
+        support::WriteFile(folder / "VelmorDevice.XML", devicexml::testing::KwxUnitDescription(id));
+    }
+    support::WriteFile(win::ToSystemPath(devices) + "Empty/readme.txt", "");
+
+    const Devices_t found = Run();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->GetUnitId(), 8u);
+    const auto& unit = dynamic_cast<VelmorMassStorage_t&>(*found[0]);
+    EXPECT_EQ(unit.GetRootPath(), devices + L"Unit/");
+    EXPECT_EQ(unit.GetDevicePath(L"FitnessWorkouts", L"http://velmor.example/xmlschemas/KorrimoDatabase/v2", L"Velmor",
+                                 L"Temp", 0),
+              devices + L"Unit/Velmor/Workouts/Workouts.kwx");
+    EXPECT_TRUE(found[0]->HasCapability(CapReceiveHistory));
+    std::filesystem::remove_all(win::ToSystemPath(devices));
+}
+
+TEST(DeviceSettings, AFirstRunWritesEveryDefault)
+{
+    const win::RegKey_t key{win::ApplicationSettingsKey(), L"DeviceTest", win::RegKey_t::Access_t::Create};
+    const DeviceSettings_t settings{key};
+    EXPECT_EQ(settings.lastDevice.Get(), L"");
+    EXPECT_TRUE(settings.turnOff.Get());
+    EXPECT_TRUE(settings.routeCalcData.Get());
+    EXPECT_TRUE(key.HasValue(L"WindowsMobileLocation"));
+    EXPECT_TRUE(key.HasValue(L"RouteCalcData"));
+}
+
+} // namespace
+} // namespace zdx
