@@ -1,3 +1,4 @@
+#include "devices/DeviceChooser.h"
 #include "graphs/Graphs.h"
 #include "shell/Application.h"
 #include "workouts/Workouts.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 
     ko::RegisterGraphs();
     ko::RegisterWorkouts();
+    ko::RegisterDeviceChooser();
     ko::Application_t application;
     if (!application.InitInstance(arguments))
         return EXIT_SUCCESS;

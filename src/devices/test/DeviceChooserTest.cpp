@@ -1,0 +1,44 @@
+#include "devices/DeviceChooser.h"
+
+#include "afx/testing/User.h"
+#include "devicexml/testing/Samples.h"
+#include "dialogs/devices/DeviceChooser.h"
+#include "support/Sandbox.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+
+#include <gtest/gtest.h>
+
+namespace ko {
+namespace {
+
+TEST(DeviceChooser, OffersTheFitnessUnitsOfTheSearchThatAnAccountHasNotYet)
+{
+    const std::wstring devices = win::GetMakerAppDataFolder(L"Devices");
+    for (const auto& [name, id] : std::vector<std::pair<std::string, unsigned>>{{"First", 7}, {"Second", 8}})
+        support::WriteFile(win::ToSystemPath(devices) + name + "/VelmorDevice.XML",
+                           devicexml::testing::KwxUnitDescription(id));
+
+    RegisterDeviceChooser();
+    const auto chooser = MakeDeviceChooser({.hiddenUnitIds = {7}});
+    int changes = 0;
+    chooser->SetListener([&] { ++changes; });
+    chooser->GetWidget().show();
+    afx::testing::WaitUntil([&] { return chooser->GetSelectedDevice() != nullptr; });
+
+    ChoosableDeviceIntf_t& device = *chooser->GetSelectedDevice();
+    const FoundDevice_t identity = device.GetIdentity();
+    EXPECT_EQ(identity.unitId, 8u);
+    EXPECT_EQ(identity.partNumber, L"006-B0123-00");
+    EXPECT_EQ(identity.description, L"Pathfinder 405");
+    EXPECT_EQ(*identity.softwareVersion, 320);
+    EXPECT_TRUE(device.HasCapability(RegistersWithAccountCapability));
+    EXPECT_GT(changes, 1);
+
+    chooser->SetHiddenUnitIds({8});
+    EXPECT_EQ(chooser->GetSelectedDevice()->GetIdentity().unitId, 7u);
+    SetDeviceChooserFactory({});
+}
+
+} // namespace
+} // namespace ko
