@@ -54,6 +54,9 @@ inline constexpr win::String_t SelectedRepetition{34021, L"Selected Repetition"}
 inline constexpr win::String_t Name{34022, L"&Name:"};
 inline constexpr win::String_t Notes{34023, L"N&otes:"};
 inline constexpr win::String_t Sport{34024, L"&Sport:"};
+inline constexpr win::String_t EditWorkout{32781, L"&Edit Workout..."};
+inline constexpr win::String_t ScheduleWorkout{32797, L"&Schedule Workout..."};
+inline constexpr win::String_t RemoveFromCalendar{32794, L"Remove &From Calendar"};
 inline constexpr win::String_t ScheduleHelp{34025, L"Select a day to add or remove it. Scheduled days are bolded."};
 
 } // namespace ko::workouts::strings

@@ -2,7 +2,9 @@
 
 #include "accounts/Database.h"
 #include "fdb/workout/collection/WorkoutData.h"
+#include "shell/panes/Panes.h"
 #include "shell/trees/AbstractTree.h"
+#include "workouts/WorkoutCalendar.h"
 #include "workouts/WorkoutDialog.h"
 #include "workouts/WorkoutSchedule.h"
 
@@ -15,6 +17,7 @@ void RegisterWorkouts()
 {
     WorkoutsTree_t::SetWorkoutEditor(EditStoredWorkout);
     WorkoutsTree_t::SetWorkoutScheduler(ScheduleStoredWorkout);
+    SetPaneMaker(Pane_t::WorkoutCalendar, [](QWidget& parent) { return new WorkoutCalendar_t{&parent}; });
 }
 
 bool EditStoredWorkout(const TreeNodePtr_t& workout)

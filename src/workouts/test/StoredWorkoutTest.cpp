@@ -1,3 +1,4 @@
+#include "workouts/WorkoutCalendar.h"
 #include "workouts/WorkoutSchedule.h"
 #include "workouts/Workouts.h"
 
@@ -10,8 +11,13 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "mat/Units.h"
+#include "shell/trees/AbstractTree.h"
+#include "support/Environment.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTreeWidget>
 
 #include <gmock/gmock.h>
@@ -147,6 +153,119 @@ TEST(WorkoutScheduleTest, WeeksStartOnTheDayOfTheSetting)
     EXPECT_EQ(ToQtDayOfWeek(0), Qt::Monday);
     EXPECT_EQ(ToQtDayOfWeek(6), Qt::Sunday);
     EXPECT_EQ(ToDate(ToScheduleTime(QDate{2026, 10, 25})), QDate(2026, 10, 25));
+}
+
+} // namespace
+} // namespace ko
+
+namespace ko {
+namespace {
+
+class WorkoutCalendarTest : public StoredWorkoutTest {
+protected:
+    WorkoutCalendarTest()
+    {
+        calendar_.resize(900, 700);
+        afx::testing::Activate(calendar_);
+        // To the weeks around the change to summer time in Berlin, on 29 March 2026.
+        while (calendar_.GetShownRange().first > afx::AdjustTime(glo::Time_t{2026, 3, 1, 12, 0, 0}))
+            calendar_.ScrollWeeks(-1);
+    }
+
+    static glo::Time_t Day(int month, int day) { return afx::AdjustTime(glo::Time_t{2026, month, day, 12, 0, 0}); }
+
+    std::vector<std::wstring> Names(glo::Time_t day)
+    {
+        std::vector<std::wstring> names;
+        QListWidget& list = calendar_.GetDay(day).GetList();
+        for (int i = 0; i < list.count(); ++i)
+            names.push_back(list.item(i)->text().toStdWString());
+        return names;
+    }
+
+    void Drop(QMimeData& data, glo::Time_t day, Qt::KeyboardModifiers modifiers = {})
+    {
+        const afx::CalendarDay_t& cell = calendar_.GetDay(day);
+        Drop(data, cell.mapTo(&calendar_, cell.rect().center()), modifiers);
+    }
+
+    void Drop(QMimeData& data, QPoint point, Qt::KeyboardModifiers modifiers = {})
+    {
+        const auto actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter{point, actions, &data, Qt::LeftButton, modifiers};
+        QApplication::sendEvent(&calendar_, &enter);
+        QDropEvent drop{point, actions, &data, Qt::LeftButton, modifiers};
+        QApplication::sendEvent(&calendar_, &drop);
+    }
+
+    static void FromTree(QMimeData& data, fds::Id_t id)
+    {
+        data.setData(WorkoutsTree_t::WorkoutFormat, QByteArray::number(static_cast<qlonglong>(id)));
+    }
+
+    support::ScopedTimeZone_t zone_{"Europe/Berlin"};
+    Document_t document_;
+    WorkoutCalendar_t calendar_;
+};
+
+TEST_F(WorkoutCalendarTest, TheDaysListTheirWorkoutsByName)
+{
+    Database_t::Instance().ScheduleWorkout(*Node(tempoId_)->GetNode(), {Day(3, 9)});
+    document_.UpdateAllViews();
+    EXPECT_THAT(Names(Day(3, 9)), ElementsAre(L"Intervals", L"Tempo"));
+    EXPECT_THAT(Names(Day(3, 2)), ElementsAre(L"Intervals"));
+    EXPECT_THAT(Names(Day(3, 3)), testing::IsEmpty());
+    afx::testing::SavePicture(calendar_, "workout-calendar");
+}
+
+TEST_F(WorkoutCalendarTest, DropsScheduleAWorkoutOnceAcrossTheChangeOfTime)
+{
+    QMimeData tempo;
+    FromTree(tempo, tempoId_);
+    Drop(tempo, Day(3, 31));
+    Drop(tempo, Day(3, 31));
+    EXPECT_THAT(Names(Day(3, 31)), ElementsAre(L"Tempo"));
+
+    QMimeData occurrence;
+    occurrence.setData(WorkoutOccurrenceFormat, WorkoutPayload_t{tempoId_, L"Tempo", ftx::Sport_t::Running}.ToBytes());
+    Drop(occurrence, Day(3, 27), Qt::ControlModifier);
+    EXPECT_THAT(Names(Day(3, 27)), ElementsAre(L"Tempo"));
+    EXPECT_THAT(Names(Day(3, 31)), ElementsAre(L"Tempo"));
+
+    Drop(tempo, QPoint{5, 5}); // The header band.
+    EXPECT_EQ(Stored(tempoId_).GetSchedule().size(), 2u);
+}
+
+TEST_F(WorkoutCalendarTest, OneOccurrenceIsSelectedAndCanBeRemoved)
+{
+    QListWidget& first = calendar_.GetDay(Day(3, 2)).GetList();
+    QListWidget& second = calendar_.GetDay(Day(3, 9)).GetList();
+    first.item(0)->setSelected(true);
+    ASSERT_TRUE(calendar_.GetSelection());
+    EXPECT_TRUE(calendar_.GetCommand("calendarRemoveWorkout").isEnabled());
+    second.item(0)->setSelected(true);
+    EXPECT_FALSE(first.item(0)->isSelected());
+    EXPECT_EQ(calendar_.GetSelection()->day, Day(3, 9));
+
+    calendar_.GetCommand("calendarRemoveWorkout").trigger();
+    EXPECT_FALSE(calendar_.GetSelection());
+    EXPECT_FALSE(calendar_.GetCommand("calendarRemoveWorkout").isEnabled());
+    EXPECT_THAT(Names(Day(3, 9)), testing::IsEmpty());
+    EXPECT_EQ(Stored(intervalsId_).GetSchedule().size(), 1u);
+}
+
+TEST(WorkoutPayloadTest, ReadsBackWhatItWritesAndRefusesShortBytes)
+{
+    const WorkoutPayload_t payload{1234567890123, L"Côte 5x", ftx::Sport_t::Biking};
+    const QByteArray bytes = payload.ToBytes();
+    EXPECT_EQ(bytes.size(), 4 + 8 + 8 + 1 + 1); // "ô" takes two bytes.
+    EXPECT_EQ(bytes.left(4), QByteArray("\x12\x00\x00\x00", 4));
+    const auto read = WorkoutPayload_t::FromBytes(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->id, payload.id);
+    EXPECT_EQ(read->name, payload.name);
+    EXPECT_EQ(read->sport, ftx::Sport_t::Biking);
+    EXPECT_FALSE(WorkoutPayload_t::FromBytes(bytes.left(bytes.size() - 1)));
 }
 
 } // namespace

@@ -1,0 +1,371 @@
+#include "workouts/WorkoutCalendar.h"
+
+#include "accounts/Database.h"
+#include "fds/nodes/Nodes.h"
+#include "glo/Assert.h"
+#include "glo/QtText.h"
+#include "shell/trees/AbstractTree.h"
+#include "workouts/Strings.h"
+#include "workouts/Workouts.h"
+
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalBlocker>
+#include <QtEndian>
+
+namespace ko {
+namespace {
+
+namespace strings = workouts::strings;
+
+constexpr int WorkoutRole = Qt::UserRole;
+constexpr int CountBytes = 4;
+constexpr int IdBytes = 8;
+constexpr int SportBytes = 1;
+
+fds::Id_t ItemWorkout(const QListWidgetItem& item)
+{
+    return item.data(WorkoutRole).toLongLong();
+}
+
+/// The sport byte of a payload; anything unknown counts as Other.
+ftx::Sport_t ToSport(std::uint8_t value)
+{
+    return value < ftx::SportCount ? static_cast<ftx::Sport_t>(value) : ftx::Sport_t::Other;
+}
+
+} // namespace
+
+QByteArray WorkoutPayload_t::ToBytes() const
+{
+    const QByteArray utf8 = glo::ToQString(name).toUtf8();
+    const auto count = static_cast<std::uint32_t>(IdBytes + utf8.size() + 1 + SportBytes);
+    QByteArray bytes(CountBytes + static_cast<int>(count), '\0');
+    qToLittleEndian<std::uint32_t>(count, bytes.data());
+    qToLittleEndian<std::int64_t>(id, bytes.data() + CountBytes);
+    std::copy(utf8.begin(), utf8.end(), bytes.begin() + CountBytes + IdBytes);
+    bytes[bytes.size() - 1] = static_cast<char>(sport);
+    return bytes;
+}
+
+std::optional<WorkoutPayload_t> WorkoutPayload_t::FromBytes(const QByteArray& bytes)
+{
+    if (bytes.size() < CountBytes + IdBytes + 1 + SportBytes)
+        return std::nullopt;
+    const auto count = qFromLittleEndian<std::uint32_t>(bytes.constData());
+    if (count != static_cast<std::uint32_t>(bytes.size() - CountBytes))
+        return std::nullopt;
+    const char* name = bytes.constData() + CountBytes + IdBytes;
+    const qsizetype nameBytes = bytes.size() - CountBytes - IdBytes - SportBytes - 1;
+    if (name[nameBytes] != '\0')
+        return std::nullopt;
+    WorkoutPayload_t payload;
+    payload.id = qFromLittleEndian<std::int64_t>(bytes.constData() + CountBytes);
+    payload.name = glo::FromQString(QString::fromUtf8(name, nameBytes));
+    payload.sport = ToSport(static_cast<std::uint8_t>(bytes.back()));
+    return payload;
+}
+
+WorkoutCalendar_t::WorkoutCalendar_t(QWidget* parent) : CalendarView_t(parent)
+{
+    setObjectName("workoutCalendar");
+    setAcceptDrops(true);
+    const auto hasSelection = [this] { return selection_.has_value(); };
+    commands_.Add("calendarEditWorkout", strings::EditWorkout, [this] { OnEditWorkout(); }).EnabledWhen(hasSelection);
+    commands_.Add("calendarScheduleWorkout", strings::ScheduleWorkout, [this] { OnScheduleWorkout(); })
+        .EnabledWhen(hasSelection);
+    commands_.Add("calendarRemoveWorkout", strings::RemoveFromCalendar, [this] { OnRemoveFromCalendar(); })
+        .EnabledWhen(hasSelection);
+    Document_t::Instance().AddView(*this);
+}
+
+WorkoutCalendar_t::~WorkoutCalendar_t()
+{
+    Document_t::Instance().RemoveView(*this);
+}
+
+int WorkoutCalendar_t::GetFirstDayOfWeek() const
+{
+    return Database_t::Instance().GetWeekStartDay();
+}
+
+bool WorkoutCalendar_t::IsShown(glo::Time_t day) const
+{
+    const auto [first, last] = GetShownRange();
+    return first <= day && day <= last;
+}
+
+fds::NodePtr_t WorkoutCalendar_t::FindWorkout(fds::Id_t id) const
+{
+    const auto found = schedule_.find(id);
+    return found != schedule_.end() ? found->second.node : fds::NodePtr_t{};
+}
+
+void WorkoutCalendar_t::LayoutDays(glo::Time_t firstDay)
+{
+    CalendarView_t::LayoutDays(firstDay);
+    Fill();
+    RestoreSelection();
+}
+
+void WorkoutCalendar_t::OnUpdate()
+{
+    CalendarView_t::OnUpdate();
+    if (!isVisible() || GetDays().empty())
+        return;
+    Fill();
+    if (selection_) {
+        const fds::NodePtr_t workout = FindWorkout(selection_->workout);
+        if (!workout || !Database_t::Instance().IsWorkoutScheduled(*workout, selection_->day))
+            selection_.reset();
+    }
+    RestoreSelection();
+    commands_.Update();
+}
+
+void WorkoutCalendar_t::Fill()
+{
+    if (GetDays().empty())
+        return;
+    for (const auto& day : GetDays()) {
+        const QSignalBlocker quiet{day->GetList()};
+        day->GetList().clear();
+    }
+    const auto [first, last] = GetShownRange();
+    fds::WorkoutSchedule_t schedule =
+        Database_t::Instance().GetScheduledWorkouts(glo::Date_t{first.ToLocalTm()}, glo::Date_t{last.ToLocalTm()});
+    if (schedule.empty())
+        return;
+    // The lists name the workouts of this schedule, and a drag in progress holds its own node.
+    schedule_ = std::move(schedule);
+    for (const auto& [id, scheduled] : schedule_) {
+        for (const glo::Time_t time : scheduled.times) {
+            const glo::Time_t day = afx::AdjustTime(time);
+            if (!IsShown(day))
+                continue;
+            QListWidget& list = GetDay(day).GetList();
+            const QSignalBlocker quiet{list};
+            auto* item = new QListWidgetItem(glo::ToQString(scheduled.node->GetName()));
+            item->setData(WorkoutRole, static_cast<qlonglong>(id));
+            list.addItem(item);
+        }
+    }
+}
+
+void WorkoutCalendar_t::OnDaySelectionChanged(afx::CalendarDay_t& day)
+{
+    const QList<QListWidgetItem*> selected = day.GetList().selectedItems();
+    if (selected.isEmpty()) {
+        ClearSelection();
+    } else {
+        const Selection_t chosen{day.GetDate(), ItemWorkout(*selected.front())};
+        if (selection_ && *selection_ != chosen)
+            ClearSelection();
+        selection_ = chosen;
+    }
+    commands_.Update();
+}
+
+void WorkoutCalendar_t::ClearSelection()
+{
+    const std::optional<Selection_t> forgotten = std::exchange(selection_, std::nullopt);
+    if (!forgotten || !IsShown(forgotten->day))
+        return;
+    QListWidget& list = GetDay(forgotten->day).GetList();
+    const QSignalBlocker quiet{list};
+    for (int i = 0; i < list.count(); ++i)
+        if (ItemWorkout(*list.item(i)) == forgotten->workout)
+            list.item(i)->setSelected(false);
+    list.viewport()->update();
+}
+
+void WorkoutCalendar_t::RestoreSelection()
+{
+    if (!selection_ || !IsShown(selection_->day))
+        return;
+    QListWidget& list = GetDay(selection_->day).GetList();
+    const QSignalBlocker quiet{list};
+    for (int i = 0; i < list.count(); ++i) {
+        if (ItemWorkout(*list.item(i)) == selection_->workout) {
+            list.setCurrentItem(list.item(i));
+            list.item(i)->setSelected(true);
+            break;
+        }
+    }
+}
+
+TreeNodePtr_t WorkoutCalendar_t::SelectedWorkout() const
+{
+    glo::Assert(selection_.has_value());
+    const fds::NodePtr_t workout = FindWorkout(selection_->workout);
+    glo::Assert(workout != nullptr);
+    return glo::MakeSmart<TreeNode_t>(workout);
+}
+
+void WorkoutCalendar_t::UpdateAllViews()
+{
+    Document_t::Instance().UpdateAllViews();
+}
+
+void WorkoutCalendar_t::OnEditWorkout()
+{
+    if (EditStoredWorkout(SelectedWorkout()))
+        UpdateAllViews();
+}
+
+void WorkoutCalendar_t::OnScheduleWorkout()
+{
+    if (ScheduleStoredWorkout(SelectedWorkout()))
+        UpdateAllViews();
+}
+
+void WorkoutCalendar_t::OnRemoveFromCalendar()
+{
+    if (!selection_)
+        return;
+    RemoveOccurrence(FindWorkout(selection_->workout), selection_->day);
+}
+
+void WorkoutCalendar_t::RemoveOccurrence(const fds::NodePtr_t& workout, glo::Time_t day)
+{
+    if (!workout)
+        return;
+    Database_t::Instance().UnscheduleWorkout(*workout, day);
+    UpdateAllViews();
+}
+
+void WorkoutCalendar_t::OnDayDoubleClick(afx::CalendarDay_t& day)
+{
+    const QList<QListWidgetItem*> selected = day.GetList().selectedItems();
+    if (selected.isEmpty())
+        return;
+    selection_ = Selection_t{day.GetDate(), ItemWorkout(*selected.front())};
+    OnEditWorkout();
+}
+
+void WorkoutCalendar_t::OnDayDeleteKey(afx::CalendarDay_t&)
+{
+    OnRemoveFromCalendar();
+}
+
+void WorkoutCalendar_t::OnDayBeginDrag(afx::CalendarDay_t& day, int itemIndex)
+{
+    QListWidgetItem* item = day.GetList().item(itemIndex);
+    if (!item)
+        return;
+    // Our own node for the whole drag: the drop refills the days and may replace the schedule read before.
+    const fds::NodePtr_t workout = FindWorkout(ItemWorkout(*item));
+    const auto* node = dynamic_cast<const fds::Workout_t*>(workout.Get());
+    glo::Assert(node != nullptr);
+    const glo::Time_t startDay = day.GetDate();
+
+    auto* data = new QMimeData;
+    data->setData(WorkoutOccurrenceFormat,
+                  WorkoutPayload_t{node->GetId(), node->GetName(), node->GetSportCategory()}.ToBytes());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    dragged_ = Selection_t{startDay, node->GetId()};
+    droppedOn_.reset();
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    const std::optional<glo::Time_t> droppedOn = std::exchange(droppedOn_, std::nullopt);
+    dragged_.reset();
+    // Only our own drop on another day moves the occurrence; what another program does with it is its own affair.
+    if (action == Qt::MoveAction && droppedOn && *droppedOn != startDay)
+        RemoveOccurrence(workout, startDay);
+}
+
+Qt::DropAction WorkoutCalendar_t::GetDropAction(const QDropEvent& event) const
+{
+    if (!IsInGrid(event.position().toPoint()) || !event.mimeData())
+        return Qt::IgnoreAction;
+    if (event.mimeData()->hasFormat(WorkoutsTree_t::WorkoutFormat))
+        return Qt::LinkAction;
+    if (event.mimeData()->hasFormat(WorkoutOccurrenceFormat))
+        return event.modifiers().testFlag(Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+    return Qt::IgnoreAction;
+}
+
+void WorkoutCalendar_t::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+    if (!event->isAccepted() && event->mimeData() &&
+        (event->mimeData()->hasFormat(WorkoutsTree_t::WorkoutFormat) ||
+         event->mimeData()->hasFormat(WorkoutOccurrenceFormat)))
+        event->acceptProposedAction(); // The header band may be crossed on the way to a day.
+}
+
+void WorkoutCalendar_t::dragMoveEvent(QDragMoveEvent* event)
+{
+    const Qt::DropAction action = GetDropAction(*event);
+    if (action == Qt::IgnoreAction || !(event->possibleActions() & action)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void WorkoutCalendar_t::dropEvent(QDropEvent* event)
+{
+    const Qt::DropAction action = GetDropAction(*event);
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    afx::RunGuarded([&] {
+        std::optional<WorkoutPayload_t> payload;
+        if (event->mimeData()->hasFormat(WorkoutsTree_t::WorkoutFormat)) {
+            bool read = false;
+            const qlonglong id = event->mimeData()->data(WorkoutsTree_t::WorkoutFormat).trimmed().toLongLong(&read);
+            if (read && id > 0)
+                payload = WorkoutPayload_t{id, {}, ftx::Sport_t::Other};
+        } else {
+            payload = WorkoutPayload_t::FromBytes(event->mimeData()->data(WorkoutOccurrenceFormat));
+        }
+        if (!payload) {
+            event->ignore();
+            return;
+        }
+        const glo::Time_t day = DayAtPoint(event->position().toPoint()).GetDate();
+        if (dragged_ && dragged_->workout == payload->id && dragged_->day == day) {
+            // Back onto its own day: nothing to do, and the source must not take it away.
+            droppedOn_ = day;
+            event->setDropAction(Qt::IgnoreAction);
+            event->accept();
+            return;
+        }
+        const TreeNodePtr_t workout = Database_t::Instance().MakeTreeNode(payload->id, fds::NodeType_t::Workout);
+        if (!workout) {
+            event->ignore();
+            return;
+        }
+        Database_t::Instance().ScheduleWorkout(*workout->GetNode(), {day});
+        if (dragged_)
+            droppedOn_ = day;
+        event->setDropAction(action);
+        event->accept();
+        UpdateAllViews();
+    });
+}
+
+void WorkoutCalendar_t::contextMenuEvent(QContextMenuEvent* event)
+{
+    QPoint point = event->pos();
+    if (event->reason() == QContextMenuEvent::Keyboard && selection_ && IsShown(selection_->day)) {
+        QListWidget& list = GetDay(selection_->day).GetList();
+        if (QListWidgetItem* item = list.currentItem())
+            point = list.viewport()->mapTo(this, list.visualItemRect(item).center());
+    }
+    if (!IsInGrid(point) || !selection_ || DayAtPoint(point).GetDate() != selection_->day)
+        return;
+    commands_.Update();
+    QMenu menu{this};
+    menu.addAction(&GetCommand("calendarEditWorkout"));
+    menu.addAction(&GetCommand("calendarScheduleWorkout"));
+    menu.addAction(&GetCommand("calendarRemoveWorkout"));
+    menu.exec(mapToGlobal(point));
+}
+
+} // namespace ko

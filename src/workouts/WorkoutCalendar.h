@@ -1,0 +1,88 @@
+#pragma once
+
+#include "accounts/TreeNode.h"
+#include "afx/calendar/CalendarView.h"
+#include "afx/commands/Command.h"
+#include "fds/Database.h"
+#include "shell/Document.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace ko {
+
+/// What a dragged occurrence carries, as the bytes of the "VELMOR Workout Occurrence" format: a 32-bit count of the
+/// bytes that follow, the workout's 64-bit id, its name in UTF-8 with a closing NUL, and its sport in one byte; all
+/// little-endian.
+struct WorkoutPayload_t {
+    fds::Id_t id = 0;
+    std::wstring name;
+    ftx::Sport_t sport = ftx::Sport_t::Other;
+
+    QByteArray ToBytes() const;
+    /// Empty for bytes that do not hold a whole payload.
+    static std::optional<WorkoutPayload_t> FromBytes(const QByteArray& bytes);
+};
+
+inline constexpr const char* WorkoutOccurrenceFormat = "VELMOR Workout Occurrence";
+
+/// Six weeks of days, each listing the workouts planned on it. One occurrence at a time is selected, across the
+/// grid; it can be edited, scheduled on other days or taken off the calendar. Workouts dropped from the workouts tree
+/// are planned on the day; occurrences dragged between days move, or are copied while Ctrl is held.
+///
+/// The schedule read last stays in the view for as long as its lists name its workouts.
+class WorkoutCalendar_t final : public afx::CalendarView_t, private ViewIntf_t {
+public:
+    explicit WorkoutCalendar_t(QWidget* parent = nullptr);
+    ~WorkoutCalendar_t() override;
+
+    /// Reads the shown weeks again, and shows the selection again if it still exists.
+    void OnUpdate() override;
+
+    struct Selection_t {
+        glo::Time_t day;
+        fds::Id_t workout;
+        bool operator==(const Selection_t&) const = default;
+    };
+    const std::optional<Selection_t>& GetSelection() const { return selection_; }
+
+    afx::Command_t& GetCommand(const char* name) const { return commands_.Get(name); }
+
+protected:
+    void OnDaySelectionChanged(afx::CalendarDay_t& day) override;
+    void OnDayDoubleClick(afx::CalendarDay_t& day) override;
+    void OnDayDeleteKey(afx::CalendarDay_t& day) override;
+    void OnDayBeginDrag(afx::CalendarDay_t& day, int itemIndex) override;
+    void LayoutDays(glo::Time_t firstDay) override;
+    int GetFirstDayOfWeek() const override;
+
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void Fill();
+    void ClearSelection();
+    void RestoreSelection();
+    void RemoveOccurrence(const fds::NodePtr_t& workout, glo::Time_t day);
+    bool IsShown(glo::Time_t day) const;
+    fds::NodePtr_t FindWorkout(fds::Id_t id) const;
+    TreeNodePtr_t SelectedWorkout() const;
+    Qt::DropAction GetDropAction(const QDropEvent& event) const;
+
+    void OnEditWorkout();
+    void OnScheduleWorkout();
+    void OnRemoveFromCalendar();
+    void UpdateAllViews();
+
+    fds::WorkoutSchedule_t schedule_;
+    std::optional<Selection_t> selection_;
+    /// The occurrence being dragged, and where our own drop of it landed.
+    std::optional<Selection_t> dragged_;
+    std::optional<glo::Time_t> droppedOn_;
+    mutable afx::CommandSet_t commands_{*this};
+};
+
+} // namespace ko
