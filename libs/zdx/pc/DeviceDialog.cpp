@@ -28,6 +28,8 @@ DeviceDialog_t::DeviceDialog_t(std::set<int> required, glo::Optional_t<std::uint
     hint_.setText(afx::Text_t{pc::strings::ConnectHint});
     hint_.setWordWrap(true);
     afx::SetText(find_, pc::strings::FindDevice);
+    // A unit's name with its id is long; the panel widens rather than cut it.
+    list_.setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* settingsLayout = new QVBoxLayout{&settingsArea_};
     settingsLayout->setContentsMargins(0, 0, 0, 0);
 

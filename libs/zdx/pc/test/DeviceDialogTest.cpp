@@ -112,6 +112,7 @@ TEST_F(Chooser, PrefersTheUnitOfTheOwnerOverTheOneChosenLastTime)
     EXPECT_EQ(Selected(dialog), L"Runner C");
     EXPECT_GT(listener.calls, 1);
     EXPECT_TRUE(list.isEnabled());
+    afx::testing::SavePicture(dialog, "device-chooser");
 
     TestDialog_t noPreference{{CapReceiveHistory}};
     noPreference.connected = dialog.connected;
