@@ -88,6 +88,8 @@ WorkoutCalendar_t::~WorkoutCalendar_t()
 
 int WorkoutCalendar_t::GetFirstDayOfWeek() const
 {
+    if (!Database_t::Instance().IsUserOpen())
+        return CalendarView_t::GetFirstDayOfWeek();
     return Database_t::Instance().GetWeekStartDay();
 }
 
@@ -113,7 +115,7 @@ void WorkoutCalendar_t::LayoutDays(glo::Time_t firstDay)
 void WorkoutCalendar_t::OnUpdate()
 {
     CalendarView_t::OnUpdate();
-    if (!isVisible() || GetDays().empty())
+    if (!isVisible() || GetDays().empty() || !Database_t::Instance().IsUserOpen())
         return;
     Fill();
     if (selection_) {
@@ -127,7 +129,7 @@ void WorkoutCalendar_t::OnUpdate()
 
 void WorkoutCalendar_t::Fill()
 {
-    if (GetDays().empty())
+    if (GetDays().empty() || !Database_t::Instance().IsUserOpen())
         return;
     for (const auto& day : GetDays()) {
         const QSignalBlocker quiet{day->GetList()};

@@ -2,8 +2,10 @@
 
 #include "accounts/Database.h"
 #include "fdb/workout/collection/WorkoutData.h"
+#include "shell/frame/MainFrame.h"
 #include "shell/panes/Panes.h"
 #include "shell/trees/AbstractTree.h"
+#include "workouts/CalendarView.h"
 #include "workouts/WorkoutCalendar.h"
 #include "workouts/WorkoutDialog.h"
 #include "workouts/WorkoutSchedule.h"
@@ -17,6 +19,10 @@ void RegisterWorkouts()
 {
     WorkoutsTree_t::SetWorkoutEditor(EditStoredWorkout);
     WorkoutsTree_t::SetWorkoutScheduler(ScheduleStoredWorkout);
+    SetPaneMaker(Pane_t::HistoryCalendar, [](QWidget& parent) {
+        return new CalendarView_t{[]() -> AbstractTree_t& { return MainFrame_t::Instance().GetActivitiesTree(); },
+                                  &parent};
+    });
     SetPaneMaker(Pane_t::WorkoutCalendar, [](QWidget& parent) { return new WorkoutCalendar_t{&parent}; });
 }
 

@@ -1,10 +1,14 @@
+#include "workouts/CalendarView.h"
 #include "workouts/WorkoutCalendar.h"
 #include "workouts/WorkoutSchedule.h"
 #include "workouts/Workouts.h"
 
 #include "accounts/Database.h"
+#include "accounts/testing/FitFiles.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
+#include "bin/memstream.h"
+#include "fdb/history/History.h"
 #include "fdb/profile/Defaults.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdi/testing/DatabaseTest.h"
@@ -30,7 +34,7 @@ using afx::testing::Click;
 using afx::testing::Find;
 using afx::testing::ModalScript_t;
 using afx::testing::Type;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 /// An open account with two workouts, which the tests edit through the real dialogs and read back from its file.
 class StoredWorkoutTest : public fdi::DatabaseTest_t {
@@ -214,7 +218,7 @@ TEST_F(WorkoutCalendarTest, TheDaysListTheirWorkoutsByName)
     document_.UpdateAllViews();
     EXPECT_THAT(Names(Day(3, 9)), ElementsAre(L"Intervals", L"Tempo"));
     EXPECT_THAT(Names(Day(3, 2)), ElementsAre(L"Intervals"));
-    EXPECT_THAT(Names(Day(3, 3)), testing::IsEmpty());
+    EXPECT_THAT(Names(Day(3, 3)), ::testing::IsEmpty());
     afx::testing::SavePicture(calendar_, "workout-calendar");
 }
 
@@ -250,7 +254,7 @@ TEST_F(WorkoutCalendarTest, OneOccurrenceIsSelectedAndCanBeRemoved)
     calendar_.GetCommand("calendarRemoveWorkout").trigger();
     EXPECT_FALSE(calendar_.GetSelection());
     EXPECT_FALSE(calendar_.GetCommand("calendarRemoveWorkout").isEnabled());
-    EXPECT_THAT(Names(Day(3, 9)), testing::IsEmpty());
+    EXPECT_THAT(Names(Day(3, 9)), ::testing::IsEmpty());
     EXPECT_EQ(Stored(intervalsId_).GetSchedule().size(), 1u);
 }
 
@@ -266,6 +270,57 @@ TEST(WorkoutPayloadTest, ReadsBackWhatItWritesAndRefusesShortBytes)
     EXPECT_EQ(read->name, payload.name);
     EXPECT_EQ(read->sport, ftx::Sport_t::Biking);
     EXPECT_FALSE(WorkoutPayload_t::FromBytes(bytes.left(bytes.size() - 1)));
+}
+
+} // namespace
+} // namespace ko
+
+namespace ko {
+namespace {
+
+class HistoryCalendarTest : public StoredWorkoutTest {
+protected:
+    fds::Id_t StoreRun(glo::Time_t start)
+    {
+        const glo::Bytes_t bytes = testing::MakeFitRun(start, 600, 200);
+        bin::imemstream stream{bytes};
+        fdb::History_t history;
+        EXPECT_EQ(Database_t::BuildFdbActivitiesFromFit(history, stream), ImportResult_t::Stored);
+        return Database_t::Instance().AddActivities(history, true);
+    }
+
+    static glo::Time_t Local(QDate date, int hour, int minute, int second)
+    {
+        return GetLocalDayBounds(date).first + glo::TimeSpan_t{static_cast<double>(hour * 3600 + minute * 60 + second)};
+    }
+
+    support::ScopedTimeZone_t zone_{"Europe/Berlin"};
+    Document_t document_;
+    ActivitiesTree_t tree_;
+};
+
+TEST_F(HistoryCalendarTest, ActivitiesAreBoldOnTheirLocalDayAndAClickSelectsTheFirst)
+{
+    const fds::Id_t late = StoreRun(Local(QDate{2026, 3, 28}, 23, 59, 59));
+    StoreRun(Local(QDate{2026, 3, 30}, 0, 0, 0));
+    const fds::Id_t second = StoreRun(Local(QDate{2026, 3, 28}, 6, 0, 0));
+    tree_.OpenTree();
+
+    CalendarView_t view{[this]() -> AbstractTree_t& { return tree_; }};
+    afx::testing::Activate(view);
+    view.GetCalendar().setCurrentPage(2026, 3);
+    EXPECT_TRUE(view.GetBoldDates().contains(QDate(2026, 3, 28)));
+    EXPECT_FALSE(view.GetBoldDates().contains(QDate(2026, 3, 29)));
+    EXPECT_TRUE(view.GetBoldDates().contains(QDate(2026, 3, 30)));
+    afx::testing::SavePicture(view, "history-calendar");
+
+    view.GetCalendar().clicked(QDate{2026, 3, 28});
+    ASSERT_TRUE(tree_.GetSelectedNode());
+    EXPECT_EQ(tree_.GetSelectedNode()->GetNode()->GetId(), std::min(late, second));
+
+    const TreeNodePtr_t before = tree_.GetSelectedNode();
+    view.GetCalendar().clicked(QDate{2026, 3, 29});
+    EXPECT_EQ(tree_.GetSelectedNode()->GetNode()->GetId(), before->GetNode()->GetId());
 }
 
 } // namespace

@@ -1,0 +1,137 @@
+#include "workouts/CalendarView.h"
+
+#include "accounts/Database.h"
+#include "afx/calendar/CalendarView.h"
+#include "shell/trees/AbstractTree.h"
+#include "workouts/WorkoutSchedule.h"
+
+#include <QSignalBlocker>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+namespace ko {
+namespace {
+
+constexpr int DaysPerWeek = 7;
+constexpr int ShownDays = 6 * DaysPerWeek;
+
+glo::Time_t LocalTime(QDate date, int hour, int minute, int second)
+{
+    std::tm fields{};
+    fields.tm_year = date.year() - 1900;
+    fields.tm_mon = date.month() - 1;
+    fields.tm_mday = date.day();
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    fields.tm_isdst = -1;
+    return glo::Time_t{
+        date.year(), date.month(), date.day(), hour, minute, second, glo::Time_t::GetLocalUtcOffsetAt(fields)};
+}
+
+} // namespace
+
+void ApplyFirstDayOfWeek(QCalendarWidget& calendar)
+{
+    if (!Database_t::Instance().IsUserOpen())
+        return;
+    const Qt::DayOfWeek first = ToQtDayOfWeek(std::min(Database_t::Instance().GetWeekStartDay(), DaysPerWeek - 1));
+    if (calendar.firstDayOfWeek() != first)
+        calendar.setFirstDayOfWeek(first);
+}
+
+std::pair<glo::Time_t, glo::Time_t> GetLocalDayBounds(QDate date)
+{
+    return {LocalTime(date, 0, 0, 0), LocalTime(date, 23, 59, 59)};
+}
+
+MonthCalCtrl_t::MonthCalCtrl_t()
+{
+    setObjectName("monthCalendar");
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setDateRange(afx::ToLocalDate(glo::Time_t{1971, 1, 1, 0, 0, 0}),
+                 afx::ToLocalDate(glo::Time_t{2036, 12, 31, 0, 0, 0}));
+}
+
+std::pair<QDate, QDate> MonthCalCtrl_t::GetShownDates() const
+{
+    const QDate firstOfMonth{yearShown(), monthShown(), 1};
+    // Qt puts a whole week of the month before when the month starts on the first day of the week.
+    int before = (firstOfMonth.dayOfWeek() - firstDayOfWeek() + DaysPerWeek) % DaysPerWeek;
+    if (before == 0)
+        before = DaysPerWeek;
+    const QDate first = firstOfMonth.addDays(-before);
+    return {first, first.addDays(ShownDays - 1)};
+}
+
+CalendarView_t::CalendarView_t(TreeSource_t tree, QWidget* parent) : Guarded_t(parent), tree_(std::move(tree))
+{
+    setObjectName("historyCalendar");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&calendar_);
+    // A click on the day already selected comes as `clicked` too; paging changes the weeks on show.
+    afx::Connect(calendar_, &QCalendarWidget::clicked, *this, [this](QDate date) { OnSelect(date); });
+    afx::Connect(calendar_, &QCalendarWidget::activated, *this, [this](QDate date) { OnSelect(date); });
+    afx::Connect(calendar_, &QCalendarWidget::currentPageChanged, *this, [this] { UpdateDatesRange(); });
+    Document_t::Instance().AddView(*this);
+}
+
+CalendarView_t::~CalendarView_t()
+{
+    Document_t::Instance().RemoveView(*this);
+}
+
+void CalendarView_t::showEvent(QShowEvent* event)
+{
+    Guarded_t::showEvent(event);
+    afx::RunGuarded([this] { OnUpdate(); });
+}
+
+void CalendarView_t::OnUpdate()
+{
+    if (!isVisible() || !Database_t::Instance().IsUserOpen())
+        return;
+    ApplyFirstDayOfWeek(calendar_);
+    if (const glo::Optional_t<glo::Time_t> start = tree_().GetSelectedStartTime()) {
+        const QSignalBlocker quiet{calendar_};
+        calendar_.setSelectedDate(afx::ToLocalDate(*start));
+    }
+    UpdateDatesRange();
+}
+
+void CalendarView_t::UpdateDatesRange()
+{
+    const auto [firstDate, lastDate] = calendar_.GetShownDates();
+    const glo::Time_t from = GetLocalDayBounds(firstDate).first;
+    const glo::Time_t to = GetLocalDayBounds(lastDate).second;
+    std::set<QDate> bold;
+    for (const glo::Time_t start : Database_t::Instance().GetActivityStartTimes(from, to))
+        bold.insert(afx::ToLocalDate(start));
+
+    for (const QDate& date : bold_)
+        if (!bold.contains(date))
+            calendar_.setDateTextFormat(date, {});
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    for (const QDate& date : bold)
+        calendar_.setDateTextFormat(date, format);
+    bold_ = std::move(bold);
+}
+
+void CalendarView_t::OnSelect(QDate date)
+{
+    const auto [from, to] = GetLocalDayBounds(date);
+    Database_t& database = Database_t::Instance();
+    const fds::NodeSet_t nodes = database.GetActivityNodesInRange(from, to);
+    if (nodes.empty())
+        return;
+    const fds::NodePtr_t& first = *nodes.begin();
+    AbstractTree_t& tree = tree_();
+    // Only the folders and the week that hold the activity are opened.
+    tree.Refresh(nullptr, database.GetAncestorNodes(*first));
+    tree.SelectNode(glo::MakeSmart<TreeNode_t>(first));
+    tree.UpdateNodeSelect();
+}
+
+} // namespace ko
