@@ -67,10 +67,9 @@ void BackupRestoreWorker_t::Backup(const std::string& guid, const std::wstring& 
     try {
         ReportedProgress_t<BackupUserPhase_t> progress{reporter};
         progress.SetPhase(BackupUserPhase_t::BackingUp, 0);
-        if (!fdi::DatabaseManager_t::Instance().GetSummary().FindByGuid(guid))
+        done = Database_t::Instance().BackupUser(guid, backupPath, progress, GetCancel());
+        if (!done && !fdi::DatabaseManager_t::Instance().GetSummary().FindByGuid(guid))
             reason = BackupFailure_t::NoAccount;
-        else
-            done = Database_t::Instance().BackupUser(guid, backupPath, progress, GetCancel());
     } catch (const std::exception&) {
         done = false;
     }
