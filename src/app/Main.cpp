@@ -1,5 +1,6 @@
 #include "devices/DeviceChooser.h"
 #include "graphs/Graphs.h"
+#include "map/MapDialog.h"
 #include "shell/Application.h"
 #include "workouts/Workouts.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     ko::RegisterGraphs();
     ko::RegisterWorkouts();
     ko::RegisterDeviceChooser();
+    ko::RegisterMapPage();
     ko::Application_t application;
     if (!application.InitInstance(arguments))
         return EXIT_SUCCESS;

@@ -1,0 +1,374 @@
+#include "map/MapWindow.h"
+
+#include "accounts/Database.h"
+#include "accounts/NodeData.h"
+#include "fds/nodes/Nodes.h"
+#include "gdi/QtImage.h"
+#include "gdi/intf/RenderIntf.h"
+#include "map/CoursePointTool.h"
+#include "map/ScreenDisplayLayer.h"
+#include "map/UserTrack.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/trees/AbstractTree.h"
+#include "shell/trees/ImageFactory.h"
+#include "tdb/ProductDir.h"
+#include "tdb/ProductSettings.h"
+#include "win/DebugServer.h"
+
+#include <QIcon>
+#include <QImage>
+
+#include <algorithm>
+#include <map>
+
+namespace ko {
+namespace {
+
+constexpr float ExtraTrackWidth = 4;
+/// A selected course point this near the edge of the view brings the view to it.
+constexpr double CoursePointMargin = 17;
+constexpr int FirstCoursePointIcon = 20;
+constexpr int LastCoursePointIcon = 51;
+constexpr gdi::SizeF CoursePointIconSize{17, 15};
+
+/// The icons of course points as the map draws them, made once for each icon and scale of the screen.
+const gdi::DibSection_t& GetCoursePointImage(int index, qreal pixelRatio)
+{
+    static std::map<std::pair<int, qreal>, gdi::DibSection_t> images;
+    const auto key = std::make_pair(index, pixelRatio);
+    if (const auto found = images.find(key); found != images.end())
+        return found->second;
+    const QSize size{qRound(CoursePointIconSize.width * pixelRatio), qRound(CoursePointIconSize.height * pixelRatio)};
+    QImage image = ImageFactory_t::Instance().GetIcon(index).pixmap(size).toImage();
+    if (image.isNull()) {
+        image = QImage{size, QImage::Format_ARGB32};
+        image.fill(Qt::transparent);
+    }
+    return images.emplace(key, gdi::ToDibSection(image)).first->second;
+}
+
+/// Draws the shown track, in its normal look.
+class FitnessTrackDisplayLayer_t : public ::map::DisplayLayerIntf_t {
+public:
+    FitnessTrackDisplayLayer_t(const TrackPlaces_t& places, const geo::Box_t& box,
+                               const ::map::ProjectorIntf_t& projector)
+        : places_(places), box_(box), projector_(projector)
+    {
+    }
+    ::map::Plane_t GetPlane() const override { return ::map::Plane_t::UserData; }
+    int GetOrder() const override { return 8; }
+    void Draw(gdi::RenderIntf_t& renderer) override
+    {
+        for (const geo::Polyline_t& line : places_.GetPolylines())
+            ::map::DrawUserTrack(renderer, projector_, line, box_, ::map::Highlight_t::Normal, zgb::Color_t::Default,
+                                 true, ExtraTrackWidth, false);
+    }
+
+private:
+    const TrackPlaces_t& places_;
+    const geo::Box_t& box_;
+    const ::map::ProjectorIntf_t& projector_;
+};
+
+/// Draws the piece of the track under the graph's cursor, and the course's points.
+class SelectionDisplayLayer_t : public ::map::DisplayLayerIntf_t {
+public:
+    SelectionDisplayLayer_t(const MapWindow_t& window, const geo::Polyline_t& cursorLine,
+                            const ::map::ProjectorIntf_t& projector)
+        : window_(window), cursorLine_(cursorLine), projector_(projector)
+    {
+    }
+    ::map::Plane_t GetPlane() const override { return ::map::Plane_t::Overlay; }
+    int GetOrder() const override { return 10; }
+    void Draw(gdi::RenderIntf_t& renderer) override
+    {
+        ::map::DrawUserTrack(renderer, projector_, cursorLine_, {}, ::map::Highlight_t::Selected, zgb::Color_t::Default,
+                             true, ExtraTrackWidth, false);
+        DrawCoursePoints(renderer, window_.GetCoursePoints(), false);
+        DrawCoursePoints(renderer, window_.GetSelectedCoursePoints(), true);
+    }
+
+private:
+    void DrawCoursePoints(gdi::RenderIntf_t& renderer, const std::vector<fdb::CoursePoint_t>& points, bool disc)
+    {
+        const qreal ratio = window_.devicePixelRatioF();
+        const float width = CoursePointIconSize.width;
+        const float height = CoursePointIconSize.height;
+        for (const fdb::CoursePoint_t& point : points) {
+            const gdi::PointF at = projector_.MapToScreen(point.GetPosition());
+            if (disc) {
+                renderer.SetSolidBrush(gdi::White);
+                renderer.SetPen(gdi::Black, 1);
+                const gdi::RectF around{at.x - width, at.y - height, 2 * width, 2 * height};
+                renderer.FillEllipse(around);
+                renderer.DrawEllipse(around);
+            }
+            const gdi::DibSection_t& icon = GetCoursePointImage(CoursePointIconIndex(point.GetPointType()), ratio);
+            const gdi::PointF topLeft{at.x - (static_cast<float>(static_cast<int>(width) / 2) + 1),
+                                      at.y - (static_cast<float>(static_cast<int>(height) / 2) + 1)};
+            renderer.DrawImage(gdi::RectF::At(topLeft, CoursePointIconSize), icon);
+        }
+    }
+
+    const MapWindow_t& window_;
+    const geo::Polyline_t& cursorLine_;
+    const ::map::ProjectorIntf_t& projector_;
+};
+
+/// The course that the node is or that holds it; empty for any other node.
+TreeNodePtr_t CourseOf(const fds::NodePtr_t& node)
+{
+    Database_t& front = Database_t::Instance();
+    if (!node)
+        return {};
+    if (node->GetType() == fds::NodeType_t::Course)
+        return front.MakeTreeNode(node->GetId(), fds::NodeType_t::Course);
+    if (node->GetType() != fds::NodeType_t::CoursePoint)
+        return {};
+    for (const fds::NodePtr_t& above : front.GetAncestorNodes(*node))
+        if (above && above->GetType() == fds::NodeType_t::Course)
+            return front.MakeTreeNode(above->GetId(), fds::NodeType_t::Course);
+    return {};
+}
+
+bool CoursesOnShow()
+{
+    return MainFrame_t::Exists() && MainFrame_t::Instance().GetActiveTree().GetKind() == TreeKind_t::Courses;
+}
+
+} // namespace
+
+TrackPlaces_t::TrackPlaces_t(const fdb::FitnessTrack_t& track)
+{
+    double distance = 0;
+    double seconds = 0;
+    const auto& segments = track.GetSegments();
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        const auto& points = segments[s];
+        geo::Polyline_t line;
+        line.Reserve(points.size());
+        if (points.size() == 0)
+            continue;
+        std::size_t previousByDistance = 0;
+        std::size_t previousByTime = 0;
+        std::size_t index = 0;
+        for (auto at = points.begin(); at != points.end(); ++at, ++index) {
+            const fdb::TrackPoint_t& point = at->point;
+            if (point.position)
+                line.Add(*point.position);
+            const auto& before = *(points.begin() + static_cast<std::ptrdiff_t>(previousByDistance));
+            if (point.HasDistanceOrPosition() && before.point.HasDistanceOrPosition())
+                distance += fdb::TrackpointDistance(before.point, point);
+            byDistance_.push_back({distance, {{s, previousByDistance}, {s, index}}});
+            if (point.HasDistanceOrPosition())
+                previousByDistance = index;
+
+            const auto& earlier = *(points.begin() + static_cast<std::ptrdiff_t>(previousByTime));
+            seconds += (at->time - earlier.time).GetSeconds();
+            byTime_.push_back({seconds, {{s, previousByTime}, {s, index}}});
+            previousByTime = index;
+        }
+        polylines_.push_back(std::move(line));
+    }
+}
+
+glo::Optional_t<TrackPlaces_t::Piece_t> TrackPlaces_t::FindAtDistance(double metres) const
+{
+    return Find(byDistance_, metres);
+}
+
+glo::Optional_t<TrackPlaces_t::Piece_t> TrackPlaces_t::FindAtTime(double seconds) const
+{
+    return Find(byTime_, seconds);
+}
+
+glo::Optional_t<TrackPlaces_t::Piece_t> TrackPlaces_t::Find(const std::vector<Entry_t>& entries, double value)
+{
+    // The totals never fall, so the first that reaches the value is found by halving.
+    const auto found = std::lower_bound(entries.begin(), entries.end(), value,
+                                        [](const Entry_t& entry, double wanted) { return entry.total < wanted; });
+    if (found == entries.end())
+        return {};
+    return found->piece;
+}
+
+int CoursePointIconIndex(fdb::CoursePoint_t::PointType_t type)
+{
+    const int index = 2 * static_cast<int>(type) + FirstCoursePointIcon;
+    return index > LastCoursePointIcon ? FirstCoursePointIcon : index;
+}
+
+MapWindow_t::MapWindow_t(QWidget* parent)
+    : Window_t(parent, true), coursePointTool_(glo::MakeAuto<CoursePointTool_t>(*this))
+{
+    AddTool(zoomTool_);
+    AddTool(handTool_);
+    AddTool(*coursePointTool_);
+    SetTool(&zoomTool_);
+    MouseListeners().insert(this);
+    ChooseProduct();
+    Create();
+}
+
+MapWindow_t::~MapWindow_t()
+{
+    MouseListeners().erase(this);
+    // The base remembers the view, with the tools still in place.
+    SetTool(nullptr);
+}
+
+void MapWindow_t::ChooseProduct()
+{
+    // The last product shown when it is still installed, else the first installed; with nothing installed the
+    // directory holds only the null product, and without a directory the null product serves as well.
+    const tdb::ProductDir_t* directory = tdb::ProductDir_t::Find();
+    const tdb::Product_t* chosen = nullptr;
+    if (directory) {
+        const std::uint32_t last = tdb::ProductSettings_t::Instance().GetMruProduct();
+        if (directory->HasProduct(last))
+            chosen = &directory->GetProduct(last);
+        else if (!directory->GetProducts().empty())
+            chosen = &directory->GetProducts().begin()->second;
+    }
+    SetProduct(chosen ? *chosen : tdb::GetNullProduct(), {}, {});
+}
+
+void MapWindow_t::CreateDisplayLayers()
+{
+    Window_t::CreateDisplayLayers();
+    ::map::DisplayList_t& list = GetDisplay().GetDisplayList();
+    list.Add(glo::MakeAuto<::map::ScreenDisplayLayer_t>(GetScale()));
+    list.Add(glo::MakeAuto<FitnessTrackDisplayLayer_t>(places_, trackBox_, GetProjector()));
+    list.Add(glo::MakeAuto<SelectionDisplayLayer_t>(*this, cursorLine_, GetProjector()));
+}
+
+void MapWindow_t::OnRightButtonUp(unsigned flags, const gdi::PointF& point)
+{
+    SetDragging(false);
+    if (::map::ToolIntf_t* tool = GetTool())
+        tool->OnRightButtonUp(flags, point);
+}
+
+void MapWindow_t::SetTrack(const fdb::FitnessTrack_t& track)
+{
+    if (!track.CompareSegments(track_) || track.IsEmpty() != track_.IsEmpty()) {
+        track_ = track;
+        places_ = TrackPlaces_t{track_};
+        trackBox_ = track_.GetBox();
+        cursor_ = {};
+        cursorSegment_.Clear();
+        cursorLine_.Clear();
+        ZoomToFit();
+    }
+    if (CoursesOnShow())
+        ReadCoursePoints();
+    else
+        coursePoints_.clear(), selectedCoursePoints_.clear();
+    GetDisplay().GetCanvas().Invalidate();
+}
+
+void MapWindow_t::ReadCoursePoints()
+{
+    coursePoints_.clear();
+    selectedCoursePoints_.clear();
+    Database_t& front = Database_t::Instance();
+    const NodeDataPtr_t selected = front.IsUserOpen() ? front.GetSelectedNode() : NodeDataPtr_t{};
+    if (!selected)
+        return;
+    const fds::NodePtr_t& node = selected->GetNode();
+    const TreeNodePtr_t course = CourseOf(node);
+    if (!course)
+        return;
+    glo::Optional_t<glo::Time_t> selectedTime;
+    if (node->GetType() == fds::NodeType_t::CoursePoint)
+        selectedTime = node->As<fds::CoursePoint_t>().GetTime();
+    for (fdb::CoursePoint_t& point : front.GetCoursePoints(course)) {
+        if (selectedTime && point.GetTime() == *selectedTime)
+            selectedCoursePoints_.push_back(std::move(point));
+        else
+            coursePoints_.push_back(std::move(point));
+    }
+    if (selectedCoursePoints_.empty())
+        return;
+    const geo::Position_t& position = selectedCoursePoints_.front().GetPosition();
+    const auto margin = static_cast<std::uint32_t>(GetProjector().PixelsToMapDistance(CoursePointMargin));
+    const geo::Box_t around = geo::Box_t::FromCenter(
+        position, margin,
+        static_cast<std::uint32_t>(margin * GetProjector().GetHorizontalScale() / GetProjector().GetScale()));
+    const geo::Box_t view = GetProjector().GetMapBox();
+    const geo::Position_t northWest{around.GetNorth(), around.GetWest()};
+    const geo::Position_t southEast{around.GetSouth(), around.GetEast()};
+    if (view.IsEmpty() || !view.Contains(northWest) || !view.Contains(southEast))
+        SetCentre(position);
+}
+
+void MapWindow_t::ZoomToFit()
+{
+    fitPending_ = !isVisible();
+    if (!trackBox_.IsEmpty())
+        ShowBox(trackBox_);
+}
+
+void MapWindow_t::OnSizeChanged()
+{
+    if (fitPending_ && isVisible())
+        ZoomToFit();
+}
+
+void MapWindow_t::ShowPointAtDistance(double meters)
+{
+    ShowPiece(places_.FindAtDistance(meters));
+}
+
+void MapWindow_t::ShowPointAtTime(double seconds)
+{
+    ShowPiece(places_.FindAtTime(seconds));
+}
+
+void MapWindow_t::ShowPiece(const glo::Optional_t<TrackPlaces_t::Piece_t>& piece)
+{
+    // Beyond the end, or within the same two points, nothing changes.
+    if (!piece || (cursor_ && *cursor_ == *piece))
+        return;
+    cursor_ = piece;
+    const auto& segments = track_.GetSegments();
+    const auto pointAt = [&segments](const TrackPlaces_t::Place_t& place) -> const fdb::TimedPoint_t& {
+        return *(segments[place.segment].begin() + static_cast<std::ptrdiff_t>(place.point));
+    };
+    const fdb::TimedPoint_t& previous = pointAt(piece->previous);
+    const fdb::TimedPoint_t& reached = pointAt(piece->reached);
+    cursorSegment_.Clear();
+    cursorSegment_.AppendSegment(fdb::TrackSegment_t{fdb::TimedPoints_t{previous, reached}});
+    cursorLine_.Clear();
+    for (const fdb::TimedPoint_t* each : {&previous, &reached})
+        if (each->point.position)
+            cursorLine_.Add(*each->point.position);
+
+    const geo::Box_t box = cursorLine_.empty() ? geo::Box_t{} : geo::Box_t{cursorLine_.GetPositions()};
+    const geo::Box_t view = GetProjector().GetMapBox();
+    if (!box.IsEmpty() && !view.IsEmpty() && view.Intersects(box))
+        GetDisplay().GetCanvas().Invalidate(::map::Plane_t::Overlay);
+    else if (!box.IsEmpty())
+        SetCentre(box.GetCenter());
+}
+
+void MapWindow_t::ClearPoint()
+{
+    if (!cursor_)
+        return;
+    cursor_ = {};
+    cursorSegment_.Clear();
+    cursorLine_.Clear();
+    GetDisplay().GetCanvas().Invalidate(::map::Plane_t::Overlay);
+}
+
+bool MapWindow_t::CanPlaceCoursePoints()
+{
+    if (!CoursesOnShow())
+        return false;
+    Database_t& front = Database_t::Instance();
+    const NodeDataPtr_t selected = front.IsUserOpen() ? front.GetSelectedNode() : NodeDataPtr_t{};
+    return selected && selected->GetView().track && !selected->GetView().track->IsEmpty();
+}
+
+} // namespace ko

@@ -1,0 +1,559 @@
+#include "map/Window.h"
+
+#include "gdi/GdiPlusRenderer.h"
+#include "gdi/Layer.h"
+#include "geo/Semicircles.h"
+#include "map/Tools.h"
+#include "tdb/Product.h"
+#include "tdb/ProductSettings.h"
+#include "win/DebugServer.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace map {
+namespace {
+
+constexpr float SameCentre = 1e-6F;
+constexpr int PageStepNumerator = 9;
+constexpr int PageStepDenominator = 10;
+constexpr QSize PreferredSize{400, 300};
+
+unsigned FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    unsigned flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= LeftButton;
+    if (buttons & Qt::RightButton)
+        flags |= RightButton;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= ShiftKey;
+    if (modifiers & Qt::ControlModifier)
+        flags |= ControlKey;
+    return flags;
+}
+
+gdi::PointF PointOf(const QPointF& point)
+{
+    return {static_cast<float>(point.x()), static_cast<float>(point.y())};
+}
+
+} // namespace
+
+AfxDisplay_t::AfxDisplay_t(Window_t& window)
+    : Display_t(window.GetDisplayCollection(),
+                [&window](const gdi::SizeF& size) -> glo::AutoPtr_t<gdi::LayerIntf_t> {
+                    return glo::MakeAuto<gdi::Layer_t>(size, window);
+                }),
+      window_(window)
+{
+}
+
+glo::AutoPtr_t<Canvas_t> AfxDisplay_t::CreateCanvas(LayerMaker_t maker)
+{
+    return glo::MakeAuto<ScreenCanvas_t>(window_, GetScale(), std::move(maker));
+}
+
+ScreenCanvas_t::ScreenCanvas_t(Window_t& window, Scale_t& scale, LayerMaker_t maker)
+    : Canvas_t(scale, std::move(maker)), window_(window)
+{
+}
+
+void ScreenCanvas_t::RequestRedraw()
+{
+    window_.update();
+}
+
+Window_t::Window_t(QWidget* parent, bool scrollBars) : Guarded_t(parent)
+{
+    setObjectName("mapWindow");
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (scrollBars) {
+        horizontal_ = new QScrollBar(Qt::Horizontal, this);
+        vertical_ = new QScrollBar(Qt::Vertical, this);
+        horizontal_->setObjectName("horizontalScroll");
+        vertical_->setObjectName("verticalScroll");
+        for (QScrollBar* bar : {horizontal_, vertical_}) {
+            const Qt::Orientation orientation = bar->orientation();
+            afx::Connect(*bar, &QScrollBar::actionTriggered, *this,
+                         [this, orientation](int action) { OnScroll(orientation, action); });
+            afx::Connect(*bar, &QScrollBar::sliderMoved, *this,
+                         [this, orientation](int position) { OnThumbTrack(orientation, position); });
+            afx::Connect(*bar, &QScrollBar::sliderReleased, *this,
+                         [this, orientation] { OnThumbRelease(orientation); });
+        }
+    }
+}
+
+Window_t::~Window_t()
+{
+    try {
+        if (display_ && attached_)
+            collection_.RemoveDisplay(*display_);
+        if (display_)
+            StoreView();
+    } catch (const std::exception& error) {
+        win::DebugServer_t::Instance() << "map::Window_t: view not stored: " << error.what() << "\n";
+    }
+}
+
+void Window_t::Create()
+{
+    display_ = glo::MakeAuto<AfxDisplay_t>(*this);
+    collection_.AddDisplay(*display_);
+    attached_ = true;
+    display_->Initialise(GetMapRect());
+    CreateDisplayLayers();
+    OnSize();
+}
+
+void Window_t::CreateDisplayLayers()
+{
+    // The selected map features join here once the map products' contents can be searched.
+}
+
+AfxDisplay_t& Window_t::GetDisplay()
+{
+    return *display_;
+}
+
+const ProjectorIntf_t& Window_t::GetProjector() const
+{
+    return collection_.GetScale().GetProjector();
+}
+
+void Window_t::AddTool(ToolIntf_t& tool)
+{
+    tools_.push_back(&tool);
+}
+
+void Window_t::SetTool(ToolIntf_t* tool)
+{
+    if (tool == tool_)
+        return;
+    if (tool_ && (tool_->IsLeftButtonDown() || tool_->IsRightButtonDown()))
+        return;
+    if (tool_)
+        tool_->Deactivate();
+    tool_ = tool;
+    if (tool_)
+        tool_->Activate();
+    UpdateCursor();
+}
+
+void Window_t::UpdateCursor()
+{
+    if (tool_)
+        setCursor(tool_->GetCursor());
+    else
+        unsetCursor();
+}
+
+void Window_t::ZoomIn()
+{
+    if (!dragging_)
+        GetScale().ZoomIn();
+}
+
+void Window_t::ZoomOut()
+{
+    if (!dragging_)
+        GetScale().ZoomOut();
+}
+
+void Window_t::ZoomInFully()
+{
+    if (!dragging_)
+        GetScale().ZoomInFully();
+}
+
+void Window_t::ZoomOutFully()
+{
+    if (dragging_)
+        return;
+    // An open base map would give the product's box; the null product has none.
+    GetScale().ZoomOutFully();
+}
+
+void Window_t::ShowBox(const geo::Box_t& box)
+{
+    if (!box.IsEmpty())
+        GetScale().ShowBox(box);
+}
+
+void Window_t::SetCentre(const geo::Position_t& position)
+{
+    GetScale().SetCentre(position);
+}
+
+void Window_t::CentreOnPoint(const gdi::PointF& point)
+{
+    const gdi::PointF centre = GetProjector().GetScreenCentre();
+    if (std::abs(point.x - centre.x) <= SameCentre && std::abs(point.y - centre.y) <= SameCentre) {
+        update();
+        return;
+    }
+    // ScreenToMap wraps the longitude into [-180, 180).
+    SetCentre(GetProjector().ScreenToMap(point));
+}
+
+void Window_t::PanBy(const gdi::PointF& offset)
+{
+    const gdi::PointF centre = GetProjector().GetScreenCentre();
+    CentreOnPoint({centre.x + offset.x, centre.y + offset.y});
+}
+
+bool Window_t::ScrollBy(float dx, float dy)
+{
+    if (dx == 0 && dy == 0)
+        return false;
+    CentreScreenOffset(dx, dy);
+    return true;
+}
+
+void Window_t::CentreScreenOffset(float dx, float dy)
+{
+    const gdi::PointF centre = GetProjector().GetScreenCentre();
+    GetScale().SetCentre(GetProjector().ScreenToMap({centre.x + dx, centre.y + dy}));
+}
+
+void Window_t::ChangeProduct(const tdb::Product_t& product, const std::wstring& prompt, const std::wstring& text)
+{
+    if (selection_.HasProduct() && selection_.GetProduct().GetProductId() == product.GetProductId())
+        return;
+    StoreView();
+    SetProduct(product, prompt, text);
+}
+
+void Window_t::SetProduct(const tdb::Product_t& product, const std::wstring&, const std::wstring&)
+{
+    const std::uint32_t id = product.GetProductId();
+    try {
+        selection_.SelectProduct(id);
+    } catch (const glo::Exception_t& error) {
+        // The directory could not be read: the window shows no map, as with the null product.
+        win::DebugServer_t::Instance() << "map::Window_t: product " << id << " not selected: " << error.what() << "\n";
+    }
+    glo::Optional_t<View_t> view;
+    if (const auto stored = tdb::ProductSettings_t::Instance().GetMapView(id))
+        view = View_t{stored->scale, stored->center, stored->angle};
+    // The null product has no bounds to base its projection on; the view's own latitude serves.
+    glo::Optional_t<double> referenceLatitude;
+    if (id != 0)
+        referenceLatitude = product.GetReferenceLatitude();
+    collection_.SetProduct(id, view, referenceLatitude);
+}
+
+void Window_t::StoreView()
+{
+    if (!display_ || !selection_.HasProduct())
+        return;
+    const ProjectorIntf_t& projector = GetProjector();
+    tdb::ProductSettings_t::Instance().SetMapView(selection_.GetProduct().GetProductId(), projector.GetCentre(),
+                                                  projector.GetScale(), 0.0);
+}
+
+gdi::RectF Window_t::GetMapRect() const
+{
+    int width = this->width();
+    int height = this->height();
+    if (vertical_)
+        width -= vertical_->sizeHint().width();
+    if (horizontal_)
+        height -= horizontal_->sizeHint().height();
+    return {0, 0, static_cast<float>(std::max(width, 0)), static_cast<float>(std::max(height, 0))};
+}
+
+QSize Window_t::sizeHint() const
+{
+    return PreferredSize;
+}
+
+void Window_t::OnSize()
+{
+    const gdi::RectF rect = GetMapRect();
+    if (rect.IsEmpty() || !display_)
+        return;
+    display_->SetScreenRect(rect);
+    if (horizontal_) {
+        const int barHeight = horizontal_->sizeHint().height();
+        const int barWidth = vertical_->sizeHint().width();
+        horizontal_->setGeometry(0, height() - barHeight, width() - barWidth, barHeight);
+        vertical_->setGeometry(width() - barWidth, 0, barWidth, height() - barHeight);
+        // Position 0 in the middle of a range as wide as the map.
+        const int w = static_cast<int>(rect.width);
+        const int h = static_cast<int>(rect.height);
+        horizontal_->setRange(-(w / 2) - (w % 2), w / 2);
+        vertical_->setRange(-(h / 2) - (h % 2), h / 2);
+        horizontal_->setSingleStep(std::max(w / LineStepDivisor, 1));
+        vertical_->setSingleStep(std::max(h / LineStepDivisor, 1));
+        horizontal_->setPageStep(std::max(w * PageStepNumerator / PageStepDenominator, 1));
+        vertical_->setPageStep(std::max(h * PageStepNumerator / PageStepDenominator, 1));
+        RecentreScrollBars();
+    }
+    OnSizeChanged();
+}
+
+void Window_t::RecentreScrollBars()
+{
+    for (QScrollBar* bar : {horizontal_, vertical_}) {
+        if (!bar)
+            continue;
+        const QSignalBlocker quiet{bar};
+        bar->setValue(0);
+    }
+}
+
+void Window_t::OnScroll(Qt::Orientation orientation, int action)
+{
+    const gdi::RectF& screen = GetProjector().GetScreenRect();
+    const float size = orientation == Qt::Horizontal ? screen.width : screen.height;
+    const auto line = static_cast<float>(static_cast<int>(size / LineStepDivisor));
+    const auto page = static_cast<float>(static_cast<int>(size * PageStepNumerator / PageStepDenominator));
+    float step = 0;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        step = -line;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        step = line;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        step = -page;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        step = page;
+        break;
+    default:
+        return;
+    }
+    if (orientation == Qt::Horizontal)
+        CentreScreenOffset(step, 0);
+    else
+        CentreScreenOffset(0, step);
+    // The box goes back to the middle once Qt has moved it.
+    afx::Post(*this, [this] { RecentreScrollBars(); });
+}
+
+void Window_t::OnThumbTrack(Qt::Orientation orientation, int position)
+{
+    int& last = orientation == Qt::Horizontal ? lastHorizontalThumb_ : lastVerticalThumb_;
+    if (!dragging_) {
+        // The first report of a drag only sets where it starts.
+        lastHorizontalThumb_ = lastVerticalThumb_ = 0;
+        last = position;
+        dragging_ = true;
+        return;
+    }
+    const auto offset = static_cast<float>(position - last);
+    last = position;
+    if (orientation == Qt::Horizontal)
+        CentreScreenOffset(offset, 0);
+    else
+        CentreScreenOffset(0, offset);
+}
+
+void Window_t::OnThumbRelease(Qt::Orientation orientation)
+{
+    QScrollBar* bar = orientation == Qt::Horizontal ? horizontal_ : vertical_;
+    if (dragging_ && bar)
+        OnThumbTrack(orientation, bar->value());
+    dragging_ = false;
+    RecentreScrollBars();
+}
+
+void Window_t::OnLeftButtonDown(unsigned flags, const gdi::PointF& point)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (tool_)
+        tool_->OnLeftButtonDown(flags, point);
+}
+
+void Window_t::OnLeftButtonUp(unsigned flags, const gdi::PointF& point)
+{
+    dragging_ = false;
+    if (tool_)
+        tool_->OnLeftButtonUp(flags, point);
+}
+
+void Window_t::OnRightButtonDown(unsigned flags, const gdi::PointF& point)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (tool_)
+        tool_->OnRightButtonDown(flags, point);
+}
+
+void Window_t::OnRightButtonUp(unsigned, const gdi::PointF&)
+{
+    dragging_ = false;
+    if (tool_)
+        tool_->CancelRightButton();
+}
+
+void Window_t::OnMouseMove(unsigned flags, const gdi::PointF& point)
+{
+    if (!attached_ || !tool_)
+        return;
+    dragging_ = (flags & LeftButton) != 0 && tool_->IsLeftButtonDown();
+    if (!entered_) {
+        entered_ = true;
+        tool_->OnMouseEnter(flags, point);
+    } else {
+        tool_->OnMouseMove(flags, point);
+    }
+}
+
+void Window_t::paintEvent(QPaintEvent*)
+{
+    if (!display_)
+        return;
+    if (attached_ && tool_)
+        tool_->OnPaint();
+    gdi::GdiPlusRenderer_t renderer{*this};
+    if (horizontal_) {
+        // The corner between the scroll bars.
+        const QColor corner = palette().color(QPalette::Window);
+        renderer.SetSolidBrush(gdi::Color{static_cast<std::uint32_t>(corner.rgba())});
+        renderer.FillRectangle({static_cast<float>(vertical_->x()), static_cast<float>(horizontal_->y()),
+                                static_cast<float>(vertical_->width()), static_cast<float>(horizontal_->height())});
+    }
+    if (GetMapRect().IsEmpty())
+        return;
+    display_->Draw(renderer);
+    if (attached_ && tool_)
+        tool_->Draw(renderer, PointOf(mapFromGlobal(QCursor::pos()).toPointF()));
+}
+
+void Window_t::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    OnSize();
+}
+
+void Window_t::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    OnSize();
+}
+
+void Window_t::mousePressEvent(QMouseEvent* event)
+{
+    const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton)
+        OnLeftButtonDown(flags, PointOf(event->position()));
+    else if (event->button() == Qt::RightButton)
+        OnRightButtonDown(flags, PointOf(event->position()));
+}
+
+void Window_t::mouseReleaseEvent(QMouseEvent* event)
+{
+    const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton)
+        OnLeftButtonUp(flags, PointOf(event->position()));
+    else if (event->button() == Qt::RightButton)
+        OnRightButtonUp(flags, PointOf(event->position()));
+}
+
+void Window_t::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!tool_)
+        return;
+    const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton)
+        tool_->OnLeftButtonDoubleClick(flags, PointOf(event->position()));
+    else if (event->button() == Qt::RightButton)
+        tool_->OnRightButtonDoubleClick(flags, PointOf(event->position()));
+}
+
+void Window_t::mouseMoveEvent(QMouseEvent* event)
+{
+    OnMouseMove(FlagsOf(event->buttons(), event->modifiers()), PointOf(event->position()));
+}
+
+void Window_t::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    entered_ = false;
+    if (tool_)
+        tool_->OnMouseLeave();
+    if (dragging_) {
+        // A drag that leaves the window ends where it stands.
+        dragging_ = false;
+        SetCentre(GetProjector().GetCentre());
+    }
+}
+
+void Window_t::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    const geo::Position_t position = GetProjector().ScreenToMap(PointOf(event->position()));
+    // One step for each report of the wheel, whatever its size.
+    if (event->angleDelta().y() <= 0)
+        GetScale().ZoomOutAbout(position);
+    else
+        GetScale().ZoomInAbout(position);
+    event->accept();
+}
+
+void Window_t::keyPressEvent(QKeyEvent* event)
+{
+    const gdi::RectF& screen = GetProjector().GetScreenRect();
+    const auto lineX = static_cast<float>(static_cast<int>(screen.width / LineStepDivisor));
+    const auto lineY = static_cast<float>(static_cast<int>(screen.height / LineStepDivisor));
+    const auto pageX = static_cast<float>(static_cast<int>(screen.width * PageStepNumerator / PageStepDenominator));
+    const auto pageY = static_cast<float>(static_cast<int>(screen.height * PageStepNumerator / PageStepDenominator));
+    const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        ScrollBy(0, control ? -pageY : -lineY);
+        break;
+    case Qt::Key_Down:
+        ScrollBy(0, control ? pageY : lineY);
+        break;
+    case Qt::Key_Left:
+        ScrollBy(control ? -pageX : -lineX, 0);
+        break;
+    case Qt::Key_Right:
+        ScrollBy(control ? pageX : lineX, 0);
+        break;
+    case Qt::Key_PageUp:
+        ScrollBy(0, -pageY);
+        break;
+    case Qt::Key_PageDown:
+        ScrollBy(0, pageY);
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        control ? ZoomInFully() : ZoomIn();
+        break;
+    case Qt::Key_Minus:
+        control ? ZoomOutFully() : ZoomOut();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void Window_t::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void Window_t::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+} // namespace map

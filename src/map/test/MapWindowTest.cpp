@@ -1,0 +1,367 @@
+#include "map/MapWindow.h"
+#include "map/CoursePointTool.h"
+#include "map/MapDialog.h"
+
+#include "accounts/Database.h"
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "fdb/course/CourseData.h"
+#include "fdb/creator/Creator.h"
+#include "fdb/profile/Defaults.h"
+#include "fdi/testing/DatabaseTest.h"
+#include "fds/Database.h"
+#include "fds/users/NewUser.h"
+#include "gdi/intf/Color.h"
+#include "geo/Geodesy.h"
+#include "map/Display.h"
+#include "map/UserTrack.h"
+#include "mat/Units.h"
+#include "shell/Document.h"
+#include "tdb/ProductDir.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ko {
+namespace {
+
+using afx::testing::ModalScript_t;
+
+const glo::Time_t Start{2021, 6, 1, 10, 0, 0};
+
+glo::Time_t At(int seconds)
+{
+    return Start + glo::TimeSpan_t{static_cast<double>(seconds)};
+}
+
+/// Ten points heading north, 100 seconds and 100 metres apart by their recorded distances.
+fdb::FitnessTrack_t MakeTrack(int count = 10, std::int32_t step = 100'000)
+{
+    fdb::TimedPoints_t points;
+    for (int index = 0; index < count; ++index) {
+        fdb::TrackPoint_t point;
+        point.position = geo::Position_t{500'000'000 + index * step, 100'000'000 + (index % 2) * step / 4};
+        point.distance = static_cast<float>(100 * index);
+        points.push_back({At(index * 100), point});
+    }
+    fdb::FitnessTrack_t track;
+    track.AppendSegment(fdb::TrackSegment_t{std::move(points)});
+    return track;
+}
+
+gdi::Color PixelAt(QWidget& window, const gdi::PointF& point)
+{
+    const QImage image = window.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    return gdi::Color{
+        static_cast<std::uint32_t>(image.pixel(static_cast<int>(point.x * ratio), static_cast<int>(point.y * ratio)))};
+}
+
+bool IsOrange(gdi::Color color)
+{
+    return color.Red() > 200 && color.Green() > 100 && color.Green() < 180 && color.Blue() < 40;
+}
+
+void SendMouse(QWidget& window, QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = {})
+{
+    QMouseEvent event{type, at, window.mapToGlobal(at), button, buttons, modifiers};
+    QApplication::sendEvent(&window, &event);
+}
+
+void Drag(QWidget& window, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {})
+{
+    SendMouse(window, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    SendMouse(window, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
+    SendMouse(window, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
+    SendMouse(window, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+/// As the program starts: the null product may stand for no map, and the units are metric.
+class NoMapProducts_t : public fdi::DatabaseTest_t {
+protected:
+    NoMapProducts_t()
+    {
+        tdb::SetNullProductAllowed(true);
+        mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
+    }
+};
+
+class MapWindowTest : public NoMapProducts_t {
+protected:
+    MapWindowTest()
+    {
+        window_.resize(400, 300);
+        window_.show();
+    }
+
+    gdi::PointF ScreenOf(std::size_t index) const
+    {
+        const auto& point = *std::next(window_.GetTrack().begin(), static_cast<std::ptrdiff_t>(index));
+        return window_.GetProjector().MapToScreen(*point.point.position);
+    }
+
+    MapWindow_t window_;
+};
+
+TEST(TrackPlaces, TheCursorFindsThePieceWhoseRunningTotalReachesIt)
+{
+    const TrackPlaces_t places{MakeTrack()};
+    using Piece_t = TrackPlaces_t::Piece_t;
+    const struct {
+        double value;
+        glo::Optional_t<Piece_t> byDistance;
+        glo::Optional_t<Piece_t> byTime;
+    } cases[] = {
+        {0, Piece_t{{0, 0}, {0, 0}}, Piece_t{{0, 0}, {0, 0}}},
+        {350, Piece_t{{0, 3}, {0, 4}}, Piece_t{{0, 3}, {0, 4}}},
+        {900, Piece_t{{0, 8}, {0, 9}}, Piece_t{{0, 8}, {0, 9}}},
+        {900.5, {}, {}},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(places.FindAtDistance(each.value), each.byDistance) << each.value;
+        EXPECT_EQ(places.FindAtTime(each.value), each.byTime) << each.value;
+    }
+}
+
+TEST(TrackPlaces, PausesAddNothingAndPointsWithoutWayArePassedOverByDistance)
+{
+    fdb::FitnessTrack_t track = MakeTrack(3);
+    fdb::TimedPoints_t later;
+    for (int index = 0; index < 3; ++index) {
+        fdb::TrackPoint_t point;
+        if (index != 1)
+            point.distance = static_cast<float>(1000 + 100 * index);
+        later.push_back({At(10'000 + index * 100), point});
+    }
+    track.AppendSegment(fdb::TrackSegment_t{std::move(later)});
+    const TrackPlaces_t places{track};
+    // 200 m in the first segment; the second adds 200 m between its first and last points only.
+    EXPECT_EQ(places.FindAtDistance(250), (TrackPlaces_t::Piece_t{{1, 0}, {1, 2}}));
+    EXPECT_EQ(places.FindAtTime(250), (TrackPlaces_t::Piece_t{{1, 0}, {1, 1}}));
+    ASSERT_EQ(places.GetPolylines().size(), 2U);
+    EXPECT_EQ(places.GetPolylines()[1].size(), 0U);
+}
+
+TEST(CoursePointIcons, TypesBeyondTheIconsShowTheFirst)
+{
+    using Type_t = fdb::CoursePoint_t::PointType_t;
+    EXPECT_EQ(CoursePointIconIndex(Type_t::Generic), 20);
+    EXPECT_EQ(CoursePointIconIndex(Type_t::Sprint), 50);
+    EXPECT_EQ(CoursePointIconIndex(static_cast<Type_t>(16)), 20);
+}
+
+TEST_F(MapWindowTest, WithoutMapProductsTheTrackFillsTheViewGreyOnWhiteOverThePlainBackground)
+{
+    window_.SetTrack(MakeTrack());
+    afx::testing::SavePicture(window_, "map-track");
+    const gdi::RectF screen = window_.GetProjector().GetScreenRect();
+    for (std::size_t index = 0; index < 10; ++index)
+        EXPECT_TRUE(screen.Contains(ScreenOf(index))) << index;
+    EXPECT_EQ(PixelAt(window_, ScreenOf(4)).argb, 0xFF606060U);
+    // Beside the line, within its halo, across the middle of a steep piece.
+    const float width = ::map::UserDataLineWidth(window_.GetProjector().GetScale()) + 4;
+    const gdi::PointF middle{(ScreenOf(4).x + ScreenOf(5).x) / 2, (ScreenOf(4).y + ScreenOf(5).y) / 2};
+    const gdi::PointF beside{middle.x + width / 2 + 1.5F, middle.y};
+    EXPECT_EQ(PixelAt(window_, beside).argb, 0xFFFFFFFFU);
+    EXPECT_EQ(PixelAt(window_, {screen.Right() - 5, 5}).argb, ::map::NoMapBackground.argb);
+    EXPECT_EQ(window_.GetTool(), &window_.GetZoomTool());
+}
+
+TEST_F(MapWindowTest, TheGraphCursorMarksItsPieceAndTheViewFollowsIt)
+{
+    window_.SetTrack(MakeTrack());
+    const auto middle = [this](std::size_t a, std::size_t b) {
+        return gdi::PointF{(ScreenOf(a).x + ScreenOf(b).x) / 2, (ScreenOf(a).y + ScreenOf(b).y) / 2};
+    };
+    NotifyPointAtDistance(350);
+    EXPECT_TRUE(IsOrange(PixelAt(window_, middle(3, 4))));
+    EXPECT_EQ(PixelAt(window_, middle(5, 6)).argb, 0xFF606060U);
+    ASSERT_EQ(window_.GetCursorSegment().GetPointCount(), 2U);
+    EXPECT_EQ(window_.GetCursorSegment().GetFirst().time, At(300));
+
+    NotifyPointAtDistance(5000);
+    EXPECT_EQ(window_.GetCursorSegment().GetFirst().time, At(300));
+
+    // After the cursor at the start, the first piece is marked too.
+    NotifyPointAtTime(0);
+    NotifyPointAtTime(50);
+    EXPECT_TRUE(IsOrange(PixelAt(window_, middle(0, 1))));
+
+    NotifyClearPoint();
+    EXPECT_EQ(window_.GetCursorSegment().GetPointCount(), 0U);
+    EXPECT_EQ(PixelAt(window_, middle(0, 1)).argb, 0xFF606060U);
+
+    window_.GetScale().ZoomInFully();
+    window_.SetCentre(*window_.GetTrack().GetFirst().point.position);
+    NotifyPointAtDistance(850);
+    const geo::Box_t piece{std::vector{*std::next(window_.GetTrack().begin(), 8)->point.position,
+                                       *std::next(window_.GetTrack().begin(), 9)->point.position}};
+    EXPECT_EQ(window_.GetProjector().GetCentre(), piece.GetCenter());
+}
+
+TEST_F(MapWindowTest, TheZoomToolTakesASmallDragForAClickAndZoomsToALargerBox)
+{
+    window_.SetTrack(MakeTrack());
+    window_.GetScale().SetScaleIndex(10);
+    const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+
+    Drag(window_, {100, 100}, {110, 110});
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 11U);
+    EXPECT_EQ(projector.GetCentre(), window_.GetScale().GetProjector().GetCentre());
+    const gdi::PointF released = projector.MapToScreen(projector.GetCentre());
+    EXPECT_NEAR(released.x, projector.GetScreenCentre().x, 0.5);
+
+    window_.GetScale().SetScaleIndex(10);
+    const geo::Box_t box = projector.ScreenRectToMapBox({100, 100, 11, 11});
+    Drag(window_, {100, 100}, {111, 111});
+    EXPECT_GT(window_.GetScale().GetScaleIndex(), 11U);
+    EXPECT_TRUE(projector.GetMapBox().Contains(box.GetCenter()));
+    EXPECT_EQ(window_.GetZoomTool().GetBox(), nullptr);
+    EXPECT_FALSE(window_.GetZoomTool().IsLeftButtonDown());
+
+    // With Control a click only centres.
+    window_.GetScale().SetScaleIndex(10);
+    Drag(window_, {50, 60}, {50, 60}, Qt::ControlModifier);
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 10U);
+
+    SendMouse(window_, QEvent::MouseButtonPress, {50, 60}, Qt::RightButton, Qt::RightButton);
+    SendMouse(window_, QEvent::MouseButtonRelease, {50, 60}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 9U);
+}
+
+TEST_F(MapWindowTest, TheWheelZoomsOneStepAKeepingThePositionUnderThePointer)
+{
+    window_.SetTrack(MakeTrack());
+    window_.GetScale().SetScaleIndex(12);
+    const gdi::PointF pointer{300, 80};
+    const geo::Position_t under = window_.GetProjector().ScreenToMap(pointer);
+    QWheelEvent wheel{QPointF{300, 80},
+                      window_.mapToGlobal(QPointF{300, 80}),
+                      {},
+                      {0, 30},
+                      Qt::NoButton,
+                      {},
+                      Qt::NoScrollPhase,
+                      false};
+    QApplication::sendEvent(&window_, &wheel);
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 13U);
+    const gdi::PointF after = window_.GetProjector().MapToScreen(under);
+    EXPECT_NEAR(after.x, pointer.x, 0.5);
+    EXPECT_NEAR(after.y, pointer.y, 0.5);
+}
+
+TEST_F(MapWindowTest, TheHandDragsTheMapWithThePointer)
+{
+    window_.SetTrack(MakeTrack());
+    window_.SetTool(&window_.GetHandTool());
+    const geo::Position_t under = window_.GetProjector().ScreenToMap({100, 100});
+    Drag(window_, {100, 100}, {140, 70});
+    const gdi::PointF after = window_.GetProjector().MapToScreen(under);
+    EXPECT_NEAR(after.x, 140, 0.5);
+    EXPECT_NEAR(after.y, 70, 0.5);
+}
+
+class CoursePointToolTest : public MapWindowTest {
+protected:
+    CoursePointToolTest()
+    {
+        const std::string guid =
+            fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = fdb::MakeDefaultUserProfile()});
+        Front().OpenUser(guid);
+        // Two points, a hundred seconds and about 9.3 km apart.
+        fdb::TimedPoints_t points;
+        for (int index = 0; index < 2; ++index) {
+            fdb::TrackPoint_t point;
+            point.position = geo::Position_t{500'000'000 + index * 1'000'000, 100'000'000};
+            point.distance = static_cast<float>(index * 9330);
+            points.push_back({At(index * 100), point});
+        }
+        track_.AppendSegment(fdb::TrackSegment_t{std::move(points)});
+        fdb::CourseData_t courses;
+        courses.Add(fdb::Course_t{L"Long", {}, track_, L"", fdb::Creator_t::ThisApplication()});
+        course_ = Front().MakeTreeNode(Front().AddCourses(courses), fds::NodeType_t::Course);
+        Front().SetSelectedNode(course_->GetNode());
+        window_.SetTrack(track_);
+        window_.SetTool(&window_.GetCoursePointTool());
+    }
+
+    static Database_t& Front() { return Database_t::Instance(); }
+
+    void ClickAt(const gdi::PointF& point)
+    {
+        SendMouse(window_, QEvent::MouseButtonPress, {point.x, point.y}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(window_, QEvent::MouseButtonRelease, {point.x, point.y}, Qt::LeftButton, Qt::NoButton);
+    }
+
+    fdb::FitnessTrack_t track_;
+    TreeNodePtr_t course_;
+};
+
+TEST_F(CoursePointToolTest, AClickHalfwayStoresACoursePointAndATrackPointBetweenTheEnds)
+{
+    const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+    const gdi::PointF a = projector.MapToScreen(*track_.GetFirst().point.position);
+    const gdi::PointF b = projector.MapToScreen(*track_.GetLast().point.position);
+
+    ModalScript_t script;
+    script.ThenClick("ok").ThenClick("ok");
+    ClickAt({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    EXPECT_FALSE(window_.GetCoursePointTool().IsLeftButtonDown());
+
+    std::vector<fdb::CoursePoint_t> points = Front().GetCoursePoints(course_);
+    ASSERT_EQ(points.size(), 1U);
+    EXPECT_EQ(points[0].GetTime(), At(50));
+    const fdb::CourseData_t stored = Front().GetCourseData(course_);
+    const fdb::FitnessTrack_t& track = *stored.begin()->GetCourse().GetTrack();
+    ASSERT_EQ(track.GetPointCount(), 3U);
+    const auto middle = std::next(track.begin());
+    EXPECT_EQ(middle->time, At(50));
+    ASSERT_TRUE(middle->point.distance);
+    EXPECT_NEAR(*middle->point.distance, 9330 / 2.0, 60);
+
+    // With that point selected, a click elsewhere on the course stores another.
+    for (const fds::NodePtr_t& node : Front().GetTreeChildNodes(*course_->GetNode()))
+        if (node->GetType() == fds::NodeType_t::CoursePoint)
+            Front().SetSelectedNode(node);
+    window_.SetTrack(track);
+    ClickAt({a.x + (b.x - a.x) / 4, a.y + (b.y - a.y) / 4});
+    EXPECT_EQ(Front().GetCoursePoints(course_).size(), 2U);
+}
+
+TEST_F(CoursePointToolTest, CancelStoresNothingAndAClickAwayFromTheTrackDoesNothing)
+{
+    const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+    const gdi::PointF a = projector.MapToScreen(*track_.GetFirst().point.position);
+    const gdi::PointF b = projector.MapToScreen(*track_.GetLast().point.position);
+    ModalScript_t script;
+    script.ThenClick("cancel");
+    ClickAt({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    ClickAt({(a.x + b.x) / 2 + 60, (a.y + b.y) / 2});
+    EXPECT_TRUE(Front().GetCoursePoints(course_).empty());
+    EXPECT_EQ(Front().GetCourseData(course_).begin()->GetCourse().GetTrack()->GetPointCount(), 2U);
+}
+
+TEST_F(NoMapProducts_t, ThePageOpensOnTheNullProductWithTheProductBoxHidden)
+{
+    tdb::ProductDir_t::Instance();
+    Document_t document;
+    MapDialog_t page;
+    page.Create();
+    page.resize(500, 360);
+    EXPECT_EQ(page.GetProductCombo().count(), 1);
+    EXPECT_EQ(page.GetProductCombo().currentText(), "No Map");
+    EXPECT_TRUE(page.GetProductCombo().isHidden());
+    EXPECT_EQ(page.GetMapWindow().GetDisplayCollection().GetProductId(), 0U);
+    page.GetCommands().Update();
+    EXPECT_FALSE(page.GetCommands().Get("coursePointTool").isEnabled());
+    EXPECT_EQ(MakeInsertDiskPrompt(L"50% %s Maps"), L"Please insert the disk \"50% %s Maps\" into drive %s.");
+}
+
+} // namespace
+} // namespace ko
