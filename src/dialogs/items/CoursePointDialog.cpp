@@ -5,6 +5,7 @@
 #include "afx/drawing/Icon.h"
 #include "dialogs/Strings.h"
 #include "dialogs/items/CourseDialog.h"
+#include "fds/nodes/Nodes.h"
 #include "geo/Geodesy.h"
 #include "glo/Assert.h"
 
@@ -41,6 +42,24 @@ void ShowCourse(const TreeNodePtr_t& course, ViewsIntf_t* views)
         views->RefreshTree(TreeKind_t::Courses, {course->GetNode()});
         views->UpdateNodeSelect();
     }
+}
+
+/// Selects the course's point of that time in the courses tree, so that every view shows it; the course alone when it
+/// has no point of that time.
+void ShowCoursePoint(const TreeNodePtr_t& course, glo::Time_t time, ViewsIntf_t* views)
+{
+    if (!course || !views)
+        return;
+    auto& front = Database_t::Instance();
+    for (const fds::NodePtr_t& child : front.GetTreeChildNodes(*course->GetNode()))
+        if (child && child->GetType() == fds::NodeType_t::CoursePoint &&
+            child->As<fds::CoursePoint_t>().GetTime() == time)
+            if (const TreeNodePtr_t point = front.MakeTreeNode(child->GetId(), fds::NodeType_t::CoursePoint)) {
+                views->ShowImportedNode(TreeKind_t::Courses, point);
+                views->UpdateNodeSelect();
+                return;
+            }
+    ShowCourse(course, views);
 }
 
 } // namespace
@@ -106,11 +125,13 @@ void CoursePointDialog_t::OnOK()
 
 void EditStoredCoursePoint(const TreeNodePtr_t& course, const fdb::CoursePoint_t& point, ViewsIntf_t* views)
 {
+    // The views show the point while it is edited.
+    ShowCoursePoint(course, point.GetTime(), views);
     CoursePointDialog_t dialog{point};
     if (dialog.DoModal() != afx::DialogResult_t::Ok)
         return;
     Database_t::Instance().SaveCoursePoint(course, dialog.GetPoint());
-    ShowCourse(course, views);
+    ShowCoursePoint(course, point.GetTime(), views);
 }
 
 void EditCoursePoint(const TreeNodePtr_t& course, const fdb::FitnessTrack_t::Iterator_t& trackPoint, ViewsIntf_t* views)
@@ -128,7 +149,7 @@ void EditCoursePoint(const TreeNodePtr_t& course, const fdb::FitnessTrack_t::Ite
     if (dialog.DoModal() != afx::DialogResult_t::Ok)
         return;
     front.AddCoursePoint(course, dialog.GetPoint());
-    ShowCourse(course, views);
+    ShowCoursePoint(course, time, views);
 }
 
 glo::AutoPtr_t<fdb::CoursePoint_t> FindCoursePointNear(const TreeNodePtr_t& course, const geo::Position_t& position,

@@ -99,8 +99,9 @@ void SpeedZoneRow_t::SetZone(bool asSpeed, const fdb::SpeedZone_t& zone)
         GetPicker(end).setVisible(!asSpeed);
         GetField(end).setVisible(asSpeed);
     }
+    // The start of a long name in sight; a selection would be drawn in all ten rows at once, focused or not.
     afx::SetText(name_, zone.name);
-    name_.selectAll();
+    name_.setCursorPosition(0);
 }
 
 void SpeedZoneRow_t::SetEndEnabled(int end, bool enabled)

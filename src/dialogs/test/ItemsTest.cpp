@@ -260,7 +260,12 @@ TEST_F(ItemsTest, ANewCoursePointIsNamedAfterItsSymbolUntilTheUserTypesAName)
     EXPECT_EQ(points[0].GetPointType(), fdb::CoursePoint_t::PointType_t::Food);
     EXPECT_EQ(points[0].GetTime(), At(300));
     EXPECT_EQ(points[0].GetAltitude(), glo::Optional_t<double>{103});
-    EXPECT_THAT(views.refreshed, ElementsAre(TreeKind_t::Courses, TreeKind_t::Courses));
+    // The stored point is what the courses tree selects.
+    EXPECT_THAT(views.refreshed, IsEmpty());
+    EXPECT_EQ(views.shownTree, glo::Optional_t{TreeKind_t::Courses});
+    ASSERT_TRUE(views.shown);
+    ASSERT_EQ(views.shown->GetNode()->GetType(), fds::NodeType_t::CoursePoint);
+    EXPECT_EQ(views.shown->GetNode()->As<fds::CoursePoint_t>().GetTime(), At(300));
 
     EXPECT_TRUE(FindCoursePointNear(course, PositionAt(3), 1));
     EXPECT_FALSE(FindCoursePointNear(course, PositionAt(3), 0));
