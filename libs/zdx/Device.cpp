@@ -55,8 +55,8 @@ bool Device_t::LacksStorageLocation()
     return false;
 }
 
-void Device_t::SendUserData(zgb::Database_t&, const ItemKinds_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t&,
-                            tui::MessageBoxIntf_t&)
+void Device_t::SendUserData(zgb::Database_t&, const ItemKinds_t&, const thr::CancelRequested_t&,
+                            thr::PhasedProgress_t<int>&, tui::MessageBoxIntf_t&)
 {
     Unsupported();
 }
@@ -73,7 +73,7 @@ void Device_t::SendUserDataInDialog(zgb::Database_t&, const ItemKinds_t&)
 }
 
 void Device_t::ReceiveUserData(zgb::Database_t&, const ItemKinds_t&, const thr::CancelRequested_t&,
-                               thr::PhasedProgress_t&, tui::MessageBoxIntf_t&)
+                               thr::PhasedProgress_t<int>&, tui::MessageBoxIntf_t&)
 {
     Unsupported();
 }
@@ -90,7 +90,7 @@ zgb::Database_t& Device_t::ReceiveUserDataInDialog(const ItemKinds_t&)
     Unsupported();
 }
 
-void Device_t::ReceiveLinkedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t&)
+void Device_t::ReceiveLinkedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&)
 {
     Unsupported();
 }
@@ -100,17 +100,17 @@ void Device_t::ImportPhotoFile(zgb::Database_t&, thr::Progress_t&, const std::ws
     Unsupported();
 }
 
-void Device_t::ReceiveGeotaggedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t&)
+void Device_t::ReceiveGeotaggedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&)
 {
     Unsupported();
 }
 
-void Device_t::ImportKmlOverlayFile(zgb::Database_t&, thr::PhasedProgress_t&, const std::wstring&)
+void Device_t::ImportKmlOverlayFile(zgb::Database_t&, thr::PhasedProgress_t<int>&, const std::wstring&)
 {
     Unsupported();
 }
 
-void Device_t::ReceiveCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t&)
+void Device_t::ReceiveCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&)
 {
     Unsupported();
 }
@@ -120,12 +120,12 @@ std::wstring Device_t::GetKmlOverlayFolder()
     return win::GetApplicationLocalDataFolder(L"DeviceKmlOverlays");
 }
 
-void Device_t::ReceiveZjxOverlays(zgb::Database_t&, thr::PhasedProgress_t&, const thr::CancelRequested_t&)
+void Device_t::ReceiveZjxOverlays(zgb::Database_t&, thr::PhasedProgress_t<int>&, const thr::CancelRequested_t&)
 {
     Unsupported();
 }
 
-void Device_t::ImportZjxOverlayFile(zgb::Database_t&, thr::PhasedProgress_t&, const std::wstring&)
+void Device_t::ImportZjxOverlayFile(zgb::Database_t&, thr::PhasedProgress_t<int>&, const std::wstring&)
 {
     Unsupported();
 }
@@ -160,24 +160,24 @@ ioa::ProductInventory_t Device_t::GetUpdateFiles()
     Unsupported();
 }
 
-void Device_t::SendLinkedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t&)
+void Device_t::SendLinkedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&)
 {
     Unsupported();
 }
 
-void Device_t::SendCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t&,
+void Device_t::SendCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&,
                               tui::MessageBoxIntf_t&)
 {
     Unsupported();
 }
 
-void Device_t::SendZjxOverlays(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t&,
+void Device_t::SendZjxOverlays(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&,
                                tui::MessageBoxIntf_t&)
 {
     Unsupported();
 }
 
-void Device_t::SendGeotaggedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t&)
+void Device_t::SendGeotaggedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&)
 {
     Unsupported();
 }

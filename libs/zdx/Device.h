@@ -26,6 +26,7 @@ class Database_t;
 }
 namespace thr {
 class CancelRequested_t;
+template <typename Phase>
 class PhasedProgress_t;
 class Progress_t;
 } // namespace thr
@@ -130,13 +131,13 @@ public:
 
     // User data; the first two of each direction run on the transfer thread.
     virtual void SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                              thr::PhasedProgress_t& progress, tui::MessageBoxIntf_t& messageBox);
+                              thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
     virtual void SendUserDataGpx(zgb::Database_t& store, const ItemKinds_t& kinds, tui::ProgressDlgIntf_t& progress,
                                  tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel);
     /// Runs the device's modal transfer dialog; raises IncompleteTransfer_t unless it ends with OK.
     virtual void SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds);
     virtual void ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                                 thr::PhasedProgress_t& progress, tui::MessageBoxIntf_t& messageBox);
+                                 thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
     /// Fills `result` with a new store and returns it.
     virtual zgb::Database_t& ReceiveUserDataToStore(glo::AutoPtr_t<zgb::Database_t>& result, const ItemKinds_t& kinds,
                                                     tui::ProgressDlgIntf_t& progress, tui::MessageBoxIntf_t& messageBox,
@@ -147,19 +148,19 @@ public:
 
     // Photos, overlays and custom maps.
     virtual void ReceiveLinkedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                     thr::PhasedProgress_t& progress);
+                                     thr::PhasedProgress_t<int>& progress);
     virtual void ImportPhotoFile(zgb::Database_t& store, thr::Progress_t& progress, const std::wstring& photo);
     virtual void ReceiveGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                        thr::PhasedProgress_t& progress);
-    virtual void ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t& progress,
+                                        thr::PhasedProgress_t<int>& progress);
+    virtual void ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
                                       const std::wstring& path);
     virtual void ReceiveCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                   thr::PhasedProgress_t& progress);
+                                   thr::PhasedProgress_t<int>& progress);
     /// The local folder of the device's unpacked KML overlays, with a final "/"; made when missing.
     virtual std::wstring GetKmlOverlayFolder();
-    virtual void ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t& progress,
+    virtual void ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
                                     const thr::CancelRequested_t& cancel);
-    virtual void ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t& progress,
+    virtual void ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
                                       const std::wstring& path);
     /// The local folder of the copies of the device's raster-tile overlays, with a final "/"; made when missing.
     virtual std::wstring GetZjxOverlayFolder();
@@ -174,13 +175,13 @@ public:
     virtual ioa::ProductInventory_t GetUpdateFiles();
 
     virtual void SendLinkedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                  thr::PhasedProgress_t& progress);
+                                  thr::PhasedProgress_t<int>& progress);
     virtual void SendCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                thr::PhasedProgress_t& progress, tui::MessageBoxIntf_t& messageBox);
+                                thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
     virtual void SendZjxOverlays(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                 thr::PhasedProgress_t& progress, tui::MessageBoxIntf_t& messageBox);
+                                 thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
     virtual void SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                     thr::PhasedProgress_t& progress);
+                                     thr::PhasedProgress_t<int>& progress);
     virtual void SendRegionFile(const std::wstring& regionFile, std::uint32_t regionId, std::uint32_t flags);
 
     bool HasCapability(int capability);

@@ -43,7 +43,7 @@ public:
     void SetDisplayName(const std::wstring& name) override { description_->SetDisplayName(name); }
     ioa::ProductInventory_t GetUpdateFiles() override { return description_->GetUpdateFiles(); }
     /// Custom maps are not received from this kind of unit.
-    void ReceiveCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t&) override {}
+    void ReceiveCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&) override {}
 
     /// The computer's paths of every file that the description says can come from the unit.
     virtual std::set<std::wstring> ListDescribedFiles() const;

@@ -1,0 +1,376 @@
+#include "fdx/massstorage/VelmorMassStorage.h"
+
+#include "bin/fstream.h"
+#include "fdb/Exception.h"
+#include "fdb/history/History.h"
+#include "fit/Exception.h"
+#include "fit/profile/Fields.h"
+#include "fit/profile/Values.h"
+#include "glo/Exception.h"
+#include "glo/Host.h"
+#include "kwx/document/DeviceDocuments.h"
+#include "thr/CancelRequested.h"
+#include "win/DebugServer.h"
+#include "win/FileSystem.h"
+#include "win/Path.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <filesystem>
+
+#include <sys/stat.h>
+
+namespace fdx {
+
+namespace {
+
+constexpr std::wstring_view KwxNamespace = L"" GLO_SCHEMA_ROOT L"KorrimoDatabase/v2";
+constexpr std::wstring_view FitIdentifier = L"FIT";
+constexpr std::wstring_view FitBinary = L"FITBinary";
+/// From this profile version on a unit gives its time offset in its settings file.
+constexpr std::uint16_t SettingsTimeOffsetProfile = 49;
+
+bool MatchesWildcard(std::wstring_view pattern, std::wstring_view name)
+{
+    // Iterative matching with one point of return for the last "*": linear for the names of a unit.
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t star = std::wstring_view::npos;
+    std::size_t resume = 0;
+    const auto same = [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); };
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == L'?' || same(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == L'*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::wstring_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == L'*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::wstring FolderOf(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"/\\");
+    return slash == std::wstring::npos ? std::wstring{} : path.substr(0, slash + 1);
+}
+
+std::wstring NameOf(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"/\\");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring ExtensionOf(const std::wstring& path)
+{
+    const std::wstring name = NameOf(path);
+    const std::size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? std::wstring{} : name.substr(dot);
+}
+
+void StopIfCancelled(const thr::CancelRequested_t& cancel)
+{
+    if (cancel.IsCancelRequested())
+        throw glo::Terminate_t{};
+}
+
+} // namespace
+
+std::wstring MakeFitTypeName(int fitType)
+{
+    return L"FIT_TYPE_" + std::to_wstring(fitType);
+}
+
+std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern)
+{
+    const std::wstring folder = FolderOf(pattern);
+    const std::wstring name = NameOf(pattern);
+    std::vector<std::wstring> found;
+    std::error_code error;
+    const std::filesystem::path system{win::ToSystemPath(folder.empty() ? L"." : folder)};
+    for (std::filesystem::directory_iterator entry{system, error}, end; !error && entry != end;
+         entry.increment(error)) {
+        if (!entry->is_regular_file(error))
+            continue;
+        const std::wstring entryName = win::FromSystemPath(entry->path().filename().native());
+        if (MatchesWildcard(name, entryName))
+            found.push_back(win::WithTrailingSlash(win::ResolvePath(folder)) + entryName);
+    }
+    std::ranges::sort(found);
+    return found;
+}
+
+const std::set<int>& VelmorMassStorage_t::GetCapabilities()
+{
+    if (fitnessCapabilities_)
+        return *fitnessCapabilities_;
+    const zdx::VelmorDeviceFileIntf_t& description = GetDescriptionFile();
+    const auto has = [&](const std::wstring& dataType, int direction) {
+        return !description.GetFileIdentifiers(dataType, direction).empty() ||
+               !description.GetFilePaths(dataType, L"", L"", L"", direction).empty();
+    };
+    std::set<int> numbers = zdx::VelmorMassStorage_t::GetCapabilities();
+    const auto addKind = [&](const wchar_t* dataType, int both, int toUnitOnly) {
+        const bool in = has(dataType, zdx::ToUnit);
+        if (in && has(dataType, zdx::FromUnit))
+            numbers.insert(both);
+        else if (in)
+            numbers.insert(toUnitOnly);
+    };
+    if (has(L"FitnessHistory", zdx::FromUnit))
+        numbers.insert(zdx::CapReceiveHistory);
+    addKind(L"FitnessUserProfile", zdx::CapUserProfile, zdx::CapSendUserProfile);
+    if (has(L"FitnessActivityGoals", zdx::ToUnit))
+        numbers.insert(zdx::CapSendActivityGoals);
+    addKind(L"FitnessCourses", zdx::CapCourses, zdx::CapSendCourses);
+    addKind(L"FitnessWorkouts", zdx::CapWorkouts, zdx::CapSendWorkouts);
+    if (has(std::wstring{FitBinary}, zdx::ToUnit) && has(std::wstring{FitBinary}, zdx::FromUnit)) {
+        numbers.insert(zdx::CapFitBinary);
+        if (has(MakeFitTypeName(4), zdx::FromUnit))
+            numbers.insert({zdx::CapReceiveHistory, zdx::CapFitHistory});
+        const auto addFit = [&](int fitType, std::initializer_list<int> both, std::initializer_list<int> toUnit) {
+            const std::wstring name = MakeFitTypeName(fitType);
+            const bool in = has(name, zdx::ToUnit);
+            if (in && has(name, zdx::FromUnit))
+                numbers.insert(both);
+            else if (in)
+                numbers.insert(toUnit);
+        };
+        addFit(6, {zdx::CapCourses, zdx::CapFitCourses}, {zdx::CapSendCourses, zdx::CapFitSendCourses});
+        const bool settingsIn = has(MakeFitTypeName(2), zdx::ToUnit);
+        const bool sportIn = has(MakeFitTypeName(3), zdx::ToUnit);
+        const bool settingsBoth = settingsIn && has(MakeFitTypeName(2), zdx::FromUnit);
+        const bool sportBoth = sportIn && has(MakeFitTypeName(3), zdx::FromUnit);
+        if (settingsBoth && sportBoth)
+            numbers.insert({zdx::CapUserProfile, zdx::CapFitUserProfile});
+        else if (settingsIn && sportIn)
+            numbers.insert({zdx::CapSendUserProfile, zdx::CapFitSendUserProfile});
+        addFit(5, {zdx::CapWorkouts, zdx::CapFitWorkouts}, {zdx::CapSendWorkouts, zdx::CapFitSendWorkouts});
+        if (has(MakeFitTypeName(11), zdx::ToUnit))
+            numbers.insert({zdx::CapSendActivityGoals, zdx::CapFitActivityGoals});
+    }
+    fitnessCapabilities_ = std::move(numbers);
+    return *fitnessCapabilities_;
+}
+
+std::set<std::wstring> VelmorMassStorage_t::ListDescribedFiles() const
+{
+    std::set<std::wstring> files = zdx::VelmorMassStorage_t::ListDescribedFiles();
+    if (!const_cast<VelmorMassStorage_t*>(this)->HasCapability(zdx::CapFitBinary))
+        return files;
+    for (int type = FirstFitType; type <= LastFitType; ++type) {
+        if (const std::wstring location = GetFitFileLocation(zdx::FromUnit, type); !location.empty())
+            files.insert(win::NormalizeForwardSlashes(location));
+    }
+    return files;
+}
+
+std::wstring VelmorMassStorage_t::GetFileLocation(const std::wstring& dataType, int direction,
+                                                  const std::wstring& identifier, const std::wstring& defaultFolder,
+                                                  const std::wstring& defaultBaseName) const
+{
+    std::vector<std::wstring> identifiers{identifier};
+    for (std::wstring& other : GetDescriptionFile().GetFileIdentifiers(dataType, direction))
+        identifiers.push_back(std::move(other));
+    const auto paths = GetDescriptionFile().GetFilePathsForIdentifiers(dataType, identifiers, defaultFolder,
+                                                                       defaultBaseName, direction);
+    return paths.empty() ? std::wstring{} : GetTransfer().MapPath(paths.front());
+}
+
+fit::File_t VelmorMassStorage_t::ReadFitCapabilitiesFile(int direction) const
+{
+    const std::wstring location =
+        GetFileLocation(std::wstring{FitBinary}, direction, std::wstring{FitIdentifier}, L"Velmor", L"*");
+    fit::File_t file;
+    if (location.empty())
+        return file;
+    // The location's name may be a pattern; the file is the capabilities file beside it.
+    std::wstring path = location;
+    if (NameOf(location).find_first_of(L"*?") != std::wstring::npos)
+        path = FolderOf(location) + std::wstring{FitCapabilitiesFileName};
+    for (const std::wstring& found : FindMatchingFiles(path)) {
+        bin::ifstream stream{found};
+        if (!stream)
+            break;
+        try {
+            file.SetData(stream);
+        } catch (const fit::BadStream_t&) {
+            return fit::File_t{};
+        }
+        path = found;
+        break;
+    }
+    file.SetPath(path);
+    return file;
+}
+
+std::wstring VelmorMassStorage_t::GetFitFileLocation(int direction, int fitType) const
+{
+    if (std::wstring location =
+            GetFileLocation(MakeFitTypeName(fitType), direction, std::wstring{FitIdentifier}, L"Velmor", L"*");
+        !location.empty())
+        return location;
+    const fit::File_t capabilities = ReadFitCapabilitiesFile(direction);
+    if (!capabilities.GetPath() || !capabilities.HasData())
+        return {};
+    const std::wstring& path = *capabilities.GetPath();
+    // The capabilities file says the folder; it is kept below the unit's root like every other path.
+    const std::wstring folder = capabilities.GetParser()
+                                    .GetCapabilities()
+                                    .GetDirectory(static_cast<fit::FileType_t>(fitType))
+                                    .GetOr(std::wstring{FitIdentifier});
+    const std::wstring relative = GetTransfer().UnmapPath(FolderOf(path)) + folder;
+    const std::wstring mapped = GetTransfer().MapPath(relative);
+    if (mapped.empty())
+        return {};
+    return win::WithTrailingSlash(mapped) + L"*" + ExtensionOf(path);
+}
+
+std::vector<std::wstring> VelmorMassStorage_t::FindFitFilesOfType(int fitType,
+                                                                  const thr::CancelRequested_t& cancel) const
+{
+    std::set<std::wstring> patterns;
+    if (fitType == NoFitType)
+        return {};
+    const int first = fitType > LastFitType ? FirstFitType : fitType;
+    const int last = fitType > LastFitType ? LastFitType : fitType;
+    for (int type = first; type <= last; ++type) {
+        if (std::wstring pattern = GetFitFileLocation(zdx::FromUnit, type); !pattern.empty())
+            patterns.insert(std::move(pattern));
+    }
+    std::vector<std::wstring> paths;
+    for (const std::wstring& pattern : patterns) {
+        for (std::wstring& path : FindMatchingFiles(pattern)) {
+            if (cancel.IsCancelRequested())
+                return paths;
+            if (NameOf(path) != FitCapabilitiesFileName)
+                paths.push_back(std::move(path));
+        }
+    }
+    return paths;
+}
+
+glo::Optional_t<std::uint32_t> VelmorMassStorage_t::GetTimeOffset() const
+{
+    const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
+    if (!capabilities.HasData())
+        return {};
+    if (capabilities.GetProfileVersion() < SettingsTimeOffsetProfile)
+        return capabilities.GetParser().GetUtcOffset();
+    const thr::CancelRequestedFunctor_t never;
+    for (const std::wstring& path : FindMatchingFiles(GetFitFileLocation(zdx::FromUnit, 2))) {
+        bin::ifstream stream{path};
+        fit::File_t settings;
+        try {
+            settings.SetData(stream);
+        } catch (const fit::BadStream_t&) {
+            continue;
+        }
+        const auto fileId = settings.GetParser().GetFileId();
+        if (fileId && fileId->Get(fit::file_id::Type) == fit::FileType_t::Settings)
+            return settings.GetParser().GetUtcOffset();
+    }
+    return {};
+}
+
+fit::File_t VelmorMassStorage_t::ReadFitFile(const std::wstring& path) const
+{
+    bin::ifstream stream{path};
+    if (!stream)
+        throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + path};
+    fit::File_t file;
+    try {
+        file.SetData(stream);
+    } catch (const fit::BadStream_t&) {
+        throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + path};
+    }
+    file.SetPath(path);
+    file.SetFileName(NameOf(path));
+    struct stat status {};
+    if (::stat(win::ToSystemPath(path).c_str(), &status) == 0)
+        file.SetFileTime(glo::Time_t{status.st_mtime});
+    return file;
+}
+
+void VelmorMassStorage_t::ReceiveFitnessData(fdb::History_t& history, const thr::CancelRequested_t& cancel,
+                                             Progress_t* progress)
+{
+    if (HasCapability(zdx::CapFitHistory))
+        ReceiveFitHistory(history, cancel, progress);
+    else
+        ReceiveKwxHistory(history, cancel, progress);
+}
+
+void VelmorMassStorage_t::ReceiveFitHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel,
+                                            Progress_t* progress)
+{
+    const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
+    if (!capabilities.HasData() || !capabilities.GetParser().GetCapabilities().Find(fit::FileType_t::Activity))
+        return;
+    const std::vector<std::wstring> paths = FindFitFilesOfType(static_cast<int>(fit::FileType_t::Activity), cancel);
+    StopIfCancelled(cancel);
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::ReceivingRuns, static_cast<std::uint32_t>(paths.size()));
+    const glo::Optional_t<std::uint32_t> offset = GetTimeOffset();
+    const std::wstring deviceName = GetDescription();
+    for (const std::wstring& path : paths) {
+        StopIfCancelled(cancel);
+        fit::File_t file = ReadFitFile(path);
+        if (offset)
+            file.SetTimeOffset(*offset);
+        if (progress)
+            progress->Advance(1);
+        if (!file.HasData() || file.HasErrors())
+            continue;
+        try {
+            history.Append(fdb::History_t{file.GetParser(), static_cast<double>(file.GetTimeOffset().GetOr(0)),
+                                          deviceName, win::DebugServer_t::Instance()});
+        } catch (const glo::Exception_t& failure) {
+            // InvalidFitData_t, and an impossible lap or time: the file is not an activity that we can keep.
+            win::DebugServer_t::Log(L"Skipped bad FIT History file: " + file.GetDisplayName() + L"\n");
+            win::DebugServer_t::Log(L"Reason: " + failure.GetMessage() + L"\n");
+        }
+    }
+    StopIfCancelled(cancel);
+}
+
+void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel,
+                                            Progress_t* progress)
+{
+    history.Clear();
+    const std::wstring location =
+        GetFileLocation(L"FitnessHistory", zdx::FromUnit, std::wstring{KwxNamespace}, L"Velmor", L"*");
+    if (location.empty())
+        return;
+    const std::vector<std::wstring> paths = FindMatchingFiles(location);
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::ReceivingRuns, static_cast<std::uint32_t>(paths.size()));
+    for (const std::wstring& path : paths) {
+        if (!win::IsFile(path))
+            throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + path};
+        const kwx::HistoryDocument_t document{path};
+        if (document.GetRoot()) {
+            fdb::History_t read;
+            document.ReadActivities(read);
+            history.Append(std::move(read));
+        } else {
+            win::DebugServer_t::Log(L"Skipped unreadable history file: " + path + L"\n");
+        }
+        if (cancel.IsCancelRequested()) {
+            history.Clear();
+            throw glo::Terminate_t{};
+        }
+        if (progress)
+            progress->Advance(1);
+    }
+}
+
+} // namespace fdx

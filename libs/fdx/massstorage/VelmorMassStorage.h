@@ -1,0 +1,72 @@
+#pragma once
+
+// The fitness side of a mass-storage unit. Every exchange is one of files, FIT or KWX, in the folders that the
+// unit's description names for each data type and direction; what the unit holds is outside input, and no path
+// that the description or a FIT capabilities file gives leads out of the unit's root.
+
+#include "fdx/Device.h"
+#include "fit/File.h"
+#include "zdx/massstorage/VelmorMassStorage.h"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fdx {
+
+/// The FIT file types of a unit: "all types" is 1 to 14, and 255 none.
+inline constexpr int FirstFitType = 1;
+inline constexpr int LastFitType = 14;
+inline constexpr int NoFitType = 255;
+
+/// The capabilities file's own name, which a search of FIT files passes over.
+inline constexpr std::wstring_view FitCapabilitiesFileName = L"DeviceCapabilities.FIT";
+
+/// "FIT_TYPE_4" for activities.
+std::wstring MakeFitTypeName(int fitType);
+
+/// The files of a pattern "folder/name" whose name may hold "*" and "?", matched without regard to case and in
+/// name order. A missing folder has none.
+std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern);
+
+class VelmorMassStorage_t : public zdx::VelmorMassStorage_t, public Device_t {
+public:
+    using zdx::VelmorMassStorage_t::VelmorMassStorage_t;
+
+    /// Those of the description's device side, and the fitness numbers of its data types.
+    const std::set<int>& GetCapabilities() override;
+    bool HasCapability(int capability) override { return zdx::Device_t::HasCapability(capability); }
+    /// Adds the activity files of every FIT file type when the unit has a FIT capabilities file.
+    std::set<std::wstring> ListDescribedFiles() const override;
+
+    /// The computer's path of the first file of the data type in that direction (zdx::Direction_t), perhaps
+    /// with "*" as its name; empty when the description names none, or none below the root.
+    std::wstring GetFileLocation(const std::wstring& dataType, int direction, const std::wstring& identifier,
+                                 const std::wstring& defaultFolder, const std::wstring& defaultBaseName) const;
+    /// The pattern of the files of a FIT type: the description's location, else the folder that the
+    /// capabilities file names for the type beside itself ("FIT" when it names none). Empty when neither.
+    std::wstring GetFitFileLocation(int direction, int fitType) const;
+    /// Without data when the unit has none, or it cannot be read.
+    fit::File_t ReadFitCapabilitiesFile(int direction) const;
+    /// The paths of the files of a FIT type from the unit, in name order: nothing for 255, every type for one
+    /// above 14. A cancel ends the list early; the caller asks the cancel object again.
+    std::vector<std::wstring> FindFitFilesOfType(int fitType, const thr::CancelRequested_t& cancel) const;
+    /// Reads one file of a unit; the time offset of the unit's files is set on it. Raises
+    /// zdx::MSTORTroubleCommunicating_t when it cannot be read to its end, as when the unit is gone.
+    fit::File_t ReadFitFile(const std::wstring& path) const;
+
+    /// FIT activity files with capability 52, else the KWX history files.
+    void ReceiveFitnessData(fdb::History_t& history, const thr::CancelRequested_t& cancel,
+                            Progress_t* progress) override;
+    void ReceiveFitHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel, Progress_t* progress);
+    void ReceiveKwxHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel, Progress_t* progress);
+
+private:
+    glo::Optional_t<std::uint32_t> GetTimeOffset() const;
+
+    glo::Optional_t<std::set<int>> fitnessCapabilities_;
+};
+
+} // namespace fdx

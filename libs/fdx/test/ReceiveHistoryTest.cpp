@@ -1,0 +1,135 @@
+#include "fdx/massstorage/VelmorMassStorage.h"
+
+#include "accounts/testing/FitFiles.h"
+#include "devicexml/testing/Samples.h"
+#include "fdb/history/History.h"
+#include "fit/profile/Fields.h"
+#include "fit/testing/FileBuilder.h"
+#include "glo/Exception.h"
+#include "support/Sandbox.h"
+#include "thr/CancelRequested.h"
+#include "win/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fdx {
+namespace {
+
+using fit::MessageNumber_t;
+using fit::testing::FileBuilder_t;
+using ko::testing::MakeFitRun;
+using ko::testing::SampleStart;
+
+constexpr std::uint8_t Readable = 2;
+
+glo::Time_t At(std::int64_t secondsAfterStart)
+{
+    return glo::Time_t{SampleStart.GetSeconds() + secondsAfterStart};
+}
+
+/// A FIT unit as a folder: its description and a capabilities file that allows activities.
+struct FitUnit_t {
+    FitUnit_t()
+    {
+        devicexml::testing::WriteUnit(Root(), devicexml::testing::FitUnitDescription());
+        FileBuilder_t capabilities;
+        capabilities.Add(MessageNumber_t::FileCapabilities, {{fit::file_capabilities::Type, fit::FileType_t::Activity},
+                                                             {fit::file_capabilities::Flags, Readable}});
+        ko::testing::WriteFitFile(folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
+        std::filesystem::create_directories(folder / "Velmor" / "Activities");
+    }
+
+    std::wstring Root() const { return win::WithTrailingSlash(win::FromSystemPath(folder.native())); }
+
+    std::filesystem::path Activity(int number) const
+    {
+        return folder / "Velmor" / "Activities" / ("A" + std::to_string(number) + ".FIT");
+    }
+
+    VelmorMassStorage_t MakeDevice() const
+    {
+        return VelmorMassStorage_t{Root(), L"Unit", Root() + L"Velmor/VelmorDevice.xml", factory};
+    }
+
+    std::filesystem::path folder = support::MakeFolder();
+    zdx::VelmorDeviceFileFactory_t factory;
+};
+
+TEST(ReceiveFitnessData, ReadsTheGoodActivityFilesOfAFitUnitAndLeavesThemAsTheyWere)
+{
+    const FitUnit_t unit;
+    ko::testing::WriteFitFile(unit.Activity(1), MakeFitRun(SampleStart, 600, 300));
+    glo::Bytes_t truncated = MakeFitRun(At(3600), 600, 300);
+    truncated.resize(truncated.size() / 2);
+    ko::testing::WriteFitFile(unit.Activity(2), truncated);
+    ko::testing::WriteFitFile(unit.Activity(3), MakeFitRun(At(7200), 900, 300));
+    const auto before = support::ReadFile(unit.Activity(3));
+
+    VelmorMassStorage_t device = unit.MakeDevice();
+    ASSERT_TRUE(device.HasCapability(zdx::CapFitHistory));
+    EXPECT_TRUE(device.HasCapability(zdx::CapFitWorkouts));
+    EXPECT_TRUE(device.HasCapability(zdx::CapFitCourses));
+    const thr::CancelRequestedFunctor_t cancel;
+    for (int pass = 0; pass < 2; ++pass) {
+        fdb::History_t history;
+        Progress_t progress;
+        device.ReceiveFitnessData(history, cancel, &progress);
+        EXPECT_EQ(history.CountActivities(), 2u);
+        EXPECT_EQ(history.LapsByRun().size(), 2u);
+        EXPECT_EQ(progress.GetTotal(), 3u);
+        EXPECT_EQ(progress.GetCurrent(), 3u);
+    }
+    EXPECT_EQ(support::ReadFile(unit.Activity(3)), before);
+}
+
+TEST(ReceiveFitnessData, SkipsTheCapabilitiesFileAndMatchesNamesInAnyCase)
+{
+    const FitUnit_t unit;
+    ko::testing::WriteFitFile(unit.Activity(1), MakeFitRun(SampleStart, 600, 300));
+    ko::testing::WriteFitFile(unit.folder / "Velmor" / "Activities" / "b.fit", MakeFitRun(At(900), 60, 60));
+    ko::testing::WriteFitFile(unit.folder / "Velmor" / "Activities" / "DeviceCapabilities.FIT",
+                              MakeFitRun(At(1800), 60, 60));
+    ko::testing::WriteFitFile(unit.folder / "Velmor" / "Activities" / "notes.txt", {});
+    const VelmorMassStorage_t device = unit.MakeDevice();
+    const thr::CancelRequestedFunctor_t cancel;
+    const auto paths = device.FindFitFilesOfType(4, cancel);
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_TRUE(paths[0].ends_with(L"/Velmor/Activities/A1.FIT"));
+    EXPECT_TRUE(paths[1].ends_with(L"/Velmor/Activities/b.fit"));
+    EXPECT_TRUE(device.FindFitFilesOfType(NoFitType, cancel).empty());
+}
+
+TEST(ReceiveFitnessData, GivesNothingWithoutAnActivityCapabilityAndStopsOnACancel)
+{
+    const FitUnit_t unit;
+    ko::testing::WriteFitFile(unit.Activity(1), MakeFitRun(SampleStart, 600, 300));
+    VelmorMassStorage_t device = unit.MakeDevice();
+    thr::CancelRequestedFunctor_t cancel;
+    cancel.RequestCancel();
+    fdb::History_t history;
+    EXPECT_THROW(device.ReceiveFitnessData(history, cancel, nullptr), glo::Terminate_t);
+
+    ko::testing::WriteFitFile(unit.folder / "Velmor" / "DeviceCapabilities.fit", FileBuilder_t{}.Build());
+    cancel.Reset();
+    device.ReceiveFitnessData(history, cancel, nullptr);
+    EXPECT_TRUE(history.IsEmpty());
+}
+
+TEST(ReceiveFitnessData, KeepsTheFolderThatACapabilitiesFileNamesBelowTheRoot)
+{
+    const FitUnit_t unit;
+    // The description names no folder for the unit's own files (type 1): the capabilities file may, but not
+    // one outside the unit.
+    FileBuilder_t capabilities;
+    capabilities.Add(MessageNumber_t::FileCapabilities, {{fit::file_capabilities::Type, fit::FileType_t::Device},
+                                                         {fit::file_capabilities::Flags, Readable},
+                                                         {fit::file_capabilities::Directory, "../../outside"}});
+    ko::testing::WriteFitFile(unit.folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
+    const VelmorMassStorage_t device = unit.MakeDevice();
+    EXPECT_EQ(device.GetFitFileLocation(zdx::FromUnit, 1), unit.Root() + L"Velmor/FIT/*.fit");
+}
+
+} // namespace
+} // namespace fdx
