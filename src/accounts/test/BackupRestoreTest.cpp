@@ -1,4 +1,5 @@
 #include "accounts/BackupRestore.h"
+#include "accounts/ReportedProgress.h"
 
 #include "accounts/test/FrontTest.h"
 #include "fdi/files/DatabaseManager.h"
@@ -197,6 +198,45 @@ TEST_F(BackupRestoreTest, TheBackupOfADeletedAccountComesBackAsANewOne)
     const std::string result = Restore(guid_, L"Ann", backupPath_, RestoreMode_t::Replace);
     ASSERT_THAT(result, ::testing::StartsWith("restored "));
     EXPECT_TRUE(Store().SelectUserDatabase(result.substr(9)));
+}
+
+TEST(ReportedProgress, SendsEachPhaseEachWholePercentAndTheEndOnlyOnce)
+{
+    /// Counts what reaches the dialog's side.
+    class Counting_t : public thr::ProgressReporter_t {
+    public:
+        void Advance(std::uint32_t) override { ++sent; }
+        void SetPhase(std::uint8_t phase, std::uint32_t total) override
+        {
+            phases.push_back(phase);
+            totals.push_back(total);
+        }
+        void SetTotal(std::uint32_t total) override { totals.push_back(total); }
+        std::uint32_t GetTotal() override { return 0; }
+        void SetCurrent(std::uint32_t value) override
+        {
+            ++sent;
+            last = value;
+        }
+
+        int sent = 0;
+        std::uint32_t last = 0;
+        std::vector<int> phases;
+        std::vector<std::uint32_t> totals;
+    };
+    const auto counting = glo::MakeSmart<Counting_t>();
+    ReportedProgress_t<BackupUserPhase_t> progress{counting};
+    progress.SetPhase(BackupUserPhase_t::BackingUp, 0);
+    progress.SetTotal(100'000);
+    for (int chunk = 0; chunk < 100'000; ++chunk)
+        progress.Advance(1);
+    progress.SetPhase(BackupUserPhase_t::Restoring, 10);
+
+    // Each percent from 1 to 100 as it is reached (rounded), and the last count itself.
+    EXPECT_EQ(counting->sent, 101);
+    EXPECT_EQ(counting->last, 100'000u);
+    EXPECT_THAT(counting->phases, ElementsAre(0, 3));
+    EXPECT_THAT(counting->totals, ElementsAre(0u, 100'000u, 10u));
 }
 
 TEST(BackupFileName, HoldsTheLocalDateAndTimeAndAValidName)
