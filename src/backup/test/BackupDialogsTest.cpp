@@ -60,6 +60,26 @@ void CloseWhenFinished(BackupRestoreDialog_t& dialog, const std::string& picture
     Click(dialog, "cancel");
 }
 
+/// Stands in for the main window's trees, and notes what the front asks of them.
+class RecordingViews_t : public ViewsIntf_t {
+public:
+    void CloseTree(TreeKind_t tree) override { calls.push_back("close " + std::to_string(static_cast<int>(tree))); }
+    void OpenTree(TreeKind_t tree) override { calls.push_back("open " + std::to_string(static_cast<int>(tree))); }
+    void RefreshTree(TreeKind_t tree, const fds::NodeSet_t&) override
+    {
+        calls.push_back("refresh " + std::to_string(static_cast<int>(tree)));
+    }
+    void ShowImportedNode(TreeKind_t, const TreeNodePtr_t&) override {}
+    void UpdateNodeSelect() override {}
+    void SelectUser(const std::string& guid) override
+    {
+        calls.push_back("user");
+        Database_t::Instance().OpenUser(guid);
+    }
+
+    std::vector<std::string> calls;
+};
+
 class BackupDialogsTest : public fdi::DatabaseTest_t {
 protected:
     BackupDialogsTest()
@@ -199,6 +219,31 @@ TEST_F(BackupDialogsTest, RestoringAsNewOpensTheRestoredAccount)
     EXPECT_EQ(Front().GetCurrentUser().name, L"Restore of \"Ann\"");
     EXPECT_NE(Front().GetCurrentUser().guid, guid_);
     EXPECT_EQ(Front().GetAllUsers().size(), 2u);
+}
+
+TEST_F(BackupDialogsTest, ReplacingTheOpenAccountReadsItsTreesAfresh)
+{
+    std::filesystem::create_directories(backups_);
+    const auto backup = backups_ / "Ann_kodatabasebackup.krd";
+    std::filesystem::copy_file(DatabasePath(guid_), backup);
+    Front().AddFolder(Front().MakeTreeNode(fdi::folder_id::MyActivities, fds::NodeType_t::Folder), L"Later");
+    RecordingViews_t views;
+    Front().SetViews(&views);
+
+    ModalScript_t script;
+    script.Then<BackupRestoreDialog_t>([&](BackupRestoreDialog_t& dialog) {
+        WaitUntil([&] { return dialog.IsFinished(); });
+        // The trees were emptied before the file was replaced, and filled from the new one after.
+        EXPECT_THAT(views.calls, ElementsAre("close 0", "close 1", "close 2", "open 0", "open 1", "open 2", "user"));
+        CloseWhenFinished(dialog, "restore-replaced", L"Restore Completed");
+    });
+    BackupRestoreDialog_t dialog{
+        {.name = L"Ann", .guid = guid_}, BackupRestoreDialog_t::Mode_t::Restore, backup.wstring()};
+    dialog.DoModal();
+    Front().SetViews(nullptr);
+    ASSERT_TRUE(Front().IsUserOpen());
+    EXPECT_EQ(Front().GetCurrentUser().guid, guid_);
+    EXPECT_EQ(CountRows("Folders where Name = 'Later'"), 0);
 }
 
 TEST_F(BackupDialogsTest, AFileThatIsNoBackupIsRefusedWithAMessage)
