@@ -16,6 +16,7 @@ inline constexpr win::String_t Other{160, L"Other"};
 inline constexpr win::String_t NameTaken{
     163, L"A workout with the name you specified already exists. Please enter a different name."};
 inline constexpr win::String_t ScheduleFor{164, L"Schedule for \"%1$@\""};
+inline constexpr win::String_t DuplicateTitle{170, L"Duplicate \"%1$@\""};
 inline constexpr win::String_t EnterName{228, L"Please enter a name for the workout."};
 inline constexpr win::String_t Percent{10916, L"%"};
 inline constexpr win::String_t BpmUnit{10917, L"bpm"};
@@ -57,6 +58,8 @@ inline constexpr win::String_t Sport{34024, L"&Sport:"};
 inline constexpr win::String_t EditWorkout{32781, L"&Edit Workout..."};
 inline constexpr win::String_t ScheduleWorkout{32797, L"&Schedule Workout..."};
 inline constexpr win::String_t RemoveFromCalendar{32794, L"Remove &From Calendar"};
+inline constexpr win::String_t NewWorkoutName{34026, L"&Name of new workout:"};
+inline constexpr win::String_t NewWorkoutFolder{34027, L"&Folder for new workout:"};
 inline constexpr win::String_t ScheduleHelp{34025, L"Select a day to add or remove it. Scheduled days are bolded."};
 
 } // namespace ko::workouts::strings

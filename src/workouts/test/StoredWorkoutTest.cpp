@@ -1,4 +1,5 @@
 #include "workouts/CalendarView.h"
+#include "workouts/DuplicateWorkoutDialog.h"
 #include "workouts/WorkoutCalendar.h"
 #include "workouts/WorkoutSchedule.h"
 #include "workouts/Workouts.h"
@@ -321,6 +322,53 @@ TEST_F(HistoryCalendarTest, ActivitiesAreBoldOnTheirLocalDayAndAClickSelectsTheF
     const TreeNodePtr_t before = tree_.GetSelectedNode();
     view.GetCalendar().clicked(QDate{2026, 3, 29});
     EXPECT_EQ(tree_.GetSelectedNode()->GetNode()->GetId(), before->GetNode()->GetId());
+}
+
+} // namespace
+} // namespace ko
+
+namespace ko {
+namespace {
+
+TEST_F(StoredWorkoutTest, ADuplicateHasTheStepsAndNoDates)
+{
+    const TreeNodePtr_t folder = Database_t::Instance().AddFolder(
+        Database_t::Instance().MakeTreeNode(fdi::folder_id::MyWorkouts, fds::NodeType_t::Folder), L"Track");
+    ModalScript_t script;
+    script
+        .Then([](QWidget& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Duplicate \"Intervals\"");
+            EXPECT_EQ(afx::testing::TextOf(dialog, "name"), L"Intervals 1");
+            afx::testing::SavePicture(dialog, "duplicate-workout");
+            auto& folders = Find<QTreeWidget>(dialog, "folders");
+            ASSERT_TRUE(folders.currentItem());
+            EXPECT_EQ(folders.currentItem()->text(0), "My Workouts");
+            Type(dialog, "name", L"Intervals");
+            Click(dialog, "ok");
+            Type(dialog, "name", L"");
+            Click(dialog, "ok");
+            Type(dialog, "name", L"Intervals 1");
+            folders.setCurrentItem(folders.findItems("Track", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+            Click(dialog, "ok");
+        })
+        .Answer(QMessageBox::Ok)
+        .Answer(QMessageBox::Ok);
+    const TreeNodePtr_t copy = DuplicateStoredWorkout(Node(intervalsId_));
+    ASSERT_TRUE(copy);
+    EXPECT_THAT(script.GetMessages(),
+                ElementsAre(L"A workout with the name you specified already exists. Please enter a different name.",
+                            L"Please enter a name for the workout."));
+    const fdb::FitWorkoutData_t stored = Stored(copy->GetNode()->GetId());
+    EXPECT_EQ(stored.GetName(), L"Intervals 1");
+    EXPECT_EQ(stored.GetWorkout().GetSteps(), Stored(intervalsId_).GetWorkout().GetSteps());
+    EXPECT_TRUE(stored.GetSchedule().empty());
+    const auto tree = Database_t::Instance().GetFolderTree(fdi::SectionType_t::Workouts);
+    const auto mine = std::ranges::find(tree, fdi::folder_id::MyWorkouts, &fdi::TransferItem_t::id);
+    ASSERT_NE(mine, tree.end());
+    const auto track = std::ranges::find(mine->children, folder->GetNode()->GetId(), &fdi::TransferItem_t::id);
+    ASSERT_NE(track, mine->children.end());
+    ASSERT_EQ(track->children.size(), 1u);
+    EXPECT_EQ(track->children[0].id, copy->GetNode()->GetId());
 }
 
 } // namespace
