@@ -129,19 +129,31 @@ void Scale_t::ShowBox(const geo::Box_t& box)
 void Scale_t::SetView(const View_t& view)
 {
     projector_.SetCentre(view.centre);
-    std::size_t nearest = index_;
-    if (view.scale > 0) {
-        double best = std::numeric_limits<double>::infinity();
-        for (std::size_t index = 0; index < table_.size(); ++index) {
-            const double distance = std::abs(std::log(table_[index].GetResolution() / view.scale));
-            if (distance < best) {
-                best = distance;
-                nearest = index;
-            }
+    ApplyIndex(view.scale > 0 ? FindNearest(view.scale) : index_);
+    NotifyScale();
+}
+
+void Scale_t::SetTable(ZoomTable_t table)
+{
+    glo::Assert(!table.empty());
+    const double resolution = projector_.GetScale();
+    table_ = table;
+    ApplyIndex(FindNearest(resolution));
+    NotifyScale();
+}
+
+std::size_t Scale_t::FindNearest(double resolution) const
+{
+    std::size_t nearest = 0;
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t index = 0; index < table_.size(); ++index) {
+        const double distance = std::abs(std::log(table_[index].GetResolution() / resolution));
+        if (distance < best) {
+            best = distance;
+            nearest = index;
         }
     }
-    ApplyIndex(nearest);
-    NotifyScale();
+    return nearest;
 }
 
 void Scale_t::AddListener(ScaleListener_t* listener)

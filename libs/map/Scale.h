@@ -29,6 +29,9 @@ public:
 
     const ProjectorIntf_t& GetProjector() const { return projector_; }
     ZoomTable_t GetTable() const { return table_; }
+    /// Takes the steps of another table, at the step nearest the current resolution, as when the user chooses
+    /// other units.
+    void SetTable(ZoomTable_t table);
 
     /// Counted from the widest step.
     std::size_t GetScaleIndex() const { return index_; }
@@ -69,6 +72,7 @@ public:
 
 private:
     void ApplyIndex(std::size_t index);
+    std::size_t FindNearest(double resolution) const;
     void ZoomAbout(const geo::Position_t& position, std::size_t index);
     void NotifyView();
     void NotifyScale();

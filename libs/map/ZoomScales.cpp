@@ -1,7 +1,6 @@
 #include "map/ZoomScales.h"
 
 #include "geo/Semicircles.h"
-#include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
 
 #include <array>
@@ -81,7 +80,7 @@ ZoomTable_t GetZoomTable(mat::DistUnitsTypes_t distanceUnits)
 
 ZoomTable_t GetCurrentZoomTable()
 {
-    return GetZoomTable(mat::Units_t::Get().GetMeasurementSystem().GetUnits().distance);
+    return GetZoomTable(mat::Units_t::Get().GetDistanceUnits());
 }
 
 } // namespace map

@@ -90,10 +90,12 @@ Window_t::Window_t(QWidget* parent, bool scrollBars) : Guarded_t(parent)
                          [this, orientation] { OnThumbRelease(orientation); });
         }
     }
+    mat::Units_t::Get().AddListener(this);
 }
 
 Window_t::~Window_t()
 {
+    mat::Units_t::Get().RemoveListener(this);
     try {
         if (display_ && attached_)
             collection_.RemoveDisplay(*display_);
@@ -102,6 +104,11 @@ Window_t::~Window_t()
     } catch (const std::exception& error) {
         win::DebugServer_t::Instance() << "map::Window_t: view not stored: " << error.what() << "\n";
     }
+}
+
+void Window_t::OnUnitsChanged()
+{
+    afx::Post(*this, [this] { GetScale().SetTable(GetCurrentZoomTable()); });
 }
 
 void Window_t::Create()

@@ -4,6 +4,7 @@
 #include "glo/AutoPtr.h"
 #include "map/Display.h"
 #include "map/DisplayCollection.h"
+#include "mat/Units.h"
 #include "tdb/ProductSelection.h"
 
 #include <QWidget>
@@ -51,7 +52,7 @@ private:
 ///
 /// A derived window chooses its product and then calls `Create`, which makes the display and its layers.
 /// User-interface thread only.
-class Window_t : public afx::Guarded_t<QWidget> {
+class Window_t : public afx::Guarded_t<QWidget>, private mat::UnitsListener_t {
 public:
     /// Pixels that a line step of the scroll bars or the arrow keys moves, as a share of the screen.
     static constexpr int LineStepDivisor = 20;
@@ -130,6 +131,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    /// The zoom steps follow the user's units.
+    void OnUnitsChanged() override;
     void OnSize();
     void OnScroll(Qt::Orientation orientation, int action);
     void OnThumbTrack(Qt::Orientation orientation, int position);

@@ -134,5 +134,12 @@ TEST_F(ScaleTest, SetViewTakesTheNearestStep)
     EXPECT_EQ(scale_.GetCentre(), Degrees(10, 20));
 }
 
+TEST_F(ScaleTest, OtherUnitsTakeTheirNearestStep)
+{
+    scale_.SetScaleIndex(17); // 2 km
+    scale_.SetTable(GetZoomTable(mat::DistUnitsTypes_t::Statute));
+    EXPECT_EQ(scale_.GetTable()[scale_.GetScaleIndex()].label, L"1.2 mi");
+}
+
 } // namespace
 } // namespace map

@@ -54,6 +54,30 @@ fdb::FitnessTrack_t MakeTrack(int count = 10, std::int32_t step = 100'000)
     return track;
 }
 
+/// A run of an hour round a lake, a point every 5 seconds, with a detour halfway.
+fdb::FitnessTrack_t MakeLoop()
+{
+    fdb::TimedPoints_t points;
+    constexpr int Count = 720;
+    double distance = 0;
+    glo::Optional_t<geo::Position_t> previous;
+    for (int index = 0; index <= Count; ++index) {
+        const double angle = 2 * geo::Pi * index / Count;
+        const double wobble = 1 + 0.08 * std::sin(5 * angle) + (std::abs(angle - geo::Pi) < 0.3 ? 0.15 : 0);
+        fdb::TrackPoint_t point;
+        point.position = geo::Position_t::FromDegrees(47.36 + 0.018 * wobble * std::sin(angle),
+                                                      8.54 + 0.03 * wobble * std::cos(angle));
+        if (previous)
+            distance += geo::Distance(*previous, *point.position);
+        previous = point.position;
+        point.distance = static_cast<float>(distance);
+        points.push_back({At(index * 5), point});
+    }
+    fdb::FitnessTrack_t track;
+    track.AppendSegment(fdb::TrackSegment_t{std::move(points)});
+    return track;
+}
+
 gdi::Color PixelAt(QWidget& window, const gdi::PointF& point)
 {
     const QImage image = window.grab().toImage();
@@ -360,6 +384,11 @@ TEST_F(NoMapProducts_t, ThePageOpensOnTheNullProductWithTheProductBoxHidden)
     EXPECT_EQ(page.GetMapWindow().GetDisplayCollection().GetProductId(), 0U);
     page.GetCommands().Update();
     EXPECT_FALSE(page.GetCommands().Get("coursePointTool").isEnabled());
+
+    page.show();
+    page.GetMapWindow().SetTrack(MakeLoop());
+    page.GetMapWindow().ShowPointAtDistance(4000);
+    afx::testing::SavePicture(page, "map-page");
     EXPECT_EQ(MakeInsertDiskPrompt(L"50% %s Maps"), L"Please insert the disk \"50% %s Maps\" into drive %s.");
 }
 
