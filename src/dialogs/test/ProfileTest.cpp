@@ -203,6 +203,54 @@ TEST_F(ProfileTest, AProfileKeptInPercentOpensAndClosesUnchanged)
     }
 }
 
+TEST_F(ProfileTest, ZonesInPercentAndPaceAreShownWithinTheRangesOfTheirOwnKind)
+{
+    mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Statute);
+    fdb::UserProfileData_t profile = fdb::MakeDefaultUserProfile();
+    auto& running = profile.GetActivities().Get(ftx::Sport_t::Running);
+    const std::uint8_t heartRates[]{80, 100, 120, 140, 160, 185};
+    running.heartRateZones =
+        fdb::HeartRateZones_t{std::vector<std::uint8_t>{std::begin(heartRates), std::end(heartRates)}};
+    running.heartRateType = fdb::HRType_t::PercentMax;
+    running.maximumHeartRate = 185;
+    // A maximum that is not above the resting rate leaves no reserve.
+    auto& other = profile.GetActivities().Get(ftx::Sport_t::Other);
+    other.heartRateType = fdb::HRType_t::PercentMax;
+    other.maximumHeartRate = 60;
+    auto& biking = profile.GetActivities().Get(ftx::Sport_t::Biking);
+    biking.powerType = fdb::PowerType_t::PercentFtp;
+    biking.powerData->functionalThresholdPower = 400;
+    std::vector<fdb::SpeedZone_t> speeds;
+    for (int zone = 0; zone < 10; ++zone)
+        speeds.push_back({zone == 0 ? 0.0F : 1.0F + zone, 2.0F + zone, L""});
+    biking.speedZones = fdb::SpeedZones_t{std::span<const fdb::SpeedZone_t>{speeds}};
+    biking.speedType = fdb::SpeedType_t::Pace;
+    profile.GetActivities().SetRestingHeartRate(std::uint8_t{60});
+    Open(profile);
+    const fdb::UserProfileData_t before = Stored();
+
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        // 20 of the 125 beats of the reserve; the range of beats per minute would have made it 30.
+        EXPECT_EQ(TextOf(ShowZones(dialog, "running", L"Heart Rate"), "zone1Low"), L"16");
+        EXPECT_EQ(TextOf(ShowZones(dialog, "other", L"Heart Rate"), "zone5High"), L"0");
+        // 50 W of an FTP of 400; the range of watts would have made it 20.
+        QWidget& biking = ShowZones(dialog, "biking", L"Power");
+        EXPECT_EQ(TextOf(biking, "powerZone1Low"), L"13");
+        // A bound of 0 m/s has no pace: the slowest is shown.
+        ShowZones(dialog, "biking", L"Speed");
+        EXPECT_EQ(Find<QTimeEdit>(biking, "zone1LowPace").text(), "59:59");
+        Click(dialog, "ok");
+    });
+    EXPECT_TRUE(ShowUserProfile());
+    const fdb::UserProfileData_t after = Stored();
+    for (const auto& [sport, activity] : before.GetActivities()) {
+        EXPECT_EQ(after.GetActivities().Get(sport).heartRateZones, activity.heartRateZones) << int(sport);
+        EXPECT_EQ(after.GetActivities().Get(sport).speedZones, activity.speedZones) << int(sport);
+        EXPECT_EQ(after.GetActivities().Get(sport).powerData, activity.powerData) << int(sport);
+    }
+}
+
 TEST_F(ProfileTest, StatuteUnitsShowSpeedsInMilesAndPacesPerMile)
 {
     mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Statute);
