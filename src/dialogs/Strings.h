@@ -107,6 +107,8 @@ inline constexpr win::String_t AverageHeartRate{31587, L"&Average Heart Rate:"};
 inline constexpr win::String_t MaximumHeartRate{31588, L"Ma&ximum Heart Rate:"};
 inline constexpr win::String_t MaximumSpeed{31589, L"Maximum Sp&eed:"};
 inline constexpr win::String_t NewActivityCommand{31590, L"&New Activity..."};
+/// The same command in the history tree's own menu.
+inline constexpr win::String_t NewActivityTreeCommand{31601, L"New &Activity"};
 inline constexpr win::String_t NewActivityPrompt{31591,
                                                  L"Create a new activity to put into the history.\nNew activity"};
 

@@ -275,16 +275,20 @@ void MainFrame_t::CreateCommands()
         .EnabledWhen(CanCompare)
         .WithPrompt(strings::CompareItemsPrompt);
 
-    add("newActivity", dialogs::strings::NewActivityCommand,
-        [this] {
-            HistoryDialog_t{glo::Time_t{}, win::ResourceString_t{dialogs::strings::ActivityProperties}.GetText(), this}
-                .DoModal();
-        })
-        .EnabledWhen([=] {
-            const auto type = SelectedType();
-            return historyShown() && (type == fds::NodeType_t::Folder || type == fds::NodeType_t::Week);
-        })
+    const auto newActivity = [this] {
+        HistoryDialog_t{glo::Time_t{}, win::ResourceString_t{dialogs::strings::ActivityProperties}.GetText(), this}
+            .DoModal();
+    };
+    const auto canAddActivity = [=] {
+        const auto type = SelectedType();
+        return historyShown() && (type == fds::NodeType_t::Folder || type == fds::NodeType_t::Week);
+    };
+    add("newActivity", dialogs::strings::NewActivityCommand, newActivity)
+        .EnabledWhen(canAddActivity)
         .WithShortcut(Qt::CTRL | Qt::Key_R)
+        .WithPrompt(dialogs::strings::NewActivityPrompt);
+    add("newActivityInTree", dialogs::strings::NewActivityTreeCommand, newActivity)
+        .EnabledWhen(canAddActivity)
         .WithPrompt(dialogs::strings::NewActivityPrompt);
     add("editItem", dialogs::strings::EditCommand,
         [this] { EditCourseItem(Database_t::Instance().GetSelectedNode()->GetNode(), this); })
@@ -403,7 +407,7 @@ void MainFrame_t::CreateMenus()
     treeMenu_->Add({get("newFolder"), get("rename"), get("delete"), afx::SeparatorItem});
     afx::Menu_t& treeSport = treeMenu_->AddMenu(strings::ChangeSportMenu);
     treeSport.Add({get("sportRunning"), get("sportBiking"), get("sportOther")});
-    treeMenu_->Add({get("newActivity"), get("editItem"), get("createCourse"), get("compare")});
+    treeMenu_->Add({get("newActivityInTree"), get("editItem"), get("createCourse"), get("compare")});
     if (WorkoutsTree_t::HasWorkoutEditor())
         treeMenu_->Add({get("editWorkout")});
     if (WorkoutsTree_t::HasWorkoutScheduler())
