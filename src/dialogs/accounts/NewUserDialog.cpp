@@ -33,7 +33,8 @@ NewUserDialog_t::NewUserDialog_t(const Options_t& options, QWidget* owner)
 
     SetForm(afx::Column(
         {strings::EnterAccountName, name_, afx::Gap(), addDevice_, chooser_->GetWidget(), nickNameLabel_, nickName_,
-         afx::Gap(), afx::Panel(legacyPanel_, afx::Row({afx::Align(legacy_, Qt::AlignTop), legacyText_})), Buttons()}));
+         afx::Gap(), afx::Panel(legacyPanel_, afx::Row({afx::Align(legacy_, Qt::AlignTop), afx::Grow(legacyText_)})),
+         Buttons()}));
     afx::OnClick(addDevice_, [this] { OnAddDeviceClicked(); });
 }
 

@@ -264,6 +264,7 @@ TEST_F(NewUserTest, TheLegacyBoxAsksForTheMergeAfterTheAccountIsMade)
     SetLegacyAccounts(&legacy);
     ModalScript_t script;
     script.Then([](QWidget& dialog) {
+        afx::testing::SavePicture(dialog, "new-user-legacy");
         Click(dialog, "legacy");
         Type(dialog, "name", L"Cy");
         Click(dialog, "ok");
