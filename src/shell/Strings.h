@@ -121,6 +121,11 @@ inline constexpr win::String_t NoCourseFromActivity{30124,
 inline constexpr win::String_t EditWorkout{32781, L"&Edit Workout..."};
 inline constexpr win::String_t EditWorkoutPrompt{30128, L"Changes the steps of the selected workout\nEdit Workout"};
 inline constexpr win::String_t ScheduleWorkout{32797, L"&Schedule Workout..."};
+inline constexpr win::String_t NewWorkout{32780, L"&New Workout..."};
+inline constexpr win::String_t NewWorkoutPrompt{30131, L"Creates a workout in the selected folder\nNew Workout"};
+inline constexpr win::String_t DuplicateWorkout{32801, L"Du&plicate Workout..."};
+inline constexpr win::String_t DuplicateWorkoutPrompt{
+    30130, L"Copies the selected workout under a new name\nDuplicate Workout"};
 inline constexpr win::String_t ScheduleWorkoutPrompt{30129,
                                                      L"Puts the selected workout on the calendar\nSchedule Workout"};
 inline constexpr win::String_t DeleteUser{30125, L"&Delete User Account..."};

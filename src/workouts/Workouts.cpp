@@ -6,6 +6,7 @@
 #include "shell/panes/Panes.h"
 #include "shell/trees/AbstractTree.h"
 #include "workouts/CalendarView.h"
+#include "workouts/DuplicateWorkoutDialog.h"
 #include "workouts/WorkoutCalendar.h"
 #include "workouts/WorkoutDialog.h"
 #include "workouts/WorkoutSchedule.h"
@@ -19,6 +20,8 @@ void RegisterWorkouts()
 {
     WorkoutsTree_t::SetWorkoutEditor(EditStoredWorkout);
     WorkoutsTree_t::SetWorkoutScheduler(ScheduleStoredWorkout);
+    WorkoutsTree_t::SetWorkoutDuplicator(DuplicateStoredWorkout);
+    WorkoutsTree_t::SetWorkoutCreator(CreateStoredWorkout);
     SetPaneMaker(Pane_t::HistoryCalendar, [](QWidget& parent) {
         return new CalendarView_t{[]() -> AbstractTree_t& { return MainFrame_t::Instance().GetActivitiesTree(); },
                                   &parent};
@@ -39,6 +42,21 @@ bool EditStoredWorkout(const TreeNodePtr_t& workout)
         return false;
     database.SaveWorkout(*workout->GetNode(), fdb::FitWorkoutData_t{std::move(copy), dialog.GetSport()});
     return true;
+}
+
+TreeNodePtr_t CreateStoredWorkout(const TreeNodePtr_t& folder)
+{
+    Database_t& database = Database_t::Instance();
+    fdb::Workout_t workout;
+    workout.SetName(database.MakeUniqueWorkoutName({}));
+    WorkoutDialog_t dialog{workout, ftx::Sport_t::Other, database.GetUserProfile(),
+                           [&database](const std::wstring& name) { return database.IsWorkoutNameFree(name); }};
+    if (dialog.DoModal() != afx::DialogResult_t::Ok)
+        return {};
+    fdb::WorkoutData_t data;
+    data.Add(std::move(workout), dialog.GetSport());
+    const fds::Id_t id = database.AddWorkouts(data, folder ? folder->GetNode() : fds::NodePtr_t{});
+    return database.MakeTreeNode(id, fds::NodeType_t::Workout);
 }
 
 bool ScheduleStoredWorkout(const TreeNodePtr_t& workout)

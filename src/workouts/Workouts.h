@@ -12,6 +12,10 @@ void RegisterWorkouts();
 /// Cancel leaves the stored workout as it was.
 bool EditStoredWorkout(const TreeNodePtr_t& workout);
 
+/// A new workout, of sport Other and with a free name, made in the editor and stored in the folder (the section's
+/// root when empty) when the user confirms: its node then, else empty.
+TreeNodePtr_t CreateStoredWorkout(const TreeNodePtr_t& folder);
+
 /// The same for the days on which the workout is planned. Only the days added and taken away are written.
 bool ScheduleStoredWorkout(const TreeNodePtr_t& workout);
 

@@ -271,6 +271,16 @@ void MainFrame_t::CreateCommands()
     }).EnabledWhen([=] {
           return static_cast<bool>(selectedWorkout());
       }).WithPrompt(strings::ScheduleWorkoutPrompt);
+    add("newWorkout", strings::NewWorkout, [this] {
+        workoutsTree_->NewWorkout();
+    }).EnabledWhen([this] {
+          return view_ == ViewType_t::Workouts && workoutsTree_->IsOpen();
+      }).WithPrompt(strings::NewWorkoutPrompt);
+    add("duplicateWorkout", strings::DuplicateWorkout, [=, this] {
+        workoutsTree_->DuplicateWorkout(selectedWorkout());
+    }).EnabledWhen([=] {
+          return static_cast<bool>(selectedWorkout());
+      }).WithPrompt(strings::DuplicateWorkoutPrompt);
     add("compare", strings::CompareItems, [] { Compare(); })
         .EnabledWhen(CanCompare)
         .WithPrompt(strings::CompareItemsPrompt);
@@ -371,6 +381,10 @@ void MainFrame_t::CreateMenus()
         edit->Add({get("editWorkout")});
     if (WorkoutsTree_t::HasWorkoutScheduler())
         edit->Add({get("scheduleWorkout")});
+    if (WorkoutsTree_t::HasWorkoutDuplicator())
+        edit->Add({get("duplicateWorkout")});
+    if (WorkoutsTree_t::HasWorkoutCreator())
+        edit->Add({get("newWorkout")});
     bar->addMenu(edit);
 
     auto* view = new afx::Menu_t{strings::ViewMenu, this};
@@ -412,6 +426,10 @@ void MainFrame_t::CreateMenus()
         treeMenu_->Add({get("editWorkout")});
     if (WorkoutsTree_t::HasWorkoutScheduler())
         treeMenu_->Add({get("scheduleWorkout")});
+    if (WorkoutsTree_t::HasWorkoutDuplicator())
+        treeMenu_->Add({get("duplicateWorkout")});
+    if (WorkoutsTree_t::HasWorkoutCreator())
+        treeMenu_->Add({get("newWorkout")});
     treeMenu_->Add({afx::SeparatorItem, get("export"), get("viewInEarth")});
 }
 

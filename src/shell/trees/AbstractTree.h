@@ -135,6 +135,14 @@ public:
     static void SetWorkoutScheduler(WorkoutDialog_t scheduler);
     static bool HasWorkoutEditor();
     static bool HasWorkoutScheduler();
+    /// Copies the workout of the node as the user asks, and gives the copy's node; empty when cancelled.
+    using WorkoutDuplicator_t = std::function<TreeNodePtr_t(const TreeNodePtr_t& workout)>;
+    static void SetWorkoutDuplicator(WorkoutDuplicator_t duplicator);
+    static bool HasWorkoutDuplicator();
+    /// Makes a workout in the folder (its section's root when empty) as the user asks; empty when cancelled.
+    using WorkoutCreator_t = std::function<TreeNodePtr_t(const TreeNodePtr_t& folder)>;
+    static void SetWorkoutCreator(WorkoutCreator_t creator);
+    static bool HasWorkoutCreator();
 
     WorkoutsTree_t();
 
@@ -142,6 +150,10 @@ public:
     void EditWorkout(const TreeNodePtr_t& workout);
     /// Changes the dates of the workout and, when that was confirmed, shows the selection again.
     void ScheduleWorkout(const TreeNodePtr_t& workout);
+    /// Copies the workout and, when a copy was made, reads the tree again and selects the copy.
+    void DuplicateWorkout(const TreeNodePtr_t& workout);
+    /// Makes a workout in the folder of the selected item and, when one was made, selects it.
+    void NewWorkout();
 
 protected:
     fds::NodeSet_t GetRootNodes() override;

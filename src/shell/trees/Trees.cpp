@@ -29,6 +29,18 @@ WorkoutsTree_t::WorkoutDialog_t& Scheduler()
     return scheduler;
 }
 
+WorkoutsTree_t::WorkoutDuplicator_t& Duplicator()
+{
+    static WorkoutsTree_t::WorkoutDuplicator_t duplicator;
+    return duplicator;
+}
+
+WorkoutsTree_t::WorkoutCreator_t& Creator()
+{
+    static WorkoutsTree_t::WorkoutCreator_t creator;
+    return creator;
+}
+
 bool IsWorkout(const TreeNodePtr_t& node)
 {
     return node && node->GetNode()->GetType() == fds::NodeType_t::Workout;
@@ -54,6 +66,46 @@ bool WorkoutsTree_t::HasWorkoutEditor()
 bool WorkoutsTree_t::HasWorkoutScheduler()
 {
     return static_cast<bool>(Scheduler());
+}
+
+void WorkoutsTree_t::SetWorkoutDuplicator(WorkoutDuplicator_t duplicator)
+{
+    Duplicator() = std::move(duplicator);
+}
+
+bool WorkoutsTree_t::HasWorkoutDuplicator()
+{
+    return static_cast<bool>(Duplicator());
+}
+
+void WorkoutsTree_t::SetWorkoutCreator(WorkoutCreator_t creator)
+{
+    Creator() = std::move(creator);
+}
+
+bool WorkoutsTree_t::HasWorkoutCreator()
+{
+    return static_cast<bool>(Creator());
+}
+
+void WorkoutsTree_t::NewWorkout()
+{
+    if (!Creator())
+        return;
+    if (const TreeNodePtr_t workout = Creator()(FindContainerNode(currentItem()))) {
+        ShowImportedNode(workout);
+        UpdateNodeSelect();
+    }
+}
+
+void WorkoutsTree_t::DuplicateWorkout(const TreeNodePtr_t& workout)
+{
+    if (!IsWorkout(workout) || !Duplicator())
+        return;
+    if (const TreeNodePtr_t copy = Duplicator()(workout)) {
+        ShowImportedNode(copy);
+        UpdateNodeSelect();
+    }
 }
 
 WorkoutsTree_t::WorkoutsTree_t() : AbstractTree_t("workoutsTree", TreeKind_t::Workouts)

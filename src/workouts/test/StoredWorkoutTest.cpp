@@ -373,3 +373,29 @@ TEST_F(StoredWorkoutTest, ADuplicateHasTheStepsAndNoDates)
 
 } // namespace
 } // namespace ko
+
+namespace ko {
+namespace {
+
+TEST_F(StoredWorkoutTest, ANewWorkoutHasAFreeNameAndOneStep)
+{
+    std::wstring proposed;
+    ModalScript_t script;
+    script.Then([&proposed](QWidget& dialog) {
+        proposed = afx::testing::TextOf(dialog, "name");
+        EXPECT_TRUE(Database_t::Instance().IsWorkoutNameFree(proposed));
+        Click(dialog, "ok");
+    });
+    const TreeNodePtr_t created = CreateStoredWorkout({});
+    ASSERT_TRUE(created);
+    const fdb::FitWorkoutData_t stored = Stored(created->GetNode()->GetId());
+    EXPECT_EQ(stored.GetName(), proposed);
+    EXPECT_EQ(stored.GetSport(), ftx::Sport_t::Other);
+    EXPECT_EQ(stored.GetWorkout().CountSteps(), 1);
+
+    script.ThenClick("cancel");
+    EXPECT_FALSE(CreateStoredWorkout({}));
+}
+
+} // namespace
+} // namespace ko
