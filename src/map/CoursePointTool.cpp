@@ -3,6 +3,7 @@
 #include "accounts/Database.h"
 #include "accounts/NodeData.h"
 #include "dialogs/items/CoursePointDialog.h"
+#include "fds/nodes/Nodes.h"
 #include "geo/Geodesy.h"
 #include "geo/Semicircles.h"
 #include "map/MapWindow.h"
@@ -118,8 +119,14 @@ void CoursePointTool_t::PlaceOnSegment(const TreeNodePtr_t& course, const fdb::F
     if (a->point.distance)
         trackPoint.distance = static_cast<float>(*a->point.distance + toClick);
     trackPoint.sensorState = a->point.sensorState;
-    Database_t::Instance().AddCoursePoint(course, dialog.GetPoint(), &trackPoint);
+    Database_t& front = Database_t::Instance();
+    front.AddCoursePoint(course, dialog.GetPoint(), &trackPoint);
     RefreshCourses(course);
+    // The new point becomes the selected item.
+    if (ViewsIntf_t* views = GetViews())
+        for (const fds::NodePtr_t& child : front.GetTreeChildNodes(*course->GetNode()))
+            if (child->GetType() == fds::NodeType_t::CoursePoint && child->As<fds::CoursePoint_t>().GetTime() == time)
+                views->ShowImportedNode(TreeKind_t::Courses, glo::MakeSmart<TreeNode_t>(child));
 }
 
 } // namespace ko

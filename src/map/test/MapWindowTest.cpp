@@ -291,6 +291,22 @@ TEST_F(MapWindowTest, TheHandDragsTheMapWithThePointer)
     EXPECT_NEAR(after.y, 70, 0.5);
 }
 
+TEST_F(NoMapProducts_t, TheViewOfAProductReturnsInTheNextWindow)
+{
+    geo::Position_t centre;
+    {
+        MapWindow_t window;
+        window.resize(400, 300);
+        window.show();
+        window.GetScale().SetScaleIndex(14);
+        window.SetCentre(geo::Position_t::FromDegrees(46.5, 7.25));
+        centre = window.GetProjector().GetCentre();
+    }
+    MapWindow_t window;
+    EXPECT_EQ(window.GetScale().GetScaleIndex(), 14U);
+    EXPECT_EQ(window.GetProjector().GetCentre(), centre);
+}
+
 class CoursePointToolTest : public MapWindowTest {
 protected:
     CoursePointToolTest()
