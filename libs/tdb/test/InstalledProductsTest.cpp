@@ -189,13 +189,18 @@ TEST_F(Bundles, ADamagedProductIsReportedAndTheOthersLoad)
     add(5, "wrong.tdb", Header(6, "Wrong"));
     add(7, "fine.tdb", Header(7, "Fine", 499));
     installed.emplace(8, InstalledProduct_t{});
+    test::Bytes_t oldest;
+    oldest.U32(9).U16(100).Text("Unknown Roads");
+    add(9, "oldest.tdb", test::Record('P', oldest));
 
     SetNullProductAllowed(false);
     testing::internal::CaptureStderr();
     const ProductDir_t directory{{}, installed};
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors, "Bad Product Installation: /maps/reversed.tdb\nBad Product Installation: /maps/new.tdb\n"
-                      "Bad Product Installation: /maps/wrong.tdb\nBad Product Installation: \n");
+                      "Bad Product Installation: /maps/wrong.tdb\nBad Product Installation: \n"
+                      "Bad Product Installation: /maps/oldest.tdb\n")
+        << "a header of the oldest form names a product that is not known";
     ASSERT_EQ(directory.GetProducts().size(), 2u);
     EXPECT_EQ(directory.GetProduct(3).GetName(), L"Three") << "products 2 and 3 stand for each other";
     EXPECT_EQ(directory.GetProduct(7).GetName(), L"Fine");
