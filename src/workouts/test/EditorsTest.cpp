@@ -130,6 +130,7 @@ TEST_F(EditorsTest, APaceRangeIsStoredAsSpeedsAndShownAsEither)
     Find<QTimeEdit>(editor, "speedLowPace").setTime(QTime{0, 8, 0});
     Find<QTimeEdit>(editor, "speedHighPace").setTime(QTime{0, 9, 0});
     EXPECT_EQ(editor.GetDescription(), L"Try to keep my speed between 8:00 /mi and 9:00 /mi.");
+    afx::testing::SavePicture(editor, "speed-target");
 
     fdb::TargetSpeed_t stored = CreatedSpeed(editor);
     EXPECT_NEAR(stored.GetLow(), 3.3528, 1e-4);
@@ -192,6 +193,7 @@ TEST_F(EditorsTest, RepeatCountsStayWithinTwoToNinetyNine)
     }
     RepeatDialog_t editor{fdb::RepeatStep_t{2}};
     afx::testing::Activate(editor);
+    afx::testing::SavePicture(editor, "repeat-step");
     Type(editor, "count", L"123");
     EXPECT_EQ(editor.GetDescription(), L"Repeat the steps below 99 times:");
 
