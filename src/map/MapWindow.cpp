@@ -115,22 +115,6 @@ private:
     const ::map::ProjectorIntf_t& projector_;
 };
 
-/// The course that the node is or that holds it; empty for any other node.
-TreeNodePtr_t CourseOf(const fds::NodePtr_t& node)
-{
-    Database_t& front = Database_t::Instance();
-    if (!node)
-        return {};
-    if (node->GetType() == fds::NodeType_t::Course)
-        return front.MakeTreeNode(node->GetId(), fds::NodeType_t::Course);
-    if (node->GetType() != fds::NodeType_t::CoursePoint)
-        return {};
-    for (const fds::NodePtr_t& above : front.GetAncestorNodes(*node))
-        if (above && above->GetType() == fds::NodeType_t::Course)
-            return front.MakeTreeNode(above->GetId(), fds::NodeType_t::Course);
-    return {};
-}
-
 bool CoursesOnShow()
 {
     return MainFrame_t::Exists() && MainFrame_t::Instance().GetActiveTree().GetKind() == TreeKind_t::Courses;
@@ -276,7 +260,7 @@ void MapWindow_t::ReadCoursePoints()
     if (!selected)
         return;
     const fds::NodePtr_t& node = selected->GetNode();
-    const TreeNodePtr_t course = CourseOf(node);
+    const TreeNodePtr_t course = GetCourseOf(node);
     if (!course)
         return;
     glo::Optional_t<glo::Time_t> selectedTime;
