@@ -2,7 +2,9 @@
 
 #include "bin/fstream.h"
 #include "fdb/Exception.h"
+#include "fdb/course/CourseData.h"
 #include "fdb/history/History.h"
+#include "fdb/workout/collection/WorkoutData.h"
 #include "fit/Exception.h"
 #include "fit/profile/Fields.h"
 #include "fit/profile/Values.h"
@@ -309,18 +311,15 @@ void VelmorMassStorage_t::ReceiveFitnessData(fdb::History_t& history, const thr:
         ReceiveKwxHistory(history, cancel, progress);
 }
 
-void VelmorMassStorage_t::ReceiveFitHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel,
-                                            Progress_t* progress)
+void VelmorMassStorage_t::ReadFitFiles(int fitType, const wchar_t* kind, ftx::Phase_t phase,
+                                       const thr::CancelRequested_t& cancel, Progress_t* progress,
+                                       const std::function<void(const fit::File_t&)>& take)
 {
-    const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
-    if (!capabilities.HasData() || !capabilities.GetParser().GetCapabilities().Find(fit::FileType_t::Activity))
-        return;
-    const std::vector<std::wstring> paths = FindFitFilesOfType(static_cast<int>(fit::FileType_t::Activity), cancel);
+    const std::vector<std::wstring> paths = FindFitFilesOfType(fitType, cancel);
     StopIfCancelled(cancel);
     if (progress)
-        progress->SetPhase(ftx::Phase_t::ReceivingRuns, static_cast<std::uint32_t>(paths.size()));
+        progress->SetPhase(phase, static_cast<std::uint32_t>(paths.size()));
     const glo::Optional_t<std::uint32_t> offset = GetTimeOffset();
-    const std::wstring deviceName = GetDescription();
     for (const std::wstring& path : paths) {
         StopIfCancelled(cancel);
         fit::File_t file = ReadFitFile(path);
@@ -331,15 +330,54 @@ void VelmorMassStorage_t::ReceiveFitHistory(fdb::History_t& history, const thr::
         if (!file.HasData() || file.HasErrors())
             continue;
         try {
-            history.Append(fdb::History_t{file.GetParser(), static_cast<double>(file.GetTimeOffset().GetOr(0)),
-                                          deviceName, win::DebugServer_t::Instance()});
+            take(file);
         } catch (const glo::Exception_t& failure) {
-            // InvalidFitData_t, and an impossible lap or time: the file is not an activity that we can keep.
-            win::DebugServer_t::Log(L"Skipped bad FIT History file: " + file.GetDisplayName() + L"\n");
+            // InvalidFitData_t, and an impossible lap or time: the file is not one that we can keep.
+            win::DebugServer_t::Log(std::wstring{L"Skipped bad FIT "} + kind + L" file: " + file.GetDisplayName() +
+                                    L"\n");
             win::DebugServer_t::Log(L"Reason: " + failure.GetMessage() + L"\n");
         }
     }
     StopIfCancelled(cancel);
+}
+
+void VelmorMassStorage_t::ReceiveFitHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel,
+                                            Progress_t* progress)
+{
+    const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
+    if (!capabilities.HasData() || !capabilities.GetParser().GetCapabilities().Find(fit::FileType_t::Activity))
+        return;
+    const std::wstring deviceName = GetDescription();
+    ReadFitFiles(static_cast<int>(fit::FileType_t::Activity), L"History", ftx::Phase_t::ReceivingRuns, cancel, progress,
+                 [&](const fit::File_t& file) {
+                     history.Append(fdb::History_t{file.GetParser(), static_cast<double>(file.GetTimeOffset().GetOr(0)),
+                                                   deviceName, win::DebugServer_t::Instance()});
+                 });
+}
+
+void VelmorMassStorage_t::ReceiveWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
+                                          Progress_t* progress)
+{
+    if (!HasCapability(zdx::CapFitWorkouts))
+        return;
+    const std::wstring deviceName = GetDescription();
+    ReadFitFiles(static_cast<int>(fit::FileType_t::Workout), L"Workout", ftx::Phase_t::ReceivingWorkouts, cancel,
+                 progress, [&](const fit::File_t& file) {
+                     workouts.Insert(fdb::FitWorkoutData_t{file.GetParser(), deviceName});
+                 });
+}
+
+void VelmorMassStorage_t::ReceiveCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
+                                         Progress_t* progress)
+{
+    if (!HasCapability(zdx::CapFitCourses))
+        return;
+    const std::wstring deviceName = GetDescription();
+    ReadFitFiles(static_cast<int>(fit::FileType_t::Course), L"Course", ftx::Phase_t::ReceivingCourses, cancel, progress,
+                 [&](const fit::File_t& file) {
+                     courses.Insert(fdb::CourseEntry_t{file.GetParser(), deviceName,
+                                                       static_cast<double>(file.GetTimeOffset().GetOr(0))});
+                 });
 }
 
 void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel,

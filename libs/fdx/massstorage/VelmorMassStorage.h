@@ -62,9 +62,19 @@ public:
                             Progress_t* progress) override;
     void ReceiveFitHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel, Progress_t* progress);
     void ReceiveKwxHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel, Progress_t* progress);
+    /// From the FIT workout files with capability 57; a file that does not decode is logged and passed over.
+    void ReceiveWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
+                         Progress_t* progress) override;
+    /// From the FIT course files with capability 53, the same way.
+    void ReceiveCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
+                        Progress_t* progress) override;
 
 private:
     glo::Optional_t<std::uint32_t> GetTimeOffset() const;
+    /// Reads each file of the FIT type and gives those that decode to `take`, which may raise glo::Exception_t
+    /// for a file that it cannot use: that file is logged under `kind` and passed over.
+    void ReadFitFiles(int fitType, const wchar_t* kind, ftx::Phase_t phase, const thr::CancelRequested_t& cancel,
+                      Progress_t* progress, const std::function<void(const fit::File_t&)>& take);
 
     glo::Optional_t<std::set<int>> fitnessCapabilities_;
 };

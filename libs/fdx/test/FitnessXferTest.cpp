@@ -1,0 +1,122 @@
+#include "fdx/transfer/FitnessXfer.h"
+
+#include "glo/Exception.h"
+#include "thr/CancelRequested.h"
+#include "zdx/Device.h"
+
+#include <gtest/gtest.h>
+
+namespace fdx {
+namespace {
+
+/// A unit that gives one empty collection of each kind, or fails the kinds it is told to.
+class FakeDevice_t : public zdx::Device_t, public Device_t {
+public:
+    explicit FakeDevice_t(std::set<int> capabilities) : capabilities_(std::move(capabilities)) {}
+
+    std::wstring GetDescription() const override { return L"Fake"; }
+    const std::set<int>& GetCapabilities() override { return capabilities_; }
+    bool HasCapability(int capability) override { return zdx::Device_t::HasCapability(capability); }
+
+    void ReceiveFitnessData(fdb::History_t&, const thr::CancelRequested_t&, Progress_t*) override { Fail(failHistory); }
+    void ReceiveWorkouts(fdb::WorkoutData_t&, const thr::CancelRequested_t&, Progress_t*) override
+    {
+        Fail(failWorkouts);
+    }
+    void ReceiveCourses(fdb::CourseData_t&, const thr::CancelRequested_t&, Progress_t*) override { Fail(failCourses); }
+
+    bool failHistory = false;
+    bool failWorkouts = false;
+    bool failCourses = false;
+
+private:
+    static void Fail(bool fail)
+    {
+        if (fail)
+            throw glo::CommunicationsError_t{L"The unit went away."};
+    }
+
+    std::set<int> capabilities_;
+};
+
+struct Counts_t {
+    int histories = 0;
+    int workouts = 0;
+    int courses = 0;
+};
+
+struct WorkoutStore_t : WorkoutDatabaseIntf_t {
+    explicit WorkoutStore_t(Counts_t& counts) : counts_(counts) {}
+    void StoreReceived(const fdb::WorkoutData_t&, const thr::CancelRequested_t&) override { ++counts_.workouts; }
+    fdb::WorkoutData_t ReadAll() override { return {}; }
+    Counts_t& counts_;
+};
+
+struct CourseStore_t : CourseDatabaseIntf_t {
+    explicit CourseStore_t(Counts_t& counts) : counts_(counts) {}
+    void StoreReceived(const fdb::CourseData_t&, const thr::CancelRequested_t&) override { ++counts_.courses; }
+    fdb::CourseData_t ReadAll() override { return {}; }
+    Counts_t& counts_;
+};
+
+/// The three stores of an account, counting what they were given.
+struct Stores_t : Counts_t, HistoryDatabaseIntf_t {
+    void StoreHistory(const fdb::History_t&, const thr::CancelRequested_t&) override { ++histories; }
+
+    WorkoutStore_t workoutStore{*this};
+    CourseStore_t courseStore{*this};
+};
+
+TEST(FitnessXfer, StoresWhatCameThroughAndNamesWhatFailed)
+{
+    const struct {
+        bool history, workouts, courses;
+        const wchar_t* message;
+    } cases[] = {
+        {false, false, false, L"Your data was successfully received from your device."},
+        {false, false, true,
+         L"Your activities and workouts data was successfully received from your fitness device.  There was a "
+         L"problem receiving the courses."},
+        {true, false, false,
+         L"Your workouts and courses data was successfully received from your fitness device.  There was a problem "
+         L"receiving the activities."},
+        {true, true, true, L"There was a problem receiving the activities, workouts, and courses."},
+    };
+    for (const auto& failing : cases) {
+        FakeDevice_t device{{zdx::CapWorkouts, zdx::CapReceiveHistory, zdx::CapCourses}};
+        device.failHistory = failing.history;
+        device.failWorkouts = failing.workouts;
+        device.failCourses = failing.courses;
+        Stores_t stores;
+        FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore};
+        const XferResult_t result = transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr);
+        EXPECT_EQ(result.message, failing.message);
+        EXPECT_EQ(result.complete, !failing.history && !failing.workouts && !failing.courses);
+        EXPECT_EQ(stores.histories, failing.history ? 0 : 1);
+        EXPECT_EQ(stores.workouts, failing.workouts ? 0 : 1);
+        EXPECT_EQ(stores.courses, failing.courses ? 0 : 1);
+    }
+}
+
+TEST(FitnessXfer, SendsNothingFromEmptyLibrariesAndSaysSo)
+{
+    FakeDevice_t device{{zdx::CapSendWorkouts, zdx::CapSendCourses}};
+    Stores_t stores;
+    FitnessXfer_t transfer{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore};
+    EXPECT_EQ(transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr).message,
+              L"Workouts and Courses were successfully received from your device.  Nothing was sent to your device.");
+}
+
+TEST(FitnessXfer, ACancelStoresNothing)
+{
+    FakeDevice_t device{{zdx::CapReceiveHistory}};
+    Stores_t stores;
+    thr::CancelRequestedFunctor_t cancel;
+    cancel.RequestCancel();
+    FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore};
+    EXPECT_THROW(transfer.Run(cancel, nullptr), glo::Terminate_t);
+    EXPECT_EQ(stores.histories, 0);
+}
+
+} // namespace
+} // namespace fdx

@@ -1,0 +1,187 @@
+#include "fdx/transfer/FitnessXfer.h"
+
+#include "fdb/course/CourseData.h"
+#include "fdb/history/History.h"
+#include "fdb/workout/collection/WorkoutData.h"
+#include "fdx/Strings.h"
+#include "glo/Assert.h"
+#include "glo/Exception.h"
+#include "thr/CancelRequested.h"
+#include "zdx/Device.h"
+
+#include <vector>
+
+namespace fdx {
+
+namespace {
+
+std::wstring Text(const win::String_t& string)
+{
+    return win::ResourceString_t{string}.GetText();
+}
+
+/// One word, "a and b", or "a, b, and c".
+std::wstring JoinItems(const std::vector<std::wstring>& words)
+{
+    switch (words.size()) {
+    case 1:
+        return words.front();
+    case 2:
+        return win::ResourceString_t{strings::TwoItems}.Format({words[0], words[1]});
+    case 3:
+        return win::ResourceString_t{strings::ThreeItems}.Format({words[0], words[1], words[2]});
+    default:
+        glo::FailAssertion();
+    }
+}
+
+void StopIfCancelled(const thr::CancelRequested_t& cancel)
+{
+    if (cancel.IsCancelRequested())
+        throw glo::Terminate_t{};
+}
+
+} // namespace
+
+FitnessXfer_t::FitnessXfer_t(zdx::Device_t& device, Direction_t direction, HistoryDatabaseIntf_t* history,
+                             WorkoutDatabaseIntf_t* workouts, CourseDatabaseIntf_t* courses)
+    : zdxDevice_(device),
+      device_(dynamic_cast<Device_t&>(device)),
+      direction_(direction),
+      history_(history),
+      workouts_(workouts),
+      courses_(courses)
+{
+    if (direction_ == Direction_t::Receive) {
+        wanted_[History] = device_.HasCapability(zdx::CapReceiveHistory);
+        wanted_[Workouts] = device_.HasCapability(zdx::CapWorkouts);
+        wanted_[Courses] = device_.HasCapability(zdx::CapCourses);
+    } else {
+        wanted_[Workouts] = device_.HasCapability(zdx::CapWorkouts) || device_.HasCapability(zdx::CapSendWorkouts);
+        wanted_[Courses] = device_.HasCapability(zdx::CapCourses) || device_.HasCapability(zdx::CapSendCourses);
+    }
+}
+
+XferResult_t FitnessXfer_t::Run(const thr::CancelRequested_t& cancel, Progress_t* progress)
+{
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::Initializing, 0);
+    ReceiveStep(cancel, progress);
+    StopIfCancelled(cancel);
+    XferResult_t result = direction_ == Direction_t::Receive ? StoreStep(cancel) : SendStep(cancel, progress);
+    StopIfCancelled(cancel);
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::Complete, 0);
+    return result;
+}
+
+void FitnessXfer_t::ReceiveStep(const thr::CancelRequested_t& cancel, Progress_t* progress)
+{
+    if (wanted_[Workouts] && device_.HasCapability(zdx::CapWorkouts)) {
+        try {
+            fdb::WorkoutData_t workouts;
+            device_.ReceiveWorkouts(workouts, cancel, progress);
+            receivedWorkouts_ = std::move(workouts);
+        } catch (const glo::CommunicationsError_t&) {
+            ok_[Workouts] = false;
+        }
+    }
+    if (wanted_[Courses] && device_.HasCapability(zdx::CapCourses)) {
+        try {
+            fdb::CourseData_t courses;
+            device_.ReceiveCourses(courses, cancel, progress);
+            receivedCourses_ = std::move(courses);
+        } catch (const glo::CommunicationsError_t&) {
+            ok_[Courses] = false;
+        }
+    }
+    if (wanted_[History]) {
+        try {
+            fdb::History_t history;
+            device_.ReceiveFitnessData(history, cancel, progress);
+            receivedHistory_ = std::move(history);
+        } catch (const glo::CommunicationsError_t&) {
+            ok_[History] = false;
+        }
+    }
+}
+
+XferResult_t FitnessXfer_t::StoreStep(const thr::CancelRequested_t& cancel)
+{
+    if (wanted_[History] && ok_[History] && receivedHistory_) {
+        glo::Assert(history_ != nullptr);
+        history_->StoreHistory(*receivedHistory_, cancel);
+    }
+    StopIfCancelled(cancel);
+    if (wanted_[Workouts] && ok_[Workouts] && receivedWorkouts_ && workouts_)
+        workouts_->StoreReceived(*receivedWorkouts_, cancel);
+    StopIfCancelled(cancel);
+    if (wanted_[Courses] && ok_[Courses] && receivedCourses_ && courses_)
+        courses_->StoreReceived(*receivedCourses_, cancel);
+    const bool complete = (!wanted_[History] || ok_[History]) && (!wanted_[Workouts] || ok_[Workouts]) &&
+                          (!wanted_[Courses] || ok_[Courses]);
+    if (complete)
+        return {Text(strings::DataReceived), true};
+    const auto [succeeded, failed] = SortItems();
+    if (succeeded.empty())
+        return {win::ResourceString_t{strings::NotReceived}.Format(JoinItems(failed)), false};
+    return {win::ResourceString_t{strings::PartlyReceived}.Format({JoinItems(succeeded), JoinItems(failed)}), false};
+}
+
+std::pair<std::vector<std::wstring>, std::vector<std::wstring>> FitnessXfer_t::SortItems() const
+{
+    const win::String_t* words[ItemCount] = {&strings::Activities, &strings::Workouts, &strings::Courses};
+    std::pair<std::vector<std::wstring>, std::vector<std::wstring>> sorted;
+    for (int item = History; item < ItemCount; ++item) {
+        if (wanted_[item])
+            (ok_[item] ? sorted.first : sorted.second).push_back(Text(*words[item]));
+    }
+    return sorted;
+}
+
+XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progress_t* progress)
+{
+    std::vector<std::wstring> sent;
+    if (wanted_[Workouts] && ok_[Workouts] && workouts_) {
+        if (receivedWorkouts_)
+            workouts_->StoreReceived(*receivedWorkouts_, cancel);
+        StopIfCancelled(cancel);
+        const fdb::WorkoutData_t library = workouts_->ReadAll();
+        if (!library.IsEmpty()) {
+            try {
+                device_.SendWorkouts(library, cancel, progress);
+                sent.push_back(Text(strings::Workouts));
+            } catch (const glo::CommunicationsError_t&) {
+                ok_[Workouts] = false;
+            }
+        }
+    }
+    StopIfCancelled(cancel);
+    if (wanted_[Courses] && ok_[Courses] && courses_) {
+        if (receivedCourses_)
+            courses_->StoreReceived(*receivedCourses_, cancel);
+        StopIfCancelled(cancel);
+        const fdb::CourseData_t library = courses_->ReadAll();
+        if (!library.IsEmpty()) {
+            try {
+                device_.SendCourses(library, cancel, progress);
+                sent.push_back(Text(strings::Courses));
+            } catch (const glo::CommunicationsError_t&) {
+                ok_[Courses] = false;
+            }
+        }
+    }
+    const bool complete = (!wanted_[Workouts] || ok_[Workouts]) && (!wanted_[Courses] || ok_[Courses]);
+    if (!complete) {
+        // Only what truly went to the unit is called sent.
+        const std::wstring failed = JoinItems(SortItems().second);
+        if (sent.empty())
+            return {win::ResourceString_t{strings::NotSent}.Format(failed), false};
+        return {win::ResourceString_t{strings::PartlySent}.Format({JoinItems(sent), failed}), false};
+    }
+    if (sent.empty())
+        return {Text(strings::NothingSent), true};
+    return {win::ResourceString_t{strings::Sent}.Format(JoinItems(sent)), true};
+}
+
+} // namespace fdx

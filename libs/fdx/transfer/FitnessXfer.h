@@ -1,0 +1,64 @@
+#pragma once
+
+// The work of Receive from Device and Send to Device, without windows: it runs on the transfer thread.
+
+#include "fdb/course/CourseData.h"
+#include "fdb/history/History.h"
+#include "fdb/workout/collection/WorkoutData.h"
+#include "fdx/Device.h"
+#include "fdx/transfer/Stores.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zdx {
+class Device_t;
+}
+
+namespace fdx {
+
+enum class Direction_t { Send = 0, Receive = 1 };
+
+/// What a transfer ends with: the sentence for the user, and whether every item went through.
+struct XferResult_t {
+    std::wstring message;
+    bool complete = true;
+};
+
+/// One transfer with one unit. A receive takes what the unit holds (its history with capability 19, workouts
+/// with 18, courses with 25) and stores each kind that came through, even when another failed. A send first
+/// receives and stores the unit's workouts and courses, then sends the account's (workouts with 18 or 39,
+/// courses with 25 or 40). A communication error fails only its item, which the message names; a cancel
+/// raises glo::Terminate_t. The stores are not owned; the history store is null for a send.
+class FitnessXfer_t {
+public:
+    FitnessXfer_t(zdx::Device_t& device, Direction_t direction, HistoryDatabaseIntf_t* history,
+                  WorkoutDatabaseIntf_t* workouts, CourseDatabaseIntf_t* courses);
+
+    XferResult_t Run(const thr::CancelRequested_t& cancel, Progress_t* progress);
+
+private:
+    enum Item_t { History, Workouts, Courses, ItemCount };
+
+    void ReceiveStep(const thr::CancelRequested_t& cancel, Progress_t* progress);
+    XferResult_t StoreStep(const thr::CancelRequested_t& cancel);
+    XferResult_t SendStep(const thr::CancelRequested_t& cancel, Progress_t* progress);
+    /// The words of the wanted items that went through, and of those that failed, in the order of Item_t.
+    std::pair<std::vector<std::wstring>, std::vector<std::wstring>> SortItems() const;
+
+    zdx::Device_t& zdxDevice_;
+    Device_t& device_;
+    Direction_t direction_;
+    HistoryDatabaseIntf_t* history_;
+    WorkoutDatabaseIntf_t* workouts_;
+    CourseDatabaseIntf_t* courses_;
+    bool wanted_[ItemCount] = {};
+    bool ok_[ItemCount] = {true, true, true};
+    std::optional<fdb::History_t> receivedHistory_;
+    std::optional<fdb::WorkoutData_t> receivedWorkouts_;
+    std::optional<fdb::CourseData_t> receivedCourses_;
+};
+
+} // namespace fdx
