@@ -99,6 +99,8 @@ TEST(ReceiveFitnessData, SkipsTheCapabilitiesFileAndMatchesNamesInAnyCase)
     EXPECT_TRUE(paths[0].ends_with(L"/Velmor/Activities/A1.FIT"));
     EXPECT_TRUE(paths[1].ends_with(L"/Velmor/Activities/b.fit"));
     EXPECT_TRUE(device.FindFitFilesOfType(NoFitType, cancel).empty());
+    // A file that went away between the listing and the reading, as when the unit is pulled out.
+    EXPECT_THROW(device.ReadFitFile(unit.Root() + L"Velmor/Activities/gone.fit"), glo::CommunicationsError_t);
 }
 
 TEST(ReceiveFitnessData, GivesNothingWithoutAnActivityCapabilityAndStopsOnACancel)

@@ -24,6 +24,8 @@
 #include "shell/trees/AbstractTree.h"
 #include "shell/trees/RefreshTreeNodes.h"
 #include "tdb/splash/SlideShow.h"
+#include "transfers/DeviceCommands.h"
+#include "transfers/Strings.h"
 #include "win/MessageBox.h"
 #include "win/VersionInfo.h"
 
@@ -196,6 +198,26 @@ void MainFrame_t::CreateCommands()
           }).EnabledWhen(HasOpenUser);
     }
 
+    add("receiveFromDevice", transfers::strings::ReceiveCommand,
+        [this] {
+            ShowView(ViewType_t::History);
+            ReceiveFromDevice(this);
+            UpdateFrame();
+        })
+        .EnabledWhen(HasOpenUser)
+        .WithIcon(Icon("ReceiveFromDevice"))
+        .WithPrompt(transfers::strings::ReceivePrompt);
+    add("sendToDevice", transfers::strings::SendCommand,
+        [this] {
+            SendToDevice(this);
+            UpdateFrame();
+        })
+        .EnabledWhen([] {
+            return HasOpenUser() && (Database_t::Instance().HasWorkouts() || Database_t::Instance().HasCourses());
+        })
+        .WithIcon(Icon("SendToDevice"))
+        .WithShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_W)
+        .WithPrompt(transfers::strings::SendPrompt);
     add("importHistory", strings::ImportHistory, [] { ImportHistory(); })
         .EnabledWhen(HasOpenUser)
         .WithIcon(Icon("ImportFile"))
@@ -366,7 +388,8 @@ void MainFrame_t::CreateMenus()
     afx::Menu_t& imports = file->AddMenu(strings::ImportMenu);
     imports.setObjectName("importMenu");
     imports.Add({get("importHistory"), get("importWorkouts"), get("importCourses")});
-    file->Add({get("export"), afx::SeparatorItem, get("viewInEarth"), afx::SeparatorItem, get("exit")});
+    file->Add({get("export"), afx::SeparatorItem, get("receiveFromDevice"), get("sendToDevice"), afx::SeparatorItem,
+               get("viewInEarth"), afx::SeparatorItem, get("exit")});
     bar->addMenu(file);
 
     auto* edit = new afx::Menu_t{strings::EditMenu, this};
@@ -465,7 +488,7 @@ void MainFrame_t::CreateToolBar()
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->Add({get("viewHistory"), get("viewWorkouts"), get("viewCourses"), afx::SeparatorItem, get("importHistory"),
               get("export"), afx::SeparatorItem, get("undo"), get("redo"), get("delete"), afx::SeparatorItem,
-              get("viewInEarth"), afx::SeparatorItem});
+              get("viewInEarth"), afx::SeparatorItem, get("receiveFromDevice"), get("sendToDevice")});
     deviceBox_ = new afx::ToolBarComboBox_t{"deviceBox"};
     deviceBox_->setMinimumWidth(DeviceBoxWidth);
     deviceBox_->setToolTip(afx::Text_t{strings::DeviceBoxPrompt});

@@ -1,0 +1,110 @@
+#include "transfers/DeviceCommands.h"
+
+#include "accounts/Database.h"
+#include "fdx/pc/FitnessXferDialog.h"
+#include "fdx/search/FitnessFinders.h"
+#include "glo/Exception.h"
+#include "transfers/AccountStores.h"
+#include "transfers/Strings.h"
+#include "tui/MessageBox.h"
+#include "win/MessageBox.h"
+#include "zdx/search/Finder.h"
+
+#include <optional>
+
+namespace ko {
+
+namespace {
+
+bool CanReceive(zdx::Device_t& device)
+{
+    return device.HasCapability(zdx::CapReceiveHistory);
+}
+
+bool CanSend(zdx::Device_t& device)
+{
+    return device.HasAnyCapability({zdx::CapWorkouts, zdx::CapSendWorkouts, zdx::CapCourses, zdx::CapSendCourses});
+}
+
+/// The unit to talk to: only one with a unit id, which the account can keep, and the fitness interface.
+zdx::DevicePtr_t ChooseDevice(bool (*canDo)(zdx::Device_t&))
+{
+    tui::MessageBox_t box;
+    zdx::DeviceFinder_t finder;
+    finder.Find(*fdx::MakeFitnessFinders(), box, true);
+    auto& front = Database_t::Instance();
+    glo::Optional_t<std::uint32_t> currentUnit;
+    const fds::UserInfo_t& user = front.GetCurrentUser();
+    if (user.currentDeviceId) {
+        if (const auto found = user.devices.find(*user.currentDeviceId); found != user.devices.end())
+            currentUnit = found->second.unitId;
+    }
+    zdx::DevicePtr_t chosen;
+    for (const zdx::DevicePtr_t& device : finder.GetDevices()) {
+        if (!dynamic_cast<fdx::Device_t*>(device.Get()) || !device->HasCapability(zdx::CapUnitId) || !canDo(*device))
+            continue;
+        if (currentUnit && device->GetUnitId() == *currentUnit)
+            return device;
+        if (!chosen)
+            chosen = device;
+    }
+    return chosen;
+}
+
+/// Makes the unit the account's current device, registering it when the account does not know it yet.
+void UseDevice(zdx::Device_t& device)
+{
+    auto& front = Database_t::Instance();
+    const std::uint32_t unitId = device.GetUnitId();
+    if (front.HasDevice(unitId))
+        front.SelectDeviceByUnitId(unitId);
+    else
+        front.RegisterDevice(unitId, device.GetDescription(), true);
+}
+
+bool Transfer(bool receive, QWidget* owner)
+{
+    auto& front = Database_t::Instance();
+    if (!front.IsUserOpen())
+        return false;
+    const zdx::DevicePtr_t device = ChooseDevice(receive ? CanReceive : CanSend);
+    if (!device) {
+        win::ShowMessageBox(win::ResourceString_t{transfers::strings::NoFitnessDevice}.GetText(), win::Buttons_t::Ok,
+                            win::Icon_t::Warning);
+        return false;
+    }
+    UseDevice(*device);
+    HistoryStore_t history;
+    WorkoutStore_t workouts;
+    CourseStore_t courses;
+    afx::DialogResult_t result;
+    {
+        std::optional<fdx::FitnessXferDialog_t> dialog;
+        if (receive)
+            dialog.emplace(device, history, workouts, courses, owner);
+        else
+            dialog.emplace(device, workouts, courses, owner);
+        const Database_t::WorkerScope_t worker;
+        result = dialog->DoModal();
+    }
+    // A receive stores what came through even when another kind failed or the user aborted; a send that did
+    // not end changed nothing that the trees show.
+    const bool complete = result == afx::DialogResult_t::Ok;
+    if (receive || complete)
+        front.RefreshTrees();
+    return complete;
+}
+
+} // namespace
+
+bool ReceiveFromDevice(QWidget* owner)
+{
+    return Transfer(true, owner);
+}
+
+bool SendToDevice(QWidget* owner)
+{
+    return Transfer(false, owner);
+}
+
+} // namespace ko

@@ -1,0 +1,113 @@
+#include "transfers/DeviceCommands.h"
+
+#include "accounts/Database.h"
+#include "accounts/testing/FitFiles.h"
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "devicexml/testing/Samples.h"
+#include "fdi/testing/DatabaseTest.h"
+#include "fds/Database.h"
+#include "fds/users/NewUser.h"
+#include "fit/profile/Fields.h"
+#include "fit/testing/FileBuilder.h"
+#include "support/Sandbox.h"
+#include "tui/ProgressDlgIntf.h"
+#include "win/Path.h"
+#include "win/RegKey.h"
+#include "zdx/search/Drives.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace ko {
+namespace {
+
+using fit::MessageNumber_t;
+using fit::testing::FileBuilder_t;
+using ko::testing::MakeFitRun;
+using ko::testing::SampleStart;
+
+constexpr std::uint8_t Readable = 2;
+
+glo::Time_t At(std::int64_t secondsAfterStart)
+{
+    return glo::Time_t{SampleStart.GetSeconds() + secondsAfterStart};
+}
+
+/// A FIT unit on a folder that the settings name as a drive, and an account "Ann" open.
+class DeviceCommands : public fdi::DatabaseTest_t {
+protected:
+    DeviceCommands()
+    {
+        std::filesystem::create_directories(unit_);
+        const std::wstring root = win::FromSystemPath(unit_.native()) + L"/";
+        win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(L"unit", root);
+        devicexml::testing::WriteUnit(root, devicexml::testing::FitUnitDescription());
+        FileBuilder_t capabilities;
+        capabilities.Add(MessageNumber_t::FileCapabilities, {{fit::file_capabilities::Type, fit::FileType_t::Activity},
+                                                             {fit::file_capabilities::Flags, Readable}});
+        ko::testing::WriteFitFile(unit_ / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
+        fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
+        Database_t::Instance().Initialize();
+    }
+
+    ~DeviceCommands() override
+    {
+        Database_t::Instance().CloseUser();
+        win::SharedSettingsKey().DeleteSubKey(L"Drives");
+        zdx::Drives_t::Instance().Clear();
+    }
+
+    std::filesystem::path Activity(int number) const
+    {
+        return unit_ / "Velmor" / "Activities" / ("A" + std::to_string(number) + ".fit");
+    }
+
+    /// Plays the user: waits for the final sentence, keeps it and closes the dialog with OK.
+    bool Receive()
+    {
+        afx::testing::ModalScript_t script;
+        script.Then([this](QWidget& dialog) {
+            afx::testing::WaitUntil([&] { return afx::testing::TextOf(dialog, "cancel") == L"OK"; });
+            message_ = afx::testing::TextOf(dialog, tui::controls::Heading);
+            afx::testing::Click(dialog, "cancel");
+        });
+        return ReceiveFromDevice();
+    }
+
+    std::filesystem::path unit_ = support::MakeFolder() / "unit";
+    std::wstring message_;
+};
+
+TEST_F(DeviceCommands, ReceivesTheGoodActivitiesOnceAndLeavesTheUnitAsItWas)
+{
+    ko::testing::WriteFitFile(Activity(1), MakeFitRun(SampleStart, 600, 300));
+    glo::Bytes_t truncated = MakeFitRun(At(3600), 600, 300);
+    truncated.resize(truncated.size() / 2);
+    ko::testing::WriteFitFile(Activity(2), truncated);
+    ko::testing::WriteFitFile(Activity(3), MakeFitRun(At(7200), 900, 300));
+    const std::string before = support::ReadFile(Activity(3));
+
+    ASSERT_TRUE(Receive());
+    EXPECT_EQ(message_, L"Your data was successfully received from your device.");
+    EXPECT_EQ(CountRows("Activities"), 2);
+    EXPECT_GT(CountRows("ActivityLaps"), 0);
+    EXPECT_TRUE(Database_t::Instance().HasDevice(3000000001u)) << "the unit joins the account";
+
+    ASSERT_TRUE(Receive());
+    EXPECT_EQ(CountRows("Activities"), 2) << "nothing is stored twice";
+    EXPECT_EQ(support::ReadFile(Activity(3)), before);
+}
+
+TEST_F(DeviceCommands, AUnitThatIsGoneIsNotFound)
+{
+    std::filesystem::remove_all(unit_);
+    afx::testing::ModalScript_t script;
+    script.Answer(QMessageBox::Ok);
+    EXPECT_FALSE(ReceiveFromDevice());
+    EXPECT_EQ(CountRows("Activities"), 0);
+}
+
+} // namespace
+} // namespace ko
