@@ -362,5 +362,30 @@ TEST_F(ProfileTest, SwitchingBikesKeepsTheNamesTypedForEach)
     EXPECT_TRUE(dialog.GetBikes()[1].wheel.isAutomatic);
 }
 
+TEST_F(ProfileTest, BikesEditedFromTheBikingTabAreStoredWithTheProfile)
+{
+    ModalScript_t script;
+    script
+        .Then([](QWidget& dialog) {
+            QWidget& biking = ShowZones(dialog, "biking", L"Speed");
+            Click(biking, "bikes");
+            Click(dialog, "ok");
+        })
+        .Then<BikeDataDialog_t>([](BikeDataDialog_t& window) {
+            Type(window, "bikeName", L"Road");
+            Choose(window, "bikeName", L"Bike 2");
+            Type(window, "bikeName", L"Track");
+            Choose(window, "bikeName", L"Road");
+            Click(window, "ok");
+        });
+    EXPECT_TRUE(ShowUserProfile());
+    const fdb::UserProfileData_t stored = Stored();
+    const auto& bikes = Sport(stored, ftx::Sport_t::Biking).bikes;
+    ASSERT_TRUE(bikes);
+    ASSERT_GE(bikes->bikes.size(), 2U);
+    EXPECT_EQ(bikes->bikes[0].name, L"Road");
+    EXPECT_EQ(bikes->bikes[1].name, L"Track");
+}
+
 } // namespace
 } // namespace ko
