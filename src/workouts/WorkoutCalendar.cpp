@@ -269,12 +269,13 @@ void WorkoutCalendar_t::OnDayBeginDrag(afx::CalendarDay_t& day, int itemIndex)
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     dragged_ = Selection_t{startDay, node->GetId()};
-    droppedOn_.reset();
-    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
-    const std::optional<glo::Time_t> droppedOn = std::exchange(droppedOn_, std::nullopt);
+    droppedMove_.reset();
+    drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    const std::optional<glo::Time_t> movedTo = std::exchange(droppedMove_, std::nullopt);
     dragged_.reset();
-    // Only our own drop on another day moves the occurrence; what another program does with it is its own affair.
-    if (action == Qt::MoveAction && droppedOn && *droppedOn != startDay)
+    // Only our own move onto another day takes the occurrence away; what another program does with the data is its
+    // own affair, and a drop back onto the same day changes nothing.
+    if (movedTo && *movedTo != startDay)
         RemoveOccurrence(workout, startDay);
 }
 
@@ -333,7 +334,6 @@ void WorkoutCalendar_t::dropEvent(QDropEvent* event)
         const glo::Time_t day = DayAtPoint(event->position().toPoint()).GetDate();
         if (dragged_ && dragged_->workout == payload->id && dragged_->day == day) {
             // Back onto its own day: nothing to do, and the source must not take it away.
-            droppedOn_ = day;
             event->setDropAction(Qt::IgnoreAction);
             event->accept();
             return;
@@ -344,8 +344,8 @@ void WorkoutCalendar_t::dropEvent(QDropEvent* event)
             return;
         }
         Database_t::Instance().ScheduleWorkout(*workout->GetNode(), {day});
-        if (dragged_)
-            droppedOn_ = day;
+        if (dragged_ && action == Qt::MoveAction)
+            droppedMove_ = day;
         event->setDropAction(action);
         event->accept();
         UpdateAllViews();

@@ -79,9 +79,9 @@ private:
 
     fds::WorkoutSchedule_t schedule_;
     std::optional<Selection_t> selection_;
-    /// The occurrence being dragged, and where our own drop of it landed.
+    /// The occurrence being dragged, and the day on which our own drop moved it.
     std::optional<Selection_t> dragged_;
-    std::optional<glo::Time_t> droppedOn_;
+    std::optional<glo::Time_t> droppedMove_;
     mutable afx::CommandSet_t commands_{*this};
 };
 
