@@ -21,14 +21,6 @@ ViewsIntf_t* GetViews()
     return MainFrame_t::Exists() ? &MainFrame_t::Instance() : nullptr;
 }
 
-void RefreshCourses(const TreeNodePtr_t& course)
-{
-    if (ViewsIntf_t* views = GetViews()) {
-        views->RefreshTree(TreeKind_t::Courses, {course->GetNode()});
-        views->UpdateNodeSelect();
-    }
-}
-
 } // namespace
 
 TreeNodePtr_t GetCourseOf(const fds::NodePtr_t& node)
@@ -87,7 +79,7 @@ void CoursePointTool_t::PlaceOnSegment(const TreeNodePtr_t& course, const fdb::F
 {
     const auto a = SnapToTrack(track, metres, position);
     if (a == track.end()) {
-        RefreshCourses(course);
+        ShowCourse(course, GetViews());
         return;
     }
     auto b = a;
@@ -119,14 +111,10 @@ void CoursePointTool_t::PlaceOnSegment(const TreeNodePtr_t& course, const fdb::F
     if (a->point.distance)
         trackPoint.distance = static_cast<float>(*a->point.distance + toClick);
     trackPoint.sensorState = a->point.sensorState;
-    Database_t& front = Database_t::Instance();
-    front.AddCoursePoint(course, dialog.GetPoint(), &trackPoint);
-    RefreshCourses(course);
-    // The new point becomes the selected item.
-    if (ViewsIntf_t* views = GetViews())
-        for (const fds::NodePtr_t& child : front.GetTreeChildNodes(*course->GetNode()))
-            if (child->GetType() == fds::NodeType_t::CoursePoint && child->As<fds::CoursePoint_t>().GetTime() == time)
-                views->ShowImportedNode(TreeKind_t::Courses, glo::MakeSmart<TreeNode_t>(child));
+    Database_t::Instance().AddCoursePoint(course, dialog.GetPoint(), &trackPoint);
+    // The course takes its new point, which becomes the selected item.
+    ShowCourse(course, GetViews());
+    ShowCoursePoint(course, time, GetViews());
 }
 
 } // namespace ko

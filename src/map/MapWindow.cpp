@@ -263,15 +263,10 @@ void MapWindow_t::ReadCoursePoints()
     const TreeNodePtr_t course = GetCourseOf(node);
     if (!course)
         return;
-    glo::Optional_t<glo::Time_t> selectedTime;
+    Database_t::OptionalTime_t selectedTime;
     if (node->GetType() == fds::NodeType_t::CoursePoint)
         selectedTime = node->As<fds::CoursePoint_t>().GetTime();
-    for (fdb::CoursePoint_t& point : front.GetCoursePoints(course)) {
-        if (selectedTime && point.GetTime() == *selectedTime)
-            selectedCoursePoints_.push_back(std::move(point));
-        else
-            coursePoints_.push_back(std::move(point));
-    }
+    front.SplitCoursePoints(course, selectedTime, coursePoints_, selectedCoursePoints_);
     if (selectedCoursePoints_.empty())
         return;
     const geo::Position_t& position = selectedCoursePoints_.front().GetPosition();

@@ -36,6 +36,8 @@ fdb::CoursePoint_t WithNameAndType(const fdb::CoursePoint_t& point, const std::w
     return changed;
 }
 
+} // namespace
+
 void ShowCourse(const TreeNodePtr_t& course, ViewsIntf_t* views)
 {
     if (course && views) {
@@ -44,8 +46,6 @@ void ShowCourse(const TreeNodePtr_t& course, ViewsIntf_t* views)
     }
 }
 
-/// Selects the course's point of that time in the courses tree, so that every view shows it; the course alone when it
-/// has no point of that time.
 void ShowCoursePoint(const TreeNodePtr_t& course, glo::Time_t time, ViewsIntf_t* views)
 {
     if (!course || !views)
@@ -61,8 +61,6 @@ void ShowCoursePoint(const TreeNodePtr_t& course, glo::Time_t time, ViewsIntf_t*
             }
     ShowCourse(course, views);
 }
-
-} // namespace
 
 std::wstring GetCoursePointTypeName(PointType_t type)
 {

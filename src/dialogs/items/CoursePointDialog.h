@@ -65,6 +65,12 @@ fdb::FitnessTrack_t::Iterator_t FindTrackPointNear(const fdb::FitnessTrack_t& tr
 /// the stretch's first track point comes back. Without one the position stays and the track's end comes back.
 fdb::FitnessTrack_t::Iterator_t SnapToTrack(const fdb::FitnessTrack_t& track, double metres, geo::Position_t& position);
 
+/// Refreshes the course in the courses tree. `views` may be null.
+void ShowCourse(const TreeNodePtr_t& course, ViewsIntf_t* views);
+/// Selects the course's point of that time in the courses tree, so that every view shows it; the course alone when it
+/// has no point of that time.
+void ShowCoursePoint(const TreeNodePtr_t& course, glo::Time_t time, ViewsIntf_t* views);
+
 /// The command "Edit..." of the courses tree, on a course or on a course point: runs its dialog and stores the
 /// result. Nothing for any other node.
 void EditCourseItem(const fds::NodePtr_t& node, ViewsIntf_t* views);
