@@ -5,6 +5,7 @@
 #include "fdb/course/CourseData.h"
 #include "fdb/history/History.h"
 #include "fdb/workout/collection/WorkoutData.h"
+#include "fdx/Exception.h"
 #include "fit/Exception.h"
 #include "fit/profile/Fields.h"
 #include "fit/profile/Values.h"
@@ -13,8 +14,10 @@
 #include "kwx/document/DeviceDocuments.h"
 #include "thr/CancelRequested.h"
 #include "win/DebugServer.h"
+#include "win/Error.h"
 #include "win/FileSystem.h"
 #include "win/Path.h"
+#include "win/SafeFile.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -378,6 +381,102 @@ void VelmorMassStorage_t::ReceiveCourses(fdb::CourseData_t& courses, const thr::
                      courses.Insert(fdb::CourseEntry_t{file.GetParser(), deviceName,
                                                        static_cast<double>(file.GetTimeOffset().GetOr(0))});
                  });
+}
+
+std::wstring VelmorMassStorage_t::GetFitFileTarget(const fit::File_t& file) const
+{
+    if (!file.HasData())
+        return {};
+    const auto fileId = file.GetParser().GetFileId();
+    const auto type = fileId ? fileId->Get(fit::file_id::Type) : glo::Optional_t<fit::FileType_t>{};
+    if (!type || static_cast<int>(*type) >= NoFitType)
+        return {};
+    const std::wstring location = GetFitFileLocation(zdx::ToUnit, static_cast<int>(*type));
+    if (location.empty())
+        return {};
+    std::wstring extension = ExtensionOf(location);
+    if (extension.empty())
+        extension = std::wstring{fit::GetFileExtension()};
+    const std::wstring name = win::MakeValidFileName(file.GetDisplayName(), L'_');
+    return FolderOf(location) + name + extension;
+}
+
+void VelmorMassStorage_t::SendFitData(const std::wstring& target, const fit::File_t& file) const
+{
+    if (target.empty())
+        throw zdx::MSTORTroubleCommunicating_t{L"During transfer of fit file: " + file.GetDisplayName() +
+                                               L": the unit names no folder for it"};
+    try {
+        win::CreateDirectories(FolderOf(target));
+        win::SafeFile_t output{target};
+        output.Write(file.GetData());
+        output.Commit();
+    } catch (const win::Error_t& failure) {
+        throw zdx::MSTORTroubleCommunicating_t{failure.GetMessage()};
+    }
+}
+
+void VelmorMassStorage_t::SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
+                                       Progress_t* progress)
+{
+    if (!HasCapability(zdx::CapFitWorkouts) && !HasCapability(zdx::CapFitSendWorkouts))
+        return;
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::SendingWorkouts, static_cast<std::uint32_t>(workouts.GetCount()));
+    std::set<std::wstring> written;
+    std::set<std::wstring> refused;
+    fdb::FitScheduleMessage_t schedules;
+    for (const fdb::FitWorkoutData_t& workout : workouts) {
+        StopIfCancelled(cancel);
+        std::vector<std::wstring> targets;
+        for (const fit::File_t& file : workout.GetMessages())
+            targets.push_back(GetFitFileTarget(file));
+        if (std::ranges::any_of(targets, [&](const std::wstring& target) { return written.contains(target); })) {
+            refused.insert(workout.GetName());
+            continue;
+        }
+        for (std::size_t index = 0; index < targets.size(); ++index) {
+            StopIfCancelled(cancel);
+            SendFitData(targets[index], workout.GetMessages()[index]);
+            written.insert(targets[index]);
+        }
+        schedules.Append(workout.GetScheduleMessages());
+        if (progress)
+            progress->Advance(1);
+    }
+    StopIfCancelled(cancel);
+    if (!schedules.IsEmpty()) {
+        const fit::File_t file = schedules.ToFitFile();
+        SendFitData(GetFitFileTarget(file), file);
+    }
+    if (!refused.empty())
+        throw UnsupportedWorkouts_t{std::move(refused)};
+}
+
+void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
+                                      Progress_t* progress)
+{
+    if (!HasCapability(zdx::CapFitCourses) && !HasCapability(zdx::CapFitSendCourses))
+        return;
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::SendingCourses, static_cast<std::uint32_t>(courses.size()));
+    std::set<std::wstring> written;
+    for (const fdb::CourseEntry_t& course : courses) {
+        StopIfCancelled(cancel);
+        for (const fit::File_t& file : course.GetFitFiles()) {
+            const std::wstring target = GetFitFileTarget(file);
+            if (written.contains(target)) {
+                win::DebugServer_t::Log(L"Course not sent, its file name is taken: " + course.GetCourse().GetName() +
+                                        L"\n");
+                continue;
+            }
+            SendFitData(target, file);
+            written.insert(target);
+        }
+        if (progress)
+            progress->Advance(1);
+    }
+    StopIfCancelled(cancel);
 }
 
 void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel,

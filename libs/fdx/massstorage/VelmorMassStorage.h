@@ -69,6 +69,23 @@ public:
     void ReceiveCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                         Progress_t* progress) override;
 
+    /// Writes the workouts' FIT files and one schedules file (capability 57 or 58); files of other workouts on the
+    /// unit stay. Two workouts whose files would have one name cannot both be sent: the later one is left out,
+    /// and UnsupportedWorkouts_t names it after the others are written.
+    void SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
+                      Progress_t* progress) override;
+    /// Writes the courses' FIT files (capability 53 or 54), leaving out a course whose file would take the name
+    /// of one written before it in the same send.
+    void SendCourses(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
+                     Progress_t* progress) override;
+
+    /// Where a file goes on the unit: the folder of its FIT type, its display name and the folder's extension
+    /// (".Fit" when none). Empty for a file without data or type, or a unit without such a folder.
+    std::wstring GetFitFileTarget(const fit::File_t& file) const;
+    /// Writes the file beside its target and renames it, so that a unit pulled out keeps its old file. Raises
+    /// zdx::MSTORTroubleCommunicating_t for an empty target and for a failed write, leaving no partial file.
+    void SendFitData(const std::wstring& target, const fit::File_t& file) const;
+
 private:
     glo::Optional_t<std::uint32_t> GetTimeOffset() const;
     /// Reads each file of the FIT type and gives those that decode to `take`, which may raise glo::Exception_t

@@ -3,6 +3,7 @@
 #include "fdb/course/CourseData.h"
 #include "fdb/history/History.h"
 #include "fdb/workout/collection/WorkoutData.h"
+#include "fdx/Exception.h"
 #include "fdx/Strings.h"
 #include "glo/Assert.h"
 #include "glo/Exception.h"
@@ -142,6 +143,8 @@ std::pair<std::vector<std::wstring>, std::vector<std::wstring>> FitnessXfer_t::S
 XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
     std::vector<std::wstring> sent;
+    bool someRefused = false;
+    bool refusedAll = false;
     if (wanted_[Workouts] && ok_[Workouts] && workouts_) {
         if (receivedWorkouts_)
             workouts_->StoreReceived(*receivedWorkouts_, cancel);
@@ -149,8 +152,14 @@ XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progr
         const fdb::WorkoutData_t library = workouts_->ReadAll();
         if (!library.IsEmpty()) {
             try {
-                device_.SendWorkouts(library, cancel, progress);
-                sent.push_back(Text(strings::Workouts));
+                try {
+                    device_.SendWorkouts(library, cancel, progress);
+                } catch (const UnsupportedWorkouts_t& refused) {
+                    someRefused = true;
+                    refusedAll = refused.GetNames().size() >= library.GetCount();
+                }
+                if (!refusedAll)
+                    sent.push_back(Text(strings::Workouts));
             } catch (const glo::CommunicationsError_t&) {
                 ok_[Workouts] = false;
             }
@@ -172,6 +181,14 @@ XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progr
         }
     }
     const bool complete = (!wanted_[Workouts] || ok_[Workouts]) && (!wanted_[Courses] || ok_[Courses]);
+    XferResult_t result = SendMessage(sent, complete);
+    if (someRefused)
+        result.message += Text(strings::SomeWorkoutsRefused);
+    return result;
+}
+
+XferResult_t FitnessXfer_t::SendMessage(const std::vector<std::wstring>& sent, bool complete) const
+{
     if (!complete) {
         // Only what truly went to the unit is called sent.
         const std::wstring failed = JoinItems(SortItems().second);

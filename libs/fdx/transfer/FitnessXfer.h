@@ -45,6 +45,7 @@ private:
     void ReceiveStep(const thr::CancelRequested_t& cancel, Progress_t* progress);
     XferResult_t StoreStep(const thr::CancelRequested_t& cancel);
     XferResult_t SendStep(const thr::CancelRequested_t& cancel, Progress_t* progress);
+    XferResult_t SendMessage(const std::vector<std::wstring>& sent, bool complete) const;
     /// The words of the wanted items that went through, and of those that failed, in the order of Item_t.
     std::pair<std::vector<std::wstring>, std::vector<std::wstring>> SortItems() const;
 

@@ -5,11 +5,15 @@
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
 #include "devicexml/testing/Samples.h"
+#include "fdb/course/CourseData.h"
+#include "fdb/workout/collection/WorkoutData.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
+#include "fit/MessageParser.h"
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
+#include "glo/Clock.h"
 #include "support/Sandbox.h"
 #include "tui/ProgressDlgIntf.h"
 #include "win/Path.h"
@@ -65,7 +69,9 @@ protected:
     }
 
     /// Plays the user: waits for the final sentence, keeps it and closes the dialog with OK.
-    bool Receive()
+    bool Receive() { return Run(ReceiveFromDevice); }
+
+    bool Run(bool (*command)(QWidget*))
     {
         afx::testing::ModalScript_t script;
         script.Then([this](QWidget& dialog) {
@@ -73,7 +79,7 @@ protected:
             message_ = afx::testing::TextOf(dialog, tui::controls::Heading);
             afx::testing::Click(dialog, "cancel");
         });
-        return ReceiveFromDevice();
+        return command(nullptr);
     }
 
     std::filesystem::path unit_ = support::MakeFolder() / "unit";
@@ -98,6 +104,29 @@ TEST_F(DeviceCommands, ReceivesTheGoodActivitiesOnceAndLeavesTheUnitAsItWas)
     ASSERT_TRUE(Receive());
     EXPECT_EQ(CountRows("Activities"), 2) << "nothing is stored twice";
     EXPECT_EQ(support::ReadFile(Activity(3)), before);
+}
+
+TEST_F(DeviceCommands, SendsTheAccountsWorkoutsWithTheirDatesAndCourses)
+{
+    auto& front = Database_t::Instance();
+    fdb::WorkoutData_t workouts;
+    workouts.Insert(
+        fdb::FitWorkoutData_t{fit::MessageParser_t{ko::testing::MakeFitWorkout("Tempo")}, L"Unit"}.WithSchedule(
+            {glo::Time_t{glo::GetClockSeconds() + 86'400}}));
+    front.AddWorkouts(workouts);
+    fdb::CourseData_t courses;
+    courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{ko::testing::MakeFitCourse("Hill")}, L"Unit"});
+    front.AddCourses(courses);
+
+    ASSERT_TRUE(Run(SendToDevice));
+    EXPECT_EQ(message_, L"Your workouts and courses were successfully sent to your device.");
+    const auto count = [this](const char* folder) {
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator{unit_ / "Velmor" / folder}, {}));
+    };
+    EXPECT_EQ(count("Workouts"), front.GetAllWorkouts().GetCount()) << "a new account's examples too";
+    EXPECT_EQ(count("Schedules"), 1u);
+    EXPECT_EQ(count("Courses"), 1u);
 }
 
 TEST_F(DeviceCommands, AUnitThatIsGoneIsNotFound)

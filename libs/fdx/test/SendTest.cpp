@@ -1,0 +1,101 @@
+#include "fdx/massstorage/VelmorMassStorage.h"
+
+#include "accounts/testing/FitFiles.h"
+#include "bin/memstream.h"
+#include "devicexml/testing/Samples.h"
+#include "fdb/course/CourseData.h"
+#include "fdb/workout/collection/WorkoutData.h"
+#include "fdx/Exception.h"
+#include "fit/MessageParser.h"
+#include "glo/Clock.h"
+#include "support/Sandbox.h"
+#include "thr/CancelRequested.h"
+#include "win/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fdx {
+namespace {
+
+fdb::FitWorkoutData_t MakeWorkout(const std::string& name)
+{
+    return fdb::FitWorkoutData_t{fit::MessageParser_t{ko::testing::MakeFitWorkout(name)}, L"Unit"};
+}
+
+std::size_t CountFiles(const std::filesystem::path& folder)
+{
+    if (!std::filesystem::is_directory(folder))
+        return 0;
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator{folder}, {}));
+}
+
+class Send : public ::testing::Test {
+protected:
+    Send() { devicexml::testing::WriteUnit(Root(), devicexml::testing::FitUnitDescription()); }
+
+    std::wstring Root() const { return win::WithTrailingSlash(win::FromSystemPath(folder_.native())); }
+
+    VelmorMassStorage_t MakeDevice() const
+    {
+        return VelmorMassStorage_t{Root(), L"Unit", Root() + L"Velmor/VelmorDevice.xml", factory_};
+    }
+
+    std::filesystem::path folder_ = support::MakeFolder();
+    zdx::VelmorDeviceFileFactory_t factory_;
+    thr::CancelRequestedFunctor_t cancel_;
+};
+
+TEST_F(Send, WritesWorkoutsWithTheirScheduleAndCoursesIntoTheFoldersOfTheirTypes)
+{
+    VelmorMassStorage_t device = MakeDevice();
+    fdb::WorkoutData_t workouts;
+    const glo::Time_t tomorrow{glo::GetClockSeconds() + 86'400};
+    workouts.Insert(MakeWorkout("Tempo").WithSchedule({tomorrow}));
+    device.SendWorkouts(workouts, cancel_, nullptr);
+    fdb::CourseData_t courses;
+    courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{ko::testing::MakeFitCourse("Hill")}, L"Unit"});
+    device.SendCourses(courses, cancel_, nullptr);
+
+    EXPECT_EQ(CountFiles(folder_ / "Velmor" / "Workouts"), 1u);
+    EXPECT_EQ(CountFiles(folder_ / "Velmor" / "Schedules"), 1u);
+    EXPECT_EQ(CountFiles(folder_ / "Velmor" / "Courses"), 1u);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator{folder_ / "Velmor"})
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "nothing half-written";
+}
+
+TEST_F(Send, LeavesOutAWorkoutWhoseFileWouldReplaceOneSentBefore)
+{
+    VelmorMassStorage_t device = MakeDevice();
+    // The file names of workouts come from a short checksum of their names, which these two share.
+    const fdb::FitWorkoutData_t ride = MakeWorkout("Ride 1");
+    const fdb::FitWorkoutData_t tempo = MakeWorkout("Tempo 137");
+    ASSERT_EQ(device.GetFitFileTarget(ride.GetMessages().front()),
+              device.GetFitFileTarget(tempo.GetMessages().front()));
+    fdb::WorkoutData_t workouts;
+    workouts.Insert(ride);
+    workouts.Insert(tempo);
+    try {
+        device.SendWorkouts(workouts, cancel_, nullptr);
+        ADD_FAILURE() << "both were called sent";
+    } catch (const UnsupportedWorkouts_t& refused) {
+        EXPECT_EQ(refused.GetNames(), std::set<std::wstring>{L"Tempo 137"});
+    }
+    EXPECT_EQ(CountFiles(folder_ / "Velmor" / "Workouts"), 1u);
+}
+
+TEST_F(Send, AUnitWithoutFoldersForTheTypeIsACommunicationError)
+{
+    const VelmorMassStorage_t device = MakeDevice();
+    const fit::File_t workout = MakeWorkout("Tempo").GetMessages().front();
+    EXPECT_THROW(device.SendFitData(L"", workout), glo::CommunicationsError_t);
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::wstring target = device.GetFitFileTarget(workout);
+    if (::geteuid() != 0)
+        EXPECT_THROW(device.SendFitData(target, workout), glo::CommunicationsError_t);
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+}
+
+} // namespace
+} // namespace fdx
