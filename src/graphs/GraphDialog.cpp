@@ -17,6 +17,8 @@
 
 #include <QAbstractItemView>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -170,6 +172,7 @@ void GraphDialog_t::SetTrack(const fdb::FitnessTrack_t& track, glo::Optional_t<f
         return;
     SelectText(axis_, Settings().bottomScale.Get());
     OnBottomScaleChanged();
+    FitSeriesCombos();
     LogElapsed("Done UI Setup", watch);
 }
 
@@ -186,6 +189,38 @@ void GraphDialog_t::ShowGraphArea(bool hasGraph, const std::wstring& label)
         area_.setCurrentWidget(&message_);
     }
     commands_.Update();
+}
+
+void GraphDialog_t::resizeEvent(QResizeEvent* event)
+{
+    Guarded_t::resizeEvent(event);
+    FitSeriesCombos();
+}
+
+void GraphDialog_t::FitSeriesCombos()
+{
+    // Where the row is short of room, the series combos give up their names (they keep their pictures) before the
+    // tool bar hides its buttons behind its arrow: the layout would take the same from each.
+    const std::array<QComboBox*, 4> combos{&left_, &inside_, &insideRight_, &right_};
+    const int spacing = std::max(0, layout() ? layout()->spacing() : 0);
+    int room = width() - toolBar_.sizeHint().width() - spacing * static_cast<int>(combos.size() + 2);
+    int wanted = 0;
+    for (QComboBox* combo : combos)
+        wanted += combo->sizeHint().width();
+    for (QComboBox* combo : combos)
+        combo->setMaximumWidth(QWIDGETSIZE_MAX);
+    if (wanted <= room)
+        return;
+    // Each gets an even share of what is left, and what the narrower ones do not need goes to the others.
+    std::array<QComboBox*, 4> byWidth = combos;
+    std::ranges::sort(byWidth, {}, [](const QComboBox* combo) { return combo->sizeHint().width(); });
+    int left = static_cast<int>(byWidth.size());
+    for (QComboBox* combo : byWidth) {
+        const int share = std::max(combo->minimumWidth(), std::min(combo->sizeHint().width(), room / left));
+        combo->setMaximumWidth(share);
+        room -= share;
+        --left;
+    }
 }
 
 void GraphDialog_t::DestroyGraph()

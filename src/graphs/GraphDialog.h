@@ -84,7 +84,11 @@ public:
     const fdb::GraphData_t* GetGraphData() const { return graphData_.Get(); }
     afx::CommandSet_t& GetCommands() { return commands_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void FitSeriesCombos();
     void OnBottomScaleChanged();
     void OnSeriesChanged(QComboBox& combo, win::RegValue_t<std::wstring>& setting);
     void FillSeriesCombo(QComboBox& combo, bool withNone, const std::wstring& stored);

@@ -19,6 +19,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 namespace ko {
 namespace {
 
@@ -238,6 +241,49 @@ TEST_F(GraphPane, ZoomCommandsFollowTheGraph)
     EXPECT_TRUE(Command("zoomOut").isEnabled());
     Command("zoomToFit").trigger();
     EXPECT_FALSE(Command("zoomOut").isEnabled());
+}
+
+TEST_F(GraphPane, AShortRowCutsTheSeriesNamesBeforeTheToolButtons)
+{
+    Show(testing::MakeHillyRide());
+    auto& toolBar = afx::testing::Find<QToolBar>(pane, "graphToolBar");
+    const std::array<QComboBox*, 4> combos{&Combo("leftScale"), &Combo("insideScale"), &Combo("insideRightScale"),
+                                           &Combo("rightScale")};
+    int least = toolBar.sizeHint().width() + 60;
+    int wanted = toolBar.sizeHint().width();
+    for (const QComboBox* combo : combos) {
+        least += combo->minimumWidth();
+        wanted += combo->sizeHint().width();
+    }
+    ASSERT_LT(least, wanted);
+    const auto buttonsShown = [&] {
+        return std::ranges::count_if(toolBar.actions(), [&](QAction* action) {
+            const QWidget* button = toolBar.widgetForAction(action);
+            return !action->isSeparator() && button && button->isVisible();
+        });
+    };
+
+    // Room for every button and the pictures of the series, not for their whole names.
+    pane.resize(least, 320);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(buttonsShown(), 7); // six commands and the axis combo
+    for (const QComboBox* combo : combos)
+        EXPECT_GE(combo->width(), combo->minimumWidth());
+
+    // Narrower still, the tool bar keeps what fits behind its arrow.
+    pane.resize(toolBar.sizeHint().width() / 2, 320);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_LT(buttonsShown(), 7);
+
+    // With room again, the names come back whole.
+    pane.resize(wanted + 200, 320);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(buttonsShown(), 7);
+    for (const QComboBox* combo : combos)
+        EXPECT_GE(combo->width(), combo->sizeHint().width());
 }
 
 } // namespace
