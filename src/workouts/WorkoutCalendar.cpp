@@ -1,10 +1,12 @@
 #include "workouts/WorkoutCalendar.h"
 
 #include "accounts/Database.h"
+#include "fdi/Connection.h"
 #include "fds/nodes/Nodes.h"
 #include "glo/Assert.h"
 #include "glo/QtText.h"
 #include "shell/trees/AbstractTree.h"
+#include "sql/Savepoint.h"
 #include "workouts/Strings.h"
 #include "workouts/Workouts.h"
 
@@ -270,6 +272,8 @@ void WorkoutCalendar_t::OnDayBeginDrag(afx::CalendarDay_t& day, int itemIndex)
     drag->setMimeData(data);
     dragged_ = Selection_t{startDay, node->GetId()};
     droppedMove_.reset();
+    // A move adds the new day and then takes the old one away: one change, and one step of undo.
+    sql::Savepoint_t savepoint{*fdi::GetConnection()};
     drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     const std::optional<glo::Time_t> movedTo = std::exchange(droppedMove_, std::nullopt);
     dragged_.reset();
@@ -277,6 +281,7 @@ void WorkoutCalendar_t::OnDayBeginDrag(afx::CalendarDay_t& day, int itemIndex)
     // own affair, and a drop back onto the same day changes nothing.
     if (movedTo && *movedTo != startDay)
         RemoveOccurrence(workout, startDay);
+    savepoint.Release();
 }
 
 Qt::DropAction WorkoutCalendar_t::GetDropAction(const QDropEvent& event) const

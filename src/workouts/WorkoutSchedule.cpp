@@ -1,5 +1,6 @@
 #include "workouts/WorkoutSchedule.h"
 
+#include "afx/calendar/CalendarView.h"
 #include "afx/dialog/Layout.h"
 #include "workouts/Strings.h"
 
@@ -25,13 +26,18 @@ Qt::DayOfWeek ToQtDayOfWeek(int firstDayOfWeek)
 
 QDate ToDate(glo::Time_t time)
 {
-    const std::tm fields = time.ToUtcTm();
-    return QDate{fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday};
+    return afx::ToLocalDate(time);
 }
 
 glo::Time_t ToScheduleTime(QDate date)
 {
-    return glo::Time_t{date.year(), date.month(), date.day(), NoonHour, 0, 0};
+    std::tm noon{};
+    noon.tm_year = date.year() - 1900;
+    noon.tm_mon = date.month() - 1;
+    noon.tm_mday = date.day();
+    noon.tm_hour = NoonHour;
+    noon.tm_isdst = -1;
+    return glo::Time_t{date.year(), date.month(), date.day(), NoonHour, 0, 0, glo::Time_t::GetLocalUtcOffsetAt(noon)};
 }
 
 WorkoutSchedule_t::WorkoutSchedule_t(fdb::Workout_t& workout, int firstDayOfWeek, QWidget* owner)

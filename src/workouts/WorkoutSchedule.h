@@ -38,7 +38,7 @@ private:
 /// The first day of a Qt calendar for a week start that counts from 0 for Monday.
 Qt::DayOfWeek ToQtDayOfWeek(int firstDayOfWeek);
 
-/// The schedule's form of a date, and back: 12:00 UTC of the date.
+/// The stored form of a planned date, and back: local noon of the date, which the database keeps by its local date.
 QDate ToDate(glo::Time_t time);
 glo::Time_t ToScheduleTime(QDate date);
 

@@ -2,9 +2,11 @@
 
 #include "accounts/Database.h"
 #include "fdb/workout/collection/WorkoutData.h"
+#include "fdi/Connection.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/panes/Panes.h"
 #include "shell/trees/AbstractTree.h"
+#include "sql/Savepoint.h"
 #include "workouts/CalendarView.h"
 #include "workouts/DuplicateWorkoutDialog.h"
 #include "workouts/WorkoutCalendar.h"
@@ -76,10 +78,13 @@ bool ScheduleStoredWorkout(const TreeNodePtr_t& workout)
     std::ranges::set_difference(after, before, std::back_inserter(added));
     std::vector<glo::Time_t> removed;
     std::ranges::set_difference(before, after, std::back_inserter(removed));
+    // All the days at once, or none of them: one step of undo.
+    sql::Savepoint_t savepoint{*fdi::GetConnection()};
     if (!added.empty())
         database.ScheduleWorkout(*workout->GetNode(), added);
     for (const glo::Time_t date : removed)
         database.UnscheduleWorkout(*workout->GetNode(), date);
+    savepoint.Release();
     return true;
 }
 

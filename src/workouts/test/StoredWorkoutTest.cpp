@@ -141,9 +141,15 @@ TEST_F(StoredWorkoutTest, ClickingADayAddsOrRemovesIt)
         Click(dialog, "ok");
     });
     ASSERT_TRUE(ScheduleStoredWorkout(Node(intervalsId_)));
-    EXPECT_THAT(Stored(intervalsId_).GetSchedule(),
-                ElementsAre(glo::Time_t{2026, 3, 9, 12, 0, 0}, glo::Time_t{2026, 3, 16, 12, 0, 0},
-                            glo::Time_t{2026, 4, 1, 12, 0, 0}));
+    std::vector<QDate> dates;
+    for (const glo::Time_t time : Stored(intervalsId_).GetSchedule())
+        dates.push_back(ToDate(time));
+    EXPECT_THAT(dates, ElementsAre(QDate(2026, 3, 9), QDate(2026, 3, 16), QDate(2026, 4, 1)));
+    ASSERT_TRUE(Database_t::Instance().CanUndo());
+    Database_t::Instance().Undo(); // The whole change at once.
+    EXPECT_EQ(Stored(intervalsId_).GetSchedule(),
+              fdb::Schedule_t({glo::Time_t{2026, 3, 2, 12, 0, 0}, glo::Time_t{2026, 3, 9, 12, 0, 0}}));
+    Database_t::Instance().Redo();
 
     script.Then([](QWidget& dialog) {
         Find<QCalendarWidget>(dialog, "calendar").clicked(QDate{2026, 3, 9});
