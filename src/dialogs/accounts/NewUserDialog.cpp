@@ -7,12 +7,32 @@
 #include "glo/Exception.h"
 #include "win/MessageBox.h"
 
+#include <QCheckBox>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace ko {
 namespace {
 
 constexpr int NameCharacters = 32;
+
+/// A click on the text that stands beside a check box, because a box's own text cannot wrap, ticks the box.
+class ClickTicks_t final : public QObject {
+public:
+    ClickTicks_t(QLabel& text, QCheckBox& box) : QObject(&text), box_(box) { text.installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease ||
+            static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !box_.isEnabled())
+            return false;
+        box_.click();
+        return true;
+    }
+
+private:
+    QCheckBox& box_;
+};
 
 } // namespace
 
@@ -29,6 +49,7 @@ NewUserDialog_t::NewUserDialog_t(const Options_t& options, QWidget* owner)
     legacyText_.SetText(strings::IncorporateLegacyData);
     legacyText_.setWordWrap(true);
     legacyText_.setBuddy(&legacy_);
+    new ClickTicks_t{legacyText_, legacy_};
     nickNameLabel_.setBuddy(&nickName_);
 
     SetForm(afx::Column(

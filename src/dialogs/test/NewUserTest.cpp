@@ -265,7 +265,9 @@ TEST_F(NewUserTest, TheLegacyBoxAsksForTheMergeAfterTheAccountIsMade)
     ModalScript_t script;
     script.Then([](QWidget& dialog) {
         afx::testing::SavePicture(dialog, "new-user-legacy");
-        Click(dialog, "legacy");
+        // The text beside the box ticks it too.
+        Click(dialog, "legacyText");
+        EXPECT_TRUE(Find<QCheckBox>(dialog, "legacy").isChecked());
         Type(dialog, "name", L"Cy");
         Click(dialog, "ok");
     });
