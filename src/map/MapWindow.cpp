@@ -243,6 +243,9 @@ void MapWindow_t::SetTrack(const fdb::FitnessTrack_t& track)
         cursorSegment_.Clear();
         cursorLine_.Clear();
         ZoomToFit();
+        // The graph may have placed its cursor on this track before the pane was given it.
+        if (request_)
+            ShowPiece(request_->byTime ? places_.FindAtTime(request_->value) : places_.FindAtDistance(request_->value));
     }
     if (CoursesOnShow())
         ReadCoursePoints();
@@ -296,11 +299,13 @@ void MapWindow_t::OnSizeChanged()
 
 void MapWindow_t::ShowPointAtDistance(double meters)
 {
+    request_ = CursorRequest_t{false, meters};
     ShowPiece(places_.FindAtDistance(meters));
 }
 
 void MapWindow_t::ShowPointAtTime(double seconds)
 {
+    request_ = CursorRequest_t{true, seconds};
     ShowPiece(places_.FindAtTime(seconds));
 }
 
@@ -333,6 +338,7 @@ void MapWindow_t::ShowPiece(const glo::Optional_t<TrackPlaces_t::Piece_t>& piece
 
 void MapWindow_t::ClearPoint()
 {
+    request_.Reset();
     if (!cursor_)
         return;
     cursor_ = {};

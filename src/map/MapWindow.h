@@ -100,6 +100,12 @@ private:
     bool fitPending_ = false;
     TrackPlaces_t places_;
     geo::Box_t trackBox_;
+    /// Where the graph's cursor stands, kept for a track that the pane receives after the graph.
+    struct CursorRequest_t {
+        bool byTime = false;
+        double value = 0;
+    };
+    glo::Optional_t<CursorRequest_t> request_;
     glo::Optional_t<TrackPlaces_t::Piece_t> cursor_;
     fdb::FitnessTrack_t cursorSegment_;
     geo::Polyline_t cursorLine_;
