@@ -128,6 +128,8 @@ GraphDialog_t::GraphDialog_t(QWidget* parent) : Guarded_t(parent)
                              afx::Grow(area_)}),
                 afx::Margins_t::None);
 
+    for (QComboBox* combo : std::initializer_list<QComboBox*>{&left_, &inside_, &insideRight_, &right_})
+        afx::Connect(*combo, &QComboBox::currentTextChanged, *this, [this] { FitSeriesCombos(); });
     afx::OnChoose(axis_, [this] { OnBottomScaleChanged(); });
     afx::OnChoose(left_, [this] { OnSeriesChanged(left_, Settings().leftScale); });
     afx::OnChoose(right_, [this] { OnSeriesChanged(right_, Settings().rightScale); });
@@ -211,12 +213,16 @@ void GraphDialog_t::FitSeriesCombos()
         combo->setMaximumWidth(QWIDGETSIZE_MAX);
     if (wanted <= room)
         return;
-    // Each gets an even share of what is left, and what the narrower ones do not need goes to the others.
-    std::array<QComboBox*, 4> byWidth = combos;
-    std::ranges::sort(byWidth, {}, [](const QComboBox* combo) { return combo->sizeHint().width(); });
-    int left = static_cast<int>(byWidth.size());
-    for (QComboBox* combo : byWidth) {
-        const int share = std::max(combo->minimumWidth(), std::min(combo->sizeHint().width(), room / left));
+    // What each needs for the name it shows; the narrower needs are met first, and the rest share what is left.
+    const auto needed = [](const QComboBox* combo) {
+        const int name = combo->fontMetrics().horizontalAdvance(combo->currentText()) + IconGap;
+        return std::min(combo->sizeHint().width(), combo->minimumWidth() + name);
+    };
+    std::array<QComboBox*, 4> byNeed = combos;
+    std::ranges::sort(byNeed, {}, needed);
+    int left = static_cast<int>(byNeed.size());
+    for (QComboBox* combo : byNeed) {
+        const int share = std::max(combo->minimumWidth(), std::min(needed(combo), room / left));
         combo->setMaximumWidth(share);
         room -= share;
         --left;
