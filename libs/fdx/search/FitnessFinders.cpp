@@ -1,6 +1,6 @@
 #include "fdx/search/FitnessFinders.h"
 
-#include "fdx/massstorage/VelmorMassStorage.h"
+#include "fdx/massstorage/ProxyVelmorMassStorage.h"
 
 #include <memory>
 
@@ -15,7 +15,8 @@ zdx::DevicePtr_t FitnessMassStorageFinder_t::CreateDevice(const std::wstring& ro
 zdx::DevicePtr_t FitnessProxyMassStorageFinder_t::CreateDevice(const std::wstring& root, const std::wstring& name,
                                                                const std::wstring& descriptionPath)
 {
-    return zdx::DevicePtr_t{new VelmorMassStorage_t{root, name, descriptionPath, zdx::VelmorDeviceFileFactory_t{}}};
+    return zdx::DevicePtr_t{
+        new ProxyVelmorMassStorage_t{root, name, descriptionPath, zdx::VelmorDeviceFileFactory_t{}}};
 }
 
 zdx::FindersPtr_t MakeFitnessFinders()

@@ -1,0 +1,52 @@
+#pragma once
+
+// A lock that every process of this user shares by name, so that two transfers with one unit do not write its
+// files at the same time. It is an advisory lock on a file of its own in the user's data folder. Within one
+// thread it may be taken again while held; another thread of the same process waits as another process does.
+
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace thr {
+class CancelRequested_t;
+}
+
+namespace fdx {
+
+class NamedMutex_t {
+public:
+    /// Nothing is opened until the first Lock.
+    explicit NamedMutex_t(std::wstring name);
+    ~NamedMutex_t();
+    NamedMutex_t(const NamedMutex_t&) = delete;
+    NamedMutex_t& operator=(const NamedMutex_t&) = delete;
+
+    /// Waits without limit, asking the cancel object every few milliseconds: a cancel raises glo::Terminate_t and
+    /// leaves the lock as it was. Raises win::FileError_t when the lock file cannot be opened.
+    void Lock(const thr::CancelRequested_t& cancel);
+    void Unlock();
+
+    const std::wstring& GetName() const { return name_; }
+
+private:
+    std::wstring name_;
+    int descriptor_ = -1;
+    std::mutex threads_;
+    std::thread::id owner_;
+    int depth_ = 0;
+};
+
+/// Holds the lock for a scope.
+class NamedMutexLock_t {
+public:
+    NamedMutexLock_t(NamedMutex_t& mutex, const thr::CancelRequested_t& cancel) : mutex_(mutex) { mutex_.Lock(cancel); }
+    ~NamedMutexLock_t() { mutex_.Unlock(); }
+    NamedMutexLock_t(const NamedMutexLock_t&) = delete;
+    NamedMutexLock_t& operator=(const NamedMutexLock_t&) = delete;
+
+private:
+    NamedMutex_t& mutex_;
+};
+
+} // namespace fdx
