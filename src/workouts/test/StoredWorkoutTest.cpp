@@ -152,7 +152,12 @@ TEST_F(StoredWorkoutTest, ClickingADayAddsOrRemovesIt)
     Database_t::Instance().Redo();
 
     script.Then([](QWidget& dialog) {
-        Find<QCalendarWidget>(dialog, "calendar").clicked(QDate{2026, 3, 9});
+        auto& calendar = Find<QCalendarWidget>(dialog, "calendar");
+        calendar.setSelectedDate(QDate{2026, 3, 9});
+        afx::testing::Focus(dialog, "calendar");
+        afx::testing::PressKey(dialog, Qt::Key_Return); // Chooses the day, and leaves the dialog open.
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(calendar.dateTextFormat(QDate{2026, 3, 9}).fontWeight(), QFont::Normal);
         Click(dialog, "cancel");
     });
     EXPECT_FALSE(ScheduleStoredWorkout(Node(intervalsId_)));
