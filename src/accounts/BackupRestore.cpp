@@ -6,6 +6,8 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseSummary.h"
 #include "glo/Encoding.h"
+#include "sql/Database.h"
+#include "sql/Query.h"
 #include "thr/MessageLoop.h"
 #include "thr/Thread.h"
 #include "win/Folders.h"
@@ -174,7 +176,13 @@ std::vector<fds::UserInfo_t> OrderBackups(std::vector<fds::UserInfo_t> found, co
 bool IsAccountDatabaseFile(const std::wstring& path)
 {
     try {
-        return fdi::DatabaseSummary_t::ReadDatabaseFile(path)->status == fdi::DatabaseFileStatus_t::Good;
+        if (fdi::DatabaseSummary_t::ReadDatabaseFile(path)->status != fdi::DatabaseFileStatus_t::Good)
+            return false;
+        // Its user and version are read from its first pages: a file cut short or damaged further on still names
+        // them, and would replace an account with what cannot be read. Every page is checked before it is trusted.
+        sql::Database_t connection{path};
+        const auto check = connection.CreateQuery("pragma quick_check(1)");
+        return check->Next() && check->GetString(0) == "ok";
     } catch (const std::exception&) {
         return false;
     }

@@ -157,7 +157,7 @@ std::wstring GetDefaultBackupFolder();
 /// first and then the others, each group by file name, and of one file name in a group only the first found.
 std::vector<fds::UserInfo_t> OrderBackups(std::vector<fds::UserInfo_t> found, const std::string& openGuid);
 
-/// Whether the file is a readable account database, by its contents. Never raises.
+/// Whether the file is a readable account database, by its contents, every page of it checked. Never raises.
 bool IsAccountDatabaseFile(const std::wstring& path);
 
 } // namespace ko

@@ -188,6 +188,33 @@ TEST_F(BackupRestoreTest, AFileThatIsNoBackupIsRefusedAndChangesNothing)
     EXPECT_EQ(support::ReadFile(DatabasePath()), before);
 }
 
+TEST_F(BackupRestoreTest, ADamagedBackupIsRefusedAndChangesNothing)
+{
+    ASSERT_EQ(Backup(backupPath_), "backed up");
+    const std::string whole = support::ReadFile(backupPath_);
+    // A copy cut short by its last page, as an interrupted copy leaves it, and one with that page overwritten: both
+    // still begin like a database and name their user.
+    std::string scrambled = whole;
+    constexpr std::size_t Page = 4096;
+    scrambled.replace(scrambled.size() - Page, Page, Page, '\x5a');
+    const std::pair<const char*, std::string> damaged[] = {
+        {"cut.krd", whole.substr(0, whole.size() - Page)},
+        {"scrambled.krd", scrambled},
+    };
+    const std::string before = support::ReadFile(DatabasePath());
+    Front().CloseUser();
+    for (const auto& [name, content] : damaged) {
+        SCOPED_TRACE(name);
+        const auto path = folder_ / name;
+        support::WriteFile(path, content);
+        EXPECT_EQ(Restore(guid_, L"Ann", path.wstring(), RestoreMode_t::Replace), "restore failed 1");
+        EXPECT_EQ(Restore(guid_, L"Ann", path.wstring(), RestoreMode_t::CreateNew), "restore failed 1");
+    }
+    Front().Reload();
+    EXPECT_EQ(Front().GetAllUsers().size(), 1u);
+    EXPECT_EQ(support::ReadFile(DatabasePath()), before);
+}
+
 TEST_F(BackupRestoreTest, TheBackupOfADeletedAccountComesBackAsANewOne)
 {
     ASSERT_EQ(Backup(backupPath_), "backed up");
