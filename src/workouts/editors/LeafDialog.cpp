@@ -115,17 +115,22 @@ void LeafDialog_t::FillTargetCombo(const fdb::LeafStep_t& step)
     OnTargetChanged();
 }
 
+void ShowChosenDuration(ObjectComboBox_t<fdb::Duration_t>& durations, std::wstring& kind, DurationDialog_t*& editor,
+                        QWidget& holder)
+{
+    if (editor) {
+        editor->hide();
+        durations.SetObject(kind, editor->CreateDuration());
+    }
+    const fdb::Duration_t& chosen = durations.GetSelectedObject();
+    kind = chosen.GetTypeName();
+    DeleteLate(std::exchange(editor, DurationDialogFactory::Create(chosen).release()));
+    ShowDialogAtPlaceholder(holder, *editor);
+}
+
 void LeafDialog_t::OnDurationChanged()
 {
-    if (duration_) {
-        duration_->hide();
-        durations_.SetObject(durationKind_, duration_->CreateDuration());
-    }
-    const fdb::Duration_t& chosen = durations_.GetSelectedObject();
-    durationKind_ = chosen.GetTypeName();
-    DurationDialog_t* editor = DurationDialogFactory::Create(chosen).release();
-    DeleteLate(std::exchange(duration_, editor));
-    ShowDialogAtPlaceholder(durationHolder_, *duration_);
+    ShowChosenDuration(durations_, durationKind_, duration_, durationHolder_);
 }
 
 void LeafDialog_t::OnTargetChanged()

@@ -55,4 +55,9 @@ private:
 /// The durations that a step may end with, in the order the editors offer them; the last is the lap button.
 std::vector<glo::AutoPtr_t<fdb::Duration_t>> MakeDefaultDurations();
 
+/// After a choice in the combo: the values of the editor shown so far go back into the entry of its kind, and the
+/// editor of the kind chosen takes its place in `holder`. `kind` and `editor` are those of the editor shown.
+void ShowChosenDuration(ObjectComboBox_t<fdb::Duration_t>& durations, std::wstring& kind, DurationDialog_t*& editor,
+                        QWidget& holder);
+
 } // namespace ko

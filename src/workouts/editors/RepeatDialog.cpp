@@ -67,15 +67,7 @@ void RepeatDialog_t::FillDurationCombo(const fdb::RepeatStep_t& step)
 
 void RepeatDialog_t::OnDurationChanged()
 {
-    if (duration_) {
-        duration_->hide();
-        durations_.SetObject(durationKind_, duration_->CreateDuration());
-    }
-    const fdb::Duration_t& chosen = durations_.GetSelectedObject();
-    durationKind_ = chosen.GetTypeName();
-    DurationDialog_t* editor = DurationDialogFactory::Create(chosen).release();
-    DeleteLate(std::exchange(duration_, editor));
-    ShowDialogAtPlaceholder(durationHolder_, *duration_);
+    ShowChosenDuration(durations_, durationKind_, duration_, durationHolder_);
     if (byCount_)
         duration_->DisableControls();
 }
