@@ -4,6 +4,7 @@
 #include "fdx/pc/FitnessXferDialog.h"
 #include "fdx/search/FitnessFinders.h"
 #include "glo/Exception.h"
+#include "kwx/write/SingleItems.h"
 #include "transfers/AccountStores.h"
 #include "transfers/Strings.h"
 #include "tui/MessageBox.h"
@@ -74,6 +75,8 @@ bool Transfer(bool receive, QWidget* owner)
         return false;
     }
     UseDevice(*device);
+    // Units of KWX files take each workout and course as a file of its own.
+    kwx::InstallFileWriters();
     HistoryStore_t history;
     WorkoutStore_t workouts;
     CourseStore_t courses;

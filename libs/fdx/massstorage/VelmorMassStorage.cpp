@@ -5,6 +5,7 @@
 #include "fdb/course/CourseData.h"
 #include "fdb/history/History.h"
 #include "fdb/workout/collection/WorkoutData.h"
+#include "fdb/workout/collection/WorkoutFolder.h"
 #include "fdx/Exception.h"
 #include "fit/Exception.h"
 #include "fit/profile/Fields.h"
@@ -12,6 +13,7 @@
 #include "glo/Exception.h"
 #include "glo/Host.h"
 #include "kwx/document/DeviceDocuments.h"
+#include "kwx/workouts/WorkoutDocument.h"
 #include "thr/CancelRequested.h"
 #include "win/DebugServer.h"
 #include "win/Error.h"
@@ -20,6 +22,7 @@
 #include "win/SafeFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cwctype>
 #include <filesystem>
 
@@ -361,8 +364,25 @@ void VelmorMassStorage_t::ReceiveFitHistory(fdb::History_t& history, const thr::
 void VelmorMassStorage_t::ReceiveWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
                                           Progress_t* progress)
 {
-    if (!HasCapability(zdx::CapFitWorkouts))
+    if (!HasCapability(zdx::CapFitWorkouts)) {
+        if (!HasCapability(zdx::CapWorkouts))
+            return;
+        const std::vector<std::wstring> paths = FindKwxFiles(L"FitnessWorkouts", zdx::FromUnit);
+        if (progress)
+            progress->SetPhase(ftx::Phase_t::ReceivingWorkouts, static_cast<std::uint32_t>(paths.size()));
+        for (const std::wstring& path : paths) {
+            StopIfCancelled(cancel);
+            const kwx::WorkoutDocument_t document{path};
+            fdb::WorkoutFolder_t library;
+            fdb::IncludeSchedule_t includeSchedule = true;
+            document.ReadWorkoutLibrary(library, includeSchedule);
+            workouts.MergeFolderTree(library);
+            if (progress)
+                progress->Advance(1);
+        }
+        StopIfCancelled(cancel);
         return;
+    }
     const std::wstring deviceName = GetDescription();
     ReadFitFiles(static_cast<int>(fit::FileType_t::Workout), L"Workout", ftx::Phase_t::ReceivingWorkouts, cancel,
                  progress, [&](const fit::File_t& file) {
@@ -373,8 +393,23 @@ void VelmorMassStorage_t::ReceiveWorkouts(fdb::WorkoutData_t& workouts, const th
 void VelmorMassStorage_t::ReceiveCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                                          Progress_t* progress)
 {
-    if (!HasCapability(zdx::CapFitCourses))
+    if (!HasCapability(zdx::CapFitCourses)) {
+        if (!HasCapability(zdx::CapCourses))
+            return;
+        const std::vector<std::wstring> paths = FindKwxFiles(L"FitnessCourses", zdx::FromUnit);
+        if (progress)
+            progress->SetPhase(ftx::Phase_t::ReceivingCourses, static_cast<std::uint32_t>(paths.size()));
+        for (const std::wstring& path : paths) {
+            StopIfCancelled(cancel);
+            fdb::CourseData_t read;
+            kwx::CourseDocument_t{path}.ReadCourses(read);
+            courses.Merge(std::move(read));
+            if (progress)
+                progress->Advance(1);
+        }
+        StopIfCancelled(cancel);
         return;
+    }
     const std::wstring deviceName = GetDescription();
     ReadFitFiles(static_cast<int>(fit::FileType_t::Course), L"Course", ftx::Phase_t::ReceivingCourses, cancel, progress,
                  [&](const fit::File_t& file) {
@@ -419,8 +454,15 @@ void VelmorMassStorage_t::SendFitData(const std::wstring& target, const fit::Fil
 void VelmorMassStorage_t::SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
                                        Progress_t* progress)
 {
-    if (!HasCapability(zdx::CapFitWorkouts) && !HasCapability(zdx::CapFitSendWorkouts))
+    if (!HasCapability(zdx::CapFitWorkouts) && !HasCapability(zdx::CapFitSendWorkouts)) {
+        if (!HasCapability(zdx::CapWorkouts) && !HasCapability(zdx::CapSendWorkouts))
+            return;
+        std::vector<std::pair<std::wstring, std::wstring>> items;
+        for (const fdb::FitWorkoutData_t& workout : workouts)
+            items.emplace_back(workout.GetName(), workout.GetKwxFile());
+        SendKwxFiles(L"FitnessWorkouts", ftx::Phase_t::SendingWorkouts, items, cancel, progress);
         return;
+    }
     if (progress)
         progress->SetPhase(ftx::Phase_t::SendingWorkouts, static_cast<std::uint32_t>(workouts.GetCount()));
     std::set<std::wstring> written;
@@ -456,8 +498,15 @@ void VelmorMassStorage_t::SendWorkouts(const fdb::WorkoutData_t& workouts, const
 void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                                       Progress_t* progress)
 {
-    if (!HasCapability(zdx::CapFitCourses) && !HasCapability(zdx::CapFitSendCourses))
+    if (!HasCapability(zdx::CapFitCourses) && !HasCapability(zdx::CapFitSendCourses)) {
+        if (!HasCapability(zdx::CapCourses) && !HasCapability(zdx::CapSendCourses))
+            return;
+        std::vector<std::pair<std::wstring, std::wstring>> items;
+        for (const fdb::CourseEntry_t& course : courses)
+            items.emplace_back(course.GetCourse().GetName(), course.GetKwxFilePath());
+        SendKwxFiles(L"FitnessCourses", ftx::Phase_t::SendingCourses, items, cancel, progress);
         return;
+    }
     if (progress)
         progress->SetPhase(ftx::Phase_t::SendingCourses, static_cast<std::uint32_t>(courses.size()));
     std::set<std::wstring> written;
@@ -477,6 +526,75 @@ void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& courses, const th
             progress->Advance(1);
     }
     StopIfCancelled(cancel);
+}
+
+std::vector<std::wstring> VelmorMassStorage_t::FindKwxFiles(const wchar_t* dataType, int direction) const
+{
+    const std::wstring location = GetFileLocation(dataType, direction, std::wstring{KwxNamespace}, L"Velmor", L"*");
+    if (location.empty())
+        return {};
+    // A location with a base name of its own still means every file of its extension in the folder.
+    return FindMatchingFiles(FolderOf(location) + L"*" + ExtensionOf(location));
+}
+
+void VelmorMassStorage_t::SendKwxFiles(const wchar_t* dataType, ftx::Phase_t phase,
+                                       const std::vector<std::pair<std::wstring, std::wstring>>& items,
+                                       const thr::CancelRequested_t& cancel, Progress_t* progress)
+{
+    const std::wstring location = GetFileLocation(dataType, zdx::ToUnit, std::wstring{KwxNamespace}, L"Velmor", L"*");
+    if (location.empty())
+        throw zdx::MSTORTroubleCommunicating_t{std::wstring{L"The unit names no folder for "} + dataType};
+    const std::wstring folder = FolderOf(location);
+    std::wstring extension = ExtensionOf(location);
+    if (extension.empty())
+        extension = L".kwx";
+    std::set<std::wstring> spared;
+    for (const wchar_t* other : {L"FitnessHistory", L"FitnessUserProfile", L"FitnessActivityGoals"}) {
+        for (int direction : {zdx::ToUnit, zdx::FromUnit}) {
+            for (std::wstring& path : FindKwxFiles(other, direction))
+                spared.insert(std::move(path));
+        }
+    }
+    std::vector<std::wstring> old;
+    for (std::wstring& path : FindMatchingFiles(folder + L"*" + extension)) {
+        if (!spared.contains(path))
+            old.push_back(std::move(path));
+    }
+    if (progress)
+        progress->SetPhase(phase, static_cast<std::uint32_t>(items.size()));
+    std::set<std::wstring> written;
+    for (const auto& [name, source] : items) {
+        StopIfCancelled(cancel);
+        const std::wstring base = win::MakeValidFileName(name, L'_');
+        std::wstring target = folder + base + extension;
+        for (int counter = 1; written.contains(target) || spared.contains(target); ++counter) {
+            wchar_t suffix[8];
+            std::swprintf(suffix, std::size(suffix), L"%03d", counter);
+            target = folder + base + suffix + extension;
+        }
+        bin::ifstream input{source};
+        if (!input)
+            throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + source};
+        glo::Bytes_t bytes(input.GetSize());
+        if (!bytes.empty())
+            input.Read(bytes.data(), bytes.size());
+        if (!input)
+            throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + source};
+        try {
+            win::CreateDirectories(folder);
+            win::WriteFileSafely(target, bytes);
+        } catch (const win::Error_t& failure) {
+            throw zdx::MSTORTroubleCommunicating_t{failure.GetMessage()};
+        }
+        written.insert(target);
+        if (progress)
+            progress->Advance(1);
+    }
+    // What the unit held before goes only now, so that a failure above leaves it as it was.
+    for (const std::wstring& path : old) {
+        if (!written.contains(path))
+            win::DeleteFile(path);
+    }
 }
 
 void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel,

@@ -88,6 +88,14 @@ public:
 
 private:
     glo::Optional_t<std::uint32_t> GetTimeOffset() const;
+    /// One KWX file for each item, named after it, in the folder of the data type's location. The unit's older
+    /// files of that extension there go only once the new ones are written, and files of the history and the
+    /// profile are never touched.
+    void SendKwxFiles(const wchar_t* dataType, ftx::Phase_t phase,
+                      const std::vector<std::pair<std::wstring, std::wstring>>& items,
+                      const thr::CancelRequested_t& cancel, Progress_t* progress);
+    /// The files of a data type's location on the unit.
+    std::vector<std::wstring> FindKwxFiles(const wchar_t* dataType, int direction) const;
     /// Reads each file of the FIT type and gives those that decode to `take`, which may raise glo::Exception_t
     /// for a file that it cannot use: that file is logged under `kind` and passed over.
     void ReadFitFiles(int fitType, const wchar_t* kind, ftx::Phase_t phase, const thr::CancelRequested_t& cancel,

@@ -8,6 +8,7 @@
 #include "fdx/Exception.h"
 #include "fit/MessageParser.h"
 #include "glo/Clock.h"
+#include "kwx/write/SingleItems.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "win/Path.h"
@@ -95,6 +96,31 @@ TEST_F(Send, AUnitWithoutFoldersForTheTypeIsACommunicationError)
     if (::geteuid() != 0)
         EXPECT_THROW(device.SendFitData(target, workout), glo::CommunicationsError_t);
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+}
+
+TEST_F(Send, AKwxUnitHoldsExactlyTheWorkoutsSentAndKeepsItsHistory)
+{
+    kwx::InstallFileWriters();
+    devicexml::testing::WriteUnit(Root(), devicexml::testing::KwxUnitDescription());
+    const std::filesystem::path workoutsFolder = folder_ / "Velmor" / "Workouts";
+    const std::filesystem::path history = folder_ / "Velmor" / "History" / "Run.kwx";
+    support::WriteFile(workoutsFolder / "Gone.kwx", "<old/>");
+    support::WriteFile(workoutsFolder / "notes.txt", "mine");
+    support::WriteFile(history, "<history/>");
+
+    VelmorMassStorage_t device = MakeDevice();
+    ASSERT_TRUE(device.HasCapability(zdx::CapWorkouts));
+    fdb::WorkoutData_t workouts;
+    workouts.Insert(MakeWorkout("Tempo"));
+    workouts.Insert(MakeWorkout("Hills"));
+    device.SendWorkouts(workouts, cancel_, nullptr);
+
+    EXPECT_FALSE(std::filesystem::exists(workoutsFolder / "Gone.kwx")) << "a workout deleted here leaves the unit";
+    EXPECT_TRUE(std::filesystem::exists(workoutsFolder / "notes.txt"));
+    EXPECT_EQ(support::ReadFile(history), "<history/>");
+    fdb::WorkoutData_t received;
+    device.ReceiveWorkouts(received, cancel_, nullptr);
+    EXPECT_EQ(received.GetNames(), (fdb::WorkoutNames_t{L"Hills", L"Tempo"}));
 }
 
 } // namespace
