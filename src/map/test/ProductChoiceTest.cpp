@@ -1,0 +1,98 @@
+#include "map/MapDialog.h"
+
+#include "fdi/testing/DatabaseTest.h"
+#include "shell/Document.h"
+#include "support/Sandbox.h"
+#include "tdb/ProductDir.h"
+#include "tdb/ProductSettings.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace ko {
+namespace {
+
+/// The product header of a description file: its id and name, then its version and family.
+std::string DescriptionFile(std::uint32_t id, const std::string& name)
+{
+    std::string body;
+    const auto put = [&body](const auto value) {
+        char raw[sizeof value];
+        std::memcpy(raw, &value, sizeof value);
+        body.append(raw, sizeof value);
+    };
+    put(id);
+    put(std::uint16_t{400});
+    body += name + '\0';
+    put(std::uint16_t{100});
+    body += std::string{"Alpine"} + '\0';
+    std::string record{'P'};
+    const auto length = static_cast<std::uint16_t>(body.size());
+    record.append(reinterpret_cast<const char*>(&length), sizeof length);
+    return record + body;
+}
+
+/// Three products of one family in the user's bundle folder: the second name begins the first, the third repeats it.
+class ProductChoice : public fdi::DatabaseTest_t {
+protected:
+    ProductChoice()
+    {
+        namespace fs = std::filesystem;
+        const fs::path bundle = fs::path{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))} / "Alps.zmap";
+        std::string products;
+        const char* names[] = {"Europe Topo", "Europe", "Europe"};
+        for (int number = 1; number <= 3; ++number) {
+            const std::string file = std::to_string(number) + ".tdb";
+            support::WriteFile(bundle / "M" / file, DescriptionFile(0x00020000U | number, names[number - 1]));
+            products += "<SubProduct><Name>P</Name><ID>" + std::to_string(number) +
+                        "</ID><BaseMap>Base</BaseMap><Directory>M</Directory><Files><File id=\"TDB\">" + file +
+                        "</File></Files></SubProduct>";
+        }
+        support::WriteFile(bundle / "info_v2.xml",
+                           "<MapProduct xmlns=\"http://velmor.example/xmlschemas/MapProduct/v2\"><Name>Alps</Name>"
+                           "<DataFormat>NT</DataFormat><ID>2</ID>" +
+                               products + "</MapProduct>");
+        tdb::SetNullProductAllowed(true);
+        tdb::ProductDir_t& directory = tdb::ProductDir_t::Instance();
+        directory.RemoveProduct(tdb::GetNullProduct().GetProductId());
+    }
+
+    static std::uint32_t Shown(MapDialog_t& page)
+    {
+        return page.GetMapWindow().GetProductSelection().GetProduct().GetProductId();
+    }
+};
+
+TEST_F(ProductChoice, AProductIsChosenByItsEntryWhateverTheNamesOfTheOthers)
+{
+    Document_t document;
+    MapDialog_t page;
+    page.Create();
+    QComboBox& combo = page.GetProductCombo();
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_FALSE(combo.isHidden());
+    EXPECT_EQ(Shown(page), 0x00020001U) << "the last product used is not installed: the first is shown";
+    EXPECT_EQ(combo.currentIndex(), 0);
+
+    for (const int entry : {1, 2}) {
+        combo.setCurrentIndex(entry);
+        emit combo.activated(entry);
+        EXPECT_EQ(Shown(page), 0x00020001U + static_cast<std::uint32_t>(entry)) << entry;
+        EXPECT_EQ(combo.currentIndex(), entry);
+        EXPECT_EQ(tdb::ProductSettings_t::Instance().GetMruProduct(), Shown(page));
+    }
+
+    // The next page opens on the product chosen last, at its own entry.
+    MapDialog_t next;
+    next.Create();
+    EXPECT_EQ(Shown(next), 0x00020003U);
+    EXPECT_EQ(next.GetProductCombo().currentIndex(), 2);
+}
+
+} // namespace
+} // namespace ko
