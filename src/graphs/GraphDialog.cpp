@@ -292,7 +292,7 @@ void GraphDialog_t::ReGraph()
 
     const auto invalid = [&](const wchar_t* what) {
         return InvalidSeriesType_t{std::wstring{what} + L"\nLeft Combobox Selection Number: " +
-                                   std::to_wstring(left_.currentIndex()) + L"\nLeft ComboBox Selected Text: " +
+                                   std::to_wstring(left_.currentIndex()) + L"Left ComboBox Selected Text: " +
                                    SelectedText(left_) + L"\nSearch Series Name: " + leftName};
     };
     if (!data.GetXSeries(leftName))
