@@ -8,10 +8,12 @@
 #include "dialogs/accounts/AccountDialogs.h"
 #include "err/FatalDialog.h"
 #include "err/OldErrDlg.h"
+#include "err/log/Nonfatal.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fds/Database.h"
 #include "fil/FileError.h"
 #include "glo/Exception.h"
+#include "kwx/write/SingleItems.h"
 #include "shell/MapProducts.h"
 #include "shell/Registry.h"
 #include "shell/Strings.h"
@@ -20,7 +22,9 @@
 #include "tdb/splash/SplashWindow.h"
 #include "win/DebugServer.h"
 #include "win/Error.h"
+#include "win/MemoryManager.h"
 #include "win/MessageBox.h"
+#include "win/StructuredException.h"
 #include "win/VersionInfo.h"
 
 #include <QApplication>
@@ -97,6 +101,13 @@ void Application_t::SetUnknownDevice(UnknownDevice_t handler)
 
 bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
 {
+    // What the libraries leave for the program to set: fault reports, the memory reserve, the error log, and
+    // the writers that turn a course or workout into the file a device asks for.
+    win::InstallStructuredExceptionTranslator();
+    win::InstallNewHandler();
+    err::InstallNonfatalLog();
+    kwx::InstallFileWriters();
+
     if (!afx::InitLanguageResources())
         return false;
 

@@ -150,6 +150,9 @@ ListDialog_t::ListDialog_t(const std::wstring& settingsName) : PropertyPage_t("l
     }
     list_.SetHeader(*header_, afx::ListCtrlBase_t::ColumnMenu_t::Offered);
     list_.setRootIsDecorated(false);
+    // A scroll bar that came and went with the number of rows would move the columns, and lay the whole list out
+    // again, each time a folder of many weeks gave way to an activity of a few laps.
+    list_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list_.setAlternatingRowColors(true);
     list_.setSelectionMode(QAbstractItemView::NoSelection);
     list_.setFocusPolicy(Qt::NoFocus);
