@@ -309,6 +309,24 @@ TEST_F(BackupDialogsTest, AFailedMergeSaysSoAndKeepsWhatWasStored)
     EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Ok);
     EXPECT_EQ(CountRows("Activities"), 1);
     EXPECT_EQ(dialog.GetAllFolders().count(TreeKind_t::History), 1u);
+
+    // Through the command, the folder stored before the failure is shown: every tree is read again.
+    RecordingViews_t views;
+    Front().SetViews(&views);
+    script
+        .Then<ImportLegacyUsersDialog_t>([](ImportLegacyUsersDialog_t& chooser) {
+            Find<QTreeWidget>(chooser, "accounts").topLevelItem(0)->setCheckState(0, Qt::Checked);
+            Click(chooser, "ok");
+        })
+        .Then<MergeAccountDialog_t>([](MergeAccountDialog_t& merge) {
+            WaitUntil([&] { return TextOf(merge, "cancel") == L"Close"; });
+            EXPECT_EQ(TextOf(merge, "heading"), L"Merge Failed");
+            Click(merge, "cancel");
+        });
+    MergeLegacyUserData({});
+    Front().SetViews(nullptr);
+    EXPECT_EQ(CountRows("Activities"), 2);
+    EXPECT_THAT(views.calls, ElementsAre("refresh 0", "refresh 1", "refresh 2"));
 }
 
 TEST_F(BackupDialogsTest, MigratingTwoAccountsMakesTwoUsersAndOpensTheSecond)
