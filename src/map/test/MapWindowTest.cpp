@@ -20,7 +20,9 @@
 #include "tdb/ProductDir.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -289,6 +291,78 @@ TEST_F(MapWindowTest, TheHandDragsTheMapWithThePointer)
     const gdi::PointF after = window_.GetProjector().MapToScreen(under);
     EXPECT_NEAR(after.x, 140, 0.5);
     EXPECT_NEAR(after.y, 70, 0.5);
+}
+
+TEST_F(MapWindowTest, AZoomBoxThatComesToNothingLetsGoAndAToolHoldingAButtonStays)
+{
+    window_.SetTrack(MakeTrack());
+    window_.GetScale().SetScaleIndex(10);
+    const geo::Position_t centre = window_.GetProjector().GetCentre();
+
+    // A press at the corner, released outside without a move: the box has no size and nothing zooms.
+    SendMouse(window_, QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_NE(window_.GetZoomTool().GetBox(), nullptr);
+    window_.SetTool(&window_.GetHandTool());
+    EXPECT_EQ(window_.GetTool(), &window_.GetZoomTool()) << "not while the zoom tool holds its button";
+    SendMouse(window_, QEvent::MouseButtonRelease, {-5, -5}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(window_.GetZoomTool().GetBox(), nullptr);
+    EXPECT_FALSE(window_.GetZoomTool().IsLeftButtonDown());
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 10U);
+    EXPECT_EQ(window_.GetProjector().GetCentre(), centre);
+
+    // While the hand drags, zoom commands do nothing.
+    window_.SetTool(&window_.GetHandTool());
+    EXPECT_EQ(window_.GetTool(), &window_.GetHandTool());
+    SendMouse(window_, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(window_, QEvent::MouseMove, {120, 100}, Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(window_.IsDragging());
+    window_.ZoomIn();
+    window_.ZoomOutFully();
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 10U);
+    SendMouse(window_, QEvent::MouseButtonRelease, {120, 100}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(window_.IsDragging());
+    window_.ZoomIn();
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 11U);
+}
+
+TEST_F(MapWindowTest, ScrollBarsRestInTheMiddleAndKeysMoveByLinesAndPages)
+{
+    auto& horizontal = *window_.findChild<QScrollBar*>("horizontalScroll");
+    auto& vertical = *window_.findChild<QScrollBar*>("verticalScroll");
+    window_.resize(101 + vertical.sizeHint().width(), 300);
+    QApplication::processEvents();
+    EXPECT_EQ(horizontal.minimum(), -51);
+    EXPECT_EQ(horizontal.maximum(), 50);
+    EXPECT_EQ(horizontal.value(), 0);
+
+    window_.resize(400 + vertical.sizeHint().width(), 300 + horizontal.sizeHint().height());
+    QApplication::processEvents();
+    window_.GetScale().SetScaleIndex(12);
+    const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+    ASSERT_EQ(projector.GetScreenRect().width, 400);
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        gdi::PointF moved;
+    } cases[] = {
+        {Qt::Key_Right, {}, {20, 0}},
+        {Qt::Key_Up, {}, {0, -15}},
+        {Qt::Key_PageDown, {}, {0, 270}},
+        {Qt::Key_Left, Qt::ControlModifier, {-360, 0}},
+    };
+    for (const auto& each : cases) {
+        const geo::Position_t before = projector.GetCentre();
+        QKeyEvent press{QEvent::KeyPress, each.key, each.modifiers};
+        QApplication::sendEvent(&window_, &press);
+        const gdi::PointF now = projector.MapToScreen(before);
+        EXPECT_NEAR(projector.GetScreenCentre().x - now.x, each.moved.x, 0.5) << each.key;
+        EXPECT_NEAR(projector.GetScreenCentre().y - now.y, each.moved.y, 0.5) << each.key;
+    }
+    EXPECT_FALSE(window_.ScrollBy(0, 0));
+
+    QKeyEvent plus{QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier};
+    QApplication::sendEvent(&window_, &plus);
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 13U);
 }
 
 TEST_F(NoMapProducts_t, TheViewOfAProductReturnsInTheNextWindow)
