@@ -6,9 +6,11 @@
 #include "glo/Exception.h"
 #include "kwx/write/SingleItems.h"
 #include "transfers/AccountStores.h"
+#include "transfers/ProfileSync.h"
 #include "transfers/Strings.h"
 #include "tui/MessageBox.h"
 #include "win/MessageBox.h"
+#include "zdx/Exception.h"
 #include "zdx/search/Finder.h"
 
 #include <optional>
@@ -75,6 +77,12 @@ bool Transfer(bool receive, QWidget* owner)
         return false;
     }
     UseDevice(*device);
+    try {
+        if (!SyncUserProfile(*device, owner))
+            return false;
+    } catch (const zdx::IncompleteTransfer_t&) {
+        return false;
+    }
     // Units of KWX files take each workout and course as a file of its own.
     kwx::InstallFileWriters();
     HistoryStore_t history;

@@ -11,4 +11,14 @@ inline constexpr win::String_t SendPrompt{32833, L"Send workouts and courses to 
 inline constexpr win::String_t NoFitnessDevice{
     11795, L"No fitness device was found. Please make sure your device is connected and turned on."};
 
+inline constexpr win::String_t SyncProfilesTitle{11796, L"Synchronize User Profiles"};
+inline constexpr win::String_t ProfilesDiffer{
+    375, L"The user profile in your device is not the same as the user profile in this program.\n\nPlease choose "
+         L"one user profile to keep. The user profile that you choose will replace the other user profile."};
+inline constexpr win::String_t KeepDeviceProfile{377, L"Keep the user profile in my device"};
+inline constexpr win::String_t KeepProgramProfile{11797, L"Keep the user profile in this program"};
+inline constexpr win::String_t ProfileNotReceived{
+    384, L"There was a problem receiving user profile data from your device.  Would you like to continue trying to "
+         L"complete this transfer with your GPS?"};
+
 } // namespace ko::transfers::strings

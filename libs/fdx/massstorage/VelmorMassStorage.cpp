@@ -4,6 +4,7 @@
 #include "fdb/Exception.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/history/History.h"
+#include "fdb/profile/UserProfileData.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
 #include "fdx/Exception.h"
@@ -526,6 +527,60 @@ void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& courses, const th
             progress->Advance(1);
     }
     StopIfCancelled(cancel);
+}
+
+void VelmorMassStorage_t::ReceiveUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                                             Progress_t* progress)
+{
+    profile = {};
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::ReceivingUserProfile, 0);
+    if (HasCapability(zdx::CapFitUserProfile)) {
+        const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
+        const std::uint16_t zones =
+            capabilities.HasData() ? capabilities.GetParser().GetCapabilities().GetSportMetZoneCount() : 0;
+        std::vector<fit::File_t> files;
+        for (int type : {static_cast<int>(fit::FileType_t::Settings), static_cast<int>(fit::FileType_t::Sport)}) {
+            for (const std::wstring& path : FindFitFilesOfType(type, cancel)) {
+                fit::File_t file = ReadFitFile(path);
+                if (file.HasData() && !file.HasErrors())
+                    files.push_back(std::move(file));
+            }
+        }
+        StopIfCancelled(cancel);
+        if (!files.empty())
+            profile = fdb::UserProfileData_t{files, {}, zones};
+        return;
+    }
+    const std::wstring location = GetFileLocation(L"FitnessUserProfile", zdx::FromUnit, std::wstring{KwxNamespace},
+                                                  L"Velmor/UserProfile", L"UserProfile");
+    if (location.empty() || !win::IsFile(location))
+        return;
+    kwx::UserProfileDocument_t{location}.ReadProfile(profile);
+    StopIfCancelled(cancel);
+}
+
+void VelmorMassStorage_t::SendUserProfile(const fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                                          Progress_t* progress)
+{
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::SendingUserProfile, 0);
+    StopIfCancelled(cancel);
+    if (HasCapability(zdx::CapFitUserProfile) || HasCapability(zdx::CapFitSendUserProfile)) {
+        for (const fit::File_t& file : profile.ToFitFiles())
+            SendFitData(GetFitFileTarget(file), file);
+        return;
+    }
+    const std::wstring location = GetFileLocation(L"FitnessUserProfile", zdx::ToUnit, std::wstring{KwxNamespace},
+                                                  L"Velmor/UserProfile", L"UserProfile");
+    if (location.empty())
+        throw zdx::MSTORTroubleCommunicating_t{L"The unit names no place for its user profile"};
+    try {
+        win::CreateDirectories(FolderOf(location));
+        kwx::UserProfileDocument_t{}.Save(profile, location);
+    } catch (const glo::Exception_t& failure) {
+        throw zdx::MSTORTroubleCommunicating_t{failure.GetMessage()};
+    }
 }
 
 std::vector<std::wstring> VelmorMassStorage_t::FindKwxFiles(const wchar_t* dataType, int direction) const

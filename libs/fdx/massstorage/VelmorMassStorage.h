@@ -79,6 +79,13 @@ public:
     void SendCourses(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                      Progress_t* progress) override;
 
+    /// The KWX profile file, or with capability 55 the FIT settings and sport files. A unit without one gives an
+    /// empty profile, which matches every profile.
+    void ReceiveUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                            Progress_t* progress) override;
+    void SendUserProfile(const fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                         Progress_t* progress) override;
+
     /// Where a file goes on the unit: the folder of its FIT type, its display name and the folder's extension
     /// (".Fit" when none). Empty for a file without data or type, or a unit without such a folder.
     std::wstring GetFitFileTarget(const fit::File_t& file) const;
