@@ -142,7 +142,8 @@ TEST_F(StoredWorkoutTest, ClickingADayAddsOrRemovesIt)
     });
     ASSERT_TRUE(ScheduleStoredWorkout(Node(intervalsId_)));
     std::vector<QDate> dates;
-    for (const glo::Time_t time : Stored(intervalsId_).GetSchedule())
+    const fdb::FitWorkoutData_t scheduled = Stored(intervalsId_);
+    for (const glo::Time_t time : scheduled.GetSchedule())
         dates.push_back(ToDate(time));
     EXPECT_THAT(dates, ElementsAre(QDate(2026, 3, 9), QDate(2026, 3, 16), QDate(2026, 4, 1)));
     ASSERT_TRUE(Database_t::Instance().CanUndo());
