@@ -10,6 +10,7 @@
 #include "win/StopWatch.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 namespace fdb {
@@ -25,12 +26,14 @@ void LogStep(std::string_view text, win::StopWatch_t& watch)
 }
 
 /// How far the curves reach that are long enough to be plotted.
-double FindEnd(const PerGraph_t<Curve_t>& curves)
+double FindEnd(const PerGraph_t<Curve_t>& curves, const plt::Coordinates_t& readingAxis)
 {
     double end = 0;
     for (const Curve_t& curve : curves) {
-        if (curve.IsLine())
-            end = std::max(end, std::ranges::max(curve.x, {}, &plt::ConverterDataType_t::GetValue).GetValue());
+        if (curve.IsLine()) {
+            const plt::Coordinates_t& x = curve.onReadingAxis ? readingAxis : curve.x;
+            end = std::max(end, std::ranges::max(x, {}, &plt::ConverterDataType_t::GetValue).GetValue());
+        }
     }
     return end;
 }
@@ -88,12 +91,12 @@ bool HasSameValuesOnBothAxes(GraphKind_t kind)
     return kind == GraphKind_t::Pace || kind == GraphKind_t::SplitPace || kind == GraphKind_t::Speed;
 }
 
-double FindAxisMaximum(const auto& graphs, auto axis)
+double FindAxisMaximum(const auto& graphs, auto axisOf)
 {
     double maximum = 0;
     for (const auto& graph : graphs) {
-        if (!(graph.*axis).IsEmpty())
-            maximum = std::max(maximum, (graph.*axis).GetMaximum());
+        if (const plt::SeriesIntf_t& axis = axisOf(graph); !axis.IsEmpty())
+            maximum = std::max(maximum, axis.GetMaximum());
     }
     return maximum;
 }
@@ -167,18 +170,51 @@ void GraphData_t::ComputeGraphSeries(const FitnessTrack_t& track, const Elevatio
 
 void GraphData_t::BuildSeries(TrackCurves_t curves)
 {
-    if (mat::Units_t::Get().GetDistanceConverter()->IsAboveThreshold(FindEnd(curves.byDistance)))
+    if (mat::Units_t::Get().GetDistanceConverter()->IsAboveThreshold(
+            FindEnd(curves.byDistance, curves.readingDistances)))
         distanceKind_ = plt::UnitKind_t::Major;
-    if (FindEnd(curves.byTime) > glo::SecondsPerHour)
+    if (FindEnd(curves.byTime, curves.readingTimes) > glo::SecondsPerHour)
         timeKind_ = TimeKind_t::HoursMinutesSeconds;
 
     PerGraph_t<plt::Coordinates_t> seconds;
+    glo::Optional_t<GraphKind_t> onReadingDistances;
+    glo::Optional_t<GraphKind_t> onReadingTimes;
     for (const GraphKind_t kind : AllGraphKinds) {
         Curve_t byDistance = TakeLine(curves.byDistance[kind]);
         Curve_t byTime = TakeLine(curves.byTime[kind]);
         Graph_t& graph = graphs_[kind];
-        graph.meters = std::move(byDistance.x);
-        seconds[kind] = std::move(byTime.x);
+        const auto earlier = std::span{AllGraphKinds.begin(), std::ranges::find(AllGraphKinds, kind)};
+
+        if (byDistance.onReadingAxis && onReadingDistances) {
+            graph.distanceAxis = graphs_[*onReadingDistances].distanceAxis;
+        } else {
+            if (byDistance.onReadingAxis) {
+                byDistance.x = std::move(curves.readingDistances);
+                onReadingDistances = kind;
+            }
+            const auto same = std::ranges::find_if(earlier, [&](GraphKind_t other) {
+                return !byDistance.x.empty() && graphs_[other].distanceAxis->meters == byDistance.x;
+            });
+            if (same != earlier.end())
+                graph.distanceAxis = graphs_[*same].distanceAxis;
+            else
+                graph.distanceAxis->meters = std::move(byDistance.x);
+        }
+
+        if (byTime.onReadingAxis && onReadingTimes) {
+            graph.timeAxis = graphs_[*onReadingTimes].timeAxis;
+        } else {
+            if (byTime.onReadingAxis) {
+                byTime.x = std::move(curves.readingTimes);
+                onReadingTimes = kind;
+            }
+            const auto same = std::ranges::find_if(
+                earlier, [&](GraphKind_t other) { return !byTime.x.empty() && seconds[other] == byTime.x; });
+            if (same != earlier.end())
+                graph.timeAxis = graphs_[*same].timeAxis;
+            else
+                seconds[kind] = std::move(byTime.x);
+        }
         graph.valuesByDistance = MakeValueSeries(kind, std::move(byDistance.y));
         graph.valuesByTime =
             HasSameValuesOnBothAxes(kind) ? graph.valuesByDistance : MakeValueSeries(kind, std::move(byTime.y));
@@ -191,17 +227,29 @@ void GraphData_t::BuildSeries(TrackCurves_t curves)
 void GraphData_t::BuildDistanceAxes()
 {
     const mat::UnitConverterIntf_t& converter = *mat::Units_t::Get().GetDistanceConverter();
-    for (Graph_t& graph : graphs_) {
-        if (!graph.meters.empty())
-            graph.distanceAxis = {graph.meters, converter, distanceKind_};
+    for (const GraphKind_t kind : AllGraphKinds) {
+        DistanceAxis_t& axis = *graphs_[kind].distanceAxis;
+        if (!axis.meters.empty() && OwnsAxes(kind, true))
+            axis.series = {axis.meters, converter, distanceKind_};
     }
+}
+
+bool GraphData_t::OwnsAxes(GraphKind_t kind, bool distance) const
+{
+    const auto shares = [&](GraphKind_t other) {
+        return distance ? graphs_[other].distanceAxis == graphs_[kind].distanceAxis
+                        : graphs_[other].timeAxis == graphs_[kind].timeAxis;
+    };
+    return std::ranges::none_of(std::span{AllGraphKinds.begin(), std::ranges::find(AllGraphKinds, kind)}, shares);
 }
 
 void GraphData_t::BuildTimeAxes(PerGraph_t<plt::Coordinates_t> seconds)
 {
     const std::wstring label = GetTimeUnitsLabel();
-    for (const GraphKind_t kind : AllGraphKinds)
-        graphs_[kind].timeAxis = {std::move(seconds[kind]), label, timeKind_ == TimeKind_t::MinutesSeconds};
+    for (const GraphKind_t kind : AllGraphKinds) {
+        if (OwnsAxes(kind, false))
+            *graphs_[kind].timeAxis = {std::move(seconds[kind]), label, timeKind_ == TimeKind_t::MinutesSeconds};
+    }
 }
 
 const UserProfileActivity_t* GraphData_t::FindSportSettings() const
@@ -224,8 +272,8 @@ bool GraphData_t::IsDistanceAxis() const
 const plt::SeriesIntf_t& GraphData_t::GetXSeries(GraphKind_t kind) const
 {
     if (IsDistanceAxis())
-        return graphs_[kind].distanceAxis;
-    return graphs_[kind].timeAxis;
+        return graphs_[kind].distanceAxis->series;
+    return *graphs_[kind].timeAxis;
 }
 
 const plt::SeriesIntf_t* GraphData_t::GetXSeries(const std::wstring& graphName) const
@@ -245,22 +293,22 @@ const plt::SeriesIntf_t* GraphData_t::GetYSeries(const std::wstring& graphName) 
 
 bool GraphData_t::HasDistanceAxis() const
 {
-    return std::ranges::any_of(graphs_, [](const Graph_t& graph) { return !graph.meters.empty(); });
+    return std::ranges::any_of(graphs_, [](const Graph_t& graph) { return !graph.distanceAxis->meters.empty(); });
 }
 
 bool GraphData_t::HasTimeAxis() const
 {
-    return std::ranges::any_of(graphs_, [](const Graph_t& graph) { return !graph.timeAxis.IsEmpty(); });
+    return std::ranges::any_of(graphs_, [](const Graph_t& graph) { return !graph.timeAxis->IsEmpty(); });
 }
 
 double GraphData_t::GetMaximumDistance() const
 {
-    return FindAxisMaximum(graphs_, &Graph_t::distanceAxis);
+    return FindAxisMaximum(graphs_, [](const Graph_t& graph) -> auto& { return graph.distanceAxis->series; });
 }
 
 double GraphData_t::GetMaximumTime() const
 {
-    return FindAxisMaximum(graphs_, &Graph_t::timeAxis);
+    return FindAxisMaximum(graphs_, [](const Graph_t& graph) -> auto& { return *graph.timeAxis; });
 }
 
 void GraphData_t::SetDistanceKind(plt::UnitKind_t kind)
@@ -274,8 +322,10 @@ void GraphData_t::SetTimeKind(TimeKind_t kind)
     if (std::exchange(timeKind_, kind) == kind)
         return;
     PerGraph_t<plt::Coordinates_t> seconds;
-    for (const GraphKind_t graph : AllGraphKinds)
-        seconds[graph].assign(graphs_[graph].timeAxis.Begin(), graphs_[graph].timeAxis.End());
+    for (const GraphKind_t graph : AllGraphKinds) {
+        if (OwnsAxes(graph, false))
+            seconds[graph].assign(graphs_[graph].timeAxis->Begin(), graphs_[graph].timeAxis->End());
+    }
     BuildTimeAxes(std::move(seconds));
 }
 

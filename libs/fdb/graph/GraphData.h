@@ -124,11 +124,17 @@ public:
                                                               bool coloured);
 
 private:
-    struct Graph_t {
-        /// The time axis shows its seconds as they are, so it keeps them; the distance axis converts its metres.
+    /// The distance axis converts its metres, so it keeps them for another unit.
+    struct DistanceAxis_t {
         plt::Coordinates_t meters;
-        plt::ConverterSeries_t distanceAxis;
-        plt::TimeSpanSeries_t timeAxis;
+        plt::ConverterSeries_t series;
+    };
+
+    /// Graphs whose points lie at the same places share an axis, since most readings come with every point.
+    struct Graph_t {
+        std::shared_ptr<DistanceAxis_t> distanceAxis = std::make_shared<DistanceAxis_t>();
+        /// It shows its seconds as they are.
+        std::shared_ptr<plt::TimeSpanSeries_t> timeAxis = std::make_shared<plt::TimeSpanSeries_t>();
         std::shared_ptr<const plt::SeriesIntf_t> valuesByDistance;
         std::shared_ptr<const plt::SeriesIntf_t> valuesByTime;
     };
@@ -140,6 +146,8 @@ private:
     void ComputeGraphSeries(const FitnessTrack_t& track, const ElevationSmoother_t& distanceSmoother,
                             const ElevationSmoother_t& timeSmoother, double splitMeters);
     void BuildSeries(TrackCurves_t curves);
+    /// Whether no graph before this one has the same axis.
+    bool OwnsAxes(GraphKind_t kind, bool distance) const;
     void BuildDistanceAxes();
     /// From the seconds of each graph.
     void BuildTimeAxes(PerGraph_t<plt::Coordinates_t> seconds);

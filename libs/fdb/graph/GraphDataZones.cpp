@@ -140,10 +140,10 @@ void GraphData_t::ComputeZoneTotals()
     const Graph_t& speed = graphs_[GraphKind_t::Speed];
     const Bands_t speedBands = GetZones(GraphKind_t::Speed);
     zoneTotals_ = {
-        .heartRateTime = MakeTotals(heartRateBands, heartRate.timeAxis, *heartRate.valuesByTime),
-        .heartRateDistance = MakeTotals(heartRateBands, heartRate.distanceAxis, *heartRate.valuesByDistance),
-        .speedTime = MakeTotals(speedBands, speed.timeAxis, *speed.valuesByTime),
-        .speedDistance = MakeTotals(speedBands, speed.distanceAxis, *speed.valuesByDistance),
+        .heartRateTime = MakeTotals(heartRateBands, *heartRate.timeAxis, *heartRate.valuesByTime),
+        .heartRateDistance = MakeTotals(heartRateBands, heartRate.distanceAxis->series, *heartRate.valuesByDistance),
+        .speedTime = MakeTotals(speedBands, *speed.timeAxis, *speed.valuesByTime),
+        .speedDistance = MakeTotals(speedBands, speed.distanceAxis->series, *speed.valuesByDistance),
     };
 }
 

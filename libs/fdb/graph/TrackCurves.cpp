@@ -5,6 +5,7 @@
 #include "glo/Assert.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -15,6 +16,9 @@ namespace {
 constexpr double FullGradeWindow = 30;
 constexpr double ShrunkGradeWindow = 21;
 constexpr double SteepestGrade = 100;
+
+constexpr std::array ReadingKinds{GraphKind_t::HeartRate, GraphKind_t::HeartRatePercent, GraphKind_t::Cadence,
+                                  GraphKind_t::Power, GraphKind_t::Elevation};
 
 /// Keeps the end of a split apart from the start of the next.
 constexpr double SplitGap = 0.0001;
@@ -97,7 +101,7 @@ public:
         Point_t lastPlaced;
         for (auto point = segment.begin(); point != segment.end(); ++point) {
             elapsed_ = elapsedAt(point);
-            AddReadings(curves_.byTime, elapsed_, point->point);
+            AddReadings(curves_.byTime, curves_.readingTimes, elapsed_, point->point);
             if (!point->point.HasDistanceOrPosition())
                 continue;
             if (firstPlaced) {
@@ -117,27 +121,65 @@ public:
         curves_.totalDistance = odometer_.Get();
         if (curves_.totalDistance <= 0) {
             curves_.byDistance = {};
+            curves_.readingDistances.clear();
             curves_.byTime[GraphKind_t::Pace] = curves_.byTime[GraphKind_t::Speed] = {};
         }
+        PlaceReadings(curves_.byDistance, curves_.readingDistances);
+        PlaceReadings(curves_.byTime, curves_.readingTimes);
         return std::move(curves_);
     }
 
 private:
     using Point_t = TrackSegment_t::const_iterator;
 
-    void AddReadings(PerGraph_t<Curve_t>& curves, double x, const TrackPoint_t& point) const
+    /// `axis` collects the places of the points with readings. A curve leaves its x empty while it has a value at
+    /// each of them, and takes a copy of the places it had once it misses one.
+    void AddReadings(PerGraph_t<Curve_t>& curves, plt::Coordinates_t& axis, double x, const TrackPoint_t& point) const
     {
+        if (!HasReadings(point))
+            return;
+        if (axis.empty())
+            axis.reserve(curves[GraphKind_t::HeartRate].expected);
+        axis.emplace_back(x);
+        const auto add = [&](GraphKind_t kind, double y) {
+            Curve_t& curve = curves[kind];
+            if (curve.x.empty() && curve.y.size() + 1 == axis.size()) {
+                if (curve.y.empty())
+                    curve.y.reserve(curve.expected);
+                curve.y.emplace_back(y);
+                return;
+            }
+            if (curve.x.empty()) {
+                curve.x.reserve(curve.expected);
+                curve.x.assign(axis.begin(), axis.begin() + static_cast<std::ptrdiff_t>(curve.y.size()));
+            }
+            curve.Add(x, y);
+        };
         if (point.heartRate) {
-            curves[GraphKind_t::HeartRate].Add(x, *point.heartRate);
+            add(GraphKind_t::HeartRate, *point.heartRate);
             if (maximumHeartRate_ != 0)
-                curves[GraphKind_t::HeartRatePercent].Add(x, *point.heartRate * 100.0 / maximumHeartRate_);
+                add(GraphKind_t::HeartRatePercent, *point.heartRate * 100.0 / maximumHeartRate_);
         }
         if (point.cadence.HasValue())
-            curves[GraphKind_t::Cadence].Add(x, point.cadence.GetValue());
+            add(GraphKind_t::Cadence, point.cadence.GetValue());
         if (point.power)
-            curves[GraphKind_t::Power].Add(x, *point.power);
+            add(GraphKind_t::Power, *point.power);
         if (point.altitude)
-            curves[GraphKind_t::Elevation].Add(x, *point.altitude);
+            add(GraphKind_t::Elevation, *point.altitude);
+    }
+
+    /// A curve that had a value at every point with readings is on their axis; one that stopped early takes its part.
+    static void PlaceReadings(PerGraph_t<Curve_t>& curves, const plt::Coordinates_t& axis)
+    {
+        for (const GraphKind_t kind : ReadingKinds) {
+            Curve_t& curve = curves[kind];
+            if (!curve.x.empty() || curve.y.empty())
+                continue;
+            if (curve.y.size() == axis.size())
+                curve.onReadingAxis = true;
+            else
+                curve.x.assign(axis.begin(), axis.begin() + static_cast<std::ptrdiff_t>(curve.y.size()));
+        }
     }
 
     /// Both points are of one segment, so time passes between them.
@@ -158,7 +200,7 @@ private:
         for (auto point = from; point <= to; ++point) {
             const double interpolated = lastMovedTo_ + SecondsBetween(from->time, point->time) / seconds * metres;
             if (HasReadings(point->point))
-                AddReadings(curves_.byDistance, odometer_.Reach(interpolated), point->point);
+                AddReadings(curves_.byDistance, curves_.readingDistances, odometer_.Reach(interpolated), point->point);
         }
         lastMovedTo_ = odometer_.Get();
     }
@@ -258,7 +300,7 @@ Curve_t TraceGrade(const ElevationSmoother_t& profile, const std::vector<double>
     const plt::DataPoints_t points = SmoothInterior(profile);
     glo::Assert(distances.size() >= points.size());
 
-    Curve_t grade;
+    Curve_t grade{.expected = points.size() + 1};
     std::size_t start = 0;
     for (std::size_t end = 1; end < points.size(); ++end) {
         const auto window = [&] { return distances[end] - distances[start]; };

@@ -25,6 +25,8 @@ struct Curve_t {
     plt::Coordinates_t y;
     /// How many values the curve may come to hold, which it makes room for at its first.
     std::size_t expected = 0;
+    /// Set when x is left empty as it would repeat the places of the readings, which TrackCurves_t holds.
+    bool onReadingAxis = false;
 
     void Add(double xValue, double yValue)
     {
@@ -37,7 +39,7 @@ struct Curve_t {
     }
     /// The first value is also given to x = 0.
     void AddFromOrigin(double xValue, double yValue);
-    bool IsLine() const { return x.size() >= 2; }
+    bool IsLine() const { return y.size() >= 2; }
 };
 
 /// The curves of a track in base units: metres, seconds, metres per second and seconds per metre.
@@ -46,6 +48,9 @@ struct TrackCurves_t {
     PerGraph_t<Curve_t> byTime;
     SegmentMap_t segmentMap;
     double totalDistance = 0;
+    /// Where the points lie that have any reading: heart rate, cadence, power or altitude. Most points have all.
+    plt::Coordinates_t readingDistances;
+    plt::Coordinates_t readingTimes;
 };
 
 /// All curves but grade and split pace, in one pass. Heart rate in percent needs a maximum.

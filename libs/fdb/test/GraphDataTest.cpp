@@ -140,6 +140,47 @@ TEST_F(GraphData, PutsTheReadingsOfAnIntervalAtItsEnd)
     EXPECT_THAT(Y(L"Heart Rate (bpm)"), ElementsAre(100, 110, 120, 120, 130));
 }
 
+TEST_F(GraphData, PlacesEachReadingWhereItWasTakenWhenOthersComeAndGo)
+{
+    TrackSegment_t segment;
+    for (int second = 0; second < 5; ++second) {
+        TrackPoint_t point;
+        point.distance = 10.0F * static_cast<float>(second);
+        point.heartRate = static_cast<std::uint8_t>(100 + second);
+        if (second < 2)
+            point.cadence = ftx::Cadence_t{80};
+        if (second >= 2)
+            point.power = std::uint16_t{200};
+        if (second != 2)
+            point.altitude = 5.0;
+        segment.Insert(glo::Time_t{1'000'000 + second}, point);
+    }
+    FitnessTrack_t track;
+    track.AppendSegment(segment);
+    Compute(track);
+
+    EXPECT_THAT(X(L"Heart Rate (bpm)"), ElementsAre(10, 10, 20, 20, 30, 30, 40, 40));
+    EXPECT_THAT(X(L"Heart Rate (%)"), ElementsAre(10, 10, 20, 20, 30, 30, 40, 40));
+    EXPECT_THAT(X(L"Cadence"), ElementsAre(10, 10, 20));
+    EXPECT_THAT(X(L"Power"), ElementsAre(20, 30, 30, 40, 40));
+    EXPECT_THAT(X(L"Elevation"), ElementsAre(10, 10, 20, 30, 40, 40));
+    EXPECT_THAT(Y(L"Heart Rate (%)"), ElementsAre(50, 50.5, 50.5, 51, 51, 51.5, 51.5, 52));
+    data->SetDistanceKind(plt::UnitKind_t::Major);
+    EXPECT_THAT(X(L"Heart Rate (bpm)").back(), DoubleEq(0.04));
+    EXPECT_THAT(X(L"Cadence").back(), DoubleEq(0.02));
+    EXPECT_THAT(X(L"Pace").back(), DoubleEq(0.04));
+
+    overDistance = false;
+    EXPECT_THAT(X(L"Heart Rate (bpm)"), ElementsAre(0, 1, 2, 3, 4));
+    EXPECT_THAT(X(L"Cadence"), ElementsAre(0, 1));
+    EXPECT_THAT(X(L"Power"), ElementsAre(2, 3, 4));
+    EXPECT_THAT(X(L"Elevation"), ElementsAre(0, 1, 3, 4));
+    EXPECT_THAT(Y(L"Power"), ElementsAre(200, 200, 200));
+    data->SetTimeKind(TimeKind_t::HoursMinutesSeconds);
+    EXPECT_THAT(X(L"Elevation"), ElementsAre(0, 1, 3, 4));
+    EXPECT_THAT(X(L"Pace"), ElementsAre(0, 1, 2, 3, 4));
+}
+
 TEST_F(GraphData, GivesASteadyClimbOneGrade)
 {
     Compute(testing::MakeSampleCourseTrack());
