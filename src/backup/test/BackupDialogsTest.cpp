@@ -253,7 +253,7 @@ TEST_F(BackupDialogsTest, AFileThatIsNoBackupIsRefusedWithAMessage)
     ModalScript_t script;
     script.Then<BackupRestoreDialog_t>([](BackupRestoreDialog_t& dialog) {
         WaitUntil([&] { return dialog.IsFinished(); });
-        EXPECT_EQ(TextOf(dialog, "detail"), L"The file is not a backup of a Korrimo user account.");
+        EXPECT_EQ(TextOf(dialog, "detail"), L"The file is not a backup of a Korrimo user account, or it is damaged.");
         CloseWhenFinished(dialog, "restore-refused", L"Restore Not Completed");
     });
     BackupRestoreDialog_t dialog{{.name = L"Ann", .guid = guid_},
