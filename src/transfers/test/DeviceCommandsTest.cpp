@@ -77,6 +77,7 @@ protected:
         script.Then([this](QWidget& dialog) {
             afx::testing::WaitUntil([&] { return afx::testing::TextOf(dialog, "cancel") == L"OK"; });
             message_ = afx::testing::TextOf(dialog, tui::controls::Heading);
+            afx::testing::SavePicture(dialog, "fitness-transfer");
             afx::testing::Click(dialog, "cancel");
         });
         return command(nullptr);

@@ -82,6 +82,7 @@ TEST_F(ProfileSync, EachChoiceWritesTheOtherSideAndCancelWritesNone)
     {
         afx::testing::ModalScript_t script;
         script.Then([](QWidget& dialog) {
+            afx::testing::SavePicture(dialog, "sync-profiles");
             afx::testing::Click(dialog, "keepProgram");
             afx::testing::Click(dialog, "ok");
         });
