@@ -92,9 +92,12 @@ double TimeSelect(const std::string& guid)
 {
     std::unique_ptr<ko::MainFrame_t> frame = OpenWindow(guid);
     ko::AbstractTree_t& tree = frame->GetActiveTree();
-    // Away from the activity first, so that the click changes the selection.
+    // Away from the activity first, so that the click changes the selection; then back into view, since a click
+    // lands only on a row that is on show.
     QTreeWidgetItem* activity = tree.currentItem();
     tree.setCurrentItem(tree.topLevelItem(0));
+    QApplication::processEvents();
+    tree.scrollToItem(activity);
     QApplication::processEvents();
     QWidget& panes = *frame->GetListView().parentWidget();
     const double seconds = bench::Seconds([&] {
