@@ -61,14 +61,18 @@ Bands_t MakePercentBands(const UserProfileActivity_t& settings)
                      [maximum](double heartRate) { return heartRate * 100 / maximum; });
 }
 
-double SumLengthInZone(const plt::ZoneBand_t& band, const plt::SeriesIntf_t& axis, const plt::SeriesIntf_t& values)
+/// For each band, how much of the axis the line spends in it: in one pass, as a long track is read from memory.
+std::vector<double> SumLengthsInZones(const Bands_t& bands, const plt::SeriesIntf_t& axis,
+                                      const plt::SeriesIntf_t& values)
 {
     glo::Assert(axis.Size() == values.Size());
-    double sum = 0;
+    std::vector<double> sums(bands.size());
     const auto last = axis.End() - 1;
-    for (auto x = axis.Begin(), y = values.Begin(); x != last; ++x, ++y)
-        sum += LengthInZone(band, x[0].GetValue(), y[0].GetValue(), x[1].GetValue(), y[1].GetValue());
-    return sum;
+    for (auto x = axis.Begin(), y = values.Begin(); x != last; ++x, ++y) {
+        for (std::size_t band = 0; band < bands.size(); ++band)
+            sums[band] += LengthInZone(bands[band], x[0].GetValue(), y[0].GetValue(), x[1].GetValue(), y[1].GetValue());
+    }
+    return sums;
 }
 
 std::wstring FormatTotal(const plt::TimeSpanSeries_t&, double seconds)
@@ -86,8 +90,8 @@ std::vector<std::wstring> MakeTotals(const Bands_t& bands, const auto& axis, con
 {
     std::vector<std::wstring> totals;
     if (!values.IsEmpty()) {
-        for (const plt::ZoneBand_t& band : bands)
-            totals.push_back(FormatTotal(axis, SumLengthInZone(band, axis, values)));
+        for (const double sum : SumLengthsInZones(bands, axis, values))
+            totals.push_back(FormatTotal(axis, sum));
     }
     return totals;
 }

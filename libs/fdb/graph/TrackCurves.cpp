@@ -237,10 +237,14 @@ private:
 /// so those keep their own elevation.
 plt::DataPoints_t SmoothInterior(const ElevationSmoother_t& profile)
 {
-    plt::DataPoints_t points = profile.GetInput();
-    const plt::DataPoints_t averages = plt::MovingAverage(points, profile.GetWindow());
-    for (std::size_t i = profile.GetHalfWindow(); i + profile.GetHalfWindow() < averages.size(); ++i)
-        points[i] = averages[i];
+    const plt::DataPoints_t& input = profile.GetInput();
+    plt::DataPoints_t points = plt::MovingAverage(input, profile.GetWindow());
+    if (points.empty())
+        return input;
+    const std::size_t half = std::min(profile.GetHalfWindow(), points.size());
+    std::copy_n(input.begin(), half, points.begin());
+    std::copy_n(input.end() - static_cast<std::ptrdiff_t>(half), half,
+                points.end() - static_cast<std::ptrdiff_t>(half));
     return points;
 }
 
