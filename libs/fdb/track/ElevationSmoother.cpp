@@ -28,6 +28,8 @@ public:
         for (auto current = segment.begin(); current != segment.end(); ++current) {
             if (!current->point.altitude)
                 continue;
+            if (byTime_.empty())
+                MakeRoom(static_cast<std::size_t>(segment.end() - current));
             if (anchor == segment.end() || !anchor->point.HasDistanceOrPosition() ||
                 AddStep({anchor, current + 1}, elapsed_ + (anchor->time - start)))
                 anchor = current;
@@ -37,11 +39,21 @@ public:
 
     ElevationProfiles_t Finish() &&
     {
-        return {{std::move(byDistance_), knotDistances_, pointDistances_},
-                {std::move(byTime_), knotDistances_, pointDistances_}};
+        ElevationSmoother_t byDistance{std::move(byDistance_), knotDistances_, pointDistances_};
+        return {std::move(byDistance), {std::move(byTime_), std::move(knotDistances_), std::move(pointDistances_)}};
     }
 
 private:
+    /// For the steps between the points that are left, when the first of them is the first with an altitude. Over
+    /// distance a step gives both its ends, so each point but the first lands there twice.
+    void MakeRoom(std::size_t points)
+    {
+        byTime_.reserve(points);
+        knotDistances_.reserve(points);
+        byDistance_.reserve(2 * points);
+        pointDistances_.reserve(2 * points);
+    }
+
     /// False when the step cannot be used. The points inside it are placed by their times.
     bool AddStep(std::span<const TimedPoint_t> step, glo::TimeSpan_t elapsedAtStart)
     {
