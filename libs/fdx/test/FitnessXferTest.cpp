@@ -1,5 +1,8 @@
 #include "fdx/transfer/FitnessXfer.h"
 
+#include "accounts/testing/FitFiles.h"
+#include "fdx/Exception.h"
+#include "fit/MessageParser.h"
 #include "glo/Exception.h"
 #include "thr/CancelRequested.h"
 #include "zdx/Device.h"
@@ -25,6 +28,19 @@ public:
     }
     void ReceiveCourses(fdb::CourseData_t&, const thr::CancelRequested_t&, Progress_t*) override { Fail(failCourses); }
 
+    void SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t&, Progress_t*) override
+    {
+        if (refuse.empty())
+            return;
+        std::set<std::wstring> refused;
+        for (const auto& workout : workouts) {
+            if (refuse.contains(workout.GetName()))
+                refused.insert(workout.GetName());
+        }
+        throw UnsupportedWorkouts_t{refused};
+    }
+
+    std::set<std::wstring> refuse;
     bool failHistory = false;
     bool failWorkouts = false;
     bool failCourses = false;
@@ -48,8 +64,9 @@ struct Counts_t {
 struct WorkoutStore_t : WorkoutDatabaseIntf_t {
     explicit WorkoutStore_t(Counts_t& counts) : counts_(counts) {}
     void StoreReceived(const fdb::WorkoutData_t&, const thr::CancelRequested_t&) override { ++counts_.workouts; }
-    fdb::WorkoutData_t ReadAll() override { return {}; }
+    fdb::WorkoutData_t ReadAll() override { return library; }
     Counts_t& counts_;
+    fdb::WorkoutData_t library;
 };
 
 struct CourseStore_t : CourseDatabaseIntf_t {
@@ -105,6 +122,27 @@ TEST(FitnessXfer, SendsNothingFromEmptyLibrariesAndSaysSo)
     FitnessXfer_t transfer{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore};
     EXPECT_EQ(transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr).message,
               L"Workouts and Courses were successfully received from your device.  Nothing was sent to your device.");
+}
+
+TEST(FitnessXfer, NamesOnlyWhatWasSentWhenTheUnitRefusesWorkouts)
+{
+    FakeDevice_t device{{zdx::CapSendWorkouts}};
+    Stores_t stores;
+    for (const char* name : {"Tempo", "Hills"})
+        stores.workoutStore.library.Insert(
+            fdb::FitWorkoutData_t{fit::MessageParser_t{ko::testing::MakeFitWorkout(name)}, L"Unit"});
+    const std::wstring refusedSentence =
+        L"  Korrimo was unable to send all of the workouts because some are not supported by your device.";
+    device.refuse = {L"Hills"};
+    FitnessXfer_t some{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore};
+    EXPECT_EQ(some.Run(thr::CancelRequestedFunctor_t{}, nullptr).message,
+              L"Your workouts were successfully sent to your device." + refusedSentence);
+    device.refuse = {L"Hills", L"Tempo"};
+    FitnessXfer_t none{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore};
+    EXPECT_EQ(none.Run(thr::CancelRequestedFunctor_t{}, nullptr).message,
+              L"Workouts and Courses were successfully received from your device.  Nothing was sent to your device." +
+                  refusedSentence)
+        << "no workout is called sent";
 }
 
 TEST(FitnessXfer, ACancelStoresNothing)

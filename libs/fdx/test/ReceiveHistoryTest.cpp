@@ -3,11 +3,14 @@
 #include "accounts/testing/FitFiles.h"
 #include "devicexml/testing/Samples.h"
 #include "fdb/history/History.h"
+#include "fit/MessageParser.h"
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
 #include "glo/Exception.h"
+#include "kwx/write/Writers.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
+#include "win/DebugServer.h"
 #include "win/Path.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +134,37 @@ TEST(ReceiveFitnessData, KeepsTheFolderThatACapabilitiesFileNamesBelowTheRoot)
     ko::testing::WriteFitFile(unit.folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
     const VelmorMassStorage_t device = unit.MakeDevice();
     EXPECT_EQ(device.GetFitFileLocation(zdx::FromUnit, 1), unit.Root() + L"Velmor/FIT/*.fit");
+}
+
+fdb::History_t MakeRun(glo::Time_t start)
+{
+    return fdb::History_t{fit::MessageParser_t{MakeFitRun(start, 600, 300)}, 0, L"Unit",
+                          win::DebugServer_t::Instance()};
+}
+
+TEST(ReceiveFitnessData, ReadsEveryKwxHistoryFileOfAUnitWithoutFitActivities)
+{
+    const std::filesystem::path folder = support::MakeFolder();
+    const std::wstring root = win::WithTrailingSlash(win::FromSystemPath(folder.native()));
+    devicexml::testing::WriteUnit(root, devicexml::testing::KwxUnitDescription());
+    std::filesystem::create_directories(folder / "Velmor" / "History");
+    kwx::WriteActivitiesFile(root + L"Velmor/History/Spring.kwx", MakeRun(SampleStart));
+    fdb::History_t two = MakeRun(At(86'400));
+    two.Append(MakeRun(At(2 * 86'400)));
+    kwx::WriteActivitiesFile(root + L"Velmor/History/Summer.KWX", two);
+    support::WriteFile(folder / "Velmor" / "History" / "Broken.kwx", "<not");
+
+    const zdx::VelmorDeviceFileFactory_t factory;
+    VelmorMassStorage_t device{root, L"Unit", root + L"Velmor/VelmorDevice.xml", factory};
+    ASSERT_FALSE(device.HasCapability(zdx::CapFitHistory));
+    thr::CancelRequestedFunctor_t cancel;
+    fdb::History_t history = MakeRun(At(9 * 86'400));
+    device.ReceiveFitnessData(history, cancel, nullptr);
+    EXPECT_EQ(history.CountActivities(), 3u) << "what the collection held is dropped";
+
+    cancel.RequestCancel();
+    EXPECT_THROW(device.ReceiveFitnessData(history, cancel, nullptr), glo::Terminate_t);
+    EXPECT_TRUE(history.IsEmpty());
 }
 
 } // namespace
