@@ -202,6 +202,7 @@ void WorkoutDialog_t::AddStepItem(const fdb::Step_t& step, QTreeWidgetItem* pare
 QTreeWidgetItem* WorkoutDialog_t::InsertItem(StepDialog_t* editor, QTreeWidgetItem* parent, int index)
 {
     editors_.addWidget(editor);
+    PutInTabOrderAfter(tree_, *editor);
     auto* item = new QTreeWidgetItem(QStringList{afx::Text_t{editor->GetDescription()}});
     item->setData(0, EditorRole, QVariant::fromValue<void*>(editor));
     PutItem(tree_, parent, index, item);

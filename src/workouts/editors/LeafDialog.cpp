@@ -125,7 +125,7 @@ void ShowChosenDuration(ObjectComboBox_t<fdb::Duration_t>& durations, std::wstri
     const fdb::Duration_t& chosen = durations.GetSelectedObject();
     kind = chosen.GetTypeName();
     DeleteLate(std::exchange(editor, DurationDialogFactory::Create(chosen).release()));
-    ShowDialogAtPlaceholder(holder, *editor);
+    ShowDialogAtPlaceholder(holder, *editor, durations);
 }
 
 void LeafDialog_t::OnDurationChanged()
@@ -143,7 +143,7 @@ void LeafDialog_t::OnTargetChanged()
     targetKind_ = chosen.GetTypeName();
     TargetDialog_t* editor = TargetDialogFactory::Create(chosen, profile_, sport_).release();
     DeleteLate(std::exchange(target_, editor));
-    ShowDialogAtPlaceholder(targetHolder_, *target_);
+    ShowDialogAtPlaceholder(targetHolder_, *target_, targets_);
 }
 
 void LeafDialog_t::OnCustomNameChanged()

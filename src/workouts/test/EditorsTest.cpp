@@ -184,6 +184,25 @@ TEST_F(EditorsTest, EachKindKeepsItsValuesWhileAnotherIsTried)
     EXPECT_EQ(*leaf.GetName(), L"");
 }
 
+TEST_F(EditorsTest, TabReachesTheFieldsOfTheChosenKindsInTheirPlace)
+{
+    LeafDialog_t editor{Step(glo::MakeAuto<fdb::DurationOpen_t>(), glo::MakeAuto<fdb::TargetOpen_t>()),
+                        fdb::MakeDefaultUserProfile(), ftx::Sport_t::Running};
+    afx::testing::Activate(editor);
+    Choose(editor, "durationKind", L"After I go for a certain amount of time");
+    Choose(editor, "targetKind", L"Try to keep my heart rate in a certain zone");
+    afx::testing::Focus(editor, "durationKind");
+    const auto tab = [&editor] {
+        afx::testing::PressKey(editor, Qt::Key_Tab);
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString{};
+    };
+    EXPECT_EQ(tab(), "time");
+    EXPECT_EQ(tab(), "time"); // Tab goes on to the minutes and the seconds first.
+    EXPECT_EQ(tab(), "time");
+    EXPECT_EQ(tab(), "targetKind");
+    EXPECT_EQ(tab(), "zone");
+}
+
 TEST_F(EditorsTest, RepeatCountsStayWithinTwoToNinetyNine)
 {
     for (const auto& [stored, shown] : {std::pair{1, L"2"}, std::pair{150, L"99"}}) {

@@ -5,6 +5,7 @@
 #include "fdb/profile/Defaults.h"
 #include "mat/Units.h"
 
+#include <QApplication>
 #include <QStackedWidget>
 #include <QTimeEdit>
 #include <QTreeWidget>
@@ -130,7 +131,10 @@ TEST_F(WorkoutDialogTest, AnAthleteBuildsIntervalsWithTheKeyboardAlone)
         Type(dialog, "name", L"Track 6x800");
         EXPECT_EQ(dialog.windowTitle(), "Track 6x800");
 
-        // Warm up: ten minutes.
+        // Warm up: ten minutes. The step's fields follow the list of steps.
+        afx::testing::Focus(dialog, "steps");
+        PressKey(dialog, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), &Find(Editor(dialog), "durationKind"));
         Choose(Editor(dialog), "durationKind", L"After I go for a certain amount of time");
         TypeTime(Editor(dialog), "0010");
         // Six times 800 m at a pace, then two minutes easy.
@@ -220,6 +224,27 @@ TEST_F(WorkoutDialogTest, ANameMustBeGivenAndBeFree)
     EXPECT_THAT(script.GetMessages(),
                 ElementsAre(L"Please enter a name for the workout.",
                             L"A workout with the name you specified already exists. Please enter a different name."));
+}
+
+TEST_F(WorkoutDialogTest, TabRunsFromTheStepsThroughTheSelectedStepsFields)
+{
+    fdb::Workout_t workout = OneLapStep();
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        Choose(Editor(dialog), "durationKind", L"After I go for a certain amount of time");
+        Run(dialog, "newStep");
+        afx::testing::Focus(dialog, "steps");
+        PressKey(dialog, Qt::Key_Up);
+        const auto tab = [&dialog] {
+            PressKey(dialog, Qt::Key_Tab);
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString{};
+        };
+        EXPECT_EQ(tab(), "durationKind");
+        EXPECT_EQ(tab(), "time");
+        EXPECT_EQ(&Find(Editor(dialog), "time"), QApplication::focusWidget());
+        Click(dialog, "cancel");
+    });
+    Edit(workout);
 }
 
 TEST_F(WorkoutDialogTest, CancelLeavesTheWorkoutAsItWas)
