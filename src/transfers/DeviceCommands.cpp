@@ -1,6 +1,7 @@
 #include "transfers/DeviceCommands.h"
 
 #include "accounts/Database.h"
+#include "fdi/files/DatabaseManager.h"
 #include "fdx/pc/FitnessXferDialog.h"
 #include "fdx/search/FitnessFinders.h"
 #include "glo/Exception.h"
@@ -96,6 +97,8 @@ bool Transfer(bool receive, QWidget* owner)
         else
             dialog.emplace(device, workouts, courses, owner);
         const Database_t::WorkerScope_t worker;
+        // What a unit gives cannot be undone item by item; the journal is as before once the dialog has gone.
+        const fdi::ScopedJournaling_t unjournaled{false};
         result = dialog->DoModal();
     }
     // A receive stores what came through even when another kind failed or the user aborted; a send that did
