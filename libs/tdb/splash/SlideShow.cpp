@@ -86,8 +86,21 @@ void SlideShowCtrl_t::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, Current().image);
 }
 
+namespace {
+
+/// The products of the directory that start-up built. When it could not be built, the program runs without map
+/// products, and without their logos: the About box does not try again, and fail, while it shows them.
+const ProductDir_t::Products_t& GetBuiltProducts()
+{
+    static const ProductDir_t::Products_t none;
+    const ProductDir_t* directory = ProductDir_t::Find();
+    return directory ? directory->GetProducts() : none;
+}
+
+} // namespace
+
 SlideShow_t::SlideShow_t(bool aboutMode, QScreen* screen, QWidget* mainWindow)
-    : SlideShow_t(aboutMode, screen, mainWindow, ProductDir_t::Instance().GetProducts())
+    : SlideShow_t(aboutMode, screen, mainWindow, GetBuiltProducts())
 {
 }
 

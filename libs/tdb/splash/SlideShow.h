@@ -62,7 +62,7 @@ private:
 /// main window and ends at a click. Nothing appears when no product has a logo of the kind.
 class SlideShow_t : public afx::NoRegDialog_t {
 public:
-    /// The logos of the products of the directory, in the order of their ids.
+    /// The logos of the products of the directory, in the order of their ids; none when start-up could not build it.
     SlideShow_t(bool aboutMode, QScreen* screen, QWidget* mainWindow = nullptr);
     SlideShow_t(bool aboutMode, QScreen* screen, QWidget* mainWindow, const ProductDir_t::Products_t& products);
 

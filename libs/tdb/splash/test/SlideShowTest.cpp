@@ -2,6 +2,8 @@
 #include "tdb/splash/SplashWindow.h"
 
 #include "support/Sandbox.h"
+#include "tdb/test/DescriptionFile.h"
+#include "win/Folders.h"
 #include "win/Path.h"
 
 #include <QApplication>
@@ -121,6 +123,38 @@ TEST(Splash, ThereAreNoLogosWhenNothingIsInstalled)
         SplashWindow_t splash{QString::fromStdString(picture.string())};
     }
     EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST(Splash, TheLogosOfTheProductsFoundAtStartUpFollowIt)
+{
+    // A product in the user's bundle folder with one start-up logo.
+    const fs::path bundle = fs::path{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))} / "Logo.zmap";
+    support::WriteFile(bundle / "M/a.tdb", test::Header(0x00040001, "Logo"));
+    Picture(bundle / "M/logo.bmp", {30, 20});
+    support::WriteFile(bundle / "info.xml",
+                       "<MapProduct xmlns=\"http://velmor.example/xmlschemas/MapProduct/v1\"><Name>L</Name>"
+                       "<DataFormat>Original</DataFormat><ID>4</ID><SubProduct><Name>A</Name><ID>1</ID>"
+                       "<BaseMap>Base</BaseMap><TDB>a.tdb</TDB><Directory>M</Directory>"
+                       "<StartupLogo>logo.bmp;300</StartupLogo></SubProduct></MapProduct>");
+    const fs::path picture = support::MakeFolder() / "splash.bmp";
+    Picture(picture, {20, 20});
+    SetNullProductAllowed(true);
+    QElapsedTimer clock;
+
+    // Before the directory is built nothing is shown, and the directory is not built for it.
+    clock.start();
+    {
+        SplashWindow_t splash{QString::fromStdString(picture.string())};
+    }
+    EXPECT_LT(clock.elapsed(), 280);
+    EXPECT_EQ(ProductDir_t::Find(), nullptr);
+
+    ASSERT_TRUE(ProductDir_t::Instance().HasProduct(0x00040001));
+    clock.restart();
+    {
+        SplashWindow_t splash{QString::fromStdString(picture.string())};
+    }
+    EXPECT_GE(clock.elapsed(), 280);
 }
 
 } // namespace
