@@ -1,7 +1,7 @@
 #include "tdb/InstalledProducts.h"
 #include "tdb/BundleLocations.h"
 #include "tdb/ProductDir.h"
-#include "tdb/test/DescriptionFile.h"
+#include "tdb/testing/DescriptionFile.h"
 
 #include "bin/memstream.h"
 #include "support/Sandbox.h"

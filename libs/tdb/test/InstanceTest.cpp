@@ -1,7 +1,7 @@
 #include "tdb/BundleLocations.h"
 #include "tdb/Product.h"
 #include "tdb/ProductDir.h"
-#include "tdb/test/DescriptionFile.h"
+#include "tdb/testing/DescriptionFile.h"
 
 #include "support/Environment.h"
 #include "support/Sandbox.h"

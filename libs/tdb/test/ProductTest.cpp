@@ -1,6 +1,6 @@
 #include "tdb/Product.h"
 #include "tdb/Errors.h"
-#include "tdb/test/DescriptionFile.h"
+#include "tdb/testing/DescriptionFile.h"
 
 #include "bin/memstream.h"
 

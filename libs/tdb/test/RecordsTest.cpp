@@ -1,6 +1,6 @@
 #include "tdb/ProductRecords.h"
 #include "tdb/SondrelMetaData.h"
-#include "tdb/test/DescriptionFile.h"
+#include "tdb/testing/DescriptionFile.h"
 
 #include "bin/memstream.h"
 #include "bin/stringstream.h"

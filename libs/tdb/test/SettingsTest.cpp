@@ -2,7 +2,7 @@
 #include "tdb/ProductDir.h"
 #include "tdb/ProductSelection.h"
 #include "tdb/ProductSettings.h"
-#include "tdb/test/DescriptionFile.h"
+#include "tdb/testing/DescriptionFile.h"
 
 #include "bin/memstream.h"
 #include "win/RegKey.h"

@@ -5,37 +5,17 @@
 #include "support/Sandbox.h"
 #include "tdb/ProductDir.h"
 #include "tdb/ProductSettings.h"
+#include "tdb/testing/DescriptionFile.h"
 #include "win/Folders.h"
 #include "win/Path.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace ko {
 namespace {
-
-/// The product header of a description file: its id and name, then its version and family.
-std::string DescriptionFile(std::uint32_t id, const std::string& name)
-{
-    std::string body;
-    const auto put = [&body](const auto value) {
-        char raw[sizeof value];
-        std::memcpy(raw, &value, sizeof value);
-        body.append(raw, sizeof value);
-    };
-    put(id);
-    put(std::uint16_t{400});
-    body += name + '\0';
-    put(std::uint16_t{100});
-    body += std::string{"Alpine"} + '\0';
-    std::string record{'P'};
-    const auto length = static_cast<std::uint16_t>(body.size());
-    record.append(reinterpret_cast<const char*>(&length), sizeof length);
-    return record + body;
-}
 
 /// Three products of one family in the user's bundle folder: the second name begins the first, the third repeats it.
 class ProductChoice : public fdi::DatabaseTest_t {
@@ -48,7 +28,7 @@ protected:
         const char* names[] = {"Europe Topo", "Europe", "Europe"};
         for (int number = 1; number <= 3; ++number) {
             const std::string file = std::to_string(number) + ".tdb";
-            support::WriteFile(bundle / "M" / file, DescriptionFile(0x00020000U | number, names[number - 1]));
+            support::WriteFile(bundle / "M" / file, tdb::test::Header(0x00020000U | number, names[number - 1]));
             products += "<SubProduct><Name>P</Name><ID>" + std::to_string(number) +
                         "</ID><BaseMap>Base</BaseMap><Directory>M</Directory><Files><File id=\"TDB\">" + file +
                         "</File></Files></SubProduct>";

@@ -2,7 +2,7 @@
 #include "tdb/splash/SplashWindow.h"
 
 #include "support/Sandbox.h"
-#include "tdb/test/DescriptionFile.h"
+#include "tdb/testing/DescriptionFile.h"
 #include "win/Folders.h"
 #include "win/Path.h"
 
