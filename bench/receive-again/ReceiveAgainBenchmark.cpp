@@ -1,14 +1,12 @@
 #include "accounts/Database.h"
 #include "accounts/testing/FitFiles.h"
 #include "bin/fstream.h"
-#include "devicexml/testing/Samples.h"
 #include "fdb/history/History.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "fdx/massstorage/VelmorMassStorage.h"
+#include "fdx/testing/FitUnit.h"
 #include "fit/File.h"
-#include "fit/profile/Fields.h"
-#include "fit/testing/FileBuilder.h"
 #include "harness/Benchmark.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
@@ -27,17 +25,11 @@ namespace {
 constexpr int ActivityCount = 500;
 constexpr std::uint32_t Seconds = 600;
 constexpr std::uint32_t LapSeconds = 300;
-constexpr std::uint8_t Readable = 2;
 
 struct Unit_t {
     Unit_t()
     {
-        devicexml::testing::WriteUnit(Root(), devicexml::testing::FitUnitDescription());
-        fit::testing::FileBuilder_t capabilities;
-        capabilities.Add(
-            fit::MessageNumber_t::FileCapabilities,
-            {{fit::file_capabilities::Type, fit::FileType_t::Activity}, {fit::file_capabilities::Flags, Readable}});
-        ko::testing::WriteFitFile(folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
+        fdx::testing::WriteFitUnit(folder);
         for (int activity = 0; activity < ActivityCount; ++activity) {
             const glo::Time_t start = ko::testing::SampleStart + glo::TimeSpan_t{86400.0 * activity};
             paths.push_back(

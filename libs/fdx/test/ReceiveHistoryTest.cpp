@@ -3,6 +3,7 @@
 #include "accounts/testing/FitFiles.h"
 #include "devicexml/testing/Samples.h"
 #include "fdb/history/History.h"
+#include "fdx/testing/FitUnit.h"
 #include "fit/MessageParser.h"
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
@@ -34,15 +35,7 @@ glo::Time_t At(std::int64_t secondsAfterStart)
 
 /// A FIT unit as a folder: its description and a capabilities file that allows activities.
 struct FitUnit_t {
-    FitUnit_t()
-    {
-        devicexml::testing::WriteUnit(Root(), devicexml::testing::FitUnitDescription());
-        FileBuilder_t capabilities;
-        capabilities.Add(MessageNumber_t::FileCapabilities, {{fit::file_capabilities::Type, fit::FileType_t::Activity},
-                                                             {fit::file_capabilities::Flags, Readable}});
-        ko::testing::WriteFitFile(folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
-        std::filesystem::create_directories(folder / "Velmor" / "Activities");
-    }
+    FitUnit_t() { testing::WriteFitUnit(folder); }
 
     std::wstring Root() const { return win::WithTrailingSlash(win::FromSystemPath(folder.native())); }
 

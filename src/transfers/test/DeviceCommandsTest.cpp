@@ -4,15 +4,13 @@
 #include "accounts/testing/FitFiles.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
-#include "devicexml/testing/Samples.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
+#include "fdx/testing/FitUnit.h"
 #include "fit/MessageParser.h"
-#include "fit/profile/Fields.h"
-#include "fit/testing/FileBuilder.h"
 #include "glo/Clock.h"
 #include "support/Sandbox.h"
 #include "tui/ProgressDlgIntf.h"
@@ -27,12 +25,8 @@
 namespace ko {
 namespace {
 
-using fit::MessageNumber_t;
-using fit::testing::FileBuilder_t;
 using ko::testing::MakeFitRun;
 using ko::testing::SampleStart;
-
-constexpr std::uint8_t Readable = 2;
 
 glo::Time_t At(std::int64_t secondsAfterStart)
 {
@@ -44,14 +38,8 @@ class DeviceCommands : public fdi::DatabaseTest_t {
 protected:
     DeviceCommands()
     {
-        std::filesystem::create_directories(unit_);
-        const std::wstring root = win::FromSystemPath(unit_.native()) + L"/";
+        const std::wstring root = fdx::testing::WriteFitUnit(unit_);
         win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(L"unit", root);
-        devicexml::testing::WriteUnit(root, devicexml::testing::FitUnitDescription());
-        FileBuilder_t capabilities;
-        capabilities.Add(MessageNumber_t::FileCapabilities, {{fit::file_capabilities::Type, fit::FileType_t::Activity},
-                                                             {fit::file_capabilities::Flags, Readable}});
-        ko::testing::WriteFitFile(unit_ / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
         fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
         Database_t::Instance().Initialize();
     }

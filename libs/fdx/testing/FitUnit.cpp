@@ -1,0 +1,30 @@
+#include "fdx/testing/FitUnit.h"
+
+#include "accounts/testing/FitFiles.h"
+#include "devicexml/testing/Samples.h"
+#include "fit/profile/Fields.h"
+#include "fit/testing/FileBuilder.h"
+#include "win/Path.h"
+
+namespace fdx::testing {
+
+namespace {
+
+/// The flag of a file type that the unit gives.
+constexpr std::uint8_t Readable = 2;
+
+} // namespace
+
+std::wstring WriteFitUnit(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder / "Velmor" / "Activities");
+    const std::wstring root = win::WithTrailingSlash(win::FromSystemPath(folder.native()));
+    devicexml::testing::WriteUnit(root, devicexml::testing::FitUnitDescription());
+    fit::testing::FileBuilder_t capabilities;
+    capabilities.Add(fit::MessageNumber_t::FileCapabilities, {{fit::file_capabilities::Type, fit::FileType_t::Activity},
+                                                              {fit::file_capabilities::Flags, Readable}});
+    ko::testing::WriteFitFile(folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
+    return root;
+}
+
+} // namespace fdx::testing
