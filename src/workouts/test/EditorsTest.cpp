@@ -162,6 +162,17 @@ TEST_F(EditorsTest, NauticalMilesOfferOnlySpeed)
     EXPECT_EQ(CreatedSpeed(editor).GetType(), fdb::SpeedType_t::Speed);
 }
 
+TEST_F(EditorsTest, ZonesThatTheProfileLacksAreListedByNumber)
+{
+    auto profile = fdb::MakeDefaultUserProfile();
+    profile.GetActivities().Get(ftx::Sport_t::Running).speedZones = fdb::SpeedZones_t{};
+    TargetSpeedDialog_t editor{fdb::TargetSpeed_t{10}, profile, ftx::Sport_t::Running};
+    auto& zones = Find<QComboBox>(editor, "zone");
+    ASSERT_EQ(zones.count(), 11);
+    EXPECT_EQ(zones.itemText(10), "10");
+    EXPECT_EQ(zones.currentText(), "10");
+}
+
 TEST_F(EditorsTest, EachKindKeepsItsValuesWhileAnotherIsTried)
 {
     LeafDialog_t editor{Step(glo::MakeAuto<fdb::DurationTime_t>(600), glo::MakeAuto<fdb::TargetOpen_t>()),
