@@ -159,6 +159,8 @@ protected:
     fds::NodeSet_t GetRootNodes() override;
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
     QStringList mimeTypes() const override;
+    /// A workout may also be linked: the workout calendar plans it on a day and leaves it where it is.
+    void startDrag(Qt::DropActions actions) override;
 };
 
 /// The courses, by folder, with their course points.

@@ -157,6 +157,11 @@ QMimeData* WorkoutsTree_t::mimeData(const QList<QTreeWidgetItem*>& items) const
     return data;
 }
 
+void WorkoutsTree_t::startDrag(Qt::DropActions actions)
+{
+    AbstractTree_t::startDrag(actions | Qt::LinkAction);
+}
+
 CoursesTree_t::CoursesTree_t() : AbstractTree_t("coursesTree", TreeKind_t::Courses) {}
 
 fds::NodeSet_t CoursesTree_t::GetRootNodes()
