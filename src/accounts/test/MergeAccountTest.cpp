@@ -180,7 +180,11 @@ TEST_F(MergeAccountTest, SeveralAccountsAreMergedOneAfterAnother)
 
 TEST_F(MergeAccountTest, ACancelStoresNothingMore)
 {
-    testing::WriteLegacyHistory(legacy_ / "1" / "HistoryTree.bin", {0});
+    // Enough activities that the cancel, sent just after the merge, always arrives while they are still being read.
+    std::vector<int> starts;
+    for (int hour = 0; hour < 400; ++hour)
+        starts.push_back(hour * 3600);
+    testing::WriteLegacyHistory(legacy_ / "1" / "HistoryTree.bin", starts);
     RecordingClient_t client;
     Merge(client, true);
     EXPECT_THAT(client.results, ElementsAre("canceled"));
