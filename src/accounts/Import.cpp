@@ -65,6 +65,21 @@ ImportResult_t BuildFromFit(bin::istream& stream, const Convert_t& convert, cons
     return isEmpty() ? ImportResult_t::Empty : ImportResult_t::Stored;
 }
 
+/// What every kind logs of a failure that is not its own, to be called inside a catch block. `objects` names the
+/// kind in the last line.
+void HandleFitFailure(std::wstring_view objects)
+{
+    try {
+        throw;
+    } catch (const fdb::InvalidFitData_t& failure) {
+        LogFailure(L"Invalid FIT Data: ", failure);
+    } catch (const glo::Exception_t& failure) {
+        LogFailure(L"glo::Exception_t: ", failure);
+    } catch (...) {
+        LogFailure(L"Unknown Exception / Error when building FDB ", std::wstring{objects} + L" objects from FIT...");
+    }
+}
+
 /// The handlers of the three kinds, each to be called inside a catch block, in the order of the log's prefixes.
 void HandleActivityFailure()
 {
@@ -72,12 +87,8 @@ void HandleActivityFailure()
         throw;
     } catch (const fdb::UnknownSportType_t& failure) {
         LogFailure(L"Unknown Sport Type: ", failure);
-    } catch (const fdb::InvalidFitData_t& failure) {
-        LogFailure(L"Invalid FIT Data: ", failure);
-    } catch (const glo::Exception_t& failure) {
-        LogFailure(L"glo::Exception_t: ", failure);
     } catch (...) {
-        LogFailure(L"Unknown Exception / Error when building FDB Activities objects from FIT...");
+        HandleFitFailure(L"Activities");
     }
 }
 
@@ -91,26 +102,14 @@ void HandleWorkoutFailure()
         LogFailure(L"Unsupported Duration Type: ", failure);
     } catch (const fdb::UnknownSportType_t& failure) {
         LogFailure(L"Unknown Sport Type: ", failure);
-    } catch (const fdb::InvalidFitData_t& failure) {
-        LogFailure(L"Invalid FIT Data: ", failure);
-    } catch (const glo::Exception_t& failure) {
-        LogFailure(L"glo::Exception_t: ", failure);
     } catch (...) {
-        LogFailure(L"Unknown Exception / Error when building FDB Workout objects from FIT...");
+        HandleFitFailure(L"Workout");
     }
 }
 
 void HandleCourseFailure()
 {
-    try {
-        throw;
-    } catch (const fdb::InvalidFitData_t& failure) {
-        LogFailure(L"Invalid FIT Data: ", failure);
-    } catch (const glo::Exception_t& failure) {
-        LogFailure(L"glo::Exception_t: ", failure);
-    } catch (...) {
-        LogFailure(L"Unknown Exception / Error when building FDB Course objects from FIT...");
-    }
+    HandleFitFailure(L"Course");
 }
 
 /// Makes the import folder, stores into it and hands it out. A failed store removes the folder with its contents
