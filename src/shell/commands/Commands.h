@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/TreeNode.h"
 #include "ftx/Sport.h"
 
 // What the commands of the main window do, each on the selection of the tree on show. A file that cannot be read or
@@ -7,6 +8,9 @@
 namespace ko {
 
 class AbstractTree_t;
+
+/// The selected item of the tree on show; null when no account is open, that tree is closed or nothing is selected.
+TreeNodePtr_t GetActiveSelection();
 
 // Imports into the open account; the tree then shows the new folder.
 void ImportHistory();

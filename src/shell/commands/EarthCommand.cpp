@@ -16,13 +16,8 @@ namespace {
 
 TreeNodePtr_t GetEarthSelection()
 {
-    if (!MainFrame_t::Exists() || !Database_t::Instance().IsUserOpen())
-        return {};
-    AbstractTree_t& tree = MainFrame_t::Instance().GetActiveTree();
-    if (!tree.IsOpen() || tree.GetKind() == TreeKind_t::Workouts)
-        return {};
-    const TreeNodePtr_t selected = tree.GetSelectedNode();
-    if (!selected)
+    const TreeNodePtr_t selected = GetActiveSelection();
+    if (!selected || MainFrame_t::Instance().GetActiveTree().GetKind() == TreeKind_t::Workouts)
         return {};
     switch (selected->GetNode()->GetType()) {
     case fds::NodeType_t::Folder:

@@ -27,9 +27,7 @@ AbstractTree_t& ActiveTree()
 /// The store's node of the selection in the tree on show; null when there is none.
 const fds::Node_t* SelectedNode()
 {
-    if (!MainFrame_t::Exists() || !Front().IsUserOpen() || !ActiveTree().IsOpen())
-        return nullptr;
-    const TreeNodePtr_t selected = ActiveTree().GetSelectedNode();
+    const TreeNodePtr_t selected = GetActiveSelection();
     return selected ? selected->GetNode().Get() : nullptr;
 }
 
@@ -39,6 +37,13 @@ std::wstring Text(const win::String_t& string)
 }
 
 } // namespace
+
+TreeNodePtr_t GetActiveSelection()
+{
+    if (!MainFrame_t::Exists() || !Front().IsUserOpen() || !ActiveTree().IsOpen())
+        return {};
+    return ActiveTree().GetSelectedNode();
+}
 
 void RefreshAllTrees()
 {

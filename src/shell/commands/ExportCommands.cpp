@@ -147,10 +147,7 @@ Export_t MakeCourseExport(const fds::Node_t& node)
 
 bool CanExport()
 {
-    if (!MainFrame_t::Exists() || !Front().IsUserOpen())
-        return false;
-    AbstractTree_t& tree = MainFrame_t::Instance().GetActiveTree();
-    const TreeNodePtr_t selected = tree.IsOpen() ? tree.GetSelectedNode() : TreeNodePtr_t{};
+    const TreeNodePtr_t selected = GetActiveSelection();
     if (!selected)
         return false;
     switch (selected->GetNode()->GetType()) {
