@@ -2,6 +2,7 @@
 #include "fdi/activity/ActivityLoading.h"
 #include "fdi/activity/ActivityQueries.h"
 #include "fdi/files/DatabaseManager.h"
+#include "fdi/testing/BareDatabase.h"
 #include "fdi/testing/SampleRecords.h"
 #include "harness/Benchmark.h"
 
@@ -26,49 +27,8 @@ fdi::Activity_t MakeHourRun()
     return run;
 }
 
-/// Makes an empty database the current one and opens it.
-void StartDatabase(bool journaling)
-{
-    fdi::DatabaseManager_t::Instance().SetJournalingEnabled(journaling);
-    fdi::DatabaseManager_t::Instance().NewDatabase();
-    fdi::GetConnection();
-}
-
-/// The current database through SQLite's own interface, with one prepared statement.
-class BareDatabase_t {
-public:
-    explicit BareDatabase_t(const std::string& statementText)
-    {
-        const auto path = fdi::GetConnection()->SelectValue<std::string>("select file from pragma_database_list");
-        sqlite3* handle = nullptr;
-        const int opened = sqlite3_open(path->c_str(), &handle);
-        handle_.reset(handle);
-        Check(opened == SQLITE_OK);
-        Run("pragma foreign_keys = true");
-        sqlite3_stmt* statement = nullptr;
-        Check(sqlite3_prepare_v2(handle, statementText.c_str(), -1, &statement, nullptr) == SQLITE_OK);
-        statement_.reset(statement);
-    }
-
-    sqlite3_stmt* GetStatement() const { return statement_.get(); }
-
-    /// Returns the id of the row inserted last.
-    sqlite3_int64 Run(const char* script) const
-    {
-        Check(sqlite3_exec(handle_.get(), script, nullptr, nullptr, nullptr) == SQLITE_OK);
-        return sqlite3_last_insert_rowid(handle_.get());
-    }
-
-    void Check(bool succeeded) const
-    {
-        if (!succeeded)
-            throw std::runtime_error{sqlite3_errmsg(handle_.get())};
-    }
-
-private:
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle_{nullptr, sqlite3_close};
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement_{nullptr, sqlite3_finalize};
-};
+using fdi::bare::BareDatabase_t;
+using fdi::bare::StartNewDatabase;
 
 void StoreBare(const BareDatabase_t& database, const fdi::Activity_t& run)
 {
@@ -104,14 +64,14 @@ bench::Result_t CompareStoring(bool journaling)
 {
     const fdi::Activity_t run = MakeHourRun();
     const auto ours = [&] {
-        StartDatabase(journaling);
+        StartNewDatabase(journaling);
         return TimeForEachActivity([&] {
             fdi::Activity_t copy = run;
             fdi::SaveActivity(copy);
         });
     };
     const auto bare = [&] {
-        StartDatabase(false);
+        StartNewDatabase(false);
         const BareDatabase_t database{
             "insert into TrackPoints (TrackSegmentId, PointTime, Latitude, Longitude, Altitude, "
             "DistanceFromStart, HeartRate, Cadence, Speed) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"};
@@ -133,7 +93,7 @@ void LoadBare(const BareDatabase_t& database, fdi::Id_t trackId)
 
 bench::Result_t CompareLoading()
 {
-    StartDatabase(false);
+    StartNewDatabase(false);
     fdi::Activity_t run = MakeHourRun();
     fdi::SaveActivity(run);
     const BareDatabase_t database{"select p.* from TrackSegments s join TrackPoints p using (TrackSegmentId) "

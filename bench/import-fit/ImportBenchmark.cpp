@@ -2,6 +2,7 @@
 #include "accounts/testing/FitFiles.h"
 #include "fdi/Connection.h"
 #include "fdi/files/DatabaseManager.h"
+#include "fdi/testing/BareDatabase.h"
 #include "harness/Benchmark.h"
 #include "support/Sandbox.h"
 
@@ -21,13 +22,7 @@ constexpr std::uint32_t HourSeconds = 3600;
 constexpr std::uint32_t LapSeconds = 300;
 constexpr int Runs = 3;
 
-/// A new, empty database, current and open, with the journal as the program keeps it.
-void StartDatabase(bool journaling)
-{
-    fdi::DatabaseManager_t::Instance().SetJournalingEnabled(journaling);
-    fdi::DatabaseManager_t::Instance().NewDatabase();
-    fdi::GetConnection();
-}
+using fdi::bare::StartNewDatabase;
 
 std::vector<std::wstring> WriteHourFiles()
 {
@@ -44,65 +39,42 @@ std::vector<std::wstring> WriteHourFiles()
 /// The floor: each track's points through one prepared statement of SQLite's own interface, in a transaction.
 class BareStore_t {
 public:
-    BareStore_t()
-    {
-        const auto path = fdi::GetConnection()->SelectValue<std::string>("select file from pragma_database_list");
-        sqlite3* handle = nullptr;
-        const int opened = sqlite3_open(path->c_str(), &handle);
-        handle_.reset(handle);
-        Check(opened == SQLITE_OK);
-        Run("pragma foreign_keys = true");
-        sqlite3_stmt* statement = nullptr;
-        Check(sqlite3_prepare_v2(handle,
-                                 "insert into TrackPoints (TrackSegmentId, PointTime, Latitude, Longitude, Altitude, "
-                                 "DistanceFromStart, HeartRate, Cadence, Speed) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                 -1, &statement, nullptr) == SQLITE_OK);
-        insert_.reset(statement);
-    }
-
     void StoreHour(std::int32_t start)
     {
         const auto segmentId = Run("begin; insert into Tracks (DateCreated) values (0);"
                                    "insert into TrackSegments (TrackId) values (last_insert_rowid())");
         for (std::uint32_t second = 0; second <= HourSeconds; ++second) {
             int parameter = 0;
-            sqlite3_bind_int64(insert_.get(), ++parameter, segmentId);
-            sqlite3_bind_int(insert_.get(), ++parameter, start + static_cast<std::int32_t>(second));
-            sqlite3_bind_int(insert_.get(), ++parameter, 596'523'235 + static_cast<int>(second));
-            sqlite3_bind_int(insert_.get(), ++parameter, 83'886'080);
-            sqlite3_bind_double(insert_.get(), ++parameter, 100);
-            sqlite3_bind_double(insert_.get(), ++parameter, second * 3.0);
-            sqlite3_bind_int(insert_.get(), ++parameter, 120 + static_cast<int>(second % 40));
-            sqlite3_bind_int(insert_.get(), ++parameter, 85);
-            sqlite3_bind_double(insert_.get(), ++parameter, 3.0);
-            Check(sqlite3_step(insert_.get()) == SQLITE_DONE);
-            sqlite3_reset(insert_.get());
+            sqlite3_bind_int64(insert_, ++parameter, segmentId);
+            sqlite3_bind_int(insert_, ++parameter, start + static_cast<std::int32_t>(second));
+            sqlite3_bind_int(insert_, ++parameter, 596'523'235 + static_cast<int>(second));
+            sqlite3_bind_int(insert_, ++parameter, 83'886'080);
+            sqlite3_bind_double(insert_, ++parameter, 100);
+            sqlite3_bind_double(insert_, ++parameter, second * 3.0);
+            sqlite3_bind_int(insert_, ++parameter, 120 + static_cast<int>(second % 40));
+            sqlite3_bind_int(insert_, ++parameter, 85);
+            sqlite3_bind_double(insert_, ++parameter, 3.0);
+            Check(sqlite3_step(insert_) == SQLITE_DONE);
+            sqlite3_reset(insert_);
         }
         Run("commit");
     }
 
 private:
-    sqlite3_int64 Run(const char* script) const
-    {
-        Check(sqlite3_exec(handle_.get(), script, nullptr, nullptr, nullptr) == SQLITE_OK);
-        return sqlite3_last_insert_rowid(handle_.get());
-    }
+    sqlite3_int64 Run(const char* script) const { return database_.Run(script); }
+    void Check(bool succeeded) const { database_.Check(succeeded); }
 
-    void Check(bool succeeded) const
-    {
-        if (!succeeded)
-            throw std::runtime_error{sqlite3_errmsg(handle_.get())};
-    }
-
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle_{nullptr, sqlite3_close};
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> insert_{nullptr, sqlite3_finalize};
+    fdi::bare::BareDatabase_t database_{"insert into TrackPoints (TrackSegmentId, PointTime, Latitude, Longitude, "
+                                        "Altitude, DistanceFromStart, HeartRate, Cadence, Speed) "
+                                        "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"};
+    sqlite3_stmt* const insert_ = database_.GetStatement();
 };
 
 bench::Result_t CompareImporting()
 {
     const std::vector<std::wstring> paths = WriteHourFiles();
     const auto imports = [&] {
-        StartDatabase(true);
+        StartNewDatabase(true);
         return bench::Seconds([&] {
             for (const std::wstring& path : paths) {
                 ko::TreeNodePtr_t folder;
@@ -112,7 +84,7 @@ bench::Result_t CompareImporting()
         });
     };
     const auto bare = [&] {
-        StartDatabase(false);
+        StartNewDatabase(false);
         BareStore_t store;
         return bench::Seconds([&] {
             for (int file = 0; file < FileCount; ++file)
