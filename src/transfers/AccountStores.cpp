@@ -1,11 +1,94 @@
 #include "transfers/AccountStores.h"
 
 #include "accounts/Database.h"
+#include "afx/drawing/Icon.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/history/History.h"
 #include "fdb/workout/collection/WorkoutData.h"
+#include "fdb/workout/collection/WorkoutFolder.h"
+#include "glo/Assert.h"
+#include "transfers/Strings.h"
+#include "tui/MessageBox.h"
+#include "win/LocalizedTime.h"
+#include "win/ResourceString.h"
+#include "win/VersionInfo.h"
+
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace ko {
+
+namespace {
+
+std::wstring TextOf(const fdi::TransferItem_t& item)
+{
+    if (!item.name.empty())
+        return item.name;
+    if (item.kind == fdi::TransferItemKind_t::Activity && item.startTime)
+        return win::LocalizedTime_t{*item.startTime}.FormatDateTime();
+    return {};
+}
+
+/// Builds one level below `parent`, sorted, and remembers the last item of the id in the listing's order.
+class TreeFiller_t {
+public:
+    TreeFiller_t(const IncludeTransferItem_t& include, const glo::Optional_t<fdi::Id_t>& selectedId)
+        : include_(include), selectedId_(selectedId)
+    {
+    }
+
+    void Fill(const fdx::TransferItems_t& items, const std::function<void(QTreeWidgetItem*)>& attach)
+    {
+        std::vector<std::pair<const fdi::TransferItem_t*, QTreeWidgetItem*>> made;
+        for (const fdi::TransferItem_t& item : items) {
+            if (item.kind != fdi::TransferItemKind_t::Folder && include_ && !include_(item))
+                continue;
+            const std::wstring text = TextOf(item);
+            if (text.empty())
+                continue;
+            auto* node = new QTreeWidgetItem{QStringList{QString::fromStdWString(text)}};
+            node->setData(0, fdx::TransferItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(&item)));
+            if (const auto images = TransferItemImages().Get()) {
+                const auto [image, selectedImage] = images(item);
+                QIcon icon = afx::ImageListReference_t::Instance().GetIcon(image);
+                if (selectedImage != image) {
+                    const QIcon selected = afx::ImageListReference_t::Instance().GetIcon(selectedImage);
+                    for (const QSize& size : selected.availableSizes())
+                        icon.addPixmap(selected.pixmap(size), QIcon::Selected);
+                }
+                node->setIcon(0, icon);
+            }
+            if (selectedId_ && item.id == *selectedId_)
+                selected_ = node;
+            made.emplace_back(&item, node);
+            Fill(item.children, [node](QTreeWidgetItem* child) { node->addChild(child); });
+        }
+        std::ranges::stable_sort(made,
+                                 [](const auto& a, const auto& b) { return TransferItemLess(*a.first, *b.first); });
+        for (const auto& [item, node] : made)
+            attach(node);
+    }
+
+    QTreeWidgetItem* GetSelected() const { return selected_; }
+
+private:
+    const IncludeTransferItem_t& include_;
+    const glo::Optional_t<fdi::Id_t>& selectedId_;
+    QTreeWidgetItem* selected_ = nullptr;
+};
+
+glo::Optional_t<fdi::Id_t> GetSelectedId()
+{
+    const NodeDataPtr_t selected = Database_t::Instance().GetSelectedNode();
+    if (!selected || !selected->GetNode())
+        return {};
+    return selected->GetNode()->GetId();
+}
+
+} // namespace
 
 void HistoryStore_t::StoreHistory(const fdb::History_t& history, const thr::CancelRequested_t& cancel)
 {
@@ -13,15 +96,44 @@ void HistoryStore_t::StoreHistory(const fdb::History_t& history, const thr::Canc
         Database_t::Instance().AddReceivedActivities(history, cancel);
 }
 
-void WorkoutStore_t::StoreReceived(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel)
+fdx::TransferItems_t WorkoutStore_t::ListItems()
 {
-    if (!workouts.IsEmpty())
-        Database_t::Instance().AddReceivedWorkouts(workouts, cancel);
+    return Database_t::Instance().GetFolderTree(fdi::SectionType_t::Workouts);
+}
+
+void WorkoutStore_t::StoreReceived(const fdb::WorkoutData_t& workouts, tui::MessageBoxIntf_t& messageBox,
+                                   const thr::CancelRequested_t& cancel)
+{
+    if (workouts.IsEmpty())
+        return;
+    auto& front = Database_t::Instance();
+    fdb::WorkoutFolder_t library;
+    workouts.SplitBySport(library);
+    const fdb::WorkoutData_t added = front.GetNewWorkouts(library, cancel);
+    if (added.IsEmpty())
+        return;
+    const std::wstring question = win::ResourceString_t{transfers::strings::SaveReceivedWorkouts}.Format(
+        {std::to_wstring(added.GetCount()), win::VersionInfo_t::Get().GetProductName()});
+    if (messageBox.Show(question, win::Buttons_t::YesNo, win::Icon_t::Question) == win::Answer_t::Yes)
+        front.AddReceivedWorkouts(added, cancel);
 }
 
 fdb::WorkoutData_t WorkoutStore_t::ReadAll()
 {
     return Database_t::Instance().GetAllWorkouts();
+}
+
+void WorkoutStore_t::FillTree(QTreeWidget& tree, const fdx::TransferItems_t& listing,
+                              const std::set<std::wstring>& shown)
+{
+    FillTransferTree(
+        tree, listing, [names = shown](const fdi::TransferItem_t& item) { return names.contains(item.name); },
+        GetSelectedId());
+}
+
+fdx::TransferItems_t CourseStore_t::ListItems()
+{
+    return Database_t::Instance().GetFolderTree(fdi::SectionType_t::Courses);
 }
 
 void CourseStore_t::StoreReceived(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel)
@@ -33,6 +145,55 @@ void CourseStore_t::StoreReceived(const fdb::CourseData_t& courses, const thr::C
 fdb::CourseData_t CourseStore_t::ReadAll()
 {
     return Database_t::Instance().GetAllCourses();
+}
+
+void CourseStore_t::FillTree(QTreeWidget& tree, const fdx::TransferItems_t& listing,
+                             const std::set<std::wstring>& hidden)
+{
+    FillTransferTree(
+        tree, listing, [names = hidden](const fdi::TransferItem_t& item) { return !names.contains(item.name); },
+        GetSelectedId());
+}
+
+void FillTransferTree(QTreeWidget& tree, const fdx::TransferItems_t& listing, const IncludeTransferItem_t& include,
+                      const glo::Optional_t<fdi::Id_t>& selectedId)
+{
+    tree.setUpdatesEnabled(false);
+    tree.clear();
+    TreeFiller_t filler{include, selectedId};
+    filler.Fill(listing, [&tree](QTreeWidgetItem* item) { tree.addTopLevelItem(item); });
+    if (QTreeWidgetItem* selected = filler.GetSelected()) {
+        tree.setCurrentItem(selected);
+        tree.scrollToItem(selected);
+    }
+    tree.setUpdatesEnabled(true);
+}
+
+const fdi::TransferItem_t* TransferItemOf(const QTreeWidgetItem& item)
+{
+    return reinterpret_cast<const fdi::TransferItem_t*>(item.data(0, fdx::TransferItemRole).value<quintptr>());
+}
+
+bool TransferItemLess(const fdi::TransferItem_t& a, const fdi::TransferItem_t& b)
+{
+    if (a.kind != b.kind)
+        return a.kind < b.kind;
+    switch (a.kind) {
+    case fdi::TransferItemKind_t::Folder:
+    case fdi::TransferItemKind_t::Course:
+    case fdi::TransferItemKind_t::Workout:
+        return a.name < b.name;
+    case fdi::TransferItemKind_t::Activity:
+        return a.startTime.IsPresent() != b.startTime.IsPresent() ? !a.startTime.IsPresent()
+                                                                  : a.startTime && *a.startTime < *b.startTime;
+    }
+    glo::FailAssertion();
+}
+
+glo::Hook_t<std::pair<int, int>(const fdi::TransferItem_t&)>& TransferItemImages()
+{
+    static glo::Hook_t<std::pair<int, int>(const fdi::TransferItem_t&)> hook;
+    return hook;
 }
 
 } // namespace ko

@@ -1,9 +1,19 @@
 #pragma once
 
-// The open account as the fitness transfer sees it. The transfer thread calls these while the user-interface
-// thread waits in the transfer dialog under a ko::Database_t::WorkerScope_t.
+// The open account as the fitness transfer sees it. The transfer thread calls StoreHistory, StoreReceived, ReadAll
+// and ListItems while the user-interface thread waits in the transfer dialog under a ko::Database_t::WorkerScope_t;
+// FillTree runs on the user-interface thread.
 
 #include "fdx/transfer/Stores.h"
+#include "glo/Hook.h"
+#include "glo/Optional.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+
+class QTreeWidgetItem;
 
 namespace ko {
 
@@ -15,14 +25,43 @@ public:
 
 class WorkoutStore_t final : public fdx::WorkoutDatabaseIntf_t {
 public:
-    void StoreReceived(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel) override;
+    fdx::TransferItems_t ListItems() override;
+    /// Asks whether to keep the workouts that the account lacks, by name, sport and steps, and stores them on Yes.
+    void StoreReceived(const fdb::WorkoutData_t& workouts, tui::MessageBoxIntf_t& messageBox,
+                       const thr::CancelRequested_t& cancel) override;
     fdb::WorkoutData_t ReadAll() override;
+    void FillTree(QTreeWidget& tree, const fdx::TransferItems_t& listing, const std::set<std::wstring>& shown) override;
 };
 
 class CourseStore_t final : public fdx::CourseDatabaseIntf_t {
 public:
+    fdx::TransferItems_t ListItems() override;
     void StoreReceived(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel) override;
     fdb::CourseData_t ReadAll() override;
+    void FillTree(QTreeWidget& tree, const fdx::TransferItems_t& listing,
+                  const std::set<std::wstring>& hidden) override;
 };
+
+/// Whether an item of a listing is shown; folders are shown whatever it answers.
+using IncludeTransferItem_t = std::function<bool(const fdi::TransferItem_t&)>;
+
+/// Empties the tree and fills it with the listing: each folder, and each item that `include` accepts, below its
+/// folder, every level in the order of TransferItemLess. An item without a name shows its start time when it is an
+/// activity that has one, and is left out with all below it otherwise. Of the items whose id is `selectedId`,
+/// whatever their kind, the last in the listing's order is selected and scrolled to. Each tree item holds the
+/// address of its transfer item, which must outlive the tree (see TransferItemOf).
+void FillTransferTree(QTreeWidget& tree, const fdx::TransferItems_t& listing, const IncludeTransferItem_t& include,
+                      const glo::Optional_t<fdi::Id_t>& selectedId);
+
+/// The transfer item that FillTransferTree put into the tree item; null for another item.
+const fdi::TransferItem_t* TransferItemOf(const QTreeWidgetItem& item);
+
+/// Folders first, then courses, workouts and activities; of one kind, by name in character order, and activities
+/// by start time, those without one first.
+bool TransferItemLess(const fdi::TransferItem_t& a, const fdi::TransferItem_t& b);
+
+/// The image of an item and that of the item when selected, as positions of afx::ImageListReference_t. The
+/// program's trees set it at start-up; until then items have no icon.
+glo::Hook_t<std::pair<int, int>(const fdi::TransferItem_t&)>& TransferItemImages();
 
 } // namespace ko

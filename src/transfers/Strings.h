@@ -11,6 +11,9 @@ inline constexpr win::String_t SendPrompt{32833, L"Send workouts and courses to 
 inline constexpr win::String_t NoFitnessDevice{
     11795, L"No fitness device was found. Please make sure your device is connected and turned on."};
 
+inline constexpr win::String_t SaveReceivedWorkouts{
+    191, L"Your device has %1$@ workout(s) that are not in %2$@. Would you like to save them in %2$@?"};
+
 inline constexpr win::String_t SyncProfilesTitle{11796, L"Synchronize User Profiles"};
 inline constexpr win::String_t ProfilesDiffer{
     375, L"The user profile in your device is not the same as the user profile in this program.\n\nPlease choose "

@@ -111,7 +111,8 @@ void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Ev
     try {
         const thr::AbortSignaledFunctor_t cancel{stop};
         ProgressAdapter_t adapter{progress};
-        FitnessXfer_t transfer{*device_, direction_, history_, workouts_, courses_};
+        tui::ProxyMessageBox_t messageBox{window};
+        FitnessXfer_t transfer{*device_, direction_, history_, workouts_, courses_, messageBox};
         XferResult_t result = transfer.Run(cancel, &adapter);
         if (cancel.IsCancelRequested())
             return;

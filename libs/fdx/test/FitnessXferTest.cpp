@@ -5,6 +5,7 @@
 #include "fit/MessageParser.h"
 #include "glo/Exception.h"
 #include "thr/CancelRequested.h"
+#include "tui/MessageBox.h"
 #include "zdx/Device.h"
 
 #include <gtest/gtest.h>
@@ -63,22 +64,30 @@ struct Counts_t {
 
 struct WorkoutStore_t : WorkoutDatabaseIntf_t {
     explicit WorkoutStore_t(Counts_t& counts) : counts_(counts) {}
-    void StoreReceived(const fdb::WorkoutData_t&, const thr::CancelRequested_t&) override { ++counts_.workouts; }
+    TransferItems_t ListItems() override { return {}; }
+    void StoreReceived(const fdb::WorkoutData_t&, tui::MessageBoxIntf_t&, const thr::CancelRequested_t&) override
+    {
+        ++counts_.workouts;
+    }
     fdb::WorkoutData_t ReadAll() override { return library; }
+    void FillTree(QTreeWidget&, const TransferItems_t&, const std::set<std::wstring>&) override {}
     Counts_t& counts_;
     fdb::WorkoutData_t library;
 };
 
 struct CourseStore_t : CourseDatabaseIntf_t {
     explicit CourseStore_t(Counts_t& counts) : counts_(counts) {}
+    TransferItems_t ListItems() override { return {}; }
     void StoreReceived(const fdb::CourseData_t&, const thr::CancelRequested_t&) override { ++counts_.courses; }
     fdb::CourseData_t ReadAll() override { return {}; }
+    void FillTree(QTreeWidget&, const TransferItems_t&, const std::set<std::wstring>&) override {}
     Counts_t& counts_;
 };
 
 /// The three stores of an account, counting what they were given.
-struct Stores_t : Counts_t, HistoryDatabaseIntf_t {
+struct Stores_t : Counts_t, HistoryDatabaseIntf_t, tui::MessageBoxIntf_t {
     void StoreHistory(const fdb::History_t&, const thr::CancelRequested_t&) override { ++histories; }
+    win::Answer_t Show(const std::wstring&, win::Buttons_t, win::Icon_t) override { return win::Answer_t::Yes; }
 
     WorkoutStore_t workoutStore{*this};
     CourseStore_t courseStore{*this};
@@ -105,7 +114,8 @@ TEST(FitnessXfer, StoresWhatCameThroughAndNamesWhatFailed)
         device.failWorkouts = failing.workouts;
         device.failCourses = failing.courses;
         Stores_t stores;
-        FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore};
+        FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore,
+                               stores};
         const XferResult_t result = transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr);
         EXPECT_EQ(result.message, failing.message);
         EXPECT_EQ(result.complete, !failing.history && !failing.workouts && !failing.courses);
@@ -119,7 +129,7 @@ TEST(FitnessXfer, SendsNothingFromEmptyLibrariesAndSaysSo)
 {
     FakeDevice_t device{{zdx::CapSendWorkouts, zdx::CapSendCourses}};
     Stores_t stores;
-    FitnessXfer_t transfer{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore};
+    FitnessXfer_t transfer{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore, stores};
     EXPECT_EQ(transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr).message,
               L"Workouts and Courses were successfully received from your device.  Nothing was sent to your device.");
 }
@@ -134,11 +144,11 @@ TEST(FitnessXfer, NamesOnlyWhatWasSentWhenTheUnitRefusesWorkouts)
     const std::wstring refusedSentence =
         L"  Korrimo was unable to send all of the workouts because some are not supported by your device.";
     device.refuse = {L"Hills"};
-    FitnessXfer_t some{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore};
+    FitnessXfer_t some{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore, stores};
     EXPECT_EQ(some.Run(thr::CancelRequestedFunctor_t{}, nullptr).message,
               L"Your workouts were successfully sent to your device." + refusedSentence);
     device.refuse = {L"Hills", L"Tempo"};
-    FitnessXfer_t none{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore};
+    FitnessXfer_t none{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore, stores};
     EXPECT_EQ(none.Run(thr::CancelRequestedFunctor_t{}, nullptr).message,
               L"Workouts and Courses were successfully received from your device.  Nothing was sent to your device." +
                   refusedSentence)
@@ -151,7 +161,7 @@ TEST(FitnessXfer, ACancelStoresNothing)
     Stores_t stores;
     thr::CancelRequestedFunctor_t cancel;
     cancel.RequestCancel();
-    FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore};
+    FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore, stores};
     EXPECT_THROW(transfer.Run(cancel, nullptr), glo::Terminate_t);
     EXPECT_EQ(stores.histories, 0);
 }

@@ -45,13 +45,15 @@ void StopIfCancelled(const thr::CancelRequested_t& cancel)
 } // namespace
 
 FitnessXfer_t::FitnessXfer_t(zdx::Device_t& device, Direction_t direction, HistoryDatabaseIntf_t* history,
-                             WorkoutDatabaseIntf_t* workouts, CourseDatabaseIntf_t* courses)
+                             WorkoutDatabaseIntf_t* workouts, CourseDatabaseIntf_t* courses,
+                             tui::MessageBoxIntf_t& messageBox)
     : zdxDevice_(device),
       device_(dynamic_cast<Device_t&>(device)),
       direction_(direction),
       history_(history),
       workouts_(workouts),
-      courses_(courses)
+      courses_(courses),
+      messageBox_(messageBox)
 {
     if (direction_ == Direction_t::Receive) {
         wanted_[History] = device_.HasCapability(zdx::CapReceiveHistory);
@@ -115,7 +117,7 @@ XferResult_t FitnessXfer_t::StoreStep(const thr::CancelRequested_t& cancel)
     }
     StopIfCancelled(cancel);
     if (wanted_[Workouts] && ok_[Workouts] && receivedWorkouts_ && workouts_)
-        workouts_->StoreReceived(*receivedWorkouts_, cancel);
+        workouts_->StoreReceived(*receivedWorkouts_, messageBox_, cancel);
     StopIfCancelled(cancel);
     if (wanted_[Courses] && ok_[Courses] && receivedCourses_ && courses_)
         courses_->StoreReceived(*receivedCourses_, cancel);
@@ -147,7 +149,7 @@ XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progr
     bool refusedAll = false;
     if (wanted_[Workouts] && ok_[Workouts] && workouts_) {
         if (receivedWorkouts_)
-            workouts_->StoreReceived(*receivedWorkouts_, cancel);
+            workouts_->StoreReceived(*receivedWorkouts_, messageBox_, cancel);
         StopIfCancelled(cancel);
         const fdb::WorkoutData_t library = workouts_->ReadAll();
         if (!library.IsEmpty()) {

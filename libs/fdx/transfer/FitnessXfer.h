@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+namespace tui {
+class MessageBoxIntf_t;
+}
 namespace zdx {
 class Device_t;
 }
@@ -31,11 +34,12 @@ struct XferResult_t {
 /// with 18, courses with 25) and stores each kind that came through, even when another failed. A send first
 /// receives and stores the unit's workouts and courses, then sends the account's (workouts with 18 or 39,
 /// courses with 25 or 40). A communication error fails only its item, which the message names; a cancel
-/// raises glo::Terminate_t. The stores are not owned; the history store is null for a send.
+/// raises glo::Terminate_t. The stores and the message box, through which the workout store may ask the user, are
+/// not owned; the history store is null for a send.
 class FitnessXfer_t {
 public:
     FitnessXfer_t(zdx::Device_t& device, Direction_t direction, HistoryDatabaseIntf_t* history,
-                  WorkoutDatabaseIntf_t* workouts, CourseDatabaseIntf_t* courses);
+                  WorkoutDatabaseIntf_t* workouts, CourseDatabaseIntf_t* courses, tui::MessageBoxIntf_t& messageBox);
 
     XferResult_t Run(const thr::CancelRequested_t& cancel, Progress_t* progress);
 
@@ -55,6 +59,7 @@ private:
     HistoryDatabaseIntf_t* history_;
     WorkoutDatabaseIntf_t* workouts_;
     CourseDatabaseIntf_t* courses_;
+    tui::MessageBoxIntf_t& messageBox_;
     bool wanted_[ItemCount] = {};
     bool ok_[ItemCount] = {true, true, true};
     std::optional<fdb::History_t> receivedHistory_;

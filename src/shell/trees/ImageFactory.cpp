@@ -3,6 +3,7 @@
 #include "afx/drawing/Icon.h"
 #include "fds/nodes/Nodes.h"
 #include "glo/Assert.h"
+#include "transfers/AccountStores.h"
 
 namespace ko {
 namespace {
@@ -33,6 +34,8 @@ ImageFactory_t::ImageFactory_t()
          // Workouts without a sport.
          KO_TWICE(Workout), KO_TWICE(Workout), KO_ICON(Workout)});
     glo::Assert(afx::ImageListReference_t::Instance().GetCount() == WorkoutWithoutSport + 1);
+    // The trees of the transfer dialogs show their items as these trees do.
+    TransferItemImages().Set([](const fdi::TransferItem_t& item) { return Instance().GetTransferItemImages(item); });
 }
 
 int ImageFactory_t::GetSportImage(ftx::Sport_t sport) const

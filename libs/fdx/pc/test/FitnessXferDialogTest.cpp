@@ -47,13 +47,17 @@ struct Stores_t : HistoryDatabaseIntf_t {
 };
 
 struct NoWorkouts_t : WorkoutDatabaseIntf_t {
-    void StoreReceived(const fdb::WorkoutData_t&, const thr::CancelRequested_t&) override {}
+    TransferItems_t ListItems() override { return {}; }
+    void StoreReceived(const fdb::WorkoutData_t&, tui::MessageBoxIntf_t&, const thr::CancelRequested_t&) override {}
     fdb::WorkoutData_t ReadAll() override { return {}; }
+    void FillTree(QTreeWidget&, const TransferItems_t&, const std::set<std::wstring>&) override {}
 };
 
 struct NoCourses_t : CourseDatabaseIntf_t {
+    TransferItems_t ListItems() override { return {}; }
     void StoreReceived(const fdb::CourseData_t&, const thr::CancelRequested_t&) override {}
     fdb::CourseData_t ReadAll() override { return {}; }
+    void FillTree(QTreeWidget&, const TransferItems_t&, const std::set<std::wstring>&) override {}
 };
 
 TEST(FitnessXferDialog, AbortEndsWithCancelAfterTheWorkerHasStoppedAndStoresNothing)
