@@ -62,6 +62,16 @@ function(korrimo_program name)
     _korrimo_embed_resources(${name})
 endfunction()
 
+# korrimo_tool(<name> [DEPENDS <library>...] [SYSTEM <target>...]): a command-line program without windows.
+function(korrimo_tool name)
+    cmake_parse_arguments(arg "" "" "DEPENDS;SYSTEM" ${ARGN})
+    _korrimo_collect_files()
+    add_executable(${name} ${sources})
+    _korrimo_set_up(${name} FALSE)
+    target_link_libraries(${name} PRIVATE ${arg_DEPENDS} ${arg_SYSTEM})
+    _korrimo_embed_resources(${name})
+endfunction()
+
 # korrimo_tests(<name> [WIDGETS] [DEPENDS <library>...] [SYSTEM <target>...]): a folder of whole-program tests.
 function(korrimo_tests name)
     cmake_parse_arguments(arg "WIDGETS" "" "DEPENDS;SYSTEM" ${ARGN})

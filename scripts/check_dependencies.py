@@ -6,8 +6,8 @@ from dataclasses import dataclass
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-INCLUDE_ROOTS = [ROOT / name for name in ("libs", "src", "tests", "bench")]
-DECLARATION = re.compile(r"korrimo_(library|program|tests|benchmark)\((\w+)([^)]*)\)")
+INCLUDE_ROOTS = [ROOT / name for name in ("libs", "src", "tests", "bench", "examples")]
+DECLARATION = re.compile(r"korrimo_(library|program|tests|benchmark|tool)\((\w+)([^)]*)\)")
 INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]', re.MULTILINE)
 KEYWORDS = {"WIDGETS", "FOLDERS", "DEPENDS", "SYSTEM", "TEST_DEPENDS"}
 
