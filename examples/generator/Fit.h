@@ -28,11 +28,12 @@ struct Landmark_t {
     double distance = 0;
 };
 
-/// A course along the samples, as a virtual partner would ride it from `start`, with one lap.
+/// A course along the samples, timed from `start` at their pace, with one lap.
 glo::Bytes_t EncodeCourse(const std::wstring& name, const std::vector<Sample_t>& samples, Sport_t sport,
                           glo::Time_t start, const std::vector<Landmark_t>& landmarks);
 
-/// Running intervals: a warm-up, five hard minutes in the fourth heart rate zone with recoveries, and a cool-down.
+/// Running intervals: a warm-up, five times three hard minutes in the fourth heart rate zone with a jog between, and
+/// a cool-down.
 glo::Bytes_t EncodeIntervalWorkout();
 
 /// The capabilities file of a unit that gives its activities and takes workouts and courses; the folders are those of
