@@ -4,6 +4,7 @@
 #include "fdb/history/History.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
+#include "fdx/massstorage/VelmorDeviceFile.h"
 #include "fdx/massstorage/VelmorMassStorage.h"
 #include "fdx/testing/FitUnit.h"
 #include "fit/File.h"
@@ -49,7 +50,7 @@ bench::Result_t CompareReceiving()
     const Unit_t unit;
     fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
     ko::Database_t::Instance().Initialize();
-    const zdx::VelmorDeviceFileFactory_t factory;
+    const fdx::VelmorDeviceFileFactory_t factory;
     fdx::VelmorMassStorage_t device{unit.Root(), L"Unit", unit.Root() + L"Velmor/VelmorDevice.xml", factory};
     const thr::CancelRequestedFunctor_t cancel;
     ko::HistoryStore_t store;

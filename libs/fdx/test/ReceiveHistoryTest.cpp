@@ -1,3 +1,4 @@
+#include "fdx/massstorage/VelmorDeviceFile.h"
 #include "fdx/massstorage/VelmorMassStorage.h"
 
 #include "accounts/testing/FitFiles.h"
@@ -50,7 +51,7 @@ struct FitUnit_t {
     }
 
     std::filesystem::path folder = support::MakeFolder();
-    zdx::VelmorDeviceFileFactory_t factory;
+    fdx::VelmorDeviceFileFactory_t factory;
 };
 
 TEST(ReceiveFitnessData, ReadsTheGoodActivityFilesOfAFitUnitAndLeavesThemAsTheyWere)
@@ -147,7 +148,7 @@ TEST(ReceiveFitnessData, ReadsEveryKwxHistoryFileOfAUnitWithoutFitActivities)
     kwx::WriteActivitiesFile(root + L"Velmor/History/Summer.KWX", two);
     support::WriteFile(folder / "Velmor" / "History" / "Broken.kwx", "<not");
 
-    const zdx::VelmorDeviceFileFactory_t factory;
+    const fdx::VelmorDeviceFileFactory_t factory;
     VelmorMassStorage_t device{root, L"Unit", root + L"Velmor/VelmorDevice.xml", factory};
     ASSERT_FALSE(device.HasCapability(zdx::CapFitHistory));
     thr::CancelRequestedFunctor_t cancel;

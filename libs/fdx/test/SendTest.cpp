@@ -1,3 +1,4 @@
+#include "fdx/massstorage/VelmorDeviceFile.h"
 #include "fdx/massstorage/VelmorMassStorage.h"
 
 #include "accounts/testing/FitFiles.h"
@@ -44,7 +45,7 @@ protected:
     }
 
     std::filesystem::path folder_ = support::MakeFolder();
-    zdx::VelmorDeviceFileFactory_t factory_;
+    fdx::VelmorDeviceFileFactory_t factory_;
     thr::CancelRequestedFunctor_t cancel_;
 };
 
