@@ -28,4 +28,23 @@ inline constexpr win::String_t NothingSent{11760, L"Workouts and Courses were su
 inline constexpr win::String_t SomeWorkoutsRefused{
     11768, L"  Korrimo was unable to send all of the workouts because some are not supported by your device."};
 
+// What a unit has room for.
+inline constexpr win::String_t UnscheduledLimit{
+    11734,
+    L"Your device can store %1$@ unscheduled workouts. Select up to %1$@ workouts below to send to your device."};
+inline constexpr win::String_t ScheduleAndUnscheduledLimit{
+    11736,
+    L"Your workout schedule from today through %1$@ will be sent to your device. Your device can also store %2$@ "
+    L"unscheduled workouts. Select up to %2$@ workouts below to send to your device."};
+inline constexpr win::String_t CourseLimit{
+    11752, L"Please make sure that the courses are taking up less than 100 percent of the space available on the "
+           L"device. Select up to %1$@ courses below to send to your device."};
+inline constexpr win::String_t WorkoutSpace{11761, L"Your device has %1$@ of free space for unscheduled workouts. "
+                                                   L"Select unscheduled workouts below to send to your device."};
+inline constexpr win::String_t ScheduleAndWorkoutSpace{
+    11762, L"Your workout schedule from today through %1$@ will be sent to your device. Your device has %2$@ of free "
+           L"space for unscheduled workouts. Select unscheduled workouts below to send to your device."};
+inline constexpr win::String_t CourseSpace{
+    11765, L"Your device has %1$@ of free space for courses. Select courses below to send to your device."};
+
 } // namespace fdx::strings

@@ -3,11 +3,16 @@
 #include "bin/fstream.h"
 #include "fdb/Exception.h"
 #include "fdb/course/CourseData.h"
+#include "fdb/files/FitDataSizeFunctor.h"
+#include "fdb/files/KwxDataSizeFunctor.h"
 #include "fdb/history/History.h"
 #include "fdb/profile/UserProfileData.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
+#include "fdx/DeviceLimits.h"
 #include "fdx/Exception.h"
+#include "fdx/Strings.h"
+#include "fdx/massstorage/VelmorDeviceFile.h"
 #include "fit/Exception.h"
 #include "fit/profile/Fields.h"
 #include "fit/profile/Values.h"
@@ -19,6 +24,8 @@
 #include "win/DebugServer.h"
 #include "win/Error.h"
 #include "win/FileSystem.h"
+#include "win/FoundFile.h"
+#include "win/LocalizedTime.h"
 #include "win/Path.h"
 #include "win/SafeFile.h"
 
@@ -115,59 +122,6 @@ std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern)
     }
     std::ranges::sort(found);
     return found;
-}
-
-const std::set<int>& VelmorMassStorage_t::GetCapabilities()
-{
-    if (fitnessCapabilities_)
-        return *fitnessCapabilities_;
-    const zdx::VelmorDeviceFileIntf_t& description = GetDescriptionFile();
-    const auto has = [&](const std::wstring& dataType, int direction) {
-        return !description.GetFileIdentifiers(dataType, direction).empty() ||
-               !description.GetFilePaths(dataType, L"", L"", L"", direction).empty();
-    };
-    std::set<int> numbers = zdx::VelmorMassStorage_t::GetCapabilities();
-    const auto addKind = [&](const wchar_t* dataType, int both, int toUnitOnly) {
-        const bool in = has(dataType, zdx::ToUnit);
-        if (in && has(dataType, zdx::FromUnit))
-            numbers.insert(both);
-        else if (in)
-            numbers.insert(toUnitOnly);
-    };
-    if (has(L"FitnessHistory", zdx::FromUnit))
-        numbers.insert(zdx::CapReceiveHistory);
-    addKind(L"FitnessUserProfile", zdx::CapUserProfile, zdx::CapSendUserProfile);
-    if (has(L"FitnessActivityGoals", zdx::ToUnit))
-        numbers.insert(zdx::CapSendActivityGoals);
-    addKind(L"FitnessCourses", zdx::CapCourses, zdx::CapSendCourses);
-    addKind(L"FitnessWorkouts", zdx::CapWorkouts, zdx::CapSendWorkouts);
-    if (has(std::wstring{FitBinary}, zdx::ToUnit) && has(std::wstring{FitBinary}, zdx::FromUnit)) {
-        numbers.insert(zdx::CapFitBinary);
-        if (has(MakeFitTypeName(4), zdx::FromUnit))
-            numbers.insert({zdx::CapReceiveHistory, zdx::CapFitHistory});
-        const auto addFit = [&](int fitType, std::initializer_list<int> both, std::initializer_list<int> toUnit) {
-            const std::wstring name = MakeFitTypeName(fitType);
-            const bool in = has(name, zdx::ToUnit);
-            if (in && has(name, zdx::FromUnit))
-                numbers.insert(both);
-            else if (in)
-                numbers.insert(toUnit);
-        };
-        addFit(6, {zdx::CapCourses, zdx::CapFitCourses}, {zdx::CapSendCourses, zdx::CapFitSendCourses});
-        const bool settingsIn = has(MakeFitTypeName(2), zdx::ToUnit);
-        const bool sportIn = has(MakeFitTypeName(3), zdx::ToUnit);
-        const bool settingsBoth = settingsIn && has(MakeFitTypeName(2), zdx::FromUnit);
-        const bool sportBoth = sportIn && has(MakeFitTypeName(3), zdx::FromUnit);
-        if (settingsBoth && sportBoth)
-            numbers.insert({zdx::CapUserProfile, zdx::CapFitUserProfile});
-        else if (settingsIn && sportIn)
-            numbers.insert({zdx::CapSendUserProfile, zdx::CapFitSendUserProfile});
-        addFit(5, {zdx::CapWorkouts, zdx::CapFitWorkouts}, {zdx::CapSendWorkouts, zdx::CapFitSendWorkouts});
-        if (has(MakeFitTypeName(11), zdx::ToUnit))
-            numbers.insert({zdx::CapSendActivityGoals, zdx::CapFitActivityGoals});
-    }
-    fitnessCapabilities_ = std::move(numbers);
-    return *fitnessCapabilities_;
 }
 
 std::set<std::wstring> VelmorMassStorage_t::ListDescribedFiles() const
@@ -583,6 +537,30 @@ void VelmorMassStorage_t::SendUserProfile(const fdb::UserProfileData_t& profile,
     }
 }
 
+std::set<std::wstring> VelmorMassStorage_t::FindSparedKwxFiles() const
+{
+    std::set<std::wstring> spared;
+    for (const wchar_t* other : {L"FitnessHistory", L"FitnessUserProfile", L"FitnessActivityGoals"}) {
+        for (int direction : {zdx::ToUnit, zdx::FromUnit}) {
+            for (std::wstring& path : FindKwxFiles(other, direction))
+                spared.insert(std::move(path));
+        }
+    }
+    return spared;
+}
+
+std::vector<std::wstring> VelmorMassStorage_t::FindReplacedKwxFiles(const std::wstring& folder,
+                                                                    const std::wstring& extension) const
+{
+    const std::set<std::wstring> spared = FindSparedKwxFiles();
+    std::vector<std::wstring> replaced;
+    for (std::wstring& path : FindMatchingFiles(folder + L"*" + extension)) {
+        if (!spared.contains(path))
+            replaced.push_back(std::move(path));
+    }
+    return replaced;
+}
+
 std::vector<std::wstring> VelmorMassStorage_t::FindKwxFiles(const wchar_t* dataType, int direction) const
 {
     const std::wstring location = GetFileLocation(dataType, direction, std::wstring{KwxNamespace}, L"Velmor", L"*");
@@ -603,18 +581,8 @@ void VelmorMassStorage_t::SendKwxFiles(const wchar_t* dataType, ftx::Phase_t pha
     std::wstring extension = ExtensionOf(location);
     if (extension.empty())
         extension = L".kwx";
-    std::set<std::wstring> spared;
-    for (const wchar_t* other : {L"FitnessHistory", L"FitnessUserProfile", L"FitnessActivityGoals"}) {
-        for (int direction : {zdx::ToUnit, zdx::FromUnit}) {
-            for (std::wstring& path : FindKwxFiles(other, direction))
-                spared.insert(std::move(path));
-        }
-    }
-    std::vector<std::wstring> old;
-    for (std::wstring& path : FindMatchingFiles(folder + L"*" + extension)) {
-        if (!spared.contains(path))
-            old.push_back(std::move(path));
-    }
+    const std::set<std::wstring> spared = FindSparedKwxFiles();
+    const std::vector<std::wstring> old = FindReplacedKwxFiles(folder, extension);
     if (progress)
         progress->SetPhase(phase, static_cast<std::uint32_t>(items.size()));
     std::set<std::wstring> written;
@@ -681,6 +649,153 @@ void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::
         if (progress)
             progress->Advance(1);
     }
+}
+
+const glo::Optional_t<ftx::WorkoutLimits_t>& VelmorMassStorage_t::GetWorkoutLimits()
+{
+    if (!workoutLimits_) {
+        if (const auto* description = dynamic_cast<const VelmorDeviceFilev2_t*>(&GetDescriptionFile()))
+            workoutLimits_ = description->GetWorkoutLimits();
+    }
+    return workoutLimits_;
+}
+
+const glo::Optional_t<ftx::CourseLimits_t>& VelmorMassStorage_t::GetCourseLimits()
+{
+    if (!courseLimits_) {
+        if (const auto* description = dynamic_cast<const VelmorDeviceFilev2_t*>(&GetDescriptionFile()))
+            courseLimits_ = description->GetCourseLimits();
+    }
+    return courseLimits_;
+}
+
+std::uint64_t VelmorMassStorage_t::GetFreeSpace() const
+{
+    glo::Optional_t<std::uint64_t> free;
+    try {
+        free = GetTransfer().GetFreeSpace(L"");
+    } catch (const win::Error_t&) {
+        throw glo::CommunicationsError_t{L""};
+    }
+    if (!free)
+        throw glo::CommunicationsError_t{L""};
+    return *free;
+}
+
+std::uint64_t VelmorMassStorage_t::GetKwxCapacity(const std::wstring& dataType) const
+{
+    const std::wstring location = GetFileLocation(dataType, zdx::ToUnit, std::wstring{KwxNamespace}, L"Velmor", L"*");
+    if (location.empty())
+        throw glo::CommunicationsError_t{L""};
+    std::wstring extension = ExtensionOf(location);
+    if (extension.empty())
+        extension = L".kwx";
+    std::uint64_t replaced = 0;
+    for (const std::wstring& path : FindReplacedKwxFiles(FolderOf(location), extension)) {
+        const win::FoundFile_t found{path};
+        if (found.IsFound())
+            replaced += found.GetSize();
+    }
+    return replaced + GetFreeSpace();
+}
+
+std::uint64_t VelmorMassStorage_t::GetFitCapacity(int fitType) const
+{
+    if (GetFitFileLocation(zdx::ToUnit, fitType).empty())
+        throw glo::CommunicationsError_t{L""};
+    return GetFreeSpace();
+}
+
+std::unique_ptr<fdb::DataSizeFunctor_t> VelmorMassStorage_t::CreateWorkoutSizeFunctor() const
+{
+    auto& self = const_cast<VelmorMassStorage_t&>(*this);
+    constexpr int WorkoutType = static_cast<int>(fit::FileType_t::Workout);
+    if (self.HasCapability(zdx::CapFitWorkouts) || self.HasCapability(zdx::CapFitSendWorkouts))
+        return std::make_unique<fdb::FitDataSizeFunctor_t>(GetFitCapacity(WorkoutType),
+                                                           GetFitFileLocation(zdx::ToUnit, WorkoutType));
+    return std::make_unique<fdb::KwxDataSizeFunctor_t>(GetKwxCapacity(L"FitnessWorkouts"));
+}
+
+std::unique_ptr<fdb::DataSizeFunctor_t> VelmorMassStorage_t::CreateCourseSizeFunctor() const
+{
+    auto& self = const_cast<VelmorMassStorage_t&>(*this);
+    constexpr int CourseType = static_cast<int>(fit::FileType_t::Course);
+    if (self.HasCapability(zdx::CapFitCourses) || self.HasCapability(zdx::CapFitSendCourses))
+        return std::make_unique<fdb::FitDataSizeFunctor_t>(GetFitCapacity(CourseType),
+                                                           GetFitFileLocation(zdx::ToUnit, CourseType));
+    return std::make_unique<fdb::KwxDataSizeFunctor_t>(GetKwxCapacity(L"FitnessCourses"));
+}
+
+void VelmorMassStorage_t::SelectWorkoutsWithinLimits(fdb::WorkoutData_t& selection, const fdb::WorkoutData_t& library,
+                                                     const Names_t& preferred, const thr::CancelRequested_t& cancel,
+                                                     Progress_t* progress)
+{
+    const auto measure = CreateWorkoutSizeFunctor();
+    selection = library.SelectBySize(*measure, preferred, cancel, progress);
+    if (const auto& limits = GetWorkoutLimits())
+        selection = selection.SelectForDevice(*limits, preferred);
+}
+
+void VelmorMassStorage_t::SelectCoursesWithinLimits(const fdb::CourseData_t& courses, const Names_t& preferred,
+                                                    Names_t& selected, const thr::CancelRequested_t& cancel,
+                                                    Progress_t* progress)
+{
+    const auto measure = CreateCourseSizeFunctor();
+    selected = courses.SelectWithinSize(*measure, preferred, cancel, progress);
+    if (const auto& limits = GetCourseLimits())
+        selected = courses.SelectWithinLimits(*limits, selected);
+}
+
+bool VelmorMassStorage_t::WorkoutFitsLimits(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
+                                            Progress_t* progress)
+{
+    if (const auto& limits = GetWorkoutLimits(); limits && !workouts.FitsLimits(*limits))
+        return false;
+    const auto measure = CreateWorkoutSizeFunctor();
+    return workouts.AllFit(*measure, cancel, progress);
+}
+
+bool VelmorMassStorage_t::CourseFitsLimits(const fdb::CourseData_t& courses, const Names_t& names,
+                                           const thr::CancelRequested_t& cancel, Progress_t* progress)
+{
+    if (const auto& limits = GetCourseLimits(); limits && !courses.FitsLimits(*limits, names, cancel, progress))
+        return false;
+    const auto measure = CreateCourseSizeFunctor();
+    return courses.FitsSize(*measure, names, cancel, progress);
+}
+
+std::wstring VelmorMassStorage_t::DescribeWorkoutLimits(const fdb::WorkoutData_t& selection)
+{
+    if (const auto& limits = GetWorkoutLimits())
+        return fdx::DescribeWorkoutLimits(*limits, selection);
+    const std::wstring room = win::FormatByteSize(CreateWorkoutSizeFunctor()->WorkoutsRoomLeft(selection));
+    if (const auto last = selection.GetLastScheduleDate()) {
+        const std::wstring date = win::LocalizedTime_t{*last, glo::TimeSpan_t{}}.FormatDate();
+        return win::ResourceString_t{strings::ScheduleAndWorkoutSpace}.Format({date, room});
+    }
+    return win::ResourceString_t{strings::WorkoutSpace}.Format(room);
+}
+
+std::wstring VelmorMassStorage_t::DescribeCourseLimits(const fdb::CourseData_t& courses, const Names_t& names)
+{
+    if (const auto& limits = GetCourseLimits())
+        return fdx::DescribeCourseLimits(*limits);
+    const std::uint64_t room = CreateCourseSizeFunctor()->CoursesRoomLeft(courses, names);
+    return win::ResourceString_t{strings::CourseSpace}.Format(win::FormatByteSize(room));
+}
+
+double VelmorMassStorage_t::WorkoutLimitValue(const fdb::WorkoutData_t& workouts, const Names_t& names)
+{
+    if (const auto& limits = GetWorkoutLimits())
+        return workouts.GetUsagePercent(*limits, names);
+    return CreateWorkoutSizeFunctor()->WorkoutsPercent(workouts, names);
+}
+
+double VelmorMassStorage_t::CourseLimitValue(const fdb::CourseData_t& courses, const Names_t& names)
+{
+    if (const auto& limits = GetCourseLimits())
+        return courses.GetLimitUsage(*limits, names);
+    return CreateCourseSizeFunctor()->CoursesPercent(courses, names);
 }
 
 } // namespace fdx

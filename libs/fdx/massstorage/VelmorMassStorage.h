@@ -4,12 +4,15 @@
 // unit's description names for each data type and direction; what the unit holds is outside input, and no path
 // that the description or a FIT capabilities file gives leads out of the unit's root.
 
+#include "fdb/files/DataSizeFunctor.h"
 #include "fdx/Device.h"
 #include "fit/File.h"
+#include "ftx/Limits.h"
 #include "zdx/massstorage/VelmorMassStorage.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,12 +34,11 @@ std::wstring MakeFitTypeName(int fitType);
 /// name order. A missing folder has none.
 std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern);
 
+/// The capabilities come from the description, whose fitness numbers only fdx::VelmorDeviceFileFactory_t reads.
 class VelmorMassStorage_t : public zdx::VelmorMassStorage_t, public Device_t {
 public:
     using zdx::VelmorMassStorage_t::VelmorMassStorage_t;
 
-    /// Those of the description's device side, and the fitness numbers of its data types.
-    const std::set<int>& GetCapabilities() override;
     bool HasCapability(int capability) override { return zdx::Device_t::HasCapability(capability); }
     /// Adds the activity files of every FIT file type when the unit has a FIT capabilities file.
     std::set<std::wstring> ListDescribedFiles() const override;
@@ -93,8 +95,46 @@ public:
     /// zdx::MSTORTroubleCommunicating_t for an empty target and for a failed write, leaving no partial file.
     void SendFitData(const std::wstring& target, const fit::File_t& file) const;
 
+    // What fits the unit. A description that states limits is held to them, and to the unit's room as well;
+    // one that states none, to the room alone. Room is free space, with the bytes of the files that a send
+    // replaces. Each question makes a fresh measure of the room. Errors of the unit are
+    // glo::CommunicationsError_t.
+
+    void SelectWorkoutsWithinLimits(fdb::WorkoutData_t& selection, const fdb::WorkoutData_t& library,
+                                    const Names_t& preferred, const thr::CancelRequested_t& cancel,
+                                    Progress_t* progress) override;
+    void SelectCoursesWithinLimits(const fdb::CourseData_t& courses, const Names_t& preferred, Names_t& selected,
+                                   const thr::CancelRequested_t& cancel, Progress_t* progress) override;
+    bool WorkoutFitsLimits(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
+                           Progress_t* progress) override;
+    bool CourseFitsLimits(const fdb::CourseData_t& courses, const Names_t& names, const thr::CancelRequested_t& cancel,
+                          Progress_t* progress) override;
+    std::wstring DescribeWorkoutLimits(const fdb::WorkoutData_t& selection) override;
+    std::wstring DescribeCourseLimits(const fdb::CourseData_t& courses, const Names_t& names) override;
+    double WorkoutLimitValue(const fdb::WorkoutData_t& workouts, const Names_t& names) override;
+    double CourseLimitValue(const fdb::CourseData_t& courses, const Names_t& names) override;
+
+    /// Those of a description of version 2 that states them, kept once read.
+    const glo::Optional_t<ftx::WorkoutLimits_t>& GetWorkoutLimits();
+    const glo::Optional_t<ftx::CourseLimits_t>& GetCourseLimits();
+
+    /// FIT files with capability 57 or 58, else KWX files.
+    std::unique_ptr<fdb::DataSizeFunctor_t> CreateWorkoutSizeFunctor() const;
+    /// FIT files with capability 53 or 54, else KWX files.
+    std::unique_ptr<fdb::DataSizeFunctor_t> CreateCourseSizeFunctor() const;
+    /// The free space, and the files that sending KWX files of the data type would replace.
+    std::uint64_t GetKwxCapacity(const std::wstring& dataType) const;
+    /// The free space, for a FIT type that the unit has a folder for.
+    std::uint64_t GetFitCapacity(int fitType) const;
+    /// The free bytes of the volume that holds the unit.
+    virtual std::uint64_t GetFreeSpace() const;
+
 private:
     glo::Optional_t<std::uint32_t> GetTimeOffset() const;
+    /// The files of the history, the profile and the goals, which a send of other KWX files leaves alone.
+    std::set<std::wstring> FindSparedKwxFiles() const;
+    /// The unit's files of the extension in the folder, without those that a send spares.
+    std::vector<std::wstring> FindReplacedKwxFiles(const std::wstring& folder, const std::wstring& extension) const;
     /// One KWX file for each item, named after it, in the folder of the data type's location. The unit's older
     /// files of that extension there go only once the new ones are written, and files of the history and the
     /// profile are never touched.
@@ -108,7 +148,8 @@ private:
     void ReadFitFiles(int fitType, const wchar_t* kind, ftx::Phase_t phase, const thr::CancelRequested_t& cancel,
                       Progress_t* progress, const std::function<void(const fit::File_t&)>& take);
 
-    glo::Optional_t<std::set<int>> fitnessCapabilities_;
+    glo::Optional_t<ftx::WorkoutLimits_t> workoutLimits_;
+    glo::Optional_t<ftx::CourseLimits_t> courseLimits_;
 };
 
 } // namespace fdx

@@ -102,6 +102,7 @@ FitnessXferDialog_t::FitnessXferDialog_t(zdx::DevicePtr_t device, WorkoutDatabas
 void FitnessXferDialog_t::OnInitDialog()
 {
     ProgressDlg_t::OnInitDialog();
+    RegisterReference<DatabaseTransferDlgIntf_t>(DatabaseTransferDlgKey, selection_);
     StartWorker([this](const dio::UIAccessPoint_t& window, const win::Event_t& stop) { Work(window, stop); });
 }
 
@@ -112,7 +113,8 @@ void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Ev
         const thr::AbortSignaledFunctor_t cancel{stop};
         ProgressAdapter_t adapter{progress};
         tui::ProxyMessageBox_t messageBox{window};
-        FitnessXfer_t transfer{*device_, direction_, history_, workouts_, courses_, messageBox};
+        ProxyDatabaseTransferDlg_t selection{window};
+        FitnessXfer_t transfer{*device_, direction_, history_, workouts_, courses_, messageBox, &selection};
         XferResult_t result = transfer.Run(cancel, &adapter);
         if (cancel.IsCancelRequested())
             return;

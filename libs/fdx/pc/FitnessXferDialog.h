@@ -1,10 +1,12 @@
 #pragma once
 
 // The modal dialog of Receive from Device and Send to Device. It runs the transfer (fdx/transfer/FitnessXfer.h)
-// on a worker thread and shows its phases; when the transfer is done it shows the final sentence and OK.
+// on a worker thread and shows its phases; when the transfer is done it shows the final sentence and OK. When the
+// account's workouts or courses do not fit the unit, the worker has the user choose in a dialog over this one.
 // Abort stops the worker, which no longer reaches the dialog or the stores once DoModal has returned: the
 // dialog waits for it before it ends.
 
+#include "fdx/pc/DatabaseTransferDlg.h"
 #include "fdx/transfer/FitnessXfer.h"
 #include "tui/ProgressDlg.h"
 #include "zdx/Device.h"
@@ -39,6 +41,7 @@ private:
     WorkoutDatabaseIntf_t* workouts_;
     CourseDatabaseIntf_t* courses_;
     std::wstring finalMessage_;
+    DatabaseTransferDlg_t selection_{this};
 };
 
 } // namespace fdx

@@ -41,6 +41,15 @@ public:
         throw UnsupportedWorkouts_t{refused};
     }
 
+    bool WorkoutFitsLimits(const fdb::WorkoutData_t&, const thr::CancelRequested_t&, Progress_t*) override
+    {
+        return true;
+    }
+    bool CourseFitsLimits(const fdb::CourseData_t&, const Names_t&, const thr::CancelRequested_t&, Progress_t*) override
+    {
+        return true;
+    }
+
     std::set<std::wstring> refuse;
     bool failHistory = false;
     bool failWorkouts = false;

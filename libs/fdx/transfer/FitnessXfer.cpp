@@ -5,6 +5,7 @@
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdx/Exception.h"
 #include "fdx/Strings.h"
+#include "fdx/transfer/FitnessTransferSettings.h"
 #include "glo/Assert.h"
 #include "glo/Exception.h"
 #include "thr/CancelRequested.h"
@@ -46,14 +47,15 @@ void StopIfCancelled(const thr::CancelRequested_t& cancel)
 
 FitnessXfer_t::FitnessXfer_t(zdx::Device_t& device, Direction_t direction, HistoryDatabaseIntf_t* history,
                              WorkoutDatabaseIntf_t* workouts, CourseDatabaseIntf_t* courses,
-                             tui::MessageBoxIntf_t& messageBox)
+                             tui::MessageBoxIntf_t& messageBox, DatabaseTransferDlgIntf_t* selection)
     : zdxDevice_(device),
       device_(dynamic_cast<Device_t&>(device)),
       direction_(direction),
       history_(history),
       workouts_(workouts),
       courses_(courses),
-      messageBox_(messageBox)
+      messageBox_(messageBox),
+      selection_(selection)
 {
     if (direction_ == Direction_t::Receive) {
         wanted_[History] = device_.HasCapability(zdx::CapReceiveHistory);
@@ -145,48 +147,106 @@ std::pair<std::vector<std::wstring>, std::vector<std::wstring>> FitnessXfer_t::S
 XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
     std::vector<std::wstring> sent;
-    bool someRefused = false;
-    bool refusedAll = false;
+    Names_t refused;
     if (wanted_[Workouts] && ok_[Workouts] && workouts_) {
         if (receivedWorkouts_)
             workouts_->StoreReceived(*receivedWorkouts_, messageBox_, cancel);
         StopIfCancelled(cancel);
-        const fdb::WorkoutData_t library = workouts_->ReadAll();
-        if (!library.IsEmpty()) {
-            try {
-                try {
-                    device_.SendWorkouts(library, cancel, progress);
-                } catch (const UnsupportedWorkouts_t& refused) {
-                    someRefused = true;
-                    refusedAll = refused.GetNames().size() >= library.GetCount();
-                }
-                if (!refusedAll)
-                    sent.push_back(Text(strings::Workouts));
-            } catch (const glo::CommunicationsError_t&) {
-                ok_[Workouts] = false;
-            }
-        }
+        if (auto word = SendWorkouts(cancel, progress, refused))
+            sent.push_back(std::move(*word));
     }
     StopIfCancelled(cancel);
     if (wanted_[Courses] && ok_[Courses] && courses_) {
         if (receivedCourses_)
             courses_->StoreReceived(*receivedCourses_, cancel);
         StopIfCancelled(cancel);
-        const fdb::CourseData_t library = courses_->ReadAll();
-        if (!library.IsEmpty()) {
-            try {
-                device_.SendCourses(library, cancel, progress);
-                sent.push_back(Text(strings::Courses));
-            } catch (const glo::CommunicationsError_t&) {
-                ok_[Courses] = false;
-            }
-        }
+        if (auto word = SendCourses(cancel, progress))
+            sent.push_back(std::move(*word));
     }
     const bool complete = (!wanted_[Workouts] || ok_[Workouts]) && (!wanted_[Courses] || ok_[Courses]);
     XferResult_t result = SendMessage(sent, complete);
-    if (someRefused)
+    if (!refused.empty())
         result.message += Text(strings::SomeWorkoutsRefused);
     return result;
+}
+
+std::optional<std::wstring> FitnessXfer_t::SendWorkouts(const thr::CancelRequested_t& cancel, Progress_t* progress,
+                                                        Names_t& refused)
+{
+    fdb::WorkoutData_t library = workouts_->ReadAll();
+    if (library.IsEmpty())
+        return {};
+    const FitnessTransferSettings_t& settings = GetFitnessTransferSettings();
+    try {
+        Names_t remembered = settings.GetUnscheduledWorkouts();
+        std::wstring word;
+        if (device_.WorkoutFitsLimits(library, cancel, progress)) {
+            remembered = library.GetUnscheduledNames();
+            word = Text(strings::Workouts);
+        } else {
+            Names_t chosenNames = remembered;
+            fdb::WorkoutData_t chosen;
+            if (selection_ && selection_->SelectWorkouts(*workouts_, device_, chosenNames, chosen, word)) {
+                library = std::move(chosen);
+                remembered = std::move(chosenNames);
+            } else {
+                library.Clear();
+            }
+        }
+        StopIfCancelled(cancel);
+        if (library.IsEmpty())
+            return {};
+        try {
+            device_.SendWorkouts(library, cancel, progress);
+        } catch (const UnsupportedWorkouts_t& unsupported) {
+            refused = unsupported.GetNames();
+        }
+        settings.SetUnscheduledWorkouts(remembered);
+        // Only what truly went to the unit is called sent.
+        if (refused.size() >= library.GetCount())
+            return {};
+        return word;
+    } catch (const glo::CommunicationsError_t&) {
+        ok_[Workouts] = false;
+        if (progress)
+            progress->SetPhase(ftx::Phase_t::WorkoutTransferFailed, 0);
+        return {};
+    }
+}
+
+std::optional<std::wstring> FitnessXfer_t::SendCourses(const thr::CancelRequested_t& cancel, Progress_t* progress)
+{
+    fdb::CourseData_t library = courses_->ReadAll();
+    if (library.IsEmpty())
+        return {};
+    const FitnessTransferSettings_t& settings = GetFitnessTransferSettings();
+    try {
+        Names_t remembered = settings.GetCoursesToSend();
+        const bool fits = device_.CourseFitsLimits(library, library.GetNames(), cancel, progress);
+        StopIfCancelled(cancel);
+        if (fits) {
+            remembered = library.GetNames();
+        } else {
+            fdb::CourseData_t chosen;
+            if (selection_ && selection_->SelectCourses(*courses_, device_, library, remembered, chosen)) {
+                library = std::move(chosen);
+                remembered = library.GetNames();
+            } else {
+                library.Clear();
+            }
+        }
+        StopIfCancelled(cancel);
+        if (library.IsEmpty())
+            return {};
+        device_.SendCourses(library, cancel, progress);
+        settings.SetCoursesToSend(remembered);
+        return Text(strings::Courses);
+    } catch (const glo::CommunicationsError_t&) {
+        ok_[Courses] = false;
+        if (progress)
+            progress->SetPhase(ftx::Phase_t::CourseTransferFailed, 0);
+        return {};
+    }
 }
 
 XferResult_t FitnessXfer_t::SendMessage(const std::vector<std::wstring>& sent, bool complete) const

@@ -6,6 +6,7 @@
 #include "fdb/history/History.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdx/Device.h"
+#include "fdx/transfer/DatabaseTransferDlg.h"
 #include "fdx/transfer/Stores.h"
 
 #include <optional>
@@ -33,13 +34,17 @@ struct XferResult_t {
 /// One transfer with one unit. A receive takes what the unit holds (its history with capability 19, workouts
 /// with 18, courses with 25) and stores each kind that came through, even when another failed. A send first
 /// receives and stores the unit's workouts and courses, then sends the account's (workouts with 18 or 39,
-/// courses with 25 or 40). A communication error fails only its item, which the message names; a cancel
-/// raises glo::Terminate_t. The stores and the message box, through which the workout store may ask the user, are
-/// not owned; the history store is null for a send.
+/// courses with 25 or 40): all of them when they fit the unit's limits and room, else what the user chooses
+/// through `selection`, where Cancel leaves that kind out; a send remembers what it chose in the fitness transfer
+/// settings. A communication error fails only its item, which the message names; a cancel raises
+/// glo::Terminate_t. The stores, the message box, through which the workout store may ask the user, and the
+/// selection are not owned; the history store is null for a send, and without a selection nothing that does not
+/// fit is sent.
 class FitnessXfer_t {
 public:
     FitnessXfer_t(zdx::Device_t& device, Direction_t direction, HistoryDatabaseIntf_t* history,
-                  WorkoutDatabaseIntf_t* workouts, CourseDatabaseIntf_t* courses, tui::MessageBoxIntf_t& messageBox);
+                  WorkoutDatabaseIntf_t* workouts, CourseDatabaseIntf_t* courses, tui::MessageBoxIntf_t& messageBox,
+                  DatabaseTransferDlgIntf_t* selection = nullptr);
 
     XferResult_t Run(const thr::CancelRequested_t& cancel, Progress_t* progress);
 
@@ -49,6 +54,10 @@ private:
     void ReceiveStep(const thr::CancelRequested_t& cancel, Progress_t* progress);
     XferResult_t StoreStep(const thr::CancelRequested_t& cancel);
     XferResult_t SendStep(const thr::CancelRequested_t& cancel, Progress_t* progress);
+    /// The word of what was sent, or nothing; `refused` gets the workouts that the unit would not take.
+    std::optional<std::wstring> SendWorkouts(const thr::CancelRequested_t& cancel, Progress_t* progress,
+                                             Names_t& refused);
+    std::optional<std::wstring> SendCourses(const thr::CancelRequested_t& cancel, Progress_t* progress);
     XferResult_t SendMessage(const std::vector<std::wstring>& sent, bool complete) const;
     /// The words of the wanted items that went through, and of those that failed, in the order of Item_t.
     std::pair<std::vector<std::wstring>, std::vector<std::wstring>> SortItems() const;
@@ -60,6 +69,7 @@ private:
     WorkoutDatabaseIntf_t* workouts_;
     CourseDatabaseIntf_t* courses_;
     tui::MessageBoxIntf_t& messageBox_;
+    DatabaseTransferDlgIntf_t* selection_;
     bool wanted_[ItemCount] = {};
     bool ok_[ItemCount] = {true, true, true};
     std::optional<fdb::History_t> receivedHistory_;
