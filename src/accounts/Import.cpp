@@ -10,10 +10,13 @@
 #include "fdb/workout/Exception.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
+#include "fdi/Connection.h"
+#include "fdi/files/DatabaseManager.h"
 #include "fit/File.h"
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "kwx/document/KorrimoDatabaseDocument.h"
+#include "sql/Savepoint.h"
 #include "thr/CancelRequested.h"
 #include "win/DebugServer.h"
 #include "win/Locale.h"
@@ -21,6 +24,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 // An import reads and converts the whole file before it makes its folder, so a file that fails leaves nothing
@@ -112,20 +116,16 @@ void HandleCourseFailure()
     HandleFitFailure(L"Course");
 }
 
-/// Makes the import folder, stores into it and hands it out. A failed store removes the folder with its contents
-/// and passes the failure on.
-ImportResult_t StoreInNewFolder(TreeNodePtr_t folder, const Store_t& store, TreeNodePtr_t& node)
+/// Makes the import folder, stores into it and hands it out, in one savepoint: a failure, or the end of the
+/// process on the way, leaves neither the folder nor any of its items.
+ImportResult_t StoreInNewFolder(const std::function<TreeNodePtr_t()>& makeFolder, const Store_t& store,
+                                TreeNodePtr_t& node)
 {
-    try {
-        store(folder);
-    } catch (...) {
-        try {
-            fds::Database_t::Instance().DeleteNode(*folder->GetNode());
-        } catch (...) {
-            // The store's failure is the one to report.
-        }
-        throw;
-    }
+    const auto connection = fdi::GetConnection();
+    sql::Savepoint_t savepoint{*connection};
+    TreeNodePtr_t folder = makeFolder();
+    store(folder);
+    savepoint.Release();
     node = std::move(folder);
     return ImportResult_t::Stored;
 }
@@ -183,7 +183,7 @@ ImportResult_t ImportFit(const std::wstring& path, TreeNodePtr_t& node,
     Collection collection;
     if (const ImportResult_t result = build(collection, stream); result != ImportResult_t::Stored)
         return result;
-    return StoreInNewFolder((Database_t::Instance().*addFolder)(path),
+    return StoreInNewFolder([&] { return (Database_t::Instance().*addFolder)(path); },
                             [&](const TreeNodePtr_t& folder) { store(collection, folder); }, node);
 }
 
@@ -229,7 +229,12 @@ ImportResult_t ImportKwx(const kwx::KorrimoDatabaseDocument_t& document, const K
     if (!hasItems || !found)
         return ImportResult_t::Empty;
 
-    return StoreInNewFolder((Database_t::Instance().*kind.addFolder)(document.GetFileName()),
+    // A tree is stored without the journal, on a connection of its own; the folder is made on that one too, so
+    // that both are in one savepoint.
+    std::optional<fdi::ScopedJournaling_t> unjournaled;
+    if (hasFolders)
+        unjournaled.emplace(false);
+    return StoreInNewFolder([&] { return (Database_t::Instance().*kind.addFolder)(document.GetFileName()); },
                             [&](const TreeNodePtr_t& folder) {
                                 if (hasFolders)
                                     kind.storeTree(tree, folder);

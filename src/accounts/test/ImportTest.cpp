@@ -110,6 +110,16 @@ TEST_F(Import_t, AStoreThatFailsTakesItsImportFolderAwayAndPassesTheFailureOn)
     EXPECT_EQ(Imported(folder_id::ImportedActivities).size(), 1U);
 }
 
+TEST_F(Import_t, TheFolderAndItsItemsAreWrittenTogetherAndUndoneAsOneStep)
+{
+    ASSERT_EQ(Database_t::ImportFitActivities(Write("Run.fit", MakeFitRun(SampleStart, 900, 300)), node_),
+              ImportResult_t::Stored);
+    ASSERT_TRUE(Front().CanUndo());
+    Front().Undo();
+    EXPECT_TRUE(Imported(folder_id::ImportedActivities).empty());
+    EXPECT_EQ(CountActivities(), 0);
+}
+
 TEST_F(Import_t, WorkoutsAndCoursesGoToTheirOwnImportFolders)
 {
     ASSERT_EQ(Database_t::ImportFitWorkouts(Write("Tempo.fit", MakeFitWorkout("Tempo")), node_),
