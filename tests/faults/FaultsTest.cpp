@@ -1,0 +1,259 @@
+#include "accounts/testing/FitFiles.h"
+#include "faults/Programs.h"
+#include "faults/StoredData.h"
+#include "fdx/testing/FitUnit.h"
+#include "glo/Encoding.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+
+// Korrimo killed at random moments of its work, and its disk full: each time it starts again, and what it stored
+// before is all there. KORRIMO_FAULT_ROUNDS sets the number of kills and KORRIMO_FAULT_SEED their moments.
+namespace faults {
+namespace {
+
+namespace fs = std::filesystem;
+using ko::testing::MakeFitRun;
+using ko::testing::SampleStart;
+using ::testing::HasSubstr;
+
+constexpr int DefaultRounds = 4;
+constexpr unsigned DefaultSeed = 20'110'305;
+constexpr std::int64_t Day = 86'400;
+constexpr int UnitActivities = 6;
+/// Kills fall in the command's time and a little beyond, so that some find it just done.
+constexpr double KillSpan = 1.2;
+
+unsigned EnvironmentNumber(const char* name, unsigned fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? static_cast<unsigned>(std::stoul(value)) : fallback;
+}
+
+glo::Time_t Days(std::int64_t days)
+{
+    return glo::Time_t{SampleStart.GetSeconds() + days * Day};
+}
+
+std::string Text(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+bool SameCounts(const Rows_t& one, const Rows_t& other)
+{
+    return std::ranges::equal(one, other, [](const auto& a, const auto& b) {
+        return a.first == b.first && a.second.size() == b.second.size();
+    });
+}
+
+std::string CountsOf(const Rows_t& rows)
+{
+    std::string text;
+    for (const auto& [table, values] : rows)
+        text += "\n  " + table + ": " + std::to_string(values.size());
+    return text;
+}
+
+/// What a command writes to: an account with some history, workouts, courses, a unit and a backup, made by the
+/// driver's commands themselves and kept as a template that each round starts from.
+class Faults : public ::testing::Test {
+protected:
+    struct Operation_t {
+        std::string name;
+        std::vector<std::string> arguments;
+    };
+
+    struct Reference_t {
+        StoredData_t after;
+        Milliseconds_t took{0};
+    };
+
+    static void SetUpTestSuite()
+    {
+        root_ = new fs::path{support::MakeFolder()};
+        const fs::path inputs = *root_ / "inputs";
+        const auto input = [&](const std::string& name, const glo::Bytes_t& bytes) {
+            return glo::ToUtf8(ko::testing::WriteFitFile(inputs / name, bytes));
+        };
+        const std::string base = input("base.fit", MakeFitRun(SampleStart, 1800, 300));
+        const std::string workout = input("workout.fit", ko::testing::MakeFitWorkout("Tempo Intervals"));
+        const std::string course = input("course.fit", ko::testing::MakeFitCourse("Hill Loop", Days(1)));
+        const std::string later = input("later.fit", MakeFitRun(Days(2), 1200, 300));
+        input("long.fit", MakeFitRun(Days(3), 4 * 3600, 600));
+
+        fs::create_directories(Work() / "backups");
+        fs::create_directories(Work() / "export");
+        fdx::testing::WriteFitUnit(Work() / "unit");
+        for (int number = 0; number < UnitActivities; ++number)
+            ko::testing::WriteFitFile(Work() / "unit" / "Velmor" / "Activities" /
+                                          ("R" + std::to_string(number) + ".fit"),
+                                      MakeFitRun(Days(10 + number), 3600, 600));
+        for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+                 {"account", (Work() / "unit").string() + "/", (Work() / "backups").string()},
+                 {"importHistory", base},
+                 {"importWorkouts", workout},
+                 {"importCourses", course},
+                 {"backup"},
+                 {"importHistory", later}}) {
+            const DriverRun_t run = RunDriver(Work(), step);
+            ASSERT_EQ(run.exitCode, 0) << step.front() << Text(run.lines);
+        }
+        fs::copy(Work(), Template(), fs::copy_options::recursive);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete root_;
+        root_ = nullptr;
+    }
+
+    static fs::path Work() { return *root_ / "work"; }
+    static fs::path Template() { return *root_ / "template"; }
+    static fs::path Inputs() { return *root_ / "inputs"; }
+    static fs::path Backup() { return Work() / "backups" / "Ann_kodatabasebackup.krd"; }
+
+    static void Reset()
+    {
+        fs::remove_all(Work());
+        fs::copy(Template(), Work(), fs::copy_options::recursive);
+    }
+
+    static fs::path Database()
+    {
+        const auto found = FindDatabases(Work() / "data");
+        return found.size() == 1 ? found.front() : fs::path{};
+    }
+
+    /// The template, after one start of the program, as each round's result is looked at.
+    static const StoredData_t& Baseline()
+    {
+        static const StoredData_t baseline = [] {
+            Reset();
+            EXPECT_EQ(StartAndEndKorrimo(Work()), "");
+            return ReadStoredData(Database());
+        }();
+        return baseline;
+    }
+
+    /// The operation run to its end on the template.
+    static const Reference_t& ReferenceOf(const Operation_t& operation)
+    {
+        static std::map<std::string, Reference_t> references;
+        if (const auto found = references.find(operation.name); found != references.end())
+            return found->second;
+        Reset();
+        const DriverRun_t run = RunDriver(Work(), operation.arguments);
+        EXPECT_EQ(run.exitCode, 0) << operation.name << Text(run.lines);
+        EXPECT_EQ(StartAndEndKorrimo(Work()), "");
+        std::cout << operation.name << " takes " << run.took.count() << " ms\n";
+        return references[operation.name] = {ReadStoredData(Database()), run.took};
+    }
+
+    static std::vector<Operation_t> Operations()
+    {
+        return {{"import", {"importHistory", (Inputs() / "long.fit").string()}},
+                {"receive", {"receiveFromDevice"}},
+                {"backup", {"backup"}},
+                {"restore", {"restore"}}};
+    }
+
+    /// What is wrong with the account after the operation was cut short, given how it looks when the operation ends.
+    static std::vector<std::string> Check(const Operation_t& operation)
+    {
+        std::vector<std::string> faults;
+        const fs::path database = Database();
+        if (database.empty())
+            return {"the account has no one database file: " + std::to_string(FindDatabases(Work() / "data").size())};
+        if (const std::string integrity = CheckIntegrity(database); integrity != "ok")
+            return {"the database is damaged: " + integrity};
+
+        const StoredData_t& before = Baseline();
+        const StoredData_t& done = ReferenceOf(operation).after;
+        const StoredData_t now = ReadStoredData(database);
+        if (operation.name == "restore") {
+            // Replaced whole or not at all.
+            if (now.items != before.items && now.items != done.items)
+                faults.push_back("the account is neither what it was nor the backup");
+            return faults;
+        }
+
+        // Rows go only where the whole operation changes them.
+        std::multiset<std::string> changed;
+        for (std::string& row : MissingRows(before.rows, done.rows))
+            changed.insert(std::move(row));
+        for (const std::string& row : MissingRows(before.rows, now.rows)) {
+            if (const auto allowed = changed.find(row); allowed != changed.end())
+                changed.erase(allowed);
+            else
+                faults.push_back("lost " + row);
+        }
+        // Every item is whole: as it was, or as the whole operation leaves it.
+        std::size_t added = 0;
+        for (const auto& [key, whole] : now.items) {
+            const auto old = before.items.find(key);
+            const auto expected = done.items.find(key);
+            if (old == before.items.end())
+                ++added;
+            if ((old == before.items.end() || old->second != whole) &&
+                (expected == done.items.end() || expected->second != whole))
+                faults.push_back("not whole: " + key + ": " + whole);
+        }
+        for (const auto& [key, whole] : before.items)
+            if (!now.items.contains(key) && done.items.contains(key))
+                faults.push_back("lost " + key);
+        if (operation.name == "import" && !SameCounts(now.rows, before.rows) && !SameCounts(now.rows, done.rows))
+            faults.push_back("half an import: " + std::to_string(added) + " new items" + CountsOf(now.rows));
+
+        if (operation.name == "backup") {
+            const std::string backup = support::ReadFile(Backup());
+            if (backup != support::ReadFile(database) &&
+                backup != support::ReadFile(Template() / fs::relative(Backup(), Work())))
+                faults.push_back("the backup file is neither the old one nor a copy of the account");
+        }
+        return faults;
+    }
+
+    static inline fs::path* root_ = nullptr;
+};
+
+TEST_F(Faults, AKillAtAnyMomentLeavesAnAccountThatStartsAndHoldsAllItHeld)
+{
+    const unsigned rounds = EnvironmentNumber("KORRIMO_FAULT_ROUNDS", DefaultRounds);
+    const unsigned seed = EnvironmentNumber("KORRIMO_FAULT_SEED", DefaultSeed);
+    std::mt19937 random{seed};
+    const std::vector<Operation_t> operations = Operations();
+    std::map<std::string, int> killed;
+    for (unsigned round = 0; round < rounds; ++round) {
+        const Operation_t& operation = operations[round % operations.size()];
+        const Reference_t& reference = ReferenceOf(operation);
+        std::uniform_int_distribution<std::int64_t> moment{
+            0, static_cast<std::int64_t>(reference.took.count() * KillSpan)};
+        const Milliseconds_t delay{moment(random)};
+        SCOPED_TRACE("round " + std::to_string(round) + " of seed " + std::to_string(seed) + ": " + operation.name +
+                     " killed after " + std::to_string(delay.count()) + " ms");
+
+        Reset();
+        const DriverRun_t run = RunDriver(Work(), operation.arguments, delay);
+        ASSERT_TRUE(run.Says("started")) << Text(run.lines);
+        killed[operation.name] += run.killed;
+        ASSERT_EQ(StartAndEndKorrimo(Work()), "");
+        const std::vector<std::string> faults = Check(operation);
+        ASSERT_TRUE(faults.empty()) << Text(faults);
+    }
+    for (const auto& [name, count] : killed)
+        std::cout << name << ": killed " << count << " times\n";
+}
+
+} // namespace
+} // namespace faults

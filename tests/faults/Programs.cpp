@@ -1,0 +1,182 @@
+#include "faults/Programs.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+
+namespace faults {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int PatienceMilliseconds = 60'000;
+
+QString ProgramPath(const char* name)
+{
+    return QCoreApplication::applicationDirPath() + "/" + name;
+}
+
+QProcessEnvironment Environment(const fs::path& work)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", QString::fromStdString((work / "data").string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((work / "config").string()));
+    return environment;
+}
+
+QStringList Arguments(const std::vector<std::string>& arguments)
+{
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list << QString::fromStdString(argument);
+    return list;
+}
+
+/// Reads whole lines as they come, until the condition holds for one of them or the process has ended.
+bool ReadLinesUntil(QProcess& process, std::vector<std::string>& lines,
+                    const std::function<bool(const std::string&)>& wanted)
+{
+    const QDeadlineTimer deadline{PatienceMilliseconds};
+    while (!deadline.hasExpired()) {
+        while (process.canReadLine()) {
+            lines.push_back(process.readLine().trimmed().toStdString());
+            if (wanted(lines.back()))
+                return true;
+        }
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 100)));
+    }
+    return false;
+}
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const QDeadlineTimer deadline{PatienceMilliseconds};
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+/// An X server of the test's own, on a display that was free, for as long as the test runs.
+class Display_t {
+public:
+    Display_t()
+    {
+        // Xvfb writes the number of the display it took, once it takes connections.
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        std::vector<std::string> lines;
+        if (server_.waitForStarted(PatienceMilliseconds) &&
+            ReadLinesUntil(server_, lines, [](const std::string& line) { return !line.empty(); }))
+            name_ = ":" + lines.back();
+    }
+
+    ~Display_t()
+    {
+        server_.kill();
+        server_.waitForFinished();
+    }
+
+    /// Empty when no server could start.
+    const std::string& GetName() const { return name_; }
+
+private:
+    QProcess server_;
+    std::string name_;
+};
+
+const std::string& DisplayName()
+{
+    static const Display_t display;
+    return display.GetName();
+}
+
+/// Whether a window of that title shows on the display.
+bool WindowShows(const std::string& title)
+{
+    QProcess search;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(DisplayName()));
+    search.setProcessEnvironment(environment);
+    search.start("xdotool", {"search", "--onlyvisible", "--name", QString::fromStdString("^" + title + "$")});
+    return search.waitForFinished(PatienceMilliseconds) && search.exitCode() == 0;
+}
+
+} // namespace
+
+bool DriverRun_t::Says(const std::string& line) const
+{
+    return std::ranges::find(lines, line) != lines.end();
+}
+
+std::vector<std::string> DriverRun_t::Messages() const
+{
+    std::vector<std::string> messages;
+    for (const std::string& line : lines)
+        if (line.starts_with("message "))
+            messages.push_back(line.substr(8));
+    return messages;
+}
+
+DriverRun_t RunDriver(const fs::path& work, const std::vector<std::string>& arguments,
+                      const std::optional<Milliseconds_t>& killAfter)
+{
+    DriverRun_t run;
+    QProcess driver;
+    driver.setProcessEnvironment(Environment(work));
+    driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    driver.start(ProgramPath("faults_driver"), Arguments(arguments));
+    if (!driver.waitForStarted(PatienceMilliseconds))
+        return run;
+    const bool started = ReadLinesUntil(driver, run.lines, [](const std::string& line) { return line == "started"; });
+    QElapsedTimer clock;
+    clock.start();
+    if (started && killAfter && !driver.waitForFinished(static_cast<int>(killAfter->count()))) {
+        driver.kill();
+        run.killed = true;
+    }
+    ReadLinesUntil(driver, run.lines, [](const std::string&) { return false; });
+    driver.waitForFinished(PatienceMilliseconds);
+    run.took = Milliseconds_t{clock.elapsed()};
+    if (!run.killed && driver.exitStatus() == QProcess::NormalExit)
+        run.exitCode = driver.exitCode();
+    return run;
+}
+
+std::string StartAndEndKorrimo(const fs::path& work, const std::string& title)
+{
+    if (DisplayName().empty())
+        return "No X server starts: Xvfb is needed";
+    QProcess korrimo;
+    QProcessEnvironment environment = Environment(work);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("DISPLAY", QString::fromStdString(DisplayName()));
+    korrimo.setProcessEnvironment(environment);
+    korrimo.setProcessChannelMode(QProcess::ForwardedChannels);
+    korrimo.start(ProgramPath("korrimo"), {});
+    if (!korrimo.waitForStarted(PatienceMilliseconds))
+        return "Korrimo does not start";
+    // Its window is named after the account once the account is open; a message about a damaged file comes first.
+    if (!WaitFor([&] { return WindowShows(title) || korrimo.state() == QProcess::NotRunning; }))
+        return "Korrimo never shows the window of " + title;
+    if (korrimo.state() == QProcess::NotRunning)
+        return "Korrimo ended by itself, with " + std::to_string(korrimo.exitCode());
+    ::kill(static_cast<pid_t>(korrimo.processId()), SIGTERM);
+    if (!korrimo.waitForFinished(PatienceMilliseconds))
+        return "Korrimo does not end on SIGTERM";
+    if (korrimo.exitStatus() != QProcess::NormalExit || korrimo.exitCode() != 0)
+        return "Korrimo ended with " + std::to_string(korrimo.exitCode());
+    return {};
+}
+
+} // namespace faults

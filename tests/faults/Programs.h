@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The two programs of a round, started as processes on the folders of one work folder: `data` and `config` are the
+// user's data and settings, and everything that a command writes lies below it.
+namespace faults {
+
+using Milliseconds_t = std::chrono::milliseconds;
+
+struct DriverRun_t {
+    /// What the driver printed, a line each.
+    std::vector<std::string> lines;
+    /// From the line "started" to the end of the process.
+    Milliseconds_t took{0};
+    bool killed = false;
+    int exitCode = -1;
+
+    bool Says(const std::string& line) const;
+    /// The texts of the lines "message ...".
+    std::vector<std::string> Messages() const;
+};
+
+/// Runs the driver to its end or, with `killAfter`, kills it that long after it started its command unless it ended
+/// before.
+DriverRun_t RunDriver(const std::filesystem::path& work, const std::vector<std::string>& arguments,
+                      const std::optional<Milliseconds_t>& killAfter = {});
+
+/// Starts Korrimo on the work folder, on an X server of the test's own, waits until its window shows with that title
+/// and ends it with SIGTERM. Empty when all went well, else what did not.
+std::string StartAndEndKorrimo(const std::filesystem::path& work, const std::string& title = "Ann - Korrimo");
+
+} // namespace faults

@@ -1,0 +1,228 @@
+#include "accounts/Database.h"
+#include "afx/core/Application.h"
+#include "afx/testing/User.h"
+#include "backup/BackupUserDialog.h"
+#include "backup/RestoreUserDialog.h"
+#include "err/FatalDialog.h"
+#include "err/OldErrDlg.h"
+#include "faults/driver/FullDisk.h"
+#include "fds/Database.h"
+#include "fds/users/NewUser.h"
+#include "glo/Encoding.h"
+#include "mat/MeasurementSystem.h"
+#include "mat/Units.h"
+#include "shell/Registry.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/trees/AbstractTree.h"
+#include "win/RegKey.h"
+#include "win/RegValue.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Runs one command of the main window on the account of the environment's folders, as a user would, and answers
+// every dialog that it opens. What the user would read goes to the standard output, a line each:
+//
+//     started            the command was triggered
+//     message TEXT       a message box, or the last words of a progress dialog
+//     finished           the command returned
+//
+// faults_driver account UNIT BACKUPS       makes the account "Ann" with the unit folder and the backup folder
+// faults_driver COMMAND [PATH] [--disk FOLDER ROOM]
+//     importHistory, importWorkouts, importCourses and export take a path; receiveFromDevice, sendToDevice, backup
+//     and restore none. With --disk the folder, which holds all that the command writes, is a disk with only ROOM
+//     bytes free while the command runs.
+namespace {
+
+using namespace std::chrono_literals;
+
+void Say(const std::string& what, const std::wstring& text = {})
+{
+    std::string line = what;
+    if (!text.empty()) {
+        std::string words = glo::ToUtf8(text);
+        for (char& c : words)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        line += " " + words;
+    }
+    std::cout << line << std::endl;
+}
+
+int MakeAccount(const std::wstring& unit, const std::wstring& backups)
+{
+    fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
+    win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(L"unit", unit);
+    win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(backups);
+    return EXIT_SUCCESS;
+}
+
+QAbstractButton* FindButton(QWidget& dialog, const char* name)
+{
+    return dialog.findChild<QAbstractButton*>(name);
+}
+
+/// Plays a user who agrees to everything: whichever modal window is in front is answered once it is ready.
+class User_t {
+public:
+    explicit User_t(std::wstring path) : path_(std::move(path)) { LookAgainSoon(); }
+
+private:
+    void LookAgainSoon()
+    {
+        // A new timer each time, since a step that opens a nested dialog would keep a repeating one from firing.
+        QTimer::singleShot(5ms, &context_, [this] {
+            LookAgainSoon();
+            if (!busy_)
+                Look();
+        });
+    }
+
+    void Look()
+    {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible())
+            return;
+        busy_ = true;
+        try {
+            Answer(*window);
+        } catch (const std::exception& failure) {
+            Say("message", L"The driver could not answer a dialog: " + glo::FromUtf8(failure.what()));
+        }
+        busy_ = false;
+    }
+
+    void Answer(QWidget& window)
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+            Say("message", box->text().toStdWString());
+            for (const auto button : {QMessageBox::Yes, QMessageBox::Ok})
+                if (QAbstractButton* found = box->button(button))
+                    return found->click();
+            return box->buttons().front()->click();
+        }
+        if (auto* files = qobject_cast<QFileDialog*>(&window)) {
+            afx::testing::Find<QLineEdit>(*files, "fileNameEdit").setText(QString::fromStdWString(path_));
+            return static_cast<QDialog*>(files)->accept();
+        }
+        if (auto* backup = dynamic_cast<ko::BackupUserDialog_t*>(&window)) {
+            // One name for every backup, so that each replaces the one before.
+            afx::testing::Find<QCheckBox>(*backup, "prependDate").setChecked(false);
+            return afx::testing::Click(*backup, "ok");
+        }
+        if (auto* restore = dynamic_cast<ko::RestoreUserDialog_t*>(&window)) {
+            auto& list = afx::testing::Find<QTreeWidget>(*restore, "backups");
+            list.setCurrentItem(list.topLevelItem(0));
+            afx::testing::Click(*restore, "replace");
+            return afx::testing::Click(*restore, "ok");
+        }
+        // A progress dialog is over once its one button reads OK.
+        if (QAbstractButton* button = FindButton(window, "cancel"); button && button->text() == "OK") {
+            std::wstring words = afx::testing::TextOf(window, "heading");
+            if (window.findChild<QWidget*>("detail"))
+                words += L" " + afx::testing::TextOf(window, "detail");
+            Say("message", words);
+            return button->click();
+        }
+        if (QAbstractButton* ok = FindButton(window, "ok");
+            ok && dynamic_cast<QDialog*>(&window) && !window.findChild<QAbstractButton*>("cancel"))
+            return ok->click();
+    }
+
+    std::wstring path_;
+    QObject context_;
+    bool busy_ = false;
+};
+
+/// Selects the first folder of the history, which holds everything that was imported.
+void SelectTopFolder(ko::MainFrame_t& frame)
+{
+    ko::AbstractTree_t& tree = frame.GetActiveTree();
+    if (tree.topLevelItemCount() > 0)
+        tree.setCurrentItem(tree.topLevelItem(0));
+}
+
+int RunCommand(const std::string& command, const std::wstring& path, const std::optional<std::uint64_t>& room)
+{
+    auto& front = ko::Database_t::Instance();
+    mat::Units_t::Get().ApplyMeasurementSystem(*mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Metric));
+    front.Initialize();
+    ko::Registry_t::Instance();
+    auto frame = std::make_unique<ko::MainFrame_t>();
+    frame->show();
+    front.Reload();
+    frame->UpdateFrame();
+    if (command == "export") {
+        frame->ShowView(ko::MainFrame_t::ViewType_t::History);
+        SelectTopFolder(*frame);
+    }
+
+    int exitCode = EXIT_SUCCESS;
+    QTimer::singleShot(0, frame.get(), [&] {
+        const User_t user{path};
+        try {
+            if (room)
+                faults::FillDisk(*room, command);
+            Say("started");
+            frame->GetCommands().Update();
+            frame->GetCommands().Get(command.c_str()).trigger();
+            afx::RethrowCarried();
+            Say("finished");
+        } catch (const std::exception& failure) {
+            Say("failure", glo::FromUtf8(failure.what()));
+            exitCode = EXIT_FAILURE;
+        }
+        frame->close();
+        QApplication::exit(exitCode);
+    });
+    QApplication::exec();
+    frame.reset();
+    front.CloseUser();
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> arguments{argv + 1, argv + argc};
+    std::optional<std::uint64_t> room;
+    if (arguments.size() >= 3 && arguments[arguments.size() - 3] == "--disk") {
+        room = std::stoull(arguments.back());
+        // Before any thread starts: the small disk is this process's own view of the folder.
+        faults::PrepareFullDisk(arguments[arguments.size() - 2]);
+        arguments.resize(arguments.size() - 3);
+    }
+    if (arguments.empty()) {
+        std::cerr << "faults_driver account UNIT BACKUPS | COMMAND [PATH] [--disk FOLDER ROOM]\n";
+        return EXIT_FAILURE;
+    }
+
+    QApplication qt{argc, argv};
+    afx::InstallDesktopServices();
+    err::GetDialog() = &err::GetFallbackDialog();
+    const std::wstring first = arguments.size() > 1 ? glo::FromUtf8(arguments[1]) : std::wstring{};
+    int exitCode = EXIT_FAILURE;
+    if (arguments[0] == "account" && arguments.size() == 3)
+        exitCode = MakeAccount(first, glo::FromUtf8(arguments[2]));
+    else
+        exitCode = RunCommand(arguments[0], first, room);
+    if (room)
+        faults::KeepFullDiskContents();
+    return exitCode;
+}
