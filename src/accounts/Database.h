@@ -31,6 +31,10 @@ namespace kwx {
 class KorrimoDatabaseDocument_t;
 }
 
+namespace nlf1 {
+struct ClientProfile_t;
+}
+
 namespace ko {
 
 /// What an import of a file gave.
@@ -332,6 +336,8 @@ public:
     /// A profile without a time stamp is stamped with the time of saving.
     fds::Id_t SaveUserProfile(const fdb::UserProfileData_t& profile);
     bool HasUserProfile();
+    /// Takes the body values, heart-rate zones and calorie burn of a New Leaf assessment into the stored profile.
+    void ImportNewLeaf(const nlf1::ClientProfile_t& assessment);
 
     // Imports of files into the open account. Each is all or nothing: on `Stored`, `node` is the new import folder,
     // which holds every item of the file; otherwise nothing is stored, no folder is left behind and `node` is not

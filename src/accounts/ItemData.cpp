@@ -314,4 +314,11 @@ bool Database_t::HasUserProfile()
     return Store().HasUserProfile();
 }
 
+void Database_t::ImportNewLeaf(const nlf1::ClientProfile_t& assessment)
+{
+    fdb::UserProfileData_t profile = GetUserProfile();
+    profile.AssignFromAssessment(assessment);
+    SaveUserProfile(profile);
+}
+
 } // namespace ko

@@ -122,13 +122,14 @@ inline constexpr win::String_t EditWorkout{32781, L"&Edit Workout..."};
 inline constexpr win::String_t EditWorkoutPrompt{30128, L"Changes the steps of the selected workout\nEdit Workout"};
 inline constexpr win::String_t ScheduleWorkout{32797, L"&Schedule Workout..."};
 inline constexpr win::String_t NewWorkout{32780, L"&New Workout..."};
-inline constexpr win::String_t NewWorkoutPrompt{30131, L"Creates a workout in the selected folder\nNew Workout"};
+inline constexpr win::String_t NewWorkoutPrompt{30135, L"Creates a workout in the selected folder\nNew Workout"};
 inline constexpr win::String_t DuplicateWorkout{32801, L"Du&plicate Workout..."};
 inline constexpr win::String_t DuplicateWorkoutPrompt{
-    30130, L"Copies the selected workout under a new name\nDuplicate Workout"};
+    30134, L"Copies the selected workout under a new name\nDuplicate Workout"};
 inline constexpr win::String_t ScheduleWorkoutPrompt{30129,
                                                      L"Puts the selected workout on the calendar\nSchedule Workout"};
-inline constexpr win::String_t DeleteUser{30125, L"&Delete User Account..."};
+inline constexpr win::String_t DeleteUser{30125, L"De&lete User Account..."};
+inline constexpr win::String_t BackupNamedUser{333, L"&Backup \"%1$@\"..."};
 inline constexpr win::String_t DeleteUserPrompt{30126, L"Deletes the open account with all its data"};
 inline constexpr win::String_t ConfirmDeleteUser{208, L"Are you sure you want to delete all data for \"%1$@\"."};
 inline constexpr win::String_t UnnamedUser{30127, L"(unnamed)"};
@@ -145,6 +146,14 @@ inline constexpr win::String_t ImportWorkoutsFilter{
 inline constexpr win::String_t ImportCoursesFilter{30132,
                                                    L"Course files (*.fit;*.kwx;*.crs)|*.fit;*.kwx;*.crs|All files|*||"};
 inline constexpr win::String_t ImportTitle{30133, L"Import"};
+inline constexpr win::String_t ImportNewLeaf{32878, L"Import New Leaf..."};
+inline constexpr win::String_t ImportNewLeafPrompt{
+    30136, L"Takes the heart-rate zones, calorie burn and body values of a New Leaf fitness assessment into your user "
+           L"profile\nImport New Leaf"};
+inline constexpr win::String_t NewLeafFilter{30137, L"New Leaf Files (*.nlf)|*.nlf|"};
+inline constexpr win::String_t NoNewLeafData{30138, L"The file %1$@ does not contain a New Leaf fitness assessment."};
+inline constexpr win::String_t NewLeafImported{
+    30139, L"Your user profile now holds the assessment of %1$@. It goes to your device with the next Send to Device."};
 inline constexpr win::String_t InvalidHistoryFile{11204,
                                                   L"The file %1$@ is an invalid history file and could not be opened."};
 inline constexpr win::String_t NoActivities{11207, L"The file %1$@ does not contain any activities."};

@@ -16,6 +16,9 @@ TreeNodePtr_t GetActiveSelection();
 void ImportHistory();
 void ImportWorkouts();
 void ImportCourses();
+/// A New Leaf assessment into the user's profile, which then goes to the next device that a send reaches; the
+/// file's workouts, if it has any, into a new workouts folder.
+void ImportNewLeaf();
 
 /// Whether the selected item of the tree on show can be exported.
 bool CanExport();

@@ -4,6 +4,10 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/NoCase.h"
+#include "kwx/document/KorrimoDatabaseDocument.h"
+#include "kwx/ko2/KorrimoDatabase.h"
+#include "kwx/nlf1/ClientProfile.h"
+#include "shell/Document.h"
 #include "shell/Strings.h"
 #include "shell/commands/Commands.h"
 #include "shell/frame/MainFrame.h"
@@ -83,7 +87,64 @@ void Import(const ImportKind_t& kind)
     tree.UpdateNodeSelect();
 }
 
+/// The first assessment among the extensions of a KWX v2 file, or null.
+const nlf1::ClientProfile_t* FindAssessment(const kwx::KorrimoDatabaseDocument_t* document)
+{
+    const ko2::KorrimoDatabase_t* database =
+        document && document->GetRoot() ? document->GetRoot().Find<ko2::KorrimoDatabase_t>() : nullptr;
+    return database && database->extensions ? database->extensions->Find<nlf1::ClientProfile_t>() : nullptr;
+}
+
 } // namespace
+
+void ImportNewLeaf()
+{
+    auto& frame = MainFrame_t::Instance();
+    afx::FileDialog_t dialog{
+        afx::FileDialog_t::Mode_t::Open, {}, {}, win::ResourceString_t{strings::NewLeafFilter}.GetText(), &frame};
+    dialog.SetTitle(strings::ImportNewLeaf);
+    if (dialog.DoModal() != afx::DialogResult_t::Ok)
+        return;
+    const std::wstring path = dialog.GetPathName();
+    auto& front = Database_t::Instance();
+    TreeNodePtr_t workouts;
+    std::wstring failure;
+    bool found = false;
+    {
+        const afx::WaitCursor_t busy;
+        try {
+            const auto document = kwx::OpenKorrimoDatabaseDocument(path);
+            if (const nlf1::ClientProfile_t* assessment = FindAssessment(document.Get())) {
+                found = true;
+                front.ImportNewLeaf(*assessment);
+                front.SetForceProfileTransfer(true);
+                if (document->HasWorkouts())
+                    Database_t::ImportKwxWorkoutsDocument(*document, workouts);
+            }
+        } catch (const glo::Exception_t& error) {
+            failure = error.GetMessage();
+        } catch (const std::exception& error) {
+            failure = glo::ToWide(error.what());
+        }
+    }
+    if (!failure.empty()) {
+        win::ShowMessageBox(win::ResourceString_t{strings::ImportFailed}.Format({path, failure}), win::Buttons_t::Ok,
+                            win::Icon_t::Error);
+        return;
+    }
+    if (!found) {
+        win::ShowMessageBox(win::ResourceString_t{strings::NoNewLeafData}.Format(path), win::Buttons_t::Ok,
+                            win::Icon_t::Warning);
+        return;
+    }
+    if (workouts) {
+        frame.ShowView(MainFrame_t::ViewType_t::Workouts);
+        frame.GetTree(TreeKind_t::Workouts).ShowImportedNode(workouts);
+    }
+    Document_t::Instance().UpdateAllViews();
+    win::ShowMessageBox(win::ResourceString_t{strings::NewLeafImported}.Format(path), win::Buttons_t::Ok,
+                        win::Icon_t::Information);
+}
 
 void ImportHistory()
 {

@@ -229,6 +229,9 @@ void MainFrame_t::CreateCommands()
     add("importCourses", strings::ImportCourses, [] { ImportCourses(); })
         .EnabledWhen(HasOpenUser)
         .WithPrompt(strings::ImportCoursesPrompt);
+    add("importNewLeaf", strings::ImportNewLeaf, [] { ImportNewLeaf(); })
+        .EnabledWhen(HasOpenUser)
+        .WithPrompt(strings::ImportNewLeafPrompt);
     add("export", strings::Export, [] { ExportSelection(); })
         .EnabledWhen(CanExport)
         .WithIcon(Icon("ExportFile"))
@@ -354,6 +357,13 @@ void MainFrame_t::CreateCommands()
         .WithPrompt(strings::DeleteUserPrompt);
     add("backup", backup::strings::BackupCommand, [] { BackupOpenUser(); })
         .EnabledWhen(HasOpenUser)
+        .OnUpdate([](afx::Command_t& command) {
+            // The menu names the account that a backup would save.
+            const std::wstring name = HasOpenUser() ? Database_t::Instance().GetCurrentUser().name : std::wstring{};
+            command.setText(afx::Text_t{
+                name.empty() ? win::ResourceString_t{backup::strings::BackupCommand}.GetText()
+                             : win::ResourceString_t{strings::BackupNamedUser}.Format(afx::EscapeMenuText(name))});
+        })
         .WithPrompt(backup::strings::BackupPrompt);
     add("restore", backup::strings::RestoreCommand, [this] {
         RestoreFromBackup();
@@ -387,7 +397,8 @@ void MainFrame_t::CreateMenus()
     file->setObjectName("fileMenu");
     afx::Menu_t& imports = file->AddMenu(strings::ImportMenu);
     imports.setObjectName("importMenu");
-    imports.Add({get("importHistory"), get("importWorkouts"), get("importCourses")});
+    imports.Add({get("importHistory"), get("importWorkouts"), get("importCourses"), afx::SeparatorItem,
+                 get("importNewLeaf"), get("mergeLegacy")});
     file->Add({get("export"), afx::SeparatorItem, get("receiveFromDevice"), get("sendToDevice"), afx::SeparatorItem,
                get("viewInEarth"), afx::SeparatorItem, get("exit")});
     bar->addMenu(file);
@@ -476,8 +487,7 @@ void MainFrame_t::FillUserMenu(afx::Menu_t& menu)
     }
     menu.Add({afx::SeparatorItem, &commands_.Get("userProfile"), &commands_.Get("addDevice"), afx::SeparatorItem,
               &commands_.Get("newUser"), &commands_.Get("deleteUser"), afx::SeparatorItem, &commands_.Get("backup"),
-              &commands_.Get("restore"), afx::SeparatorItem, &commands_.Get("mergeLegacy"),
-              &commands_.Get("migrateLegacy")});
+              &commands_.Get("restore"), afx::SeparatorItem, &commands_.Get("migrateLegacy")});
 }
 
 void MainFrame_t::CreateToolBar()

@@ -2,6 +2,7 @@
 #include "accounts/testing/FitFiles.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
+#include "fdb/profile/UserProfileData.h"
 #include "fds/Database.h"
 #include "fds/nodes/Nodes.h"
 #include "fds/users/NewUser.h"
@@ -192,6 +193,35 @@ TEST_F(MainWindow, RefusesABrokenFileNamingItAndGoesOn)
     ASSERT_EQ(script.GetMessages().size(), 1u);
     EXPECT_THAT(script.GetMessages()[0], HasSubstr(path));
     EXPECT_TRUE(Frame().isVisible());
+}
+
+TEST_F(MainWindow, TakesANewLeafAssessmentIntoTheProfileForTheNextSend)
+{
+    const auto folder = support::MakeFolder();
+    const std::wstring assessment = (folder / "ada.nlf").wstring();
+    std::filesystem::copy_file(support::SourceFolder() / "libs/kwx/registry/testing/samples/ClientProfilev1.xml",
+                               assessment);
+    const std::wstring other = (folder / "plain.nlf").wstring();
+    std::filesystem::copy_file(WriteKwx(), other);
+    {
+        // A KWX file without an assessment is refused, naming it, and changes nothing.
+        ModalScript_t script;
+        script.ChooseFile(other).Answer(QMessageBox::Ok);
+        Run("importNewLeaf");
+        ASSERT_EQ(script.GetMessages().size(), 1u);
+        EXPECT_THAT(script.GetMessages()[0], HasSubstr(other));
+        EXPECT_FALSE(Front().GetForceProfileTransfer());
+    }
+    ModalScript_t script;
+    script.ChooseFile(assessment).Answer(QMessageBox::Ok);
+    Run("importNewLeaf");
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_THAT(script.GetMessages()[0], HasSubstr(L"Your user profile now holds"));
+    const fdb::UserProfileData_t profile = Front().GetUserProfile();
+    ASSERT_TRUE(profile.GetWeight().IsSet());
+    EXPECT_FLOAT_EQ(profile.GetWeight().GetValue(), 72.5F);
+    EXPECT_EQ(profile.GetBirthYear(), std::uint16_t{1970});
+    EXPECT_TRUE(Front().GetForceProfileTransfer());
 }
 
 TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
