@@ -7,8 +7,11 @@
 #include "shell/trees/ImageFactory.h"
 #include "win/RegKey.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -131,8 +134,10 @@ std::wstring ColumnTitle(const Column_t& column)
     return title.Format(Converter(column.unit).GetMajorUnitLabel());
 }
 
-constexpr int NameWidth = 200;
-constexpr int NumberWidth = 90;
+constexpr int NameWidth = 260;
+constexpr int NumberWidth = 80;
+/// Room beside a column's title for the header's margins and its sort mark.
+constexpr int TitlePadding = 28;
 constexpr int ZoneRowCount = 4;
 
 } // namespace
@@ -142,11 +147,15 @@ ListDialog_t::ListDialog_t(const std::wstring& settingsName) : PropertyPage_t("l
     const auto& columns = GetColumns();
     header_ =
         std::make_unique<afx::Header_t>(win::ApplicationSettingsKey(), settingsName, static_cast<int>(columns.size()));
+    // Until the user sizes them, the columns are wide enough for their titles.
+    const QFontMetrics metrics{list_.header()->font()};
     for (int index = 0; index < static_cast<int>(columns.size()); ++index) {
         const bool isName = index == 0;
-        header_->AddColumn(index, index, ColumnTitle(columns[index]),
-                           isName ? afx::Header_t::Format_t::Left : afx::Header_t::Format_t::Right,
-                           isName ? NameWidth : NumberWidth, isName ? NameWidth / 2 : 0);
+        const std::wstring title = ColumnTitle(columns[index]);
+        const int width =
+            std::max(isName ? NameWidth : NumberWidth, metrics.horizontalAdvance(afx::Text_t{title}) + TitlePadding);
+        header_->AddColumn(index, index, title, isName ? afx::Header_t::Format_t::Left : afx::Header_t::Format_t::Right,
+                           width, isName ? NameWidth / 2 : 0);
     }
     list_.SetHeader(*header_, afx::ListCtrlBase_t::ColumnMenu_t::Offered);
     list_.setRootIsDecorated(false);
@@ -158,6 +167,8 @@ ListDialog_t::ListDialog_t(const std::wstring& settingsName) : PropertyPage_t("l
     list_.setFocusPolicy(Qt::NoFocus);
 
     zones_.setRootIsDecorated(false);
+    zones_.header()->setStretchLastSection(false);
+    zones_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     zones_.setSelectionMode(QAbstractItemView::NoSelection);
     zones_.setFocusPolicy(Qt::NoFocus);
     zones_.setAccessibleName(afx::Text_t{strings::ZoneStatistics});
@@ -276,6 +287,10 @@ void ListDialog_t::SetZoneStatistics(const ZoneTable_t& heartRateByTime, const Z
         }
     }
     zones_.AutoSizeColumns();
+    // As tall as its rows, whatever room the totals leave.
+    const int rows = zones_.topLevelItemCount();
+    zones_.setFixedHeight(zones_.header()->sizeHint().height() + rows * zones_.sizeHintForRow(0) +
+                          zones_.horizontalScrollBar()->sizeHint().height() + 2 * zones_.frameWidth());
     zones_.show();
 }
 
