@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace ko {
 namespace {
@@ -57,6 +58,27 @@ TEST_F(KmlExport, WritesACourseWithItsTrackAndPointsStylesFirst)
     EXPECT_THAT(text, HasSubstr("<LookAt>"));
     // The history has no run: none of its folders is written.
     EXPECT_EQ(text.find("<name>Running</name>"), std::string::npos);
+}
+
+TEST_F(KmlExport, AFileThatCannotBeWrittenIsToldAndNotHandedOn)
+{
+    TreeNodePtr_t imported;
+    ASSERT_EQ(Database_t::ImportFitCourses(testing::WriteFitFile(folder_ / "c.fit", testing::MakeFitCourse("Loop")),
+                                           imported),
+              ImportResult_t::Stored);
+    const fdb::CourseData_t courses = Front().GetCourseData(*imported->GetNode());
+    const fdb::History_t none;
+    // A folder that is not there cannot be opened; a full disk takes the file's opening but not its content.
+    std::vector<std::filesystem::path> paths{folder_ / "missing" / "temp.kml"};
+    if (std::filesystem::exists("/dev/full"))
+        paths.emplace_back("/dev/full");
+    for (const std::filesystem::path& path : paths) {
+        afx::testing::ModalScript_t script;
+        script.Answer(QMessageBox::Ok);
+        EXPECT_FALSE(WriteKml(none, courses, GetKmlBox(none, courses), path.wstring())) << path;
+        EXPECT_THAT(script.GetMessages(), ::testing::ElementsAre(L"There was an error viewing in Google Earth"))
+            << path;
+    }
 }
 
 TEST_F(KmlExport, SaysSoWhenNothingSelectedHasAPosition)

@@ -1,0 +1,63 @@
+#include "fdb/course/CourseEntry.h"
+#include "fdb/workout/collection/FitWorkoutData.h"
+#include "fds/Database.h"
+#include "fds/users/NewUser.h"
+#include "glo/Nonfatal.h"
+#include "shell/Application.h"
+#include "shell/frame/MainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <new>
+
+namespace ko {
+namespace {
+
+/// Whether a fault of this kind reaches a handler of the program's, rather than ending the process as it stands.
+bool IsHandled(int signal)
+{
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    return (current.sa_flags & SA_SIGINFO) != 0 ? current.sa_sigaction != nullptr : current.sa_handler != SIG_DFL;
+}
+
+TEST(StartUp, InstallsWhatTheLibrariesLeaveToTheProgramAndOpensTheWindow)
+{
+    // An account with a name, so that start-up leads to no account dialog.
+    fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
+
+    // Nothing of what start-up installs is there before it, whatever the test's own set-up put in place.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (const int signal : {SIGSEGV, SIGABRT})
+        sigaction(signal, &standard, nullptr);
+    std::set_new_handler(nullptr);
+    glo::SetNonfatalLog({});
+    fdb::CourseFileWriter().Set({});
+    fdb::WorkoutFileWriter().Set({});
+
+    Application_t application;
+    ASSERT_TRUE(application.InitInstance({}));
+
+    // Faults write their report; running out of memory first gives up the reserve; errors that the program
+    // survives go to the error log; units that take KWX files get their courses and workouts written.
+    EXPECT_TRUE(IsHandled(SIGSEGV));
+    EXPECT_TRUE(IsHandled(SIGABRT));
+    EXPECT_NE(std::get_new_handler(), nullptr);
+    const glo::NonfatalLog_t log = glo::SetNonfatalLog({});
+    EXPECT_TRUE(log);
+    glo::SetNonfatalLog(log);
+    EXPECT_TRUE(fdb::CourseFileWriter().Get());
+    EXPECT_TRUE(fdb::WorkoutFileWriter().Get());
+
+    ASSERT_TRUE(MainFrame_t::Exists());
+    EXPECT_TRUE(MainFrame_t::Instance().isVisible());
+    EXPECT_EQ(MainFrame_t::Instance().windowTitle(), "Ann - Korrimo");
+
+    application.ExitInstance();
+    EXPECT_FALSE(MainFrame_t::Exists());
+}
+
+} // namespace
+} // namespace ko
