@@ -1,0 +1,17 @@
+#include "fdx/DeviceFolder.h"
+
+#include "win/FileSystem.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+
+namespace fdx {
+
+std::wstring GetDeviceFolder(std::uint32_t unitId)
+{
+    const std::wstring folder =
+        win::WithTrailingSlash(win::GetMakerAppDataFolder(L"Devices")) + std::to_wstring(unitId) + L"/";
+    win::CreateDirectories(folder);
+    return folder;
+}
+
+} // namespace fdx
