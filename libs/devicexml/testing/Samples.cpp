@@ -22,6 +22,8 @@ std::string FileOf(std::string_view name, std::string_view identifier, std::stri
                        name, id, path, base, extension, direction);
 }
 
+constexpr std::string_view KwxNamespace = "http://velmor.example/xmlschemas/KorrimoDatabase/v2";
+
 constexpr std::string_view Head = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Device xmlns="http://velmor.example/xmlschemas/VelmorDevice/v2">
 <Model><PartNumber>006-B0123-00</PartNumber><SoftwareVersion>320</SoftwareVersion>
@@ -46,20 +48,21 @@ std::string FitUnitDescription(unsigned id)
     text += FileOf("FIT_TYPE_4", "FIT_TYPE_4", "Velmor/Activities", "", "fit", "OutputFromUnit");
     text += FileOf("FIT_TYPE_5", "FIT_TYPE_5", "Velmor/Workouts", "", "fit", "InputOutput");
     text += FileOf("FIT_TYPE_6", "FIT_TYPE_6", "Velmor/Courses", "", "fit", "InputOutput");
-    text += FileOf("FIT_TYPE_7", "FIT_TYPE_7", "Velmor/Schedules", "", "fit", "InputToUnit");
-    text += FileOf("FIT_TYPE_3", "FIT_TYPE_3", "Velmor/Settings", "", "fit", "InputOutput");
+    text += FileOf("FIT_TYPE_7", "FIT_TYPE_7", "Velmor/Schedules", "", "fit", "InputOutput");
+    text += FileOf("FIT_TYPE_3", "FIT_TYPE_3", "Velmor/Sports", "", "fit", "InputOutput");
+    text += FileOf("FIT_TYPE_2", "FIT_TYPE_2", "Velmor/Settings", "", "fit", "InputOutput");
+    text += FileOf("FitnessActivityGoals", KwxNamespace, "Velmor/Goals", "ActivityGoals", "kwx", "InputToUnit");
     return text + std::string{Tail};
 }
 
 std::string KwxUnitDescription(unsigned id)
 {
-    constexpr std::string_view Kwx = "http://velmor.example/xmlschemas/KorrimoDatabase/v2";
     std::string text = fmt::format(Head, "Pathfinder 405", id);
     text += FileOf("GPSData", "http://www.topografix.com/GPX/1/1", "Velmor/GPX", "Current", "gpx", "InputOutput");
-    text += FileOf("FitnessHistory", Kwx, "Velmor/History", "", "kwx", "OutputFromUnit");
-    text += FileOf("FitnessWorkouts", Kwx, "Velmor/Workouts", "Workouts", "kwx", "InputOutput");
-    text += FileOf("FitnessCourses", Kwx, "Velmor/Courses", "", "kwx", "InputOutput");
-    text += FileOf("FitnessUserProfile", Kwx, "Velmor/Profile", "UserProfile", "kwx", "InputOutput");
+    text += FileOf("FitnessHistory", KwxNamespace, "Velmor/History", "", "kwx", "OutputFromUnit");
+    text += FileOf("FitnessWorkouts", KwxNamespace, "Velmor/Workouts", "Workouts", "kwx", "InputOutput");
+    text += FileOf("FitnessCourses", KwxNamespace, "Velmor/Courses", "", "kwx", "InputOutput");
+    text += FileOf("FitnessUserProfile", KwxNamespace, "Velmor/Profile", "UserProfile", "kwx", "InputOutput");
     return text + std::string{Tail};
 }
 

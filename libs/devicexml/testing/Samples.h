@@ -6,7 +6,8 @@
 /// Descriptions of units written by hand, for the tests of the readers, the devices and the transfers.
 namespace devicexml::testing {
 
-/// Version 2, with the fitness data as FIT files: "FITBinary" both ways, then the FIT file types.
+/// Version 2, with the fitness data as FIT files: "FITBinary" both ways, then the FIT file types of activities,
+/// workouts, courses, schedules and the profile, and a KWX file of activity goals.
 std::string FitUnitDescription(unsigned id = 3000000001);
 
 /// Version 2, with the fitness data as KWX files, and GPS data as GPX.

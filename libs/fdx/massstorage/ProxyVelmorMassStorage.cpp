@@ -1,6 +1,7 @@
 #include "fdx/massstorage/ProxyVelmorMassStorage.h"
 
 #include "win/DebugServer.h"
+#include "win/FileSystem.h"
 
 namespace fdx {
 
@@ -70,6 +71,65 @@ void ProxyVelmorMassStorage_t::ReceiveCourses(fdb::CourseData_t& courses, const 
     Trace("Receive Courses Start Receive files\n");
     VelmorMassStorage_t::ReceiveCourses(courses, cancel, progress);
     Trace("Receive Courses Done Receive files\n");
+}
+
+void ProxyVelmorMassStorage_t::SendUserProfile(const fdb::UserProfileData_t& profile,
+                                               const thr::CancelRequested_t& cancel, Progress_t* progress)
+{
+    Trace("Send User Profile start get mutex\n");
+    const NamedMutexLock_t lock{GetMutex(UserProfileData), cancel};
+    Trace("Send User Profile done get mutex\n");
+    VelmorMassStorage_t::SendUserProfile(profile, cancel, progress);
+}
+
+void ProxyVelmorMassStorage_t::ReceiveUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                                                  Progress_t* progress)
+{
+    Trace("Receive User Profile start get mutex\n");
+    const NamedMutexLock_t lock{GetMutex(UserProfileData), cancel};
+    Trace("Receive User Profile done get mutex\n");
+    // Reads through ReadUserProfile, which takes the same lock again.
+    VelmorMassStorage_t::ReceiveUserProfile(profile, cancel, progress);
+}
+
+bool ProxyVelmorMassStorage_t::ReadUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                                               Progress_t* progress)
+{
+    Trace("Read User Profile start get mutex\n");
+    const NamedMutexLock_t lock{GetMutex(UserProfileData), cancel};
+    Trace("Read User Profile done get mutex\n");
+    return VelmorMassStorage_t::ReadUserProfile(profile, cancel, progress);
+}
+
+bool ProxyVelmorMassStorage_t::ReadKwxUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                                                  Progress_t* progress)
+{
+    Trace("Read User Profile start get mutex\n");
+    const NamedMutexLock_t lock{GetMutex(UserProfileData), cancel};
+    Trace("Read User Profile done get mutex\n");
+    return VelmorMassStorage_t::ReadKwxUserProfile(profile, cancel, progress);
+}
+
+void ProxyVelmorMassStorage_t::SendActivityGoals(const fdb::ActivityGoals_t& goals,
+                                                 const thr::CancelRequested_t& cancel, Progress_t* progress)
+{
+    Trace("Send Activity Goals start get mutex\n");
+    const NamedMutexLock_t lock{GetMutex(ActivityGoalsData), cancel};
+    Trace("Send Activity Goals done get mutex\n");
+    VelmorMassStorage_t::SendActivityGoals(goals, cancel, progress);
+}
+
+void ProxyVelmorMassStorage_t::EraseActivityGoals(const thr::CancelRequested_t& cancel)
+{
+    Trace("Erase Activity Goals start get mutex\n");
+    const NamedMutexLock_t lock{GetMutex(ActivityGoalsData), cancel};
+    Trace("Erase Activity Goals done get mutex\n");
+    const std::wstring location = GetKwxFileLocation(L"FitnessActivityGoals", zdx::ToUnit);
+    win::DebugServer_t::Instance() << L"Erase Goals Start Remove file in location: " << location << "\n";
+    // A file that stays is replaced by the next send of goals.
+    if (!location.empty())
+        win::DeleteFile(location);
+    win::DebugServer_t::Instance() << L"Erase Goals Done Remove file in location: " << location << "\n";
 }
 
 } // namespace fdx

@@ -24,6 +24,18 @@ public:
                      Progress_t* progress) override;
     void ReceiveCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                         Progress_t* progress) override;
+    void SendUserProfile(const fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                         Progress_t* progress) override;
+    void ReceiveUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                            Progress_t* progress) override;
+    bool ReadUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                         Progress_t* progress) override;
+    bool ReadKwxUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                            Progress_t* progress) override;
+    void SendActivityGoals(const fdb::ActivityGoals_t& goals, const thr::CancelRequested_t& cancel,
+                           Progress_t* progress) override;
+    /// Removes the unit's goals file; a file that cannot be removed is left without a word.
+    void EraseActivityGoals(const thr::CancelRequested_t& cancel);
 
     enum Kind_t { FitnessData, WorkoutData, CourseData, UserProfileData, ActivityGoalsData, KindCount };
     /// Made on first use.

@@ -5,6 +5,7 @@
 #include "fdb/course/CourseData.h"
 #include "fdb/files/FitDataSizeFunctor.h"
 #include "fdb/files/KwxDataSizeFunctor.h"
+#include "fdb/goals/ActivityGoals.h"
 #include "fdb/history/History.h"
 #include "fdb/profile/UserProfileData.h"
 #include "fdb/workout/collection/WorkoutData.h"
@@ -12,7 +13,10 @@
 #include "fdx/DeviceLimits.h"
 #include "fdx/Exception.h"
 #include "fdx/Strings.h"
+#include "fdx/massstorage/LastFitDeviceDirectory.h"
 #include "fdx/massstorage/VelmorDeviceFile.h"
+#include "fdx/transfer/FitnessTransferSettings.h"
+#include "fit/CsvExport.h"
 #include "fit/Exception.h"
 #include "fit/profile/Fields.h"
 #include "fit/profile/Values.h"
@@ -96,6 +100,15 @@ void StopIfCancelled(const thr::CancelRequested_t& cancel)
 {
     if (cancel.IsCancelRequested())
         throw glo::Terminate_t{};
+}
+
+/// A file that a unit marked read-only is replaced all the same.
+void MakeWritable(const std::wstring& path)
+{
+    struct stat status {};
+    const std::string system = win::ToSystemPath(path);
+    if (::stat(system.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) == 0)
+        ::chmod(system.c_str(), status.st_mode | S_IWUSR);
 }
 
 } // namespace
@@ -391,7 +404,7 @@ std::wstring VelmorMassStorage_t::GetFitFileTarget(const fit::File_t& file) cons
     return FolderOf(location) + name + extension;
 }
 
-void VelmorMassStorage_t::SendFitData(const std::wstring& target, const fit::File_t& file) const
+void VelmorMassStorage_t::SendFitData(const std::wstring& target, const fit::File_t& file, bool record) const
 {
     if (target.empty())
         throw zdx::MSTORTroubleCommunicating_t{L"During transfer of fit file: " + file.GetDisplayName() +
@@ -404,6 +417,15 @@ void VelmorMassStorage_t::SendFitData(const std::wstring& target, const fit::Fil
     } catch (const win::Error_t& failure) {
         throw zdx::MSTORTroubleCommunicating_t{failure.GetMessage()};
     }
+    if (record) {
+        fit::File_t written = file;
+        struct stat status {};
+        if (::stat(win::ToSystemPath(target).c_str(), &status) == 0)
+            written.SetFileTime(glo::Time_t{status.st_mtime});
+        LastFitDeviceDirectoryFile_t{GetDescriptionFile().GetId()}.Update(written);
+    }
+    if (GetFitnessTransferSettings().IsCsvExportEnabled())
+        fit::ExportToCsv(target);
 }
 
 void VelmorMassStorage_t::SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
@@ -486,55 +508,141 @@ void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& courses, const th
 void VelmorMassStorage_t::ReceiveUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
                                              Progress_t* progress)
 {
+    ReadUserProfile(profile, cancel, progress);
+}
+
+bool VelmorMassStorage_t::ReadUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                                          Progress_t* progress)
+{
+    if (HasCapability(zdx::CapFitUserProfile))
+        return ReadFitUserProfile(profile, cancel, progress);
+    return ReadKwxUserProfile(profile, cancel, progress);
+}
+
+std::wstring VelmorMassStorage_t::GetKwxFileLocation(const wchar_t* dataType, int direction) const
+{
+    const bool goals = std::wstring_view{dataType} == L"FitnessActivityGoals";
+    return GetFileLocation(dataType, direction, std::wstring{KwxNamespace},
+                           goals ? L"Velmor/Goals" : L"Velmor/UserProfile", goals ? L"ActivityGoals" : L"UserProfile");
+}
+
+bool VelmorMassStorage_t::ReadKwxUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                                             Progress_t* progress)
+{
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::ReceivingUserProfile, 1);
     profile = {};
+    const std::wstring location = GetKwxFileLocation(L"FitnessUserProfile", zdx::FromUnit);
+    if (location.empty() || !win::IsFile(location))
+        return false;
+    const kwx::UserProfileDocument_t document{location};
+    if (!document.GetRoot())
+        throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + location};
+    document.ReadProfile(profile);
+    StopIfCancelled(cancel);
+    if (progress)
+        progress->Advance(1);
+    return true;
+}
+
+bool VelmorMassStorage_t::ReadFitUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                                             Progress_t* progress)
+{
+    profile = {};
+    const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
+    const fit::FileCapability_t* settingsCapability =
+        capabilities.HasData() ? capabilities.GetParser().GetCapabilities().Find(fit::FileType_t::Settings) : nullptr;
+    if (!settingsCapability || !settingsCapability->CanRead())
+        return false;
     if (progress)
         progress->SetPhase(ftx::Phase_t::ReceivingUserProfile, 0);
-    if (HasCapability(zdx::CapFitUserProfile)) {
-        const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
-        const std::uint16_t zones =
-            capabilities.HasData() ? capabilities.GetParser().GetCapabilities().GetSportMetZoneCount() : 0;
-        std::vector<fit::File_t> files;
-        for (int type : {static_cast<int>(fit::FileType_t::Settings), static_cast<int>(fit::FileType_t::Sport)}) {
-            for (const std::wstring& path : FindFitFilesOfType(type, cancel)) {
-                fit::File_t file = ReadFitFile(path);
-                if (file.HasData() && !file.HasErrors())
-                    files.push_back(std::move(file));
-            }
+    // The settings file, then at most three sport files; a file of another type in their folder is passed over.
+    constexpr std::size_t MostSportFiles = 3;
+    std::vector<fit::File_t> files;
+    glo::Optional_t<glo::Time_t> lastModified;
+    const auto take = [&](fit::FileType_t type, std::size_t most) {
+        for (const std::wstring& path : FindFitFilesOfType(static_cast<int>(type), cancel)) {
+            StopIfCancelled(cancel);
+            if (files.size() >= most)
+                break;
+            fit::File_t file = ReadFitFile(path);
+            if (!file.HasData() || file.HasErrors())
+                continue;
+            const auto fileId = file.GetParser().GetFileId();
+            if (!fileId || fileId->Get(fit::file_id::Type) != type)
+                continue;
+            files.push_back(std::move(file));
         }
         StopIfCancelled(cancel);
-        if (!files.empty())
-            profile = fdb::UserProfileData_t{files, {}, zones};
-        return;
+    };
+    take(fit::FileType_t::Settings, 1);
+    if (files.empty())
+        return false;
+    if (const auto& identity = files.front().GetDirectoryEntry().globalUniqueIdentifier) {
+        const LastFitDeviceDirectoryFile_t directory{GetUnitId()};
+        if (const auto entry = directory.FindEntry(*identity, win::DebugServer_t::Instance());
+            entry && entry->deviceMetaData)
+            lastModified = entry->deviceMetaData->lastModifiedTime;
     }
-    const std::wstring location = GetFileLocation(L"FitnessUserProfile", zdx::FromUnit, std::wstring{KwxNamespace},
-                                                  L"Velmor/UserProfile", L"UserProfile");
-    if (location.empty() || !win::IsFile(location))
-        return;
-    kwx::UserProfileDocument_t{location}.ReadProfile(profile);
+    take(fit::FileType_t::Sport, 1 + MostSportFiles);
+    if (files.size() < 2)
+        return false;
+    profile =
+        fdb::UserProfileData_t{files, lastModified, capabilities.GetParser().GetCapabilities().GetSportMetZoneCount()};
     StopIfCancelled(cancel);
+    return true;
 }
 
 void VelmorMassStorage_t::SendUserProfile(const fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
                                           Progress_t* progress)
 {
-    if (progress)
-        progress->SetPhase(ftx::Phase_t::SendingUserProfile, 0);
     StopIfCancelled(cancel);
     if (HasCapability(zdx::CapFitUserProfile) || HasCapability(zdx::CapFitSendUserProfile)) {
-        for (const fit::File_t& file : profile.ToFitFiles())
+        const std::vector<fit::File_t> files = profile.ToFitFiles();
+        if (progress)
+            progress->SetPhase(ftx::Phase_t::SendingUserProfile, static_cast<std::uint32_t>(files.size()));
+        for (const fit::File_t& file : files) {
+            StopIfCancelled(cancel);
             SendFitData(GetFitFileTarget(file), file);
+            if (progress)
+                progress->Advance(1);
+        }
         return;
     }
-    const std::wstring location = GetFileLocation(L"FitnessUserProfile", zdx::ToUnit, std::wstring{KwxNamespace},
-                                                  L"Velmor/UserProfile", L"UserProfile");
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::SendingUserProfile, 1);
+    const std::wstring location = GetKwxFileLocation(L"FitnessUserProfile", zdx::ToUnit);
     if (location.empty())
         throw zdx::MSTORTroubleCommunicating_t{L"The unit names no place for its user profile"};
     try {
         win::CreateDirectories(FolderOf(location));
+        MakeWritable(location);
         kwx::UserProfileDocument_t{}.Save(profile, location);
     } catch (const glo::Exception_t& failure) {
         throw zdx::MSTORTroubleCommunicating_t{failure.GetMessage()};
     }
+    if (progress)
+        progress->Advance(1);
+}
+
+void VelmorMassStorage_t::SendActivityGoals(const fdb::ActivityGoals_t& goals, const thr::CancelRequested_t& cancel,
+                                            Progress_t* progress)
+{
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::SendingGoals, 1);
+    StopIfCancelled(cancel);
+    const std::wstring location = GetKwxFileLocation(L"FitnessActivityGoals", zdx::ToUnit);
+    if (location.empty())
+        throw zdx::MSTORTroubleCommunicating_t{L"The unit names no place for its activity goals"};
+    try {
+        win::CreateDirectories(FolderOf(location));
+        MakeWritable(location);
+        kwx::ActivityGoalsDocument_t{}.Save(goals, location);
+    } catch (const glo::Exception_t& failure) {
+        throw zdx::MSTORTroubleCommunicating_t{failure.GetMessage()};
+    }
+    if (progress)
+        progress->Advance(1);
 }
 
 std::set<std::wstring> VelmorMassStorage_t::FindSparedKwxFiles() const

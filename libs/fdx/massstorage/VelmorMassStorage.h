@@ -85,15 +85,35 @@ public:
     /// empty profile, which matches every profile.
     void ReceiveUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
                             Progress_t* progress) override;
+    /// The same; true when the unit held a profile.
+    virtual bool ReadUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                                 Progress_t* progress);
+    /// The profile of a unit that keeps it as a KWX file. A file that does not load is glo::CommunicationsError_t.
+    virtual bool ReadKwxUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                                    Progress_t* progress);
+    /// The settings file and up to three sport files, which the capabilities file must allow; the profile's time
+    /// stamp is the time that the unit's directory remembers for the settings file.
+    bool ReadFitUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+                            Progress_t* progress);
+    /// As FIT files with capability 55 or 56, else as the KWX profile file.
     void SendUserProfile(const fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
                          Progress_t* progress) override;
+    /// Always as the KWX goals file, whatever the unit's FIT capabilities.
+    void SendActivityGoals(const fdb::ActivityGoals_t& goals, const thr::CancelRequested_t& cancel,
+                           Progress_t* progress) override;
 
     /// Where a file goes on the unit: the folder of its FIT type, its display name and the folder's extension
     /// (".Fit" when none). Empty for a file without data or type, or a unit without such a folder.
     std::wstring GetFitFileTarget(const fit::File_t& file) const;
     /// Writes the file beside its target and renames it, so that a unit pulled out keeps its old file. Raises
     /// zdx::MSTORTroubleCommunicating_t for an empty target and for a failed write, leaving no partial file.
-    void SendFitData(const std::wstring& target, const fit::File_t& file) const;
+    /// `record` adds the file, with the time of the written one, to what the program remembers of the unit
+    /// (LastFitDeviceDirectoryFile_t). With the setting on (FitnessTransferSettings_t), a CSV copy follows.
+    void SendFitData(const std::wstring& target, const fit::File_t& file, bool record = false) const;
+
+protected:
+    /// The location of the KWX file of "FitnessUserProfile" or "FitnessActivityGoals", with their defaults.
+    std::wstring GetKwxFileLocation(const wchar_t* dataType, int direction) const;
 
     // What fits the unit. A description that states limits is held to them, and to the unit's room as well;
     // one that states none, to the room alone. Room is free space, with the bytes of the files that a send

@@ -21,8 +21,10 @@ std::wstring WriteFitUnit(const std::filesystem::path& folder)
     const std::wstring root = win::WithTrailingSlash(win::FromSystemPath(folder.native()));
     devicexml::testing::WriteUnit(root, devicexml::testing::FitUnitDescription());
     fit::testing::FileBuilder_t capabilities;
-    capabilities.Add(fit::MessageNumber_t::FileCapabilities, {{fit::file_capabilities::Type, fit::FileType_t::Activity},
-                                                              {fit::file_capabilities::Flags, Readable}});
+    for (const fit::FileType_t type : {fit::FileType_t::Settings, fit::FileType_t::Sport, fit::FileType_t::Activity,
+                                       fit::FileType_t::Workout, fit::FileType_t::Course, fit::FileType_t::Schedules})
+        capabilities.Add(fit::MessageNumber_t::FileCapabilities,
+                         {{fit::file_capabilities::Type, type}, {fit::file_capabilities::Flags, Readable}});
     ko::testing::WriteFitFile(folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
     return root;
 }
