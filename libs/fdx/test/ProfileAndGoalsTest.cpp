@@ -1,6 +1,7 @@
 #include "fdx/massstorage/LastFitDeviceDirectory.h"
 #include "fdx/massstorage/NamedMutex.h"
 #include "fdx/massstorage/ProxyVelmorMassStorage.h"
+#include "fdx/massstorage/VelmorDeviceFile.h"
 
 #include "devicexml/testing/Samples.h"
 #include "fdb/goals/ActivityGoals.h"
@@ -38,7 +39,7 @@ protected:
 
     std::filesystem::path folder_ = support::MakeFolder();
     std::wstring root_;
-    zdx::VelmorDeviceFileFactory_t factory_;
+    VelmorDeviceFileFactory_t factory_;
     thr::CancelRequestedFunctor_t cancel_;
 };
 
