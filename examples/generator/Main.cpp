@@ -73,7 +73,8 @@ void WriteBytes(const std::wstring& path, const glo::Bytes_t& bytes)
     win::WriteFileSafely(path, bytes);
 }
 
-/// Version 2 of the description, with the fitness data as FIT files in the folders of their types.
+/// Version 2 of the description, with the fitness data as FIT files in the folders of their types, and where an update
+/// of the unit's software would go.
 std::string Description()
 {
     constexpr std::string_view DataType =
@@ -108,9 +109,16 @@ std::string Description()
                        "  <Id>{}</Id>\n"
                        "  <MassStorageMode>\n"
                        "{}"
+                       "    <UpdateFile>\n"
+                       "      <PartNumber>006-B{:04}-00</PartNumber>\n"
+                       "      <Version><Major>{}</Major><Minor>{}</Minor></Version>\n"
+                       "      <Path>Velmor/RemoteSW</Path>\n"
+                       "      <FileName>Update.rgn</FileName>\n"
+                       "    </UpdateFile>\n"
                        "  </MassStorageMode>\n"
                        "</Device>\n",
-                       Watch.product, Watch.softwareVersion, Watch.serialNumber, types);
+                       Watch.product, Watch.softwareVersion, Watch.serialNumber, types, Watch.product,
+                       Watch.softwareVersion / 100, Watch.softwareVersion % 100);
 }
 
 /// The name that the unit gives an activity's file.

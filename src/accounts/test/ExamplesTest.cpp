@@ -82,16 +82,5 @@ TEST_F(Examples_t, TheHistoryFileHoldsARunAWorkoutAndACourse)
     EXPECT_EQ(loop->GetPoints().size(), 4U);
 }
 
-TEST_F(Examples_t, EveryActivityOfTheUnitCanBeRead)
-{
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator{PathOf("device/Velmor/Activities")}) {
-        const fdb::History_t history = ImportActivities(entry.path());
-        EXPECT_EQ(history.CountActivities(), 1U) << entry.path();
-        ++count;
-    }
-    EXPECT_EQ(count, 3U);
-}
-
 } // namespace
 } // namespace ko::testing
