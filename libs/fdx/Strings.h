@@ -25,6 +25,9 @@ inline constexpr win::String_t PartlySent{
 inline constexpr win::String_t NotSent{11759, L"There was a problem sending the %1$@."};
 inline constexpr win::String_t NothingSent{11760, L"Workouts and Courses were successfully received from your "
                                                   L"device.  Nothing was sent to your device."};
+inline constexpr win::String_t SomeCoursesNotSent{
+    11780, L"  Korrimo was unable to send these courses, because their files would have replaced those of other "
+           L"courses on your device: %1$@."};
 inline constexpr win::String_t SomeWorkoutsRefused{
     11768, L"  Korrimo was unable to send all of the workouts because some are not supported by your device."};
 

@@ -351,10 +351,22 @@ void VelmorMassStorage_t::ReceiveWorkouts(fdb::WorkoutData_t& workouts, const th
         StopIfCancelled(cancel);
         return;
     }
+    const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
+    if (!capabilities.HasData() || !capabilities.GetParser().GetCapabilities().Find(fit::FileType_t::Workout))
+        return;
+    // The planned dates of every workout are in the first schedules file.
+    glo::Optional_t<fit::File_t> schedules;
+    for (const std::wstring& path : FindFitFilesOfType(static_cast<int>(fit::FileType_t::Schedules), cancel)) {
+        if (fit::File_t file = ReadFitFile(path); file.HasData() && !file.HasErrors())
+            schedules = std::move(file);
+        break;
+    }
+    StopIfCancelled(cancel);
     const std::wstring deviceName = GetDescription();
     ReadFitFiles(static_cast<int>(fit::FileType_t::Workout), L"Workout", ftx::Phase_t::ReceivingWorkouts, cancel,
                  progress, [&](const fit::File_t& file) {
-                     workouts.Insert(fdb::FitWorkoutData_t{file.GetParser(), deviceName});
+                     workouts.Insert(fdb::FitWorkoutData_t{file.GetParser(), deviceName,
+                                                           schedules ? &schedules->GetParser() : nullptr});
                  });
 }
 
@@ -378,6 +390,9 @@ void VelmorMassStorage_t::ReceiveCourses(fdb::CourseData_t& courses, const thr::
         StopIfCancelled(cancel);
         return;
     }
+    const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
+    if (!capabilities.HasData() || !capabilities.GetParser().GetCapabilities().Find(fit::FileType_t::Course))
+        return;
     const std::wstring deviceName = GetDescription();
     ReadFitFiles(static_cast<int>(fit::FileType_t::Course), L"Course", ftx::Phase_t::ReceivingCourses, cancel, progress,
                  [&](const fit::File_t& file) {
@@ -487,22 +502,28 @@ void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& courses, const th
     if (progress)
         progress->SetPhase(ftx::Phase_t::SendingCourses, static_cast<std::uint32_t>(courses.size()));
     std::set<std::wstring> written;
+    std::set<std::wstring> unsent;
     for (const fdb::CourseEntry_t& course : courses) {
         StopIfCancelled(cancel);
-        for (const fit::File_t& file : course.GetFitFiles()) {
-            const std::wstring target = GetFitFileTarget(file);
-            if (written.contains(target)) {
-                win::DebugServer_t::Log(L"Course not sent, its file name is taken: " + course.GetCourse().GetName() +
-                                        L"\n");
-                continue;
-            }
-            SendFitData(target, file);
-            written.insert(target);
+        std::vector<std::wstring> targets;
+        for (const fit::File_t& file : course.GetFitFiles())
+            targets.push_back(GetFitFileTarget(file));
+        // The file names come from a short checksum of the name, which two courses may share.
+        if (std::ranges::any_of(targets, [&](const std::wstring& target) { return written.contains(target); })) {
+            unsent.insert(course.GetCourse().GetName());
+            continue;
+        }
+        for (std::size_t index = 0; index < targets.size(); ++index) {
+            StopIfCancelled(cancel);
+            SendFitData(targets[index], course.GetFitFiles()[index]);
+            written.insert(targets[index]);
         }
         if (progress)
             progress->Advance(1);
     }
     StopIfCancelled(cancel);
+    if (!unsent.empty())
+        throw UnsentCourses_t{std::move(unsent)};
 }
 
 void VelmorMassStorage_t::ReceiveUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,

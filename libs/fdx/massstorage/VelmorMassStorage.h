@@ -64,10 +64,11 @@ public:
                             Progress_t* progress) override;
     void ReceiveFitHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel, Progress_t* progress);
     void ReceiveKwxHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel, Progress_t* progress);
-    /// From the FIT workout files with capability 57; a file that does not decode is logged and passed over.
+    /// From the FIT workout files with capability 57, with their dates from the first schedules file; a file that
+    /// does not decode is logged and passed over. Nothing unless the capabilities file gives workouts.
     void ReceiveWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
                          Progress_t* progress) override;
-    /// From the FIT course files with capability 53, the same way.
+    /// From the FIT course files with capability 53, the same way, without schedules.
     void ReceiveCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                         Progress_t* progress) override;
 
@@ -76,8 +77,8 @@ public:
     /// and UnsupportedWorkouts_t names it after the others are written.
     void SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
                       Progress_t* progress) override;
-    /// Writes the courses' FIT files (capability 53 or 54), leaving out a course whose file would take the name
-    /// of one written before it in the same send.
+    /// Writes the courses' FIT files (capability 53 or 54). A course whose file would take the name of one written
+    /// before it in the same send is left out, and UnsentCourses_t names it after the others are written.
     void SendCourses(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                      Progress_t* progress) override;
 

@@ -41,6 +41,12 @@ public:
         throw UnsupportedWorkouts_t{refused};
     }
 
+    void SendCourses(const fdb::CourseData_t&, const thr::CancelRequested_t&, Progress_t*) override
+    {
+        if (!unsent.empty())
+            throw UnsentCourses_t{unsent};
+    }
+
     bool WorkoutFitsLimits(const fdb::WorkoutData_t&, const thr::CancelRequested_t&, Progress_t*) override
     {
         return true;
@@ -51,6 +57,7 @@ public:
     }
 
     std::set<std::wstring> refuse;
+    std::set<std::wstring> unsent;
     bool failHistory = false;
     bool failWorkouts = false;
     bool failCourses = false;
@@ -88,9 +95,10 @@ struct CourseStore_t : CourseDatabaseIntf_t {
     explicit CourseStore_t(Counts_t& counts) : counts_(counts) {}
     TransferItems_t ListItems() override { return {}; }
     void StoreReceived(const fdb::CourseData_t&, const thr::CancelRequested_t&) override { ++counts_.courses; }
-    fdb::CourseData_t ReadAll() override { return {}; }
+    fdb::CourseData_t ReadAll() override { return library; }
     void FillTree(QTreeWidget&, const TransferItems_t&, const std::set<std::wstring>&) override {}
     Counts_t& counts_;
+    fdb::CourseData_t library;
 };
 
 /// The three stores of an account, counting what they were given.
@@ -162,6 +170,21 @@ TEST(FitnessXfer, NamesOnlyWhatWasSentWhenTheUnitRefusesWorkouts)
               L"Workouts and Courses were successfully received from your device.  Nothing was sent to your device." +
                   refusedSentence)
         << "no workout is called sent";
+}
+
+TEST(FitnessXfer, NamesTheCoursesThatTheUnitCouldNotTakeBesideOthers)
+{
+    FakeDevice_t device{{zdx::CapSendCourses}};
+    Stores_t stores;
+    for (const char* name : {"Ride 1", "Tempo 137"})
+        stores.courseStore.library.Insert(
+            fdb::CourseEntry_t{fit::MessageParser_t{ko::testing::MakeFitCourse(name)}, L"Unit"});
+    const std::wstring unsentSentence = L"  Korrimo was unable to send these courses, because their files would have "
+                                        L"replaced those of other courses on your device: Tempo 137.";
+    device.unsent = {L"Tempo 137"};
+    FitnessXfer_t some{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore, stores};
+    EXPECT_EQ(some.Run(thr::CancelRequestedFunctor_t{}, nullptr).message,
+              L"Your courses were successfully sent to your device." + unsentSentence);
 }
 
 TEST(FitnessXfer, ACancelStoresNothing)

@@ -7,6 +7,7 @@
 #include "fdb/course/CourseData.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdx/Exception.h"
+#include "fdx/testing/FitUnit.h"
 #include "fit/MessageParser.h"
 #include "glo/Clock.h"
 #include "kwx/write/SingleItems.h"
@@ -85,6 +86,50 @@ TEST_F(Send, LeavesOutAWorkoutWhoseFileWouldReplaceOneSentBefore)
         EXPECT_EQ(refused.GetNames(), std::set<std::wstring>{L"Tempo 137"});
     }
     EXPECT_EQ(CountFiles(folder_ / "Velmor" / "Workouts"), 1u);
+}
+
+TEST_F(Send, ACourseWhoseFileWouldReplaceOneSentBeforeIsNamedAsNotSent)
+{
+    fdx::testing::WriteFitUnit(folder_);
+    VelmorMassStorage_t device = MakeDevice();
+    fdb::CourseData_t courses;
+    for (const char* name : {"Ride 1", "Tempo 137", "Hill"})
+        courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{ko::testing::MakeFitCourse(name)}, L"Unit"});
+    ASSERT_EQ(device.GetFitFileTarget(courses.Find(L"Ride 1")->GetFitFiles().front()),
+              device.GetFitFileTarget(courses.Find(L"Tempo 137")->GetFitFiles().front()));
+    try {
+        device.SendCourses(courses, cancel_, nullptr);
+        ADD_FAILURE() << "every course was called sent";
+    } catch (const UnsentCourses_t& unsent) {
+        EXPECT_EQ(unsent.GetNames(), std::set<std::wstring>{L"Tempo 137"});
+    }
+    EXPECT_EQ(CountFiles(folder_ / "Velmor" / "Courses"), 2u);
+    fdb::CourseData_t received;
+    device.ReceiveCourses(received, cancel_, nullptr);
+    EXPECT_EQ(received.GetNames(), (std::set<std::wstring>{L"Hill", L"Ride 1"})) << "the first keeps its file";
+}
+
+TEST_F(Send, WorkoutsComeBackWithTheDatesOfTheSchedulesFile)
+{
+    fdx::testing::WriteFitUnit(folder_);
+    VelmorMassStorage_t device = MakeDevice();
+    const glo::Time_t tomorrow{glo::GetClockSeconds() + 86'400};
+    fdb::WorkoutData_t workouts;
+    workouts.Insert(MakeWorkout("Tempo").WithSchedule({tomorrow}));
+    workouts.Insert(MakeWorkout("Hills"));
+    device.SendWorkouts(workouts, cancel_, nullptr);
+
+    fdb::WorkoutData_t received;
+    device.ReceiveWorkouts(received, cancel_, nullptr);
+    ASSERT_EQ(received.GetNames(), (fdb::WorkoutNames_t{L"Hills", L"Tempo"}));
+    EXPECT_EQ(received.Find(L"Tempo")->GetSchedule().size(), 1u);
+    EXPECT_TRUE(received.Find(L"Hills")->GetSchedule().empty());
+
+    std::filesystem::remove_all(folder_ / "Velmor" / "Schedules");
+    received.Clear();
+    device.ReceiveWorkouts(received, cancel_, nullptr);
+    EXPECT_EQ(received.GetCount(), 2u) << "without a schedules file, workouts without dates";
+    EXPECT_TRUE(received.Find(L"Tempo")->GetSchedule().empty());
 }
 
 TEST_F(Send, AUnitWithoutFoldersForTheTypeIsACommunicationError)

@@ -148,6 +148,7 @@ XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progr
 {
     std::vector<std::wstring> sent;
     Names_t refused;
+    Names_t unsentCourses;
     if (wanted_[Workouts] && ok_[Workouts] && workouts_) {
         if (receivedWorkouts_)
             workouts_->StoreReceived(*receivedWorkouts_, messageBox_, cancel);
@@ -160,13 +161,19 @@ XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progr
         if (receivedCourses_)
             courses_->StoreReceived(*receivedCourses_, cancel);
         StopIfCancelled(cancel);
-        if (auto word = SendCourses(cancel, progress))
+        if (auto word = SendCourses(cancel, progress, unsentCourses))
             sent.push_back(std::move(*word));
     }
     const bool complete = (!wanted_[Workouts] || ok_[Workouts]) && (!wanted_[Courses] || ok_[Courses]);
     XferResult_t result = SendMessage(sent, complete);
     if (!refused.empty())
         result.message += Text(strings::SomeWorkoutsRefused);
+    if (!unsentCourses.empty()) {
+        std::wstring names;
+        for (const std::wstring& name : unsentCourses)
+            names += (names.empty() ? L"" : L", ") + name;
+        result.message += win::ResourceString_t{strings::SomeCoursesNotSent}.Format(names);
+    }
     return result;
 }
 
@@ -214,7 +221,8 @@ std::optional<std::wstring> FitnessXfer_t::SendWorkouts(const thr::CancelRequest
     }
 }
 
-std::optional<std::wstring> FitnessXfer_t::SendCourses(const thr::CancelRequested_t& cancel, Progress_t* progress)
+std::optional<std::wstring> FitnessXfer_t::SendCourses(const thr::CancelRequested_t& cancel, Progress_t* progress,
+                                                       Names_t& unsent)
 {
     fdb::CourseData_t library = courses_->ReadAll();
     if (library.IsEmpty())
@@ -238,8 +246,14 @@ std::optional<std::wstring> FitnessXfer_t::SendCourses(const thr::CancelRequeste
         StopIfCancelled(cancel);
         if (library.IsEmpty())
             return {};
-        device_.SendCourses(library, cancel, progress);
+        try {
+            device_.SendCourses(library, cancel, progress);
+        } catch (const UnsentCourses_t& left) {
+            unsent = left.GetNames();
+        }
         settings.SetCoursesToSend(remembered);
+        if (unsent.size() >= library.size())
+            return {};
         return Text(strings::Courses);
     } catch (const glo::CommunicationsError_t&) {
         ok_[Courses] = false;

@@ -57,7 +57,9 @@ private:
     /// The word of what was sent, or nothing; `refused` gets the workouts that the unit would not take.
     std::optional<std::wstring> SendWorkouts(const thr::CancelRequested_t& cancel, Progress_t* progress,
                                              Names_t& refused);
-    std::optional<std::wstring> SendCourses(const thr::CancelRequested_t& cancel, Progress_t* progress);
+    /// The same for courses; `unsent` gets those that the unit could not take beside the others.
+    std::optional<std::wstring> SendCourses(const thr::CancelRequested_t& cancel, Progress_t* progress,
+                                            Names_t& unsent);
     XferResult_t SendMessage(const std::vector<std::wstring>& sent, bool complete) const;
     /// The words of the wanted items that went through, and of those that failed, in the order of Item_t.
     std::pair<std::vector<std::wstring>, std::vector<std::wstring>> SortItems() const;

@@ -4,13 +4,16 @@
 #include "accounts/testing/FitFiles.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
+#include "bin/fstream.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "fdx/testing/FitUnit.h"
+#include "fit/File.h"
 #include "fit/MessageParser.h"
+#include "fit/profile/Fields.h"
 #include "glo/Clock.h"
 #include "support/Sandbox.h"
 #include "tui/ProgressDlgIntf.h"
@@ -95,13 +98,14 @@ TEST_F(DeviceCommands, ReceivesTheGoodActivitiesOnceAndLeavesTheUnitAsItWas)
     EXPECT_EQ(support::ReadFile(Activity(3)), before);
 }
 
-TEST_F(DeviceCommands, SendsTheAccountsWorkoutsWithTheirDatesAndCourses)
+TEST_F(DeviceCommands, SendsTheAccountsWorkoutsWithTheirDatesAndCoursesWhichAnEmptyAccountReceivesBack)
 {
     auto& front = Database_t::Instance();
     fdb::WorkoutData_t workouts;
+    const glo::Time_t tomorrow{glo::GetClockSeconds() + 86'400};
     workouts.Insert(
         fdb::FitWorkoutData_t{fit::MessageParser_t{ko::testing::MakeFitWorkout("Tempo")}, L"Unit"}.WithSchedule(
-            {glo::Time_t{glo::GetClockSeconds() + 86'400}}));
+            {tomorrow}));
     front.AddWorkouts(workouts);
     fdb::CourseData_t courses;
     courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{ko::testing::MakeFitCourse("Hill")}, L"Unit"});
@@ -109,13 +113,42 @@ TEST_F(DeviceCommands, SendsTheAccountsWorkoutsWithTheirDatesAndCourses)
 
     ASSERT_TRUE(Run(SendToDevice));
     EXPECT_EQ(message_, L"Your workouts and courses were successfully sent to your device.");
-    const auto count = [this](const char* folder) {
-        return static_cast<std::size_t>(
-            std::distance(std::filesystem::directory_iterator{unit_ / "Velmor" / folder}, {}));
+    const auto types = [this](const char* folder) {
+        std::vector<int> found;
+        for (const auto& entry : std::filesystem::directory_iterator{unit_ / "Velmor" / folder}) {
+            bin::ifstream stream{win::FromSystemPath(entry.path().native())};
+            fit::File_t file;
+            file.SetData(stream);
+            found.push_back(static_cast<int>(*file.GetParser().GetFileId()->Get(fit::file_id::Type)));
+        }
+        return found;
     };
-    EXPECT_EQ(count("Workouts"), front.GetAllWorkouts().GetCount()) << "a new account's examples too";
-    EXPECT_EQ(count("Schedules"), 1u);
-    EXPECT_EQ(count("Courses"), 1u);
+    const std::size_t sent = front.GetAllWorkouts().GetCount();
+    EXPECT_EQ(types("Workouts"), std::vector<int>(sent, 5)) << "a new account's examples too";
+    EXPECT_EQ(types("Courses"), std::vector<int>{6});
+    EXPECT_EQ(types("Schedules"), std::vector<int>{7});
+
+    // Another account, which holds the examples but neither the workout nor the course.
+    front.CloseUser();
+    fds::Database_t::Instance().CreateUser({.name = L"Bea", .profile = {}});
+    front.Initialize();
+    ASSERT_FALSE(front.GetAllWorkouts().Find(L"Tempo"));
+    afx::testing::ModalScript_t script;
+    script.Answer(QMessageBox::Yes).Then([this](QWidget& dialog) {
+        afx::testing::WaitUntil([&] { return afx::testing::TextOf(dialog, "cancel") == L"OK"; });
+        message_ = afx::testing::TextOf(dialog, tui::controls::Heading);
+        afx::testing::Click(dialog, "cancel");
+    });
+    ASSERT_TRUE(ReceiveFromDevice(nullptr));
+    EXPECT_EQ(script.GetMessages(), std::vector<std::wstring>{L"Your device has 1 workout(s) that are not in Korrimo. "
+                                                              L"Would you like to save them in Korrimo?"});
+    EXPECT_EQ(message_, L"Your data was successfully received from your device.");
+    const fdb::WorkoutData_t received = front.GetAllWorkouts();
+    ASSERT_TRUE(received.Find(L"Tempo"));
+    ASSERT_EQ(received.Find(L"Tempo")->GetSchedule().size(), 1u);
+    EXPECT_LT(std::abs(received.Find(L"Tempo")->GetSchedule().begin()->GetSeconds() - tomorrow.GetSeconds()), 86'400)
+        << "the planned date came back";
+    EXPECT_TRUE(front.GetAllCourses().Find(L"Hill"));
 }
 
 TEST_F(DeviceCommands, AUnitThatIsGoneIsNotFound)
