@@ -145,5 +145,10 @@ inline constexpr win::String_t PointSprint{11009, L"Sprint"};
 // Devices.
 inline constexpr win::String_t AddDeviceCommand{31599, L"Add New &Device..."};
 inline constexpr win::String_t AddDevicePrompt{31600, L"Register a connected device for a user account.\nAdd device"};
+inline constexpr win::String_t UnknownDeviceTitle{31602, L"New Device"};
+inline constexpr win::String_t UnknownDeviceMessage{
+    31603, L"The device with the unit ID %1$@ is connected, but it does not belong to any user account yet."};
+inline constexpr win::String_t UnknownDeviceNewAccount{31604, L"Make a &new user account for this device"};
+inline constexpr win::String_t UnknownDeviceOpenAccount{31605, L"&Add this device to the user account \"%1$@\""};
 
 } // namespace ko::dialogs::strings

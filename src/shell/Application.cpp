@@ -6,6 +6,7 @@
 #include "afx/startup/Language.h"
 #include "afx/startup/SplashWindow.h"
 #include "dialogs/accounts/AccountDialogs.h"
+#include "dialogs/accounts/UnknownDeviceDialog.h"
 #include "err/FatalDialog.h"
 #include "err/OldErrDlg.h"
 #include "err/log/Nonfatal.h"
@@ -52,7 +53,7 @@ Application_t::StartWithoutUser_t& StartWithoutUserFlow()
 
 Application_t::UnknownDevice_t& UnknownDeviceHandler()
 {
-    static Application_t::UnknownDevice_t handler;
+    static Application_t::UnknownDevice_t handler = [](std::uint32_t unitId) { AddUnknownDevice(unitId); };
     return handler;
 }
 

@@ -33,7 +33,8 @@ public:
     /// The account flow for a start without a usable account: true when one was made. Supplied by the dialogs of
     /// accounts; without it the program goes on with the nameless account that the store makes.
     using StartWithoutUser_t = std::function<bool(const glo::Optional_t<std::uint32_t>& unitId)>;
-    /// What to do with a device that the launcher names and that no account knows.
+    /// What to do with a device that the launcher names and that no account knows. By default the user chooses
+    /// between a new account for it and the open one.
     using UnknownDevice_t = std::function<void(std::uint32_t unitId)>;
 
     Application_t();

@@ -1,5 +1,6 @@
 #include "dialogs/accounts/AccountDialogs.h"
 #include "dialogs/accounts/NewUserStartupDialog.h"
+#include "dialogs/accounts/UnknownDeviceDialog.h"
 
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QRadioButton>
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -222,6 +224,42 @@ public:
         return made;
     }
 };
+
+TEST_F(NewUserTest, ADeviceThatNoAccountKnowsGetsANewAccountOrJoinsTheOpenOne)
+{
+    FakeDevice_t device;
+    Connect(&device);
+    auto& front = Database_t::Instance();
+    {
+        // Without a named account open, only a new one is offered; it starts with the device ticked.
+        ModalScript_t script;
+        script
+            .Then([](QWidget& dialog) {
+                afx::testing::SavePicture(dialog, "unknown-device");
+                EXPECT_THAT(TextOf(dialog, "message"), testing::HasSubstr(L"3870123456"));
+                EXPECT_FALSE(Find(dialog, "openAccount").isVisible());
+                EXPECT_TRUE(Find<QRadioButton>(dialog, "newAccount").isChecked());
+                Click(dialog, "ok");
+            })
+            .Then([](QWidget& dialog) {
+                EXPECT_TRUE(Find<QCheckBox>(dialog, "addDevice").isChecked());
+                Type(dialog, "name", L"Bo");
+                Click(dialog, "ok");
+            });
+        EXPECT_TRUE(AddUnknownDevice(UnitId));
+    }
+    EXPECT_EQ(front.GetCurrentUser().name, L"Bo");
+    EXPECT_EQ(front.FindUserByUnitId(UnitId), glo::Optional_t<std::string>{front.GetCurrentUser().guid});
+
+    // With one open, joining it is offered first, under the account's name.
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        EXPECT_TRUE(Find<QRadioButton>(dialog, "openAccount").isChecked());
+        EXPECT_THAT(TextOf(dialog, "openAccount"), testing::HasSubstr(L"\"Bo\""));
+        Click(dialog, "cancel");
+    });
+    EXPECT_FALSE(AddUnknownDevice(UnitId));
+}
 
 TEST_F(NewUserTest, WithLegacyAccountsTheStartOffersThemUntilAnAccountIsMade)
 {
