@@ -1,11 +1,13 @@
 #include "transfers/DeviceCommands.h"
 
 #include "accounts/Database.h"
+#include "fdb/profile/UserProfileData.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdx/pc/FitnessXferDialog.h"
 #include "fdx/search/FitnessFinders.h"
 #include "glo/Exception.h"
 #include "kwx/write/SingleItems.h"
+#include "thr/CancelRequested.h"
 #include "transfers/AccountStores.h"
 #include "transfers/ProfileSync.h"
 #include "transfers/Strings.h"
@@ -66,6 +68,31 @@ void UseDevice(zdx::Device_t& device)
         front.RegisterDevice(unitId, device.GetDescription(), true);
 }
 
+/// After a New Leaf import the next send also takes the profile, with its calorie burn, to a unit that keeps it; a
+/// unit that cannot is told, and the profile waits for the next send. False when the user gives up after a
+/// communication error.
+bool SendAssessedProfile(zdx::Device_t& device)
+{
+    auto& front = Database_t::Instance();
+    if (!front.GetForceProfileTransfer())
+        return true;
+    if (!device.HasCapability(zdx::CapSendNewLeaf) ||
+        !device.HasAnyCapability({zdx::CapUserProfile, zdx::CapSendUserProfile})) {
+        win::ShowMessageBox(win::ResourceString_t{transfers::strings::NewLeafNotSupported}.GetText(),
+                            win::Buttons_t::Ok, win::Icon_t::Warning);
+        return true;
+    }
+    try {
+        const thr::CancelRequestedFunctor_t cancel;
+        dynamic_cast<fdx::Device_t&>(device).SendUserProfile(front.GetUserProfile(), cancel, nullptr);
+    } catch (const glo::CommunicationsError_t&) {
+        return win::ShowMessageBox(win::ResourceString_t{transfers::strings::ProfileNotReceived}.GetText(),
+                                   win::Buttons_t::YesNo, win::Icon_t::Question) == win::Answer_t::Yes;
+    }
+    front.SetForceProfileTransfer(false);
+    return true;
+}
+
 bool Transfer(bool receive, QWidget* owner)
 {
     auto& front = Database_t::Instance();
@@ -84,6 +111,8 @@ bool Transfer(bool receive, QWidget* owner)
     } catch (const zdx::IncompleteTransfer_t&) {
         return false;
     }
+    if (!receive && !SendAssessedProfile(*device))
+        return false;
     // Units of KWX files take each workout and course as a file of its own.
     kwx::InstallFileWriters();
     HistoryStore_t history;

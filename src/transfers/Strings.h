@@ -24,4 +24,10 @@ inline constexpr win::String_t ProfileNotReceived{
     384, L"There was a problem receiving user profile data from your device.  Would you like to continue trying to "
          L"complete this transfer with your GPS?"};
 
+inline constexpr win::String_t NewLeafNotSupported{
+    370, L"Velmor Korrimo(r) has detected New Leaf user profile data, but the current device does not support the "
+         L"transfer of this data.  Please make sure you have the correct device connected and that it has the minimum "
+         L"required firmware version to support New Leaf user profile transfer.  Go to the New Leaf website for "
+         L"details."};
+
 } // namespace ko::transfers::strings

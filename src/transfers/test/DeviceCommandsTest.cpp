@@ -151,6 +151,21 @@ TEST_F(DeviceCommands, SendsTheAccountsWorkoutsWithTheirDatesAndCoursesWhichAnEm
     EXPECT_TRUE(front.GetAllCourses().Find(L"Hill"));
 }
 
+TEST_F(DeviceCommands, AnAssessmentWaitsForAUnitThatTakesItAndTheSendGoesOn)
+{
+    auto& front = Database_t::Instance();
+    front.SetForceProfileTransfer(true);
+    afx::testing::ModalScript_t script;
+    script.Answer(QMessageBox::Ok).Then([](QWidget& dialog) {
+        afx::testing::WaitUntil([&] { return afx::testing::TextOf(dialog, "cancel") == L"OK"; });
+        afx::testing::Click(dialog, "cancel");
+    });
+    ASSERT_TRUE(SendToDevice(nullptr));
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_NE(script.GetMessages()[0].find(L"does not support the transfer of this data"), std::wstring::npos);
+    EXPECT_TRUE(front.GetForceProfileTransfer()) << "the profile goes with a later send";
+}
+
 TEST_F(DeviceCommands, AUnitThatIsGoneIsNotFound)
 {
     std::filesystem::remove_all(unit_);
