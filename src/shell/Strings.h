@@ -103,7 +103,7 @@ inline constexpr win::String_t RedoPrompt{30111, L"Makes the change again\nRedo"
 inline constexpr win::String_t NewFolder{30112, L"New &Folder"};
 inline constexpr win::String_t NewFolderPrompt{30113, L"Makes a folder in the selected folder\nNew Folder"};
 inline constexpr win::String_t NewFolderName{30114, L"New Folder"};
-inline constexpr win::String_t Rename{30115, L"Re&name"};
+inline constexpr win::String_t Rename{30115, L"Ren&ame"};
 inline constexpr win::String_t RenamePrompt{30116, L"Gives the selected folder another name\nRename"};
 inline constexpr win::String_t Delete{30117, L"&Delete"};
 inline constexpr win::String_t DeletePrompt{30118, L"Deletes the selected item\nDelete"};

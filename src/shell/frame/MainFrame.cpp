@@ -39,6 +39,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace ko {
 namespace {
 
@@ -465,6 +468,23 @@ void MainFrame_t::CreateMenus()
     if (WorkoutsTree_t::HasWorkoutCreator())
         treeMenu_->Add({get("newWorkout")});
     treeMenu_->Add({afx::SeparatorItem, get("export"), get("viewInEarth")});
+
+    // A layout's own commands show with it only, so that the menus stay short and each item keeps its key.
+    const std::pair<std::vector<ViewType_t>, std::vector<const char*>> owned[]{
+        {{ViewType_t::History},
+         {"newActivity", "newActivityInTree", "createCourse", "sportRunning", "sportBiking", "sportOther"}},
+        {{ViewType_t::Courses}, {"editItem"}},
+        {{ViewType_t::History, ViewType_t::Courses}, {"compare"}},
+        {{ViewType_t::Workouts}, {"editWorkout", "scheduleWorkout", "newWorkout", "duplicateWorkout"}}};
+    for (const auto& [layouts, names] : owned)
+        for (const char* name : names)
+            commands_.Get(name).OnUpdate([this, layouts](afx::Command_t& command) {
+                command.setVisible(std::ranges::find(layouts, view_) != layouts.end());
+            });
+    commands_.Get("sportRunning").OnUpdate([this, menus = std::vector<QMenu*>{&sport, &treeSport}](afx::Command_t&) {
+        for (QMenu* menu : menus)
+            menu->menuAction()->setVisible(view_ == ViewType_t::History);
+    });
 }
 
 void MainFrame_t::FillUserMenu(afx::Menu_t& menu)
