@@ -7,7 +7,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 INCLUDE_ROOTS = [ROOT / name for name in ("libs", "src", "tests", "bench", "examples")]
-DECLARATION = re.compile(r"korrimo_(library|program|tests|benchmark|tool)\((\w+)([^)]*)\)")
+DECLARATION = re.compile(r"korrimo_(library|program|tests|benchmark|tool|fuzzer)\((\w+)([^)]*)\)")
 INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]', re.MULTILINE)
 KEYWORDS = {"WIDGETS", "FOLDERS", "DEPENDS", "SYSTEM", "TEST_DEPENDS"}
 
@@ -51,7 +51,7 @@ def read_project():
         if not declaration:
             continue
         kind, name, text = declaration.groups()
-        name = f"bench_{name}" if kind == "benchmark" else name
+        name = {"benchmark": f"bench_{name}", "fuzzer": f"fuzz_{name}"}.get(kind, name)
         arguments = parse_arguments(text)
         for folder in [lists.parent] + [lists.parent.parent / sibling for sibling in arguments["FOLDERS"]]:
             project.owners[folder] = name

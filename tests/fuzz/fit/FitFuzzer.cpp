@@ -1,0 +1,58 @@
+#include "bin/memstream.h"
+#include "fdb/course/CourseEntry.h"
+#include "fdb/history/History.h"
+#include "fdb/workout/collection/FitWorkoutData.h"
+#include "fit/File.h"
+#include "support/Fuzz.h"
+#include "win/DebugServer.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// A FIT file, as an import or a transfer from a unit reads it: decoded, then made into activities, a workout and a
+// course, each of which is then used as the program uses it. The program's own exceptions are how bad data is
+// refused; anything else that escapes is a fault.
+
+namespace {
+
+void UseActivities(const fdb::History_t& history)
+{
+    glo::Optional_t<glo::Time_t> previousLapEnd;
+    for (const auto& [sport, runs] : history.RunsBySport())
+        for (const fdb::Run_t& run : runs) {
+            const glo::Time_t start = *run.GetStartTime();
+            history.GetRunTrack(start);
+            fdb::History_t::MergeLapTracks(history.GetRunLaps(start), previousLapEnd);
+            history.MakeCourse(start, sport, L"Course");
+        }
+    for (const fdb::MultisportSession_t& session : history.Sessions())
+        history.CombineMultisportTrack(session);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    bin::imemstream stream{data, size};
+    fit::File_t file;
+    file.SetData(stream);
+    const fit::MessageParser_t& parser = file.GetParser();
+    const double timeOffset = file.GetTimeOffset().GetOr(0);
+
+    parser.GetCapabilities();
+    parser.GetSessionSport(timeOffset, {});
+    parser.GetSourceDeviceTypes(glo::Time_t{0});
+    support::Refusing([&] {
+        UseActivities(fdb::History_t{parser, timeOffset, L"Unit", win::DebugServer_t::Instance()});
+    });
+    support::Refusing([&] {
+        const fdb::FitWorkoutData_t workout{parser, L"Unit"};
+        workout.GetMessages();
+    });
+    support::Refusing([&] {
+        const fdb::CourseEntry_t course{parser, L"Unit", timeOffset};
+        course.GetUsage();
+        course.GetFitFiles();
+    });
+    return 0;
+}
