@@ -2,7 +2,6 @@
 
 #include "devicexml/Description.h"
 #include "devicexml/Extensions.h"
-#include "glo/Assert.h"
 #include "glo/NoCase.h"
 #include "win/FileSystem.h"
 #include "win/Path.h"
@@ -129,18 +128,18 @@ const devicexml::MassStorageMode_t<Tag>* DescriptionReader_t<Tag>::FindMassStora
 }
 
 template <class Tag>
-const devicexml::MassStorageMode_t<Tag>& DescriptionReader_t<Tag>::RequireMassStorage() const
+const devicexml::MassStorageMode_t<Tag>& DescriptionReader_t<Tag>::GetMassStorage() const
 {
+    static const devicexml::MassStorageMode_t<Tag> none;
     const auto* mode = FindMassStorage();
-    glo::Assert(mode != nullptr);
-    return *mode;
+    return mode ? *mode : none;
 }
 
 template <class Tag>
 template <class Visit>
 void DescriptionReader_t<Tag>::ForEachFile(const std::wstring& dataType, int direction, Visit visit) const
 {
-    for (const DataType_t& type : RequireMassStorage().dataTypes) {
+    for (const DataType_t& type : GetMassStorage().dataTypes) {
         if (!glo::EqualsIgnoringCase(type.name, dataType))
             continue;
         for (const auto& file : type.files) {
@@ -326,7 +325,7 @@ template <class Tag>
 std::set<std::wstring> DescriptionReader_t<Tag>::GetFilePatternsFromUnit() const
 {
     std::set<std::wstring> patterns;
-    for (const DataType_t& type : RequireMassStorage().dataTypes) {
+    for (const DataType_t& type : GetMassStorage().dataTypes) {
         for (const auto& file : type.files) {
             if (!MatchesDirection(file.transferDirection, 1))
                 continue;
@@ -407,7 +406,7 @@ template <class Tag>
 ioa::ProductInventory_t DescriptionReader_t<Tag>::GetUpdateFiles() const
 {
     std::vector<ioa::ProductInventory_t::Entry_t> entries;
-    for (const UpdateFile_t& file : RequireMassStorage().updateFiles) {
+    for (const UpdateFile_t& file : GetMassStorage().updateFiles) {
         entries.push_back(
             {0, VersionOf(file), {}, file.partNumber, file.partNumber, file.description.GetOr(std::wstring{})});
     }

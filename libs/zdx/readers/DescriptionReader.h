@@ -88,8 +88,8 @@ protected:
     /// The data types of that name, and their files of that direction, in document order.
     template <class Visit>
     void ForEachFile(const std::wstring& dataType, int direction, Visit visit) const;
-    /// Asserts that the description has a mass-storage mode.
-    const devicexml::MassStorageMode_t<Tag>& RequireMassStorage() const;
+    /// An empty mode when the description has none, or its version 3 extension could not be read: it names no files.
+    const devicexml::MassStorageMode_t<Tag>& GetMassStorage() const;
     const devicexml::MassStorageMode_t<Tag>* FindMassStorage() const;
 
 private:

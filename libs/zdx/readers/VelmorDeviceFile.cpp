@@ -149,12 +149,6 @@ glo::Optional_t<mstorcm1::CustomMapsExtension_t> VelmorDeviceFilev3_t::GetCustom
     return {};
 }
 
-ioa::ProductInventory_t VelmorDeviceFilev3_t::GetUpdateFiles() const
-{
-    glo::Assert(GetContent() != nullptr);
-    return DescriptionReader_t::GetUpdateFiles();
-}
-
 VelmorDeviceFilePtr_t VelmorDeviceFileFactory_t::Read(const std::wstring& path) const
 {
     const auto invalid = [](const glo::Exception_t& error) { return InvalidVelmorDeviceFile_t{error.GetMessage()}; };

@@ -55,7 +55,6 @@ public:
     unsigned short GetSoftwareVersion() const override { return 0; }
     std::set<std::wstring> GetFilePatternsFromUnit() const override { return {}; }
     glo::Optional_t<mstorcm1::CustomMapsExtension_t> GetCustomMapsExtension() const override;
-    ioa::ProductInventory_t GetUpdateFiles() const override;
 
     static constexpr unsigned short UpdateFileVersion = 333;
 

@@ -129,7 +129,7 @@ TEST_F(Reader, ComputesTheCapabilitiesOfEachVersion)
     EXPECT_EQ(version3->GetCapabilities(maps), std::set<int>{23});
     EXPECT_FALSE(version3->GetDisplayName());
     EXPECT_EQ(version3->GetPartNumber(), L"006-B0001-00");
-    EXPECT_THROW(version3->GetUpdateFiles(), glo::Assert_t);
+    EXPECT_TRUE(version3->GetUpdateFiles().GetEntries().empty());
 }
 
 TEST_F(Reader, NamesTheUnitAndItsUpdateFiles)
@@ -203,6 +203,24 @@ TEST_F(Reader, RefusesWhatIsNoDeviceButFallsBackOverABrokenExtension)
     EXPECT_EQ(reader->GetId(), 123u);
     EXPECT_FALSE(reader->GetCustomMapsExtension());
     EXPECT_TRUE(Open(Replaced(brokenMaps, "svg", "png"))->GetCustomMapsExtension());
+}
+
+TEST_F(Reader, ADescriptionWithoutMassStorageNamesNoFiles)
+{
+    const std::string version2 = R"(<Device xmlns="http://velmor.example/xmlschemas/VelmorDevice/v2">
+<Model><PartNumber>006-B0001-00</PartNumber><SoftwareVersion>250</SoftwareVersion><Description>D</Description></Model>
+<Id>123</Id></Device>)";
+    // Without its device extension, which an Id beyond 32 bits makes unreadable, version 3 has no mode either.
+    const std::string version3 =
+        Replaced(devicexml::testing::Version3Description(), "<Id>3000000003</Id>", "<Id>13000000003</Id>");
+    for (const std::string& text : {version2, version3}) {
+        const auto reader = Open(text);
+        EXPECT_TRUE(reader->GetUpdateFiles().GetEntries().empty());
+        EXPECT_TRUE(reader->GetUpdateFilePartNumbers().empty());
+        EXPECT_TRUE(reader->GetFilePatternsFromUnit().empty());
+        EXPECT_TRUE(reader->GetFileIdentifiers(L"GPSData", FromUnit).empty());
+        EXPECT_TRUE(reader->GetFilePaths(L"GPSData", L"", L"Velmor/GPX", L"Current", FromUnit).empty());
+    }
 }
 
 } // namespace
