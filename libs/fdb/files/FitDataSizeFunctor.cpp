@@ -25,7 +25,7 @@ bool FitDataSizeFunctor_t::WorkoutFits(const FitWorkoutData_t& workout) const
 void FitDataSizeFunctor_t::AddWorkout(const FitWorkoutData_t& workout)
 {
     Charge(budget_, workout);
-    schedules_.Append(workout.GetScheduleMessages());
+    scheduleCount_ += workout.GetScheduleMessages().GetCount();
 }
 
 SpaceBudget_t FitDataSizeFunctor_t::MeasureCourses(const std::vector<const CourseEntry_t*>& courses) const
@@ -41,17 +41,24 @@ SpaceBudget_t FitDataSizeFunctor_t::MeasureCourses(const std::vector<const Cours
 SpaceBudget_t FitDataSizeFunctor_t::MeasureWorkouts(const std::vector<const FitWorkoutData_t*>& workouts) const
 {
     SpaceBudget_t budget = budget_;
-    FitScheduleMessage_t schedules = schedules_;
+    std::size_t scheduleCount = scheduleCount_;
     for (const FitWorkoutData_t* workout : workouts) {
         Charge(budget, *workout);
-        schedules.Append(workout->GetScheduleMessages());
+        scheduleCount += workout->GetScheduleMessages().GetCount();
     }
-    if (!schedules.IsEmpty()) {
-        const fit::File_t file = schedules.ToFitFile();
-        budget.used += file.GetData().size();
-        budget.room += GetFitFileSize(file, location_);
+    // A selection tries workout after workout: the schedules file is measured, not made, each time.
+    if (scheduleCount > 0) {
+        budget.used += FitScheduleMessage_t::GetFileSize(scheduleCount);
+        budget.room += GetReplacedScheduleSize();
     }
     return budget;
+}
+
+std::uint64_t FitDataSizeFunctor_t::GetReplacedScheduleSize() const
+{
+    if (!replacedScheduleSize_)
+        replacedScheduleSize_ = GetFitFileSize(FitScheduleMessage_t{}.ToFitFile(), location_);
+    return *replacedScheduleSize_;
 }
 
 void FitDataSizeFunctor_t::Charge(SpaceBudget_t& budget, const FitWorkoutData_t& workout) const

@@ -2,6 +2,7 @@
 
 #include "fdb/files/DataSizeFunctor.h"
 #include "fdb/workout/FitScheduleMessage.h"
+#include "glo/Optional.h"
 
 #include <map>
 #include <string>
@@ -29,9 +30,12 @@ private:
     SpaceBudget_t MeasureWorkouts(const std::vector<const FitWorkoutData_t*>& workouts) const override;
 
     void Charge(SpaceBudget_t& budget, const FitWorkoutData_t& workout) const;
+    /// Of the schedules file that the unit holds, asked once: every schedules file takes the same name.
+    std::uint64_t GetReplacedScheduleSize() const;
 
     std::wstring location_;
-    FitScheduleMessage_t schedules_; ///< Of the workouts added.
+    std::size_t scheduleCount_ = 0; ///< Of the workouts added.
+    mutable glo::Optional_t<std::uint64_t> replacedScheduleSize_;
     /// By workout name. A selection measures each workout many times, and the device is slow to ask.
     mutable std::map<std::wstring, std::uint64_t> replacedSizes_;
 };

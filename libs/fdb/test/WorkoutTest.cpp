@@ -7,11 +7,13 @@
 #include "kwx/registry/Factories.h"
 #include "support/Environment.h"
 #include "win/MessageBox.h"
+#include "win/testing/TestFolder.h"
 #include "xml/testing/Texts.h"
 
 #include "bin/stringstream.h"
 #include "doc/VersionedStream.h"
 #include "fdb/Exception.h"
+#include "fdb/files/FitDataSizeFunctor.h"
 #include "fdb/workout/Exception.h"
 #include "fdb/workout/FitScheduleMessage.h"
 #include "fdb/workout/step/Duration.h"
@@ -24,6 +26,7 @@
 #include "fit/profile/Fields.h"
 #include "kwx/ko2/Workouts.h"
 #include "kwx/wx1/Steps.h"
+#include "thr/CancelRequested.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -422,6 +425,33 @@ TEST(WorkoutFit, SendsOnlyTheDatesFromTodayAndReadsThemBack)
     const fit::MessageParser_t scheduleParser{scheduleFile.GetData()};
     const Workout_t read{workoutFile, L"Unit", &scheduleParser};
     EXPECT_EQ(read.GetSchedule(), (Schedule_t{glo::Time_t{2030, 6, 17}}));
+}
+
+TEST(WorkoutFit, MeasuresItsSchedulesFileWithoutMakingItAndCountsItAgainstTheRoom)
+{
+    const glo::FixedClock_t clock{glo::Time_t{2030, 6, 10, 9, 0, 0}};
+    Workout_t workout = NamedWorkout(L"Tempo");
+    workout.SetSchedule({glo::Time_t{2030, 6, 11}, glo::Time_t{2030, 6, 12}, glo::Time_t{2030, 6, 17}});
+    std::vector<fit::File_t> files;
+    FitScheduleMessage_t schedules;
+    workout.ToFit(files, schedules, ftx::Sport_t::Running);
+    ASSERT_EQ(schedules.GetCount(), 3u);
+    const std::uint64_t scheduleSize = schedules.ToFitFile().GetData().size();
+    EXPECT_EQ(FitScheduleMessage_t::GetFileSize(3), scheduleSize);
+
+    WorkoutData_t workouts;
+    workouts.Add(workout, ftx::Sport_t::Running);
+    WorkoutData_t unscheduled;
+    unscheduled.Add(NamedWorkout(L"Easy"), ftx::Sport_t::Running);
+    const win::testing::TestFolder_t unit;
+    const auto fits = [&](const WorkoutData_t& which, std::uint64_t room) {
+        FitDataSizeFunctor_t measure{room, unit.Path("*.fit")};
+        return which.AllFit(measure, thr::CancelRequestedFunctor_t{});
+    };
+    const std::uint64_t need = workouts.begin()->GetFitSize() + scheduleSize;
+    EXPECT_FALSE(fits(workouts, need));
+    EXPECT_TRUE(fits(workouts, need + 1));
+    EXPECT_TRUE(fits(unscheduled, unscheduled.begin()->GetFitSize() + 1)) << "no schedules file without dates";
 }
 
 fit::Message_t FitStep(fit::DurationType_t duration, std::uint32_t durationValue,

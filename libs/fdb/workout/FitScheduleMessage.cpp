@@ -1,6 +1,7 @@
 #include "fdb/workout/FitScheduleMessage.h"
 
 #include "fit/File.h"
+#include "fit/codec/Encoder.h"
 #include "fit/profile/Fields.h"
 #include "ioa/UnitTime.h"
 
@@ -50,6 +51,12 @@ fit::File_t FitScheduleMessage_t::ToFitFile() const
         .Set(fit::file_id::Type, fit::FileType_t::Schedules);
     messages.insert(messages.end(), schedules_.begin(), schedules_.end());
     return {std::move(messages), /*keepDeviceIdentity=*/true};
+}
+
+std::uint64_t FitScheduleMessage_t::GetFileSize(std::size_t count)
+{
+    const fit::MessageRun_t runs[] = {{fit::MessageNumber_t::FileId, 1}, {fit::MessageNumber_t::Schedule, count}};
+    return fit::GetEncodedSize(runs);
 }
 
 Schedule_t ReadFitScheduleDates(const fit::MessageParser_t& scheduleFile, const fit::Message_t& workoutFileId)

@@ -4,6 +4,8 @@
 #include "fdb/workout/Schedule.h"
 #include "fit/Message.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace fdb {
@@ -17,7 +19,10 @@ public:
     void Append(const FitScheduleMessage_t& other);
 
     bool IsEmpty() const { return schedules_.empty(); }
+    std::size_t GetCount() const { return schedules_.size(); }
     fit::File_t ToFitFile() const;
+    /// The bytes of `ToFitFile` for so many schedules, without making the file.
+    static std::uint64_t GetFileSize(std::size_t count);
 
 private:
     std::vector<fit::Message_t> schedules_;

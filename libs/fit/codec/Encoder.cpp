@@ -59,6 +59,19 @@ glo::Bytes_t EncodeFile(std::span<const Message_t> messages)
     return file;
 }
 
+std::uint64_t GetEncodedSize(std::span<const MessageRun_t> runs)
+{
+    constexpr std::size_t CrcSize = sizeof(std::uint16_t);
+    std::uint64_t size = file_header::MinimumSize + CrcSize;
+    for (const MessageRun_t& run : runs) {
+        if (run.count == 0)
+            continue;
+        size += MakeDefinitionRecord(run.number).size();
+        size += run.count * (sizeof LocalType + GetMessageSize(run.number));
+    }
+    return size;
+}
+
 glo::Bytes_t MakeDefinitionRecord(MessageNumber_t number)
 {
     const MessageDefinition_t* definition = FindMessageDefinition(number);
