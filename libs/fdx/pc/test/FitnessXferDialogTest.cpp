@@ -1,17 +1,29 @@
 #include "fdx/pc/FitnessXferDialog.h"
 
+#include "accounts/testing/FitFiles.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
+#include "devicexml/testing/Samples.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/history/History.h"
 #include "fdb/workout/collection/WorkoutData.h"
+#include "fdx/massstorage/VelmorDeviceFile.h"
+#include "fdx/massstorage/VelmorMassStorage.h"
+#include "fdx/pc/WorkoutTransferDialog.h"
+#include "fdx/testing/Descriptions.h"
+#include "fit/MessageParser.h"
 #include "glo/Exception.h"
+#include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
+#include "tui/ProgressDlgIntf.h"
+#include "win/Path.h"
+#include "win/SafeFile.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace fdx {
@@ -78,6 +90,74 @@ TEST(FitnessXferDialog, AbortEndsWithCancelAfterTheWorkerHasStoppedAndStoresNoth
     EXPECT_TRUE(device->finished) << "the worker is not left running";
     EXPECT_EQ(history.stored, 0);
     EXPECT_TRUE(dialog.GetFinalMessage().empty());
+}
+
+struct Library_t : WorkoutDatabaseIntf_t, HistoryDatabaseIntf_t {
+    TransferItems_t ListItems() override { return {}; }
+    void StoreReceived(const fdb::WorkoutData_t&, tui::MessageBoxIntf_t&, const thr::CancelRequested_t&) override {}
+    fdb::WorkoutData_t ReadAll() override { return workouts; }
+    void FillTree(QTreeWidget&, const TransferItems_t&, const std::set<std::wstring>&) override {}
+    void StoreHistory(const fdb::History_t&, const thr::CancelRequested_t&) override {}
+    fdb::WorkoutData_t workouts;
+};
+
+struct CourseLibrary_t : NoCourses_t {
+    fdb::CourseData_t ReadAll() override { return courses; }
+    fdb::CourseData_t courses;
+};
+
+/// Every KWX file of a workout or course takes a hundred bytes.
+class SmallFiles : public ::testing::Test {
+protected:
+    SmallFiles()
+    {
+        fdb::WorkoutFileWriter().Set(
+            [](const std::wstring& path, const fdb::FitWorkoutData_t&) { win::WriteFileSafely(path, Hundred); });
+        fdb::CourseFileWriter().Set(
+            [](const std::wstring& path, const fdb::CourseEntry_t&) { win::WriteFileSafely(path, Hundred); });
+    }
+    ~SmallFiles() override
+    {
+        fdb::WorkoutFileWriter().Set({});
+        fdb::CourseFileWriter().Set({});
+    }
+
+    static inline const std::string Hundred = std::string(100, 'x');
+};
+
+TEST_F(SmallFiles, WorkoutsBeyondTheUnitsLimitsAreChosenInADialogWhoseCancelSendsOnlyTheCourses)
+{
+    const std::filesystem::path folder = support::MakeFolder();
+    const std::wstring root = win::WithTrailingSlash(win::FromSystemPath(folder.native()));
+    const std::wstring description =
+        devicexml::testing::WriteUnit(root, testing::KwxUnit(testing::WorkoutLimits(1, 1, 5)));
+    const zdx::DevicePtr_t unit{new VelmorMassStorage_t{root, L"Unit", description, VelmorDeviceFileFactory_t{}}};
+    Library_t library;
+    for (const char* name : {"Hills", "Tempo"})
+        library.workouts.Insert(
+            fdb::FitWorkoutData_t{fit::MessageParser_t{ko::testing::MakeFitWorkout(name)}, L"Unit"});
+    CourseLibrary_t courses;
+    courses.courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{ko::testing::MakeFitCourse("Loop")}, L"Unit"});
+
+    FitnessXferDialog_t dialog{unit, library, courses};
+    afx::testing::ModalScript_t script;
+    std::wstring message;
+    script
+        .Then<WorkoutTransferDialog_t>([](WorkoutTransferDialog_t& choice) {
+            EXPECT_EQ(afx::testing::TextOf(choice, "limits"),
+                      L"Your device can store 1 unscheduled workouts. Select up to 1 workouts below to send to your "
+                      L"device.");
+            afx::testing::Click(choice, "cancel");
+        })
+        .Then([&](QWidget& window) {
+            afx::testing::WaitUntil([&] { return afx::testing::TextOf(window, "cancel") == L"OK"; });
+            message = afx::testing::TextOf(window, tui::controls::Heading);
+            afx::testing::Click(window, "cancel");
+        });
+    EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Ok);
+    EXPECT_EQ(message, L"Your courses were successfully sent to your device.");
+    EXPECT_FALSE(std::filesystem::exists(folder / "Velmor" / "Workouts"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{folder / "Velmor" / "Courses"}, {}), 1);
 }
 
 } // namespace
