@@ -112,10 +112,6 @@ public:
     /// (LastFitDeviceDirectoryFile_t). With the setting on (FitnessTransferSettings_t), a CSV copy follows.
     void SendFitData(const std::wstring& target, const fit::File_t& file, bool record = false) const;
 
-protected:
-    /// The location of the KWX file of "FitnessUserProfile" or "FitnessActivityGoals", with their defaults.
-    std::wstring GetKwxFileLocation(const wchar_t* dataType, int direction) const;
-
     // What fits the unit. A description that states limits is held to them, and to the unit's room as well;
     // one that states none, to the room alone. Room is free space, with the bytes of the files that a send
     // replaces. Each question makes a fresh measure of the room. Errors of the unit are
@@ -149,6 +145,10 @@ protected:
     std::uint64_t GetFitCapacity(int fitType) const;
     /// The free bytes of the volume that holds the unit.
     virtual std::uint64_t GetFreeSpace() const;
+
+protected:
+    /// The location of the KWX file of "FitnessUserProfile" or "FitnessActivityGoals", with their defaults.
+    std::wstring GetKwxFileLocation(const wchar_t* dataType, int direction) const;
 
 private:
     glo::Optional_t<std::uint32_t> GetTimeOffset() const;
