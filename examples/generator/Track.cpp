@@ -66,7 +66,7 @@ double PaceAt(const Outing_t& outing, std::uint32_t second)
 /// How much faster or slower the slope makes one go, as a factor of the speed on the flat.
 double SlopeFactor(Sport_t sport, double slope)
 {
-    const double climbing = sport == Sport_t::Ride ? 9.0 : sport == Sport_t::Run ? 4.5 : 6.0;
+    const double climbing = sport == Sport_t::Ride ? 9.0 : sport == Sport_t::Run ? 4.5 : 3.0;
     const double descending = sport == Sport_t::Ride ? 6.0 : 1.5;
     const double factor = slope > 0 ? 1 - climbing * slope : 1 - descending * slope;
     return std::clamp(factor, 0.45, sport == Sport_t::Ride ? 1.45 : 1.1);
