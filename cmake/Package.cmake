@@ -1,0 +1,55 @@
+# What `cmake --install` puts in place, and the Debian package that CPack makes of it (scripts/package). Korrimo
+# carries its schemas, stylesheets and pictures inside the program, so the program, its desktop entry and its icon
+# are all there is.
+
+include(GNUInstallDirs)
+
+# Installing builds nothing: scripts/package builds the program and the icon first, not every test.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+install(TARGETS korrimo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/src/app/korrimo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The icon is the drawing of the main window's, as it is and as pictures of the sizes that desktops ask for.
+set(icon ${PROJECT_SOURCE_DIR}/src/shell/resources/Program.svg)
+set(iconFolder ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${icon} DESTINATION ${iconFolder}/scalable/apps RENAME korrimo.svg)
+foreach(size 16 22 24 32 48 64 128 256)
+    set(picture ${PROJECT_BINARY_DIR}/icons/${size}x${size}/korrimo.png)
+    add_custom_command(OUTPUT ${picture}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/${size}x${size}
+        COMMAND render_icon ${icon} ${picture} ${size}
+        DEPENDS render_icon ${icon} VERBATIM)
+    list(APPEND pictures ${picture})
+    install(FILES ${picture} DESTINATION ${iconFolder}/${size}x${size}/apps)
+endforeach()
+add_custom_target(icons ALL DEPENDS ${pictures})
+
+# The package depends on the libraries that the program links, found by dpkg-shlibdeps, and on what it loads or
+# starts at run time, which scripts/packages.txt lists.
+file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/packages.txt lines)
+foreach(line ${lines})
+    if(line MATCHES "^# (.*)")
+        set(section ${CMAKE_MATCH_1})
+    elseif(section STREQUAL "At run time" AND line MATCHES "^[a-z0-9]")
+        list(APPEND runTime ${line})
+    endif()
+endforeach()
+list(JOIN runTime ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME korrimo)
+set(CPACK_PACKAGE_VENDOR Velmor)
+set(CPACK_PACKAGE_CONTACT "Korrimo developers <korrimo@velmor.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop companion for athletes with GPS devices")
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Korrimo receives the activities of GPS sports units, keeps years of history in one database for each athlete, "
+    "shows them as lists, graphs and maps, and sends workouts and courses back to the unit.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY korrimo)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/packages)
+include(CPack)
