@@ -2,6 +2,7 @@
 
 #include "afx/commands/Menu.h"
 #include "afx/controls/Ctrl.h"
+#include "afx/core/Text.h"
 #include "afx/dialog/Layout.h"
 #include "afx/drawing/Icon.h"
 #include "glo/Assert.h"
@@ -333,6 +334,8 @@ void GraphDialog_t::ReGraph()
     graph_ = std::move(graph);
     plotWindow_ = glo::MakeAuto<plt::Window_t>(*graph_, &area_);
     plotWindow_->ShowScrollBars(true);
+    plotWindow_->setAccessibleName(afx::Text_t{
+        win::ResourceString_t{strings::GraphDescription}.Format({data.GetName(), leftName, SelectedText(axis_)})});
     new PaintWatcher_t{*plotWindow_->viewport(), [this] { commands_.Update(); }};
     area_.addWidget(plotWindow_.Get());
     area_.setCurrentWidget(plotWindow_.Get());

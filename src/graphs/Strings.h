@@ -25,4 +25,7 @@ inline constexpr win::String_t PickerTitle{30305, L"Choose an Item to Compare"};
 inline constexpr win::String_t PickerActivities{30306, L"Activities"};
 inline constexpr win::String_t PickerCourses{30307, L"Courses"};
 
+// What a screen reader says of the graph on show: the item, the left series and the bottom axis.
+inline constexpr win::String_t GraphDescription{30308, L"Graph of \"%1$@\": %2$@ against %3$@"};
+
 } // namespace ko::strings

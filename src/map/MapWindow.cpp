@@ -2,10 +2,12 @@
 
 #include "accounts/Database.h"
 #include "accounts/NodeData.h"
+#include "afx/core/Text.h"
 #include "fds/nodes/Nodes.h"
 #include "gdi/QtImage.h"
 #include "gdi/intf/RenderIntf.h"
 #include "map/CoursePointTool.h"
+#include "map/PaneStrings.h"
 #include "map/ScreenDisplayLayer.h"
 #include "map/UserTrack.h"
 #include "shell/frame/MainFrame.h"
@@ -192,6 +194,7 @@ MapWindow_t::MapWindow_t(QWidget* parent)
     MouseListeners().insert(this);
     ChooseProduct();
     Create();
+    NameForScreenReaders();
 }
 
 MapWindow_t::~MapWindow_t()
@@ -243,6 +246,7 @@ void MapWindow_t::SetTrack(const fdb::FitnessTrack_t& track)
         cursorSegment_.Clear();
         cursorLine_.Clear();
         ZoomToFit();
+        NameForScreenReaders();
         // The graph may have placed its cursor on this track before the pane was given it.
         if (request_)
             ShowPiece(request_->byTime ? places_.FindAtTime(request_->value) : places_.FindAtDistance(request_->value));
@@ -252,6 +256,16 @@ void MapWindow_t::SetTrack(const fdb::FitnessTrack_t& track)
     else
         coursePoints_.clear(), selectedCoursePoints_.clear();
     GetDisplay().GetCanvas().Invalidate();
+}
+
+void MapWindow_t::NameForScreenReaders()
+{
+    std::size_t placed = 0;
+    for (const geo::Polyline_t& line : places_.GetPolylines())
+        placed += line.size();
+    setAccessibleName(
+        afx::Text_t{placed == 0 ? win::ResourceString_t{mappane::strings::MapWithoutTrack}.GetText()
+                                : win::ResourceString_t{mappane::strings::MapOfTrack}.Format(std::to_wstring(placed))});
 }
 
 void MapWindow_t::ReadCoursePoints()

@@ -94,6 +94,8 @@ private:
     void ChooseProduct();
     void ShowPiece(const glo::Optional_t<TrackPlaces_t::Piece_t>& piece);
     void ReadCoursePoints();
+    /// Tells a screen reader how many of the track's points the map shows.
+    void NameForScreenReaders();
 
     fdb::FitnessTrack_t track_;
     /// A track given while the pane was hidden is fitted once the pane has its size.

@@ -15,4 +15,8 @@ inline constexpr win::String_t HandTool{9198, L"Select the Hand Tool\nHand Tool"
 inline constexpr win::String_t ZoomToFit{32820, L"Zoom To Fit"};
 inline constexpr win::String_t CoursePointTool{32870, L"Course Point Tool"};
 
+// What a screen reader says of the map: how much of the selected item's track it shows.
+inline constexpr win::String_t MapOfTrack{30520, L"Map of a track of %1$@ points"};
+inline constexpr win::String_t MapWithoutTrack{30521, L"Map without a track"};
+
 } // namespace ko::mappane::strings

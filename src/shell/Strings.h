@@ -20,6 +20,10 @@ inline constexpr win::String_t ChangeSportMenu{30017, L"Change &Sport"};
 inline constexpr win::String_t WeekStartMenu{30018, L"First Day of the &Week"};
 inline constexpr win::String_t SwitchUserMenu{30019, L"S&witch User"};
 inline constexpr win::String_t MainToolBar{30020, L"Main Toolbar"};
+// The names by which a screen reader tells the three navigation trees apart.
+inline constexpr win::String_t ActivitiesTreeName{30021, L"Activities"};
+inline constexpr win::String_t WorkoutsTreeName{30022, L"Workouts"};
+inline constexpr win::String_t CoursesTreeName{30023, L"Courses"};
 
 inline constexpr win::String_t HistoryLayout{30030, L"&History"};
 inline constexpr win::String_t HistoryLayoutPrompt{30031, L"Shows your activities\nHistory"};

@@ -1,14 +1,19 @@
 #include "accounts/Database.h"
 #include "fds/nodes/Nodes.h"
+#include "shell/Strings.h"
 #include "shell/trees/AbstractTree.h"
 
 #include "afx/core/Guard.h"
+#include "afx/core/Text.h"
 
 #include <QMimeData>
 
 namespace ko {
 
-ActivitiesTree_t::ActivitiesTree_t() : AbstractTree_t("activitiesTree", TreeKind_t::History) {}
+ActivitiesTree_t::ActivitiesTree_t() : AbstractTree_t("activitiesTree", TreeKind_t::History)
+{
+    setAccessibleName(afx::Text_t{strings::ActivitiesTreeName});
+}
 
 fds::NodeSet_t ActivitiesTree_t::GetRootNodes()
 {
@@ -110,6 +115,7 @@ void WorkoutsTree_t::DuplicateWorkout(const TreeNodePtr_t& workout)
 
 WorkoutsTree_t::WorkoutsTree_t() : AbstractTree_t("workoutsTree", TreeKind_t::Workouts)
 {
+    setAccessibleName(afx::Text_t{strings::WorkoutsTreeName});
     afx::Connect(*this, &QTreeWidget::itemDoubleClicked, *this, [this](QTreeWidgetItem* item) {
         const TreeItem_t* treeItem = AsTreeItem(item);
         if (!treeItem->IsPlaceholder() && IsWorkout(treeItem->GetTreeNode()) && HasWorkoutEditor())
@@ -162,7 +168,10 @@ void WorkoutsTree_t::startDrag(Qt::DropActions actions)
     AbstractTree_t::startDrag(actions | Qt::LinkAction);
 }
 
-CoursesTree_t::CoursesTree_t() : AbstractTree_t("coursesTree", TreeKind_t::Courses) {}
+CoursesTree_t::CoursesTree_t() : AbstractTree_t("coursesTree", TreeKind_t::Courses)
+{
+    setAccessibleName(afx::Text_t{strings::CoursesTreeName});
+}
 
 fds::NodeSet_t CoursesTree_t::GetRootNodes()
 {
