@@ -1,6 +1,7 @@
 #include "win/Locale.h"
 
 #include "glo/NumberText.h"
+#include "glo/Optional.h"
 #include "glo/QtText.h"
 #include "glo/Text.h"
 #include "glo/impl/Languages.h"
@@ -112,12 +113,22 @@ Picture_t GetTimePicture(const QLocale& locale, TimeFormatFlags kind)
     return picture;
 }
 
-Picture_t GetDatePicture(const QLocale& locale, QLocale::FormatType length)
+/// Trees and lists format thousands of dates in a row, nearly always in one locale's picture, so the last is kept.
+const Picture_t& GetDatePicture(const QLocale& locale, QLocale::FormatType length)
 {
+    struct Last_t {
+        QLocale locale;
+        QLocale::FormatType length;
+        Picture_t picture;
+    };
+    thread_local glo::Optional_t<Last_t> last;
+    if (last && last->length == length && last->locale == locale)
+        return last->picture;
+
     Picture_t picture = Tokenize(glo::FromQString(locale.dateFormat(length)), DateLetters);
     if (const auto year = FindField(picture, L'y'); year != picture.end())
         year->count = 4;
-    return picture;
+    return last.Emplace(Last_t{locale, length, std::move(picture)}).picture;
 }
 
 std::wstring GetTimeSeparator(const QLocale& locale)
@@ -224,8 +235,9 @@ std::wstring GetFormattedDate(glo::LocaleId_t locale, const SystemTime_t& time, 
     if (!QDate::isValid(time.year, time.month, time.day))
         throw Error_t{EINVAL};
     const QLocale formats = ToQLocale(locale);
-    return Format(picture.empty() ? GetDatePicture(formats, QLocale::ShortFormat) : Tokenize(picture, DateLetters),
-                  time, formats);
+    if (picture.empty())
+        return Format(GetDatePicture(formats, QLocale::ShortFormat), time, formats);
+    return Format(Tokenize(picture, DateLetters), time, formats);
 }
 
 int GetFirstDayOfWeek()

@@ -30,17 +30,18 @@ WHERE DataSourceId NOT IN (
 
 DROP TABLE IF EXISTS TotalsUsed;
 CREATE TEMP TABLE TotalsUsed (TotalsTableId INTEGER PRIMARY KEY);
-INSERT INTO TotalsUsed (TotalsTableId)
+-- The key drops the repeats, which is quicker than sorting the whole list out first.
+INSERT OR IGNORE INTO TotalsUsed (TotalsTableId)
     SELECT TotalsTableId FROM Courses WHERE TotalsTableId IS NOT NULL
-    UNION SELECT DeviceTotalsId FROM Courses WHERE DeviceTotalsId IS NOT NULL
-    UNION SELECT TotalsTableId FROM CourseLaps WHERE TotalsTableId IS NOT NULL
-    UNION SELECT DeviceTotalsId FROM CourseLaps WHERE DeviceTotalsId IS NOT NULL
-    UNION SELECT TotalsTableId FROM Activities WHERE TotalsTableId IS NOT NULL
-    UNION SELECT DeviceTotalsId FROM Activities WHERE DeviceTotalsId IS NOT NULL
-    UNION SELECT TotalsTableId FROM ActivityLaps WHERE TotalsTableId IS NOT NULL
-    UNION SELECT DeviceTotalsId FROM ActivityLaps WHERE DeviceTotalsId IS NOT NULL
-    UNION SELECT TotalsTableId FROM ActivitySegments WHERE TotalsTableId IS NOT NULL
-    UNION SELECT DeviceTotalsId FROM ActivitySegments WHERE DeviceTotalsId IS NOT NULL
-    UNION SELECT TotalsTableId FROM CoursePoints WHERE TotalsTableId IS NOT NULL;
+    UNION ALL SELECT DeviceTotalsId FROM Courses WHERE DeviceTotalsId IS NOT NULL
+    UNION ALL SELECT TotalsTableId FROM CourseLaps WHERE TotalsTableId IS NOT NULL
+    UNION ALL SELECT DeviceTotalsId FROM CourseLaps WHERE DeviceTotalsId IS NOT NULL
+    UNION ALL SELECT TotalsTableId FROM Activities WHERE TotalsTableId IS NOT NULL
+    UNION ALL SELECT DeviceTotalsId FROM Activities WHERE DeviceTotalsId IS NOT NULL
+    UNION ALL SELECT TotalsTableId FROM ActivityLaps WHERE TotalsTableId IS NOT NULL
+    UNION ALL SELECT DeviceTotalsId FROM ActivityLaps WHERE DeviceTotalsId IS NOT NULL
+    UNION ALL SELECT TotalsTableId FROM ActivitySegments WHERE TotalsTableId IS NOT NULL
+    UNION ALL SELECT DeviceTotalsId FROM ActivitySegments WHERE DeviceTotalsId IS NOT NULL
+    UNION ALL SELECT TotalsTableId FROM CoursePoints WHERE TotalsTableId IS NOT NULL;
 DELETE FROM TotalsTable WHERE TotalsTableId NOT IN (SELECT TotalsTableId FROM TotalsUsed);
 DROP TABLE IF EXISTS TotalsUsed;
