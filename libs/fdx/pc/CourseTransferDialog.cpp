@@ -51,6 +51,7 @@ void CourseTransferDialog_t::OnInitDialog()
         list_.setCurrentRow(0);
     listing_ = store_.ListItems();
     store_.FillTree(tree_, listing_, selected_);
+    ShowTree();
     if (QTreeWidgetItem* first = FindFirstCourse(*tree_.invisibleRootItem()))
         tree_.setCurrentItem(first);
     UpdateRoomText();
@@ -61,6 +62,7 @@ void CourseTransferDialog_t::Refresh()
 {
     ShowList(selected_);
     store_.FillTree(tree_, listing_, selected_);
+    ShowTree();
     UpdateRoomText();
 }
 
@@ -68,6 +70,7 @@ void CourseTransferDialog_t::UpdateRoomText()
 {
     limits_.SetText(device_.DescribeCourseLimits(library_, selected_));
     const double share = device_.CourseLimitValue(library_, selected_);
+    fits_ = device_.CourseFitsLimits(library_, selected_, NeverCancelled, nullptr);
     status_.SetText(win::ResourceString_t{pc::strings::ShareOfSpace}.Format(fmt::format(L"{:.1f}", share)));
     const QColor color = share > FullPercent ? QColor{Qt::red} : palette().color(QPalette::WindowText);
     if (color != roomColor_) {
@@ -84,7 +87,7 @@ bool CourseTransferDialog_t::CanAdd() const
 
 bool CourseTransferDialog_t::CanConfirm() const
 {
-    return device_.CourseFitsLimits(library_, selected_, NeverCancelled, nullptr);
+    return fits_;
 }
 
 void CourseTransferDialog_t::OnAdd()

@@ -34,6 +34,7 @@ private:
     void Refresh() override;
     bool CanAdd() const override;
     bool CanConfirm() const override;
+    /// Asks the unit about the chosen courses, which happens only when they change.
     void UpdateRoomText();
 
     CourseDatabaseIntf_t& store_;
@@ -43,6 +44,7 @@ private:
     TransferItems_t listing_;
     fdb::CourseData_t result_;
     std::optional<QColor> roomColor_;
+    bool fits_ = false;
 };
 
 } // namespace fdx

@@ -55,6 +55,7 @@ void WorkoutTransferDialog_t::Refresh()
     for (const std::wstring& name : selection_.GetNames())
         shown.erase(name);
     store_.FillTree(tree_, listing_, shown);
+    ShowTree();
     limits_.SetText(device_.DescribeWorkoutLimits(selection_));
     status_.SetText(win::ResourceString_t{pc::strings::TotalSelected}.Format(std::to_wstring(unscheduled.size())));
 }

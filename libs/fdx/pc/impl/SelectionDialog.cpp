@@ -77,7 +77,8 @@ SelectionDialog_t::SelectionDialog_t(const win::String_t& title, const std::wstr
     OnClick(add_, [this] { OnAdd(); });
     OnClick(remove_, [this] { OnRemove(); });
     Connect(tree_, &QTreeWidget::currentItemChanged, *this, [this] { UpdateButtons(); });
-    Connect(list_, &QListWidget::itemSelectionChanged, *this, [this] { UpdateButtons(); });
+    Connect(list_, &QListWidget::itemSelectionChanged, *this,
+            [this] { remove_.setEnabled(!list_.selectedItems().isEmpty()); });
 }
 
 void SelectionDialog_t::UpdateButtons()
@@ -85,6 +86,11 @@ void SelectionDialog_t::UpdateButtons()
     add_.setEnabled(CanAdd());
     remove_.setEnabled(!list_.selectedItems().isEmpty());
     GetButton(QDialogButtonBox::Ok).setEnabled(CanConfirm());
+}
+
+void SelectionDialog_t::ShowTree()
+{
+    tree_.expandToDepth(0);
 }
 
 void SelectionDialog_t::ShowList(const std::set<std::wstring>& names)

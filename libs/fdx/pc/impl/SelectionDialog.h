@@ -44,6 +44,8 @@ protected:
     /// Enables the buttons. Asking the unit costs time, so it runs when the choice changes, never while idle.
     void UpdateButtons();
 
+    /// Opens the top folders of the tree, which the store has just filled.
+    void ShowTree();
     /// One row for each name, in name order, none selected.
     void ShowList(const std::set<std::wstring>& names);
     /// Selects the rows of these names alone.
