@@ -571,8 +571,11 @@ bool VelmorMassStorage_t::ReadFitUserProfile(fdb::UserProfileData_t& profile, co
 {
     profile = {};
     const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
-    const fit::FileCapability_t* settingsCapability =
-        capabilities.HasData() ? capabilities.GetParser().GetCapabilities().Find(fit::FileType_t::Settings) : nullptr;
+    if (!capabilities.HasData())
+        return false;
+    // The pointer that Find gives points into the table, so the table must outlive it.
+    const fit::Capabilities_t table = capabilities.GetParser().GetCapabilities();
+    const fit::FileCapability_t* settingsCapability = table.Find(fit::FileType_t::Settings);
     if (!settingsCapability || !settingsCapability->CanRead())
         return false;
     if (progress)
@@ -608,8 +611,7 @@ bool VelmorMassStorage_t::ReadFitUserProfile(fdb::UserProfileData_t& profile, co
     take(fit::FileType_t::Sport, 1 + MostSportFiles);
     if (files.size() < 2)
         return false;
-    profile =
-        fdb::UserProfileData_t{files, lastModified, capabilities.GetParser().GetCapabilities().GetSportMetZoneCount()};
+    profile = fdb::UserProfileData_t{files, lastModified, table.GetSportMetZoneCount()};
     StopIfCancelled(cancel);
     return true;
 }
