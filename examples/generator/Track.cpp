@@ -122,7 +122,7 @@ std::vector<Sample_t> Simulate(const Outing_t& outing)
             effort = 0.45 + 4 * std::max(slope, 0.0);
             break;
         }
-        const double target = 50 + 115 * std::clamp(effort, 0.3, 1.2) + HeartRateDriftPerHour * second / 3600;
+        const double target = 50 + 115 * std::clamp(effort, 0.3, 1.15) + HeartRateDriftPerHour * second / 3600;
         heartRate += (target - heartRate) / HeartRateSeconds;
         sample.heartRate = static_cast<std::uint8_t>(std::lround(std::clamp(heartRate + noise(), 60.0, 195.0)));
 
