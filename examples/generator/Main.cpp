@@ -46,11 +46,17 @@ constexpr Unit_t Watch{2301, 3912'345'678, 410};
 constexpr const wchar_t* WatchName = L"Stride 230";
 
 /// The hills to the south of the town, where the runs and the walk go, and the lake road of the rides.
-constexpr Loop_t Woods{47.0412, 8.3104, 520, 42, 512, 0};
+constexpr Loop_t Woods{47.0412, 8.3104, 400, 42, 512, 0};
 constexpr Loop_t LakeRoad{47.0655, 8.2712, 3100, 95, 470, 1.1};
-constexpr Loop_t Ridge{47.0327, 8.3268, 700, 110, 590, 2.3};
+constexpr Loop_t Ridge{47.0327, 8.3268, 900, 110, 590, 2.3};
 
 constexpr double Kilometre = 1000;
+
+/// Every outing starts and ends at home, after whole rounds of its loop.
+double Rounds(const Loop_t& loop, int count)
+{
+    return count * LoopLength(loop);
+}
 
 glo::Time_t At(year_month_day day, hours hour, minutes minute)
 {
@@ -135,16 +141,17 @@ std::wstring DeviceFileName(glo::Time_t start)
 void WriteAll(const std::wstring& folder)
 {
     // A tempo run and a ride on the lake road, as files copied from the unit.
-    const glo::Bytes_t run = EncodeActivity(Watch, Simulate({Woods, Sport_t::Run, 8.4 * Kilometre, 3.25, 2, 11}),
+    const glo::Bytes_t run = EncodeActivity(Watch, Simulate({Woods, Sport_t::Run, Rounds(Woods, 3), 3.25, 2, 11}),
                                             Sport_t::Run, At(2026y / November / 21, 7h, 42min), Kilometre);
     WriteBytes(folder + L"tempo-run.fit", run);
-    const glo::Bytes_t ride = EncodeActivity(Watch, Simulate({LakeRoad, Sport_t::Ride, 38 * Kilometre, 8.1, 3, 12}),
-                                             Sport_t::Ride, At(2026y / November / 22, 9h, 15min), 10 * Kilometre);
+    const glo::Bytes_t ride =
+        EncodeActivity(Watch, Simulate({LakeRoad, Sport_t::Ride, Rounds(LakeRoad, 2), 8.1, 3, 12}), Sport_t::Ride,
+                       At(2026y / November / 22, 9h, 15min), 10 * Kilometre);
     WriteBytes(folder + L"lake-ride.fit", ride);
 
     // A walk over the ridge, exported as GPX as the program exports it.
     {
-        const std::vector<Sample_t> walk = Simulate({Ridge, Sport_t::Walk, 6.2 * Kilometre, 1.35, 20, 13});
+        const std::vector<Sample_t> walk = Simulate({Ridge, Sport_t::Walk, Rounds(Ridge, 1), 1.35, 20, 13});
         const fdb::History_t history =
             ToHistory(EncodeActivity(Watch, walk, Sport_t::Walk, At(2026y / November / 28, 14h, 5min), 2 * Kilometre));
         const win::SmartTempFile_t kwx{L"kwx"};
@@ -155,11 +162,11 @@ void WriteAll(const std::wstring& folder)
     // A run of October, as another installation exported it, with a workout and a course.
     {
         const fdb::History_t history =
-            ToHistory(EncodeActivity(Watch, Simulate({Woods, Sport_t::Run, 8 * Kilometre, 3.0, 20, 21}), Sport_t::Run,
-                                     At(2026y / October / 18, 8h, 30min), Kilometre));
+            ToHistory(EncodeActivity(Watch, Simulate({Woods, Sport_t::Run, Rounds(Woods, 3), 3.0, 20, 21}),
+                                     Sport_t::Run, At(2026y / October / 18, 8h, 30min), Kilometre));
         fdb::WorkoutData_t workouts;
         workouts.Insert(fdb::FitWorkoutData_t{Parse(EncodeIntervalWorkout()), L""});
-        const std::vector<Sample_t> loop = Simulate({LakeRoad, Sport_t::Ride, 19.5 * Kilometre, 7.5, 30, 23});
+        const std::vector<Sample_t> loop = Simulate({LakeRoad, Sport_t::Ride, Rounds(LakeRoad, 1), 7.5, 30, 23});
         const std::vector<Landmark_t> landmarks{
             {L"Harbour", 3, 2.1 * Kilometre}, // water
             {L"Top", 1, 8.8 * Kilometre},     // summit
@@ -189,17 +196,19 @@ void WriteAll(const std::wstring& folder)
         glo::Time_t start;
         double lapDistance;
     } received[] = {
-        {{Woods, Sport_t::Run, 6.1 * Kilometre, 2.9, 3, 31}, At(2026y / December / 1, 18h, 20min), Kilometre},
+        {{Woods, Sport_t::Run, Rounds(Woods, 2), 2.9, 3, 31}, At(2026y / December / 1, 18h, 20min), Kilometre},
         {{Woods,
           Sport_t::Run,
-          9.0 * Kilometre,
+          Rounds(Woods, 3),
           3.1,
           3,
           32,
           {{720, 180, 1.3}, {1020, 180, 1.3}, {1320, 180, 1.3}, {1620, 180, 1.3}, {1920, 180, 1.3}}},
          At(2026y / December / 3, 18h, 5min),
          Kilometre},
-        {{LakeRoad, Sport_t::Ride, 21 * Kilometre, 7.8, 4, 33}, At(2026y / December / 6, 10h, 30min), 5 * Kilometre},
+        {{LakeRoad, Sport_t::Ride, Rounds(LakeRoad, 1), 7.8, 4, 33},
+         At(2026y / December / 6, 10h, 30min),
+         5 * Kilometre},
     };
     for (const auto& item : received) {
         const Sport_t sport = item.outing.sport;

@@ -80,6 +80,18 @@ double RidingPower(double speed, double slope)
 
 } // namespace
 
+double LoopLength(const Loop_t& loop)
+{
+    constexpr int Steps = 20'000;
+    constexpr double Step = 2 * std::numbers::pi / Steps;
+    double length = 0;
+    for (int step = 0; step < Steps; ++step) {
+        const auto [ground, climb] = Derivatives(loop, (step + 0.5) * Step);
+        length += std::hypot(ground, climb) * Step;
+    }
+    return length;
+}
+
 std::vector<Sample_t> Simulate(const Outing_t& outing)
 {
     Noise_t noise{outing.seed};

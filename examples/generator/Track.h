@@ -50,6 +50,9 @@ struct Outing_t {
     std::vector<Stretch_t> stretches;
 };
 
+/// Metres once around the loop, over the hills.
+double LoopLength(const Loop_t& loop);
+
 /// The samples from the start to the end of the distance, one every `interval` seconds, and the last.
 std::vector<Sample_t> Simulate(const Outing_t& outing);
 

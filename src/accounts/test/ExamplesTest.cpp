@@ -58,7 +58,7 @@ TEST_F(Examples_t, TheRunTheRideAndTheWalkComeInWithTheirLaps)
         bool cadence;
     } cases[] = {
         {"tempo-run.fit", ftx::Sport_t::Running, 9, true},
-        {"lake-ride.fit", ftx::Sport_t::Biking, 4, true},
+        {"lake-ride.fit", ftx::Sport_t::Biking, 5, true},
         {"ridge-walk.gpx", ftx::Sport_t::Other, 4, false},
     };
     for (const auto& each : cases)
@@ -68,7 +68,7 @@ TEST_F(Examples_t, TheRunTheRideAndTheWalkComeInWithTheirLaps)
 TEST_F(Examples_t, TheHistoryFileHoldsARunAWorkoutAndACourse)
 {
     const std::wstring path = PathOf("history.kwx").wstring();
-    ExpectActivity(ImportActivities(path), ftx::Sport_t::Running, 8, true, "history");
+    ExpectActivity(ImportActivities(path), ftx::Sport_t::Running, 9, true, "history");
 
     TreeNodePtr_t workouts;
     ASSERT_EQ(Database_t::ImportKwxWorkouts(path, workouts), ImportResult_t::Stored);
