@@ -6,6 +6,7 @@
 #include "fdx/pc/FitnessXferDialog.h"
 #include "fdx/search/FitnessFinders.h"
 #include "glo/Exception.h"
+#include "glo/Nonfatal.h"
 #include "kwx/write/SingleItems.h"
 #include "thr/CancelRequested.h"
 #include "transfers/AccountStores.h"
@@ -105,8 +106,9 @@ bool Transfer(bool receive, QWidget* owner)
         return false;
     }
     UseDevice(*device);
+    WriteUserName(*device);
     try {
-        if (!SyncUserProfile(*device, owner))
+        if (!SyncUserProfile(*device, receive, owner))
             return false;
     } catch (const zdx::IncompleteTransfer_t&) {
         return false;
@@ -139,6 +141,19 @@ bool Transfer(bool receive, QWidget* owner)
 }
 
 } // namespace
+
+void WriteUserName(zdx::Device_t& device)
+{
+    const std::wstring& name = Database_t::Instance().GetCurrentUser().name;
+    if (name.empty() || !device.HasCapability(zdx::CapSetDisplayName))
+        return;
+    try {
+        device.SetDisplayName(name);
+    } catch (const glo::Exception_t& failure) {
+        // The name is only shown on the unit; the transfer does not depend on it.
+        glo::LogNonfatalException(failure);
+    }
+}
 
 bool ReceiveFromDevice(QWidget* owner)
 {

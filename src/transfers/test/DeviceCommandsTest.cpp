@@ -19,6 +19,7 @@
 #include "tui/ProgressDlgIntf.h"
 #include "win/Path.h"
 #include "win/RegKey.h"
+#include "zdx/Device.h"
 #include "zdx/search/Drives.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,24 @@ TEST_F(DeviceCommands, AnAssessmentWaitsForAUnitThatTakesItAndTheSendGoesOn)
     ASSERT_EQ(script.GetMessages().size(), 1u);
     EXPECT_NE(script.GetMessages()[0].find(L"does not support the transfer of this data"), std::wstring::npos);
     EXPECT_TRUE(front.GetForceProfileTransfer()) << "the profile goes with a later send";
+}
+
+TEST_F(DeviceCommands, AUnitThatShowsItsOwnersNameIsGivenTheAccounts)
+{
+    struct NamedUnit_t : zdx::Device_t {
+        explicit NamedUnit_t(std::set<int> capabilities) : capabilities_(std::move(capabilities)) {}
+        std::wstring GetDescription() const override { return L"Unit"; }
+        const std::set<int>& GetCapabilities() override { return capabilities_; }
+        void SetDisplayName(const std::wstring& name) override { names.push_back(name); }
+        std::vector<std::wstring> names;
+        std::set<int> capabilities_;
+    };
+    NamedUnit_t named{{zdx::CapSetDisplayName}};
+    NamedUnit_t unnamed{{zdx::CapUserProfile}};
+    WriteUserName(named);
+    WriteUserName(unnamed);
+    EXPECT_EQ(named.names, std::vector<std::wstring>{L"Ann"});
+    EXPECT_TRUE(unnamed.names.empty());
 }
 
 TEST_F(DeviceCommands, AUnitThatIsGoneIsNotFound)
