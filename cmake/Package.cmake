@@ -23,7 +23,8 @@ foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND pictures ${picture})
     install(FILES ${picture} DESTINATION ${iconFolder}/${size}x${size}/apps)
 endforeach()
-add_custom_target(icons ALL DEPENDS ${pictures})
+# Drawn only when asked for, as scripts/package and the README do, so that no other build runs a drawing program.
+add_custom_target(icons DEPENDS ${pictures})
 
 # The package depends on the libraries that the program links, found by dpkg-shlibdeps, and on what it loads or
 # starts at run time, which scripts/packages.txt lists.
