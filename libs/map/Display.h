@@ -43,8 +43,6 @@ public:
     /// Draws again what is dirty, and then all planes at the screen rectangle's place. A plane whose drawing was
     /// abandoned (`RenderAborted_t`) shows what was drawn of it, and stays dirty for the next call.
     void Draw(gdi::RenderIntf_t& target);
-    /// Draws one layer, outside the display list, onto a renderer.
-    void DrawItem(DisplayLayerIntf_t& item, gdi::RenderIntf_t& target) { item.Draw(target); }
 
 protected:
     virtual glo::AutoPtr_t<Canvas_t> CreateCanvas(LayerMaker_t maker);

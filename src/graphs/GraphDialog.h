@@ -94,7 +94,6 @@ private:
     void FillSeriesCombo(QComboBox& combo, bool withNone, const std::wstring& stored);
     void ShowGraphArea(bool hasGraph, const std::wstring& label);
     void DestroyGraph();
-    bool HasGraph() const { return static_cast<bool>(graph_); }
 
     // Destroyed in reverse: the plot window, which draws the graph, before it, and the graph, which reads the
     // series, before the graph data that holds them.

@@ -17,8 +17,6 @@ public:
     GraphView_t(TreeKind_t kind, QWidget* parent = nullptr);
     ~GraphView_t() override;
 
-    GraphDialog_t& GetPane() { return pane_; }
-
     /// Tall enough for a plot that can be read, in a layout that shares its height out by the panes' wishes.
     QSize sizeHint() const override;
 

@@ -49,7 +49,6 @@ public:
 
     const GraphSelector_t* GetSelector() const { return selector_; }
     const plt::ScaleIntf_t& GetHorizontalScale() const { return GetXScale(); }
-    const plt::ScaleIntf_t& GetVerticalScale() const { return GetYScale(); }
 
 private:
     GraphSelector_t* selector_ = nullptr;

@@ -66,8 +66,6 @@ public:
     Scale_t& GetScale() { return collection_.GetScale(); }
     DisplayCollection_t& GetDisplayCollection() { return collection_; }
     tdb::ProductSelection_t& GetProductSelection() { return selection_; }
-    /// Whether the product's base map is open; never so without a map source.
-    bool IsBaseMapOpen() const { return false; }
 
     /// Tools are not owned. The current tool is not replaced while it holds a button down.
     void AddTool(ToolIntf_t& tool);
