@@ -1,3 +1,4 @@
+#include "bin/stringstream.h"
 #include "doc/VersionedStream.h"
 #include "fdb/course/BinaryCoursesFolder.h"
 #include "fdb/history/BinaryActivitiesFolder.h"
@@ -25,6 +26,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+/// A user's own data file that names the user and no device, as the users list needs one beside it.
+std::string MakeUserData()
+{
+    bin::stringstream stream;
+    const doc::VersionedOstream_t document{stream, fdb::UserDataId, fdb::MaxLegacyDataVersion()};
+    stream << std::wstring_view{L"Ann"} << std::uint32_t{0};
+    const glo::Bytes_t& bytes = stream.GetBytes();
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 void ReadTrees(const fdb::LegacyUser_t& user)
 {
@@ -73,8 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path userFolder = database / "1";
     if (names[kind] == fdb::UsersListFileName()) {
         support::WriteFile(database / glo::ToUtf8(names[kind]), bytes);
-        // The list names only users whose folders hold a file.
-        support::WriteFile(userFolder / glo::ToUtf8(fdb::HistoryTreeFileName()), "-");
+        // The list names only users whose folders hold a file of theirs.
+        static const std::string userData = MakeUserData();
+        support::WriteFile(userFolder / glo::ToUtf8(fdb::UserDataFileName()), userData);
     } else {
         support::WriteFile(userFolder / glo::ToUtf8(names[kind]), bytes);
     }

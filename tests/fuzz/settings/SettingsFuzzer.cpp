@@ -1,15 +1,15 @@
 #include "glo/Assert.h"
-#include "glo/Encoding.h"
 #include "support/Fuzz.h"
+#include "support/Sandbox.h"
 #include "win/RegKey.h"
 #include "win/Registry.h"
-#include "win/SafeFile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -41,23 +41,26 @@ std::vector<Entry_t> Snapshot(const win::RegKey_t& root)
     return entries;
 }
 
-/// Made with its folder, as the program finds it.
-std::wstring SettingsFile(const char* variable)
+std::filesystem::path SettingsFile(const char* variable)
 {
-    const std::filesystem::path folder = std::filesystem::path{std::getenv(variable)} / "Velmor";
-    std::filesystem::create_directories(folder);
-    return glo::FromUtf8((folder / "settings.conf").string());
+    return std::filesystem::path{std::getenv(variable)} / "Velmor" / "settings.conf";
+}
+
+/// Written beside and renamed, so that the file is seen to have changed; without the sync of our own saves, which
+/// would only slow the run.
+void Replace(const std::filesystem::path& file, std::string_view bytes)
+{
+    std::filesystem::path beside = file;
+    beside += ".new";
+    std::filesystem::rename(support::WriteFile(beside, bytes), file);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::wstring user = SettingsFile("XDG_CONFIG_HOME");
-    static const std::wstring machine = SettingsFile("XDG_CONFIG_DIRS");
-    // Written beside and renamed, as our own saves are, so that the file is seen to have changed.
-    win::WriteFileSafely(user, support::AsText(data, size));
-    win::WriteFileSafely(machine, support::AsText(data, size));
+    Replace(SettingsFile("XDG_CONFIG_HOME"), support::AsText(data, size));
+    Replace(SettingsFile("XDG_CONFIG_DIRS"), support::AsText(data, size));
 
     support::Refusing([] { Snapshot(win::RegKey_t::LocalMachine()); });
     support::Refusing([] {
