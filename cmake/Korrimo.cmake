@@ -92,6 +92,32 @@ function(korrimo_benchmark name)
     add_dependencies(benchmarks bench_${name})
 endfunction()
 
+option(KORRIMO_FUZZ "Also build each fuzz target as a libFuzzer program, fuzz_<name>" OFF)
+
+# korrimo_fuzzer(<name> DEPENDS <library>... [SYSTEM <target>...]): a folder whose source defines
+# LLVMFuzzerTestOneInput over one kind of outside data, with its seeds in corpus/, the inputs that once failed in
+# regressions/ and, when it helps, the words of its format in `dictionary`. Every build runs both folders through it
+# as the test fuzz.<name>; with KORRIMO_FUZZ it is also the libFuzzer program fuzz_<name>, which scripts/fuzz runs.
+function(korrimo_fuzzer name)
+    cmake_parse_arguments(arg "" "" "DEPENDS;SYSTEM" ${ARGN})
+    _korrimo_collect_files()
+    set(replay fuzz_${name}_replay)
+    add_executable(${replay} ${sources})
+    _korrimo_set_up(${replay} FALSE)
+    target_link_libraries(${replay} PRIVATE support_fuzz_replay support ${arg_DEPENDS} ${arg_SYSTEM})
+    add_test(NAME fuzz.${name}
+             COMMAND ${replay} ${CMAKE_CURRENT_SOURCE_DIR}/corpus ${CMAKE_CURRENT_SOURCE_DIR}/regressions)
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${KORRIMO_TEST_TIMEOUT_SECONDS})
+
+    if(KORRIMO_FUZZ)
+        add_executable(fuzz_${name} ${sources})
+        _korrimo_set_up(fuzz_${name} FALSE)
+        target_link_libraries(fuzz_${name} PRIVATE support_fuzz_start support ${arg_DEPENDS} ${arg_SYSTEM})
+        target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+        set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzzers)
+    endif()
+endfunction()
+
 # Sets `sources`, `testSources` and `testingSources` to what the current folder and the given siblings own.
 function(_korrimo_collect_files)
     file(RELATIVE_PATH here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -177,31 +203,5 @@ function(_korrimo_add_tests name widgets)
         gtest_discover_tests(${name}_test
             TEST_PREFIX ${name}. NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
             PROPERTIES LABELS ${label} TIMEOUT ${KORRIMO_TEST_TIMEOUT_SECONDS})
-    endif()
-endfunction()
-
-option(KORRIMO_FUZZ "Also build each fuzz target as a libFuzzer program, fuzz_<name>" OFF)
-
-# korrimo_fuzzer(<name> DEPENDS <library>... [SYSTEM <target>...]): a folder whose source defines
-# LLVMFuzzerTestOneInput over one kind of outside data, with its seeds in corpus/ and the inputs that once failed in
-# regressions/. Every build runs both folders through it as the test fuzz.<name>; with KORRIMO_FUZZ it is also the
-# libFuzzer program fuzz_<name>, which scripts/fuzz runs.
-function(korrimo_fuzzer name)
-    cmake_parse_arguments(arg "" "" "DEPENDS;SYSTEM" ${ARGN})
-    _korrimo_collect_files()
-    set(replay fuzz_${name}_replay)
-    add_executable(${replay} ${sources})
-    _korrimo_set_up(${replay} FALSE)
-    target_link_libraries(${replay} PRIVATE support_fuzz_replay support ${arg_DEPENDS} ${arg_SYSTEM})
-    add_test(NAME fuzz.${name}
-             COMMAND ${replay} ${CMAKE_CURRENT_SOURCE_DIR}/corpus ${CMAKE_CURRENT_SOURCE_DIR}/regressions)
-    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${KORRIMO_TEST_TIMEOUT_SECONDS})
-
-    if(KORRIMO_FUZZ)
-        add_executable(fuzz_${name} ${sources})
-        _korrimo_set_up(fuzz_${name} FALSE)
-        target_link_libraries(fuzz_${name} PRIVATE support_fuzz_start support ${arg_DEPENDS} ${arg_SYSTEM})
-        target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
-        set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzzers)
     endif()
 endfunction()
