@@ -1,6 +1,7 @@
 #include "bin/memstream.h"
 #include "fdb/course/CourseEntry.h"
 #include "fdb/history/History.h"
+#include "fdb/profile/UserProfileActivity.h"
 #include "fdb/workout/collection/FitWorkoutData.h"
 #include "fit/File.h"
 #include "support/Fuzz.h"
@@ -9,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// A FIT file, as an import or a transfer from a unit reads it: decoded, then made into activities, a workout and a
-// course, each of which is then used as the program uses it. The program's own exceptions are how bad data is
-// refused; anything else that escapes is a fault.
+// A FIT file, as an import or a transfer from a unit reads it: decoded, then made into activities, a workout, a course
+// and a sport's profile, each of which is then used as the program uses it. The program's own exceptions are how bad
+// data is refused; anything else that escapes is a fault.
 
 namespace {
 
@@ -46,13 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         UseActivities(fdb::History_t{parser, timeOffset, L"Unit", win::DebugServer_t::Instance()});
     });
     support::Refusing([&] {
-        const fdb::FitWorkoutData_t workout{parser, L"Unit"};
+        // The file stands for the unit's schedules file too.
+        const fdb::FitWorkoutData_t workout{parser, L"Unit", &parser};
         workout.GetMessages();
     });
     support::Refusing([&] {
         const fdb::CourseEntry_t course{parser, L"Unit", timeOffset};
         course.GetUsage();
         course.GetFitFiles();
+    });
+    support::Refusing([&] {
+        // As a sport file, and as the settings file beside it.
+        const fdb::UserProfileActivity_t sport{parser, 60, parser.GetCapabilities().GetSportMetZoneCount(), &parser};
+        sport.GetValues();
     });
     return 0;
 }
