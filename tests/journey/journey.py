@@ -103,21 +103,21 @@ class Sandbox:
         return process
 
     def start_display(self):
-        """An X server of the run's own, on the first free display, which it names once it takes connections."""
-        for attempt in range(3):
+        """An X server of the run's own, which names its display once it takes connections. Servers that choose
+        the first free display at the same moment can take one display twice, so this one starts further up, at
+        a place of its own."""
+        first = 100 + os.getpid() % 800
+        for number in range(first, first + 20):
             reader, writer = os.pipe()
-            server = self.start(["Xvfb", "-displayfd", str(writer), "-screen", "0", SCREEN, "-nolisten", "tcp",
-                                 "-fbdir", self.root],
+            server = self.start(["Xvfb", f":{number}", "-displayfd", str(writer), "-screen", "0", SCREEN,
+                                 "-nolisten", "tcp", "-fbdir", self.root],
                                 pass_fds=[writer], stdout=subprocess.DEVNULL,
                                 stderr=open(self.path("xvfb.log"), "a"))
             os.close(writer)
             with os.fdopen(reader) as stream:
-                number = stream.readline().strip()
-            self.env["DISPLAY"] = ":" + number
-            # Another server may take the same display at the same moment; then this one ends.
-            reachable = number and subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
-                                                  capture_output=True).returncode == 0
-            if reachable and server.poll() is None:
+                ready = stream.readline().strip() == str(number)
+            self.env["DISPLAY"] = f":{number}"
+            if ready and server.poll() is None:
                 return
             self.stop(server)
         raise JourneyFailed("no X server could be started; see xvfb.log")
