@@ -5,6 +5,7 @@
 
 #include "devicexml/Shapes.h"
 #include "glo/NoCase.h"
+#include "zdx/Names.h"
 
 #include <algorithm>
 #include <set>
@@ -81,9 +82,9 @@ void AddFileCapabilities(const devicexml::DataType_t<Tag>& dataType, std::set<in
         const auto& identifier = file.specification.identifier;
         if (!identifier || !MatchesDirection(file.transferDirection, 1))
             continue;
-        if (glo::EqualsIgnoringCase(*identifier, L"MP3"))
+        if (glo::EqualsIgnoringCase(*identifier, names::Mp3))
             capabilities.insert({Mp3, Mp3 + 1});
-        if (glo::EqualsIgnoringCase(*identifier, L"WMA"))
+        if (glo::EqualsIgnoringCase(*identifier, names::Wma))
             capabilities.insert({Wma, Wma + 1});
     }
 }

@@ -10,6 +10,7 @@
 #include "zdx/DataTypeTests.h"
 #include "zdx/Device.h"
 #include "zdx/Exception.h"
+#include "zdx/Names.h"
 #include "zdx/Strings.h"
 
 #include <string_view>
@@ -45,11 +46,11 @@ void AddFitnessNumbers(const DataType_t& type, std::set<int>& numbers, FitFlags_
     };
     if (Named(type, L"Music"))
         zdx::AddFileCapabilities(type, numbers);
-    if (Named(type, L"AudibleBooks") && in)
+    if (Named(type, zdx::names::AudibleBooks) && in)
         numbers.insert(zdx::CapSendAudibleBooks);
-    if (Named(type, L"AudibleBooks") && out)
+    if (Named(type, zdx::names::AudibleBooks) && out)
         numbers.insert(zdx::CapReceiveAudibleBooks);
-    if (Named(type, L"FitnessHistory") && out)
+    if (Named(type, zdx::names::FitnessHistory) && out)
         numbers.insert(zdx::CapReceiveHistory);
     both(L"FitnessUserProfile", zdx::CapUserProfile, zdx::CapSendUserProfile);
     if (Named(type, L"FitnessActivityGoals") && in)

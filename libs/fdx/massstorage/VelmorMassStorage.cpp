@@ -32,6 +32,7 @@
 #include "win/LocalizedTime.h"
 #include "win/Path.h"
 #include "win/SafeFile.h"
+#include "zdx/Names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +45,7 @@ namespace fdx {
 
 namespace {
 
-constexpr std::wstring_view KwxNamespace = L"" GLO_SCHEMA_ROOT L"KorrimoDatabase/v2";
+constexpr std::wstring_view KwxNamespace = zdx::names::Kwx2;
 constexpr std::wstring_view FitIdentifier = L"FIT";
 constexpr std::wstring_view FitBinary = L"FITBinary";
 /// From this profile version on a unit gives its time offset in its settings file.
@@ -671,7 +672,7 @@ void VelmorMassStorage_t::SendActivityGoals(const fdb::ActivityGoals_t& goals, c
 std::set<std::wstring> VelmorMassStorage_t::FindSparedKwxFiles() const
 {
     std::set<std::wstring> spared;
-    for (const wchar_t* other : {L"FitnessHistory", L"FitnessUserProfile", L"FitnessActivityGoals"}) {
+    for (const wchar_t* other : {zdx::names::FitnessHistory, L"FitnessUserProfile", L"FitnessActivityGoals"}) {
         for (int direction : {zdx::ToUnit, zdx::FromUnit}) {
             for (std::wstring& path : FindKwxFiles(other, direction))
                 spared.insert(std::move(path));
@@ -756,7 +757,7 @@ void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::
 {
     history.Clear();
     const std::wstring location =
-        GetFileLocation(L"FitnessHistory", zdx::FromUnit, std::wstring{KwxNamespace}, L"Velmor", L"*");
+        GetFileLocation(zdx::names::FitnessHistory, zdx::FromUnit, std::wstring{KwxNamespace}, L"Velmor", L"*");
     if (location.empty())
         return;
     const std::vector<std::wstring> paths = FindMatchingFiles(location);

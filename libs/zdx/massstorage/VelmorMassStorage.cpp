@@ -7,6 +7,7 @@
 #include "thr/Progress.h"
 #include "win/Path.h"
 #include "win/SafeFile.h"
+#include "zdx/Names.h"
 
 #include <fstream>
 #include <vector>
@@ -15,8 +16,6 @@ namespace zdx {
 
 namespace {
 
-constexpr std::wstring_view GpxNamespace = L"http://www.topografix.com/GPX/1/1";
-constexpr std::wstring_view AdmIdentifier = L"ADM 1.1 Default";
 constexpr std::wstring_view KmlNamespace = L"http://www.opengis.net/kml/2.2";
 
 } // namespace
@@ -24,21 +23,21 @@ constexpr std::wstring_view KmlNamespace = L"http://www.opengis.net/kml/2.2";
 const KnownFileIdentifiers_t& GetKnownFileIdentifiers()
 {
     static const KnownFileIdentifiers_t known = [] {
-        const std::vector<std::wstring> gps{std::wstring{GpxNamespace}, std::wstring{AdmIdentifier}};
-        const std::vector<std::wstring> maps{L"IMG", L"IMG-Format1", L"IMG-Format2"};
+        const std::vector<std::wstring> gps{names::Gpx11, names::AdmImage};
+        const std::vector<std::wstring> maps{names::Img, names::Img1, names::Img2};
         return KnownFileIdentifiers_t{
-            {L"GPSData", gps},
-            {L"UserDataSync", gps},
-            {L"LinkedPhotos", gps},
-            {L"GeotaggedPhotos", {L"JPG"}},
-            {L"SupplementalMaps", maps},
-            {L"PreProgrammedMaps", maps},
-            {L"CustomPOI", {L"ZPI0.0"}},
-            {L"PreProgrammedLaneAssist", {L"JCV"}},
-            {L"LaneAssist", {L"JCV"}},
-            {L"FitnessHistory", {L"" GLO_SCHEMA_ROOT L"KorrimoDatabase/v2"}},
-            {L"CustomMaps", {std::wstring{KmlNamespace}}},
-            {L"Hovrin", {L"ZJX"}},
+            {names::GpsData, gps},
+            {names::UserDataSync, gps},
+            {names::LinkedPhotos, gps},
+            {names::GeotaggedPhotos, {names::Jpg}},
+            {names::SupplementalMaps, maps},
+            {names::PreProgrammedMaps, maps},
+            {names::CustomPoi, {names::Zpi}},
+            {names::PreProgrammedLaneAssist, {names::Jcv}},
+            {names::LaneAssist, {names::Jcv}},
+            {names::FitnessHistory, {names::Kwx2}},
+            {names::CustomMaps, {std::wstring{KmlNamespace}}},
+            {names::Hovrin, {L"ZJX"}},
         };
     }();
     return known;

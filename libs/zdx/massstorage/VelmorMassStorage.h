@@ -7,6 +7,7 @@
 #include "glo/Optional.h"
 #include "zdx/Device.h"
 #include "zdx/DeviceFile.h"
+#include "zdx/Names.h"
 #include "zdx/Transfer.h"
 
 #include <cstddef>
@@ -22,7 +23,7 @@ inline constexpr std::wstring_view DefaultBaseName = L"Temp";
 inline constexpr std::wstring_view DefaultOverlayBaseName = L"Overlay";
 inline constexpr std::wstring_view DefaultHistoryBaseName = L"*";
 inline constexpr std::wstring_view DefaultPhotoBaseName = L"DCIM";
-inline constexpr std::wstring_view BaseMapsDataType = L"BaseMaps";
+inline constexpr std::wstring_view BaseMapsDataType = names::BaseMaps;
 
 /// The file identifiers that the program reads or writes, by data type.
 const KnownFileIdentifiers_t& GetKnownFileIdentifiers();

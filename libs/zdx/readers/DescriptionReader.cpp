@@ -7,6 +7,7 @@
 #include "win/Path.h"
 #include "win/ResourceString.h"
 #include "xml/Uri.h"
+#include "zdx/Names.h"
 #include "zdx/Strings.h"
 #include "zdx/Transfer.h"
 
@@ -39,20 +40,20 @@ struct Row_t {
 const std::vector<Row_t>& CapabilityRows()
 {
     static const std::vector<Row_t> rows{
-        {L"GPSData", {2, 3, 4}, {6, 7, 8}},
-        {L"FitnessHistory", {}, {19}},
-        {L"UserDataSync", {43}, {}, true, false},
-        {L"LinkedPhotos", {45}, {}, true, false},
-        {L"GeotaggedPhotos", {47}, {48}},
-        {L"CustomPOI", {24}, {}},
-        {L"SupplementalMaps", {}, {5}},
-        {L"PreProgrammedMaps", {34}, {}},
-        {L"PreProgrammedLaneAssist", {51}, {}},
-        {L"LaneAssist", {50}, {49}},
-        {L"AudibleBooks", {33}, {32}, false, true, true},
-        {L"ASR", {44}, {}, false, false, true},
-        {L"CustomMaps", {62}, {63}},
-        {L"Hovrin", {60}, {61}},
+        {names::GpsData, {2, 3, 4}, {6, 7, 8}},
+        {names::FitnessHistory, {}, {19}},
+        {names::UserDataSync, {43}, {}, true, false},
+        {names::LinkedPhotos, {45}, {}, true, false},
+        {names::GeotaggedPhotos, {47}, {48}},
+        {names::CustomPoi, {24}, {}},
+        {names::SupplementalMaps, {}, {5}},
+        {names::PreProgrammedMaps, {34}, {}},
+        {names::PreProgrammedLaneAssist, {51}, {}},
+        {names::LaneAssist, {50}, {49}},
+        {names::AudibleBooks, {33}, {32}, false, true, true},
+        {names::Asr, {44}, {}, false, false, true},
+        {names::CustomMaps, {62}, {63}},
+        {names::Hovrin, {60}, {61}},
     };
     return rows;
 }
@@ -75,11 +76,11 @@ bool IsName(const std::wstring& name)
 
 bool MatchesDirection(const std::wstring& word, int direction)
 {
-    if (glo::EqualsIgnoringCase(word, L"InputOutput"))
+    if (glo::EqualsIgnoringCase(word, names::InputOutput))
         return direction == 0 || direction == 1;
-    if (glo::EqualsIgnoringCase(word, L"InputToUnit"))
+    if (glo::EqualsIgnoringCase(word, names::InputToUnit))
         return direction == 0;
-    if (glo::EqualsIgnoringCase(word, L"OutputFromUnit"))
+    if (glo::EqualsIgnoringCase(word, names::OutputFromUnit))
         return direction == 1;
     return false;
 }
@@ -214,11 +215,11 @@ const std::set<int>& DescriptionReader_t<Tag>::GetCapabilities(const KnownFileId
             if (!row.fromUnit.empty() && passes(1))
                 capabilities_.insert(row.fromUnit.begin(), row.fromUnit.end());
         }
-        if (glo::EqualsIgnoringCase(type.name, L"SupplementalMaps") && known.contains(L"SupplementalMaps") &&
-            HasKnownFileInputToUnit(known.at(L"SupplementalMaps"), type)) {
-            if (HasFileWithIdentifier(type, 0, L"IMG") || HasFileWithIdentifier(type, 0, L"IMG-Format2"))
+        if (glo::EqualsIgnoringCase(type.name, names::SupplementalMaps) && known.contains(names::SupplementalMaps) &&
+            HasKnownFileInputToUnit(known.at(names::SupplementalMaps), type)) {
+            if (HasFileWithIdentifier(type, 0, names::Img) || HasFileWithIdentifier(type, 0, names::Img2))
                 capabilities_.insert({CapSendMaps, CapSendMapsFormat2});
-            if (HasFileWithIdentifier(type, 0, L"IMG-Format1"))
+            if (HasFileWithIdentifier(type, 0, names::Img1))
                 capabilities_.insert(CapSendMaps);
         }
     }

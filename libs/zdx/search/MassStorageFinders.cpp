@@ -6,6 +6,7 @@
 #include "win/FileSystem.h"
 #include "win/Folders.h"
 #include "win/Path.h"
+#include "zdx/Names.h"
 #include "zdx/massstorage/VelmorMassStorage.h"
 #include "zdx/search/Drives.h"
 
@@ -56,10 +57,10 @@ void ProxyVelmorMassStorageFinder_t::Find(Devices_t& devices, tui::MessageBoxInt
     }
     std::ranges::sort(names);
     for (const std::wstring& name : names) {
-        if (glo::EqualsIgnoringCase(name, L"Roamdesk"))
+        if (glo::EqualsIgnoringCase(name, names::LaptopFolder))
             continue;
         const std::wstring root = folder + name + L"/";
-        const std::wstring path = win::ConfinePath(root, L"VelmorDevice.XML").GetOr(std::wstring{});
+        const std::wstring path = win::ConfinePath(root, names::LaptopDescription).GetOr(std::wstring{});
         if (path.empty() || !win::IsFile(path))
             continue;
         try {
