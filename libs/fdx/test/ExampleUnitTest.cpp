@@ -1,11 +1,16 @@
-#include "fdx/massstorage/VelmorMassStorage.h"
+#include "fdx/search/FitnessFinders.h"
 
 #include "fdb/history/History.h"
-#include "fdx/massstorage/VelmorDeviceFile.h"
+#include "fdx/Device.h"
+#include "glo/Encoding.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
+#include "tui/MessageBox.h"
+#include "win/Folders.h"
 #include "win/Path.h"
+#include "win/RegKey.h"
 #include "zdx/search/Drives.h"
+#include "zdx/search/Finder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +19,62 @@
 namespace fdx {
 namespace {
 
-/// The watch of the examples folder, copied so that the test leaves the source tree alone.
-TEST(ExampleUnit, IsAFitUnitThatGivesItsThreeActivities)
-{
-    const std::filesystem::path folder = support::MakeFolder() / "device";
-    std::filesystem::copy(support::SourceFolder() / "examples" / "device", folder,
-                          std::filesystem::copy_options::recursive);
-    const std::wstring root = win::WithTrailingSlash(win::FromSystemPath(folder.native()));
-    const VelmorDeviceFileFactory_t factory;
-    VelmorMassStorage_t device{root, L"Examples", zdx::Drives_t::GetDescriptionPath(root), factory};
-    EXPECT_EQ(device.GetModelDescription(), L"Stride 230");
-    EXPECT_TRUE(device.HasCapability(zdx::CapFitHistory));
-    EXPECT_TRUE(device.HasCapability(zdx::CapFitWorkouts));
-    EXPECT_TRUE(device.HasCapability(zdx::CapFitCourses));
+/// Fails the test on any message: the sample watch must be found without complaint.
+class SilentBox_t : public tui::MessageBoxIntf_t {
+public:
+    win::Answer_t Show(const std::wstring& text, win::Buttons_t, win::Icon_t) override
+    {
+        ADD_FAILURE() << "told the user: " << glo::ToNarrow(text);
+        return win::Answer_t::Ok;
+    }
+};
 
-    fdb::History_t history;
-    device.ReceiveFitnessData(history, thr::CancelRequestedFunctor_t{}, nullptr);
-    EXPECT_EQ(history.CountActivities(), 3U);
-    EXPECT_EQ(history.RunsBySport().at(ftx::Sport_t::Running).size(), 2U);
-    EXPECT_EQ(history.RunsBySport().at(ftx::Sport_t::Biking).size(), 1U);
+std::filesystem::path CopyExampleUnit(const std::filesystem::path& to)
+{
+    std::filesystem::copy(support::SourceFolder() / "examples" / "device", to,
+                          std::filesystem::copy_options::recursive);
+    return to;
+}
+
+/// The watch of the examples folder, in both places where the README puts it: a folder named in the settings as a
+/// drive, and a folder of its own under the device folders, with its description beside its files. Copies leave
+/// the source tree alone.
+TEST(ExampleUnit, IsFoundInBothPlacesAndGivesItsThreeActivities)
+{
+    const std::filesystem::path drive = CopyExampleUnit(support::MakeFolder() / "device");
+    const std::filesystem::path devices{win::ToSystemPath(win::GetMakerAppDataFolder(L"Devices"))};
+    const std::filesystem::path proxy = CopyExampleUnit(devices / "Stride-230");
+    std::filesystem::copy_file(proxy / "Velmor" / "VelmorDevice.xml", proxy / "VelmorDevice.XML");
+
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named in the settings" : "in the device folders");
+        if (named) {
+            win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(
+                L"Examples", win::FromSystemPath(drive.native()) + L"/");
+            std::filesystem::remove(proxy / "VelmorDevice.XML");
+        }
+        zdx::Drives_t::Instance().Clear();
+
+        zdx::DeviceFinder_t finder;
+        SilentBox_t box;
+        finder.Find(*MakeFitnessFinders(), box, true);
+        const zdx::Devices_t found = finder.GetDevices();
+        ASSERT_EQ(found.size(), 1U);
+        EXPECT_EQ(found[0]->GetUnitId(), 3912345678U);
+        EXPECT_TRUE(found[0]->HasCapability(zdx::CapFitHistory));
+        EXPECT_TRUE(found[0]->HasCapability(zdx::CapFitWorkouts));
+        EXPECT_TRUE(found[0]->HasCapability(zdx::CapFitCourses));
+
+        auto* unit = dynamic_cast<Device_t*>(found[0].Get());
+        ASSERT_NE(unit, nullptr);
+        fdb::History_t history;
+        unit->ReceiveFitnessData(history, thr::CancelRequestedFunctor_t{}, nullptr);
+        EXPECT_EQ(history.CountActivities(), 3U);
+        EXPECT_EQ(history.RunsBySport().at(ftx::Sport_t::Running).size(), 2U);
+        EXPECT_EQ(history.RunsBySport().at(ftx::Sport_t::Biking).size(), 1U);
+    }
+    win::SharedSettingsKey().DeleteSubKey(L"Drives");
+    zdx::Drives_t::Instance().Clear();
 }
 
 } // namespace
