@@ -3,13 +3,26 @@
 #include "afx/core/Application.h"
 #include "glo/Assert.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 
 #include <algorithm>
 
 namespace afx {
+namespace {
+
+/// Where the last file of this run was chosen; a dialog without a folder of its own opens there, or else in the
+/// user's home folder, rather than wherever the program was started from.
+QString& LastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
 
 FileDialog_t::FileDialog_t(Mode_t mode, std::wstring defaultExtension, std::wstring initialName,
                            const std::wstring& filter, QWidget* owner)
@@ -32,7 +45,10 @@ void FileDialog_t::SetFilterIndex(int index)
 
 DialogResult_t FileDialog_t::DoModal()
 {
-    QFileDialog dialog{owner_ ? owner_ : GetFrontWindow(), title_, Text_t{initialFolder_}};
+    const QString folder = !initialFolder_.empty()   ? Text_t{initialFolder_}
+                           : !LastFolder().isEmpty() ? LastFolder()
+                                                     : QDir::homePath();
+    QFileDialog dialog{owner_ ? owner_ : GetFrontWindow(), title_, folder};
     Prepare(dialog);
     Connect(dialog, &QFileDialog::filterSelected, dialog, [&](const QString& filter) { OnTypeChange(dialog, filter); });
 
@@ -40,6 +56,8 @@ DialogResult_t FileDialog_t::DoModal()
     if (ExecGuarded(dialog) == QDialog::Accepted) {
         for (const QString& path : dialog.selectedFiles())
             paths_.push_back(path.toStdWString());
+        if (!paths_.empty())
+            LastFolder() = QFileInfo{dialog.selectedFiles().front()}.absolutePath();
     }
     return paths_.empty() ? DialogResult_t::Cancel : DialogResult_t::Ok;
 }

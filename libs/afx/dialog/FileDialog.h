@@ -21,6 +21,7 @@ public:
                  QWidget* owner = nullptr);
 
     void SetTitle(const Text_t& title) { title_ = title; }
+    /// Without one the dialog opens where the last file of the run was chosen, or in the home folder.
     void SetInitialFolder(std::wstring folder) { initialFolder_ = std::move(folder); }
 
     /// The file type that is chosen, counted from 0.
