@@ -118,7 +118,7 @@ inline constexpr win::String_t ChangeSportPrompt{30121, L"Changes the sport of t
 inline constexpr win::String_t CreateCourse{30122, L"Create &Course from Activity"};
 inline constexpr win::String_t CreateCoursePrompt{30123,
                                                   L"Makes a course that follows the selected activity\nCreate Course"};
-inline constexpr win::String_t CompareItems{30303, L"Co&mpare..."};
+inline constexpr win::String_t CompareItems{30303, L"Co&mpare"};
 inline constexpr win::String_t CompareItemsPrompt{32871, L"Compare two items\nCompare"};
 inline constexpr win::String_t NoCourseFromActivity{30124,
                                                     L"A course can only be made from an activity that has a track."};
@@ -150,10 +150,11 @@ inline constexpr win::String_t ImportWorkoutsFilter{
 inline constexpr win::String_t ImportCoursesFilter{30132,
                                                    L"Course files (*.fit;*.kwx;*.crs)|*.fit;*.kwx;*.crs|All files|*||"};
 inline constexpr win::String_t ImportTitle{30133, L"Import"};
-inline constexpr win::String_t ImportNewLeaf{32878, L"Import New Leaf..."};
+inline constexpr win::String_t ImportNewLeaf{32878, L"Import &New Leaf..."};
 inline constexpr win::String_t ImportNewLeafPrompt{
     30136, L"Takes the heart-rate zones, calorie burn and body values of a New Leaf fitness assessment into your user "
            L"profile\nImport New Leaf"};
+inline constexpr win::String_t NewLeafTitle{30149, L"Import New Leaf"};
 inline constexpr win::String_t NewLeafFilter{30137, L"New Leaf Files (*.nlf)|*.nlf|"};
 inline constexpr win::String_t NoNewLeafData{30138, L"The file %1$@ does not contain a New Leaf fitness assessment."};
 inline constexpr win::String_t NewLeafImported{

@@ -102,7 +102,7 @@ void ImportNewLeaf()
     auto& frame = MainFrame_t::Instance();
     afx::FileDialog_t dialog{
         afx::FileDialog_t::Mode_t::Open, {}, {}, win::ResourceString_t{strings::NewLeafFilter}.GetText(), &frame};
-    dialog.SetTitle(strings::ImportNewLeaf);
+    dialog.SetTitle(strings::NewLeafTitle);
     if (dialog.DoModal() != afx::DialogResult_t::Ok)
         return;
     const std::wstring path = dialog.GetPathName();
