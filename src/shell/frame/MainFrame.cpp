@@ -112,6 +112,11 @@ MainFrame_t::MainFrame_t()
     CreateToolBar();
     statusBar()->setObjectName("statusBar");
     statusBar()->showMessage(afx::Text_t{strings::Ready});
+    // Between the descriptions of the commands under the pointer, the bar says that the program waits.
+    afx::Connect(*statusBar(), &QStatusBar::messageChanged, *this, [this](const QString& message) {
+        if (message.isEmpty())
+            statusBar()->showMessage(afx::Text_t{strings::Ready});
+    });
 
     for (AbstractTree_t* tree :
          {static_cast<AbstractTree_t*>(activitiesTree_), static_cast<AbstractTree_t*>(workoutsTree_),
