@@ -3,6 +3,7 @@
 #include "afx/Strings.h"
 #include "afx/core/Application.h"
 #include "glo/Assert.h"
+#include "glo/Nonfatal.h"
 #include "win/Rect.h"
 #include "win/RegValue.h"
 
@@ -168,15 +169,22 @@ Dialog_t::Dialog_t(const Text_t& title, const std::wstring& placementName, QWidg
 
 Dialog_t::Dialog_t(const Text_t& title, const win::RegKey_t& parentKey, const std::wstring& placementName,
                    QWidget* owner)
-    : NoRegDialog_t(title, owner),
-      key_(std::make_unique<win::RegKey_t>(parentKey, placementName, win::RegKey_t::Access_t::Create))
+    : NoRegDialog_t(title, owner)
 {
+    // Its place is a convenience: settings that cannot be written, as on a full disk, leave the dialog unplaced.
+    try {
+        key_ = std::make_unique<win::RegKey_t>(parentKey, placementName, win::RegKey_t::Access_t::Create);
+    } catch (const glo::Exception_t&) {
+        glo::LogCurrentException();
+    }
 }
 
 Dialog_t::~Dialog_t() = default;
 
 void Dialog_t::RestorePosition()
 {
+    if (!key_)
+        return;
     std::optional<QRect> stored = ReadPlacement(*key_);
     if (!stored || !IsOnAScreen(*stored)) {
         // The place where it first appears becomes its own, even if it is cancelled.
@@ -192,9 +200,15 @@ void Dialog_t::RestorePosition()
 
 void Dialog_t::SavePosition()
 {
+    if (!key_)
+        return;
     const QRect rect = geometry();
-    win::RegValue_t<win::Rect_t>{*key_, PositionValueName, win::Rect_t{}}.Set(
-        {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()});
+    try {
+        win::RegValue_t<win::Rect_t>{*key_, PositionValueName, win::Rect_t{}}.Set(
+            {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()});
+    } catch (const glo::Exception_t&) {
+        glo::LogCurrentException();
+    }
 }
 
 } // namespace afx

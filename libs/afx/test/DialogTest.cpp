@@ -9,6 +9,7 @@
 #include "afx/dialog/TextWindow.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
+#include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "win/MessageBox.h"
 #include "win/Rect.h"
@@ -127,6 +128,19 @@ TEST(Dialog, ContentsGrowWithItAndThePlacementReturnsAfterOK)
     script.Then(checkThenMoveAndCancel).Then(checkThenMoveAndCancel);
     for (int showing = 0; showing < 3; ++showing)
         RiderDialog_t{L"Placed"}.DoModal();
+}
+
+TEST(Dialog, RunsAndEndsWhenItsPlacementCannotBeStored)
+{
+    const auto config = support::MakeFolder();
+    const support::ScopedVariable_t folder{"XDG_CONFIG_HOME", config.string()};
+    win::ApplicationSettingsKey();
+    // Settings that can be read but no longer written, as on a full disk.
+    std::filesystem::remove(config / "Velmor" / "settings.lock");
+    std::filesystem::create_directory(config / "Velmor" / "settings.lock");
+    ModalScript_t script;
+    script.ThenClick("ok");
+    EXPECT_EQ(RiderDialog_t{L"Unstored"}.DoModal(), DialogResult_t::Ok);
 }
 
 TEST(Dialog, IgnoresAPlacementThatIsOnNoScreen)
