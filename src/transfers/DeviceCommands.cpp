@@ -5,6 +5,7 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fdx/pc/FitnessXferDialog.h"
 #include "fdx/search/FitnessFinders.h"
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Nonfatal.h"
 #include "kwx/write/SingleItems.h"
@@ -17,6 +18,7 @@
 #include "zdx/Exception.h"
 #include "zdx/search/Finder.h"
 
+#include <exception>
 #include <optional>
 
 namespace ko {
@@ -94,11 +96,9 @@ bool SendAssessedProfile(zdx::Device_t& device)
     return true;
 }
 
-bool Transfer(bool receive, QWidget* owner)
+bool RunTransfer(bool receive, QWidget* owner)
 {
     auto& front = Database_t::Instance();
-    if (!front.IsUserOpen())
-        return false;
     const zdx::DevicePtr_t device = ChooseDevice(receive ? CanReceive : CanSend);
     if (!device) {
         win::ShowMessageBox(win::ResourceString_t{transfers::strings::NoFitnessDevice}.GetText(), win::Buttons_t::Ok,
@@ -138,6 +138,31 @@ bool Transfer(bool receive, QWidget* owner)
     if (receive || complete)
         front.RefreshTrees();
     return complete;
+}
+
+/// A failure of the account's files, such as a full disk, is told to the user; what was stored before stays.
+bool Transfer(bool receive, QWidget* owner)
+{
+    auto& front = Database_t::Instance();
+    if (!front.IsUserOpen())
+        return false;
+    std::wstring failure;
+    try {
+        return RunTransfer(receive, owner);
+    } catch (const glo::Exception_t& error) {
+        failure = error.GetMessage();
+    } catch (const std::exception& error) {
+        failure = glo::ToWide(error.what());
+    }
+    win::ShowMessageBox(win::ResourceString_t{transfers::strings::TransferFailed}.Format(failure), win::Buttons_t::Ok,
+                        win::Icon_t::Error);
+    try {
+        if (receive)
+            front.RefreshTrees();
+    } catch (const glo::Exception_t&) {
+        glo::LogCurrentException();
+    }
+    return false;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "bin/fstream.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/workout/collection/WorkoutData.h"
+#include "fdi/Connection.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
@@ -22,6 +23,7 @@
 #include "zdx/Device.h"
 #include "zdx/search/Drives.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -183,6 +185,21 @@ TEST_F(DeviceCommands, AUnitThatShowsItsOwnersNameIsGivenTheAccounts)
     WriteUserName(unnamed);
     EXPECT_EQ(named.names, std::vector<std::wstring>{L"Ann"});
     EXPECT_TRUE(unnamed.names.empty());
+}
+
+TEST_F(DeviceCommands, AnAccountThatCannotBeWrittenIsToldAndKeepsWhatItHeld)
+{
+    ko::testing::WriteFitFile(Activity(1), MakeFitRun(SampleStart, 600, 300));
+    fdi::GetConnection()->Execute(
+        "create temp trigger Full before insert on Devices begin select raise(abort, 'disk full'); end");
+    afx::testing::ModalScript_t script;
+    script.Answer(QMessageBox::Ok);
+    EXPECT_FALSE(ReceiveFromDevice(nullptr));
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_THAT(script.GetMessages().front(),
+                ::testing::StartsWith(L"The transfer with your device could not be completed.\n\n"));
+    EXPECT_EQ(CountRows("Activities"), 0);
+    EXPECT_FALSE(Database_t::Instance().HasDevice(3000000001u));
 }
 
 TEST_F(DeviceCommands, AUnitThatIsGoneIsNotFound)
