@@ -22,7 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using ko::testing::MakeFitRun;
 using ko::testing::SampleStart;
+using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 constexpr int DefaultRounds = 4;
 constexpr unsigned DefaultSeed = 20'110'305;
@@ -253,6 +255,84 @@ TEST_F(Faults, AKillAtAnyMomentLeavesAnAccountThatStartsAndHoldsAllItHeld)
     }
     for (const auto& [name, count] : killed)
         std::cout << name << ": killed " << count << " times\n";
+}
+
+/// Every file below the folder with its bytes, by path.
+std::map<fs::path, std::string> FilesBelow(const fs::path& folder)
+{
+    std::map<fs::path, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator{folder})
+        if (entry.is_regular_file())
+            files.emplace(fs::relative(entry.path(), folder), support::ReadFile(entry.path()));
+    return files;
+}
+
+TEST_F(Faults, AFullDiskGivesTheProgramsMessageAndLeavesTheOldData)
+{
+    constexpr const char* Room = "16384";
+    const fs::path oldExport = Work() / "export" / "all.kwx";
+    const struct {
+        Operation_t operation;
+        std::string message;
+        /// Whether a limit on the size of each file stands for a full disk: not for a send, which first rewrites
+        /// some of the database in place, which such a limit forbids altogether.
+        bool limitStandsIn;
+    } cases[] = {
+        {{"import", {"importHistory", (Inputs() / "long.fit").string()}}, "could not be imported.", true},
+        {{"export", {"export", oldExport.string()}}, "could not be written.", true},
+        {{"backup", {"backup"}}, "Backup Not Completed", true},
+        {{"send", {"sendToDevice"}}, "There was a problem sending the", false},
+    };
+    for (const auto& each : cases)
+        for (const bool limit : {false, true}) {
+            if (limit && !each.limitStandsIn)
+                continue;
+            SCOPED_TRACE(each.operation.name + (limit ? " with files of limited size" : " on a full disk"));
+            // Rows that the operation changes whenever it runs, such as the unit that becomes the current device.
+            std::multiset<std::string> changed;
+            for (std::string& row : MissingRows(Baseline().rows, ReferenceOf(each.operation).after.rows))
+                changed.insert(std::move(row));
+            Reset();
+            support::WriteFile(oldExport, "an export of last year");
+            const StoredData_t before = ReadStoredData(Database());
+            const auto filesBefore = FilesBelow(Work());
+
+            std::vector<std::string> arguments = each.operation.arguments;
+            if (limit)
+                arguments.insert(arguments.end(), {"--limit", Room});
+            else
+                arguments.insert(arguments.end(), {"--disk", Work().string(), Room});
+            const DriverRun_t run = RunDriver(Work(), arguments);
+            if (!limit && run.Says("disk file-size-limit")) {
+                std::cout << "No disk of its own can be mounted here: each file may only grow by " << Room
+                          << " bytes\n";
+                if (!each.limitStandsIn) {
+                    std::cout << "so the " << each.operation.name << " is not tried on a full disk\n";
+                    continue;
+                }
+            }
+            ASSERT_EQ(run.exitCode, 0) << Text(run.lines);
+            ASSERT_TRUE(run.Says("finished")) << Text(run.lines);
+            EXPECT_THAT(run.Messages(), Contains(HasSubstr(each.message))) << Text(run.lines);
+
+            EXPECT_EQ(CheckIntegrity(Database()), "ok");
+            const StoredData_t after = ReadStoredData(Database());
+            for (const std::string& row : MissingRows(before.rows, after.rows))
+                EXPECT_TRUE(changed.contains(row)) << "lost " << row;
+            EXPECT_EQ(after.items, before.items);
+            // What was there is as it was, and nothing is left half written beside it. The database was looked at row
+            // by row, and the settings are the program's to rewrite.
+            const auto filesAfter = FilesBelow(Work());
+            for (const auto& [path, bytes] : filesBefore) {
+                if (path == fs::relative(Database(), Work()) || path.filename() == "settings.conf")
+                    continue;
+                const auto found = filesAfter.find(path);
+                EXPECT_TRUE(found != filesAfter.end() && found->second == bytes) << path << " changed";
+            }
+            for (const auto& [path, bytes] : filesAfter)
+                EXPECT_FALSE(path.extension() == ".tmp") << path << " is left behind";
+            EXPECT_EQ(StartAndEndKorrimo(Work()), "");
+        }
 }
 
 } // namespace

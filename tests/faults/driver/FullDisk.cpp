@@ -101,8 +101,7 @@ std::uint64_t DatabaseSize()
 
 void PrepareFullDisk(const std::string& path)
 {
-    folder = fs::absolute(path);
-    if (MountSmallDisk()) {
+    if (!path.empty() && (folder = fs::absolute(path), MountSmallDisk())) {
         mode = Mode_t::Tmpfs;
         std::cout << "disk tmpfs" << std::endl;
     } else {
@@ -123,19 +122,21 @@ void FillDisk(std::uint64_t room, const std::string& command)
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-void KeepFullDiskContents()
+bool KeepFullDiskContents()
 {
     if (mode != Mode_t::Tmpfs)
-        return;
+        return true;
     std::error_code ignored;
     fs::remove(folder / FillerName, ignored);
-    if (umount(folder.c_str()) != 0) {
+    // Detached, since the process still holds some of its files open.
+    if (umount2(folder.c_str(), MNT_DETACH) != 0) {
         std::cerr << "The small disk cannot be taken off " << folder << ": " << std::strerror(errno) << "\n";
-        return;
+        return false;
     }
     for (const fs::directory_entry& entry : fs::directory_iterator{folder})
         fs::remove_all(entry.path());
     CopyContents(disk, folder);
+    return true;
 }
 
 } // namespace faults

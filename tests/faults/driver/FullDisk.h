@@ -8,7 +8,8 @@
 // with ENOSPC; otherwise each file may grow only by the room left, and they fail with EFBIG.
 namespace faults {
 
-/// Before any thread starts. Prints "disk tmpfs" or "disk file-size-limit".
+/// Before any thread starts. Without a folder, only the sizes of files are limited. Prints "disk tmpfs" or
+/// "disk file-size-limit".
 void PrepareFullDisk(const std::string& folder);
 
 /// Leaves `room` bytes for what the command writes: in the folder, or for each file beyond the size of the account's
@@ -16,6 +17,7 @@ void PrepareFullDisk(const std::string& folder);
 void FillDisk(std::uint64_t room, const std::string& command);
 
 /// Puts what the small disk holds back into the folder, so that it can be looked at once this process has gone.
-void KeepFullDiskContents();
+/// False when it cannot.
+bool KeepFullDiskContents();
 
 } // namespace faults

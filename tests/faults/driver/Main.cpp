@@ -32,6 +32,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,11 @@
 //     finished           the command returned
 //
 // faults_driver account UNIT BACKUPS       makes the account "Ann" with the unit folder and the backup folder
-// faults_driver COMMAND [PATH] [--disk FOLDER ROOM]
+// faults_driver COMMAND [PATH] [--disk FOLDER ROOM | --limit ROOM]
 //     importHistory, importWorkouts, importCourses and export take a path; receiveFromDevice, sendToDevice, backup
 //     and restore none. With --disk the folder, which holds all that the command writes, is a disk with only ROOM
-//     bytes free while the command runs.
+//     bytes free while the command runs; with --limit, or where no disk can be mounted, each file may grow only
+//     by ROOM bytes.
 namespace {
 
 using namespace std::chrono_literals;
@@ -88,23 +90,23 @@ private:
         // A new timer each time, since a step that opens a nested dialog would keep a repeating one from firing.
         QTimer::singleShot(5ms, &context_, [this] {
             LookAgainSoon();
-            if (!busy_)
-                Look();
+            Look();
         });
     }
 
     void Look()
     {
         QWidget* window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible())
+        // A window that is being answered may open another, which is answered meanwhile.
+        if (!window || !window->isVisible() || answering_.contains(window))
             return;
-        busy_ = true;
+        answering_.insert(window);
         try {
             Answer(*window);
         } catch (const std::exception& failure) {
             Say("message", L"The driver could not answer a dialog: " + glo::FromUtf8(failure.what()));
         }
-        busy_ = false;
+        answering_.erase(window);
     }
 
     void Answer(QWidget& window)
@@ -139,22 +141,23 @@ private:
             Say("message", words);
             return button->click();
         }
-        if (QAbstractButton* ok = FindButton(window, "ok");
-            ok && dynamic_cast<QDialog*>(&window) && !window.findChild<QAbstractButton*>("cancel"))
+        // Any other dialog, such as the choice of what fits on a unit, is taken as it comes.
+        if (QAbstractButton* ok = FindButton(window, "ok"); ok && ok->isVisible() && ok->isEnabled())
             return ok->click();
     }
 
     std::wstring path_;
     QObject context_;
-    bool busy_ = false;
+    std::set<QWidget*> answering_;
 };
 
-/// Selects the first folder of the history, which holds everything that was imported.
-void SelectTopFolder(ko::MainFrame_t& frame)
+/// Selects the folder that holds what was imported.
+void SelectImports(ko::MainFrame_t& frame)
 {
     ko::AbstractTree_t& tree = frame.GetActiveTree();
-    if (tree.topLevelItemCount() > 0)
-        tree.setCurrentItem(tree.topLevelItem(0));
+    for (int index = 0; index < tree.topLevelItemCount(); ++index)
+        if (tree.topLevelItem(index)->text(0) == "Imported Activities")
+            tree.setCurrentItem(tree.topLevelItem(index));
 }
 
 int RunCommand(const std::string& command, const std::wstring& path, const std::optional<std::uint64_t>& room)
@@ -169,7 +172,7 @@ int RunCommand(const std::string& command, const std::wstring& path, const std::
     frame->UpdateFrame();
     if (command == "export") {
         frame->ShowView(ko::MainFrame_t::ViewType_t::History);
-        SelectTopFolder(*frame);
+        SelectImports(*frame);
     }
 
     int exitCode = EXIT_SUCCESS;
@@ -207,9 +210,13 @@ int main(int argc, char** argv)
         // Before any thread starts: the small disk is this process's own view of the folder.
         faults::PrepareFullDisk(arguments[arguments.size() - 2]);
         arguments.resize(arguments.size() - 3);
+    } else if (arguments.size() >= 2 && arguments[arguments.size() - 2] == "--limit") {
+        room = std::stoull(arguments.back());
+        faults::PrepareFullDisk({});
+        arguments.resize(arguments.size() - 2);
     }
     if (arguments.empty()) {
-        std::cerr << "faults_driver account UNIT BACKUPS | COMMAND [PATH] [--disk FOLDER ROOM]\n";
+        std::cerr << "faults_driver account UNIT BACKUPS | COMMAND [PATH] [--disk FOLDER ROOM | --limit ROOM]\n";
         return EXIT_FAILURE;
     }
 
@@ -222,7 +229,7 @@ int main(int argc, char** argv)
         exitCode = MakeAccount(first, glo::FromUtf8(arguments[2]));
     else
         exitCode = RunCommand(arguments[0], first, room);
-    if (room)
-        faults::KeepFullDiskContents();
+    if (room && !faults::KeepFullDiskContents())
+        exitCode = EXIT_FAILURE;
     return exitCode;
 }
