@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <memory>
 
 namespace faults {
 namespace {
@@ -67,31 +68,56 @@ bool WaitFor(const std::function<bool()>& condition)
     return true;
 }
 
+/// Whether a client can reach the display.
+bool Answers(const std::string& display)
+{
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display));
+    probe.setProcessEnvironment(environment);
+    probe.setStandardErrorFile(QProcess::nullDevice());
+    probe.start("xdotool", {"getdisplaygeometry"});
+    return probe.waitForFinished(PatienceMilliseconds) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0;
+}
+
 /// An X server of the test's own, on a display that was free, for as long as the test runs.
 class Display_t {
 public:
     Display_t()
     {
-        // Xvfb writes the number of the display it took, once it takes connections.
-        server_.setStandardErrorFile(QProcess::nullDevice());
-        server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-        std::vector<std::string> lines;
-        if (server_.waitForStarted(PatienceMilliseconds) &&
-            ReadLinesUntil(server_, lines, [](const std::string& line) { return !line.empty(); }))
-            name_ = ":" + lines.back();
+        // Servers that other programs start at the same moment may take the display that this one found free.
+        constexpr int Attempts = 5;
+        for (int attempt = 0; attempt < Attempts && name_.empty(); ++attempt) {
+            server_ = std::make_unique<QProcess>();
+            server_->setStandardErrorFile(QProcess::nullDevice());
+            // Xvfb writes the number of the display it took, once it takes connections.
+            server_->start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+            std::vector<std::string> lines;
+            if (server_->waitForStarted(PatienceMilliseconds) &&
+                ReadLinesUntil(*server_, lines, [](const std::string& line) { return !line.empty(); }) &&
+                server_->state() == QProcess::Running && Answers(":" + lines.back()))
+                name_ = ":" + lines.back();
+            else
+                Stop();
+        }
     }
 
-    ~Display_t()
-    {
-        server_.kill();
-        server_.waitForFinished();
-    }
+    ~Display_t() { Stop(); }
 
     /// Empty when no server could start.
     const std::string& GetName() const { return name_; }
 
 private:
-    QProcess server_;
+    void Stop()
+    {
+        if (server_) {
+            server_->kill();
+            server_->waitForFinished();
+        }
+    }
+
+    std::unique_ptr<QProcess> server_;
     std::string name_;
 };
 
@@ -101,15 +127,23 @@ const std::string& DisplayName()
     return display.GetName();
 }
 
-/// Whether a window of that title shows on the display.
-bool WindowShows(const std::string& title)
+/// The titles of the windows that show on the display whose titles match the pattern, a line each.
+std::string VisibleWindows(const std::string& pattern)
 {
     QProcess search;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", QString::fromStdString(DisplayName()));
     search.setProcessEnvironment(environment);
-    search.start("xdotool", {"search", "--onlyvisible", "--name", QString::fromStdString("^" + title + "$")});
-    return search.waitForFinished(PatienceMilliseconds) && search.exitCode() == 0;
+    search.start("xdotool",
+                 {"search", "--onlyvisible", "--name", QString::fromStdString(pattern), "getwindowname", "%@"});
+    if (!search.waitForFinished(PatienceMilliseconds) || search.exitCode() != 0)
+        return {};
+    return search.readAllStandardOutput().toStdString();
+}
+
+bool WindowShows(const std::string& title)
+{
+    return !VisibleWindows("^" + title + "$").empty();
 }
 
 } // namespace
@@ -168,7 +202,7 @@ std::string StartAndEndKorrimo(const fs::path& work, const std::string& title)
         return "Korrimo does not start";
     // Its window is named after the account once the account is open; a message about a damaged file comes first.
     if (!WaitFor([&] { return WindowShows(title) || korrimo.state() == QProcess::NotRunning; }))
-        return "Korrimo never shows the window of " + title;
+        return "Korrimo never shows the window of " + title + "; these show:\n" + VisibleWindows(".");
     if (korrimo.state() == QProcess::NotRunning)
         return "Korrimo ended by itself, with " + std::to_string(korrimo.exitCode());
     ::kill(static_cast<pid_t>(korrimo.processId()), SIGTERM);
