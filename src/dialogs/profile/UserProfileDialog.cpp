@@ -73,7 +73,11 @@ UserProfileDialog_t::UserProfileDialog_t(const fdb::UserProfileData_t& profile, 
         format.replace("yy", "yyyy");
     birthDate_.setDisplayFormat(format);
     birthDate_.setAlignment(Qt::AlignRight);
-    auto* gender = new QWidget{this};
+    // Made in the order of reading, so that the keyboard goes through the dialog that way: the pages before the form
+    // that holds them, the gender's panel when its row is laid out, and the buttons last.
+    for (ActivityPage_t* page : {&running_, &biking_, &other_})
+        sheet_.AddPage(*page);
+    auto* gender = new QWidget;
 
     SetForm(afx::Column(
                 {afx::Row({afx::Form({{strings::UserName, nameEdit_},
@@ -86,9 +90,6 @@ UserProfileDialog_t::UserProfileDialog_t(const fdb::UserProfileData_t& profile, 
                                       Qt::AlignTop)}),
                  afx::Grow(sheet_), Buttons()}),
             afx::Sizing_t::Resizable);
-
-    for (ActivityPage_t* page : {&running_, &biking_, &other_})
-        sheet_.AddPage(*page);
     afx::OnEdit(restingHeartRate_, [this] { OnRestingHeartRateEdited(); });
     afx::OnFieldLeft(restingHeartRate_, [this] {
         if (!validating_)

@@ -101,6 +101,28 @@ TEST_F(ProfileTest, ResetGivesTheDefaultPercentsOfTheMaximumOrOfTheReserve)
     EXPECT_FALSE(profile.GetActivities().GetRestingHeartRate());
 }
 
+TEST_F(ProfileTest, TheKeyboardGoesThroughTheDialogAsItReads)
+{
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        // The named controls that Tab reaches, from the first: the body values, the gender beside them, the page of
+        // the sport on show, and the buttons last.
+        std::vector<std::string> order;
+        for (QWidget* widget = dialog.nextInFocusChain(); widget != &dialog; widget = widget->nextInFocusChain()) {
+            const std::string name = widget->objectName().toStdString();
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && !name.empty() &&
+                !name.starts_with("qt_"))
+                order.push_back(name);
+        }
+        ASSERT_GE(order.size(), 8u);
+        EXPECT_THAT(std::vector(order.begin(), order.begin() + 7),
+                    ElementsAre("name", "weight", "birthDate", "restingHeartRate", "male", "female", "sports"));
+        EXPECT_THAT(std::vector(order.end() - 2, order.end()), ElementsAre("ok", "cancel"));
+        Click(dialog, "cancel");
+    });
+    EXPECT_FALSE(ShowUserProfile());
+}
+
 TEST_F(ProfileTest, AnOverlappingZoneIsToldAndPutBackButNotWhenLeavingForCancel)
 {
     ModalScript_t script;
