@@ -184,6 +184,24 @@ TEST_F(MainWindow, ShowsImportedFilesUnderTheirWeeksWithLapsAndTotals)
     EXPECT_NE(TotalsList().headerItem()->text(1).indexOf("mi"), -1);
 }
 
+TEST_F(MainWindow, ARefreshThatFoldsTheSelectedActivityAwayShowsTheFolderThatHoldsIt)
+{
+    const std::wstring fit = testing::WriteFitFile(support::MakeFolder() / "morning.fit",
+                                                   testing::MakeFitRun(testing::SampleStart, 600, 200));
+    Import("importHistory", fit);
+    SelectDown(fds::NodeType_t::Activity);
+    const std::wstring activity = Selected();
+    ASSERT_EQ(Front().GetSelectedNode()->GetNode()->GetName(), activity);
+
+    // As after a receive: the trees are read again, and what was open folds over the activity.
+    Front().RefreshTrees();
+    const std::wstring folder = Selected();
+    ASSERT_NE(folder, activity);
+    EXPECT_EQ(Front().GetSelectedNode()->GetNode()->GetName(), folder);
+    ASSERT_GE(TotalsList().topLevelItemCount(), 1);
+    EXPECT_EQ(TotalsList().topLevelItem(0)->text(0).toStdWString(), folder);
+}
+
 TEST_F(MainWindow, RefusesABrokenFileNamingItAndGoesOn)
 {
     const std::wstring path = support::WriteFile(support::MakeFolder() / "broken.kwx", "<nothing").wstring();

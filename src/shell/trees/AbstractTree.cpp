@@ -104,19 +104,27 @@ void AbstractTree_t::Refresh(QTreeWidgetItem* parent, const fds::NodeSet_t& expa
 {
     auto& log = win::DebugServer_t::Instance();
     log << "Start Abstract Tree Refresh\n";
-    const Quiet_t quiet{quiet_};
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
-    log << "Start Populate Tree from DB\n";
-    const win::StopWatch_t watch;
-    try {
-        FillChildren(parent, expand);
-    } catch (...) {
+    const bool fromOutside = quiet_ == 0;
+    if (fromOutside)
+        currentChangedQuietly_ = false;
+    {
+        const Quiet_t quiet{quiet_};
+        const bool updates = updatesEnabled();
+        setUpdatesEnabled(false);
+        log << "Start Populate Tree from DB\n";
+        const win::StopWatch_t watch;
+        try {
+            FillChildren(parent, expand);
+        } catch (...) {
+            setUpdatesEnabled(updates);
+            throw;
+        }
+        log << "End Populate Tree from DB: Elapsed Time: " << watch.GetElapsed() << " ms\n";
         setUpdatesEnabled(updates);
-        throw;
     }
-    log << "End Populate Tree from DB: Elapsed Time: " << watch.GetElapsed() << " ms\n";
-    setUpdatesEnabled(updates);
+    // A folded folder that held the selection, or a removed item, leaves another one current: the panes show it.
+    if (fromOutside && currentChangedQuietly_ && open_)
+        UpdateNodeSelect();
 }
 
 void AbstractTree_t::FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t& expand)
@@ -214,7 +222,9 @@ void AbstractTree_t::OnExpanded(QTreeWidgetItem* item)
 
 void AbstractTree_t::OnCurrentChanged()
 {
-    if (quiet_ == 0 && open_)
+    if (quiet_ > 0)
+        currentChangedQuietly_ = true;
+    else if (open_)
         UpdateNodeSelect();
 }
 

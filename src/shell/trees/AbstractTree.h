@@ -110,6 +110,8 @@ private:
     TreeKind_t kind_;
     bool open_ = false;
     int quiet_ = 0; ///< While above zero the tree's own changes are not taken for the user's.
+    /// The current item changed while the tree was quiet; a refresh from outside then reports it once done.
+    bool currentChangedQuietly_ = false;
     std::function<void(QPoint)> contextMenu_;
 };
 
