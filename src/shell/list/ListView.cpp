@@ -16,11 +16,15 @@ ListParent_t::ListParent_t(TreeKind_t kind, QWidget& owner)
       list_(kind == TreeKind_t::History ? L"HistoryList" : L"CourseList")
 {
     AddPage(list_);
-    if (auto* map = dynamic_cast<afx::PropertyPage_t*>(&MakePane(Pane_t::MapPage, owner)))
-        AddPage(*map);
+    if (auto* map = dynamic_cast<afx::PropertyPage_t*>(&MakePane(Pane_t::MapPage, owner))) {
+        map_.reset(map);
+        AddPage(*map_);
+    }
     AddPage(notes_);
     Create();
 }
+
+ListParent_t::~ListParent_t() = default;
 
 void ListParent_t::Update()
 {

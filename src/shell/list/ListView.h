@@ -8,12 +8,16 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace ko {
 
-/// The sheet of the list view: the list page, the map page when the map supplies one, and the notes page.
+/// The sheet of the list view: the list page, the map page when the map supplies one, and the notes page. The
+/// sheet owns the map page, which goes with it.
 class ListParent_t : public afx::ModelessPropertySheet_t {
 public:
     ListParent_t(TreeKind_t kind, QWidget& owner);
+    ~ListParent_t() override;
 
     ListDialog_t& GetListDialog() { return list_; }
     NotesDialog_t& GetNotesDialog() { return notes_; }
@@ -25,6 +29,8 @@ private:
     TreeKind_t kind_;
     ListDialog_t list_;
     NotesDialog_t notes_;
+    /// Made by the map's library; the base would only take it out of the sheet, as it does the pages above.
+    std::unique_ptr<afx::PropertyPage_t> map_;
 };
 
 /// The view that holds a list sheet, in the history and the courses layouts. It follows the selection while its

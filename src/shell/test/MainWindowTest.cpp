@@ -13,6 +13,7 @@
 #include "shell/Registry.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/list/ListView.h"
+#include "shell/panes/Panes.h"
 #include "shell/trees/AbstractTree.h"
 #include "shell/trees/RefreshTreeNodes.h"
 #include "support/Sandbox.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <filesystem>
@@ -200,6 +202,24 @@ TEST_F(MainWindow, ARefreshThatFoldsTheSelectedActivityAwayShowsTheFolderThatHol
     EXPECT_EQ(Front().GetSelectedNode()->GetNode()->GetName(), folder);
     ASSERT_GE(TotalsList().topLevelItemCount(), 1);
     EXPECT_EQ(TotalsList().topLevelItem(0)->text(0).toStdWString(), folder);
+}
+
+TEST_F(MainWindow, AListSheetTakesTheMapPageWithItWhenItGoes)
+{
+    SetPaneMaker(Pane_t::MapPage, [](QWidget& parent) {
+        auto* page = new afx::PropertyPage_t{"mapPage", QString{"Map"}};
+        page->setParent(&parent);
+        return page;
+    });
+    QWidget owner;
+    QPointer<QWidget> page;
+    {
+        ListParent_t sheet{TreeKind_t::History, owner};
+        ASSERT_EQ(sheet.count(), 3);
+        page = sheet.widget(1);
+        ASSERT_EQ(page->objectName(), "mapPage");
+    }
+    EXPECT_TRUE(page.isNull()) << "the map page outlived its sheet";
 }
 
 TEST_F(MainWindow, RefusesABrokenFileNamingItAndGoesOn)
