@@ -106,7 +106,7 @@ class Sandbox:
         """An X server of the run's own, which names its display once it takes connections. Servers that choose
         the first free display at the same moment can take one display twice, so this one starts further up, at
         a place of its own."""
-        first = 100 + os.getpid() % 800
+        first = 100 + (os.getpid() + len(self.processes) * 37) % 800
         for number in range(first, first + 20):
             reader, writer = os.pipe()
             server = self.start(["Xvfb", f":{number}", "-displayfd", str(writer), "-screen", "0", SCREEN,
@@ -117,10 +117,14 @@ class Sandbox:
             with os.fdopen(reader) as stream:
                 ready = stream.readline().strip() == str(number)
             self.env["DISPLAY"] = f":{number}"
-            if ready and server.poll() is None:
+            if ready and server.poll() is None and self.display_answers():
+                os.environ["DISPLAY"] = self.env["DISPLAY"]
                 return
             self.stop(server)
         raise JourneyFailed("no X server could be started; see xvfb.log")
+
+    def display_answers(self):
+        return subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env, capture_output=True).returncode == 0
 
     def start_buses(self):
         """A session bus of the run's own, which starts the accessibility bus when the program asks for it."""
@@ -344,12 +348,27 @@ class Journey:
     # The program
 
     def start_program(self):
-        if self.log:
-            self.log.close()
-        self.log = open(self.sandbox.path("korrimo.log"), "a")
-        self.process = self.sandbox.start([self.program], stdout=self.log, stderr=subprocess.STDOUT,
-                                          cwd=self.sandbox.env["HOME"])
-        wait_for("the program to offer its controls on the accessibility bus", self.screen.application)
+        for attempt in range(3):
+            if self.log:
+                self.log.close()
+            self.log = open(self.sandbox.path("korrimo.log"), "a")
+            self.process = self.sandbox.start([self.program], stdout=self.log, stderr=subprocess.STDOUT,
+                                              cwd=self.sandbox.env["HOME"])
+            wait_for("the program to offer its controls on the accessibility bus, or to end",
+                     lambda: self.process.poll() is not None or self.screen.application())
+            if self.process.poll() is None:
+                return
+            # A program that cannot reach the display ends at once; that is the display's fault, not its own.
+            self.log.flush()
+            with open(self.sandbox.path("korrimo.log"), encoding="utf-8", errors="replace") as log:
+                if "could not connect to display" not in log.read():
+                    break
+            print(f"The program could not reach {self.sandbox.env['DISPLAY']} (the server "
+                  f"{'answers' if self.sandbox.display_answers() else 'does not answer'}); starting again",
+                  file=sys.stderr)
+            if not self.sandbox.display_answers():
+                self.sandbox.start_display()
+        raise JourneyFailed(f"the program ended at its start with {self.process.returncode}; see korrimo.log")
 
     def main_window(self):
         return self.screen.wait_window(f"^{USER_NAME} - Korrimo$", f"the main window of {USER_NAME!r}")
