@@ -73,6 +73,26 @@ void ProxyVelmorMassStorage_t::ReceiveCourses(fdb::CourseData_t& courses, const 
     Trace("Receive Courses Done Receive files\n");
 }
 
+void ProxyVelmorMassStorage_t::ReceiveKwxWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
+                                                  Progress_t* progress)
+{
+    Trace("Receive Workouts start get mutex\n");
+    const NamedMutexLock_t lock{GetMutex(WorkoutData), cancel};
+    Trace("Receive Workouts done get mutex\n");
+    VelmorMassStorage_t::ReceiveKwxWorkouts(workouts, cancel, progress);
+}
+
+void ProxyVelmorMassStorage_t::ReceiveKwxCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
+                                                 Progress_t* progress)
+{
+    Trace("\nReceive Courses start get mutex");
+    const NamedMutexLock_t lock{GetMutex(CourseData), cancel};
+    Trace("\nReceive Courses done get mutex");
+    Trace("\nReceive Courses Start Receive files");
+    VelmorMassStorage_t::ReceiveKwxCourses(courses, cancel, progress);
+    Trace("\nReceive Courses Done Receive files");
+}
+
 void ProxyVelmorMassStorage_t::SendUserProfile(const fdb::UserProfileData_t& profile,
                                                const thr::CancelRequested_t& cancel, Progress_t* progress)
 {

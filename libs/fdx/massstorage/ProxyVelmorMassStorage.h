@@ -24,6 +24,10 @@ public:
                      Progress_t* progress) override;
     void ReceiveCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                         Progress_t* progress) override;
+    void ReceiveKwxWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
+                            Progress_t* progress) override;
+    void ReceiveKwxCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
+                           Progress_t* progress) override;
     void SendUserProfile(const fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
                          Progress_t* progress) override;
     void ReceiveUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,

@@ -334,22 +334,8 @@ void VelmorMassStorage_t::ReceiveWorkouts(fdb::WorkoutData_t& workouts, const th
                                           Progress_t* progress)
 {
     if (!HasCapability(zdx::CapFitWorkouts)) {
-        if (!HasCapability(zdx::CapWorkouts))
-            return;
-        const std::vector<std::wstring> paths = FindKwxFiles(L"FitnessWorkouts", zdx::FromUnit);
-        if (progress)
-            progress->SetPhase(ftx::Phase_t::ReceivingWorkouts, static_cast<std::uint32_t>(paths.size()));
-        for (const std::wstring& path : paths) {
-            StopIfCancelled(cancel);
-            const kwx::WorkoutDocument_t document{path};
-            fdb::WorkoutFolder_t library;
-            fdb::IncludeSchedule_t includeSchedule = true;
-            document.ReadWorkoutLibrary(library, includeSchedule);
-            workouts.MergeFolderTree(library);
-            if (progress)
-                progress->Advance(1);
-        }
-        StopIfCancelled(cancel);
+        if (HasCapability(zdx::CapWorkouts))
+            ReceiveKwxWorkouts(workouts, cancel, progress);
         return;
     }
     const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
@@ -375,20 +361,8 @@ void VelmorMassStorage_t::ReceiveCourses(fdb::CourseData_t& courses, const thr::
                                          Progress_t* progress)
 {
     if (!HasCapability(zdx::CapFitCourses)) {
-        if (!HasCapability(zdx::CapCourses))
-            return;
-        const std::vector<std::wstring> paths = FindKwxFiles(L"FitnessCourses", zdx::FromUnit);
-        if (progress)
-            progress->SetPhase(ftx::Phase_t::ReceivingCourses, static_cast<std::uint32_t>(paths.size()));
-        for (const std::wstring& path : paths) {
-            StopIfCancelled(cancel);
-            fdb::CourseData_t read;
-            kwx::CourseDocument_t{path}.ReadCourses(read);
-            courses.Merge(std::move(read));
-            if (progress)
-                progress->Advance(1);
-        }
-        StopIfCancelled(cancel);
+        if (HasCapability(zdx::CapCourses))
+            ReceiveKwxCourses(courses, cancel, progress);
         return;
     }
     const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
@@ -400,6 +374,46 @@ void VelmorMassStorage_t::ReceiveCourses(fdb::CourseData_t& courses, const thr::
                      courses.Insert(fdb::CourseEntry_t{file.GetParser(), deviceName,
                                                        static_cast<double>(file.GetTimeOffset().GetOr(0))});
                  });
+}
+
+void VelmorMassStorage_t::ReceiveKwxWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
+                                             Progress_t* progress)
+{
+    const std::vector<std::wstring> paths = FindKwxFiles(L"FitnessWorkouts", zdx::FromUnit);
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::ReceivingWorkouts, static_cast<std::uint32_t>(paths.size()));
+    for (const std::wstring& path : paths) {
+        const kwx::WorkoutDocument_t document{path};
+        fdb::WorkoutFolder_t library;
+        fdb::IncludeSchedule_t includeSchedule = true;
+        document.ReadWorkoutLibrary(library, includeSchedule);
+        workouts.MergeFolderTree(library);
+        if (cancel.IsCancelRequested()) {
+            workouts.Clear();
+            throw glo::Terminate_t{};
+        }
+        if (progress)
+            progress->Advance(1);
+    }
+}
+
+void VelmorMassStorage_t::ReceiveKwxCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
+                                            Progress_t* progress)
+{
+    const std::vector<std::wstring> paths = FindKwxFiles(L"FitnessCourses", zdx::FromUnit);
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::ReceivingCourses, static_cast<std::uint32_t>(paths.size()));
+    for (const std::wstring& path : paths) {
+        fdb::CourseData_t read;
+        kwx::CourseDocument_t{path}.ReadCourses(read);
+        courses.Merge(std::move(read));
+        if (cancel.IsCancelRequested()) {
+            courses.Clear();
+            throw glo::Terminate_t{};
+        }
+        if (progress)
+            progress->Advance(1);
+    }
 }
 
 std::wstring VelmorMassStorage_t::GetFitFileTarget(const fit::File_t& file) const

@@ -71,6 +71,12 @@ public:
     /// From the FIT course files with capability 53, the same way, without schedules.
     void ReceiveCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                         Progress_t* progress) override;
+    /// The workouts of every KWX file of the unit's workout folder (capability 18). A cancel empties the collection.
+    virtual void ReceiveKwxWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
+                                    Progress_t* progress);
+    /// The same for courses (capability 25).
+    virtual void ReceiveKwxCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
+                                   Progress_t* progress);
 
     /// Writes the workouts' FIT files and one schedules file (capability 57 or 58); files of other workouts on the
     /// unit stay. Two workouts whose files would have one name cannot both be sent: the later one is left out,
