@@ -5,6 +5,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace afx {
@@ -13,6 +14,10 @@ Command_t::Command_t(const char* name, const Text_t& text, std::function<void()>
     : QAction(text, parent), handler_(std::move(handler))
 {
     setObjectName(name);
+    // Qt takes a tool button's text, which is also what a screen reader says of it, from the menu text less its
+    // mnemonic and dots; a shortcut after a tab, or a status line before the tool tip, would be said too.
+    if (text.contains('\t') || text.contains('\n'))
+        setIconText(GetIconText(text));
     Connect(*this, &QAction::triggered, *this, [this] { Execute(); });
 }
 
@@ -103,6 +108,16 @@ bool CommandSet_t::OnIdle()
     if (owner_.isVisible() && (!modal || modal == owner_.window()))
         Update();
     return false;
+}
+
+QString GetIconText(const QString& text)
+{
+    QString shown = text.section('\n', -1).section('\t', 0, 0);
+    static const QRegularExpression mnemonic{"&(.)"};
+    shown.replace(mnemonic, "\\1");
+    if (shown.endsWith("..."))
+        shown.chop(3);
+    return shown;
 }
 
 QString GetToolTipText(const QString& prompt)

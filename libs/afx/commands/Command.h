@@ -72,4 +72,8 @@ private:
 /// The tool tip within a command's prompt: what follows the first line feed, or else all of it.
 QString GetToolTipText(const QString& prompt);
 
+/// What a tool button shows and says of a command's text: what follows the last line feed, less a shortcut after
+/// a tab, the mnemonic marks and trailing dots.
+QString GetIconText(const QString& text);
+
 } // namespace afx

@@ -71,6 +71,18 @@ TEST(Menu, TextsAreMadeFitToShow)
     EXPECT_EQ(EscapeMenuText(L"R&R \"\"day\"\""), L"R&&R \"day\"");
     EXPECT_EQ(GetToolTipText("Zooms in on the map\nZoom In"), "Zoom In");
     EXPECT_EQ(GetToolTipText(QString(100, 'x')), QString(80, 'x'));
+    EXPECT_EQ(GetIconText("&Send to Device...\tCtrl+Shift+W"), "Send to Device");
+    EXPECT_EQ(GetIconText("Smooth the lines of the graph\nSmooth Data"), "Smooth Data");
+    EXPECT_EQ(GetIconText("R&&R"), "R&R");
+}
+
+TEST(Command, ATextWithAShortcutOrAStatusLineShowsOnAToolButtonAsItsShortName)
+{
+    QWidget window;
+    CommandSet_t commands{window};
+    EXPECT_EQ(commands.Add("undo", L"&Undo\tCtrl+Z", [] {}).iconText(), "Undo");
+    EXPECT_EQ(commands.Add("zoomIn", L"Zoom in to the next scale\nZoom In", [] {}).iconText(), "Zoom In");
+    EXPECT_EQ(commands.Add("import", L"&History...", [] {}).iconText(), "History");
 }
 
 } // namespace
