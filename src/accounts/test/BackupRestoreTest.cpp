@@ -2,6 +2,7 @@
 #include "accounts/ReportedProgress.h"
 
 #include "accounts/test/FrontTest.h"
+#include "accounts/test/PhaseRecorder.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseSummary.h"
 #include "glo/Encoding.h"
@@ -65,24 +66,7 @@ public:
     }
 
 private:
-    class Progress_t : public thr::PhasedProgress_t<BackupUserPhase_t> {
-    public:
-        explicit Progress_t(std::vector<BackupUserPhase_t>& phases) : phases_{phases} {}
-
-    protected:
-        void OnChanged() override
-        {
-            if (GetChangeEvent().Wait(std::chrono::milliseconds{0})) {
-                GetChangeEvent().Reset();
-                phases_.push_back(GetPhase());
-            }
-        }
-
-    private:
-        std::vector<BackupUserPhase_t>& phases_;
-    };
-
-    Progress_t progress_{phases};
+    ko::testing::PhaseRecorder_t<BackupUserPhase_t> progress_{phases};
     ProgressReporterPtr_t reporter_;
 };
 

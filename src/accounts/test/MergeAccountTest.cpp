@@ -1,6 +1,7 @@
 #include "accounts/MergeAccount.h"
 
 #include "accounts/test/FrontTest.h"
+#include "accounts/test/PhaseRecorder.h"
 #include "accounts/testing/LegacyFiles.h"
 #include "fdb/legacy/Input.h"
 #include "support/Sandbox.h"
@@ -66,24 +67,7 @@ private:
             MergeNext();
     }
 
-    class Progress_t : public thr::PhasedProgress_t<Phase_t> {
-    public:
-        explicit Progress_t(std::vector<Phase_t>& phases) : phases_{phases} {}
-
-    protected:
-        void OnChanged() override
-        {
-            if (GetChangeEvent().Wait(std::chrono::milliseconds{0})) {
-                GetChangeEvent().Reset();
-                phases_.push_back(GetPhase());
-            }
-        }
-
-    private:
-        std::vector<Phase_t>& phases_;
-    };
-
-    Progress_t progress_{phases};
+    ko::testing::PhaseRecorder_t<Phase_t> progress_{phases};
     ProgressReporterPtr_t reporter_;
 };
 
