@@ -6,6 +6,8 @@
 #include "win/Path.h"
 #include "win/impl/Posix.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -24,11 +26,15 @@ std::string FollowLinks(const std::string& path)
     return error ? path : real.native();
 }
 
+constexpr std::size_t RandomDigits = 8;
+constexpr std::string_view BesidePrefix = ".";
+constexpr std::string_view BesideSuffix = ".tmp";
+
 /// Not made from the target's name, which may be as long as a name can be.
 std::string MakeNameBeside(const fs::path& target)
 {
-    constexpr std::size_t RandomDigits = 8;
-    return target.parent_path() / ("." + glo::NewUuidText().substr(0, RandomDigits) + ".tmp");
+    return target.parent_path() /
+           (std::string{BesidePrefix} + glo::NewUuidText().substr(0, RandomDigits) + std::string{BesideSuffix});
 }
 
 } // namespace
@@ -89,6 +95,16 @@ void SafeFile_t::Commit()
 
     // The target is replaced by now, so a folder that cannot be synced is no failure to report.
     impl::Sync(impl::Open(fs::path{target_}.parent_path() / ".", O_RDONLY | O_DIRECTORY));
+}
+
+bool IsUncommittedSafeFile(std::wstring_view path)
+{
+    const std::string name = fs::path{ToSystemPath(path)}.filename().native();
+    if (name.size() != BesidePrefix.size() + RandomDigits + BesideSuffix.size() || !name.starts_with(BesidePrefix) ||
+        !name.ends_with(BesideSuffix))
+        return false;
+    const std::string_view digits = std::string_view{name}.substr(BesidePrefix.size(), RandomDigits);
+    return std::ranges::all_of(digits, [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
 void WriteFileSafely(std::wstring_view path, glo::ByteView_t bytes)

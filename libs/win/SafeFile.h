@@ -36,6 +36,10 @@ private:
     Handle_t handle_;
 };
 
+/// Whether the file is one that a `SafeFile_t` writes beside its target. Such a file is never a target itself: one
+/// that is found was left behind by a process that ended before its commit, and may be whole or cut anywhere.
+bool IsUncommittedSafeFile(std::wstring_view path);
+
 /// One `SafeFile_t`, written and committed.
 void WriteFileSafely(std::wstring_view path, glo::ByteView_t bytes);
 void WriteFileSafely(std::wstring_view path, std::string_view text);

@@ -8,6 +8,7 @@
 #include "sql/Database.h"
 #include "sql/SqlException.h"
 #include "win/FileSystem.h"
+#include "win/SafeFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,12 +21,14 @@ namespace {
 
 using enum DatabaseFileStatus_t;
 
-/// A folder's own files come before those of its sub-folders.
+/// A folder's own files come before those of its sub-folders. A copy that a safe save left unfinished is no
+/// account, even when it is whole: its target is.
 std::vector<std::wstring> ListFiles(const std::wstring& folder)
 {
     if (folder.empty() || !win::IsDirectory(folder))
         return {};
     auto files = win::FindFilesRecursive(folder);
+    std::erase_if(files, [](const std::wstring& file) { return win::IsUncommittedSafeFile(file); });
     std::ranges::reverse(files);
     return files;
 }

@@ -11,6 +11,8 @@
 #include "fdi/testing/SampleRecords.h"
 #include "sql/Database.h"
 #include "support/Sandbox.h"
+#include "win/Path.h"
+#include "win/SafeFile.h"
 
 #include <gmock/gmock.h>
 
@@ -146,6 +148,19 @@ TEST_F(DatabaseFilesTest, CopiedFileBecomesAnotherAccountWithItsDevices)
     const auto grace = manager.GetSummary().FindByGuid("another");
     EXPECT_EQ(grace->userName, L"Grace");
     EXPECT_EQ(grace->devices.at(0).deviceName, L"Watch");
+}
+
+TEST_F(DatabaseFilesTest, AWholeCopyThatASafeSaveLeftBesideAnAccountIsNoAccount)
+{
+    const std::string guid = AddUser(L"Ada");
+    manager.ResetConnection();
+    // As a restore leaves it when the program ends after the copy and before the rename.
+    win::SafeFile_t restore{(folder / "KRDB.krd").wstring()};
+    fs::copy_file(folder / "KRDB.krd", win::ToSystemPath(restore.GetPath()), fs::copy_options::overwrite_existing);
+
+    const auto summary = manager.GetSummary();
+    ASSERT_EQ(summary.GetGoodDatabases().size(), 1u);
+    EXPECT_EQ(summary.FindByGuid(guid)->path, (folder / "KRDB.krd").wstring());
 }
 
 TEST_F(DatabaseFilesTest, FileThatClaimsVersionZeroKeepsItsActivities)

@@ -1,5 +1,6 @@
 #include "win/FileSystem.h"
 
+#include "glo/Encoding.h"
 #include "support/Environment.h"
 #include "win/Error.h"
 #include "win/File.h"
@@ -101,6 +102,16 @@ TEST_F(Files, ASafeFileReplacesItsTargetOnlyAtTheCommit)
     file.Commit();
     EXPECT_EQ(folder.Read("data"), "new");
     EXPECT_THAT(folder.List(), ElementsAre("data"));
+}
+
+TEST_F(Files, TheFileBesideATargetIsToldFromOthers)
+{
+    const std::wstring target = folder.Write("data", "old");
+    const SafeFile_t file{target};
+    EXPECT_TRUE(IsUncommittedSafeFile(file.GetPath()));
+    for (const std::wstring& other : {target, folder.Path(".data.tmp"), folder.Path("0badcafe.tmp"),
+                                      folder.Path(".0badcafe.krd"), folder.Path(".0badcafe1.tmp")})
+        EXPECT_FALSE(IsUncommittedSafeFile(other)) << glo::ToUtf8(other);
 }
 
 TEST_F(Files, ASafeFileRespectsLinksAndPermissions)
