@@ -32,6 +32,7 @@ constexpr std::int64_t Day = 86'400;
 constexpr int UnitActivities = 6;
 /// Kills fall in the command's time and a little beyond, so that some find it just done.
 constexpr double KillSpan = 1.2;
+constexpr unsigned MostRoundsForAKill = 4;
 
 unsigned EnvironmentNumber(const char* name, unsigned fallback)
 {
@@ -107,7 +108,8 @@ protected:
                  {"importWorkouts", workout},
                  {"importCourses", course},
                  {"backup"},
-                 {"importHistory", later}}) {
+                 {"importHistory", later},
+                 {"export", (inputs / "history.kwx").string()}}) {
             const DriverRun_t run = RunDriver(Work(), step);
             ASSERT_EQ(run.exitCode, 0) << step.front() << Text(run.lines);
         }
@@ -165,6 +167,7 @@ protected:
     static std::vector<Operation_t> Operations()
     {
         return {{"import", {"importHistory", (Inputs() / "long.fit").string()}},
+                {"import-kwx", {"importHistory", (Inputs() / "history.kwx").string()}},
                 {"receive", {"receiveFromDevice"}},
                 {"backup", {"backup"}},
                 {"restore", {"restore"}}};
@@ -179,6 +182,10 @@ protected:
             return {"the account has no one database file: " + std::to_string(FindDatabases(Work() / "data").size())};
         if (const std::string integrity = CheckIntegrity(database); integrity != "ok")
             return {"the database is damaged: " + integrity};
+        // What the program takes for accounts, among the files that a cut-short save may have left.
+        const DriverRun_t accounts = RunDriver(Work(), {"accounts"});
+        if (accounts.lines != std::vector<std::string>{"account " + database.string()})
+            return {"the program finds other accounts than " + database.string() + ":" + Text(accounts.lines)};
 
         const StoredData_t& before = Baseline();
         const StoredData_t& done = ReferenceOf(operation).after;
@@ -214,7 +221,8 @@ protected:
         for (const auto& [key, whole] : before.items)
             if (!now.items.contains(key) && done.items.contains(key))
                 faults.push_back("lost " + key);
-        if (operation.name == "import" && !SameCounts(now.rows, before.rows) && !SameCounts(now.rows, done.rows))
+        if (operation.name.starts_with("import") && !SameCounts(now.rows, before.rows) &&
+            !SameCounts(now.rows, done.rows))
             faults.push_back("half an import: " + std::to_string(added) + " new items" + CountsOf(now.rows));
 
         if (operation.name == "backup") {
@@ -236,7 +244,9 @@ TEST_F(Faults, AKillAtAnyMomentLeavesAnAccountThatStartsAndHoldsAllItHeld)
     std::mt19937 random{seed};
     const std::vector<Operation_t> operations = Operations();
     std::map<std::string, int> killed;
-    for (unsigned round = 0; round < rounds; ++round) {
+    // A round whose command ends before its moment is looked at too, but does not count as a kill.
+    unsigned kills = 0;
+    for (unsigned round = 0; kills < rounds && round < rounds * MostRoundsForAKill; ++round) {
         const Operation_t& operation = operations[round % operations.size()];
         const Reference_t& reference = ReferenceOf(operation);
         std::uniform_int_distribution<std::int64_t> moment{
@@ -249,12 +259,14 @@ TEST_F(Faults, AKillAtAnyMomentLeavesAnAccountThatStartsAndHoldsAllItHeld)
         const DriverRun_t run = RunDriver(Work(), operation.arguments, delay);
         ASSERT_TRUE(run.Says("started")) << Text(run.lines);
         killed[operation.name] += run.killed;
+        kills += run.killed;
         ASSERT_EQ(StartAndEndKorrimo(Work()), "");
         const std::vector<std::string> faults = Check(operation);
         ASSERT_TRUE(faults.empty()) << Text(faults);
     }
     for (const auto& [name, count] : killed)
         std::cout << name << ": killed " << count << " times\n";
+    EXPECT_EQ(kills, rounds) << "the commands kept ending before their moments";
 }
 
 /// Every file below the folder with its bytes, by path.

@@ -6,6 +6,9 @@
 #include "err/FatalDialog.h"
 #include "err/OldErrDlg.h"
 #include "faults/driver/FullDisk.h"
+#include "fdi/files/DatabaseInfo.h"
+#include "fdi/files/DatabaseManager.h"
+#include "fdi/files/DatabaseSummary.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
@@ -44,6 +47,7 @@
 //     finished           the command returned
 //
 // faults_driver account UNIT BACKUPS       makes the account "Ann" with the unit folder and the backup folder
+// faults_driver accounts                   prints "account PATH" for each database that the program takes for one
 // faults_driver COMMAND [PATH] [--disk FOLDER ROOM | --limit ROOM]
 //     importHistory, importWorkouts, importCourses and export take a path; receiveFromDevice, sendToDevice, backup
 //     and restore none. With --disk the folder, which holds all that the command writes, is a disk with only ROOM
@@ -71,6 +75,15 @@ int MakeAccount(const std::wstring& unit, const std::wstring& backups)
     fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
     win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(L"unit", unit);
     win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(backups);
+    return EXIT_SUCCESS;
+}
+
+/// What the program takes for accounts, one line "account PATH" each.
+int ListAccounts()
+{
+    const auto summary = fdi::DatabaseManager_t::Instance().GetSummary();
+    for (const auto& database : summary.GetGoodDatabases())
+        Say("account", database->path);
     return EXIT_SUCCESS;
 }
 
@@ -216,7 +229,8 @@ int main(int argc, char** argv)
         arguments.resize(arguments.size() - 2);
     }
     if (arguments.empty()) {
-        std::cerr << "faults_driver account UNIT BACKUPS | COMMAND [PATH] [--disk FOLDER ROOM | --limit ROOM]\n";
+        std::cerr
+            << "faults_driver account UNIT BACKUPS | accounts | COMMAND [PATH] [--disk FOLDER ROOM | --limit ROOM]\n";
         return EXIT_FAILURE;
     }
 
@@ -227,6 +241,8 @@ int main(int argc, char** argv)
     int exitCode = EXIT_FAILURE;
     if (arguments[0] == "account" && arguments.size() == 3)
         exitCode = MakeAccount(first, glo::FromUtf8(arguments[2]));
+    else if (arguments[0] == "accounts")
+        exitCode = ListAccounts();
     else
         exitCode = RunCommand(arguments[0], first, room);
     if (room && !faults::KeepFullDiskContents())
