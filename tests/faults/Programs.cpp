@@ -81,23 +81,26 @@ bool Answers(const std::string& display)
            probe.exitCode() == 0;
 }
 
-/// An X server of the test's own, on a display that was free, for as long as the test runs.
+/// An X server of the test's own for as long as the test runs, on a display away from the first free ones, which
+/// servers that other programs start at the same moment compete for.
 class Display_t {
 public:
     Display_t()
     {
-        // Servers that other programs start at the same moment may take the display that this one found free.
-        constexpr int Attempts = 5;
+        constexpr int FirstDisplay = 200;
+        constexpr int Displays = 500;
+        constexpr int Attempts = 10;
+        const int first = FirstDisplay + static_cast<int>(QCoreApplication::applicationPid() % Displays);
         for (int attempt = 0; attempt < Attempts && name_.empty(); ++attempt) {
+            const std::string name = ":" + std::to_string(first + attempt);
             server_ = std::make_unique<QProcess>();
             server_->setStandardErrorFile(QProcess::nullDevice());
-            // Xvfb writes the number of the display it took, once it takes connections.
-            server_->start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-            std::vector<std::string> lines;
+            server_->start("Xvfb", {QString::fromStdString(name), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+            // A display that is taken makes the server end at once.
             if (server_->waitForStarted(PatienceMilliseconds) &&
-                ReadLinesUntil(*server_, lines, [](const std::string& line) { return !line.empty(); }) &&
-                server_->state() == QProcess::Running && Answers(":" + lines.back()))
-                name_ = ":" + lines.back();
+                WaitFor([&] { return server_->state() != QProcess::Running || Answers(name); }) &&
+                server_->state() == QProcess::Running)
+                name_ = name;
             else
                 Stop();
         }
@@ -109,12 +112,15 @@ public:
     const std::string& GetName() const { return name_; }
 
 private:
+    /// Asked to end, so that it takes its lock and socket away.
     void Stop()
     {
-        if (server_) {
+        if (!server_)
+            return;
+        server_->terminate();
+        if (!server_->waitForFinished(PatienceMilliseconds))
             server_->kill();
-            server_->waitForFinished();
-        }
+        server_->waitForFinished();
     }
 
     std::unique_ptr<QProcess> server_;
