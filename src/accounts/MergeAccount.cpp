@@ -9,10 +9,14 @@
 #include "fdb/legacy/Input.h"
 #include "fdb/profile/Defaults.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
+#include "fdi/Connection.h"
+#include "fdi/files/DatabaseManager.h"
 #include "fdi/folders/SystemFolders.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Assert.h"
+#include "sql/Savepoint.h"
+#include "thr/CancelRequested.h"
 #include "thr/MessageLoop.h"
 #include "thr/Thread.h"
 #include "win/DebugServer.h"
@@ -62,10 +66,12 @@ void ReadFile(glo::AutoPtr_t<fdb::Input_t> input, Phase_t phase, Progress_t& pro
     TraceElapsed("Done Reading Bin File", watch);
 }
 
-/// Stores one kind into a new folder below its system folder, and enters that folder in the results.
+/// Stores one kind into a new folder below its system folder, and enters that folder in the results. The folder and
+/// its items are written in one savepoint, so that a cancel while they are stored leaves neither behind.
 template <class Item, class Store>
 void WriteKind(const glo::AutoPtr_t<Item>& item, Phase_t phase, fds::Id_t systemFolder, TreeKind_t kind,
-               const std::wstring& folderName, Progress_t& progress, MergeAccountResults_t& results, Store store)
+               const std::wstring& folderName, const thr::CancelRequested_t& cancel, Progress_t& progress,
+               MergeAccountResults_t& results, Store store)
 {
     if (!item)
         return;
@@ -80,12 +86,19 @@ void WriteKind(const glo::AutoPtr_t<Item>& item, Phase_t phase, fds::Id_t system
     TraceElapsed("Done Set Phase Writing to Sql DB", watch);
     watch.Start();
     Trace("Start Writing SQL DB");
+    // The items go in without the journal, on a connection of its own; the folder is made on that one too.
+    const fdi::ScopedJournaling_t unjournaled{false};
+    const auto connection = fdi::GetConnection();
+    sql::Savepoint_t savepoint{*connection};
     const TreeNodePtr_t folder = Database_t::Instance().AddFolderBelowSystemFolder(systemFolder, folderName);
     glo::Assert(folder != nullptr);
     const fds::Id_t folderId = folder->GetNode()->GetId();
-    results[kind] = folderId;
     store(*item, folderId);
     TraceElapsed("Done Writing SQL DB", watch);
+    if (cancel.IsCancelRequested())
+        return;
+    savepoint.Release();
+    results[kind] = folderId;
 }
 
 } // namespace
@@ -211,19 +224,20 @@ MergeAccountResults_t MergeAccountWorker_t::WriteBinaryDataToDB(const ProgressRe
     auto& front = Database_t::Instance();
 
     WriteKind(items.activities, Phase_t::WritingActivities, fdi::folder_id::ImportedActivities, TreeKind_t::History,
-              folderName, progress, results, [&](const fdb::BinaryActivitiesFolder_t& tree, fds::Id_t folderId) {
+              folderName, cancel, progress, results,
+              [&](const fdb::BinaryActivitiesFolder_t& tree, fds::Id_t folderId) {
                   front.AddBinaryActivities(tree, cancel, folderId, true, &progress);
               });
     if (canceled())
         return results;
     WriteKind(items.courses, Phase_t::WritingCourses, fdi::folder_id::ImportedCourses, TreeKind_t::Courses, folderName,
-              progress, results, [&](const fdb::BinaryCoursesFolder_t& tree, fds::Id_t folderId) {
+              cancel, progress, results, [&](const fdb::BinaryCoursesFolder_t& tree, fds::Id_t folderId) {
                   front.AddBinaryCourses(tree, cancel, folderId, &progress);
               });
     if (canceled())
         return results;
     WriteKind(items.workouts, Phase_t::WritingWorkouts, fdi::folder_id::ImportedWorkouts, TreeKind_t::Workouts,
-              folderName, progress, results, [&](const fdb::WorkoutFolder_t& tree, fds::Id_t folderId) {
+              folderName, cancel, progress, results, [&](const fdb::WorkoutFolder_t& tree, fds::Id_t folderId) {
                   front.AddBinaryWorkouts(tree, cancel, folderId, &progress);
               });
     return results;
