@@ -97,6 +97,17 @@ std::wstring ExtensionOf(const std::wstring& path)
     return dot == std::wstring::npos ? std::wstring{} : name.substr(dot);
 }
 
+/// The file in a location's folder, under its display name and the location's extension; empty for no location.
+std::wstring TargetIn(const std::wstring& location, const fit::File_t& file)
+{
+    if (location.empty())
+        return {};
+    std::wstring extension = ExtensionOf(location);
+    if (extension.empty())
+        extension = std::wstring{fit::GetFileExtension()};
+    return FolderOf(location) + win::MakeValidFileName(file.GetDisplayName(), L'_') + extension;
+}
+
 void StopIfCancelled(const thr::CancelRequested_t& cancel)
 {
     if (cancel.IsCancelRequested())
@@ -235,6 +246,49 @@ std::vector<std::wstring> VelmorMassStorage_t::FindFitFilesOfType(int fitType,
     return paths;
 }
 
+std::vector<std::wstring> VelmorMassStorage_t::FindFitFilesIn(const std::vector<std::wstring>& devicePatterns,
+                                                              const thr::CancelRequested_t& cancel) const
+{
+    std::set<std::wstring> patterns;
+    for (const std::wstring& devicePattern : devicePatterns) {
+        if (std::wstring pattern = GetTransfer().MapPath(devicePattern); !pattern.empty())
+            patterns.insert(std::move(pattern));
+    }
+    std::vector<std::wstring> paths;
+    for (const std::wstring& pattern : patterns) {
+        for (std::wstring& path : FindMatchingFiles(pattern)) {
+            if (cancel.IsCancelRequested())
+                return paths;
+            if (NameOf(path) != FitCapabilitiesFileName)
+                paths.push_back(std::move(path));
+        }
+    }
+    return paths;
+}
+
+fit::File_t VelmorMassStorage_t::FindFitFileOfType(int fitType) const
+{
+    const std::wstring location =
+        fitType < 0 || fitType > LastFitType ? std::wstring{} : GetFitFileLocation(zdx::FromUnit, fitType);
+    if (location.empty())
+        return fit::File_t{};
+    for (const std::wstring& path : FindMatchingFiles(location)) {
+        bin::ifstream stream{path};
+        fit::File_t file;
+        try {
+            file.SetData(stream);
+        } catch (const fit::BadStream_t&) {
+            continue;
+        }
+        const auto fileId = file.GetParser().GetFileId();
+        if (fileId && fileId->Get(fit::file_id::Type) == static_cast<fit::FileType_t>(fitType)) {
+            file.SetPath(path);
+            return file;
+        }
+    }
+    return fit::File_t{};
+}
+
 glo::Optional_t<std::uint32_t> VelmorMassStorage_t::GetTimeOffset() const
 {
     const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
@@ -242,19 +296,9 @@ glo::Optional_t<std::uint32_t> VelmorMassStorage_t::GetTimeOffset() const
         return {};
     if (capabilities.GetProfileVersion() < SettingsTimeOffsetProfile)
         return capabilities.GetParser().GetUtcOffset();
-    const thr::CancelRequestedFunctor_t never;
-    for (const std::wstring& path : FindMatchingFiles(GetFitFileLocation(zdx::FromUnit, 2))) {
-        bin::ifstream stream{path};
-        fit::File_t settings;
-        try {
-            settings.SetData(stream);
-        } catch (const fit::BadStream_t&) {
-            continue;
-        }
-        const auto fileId = settings.GetParser().GetFileId();
-        if (fileId && fileId->Get(fit::file_id::Type) == fit::FileType_t::Settings)
-            return settings.GetParser().GetUtcOffset();
-    }
+    const fit::File_t settings = FindFitFileOfType(static_cast<int>(fit::FileType_t::Settings));
+    if (settings.HasData())
+        return settings.GetParser().GetUtcOffset();
     return {};
 }
 
@@ -424,14 +468,21 @@ std::wstring VelmorMassStorage_t::GetFitFileTarget(const fit::File_t& file) cons
     const auto type = fileId ? fileId->Get(fit::file_id::Type) : glo::Optional_t<fit::FileType_t>{};
     if (!type || static_cast<int>(*type) >= NoFitType)
         return {};
-    const std::wstring location = GetFitFileLocation(zdx::ToUnit, static_cast<int>(*type));
-    if (location.empty())
-        return {};
-    std::wstring extension = ExtensionOf(location);
-    if (extension.empty())
-        extension = std::wstring{fit::GetFileExtension()};
-    const std::wstring name = win::MakeValidFileName(file.GetDisplayName(), L'_');
-    return FolderOf(location) + name + extension;
+    return TargetIn(GetFitFileLocation(zdx::ToUnit, static_cast<int>(*type)), file);
+}
+
+void VelmorMassStorage_t::SendFitDataToPath(const std::wstring& devicePath, const fit::File_t& file, bool record) const
+{
+    if (!file.HasData())
+        throw zdx::MSTORTroubleCommunicating_t{L"During transfer of fit file: the file is empty"};
+    SendFitData(TargetIn(GetTransfer().MapPath(devicePath), file), file, record);
+}
+
+void VelmorMassStorage_t::SendFitFile(const fit::File_t& file, const thr::CancelRequested_t& cancel, bool record) const
+{
+    StopIfCancelled(cancel);
+    if (const std::wstring target = GetFitFileTarget(file); file.HasData() && !target.empty())
+        SendFitData(target, file, record);
 }
 
 void VelmorMassStorage_t::SendFitData(const std::wstring& target, const fit::File_t& file, bool record) const

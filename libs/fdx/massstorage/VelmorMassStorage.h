@@ -55,6 +55,18 @@ public:
     /// The paths of the files of a FIT type from the unit, in name order: nothing for 255, every type for one
     /// above 14. A cancel ends the list early; the caller asks the cancel object again.
     std::vector<std::wstring> FindFitFilesOfType(int fitType, const thr::CancelRequested_t& cancel) const;
+    /// The FIT files of patterns relative to the unit's root, in name order, without the capabilities file; a
+    /// pattern that would lead out of the root finds nothing. A cancel ends the list early.
+    std::vector<std::wstring> FindFitFilesIn(const std::vector<std::wstring>& devicePatterns,
+                                             const thr::CancelRequested_t& cancel) const;
+    std::vector<std::wstring> FindFitFiles(const std::wstring& devicePattern,
+                                           const thr::CancelRequested_t& cancel) const
+    {
+        return FindFitFilesIn({devicePattern}, cancel);
+    }
+    /// The first file of the type's folder whose file_id says that type; without data when there is none, or for a
+    /// type above 14.
+    fit::File_t FindFitFileOfType(int fitType) const;
     /// Reads one file of a unit; the time offset of the unit's files is set on it. Raises
     /// zdx::MSTORTroubleCommunicating_t when it cannot be read to its end, as when the unit is gone.
     fit::File_t ReadFitFile(const std::wstring& path) const;
@@ -117,6 +129,11 @@ public:
     /// `record` adds the file, with the time of the written one, to what the program remembers of the unit
     /// (LastFitDeviceDirectoryFile_t). With the setting on (FitnessTransferSettings_t), a CSV copy follows.
     void SendFitData(const std::wstring& target, const fit::File_t& file, bool record = false) const;
+    /// Into the folder of a device path, under the file's display name and the path's extension (".Fit" when it has
+    /// none). A path that leads out of the root, or a file without data, is zdx::MSTORTroubleCommunicating_t.
+    void SendFitDataToPath(const std::wstring& devicePath, const fit::File_t& file, bool record = false) const;
+    /// Into the folder of its FIT type; a file without data or type is not written.
+    void SendFitFile(const fit::File_t& file, const thr::CancelRequested_t& cancel, bool record = false) const;
 
     // What fits the unit. A description that states limits is held to them, and to the unit's room as well;
     // one that states none, to the room alone. Room is free space, with the bytes of the files that a send

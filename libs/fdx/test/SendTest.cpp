@@ -132,6 +132,30 @@ TEST_F(Send, WorkoutsComeBackWithTheDatesOfTheSchedulesFile)
     EXPECT_TRUE(received.Find(L"Tempo")->GetSchedule().empty());
 }
 
+TEST_F(Send, FitFilesAreFoundAndWrittenByDevicePathsThatStayBelowTheRoot)
+{
+    fdx::testing::WriteFitUnit(folder_);
+    const VelmorMassStorage_t device = MakeDevice();
+    const fit::File_t workout = MakeWorkout("Tempo").GetMessages().front();
+    device.SendFitDataToPath(L"Velmor/Extra/Any.dat", workout);
+    EXPECT_THROW(device.SendFitDataToPath(L"../Outside.fit", workout), glo::CommunicationsError_t);
+    EXPECT_FALSE(std::filesystem::exists(folder_.parent_path() / "Outside.fit"));
+    device.SendFitDataToPath(L"Velmor/Extra/NoExtension", workout);
+
+    const std::vector<std::wstring> found = device.FindFitFiles(L"Velmor/Extra/*", cancel_);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE(found[0].ends_with(L".Fit") && found[1].ends_with(L".dat")) << "named after the file";
+    EXPECT_EQ(device.FindFitFilesIn({L"../*", L"Velmor/Extra/../../../*"}, cancel_).size(), 0u)
+        << "nothing above the root is looked at";
+
+    EXPECT_FALSE(device.FindFitFileOfType(static_cast<int>(fit::FileType_t::Workout)).HasData()) << "none yet";
+    device.SendFitFile(workout, cancel_);
+    const fit::File_t first = device.FindFitFileOfType(static_cast<int>(fit::FileType_t::Workout));
+    ASSERT_TRUE(first.HasData());
+    EXPECT_EQ(first.GetData(), workout.GetData());
+    EXPECT_FALSE(device.FindFitFileOfType(20).HasData());
+}
+
 TEST_F(Send, AUnitWithoutFoldersForTheTypeIsACommunicationError)
 {
     const VelmorMassStorage_t device = MakeDevice();
