@@ -10,6 +10,7 @@
 #include "kwx/write/Writers.h"
 #include "support/Fuzz.h"
 #include "support/Sandbox.h"
+#include "win/MessageBox.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +77,9 @@ void Import(const kwx::KorrimoDatabaseDocument_t& document)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The export of dated workouts asks whether their dates go along; the user says yes, so they are written too.
+    static const win::MessageBoxHandler_t previous =
+        win::SetMessageBoxHandler([](const win::MessageBox_t&) { return win::Answer_t::Yes; });
     static const fs::path file = support::SandboxFolder() / "import" / "input.kwx";
     support::WriteFile(file, support::AsText(data, size));
     if (const auto document = kwx::OpenKorrimoDatabaseDocument(glo::FromUtf8(file.string())))
