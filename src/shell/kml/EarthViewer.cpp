@@ -8,6 +8,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QUrl>
@@ -18,6 +19,17 @@ namespace ko {
 namespace {
 
 constexpr int IconSize = 32;
+constexpr int QueryMilliseconds = 5000;
+constexpr const char* KmlType = "application/vnd.google-earth.kml+xml";
+
+/// The desktop's opener of files shows a KML file only when one of the desktop's programs takes that type.
+bool DesktopOpensKml()
+{
+    QProcess query;
+    query.start("xdg-mime", {"query", "default", KmlType});
+    return query.waitForFinished(QueryMilliseconds) && query.exitStatus() == QProcess::NormalExit &&
+           query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+}
 
 } // namespace
 
@@ -32,9 +44,11 @@ bool EarthViewer_t::IsInstalled() const
     const QString program = afx::Text_t{Registry_t::Instance().earthViewer.Get()};
     if (program.isEmpty())
         return false;
-    if (program.contains('/'))
-        return QFileInfo{program}.isExecutable();
-    return !QStandardPaths::findExecutable(program).isEmpty();
+    const bool found =
+        program.contains('/') ? QFileInfo{program}.isExecutable() : !QStandardPaths::findExecutable(program).isEmpty();
+    if (found && QFileInfo{program}.fileName() == "xdg-open")
+        return DesktopOpensKml();
+    return found;
 }
 
 void EarthViewer_t::OpenFile(const std::wstring& path) const

@@ -16,7 +16,8 @@ class EarthViewer_t {
 public:
     static EarthViewer_t& Instance();
 
-    /// Whether the program can be found.
+    /// Whether the program can be found; for the desktop's opener of files, the default, whether the desktop has a
+    /// program for KML files.
     bool IsInstalled() const;
     /// Starts it on the file; a failure is told to the user.
     void OpenFile(const std::wstring& path) const;

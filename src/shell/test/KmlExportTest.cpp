@@ -8,11 +8,14 @@
 #include "glo/Encoding.h"
 #include "kwx/testing/KwxText.h"
 #include "shell/Application.h"
+#include "shell/kml/EarthViewer.h"
 #include "shell/kml/KmlConversion.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <QStandardPaths>
 
 #include <filesystem>
 #include <vector>
@@ -101,6 +104,25 @@ TEST_F(KmlExport, SaysSoWhenNothingSelectedHasAPosition)
     EXPECT_THAT(script.GetMessages(), ::testing::ElementsAre(L"Google Earth is only used to display data that has "
                                                              L"GPS positional information."));
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(EarthViewer, TheDesktopsOpenerIsAViewerOnlyWhenADesktopProgramTakesKml)
+{
+    if (QStandardPaths::findExecutable("xdg-mime").isEmpty() || QStandardPaths::findExecutable("xdg-open").isEmpty())
+        GTEST_SKIP() << "no desktop opener of files";
+    // The sandbox's desktop has no programs at all.
+    EXPECT_FALSE(EarthViewer_t::Instance().IsInstalled());
+
+    const std::filesystem::path data =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+    support::WriteFile(data / "applications" / "globe.desktop",
+                       "[Desktop Entry]\nType=Application\nName=Globe\nExec=true %f\n"
+                       "MimeType=application/vnd.google-earth.kml+xml;\n");
+    const std::filesystem::path config =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
+    support::WriteFile(config / "mimeapps.list",
+                       "[Default Applications]\napplication/vnd.google-earth.kml+xml=globe.desktop\n");
+    EXPECT_TRUE(EarthViewer_t::Instance().IsInstalled());
 }
 
 TEST(CommandLine, TakesTheUnitIdAfterItsSwitchInEitherCase)
