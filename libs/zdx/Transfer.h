@@ -1,56 +1,168 @@
 #pragma once
 
-// The file-level transfer to a unit: how device paths become paths on the computer.
+// The file-level transfer to a unit: how device paths become paths on the computer, whether a file is there, how
+// much room is left, and the copies onto the unit and off it.
+//
+// A device path is relative to the unit's root, with "/" or "\" and at most one leading separator. Every full path
+// that a transfer gives lies below that root, links resolved; a device path that would lead out of it maps to an
+// empty text, and the operations that need a path refuse it. A transfer is used by one thread at a time: the
+// transfer thread, or the user-interface thread before and after it.
+//
+// Nothing on the unit is ever half written: a copy goes to a file beside its destination and is renamed over it
+// once it is whole and synced. A cancel removes that file and raises glo::Terminate_t.
 
 #include "glo/NonCopyable.h"
 #include "glo/Optional.h"
 #include "zdx/Exception.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+namespace fil {
+class FileIntf_t;
+}
+namespace thr {
+class CancelRequested_t;
+template <typename Phase>
+class PhasedProgress_t;
+class Progress_t;
+} // namespace thr
 
 namespace zdx {
 
-/// A mass-storage operation failed; the detail text is appended to the messages.
+class VelmorDeviceFileIntf_t;
+
+/// A mass-storage operation failed; the detail text is the message.
 GLO_EXCEPTION(MSTORTroubleCommunicating_t, MSTORException_t);
 GLO_EXCEPTION(MSTORFileNotFound_t, MSTORException_t);
+/// A file on the unit is damaged.
+GLO_EXCEPTION(MSTORBadStream_t, MSTORException_t);
+
+/// The phases in which a received file is counted: among those of a mass-storage transfer, and among those of a
+/// link transfer. Both are "Transferring user data...".
+inline constexpr int ReceivePhase = 5;
+inline constexpr int ReceiveLinkPhase = 13;
+
+/// The pieces in which files are copied: onto the unit and off it, and onto units that take small writes best.
+inline constexpr std::size_t CopyChunkSize = 1 << 20;
+inline constexpr std::size_t SmallCopyChunkSize = 1 << 18;
 
 class MSTORTransferIntf_t : glo::NonCopyable_t {
 public:
     virtual ~MSTORTransferIntf_t() = default;
 
-    /// The name given at construction.
-    virtual const std::wstring& GetName() const = 0;
-    /// The computer's path of a device path ("/" or "\", a leading separator allowed). Empty when the path
-    /// would lead out of the unit's root, by ".." or through a link.
-    virtual std::wstring MapPath(const std::wstring& devicePath) const = 0;
-    /// The device path of a computer's path below the root; any other path comes back unchanged.
-    virtual std::wstring UnmapPath(const std::wstring& path) const = 0;
-    /// Makes the folders of a device path. Raises MSTORTroubleCommunicating_t.
+    /// The name given at construction, for the transfer dialog.
+    virtual std::wstring GetLocationName() const = 0;
+    /// Makes every folder of a device path's folder: "A/B/c.fit" and "A/B/" both make A/B. Raises
+    /// MSTORTroubleCommunicating_t.
     virtual void CreateFolders(const std::wstring& devicePath) const = 0;
-    /// False for a missing file and for a path that cannot be mapped.
-    virtual bool FileExists(const std::wstring& devicePath) const = 0;
-    /// The free bytes of the volume that holds the path, asked of its nearest existing folder.
-    virtual glo::Optional_t<std::uint64_t> GetFreeSpace(const std::wstring& devicePath) const = 0;
+    /// Whether an entry of that device path is there; false for a path that cannot be mapped. With `wait`, a
+    /// transfer whose files another program writes waits for the file first, until `cancel` raises
+    /// glo::Terminate_t. Raises MSTORTroubleCommunicating_t when the unit's medium has gone.
+    virtual bool FileExists(const std::wstring& devicePath, const thr::CancelRequested_t& cancel,
+                            bool wait = false) const = 0;
+    /// The bytes free for the user on the volume that holds the device path, asked of its nearest existing folder,
+    /// plus the sizes of the files that the path names, as a pattern with "*" and "?": files that a write will
+    /// replace count as room. Raises MSTORTroubleCommunicating_t.
+    virtual glo::Optional_t<std::uint64_t> GetAvailableSpace(const std::wstring& devicePathOrPattern) const = 0;
+    /// Brackets every run of a transfer; `direction` is 0 towards the unit and 1 from it.
+    virtual void BeginTransfer(const VelmorDeviceFileIntf_t& description, int direction) = 0;
+    virtual void EndTransfer() = 0;
+    /// The full path of the first location of the map images that the description names, trying the identifiers
+    /// in order. Ask only of a unit whose description names one.
+    virtual std::wstring GetMapSetPath(const VelmorDeviceFileIntf_t& description,
+                                       const std::vector<std::wstring>& identifiers, int direction) const = 0;
+    /// The computer's path of a device path; the root itself for an empty one.
+    virtual std::wstring GetFullPath(const std::wstring& devicePath) const = 0;
+    /// The device path of a computer's path below the root; any other path comes back unchanged.
+    virtual std::wstring GetRelativePath(const std::wstring& fullPath) const = 0;
+    /// Copies the rest of an open file to a full path on the unit, in pieces of 1 MiB or 256 KiB, advancing the
+    /// progress by the bytes written. A destination that there is room for only once its old content is gone is
+    /// removed first. Raises MSTORTroubleCommunicating_t for a path off the unit or a failed write, and
+    /// MSTORException_t for a short read of the source.
+    virtual void WriteFile(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
+                           const thr::CancelRequested_t& cancel) const = 0;
+    virtual void WriteFileSmallPieces(fil::FileIntf_t& source, const std::wstring& destination,
+                                      thr::Progress_t& progress, const thr::CancelRequested_t& cancel) const = 0;
+    /// Copies a file of the unit to a local path, setting the progress to its phase with the size plus 2 as total:
+    /// the reading that follows counts the rest. A file that cannot be opened, or of 4 GiB or more, raises
+    /// fil::FileError_t; a path off the unit or a failed local write MSTORTroubleCommunicating_t.
+    virtual void ReceiveFile(const std::wstring& fullPath, const std::wstring& localPath,
+                             thr::PhasedProgress_t<int>& progress, const thr::CancelRequested_t& cancel) const = 0;
+    virtual void ReceiveFileLinkPhase(const std::wstring& fullPath, const std::wstring& localPath,
+                                      thr::PhasedProgress_t<int>& progress,
+                                      const thr::CancelRequested_t& cancel) const = 0;
+    /// Called after each map image written; nothing for units that are folders.
+    virtual void FinishFile(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
+                            const thr::CancelRequested_t& cancel) const = 0;
+};
+
+/// What every transfer over the computer's file system shares; the mapping of paths is the subclass's.
+class FileTransfer_t : public MSTORTransferIntf_t {
+public:
+    explicit FileTransfer_t(std::wstring locationName) : locationName_(std::move(locationName)) {}
+
+    std::wstring GetLocationName() const override { return locationName_; }
+    void CreateFolders(const std::wstring& devicePath) const override;
+    glo::Optional_t<std::uint64_t> GetAvailableSpace(const std::wstring& devicePathOrPattern) const override;
+    std::wstring GetMapSetPath(const VelmorDeviceFileIntf_t& description, const std::vector<std::wstring>& identifiers,
+                               int direction) const override;
+    void WriteFile(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
+                   const thr::CancelRequested_t& cancel) const override;
+    void WriteFileSmallPieces(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
+                              const thr::CancelRequested_t& cancel) const override;
+    void ReceiveFile(const std::wstring& fullPath, const std::wstring& localPath, thr::PhasedProgress_t<int>& progress,
+                     const thr::CancelRequested_t& cancel) const override;
+    void ReceiveFileLinkPhase(const std::wstring& fullPath, const std::wstring& localPath,
+                              thr::PhasedProgress_t<int>& progress,
+                              const thr::CancelRequested_t& cancel) const override;
+    void FinishFile(fil::FileIntf_t&, const std::wstring&, thr::Progress_t&,
+                    const thr::CancelRequested_t&) const override
+    {
+    }
+
+protected:
+    /// The path by which a file of the unit is opened; empty for a path that does not lie on the unit.
+    virtual std::wstring Confine(const std::wstring& fullPath) const { return fullPath; }
+
+private:
+    void Write(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
+               const thr::CancelRequested_t& cancel, std::size_t chunkSize) const;
+    void Receive(const std::wstring& fullPath, const std::wstring& localPath, thr::PhasedProgress_t<int>& progress,
+                 const thr::CancelRequested_t& cancel, int phase) const;
+
+    std::wstring locationName_;
 };
 
 /// The transfer of a unit whose files lie below a folder: a mount point, a folder named in a setting, or a
 /// device folder on the computer.
-class MSDTransfer_t : public MSTORTransferIntf_t {
+class MSDTransfer_t : public FileTransfer_t {
 public:
-    /// The root ends with "/".
-    MSDTransfer_t(std::wstring root, std::wstring name);
+    /// The root ends with "/"; one is added when it does not.
+    MSDTransfer_t(std::wstring root, std::wstring locationName);
 
-    const std::wstring& GetName() const override { return name_; }
-    std::wstring MapPath(const std::wstring& devicePath) const override;
-    std::wstring UnmapPath(const std::wstring& path) const override;
-    void CreateFolders(const std::wstring& devicePath) const override;
-    bool FileExists(const std::wstring& devicePath) const override;
-    glo::Optional_t<std::uint64_t> GetFreeSpace(const std::wstring& devicePath) const override;
+    bool FileExists(const std::wstring& devicePath, const thr::CancelRequested_t& cancel,
+                    bool wait = false) const override;
+    void BeginTransfer(const VelmorDeviceFileIntf_t&, int) override {}
+    void EndTransfer() override {}
+    std::wstring GetFullPath(const std::wstring& devicePath) const override;
+    std::wstring GetRelativePath(const std::wstring& fullPath) const override;
+
+protected:
+    /// Below the root, links resolved.
+    std::wstring Confine(const std::wstring& fullPath) const override;
 
 private:
     std::wstring root_;
-    std::wstring name_;
 };
+
+/// Copies the rest of `source` into a file, in pieces, advancing the progress by the bytes written: the file goes
+/// beside `destination` and is renamed over it once whole and synced. A cancel before a piece removes it and raises
+/// glo::Terminate_t; a failed write raises its win::FileError_t and a short read of the source MSTORException_t,
+/// neither leaving a partial file.
+void CopyStreamToFile(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
+                      const thr::CancelRequested_t& cancel, std::size_t chunkSize = CopyChunkSize);
 
 } // namespace zdx

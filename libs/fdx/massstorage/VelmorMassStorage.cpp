@@ -170,7 +170,7 @@ std::wstring VelmorMassStorage_t::GetFileLocation(const std::wstring& dataType, 
         identifiers.push_back(std::move(other));
     const auto paths = GetDescriptionFile().GetFilePathsForIdentifiers(dataType, identifiers, defaultFolder,
                                                                        defaultBaseName, direction);
-    return paths.empty() ? std::wstring{} : GetTransfer().MapPath(paths.front());
+    return paths.empty() ? std::wstring{} : GetTransfer().GetFullPath(paths.front());
 }
 
 fit::File_t VelmorMassStorage_t::ReadFitCapabilitiesFile(int direction) const
@@ -215,8 +215,8 @@ std::wstring VelmorMassStorage_t::GetFitFileLocation(int direction, int fitType)
                                     .GetCapabilities()
                                     .GetDirectory(static_cast<fit::FileType_t>(fitType))
                                     .GetOr(std::wstring{FitIdentifier});
-    const std::wstring relative = GetTransfer().UnmapPath(FolderOf(path)) + folder;
-    const std::wstring mapped = GetTransfer().MapPath(relative);
+    const std::wstring relative = GetTransfer().GetRelativePath(FolderOf(path)) + folder;
+    const std::wstring mapped = GetTransfer().GetFullPath(relative);
     if (mapped.empty())
         return {};
     return win::WithTrailingSlash(mapped) + L"*" + ExtensionOf(path);
@@ -346,8 +346,10 @@ void VelmorMassStorage_t::ReadFitFiles(int fitType, const wchar_t* kind, ftx::Ph
             file.SetTimeOffset(*offset);
         if (progress)
             progress->Advance(1);
-        if (!file.HasData() || file.HasErrors())
+        if (!file.HasData() || file.HasErrors()) {
+            win::DebugServer_t::Log(std::wstring{L"Skipped undecodable FIT "} + kind + L" file: " + path + L"\n");
             continue;
+        }
         try {
             take(file);
         } catch (const glo::Exception_t& failure) {
@@ -870,7 +872,7 @@ std::uint64_t VelmorMassStorage_t::GetFreeSpace() const
 {
     glo::Optional_t<std::uint64_t> free;
     try {
-        free = GetTransfer().GetFreeSpace(L"");
+        free = GetTransfer().GetAvailableSpace(L"");
     } catch (const win::Error_t&) {
         throw glo::CommunicationsError_t{L""};
     }

@@ -1,15 +1,15 @@
 #include "zdx/massstorage/VelmorMassStorage.h"
 
 #include "devicexml/Description.h"
+#include "fil/File.h"
+#include "fil/FileError.h"
 #include "glo/Exception.h"
 #include "glo/Host.h"
 #include "thr/CancelRequested.h"
 #include "thr/Progress.h"
 #include "win/Path.h"
-#include "win/SafeFile.h"
 #include "zdx/Names.h"
 
-#include <fstream>
 #include <vector>
 
 namespace zdx {
@@ -66,7 +66,7 @@ std::set<std::wstring> VelmorMassStorage_t::ListDescribedFiles() const
 {
     std::set<std::wstring> files;
     for (const std::wstring& pattern : description_->GetFilePatternsFromUnit()) {
-        if (const std::wstring path = transfer_->MapPath(pattern); !path.empty())
+        if (const std::wstring path = transfer_->GetFullPath(pattern); !path.empty())
             files.insert(win::NormalizeForwardSlashes(path));
     }
     return files;
@@ -82,7 +82,7 @@ std::wstring VelmorMassStorage_t::GetDevicePath(const std::wstring& dataType, co
                                                 int direction) const
 {
     const auto paths = description_->GetFilePaths(dataType, identifier, defaultFolder, defaultBaseName, direction);
-    return paths.empty() ? std::wstring{} : transfer_->MapPath(paths.front());
+    return paths.empty() ? std::wstring{} : transfer_->GetFullPath(paths.front());
 }
 
 std::vector<std::wstring> VelmorMassStorage_t::FindDevicePaths(const std::wstring& dataType,
@@ -93,7 +93,7 @@ std::vector<std::wstring> VelmorMassStorage_t::FindDevicePaths(const std::wstrin
     std::vector<std::wstring> paths;
     for (const std::wstring& devicePath :
          description_->FindFiles(dataType, identifier, defaultFolder, defaultBaseName, direction, *transfer_)) {
-        if (std::wstring path = transfer_->MapPath(devicePath); !path.empty())
+        if (std::wstring path = transfer_->GetFullPath(devicePath); !path.empty())
             paths.push_back(std::move(path));
     }
     return paths;
@@ -102,26 +102,17 @@ std::vector<std::wstring> VelmorMassStorage_t::FindDevicePaths(const std::wstrin
 void CopyFile(const std::wstring& source, const std::wstring& destination, thr::Progress_t& progress,
               const thr::CancelRequested_t& cancel, std::size_t chunkSize)
 {
-    std::ifstream input{win::ToSystemPath(source), std::ios::binary};
-    if (!input)
+    fil::File_t input;
+    try {
+        input.Open(source);
+    } catch (const fil::FileError_t&) {
         throw MSTORTroubleCommunicating_t{L"Cannot read " + source};
-    win::SafeFile_t output{destination};
-    std::vector<char> chunk(chunkSize);
-    for (;;) {
-        input.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const auto count = static_cast<std::size_t>(input.gcount());
-        if (input.bad() || (!input && !input.eof()))
-            throw MSTORTroubleCommunicating_t{L"Cannot read " + source};
-        if (count == 0)
-            break;
-        if (cancel.IsCancelRequested())
-            throw glo::Terminate_t{};
-        output.Write(glo::ByteView_t{reinterpret_cast<const std::uint8_t*>(chunk.data()), count});
-        progress.Advance(static_cast<std::uint32_t>(count));
-        if (input.eof())
-            break;
     }
-    output.Commit();
+    try {
+        CopyStreamToFile(input, destination, progress, cancel, chunkSize);
+    } catch (const MSTORException_t&) {
+        throw MSTORTroubleCommunicating_t{L"Cannot read " + source};
+    }
 }
 
 } // namespace zdx

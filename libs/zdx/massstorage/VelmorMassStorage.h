@@ -55,7 +55,7 @@ public:
     unsigned short GetSoftwareVersion() const { return description_->GetSoftwareVersion(); }
 
     /// The root given at construction.
-    std::wstring GetRootPath() const { return transfer_->MapPath(L""); }
+    std::wstring GetRootPath() const { return transfer_->GetFullPath(L""); }
     /// The computer's path of the first location of a data type; empty when it has none.
     std::wstring GetDevicePath(const std::wstring& dataType, const std::wstring& identifier,
                                const std::wstring& defaultFolder, const std::wstring& defaultBaseName,
@@ -68,6 +68,7 @@ public:
 
     VelmorDeviceFileIntf_t& GetDescriptionFile() const { return *description_; }
     const MSTORTransferIntf_t& GetTransfer() const { return *transfer_; }
+    MSTORTransferIntf_t& GetTransfer() { return *transfer_; }
 
 private:
     std::wstring name_;
@@ -77,12 +78,9 @@ private:
     glo::Optional_t<std::set<int>> capabilities_;
 };
 
-/// The size of the pieces in which files are copied.
-inline constexpr std::size_t CopyChunkSize = 1 << 20;
-
-/// Copies a file in pieces, advancing the progress by the bytes written. The copy goes beside the destination
-/// and is renamed over it at the end. A cancel removes it and raises glo::Terminate_t; a failed read raises
-/// MSTORTroubleCommunicating_t, a failed write win::FileError_t, and neither leaves a partial file.
+/// Copies a file in pieces, advancing the progress by the bytes written, as CopyStreamToFile does. A source that
+/// cannot be read raises MSTORTroubleCommunicating_t, a failed write win::FileError_t, and neither leaves a
+/// partial file.
 void CopyFile(const std::wstring& source, const std::wstring& destination, thr::Progress_t& progress,
               const thr::CancelRequested_t& cancel, std::size_t chunkSize = CopyChunkSize);
 

@@ -312,9 +312,9 @@ DescriptionReader_t<Tag>::FindFiles(const std::wstring& dataType, const std::wst
         if (!StaysOnUnit(folder, defaultBaseName, extension))
             return;
         const std::wstring devicePath = MakeDevicePath(folder, defaultBaseName, extension);
-        if (const std::wstring local = transfer.MapPath(MakeDevicePath(folder, L"", {})); !local.empty()) {
+        if (const std::wstring local = transfer.GetFullPath(MakeDevicePath(folder, L"", {})); !local.empty()) {
             for (const std::wstring& found : win::FindFilesRecursive(local, L"." + extension))
-                paths.push_back(transfer.UnmapPath(found));
+                paths.push_back(transfer.GetRelativePath(found));
         }
         if (paths.empty())
             paths.push_back(devicePath);
