@@ -43,7 +43,7 @@ void CheckInside(const zdx::MSTORTransferIntf_t& transfer, const std::wstring& r
 {
     if (devicePath.empty())
         return;
-    const std::wstring mapped = transfer.MapPath(devicePath);
+    const std::wstring mapped = transfer.GetFullPath(devicePath);
     glo::Assert(mapped.empty() || mapped.starts_with(root));
     for (std::size_t begin = 0; begin <= devicePath.size();) {
         const std::size_t end = std::min(devicePath.find_first_of(L"/\\", begin), devicePath.size());
