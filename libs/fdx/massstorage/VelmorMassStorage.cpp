@@ -251,7 +251,7 @@ std::vector<std::wstring> VelmorMassStorage_t::FindFitFilesIn(const std::vector<
 {
     std::set<std::wstring> patterns;
     for (const std::wstring& devicePattern : devicePatterns) {
-        if (std::wstring pattern = GetTransfer().MapPath(devicePattern); !pattern.empty())
+        if (std::wstring pattern = GetTransfer().GetFullPath(devicePattern); !pattern.empty())
             patterns.insert(std::move(pattern));
     }
     std::vector<std::wstring> paths;
@@ -477,7 +477,7 @@ void VelmorMassStorage_t::SendFitDataToPath(const std::wstring& devicePath, cons
 {
     if (!file.HasData())
         throw zdx::MSTORTroubleCommunicating_t{L"During transfer of fit file: the file is empty"};
-    SendFitData(TargetIn(GetTransfer().MapPath(devicePath), file), file, record);
+    SendFitData(TargetIn(GetTransfer().GetFullPath(devicePath), file), file, record);
 }
 
 void VelmorMassStorage_t::SendFitFile(const fit::File_t& file, const thr::CancelRequested_t& cancel, bool record) const
