@@ -3,6 +3,7 @@
 #include "support/Fuzz.h"
 #include "support/Sandbox.h"
 #include "zdx/DeviceFile.h"
+#include "zdx/Exception.h"
 #include "zdx/Transfer.h"
 
 #include <algorithm>
@@ -113,11 +114,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring root = glo::FromUtf8(unit.string()) + L"/";
     const zdx::MSDTransfer_t transfer{root, L"Unit"};
     const zdx::VelmorDeviceFileFactory_t factory;
+    const std::wstring path = glo::FromUtf8(file.string());
+    bool renamed = false;
     support::Refusing([&] {
-        const zdx::VelmorDeviceFilePtr_t description = factory.Read(glo::FromUtf8(file.string()));
+        const zdx::VelmorDeviceFilePtr_t description = factory.Read(path);
         Query(*description, transfer, root);
         description->SetDisplayName(L"Renamed Unit");
-        Query(*factory.Read(glo::FromUtf8(file.string())), transfer, root);
+        renamed = true;
     });
+    if (renamed) {
+        support::Refusing([&] {
+            zdx::VelmorDeviceFilePtr_t again;
+            try {
+                again = factory.Read(path);
+            } catch (const zdx::InvalidVelmorDeviceFile_t&) {
+                glo::FailAssertion(); // A unit that could be read is found again under its new name.
+            }
+            Query(*again, transfer, root);
+        });
+    }
     return 0;
 }
