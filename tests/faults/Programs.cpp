@@ -68,19 +68,6 @@ bool WaitFor(const std::function<bool()>& condition)
     return true;
 }
 
-/// Whether a client can reach the display.
-bool Answers(const std::string& display)
-{
-    QProcess probe;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromStdString(display));
-    probe.setProcessEnvironment(environment);
-    probe.setStandardErrorFile(QProcess::nullDevice());
-    probe.start("xdotool", {"getdisplaygeometry"});
-    return probe.waitForFinished(PatienceMilliseconds) && probe.exitStatus() == QProcess::NormalExit &&
-           probe.exitCode() == 0;
-}
-
 /// An X server of the test's own for as long as the test runs, on a display away from the first free ones, which
 /// servers that other programs start at the same moment compete for.
 class Display_t {
@@ -95,11 +82,15 @@ public:
             const std::string name = ":" + std::to_string(first + attempt);
             server_ = std::make_unique<QProcess>();
             server_->setStandardErrorFile(QProcess::nullDevice());
-            server_->start("Xvfb", {QString::fromStdString(name), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-            // A display that is taken makes the server end at once.
+            // The server writes the number of its display once it takes connections, and ends at once when another
+            // holds the display; asking the display whether it answers could reach that other one. Without
+            // -noreset it would start afresh whenever its last client leaves, and refuse the next one meanwhile.
+            server_->start("Xvfb", {QString::fromStdString(name), "-displayfd", "1", "-noreset", "-nolisten", "tcp",
+                                    "-screen", "0", "1280x1024x24"});
+            std::vector<std::string> lines;
             if (server_->waitForStarted(PatienceMilliseconds) &&
-                WaitFor([&] { return server_->state() != QProcess::Running || Answers(name); }) &&
-                server_->state() == QProcess::Running)
+                ReadLinesUntil(*server_, lines, [](const std::string& line) { return !line.empty(); }) &&
+                ":" + lines.back() == name && server_->state() == QProcess::Running)
                 name_ = name;
             else
                 Stop();
@@ -207,9 +198,11 @@ std::string StartAndEndKorrimo(const fs::path& work, const std::string& title)
     if (!korrimo.waitForStarted(PatienceMilliseconds))
         return "Korrimo does not start";
     // Its window is named after the account once the account is open; a message about a damaged file comes first.
-    if (!WaitFor([&] { return WindowShows(title) || korrimo.state() == QProcess::NotRunning; }))
+    // Without an event loop, only a wait notices that the process has ended.
+    const auto ended = [&] { return korrimo.state() == QProcess::NotRunning || korrimo.waitForFinished(0); };
+    if (!WaitFor([&] { return WindowShows(title) || ended(); }))
         return "Korrimo never shows the window of " + title + "; these show:\n" + VisibleWindows(".");
-    if (korrimo.state() == QProcess::NotRunning)
+    if (ended())
         return "Korrimo ended by itself, with " + std::to_string(korrimo.exitCode());
     ::kill(static_cast<pid_t>(korrimo.processId()), SIGTERM);
     if (!korrimo.waitForFinished(PatienceMilliseconds))

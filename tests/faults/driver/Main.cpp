@@ -29,8 +29,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -40,7 +38,9 @@
 #include <vector>
 
 // Runs one command of the main window on the account of the environment's folders, as a user would, and answers
-// every dialog that it opens. What the user would read goes to the standard output, a line each:
+// every dialog that it opens. It links what Korrimo links and makes the same main window, so that the command runs
+// the code that a user's choice of it runs; only the splash and the first start's questions are left out. What the
+// user would read goes to the standard output, a line each:
 //
 //     started            the command was triggered
 //     message TEXT       a message box, or the last words of a progress dialog
