@@ -202,6 +202,11 @@ TEST_F(Reader, RefusesWhatIsNoDeviceButFallsBackOverABrokenExtension)
     const auto reader = Open(brokenMaps);
     EXPECT_EQ(reader->GetId(), 123u);
     EXPECT_FALSE(reader->GetCustomMapsExtension());
+    reader->SetDisplayName(L"Renamed");
+    const std::string written = support::ReadFile(folder_ / "Velmor/VelmorDevice.xml");
+    EXPECT_NE(written.find("<AllowedFileType>svg</AllowedFileType>"), std::string::npos)
+        << "a new name keeps the extensions that the fallback could not read";
+    EXPECT_EQ(*Open(written)->GetDisplayName(), L"Renamed");
     EXPECT_TRUE(Open(Replaced(brokenMaps, "svg", "png"))->GetCustomMapsExtension());
 }
 

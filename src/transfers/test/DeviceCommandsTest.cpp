@@ -8,6 +8,7 @@
 #include "fdb/course/CourseData.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdi/Connection.h"
+#include "fdi/files/DatabaseManager.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
@@ -90,10 +91,13 @@ TEST_F(DeviceCommands, ReceivesTheGoodActivitiesOnceAndLeavesTheUnitAsItWas)
     ko::testing::WriteFitFile(Activity(3), MakeFitRun(At(7200), 900, 300));
     const std::string before = support::ReadFile(Activity(3));
 
+    ASSERT_TRUE(fdi::DatabaseManager_t::Instance().IsJournalingEnabled());
     ASSERT_TRUE(Receive());
     EXPECT_EQ(message_, L"Your data was successfully received from your device.");
     EXPECT_EQ(CountRows("Activities"), 2);
     EXPECT_GT(CountRows("ActivityLaps"), 0);
+    EXPECT_EQ(CountRows("Tracks"), 2);
+    EXPECT_TRUE(fdi::DatabaseManager_t::Instance().IsJournalingEnabled()) << "the journal is on again";
     EXPECT_TRUE(Database_t::Instance().HasDevice(3000000001u)) << "the unit joins the account";
 
     ASSERT_TRUE(Receive());
