@@ -3,6 +3,7 @@
 #include "backup/Strings.h"
 #include "thr/PhasedProgress.h"
 #include "tui/ProgressDlgIntf.h"
+#include "tui/Strings.h"
 #include "win/ResourceString.h"
 #include "win/StopWatch.h"
 
@@ -108,9 +109,9 @@ private:
         dialog_.SetPosition(percent);
         const std::wstring number = std::to_wstring(percent);
         const std::wstring text = percent > 0 && this->GetPhaseElapsed() > EstimateAfter
-                                      ? win::ResourceString_t{backup::strings::PercentCompleteRemaining}.Format(
+                                      ? win::ResourceString_t{tui::strings::PercentCompleteRemaining}.Format(
                                             {number, this->GetRemainingTimeText()})
-                                      : win::ResourceString_t{backup::strings::PercentComplete}.Format(number);
+                                      : win::ResourceString_t{tui::strings::PercentComplete}.Format(number);
         dialog_.SetControlText(tui::controls::Detail, text);
         drawn_ = true;
         stopWatch_.Start();

@@ -18,8 +18,6 @@ inline constexpr win::String_t BackupNotCompleted{480, L"Backup Not Completed"};
 inline constexpr win::String_t Restoring{487, L"Restoring user account data..."};
 inline constexpr win::String_t RestoreCompleted{488, L"Restore Completed"};
 inline constexpr win::String_t RestoreNotCompleted{489, L"Restore Not Completed"};
-inline constexpr win::String_t PercentComplete{8442, L"%1$@% complete"};
-inline constexpr win::String_t PercentCompleteRemaining{8443, L"%1$@% complete, %2$@ remaining"};
 inline constexpr win::String_t NotABackup{30405,
                                           L"The file is not a backup of a Korrimo user account, or it is damaged."};
 inline constexpr win::String_t NoSuchAccount{30406, L"The user account is no longer there."};

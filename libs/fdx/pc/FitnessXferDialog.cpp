@@ -3,77 +3,12 @@
 #include "dio/Exception.h"
 #include "err/ProxyFatalDialog.h"
 #include "fdx/Strings.h"
-#include "fdx/pc/Strings.h"
+#include "fdx/transfer/ProgressAdapter.h"
 #include "glo/Exception.h"
 #include "thr/CancelRequested.h"
 #include "tui/Proxies.h"
 
-#include <map>
-
 namespace fdx {
-
-namespace {
-
-/// Shows the transfer's phases in the dialog: the text of each phase, and the bar at most every half second.
-class ProgressAdapter_t : public Progress_t {
-public:
-    explicit ProgressAdapter_t(tui::ProgressDlgIntf_t& dialog) : dialog_(dialog) {}
-
-    void SetPhase(ftx::Phase_t phase, std::uint32_t total) override
-    {
-        thr::PhasedProgress_t<ftx::Phase_t>::SetPhase(phase, total);
-        if (const win::String_t* text = FindText(phase)) {
-            dialog_.SetControlText(tui::controls::Heading, win::ResourceString_t{*text}.GetText());
-            dialog_.SetControlText(tui::controls::Status, {});
-            dialog_.SetPosition(0);
-        }
-    }
-
-protected:
-    void OnChanged() override { dialog_.SetPosition(GetPercentRounded()); }
-
-private:
-    static const win::String_t* FindText(ftx::Phase_t phase)
-    {
-        using ftx::Phase_t;
-        namespace s = pc::strings;
-        static const std::map<Phase_t, const win::String_t*> texts{
-            {Phase_t::Initializing, &s::Initializing},
-            {Phase_t::ReceivingRuns, &s::ReceivingActivities},
-            {Phase_t::ReceivingLaps, &s::ReceivingLaps},
-            {Phase_t::ReceivingTracks, &s::ReceivingTracks},
-            {Phase_t::SendingWorkouts, &s::SendingWorkouts},
-            {Phase_t::ReceivingWorkouts, &s::ReceivingWorkouts},
-            {Phase_t::SendingWorkoutOccurrences, &s::SendingOccurrences},
-            {Phase_t::ReceivingWorkoutOccurrences, &s::ReceivingOccurrences},
-            {Phase_t::SendingCourses, &s::SendingCourses},
-            {Phase_t::ReceivingCourses, &s::ReceivingCourses},
-            {Phase_t::SendingCourseLaps, &s::SendingCourseLaps},
-            {Phase_t::ReceivingCourseLaps, &s::ReceivingCourseLaps},
-            {Phase_t::SendingCourseTracks, &s::SendingCourseTracks},
-            {Phase_t::ReceivingCourseTracks, &s::ReceivingCourseTracks},
-            {Phase_t::SendingCoursePoints, &s::SendingCoursePoints},
-            {Phase_t::ReceivingCoursePoints, &s::ReceivingCoursePoints},
-            {Phase_t::ActivityTransferFailed, &s::ActivitiesFailed},
-            {Phase_t::WorkoutTransferFailed, &s::WorkoutsFailed},
-            {Phase_t::CourseTransferFailed, &s::CoursesFailed},
-            {Phase_t::ReceivingWorkoutLimits, &s::ReceivingWorkoutLimits},
-            {Phase_t::ReceivingCourseLimits, &s::ReceivingCourseLimits},
-            {Phase_t::PreparingWorkouts, &s::PreparingWorkouts},
-            {Phase_t::PreparingCourses, &s::PreparingCourses},
-            {Phase_t::SendingUserProfile, &s::SendingProfile},
-            {Phase_t::ReceivingUserProfile, &s::ReceivingProfile},
-            {Phase_t::SendingGoals, &s::SendingGoals},
-            {Phase_t::ReceivingGoals, &s::ReceivingGoals},
-        };
-        const auto found = texts.find(phase);
-        return found == texts.end() ? nullptr : found->second;
-    }
-
-    tui::ProgressDlgIntf_t& dialog_;
-};
-
-} // namespace
 
 FitnessXferDialog_t::FitnessXferDialog_t(zdx::DevicePtr_t device, HistoryDatabaseIntf_t& history,
                                          WorkoutDatabaseIntf_t& workouts, CourseDatabaseIntf_t& courses, QWidget* owner)
@@ -111,7 +46,7 @@ void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Ev
     tui::ProxyProgressDlg_t progress{window};
     try {
         const thr::AbortSignaledFunctor_t cancel{stop};
-        ProgressAdapter_t adapter{progress};
+        FTXProgressAdapter_t adapter{progress};
         tui::ProxyMessageBox_t messageBox{window};
         ProxyDatabaseTransferDlg_t selection{window};
         FitnessXfer_t transfer{*device_, direction_, history_, workouts_, courses_, messageBox, &selection};
@@ -120,12 +55,8 @@ void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Ev
             return;
         // Only this thread writes the sentence, and the dialog reads it after the worker has ended.
         finalMessage_ = result.message;
-        progress.SetTitle(win::ResourceString_t{strings::TransferComplete}.GetText());
-        progress.SetControlText(tui::controls::Heading, result.message);
-        progress.SetControlText(tui::controls::Status, {});
-        progress.SetControlText(tui::controls::Detail, {});
-        progress.HideProgressBar();
-        progress.ShowFinished();
+        adapter.SetFinalMessage(result.message);
+        adapter.SetPhase(ftx::Phase_t::Complete, 0);
     } catch (const glo::Terminate_t&) {
     } catch (const dio::Exception_t&) {
         // The dialog has gone: nobody is left to tell.

@@ -75,8 +75,6 @@ XferResult_t FitnessXfer_t::Run(const thr::CancelRequested_t& cancel, Progress_t
     StopIfCancelled(cancel);
     XferResult_t result = direction_ == Direction_t::Receive ? StoreStep(cancel) : SendStep(cancel, progress);
     StopIfCancelled(cancel);
-    if (progress)
-        progress->SetPhase(ftx::Phase_t::Complete, 0);
     return result;
 }
 

@@ -46,6 +46,7 @@ public:
                   WorkoutDatabaseIntf_t* workouts, CourseDatabaseIntf_t* courses, tui::MessageBoxIntf_t& messageBox,
                   DatabaseTransferDlgIntf_t* selection = nullptr);
 
+    /// Sets every phase but the last: the caller gives the progress the final sentence, then the phase Complete.
     XferResult_t Run(const thr::CancelRequested_t& cancel, Progress_t* progress);
 
 private:
