@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace fdx {
 namespace {
 
@@ -110,6 +112,16 @@ struct Stores_t : Counts_t, HistoryDatabaseIntf_t, tui::MessageBoxIntf_t {
     CourseStore_t courseStore{*this};
 };
 
+/// Keeps the phases that a transfer went through.
+struct Phases_t : Progress_t {
+    void SetPhase(ftx::Phase_t phase, std::uint32_t total) override
+    {
+        fdx::Progress_t::SetPhase(phase, total);
+        seen.insert(phase);
+    }
+    std::set<ftx::Phase_t> seen;
+};
+
 TEST(FitnessXfer, StoresWhatCameThroughAndNamesWhatFailed)
 {
     const struct {
@@ -133,8 +145,12 @@ TEST(FitnessXfer, StoresWhatCameThroughAndNamesWhatFailed)
         Stores_t stores;
         FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore,
                                stores};
-        const XferResult_t result = transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr);
+        Phases_t phases;
+        const XferResult_t result = transfer.Run(thr::CancelRequestedFunctor_t{}, &phases);
         EXPECT_EQ(result.message, failing.message);
+        EXPECT_EQ(phases.seen.contains(ftx::Phase_t::ActivityTransferFailed), failing.history);
+        EXPECT_EQ(phases.seen.contains(ftx::Phase_t::WorkoutTransferFailed), failing.workouts);
+        EXPECT_EQ(phases.seen.contains(ftx::Phase_t::CourseTransferFailed), failing.courses);
         EXPECT_EQ(result.complete, !failing.history && !failing.workouts && !failing.courses);
         EXPECT_EQ(stores.histories, failing.history ? 0 : 1);
         EXPECT_EQ(stores.workouts, failing.workouts ? 0 : 1);

@@ -87,6 +87,8 @@ void FitnessXfer_t::ReceiveStep(const thr::CancelRequested_t& cancel, Progress_t
             receivedWorkouts_ = std::move(workouts);
         } catch (const glo::CommunicationsError_t&) {
             ok_[Workouts] = false;
+            if (progress)
+                progress->SetPhase(ftx::Phase_t::WorkoutTransferFailed, 0);
         }
     }
     if (wanted_[Courses] && device_.HasCapability(zdx::CapCourses)) {
@@ -96,6 +98,8 @@ void FitnessXfer_t::ReceiveStep(const thr::CancelRequested_t& cancel, Progress_t
             receivedCourses_ = std::move(courses);
         } catch (const glo::CommunicationsError_t&) {
             ok_[Courses] = false;
+            if (progress)
+                progress->SetPhase(ftx::Phase_t::CourseTransferFailed, 0);
         }
     }
     if (wanted_[History]) {
@@ -105,6 +109,8 @@ void FitnessXfer_t::ReceiveStep(const thr::CancelRequested_t& cancel, Progress_t
             receivedHistory_ = std::move(history);
         } catch (const glo::CommunicationsError_t&) {
             ok_[History] = false;
+            if (progress)
+                progress->SetPhase(ftx::Phase_t::ActivityTransferFailed, 0);
         }
     }
 }
