@@ -1,25 +1,18 @@
 #include "devices/DeviceChooser.h"
 
 #include "dialogs/devices/DeviceChooser.h"
+#include "fdx/Device.h"
+#include "fdx/pc/DeviceDialog.h"
+#include "fdx/search/FitnessFinders.h"
 #include "glo/Exception.h"
+#include "thr/CancelRequested.h"
+#include "zdx/Device.h"
 #include "zdx/massstorage/VelmorMassStorage.h"
-#include "zdx/pc/DeviceDialog.h"
 
 #include <map>
 
 namespace ko {
 namespace {
-
-/// The capabilities of the kinds of fitness data; a device is offered when it has one of them and a unit id.
-const std::set<int>& FitnessCapabilities()
-{
-    static const std::set<int> capabilities{zdx::CapWorkouts,       zdx::CapReceiveHistory, zdx::CapUserProfile,
-                                            zdx::CapCourses,        zdx::CapFitBinary,      zdx::CapFitHistory,
-                                            zdx::CapFitCourses,     zdx::CapFitUserProfile, zdx::CapFitWorkouts,
-                                            zdx::CapSendWorkouts,   zdx::CapSendCourses,    zdx::CapSendUserProfile,
-                                            zdx::CapFitSendCourses, zdx::CapFitSendWorkouts};
-    return capabilities;
-}
 
 class ChoosableDevice_t final : public ChoosableDeviceIntf_t {
 public:
@@ -43,31 +36,31 @@ public:
 
     fdb::UserProfileData_t ReceiveUserProfile() override
     {
-        // Profiles travel with the fitness transfers, which this program does not have yet.
-        throw glo::CommunicationsError_t{};
+        auto* fitness = dynamic_cast<fdx::Device_t*>(device_.Get());
+        if (!fitness)
+            throw glo::CommunicationsError_t{};
+        fdb::UserProfileData_t profile;
+        const thr::CancelRequestedFunctor_t never;
+        fitness->ReceiveUserProfile(profile, never, nullptr);
+        return profile;
     }
 
 private:
     zdx::DevicePtr_t device_;
 };
 
-class FitnessDeviceDialog_t final : public zdx::DeviceDialog_t {
+/// Only a unit with an id can join an account.
+class FitnessDeviceDialog_t final : public fdx::DeviceDialog_t {
 public:
     explicit FitnessDeviceDialog_t(const DeviceChooserOptions_t& options)
-        : DeviceDialog_t(FitnessCapabilities(), options.preselectedUnitId), hidden_(options.hiddenUnitIds)
+        : DeviceDialog_t(fdx::GetFitnessCapabilities(), {}, options.hiddenUnitIds, options.preselectedUnitId)
     {
     }
 
     bool IsDeviceAcceptable(zdx::Device_t& device) override
     {
-        return device.HasCapability(zdx::CapUnitId) && DeviceDialog_t::IsDeviceAcceptable(device) &&
-               !hidden_.contains(device.GetUnitId());
+        return device.HasCapability(zdx::CapUnitId) && DeviceDialog_t::IsDeviceAcceptable(device);
     }
-
-    void SetHidden(const std::set<std::uint32_t>& unitIds) { hidden_ = unitIds; }
-
-private:
-    std::set<std::uint32_t> hidden_;
 };
 
 class DeviceChooser_t final : public DeviceChooserIntf_t, zdx::DeviceDialogListener_t {
@@ -82,11 +75,7 @@ public:
         dialog_.AddListener(*this);
     }
 
-    void SetHiddenUnitIds(const std::set<std::uint32_t>& unitIds) override
-    {
-        dialog_.SetHidden(unitIds);
-        dialog_.FillDeviceList();
-    }
+    void SetHiddenUnitIds(const std::set<std::uint32_t>& unitIds) override { dialog_.SetUnitIdFilters({}, unitIds); }
 
     ChoosableDeviceIntf_t* GetSelectedDevice() override
     {

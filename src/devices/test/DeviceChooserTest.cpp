@@ -3,7 +3,11 @@
 #include "afx/testing/User.h"
 #include "devicexml/testing/Samples.h"
 #include "dialogs/devices/DeviceChooser.h"
+#include "fdb/profile/Defaults.h"
+#include "fdx/massstorage/ProxyVelmorMassStorage.h"
+#include "fdx/massstorage/VelmorDeviceFile.h"
 #include "support/Sandbox.h"
+#include "thr/CancelRequested.h"
 #include "win/Folders.h"
 #include "win/Path.h"
 
@@ -19,6 +23,15 @@ TEST(DeviceChooser, OffersTheFitnessUnitsOfTheSearchThatAnAccountHasNotYet)
         support::WriteFile(win::ToSystemPath(devices) + name + "/VelmorDevice.XML",
                            devicexml::testing::KwxUnitDescription(id));
 
+    // The second unit keeps a profile, which the chooser hands to a new account.
+    const std::wstring second = devices + L"Second/";
+    fdx::ProxyVelmorMassStorage_t unit{second, L"Second", second + L"VelmorDevice.XML",
+                                       fdx::VelmorDeviceFileFactory_t{}};
+    fdb::UserProfileData_t kept = fdb::MakeDefaultUserProfile();
+    kept.SetWeight(61);
+    const thr::CancelRequestedFunctor_t never;
+    unit.SendUserProfile(kept, never, nullptr);
+
     RegisterDeviceChooser();
     const auto chooser = MakeDeviceChooser({.hiddenUnitIds = {7}});
     int changes = 0;
@@ -33,6 +46,8 @@ TEST(DeviceChooser, OffersTheFitnessUnitsOfTheSearchThatAnAccountHasNotYet)
     EXPECT_EQ(identity.description, L"Pathfinder 405");
     EXPECT_EQ(*identity.softwareVersion, 320);
     EXPECT_TRUE(device.HasCapability(RegistersWithAccountCapability));
+    ASSERT_TRUE(device.HasCapability(KeepsUserProfileCapability));
+    EXPECT_FLOAT_EQ(device.ReceiveUserProfile().GetWeight().GetValue(), 61);
     EXPECT_GT(changes, 1);
 
     chooser->SetHiddenUnitIds({8});

@@ -1,0 +1,40 @@
+#include "fdx/pc/DeviceDialog.h"
+
+#include "fdx/search/FitnessFinders.h"
+#include "zdx/Device.h"
+
+namespace fdx {
+
+DeviceDialog_t::DeviceDialog_t(std::set<int> required, UnitIds_t include, UnitIds_t exclude,
+                               glo::Optional_t<std::uint32_t> preferredUnitId)
+    : zdx::DeviceDialog_t(std::move(required), preferredUnitId),
+      include_(std::move(include)),
+      exclude_(std::move(exclude))
+{
+}
+
+void DeviceDialog_t::SetUnitIdFilters(UnitIds_t include, UnitIds_t exclude)
+{
+    include_ = std::move(include);
+    exclude_ = std::move(exclude);
+    FillDeviceList();
+}
+
+bool DeviceDialog_t::IsDeviceAcceptable(zdx::Device_t& device)
+{
+    if (!zdx::DeviceDialog_t::IsDeviceAcceptable(device))
+        return false;
+    if (include_.empty() && exclude_.empty())
+        return true;
+    if (!device.HasCapability(zdx::CapUnitId))
+        return false;
+    const std::uint32_t unitId = device.GetUnitId();
+    return include_.contains(unitId) || !exclude_.contains(unitId);
+}
+
+zdx::FindersPtr_t DeviceDialog_t::GetFinders(bool)
+{
+    return MakeFitnessFinders();
+}
+
+} // namespace fdx
