@@ -108,12 +108,6 @@ std::wstring TargetIn(const std::wstring& location, const fit::File_t& file)
     return FolderOf(location) + win::MakeValidFileName(file.GetDisplayName(), L'_') + extension;
 }
 
-void StopIfCancelled(const thr::CancelRequested_t& cancel)
-{
-    if (cancel.IsCancelRequested())
-        throw glo::Terminate_t{};
-}
-
 /// A file that a unit marked read-only is replaced all the same.
 void MakeWritable(const std::wstring& path)
 {
@@ -335,12 +329,12 @@ void VelmorMassStorage_t::ReadFitFiles(int fitType, const wchar_t* kind, ftx::Ph
                                        const std::function<void(const fit::File_t&)>& take)
 {
     const std::vector<std::wstring> paths = FindFitFilesOfType(fitType, cancel);
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     if (progress)
         progress->SetPhase(phase, static_cast<std::uint32_t>(paths.size()));
     const glo::Optional_t<std::uint32_t> offset = GetTimeOffset();
     for (const std::wstring& path : paths) {
-        StopIfCancelled(cancel);
+        thr::ThrowIfCancelled(cancel);
         fit::File_t file = ReadFitFile(path);
         if (offset)
             file.SetTimeOffset(*offset);
@@ -359,7 +353,7 @@ void VelmorMassStorage_t::ReadFitFiles(int fitType, const wchar_t* kind, ftx::Ph
             win::DebugServer_t::Log(L"Reason: " + failure.GetMessage() + L"\n");
         }
     }
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
 }
 
 void VelmorMassStorage_t::ReceiveFitHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel,
@@ -394,7 +388,7 @@ void VelmorMassStorage_t::ReceiveWorkouts(fdb::WorkoutData_t& workouts, const th
             schedules = std::move(file);
         break;
     }
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     const std::wstring deviceName = GetDescription();
     ReadFitFiles(static_cast<int>(fit::FileType_t::Workout), L"Workout", ftx::Phase_t::ReceivingWorkouts, cancel,
                  progress, [&](const fit::File_t& file) {
@@ -482,7 +476,7 @@ void VelmorMassStorage_t::SendFitDataToPath(const std::wstring& devicePath, cons
 
 void VelmorMassStorage_t::SendFitFile(const fit::File_t& file, const thr::CancelRequested_t& cancel, bool record) const
 {
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     if (const std::wstring target = GetFitFileTarget(file); file.HasData() && !target.empty())
         SendFitData(target, file, record);
 }
@@ -529,7 +523,7 @@ void VelmorMassStorage_t::SendWorkouts(const fdb::WorkoutData_t& workouts, const
     std::set<std::wstring> refused;
     fdb::FitScheduleMessage_t schedules;
     for (const fdb::FitWorkoutData_t& workout : workouts) {
-        StopIfCancelled(cancel);
+        thr::ThrowIfCancelled(cancel);
         std::vector<std::wstring> targets;
         for (const fit::File_t& file : workout.GetMessages())
             targets.push_back(GetFitFileTarget(file));
@@ -538,7 +532,7 @@ void VelmorMassStorage_t::SendWorkouts(const fdb::WorkoutData_t& workouts, const
             continue;
         }
         for (std::size_t index = 0; index < targets.size(); ++index) {
-            StopIfCancelled(cancel);
+            thr::ThrowIfCancelled(cancel);
             SendFitData(targets[index], workout.GetMessages()[index]);
             written.insert(targets[index]);
         }
@@ -546,7 +540,7 @@ void VelmorMassStorage_t::SendWorkouts(const fdb::WorkoutData_t& workouts, const
         if (progress)
             progress->Advance(1);
     }
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     if (!schedules.IsEmpty()) {
         const fit::File_t file = schedules.ToFitFile();
         SendFitData(GetFitFileTarget(file), file);
@@ -572,7 +566,7 @@ void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& courses, const th
     std::set<std::wstring> written;
     std::set<std::wstring> unsent;
     for (const fdb::CourseEntry_t& course : courses) {
-        StopIfCancelled(cancel);
+        thr::ThrowIfCancelled(cancel);
         std::vector<std::wstring> targets;
         for (const fit::File_t& file : course.GetFitFiles())
             targets.push_back(GetFitFileTarget(file));
@@ -582,14 +576,14 @@ void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& courses, const th
             continue;
         }
         for (std::size_t index = 0; index < targets.size(); ++index) {
-            StopIfCancelled(cancel);
+            thr::ThrowIfCancelled(cancel);
             SendFitData(targets[index], course.GetFitFiles()[index]);
             written.insert(targets[index]);
         }
         if (progress)
             progress->Advance(1);
     }
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     if (!unsent.empty())
         throw UnsentCourses_t{std::move(unsent)};
 }
@@ -628,7 +622,7 @@ bool VelmorMassStorage_t::ReadKwxUserProfile(fdb::UserProfileData_t& profile, co
     if (!document.GetRoot())
         throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + location};
     document.ReadProfile(profile);
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     if (progress)
         progress->Advance(1);
     return true;
@@ -654,7 +648,7 @@ bool VelmorMassStorage_t::ReadFitUserProfile(fdb::UserProfileData_t& profile, co
     glo::Optional_t<glo::Time_t> lastModified;
     const auto take = [&](fit::FileType_t type, std::size_t most) {
         for (const std::wstring& path : FindFitFilesOfType(static_cast<int>(type), cancel)) {
-            StopIfCancelled(cancel);
+            thr::ThrowIfCancelled(cancel);
             if (files.size() >= most)
                 break;
             fit::File_t file = ReadFitFile(path);
@@ -665,7 +659,7 @@ bool VelmorMassStorage_t::ReadFitUserProfile(fdb::UserProfileData_t& profile, co
                 continue;
             files.push_back(std::move(file));
         }
-        StopIfCancelled(cancel);
+        thr::ThrowIfCancelled(cancel);
     };
     take(fit::FileType_t::Settings, 1);
     if (files.empty())
@@ -680,20 +674,20 @@ bool VelmorMassStorage_t::ReadFitUserProfile(fdb::UserProfileData_t& profile, co
     if (files.size() < 2)
         return false;
     profile = fdb::UserProfileData_t{files, lastModified, table.GetSportMetZoneCount()};
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     return true;
 }
 
 void VelmorMassStorage_t::SendUserProfile(const fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
                                           Progress_t* progress)
 {
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     if (HasCapability(zdx::CapFitUserProfile) || HasCapability(zdx::CapFitSendUserProfile)) {
         const std::vector<fit::File_t> files = profile.ToFitFiles();
         if (progress)
             progress->SetPhase(ftx::Phase_t::SendingUserProfile, static_cast<std::uint32_t>(files.size()));
         for (const fit::File_t& file : files) {
-            StopIfCancelled(cancel);
+            thr::ThrowIfCancelled(cancel);
             SendFitData(GetFitFileTarget(file), file);
             if (progress)
                 progress->Advance(1);
@@ -721,7 +715,7 @@ void VelmorMassStorage_t::SendActivityGoals(const fdb::ActivityGoals_t& goals, c
 {
     if (progress)
         progress->SetPhase(ftx::Phase_t::SendingGoals, 1);
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     const std::wstring location = GetKwxFileLocation(L"FitnessActivityGoals", zdx::ToUnit);
     if (location.empty())
         throw zdx::MSTORTroubleCommunicating_t{L"The unit names no place for its activity goals"};
@@ -786,7 +780,7 @@ void VelmorMassStorage_t::SendKwxFiles(const wchar_t* dataType, ftx::Phase_t pha
         progress->SetPhase(phase, static_cast<std::uint32_t>(items.size()));
     std::set<std::wstring> written;
     for (const auto& [name, source] : items) {
-        StopIfCancelled(cancel);
+        thr::ThrowIfCancelled(cancel);
         const std::wstring base = win::MakeValidFileName(name, L'_');
         std::wstring target = folder + base + extension;
         for (int counter = 1; written.contains(target) || spared.contains(target); ++counter) {

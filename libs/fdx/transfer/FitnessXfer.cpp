@@ -37,12 +37,6 @@ std::wstring JoinItems(const std::vector<std::wstring>& words)
     }
 }
 
-void StopIfCancelled(const thr::CancelRequested_t& cancel)
-{
-    if (cancel.IsCancelRequested())
-        throw glo::Terminate_t{};
-}
-
 } // namespace
 
 FitnessXfer_t::FitnessXfer_t(zdx::Device_t& device, Direction_t direction, HistoryDatabaseIntf_t* history,
@@ -72,9 +66,9 @@ XferResult_t FitnessXfer_t::Run(const thr::CancelRequested_t& cancel, Progress_t
     if (progress)
         progress->SetPhase(ftx::Phase_t::Initializing, 0);
     ReceiveStep(cancel, progress);
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     XferResult_t result = direction_ == Direction_t::Receive ? StoreStep(cancel) : SendStep(cancel, progress);
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     return result;
 }
 
@@ -121,10 +115,10 @@ XferResult_t FitnessXfer_t::StoreStep(const thr::CancelRequested_t& cancel)
         glo::Assert(history_ != nullptr);
         history_->StoreHistory(*receivedHistory_, cancel);
     }
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     if (wanted_[Workouts] && ok_[Workouts] && receivedWorkouts_ && workouts_)
         workouts_->StoreReceived(*receivedWorkouts_, messageBox_, cancel);
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     if (wanted_[Courses] && ok_[Courses] && receivedCourses_ && courses_)
         courses_->StoreReceived(*receivedCourses_, cancel);
     const bool complete = (!wanted_[History] || ok_[History]) && (!wanted_[Workouts] || ok_[Workouts]) &&
@@ -156,15 +150,15 @@ XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progr
     if (wanted_[Workouts] && ok_[Workouts] && workouts_) {
         if (receivedWorkouts_)
             workouts_->StoreReceived(*receivedWorkouts_, messageBox_, cancel);
-        StopIfCancelled(cancel);
+        thr::ThrowIfCancelled(cancel);
         if (auto word = SendWorkouts(cancel, progress, refused))
             sent.push_back(std::move(*word));
     }
-    StopIfCancelled(cancel);
+    thr::ThrowIfCancelled(cancel);
     if (wanted_[Courses] && ok_[Courses] && courses_) {
         if (receivedCourses_)
             courses_->StoreReceived(*receivedCourses_, cancel);
-        StopIfCancelled(cancel);
+        thr::ThrowIfCancelled(cancel);
         if (auto word = SendCourses(cancel, progress, unsentCourses))
             sent.push_back(std::move(*word));
     }
@@ -204,7 +198,7 @@ std::optional<std::wstring> FitnessXfer_t::SendWorkouts(const thr::CancelRequest
                 library.Clear();
             }
         }
-        StopIfCancelled(cancel);
+        thr::ThrowIfCancelled(cancel);
         if (library.IsEmpty())
             return {};
         try {
@@ -235,7 +229,7 @@ std::optional<std::wstring> FitnessXfer_t::SendCourses(const thr::CancelRequeste
     try {
         Names_t remembered = settings.GetCoursesToSend();
         const bool fits = device_.CourseFitsLimits(library, library.GetNames(), cancel, progress);
-        StopIfCancelled(cancel);
+        thr::ThrowIfCancelled(cancel);
         if (fits) {
             remembered = library.GetNames();
         } else {
@@ -247,7 +241,7 @@ std::optional<std::wstring> FitnessXfer_t::SendCourses(const thr::CancelRequeste
                 library.Clear();
             }
         }
-        StopIfCancelled(cancel);
+        thr::ThrowIfCancelled(cancel);
         if (library.IsEmpty())
             return {};
         try {
