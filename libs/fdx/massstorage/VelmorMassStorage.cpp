@@ -35,6 +35,7 @@
 #include "zdx/Names.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cwctype>
 #include <filesystem>
@@ -779,6 +780,14 @@ void VelmorMassStorage_t::SendKwxFiles(const wchar_t* dataType, ftx::Phase_t pha
     if (progress)
         progress->SetPhase(phase, static_cast<std::uint32_t>(items.size()));
     std::set<std::wstring> written;
+    bool oldRemoved = false;
+    const auto removeOld = [&] {
+        for (const std::wstring& path : old) {
+            if (!written.contains(path))
+                win::DeleteFile(path);
+        }
+        oldRemoved = true;
+    };
     for (const auto& [name, source] : items) {
         thr::ThrowIfCancelled(cancel);
         const std::wstring base = win::MakeValidFileName(name, L'_');
@@ -798,7 +807,15 @@ void VelmorMassStorage_t::SendKwxFiles(const wchar_t* dataType, ftx::Phase_t pha
             throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + source};
         try {
             win::CreateDirectories(folder);
-            win::WriteFileSafely(target, bytes);
+            try {
+                win::WriteFileSafely(target, bytes);
+            } catch (const win::Error_t& failure) {
+                // The unit has room for the new files only in the place of its older ones: they go first.
+                if (failure.GetCode() != ENOSPC || oldRemoved)
+                    throw;
+                removeOld();
+                win::WriteFileSafely(target, bytes);
+            }
         } catch (const win::Error_t& failure) {
             throw zdx::MSTORTroubleCommunicating_t{failure.GetMessage()};
         }
@@ -807,10 +824,8 @@ void VelmorMassStorage_t::SendKwxFiles(const wchar_t* dataType, ftx::Phase_t pha
             progress->Advance(1);
     }
     // What the unit held before goes only now, so that a failure above leaves it as it was.
-    for (const std::wstring& path : old) {
-        if (!written.contains(path))
-            win::DeleteFile(path);
-    }
+    if (!oldRemoved)
+        removeOld();
 }
 
 void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel,
