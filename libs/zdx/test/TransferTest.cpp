@@ -1,11 +1,13 @@
 #include "zdx/Transfer.h"
 
+#include "devicexml/testing/Samples.h"
 #include "fil/File.h"
 #include "glo/Exception.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
 #include "win/Path.h"
+#include "zdx/readers/VelmorDeviceFile.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,26 @@ TEST_F(Transfer, AReceivedFileCountsItsBytesInThePhaseOfItsKind)
                  glo::Exception_t);
     EXPECT_THROW(transfer_.ReceiveFile(Local(folder_ / "map.img"), local, progress, cancel_),
                  MSTORTroubleCommunicating_t);
+}
+
+TEST_F(Transfer, TheMapSetGoesToTheFirstLocationOfTheFirstIdentifierThatHasOne)
+{
+    const std::string description = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Device xmlns="http://velmor.example/xmlschemas/VelmorDevice/v2">
+<Model><PartNumber>006-B0001-00</PartNumber><SoftwareVersion>250</SoftwareVersion><Description>D</Description></Model>
+<Id>123</Id>
+<MassStorageMode>
+<DataType><Name>SupplementalMaps</Name>
+<File><Specification><Identifier>IMG-Format1</Identifier></Specification>
+<Location><Path>Maps</Path><FileExtension>img</FileExtension></Location>
+<TransferDirection>InputToUnit</TransferDirection></File></DataType>
+<UpdateFile><PartNumber>006-B0001-00</PartNumber><Version><Major>3</Major><Minor>20</Minor></Version></UpdateFile>
+</MassStorageMode>
+</Device>
+)";
+    const auto reader = VelmorDeviceFileFactory_t{}.Read(devicexml::testing::WriteUnit(root_, description));
+    EXPECT_EQ(transfer_.GetMapSetPath(*reader, {L"IMG", L"IMG-Format1"}, ToUnit), root_ + L"Maps/Temp.img");
+    EXPECT_THROW(transfer_.GetMapSetPath(*reader, {L"IMG"}, ToUnit), glo::Assert_t);
 }
 
 } // namespace
