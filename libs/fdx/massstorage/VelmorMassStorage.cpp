@@ -32,6 +32,7 @@
 #include "win/LocalizedTime.h"
 #include "win/Path.h"
 #include "win/SafeFile.h"
+#include "win/StopWatch.h"
 #include "zdx/Names.h"
 
 #include <algorithm>
@@ -379,6 +380,7 @@ void VelmorMassStorage_t::ReceiveWorkouts(fdb::WorkoutData_t& workouts, const th
             ReceiveKwxWorkouts(workouts, cancel, progress);
         return;
     }
+    workouts.Clear();
     const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
     if (!capabilities.HasData() || !capabilities.GetParser().GetCapabilities().Find(fit::FileType_t::Workout))
         return;
@@ -406,6 +408,7 @@ void VelmorMassStorage_t::ReceiveCourses(fdb::CourseData_t& courses, const thr::
             ReceiveKwxCourses(courses, cancel, progress);
         return;
     }
+    courses.Clear();
     const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
     if (!capabilities.HasData() || !capabilities.GetParser().GetCapabilities().Find(fit::FileType_t::Course))
         return;
@@ -420,6 +423,7 @@ void VelmorMassStorage_t::ReceiveCourses(fdb::CourseData_t& courses, const thr::
 void VelmorMassStorage_t::ReceiveKwxWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
                                              Progress_t* progress)
 {
+    workouts.Clear();
     const std::vector<std::wstring> paths = FindKwxFiles(L"FitnessWorkouts", zdx::FromUnit);
     if (progress)
         progress->SetPhase(ftx::Phase_t::ReceivingWorkouts, static_cast<std::uint32_t>(paths.size()));
@@ -441,6 +445,7 @@ void VelmorMassStorage_t::ReceiveKwxWorkouts(fdb::WorkoutData_t& workouts, const
 void VelmorMassStorage_t::ReceiveKwxCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                                             Progress_t* progress)
 {
+    courses.Clear();
     const std::vector<std::wstring> paths = FindKwxFiles(L"FitnessCourses", zdx::FromUnit);
     if (progress)
         progress->SetPhase(ftx::Phase_t::ReceivingCourses, static_cast<std::uint32_t>(paths.size()));
@@ -506,12 +511,17 @@ void VelmorMassStorage_t::SendFitData(const std::wstring& target, const fit::Fil
         fit::ExportToCsv(target);
 }
 
-void VelmorMassStorage_t::SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
+void VelmorMassStorage_t::SendWorkouts(const fdb::WorkoutData_t& library, const thr::CancelRequested_t& cancel,
                                        Progress_t* progress)
 {
-    if (!HasCapability(zdx::CapFitWorkouts) && !HasCapability(zdx::CapFitSendWorkouts)) {
-        if (!HasCapability(zdx::CapWorkouts) && !HasCapability(zdx::CapSendWorkouts))
-            return;
+    const bool fit = HasCapability(zdx::CapFitWorkouts) || HasCapability(zdx::CapFitSendWorkouts);
+    if (!fit && !HasCapability(zdx::CapWorkouts) && !HasCapability(zdx::CapSendWorkouts))
+        return;
+    // Only what the unit can hold is written: its stated limits first, then its room, in name order, passing over
+    // a workout that does not fit and trying the next.
+    const fdb::WorkoutData_t within = GetWorkoutLimits() ? library.SelectWithinLimits(*GetWorkoutLimits()) : library;
+    const fdb::WorkoutData_t workouts = within.SelectFitting(*CreateWorkoutSizeFunctor(), cancel, progress);
+    if (!fit) {
         std::vector<std::pair<std::wstring, std::wstring>> items;
         for (const fdb::FitWorkoutData_t& workout : workouts)
             items.emplace_back(workout.GetName(), workout.GetKwxFile());
@@ -550,16 +560,24 @@ void VelmorMassStorage_t::SendWorkouts(const fdb::WorkoutData_t& workouts, const
         throw UnsupportedWorkouts_t{std::move(refused)};
 }
 
-void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
+void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& library, const thr::CancelRequested_t& cancel,
                                       Progress_t* progress)
 {
-    if (!HasCapability(zdx::CapFitCourses) && !HasCapability(zdx::CapFitSendCourses)) {
-        if (!HasCapability(zdx::CapCourses) && !HasCapability(zdx::CapSendCourses))
-            return;
+    const bool fit = HasCapability(zdx::CapFitCourses) || HasCapability(zdx::CapFitSendCourses);
+    if (!fit && !HasCapability(zdx::CapCourses) && !HasCapability(zdx::CapSendCourses))
+        return;
+    const win::StopWatch_t watch;
+    if (!fit)
+        win::DebugServer_t::Instance() << "Send KWX Courses started\n";
+    // As for workouts: the stated limits, then the room, passing over a course that does not fit.
+    const fdb::CourseData_t within = GetCourseLimits() ? library.CopyWithinLimits(*GetCourseLimits()) : library;
+    const fdb::CourseData_t courses = within.CopyWithinSize(*CreateCourseSizeFunctor(), cancel, progress);
+    if (!fit) {
         std::vector<std::pair<std::wstring, std::wstring>> items;
         for (const fdb::CourseEntry_t& course : courses)
             items.emplace_back(course.GetCourse().GetName(), course.GetKwxFilePath());
         SendKwxFiles(L"FitnessCourses", ftx::Phase_t::SendingCourses, items, cancel, progress);
+        win::DebugServer_t::Instance() << "End KWX Courses complete: elapsed time: " << watch.GetElapsed() << " ms\n";
         return;
     }
     if (progress)
@@ -775,17 +793,30 @@ void VelmorMassStorage_t::SendKwxFiles(const wchar_t* dataType, ftx::Phase_t pha
     std::wstring extension = ExtensionOf(location);
     if (extension.empty())
         extension = L".kwx";
+    // The course send tells the debug log each of its steps.
+    const bool trace = std::wstring_view{dataType} == L"FitnessCourses";
+    const auto log = [trace](std::string_view text) {
+        if (trace)
+            win::DebugServer_t::Instance() << text;
+    };
+    log("Checking for course directory in Device folder\n");
     const std::set<std::wstring> spared = FindSparedKwxFiles();
     const std::vector<std::wstring> old = FindReplacedKwxFiles(folder, extension);
+    log("Checking for course directory in Device folder complete\n");
     if (progress)
         progress->SetPhase(phase, static_cast<std::uint32_t>(items.size()));
+    log("Sending course data\n");
     std::set<std::wstring> written;
     bool oldRemoved = false;
     const auto removeOld = [&] {
+        if (!old.empty())
+            log("Course Directory exists, removing current files\n");
         for (const std::wstring& path : old) {
             if (!written.contains(path))
                 win::DeleteFile(path);
         }
+        if (!old.empty())
+            log("Course Directory exists, removed current files\n");
         oldRemoved = true;
     };
     for (const auto& [name, source] : items) {
@@ -826,6 +857,7 @@ void VelmorMassStorage_t::SendKwxFiles(const wchar_t* dataType, ftx::Phase_t pha
     // What the unit held before goes only now, so that a failure above leaves it as it was.
     if (!oldRemoved)
         removeOld();
+    log("Sending course data complete\n");
 }
 
 void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel,

@@ -90,13 +90,15 @@ public:
     virtual void ReceiveKwxCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                                    Progress_t* progress);
 
-    /// Writes the workouts' FIT files and one schedules file (capability 57 or 58); files of other workouts on the
+    /// Only the workouts within the unit's stated limits, and of those, in name order, each that still fits its room
+    /// are written. With capability 57 or 58 as FIT files and one schedules file; files of other workouts on the
     /// unit stay. Two workouts whose files would have one name cannot both be sent: the later one is left out,
     /// and UnsupportedWorkouts_t names it after the others are written.
     void SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
                       Progress_t* progress) override;
-    /// Writes the courses' FIT files (capability 53 or 54). A course whose file would take the name of one written
-    /// before it in the same send is left out, and UnsentCourses_t names it after the others are written.
+    /// Selects as SendWorkouts does, and writes the courses' FIT files with capability 53 or 54. A course whose file
+    /// would take the name of one written before it in the same send is left out, and UnsentCourses_t names it after
+    /// the others are written.
     void SendCourses(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                      Progress_t* progress) override;
 

@@ -109,6 +109,36 @@ TEST_F(RoomAndLimits, OldFilesThatASendReplacesCountAsRoomAndANeedEqualToTheRoom
     EXPECT_THAT(unit.DescribeWorkoutLimits({}), HasSubstr(L"of free space for unscheduled workouts"));
 }
 
+TEST_F(RoomAndLimits, ASendWritesOnlyWhatFitsPassingOverWhatDoesNotInNameOrder)
+{
+    UnitWithRoom_t& unit = MakeUnit(KwxUnit());
+    unit.freeSpace = 1000;
+    fdb::WorkoutData_t workouts;
+    fdb::CourseData_t courses;
+    for (const auto& [name, bytes] : {std::pair{"A", 600}, {"B", 600}, {"C", 300}}) {
+        workouts.Insert(Workout(name, bytes));
+        courses.Insert(Course(name + std::string{" course"}, bytes));
+    }
+    const auto namesIn = [&](const char* folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator{folder_ / "Velmor" / folder})
+            names.push_back(entry.path().filename().string());
+        std::ranges::sort(names);
+        return names;
+    };
+    unit.SendWorkouts(workouts, NoCancel, nullptr);
+    EXPECT_THAT(namesIn("Workouts"), ElementsAre("A.kwx", "C.kwx")) << "B does not fit after A; C still does";
+    unit.SendCourses(courses, NoCancel, nullptr);
+    EXPECT_THAT(namesIn("Courses"), ElementsAre("A course.kwx", "C course.kwx"));
+
+    // Stated limits hold in the send as well as in the dialog.
+    UnitWithRoom_t& limited = MakeUnit(KwxUnit(WorkoutLimits(1, 1, 5), CourseLimits(1)));
+    limited.SendWorkouts(workouts, NoCancel, nullptr);
+    limited.SendCourses(courses, NoCancel, nullptr);
+    EXPECT_THAT(namesIn("Workouts"), ElementsAre("A.kwx"));
+    EXPECT_THAT(namesIn("Courses"), ElementsAre("A course.kwx"));
+}
+
 TEST_F(RoomAndLimits, AUnitWithoutRoomForItsFilesIsACommunicationError)
 {
     UnitWithRoom_t& unit = MakeUnit(Description(DataType("FitnessHistory", "Velmor/History", "OutputFromUnit")));
