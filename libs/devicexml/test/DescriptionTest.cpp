@@ -134,6 +134,14 @@ TEST(PdaStatus, ReadsTheHandheldAndRefusesABrokenFile)
     EXPECT_NE(
         xml::testing::ParseErrorOf(Replaced(std::string{Status}, "<Data Id=\"110\"/>", "<Data>110</Data>"), registry),
         "");
+
+    // Handheld software adds elements of its own after the unit id and after the terrain databases.
+    const std::string extended =
+        Replaced(Replaced(std::string{Status}, "<UnitId>77</UnitId>", "<UnitId>77</UnitId><o:Mode xmlns:o=\"urn:o\"/>"),
+                 "</TawsParams>", "</TawsParams><o:Terrain xmlns:o=\"urn:o\"/><DisplayName>Nav</DisplayName>");
+    const xml::WildcardPtr_t more = Read(extended, registry);
+    EXPECT_EQ(more.Get<ps1::PdaStatus_t>().further.size(), 2u);
+    EXPECT_EQ(more.Get<ps1::PdaStatus_t>().displayName.GetOr(L""), L"Nav");
 }
 
 } // namespace
