@@ -6,6 +6,7 @@
 #include "zdx/Strings.h"
 #include "zdx/search/Drives.h"
 #include "zdx/search/MassStorageFinders.h"
+#include "zdx/search/ProxyFinders.h"
 
 namespace zdx {
 
@@ -46,6 +47,7 @@ FindersPtr_t GetDefaultFinders(bool)
     FindersPtr_t finders{new Finders_t};
     finders->Append(std::make_unique<VelmorMassStorageFinder_t>());
     finders->Append(std::make_unique<ProxyVelmorMassStorageFinder_t>());
+    finders->Append(std::make_unique<TalvasProxyDeviceFinder_t>());
     return finders;
 }
 

@@ -70,7 +70,8 @@ private:
     Devices_t devices_;
 };
 
-/// The finders of every search: for now the units on drives and in the device folders. The first-search flag
+/// The finders of every search: for now the units on drives and in the device folders, and the routing program's
+/// handheld. The first-search flag
 /// is for the finders that can be slow.
 FindersPtr_t GetDefaultFinders(bool firstSearch);
 

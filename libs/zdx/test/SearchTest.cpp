@@ -2,6 +2,7 @@
 #include "zdx/search/Drives.h"
 #include "zdx/search/Finder.h"
 #include "zdx/search/MassStorageFinders.h"
+#include "zdx/search/ProxyFinders.h"
 
 #include "devicexml/testing/Samples.h"
 #include "glo/Nonfatal.h"
@@ -11,6 +12,7 @@
 #include "win/Path.h"
 #include "win/RegKey.h"
 #include "zdx/massstorage/VelmorMassStorage.h"
+#include "zdx/proxy/DeviceProxy.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,33 @@ TEST_F(Search, TakesDeviceFoldersButNotTheLaptopProgramsOne)
               devices + L"Unit/Velmor/Workouts/Workouts.kwx");
     EXPECT_TRUE(found[0]->HasCapability(CapReceiveHistory));
     std::filesystem::remove_all(win::ToSystemPath(devices));
+}
+
+TEST_F(Search, OffersTheRoutingProgramsHandheldWhileItsStatusFileIsThere)
+{
+    EXPECT_TRUE(Run().empty());
+
+    const std::wstring path = TalvasProxyDeviceFinder_t::GetStatusPath();
+    constexpr std::string_view Status = R"(<PdaStatus xmlns="http://velmor.example/xmlschemas/PdaStatus/v1">
+<ProtocolCapabilities><Application Id="10"/></ProtocolCapabilities>
+<ProductData><ProductId>412</ProductId><SoftwareVersion>250</SoftwareVersion><ProductDescription>Route Planner Software Version 2.50</ProductDescription></ProductData>
+<UnitId>3000000001</UnitId>
+</PdaStatus>)";
+    support::WriteFile(win::ToSystemPath(path), Status);
+    const Devices_t found = Run();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->GetDescription(), L"Route Planner");
+    EXPECT_EQ(found[0]->GetUnitId(), 3000000001u);
+    EXPECT_EQ(found[0]->GetCapabilities(), std::set<int>{CapUnitId});
+
+    // The file is read for every question: a new name shows at once, and a broken file is a communication error.
+    support::WriteFile(win::ToSystemPath(path),
+                       std::string{Status}.insert(Status.rfind("</PdaStatus>"), "<DisplayName>Car</DisplayName>"));
+    EXPECT_EQ(found[0]->GetDescription(), L"Car");
+    support::WriteFile(win::ToSystemPath(path), "<PdaStatus/>");
+    EXPECT_THROW(found[0]->GetUnitId(), glo::CommunicationsError_t);
+    std::filesystem::remove(win::ToSystemPath(path));
+    EXPECT_TRUE(Run().empty());
 }
 
 TEST(DeviceSettings, AFirstRunWritesEveryDefault)
