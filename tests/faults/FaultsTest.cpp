@@ -145,7 +145,13 @@ protected:
         static const StoredData_t baseline = [] {
             Reset();
             EXPECT_EQ(StartAndEndKorrimo(Work()), "");
-            return ReadStoredData(Database());
+            StoredData_t data = ReadStoredData(Database());
+            // An empty account would leave nothing for a round to lose.
+            EXPECT_EQ(
+                std::ranges::count_if(data.items, [](const auto& item) { return item.first.starts_with("activity "); }),
+                2)
+                << "the template holds other activities than its two runs";
+            return data;
         }();
         return baseline;
     }
@@ -249,6 +255,10 @@ TEST_F(Faults, AKillAtAnyMomentLeavesAnAccountThatStartsAndHoldsAllItHeld)
     for (unsigned round = 0; kills < rounds && round < rounds * MostRoundsForAKill; ++round) {
         const Operation_t& operation = operations[round % operations.size()];
         const Reference_t& reference = ReferenceOf(operation);
+        // A command that left the account as it was would let every check of its rounds pass by itself; a backup
+        // changes only its file.
+        if (operation.name != "backup")
+            ASSERT_NE(reference.after.items, Baseline().items) << operation.name << " changes no item";
         std::uniform_int_distribution<std::int64_t> moment{
             0, static_cast<std::int64_t>(reference.took.count() * KillSpan)};
         const Milliseconds_t delay{moment(random)};
