@@ -821,9 +821,10 @@ void VelmorMassStorage_t::SendKwxFiles(const wchar_t* dataType, ftx::Phase_t pha
     };
     for (const auto& [name, source] : items) {
         thr::ThrowIfCancelled(cancel);
-        const std::wstring base = win::MakeValidFileName(name, L'_');
+        // The name without the characters that a file name cannot hold, and a counter from "000" when needed.
+        const std::wstring base = win::MakeValidFileName(name);
         std::wstring target = folder + base + extension;
-        for (int counter = 1; written.contains(target) || spared.contains(target); ++counter) {
+        for (int counter = 0; written.contains(target) || spared.contains(target); ++counter) {
             wchar_t suffix[8];
             std::swprintf(suffix, std::size(suffix), L"%03d", counter);
             target = folder + base + suffix + extension;

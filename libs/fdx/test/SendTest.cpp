@@ -183,14 +183,17 @@ TEST_F(Send, AKwxUnitHoldsExactlyTheWorkoutsSentAndKeepsItsHistory)
     fdb::WorkoutData_t workouts;
     workouts.Insert(MakeWorkout("Tempo"));
     workouts.Insert(MakeWorkout("Hills"));
+    workouts.Insert(MakeWorkout("Hill?s")); // whose file name, without the "?", is that of "Hills"
     device.SendWorkouts(workouts, cancel_, nullptr);
 
+    EXPECT_TRUE(std::filesystem::exists(workoutsFolder / "Hills.kwx"));
+    EXPECT_TRUE(std::filesystem::exists(workoutsFolder / "Hills000.kwx")) << "the second gets a counter";
     EXPECT_FALSE(std::filesystem::exists(workoutsFolder / "Gone.kwx")) << "a workout deleted here leaves the unit";
     EXPECT_TRUE(std::filesystem::exists(workoutsFolder / "notes.txt"));
     EXPECT_EQ(support::ReadFile(history), "<history/>");
     fdb::WorkoutData_t received;
     device.ReceiveWorkouts(received, cancel_, nullptr);
-    EXPECT_EQ(received.GetNames(), (fdb::WorkoutNames_t{L"Hills", L"Tempo"}));
+    EXPECT_EQ(received.GetNames(), (fdb::WorkoutNames_t{L"Hill?s", L"Hills", L"Tempo"}));
 }
 
 } // namespace
