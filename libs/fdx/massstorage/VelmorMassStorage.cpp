@@ -659,18 +659,22 @@ bool VelmorMassStorage_t::ReadFitUserProfile(fdb::UserProfileData_t& profile, co
     const fit::FileCapability_t* settingsCapability = table.Find(fit::FileType_t::Settings);
     if (!settingsCapability || !settingsCapability->CanRead())
         return false;
-    if (progress)
-        progress->SetPhase(ftx::Phase_t::ReceivingUserProfile, 0);
     // The settings file, then at most three sport files; a file of another type in their folder is passed over.
     constexpr std::size_t MostSportFiles = 3;
     std::vector<fit::File_t> files;
     glo::Optional_t<glo::Time_t> lastModified;
     const auto take = [&](fit::FileType_t type, std::size_t most) {
-        for (const std::wstring& path : FindFitFilesOfType(static_cast<int>(type), cancel)) {
+        // Each search shows its files as the phase's total, and each file read as a step.
+        const std::vector<std::wstring> paths = FindFitFilesOfType(static_cast<int>(type), cancel);
+        if (progress)
+            progress->SetPhase(ftx::Phase_t::ReceivingUserProfile, static_cast<std::uint32_t>(paths.size()));
+        for (const std::wstring& path : paths) {
             thr::ThrowIfCancelled(cancel);
             if (files.size() >= most)
                 break;
             fit::File_t file = ReadFitFile(path);
+            if (progress)
+                progress->Advance(1);
             if (!file.HasData() || file.HasErrors())
                 continue;
             const auto fileId = file.GetParser().GetFileId();
