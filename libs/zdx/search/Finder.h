@@ -71,8 +71,7 @@ private:
 };
 
 /// The finders of every search: for now the units on drives and in the device folders, and the routing program's
-/// handheld. The first-search flag
-/// is for the finders that can be slow.
+/// handheld. The first-search flag is for the finders that can be slow.
 FindersPtr_t GetDefaultFinders(bool firstSearch);
 
 } // namespace zdx
