@@ -661,11 +661,19 @@ class Journey:
         """The tempo run goes, after the program asks."""
         self.command("ctrl+1")
         self.deleted = self.first_activity_of_import("tempo-run.fit")
+        self.starts_before_delete = self.activity_starts()
         self.screen.keys("Delete")
         question = self.screen.wait_find(pyatspi.ROLE_LABEL, f'Are you sure you want to delete "{self.deleted}"',
                                          what="the question whether to delete")
         self.press(question.parent, "Yes")
         wait_for("one activity fewer in the database", lambda: self.account.count("Activities") == self.stored - 1)
+        gone = self.starts_before_delete - self.activity_starts()
+        if len(gone) != 1:
+            raise JourneyFailed(f"the delete took the activities starting at {sorted(gone)}, not one")
+        self.deleted_start = gone.pop()
+
+    def activity_starts(self):
+        return {start for (start,) in self.account.query("SELECT StartTime FROM Activities") or []}
 
     def restore(self):
         """The backup brings the tempo run back."""
@@ -679,6 +687,8 @@ class Journey:
         self.acknowledge("Restore Completed", "the restore")
         wait_for("the deleted activity back in the database", lambda: self.account.count("Activities") ==
                  self.stored)
+        if self.activity_starts() != self.starts_before_delete:
+            raise JourneyFailed(f"the restore did not bring back the activity of {self.deleted_start}, or changed others")
         self.main_window()
         accounts = os.listdir(os.path.dirname(self.account.database()))
         if len(accounts) != 1:
