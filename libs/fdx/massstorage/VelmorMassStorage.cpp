@@ -218,18 +218,13 @@ std::wstring VelmorMassStorage_t::GetFitFileLocation(int direction, int fitType)
     return win::WithTrailingSlash(mapped) + L"*" + ExtensionOf(path);
 }
 
-std::vector<std::wstring> VelmorMassStorage_t::FindFitFilesOfType(int fitType,
-                                                                  const thr::CancelRequested_t& cancel) const
+namespace {
+
+/// The FIT files that the patterns match on the unit, in the patterns' order, without the capabilities file; what was
+/// found so far when a cancel comes.
+std::vector<std::wstring> FindFitFilesMatching(const std::set<std::wstring>& patterns,
+                                               const thr::CancelRequested_t& cancel)
 {
-    std::set<std::wstring> patterns;
-    if (fitType == NoFitType)
-        return {};
-    const int first = fitType > LastFitType ? FirstFitType : fitType;
-    const int last = fitType > LastFitType ? LastFitType : fitType;
-    for (int type = first; type <= last; ++type) {
-        if (std::wstring pattern = GetFitFileLocation(zdx::FromUnit, type); !pattern.empty())
-            patterns.insert(std::move(pattern));
-    }
     std::vector<std::wstring> paths;
     for (const std::wstring& pattern : patterns) {
         for (std::wstring& path : FindMatchingFiles(pattern)) {
@@ -242,6 +237,23 @@ std::vector<std::wstring> VelmorMassStorage_t::FindFitFilesOfType(int fitType,
     return paths;
 }
 
+} // namespace
+
+std::vector<std::wstring> VelmorMassStorage_t::FindFitFilesOfType(int fitType,
+                                                                  const thr::CancelRequested_t& cancel) const
+{
+    std::set<std::wstring> patterns;
+    if (fitType == NoFitType)
+        return {};
+    const int first = fitType > LastFitType ? FirstFitType : fitType;
+    const int last = fitType > LastFitType ? LastFitType : fitType;
+    for (int type = first; type <= last; ++type) {
+        if (std::wstring pattern = GetFitFileLocation(zdx::FromUnit, type); !pattern.empty())
+            patterns.insert(std::move(pattern));
+    }
+    return FindFitFilesMatching(patterns, cancel);
+}
+
 std::vector<std::wstring> VelmorMassStorage_t::FindFitFilesIn(const std::vector<std::wstring>& devicePatterns,
                                                               const thr::CancelRequested_t& cancel) const
 {
@@ -250,16 +262,7 @@ std::vector<std::wstring> VelmorMassStorage_t::FindFitFilesIn(const std::vector<
         if (std::wstring pattern = GetTransfer().GetFullPath(devicePattern); !pattern.empty())
             patterns.insert(std::move(pattern));
     }
-    std::vector<std::wstring> paths;
-    for (const std::wstring& pattern : patterns) {
-        for (std::wstring& path : FindMatchingFiles(pattern)) {
-            if (cancel.IsCancelRequested())
-                return paths;
-            if (NameOf(path) != FitCapabilitiesFileName)
-                paths.push_back(std::move(path));
-        }
-    }
-    return paths;
+    return FindFitFilesMatching(patterns, cancel);
 }
 
 fit::File_t VelmorMassStorage_t::FindFitFileOfType(int fitType) const
