@@ -72,6 +72,15 @@ XferResult_t FitnessXfer_t::Run(const thr::CancelRequested_t& cancel, Progress_t
     return result;
 }
 
+void FitnessXfer_t::Fail(Item_t item, Progress_t* progress)
+{
+    static constexpr ftx::Phase_t FailurePhases[ItemCount] = {
+        ftx::Phase_t::ActivityTransferFailed, ftx::Phase_t::WorkoutTransferFailed, ftx::Phase_t::CourseTransferFailed};
+    ok_[item] = false;
+    if (progress)
+        progress->SetPhase(FailurePhases[item], 0);
+}
+
 void FitnessXfer_t::ReceiveStep(const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
     if (wanted_[Workouts] && device_.HasCapability(zdx::CapWorkouts)) {
@@ -80,9 +89,7 @@ void FitnessXfer_t::ReceiveStep(const thr::CancelRequested_t& cancel, Progress_t
             device_.ReceiveWorkouts(workouts, cancel, progress);
             receivedWorkouts_ = std::move(workouts);
         } catch (const glo::CommunicationsError_t&) {
-            ok_[Workouts] = false;
-            if (progress)
-                progress->SetPhase(ftx::Phase_t::WorkoutTransferFailed, 0);
+            Fail(Workouts, progress);
         }
     }
     if (wanted_[Courses] && device_.HasCapability(zdx::CapCourses)) {
@@ -91,9 +98,7 @@ void FitnessXfer_t::ReceiveStep(const thr::CancelRequested_t& cancel, Progress_t
             device_.ReceiveCourses(courses, cancel, progress);
             receivedCourses_ = std::move(courses);
         } catch (const glo::CommunicationsError_t&) {
-            ok_[Courses] = false;
-            if (progress)
-                progress->SetPhase(ftx::Phase_t::CourseTransferFailed, 0);
+            Fail(Courses, progress);
         }
     }
     if (wanted_[History]) {
@@ -102,9 +107,7 @@ void FitnessXfer_t::ReceiveStep(const thr::CancelRequested_t& cancel, Progress_t
             device_.ReceiveFitnessData(history, cancel, progress);
             receivedHistory_ = std::move(history);
         } catch (const glo::CommunicationsError_t&) {
-            ok_[History] = false;
-            if (progress)
-                progress->SetPhase(ftx::Phase_t::ActivityTransferFailed, 0);
+            Fail(History, progress);
         }
     }
 }
@@ -212,9 +215,7 @@ std::optional<std::wstring> FitnessXfer_t::SendWorkouts(const thr::CancelRequest
             return {};
         return word;
     } catch (const glo::CommunicationsError_t&) {
-        ok_[Workouts] = false;
-        if (progress)
-            progress->SetPhase(ftx::Phase_t::WorkoutTransferFailed, 0);
+        Fail(Workouts, progress);
         return {};
     }
 }
@@ -254,9 +255,7 @@ std::optional<std::wstring> FitnessXfer_t::SendCourses(const thr::CancelRequeste
             return {};
         return Text(strings::Courses);
     } catch (const glo::CommunicationsError_t&) {
-        ok_[Courses] = false;
-        if (progress)
-            progress->SetPhase(ftx::Phase_t::CourseTransferFailed, 0);
+        Fail(Courses, progress);
         return {};
     }
 }

@@ -52,6 +52,9 @@ public:
 private:
     enum Item_t { History, Workouts, Courses, ItemCount };
 
+    /// Marks a kind as failed, and shows its failure phase.
+    void Fail(Item_t item, Progress_t* progress);
+
     void ReceiveStep(const thr::CancelRequested_t& cancel, Progress_t* progress);
     XferResult_t StoreStep(const thr::CancelRequested_t& cancel);
     XferResult_t SendStep(const thr::CancelRequested_t& cancel, Progress_t* progress);

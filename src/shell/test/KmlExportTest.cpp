@@ -108,8 +108,10 @@ TEST_F(KmlExport, SaysSoWhenNothingSelectedHasAPosition)
 
 TEST(EarthViewer, TheDesktopsOpenerIsAViewerOnlyWhenADesktopProgramTakesKml)
 {
-    if (QStandardPaths::findExecutable("xdg-mime").isEmpty() || QStandardPaths::findExecutable("xdg-open").isEmpty())
-        GTEST_SKIP() << "no desktop opener of files";
+    // The desktop's opener comes with the packages that the project installs.
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdg-mime").isEmpty() ||
+                 QStandardPaths::findExecutable("xdg-open").isEmpty())
+        << "xdg-utils is missing";
     // The sandbox's desktop has no programs at all.
     EXPECT_FALSE(EarthViewer_t::Instance().IsInstalled());
 
