@@ -11,7 +11,8 @@ include(GoogleTest)
 set(KORRIMO_TEST_TIMEOUT_SECONDS 180)
 
 add_library(korrimo_includes INTERFACE)
-target_include_directories(korrimo_includes INTERFACE ${PROJECT_SOURCE_DIR}/libs ${PROJECT_SOURCE_DIR}/src)
+# The programs beside src/, hoplin/ and quellix/, are reached by their folder names from the root.
+target_include_directories(korrimo_includes INTERFACE ${PROJECT_SOURCE_DIR}/libs ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
 
 foreach(header Standard Widgets)
     add_library(korrimo_pch_${header} OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/Empty.cpp)
@@ -60,6 +61,27 @@ function(korrimo_program name)
     _korrimo_set_up(${name} TRUE)
     target_link_libraries(${name} PRIVATE ${arg_DEPENDS} ${arg_SYSTEM})
     _korrimo_embed_resources(${name})
+endfunction()
+
+# korrimo_plugin(<name>): a shared library of C exports that another program loads, linking none of our libraries.
+# `Exports.cpp` is the library itself; the rest of its sources form <name>_core, which its tests link too. Only the
+# functions of `Exports.cpp` are visible.
+function(korrimo_plugin name)
+    _korrimo_collect_files()
+    list(FILTER sources EXCLUDE REGEX "/Exports\\.cpp$")
+    add_library(${name}_core STATIC ${sources})
+    _korrimo_set_up(${name}_core FALSE)
+    add_library(${name} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/Exports.cpp)
+    _korrimo_set_up(${name} FALSE)
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+    target_link_libraries(${name} PRIVATE ${name}_core)
+    target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+    _korrimo_add_tests(${name} FALSE ${name}_core)
+    if(TARGET ${name}_test)
+        add_dependencies(${name}_test ${name})
+        target_compile_definitions(${name}_test PRIVATE KORRIMO_PLUGIN_PATH="$<TARGET_FILE:${name}>")
+        target_link_libraries(${name}_test PRIVATE ${CMAKE_DL_LIBS})
+    endif()
 endfunction()
 
 # korrimo_tool(<name> [DEPENDS <library>...] [SYSTEM <target>...]): a command-line program without windows.
@@ -163,7 +185,8 @@ function(_korrimo_embed_resources target)
     foreach(folder ${CMAKE_CURRENT_SOURCE_DIR} ${siblings})
         file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/resources/*)
         if(files)
-            string(REGEX REPLACE "^.*/(libs|src|tests)/" "" prefix ${folder})
+            file(RELATIVE_PATH prefix ${PROJECT_SOURCE_DIR} ${folder})
+            string(REGEX REPLACE "^(libs|src|tests)/" "" prefix ${prefix})
             string(MAKE_C_IDENTIFIER ${prefix}_files collection)
             target_link_libraries(${target} PRIVATE Qt6::Core)
             qt_add_resources(${target} ${collection} PREFIX /${prefix} BASE ${folder}/resources FILES ${files})

@@ -8,6 +8,9 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS korrimo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The installer's actions, for the installers of the maker's programs to load.
+install(TARGETS quellix LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/velmor)
+install(FILES ${PROJECT_SOURCE_DIR}/quellix/Quellix.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmor)
 install(FILES ${PROJECT_SOURCE_DIR}/src/app/korrimo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The icon is the drawing of the main window's, as it is and as pictures of the sizes that desktops ask for.

@@ -6,8 +6,8 @@ from dataclasses import dataclass
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-INCLUDE_ROOTS = [ROOT / name for name in ("libs", "src", "tests", "bench", "examples")]
-DECLARATION = re.compile(r"korrimo_(library|program|tests|benchmark|tool|fuzzer)\((\w+)([^)]*)\)")
+INCLUDE_ROOTS = [ROOT / name for name in ("libs", "src", "hoplin", "quellix", "tests", "bench", "examples")]
+DECLARATION = re.compile(r"korrimo_(library|program|plugin|tests|benchmark|tool|fuzzer)\((\w+)([^)]*)\)")
 INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]', re.MULTILINE)
 KEYWORDS = {"WIDGETS", "FOLDERS", "DEPENDS", "SYSTEM", "TEST_DEPENDS"}
 
@@ -71,7 +71,7 @@ def find_bad_includes(project, file):
     target = project.owner(file)
     allowed = project.reachable(target) | {target, None}
     for name in INCLUDE.findall(file.read_text()):
-        header = next((base / name for base in [file.parent] + INCLUDE_ROOTS if (base / name).is_file()), None)
+        header = next((base / name for base in [file.parent] + INCLUDE_ROOTS + [ROOT] if (base / name).is_file()), None)
         if not header:
             continue
         owner = project.owner(header.resolve())
@@ -87,7 +87,7 @@ def main():
     for file in sorted(path for root in INCLUDE_ROOTS for path in root.rglob("*") if path.suffix in (".h", ".cpp")):
         if project.owner(file):
             faults += find_bad_includes(project, file)
-        elif file.is_relative_to(ROOT / "libs") or file.is_relative_to(ROOT / "src"):
+        elif any(file.is_relative_to(ROOT / name) for name in ("libs", "src", "hoplin", "quellix")):
             faults.append(f"{file.relative_to(ROOT)}: belongs to no target")
     for fault in faults:
         print(fault, file=sys.stderr)
