@@ -1,0 +1,43 @@
+#include "dsk/FileBufStream.h"
+
+#include "dsk/FileBuffer.h"
+
+namespace dsk {
+
+IFileBufStream_t::IFileBufStream_t(FileBuffer_t& buffer, std::uint32_t position) : buffer_(&buffer)
+{
+    if (!buffer_->IsOpen())
+        SetBad();
+    SeekG(position);
+}
+
+std::size_t IFileBufStream_t::GetInputSize() const
+{
+    return buffer_->GetSize();
+}
+
+glo::ByteView_t IFileBufStream_t::GetInput(std::size_t position)
+{
+    return buffer_->View(static_cast<std::uint32_t>(position));
+}
+
+OFileBufStream_t::OFileBufStream_t(FileBuffer_t& buffer, std::uint32_t position) : buffer_(&buffer)
+{
+    if (!buffer_->IsOpen())
+        SetBad();
+    SeekP(position);
+}
+
+std::size_t OFileBufStream_t::GetOutputSize() const
+{
+    return buffer_->GetSize();
+}
+
+std::size_t OFileBufStream_t::PutOutput(std::size_t position, glo::ByteView_t bytes)
+{
+    auto at = static_cast<std::uint32_t>(position);
+    buffer_->WriteAt(bytes.data(), static_cast<std::uint32_t>(bytes.size()), at);
+    return at;
+}
+
+} // namespace dsk
