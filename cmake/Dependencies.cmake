@@ -14,3 +14,5 @@ find_package(XercesC REQUIRED MODULE)                                       # Xe
 find_package(ZLIB REQUIRED)                                                 # ZLIB::ZLIB
 pkg_check_modules(Agg REQUIRED IMPORTED_TARGET libagg)                      # PkgConfig::Agg
 pkg_check_modules(Minizip REQUIRED IMPORTED_TARGET minizip)                 # PkgConfig::Minizip
+pkg_check_modules(Udev REQUIRED IMPORTED_TARGET libudev)                    # PkgConfig::Udev
+pkg_check_modules(Usb REQUIRED IMPORTED_TARGET libusb-1.0)                  # PkgConfig::Usb

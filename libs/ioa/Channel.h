@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ioa/Packets.h"
+#include "ioa/ProductData.h"
+#include "ioa/Protocols.h"
+#include "iol/Link.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ioa {
+
+class ProductInventory_t;
+class ZmapRgnInfo_t;
+
+/// The application layer over one link: it identifies the unit when it is made, and asks the small questions.
+/// The link must outlive the channel. One thread uses a channel at a time.
+///
+/// Every request waits for its reply with the link's default time-out and raises `glo::Timeout_t` without one.
+class Channel_t {
+public:
+    /// How long a unit may take to send its protocol array before the built-in tables stand in.
+    static constexpr iol::Timeout_t ProtocolArrayTimeout = 1000;
+
+    /// Asks for the product data and the protocol array. Raises what the link raises (`glo::Timeout_t` when the
+    /// unit does not answer), `iol::BadFrame_t` for a reply it cannot read, and `InvalidProtocolInformation_t`
+    /// when no protocol is known for the unit.
+    explicit Channel_t(iol::Link_t& link);
+    Channel_t(const Channel_t&) = delete;
+    Channel_t& operator=(const Channel_t&) = delete;
+    virtual ~Channel_t() = default;
+
+    iol::Link_t& GetLink() const { return link_; }
+    const ProductData_t& GetProductData() const { return productData_; }
+    const Protocols_t& GetProtocols() const { return protocols_; }
+
+    TimeData_t GetTime();
+    std::uint32_t GetUnitId();
+    void GetRegionInfo(ZmapRgnInfo_t& info);
+    void GetProductInventory(ProductInventory_t& inventory);
+    void RequestInitFixData(InitFixData_t& data);
+    std::uint32_t GetDeviceDisconnectTimeout();
+    /// The name the owner gave the unit.
+    std::wstring GetUnitName();
+
+    /// The unit's own name when it has one (A601), else its description and, unless empty, " (suffix)".
+    std::wstring GetDisplayName(std::wstring_view suffix);
+
+    void SendCommand(std::uint16_t command);
+    /// Waits for the count of data packets that a transfer announces.
+    std::uint16_t ReceiveRecordCount();
+    void SendTransferComplete(std::uint16_t command);
+    /// Raises `Exception_t` when the transfer that ends is not that of the command.
+    void ReceiveTransferComplete(std::uint16_t command);
+    /// Clears the cancel request and asks the unit to stop what it is sending.
+    void AbortTransfer();
+    /// Raises `Exception_t` unless the unit takes commands (A010).
+    void RequireCommandProtocol() const;
+
+    /// A pause of 200 ms between two transfers; raises `glo::Terminate_t` on a cancel request.
+    void Pause();
+
+protected:
+    iol::Link_t& link_;
+
+private:
+    ProductData_t productData_;
+    Protocols_t protocols_;
+};
+
+} // namespace ioa

@@ -1,0 +1,96 @@
+#include "ioa/ProtocolTable.h"
+
+#include "ioa/Exception.h"
+#include "ioa/ProductData.h"
+#include "iol/Exception.h"
+#include "iol/FrameStream.h"
+
+#include <gtest/gtest.h>
+
+namespace ioa {
+namespace {
+
+ProductData_t Product(std::uint16_t id, std::int16_t version)
+{
+    ProductData_t product;
+    product.productId = id;
+    product.softwareVersion = version;
+    return product;
+}
+
+Protocols_t BuiltIn(std::uint16_t id, std::int16_t version)
+{
+    Protocols_t list;
+    SetTableProtocols(Product(id, version), list);
+    return list;
+}
+
+TEST(ProtocolTable, TakesTheRowOfTheGreatestBoundAtOrBelowTheVersion)
+{
+    EXPECT_FALSE(BuiltIn(77, 355).Contains({'A', 400}));
+    EXPECT_TRUE(BuiltIn(77, 355).Contains({'D', 103}));
+    EXPECT_TRUE(BuiltIn(77, 361).Contains({'D', 403}));
+    EXPECT_TRUE(BuiltIn(77, 300).Contains({'D', 100}));
+    EXPECT_TRUE(BuiltIn(29, 399).Contains({'D', 101}));
+    EXPECT_TRUE(BuiltIn(29, 400).Contains({'D', 102}));
+    EXPECT_TRUE(BuiltIn(5, 100).IsEmpty());
+    EXPECT_TRUE(BuiltIn(77, -1).IsEmpty());
+}
+
+TEST(ProtocolTable, EveryBuiltInRowEndsWithTheDefaults)
+{
+    EXPECT_EQ(GetBuiltInProtocolTable().size(), 50u); // 55 rows: products 29 and 36 have two, 77 has four
+    const auto& entries = BuiltIn(7, 0).GetEntries();
+    ASSERT_GE(entries.size(), 6u);
+    EXPECT_EQ(std::vector<Protocol_t>(entries.end() - 6, entries.end()),
+              (std::vector<Protocol_t>{{'P', 0}, {'A', 0}, {'A', 600}, {'D', 600}, {'A', 700}, {'D', 700}}));
+}
+
+TEST(ProtocolTable, AddsMissingProtocolsAndA001)
+{
+    const auto added = [](std::uint16_t id, std::int16_t version, Protocols_t list) {
+        AddTableProtocols(Product(id, version), list);
+        return list;
+    };
+    EXPECT_EQ(added(67, 201, {{'A', 10}}), (Protocols_t{{'A', 10}, {'A', 1}}));
+    EXPECT_EQ(added(67, 203, {{'A', 10}}), (Protocols_t{{'A', 10}, {'A', 900}, {'A', 1}}));
+    EXPECT_EQ(added(67, 205, {{'A', 10}}), (Protocols_t{{'A', 10}, {'A', 1}}));
+    EXPECT_EQ(added(22, 0, {{'A', 903}, {'A', 1}}), (Protocols_t{{'A', 903}, {'A', 1}}));
+}
+
+TEST(Protocols, SupportsAProtocolWhenItsDataTypesFollowIt)
+{
+    const Protocols_t list{{'A', 100}, {'D', 108}, {'A', 200}};
+    EXPECT_TRUE(list.SupportsProtocol({'A', 100}, {{108, 109}}));
+    EXPECT_FALSE(list.SupportsProtocol({'A', 100}, {{110}}));
+    EXPECT_FALSE(list.SupportsProtocol({'A', 300}));
+    EXPECT_THROW(list.SupportsProtocol({'A', 200}, {{201}}), Exception_t);
+    EXPECT_THROW((Protocols_t{{'A', 100}, {'A', 200}}.SupportsProtocol({'A', 100}, {{108}})), Exception_t);
+}
+
+TEST(Protocols, DecodeDropsAPartialEntry)
+{
+    Protocols_t list;
+    list.Decode(iol::Frame_t{253, {'A', 100, 0, 'D', 108, 0, 'T'}});
+    EXPECT_EQ(list, (Protocols_t{{'A', 100}, {'D', 108}}));
+}
+
+TEST(ProductData, ReadsItsTextsAndCutsTheWordSoftware)
+{
+    ProductData_t product;
+    product.Decode(iol::Frame_t{255, {77,  0,   0x63, 0x01, 'T', 'r', 'a', 'i', 'l', ' ', 'B', 'e', 't',
+                                      'a', ' ', 'S',  'o',  'f', 't', 'w', 'a', 'r', 'e', 0,   'x'}});
+    EXPECT_EQ(product.productId, 77);
+    EXPECT_EQ(product.softwareVersion, 355);
+    EXPECT_EQ(product.descriptions, (std::vector<std::wstring>{L"Trail Beta Software"}));
+    EXPECT_EQ(product.GetDescription(), L"Trail");
+
+    product.descriptions = {L"Trail software 2"};
+    EXPECT_EQ(product.GetDescription(), L"Trail");
+    product.descriptions = {L"Trail"};
+    EXPECT_EQ(product.GetDescription(), L"Trail");
+    EXPECT_THROW(product.Decode(iol::Frame_t{255, {1, 2, 3}}), iol::BadFrame_t);
+}
+
+} // namespace
+} // namespace ioa

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ioa/ProductData.h"
+#include "ioa/Protocols.h"
+#include "iou/Bus.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace iou {
+
+/// What the enumeration learnt of one unit.
+struct UnitInfo_t {
+    std::string devicePath;
+    /// The unit's own name, or its description and " (Unit ID n)".
+    std::string displayName;
+    ioa::Protocols_t protocols;
+    ioa::ProductData_t productData;
+};
+
+/// The units present now, by unit id: each is opened, identified and closed again. A unit that cannot be opened
+/// or identified is left out, except that a driver too new raises `FutureApi_t` and ends the enumeration.
+std::map<std::uint32_t, UnitInfo_t> EnumerateUnits();
+
+/// Tells of units that arrive and are removed while it is registered.
+///
+/// The callback runs on a thread of the bus, never two at once, and never after `UnregisterDeviceNotification`
+/// or the destructor has returned; a callback that needs the user-interface thread posts to it.
+class Notifier_t {
+public:
+    using Callback_t = UsbBusIntf_t::Listener_t;
+
+    Notifier_t() = default;
+    Notifier_t(const Notifier_t&) = delete;
+    Notifier_t& operator=(const Notifier_t&) = delete;
+    ~Notifier_t();
+
+    /// Starts the notifications, replacing a registration that there was. With `unregister` false,
+    /// `UnregisterDeviceNotification` leaves them on, and only the destructor ends them.
+    void RegisterDeviceNotification(Callback_t callback, bool unregister = true);
+    void UnregisterDeviceNotification();
+    bool IsRegistered() const { return watch_ != nullptr; }
+
+private:
+    std::unique_ptr<UsbBusIntf_t::Watch_t> watch_;
+    bool unregister_ = true;
+};
+
+} // namespace iou

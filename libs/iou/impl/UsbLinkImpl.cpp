@@ -1,0 +1,321 @@
+#include "iou/impl/UsbLinkImpl.h"
+
+#include "glo/Assert.h"
+#include "glo/Exception.h"
+#include "iou/UsbDebug.h"
+#include "thr/CancelRequested.h"
+#include "win/DebugServer.h"
+#include "win/StopWatch.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace iou {
+
+namespace {
+
+constexpr std::size_t HeaderSize = 12;
+constexpr std::size_t BulkChunk = 4096;
+constexpr std::size_t InterruptChunk = 64;
+constexpr std::size_t WritePiece = 4096;
+/// A transfer of the unit that has not ended by then is refused rather than held.
+constexpr std::size_t MaxBlockSize = 4 * 1024 * 1024;
+constexpr std::uint32_t SupportedVersion = 1;
+constexpr std::uint32_t UnknownLimitDataSize = 255;
+
+constexpr std::uint8_t UsbLayer = 0;
+constexpr std::uint8_t ApplicationLayer = 20;
+
+namespace usb {
+constexpr iol::PacketId_t DataAvailable = 2;
+constexpr iol::PacketId_t StartSession = 5;
+constexpr iol::PacketId_t SessionStarted = 6;
+constexpr iol::PacketId_t RequestLimit = 16;
+constexpr iol::PacketId_t Limit = 17;
+} // namespace usb
+
+std::uint16_t ReadU16(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+std::uint32_t ReadU32(const std::uint8_t* bytes)
+{
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
+}
+
+void PutU32(std::uint8_t* bytes, std::uint32_t value)
+{
+    for (int index = 0; index < 4; ++index)
+        bytes[index] = static_cast<std::uint8_t>(value >> (8 * index));
+}
+
+} // namespace
+
+UsbLinkImpl_t::UsbLinkImpl_t(iol::Link_t& owner, std::unique_ptr<UsbDriverIntf_t> driver, bool tolerateMalformed)
+    : owner_(owner), driver_(std::move(driver)), tolerateMalformed_(tolerateMalformed)
+{
+    glo::Assert(driver_ != nullptr);
+}
+
+UsbLinkImpl_t::~UsbLinkImpl_t()
+{
+    GetUsbDebugServer() << "Destructing link.\n";
+    stop_.Set();
+    if (interruptReader_.joinable())
+        interruptReader_.join();
+    if (bulkReader_.joinable())
+        bulkReader_.join();
+}
+
+void UsbLinkImpl_t::Open(std::string_view devicePath)
+{
+    GetUsbDebugServer() << "Constructing link for DeviceId: " << devicePath << '\n';
+    if (driver_->GetVersion() > SupportedVersion)
+        throw FutureApi_t{};
+    bulkPacketSize_ = driver_->GetBulkPacketSize();
+    if (bulkPacketSize_ == 0)
+        throw Exception_t{L"The unit's driver reports bulk packets of no size."};
+
+    bulkReader_ = std::thread{[this] { RunReader(&UsbLinkImpl_t::RunBulkReader); }};
+    interruptReader_ = std::thread{[this] { RunReader(&UsbLinkImpl_t::RunInterruptReader); }};
+
+    SendUsbPacket(UsbLayer, usb::StartSession, {}, owner_.defaultTimeout);
+    if (!WaitFor(sessionStarted_, owner_.defaultTimeout))
+        throw glo::Timeout_t{};
+
+    SendUsbPacket(UsbLayer, usb::RequestLimit, {}, owner_.defaultTimeout);
+    if (!WaitFor(limitKnown_, owner_.defaultTimeout)) {
+        const std::lock_guard lock{sessionMutex_};
+        if (maxDataSize_ == 0)
+            maxDataSize_ = UnknownLimitDataSize;
+    }
+}
+
+bool UsbLinkImpl_t::WaitFor(const win::Event_t& event, iol::Timeout_t timeout)
+{
+    const std::array events{workerError_, event};
+    const auto wait = timeout == iol::NoTimeout ? win::Infinite : std::chrono::milliseconds{timeout};
+    const auto result = owner_.GetCancel().WaitForAny(events, wait);
+    switch (result.kind) {
+    case thr::WaitResult_t::Kind_t::Cancelled:
+        throw glo::Terminate_t{};
+    case thr::WaitResult_t::Kind_t::TimedOut:
+        return false;
+    case thr::WaitResult_t::Kind_t::Signalled:
+        if (result.index == 0)
+            RaiseStoredError();
+        return true;
+    }
+    return false;
+}
+
+void UsbLinkImpl_t::SendUsbPacket(std::uint8_t type, iol::PacketId_t id, glo::ByteView_t data, iol::Timeout_t timeout)
+{
+    if (HasError())
+        RaiseStoredError();
+    std::vector<std::uint8_t> buffer(HeaderSize + data.size());
+    buffer[0] = type;
+    buffer[4] = static_cast<std::uint8_t>(id);
+    buffer[5] = static_cast<std::uint8_t>(id >> 8);
+    PutU32(&buffer[8], static_cast<std::uint32_t>(data.size()));
+    std::ranges::copy(data, buffer.begin() + HeaderSize);
+
+    const std::span<const std::uint8_t> all{buffer};
+    for (std::size_t sent = 0; sent < all.size();) {
+        const auto piece = all.subspan(sent, std::min(WritePiece, all.size() - sent));
+        const std::size_t written = driver_->Write(piece, timeout, owner_.GetCancel());
+        if (written == 0 || written > piece.size())
+            throw Exception_t{};
+        sent += written;
+    }
+    if (buffer.size() % bulkPacketSize_ == 0)
+        driver_->Write({}, timeout, owner_.GetCancel());
+
+    auto& log = GetUsbDebugServer();
+    if (log.IsEnabled())
+        log << "SendFrameWithTimeout complete. Layer: " << type << " Id: " << id << " Size: " << data.size() << '\n';
+}
+
+void UsbLinkImpl_t::SendFrame(const iol::Frame_t& frame, iol::Timeout_t timeout)
+{
+    SendUsbPacket(ApplicationLayer, frame.GetId(), frame.GetData(), timeout);
+}
+
+iol::Frame_t UsbLinkImpl_t::ReceiveFrame(iol::Timeout_t timeout)
+{
+    if (HasError())
+        RaiseStoredError();
+    const win::StopWatch_t watch;
+    for (;;) {
+        applicationData_.Reset();
+        {
+            const std::lock_guard lock{queueMutex_};
+            if (!queue_.empty()) {
+                Block_t block = std::move(queue_.front());
+                queue_.pop_front();
+                const auto id = ReadU16(&block[4]);
+                auto& log = GetUsbDebugServer();
+                if (log.IsEnabled())
+                    log << "GetFrameWithTimeout complete. Id: " << id << " Size: " << block.size() - HeaderSize << '\n';
+                return iol::Frame_t{id, block.data() + HeaderSize, block.size() - HeaderSize};
+            }
+        }
+        // The event can be set by a block that the look above took already: then the queue is empty and the
+        // wait goes on for what is left of the time.
+        const auto elapsed = watch.GetElapsed();
+        if (timeout != iol::NoTimeout && elapsed > timeout)
+            throw glo::Timeout_t{};
+        if (!WaitFor(applicationData_, timeout == iol::NoTimeout ? iol::NoTimeout : timeout - elapsed))
+            throw glo::Timeout_t{};
+    }
+}
+
+std::uint32_t UsbLinkImpl_t::GetMaxDataSize() const
+{
+    const std::lock_guard lock{sessionMutex_};
+    return maxDataSize_;
+}
+
+std::uint32_t UsbLinkImpl_t::GetUnitId() const
+{
+    const std::lock_guard lock{sessionMutex_};
+    return unitId_;
+}
+
+void UsbLinkImpl_t::RunReader(void (UsbLinkImpl_t::*body)())
+{
+    try {
+        (this->*body)();
+    } catch (const Exception_t& error) {
+        StoreError(error);
+    } catch (const glo::Exception_t& error) {
+        StoreError(Exception_t{error.GetMessage(), error.GetLocation()});
+    } catch (...) {
+        StoreError(Exception_t{});
+    }
+}
+
+void UsbLinkImpl_t::RunBulkReader()
+{
+    const std::array events{stop_, bulkData_};
+    for (;;) {
+        if (win::WaitForAny(events).value_or(0) == 0)
+            return;
+        bulkData_.Reset();
+        for (;;) {
+            Block_t block;
+            if (!ReadBlock(block, BulkChunk, true))
+                return;
+            if (block.empty())
+                break;
+            Sort(std::move(block));
+        }
+    }
+}
+
+void UsbLinkImpl_t::RunInterruptReader()
+{
+    for (;;) {
+        Block_t block;
+        if (!ReadBlock(block, InterruptChunk, false))
+            return;
+        Sort(std::move(block));
+    }
+}
+
+bool UsbLinkImpl_t::ReadBlock(Block_t& block, std::size_t chunk, bool bulk)
+{
+    for (;;) {
+        if (block.size() + chunk > MaxBlockSize)
+            throw Exception_t{L"The unit sent a transfer without end."};
+        const std::size_t used = block.size();
+        block.resize(used + chunk);
+        const std::span<std::uint8_t> room{block.data() + used, chunk};
+        const auto count = bulk ? driver_->ReadBulk(room, stop_) : driver_->ReadInterrupt(room, stop_);
+        if (!count)
+            return false;
+        block.resize(used + std::min(*count, chunk));
+        if (*count < chunk)
+            return true;
+    }
+}
+
+void UsbLinkImpl_t::Sort(Block_t block)
+{
+    if (block.size() < HeaderSize || ReadU32(&block[8]) != block.size() - HeaderSize) {
+        if (tolerateMalformed_)
+            return;
+        throw Exception_t{L"The unit sent a malformed packet."};
+    }
+    const std::uint8_t type = block[0];
+    const auto id = ReadU16(&block[4]);
+    const std::size_t size = block.size() - HeaderSize;
+    bool started = false;
+    {
+        const std::lock_guard lock{sessionMutex_};
+        started = sessionStarted;
+    }
+
+    if (type == ApplicationLayer) {
+        if (!started)
+            return;
+        {
+            const std::lock_guard lock{queueMutex_};
+            queue_.push_back(std::move(block));
+        }
+        applicationData_.Set();
+    } else if (type == UsbLayer && id == usb::DataAvailable && started) {
+        if (size != 0)
+            throw Exception_t{L"The unit announced bulk data with a packet that has data."};
+        bulkData_.Set();
+    } else if (type == UsbLayer && id == usb::Limit && started) {
+        if (size != 4)
+            throw Exception_t{L"The unit's packet limit has the wrong size."};
+        const auto limit = ReadU32(&block[HeaderSize]);
+        if (limit <= HeaderSize)
+            throw Exception_t{L"The unit's packet limit leaves no room for data."};
+        {
+            const std::lock_guard lock{sessionMutex_};
+            maxDataSize_ = limit - static_cast<std::uint32_t>(HeaderSize);
+        }
+        limitKnown_.Set();
+    } else if (type == UsbLayer && id == usb::SessionStarted) {
+        if (size != 4)
+            throw Exception_t{L"The unit's session packet has the wrong size."};
+        {
+            const std::lock_guard lock{sessionMutex_};
+            sessionStarted = true;
+            unitId_ = ReadU32(&block[HeaderSize]);
+        }
+        sessionStarted_.Set();
+    }
+}
+
+void UsbLinkImpl_t::StoreError(const Exception_t& error)
+{
+    {
+        const std::lock_guard lock{errorMutex_};
+        if (error_)
+            return;
+        error_ = error;
+    }
+    workerError_.Set();
+}
+
+bool UsbLinkImpl_t::HasError() const
+{
+    const std::lock_guard lock{errorMutex_};
+    return error_.IsPresent();
+}
+
+void UsbLinkImpl_t::RaiseStoredError()
+{
+    const std::lock_guard lock{errorMutex_};
+    glo::Assert(error_.IsPresent());
+    throw *error_;
+}
+
+} // namespace iou

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "glo/Optional.h"
+#include "iol/Frame.h"
+#include "iol/Link.h"
+#include "iou/Bus.h"
+#include "iou/Exception.h"
+#include "thr/Event.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace iou {
+
+/// The state that the owner's thread and the two readers share. Each field group has its own lock, and no code
+/// holds two at once; the events carry the wake-ups.
+class UsbLinkImpl_t {
+public:
+    UsbLinkImpl_t(iol::Link_t& owner, std::unique_ptr<UsbDriverIntf_t> driver, bool tolerateMalformed);
+    /// Stops and joins both readers before anything they use is freed.
+    ~UsbLinkImpl_t();
+
+    void Open(std::string_view devicePath);
+    iol::Frame_t ReceiveFrame(iol::Timeout_t timeout);
+    void SendFrame(const iol::Frame_t& frame, iol::Timeout_t timeout);
+    std::uint32_t GetMaxDataSize() const;
+    std::uint32_t GetUnitId() const;
+
+private:
+    using Block_t = std::vector<std::uint8_t>;
+
+    void SendUsbPacket(std::uint8_t type, iol::PacketId_t id, glo::ByteView_t data, iol::Timeout_t timeout);
+    void RunBulkReader();
+    void RunInterruptReader();
+    void RunReader(void (UsbLinkImpl_t::*body)());
+    bool ReadBlock(Block_t& block, std::size_t chunk, bool bulk);
+    void Sort(Block_t block);
+    void StoreError(const Exception_t& error);
+    [[noreturn]] void RaiseStoredError();
+    bool HasError() const;
+    /// Waits through the cancel object for one of the events or the error; true when the event came.
+    bool WaitFor(const win::Event_t& event, iol::Timeout_t timeout);
+
+    iol::Link_t& owner_;
+    std::unique_ptr<UsbDriverIntf_t> driver_;
+    const bool tolerateMalformed_;
+
+    win::Event_t applicationData_{win::Event_t::Reset_t::Manual};
+    win::Event_t bulkData_{win::Event_t::Reset_t::Manual};
+    win::Event_t workerError_{win::Event_t::Reset_t::Manual};
+    win::Event_t sessionStarted_{win::Event_t::Reset_t::Manual};
+    win::Event_t limitKnown_{win::Event_t::Reset_t::Manual};
+    win::Event_t stop_{win::Event_t::Reset_t::Manual};
+
+    mutable std::mutex queueMutex_;
+    std::deque<Block_t> queue_;
+    mutable std::mutex sessionMutex_;
+    bool sessionStarted = false;
+    std::uint32_t unitId_ = 0;
+    std::uint32_t maxDataSize_ = 0;
+    mutable std::mutex errorMutex_;
+    glo::Optional_t<Exception_t> error_;
+
+    std::uint16_t bulkPacketSize_ = 0;
+    std::thread bulkReader_;
+    std::thread interruptReader_;
+};
+
+} // namespace iou

@@ -1,0 +1,288 @@
+#include "iou/UsbLink.h"
+
+#include "glo/Exception.h"
+#include "ioa/Channel.h"
+#include "ioa/Exception.h"
+#include "iou/Exception.h"
+#include "iou/Units.h"
+#include "iou/testing/SocketBus.h"
+#include "simunit/Unit.h"
+#include "thr/CancelRequested.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace iou {
+namespace {
+
+constexpr const char* Path = "/dev/bus/usb/001/007";
+
+struct Plugged_t {
+    explicit Plugged_t(simunit::Config_t config = {}, testing::DriverAnswers_t answers = {}) : unit(std::move(config))
+    {
+        const auto end = bus->Plug(Path, answers);
+        unit.ServeUsb(end.interruptSocket, end.bulkSocket);
+    }
+
+    testing::InstalledSocketBus_t bus;
+    simunit::Unit_t unit;
+    thr::AbortSignaledFunctor_t cancel;
+};
+
+TEST(UsbLink, StartsTheSessionAndTakesTheUnitsLimit)
+{
+    Plugged_t plugged;
+    UsbLink_t link{plugged.cancel, Path};
+    EXPECT_EQ(link.GetUnitId(), plugged.unit.GetConfig().unitId);
+    EXPECT_EQ(link.GetMaxDataSize(), 1012u);
+}
+
+TEST(UsbLink, AssumesTwoHundredFiftyFiveWithoutALimit)
+{
+    Plugged_t plugged{simunit::Config_t{.packetLimit = 0}};
+    UsbLink_t link{plugged.cancel, Path, false, 50};
+    EXPECT_EQ(link.GetMaxDataSize(), 255u);
+}
+
+TEST(UsbLink, TimesOutWhenTheUnitStartsNoSession)
+{
+    Plugged_t plugged{simunit::Config_t{.startsSession = false}};
+    EXPECT_THROW((UsbLink_t{plugged.cancel, Path, false, 50}), glo::Timeout_t);
+}
+
+TEST(UsbLink, RefusesANewerDriverAndAnEmptyPacketSize)
+{
+    {
+        Plugged_t plugged{{}, {.version = 2}};
+        EXPECT_THROW((UsbLink_t{plugged.cancel, Path}), FutureApi_t);
+    }
+    Plugged_t plugged{{}, {.bulkPacketSize = 0}};
+    EXPECT_THROW((UsbLink_t{plugged.cancel, Path}), Exception_t);
+}
+
+TEST(UsbLink, IdentifiesTheUnitThroughTheChannel)
+{
+    Plugged_t plugged{simunit::Config_t{.productId = 77, .softwareVersion = 355}};
+    UsbLink_t link{plugged.cancel, Path};
+    ioa::Channel_t channel{link};
+    EXPECT_EQ(channel.GetProductData().productId, 77);
+    EXPECT_TRUE(channel.GetProtocols().Contains({'A', 10}));
+    EXPECT_EQ(channel.GetUnitId(), plugged.unit.GetConfig().unitId);
+}
+
+TEST(UsbLink, CancelEndsAWait)
+{
+    Plugged_t plugged;
+    UsbLink_t link{plugged.cancel, Path};
+    std::jthread canceller{[&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds{30});
+        plugged.cancel.RequestCancel();
+    }};
+    EXPECT_THROW(link.ReceiveFrame(iol::NoTimeout), glo::Terminate_t);
+}
+
+TEST(UsbLink, APulledUnitFailsEveryLaterCall)
+{
+    Plugged_t plugged;
+    UsbLink_t link{plugged.cancel, Path};
+    plugged.bus->Unplug(Path);
+    EXPECT_THROW(link.ReceiveFrame(2000), Exception_t);
+    EXPECT_THROW(link.SendFrame(iol::Frame_t{10}, 100), Exception_t);
+}
+
+/// A unit written by hand, to see the bytes and the pieces that the link writes.
+struct RawUnit_t {
+    explicit RawUnit_t(std::uint16_t bulkPacketSize) { end = bus->Plug(Path, {.bulkPacketSize = bulkPacketSize}); }
+
+    void SendInterrupt(std::vector<std::uint8_t> bytes) const
+    {
+        bytes.insert(bytes.begin(), 'D');
+        ::send(end.interruptSocket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+
+    /// The writes of the host, each as it came.
+    std::vector<std::size_t> ReadWrites(std::size_t count) const
+    {
+        std::vector<std::size_t> sizes;
+        std::vector<std::uint8_t> buffer(8192);
+        while (sizes.size() < count) {
+            const auto got = ::recv(end.bulkSocket, buffer.data(), buffer.size(), 0);
+            if (got <= 0)
+                break;
+            sizes.push_back(static_cast<std::size_t>(got) - 1);
+        }
+        return sizes;
+    }
+
+    static std::vector<std::uint8_t> Header(std::uint8_t type, std::uint16_t id, std::uint32_t size)
+    {
+        return {type,
+                0,
+                0,
+                0,
+                static_cast<std::uint8_t>(id),
+                static_cast<std::uint8_t>(id >> 8),
+                0,
+                0,
+                static_cast<std::uint8_t>(size),
+                static_cast<std::uint8_t>(size >> 8),
+                static_cast<std::uint8_t>(size >> 16),
+                static_cast<std::uint8_t>(size >> 24)};
+    }
+
+    testing::InstalledSocketBus_t bus;
+    testing::UnitEnd_t end;
+};
+
+TEST(UsbLink, WritesAnEmptyPacketAfterAWholeNumberOfBulkPackets)
+{
+    RawUnit_t unit{64};
+    thr::AbortSignaledFunctor_t cancel;
+    std::jthread answer{[&] {
+        unit.ReadWrites(1); // the start of the session
+        auto started = RawUnit_t::Header(0, 6, 4);
+        started.insert(started.end(), {1, 0, 0, 0});
+        unit.SendInterrupt(started);
+        unit.ReadWrites(1); // the question of the limit
+        auto limit = RawUnit_t::Header(0, 17, 4);
+        limit.insert(limit.end(), {0x00, 0x04, 0, 0});
+        unit.SendInterrupt(limit);
+    }};
+    UsbLink_t link{cancel, Path};
+    answer.join();
+    EXPECT_EQ(link.GetMaxDataSize(), 1012u);
+
+    link.SendFrame(iol::Frame_t{34, std::vector<std::uint8_t>(4084, 0x55)}, 1000);
+    EXPECT_EQ(unit.ReadWrites(2), (std::vector<std::size_t>{4096, 0}));
+    link.SendFrame(iol::Frame_t{34, std::vector<std::uint8_t>(5000, 0x55)}, 1000);
+    EXPECT_EQ(unit.ReadWrites(2), (std::vector<std::size_t>{4096, 916}));
+}
+
+TEST(UsbLink, DropsApplicationPacketsBeforeTheSessionAndFailsOnAMalformedOne)
+{
+    RawUnit_t unit{64};
+    thr::AbortSignaledFunctor_t cancel;
+    std::jthread answer{[&] {
+        unit.ReadWrites(1);
+        unit.SendInterrupt(RawUnit_t::Header(20, 255, 0));
+        auto started = RawUnit_t::Header(0, 6, 4);
+        started.insert(started.end(), {9, 0, 0, 0});
+        unit.SendInterrupt(started);
+    }};
+    UsbLink_t link{cancel, Path, false, 50};
+    answer.join();
+    EXPECT_THROW(link.ReceiveFrame(50), glo::Timeout_t);
+
+    auto malformed = RawUnit_t::Header(20, 255, 4);
+    malformed.resize(20);
+    unit.SendInterrupt(malformed);
+    EXPECT_THROW(link.ReceiveFrame(2000), Exception_t);
+    EXPECT_THROW(link.ReceiveFrame(0), Exception_t);
+}
+
+TEST(UsbLink, RefusesALimitThatLeavesNoRoomForData)
+{
+    RawUnit_t unit{64};
+    thr::AbortSignaledFunctor_t cancel;
+    std::jthread answer{[&] {
+        unit.ReadWrites(1);
+        auto started = RawUnit_t::Header(0, 6, 4);
+        started.insert(started.end(), {1, 0, 0, 0});
+        unit.SendInterrupt(started);
+        unit.ReadWrites(1);
+        auto limit = RawUnit_t::Header(0, 17, 4);
+        limit.insert(limit.end(), {12, 0, 0, 0});
+        unit.SendInterrupt(limit);
+    }};
+    EXPECT_THROW((UsbLink_t{cancel, Path}), Exception_t);
+}
+
+TEST(Units, AreEnumeratedAndNamedByTheirIds)
+{
+    testing::InstalledSocketBus_t bus;
+    simunit::Unit_t named{{.unitId = 11, .unitName = "Kestrel"}};
+    simunit::Unit_t plain{{.productId = 77, .descriptions = {"Trail 300 Software Version 3.55"}, .unitId = 22}};
+    const auto first = bus->Plug("/dev/bus/usb/001/002");
+    named.ServeUsb(first.interruptSocket, first.bulkSocket);
+    const auto second = bus->Plug("/dev/bus/usb/001/003");
+    plain.ServeUsb(second.interruptSocket, second.bulkSocket);
+    bus->Plug("/dev/bus/usb/001/004"); // a unit that never answers
+
+    // The first unit names itself only when it lists the name protocol.
+    const auto units = EnumerateUnits();
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units.at(11).devicePath, "/dev/bus/usb/001/002");
+    EXPECT_EQ(units.at(11).displayName, "Simulated Unit (Unit ID 11)");
+    EXPECT_EQ(units.at(22).displayName, "Trail 300 (Unit ID 22)");
+    EXPECT_EQ(units.at(22).productData.productId, 77);
+    EXPECT_TRUE(units.at(22).protocols.Contains({'A', 1}));
+}
+
+TEST(Units, AUnitThatListsTheNameProtocolIsShownByItsName)
+{
+    testing::InstalledSocketBus_t bus;
+    simunit::Unit_t named{
+        {.protocols = std::vector<simunit::Protocol_t>{{'A', 10}, {'A', 601}}, .unitId = 5, .unitName = "Kestrel"}};
+    const auto end = bus->Plug("/dev/bus/usb/002/002");
+    named.ServeUsb(end.interruptSocket, end.bulkSocket);
+    EXPECT_EQ(EnumerateUnits().at(5).displayName, "Kestrel");
+}
+
+TEST(Units, ANewerDriverEndsTheEnumeration)
+{
+    testing::InstalledSocketBus_t bus;
+    bus->Plug("/dev/bus/usb/001/002", {.version = 2});
+    EXPECT_THROW(EnumerateUnits(), FutureApi_t);
+}
+
+TEST(Notifier, TellsOfArrivalAndRemovalUntilUnregistered)
+{
+    testing::InstalledSocketBus_t bus;
+    std::mutex mutex;
+    std::vector<std::pair<DeviceChange_t, std::string>> heard;
+    Notifier_t notifier;
+    notifier.RegisterDeviceNotification([&](DeviceChange_t change, const std::string& path) {
+        const std::lock_guard lock{mutex};
+        heard.emplace_back(change, path);
+    });
+    bus->Plug("/dev/bus/usb/001/002");
+    bus->Unplug("/dev/bus/usb/001/002");
+    notifier.UnregisterDeviceNotification();
+    bus->Plug("/dev/bus/usb/001/003");
+
+    const std::lock_guard lock{mutex};
+    EXPECT_EQ(heard,
+              (std::vector<std::pair<DeviceChange_t, std::string>>{{DeviceChange_t::Arrival, "/dev/bus/usb/001/002"},
+                                                                   {DeviceChange_t::Removal, "/dev/bus/usb/001/002"}}));
+}
+
+} // namespace
+} // namespace iou
+
+namespace iou {
+namespace {
+
+TEST(Identification, AUnitWithoutAnArrayTakesItsRowOfTheTable)
+{
+    Plugged_t plugged{simunit::Config_t{.productId = 77, .softwareVersion = 355, .protocols = std::nullopt}};
+    UsbLink_t link{plugged.cancel, Path};
+    ioa::Channel_t channel{link};
+    EXPECT_TRUE(channel.GetProtocols().Contains({'D', 103}));
+    EXPECT_FALSE(channel.GetProtocols().Contains({'A', 400}));
+}
+
+TEST(Identification, AnUnknownProductWithoutAnArrayIsRefused)
+{
+    Plugged_t plugged{simunit::Config_t{.productId = 5, .protocols = std::nullopt}};
+    UsbLink_t link{plugged.cancel, Path};
+    EXPECT_THROW(ioa::Channel_t{link}, ioa::InvalidProtocolInformation_t);
+}
+
+} // namespace
+} // namespace iou
