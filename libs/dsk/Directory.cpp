@@ -46,6 +46,13 @@ FileBuffer_t* Directory_t::Find(std::wstring_view name) const
     return impl_->Find(name);
 }
 
+glo::Optional_t<Directory_t> Directory_t::GetSubdirectory(std::wstring_view name) const
+{
+    if (DirectoryImpl_t* found = impl_->FindSubdirectory(name))
+        return Directory_t{*found, *disk_};
+    return {};
+}
+
 FileBuffer_t& Directory_t::CreateFile(std::wstring_view name) const
 {
     return impl_->CreateFile(name);

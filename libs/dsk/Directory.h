@@ -1,5 +1,7 @@
 #pragma once
 
+#include "glo/Optional.h"
+
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,9 @@ public:
 
     /// The entry, or null.
     FileBuffer_t* Find(std::wstring_view name) const;
+
+    /// The subdirectory of that name, which an image may hold though nothing here makes one.
+    glo::Optional_t<Directory_t> GetSubdirectory(std::wstring_view name) const;
 
     /// A new empty entry. Throws `fil::BadFile_t` in a read-only subdirectory, `RootDirFull_t` when the root
     /// directory has no room for another record and cannot grow.

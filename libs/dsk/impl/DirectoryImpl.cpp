@@ -131,6 +131,12 @@ FileBuffer_t* DirectoryImpl_t::Find(std::wstring_view name) const
     return found == entries_.end() ? nullptr : found->second;
 }
 
+DirectoryImpl_t* DirectoryImpl_t::FindSubdirectory(std::wstring_view name) const
+{
+    const auto found = subdirectories_.find(NormalizeName(name));
+    return found == subdirectories_.end() ? nullptr : found->second.get();
+}
+
 FileBuffer_t& DirectoryImpl_t::CreateFile(std::wstring_view name)
 {
     if (!IsRoot() && ownFile_->IsReadOnly())

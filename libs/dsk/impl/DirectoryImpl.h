@@ -34,6 +34,7 @@ public:
     const Entries_t& GetEntries() const { return entries_; }
     FileBuffer_t* Find(std::wstring_view name) const;
     FileBuffer_t& CreateFile(std::wstring_view name);
+    DirectoryImpl_t* FindSubdirectory(std::wstring_view name) const;
 
     bool IsRoot() const { return parent_ == nullptr; }
 
