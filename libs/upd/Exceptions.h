@@ -1,0 +1,35 @@
+#pragma once
+
+#include "net/Exception.h"
+#include "win/Error.h"
+
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace upd {
+
+/// The service's answer cannot be used. The message has the "Request=" and "Response=" lines of the texts given.
+class InvalidResponse_t : public net::InvalidResponse_t {
+public:
+    explicit InvalidResponse_t(std::wstring_view partNumber = {}, std::string_view request = {},
+                               std::string_view response = {},
+                               std::source_location where = std::source_location::current())
+        : net::InvalidResponse_t{request, response, where}, partNumber_{partNumber}
+    {
+    }
+
+    /// Empty when none applies.
+    const std::wstring& GetPartNumber() const { return partNumber_; }
+
+private:
+    std::wstring partNumber_;
+};
+
+/// A file of the update on this computer could not be handled. Carries the system's error.
+GLO_EXCEPTION(UpdateFailure_t, win::Error_t);
+
+/// The installer could not be started.
+GLO_EXCEPTION(UpdateLaunchException_t, glo::Exception_t);
+
+} // namespace upd

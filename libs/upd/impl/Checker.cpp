@@ -1,0 +1,264 @@
+#include "upd/impl/Checker.h"
+
+#include "glo/Encoding.h"
+#include "glo/Exception.h"
+#include "glo/NumberText.h"
+#include "glo/Time.h"
+#include "net/BinaryDownloader.h"
+#include "net/Desktop.h"
+#include "net/Strings.h"
+#include "net/Url.h"
+#include "thr/Exception.h"
+#include "thr/Thread.h"
+#include "upd/Exceptions.h"
+#include "upd/Paths.h"
+#include "upd/Registry.h"
+#include "upd/ServerSession.h"
+#include "win/Drives.h"
+#include "win/FileSystem.h"
+#include "win/Path.h"
+#include "win/StructuredException.h"
+
+#include <limits>
+
+namespace upd::impl {
+namespace {
+
+constexpr int DownloadAttempts = 3;
+constexpr std::uint64_t BytesPerKilobyte = 1024;
+constexpr std::wstring_view UnitTransferType = L"USB";
+
+ErrorResponse_t FromException(ErrorKind_t kind, const glo::Exception_t& failure, std::wstring detail)
+{
+    return {kind, failure.GetSourcePath(), failure.GetLine(), std::move(detail)};
+}
+
+ErrorResponse_t FromException(ErrorKind_t kind, const glo::Exception_t& failure)
+{
+    return FromException(kind, failure, failure.GetMessage());
+}
+
+/// Refuses what would come otherwise than over HTTPS.
+void RequireSecureLocation(std::wstring_view location)
+{
+    const auto url = net::CrackUrl(location);
+    if (!url || url->scheme != net::Scheme_t::Https)
+        throw InvalidResponse_t{};
+}
+
+/// The download's size for the downloader, which counts bytes, after checking in full that there is room for it.
+std::uint32_t CheckRoom(std::uint64_t kilobytes, const std::wstring& folder)
+{
+    const std::uint64_t bytes = kilobytes * BytesPerKilobyte;
+    if (win::GetFreeDiskSpaceOfPath(folder) < bytes)
+        throw net::InsufficientDownloadDriveSpace_t{
+            win::ResourceString_t{net::strings::NotEnoughDiskSpace}.Format(win::GetMountPoint(folder))};
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, std::numeric_limits<std::uint32_t>::max()));
+}
+
+/// Fetches one file to its place, which holds only a whole file that passed its checks. False when it did not come.
+bool Download(std::wstring location, std::uint64_t kilobytes, glo::Optional_t<std::wstring> md5,
+              const std::wstring& target, const thr::CancelRequested_t& cancel,
+              thr::PhasedProgress_t<net::Phase_t>* progress)
+{
+    RequireSecureLocation(location);
+    DeleteFileIfPresent(target);
+    const std::uint32_t bytes = CheckRoom(kilobytes, win::SplitPath_t{target}.GetFolder());
+    net::BinaryDownloader_t downloader{net::DownloadItem_t{.expectedSize = bytes,
+                                                           .url = std::move(location),
+                                                           .targetPath = target,
+                                                           .expectedMd5 = std::move(md5),
+                                                           .attemptsLeft = DownloadAttempts}};
+    downloader.Download(cancel, progress, std::uint8_t{1});
+    return !downloader.GetCompletedItems().empty() && IsOwnRegularFile(target);
+}
+
+} // namespace
+
+void SoftwareUpdateChecker_t::Guard(const std::function<void()>& check)
+{
+    const auto report = [this](const ErrorResponse_t& error) {
+        try {
+            manager_.OnCheckFailed(error);
+        } catch (...) {
+            // The manager has gone; nobody is left to tell.
+        }
+    };
+    try {
+        check();
+    } catch (const UpdateFailure_t& failure) {
+        report(FromException(ErrorKind_t::LocalFile, failure));
+    } catch (const net::InvalidResponse_t& failure) {
+        report(FromException(ErrorKind_t::InvalidResponse, failure));
+    } catch (const net::InsufficientDownloadDriveSpace_t& failure) {
+        report(FromException(ErrorKind_t::NoDiskSpace, failure));
+    } catch (const net::InternetConnectionFailure_t& failure) {
+        report(FromException(ErrorKind_t::InternetAccess, failure));
+    } catch (const net::HttpProxyFail_t& failure) {
+        report(FromException(ErrorKind_t::ProxyLogin, failure, failure.GetUrl()));
+    } catch (const net::HttpCommError_t& failure) {
+        report(FromException(ErrorKind_t::HttpStatus, failure,
+                             L"Http Error: " + glo::ToWString(failure.GetStatus()) + L"\n" + failure.GetUrl()));
+    } catch (const glo::Terminate_t&) {
+        // Cancelled: nobody waits for an answer.
+    } catch (const thr::AbortThread_t&) {
+        throw;
+    } catch (const glo::Exception_t& failure) {
+        report(FromException(ErrorKind_t::Unknown, failure));
+    } catch (const std::exception& failure) {
+        report(ErrorResponse_t{ErrorKind_t::Unknown, glo::ToWide(failure.what())});
+    } catch (...) {
+        report(ErrorResponse_t{ErrorKind_t::Unknown});
+    }
+}
+
+void SoftwareUpdateChecker_t::CheckForApplicationUpdate(const ProgramIdentity_t& program, bool download,
+                                                        const glo::SmartPtr_t<thr::ProgressReporterIntf_t>& progress)
+{
+    Guard([&] {
+        if (!net::IsInternetConnected()) {
+            manager_.OnCheckFailed(ErrorResponse_t{ErrorKind_t::NoConnection});
+            return;
+        }
+        const auto update = RequestApplicationUpdate(program);
+        if (!update || update->GetEntries().empty()) {
+            manager_.OnNoUpdateAvailable();
+            return;
+        }
+        const std::wstring updateFile = GetApplicationUpdateFilePath();
+        update->Save(updateFile);
+        manager_.OnUpdateAvailable(updateFile, download);
+        if (download)
+            DownloadApplicationUpdate(*update, progress);
+    });
+}
+
+glo::Optional_t<Update_t> SoftwareUpdateChecker_t::RequestApplicationUpdate(const ProgramIdentity_t& program)
+{
+    const std::vector<std::wstring> partNumbers = GetPartNumberVariants(program.partNumber);
+    updpc2::Requests_t request;
+    for (const std::wstring& partNumber : partNumbers) {
+        const Version_t& version = program.version;
+        request.requests.push_back(
+            {updpc2::PartNumber_t{partNumber},
+             {version.major, version.minor, version.build, version.revision, updpc2::BuildType_t{program.buildType}},
+             program.languageId});
+    }
+
+    ServerSession_t session;
+    if (!session.TestConnection(GetCancel())) {
+        thr::ThrowIfCancelled(GetCancel());
+        throw net::InternetConnectionFailure_t{};
+    }
+    const updpc2::Responses_t responses = session.QueryPcSoftwareUpdates(request, GetCancel());
+    if (responses.responses.empty())
+        throw InvalidResponse_t{program.partNumber, ToText(request), ToText(responses)};
+    Registry_t::Instance().lastCheckForUpdate.Set(glo::Time_t{}.GetSeconds());
+    return ChooseUpdate(responses, partNumbers, program);
+}
+
+void SoftwareUpdateChecker_t::DownloadApplicationUpdate(const Update_t& update,
+                                                        const glo::SmartPtr_t<thr::ProgressReporterIntf_t>& progress)
+{
+    const UpdateEntry_t& entry = update.GetEntries().front();
+    const std::wstring installer = GetApplicationInstallerPath();
+    std::optional<thr::ProgressReporterAdapterProxy_t<net::Phase_t>> reporter;
+    if (progress)
+        reporter.emplace(progress);
+    if (!Download(entry.location, entry.size, {}, installer, GetCancel(), reporter ? &*reporter : nullptr))
+        throw InvalidResponse_t{};
+    manager_.OnApplicationUpdateDownloaded(installer, GetApplicationUpdateFilePath());
+}
+
+void SoftwareUpdateChecker_t::CheckForUnitUpdate(const std::wstring& partNumber, const std::wstring& transferType,
+                                                 const Version_t& version, const std::wstring& buildType,
+                                                 std::uint16_t regionId, bool download)
+{
+    Guard([&] {
+        if (!net::IsInternetConnected()) {
+            manager_.OnCheckFailed(ErrorResponse_t{ErrorKind_t::NoConnection});
+            return;
+        }
+        glo::Optional_t<UnitFirmwareUpdate_t> update;
+        if (const auto saved = LoadSavedUnitResponse(partNumber, GetUnitUpdateFilePath(partNumber))) {
+            try {
+                update.Emplace(*saved, std::vector{UnitProduct_t{{}, std::wstring{UnitTransferType}, partNumber}},
+                               true);
+            } catch (const InvalidResponse_t&) {
+            }
+        }
+        if (!update)
+            update = RequestUnitUpdate(partNumber, transferType, version, buildType, regionId);
+        if (!update || update->GetEntries().empty()) {
+            manager_.OnNoUpdateAvailable();
+            return;
+        }
+        if (download) {
+            DownloadUnitUpdate(*update);
+            return;
+        }
+        const std::wstring updateFile = GetUnitUpdateFilePath(update->GetPartNumber());
+        update->Save(updateFile);
+        manager_.OnUpdateAvailable(updateFile, false);
+    });
+}
+
+glo::Optional_t<UnitFirmwareUpdate_t> SoftwareUpdateChecker_t::RequestUnitUpdate(const std::wstring& partNumber,
+                                                                                 const std::wstring& transferType,
+                                                                                 const Version_t& version,
+                                                                                 const std::wstring& buildType,
+                                                                                 std::uint16_t regionId)
+{
+    updunit3::Requests_t request;
+    request.requests.push_back({updunit3::PartNumber_t{partNumber},
+                                updunit3::TransferType_t{transferType},
+                                {{static_cast<updunit3::RegionId_t>(regionId & 0xFF),
+                                  {version.major, version.minor, updunit3::BuildType_t{buildType}}}}});
+
+    ServerSession_t session;
+    if (!session.TestConnection(GetCancel())) {
+        thr::ThrowIfCancelled(GetCancel());
+        throw net::InternetConnectionFailure_t{};
+    }
+    const updunit3::Responses_t responses = session.QueryUnitSoftwareUpdates(request, GetCancel());
+    if (responses.responses.size() != 1)
+        throw InvalidResponse_t{partNumber, ToText(request), ToText(responses)};
+    const updunit3::Response_t& response = responses.responses.front();
+    if (response.updates.empty())
+        return {};
+    const updunit3::Version_t& offered = response.updates.front().version;
+    if (!(Version_t{version.major, version.minor} < Version_t{offered.versionMajor, offered.versionMinor}))
+        return {};
+    return UnitFirmwareUpdate_t{response, {UnitProduct_t{{}, transferType, partNumber}}};
+}
+
+void SoftwareUpdateChecker_t::DownloadUnitUpdate(const UnitFirmwareUpdate_t& update)
+{
+    const UnitUpdateEntry_t& entry = update.GetEntries().front();
+    const std::wstring& partNumber = update.GetPartNumber();
+    const std::wstring unitFile = GetUnitDownloadPath(partNumber + GetUrlExtension(entry.location));
+    if (!Download(entry.location, entry.size, entry.md5Sum, unitFile, GetCancel(), nullptr))
+        throw InvalidResponse_t{};
+
+    const std::wstring& licence = update.GetLicenseLocation();
+    RequireSecureLocation(licence);
+    const std::wstring licenceFile = GetUnitDownloadPath(partNumber + GetUrlExtension(licence));
+    DeleteFileIfPresent(licenceFile);
+    ServerSession_t{}.GetTextToFile(net::CrackUrl(licence)->GetResource(), licenceFile);
+
+    const std::wstring updateFile = GetUnitUpdateFilePath(partNumber);
+    update.Save(updateFile);
+    manager_.OnUnitUpdateDownloaded(unitFile, updateFile, licenceFile);
+}
+
+void StartCheckerThread(SoftwareUpdateManagerIntf_t& manager)
+{
+    thr::StartThread([address = thr::AddressOf<SoftwareUpdateManagerIntf_t>(manager)]() mutable {
+        SoftwareUpdateManagerProxy_t proxy{std::move(address)};
+        const auto checker = glo::MakeSmart<SoftwareUpdateChecker_t>(proxy);
+        proxy.AttachChecker(checker);
+        checker->Run();
+    });
+}
+
+} // namespace upd::impl

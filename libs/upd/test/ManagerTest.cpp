@@ -1,0 +1,393 @@
+#include "upd/SoftwareUpdateManager.h"
+
+#include "glo/Clock.h"
+#include "net/testing/LoopbackConnection.h"
+#include "support/Environment.h"
+#include "support/Sandbox.h"
+#include "upd/Exceptions.h"
+#include "upd/Paths.h"
+#include "upd/Registry.h"
+#include "upd/testing/UpdateService.h"
+#include "win/FileSystem.h"
+#include "xml/IStream.h"
+
+#include <gmock/gmock.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace upd {
+namespace {
+
+using namespace std::chrono_literals;
+using enum net::LoopbackServer_t::Response_t::Fault_t;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::MakeProgram;
+using testing::MakeResponse;
+using testing::MakeUpdate;
+using testing::PumpUntil;
+
+constexpr std::int64_t Day = 24 * 60 * 60;
+
+bool Exists(const std::wstring& path)
+{
+    return std::filesystem::exists(std::filesystem::path{path});
+}
+
+class Manager : public ::testing::Test {
+protected:
+    Manager() { manager_->AddObserver(&recorder_); }
+    ~Manager() override
+    {
+        if (manager_)
+            manager_->RemoveObserver(&recorder_);
+    }
+
+    /// 3.6.5.0, 3.7.0.0 and a beta 4.0.0.0 for the program's own part number.
+    void OfferThree()
+    {
+        service_.Offer({MakeResponse(
+            L"100-A0001-00", {MakeUpdate({3, 6, 5, 0}), MakeUpdate({3, 7, 0, 0}), MakeUpdate({4, 0, 0, 0}, L"Beta")})});
+    }
+
+    void AwaitEnd()
+    {
+        PumpUntil([&] { return !manager_->IsChecking(); });
+    }
+
+    testing::UpdateService_t service_;
+    testing::Recorder_t recorder_;
+    std::unique_ptr<SoftwareUpdateManager_t> manager_ = std::make_unique<SoftwareUpdateManager_t>(MakeProgram());
+};
+
+TEST_F(Manager, AsksForEveryVariantOfThePartNumberAndDownloadsTheNewestRelease)
+{
+    OfferThree();
+    service_.ServeInstaller();
+    manager_->StartManualCheck(true);
+    PumpUntil([&] { return recorder_.Heard("UpdateReady"); });
+
+    const auto queries = service_.GetQueries();
+    ASSERT_EQ(queries.size(), 1u);
+    const xml::IStringStream_t stream{queries[0], updpc2::CreateRegistry()};
+    xml::WildcardPtr_t root;
+    root.Read(stream);
+    std::vector<std::wstring> asked;
+    for (const updpc2::Request_t& request : root.Get<updpc2::Requests_t>().requests) {
+        asked.push_back(request.partNumber);
+        EXPECT_EQ(request.version.versionMinor, 6);
+        EXPECT_EQ(request.version.buildType.Get(), L"Release");
+        EXPECT_EQ(request.languageId, 1033);
+    }
+    EXPECT_THAT(asked,
+                ElementsAre(L"100-A0001-W7", L"100-A0001-VS", L"100-A0001-XP", L"100-A0001-2K", L"100-A0001-00"));
+
+    EXPECT_THAT(recorder_.heard, ElementsAre("Available+", "UpdateReady"));
+    EXPECT_TRUE(manager_->IsUpdateReady());
+    EXPECT_EQ(manager_->GetUpdateVersionText(), L"3.7.0.0");
+    EXPECT_EQ(manager_->GetChangeDescription(), L"Faster maps.\r\nNew watch faces.");
+    EXPECT_EQ(manager_->GetPhase(), net::Phase_t::UpdateReady);
+    EXPECT_TRUE(GetApplicationUpdateFilePath().ends_with(L"/Velmor Software Updates/Korrimo.udr"));
+    EXPECT_EQ(support::ReadFile(std::filesystem::path{GetApplicationInstallerPath()}), testing::InstallerBody);
+    EXPECT_TRUE(Registry_t::Instance().lastCheckForUpdate.IsPresent());
+
+    // The next start offers it again without asking the service.
+    manager_->RemoveObserver(&recorder_);
+    manager_ = std::make_unique<SoftwareUpdateManager_t>(MakeProgram());
+    manager_->AddObserver(&recorder_);
+    recorder_.heard.clear();
+    manager_->OnStartup();
+    EXPECT_THAT(recorder_.heard, ElementsAre("UpdateReady"));
+    EXPECT_EQ(service_.GetQueries().size(), 1u);
+
+    // Once it is installed, the files go.
+    manager_->RemoveObserver(&recorder_);
+    manager_ = std::make_unique<SoftwareUpdateManager_t>(MakeProgram({3, 7, 0, 0}));
+    manager_->OnStartup();
+    EXPECT_FALSE(manager_->IsUpdateFound());
+    EXPECT_FALSE(Exists(GetApplicationInstallerPath()) || Exists(GetApplicationUpdateFilePath()));
+}
+
+TEST_F(Manager, StartsTheReadyInstallerAfterMakingItExecutable)
+{
+    OfferThree();
+    const auto marker = support::MakeFolder() / "ran";
+    service_.ServeInstaller({.body = "#!/bin/sh\necho installed > '" + marker.string() + "'\n"});
+    manager_->StartManualCheck(true);
+    PumpUntil([&] { return manager_->IsUpdateReady(); });
+
+    manager_->LaunchUpdate();
+    PumpUntil([&] { return std::filesystem::exists(marker); });
+    EXPECT_EQ(support::ReadFile(marker), "installed\n");
+
+    // A file that is not the user's own, or a link, is never started.
+    const auto starter = SetInstallerStarter([](const std::wstring&) { return true; });
+    const std::wstring installer = GetApplicationInstallerPath();
+    std::filesystem::rename(installer, installer + L".real");
+    std::filesystem::create_symlink(installer + L".real", installer);
+    EXPECT_THROW(manager_->LaunchUpdate(), UpdateLaunchException_t);
+    SetInstallerStarter(starter);
+}
+
+TEST_F(Manager, ACheckWithoutDownloadLeavesNoPhaseBehind)
+{
+    OfferThree();
+    manager_->StartManualCheck(false);
+    AwaitEnd();
+    EXPECT_THAT(recorder_.heard, ElementsAre("Available"));
+    EXPECT_TRUE(manager_->IsUpdateFound());
+    EXPECT_FALSE(manager_->IsUpdateReady());
+    EXPECT_FALSE(manager_->GetPhase());
+    EXPECT_FALSE(service_.WasAsked(testing::InstallerPath));
+}
+
+TEST_F(Manager, NothingNewerIsToldOnlyToTheUser)
+{
+    service_.Offer({MakeResponse(L"100-A0001-00", {MakeUpdate({3, 6, 5, 0}), MakeUpdate({4, 0, 0, 0}, L"Beta")})});
+    manager_->StartManualCheck(true);
+    AwaitEnd();
+    EXPECT_THAT(recorder_.heard, ElementsAre("NoUpdate"));
+    EXPECT_EQ(manager_->GetPhase(), net::Phase_t::NoUpdate);
+
+    recorder_.heard.clear();
+    manager_->StartAutomaticCheck();
+    AwaitEnd();
+    EXPECT_THAT(recorder_.heard, ElementsAre());
+    EXPECT_EQ(service_.GetQueries().size(), 2u);
+}
+
+struct Failure_t {
+    const char* name;
+    net::LoopbackServer_t::Response_t answer;
+    ErrorKind_t kind;
+    const char* detail;
+};
+
+class Failures : public Manager, public ::testing::WithParamInterface<Failure_t> {};
+
+TEST_P(Failures, AreToldOnlyToTheUserAndLeaveTheLastCheckAsItWas)
+{
+    service_.Answer(GetParam().answer);
+    for (const bool user : {true, false}) {
+        recorder_.heard.clear();
+        if (user)
+            manager_->StartManualCheck(true);
+        else
+            manager_->StartAutomaticCheck();
+        AwaitEnd();
+        EXPECT_EQ(recorder_.heard, user ? std::vector<std::string>{"Failed"} : std::vector<std::string>{});
+        ASSERT_TRUE(manager_->GetLastError());
+        EXPECT_EQ(manager_->GetLastError()->kind, GetParam().kind);
+        EXPECT_THAT(glo::ToNarrow(manager_->GetLastError()->detail), HasSubstr(GetParam().detail));
+        EXPECT_FALSE(manager_->GetPhase());
+    }
+    EXPECT_FALSE(Registry_t::Instance().lastCheckForUpdate.IsPresent());
+    EXPECT_FALSE(manager_->IsUpdateFound());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Check, Failures,
+    ::testing::Values(Failure_t{"ServerError",
+                                {.status = 500},
+                                ErrorKind_t::HttpStatus,
+                                "Http Error: 500\nsupport/PCSoftwareUpdate.jsp"},
+                      Failure_t{"NotTheSchema",
+                                {.body = "<Responses xmlns='" GLO_SCHEMA_ROOT "PcSoftwareUpdate/v2'/>"},
+                                ErrorKind_t::InvalidResponse,
+                                "Response="},
+                      Failure_t{"NoResponse", {.body = testing::ToText({})}, ErrorKind_t::InvalidResponse, "Request="},
+                      Failure_t{"HungUp", {.fault = HangUp}, ErrorKind_t::Unknown, ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Manager, AServiceThatCannotBeReachedIsAFailureNotTheAbsenceOfUpdates)
+{
+    // A proxy that nobody listens to stands for the network.
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t size = sizeof address;
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(socket);
+    const std::string dead = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const support::ScopedVariable_t http{"http_proxy", dead};
+    const support::ScopedVariable_t https{"https_proxy", dead};
+
+    manager_->StartManualCheck(true);
+    AwaitEnd();
+    EXPECT_THAT(recorder_.heard, ElementsAre("Failed"));
+    EXPECT_EQ(manager_->GetLastError()->kind, ErrorKind_t::InternetAccess);
+    EXPECT_FALSE(Registry_t::Instance().lastCheckForUpdate.IsPresent());
+}
+
+TEST_F(Manager, FetchesTheInstallerOnlyOverVerifiedHttps)
+{
+    const auto starter = SetInstallerStarter([](const std::wstring&) {
+        ADD_FAILURE() << "started";
+        return true;
+    });
+    service_.ServeInstaller();
+    const std::wstring plain = L"http://velmor.example" + glo::ToWide(testing::InstallerPath);
+    // Of another host, whose name the certificate does not carry.
+    const std::wstring stranger = L"https://downloads.other.example" + glo::ToWide(testing::InstallerPath);
+    for (const std::wstring& location : {plain, stranger}) {
+        recorder_.heard.clear();
+        service_.Offer({MakeResponse(L"100-A0001-00", {MakeUpdate({3, 7, 0, 0}, L"Release", location)})});
+        manager_->StartManualCheck(true);
+        AwaitEnd();
+        EXPECT_THAT(recorder_.heard, ElementsAre("Available+", "Failed"));
+        EXPECT_EQ(manager_->GetLastError()->kind, ErrorKind_t::InvalidResponse);
+        EXPECT_FALSE(manager_->IsUpdateReady());
+        EXPECT_FALSE(Exists(GetApplicationInstallerPath()));
+    }
+    EXPECT_FALSE(service_.WasAsked(testing::InstallerPath));
+
+    // A service whose certificate no authority that we trust has signed is not asked at all.
+    const net::LoopbackIdentity_t stranger_authority;
+    const support::ScopedVariable_t authorities{"SSL_CERT_FILE", stranger_authority.GetCertificatePath().string()};
+    recorder_.heard.clear();
+    const std::size_t before = service_.GetQueries().size();
+    manager_->StartManualCheck(true);
+    AwaitEnd();
+    EXPECT_THAT(recorder_.heard, ElementsAre("Failed"));
+    EXPECT_EQ(service_.GetQueries().size(), before);
+    EXPECT_FALSE(Exists(GetApplicationInstallerPath()));
+    SetInstallerStarter(starter);
+}
+
+TEST_F(Manager, ChecksTheRoomForTheInstallerInBytes)
+{
+    // 2^31 kilobytes, which are no bytes at all in 32 bits.
+    service_.Offer({MakeResponse(
+        L"100-A0001-00", {MakeUpdate({3, 7, 0, 0}, L"Release", std::wstring{testing::InstallerUrl}, 1u << 31)})});
+    service_.ServeInstaller();
+    manager_->StartManualCheck(true);
+    AwaitEnd();
+    EXPECT_EQ(manager_->GetLastError()->kind, ErrorKind_t::NoDiskSpace);
+    EXPECT_FALSE(service_.WasAsked(testing::InstallerPath));
+}
+
+TEST_F(Manager, ACancelledDownloadMakesWayForTheNextCheck)
+{
+    OfferThree();
+    service_.ServeInstaller({.body = std::string(100000, 'x'), .fault = Stall});
+    manager_->StartManualCheck(true);
+    PumpUntil([&] { return service_.WasAsked(testing::InstallerPath); });
+    manager_->RequestExit();
+    EXPECT_FALSE(manager_->IsChecking());
+    EXPECT_FALSE(manager_->GetPhase());
+
+    service_.ServeInstaller();
+    manager_->StartManualCheck(true);
+    PumpUntil([&] { return manager_->IsUpdateReady(); });
+    EXPECT_EQ(recorder_.heard.back(), "UpdateReady");
+}
+
+TEST_F(Manager, LeavingDuringADownloadEndsItsThreadAtOnce)
+{
+    OfferThree();
+    service_.ServeInstaller({.body = std::string(100000, 'x'), .fault = Stall});
+    manager_->StartManualCheck(true);
+    PumpUntil([&] { return service_.WasAsked(testing::InstallerPath); });
+
+    const auto start = std::chrono::steady_clock::now();
+    manager_->RemoveObserver(&recorder_);
+    manager_.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_FALSE(Exists(GetApplicationInstallerPath()));
+}
+
+TEST_F(Manager, LeavingDuringTheExchangeEndsItsThreadAtOnce)
+{
+    service_.Answer({.body = "<Responses", .fault = Stall});
+    manager_->StartManualCheck(true);
+    PumpUntil([&] { return !service_.GetQueries().empty(); });
+
+    const auto start = std::chrono::steady_clock::now();
+    manager_->RemoveObserver(&recorder_);
+    manager_.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+class Schedule : public Manager {
+protected:
+    Schedule() { Registry_t::Instance().checkAtStart.Set(true); }
+
+    glo::FixedClock_t clock_{glo::Time_t{1'700'000'000}};
+};
+
+TEST_F(Schedule, ArmsTheTimerForWhatIsLeftOfTheInterval)
+{
+    Registry_t::Instance().daysBetweenUpdateChecks.Set(14);
+    Registry_t::Instance().lastCheckForUpdate.Set(static_cast<std::int32_t>(1'700'000'000 - 10 * Day));
+    manager_->OnStartup();
+    EXPECT_EQ(manager_->GetArmedDelay(), std::chrono::seconds{345'600});
+    EXPECT_FALSE(manager_->IsChecking());
+
+    // Thirty days, which no 32-bit count of milliseconds holds.
+    manager_->SetDaysBetweenChecks(30);
+    EXPECT_EQ(manager_->GetArmedDelay(), std::chrono::seconds{20 * Day});
+
+    manager_->SetAutomaticCheckEnabled(false);
+    EXPECT_FALSE(manager_->GetArmedDelay());
+}
+
+TEST_F(Schedule, ChecksAtOnceWhenTheIntervalHasPassed)
+{
+    OfferThree();
+    service_.ServeInstaller();
+    Registry_t::Instance().daysBetweenUpdateChecks.Set(14);
+    Registry_t::Instance().lastCheckForUpdate.Set(static_cast<std::int32_t>(1'700'000'000 - 20 * Day));
+    manager_->OnStartup();
+    EXPECT_TRUE(manager_->IsChecking());
+    PumpUntil([&] { return manager_->IsUpdateReady(); });
+
+    // A setting changed while the program runs can leave nothing of the interval.
+    Registry_t::Instance().lastCheckForUpdate.Set(static_cast<std::int32_t>(1'700'000'000 - 20 * Day));
+    manager_->SetDaysBetweenChecks(3);
+    EXPECT_TRUE(manager_->IsChecking());
+    AwaitEnd();
+    EXPECT_EQ(service_.GetQueries().size(), 2u);
+}
+
+TEST_F(Schedule, AFirstStartChecksOnceAndThenEveryFourteenDays)
+{
+    OfferThree();
+    service_.ServeInstaller();
+    manager_->OnStartup();
+    AwaitEnd();
+    EXPECT_EQ(service_.GetQueries().size(), 1u);
+    EXPECT_EQ(manager_->GetDaysBetweenChecks(), 14u);
+    EXPECT_EQ(manager_->GetArmedDelay(), std::chrono::seconds{14 * Day});
+    EXPECT_THAT(recorder_.heard, ElementsAre("Available+", "UpdateReady"));
+}
+
+TEST_F(Manager, ABuildForDevelopmentChecksAtStartOnlyWhenToldTo)
+{
+    if (ChecksAtStartByDefault())
+        GTEST_SKIP() << "a build for release";
+    manager_->OnStartup();
+    EXPECT_FALSE(manager_->IsChecking());
+    EXPECT_FALSE(manager_->GetArmedDelay());
+
+    // Not a release, so it checks at every start unless told to keep to the schedule.
+    Registry_t::Instance().checkAtStart.Set(true);
+    Registry_t::Instance().daysBetweenUpdateChecks.Set(14);
+    Registry_t::Instance().lastCheckForUpdate.Set(glo::Time_t{}.GetSeconds());
+    manager_ = std::make_unique<SoftwareUpdateManager_t>(MakeProgram({3, 6, 5, 0}, L"Beta"));
+    Registry_t::Instance().dbu.Set(true);
+    manager_->OnStartup();
+    EXPECT_FALSE(manager_->IsChecking());
+    EXPECT_TRUE(manager_->GetArmedDelay());
+    Registry_t::Instance().dbu.Set(false);
+    service_.Offer({MakeResponse(L"100-A0001-00")});
+    manager_->OnStartup();
+    EXPECT_TRUE(manager_->IsChecking());
+    AwaitEnd();
+}
+
+} // namespace
+} // namespace upd
