@@ -367,11 +367,9 @@ TEST_F(Schedule, AFirstStartChecksOnceAndThenEveryFourteenDays)
 
 TEST_F(Manager, ABuildForDevelopmentChecksAtStartOnlyWhenToldTo)
 {
-    if (ChecksAtStartByDefault())
-        GTEST_SKIP() << "a build for release";
     manager_->OnStartup();
-    EXPECT_FALSE(manager_->IsChecking());
-    EXPECT_FALSE(manager_->GetArmedDelay());
+    EXPECT_EQ(manager_->IsChecking(), ChecksAtStartByDefault());
+    AwaitEnd();
 
     // Not a release, so it checks at every start unless told to keep to the schedule.
     Registry_t::Instance().checkAtStart.Set(true);

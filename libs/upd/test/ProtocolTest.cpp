@@ -185,18 +185,16 @@ TEST(Broadcaster, ChangesMadeDuringARoundHoldFromTheNext)
         broadcaster.RemoveObserver(&late);
         broadcaster.RemoveObserver(&last);
     }};
-    // The order of a set of pointers is their order in memory.
-    Observer_t* const earliest = std::min(&first, &last);
     broadcaster.AddObserver(&first);
     broadcaster.AddObserver(&last);
     broadcaster.AddObserver(&first);
     broadcaster.UpdateReady();
     EXPECT_EQ(first.calls, 1);
-    EXPECT_EQ(last.calls, earliest == &first ? 1 : 0);
+    EXPECT_EQ(last.calls, 1);
     EXPECT_EQ(late.calls, 0);
     broadcaster.UpdateReady();
     EXPECT_EQ(first.calls, 2);
-    EXPECT_EQ(last.calls, earliest == &first ? 1 : 0);
+    EXPECT_EQ(last.calls, 1);
     EXPECT_EQ(late.calls, 0);
 
     Observer_t throwing{[] { throw glo::Exception_t{L"no"}; }};

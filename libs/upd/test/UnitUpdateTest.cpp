@@ -1,0 +1,176 @@
+#include "upd/UnitUpdate.h"
+
+#include "glo/Encoding.h"
+#include "support/Sandbox.h"
+#include "thr/Object.h"
+#include "upd/Exceptions.h"
+#include "upd/Paths.h"
+#include "upd/ServerSession.h"
+#include "upd/impl/Threads.h"
+#include "upd/testing/UpdateService.h"
+#include "win/Md5.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <filesystem>
+
+namespace upd {
+namespace {
+
+using ::testing::ElementsAre;
+
+updunit3::Update_t MakeUnitUpdate(std::int8_t region, std::uint16_t major, std::uint16_t minor,
+                                  std::wstring location = L"https://velmor.example/units/main.rgn",
+                                  glo::Optional_t<std::wstring> md5 = {})
+{
+    return {updunit3::NonEmptyString_t{L"Main software (Fennick) for the unit"},
+            region,
+            {},
+            {major, minor, updunit3::BuildType_t{L"Beta"}},
+            updunit3::NonEmptyString_t{L"Faster%20fixes+and a%2Bb"},
+            {},
+            {std::move(location), 2, std::move(md5)}};
+}
+
+updunit3::Response_t MakeUnitResponse(std::wstring partNumber, std::vector<updunit3::Update_t> updates)
+{
+    return {updunit3::PartNumber_t{partNumber}, L"https://velmor.example/units/licence.txt", {}, std::move(updates)};
+}
+
+const std::vector<UnitProduct_t> Products{{L"Stride 230", L"USB", L"006-B1234-00"}};
+
+TEST(UnitUpdate, DigestsAResponseAndSavesItWithoutDecodingItAgain)
+{
+    const UnitFirmwareUpdate_t update{
+        MakeUnitResponse(L"006-B1234-00", {MakeUnitUpdate(12, 1, 2), MakeUnitUpdate(14, 3, 5)}), Products};
+    EXPECT_EQ(update.GetVersionText(), L"3.05");
+    EXPECT_EQ(update.GetTotalSize(), 4u);
+    EXPECT_EQ(update.GetProductDescription(), L"Stride 230");
+    const UnitUpdateEntry_t& entry = update.GetEntries().at(1);
+    EXPECT_EQ(entry.description, L"Main software ");
+    EXPECT_EQ(entry.buildType, L"Release");
+    EXPECT_EQ(entry.changeDescription, L"Faster fixes and a+b");
+
+    const auto saved = update.ToDocument();
+    EXPECT_THAT(ToText(saved), ::testing::HasSubstr("<BuildType>Release</BuildType>"));
+    const UnitFirmwareUpdate_t again{saved.responses.at(0), Products, true};
+    EXPECT_EQ(again.GetEntries().at(1).changeDescription, L"Faster fixes and a+b");
+
+    EXPECT_EQ(UnitFirmwareUpdate_t(MakeUnitResponse(L"006-B1234-00", {}), Products).GetVersionText(), L"0.0");
+    EXPECT_THROW(UnitFirmwareUpdate_t(MakeUnitResponse(L"006-B9999-00", {}), Products), InvalidResponse_t);
+    EXPECT_EQ((UnitUpdateEntry_t{MakeUnitUpdate(14, 2, 140)}.GetVersionText()), L"2.140");
+}
+
+TEST(UnitUpdate, KeepsTheExtensionOfAUrlOnlyWhenItIsPlain)
+{
+    for (const auto& [url, extension] :
+         std::vector<std::pair<std::wstring, std::wstring>>{{L"https://velmor.example/a/b.rgn", L".rgn"},
+                                                            {L"https://velmor.example/a/b.RGN2?x=1", L".RGN2"},
+                                                            {L"https://velmor.example/a/b", L""},
+                                                            {L"https://velmor.example/a/b.r%2Fn", L""},
+                                                            {L"https://velmor.example/a/b.", L""},
+                                                            {L"no url", L""}})
+        EXPECT_EQ(GetUrlExtension(url), extension) << glo::ToNarrow(url);
+}
+
+/// Stands for the manager, and notes what the checker reports.
+class Reports_t final : public thr::ObjectOf_t<impl::SoftwareUpdateManagerIntf_t> {
+public:
+    void AttachChecker(const glo::SmartPtr_t<impl::SoftwareUpdateCheckerIntf_t>& attached) override
+    {
+        checker = attached;
+    }
+    void OnApplicationUpdateDownloaded(const std::wstring&, const std::wstring&) override { heard.push_back("App"); }
+    void OnUnitUpdateDownloaded(const std::wstring& unitFile, const std::wstring& updateFile,
+                                const std::wstring& licence) override
+    {
+        heard.push_back("Unit");
+        files = {unitFile, updateFile, licence};
+    }
+    void OnUpdateAvailable(const std::wstring&, bool) override { heard.push_back("Available"); }
+    void OnNoUpdateAvailable() override { heard.push_back("NoUpdate"); }
+    void OnCheckFailed(const ErrorResponse_t& error) override
+    {
+        heard.push_back("Failed " + std::to_string(static_cast<int>(error.kind)));
+    }
+
+    glo::SmartPtr_t<impl::SoftwareUpdateCheckerIntf_t> checker;
+    std::vector<std::string> heard;
+    std::vector<std::wstring> files;
+};
+
+class UnitCheck : public ::testing::Test {
+protected:
+    UnitCheck()
+    {
+        impl::StartCheckerThread(reports_);
+        testing::PumpUntil([&] { return reports_.checker != nullptr; });
+        service_.GetServer().Answer("/units/main.rgn", {{.body = "firmware"}});
+        service_.GetServer().Answer("/units/licence.txt", {{.body = "Use it well.\n"}});
+    }
+    ~UnitCheck() override { reports_.checker.Reset(); }
+
+    void Offer(std::vector<updunit3::Response_t> responses)
+    {
+        updunit3::Responses_t document;
+        document.responses = std::move(responses);
+        service_.GetServer().Answer("/support/FKSoftwareUpdate.jsp", {{.body = ToText(document)}});
+    }
+
+    void Check(const std::wstring& partNumber, Version_t version)
+    {
+        reports_.heard.clear();
+        reports_.checker->CheckForUnitUpdate(partNumber, L"USB", version, L"Release", 0xFF0E, true);
+        testing::PumpUntil([&] { return !reports_.heard.empty(); });
+    }
+
+    testing::UpdateService_t service_;
+    Reports_t reports_;
+};
+
+TEST_F(UnitCheck, DownloadsTheFileWhoseDigestMatchesAndItsLicence)
+{
+    const std::wstring good =
+        win::CreateMD5Sum((support::WriteFile(support::MakeFolder() / "f", "firmware")).wstring());
+    std::wstring upper = good;
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::towupper);
+    Offer({MakeUnitResponse(L"006-B1234-00",
+                            {MakeUnitUpdate(14, 3, 5, L"https://velmor.example/units/main.rgn", upper)})});
+    Check(L"006-B1234-00", {3, 4, 9, 9});
+    ASSERT_THAT(reports_.heard, ElementsAre("Unit"));
+    EXPECT_EQ(support::ReadFile(std::filesystem::path{reports_.files.at(0)}), "firmware");
+    EXPECT_TRUE(reports_.files.at(0).ends_with(L"/Korrimo/006-B1234-00.rgn"));
+    EXPECT_EQ(support::ReadFile(std::filesystem::path{reports_.files.at(2)}), std::string("Use it well.\r\n\0", 15));
+
+    // The saved answer stands in for the service from now on.
+    const auto queries = [&] {
+        const auto paths = service_.GetServer().GetRequestedPaths();
+        return std::count(paths.begin(), paths.end(), "/support/FKSoftwareUpdate.jsp");
+    };
+    EXPECT_EQ(queries(), 1);
+    Offer({MakeUnitResponse(L"006-B1234-00", {})});
+    Check(L"006-B1234-00", {3, 4, 0, 0});
+    EXPECT_THAT(reports_.heard, ElementsAre("Unit"));
+    EXPECT_EQ(queries(), 1);
+}
+
+TEST_F(UnitCheck, AFileWithTheWrongDigestFailsTheDownload)
+{
+    Offer({MakeUnitResponse(L"006-B7777-00", {MakeUnitUpdate(14, 3, 5, L"https://velmor.example/units/main.rgn",
+                                                             L"00000000000000000000000000000000")})});
+    Check(L"006-B7777-00", {3, 4, 0, 0});
+    EXPECT_THAT(reports_.heard, ElementsAre("Failed 6"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path{GetUnitDownloadPath(L"006-B7777-00.rgn")}));
+}
+
+TEST_F(UnitCheck, ASoftwareOfTheSameMajorAndMinorNumbersIsNoUpdate)
+{
+    Offer({MakeUnitResponse(L"006-B5555-00", {MakeUnitUpdate(14, 3, 5)})});
+    Check(L"006-B5555-00", {3, 5, 0, 0});
+    EXPECT_THAT(reports_.heard, ElementsAre("NoUpdate"));
+}
+
+} // namespace
+} // namespace upd
