@@ -1,0 +1,258 @@
+#include "ios/SerialLink.h"
+
+#include "glo/Exception.h"
+#include "ioa/Channel.h"
+#include "iol/Exception.h"
+#include "ios/Exception.h"
+#include "simunit/Unit.h"
+#include "spo/Exception.h"
+#include "thr/CancelRequested.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace ios {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+/// The far end of a pseudo-terminal, written and read byte by byte as a unit would.
+class Line_t {
+public:
+    Line_t()
+    {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ::grantpt(master_);
+        ::unlockpt(master_);
+        path_ = ::ptsname(master_);
+        slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios settings{};
+        ::tcgetattr(slave_, &settings);
+        ::cfmakeraw(&settings);
+        ::tcsetattr(slave_, TCSANOW, &settings);
+    }
+    ~Line_t()
+    {
+        ::close(slave_);
+        ::close(master_);
+    }
+
+    std::wstring Port() const { return std::wstring(path_.begin(), path_.end()); }
+
+    void Write(const Bytes& bytes) const
+    {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+
+    /// Exactly `count` bytes, or what came within the time.
+    Bytes Read(std::size_t count, int timeoutMs = 2000) const
+    {
+        Bytes bytes;
+        while (bytes.size() < count) {
+            pollfd fd{master_, POLLIN, 0};
+            if (::poll(&fd, 1, timeoutMs) <= 0)
+                break;
+            std::uint8_t byte = 0;
+            if (::read(master_, &byte, 1) != 1)
+                break;
+            bytes.push_back(byte);
+        }
+        return bytes;
+    }
+
+    /// A block on the wire, with the doubling and the checksum.
+    static Bytes Block(std::uint8_t id, const Bytes& data, int checksumError = 0)
+    {
+        Bytes wire{0x10};
+        std::uint8_t sum = 0;
+        const auto put = [&](std::uint8_t byte) {
+            sum = static_cast<std::uint8_t>(sum + byte);
+            wire.push_back(byte);
+            if (byte == 0x10)
+                wire.push_back(0x10);
+        };
+        put(id);
+        put(static_cast<std::uint8_t>(data.size()));
+        for (auto byte : data)
+            put(byte);
+        put(static_cast<std::uint8_t>(-sum + checksumError));
+        wire.push_back(0x10);
+        wire.push_back(0x03);
+        return wire;
+    }
+
+    static Bytes AckOf(std::uint8_t id) { return Block(6, {id, 0}); }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::string path_;
+};
+
+struct Fixture_t {
+    Line_t line;
+    thr::AbortSignaledFunctor_t cancel;
+    SerialLink_t link{cancel, line.Port()};
+};
+
+TEST(SerialLink, FramesDoublesAndChecksAsTheLineWants)
+{
+    Fixture_t f;
+    std::jthread unit{[&] {
+        EXPECT_EQ(f.line.Read(8), (Bytes{0x10, 0x05, 0x02, 0x01, 0x02, 0xF6, 0x10, 0x03}));
+        f.line.Write(Line_t::AckOf(5));
+        EXPECT_EQ(f.line.Read(8), (Bytes{0x10, 0x05, 0x01, 0x10, 0x10, 0xEA, 0x10, 0x03}));
+        f.line.Write(Line_t::AckOf(5));
+    }};
+    f.link.SendFrame(iol::Frame_t{5, {1, 2}}, 1000);
+    f.link.SendFrame(iol::Frame_t{5, {0x10}}, 1000);
+}
+
+TEST(SerialLink, NaksABadBlockAndAcceptsTheRepeat)
+{
+    Fixture_t f;
+    f.line.Write(Line_t::Block(34, {1, 2, 3}, 1));
+    std::jthread unit{[&] {
+        EXPECT_EQ(f.line.Read(7), Line_t::Block(21, {34}));
+        f.line.Write(Line_t::Block(34, {1, 2, 3}));
+        EXPECT_EQ(f.line.Read(8), Line_t::Block(6, {34, 0}));
+    }};
+    const auto frame = f.link.ReceiveFrame(1000);
+    EXPECT_EQ(frame.GetId(), 34);
+    EXPECT_EQ(frame.GetData(), (Bytes{1, 2, 3}));
+}
+
+TEST(SerialLink, DropsNoiseAndAShortBlockDrawsANak)
+{
+    Fixture_t f;
+    // A DLE with a stranger after it ends a block silently; a block longer than any is noise.
+    Bytes noise{0x10, 0x22, 0x01, 0x10, 0x55};
+    noise.push_back(0x10);
+    noise.push_back(0x30);
+    noise.insert(noise.end(), 300, 0x41);
+    f.line.Write(noise);
+    Bytes shortBlock{0x10, 0x22, 0x04, 1, 2, 3, static_cast<std::uint8_t>(-(0x22 + 4 + 6)), 0x10, 0x03};
+    f.line.Write(shortBlock);
+    std::jthread unit{[&] {
+        EXPECT_EQ(f.line.Read(7), Line_t::Block(21, {0x22}));
+        f.line.Write(Line_t::Block(0x22, {9}));
+        f.line.Read(8);
+    }};
+    EXPECT_EQ(f.link.ReceiveFrame(1000).GetData(), Bytes{9});
+}
+
+TEST(SerialLink, ALargePacketNeedsTheUnitsLeaveAndGoesInSegments)
+{
+    Fixture_t f;
+    const iol::Frame_t large{526, Bytes(600, 0x21)};
+    EXPECT_THROW(f.link.SendFrame(large, 100), iol::BadFrame_t);
+
+    f.link.AllowLargeFrames(true);
+    std::jthread unit{[&] {
+        const auto reply = [&](std::uint16_t kind, std::uint8_t number) {
+            f.line.Write(Line_t::Block(125, {static_cast<std::uint8_t>(kind), 0, 0x0E, 0x02, number}));
+            f.line.Read(8); // its acknowledgement
+        };
+        Bytes start{0x58, 0x02, 0, 0, 0x0E, 0x02};
+        start.insert(start.end(), 249, 0x21);
+        EXPECT_EQ(f.line.Read(Line_t::Block(123, start).size()), Line_t::Block(123, start));
+        f.line.Write(Line_t::AckOf(123));
+        reply(123, 0);
+        for (std::uint8_t number = 0; number < 2; ++number) {
+            Bytes segment{number};
+            segment.insert(segment.end(), number == 0 ? 254 : 97, 0x21);
+            EXPECT_EQ(f.line.Read(Line_t::Block(124, segment).size()), Line_t::Block(124, segment));
+            f.line.Write(Line_t::AckOf(124));
+            reply(124, number);
+        }
+    }};
+    f.link.SendFrame(large, 1000);
+}
+
+TEST(SerialLink, GathersSegmentsAndRefusesOneWithoutItsNumber)
+{
+    Fixture_t f;
+    Bytes start{10, 0, 0, 0, 0x0D, 0x02, 1, 2, 3};
+    f.line.Write(Line_t::Block(123, start));
+    std::jthread unit{[&] {
+        f.line.Read(8); // ACK of the start
+        EXPECT_EQ(f.line.Read(Line_t::Block(125, {123, 0, 0x0D, 0x02, 0}).size()),
+                  Line_t::Block(125, {123, 0, 0x0D, 0x02, 0}));
+        f.line.Write(Line_t::AckOf(125));
+        f.line.Write(Line_t::Block(124, {0, 4, 5, 6, 7, 8, 9, 10}));
+        f.line.Read(8); // ACK of the segment
+        f.line.Read(Line_t::Block(125, {124, 0, 0x0D, 0x02, 0}).size());
+        f.line.Write(Line_t::AckOf(125));
+    }};
+    const auto frame = f.link.ReceiveFrame(1000);
+    unit.join();
+    EXPECT_EQ(frame.GetId(), 0x020D);
+    EXPECT_EQ(frame.GetData(), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+    f.line.Write(Line_t::Block(123, start));
+    std::jthread refusing{[&] {
+        f.line.Read(8);
+        f.line.Read(Line_t::Block(125, {123, 0, 0x0D, 0x02, 0}).size());
+        f.line.Write(Line_t::AckOf(125));
+        f.line.Write(Line_t::Block(124, {}));
+        f.line.Read(8);
+        EXPECT_EQ(f.line.Read(Line_t::Block(126, {124, 0, 0x0D, 0x02, 0}).size()),
+                  Line_t::Block(126, {124, 0, 0x0D, 0x02, 0}));
+        f.line.Write(Line_t::AckOf(126));
+    }};
+    EXPECT_THROW(f.link.ReceiveFrame(1000), iol::BadFrame_t);
+}
+
+TEST(SerialLink, ASilentUnitCostsThreeTries)
+{
+    Fixture_t f;
+    EXPECT_THROW(f.link.SendFrame(iol::Frame_t{5, {1}}, 30), glo::Timeout_t);
+    EXPECT_EQ(f.line.Read(3 * 7, 100).size(), 3u * 7);
+}
+
+TEST(SerialLink, ThePortIsOursAlone)
+{
+    Fixture_t f;
+    thr::AbortSignaledFunctor_t cancel;
+    EXPECT_THROW((SerialLink_t{cancel, f.line.Port()}), spo::CommFileError_t);
+}
+
+TEST(SerialLink, CancelEndsAWait)
+{
+    Fixture_t f;
+    std::jthread canceller{[&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds{30});
+        f.cancel.RequestCancel();
+    }};
+    EXPECT_THROW(f.link.ReceiveFrame(iol::NoTimeout), glo::Terminate_t);
+}
+
+TEST(SerialLink, MatchesTheRateOfTheUnitsAnswer)
+{
+    EXPECT_EQ(MatchBaudRate(115385), 115200u);
+    EXPECT_EQ(MatchBaudRate(125000), 9600u);
+    EXPECT_EQ(MatchBaudRate(57600), 57600u);
+    EXPECT_EQ(MatchBaudRate(14400), 14400u);
+}
+
+TEST(SerialLink, IdentifiesAndChangesRateWithTheSimulatedUnit)
+{
+    simunit::Unit_t unit{{.productId = 77, .softwareVersion = 355, .unitId = 42}};
+    const std::string path = unit.ServeSerial();
+    thr::AbortSignaledFunctor_t cancel;
+    SerialLink_t link{cancel, std::wstring(path.begin(), path.end())};
+    link.SetBaudRate(57600);
+    EXPECT_EQ(link.GetPortBaudRate(), 57600u);
+    ioa::Channel_t channel{link};
+    EXPECT_EQ(channel.GetProductData().productId, 77);
+    EXPECT_EQ(channel.GetUnitId(), 42u);
+}
+
+} // namespace
+} // namespace ios

@@ -1,0 +1,103 @@
+#include "spo/Enumeration.h"
+
+#include "glo/Encoding.h"
+#include "glo/NoCase.h"
+#include "win/Locale.h"
+#include "win/RegKey.h"
+#include "win/RegValue.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+
+namespace spo {
+
+namespace {
+
+constexpr int FixedPortCount = 8;
+
+glo::NoCaseLess_t Order()
+{
+    return glo::NoCaseLess_t{win::UserDefaultLcid()};
+}
+
+/// Serial devices beyond the fixed names: a ttyS that COMn does not name, and the USB adapters.
+std::vector<std::wstring> SystemDevices()
+{
+    std::vector<std::wstring> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator{"/dev", error}) {
+        const std::string name = entry.path().filename().string();
+        const bool adapter = name.starts_with("ttyUSB") || name.starts_with("ttyACM");
+        bool extraFixed = false;
+        if (name.starts_with("ttyS") && name.size() > 4) {
+            const auto digits = name.substr(4);
+            extraFixed = std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }) &&
+                         std::stoi(digits) >= FixedPortCount;
+        }
+        if (adapter || extraFixed)
+            names.push_back(glo::FromUtf8(entry.path().string()));
+    }
+    return names;
+}
+
+std::vector<std::wstring> SpecifiedPorts()
+{
+    try {
+        if (!win::HasMakerMachineKey())
+            return {};
+        const win::RegKey_t maker = win::MakerMachineKey();
+        if (!maker.HasSubKey(L"SerialPortSpecification"))
+            return {};
+        return win::RegKey_t{maker, L"SerialPortSpecification"}.GetValueNames();
+    } catch (const win::RegException_t&) {
+        return {};
+    }
+}
+
+} // namespace
+
+std::vector<std::wstring> MergePorts(const std::vector<std::wstring>& list, std::vector<std::wstring> source)
+{
+    const auto order = Order();
+    std::ranges::sort(source, order);
+    std::vector<std::wstring> merged;
+    std::set_union(list.begin(), list.end(), source.begin(), source.end(), std::back_inserter(merged), order);
+    return merged;
+}
+
+std::vector<std::wstring> EnumeratePorts()
+{
+    std::vector<std::wstring> ports;
+    for (int number = 1; number <= FixedPortCount; ++number)
+        ports.push_back(L"COM" + std::to_wstring(number));
+    std::ranges::sort(ports, Order());
+    ports = MergePorts(ports, SystemDevices());
+    ports = MergePorts(ports, SpecifiedPorts());
+    return ports;
+}
+
+SearchSettings_t SearchSettings_t::Read()
+{
+    SearchSettings_t settings;
+    try {
+        const auto key = win::ApplicationSettingsKey();
+        settings.doSerial = win::ConstRegValue_t<bool>{key, L"DoSerial"}.Find().GetOr(true);
+        settings.doAutoSerial = win::ConstRegValue_t<bool>{key, L"DoAutoSerial"}.Find().GetOr(true);
+        settings.serialPort = win::ConstRegValue_t<std::wstring>{key, L"SerialPort"}.Find().GetOr(L"Automatic");
+    } catch (const win::RegException_t&) {
+        // Unusable values count as missing.
+    }
+    return settings;
+}
+
+std::vector<std::wstring> GetPortsToSearch(const SearchSettings_t& settings)
+{
+    if (!settings.doSerial)
+        return {};
+    if (settings.doAutoSerial)
+        return EnumeratePorts();
+    return {settings.serialPort};
+}
+
+} // namespace spo

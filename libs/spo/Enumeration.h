@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace spo {
+
+/// Every serial port name known: COM1 to COM8, the system's serial devices (/dev/ttyS8 and on, ttyUSB, ttyACM),
+/// and the names of the values under the maker's machine key "SerialPortSpecification". Sorted without regard
+/// to case in the user's collation; a name met twice keeps the spelling of its first source. Never fails.
+std::vector<std::wstring> EnumeratePorts();
+
+/// The user's choice of where to look for serial units, under the application's settings.
+struct SearchSettings_t {
+    /// "DoSerial": look at serial ports at all.
+    bool doSerial = true;
+    /// "DoAutoSerial": look at every port, rather than `serialPort` alone.
+    bool doAutoSerial = true;
+    /// "SerialPort".
+    std::wstring serialPort = L"Automatic";
+
+    /// The stored values, or the defaults where there are none.
+    static SearchSettings_t Read();
+};
+
+/// The ports that the search for serial units tries.
+std::vector<std::wstring> GetPortsToSearch(const SearchSettings_t& settings = SearchSettings_t::Read());
+
+/// The sorted union of two sorted lists; a name in both is spelled as in `list`.
+std::vector<std::wstring> MergePorts(const std::vector<std::wstring>& list, std::vector<std::wstring> source);
+
+} // namespace spo

@@ -1,0 +1,120 @@
+#include "spo/SerialPort.h"
+#include "spo/Enumeration.h"
+#include "spo/Exception.h"
+
+#include "glo/Exception.h"
+#include "thr/CancelRequested.h"
+#include "win/StopWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace spo {
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+TEST(Enumeration, MergesSourcesOnceInCollationOrderKeepingTheFirstSpelling)
+{
+    const Names fixed{L"COM1", L"COM2", L"COM3", L"COM4", L"COM5", L"COM6", L"COM7", L"COM8"};
+    EXPECT_EQ(MergePorts(fixed, {L"COM10", L"com3", L"COM1"}),
+              (Names{L"COM1", L"COM10", L"COM2", L"COM3", L"COM4", L"COM5", L"COM6", L"COM7", L"COM8"}));
+    EXPECT_EQ(MergePorts(MergePorts({}, {L"com11"}), {L"COM11"}), Names{L"com11"});
+}
+
+TEST(Enumeration, AlwaysHoldsTheFixedNames)
+{
+    const auto ports = EnumeratePorts();
+    for (const auto* name : {L"COM1", L"COM8"})
+        EXPECT_NE(std::ranges::find(ports, name), ports.end());
+}
+
+TEST(Enumeration, FollowsTheSearchSettings)
+{
+    EXPECT_TRUE(GetPortsToSearch({.doSerial = false}).empty());
+    EXPECT_EQ(GetPortsToSearch({.doAutoSerial = false, .serialPort = L"COM4"}), Names{L"COM4"});
+    EXPECT_EQ(GetPortsToSearch({.doAutoSerial = false}), Names{L"Automatic"});
+    EXPECT_EQ(GetPortsToSearch({}), EnumeratePorts());
+}
+
+TEST(SerialPort, NamesMapToDevices)
+{
+    EXPECT_EQ(GetDevicePath(L"COM1"), "/dev/ttyS0");
+    EXPECT_EQ(GetDevicePath(L"com8"), "/dev/ttyS7");
+    EXPECT_EQ(GetDevicePath(L"COM9"), "/dev/COM9");
+    EXPECT_EQ(GetDevicePath(L"ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(GetDevicePath(L"/dev/ttyACM1"), "/dev/ttyACM1");
+}
+
+struct Pty_t {
+    Pty_t()
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ::grantpt(master);
+        ::unlockpt(master);
+        path = ::ptsname(master);
+    }
+    ~Pty_t() { ::close(master); }
+
+    std::wstring Port() const { return std::wstring(path.begin(), path.end()); }
+
+    int master = -1;
+    std::string path;
+};
+
+TEST(SerialPort, ReadsWhatHasArrivedAtMostAFullBuffer)
+{
+    Pty_t pty;
+    thr::AbortSignaledFunctor_t cancel;
+    SerialPort_t port{pty.Port()};
+    const std::vector<std::uint8_t> bytes(300, 0x5A);
+    ASSERT_EQ(::write(pty.master, bytes.data(), bytes.size()), 300);
+    std::size_t total = 0;
+    while (total < 300) {
+        const auto got = port.Read(1000, cancel);
+        EXPECT_LE(got.size(), SerialPort_t::BufferSize);
+        total += got.size();
+    }
+    EXPECT_EQ(total, 300u);
+}
+
+TEST(SerialPort, AQuietLineTimesOutNoEarlier)
+{
+    Pty_t pty;
+    thr::AbortSignaledFunctor_t cancel;
+    SerialPort_t port{pty.Port()};
+    const win::StopWatch_t watch;
+    EXPECT_THROW(port.Read(100, cancel), glo::Timeout_t);
+    EXPECT_GE(watch.GetElapsed(), 100u);
+    cancel.RequestCancel();
+    EXPECT_THROW(port.Read(1000, cancel), glo::Terminate_t);
+}
+
+TEST(SerialPort, TakesAnyRateAndFailsForAMissingPort)
+{
+    Pty_t pty;
+    SerialPort_t port{pty.Port(), {.baudRate = 14400}};
+    EXPECT_EQ(port.GetBaudRate(), 14400u);
+    port.SetBaudRate(115200);
+    EXPECT_EQ(port.GetBaudRate(), 115200u);
+    try {
+        SerialPort_t missing{L"/dev/no-such-port"};
+        FAIL();
+    } catch (const CommFileError_t& error) {
+        EXPECT_EQ(error.GetCode(), ENOENT);
+        EXPECT_EQ(error.GetSubId(), std::to_string(ENOENT));
+    }
+}
+
+TEST(CommError, NamesTheFirstErrorThatMatters)
+{
+    EXPECT_EQ(CommError_t{0x12}.GetMessage(), L"The hardware detected a break condition.");
+    EXPECT_EQ(CommError_t{0x08}.GetMessage(), L"The hardware detected a framing error.");
+    EXPECT_EQ(CommError_t{0}.GetMessage(), L"Unknown Communications Error: 0");
+}
+
+} // namespace
+} // namespace spo
