@@ -1,12 +1,23 @@
 #pragma once
 
+#include "ioa/FileTransfer.h"
 #include "ioa/Packets.h"
+#include "ioa/Phase.h"
 #include "ioa/ProductData.h"
 #include "ioa/Protocols.h"
 #include "iol/Link.h"
 
 #include <cstdint>
 #include <string>
+
+namespace bin {
+class istream;
+}
+
+namespace thr {
+template <class Phase>
+class PhasedProgress_t;
+}
 
 namespace ioa {
 
@@ -56,6 +67,17 @@ public:
     void AbortTransfer();
     /// Raises `Exception_t` unless the unit takes commands (A010).
     void RequireCommandProtocol() const;
+
+    /// Fetches a file of the unit into a local file, which keeps what came when it fails. Raises
+    /// `ZftpLocalFileError_t` when the local file cannot be written, `ZftpTransferError_t` when the unit reports
+    /// an error, and what the link raises.
+    void ReceiveFile(const ZftpRequest_t::FileSpec_t& file, std::wstring_view localPath);
+
+    /// Uploads `size` bytes of the stream as one map region. A cancel, a refusal or an abort by the unit, and a
+    /// stream that fails or ends early close the region first; then `glo::Terminate_t` or `iol::Abort_t` (reason
+    /// 0 for the stream, 1 for the unit's abort, 2 for its refusal) is raised.
+    void SendRegion(std::int16_t region, std::uint32_t size, bin::istream& stream,
+                    thr::PhasedProgress_t<Phase_t>& progress);
 
     /// A pause of 200 ms between two transfers; raises `glo::Terminate_t` on a cancel request.
     void Pause();

@@ -40,7 +40,8 @@ TEST(ProtocolTable, TakesTheRowOfTheGreatestBoundAtOrBelowTheVersion)
 TEST(ProtocolTable, EveryBuiltInRowEndsWithTheDefaults)
 {
     EXPECT_EQ(GetBuiltInProtocolTable().size(), 50u); // 55 rows: products 29 and 36 have two, 77 has four
-    const auto& entries = BuiltIn(7, 0).GetEntries();
+    const auto list = BuiltIn(7, 0);
+    const auto& entries = list.GetEntries();
     ASSERT_GE(entries.size(), 6u);
     EXPECT_EQ(std::vector<Protocol_t>(entries.end() - 6, entries.end()),
               (std::vector<Protocol_t>{{'P', 0}, {'A', 0}, {'A', 600}, {'D', 600}, {'A', 700}, {'D', 700}}));
