@@ -1,26 +1,47 @@
 #!/usr/bin/env python3
-"""Checks that a file includes only what its target depends on, and that no two targets depend on each other."""
+"""Checks that a file includes only what its target depends on, that no two targets depend on each other, and that
+no target, its tests or its testing helpers reach a later layer than its own."""
 import re
 import sys
-from dataclasses import dataclass
-from pathlib import Path
+from dataclasses import dataclass, field
+from fnmatch import fnmatchcase
+from pathlib import Path, PurePosixPath
 
 ROOT = Path(__file__).resolve().parent.parent
-INCLUDE_ROOTS = [ROOT / name for name in ("libs", "src", "hoplin", "quellix", "tests", "bench", "examples")]
+SOURCE_ROOTS = ("libs", "src", "hoplin", "quellix", "tests", "bench", "examples")
 DECLARATION = re.compile(r"korrimo_(library|program|plugin|tests|benchmark|tool|fuzzer)\((\w+)([^)]*)\)")
 INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]', re.MULTILINE)
 KEYWORDS = {"WIDGETS", "FOLDERS", "DEPENDS", "SYSTEM", "TEST_DEPENDS"}
 
+# The layers, first to last, and the folders of each. A target uses only its own layer and those before it; its
+# tests and testing helpers belong to its layer. A folder takes the layer of the nearest entry that matches it or a
+# folder above it, so that `libs/adm/checksum` can lie before the rest of `libs/adm`. The same table opens
+# ARCHITECTURE.md; a new library is added to both.
+LAYERS = (
+    ("Foundation", "libs/glo libs/win libs/bin libs/doc libs/fil libs/thr libs/dio libs/zip libs/geo libs/pro libs/mat "
+                   "libs/adm/checksum libs/zgb/color"),
+    ("Formats and protocols", "libs/xml libs/xsl libs/net libs/kwx/* libs/devicexml libs/fit libs/sql libs/iol "
+                              "libs/ioa libs/ios libs/iou libs/iog libs/spo libs/ftx libs/fdb/records"),
+    ("Toolkit", "libs/gdi libs/agg libs/ogl libs/afx libs/tui libs/err libs/plt"),
+    ("Data", "libs/fdb libs/kwx libs/fdi libs/fds libs/zgb libs/jnl libs/journal libs/kml libs/gpxex libs/xif"),
+    ("Maps and devices", "libs/tdb libs/dsk libs/unt libs/mpl libs/mdb libs/map libs/mic libs/zjx libs/adm libs/zdx "
+                         "libs/fdx libs/usb libs/ppd libs/plm libs/sym libs/upd"),
+    ("Programs", "src hoplin quellix"),
+    ("Tests, benchmarks and tools", "tests bench examples"),
+)
+
 
 @dataclass
 class Project:
-    owners: dict  # folder -> the target that owns it
-    depends: dict  # target -> the targets that it names
+    root: Path
+    owners: dict = field(default_factory=dict)  # folder -> the target that owns it
+    depends: dict = field(default_factory=dict)  # target -> the targets that it names
+    lists: dict = field(default_factory=dict)  # target -> its CMakeLists.txt
 
     def owner(self, file):
         """The target that a file is compiled into; None for the support that all tests and benchmarks share."""
         target = next((self.owners[folder] for folder in file.parents if folder in self.owners), None)
-        kind = next((part for part in file.relative_to(ROOT).parts if part in ("test", "testing")), None)
+        kind = next((part for part in file.relative_to(self.root).parts if part in ("test", "testing")), None)
         return f"{target}_{kind}" if target and kind else target
 
     def reachable(self, target):
@@ -31,6 +52,33 @@ class Project:
             found |= fresh
             pending += fresh
         return found
+
+    def library(self, target):
+        """The target whose tests or testing helpers these are, or the target itself."""
+        base = re.sub(r"_test(ing)?$", "", target)
+        return base if base in self.lists else target
+
+    def layer(self, target):
+        """The index in LAYERS of a target's layer, or None when its folder lies in none."""
+        lists = self.lists.get(self.library(target))
+        return layer_of(lists.parent.relative_to(self.root)) if lists else None
+
+
+def layer_of(folder):
+    for place in [PurePosixPath(folder)] + list(PurePosixPath(folder).parents)[:-1]:
+        for index, (_, patterns) in enumerate(LAYERS):
+            if any(matches(place, pattern) for pattern in patterns.split()):
+                return index
+    return None
+
+
+def matches(folder, pattern):
+    parts = PurePosixPath(pattern).parts
+    return len(parts) == len(folder.parts) and all(map(fnmatchcase, folder.parts, parts))
+
+
+def describe(project, target):
+    return f"{target} ({LAYERS[project.layer(target)][0]})"
 
 
 def parse_arguments(text):
@@ -44,9 +92,9 @@ def parse_arguments(text):
     return arguments
 
 
-def read_project():
-    project = Project({}, {})
-    for lists in (path for root in INCLUDE_ROOTS for path in root.rglob("CMakeLists.txt")):
+def read_project(root):
+    project = Project(root)
+    for lists in (path for name in SOURCE_ROOTS for path in (root / name).rglob("CMakeLists.txt")):
         declaration = DECLARATION.search(re.sub(r"#.*", "", lists.read_text()))
         if not declaration:
             continue
@@ -55,6 +103,7 @@ def read_project():
         arguments = parse_arguments(text)
         for folder in [lists.parent] + [lists.parent.parent / sibling for sibling in arguments["FOLDERS"]]:
             project.owners[folder] = name
+        project.lists[name] = lists
         project.depends[name] = arguments["DEPENDS"]
         project.depends[f"{name}_testing"] = [name] + arguments["TEST_DEPENDS"]
         project.depends[f"{name}_test"] = [f"{name}_testing"]
@@ -67,32 +116,56 @@ def find_cycles(project):
             yield f"{target} depends on itself through one of: {' '.join(project.depends[target])}"
 
 
+def find_unplaced(project):
+    for target, lists in sorted(project.lists.items()):
+        if project.layer(target) is None:
+            folder = lists.parent.relative_to(project.root)
+            yield (f"{lists.relative_to(project.root)}: {target} lies in no layer; add {folder} to the table of "
+                   f"layers in scripts/check_dependencies.py and ARCHITECTURE.md")
+
+
+def find_later_links(project):
+    for target, names in project.depends.items():
+        own = project.layer(target)
+        for name in names:
+            other = project.layer(name) if project.library(name) in project.lists else None
+            if own is not None and other is not None and other > own:
+                lists = project.lists[project.library(target)].relative_to(project.root)
+                yield f"{lists}: {describe(project, target)} links {describe(project, name)}, a later layer"
+
+
 def find_bad_includes(project, file):
     target = project.owner(file)
     allowed = project.reachable(target) | {target, None}
     for name in INCLUDE.findall(file.read_text()):
-        header = next((base / name for base in [file.parent] + INCLUDE_ROOTS + [ROOT] if (base / name).is_file()), None)
+        bases = [file.parent] + [project.root / root for root in SOURCE_ROOTS] + [project.root]
+        header = next((base / name for base in bases if (base / name).is_file()), None)
         if not header:
             continue
         owner = project.owner(header.resolve())
-        if owner not in allowed:
-            yield f"{file.relative_to(ROOT)}: includes {name}, but {target} does not depend on {owner}"
-        elif "/impl/" in name and owner != re.sub(r"_test(ing)?$", "", target):
-            yield f"{file.relative_to(ROOT)}: includes {name}, which is private to {owner}"
+        own, other = project.layer(target), project.layer(owner) if owner else None
+        place = file.relative_to(project.root)
+        if own is not None and other is not None and other > own:
+            yield f"{place}: {describe(project, target)} includes {name} of {describe(project, owner)}, a later layer"
+        elif owner not in allowed:
+            yield f"{place}: includes {name}, but {target} does not depend on {owner}"
+        elif "/impl/" in name and owner != project.library(target):
+            yield f"{place}: includes {name}, which is private to {owner}"
 
 
-def main():
-    project = read_project()
-    faults = list(find_cycles(project))
-    for file in sorted(path for root in INCLUDE_ROOTS for path in root.rglob("*") if path.suffix in (".h", ".cpp")):
+def main(root=ROOT):
+    project = read_project(root)
+    faults = list(find_cycles(project)) + list(find_unplaced(project)) + list(find_later_links(project))
+    files = (path for name in SOURCE_ROOTS for path in (root / name).rglob("*") if path.suffix in (".h", ".cpp"))
+    for file in sorted(files):
         if project.owner(file):
             faults += find_bad_includes(project, file)
-        elif any(file.is_relative_to(ROOT / name) for name in ("libs", "src", "hoplin", "quellix")):
-            faults.append(f"{file.relative_to(ROOT)}: belongs to no target")
+        elif any(file.is_relative_to(root / name) for name in ("libs", "src", "hoplin", "quellix")):
+            faults.append(f"{file.relative_to(root)}: belongs to no target")
     for fault in faults:
         print(fault, file=sys.stderr)
     return 1 if faults else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(Path(sys.argv[1]).resolve() if len(sys.argv) > 1 else ROOT))

@@ -1,8 +1,8 @@
 #include "fdx/transfer/FitnessXfer.h"
 
-#include "accounts/testing/FitFiles.h"
 #include "fdx/Exception.h"
 #include "fit/MessageParser.h"
+#include "fit/testing/DeviceFiles.h"
 #include "glo/Exception.h"
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
@@ -173,7 +173,7 @@ TEST(FitnessXfer, NamesOnlyWhatWasSentWhenTheUnitRefusesWorkouts)
     Stores_t stores;
     for (const char* name : {"Tempo", "Hills"})
         stores.workoutStore.library.Insert(
-            fdb::FitWorkoutData_t{fit::MessageParser_t{ko::testing::MakeFitWorkout(name)}, L"Unit"});
+            fdb::FitWorkoutData_t{fit::MessageParser_t{fit::testing::MakeFitWorkout(name)}, L"Unit"});
     const std::wstring refusedSentence =
         L"  Korrimo was unable to send all of the workouts because some are not supported by your device.";
     device.refuse = {L"Hills"};
@@ -194,7 +194,7 @@ TEST(FitnessXfer, NamesTheCoursesThatTheUnitCouldNotTakeBesideOthers)
     Stores_t stores;
     for (const char* name : {"Ride 1", "Tempo 137"})
         stores.courseStore.library.Insert(
-            fdb::CourseEntry_t{fit::MessageParser_t{ko::testing::MakeFitCourse(name)}, L"Unit"});
+            fdb::CourseEntry_t{fit::MessageParser_t{fit::testing::MakeFitCourse(name)}, L"Unit"});
     const std::wstring unsentSentence = L"  Korrimo was unable to send these courses, because their files would have "
                                         L"replaced those of other courses on your device: Tempo 137.";
     device.unsent = {L"Tempo 137"};

@@ -1,12 +1,12 @@
 #include "fdx/massstorage/VelmorDeviceFile.h"
 #include "fdx/massstorage/VelmorMassStorage.h"
 
-#include "accounts/testing/FitFiles.h"
 #include "devicexml/testing/Samples.h"
 #include "fdb/history/History.h"
 #include "fdx/testing/FitUnit.h"
 #include "fit/MessageParser.h"
 #include "fit/profile/Fields.h"
+#include "fit/testing/DeviceFiles.h"
 #include "fit/testing/FileBuilder.h"
 #include "glo/Exception.h"
 #include "kwx/write/Writers.h"
@@ -24,8 +24,8 @@ namespace {
 
 using fit::MessageNumber_t;
 using fit::testing::FileBuilder_t;
-using ko::testing::MakeFitRun;
-using ko::testing::SampleStart;
+using fit::testing::MakeFitRun;
+using fit::testing::SampleStart;
 
 constexpr std::uint8_t Readable = 2;
 
@@ -57,11 +57,11 @@ struct FitUnit_t {
 TEST(ReceiveFitnessData, ReadsTheGoodActivityFilesOfAFitUnitAndLeavesThemAsTheyWere)
 {
     const FitUnit_t unit;
-    ko::testing::WriteFitFile(unit.Activity(1), MakeFitRun(SampleStart, 600, 300));
+    fit::testing::WriteFitFile(unit.Activity(1), MakeFitRun(SampleStart, 600, 300));
     glo::Bytes_t truncated = MakeFitRun(At(3600), 600, 300);
     truncated.resize(truncated.size() / 2);
-    ko::testing::WriteFitFile(unit.Activity(2), truncated);
-    ko::testing::WriteFitFile(unit.Activity(3), MakeFitRun(At(7200), 900, 300));
+    fit::testing::WriteFitFile(unit.Activity(2), truncated);
+    fit::testing::WriteFitFile(unit.Activity(3), MakeFitRun(At(7200), 900, 300));
     const auto before = support::ReadFile(unit.Activity(3));
 
     VelmorMassStorage_t device = unit.MakeDevice();
@@ -84,11 +84,11 @@ TEST(ReceiveFitnessData, ReadsTheGoodActivityFilesOfAFitUnitAndLeavesThemAsTheyW
 TEST(ReceiveFitnessData, SkipsTheCapabilitiesFileAndMatchesNamesInAnyCase)
 {
     const FitUnit_t unit;
-    ko::testing::WriteFitFile(unit.Activity(1), MakeFitRun(SampleStart, 600, 300));
-    ko::testing::WriteFitFile(unit.folder / "Velmor" / "Activities" / "b.fit", MakeFitRun(At(900), 60, 60));
-    ko::testing::WriteFitFile(unit.folder / "Velmor" / "Activities" / "DeviceCapabilities.FIT",
-                              MakeFitRun(At(1800), 60, 60));
-    ko::testing::WriteFitFile(unit.folder / "Velmor" / "Activities" / "notes.txt", {});
+    fit::testing::WriteFitFile(unit.Activity(1), MakeFitRun(SampleStart, 600, 300));
+    fit::testing::WriteFitFile(unit.folder / "Velmor" / "Activities" / "b.fit", MakeFitRun(At(900), 60, 60));
+    fit::testing::WriteFitFile(unit.folder / "Velmor" / "Activities" / "DeviceCapabilities.FIT",
+                               MakeFitRun(At(1800), 60, 60));
+    fit::testing::WriteFitFile(unit.folder / "Velmor" / "Activities" / "notes.txt", {});
     const VelmorMassStorage_t device = unit.MakeDevice();
     const thr::CancelRequestedFunctor_t cancel;
     const auto paths = device.FindFitFilesOfType(4, cancel);
@@ -103,14 +103,14 @@ TEST(ReceiveFitnessData, SkipsTheCapabilitiesFileAndMatchesNamesInAnyCase)
 TEST(ReceiveFitnessData, GivesNothingWithoutAnActivityCapabilityAndStopsOnACancel)
 {
     const FitUnit_t unit;
-    ko::testing::WriteFitFile(unit.Activity(1), MakeFitRun(SampleStart, 600, 300));
+    fit::testing::WriteFitFile(unit.Activity(1), MakeFitRun(SampleStart, 600, 300));
     VelmorMassStorage_t device = unit.MakeDevice();
     thr::CancelRequestedFunctor_t cancel;
     cancel.RequestCancel();
     fdb::History_t history;
     EXPECT_THROW(device.ReceiveFitnessData(history, cancel, nullptr), glo::Terminate_t);
 
-    ko::testing::WriteFitFile(unit.folder / "Velmor" / "DeviceCapabilities.fit", FileBuilder_t{}.Build());
+    fit::testing::WriteFitFile(unit.folder / "Velmor" / "DeviceCapabilities.fit", FileBuilder_t{}.Build());
     cancel.Reset();
     device.ReceiveFitnessData(history, cancel, nullptr);
     EXPECT_TRUE(history.IsEmpty());
@@ -125,7 +125,7 @@ TEST(ReceiveFitnessData, KeepsTheFolderThatACapabilitiesFileNamesBelowTheRoot)
     capabilities.Add(MessageNumber_t::FileCapabilities, {{fit::file_capabilities::Type, fit::FileType_t::Device},
                                                          {fit::file_capabilities::Flags, Readable},
                                                          {fit::file_capabilities::Directory, "../../outside"}});
-    ko::testing::WriteFitFile(unit.folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
+    fit::testing::WriteFitFile(unit.folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
     const VelmorMassStorage_t device = unit.MakeDevice();
     EXPECT_EQ(device.GetFitFileLocation(zdx::FromUnit, 1), unit.Root() + L"Velmor/FIT/*.fit");
 }

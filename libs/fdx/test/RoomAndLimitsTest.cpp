@@ -1,7 +1,6 @@
 #include "fdx/massstorage/VelmorDeviceFile.h"
 #include "fdx/massstorage/VelmorMassStorage.h"
 
-#include "accounts/testing/FitFiles.h"
 #include "devicexml/testing/Samples.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/workout/collection/WorkoutData.h"
@@ -9,6 +8,7 @@
 #include "fdx/transfer/FitnessTransferSettings.h"
 #include "fdx/transfer/FitnessXfer.h"
 #include "fit/MessageParser.h"
+#include "fit/testing/DeviceFiles.h"
 #include "glo/Clock.h"
 #include "glo/Encoding.h"
 #include "support/Sandbox.h"
@@ -78,13 +78,13 @@ protected:
     fdb::FitWorkoutData_t Workout(const std::string& name, std::size_t bytes = 100)
     {
         sizes_[glo::ToWide(name)] = bytes;
-        return fdb::FitWorkoutData_t{fit::MessageParser_t{ko::testing::MakeFitWorkout(name)}, L"Unit"};
+        return fdb::FitWorkoutData_t{fit::MessageParser_t{fit::testing::MakeFitWorkout(name)}, L"Unit"};
     }
 
     fdb::CourseEntry_t Course(const std::string& name, std::size_t bytes = 100)
     {
         sizes_[glo::ToWide(name)] = bytes;
-        return fdb::CourseEntry_t{fit::MessageParser_t{ko::testing::MakeFitCourse(name)}, L"Unit"};
+        return fdb::CourseEntry_t{fit::MessageParser_t{fit::testing::MakeFitCourse(name)}, L"Unit"};
     }
 
     std::filesystem::path folder_ = support::MakeFolder();

@@ -1,7 +1,6 @@
 #include "fdx/massstorage/VelmorDeviceFile.h"
 #include "fdx/massstorage/VelmorMassStorage.h"
 
-#include "accounts/testing/FitFiles.h"
 #include "bin/memstream.h"
 #include "devicexml/testing/Samples.h"
 #include "fdb/course/CourseData.h"
@@ -9,6 +8,7 @@
 #include "fdx/Exception.h"
 #include "fdx/testing/FitUnit.h"
 #include "fit/MessageParser.h"
+#include "fit/testing/DeviceFiles.h"
 #include "glo/Clock.h"
 #include "kwx/write/SingleItems.h"
 #include "support/Sandbox.h"
@@ -24,7 +24,7 @@ namespace {
 
 fdb::FitWorkoutData_t MakeWorkout(const std::string& name)
 {
-    return fdb::FitWorkoutData_t{fit::MessageParser_t{ko::testing::MakeFitWorkout(name)}, L"Unit"};
+    return fdb::FitWorkoutData_t{fit::MessageParser_t{fit::testing::MakeFitWorkout(name)}, L"Unit"};
 }
 
 std::size_t CountFiles(const std::filesystem::path& folder)
@@ -58,7 +58,7 @@ TEST_F(Send, WritesWorkoutsWithTheirScheduleAndCoursesIntoTheFoldersOfTheirTypes
     workouts.Insert(MakeWorkout("Tempo").WithSchedule({tomorrow}));
     device.SendWorkouts(workouts, cancel_, nullptr);
     fdb::CourseData_t courses;
-    courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{ko::testing::MakeFitCourse("Hill")}, L"Unit"});
+    courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{fit::testing::MakeFitCourse("Hill")}, L"Unit"});
     device.SendCourses(courses, cancel_, nullptr);
 
     EXPECT_EQ(CountFiles(folder_ / "Velmor" / "Workouts"), 1u);
@@ -94,7 +94,7 @@ TEST_F(Send, ACourseWhoseFileWouldReplaceOneSentBeforeIsNamedAsNotSent)
     VelmorMassStorage_t device = MakeDevice();
     fdb::CourseData_t courses;
     for (const char* name : {"Ride 1", "Tempo 137", "Hill"})
-        courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{ko::testing::MakeFitCourse(name)}, L"Unit"});
+        courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{fit::testing::MakeFitCourse(name)}, L"Unit"});
     ASSERT_EQ(device.GetFitFileTarget(courses.Find(L"Ride 1")->GetFitFiles().front()),
               device.GetFitFileTarget(courses.Find(L"Tempo 137")->GetFitFiles().front()));
     try {

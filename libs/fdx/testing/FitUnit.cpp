@@ -1,8 +1,8 @@
 #include "fdx/testing/FitUnit.h"
 
-#include "accounts/testing/FitFiles.h"
 #include "devicexml/testing/Samples.h"
 #include "fit/profile/Fields.h"
+#include "fit/testing/DeviceFiles.h"
 #include "fit/testing/FileBuilder.h"
 #include "win/Path.h"
 
@@ -25,7 +25,7 @@ std::wstring WriteFitUnit(const std::filesystem::path& folder)
                                        fit::FileType_t::Workout, fit::FileType_t::Course, fit::FileType_t::Schedules})
         capabilities.Add(fit::MessageNumber_t::FileCapabilities,
                          {{fit::file_capabilities::Type, type}, {fit::file_capabilities::Flags, Readable}});
-    ko::testing::WriteFitFile(folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
+    fit::testing::WriteFitFile(folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
     return root;
 }
 

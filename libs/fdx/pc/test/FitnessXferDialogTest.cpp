@@ -1,6 +1,5 @@
 #include "fdx/pc/FitnessXferDialog.h"
 
-#include "accounts/testing/FitFiles.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
 #include "devicexml/testing/Samples.h"
@@ -12,6 +11,7 @@
 #include "fdx/pc/WorkoutTransferDialog.h"
 #include "fdx/testing/Descriptions.h"
 #include "fit/MessageParser.h"
+#include "fit/testing/DeviceFiles.h"
 #include "glo/Exception.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
@@ -135,9 +135,9 @@ TEST_F(SmallFiles, WorkoutsBeyondTheUnitsLimitsAreChosenInADialogWhoseCancelSend
     Library_t library;
     for (const char* name : {"Hills", "Tempo"})
         library.workouts.Insert(
-            fdb::FitWorkoutData_t{fit::MessageParser_t{ko::testing::MakeFitWorkout(name)}, L"Unit"});
+            fdb::FitWorkoutData_t{fit::MessageParser_t{fit::testing::MakeFitWorkout(name)}, L"Unit"});
     CourseLibrary_t courses;
-    courses.courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{ko::testing::MakeFitCourse("Loop")}, L"Unit"});
+    courses.courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{fit::testing::MakeFitCourse("Loop")}, L"Unit"});
 
     FitnessXferDialog_t dialog{unit, library, courses};
     afx::testing::ModalScript_t script;

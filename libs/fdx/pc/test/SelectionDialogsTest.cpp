@@ -1,10 +1,10 @@
 #include "fdx/pc/CourseTransferDialog.h"
 #include "fdx/pc/WorkoutTransferDialog.h"
 
-#include "accounts/testing/FitFiles.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
 #include "fit/MessageParser.h"
+#include "fit/testing/DeviceFiles.h"
 #include "glo/Clock.h"
 #include "glo/Encoding.h"
 
@@ -148,7 +148,7 @@ public:
 
 fdb::FitWorkoutData_t MakeWorkout(const std::string& name)
 {
-    return fdb::FitWorkoutData_t{fit::MessageParser_t{ko::testing::MakeFitWorkout(name)}, L"Unit"};
+    return fdb::FitWorkoutData_t{fit::MessageParser_t{fit::testing::MakeFitWorkout(name)}, L"Unit"};
 }
 
 QTreeWidgetItem* FindInTree(QTreeWidget& tree, const QString& name)
@@ -265,7 +265,7 @@ TEST(CourseSelection, ShowsTheShareOfTheRoomInRedAbove100PercentAndAllowsOkOnlyW
     unit.shares = {{L"Hill", 60}, {L"Loop", 40}, {L"River", 0.1}};
     fdb::CourseData_t courses;
     for (const char* name : {"Hill", "Loop", "River"})
-        courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{ko::testing::MakeFitCourse(name)}, L"Unit"});
+        courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{fit::testing::MakeFitCourse(name)}, L"Unit"});
     CourseTransferDialog_t dialog{store, unit, courses, {L"Hill"}};
     afx::testing::ModalScript_t script;
     script.Then([](QWidget& window) {

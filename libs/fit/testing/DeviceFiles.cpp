@@ -1,4 +1,4 @@
-#include "accounts/testing/FitFiles.h"
+#include "fit/testing/DeviceFiles.h"
 
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
@@ -8,12 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-namespace ko::testing {
+namespace fit::testing {
 namespace {
-
-using fit::MessageNumber_t;
-using fit::testing::FieldValue_t;
-using fit::testing::FileBuilder_t;
 
 constexpr std::uint32_t MillisecondsPerSecond = 1000;
 constexpr std::uint32_t CentimetresPerSecond = 300;
@@ -149,4 +145,4 @@ std::wstring WriteFitFile(const std::filesystem::path& path, const glo::Bytes_t&
     return path.wstring();
 }
 
-} // namespace ko::testing
+} // namespace fit::testing

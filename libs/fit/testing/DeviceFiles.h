@@ -1,0 +1,37 @@
+#pragma once
+
+#include "fit/profile/Values.h"
+#include "glo/Bytes.h"
+#include "glo/Time.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+// FIT files as a device writes them, made by hand, for imports.
+namespace fit::testing {
+
+/// 2011-03-05 14:07:09 UTC.
+inline constexpr glo::Time_t SampleStart{1'299'334'029};
+
+/// A single-sport activity: a record each second with a place, a heart rate and a distance, cut into laps of
+/// `lapSeconds`, in one session.
+glo::Bytes_t MakeFitRun(glo::Time_t start, std::uint32_t seconds, std::uint32_t lapSeconds,
+                        fit::Sport_t sport = fit::Sport_t::Running);
+
+/// A run of five minutes, a transition of one and a ride of five, as one multisport session.
+glo::Bytes_t MakeFitMultisport(glo::Time_t start);
+
+/// A session whose length is not given, which the model refuses.
+glo::Bytes_t MakeBrokenFitRun(glo::Time_t start);
+
+/// A workout of one step of ten minutes. Without a name, the model refuses it.
+glo::Bytes_t MakeFitWorkout(const std::string& name);
+
+/// A course with a lap and a few records, going north.
+glo::Bytes_t MakeFitCourse(const std::string& name, glo::Time_t start = SampleStart);
+
+/// Writes the bytes to the path and returns it as the program's text.
+std::wstring WriteFitFile(const std::filesystem::path& path, const glo::Bytes_t& bytes);
+
+} // namespace fit::testing

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""The dependency check refuses what reaches a later layer, and names both sides."""
+import contextlib
+import importlib.util
+import io
+import tempfile
+import unittest
+from pathlib import Path
+
+SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "check_dependencies.py"
+spec = importlib.util.spec_from_file_location("check_dependencies", SCRIPT)
+check = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(check)
+
+# A foundation library, a data library over it, a device library over that, and a library of the program.
+TREE = {
+    "libs/glo/CMakeLists.txt": "korrimo_library(glo)",
+    "libs/glo/Text.h": "#pragma once",
+    "libs/fdb/CMakeLists.txt": "korrimo_library(fdb DEPENDS glo)",
+    "libs/fdb/Model.h": '#include "glo/Text.h"',
+    "libs/fdx/CMakeLists.txt": "korrimo_library(fdx DEPENDS fdb glo TEST_DEPENDS fdb_testing)",
+    "libs/fdx/Device.h": '#include "fdb/Model.h"',
+    "libs/fdx/testing/Unit.cpp": '#include "fdx/Device.h"',
+    "libs/fdb/testing/Sample.h": '#include "fdb/Model.h"',
+    "src/accounts/CMakeLists.txt": "korrimo_library(accounts DEPENDS fdx fdb glo)",
+    "src/accounts/Front.h": '#include "fdx/Device.h"',
+    "src/accounts/testing/Files.h": '#include "accounts/Front.h"',
+}
+
+
+def run(changes):
+    with tempfile.TemporaryDirectory() as folder:
+        root = Path(folder)
+        for name, text in {**TREE, **changes}.items():
+            (root / name).parent.mkdir(parents=True, exist_ok=True)
+            (root / name).write_text(text + "\n")
+        errors = io.StringIO()
+        with contextlib.redirect_stderr(errors):
+            status = check.main(root)
+        return status, errors.getvalue()
+
+
+class Layers(unittest.TestCase):
+    def test_a_tree_that_keeps_its_layers_passes(self):
+        self.assertEqual(run({}), (0, ""))
+
+    def test_what_reaches_a_later_layer_is_refused_with_both_sides_named(self):
+        cases = {
+            "a testing helper that includes a header of the program": (
+                {"libs/fdx/CMakeLists.txt": "korrimo_library(fdx DEPENDS fdb glo TEST_DEPENDS accounts_testing)",
+                 "libs/fdx/testing/Unit.cpp": '#include "accounts/testing/Files.h"'},
+                ["libs/fdx/CMakeLists.txt: fdx_testing (Maps and devices) links accounts_testing (Programs), "
+                 "a later layer",
+                 "libs/fdx/testing/Unit.cpp: fdx_testing (Maps and devices) includes accounts/testing/Files.h of "
+                 "accounts_testing (Programs), a later layer"]),
+            "a library that includes a header of a later layer": (
+                {"libs/fdb/CMakeLists.txt": "korrimo_library(fdb DEPENDS fdx glo)",
+                 "libs/fdx/CMakeLists.txt": "korrimo_library(fdx DEPENDS glo)",
+                 "libs/fdx/Device.h": "#pragma once",
+                 "libs/fdb/Model.h": '#include "fdx/Device.h"'},
+                ["libs/fdb/CMakeLists.txt: fdb (Data) links fdx (Maps and devices), a later layer",
+                 "libs/fdb/Model.h: fdb (Data) includes fdx/Device.h of fdx (Maps and devices), a later layer"]),
+            "a test that includes a later layer it does not even name": (
+                {"libs/glo/test/TextTest.cpp": '#include "fdb/Model.h"'},
+                ["libs/glo/test/TextTest.cpp: glo_test (Foundation) includes fdb/Model.h of fdb (Data), "
+                 "a later layer"]),
+        }
+        for name, (changes, expected) in cases.items():
+            with self.subTest(name):
+                status, errors = run(changes)
+                self.assertEqual(status, 1)
+                for line in expected:
+                    self.assertIn(line, errors.splitlines())
+
+    def test_a_library_folder_that_the_table_lacks_is_refused(self):
+        status, errors = run({"libs/qqq/CMakeLists.txt": "korrimo_library(qqq DEPENDS glo)"})
+        self.assertEqual(status, 1)
+        self.assertIn("libs/qqq/CMakeLists.txt: qqq lies in no layer; add libs/qqq to the table of layers", errors)
+
+    def test_a_folder_takes_the_layer_of_its_nearest_entry(self):
+        # libs/adm is a device library, but its checksums lie in the foundation, which the model may use.
+        status, errors = run({"libs/adm/checksum/CMakeLists.txt": "korrimo_library(adm_checksum)",
+                              "libs/adm/checksum/Crc.h": "#pragma once",
+                              "libs/fdb/CMakeLists.txt": "korrimo_library(fdb DEPENDS adm_checksum glo)",
+                              "libs/fdb/Model.h": '#include "adm/checksum/Crc.h"'})
+        self.assertEqual((status, errors), (0, ""))
+
+
+if __name__ == "__main__":
+    unittest.main()
