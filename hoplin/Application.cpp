@@ -1,0 +1,137 @@
+#include "hoplin/Application.h"
+
+#include "afx/core/Application.h"
+#include "afx/core/Guard.h"
+#include "afx/startup/InstanceChecker.h"
+#include "err/FatalDialog.h"
+#include "glo/Assert.h"
+#include "hoplin/MainDialog.h"
+#include "hoplin/Report.h"
+#include "hoplin/Version.h"
+#include "win/Folders.h"
+#include "win/MessageBox.h"
+#include "win/ResourceModule.h"
+#include "win/StructuredException.h"
+#include "win/VersionInfo.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace app {
+namespace {
+
+int signalSocket = -1;
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto sent = ::write(signalSocket, &byte, 1);
+}
+
+/// Ends the loop in order when SIGTERM or SIGINT arrives, as Exit would; the installer's actions rely on it.
+class SignalWatch_t {
+public:
+    SignalWatch_t()
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets_) != 0)
+            return;
+        signalSocket = sockets_[0];
+        notifier_ = std::make_unique<QSocketNotifier>(sockets_[1], QSocketNotifier::Read);
+        afx::Connect(*notifier_, &QSocketNotifier::activated, *notifier_, [this] {
+            char byte = 0;
+            [[maybe_unused]] const auto got = ::read(sockets_[1], &byte, 1);
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() && dialog->isModal())
+                    dialog->reject();
+            QApplication::exit(EXIT_SUCCESS);
+        });
+        struct sigaction action {};
+        action.sa_handler = OnTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+    SignalWatch_t(const SignalWatch_t&) = delete;
+    SignalWatch_t& operator=(const SignalWatch_t&) = delete;
+
+    ~SignalWatch_t()
+    {
+        if (!notifier_)
+            return;
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        signalSocket = -1;
+        notifier_.reset();
+        ::close(sockets_[0]);
+        ::close(sockets_[1]);
+    }
+
+private:
+    int sockets_[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+int RunGuardedPart(UnitSourceIntf_t& source)
+{
+    const afx::InstanceChecker_t instance{std::wstring{ClassNameGuid}};
+    if (instance.IsAnotherInstanceRunning()) {
+        instance.ActivateOtherInstance();
+        return EXIT_SUCCESS;
+    }
+    CheckProvenance();
+    const SignalWatch_t signalWatch;
+    MainDialog_t dialog{source};
+    dialog.Start();
+    return afx::Run();
+}
+
+} // namespace
+
+bool LoadLanguageFile()
+{
+    return LoadLanguageFile(std::filesystem::path{win::GetProgramPath()}.parent_path());
+}
+
+bool LoadLanguageFile(const std::filesystem::path& folder)
+{
+    if (win::SetResourceModule((folder / LanguageFileName).wstring()))
+        return true;
+    win::ShowMessageBox(LanguageFileMessage);
+    return false;
+}
+
+void CheckProvenance()
+{
+    const win::VersionInfo_t& version = win::VersionInfo_t::Get();
+    glo::Assert(!version.IsRelease() || version.IsSqaBuild());
+}
+
+int RunLauncher(UnitSourceIntf_t& source)
+{
+    afx::InstallDesktopServices();
+    QApplication::setApplicationDisplayName(QString::fromStdWString(std::wstring{ProgramName}));
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!LoadLanguageFile())
+        return EXIT_FAILURE;
+    InstallErrorReport();
+    try {
+        win::InstallStructuredExceptionTranslator();
+        return RunGuardedPart(source);
+    } catch (const glo::Exception_t& error) {
+        err::FatalDialog_t{error};
+    } catch (const std::exception& error) {
+        err::FatalDialog_t{error};
+    } catch (...) {
+        err::FatalDialog_t{glo::Exception_t{}};
+    }
+    return EXIT_FAILURE;
+}
+
+} // namespace app

@@ -1,0 +1,260 @@
+#include "hoplin/Launcher.h"
+
+#include "err/FatalDialog.h"
+#include "hoplin/Format.h"
+#include "hoplin/Strings.h"
+#include "win/Error.h"
+#include "win/MessageBox.h"
+#include "win/Process.h"
+#include "win/RegKey.h"
+#include "win/VersionInfo.h"
+
+#include <algorithm>
+#include <string>
+
+namespace app {
+namespace {
+
+std::set<std::uint32_t> IdsOf(const Units_t& units)
+{
+    std::set<std::uint32_t> ids;
+    for (const auto& [id, unit] : units)
+        ids.insert(id);
+    return ids;
+}
+
+void ShowDriverTooNew()
+{
+    win::ShowMessageBox(FormatString(strings::DriverTooNew, {win::VersionInfo_t::Get().GetProductName()}));
+}
+
+} // namespace
+
+Launcher_t::Launcher_t(UnitSourceIntf_t& source, LauncherViewIntf_t& view) : source_(source), view_(view)
+{
+    EnumerateUnits();
+}
+
+void Launcher_t::EnumerateUnits()
+{
+    units_.clear();
+    try {
+        units_ = source_.EnumerateUnits();
+        connected_ = IdsOf(units_);
+    } catch (const DriverTooNew_t&) {
+        ShowDriverTooNew();
+    }
+}
+
+bool Launcher_t::AddNewUnits()
+{
+    Units_t all;
+    try {
+        all = source_.EnumerateUnits();
+    } catch (const DriverTooNew_t&) {
+        ShowDriverTooNew();
+        return true;
+    }
+    Units_t fresh;
+    for (auto& [id, unit] : all) {
+        if (!connected_.contains(id))
+            fresh.emplace(id, std::move(unit));
+    }
+    connected_ = IdsOf(all);
+    if (fresh.empty())
+        return false;
+    units_ = std::move(fresh);
+    return true;
+}
+
+void Launcher_t::RemoveUnitsWithoutTask()
+{
+    std::erase_if(units_, [](const auto& entry) { return !AnyTaskMatches(ApplicationProtocols(entry.second)); });
+}
+
+void Launcher_t::OnArrival()
+{
+    // A unit may not answer yet when the system announces it.
+    if (!AddNewUnits() && !AddNewUnits())
+        return;
+    ScanUnits();
+}
+
+void Launcher_t::OnRemoval()
+{
+    EnumerateUnits();
+    RefreshAfterRemoval();
+}
+
+bool Launcher_t::ScanUnits()
+{
+    userOpened_ = false;
+    selectedUnit_ = 0;
+    selectedTask_ = -1;
+    bool show = false;
+    try {
+        RemoveUnitsWithoutTask();
+        show = UpdateDialog(false);
+    } catch (const win::RegException_t&) {
+    } catch (const glo::Exception_t& error) {
+        err::FatalDialog_t{error};
+    }
+    userOpened_ = true;
+    if (show)
+        view_.ShowCentred();
+    return show;
+}
+
+void Launcher_t::OnOpen()
+{
+    userOpened_ = true;
+    selectedUnit_ = 0;
+    selectedTask_ = -1;
+    try {
+        RemoveUnitsWithoutTask();
+    } catch (const win::RegException_t&) {
+        // Settings that cannot be read give no unit a task.
+        units_.clear();
+    }
+    if (UpdateDialog(true))
+        view_.ShowCentred();
+}
+
+bool Launcher_t::UpdateDialog(bool openedByUser)
+{
+    try {
+        if (units_.empty()) {
+            if (!openedByUser) {
+                view_.Hide();
+                return false;
+            }
+            view_.ShowLayout(Layout_t::NoUnit, Text(strings::NoUnit), {}, -1);
+            return true;
+        }
+        if (units_.size() == 1)
+            ShowSingleUnit();
+        else
+            ShowSeveralUnits();
+        return FillTaskList(selectedUnit_);
+    } catch (const win::RegException_t&) {
+        return false;
+    } catch (const glo::Exception_t& error) {
+        err::FatalDialog_t{error};
+        return false;
+    }
+}
+
+void Launcher_t::ShowSingleUnit()
+{
+    const auto& [id, unit] = *units_.begin();
+    selectedUnit_ = id;
+    view_.ShowLayout(Layout_t::SingleUnit, FormatString(strings::OneUnit, {unit.displayName}), {}, -1);
+}
+
+void Launcher_t::ShowSeveralUnits()
+{
+    LauncherViewIntf_t::Choices_t choices;
+    for (const auto& [id, unit] : units_)
+        choices.emplace_back(unit.displayName, id);
+    const auto found = std::ranges::find(choices, selectedUnit_, &LauncherViewIntf_t::Choices_t::value_type::second);
+    int selected = 0;
+    if (found == choices.end()) {
+        selectedUnit_ = 0;
+        selectedTask_ = -1;
+    } else {
+        selected = static_cast<int>(found - choices.begin());
+    }
+    if (selectedUnit_ == 0)
+        selectedUnit_ = choices[static_cast<std::size_t>(selected)].second;
+    view_.ShowLayout(Layout_t::SeveralUnits, {}, choices, selected);
+}
+
+bool Launcher_t::FillTaskList(std::uint32_t unitId)
+{
+    const auto unit = units_.find(unitId);
+    const std::vector<std::wstring> tasks =
+        unit == units_.end() ? std::vector<std::wstring>{} : MatchingTasks(ApplicationProtocols(unit->second));
+    if (units_.size() == 1 && tasks.size() == 1 && !userOpened_) {
+        LaunchApplication(tasks.front());
+        view_.Hide();
+        return false;
+    }
+    view_.ShowTasks(tasks, selectedTask_ == -1 ? 0 : selectedTask_);
+    return true;
+}
+
+void Launcher_t::RefreshAfterRemoval()
+{
+    try {
+        if (units_.empty()) {
+            selectedUnit_ = 0;
+            selectedTask_ = -1;
+            view_.Hide();
+            return;
+        }
+        if (view_.IsHidden())
+            return;
+        if (units_.size() == 1)
+            ShowSingleUnit();
+        else
+            ShowSeveralUnits();
+        userOpened_ = true;
+        FillTaskList(selectedUnit_);
+    } catch (const win::RegException_t&) {
+    } catch (const glo::Exception_t& error) {
+        err::FatalDialog_t{error};
+    }
+}
+
+void Launcher_t::OnUnitChosen(std::uint32_t unitId)
+{
+    selectedUnit_ = unitId;
+    selectedTask_ = 0;
+    try {
+        FillTaskList(selectedUnit_);
+    } catch (const win::RegException_t&) {
+        view_.ShowTasks({}, -1);
+    }
+}
+
+void Launcher_t::OnTaskChosen(int index)
+{
+    selectedTask_ = index;
+}
+
+void Launcher_t::LaunchSelectedTask()
+{
+    const std::wstring task = view_.GetSelectedTask();
+    if (task.empty())
+        return;
+    LaunchApplication(task);
+    view_.Hide();
+}
+
+void Launcher_t::LaunchApplication(const std::wstring& task)
+{
+    // The task's name stands for the program until the settings name it.
+    std::wstring application = task;
+    try {
+        application = TaskApplication(task);
+        std::vector<std::wstring> arguments;
+        if (HasArgumentValue(application, UnitIdArgument)) {
+            arguments.emplace_back(L"-") += UnitIdArgument;
+            arguments.push_back(std::to_wstring(selectedUnit_));
+        }
+        try {
+            if (HasArgumentValue(application, UserSelectionArgument)) {
+                if (const std::wstring argument = TaskCommandArgument(task); !argument.empty())
+                    arguments.push_back(L"-" + argument);
+            }
+        } catch (const win::Error_t&) {
+        }
+        win::StartProgram(ApplicationInstallDir(application), arguments);
+    } catch (const win::RegException_t&) {
+        win::ShowMessageBox(FormatString(strings::CannotLaunch, {application}));
+    } catch (const win::FileError_t&) {
+        win::ShowMessageBox(FormatString(strings::CannotLaunch, {application}));
+    }
+}
+
+} // namespace app

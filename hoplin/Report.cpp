@@ -1,0 +1,48 @@
+#include "hoplin/Report.h"
+
+#include "err/LaunchFaultcall.h"
+#include "err/OldErrDlg.h"
+#include "err/log/LogFile.h"
+#include "hoplin/Format.h"
+#include "hoplin/Strings.h"
+#include "win/MessageBox.h"
+#include "win/VersionInfo.h"
+
+namespace app {
+namespace {
+
+class FaultcallDialog_t final : public err::DialogIntf_t {
+public:
+    void ShowText(const err::Failure_t& failure) override { err::GetFallbackDialog().ShowText(failure); }
+
+    void ShowReport(const err::ClientError_t& entry, const std::string& logText) override
+    {
+        if (!err::IsFaultcallSupported()) {
+            err::GetFallbackDialog().ShowReport(entry, logText);
+            return;
+        }
+        const std::wstring& product = win::VersionInfo_t::Get().GetProductName();
+        try {
+            err::LaunchFaultcall(0, product);
+        } catch (const err::FaultcallLaunchFailureException_t&) {
+            win::ShowMessageBox(FormatString(strings::CannotStartFaultcall, {product}));
+            err::GetFallbackDialog().ShowReport(entry, logText);
+        }
+    }
+};
+
+} // namespace
+
+err::DialogIntf_t& GetReportDialog()
+{
+    static FaultcallDialog_t dialog;
+    return dialog;
+}
+
+void InstallErrorReport()
+{
+    err::LogFile_t::SetFolderName(std::wstring{err::FaultcallLogFolder});
+    err::GetDialog() = &GetReportDialog();
+}
+
+} // namespace app

@@ -1,0 +1,101 @@
+#include "hoplin/Report.h"
+
+#include "afx/testing/ModalScript.h"
+#include "err/log/LogFile.h"
+#include "glo/Assert.h"
+#include "hoplin/Version.h"
+#include "hoplin/test/Fixture.h"
+#include "win/MessageBox.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include <filesystem>
+
+namespace app {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class Report : public ::testing::Test {
+protected:
+    Report()
+    {
+        InstallVersion();
+        InstallErrorReport();
+        previousBoxes_ = win::SetMessageBoxHandler([this](const win::MessageBox_t& box) {
+            messages.push_back(box.text);
+            return win::Answer_t::Ok;
+        });
+    }
+    ~Report() override
+    {
+        win::SetMessageBoxHandler(previousBoxes_);
+        err::GetDialog() = nullptr;
+    }
+
+    static void FailAnAssertion(std::source_location where = std::source_location::current())
+    {
+        try {
+            glo::FailAssertion(where);
+        } catch (const glo::Exception_t& error) {
+            err::FatalDialog_t{error};
+        }
+    }
+
+    std::vector<std::wstring> messages;
+
+private:
+    win::MessageBoxHandler_t previousBoxes_;
+};
+
+TEST_F(Report, AppendsToTheSharedLogAndHandsItToFaultcall)
+{
+    const testing::Recorder_t faultcall{"faultcall", "Fault call"};
+    testing::WriteMachineSettings(
+        "[Software\\Velmor\\Faultcall]\nInstallDir=text:" + faultcall.GetPath().parent_path().string() + "\n");
+    const std::filesystem::path log{err::LogFile_t::GetPath()};
+    EXPECT_EQ(log.parent_path().filename(), "Velmor Error Reporting");
+    FailAnAssertion();
+    EXPECT_THAT(faultcall.WaitForStarts(1), ElementsAre(ElementsAre("/Mode", "0", "/AppName", "Hoplin")));
+    const auto size = std::filesystem::file_size(log);
+    FailAnAssertion(); // at another line, so another entry
+    EXPECT_THAT(faultcall.WaitForStarts(2), ::testing::SizeIs(2));
+    EXPECT_GT(std::filesystem::file_size(log), size);
+    EXPECT_THAT(messages, IsEmpty());
+}
+
+TEST_F(Report, ShowsTheErrorItselfWhenFaultcallCannotBeStarted)
+{
+    testing::WriteMachineSettings("[Software\\Velmor\\Faultcall]\nInstallDir=text:/nowhere\n");
+    afx::testing::ModalScript_t script;
+    bool shown = false;
+    script.Answer(QMessageBox::Ok).Then([&](QWidget& dialog) {
+        shown = true;
+        dynamic_cast<QDialog&>(dialog).reject();
+    });
+    FailAnAssertion();
+    EXPECT_THAT(script.GetMessages(),
+                ElementsAre(L"Hoplin could not start the error report program. The error is shown instead."));
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(Report, ShowsTheErrorItselfWithoutFaultcall)
+{
+    testing::WriteMachineSettings("");
+    afx::testing::ModalScript_t script;
+    bool shown = false;
+    script.Then([&](QWidget& dialog) {
+        shown = true;
+        dynamic_cast<QDialog&>(dialog).reject();
+    });
+    FailAnAssertion();
+    EXPECT_TRUE(shown);
+    EXPECT_THAT(messages, IsEmpty());
+}
+
+} // namespace
+} // namespace app

@@ -1,0 +1,102 @@
+#include "hoplin/Application.h"
+
+#include "hoplin/Settings.h"
+#include "hoplin/Version.h"
+#include "hoplin/test/Fixture.h"
+#include "win/MessageBox.h"
+#include "win/ResourceModule.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <csignal>
+#include <filesystem>
+
+namespace app {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(LanguageFile, MustBeOfTheLaunchersVersion)
+{
+    InstallVersion();
+    std::vector<std::wstring> messages;
+    const auto previous = win::SetMessageBoxHandler([&](const win::MessageBox_t& box) {
+        messages.push_back(box.text);
+        return win::Answer_t::Ok;
+    });
+    const std::filesystem::path folder = support::MakeFolder();
+    EXPECT_FALSE(LoadLanguageFile(folder));
+    support::WriteFile(folder / "Hoplin_LANG.dll", "FileVersion=2.3.0.0\nLanguage=1033\n");
+    EXPECT_FALSE(LoadLanguageFile(folder));
+    EXPECT_THAT(messages, ElementsAre(L"Incorrect or missing language dll file. Please reinstall Hoplin_LANG.dll.",
+                                      L"Incorrect or missing language dll file. Please reinstall Hoplin_LANG.dll."));
+    support::WriteFile(folder / "Hoplin_LANG.dll", "FileVersion=2.3.1.0\nLanguage=1033\n");
+    EXPECT_TRUE(LoadLanguageFile(folder));
+    win::SetResourceModule();
+    win::SetMessageBoxHandler(previous);
+}
+
+TEST(Provenance, RefusesAReleaseThatTheBuildersOfReleasesDidNotMake)
+{
+    auto record = MakeVersionRecord();
+    for (const auto& [buildType, builder, refused] :
+         {std::tuple{L"Release", L"SQA", false}, std::tuple{L"Release", L"sqa", false},
+          std::tuple{L"Release", L"Ann", true}, std::tuple{L"Beta", L"Ann", false}}) {
+        record.buildType = buildType;
+        record.builder = builder;
+        win::VersionInfo_t::Install(record);
+        if (refused)
+            EXPECT_THROW(CheckProvenance(), glo::Assert_t) << builder;
+        else
+            EXPECT_NO_THROW(CheckProvenance()) << builder;
+    }
+    InstallVersion();
+}
+
+/// The launcher as a program of its own.
+class Program : public ::testing::Test {
+protected:
+    Program() { testing::WriteMachineSettings(testing::Application("Hoplin", HOPLIN_PROGRAM, {})); }
+
+    static void StartAndWait(QProcess& process)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(HOPLIN_PROGRAM, {});
+        ASSERT_TRUE(process.waitForStarted());
+    }
+};
+
+TEST_F(Program, RunsOnceAndEndsInOrderOnTermination)
+{
+    QProcess first;
+    StartAndWait(first);
+    // Once it is watching, it writes its autostart entry.
+    const std::filesystem::path entry{GetAutostartPath()};
+    for (int i = 0; i < 200 && !std::filesystem::exists(entry); ++i)
+        first.waitForFinished(50);
+    ASSERT_TRUE(std::filesystem::exists(entry));
+    ASSERT_EQ(first.state(), QProcess::Running);
+
+    QProcess second;
+    QElapsedTimer clock;
+    clock.start();
+    StartAndWait(second);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(std::filesystem::exists(entry));
+}
+
+} // namespace
+} // namespace app
