@@ -1,0 +1,192 @@
+#include "mdb/Features.h"
+
+#include "mdb/impl/Bytes.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int Widths[16] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 21, 23};
+
+constexpr std::int32_t SameSign = 1 << 6;
+constexpr std::int32_t Negative = 1 << 7;
+
+/// Bits of the stream, least significant first, never beyond its last byte.
+struct Stream_t {
+    MDB_bit_reader_type reader;
+    std::uint64_t bitsLeft = 0;
+    bool ok = false;
+
+    bool Read(std::uint32_t n, std::uint32_t& value)
+    {
+        if (!ok || n == 0 || n > 32 || bitsLeft < n)
+            return false;
+        bitsLeft -= n;
+        return MDB_bits_read(&reader, &value, n) == MDB_ok;
+    }
+};
+
+/// The field width in the low 5 bits, the sign rule in bits 6 and 7, the escape from bit 8 up.
+std::int32_t Code(Stream_t& stream, int width, bool& ok)
+{
+    std::uint32_t bit = 0;
+    if (!stream.Read(1, bit)) {
+        ok = false;
+        return 0;
+    }
+    if (bit) {
+        std::uint32_t negative = 0;
+        ok = stream.Read(1, negative);
+        return width | SameSign | (negative ? Negative : 0);
+    }
+    ok = true;
+    return (width + 1) | static_cast<std::int32_t>(~0u << (width + 8));
+}
+
+/// One delta in level units; false at the end of the stream.
+bool Delta(Stream_t& stream, std::int32_t code, std::int64_t& delta)
+{
+    const std::uint32_t width = code & 0x1F;
+    std::int64_t sum = 0;
+    for (;;) {
+        std::uint32_t v = 0;
+        if (!stream.Read(width, v))
+            return false;
+        if (code & SameSign) {
+            delta = (code & Negative) ? -std::int64_t{v} : std::int64_t{v};
+            return true;
+        }
+        const std::int64_t value = static_cast<std::int64_t>(std::uint64_t{v} << (64 - width)) >> (64 - width);
+        const std::int64_t escape = -(std::int64_t{1} << (width - 1));
+        if (value != escape) {
+            delta = value < 0 ? value + sum : value - sum;
+            return true;
+        }
+        sum += value + 1;
+    }
+}
+
+std::int32_t Shifted(std::int64_t units, std::uint32_t shift)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(units) << shift));
+}
+
+void Widen(MDB_rect_type& bounds, std::int32_t lat, std::int32_t lon, bool first)
+{
+    if (first) {
+        bounds = {lat, lon, lat, lon};
+        return;
+    }
+    bounds.north = std::max(bounds.north, lat);
+    bounds.south = std::min(bounds.south, lat);
+    bounds.east = std::max(bounds.east, lon);
+    bounds.west = std::min(bounds.west, lon);
+}
+
+} // namespace
+
+std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* points, std::uint32_t count,
+                                  std::uint32_t refine)
+{
+    if (state->shiftBits == 0 || state->shiftBits > 32 || state->bytesLeft == 0)
+        return 0;
+    const std::uint32_t shift = 32u - state->shiftBits;
+    Stream_t stream;
+    stream.ok = MDB_bits_start_file(state->file, state->filePosition, 0, &stream.reader) == MDB_ok;
+    stream.bitsLeft = std::uint64_t{state->bytesLeft} * 8;
+    std::uint32_t header = 0;
+    if (!stream.Read(8, header))
+        return 0;
+    bool ok = true;
+    state->lonCode = Code(stream, Widths[header & 0xF], ok);
+    if (ok)
+        state->latCode = Code(stream, Widths[header >> 4], ok);
+    if (!ok)
+        return 0;
+    std::uint32_t extraBits = 0;
+    bool flagBitMode = false;
+    state->refined = 0;
+    if (state->flags & 4) {
+        std::uint32_t present = 0, extra = 0;
+        if (!stream.Read(1, present))
+            return 0;
+        if (present) {
+            if (!stream.Read(4, extra))
+                return 0;
+            extraBits = (extra >> 1) + 1;
+            flagBitMode = extra & 1;
+            state->refined = 1;
+        }
+    } else if (state->flags & 1) {
+        extraBits = 1;
+        state->refined = 1;
+    }
+    state->extraCode = static_cast<std::uint8_t>(extraBits << 4 | (flagBitMode ? 4 : 0) | (state->flags & 2 ? 8 : 0));
+    const auto extraValue = [&](std::uint32_t& d) {
+        d = 0;
+        if (!extraBits)
+            return true;
+        if (flagBitMode) {
+            std::uint32_t follows = 0;
+            if (!stream.Read(1, follows))
+                return false;
+            if (!follows)
+                return true;
+        }
+        return stream.Read(extraBits, d);
+    };
+
+    if (refine) {
+        std::uint32_t done = 0;
+        for (; done < count; ++done) {
+            std::int64_t dlon = 0, dlat = 0;
+            if (!Delta(stream, state->lonCode, dlon) || !Delta(stream, state->latCode, dlat))
+                break;
+            points[done].lon = static_cast<std::int32_t>(static_cast<std::uint32_t>(points[done].lon) +
+                                                         static_cast<std::uint32_t>(Shifted(dlon, shift)));
+            points[done].lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(points[done].lat) +
+                                                         static_cast<std::uint32_t>(Shifted(dlat, shift)));
+            Widen(state->bounds, points[done].lat, points[done].lon, done == 0);
+        }
+        return done;
+    }
+
+    state->currentLat = state->startLat;
+    state->currentLon = state->startLon;
+    std::uint32_t first = 0;
+    if (!extraValue(first))
+        return 0;
+    if (state->flags & 2)
+        state->currentLat = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->currentLat) + first);
+    state->bounds = {state->startLat, 0, state->startLat, 0};
+    const std::uint32_t capacity = count & 0x7FFF;
+    std::uint32_t decoded = 0;
+    for (;;) {
+        if (capacity && decoded < capacity && points)
+            points[decoded] = {state->currentLat, state->currentLon};
+        ++decoded;
+        std::int64_t dlon = 0, dlat = 0;
+        if (!Delta(stream, state->lonCode, dlon) || !Delta(stream, state->latCode, dlat))
+            break;
+        state->currentLon = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->currentLon) +
+                                                      static_cast<std::uint32_t>(Shifted(dlon, shift)));
+        state->currentLat = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->currentLat) +
+                                                      static_cast<std::uint32_t>(Shifted(dlat, shift)));
+        std::uint32_t d = 0;
+        if (extraBits) {
+            if (!extraValue(d))
+                break;
+            state->currentLat = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->currentLat) & ~0xFFu);
+        }
+        const std::int32_t relative = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->currentLon) -
+                                                                static_cast<std::uint32_t>(state->startLon));
+        Widen(state->bounds, state->currentLat, relative, false);
+        if (state->flags & 2)
+            state->currentLat = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->currentLat) | d);
+    }
+    state->bounds.east = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->bounds.east) +
+                                                   static_cast<std::uint32_t>(state->startLon));
+    state->bounds.west = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->bounds.west) +
+                                                   static_cast<std::uint32_t>(state->startLon));
+    return capacity ? std::min(decoded, capacity) : decoded;
+}

@@ -1,0 +1,600 @@
+#include "mdb/Arith.h"
+#include "mdb/Features.h"
+#include "mdb/Subdivisions.h"
+
+#include "mdb/impl/Bytes.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace mdb::impl;
+
+namespace {
+
+constexpr std::uint32_t IndexMask = 0xFFF;
+constexpr std::uint32_t PointSize = 8;
+constexpr int Points = 0, IndexedPoints = 1, Lines = 2, Areas = 3;
+
+std::uint32_t SubdivisionOf(std::uint32_t id)
+{
+    return id >> 16;
+}
+
+std::uint32_t IndexOf(std::uint32_t id)
+{
+    return id & IndexMask;
+}
+
+std::int32_t FromCentre(std::int32_t centre, std::int32_t units, std::uint8_t bits)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(centre) +
+                                     (static_cast<std::uint32_t>(units) << (32 - bits)));
+}
+
+/// Loads the subdivision of an object and sets up its sections, unless they are the current ones.
+MDB_status_type Prepare(MDB_work_area_tag_type* w, std::uint32_t subdivision)
+{
+    if (w->subdivision.loaded != subdivision)
+        if (auto status = MDB_load_subdivision(w, subdivision, false))
+            return status;
+    return MDB_open_subdivision_sections(w);
+}
+
+bool UsedUp(const MDB_kind_cursor_type& cursor)
+{
+    return cursor.current >= cursor.start + cursor.size;
+}
+
+/// Clears the active filter when a walk returns.
+struct ActiveFilter_t {
+    ActiveFilter_t(MDB_work_area_tag_type* w, mpl::Criteria_t* filter) : w_(w) { w->activeFilter = filter; }
+    ~ActiveFilter_t() { w_->activeFilter = nullptr; }
+    ActiveFilter_t(const ActiveFilter_t&) = delete;
+    ActiveFilter_t& operator=(const ActiveFilter_t&) = delete;
+    MDB_work_area_tag_type* w_;
+};
+
+bool Stopped(MDB_work_area_tag_type* w)
+{
+    return w->progress && w->progress(w->progressUser) != 0;
+}
+
+} // namespace
+
+// Lines and areas
+
+MDB_status_type MDB_read_line_header(MDB_work_area_tag_type* w, MDB_kind_cursor_type* cursor, std::uint8_t head[10],
+                                     MDB_kind_cursor_type* precision)
+{
+    const std::uint32_t end = cursor->start + cursor->size;
+    if (cursor->current >= end)
+        return MDB_not_found;
+    const std::uint64_t at = std::uint64_t{w->region.dataOffset} + w->subdivision.blockOffset + cursor->current;
+    if (auto status = ReadAt(w->region.file, w->region.base, at, head, 10))
+        return status;
+    const bool longLength = head[0] & 0x80;
+    const std::uint32_t length = longLength ? U16(head + 8) : head[8];
+    const std::uint32_t size = (longLength ? 10 : 9) + length + 1;
+    if (std::uint64_t{cursor->current} + size > end)
+        return MDB_error;
+    cursor->current += size;
+    ++cursor->item;
+    if (w->subdivision.extraBits && precision) {
+        auto offset = static_cast<std::int32_t>(w->region.base + w->region.precision.offset + precision->current);
+        const auto before = offset;
+        std::uint32_t count = 0;
+        if (auto status = MDB_read_prefixed_at(w->region.file, &offset, &count))
+            return status;
+        precision->current += static_cast<std::uint32_t>(offset - before) + count;
+        ++precision->item;
+    }
+    return MDB_ok;
+}
+
+MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* w, MDB_kind_cursor_type* cursor, MDB_feature_type* feature,
+                                     MDB_kind_cursor_type* precision, std::uint32_t flags)
+{
+    const std::uint32_t wanted = IndexOf(feature->id);
+    if (auto status = Prepare(w, SubdivisionOf(feature->id)))
+        return status;
+    auto& s = w->subdivision;
+    if (cursor->size == 0 || wanted == 0)
+        return MDB_not_found;
+    if (wanted != cursor->item) {
+        cursor->current = cursor->start;
+        cursor->item = 1;
+        if (precision) {
+            precision->current = precision->start;
+            precision->item = 1;
+        }
+    }
+    std::uint8_t head[10] = {};
+    std::uint32_t recordAt = 0;
+    std::uint32_t precisionAt = 0;
+    while (cursor->item <= wanted) {
+        recordAt = cursor->current;
+        precisionAt = precision ? precision->current : 0;
+        if (auto status = MDB_read_line_header(w, cursor, head, precision))
+            return status;
+    }
+    const bool isLine = cursor == &s.cursors[Lines];
+    const std::uint32_t labelField = U24(head + 1);
+    feature->type = head[0] & 0x7F;
+    feature->subtype = 0;
+    feature->oneWay = isLine && (head[0] & 0x40);
+    if (isLine && (labelField & 0x800000)) {
+        feature->roadOffset = labelField & 0x3FFFFF;
+        feature->label = MDB_none;
+    } else {
+        feature->roadOffset = MDB_none;
+        feature->label = labelField & 0x3FFFFF;
+    }
+    feature->first = {FromCentre(s.centre.lat, S16(head + 6), s.bits), FromCentre(s.centre.lon, S16(head + 4), s.bits)};
+    std::fill(std::begin(feature->attributes), std::end(feature->attributes), MDB_none);
+    feature->count = 0;
+    feature->closed = false;
+    const std::uint32_t filterType = isLine ? feature->type & 0x3F : feature->type & 0x7F;
+    if (w->activeFilter && !w->activeFilter->Accepts(filterType, 0))
+        return MDB_not_found;
+
+    const auto callback = isLine ? w->lineCallback : w->areaCallback;
+    void* user = isLine ? w->lineUser : w->areaUser;
+    const std::uint32_t kind = isLine ? 2 : 0;
+    std::uint32_t state = 2;
+    if (callback) {
+        state = 0;
+        if (auto result = callback(w, &state, kind, feature, flags, user))
+            return result;
+        if (state != 2)
+            return MDB_ok;
+    }
+
+    const std::uint32_t wantedPoints = flags & MDB_all_points;
+    const std::uint32_t capacity = feature->points ? std::min(wantedPoints, feature->capacity) : 0;
+    if (wantedPoints == 1) {
+        if (capacity)
+            feature->points[0] = feature->first;
+        feature->count = capacity ? 1 : 0;
+        feature->bounds = {feature->first.lat, feature->first.lon, feature->first.lat, feature->first.lon};
+    } else {
+        const bool longLength = head[0] & 0x80;
+        MDB_polyline_state_type decoder;
+        decoder.shiftBits = s.bits;
+        decoder.flags = isLine && (labelField & 0xC00000) == 0xC00000 ? ((flags & MDB_keep_extra_bit) ? 3 : 1) : 0;
+        decoder.bytesLeft = (longLength ? U16(head + 8) : head[8]) + 1u;
+        decoder.startLat = feature->first.lat;
+        decoder.startLon = feature->first.lon;
+        decoder.file = w->region.file;
+        decoder.filePosition = w->region.base + w->region.dataOffset + s.blockOffset + recordAt + (longLength ? 10 : 9);
+        const auto decoded = MDB_decode_polyline(&decoder, feature->points, capacity, 0);
+        if (decoded == 0)
+            return MDB_no_room;
+        feature->count = capacity ? decoded : 0;
+        feature->bounds = decoder.bounds;
+        feature->closed = feature->count > 2 && feature->points[0].lat == feature->points[feature->count - 1].lat &&
+                          feature->points[0].lon == feature->points[feature->count - 1].lon;
+
+        if (s.extraBits && precision && feature->count > 0) {
+            auto offset = static_cast<std::int32_t>(w->region.base + w->region.precision.offset + precisionAt);
+            std::uint32_t bytes = 0;
+            if (auto status = MDB_read_prefixed_at(w->region.file, &offset, &bytes))
+                return status;
+            MDB_polyline_state_type refinement;
+            refinement.shiftBits = static_cast<std::uint8_t>(std::min(32, s.bits + s.extraBits));
+            refinement.bytesLeft = bytes;
+            refinement.file = w->region.file;
+            refinement.filePosition = static_cast<std::uint32_t>(offset);
+            const auto refined = MDB_decode_polyline(&refinement, feature->points, feature->count, 1);
+            if (refined == 0)
+                return MDB_no_room;
+            if (refined + 1 == feature->count)
+                --feature->count;
+            feature->bounds = refinement.bounds;
+        }
+    }
+    if (callback) {
+        state = 2;
+        return callback(w, &state, kind, feature, flags, user);
+    }
+    return MDB_ok;
+}
+
+namespace {
+
+/// The walk of one kind (lines or areas) over the subdivisions of the current level.
+MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int kind, MDB_feature_type* feature,
+                            std::uint32_t flags, bool exclude)
+{
+    auto& s = w->subdivision;
+    for (;;) {
+        if (SubdivisionOf(walk) && IndexOf(walk)) {
+            if (IndexOf(walk) == IndexMask)
+                walk &= ~IndexMask;
+            else
+                ++walk;
+        }
+        if (!SubdivisionOf(walk) || !IndexOf(walk)) {
+            if (Stopped(w))
+                return MDB_stopped;
+            if (auto status = MDB_next_subdivision(w, w->currentLevel))
+                return status;
+            walk = std::uint32_t{s.loaded} << 16;
+            if (!(s.kinds >> kind & 1))
+                continue;
+            walk |= 1;
+        }
+        feature->id = walk;
+        const auto status =
+            MDB_next_line_object(w, &s.cursors[kind], feature, &s.precisionCursors[kind == Lines ? 1 : 0], flags);
+        if (status == MDB_ok || status == MDB_not_found) {
+            if (s.loaded == SubdivisionOf(walk) && UsedUp(s.cursors[kind]))
+                walk &= ~IndexMask;
+        } else {
+            return status;
+        }
+        if (status == MDB_not_found)
+            continue;
+        if (kind == Lines)
+            feature->type &= 0x3F;
+        if (!MDB_rects_meet(&feature->bounds, &w->window))
+            continue;
+        if (exclude && MDB_rects_meet(&feature->bounds, &w->exclusion))
+            continue;
+        return MDB_ok;
+    }
+}
+
+} // namespace
+
+MDB_status_type MDB_first_area(MDB_work_area_tag_type* w, MDB_feature_type* area, std::uint32_t flags, void* extra)
+{
+    if (!MDB_level_has_wanted_types(w, &w->areaFilter, MDB_areas))
+        return MDB_not_found;
+    w->walkKindMask = 0;
+    MDB_reset_subdivision_walk(w);
+    return MDB_next_area(w, area, flags, extra);
+}
+
+MDB_status_type MDB_next_area(MDB_work_area_tag_type* w, MDB_feature_type* area, std::uint32_t flags, void*)
+{
+    if (!w->tree.file)
+        return MDB_error;
+    ActiveFilter_t active{w, &w->areaFilter};
+    return NextFeature(w, w->areaWalk, Areas, area, flags, true);
+}
+
+MDB_status_type MDB_first_line(MDB_work_area_tag_type* w, MDB_feature_type* line, std::uint32_t flags, void* extra)
+{
+    if (!MDB_level_has_wanted_types(w, &w->lineFilter, MDB_lines))
+        return MDB_not_found;
+    w->walkKindMask = 0;
+    MDB_reset_subdivision_walk(w);
+    return MDB_next_line(w, line, flags, extra);
+}
+
+MDB_status_type MDB_next_line(MDB_work_area_tag_type* w, MDB_feature_type* line, std::uint32_t flags, void*)
+{
+    if (!w->tree.file)
+        return MDB_error;
+    ActiveFilter_t active{w, &w->lineFilter};
+    return NextFeature(w, w->lineWalk, Lines, line, flags, false);
+}
+
+namespace {
+
+MDB_status_type GetFeature(MDB_work_area_tag_type* w, MDB_feature_type* feature, std::uint32_t flags, int kind)
+{
+    if (!w->tree.file || (feature->id & 0xA000))
+        return (feature->id & 0xA000) ? MDB_not_found : MDB_error;
+    w->activeFilter = nullptr;
+    if (auto status = Prepare(w, SubdivisionOf(feature->id)))
+        return status;
+    auto& s = w->subdivision;
+    const auto status =
+        MDB_next_line_object(w, &s.cursors[kind], feature, &s.precisionCursors[kind == Lines ? 1 : 0], flags);
+    if (status == MDB_ok && kind == Lines)
+        feature->type &= 0x3F;
+    return status;
+}
+
+} // namespace
+
+MDB_status_type MDB_get_area(MDB_work_area_tag_type* w, MDB_feature_type* area, std::uint32_t flags, void*)
+{
+    return GetFeature(w, area, flags, Areas);
+}
+
+MDB_status_type MDB_get_line(MDB_work_area_tag_type* w, MDB_feature_type* line, std::uint32_t flags, void*)
+{
+    return GetFeature(w, line, flags, Lines);
+}
+
+// Points
+
+namespace {
+
+/// One stored point at `at` within the subdivision's block; `size` becomes 8 or 9.
+MDB_status_type ReadStoredPoint(MDB_work_area_tag_type* w, std::uint32_t at, std::uint32_t end, bool indexed,
+                                MDB_point_type* point, std::uint32_t& size)
+{
+    std::uint8_t bytes[9] = {};
+    const auto& s = w->subdivision;
+    if (at + PointSize > end)
+        return MDB_error;
+    if (auto status =
+            ReadAt(w->region.file, w->region.base, std::uint64_t{w->region.dataOffset} + s.blockOffset + at, bytes, 9))
+        return status;
+    const std::uint32_t value = U24(bytes + 1);
+    const bool subtype = !indexed && (value & 0x800000);
+    size = subtype ? 9 : 8;
+    if (at + size > end)
+        return MDB_error;
+    point->type = bytes[0];
+    point->subtype = subtype ? bytes[8] & 0x3F : 0;
+    if (!indexed && (value & 0x400000)) {
+        point->poiReference = value & 0x3FFFFF;
+        point->label = MDB_none;
+    } else {
+        point->label = value & 0x3FFFFF;
+        point->poiReference = MDB_none;
+    }
+    point->position = {FromCentre(s.centre.lat, S16(bytes + 6), s.bits),
+                       FromCentre(s.centre.lon, S16(bytes + 4), s.bits)};
+    return MDB_ok;
+}
+
+void Refine(MDB_work_area_tag_type* w, MDB_point_type* point, std::uint32_t index)
+{
+    const auto& s = w->subdivision;
+    const std::uint32_t e = s.extraBits;
+    if (!e || !(w->region.flags & 1))
+        return;
+    const std::uint32_t width = 2 * e + 2;
+    const std::uint64_t bit = std::uint64_t{index - 1} * width;
+    MDB_bit_reader_type reader;
+    const std::uint64_t byte =
+        std::uint64_t{w->region.base} + w->region.precision.offset + s.precisionCursors[2].start + bit / 8;
+    if (byte > 0x7FFFFFFF || MDB_bits_start_file(w->region.file, static_cast<std::uint32_t>(byte),
+                                                 static_cast<std::uint32_t>(bit % 8), &reader) != MDB_ok)
+        return;
+    std::uint32_t lon = 0, lat = 0;
+    if (MDB_bits_read(&reader, &lon, e + 1) || MDB_bits_read(&reader, &lat, e + 1))
+        return;
+    const auto signExtend = [&](std::uint32_t v) { return static_cast<std::int32_t>(v << (31 - e)) >> (31 - e); };
+    point->position.lon += signExtend(lon) * (1 << (8 - e));
+    point->position.lat += signExtend(lat) * (1 << (8 - e));
+}
+
+} // namespace
+
+MDB_status_type MDB_read_point(void*, MDB_point_type* point, MDB_work_area_tag_type* w)
+{
+    const std::uint32_t id = point->id;
+    *point = MDB_point_type{};
+    point->id = id;
+    if (!w->tree.file)
+        return MDB_error;
+    if (id & 0x8000)
+        return MDB_not_found; // extended points are read by the extended-object readers
+    if (auto status = Prepare(w, SubdivisionOf(id)))
+        return status;
+    auto& s = w->subdivision;
+    auto& regular = s.cursors[Points];
+    auto& indexed = s.cursors[IndexedPoints];
+    const std::uint32_t indexedCount = indexed.size / PointSize;
+    const std::uint32_t index = IndexOf(id);
+    if ((regular.size == 0 && indexedCount == 0) || index == 0)
+        return MDB_not_found;
+    std::uint32_t size = 0;
+    if (index <= indexedCount) {
+        const std::uint32_t at = indexed.start + PointSize * (index - 1);
+        if (auto status = ReadStoredPoint(w, at, indexed.start + indexed.size, true, point, size))
+            return status;
+        indexed.current = at + PointSize;
+        indexed.item = static_cast<std::uint16_t>(index + 1);
+        if (index == 1) {
+            regular.current = regular.start;
+            regular.item = 1;
+        }
+    } else {
+        const std::uint32_t wanted = index - indexedCount;
+        if (regular.item != wanted) {
+            regular.current = regular.start;
+            regular.item = 1;
+        }
+        const std::uint32_t end = regular.start + regular.size;
+        while (regular.item <= wanted) {
+            if (regular.current >= end)
+                return MDB_not_found;
+            if (auto status = ReadStoredPoint(w, regular.current, end, false, point, size))
+                return status;
+            regular.current += size;
+            ++regular.item;
+        }
+    }
+    point->id = id;
+    Refine(w, point, index);
+    if (w->activeFilter && !w->activeFilter->Accepts(point->type, point->subtype))
+        return MDB_not_found;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_get_point_by_id(MDB_work_area_tag_type* w, MDB_point_type* point, void* extra)
+{
+    w->activeFilter = nullptr;
+    return MDB_read_point(extra, point, w);
+}
+
+MDB_status_type MDB_first_point_in_window(MDB_work_area_tag_type* w, MDB_point_type* point, void* extra)
+{
+    if (!MDB_level_has_wanted_types(w, &w->pointFilter, MDB_points))
+        return MDB_not_found;
+    w->walkKindMask = 0;
+    MDB_reset_subdivision_walk(w);
+    return MDB_next_point_in_window(w, point, extra);
+}
+
+MDB_status_type MDB_next_point_in_window(MDB_work_area_tag_type* w, MDB_point_type* point, void* extra)
+{
+    if (!w->tree.file)
+        return MDB_error;
+    ActiveFilter_t active{w, &w->pointFilter};
+    auto& s = w->subdivision;
+    auto& walk = w->pointWalk;
+    for (;;) {
+        if (SubdivisionOf(walk) && IndexOf(walk))
+            ++walk;
+        else {
+            if (Stopped(w))
+                return MDB_stopped;
+            if (auto status = MDB_next_subdivision(w, w->currentLevel))
+                return status;
+            walk = std::uint32_t{s.loaded} << 16;
+            if (!(s.kinds & 3))
+                continue;
+            walk |= 1;
+        }
+        point->id = walk;
+        const auto status = MDB_read_point(extra, point, w);
+        if (status != MDB_ok && status != MDB_not_found)
+            return status;
+        const auto& regular = s.cursors[Points];
+        const std::uint32_t indexedCount = s.cursors[IndexedPoints].size / PointSize;
+        if (s.loaded != SubdivisionOf(walk) || IndexOf(walk) == IndexMask ||
+            (IndexOf(walk) >= indexedCount && UsedUp(regular)))
+            walk &= ~IndexMask;
+        if (status == MDB_not_found)
+            continue;
+        std::uint8_t inside = 0, excluded = 0;
+        MDB_point_in_rect(&w->window, &point->position, &inside);
+        MDB_point_in_rect(&w->exclusion, &point->position, &excluded);
+        if (inside && !excluded)
+            return MDB_ok;
+    }
+}
+
+// Type overviews
+
+namespace {
+
+struct TableKind_t {
+    MDB_overview_index table;
+    std::uint32_t mask;
+    std::uint32_t addend;
+    bool subtypes;
+    std::uint32_t groupBit;
+};
+
+constexpr TableKind_t Kinds[6] = {{MDB_lines, 0x3F, 0, false, 6},       {MDB_areas, 0x7F, 0, false, 7},
+                                  {MDB_points, 0x7F, 0, true, 8},       {MDB_ext_lines, 0xFF, 0x40, true, 9},
+                                  {MDB_ext_areas, 0xFF, 0x80, true, 9}, {MDB_ext_points, 0xFF, 0x100, true, 9}};
+
+MDB_status_type ListTypes(MDB_work_area_tag_type* w, const TableKind_t& kind, const mpl::Criteria_t* filter,
+                          std::uint16_t* types, std::uint32_t capacity, std::uint32_t* count, std::uint32_t* masks)
+{
+    const auto& table = w->tree.overviews[kind.table];
+    if (table.offset == 0)
+        return MDB_not_found;
+    const bool group = w->tree.extended.flags >> kind.groupBit & 1;
+    const std::uint32_t needed = 2 + (kind.subtypes ? 1 : 0) + (group ? 1 : 0);
+    if (table.count && table.recordSize < needed)
+        return MDB_error;
+    std::uint8_t window[16];
+    MDB_byte_reader_type reader;
+    if (auto status = MDB_byte_reader_init(&reader, w->tree.file, 0, window, sizeof window))
+        return status;
+    bool listedAny = *count > 0;
+    std::uint32_t last = *count ? types[*count - 1] : 0x10000;
+    for (std::uint32_t i = 0; i < table.count; ++i) {
+        const std::uint64_t at = w->tree.base + table.offset + std::uint64_t{i} * table.recordSize;
+        if (at > 0x7FFFFFFF)
+            return MDB_error;
+        MDB_byte_reader_seek(&reader, static_cast<std::int32_t>(at));
+        std::uint8_t record[4] = {};
+        if (auto status = MDB_byte_reader_read(&reader, record, static_cast<std::uint16_t>(needed)))
+            return status;
+        const std::uint32_t type = (record[0] & kind.mask) + kind.addend;
+        const std::uint32_t subtype = kind.subtypes ? record[2] : 0;
+        if (record[1] < w->currentLevel || (filter && !filter->Accepts(type, subtype)))
+            continue;
+        if (kind.table == MDB_ext_points &&
+            ((type == 0x139 && !(w->shownTypes & 1)) || (type == 0x13A && !(w->shownTypes & 2))))
+            continue;
+        if (!listedAny || type != last) {
+            if (*count >= capacity)
+                return MDB_no_room;
+            types[*count] = static_cast<std::uint16_t>(type);
+            if (masks)
+                masks[*count] = kind.subtypes ? 0 : 0xFFFFFFFF;
+            ++*count;
+            last = type;
+            listedAny = true;
+        }
+        if (masks && kind.subtypes)
+            masks[*count - 1] |= 1u << (subtype & 31);
+    }
+    return MDB_ok;
+}
+
+MDB_status_type ListBoth(MDB_work_area_tag_type* w, int classic, const mpl::Criteria_t* filter, std::uint16_t* types,
+                         std::uint32_t capacity, std::uint32_t* count, std::uint32_t* masks)
+{
+    *count = 0;
+    if (!w->tree.file)
+        return MDB_error;
+    if (auto status = ListTypes(w, Kinds[classic], filter, types, capacity, count, masks))
+        return status;
+    const auto status = ListTypes(w, Kinds[classic + 3], filter, types, capacity, count, masks);
+    return status == MDB_not_found ? MDB_ok : status;
+}
+
+} // namespace
+
+MDB_status_type MDB_list_line_types(MDB_work_area_tag_type* w, std::uint16_t* types, std::uint32_t capacity,
+                                    std::uint32_t* count, std::uint32_t* masks)
+{
+    return ListBoth(w, 0, &w->lineFilter, types, capacity, count, masks);
+}
+
+MDB_status_type MDB_list_area_types(MDB_work_area_tag_type* w, std::uint16_t* types, std::uint32_t capacity,
+                                    std::uint32_t* count, std::uint32_t* masks)
+{
+    return ListBoth(w, 1, &w->areaFilter, types, capacity, count, masks);
+}
+
+MDB_status_type MDB_list_point_types(MDB_work_area_tag_type* w, std::uint16_t* types, std::uint32_t capacity,
+                                     std::uint32_t* count, std::uint32_t* masks)
+{
+    return ListBoth(w, 2, &w->pointFilter, types, capacity, count, masks);
+}
+
+bool MDB_has_point_types(MDB_work_area_tag_type* w, const std::uint16_t* types, std::uint32_t count)
+{
+    mpl::Criteria_t saved = w->pointFilter;
+    MDB_set_type_filter(&w->pointFilter, types, count);
+    std::uint16_t found = 0;
+    std::uint32_t listed = 0;
+    const auto status = MDB_list_point_types(w, &found, 1, &listed, nullptr);
+    w->pointFilter = saved;
+    return (status == MDB_ok || status == MDB_no_room) && listed == 1;
+}
+
+std::uint32_t MDB_level_has_wanted_types(MDB_work_area_tag_type* w, const mpl::Criteria_t* filter,
+                                         MDB_overview_index kind)
+{
+    if (!w->tree.file)
+        return 0;
+    const int classic = kind == MDB_lines ? 0 : kind == MDB_areas ? 1 : 2;
+    const auto& plain = w->tree.overviews[Kinds[classic].table];
+    const auto& extended = w->tree.overviews[Kinds[classic + 3].table];
+    if (filter->Count() == 0 || plain.count + extended.count == 0)
+        return 1;
+    std::vector<std::uint16_t> types(plain.count + extended.count);
+    std::uint32_t count = 0;
+    const auto status =
+        ListBoth(w, classic, filter, types.data(), static_cast<std::uint32_t>(types.size()), &count, nullptr);
+    // A damaged overview proves nothing: the walk then looks at every subdivision.
+    if (status != MDB_ok && status != MDB_no_room)
+        return 1;
+    return count > 0 ? 1 : 0;
+}

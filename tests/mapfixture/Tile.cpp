@@ -1,0 +1,593 @@
+#include "tests/mapfixture/Tile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+namespace mapfixture {
+
+namespace {
+
+constexpr std::uint16_t TreHeaderLength = 207;
+constexpr std::uint16_t RgnHeaderLength = 125;
+constexpr std::uint16_t LblHeaderLength = 196;
+constexpr std::uint16_t ContainerHeaderLength = 64;
+
+/// Delta widths by their 4-bit code.
+constexpr int Widths[16] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 21, 23};
+
+[[noreturn]] void Refuse(const std::string& why)
+{
+    throw std::invalid_argument("map fixture: " + why);
+}
+
+/// Little-endian bytes appended one field at a time.
+class Bytes_t {
+public:
+    void U8(std::uint32_t v) { bytes_.push_back(static_cast<char>(v & 0xFF)); }
+    void U16(std::uint32_t v)
+    {
+        U8(v);
+        U8(v >> 8);
+    }
+    void U24(std::uint32_t v)
+    {
+        U16(v);
+        U8(v >> 16);
+    }
+    void U32(std::uint32_t v)
+    {
+        U16(v);
+        U16(v >> 16);
+    }
+    void Text(const std::string& text) { bytes_ += text; }
+    void PadTo(std::size_t size) { bytes_.resize(std::max(bytes_.size(), size), '\0'); }
+    void Put16(std::size_t at, std::uint32_t v)
+    {
+        bytes_[at] = static_cast<char>(v & 0xFF);
+        bytes_[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+    }
+    void Put32(std::size_t at, std::uint32_t v)
+    {
+        Put16(at, v);
+        Put16(at + 2, v >> 16);
+    }
+    std::size_t Size() const { return bytes_.size(); }
+    const std::string& Get() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+/// Bits packed from the least significant bit of each byte up.
+class Bits_t {
+public:
+    void Put(std::uint32_t value, int width)
+    {
+        for (int i = 0; i < width; ++i) {
+            if (used_ % 8 == 0)
+                bytes_.push_back(0);
+            if (value >> i & 1)
+                bytes_.back() = static_cast<char>(bytes_.back() | (1 << (used_ % 8)));
+            ++used_;
+        }
+    }
+    const std::string& Get() const { return bytes_; }
+
+private:
+    std::string bytes_;
+    std::size_t used_ = 0;
+};
+
+/// The 21 bytes that begin every subfile, then zeros up to `length`.
+Bytes_t CommonHeader(std::uint16_t length, const char* kind, std::uint16_t year)
+{
+    Bytes_t header;
+    header.U16(length);
+    header.Text(std::string("VELMOR ") + kind);
+    header.U16(1); // version 1, flags byte 0
+    header.U16(year);
+    header.U8(1);
+    header.U8(1);
+    header.U8(0);
+    header.U8(0);
+    header.U8(0);
+    header.PadTo(length);
+    return header;
+}
+
+std::int32_t Wrap(std::int64_t value)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
+/// Rounds to the grid of a level with the given bits.
+std::int32_t Snap(std::int32_t value, std::uint8_t bits)
+{
+    const std::int64_t unit = std::int64_t{1} << (32 - bits);
+    const std::int64_t v = value;
+    const std::int64_t rounded = (v >= 0 ? (v + unit / 2) / unit : -((-v + unit / 2 - 1) / unit)) * unit;
+    return Wrap(rounded);
+}
+
+/// A distance eastward, wrapping at 180 degrees.
+std::uint32_t East(std::int32_t from, std::int32_t to)
+{
+    return static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
+}
+
+struct Subdivision_t {
+    int level = 0; ///< index in the tile's levels; levels.size() for the top
+    Semicircles_t centre;
+    std::uint32_t halfWidth = 0; ///< level units
+    std::uint32_t halfHeight = 0;
+    std::uint16_t firstChild = 0;
+    bool lastChild = false;
+    std::vector<std::size_t> features[4]; ///< by kind
+};
+
+std::string SixBit(const std::string& text)
+{
+    std::vector<std::uint32_t> codes;
+    for (const unsigned char c : text) {
+        if (c == ' ')
+            codes.push_back(0);
+        else if (c >= 'A' && c <= 'Z')
+            codes.push_back(c - 'A' + 1);
+        else if (c >= '0' && c <= '9')
+            codes.push_back(c - '0' + 32);
+        else if (c >= 'a' && c <= 'z')
+            codes.insert(codes.end(), {27, static_cast<std::uint32_t>(c - 'a' + 1)});
+        else if (c >= '!' && c <= '/')
+            codes.insert(codes.end(), {28, static_cast<std::uint32_t>(c - '!' + 1)});
+        else
+            Refuse("no six-bit code for a character of " + text);
+    }
+    codes.push_back(63);
+    std::string bytes;
+    std::uint32_t acc = 0;
+    int have = 0;
+    for (auto code : codes) {
+        acc = acc << 6 | code;
+        have += 6;
+        while (have >= 8) {
+            bytes.push_back(static_cast<char>((acc >> (have - 8)) & 0xFF));
+            have -= 8;
+        }
+    }
+    if (have > 0)
+        bytes.push_back(static_cast<char>((acc << (8 - have)) & 0xFF));
+    return bytes;
+}
+
+/// How one coordinate's deltas are coded.
+struct Coding_t {
+    int code = 0;
+    bool sameSign = false;
+    bool negative = false;
+    int Field() const { return Widths[code] + (sameSign ? 0 : 1); }
+};
+
+Coding_t ChooseCoding(const std::vector<std::int64_t>& deltas, int forced)
+{
+    Coding_t coding;
+    std::int64_t largest = 0;
+    bool positive = false;
+    bool negative = false;
+    for (auto d : deltas) {
+        largest = std::max(largest, d < 0 ? -d : d);
+        positive |= d > 0;
+        negative |= d < 0;
+    }
+    if (forced >= 0) {
+        coding.code = forced;
+        return coding;
+    }
+    coding.sameSign = !(positive && negative);
+    coding.negative = negative;
+    coding.code = 15;
+    for (int code = 0; code < 16; ++code) {
+        const std::int64_t fits = (std::int64_t{1} << Widths[code]) - 1;
+        if (largest <= fits) {
+            coding.code = code;
+            break;
+        }
+    }
+    if (coding.sameSign && largest > (std::int64_t{1} << Widths[15]) - 1)
+        coding.sameSign = false; // too wide: two's complement with escapes
+    return coding;
+}
+
+void PutDelta(Bits_t& bits, const Coding_t& coding, std::int64_t delta)
+{
+    const int field = coding.Field();
+    if (coding.sameSign) {
+        bits.Put(static_cast<std::uint32_t>(delta < 0 ? -delta : delta), field);
+        return;
+    }
+    const std::int64_t most = (std::int64_t{1} << (field - 1)) - 1;
+    const auto mask = static_cast<std::uint32_t>((std::uint64_t{1} << field) - 1);
+    while (delta > most || delta < -most) {
+        bits.Put(static_cast<std::uint32_t>(-(most + 1)) & mask, field);
+        delta += delta > 0 ? -most : most;
+    }
+    bits.Put(static_cast<std::uint32_t>(delta) & mask, field);
+}
+
+/// The header byte and bit stream of a line's or area's points after the first, in level units.
+std::string Geometry(const std::vector<Semicircles_t>& points, std::uint8_t bits, int forced)
+{
+    const int shift = 32 - bits;
+    std::vector<std::int64_t> lon, lat;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        lon.push_back(static_cast<std::int32_t>(East(points[i - 1].longitude, points[i].longitude)) >> shift);
+        lat.push_back((std::int64_t{points[i].latitude} - points[i - 1].latitude) >> shift);
+    }
+    auto lonCoding = ChooseCoding(lon, forced);
+    auto latCoding = ChooseCoding(lat, forced);
+    // Padding at the end must not hold a whole further point.
+    while (lonCoding.Field() + latCoding.Field() < 8)
+        ++(lonCoding.code < latCoding.code ? lonCoding : latCoding).code;
+    Bits_t stream;
+    for (const auto* coding : {&lonCoding, &latCoding}) {
+        stream.Put(coding->sameSign, 1);
+        if (coding->sameSign)
+            stream.Put(coding->negative, 1);
+    }
+    for (std::size_t i = 0; i < lon.size(); ++i) {
+        PutDelta(stream, lonCoding, lon[i]);
+        PutDelta(stream, latCoding, lat[i]);
+    }
+    return std::string(1, static_cast<char>(latCoding.code << 4 | lonCoding.code)) + stream.Get();
+}
+
+} // namespace
+
+std::int32_t ToSemicircles(double degrees)
+{
+    return Wrap(std::llround(degrees / 180.0 * 2147483648.0));
+}
+
+Written_t WriteTile(const Tile_t& tile)
+{
+    const auto& levels = tile.levels;
+    if (levels.empty() || levels.size() > 8)
+        Refuse("one to eight data levels");
+    for (std::size_t i = 0; i + 1 < levels.size(); ++i)
+        if (levels[i].columns % levels[i + 1].columns || levels[i].rows % levels[i + 1].rows ||
+            levels[i].bits < levels[i + 1].bits)
+            Refuse("each grid divides the next coarser one");
+
+    const std::int32_t north = ToSemicircles(tile.north);
+    const std::int32_t south = ToSemicircles(tile.south);
+    const std::int32_t west = ToSemicircles(tile.west);
+    const std::int32_t east = ToSemicircles(tile.east);
+    const std::uint32_t width = East(west, east);
+    const std::int64_t height = std::int64_t{north} - south;
+
+    // Subdivisions in their numbering: the top, then each level's cells grouped by parent.
+    std::vector<Subdivision_t> subdivisions(1);
+    const auto top = levels.size();
+    subdivisions[0].level = static_cast<int>(top);
+    subdivisions[0].centre = {Snap(Wrap(south + height / 2), tile.topBits),
+                              Snap(Wrap(std::int64_t{west} + width / 2), tile.topBits)};
+    subdivisions[0].halfWidth = std::min<std::uint32_t>(0x7FFF, (width >> (32 - tile.topBits)) / 2 + 1);
+    subdivisions[0].halfHeight =
+        std::min<std::uint32_t>(0x7FFF, static_cast<std::uint32_t>(height >> (32 - tile.topBits)) / 2 + 1);
+    subdivisions[0].lastChild = true;
+
+    // cellNumber[level][row * columns + column]
+    std::vector<std::vector<std::uint16_t>> cellNumber(levels.size());
+    std::vector<std::pair<int, int>> parents = {{0, 0}}; // cells of the level above, in numbering order
+    std::vector<std::uint16_t> parentNumbers = {1};
+    int parentColumns = 1, parentRows = 1;
+    for (std::size_t l = levels.size(); l-- > 0;) {
+        const auto& level = levels[l];
+        cellNumber[l].assign(static_cast<std::size_t>(level.columns * level.rows), 0);
+        const int perColumn = level.columns / parentColumns, perRow = level.rows / parentRows;
+        std::vector<std::pair<int, int>> cells;
+        std::vector<std::uint16_t> numbers;
+        for (std::size_t p = 0; p < parents.size(); ++p) {
+            subdivisions[parentNumbers[p] - 1].firstChild = static_cast<std::uint16_t>(subdivisions.size() + 1);
+            for (int r = 0; r < perRow; ++r)
+                for (int c = 0; c < perColumn; ++c) {
+                    const int column = parents[p].first * perColumn + c, row = parents[p].second * perRow + r;
+                    Subdivision_t cell;
+                    cell.level = static_cast<int>(l);
+                    const std::int64_t cellWidth = width / level.columns, cellHeight = height / level.rows;
+                    cell.centre = {Snap(Wrap(south + cellHeight * row + cellHeight / 2), level.bits),
+                                   Snap(Wrap(std::int64_t{west} + cellWidth * column + cellWidth / 2), level.bits)};
+                    const int shift = 32 - level.bits;
+                    cell.halfWidth = static_cast<std::uint32_t>((cellWidth / 2 >> shift) + 2);
+                    cell.halfHeight = static_cast<std::uint32_t>((cellHeight / 2 >> shift) + 2);
+                    if (cell.halfWidth > 0x7FFF || cell.halfHeight > 0x7FFF)
+                        Refuse("a cell too large for its level");
+                    cell.lastChild = r == perRow - 1 && c == perColumn - 1;
+                    if (subdivisions.size() >= 0xFFFF)
+                        Refuse("too many subdivisions");
+                    subdivisions.push_back(cell);
+                    const auto number = static_cast<std::uint16_t>(subdivisions.size());
+                    cellNumber[l][static_cast<std::size_t>(row * level.columns + column)] = number;
+                    cells.emplace_back(column, row);
+                    numbers.push_back(number);
+                }
+        }
+        parents = cells;
+        parentNumbers = numbers;
+        parentColumns = level.columns;
+        parentRows = level.rows;
+    }
+
+    // Labels: offset 0 is a filler and means no label.
+    Bytes_t labels;
+    labels.U8(0);
+    std::vector<std::uint32_t> labelOffsets(tile.features.size(), 0);
+    Written_t written;
+    written.placed.resize(tile.features.size());
+    for (std::size_t f = 0; f < tile.features.size(); ++f) {
+        const auto& feature = tile.features[f];
+        if (feature.level >= levels.size())
+            Refuse("a feature on a level that the tile lacks");
+        const auto& level = levels[feature.level];
+        const std::size_t least = feature.kind == Kind_t::Line ? 2 : feature.kind == Kind_t::Area ? 3 : 1;
+        if (feature.points.size() < least || (least == 1 && feature.points.size() != 1))
+            Refuse("a feature with the wrong number of points");
+        if (!feature.label.empty()) {
+            labelOffsets[f] = static_cast<std::uint32_t>(labels.Size());
+            labels.Text(tile.labelCoding == 6 ? SixBit(feature.label) : feature.label + '\0');
+        }
+        auto& placed = written.placed[f];
+        placed.levelNumber = static_cast<std::uint8_t>(feature.level);
+        for (const auto& p : feature.points)
+            placed.points.push_back(
+                {Snap(ToSemicircles(p.latitude), level.bits), Snap(ToSemicircles(p.longitude), level.bits)});
+        const auto& first = feature.points.front();
+        const double column =
+            std::floor(static_cast<double>(East(west, ToSemicircles(first.longitude))) / width * level.columns);
+        const double row = std::floor((ToSemicircles(first.latitude) - static_cast<double>(south)) /
+                                      static_cast<double>(height) * level.rows);
+        const int c = std::clamp(static_cast<int>(column), 0, level.columns - 1);
+        const int r = std::clamp(static_cast<int>(row), 0, level.rows - 1);
+        placed.subdivision = cellNumber[feature.level][static_cast<std::size_t>(r * level.columns + c)];
+        auto& list = subdivisions[placed.subdivision - 1].features[static_cast<int>(feature.kind)];
+        list.push_back(f);
+        if (list.size() > 4095)
+            Refuse("more than 4095 features of a kind in one subdivision");
+    }
+    for (auto& subdivision : subdivisions) {
+        const auto& indexed = subdivision.features[static_cast<int>(Kind_t::IndexedPoint)];
+        const auto& regular = subdivision.features[static_cast<int>(Kind_t::Point)];
+        for (std::size_t i = 0; i < indexed.size(); ++i)
+            written.placed[indexed[i]].index = static_cast<std::uint16_t>(i + 1);
+        for (std::size_t i = 0; i < regular.size(); ++i)
+            written.placed[regular[i]].index = static_cast<std::uint16_t>(indexed.size() + i + 1);
+        for (auto kind : {Kind_t::Line, Kind_t::Area}) {
+            const auto& list = subdivision.features[static_cast<int>(kind)];
+            for (std::size_t i = 0; i < list.size(); ++i)
+                written.placed[list[i]].index = static_cast<std::uint16_t>(i + 1);
+        }
+    }
+
+    // RGN: one block per subdivision, in number order.
+    Bytes_t data;
+    std::vector<std::uint32_t> blockOffsets;
+    std::vector<std::uint32_t> kindBits;
+    for (const auto& subdivision : subdivisions) {
+        blockOffsets.push_back(static_cast<std::uint32_t>(data.Size()));
+        std::string sections[4];
+        const int bits = subdivision.level == static_cast<int>(top)
+                             ? tile.topBits
+                             : levels[static_cast<std::size_t>(subdivision.level)].bits;
+        const int shift = 32 - bits;
+        const auto relative = [&](const Semicircles_t& p) {
+            const std::int64_t lon =
+                static_cast<std::int32_t>(East(subdivision.centre.longitude, p.longitude)) >> shift;
+            const std::int64_t lat = (std::int64_t{p.latitude} - subdivision.centre.latitude) >> shift;
+            if (lon < -32768 || lon > 32767 || lat < -32768 || lat > 32767)
+                Refuse("a first point too far from its subdivision's centre");
+            return std::pair{static_cast<std::uint32_t>(lon), static_cast<std::uint32_t>(lat)};
+        };
+        const Kind_t order[4] = {Kind_t::Point, Kind_t::IndexedPoint, Kind_t::Line, Kind_t::Area};
+        for (int k = 0; k < 4; ++k) {
+            Bytes_t section;
+            for (const auto f : subdivision.features[static_cast<int>(order[k])]) {
+                const auto& feature = tile.features[f];
+                const auto& placed = written.placed[f];
+                const auto [lon, lat] = relative(placed.points.front());
+                if (order[k] == Kind_t::Point || order[k] == Kind_t::IndexedPoint) {
+                    const bool subtype = order[k] == Kind_t::Point && feature.subtype >= 0;
+                    section.U8(feature.type);
+                    section.U24(labelOffsets[f] | (subtype ? 0x800000u : 0));
+                    section.U16(lon);
+                    section.U16(lat);
+                    if (subtype)
+                        section.U8(static_cast<std::uint32_t>(feature.subtype));
+                    continue;
+                }
+                const auto geometry = Geometry(placed.points, static_cast<std::uint8_t>(bits), feature.deltaWidthCode);
+                const auto length = geometry.size() - 1;
+                const bool twoBytes = feature.longLength || length > 0xFF;
+                if (length > 0xFFFF)
+                    Refuse("a geometry too long");
+                const std::uint32_t mask = order[k] == Kind_t::Line ? 0x3F : 0x7F;
+                section.U8((feature.type & mask) | (feature.oneWay ? 0x40 : 0) | (twoBytes ? 0x80 : 0));
+                section.U24(labelOffsets[f]);
+                section.U16(lon);
+                section.U16(lat);
+                twoBytes ? section.U16(static_cast<std::uint32_t>(length))
+                         : section.U8(static_cast<std::uint32_t>(length));
+                section.Text(geometry);
+            }
+            sections[k] = section.Get();
+        }
+        std::uint32_t present = 0;
+        std::vector<int> kinds;
+        for (int k = 0; k < 4; ++k)
+            if (!sections[k].empty()) {
+                present |= 1u << k;
+                kinds.push_back(k);
+            }
+        kindBits.push_back(present);
+        Bytes_t block;
+        std::size_t at = 2 * (kinds.empty() ? 0 : kinds.size() - 1);
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            if (i > 0)
+                block.U16(static_cast<std::uint32_t>(at));
+            at += sections[kinds[i]].size();
+        }
+        for (const int k : kinds)
+            block.Text(sections[k]);
+        if (block.Size() >= 0x10000)
+            Refuse("a subdivision's block of 64 KiB or more");
+        data.Text(block.Get());
+    }
+    blockOffsets.push_back(static_cast<std::uint32_t>(data.Size()));
+    if (data.Size() >= 0x10000000)
+        Refuse("too much region data");
+
+    // TRE
+    Bytes_t header = CommonHeader(TreHeaderLength, "TRE", tile.year);
+    std::string h = header.Get();
+    const auto set24 = [&](std::size_t at, std::int32_t semicircles) {
+        const auto v = static_cast<std::uint32_t>(semicircles >> 8);
+        h[at] = static_cast<char>(v & 0xFF);
+        h[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+        h[at + 2] = static_cast<char>((v >> 16) & 0xFF);
+    };
+    const auto set32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            h[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const auto set16 = [&](std::size_t at, std::uint32_t v) {
+        h[at] = static_cast<char>(v & 0xFF);
+        h[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+    };
+    set24(21, north);
+    set24(24, east);
+    set24(27, south);
+    set24(30, west);
+
+    Bytes_t levelSection;
+    levelSection.U8(0x80 | static_cast<std::uint32_t>(top));
+    levelSection.U8(tile.topBits);
+    levelSection.U16(1);
+    for (std::size_t l = levels.size(); l-- > 0;) {
+        levelSection.U8(static_cast<std::uint32_t>(l));
+        levelSection.U8(levels[l].bits);
+        levelSection.U16(static_cast<std::uint32_t>(levels[l].columns * levels[l].rows));
+    }
+    Bytes_t subdivisionSection;
+    for (std::size_t s = 0; s < subdivisions.size(); ++s) {
+        const auto& subdivision = subdivisions[s];
+        subdivisionSection.U32(blockOffsets[s] | kindBits[s] << 28);
+        subdivisionSection.U24(static_cast<std::uint32_t>(subdivision.centre.longitude >> 8));
+        subdivisionSection.U24(static_cast<std::uint32_t>(subdivision.centre.latitude >> 8));
+        subdivisionSection.U16(subdivision.halfWidth | (subdivision.lastChild ? 0x8000u : 0));
+        subdivisionSection.U16(subdivision.halfHeight);
+        if (subdivision.level != 0)
+            subdivisionSection.U16(subdivision.firstChild);
+    }
+    subdivisionSection.U32(blockOffsets.back());
+
+    // Overviews: every type with the highest level it occurs on, in type order.
+    std::map<std::uint32_t, std::uint32_t> lineTypes, areaTypes;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> pointTypes;
+    for (const auto& feature : tile.features) {
+        const auto level = static_cast<std::uint32_t>(feature.level);
+        switch (feature.kind) {
+        case Kind_t::Line:
+            lineTypes[feature.type & 0x3F] = std::max(lineTypes[feature.type & 0x3F], level);
+            break;
+        case Kind_t::Area:
+            areaTypes[feature.type & 0x7F] = std::max(areaTypes[feature.type & 0x7F], level);
+            break;
+        default: {
+            const std::pair key{feature.type & 0x7F, static_cast<std::uint32_t>(std::max(feature.subtype, 0))};
+            pointTypes[key] = std::max(pointTypes[key], level);
+        }
+        }
+    }
+    Bytes_t overviews;
+    const std::uint32_t base =
+        TreHeaderLength + static_cast<std::uint32_t>(levelSection.Size() + subdivisionSection.Size());
+    const auto lineAt = base;
+    for (const auto& [type, level] : lineTypes) {
+        overviews.U8(type);
+        overviews.U8(level);
+    }
+    const auto areaAt = base + static_cast<std::uint32_t>(overviews.Size());
+    for (const auto& [type, level] : areaTypes) {
+        overviews.U8(type);
+        overviews.U8(level);
+    }
+    const auto pointAt = base + static_cast<std::uint32_t>(overviews.Size());
+    for (const auto& [key, level] : pointTypes) {
+        overviews.U8(key.first);
+        overviews.U8(level);
+        overviews.U8(key.second);
+    }
+
+    set32(33, TreHeaderLength);
+    set32(37, static_cast<std::uint32_t>(levelSection.Size()));
+    set32(41, TreHeaderLength + static_cast<std::uint32_t>(levelSection.Size()));
+    set32(45, static_cast<std::uint32_t>(subdivisionSection.Size()));
+    set32(74, lineAt);
+    set32(78, static_cast<std::uint32_t>(lineTypes.size() * 2));
+    set16(82, 2);
+    set32(88, areaAt);
+    set32(92, static_cast<std::uint32_t>(areaTypes.size() * 2));
+    set16(96, 2);
+    set32(102, pointAt);
+    set32(106, static_cast<std::uint32_t>(pointTypes.size() * 3));
+    set16(110, 3);
+    set32(116, tile.mapId);
+
+    const auto treName = tile.name + ".TRE";
+    written.files[treName] = h + levelSection.Get() + subdivisionSection.Get() + overviews.Get();
+
+    auto rgn = CommonHeader(RgnHeaderLength, "RGN", tile.year);
+    rgn.Put32(21, RgnHeaderLength);
+    rgn.Put32(25, static_cast<std::uint32_t>(data.Size()));
+    written.files[tile.name + ".RGN"] = rgn.Get() + data.Get();
+
+    auto lbl = CommonHeader(LblHeaderLength, "LBL", tile.year);
+    lbl.Put32(21, LblHeaderLength);
+    lbl.Put32(25, static_cast<std::uint32_t>(labels.Size()));
+    lbl.Put16(29, static_cast<std::uint32_t>(tile.labelCoding) << 8); // offset shift 0, then the coding
+    lbl.Put16(170, tile.codePage);
+    written.files[tile.name + ".LBL"] = lbl.Get() + labels.Get();
+
+    written.subdivisions = static_cast<std::uint16_t>(subdivisions.size());
+    return written;
+}
+
+std::string WriteContainer(const Written_t& written, const std::string& name)
+{
+    auto header = CommonHeader(ContainerHeaderLength, "GMP", 2005);
+    std::string body;
+    const std::pair<const char*, std::size_t> slots[] = {{".TRE", 25}, {".RGN", 29}, {".LBL", 33}};
+    for (const auto& [extension, slot] : slots) {
+        const auto found = written.files.find(name + extension);
+        if (found == written.files.end())
+            Refuse(std::string("no ") + extension + " to put in the container");
+        // A gap before each subfile, so that an offset counted from the container's start would be wrong.
+        body += std::string(7, '\xEE');
+        header.Put32(slot, static_cast<std::uint32_t>(ContainerHeaderLength + body.size()));
+        body += found->second;
+    }
+    return header.Get() + body;
+}
+
+void WriteFiles(const Files_t& files, const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, bytes] : files) {
+        std::ofstream out(folder / name, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            Refuse("cannot write " + (folder / name).string());
+    }
+}
+
+} // namespace mapfixture

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+/// Map tiles written from a plain description, for the tests of the map engine and of what reads maps through
+/// it. The writer follows the file layouts on its own: it shares no code with the engine, so that a test of the
+/// two catches a misreading on either side. Nothing here is linked into the program.
+///
+/// A tile has an inherited top level without data above one or more data levels, finest first in `levels`. Each
+/// data level cuts the tile into a grid of subdivisions; a finer grid must divide each cell of the next coarser
+/// one evenly. A feature lies on one data level, in the subdivision that holds its first point, and its
+/// positions are moved to that level's grid: `Written_t::placed` says where the reader should find them.
+namespace mapfixture {
+
+/// A position in degrees.
+struct Degrees_t {
+    double latitude = 0;
+    double longitude = 0;
+};
+
+/// A position in semicircles (2^31 are 180 degrees), latitude first.
+struct Semicircles_t {
+    std::int32_t latitude = 0;
+    std::int32_t longitude = 0;
+
+    bool operator==(const Semicircles_t&) const = default;
+};
+
+std::int32_t ToSemicircles(double degrees);
+
+enum class Kind_t { Point, IndexedPoint, Line, Area };
+
+struct Feature_t {
+    Kind_t kind = Kind_t::Point;
+    /// Points and areas 0 to 0x7F, lines 0 to 0x3F.
+    std::uint32_t type = 0;
+    /// Regular points: a subtype byte (0 to 63) follows when this is not negative.
+    std::int32_t subtype = -1;
+    /// In the tile's code page; empty: no label.
+    std::string label;
+    /// Points have one; lines at least two; areas at least three.
+    std::vector<Degrees_t> points;
+    /// The index in `Tile_t::levels`.
+    std::size_t level = 0;
+    /// Lines: bit 6 of the stored type.
+    bool oneWay = false;
+    /// Lines and areas: the delta width code (0 to 15) of both coordinates, narrower than the deltas need so
+    /// that some are written with escapes; -1 chooses the narrowest that holds every delta.
+    int deltaWidthCode = -1;
+    /// Lines and areas: a two-byte length even when the geometry is shorter than 256 bytes.
+    bool longLength = false;
+};
+
+struct Level_t {
+    std::uint8_t bits = 24;
+    int columns = 1;
+    int rows = 1;
+};
+
+struct Tile_t {
+    /// Eight digits name the subfiles.
+    std::string name = "12345678";
+    std::uint32_t mapId = 0x0BC614E;
+    double north = 0.2;
+    double east = 0.2;
+    double south = -0.2;
+    double west = -0.2;
+    std::uint8_t topBits = 16;
+    std::vector<Level_t> levels = {{24, 4, 2}, {18, 2, 1}};
+    /// 9: eight-bit text ending in a zero byte; 6: six-bit codes of capitals, digits and a few signs.
+    std::uint8_t labelCoding = 9;
+    std::uint16_t codePage = 1252;
+    std::uint16_t year = 2005;
+    std::vector<Feature_t> features;
+};
+
+/// Where a feature was stored and where its positions are after the move to its level's grid.
+struct Placed_t {
+    std::uint16_t subdivision = 0; ///< numbered from 1, coarsest level first
+    std::uint16_t index = 0;       ///< from 1 within its kind's section (indexed points first)
+    std::uint8_t levelNumber = 0;  ///< 0 is the finest
+    std::vector<Semicircles_t> points;
+};
+
+using Files_t = std::map<std::string, std::string>;
+
+struct Written_t {
+    Files_t files;                ///< "<name>.TRE", ".RGN" and ".LBL"
+    std::vector<Placed_t> placed; ///< one for each feature, in the description's order
+    std::uint16_t subdivisions = 0;
+};
+
+/// Throws std::invalid_argument for a description that the formats cannot hold.
+Written_t WriteTile(const Tile_t& tile);
+
+/// The three subfiles in one container "<name>.GMP", each at an offset of its own.
+std::string WriteContainer(const Written_t& written, const std::string& name);
+
+/// Writes each file into the folder, which is made when missing.
+void WriteFiles(const Files_t& files, const std::filesystem::path& folder);
+
+} // namespace mapfixture
