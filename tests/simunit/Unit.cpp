@@ -159,10 +159,11 @@ Unit_t::~Unit_t()
     }
 }
 
-void Unit_t::Store(std::uint16_t command, std::vector<Record_t> records)
+void Unit_t::Store(std::uint16_t command, std::vector<Record_t> records, std::optional<std::uint16_t> count)
 {
     const std::lock_guard lock{mutex_};
-    stores_[command] = std::move(records);
+    const auto announced = count.value_or(static_cast<std::uint16_t>(records.size()));
+    stores_[command] = {std::move(records), announced};
 }
 
 void Unit_t::Answer(std::uint16_t packetId, std::vector<Record_t> replies)
@@ -242,8 +243,8 @@ void Unit_t::HandlePacket(const Record_t& packet, std::vector<Record_t>& replies
         const auto store = stores_.find(command);
         if (store == stores_.end())
             return;
-        replies.push_back({Records, Bytes_t{}.U16(static_cast<std::uint16_t>(store->second.size()))});
-        replies.insert(replies.end(), store->second.begin(), store->second.end());
+        replies.push_back({Records, Bytes_t{}.U16(store->second.second)});
+        replies.insert(replies.end(), store->second.first.begin(), store->second.first.end());
         replies.push_back({TransferComplete, Bytes_t{}.U16(command)});
         return;
     }

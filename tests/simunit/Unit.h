@@ -84,8 +84,9 @@ public:
     const Config_t& GetConfig() const { return config_; }
 
     /// What the unit sends when the host gives the command: a records packet with the count, the records, and a
-    /// transfer-complete packet naming the command. Without records it sends only the count and the end.
-    void Store(std::uint16_t command, std::vector<Record_t> records);
+    /// transfer-complete packet naming the command. Without records it sends only the count and the end. The
+    /// count is that of the records unless given: a block of track points counts as its points.
+    void Store(std::uint16_t command, std::vector<Record_t> records, std::optional<std::uint16_t> count = {});
     /// What the unit answers to a packet id other than a command: the replies in order, without framing.
     void Answer(std::uint16_t packetId, std::vector<Record_t> replies);
 
@@ -118,7 +119,7 @@ private:
     Config_t config_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    std::map<std::uint16_t, std::vector<Record_t>> stores_;
+    std::map<std::uint16_t, std::pair<std::vector<Record_t>, std::uint16_t>> stores_;
     std::map<std::uint16_t, std::vector<Record_t>> answers_;
     std::vector<Batch_t> received_;
     std::vector<Record_t> packets_;
