@@ -1,0 +1,602 @@
+#include "mic/trf/Records.h"
+
+#include "mic/trf/Assert.h"
+#include "mic/trf/Writer.h"
+
+#include <algorithm>
+
+namespace trf {
+namespace {
+
+constexpr std::uint8_t LocationHasLabels = 0x01;
+constexpr std::uint8_t LocationHasMapInfos = 0x02;
+constexpr std::uint8_t LocationHasArea = 0x04;
+constexpr std::uint8_t LocationHasRoad = 0x08;
+constexpr std::uint8_t LocationHasFirstLocation = 0x10;
+constexpr std::uint8_t LocationHasSecondLocation = 0x20;
+
+constexpr std::uint8_t RoadHasMainLabels = 0x01;
+constexpr std::uint8_t RoadHasSecondLabels = 0x02;
+constexpr std::uint8_t RoadHasThirdLabels = 0x04;
+constexpr std::uint8_t RoadHasFirstRoad = 0x08;
+constexpr std::uint8_t RoadHasSecondRoad = 0x10;
+constexpr std::uint8_t RoadHasLocation = 0x20;
+constexpr std::uint8_t RoadIsExtended = 0x40;
+constexpr std::uint8_t RoadHasEx2 = 0x80;
+constexpr std::uint8_t ExtensionHasParent = 0x1;
+constexpr std::uint8_t ExtensionHasFourthLabels = 0x2;
+constexpr std::uint8_t ExtensionHasFifthLabels = 0x4;
+
+constexpr std::uint8_t AreaHasLabels = 0x01;
+constexpr std::uint8_t AreaHasParent = 0x02;
+
+constexpr std::uint16_t MapInfoHasIndex = 0x1;
+constexpr std::uint16_t MapInfoSizeMask = 0xF << 11;
+constexpr std::uint32_t MapInfoSizeEscape = 15;
+
+/// Without header flag bit 0, road references are stored 2 higher than the index.
+constexpr std::uint32_t OldRoadReferenceBias = 2;
+
+/// bits(count - 1), for a table that may be empty.
+std::uint32_t ParentBits(std::uint32_t count)
+{
+    return Bits(count == 0 ? 0 : count - 1);
+}
+
+/// The start of an info record, which must lie inside the info area.
+std::uint64_t InfoPosition(const Source_t& source, std::uint32_t base, std::uint32_t offset, std::string_view failure)
+{
+    const Header_t& header = source.GetHeader();
+    const std::uint64_t position = std::uint64_t{header.GetInfoAreaOffset()} + base + offset;
+    if (position >= std::uint64_t{header.GetInfoAreaOffset()} + header.GetInfoAreaSize())
+        throw Assert_t{failure};
+    return position;
+}
+
+/// A reference of the record as read: index + 1, checked against its table.
+Reference_t ReadReference(BitReader_t& reader, std::uint32_t count, std::uint32_t bias)
+{
+    const Reference_t stored = ReadVariableSizedIndex(reader, count);
+    if (stored - 1 < bias || stored - 1 - bias >= count)
+        throw Assert_t{"Failed to read in variable sized index"};
+    return stored - bias;
+}
+
+void WriteReference(UTL::bit_buffer& buffer, const NewEntry_t* target, std::uint32_t count, std::string_view record)
+{
+    if (!target)
+        throw Assert_t{std::string{"Reference without a target in "} + std::string{record}};
+    buffer.write(target->newIndex, Bytes(count) * 8);
+}
+
+} // namespace
+
+// Labels
+
+std::int64_t InfoRecordBase_t::LabelLang_t::StartCopy(const Source_t&, const Header_t& newHeader, TRF_Writer_t& writer)
+{
+    const std::int64_t position = writer.GetPosition();
+    if (position < newHeader.GetLabelTableOffset())
+        throw Assert_t{"Failed to write to output file"};
+    newOffset_ = position - newHeader.GetLabelTableOffset();
+    return newOffset_;
+}
+
+void InfoRecordBase_t::LabelLang_t::Copy(const Source_t& source, const Header_t& newHeader, TRF_Writer_t& writer)
+{
+    const Header_t& header = source.GetHeader();
+    if (sourceOffset_ >= header.GetLabelTableSize())
+        throw Assert_t{"Failed to initialize bit buffer while copying label"};
+    BitReader_t reader{source, std::uint64_t{header.GetLabelTableOffset()} + sourceOffset_,
+                       "Failed to initialize bit buffer while copying label"};
+    const std::string text = ReadLabelString(reader);
+    StartCopy(source, newHeader, writer);
+    writer.WriteString(text);
+}
+
+void InfoTableRoadRecord_t::RoadMainLabelLang_t::Copy(const Source_t& source, const Header_t& newHeader,
+                                                      TRF_Writer_t& writer)
+{
+    const Header_t& header = source.GetHeader();
+    if (header.GetEx2Width() == 0) {
+        LabelLang_t::Copy(source, newHeader, writer);
+        return;
+    }
+    if (sourceOffset_ >= header.GetLabelTableSize())
+        throw Assert_t{"Failed to initialize bit buffer while copying road labels"};
+    BitReader_t reader{source, std::uint64_t{header.GetLabelTableOffset()} + sourceOffset_,
+                       "Failed to initialize bit buffer while copying road labels"};
+    const std::string first = ReadLabelString(reader);
+    const std::string second = twoPart ? ReadLabelString(reader) : std::string{};
+    StartCopy(source, newHeader, writer);
+    writer.WriteString(first);
+    writer.WriteString(second);
+}
+
+void InfoRecordBase_t::LabelLang_t::Write(UTL::bit_buffer& buffer, std::uint32_t languageWidth,
+                                          const Header_t& newHeader) const
+{
+    if (newOffset_ < 0)
+        throw Assert_t{"Label written before it was copied"};
+    if (languageWidth != 0)
+        buffer.write(language_, 2 * languageWidth);
+    buffer.write(static_cast<std::uint32_t>(newOffset_), Bits(newHeader.GetLabelTableSize()));
+}
+
+void InfoRecordBase_t::WriteLabels(UTL::bit_buffer& buffer, const LabelList_t& list, const Header_t& newHeader,
+                                   bool pad)
+{
+    if (list.labels.empty())
+        throw Assert_t{"Label list without labels"};
+    buffer.write(list.widthCode, 2);
+    for (std::size_t i = 0; i < list.labels.size(); ++i) {
+        list.labels[i]->Write(buffer, list.widthCode, newHeader);
+        buffer.write(i + 1 == list.labels.size() ? 1 : 0, 1);
+    }
+    if (pad)
+        buffer.pad(true);
+}
+
+InfoRecordBase_t::LabelLang_t* LabelSet_t::Offer(std::unique_ptr<InfoRecordBase_t::LabelLang_t> label)
+{
+    auto& held = labels_[{label->GetSourceOffset(), label->GetLanguage()}];
+    if (!held)
+        held = std::move(label);
+    return held.get();
+}
+
+std::vector<InfoRecordBase_t::LabelLang_t*> LabelSet_t::GetLabels() const
+{
+    std::vector<InfoRecordBase_t::LabelLang_t*> labels;
+    for (const auto& [key, label] : labels_)
+        labels.push_back(label.get());
+    return labels;
+}
+
+void ReadLabelList(const Source_t& source, BitReader_t& reader, InfoRecordBase_t::LabelList_t& list, LabelSet_t& set,
+                   bool pad, bool mainLabels)
+{
+    constexpr std::string_view Failure = "Failed to read in labels for location info record";
+    const std::uint32_t offsetBits = Bits(source.GetHeader().GetLabelTableSize());
+    std::uint32_t code = 0;
+    if (!reader.Read(code, 2))
+        throw Assert_t{Failure};
+    list.widthCode = static_cast<std::uint8_t>(code);
+    for (std::uint32_t last = 0; last == 0;) {
+        std::uint32_t language = 0;
+        std::uint32_t offset = 0;
+        if (!reader.Read(language, 2 * code) || !reader.Read(offset, offsetBits) || !reader.Read(last, 1))
+            throw Assert_t{Failure};
+        std::unique_ptr<InfoRecordBase_t::LabelLang_t> label;
+        if (mainLabels)
+            label = std::make_unique<InfoTableRoadRecord_t::RoadMainLabelLang_t>(static_cast<std::uint8_t>(language),
+                                                                                 offset);
+        else
+            label = std::make_unique<InfoRecordBase_t::LabelLang_t>(static_cast<std::uint8_t>(language), offset);
+        list.labels.push_back(set.Offer(std::move(label)));
+    }
+    if (pad)
+        reader.Align();
+}
+
+std::string ReadLabelString(BitReader_t& reader)
+{
+    std::string text;
+    for (;;) {
+        std::uint32_t character = 0;
+        if (!reader.Read(character, 8))
+            throw Assert_t{"Can't get character for label from old trf"};
+        if (character == 0)
+            return text;
+        text += static_cast<char>(character);
+    }
+}
+
+Reference_t ReadVariableSizedIndex(BitReader_t& reader, std::uint32_t count)
+{
+    std::uint32_t value = 0;
+    if (!reader.ReadIndex(count, value))
+        throw Assert_t{"Failed to read in variable sized index"};
+    return Reference_t{value} + 1;
+}
+
+// Map infos
+
+std::uint32_t InfoRecordBase_t::CheckMapInfoSize(const Source_t& source, BitReader_t& reader,
+                                                 std::uint16_t mapInfoFlags)
+{
+    const std::uint32_t computed = MapInfoEntrySize(mapInfoFlags, source.GetHeader(), source.GetMapCount());
+    std::uint32_t declared = (mapInfoFlags >> 11 & 0xF) + 1;
+    if (declared == MapInfoSizeEscape + 1 && computed != MapInfoSizeEscape + 1) {
+        std::uint32_t extra = 0;
+        if (!reader.Read(extra, 8))
+            throw Assert_t{"Failed to read map info size"};
+        declared = MapInfoSizeEscape + 1 + extra;
+    }
+    if (declared != computed)
+        throw Assert_t{"Invalid map info size in source TRF file"};
+    return declared;
+}
+
+void ReadMapInfoList(const Source_t& source, BitReader_t& reader, std::uint32_t recordPosition,
+                     InfoTableRecord_t& record)
+{
+    const Header_t& header = source.GetHeader();
+    std::uint32_t value = 0;
+    if (!reader.Read(value, 16))
+        throw Assert_t{"Can't read map info flags in location info record"};
+    const auto flags = static_cast<std::uint16_t>(value);
+    record.mapInfoFlags = flags;
+    std::uint32_t size = 0;
+    if (header.StatesMapInfoSize()) {
+        size = (flags >> 11 & 0xF) + 1;
+        if (size == MapInfoSizeEscape + 1) {
+            if (!reader.Read(value, 8))
+                throw Assert_t{"Can't read extra map info size byte in location info record"};
+            size += value;
+        }
+    } else {
+        size = InfoRecordBase_t::CheckMapInfoSize(source, reader, flags);
+    }
+    record.extraSizeByte = static_cast<std::uint8_t>(size > MapInfoSizeEscape ? size - MapInfoSizeEscape - 1 : 0);
+
+    const std::uint32_t mapCount = source.GetMapCount();
+    const std::uint32_t asegWidth = (flags >> 1 & 0x1F) + 1;
+    const std::uint32_t boxWidth = (flags >> 6 & 0x1F) + 1;
+    glo::Optional_t<std::uint32_t> homeMap;
+    for (std::uint32_t last = 0; last == 0;) {
+        const std::uint32_t start = reader.GetPosition();
+        InfoRecordBase_t::MapInfo_t entry;
+        if (!reader.Read(last, 1))
+            throw Assert_t{"Can't read termination bit for map info record"};
+        if (flags & MapInfoHasIndex) {
+            if (!reader.Read(entry.sourceMapIndex, Bits(mapCount)) || entry.sourceMapIndex >= mapCount)
+                throw Assert_t{"Can't read map index in map info record"};
+        } else {
+            if (mapCount == 0)
+                throw Assert_t{"Failed to get lock on map location cache buffer"};
+            if (!homeMap)
+                homeMap = source.FindHomeMap(recordPosition);
+            entry.sourceMapIndex = *homeMap;
+        }
+        std::uint32_t direction = 0;
+        if (!reader.Read(direction, 1))
+            throw Assert_t{"Can't read direction bit in map info record"};
+        entry.direction = static_cast<std::uint8_t>(direction);
+        if (!reader.Read(entry.linkId, header.GetLinkIdWidth()))
+            throw Assert_t{"Can't read link id in map info record"};
+        if (!reader.Read(entry.startAseg, asegWidth))
+            throw Assert_t{"Can't get starting aseg idx for map info record"};
+        if (!reader.Read(entry.endAseg, asegWidth))
+            throw Assert_t{"Can't get ending aseg for map info record"};
+        for (std::uint32_t& box : entry.box) {
+            if (!reader.Read(box, boxWidth))
+                throw Assert_t{"Can't get bounding box value for map info"};
+        }
+        record.mapInfos.push_back(entry);
+        if (last == 0)
+            reader.MoveTo(std::uint64_t{start} + size, "Can't move to next map info record");
+    }
+}
+
+void InfoRecordBase_t::MapInfo_t::Write(UTL::bit_buffer& buffer, std::uint16_t mapInfoFlags, std::uint32_t mapCount,
+                                        bool shift, const Header_t& newHeader) const
+{
+    const std::uint32_t asegWidth = (mapInfoFlags >> 1 & 0x1F) + 1;
+    const std::uint32_t boxWidth = (mapInfoFlags >> 6 & 0x1F) + 1;
+    if (mapInfoFlags & MapInfoHasIndex)
+        buffer.write(newMapIndex + (shift ? 1 : 0), Bits(mapCount));
+    buffer.write(direction, 1);
+    buffer.write(linkId, newHeader.GetLinkIdWidth());
+    buffer.write(startAseg, asegWidth);
+    buffer.write(endAseg, asegWidth);
+    for (const std::uint32_t value : box)
+        buffer.write(value, boxWidth);
+    buffer.pad(true);
+}
+
+// Location info records
+
+void InfoTableRecord_t::Read(const Source_t& source, const CountryRecord_t& country, const LocationRecord_t& location,
+                             LabelSet_t& set)
+{
+    countryIndex = country.index;
+    const std::uint64_t position = InfoPosition(source, country.locationInfoBase, location.infoOffset,
+                                                "Offset out of range while reading info table record");
+    BitReader_t reader{source, position, "Failed to initialize bit buffer while reading location info record"};
+    std::uint32_t value = 0;
+    if (!reader.Read(value, 8))
+        throw Assert_t{"Can't read flags for location info record"};
+    flags = static_cast<std::uint8_t>(value);
+    if (flags & LocationHasArea)
+        areaReference = ReadReference(reader, country.areas.count, 0);
+    if (flags & LocationHasRoad)
+        roadReference = ReadReference(reader, country.roads.count, 0);
+    if (flags & LocationHasFirstLocation)
+        firstLocationReference = ReadReference(reader, country.locations.count, 0);
+    if (flags & LocationHasSecondLocation)
+        secondLocationReference = ReadReference(reader, country.locations.count, 0);
+    if (flags & LocationHasLabels)
+        ReadLabelList(source, reader, labels, set, true, false);
+    if (flags & LocationHasMapInfos)
+        ReadMapInfoList(source, reader, static_cast<std::uint32_t>(position), *this);
+}
+
+void InfoTableRecord_t::RemapMapInfos(const std::vector<std::uint32_t>& sourceMapIds,
+                                      const std::vector<std::uint32_t>& newMapIds)
+{
+    for (auto entry = mapInfos.begin(); entry != mapInfos.end();) {
+        const auto found = entry->sourceMapIndex < sourceMapIds.size()
+                               ? std::find(newMapIds.begin(), newMapIds.end(), sourceMapIds[entry->sourceMapIndex])
+                               : newMapIds.end();
+        if (found == newMapIds.end()) {
+            entry = mapInfos.erase(entry);
+        } else {
+            entry->newMapIndex = static_cast<std::uint32_t>(found - newMapIds.begin());
+            ++entry;
+        }
+    }
+    if ((flags & LocationHasMapInfos) && mapInfos.empty())
+        flags &= static_cast<std::uint8_t>(~LocationHasMapInfos);
+    const bool oneMap = std::all_of(mapInfos.begin(), mapInfos.end(), [&](const MapInfo_t& entry) {
+        return entry.newMapIndex == mapInfos.front().newMapIndex;
+    });
+    if (oneMap)
+        mapInfoFlags &= static_cast<std::uint16_t>(~MapInfoHasIndex);
+}
+
+void InfoTableRecord_t::Write(UTL::bit_buffer& buffer, std::int64_t newOffset, const Header_t& newHeader,
+                              std::uint32_t locationCount, std::uint32_t roadCount, std::uint32_t areaCount,
+                              std::uint32_t mapCount, bool shift)
+{
+    constexpr std::string_view Record = "location info record";
+    newOffset_ = newOffset;
+    buffer.write(flags, 8);
+    if (flags & LocationHasArea)
+        WriteReference(buffer, areaTarget, areaCount, Record);
+    if (flags & LocationHasRoad)
+        WriteReference(buffer, roadTarget, roadCount, Record);
+    if (flags & LocationHasFirstLocation)
+        WriteReference(buffer, firstLocationTarget, locationCount, Record);
+    if (flags & LocationHasSecondLocation)
+        WriteReference(buffer, secondLocationTarget, locationCount, Record);
+    if (flags & LocationHasLabels)
+        WriteLabels(buffer, labels, newHeader, true);
+    if (flags & LocationHasMapInfos) {
+        const std::uint32_t size = MapInfoEntrySize(mapInfoFlags, newHeader, mapCount);
+        const std::uint32_t code = std::min(size - 1, MapInfoSizeEscape);
+        mapInfoFlags = static_cast<std::uint16_t>((mapInfoFlags & ~MapInfoSizeMask) | code << 11);
+        buffer.write(mapInfoFlags, 16);
+        if (code == MapInfoSizeEscape) {
+            extraSizeByte = static_cast<std::uint8_t>(size - MapInfoSizeEscape - 1);
+            buffer.write(extraSizeByte, 8);
+        }
+        std::size_t left = mapInfos.size();
+        for (const MapInfo_t& entry : mapInfos) {
+            buffer.write(--left == 0 ? 1 : 0, 1);
+            entry.Write(buffer, mapInfoFlags, mapCount, shift, newHeader);
+        }
+    }
+    buffer.pad(true);
+}
+
+// Road info records
+
+void InfoTableRoadRecord_t::Read(const Source_t& source, const CountryRecord_t& country, const RoadRecord_t& road,
+                                 LabelSet_t& set)
+{
+    const std::uint64_t position = InfoPosition(source, country.roadInfoBase, road.infoOffset,
+                                                "Offset out of range while reading in road info record");
+    BitReader_t reader{source, position, "Failed to initialize bit buffer while reading location info record"};
+    std::uint32_t value = 0;
+    if (!reader.Read(value, 8))
+        throw Assert_t{"Can't read flags for road info record"};
+    flags = static_cast<std::uint8_t>(value);
+    const std::uint32_t bias = source.GetHeader().HasPlainRoadReferences() ? 0 : OldRoadReferenceBias;
+    if (flags & RoadHasFirstRoad)
+        firstRoadReference = ReadReference(reader, country.roads.count, bias);
+    if (flags & RoadHasSecondRoad)
+        secondRoadReference = ReadReference(reader, country.roads.count, bias);
+    if (flags & RoadHasLocation)
+        locationReference = ReadReference(reader, country.locations.count, bias);
+    if (flags & RoadHasMainLabels)
+        ReadLabelList(source, reader, mainLabels, set, true, true);
+    if (flags & RoadHasSecondLabels)
+        ReadLabelList(source, reader, secondLabels, set, true, false);
+    if (flags & RoadHasThirdLabels)
+        ReadLabelList(source, reader, thirdLabels, set, true, false);
+    if (flags & RoadIsExtended) {
+        if (!reader.Read(value, 3))
+            throw Assert_t{"Can't read extended info flags for road info record"};
+        extensionFlags = static_cast<std::uint8_t>(value);
+        if (extensionFlags & ExtensionHasParent) {
+            if (!reader.Read(value, ParentBits(country.roads.count)) || value >= country.roads.count)
+                throw Assert_t{"Can't get parent reference for road info record"};
+            parentReference = value;
+        }
+        if (extensionFlags & ExtensionHasFourthLabels)
+            ReadLabelList(source, reader, fourthLabels, set, false, false);
+        if (extensionFlags & ExtensionHasFifthLabels)
+            ReadLabelList(source, reader, fifthLabels, set, false, false);
+        if ((flags & RoadHasEx2) && !reader.Read(ex2Flags, source.GetHeader().GetEx2Width()))
+            throw Assert_t{"Can't get ex2 flags for road info record"};
+        reader.Align();
+    }
+    if (ex2Flags & 1) {
+        for (LabelLang_t* label : mainLabels.labels) {
+            auto* main = dynamic_cast<RoadMainLabelLang_t*>(label);
+            if (!main)
+                throw Assert_t{"Unrecognized road label type"};
+            main->twoPart = true;
+        }
+    }
+}
+
+void InfoTableRoadRecord_t::Write(UTL::bit_buffer& buffer, std::int64_t newOffset, std::uint32_t locationCount,
+                                  std::uint32_t roadCount, const Header_t& newHeader)
+{
+    constexpr std::string_view Record = "road info record";
+    newOffset_ = newOffset;
+    buffer.write(flags, 8);
+    if (flags & RoadHasFirstRoad)
+        WriteReference(buffer, firstRoadTarget, roadCount, Record);
+    if (flags & RoadHasSecondRoad)
+        WriteReference(buffer, secondRoadTarget, roadCount, Record);
+    if (flags & RoadHasLocation)
+        WriteReference(buffer, locationTarget, locationCount, Record);
+    if (flags & RoadHasMainLabels)
+        WriteLabels(buffer, mainLabels, newHeader, true);
+    if (flags & RoadHasSecondLabels)
+        WriteLabels(buffer, secondLabels, newHeader, true);
+    if (flags & RoadHasThirdLabels)
+        WriteLabels(buffer, thirdLabels, newHeader, true);
+    if (!(flags & RoadIsExtended))
+        return;
+    buffer.write(extensionFlags, 3);
+    if (extensionFlags & ExtensionHasParent) {
+        if (!parentTarget)
+            throw Assert_t{"Reference without a target in road info record"};
+        buffer.write(parentTarget->newIndex, ParentBits(roadCount));
+    }
+    if (extensionFlags & ExtensionHasFourthLabels)
+        WriteLabels(buffer, fourthLabels, newHeader, false);
+    if (extensionFlags & ExtensionHasFifthLabels)
+        WriteLabels(buffer, fifthLabels, newHeader, false);
+    if (flags & RoadHasEx2)
+        buffer.write(ex2Flags, newHeader.GetEx2Width());
+    buffer.pad(true);
+}
+
+// Area info records
+
+void InfoTableAreaRecord_t::Read(const Source_t& source, const CountryRecord_t& country, const AreaRecord_t& area,
+                                 LabelSet_t& set)
+{
+    const std::uint64_t position =
+        InfoPosition(source, country.areaInfoBase, area.infoOffset, "Invalid offset while reading in area info record");
+    BitReader_t reader{source, position, "Failed to initialize bit buffer while reading location info record"};
+    std::uint32_t value = 0;
+    if (!reader.Read(value, 8))
+        throw Assert_t{"Can't read flags for area info record"};
+    flags = static_cast<std::uint8_t>(value);
+    constexpr const char* CornerFailures[] = {
+        "Can't get NEC latitude for area info record", "Can't get NEC longitude for area info record",
+        "Can't get SEC latitude for area info record", "Can't get SEC longitude for area info record"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!reader.Read(corners[i], country.coordinateWidth))
+            throw Assert_t{CornerFailures[i]};
+    }
+    reader.Align();
+    if (flags & AreaHasLabels)
+        ReadLabelList(source, reader, labels, set, true, false);
+    if (flags & AreaHasParent) {
+        if (!reader.Read(parentReference, ParentBits(country.areas.count)))
+            throw Assert_t{"Can't get parent reference for area info record"};
+    }
+}
+
+void InfoTableAreaRecord_t::Write(UTL::bit_buffer& buffer, std::int64_t newOffset, const Header_t& newHeader,
+                                  const CountryRecord_t& newCountry)
+{
+    newOffset_ = newOffset;
+    buffer.write(flags, 8);
+    for (const std::uint32_t corner : corners)
+        buffer.write(corner, newCountry.coordinateWidth);
+    buffer.pad(true);
+    if (flags & AreaHasLabels)
+        WriteLabels(buffer, labels, newHeader, true);
+    if (flags & AreaHasParent) {
+        const std::uint32_t width = ParentBits(newCountry.areas.count);
+        if (width < 32 && parentReference >> width != 0)
+            throw Assert_t{"Parent area reference does not fit into the new area table"};
+        buffer.write(parentReference, width);
+    }
+    buffer.pad(true);
+}
+
+// Table records
+
+BitReader_t LocationBase_t::ReadBase(const Source_t& source, const CountryRecord_t::Table_t& table, std::uint32_t index,
+                                     std::uint32_t offsetSize, std::string_view outOfRange, std::string_view noStart)
+{
+    if (index >= table.count)
+        throw Assert_t{outOfRange};
+    const std::uint64_t position =
+        std::uint64_t{source.GetHeader().GetTableAreaOffset()} + table.offset + std::uint64_t{index} * table.recordSize;
+    BitReader_t reader{source, position, noStart};
+    std::uint32_t value = 0;
+    if (!reader.Read(value, 16))
+        throw Assert_t{"Can't get location id for location record"};
+    locationId = static_cast<std::uint16_t>(value);
+    if (!reader.ReadBytes(offsetSize, infoOffset))
+        throw Assert_t{"Can't get info_offset for location record"};
+    return reader;
+}
+
+void LocationRecord_t::Read(const Source_t& source, const CountryRecord_t& country, std::uint32_t index)
+{
+    BitReader_t reader = ReadBase(source, country.locations, index, country.GetLocationOffsetSize(),
+                                  "Offset out of range while reading point location record",
+                                  "Failed to initialize bit buffer while reading location record");
+    for (std::uint32_t& position : positions) {
+        if (!reader.Read(position, country.coordinateWidth))
+            throw Assert_t{"Can't get position for location record"};
+    }
+}
+
+void RoadRecord_t::Read(const Source_t& source, const CountryRecord_t& country, std::uint32_t index)
+{
+    ReadBase(source, country.roads, index, country.GetRoadOffsetSize(), "Offset out of range while reading road record",
+             "Failed to initialize bit buffer while reading area loc record");
+}
+
+void AreaRecord_t::Read(const Source_t& source, const CountryRecord_t& country, std::uint32_t index)
+{
+    ReadBase(source, country.areas, index, country.GetAreaOffsetSize(), "Country record offset is out of range",
+             "Failed to initialize bit buffer while reading area loc record");
+}
+
+std::int64_t RoadRecord_t::GetNewInfoOff() const
+{
+    if (!info)
+        throw Assert_t{"NULL info pointer used in RoadRecord"};
+    return info->GetNewOffset();
+}
+
+std::int64_t AreaRecord_t::GetNewInfoOff() const
+{
+    if (!info)
+        throw Assert_t{"NULL info pointer used in AreaRecord"};
+    return info->GetNewOffset();
+}
+
+void LocationBase_t::Write(UTL::bit_buffer& buffer, std::uint32_t infoBase, std::uint32_t offsetSize,
+                           const Header_t& newHeader) const
+{
+    const std::int64_t newInfo = GetNewInfoOff();
+    const std::int64_t offset = newInfo - newHeader.GetInfoAreaOffset() - infoBase;
+    if (newInfo == -1 || offset < 0 || offset > UINT32_MAX)
+        throw Assert_t{"Invalid location returned by GetNewInfoOff in location base"};
+    if (Bytes(static_cast<std::uint32_t>(offset)) > offsetSize)
+        throw Assert_t{"Road or area record info offset does not fit into calculated offset size!"};
+    buffer.write(locationId, 16);
+    buffer.write(static_cast<std::uint32_t>(offset), offsetSize * 8);
+    buffer.pad(true);
+}
+
+void LocationRecord_t::Write(UTL::bit_buffer& buffer, const CountryRecord_t& country, const Header_t& newHeader) const
+{
+    const std::int64_t newInfo = info ? info->GetNewOffset() : -1;
+    const std::int64_t offset = newInfo - newHeader.GetInfoAreaOffset() - country.locationInfoBase;
+    if (newInfo == -1 || offset < 0 || offset > UINT32_MAX)
+        throw Assert_t{"Invalid location returned by GetNewInfoOff in location base"};
+    if (Bytes(static_cast<std::uint32_t>(offset)) > country.GetLocationOffsetSize())
+        throw Assert_t{"Location record info offset does not fit into calculated offset size!"};
+    buffer.write(locationId, 16);
+    buffer.write(static_cast<std::uint32_t>(offset), country.GetLocationOffsetSize() * 8);
+    for (const std::uint32_t position : positions)
+        buffer.write(position, country.coordinateWidth);
+    buffer.pad(true);
+}
+
+} // namespace trf
