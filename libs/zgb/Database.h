@@ -197,8 +197,13 @@ private:
 
     bool IsReplayingUndo() const;
     void SetMask(std::uint32_t bits) { changeMask_ |= bits; }
+    /// Into the installed journal, if any: the journal keeps a clone.
     template <class Action, class... Arguments>
-    void Record(Arguments&&... arguments);
+    void Record(Arguments&&... arguments)
+    {
+        if (journal::Journal_t* journal = GetJournal())
+            journal->Add(Action{*this, std::forward<Arguments>(arguments)...});
+    }
     void RemoveRouteReferences(const RouteId_t& key, const Route_t& route);
     void AddRouteReferences(const RouteId_t& key, const Route_t& route);
     void EraseRouteEntry(Routes_t::iterator route);

@@ -11,6 +11,11 @@ namespace zgb {
 
 std::wstring ReadText(ReadContext_t& context)
 {
+    // A document whose header names no code page holds texts that nobody can widen: bad data, not our bug.
+    if (!context.GetStream().GetCodePage()) {
+        context.Fail();
+        return {};
+    }
     std::wstring text;
     context.GetStream() >> text;
     return text;

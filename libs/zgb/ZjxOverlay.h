@@ -106,6 +106,7 @@ public:
 
     /// The application data folder and the file name, or the full path; asserts that there is one of them.
     const std::wstring& GetPath();
+    bool HasPath() const { return !fullPath_.empty() || !fileName_.empty(); }
     bool IsAvailable();
     void UpdateFileSize();
     /// Kind 4 prepares the image.

@@ -1,0 +1,554 @@
+#include "zgb/Track.h"
+
+#include "doc/FileReader.h"
+#include "geo/FilteredPolyline.h"
+#include "geo/Geodesy.h"
+#include "geo/Semicircles.h"
+#include "geo/Streams.h"
+#include "glo/Encoding.h"
+#include "glo/Exception.h"
+#include "glo/Uuid.h"
+#include "win/FileSystem.h"
+#include "zgb/Folders.h"
+#include "zgb/ReadContext.h"
+#include "zgb/impl/oldversions/Records100to143.h"
+
+#include <cmath>
+
+namespace zgb {
+namespace {
+
+constexpr std::uint16_t FirstTrackRecordVersion = 144;
+constexpr std::size_t MaxPiecePositions = 100;
+constexpr std::array<double, 3> LevelTolerances{10, 100, 800};
+constexpr std::uint32_t LastColor = 17;
+
+} // namespace
+
+void TrackPoint_t::Read(ReadContext_t& context)
+{
+    const std::uint16_t version = context.GetStoreVersion();
+    bin::istream& stream = context.GetStream();
+    TrackPoint_t read = *this;
+    if (version < FirstTrackRecordVersion) {
+        geo::Position_t position;
+        stream >> position;
+        read.latitude = position.GetLatitude();
+        read.longitude = position.GetLongitude();
+    }
+    ReadOptional(context, read.altitude);
+    ReadOptionalTime(context, read.time);
+    ReadOptional(context, read.depth);
+    if (version >= 106)
+        ReadOptional(context, read.temperature);
+    if (version >= 119) {
+        ReadOptional(context, read.waterTemperature);
+        ReadOptional(context, read.airTemperature);
+        ReadOptional(context, read.heartRate);
+        ReadOptional(context, read.cadence);
+    }
+    if (context.IsGood())
+        *this = read;
+}
+
+TrackStats_t::TrackStats_t(const TrackPoint_t& a, const TrackPoint_t& b)
+    : distance(geo::Distance(a.GetPosition(), b.GetPosition())), count(1), first(a), last(b)
+{
+    const std::array<geo::Position_t, 2> ends{a.GetPosition(), b.GetPosition()};
+    box = geo::Box_t{std::span<const geo::Position_t>{ends}};
+    if (a.time && b.time)
+        time = std::abs((*b.time - *a.time).GetSeconds());
+    areaTerm = static_cast<double>(a.longitude) * b.latitude - static_cast<double>(b.longitude) * a.latitude;
+}
+
+void TrackStats_t::Add(const TrackStats_t& other)
+{
+    box = box.Union(other.box);
+    distance += other.distance;
+    count += other.count;
+    if (other.time)
+        time = time ? *time + *other.time : *other.time;
+    areaTerm += other.areaTerm;
+}
+
+void TrackStats_t::Merge(const TrackStats_t& other)
+{
+    Add(other);
+    if (!first && other.first)
+        first = other.first;
+    if (other.last)
+        last = other.last;
+}
+
+double TrackStats_t::GetArea() const
+{
+    if (!first || !last || box.IsEmpty())
+        return 0;
+    const double closed = areaTerm + static_cast<double>(last->longitude) * first->latitude -
+                          static_cast<double>(first->longitude) * last->latitude;
+    const std::int64_t middle = (static_cast<std::int64_t>(box.GetNorth()) + box.GetSouth()) / 2;
+    const double latitude = static_cast<double>(middle) / geo::SemicirclesPerRadian;
+    constexpr double MetresPerSemicircle = geo::EarthCircumference / geo::SemicirclesPerCircle;
+    return std::abs(0.5 * closed * std::cos(latitude) * MetresPerSemicircle * MetresPerSemicircle);
+}
+
+glo::Optional_t<double> TrackStats_t::GetAverageSpeed() const
+{
+    if (!time || *time == 0)
+        return {};
+    return distance / *time;
+}
+
+void TrackChunk_t::AddPoint(const TrackPoint_t& point)
+{
+    stats.Merge(points.empty() ? TrackStats_t{point, point} : TrackStats_t{points.back(), point});
+    points.push_back(point);
+}
+
+bool NullFilter_t::Filter(Track_t& track, const TrackPoint_t& point)
+{
+    track.AddPoint(point);
+    return false;
+}
+
+std::unique_ptr<TrackFilterIntf_t> NullFilter_t::Clone() const
+{
+    return std::make_unique<NullFilter_t>(*this);
+}
+
+Track_t::Track_t()
+{
+    SetNullFilter();
+}
+
+Track_t::Track_t(const Track100to143_t& old)
+    : display(old.display),
+      color(old.color),
+      name(old.name),
+      links(old.links),
+      pointCount(old.pointCount),
+      segmentId_(glo::NewUuidText())
+{
+    if (pointCount != 0) {
+        chunks_.emplace_back();
+        bool firstChunk = true;
+        for (const TrackChunk_t& chunk : old.chunks) {
+            for (std::size_t i = firstChunk ? 0 : 1; i < chunk.points.size(); ++i) {
+                if (chunks_.back().points.size() == TrackChunk_t::Capacity)
+                    chunks_.emplace_back(chunks_.back().points.back());
+                chunks_.back().AddPoint(chunk.points[i]);
+            }
+            firstChunk = false;
+        }
+    }
+    MarkChanged();
+    RecomputeStatistics();
+    UpdateSummary();
+    SetNullFilter();
+}
+
+Track_t::Track_t(const Track_t& other)
+    : display(other.display),
+      color(other.color),
+      name(other.name),
+      links(other.links),
+      area(other.area),
+      averageSpeed(other.averageSpeed),
+      box(other.box),
+      totalTime(other.totalTime),
+      distance(other.distance),
+      pointCount(other.pointCount),
+      startTime(other.startTime),
+      statsValid_(other.statsValid_),
+      stats_(other.statsValid_ ? other.stats_ : TrackStats_t{}),
+      polylines_(other.polylines_),
+      levels_(other.levels_),
+      chunks_(other.chunks_),
+      segmentId_(other.segmentId_),
+      superseded_(other.superseded_),
+      segmentPath_(other.segmentPath_)
+{
+    glo::Assert(other.filter_ != nullptr);
+    filter_ = other.filter_->Clone();
+}
+
+Track_t& Track_t::operator=(const Track_t& other)
+{
+    if (this != &other) {
+        Track_t copy{other};
+        std::swap(*this, copy);
+    }
+    return *this;
+}
+
+Track_t::~Track_t() = default;
+
+void Track_t::AddPoint(const TrackPoint_t& point)
+{
+    if (chunks_.empty())
+        LoadSegments();
+    if (!statsValid_)
+        RecomputeStatistics();
+    if (pointCount == 0 || chunks_.empty()) {
+        chunks_.clear();
+        chunks_.emplace_back();
+        stats_ = TrackStats_t{};
+        stats_.first = point;
+    } else if (chunks_.back().points.size() == TrackChunk_t::Capacity) {
+        // The copied point makes a leg of length 0 with itself: it adds nothing to the totals.
+        chunks_.emplace_back(chunks_.back().points.back());
+    } else {
+        const TrackStats_t& last = chunks_.back().stats;
+        stats_.distance -= last.distance;
+        if (last.time && stats_.time)
+            *stats_.time -= *last.time;
+        stats_.areaTerm -= last.areaTerm;
+    }
+    TrackChunk_t& chunk = chunks_.back();
+    chunk.AddPoint(point);
+    stats_.distance += chunk.stats.distance;
+    stats_.box = stats_.box.Union(chunk.stats.box);
+    if (chunk.stats.time)
+        stats_.time = stats_.time ? *stats_.time + *chunk.stats.time : *chunk.stats.time;
+    stats_.areaTerm += chunk.stats.areaTerm;
+    stats_.last = point;
+    stats_.count += 1;
+    MarkChanged();
+    UpdateSummary();
+}
+
+void Track_t::Clear()
+{
+    area = 0;
+    averageSpeed.Reset();
+    box = {};
+    totalTime.Reset();
+    distance = 0;
+    pointCount = 0;
+    startTime.Reset();
+    statsValid_ = false;
+    stats_ = {};
+    ClearDisplayPolylines();
+    chunks_.clear();
+    superseded_ = true;
+}
+
+Track_t::PointIterator_t Track_t::Begin()
+{
+    if (chunks_.empty())
+        LoadSegments();
+    if (pointCount == 0)
+        return End();
+    return PointIterator_t{chunks_.cbegin(), chunks_.cend()};
+}
+
+Track_t::PointIterator_t Track_t::End()
+{
+    return PointIterator_t{chunks_.cend(), chunks_.cend()};
+}
+
+Track_t::PointIterator_t& Track_t::PointIterator_t::operator++()
+{
+    ++point_;
+    while (chunk_ != end_ && point_ == chunk_->points.end()) {
+        ++chunk_;
+        if (chunk_ == end_)
+            break;
+        point_ = chunk_->points.begin();
+        if (point_ != chunk_->points.end())
+            ++point_;
+    }
+    return *this;
+}
+
+const std::vector<BoxedPolyline_t>& Track_t::GetPolylines()
+{
+    if (polylines_.empty())
+        BuildPolylines();
+    return polylines_;
+}
+
+const std::vector<BoxedPolyline_t>& Track_t::GetDisplayPolylines(double scale)
+{
+    if (scale > 8000)
+        return GetLevel(2);
+    if (scale > 2500)
+        return GetLevel(1);
+    if (scale > 800)
+        return GetLevel(0);
+    return GetPolylines();
+}
+
+const std::vector<BoxedPolyline_t>& Track_t::GetLevel(int level)
+{
+    glo::Assert(level >= 0 && level < 3);
+    if (levels_[level].empty())
+        BuildLevel(level);
+    return levels_[level];
+}
+
+void Track_t::LoadSegments()
+{
+    if (segmentPath_.empty() || superseded_)
+        return;
+    if (!win::IsFile(segmentPath_)) {
+        // Keep the track usable: its polylines still give the positions.
+        segmentPath_.clear();
+        RebuildTrackChunks(polylines_, chunks_);
+        return;
+    }
+    std::int32_t read = 0;
+    try {
+        doc::FileReader_t file{segmentPath_};
+        ReadContext_t context{file.GetStream(), file.GetHeader(), file.GetFolder()};
+        if (context.IsGood())
+            read = ReadTrackChunks(context, polylines_, chunks_);
+    } catch (const glo::Exception_t&) {
+        read = -1;
+    }
+    if (read != pointCount) {
+        RebuildTrackChunks(polylines_, chunks_);
+        superseded_ = true;
+    }
+}
+
+void Track_t::SetNullFilter()
+{
+    filter_ = std::make_unique<NullFilter_t>();
+}
+
+void Track_t::SetFilter(const TrackFilterIntf_t& filter)
+{
+    filter_ = filter.Clone();
+}
+
+void Track_t::DeleteSegmentFile()
+{
+    if (!segmentPath_.empty() && win::IsFile(segmentPath_)) {
+        win::DeleteFile(segmentPath_);
+        segmentPath_.clear();
+    }
+}
+
+void Track_t::Read(ReadContext_t& context)
+{
+    glo::Assert(context.GetStoreVersion() >= FirstTrackRecordVersion);
+    if (!context.IsGood())
+        return;
+    bin::istream& stream = context.GetStream();
+    Track_t read;
+    read.display = stream.Get<bool>();
+    const auto color = stream.Get<std::uint32_t>();
+    if (color > LastColor)
+        context.Fail();
+    read.color = static_cast<Color_t>(color);
+    ReadLinkList(context, read.links);
+    stream.SetCodePage(glo::Utf8CodePage);
+    read.name = ReadText(context);
+    stream >> read.area;
+    ReadOptional(context, read.averageSpeed);
+    ReadBox(context, read.box);
+    ReadOptional(context, read.totalTime);
+    stream >> read.distance;
+    ReadOptionalTime(context, read.startTime);
+    read.polylines_ = ReadBoxedPolylines(context);
+    stream >> read.pointCount;
+    if (!context.IsGood())
+        return;
+    if (read.pointCount < 0) {
+        context.Fail();
+        return;
+    }
+    if (context.HasSideFolder()) {
+        read.segmentId_ = ReadNarrowText(context);
+        if (!context.IsGood())
+            return;
+        if (!read.segmentId_.empty()) {
+            auto path = GetTrackSegmentFilePath(context.GetSideFolder(), read.segmentId_);
+            if (!path) {
+                context.Fail();
+                return;
+            }
+            read.segmentPath_ = *path;
+        }
+    } else if (ReadTrackChunks(context, read.polylines_, read.chunks_) != read.pointCount) {
+        RebuildTrackChunks(read.polylines_, read.chunks_);
+    }
+    if (context.IsGood())
+        *this = read;
+}
+
+void Track_t::MarkChanged()
+{
+    ClearDisplayPolylines();
+    if (!chunks_.empty() && segmentId_.empty())
+        segmentId_ = glo::NewUuidText();
+    superseded_ = true;
+}
+
+TrackChunk_t& Track_t::GetLastChunk()
+{
+    if (chunks_.empty())
+        LoadSegments();
+    glo::Assert(!chunks_.empty());
+    return chunks_.back();
+}
+
+void Track_t::RecomputeStatistics()
+{
+    stats_ = {};
+    if (chunks_.empty())
+        LoadSegments();
+    for (const TrackChunk_t& chunk : chunks_)
+        stats_.Merge(chunk.stats);
+    statsValid_ = true;
+    if (stats_.count != 0)
+        stats_.count = stats_.count - static_cast<std::int32_t>(chunks_.size()) + 1;
+}
+
+void Track_t::UpdateSummary()
+{
+    if (chunks_.empty())
+        LoadSegments();
+    area = stats_.GetArea();
+    averageSpeed = stats_.GetAverageSpeed();
+    box = stats_.box;
+    totalTime = stats_.time;
+    distance = stats_.distance;
+    pointCount = stats_.count;
+    startTime.Reset();
+    if (pointCount != 0 && !chunks_.empty() && !chunks_.front().points.empty())
+        startTime = chunks_.front().points.front().time;
+}
+
+void Track_t::BuildPolylines()
+{
+    if (chunks_.empty())
+        LoadSegments();
+    if (chunks_.empty())
+        return;
+    polylines_.clear();
+    polylines_.reserve(chunks_.size());
+    for (const TrackChunk_t& chunk : chunks_) {
+        BoxedPolyline_t& line = polylines_.emplace_back();
+        line.box = chunk.stats.box;
+        line.polyline.Reserve(chunk.points.size());
+        for (const TrackPoint_t& point : chunk.points)
+            line.polyline.Add(point.GetPosition());
+    }
+}
+
+void Track_t::BuildLevel(int level)
+{
+    glo::Assert(level >= 0 && level < 3);
+    std::vector<BoxedPolyline_t>& pieces = levels_[level];
+    pieces.clear();
+    geo::FilteredPolyline_t filtered{LevelTolerances[level]};
+    bool firstLine = true;
+    for (const BoxedPolyline_t& line : GetPolylines()) {
+        for (std::size_t i = firstLine ? 0 : 1; i < line.polyline.size(); ++i)
+            filtered.Add(line.polyline[i]);
+        firstLine = false;
+    }
+    if (filtered.size() < MaxPiecePositions) {
+        pieces.push_back({box, filtered});
+        return;
+    }
+    BoxedPolyline_t piece;
+    const auto close = [&] {
+        piece.box = geo::Box_t{std::span<const geo::Position_t>{piece.polyline.GetPositions()}};
+        pieces.push_back(piece);
+    };
+    for (const geo::Position_t& position : filtered) {
+        if (piece.polyline.size() == MaxPiecePositions) {
+            close();
+            const geo::Position_t last = piece.polyline.back();
+            piece = {};
+            piece.polyline.Add(last);
+        }
+        piece.polyline.Add(position);
+    }
+    close();
+}
+
+void Track_t::ClearDisplayPolylines()
+{
+    polylines_.clear();
+    for (auto& level : levels_)
+        level.clear();
+}
+
+std::int32_t ReadTrackChunks(ReadContext_t& context, const std::vector<BoxedPolyline_t>& polylines,
+                             std::list<TrackChunk_t>& chunks)
+{
+    chunks.clear();
+    if (polylines.empty())
+        return 0;
+    const auto count = context.GetStream().Get<std::uint32_t>();
+    // Every point holds at least its presence bytes.
+    if (!context.IsGood() || count == 0 || !RequireCount(context, count, 2))
+        return 0;
+    std::size_t total = 0;
+    for (const BoxedPolyline_t& line : polylines)
+        total += line.polyline.size();
+    if (count > total)
+        return 0;
+    chunks.emplace_back();
+    auto line = polylines.begin();
+    std::size_t index = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        while (index >= line->polyline.size()) {
+            if (++line == polylines.end())
+                return 0;
+            chunks.emplace_back(chunks.back().points.back());
+            index = 1;
+        }
+        TrackPoint_t point{line->polyline[index]};
+        point.Read(context);
+        if (!context.IsGood())
+            return 0;
+        chunks.back().AddPoint(point);
+        ++index;
+    }
+    return static_cast<std::int32_t>(count);
+}
+
+void RebuildTrackChunks(const std::vector<BoxedPolyline_t>& polylines, std::list<TrackChunk_t>& chunks)
+{
+    chunks.clear();
+    bool first = true;
+    for (const BoxedPolyline_t& line : polylines) {
+        if (first) {
+            chunks.emplace_back();
+        } else {
+            if (chunks.back().points.empty())
+                continue;
+            chunks.emplace_back(chunks.back().points.back());
+        }
+        for (std::size_t i = first ? 0 : 1; i < line.polyline.size(); ++i)
+            chunks.back().AddPoint(TrackPoint_t{line.polyline[i]});
+        first = false;
+    }
+}
+
+std::vector<BoxedPolyline_t> ReadBoxedPolylines(ReadContext_t& context)
+{
+    std::vector<BoxedPolyline_t> lines;
+    const auto count = context.GetStream().Get<std::uint32_t>();
+    if (!RequireCount(context, count, 5))
+        return {};
+    for (std::uint32_t i = 0; i < count && context.IsGood(); ++i) {
+        BoxedPolyline_t line;
+        ReadBox(context, line.box);
+        ReadPolyline(context, line.polyline);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+glo::Optional_t<std::wstring> GetTrackSegmentFilePath(std::wstring_view sideFolder, std::string_view segmentId)
+{
+    return ConfineName(GetTrackSegmentsFolder(sideFolder), glo::ToWide(segmentId, glo::AsciiCodePage));
+}
+
+} // namespace zgb
