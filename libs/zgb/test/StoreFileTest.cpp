@@ -1,0 +1,324 @@
+#include "zgb/Database.h"
+#include "zgb/Errors.h"
+#include "zgb/test/StoreBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace zgb {
+namespace {
+
+using testing::ReadStore;
+using testing::StoreBytes_t;
+
+Database_t NewStore()
+{
+    return Database_t{KeyName_t{L""}, 32};
+}
+
+// Current records (1.44 on).
+
+void CurrentWaypoint(const StoreBytes_t& file, bin::ostream& out, const std::wstring& name, std::int32_t latitude = 0,
+                     std::int32_t symbol = 141, std::uint32_t phoneCount = 0)
+{
+    file.KeyName(out, name);
+    out << std::uint32_t{0};
+    out << latitude << std::int32_t{0};
+    StoreBytes_t::Utf8(out, L"comment");
+    out << false << std::int32_t{1} << symbol;
+    for (int i = 0; i < 5; ++i)
+        out << std::string_view{""};
+    out << std::uint32_t{0} << std::uint32_t{0xFFFFFFFF};
+    out.Fill(0xFF, 8);
+    out << std::uint16_t{0} << std::uint8_t{0} << std::uint32_t{0xFFFFFFFF};
+    out << false << false;   // altitude, depth
+    out << std::uint32_t{0}; // links
+    out << false << false;   // temperature, time
+    out << false;            // geocache
+    out << false;            // thumbnail
+    out << false << false;   // samples, expiration
+    out << std::uint16_t{0} << phoneCount;
+}
+
+glo::Bytes_t CurrentFile(const std::function<void(StoreBytes_t&)>& records)
+{
+    StoreBytes_t file{144};
+    records(file);
+    return file.GetBytes();
+}
+
+TEST(StoreFileTest, ACurrentFileNeedsItsEndMarker)
+{
+    const auto withWaypoint = [](StoreBytes_t& file) {
+        file.Record('W', [&](bin::ostream& out) { CurrentWaypoint(file, out, L"Home", 100); });
+    };
+    Database_t store = NewStore();
+    ReadStore(store, CurrentFile([&](StoreBytes_t& file) { withWaypoint(file), file.End(); }));
+    ASSERT_EQ(store.GetWaypoints().size(), 1u);
+    EXPECT_EQ(store.GetWaypoints().begin()->second.position.GetLatitude(), 100);
+    EXPECT_EQ(store.GetChangeMask(), change::Waypoints);
+
+    Database_t without = NewStore();
+    EXPECT_THROW(ReadStore(without, CurrentFile(withWaypoint)), BadStream_t);
+    Database_t cancelled = NewStore();
+    EXPECT_THROW(ReadStore(cancelled, CurrentFile([&](StoreBytes_t& file) {
+                               withWaypoint(file), file.End(), file.End("Not the end");
+                           })),
+                 BadStream_t);
+    Database_t onlyMarker = NewStore();
+    EXPECT_THROW(ReadStore(onlyMarker, CurrentFile([](StoreBytes_t& file) { file.End(); })), BadStream_t);
+}
+
+TEST(StoreFileTest, BadRecordsAreRefused)
+{
+    struct Case_t {
+        const char* what;
+        std::function<void(StoreBytes_t&)> records;
+    };
+    const std::vector<Case_t> cases{
+        {"a symbol outside the codes",
+         [](StoreBytes_t& file) {
+             file.Record('W', [&](bin::ostream& out) { CurrentWaypoint(file, out, L"A", 0, 249); });
+         }},
+        {"a latitude beyond the pole",
+         [](StoreBytes_t& file) {
+             file.Record('W', [&](bin::ostream& out) { CurrentWaypoint(file, out, L"A", (1 << 30) + 1); });
+         }},
+        {"the same waypoint twice",
+         [](StoreBytes_t& file) {
+             file.Record('W', [&](bin::ostream& out) { CurrentWaypoint(file, out, L"A"); });
+             file.Record('W', [&](bin::ostream& out) { CurrentWaypoint(file, out, L"a"); });
+         }},
+        {"a phone count beyond the record",
+         [](StoreBytes_t& file) {
+             file.Record('W', [&](bin::ostream& out) { CurrentWaypoint(file, out, L"A", 0, 141, 0x7FFFFFFF); });
+         }},
+        {"a route list entry before its route",
+         [](StoreBytes_t& file) {
+             file.Record('0', [&](bin::ostream& out) {
+                 file.KeyName(out, L"Trip");
+                 out << false << false;
+             });
+         }},
+        {"a KML overlay before its ground overlay",
+         [](StoreBytes_t& file) {
+             file.Record('K', [&](bin::ostream& out) {
+                 file.KeyName(out, L"Lake");
+                 out << true;
+                 StoreBytes_t::Utf8(out, L"KmlOverlays/Lake");
+                 out << std::int32_t{0} << true << false << std::uint32_t{1} << std::string_view{"id-1"};
+             });
+         }},
+    };
+    for (const Case_t& test : cases) {
+        Database_t store = NewStore();
+        EXPECT_THROW(ReadStore(store, CurrentFile([&](StoreBytes_t& file) { test.records(file), file.End(); })),
+                     BadStream_t)
+            << test.what;
+    }
+}
+
+TEST(StoreFileTest, ARecordLongerThanTheFileIsBad)
+{
+    StoreBytes_t file{144};
+    file.Record('W', [&](bin::ostream& out) { CurrentWaypoint(file, out, L"A"); });
+    file.End();
+    glo::Bytes_t bytes = file.GetBytes();
+    // The end marker claims a payload of 4 GiB.
+    const std::size_t marker = bytes.size() - (4 + 1 + 10);
+    bytes[marker] = bytes[marker + 1] = bytes[marker + 2] = bytes[marker + 3] = 0xFF;
+    Database_t store = NewStore();
+    EXPECT_THROW(ReadStore(store, bytes), BadStream_t);
+}
+
+TEST(StoreFileTest, UnknownRecordsAreSkippedAndVolCountsAsAnItem)
+{
+    StoreBytes_t file{144};
+    file.Record('?', [](bin::ostream& out) { out << std::uint32_t{7}; });
+    file.Record('V', [&](bin::ostream& out) {
+        file.KeyName(out, L"My maps");
+        out << false;
+    });
+    file.End();
+    Database_t store = NewStore();
+    ReadStore(store, file.GetBytes());
+    EXPECT_EQ(store.GetVol().name, L"My maps");
+    EXPECT_FALSE(store.GetVol().automatic);
+}
+
+// Records of versions 1.00 to 1.43.
+
+void OldWaypointId(const StoreBytes_t& file, bin::ostream& out, const std::wstring& name, std::int32_t type,
+                   std::uint8_t tail = 0xFF)
+{
+    file.KeyName(out, name);
+    out << type;
+    file.KeyName(out, L"");
+    out << std::uint32_t{0} << std::uint32_t{0xFFFFFFFF};
+    out << tail;
+    out.Fill(0xFF, 7);
+    out << std::uint16_t{0};
+    out << std::uint32_t{0xFFFFFFFF};
+}
+
+void OldWaypoint(const StoreBytes_t& file, bin::ostream& out, std::int32_t latitude)
+{
+    out << latitude << std::int32_t{0} << false;
+    file.KeyName(out, L"");
+    out << false << std::int32_t{1} << std::uint32_t{0} << std::int32_t{141};
+    file.KeyName(out, L"");
+    file.KeyName(out, L"");
+    file.KeyName(out, L"");
+    out << std::uint8_t{0} << false;
+    file.KeyName(out, L"");
+    out << std::string_view{""};
+    out << std::uint32_t{0};
+    file.KeyName(out, L"");
+    out << std::uint32_t{0}; // links
+    out << std::uint16_t{0} << false << false;
+    out << std::uint32_t{0}; // phone numbers
+    file.KeyName(out, L"");
+    file.KeyName(out, L"");
+    const std::uint16_t version = file.GetVersion();
+    if (version >= 110)
+        out << false; // node kind
+    if (version >= 111)
+        out << false; // geocache
+    if (version >= 112)
+        out << false; // thumbnail
+    if (version >= 119)
+        out << false << false; // samples, expiration
+}
+
+void OldPath(const StoreBytes_t& file, bin::ostream& out)
+{
+    file.KeyName(out, L"");
+    out << std::uint32_t{3} << std::int32_t{-1} << std::int32_t{0} << std::uint16_t{0} << std::uint32_t{0};
+    out << std::uint32_t{0} << true;
+    out.Fill(0xFF, 8);
+    if (file.GetVersion() >= 112)
+        out << std::uint32_t{0} << true;
+}
+
+void OldRoute(const StoreBytes_t& file, bin::ostream& out, const std::wstring& name,
+              const std::vector<std::pair<std::wstring, std::int32_t>>& points)
+{
+    file.KeyName(out, name);
+    out << false;
+    out << true << static_cast<std::uint32_t>(points.size());
+    for (const auto& [point, type] : points) {
+        OldWaypointId(file, out, point, type);
+        OldPath(file, out);
+        out << false << false;
+        if (file.GetVersion() >= 117)
+            out << false << false;
+        if (file.GetVersion() >= 118)
+            out << false << false;
+    }
+    out << std::uint32_t{0} << std::uint32_t{14} << false;
+    file.KeyName(out, L"");
+    if (file.GetVersion() >= 113)
+        out << false;
+    if (file.GetVersion() >= 115)
+        out << std::uint32_t{0} << true;
+    if (file.GetVersion() >= 118)
+        out << false;
+}
+
+glo::Bytes_t ClashingFile(std::uint16_t version, bool withEnd)
+{
+    StoreBytes_t file{version};
+    file.Record('W', [&](bin::ostream& out) {
+        OldWaypointId(file, out, L"Name", 0);
+        OldWaypoint(file, out, 1);
+    });
+    file.Record('W', [&](bin::ostream& out) {
+        OldWaypointId(file, out, L"Name", 7);
+        OldWaypoint(file, out, 2);
+    });
+    file.Record('R', [&](bin::ostream& out) { OldRoute(file, out, L"Trip", {{L"Name", 0}}); });
+    file.Record('R', [&](bin::ostream& out) { OldRoute(file, out, L"Trip", {{L"Name", 7}}); });
+    if (withEnd)
+        file.End();
+    return file.GetBytes();
+}
+
+TEST(OldStoreFileTest, ClashingNamesGetNumbersAndRoutesFollowTheRenamedWaypoint)
+{
+    Database_t store = NewStore();
+    ReadStore(store, ClashingFile(109, true));
+    ASSERT_EQ(store.GetWaypoints().size(), 2u);
+    auto waypoint = store.GetWaypoints().begin();
+    EXPECT_EQ(waypoint->first.GetName().GetText(), L"Name");
+    EXPECT_EQ(waypoint->first.GetType(), 0u);
+    ++waypoint;
+    EXPECT_EQ(waypoint->first.GetName().GetText(), L"Name-1");
+    EXPECT_EQ(waypoint->first.GetType(), 7u);
+    EXPECT_EQ(waypoint->second.position.GetLatitude(), 2);
+
+    ASSERT_EQ(store.GetRoutes().size(), 2u);
+    auto route = store.GetRoutes().begin();
+    EXPECT_EQ(route->first.GetName().GetText(), L"Trip");
+    ++route;
+    EXPECT_EQ(route->first.GetName().GetText(), L"Trip-1");
+    EXPECT_FALSE(route->first.IsAutomatic());
+    EXPECT_EQ(route->second.GetSegments().front().waypoint.key.GetName().GetText(), L"Name-1");
+    EXPECT_EQ(store.FindRoutesUsingWaypoint(WaypointId_t{KeyName_t{L"Name-1"}, 7}).size(), 1u);
+    EXPECT_EQ(store.GetChangeMask(), change::Waypoints | change::Routes);
+}
+
+TEST(OldStoreFileTest, TheEndMarkerIsNeededFromVersion129)
+{
+    Database_t old = NewStore();
+    EXPECT_NO_THROW(ReadStore(old, ClashingFile(128, false)));
+    EXPECT_EQ(old.GetRoutes().size(), 2u);
+    Database_t newer = NewStore();
+    EXPECT_THROW(ReadStore(newer, ClashingFile(129, false)), BadStream_t);
+}
+
+TEST(OldStoreFileTest, BrokenOrderOrRepeatsFail)
+{
+    const auto routeFirst = [] {
+        StoreBytes_t file{109};
+        file.Record('R', [&](bin::ostream& out) { OldRoute(file, out, L"Trip", {{L"Later", 0}}); });
+        file.Record('W', [&](bin::ostream& out) {
+            OldWaypointId(file, out, L"Later", 0);
+            OldWaypoint(file, out, 1);
+        });
+        file.End();
+        return file.GetBytes();
+    };
+    const auto twice = [] {
+        StoreBytes_t file{109};
+        for (int i = 0; i < 2; ++i)
+            file.Record('W', [&](bin::ostream& out) {
+                OldWaypointId(file, out, L"Same", 0);
+                OldWaypoint(file, out, 1);
+            });
+        file.End();
+        return file.GetBytes();
+    };
+    const auto computedFirst = [] {
+        StoreBytes_t file{109};
+        file.Record('W', [&](bin::ostream& out) {
+            OldWaypointId(file, out, L"Turn", 0, 31);
+            OldWaypoint(file, out, 1);
+        });
+        file.Record('R', [&](bin::ostream& out) {
+            file.KeyName(out, L"Trip");
+            out << false << true << std::uint32_t{1};
+            OldWaypointId(file, out, L"Turn", 0, 31);
+            OldPath(file, out);
+            out << false << false << std::uint32_t{0} << std::uint32_t{14} << false;
+            file.KeyName(out, L"");
+        });
+        file.End();
+        return file.GetBytes();
+    };
+    for (const glo::Bytes_t& bytes : {routeFirst(), twice(), computedFirst()}) {
+        Database_t store = NewStore();
+        EXPECT_THROW(ReadStore(store, bytes), BadStream_t);
+    }
+}
+
+} // namespace
+} // namespace zgb
