@@ -7,6 +7,7 @@
 #include "thr/DistributedCallbackTimer.h"
 #include "thr/MessageLoop.h"
 #include "thr/ProgressReporter.h"
+#include "thr/Thread.h"
 #include "upd/Exceptions.h"
 #include "upd/Paths.h"
 #include "upd/ProgressAdapter.h"
@@ -105,6 +106,7 @@ SoftwareUpdateManager_t::~SoftwareUpdateManager_t()
         DropChecker();
         // Each waits for its checker's thread, which the cancel ends at once, to let go.
         retired_.clear();
+        threads_.clear();
         progressReporter_.Reset();
     } catch (...) {
         glo::LogCurrentException();
@@ -177,7 +179,7 @@ void SoftwareUpdateManager_t::StartChecker()
 {
     if (checker_)
         return;
-    impl::StartCheckerThread(*receiver_);
+    threads_.push_back(impl::StartCheckerThread(*receiver_));
     // Only the calls of threads run meanwhile, so that no window is entered before the checker is there.
     const auto deadline = std::chrono::steady_clock::now() + AttachTimeout;
     while (!checker_ && std::chrono::steady_clock::now() < deadline)
@@ -301,6 +303,7 @@ void SoftwareUpdateManager_t::OnProgress(int percent, const std::wstring& text)
     if (percent_ && *percent_ >= percent)
         return;
     percent_ = percent;
+    progressText_ = text;
     broadcaster_.ProgressChanged(percent, text);
 }
 

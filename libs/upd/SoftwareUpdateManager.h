@@ -19,7 +19,8 @@
 
 namespace win {
 class DistributedCallbackTimer_t;
-}
+class WorkerThread_t;
+} // namespace win
 
 namespace upd {
 
@@ -70,6 +71,8 @@ public:
     glo::Optional_t<ErrorResponse_t> GetLastError() const;
     glo::Optional_t<net::Phase_t> GetPhase() const { return phase_; }
     glo::Optional_t<int> GetPercent() const { return percent_; }
+    /// What goes with the percentage.
+    const std::wstring& GetProgressText() const { return progressText_; }
     /// Whether a check or download runs.
     bool IsChecking() const { return checking_; }
 
@@ -124,11 +127,14 @@ private:
     glo::SmartPtr_t<thr::ProgressReporterIntf_t> progressReporter_;
     glo::Optional_t<net::Phase_t> phase_;
     glo::Optional_t<int> percent_;
+    std::wstring progressText_;
     bool checking_ = false;
     bool exiting_ = false;
     /// Hears the checker of the moment; those of checkers let go of hear nothing, and wait for them to end.
     std::unique_ptr<impl::ManagerReceiver_t> receiver_;
     std::vector<std::unique_ptr<impl::ManagerReceiver_t>> retired_;
+    /// The checkers' threads, the last of which may serve the checker of the moment.
+    std::vector<std::unique_ptr<win::WorkerThread_t>> threads_;
 };
 
 } // namespace upd

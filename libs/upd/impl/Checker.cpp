@@ -251,14 +251,15 @@ void SoftwareUpdateChecker_t::DownloadUnitUpdate(const UnitFirmwareUpdate_t& upd
     manager_.OnUnitUpdateDownloaded(unitFile, updateFile, licenceFile);
 }
 
-void StartCheckerThread(SoftwareUpdateManagerIntf_t& manager)
+std::unique_ptr<win::WorkerThread_t> StartCheckerThread(SoftwareUpdateManagerIntf_t& manager)
 {
-    thr::StartThread([address = thr::AddressOf<SoftwareUpdateManagerIntf_t>(manager)]() mutable {
-        SoftwareUpdateManagerProxy_t proxy{std::move(address)};
-        const auto checker = glo::MakeSmart<SoftwareUpdateChecker_t>(proxy);
-        proxy.AttachChecker(checker);
-        checker->Run();
-    });
+    return std::make_unique<win::WorkerThread_t>(
+        [address = thr::AddressOf<SoftwareUpdateManagerIntf_t>(manager)](const win::Event_t&) mutable {
+            SoftwareUpdateManagerProxy_t proxy{std::move(address)};
+            const auto checker = glo::MakeSmart<SoftwareUpdateChecker_t>(proxy);
+            proxy.AttachChecker(checker);
+            checker->Run();
+        });
 }
 
 } // namespace upd::impl

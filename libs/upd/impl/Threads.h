@@ -3,10 +3,12 @@
 #include "glo/SmartPtr.h"
 #include "thr/ProgressReporter.h"
 #include "thr/Proxy.h"
+#include "thr/Thread.h"
 #include "upd/ErrorResponse.h"
 #include "upd/Update.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The calls between the update manager, on the user-interface thread, and the checker, on a thread of its own.
@@ -95,7 +97,7 @@ public:
 };
 
 /// Starts a thread with a new checker, which attaches itself to the manager and then serves its calls until the
-/// manager lets go of it.
-void StartCheckerThread(SoftwareUpdateManagerIntf_t& manager);
+/// manager lets go of it. The thread's end is awaited when it is destroyed.
+std::unique_ptr<win::WorkerThread_t> StartCheckerThread(SoftwareUpdateManagerIntf_t& manager);
 
 } // namespace upd::impl

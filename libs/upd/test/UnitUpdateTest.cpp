@@ -105,12 +105,16 @@ class UnitCheck : public ::testing::Test {
 protected:
     UnitCheck()
     {
-        impl::StartCheckerThread(reports_);
+        thread_ = impl::StartCheckerThread(reports_);
         testing::PumpUntil([&] { return reports_.checker != nullptr; });
         service_.GetServer().Answer("/units/main.rgn", {{.body = "firmware"}});
         service_.GetServer().Answer("/units/licence.txt", {{.body = "Use it well.\n"}});
     }
-    ~UnitCheck() override { reports_.checker.Reset(); }
+    ~UnitCheck() override
+    {
+        reports_.checker.Reset();
+        testing::PumpUntil([&] { return thread_->GetEndedEvent().Wait(std::chrono::milliseconds{0}); });
+    }
 
     void Offer(std::vector<updunit3::Response_t> responses)
     {
@@ -128,6 +132,7 @@ protected:
 
     testing::UpdateService_t service_;
     Reports_t reports_;
+    std::unique_ptr<win::WorkerThread_t> thread_;
 };
 
 TEST_F(UnitCheck, DownloadsTheFileWhoseDigestMatchesAndItsLicence)

@@ -1,0 +1,257 @@
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "upd/Paths.h"
+#include "upd/Registry.h"
+#include "upd/SoftwareUpdateManager.h"
+#include "upd/pc/AutoSoftwareUpdateDialog.h"
+#include "upd/pc/CheckForUpdates.h"
+#include "upd/pc/SoftwareUpdateChangeDiffsDialog.h"
+#include "upd/pc/SoftwareUpdateDownloadDialog.h"
+#include "upd/testing/UpdateService.h"
+#include "win/VersionInfo.h"
+
+#include <gmock/gmock.h>
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace upd {
+namespace {
+
+using namespace afx::testing;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::MakeProgram;
+using testing::MakeResponse;
+using testing::MakeUpdate;
+
+class Dialogs : public ::testing::Test {
+protected:
+    Dialogs()
+    {
+        starter_ = SetInstallerStarter([this](const std::wstring& path) {
+            started_.push_back(path);
+            return true;
+        });
+    }
+    ~Dialogs() override { SetInstallerStarter(starter_); }
+
+    void OfferNewer()
+    {
+        service_.Offer({MakeResponse(L"100-A0001-00", {MakeUpdate({3, 7, 0, 0})})});
+        service_.ServeInstaller();
+    }
+
+    void MakeReady()
+    {
+        OfferNewer();
+        manager_.StartManualCheck(true);
+        testing::PumpUntil([&] { return manager_.IsUpdateReady(); });
+    }
+
+    testing::UpdateService_t service_;
+    SoftwareUpdateManager_t manager_{MakeProgram()};
+    InstallerStarter_t starter_;
+    std::vector<std::wstring> started_;
+};
+
+TEST_F(Dialogs, TheSettingsStoreTheirDaysAndWhetherToCheckAtAll)
+{
+    ModalScript_t script;
+    script.Then<AutoSoftwareUpdateDialog_t>([](AutoSoftwareUpdateDialog_t& dialog) {
+        EXPECT_EQ(Find<QSpinBox>(dialog, "days").value(), 14);
+        EXPECT_EQ(TextOf(dialog, "lastCheck"), L"Last Update Check: None");
+        SavePicture(dialog, "update-settings");
+        Type(dialog, "days", L"45");
+        EXPECT_EQ(Find<QSpinBox>(dialog, "days").value(), 4);
+        Type(dialog, "days", L"30");
+        Click(dialog, "ok");
+    });
+    AutoSoftwareUpdateDialog_t first{manager_};
+    EXPECT_EQ(first.DoModal(), afx::DialogResult_t::Ok);
+    EXPECT_EQ(manager_.GetDaysBetweenChecks(), 30u);
+
+    script.Then<AutoSoftwareUpdateDialog_t>([](AutoSoftwareUpdateDialog_t& dialog) {
+        EXPECT_EQ(Find<QSpinBox>(dialog, "days").value(), 30);
+        Click(dialog, "autoCheck");
+        for (const char* control : {"days", "everyLabel", "daysLabel"})
+            EXPECT_FALSE(Find(dialog, control).isEnabled()) << control;
+        SavePicture(dialog, "update-settings-off");
+        Type(dialog, "days", L"");
+        Click(dialog, "ok");
+    });
+    AutoSoftwareUpdateDialog_t second{manager_};
+    EXPECT_EQ(second.DoModal(), afx::DialogResult_t::Ok);
+    EXPECT_FALSE(manager_.IsAutomaticCheckEnabled());
+    EXPECT_EQ(manager_.GetDaysBetweenChecks(), 30u);
+}
+
+TEST_F(Dialogs, CheckingNowTellsWhatWasFoundOrWhatWentWrong)
+{
+    service_.Offer({MakeResponse(L"100-A0001-00", {MakeUpdate({3, 6, 5, 0})})});
+    ModalScript_t script;
+    script.ThenClick("checkNow").Answer(QMessageBox::Ok).ThenClick("cancel");
+    AutoSoftwareUpdateDialog_t dialog{manager_};
+    EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
+    EXPECT_THAT(script.GetMessages(), ElementsAre(L"No software updates are available at this time."));
+
+    service_.Answer({.status = 500});
+    script.ThenClick("checkNow").Answer(QMessageBox::Ok).ThenClick("cancel");
+    EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
+    EXPECT_EQ(script.GetMessages().back(), L"Korrimo encountered an error checking for updates.  Problem making update "
+                                           L"request via the Internet.  Check your connection status and try again.");
+}
+
+TEST_F(Dialogs, AnUpdateFoundNowCanBeDownloadedAtOnce)
+{
+    OfferNewer();
+    ModalScript_t script;
+    script.ThenClick("checkNow").Then<SoftwareUpdateChangeDiffsDialog_t>([](SoftwareUpdateChangeDiffsDialog_t& dialog) {
+        EXPECT_EQ(TextOf(dialog, "question"), L"Korrimo version 3.7.0.0 available for download.");
+        EXPECT_EQ(TextOf(dialog, "details"), L"Faster maps.\nNew watch faces.");
+        EXPECT_EQ(TextOf(dialog, "ok"), L"Download Update Now");
+        EXPECT_EQ(TextOf(dialog, "cancel"), L"Later");
+        SavePicture(dialog, "update-question");
+        Click(dialog, "ok");
+    });
+    EXPECT_FALSE(RunCheckForUpdatesCommand(manager_));
+    EXPECT_TRUE(manager_.IsChecking());
+    testing::PumpUntil([&] { return manager_.IsUpdateReady(); });
+    EXPECT_FALSE(manager_.GetDaysBetweenChecks());
+}
+
+TEST_F(Dialogs, AReadyUpdateIsInstalledFromTheDownloadDialog)
+{
+    MakeReady();
+    ModalScript_t script;
+    script.Then<SoftwareUpdateDownloadDialog_t>([](SoftwareUpdateDownloadDialog_t& dialog) {
+        EXPECT_EQ(TextOf(dialog, "heading"), L"Korrimo version 3.7.0.0 ready to install.");
+        EXPECT_EQ(TextOf(dialog, "ok"), L"Apply Update Now");
+        EXPECT_EQ(TextOf(dialog, "other"), L"Later");
+        EXPECT_FALSE(Find(dialog, "changes").isVisible());
+        const int height = dialog.height();
+        SavePicture(dialog, "update-ready");
+        Click(dialog, "details");
+        EXPECT_TRUE(Find(dialog, "changes").isVisible());
+        EXPECT_EQ(TextOf(dialog, "details"), L"Hide Details");
+        SavePicture(dialog, "update-ready-details");
+        Click(dialog, "details");
+        EXPECT_EQ(dialog.height(), height);
+        Click(dialog, "details");
+        Click(dialog, "ok");
+    });
+    EXPECT_TRUE(RunCheckForUpdatesCommand(manager_));
+    EXPECT_THAT(started_, ElementsAre(GetApplicationInstallerPath()));
+    EXPECT_TRUE(Registry_t::Instance().moreDetails.Find().GetOr(false));
+
+    // "Later" keeps a release running; the details are open as they were left.
+    script.Then<SoftwareUpdateDownloadDialog_t>([](SoftwareUpdateDownloadDialog_t& dialog) {
+        EXPECT_TRUE(Find(dialog, "changes").isVisible());
+        Click(dialog, "other");
+    });
+    EXPECT_FALSE(RunCheckForUpdatesCommand(manager_));
+}
+
+TEST_F(Dialogs, TheDownloadDialogFollowsTheCheckAndTellsItsFailure)
+{
+    std::atomic<bool> answer = false;
+    service_.GetServer().Handle(std::string{testing::UpdateService_t::QueryPath}, [&](const auto&) {
+        while (!answer)
+            std::this_thread::sleep_for(std::chrono::milliseconds{10});
+        return net::LoopbackServer_t::Response_t{.status = 500};
+    });
+    manager_.StartManualCheck(true);
+    ModalScript_t script;
+    script.Then<SoftwareUpdateDownloadDialog_t>([&](SoftwareUpdateDownloadDialog_t& dialog) {
+        EXPECT_EQ(TextOf(dialog, "heading"), L"Checking for Software Upates");
+        EXPECT_EQ(TextOf(dialog, "ok"), L"Continue Download");
+        EXPECT_EQ(TextOf(dialog, "other"), L"Cancel Download");
+        SavePicture(dialog, "update-checking");
+        answer = true;
+        WaitUntil([&] { return !manager_.IsChecking(); });
+        EXPECT_THAT(TextOf(dialog, "heading"),
+                    HasSubstr(L"encountered an error checking for updates.  Problem making"));
+        EXPECT_EQ(TextOf(dialog, "ok"), L"Close");
+        EXPECT_FALSE(Find(dialog, "other").isVisible());
+        SavePicture(dialog, "update-failed");
+        Click(dialog, "ok");
+    });
+    EXPECT_FALSE(RunCheckForUpdatesCommand(manager_));
+
+    // With nothing known, the command opens the settings.
+    script.ThenClick("cancel");
+    EXPECT_FALSE(RunCheckForUpdatesCommand(manager_));
+}
+
+TEST_F(Dialogs, ADownloadCanBeWatchedCancelledAndStartedAgain)
+{
+    service_.Offer({MakeResponse(L"100-A0001-00",
+                                 {MakeUpdate({3, 7, 0, 0}, L"Release", std::wstring{testing::InstallerUrl}, 200)})});
+    service_.ServeInstaller(
+        {.body = std::string(200 * 1024, 'x'), .fault = net::LoopbackServer_t::Response_t::Fault_t::Stall});
+    manager_.StartManualCheck(true);
+    testing::PumpUntil([&] { return manager_.GetPhase() == net::Phase_t::Downloading; });
+
+    ModalScript_t script;
+    script.Then<SoftwareUpdateDownloadDialog_t>([&](SoftwareUpdateDownloadDialog_t& dialog) {
+        EXPECT_EQ(TextOf(dialog, "heading"), L"Downloading Korrimo Version 3.7.0.0");
+        WaitUntil([&] { return !TextOf(dialog, "status").empty(); });
+        EXPECT_THAT(TextOf(dialog, "status"), HasSubstr(L"% complete"));
+        SavePicture(dialog, "update-downloading");
+        Click(dialog, "other");
+    });
+    EXPECT_FALSE(RunCheckForUpdatesCommand(manager_));
+    EXPECT_FALSE(manager_.IsChecking());
+
+    // Leaving during a download asks first.
+    service_.ServeInstaller(
+        {.body = std::string(200 * 1024, 'x'), .fault = net::LoopbackServer_t::Response_t::Fault_t::Stall});
+    manager_.StartManualCheck(true);
+    testing::PumpUntil([&] { return manager_.GetPhase() == net::Phase_t::Downloading; });
+    script.Then<SoftwareUpdateDownloadDialog_t>([](SoftwareUpdateDownloadDialog_t& dialog) {
+        EXPECT_THAT(TextOf(dialog, "heading"), HasSubstr(L"Do you really want to exit?"));
+        EXPECT_EQ(TextOf(dialog, "other"), L"Exit");
+        SavePicture(dialog, "update-exit-question");
+        Click(dialog, "ok");
+    });
+    EXPECT_FALSE(ConfirmExitDuringDownload(manager_));
+    script.ThenClick("other");
+    EXPECT_TRUE(ConfirmExitDuringDownload(manager_));
+}
+
+TEST(CheckForUpdatesMenu, EndsTheMenuWithItsOwnText)
+{
+    QMenu menu;
+    menu.addAction("About");
+    QAction& action = AddCheckForUpdatesMenuItem(menu);
+    EXPECT_EQ(menu.actions().size(), 3);
+    EXPECT_TRUE(menu.actions().at(1)->isSeparator());
+    EXPECT_EQ(action.text(), "&Check for Software Updates...");
+    EXPECT_EQ(AddCheckForUpdatesMenuItem(menu, L"Updates").text(), "Updates");
+}
+
+TEST(CancelDownload, IsNotOfferedToABuildThatIsNoRelease)
+{
+    auto record = win::VersionInfo_t::Get().GetRecord();
+    record.buildType = L"Beta";
+    win::VersionInfo_t::Install(record);
+    testing::UpdateService_t service;
+    service.Answer({.body = "<Responses", .fault = net::LoopbackServer_t::Response_t::Fault_t::Stall});
+    SoftwareUpdateManager_t manager{MakeProgram({3, 6, 5, 0}, L"Beta")};
+    manager.StartManualCheck(true);
+    ModalScript_t script;
+    script.Then<SoftwareUpdateDownloadDialog_t>([](SoftwareUpdateDownloadDialog_t& dialog) {
+        EXPECT_FALSE(Find(dialog, "other").isEnabled());
+        Click(dialog, "ok");
+    });
+    EXPECT_FALSE(RunCheckForUpdatesCommand(manager));
+}
+
+} // namespace
+} // namespace upd
