@@ -1,4 +1,5 @@
 #include "mdb/Features.h"
+#include "mdb/Labels.h"
 #include "mdb/Subdivisions.h"
 #include "mdb/WorkArea.h"
 
@@ -158,5 +159,161 @@ TEST_P(TileWalk, ReturnsExactlyTheFeaturesWrittenOnEachLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(FilesAndContainer, TileWalk, testing::Bool());
+
+std::u16string Label(MDB_work_area_tag_type& w, void* feature, std::uint8_t kind, std::uint32_t flags = 0)
+{
+    char16_t buffer[40] = {};
+    EXPECT_EQ(MDB_get_feature_label(&w, feature, kind, buffer, sizeof buffer, flags), MDB_ok);
+    return buffer;
+}
+
+TEST(TileLabels, FeaturesComeWithTheirLabelsInEitherCoding)
+{
+    for (const std::uint8_t coding : {9, 6}) {
+        auto tile = SampleTile();
+        tile.labelCoding = coding;
+        if (coding == 6)
+            tile.features[2].label = "CAFE RE";
+        const auto written = mapfixture::WriteTile(tile);
+        Opened_t opened{written};
+        ASSERT_EQ(opened.status, MDB_ok);
+        auto& w = opened.workArea;
+        std::map<std::uint32_t, std::u16string> labels;
+        MDB_point_type point;
+        for (auto status = MDB_first_point_in_window(&w, &point, nullptr); status == MDB_ok;
+             status = MDB_next_point_in_window(&w, &point, nullptr))
+            labels[point.id] = Label(w, &point, MDB_point_label);
+        MDB_feature_type feature;
+        for (auto status = MDB_first_line(&w, &feature, 0, nullptr); status == MDB_ok;
+             status = MDB_next_line(&w, &feature, 0, nullptr))
+            labels[feature.id] = Label(w, &feature, MDB_line_label);
+        for (auto status = MDB_first_area(&w, &feature, 0, nullptr); status == MDB_ok;
+             status = MDB_next_area(&w, &feature, 0, nullptr))
+            labels[feature.id] = Label(w, &feature, MDB_area_label);
+
+        std::map<std::uint32_t, std::u16string> expected;
+        for (std::size_t i = 0; i < tile.features.size(); ++i)
+            if (tile.features[i].level == 0) {
+                const auto& placed = written.placed[i];
+                std::u16string text;
+                for (const unsigned char c : tile.features[i].label)
+                    text.push_back(c);
+                expected[std::uint32_t{placed.subdivision} << 16 | placed.index] = text;
+            }
+        EXPECT_EQ(labels, expected) << "coding " << int{coding};
+    }
+}
+
+TEST(TileLabels, EmptyLabelsMayTakeTheTypeName)
+{
+    const auto tile = SampleTile();
+    const auto written = mapfixture::WriteTile(tile);
+    Opened_t opened{written};
+    auto& w = opened.workArea;
+    MDB_point_type point;
+    point.id = std::uint32_t{written.placed[3].subdivision} << 16 | written.placed[3].index;
+    EXPECT_EQ(Label(w, &point, MDB_point_label), u"");
+    point = {};
+    point.id = std::uint32_t{written.placed[3].subdivision} << 16 | written.placed[3].index;
+    EXPECT_EQ(Label(w, &point, MDB_point_label, MDB_label_type_name), u"Lodging");
+    point = {};
+    point.id = std::uint32_t{written.placed[0].subdivision} << 16 | written.placed[0].index;
+    EXPECT_EQ(Label(w, &point, MDB_point_label, MDB_label_capitalize), u"Westwick");
+}
+
+/// Identifiers of the walks' results.
+std::set<std::uint32_t> Ids(MDB_work_area_tag_type& w)
+{
+    std::set<std::uint32_t> ids;
+    MDB_point_type point;
+    for (auto status = MDB_first_point_in_window(&w, &point, nullptr); status == MDB_ok;
+         status = MDB_next_point_in_window(&w, &point, nullptr))
+        ids.insert(point.id);
+    MDB_feature_type feature;
+    for (auto status = MDB_first_line(&w, &feature, 0, nullptr); status == MDB_ok;
+         status = MDB_next_line(&w, &feature, 0, nullptr))
+        ids.insert(feature.id | 0x40000000);
+    for (auto status = MDB_first_area(&w, &feature, 0, nullptr); status == MDB_ok;
+         status = MDB_next_area(&w, &feature, 0, nullptr))
+        ids.insert(feature.id | 0x80000000);
+    return ids;
+}
+
+TEST(TileWindow, AWindowAcross180DegreesAndATypeFilterGiveTheirSubsets)
+{
+    mapfixture::Tile_t tile;
+    tile.west = 179.8;
+    tile.east = -179.8;
+    tile.levels = {{24, 4, 2}};
+    const auto point = [&](double lat, double lon, std::uint32_t type) {
+        Feature_t feature;
+        feature.type = type;
+        feature.points = {{lat, lon}};
+        tile.features.push_back(feature);
+    };
+    point(0.1, 179.85, 0x2A);
+    point(-0.1, 179.95, 0x2B);
+    point(0.05, -179.97, 0x2A);
+    point(-0.15, -179.85, 0x2C);
+    Feature_t road;
+    road.kind = Kind_t::Line;
+    road.type = 0x04;
+    road.points = {{0.0, 179.9}, {0.0, -179.9}};
+    tile.features.push_back(road);
+    Feature_t lake;
+    lake.kind = Kind_t::Area;
+    lake.type = 0x3C;
+    lake.points = {{-0.18, -179.9}, {-0.12, -179.9}, {-0.12, -179.82}};
+    tile.features.push_back(lake);
+    const auto written = mapfixture::WriteTile(tile);
+    const auto id = [&](std::size_t i, std::uint32_t kind = 0) {
+        return kind | std::uint32_t{written.placed[i].subdivision} << 16 | written.placed[i].index;
+    };
+    Opened_t opened{written, true, 7};
+    ASSERT_EQ(opened.status, MDB_ok);
+    auto& w = opened.workArea;
+    const auto semicircles = mapfixture::ToSemicircles;
+    EXPECT_EQ(Ids(w), (std::set<std::uint32_t>{id(0), id(1), id(2), id(3), id(4, 0x40000000), id(5, 0x80000000)}));
+
+    // From 179.9 east across the meridian to -179.93, north of -0.11.
+    w.window = {semicircles(0.2), semicircles(-179.93), semicircles(-0.11), semicircles(179.9)};
+    EXPECT_EQ(Ids(w), (std::set<std::uint32_t>{id(1), id(2), id(4, 0x40000000)}));
+
+    w.window = MDB_world_rect;
+    const std::uint16_t dining[] = {0x2A};
+    MDB_set_type_filter(&w.pointFilter, dining, 1);
+    const std::uint16_t water[] = {0x3C};
+    MDB_set_type_filter(&w.areaFilter, water, 1);
+    const std::uint16_t nothing[] = {0x3F};
+    MDB_set_type_filter(&w.lineFilter, nothing, 1);
+    EXPECT_EQ(Ids(w), (std::set<std::uint32_t>{id(0), id(2), id(5, 0x80000000)}));
+    EXPECT_TRUE(MDB_has_point_types(&w, dining, 1));
+    EXPECT_FALSE(MDB_has_point_types(&w, nothing, 1));
+    EXPECT_EQ(w.activeFilter, nullptr);
+
+    // The part already searched is left out: the road's subdivision lies in it.
+    MDB_clear_type_filter(&w.pointFilter);
+    w.exclusion = {semicircles(0.2), semicircles(179.99), semicircles(-0.2), semicircles(179.8)};
+    EXPECT_EQ(Ids(w), (std::set<std::uint32_t>{id(2), id(3), id(5, 0x80000000)}));
+}
+
+TEST(TileTypes, TheOverviewsListTheTypesOfALevel)
+{
+    const auto tile = SampleTile();
+    Opened_t opened{mapfixture::WriteTile(tile)};
+    auto& w = opened.workArea;
+    std::uint16_t types[8] = {};
+    std::uint32_t masks[8] = {};
+    std::uint32_t count = 0;
+    ASSERT_EQ(MDB_list_point_types(&w, types, 8, &count, masks), MDB_ok);
+    EXPECT_EQ(std::vector<std::uint16_t>(types, types + count),
+              (std::vector<std::uint16_t>{0x06, 0x07, 0x0B, 0x2A, 0x2B}));
+    EXPECT_EQ(masks[3], 1u << 3);
+    EXPECT_EQ(MDB_list_point_types(&w, types, 2, &count, masks), MDB_no_room);
+    EXPECT_EQ(count, 2u);
+    MDB_select_level(&w, 18, 0);
+    ASSERT_EQ(MDB_list_line_types(&w, types, 8, &count, nullptr), MDB_ok);
+    EXPECT_EQ(std::vector<std::uint16_t>(types, types + count), (std::vector<std::uint16_t>{0x02}));
+}
 
 } // namespace

@@ -1,0 +1,756 @@
+#include "mdb/Labels.h"
+
+#include "mdb/Features.h"
+#include "mdb/impl/Bytes.h"
+#include "mpl/Callbacks.h"
+
+#include "glo/Encoding.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+using namespace mdb::impl;
+
+namespace {
+
+constexpr std::uint32_t ScratchSize = 152;
+
+/// The bytes of a label, a cache page at a time, straight from the file hooks.
+class Chunks_t {
+public:
+    Chunks_t(MDB_file_type file, std::uint32_t offset) : file_(file), offset_(offset) {}
+
+    /// False when the file ends or fails.
+    bool Next(std::uint8_t& byte)
+    {
+        if (used_ == length_) {
+            offset_ += length_;
+            used_ = length_ = 0;
+            if (offset_ > 0x7FFFFFFF || mpl::MdbFileSeek(file_, static_cast<std::int32_t>(offset_), 0) < 0)
+                return false;
+            length_ = mpl::MdbFileContents(file_, &window_, nullptr);
+            if (length_ == 0 || !window_)
+                return false;
+        }
+        byte = window_[used_++];
+        ++taken_;
+        return true;
+    }
+    std::uint32_t Taken() const { return taken_; }
+
+private:
+    MDB_file_type file_;
+    std::uint32_t offset_;
+    const std::uint8_t* window_ = nullptr;
+    std::uint32_t length_ = 0;
+    std::uint32_t used_ = 0;
+    std::uint32_t taken_ = 0;
+};
+
+char Table0(std::uint32_t code)
+{
+    if (code == 0)
+        return ' ';
+    if (code <= 26)
+        return static_cast<char>('A' + code - 1);
+    if (code >= 29 && code <= 31)
+        return static_cast<char>(0x1D + code - 29);
+    if (code >= 32 && code <= 41)
+        return static_cast<char>('0' + code - 32);
+    if (code >= 42 && code <= 47)
+        return static_cast<char>(1 + code - 42);
+    return ' ';
+}
+
+char Table1(std::uint32_t code)
+{
+    if (code == 0)
+        return '`';
+    if (code <= 26)
+        return static_cast<char>('a' + code - 1);
+    switch (code) {
+    case 27:
+        return '{';
+    case 28:
+        return '|';
+    case 29:
+        return '}';
+    case 30:
+        return '~';
+    case 43:
+        return 0x1B;
+    case 44:
+        return 0x1C;
+    default:
+        return ' ';
+    }
+}
+
+char Table2(std::uint32_t code)
+{
+    if (code == 0)
+        return '@';
+    if (code <= 15)
+        return static_cast<char>('!' + code - 1);
+    if (code >= 26 && code <= 31)
+        return static_cast<char>(':' + code - 26);
+    switch (code) {
+    case 32:
+        return static_cast<char>(0xB0);
+    case 43:
+        return '[';
+    case 44:
+        return '\\';
+    case 45:
+        return ']';
+    case 46:
+        return '^';
+    case 47:
+        return '_';
+    default:
+        return ' ';
+    }
+}
+
+/// Six-bit codes, four in three bytes, most significant first. `end` becomes the offset just past them.
+MDB_status_type ReadSixBit(Chunks_t& chunks, char* buffer, std::uint32_t size, std::uint32_t& bits)
+{
+    std::uint32_t written = 0;
+    std::uint32_t accumulator = 0;
+    std::uint32_t have = 0;
+    std::uint32_t codes = 0;
+    int table = 0;
+    for (;;) {
+        // The end shows as soon as the top two bits of the next code are known.
+        if (have < 2) {
+            std::uint8_t byte = 0;
+            if (!chunks.Next(byte))
+                return MDB_error;
+            accumulator = (accumulator << 8 | byte) & 0xFFFF;
+            have += 8;
+        }
+        if ((accumulator >> (have - 2) & 3) == 3) {
+            bits = codes * 6 + 2;
+            return MDB_ok;
+        }
+        if (have < 6) {
+            std::uint8_t byte = 0;
+            if (!chunks.Next(byte))
+                return MDB_error;
+            accumulator = (accumulator << 8 | byte) & 0xFFFF;
+            have += 8;
+        }
+        const std::uint32_t code = accumulator >> (have - 6) & 63;
+        have -= 6;
+        ++codes;
+        if (table == 0 && (code == 27 || code == 28)) {
+            table = code == 27 ? 1 : 2;
+            continue;
+        }
+        const char c = table == 1 ? Table1(code) : table == 2 ? Table2(code) : Table0(code);
+        table = 0;
+        if (written + 1 >= size) {
+            bits = codes * 6;
+            return MDB_ok;
+        }
+        buffer[written++] = c;
+    }
+}
+
+bool IsLead(std::uint8_t byte, std::uint32_t codePage)
+{
+    if (codePage == 932)
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    if (codePage == 936 || codePage == 949 || codePage == 950)
+        return byte >= 0x81 && byte <= 0xFE;
+    return false;
+}
+
+/// Seven- and eight-bit codings; `pairs` receives the sum of the embedded pairs' second values.
+MDB_status_type ReadBytes(Chunks_t& chunks, std::uint8_t coding, std::uint32_t codePage, char* buffer,
+                          std::uint32_t size, std::uint32_t& pairSum)
+{
+    std::uint32_t written = 0;
+    std::uint32_t pairs = 0;
+    const std::uint32_t mostPairs = coding == 11 || coding == 12 ? 4 : 2;
+    bool trail = false;
+    while (written + 1 < size) {
+        std::uint8_t byte = 0;
+        if (!chunks.Next(byte))
+            return MDB_error;
+        if (coding == 7) {
+            const bool last = byte & 0x80;
+            byte &= 0x7F;
+            if ((byte >= 7 && byte <= 26) || byte == 127)
+                byte = ' ';
+            buffer[written++] = static_cast<char>(byte);
+            if (last)
+                break;
+            continue;
+        }
+        if (trail) {
+            buffer[written++] = static_cast<char>(byte);
+            trail = false;
+            continue;
+        }
+        if (byte == 0)
+            break;
+        if (coding == 10 && IsLead(byte, codePage)) {
+            buffer[written++] = static_cast<char>(byte);
+            trail = true;
+            continue;
+        }
+        if (byte == 0x07) {
+            if (++pairs > mostPairs)
+                return MDB_no_room;
+            std::uint8_t first = 0;
+            if (!chunks.Next(first))
+                return MDB_error;
+            std::uint32_t second = first >> 6;
+            if (second == 0) {
+                std::uint8_t next = 0;
+                if (!chunks.Next(next))
+                    return MDB_error;
+                second = next;
+            }
+            pairSum += second;
+            continue;
+        }
+        if ((byte >= 8 && byte <= 26) || byte == 127)
+            byte = ' ';
+        buffer[written++] = static_cast<char>(byte);
+    }
+    return MDB_ok;
+}
+
+std::string::size_type FindAny(const std::string& text, const char* markers)
+{
+    return text.find_first_of(markers);
+}
+
+} // namespace
+
+MDB_status_type MDB_char6(std::uint32_t code, char* out)
+{
+    if (code > 63)
+        return MDB_error;
+    *out = Table0(code);
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_label(MDB_work_area_tag_type* w, std::uint32_t reference, char* buffer, std::uint32_t size,
+                               std::uint32_t flags, std::uint32_t* endOffset)
+{
+    if (!buffer || size == 0)
+        return MDB_no_room;
+    std::memset(buffer, 0, size);
+    if (reference == 0)
+        return MDB_ok;
+    if (reference == MDB_none)
+        return MDB_not_found;
+    const auto& label = w->label;
+    MDB_file_type file = nullptr;
+    std::uint64_t offset = 0;
+    if (reference & 0x80000000u) {
+        file = w->region.file;
+        offset = std::uint64_t{w->region.base} + (reference & 0x7FFFFFFF);
+    } else {
+        const std::uint64_t within = std::uint64_t{reference} << label.shift;
+        if (label.shift > 24 || within >= label.dataLength)
+            return MDB_not_found;
+        file = label.file;
+        offset = std::uint64_t{label.base} + label.dataOffset + within;
+    }
+    if (!file || offset > 0x7FFFFFFF)
+        return MDB_error;
+    if (flags & MDB_label_extra)
+        flags = MDB_label_extra | MDB_label_whole;
+    Chunks_t chunks{file, static_cast<std::uint32_t>(offset)};
+    std::uint32_t end = static_cast<std::uint32_t>(offset);
+    std::uint32_t pairSum = 0;
+    MDB_status_type status = MDB_ok;
+    switch (label.coding) {
+    case 6: {
+        std::uint32_t bits = 0;
+        status = ReadSixBit(chunks, buffer, size, bits);
+        end += (bits + 7) / 8;
+        break;
+    }
+    case 7:
+    case 9:
+    case 10:
+        status = ReadBytes(chunks, label.coding, label.codePage, buffer, size, pairSum);
+        end += chunks.Taken();
+        break;
+    case 11:
+    case 12:
+        // Prefix-coded text needs the code tables of the region subfile's table store.
+        status = MDB_error;
+        break;
+    default:
+        return MDB_ok;
+    }
+    end += pairSum;
+    if (status != MDB_ok)
+        return status;
+    if (flags & MDB_label_extra)
+        buffer[0] = 0; // the extra part lives in the label-extra section, which these maps do not carry
+    MDB_format_label_text(&w->sort, buffer, size, flags);
+    if (endOffset)
+        *endOffset = end;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_format_label_text(const MDB_sort_type*, char* buffer, std::uint32_t size, std::uint32_t flags)
+{
+    if (!buffer || size == 0)
+        return MDB_ok;
+    std::string text(buffer, strnlen(buffer, size));
+    if (!(flags & MDB_label_whole)) {
+        const auto split = text.find('\x1D');
+        if (split != std::string::npos)
+            text = (flags & (MDB_label_alternate | MDB_label_only_alternate)) ? text.substr(split + 1)
+                                                                              : text.substr(0, split);
+        else if (flags & MDB_label_only_alternate)
+            text.clear();
+    }
+    const auto holdsStart = [&] { return text.find_first_of("\x1E\x1B") != std::string::npos; };
+    if ((flags & MDB_label_shield) && !text.empty() && text[0] >= 1 && text[0] <= 6) {
+        const std::string prefix = (flags & MDB_label_short) ? std::string(" ")
+                                                             : mpl::GetShieldPrefix(static_cast<std::uint32_t>(text[0]),
+                                                                                    !(flags & MDB_label_highway_text));
+        if (!prefix.empty()) {
+            const std::string rest = text.substr(1);
+            text = prefix + rest;
+            const bool fitted = prefix.size() <= size - 1;
+            if (text.size() > size - 1)
+                text.resize(size - 1);
+            if (flags & MDB_label_mark_prefix) {
+                if (!holdsStart()) {
+                    if (!fitted)
+                        text[size - 2 < text.size() ? size - 2 : text.size() - 1] = 0x1B;
+                    else if (!rest.empty())
+                        text.insert(prefix.size(), 1, '\x1B');
+                    else
+                        text[prefix.size() - 1] = 0x1B;
+                    if (text.size() > size - 1)
+                        text.resize(size - 1);
+                }
+            } else if ((flags & MDB_label_short) && fitted && !holdsStart()) {
+                text[prefix.size() - 1] = 0x1E;
+            }
+        }
+    }
+    if (flags & (MDB_label_elevation | MDB_label_depth)) {
+        // Numbers stay as they are.
+    } else if (flags & MDB_label_short) {
+        const auto at = FindAny(text, "\x1E\x1F\x1B\x1C");
+        if (at == std::string::npos || text[at] == 0x1F || text[at] == 0x1C) {
+            if (at != std::string::npos)
+                text.resize(at);
+        } else {
+            auto stop = text.find_first_of("\x1F\x1C", at + 1);
+            const std::string part = text.substr(at + 1, stop == std::string::npos ? std::string::npos : stop - at - 1);
+            const bool shield = !text.empty() && text[0] >= 1 && text[0] <= 6;
+            text = shield ? text.substr(0, 1) + part : part;
+        }
+    } else if (flags & MDB_label_after_short) {
+        const auto at = FindAny(text, "\x1F\x1C");
+        if (at == std::string::npos)
+            text.clear();
+        else if (text[at] == 0x1F)
+            text = ' ' + text.substr(at + 1);
+        else
+            text = text.substr(at + 1);
+    } else if (flags & (MDB_label_number | MDB_label_number2)) {
+        std::replace(text.begin(), text.end(), '\x1E', ' ');
+    } else if (!(flags & (MDB_label_whole | MDB_label_mark_prefix))) {
+        std::string clean;
+        for (const char c : text)
+            if (c == 0x1E || c == 0x1F)
+                clean += ' ';
+            else if (c != 0x1B && c != 0x1C)
+                clean += c;
+        text = clean;
+    }
+    if (text.size() > size - 1)
+        text.resize(size - 1);
+    std::memset(buffer, 0, size);
+    std::memcpy(buffer, text.data(), text.size());
+    return MDB_ok;
+}
+
+// Label references kept in tables
+
+MDB_status_type MDB_read_segment_road(MDB_work_area_tag_type* w, std::uint32_t segment, std::uint32_t* roadOffset)
+{
+    *roadOffset = MDB_none;
+    const auto& network = w->network;
+    if (segment == MDB_none || !network.file)
+        return MDB_not_found;
+    const std::uint64_t at = std::uint64_t{segment} << network.segmentShift;
+    if (network.segmentShift > 24 || at + 5 > network.segments.length)
+        return MDB_not_found;
+    std::uint8_t record[5] = {};
+    if (auto status = ReadAt(network.file, network.base, network.segments.offset + at, record, 5))
+        return status;
+    *roadOffset = U24(record + 2) & 0x3FFFFF;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_zip_label_ref(MDB_work_area_tag_type* w, std::uint32_t index, std::uint32_t* reference)
+{
+    *reference = 0;
+    if (index == 0)
+        return MDB_ok;
+    const auto& zips = w->label.zips;
+    if (index > zips.count || zips.recordSize < 3) {
+        *reference = MDB_none;
+        return MDB_not_found;
+    }
+    std::uint8_t entry[3] = {};
+    if (auto status =
+            ReadAt(w->label.file, w->label.base, zips.offset + std::uint64_t{index - 1} * zips.recordSize, entry, 3))
+        return status;
+    *reference = U24(entry) & 0x3FFFFF;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_poi_label_ref(MDB_work_area_tag_type* w, std::uint32_t index, std::uint32_t* reference)
+{
+    *reference = MDB_none;
+    const auto& properties = w->label.poiProperties;
+    if (index == MDB_none || properties.shift > 24)
+        return MDB_not_found;
+    const std::uint64_t at = std::uint64_t{index} << properties.shift;
+    if (at + 3 > properties.length)
+        return MDB_not_found;
+    std::uint8_t entry[3] = {};
+    if (auto status = ReadAt(w->label.file, w->label.base, properties.offset + at, entry, 3))
+        return status;
+    *reference = U24(entry) & 0x3FFFFF;
+    return MDB_ok;
+}
+
+// Feature labels
+
+namespace {
+
+void Fix(std::string& text, std::uint32_t mapId, std::uint32_t label)
+{
+    static constexpr std::uint32_t Labels[] = {0x58C, 0x121C, 0x1262, 0x12DB, 0x14C8};
+    if (mapId != 0x200181 || std::find(std::begin(Labels), std::end(Labels), label) == std::end(Labels))
+        return;
+    for (std::size_t i = 1; i + 4 < text.size(); ++i)
+        if (text[i] == 'C' && text[i + 4] == ':') {
+            text.resize(i - 1);
+            return;
+        }
+}
+
+} // namespace
+
+MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, std::uint8_t kind, void* buffer,
+                                      std::uint32_t size, std::uint32_t flags)
+{
+    if (!buffer || size == 0)
+        return MDB_no_room;
+    std::memset(buffer, 0, size);
+    if (!feature)
+        return MDB_error;
+    std::uint32_t codePage = w->label.codePage;
+    std::uint32_t reference = MDB_none;
+    std::uint32_t type = 0, subtype = 0;
+    MDB_status_type status = MDB_ok;
+    bool noText = false;
+    switch (kind) {
+    case MDB_area_label: {
+        auto* area = static_cast<MDB_feature_type*>(feature);
+        if (area->label == MDB_none)
+            status = MDB_get_area(w, area, 0, nullptr);
+        reference = area->label;
+        type = area->type;
+        subtype = area->subtype;
+        break;
+    }
+    case MDB_line_label:
+    case MDB_road_label: {
+        auto* line = static_cast<MDB_feature_type*>(feature);
+        if (line->label == MDB_none && line->id != MDB_none && kind == MDB_line_label)
+            status = MDB_get_line(w, line, 0, nullptr);
+        reference = line->label;
+        type = line->type;
+        subtype = line->subtype;
+        // A road's own labels are in its NET record; a contour known by neither has no text.
+        noText = reference == MDB_none && line->id == MDB_none && type >= 0x20 && type <= 0x22;
+        break;
+    }
+    case MDB_point_label: {
+        auto* point = static_cast<MDB_point_type*>(feature);
+        if (point->id != MDB_none && point->label == MDB_none && point->poiReference == MDB_none)
+            status = MDB_get_point_by_id(w, point, nullptr);
+        if (status == MDB_ok && point->label == MDB_none && !(point->id & 0x8000))
+            status = MDB_read_poi_label_ref(w, point->poiReference, &point->label);
+        if (status == MDB_not_found)
+            status = MDB_ok;
+        reference = point->label;
+        type = point->type;
+        subtype = point->subtype;
+        break;
+    }
+    case MDB_bare_label:
+        reference = *static_cast<const std::uint32_t*>(feature);
+        break;
+    case MDB_postcode_label:
+        status = MDB_read_zip_label_ref(w, *static_cast<const std::uint32_t*>(feature), &reference);
+        break;
+    case MDB_exit_label:
+        reference = static_cast<const MDB_exit_label_type*>(feature)->label;
+        break;
+    case MDB_segment_label: {
+        auto* segment = static_cast<MDB_segment_label_type*>(feature);
+        if (segment->label == MDB_none && segment->roadOffset == MDB_none)
+            status = MDB_read_segment_road(w, segment->segment, &segment->roadOffset);
+        reference = segment->label;
+        break;
+    }
+    default:
+        return MDB_ok;
+    }
+
+    if (kind == MDB_point_label) {
+        if (type == 0x63)
+            flags |= MDB_label_elevation;
+        else if (type == 0x62)
+            flags |= MDB_label_depth;
+        else if (type == 0x65)
+            flags |= MDB_label_number2;
+        else if (type == 0x64 || type == 0x66)
+            flags |= MDB_label_number;
+    } else if (kind == MDB_line_label || kind == MDB_road_label) {
+        if ((type >= 0x20 && type <= 0x22) || (type == 0x49 && subtype <= 2))
+            flags |= MDB_label_elevation;
+        else if ((type >= 0x23 && type <= 0x25) || (type == 0x49 && subtype >= 3 && subtype <= 5))
+            flags |= MDB_label_depth;
+    }
+    if (flags & MDB_label_extra)
+        flags = (flags & 0xA00000) | MDB_label_whole;
+
+    const std::uint32_t room = std::max(size, ScratchSize);
+    std::string text;
+    {
+        std::string work(room, '\0');
+        if (status == MDB_ok && !noText && reference != MDB_none)
+            status = MDB_read_label(w, reference, work.data(), room, flags | MDB_label_narrow, nullptr);
+        text.assign(work.c_str());
+    }
+
+    if (text.empty() && (flags & (MDB_label_type_name | MDB_label_ramp_name))) {
+        std::uint32_t featureClass = 0xFF;
+        if (kind == MDB_area_label)
+            featureClass = mpl::AreaClass;
+        else if (kind == MDB_line_label || kind == MDB_road_label || kind == MDB_segment_label)
+            featureClass = mpl::LineClass;
+        else if (kind == MDB_point_label)
+            featureClass = mpl::PointClass;
+        const bool ask = featureClass != 0xFF && ((flags & MDB_label_type_name) ||
+                                                  (featureClass == mpl::LineClass && (type == 8 || type == 9)));
+        if (ask) {
+            if ((featureClass == mpl::AreaClass && type < 0x80) || (featureClass == mpl::LineClass && type < 0x40))
+                subtype = 0;
+            std::string name(room, '\0');
+            codePage = mpl::GetTypeLabel(w, featureClass, type, subtype, name.data(), room);
+            text.assign(name.c_str());
+        }
+    }
+    if (kind == MDB_point_label && type >= 0x20 && type <= 0x27 && !(flags & (MDB_label_short | MDB_label_extra))) {
+        auto prefix = mpl::GetShieldPrefix(32, false);
+        if (prefix.size() > 75)
+            prefix.resize(75);
+        if (prefix.size() + text.size() < room) {
+            text = prefix + text;
+            if (codePage == w->label.codePage)
+                while (!text.empty() && text.back() == ' ')
+                    text.pop_back();
+        }
+    }
+    Fix(text, w->mapId, reference);
+    if (flags & MDB_label_capitalize) {
+        text.push_back('\0');
+        mpl::CapitalizeLabel(codePage, text.data());
+        text.pop_back();
+    }
+    if (text.size() > size - 1)
+        text.resize(size - 1);
+    std::memcpy(buffer, text.data(), text.size());
+    if (status == MDB_ok && !(flags & MDB_label_narrow))
+        MDB_code_page_to_wide(buffer, size, codePage);
+    return status;
+}
+
+// Text helpers
+
+std::uint32_t MDB_code_page_to_wide(void* buffer, std::uint32_t size, std::uint32_t codePage)
+{
+    if (!buffer || size < 2)
+        return 1;
+    auto* bytes = static_cast<char*>(buffer);
+    const std::wstring wide = glo::ToWide(std::string_view(bytes, strnlen(bytes, size)), codePage);
+    std::u16string units;
+    for (const wchar_t c : wide) {
+        const auto v = static_cast<std::uint32_t>(c);
+        if (v > 0xFFFF) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((v - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(v));
+        }
+    }
+    const std::size_t most = size / 2 - 1;
+    if (units.size() > most)
+        units.resize(most);
+    std::memset(buffer, 0, size);
+    std::memcpy(buffer, units.data(), units.size() * sizeof(char16_t));
+    return 1;
+}
+
+bool MDB_wide_to_code_page(void* buffer, std::uint32_t size, std::uint32_t codePage)
+{
+    if (!buffer || size < 2)
+        return true;
+    std::u16string units;
+    const auto* in = static_cast<const char16_t*>(buffer);
+    for (std::uint32_t i = 0; i < size / 2 && in[i]; ++i)
+        units.push_back(in[i]);
+    std::wstring wide;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const std::uint32_t u = units[i];
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size()) {
+            wide.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
+            ++i;
+        } else {
+            wide.push_back(static_cast<wchar_t>(u));
+        }
+    }
+    auto narrow = glo::ToNarrow(wide, codePage);
+    if (narrow.size() > size - 1)
+        narrow.resize(size - 1);
+    std::memset(buffer, 0, size);
+    std::memcpy(buffer, narrow.data(), narrow.size());
+    return true;
+}
+
+char16_t MDB_code_page_char_at(const char* text, std::uint32_t index, std::uint32_t codePage)
+{
+    const std::wstring wide = glo::ToWide(text, codePage);
+    return index < wide.size() ? static_cast<char16_t>(wide[index]) : 0;
+}
+
+std::uint32_t MDB_string_length(const char* text)
+{
+    return text ? static_cast<std::uint32_t>(std::strlen(text)) : 0;
+}
+
+void MDB_copy_text(char* destination, const char* source, std::uint32_t n)
+{
+    if (!destination || !source || n == 0)
+        return;
+    std::uint32_t i = 0;
+    for (; i < n && source[i]; ++i)
+        destination[i] = source[i];
+    if (i < n)
+        destination[i] = 0;
+    if (n > 1)
+        destination[n - 1] = 0;
+}
+
+namespace {
+
+/// The byte at which character `index` starts.
+std::uint32_t ByteOf(const char* text, std::uint32_t index, std::uint32_t codePage)
+{
+    std::uint32_t at = 0;
+    for (std::uint32_t c = 0; c < index && text[at]; ++c)
+        at += IsLead(static_cast<std::uint8_t>(text[at]), codePage) && text[at + 1] ? 2 : 1;
+    return at;
+}
+
+} // namespace
+
+void MDB_delete_chars(const MDB_sort_type* sort, char* buffer, std::uint32_t to, std::uint32_t from,
+                      std::uint32_t count, std::uint32_t codePage)
+{
+    if (!buffer || to >= from)
+        return;
+    const bool characters = sort && sort->codePage == codePage && codePage != 0;
+    const std::uint32_t length = static_cast<std::uint32_t>(std::strlen(buffer));
+    std::uint32_t target = to, source = from, bytes = count;
+    if (characters) {
+        target = ByteOf(buffer, to, codePage);
+        source = ByteOf(buffer, from, codePage);
+        bytes = ByteOf(buffer + source, count, codePage) + 1;
+    }
+    if (source > length)
+        return;
+    bytes = std::min(bytes, length - source + 1);
+    std::memmove(buffer + target, buffer + source, bytes);
+}
+
+MDB_status_type MDB_split_unit_designator(MDB_work_area_tag_type* w, char* street, char* unit, std::uint32_t size)
+{
+    static constexpr const char* Designators[8] = {"# ", "APT ", "BLDG ", "DEPT ", "FL ", "RM ", "STE ", "UNIT "};
+    if (!w || !street || !unit || size == 0)
+        return MDB_error;
+    unit[0] = 0;
+    std::uint32_t out = 0;
+    for (std::uint32_t in = 0; street[in]; ++in) {
+        if (street[in] != '-') {
+            street[out++] = street[in];
+            continue;
+        }
+        if (street[in + 1] == '-') {
+            street[out++] = '-';
+            ++in;
+            continue;
+        }
+        if (street[in + 1] == 0)
+            break;
+        const char digit = street[in + 1];
+        const std::string rest = street + in + 2;
+        street[out] = 0;
+        if (digit >= '0' && digit <= '7') {
+            const std::string text = std::string(Designators[digit - '0']) + rest;
+            const std::wstring characters = glo::ToWide(text, w->label.codePage);
+            if (characters.size() + 1 > size)
+                return MDB_no_room;
+            if (text.size() + 1 > size)
+                return MDB_no_room;
+            std::memcpy(unit, text.c_str(), text.size() + 1);
+        }
+        return MDB_ok;
+    }
+    street[out] = 0;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_varint(MDB_byte_reader_type* reader, std::uint32_t* value)
+{
+    std::uint8_t first = 0;
+    if (auto status = MDB_byte_reader_read(reader, &first, 1))
+        return status;
+    if (first & 1) {
+        *value = first >> 1;
+        return MDB_ok;
+    }
+    const std::uint32_t further = (first & 2) ? 1 : (first & 4) ? 2 : 3;
+    const std::uint32_t shift = (first & 2) ? 6 : 5;
+    std::uint8_t bytes[3] = {};
+    if (auto status = MDB_byte_reader_read(reader, bytes, static_cast<std::uint16_t>(further)))
+        return status;
+    std::uint32_t rest = 0;
+    for (std::uint32_t i = 0; i < further; ++i)
+        rest |= std::uint32_t{bytes[i]} << (8 * i);
+    *value = (std::uint32_t{first} >> (8 - shift)) | rest << shift;
+    return MDB_ok;
+}

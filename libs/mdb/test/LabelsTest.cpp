@@ -1,0 +1,180 @@
+#include "mdb/Labels.h"
+
+#include "mpl/MdbFile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string Bytes(std::initializer_list<unsigned> values)
+{
+    std::string bytes;
+    for (auto v : values)
+        bytes.push_back(static_cast<char>(v));
+    return bytes;
+}
+
+/// A work area whose label section is the given bytes, read in pages of three bytes.
+struct Labels_t {
+    Labels_t(std::string bytes, std::uint8_t coding, std::uint16_t codePage = 1252)
+    {
+        w.label.dataLength = static_cast<std::uint32_t>(bytes.size());
+        w.label.coding = coding;
+        w.label.codePage = codePage;
+        mpl::MdbFileAdopt(&w.label.file, mpl::MakeMemorySource(std::make_shared<const std::string>(bytes), 3));
+    }
+
+    std::string Read(std::uint32_t reference, std::uint32_t flags = 0, std::uint32_t size = 64,
+                     MDB_status_type expected = MDB_ok)
+    {
+        std::string buffer(size, 'x');
+        EXPECT_EQ(MDB_read_label(&w, reference, buffer.data(), size, flags, &end), expected);
+        return buffer.c_str();
+    }
+
+    MDB_work_area_tag_type w;
+    std::uint32_t end = 0;
+};
+
+TEST(Labels, DecodeSixBitCodes)
+{
+    // Offset 0 is the filler; "MAIN ST" at 1; the codes 1, 2, 63 at 7; shifts at 9.
+    Labels_t labels{Bytes({0, 0x34, 0x12, 0x4E, 0x01, 0x35, 0x3F, 0x04, 0x2F, 0x6C, 0x17, 0x0D, 0xFF}), 6};
+    EXPECT_EQ(labels.Read(1), "MAIN ST");
+    EXPECT_EQ(labels.end, 7u);
+    EXPECT_EQ(labels.Read(7), "AB");
+    EXPECT_EQ(labels.end, 9u) << "the end shows in the second byte";
+    EXPECT_EQ(labels.Read(7, 0, 2), "A");
+    EXPECT_EQ(labels.Read(9), "a-") << "27 then 1, 28 then 13";
+    EXPECT_EQ(labels.Read(0), "") << "no label";
+    labels.Read(0xFFFFFFFF, 0, 64, MDB_not_found);
+    labels.Read(13, 0, 64, MDB_not_found);
+
+    char c = 0;
+    EXPECT_EQ(MDB_char6(33, &c), MDB_ok);
+    EXPECT_EQ(c, '1');
+    EXPECT_EQ(MDB_char6(64, &c), MDB_error);
+}
+
+TEST(Labels, DecodeSevenAndEightBitCodings)
+{
+    Labels_t seven{Bytes({0, 'O', 'A', 'K', 0x80 | 'S', 'X'}), 7};
+    EXPECT_EQ(seven.Read(1), "OAKS");
+    EXPECT_EQ(seven.end, 5u);
+
+    // An embedded pair (0x07, a value, a second value) leaves the text and moves the end.
+    Labels_t eight{"\0Rue\x07\x01\x05 de\x10la Paix\0More\x07\x01\x01\x07\x01\x01\x07\x01\x01"s, 9};
+    EXPECT_EQ(eight.Read(1), "Rue de la Paix");
+    EXPECT_EQ(eight.end, 1u + 18 + 5);
+    eight.Read(19, 0, 64, MDB_no_room);
+
+    Labels_t japanese{Bytes({0, 0x81, 0x5C, 'A', 0x10, 0}), 10, 932};
+    EXPECT_EQ(japanese.Read(1, MDB_label_whole), Bytes({0x81, 0x5C, 'A', ' '}));
+    japanese.w.label.coding = 8;
+    EXPECT_EQ(japanese.Read(1), "") << "an unknown coding reads as empty";
+}
+
+TEST(Labels, DisplayFlagsShapeTheText)
+{
+    struct Case_t {
+        std::string stored;
+        std::uint32_t flags;
+        std::string shown;
+    };
+    const Case_t cases[] = {
+        {"Name\x1D"
+         "Other",
+         0, "Name"},
+        {"Name\x1D"
+         "Other",
+         MDB_label_alternate, "Other"},
+        {"Name", MDB_label_only_alternate, ""},
+        {"Name\x1D"
+         "Other",
+         MDB_label_whole, "Name\x1DOther"},
+        {"\x02"
+         "66",
+         MDB_label_shield, "US 66"},
+        {"\x05"
+         "9",
+         MDB_label_shield, " 9"},
+        {"\x05"
+         "9",
+         MDB_label_shield | MDB_label_highway_text, "HWY 9"},
+        {"\x01"
+         "\x1E"
+         "80\x1F"
+         "Road",
+         MDB_label_short,
+         "\x01"
+         "80"},
+        {"HWY\x1E"
+         "80\x1F"
+         "Lake Road",
+         MDB_label_short, "80"},
+        {"HWY\x1E"
+         "80\x1F"
+         "Lake Road",
+         0, "HWY 80 Lake Road"},
+        {"HWY\x1E"
+         "80\x1F"
+         "Lake Road",
+         MDB_label_after_short, " Lake Road"},
+        {"12\x1E"
+         "5",
+         MDB_label_number, "12 5"},
+        {"1200\x1B", MDB_label_elevation, "1200\x1B"},
+        {"\x01"
+         "95",
+         MDB_label_shield | MDB_label_mark_prefix,
+         "I-\x1B"
+         "95"},
+    };
+    for (const auto& c : cases) {
+        std::string buffer = c.stored;
+        buffer.resize(32, '\0');
+        MDB_format_label_text(nullptr, buffer.data(), 32, c.flags);
+        EXPECT_EQ(std::string(buffer.c_str()), c.shown) << c.stored << " with " << c.flags;
+    }
+}
+
+TEST(Labels, TextHelpersConvertAndSplit)
+{
+    char text[10] = "Caf\xE9 Noir";
+    MDB_code_page_to_wide(text, sizeof text, 1252);
+    const auto* units = reinterpret_cast<const char16_t*>(text);
+    EXPECT_EQ(std::u16string(units), u"Caf\u00E9") << "at most 4 units in 10 bytes";
+    MDB_wide_to_code_page(text, sizeof text, 1252);
+    EXPECT_STREQ(text, "Caf\xE9");
+    EXPECT_EQ(MDB_code_page_char_at("\xE9t\xE9", 2, 1252), u'\u00E9');
+
+    MDB_work_area_tag_type w;
+    char street[] = "MAIN ST-3 4";
+    char unit[16];
+    EXPECT_EQ(MDB_split_unit_designator(&w, street, unit, sizeof unit), MDB_ok);
+    EXPECT_STREQ(street, "MAIN ST");
+    EXPECT_STREQ(unit, "DEPT  4");
+    char doubled[] = "A--B";
+    EXPECT_EQ(MDB_split_unit_designator(&w, doubled, unit, sizeof unit), MDB_ok);
+    EXPECT_STREQ(doubled, "A-B");
+    EXPECT_STREQ(unit, "");
+    char trailing[] = "ELM-";
+    MDB_split_unit_designator(&w, trailing, unit, sizeof unit);
+    EXPECT_STREQ(trailing, "ELM");
+    char tight[] = "ELM-7 100";
+    EXPECT_EQ(MDB_split_unit_designator(&w, tight, unit, 6), MDB_no_room);
+
+    char copy[4];
+    MDB_copy_text(copy, "ABCDEF", 4);
+    EXPECT_STREQ(copy, "ABC");
+    char moving[] = "ABCDEF";
+    MDB_delete_chars(nullptr, moving, 1, 3, 4, 1252);
+    EXPECT_STREQ(moving, "ADEF");
+}
+
+} // namespace
