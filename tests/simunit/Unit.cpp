@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -63,11 +64,12 @@ std::vector<std::uint8_t> UsbPacket(std::uint8_t type, std::uint16_t id, const s
 
 void SendMessage(int socket, const std::uint8_t* bytes, std::size_t count)
 {
-    std::vector<std::uint8_t> message(1 + count);
-    message[0] = 'D';
-    if (count > 0)
-        std::memcpy(message.data() + 1, bytes, count);
-    while (::send(socket, message.data(), message.size(), MSG_NOSIGNAL) < 0) {
+    std::uint8_t tag = 'D';
+    std::array<iovec, 2> parts{iovec{&tag, 1}, iovec{const_cast<std::uint8_t*>(bytes), count}};
+    msghdr message{};
+    message.msg_iov = parts.data();
+    message.msg_iovlen = count > 0 ? 2 : 1;
+    while (::sendmsg(socket, &message, MSG_NOSIGNAL) < 0) {
         if (errno != EINTR)
             return;
     }
@@ -311,10 +313,28 @@ void Unit_t::SendUsb(const std::vector<Record_t>& replies)
     const auto announce = UsbPacket(0, 2, {});
     SendMessage(interruptSocket_, announce.data(), announce.size());
     for (const auto& reply : replies) {
-        const auto packet = UsbPacket(20, reply.id, reply.data);
-        for (std::size_t at = 0; at < packet.size(); at += UsbPiece)
-            SendMessage(bulkSocket_, packet.data() + at, std::min(UsbPiece, packet.size() - at));
-        if (packet.size() % UsbPiece == 0)
+        const std::size_t total = UsbHeader + reply.data.size();
+        if (total <= UsbPiece) {
+            // Header and data go from where they lie, in one transfer.
+            const auto header = UsbPacket(20, reply.id, {});
+            std::array<std::uint8_t, UsbHeader> head{};
+            std::copy(header.begin(), header.end(), head.begin());
+            head[8] = static_cast<std::uint8_t>(reply.data.size());
+            head[9] = static_cast<std::uint8_t>(reply.data.size() >> 8);
+            std::uint8_t tag = 'D';
+            std::array<iovec, 3> parts{iovec{&tag, 1}, iovec{head.data(), head.size()},
+                                       iovec{const_cast<std::uint8_t*>(reply.data.data()), reply.data.size()}};
+            msghdr message{};
+            message.msg_iov = parts.data();
+            message.msg_iovlen = reply.data.empty() ? 2 : 3;
+            while (::sendmsg(bulkSocket_, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+            }
+        } else {
+            const auto packet = UsbPacket(20, reply.id, reply.data);
+            for (std::size_t at = 0; at < packet.size(); at += UsbPiece)
+                SendMessage(bulkSocket_, packet.data() + at, std::min(UsbPiece, packet.size() - at));
+        }
+        if (total % UsbPiece == 0)
             SendMessage(bulkSocket_, nullptr, 0);
     }
     SendMessage(bulkSocket_, nullptr, 0);

@@ -6,8 +6,10 @@
 #include "iol/FrameStream.h"
 #include "win/DebugServer.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace ftx {
 
@@ -349,25 +351,30 @@ void D303Trackpoint_t::ReadFrom(iol::FrameStream_t& stream)
 
 bool D304Trackpoint_t::Read(iol::FrameStream_t& stream, Trackpoint_t& point)
 {
-    const auto latitude = stream.Get<std::int32_t>();
-    const auto longitude = stream.Get<std::int32_t>();
-    const auto time = ioa::FromUnitTime(stream.Get<std::uint32_t>());
-    const auto altitude = stream.Get<float>();
-    const auto distance = stream.Get<float>();
-    const auto heartRate = stream.Get<std::uint8_t>();
-    const auto cadence = stream.Get<std::uint8_t>();
-    const auto sensor = stream.Get<std::uint8_t>();
-    if (!stream || !time)
+    // One read for the whole point: the points of a history are many.
+    std::array<std::uint8_t, Size> bytes{};
+    if (!stream.Read(bytes.data(), bytes.size()))
         return false;
-    point = Trackpoint_t{};
+    const auto field = [&]<class T>(std::size_t at, T) {
+        T value;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    };
+    const auto latitude = field(0, std::int32_t{});
+    const auto longitude = field(4, std::int32_t{});
+    const auto time = ioa::FromUnitTime(field(8, std::uint32_t{}));
+    const auto altitude = field(12, float{});
+    const auto distance = field(16, float{});
+    if (!time)
+        return false;
+    // Every field is set: a new point would read the clock for a time that is replaced at once.
     point.time = *time;
     point.position = MakePosition(latitude, longitude);
     point.altitude = ToAltitude(altitude);
-    if (!IsNoValue(distance))
-        point.distance = distance;
-    point.heartRate = NonZero(heartRate);
-    point.cadence = Cadence_t{cadence};
-    point.sensor = sensor != 0 ? Trackpoint_t::Sensor_t::Present : Trackpoint_t::Sensor_t::Absent;
+    point.distance = IsNoValue(distance) ? glo::Optional_t<float>{} : glo::Optional_t<float>{distance};
+    point.heartRate = NonZero(bytes[20]);
+    point.cadence = Cadence_t{bytes[21]};
+    point.sensor = bytes[22] != 0 ? Trackpoint_t::Sensor_t::Present : Trackpoint_t::Sensor_t::Absent;
     TracePoint(point, latitude, longitude, altitude);
     return true;
 }
@@ -407,8 +414,8 @@ void D1018Trackpoints_t::ReadFrom(iol::FrameStream_t& stream)
         log << "\nD1018 Trackpoint Accept Frame, total points " << count;
     std::vector<Trackpoint_t> points;
     points.reserve(count);
+    Trackpoint_t point;
     for (std::uint32_t index = 0; index < count; ++index) {
-        Trackpoint_t point;
         if (!D304Trackpoint_t::Read(stream, point)) {
             if (log.IsEnabled())
                 log << "\nBad Frame";

@@ -35,7 +35,10 @@ void Keep(History_t& history, std::int32_t index, std::vector<Trackpoint_t>& poi
     if (points.empty())
         return;
     auto& track = history.tracks[index];
-    track.insert(track.end(), points.begin(), points.end());
+    if (track.empty())
+        track = std::move(points);
+    else
+        track.insert(track.end(), points.begin(), points.end());
     points.clear();
 }
 
@@ -131,6 +134,8 @@ void Channel_t::ReceiveTracks(Variant_t variant, History_t& history, Progress_t*
 
     std::int32_t current = 0;
     std::vector<Trackpoint_t> gathered;
+    // The count is 16 bits, so this is bounded; a block may still bring more.
+    gathered.reserve(count);
     const auto noteTrack = [&] {
         if (received && !gathered.empty() && std::ranges::find(*received, current) == received->end())
             received->push_back(current);

@@ -149,8 +149,7 @@ iol::Frame_t UsbLinkImpl_t::ReceiveFrame(iol::Timeout_t timeout)
     if (HasError())
         RaiseStoredError();
     const win::StopWatch_t watch;
-    for (;;) {
-        applicationData_.Reset();
+    for (bool armed = false;; armed = !armed) {
         {
             const std::lock_guard lock{queueMutex_};
             if (!queue_.empty()) {
@@ -163,8 +162,12 @@ iol::Frame_t UsbLinkImpl_t::ReceiveFrame(iol::Timeout_t timeout)
                 return iol::Frame_t{id, block.data() + HeaderSize, block.size() - HeaderSize};
             }
         }
-        // The event can be set by a block that the look above took already: then the queue is empty and the
-        // wait goes on for what is left of the time.
+        // The event is cleared and the queue looked at again before each wait, so a block queued in between is
+        // seen; an event set for a block that a look took already only costs one more look.
+        if (!armed) {
+            applicationData_.Reset();
+            continue;
+        }
         const auto elapsed = watch.GetElapsed();
         if (timeout != iol::NoTimeout && elapsed > timeout)
             throw glo::Timeout_t{};
@@ -228,17 +231,18 @@ void UsbLinkImpl_t::RunInterruptReader()
 
 bool UsbLinkImpl_t::ReadBlock(Block_t& block, std::size_t chunk, bool bulk)
 {
+    // Each piece lands in a scratch buffer, so that only what came is copied into the block.
+    std::array<std::uint8_t, BulkChunk> piece;
     for (;;) {
         if (block.size() + chunk > MaxBlockSize)
             throw Exception_t{L"The unit sent a transfer without end."};
-        const std::size_t used = block.size();
-        block.resize(used + chunk);
-        const std::span<std::uint8_t> room{block.data() + used, chunk};
+        const std::span<std::uint8_t> room{piece.data(), chunk};
         const auto count = bulk ? driver_->ReadBulk(room, stop_) : driver_->ReadInterrupt(room, stop_);
         if (!count)
             return false;
-        block.resize(used + std::min(*count, chunk));
-        if (*count < chunk)
+        const std::size_t got = std::min(*count, chunk);
+        block.insert(block.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
+        if (got < chunk)
             return true;
     }
 }

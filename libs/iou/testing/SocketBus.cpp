@@ -8,6 +8,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,12 +98,16 @@ private:
                 return std::nullopt;
             if (fds[0].revents == 0)
                 continue;
-            std::vector<std::uint8_t> message(1 + std::min(buffer.size(), MaxTransfer));
-            const ssize_t got = ::recv(socket, message.data(), message.size(), 0);
+            // The tag and the transfer land in place: no copy.
+            std::uint8_t tag = 0;
+            std::array<iovec, 2> parts{iovec{&tag, 1}, iovec{buffer.data(), std::min(buffer.size(), MaxTransfer)}};
+            msghdr message{};
+            message.msg_iov = parts.data();
+            message.msg_iovlen = parts.size();
+            const ssize_t got = ::recvmsg(socket, &message, 0);
             if (got <= 0)
                 throw Exception_t{L"The unit was pulled out."};
             const std::size_t count = static_cast<std::size_t>(got) - 1;
-            std::copy_n(message.begin() + 1, count, buffer.begin());
             return count;
         }
     }
