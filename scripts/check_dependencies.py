@@ -19,7 +19,7 @@ KEYWORDS = {"WIDGETS", "FOLDERS", "DEPENDS", "SYSTEM", "TEST_DEPENDS"}
 # ARCHITECTURE.md; a new library is added to both.
 LAYERS = (
     ("Foundation", "libs/glo libs/win libs/bin libs/doc libs/fil libs/thr libs/dio libs/zip libs/geo libs/pro libs/mat "
-                   "libs/adm/checksum libs/zgb/color"),
+                   "libs/adm/checksum libs/zgb/color tests/mapfixture"),
     ("Formats and protocols", "libs/xml libs/xsl libs/net libs/kwx/* libs/devicexml libs/fit libs/sql libs/iol "
                               "libs/ioa libs/ios libs/iou libs/iog libs/spo libs/ftx libs/fdb/records"),
     ("Toolkit", "libs/gdi libs/agg libs/ogl libs/afx libs/tui libs/err libs/plt"),
