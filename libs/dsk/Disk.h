@@ -15,7 +15,8 @@
 // An image on a medium, with up to four partitions, each with its root directory and a cache of blocks.
 //
 // Ownership: the disk owns its partitions, a partition its directories and file buffers. A `File_t` holds a
-// reference to its disk, so the disk lives while a file of it does. Changes stay in the caches until `Flush`, which
+// reference to its disk, so the disk lives while a file of it does: make a disk with `glo::MakeSmart`, never on the
+// stack. Changes stay in the caches until `Flush`, which
 // every writer calls before it reports success; the destructor flushes too, but keeps quiet about failures.
 //
 // An image read from a medium is outside input: whatever its bytes say, opening and walking it ends, and what breaks

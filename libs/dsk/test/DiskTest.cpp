@@ -41,6 +41,22 @@ TEST(NewImage, WritesItsHeaderBootRecordAndTable)
     EXPECT_EQ(disk->GetPartition(0).GetDescription(), L"Test maps");
 }
 
+TEST(NewImage, KeepsTheSecondFormOfTheSignature)
+{
+    glo::Bytes_t bytes = MakeImage({{L"A", Pattern(10, 1)}}, 0, 1 << 20)->GetBytes();
+    bytes[0x12] = 'D';
+    auto medium = glo::MakeSmart<MemoryMedia_t>(bytes);
+    {
+        const auto disk = glo::MakeSmart<Disk_t>(medium, 8);
+        File_t file{L"A", disk->GetPartition(0).GetRootDirectory(), File_t::Mode_t::Append};
+        file.Write("more", 4);
+        file.Close();
+        disk->Flush();
+    }
+    EXPECT_EQ(At(medium->GetBytes(), 0x10, 6), "DSDIMG");
+    EXPECT_EQ(ReadFile(Open(medium->GetBytes())->GetPartition(0).GetRootDirectory(), L"A").size(), 14u);
+}
+
 TEST(Files, TakeARecordPer240BlocksInNameOrderAndReadBackEqual)
 {
     const Files_t files{{L"LONG.IMG", Pattern(241 * 512, 2)}, {L"AA.IMG", Pattern(240 * 512, 3)}};
