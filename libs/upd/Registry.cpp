@@ -25,16 +25,16 @@ bool ChecksAtStartByDefault()
 }
 
 Registry_t::Registry_t(const win::RegKey_t& key)
-    : hideBetaDialogVersion{key, L"HideBetaDialogVersion"},
-      autoCheckForUpdates{key, L"AutoCheckForUpdates", true},
-      daysBetweenUpdateChecks{key, L"DaysBetweenUpdateChecks"},
-      lastCheckForUpdate{key, L"LastCheckForUpdate"},
-      desiredCheckForUpdateTime{key, L"DesiredCheckForUpdateTime"},
-      autoCheckForDeviceUpdates{key, L"AutoCheckForDeviceUpdates", DeviceUpdateSetting_t::Never},
-      daysBetweenDeviceUpdateChecks{key, L"DaysBetweenDeviceUpdateChecks"},
-      moreDetails{key, L"MoreDetails", false},
-      dbu{key, L"DBU", false},
-      checkAtStart{key, L"CheckAtStart"}
+    : hideBetaDialogVersion{key, GetNames()[0]},
+      autoCheckForUpdates{key, GetNames()[1], true},
+      daysBetweenUpdateChecks{key, GetNames()[2]},
+      lastCheckForUpdate{key, GetNames()[3]},
+      desiredCheckForUpdateTime{key, GetNames()[4]},
+      autoCheckForDeviceUpdates{key, GetNames()[5], DeviceUpdateSetting_t::Never},
+      daysBetweenDeviceUpdateChecks{key, GetNames()[6]},
+      moreDetails{key, GetNames()[7], false},
+      dbu{key, GetNames()[8], false},
+      checkAtStart{key, GetNames()[9]}
 {
     // Any byte but 0 reads as true; store it as 1.
     autoCheckForUpdates.Write();
@@ -44,6 +44,26 @@ Registry_t& Registry_t::Instance()
 {
     static Registry_t registry{win::ApplicationSettingsKey()};
     return registry;
+}
+
+void Registry_t::Reload()
+{
+    Instance() = Registry_t{win::ApplicationSettingsKey()};
+}
+
+const std::vector<std::wstring_view>& Registry_t::GetNames()
+{
+    static const std::vector<std::wstring_view> names{L"HideBetaDialogVersion",
+                                                      L"AutoCheckForUpdates",
+                                                      L"DaysBetweenUpdateChecks",
+                                                      L"LastCheckForUpdate",
+                                                      L"DesiredCheckForUpdateTime",
+                                                      L"AutoCheckForDeviceUpdates",
+                                                      L"DaysBetweenDeviceUpdateChecks",
+                                                      L"MoreDetails",
+                                                      L"DBU",
+                                                      L"CheckAtStart"};
+    return names;
 }
 
 glo::Optional_t<glo::Time_t> Registry_t::GetLastCheckTime() const

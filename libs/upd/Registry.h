@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace upd {
 
@@ -17,6 +19,11 @@ struct Registry_t {
 
     /// Built at the first call.
     static Registry_t& Instance();
+    /// Reads the values again, as at the first call. No other thread may use them meanwhile.
+    static void Reload();
+
+    /// The names of all the values.
+    static const std::vector<std::wstring_view>& GetNames();
 
     /// The check is due a number of days after this.
     glo::Optional_t<glo::Time_t> GetLastCheckTime() const;

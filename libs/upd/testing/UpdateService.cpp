@@ -2,12 +2,16 @@
 
 #include "glo/PercentEncoding.h"
 #include "thr/MessageLoop.h"
+#include "upd/Paths.h"
+#include "upd/Registry.h"
 #include "upd/ServerSession.h"
+#include "win/RegKey.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 namespace upd::testing {
 
@@ -39,8 +43,21 @@ std::string ToText(std::vector<updpc2::Response_t> responses)
     return upd::ToText(document);
 }
 
+void ForgetUpdates()
+{
+    const win::RegKey_t key = win::ApplicationSettingsKey();
+    for (const std::wstring_view name : Registry_t::GetNames()) {
+        if (key.HasValue(name))
+            key.DeleteValue(name);
+    }
+    Registry_t::Reload();
+    const std::filesystem::path folder = std::filesystem::path{GetDownloadPath(L"")};
+    std::filesystem::remove_all(folder);
+}
+
 UpdateService_t::UpdateService_t()
 {
+    ForgetUpdates();
     server_.Answer("/", {{}});
 }
 

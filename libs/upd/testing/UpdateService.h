@@ -31,7 +31,8 @@ class UpdateService_t {
 public:
     static constexpr std::string_view QueryPath = "/support/PCSoftwareUpdate.jsp";
 
-    /// Reachable, with no answer yet.
+    /// Reachable, with no answer yet, to a program that has never looked for updates: without settings of updates,
+    /// and with an empty download folder.
     UpdateService_t();
 
     void Offer(std::vector<updpc2::Response_t> responses);
@@ -47,6 +48,9 @@ public:
 private:
     net::LoopbackServer_t server_;
 };
+
+/// Forgets the settings of updates, and empties the download folder.
+void ForgetUpdates();
 
 /// Runs the thread's calls until the condition holds; fails the test after half a minute.
 void PumpUntil(const std::function<bool()>& condition);

@@ -238,7 +238,8 @@ TEST(CheckForUpdatesMenu, EndsTheMenuWithItsOwnText)
 
 TEST(CancelDownload, IsNotOfferedToABuildThatIsNoRelease)
 {
-    auto record = win::VersionInfo_t::Get().GetRecord();
+    const auto original = win::VersionInfo_t::Get().GetRecord();
+    auto record = original;
     record.buildType = L"Beta";
     win::VersionInfo_t::Install(record);
     testing::UpdateService_t service;
@@ -251,6 +252,7 @@ TEST(CancelDownload, IsNotOfferedToABuildThatIsNoRelease)
         Click(dialog, "ok");
     });
     EXPECT_FALSE(RunCheckForUpdatesCommand(manager));
+    win::VersionInfo_t::Install(original);
 }
 
 } // namespace
