@@ -5,6 +5,7 @@
 #include "mpl/Callbacks.h"
 
 #include "glo/Encoding.h"
+#include "glo/Exception.h"
 
 #include <algorithm>
 #include <cstring>
@@ -224,6 +225,29 @@ MDB_status_type ReadBytes(Chunks_t& chunks, std::uint8_t coding, std::uint32_t c
     return MDB_ok;
 }
 
+/// A code page that the platform cannot convert is read as the default one: the engine does not throw.
+std::wstring Widen(std::string_view text, std::uint32_t codePage)
+{
+    try {
+        return glo::ToWide(text, codePage);
+    } catch (const glo::Assert_t&) {
+        throw;
+    } catch (const glo::Exception_t&) {
+        return glo::ToWide(text, glo::DefaultCodePage);
+    }
+}
+
+std::string Narrow(std::wstring_view text, std::uint32_t codePage)
+{
+    try {
+        return glo::ToNarrow(text, codePage);
+    } catch (const glo::Assert_t&) {
+        throw;
+    } catch (const glo::Exception_t&) {
+        return glo::ToNarrow(text, glo::DefaultCodePage);
+    }
+}
+
 std::string::size_type FindAny(const std::string& text, const char* markers)
 {
     return text.find_first_of(markers);
@@ -256,8 +280,10 @@ MDB_status_type MDB_read_label(MDB_work_area_tag_type* w, std::uint32_t referenc
         file = w->region.file;
         offset = std::uint64_t{w->region.base} + (reference & 0x7FFFFFFF);
     } else {
+        if (label.shift > 24)
+            return MDB_not_found;
         const std::uint64_t within = std::uint64_t{reference} << label.shift;
-        if (label.shift > 24 || within >= label.dataLength)
+        if (within >= label.dataLength)
             return MDB_not_found;
         file = label.file;
         offset = std::uint64_t{label.base} + label.dataOffset + within;
@@ -389,8 +415,10 @@ MDB_status_type MDB_read_segment_road(MDB_work_area_tag_type* w, std::uint32_t s
     const auto& network = w->network;
     if (segment == MDB_none || !network.file)
         return MDB_not_found;
+    if (network.segmentShift > 24)
+        return MDB_not_found;
     const std::uint64_t at = std::uint64_t{segment} << network.segmentShift;
-    if (network.segmentShift > 24 || at + 5 > network.segments.length)
+    if (at + 5 > network.segments.length)
         return MDB_not_found;
     std::uint8_t record[5] = {};
     if (auto status = ReadAt(network.file, network.base, network.segments.offset + at, record, 5))
@@ -596,7 +624,7 @@ std::uint32_t MDB_code_page_to_wide(void* buffer, std::uint32_t size, std::uint3
     if (!buffer || size < 2)
         return 1;
     auto* bytes = static_cast<char*>(buffer);
-    const std::wstring wide = glo::ToWide(std::string_view(bytes, strnlen(bytes, size)), codePage);
+    const std::wstring wide = Widen(std::string_view(bytes, strnlen(bytes, size)), codePage);
     std::u16string units;
     for (const wchar_t c : wide) {
         const auto v = static_cast<std::uint32_t>(c);
@@ -633,7 +661,7 @@ bool MDB_wide_to_code_page(void* buffer, std::uint32_t size, std::uint32_t codeP
             wide.push_back(static_cast<wchar_t>(u));
         }
     }
-    auto narrow = glo::ToNarrow(wide, codePage);
+    auto narrow = Narrow(wide, codePage);
     if (narrow.size() > size - 1)
         narrow.resize(size - 1);
     std::memset(buffer, 0, size);
@@ -643,7 +671,7 @@ bool MDB_wide_to_code_page(void* buffer, std::uint32_t size, std::uint32_t codeP
 
 char16_t MDB_code_page_char_at(const char* text, std::uint32_t index, std::uint32_t codePage)
 {
-    const std::wstring wide = glo::ToWide(text, codePage);
+    const std::wstring wide = Widen(text, codePage);
     return index < wide.size() ? static_cast<char16_t>(wide[index]) : 0;
 }
 
@@ -721,7 +749,7 @@ MDB_status_type MDB_split_unit_designator(MDB_work_area_tag_type* w, char* stree
         street[out] = 0;
         if (digit >= '0' && digit <= '7') {
             const std::string text = std::string(Designators[digit - '0']) + rest;
-            const std::wstring characters = glo::ToWide(text, w->label.codePage);
+            const std::wstring characters = Widen(text, w->label.codePage);
             if (characters.size() + 1 > size)
                 return MDB_no_room;
             if (text.size() + 1 > size)

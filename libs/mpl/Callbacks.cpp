@@ -1,6 +1,7 @@
 #include "mpl/Callbacks.h"
 
 #include "glo/Char.h"
+#include "glo/Exception.h"
 #include "mpl/Strings.h"
 #include "win/CodePage.h"
 #include "win/Locale.h"
@@ -183,6 +184,13 @@ void CapitalizeLabel(glo::CodePage_t codePage, char* text)
 {
     if (!text || !*text)
         return;
+    try {
+        glo::ToWide("", codePage);
+    } catch (const glo::Assert_t&) {
+        throw;
+    } catch (const glo::Exception_t&) {
+        return; // a code page that cannot be converted keeps its text as it is
+    }
     auto wide = glo::ToWide(text, codePage);
     bool first = true;
     for (std::size_t i = 0; i < wide.size();) {

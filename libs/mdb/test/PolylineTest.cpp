@@ -1,0 +1,77 @@
+#include "mdb/Features.h"
+
+#include "mpl/MdbFile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Bytes(std::initializer_list<unsigned> values)
+{
+    std::string bytes;
+    for (auto v : values)
+        bytes.push_back(static_cast<char>(v));
+    return bytes;
+}
+
+/// Decodes a stream written by hand, in level units of 24 bits (a shift of 8), from a start of (0, 0).
+std::vector<std::pair<std::int32_t, std::int32_t>> Decode(const std::string& stream, std::uint32_t pageSize = 2,
+                                                          MDB_rect_type* bounds = nullptr)
+{
+    MDB_file_type file = nullptr;
+    mpl::MdbFileAdopt(&file, mpl::MakeMemorySource(std::make_shared<const std::string>("pad" + stream), pageSize));
+    MDB_polyline_state_type state;
+    state.shiftBits = 24;
+    state.bytesLeft = static_cast<std::uint32_t>(stream.size());
+    state.file = file;
+    state.filePosition = 3;
+    std::vector<scposn_type> points(16);
+    const auto count = MDB_decode_polyline(&state, points.data(), 16, 0);
+    mpl::MdbFileClose(&file);
+    if (bounds)
+        *bounds = state.bounds;
+    std::vector<std::pair<std::int32_t, std::int32_t>> units;
+    for (std::uint32_t i = 0; i < count; ++i)
+        units.emplace_back(points[i].lon >> 8, points[i].lat >> 8);
+    return units;
+}
+
+using Units_t = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+TEST(Polyline, DecodesTheWorkedStream)
+{
+    // Widths 4 and 4 in two's complement (fields of 5 bits); the third longitude is an escape.
+    MDB_rect_type bounds;
+    EXPECT_EQ(Decode(Bytes({0x22, 0x0C, 0x0F, 0x7B, 0x00}), 2, &bounds), (Units_t{{0, 0}, {3, -2}, {-15, -1}}));
+    EXPECT_EQ(bounds.north, 0);
+    EXPECT_EQ(bounds.south, -2 * 256);
+    EXPECT_EQ(bounds.east, 3 * 256);
+    EXPECT_EQ(bounds.west, -15 * 256);
+}
+
+TEST(Polyline, ReadsWidthsSignsAndEscapes)
+{
+    // 0x3A: longitude width 13 (code 10), latitude width 5 (code 3); both same-sign, the latitude negative:
+    // header bits 1, 0, 1, 1; then 13 bits of 100 and 5 bits of 7.
+    std::uint64_t bits = 0b1101 | (100ull << 4) | (7ull << 17);
+    std::string stream = Bytes({0x3A});
+    for (int i = 0; i < 3; ++i)
+        stream.push_back(static_cast<char>(bits >> (8 * i)));
+    EXPECT_EQ(Decode(stream), (Units_t{{0, 0}, {100, -7}}));
+
+    // Base width 4 (code 2) twice: an escape of -16 then -3 is -18.
+    bits = 0 | (0x10ull << 2) | (0x1Dull << 7) | (0x00ull << 12);
+    stream = Bytes({0x22});
+    for (int i = 0; i < 3; ++i)
+        stream.push_back(static_cast<char>(bits >> (8 * i)));
+    EXPECT_EQ(Decode(stream), (Units_t{{0, 0}, {-18, 0}}));
+
+    EXPECT_TRUE(Decode("").empty());
+    EXPECT_EQ(Decode(Bytes({0x22})).size(), 0u) << "no sign bits";
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#include "tests/mapfixture/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace mapfixture {
+namespace {
+
+std::string Bytes(std::initializer_list<unsigned> values)
+{
+    std::string bytes;
+    for (auto v : values)
+        bytes.push_back(static_cast<char>(v));
+    return bytes;
+}
+
+TEST(MapFixture, WritesTheWorkedBytes)
+{
+    // A line whose deltas are (3, -2) and (-18, 1) level units, with fields of 5 bits.
+    Tile_t tile;
+    tile.levels = {{24, 1, 1}};
+    tile.labelCoding = 6;
+    const double unit = 180.0 / (1 << 23);
+    Feature_t line;
+    line.kind = Kind_t::Line;
+    line.type = 5;
+    line.label = "MAIN ST";
+    line.deltaWidthCode = 2;
+    line.points = {{0.0, 0.0}, {-2 * unit, 3 * unit}, {-1 * unit, -15 * unit}};
+    tile.features.push_back(line);
+    const auto written = WriteTile(tile);
+    const auto& rgn = written.files.at("12345678.RGN");
+    EXPECT_NE(rgn.find(Bytes({0x04, 0x22, 0x0C, 0x0F, 0x7B, 0x00})), std::string::npos)
+        << "a length of 4, the widths and the stream";
+    EXPECT_NE(written.files.at("12345678.LBL").find(Bytes({0, 0x34, 0x12, 0x4E, 0x01, 0x35, 0x3F})), std::string::npos);
+    EXPECT_EQ(written.placed[0].points[2], (Semicircles_t{-256, -15 * 256}));
+
+    const auto container = WriteContainer(written, "12345678");
+    EXPECT_EQ(container.substr(2, 10), "VELMOR GMP");
+    EXPECT_EQ(container.size(),
+              64 + 21 + rgn.size() + written.files.at("12345678.TRE").size() + written.files.at("12345678.LBL").size());
+}
+
+TEST(MapFixture, RefusesWhatTheFormatsCannotHold)
+{
+    Tile_t tile;
+    tile.levels = {{24, 3, 1}, {18, 2, 1}};
+    EXPECT_THROW(WriteTile(tile), std::invalid_argument) << "3 columns do not divide into 2";
+    tile.levels = {{24, 1, 1}};
+    tile.labelCoding = 6;
+    Feature_t point;
+    point.points = {{0, 0}};
+    point.label = "caf\xE9";
+    tile.features.push_back(point);
+    EXPECT_THROW(WriteTile(tile), std::invalid_argument);
+    tile.labelCoding = 9;
+    tile.features[0].points = {{0.0, 0.9}};
+    tile.east = 1;
+    tile.west = -1;
+    EXPECT_THROW(WriteTile(tile), std::invalid_argument) << "too far from the centre for 16 bits";
+}
+
+} // namespace
+} // namespace mapfixture
