@@ -363,9 +363,9 @@ void Unit_t::RunSerial()
 {
     for (;;) {
         std::optional<Record_t> frame;
-        if (!pendingFrames_.empty()) {
-            frame = std::move(pendingFrames_.front());
-            pendingFrames_.pop_front();
+        if (!deferred_.empty()) {
+            frame = std::move(deferred_.front());
+            deferred_.pop_front();
         } else {
             frame = ReadSerialFrame(-1);
         }
@@ -444,6 +444,11 @@ bool Unit_t::FeedSerial(std::uint8_t byte, Record_t& frame, bool& bad)
 
 std::optional<Record_t> Unit_t::ReadSerialFrame(int timeoutMs)
 {
+    if (!pendingFrames_.empty()) {
+        Record_t frame = std::move(pendingFrames_.front());
+        pendingFrames_.pop_front();
+        return frame;
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds{timeoutMs};
     for (;;) {
         int wait = -1;
@@ -494,6 +499,50 @@ std::optional<Record_t> Unit_t::ReadSerialFrame(int timeoutMs)
 
 void Unit_t::SendSerial(const Record_t& record)
 {
+    if (record.id <= 255 && record.data.size() <= 255) {
+        SendSerialBlock(record);
+        return;
+    }
+    // In segments: a start with the length and the id, then numbered parts, each let through by the host.
+    const std::size_t length = record.data.size();
+    const std::size_t first = std::min<std::size_t>(length, 249);
+    Bytes_t start;
+    start.U32(static_cast<std::uint32_t>(length)).U16(record.id);
+    start.bytes.insert(start.bytes.end(), record.data.begin(),
+                       record.data.begin() + static_cast<std::ptrdiff_t>(first));
+    SendSerialBlock({SegmentStart, start});
+    std::size_t sent = first;
+    if (sent < length)
+        WaitForSegmentReply();
+    for (std::uint8_t number = 0; sent < length; ++number) {
+        const std::size_t count = std::min<std::size_t>(length - sent, 254);
+        Bytes_t part;
+        part.U8(number);
+        part.bytes.insert(part.bytes.end(), record.data.begin() + static_cast<std::ptrdiff_t>(sent),
+                          record.data.begin() + static_cast<std::ptrdiff_t>(sent + count));
+        SendSerialBlock({Segment, part});
+        sent += count;
+        WaitForSegmentReply();
+    }
+}
+
+void Unit_t::WaitForSegmentReply()
+{
+    for (;;) {
+        auto frame = ReadSerialFrame(AckWaitMs);
+        if (!frame)
+            return;
+        if (frame->id == SegmentAccepted || frame->id == SegmentAccepted + 1) {
+            WriteSerialFrame(Ack, Bytes_t{}.U16(frame->id));
+            return;
+        }
+        if (frame->id != Ack && frame->id != Nak)
+            deferred_.push_back(std::move(*frame));
+    }
+}
+
+void Unit_t::SendSerialBlock(const Record_t& record)
+{
     for (int attempt = 0; attempt < SendTries; ++attempt) {
         WriteSerialFrame(record.id, record.data);
         for (;;) {
@@ -507,7 +556,7 @@ void Unit_t::SendSerial(const Record_t& record)
                 continue;
             }
             if (frame->id != Ack)
-                pendingFrames_.push_back(std::move(*frame));
+                deferred_.push_back(std::move(*frame));
         }
     }
 }
@@ -534,10 +583,18 @@ void Unit_t::HandleSerialFrame(const Record_t& frame)
     } else if (frame.id == Segment && !frame.data.empty()) {
         segment_.insert(segment_.end(), frame.data.begin() + 1, frame.data.end());
         segmentLeft_ -= std::min<std::uint32_t>(segmentLeft_, static_cast<std::uint32_t>(frame.data.size() - 1));
-        SendSerial({SegmentAccepted, Bytes_t{}.U16(Segment).U16(segmentId_).U8(frame.data[0])});
-        if (segmentLeft_ > 0)
+        const Record_t accepted{SegmentAccepted, Bytes_t{}.U16(Segment).U16(segmentId_).U8(frame.data[0])};
+        if (segmentLeft_ > 0) {
+            SendSerial(accepted);
             return;
-        packet = {segmentId_, segment_};
+        }
+        // The whole packet is kept before the host hears that its last part came.
+        std::vector<Record_t> replies;
+        HandlePacket({segmentId_, segment_}, replies);
+        SendSerial(accepted);
+        for (const auto& reply : replies)
+            SendSerial(reply);
+        return;
     }
     if (packet.id == Command && packet.data.size() >= 2 && U16At(packet.data, 0) == CommandPowerOff) {
         const std::lock_guard lock{mutex_};

@@ -111,6 +111,8 @@ private:
     void RunSerial();
     void SendUsb(const std::vector<Record_t>& replies);
     void SendSerial(const Record_t& record);
+    void SendSerialBlock(const Record_t& record);
+    void WaitForSegmentReply();
     void WriteSerialFrame(std::uint16_t id, const std::vector<std::uint8_t>& data);
     bool FeedSerial(std::uint8_t byte, Record_t& frame, bool& bad);
     void HandleSerialFrame(const Record_t& frame);
@@ -137,7 +139,10 @@ private:
     // The serial decoder.
     int state_ = 0;
     std::vector<std::uint8_t> block_;
+    /// Decoded from the line and not yet looked at.
     std::deque<Record_t> pendingFrames_;
+    /// Data that came while the unit waited for an acknowledgement, for the main loop.
+    std::deque<Record_t> deferred_;
     std::vector<std::uint8_t> segment_;
     std::uint16_t segmentId_ = 0;
     std::uint32_t segmentLeft_ = 0;
