@@ -42,46 +42,62 @@ void AddGraphCommands(afx::CommandSet_t& commands, const GraphSwitches_t& switch
         };
     };
 
-    commands.Add("showSelector", strings::ShowSelector, flip(switches.showSelector))
-        .EnabledWhen(hasGraph)
-        .CheckedWhen([hasGraph, &setting = switches.showSelector] { return hasGraph() && setting.Get(); })
-        .WithIcon(Icon("ShowSelector"))
-        .WithPrompt(strings::ShowSelector);
-    commands.Add("showZones", strings::ShowZones, flip(switches.showZones))
-        .EnabledWhen([hasGraph, shared] { return hasGraph() && shared->canShowZones(); })
-        .CheckedWhen([hasGraph, shared, &setting = switches.showZones] {
-            return hasGraph() && shared->canShowZones() && setting.Get();
-        })
-        .WithIcon(Icon("ShowZones"))
-        .WithPrompt(strings::ShowZones);
-    commands.Add("smoothData", strings::SmoothData, flip(switches.smoothData))
-        .EnabledWhen(hasGraph)
-        .CheckedWhen([hasGraph, &setting = switches.smoothData] { return hasGraph() && setting.Get(); })
-        .WithIcon(Icon("SmoothData"))
-        .WithPrompt(strings::SmoothData);
-    commands.Add("zoomIn", strings::ZoomIn, zoom(&plt::Window_t::ZoomIn))
-        .EnabledWhen([window] { return window() && window()->CanZoomIn(); })
-        .WithIcon(Icon("ZoomIn"))
-        .WithPrompt(strings::ZoomIn);
-    commands.Add("zoomOut", strings::ZoomOut, zoom(&plt::Window_t::ZoomOut))
-        .EnabledWhen([window] { return window() && window()->CanZoomOut(); })
-        .WithIcon(Icon("ZoomOut"))
-        .WithPrompt(strings::ZoomOut);
-    commands.Add("zoomToFit", strings::ZoomToFit, zoom(&plt::Window_t::ZoomToFit))
-        .EnabledWhen(hasGraph)
-        .WithIcon(Icon("ZoomToFit"))
-        .WithPrompt(strings::ZoomToFit);
+    using namespace commands::graph;
+    const afx::CommandDeclaration_t table[]{
+        {.id = ShowSelector,
+         .text = strings::ShowSelector,
+         .run = flip(switches.showSelector),
+         .enabled = hasGraph,
+         .checked = [hasGraph, &setting = switches.showSelector] { return hasGraph() && setting.Get(); },
+         .icon = Icon("ShowSelector"),
+         .prompt = strings::ShowSelector},
+        {.id = ShowZones,
+         .text = strings::ShowZones,
+         .run = flip(switches.showZones),
+         .enabled = [hasGraph, shared] { return hasGraph() && shared->canShowZones(); },
+         .checked = [hasGraph, shared,
+                     &setting = switches.showZones] { return hasGraph() && shared->canShowZones() && setting.Get(); },
+         .icon = Icon("ShowZones"),
+         .prompt = strings::ShowZones},
+        {.id = SmoothData,
+         .text = strings::SmoothData,
+         .run = flip(switches.smoothData),
+         .enabled = hasGraph,
+         .checked = [hasGraph, &setting = switches.smoothData] { return hasGraph() && setting.Get(); },
+         .icon = Icon("SmoothData"),
+         .prompt = strings::SmoothData},
+        {.id = ZoomIn,
+         .text = strings::ZoomIn,
+         .run = zoom(&plt::Window_t::ZoomIn),
+         .enabled = [window] { return window() && window()->CanZoomIn(); },
+         .icon = Icon("ZoomIn"),
+         .prompt = strings::ZoomIn},
+        {.id = ZoomOut,
+         .text = strings::ZoomOut,
+         .run = zoom(&plt::Window_t::ZoomOut),
+         .enabled = [window] { return window() && window()->CanZoomOut(); },
+         .icon = Icon("ZoomOut"),
+         .prompt = strings::ZoomOut},
+        {.id = ZoomToFit,
+         .text = strings::ZoomToFit,
+         .run = zoom(&plt::Window_t::ZoomToFit),
+         .enabled = hasGraph,
+         .icon = Icon("ZoomToFit"),
+         .prompt = strings::ZoomToFit},
+    };
+    commands.AddAll(table);
 }
 
 void FillGraphToolBar(afx::DialogToolBar_t& toolBar, afx::CommandSet_t& commands, QWidget* middle)
 {
-    toolBar.Add({&commands.Get("showSelector"), &commands.Get("showZones"), &commands.Get("smoothData")});
+    using namespace commands::graph;
+    toolBar.Add({&commands.Get(ShowSelector), &commands.Get(ShowZones), &commands.Get(SmoothData)});
     toolBar.addSeparator();
     if (middle) {
         toolBar.addWidget(middle);
         toolBar.addSeparator();
     }
-    toolBar.Add({&commands.Get("zoomIn"), &commands.Get("zoomOut"), &commands.Get("zoomToFit")});
+    toolBar.Add({&commands.Get(ZoomIn), &commands.Get(ZoomOut), &commands.Get(ZoomToFit)});
 }
 
 void SetUpGraphMessage(afx::Static_t& message)

@@ -14,6 +14,18 @@ namespace plt {
 class Window_t;
 }
 
+namespace ko::commands::graph {
+
+// The commands of the graph pane and of the comparison, on their tool bars.
+inline constexpr afx::CommandId_t ShowSelector{"showSelector"};
+inline constexpr afx::CommandId_t ShowZones{"showZones"};
+inline constexpr afx::CommandId_t SmoothData{"smoothData"};
+inline constexpr afx::CommandId_t ZoomIn{"zoomIn"};
+inline constexpr afx::CommandId_t ZoomOut{"zoomOut"};
+inline constexpr afx::CommandId_t ZoomToFit{"zoomToFit"};
+
+} // namespace ko::commands::graph
+
 // What the graph pane and the comparison share: the six commands of their tool bars and the look of their message.
 namespace ko {
 
@@ -34,8 +46,8 @@ struct GraphCommandOwner_t {
     std::function<void()> rebuild;
 };
 
-/// Adds "showSelector", "showZones", "smoothData", "zoomIn", "zoomOut" and "zoomToFit". Each zoom brings the set up
-/// to date at once, as what can be zoomed changes with it.
+/// Adds the six commands of `commands::graph`. Each zoom brings the set up to date at once, as what can be zoomed
+/// changes with it.
 void AddGraphCommands(afx::CommandSet_t& commands, const GraphSwitches_t& switches, GraphCommandOwner_t owner);
 
 /// The switches, then `middle` when there is one, then the zoom commands, with separators between.

@@ -38,9 +38,9 @@ MapDialog_t::MapDialog_t(QWidget* parent) : PropertyPage_t("mapPage", mappane::s
         setParent(parent);
     CreateCommands();
     toolBar_.setIconSize(ToolIconSize);
-    toolBar_.Add({&commands_.Get("handTool"), &commands_.Get("zoomTool"), &commands_.Get("coursePointTool"),
-                  afx::SeparatorItem, &commands_.Get("zoomIn"), &commands_.Get("zoomOut"),
-                  &commands_.Get("zoomToFit")});
+    using namespace commands::map;
+    toolBar_.Add({&commands_.Get(HandTool), &commands_.Get(ZoomTool), &commands_.Get(CoursePointTool),
+                  afx::SeparatorItem, &commands_.Get(ZoomIn), &commands_.Get(ZoomOut), &commands_.Get(ZoomToFit)});
     SetForm(afx::Column({afx::Row({products_, afx::Stretch(), toolBar_}), afx::Grow(window_)}), afx::Margins_t::None);
     afx::OnChoose(products_, [this] { OnProductChosen(); });
     Document_t::Instance().AddView(*this);
@@ -54,33 +54,49 @@ MapDialog_t::~MapDialog_t()
 void MapDialog_t::CreateCommands()
 {
     namespace strings = mappane::strings;
-    commands_.Add("handTool", strings::HandTool, [this] { window_.SetTool(&window_.GetHandTool()); })
-        .WithIcon(afx::LoadIcon(":/map/HandTool.svg"))
-        .WithPrompt(strings::HandTool)
-        .CheckedWhen([this] { return window_.GetTool() == &window_.GetHandTool(); });
-    commands_.Add("zoomTool", strings::ZoomTool, [this] { window_.SetTool(&window_.GetZoomTool()); })
-        .WithIcon(afx::LoadIcon(":/map/ZoomTool.svg"))
-        .WithPrompt(strings::ZoomTool)
-        .CheckedWhen([this] { return window_.GetTool() == &window_.GetZoomTool(); });
-    commands_
-        .Add("coursePointTool", strings::CoursePointTool, [this] { window_.SetTool(&window_.GetCoursePointTool()); })
-        .WithIcon(afx::LoadIcon(":/map/CoursePointTool.svg"))
-        .WithPrompt(strings::CoursePointTool)
-        .EnabledWhen(MapWindow_t::CanPlaceCoursePoints)
-        .CheckedWhen([this] {
-            return MapWindow_t::CanPlaceCoursePoints() && window_.GetTool() == &window_.GetCoursePointTool();
-        });
-    commands_.Add("zoomIn", strings::ZoomIn, [this] { window_.ZoomIn(); })
-        .WithIcon(afx::LoadIcon(":/map/ZoomIn.svg"))
-        .WithPrompt(strings::ZoomIn)
-        .EnabledWhen([this] { return window_.GetScale().CanZoomIn(); });
-    commands_.Add("zoomOut", strings::ZoomOut, [this] { window_.ZoomOut(); })
-        .WithIcon(afx::LoadIcon(":/map/ZoomOut.svg"))
-        .WithPrompt(strings::ZoomOut)
-        .EnabledWhen([this] { return window_.GetScale().CanZoomOut(); });
-    commands_.Add("zoomToFit", strings::ZoomToFit, [this] { window_.ZoomToFit(); })
-        .WithIcon(afx::LoadIcon(":/map/ZoomToFit.svg"))
-        .WithPrompt(strings::ZoomToFit);
+    using namespace commands::map;
+    const afx::CommandDeclaration_t table[]{
+        {.id = HandTool,
+         .text = strings::HandTool,
+         .run = [this] { window_.SetTool(&window_.GetHandTool()); },
+         .checked = [this] { return window_.GetTool() == &window_.GetHandTool(); },
+         .icon = afx::LoadIcon(":/map/HandTool.svg"),
+         .prompt = strings::HandTool},
+        {.id = ZoomTool,
+         .text = strings::ZoomTool,
+         .run = [this] { window_.SetTool(&window_.GetZoomTool()); },
+         .checked = [this] { return window_.GetTool() == &window_.GetZoomTool(); },
+         .icon = afx::LoadIcon(":/map/ZoomTool.svg"),
+         .prompt = strings::ZoomTool},
+        {.id = CoursePointTool,
+         .text = strings::CoursePointTool,
+         .run = [this] { window_.SetTool(&window_.GetCoursePointTool()); },
+         .enabled = MapWindow_t::CanPlaceCoursePoints,
+         .checked =
+             [this] {
+                 return MapWindow_t::CanPlaceCoursePoints() && window_.GetTool() == &window_.GetCoursePointTool();
+             },
+         .icon = afx::LoadIcon(":/map/CoursePointTool.svg"),
+         .prompt = strings::CoursePointTool},
+        {.id = ZoomIn,
+         .text = strings::ZoomIn,
+         .run = [this] { window_.ZoomIn(); },
+         .enabled = [this] { return window_.GetScale().CanZoomIn(); },
+         .icon = afx::LoadIcon(":/map/ZoomIn.svg"),
+         .prompt = strings::ZoomIn},
+        {.id = ZoomOut,
+         .text = strings::ZoomOut,
+         .run = [this] { window_.ZoomOut(); },
+         .enabled = [this] { return window_.GetScale().CanZoomOut(); },
+         .icon = afx::LoadIcon(":/map/ZoomOut.svg"),
+         .prompt = strings::ZoomOut},
+        {.id = ZoomToFit,
+         .text = strings::ZoomToFit,
+         .run = [this] { window_.ZoomToFit(); },
+         .icon = afx::LoadIcon(":/map/ZoomToFit.svg"),
+         .prompt = strings::ZoomToFit},
+    };
+    commands_.AddAll(table);
 }
 
 void MapDialog_t::OnInitDialog()

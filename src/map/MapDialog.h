@@ -14,6 +14,18 @@ namespace tdb {
 class Product_t;
 }
 
+namespace ko::commands::map {
+
+// The commands of the map page, on its tool bar.
+inline constexpr afx::CommandId_t HandTool{"handTool"};
+inline constexpr afx::CommandId_t ZoomTool{"zoomTool"};
+inline constexpr afx::CommandId_t CoursePointTool{"coursePointTool"};
+inline constexpr afx::CommandId_t ZoomIn{"zoomIn"};
+inline constexpr afx::CommandId_t ZoomOut{"zoomOut"};
+inline constexpr afx::CommandId_t ZoomToFit{"zoomToFit"};
+
+} // namespace ko::commands::map
+
 namespace ko {
 
 /// The "Map" page of the list sheets: the map pane with its tools and zoom commands, and the choice of the map

@@ -75,11 +75,21 @@ WorkoutCalendar_t::WorkoutCalendar_t(QWidget* parent) : CalendarView_t(parent)
     setObjectName("workoutCalendar");
     setAcceptDrops(true);
     const auto hasSelection = [this] { return selection_.has_value(); };
-    commands_.Add("calendarEditWorkout", strings::EditWorkout, [this] { OnEditWorkout(); }).EnabledWhen(hasSelection);
-    commands_.Add("calendarScheduleWorkout", strings::ScheduleWorkout, [this] { OnScheduleWorkout(); })
-        .EnabledWhen(hasSelection);
-    commands_.Add("calendarRemoveWorkout", strings::RemoveFromCalendar, [this] { OnRemoveFromCalendar(); })
-        .EnabledWhen(hasSelection);
+    const afx::CommandDeclaration_t table[]{
+        {.id = commands::calendar::EditWorkout,
+         .text = strings::EditWorkout,
+         .run = [this] { OnEditWorkout(); },
+         .enabled = hasSelection},
+        {.id = commands::calendar::ScheduleWorkout,
+         .text = strings::ScheduleWorkout,
+         .run = [this] { OnScheduleWorkout(); },
+         .enabled = hasSelection},
+        {.id = commands::calendar::RemoveWorkout,
+         .text = strings::RemoveFromCalendar,
+         .run = [this] { OnRemoveFromCalendar(); },
+         .enabled = hasSelection},
+    };
+    commands_.AddAll(table);
     Document_t::Instance().AddView(*this);
 }
 
@@ -369,9 +379,9 @@ void WorkoutCalendar_t::contextMenuEvent(QContextMenuEvent* event)
         return;
     commands_.Update();
     QMenu menu{this};
-    menu.addAction(&GetCommand("calendarEditWorkout"));
-    menu.addAction(&GetCommand("calendarScheduleWorkout"));
-    menu.addAction(&GetCommand("calendarRemoveWorkout"));
+    menu.addAction(&GetCommand(commands::calendar::EditWorkout));
+    menu.addAction(&GetCommand(commands::calendar::ScheduleWorkout));
+    menu.addAction(&GetCommand(commands::calendar::RemoveWorkout));
     menu.exec(mapToGlobal(point));
 }
 

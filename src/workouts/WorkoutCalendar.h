@@ -10,6 +10,15 @@
 
 #include <optional>
 
+namespace ko::commands::calendar {
+
+// The commands of a planned workout, in the calendar's pop-up menu.
+inline constexpr afx::CommandId_t EditWorkout{"calendarEditWorkout"};
+inline constexpr afx::CommandId_t ScheduleWorkout{"calendarScheduleWorkout"};
+inline constexpr afx::CommandId_t RemoveWorkout{"calendarRemoveWorkout"};
+
+} // namespace ko::commands::calendar
+
 namespace ko {
 
 /// What a dragged occurrence carries, as the bytes of the "VELMOR Workout Occurrence" format: a 32-bit count of the
@@ -47,7 +56,7 @@ public:
     };
     const std::optional<Selection_t>& GetSelection() const { return selection_; }
 
-    afx::Command_t& GetCommand(const char* name) const { return commands_.Get(name); }
+    afx::Command_t& GetCommand(afx::CommandId_t id) const { return commands_.Get(id); }
 
 protected:
     void OnDaySelectionChanged(afx::CalendarDay_t& day) override;

@@ -99,7 +99,7 @@ WorkoutDialog_t::WorkoutDialog_t(fdb::Workout_t& workout, ftx::Sport_t sport, fd
       tree_("steps"),
       editors_("stepEditor")
 {
-    const auto add = [this](const char* name, const win::String_t& text, const char* icon, auto handler,
+    const auto add = [this](afx::CommandId_t name, const win::String_t& text, const char* icon, auto handler,
                             std::function<bool()> enabled) {
         auto* command = new afx::Command_t(
             name, text, [this, handler] { (this->*handler)(), Refresh(); }, this);
@@ -116,16 +116,16 @@ WorkoutDialog_t::WorkoutDialog_t(fdb::Workout_t& workout, ftx::Sport_t sport, fd
         const int index = IndexIn(tree_, item->parent(), item) + step;
         return item->parent() || (index >= 0 && index < ChildCount(tree_, nullptr));
     };
-    auto* up = add("moveStepUp", strings::MoveStepUp, "MoveStepUp.svg", &WorkoutDialog_t::OnMoveStepUp,
-                   [canMove] { return canMove(-1); });
-    auto* down = add("moveStepDown", strings::MoveStepDown, "MoveStepDown.svg", &WorkoutDialog_t::OnMoveStepDown,
-                     [canMove] { return canMove(1); });
-    auto* newStep = add("newStep", strings::NewStep, "NewStep.svg", &WorkoutDialog_t::OnNewStep,
+    auto* up = add(afx::CommandId_t{"moveStepUp"}, strings::MoveStepUp, "MoveStepUp.svg",
+                   &WorkoutDialog_t::OnMoveStepUp, [canMove] { return canMove(-1); });
+    auto* down = add(afx::CommandId_t{"moveStepDown"}, strings::MoveStepDown, "MoveStepDown.svg",
+                     &WorkoutDialog_t::OnMoveStepDown, [canMove] { return canMove(1); });
+    auto* newStep = add(afx::CommandId_t{"newStep"}, strings::NewStep, "NewStep.svg", &WorkoutDialog_t::OnNewStep,
                         [this] { return CountItems() <= MaxItems - 1; });
-    auto* newRepeat = add("newRepeat", strings::NewRepeat, "NewRepeat.svg", &WorkoutDialog_t::OnNewRepeat,
-                          [this] { return CountItems() <= MaxItems - 2; });
-    auto* remove = add("deleteStep", strings::DeleteStep, "DeleteStep.svg", &WorkoutDialog_t::OnDeleteStep,
-                       [this] { return Selected() != nullptr; });
+    auto* newRepeat = add(afx::CommandId_t{"newRepeat"}, strings::NewRepeat, "NewRepeat.svg",
+                          &WorkoutDialog_t::OnNewRepeat, [this] { return CountItems() <= MaxItems - 2; });
+    auto* remove = add(afx::CommandId_t{"deleteStep"}, strings::DeleteStep, "DeleteStep.svg",
+                       &WorkoutDialog_t::OnDeleteStep, [this] { return Selected() != nullptr; });
     newStep->WithShortcut(Qt::Key_Insert);
     remove->WithShortcut(QKeySequence::Delete);
     up->WithShortcut(Qt::ALT | Qt::Key_Up);

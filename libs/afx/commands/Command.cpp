@@ -10,10 +10,10 @@
 
 namespace afx {
 
-Command_t::Command_t(const char* name, const Text_t& text, std::function<void()> handler, QObject* parent)
+Command_t::Command_t(CommandId_t id, const Text_t& text, std::function<void()> handler, QObject* parent)
     : QAction(text, parent), handler_(std::move(handler))
 {
-    setObjectName(name);
+    setObjectName(id.GetName());
     // Qt takes a tool button's text, which is also what a screen reader says of it, from the menu text less its
     // mnemonic and dots; a shortcut after a tab, or a status line before the tool tip, would be said too.
     if (text.contains('\t') || text.contains('\n'))
@@ -81,18 +81,61 @@ void Command_t::Execute()
 
 CommandSet_t::CommandSet_t(QWidget& owner) : owner_(owner) {}
 
-Command_t& CommandSet_t::Add(const char* name, const Text_t& text, std::function<void()> handler)
+Command_t& CommandSet_t::Add(CommandId_t id, const Text_t& text, std::function<void()> handler)
 {
-    auto* command = new Command_t{name, text, std::move(handler), &commands_};
+    auto* command = new Command_t{id, text, std::move(handler), &commands_};
     owner_.addAction(command);
     return *command;
 }
 
-Command_t& CommandSet_t::Get(const char* name) const
+Command_t& CommandSet_t::Add(const CommandDeclaration_t& declaration)
 {
-    auto* command = commands_.findChild<Command_t*>(name);
+    Command_t& command = Add(declaration.id, declaration.text, declaration.run);
+    if (declaration.enabled)
+        command.EnabledWhen(declaration.enabled);
+    if (declaration.checked)
+        command.CheckedWhen(declaration.checked);
+    if (declaration.chosen && declaration.group) {
+        auto* group = commands_.findChild<QActionGroup*>(declaration.group, Qt::FindDirectChildrenOnly);
+        if (!group) {
+            group = new QActionGroup{&commands_};
+            group->setObjectName(declaration.group);
+        }
+        command.setActionGroup(group);
+        command.CheckedWhen(declaration.chosen);
+    } else if (declaration.chosen) {
+        command.ChosenWhen(declaration.chosen);
+    }
+    if (declaration.visible)
+        command.OnUpdate([visible = declaration.visible](Command_t& shown) { shown.setVisible(visible()); });
+    if (declaration.update)
+        command.OnUpdate(declaration.update);
+    if (!declaration.icon.isNull())
+        command.WithIcon(declaration.icon);
+    if (!declaration.keys.isEmpty())
+        command.WithShortcut(declaration.keys);
+    if (declaration.prompt.id != 0)
+        command.WithPrompt(declaration.prompt);
+    return command;
+}
+
+void CommandSet_t::AddAll(std::span<const CommandDeclaration_t> table)
+{
+    for (const CommandDeclaration_t& declaration : table)
+        Add(declaration);
+}
+
+Command_t& CommandSet_t::Get(CommandId_t id) const
+{
+    Command_t* command = Find(id.GetName());
     glo::Assert(command != nullptr);
     return *command;
+}
+
+Command_t* CommandSet_t::Find(std::string_view name) const
+{
+    return commands_.findChild<Command_t*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                                           Qt::FindDirectChildrenOnly);
 }
 
 void CommandSet_t::Update()

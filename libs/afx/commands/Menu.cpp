@@ -4,15 +4,33 @@
 #include "afx/core/Guard.h"
 
 namespace afx {
+namespace {
+
+/// Brings the commands of the menu and its sub-menus up to date, and hides a sub-menu all of whose commands are
+/// hidden. Whether any command of the menu shows.
+bool UpdateCommands(QMenu& menu)
+{
+    bool hasCommands = false;
+    bool shows = false;
+    for (QAction* action : menu.actions()) {
+        if (auto* command = qobject_cast<Command_t*>(action)) {
+            command->Update();
+            hasCommands = true;
+            shows = shows || command->isVisible();
+        } else if (QMenu* sub = action->menu()) {
+            const bool subShows = UpdateCommands(*sub);
+            action->setVisible(subShows);
+            shows = shows || subShows;
+        }
+    }
+    return shows || !hasCommands;
+}
+
+} // namespace
 
 Menu_t::Menu_t(const Text_t& title, QWidget* parent) : QMenu(title, parent)
 {
-    Connect(*this, &QMenu::aboutToShow, *this, [this] {
-        for (QAction* action : actions()) {
-            if (auto* command = qobject_cast<Command_t*>(action))
-                command->Update();
-        }
-    });
+    Connect(*this, &QMenu::aboutToShow, *this, [this] { UpdateCommands(*this); });
 }
 
 Menu_t& Menu_t::Add(std::initializer_list<QAction*> commands)

@@ -11,7 +11,8 @@ namespace afx {
 /// Stands for a separator in a list of commands.
 inline constexpr QAction* SeparatorItem = nullptr;
 
-/// A menu that brings its commands up to date each time it opens.
+/// A menu that brings its commands, and those of its sub-menus, up to date each time it opens. A sub-menu none of
+/// whose commands shows is hidden.
 class Menu_t : public QMenu {
 public:
     explicit Menu_t(const Text_t& title = {}, QWidget* parent = nullptr);

@@ -25,7 +25,7 @@ TEST(Command, FollowsItsConditionsAndNeverRunsWhenDisabled)
     CommandSet_t commands{window};
     bool allowed = false;
     bool metric = false;
-    Command_t& command = commands.Add("metric", L"&Metric", [&] { metric = true; })
+    Command_t& command = commands.Add(CommandId_t{"metric"}, L"&Metric", [&] { metric = true; })
                              .EnabledWhen([&] { return allowed; })
                              .ChosenWhen([&] { return metric; })
                              .WithShortcut(Qt::Key_F5);
@@ -40,13 +40,64 @@ TEST(Command, FollowsItsConditionsAndNeverRunsWhenDisabled)
     EXPECT_TRUE(metric && command.isChecked());
 }
 
+TEST(Command, ATableDeclaresCommandsWithTheirConditionsAndChoices)
+{
+    QWidget window;
+    CommandSet_t commands{window};
+    int units = 0;
+    bool shown = true;
+    const CommandDeclaration_t table[]{
+        {.id = CommandId_t{"metric"},
+         .text = {1, L"&Metric"},
+         .run = [&] { units = 0; },
+         .chosen = [&] { return units == 0; },
+         .group = "units",
+         .keys = Qt::Key_F6,
+         .prompt = {2, L"Metres\nM"}},
+        {.id = CommandId_t{"statute"},
+         .text = {3, L"&Statute"},
+         .run = [&] { units = 1; },
+         .chosen = [&] { return units == 1; },
+         .group = "units"},
+        {.id = CommandId_t{"lap"},
+         .text = {4, L"&Lap"},
+         .run = [] {},
+         .enabled = [] { return false; },
+         .visible = [&] { return shown; }},
+    };
+    commands.AddAll(table);
+    Command_t& metric = commands.Get(CommandId_t{"metric"});
+    Command_t& statute = commands.Get(CommandId_t{"statute"});
+    EXPECT_EQ(commands.Find("statute"), &statute);
+    EXPECT_EQ(commands.Find("imperial"), nullptr);
+    EXPECT_EQ(metric.actionGroup(), statute.actionGroup());
+    EXPECT_EQ(metric.shortcut(), QKeySequence{Qt::Key_F6});
+    EXPECT_EQ(metric.toolTip(), "M");
+
+    statute.trigger();
+    commands.Update();
+    EXPECT_TRUE(statute.isChecked() && !metric.isChecked());
+
+    // A sub-menu shows while one of its commands does.
+    Menu_t menu;
+    Menu_t& laps = menu.AddMenu(L"Laps").Add({&commands.Get(CommandId_t{"lap"})});
+    shown = false;
+    emit menu.aboutToShow();
+    EXPECT_FALSE(laps.menuAction()->isVisible());
+    shown = true;
+    emit menu.aboutToShow();
+    EXPECT_TRUE(laps.menuAction()->isVisible());
+    EXPECT_FALSE(commands.Get(CommandId_t{"lap"}).isEnabled());
+}
+
 TEST(Menu, UpdatesItsCommandsOnOpeningAndPassesOnWhatTheyThrow)
 {
     QWidget window;
     CommandSet_t commands{window};
-    Command_t& undo = commands.Add("undo", L"Undo", [] { throw glo::OutOfRange_t{}; }).OnUpdate([](Command_t& command) {
-        command.setText("Undo Delete");
-    });
+    Command_t& undo =
+        commands.Add(CommandId_t{"undo"}, L"Undo", [] { throw glo::OutOfRange_t{}; }).OnUpdate([](Command_t& command) {
+            command.setText("Undo Delete");
+        });
     Menu_t menu;
     menu.Add({SeparatorItem, &undo});
     Post(menu, [&] {
@@ -80,9 +131,9 @@ TEST(Command, ATextWithAShortcutOrAStatusLineShowsOnAToolButtonAsItsShortName)
 {
     QWidget window;
     CommandSet_t commands{window};
-    EXPECT_EQ(commands.Add("undo", L"&Undo\tCtrl+Z", [] {}).iconText(), "Undo");
-    EXPECT_EQ(commands.Add("zoomIn", L"Zoom in to the next scale\nZoom In", [] {}).iconText(), "Zoom In");
-    EXPECT_EQ(commands.Add("import", L"&History...", [] {}).iconText(), "History");
+    EXPECT_EQ(commands.Add(CommandId_t{"undo"}, L"&Undo\tCtrl+Z", [] {}).iconText(), "Undo");
+    EXPECT_EQ(commands.Add(CommandId_t{"zoomIn"}, L"Zoom in to the next scale\nZoom In", [] {}).iconText(), "Zoom In");
+    EXPECT_EQ(commands.Add(CommandId_t{"import"}, L"&History...", [] {}).iconText(), "History");
 }
 
 } // namespace

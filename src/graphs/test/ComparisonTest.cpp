@@ -1,4 +1,5 @@
 #include "graphs/ComparisonGraphDialog.h"
+#include "graphs/GraphCommands.h"
 
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
@@ -94,7 +95,7 @@ TEST_F(Comparison, TracksOfDifferentLengthAreShownInTheSameUnits)
         EXPECT_EQ(dialog.GetSeriesList().At(0).GetDistanceKind(), plt::UnitKind_t::Major);
         EXPECT_EQ(dialog.GetSeriesList().At(1).GetDistanceKind(), plt::UnitKind_t::Major);
         dialog.GetCommands().Update();
-        dialog.GetCommands().Get("smoothData").trigger();
+        dialog.GetCommands().Get(commands::graph::SmoothData).trigger();
     });
     EXPECT_FALSE(Registry_t::Instance().compareSmoothData.Get());
     EXPECT_TRUE(Registry_t::Instance().smoothData.Get());
@@ -151,7 +152,7 @@ TEST_F(Comparison, WithNothingInCommonItSaysSo)
             EXPECT_EQ(afx::testing::TextOf(dialog, "noGraph"), L"No Graph Available");
             EXPECT_FALSE(afx::testing::Find<QComboBox>(dialog, "compareSeries").isEnabled());
             dialog.GetCommands().Update();
-            EXPECT_FALSE(dialog.GetCommands().Get("zoomToFit").isEnabled());
+            EXPECT_FALSE(dialog.GetCommands().Get(commands::graph::ZoomToFit).isEnabled());
         });
     }
 }

@@ -1,3 +1,4 @@
+#include "graphs/GraphCommands.h"
 #include "graphs/GraphDialog.h"
 
 #include "afx/core/Guard.h"
@@ -67,10 +68,10 @@ protected:
     }
 
     QComboBox& Combo(const char* name) { return afx::testing::Find<QComboBox>(pane, name); }
-    QAction& Command(const char* name)
+    QAction& Command(afx::CommandId_t id)
     {
         pane.GetCommands().Update();
-        return pane.GetCommands().Get(name);
+        return pane.GetCommands().Get(id);
     }
 
     fdb::UserProfileData_t profile = fdb::testing::MakeSampleProfile();
@@ -103,8 +104,8 @@ TEST_F(GraphPane, ShowsHeartRateAndPaceOfARideWithTheBikingZones)
     EXPECT_EQ(bands.front().low, 101);
     EXPECT_THAT(zones.heartRateTime, SizeIs(5));
     EXPECT_THAT(zones.speedDistance, SizeIs(10));
-    EXPECT_TRUE(Command("showZones").isEnabled());
-    EXPECT_TRUE(Command("showZones").isChecked());
+    EXPECT_TRUE(Command(commands::graph::ShowZones).isEnabled());
+    EXPECT_TRUE(Command(commands::graph::ShowZones).isChecked());
     afx::testing::SavePicture(pane, "graph-pane-ride");
 }
 
@@ -147,8 +148,9 @@ TEST_F(GraphPane, AnItemWithoutGraphShowsWhyAndDisablesEverything)
         EXPECT_EQ(message.text().toStdWString(), L"There is no graph for the \"" + std::wstring{c.label} + L"\" item.");
         for (const char* name : {"leftScale", "rightScale", "insideScale", "insideRightScale", "bottomScale"})
             EXPECT_FALSE(Combo(name).isEnabled()) << name;
-        for (const char* name : {"zoomIn", "zoomOut", "zoomToFit", "smoothData", "showZones", "showSelector"})
-            EXPECT_FALSE(Command(name).isEnabled()) << name;
+        using namespace commands::graph;
+        for (const afx::CommandId_t id : {ZoomIn, ZoomOut, ZoomToFit, SmoothData, ShowZones, ShowSelector})
+            EXPECT_FALSE(Command(id).isEnabled()) << id.GetName();
         EXPECT_THAT(zones.heartRateTime, IsEmpty());
     }
 }
@@ -160,7 +162,7 @@ TEST_F(GraphPane, AProfileWithoutTheSportShowsTheGraphWithoutZones)
     Show(testing::MakeHillyRide(), ftx::Sport_t::Biking, L"Morning Ride");
     ASSERT_NE(pane.GetGraph(), nullptr);
     EXPECT_TRUE(pane.GetGraphData()->GetZoneBands(L"Heart Rate (bpm)").empty());
-    EXPECT_FALSE(Command("showZones").isEnabled());
+    EXPECT_FALSE(Command(commands::graph::ShowZones).isEnabled());
     EXPECT_THAT(Entries(Combo("leftScale")), ::testing::Not(::testing::Contains(L"Heart Rate (%)")));
 }
 
@@ -169,9 +171,9 @@ TEST_F(GraphPane, ACourseHasNoZones)
     Registry_t::Instance().showZones.Set(true);
     Show(testing::MakeRun(8000), {}, L"Lake Loop");
     ASSERT_NE(pane.GetGraph(), nullptr);
-    EXPECT_FALSE(Command("showZones").isEnabled());
-    EXPECT_FALSE(Command("showZones").isChecked());
-    EXPECT_TRUE(Command("smoothData").isEnabled());
+    EXPECT_FALSE(Command(commands::graph::ShowZones).isEnabled());
+    EXPECT_FALSE(Command(commands::graph::ShowZones).isChecked());
+    EXPECT_TRUE(Command(commands::graph::SmoothData).isEnabled());
 }
 
 TEST_F(GraphPane, ShowingTheSameItemAgainKeepsTheGraphAndItsZoom)
@@ -222,25 +224,25 @@ TEST_F(GraphPane, ChoicesAreStoredAndTogglesRebuild)
     EXPECT_EQ(listener.Last().substr(0, 2), "t:");
 
     const GraphWindow_t* graph = pane.GetGraph();
-    Command("showSelector").trigger();
+    Command(commands::graph::ShowSelector).trigger();
     EXPECT_FALSE(Registry_t::Instance().showSelector.Get());
     EXPECT_NE(pane.GetGraph(), graph);
     EXPECT_EQ(pane.GetGraph()->GetSelector(), nullptr);
     EXPECT_EQ(listener.Last(), "clear");
-    Command("smoothData").trigger();
+    Command(commands::graph::SmoothData).trigger();
     EXPECT_FALSE(Registry_t::Instance().smoothData.Get());
-    EXPECT_FALSE(Command("smoothData").isChecked());
+    EXPECT_FALSE(Command(commands::graph::SmoothData).isChecked());
 }
 
 TEST_F(GraphPane, ZoomCommandsFollowTheGraph)
 {
     Show(testing::MakeHillyRide());
-    EXPECT_TRUE(Command("zoomIn").isEnabled());
-    EXPECT_FALSE(Command("zoomOut").isEnabled());
-    Command("zoomIn").trigger();
-    EXPECT_TRUE(Command("zoomOut").isEnabled());
-    Command("zoomToFit").trigger();
-    EXPECT_FALSE(Command("zoomOut").isEnabled());
+    EXPECT_TRUE(Command(commands::graph::ZoomIn).isEnabled());
+    EXPECT_FALSE(Command(commands::graph::ZoomOut).isEnabled());
+    Command(commands::graph::ZoomIn).trigger();
+    EXPECT_TRUE(Command(commands::graph::ZoomOut).isEnabled());
+    Command(commands::graph::ZoomToFit).trigger();
+    EXPECT_FALSE(Command(commands::graph::ZoomOut).isEnabled());
 }
 
 TEST_F(GraphPane, AShortRowCutsTheSeriesNamesBeforeTheToolButtons)

@@ -8,12 +8,14 @@
 #include "fds/users/NewUser.h"
 #include "graphs/ComparePicker.h"
 #include "graphs/ComparisonGraphDialog.h"
+#include "graphs/GraphCommands.h"
 #include "graphs/GraphDialog.h"
 #include "graphs/GraphWindow.h"
 #include "graphs/Graphs.h"
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
 #include "shell/Registry.h"
+#include "shell/commands/Ids.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/list/ListView.h"
 #include "shell/trees/AbstractTree.h"
@@ -61,7 +63,7 @@ protected:
                                                           300, fit::Sport_t::Cycling));
             afx::testing::ModalScript_t script;
             script.ChooseFile(path);
-            Run("importHistory");
+            Run(commands::ImportHistory);
         }
     }
 
@@ -76,7 +78,7 @@ protected:
     MainFrame_t& Frame() { return *frame_; }
     AbstractTree_t& Tree() { return Frame().GetActiveTree(); }
 
-    void Run(const char* command)
+    void Run(afx::CommandId_t command)
     {
         Frame().GetCommands().Update();
         Frame().GetCommands().Get(command).trigger();
@@ -129,7 +131,7 @@ TEST_F(GraphsInMainWindow, ShowsARideWithTheBikingZonesAndFillsTheZoneTables)
     EXPECT_TRUE(zones.isVisible());
     EXPECT_EQ(zones.topLevelItemCount(), 4);
     pane.GetCommands().Update();
-    EXPECT_TRUE(pane.GetCommands().Get("showZones").isChecked());
+    EXPECT_TRUE(pane.GetCommands().Get(commands::graph::ShowZones).isChecked());
     afx::testing::SavePicture(Frame(), "main-window-graph");
 }
 
@@ -147,7 +149,7 @@ TEST_F(GraphsInMainWindow, ACourseShowsItsGraphWithoutZonesWhileTheHiddenHistory
 {
     SelectLast(fds::NodeType_t::Activity);
     const std::wstring ride = Tree().GetSelectedNode()->GetNode()->GetName();
-    Run("createCourse");
+    Run(commands::CreateCourse);
     ASSERT_EQ(Frame().GetViewType(), MainFrame_t::ViewType_t::Courses);
     QApplication::processEvents();
     EXPECT_EQ(Pane("historyGraph").GetGraphData()->GetName(), ride);
@@ -156,7 +158,7 @@ TEST_F(GraphsInMainWindow, ACourseShowsItsGraphWithoutZonesWhileTheHiddenHistory
     EXPECT_NE(pane.GetGraphData()->GetName(), ride);
     ASSERT_NE(pane.GetGraph(), nullptr);
     pane.GetCommands().Update();
-    EXPECT_FALSE(pane.GetCommands().Get("showZones").isEnabled());
+    EXPECT_FALSE(pane.GetCommands().Get(commands::graph::ShowZones).isEnabled());
 }
 
 TEST_F(GraphsInMainWindow, ComparesTheSelectedRideWithOneChosenInThePicker)
@@ -189,7 +191,7 @@ TEST_F(GraphsInMainWindow, ComparesTheSelectedRideWithOneChosenInThePicker)
             EXPECT_EQ(legend.topLevelItemCount(), 2);
             dialog.close();
         });
-    Run("compare");
+    Run(commands::Compare);
     EXPECT_TRUE(compared);
 }
 

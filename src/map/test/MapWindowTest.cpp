@@ -473,7 +473,7 @@ TEST_F(NoMapProducts_t, ThePageOpensOnTheNullProductWithTheProductBoxHidden)
     EXPECT_TRUE(page.GetProductCombo().isHidden());
     EXPECT_EQ(page.GetMapWindow().GetDisplayCollection().GetProductId(), 0U);
     page.GetCommands().Update();
-    EXPECT_FALSE(page.GetCommands().Get("coursePointTool").isEnabled());
+    EXPECT_FALSE(page.GetCommands().Get(commands::map::CoursePointTool).isEnabled());
 
     page.show();
     page.GetMapWindow().SetTrack(MakeLoop());

@@ -3,7 +3,10 @@
 #include "fdb/course/CourseData.h"
 #include "fdb/history/History.h"
 #include "fds/nodes/Node.h"
+#include "shell/Strings.h"
 #include "shell/commands/Commands.h"
+#include "shell/commands/Ids.h"
+#include "shell/commands/Table.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/kml/EarthViewer.h"
 #include "shell/kml/KmlConversion.h"
@@ -63,6 +66,19 @@ void ViewInEarth()
         EarthViewer_t::Instance().OpenFile(path);
     else
         InstallEarthViewerDialog_t{&MainFrame_t::Instance()}.DoModal();
+}
+
+CommandTable_t EarthCommandTable()
+{
+    return {
+        {{.id = commands::ViewInEarth,
+          .text = strings::ViewInEarth,
+          .run = ViewInEarth,
+          .enabled = CanViewInEarth,
+          .icon = CommandIcon("Earth"),
+          .prompt = strings::ViewInEarthPrompt},
+         {{Bar_t::FileMenu, 2, 0}, {Bar_t::TreeMenu, 2, 1}, {Bar_t::ToolBar, 3, 0}}},
+    };
 }
 
 } // namespace ko

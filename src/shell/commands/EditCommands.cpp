@@ -6,6 +6,8 @@
 #include "shell/Document.h"
 #include "shell/Strings.h"
 #include "shell/commands/Commands.h"
+#include "shell/commands/Ids.h"
+#include "shell/commands/Table.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/trees/AbstractTree.h"
 #include "win/MessageBox.h"
@@ -226,6 +228,82 @@ void DeleteUser()
     }
     Document_t::Instance().UpdateAllViews();
     MainFrame_t::Instance().UpdateFrame();
+}
+
+CommandTable_t EditCommandTable()
+{
+    using ViewType_t = MainFrame_t::ViewType_t;
+    CommandTable_t table{
+        {{.id = commands::Undo,
+          .text = strings::Undo,
+          .run = Undo,
+          .enabled = CanUndo,
+          .icon = CommandIcon("Undo"),
+          .keys = QKeySequence::Undo,
+          .prompt = strings::UndoPrompt},
+         {{Bar_t::EditMenu, 0, 0}, {Bar_t::ToolBar, 2, 0}}},
+        {{.id = commands::Redo,
+          .text = strings::Redo,
+          .run = Redo,
+          .enabled = CanRedo,
+          .icon = CommandIcon("Redo"),
+          .keys = Qt::CTRL | Qt::Key_Y,
+          .prompt = strings::RedoPrompt},
+         {{Bar_t::EditMenu, 0, 1}, {Bar_t::ToolBar, 2, 1}}},
+        {{.id = commands::NewFolder,
+          .text = strings::NewFolder,
+          .run = AddFolder,
+          .enabled = CanAddFolder,
+          .icon = CommandIcon("NewFolder"),
+          .keys = Qt::CTRL | Qt::SHIFT | Qt::Key_N,
+          .prompt = strings::NewFolderPrompt},
+         {{Bar_t::EditMenu, 1, 0}, {Bar_t::TreeMenu, 0, 0}}},
+        {{.id = commands::Rename,
+          .text = strings::Rename,
+          .run = Rename,
+          .enabled = CanRename,
+          .keys = Qt::Key_F2,
+          .prompt = strings::RenamePrompt},
+         {{Bar_t::EditMenu, 1, 1}, {Bar_t::TreeMenu, 0, 1}}},
+        {{.id = commands::Delete,
+          .text = strings::Delete,
+          .run = DeleteSelection,
+          .enabled = CanDelete,
+          .icon = CommandIcon("Delete"),
+          .keys = QKeySequence::Delete,
+          .prompt = strings::DeletePrompt},
+         {{Bar_t::EditMenu, 1, 2}, {Bar_t::TreeMenu, 0, 2}, {Bar_t::ToolBar, 2, 2}}},
+    };
+    const struct {
+        afx::CommandId_t id;
+        win::String_t text;
+        const char* icon;
+    } sports[]{{commands::SportRunning, strings::Running, "Running"},
+               {commands::SportBiking, strings::Biking, "Biking"},
+               {commands::SportOther, strings::Other, "Other"}};
+    static_assert(std::size(sports) == ftx::SportCount);
+    for (int sport = 0; sport < ftx::SportCount; ++sport)
+        table.push_back({{.id = sports[sport].id,
+                          .text = sports[sport].text,
+                          .run = [sport] { ChangeSport(static_cast<ftx::Sport_t>(sport)); },
+                          .enabled = CanChangeSport,
+                          .visible = ShownIn({ViewType_t::History}),
+                          .icon = CommandIcon(sports[sport].icon),
+                          .prompt = strings::ChangeSportPrompt},
+                         {{Bar_t::ChangeSportMenu, 0, sport}, {Bar_t::TreeChangeSportMenu, 0, sport}}});
+    table.push_back({{.id = commands::CreateCourse,
+                      .text = strings::CreateCourse,
+                      .run = CreateCourseFromActivity,
+                      .enabled =
+                          [] {
+                              return MainFrame_t::Instance().GetViewType() == ViewType_t::History && HasOpenUser() &&
+                                     CanCreateCourse();
+                          },
+                      .visible = ShownIn({ViewType_t::History}),
+                      .icon = CommandIcon("Course"),
+                      .prompt = strings::CreateCoursePrompt},
+                     {{Bar_t::EditMenu, 2, 2}, {Bar_t::TreeMenu, 1, 3}}});
+    return table;
 }
 
 } // namespace ko

@@ -12,7 +12,9 @@
 #include "shell/Registry.h"
 #include "shell/Strings.h"
 #include "shell/commands/Commands.h"
+#include "shell/commands/Ids.h"
 #include "shell/commands/SaveFileDialog.h"
+#include "shell/commands/Table.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/trees/AbstractTree.h"
 #include "win/Folders.h"
@@ -219,6 +221,20 @@ void ExportSelection()
     }
     if (job.afterwards)
         job.afterwards();
+}
+
+CommandTable_t ExportCommandTable()
+{
+    return {
+        {{.id = commands::Export,
+          .text = strings::Export,
+          .run = ExportSelection,
+          .enabled = CanExport,
+          .icon = CommandIcon("ExportFile"),
+          .keys = Qt::CTRL | Qt::Key_E,
+          .prompt = strings::ExportPrompt},
+         {{Bar_t::FileMenu, 0, 1}, {Bar_t::TreeMenu, 2, 0}, {Bar_t::ToolBar, 1, 1}}},
+    };
 }
 
 } // namespace ko

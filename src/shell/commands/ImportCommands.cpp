@@ -10,6 +10,8 @@
 #include "shell/Document.h"
 #include "shell/Strings.h"
 #include "shell/commands/Commands.h"
+#include "shell/commands/Ids.h"
+#include "shell/commands/Table.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/trees/AbstractTree.h"
 #include "win/MessageBox.h"
@@ -165,6 +167,38 @@ void ImportCourses()
     Import({MainFrame_t::ViewType_t::Courses, TreeKind_t::Courses, strings::ImportCoursesFilter,
             &Database_t::ImportFitCourses, &Database_t::ImportKwxCourses, strings::InvalidCourseFile,
             strings::NoCourses});
+}
+
+CommandTable_t ImportCommandTable()
+{
+    return {
+        {{.id = commands::ImportHistory,
+          .text = strings::ImportHistory,
+          .run = ImportHistory,
+          .enabled = HasOpenUser,
+          .icon = CommandIcon("ImportFile"),
+          .keys = Qt::CTRL | Qt::Key_I,
+          .prompt = strings::ImportHistoryPrompt},
+         {{Bar_t::ImportMenu, 0, 0}, {Bar_t::ToolBar, 1, 0}}},
+        {{.id = commands::ImportWorkouts,
+          .text = strings::ImportWorkouts,
+          .run = ImportWorkouts,
+          .enabled = HasOpenUser,
+          .prompt = strings::ImportWorkoutsPrompt},
+         {{Bar_t::ImportMenu, 0, 1}}},
+        {{.id = commands::ImportCourses,
+          .text = strings::ImportCourses,
+          .run = ImportCourses,
+          .enabled = HasOpenUser,
+          .prompt = strings::ImportCoursesPrompt},
+         {{Bar_t::ImportMenu, 0, 2}}},
+        {{.id = commands::ImportNewLeaf,
+          .text = strings::ImportNewLeaf,
+          .run = ImportNewLeaf,
+          .enabled = HasOpenUser,
+          .prompt = strings::ImportNewLeafPrompt},
+         {{Bar_t::ImportMenu, 1, 0}}},
+    };
 }
 
 } // namespace ko

@@ -7,27 +7,17 @@
 #include "afx/core/Text.h"
 #include "afx/drawing/Icon.h"
 #include "backup/AccountCommands.h"
-#include "backup/Strings.h"
-#include "dialogs/Strings.h"
 #include "dialogs/accounts/AccountDialogs.h"
-#include "dialogs/accounts/AddUserDeviceDialog.h"
 #include "dialogs/items/CoursePointDialog.h"
-#include "dialogs/items/HistoryDialog.h"
-#include "dialogs/profile/UserProfileDialog.h"
 #include "glo/Assert.h"
-#include "mat/MeasurementSystem.h"
-#include "mat/Units.h"
 #include "shell/Strings.h"
 #include "shell/commands/Commands.h"
+#include "shell/commands/Table.h"
 #include "shell/list/ListView.h"
 #include "shell/panes/Panes.h"
 #include "shell/trees/AbstractTree.h"
 #include "shell/trees/RefreshTreeNodes.h"
-#include "tdb/splash/SlideShow.h"
-#include "transfers/DeviceCommands.h"
-#include "transfers/Strings.h"
 #include "win/MessageBox.h"
-#include "win/VersionInfo.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -37,9 +27,11 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace ko {
@@ -52,11 +44,6 @@ constexpr int DefaultHeight = 760;
 constexpr int TreeWidth = 300;
 constexpr int DeviceBoxWidth = 180;
 
-QIcon Icon(const char* name)
-{
-    return afx::LoadIcon(QString{":/shell/%1.svg"}.arg(name));
-}
-
 QSplitter* MakeSplitter(Qt::Orientation orientation, const char* name, QWidget* parent = nullptr)
 {
     auto* splitter = new QSplitter{orientation, parent};
@@ -65,29 +52,11 @@ QSplitter* MakeSplitter(Qt::Orientation orientation, const char* name, QWidget* 
     return splitter;
 }
 
-const win::String_t WeekDays[]{strings::Monday, strings::Tuesday,  strings::Wednesday, strings::Thursday,
-                               strings::Friday, strings::Saturday, strings::Sunday};
-
-bool IsUnits(mat::MeasurementSystemType_t type)
-{
-    return mat::Units_t::Get().GetMeasurementSystem().GetType() == type;
-}
-
-void SetUnits(mat::MeasurementSystemType_t type)
-{
-    mat::Units_t::Get().ApplyMeasurementSystem(*mat::GetMeasurementSystems().at(type));
-    Document_t::Instance().UpdateAllViews();
-}
-
-bool HasOpenUser()
-{
-    return Database_t::Instance().IsUserOpen();
-}
-
 /// The type of the selection of the tree on show, if there is one.
 glo::Optional_t<fds::NodeType_t> SelectedType()
 {
-    const NodeDataPtr_t selected = HasOpenUser() ? Database_t::Instance().GetSelectedNode() : NodeDataPtr_t{};
+    const NodeDataPtr_t selected =
+        Database_t::Instance().IsUserOpen() ? Database_t::Instance().GetSelectedNode() : NodeDataPtr_t{};
     return selected ? glo::Optional_t{selected->GetNode()->GetType()} : glo::Optional_t<fds::NodeType_t>{};
 }
 
@@ -166,330 +135,83 @@ bool MainFrame_t::Exists()
 
 void MainFrame_t::CreateCommands()
 {
-    using mat::MeasurementSystemType_t;
-    const auto add = [this](const char* name, const win::String_t& text, std::function<void()> handler) -> auto& {
-        return commands_.Add(name, text, std::move(handler));
-    };
-    const auto historyShown = [this] { return view_ == ViewType_t::History && HasOpenUser(); };
-
-    add("viewHistory", strings::HistoryLayout, [this] { ShowView(ViewType_t::History); })
-        .ChosenWhen([this] { return view_ == ViewType_t::History; })
-        .WithIcon(Icon("HistoryView"))
-        .WithShortcut(Qt::CTRL | Qt::Key_1)
-        .WithPrompt(strings::HistoryLayoutPrompt);
-    add("viewWorkouts", strings::WorkoutsLayout, [this] { ShowView(ViewType_t::Workouts); })
-        .ChosenWhen([this] { return view_ == ViewType_t::Workouts; })
-        .WithIcon(Icon("WorkoutsView"))
-        .WithShortcut(Qt::CTRL | Qt::Key_2)
-        .WithPrompt(strings::WorkoutsLayoutPrompt);
-    add("viewCourses", strings::CoursesLayout, [this] { ShowView(ViewType_t::Courses); })
-        .ChosenWhen([this] { return view_ == ViewType_t::Courses; })
-        .WithIcon(Icon("CoursesView"))
-        .WithShortcut(Qt::CTRL | Qt::Key_3)
-        .WithPrompt(strings::CoursesLayoutPrompt);
-    add("metricUnits", strings::MetricUnits, [] {
-        SetUnits(MeasurementSystemType_t::Metric);
-    }).ChosenWhen([] {
-          return IsUnits(MeasurementSystemType_t::Metric);
-      }).WithPrompt(strings::UnitsPrompt);
-    add("statuteUnits", strings::StatuteUnits, [] {
-        SetUnits(MeasurementSystemType_t::Statute);
-    }).ChosenWhen([] {
-          return IsUnits(MeasurementSystemType_t::Statute);
-      }).WithPrompt(strings::UnitsPrompt);
-    for (int day = 0; day < static_cast<int>(std::size(WeekDays)); ++day) {
-        const std::string name = "weekStart" + std::to_string(day);
-        add(name.c_str(), WeekDays[day], [day] {
-            Database_t::Instance().SetWeekStartDay(day);
-        }).ChosenWhen([day] {
-              return HasOpenUser() && Database_t::Instance().GetWeekStartDay() == day;
-          }).EnabledWhen(HasOpenUser);
+    for (MainCommand_t& declared : GetMainCommands()) {
+        commands_.Add(declared.command);
+        for (const Place_t& place : declared.places)
+            places_.push_back({place, &commands_.Get(declared.command.id)});
     }
-
-    add("receiveFromDevice", transfers::strings::ReceiveCommand,
-        [this] {
-            ShowView(ViewType_t::History);
-            ReceiveFromDevice(this);
-            UpdateFrame();
-        })
-        .EnabledWhen(HasOpenUser)
-        .WithIcon(Icon("ReceiveFromDevice"))
-        .WithPrompt(transfers::strings::ReceivePrompt);
-    add("sendToDevice", transfers::strings::SendCommand,
-        [this] {
-            SendToDevice(this);
-            UpdateFrame();
-        })
-        .EnabledWhen([] {
-            return HasOpenUser() && (Database_t::Instance().HasWorkouts() || Database_t::Instance().HasCourses());
-        })
-        .WithIcon(Icon("SendToDevice"))
-        .WithShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_W)
-        .WithPrompt(transfers::strings::SendPrompt);
-    add("importHistory", strings::ImportHistory, [] { ImportHistory(); })
-        .EnabledWhen(HasOpenUser)
-        .WithIcon(Icon("ImportFile"))
-        .WithShortcut(Qt::CTRL | Qt::Key_I)
-        .WithPrompt(strings::ImportHistoryPrompt);
-    add("importWorkouts", strings::ImportWorkouts, [] { ImportWorkouts(); })
-        .EnabledWhen(HasOpenUser)
-        .WithPrompt(strings::ImportWorkoutsPrompt);
-    add("importCourses", strings::ImportCourses, [] { ImportCourses(); })
-        .EnabledWhen(HasOpenUser)
-        .WithPrompt(strings::ImportCoursesPrompt);
-    add("importNewLeaf", strings::ImportNewLeaf, [] { ImportNewLeaf(); })
-        .EnabledWhen(HasOpenUser)
-        .WithPrompt(strings::ImportNewLeafPrompt);
-    add("export", strings::Export, [] { ExportSelection(); })
-        .EnabledWhen(CanExport)
-        .WithIcon(Icon("ExportFile"))
-        .WithShortcut(Qt::CTRL | Qt::Key_E)
-        .WithPrompt(strings::ExportPrompt);
-    add("viewInEarth", strings::ViewInEarth, [] { ViewInEarth(); })
-        .EnabledWhen(CanViewInEarth)
-        .WithIcon(Icon("Earth"))
-        .WithPrompt(strings::ViewInEarthPrompt);
-    add("exit", strings::Exit, [this] { close(); }).WithShortcut(QKeySequence::Quit).WithPrompt(strings::ExitPrompt);
-
-    add("undo", strings::Undo, [] { Undo(); })
-        .EnabledWhen(CanUndo)
-        .WithIcon(Icon("Undo"))
-        .WithShortcut(QKeySequence::Undo)
-        .WithPrompt(strings::UndoPrompt);
-    add("redo", strings::Redo, [] { Redo(); })
-        .EnabledWhen(CanRedo)
-        .WithIcon(Icon("Redo"))
-        .WithShortcut(Qt::CTRL | Qt::Key_Y)
-        .WithPrompt(strings::RedoPrompt);
-    add("newFolder", strings::NewFolder, [] { AddFolder(); })
-        .EnabledWhen(CanAddFolder)
-        .WithIcon(Icon("NewFolder"))
-        .WithShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_N)
-        .WithPrompt(strings::NewFolderPrompt);
-    add("rename", strings::Rename, [] { Rename(); })
-        .EnabledWhen(CanRename)
-        .WithShortcut(Qt::Key_F2)
-        .WithPrompt(strings::RenamePrompt);
-    add("delete", strings::Delete, [] { DeleteSelection(); })
-        .EnabledWhen(CanDelete)
-        .WithIcon(Icon("Delete"))
-        .WithShortcut(QKeySequence::Delete)
-        .WithPrompt(strings::DeletePrompt);
-    const std::pair<const char*, win::String_t> sports[]{
-        {"sportRunning", strings::Running}, {"sportBiking", strings::Biking}, {"sportOther", strings::Other}};
-    for (int sport = 0; sport < ftx::SportCount; ++sport)
-        add(sports[sport].first, sports[sport].second, [sport] { ChangeSport(static_cast<ftx::Sport_t>(sport)); })
-            .EnabledWhen(CanChangeSport)
-            .WithIcon(Icon(sport == 0   ? "Running"
-                           : sport == 1 ? "Biking"
-                                        : "Other"))
-            .WithPrompt(strings::ChangeSportPrompt);
-    add("createCourse", strings::CreateCourse, [] { CreateCourseFromActivity(); })
-        .EnabledWhen([=] { return historyShown() && CanCreateCourse(); })
-        .WithIcon(Icon("Course"))
-        .WithPrompt(strings::CreateCoursePrompt);
-    const auto selectedWorkout = [this]() -> TreeNodePtr_t {
-        const TreeNodePtr_t node = view_ == ViewType_t::Workouts && workoutsTree_->IsOpen()
-                                       ? workoutsTree_->GetSelectedNode()
-                                       : TreeNodePtr_t{};
-        return node && node->GetNode()->GetType() == fds::NodeType_t::Workout ? node : TreeNodePtr_t{};
-    };
-    add("editWorkout", strings::EditWorkout, [=, this] {
-        workoutsTree_->EditWorkout(selectedWorkout());
-    }).EnabledWhen([=] {
-          return static_cast<bool>(selectedWorkout());
-      }).WithPrompt(strings::EditWorkoutPrompt);
-    add("scheduleWorkout", strings::ScheduleWorkout, [=, this] {
-        workoutsTree_->ScheduleWorkout(selectedWorkout());
-    }).EnabledWhen([=] {
-          return static_cast<bool>(selectedWorkout());
-      }).WithPrompt(strings::ScheduleWorkoutPrompt);
-    add("newWorkout", strings::NewWorkout, [this] {
-        workoutsTree_->NewWorkout();
-    }).EnabledWhen([this] {
-          return view_ == ViewType_t::Workouts && workoutsTree_->IsOpen();
-      }).WithPrompt(strings::NewWorkoutPrompt);
-    add("duplicateWorkout", strings::DuplicateWorkout, [=, this] {
-        workoutsTree_->DuplicateWorkout(selectedWorkout());
-    }).EnabledWhen([=] {
-          return static_cast<bool>(selectedWorkout());
-      }).WithPrompt(strings::DuplicateWorkoutPrompt);
-    add("compare", strings::CompareItems, [] { Compare(); })
-        .EnabledWhen(CanCompare)
-        .WithPrompt(strings::CompareItemsPrompt);
-
-    const auto newActivity = [this] {
-        HistoryDialog_t{glo::Time_t{}, win::ResourceString_t{dialogs::strings::ActivityProperties}.GetText(), this}
-            .DoModal();
-    };
-    const auto canAddActivity = [=] {
-        const auto type = SelectedType();
-        return historyShown() && (type == fds::NodeType_t::Folder || type == fds::NodeType_t::Week);
-    };
-    add("newActivity", dialogs::strings::NewActivityCommand, newActivity)
-        .EnabledWhen(canAddActivity)
-        .WithShortcut(Qt::CTRL | Qt::Key_R)
-        .WithPrompt(dialogs::strings::NewActivityPrompt);
-    add("newActivityInTree", dialogs::strings::NewActivityTreeCommand, newActivity)
-        .EnabledWhen(canAddActivity)
-        .WithPrompt(dialogs::strings::NewActivityPrompt);
-    add("editItem", dialogs::strings::EditCommand,
-        [this] { EditCourseItem(Database_t::Instance().GetSelectedNode()->GetNode(), this); })
-        .EnabledWhen([this] {
-            const auto type = SelectedType();
-            return view_ == ViewType_t::Courses &&
-                   (type == fds::NodeType_t::Course || type == fds::NodeType_t::CoursePoint);
-        })
-        .WithPrompt(dialogs::strings::EditPrompt);
-    add("addDevice", dialogs::strings::AddDeviceCommand,
-        [this] {
-            if (AddUserDevice())
-                UpdateFrame();
-        })
-        .EnabledWhen(HasOpenUser)
-        .WithPrompt(dialogs::strings::AddDevicePrompt);
-    add("userProfile", dialogs::strings::UserProfileCommand,
-        [] {
-            if (ShowUserProfile())
-                RefreshAllTrees();
-        })
-        .EnabledWhen(HasOpenUser)
-        .WithShortcut(Qt::CTRL | Qt::Key_U)
-        .WithPrompt(dialogs::strings::UserProfilePrompt);
-    add("newUser", dialogs::strings::NewUserCommand, [this] {
-        if (NewUser({}))
-            UpdateFrame();
-    }).WithPrompt(dialogs::strings::NewUserPrompt);
-    add("deleteUser", strings::DeleteUser, [] { DeleteUser(); })
-        .EnabledWhen(CanDeleteUser)
-        .WithPrompt(strings::DeleteUserPrompt);
-    add("backup", backup::strings::BackupCommand, [] { BackupOpenUser(); })
-        .EnabledWhen(HasOpenUser)
-        .OnUpdate([](afx::Command_t& command) {
-            // The menu names the account that a backup would save.
-            const std::wstring name = HasOpenUser() ? Database_t::Instance().GetCurrentUser().name : std::wstring{};
-            command.setText(afx::Text_t{
-                name.empty() ? win::ResourceString_t{backup::strings::BackupCommand}.GetText()
-                             : win::ResourceString_t{strings::BackupNamedUser}.Format(afx::EscapeMenuText(name))});
-        })
-        .WithPrompt(backup::strings::BackupPrompt);
-    add("restore", backup::strings::RestoreCommand, [this] {
-        RestoreFromBackup();
-        UpdateFrame();
-    }).WithPrompt(backup::strings::RestorePrompt);
-    add("mergeLegacy", backup::strings::MergeLegacyCommand, [] { MergeLegacyUserData(); })
-        .EnabledWhen(HasOpenUser)
-        .WithPrompt(backup::strings::MergeLegacyPrompt);
-    add("migrateLegacy", backup::strings::MigrateLegacyCommand, [this] {
-        if (MigrateLegacyUsers(win::ResourceString_t{backup::strings::MigrateInstructions}.GetText())) {
-            ShowView(ViewType_t::History);
-            UpdateFrame();
-        }
-    }).WithPrompt(backup::strings::MigrateLegacyPrompt);
-    add("about", strings::About, [this] {
-        const std::wstring name = win::ResourceString_t{strings::AppName}.GetText();
-        win::ShowMessageBox(win::ResourceString_t{strings::AboutText}.Format(
-                                {name, win::VersionInfo_t::Get().GetFileVersion().ToString()}),
-                            win::Buttons_t::Ok, win::Icon_t::Information);
-        tdb::SlideShow_t{true, nullptr, this}.DoModal();
-    }).WithPrompt(strings::AboutPrompt);
 }
 
 void MainFrame_t::CreateMenus()
 {
-    const auto get = [this](const char* name) -> QAction* { return &commands_.Get(name); };
     QMenuBar* bar = menuBar();
     bar->setObjectName("menuBar");
-
-    auto* file = new afx::Menu_t{strings::FileMenu, this};
-    file->setObjectName("fileMenu");
-    afx::Menu_t& imports = file->AddMenu(strings::ImportMenu);
-    imports.setObjectName("importMenu");
-    imports.Add({get("importHistory"), get("importWorkouts"), get("importCourses"), afx::SeparatorItem,
-                 get("importNewLeaf"), get("mergeLegacy")});
-    file->Add({get("export"), afx::SeparatorItem, get("receiveFromDevice"), get("sendToDevice"), afx::SeparatorItem,
-               get("viewInEarth"), afx::SeparatorItem, get("exit")});
-    bar->addMenu(file);
-
-    auto* edit = new afx::Menu_t{strings::EditMenu, this};
-    edit->setObjectName("editMenu");
-    edit->Add({get("undo"), get("redo"), afx::SeparatorItem, get("newFolder"), get("rename"), get("delete")});
-    afx::Menu_t& sport = edit->AddMenu(strings::ChangeSportMenu);
-    sport.setObjectName("changeSportMenu");
-    sport.Add({get("sportRunning"), get("sportBiking"), get("sportOther")});
-    edit->Add({afx::SeparatorItem, get("newActivity"), get("editItem"), get("createCourse"), get("compare")});
-    // The workout dialogs are offered once their library has registered them.
-    if (WorkoutsTree_t::HasWorkoutEditor())
-        edit->Add({get("editWorkout")});
-    if (WorkoutsTree_t::HasWorkoutScheduler())
-        edit->Add({get("scheduleWorkout")});
-    if (WorkoutsTree_t::HasWorkoutDuplicator())
-        edit->Add({get("duplicateWorkout")});
-    if (WorkoutsTree_t::HasWorkoutCreator())
-        edit->Add({get("newWorkout")});
-    bar->addMenu(edit);
-
-    auto* view = new afx::Menu_t{strings::ViewMenu, this};
-    view->setObjectName("viewMenu");
-    view->Add({get("viewHistory"), get("viewWorkouts"), get("viewCourses"), afx::SeparatorItem, get("metricUnits"),
-               get("statuteUnits"), afx::SeparatorItem});
-    afx::Menu_t& weekStart = view->AddMenu(strings::WeekStartMenu);
-    weekStart.setObjectName("weekStartMenu");
-    for (int day = 0; day < static_cast<int>(std::size(WeekDays)); ++day)
-        weekStart.Add({get(("weekStart" + std::to_string(day)).c_str())});
-    bar->addMenu(view);
-
-    auto* user = new afx::Menu_t{strings::UserMenu, this};
-    user->setObjectName("userMenu");
-    afx::Connect(*user, &QMenu::aboutToShow, *this, [this, user] { FillUserMenu(*user); });
-    bar->addMenu(user);
-
-    auto* help = new afx::Menu_t{strings::HelpMenu, this};
-    help->setObjectName("helpMenu");
-    help->Add({get("about")});
-    bar->addMenu(help);
-
-    // The layouts, the units and the week days are each one choice among several.
-    for (std::initializer_list<const char*> group :
-         {std::initializer_list<const char*>{"viewHistory", "viewWorkouts", "viewCourses"},
-          std::initializer_list<const char*>{"metricUnits", "statuteUnits"}}) {
-        auto* actions = new QActionGroup{this};
-        for (const char* name : group)
-            actions->addAction(get(name));
+    struct TopMenu_t {
+        Bar_t bar;
+        win::String_t title;
+        const char* name;
+    };
+    for (const TopMenu_t& menu : {TopMenu_t{Bar_t::FileMenu, strings::FileMenu, "fileMenu"},
+                                  TopMenu_t{Bar_t::EditMenu, strings::EditMenu, "editMenu"},
+                                  TopMenu_t{Bar_t::ViewMenu, strings::ViewMenu, "viewMenu"},
+                                  TopMenu_t{Bar_t::UserMenu, strings::UserMenu, "userMenu"},
+                                  TopMenu_t{Bar_t::HelpMenu, strings::HelpMenu, "helpMenu"}}) {
+        auto* shown = new afx::Menu_t{menu.title, this};
+        shown->setObjectName(menu.name);
+        bar->addMenu(shown);
+        menus_[menu.bar] = shown;
     }
-
     treeMenu_ = new afx::Menu_t;
     treeMenu_->setObjectName("treeMenu");
-    treeMenu_->Add({get("newFolder"), get("rename"), get("delete"), afx::SeparatorItem});
-    afx::Menu_t& treeSport = treeMenu_->AddMenu(strings::ChangeSportMenu);
-    treeSport.Add({get("sportRunning"), get("sportBiking"), get("sportOther")});
-    treeMenu_->Add({get("newActivityInTree"), get("editItem"), get("createCourse"), get("compare")});
-    if (WorkoutsTree_t::HasWorkoutEditor())
-        treeMenu_->Add({get("editWorkout")});
-    if (WorkoutsTree_t::HasWorkoutScheduler())
-        treeMenu_->Add({get("scheduleWorkout")});
-    if (WorkoutsTree_t::HasWorkoutDuplicator())
-        treeMenu_->Add({get("duplicateWorkout")});
-    if (WorkoutsTree_t::HasWorkoutCreator())
-        treeMenu_->Add({get("newWorkout")});
-    treeMenu_->Add({afx::SeparatorItem, get("export"), get("viewInEarth")});
+    menus_[Bar_t::TreeMenu] = treeMenu_;
 
-    // A layout's own commands show with it only, so that the menus stay short and each item keeps its key.
-    const std::pair<std::vector<ViewType_t>, std::vector<const char*>> owned[]{
-        {{ViewType_t::History},
-         {"newActivity", "newActivityInTree", "createCourse", "sportRunning", "sportBiking", "sportOther"}},
-        {{ViewType_t::Courses}, {"editItem"}},
-        {{ViewType_t::History, ViewType_t::Courses}, {"compare"}},
-        {{ViewType_t::Workouts}, {"editWorkout", "scheduleWorkout", "newWorkout", "duplicateWorkout"}}};
-    for (const auto& [layouts, names] : owned)
-        for (const char* name : names)
-            commands_.Get(name).OnUpdate([this, layouts](afx::Command_t& command) {
-                command.setVisible(std::ranges::find(layouts, view_) != layouts.end());
-            });
-    commands_.Get("sportRunning").OnUpdate([this, menus = std::vector<QMenu*>{&sport, &treeSport}](afx::Command_t&) {
-        for (QMenu* menu : menus)
-            menu->menuAction()->setVisible(view_ == ViewType_t::History);
+    // The sub-menus stand among the commands of their menus; each shows while one of its commands does.
+    struct SubMenu_t {
+        Bar_t bar;
+        win::String_t title;
+        const char* name;
+        Place_t place;
+    };
+    for (const SubMenu_t& sub :
+         {SubMenu_t{Bar_t::ImportMenu, strings::ImportMenu, "importMenu", {Bar_t::FileMenu, 0, 0}},
+          SubMenu_t{Bar_t::ChangeSportMenu, strings::ChangeSportMenu, "changeSportMenu", {Bar_t::EditMenu, 1, 3}},
+          SubMenu_t{Bar_t::WeekStartMenu, strings::WeekStartMenu, "weekStartMenu", {Bar_t::ViewMenu, 2, 0}},
+          SubMenu_t{
+              Bar_t::TreeChangeSportMenu, strings::ChangeSportMenu, "treeChangeSportMenu", {Bar_t::TreeMenu, 1, 0}}}) {
+        auto* menu = new afx::Menu_t{sub.title, menus_.at(sub.place.bar)};
+        menu->setObjectName(sub.name);
+        menus_[sub.bar] = menu;
+        places_.push_back({sub.place, menu->menuAction()});
+    }
+
+    // The user menu begins with the accounts to switch to, which it lists afresh each time it opens.
+    afx::Menu_t* user = menus_.at(Bar_t::UserMenu);
+    afx::Connect(*user, &QMenu::aboutToShow, *this, [this, user] { FillUserMenu(*user); });
+
+    std::ranges::stable_sort(places_, {}, [](const Placed_t& placed) {
+        return std::tuple{placed.place.bar, placed.place.section, placed.place.order};
     });
+    for (const auto& [bar, menu] : menus_) {
+        if (bar != Bar_t::UserMenu)
+            FillBar(bar, *menu);
+    }
+}
+
+void MainFrame_t::FillBar(Bar_t bar, QWidget& widget)
+{
+    glo::Optional_t<int> section;
+    for (const Placed_t& placed : places_) {
+        if (placed.place.bar != bar)
+            continue;
+        if (section && *section != placed.place.section) {
+            if (auto* menu = qobject_cast<QMenu*>(&widget))
+                afx::AppendSeparator(*menu);
+            else
+                static_cast<QToolBar&>(widget).addSeparator();
+        }
+        section = placed.place.section;
+        widget.addAction(placed.action);
+    }
 }
 
 void MainFrame_t::FillUserMenu(afx::Menu_t& menu)
@@ -510,20 +232,16 @@ void MainFrame_t::FillUserMenu(afx::Menu_t& menu)
         const std::string guid = account.guid;
         afx::Connect(*choice, &QAction::triggered, *this, [this, guid] { SelectUser(guid); });
     }
-    menu.Add({afx::SeparatorItem, &commands_.Get("userProfile"), &commands_.Get("addDevice"), afx::SeparatorItem,
-              &commands_.Get("newUser"), &commands_.Get("deleteUser"), afx::SeparatorItem, &commands_.Get("backup"),
-              &commands_.Get("restore"), afx::SeparatorItem, &commands_.Get("migrateLegacy")});
+    menu.addSeparator();
+    FillBar(Bar_t::UserMenu, menu);
 }
 
 void MainFrame_t::CreateToolBar()
 {
-    const auto get = [this](const char* name) -> QAction* { return &commands_.Get(name); };
     auto* bar = new afx::ToolBarNoClose_t{"mainToolBar"};
     bar->setWindowTitle(afx::Text_t{strings::MainToolBar});
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    bar->Add({get("viewHistory"), get("viewWorkouts"), get("viewCourses"), afx::SeparatorItem, get("importHistory"),
-              get("export"), afx::SeparatorItem, get("undo"), get("redo"), get("delete"), afx::SeparatorItem,
-              get("viewInEarth"), afx::SeparatorItem, get("receiveFromDevice"), get("sendToDevice")});
+    FillBar(Bar_t::ToolBar, *bar);
     deviceBox_ = new afx::ToolBarComboBox_t{"deviceBox"};
     deviceBox_->setMinimumWidth(DeviceBoxWidth);
     deviceBox_->setToolTip(afx::Text_t{strings::DeviceBoxPrompt});
@@ -635,7 +353,7 @@ void MainFrame_t::RefreshDeviceBox()
     }
     const fds::UserInfo_t& user = front.GetCurrentUser();
     for (const auto& [id, device] : user.devices)
-        deviceBox_->AddItem(device.name, static_cast<std::uint32_t>(id), Icon("Device"));
+        deviceBox_->AddItem(device.name, static_cast<std::uint32_t>(id), CommandIcon("Device"));
     if (user.devices.empty())
         deviceBox_->AddItem(strings::NoDevice, 0);
     if (user.currentDeviceId)

@@ -6,10 +6,13 @@
 #include "afx/core/Guard.h"
 #include "shell/Document.h"
 #include "shell/Registry.h"
+#include "shell/commands/Table.h"
 
 #include <QMainWindow>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 class QSplitter;
 class QStackedWidget;
@@ -27,7 +30,8 @@ class ListView_t;
 class WorkoutsTree_t;
 
 /// The main window: menus, tool bar and status bar over the three layouts (history, workouts, courses), of which one
-/// is on show. It keeps the trees in step for the account front, and remembers its placement and its layout.
+/// is on show. Its commands are those that the tables of `shell/commands/` declare (`Table.h`); it places each where
+/// its table says. It keeps the trees in step for the account front, and remembers its placement and its layout.
 ///
 /// One instance, on the user-interface thread.
 class MainFrame_t final : public afx::Guarded_t<QMainWindow>, public ViewsIntf_t {
@@ -82,8 +86,16 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    /// A command or sub-menu and where it stands.
+    struct Placed_t {
+        Place_t place;
+        QAction* action;
+    };
+
     void CreateCommands();
     void CreateMenus();
+    /// Appends what stands in the bar, section after section.
+    void FillBar(Bar_t bar, QWidget& widget);
     void CreateToolBar();
     QWidget* CreateHistoryLayout();
     QWidget* CreateWorkoutsLayout();
@@ -106,6 +118,8 @@ private:
     ListView_t* courseList_ = nullptr;
     afx::ToolBarComboBox_t* deviceBox_ = nullptr;
     afx::Menu_t* treeMenu_ = nullptr;
+    std::vector<Placed_t> places_; ///< In the order in which they stand.
+    std::map<Bar_t, afx::Menu_t*> menus_;
 };
 
 } // namespace ko

@@ -11,6 +11,8 @@
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
 #include "shell/Registry.h"
+#include "shell/commands/Ids.h"
+#include "shell/commands/Table.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/list/ListView.h"
 #include "shell/panes/Panes.h"
@@ -23,11 +25,14 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace ko {
 namespace {
@@ -75,7 +80,7 @@ protected:
     MainFrame_t& Frame() { return *frame_; }
     AbstractTree_t& Tree() { return Frame().GetActiveTree(); }
 
-    void Run(const char* command)
+    void Run(afx::CommandId_t command)
     {
         Frame().GetCommands().Update();
         Frame().GetCommands().Get(command).trigger();
@@ -126,7 +131,7 @@ protected:
 
     const QTreeWidget& TotalsList() { return Frame().GetListView().GetListParent().GetListDialog().GetList(); }
 
-    void Import(const char* command, const std::wstring& path)
+    void Import(afx::CommandId_t command, const std::wstring& path)
     {
         ModalScript_t script;
         script.ChooseFile(path);
@@ -166,7 +171,7 @@ TEST_F(MainWindow, ShowsImportedFilesUnderTheirWeeksWithLapsAndTotals)
     const std::wstring fit =
         testing::WriteFitFile(folder / "morning.fit", testing::MakeFitRun(testing::SampleStart, 600, 200));
     for (const std::wstring& path : {fit, WriteGpx(), WriteKwx()}) {
-        Import("importHistory", path);
+        Import(commands::ImportHistory, path);
         // The tree shows the new folder, named after the file, below "Imported Activities".
         ASSERT_EQ(SelectedType(), fds::NodeType_t::Folder);
         EXPECT_THAT(Selected(), HasSubstr(std::filesystem::path{path}.stem().wstring()));
@@ -182,7 +187,7 @@ TEST_F(MainWindow, ShowsImportedFilesUnderTheirWeeksWithLapsAndTotals)
               3u);
 
     afx::testing::SavePicture(Frame(), "history");
-    Run("statuteUnits");
+    Run(commands::StatuteUnits);
     EXPECT_NE(TotalsList().headerItem()->text(1).indexOf("mi"), -1);
 }
 
@@ -190,7 +195,7 @@ TEST_F(MainWindow, ARefreshThatFoldsTheSelectedActivityAwayShowsTheFolderThatHol
 {
     const std::wstring fit = testing::WriteFitFile(support::MakeFolder() / "morning.fit",
                                                    testing::MakeFitRun(testing::SampleStart, 600, 200));
-    Import("importHistory", fit);
+    Import(commands::ImportHistory, fit);
     SelectDown(fds::NodeType_t::Activity);
     const std::wstring activity = Selected();
     ASSERT_EQ(Front().GetSelectedNode()->GetNode()->GetName(), activity);
@@ -227,7 +232,7 @@ TEST_F(MainWindow, RefusesABrokenFileNamingItAndGoesOn)
     const std::wstring path = support::WriteFile(support::MakeFolder() / "broken.kwx", "<nothing").wstring();
     ModalScript_t script;
     script.ChooseFile(path).Answer(QMessageBox::Ok);
-    Run("importHistory");
+    Run(commands::ImportHistory);
     ASSERT_EQ(script.GetMessages().size(), 1u);
     EXPECT_THAT(script.GetMessages()[0], HasSubstr(path));
     EXPECT_TRUE(Frame().isVisible());
@@ -245,14 +250,14 @@ TEST_F(MainWindow, TakesANewLeafAssessmentIntoTheProfileForTheNextSend)
         // A KWX file without an assessment is refused, naming it, and changes nothing.
         ModalScript_t script;
         script.ChooseFile(other).Answer(QMessageBox::Ok);
-        Run("importNewLeaf");
+        Run(commands::ImportNewLeaf);
         ASSERT_EQ(script.GetMessages().size(), 1u);
         EXPECT_THAT(script.GetMessages()[0], HasSubstr(other));
         EXPECT_FALSE(Front().GetForceProfileTransfer());
     }
     ModalScript_t script;
     script.ChooseFile(assessment).Answer(QMessageBox::Ok);
-    Run("importNewLeaf");
+    Run(commands::ImportNewLeaf);
     ASSERT_EQ(script.GetMessages().size(), 1u);
     EXPECT_THAT(script.GetMessages()[0], HasSubstr(L"Your user profile now holds"));
     const fdb::UserProfileData_t profile = Front().GetUserProfile();
@@ -265,12 +270,12 @@ TEST_F(MainWindow, TakesANewLeafAssessmentIntoTheProfileForTheNextSend)
 TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
 {
     const auto files = support::MakeFolder();
-    Import("importHistory",
+    Import(commands::ImportHistory,
            testing::WriteFitFile(files / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
     SelectTop(L"My Activities");
 
     afx::testing::Focus(Frame(), "activitiesTree");
-    Run("newFolder");
+    Run(commands::NewFolder);
     // The new folder's name is being edited: the user types one.
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
@@ -290,7 +295,7 @@ TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
 
     // A sibling's name is refused; another is taken.
     SelectTop(L"My Activities");
-    Run("newFolder");
+    Run(commands::NewFolder);
     {
         ModalScript_t refusal;
         refusal.Answer(QMessageBox::Ok);
@@ -305,7 +310,7 @@ TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
     {
         ModalScript_t confirm;
         confirm.Answer(QMessageBox::Yes);
-        Run("delete");
+        Run(commands::Delete);
     }
     const auto topLabels = [&] {
         std::vector<std::wstring> labels;
@@ -315,15 +320,15 @@ TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
     };
     EXPECT_THAT(topLabels(), Not(Contains(L"Spring Races")));
 
-    Run("undo");
+    Run(commands::Undo);
     EXPECT_THAT(topLabels(), Contains(L"Spring Races"));
-    Run("redo");
+    Run(commands::Redo);
     EXPECT_THAT(topLabels(), Not(Contains(L"Spring Races")));
 }
 
 TEST_F(MainWindow, StoresNotesEditedTwiceInARow)
 {
-    Import("importHistory",
+    Import(commands::ImportHistory,
            testing::WriteFitFile(support::MakeFolder() / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
     SelectDown(fds::NodeType_t::Week);
     SelectDown(fds::NodeType_t::Activity);
@@ -345,7 +350,7 @@ TEST_F(MainWindow, StoresNotesEditedTwiceInARow)
 
 TEST_F(MainWindow, ExportsToKwxAndGpxAndTheKwxImportsAgain)
 {
-    Import("importHistory",
+    Import(commands::ImportHistory,
            testing::WriteFitFile(support::MakeFolder() / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
     SelectDown(fds::NodeType_t::Week);
     SelectDown(fds::NodeType_t::Activity);
@@ -354,7 +359,7 @@ TEST_F(MainWindow, ExportsToKwxAndGpxAndTheKwxImportsAgain)
     {
         ModalScript_t script;
         script.ChooseFile((folder / "run").wstring());
-        Run("export");
+        Run(commands::Export);
     }
     ASSERT_TRUE(std::filesystem::exists(folder / "run.kwx"));
     {
@@ -365,7 +370,7 @@ TEST_F(MainWindow, ExportsToKwxAndGpxAndTheKwxImportsAgain)
                 .setText(QString::fromStdWString((folder / "run").wstring()));
             static_cast<QDialog&>(dialog).accept();
         });
-        Run("export");
+        Run(commands::Export);
     }
     ASSERT_TRUE(std::filesystem::exists(folder / "run.gpx"));
     EXPECT_THAT(support::ReadFile(folder / "run.gpx"), HasSubstr("<trkpt"));
@@ -375,7 +380,7 @@ TEST_F(MainWindow, ExportsToKwxAndGpxAndTheKwxImportsAgain)
     {
         ModalScript_t again;
         again.ChooseFile((folder / "run").wstring()).Answer(QMessageBox::No).ChooseFile(L"");
-        Run("export");
+        Run(commands::Export);
         EXPECT_THAT(again.GetMessages().at(0), HasSubstr(std::wstring{L"run.gpx"}));
     }
 
@@ -384,32 +389,65 @@ TEST_F(MainWindow, ExportsToKwxAndGpxAndTheKwxImportsAgain)
     {
         ModalScript_t confirm;
         confirm.Answer(QMessageBox::Yes);
-        Run("delete");
+        Run(commands::Delete);
     }
     EXPECT_TRUE(
         fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).empty());
-    Import("importHistory", (folder / "run.kwx").wstring());
+    Import(commands::ImportHistory, (folder / "run.kwx").wstring());
     EXPECT_EQ(fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).size(),
               1u);
 }
 
 TEST_F(MainWindow, MakesACourseFromAnActivityAndShowsIt)
 {
-    Import("importHistory",
+    Import(commands::ImportHistory,
            testing::WriteFitFile(support::MakeFolder() / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
     SelectDown(fds::NodeType_t::Week);
     SelectDown(fds::NodeType_t::Activity);
-    Run("createCourse");
+    Run(commands::CreateCourse);
     EXPECT_EQ(Frame().GetViewType(), MainFrame_t::ViewType_t::Courses);
     EXPECT_EQ(SelectedType(), fds::NodeType_t::Course);
     EXPECT_TRUE(fds::Database_t::Instance().HasCourses());
 }
 
+TEST_F(MainWindow, PlacesEachDeclaredCommandWhereItsTableSays)
+{
+    const std::map<Bar_t, const char*> names{
+        {Bar_t::FileMenu, "fileMenu"},  {Bar_t::ImportMenu, "importMenu"},
+        {Bar_t::EditMenu, "editMenu"},  {Bar_t::ChangeSportMenu, "changeSportMenu"},
+        {Bar_t::ViewMenu, "viewMenu"},  {Bar_t::WeekStartMenu, "weekStartMenu"},
+        {Bar_t::UserMenu, "userMenu"},  {Bar_t::HelpMenu, "helpMenu"},
+        {Bar_t::TreeMenu, "treeMenu"},  {Bar_t::TreeChangeSportMenu, "treeChangeSportMenu"},
+        {Bar_t::ToolBar, "mainToolBar"}};
+    const auto find = [&](Bar_t bar) -> QWidget& {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == names.at(bar))
+                return *widget;
+        throw std::out_of_range{names.at(bar)};
+    };
+    emit static_cast<QMenu&>(find(Bar_t::UserMenu)).aboutToShow();
+    int placed = 0;
+    for (const MainCommand_t& declared : GetMainCommands()) {
+        const QAction& command = Frame().GetCommands().Get(declared.command.id);
+        for (const Place_t& place : declared.places) {
+            EXPECT_TRUE(find(place.bar).actions().contains(&command)) << declared.command.id.GetName();
+            ++placed;
+        }
+    }
+    EXPECT_GT(placed, 60);
+
+    // Sections are parted: the layouts and the imports of the tool bar.
+    const QList<QAction*> tools = find(Bar_t::ToolBar).actions();
+    const auto at = [&](afx::CommandId_t id) { return tools.indexOf(&Frame().GetCommands().Get(id)); };
+    EXPECT_EQ(at(commands::ViewCourses) + 2, at(commands::ImportHistory));
+    EXPECT_TRUE(tools.at(at(commands::ViewCourses) + 1)->isSeparator());
+}
+
 TEST_F(MainWindow, StartsAgainWithTheSameViewDataAndPlacement)
 {
-    Import("importHistory",
+    Import(commands::ImportHistory,
            testing::WriteFitFile(support::MakeFolder() / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
-    Run("viewCourses");
+    Run(commands::ViewCourses);
     Frame().resize(900, 640);
     const QSize size = Frame().size();
     Stop();
@@ -418,7 +456,7 @@ TEST_F(MainWindow, StartsAgainWithTheSameViewDataAndPlacement)
     EXPECT_EQ(Frame().GetViewType(), MainFrame_t::ViewType_t::Courses);
     EXPECT_EQ(Frame().size(), size);
     EXPECT_EQ(Frame().windowTitle(), "Ann - Korrimo");
-    Run("viewHistory");
+    Run(commands::ViewHistory);
     EXPECT_FALSE(
         fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).empty());
 }
@@ -435,15 +473,15 @@ TEST_F(MainWindow, HandsTheSelectedWorkoutToTheWorkoutDialogs)
         scheduled.push_back(node->GetNode()->GetName());
         return false;
     });
-    Run("viewWorkouts");
+    Run(commands::ViewWorkouts);
     SelectTop(L"Example Workouts");
     SelectDown(fds::NodeType_t::Workout);
     const std::wstring workout = Selected();
-    Run("editWorkout");
-    Run("scheduleWorkout");
+    Run(commands::EditWorkout);
+    Run(commands::ScheduleWorkout);
     // A folder is no workout.
     Tree().setCurrentItem(Tree().topLevelItem(0));
-    Run("editWorkout");
+    Run(commands::EditWorkout);
     WorkoutsTree_t::SetWorkoutEditor({});
     WorkoutsTree_t::SetWorkoutScheduler({});
 

@@ -9,6 +9,7 @@
 #include "fds/users/NewUser.h"
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
+#include "shell/commands/Ids.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/trees/AbstractTree.h"
 #include "workouts/CalendarView.h"
@@ -48,10 +49,10 @@ protected:
 
     static Database_t& Front() { return Database_t::Instance(); }
 
-    void Run(const char* command)
+    void Run(afx::CommandId_t command)
     {
         frame_->GetCommands().Update();
-        ASSERT_TRUE(frame_->GetCommands().Get(command).isEnabled()) << command;
+        ASSERT_TRUE(frame_->GetCommands().Get(command).isEnabled()) << command.GetName();
         frame_->GetCommands().Get(command).trigger();
         QApplication::processEvents();
     }
@@ -71,7 +72,7 @@ TEST_F(WorkoutsInMainWindow, ANewWorkoutIsScheduledAndShownOnTheCalendar)
         afx::testing::Type(dialog, "name", L"Hills");
         afx::testing::Click(dialog, "ok");
     });
-    Run("newWorkout");
+    Run(commands::NewWorkout);
     const TreeNodePtr_t selected = frame_->GetWorkoutsTree().GetSelectedNode();
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->GetNode()->GetName(), L"Hills");
@@ -84,7 +85,7 @@ TEST_F(WorkoutsInMainWindow, ANewWorkoutIsScheduledAndShownOnTheCalendar)
         picker.clicked(date);
         afx::testing::Click(dialog, "ok");
     });
-    Run("scheduleWorkout");
+    Run(commands::ScheduleWorkout);
     QListWidget& list = calendar.GetDay(afx::AdjustTime(day)).GetList();
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.item(0)->text(), "Hills");

@@ -259,14 +259,14 @@ TEST_F(WorkoutCalendarTest, OneOccurrenceIsSelectedAndCanBeRemoved)
     QListWidget& second = calendar_.GetDay(Day(3, 9)).GetList();
     first.item(0)->setSelected(true);
     ASSERT_TRUE(calendar_.GetSelection());
-    EXPECT_TRUE(calendar_.GetCommand("calendarRemoveWorkout").isEnabled());
+    EXPECT_TRUE(calendar_.GetCommand(commands::calendar::RemoveWorkout).isEnabled());
     second.item(0)->setSelected(true);
     EXPECT_FALSE(first.item(0)->isSelected());
     EXPECT_EQ(calendar_.GetSelection()->day, Day(3, 9));
 
-    calendar_.GetCommand("calendarRemoveWorkout").trigger();
+    calendar_.GetCommand(commands::calendar::RemoveWorkout).trigger();
     EXPECT_FALSE(calendar_.GetSelection());
-    EXPECT_FALSE(calendar_.GetCommand("calendarRemoveWorkout").isEnabled());
+    EXPECT_FALSE(calendar_.GetCommand(commands::calendar::RemoveWorkout).isEnabled());
     EXPECT_THAT(Names(Day(3, 9)), ::testing::IsEmpty());
     EXPECT_EQ(Stored(intervalsId_).GetSchedule().size(), 1u);
 }

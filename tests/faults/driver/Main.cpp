@@ -34,6 +34,7 @@
 #include <iostream>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -196,7 +197,10 @@ int RunCommand(const std::string& command, const std::wstring& path, const std::
                 faults::FillDisk(*room, command);
             Say("started");
             frame->GetCommands().Update();
-            frame->GetCommands().Get(command.c_str()).trigger();
+            afx::Command_t* named = frame->GetCommands().Find(command);
+            if (!named)
+                throw std::invalid_argument{"There is no command " + command};
+            named->trigger();
             afx::RethrowCarried();
             Say("finished");
         } catch (const std::exception& failure) {
