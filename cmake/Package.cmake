@@ -1,6 +1,6 @@
 # What `cmake --install` puts in place, and the Debian package that CPack makes of it (scripts/package). Korrimo
 # carries its schemas, stylesheets and pictures inside the program, so the program, its desktop entry and its icon
-# are all there is.
+# are all there is of it; beside it come Hoplin, which starts it when a unit is connected, and Quellix.
 
 include(GNUInstallDirs)
 
@@ -8,6 +8,16 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS korrimo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Hoplin, the launcher, with its language file beside it and a link to it in bin/; it starts Korrimo for a unit.
+set(launcherFolder ${CMAKE_INSTALL_LIBDIR}/velmor/hoplin)
+install(TARGETS hoplin RUNTIME DESTINATION ${launcherFolder})
+install(FILES ${PROJECT_BINARY_DIR}/bin/Hoplin_LANG.dll DESTINATION ${launcherFolder})
+install(CODE "file(CREATE_LINK ../${launcherFolder}/hoplin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/hoplin\" SYMBOLIC)")
+install(FILES ${PROJECT_SOURCE_DIR}/hoplin/resources/Hoplin.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME hoplin.svg)
+install(CODE "set(source \"${PROJECT_SOURCE_DIR}\")\nset(libdir \"${CMAKE_INSTALL_LIBDIR}\")")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallLauncher.cmake)
+
 # The installer's actions, for the installers of the maker's programs to load.
 install(TARGETS quellix LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/velmor)
 install(FILES ${PROJECT_SOURCE_DIR}/quellix/Quellix.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmor)

@@ -74,7 +74,7 @@ void ExitDialog_t::OnOK()
         try {
             RemoveAutostart();
         } catch (const win::FileError_t&) {
-            // It was gone already.
+            // The program ends all the same.
         }
     }
     NoRegDialog_t::OnOK();

@@ -46,14 +46,14 @@ void Launcher_t::EnumerateUnits()
     }
 }
 
-bool Launcher_t::AddNewUnits()
+Launcher_t::NewUnits_t Launcher_t::AddNewUnits()
 {
     Units_t all;
     try {
         all = source_.EnumerateUnits();
     } catch (const DriverTooNew_t&) {
         ShowDriverTooNew();
-        return true;
+        return NewUnits_t::Unknown;
     }
     Units_t fresh;
     for (auto& [id, unit] : all) {
@@ -62,9 +62,9 @@ bool Launcher_t::AddNewUnits()
     }
     connected_ = IdsOf(all);
     if (fresh.empty())
-        return false;
+        return NewUnits_t::None;
     units_ = std::move(fresh);
-    return true;
+    return NewUnits_t::Some;
 }
 
 void Launcher_t::RemoveUnitsWithoutTask()
@@ -74,10 +74,13 @@ void Launcher_t::RemoveUnitsWithoutTask()
 
 void Launcher_t::OnArrival()
 {
-    // A unit may not answer yet when the system announces it.
-    if (!AddNewUnits() && !AddNewUnits())
-        return;
-    ScanUnits();
+    // A unit may not answer yet when the system announces it. Without a new unit nothing changes, so that no program
+    // starts twice for one unit.
+    NewUnits_t found = AddNewUnits();
+    if (found == NewUnits_t::None)
+        found = AddNewUnits();
+    if (found == NewUnits_t::Some)
+        ScanUnits();
 }
 
 void Launcher_t::OnRemoval()
@@ -247,7 +250,8 @@ void Launcher_t::LaunchApplication(const std::wstring& task)
                 if (const std::wstring argument = TaskCommandArgument(task); !argument.empty())
                     arguments.push_back(L"-" + argument);
             }
-        } catch (const win::Error_t&) {
+        } catch (const win::RegException_t&) {
+            // The program starts without the task's argument.
         }
         win::StartProgram(ApplicationInstallDir(application), arguments);
     } catch (const win::RegException_t&) {

@@ -73,7 +73,10 @@ public:
     std::uint32_t GetSelectedUnit() const { return selectedUnit_; }
 
 private:
-    bool AddNewUnits();
+    enum class NewUnits_t { None, Some, Unknown };
+
+    /// Offers only the units that are new since the last enumeration. Unknown when the driver is too new.
+    NewUnits_t AddNewUnits();
     void RemoveUnitsWithoutTask();
     bool ScanUnits();
     bool UpdateDialog(bool openedByUser);

@@ -3,6 +3,7 @@
 #include "err/LaunchFaultcall.h"
 #include "err/OldErrDlg.h"
 #include "err/log/LogFile.h"
+#include "glo/Exception.h"
 #include "hoplin/Format.h"
 #include "hoplin/Strings.h"
 #include "win/MessageBox.h"
@@ -41,6 +42,7 @@ err::DialogIntf_t& GetReportDialog()
 
 void InstallErrorReport()
 {
+    glo::SetReturnAddressCapture(true);
     err::LogFile_t::SetFolderName(std::wstring{err::FaultcallLogFolder});
     err::GetDialog() = &GetReportDialog();
 }

@@ -7,7 +7,8 @@
 
 namespace app {
 
-/// Puts the log in Faultcall's folder and hands reports to Faultcall from now on.
+/// Puts the log in Faultcall's folder, has assertions take their return addresses, and hands reports to Faultcall
+/// from now on.
 void InstallErrorReport();
 
 /// The error dialog that does so.

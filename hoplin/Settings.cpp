@@ -9,6 +9,7 @@
 #include "win/RegKey.h"
 #include "win/SafeFile.h"
 
+#include <QFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -89,6 +90,16 @@ std::string QuoteForExec(const std::string& path)
     return quoted + '"';
 }
 
+void WriteAutostartEntry(const std::string& entry)
+{
+    const std::wstring path = GetAutostartPath();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path{win::ToSystemPath(path)}.parent_path(), ignored);
+    win::SafeFile_t file{path};
+    file.Write(entry);
+    file.Commit();
+}
+
 } // namespace
 
 std::vector<std::wstring> MatchingTasks(const ProtocolSet_t& unitProtocols)
@@ -145,14 +156,15 @@ std::wstring GetAutostartPath()
            L"/autostart/hoplin.desktop";
 }
 
-std::string MakeAutostartEntry(const std::wstring& program)
+std::string MakeAutostartEntry(const std::wstring& program, bool hidden)
 {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=Hoplin\n"
-           "Comment=Starts the program for a Velmor unit when it is connected\n"
-           "Exec=" +
-           QuoteForExec(glo::ToUtf8(program)) +
+    std::string entry = "[Desktop Entry]\n"
+                        "Type=Application\n"
+                        "Name=Hoplin\n"
+                        "Comment=Starts the program for a Velmor unit when it is connected\n";
+    if (hidden)
+        return entry + "Hidden=true\n";
+    return entry + "Exec=" + QuoteForExec(glo::ToUtf8(program)) +
            "\n"
            "Icon=hoplin\n"
            "Terminal=false\n"
@@ -161,20 +173,21 @@ std::string MakeAutostartEntry(const std::wstring& program)
 
 void WriteAutostart()
 {
-    const std::string entry = MakeAutostartEntry(ApplicationInstallDir(LauncherApplication));
-    const std::wstring path = GetAutostartPath();
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path{win::ToSystemPath(path)}.parent_path(), ignored);
-    win::SafeFile_t file{path};
-    file.Write(entry);
-    file.Commit();
+    WriteAutostartEntry(MakeAutostartEntry(ApplicationInstallDir(LauncherApplication)));
 }
 
 void RemoveAutostart()
 {
-    const std::wstring path = GetAutostartPath();
-    if (std::remove(win::ToSystemPath(path).c_str()) != 0)
-        throw win::FileError_t{path};
+    WriteAutostartEntry(MakeAutostartEntry({}, true));
+}
+
+bool IsAutostartOn()
+{
+    QFile file{QString::fromStdString(win::ToSystemPath(GetAutostartPath()))};
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray entry = file.readAll();
+    return entry.contains("\nExec=") && !entry.contains("\nHidden=true");
 }
 
 } // namespace app

@@ -45,17 +45,22 @@ inline constexpr const wchar_t* UserSelectionArgument = L"UserSelection";
 /// The launcher's own entry under Applications, whose path the autostart entry starts.
 inline constexpr const wchar_t* LauncherApplication = L"Hoplin";
 
-/// The desktop's autostart entry for the launcher: `$XDG_CONFIG_HOME/autostart/hoplin.desktop`.
+/// The user's autostart entry for the launcher: `$XDG_CONFIG_HOME/autostart/hoplin.desktop`. It stands above the one
+/// that an installation may put in the system's autostart folder.
 std::wstring GetAutostartPath();
 
 /// Writes the entry, which starts the path of `LauncherApplication`. Throws win::RegError_t when the settings have no
 /// such path, and win::FileError_t when the file cannot be written.
 void WriteAutostart();
 
-/// Deletes the entry. Throws win::FileError_t when there is none or it cannot be deleted.
+/// Takes the entry away: the user's entry becomes one that is hidden, as desktops want, so that the system's entry
+/// does not start the launcher either. Throws win::FileError_t when the file cannot be written.
 void RemoveAutostart();
 
-/// The text of an entry that starts `program`, quoted as desktop entries want.
-std::string MakeAutostartEntry(const std::wstring& program);
+/// Whether the user's entry starts the launcher.
+bool IsAutostartOn();
+
+/// The text of an entry that starts `program`, quoted as desktop entries want, or of a hidden one.
+std::string MakeAutostartEntry(const std::wstring& program, bool hidden = false);
 
 } // namespace app

@@ -12,7 +12,6 @@ inline constexpr std::wstring_view ProgramName = L"Hoplin";
 /// Names the one instance of the launcher that a user may run.
 inline constexpr std::wstring_view ClassNameGuid = L"{5D3C9A2E-7B41-4F8A-9E06-1C2B3D4E5F60}";
 
-inline constexpr std::wstring_view CompanyName = L"Velmor Ltd.";
 inline constexpr std::wstring_view Copyright = L"Copyright \u00A9 2004-2026 Velmor Ltd. or its subsidiaries";
 
 /// The launcher's texts, which must lie beside it and be of its very version.

@@ -1,5 +1,6 @@
 #include "hoplin/Dialogs.h"
 
+#include "afx/core/Application.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
 #include "hoplin/LinkUnits.h"
@@ -77,7 +78,6 @@ TEST(AboutDialog, SaysWhenAndByWhomAnEarlyBuildWasMade)
 TEST(ExitDialog, TakesTheAutostartEntryAwayOnlyWhenTheBoxIsCleared)
 {
     testing::WriteMachineSettings(testing::Application("Hoplin", "/usr/bin/hoplin", {}));
-    const std::filesystem::path entry{GetAutostartPath()};
     WriteAutostart();
     {
         ModalScript_t script;
@@ -88,7 +88,7 @@ TEST(ExitDialog, TakesTheAutostartEntryAwayOnlyWhenTheBoxIsCleared)
         });
         EXPECT_EQ(ExitDialog_t{}.DoModal(), afx::DialogResult_t::Ok);
     }
-    EXPECT_TRUE(std::filesystem::exists(entry));
+    EXPECT_TRUE(IsAutostartOn());
     {
         ModalScript_t script;
         script.Then([](QWidget& dialog) {
@@ -97,7 +97,7 @@ TEST(ExitDialog, TakesTheAutostartEntryAwayOnlyWhenTheBoxIsCleared)
         });
         EXPECT_EQ(ExitDialog_t{}.DoModal(), afx::DialogResult_t::Cancel);
     }
-    EXPECT_TRUE(std::filesystem::exists(entry));
+    EXPECT_TRUE(IsAutostartOn());
     {
         ModalScript_t script;
         script.Then([](QWidget& dialog) {
@@ -106,7 +106,7 @@ TEST(ExitDialog, TakesTheAutostartEntryAwayOnlyWhenTheBoxIsCleared)
         });
         EXPECT_EQ(ExitDialog_t{}.DoModal(), afx::DialogResult_t::Ok);
     }
-    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(IsAutostartOn());
 
     // With the entry gone already, Exit still ends the program.
     ModalScript_t script;
@@ -150,6 +150,11 @@ TEST(TrayMenu, OffersOpenTheWebPagesAboutAndExit)
     menu.hide();
     WaitUntil([&] { return script.GetMessages().empty() && !menu.isVisible(); });
     QApplication::processEvents();
+
+    // Exit, confirmed, ends the program's loop.
+    script.Then<ExitDialog_t>([](ExitDialog_t& exit) { Click(exit, "ok"); });
+    menu.actions()[5]->trigger();
+    EXPECT_EQ(afx::Run(), EXIT_SUCCESS);
 }
 
 } // namespace

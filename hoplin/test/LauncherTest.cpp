@@ -221,6 +221,20 @@ TEST_F(Launcher, TellsWhyAProgramCannotStart)
     EXPECT_TRUE(dialog.isVisible());
 }
 
+TEST_F(Launcher, SaysSoOnceWhenAUnitsDriverIsTooNew)
+{
+    testing::WriteMachineSettings(testing::Task("Receive", {}, "Korrimo") +
+                                  testing::Application("Korrimo", recorder.GetPath(), {"USBUnitId"}));
+    MainDialog_t& dialog = Start();
+    bus->Plug("/dev/bus/usb/002/001", {.version = 2});
+    afx::testing::WaitUntil([&] { return !messages.empty(); });
+    Settle();
+    EXPECT_THAT(messages, ElementsAre(L"The unit's driver is newer than this version of Hoplin can use. Please "
+                                      L"install the latest version of Hoplin."));
+    EXPECT_THAT(recorder.GetStarts(), IsEmpty());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(Launcher, OpensOnRequestWithTheNoUnitMessage)
 {
     testing::WriteMachineSettings(testing::Task("Receive", {10}, "Korrimo"));

@@ -59,6 +59,9 @@ TEST_F(Report, AppendsToTheSharedLogAndHandsItToFaultcall)
         "[Software\\Velmor\\Faultcall]\nInstallDir=text:" + faultcall.GetPath().parent_path().string() + "\n");
     const std::filesystem::path log{err::LogFile_t::GetPath()};
     EXPECT_EQ(log.parent_path().filename(), "Velmor Error Reporting");
+    // It lies in the user's own temporary folder, which no one else may enter.
+    EXPECT_EQ(std::filesystem::status(log.parent_path().parent_path()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
     FailAnAssertion();
     EXPECT_THAT(faultcall.WaitForStarts(1), ElementsAre(ElementsAre("/Mode", "0", "/AppName", "Hoplin")));
     const auto size = std::filesystem::file_size(log);
@@ -66,6 +69,37 @@ TEST_F(Report, AppendsToTheSharedLogAndHandsItToFaultcall)
     EXPECT_THAT(faultcall.WaitForStarts(2), ::testing::SizeIs(2));
     EXPECT_GT(std::filesystem::file_size(log), size);
     EXPECT_THAT(messages, IsEmpty());
+}
+
+/// Fails an assertion so many calls deep.
+glo::Assert_t AssertionAtDepth(int depth)
+{
+    if (depth > 0)
+        return AssertionAtDepth(depth - 1);
+    try {
+        glo::FailAssertion();
+    } catch (const glo::Assert_t& assertion) {
+        return assertion;
+    }
+    return glo::Assert_t{};
+}
+
+TEST_F(Report, CarriesTheReturnAddressesOfAnAssertionUpToFifty)
+{
+    const glo::Assert_t shallow = AssertionAtDepth(0);
+    EXPECT_GT(shallow.GetReturnAddresses().size(), 2U);
+    EXPECT_LT(shallow.GetReturnAddresses().size(), glo::MaxReturnAddresses);
+    const glo::Assert_t deep = AssertionAtDepth(80);
+    ASSERT_EQ(deep.GetReturnAddresses().size(), glo::MaxReturnAddresses);
+    // Innermost first: the frames of the recursion, all in one function, come before the test's.
+    EXPECT_EQ(deep.GetReturnAddresses()[10], deep.GetReturnAddresses()[20]);
+
+    testing::WriteMachineSettings("");
+    afx::testing::ModalScript_t script;
+    script.Then([](QWidget& dialog) { dynamic_cast<QDialog&>(dialog).reject(); });
+    err::FatalDialog_t{shallow};
+    EXPECT_THAT(support::ReadFile(std::filesystem::path{err::LogFile_t::GetPath()}),
+                ::testing::HasSubstr("StackTrace"));
 }
 
 TEST_F(Report, ShowsTheErrorItselfWhenFaultcallCannotBeStarted)

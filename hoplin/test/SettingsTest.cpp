@@ -79,16 +79,21 @@ TEST(Autostart, StartsTheLauncherByItsQuotedPath)
     std::ifstream file{std::filesystem::path{GetAutostartPath()}};
     const std::string text{std::istreambuf_iterator<char>{file}, {}};
     EXPECT_THAT(text, ::testing::HasSubstr("\nExec=\"/opt/my apps/\\\\$HOME \\\\\"x\\\\\"/ho\\\\\\\\plin%%\"\n"));
+    EXPECT_TRUE(IsAutostartOn());
     RemoveAutostart();
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path{GetAutostartPath()}));
-    EXPECT_THROW(RemoveAutostart(), win::FileError_t);
+    EXPECT_FALSE(IsAutostartOn());
+    EXPECT_THAT(support::ReadFile(std::filesystem::path{GetAutostartPath()}), ::testing::HasSubstr("\nHidden=true\n"));
+    RemoveAutostart();
+    EXPECT_FALSE(IsAutostartOn());
+    WriteAutostart();
+    EXPECT_TRUE(IsAutostartOn());
 }
 
 TEST(Autostart, IsNotWrittenWithoutTheLaunchersPath)
 {
     testing::WriteMachineSettings("");
     EXPECT_THROW(WriteAutostart(), win::RegException_t);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path{GetAutostartPath()}));
+    EXPECT_FALSE(IsAutostartOn());
 }
 
 } // namespace

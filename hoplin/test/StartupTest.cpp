@@ -95,7 +95,7 @@ TEST_F(Program, RunsOnceAndEndsInOrderOnTermination)
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
-    EXPECT_TRUE(std::filesystem::exists(entry));
+    EXPECT_TRUE(IsAutostartOn());
 }
 
 } // namespace

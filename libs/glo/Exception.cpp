@@ -7,8 +7,14 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
+#include <dlfcn.h>
+#include <execinfo.h>
+
 namespace glo {
 namespace {
+
+std::atomic<bool> returnAddressCapture = false;
 
 void Log(const Exception_t& exception, std::string_view message)
 {
@@ -60,8 +66,34 @@ void Exception_t::AppendMessage(std::wstring_view text)
     message_ += text;
 }
 
+void SetReturnAddressCapture(bool capture)
+{
+    returnAddressCapture = capture;
+}
+
+void Exception_t::CaptureReturnAddresses() noexcept
+{
+    if (!returnAddressCapture)
+        return;
+    // The first frame is this function's own.
+    void* frames[MaxReturnAddresses + 1];
+    const int count = backtrace(frames, static_cast<int>(MaxReturnAddresses + 1));
+    try {
+        returnAddresses_.clear();
+        for (int i = 1; i < count; ++i) {
+            auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
+            if (Dl_info module{}; dladdr(frames[i], &module) != 0 && module.dli_fbase)
+                address -= reinterpret_cast<std::uintptr_t>(module.dli_fbase);
+            returnAddresses_.push_back(static_cast<std::uint32_t>(address));
+        }
+    } catch (...) {
+        returnAddresses_.clear();
+    }
+}
+
 Assert_t::Assert_t(std::source_location where) : Exception_t(where)
 {
+    CaptureReturnAddresses();
     WriteMiniDump();
 }
 

@@ -7,6 +7,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Declares an exception class that adds nothing to its base. Inheriting the constructors by hand is not
 /// enough: the implicit default constructor would report the line of the class instead of that of the throw.
@@ -64,14 +65,28 @@ public:
     /// A short code that tells failures of one place apart, such as an error number. Often empty.
     const std::string& GetSubId() const { return subId_; }
 
+    /// Where the calls stood when it was made, innermost first, as offsets into their modules; empty unless
+    /// `SetReturnAddressCapture` asked for them and the exception takes them.
+    const std::vector<std::uint32_t>& GetReturnAddresses() const { return returnAddresses_; }
+
+protected:
+    /// Takes the calling thread's return addresses, up to `MaxReturnAddresses`, when the program asked for them.
+    void CaptureReturnAddresses() noexcept;
+
 private:
     std::source_location where_;
     std::wstring message_;
     std::string narrowMessage_;
     std::string subId_;
+    std::vector<std::uint32_t> returnAddresses_;
 };
 
-/// A broken invariant. Comes with a dump.
+inline constexpr std::size_t MaxReturnAddresses = 50;
+
+/// Whether assertions take their return addresses from now on, for programs whose reports carry them. Off at first.
+void SetReturnAddressCapture(bool capture);
+
+/// A broken invariant. Comes with a dump, and with the return addresses if they are taken.
 class Assert_t : public Exception_t {
 public:
     explicit Assert_t(std::source_location where = std::source_location::current());

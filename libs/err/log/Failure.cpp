@@ -10,6 +10,7 @@ Failure_t::Failure_t(const glo::Exception_t& exception) : Failure_t(exception.Ge
 {
     subId = exception.GetSubId();
     miniDumpPath = exception.GetMiniDumpPath();
+    returnAddresses = exception.GetReturnAddresses();
 }
 
 Failure_t::Failure_t(const std::exception& exception, std::source_location where)
