@@ -8,6 +8,7 @@
 #include "glo/Exception.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -332,7 +333,16 @@ MDB_status_type MDB_format_label_text(const MDB_sort_type*, char* buffer, std::u
 {
     if (!buffer || size == 0)
         return MDB_ok;
-    std::string text(buffer, strnlen(buffer, size));
+    const std::size_t length = strnlen(buffer, size);
+    // Without marker characters only the flags that empty a text have work to do.
+    if (std::none_of(buffer, buffer + length, [](char c) { return c >= 0x01 && c <= 0x1F; })) {
+        if ((flags & MDB_label_only_alternate && !(flags & MDB_label_whole)) || (flags & MDB_label_after_short))
+            std::memset(buffer, 0, size);
+        else if (length == size)
+            buffer[size - 1] = 0;
+        return MDB_ok;
+    }
+    std::string text(buffer, length);
     if (!(flags & MDB_label_whole)) {
         const auto split = text.find('\x1D');
         if (split != std::string::npos)
@@ -568,10 +578,17 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
     const std::uint32_t room = std::max(size, ScratchSize);
     std::string text;
     {
-        std::string work(room, '\0');
+        char small[ScratchSize * 2];
+        std::string large;
+        char* work = small;
+        if (room > sizeof small) {
+            large.resize(room);
+            work = large.data();
+        }
+        work[0] = 0;
         if (status == MDB_ok && !noText && reference != MDB_none)
-            status = MDB_read_label(w, reference, work.data(), room, flags | MDB_label_narrow, nullptr);
-        text.assign(work.c_str());
+            status = MDB_read_label(w, reference, work, room, flags | MDB_label_narrow, nullptr);
+        text.assign(work);
     }
 
     if (text.empty() && (flags & (MDB_label_type_name | MDB_label_ramp_name))) {
@@ -619,11 +636,42 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
 
 // Text helpers
 
+namespace {
+
+/// The default code page, one unit a byte.
+const std::array<char16_t, 256>& WesternUnits()
+{
+    static const auto units = [] {
+        std::array<char16_t, 256> table{};
+        for (int c = 1; c < 256; ++c) {
+            const auto wide = glo::ToWide(std::string(1, static_cast<char>(c)), glo::DefaultCodePage);
+            table[static_cast<std::size_t>(c)] = wide.size() == 1 ? static_cast<char16_t>(wide[0]) : u'?';
+        }
+        return table;
+    }();
+    return units;
+}
+
+} // namespace
+
 std::uint32_t MDB_code_page_to_wide(void* buffer, std::uint32_t size, std::uint32_t codePage)
 {
     if (!buffer || size < 2)
         return 1;
     auto* bytes = static_cast<char*>(buffer);
+    if (codePage == glo::DefaultCodePage) {
+        // In place from the end: unit i lies at bytes 2i and 2i + 1, beyond byte i.
+        const auto& units = WesternUnits();
+        const std::uint32_t count =
+            std::min<std::uint32_t>(static_cast<std::uint32_t>(strnlen(bytes, size)), size / 2 - 1);
+        auto* out = static_cast<char16_t*>(buffer);
+        for (std::uint32_t i = count; i-- > 0;) {
+            const char16_t unit = units[static_cast<unsigned char>(bytes[i])];
+            std::memcpy(out + i, &unit, sizeof unit);
+        }
+        std::memset(bytes + 2 * count, 0, size - 2 * count);
+        return 1;
+    }
     const std::wstring wide = Widen(std::string_view(bytes, strnlen(bytes, size)), codePage);
     std::u16string units;
     for (const wchar_t c : wide) {
