@@ -25,6 +25,16 @@ Source_t::Source_t(std::unique_ptr<mpl::MdbSourceIntf_t> bytes)
 {
     if (mpl::MdbFileAdopt(&file_, std::move(bytes)) != 0)
         throw Assert_t{"Failed to get header size from TRF file"};
+    try {
+        ReadTables();
+    } catch (...) {
+        mpl::MdbFileClose(&file_);
+        throw;
+    }
+}
+
+void Source_t::ReadTables()
+{
     fileSize_ = static_cast<std::uint32_t>(mpl::MdbFileSeek(file_, 0, 2));
     std::uint8_t length[2] = {};
     if (fileSize_ < sizeof length || mpl::MdbFileRead(file_, 0, length, sizeof length) != 0)

@@ -69,6 +69,7 @@ public:
     std::uint32_t FindHomeMap(std::uint32_t position) const;
 
 private:
+    void ReadTables();
     std::uint32_t ReadMapInfoOffset(std::uint32_t index) const;
 
     MDB_file_type file_ = nullptr;
