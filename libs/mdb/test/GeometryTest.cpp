@@ -1,0 +1,116 @@
+#include "mdb/Geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::int32_t One = 0x7FFFFFFF;
+constexpr std::int32_t Degree = 11930465; // semicircles
+
+TEST(Geometry, SidesAndDirections)
+{
+    const scposn_type start{0, 0}, east{0, 100}, point{10, 50};
+    EXPECT_EQ(MDB_point_side(&start, &east, &point), 0u) << "north of an eastward segment is its left";
+    const scposn_type south{-10, 50};
+    EXPECT_EQ(MDB_point_side(&start, &east, &south), 1u);
+
+    EXPECT_EQ(MDB_segment_direction(&start, &start), 1u);
+    const scposn_type north{1000, 0}, northWest{1000, -1000}, west{0, -1000}, southEast{-1000, 1000};
+    EXPECT_EQ(MDB_segment_direction(&start, &north), 2u);
+    EXPECT_EQ(MDB_segment_direction(&start, &northWest), 9u);
+    EXPECT_EQ(MDB_segment_direction(&start, &east), 4u);
+    EXPECT_EQ(MDB_segment_direction(&start, &west), 8u);
+    EXPECT_EQ(MDB_segment_direction(&start, &southEast), 5u);
+    EXPECT_EQ(MDB_scaled_distance(-400, 300, One), 499u) << "the Q31 one is a little less than one";
+    EXPECT_EQ(MDB_scaled_distance(-800, 300, One / 2), 499u);
+}
+
+TEST(Geometry, NearestPointOfAPolyline)
+{
+    // East, then north; the point lies beside the second segment.
+    const scposn_type points[] = {{0, 0}, {0, 10000}, {10000, 10000}};
+    MDB_shape_type shape{7, points, 3, true};
+    const scposn_type point{5000, 10300};
+    MDB_nearest_type result;
+    ASSERT_EQ(MDB_nearest_on_polyline(&point, One, nullptr, &shape, &result), 1u);
+    EXPECT_EQ(result.id, 7u);
+    EXPECT_EQ(result.segment, 1u);
+    EXPECT_EQ(result.start.lon, 10000);
+    EXPECT_EQ(result.direction, 4) << "of the first nearest segment";
+    EXPECT_EQ(result.position, 1);
+    EXPECT_EQ(result.distance, 300u);
+    shape.oneWay = false;
+    MDB_nearest_on_polyline(&point, One, nullptr, &shape, &result);
+    EXPECT_EQ(result.direction, 10);
+    const MDB_rect_type far{-1000, -1000, -2000, -2000};
+    EXPECT_EQ(MDB_nearest_on_polyline(&point, One, &far, &shape, &result), 0u);
+}
+
+TEST(Geometry, CrossingsAndRectangles)
+{
+    const scposn_type a[2] = {{0, 0}, {1001, 1001}};
+    const scposn_type b[2] = {{1001, 0}, {0, 1001}};
+    scposn_type crossing;
+    ASSERT_EQ(MDB_segments_intersect(a, b, &crossing), 1u);
+    EXPECT_EQ(crossing.lat, 512);
+    EXPECT_EQ(crossing.lon, 512);
+    const scposn_type c[2] = {{0, 0}, {0, 500}};
+    EXPECT_EQ(MDB_segments_intersect(a, c, &crossing), 0u) << "a shared end";
+    EXPECT_EQ(crossing.lat, static_cast<std::int32_t>(0xBFFFFFFF));
+
+    MDB_rect_type box{100, 100, -100, -100};
+    const scposn_type centre{0, 0};
+    MDB_clip_rect_to_radius(&box, &centre, One, 0x40000000);
+    EXPECT_EQ(box.east, 100) << "a quarter turn leaves the longitudes";
+    MDB_clip_rect_to_radius(&box, &centre, One, 50);
+    EXPECT_EQ(box.north, 50);
+    EXPECT_EQ(box.east, 50);
+
+    MDB_rect_type across{10, static_cast<std::int32_t>(0x80000100u), -10, 0x7FFFFF00};
+    const scposn_type meridian{0, static_cast<std::int32_t>(0x80000000u)};
+    const auto before = across;
+    MDB_rect_extend(&across, &meridian);
+    EXPECT_EQ(across.east, before.east);
+    EXPECT_EQ(across.west, before.west);
+
+    std::uint8_t flag = 0;
+    const MDB_rect_type left{10, 0, 0, -10}, right{10, 10, 0, 0};
+    MDB_rects_intersect(&left, &right, &flag);
+    EXPECT_EQ(flag, 1) << "a shared edge";
+    const MDB_rect_type date{Degree, -170 * Degree, -Degree, 170 * Degree},
+        near{Degree, 179 * Degree + 5, 0, 179 * Degree};
+    MDB_rects_intersect(&date, &near, &flag);
+    EXPECT_EQ(flag, 1);
+    const MDB_rect_type elsewhere{Degree, 10 * Degree, 0, 5 * Degree};
+    MDB_rects_intersect(&date, &elsewhere, &flag);
+    EXPECT_EQ(flag, 0);
+
+    MDB_rect_type both;
+    MDB_rect_intersection(&both, &date, &near);
+    EXPECT_EQ(both.west, 179 * Degree);
+    EXPECT_EQ(both.east, 179 * Degree + 5);
+    EXPECT_EQ(both.south, 0);
+
+    MDB_rect_type around;
+    const scposn_type p{0, 0}, q{0, 1000};
+    MDB_rect_around_segment(&p, &q, 0, &around);
+    EXPECT_EQ(around.east, 1000);
+    MDB_rect_around_segment(&p, &q, 2000, &around);
+    EXPECT_NEAR(around.east, 1500, 2);
+    EXPECT_NEAR(around.west, -500, 2);
+    EXPECT_NEAR(around.north, 866, 2);
+}
+
+TEST(Geometry, ChartRecordsBeyondTheSectionAreAbsent)
+{
+    MDB_work_area_tag_type w;
+    MDB_chart_record_type record;
+    record.number = 1;
+    EXPECT_EQ(MDB_read_chart_record(&w, &record), MDB_not_found);
+    w.label.later[2].recordSize = 46;
+    w.label.later[2].length = 46;
+    record.number = 2;
+    EXPECT_EQ(MDB_read_chart_record(&w, &record), MDB_not_found);
+}
+
+} // namespace
