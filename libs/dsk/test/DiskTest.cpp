@@ -273,6 +273,12 @@ TEST(Files, GiveTheirReadWindow)
     glo::Bytes_t read(1000);
     EXPECT_EQ(clone->Read(read.data(), 2000), 1000u);
     EXPECT_EQ(read, Pattern(1000, 1));
+
+    // Only a reader can be cloned.
+    file.Close();
+    const auto writable = glo::MakeSmart<Disk_t>(medium, 8);
+    File_t writer{L"A.BIN", writable->GetPartition(0).GetRootDirectory(), File_t::Mode_t::Write};
+    EXPECT_THROW(writer.Clone(), glo::Assert_t);
 }
 
 TEST(Disk, ClonesReadTheSameFiles)
