@@ -1,5 +1,6 @@
 #include "mdb/Features.h"
 #include "mdb/Labels.h"
+#include "mdb/MapInfo.h"
 #include "mdb/Subdivisions.h"
 #include "mdb/WorkArea.h"
 
@@ -314,6 +315,28 @@ TEST(TileTypes, TheOverviewsListTheTypesOfALevel)
     MDB_select_level(&w, 18, 0);
     ASSERT_EQ(MDB_list_line_types(&w, types, 8, &count, nullptr), MDB_ok);
     EXPECT_EQ(std::vector<std::uint16_t>(types, types + count), (std::vector<std::uint16_t>{0x02}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TileInfo, DescribesLevelsDateAndContents)
+{
+    const auto tile = SampleTile();
+    Opened_t opened{mapfixture::WriteTile(tile)};
+    MDB_map_info_type info;
+    ASSERT_EQ(MDB_get_map_info(&opened.workArea, &info, 0, nullptr), MDB_ok);
+    EXPECT_EQ(info.levelCount, 2);
+    EXPECT_EQ(info.displayBits[0], 24);
+    EXPECT_EQ(info.displayBits[1], 18);
+    EXPECT_EQ(info.resolution, 24);
+    EXPECT_EQ(info.mapId, tile.mapId);
+    EXPECT_EQ(info.date, (2005 - 1900) * 16 + 1);
+    EXPECT_EQ(info.elevation, 0xFFFFFFu) << "no elevation, no marine data";
+    EXPECT_EQ(info.features & (MDB_has_city_points | MDB_has_poi_points | MDB_is_routable),
+              MDB_has_city_points | MDB_has_poi_points);
+    EXPECT_EQ(info.bounds.north, mapfixture::ToSemicircles(tile.north) & ~0xFF);
 }
 
 } // namespace
