@@ -176,11 +176,13 @@ Track_t& Track_t::operator=(const Track_t& other)
 {
     if (this != &other) {
         Track_t copy{other};
-        std::swap(*this, copy);
+        *this = std::move(copy);
     }
     return *this;
 }
 
+Track_t::Track_t(Track_t&&) noexcept = default;
+Track_t& Track_t::operator=(Track_t&&) noexcept = default;
 Track_t::~Track_t() = default;
 
 void Track_t::AddPoint(const TrackPoint_t& point)

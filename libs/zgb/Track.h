@@ -128,6 +128,8 @@ public:
     explicit Track_t(const Track100to143_t& old);
     Track_t(const Track_t& other);
     Track_t& operator=(const Track_t& other);
+    Track_t(Track_t&&) noexcept;
+    Track_t& operator=(Track_t&&) noexcept;
     ~Track_t();
 
     void AddPoint(const TrackPoint_t& point);

@@ -10,10 +10,10 @@ namespace {
 constexpr std::uint16_t FirstCurrentVersion = 144;
 constexpr std::string_view EndMarker = "EndOfFile";
 
-void Require(bool condition)
+void Require(bool condition, std::source_location where = std::source_location::current())
 {
     if (!condition)
-        throw BadStream_t{};
+        throw BadStream_t{where};
 }
 
 } // namespace

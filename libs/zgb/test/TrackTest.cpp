@@ -95,7 +95,8 @@ TEST(TrackTest, ClearKeepsTheNameAndACopyKeepsThePoints)
     track.AddPoint(Point(1, 1));
     track.AddPoint(Point(1, 1.001));
     const std::string segmentId = track.GetSegmentId();
-    Track_t copy = track;
+    Track_t copy;
+    copy = track;
     track.Clear();
     EXPECT_EQ(track.name, L"Morning");
     EXPECT_EQ(track.GetSegmentId(), segmentId);

@@ -22,10 +22,10 @@ constexpr std::uint16_t FirstStoredCornersVersion = 138;
 constexpr std::uint16_t FirstDrawOrderVersion = 140;
 constexpr std::int32_t DefaultDrawOrder = 20;
 
-void Require(bool condition)
+void Require(bool condition, std::source_location where = std::source_location::current())
 {
     if (!condition)
-        throw BadStream_t{};
+        throw BadStream_t{where};
 }
 
 std::wstring Padded(std::int32_t number, std::size_t digits)
