@@ -51,11 +51,11 @@ public:
         // The node removed last comes first.
         for (auto node = removed.rbegin(); node != removed.rend(); ++node) {
             for (int i = 0; i < (*node)->count; ++i)
-                InsertBranch((*node)->branches[i], root_, (*node)->level);
+                InsertBranch((*node)->Get(i), root_, (*node)->level);
             FreeNode(*node);
         }
         if (root_->count == 1 && !root_->IsLeaf()) {
-            Node_t* child = root_->branches[0].child;
+            Node_t* child = root_->children[0];
             FreeNode(root_);
             root_ = child;
         }
@@ -91,12 +91,30 @@ private:
         Node_t* child = nullptr;
         Data data{};
     };
+    /// The rectangles lie together, apart from the children and the data, so that a search reads few cache lines
+    /// of the nodes it passes.
     struct Node_t {
         int count = 0;
         int level = -1;
-        Branch_t branches[MaxNodes];
+        Rect_t rects[MaxNodes]{};
+        Node_t* children[MaxNodes]{};
+        Data data[MaxNodes]{};
 
         bool IsLeaf() const { return level == 0; }
+        Branch_t Get(int i) const
+        {
+            Branch_t branch;
+            branch.rect = rects[i];
+            branch.child = children[i];
+            branch.data = data[i];
+            return branch;
+        }
+        void Set(int i, const Branch_t& branch)
+        {
+            rects[i] = branch.rect;
+            children[i] = branch.child;
+            data[i] = branch.data;
+        }
     };
     struct Partition_t {
         Branch_t branches[MaxNodes + 1];
@@ -122,7 +140,7 @@ private:
     {
         if (!node->IsLeaf())
             for (int i = 0; i < node->count; ++i)
-                FreeTree(node->branches[i].child);
+                FreeTree(node->children[i]);
         FreeNode(node);
     }
 
@@ -170,9 +188,9 @@ private:
     {
         if (node->count == 0)
             return Rect_t{};
-        Rect_t rect = node->branches[0].rect;
+        Rect_t rect = node->rects[0];
         for (int i = 1; i < node->count; ++i)
-            rect = Combine(rect, node->branches[i].rect);
+            rect = Combine(rect, node->rects[i]);
         return rect;
     }
 
@@ -201,11 +219,11 @@ private:
         if (node->level > level) {
             const int index = PickBranch(branch.rect, node);
             Node_t* childSibling = nullptr;
-            if (!InsertInto(branch, node->branches[index].child, childSibling, level)) {
-                node->branches[index].rect = Combine(branch.rect, node->branches[index].rect);
+            if (!InsertInto(branch, node->children[index], childSibling, level)) {
+                node->rects[index] = Combine(branch.rect, node->rects[index]);
                 return false;
             }
-            node->branches[index].rect = Cover(node->branches[index].child);
+            node->rects[index] = Cover(node->children[index]);
             Branch_t added;
             added.rect = Cover(childSibling);
             added.child = childSibling;
@@ -222,8 +240,8 @@ private:
         Real bestIncrease = 0;
         Real bestArea = 0;
         for (int i = 0; i < node->count; ++i) {
-            const Real area = Area(node->branches[i].rect);
-            const Real increase = Area(Combine(rect, node->branches[i].rect)) - area;
+            const Real area = Area(node->rects[i]);
+            const Real increase = Area(Combine(rect, node->rects[i])) - area;
             if (i == 0 || increase < bestIncrease || (increase == bestIncrease && area < bestArea)) {
                 best = i;
                 bestIncrease = increase;
@@ -237,7 +255,7 @@ private:
     bool AddBranch(const Branch_t& branch, Node_t* node, Node_t** sibling)
     {
         if (node->count < MaxNodes) {
-            node->branches[node->count++] = branch;
+            node->Set(node->count++, branch);
             return false;
         }
         glo::Assert(sibling != nullptr);
@@ -249,7 +267,7 @@ private:
     {
         Partition_t partition;
         for (int i = 0; i < MaxNodes; ++i)
-            partition.branches[i] = node->branches[i];
+            partition.branches[i] = node->Get(i);
         partition.branches[MaxNodes] = branch;
         partition.coverAll = partition.branches[0].rect;
         for (int i = 1; i <= MaxNodes; ++i)
@@ -345,12 +363,12 @@ private:
     {
         if (!node->IsLeaf()) {
             for (int i = 0; i < node->count; ++i) {
-                if (!Overlap(rect, node->branches[i].rect))
+                if (!Overlap(rect, node->rects[i]))
                     continue;
-                Node_t* child = node->branches[i].child;
+                Node_t* child = node->children[i];
                 if (!RemoveFrom(rect, data, child, removed)) {
                     if (child->count >= MinNodes) {
-                        node->branches[i].rect = Cover(child);
+                        node->rects[i] = Cover(child);
                     } else {
                         removed.push_back(child);
                         TakeOut(node, i);
@@ -361,7 +379,7 @@ private:
             return true;
         }
         for (int i = 0; i < node->count; ++i)
-            if (node->branches[i].data == data) {
+            if (node->data[i] == data) {
                 TakeOut(node, i);
                 return false;
             }
@@ -370,7 +388,7 @@ private:
 
     static void TakeOut(Node_t* node, int index)
     {
-        node->branches[index] = node->branches[node->count - 1];
+        node->Set(index, node->Get(node->count - 1));
         --node->count;
     }
 
@@ -378,14 +396,14 @@ private:
     static bool SearchIn(const Node_t* node, const Rect_t& rect, int& found, Callback_t callback, void* context)
     {
         for (int i = 0; i < node->count; ++i) {
-            if (!Overlap(rect, node->branches[i].rect))
+            if (!Overlap(rect, node->rects[i]))
                 continue;
             if (!node->IsLeaf()) {
-                if (!SearchIn(node->branches[i].child, rect, found, callback, context))
+                if (!SearchIn(node->children[i], rect, found, callback, context))
                     return false;
             } else if (callback) {
                 ++found;
-                if (!callback(node->branches[i].data, context))
+                if (!callback(node->data[i], context))
                     return false;
             }
         }

@@ -105,6 +105,12 @@ public:
     void ClearWaypoints();
     std::set<RouteId_t> FindRoutesUsingWaypoint(const WaypointId_t& key) const;
     Waypoints_t::iterator FindWaypoint(const WaypointId_t& key) { return waypoints_.find(key); }
+    /// The waypoints whose boxes overlap the box, once per matching entry, valid until the next search or change.
+    /// Throws `glo::OutOfRange_t` for an empty box.
+    const std::vector<Waypoints_t::iterator>& FindWaypoints(const geo::Box_t& box)
+    {
+        return waypoints_.GetIndex().Find(box);
+    }
     const Waypoints_t& GetWaypoints() const { return waypoints_; }
 
     // Routes. A key with the automatic flag is renamed in place to the route's default name.

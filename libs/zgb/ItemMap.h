@@ -43,9 +43,9 @@ public:
     }
 
     /// The item goes into the index only when the map took it; whatever the index throws passes.
-    std::pair<iterator, bool> Add(const Key& key, const Value& value)
+    std::pair<iterator, bool> Add(const Key& key, Value value)
     {
-        auto added = map_.emplace(key, value);
+        auto added = map_.emplace(key, std::move(value));
         if (added.second)
             index_.Insert(added.first);
         return added;

@@ -1,5 +1,6 @@
 #include "zgb/Track.h"
 
+#include "bin/stringstream.h"
 #include "doc/FileReader.h"
 #include "geo/FilteredPolyline.h"
 #include "geo/Geodesy.h"
@@ -14,6 +15,7 @@
 #include "zgb/impl/oldversions/Records100to143.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace zgb {
 namespace {
@@ -101,8 +103,24 @@ glo::Optional_t<double> TrackStats_t::GetAverageSpeed() const
 
 void TrackChunk_t::AddPoint(const TrackPoint_t& point)
 {
-    stats.Merge(points.empty() ? TrackStats_t{point, point} : TrackStats_t{points.back(), point});
+    GetStats();
+    stats_.Merge(points.empty() ? TrackStats_t{point, point} : TrackStats_t{points.back(), point});
     points.push_back(point);
+    counted_ = points.size();
+}
+
+void TrackChunk_t::AppendPoint(const TrackPoint_t& point)
+{
+    points.push_back(point);
+}
+
+const TrackStats_t& TrackChunk_t::GetStats() const
+{
+    for (; counted_ < points.size(); ++counted_) {
+        const TrackPoint_t& point = points[counted_];
+        stats_.Merge(counted_ == 0 ? TrackStats_t{point, point} : TrackStats_t{points[counted_ - 1], point});
+    }
+    return stats_;
 }
 
 bool NullFilter_t::Filter(Track_t& track, const TrackPoint_t& point)
@@ -136,7 +154,7 @@ Track_t::Track_t(const Track100to143_t& old)
             for (std::size_t i = firstChunk ? 0 : 1; i < chunk.points.size(); ++i) {
                 if (chunks_.back().points.size() == TrackChunk_t::Capacity)
                     chunks_.emplace_back(chunks_.back().points.back());
-                chunks_.back().AddPoint(chunk.points[i]);
+                chunks_.back().AppendPoint(chunk.points[i]);
             }
             firstChunk = false;
         }
@@ -200,7 +218,7 @@ void Track_t::AddPoint(const TrackPoint_t& point)
         // The copied point makes a leg of length 0 with itself: it adds nothing to the totals.
         chunks_.emplace_back(chunks_.back().points.back());
     } else {
-        const TrackStats_t& last = chunks_.back().stats;
+        const TrackStats_t& last = chunks_.back().GetStats();
         stats_.distance -= last.distance;
         if (last.time && stats_.time)
             *stats_.time -= *last.time;
@@ -208,11 +226,12 @@ void Track_t::AddPoint(const TrackPoint_t& point)
     }
     TrackChunk_t& chunk = chunks_.back();
     chunk.AddPoint(point);
-    stats_.distance += chunk.stats.distance;
-    stats_.box = stats_.box.Union(chunk.stats.box);
-    if (chunk.stats.time)
-        stats_.time = stats_.time ? *stats_.time + *chunk.stats.time : *chunk.stats.time;
-    stats_.areaTerm += chunk.stats.areaTerm;
+    const TrackStats_t& added = chunk.GetStats();
+    stats_.distance += added.distance;
+    stats_.box = stats_.box.Union(added.box);
+    if (added.time)
+        stats_.time = stats_.time ? *stats_.time + *added.time : *added.time;
+    stats_.areaTerm += added.areaTerm;
     stats_.last = point;
     stats_.count += 1;
     MarkChanged();
@@ -377,7 +396,7 @@ void Track_t::Read(ReadContext_t& context)
         RebuildTrackChunks(read.polylines_, read.chunks_);
     }
     if (context.IsGood())
-        *this = read;
+        *this = std::move(read);
 }
 
 void Track_t::MarkChanged()
@@ -402,7 +421,7 @@ void Track_t::RecomputeStatistics()
     if (chunks_.empty())
         LoadSegments();
     for (const TrackChunk_t& chunk : chunks_)
-        stats_.Merge(chunk.stats);
+        stats_.Merge(chunk.GetStats());
     statsValid_ = true;
     if (stats_.count != 0)
         stats_.count = stats_.count - static_cast<std::int32_t>(chunks_.size()) + 1;
@@ -433,7 +452,7 @@ void Track_t::BuildPolylines()
     polylines_.reserve(chunks_.size());
     for (const TrackChunk_t& chunk : chunks_) {
         BoxedPolyline_t& line = polylines_.emplace_back();
-        line.box = chunk.stats.box;
+        line.box = chunk.GetStats().box;
         line.polyline.Reserve(chunk.points.size());
         for (const TrackPoint_t& point : chunk.points)
             line.polyline.Add(point.GetPosition());
@@ -480,13 +499,87 @@ void Track_t::ClearDisplayPolylines()
         level.clear();
 }
 
+namespace {
+
+/// Reads point value records straight from the bytes of a payload held in memory, in the form of
+/// `TrackPoint_t::Read` for store versions from 1.44 on, without a stream call per field.
+class PointCursor_t {
+public:
+    PointCursor_t(glo::ByteView_t bytes, std::size_t position, std::uint16_t version, std::uint16_t modelVersion)
+        : bytes_(bytes), position_(position), version_(version), compactOptionals_(modelVersion >= 102)
+    {
+    }
+
+    bool Read(TrackPoint_t& point)
+    {
+        TakeOptional(point.altitude);
+        TakeOptionalTime(point.time);
+        TakeOptional(point.depth);
+        if (version_ >= 106)
+            TakeOptional(point.temperature);
+        if (version_ >= 119) {
+            TakeOptional(point.waterTemperature);
+            TakeOptional(point.airTemperature);
+            TakeOptional(point.heartRate);
+            TakeOptional(point.cadence);
+        }
+        return !failed_;
+    }
+    std::size_t GetPosition() const { return position_; }
+
+private:
+    template <class T>
+    bool Take(T& value)
+    {
+        if (failed_ || bytes_.size() - position_ < sizeof value) {
+            failed_ = true;
+            return false;
+        }
+        std::memcpy(&value, bytes_.data() + position_, sizeof value);
+        position_ += sizeof value;
+        return true;
+    }
+    template <class T>
+    void TakeOptional(glo::Optional_t<T>& target)
+    {
+        std::uint8_t present = 0;
+        if (!Take(present))
+            return;
+        if (!present && compactOptionals_)
+            return;
+        T value{};
+        if (Take(value) && present)
+            target = value;
+    }
+    void TakeOptionalTime(glo::Optional_t<glo::Time_t>& target)
+    {
+        glo::Optional_t<std::uint32_t> seconds;
+        TakeOptional(seconds);
+        if (!seconds)
+            return;
+        if (*seconds > static_cast<std::uint32_t>(glo::Time_t::MaxSeconds))
+            failed_ = true;
+        else
+            target = glo::Time_t{static_cast<std::int64_t>(*seconds)};
+    }
+
+    glo::ByteView_t bytes_;
+    std::size_t position_;
+    std::uint16_t version_;
+    bool compactOptionals_;
+    bool failed_ = false;
+};
+
+} // namespace
+
 std::int32_t ReadTrackChunks(ReadContext_t& context, const std::vector<BoxedPolyline_t>& polylines,
                              std::list<TrackChunk_t>& chunks)
 {
     chunks.clear();
     if (polylines.empty())
         return 0;
-    const auto count = context.GetStream().Get<std::uint32_t>();
+    bin::istream& stream = context.GetStream();
+    const auto count = stream.Get<std::uint32_t>();
     // Every point holds at least its presence bytes.
     if (!context.IsGood() || count == 0 || !RequireCount(context, count, 2))
         return 0;
@@ -495,23 +588,40 @@ std::int32_t ReadTrackChunks(ReadContext_t& context, const std::vector<BoxedPoly
         total += line.polyline.size();
     if (count > total)
         return 0;
+    // A record's payload lies in memory: its points are read from its bytes at once.
+    auto* const memory = dynamic_cast<bin::stringstream*>(&stream);
+    glo::Optional_t<PointCursor_t> cursor;
+    if (memory && context.GetStoreVersion() >= FirstTrackRecordVersion)
+        cursor.Emplace(glo::ByteView_t{memory->GetBytes()}, static_cast<std::size_t>(stream.TellG()),
+                       context.GetStoreVersion(), context.GetModelVersion());
     chunks.emplace_back();
     auto line = polylines.begin();
     std::size_t index = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         while (index >= line->polyline.size()) {
-            if (++line == polylines.end())
+            if (++line == polylines.end() || chunks.back().points.empty())
                 return 0;
-            chunks.emplace_back(chunks.back().points.back());
+            TrackChunk_t next;
+            next.AppendPoint(chunks.back().points.back());
+            chunks.push_back(std::move(next));
             index = 1;
         }
         TrackPoint_t point{line->polyline[index]};
-        point.Read(context);
-        if (!context.IsGood())
-            return 0;
-        chunks.back().AddPoint(point);
+        if (cursor) {
+            if (!cursor->Read(point)) {
+                stream.SetFailed();
+                return 0;
+            }
+        } else {
+            point.Read(context);
+            if (!context.IsGood())
+                return 0;
+        }
+        chunks.back().AppendPoint(point);
         ++index;
     }
+    if (cursor)
+        stream.SeekG(static_cast<std::int64_t>(cursor->GetPosition()));
     return static_cast<std::int32_t>(count);
 }
 
@@ -528,17 +638,89 @@ void RebuildTrackChunks(const std::vector<BoxedPolyline_t>& polylines, std::list
             chunks.emplace_back(chunks.back().points.back());
         }
         for (std::size_t i = first ? 0 : 1; i < line.polyline.size(); ++i)
-            chunks.back().AddPoint(TrackPoint_t{line.polyline[i]});
+            chunks.back().AppendPoint(TrackPoint_t{line.polyline[i]});
         first = false;
     }
 }
 
+namespace {
+
+/// The boxed polylines straight from the bytes of a payload held in memory, checked as the stream readers check them.
+class PolylineCursor_t {
+public:
+    PolylineCursor_t(glo::ByteView_t bytes, std::size_t position) : bytes_(bytes), position_(position) {}
+
+    bool Read(BoxedPolyline_t& line)
+    {
+        std::uint8_t empty = 0;
+        if (!Take(empty))
+            return false;
+        if (!empty) {
+            geo::Position_t northEast;
+            geo::Position_t southWest;
+            if (!TakePosition(northEast) || !TakePosition(southWest))
+                return false;
+            line.box = geo::Box_t{northEast, southWest};
+        }
+        std::uint32_t count = 0;
+        if (!Take(count) || (bytes_.size() - position_) / 8 < count)
+            return false;
+        std::vector<geo::Position_t> positions;
+        positions.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            geo::Position_t& position = positions.emplace_back();
+            if (!TakePosition(position))
+                return false;
+        }
+        line.polyline = geo::Polyline_t{std::move(positions)};
+        return true;
+    }
+    std::size_t GetPosition() const { return position_; }
+
+private:
+    template <class T>
+    bool Take(T& value)
+    {
+        if (bytes_.size() - position_ < sizeof value)
+            return false;
+        std::memcpy(&value, bytes_.data() + position_, sizeof value);
+        position_ += sizeof value;
+        return true;
+    }
+    bool TakePosition(geo::Position_t& position)
+    {
+        std::int32_t latitude = 0;
+        std::int32_t longitude = 0;
+        if (!Take(latitude) || !Take(longitude) || !geo::IsValidLatitude(latitude))
+            return false;
+        position = geo::Position_t{latitude, longitude};
+        return true;
+    }
+
+    glo::ByteView_t bytes_;
+    std::size_t position_;
+};
+
+} // namespace
+
 std::vector<BoxedPolyline_t> ReadBoxedPolylines(ReadContext_t& context)
 {
+    bin::istream& stream = context.GetStream();
     std::vector<BoxedPolyline_t> lines;
-    const auto count = context.GetStream().Get<std::uint32_t>();
+    const auto count = stream.Get<std::uint32_t>();
     if (!RequireCount(context, count, 5))
         return {};
+    lines.reserve(count);
+    if (auto* const memory = dynamic_cast<bin::stringstream*>(&stream)) {
+        PolylineCursor_t cursor{glo::ByteView_t{memory->GetBytes()}, static_cast<std::size_t>(stream.TellG())};
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (!cursor.Read(lines.emplace_back())) {
+                stream.SetBad();
+                return {};
+            }
+        stream.SeekG(static_cast<std::int64_t>(cursor.GetPosition()));
+        return lines;
+    }
     for (std::uint32_t i = 0; i < count && context.IsGood(); ++i) {
         BoxedPolyline_t line;
         ReadBox(context, line.box);

@@ -79,15 +79,27 @@ struct TrackStats_t {
     glo::Optional_t<double> GetAverageSpeed() const;
 };
 
-struct TrackChunk_t {
+/// At most 100 points with the statistics of exactly those points, its repeated first point included. Points that a
+/// reader appends get their statistics when first asked, so that reading a track computes no legs.
+class TrackChunk_t {
+public:
     static constexpr std::size_t Capacity = 100;
 
-    std::vector<TrackPoint_t> points;
-    TrackStats_t stats;
+    TrackChunk_t() { points.reserve(Capacity); }
+    explicit TrackChunk_t(const TrackPoint_t& first) : TrackChunk_t() { AddPoint(first); }
 
-    TrackChunk_t() = default;
-    explicit TrackChunk_t(const TrackPoint_t& first) { AddPoint(first); }
+    /// Appends the point and its leg from the point before.
     void AddPoint(const TrackPoint_t& point);
+    /// Appends the point and leaves the statistics to be computed when asked.
+    void AppendPoint(const TrackPoint_t& point);
+    const TrackStats_t& GetStats() const;
+
+    std::vector<TrackPoint_t> points;
+
+private:
+    mutable TrackStats_t stats_;
+    /// How many of the points the statistics hold.
+    mutable std::size_t counted_ = 0;
 };
 
 struct BoxedPolyline_t {

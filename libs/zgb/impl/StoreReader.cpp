@@ -47,7 +47,7 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             Waypoint_t waypoint;
             waypoint.Read(payload);
             good();
-            Require(waypoints_.Add(key, waypoint).second);
+            Require(waypoints_.Add(key, std::move(waypoint)).second);
             SetMask(change::Waypoints);
             readItem = true;
             break;
@@ -70,7 +70,7 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             Track_t track;
             track.Read(payload);
             good();
-            Require(tracks_.Add(key, track).second);
+            Require(tracks_.Add(key, std::move(track)).second);
             SetMask(change::Tracks);
             readItem = true;
             break;
@@ -96,7 +96,7 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             ZjxOverlayData_t overlay;
             overlay.Read(payload);
             good();
-            Require(zjxOverlays_.Add(key, overlay).second);
+            Require(zjxOverlays_.Add(key, std::move(overlay)).second);
             SetMask(change::ZjxOverlays);
             readItem = true;
             break;

@@ -309,7 +309,7 @@ void Track100to143_t::Read(ReadContext_t& context)
         point.Read(context);
         if (!context.IsGood())
             return;
-        read.chunks.back().AddPoint(point);
+        read.chunks.back().AppendPoint(point);
     }
     ReadLinkList(context, read.links);
     if (version >= 112)
