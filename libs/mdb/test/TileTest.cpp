@@ -5,7 +5,10 @@
 #include "mdb/WorkArea.h"
 
 #include "mpl/MapsDatabase.h"
+#include "support/Sandbox.h"
+#include "tests/mapfixture/Product.h"
 #include "tests/mapfixture/Tile.h"
+#include "win/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +340,35 @@ TEST(TileInfo, DescribesLevelsDateAndContents)
     EXPECT_EQ(info.features & (MDB_has_city_points | MDB_has_poi_points | MDB_is_routable),
               MDB_has_city_points | MDB_has_poi_points);
     EXPECT_EQ(info.bounds.north, mapfixture::ToSemicircles(tile.north) & ~0xFF);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TileFiles, TilesOfAProductFolderOpenFromDisk)
+{
+    const auto product = mapfixture::AdjoiningProduct();
+    const auto written = mapfixture::WriteProduct(product, support::MakeFolder());
+    for (std::size_t i = 0; i < product.tiles.size(); ++i) {
+        const auto& tile = product.tiles[i];
+        mpl::FolderMapsDatabase_t database{win::FromSystemPath((written.directory / tile.name).native()), false};
+        EXPECT_EQ(database.ListMaps(), std::vector<std::string>{tile.name});
+        MDB_work_area_tag_type w;
+        ASSERT_EQ(MDB_open_map(&w, tile.name.c_str(), nullptr, &database), MDB_ok);
+        EXPECT_EQ(w.mapId, tile.mapId);
+        EXPECT_EQ(Walk(w), Expected(tile, written.tiles[i], 0));
+        MDB_point_type point;
+        ASSERT_EQ(MDB_first_point_in_window(&w, &point, nullptr), MDB_ok);
+        char16_t text[32];
+        ASSERT_EQ(MDB_get_feature_label(&w, &point, MDB_point_label, text, sizeof text, 0), MDB_ok);
+        EXPECT_EQ(std::u16string(text), u"POINT " + std::u16string(tile.name.begin(), tile.name.end()));
+    }
+    MDB_work_area_tag_type w;
+    mpl::FolderMapsDatabase_t base{win::FromSystemPath((written.directory / "10000000").native()), false};
+    EXPECT_EQ(MDB_open_map(&w, "10000000", nullptr, &base), MDB_ok);
+    EXPECT_EQ(MDB_open_map(&w, "10000001", nullptr, &base), MDB_error) << "not in that folder";
+    EXPECT_EQ(w.mapId, 0u);
 }
 
 } // namespace

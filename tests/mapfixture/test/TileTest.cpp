@@ -1,4 +1,7 @@
 #include "tests/mapfixture/Tile.h"
+#include "tests/mapfixture/Product.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,38 @@ TEST(MapFixture, RefusesWhatTheFormatsCannotHold)
     tile.east = 1;
     tile.west = -1;
     EXPECT_THROW(WriteTile(tile), std::invalid_argument) << "too far from the centre for 16 bits";
+}
+
+} // namespace
+} // namespace mapfixture
+
+namespace mapfixture {
+namespace {
+
+TEST(MapFixture, WritesAProductFolder)
+{
+    const auto parent = std::filesystem::temp_directory_path() / "mapfixture-product";
+    std::filesystem::remove_all(parent);
+    const auto product = AdjoiningProduct();
+    const auto written = WriteProduct(product, parent);
+    EXPECT_TRUE(std::filesystem::is_regular_file(written.folder / "info_v2.xml"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(written.directory / "10000000" / "10000000.TRE"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(written.directory / "10000003" / "10000003.LBL"));
+    EXPECT_EQ(std::filesystem::file_size(written.folder / MapIndexName), 4u * 12);
+    ASSERT_GE(written.description.size(), 3u);
+    EXPECT_EQ(written.description[0], 'P');
+    const auto id = static_cast<unsigned char>(written.description[3]) |
+                    static_cast<unsigned char>(written.description[4]) << 8 |
+                    static_cast<unsigned char>(written.description[5]) << 16;
+    EXPECT_EQ(id, (310 << 16 | 1) & 0xFFFFFF);
+    std::size_t leaves = 0;
+    for (std::size_t at = 0; at + 3 <= written.description.size();) {
+        leaves += written.description[at] == 'L';
+        at += 3 + (static_cast<unsigned char>(written.description[at + 1]) |
+                   static_cast<unsigned char>(written.description[at + 2]) << 8);
+    }
+    EXPECT_EQ(leaves, 4u);
+    std::filesystem::remove_all(parent);
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tests/mapfixture/Tile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+/// An installed map product written from a plain description: a product folder "<name>.zmap" with its
+/// information file, the product's description file with a header record and a leaf record for each tile, a base
+/// map, the detail tiles, and the family's map index. Each tile is a folder named by its eight digits that holds
+/// its subfiles.
+///
+/// The map index is "maps.idx" in the product folder: 12-byte little-endian entries {map id, product key
+/// (family << 16 | product), tile id}, one for each detail tile, in tile order.
+namespace mapfixture {
+
+inline constexpr const char* MapIndexName = "maps.idx";
+
+struct Product_t {
+    std::string folderName = "Fixture.zmap";
+    std::string familyName = "Fixture Maps";
+    std::uint16_t familyId = 310;
+    std::uint16_t productNumber = 1;
+    std::string productName = "Fixture Roads";
+    std::string directory = "Roads";
+    std::string descriptionName = "Roads.tdb";
+    /// 2 writes "info_v2.xml", 1 "info.xml".
+    int infoVersion = 2;
+    Tile_t baseMap;
+    std::vector<Tile_t> tiles;
+
+    std::uint32_t ProductId() const { return std::uint32_t{familyId} << 16 | productNumber; }
+};
+
+struct WrittenProduct_t {
+    std::filesystem::path folder;    ///< the "*.zmap" folder
+    std::filesystem::path directory; ///< the product's own folder in it
+    Written_t baseMap;
+    std::vector<Written_t> tiles;
+    std::string description; ///< the bytes of the description file
+};
+
+/// A base map and four detail tiles that meet at (0, 0), each with a few features.
+Product_t AdjoiningProduct();
+
+/// Writes the product under `parent`. Throws std::invalid_argument as `WriteTile` does.
+WrittenProduct_t WriteProduct(const Product_t& product, const std::filesystem::path& parent);
+
+} // namespace mapfixture
