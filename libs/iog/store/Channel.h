@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ioa/Channel.h"
+#include "ioa/Phase.h"
+#include "iol/Packet.h"
+#include "win/ResourceString.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace thr {
+template <class Phase>
+class PhasedProgress_t;
+}
+
+namespace zgb {
+class Database_t;
+}
+
+namespace iog {
+
+using Progress_t = thr::PhasedProgress_t<ioa::Phase_t>;
+
+/// The sixteen names of the waypoint categories, as the store's preferences keep them.
+class CategoryNamesIntf_t {
+public:
+    static constexpr int Count = 16;
+
+    virtual ~CategoryNamesIntf_t() = default;
+    virtual std::vector<std::wstring> GetNames() = 0;
+    virtual void SetName(int index, const std::wstring& name) = 0;
+};
+
+/// A waypoint category name (D120), 152.
+class D120WptCat_t : public iol::Packet_t {
+public:
+    static constexpr iol::PacketId_t Id = 152;
+
+    D120WptCat_t() : iol::Packet_t(Id) {}
+
+    const std::wstring& GetName() const { return name_; }
+    void SetName(std::wstring name) { name_ = std::move(name); }
+    /// Sets the category in the list, unless the name is empty.
+    void StoreName(CategoryNamesIntf_t& names, int index) const;
+
+    /// A name longer than 16 characters keeps the first 16.
+    void ReadFrom(iol::FrameStream_t& stream) override;
+    void WriteTo(iol::FrameStream_t& stream) const override;
+
+private:
+    std::wstring name_;
+};
+
+/// The GPS data of a unit between it and a store: waypoints with their proximity alarms and categories, and the
+/// unit's product list. One transfer a channel, on the thread that owns the link. A cancel sends the unit the abort
+/// command and passes on; every list announces exactly what follows, and a list above 32,767 items raises
+/// `SendLimitExceeded_t` before any of it is sent.
+class Channel_t : public ioa::Channel_t {
+public:
+    static constexpr std::size_t MaxSendCount = 32767;
+
+    explicit Channel_t(iol::Link_t& link) : ioa::Channel_t(link) {}
+
+    /// Proximity waypoints, waypoints, then the category names when a list of them is given.
+    void SendWaypoints(zgb::Database_t& store, Progress_t& progress, CategoryNamesIntf_t* categories = nullptr);
+    /// The same from the unit into the store. A waypoint that the store has by name already is dropped; one whose
+    /// name the code page refuses is kept under a unique name, which `GetReceivedNames` remembers.
+    void ReceiveWaypoints(zgb::Database_t& store, Progress_t& progress, CategoryNamesIntf_t* categories = nullptr);
+    /// Copies the unit's product list into the file; a unit without one completes the progress and returns.
+    void ReceiveProductList(const std::wstring& localPath, Progress_t& progress);
+
+    /// The names, as the unit sent them, that were stored under another.
+    const std::map<std::string, std::wstring>& GetReceivedNames() const { return receivedNames_; }
+
+private:
+    struct Pending_t;
+
+    void SendRecordCount(std::size_t count, const win::String_t& limitMessage);
+    template <class Work>
+    void AbortingOnCancel(Work&& work);
+    void SendProximityWaypoints(zgb::Database_t& store, Progress_t& progress);
+    void SendPlainWaypoints(zgb::Database_t& store, Progress_t& progress);
+    void SendCategoryNames(Progress_t& progress, CategoryNamesIntf_t& categories);
+    void ReceiveWaypointList(std::uint16_t protocol, zgb::Database_t& store, Progress_t& progress,
+                             std::vector<Pending_t>& pending);
+    void ReceiveCategoryNames(Progress_t& progress, CategoryNamesIntf_t& categories);
+    bool ListsProtocol(std::uint16_t number) const;
+    std::uint16_t GetDataType(std::uint16_t protocol, std::size_t position) const;
+
+    std::map<std::string, std::wstring> receivedNames_;
+};
+
+} // namespace iog
