@@ -1,5 +1,8 @@
 #include "hoplin/Application.h"
 
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "err/FatalDialog.h"
 #include "hoplin/Settings.h"
 #include "hoplin/Version.h"
 #include "hoplin/test/Fixture.h"
@@ -9,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -55,6 +59,30 @@ TEST(Provenance, RefusesAReleaseThatTheBuildersOfReleasesDidNotMake)
             EXPECT_NO_THROW(CheckProvenance()) << builder;
     }
     InstallVersion();
+}
+
+/// Units that cannot even be listed.
+class BrokenUnits_t final : public UnitSourceIntf_t {
+public:
+    Units_t EnumerateUnits() override { throw glo::Exception_t{L"The bus is gone."}; }
+    void Watch(std::function<void(Change_t)>) override {}
+};
+
+TEST(Start, ReportsAFailureToListTheUnitsAndEnds)
+{
+    InstallVersion();
+    testing::WriteMachineSettings("");
+    BrokenUnits_t units;
+    afx::testing::ModalScript_t script;
+    std::wstring shown;
+    script.Then([&](QWidget& dialog) {
+        shown = afx::testing::TextOf(dialog, "information");
+        dynamic_cast<QDialog&>(dialog).reject();
+    });
+    EXPECT_EQ(RunLauncher(units), EXIT_FAILURE);
+    EXPECT_THAT(shown, ::testing::HasSubstr(L"The bus is gone."));
+    err::GetDialog() = nullptr;
+    win::SetResourceModule();
 }
 
 /// The launcher as a program of its own.
