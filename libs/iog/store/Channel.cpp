@@ -91,17 +91,6 @@ void Channel_t::SendRecordCount(std::size_t count, const win::String_t& limitMes
     link_.SendPacket(ioa::RecordsPacket_t{static_cast<std::uint16_t>(count)});
 }
 
-template <class Work>
-void Channel_t::AbortingOnCancel(Work&& work)
-{
-    try {
-        work();
-    } catch (const glo::Terminate_t&) {
-        AbortTransfer();
-        throw;
-    }
-}
-
 void Channel_t::SendWaypoints(zgb::Database_t& store, Progress_t& progress, CategoryNamesIntf_t* categories)
 {
     RequireCommandProtocol();

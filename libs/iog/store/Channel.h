@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glo/Exception.h"
 #include "ioa/Channel.h"
 #include "ioa/Phase.h"
 #include "iol/Packet.h"
@@ -16,7 +17,10 @@ class PhasedProgress_t;
 
 namespace zgb {
 class Database_t;
-}
+class Path_t;
+class Route_t;
+class RouteId_t;
+} // namespace zgb
 
 namespace iog {
 
@@ -59,6 +63,8 @@ private:
 class Channel_t : public ioa::Channel_t {
 public:
     static constexpr std::size_t MaxSendCount = 32767;
+    /// Route points may take this long to be acknowledged.
+    static constexpr iol::Timeout_t RoutePointTimeout = 15000;
 
     explicit Channel_t(iol::Link_t& link) : ioa::Channel_t(link) {}
 
@@ -67,6 +73,12 @@ public:
     /// The same from the unit into the store. A waypoint that the store has by name already is dropped; one whose
     /// name the code page refuses is kept under a unique name, which `GetReceivedNames` remembers.
     void ReceiveWaypoints(zgb::Database_t& store, Progress_t& progress, CategoryNamesIntf_t* categories = nullptr);
+    /// The routes of the store in store order: under A200 the unit's route 0 first; under A201 with their links.
+    /// Raises `glo::OutOfRange_t`, before anything is sent, for more routes than the unit can number.
+    void SendRoutes(zgb::Database_t& store, Progress_t& progress);
+    /// The unit's routes into the store, each under a name of its own; routes without points are not kept.
+    void ReceiveRoutes(zgb::Database_t& store, Progress_t& progress);
+
     /// Copies the unit's product list into the file; a unit without one completes the progress and returns.
     void ReceiveProductList(const std::wstring& localPath, Progress_t& progress);
 
@@ -77,8 +89,17 @@ private:
     struct Pending_t;
 
     void SendRecordCount(std::size_t count, const win::String_t& limitMessage);
+    /// A cancel asks the unit to stop before it passes on.
     template <class Work>
-    void AbortingOnCancel(Work&& work);
+    void AbortingOnCancel(Work&& work)
+    {
+        try {
+            work();
+        } catch (const glo::Terminate_t&) {
+            AbortTransfer();
+            throw;
+        }
+    }
     void SendProximityWaypoints(zgb::Database_t& store, Progress_t& progress);
     void SendPlainWaypoints(zgb::Database_t& store, Progress_t& progress);
     void SendCategoryNames(Progress_t& progress, CategoryNamesIntf_t& categories);
@@ -87,6 +108,20 @@ private:
     void ReceiveCategoryNames(Progress_t& progress, CategoryNamesIntf_t& categories);
     bool ListsProtocol(std::uint16_t number) const;
     std::uint16_t GetDataType(std::uint16_t protocol, std::size_t position) const;
+
+    struct ReceivedRoute_t;
+
+    void SendRoutesA200(zgb::Database_t& store, Progress_t& progress);
+    void SendRoutesA201(zgb::Database_t& store, Progress_t& progress);
+    void ReceiveRoutesA200(zgb::Database_t& store, Progress_t& progress);
+    void ReceiveRoutesA201(zgb::Database_t& store, Progress_t& progress);
+    /// Converts a received route point and puts it into the store and the route.
+    template <class Record>
+    void AppendReceivedPoint(const Record& record, zgb::Database_t& store, zgb::Route_t& route,
+                             const std::string& routeName, bool linkFromPoints);
+    void StoreRoute(zgb::Database_t& store, const std::string& name, zgb::RouteId_t key, zgb::Route_t& route,
+                    std::vector<ReceivedRoute_t>& pending);
+    static void StorePending(zgb::Database_t& store, std::vector<ReceivedRoute_t>& pending);
 
     std::map<std::string, std::wstring> receivedNames_;
 };

@@ -10,6 +10,9 @@
 #include "win/CodePage.h"
 #include "zgb/Database.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace iog {
 
 namespace {
@@ -190,6 +193,70 @@ void MapWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& key
                 waypoint.time = *when;
         waypoint.categories = std::bitset<16>{categories};
     }
+}
+
+void MapWaypoint_t::FromRouteNode(const zgb::RouteNode_t& node)
+{
+    if (kind_ == Kind_t::D108 && node.smallNumber >= 256) {
+        zgb::Waypoint_t plain;
+        plain.position = node.position;
+        FromDatabaseWaypoint(zgb::WaypointId_t{}, plain);
+        return;
+    }
+    const bool d110 = kind_ == Kind_t::D110;
+    latitude = node.position.GetLatitude();
+    longitude = node.position.GetLongitude();
+    unitClass = ToUnit(d110 ? GetType110Table() : GetType108Table(), static_cast<std::int32_t>(node.nodeClass), 0);
+    colour = kind_ == Kind_t::D108 ? 255 : d110 ? 0 : 31;
+    display = ToUnit(GetDisplay109Table(), 0, 0);
+    symbol.code = DefaultUnitSymbol;
+    subclassValue = kind_ == Kind_t::D108 ? (node.smallNumber & 0xFF) : node.smallNumber;
+    subclassHigh = 0;
+    subclassWord1 = static_cast<std::uint32_t>(node.firstNumber);
+    subclassWord2 = 0xFFFFFFFF;
+    subclassTail.assign(node.code.begin(), node.code.end());
+    altitude = depth = proximity = NoValue();
+    state.clear();
+    country.clear();
+    identifier.clear();
+    comment.clear();
+    facility.clear();
+    city.clear();
+    address.clear();
+    crossRoad.clear();
+    if (kind_ != Kind_t::D108)
+        estimatedTime = static_cast<std::uint32_t>(std::max(0.0, std::round(node.value)));
+    Normalise();
+    const auto word2 = static_cast<std::uint32_t>(node.secondNumber);
+    if ((kind_ == Kind_t::D109B && word2 != 0xFFFFFFFF) || d110)
+        subclassWord2 = word2;
+    if (d110) {
+        temperature = NoValue();
+        time = 0xFFFFFFFF;
+        categories = 0;
+    }
+}
+
+void MapWaypoint_t::ToRouteNode(zgb::RouteNode_t& node) const
+{
+    node = zgb::RouteNode_t{};
+    if (latitude < -MaxLatitude || latitude > MaxLatitude)
+        throw InvalidUserData_t{0};
+    node.position = geo::Position_t{latitude, longitude};
+    const auto type = (kind_ == Kind_t::D110 ? GetType110Table() : GetType108Table()).FindStore(unitClass);
+    if (!type)
+        throw InvalidUserData_t{0};
+    node.nodeClass = static_cast<zgb::WaypointType_t::Type_t>(*type);
+    node.smallNumber = subclassValue;
+    node.firstNumber = static_cast<std::int32_t>(subclassWord1);
+    std::copy_n(subclassTail.begin(), std::min<std::size_t>(subclassTail.size(), node.code.size()), node.code.begin());
+    if (kind_ == Kind_t::D109B || kind_ == Kind_t::D110)
+        node.secondNumber = static_cast<std::int32_t>(subclassWord2);
+}
+
+bool MapWaypoint_t::IsRouteNodeRecord() const
+{
+    return !subclassTail.empty() && (subclassTail.front() == 0x1F || subclassTail.front() == 0x21);
 }
 
 std::unique_ptr<WaypointInterface_t> CreateWaypointType(std::uint16_t protocol, std::uint16_t dataType, bool listsA904)

@@ -2,6 +2,7 @@
 
 #include "iog/MapWaypointRecord.h"
 #include "zgb/Keys.h"
+#include "zgb/Route.h"
 #include "zgb/Waypoint.h"
 
 #include <memory>
@@ -25,6 +26,11 @@ public:
     /// `InvalidUserData_t` for a position or a class that the store cannot hold.
     virtual void ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& key, zgb::Waypoint_t& waypoint) const = 0;
     virtual bool MergesByName() const { return true; }
+    /// Fills the record from a computed point of a route.
+    virtual void FromRouteNode(const zgb::RouteNode_t& node) = 0;
+    virtual void ToRouteNode(zgb::RouteNode_t& node) const = 0;
+    /// Whether a received route point is a computed road point, kept as a node rather than as a waypoint.
+    virtual bool IsRouteNodeRecord() const { return false; }
 };
 
 /// D108, D109, D109B and D110. D109B keeps the second subclass word in the store's extended place.
@@ -39,6 +45,9 @@ public:
     iol::Packet_t& GetPacket() override { return *this; }
     void FromDatabaseWaypoint(const zgb::WaypointId_t& key, const zgb::Waypoint_t& waypoint) override;
     void ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& key, zgb::Waypoint_t& waypoint) const override;
+    void FromRouteNode(const zgb::RouteNode_t& node) override;
+    void ToRouteNode(zgb::RouteNode_t& node) const override;
+    bool IsRouteNodeRecord() const override;
 
     /// Cuts the texts and clears what the class cannot carry.
     void Normalise();
