@@ -103,6 +103,9 @@ MDB_status_type MDB_next_point_in_window(MDB_work_area_tag_type* workArea, MDB_p
 /// The point whose id is set in `point`, without type filter.
 MDB_status_type MDB_get_point_by_id(MDB_work_area_tag_type* workArea, MDB_point_type* point, void* extra);
 MDB_status_type MDB_read_point(void* extra, MDB_point_type* point, MDB_work_area_tag_type* workArea);
+/// The extended point whose index (with bit 15 set in its id) is in `point`: type 0x100 and up; 3 past the
+/// subdivision's extended points, for a point group or when the filter rejects it.
+MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* workArea, MDB_point_type* point, void* attributes);
 
 /// Lists the types of an overview that occur at the current level and pass its type filter, classic types
 /// first; `masks` (subtype bits) may be null. 2 when `types` is full with records left; 3 without a classic table.

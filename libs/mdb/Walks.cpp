@@ -2,6 +2,7 @@
 #include "mdb/Features.h"
 #include "mdb/Subdivisions.h"
 
+#include "mdb/Layout.h"
 #include "mdb/impl/Bytes.h"
 
 #include <algorithm>
@@ -375,7 +376,7 @@ MDB_status_type MDB_read_point(void*, MDB_point_type* point, MDB_work_area_tag_t
     if (!w->tree.file)
         return MDB_error;
     if (id & 0x8000)
-        return MDB_not_found; // extended points are read by the extended-object readers
+        return MDB_next_point_object(w, point, nullptr);
     if (auto status = Prepare(w, SubdivisionOf(id)))
         return status;
     auto& s = w->subdivision;
@@ -419,6 +420,77 @@ MDB_status_type MDB_read_point(void*, MDB_point_type* point, MDB_work_area_tag_t
     return MDB_ok;
 }
 
+MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type* point, void*)
+{
+    const std::uint32_t id = point->id;
+    const std::uint32_t wanted = IndexOf(id);
+    if (w->subdivision.loaded != SubdivisionOf(id))
+        if (auto status = MDB_load_subdivision(w, SubdivisionOf(id), true))
+            return status;
+    auto& s = w->subdivision;
+    if (!s.extendedLoaded)
+        if (auto status = MDB_read_extended_offsets(w, s.loaded))
+            return status;
+    if (auto status = MDB_open_subdivision_sections(w))
+        return status;
+    auto& cursor = s.extendedCursors[2];
+    if (cursor.size == 0 || wanted == 0)
+        return MDB_not_found;
+    if (wanted != cursor.item) {
+        cursor.current = cursor.start;
+        cursor.item = 1;
+    }
+    const std::uint64_t base = std::uint64_t{w->region.extended[2].offset} + s.extendedStart[2];
+    while (cursor.item <= wanted) {
+        if (cursor.current >= cursor.size)
+            return MDB_not_found;
+        std::uint8_t head[9] = {};
+        const std::uint32_t left = cursor.size - cursor.current;
+        if (left < 6)
+            return MDB_error;
+        if (auto status = ReadAt(w->region.file, w->region.base, base + cursor.current, head, std::min(left, 9u)))
+            return status;
+        const std::uint32_t flags = head[1];
+        std::uint32_t size = 6;
+        std::uint32_t label = 0;
+        if (flags & 0x20) {
+            if (left < 9)
+                return MDB_error;
+            const std::uint32_t value = U24(head + 6);
+            label = (value & 0xC00000) ? 0 : value;
+            size += 3;
+        }
+        if (flags & 0x80) {
+            auto at = static_cast<std::int32_t>(w->region.base + base + cursor.current + size);
+            const auto before = at;
+            std::uint32_t count = 0;
+            if (auto status = MDB_read_prefixed_at(w->region.file, &at, &count))
+                return status;
+            size += static_cast<std::uint32_t>(at - before) + count;
+        }
+        // Property records need the type's layout, and trailing data its reader.
+        if ((flags & 0x40) || w->region.words[mdb::layout::TrailingWord] != 0 || size > left)
+            return MDB_error;
+        cursor.current += size;
+        if (cursor.item++ != wanted)
+            continue;
+        point->type = static_cast<std::uint16_t>(0x100 + head[0]);
+        point->subtype = static_cast<std::uint8_t>(flags & 0x1F);
+        point->label = label;
+        point->position = {FromCentre(s.centre.lat, S16(head + 4), s.bits),
+                           FromCentre(s.centre.lon, S16(head + 2), s.bits)};
+    }
+    point->id = id;
+    // Point groups (type 0x10A) are read by the point-group reader.
+    if (point->type == 0x10A)
+        return MDB_not_found;
+    if (w->activeFilter && !w->activeFilter->Accepts(point->type, point->subtype))
+        return MDB_not_found;
+    if ((point->type == 0x139 && !(w->shownTypes & 1)) || (point->type == 0x13A && !(w->shownTypes & 2)))
+        return MDB_not_found;
+    return MDB_ok;
+}
+
 MDB_status_type MDB_get_point_by_id(MDB_work_area_tag_type* w, MDB_point_type* point, void* extra)
 {
     w->activeFilter = nullptr;
@@ -441,28 +513,52 @@ MDB_status_type MDB_next_point_in_window(MDB_work_area_tag_type* w, MDB_point_ty
     ActiveFilter_t active{w, &w->pointFilter};
     auto& s = w->subdivision;
     auto& walk = w->pointWalk;
+    constexpr std::uint32_t ExtendedPass = 0x8000;
+    const bool extendedAllowed = w->tree.extended.flags & 4;
+    const auto& overview = w->tree.overviews[MDB_points];
+    if (!(walk & ExtendedPass) && !SubdivisionOf(walk) && overview.offset && overview.count == 0 && extendedAllowed) {
+        MDB_reset_subdivision_walk(w);
+        walk = ExtendedPass;
+    }
     for (;;) {
+        const bool extended = walk & ExtendedPass;
         if (SubdivisionOf(walk) && IndexOf(walk))
             ++walk;
         else {
             if (Stopped(w))
                 return MDB_stopped;
-            if (auto status = MDB_next_subdivision(w, w->currentLevel))
-                return status;
-            walk = std::uint32_t{s.loaded} << 16;
-            if (!(s.kinds & 3))
+            const auto status = MDB_next_subdivision(w, w->currentLevel);
+            if (status == MDB_not_found && !extended && extendedAllowed) {
+                MDB_reset_subdivision_walk(w);
+                walk = ExtendedPass;
                 continue;
+            }
+            if (status)
+                return status;
+            walk = std::uint32_t{s.loaded} << 16 | (extended ? ExtendedPass : 0);
+            if (extended) {
+                if (!s.extendedLoaded)
+                    if (auto offsets = MDB_read_extended_offsets(w, s.loaded); offsets != MDB_ok)
+                        continue;
+                if (s.extendedSize[2] == 0)
+                    continue;
+            } else if (!(s.kinds & 3)) {
+                continue;
+            }
             walk |= 1;
         }
         point->id = walk;
         const auto status = MDB_read_point(extra, point, w);
         if (status != MDB_ok && status != MDB_not_found)
             return status;
-        const auto& regular = s.cursors[Points];
-        const std::uint32_t indexedCount = s.cursors[IndexedPoints].size / PointSize;
-        if (s.loaded != SubdivisionOf(walk) || IndexOf(walk) == IndexMask ||
-            (IndexOf(walk) >= indexedCount && UsedUp(regular)))
+        if (s.loaded != SubdivisionOf(walk) || IndexOf(walk) == IndexMask)
             walk &= ~IndexMask;
+        else if (extended) {
+            if (s.extendedCursors[2].current >= s.extendedCursors[2].size)
+                walk &= ~IndexMask;
+        } else if (IndexOf(walk) >= s.cursors[IndexedPoints].size / PointSize && UsedUp(s.cursors[Points])) {
+            walk &= ~IndexMask;
+        }
         if (status == MDB_not_found)
             continue;
         std::uint8_t inside = 0, excluded = 0;

@@ -124,7 +124,7 @@ struct Subdivision_t {
     std::uint32_t halfHeight = 0;
     std::uint16_t firstChild = 0;
     bool lastChild = false;
-    std::vector<std::size_t> features[4]; ///< by kind
+    std::vector<std::size_t> features[5]; ///< by kind
 };
 
 std::string SixBit(const std::string& text)
@@ -362,7 +362,7 @@ Written_t WriteTile(const Tile_t& tile)
             written.placed[indexed[i]].index = static_cast<std::uint16_t>(i + 1);
         for (std::size_t i = 0; i < regular.size(); ++i)
             written.placed[regular[i]].index = static_cast<std::uint16_t>(indexed.size() + i + 1);
-        for (auto kind : {Kind_t::Line, Kind_t::Area}) {
+        for (auto kind : {Kind_t::Line, Kind_t::Area, Kind_t::ExtendedPoint}) {
             const auto& list = subdivision.features[static_cast<int>(kind)];
             for (std::size_t i = 0; i < list.size(); ++i)
                 written.placed[list[i]].index = static_cast<std::uint16_t>(i + 1);
@@ -443,6 +443,38 @@ Written_t WriteTile(const Tile_t& tile)
         data.Text(block.Get());
     }
     blockOffsets.push_back(static_cast<std::uint32_t>(data.Size()));
+
+    // Extended points: records of each subdivision in number order, located by a table of offsets with a
+    // closing record.
+    Bytes_t extendedPoints;
+    Bytes_t extendedTable;
+    bool anyExtended = false;
+    for (const auto& subdivision : subdivisions) {
+        extendedTable.U32(static_cast<std::uint32_t>(extendedPoints.Size()));
+        const int bits = subdivision.level == static_cast<int>(top)
+                             ? tile.topBits
+                             : levels[static_cast<std::size_t>(subdivision.level)].bits;
+        const int shift = 32 - bits;
+        for (const auto f : subdivision.features[static_cast<int>(Kind_t::ExtendedPoint)]) {
+            anyExtended = true;
+            const auto& feature = tile.features[f];
+            const auto& p = written.placed[f].points.front();
+            const std::int64_t lon =
+                static_cast<std::int32_t>(East(subdivision.centre.longitude, p.longitude)) >> shift;
+            const std::int64_t lat = (std::int64_t{p.latitude} - subdivision.centre.latitude) >> shift;
+            if (lon < -32768 || lon > 32767 || lat < -32768 || lat > 32767)
+                Refuse("an extended point too far from its subdivision's centre");
+            if (feature.type < 0x100 || feature.type > 0x1FF || feature.subtype > 31)
+                Refuse("an extended point's type or subtype");
+            extendedPoints.U8(feature.type - 0x100);
+            extendedPoints.U8(static_cast<std::uint32_t>(std::max(feature.subtype, 0)) | (labelOffsets[f] ? 0x20 : 0));
+            extendedPoints.U16(static_cast<std::uint32_t>(lon));
+            extendedPoints.U16(static_cast<std::uint32_t>(lat));
+            if (labelOffsets[f])
+                extendedPoints.U24(labelOffsets[f]);
+        }
+    }
+    extendedTable.U32(static_cast<std::uint32_t>(extendedPoints.Size()));
     if (data.Size() >= 0x10000000)
         Refuse("too much region data");
 
@@ -492,7 +524,7 @@ Written_t WriteTile(const Tile_t& tile)
 
     // Overviews: every type with the highest level it occurs on, in type order.
     std::map<std::uint32_t, std::uint32_t> lineTypes, areaTypes;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> pointTypes;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> pointTypes, extendedTypes;
     for (const auto& feature : tile.features) {
         const auto level = static_cast<std::uint32_t>(feature.level);
         switch (feature.kind) {
@@ -502,6 +534,11 @@ Written_t WriteTile(const Tile_t& tile)
         case Kind_t::Area:
             areaTypes[feature.type & 0x7F] = std::max(areaTypes[feature.type & 0x7F], level);
             break;
+        case Kind_t::ExtendedPoint: {
+            const std::pair key{feature.type, static_cast<std::uint32_t>(std::max(feature.subtype, 0))};
+            extendedTypes[key] = std::max(extendedTypes[key], level);
+            break;
+        }
         default: {
             const std::pair key{feature.type & 0x7F, static_cast<std::uint32_t>(std::max(feature.subtype, 0))};
             pointTypes[key] = std::max(pointTypes[key], level);
@@ -528,6 +565,22 @@ Written_t WriteTile(const Tile_t& tile)
         overviews.U8(key.second);
     }
 
+    const auto extendedOverviewAt = base + static_cast<std::uint32_t>(overviews.Size());
+    for (const auto& [key, level] : extendedTypes) {
+        overviews.U8(key.first - 0x100);
+        overviews.U8(level);
+        overviews.U8(key.second);
+    }
+    const auto extendedTableAt = base + static_cast<std::uint32_t>(overviews.Size());
+    if (anyExtended) {
+        set32(124, extendedTableAt);
+        set32(128, static_cast<std::uint32_t>(extendedTable.Size()));
+        set16(132, 4);
+        set32(134, 4); // the records hold the offsets of extended points
+        set32(138, extendedOverviewAt);
+        set16(146, 3);
+        set16(152, static_cast<std::uint32_t>(extendedTypes.size()));
+    }
     set32(33, TreHeaderLength);
     set32(37, static_cast<std::uint32_t>(levelSection.Size()));
     set32(41, TreHeaderLength + static_cast<std::uint32_t>(levelSection.Size()));
@@ -544,12 +597,17 @@ Written_t WriteTile(const Tile_t& tile)
     set32(116, tile.mapId);
 
     const auto treName = tile.name + ".TRE";
-    written.files[treName] = h + levelSection.Get() + subdivisionSection.Get() + overviews.Get();
+    written.files[treName] =
+        h + levelSection.Get() + subdivisionSection.Get() + overviews.Get() + (anyExtended ? extendedTable.Get() : "");
 
     auto rgn = CommonHeader(RgnHeaderLength, "RGN", tile.year);
     rgn.Put32(21, RgnHeaderLength);
     rgn.Put32(25, static_cast<std::uint32_t>(data.Size()));
-    written.files[tile.name + ".RGN"] = rgn.Get() + data.Get();
+    if (anyExtended) {
+        rgn.Put32(85, RgnHeaderLength + static_cast<std::uint32_t>(data.Size()));
+        rgn.Put32(89, static_cast<std::uint32_t>(extendedPoints.Size()));
+    }
+    written.files[tile.name + ".RGN"] = rgn.Get() + data.Get() + extendedPoints.Get();
 
     auto lbl = CommonHeader(LblHeaderLength, "LBL", tile.year);
     lbl.Put32(21, LblHeaderLength);

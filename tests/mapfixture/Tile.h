@@ -32,13 +32,15 @@ struct Semicircles_t {
 
 std::int32_t ToSemicircles(double degrees);
 
-enum class Kind_t { Point, IndexedPoint, Line, Area };
+/// Extended points have types 0x100 to 0x1FF and subtypes 0 to 31; they lie in a section of their own, found
+/// through the tree's table of extended offsets, and their identifiers carry bit 15.
+enum class Kind_t { Point, IndexedPoint, Line, Area, ExtendedPoint };
 
 struct Feature_t {
     Kind_t kind = Kind_t::Point;
-    /// Points and areas 0 to 0x7F, lines 0 to 0x3F.
+    /// Points and areas 0 to 0x7F, lines 0 to 0x3F, extended points 0x100 to 0x1FF.
     std::uint32_t type = 0;
-    /// Regular points: a subtype byte (0 to 63) follows when this is not negative.
+    /// Regular points: a subtype byte (0 to 63) follows when this is not negative. Extended points: 0 to 31.
     std::int32_t subtype = -1;
     /// In the tile's code page; empty: no label.
     std::string label;

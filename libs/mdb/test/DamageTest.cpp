@@ -34,6 +34,7 @@ mapfixture::Tile_t SmallTile()
     add(Kind_t::Line, 0x06, {{-0.1, -0.1}, {0.1, 0.1}, {0.15, -0.05}});
     add(Kind_t::Area, 0x3C, {{0.05, -0.15}, {0.15, -0.15}, {0.15, -0.05}});
     add(Kind_t::Line, 0x01, {{0.0, -0.15}, {0.0, 0.15}}, 1);
+    add(Kind_t::ExtendedPoint, 0x110, {{-0.05, -0.05}});
     return tile;
 }
 

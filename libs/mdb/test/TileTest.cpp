@@ -44,6 +44,8 @@ mapfixture::Tile_t SampleTile()
     add(Kind_t::Point, 0x2B, "", {{-0.04, 0.12}});
     add(Kind_t::IndexedPoint, 0x06, "EASTON", {{0.15, 0.15}});
     add(Kind_t::IndexedPoint, 0x07, "NORTHAM", {{0.16, 0.14}});
+    add(Kind_t::ExtendedPoint, 0x110, "HARBOUR", {{-0.12, -0.17}}).subtype = 4;
+    add(Kind_t::ExtendedPoint, 0x10B, "", {{-0.13, -0.16}});
     add(Kind_t::Line, 0x06, "MAIN ST", {{-0.15, -0.05}, {-0.05, -0.04}, {0.05, -0.05}, {0.15, -0.04}});
     add(Kind_t::Line, 0x06, "HIGH ST", {{-0.08, -0.15}, {-0.06, -0.05}, {-0.04, 0.05}}).oneWay = true;
     add(Kind_t::Line, 0x20, "100", {{0.1, 0.02}, {0.11, 0.05}, {0.1, 0.08}});
@@ -129,9 +131,11 @@ std::map<Kind_t, std::set<Found_t>> Expected(const mapfixture::Tile_t& tile, con
         const auto& placed = written.placed[i];
         if (feature.level != level)
             continue;
-        const auto kind = feature.kind == Kind_t::IndexedPoint ? Kind_t::Point : feature.kind;
-        expected[kind].insert(
-            {feature.type, std::uint32_t{placed.subdivision} << 16 | placed.index, Points(placed.points)});
+        const bool extended = feature.kind == Kind_t::ExtendedPoint;
+        const auto kind = feature.kind == Kind_t::IndexedPoint || extended ? Kind_t::Point : feature.kind;
+        expected[kind].insert({feature.type,
+                               std::uint32_t{placed.subdivision} << 16 | (extended ? 0x8000u : 0) | placed.index,
+                               Points(placed.points)});
     }
     return expected;
 }
@@ -151,7 +155,7 @@ TEST_P(TileWalk, ReturnsExactlyTheFeaturesWrittenOnEachLevel)
     EXPECT_EQ(w.currentLevel, 0);
     const auto finest = Walk(w);
     EXPECT_EQ(finest, Expected(tile, written, 0));
-    EXPECT_EQ(finest.at(Kind_t::Point).size(), 5u);
+    EXPECT_EQ(finest.at(Kind_t::Point).size(), 7u);
     EXPECT_EQ(finest.at(Kind_t::Line).size(), 6u);
     EXPECT_EQ(finest.at(Kind_t::Area).size(), 2u);
 
@@ -202,7 +206,8 @@ TEST(TileLabels, FeaturesComeWithTheirLabelsInEitherCoding)
                 std::u16string text;
                 for (const unsigned char c : tile.features[i].label)
                     text.push_back(c);
-                expected[std::uint32_t{placed.subdivision} << 16 | placed.index] = text;
+                const std::uint32_t extended = tile.features[i].kind == Kind_t::ExtendedPoint ? 0x8000 : 0;
+                expected[std::uint32_t{placed.subdivision} << 16 | extended | placed.index] = text;
             }
         EXPECT_EQ(labels, expected) << "coding " << int{coding};
     }
@@ -311,7 +316,9 @@ TEST(TileTypes, TheOverviewsListTheTypesOfALevel)
     std::uint32_t count = 0;
     ASSERT_EQ(MDB_list_point_types(&w, types, 8, &count, masks), MDB_ok);
     EXPECT_EQ(std::vector<std::uint16_t>(types, types + count),
-              (std::vector<std::uint16_t>{0x06, 0x07, 0x0B, 0x2A, 0x2B}));
+              (std::vector<std::uint16_t>{0x06, 0x07, 0x0B, 0x2A, 0x2B, 0x10B, 0x110}))
+        << "classic types, then extended";
+    EXPECT_EQ(masks[6], 1u << 4);
     EXPECT_EQ(masks[3], 1u << 3);
     EXPECT_EQ(MDB_list_point_types(&w, types, 2, &count, masks), MDB_no_room);
     EXPECT_EQ(count, 2u);
