@@ -15,14 +15,6 @@
 namespace app {
 namespace {
 
-std::set<std::uint32_t> IdsOf(const Units_t& units)
-{
-    std::set<std::uint32_t> ids;
-    for (const auto& [id, unit] : units)
-        ids.insert(id);
-    return ids;
-}
-
 void ShowDriverTooNew()
 {
     win::ShowMessageBox(FormatString(strings::DriverTooNew, {win::VersionInfo_t::Get().GetProductName()}));
@@ -40,7 +32,7 @@ void Launcher_t::EnumerateUnits()
     units_.clear();
     try {
         units_ = source_.EnumerateUnits();
-        connected_ = IdsOf(units_);
+        NoteConnected(units_);
     } catch (const DriverTooNew_t&) {
         ShowDriverTooNew();
     }
@@ -60,7 +52,7 @@ Launcher_t::NewUnits_t Launcher_t::AddNewUnits()
         if (!connected_.contains(id))
             fresh.emplace(id, std::move(unit));
     }
-    connected_ = IdsOf(all);
+    NoteConnected(all);
     if (fresh.empty())
         return NewUnits_t::None;
     units_ = std::move(fresh);
@@ -83,8 +75,17 @@ void Launcher_t::OnArrival()
         ScanUnits();
 }
 
-void Launcher_t::OnRemoval()
+void Launcher_t::NoteConnected(const Units_t& units)
 {
+    for (const auto& [id, unit] : units) {
+        std::erase_if(connected_, [&](const auto& entry) { return entry.second == unit.devicePath; });
+        connected_[id] = unit.devicePath;
+    }
+}
+
+void Launcher_t::OnRemoval(const std::string& devicePath)
+{
+    std::erase_if(connected_, [&](const auto& entry) { return entry.second == devicePath; });
     EnumerateUnits();
     RefreshAfterRemoval();
 }

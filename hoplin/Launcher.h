@@ -3,7 +3,7 @@
 #include "hoplin/Units.h"
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,8 +52,8 @@ public:
     /// brings no new unit changes nothing.
     void OnArrival();
 
-    /// A unit went: all connected units are offered again, and the window goes when none is left.
-    void OnRemoval();
+    /// The unit at that path went: all connected units are offered again, and the window goes when none is left.
+    void OnRemoval(const std::string& devicePath);
 
     /// The user asks for the window, after the units have been identified again (`EnumerateUnits`).
     void OnOpen();
@@ -90,9 +90,12 @@ private:
     LauncherViewIntf_t& view_;
     Units_t units_;
 
-    /// Every unit that is connected, including those that `units_` no longer offers, so that only a unit that was
-    /// not connected before counts as new.
-    std::set<std::uint32_t> connected_;
+    void NoteConnected(const Units_t& units);
+
+    /// The paths of the units that were connected when last identified, including those that `units_` no longer
+    /// offers, so that only a unit that was not connected before counts as new. A unit is forgotten only when the
+    /// system says that it went, not when it cannot be identified for a while, as while another program uses it.
+    std::map<std::uint32_t, std::string> connected_;
     bool userOpened_ = false;
     std::uint32_t selectedUnit_ = 0;
     int selectedTask_ = -1;

@@ -23,6 +23,7 @@ public:
         Units_t units;
         for (const auto& [id, info] : found) {
             Unit_t& unit = units[id];
+            unit.devicePath = info.devicePath;
             unit.displayName = glo::FromUtf8(info.displayName);
             for (const ioa::Protocol_t& protocol : info.protocols.GetEntries())
                 unit.protocols.push_back({protocol.tag, protocol.number});
@@ -30,20 +31,20 @@ public:
         return units;
     }
 
-    void Watch(std::function<void(Change_t)> changed) override
+    void Watch(Listener_t changed) override
     {
         changed_ = std::move(changed);
         // The bus tells on a thread of its own; the launcher hears of it in the event loop.
-        notifier_.RegisterDeviceNotification([this](iou::DeviceChange_t change, const std::string&) {
-            afx::Post(context_, [this, change] {
-                changed_(change == iou::DeviceChange_t::Arrival ? Change_t::Arrival : Change_t::Removal);
+        notifier_.RegisterDeviceNotification([this](iou::DeviceChange_t change, const std::string& devicePath) {
+            afx::Post(context_, [this, change, devicePath] {
+                changed_(change == iou::DeviceChange_t::Arrival ? Change_t::Arrival : Change_t::Removal, devicePath);
             });
         });
     }
 
 private:
     QObject context_;
-    std::function<void(Change_t)> changed_;
+    Listener_t changed_;
 
     /// Declared last, so that no notice comes once the rest is gone.
     iou::Notifier_t notifier_;

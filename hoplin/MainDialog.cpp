@@ -109,11 +109,11 @@ void MainDialog_t::Start()
 {
     trayIcon_.Add();
     try {
-        source_.Watch([this](UnitSourceIntf_t::Change_t change) {
+        source_.Watch([this](UnitSourceIntf_t::Change_t change, const std::string& devicePath) {
             if (change == UnitSourceIntf_t::Change_t::Arrival)
                 launcher_.OnArrival();
             else
-                launcher_.OnRemoval();
+                launcher_.OnRemoval(devicePath);
             update();
         });
     } catch (const glo::Exception_t& error) {

@@ -23,6 +23,9 @@ struct Protocol_t {
 
 /// A connected unit, as it identified itself.
 struct Unit_t {
+    /// Where the system has it.
+    std::string devicePath;
+
     /// Its own name, else its product's name and "(Unit ID <id>)".
     std::wstring displayName;
     std::vector<Protocol_t> protocols;
@@ -48,9 +51,11 @@ public:
     /// and glo::Exception_t when the units cannot be listed at all. May take seconds for a unit that does not answer.
     virtual Units_t EnumerateUnits() = 0;
 
+    using Listener_t = std::function<void(Change_t change, const std::string& devicePath)>;
+
     /// From now on calls `changed` from the event loop when one of the maker's units arrives or goes. Throws
     /// glo::Exception_t when the system cannot tell.
-    virtual void Watch(std::function<void(Change_t)> changed) = 0;
+    virtual void Watch(Listener_t changed) = 0;
 };
 
 } // namespace app

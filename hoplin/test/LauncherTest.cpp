@@ -221,6 +221,43 @@ TEST_F(Launcher, TellsWhyAProgramCannotStart)
     EXPECT_TRUE(dialog.isVisible());
 }
 
+/// Units as a test sets them, and the notices that it gives.
+class ChosenUnits_t final : public UnitSourceIntf_t {
+public:
+    Units_t EnumerateUnits() override { return units; }
+    void Watch(Listener_t changed) override { listener = std::move(changed); }
+
+    Units_t units;
+    Listener_t listener;
+};
+
+TEST_F(Launcher, TakesAUnitThatCouldNotBeIdentifiedForAWhileForNoNewUnit)
+{
+    testing::WriteMachineSettings(testing::Task("Receive", {10}, "Korrimo") +
+                                  testing::Application("Korrimo", recorder.GetPath(), {"USBUnitId"}));
+    ChosenUnits_t source;
+    MainDialog_t dialog{source};
+    dialog.Start();
+    const Units_t unit{{UnitId, Unit_t{"/dev/bus/usb/001/001", L"Kestrel", {{'A', 10}}}}};
+    const auto arrive = [&](const Units_t& units) {
+        source.units = units;
+        source.listener(UnitSourceIntf_t::Change_t::Arrival, "/dev/bus/usb/001/009");
+    };
+    arrive(unit);
+    EXPECT_THAT(recorder.WaitForStarts(1), ElementsAre(ElementsAre("-USBUnitId", "3900000001")));
+    // While another program has it open, the unit cannot be identified; then it can again.
+    arrive({});
+    arrive(unit);
+    Settle();
+    EXPECT_EQ(recorder.GetStarts().size(), 1U);
+
+    // Pulled out and put back, it is new.
+    source.units = {};
+    source.listener(UnitSourceIntf_t::Change_t::Removal, "/dev/bus/usb/001/001");
+    arrive(unit);
+    EXPECT_THAT(recorder.WaitForStarts(2), ::testing::SizeIs(2));
+}
+
 TEST_F(Launcher, SaysSoOnceWhenAUnitsDriverIsTooNew)
 {
     testing::WriteMachineSettings(testing::Task("Receive", {}, "Korrimo") +

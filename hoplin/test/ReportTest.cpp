@@ -71,11 +71,14 @@ TEST_F(Report, AppendsToTheSharedLogAndHandsItToFaultcall)
     EXPECT_THAT(messages, IsEmpty());
 }
 
-/// Fails an assertion so many calls deep.
-glo::Assert_t AssertionAtDepth(int depth)
+/// Fails an assertion so many calls deep; each call stays a frame of its own, also when optimised.
+[[gnu::noinline]] glo::Assert_t AssertionAtDepth(int depth)
 {
-    if (depth > 0)
-        return AssertionAtDepth(depth - 1);
+    if (depth > 0) {
+        glo::Assert_t assertion = AssertionAtDepth(depth - 1);
+        asm volatile("" ::: "memory");
+        return assertion;
+    }
     try {
         glo::FailAssertion();
     } catch (const glo::Assert_t& assertion) {

@@ -65,7 +65,7 @@ TEST(Provenance, RefusesAReleaseThatTheBuildersOfReleasesDidNotMake)
 class BrokenUnits_t final : public UnitSourceIntf_t {
 public:
     Units_t EnumerateUnits() override { throw glo::Exception_t{L"The bus is gone."}; }
-    void Watch(std::function<void(Change_t)>) override {}
+    void Watch(Listener_t) override {}
 };
 
 TEST(Start, ReportsAFailureToListTheUnitsAndEnds)
