@@ -36,7 +36,7 @@ class Device_t {
 public:
     virtual ~Device_t() = default;
 
-    virtual bool HasCapability(int capability) = 0;
+    virtual bool HasCapability(int capability) const = 0;
 
     /// Writes the workouts and their schedule.
     virtual void SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,

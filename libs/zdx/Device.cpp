@@ -187,12 +187,12 @@ void Device_t::SendRegionFile(const std::wstring&, std::uint32_t, std::uint32_t)
     Unsupported();
 }
 
-bool Device_t::HasCapability(int capability)
+bool Device_t::HasCapability(int capability) const
 {
     return GetCapabilities().contains(capability);
 }
 
-bool Device_t::HasAnyCapability(const std::set<int>& capabilities)
+bool Device_t::HasAnyCapability(const std::set<int>& capabilities) const
 {
     const std::set<int>& own = GetCapabilities();
     return std::ranges::any_of(capabilities, [&](int capability) { return own.contains(capability); });

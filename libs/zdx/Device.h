@@ -111,7 +111,7 @@ public:
     /// The text by which the device is listed; each device keeps its own.
     virtual std::wstring GetDescription() const = 0;
     /// Valid as long as the device.
-    virtual const std::set<int>& GetCapabilities() = 0;
+    virtual const std::set<int>& GetCapabilities() const = 0;
 
     /// Whether the device offers a settings panel for a transfer of these capabilities.
     virtual bool HasSettingsPanel(const std::set<int>& capabilities);
@@ -184,9 +184,9 @@ public:
                                      thr::PhasedProgress_t<int>& progress);
     virtual void SendRegionFile(const std::wstring& regionFile, std::uint32_t regionId, std::uint32_t flags);
 
-    bool HasCapability(int capability);
+    bool HasCapability(int capability) const;
     /// Whether it has any of them; false for none.
-    bool HasAnyCapability(const std::set<int>& capabilities);
+    bool HasAnyCapability(const std::set<int>& capabilities) const;
 };
 
 using DevicePtr_t = glo::SmartPtr_t<Device_t>;

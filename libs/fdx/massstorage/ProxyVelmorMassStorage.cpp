@@ -137,7 +137,7 @@ void ProxyVelmorMassStorage_t::SendActivityGoals(const fdb::ActivityGoals_t& goa
 void ProxyVelmorMassStorage_t::EraseActivityGoals(const thr::CancelRequested_t& cancel)
 {
     WithLock(GetMutex(ActivityGoalsData), "Erase Activity Goals", cancel, [&] {
-        const std::wstring location = GetKwxFileLocation(L"FitnessActivityGoals", zdx::ToUnit);
+        const std::wstring location = GetKwxFileLocation(KwxData_t::ActivityGoals, zdx::ToUnit);
         win::DebugServer_t::Instance() << L"Erase Goals Start Remove file in location: " << location << "\n";
         // A file that stays is replaced by the next send of goals.
         if (!location.empty())

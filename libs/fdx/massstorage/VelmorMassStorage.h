@@ -34,12 +34,17 @@ std::wstring MakeFitTypeName(int fitType);
 /// name order. A missing folder has none.
 std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern);
 
-/// The capabilities come from the description, whose fitness numbers only fdx::VelmorDeviceFileFactory_t reads.
+/// The kinds of KWX file that a unit's description places, each under the name of its data type.
+enum class KwxData_t { History, Workouts, Courses, UserProfile, ActivityGoals };
+
+/// The capabilities come from the description, whose fitness numbers only fdx::VelmorDeviceFileFactory_t reads. The
+/// exchange is written by subject: FitExchange.cpp, KwxExchange.cpp, WorkoutsAndCourses.cpp, Profile.cpp and
+/// RoomAndLimits.cpp.
 class VelmorMassStorage_t : public zdx::VelmorMassStorage_t, public Device_t {
 public:
     using zdx::VelmorMassStorage_t::VelmorMassStorage_t;
 
-    bool HasCapability(int capability) override { return zdx::Device_t::HasCapability(capability); }
+    bool HasCapability(int capability) const override { return zdx::Device_t::HasCapability(capability); }
     /// Adds the activity files of every FIT file type when the unit has a FIT capabilities file.
     std::set<std::wstring> ListDescribedFiles() const override;
 
@@ -71,39 +76,40 @@ public:
     /// zdx::MSTORTroubleCommunicating_t when it cannot be read to its end, as when the unit is gone.
     fit::File_t ReadFitFile(const std::wstring& path) const;
 
-    /// FIT activity files with capability 52, else the KWX history files.
+    /// FIT activity files with zdx::CapFitHistory, else the KWX history files.
     void ReceiveFitnessData(fdb::History_t& history, const thr::CancelRequested_t& cancel,
                             Progress_t* progress) override;
     void ReceiveFitHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel, Progress_t* progress);
     void ReceiveKwxHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel, Progress_t* progress);
-    /// From the FIT workout files with capability 57, with their dates from the first schedules file; a file that
-    /// does not decode is logged and passed over. Nothing unless the capabilities file gives workouts.
+    /// From the FIT workout files with zdx::CapFitWorkouts, with their dates from the first schedules file; a file
+    /// that does not decode is logged and passed over. Nothing unless the capabilities file gives workouts.
     void ReceiveWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
                          Progress_t* progress) override;
-    /// From the FIT course files with capability 53, the same way, without schedules.
+    /// From the FIT course files with zdx::CapFitCourses, the same way, without schedules.
     void ReceiveCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                         Progress_t* progress) override;
-    /// The workouts of every KWX file of the unit's workout folder (capability 18). A cancel empties the collection.
+    /// The workouts of every KWX file of the unit's workout folder (zdx::CapWorkouts). A cancel empties the
+    /// collection.
     virtual void ReceiveKwxWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
                                     Progress_t* progress);
-    /// The same for courses (capability 25).
+    /// The same for courses (zdx::CapCourses).
     virtual void ReceiveKwxCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                                    Progress_t* progress);
 
     /// Only the workouts within the unit's stated limits, and of those, in name order, each that still fits its room
-    /// are written. With capability 57 or 58 as FIT files and one schedules file; files of other workouts on the
-    /// unit stay. Two workouts whose files would have one name cannot both be sent: the later one is left out,
-    /// and UnsupportedWorkouts_t names it after the others are written.
+    /// are written. With zdx::CapFitWorkouts or CapFitSendWorkouts as FIT files and one schedules file; files of other
+    /// workouts on the unit stay. Two workouts whose files would have one name cannot both be sent: the later one is
+    /// left out, and UnsupportedWorkouts_t names it after the others are written.
     void SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
                       Progress_t* progress) override;
-    /// Selects as SendWorkouts does, and writes the courses' FIT files with capability 53 or 54. A course whose file
-    /// would take the name of one written before it in the same send is left out, and UnsentCourses_t names it after
-    /// the others are written.
+    /// Selects as SendWorkouts does, and writes the courses' FIT files with zdx::CapFitCourses or CapFitSendCourses. A
+    /// course whose file would take the name of one written before it in the same send is left out, and UnsentCourses_t
+    /// names it after the others are written.
     void SendCourses(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel,
                      Progress_t* progress) override;
 
-    /// The KWX profile file, or with capability 55 the FIT settings and sport files. A unit without one gives an
-    /// empty profile, which matches every profile.
+    /// The KWX profile file, or with zdx::CapFitUserProfile the FIT settings and sport files. A unit without one gives
+    /// an empty profile, which matches every profile.
     void ReceiveUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
                             Progress_t* progress) override;
     /// The same; true when the unit held a profile.
@@ -116,7 +122,7 @@ public:
     /// stamp is the time that the unit's directory remembers for the settings file.
     bool ReadFitUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
                             Progress_t* progress);
-    /// As FIT files with capability 55 or 56, else as the KWX profile file.
+    /// As FIT files with zdx::CapFitUserProfile or CapFitSendUserProfile, else as the KWX profile file.
     void SendUserProfile(const fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
                          Progress_t* progress) override;
     /// Always as the KWX goals file, whatever the unit's FIT capabilities.
@@ -160,35 +166,37 @@ public:
     const glo::Optional_t<ftx::WorkoutLimits_t>& GetWorkoutLimits();
     const glo::Optional_t<ftx::CourseLimits_t>& GetCourseLimits();
 
-    /// FIT files with capability 57 or 58, else KWX files.
+    /// FIT files with zdx::CapFitWorkouts or CapFitSendWorkouts, else KWX files.
     std::unique_ptr<fdb::DataSizeFunctor_t> CreateWorkoutSizeFunctor() const;
-    /// FIT files with capability 53 or 54, else KWX files.
+    /// FIT files with zdx::CapFitCourses or CapFitSendCourses, else KWX files.
     std::unique_ptr<fdb::DataSizeFunctor_t> CreateCourseSizeFunctor() const;
-    /// The free space, and the files that sending KWX files of the data type would replace.
-    std::uint64_t GetKwxCapacity(const std::wstring& dataType) const;
+    /// The free space, and the files that sending KWX files of the kind would replace.
+    std::uint64_t GetKwxCapacity(KwxData_t kind) const;
     /// The free space, for a FIT type that the unit has a folder for.
     std::uint64_t GetFitCapacity(int fitType) const;
     /// The free bytes of the volume that holds the unit.
     virtual std::uint64_t GetFreeSpace() const;
 
 protected:
-    /// The location of the KWX file of "FitnessUserProfile" or "FitnessActivityGoals", with their defaults.
-    std::wstring GetKwxFileLocation(const wchar_t* dataType, int direction) const;
+    /// The location of the KWX file of the user profile or the activity goals, with their own defaults.
+    std::wstring GetKwxFileLocation(KwxData_t kind, int direction) const;
 
 private:
+    /// The location of a kind's KWX files, which the description may give a base name of its own.
+    std::wstring GetKwxLocation(KwxData_t kind, int direction) const;
     glo::Optional_t<std::uint32_t> GetTimeOffset() const;
     /// The files of the history, the profile and the goals, which a send of other KWX files leaves alone.
     std::set<std::wstring> FindSparedKwxFiles() const;
     /// The unit's files of the extension in the folder, without those that a send spares.
     std::vector<std::wstring> FindReplacedKwxFiles(const std::wstring& folder, const std::wstring& extension) const;
-    /// One KWX file for each item, named after it, in the folder of the data type's location. The unit's older
+    /// One KWX file for each item, named after it, in the folder of the kind's location. The unit's older
     /// files of that extension there go only once the new ones are written, and files of the history and the
     /// profile are never touched.
-    void SendKwxFiles(const wchar_t* dataType, ftx::Phase_t phase,
+    void SendKwxFiles(KwxData_t kind, ftx::Phase_t phase,
                       const std::vector<std::pair<std::wstring, std::wstring>>& items,
                       const thr::CancelRequested_t& cancel, Progress_t* progress);
-    /// The files of a data type's location on the unit.
-    std::vector<std::wstring> FindKwxFiles(const wchar_t* dataType, int direction) const;
+    /// The files of a kind's location on the unit.
+    std::vector<std::wstring> FindKwxFiles(KwxData_t kind, int direction) const;
     /// Reads each file of the FIT type and gives those that decode to `take`, which may raise glo::Exception_t
     /// for a file that it cannot use: that file is logged under `kind` and passed over.
     void ReadFitFiles(int fitType, const wchar_t* kind, ftx::Phase_t phase, const thr::CancelRequested_t& cancel,

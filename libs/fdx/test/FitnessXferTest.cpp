@@ -21,8 +21,8 @@ public:
     explicit FakeDevice_t(std::set<int> capabilities) : capabilities_(std::move(capabilities)) {}
 
     std::wstring GetDescription() const override { return L"Fake"; }
-    const std::set<int>& GetCapabilities() override { return capabilities_; }
-    bool HasCapability(int capability) override { return zdx::Device_t::HasCapability(capability); }
+    const std::set<int>& GetCapabilities() const override { return capabilities_; }
+    bool HasCapability(int capability) const override { return zdx::Device_t::HasCapability(capability); }
 
     void ReceiveFitnessData(fdb::History_t&, const thr::CancelRequested_t&, Progress_t*) override { Fail(failHistory); }
     void ReceiveWorkouts(fdb::WorkoutData_t&, const thr::CancelRequested_t&, Progress_t*) override

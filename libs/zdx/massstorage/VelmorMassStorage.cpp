@@ -55,7 +55,7 @@ std::wstring VelmorMassStorage_t::GetDescription() const
     return description_->GetDisplayName().GetOr(name_);
 }
 
-const std::set<int>& VelmorMassStorage_t::GetCapabilities()
+const std::set<int>& VelmorMassStorage_t::GetCapabilities() const
 {
     if (!capabilities_)
         capabilities_ = description_->GetCapabilities(GetKnownFileIdentifiers());

@@ -38,7 +38,7 @@ public:
     /// The display name of the description, else the name that the finder gave.
     std::wstring GetDescription() const override;
     /// Computed once from the description.
-    const std::set<int>& GetCapabilities() override;
+    const std::set<int>& GetCapabilities() const override;
     std::uint32_t GetUnitId() override { return description_->GetId(); }
     /// The description rewrites its file.
     void SetDisplayName(const std::wstring& name) override { description_->SetDisplayName(name); }
@@ -75,7 +75,7 @@ private:
     std::wstring descriptionPath_;
     VelmorDeviceFilePtr_t description_;
     glo::AutoPtr_t<MSTORTransferIntf_t> transfer_;
-    glo::Optional_t<std::set<int>> capabilities_;
+    mutable glo::Optional_t<std::set<int>> capabilities_; ///< Read from the description when first asked.
 };
 
 /// Copies a file in pieces, advancing the progress by the bytes written, as CopyStreamToFile does. A source that

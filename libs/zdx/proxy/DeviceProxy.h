@@ -19,7 +19,7 @@ public:
     /// glo::CommunicationsError_t when the file cannot be read.
     std::wstring GetDescription() const override;
     /// Only the unit id: nothing can be sent to or received from such a handheld here.
-    const std::set<int>& GetCapabilities() override { return capabilities_; }
+    const std::set<int>& GetCapabilities() const override { return capabilities_; }
     /// Raises glo::CommunicationsError_t when the file cannot be read.
     std::uint32_t GetUnitId() override;
 

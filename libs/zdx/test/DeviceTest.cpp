@@ -13,7 +13,7 @@ public:
     explicit Plain_t(std::set<int> capabilities) : capabilities_(std::move(capabilities)) {}
 
     std::wstring GetDescription() const override { return L"Plain"; }
-    const std::set<int>& GetCapabilities() override { return capabilities_; }
+    const std::set<int>& GetCapabilities() const override { return capabilities_; }
 
 private:
     std::set<int> capabilities_;

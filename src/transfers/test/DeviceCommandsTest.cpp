@@ -178,7 +178,7 @@ TEST_F(DeviceCommands, AUnitThatShowsItsOwnersNameIsGivenTheAccounts)
     struct NamedUnit_t : zdx::Device_t {
         explicit NamedUnit_t(std::set<int> capabilities) : capabilities_(std::move(capabilities)) {}
         std::wstring GetDescription() const override { return L"Unit"; }
-        const std::set<int>& GetCapabilities() override { return capabilities_; }
+        const std::set<int>& GetCapabilities() const override { return capabilities_; }
         void SetDisplayName(const std::wstring& name) override { names.push_back(name); }
         std::vector<std::wstring> names;
         std::set<int> capabilities_;

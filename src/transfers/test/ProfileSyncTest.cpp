@@ -29,8 +29,8 @@ public:
     }
 
     std::wstring GetDescription() const override { return L"Unit"; }
-    const std::set<int>& GetCapabilities() override { return capabilities_; }
-    bool HasCapability(int capability) override { return zdx::Device_t::HasCapability(capability); }
+    const std::set<int>& GetCapabilities() const override { return capabilities_; }
+    bool HasCapability(int capability) const override { return zdx::Device_t::HasCapability(capability); }
     void ReceiveUserProfile(fdb::UserProfileData_t& out, const thr::CancelRequested_t&, fdx::Progress_t*) override
     {
         out = profile;

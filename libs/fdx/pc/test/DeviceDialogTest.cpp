@@ -12,7 +12,7 @@ struct Unit_t : zdx::Device_t {
     Unit_t(std::set<int> capabilities, std::uint32_t id) : capabilities_(std::move(capabilities)), id_(id) {}
 
     std::wstring GetDescription() const override { return L"Unit"; }
-    const std::set<int>& GetCapabilities() override { return capabilities_; }
+    const std::set<int>& GetCapabilities() const override { return capabilities_; }
     std::uint32_t GetUnitId() override { return id_; }
 
     std::set<int> capabilities_;

@@ -33,8 +33,8 @@ namespace {
 class SlowDevice_t : public zdx::Device_t, public Device_t {
 public:
     std::wstring GetDescription() const override { return L"Slow"; }
-    const std::set<int>& GetCapabilities() override { return capabilities_; }
-    bool HasCapability(int capability) override { return zdx::Device_t::HasCapability(capability); }
+    const std::set<int>& GetCapabilities() const override { return capabilities_; }
+    bool HasCapability(int capability) const override { return zdx::Device_t::HasCapability(capability); }
     void ReceiveFitnessData(fdb::History_t&, const thr::CancelRequested_t& cancel, Progress_t*) override
     {
         started = true;

@@ -101,7 +101,7 @@ public:
 /// Takes so many unscheduled workouts, and of the courses the shares of its room that the test gives them.
 class Unit_t : public Device_t {
 public:
-    bool HasCapability(int) override { return true; }
+    bool HasCapability(int) const override { return true; }
 
     void SelectWorkoutsWithinLimits(fdb::WorkoutData_t& selection, const fdb::WorkoutData_t&, const Names_t&,
                                     const thr::CancelRequested_t&, Progress_t*) override

@@ -21,7 +21,7 @@ public:
     }
 
     std::wstring GetDescription() const override { return name_; }
-    const std::set<int>& GetCapabilities() override { return capabilities_; }
+    const std::set<int>& GetCapabilities() const override { return capabilities_; }
     std::uint32_t GetUnitId() override { return unitId_; }
 
 private:
