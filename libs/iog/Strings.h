@@ -4,6 +4,9 @@
 
 namespace iog::strings {
 
+/// The name of a track that a unit sent without one.
+inline constexpr win::String_t DefaultTrackName{7576, L"Track"};
+
 inline constexpr win::String_t WaypointLimit{
     7593, L"The maximum number of waypoints that can be sent is 32,767.\nPlease remove some waypoints and try your "
           L"transfer again."};

@@ -79,6 +79,12 @@ public:
     /// The unit's routes into the store, each under a name of its own; routes without points are not kept.
     void ReceiveRoutes(zgb::Database_t& store, Progress_t& progress);
 
+    /// The tracks of the store, each point once; a header opens each under A301.
+    void SendTracks(zgb::Database_t& store, Progress_t& progress);
+    /// The unit's tracks: each piece that the unit marks as new becomes a track of its own, under a name that the
+    /// store does not hold yet.
+    void ReceiveTracks(zgb::Database_t& store, Progress_t& progress);
+
     /// Copies the unit's product list into the file; a unit without one completes the progress and returns.
     void ReceiveProductList(const std::wstring& localPath, Progress_t& progress);
 
@@ -122,6 +128,8 @@ private:
     void StoreRoute(zgb::Database_t& store, const std::string& name, zgb::RouteId_t key, zgb::Route_t& route,
                     std::vector<ReceivedRoute_t>& pending);
     static void StorePending(zgb::Database_t& store, std::vector<ReceivedRoute_t>& pending);
+    void ReceiveTracksWithoutHeaders(zgb::Database_t& store, Progress_t& progress);
+    void ReceiveTracksWithHeaders(std::uint16_t protocol, zgb::Database_t& store, Progress_t& progress);
 
     std::map<std::string, std::wstring> receivedNames_;
 };
