@@ -2,6 +2,7 @@
 
 #include "win/RegKey.h"
 #include "win/RegValue.h"
+#include "zgb/Keys.h"
 #include "zgb/Waypoint.h"
 
 #include <memory>
