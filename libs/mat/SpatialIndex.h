@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,7 @@ public:
     RTree_t() : root_(NewNode(0)) {}
     RTree_t(const RTree_t&) = delete;
     RTree_t& operator=(const RTree_t&) = delete;
-    virtual ~RTree_t() { FreeTree(root_); }
+    virtual ~RTree_t() = default;
 
     /// Bounds are inclusive. Returns whether the root was split.
     bool Insert(const Point_t& min, const Point_t& max, const Data& data)
@@ -73,7 +74,9 @@ public:
 
     void RemoveAll()
     {
-        FreeTree(root_);
+        blocks_.clear();
+        free_.clear();
+        used_ = BlockSize;
         root_ = NewNode(0);
     }
 
@@ -129,20 +132,25 @@ private:
         Real areaAll = 0;
     };
 
-    static Node_t* NewNode(int level)
+    /// Nodes come from blocks of their own, so that the nodes that a search passes lie close together.
+    Node_t* NewNode(int level)
     {
-        auto* node = new Node_t;
+        Node_t* node = nullptr;
+        if (!free_.empty()) {
+            node = free_.back();
+            free_.pop_back();
+        } else {
+            if (used_ == BlockSize) {
+                blocks_.push_back(std::make_unique<Node_t[]>(BlockSize));
+                used_ = 0;
+            }
+            node = &blocks_.back()[used_++];
+        }
+        *node = Node_t{};
         node->level = level;
         return node;
     }
-    static void FreeNode(Node_t* node) { delete node; }
-    static void FreeTree(Node_t* node)
-    {
-        if (!node->IsLeaf())
-            for (int i = 0; i < node->count; ++i)
-                FreeTree(node->children[i]);
-        FreeNode(node);
-    }
+    void FreeNode(Node_t* node) { free_.push_back(node); }
 
     static Rect_t MakeRect(const Point_t& min, const Point_t& max)
     {
@@ -410,6 +418,10 @@ private:
         return true;
     }
 
+    static constexpr std::size_t BlockSize = 256;
+    std::vector<std::unique_ptr<Node_t[]>> blocks_;
+    std::vector<Node_t*> free_;
+    std::size_t used_ = BlockSize;
     Node_t* root_;
 };
 
