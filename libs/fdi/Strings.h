@@ -16,4 +16,16 @@ inline constexpr win::String_t ExampleWorkouts{26612, L"Example Workouts"};
 inline constexpr win::String_t MyCourses{26613, L"My Courses"};
 inline constexpr win::String_t ActivityTrash{26614, L"Activity Trash"};
 
+// Why an account's file cannot be opened.
+inline constexpr win::String_t FileIsMissing{26640, L"The file is missing."};
+inline constexpr win::String_t NewerVersion{26641, L"It was written by a newer version of the program."};
+inline constexpr win::String_t NotAnAccount{26642, L"It is not an account of this program."};
+inline constexpr win::String_t NoAccountUser{26643, L"It is damaged: it names no user."};
+inline constexpr win::String_t FileDamaged{26644, L"It is damaged: %1$@"};
+inline constexpr win::String_t FileIsReadOnly{26645, L"It cannot be written to."};
+inline constexpr win::String_t SchemaDamaged{26646, L"It is damaged: these parts are missing or changed: %1$@"};
+inline constexpr win::String_t NotAFile{26647, L"It is not a file but a folder or another kind of entry."};
+inline constexpr win::String_t FileIsEmpty{26648, L"The file is empty."};
+inline constexpr win::String_t NoSuchAccount{26649, L"No file holds the account used last."};
+
 } // namespace fdi::strings

@@ -2,6 +2,7 @@
 
 #include "accounts/Database.h"
 #include "afx/core/Application.h"
+#include "afx/core/Guard.h"
 #include "afx/startup/InstanceChecker.h"
 #include "afx/startup/Language.h"
 #include "afx/startup/SplashWindow.h"
@@ -10,10 +11,13 @@
 #include "err/FatalDialog.h"
 #include "err/OldErrDlg.h"
 #include "err/log/Nonfatal.h"
+#include "fdi/Strings.h"
+#include "fdi/database/FitnessDatabase.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fds/Database.h"
 #include "fil/FileError.h"
 #include "glo/Exception.h"
+#include "glo/Nonfatal.h"
 #include "kwx/write/SingleItems.h"
 #include "shell/MapProducts.h"
 #include "shell/Registry.h"
@@ -36,6 +40,7 @@
 
 #include <csignal>
 #include <exception>
+#include <set>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -69,6 +74,39 @@ void OnTerminationSignal(int)
 std::wstring Text(const win::String_t& string)
 {
     return win::ResourceString_t{string}.GetText();
+}
+
+/// A file of an account that cannot be opened, and why.
+struct Refused_t {
+    std::wstring path;
+    std::wstring why;
+};
+
+/// One message for all of them. When the account used last is the only one and another opens, the user hears that.
+void TellRefused(const std::vector<Refused_t>& refused, bool anotherOpens)
+{
+    if (refused.empty())
+        return;
+    std::wstring text;
+    if (refused.size() == 1 && anotherOpens) {
+        text = win::ResourceString_t{strings::BadDatabase}.Format(refused.front().path);
+        if (!refused.front().why.empty())
+            text += L"\n\n" + refused.front().why;
+    } else {
+        text = Text(strings::BadDatabases);
+        for (const Refused_t& file : refused)
+            text += L"\n\n" + file.path + (file.why.empty() ? L"" : L"\n" + file.why);
+    }
+    win::ShowMessageBox(text, win::Buttons_t::Ok, win::Icon_t::Warning);
+}
+
+/// Makes a good account current, other than those refused. False when there is none.
+bool SelectAnotherAccount(const std::set<std::string>& refused)
+{
+    for (const fds::UserInfo_t& user : Database_t::Instance().GetAllUsers())
+        if (!refused.contains(user.guid) && fds::Database_t::Instance().SelectUserDatabase(user.guid))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -161,12 +199,14 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
 
     OpenStartingUser();
     auto& front = Database_t::Instance();
-    front.Initialize();
+    OpenAccountOrAnother([&] { front.Initialize(); });
 
     state_->frame = std::make_unique<MainFrame_t>();
     state_->frame->show();
-    front.Reload();
-    state_->frame->UpdateFrame();
+    OpenAccountOrAnother([&] {
+        front.Reload();
+        state_->frame->UpdateFrame();
+    });
 
     // The splash goes once its time is up; the window can be used meanwhile.
     const qint64 left = std::max<qint64>(0, SplashMilliseconds - shown.elapsed());
@@ -183,18 +223,62 @@ void Application_t::OpenStartingUser()
 {
     auto& front = Database_t::Instance();
     const fds::UserDatabase_t chosen = front.GetCurrentUserDatabase();
-    if (chosen.isGood)
+    const fdi::DatabaseSummary_t summary = fdi::DatabaseManager_t::Instance().GetSummary();
+    // The account used last is good, or none was ever used and another is, or there is none at all.
+    if (chosen.isGood && (chosen.database || !summary.GetGoodDatabases().empty() || summary.GetBadDatabases().empty()))
         return;
-    // The file used last is damaged or unreadable: say so, and take another account, or else a new one.
-    const std::wstring path = chosen.database ? chosen.database->path : std::wstring{};
-    const std::string badGuid = chosen.database ? chosen.database->guid : std::string{};
-    if (!path.empty())
-        win::ShowMessageBox(win::ResourceString_t{strings::BadDatabase}.Format(path), win::Buttons_t::Ok,
-                            win::Icon_t::Warning);
-    for (const fds::UserInfo_t& user : front.GetAllUsers())
-        if (user.guid != badGuid && fds::Database_t::Instance().SelectUserDatabase(user.guid))
+
+    // The file used last is damaged or unreadable, or no file can be opened: say which and why before anything
+    // new is made, and take another account, or else a new one.
+    std::vector<Refused_t> refused;
+    if (chosen.database && chosen.database->status != fdi::DatabaseFileStatus_t::LastUsedMissing) {
+        refused.push_back({chosen.database->path, fdi::DescribeProblem(*chosen.database)});
+    } else {
+        // A file whose Guid cannot be read may well be the one used last.
+        for (const auto& bad : summary.GetBadDatabases())
+            refused.push_back({bad->path, fdi::DescribeProblem(*bad)});
+        if (refused.empty() && chosen.database)
+            refused.push_back({chosen.database->path, fdi::DescribeProblem(*chosen.database)});
+    }
+    std::set<std::string> notThese;
+    if (chosen.database)
+        notThese.insert(chosen.database->guid);
+    const bool anotherOpens = SelectAnotherAccount(notThese);
+    TellRefused(refused, anotherOpens);
+    if (!anotherOpens)
+        fdi::DatabaseManager_t::Instance().NewDatabase();
+}
+
+void Application_t::OpenAccountOrAnother(const std::function<void()>& open)
+{
+    std::set<std::string> refused;
+    for (;;) {
+        try {
+            open();
+            afx::RethrowCarried();
             return;
-    fdi::DatabaseManager_t::Instance().NewDatabase();
+        } catch (const glo::Exception_t& failure) {
+            // A file that looked good fails when it is read, such as one with a damaged page. A new account that
+            // cannot be made is no fault of a file, and ends the start as it would without this.
+            const auto database = fdi::FitnessDatabase_t::Instance().GetDatabaseInfo();
+            if (database->status == fdi::DatabaseFileStatus_t::NotCreated || refused.contains(database->guid))
+                throw;
+            refused.insert(database->guid);
+            glo::LogCurrentException();
+            try {
+                Database_t::Instance().CloseUser();
+            } catch (const glo::Exception_t&) {
+                // What the trees held of the file is dropped either way.
+            }
+            fdi::DatabaseManager_t::Instance().ResetConnection();
+            const Refused_t file{
+                database->path, win::ResourceString_t{fdi::strings::FileDamaged}.Format(fdi::DescribeFailure(failure))};
+            const bool anotherOpens = SelectAnotherAccount(refused);
+            TellRefused({file}, anotherOpens);
+            if (!anotherOpens)
+                fdi::DatabaseManager_t::Instance().NewDatabase();
+        }
+    }
 }
 
 void Application_t::OnStartWithoutUser()

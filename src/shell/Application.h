@@ -59,6 +59,9 @@ private:
     struct State_t;
 
     void OpenStartingUser();
+    /// Runs `open` until it opens an account without failing: an account whose file fails is named to the user, left
+    /// as it is, and another is made current, or else a new one.
+    void OpenAccountOrAnother(const std::function<void()>& open);
     void OnStartWithoutUser();
     void OnDeviceNamed(std::uint32_t unitId);
 

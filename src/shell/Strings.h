@@ -184,6 +184,8 @@ inline constexpr win::String_t ConfirmOverwrite{30148, L"%1$@ already exists.\nD
 // Start-up.
 inline constexpr win::String_t BadDatabase{
     30150, L"The data of the account used last cannot be opened:\n%1$@\n\nAnother account is opened instead."};
+inline constexpr win::String_t BadDatabases{
+    30151, L"These files of accounts cannot be opened. They are left as they are, so that they can be recovered:"};
 
 // The earth viewer.
 inline constexpr win::String_t NoPositions{

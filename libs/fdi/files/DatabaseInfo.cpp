@@ -1,7 +1,9 @@
 #include "fdi/files/DatabaseInfo.h"
 
+#include "fdi/Strings.h"
 #include "fdi/account/DeviceQueries.h"
 #include "fdi/files/DatabaseRegistry.h"
+#include "glo/Encoding.h"
 #include "glo/Uuid.h"
 #include "win/FileSystem.h"
 
@@ -23,7 +25,7 @@ std::wstring DatabaseInfo_t::MakeNewFileName()
     const std::wstring folder = GetUserDataFolder();
     for (int number = 0; number < NameCount; ++number) {
         std::wstring candidate = folder + (number == 0 ? L"KRDB.krd" : fmt::format(L"KRDB_{}.krd", number));
-        if (!win::IsFile(candidate))
+        if (!win::IsFile(candidate) && !win::IsDirectory(candidate))
             return candidate;
     }
     throw TooManyDatabases_t{L"No name is left for a new database in " + folder};
@@ -35,6 +37,69 @@ std::wstring DatabaseInfo_t::Describe() const
         return fmt::format(L"Good DB : Path={} UserName={}\n", path, TextOrNull(userName));
     return fmt::format(L"Bad File : Path={}  UserName={} Status={}\n", path, TextOrNull(userName),
                        static_cast<int>(status));
+}
+
+namespace {
+
+constexpr std::wstring_view LockSuffix = L".lock";
+
+} // namespace
+
+std::wstring GetAccountLockPath(std::wstring_view databasePath)
+{
+    return std::wstring{databasePath} + std::wstring{LockSuffix};
+}
+
+bool IsAccountLockFile(std::wstring_view path)
+{
+    return path.ends_with(LockSuffix);
+}
+
+std::wstring DescribeFailure(const std::exception& failure)
+{
+    static constexpr std::string_view Words = "SQLITE MESSAGE=";
+    const std::string_view text = failure.what();
+    const auto start = text.find(Words);
+    if (start == std::string_view::npos)
+        return glo::FromUtf8(text);
+    const std::string_view rest = text.substr(start + Words.size());
+    return glo::FromUtf8(rest.substr(0, rest.find('\n')));
+}
+
+std::wstring DescribeProblem(const DatabaseInfo_t& database)
+{
+    using enum DatabaseFileStatus_t;
+    const auto text = [](const win::String_t& string) { return win::ResourceString_t{string}.GetText(); };
+    switch (database.status) {
+    case Good:
+    case NotCreated:
+        return {};
+    case FileMissing:
+        return text(strings::FileIsMissing);
+    case LastUsedMissing:
+        return text(strings::NoSuchAccount);
+    case NewerVersion:
+        return text(strings::NewerVersion);
+    case NotFitnessDatabase:
+    case NoVersion:
+        return text(strings::NotAnAccount);
+    case NoUser:
+    case VersionTableEmpty:
+        return text(strings::NoAccountUser);
+    case ReadOnly:
+        return text(strings::FileIsReadOnly);
+    case SchemaDamaged:
+        return win::ResourceString_t{strings::SchemaDamaged}.Format(database.problem);
+    case NotAFile:
+        return text(strings::NotAFile);
+    case Empty:
+        return text(strings::FileIsEmpty);
+    case UnexpectedError:
+    case CannotOpen:
+    case SqlError:
+        break;
+    }
+    return win::ResourceString_t{strings::FileDamaged}.Format(database.problem);
 }
 
 } // namespace fdi

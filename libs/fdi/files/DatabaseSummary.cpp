@@ -4,10 +4,14 @@
 #include "fdi/account/DeviceQueries.h"
 #include "fdi/database/FitnessDatabase.h"
 #include "fdi/files/DatabaseRegistry.h"
+#include "fdi/files/SchemaCheck.h"
+#include "glo/Encoding.h"
 #include "glo/NoCase.h"
 #include "sql/Database.h"
 #include "sql/SqlException.h"
 #include "win/FileSystem.h"
+#include "win/FoundFile.h"
+#include "win/Path.h"
 #include "win/SafeFile.h"
 
 #include <algorithm>
@@ -23,13 +27,20 @@ using enum DatabaseFileStatus_t;
 
 /// A folder's own files come before those of its sub-folders. A copy that a safe save left unfinished is no
 /// account, even when it is whole: its target is.
+/// The lock that the process which has an account open keeps beside its file is no account either. A folder, or any
+/// other entry that is no file, with the name of a database comes last, so that the user hears of it.
 std::vector<std::wstring> ListFiles(const std::wstring& folder)
 {
     if (folder.empty() || !win::IsDirectory(folder))
         return {};
     auto files = win::FindFilesRecursive(folder);
-    std::erase_if(files, [](const std::wstring& file) { return win::IsUncommittedSafeFile(file); });
+    std::erase_if(files,
+                  [](const std::wstring& file) { return win::IsUncommittedSafeFile(file) || IsAccountLockFile(file); });
     std::ranges::reverse(files);
+    const std::wstring pattern = win::WithTrailingSlash(folder) + L"*" + std::wstring{DatabaseExtension};
+    for (win::FoundFile_t entry{pattern}; entry.IsFound(); entry.FindNext())
+        if (entry.IsDirectory() && !entry.IsDots())
+            files.push_back(entry.GetPath());
     return files;
 }
 
@@ -60,14 +71,16 @@ bool HasSqliteHeader(const std::wstring& path)
 
 DatabaseFileStatus_t Inspect(DatabaseInfo_t& database)
 {
+    if (win::IsDirectory(database.path))
+        return NotAFile;
     if (!win::IsFile(database.path))
         return FileMissing;
     if (win::IsReadOnlyFile(database.path))
         return ReadOnly;
-    // Folders of backups hold all kinds of files: those that are no SQLite file at all are told by their first bytes,
-    // with the status that opening them would give. An empty file is an empty database to SQLite.
+    // Folders of backups hold all kinds of files: those that are no SQLite file at all are told by their first bytes.
+    // An empty file is an empty database to SQLite, and would be made a new one.
     if (!HasSqliteHeader(database.path))
-        return win::GetFileSize(database.path) == 0 ? NotFitnessDatabase : SqlError;
+        return win::GetFileSize(database.path) == 0 ? Empty : NotFitnessDatabase;
 
     sql::Database_t connection{database.path};
     if (!connection.TableExists("Users"))
@@ -79,9 +92,16 @@ DatabaseFileStatus_t Inspect(DatabaseInfo_t& database)
     database.userName = user->GetOptionalWString("Name");
 
     const DatabaseFileStatus_t status = Classify(FitnessDatabase_t::Instance().ReadVersion(connection));
-    if (status == Good)
-        database.devices = ReadAllDevices(connection);
-    return status;
+    if (status != Good)
+        return status;
+    // Only the schema is read, so that a large file costs no more than a small one; a damaged page elsewhere is
+    // found when it is read.
+    if (const SchemaDifference_t schema = CompareSchema(connection); !schema.missing.empty()) {
+        database.problem = schema.DescribeMissing();
+        return SchemaDamaged;
+    }
+    database.devices = ReadAllDevices(connection);
+    return Good;
 }
 
 glo::SmartPtr_t<DatabaseInfo_t> Find(const DatabaseSummary_t::Databases_t& databases, const std::string& guid)
@@ -142,12 +162,15 @@ glo::SmartPtr_t<DatabaseInfo_t> DatabaseSummary_t::ReadDatabaseFile(const std::w
     database->path = path;
     try {
         database->status = Inspect(*database);
-    } catch (const sql::SqlOpenException_t&) {
+    } catch (const sql::SqlOpenException_t& failure) {
         database->status = CannotOpen;
-    } catch (const sql::SqlException_t&) {
+        database->problem = DescribeFailure(failure);
+    } catch (const sql::SqlException_t& failure) {
         database->status = SqlError;
-    } catch (const std::exception&) {
+        database->problem = DescribeFailure(failure);
+    } catch (const std::exception& failure) {
         database->status = UnexpectedError;
+        database->problem = DescribeFailure(failure);
     }
     return database;
 }

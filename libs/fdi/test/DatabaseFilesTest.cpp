@@ -74,11 +74,13 @@ TEST_F(DatabaseFilesTest, EveryStrayFileGetsItsStatusAndIsLeftUntouched)
     copy("no version", "drop table FitnessDatabaseVersion");
     copy("no activities", "drop table Activities");
     copy("no user", "delete from Users");
+    copy("no folders", "drop table Folders");
     copy("read-only", "");
     fs::permissions(folder / "read-only", fs::perms::owner_read);
     support::WriteFile(folder / "below/empty", "");
     support::WriteFile(folder / "text", std::string(500, 'x'));
     fs::create_directory_symlink(folder, folder / "loop");
+    fs::create_directory(folder / "KRDB_7.krd");
     std::map<fs::path, std::string> before;
     for (const auto& entry : fs::recursive_directory_iterator{folder})
         before[entry] = entry.is_regular_file() ? support::ReadFile(entry) : "";
@@ -88,16 +90,18 @@ TEST_F(DatabaseFilesTest, EveryStrayFileGetsItsStatusAndIsLeftUntouched)
     std::map<std::string, DatabaseFileStatus_t> found;
     for (const auto& file : summary.GetBadDatabases()) {
         found[fs::path{file->path}.filename()] = file->status;
-        EXPECT_EQ(support::ReadFile(file->path), before.at(file->path));
+        EXPECT_EQ(before.at(file->path), fs::is_regular_file(file->path) ? support::ReadFile(file->path) : "");
     }
     EXPECT_EQ(found, (std::map<std::string, DatabaseFileStatus_t>{{"newer", NewerVersion},
                                                                   {"no version row", VersionTableEmpty},
                                                                   {"no version", NoVersion},
                                                                   {"no activities", NotFitnessDatabase},
                                                                   {"no user", NoUser},
+                                                                  {"no folders", SchemaDamaged},
                                                                   {"read-only", ReadOnly},
-                                                                  {"empty", NotFitnessDatabase},
-                                                                  {"text", SqlError}}));
+                                                                  {"empty", Empty},
+                                                                  {"text", NotFitnessDatabase},
+                                                                  {"KRDB_7.krd", NotAFile}}));
     ASSERT_EQ(summary.GetGoodDatabases().size(), 1u);
     EXPECT_EQ(summary.GetFirstGood()->Describe(),
               L"Good DB : Path=" + (folder / "KRDB.krd").wstring() + L" UserName=Ada\n");

@@ -6,6 +6,7 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseRegistry.h"
 #include "fdi/files/DatabaseSummary.h"
+#include "fdi/files/SchemaCheck.h"
 #include "fds/impl/CopyStream.h"
 #include "glo/Exception.h"
 #include "thr/Progress.h"
@@ -218,6 +219,8 @@ RestoreResult_t Database_t::RestoreUserDatabase(const std::string& guid, const s
     if (existing && !asNewUser) {
         // The copy keeps the identity of the account that it replaces, so that its Guid still finds it.
         const auto keepIdentity = [&](const std::wstring& copyPath) {
+            if (!fdi::PrepareRestoredCopy(copyPath))
+                return false;
             const auto copy = fdi::DatabaseSummary_t::ReadDatabaseFile(copyPath);
             if (copy->guid == existing->guid)
                 return true;
@@ -233,7 +236,7 @@ RestoreResult_t Database_t::RestoreUserDatabase(const std::string& guid, const s
     const auto created = fdi::DatabaseInfo_t::MakeNew();
     win::CreateDirectories(fdi::GetUserDataFolder());
     const auto giveIdentity = [&](const std::wstring& copyPath) {
-        return fdi::WriteUserToDatabaseFile(copyPath, userName, created->guid);
+        return fdi::PrepareRestoredCopy(copyPath) && fdi::WriteUserToDatabaseFile(copyPath, userName, created->guid);
     };
     if (!CopyFileSafely(backupPath, created->path, progress, cancel, giveIdentity))
         return {};

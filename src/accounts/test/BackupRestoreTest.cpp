@@ -6,6 +6,7 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseSummary.h"
 #include "glo/Encoding.h"
+#include "sql/Database.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "thr/MessageLoop.h"
@@ -197,6 +198,48 @@ TEST_F(BackupRestoreTest, ADamagedBackupIsRefusedAndChangesNothing)
     Front().Reload();
     EXPECT_EQ(Front().GetAllUsers().size(), 1u);
     EXPECT_EQ(support::ReadFile(DatabasePath()), before);
+}
+
+/// The objects of one type in the schema of a file, by name.
+std::vector<std::string> SchemaNames(const std::wstring& path, const std::string& type)
+{
+    sql::Database_t connection{path};
+    return connection.SelectValues<std::string>("select name from sqlite_master where type = @Type order by name",
+                                                {{"@Type", type}});
+}
+
+TEST_F(BackupRestoreTest, ABackupThatLacksATableIsRefusedAndTheAccountsStayAsTheyWere)
+{
+    ASSERT_EQ(Backup(backupPath_), "backed up");
+    sql::Database_t{backupPath_}.ExecuteScript("drop table FolderWeekNotes;");
+    const std::string before = support::ReadFile(DatabasePath());
+    Front().CloseUser();
+    EXPECT_EQ(Restore(guid_, L"Ann", backupPath_, RestoreMode_t::Replace), "restore failed 1");
+    EXPECT_EQ(Restore(guid_, L"Ann", backupPath_, RestoreMode_t::CreateNew), "restore failed 1");
+    EXPECT_EQ(fdi::DatabaseManager_t::Instance().GetSummary().GetGoodDatabases().size(), 1u);
+    EXPECT_EQ(support::ReadFile(DatabasePath()), before);
+}
+
+TEST_F(BackupRestoreTest, WhatABackupBringsOfItsOwnSchemaIsDroppedBeforeItBecomesTheAccount)
+{
+    ASSERT_EQ(Backup(backupPath_), "backed up");
+    const std::vector<std::string> triggers = SchemaNames(DatabasePath(), "trigger");
+    // A trigger that empties the history at the next import, and a view and a table that the program never makes.
+    sql::Database_t{backupPath_}.ExecuteScript(
+        "create trigger Wipe after insert on Activities begin delete from Activities where ActivityId <> "
+        "new.ActivityId; end;"
+        "create view Spy as select * from Users;"
+        "create table Stash (Anything text);");
+    Front().CloseUser();
+    for (const RestoreMode_t mode : {RestoreMode_t::Replace, RestoreMode_t::CreateNew}) {
+        const std::string result = Restore(guid_, L"Ann", backupPath_, mode);
+        ASSERT_THAT(result, ::testing::StartsWith("restored "));
+        const auto restored = fdi::DatabaseManager_t::Instance().GetSummary().FindByGuid(result.substr(9));
+        ASSERT_TRUE(restored);
+        EXPECT_EQ(SchemaNames(restored->path, "trigger"), triggers);
+        EXPECT_THAT(SchemaNames(restored->path, "view"), ::testing::Not(::testing::Contains("Spy")));
+        EXPECT_THAT(SchemaNames(restored->path, "table"), ::testing::Not(::testing::Contains("Stash")));
+    }
 }
 
 TEST_F(BackupRestoreTest, TheBackupOfADeletedAccountComesBackAsANewOne)
