@@ -72,7 +72,7 @@ TEST_F(Report, AppendsToTheSharedLogAndHandsItToFaultcall)
 }
 
 /// Fails an assertion so many calls deep; each call stays a frame of its own, also when optimised.
-[[gnu::noinline]] glo::Assert_t AssertionAtDepth(int depth)
+[[gnu::noinline, clang::optnone]] glo::Assert_t AssertionAtDepth(int depth)
 {
     if (depth > 0) {
         glo::Assert_t assertion = AssertionAtDepth(depth - 1);
