@@ -73,6 +73,19 @@ struct MDB_polyline_state_type {
 std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* points, std::uint32_t count,
                                   std::uint32_t refine);
 
+/// Corrections of `bits` + 1 bits each (longitude, then latitude), shifted left by 8 - bits and added to the
+/// points; a field of -2^bits ends them.
+struct MDB_refinement_state_type {
+    std::uint8_t bits = 0;
+    std::uint32_t bytesLeft = 0;
+    MDB_file_type file = nullptr;
+    std::uint32_t filePosition = 0;
+    MDB_rect_type bounds;
+};
+
+/// Returns how many of the first `count` points were corrected; 0 when nothing could be read.
+std::uint32_t MDB_refine_polyline(MDB_refinement_state_type* state, scposn_type* points, std::uint32_t count);
+
 /// Reads the next record head of a line or area section and moves the cursor past the record.
 MDB_status_type MDB_read_line_header(MDB_work_area_tag_type* workArea, MDB_kind_cursor_type* cursor,
                                      std::uint8_t head[10], MDB_kind_cursor_type* precision);

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cwctype>
 #include <string>
+#include <strings.h>
 
 using namespace mdb::impl;
 
@@ -415,6 +417,29 @@ MDB_status_type MDB_format_label_text(const MDB_sort_type*, char* buffer, std::u
     std::memset(buffer, 0, size);
     std::memcpy(buffer, text.data(), text.size());
     return MDB_ok;
+}
+
+bool MDB_accept_road_label(std::uint8_t roadClass, const char* text, std::uint32_t index, std::uint32_t codePage)
+{
+    const std::uint32_t n = roadClass & 0xF;
+    if (n == 6 || (n >= 1 && n <= 4 && index >= n - 1) || !text || !*text)
+        return false;
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first == 1 || (first == 4 && n != 0)) {
+        const std::wstring rest = Widen(text + 1, codePage);
+        return std::all_of(rest.begin(), rest.end(),
+                           [](wchar_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; });
+    }
+    if (first >= 1 && first <= 6)
+        return false;
+    if (codePage == 1252) {
+        static constexpr const char* Prefixes[] = {"BIA-",        "BLM-", "CO HWY ", "CO RD ", "CR-", "FOREST RTE ",
+                                                   "INDIAN RTE ", "NF-",  "SH ",     "SR-",    "TH "};
+        for (const char* prefix : Prefixes)
+            if (strncasecmp(text, prefix, std::strlen(prefix)) == 0)
+                return false;
+    }
+    return true;
 }
 
 // Label references kept in tables

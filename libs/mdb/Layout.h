@@ -22,4 +22,8 @@ inline constexpr std::uint32_t TypeInProperties = 0x20;
 /// trailing-data reader reads; the point reader refuses such records without it.
 inline constexpr int TrailingWord = 1;
 
+/// The low 2 bits of the first further word of the region's extra-precision block choose how lines and areas are
+/// refined: 0 in the delta coding of their geometry, 1 in fixed-width fields.
+inline constexpr int RefinementWord = 0;
+
 } // namespace mdb::layout

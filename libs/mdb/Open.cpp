@@ -93,6 +93,8 @@ void MDB_clear_work_area(MDB_work_area_tag_type* w)
     MDB_clear_sort_handle(&w->sort);
     MDB_clear_dem_state(&w->dem);
     MDB_clear_search_state(w);
+    for (auto& cursor : w->cursors)
+        cursor.position = 0;
     w->closing[0] = w->closing[1] = 0;
 }
 
@@ -166,8 +168,18 @@ MDB_status_type MDB_open_dem(MDB_work_area_tag_type* w)
     return MDB_ok;
 }
 
+void MDB_free_cursor_buffers(MDB_search_cursor_type* cursor)
+{
+    for (auto*& buffer : cursor->buffers) {
+        MDB_free(&buffer);
+        buffer = nullptr;
+    }
+}
+
 void MDB_close_map(MDB_work_area_tag_type* w)
 {
+    for (auto& cursor : w->cursors)
+        MDB_free_cursor_buffers(&cursor);
     for (MDB_file_type* file : {&w->region.file, &w->label.file, &w->network.file, &w->network.walkFile, &w->nod.file,
                                 &w->nod.walkFile, &w->sort.file, &w->dem.file})
         mpl::MdbFileClose(file);

@@ -190,3 +190,36 @@ std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* p
                                                    static_cast<std::uint32_t>(state->startLon));
     return capacity ? std::min(decoded, capacity) : decoded;
 }
+
+std::uint32_t MDB_refine_polyline(MDB_refinement_state_type* state, scposn_type* points, std::uint32_t count)
+{
+    const std::uint32_t p = state->bits;
+    if (p > 7 || state->bytesLeft == 0)
+        return 0;
+    Stream_t stream;
+    stream.ok = MDB_bits_start_file(state->file, state->filePosition, 0, &stream.reader) == MDB_ok;
+    stream.bitsLeft = std::uint64_t{state->bytesLeft} * 8;
+    const std::uint32_t width = p + 1;
+    const std::int32_t end = -(1 << p);
+    const auto signedField = [&](std::uint32_t v) {
+        return static_cast<std::int32_t>(v << (32 - width)) >> (32 - width);
+    };
+    std::uint32_t done = 0;
+    for (; done < count; ++done) {
+        std::uint32_t lon = 0, lat = 0;
+        if (!stream.Read(width, lon))
+            break;
+        const std::int32_t dlon = signedField(lon);
+        if (dlon == end || !stream.Read(width, lat))
+            break;
+        const std::int32_t dlat = signedField(lat);
+        if (dlat == end)
+            break;
+        points[done].lon = static_cast<std::int32_t>(static_cast<std::uint32_t>(points[done].lon) +
+                                                     (static_cast<std::uint32_t>(dlon) << (8 - p)));
+        points[done].lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(points[done].lat) +
+                                                     (static_cast<std::uint32_t>(dlat) << (8 - p)));
+        Widen(state->bounds, points[done].lat, points[done].lon, done == 0);
+    }
+    return done;
+}

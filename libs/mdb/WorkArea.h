@@ -210,6 +210,13 @@ struct MDB_dem_state_type {
 using MDB_feature_callback_type = std::uint32_t (*)(struct MDB_work_area_tag_type* workArea, std::uint32_t* state,
                                                     std::uint32_t kind, void* feature, std::uint32_t flags, void* user);
 
+/// A search cursor of the feature searches; its three heap buffers belong to it (MDB_alloc) until
+/// `MDB_free_cursor_buffers`.
+struct MDB_search_cursor_type {
+    std::uint32_t position = 0;
+    void* buffers[3] = {};
+};
+
 /// Called during long walks; a non-zero result stops the walk with status 4.
 using MDB_progress_type = std::uint32_t (*)(void* user);
 
@@ -258,6 +265,7 @@ struct MDB_work_area_tag_type {
     std::uint32_t options = 0;    ///< MDB_include_extended_areas, MDB_include_extended_lines
     std::uint32_t shownTypes = 0; ///< bit 0 shows type 0x139, bit 1 type 0x13A
     bool plainRoads = false;      ///< road records link to further records by themselves
+    MDB_search_cursor_type cursors[3];
     std::uint32_t closing[2] = {};
 };
 
@@ -301,6 +309,9 @@ void MDB_reset_search_state(MDB_work_area_tag_type* workArea);
 /// Chooses the current level for the wanted resolution, then moves `step` eligible levels coarser (positive) or
 /// finer (negative); returns the chosen level's display bits.
 std::uint8_t MDB_select_level(MDB_work_area_tag_type* workArea, std::uint8_t wantedBits, std::int16_t step);
+
+/// Frees the cursor's buffers that are set and clears their pointers.
+void MDB_free_cursor_buffers(MDB_search_cursor_type* cursor);
 
 void MDB_set_type_filter(mpl::Criteria_t* filter, const std::uint16_t* types, std::uint32_t count);
 void MDB_clear_type_filter(mpl::Criteria_t* filter);

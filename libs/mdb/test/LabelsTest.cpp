@@ -143,6 +143,26 @@ TEST(Labels, DisplayFlagsShapeTheText)
     }
 }
 
+TEST(Labels, RoadLabelsToShow)
+{
+    const std::string shield1 = "\x01";
+    const std::string shield2 = "\x02";
+    const std::string shield4 = "\x04";
+    EXPECT_TRUE(MDB_accept_road_label(0, "MAIN ST", 0));
+    EXPECT_FALSE(MDB_accept_road_label(6, "MAIN ST", 0)) << "class 6 shows none";
+    EXPECT_FALSE(MDB_accept_road_label(2, "MAIN ST", 1)) << "class 2 shows the first alone";
+    EXPECT_TRUE(MDB_accept_road_label(2, "MAIN ST", 0));
+    EXPECT_FALSE(MDB_accept_road_label(0, "", 0));
+    EXPECT_TRUE(MDB_accept_road_label(0, (shield1 + "95").c_str(), 0));
+    EXPECT_FALSE(MDB_accept_road_label(0, (shield1 + "9 5").c_str(), 0));
+    EXPECT_FALSE(MDB_accept_road_label(0, (shield4 + "95").c_str(), 0)) << "with class 0, code 4 is one more shield";
+    EXPECT_TRUE(MDB_accept_road_label(5, (shield4 + "95").c_str(), 0));
+    EXPECT_FALSE(MDB_accept_road_label(5, (shield4 + "9 5").c_str(), 0));
+    EXPECT_FALSE(MDB_accept_road_label(0, (shield2 + "66").c_str(), 0));
+    EXPECT_FALSE(MDB_accept_road_label(0, "co rd 12", 0));
+    EXPECT_TRUE(MDB_accept_road_label(0, "co rd 12", 0, 1250));
+}
+
 TEST(Labels, TextHelpersConvertAndSplit)
 {
     char text[10] = "Caf\xE9 Noir";

@@ -74,4 +74,31 @@ TEST(Polyline, ReadsWidthsSignsAndEscapes)
     EXPECT_EQ(Decode(Bytes({0x22})).size(), 0u) << "no sign bits";
 }
 
+TEST(Polyline, FixedWidthRefinementEndsAtItsMarker)
+{
+    // Two extra bits: fields of 3 bits; (1, -1), then (-2, 3), then a longitude of -4, the end.
+    const std::uint32_t fields[] = {1, 7, 6, 3, 4};
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 5; ++i)
+        bits |= std::uint64_t{fields[i]} << (3 * i);
+    std::string stream;
+    for (int i = 0; i < 2; ++i)
+        stream.push_back(static_cast<char>(bits >> (8 * i)));
+    MDB_file_type file = nullptr;
+    mpl::MdbFileAdopt(&file, mpl::MakeMemorySource(std::make_shared<const std::string>(stream), 1));
+    scposn_type points[3] = {{1000, 2000}, {3000, 4000}, {5000, 6000}};
+    MDB_refinement_state_type state;
+    state.bits = 2;
+    state.bytesLeft = 2;
+    state.file = file;
+    EXPECT_EQ(MDB_refine_polyline(&state, points, 3), 2u) << "a list one point longer is cut by the caller";
+    EXPECT_EQ(points[0].lon, 2000 + (1 << 6));
+    EXPECT_EQ(points[0].lat, 1000 - (1 << 6));
+    EXPECT_EQ(points[1].lon, 4000 - (2 << 6));
+    EXPECT_EQ(points[1].lat, 3000 + (3 << 6));
+    EXPECT_EQ(points[2].lon, 6000);
+    EXPECT_EQ(state.bounds.north, 3000 + (3 << 6));
+    mpl::MdbFileClose(&file);
+}
+
 } // namespace
