@@ -173,6 +173,7 @@ void Channel_t::ReceiveWaypoints(zgb::Database_t& store, Progress_t& progress, C
 {
     RequireCommandProtocol();
     receivedNames_.clear();
+    lockedCount_ = 0;
     std::vector<Pending_t> pending;
     ReceiveWaypointList(ProximityProtocol, store, progress, pending);
     Pause();
@@ -202,10 +203,16 @@ void Channel_t::ReceiveWaypointList(std::uint16_t protocol, zgb::Database_t& sto
         progress.SetPhase(protocol == ProximityProtocol ? ioa::Phase_t::ProximityWaypoints : ioa::Phase_t::Waypoints,
                           count);
         for (std::uint16_t index = 0; index < count; ++index) {
-            link_.GetPacket(record->GetPacket());
-            progress.Advance(1);
             Pending_t item;
-            record->ToDatabaseWaypoint(item.name, item.key, item.waypoint);
+            try {
+                link_.GetPacket(record->GetPacket());
+                progress.Advance(1);
+                record->ToDatabaseWaypoint(item.name, item.key, item.waypoint);
+            } catch (const WaypointLocked_t&) {
+                // A waypoint that the unit keeps locked is not the user's to take: it is left out, and counted.
+                ++lockedCount_;
+                continue;
+            }
             if (protocol == WaypointProtocol)
                 item.waypoint.proximity.Reset();
             try {

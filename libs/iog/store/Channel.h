@@ -88,6 +88,9 @@ public:
     /// Copies the unit's product list into the file; a unit without one completes the progress and returns.
     void ReceiveProductList(const std::wstring& localPath, Progress_t& progress);
 
+    /// How many waypoints the last receive left out because the unit keeps them locked.
+    std::size_t GetLockedCount() const { return lockedCount_; }
+
     /// The names, as the unit sent them, that were stored under another.
     const std::map<std::string, std::wstring>& GetReceivedNames() const { return receivedNames_; }
 
@@ -132,6 +135,7 @@ private:
     void ReceiveTracksWithHeaders(std::uint16_t protocol, zgb::Database_t& store, Progress_t& progress);
 
     std::map<std::string, std::wstring> receivedNames_;
+    std::size_t lockedCount_ = 0;
 };
 
 } // namespace iog

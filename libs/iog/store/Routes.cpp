@@ -185,6 +185,7 @@ void Channel_t::SendRoutesA201(zgb::Database_t& store, Progress_t& progress)
 void Channel_t::ReceiveRoutes(zgb::Database_t& store, Progress_t& progress)
 {
     RequireCommandProtocol();
+    lockedCount_ = 0;
     if (ListsProtocol(200))
         ReceiveRoutesA200(store, progress);
     else if (ListsProtocol(201))
@@ -323,7 +324,15 @@ void Channel_t::ReceiveRoutesA200(zgb::Database_t& store, Progress_t& progress)
             progress.Advance(1);
             for (std::uint16_t index = 1; index < count; ++index) {
                 std::array<iol::Packet_t*, 2> accepted{header.get(), &record->GetPacket()};
-                if (link_.GetPacket(accepted, link_.defaultTimeout) == 0) {
+                std::size_t got = 0;
+                try {
+                    got = link_.GetPacket(accepted, link_.defaultTimeout);
+                } catch (const WaypointLocked_t&) {
+                    ++lockedCount_;
+                    progress.Advance(1);
+                    continue;
+                }
+                if (got == 0) {
                     received.push_back(std::move(current));
                     current.route = zgb::Route_t{};
                     header->ToDatabase(current.name, current.key, current.isRouteZero);
@@ -331,7 +340,8 @@ void Channel_t::ReceiveRoutesA200(zgb::Database_t& store, Progress_t& progress)
                     try {
                         AppendReceivedPoint(*record, store, current.route, current.name, true);
                     } catch (const WaypointLocked_t&) {
-                        // A locked point is left out of the route.
+                        // A locked point is left out of the route, and counted.
+                        ++lockedCount_;
                     }
                 }
                 progress.Advance(1);

@@ -1,5 +1,7 @@
 #include "iog/store/Waypoints.h"
 
+#include "iog/store/LegacyWaypoints.h"
+
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "ioa/Exception.h"
@@ -284,6 +286,41 @@ std::unique_ptr<WaypointInterface_t> CreateWaypointType(std::uint16_t protocol, 
                                                id);
     case 110:
         return std::make_unique<MapWaypoint_t>(MapWaypoint_t::Kind_t::D110, id);
+    default:
+        break;
+    }
+    using Legacy_t = LegacyWaypoint_t::Kind_t;
+    switch (dataType) {
+    case 100:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D100, id);
+    case 101:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D101, id);
+    case 102:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D102, id);
+    case 103:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D103, id);
+    case 104:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D104, id);
+    case 105:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D105, id);
+    case 106:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D106, id);
+    case 107:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D107, id);
+    case 150:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D150, id);
+    case 151:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D151, id);
+    case 152:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D152, id);
+    case 154:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D154, id);
+    case 155:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D155, id);
+    case 400:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D400, id);
+    case 403:
+        return std::make_unique<LegacyWaypoint_t>(Legacy_t::D403, id);
     default:
         throw ioa::DataTypeNotFound_t{};
     }

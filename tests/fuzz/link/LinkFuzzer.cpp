@@ -6,6 +6,11 @@
 #include "ioa/Protocols.h"
 #include "ioa/RegionInfo.h"
 #include "ioa/RegionUpload.h"
+#include "iog/store/Channel.h"
+#include "iog/store/LegacyWaypoints.h"
+#include "iog/store/RouteTypes.h"
+#include "iog/store/TrackTypes.h"
+#include "iog/store/Waypoints.h"
 #include "support/Fuzz.h"
 
 #include <cstddef>
@@ -31,15 +36,47 @@ Maker_t Make(Arguments... arguments)
 const std::vector<Maker_t>& Makers()
 {
     static const std::vector<Maker_t> makers{
-        Make<ioa::ProductData_t>(),      Make<ioa::Protocols_t>(),      Make<ioa::ProductInventory_t>(),
-        Make<ioa::ZmapRgnInfo_t>(),      Make<ioa::ZftpRequest_t>(),    Make<ioa::ZftpData_t>(),
-        Make<ioa::ZftpError_t>(),        Make<ioa::RgnStatus_t>(),      Make<ioa::TimeData_t>(),
-        Make<ioa::UnitNamePacket_t>(),   Make<ioa::InitFixData_t>(),    Make<ioa::DataRqst_t>(),
-        Make<ioa::RecordsPacket_t>(),    Make<ftx::D1000Run_t>(),       Make<ftx::D1009Run_t>(),
-        Make<ftx::D1010Run_t>(),         Make<ftx::D906Lap_t>(),        Make<ftx::D1001Lap_t>(),
-        Make<ftx::D1011Lap_t>(),         Make<ftx::D1015Lap_t>(),       Make<ftx::TrackHeader_t>(),
-        Make<ftx::D301Trackpoint_t>(),   Make<ftx::D303Trackpoint_t>(), Make<ftx::D304Trackpoint_t>(),
+        Make<ioa::ProductData_t>(),
+        Make<ioa::Protocols_t>(),
+        Make<ioa::ProductInventory_t>(),
+        Make<ioa::ZmapRgnInfo_t>(),
+        Make<ioa::ZftpRequest_t>(),
+        Make<ioa::ZftpData_t>(),
+        Make<ioa::ZftpError_t>(),
+        Make<ioa::RgnStatus_t>(),
+        Make<ioa::TimeData_t>(),
+        Make<ioa::UnitNamePacket_t>(),
+        Make<ioa::InitFixData_t>(),
+        Make<ioa::DataRqst_t>(),
+        Make<ioa::RecordsPacket_t>(),
+        Make<ftx::D1000Run_t>(),
+        Make<ftx::D1009Run_t>(),
+        Make<ftx::D1010Run_t>(),
+        Make<ftx::D906Lap_t>(),
+        Make<ftx::D1001Lap_t>(),
+        Make<ftx::D1011Lap_t>(),
+        Make<ftx::D1015Lap_t>(),
+        Make<ftx::TrackHeader_t>(),
+        Make<ftx::D301Trackpoint_t>(),
+        Make<ftx::D303Trackpoint_t>(),
+        Make<ftx::D304Trackpoint_t>(),
         Make<ftx::D1018Trackpoints_t>(),
+        Make<iog::MapWaypoint_t>(iog::MapWaypoint_t::Kind_t::D108, iog::WaypointId),
+        Make<iog::MapWaypoint_t>(iog::MapWaypoint_t::Kind_t::D109, iog::WaypointId),
+        Make<iog::MapWaypoint_t>(iog::MapWaypoint_t::Kind_t::D110, iog::WaypointId),
+        Make<iog::LegacyWaypoint_t>(iog::LegacyWaypoint_t::Kind_t::D100, iog::WaypointId),
+        Make<iog::LegacyWaypoint_t>(iog::LegacyWaypoint_t::Kind_t::D104, iog::WaypointId),
+        Make<iog::LegacyWaypoint_t>(iog::LegacyWaypoint_t::Kind_t::D106, iog::WaypointId),
+        Make<iog::LegacyWaypoint_t>(iog::LegacyWaypoint_t::Kind_t::D107, iog::WaypointId),
+        Make<iog::LegacyWaypoint_t>(iog::LegacyWaypoint_t::Kind_t::D150, iog::WaypointId),
+        Make<iog::LegacyWaypoint_t>(iog::LegacyWaypoint_t::Kind_t::D155, iog::WaypointId),
+        Make<iog::RouteHeader_t>(iog::RouteHeader_t::Kind_t::D201),
+        Make<iog::RouteHeader_t>(iog::RouteHeader_t::Kind_t::D202),
+        Make<iog::D210RteLink_t>(),
+        Make<iog::TrackPointRecord_t>(iog::TrackPointRecord_t::Kind_t::D302),
+        Make<iog::TrackPointRecord_t>(iog::TrackPointRecord_t::Kind_t::D304),
+        Make<iog::TrackHeaderRecord_t>(iog::TrackHeaderRecord_t::Kind_t::D310),
+        Make<iog::D120WptCat_t>(),
     };
     return makers;
 }
