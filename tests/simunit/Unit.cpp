@@ -174,6 +174,12 @@ void Unit_t::Answer(std::uint16_t packetId, std::vector<Record_t> replies)
     answers_[packetId] = std::move(replies);
 }
 
+void Unit_t::Reply(std::uint16_t command, std::vector<Record_t> replies)
+{
+    const std::lock_guard lock{mutex_};
+    commandReplies_[command] = std::move(replies);
+}
+
 std::vector<Batch_t> Unit_t::GetReceived() const
 {
     const std::lock_guard lock{mutex_};
@@ -240,6 +246,10 @@ void Unit_t::HandlePacket(const Record_t& packet, std::vector<Record_t>& replies
         const auto command = U16At(packet.data, 0);
         if (command == CommandUnitId) {
             replies.push_back({UnitIdReply, Bytes_t{}.U32(config_.unitId)});
+            return;
+        }
+        if (const auto reply = commandReplies_.find(command); reply != commandReplies_.end()) {
+            replies = reply->second;
             return;
         }
         const auto store = stores_.find(command);

@@ -89,6 +89,29 @@ public:
     void Store(std::uint16_t command, std::vector<Record_t> records, std::optional<std::uint16_t> count = {});
     /// What the unit answers to a packet id other than a command: the replies in order, without framing.
     void Answer(std::uint16_t packetId, std::vector<Record_t> replies);
+    /// What the unit answers to a command with a reply of its own, without a records packet: the profile, limits.
+    void Reply(std::uint16_t command, std::vector<Record_t> replies);
+
+    // The stores of a unit, by the commands that ask for them.
+    void StoreRuns(std::vector<Record_t> runs) { Store(450, std::move(runs)); }
+    void StoreLaps(std::vector<Record_t> laps) { Store(117, std::move(laps)); }
+    /// Headers and points or blocks of points; the count is that of headers and points.
+    void StoreTrackPoints(std::vector<Record_t> records, std::uint16_t count) { Store(6, std::move(records), count); }
+    void StoreWorkouts(std::vector<Record_t> workouts) { Store(451, std::move(workouts)); }
+    void StoreWorkoutOccurrences(std::vector<Record_t> occurrences) { Store(452, std::move(occurrences)); }
+    void StoreCourses(std::vector<Record_t> courses) { Store(561, std::move(courses)); }
+    void StoreCourseLaps(std::vector<Record_t> laps) { Store(562, std::move(laps)); }
+    void StoreCoursePoints(std::vector<Record_t> points) { Store(563, std::move(points)); }
+    void StoreCourseTracks(std::vector<Record_t> records, std::uint16_t count)
+    {
+        Store(564, std::move(records), count);
+    }
+    void StoreProfile(Record_t profile) { Reply(453, {std::move(profile)}); }
+    void StoreWaypoints(std::vector<Record_t> waypoints) { Store(7, std::move(waypoints)); }
+    void StoreProximityWaypoints(std::vector<Record_t> waypoints) { Store(3, std::move(waypoints)); }
+    void StoreRoutes(std::vector<Record_t> records) { Store(4, std::move(records)); }
+    /// GPS tracks share the command of track points.
+    void StoreTracks(std::vector<Record_t> records) { Store(6, std::move(records)); }
 
     /// The transfers the host has sent so far.
     std::vector<Batch_t> GetReceived() const;
@@ -123,6 +146,7 @@ private:
     mutable std::condition_variable changed_;
     std::map<std::uint16_t, std::pair<std::vector<Record_t>, std::uint16_t>> stores_;
     std::map<std::uint16_t, std::vector<Record_t>> answers_;
+    std::map<std::uint16_t, std::vector<Record_t>> commandReplies_;
     std::vector<Batch_t> received_;
     std::vector<Record_t> packets_;
     std::optional<Batch_t> incoming_;

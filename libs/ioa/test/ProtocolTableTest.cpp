@@ -95,3 +95,19 @@ TEST(ProductData, ReadsItsTextsAndCutsTheWordSoftware)
 
 } // namespace
 } // namespace ioa
+
+#include "ioa/LegacyProducts.h"
+
+namespace ioa {
+namespace {
+
+TEST(LegacyProducts, AreTheEightOlderProducts)
+{
+    EXPECT_EQ(GetLegacyAvdProducts().size(), 8u);
+    EXPECT_TRUE(IsLegacyAvdProduct(22));
+    EXPECT_TRUE(IsLegacyAvdProduct(112));
+    EXPECT_FALSE(IsLegacyAvdProduct(77));
+}
+
+} // namespace
+} // namespace ioa

@@ -100,8 +100,8 @@ struct Unit_t {
 TEST(History, ReceivesRunsLapsAndBlocksOfPoints)
 {
     Unit_t f{D1009Protocols()};
-    f.unit.Store(commands::TransferRuns, {D1009Run(0, 0, 1, 0x04), D1009Run(1, 2, 2)});
-    f.unit.Store(commands::TransferLaps, {D1015Lap(0), D1015Lap(1, 0), D1015Lap(2), D1015Lap(2, 7)});
+    f.unit.StoreRuns({D1009Run(0, 0, 1, 0x04), D1009Run(1, 2, 2)});
+    f.unit.StoreLaps({D1015Lap(0), D1015Lap(1, 0), D1015Lap(2), D1015Lap(2, 7)});
     f.unit.Store(
         commands::TransferTracks,
         {Header(0), D1018(Start, 3), {34, D304({}, Start + 3, 150)}, {77, {}}, Header(1), D1018(Start + 10, 2)}, 8);
@@ -138,8 +138,8 @@ TEST(History, ReceivesRunsLapsAndBlocksOfPoints)
 TEST(History, ASecondHeaderWithTheSameIndexAppendsItsPoints)
 {
     Unit_t f{D1009Protocols()};
-    f.unit.Store(commands::TransferRuns, {});
-    f.unit.Store(commands::TransferLaps, {});
+    f.unit.StoreRuns({});
+    f.unit.StoreLaps({});
     f.unit.Store(commands::TransferTracks,
                  {{34, D304({}, Start)}, Header(4), D1018(Start + 1, 2), Header(4), D1018(Start + 5, 1)}, 6);
     const History_t history = f.Receive();
@@ -150,8 +150,8 @@ TEST(History, ASecondHeaderWithTheSameIndexAppendsItsPoints)
 TEST(History, ABlockBeyondTheCountEndsTheTrack)
 {
     Unit_t f{D1009Protocols()};
-    f.unit.Store(commands::TransferRuns, {});
-    f.unit.Store(commands::TransferLaps, {});
+    f.unit.StoreRuns({});
+    f.unit.StoreLaps({});
     // The unit announces 3 items and sends a header and a block of 5.
     f.unit.Store(commands::TransferTracks, {Header(0), D1018(Start, 5)}, 3);
     const History_t history = f.Receive();
@@ -171,8 +171,8 @@ TEST(History, LegacyLapsMakeTheRuns)
     };
     f.unit.Store(commands::TransferTracks, {Header(3), d301(Start), d301(Start + 1), Header(5), d301(Start + 9)});
 
-    f.unit.Store(commands::TransferLaps, {lap(Start, 255), lap(Start + 60, 255), lap(Start + 120, 3),
-                                          lap(Start + 200, 253), lap(Start + 300, 255)});
+    f.unit.StoreLaps(
+        {lap(Start, 255), lap(Start + 60, 255), lap(Start + 120, 3), lap(Start + 200, 253), lap(Start + 300, 255)});
     const History_t history = f.Receive();
 
     ASSERT_EQ(history.runs.size(), 3u);

@@ -241,7 +241,7 @@ TEST(Profile, TakesTheLayoutThatTheUnitLists)
     SerialUnit_t d1004;
     UserProfile_t profile = MakeDefaultProfile();
     profile.weight = 64;
-    d1004.unit.Answer(10, {{993, UserProfilePacket_t{profile}.Encode().GetData()}});
+    d1004.unit.StoreProfile({993, UserProfilePacket_t{profile}.Encode().GetData()});
     EXPECT_EQ(d1004.channel.ReceiveUserProfile().weight, 64);
     d1004.channel.SendUserProfile(profile);
     EXPECT_EQ(d1004.unit.GetPackets().back().data.size(), UserProfilePacket_t::Size);
