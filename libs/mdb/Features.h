@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mdb/Overviews.h"
 #include "mdb/WorkArea.h"
 
 #include <cstdint>
@@ -119,17 +120,3 @@ MDB_status_type MDB_read_point(void* extra, MDB_point_type* point, MDB_work_area
 /// The extended point whose index (with bit 15 set in its id) is in `point`: type 0x100 and up; 3 past the
 /// subdivision's extended points, for a point group or when the filter rejects it.
 MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* workArea, MDB_point_type* point, void* attributes);
-
-/// Lists the types of an overview that occur at the current level and pass its type filter, classic types
-/// first; `masks` (subtype bits) may be null. 2 when `types` is full with records left; 3 without a classic table.
-MDB_status_type MDB_list_area_types(MDB_work_area_tag_type* workArea, std::uint16_t* types, std::uint32_t capacity,
-                                    std::uint32_t* count, std::uint32_t* masks);
-MDB_status_type MDB_list_line_types(MDB_work_area_tag_type* workArea, std::uint16_t* types, std::uint32_t capacity,
-                                    std::uint32_t* count, std::uint32_t* masks);
-MDB_status_type MDB_list_point_types(MDB_work_area_tag_type* workArea, std::uint16_t* types, std::uint32_t capacity,
-                                     std::uint32_t* count, std::uint32_t* masks);
-/// True when one of the point types occurs at the current level.
-bool MDB_has_point_types(MDB_work_area_tag_type* workArea, const std::uint16_t* types, std::uint32_t count);
-/// 1 when the current level may hold something of the kind that the filter accepts, 0 when it holds nothing.
-std::uint32_t MDB_level_has_wanted_types(MDB_work_area_tag_type* workArea, const mpl::Criteria_t* filter,
-                                         MDB_overview_index kind);

@@ -95,6 +95,8 @@ void MDB_clear_work_area(MDB_work_area_tag_type* w)
     MDB_clear_search_state(w);
     for (auto& cursor : w->cursors)
         cursor.position = 0;
+    for (auto& presence : w->presence)
+        presence = MDB_presence_type{};
     w->closing[0] = w->closing[1] = 0;
 }
 

@@ -260,9 +260,9 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
 
 MDB_status_type MDB_first_area(MDB_work_area_tag_type* w, MDB_feature_type* area, std::uint32_t flags, void* extra)
 {
-    if (!MDB_level_has_wanted_types(w, &w->areaFilter, MDB_areas))
+    if (!MDB_level_has_wanted_types(w, &w->areaFilter, MDB_areas, &w->presence[1]))
         return MDB_not_found;
-    w->walkKindMask = 0;
+    w->walkKindMask = MDB_filter_kind_mask(w, &w->presence[1], &w->areaFilter);
     MDB_reset_subdivision_walk(w);
     return MDB_next_area(w, area, flags, extra);
 }
@@ -277,9 +277,9 @@ MDB_status_type MDB_next_area(MDB_work_area_tag_type* w, MDB_feature_type* area,
 
 MDB_status_type MDB_first_line(MDB_work_area_tag_type* w, MDB_feature_type* line, std::uint32_t flags, void* extra)
 {
-    if (!MDB_level_has_wanted_types(w, &w->lineFilter, MDB_lines))
+    if (!MDB_level_has_wanted_types(w, &w->lineFilter, MDB_lines, &w->presence[0]))
         return MDB_not_found;
-    w->walkKindMask = 0;
+    w->walkKindMask = MDB_filter_kind_mask(w, &w->presence[0], &w->lineFilter);
     MDB_reset_subdivision_walk(w);
     return MDB_next_line(w, line, flags, extra);
 }
@@ -510,9 +510,9 @@ MDB_status_type MDB_get_point_by_id(MDB_work_area_tag_type* w, MDB_point_type* p
 
 MDB_status_type MDB_first_point_in_window(MDB_work_area_tag_type* w, MDB_point_type* point, void* extra)
 {
-    if (!MDB_level_has_wanted_types(w, &w->pointFilter, MDB_points))
+    if (!MDB_level_has_wanted_types(w, &w->pointFilter, MDB_points, &w->presence[2]))
         return MDB_not_found;
-    w->walkKindMask = 0;
+    w->walkKindMask = MDB_filter_kind_mask(w, &w->presence[2], &w->pointFilter);
     MDB_reset_subdivision_walk(w);
     return MDB_next_point_in_window(w, point, extra);
 }
@@ -578,130 +578,4 @@ MDB_status_type MDB_next_point_in_window(MDB_work_area_tag_type* w, MDB_point_ty
         if (inside && !excluded)
             return MDB_ok;
     }
-}
-
-// Type overviews
-
-namespace {
-
-struct TableKind_t {
-    MDB_overview_index table;
-    std::uint32_t mask;
-    std::uint32_t addend;
-    bool subtypes;
-    std::uint32_t groupBit;
-};
-
-constexpr TableKind_t Kinds[6] = {{MDB_lines, 0x3F, 0, false, 6},       {MDB_areas, 0x7F, 0, false, 7},
-                                  {MDB_points, 0x7F, 0, true, 8},       {MDB_ext_lines, 0xFF, 0x40, true, 9},
-                                  {MDB_ext_areas, 0xFF, 0x80, true, 9}, {MDB_ext_points, 0xFF, 0x100, true, 9}};
-
-MDB_status_type ListTypes(MDB_work_area_tag_type* w, const TableKind_t& kind, const mpl::Criteria_t* filter,
-                          std::uint16_t* types, std::uint32_t capacity, std::uint32_t* count, std::uint32_t* masks)
-{
-    const auto& table = w->tree.overviews[kind.table];
-    if (table.offset == 0)
-        return MDB_not_found;
-    const bool group = w->tree.extended.flags >> kind.groupBit & 1;
-    const std::uint32_t needed = 2 + (kind.subtypes ? 1 : 0) + (group ? 1 : 0);
-    if (table.count && table.recordSize < needed)
-        return MDB_error;
-    std::uint8_t window[16];
-    MDB_byte_reader_type reader;
-    if (auto status = MDB_byte_reader_init(&reader, w->tree.file, 0, window, sizeof window))
-        return status;
-    bool listedAny = *count > 0;
-    std::uint32_t last = *count ? types[*count - 1] : 0x10000;
-    for (std::uint32_t i = 0; i < table.count; ++i) {
-        const std::uint64_t at = w->tree.base + table.offset + std::uint64_t{i} * table.recordSize;
-        if (at > 0x7FFFFFFF)
-            return MDB_error;
-        MDB_byte_reader_seek(&reader, static_cast<std::int32_t>(at));
-        std::uint8_t record[4] = {};
-        if (auto status = MDB_byte_reader_read(&reader, record, static_cast<std::uint16_t>(needed)))
-            return status;
-        const std::uint32_t type = (record[0] & kind.mask) + kind.addend;
-        const std::uint32_t subtype = kind.subtypes ? record[2] : 0;
-        if (record[1] < w->currentLevel || (filter && !filter->Accepts(type, subtype)))
-            continue;
-        if (kind.table == MDB_ext_points &&
-            ((type == 0x139 && !(w->shownTypes & 1)) || (type == 0x13A && !(w->shownTypes & 2))))
-            continue;
-        if (!listedAny || type != last) {
-            if (*count >= capacity)
-                return MDB_no_room;
-            types[*count] = static_cast<std::uint16_t>(type);
-            if (masks)
-                masks[*count] = kind.subtypes ? 0 : 0xFFFFFFFF;
-            ++*count;
-            last = type;
-            listedAny = true;
-        }
-        if (masks && kind.subtypes)
-            masks[*count - 1] |= 1u << (subtype & 31);
-    }
-    return MDB_ok;
-}
-
-MDB_status_type ListBoth(MDB_work_area_tag_type* w, int classic, const mpl::Criteria_t* filter, std::uint16_t* types,
-                         std::uint32_t capacity, std::uint32_t* count, std::uint32_t* masks)
-{
-    *count = 0;
-    if (!w->tree.file)
-        return MDB_error;
-    if (auto status = ListTypes(w, Kinds[classic], filter, types, capacity, count, masks))
-        return status;
-    const auto status = ListTypes(w, Kinds[classic + 3], filter, types, capacity, count, masks);
-    return status == MDB_not_found ? MDB_ok : status;
-}
-
-} // namespace
-
-MDB_status_type MDB_list_line_types(MDB_work_area_tag_type* w, std::uint16_t* types, std::uint32_t capacity,
-                                    std::uint32_t* count, std::uint32_t* masks)
-{
-    return ListBoth(w, 0, &w->lineFilter, types, capacity, count, masks);
-}
-
-MDB_status_type MDB_list_area_types(MDB_work_area_tag_type* w, std::uint16_t* types, std::uint32_t capacity,
-                                    std::uint32_t* count, std::uint32_t* masks)
-{
-    return ListBoth(w, 1, &w->areaFilter, types, capacity, count, masks);
-}
-
-MDB_status_type MDB_list_point_types(MDB_work_area_tag_type* w, std::uint16_t* types, std::uint32_t capacity,
-                                     std::uint32_t* count, std::uint32_t* masks)
-{
-    return ListBoth(w, 2, &w->pointFilter, types, capacity, count, masks);
-}
-
-bool MDB_has_point_types(MDB_work_area_tag_type* w, const std::uint16_t* types, std::uint32_t count)
-{
-    mpl::Criteria_t saved = w->pointFilter;
-    MDB_set_type_filter(&w->pointFilter, types, count);
-    std::uint16_t found = 0;
-    std::uint32_t listed = 0;
-    const auto status = MDB_list_point_types(w, &found, 1, &listed, nullptr);
-    w->pointFilter = saved;
-    return (status == MDB_ok || status == MDB_no_room) && listed == 1;
-}
-
-std::uint32_t MDB_level_has_wanted_types(MDB_work_area_tag_type* w, const mpl::Criteria_t* filter,
-                                         MDB_overview_index kind)
-{
-    if (!w->tree.file)
-        return 0;
-    const int classic = kind == MDB_lines ? 0 : kind == MDB_areas ? 1 : 2;
-    const auto& plain = w->tree.overviews[Kinds[classic].table];
-    const auto& extended = w->tree.overviews[Kinds[classic + 3].table];
-    if (filter->Count() == 0 || plain.count + extended.count == 0)
-        return 1;
-    std::vector<std::uint16_t> types(plain.count + extended.count);
-    std::uint32_t count = 0;
-    const auto status =
-        ListBoth(w, classic, filter, types.data(), static_cast<std::uint32_t>(types.size()), &count, nullptr);
-    // A damaged overview proves nothing: the walk then looks at every subdivision.
-    if (status != MDB_ok && status != MDB_no_room)
-        return 1;
-    return count > 0 ? 1 : 0;
 }

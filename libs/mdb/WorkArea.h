@@ -6,6 +6,7 @@
 #include "mpl/MdbTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 // The work area of one open map tile, owned by the caller; the engine's readers fill it and walk through it.
 // A tile is a set of subfiles with one map name: TRE (levels and subdivisions), RGN (geometry), LBL (labels),
@@ -210,6 +211,21 @@ struct MDB_dem_state_type {
 using MDB_feature_callback_type = std::uint32_t (*)(struct MDB_work_area_tag_type* workArea, std::uint32_t* state,
                                                     std::uint32_t kind, void* feature, std::uint32_t flags, void* user);
 
+/// A type whose subtypes in `mask` belong to one extended kind (bit `kind` of a subdivision's kinds mask).
+struct MDB_kind_pair_type {
+    std::uint16_t type = 0;
+    std::uint8_t kind = 0;
+    std::uint32_t mask = 0;
+};
+
+/// The types of one kind present at one level, kept by the caller between walks.
+struct MDB_presence_type {
+    std::int16_t level = -1; ///< the level it was filled for; -1 none
+    std::vector<std::uint16_t> types;
+    std::vector<std::uint32_t> masks;
+    std::vector<MDB_kind_pair_type> pairs;
+};
+
 /// A search cursor of the feature searches; its three heap buffers belong to it (MDB_alloc) until
 /// `MDB_free_cursor_buffers`.
 struct MDB_search_cursor_type {
@@ -266,6 +282,7 @@ struct MDB_work_area_tag_type {
     std::uint32_t shownTypes = 0; ///< bit 0 shows type 0x139, bit 1 type 0x13A
     bool plainRoads = false;      ///< road records link to further records by themselves
     MDB_search_cursor_type cursors[3];
+    MDB_presence_type presence[3]; ///< of lines, areas and points
     std::uint32_t closing[2] = {};
 };
 

@@ -379,3 +379,42 @@ TEST(TileFiles, TilesOfAProductFolderOpenFromDisk)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TileTypes, ALevelWithoutWantedTypesIsNotWalked)
+{
+    const auto tile = SampleTile();
+    Opened_t opened{mapfixture::WriteTile(tile)};
+    auto& w = opened.workArea;
+    const std::uint16_t absent[] = {0x4F};
+    MDB_set_type_filter(&w.areaFilter, absent, 1);
+    EXPECT_EQ(MDB_level_has_wanted_types(&w, &w.areaFilter, MDB_areas, &w.presence[1]), 0u);
+    EXPECT_EQ(w.presence[1].level, 0) << "filled for the level";
+    EXPECT_EQ(w.presence[1].types, (std::vector<std::uint16_t>{0x14, 0x3C}));
+    MDB_feature_type area;
+    EXPECT_EQ(MDB_first_area(&w, &area, 0, nullptr), MDB_not_found);
+    EXPECT_EQ(MDB_filter_kind_mask(&w, &w.presence[1], &w.areaFilter), 0u) << "no kinds mask in these tiles";
+
+    w.areaFilter.SetMode(mpl::Criteria_t::Exclude);
+    w.areaFilter.Clear();
+    w.areaFilter.AddType(0x14);
+    w.areaFilter.AddType(0x3C);
+    EXPECT_EQ(MDB_level_has_wanted_types(&w, &w.areaFilter, MDB_areas, &w.presence[1]), 0u)
+        << "everything present is left out";
+    w.areaFilter.Clear();
+    w.areaFilter.AddType(0x14);
+    EXPECT_EQ(MDB_level_has_wanted_types(&w, &w.areaFilter, MDB_areas, &w.presence[1]), 1u);
+
+    const std::uint16_t types[] = {3, 9, 0x110};
+    const std::uint32_t masks[] = {0xFFFFFFFF, 0xFFFFFFFF, 1u << 4};
+    std::uint32_t index = 0;
+    EXPECT_EQ(MDB_find_present_type(0x110, 1u << 4, types, masks, 3, &index), MDB_ok);
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(MDB_find_present_type(0x110, 1u << 5, types, masks, 3, &index), MDB_not_found);
+    EXPECT_EQ(MDB_find_present_type(0x110, 0, types, masks, 3, &index), MDB_ok) << "0 asks for any subtype";
+    EXPECT_EQ(MDB_find_present_type(4, 0, types, masks, 3, &index), MDB_not_found);
+    EXPECT_EQ(MDB_find_present_type(4, 0, nullptr, masks, 3, &index), MDB_error);
+}
+
+} // namespace
