@@ -1,4 +1,5 @@
 #include "tdb/BundleLocations.h"
+#include "tdb/InstalledProducts.h"
 #include "tdb/Product.h"
 #include "tdb/ProductDir.h"
 #include "tdb/testing/DescriptionFile.h"
@@ -61,8 +62,10 @@ TEST(ProcessDirectory, JoinsTheBundlesAndTheMappingApplication)
     EXPECT_THROW(GetInstalledTiles(99), ProductNotFound_t);
     EXPECT_THROW(GetInstalledTiles(99), ProductNotFound_t) << "a failed lookup keeps nothing";
 
-    directory.RemoveProduct(0);
-    EXPECT_EQ(directory.GetProducts().size(), 2u);
+    // A removal is tried on a directory of the same products: the program's own one outlives this test.
+    ProductDir_t same{InstalledProducts_t::Instance().GetFamilies(), InstalledProducts_t::Instance().GetProducts()};
+    same.RemoveProduct(0);
+    EXPECT_EQ(same.GetProducts().size(), 2u);
 
     const BundleLocations_t program{{.programFolder = Wide(maps)}};
     EXPECT_EQ(program.FindBundleProductFolder(), Wide(maps / "A.zmap/M/Base/"));

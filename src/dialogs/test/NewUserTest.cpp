@@ -88,6 +88,8 @@ protected:
     NewUserTest() : programWorkouts_{fds::BuiltInWorkouts().Set(OneWorkoutLibrary)} {}
     ~NewUserTest() override
     {
+        // A first start leaves its new account open, which the next test must not find.
+        Database_t::Instance().CloseUser();
         SetDeviceChooserFactory({});
         fds::BuiltInWorkouts().Set(programWorkouts_);
     }

@@ -53,6 +53,8 @@ protected:
         fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
         mat::Units_t::Get().ApplyMeasurementSystem(
             *mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Metric));
+        // The window opens on the layout that the last one showed; each test begins with the history.
+        Registry_t::Instance().SetView(Registry_t::ViewType_t::History);
         Start();
     }
 
