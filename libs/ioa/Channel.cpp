@@ -18,12 +18,12 @@ constexpr std::chrono::milliseconds PauseLength{200};
 
 } // namespace
 
-Channel_t::Channel_t(iol::Link_t& link) : link_(link)
+Channel_t::Channel_t(iol::Link_t& link, iol::Timeout_t protocolArrayTimeout) : link_(link)
 {
     link_.SendPacket(iol::Packet_t{ProductRequestId});
     link_.GetPacket(productData_);
     try {
-        link_.GetPacket(protocols_, ProtocolArrayTimeout);
+        link_.GetPacket(protocols_, protocolArrayTimeout);
     } catch (const glo::Timeout_t&) {
         protocols_ = Protocols_t{};
     }

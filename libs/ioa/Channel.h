@@ -36,7 +36,8 @@ public:
     /// Asks for the product data and the protocol array. Raises what the link raises (`glo::Timeout_t` when the
     /// unit does not answer), `iol::BadFrame_t` for a reply it cannot read, and `InvalidProtocolInformation_t`
     /// when no protocol is known for the unit.
-    explicit Channel_t(iol::Link_t& link);
+    /// `protocolArrayTimeout` is for tests, which need not wait as long as a unit may take.
+    explicit Channel_t(iol::Link_t& link, iol::Timeout_t protocolArrayTimeout = ProtocolArrayTimeout);
     Channel_t(const Channel_t&) = delete;
     Channel_t& operator=(const Channel_t&) = delete;
     virtual ~Channel_t() = default;

@@ -272,7 +272,7 @@ TEST(Identification, AUnitWithoutAnArrayTakesItsRowOfTheTable)
 {
     Plugged_t plugged{simunit::Config_t{.productId = 77, .softwareVersion = 355, .protocols = std::nullopt}};
     UsbLink_t link{plugged.cancel, Path};
-    ioa::Channel_t channel{link};
+    ioa::Channel_t channel{link, 50};
     EXPECT_TRUE(channel.GetProtocols().Contains({'D', 103}));
     EXPECT_FALSE(channel.GetProtocols().Contains({'A', 400}));
 }
@@ -281,7 +281,7 @@ TEST(Identification, AnUnknownProductWithoutAnArrayIsRefused)
 {
     Plugged_t plugged{simunit::Config_t{.productId = 5, .protocols = std::nullopt}};
     UsbLink_t link{plugged.cancel, Path};
-    EXPECT_THROW(ioa::Channel_t{link}, ioa::InvalidProtocolInformation_t);
+    EXPECT_THROW((ioa::Channel_t{link, 50}), ioa::InvalidProtocolInformation_t);
 }
 
 } // namespace
