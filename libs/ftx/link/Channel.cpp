@@ -4,6 +4,7 @@
 #include "ioa/Packets.h"
 #include "thr/PhasedProgress.h"
 #include "win/DebugServer.h"
+#include "win/StopWatch.h"
 
 #include <algorithm>
 #include <set>
@@ -67,11 +68,15 @@ std::uint16_t Channel_t::StartReceive(std::uint16_t command, Phase_t phase, Prog
 
 void Channel_t::EndReceive(std::uint16_t command)
 {
+    // Ends for other commands are passed over, but only for as long as one wait would last.
+    const win::StopWatch_t watch;
     for (;;) {
         ioa::TransferCompletePacket_t complete;
         link_.GetPacket(complete);
         if (complete.GetValue() == command)
             return;
+        if (link_.defaultTimeout != iol::NoTimeout && watch.GetElapsed() > link_.defaultTimeout)
+            throw glo::Timeout_t{};
     }
 }
 
@@ -143,7 +148,11 @@ void Channel_t::ReceiveTracks(Variant_t variant, History_t& history, Progress_t*
     };
     // A block may carry more points than were announced: the count ends at the announced number or beyond.
     std::uint64_t counted = 0;
+    // Frames of other kinds are passed over, but a unit that sends nothing else gives up the wait in time.
+    win::StopWatch_t sinceItem;
     while (counted < count) {
+        if (link_.defaultTimeout != iol::NoTimeout && sinceItem.GetElapsed() > link_.defaultTimeout)
+            throw glo::Timeout_t{};
         const iol::Frame_t frame = link_.ReceiveFrame(link_.defaultTimeout);
         if (trace)
             log << "\nChannel_t: Frame Id " << frame.GetId();
@@ -187,6 +196,7 @@ void Channel_t::ReceiveTracks(Variant_t variant, History_t& history, Progress_t*
         } else {
             continue;
         }
+        sinceItem.Start();
         if (trace)
             log << "\nChannel_t::Receiving Trackpoints Count: " << counted << " of " << count;
     }

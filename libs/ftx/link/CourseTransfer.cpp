@@ -6,6 +6,7 @@
 #include "ioa/Packets.h"
 #include "thr/PhasedProgress.h"
 #include "win/DebugServer.h"
+#include "win/StopWatch.h"
 
 #include <algorithm>
 
@@ -229,7 +230,10 @@ void Channel_t::ReceiveCourses(Courses_t& courses, Progress_t* progress)
     std::int32_t current = 0;
     std::vector<Trackpoint_t> gathered;
     // A block can carry the count past the announced number: that ends the track too.
+    win::StopWatch_t sinceItem;
     for (std::uint64_t counted = 0; counted < items;) {
+        if (link_.defaultTimeout != iol::NoTimeout && sinceItem.GetElapsed() > link_.defaultTimeout)
+            throw glo::Timeout_t{};
         Advance(progress, 1);
         const iol::Frame_t frame = link_.ReceiveFrame(link_.defaultTimeout);
         if (frame.GetId() == CourseTrackHeaderId) {
@@ -239,17 +243,20 @@ void Channel_t::ReceiveCourses(Courses_t& courses, Progress_t* progress)
             header.Decode(frame);
             current = header.GetIndex();
             ++counted;
+            sinceItem.Start();
         } else if (frame.GetId() == CourseTrackpointId) {
             D304Trackpoint_t point{CourseTrackpointId};
             point.Decode(frame);
             gathered.push_back(point.GetPoint());
             ++counted;
+            sinceItem.Start();
         } else if (frame.GetId() == ReceivedTrackpointsId) {
             D1018Trackpoints_t block;
             block.Decode(frame);
             gathered.insert(gathered.end(), block.GetPoints().begin(), block.GetPoints().end());
             counted += block.GetPoints().size();
             Advance(progress, static_cast<std::uint32_t>(block.GetPoints().size()));
+            sinceItem.Start();
         }
     }
     EndReceive(commands::TransferCourseTracks);

@@ -1,7 +1,9 @@
 #include "ioa/Channel.h"
 
 #include "bin/fstream.h"
+#include "glo/Exception.h"
 #include "ioa/FileTransfer.h"
+#include "win/StopWatch.h"
 
 #include <array>
 
@@ -32,7 +34,11 @@ void Channel_t::ReceiveFile(const ZftpRequest_t::FileSpec_t& file, std::wstring_
     std::uint8_t last = NoSequence;
     std::uint64_t written = 0;
     std::uint64_t packets = 0;
+    // Frames of other kinds are passed over, but not for longer than one wait for a piece.
+    win::StopWatch_t sincePiece;
     for (;;) {
+        if (link_.defaultTimeout != iol::NoTimeout && sincePiece.GetElapsed() > link_.defaultTimeout)
+            throw glo::Timeout_t{};
         const iol::Frame_t frame = link_.ReceiveFrame(link_.defaultTimeout);
         if (frame.GetId() == ZftpError_t::Id) {
             ZftpError_t failure;
@@ -43,6 +49,7 @@ void Channel_t::ReceiveFile(const ZftpRequest_t::FileSpec_t& file, std::wstring_
             continue;
         ZftpData_t data;
         data.Decode(frame);
+        sincePiece.Start();
         if (data.sequence == last)
             continue;
         written += data.data.size();
