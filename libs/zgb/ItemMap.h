@@ -42,12 +42,20 @@ public:
         }
     }
 
-    /// The item goes into the index only when the map took it; whatever the index throws passes.
+    /// The item goes into the index only when the map took it; whatever the index throws passes, and the map keeps
+    /// nothing of it.
     std::pair<iterator, bool> Add(const Key& key, Value value)
     {
         auto added = map_.emplace(key, std::move(value));
-        if (added.second)
-            index_.Insert(added.first);
+        if (added.second) {
+            try {
+                index_.Insert(added.first);
+            } catch (...) {
+                // An item that the index cannot take does not stay in the map either.
+                map_.erase(added.first);
+                throw;
+            }
+        }
         return added;
     }
     void Erase(iterator item)

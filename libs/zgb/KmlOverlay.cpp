@@ -26,9 +26,13 @@ constexpr double HalfPi = 1.570796326794895;
 constexpr std::uint16_t FirstDerivedCornersVersion = 138;
 constexpr std::uint16_t FirstPlainBoxVersion = 144;
 
+/// Truncated toward zero; 180 degrees wraps to -180. A value that no angle has throws `glo::OutOfRange_t`.
 std::int32_t ToSemicircles(double degrees)
 {
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(degrees * geo::SemicirclesPerDegree));
+    const double semicircles = degrees * geo::SemicirclesPerDegree;
+    if (!std::isfinite(semicircles) || std::abs(semicircles) >= 0x1p62)
+        throw glo::OutOfRange_t{};
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(semicircles)));
 }
 
 geo::Position_t MakeCorner(double latitude, double longitude)

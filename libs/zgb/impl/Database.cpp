@@ -1,15 +1,20 @@
 #include "zgb/Database.h"
 
 #include "geo/Geodesy.h"
+#include "geo/Semicircles.h"
+
 #include "win/VersionInfo.h"
 #include "zgb/Actions.h"
 #include "zgb/Errors.h"
+#include <algorithm>
+#include <cmath>
 
 namespace zgb {
 namespace {
 
 /// One semicircle north of the pole: where items without a position lie in the indexes.
 constexpr std::int32_t NoPositionLatitude = 0x40000001;
+constexpr double MaxProximity = geo::EarthCircumference / 2;
 
 mat::IndexBox_t BoxOrNoPosition(const geo::Box_t& box)
 {
@@ -28,9 +33,10 @@ geo::Position_t Reach(const geo::Position_t& from, double metres, double bearing
 mat::IndexBox_t GetIndexBox(const Waypoint_t& waypoint)
 {
     const geo::Position_t& position = waypoint.position;
-    if (!waypoint.proximity)
+    // A distance from a file may be anything: only a real one widens the box, and never beyond half the earth.
+    if (!waypoint.proximity || !std::isfinite(*waypoint.proximity) || *waypoint.proximity <= 0)
         return {position.GetLatitude(), position.GetLongitude(), position.GetLatitude(), position.GetLongitude()};
-    const double metres = *waypoint.proximity;
+    const double metres = std::min(*waypoint.proximity, MaxProximity);
     const std::int32_t north = Reach(position, metres, 0).GetLatitude();
     const std::int32_t south = Reach(position, metres, 180).GetLatitude();
     const std::int32_t east = Reach(position, metres, 90).GetLongitude();

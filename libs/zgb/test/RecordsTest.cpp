@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace zgb {
@@ -148,6 +149,21 @@ TEST(TrackSegmentTest, AMissingSegmentFileLeavesPointsWithPositions)
     EXPECT_EQ(points, 3);
     track.AddPoint(TrackPoint_t{geo::Position_t{40, 40}});
     EXPECT_EQ(track.pointCount, 4);
+}
+
+TEST(IndexBoxTest, AProximityFromAFileThatIsNoDistanceLeavesAPoint)
+{
+    Waypoint_t waypoint;
+    waypoint.position = geo::Position_t::FromDegrees(45, 7);
+    for (const double distance : {std::nan(""), -5.0, 0.0}) {
+        waypoint.proximity = distance;
+        const mat::IndexBox_t box = GetIndexBox(waypoint);
+        EXPECT_EQ(box.north, box.south);
+        EXPECT_EQ(box.east, box.west);
+    }
+    waypoint.proximity = 1e308;
+    EXPECT_NO_THROW(GetIndexBox(waypoint));
+    EXPECT_THROW((KmlLatLonBox_t{1e300, -1.0, 1.0, -1.0, {}}), glo::OutOfRange_t) << "no angle";
 }
 
 TEST(RouteTest, EqualityComparesPointsLinksColourAndIdentifier)

@@ -58,6 +58,16 @@ void RequireOwnImage(const KmlGroundOverlay_t& overlay)
         Require(ConfineName(GetApplicationDataFolder(), overlay.GetImagePathAsStored()).IsPresent());
 }
 
+/// The footprint is computed anew from the stored edges, which may be no angles at all.
+KmlGroundOverlay_t MakeGroundOverlay(const GroundOverlay100to143_t& old)
+{
+    try {
+        return KmlGroundOverlay_t{old};
+    } catch (const glo::OutOfRange_t&) {
+        throw BadStream_t{};
+    }
+}
+
 Waypoint_t MakeWaypoint(const WaypointId100to143_t& id, const Waypoint100to143_t& old)
 {
     Waypoint_t waypoint;
@@ -190,7 +200,7 @@ void Import100to143_t::ReadRecord(ReadContext_t& record, char type)
             store.SetMask(change::ZjxTiles);
             Require(store.zjxTiles_.Add({id}, ZjxTile_t{old}).second);
         } else {
-            const KmlGroundOverlay_t overlay{old};
+            const KmlGroundOverlay_t overlay = MakeGroundOverlay(old);
             RequireMapBox(overlay);
             RequireOwnImage(overlay);
             store.SetMask(change::GroundOverlays);
