@@ -48,9 +48,9 @@ Launcher_t::NewUnits_t Launcher_t::AddNewUnits()
         return NewUnits_t::Unknown;
     }
     Units_t fresh;
-    for (auto& [id, unit] : all) {
+    for (const auto& [id, unit] : all) {
         if (!connected_.contains(id))
-            fresh.emplace(id, std::move(unit));
+            fresh.emplace(id, unit);
     }
     NoteConnected(all);
     if (fresh.empty())

@@ -147,7 +147,8 @@ void MainDialog_t::OnTrayMenuClosed()
 {
     // The menu is on screen at once; identifying the units, which can take seconds, waits until it has closed, and
     // the command chosen waits for that.
-    QTimer::singleShot(0, this, [this] { afx::RunGuarded([this] { launcher_.EnumerateUnits(); }); });
+    QMetaObject::invokeMethod(
+        this, [this] { afx::RunGuarded([this] { launcher_.EnumerateUnits(); }); }, Qt::QueuedConnection);
 }
 
 void MainDialog_t::OnTrayDoubleClick()

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QMenu>
+#include <QTest>
 #include <QThread>
 
 #include <chrono>
@@ -245,17 +247,41 @@ TEST_F(Launcher, TakesAUnitThatCouldNotBeIdentifiedForAWhileForNoNewUnit)
     };
     arrive(unit);
     EXPECT_THAT(recorder.WaitForStarts(1), ElementsAre(ElementsAre("-USBUnitId", "3900000001")));
-    // While another program has it open, the unit cannot be identified; then it can again.
-    arrive({});
-    arrive(unit);
-    Settle();
-    EXPECT_EQ(recorder.GetStarts().size(), 1U);
-
     // Pulled out and put back, it is new.
     source.units = {};
     source.listener(UnitSourceIntf_t::Change_t::Removal, "/dev/bus/usb/001/001");
     arrive(unit);
     EXPECT_THAT(recorder.WaitForStarts(2), ::testing::SizeIs(2));
+
+    // While another program has it open, the unit cannot be identified; then it can again.
+    arrive({});
+    arrive(unit);
+    Settle();
+    EXPECT_EQ(recorder.GetStarts().size(), 2U);
+
+    // And so it is after that.
+    source.units = {};
+    source.listener(UnitSourceIntf_t::Change_t::Removal, "/dev/bus/usb/001/001");
+    arrive(unit);
+    EXPECT_THAT(recorder.WaitForStarts(3), ::testing::SizeIs(3));
+}
+
+TEST_F(Launcher, OpensFromTheTrayMenuWithTheUnitsConnectedMeanwhile)
+{
+    testing::WriteMachineSettings(testing::Task("Receive", {10}, "Korrimo") +
+                                  testing::Application("Korrimo", recorder.GetPath(), {"USBUnitId"}));
+    ChosenUnits_t source;
+    MainDialog_t dialog{source};
+    dialog.Start();
+    // Connected while no notice came.
+    source.units = {{UnitId, Unit_t{"/dev/bus/usb/001/001", L"Kestrel", {{'A', 10}}}}};
+    QMenu& menu = dialog.GetTrayMenu();
+    menu.popup({20, 20});
+    afx::testing::WaitUntil([&] { return menu.isVisible(); });
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions().front()).center());
+    afx::testing::WaitUntil([&] { return dialog.isVisible(); });
+    EXPECT_EQ(afx::testing::TextOf(dialog, "message"), L"Kestrel is connected.");
+    EXPECT_THAT(recorder.GetStarts(), IsEmpty());
 }
 
 TEST_F(Launcher, SaysSoOnceWhenAUnitsDriverIsTooNew)
