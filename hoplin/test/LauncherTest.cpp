@@ -153,7 +153,7 @@ TEST_F(Launcher, LetsTheUserChooseBetweenTwoTasks)
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(Launcher, OffersSeveralUnitsByIdAndHidesWhenTheLastGoes)
+TEST_F(Launcher, OffersSeveralUnitsByIdAndStartsTheTaskOfTheChosenOne)
 {
     testing::WriteMachineSettings(testing::Task("Receive History", {10}, "Korrimo") +
                                   testing::Application("Korrimo", recorder.GetPath(), {"USBUnitId"}));
@@ -174,15 +174,7 @@ TEST_F(Launcher, OffersSeveralUnitsByIdAndHidesWhenTheLastGoes)
     afx::testing::Click(dialog, "launch");
     EXPECT_THAT(recorder.WaitForStarts(1), ElementsAre(ElementsAre("-USBUnitId", "3900000009")));
 
-    dialog.GetLauncher().OnOpen();
-    ASSERT_TRUE(dialog.isVisible());
-    Unplug(UnitId);
-    afx::testing::WaitUntil([&] { return !chooser.isVisible(); });
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(afx::testing::TextOf(dialog, "message"), L"Simulated Unit (Unit ID 3900000009) is connected.");
-    Unplug(3900000009);
-    afx::testing::WaitUntil([&] { return !dialog.isVisible(); });
-    EXPECT_EQ(recorder.GetStarts().size(), 1U);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(Launcher, PassesPathsAndArgumentsWithBlanksAndSemicolonsWhole)
@@ -264,6 +256,30 @@ TEST_F(Launcher, TakesAUnitThatCouldNotBeIdentifiedForAWhileForNoNewUnit)
     source.listener(UnitSourceIntf_t::Change_t::Removal, "/dev/bus/usb/001/001");
     arrive(unit);
     EXPECT_THAT(recorder.WaitForStarts(3), ::testing::SizeIs(3));
+}
+
+TEST_F(Launcher, OffersTheUnitsLeftWhenOneGoesAndHidesWhenTheLastGoes)
+{
+    testing::WriteMachineSettings(testing::Task("Receive History", {10}, "Korrimo") +
+                                  testing::Application("Korrimo", recorder.GetPath(), {"USBUnitId"}));
+    ChosenUnits_t source;
+    source.units = {{1, Unit_t{"/dev/bus/usb/001/001", L"Kestrel", {{'A', 10}}}},
+                    {2, Unit_t{"/dev/bus/usb/001/002", L"Osprey", {{'A', 10}}}}};
+    MainDialog_t dialog{source};
+    dialog.Start();
+    ASSERT_TRUE(dialog.isVisible());
+    const auto remove = [&](std::uint32_t unitId) {
+        const std::string path = source.units.at(unitId).devicePath;
+        source.units.erase(unitId);
+        source.listener(UnitSourceIntf_t::Change_t::Removal, path);
+    };
+    remove(1);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(afx::testing::Find<QComboBox>(dialog, "chooser").isVisible());
+    EXPECT_EQ(afx::testing::TextOf(dialog, "message"), L"Osprey is connected.");
+    remove(2);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_THAT(recorder.GetStarts(), IsEmpty());
 }
 
 TEST_F(Launcher, OpensFromTheTrayMenuWithTheUnitsConnectedMeanwhile)
