@@ -36,6 +36,7 @@ AutoSoftwareUpdateDialog_t::~AutoSoftwareUpdateDialog_t()
 
 void AutoSoftwareUpdateDialog_t::OnInitDialog()
 {
+    ShowProgramIcon(*this);
     daysEdit_.setValue(static_cast<int>(days_.GetOr(SoftwareUpdateManager_t::DefaultDaysBetweenChecks)));
     RefreshLastCheck();
     autoCheckBox_.setChecked(autoCheck_);

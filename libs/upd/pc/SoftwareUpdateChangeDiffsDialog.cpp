@@ -3,6 +3,7 @@
 #include "glo/Text.h"
 #include "upd/SoftwareUpdateManager.h"
 #include "upd/pc/Strings.h"
+#include "win/MessageBox.h"
 
 namespace upd {
 namespace {
@@ -11,6 +12,12 @@ constexpr int DetailsColumns = 60;
 constexpr int DetailsLines = 8;
 
 } // namespace
+
+void ShowProgramIcon(QWidget& dialog)
+{
+    if (const QWidget* main = win::GetMainWindow())
+        dialog.setWindowIcon(main->windowIcon());
+}
 
 void ShowChanges(QPlainTextEdit& edit, const std::wstring& changes)
 {
@@ -35,6 +42,7 @@ SoftwareUpdateChangeDiffsDialog_t::SoftwareUpdateChangeDiffsDialog_t(SoftwareUpd
 
 void SoftwareUpdateChangeDiffsDialog_t::OnInitDialog()
 {
+    ShowProgramIcon(*this);
     ShowChanges(details_, manager_.GetChangeDescription());
     afx::SetText(GetButton(QDialogButtonBox::Ok), okLabel_);
     afx::SetText(GetButton(QDialogButtonBox::Cancel), cancelLabel_);

@@ -29,6 +29,9 @@ private:
     afx::Ctrl_t<QPlainTextEdit> details_{"details"};
 };
 
+/// Gives the dialog the main window's icon.
+void ShowProgramIcon(QWidget& dialog);
+
 /// Shows a change text with the line ends of any system as lines.
 void ShowChanges(QPlainTextEdit& edit, const std::wstring& changes);
 

@@ -43,6 +43,7 @@ SoftwareUpdateDownloadDialog_t::~SoftwareUpdateDownloadDialog_t()
 
 void SoftwareUpdateDownloadDialog_t::OnInitDialog()
 {
+    ShowProgramIcon(*this);
     progress_.Create();
     progress_.ShowDialog();
     manager_.AddObserver(this);

@@ -5,6 +5,8 @@
 namespace upd::strings {
 
 inline constexpr win::String_t CheckForUpdatesMenu{9817, L"&Check for Software Updates..."};
+inline constexpr win::String_t CheckForUpdatesPrompt{9818,
+                                                     L"Looks for a newer version of the program, and installs it"};
 inline constexpr win::String_t SoftwareUpdateTitle{9839, L"Software Update"};
 inline constexpr win::String_t AutoUpdateTitle{9840, L"Software Auto Update"};
 inline constexpr win::String_t AutomaticallyCheck{9842, L"Automatically Check for Updates"};

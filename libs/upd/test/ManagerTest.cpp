@@ -233,7 +233,10 @@ TEST_F(Manager, FetchesTheInstallerOnlyOverVerifiedHttps)
     const std::wstring plain = L"http://velmor.example" + glo::ToWide(testing::InstallerPath);
     // Of another host, whose name the certificate does not carry.
     const std::wstring stranger = L"https://downloads.other.example" + glo::ToWide(testing::InstallerPath);
-    for (const std::wstring& location : {plain, stranger}) {
+    // Sent on to plain HTTP.
+    service_.GetServer().Answer("/moved", {{.status = 302, .headers = "Location: " + glo::ToNarrow(plain) + "\r\n"}});
+    const std::wstring moved = L"https://velmor.example/moved";
+    for (const std::wstring& location : {plain, stranger, moved}) {
         recorder_.heard.clear();
         service_.Offer({MakeResponse(L"100-A0001-00", {MakeUpdate({3, 7, 0, 0}, L"Release", location)})});
         manager_->StartManualCheck(true);
