@@ -319,8 +319,13 @@ int Application_t::Run()
         using QObject::QObject;
         bool eventFilter(QObject*, QEvent* event) override
         {
+            // A window that refused to close, to let a download go on, stays open.
             if (event->type() == QEvent::Close)
-                QTimer::singleShot(0, [] { QApplication::quit(); });
+                if (auto* window = qobject_cast<QWidget*>(parent()))
+                    QTimer::singleShot(0, window, [window] {
+                        if (!window->isVisible())
+                            QApplication::quit();
+                    });
             return false;
         }
     };

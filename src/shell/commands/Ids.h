@@ -69,4 +69,7 @@ inline constexpr afx::CommandId_t MigrateLegacy{"migrateLegacy"};
 inline constexpr afx::CommandId_t Exit{"exit"};
 inline constexpr afx::CommandId_t About{"about"};
 
+// UpdateCommands.cpp
+inline constexpr afx::CommandId_t CheckForUpdates{"checkForUpdates"};
+
 } // namespace ko::commands

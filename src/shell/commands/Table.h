@@ -56,6 +56,7 @@ CommandTable_t EditCommandTable();
 CommandTable_t ItemCommandTable();
 CommandTable_t UserCommandTable();
 CommandTable_t ProgramCommandTable();
+CommandTable_t UpdateCommandTable();
 
 /// All the tables above, one after the other.
 CommandTable_t GetMainCommands();

@@ -12,7 +12,7 @@ CommandTable_t GetMainCommands()
     CommandTable_t all;
     for (CommandTable_t (*table)() :
          {ViewCommandTable, ImportCommandTable, ExportCommandTable, EarthCommandTable, TransferCommandTable,
-          EditCommandTable, ItemCommandTable, UserCommandTable, ProgramCommandTable})
+          EditCommandTable, ItemCommandTable, UserCommandTable, ProgramCommandTable, UpdateCommandTable})
         std::ranges::move(table(), std::back_inserter(all));
     return all;
 }

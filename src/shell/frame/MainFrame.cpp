@@ -13,6 +13,7 @@
 #include "shell/Strings.h"
 #include "shell/commands/Commands.h"
 #include "shell/commands/Table.h"
+#include "shell/commands/UpdateCommands.h"
 #include "shell/list/ListView.h"
 #include "shell/panes/Panes.h"
 #include "shell/trees/AbstractTree.h"
@@ -69,6 +70,7 @@ MainFrame_t::MainFrame_t()
     setObjectName("mainFrame");
     setWindowIcon(afx::LoadIcon(":/shell/Program.svg"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    updates_ = std::make_unique<SoftwareUpdates_t>(*this);
 
     CreateCommands();
     layouts_ = new QStackedWidget;
@@ -112,6 +114,8 @@ MainFrame_t::MainFrame_t()
 
 MainFrame_t::~MainFrame_t()
 {
+    // A running check or download ends with it.
+    updates_.reset();
     Database_t::Instance().SetViews(nullptr);
     SetMergedFoldersViewer({});
     SetLegacyAccounts(nullptr);
@@ -446,6 +450,10 @@ void MainFrame_t::SavePlacement()
 
 void MainFrame_t::closeEvent(QCloseEvent* event)
 {
+    if (!updates_->MayClose()) {
+        event->ignore();
+        return;
+    }
     // What is typed in the notes is stored before the window goes.
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();

@@ -27,6 +27,7 @@ class AbstractTree_t;
 class ActivitiesTree_t;
 class CoursesTree_t;
 class ListView_t;
+class SoftwareUpdates_t;
 class WorkoutsTree_t;
 
 /// The main window: menus, tool bar and status bar over the three layouts (history, workouts, courses), of which one
@@ -47,6 +48,7 @@ public:
 
     Document_t& GetDocument() { return document_; }
     afx::CommandSet_t& GetCommands() { return commands_; }
+    SoftwareUpdates_t& GetSoftwareUpdates() { return *updates_; }
 
     ViewType_t GetViewType() const { return view_; }
     /// Shows the layout, makes its tree the one that selects, and remembers the choice.
@@ -120,6 +122,7 @@ private:
     afx::Menu_t* treeMenu_ = nullptr;
     std::vector<Placed_t> places_; ///< In the order in which they stand.
     std::map<Bar_t, afx::Menu_t*> menus_;
+    std::unique_ptr<SoftwareUpdates_t> updates_;
 };
 
 } // namespace ko
