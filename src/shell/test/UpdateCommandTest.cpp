@@ -100,6 +100,8 @@ TEST_F(UpdateCommand, OffersAnUpdateThatIsReadyAtStartAndAsksBeforeEndingADownlo
     script.ThenClick("other");
     Frame().close();
     afx::testing::WaitUntil([&] { return !Frame().isVisible(); });
+    // The program ends with its window, and the download with it, before the service goes.
+    Stop();
     upd::SetInstallerStarter(starter);
 }
 
