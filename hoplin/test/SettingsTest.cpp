@@ -92,6 +92,7 @@ TEST(Autostart, StartsTheLauncherByItsQuotedPath)
 TEST(Autostart, IsNotWrittenWithoutTheLaunchersPath)
 {
     testing::WriteMachineSettings("");
+    std::filesystem::remove(std::filesystem::path{GetAutostartPath()});
     EXPECT_THROW(WriteAutostart(), win::RegException_t);
     EXPECT_FALSE(IsAutostartOn());
 }

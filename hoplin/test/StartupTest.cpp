@@ -100,10 +100,11 @@ protected:
 
 TEST_F(Program, RunsOnceAndEndsInOrderOnTermination)
 {
-    QProcess first;
-    StartAndWait(first);
     // Once it is watching, it writes its autostart entry.
     const std::filesystem::path entry{GetAutostartPath()};
+    std::filesystem::remove(entry);
+    QProcess first;
+    StartAndWait(first);
     for (int i = 0; i < 200 && !std::filesystem::exists(entry); ++i)
         first.waitForFinished(50);
     ASSERT_TRUE(std::filesystem::exists(entry));
