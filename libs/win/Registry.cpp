@@ -1,5 +1,7 @@
 #include "win/Registry.h"
 
+#include "win/impl/SettingsFile.h"
+
 namespace win {
 namespace {
 
@@ -37,6 +39,11 @@ Registry_t& Registry_t::Get()
 {
     static Registry_t registry{ApplicationSettingsKey()};
     return registry;
+}
+
+std::wstring TakeKeptAsideSettings()
+{
+    return impl::TakeKeptAsideSettings();
 }
 
 } // namespace win

@@ -28,4 +28,8 @@ struct Registry_t {
     RegValue_t<bool> showUsbDebug;
 };
 
+/// Where this run kept aside the user's settings file, which it could not read, so that the program can tell the user
+/// and nothing is lost; empty when it did not. Each file is told once. The settings go on from the defaults.
+std::wstring TakeKeptAsideSettings();
+
 } // namespace win

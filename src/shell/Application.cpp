@@ -16,6 +16,7 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fds/Database.h"
 #include "fil/FileError.h"
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Nonfatal.h"
 #include "kwx/write/SingleItems.h"
@@ -27,8 +28,10 @@
 #include "tdb/splash/SplashWindow.h"
 #include "win/DebugServer.h"
 #include "win/Error.h"
+#include "win/FileLock.h"
 #include "win/MemoryManager.h"
 #include "win/MessageBox.h"
+#include "win/Registry.h"
 #include "win/StructuredException.h"
 #include "win/VersionInfo.h"
 
@@ -64,9 +67,17 @@ Application_t::UnknownDevice_t& UnknownDeviceHandler()
 
 /// The end of a socket pair that the signal handler writes to; the loop reads the other end.
 int signalSocket = -1;
+/// Until the window is there nothing would close it, and the start may take its time: the signal ends the program
+/// there and then, as it would without a handler. From then on the loop reads the socket, be it a dialog's.
+volatile std::sig_atomic_t windowUp = 0;
 
-void OnTerminationSignal(int)
+void OnTerminationSignal(int signal)
 {
+    if (!windowUp) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(signalSocket, &byte, 1);
 }
@@ -156,6 +167,8 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
         state_->instance->ActivateOtherInstance();
         return false;
     }
+    // Another instance with a temporary folder of its own finds this one through the lock of the open account.
+    fdi::DatabaseManager_t::Instance().SetLockNote(glo::ToUtf8(state_->instance->GetAddress()));
 
     // SIGTERM and SIGINT close the window as the user would, from the loop.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, state_->sockets) == 0) {
@@ -196,12 +209,27 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     Registry_t::Instance();
     ImageFactory_t::Instance();
     OpenMapProducts();
+    if (const std::wstring aside = win::TakeKeptAsideSettings(); !aside.empty())
+        win::ShowMessageBox(win::ResourceString_t{strings::SettingsKeptAside}.Format(aside), win::Buttons_t::Ok,
+                            win::Icon_t::Warning);
 
-    OpenStartingUser();
     auto& front = Database_t::Instance();
-    OpenAccountOrAnother([&] { front.Initialize(); });
+    try {
+        OpenStartingUser();
+        OpenAccountOrAnother([&] { front.Initialize(); });
+    } catch (const fdi::AccountInUse_t& inUse) {
+        // The account is open in another instance, which comes to the front; this one ends, as a second does.
+        const std::string address = win::FileLock_t::ReadNote(fdi::GetAccountLockPath(inUse.GetMessage()));
+        if (!address.empty())
+            afx::InstanceChecker_t::Activate(glo::FromUtf8(address));
+        else
+            win::ShowMessageBox(win::ResourceString_t{strings::AccountInUse}.Format(inUse.GetMessage()),
+                                win::Buttons_t::Ok, win::Icon_t::Warning);
+        return false;
+    }
 
     state_->frame = std::make_unique<MainFrame_t>();
+    windowUp = 1;
     state_->frame->show();
     OpenAccountOrAnother([&] {
         front.Reload();
@@ -257,6 +285,8 @@ void Application_t::OpenAccountOrAnother(const std::function<void()>& open)
             open();
             afx::RethrowCarried();
             return;
+        } catch (const fdi::AccountInUse_t&) {
+            throw;
         } catch (const glo::Exception_t& failure) {
             // A file that looked good fails when it is read, such as one with a damaged page. A new account that
             // cannot be made is no fault of a file, and ends the start as it would without this.
@@ -360,6 +390,7 @@ void Application_t::ExitInstance()
         state_->frame.reset();
     }
     state_->splash.reset();
+    windowUp = 0;
     if (state_->signalNotifier) {
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGINT, SIG_DFL);

@@ -184,6 +184,10 @@ inline constexpr win::String_t ConfirmOverwrite{30148, L"%1$@ already exists.\nD
 // Start-up.
 inline constexpr win::String_t BadDatabase{
     30150, L"The data of the account used last cannot be opened:\n%1$@\n\nAnother account is opened instead."};
+inline constexpr win::String_t SettingsKeptAside{
+    30153, L"The settings could not be read, and start again from their defaults. The damaged file is kept as:\n%1$@"};
+inline constexpr win::String_t AccountInUse{
+    30152, L"The account in this file is open in another copy of the program, which has to be closed first:\n%1$@"};
 inline constexpr win::String_t BadDatabases{
     30151, L"These files of accounts cannot be opened. They are left as they are, so that they can be recovered:"};
 

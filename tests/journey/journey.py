@@ -690,7 +690,8 @@ class Journey:
         if self.activity_starts() != self.starts_before_delete:
             raise JourneyFailed(f"the restore did not bring back the activity of {self.deleted_start}, or changed others")
         self.main_window()
-        accounts = os.listdir(os.path.dirname(self.account.database()))
+        # Beside its database lies the lock of the process that has the account open.
+        accounts = [name for name in os.listdir(os.path.dirname(self.account.database())) if not name.endswith(".lock")]
         if len(accounts) != 1:
             raise JourneyFailed(f"replacing the account left the databases {accounts}")
         self.screen.wait_find(pyatspi.ROLE_TABLE_CELL, "Imported Activities", self.tree("Activities"),

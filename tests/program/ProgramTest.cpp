@@ -86,4 +86,41 @@ TEST(Program, ASecondStartEndsAtOnceAndAStartAfterACrashRunsAndClosesOnSigterm)
     EXPECT_TRUE(SettingsHold("Placement"));
 }
 
+TEST(Program, ASecondStartWithATemporaryFolderOfItsOwnHandsOverToTheFirstOnTheSameAccount)
+{
+    QProcess first;
+    Start(first);
+    ASSERT_TRUE(WaitFor([] { return SettingsHold("MainFrame"); }));
+    // Let the first open its account.
+    ASSERT_FALSE(first.waitForFinished(EndsAtOnceMilliseconds));
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString elsewhere = QString::fromStdString(support::MakeFolder().string());
+    environment.insert("TMPDIR", elsewhere);
+    second.setProcessEnvironment(environment);
+    Start(second);
+    ASSERT_TRUE(second.waitForFinished(PatienceMilliseconds)) << "two copies ran on one account";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(PatienceMilliseconds));
+}
+
+TEST(Program, SigtermEndsAStartThatAHugeSettingsFileHolds)
+{
+    // Before the window shows; without a handler of ours, or with one that waits for the window, this hung.
+    std::string lines = "[Software\\Velmor\\Korrimo\\Settings]\n";
+    for (int number = 0; number < 200'000; ++number)
+        lines += "V" + std::to_string(number) + "=dword:1\n";
+    support::WriteFile(SettingsPath().toStdString(), lines);
+    QProcess program;
+    Start(program);
+    QThread::msleep(200);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_TRUE(program.waitForFinished(EndsAtOnceMilliseconds * 3));
+}
+
 } // namespace

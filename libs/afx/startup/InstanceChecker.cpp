@@ -64,13 +64,16 @@ void InstanceChecker_t::Listen()
 
 void InstanceChecker_t::ActivateOtherInstance() const
 {
-    constexpr int TimeoutMilliseconds = 1000;
-    if (!anotherInstance_)
-        return;
+    if (anotherInstance_)
+        Activate(socketPath_);
+}
 
+void InstanceChecker_t::Activate(const std::wstring& address)
+{
+    constexpr int TimeoutMilliseconds = 1000;
     // The call itself is the whole message.
     QLocalSocket socket;
-    socket.connectToServer(Text_t{socketPath_});
+    socket.connectToServer(Text_t{address});
     socket.waitForConnected(TimeoutMilliseconds);
 }
 

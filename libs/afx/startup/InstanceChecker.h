@@ -21,6 +21,11 @@ public:
     /// Asks the first instance, if this is not it, to restore its main window and come to the front.
     void ActivateOtherInstance() const;
 
+    /// Where this instance, if it is the first, can be asked to come to the front.
+    const std::wstring& GetAddress() const { return socketPath_; }
+    /// Asks the instance at that address, whatever its temporary folder, to come to the front.
+    static void Activate(const std::wstring& address);
+
 private:
     void Listen();
 

@@ -3,6 +3,7 @@
 #include "fdi/database/FitnessDatabase.h"
 #include "fdi/files/DatabaseRegistry.h"
 #include "sql/SqlException.h"
+#include "win/FileLock.h"
 #include "win/FileSystem.h"
 
 namespace fdi {
@@ -24,6 +25,8 @@ DatabaseManager_t::DatabaseManager_t()
     sql::SetMiniDumpOnException(true);
 }
 
+DatabaseManager_t::~DatabaseManager_t() = default;
+
 DatabaseManager_t& DatabaseManager_t::Instance()
 {
     static DatabaseManager_t instance;
@@ -32,8 +35,11 @@ DatabaseManager_t& DatabaseManager_t::Instance()
 
 glo::SmartPtr_t<DatabaseInfo_t> DatabaseManager_t::GetCurrentDatabase()
 {
-    if (!current_)
-        current_ = ChooseDatabase(GetSummary());
+    if (!current_) {
+        auto chosen = ChooseDatabase(GetSummary());
+        TakeLock(*chosen);
+        current_ = std::move(chosen);
+    }
     SetLastDatabaseUsed(current_->guid);
     SetLastDatabaseUsedUser(current_->userName);
     return current_;
@@ -58,8 +64,16 @@ bool DatabaseManager_t::DeleteDatabase(const std::string& guid)
     const auto database = GetSummary().FindByGuid(guid);
     if (!database)
         return false;
+    const std::wstring lockPath = GetAccountLockPath(database->path);
+    const bool ours = lock_ && lock_->GetPath() == lockPath;
+    if (!ours && !win::FileLock_t{lockPath}.IsHeld())
+        return false;
     ResetConnection();
-    return win::DeleteFile(database->path);
+    if (!win::DeleteFile(database->path))
+        return false;
+    if (!ours)
+        win::DeleteFile(lockPath);
+    return true;
 }
 
 void DatabaseManager_t::SetCurrentUserName(const glo::Optional_t<std::wstring>& name)
@@ -89,8 +103,23 @@ void DatabaseManager_t::ResetConnection()
 
 void DatabaseManager_t::MakeCurrent(const glo::SmartPtr_t<DatabaseInfo_t>& database)
 {
+    if (database)
+        TakeLock(*database);
+    else
+        lock_.reset();
     current_ = database;
     ResetConnection();
+}
+
+void DatabaseManager_t::TakeLock(const DatabaseInfo_t& database)
+{
+    const std::wstring path = GetAccountLockPath(database.path);
+    if (lock_ && lock_->GetPath() == path)
+        return;
+    auto lock = std::make_unique<win::FileLock_t>(path, lockNote_);
+    if (!lock->IsHeld())
+        throw AccountInUse_t{database.path};
+    lock_ = std::move(lock);
 }
 
 } // namespace fdi

@@ -8,25 +8,43 @@
 #include "glo/SmartPtr.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
+
+namespace win {
+class FileLock_t;
+}
 
 namespace fdi {
 
+/// The account is open in another process, which holds the lock beside its file. The message is the file's path.
+GLO_EXCEPTION(AccountInUse_t, glo::Exception_t);
+
 /// Knows which user's database is the current one and whether changes to it can be undone. Whatever changes either
 /// resets the shared connection, which ends the undo history. For one thread at a time.
+///
+/// The current database is this process's alone: while it is current the process holds the lock beside its file
+/// (`GetAccountLockPath`), whatever its temporary folder, and a database whose lock another holds cannot be made
+/// current. The lock holds the note that `SetLockNote` gave, by which another process may find this one.
 class DatabaseManager_t : glo::NonCopyable_t {
 public:
     static DatabaseManager_t& Instance();
+    ~DatabaseManager_t();
 
     /// Never empty: until one is chosen it is the good database used last, else the first good one, else a new one.
-    /// It is remembered in the settings for the next start.
+    /// It is remembered in the settings for the next start. Throws `AccountInUse_t`, and nothing is chosen, when
+    /// another process has the one that would be.
     glo::SmartPtr_t<DatabaseInfo_t> GetCurrentDatabase();
     /// Makes a new database current; the next connection creates its file.
     void NewDatabase();
-    /// False, and nothing changes, when no good database has the Guid.
+    /// False, and nothing changes, when no good database has the Guid. Throws `AccountInUse_t`, and nothing changes,
+    /// when another process has it.
     bool SelectDatabase(const std::string& guid);
-    /// Deletes the file of a good database. It stays current if it was, and would be created anew.
+    /// Deletes the file of a good database. It stays current if it was, and would be created anew. False, and the
+    /// file stays, when another process has it.
     bool DeleteDatabase(const std::string& guid);
+    /// For the locks taken from now on.
+    void SetLockNote(std::string note) { lockNote_ = std::move(note); }
     /// There must be a current database.
     void SetCurrentUserName(const glo::Optional_t<std::wstring>& name);
     /// Back to the state at start, in which no database is chosen.
@@ -46,8 +64,12 @@ private:
     DatabaseManager_t();
 
     void MakeCurrent(const glo::SmartPtr_t<DatabaseInfo_t>& database);
+    /// Takes the lock of the database, letting go of the one held; throws `AccountInUse_t` and keeps that one.
+    void TakeLock(const DatabaseInfo_t& database);
 
     glo::SmartPtr_t<DatabaseInfo_t> current_;
+    std::unique_ptr<win::FileLock_t> lock_;
+    std::string lockNote_;
     std::atomic<bool> journalingEnabled_ = true;
 };
 

@@ -11,6 +11,7 @@
 #include "fdi/testing/SampleRecords.h"
 #include "sql/Database.h"
 #include "support/Sandbox.h"
+#include "win/FileLock.h"
 #include "win/Path.h"
 #include "win/SafeFile.h"
 
@@ -39,6 +40,35 @@ protected:
     DatabaseManager_t& manager = DatabaseManager_t::Instance();
     const fs::path folder = GetUserDataFolder();
 };
+
+TEST_F(DatabaseFilesTest, AnAccountThatAnotherProcessHasIsNeitherMadeCurrentNorDeleted)
+{
+    const std::string ada = AddUser(L"Ada");
+    const std::string ben = AddUser(L"Ben");
+    const std::wstring adaPath = manager.GetSummary().FindByGuid(ada)->path;
+    const std::wstring benPath = manager.GetSummary().FindByGuid(ben)->path;
+    // The current account's lock is this process's, whatever the temporary folder.
+    EXPECT_FALSE(win::FileLock_t{GetAccountLockPath(benPath)}.IsHeld());
+    EXPECT_TRUE(win::FileLock_t{GetAccountLockPath(adaPath)}.IsHeld()) << "the account left is let go";
+
+    {
+        // Within one process, a second lock on the path stands for another process.
+        const win::FileLock_t other{GetAccountLockPath(adaPath), "elsewhere"};
+        ASSERT_TRUE(other.IsHeld());
+        EXPECT_THROW(manager.SelectDatabase(ada), AccountInUse_t);
+        EXPECT_EQ(manager.GetCurrentDatabase()->guid, ben) << "nothing changed";
+        EXPECT_FALSE(manager.DeleteDatabase(ada));
+        EXPECT_TRUE(fs::exists(adaPath));
+        EXPECT_EQ(win::FileLock_t::ReadNote(GetAccountLockPath(adaPath)), "elsewhere");
+        manager.ForgetCurrentDatabase();
+        SetLastDatabaseUsed(ada);
+        EXPECT_THROW(manager.GetCurrentDatabase(), AccountInUse_t);
+    }
+    EXPECT_TRUE(manager.SelectDatabase(ada));
+    EXPECT_TRUE(manager.DeleteDatabase(ben));
+    // The lock files are no accounts.
+    EXPECT_EQ(manager.GetSummary().GetBadDatabases().size(), 0u);
+}
 
 TEST_F(DatabaseFilesTest, FirstQueryCreatesACompleteDatabase)
 {

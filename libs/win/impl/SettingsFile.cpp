@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace win::impl {
 namespace {
@@ -40,7 +41,35 @@ Settings_t MakeEmpty(int error)
     return {std::make_shared<SettingsKey_t>(), error == ENOENT || error == ENOTDIR ? 0 : error};
 }
 
-Settings_t Load(const std::wstring& folder)
+/// Where the last damaged file of the user's was kept aside, until the program asks.
+std::wstring& KeptAside()
+{
+    static auto& path = *new std::wstring;
+    return path;
+}
+
+/// Renames the damaged file, if it is still the one that was read, to the first free name beside it, so that the
+/// next change writes a new file and nothing of the old one is lost. Empty when it could not be done.
+std::wstring KeepAside(const std::string& path, const struct stat& read)
+{
+    constexpr int Attempts = 100;
+    struct stat now;
+    if (stat(path.c_str(), &now) != 0 || Identify(now) != Identify(read))
+        return {};
+    for (int number = 0; number < Attempts; ++number) {
+        const std::string aside = path + ".damaged" + (number == 0 ? std::string{} : "-" + std::to_string(number));
+        // Without replacing what an earlier run kept aside.
+        if (link(path.c_str(), aside.c_str()) == 0) {
+            unlink(path.c_str());
+            return FromSystemPath(aside);
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+Settings_t Load(const std::wstring& folder, bool keepDamagedAside)
 {
     // Never destroyed: other static objects may still write settings while the process ends.
     static std::mutex mutex;
@@ -56,9 +85,26 @@ Settings_t Load(const std::wstring& folder)
     if (!parsed.root || Identify(parsed.status) != Identify(status)) {
         Handle_t file = Open(path, O_RDONLY);
         std::string text;
-        if (!file.IsValid() || fstat(file.Get(), &status) != 0 || !ReadRest(file, text))
+        if (!file.IsValid() || fstat(file.Get(), &status) != 0)
             return MakeEmpty(errno);
-        parsed = {std::move(file), status, std::make_shared<SettingsKey_t>(ParseSettings(text))};
+        // A file far larger than any that we write is damaged, and is not read at all.
+        glo::Optional_t<SettingsKey_t> root;
+        if (static_cast<std::uint64_t>(status.st_size) <= MaxSettingsBytes) {
+            if (!ReadRest(file, text))
+                return MakeEmpty(errno);
+            root = ParseSettings(text);
+        }
+        if (!root) {
+            parsedFiles.erase(path);
+            if (!keepDamagedAside)
+                return MakeEmpty(0);
+            std::wstring aside = KeepAside(path, status);
+            if (aside.empty())
+                return MakeEmpty(EIO);
+            KeptAside() = std::move(aside);
+            return MakeEmpty(0);
+        }
+        parsed = {std::move(file), status, std::make_shared<SettingsKey_t>(std::move(*root))};
     }
     return {parsed.root};
 }
@@ -66,7 +112,7 @@ Settings_t Load(const std::wstring& folder)
 /// The changed tree; absent when the change makes no difference.
 glo::Optional_t<SettingsKey_t> Apply(const std::wstring& folder, const std::function<void(SettingsKey_t&)>& change)
 {
-    const Settings_t current = Load(folder);
+    const Settings_t current = Load(folder, true);
     if (current.error != 0)
         throw FileError_t{folder + FileName, current.error};
     SettingsKey_t changed = *current.root;
@@ -90,14 +136,14 @@ Handle_t LockFolder(const std::wstring& folder)
 
 Settings_t LoadUserSettings()
 {
-    return Load(GetUserConfigFolder());
+    return Load(GetUserConfigFolder(), true);
 }
 
 Settings_t LoadMachineSettings()
 {
     const auto merged = std::make_shared<SettingsKey_t>();
     for (const std::wstring& folder : GetMachineConfigFolders())
-        merged->FillFrom(*Load(folder).root);
+        merged->FillFrom(*Load(folder, false).root);
     return {merged};
 }
 
@@ -111,6 +157,11 @@ void ChangeUserSettings(const std::function<void(SettingsKey_t&)>& change)
     const Handle_t lock = LockFolder(folder);
     if (const auto changed = Apply(folder, change))
         WriteFileSafely(folder + FileName, FormatSettings(*changed));
+}
+
+std::wstring TakeKeptAsideSettings()
+{
+    return std::exchange(KeptAside(), {});
 }
 
 bool IsApplicationSwitchOn(std::wstring_view name)

@@ -15,13 +15,18 @@ struct Settings_t {
     int error = 0;
 };
 
-/// These parse a file only when it has changed. They build no exception, as building one reads the settings.
+/// These parse a file only when it has changed. A file of the user's that is damaged (see `ParseSettings`) is kept
+/// aside as "settings.conf.damaged", or with a number after that, and reads as empty; the machine's reads as empty.
+/// They build no exception, as building one reads the settings.
 Settings_t LoadUserSettings();
 Settings_t LoadMachineSettings();
 
 /// Applies a change to the user's tree as it is now, excluding other threads and processes, and saves the
 /// result if it differs. Throws `FileError_t`.
 void ChangeUserSettings(const std::function<void(SettingsKey_t& root)>& change);
+
+/// Where this process last kept a damaged file aside, once; empty when it did not.
+std::wstring TakeKeptAsideSettings();
 
 /// Whether one of the running program's switches is stored as on. Creates nothing and builds no exception.
 bool IsApplicationSwitchOn(std::wstring_view name);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
 namespace win::impl {
 namespace {
@@ -104,19 +106,60 @@ void FormatKey(const SettingsKey_t& key, const std::string& path, std::string& t
         FormatKey(subKey, (path.empty() ? "" : path + "\\") + EscapeName(subKey.name), text);
 }
 
-/// Null for a heading that cannot be used.
-SettingsKey_t* EnterSection(SettingsKey_t& root, std::string_view heading)
+/// The path of a heading; empty for one that cannot be used.
+glo::Optional_t<std::vector<std::wstring>> ReadHeading(std::string_view heading)
 {
     const std::size_t end = heading.find(']');
     if (end == heading.npos)
-        return nullptr;
+        return {};
     std::vector<std::wstring> path;
     for (const std::string& component : glo::Split(heading.substr(1, end - 1), '\\')) {
         if (!component.empty())
             path.push_back(UnescapeName(component));
+        if (path.size() > MaxDepth)
+            return {};
     }
-    return path.size() <= MaxDepth ? &root.Create(path) : nullptr;
+    return path;
 }
+
+/// Finds the keys and values of a tree that is being read by their folded names, so that reading a file takes time
+/// in proportion to its length, however many values a key has. It mirrors the tree's keys by their positions.
+class ReadIndex_t {
+public:
+    /// The key at the path below `key`, which this index mirrors, made where it is missing.
+    SettingsKey_t& Create(SettingsKey_t& key, const std::vector<std::wstring>& path)
+    {
+        SettingsKey_t* current = &key;
+        ReadIndex_t* index = this;
+        for (const std::wstring& name : path) {
+            const auto [found, added] = index->subKeys_.try_emplace(glo::FoldCase(name), current->subKeys.size());
+            if (added) {
+                current->subKeys.push_back(SettingsKey_t{.name = name});
+                index->children_.push_back(std::make_unique<ReadIndex_t>());
+            }
+            current = &current->subKeys[found->second];
+            index = index->children_[found->second].get();
+        }
+        section_ = index;
+        return *current;
+    }
+
+    /// Into the key that the last `Create` returned.
+    void SetValue(SettingsKey_t& key, std::wstring name, RegData_t data)
+    {
+        const auto [found, added] = section_->values_.try_emplace(glo::FoldCase(name), key.values.size());
+        if (added)
+            key.values.push_back({std::move(name), std::move(data)});
+        else
+            key.values[found->second].data = std::move(data);
+    }
+
+private:
+    std::unordered_map<std::wstring, std::size_t> subKeys_;
+    std::unordered_map<std::wstring, std::size_t> values_;
+    std::vector<std::unique_ptr<ReadIndex_t>> children_;
+    ReadIndex_t* section_ = this;
+};
 
 } // namespace
 
@@ -179,18 +222,32 @@ std::string FormatSettings(const SettingsKey_t& root)
     return text;
 }
 
-SettingsKey_t ParseSettings(std::string_view text)
+glo::Optional_t<SettingsKey_t> ParseSettings(std::string_view text)
 {
+    if (text.size() > MaxSettingsBytes)
+        return {};
     SettingsKey_t root;
+    ReadIndex_t index;
+    // A key is reached again from the root at each heading, since making its siblings may move it.
     SettingsKey_t* section = &root;
-    for (const std::string& rawLine : glo::Split(text, '\n')) {
-        const std::string line = glo::Trim(rawLine, "\r");
+    bool usable = true;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.size() > MaxSettingsLineBytes)
+            return {};
+        while (line.ends_with('\r'))
+            line.remove_suffix(1);
         const std::size_t equals = line.find('=');
         if (line.starts_with('[')) {
-            section = EnterSection(root, line);
-        } else if (section && equals != line.npos && !line.starts_with('#')) {
+            const auto path = ReadHeading(line);
+            usable = path.IsPresent();
+            if (usable)
+                section = &index.Create(root, *path);
+        } else if (usable && equals != line.npos && !line.starts_with('#')) {
             if (auto data = ParseData(line.substr(equals + 1)))
-                section->SetValue(UnescapeName(line.substr(0, equals)), std::move(*data));
+                index.SetValue(*section, UnescapeName(line.substr(0, equals)), std::move(*data));
         }
     }
     return root;

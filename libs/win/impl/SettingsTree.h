@@ -48,7 +48,12 @@ struct SettingsKey_t {
 ///     UnitId=dword:3300001234
 std::string FormatSettings(const SettingsKey_t& root);
 
-/// Lines that make no sense are passed over.
-SettingsKey_t ParseSettings(std::string_view text);
+/// Past these a file is damaged: no program of ours writes so much.
+inline constexpr std::size_t MaxSettingsBytes = std::size_t{16} << 20;
+inline constexpr std::size_t MaxSettingsLineBytes = std::size_t{1} << 20;
+
+/// Lines that make no sense are passed over. Empty for a file that is damaged: longer than `MaxSettingsBytes`, or
+/// with a line longer than `MaxSettingsLineBytes`. Takes time in proportion to the text.
+glo::Optional_t<SettingsKey_t> ParseSettings(std::string_view text);
 
 } // namespace win::impl

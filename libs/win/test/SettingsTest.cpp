@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace win {
@@ -88,6 +90,48 @@ TEST_F(Settings, DamagedLinesDoNotCostTheOthers)
     Store("nonsense\nA=dword:x\nB=text:kept\r\n[unclosed\nC=text:astray\n");
     EXPECT_THAT(key.GetValueNames(), ElementsAre(L"B"));
     EXPECT_EQ(key.ReadString(L"b"), L"kept");
+}
+
+TEST_F(Settings, AFileOfManyValuesIsReadInTimeInProportionToItsLength)
+{
+    // One section of 100,000 values, and as many sections of one value each, as a hostile or runaway writer leaves.
+    // Looked up one by one as they were read, they took more than two minutes.
+    constexpr int Count = 100'000;
+    std::string lines;
+    std::string sections;
+    for (int number = 0; number < Count; ++number) {
+        lines += "V" + std::to_string(number) + "=dword:" + std::to_string(number) + "\n";
+        sections += "[Software\\Velmor\\Many\\K" + std::to_string(number) + "]\nA=text:x\n";
+    }
+    Store(lines + "v7=dword:70\n" + sections);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(key.GetValueNames().size(), static_cast<std::size_t>(Count));
+    EXPECT_EQ((ConstRegValue_t<Dword_t>{key, L"V7"}.Get()), 70u) << "a later value of the same name replaces it";
+    EXPECT_EQ(RegKey_t(MakerUserKey(), L"Many").GetSubKeyNames().size(), static_cast<std::size_t>(Count));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds{30}) << "read a value at a time";
+}
+
+TEST_F(Settings, AFileThatCannotBeReadIsKeptAsideOnceAndTheSettingsStartAgain)
+{
+    const std::string huge = "A=text:" + std::string(2 << 20, 'x') + "\n";
+    const std::pair<const char*, std::string> damaged[] = {
+        {"a line longer than any we write", "B=text:lost\n" + huge},
+        {"a file larger than any we write", std::string(17 << 20, '#')},
+    };
+    for (const auto& [what, text] : damaged) {
+        SCOPED_TRACE(what);
+        Store(text);
+        EXPECT_FALSE(key.HasValue(L"B"));
+        RegValue_t<bool>{key, L"Fresh", true};
+        const std::wstring aside = TakeKeptAsideSettings();
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(TakeKeptAsideSettings(), L"") << "told once";
+        EXPECT_EQ(aside.substr(aside.rfind(L'/') + 1).substr(0, 21), L"settings.conf.damaged");
+        EXPECT_THAT(folder.Read(FileName), HasSubstr("Fresh=hex:01"));
+        EXPECT_EQ(folder.Read(std::filesystem::path{aside}.lexically_relative(folder.Native()).string()),
+                  "[Software\\Velmor\\Korrimo\\Settings]\n" + text)
+            << "nothing of the damaged file is lost";
+    }
 }
 
 TEST_F(Settings, AnUnchangedValueIsNotWrittenAgain)
