@@ -59,7 +59,8 @@ struct MDB_polyline_state_type {
     std::int32_t startLat = 0;
     std::int32_t startLon = 0;
     MDB_file_type file = nullptr;
-    std::uint32_t filePosition = 0; ///< the header byte
+    const MDB_memory_block_type* block = nullptr; ///< when set, the stream lies in it rather than in `file`
+    std::uint32_t filePosition = 0;               ///< the header byte, in the file or the block
     std::uint8_t extraCode = 0;
     std::int32_t lonCode = 0;
     std::int32_t latCode = 0;

@@ -92,7 +92,8 @@ std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* p
         return 0;
     const std::uint32_t shift = 32u - state->shiftBits;
     Stream_t stream;
-    stream.ok = MDB_bits_start_file(state->file, state->filePosition, 0, &stream.reader) == MDB_ok;
+    stream.ok = (state->block ? MDB_bits_start_memory(state->block, state->filePosition, 0, &stream.reader)
+                              : MDB_bits_start_file(state->file, state->filePosition, 0, &stream.reader)) == MDB_ok;
     stream.bitsLeft = std::uint64_t{state->bytesLeft} * 8;
     std::uint32_t header = 0;
     if (!stream.Read(8, header))

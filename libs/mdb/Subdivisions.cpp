@@ -168,15 +168,18 @@ MDB_status_type MDB_open_subdivision_sections(MDB_work_area_tag_type* w)
     const std::uint32_t kinds = s.kinds & 0x1F;
     const std::uint32_t present = static_cast<std::uint32_t>(std::popcount(kinds));
     std::uint32_t end[MDB_kind_count] = {};
+    auto& block = w->region.block;
+    block.assign(s.blockSize, 0);
+    if (s.blockSize > 0)
+        if (auto status = ReadAt(w->region.file, w->region.base, std::uint64_t{w->region.dataOffset} + s.blockOffset,
+                                 block.data(), s.blockSize))
+            return status;
     if (present > 0) {
         std::uint8_t pointers[8] = {};
         const std::uint32_t table = 2 * (present - 1);
         if (table > s.blockSize)
             return MDB_error;
-        if (table > 0)
-            if (auto status = ReadAt(w->region.file, w->region.base,
-                                     std::uint64_t{w->region.dataOffset} + s.blockOffset, pointers, table))
-                return status;
+        std::copy(block.begin(), block.begin() + table, pointers);
         // The start of each present kind, in kind order; each must follow the one before.
         std::uint32_t present_starts[MDB_kind_count] = {};
         present_starts[0] = table;

@@ -6,6 +6,7 @@
 #include "mdb/impl/Bytes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace mdb::impl;
@@ -41,6 +42,15 @@ MDB_status_type Prepare(MDB_work_area_tag_type* w, std::uint32_t subdivision)
     return MDB_open_subdivision_sections(w);
 }
 
+/// Bytes of the open subdivision's block, zeros past its end.
+void BlockBytes(const MDB_work_area_tag_type* w, std::uint32_t at, std::uint8_t* out, std::uint32_t length)
+{
+    const auto& block = w->region.block;
+    std::memset(out, 0, length);
+    if (at < block.size())
+        std::memcpy(out, block.data() + at, std::min<std::size_t>(length, block.size() - at));
+}
+
 bool UsedUp(const MDB_kind_cursor_type& cursor)
 {
     return cursor.current >= cursor.start + cursor.size;
@@ -70,9 +80,7 @@ MDB_status_type MDB_read_line_header(MDB_work_area_tag_type* w, MDB_kind_cursor_
     const std::uint32_t end = cursor->start + cursor->size;
     if (cursor->current >= end)
         return MDB_not_found;
-    const std::uint64_t at = std::uint64_t{w->region.dataOffset} + w->subdivision.blockOffset + cursor->current;
-    if (auto status = ReadAt(w->region.file, w->region.base, at, head, 10))
-        return status;
+    BlockBytes(w, cursor->current, head, 10);
     const bool longLength = head[0] & 0x80;
     const std::uint32_t length = longLength ? U16(head + 8) : head[8];
     const std::uint32_t size = (longLength ? 10 : 9) + length + 1;
@@ -165,8 +173,9 @@ MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* w, MDB_kind_cursor_
         decoder.bytesLeft = (longLength ? U16(head + 8) : head[8]) + 1u;
         decoder.startLat = feature->first.lat;
         decoder.startLon = feature->first.lon;
-        decoder.file = w->region.file;
-        decoder.filePosition = w->region.base + w->region.dataOffset + s.blockOffset + recordAt + (longLength ? 10 : 9);
+        const MDB_memory_block_type block{w->region.block.data(), static_cast<std::uint32_t>(w->region.block.size())};
+        decoder.block = &block;
+        decoder.filePosition = recordAt + (longLength ? 10 : 9);
         const auto decoded = MDB_decode_polyline(&decoder, feature->points, capacity, 0);
         if (decoded == 0)
             return MDB_no_room;
@@ -333,9 +342,7 @@ MDB_status_type ReadStoredPoint(MDB_work_area_tag_type* w, std::uint32_t at, std
     const auto& s = w->subdivision;
     if (at + PointSize > end)
         return MDB_error;
-    if (auto status =
-            ReadAt(w->region.file, w->region.base, std::uint64_t{w->region.dataOffset} + s.blockOffset + at, bytes, 9))
-        return status;
+    BlockBytes(w, at, bytes, 9);
     const std::uint32_t value = U24(bytes + 1);
     const bool subtype = !indexed && (value & 0x800000);
     size = subtype ? 9 : 8;

@@ -104,6 +104,9 @@ struct MDB_subdivision_state_type {
 
 struct MDB_region_part_type {
     MDB_file_type file = nullptr;
+    /// The block of the subdivision whose sections are open, read whole once: its records and coordinate streams
+    /// are read from here.
+    std::vector<std::uint8_t> block;
     std::uint32_t base = 0;
     std::uint32_t dataOffset = 0;
     std::uint32_t dataLength = 0;
