@@ -271,15 +271,21 @@ Track_t::PointIterator_t Track_t::End()
 Track_t::PointIterator_t& Track_t::PointIterator_t::operator++()
 {
     ++point_;
+    Settle();
+    return *this;
+}
+
+void Track_t::PointIterator_t::Settle()
+{
     while (chunk_ != end_ && point_ == chunk_->points.end()) {
         ++chunk_;
         if (chunk_ == end_)
             break;
+        // A later chunk begins with the point that ended the one before.
         point_ = chunk_->points.begin();
         if (point_ != chunk_->points.end())
             ++point_;
     }
-    return *this;
 }
 
 const std::vector<BoxedPolyline_t>& Track_t::GetPolylines()
@@ -630,6 +636,8 @@ void RebuildTrackChunks(const std::vector<BoxedPolyline_t>& polylines, std::list
     chunks.clear();
     bool first = true;
     for (const BoxedPolyline_t& line : polylines) {
+        if (line.polyline.empty())
+            continue;
         if (first) {
             chunks.emplace_back();
         } else {

@@ -225,9 +225,13 @@ private:
     using Chunk_t = std::list<TrackChunk_t>::const_iterator;
     PointIterator_t(Chunk_t chunk, Chunk_t end) : chunk_(chunk), end_(end)
     {
-        if (chunk_ != end_)
+        if (chunk_ != end_) {
             point_ = chunk_->points.begin();
+            Settle();
+        }
     }
+    /// Moves on from the end of a chunk, an empty one too, to the next point there is.
+    void Settle();
     Chunk_t chunk_;
     Chunk_t end_;
     std::vector<TrackPoint_t>::const_iterator point_;

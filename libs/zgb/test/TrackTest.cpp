@@ -107,5 +107,19 @@ TEST(TrackTest, ClearKeepsTheNameAndACopyKeepsThePoints)
     EXPECT_EQ(track.pointCount, 1);
 }
 
+TEST(TrackTest, RebuiltChunksSkipEmptyPolylines)
+{
+    std::vector<BoxedPolyline_t> polylines(3);
+    polylines[1].polyline.Add(geo::Position_t{1, 1});
+    polylines[1].polyline.Add(geo::Position_t{2, 2});
+    polylines[2].polyline.Add(geo::Position_t{2, 2});
+    polylines[2].polyline.Add(geo::Position_t{3, 3});
+    std::list<TrackChunk_t> chunks;
+    RebuildTrackChunks(polylines, chunks);
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(chunks.front().points.size(), 2u);
+    EXPECT_EQ(chunks.back().points.front().latitude, 2);
+}
+
 } // namespace
 } // namespace zgb
