@@ -14,6 +14,7 @@
 #include "plt/window/Window.h"
 #include "shell/Registry.h"
 #include "win/DebugServer.h"
+#include "win/ScopedTrace.h"
 #include "win/StopWatch.h"
 
 #include <QAbstractItemView>
@@ -274,8 +275,8 @@ void GraphDialog_t::OnSeriesChanged(QComboBox& combo, win::RegValue_t<std::wstri
 void GraphDialog_t::ReGraph()
 {
     glo::Assert(static_cast<bool>(graphData_));
-    win::StopWatch_t watch;
-    win::DebugServer_t::Instance() << "GraphDialog_t: Start ReGraph\n";
+    const win::ScopedTrace_t trace{"GraphDialog_t: Start ReGraph\n",
+                                   "GraphDialog_t: Done ReGraph: Elapsed Time: ", "\n"};
     const fdb::GraphData_t& data = *graphData_;
 
     // In the order of plt::LineSlot_t.
@@ -340,7 +341,6 @@ void GraphDialog_t::ReGraph()
     area_.addWidget(plotWindow_.Get());
     area_.setCurrentWidget(plotWindow_.Get());
     commands_.Update();
-    win::DebugServer_t::Instance() << "GraphDialog_t: Done ReGraph: Elapsed Time: " << watch.GetElapsed() << "\n";
 }
 
 } // namespace ko

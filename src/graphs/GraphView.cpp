@@ -5,6 +5,7 @@
 #include "shell/frame/MainFrame.h"
 #include "shell/list/ListView.h"
 #include "win/DebugServer.h"
+#include "win/ScopedTrace.h"
 #include "win/StopWatch.h"
 
 namespace ko {
@@ -40,10 +41,9 @@ void GraphView_t::OnUpdate()
         log << "GraphView_t::OnUpdate: Window not visible, don't do update\n";
         return;
     }
-    const win::StopWatch_t watch;
-    log << "ko::GraphView_t::OnUpdate\n";
+    const win::ScopedTrace_t trace{"ko::GraphView_t::OnUpdate\n",
+                                   "ko:: End ko::GraphView_t::OnUpdate: Elapsed Time: ", "ms\n", log};
     Update();
-    log << "ko:: End ko::GraphView_t::OnUpdate: Elapsed Time: " << watch.GetElapsed() << "ms\n";
 }
 
 void GraphView_t::Update()

@@ -9,6 +9,7 @@
 #include "fds/impl/RecordValues.h"
 #include "fds/impl/VersionText.h"
 #include "win/DebugServer.h"
+#include "win/ScopedTrace.h"
 #include "win/StopWatch.h"
 
 #include <charconv>
@@ -191,9 +192,8 @@ fdb::History_t ConvertFdiToFdb_t::GetFdbSegmentHistory(const fdi::Activity_t& ac
 
 fdb::FitnessTrack_t ConvertFdiToFdb_t::GetFdbFitnessTrack(const fdi::Track_t& track)
 {
-    auto& log = win::DebugServer_t::Instance();
-    const win::StopWatch_t stopWatch;
-    log << "fds::ConvertFdiToFdb_t::Start Convert Activity Track\n";
+    win::ScopedTrace_t trace{"fds::ConvertFdiToFdb_t::Start Convert Activity Track\n",
+                             "fds::ConvertFdiToFdb_t::End Convert Activity Track: Elapsed Time: "};
     fdb::FitnessTrack_t result;
     std::size_t count = 0;
     for (const fdi::TrackSegment_t& segment : track.segments) {
@@ -208,8 +208,7 @@ fdb::FitnessTrack_t ConvertFdiToFdb_t::GetFdbFitnessTrack(const fdi::Track_t& tr
         count += points.size();
         result.AppendSegment(fdb::TrackSegment_t{std::move(points)});
     }
-    log << "fds::ConvertFdiToFdb_t::End Convert Activity Track: Elapsed Time: " << stopWatch.GetElapsed()
-        << " ms, Points: " << count << "\n";
+    trace.End(" ms, Points: ", count, "\n");
     return result;
 }
 

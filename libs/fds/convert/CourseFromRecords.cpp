@@ -3,6 +3,7 @@
 #include "fds/impl/Codes.h"
 #include "fds/impl/RecordValues.h"
 #include "win/DebugServer.h"
+#include "win/ScopedTrace.h"
 #include "win/StopWatch.h"
 
 #include <utility>
@@ -10,9 +11,8 @@
 namespace fds {
 fdb::CourseData_t ConvertFdiToFdb_t::GetFdbCourseData(const fdi::Course_t& record)
 {
-    auto& log = win::DebugServer_t::Instance();
-    const win::StopWatch_t stopWatch;
-    log << "fds::ConvertFdiToFdb_t::Start Convert Course\n";
+    const win::ScopedTrace_t trace{"fds::ConvertFdiToFdb_t::Start Convert Course\n",
+                                   "fds::ConvertFdiToFdb_t::End Convert Course: Elapsed Time: "};
 
     glo::Optional_t<fdb::FitnessTrack_t> track;
     if (fdb::FitnessTrack_t converted = GetFdbFitnessTrack(record.track); !converted.IsEmpty())
@@ -42,7 +42,6 @@ fdb::CourseData_t ConvertFdiToFdb_t::GetFdbCourseData(const fdi::Course_t& recor
         points.insert(GetFdbCoursePoint(point.row));
     fdb::CourseData_t data;
     data.Add(std::move(course), std::move(points));
-    log << "fds::ConvertFdiToFdb_t::End Convert Course: Elapsed Time: " << stopWatch.GetElapsed() << " ms\n";
     return data;
 }
 

@@ -4,6 +4,7 @@
 #include "fdi/account/SportQueries.h"
 #include "glo/Assert.h"
 #include "win/DebugServer.h"
+#include "win/ScopedTrace.h"
 #include "win/StopWatch.h"
 
 #include <utility>
@@ -132,9 +133,8 @@ fdb::StepList_t ConvertFdiToFdb_t::GetFdbSteps(const fdi::WorkoutStepContainerIn
 
 fdb::WorkoutData_t ConvertFdiToFdb_t::GetFdbWorkoutData(const fdi::Workout_t& record)
 {
-    auto& log = win::DebugServer_t::Instance();
-    const win::StopWatch_t stopWatch;
-    log << "fds::ConvertFdiToFdb_t::Start Convert Workout\n";
+    const win::ScopedTrace_t trace{"fds::ConvertFdiToFdb_t::Start Convert Workout\n",
+                                   "fds::ConvertFdiToFdb_t::End Convert Workout: Elapsed Time: "};
     fdb::Schedule_t schedule;
     for (const glo::Date_t& date : record.scheduleDates)
         schedule.insert(glo::Time_t{date.GetYear(), date.GetMonth(), date.GetDay(), 12, 0, 0});
@@ -143,7 +143,6 @@ fdb::WorkoutData_t ConvertFdiToFdb_t::GetFdbWorkoutData(const fdi::Workout_t& re
     workout.SetNotes(record.row.notes.GetOr({}));
     fdb::WorkoutData_t data;
     data.Add(std::move(workout), static_cast<ftx::Sport_t>(fdi::GetSportCategoryId(record.row.sportId)));
-    log << "fds::ConvertFdiToFdb_t::End Convert Workout: Elapsed Time: " << stopWatch.GetElapsed() << " ms\n";
     return data;
 }
 

@@ -7,6 +7,7 @@
 #include "fds/views/DataView.h"
 #include "glo/Assert.h"
 #include "win/DebugServer.h"
+#include "win/ScopedTrace.h"
 #include "win/StopWatch.h"
 
 #include <string_view>
@@ -81,9 +82,8 @@ void FillTotalsInfo(const fdi::TotalView_t& view, TotalsInfo_t& info)
 
 std::vector<TotalsInfo_t> ConvertTotalsInfo(const fdi::TotalViews_t& views)
 {
-    auto& log = win::DebugServer_t::Instance();
-    const win::StopWatch_t stopWatch;
-    log << "fds::Database_t::Start Convert Totals Info\n";
+    const win::ScopedTrace_t trace{"fds::Database_t::Start Convert Totals Info\n",
+                                   "fds::Database_t::End Convert Totals Info: Elapsed Time: "};
     std::vector<TotalsInfo_t> rows;
     rows.reserve(views.size());
     for (const auto& view : views) {
@@ -91,7 +91,6 @@ std::vector<TotalsInfo_t> ConvertTotalsInfo(const fdi::TotalViews_t& views)
         FillTotalsInfo(*view, info);
         info.totals = ConvertFdiToFdb_t::GetFdbTotals(view->totals);
     }
-    log << "fds::Database_t::End Convert Totals Info: Elapsed Time: " << stopWatch.GetElapsed() << " ms\n";
     return rows;
 }
 
@@ -106,13 +105,11 @@ struct ViewLines_t {
 template <class Query>
 auto RunQuery(const ViewLines_t& lines, Query query)
 {
-    auto& log = win::DebugServer_t::Instance();
-    const win::StopWatch_t stopWatch;
-    log << lines.start;
+    win::ScopedTrace_t trace{lines.start, lines.end};
     auto view = query();
-    log << lines.end << stopWatch.GetElapsed() << " ms\n";
+    trace.End(" ms\n");
     if (!view && !lines.notFound.empty())
-        log << lines.notFound << stopWatch.GetElapsed() << " ms\n";
+        trace.GetLog() << lines.notFound << trace.GetElapsed() << " ms\n";
     return view;
 }
 

@@ -6,6 +6,7 @@
 #include "fds/convert/ConvertFdiToFdb.h"
 #include "fds/export/ExportData.h"
 #include "win/DebugServer.h"
+#include "win/ScopedTrace.h"
 #include "win/StopWatch.h"
 
 namespace fds {
@@ -23,47 +24,41 @@ ActivityFolderExportData_t WithHistory(fdb::History_t history)
 
 ActivityFolderExportData_t GetActivityExportData(Id_t activityId)
 {
-    auto& log = win::DebugServer_t::Instance();
-    const win::StopWatch_t stopWatch;
-    log << "fds::Database_t::Start call to fdi::LoadActivity";
+    const win::ScopedTrace_t trace{"fds::Database_t::Start call to fdi::LoadActivity",
+                                   "fds::Database_t::End call to fdi::LoadActivity, Elapsed Time: "};
     ActivityFolderExportData_t data;
     if (const auto activity = fdi::LoadActivity(activityId))
         data = WithHistory(ConvertFdiToFdb_t::GetFdbHistory(*activity));
     else
-        log << "fds::Database_t::End call to fdi::LoadActivity, No Activity Loaded!!";
-    log << "fds::Database_t::End call to fdi::LoadActivity, Elapsed Time: " << stopWatch.GetElapsed() << " ms\n";
+        trace.GetLog() << "fds::Database_t::End call to fdi::LoadActivity, No Activity Loaded!!";
     return data;
 }
 
 WorkoutFolderExportData_t GetWorkoutExportData(Id_t workoutId)
 {
-    auto& log = win::DebugServer_t::Instance();
-    const win::StopWatch_t stopWatch;
-    log << "fds::Database_t::Start call to fdi::LoadWorkout";
+    const win::ScopedTrace_t trace{"fds::Database_t::Start call to fdi::LoadWorkout",
+                                   "fds::Database_t::End call to fdi::LoadWorkout, Elapsed Time: "};
     WorkoutFolderExportData_t data;
     if (const auto workout = fdi::LoadWorkout(workoutId)) {
         data.folder = glo::MakeAuto<fdb::WorkoutFolder_t>();
         data.folder->AddWorkouts(ConvertFdiToFdb_t::GetFdbWorkoutData(*workout));
     } else {
-        log << "fds::Database_t::End call to fdi::LoadWorkout, No Workout Loaded!!";
+        trace.GetLog() << "fds::Database_t::End call to fdi::LoadWorkout, No Workout Loaded!!";
     }
-    log << "fds::Database_t::End call to fdi::LoadWorkout, Elapsed Time: " << stopWatch.GetElapsed() << " ms\n";
     return data;
 }
 
 CourseFolderExportData_t GetCourseExportData(Id_t courseId)
 {
-    auto& log = win::DebugServer_t::Instance();
-    const win::StopWatch_t stopWatch;
-    log << "fds::Database_t::Start call to fdi::LoadCourse";
+    const win::ScopedTrace_t trace{"fds::Database_t::Start call to fdi::LoadCourse",
+                                   "fds::Database_t::End call to fdi::LoadCourse, Elapsed Time: "};
     CourseFolderExportData_t data;
     if (const auto course = fdi::LoadCourse(courseId)) {
         data.folder = glo::MakeAuto<fdb::BinaryCoursesFolder_t>();
         data.folder->AddCourses(ConvertFdiToFdb_t::GetFdbCourseData(*course));
     } else {
-        log << "fds::Database_t::End call to fdi::LoadCourse, No Course Loaded!!";
+        trace.GetLog() << "fds::Database_t::End call to fdi::LoadCourse, No Course Loaded!!";
     }
-    log << "fds::Database_t::End call to fdi::LoadCourse, Elapsed Time: " << stopWatch.GetElapsed() << " ms\n";
     return data;
 }
 

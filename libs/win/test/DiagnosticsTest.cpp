@@ -5,6 +5,7 @@
 #include "win/DebugServer.h"
 #include "win/FileSystem.h"
 #include "win/MiniDump.h"
+#include "win/ScopedTrace.h"
 #include "win/StructuredException.h"
 #include "win/VersionInfo.h"
 
@@ -41,6 +42,31 @@ TEST(DebugLog, StampsEachLineOnce)
 
     DebugServer_t{L"Quiet", false} << "unseen\n";
     EXPECT_FALSE(IsFile(DebugServer_t::MakeFilePath(L"Quiet")));
+}
+
+TEST(DebugLog, ATraceWritesItsStartAndItsEndWithTheTimeTaken)
+{
+    const glo::FixedClock_t clock{glo::Time_t{2009, 3, 8, 17, 4, 5}};
+    {
+        DebugServer_t log{L"Trace", true};
+        {
+            const ScopedTrace_t trace{"Start Load\n", "End Load: Elapsed Time: ", " ms\n", log};
+            log << "working\n";
+        }
+        ScopedTrace_t found{"Start Find\n", "End Find: Elapsed Time: ", " ms\n", log};
+        found.End(" ms, Points: ", 3, "\n");
+    }
+    const std::string text = support::ReadFile(DebugServer_t::MakeFilePath(L"Trace"));
+    EXPECT_NE(text.find("Start Load\n17:04:05: working\n17:04:05: End Load: Elapsed Time: "), text.npos);
+    EXPECT_NE(text.find(" ms\n17:04:05: Start Find\n17:04:05: End Find: Elapsed Time: "), text.npos);
+    EXPECT_TRUE(text.ends_with(" ms, Points: 3\n")) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6) << "each end is written once";
+
+    DebugServer_t quiet{L"QuietTrace", false};
+    {
+        const ScopedTrace_t trace{"Start\n", "End: ", " ms\n", quiet};
+    }
+    EXPECT_FALSE(IsFile(DebugServer_t::MakeFilePath(L"QuietTrace")));
 }
 
 /// The log reads its switch, and the fault handler is installed, only once in a process.

@@ -11,6 +11,7 @@
 #include "shell/trees/NodeUpdater.h"
 #include "win/DebugServer.h"
 #include "win/MessageBox.h"
+#include "win/ScopedTrace.h"
 #include "win/StopWatch.h"
 
 #include <QContextMenuEvent>
@@ -72,8 +73,7 @@ void AbstractTree_t::OpenTree()
 {
     if (open_)
         CloseTree();
-    win::DebugServer_t::Instance() << "Start Abstract Tree open\n";
-    const win::StopWatch_t watch;
+    const win::ScopedTrace_t trace{"Start Abstract Tree open\n", "End Abstract Tree open: Elapsed Time: "};
     {
         const Quiet_t quiet{quiet_};
         Refresh(nullptr, {});
@@ -87,7 +87,6 @@ void AbstractTree_t::OpenTree()
         if (open_)
             UpdateNodeSelect();
     });
-    win::DebugServer_t::Instance() << "End Abstract Tree open: Elapsed Time: " << watch.GetElapsed() << " ms\n";
 }
 
 void AbstractTree_t::CloseTree()
@@ -111,15 +110,17 @@ void AbstractTree_t::Refresh(QTreeWidgetItem* parent, const fds::NodeSet_t& expa
         const Quiet_t quiet{quiet_};
         const bool updates = updatesEnabled();
         setUpdatesEnabled(false);
-        log << "Start Populate Tree from DB\n";
-        const win::StopWatch_t watch;
-        try {
-            FillChildren(parent, expand);
-        } catch (...) {
-            setUpdatesEnabled(updates);
-            throw;
+        {
+            const win::ScopedTrace_t trace{"Start Populate Tree from DB\n",
+                                           "End Populate Tree from DB: Elapsed Time: "};
+            try {
+                FillChildren(parent, expand);
+            } catch (...) {
+                // The tree draws again whatever the failure, which its caller reports.
+                setUpdatesEnabled(updates);
+                throw;
+            }
         }
-        log << "End Populate Tree from DB: Elapsed Time: " << watch.GetElapsed() << " ms\n";
         setUpdatesEnabled(updates);
     }
     // A folded folder that held the selection, or a removed item, leaves another one current: the panes show it.
