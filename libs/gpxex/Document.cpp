@@ -1,0 +1,248 @@
+#include "gpxex/Documents.h"
+
+#include "glo/Encoding.h"
+#include "glo/NoCase.h"
+#include "gpxex/Elements.h"
+#include "gpxex/impl/Factories.h"
+#include "thr/CancelRequested.h"
+#include "win/File.h"
+#include "win/SafeFile.h"
+#include "win/SmartTempFile.h"
+#include "xml/Dom.h"
+#include "xml/Exception.h"
+#include "xml/OStream.h"
+#include "xml/Reader.h"
+#include "xsl/TransformXml.h"
+#include "zgb/Database.h"
+#include "zgb/Geocache.h"
+
+#include <fstream>
+
+namespace gpxex {
+namespace {
+
+constexpr std::wstring_view InvalidCharacter = L"invalid character";
+
+[[noreturn]] void ThrowInvalid(const std::wstring& name, const std::wstring& message)
+{
+    throw InvalidGpxFile_t{name + L": " + message};
+}
+
+template <class Root>
+xml::WildcardPtr_t BuildRoot(xml::DomElement_t element, const std::wstring& name)
+{
+    try {
+        return Root::Create(element, GetFactories());
+    } catch (const xml::Exception_t& error) {
+        ThrowInvalid(name, error.GetMessage());
+    }
+}
+
+template <class Root>
+std::wstring_view SchemaLocationOf()
+{
+    return Root::GetSchemaNamespace() == Gpx10Namespace ? Gpx10SchemaLocation : Gpx11SchemaLocation;
+}
+
+/// XML 1.0 allows these characters and no others.
+bool IsXmlCharacter(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+/// The code page of the encoding that the XML declaration names, as far as a recovery can serve it.
+glo::CodePage_t DeclaredCodePage(std::string_view bytes)
+{
+    const std::string_view head = bytes.substr(0, std::min<std::size_t>(bytes.size(), 200));
+    if (!head.starts_with("<?xml"))
+        return glo::Utf8CodePage;
+    const auto end = head.find("?>");
+    const auto at = head.substr(0, end).find("encoding");
+    if (at == std::string_view::npos)
+        return glo::Utf8CodePage;
+    const auto quote = head.find_first_of("\"'", at);
+    if (quote == std::string_view::npos)
+        return glo::Utf8CodePage;
+    const auto close = head.find(head[quote], quote + 1);
+    const std::wstring name = glo::ToWide(head.substr(quote + 1, close - quote - 1), glo::Utf8CodePage);
+    for (const std::wstring_view latin :
+         {L"ISO-8859-1", L"ISO_8859-1", L"LATIN1", L"WINDOWS-1252", L"CP1252", L"US-ASCII", L"ASCII"}) {
+        if (glo::EqualsIgnoringCase(name, latin))
+            return 1252;
+    }
+    return glo::Utf8CodePage;
+}
+
+/// The file without the characters that XML does not allow, in the encoding that it declares.
+std::string WithoutInvalidCharacters(std::string_view bytes)
+{
+    bytes = bytes.substr(0, bytes.find('\0'));
+    const glo::CodePage_t codePage = DeclaredCodePage(bytes);
+    std::wstring text = glo::ToWide(bytes, codePage);
+    std::erase_if(text, [](wchar_t c) { return !IsXmlCharacter(static_cast<char32_t>(c)); });
+    return glo::ToNarrow(text, codePage);
+}
+
+/// Raises `xml::ParseException_t` for a document that is not well-formed or valid.
+DocumentPtr_t ParseValidated(const xml::IStream_t& stream)
+{
+    const xml::Reader_t reader{stream, GetSchemaRegistry()};
+    const xml::DomElement_t element = reader.GetDocumentElement();
+    const std::wstring ns = element.GetNamespaceURI();
+    if (ns == Gpx10Namespace)
+        return std::make_unique<Document10_t>(BuildRoot<gpx10::Gpx_t>(element, stream.GetName()));
+    if (ns == Gpx11Namespace)
+        return std::make_unique<Document11_t>(BuildRoot<gpx11::Gpx_t>(element, stream.GetName()));
+    return {};
+}
+
+} // namespace
+
+template <class Root>
+void Document_t<Root>::Load(const xml::IStream_t& stream)
+{
+    const std::wstring_view ns = Root::GetSchemaNamespace();
+    const xml::SchemaList_t schemas{{std::wstring{ns}, GetSchemaRegistry().find(ns)->second}};
+    try {
+        const xml::Reader_t reader{stream, schemas};
+        const xml::DomElement_t element = reader.GetDocumentElement();
+        if (element.GetNamespaceURI() != ns)
+            ThrowInvalid(stream.GetName(), L"Missing Namespace. Expected " + std::wstring{ns});
+        xml::WildcardPtr_t root = BuildRoot<Root>(element, stream.GetName());
+        if (const auto codePage = reader.GetEncodingCodePage())
+            codePage_ = *codePage;
+        root_ = std::move(root);
+    } catch (const xml::ParseException_t& error) {
+        ThrowInvalid(stream.GetName(), error.GetMessage());
+    }
+}
+
+template <class Root>
+void Document_t<Root>::Save(xml::OStream_t& stream) const
+{
+    Root& root = const_cast<Root&>(GetRoot());
+    root.SetPrefix({});
+    root.SetSchemaLocation(SchemaLocationOf<Root>());
+    root.WriteDocument(stream);
+}
+
+template <class Root>
+const Root& Document_t<Root>::GetRoot() const
+{
+    glo::Assert(static_cast<bool>(root_));
+    return root_.template Get<Root>();
+}
+
+template class Document_t<gpx10::Gpx_t>;
+template class Document_t<gpx11::Gpx_t>;
+
+DocumentPtr_t DocumentFactory::Parse(const xml::IStream_t& stream)
+{
+    try {
+        return ParseValidated(stream);
+    } catch (const xml::ParseException_t& error) {
+        ThrowInvalid(stream.GetName(), error.GetMessage());
+    }
+}
+
+DocumentPtr_t DocumentFactory::Open(const std::wstring& path)
+{
+    const auto parse = [&](const std::wstring& file) -> DocumentPtr_t {
+        const xml::IFileStream_t stream{file};
+        const std::wstring ns = xml::ReadRootNamespace(stream);
+        if (ns != Gpx10Namespace && ns != Gpx11Namespace)
+            return {};
+        return ParseValidated(stream);
+    };
+    try {
+        return parse(path);
+    } catch (const xml::ParseException_t& first) {
+        if (first.GetMessage().find(InvalidCharacter) == std::wstring::npos)
+            ThrowInvalid(path, first.GetMessage());
+        glo::Bytes_t bytes;
+        try {
+            bytes = win::ReadWholeFile(path);
+        } catch (const glo::Exception_t&) {
+            ThrowInvalid(path, first.GetMessage());
+        }
+        const win::SmartTempFile_t copy{L"gpxex"};
+        win::WriteFileSafely(copy.GetPath(), WithoutInvalidCharacters(glo::AsText(bytes)));
+        try {
+            return parse(copy.GetPath());
+        } catch (const xml::ParseException_t& second) {
+            ThrowInvalid(path, second.GetMessage());
+        } catch (const InvalidGpxFile_t& second) {
+            ThrowInvalid(path, second.GetMessage());
+        }
+    }
+}
+
+bool HasGeocacheWaypoint(const zgb::Database_t& store)
+{
+    for (const auto& [key, waypoint] : store.GetWaypoints()) {
+        if (waypoint.GetGeocache())
+            return true;
+    }
+    return false;
+}
+
+void SaveStoreAsGpx11(xml::OStream_t& stream, zgb::Database_t& store)
+{
+    Document11_t document;
+    document.FromDatabase(store);
+    document.Save(stream);
+}
+
+bool SaveStoreAsGpx11(xml::OStream_t& stream, zgb::Database_t& store, const thr::CancelRequested_t& cancel)
+{
+    Document11_t document;
+    document.FromDatabase(store, &cancel);
+    if (cancel.IsCancelRequested())
+        return false;
+    document.Save(stream);
+    return true;
+}
+
+namespace {
+
+bool WriteFile(const std::wstring& path, zgb::Database_t& store, const thr::CancelRequested_t* cancel, bool transform)
+{
+    xml::OStringStream_t text;
+    if (cancel) {
+        if (!SaveStoreAsGpx11(text, store, *cancel))
+            return false;
+    } else {
+        SaveStoreAsGpx11(text, store);
+    }
+    if (transform && HasGeocacheWaypoint(store)) {
+        const win::SmartTempFile_t written{L"tmp"};
+        win::WriteFileSafely(written.GetPath(), text.GetText());
+        xsl::TransformXml(written.GetPath(), path, GeocacheStylesheet);
+    } else {
+        win::WriteFileSafely(path, text.GetText());
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteGpxFile(const std::wstring& path, zgb::Database_t& store, bool transform)
+{
+    return WriteFile(path, store, nullptr, transform);
+}
+
+bool WriteGpxFile(const std::wstring& path, zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                  bool transform)
+{
+    return WriteFile(path, store, &cancel, transform);
+}
+
+void TransformGpxFile(const std::wstring& path)
+{
+    const win::SmartTempFile_t transformed{L"tmp"};
+    xsl::TransformXml(path, transformed.GetPath(), GeocacheStylesheet);
+    win::WriteFileSafely(path, win::ReadWholeFile(transformed.GetPath()));
+}
+
+} // namespace gpxex

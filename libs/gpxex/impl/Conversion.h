@@ -1,0 +1,40 @@
+#pragma once
+
+#include "gpxex/Rules.h"
+#include "zgb/Database.h"
+
+#include <string>
+
+// What the readers of both versions share.
+namespace gpxex {
+
+/// What one conversion of a file reads once.
+struct ReadContext_t {
+    zgb::Database_t& store;
+    glo::CodePage_t codePage;
+    CategoryNames_t categories;
+};
+
+/// A key of the text as written, or the store's next default name for none.
+zgb::WaypointId_t MakeWaypointKey(zgb::Database_t& store, const glo::Optional_t<std::wstring>& name);
+/// A comment from "cmt", else "desc": stored line ends, no trailing blanks.
+std::wstring ReadComment(const glo::Optional_t<std::wstring>& cmt, const glo::Optional_t<std::wstring>& desc);
+/// A track key of the name, or of the default track name; unique in the store.
+zgb::TrackId_t MakeTrackKey(zgb::Database_t& store, const glo::Optional_t<std::wstring>& name);
+/// Inserts a route point's waypoint as kind 8, shown by its symbol alone unless an equal user waypoint stands
+/// for it. The key of the entry that the route names.
+zgb::WaypointId_t InsertRoutePoint(zgb::Database_t& store, zgb::WaypointId_t key, const zgb::Waypoint_t& waypoint);
+/// The position of the route's last point.
+geo::Position_t GetLastPosition(zgb::Database_t& store, zgb::Route_t& route);
+
+/// The store's user and photo waypoints, which are written as wpt.
+bool IsWrittenAsWaypoint(const zgb::WaypointId_t& key);
+/// The box of the whole store in degrees; none for a store without a position.
+struct Bounds_t {
+    double minLatitude, minLongitude, maxLatitude, maxLongitude;
+};
+glo::Optional_t<Bounds_t> GetBounds(const zgb::Database_t& store);
+/// Product name, a blank and the version.
+std::wstring GetCreator();
+
+} // namespace gpxex

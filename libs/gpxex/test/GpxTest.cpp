@@ -1,0 +1,345 @@
+#include "gpxex/Documents.h"
+#include "gpxex/Elements.h"
+#include "gpxex/Rules.h"
+#include "support/Sandbox.h"
+#include "thr/CancelRequested.h"
+#include "win/SmartTempFile.h"
+#include "xml/IStream.h"
+#include "xml/OStream.h"
+#include "zgb/Database.h"
+#include "zgb/Geocache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace gpxex {
+namespace {
+
+constexpr std::string_view Gpx11Head = R"(<?xml version="1.0" encoding="UTF-8"?>
+<gpx xmlns="http://www.topografix.com/GPX/1/1" version="1.1" creator="hand"
+     xmlns:x3="http://velmor.example/xmlschemas/GpxExtensions/v3"
+     xmlns:x1="http://velmor.example/xmlschemas/WaypointExtension/v1"
+     xmlns:gc="http://www.groundspeak.com/cache/1/0">
+)";
+
+zgb::Database_t MakeStore()
+{
+    return zgb::Database_t{zgb::KeyName_t{L"WPT"}, 30};
+}
+
+std::filesystem::path WriteGpx(std::string_view body, std::string_view head = Gpx11Head)
+{
+    static int count = 0;
+    return support::WriteFile(support::MakeFolder() / ("file" + std::to_string(++count) + ".gpx"),
+                              std::string{head} + std::string{body} + "</gpx>\n");
+}
+
+void Read(const std::filesystem::path& path, zgb::Database_t& store)
+{
+    const DocumentPtr_t document = DocumentFactory::Open(path.wstring());
+    ASSERT_TRUE(document);
+    document->ToDatabase(store);
+}
+
+const zgb::Waypoint_t& Waypoint(zgb::Database_t& store, const std::wstring& name)
+{
+    const auto found = store.FindWaypoint(zgb::WaypointId_t{zgb::KeyName_t{name}, 0});
+    if (found == store.GetWaypoints().end())
+        throw std::runtime_error{"no waypoint"};
+    return found->second;
+}
+
+std::string Written(zgb::Database_t& store)
+{
+    xml::OStringStream_t text;
+    SaveStoreAsGpx11(text, store);
+    return text.GetText();
+}
+
+TEST(GpxRules, SymbolsMatchWithoutCaseAndUnknownTextsAreWaypoints)
+{
+    EXPECT_EQ(GetSymbolTable().size(), 313u);
+    EXPECT_EQ(GetSymbolId(L"flag, blue"), 141);
+    EXPECT_EQ(GetSymbolId(L"FLAG, RED"), 140);
+    EXPECT_EQ(GetSymbolId(L"no such symbol"), 18);
+    EXPECT_EQ(GetSymbolName(141), L"Flag, Blue");
+    EXPECT_EQ(GetSymbolName(563), L"Custom 63");
+    EXPECT_EQ(GetSymbolName(217), L"Number 9, Blue");
+    EXPECT_THROW(GetSymbolName(300), glo::OutOfRange_t);
+}
+
+TEST(GpxRules, DegreesGoToSemicirclesAndBackWithFifteenDecimals)
+{
+    const geo::Position_t read = PositionFromDegrees(45.5, 190);
+    EXPECT_EQ(read.GetLatitude(), 542836144);
+    EXPECT_EQ(read.GetLongitude(), geo::DegreesToSemicircles(-170));
+    EXPECT_EQ(DecimalConverter_t::ToString(ToDegrees(542836144)), L"45.499999970197678");
+    EXPECT_EQ(DecimalConverter_t::ToString(ToDegrees(1)), L"0.000000083819032");
+    EXPECT_EQ(DecimalConverter_t::ToString(ToDegrees(-2147483647 - 1)), L"-180");
+    EXPECT_EQ(DecimalConverter_t::ToString(47.5), L"47.5");
+    EXPECT_THROW(PositionFromDegrees(90.5, 0), glo::OutOfRange_t);
+}
+
+TEST(GpxRules, SubclassPartsTravelAsEighteenBytes)
+{
+    zgb::Waypoint_t waypoint;
+    EXPECT_EQ(HexConverter_t::ToString(EncodeWaypointSubclass(waypoint)), L"000000000000FFFFFFFFFFFFFFFFFFFFFFFF");
+    waypoint.subclassLow = 5;
+    waypoint.subclassHigh = 3;
+    waypoint.subclassWord1 = 7;
+    waypoint.subclassWord2 = 9;
+    waypoint.subclassTail = {1, 2, 3, 4, 5, 6, 7, 8};
+    const glo::Bytes_t bytes = EncodeWaypointSubclass(waypoint);
+    EXPECT_EQ(HexConverter_t::ToString(bytes), L"051807000000090000000102030405060708");
+    zgb::Waypoint_t decoded;
+    DecodeWaypointSubclass(bytes, decoded);
+    EXPECT_EQ(decoded.subclassLow, 5);
+    EXPECT_EQ(decoded.subclassHigh, 3);
+    EXPECT_EQ(decoded.subclassWord1, 7u);
+    EXPECT_EQ(decoded.subclassWord2, 9u);
+    EXPECT_EQ(decoded.subclassTail, waypoint.subclassTail);
+
+    zgb::RouteNode_t node;
+    DecodeNodeSubclass(bytes, node);
+    EXPECT_EQ(node.smallNumber, 5) << "the high five bits of a node are dropped";
+    EXPECT_EQ(HexConverter_t::ToString(EncodeNodeSubclass(node)), L"050007000000090000000102030405060708");
+}
+
+TEST(GpxRules, LinksAreDecodedAndEscaped)
+{
+    EXPECT_EQ(ReadLink(L"file:///home/me/My%20Photos/a.jpg", glo::Utf8CodePage), L"/home/me/My Photos/a.jpg");
+    EXPECT_EQ(*LinkToUri(L"C:\\My Photos\\a.jpg"), L"C:/My%20Photos/a.jpg");
+    EXPECT_EQ(*LinkToUri(L"http://example.org/x?y=1"), L"http://example.org/x?y=1");
+    EXPECT_EQ(*LinkToUri(L"http://example.org/\u00e9\u4e2d"), L"http://example.org/%C3%A9%E4%B8%AD")
+        << "every character is kept whole";
+    EXPECT_FALSE(LinkToUri(L"").IsPresent());
+}
+
+TEST(Gpx11Reading, WaypointsTakeTheirValuesAndExtensions)
+{
+    zgb::Database_t store = MakeStore();
+    Read(WriteGpx(R"(
+  <wpt lat="45.5" lon="7"/>
+  <wpt lat="1" lon="2"><time>1965-01-01T00:00:00Z</time><name>Named</name><desc>two
+lines  </desc><sym>flag, red</sym>
+    <extensions>
+      <x3:WaypointExtension><x3:Proximity>12</x3:Proximity><x3:DisplayMode>SymbolOnly</x3:DisplayMode>
+        <x3:Address><x3:StreetAddress>1 Main St</x3:StreetAddress><x3:StreetAddress>Flat 2</x3:StreetAddress>
+        <x3:City>Town</x3:City></x3:Address>
+        <x3:PhoneNumber Category="Work">123</x3:PhoneNumber></x3:WaypointExtension>
+      <x1:WaypointExtension><x1:Samples>4</x1:Samples><x1:Expiration>2099-01-01T00:00:00Z</x1:Expiration>
+      </x1:WaypointExtension>
+    </extensions></wpt>
+  <wpt lat="3" lon="4"><name>Odd mode</name><extensions>
+    <x3:WaypointExtension><x3:Depth>5</x3:Depth><x3:DisplayMode>Blinking</x3:DisplayMode></x3:WaypointExtension>
+  </extensions></wpt>
+)"),
+         store);
+
+    const zgb::Waypoint_t& nameless = Waypoint(store, L"WPT001");
+    EXPECT_EQ(nameless.position.GetLatitude(), 542836144);
+    EXPECT_EQ(static_cast<int>(nameless.symbol), 141);
+    EXPECT_EQ(nameless.displayMode, zgb::DisplayMode_t::SymbolAndName);
+
+    const zgb::Waypoint_t& named = Waypoint(store, L"Named");
+    EXPECT_EQ(named.comment, L"two\r\nlines");
+    EXPECT_EQ(static_cast<int>(named.symbol), 140);
+    EXPECT_FALSE(named.time.IsPresent()) << "a time before 1970 is left unset";
+    EXPECT_EQ(*named.proximity, 12);
+    EXPECT_EQ(named.displayMode, zgb::DisplayMode_t::SymbolAndName) << "the version 1 extension resets it";
+    EXPECT_EQ(named.streetAddress, L"1 Main St\nFlat 2");
+    EXPECT_EQ(named.city, L"Town");
+    EXPECT_TRUE(named.phoneNumbers.empty()) << "the version 1 extension replaces the phone list";
+    EXPECT_EQ(*named.samples, 4u);
+    EXPECT_FALSE(named.expiration.IsPresent()) << "an expiration out of range is left unset";
+
+    EXPECT_FALSE(Waypoint(store, L"Odd mode").depth.IsPresent()) << "an unreadable extension is passed over";
+}
+
+TEST(Gpx11Reading, RoutePointsCarryTheirAutoroutedShape)
+{
+    zgb::Database_t store = MakeStore();
+    const auto path = WriteGpx(R"(
+  <rte><name>Trip</name><rtept lat="10" lon="10"><name>A</name><extensions><x3:RoutePointExtension>
+    <x3:Subclass>051807000000090000000102030405060708</x3:Subclass>
+    <x3:rpt lat="10.1" lon="10.1"><x3:Subclass>010000000000FFFFFFFFFFFFFFFFFFFFFFFF</x3:Subclass></x3:rpt>
+    <x3:rpt lat="10.2" lon="10.2"/><x3:rpt lat="10.3" lon="10.3"/>
+    <x3:rpt lat="10.4" lon="10.4"><x3:Subclass>020000000000FFFFFFFFFFFFFFFFFFFFFFFF</x3:Subclass></x3:rpt>
+    <x3:rpt lat="10.5" lon="10.5"/>
+  </x3:RoutePointExtension></extensions></rtept>
+  <rtept lat="11" lon="11"><name>B</name></rtept></rte>
+)");
+    Read(path, store);
+
+    ASSERT_EQ(store.GetRoutes().size(), 1u);
+    const zgb::Route_t& route = store.GetRoutes().begin()->second;
+    ASSERT_EQ(route.GetSegments().size(), 2u);
+    const zgb::RouteSegment_t& first = route.GetSegments().front();
+    EXPECT_EQ(first.waypoint.key.GetType(), 8u);
+    ASSERT_EQ(first.nodes.size(), 2u);
+    const auto& throughShape = first.nodes.front().GetLink().shape;
+    EXPECT_EQ(first.nodes.back().smallNumber, 2);
+    ASSERT_EQ(throughShape.size(), 4u) << "from N1 through s1 and s2 to N2";
+    EXPECT_EQ(throughShape[1], PositionFromDegrees(10.2, 10.2));
+    EXPECT_EQ(throughShape[2], PositionFromDegrees(10.3, 10.3));
+    const zgb::Waypoint_t& a = store.FindWaypoint(first.waypoint.key)->second;
+    EXPECT_EQ(a.subclassLow, 5);
+    EXPECT_EQ(a.displayMode, zgb::DisplayMode_t::Symbol);
+
+    const std::string written = Written(store);
+    EXPECT_NE(written.find("<gpxx:Subclass>051807000000090000000102030405060708</gpxx:Subclass>"), std::string::npos);
+    zgb::Database_t again = MakeStore();
+    Read(support::WriteFile(support::MakeFolder() / "again.gpx", written), again);
+    const auto& nodes = again.GetRoutes().begin()->second.GetSegments().front().nodes;
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes.front().GetLink().shape.size(), 4u);
+}
+
+TEST(Gpx11Reading, SegmentsJoinAndNamesStayUnique)
+{
+    zgb::Database_t store = MakeStore();
+    const auto path = WriteGpx(R"(
+  <wpt lat="1" lon="1"><name>Same</name></wpt><wpt lat="2" lon="2"><name>Same</name></wpt>
+  <rte><rtept lat="1" lon="1"/></rte>
+  <trk><extensions><x3:TrackExtension><x3:DisplayColor>darkred</x3:DisplayColor></x3:TrackExtension></extensions>
+       <trkseg><trkpt lat="1" lon="1"/><trkpt lat="1.1" lon="1"/></trkseg>
+       <trkseg><trkpt lat="1.2" lon="1"><ele>5</ele></trkpt></trkseg></trk>
+  <trk><trkseg/></trk>
+)");
+    Read(path, store);
+    Read(path, store);
+    EXPECT_EQ(Waypoint(store, L"Same").position, PositionFromDegrees(1, 1));
+    EXPECT_EQ(store.GetWaypoints().size(), 5u) << "the second Same twice, and the route point twice";
+    ASSERT_EQ(store.GetTracks().size(), 2u);
+    const zgb::Track_t& track = store.GetTracks().begin()->second;
+    EXPECT_EQ(track.pointCount, 3);
+    EXPECT_EQ(track.color, zgb::Color_t::White) << "colour names compare exactly";
+    EXPECT_EQ(store.GetRoutes().size(), 2u);
+}
+
+TEST(GpxFactory, OnlyTheNamespaceTellsTheVersion)
+{
+    const auto other = support::WriteFile(support::MakeFolder() / "other.gpx", "<gpx xmlns=\"urn:other\"/>");
+    EXPECT_FALSE(DocumentFactory::Open(other.wstring()));
+    const auto none = support::WriteFile(support::MakeFolder() / "none.gpx", "<gpx version=\"1.1\" creator=\"x\"/>");
+    EXPECT_FALSE(DocumentFactory::Open(none.wstring()));
+    const auto old = WriteGpx("", R"(<gpx xmlns="http://www.topografix.com/GPX/1/0" version="1.0" creator="x">)");
+    const DocumentPtr_t document = DocumentFactory::Open(old.wstring());
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(dynamic_cast<Document10_t*>(document.get()));
+}
+
+TEST(GpxFactory, InvalidCharactersAreDroppedInTheDeclaredEncoding)
+{
+    const auto tempFiles = [] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(win::SmartTempFile_t::GetFolder()))
+            count += entry.path().filename().string().starts_with("gpx");
+        return count;
+    };
+    const int before = tempFiles();
+    zgb::Database_t store = MakeStore();
+    Read(WriteGpx("<wpt lat=\"1\" lon=\"1\"><name>Bad\x01name</name></wpt>\n"), store);
+    EXPECT_NO_THROW(Waypoint(store, L"Badname"));
+    Read(WriteGpx("<wpt lat=\"1\" lon=\"1\"><name>Caf\xe9\x0b</name></wpt>\n",
+                  R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<gpx xmlns="http://www.topografix.com/GPX/1/1" version="1.1" creator="hand">)"),
+         store);
+    EXPECT_NO_THROW(Waypoint(store, L"Caf\u00e9"));
+    EXPECT_EQ(tempFiles(), before);
+
+    const auto broken = WriteGpx("<wpt lat=\"1\" lon=\"1\"><name>x\x01</name></wpt><wpt>\n");
+    try {
+        DocumentFactory::Open(broken.wstring());
+        FAIL();
+    } catch (const InvalidGpxFile_t& error) {
+        EXPECT_NE(error.GetMessage().find(broken.wstring()), std::wstring::npos) << "the error names the file";
+    }
+    EXPECT_THROW(DocumentFactory::Open(WriteGpx("<wpt lat=\"95\" lon=\"1\"/>").wstring()), InvalidGpxFile_t);
+}
+
+TEST(Gpx10Reading, GeocachesAreWrittenBackAsGpx11WithTheirLogs)
+{
+    zgb::Database_t store = MakeStore();
+    Read(WriteGpx(R"(
+  <wpt lat="48" lon="11"><name>GC1</name><url>http://www.Geocaching.com/seek/x</url><sym>Geocache</sym>
+    <gc:cache id="7" available="True"><gc:name>Cache</gc:name><gc:owner id="3">Me</gc:owner>
+      <gc:short_description html="TRUE">Short</gc:short_description>
+      <gc:logs><gc:log id="1"><gc:date>2009-01-01</gc:date><gc:finder id="9">You</gc:finder>
+        <gc:text encoded="False">Found</gc:text><gc:log_wpt lat="47.123456" lon="8"/><gc:log_wpt lat="1"/></gc:log>
+      </gc:logs><gc:logs/></gc:cache></wpt>
+)",
+                  R"(<gpx xmlns="http://www.topografix.com/GPX/1/0" version="1.0" creator="hand"
+     xmlns:gc="http://www.groundspeak.com/cache/1/0">)"),
+         store);
+    zgb::Waypoint_t& cache = const_cast<zgb::Waypoint_t&>(Waypoint(store, L"GC1"));
+    ASSERT_TRUE(cache.GetGeocache());
+    EXPECT_TRUE(cache.GetGeocache()->flag);
+    ASSERT_EQ(cache.GetGeocache()->GetLogs().size(), 1u);
+    EXPECT_EQ(cache.GetGeocache()->GetLogs()[0][0].positions.size(), 1u);
+    EXPECT_EQ(cache.GetGeocache()->shortDescriptions[0].second, 1);
+    EXPECT_TRUE(HasGeocacheWaypoint(store));
+
+    const std::string written = Written(store);
+    EXPECT_NE(written.find("xmlns=\"http://www.topografix.com/GPX/1/1\""), std::string::npos);
+    EXPECT_NE(written.find("<groundspeak:cache"), std::string::npos);
+    EXPECT_NE(written.find("<groundspeak:log_wpt lat=\"47.1235\" lon=\"8\""), std::string::npos);
+    EXPECT_NE(written.find("html=\"True\""), std::string::npos);
+    EXPECT_EQ(written.find("<groundspeak:logs/>"), std::string::npos) << "an empty group is dropped";
+    zgb::Database_t again = MakeStore();
+    Read(support::WriteFile(support::MakeFolder() / "again.gpx", written), again);
+    EXPECT_TRUE(Waypoint(again, L"GC1").GetGeocache());
+}
+
+TEST(Gpx11Writing, ItemsCarryTheirExtensionsAndAnEmptyStoreNoBounds)
+{
+    zgb::Database_t empty = MakeStore();
+    const std::string nothing = Written(empty);
+    EXPECT_EQ(nothing.find("<bounds"), std::string::npos);
+
+    zgb::Database_t store = MakeStore();
+    zgb::Waypoint_t waypoint;
+    waypoint.position = PositionFromDegrees(10, 45);
+    waypoint.comment = L"Note";
+    waypoint.displayMode = static_cast<zgb::DisplayMode_t>(4);
+    waypoint.streetAddress = L"a\nb\nc";
+    store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Home"}, 0}, waypoint);
+    waypoint.position = PositionFromDegrees(10.5, 90);
+    store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Via"}, 8}, waypoint);
+    const std::string written = Written(store);
+    EXPECT_NE(written.find("<cmt>Note</cmt>"), std::string::npos);
+    EXPECT_NE(written.find("<desc>Note</desc>"), std::string::npos);
+    EXPECT_NE(written.find("<gpxx:DisplayMode>SymbolAndName</gpxx:DisplayMode>"), std::string::npos);
+    EXPECT_NE(written.find("<gpxx:StreetAddress>b\nc</gpxx:StreetAddress>"), std::string::npos);
+    EXPECT_EQ(written.find("Via"), std::string::npos) << "a route-point waypoint is written only in a route";
+    EXPECT_NE(written.find("minlon=\"45\""), std::string::npos);
+    EXPECT_NE(written.find("maxlon=\"90\""), std::string::npos) << "the bounds take in every waypoint";
+    EXPECT_NE(written.find("xmlns:gpxx="), std::string::npos);
+}
+
+TEST(Gpx11Writing, AFileIsReplacedWholeOrNotAtAll)
+{
+    zgb::Database_t store = MakeStore();
+    store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Home"}, 0}, zgb::Waypoint_t{});
+    const auto path = support::WriteFile(support::MakeFolder() / "unit.gpx", "old");
+    thr::CancelRequestedFunctor_t cancel;
+    cancel.RequestCancel();
+    EXPECT_FALSE(WriteGpxFile(path.wstring(), store, cancel, true));
+    EXPECT_EQ(support::ReadFile(path), "old");
+
+    zgb::Waypoint_t odd;
+    odd.symbol = zgb::Symbol_t{300};
+    store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Odd"}, 0}, odd);
+    EXPECT_THROW(WriteGpxFile(path.wstring(), store, true), glo::OutOfRange_t);
+    EXPECT_EQ(support::ReadFile(path), "old");
+    store.EraseWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Odd"}, 0});
+
+    EXPECT_TRUE(WriteGpxFile(path.wstring(), store, true));
+    EXPECT_NE(support::ReadFile(path).find("<name>Home</name>"), std::string::npos);
+    EXPECT_THROW(WriteGpxFile((path.parent_path() / "missing" / "x.gpx").wstring(), store, false), glo::Exception_t);
+}
+
+} // namespace
+} // namespace gpxex
