@@ -286,3 +286,25 @@ TEST(Identification, AnUnknownProductWithoutAnArrayIsRefused)
 
 } // namespace
 } // namespace iou
+
+#include "iou/Settings.h"
+#include "win/RegKey.h"
+
+namespace iou {
+namespace {
+
+TEST(UsbSettings, NameTheVendorAndItsProducts)
+{
+    EXPECT_EQ(ParseProductIds(L"0x0003, 4  x 0x10000"), (std::set<std::uint16_t>{3, 4}));
+    const auto key = win::SharedSettingsKey();
+    EXPECT_FALSE(UsbSettings_t::Read().IsUnit(0x1234, 3)); // no vendor set: no USB unit at all
+    key.WriteRaw(L"UsbVendorId", win::RegType_t::Dword, glo::Bytes_t{0x34, 0x12, 0, 0});
+    EXPECT_TRUE(UsbSettings_t::Read().IsUnit(0x1234, 9));
+    key.WriteString(L"UsbProductIds", L"0x0003, 0x0004");
+    EXPECT_TRUE(UsbSettings_t::Read().IsUnit(0x1234, 4));
+    EXPECT_FALSE(UsbSettings_t::Read().IsUnit(0x1234, 9));
+    EXPECT_FALSE(UsbSettings_t::Read().IsUnit(0x4321, 4));
+}
+
+} // namespace
+} // namespace iou
