@@ -11,6 +11,9 @@
 #include <array>
 #include <cstring>
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace iou {
 
 namespace {
@@ -81,6 +84,14 @@ void UsbLinkImpl_t::Open(std::string_view devicePath)
 
     bulkReader_ = std::thread{[this] { RunReader(&UsbLinkImpl_t::RunBulkReader); }};
     interruptReader_ = std::thread{[this] { RunReader(&UsbLinkImpl_t::RunInterruptReader); }};
+    // The readers drain the unit as soon as it offers data. Without the right to a real-time priority they run at
+    // the ordinary one, which is no error.
+    for (auto* reader : {&bulkReader_, &interruptReader_}) {
+        sched_param priority{};
+        priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        pthread_setschedparam(reader->native_handle(), SCHED_FIFO, &priority);
+    }
+    std::this_thread::yield();
 
     SendUsbPacket(UsbLayer, usb::StartSession, {}, owner_.defaultTimeout);
     if (!WaitFor(sessionStarted_, owner_.defaultTimeout))
