@@ -23,20 +23,21 @@ constexpr std::uint32_t ScratchSize = 152;
 /// The bytes of a label, a cache page at a time, straight from the file hooks.
 class Chunks_t {
 public:
-    Chunks_t(MDB_file_type file, std::uint32_t offset) : file_(file), offset_(offset) {}
+    Chunks_t(MDB_file_type file, std::uint32_t offset, MDB_page_window_type* page)
+        : file_(file), offset_(offset), page_(page)
+    {
+        // The page of the last label, when this one starts in it.
+        if (page->file == file && page->bytes && offset >= page->offset && offset - page->offset < page->length) {
+            window_ = page->bytes + (offset - page->offset);
+            length_ = page->length - (offset - page->offset);
+        }
+    }
 
     /// False when the file ends or fails.
     bool Next(std::uint8_t& byte)
     {
-        if (used_ == length_) {
-            offset_ += length_;
-            used_ = length_ = 0;
-            if (offset_ > 0x7FFFFFFF || mpl::MdbFileSeek(file_, static_cast<std::int32_t>(offset_), 0) < 0)
-                return false;
-            length_ = mpl::MdbFileContents(file_, &window_, nullptr);
-            if (length_ == 0 || !window_)
-                return false;
-        }
+        if (used_ == length_ && !Refill())
+            return false;
         byte = window_[used_++];
         ++taken_;
         return true;
@@ -44,8 +45,22 @@ public:
     std::uint32_t Taken() const { return taken_; }
 
 private:
+    [[gnu::noinline]] bool Refill()
+    {
+        offset_ += length_;
+        used_ = length_ = 0;
+        if (offset_ > 0x7FFFFFFF || mpl::MdbFileSeek(file_, static_cast<std::int32_t>(offset_), 0) < 0)
+            return false;
+        length_ = mpl::MdbFileContents(file_, &window_, nullptr);
+        if (length_ == 0 || !window_)
+            return false;
+        *page_ = {file_, offset_, window_, length_};
+        return true;
+    }
+
     MDB_file_type file_;
     std::uint32_t offset_;
+    MDB_page_window_type* page_;
     const std::uint8_t* window_ = nullptr;
     std::uint32_t length_ = 0;
     std::uint32_t used_ = 0;
@@ -295,7 +310,7 @@ MDB_status_type MDB_read_label(MDB_work_area_tag_type* w, std::uint32_t referenc
         return MDB_error;
     if (flags & MDB_label_extra)
         flags = MDB_label_extra | MDB_label_whole;
-    Chunks_t chunks{file, static_cast<std::uint32_t>(offset)};
+    Chunks_t chunks{file, static_cast<std::uint32_t>(offset), &w->label.page};
     std::uint32_t end = static_cast<std::uint32_t>(offset);
     std::uint32_t pairSum = 0;
     MDB_status_type status = MDB_ok;
@@ -514,6 +529,75 @@ void Fix(std::string& text, std::uint32_t mapId, std::uint32_t label)
 
 } // namespace
 
+namespace {
+
+/// The default code page, one unit a byte.
+const std::array<char16_t, 256>& WesternUnits()
+{
+    static const auto units = [] {
+        std::array<char16_t, 256> table{};
+        for (int c = 1; c < 256; ++c) {
+            const auto wide = glo::ToWide(std::string(1, static_cast<char>(c)), glo::DefaultCodePage);
+            table[static_cast<std::size_t>(c)] = wide.size() == 1 ? static_cast<char16_t>(wide[0]) : u'?';
+        }
+        return table;
+    }();
+    return units;
+}
+
+} // namespace
+
+namespace {
+
+/// The common case straight into UTF-16: an eight-bit label of the default code page that lies in one cache page
+/// and holds no marker, for flags that change nothing of such a text. False leaves the work to the general path.
+bool FastLabel(MDB_work_area_tag_type* w, std::uint32_t reference, std::uint8_t kind, std::uint32_t type,
+               std::uint32_t flags, void* buffer, std::uint32_t size)
+{
+    constexpr std::uint32_t Changing = MDB_label_short | MDB_label_shield | MDB_label_only_alternate |
+                                       MDB_label_capitalize | MDB_label_mark_prefix | MDB_label_after_short | 0x100000 |
+                                       MDB_label_extra | MDB_label_narrow;
+    auto& label = w->label;
+    if ((flags & Changing) || label.coding != 9 || label.codePage != glo::DefaultCodePage || size < 4 ||
+        reference == 0 || reference == MDB_none || (reference & 0x80000000u) || label.shift > 24 ||
+        w->mapId == 0x200181 || (kind == MDB_point_label && type >= 0x20 && type <= 0x27))
+        return false;
+    const std::uint64_t within = std::uint64_t{reference} << label.shift;
+    if (within >= label.dataLength)
+        return false;
+    const std::uint64_t offset = std::uint64_t{label.base} + label.dataOffset + within;
+    auto& page = label.page;
+    if (!(page.file == label.file && page.bytes && offset >= page.offset && offset - page.offset < page.length)) {
+        if (offset > 0x7FFFFFFF || mpl::MdbFileSeek(label.file, static_cast<std::int32_t>(offset), 0) < 0)
+            return false;
+        const std::uint8_t* window = nullptr;
+        const auto length = mpl::MdbFileContents(label.file, &window, nullptr);
+        if (length == 0 || !window)
+            return false;
+        page = {label.file, static_cast<std::uint32_t>(offset), window, length};
+    }
+    const std::uint8_t* bytes = page.bytes + (offset - page.offset);
+    const std::uint32_t available =
+        std::min<std::uint32_t>(page.length - static_cast<std::uint32_t>(offset - page.offset), ScratchSize);
+    std::uint32_t length = 0;
+    while (length < available && bytes[length] != 0) {
+        if (bytes[length] < 0x20 || bytes[length] == 0x7F)
+            return false;
+        ++length;
+    }
+    if (length == 0 || length == available)
+        return false;
+    const auto& units = WesternUnits();
+    const std::uint32_t written = std::min(length, size / 2 - 1);
+    auto* out = static_cast<char16_t*>(buffer);
+    for (std::uint32_t i = 0; i < written; ++i)
+        out[i] = units[bytes[i]];
+    std::memset(out + written, 0, size - 2 * written);
+    return true;
+}
+
+} // namespace
+
 MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, std::uint8_t kind, void* buffer,
                                       std::uint32_t size, std::uint32_t flags)
 {
@@ -600,6 +684,8 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
     if (flags & MDB_label_extra)
         flags = (flags & 0xA00000) | MDB_label_whole;
 
+    if (status == MDB_ok && !noText && FastLabel(w, reference, kind, type, flags, buffer, size))
+        return MDB_ok;
     const std::uint32_t room = std::max(size, ScratchSize);
     std::string text;
     {
@@ -660,24 +746,6 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
 }
 
 // Text helpers
-
-namespace {
-
-/// The default code page, one unit a byte.
-const std::array<char16_t, 256>& WesternUnits()
-{
-    static const auto units = [] {
-        std::array<char16_t, 256> table{};
-        for (int c = 1; c < 256; ++c) {
-            const auto wide = glo::ToWide(std::string(1, static_cast<char>(c)), glo::DefaultCodePage);
-            table[static_cast<std::size_t>(c)] = wide.size() == 1 ? static_cast<char16_t>(wide[0]) : u'?';
-        }
-        return table;
-    }();
-    return units;
-}
-
-} // namespace
 
 std::uint32_t MDB_code_page_to_wide(void* buffer, std::uint32_t size, std::uint32_t codePage)
 {

@@ -11,9 +11,15 @@ constexpr int Widths[16] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 21, 
 constexpr std::int32_t SameSign = 1 << 6;
 constexpr std::int32_t Negative = 1 << 7;
 
-/// Bits of the stream, least significant first, never beyond its last byte.
+/// Bits of the stream, least significant first, never beyond its last byte: from a block in memory through an
+/// accumulator, or from a file through a bit reader.
 struct Stream_t {
     MDB_bit_reader_type reader;
+    const std::uint8_t* bytes = nullptr; ///< the block, when the stream lies in memory
+    std::uint32_t size = 0;
+    std::uint32_t next = 0; ///< the next byte of the block to take into the accumulator
+    std::uint64_t accumulator = 0;
+    std::uint32_t have = 0;
     std::uint64_t bitsLeft = 0;
     bool ok = false;
 
@@ -22,7 +28,32 @@ struct Stream_t {
         if (!ok || n == 0 || n > 32 || bitsLeft < n)
             return false;
         bitsLeft -= n;
-        return MDB_bits_read(&reader, &value, n) == MDB_ok;
+        if (!bytes)
+            return MDB_bits_read(&reader, &value, n) == MDB_ok;
+        while (have < n) {
+            // Bytes past the block read as 0, as they do at the end of a file.
+            const std::uint64_t byte = next < size ? bytes[next] : 0;
+            ++next;
+            accumulator |= byte << have;
+            have += 8;
+        }
+        value = static_cast<std::uint32_t>(accumulator & ((std::uint64_t{1} << n) - 1));
+        accumulator >>= n;
+        have -= n;
+        return true;
+    }
+
+    void Start(const MDB_polyline_state_type& state)
+    {
+        if (state.block) {
+            bytes = state.block->base;
+            size = state.block->length;
+            next = state.filePosition;
+            ok = bytes && state.filePosition < size;
+        } else {
+            ok = MDB_bits_start_file(state.file, state.filePosition, 0, &reader) == MDB_ok;
+        }
+        bitsLeft = std::uint64_t{state.bytesLeft} * 8;
     }
 };
 
@@ -92,9 +123,7 @@ std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* p
         return 0;
     const std::uint32_t shift = 32u - state->shiftBits;
     Stream_t stream;
-    stream.ok = (state->block ? MDB_bits_start_memory(state->block, state->filePosition, 0, &stream.reader)
-                              : MDB_bits_start_file(state->file, state->filePosition, 0, &stream.reader)) == MDB_ok;
-    stream.bitsLeft = std::uint64_t{state->bytesLeft} * 8;
+    stream.Start(*state);
     std::uint32_t header = 0;
     if (!stream.Read(8, header))
         return 0;

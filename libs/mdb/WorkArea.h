@@ -124,8 +124,18 @@ struct MDB_region_part_type {
     } precision;
 };
 
+/// The cache page that the last label was read from, kept while its file is open: labels stored one after the
+/// other mostly lie in the same page.
+struct MDB_page_window_type {
+    MDB_file_type file = nullptr;
+    std::uint32_t offset = 0; ///< the file offset at `bytes`
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t length = 0; ///< from `offset` to the page's end
+};
+
 struct MDB_label_part_type {
     MDB_file_type file = nullptr;
+    MDB_page_window_type page;
     std::uint32_t base = 0;
     std::uint16_t headerLength = 0;
     std::uint32_t dataOffset = 0;

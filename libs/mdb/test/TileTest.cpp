@@ -168,10 +168,15 @@ TEST_P(TileWalk, ReturnsExactlyTheFeaturesWrittenOnEachLevel)
 
 INSTANTIATE_TEST_SUITE_P(FilesAndContainer, TileWalk, testing::Bool());
 
+/// The label as UTF-16, checked against the narrow text converted apart, which takes the general path.
 std::u16string Label(MDB_work_area_tag_type& w, void* feature, std::uint8_t kind, std::uint32_t flags = 0)
 {
     char16_t buffer[40] = {};
     EXPECT_EQ(MDB_get_feature_label(&w, feature, kind, buffer, sizeof buffer, flags), MDB_ok);
+    char16_t narrow[40] = {};
+    EXPECT_EQ(MDB_get_feature_label(&w, feature, kind, narrow, sizeof narrow, flags | MDB_label_narrow), MDB_ok);
+    MDB_code_page_to_wide(narrow, sizeof narrow, w.label.codePage);
+    EXPECT_EQ(std::u16string(buffer), std::u16string(narrow));
     return buffer;
 }
 
