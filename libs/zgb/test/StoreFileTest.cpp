@@ -320,5 +320,45 @@ TEST(OldStoreFileTest, BrokenOrderOrRepeatsFail)
     }
 }
 
+void OldGroundOverlay(StoreBytes_t& file, bin::ostream& out, const char* id, glo::Optional_t<std::int32_t> drawOrder,
+                      double rotation)
+{
+    file.KeyName(out, glo::FromUtf8(id));
+    out << std::string_view{"/home/user/lake.kml"} << std::string_view{"KmlOverlays/Lake/image.png"};
+    out << false << true << false << false << false << false << false << false << false << false;
+    out << drawOrder;
+    out << false << false << false;
+    out << true; // lat-lon box
+    out << true << 10.0 << true << 9.0 << true << 5.0 << true << 4.0 << true << rotation;
+    out << false; // tile part
+    out << std::int32_t{4} << true << false << 0.0f << 0.0f << std::uint64_t{0};
+    out << true << true; // image and clip bounds
+}
+
+TEST(OldStoreFileTest, OldOverlaysGetOneDrawOrderAndKeepTheirFolderWhenRebuilt)
+{
+    StoreBytes_t file{130};
+    file.Record('G', [&](bin::ostream& out) { OldGroundOverlay(file, out, "g1", 150, 30.0); });
+    file.Record('G', [&](bin::ostream& out) { OldGroundOverlay(file, out, "g2", {}, 0.0); });
+    file.Record('O', [&](bin::ostream& out) {
+        file.KeyName(out, L"Lake");
+        out << true << std::string_view{"KmlOverlays/Lake"} << false << std::int32_t{0} << true << false;
+        out << std::uint32_t{2};
+        file.KeyName(out, L"g1");
+        file.KeyName(out, L"g2");
+    });
+    file.End();
+    Database_t store = NewStore();
+    ReadStore(store, file.GetBytes());
+    ASSERT_EQ(store.GetGroundOverlayMap().size(), 2u);
+    for (const auto& [id, overlay] : store.GetGroundOverlayMap())
+        EXPECT_EQ(*overlay.drawOrder, 100) << id.id;
+    ASSERT_EQ(store.GetKmlOverlays().size(), 1u);
+    const KmlOverlayData_t& overlay = store.GetKmlOverlays().begin()->second;
+    EXPECT_EQ(overlay.folder, L"KmlOverlays/Lake");
+    EXPECT_FALSE(overlay.box.IsEmpty()) << "rebuilt from the rotated footprints";
+    EXPECT_EQ(store.FindKmlOverlaysUsingGroundOverlay("g2").size(), 1u);
+}
+
 } // namespace
 } // namespace zgb
