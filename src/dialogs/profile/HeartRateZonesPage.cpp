@@ -78,11 +78,11 @@ HeartRateZonesPage_t::HeartRateZonesPage_t(const fdb::UserProfileActivity_t& act
     afx::OnClick(percent_, [this] { OnKindClicked(); });
     afx::OnClick(reset_, [this] { OnReset(); });
     afx::OnFieldLeft(maxEdit_, [this] {
-        if (!validating_)
+        if (!validation_.IsRunning())
             ValidateMaxHeartRate();
     });
     rows_.OnFieldLeft([this](QWidget& field) {
-        if (!validating_)
+        if (!validation_.IsRunning())
             ValidateZones(&field);
     });
 }
@@ -177,7 +177,7 @@ bool HeartRateZonesPage_t::Validate()
 
 bool HeartRateZonesPage_t::ValidateMaxHeartRate()
 {
-    validating_ = true;
+    const Validation_t::Hold_t hold{validation_};
     const std::uint8_t value = GetShownMaximum();
     const std::uint8_t top = zones_.empty() ? NoZoneTop : zones_.back().high;
     const std::wstring message = fdb::MaxHeartRateErrorText(value, hrType_, top, restingHeartRate_());
@@ -188,13 +188,12 @@ bool HeartRateZonesPage_t::ValidateMaxHeartRate()
     } else {
         maxHeartRate_ = value;
     }
-    validating_ = false;
     return message.empty();
 }
 
 bool HeartRateZonesPage_t::ValidateZones(QWidget* refocus)
 {
-    validating_ = true;
+    const Validation_t::Hold_t hold{validation_};
     std::vector<fdb::HeartRateZone_t> zones = rows_.Read();
     const std::wstring message = fdb::HeartRateZonesErrorText(zones, hrType_, maxHeartRate_, restingHeartRate_());
     if (!message.empty()) {
@@ -207,7 +206,6 @@ bool HeartRateZonesPage_t::ValidateZones(QWidget* refocus)
         rows_.Write(zones);
         StoreZones();
     }
-    validating_ = false;
     return message.empty();
 }
 

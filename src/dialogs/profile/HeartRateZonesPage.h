@@ -4,6 +4,7 @@
 #include "afx/controls/EditCtrl.h"
 #include "afx/dialog/EmbeddedDialog.h"
 #include "dialogs/profile/Fields.h"
+#include "dialogs/profile/Validation.h"
 #include "dialogs/profile/ZoneEditRow.h"
 #include "fdb/profile/UserProfileActivity.h"
 
@@ -65,7 +66,7 @@ private:
     fdb::HRType_t hrType_;
     RestingHeartRateSource_t restingHeartRate_;
     bool initialized_ = false;
-    bool validating_ = false;
+    Validation_t validation_;
 };
 
 } // namespace ko

@@ -53,11 +53,11 @@ PowerZonesPage_t::PowerZonesPage_t(const fdb::UserProfileActivity_t& activity)
     afx::OnClick(percent_, [this] { OnKindClicked(); });
     afx::OnClick(reset_, [this] { OnReset(); });
     afx::OnFieldLeft(ftpEdit_, [this] {
-        if (!validating_)
+        if (!validation_.IsRunning())
             ValidateFtp();
     });
     rows_.OnFieldLeft([this](QWidget& field) {
-        if (!validating_)
+        if (!validation_.IsRunning())
             ValidateZones(&field);
     });
 }
@@ -136,7 +136,7 @@ bool PowerZonesPage_t::Validate()
 
 bool PowerZonesPage_t::ValidateFtp()
 {
-    validating_ = true;
+    const Validation_t::Hold_t hold{validation_};
     const std::uint16_t value = GetShownFtp();
     std::wstring message;
     if (!InWatts()) {
@@ -152,13 +152,12 @@ bool PowerZonesPage_t::ValidateFtp()
             SetRanges(value);
         ftp_ = value;
     }
-    validating_ = false;
     return message.empty();
 }
 
 bool PowerZonesPage_t::ValidateZones(QWidget* refocus)
 {
-    validating_ = true;
+    const Validation_t::Hold_t hold{validation_};
     std::vector<fdb::PowerZone_t> zones = rows_.Read();
     const std::wstring message = fdb::PowerZonesErrorText(zones);
     if (!message.empty()) {
@@ -170,7 +169,6 @@ bool PowerZonesPage_t::ValidateZones(QWidget* refocus)
         rows_.Write(zones);
         StoreZones();
     }
-    validating_ = false;
     return message.empty();
 }
 

@@ -3,6 +3,7 @@
 #include "afx/controls/Ctrl.h"
 #include "afx/controls/EditCtrl.h"
 #include "afx/dialog/EmbeddedDialog.h"
+#include "dialogs/profile/Validation.h"
 #include "dialogs/profile/ZoneEditRow.h"
 #include "fdb/profile/UserProfileActivity.h"
 
@@ -54,7 +55,7 @@ private:
     afx::Ctrl_t<QPushButton> reset_;
     ZoneTable_t<fdb::PowerZone_t, std::uint16_t> rows_;
     fdb::PowerType_t powerType_;
-    bool validating_ = false;
+    Validation_t validation_;
 };
 
 } // namespace ko

@@ -50,7 +50,7 @@ SpeedZonesPage_t::SpeedZonesPage_t(const fdb::UserProfileActivity_t& activity, f
                                      &row->GetName()};
         for (QWidget* field : fields)
             afx::OnFieldLeft(*field, [this, field] {
-                if (!validating_)
+                if (!validation_.IsRunning())
                     ValidateZones(field);
             });
     }
@@ -98,7 +98,7 @@ bool SpeedZonesPage_t::Validate()
 
 bool SpeedZonesPage_t::ValidateZones(QWidget* refocus)
 {
-    validating_ = true;
+    const Validation_t::Hold_t hold{validation_};
     std::vector<fdb::SpeedZone_t> zones = ReadRows();
     const std::wstring message = fdb::SpeedZonesErrorText(zones);
     if (!message.empty()) {
@@ -110,7 +110,6 @@ bool SpeedZonesPage_t::ValidateZones(QWidget* refocus)
         WriteRows(zones);
         zones_ = ReadRows();
     }
-    validating_ = false;
     return message.empty();
 }
 

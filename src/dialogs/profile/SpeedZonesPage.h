@@ -3,6 +3,7 @@
 #include "afx/controls/Ctrl.h"
 #include "afx/dialog/EmbeddedDialog.h"
 #include "dialogs/profile/SpeedZoneRow.h"
+#include "dialogs/profile/Validation.h"
 #include "fdb/profile/UserProfileActivity.h"
 
 #include <QRadioButton>
@@ -43,7 +44,7 @@ private:
     std::vector<std::unique_ptr<SpeedZoneRow_t>> rows_;
     fdb::SpeedType_t speedType_;
     bool initialized_ = false;
-    bool validating_ = false;
+    Validation_t validation_;
 };
 
 } // namespace ko

@@ -92,7 +92,7 @@ UserProfileDialog_t::UserProfileDialog_t(const fdb::UserProfileData_t& profile, 
             afx::Sizing_t::Resizable);
     afx::OnEdit(restingHeartRate_, [this] { OnRestingHeartRateEdited(); });
     afx::OnFieldLeft(restingHeartRate_, [this] {
-        if (!validating_)
+        if (!validation_.IsRunning())
             ValidateRestingHeartRate();
     });
 }
@@ -144,7 +144,7 @@ void UserProfileDialog_t::OnRestingHeartRateEdited()
 
 bool UserProfileDialog_t::ValidateRestingHeartRate()
 {
-    validating_ = true;
+    const Validation_t::Hold_t hold{validation_};
     const glo::Optional_t<std::uint8_t> resting = SettleOptionalValue<std::uint8_t>(restingHeartRate_);
     std::uint8_t lowestMaximum = std::numeric_limits<std::uint8_t>::max();
     std::uint8_t lowestZone1 = NoZoneLimit;
@@ -172,7 +172,6 @@ bool UserProfileDialog_t::ValidateRestingHeartRate()
         ShowWarning(message);
         RefocusControl(&restingHeartRate_);
     }
-    validating_ = false;
     return message.empty();
 }
 

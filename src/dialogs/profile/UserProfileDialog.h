@@ -6,6 +6,7 @@
 #include "afx/dialog/Dialog.h"
 #include "afx/dialog/PropertySheet.h"
 #include "dialogs/profile/ActivityPage.h"
+#include "dialogs/profile/Validation.h"
 #include "fdb/profile/UserProfileData.h"
 
 #include <QDateEdit>
@@ -57,7 +58,7 @@ private:
     afx::Ctrl_t<QRadioButton> male_;
     afx::Ctrl_t<QRadioButton> female_;
     afx::EditCtrl_t restingHeartRate_;
-    bool validating_ = false;
+    Validation_t validation_;
 };
 
 /// Runs the profile sheet for the open user and, after OK, stores the profile and then the name when it changed.

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "glo/NonCopyable.h"
+
+namespace ko {
+
+/// The check of a page's typed values, which runs once at a time: a check that shows a warning moves the focus, and
+/// the field that the focus leaves would start a check of its own. While one runs, the fields' handlers do nothing.
+///
+///     afx::OnFieldLeft(maxEdit_, [this] {
+///         if (!validation_.IsRunning())
+///             ValidateMaximum();
+///     });
+///
+///     bool Page_t::ValidateMaximum()
+///     {
+///         const Validation_t::Hold_t hold{validation_};
+///         ...
+///     }
+class Validation_t : glo::NonCopyable_t {
+public:
+    /// Marks a check as running for as long as it lives, however the check ends.
+    class Hold_t : glo::NonCopyable_t {
+    public:
+        explicit Hold_t(Validation_t& validation) : validation_(validation) { validation_.running_ = true; }
+        ~Hold_t() { validation_.running_ = false; }
+
+    private:
+        Validation_t& validation_;
+    };
+
+    bool IsRunning() const { return running_; }
+
+private:
+    bool running_ = false;
+};
+
+} // namespace ko
