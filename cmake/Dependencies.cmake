@@ -13,6 +13,7 @@ find_package(XalanC REQUIRED MODULE)                                        # Xa
 find_package(XercesC REQUIRED MODULE)                                       # XercesC::XercesC
 find_package(ZLIB REQUIRED)                                                 # ZLIB::ZLIB
 pkg_check_modules(Agg REQUIRED IMPORTED_TARGET libagg)                      # PkgConfig::Agg
+pkg_check_modules(Exiv2 REQUIRED IMPORTED_TARGET exiv2)                     # PkgConfig::Exiv2
 pkg_check_modules(Minizip REQUIRED IMPORTED_TARGET minizip)                 # PkgConfig::Minizip
 pkg_check_modules(Udev REQUIRED IMPORTED_TARGET libudev)                    # PkgConfig::Udev
 pkg_check_modules(Usb REQUIRED IMPORTED_TARGET libusb-1.0)                  # PkgConfig::Usb

@@ -1,0 +1,72 @@
+#include "glo/Assert.h"
+#include "gpxex/Document.h"
+#include "harness/Benchmark.h"
+#include "support/Sandbox.h"
+#include "xml/Platform.h"
+#include "zgb/Database.h"
+
+#include <fmt/format.h>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+// GPX files into the GPS data store.
+namespace {
+
+/// A GPX 1.1 file of one track, its points a second apart with an elevation each.
+std::filesystem::path MakeTrackFile(int points)
+{
+    const auto path = support::MakeFolder() / "track.gpx";
+    std::ofstream file{path};
+    file << "<?xml version='1.0' encoding='UTF-8'?>\n<gpx xmlns='http://www.topografix.com/GPX/1/1' version='1.1' "
+            "creator='bench'>\n<trk><name>Long</name><trkseg>\n";
+    for (int i = 0; i < points; ++i) {
+        file << fmt::format("<trkpt lat='{:.9f}' lon='{:.9f}'><ele>{}.5</ele><time>2009-03-07T{:02}:{:02}:{:02}Z</time>"
+                            "</trkpt>\n",
+                            45 + i * 1e-6, 6 + i * 2e-6, i % 900, i / 3600 % 24, i / 60 % 60, i % 60);
+    }
+    file << "</trkseg></trk>\n</gpx>\n";
+    return path;
+}
+
+/// Xerces alone: one validating parser that keeps the grammar of GPX 1.1.
+class PlainParser_t {
+public:
+    PlainParser_t()
+    {
+        parser_.setDoNamespaces(true);
+        parser_.setDoSchema(true);
+        parser_.setValidationScheme(xercesc::XercesDOMParser::Val_Always);
+        parser_.useCachedGrammarInParse(true);
+        const auto schema = support::SourceFolder() / "libs/gpxex/resources/Gpx11.xsd";
+        parser_.loadGrammar(schema.c_str(), xercesc::Grammar::SchemaGrammarType, true);
+    }
+
+    void Parse(const std::filesystem::path& path)
+    {
+        parser_.parse(path.c_str());
+        glo::Assert(parser_.getErrorCount() == 0);
+        parser_.resetDocumentPool();
+    }
+
+private:
+    struct Platform_t {
+        Platform_t() { xml::EnsurePlatform(); }
+    } platform_;
+    xercesc::XercesDOMParser parser_;
+};
+
+const bench::Benchmark_t gpxStore{"gpx-store", 2, [] {
+                                      const auto path = MakeTrackFile(200'000);
+                                      PlainParser_t plain;
+                                      return bench::CompareTimes(
+                                          [&] {
+                                              zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+                                              gpxex::DocumentFactory::Open(path.wstring())->ToDatabase(store);
+                                              bench::Keep(store);
+                                          },
+                                          [&] { plain.Parse(path); });
+                                  }};
+
+} // namespace

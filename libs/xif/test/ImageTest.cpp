@@ -1,0 +1,110 @@
+#include "xif/Image.h"
+#include "support/Sandbox.h"
+
+#include <QImage>
+#include <exiv2/exiv2.hpp>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace xif {
+namespace {
+
+struct Tags_t {
+    std::string version = "2 2 0 0";
+    std::string latitudeRef = "N";
+    std::string latitude = "48/1 30/1 0/1";
+    std::string longitudeRef = "E";
+    std::string longitude = "11/1 15/1 36/1";
+};
+
+/// A small JPEG, with the GPS tags given.
+std::filesystem::path MakePhoto(const glo::Optional_t<Tags_t>& tags, const std::string& name = "photo.jpg")
+{
+    const auto path = support::MakeFolder() / name;
+    QImage image{8, 8, QImage::Format_RGB32};
+    image.fill(Qt::green);
+    EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "JPG"));
+    if (tags) {
+        auto photo = Exiv2::ImageFactory::open(path.string());
+        photo->readMetadata();
+        Exiv2::ExifData& exif = photo->exifData();
+        exif["Exif.Image.Make"] = "Test";
+        if (!tags->version.empty()) {
+            Exiv2::DataValue version{Exiv2::unsignedByte};
+            version.read(tags->version);
+            exif.add(Exiv2::ExifKey{"Exif.GPSInfo.GPSVersionID"}, &version);
+        }
+        exif["Exif.GPSInfo.GPSLatitudeRef"] = tags->latitudeRef;
+        exif["Exif.GPSInfo.GPSLatitude"] = Exiv2::URationalValue{};
+        exif["Exif.GPSInfo.GPSLatitude"].setValue(tags->latitude);
+        exif["Exif.GPSInfo.GPSLongitudeRef"] = tags->longitudeRef;
+        exif["Exif.GPSInfo.GPSLongitude"] = Exiv2::URationalValue{};
+        exif["Exif.GPSInfo.GPSLongitude"].setValue(tags->longitude);
+        photo->writeMetadata();
+    }
+    return path;
+}
+
+glo::Optional_t<geo::Position_t> PositionOf(const Tags_t& tags)
+{
+    return Image_t{MakePhoto(tags).wstring()}.GetPosition();
+}
+
+TEST(PhotoPosition, DegreesMinutesAndSecondsBecomeSemicircles)
+{
+    const auto north = PositionOf({});
+    ASSERT_TRUE(north);
+    EXPECT_EQ(north->GetLatitude(), 578627538);
+    EXPECT_EQ(north->GetLongitude(), 134337032);
+
+    Tags_t south;
+    south.latitudeRef = "S";
+    south.longitudeRef = "W";
+    south.latitude = "48/1 30/1 0/0";
+    const auto southWest = PositionOf(south);
+    ASSERT_TRUE(southWest);
+    EXPECT_EQ(southWest->GetLatitude(), -578627538) << "seconds of 0/0 count as nothing";
+    EXPECT_EQ(southWest->GetLongitude(), -134337032);
+
+    Tags_t dateLine;
+    dateLine.longitude = "180/1 0/1 0/1";
+    EXPECT_EQ(PositionOf(dateLine)->GetLongitude(), -2147483647 - 1) << "180 east is 180 west";
+}
+
+TEST(PhotoPosition, TagsWithoutTheGpsVersionGiveNoPosition)
+{
+    Tags_t unversioned;
+    unversioned.version.clear();
+    EXPECT_FALSE(PositionOf(unversioned));
+    EXPECT_FALSE(Image_t{MakePhoto({}).wstring()}.GetPosition()) << "a photo without Exif data";
+}
+
+TEST(PhotoPosition, BadTagsAndFilesRaiseTheModulesErrors)
+{
+    Tags_t shortVersion;
+    shortVersion.version = "2 2 0";
+    EXPECT_THROW(PositionOf(shortVersion), InvalidExifData_t);
+    Tags_t twoParts;
+    twoParts.latitude = "48/1 30/1";
+    EXPECT_THROW(PositionOf(twoParts), InvalidExifData_t);
+    Tags_t pole;
+    pole.latitude = "91/1 0/1 0/1";
+    EXPECT_THROW(PositionOf(pole), InvalidExifData_t);
+
+    EXPECT_THROW(Image_t{(support::MakeFolder() / "missing.jpg").wstring()}, UnknownImage_t);
+    const auto text = support::WriteFile(support::MakeFolder() / "notes.jpg", "not a picture");
+    EXPECT_THROW(Image_t{text.wstring()}, UnknownImage_t);
+    std::string cut = support::ReadFile(MakePhoto(Tags_t{}));
+    cut.resize(cut.size() / 3);
+    const auto damaged = support::WriteFile(support::MakeFolder() / "cut.jpg", cut);
+    try {
+        Image_t{damaged.wstring()};
+    } catch (const Exception_t&) {
+        SUCCEED() << "a damaged photo raises one of the module's errors, or none";
+    }
+}
+
+} // namespace
+} // namespace xif
