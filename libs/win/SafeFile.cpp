@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace win {
 namespace {
@@ -37,6 +39,67 @@ std::string MakeNameBeside(const fs::path& target)
            (std::string{BesidePrefix} + glo::NewUuidText().substr(0, RandomDigits) + std::string{BesideSuffix});
 }
 
+bool IsUncommittedName(std::string_view name)
+{
+    if (name.size() != BesidePrefix.size() + RandomDigits + BesideSuffix.size() || !name.starts_with(BesidePrefix) ||
+        !name.ends_with(BesideSuffix))
+        return false;
+    const std::string_view digits = name.substr(BesidePrefix.size(), RandomDigits);
+    return std::ranges::all_of(digits, [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+/// A file beside a target whose writer is gone. Its writer holds a lock on it from the moment after it made it
+/// until it is renamed; one that is younger than this may not be locked yet.
+constexpr int LeftoverSeconds = 60;
+
+/// The writer's lock covers one byte far beyond any that a file holds. It is a lock of the open file, which neither
+/// the share modes of `win::File_t` (whole-file locks of another kind) nor SQLite (byte locks near 1 GiB) meet.
+constexpr off_t InUseByte = off_t{1} << 62;
+
+struct flock InUseRange(short type)
+{
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = InUseByte;
+    range.l_len = 1;
+    return range;
+}
+
+void MarkInUse(const Handle_t& file)
+{
+    struct flock range = InUseRange(F_RDLCK);
+    fcntl(file.Get(), F_OFD_SETLK, &range);
+}
+
+bool IsInUse(const Handle_t& file)
+{
+    struct flock range = InUseRange(F_WRLCK);
+    return fcntl(file.Get(), F_OFD_GETLK, &range) != 0 || range.l_type != F_UNLCK;
+}
+
+/// Removes what writers that ended before their commit left in the folder, however large: a backup or a restore
+/// cut short leaves a copy of a whole account. A file that a writer still has is kept.
+void RemoveLeftovers(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    if (!impl::ListFolder(folder.native(), names))
+        return;
+    const std::time_t now = std::time(nullptr);
+    for (const std::string& name : names) {
+        if (!IsUncommittedName(name))
+            continue;
+        const std::string path = folder / name;
+        const Handle_t file = impl::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        struct stat status;
+        if (!file.IsValid() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+            now - status.st_mtime < LeftoverSeconds)
+            continue;
+        if (!IsInUse(file))
+            unlink(path.c_str());
+    }
+}
+
 } // namespace
 
 SafeFile_t::SafeFile_t(std::wstring_view target)
@@ -50,6 +113,7 @@ SafeFile_t::SafeFile_t(std::wstring_view target)
         throw FileError_t{target, EACCES};
     if (target_.empty())
         throw FileNotFound_t{target};
+    RemoveLeftovers(fs::path{target_}.parent_path());
 
     do {
         beside_ = MakeNameBeside(target_);
@@ -57,6 +121,10 @@ SafeFile_t::SafeFile_t(std::wstring_view target)
     } while (!handle_.IsValid() && errno == EEXIST);
     if (!handle_.IsValid())
         throw FileError_t{target};
+    // Held until the file is renamed, on a handle of its own, so that no one takes it for a leftover.
+    lock_ = impl::Open(beside_, O_RDONLY);
+    if (lock_.IsValid())
+        MarkInUse(lock_);
 
     // This fails on devices, whose files have no permissions.
     if (exists)
@@ -92,6 +160,7 @@ void SafeFile_t::Commit()
     if (std::rename(beside_.c_str(), target_.c_str()) != 0)
         throw FileError_t{targetName_};
     beside_.clear();
+    lock_.Close();
 
     // The target is replaced by now, so a folder that cannot be synced is no failure to report.
     impl::Sync(impl::Open(fs::path{target_}.parent_path() / ".", O_RDONLY | O_DIRECTORY));
@@ -99,12 +168,7 @@ void SafeFile_t::Commit()
 
 bool IsUncommittedSafeFile(std::wstring_view path)
 {
-    const std::string name = fs::path{ToSystemPath(path)}.filename().native();
-    if (name.size() != BesidePrefix.size() + RandomDigits + BesideSuffix.size() || !name.starts_with(BesidePrefix) ||
-        !name.ends_with(BesideSuffix))
-        return false;
-    const std::string_view digits = std::string_view{name}.substr(BesidePrefix.size(), RandomDigits);
-    return std::ranges::all_of(digits, [](unsigned char c) { return std::isxdigit(c) != 0; });
+    return IsUncommittedName(fs::path{ToSystemPath(path)}.filename().native());
 }
 
 void WriteFileSafely(std::wstring_view path, glo::ByteView_t bytes)

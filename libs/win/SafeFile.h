@@ -12,6 +12,9 @@ namespace win {
 /// Replaces a file whole or not at all. The new content goes to a file beside the target, through `Write` or
 /// through any writer that is given `GetPath`, and `Commit` puts it in place. Without a commit the target
 /// stays as it was. Every failure throws `FileError_t` with the target's path.
+///
+/// Making one removes from the folder the files that writers which ended before their commit left beside their
+/// targets, once they are a minute old; the file of a writer that is still at work is locked, and stays.
 class SafeFile_t : glo::NonCopyable_t {
 public:
     /// The folder must exist, and an existing target must be writable. A link is followed, and the target's
@@ -34,6 +37,7 @@ private:
     std::string target_;
     std::string beside_;
     Handle_t handle_;
+    Handle_t lock_; ///< Held from the making of the file beside until the commit or the end.
 };
 
 /// Whether the file is one that a `SafeFile_t` writes beside its target. Such a file is never a target itself: one

@@ -13,6 +13,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <filesystem>
+
 namespace win {
 namespace {
 
@@ -112,6 +115,27 @@ TEST_F(Files, TheFileBesideATargetIsToldFromOthers)
     for (const std::wstring& other : {target, folder.Path(".data.tmp"), folder.Path("0badcafe.tmp"),
                                       folder.Path(".0badcafe.krd"), folder.Path(".0badcafe1.tmp")})
         EXPECT_FALSE(IsUncommittedSafeFile(other)) << glo::ToUtf8(other);
+}
+
+TEST_F(Files, WhatAWriterCutShortLeftBesideItsTargetGoesAtTheNextWriteUnlessItIsInUse)
+{
+    const std::wstring target = folder.Write("backup.krd", "old");
+    // A copy that a process killed in its middle left, an hour ago, and another like it that one still writes.
+    const std::wstring left = folder.Write(".0badcafe.tmp", std::string(1 << 20, 'x'));
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours{1};
+    fs::last_write_time(fs::path{left}, anHourAgo);
+    SafeFile_t busy{folder.Path("other.krd")};
+    fs::last_write_time(fs::path{busy.GetPath()}, anHourAgo);
+    const std::wstring young = folder.Write(".1badcafe.tmp", "a writer that has only just made it");
+    const std::wstring notOurs = folder.Write(".0badcafe.krd", "the user's");
+    fs::last_write_time(fs::path{notOurs}, anHourAgo);
+
+    WriteFileSafely(target, "new");
+    EXPECT_FALSE(fs::exists(fs::path{left}));
+    EXPECT_TRUE(fs::exists(fs::path{busy.GetPath()})) << "a file that a writer holds is never removed";
+    EXPECT_TRUE(fs::exists(fs::path{young}));
+    EXPECT_TRUE(fs::exists(fs::path{notOurs}));
+    EXPECT_EQ(folder.Read("backup.krd"), "new");
 }
 
 TEST_F(Files, ASafeFileRespectsLinksAndPermissions)
