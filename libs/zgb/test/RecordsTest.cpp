@@ -1,3 +1,5 @@
+#include "bin/stringstream.h"
+#include "gdi/DibSection.h"
 #include "gdi/Exception.h"
 #include "geo/Semicircles.h"
 #include "journal/Journal.h"
@@ -253,6 +255,56 @@ TEST(ZjxTest, TileStateFollowsTheCountsAndThePrefixGoesThroughACopy)
     Touch(one, "a");
     EXPECT_THROW(tile.StripImagePrefix(one), gdi::BadImageStream_t);
     EXPECT_EQ(win::GetFileSize(one), 1u);
+}
+
+TEST(ZjxTest, CropCutsTheImageToTheClipBounds)
+{
+    const std::wstring path = GetApplicationDataFolder() + L"tiles/tile.jpg";
+    win::CreateParentDirectories(path);
+    gdi::DibSection_t image{200, 100};
+    image.Fill(gdi::Color{0xFF336699});
+    image.SaveFile(path, gdi::ImageFormat_t::Png);
+    ZjxTile_t tile;
+    tile.SetFileName(L"tiles/tile.jpg");
+    const auto degree = static_cast<std::int32_t>(geo::SemicirclesPerDegree);
+    tile.imageBounds = geo::Box_t{{10 * degree, 20 * degree}, {0, 0}};
+    tile.clipBounds = geo::Box_t{{10 * degree, 10 * degree}, {0, 0}};
+    tile.Crop();
+    EXPECT_EQ(tile.width, 100);
+    EXPECT_EQ(tile.height, 100);
+    EXPECT_EQ(tile.currentBounds, tile.clipBounds);
+
+    ZjxTile_t inside = tile;
+    inside.imageBounds = tile.clipBounds;
+    inside.clipBounds = geo::Box_t{{20 * degree, 20 * degree}, {-degree, -degree}};
+    inside.width = 0;
+    inside.Crop();
+    EXPECT_EQ(inside.width, 0) << "a clip that holds the image changes nothing";
+}
+
+TEST(VehicleTest, WritesWhatItReadsWithTheCurveSorted)
+{
+    bin::stringstream out;
+    out.SetCodePage(glo::Utf8CodePage);
+    out << std::wstring_view{L"Dinghy"} << 50.0 << true << std::uint32_t{2} << 5.0 << 1.0 << 1.0 << 0.5 << 3.0;
+    bin::stringstream in{out.GetBytes()};
+    doc::FileHeader_t header;
+    header.dataVersion = 144;
+    ReadContext_t context{in, header};
+    Boat_t boat;
+    boat.Read(context);
+    ASSERT_TRUE(context.IsGood());
+    EXPECT_EQ(boat.GetName(), L"Dinghy");
+    EXPECT_EQ(boat.GetBoatValue(), 3.0);
+    EXPECT_EQ(boat.GetCurve().front().first, 1.0);
+    bin::stringstream written;
+    boat.Write(written, 144);
+    bin::stringstream again{written.GetBytes()};
+    ReadContext_t againContext{again, header};
+    Boat_t copy;
+    copy.Read(againContext);
+    EXPECT_EQ(copy.GetCurve(), boat.GetCurve());
+    EXPECT_EQ(copy.GetValue(), 50.0);
 }
 
 } // namespace
