@@ -168,18 +168,23 @@ MDB_status_type MDB_open_subdivision_sections(MDB_work_area_tag_type* w)
     const std::uint32_t kinds = s.kinds & 0x1F;
     const std::uint32_t present = static_cast<std::uint32_t>(std::popcount(kinds));
     std::uint32_t end[MDB_kind_count] = {};
+    // Only the bytes that the file holds are read; the records check what lies past them, which reads as zeros.
     auto& block = w->region.block;
-    block.assign(s.blockSize, 0);
-    if (s.blockSize > 0)
-        if (auto status = ReadAt(w->region.file, w->region.base, std::uint64_t{w->region.dataOffset} + s.blockOffset,
-                                 block.data(), s.blockSize))
+    const std::uint64_t blockAt = std::uint64_t{w->region.base} + w->region.dataOffset + s.blockOffset;
+    const std::uint64_t fileSize = FileSize(w->region.file);
+    if (s.blockSize > 0 && blockAt >= fileSize)
+        return MDB_error;
+    block.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(s.blockSize, fileSize - std::min(blockAt, fileSize))));
+    if (!block.empty())
+        if (auto status = ReadAt(w->region.file, 0, blockAt, block.data(), static_cast<std::uint32_t>(block.size())))
             return status;
     if (present > 0) {
         std::uint8_t pointers[8] = {};
         const std::uint32_t table = 2 * (present - 1);
         if (table > s.blockSize)
             return MDB_error;
-        std::copy(block.begin(), block.begin() + table, pointers);
+        std::copy_n(block.begin(), std::min<std::size_t>(table, block.size()), pointers);
         // The start of each present kind, in kind order; each must follow the one before.
         std::uint32_t present_starts[MDB_kind_count] = {};
         present_starts[0] = table;
