@@ -575,7 +575,8 @@ void Unit_t::HandleSerialFrame(const Record_t& frame)
 {
     if (silent_ || frame.id == Ack || frame.id == Nak)
         return;
-    if (frame.id != 69)
+    const bool isSegment = frame.id == SegmentStart || frame.id == Segment;
+    if (isSegment)
         WriteSerialFrame(Ack, Bytes_t{}.U16(frame.id));
 
     Record_t packet = frame;
@@ -611,8 +612,11 @@ void Unit_t::HandleSerialFrame(const Record_t& frame)
         packets_.push_back(packet);
         return;
     }
+    // The packet is kept before the host hears that it came, so that a test sees it once the send returns.
     std::vector<Record_t> replies;
     HandlePacket(packet, replies);
+    if (!isSegment && frame.id != 69)
+        WriteSerialFrame(Ack, Bytes_t{}.U16(frame.id));
     for (const auto& reply : replies)
         SendSerial(reply);
 }
