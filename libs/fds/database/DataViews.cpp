@@ -113,16 +113,31 @@ auto RunQuery(const ViewLines_t& lines, Query query)
     return view;
 }
 
-template <class View>
-void TakeTrack(const View& view, DataView_t& result)
-{
-    result.track = glo::MakeAuto<fdb::FitnessTrack_t>(ConvertFdiToFdb_t::GetFdbFitnessTrack(view.track));
-}
+/// Whether a view's track is converted before its totals, the order in which the debug log tells of them.
+enum Order_t { TotalsFirst, TrackFirst };
 
-void TakeNotes(const glo::Optional_t<std::wstring>& notes, DataView_t& result)
+/// What the panes show of a view that was found: its totals, its track when it has one, and its notes.
+template <class View>
+void TakeView(const glo::Optional_t<View>& view, DataView_t& result, Order_t order = TotalsFirst)
 {
-    if (notes)
-        result.notes = *notes;
+    if (!view)
+        return;
+    const auto takeTrack = [&] {
+        if constexpr (requires { view->track; })
+            result.track = glo::MakeAuto<fdb::FitnessTrack_t>(ConvertFdiToFdb_t::GetFdbFitnessTrack(view->track));
+    };
+    if (order == TrackFirst)
+        takeTrack();
+    result.totals = ConvertTotalsInfo(view->totalViews);
+    if (order == TotalsFirst)
+        takeTrack();
+    const glo::Optional_t<std::wstring>* notes = nullptr;
+    if constexpr (requires { view->row.notes; })
+        notes = &view->row.notes;
+    else
+        notes = &view->notes;
+    if (*notes)
+        result.notes = **notes;
 }
 
 } // namespace
@@ -132,91 +147,61 @@ DataView_t Database_t::GetDataView(const Node_t& node)
     DataView_t result;
     const Id_t id = node.GetId();
     switch (node.GetType()) {
-    case NodeType_t::Folder: {
-        const auto view = RunQuery(
-            {"Start Get fdi Activity Folder Data View\n", "End Get fdi Activity Folder Data View: Elapsed Time: ", {}},
-            [&] { return fdi::GetFolderDataView(id); });
-        if (view) {
-            result.totals = ConvertTotalsInfo(view->totalViews);
-            TakeNotes(view->row.notes, result);
-        }
+    case NodeType_t::Folder:
+        TakeView(RunQuery({"Start Get fdi Activity Folder Data View\n",
+                           "End Get fdi Activity Folder Data View: Elapsed Time: ",
+                           {}},
+                          [&] { return fdi::GetFolderDataView(id); }),
+                 result);
         break;
-    }
     case NodeType_t::Week: {
         const auto& week = node.As<Week_t>();
-        const auto view = RunQuery(
-            {"Start Get fdi Activity Week Data View\n", "End Get fdi Activity Week Data View: Elapsed Time: ", {}},
-            [&] { return fdi::GetActivityWeekDataView(id, week.GetFromDate(), week.GetToDate()); });
-        if (view) {
-            result.totals = ConvertTotalsInfo(view->totalViews);
-            TakeNotes(view->notes, result);
-        }
+        TakeView(
+            RunQuery(
+                {"Start Get fdi Activity Week Data View\n", "End Get fdi Activity Week Data View: Elapsed Time: ", {}},
+                [&] { return fdi::GetActivityWeekDataView(id, week.GetFromDate(), week.GetToDate()); }),
+            result);
         break;
     }
     case NodeType_t::Activity:
     case NodeType_t::MultisportSession: {
         auto& log = win::DebugServer_t::Instance();
         log << "fds::Database_t::Start Get Activity View\n";
-        const auto view = RunQuery(
-            {"Start Get fdi Activity Data View\n",
-             "End Get fdi Activity Data View: Elapsed Time: ", "End Activity Data View, No View Found: Elapsed Time: "},
-            [&] { return fdi::GetActivityDataView(id); });
-        if (view) {
-            TakeTrack(*view, result);
-            result.totals = ConvertTotalsInfo(view->totalViews);
-            TakeNotes(view->row.notes, result);
-        }
+        TakeView(RunQuery({"Start Get fdi Activity Data View\n", "End Get fdi Activity Data View: Elapsed Time: ",
+                           "End Activity Data View, No View Found: Elapsed Time: "},
+                          [&] { return fdi::GetActivityDataView(id); }),
+                 result, TrackFirst);
         log << "fds::Database_t::End Get Activity View\n";
         break;
     }
     case NodeType_t::MultisportActivity:
-    case NodeType_t::MultisportTransition: {
-        const auto view =
+    case NodeType_t::MultisportTransition:
+        TakeView(
             RunQuery({"Start Get fdi Activity Segment Data View\n", "End Get fdi Activity Segment View: Elapsed Time: ",
                       "End Activity Segment Data View, No View Found: Elapsed Time: "},
-                     [&] { return fdi::GetActivitySegmentDataView(id); });
-        if (view) {
-            TakeTrack(*view, result);
-            result.totals = ConvertTotalsInfo(view->totalViews);
-            TakeNotes(view->row.notes, result);
-        }
+                     [&] { return fdi::GetActivitySegmentDataView(id); }),
+            result, TrackFirst);
         break;
-    }
-    case NodeType_t::Lap: {
-        const auto view =
-            RunQuery({"Start Get fdi Activity Lap Data View\n", "End Get fdi Activity Lap View: Elapsed Time: ",
-                      "End Activity Lap Data View, No View Found: Elapsed Time: "},
-                     [&] { return fdi::GetActivityLapDataView(id); });
-        if (view) {
-            TakeTrack(*view, result);
-            result.totals = ConvertTotalsInfo(view->totalViews);
-            TakeNotes(view->row.notes, result);
-        }
+    case NodeType_t::Lap:
+        TakeView(RunQuery({"Start Get fdi Activity Lap Data View\n", "End Get fdi Activity Lap View: Elapsed Time: ",
+                           "End Activity Lap Data View, No View Found: Elapsed Time: "},
+                          [&] { return fdi::GetActivityLapDataView(id); }),
+                 result, TrackFirst);
         break;
-    }
-    case NodeType_t::Course: {
-        const auto view = RunQuery(
-            {"Start Get fdi Activity Course Data View\n", "End Get fdi Activity Course Data View: Elapsed Time: ", {}},
-            [&] { return fdi::GetCourseDataView(id); });
-        if (view) {
-            result.totals = ConvertTotalsInfo(view->totalViews);
-            TakeTrack(*view, result);
-            TakeNotes(view->row.notes, result);
-        }
+    case NodeType_t::Course:
+        TakeView(RunQuery({"Start Get fdi Activity Course Data View\n",
+                           "End Get fdi Activity Course Data View: Elapsed Time: ",
+                           {}},
+                          [&] { return fdi::GetCourseDataView(id); }),
+                 result);
         break;
-    }
-    case NodeType_t::CoursePoint: {
-        const auto view = RunQuery({"Start Get fdi Activity CoursePoint Data View\n",
-                                    "End Get fdi Activity CoursePoint Data View: Elapsed Time: ",
-                                    {}},
-                                   [&] { return fdi::GetCoursePointDataView(id); });
-        if (view) {
-            result.totals = ConvertTotalsInfo(view->totalViews);
-            TakeTrack(*view, result);
-            TakeNotes(view->row.notes, result);
-        }
+    case NodeType_t::CoursePoint:
+        TakeView(RunQuery({"Start Get fdi Activity CoursePoint Data View\n",
+                           "End Get fdi Activity CoursePoint Data View: Elapsed Time: ",
+                           {}},
+                          [&] { return fdi::GetCoursePointDataView(id); }),
+                 result);
         break;
-    }
     case NodeType_t::Workout:
         break;
     }

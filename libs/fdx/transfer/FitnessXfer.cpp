@@ -178,86 +178,134 @@ XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progr
     return result;
 }
 
-std::optional<std::wstring> FitnessXfer_t::SendWorkouts(const thr::CancelRequested_t& cancel, Progress_t* progress,
-                                                        Names_t& refused)
+/// What a send of workouts needs to know of them.
+struct FitnessXfer_t::WorkoutKind_t {
+    using Collection_t = fdb::WorkoutData_t;
+    using LeftOut_t = UnsupportedWorkouts_t;
+    static constexpr Item_t Item = Workouts;
+    static constexpr const win::String_t& Word = strings::Workouts;
+    /// Whether a cancel during the measure is heard before the user is asked to choose.
+    static constexpr bool CancelBeforeChoice = false;
+
+    static Collection_t ReadAll(FitnessXfer_t& xfer) { return xfer.workouts_->ReadAll(); }
+    static Names_t GetRemembered(const FitnessTransferSettings_t& settings)
+    {
+        return settings.GetUnscheduledWorkouts();
+    }
+    static void Remember(const FitnessTransferSettings_t& settings, const Names_t& names)
+    {
+        settings.SetUnscheduledWorkouts(names);
+    }
+    static bool Fits(FitnessXfer_t& xfer, const Collection_t& library, const thr::CancelRequested_t& cancel,
+                     Progress_t* progress)
+    {
+        return xfer.device_.WorkoutFitsLimits(library, cancel, progress);
+    }
+    static Names_t GetNames(const Collection_t& library) { return library.GetUnscheduledNames(); }
+    static bool Choose(FitnessXfer_t& xfer, Collection_t& library, Names_t& remembered, std::wstring& word)
+    {
+        Names_t chosenNames = remembered;
+        Collection_t chosen;
+        if (!xfer.selection_ ||
+            !xfer.selection_->SelectWorkouts(*xfer.workouts_, xfer.device_, chosenNames, chosen, word))
+            return false;
+        library = std::move(chosen);
+        remembered = std::move(chosenNames);
+        return true;
+    }
+    static void Send(FitnessXfer_t& xfer, const Collection_t& library, const thr::CancelRequested_t& cancel,
+                     Progress_t* progress)
+    {
+        xfer.device_.SendWorkouts(library, cancel, progress);
+    }
+    static std::size_t Count(const Collection_t& library) { return library.GetCount(); }
+};
+
+/// The same of courses.
+struct FitnessXfer_t::CourseKind_t {
+    using Collection_t = fdb::CourseData_t;
+    using LeftOut_t = UnsentCourses_t;
+    static constexpr Item_t Item = Courses;
+    static constexpr const win::String_t& Word = strings::Courses;
+    static constexpr bool CancelBeforeChoice = true;
+
+    static Collection_t ReadAll(FitnessXfer_t& xfer) { return xfer.courses_->ReadAll(); }
+    static Names_t GetRemembered(const FitnessTransferSettings_t& settings) { return settings.GetCoursesToSend(); }
+    static void Remember(const FitnessTransferSettings_t& settings, const Names_t& names)
+    {
+        settings.SetCoursesToSend(names);
+    }
+    static bool Fits(FitnessXfer_t& xfer, const Collection_t& library, const thr::CancelRequested_t& cancel,
+                     Progress_t* progress)
+    {
+        return xfer.device_.CourseFitsLimits(library, library.GetNames(), cancel, progress);
+    }
+    static Names_t GetNames(const Collection_t& library) { return library.GetNames(); }
+    static bool Choose(FitnessXfer_t& xfer, Collection_t& library, Names_t& remembered, std::wstring&)
+    {
+        Collection_t chosen;
+        if (!xfer.selection_ ||
+            !xfer.selection_->SelectCourses(*xfer.courses_, xfer.device_, library, remembered, chosen))
+            return false;
+        library = std::move(chosen);
+        remembered = library.GetNames();
+        return true;
+    }
+    static void Send(FitnessXfer_t& xfer, const Collection_t& library, const thr::CancelRequested_t& cancel,
+                     Progress_t* progress)
+    {
+        xfer.device_.SendCourses(library, cancel, progress);
+    }
+    static std::size_t Count(const Collection_t& library) { return library.size(); }
+};
+
+template <class Kind>
+std::optional<std::wstring> FitnessXfer_t::SendItems(const thr::CancelRequested_t& cancel, Progress_t* progress,
+                                                     Names_t& leftOut)
 {
-    fdb::WorkoutData_t library = workouts_->ReadAll();
+    typename Kind::Collection_t library = Kind::ReadAll(*this);
     if (library.IsEmpty())
         return {};
     const FitnessTransferSettings_t& settings = GetFitnessTransferSettings();
     try {
-        Names_t remembered = settings.GetUnscheduledWorkouts();
-        std::wstring word;
-        if (device_.WorkoutFitsLimits(library, cancel, progress)) {
-            remembered = library.GetUnscheduledNames();
-            word = Text(strings::Workouts);
-        } else {
-            Names_t chosenNames = remembered;
-            fdb::WorkoutData_t chosen;
-            if (selection_ && selection_->SelectWorkouts(*workouts_, device_, chosenNames, chosen, word)) {
-                library = std::move(chosen);
-                remembered = std::move(chosenNames);
-            } else {
-                library.Clear();
-            }
-        }
+        Names_t remembered = Kind::GetRemembered(settings);
+        std::wstring word = Text(Kind::Word);
+        const bool fits = Kind::Fits(*this, library, cancel, progress);
+        if constexpr (Kind::CancelBeforeChoice)
+            thr::ThrowIfCancelled(cancel);
+        if (fits)
+            remembered = Kind::GetNames(library);
+        else if (!Kind::Choose(*this, library, remembered, word))
+            library.Clear();
         thr::ThrowIfCancelled(cancel);
         if (library.IsEmpty())
             return {};
         try {
-            device_.SendWorkouts(library, cancel, progress);
-        } catch (const UnsupportedWorkouts_t& unsupported) {
-            refused = unsupported.GetNames();
+            Kind::Send(*this, library, cancel, progress);
+        } catch (const typename Kind::LeftOut_t& left) {
+            leftOut = left.GetNames();
         }
-        settings.SetUnscheduledWorkouts(remembered);
+        Kind::Remember(settings, remembered);
         // Only what truly went to the unit is called sent.
-        if (refused.size() >= library.GetCount())
+        if (leftOut.size() >= Kind::Count(library))
             return {};
         return word;
     } catch (const glo::CommunicationsError_t&) {
-        Fail(Workouts, progress);
+        Fail(Kind::Item, progress);
         return {};
     }
+}
+
+std::optional<std::wstring> FitnessXfer_t::SendWorkouts(const thr::CancelRequested_t& cancel, Progress_t* progress,
+                                                        Names_t& refused)
+{
+    return SendItems<WorkoutKind_t>(cancel, progress, refused);
 }
 
 std::optional<std::wstring> FitnessXfer_t::SendCourses(const thr::CancelRequested_t& cancel, Progress_t* progress,
                                                        Names_t& unsent)
 {
-    fdb::CourseData_t library = courses_->ReadAll();
-    if (library.IsEmpty())
-        return {};
-    const FitnessTransferSettings_t& settings = GetFitnessTransferSettings();
-    try {
-        Names_t remembered = settings.GetCoursesToSend();
-        const bool fits = device_.CourseFitsLimits(library, library.GetNames(), cancel, progress);
-        thr::ThrowIfCancelled(cancel);
-        if (fits) {
-            remembered = library.GetNames();
-        } else {
-            fdb::CourseData_t chosen;
-            if (selection_ && selection_->SelectCourses(*courses_, device_, library, remembered, chosen)) {
-                library = std::move(chosen);
-                remembered = library.GetNames();
-            } else {
-                library.Clear();
-            }
-        }
-        thr::ThrowIfCancelled(cancel);
-        if (library.IsEmpty())
-            return {};
-        try {
-            device_.SendCourses(library, cancel, progress);
-        } catch (const UnsentCourses_t& left) {
-            unsent = left.GetNames();
-        }
-        settings.SetCoursesToSend(remembered);
-        if (unsent.size() >= library.size())
-            return {};
-        return Text(strings::Courses);
-    } catch (const glo::CommunicationsError_t&) {
-        Fail(Courses, progress);
-        return {};
-    }
+    return SendItems<CourseKind_t>(cancel, progress, unsent);
 }
 
 XferResult_t FitnessXfer_t::SendMessage(const std::vector<std::wstring>& sent, bool complete) const

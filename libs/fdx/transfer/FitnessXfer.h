@@ -64,6 +64,12 @@ private:
     /// The same for courses; `unsent` gets those that the unit could not take beside the others.
     std::optional<std::wstring> SendCourses(const thr::CancelRequested_t& cancel, Progress_t* progress,
                                             Names_t& unsent);
+    /// What the two share: the measure, the user's choice when not all fits, the send and what is remembered of it,
+    /// over a description of each kind (FitnessXfer.cpp).
+    struct WorkoutKind_t;
+    struct CourseKind_t;
+    template <class Kind>
+    std::optional<std::wstring> SendItems(const thr::CancelRequested_t& cancel, Progress_t* progress, Names_t& leftOut);
     XferResult_t SendMessage(const std::vector<std::wstring>& sent, bool complete) const;
     /// The words of the wanted items that went through, and of those that failed, in the order of Item_t.
     std::pair<std::vector<std::wstring>, std::vector<std::wstring>> SortItems() const;
