@@ -62,7 +62,7 @@ double FindIn(int count)
 }
 
 const bench::Benchmark_t find{
-    "store-find", 3, [] { return bench::Compare([] { return FindIn(100'000); }, [] { return FindIn(1'000); }, 3); }};
+    "store-find", 3, [] { return bench::Compare([] { return FindIn(100'000); }, [] { return FindIn(1'000); }); }};
 
 /// Every waypoint comes with the same name, as units send them, and is given a unique one.
 double InsertNamed(int count)
@@ -83,7 +83,7 @@ double InsertNamed(int count)
 
 const bench::Benchmark_t insert{
     "store-insert", 12,
-    [] { return bench::Compare([] { return InsertNamed(100'000); }, [] { return InsertNamed(10'000); }, 3); }};
+    [] { return bench::Compare([] { return InsertNamed(100'000); }, [] { return InsertNamed(10'000); }); }};
 
 constexpr std::uint32_t TrackCount = 200;
 constexpr std::uint32_t PointsPerTrack = 1000;
