@@ -37,7 +37,8 @@ public:
     Notifier_t& operator=(const Notifier_t&) = delete;
     ~Notifier_t();
 
-    /// Starts the notifications, replacing a registration that there was. With `unregister` false,
+    /// Starts the notifications, replacing a registration that there was; on a system that gives no notices of
+    /// devices, none come. With `unregister` false,
     /// `UnregisterDeviceNotification` leaves them on, and only the destructor ends them.
     void RegisterDeviceNotification(Callback_t callback, bool unregister = true);
     void UnregisterDeviceNotification();

@@ -4,7 +4,9 @@
 #include "glo/Exception.h"
 #include "iou/Exception.h"
 #include "iou/Settings.h"
+#include "iou/UsbDebug.h"
 #include "thr/CancelRequested.h"
+#include "win/DebugServer.h"
 #include "win/StopWatch.h"
 
 #include <fmt/format.h>
@@ -323,9 +325,16 @@ public:
         throw Exception_t{L"There is no such unit."};
     }
 
+    /// Where the device manager cannot be reached (a container without it), units still come through the
+    /// enumeration; only their notices are missing.
     std::unique_ptr<Watch_t> Watch(Listener_t listener) override
     {
-        return std::make_unique<UdevWatch_t>(std::move(listener));
+        try {
+            return std::make_unique<UdevWatch_t>(std::move(listener));
+        } catch (const Exception_t& error) {
+            GetUsbDebugServer() << "No notices of units: " << error.GetMessage() << '\n';
+            return std::make_unique<Watch_t>();
+        }
     }
 };
 

@@ -308,3 +308,19 @@ TEST(UsbSettings, NameTheVendorAndItsProducts)
 
 } // namespace
 } // namespace iou
+
+namespace iou {
+namespace {
+
+TEST(Notifier, RegistersWithTheSystemWhateverItOffers)
+{
+    Notifier_t notifier;
+    EXPECT_NO_THROW(notifier.RegisterDeviceNotification([](DeviceChange_t, const std::string&) {}));
+    EXPECT_TRUE(notifier.IsRegistered());
+    notifier.UnregisterDeviceNotification();
+    EXPECT_FALSE(notifier.IsRegistered());
+    EXPECT_TRUE(FindDevices().empty()); // no vendor is set in the sandbox
+}
+
+} // namespace
+} // namespace iou
