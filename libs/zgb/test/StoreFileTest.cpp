@@ -1,5 +1,8 @@
+#include "win/FileSystem.h"
+#include "win/SafeFile.h"
 #include "zgb/Database.h"
 #include "zgb/Errors.h"
+#include "zgb/Folders.h"
 #include "zgb/test/StoreBytes.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +361,53 @@ TEST(OldStoreFileTest, OldOverlaysGetOneDrawOrderAndKeepTheirFolderWhenRebuilt)
     EXPECT_EQ(overlay.folder, L"KmlOverlays/Lake");
     EXPECT_FALSE(overlay.box.IsEmpty()) << "rebuilt from the rotated footprints";
     EXPECT_EQ(store.FindKmlOverlaysUsingGroundOverlay("g2").size(), 1u);
+}
+
+void OldTile(bin::ostream& out, const char* id, const std::wstring& name)
+{
+    out << std::string_view{id};
+    out << true;
+    StoreBytes_t::Utf8(out, name);
+    out << std::int32_t{4} << std::int32_t{0} << 0.0 << std::int32_t{0} << std::uint16_t{0} << std::uint16_t{0};
+    out << std::string_view{"text"} << true << true << true;
+}
+
+TEST(OldStoreFileTest, TilesAreCountedForTheOverlaysThatUseThem)
+{
+    const std::wstring present = L"ZjxTiles/present.jpg";
+    win::CreateParentDirectories(GetApplicationDataFolder() + present);
+    win::WriteFileSafely(GetApplicationDataFolder() + present, std::string_view{"jpeg"});
+    StoreBytes_t file{130};
+    file.Record('j', [&](bin::ostream& out) { OldTile(out, "t1", present); });
+    file.Record('j', [&](bin::ostream& out) { OldTile(out, "t2", L"ZjxTiles/missing.jpg"); });
+    file.Record('J', [&](bin::ostream& out) {
+        file.KeyName(out, L"Chart");
+        out << std::uint32_t{2} << std::string_view{"t1"} << std::string_view{"t2"};
+        out.SetCodePage(glo::DefaultCodePage);
+        for (int i = 0; i < 5; ++i)
+            out << std::wstring_view{L""};
+        out << std::int16_t{0} << true << std::uint32_t{0} << std::uint32_t{0} << true << false;
+    });
+    file.End();
+    Database_t store = NewStore();
+    ReadStore(store, file.GetBytes());
+    ASSERT_EQ(store.GetZjxOverlays().size(), 1u);
+    const ZjxOverlayData_t& overlay = store.GetZjxOverlays().begin()->second;
+    EXPECT_EQ(overlay.tileCount, 2);
+    EXPECT_EQ(overlay.presentCount, 1);
+    EXPECT_EQ(overlay.tileState, ZjxOverlayData_t::TileFileMissing);
+    EXPECT_TRUE(overlay.tilesHaveTexts);
+    EXPECT_EQ(store.GetZjxTiles().find({"t2"})->second.GetKind(), 0);
+    EXPECT_EQ(store.GetChangeMask(), change::ZjxOverlays | change::ZjxTiles);
+}
+
+TEST(OldStoreFileTest, ATileNamedOutsideTheProgramsFolderIsRefused)
+{
+    StoreBytes_t file{130};
+    file.Record('j', [&](bin::ostream& out) { OldTile(out, "t1", L"../../outside.jpg"); });
+    file.End();
+    Database_t store = NewStore();
+    EXPECT_THROW(ReadStore(store, file.GetBytes()), BadStream_t);
 }
 
 } // namespace
