@@ -14,6 +14,7 @@ namespace {
 
 constexpr int Columns = 40;
 constexpr int FeaturesPerCell = 125;
+constexpr int Parents = 4; ///< the coarser level's grid
 constexpr std::uint32_t FeatureCount = Columns * Columns * FeaturesPerCell;
 
 /// A tile of a degree square with 200,000 labelled points, lines and areas on its finest level.
@@ -22,36 +23,41 @@ mapfixture::Written_t MakeTile()
     mapfixture::Tile_t tile;
     tile.north = tile.east = 0.5;
     tile.south = tile.west = -0.5;
-    tile.levels = {{24, Columns, Columns}, {18, 4, 4}};
+    tile.levels = {{24, Columns, Columns}, {18, Parents, Parents}};
     tile.features.reserve(FeatureCount);
     const double cell = 1.0 / Columns;
-    for (int row = 0; row < Columns; ++row)
-        for (int column = 0; column < Columns; ++column)
-            for (int i = 0; i < FeaturesPerCell; ++i) {
-                const double lat = -0.5 + cell * (row + 0.1 + 0.8 * (i % 11) / 11.0);
-                const double lon = -0.5 + cell * (column + 0.1 + 0.8 * (i % 13) / 13.0);
-                const double d = cell / 20;
-                mapfixture::Feature_t feature;
-                feature.label = "STREET " + std::to_string(row * 1000 + column * 10 + i);
-                switch (i % 3) {
-                case 0:
-                    feature.kind = mapfixture::Kind_t::Point;
-                    feature.type = 0x2A + i % 6;
-                    feature.points = {{lat, lon}};
-                    break;
-                case 1:
-                    feature.kind = mapfixture::Kind_t::Line;
-                    feature.type = 1 + i % 10;
-                    feature.points = {{lat, lon}, {lat + d, lon + d}, {lat + d, lon + 2 * d}, {lat, lon + 3 * d}};
-                    break;
-                default:
-                    feature.kind = mapfixture::Kind_t::Area;
-                    feature.type = 0x14 + i % 40;
-                    feature.points = {{lat, lon}, {lat + d, lon}, {lat + d, lon + d}, {lat, lon + d}};
-                    break;
-                }
-                tile.features.push_back(std::move(feature));
+    // Cell by cell in the order of their subdivisions, as a map's compiler stores labels.
+    constexpr int PerParent = Columns / Parents;
+    for (int cellIndex = 0; cellIndex < Columns * Columns; ++cellIndex) {
+        const int parent = cellIndex / (PerParent * PerParent), child = cellIndex % (PerParent * PerParent);
+        const int row = parent / Parents * PerParent + child / PerParent;
+        const int column = parent % Parents * PerParent + child % PerParent;
+        for (int i = 0; i < FeaturesPerCell; ++i) {
+            const double lat = -0.5 + cell * (row + 0.1 + 0.8 * (i % 11) / 11.0);
+            const double lon = -0.5 + cell * (column + 0.1 + 0.8 * (i % 13) / 13.0);
+            const double d = cell / 20;
+            mapfixture::Feature_t feature;
+            feature.label = "STREET " + std::to_string(row * 1000 + column * 10 + i);
+            switch (i % 3) {
+            case 0:
+                feature.kind = mapfixture::Kind_t::Point;
+                feature.type = 0x2A + i % 6;
+                feature.points = {{lat, lon}};
+                break;
+            case 1:
+                feature.kind = mapfixture::Kind_t::Line;
+                feature.type = 1 + i % 10;
+                feature.points = {{lat, lon}, {lat + d, lon + d}, {lat + d, lon + 2 * d}, {lat, lon + 3 * d}};
+                break;
+            default:
+                feature.kind = mapfixture::Kind_t::Area;
+                feature.type = 0x14 + i % 40;
+                feature.points = {{lat, lon}, {lat + d, lon}, {lat + d, lon + d}, {lat, lon + d}};
+                break;
             }
+            tile.features.push_back(std::move(feature));
+        }
+    }
     return mapfixture::WriteTile(tile);
 }
 
