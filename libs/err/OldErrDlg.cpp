@@ -20,11 +20,6 @@ constexpr int TextColumns = 76;
 constexpr int InformationLines = 10;
 constexpr int DescriptionLines = 6;
 
-std::wstring Load(const win::String_t& text)
-{
-    return win::ResourceString_t{text}.GetText();
-}
-
 class FallbackDialog_t : public DialogIntf_t {
 public:
     void ShowText(const Failure_t& failure) override { OldErrDlg_t{failure}.DoModal(); }
@@ -68,7 +63,7 @@ OldErrDlg_t::OldErrDlg_t(std::wstring errorText, std::wstring logText)
 
 void OldErrDlg_t::OnInitDialog()
 {
-    afx::SetText(information_, Load(strings::ErrorInformation) + L'\n' + errorText_);
+    afx::SetText(information_, win::ResourceString_t{strings::ErrorInformation}.GetText() + L'\n' + errorText_);
     if (!logText_.empty() && CanSendErrorReport())
         OfferToSend();
     else
@@ -78,7 +73,8 @@ void OldErrDlg_t::OnInitDialog()
 void OldErrDlg_t::OfferToSend()
 {
     offersToSend_ = true;
-    message_.SetText(Load(strings::ThereIsAProblem) + Load(strings::OfferToSend));
+    message_.SetText(win::ResourceString_t{strings::ThereIsAProblem}.GetText() +
+                     win::ResourceString_t{strings::OfferToSend}.GetText());
     afx::SetText(action_, strings::SendReport);
     afx::SetText(GetButton(QDialogButtonBox::Ok), strings::NoThanks);
 }
@@ -87,9 +83,10 @@ void OldErrDlg_t::OfferToCopy(const win::String_t& introduction)
 {
     const auto& program = win::VersionInfo_t::Get();
     offersToSend_ = false;
-    message_.SetText(Load(introduction) + (program.IsRelease() ? Load(strings::CopyForSupport)
-                                                               : win::ResourceString_t{strings::CopyForBetaTeam}.Format(
-                                                                     program.GetBetaEmail())));
+    message_.SetText(win::ResourceString_t{introduction}.GetText() +
+                     (program.IsRelease()
+                          ? win::ResourceString_t{strings::CopyForSupport}.GetText()
+                          : win::ResourceString_t{strings::CopyForBetaTeam}.Format(program.GetBetaEmail())));
     // The log takes the room of the fields, so that the dialog keeps its size and shows more of it.
     if (userFields_.isVisibleTo(this)) {
         const int freed = userFields_.sizeHint().height() + std::max(layout()->spacing(), 0);

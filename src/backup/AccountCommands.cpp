@@ -23,25 +23,20 @@ glo::Optional_t<std::wstring> GetLastUserAccount()
     return name && !name->empty() ? name : glo::Optional_t<std::wstring>{};
 }
 
-std::function<void(const MergedFolders_t&)>& MergedFoldersViewer()
-{
-    static std::function<void(const MergedFolders_t&)> viewer;
-    return viewer;
-}
-
 void ShowMergedFolders(const MergedFolders_t& folders)
 {
-    if (MergedFoldersViewer())
-        MergedFoldersViewer()(folders);
+    if (const auto viewer = MergedFoldersViewer().Get())
+        viewer(folders);
     else
         Database_t::Instance().RefreshTrees(folders);
 }
 
 } // namespace
 
-void SetMergedFoldersViewer(std::function<void(const MergedFolders_t&)> viewer)
+glo::Hook_t<void(const MergedFolders_t&)>& MergedFoldersViewer()
 {
-    MergedFoldersViewer() = std::move(viewer);
+    static glo::Hook_t<void(const MergedFolders_t&)> viewer;
+    return viewer;
 }
 
 void BackupOpenUser()

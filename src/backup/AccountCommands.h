@@ -3,6 +3,7 @@
 #include "accounts/Views.h"
 #include "dialogs/accounts/AccountDialogs.h"
 #include "fds/nodes/Node.h"
+#include "glo/Hook.h"
 #include "glo/Optional.h"
 
 #include <functional>
@@ -31,8 +32,8 @@ bool MigrateLegacyUsers(const std::wstring& instructions);
 using MergedFolders_t = std::multimap<TreeKind_t, fds::Id_t>;
 
 /// Shows the trees again after a merge, whatever became of it, with the folders that it made in sight. The main
-/// window sets the way it keeps its trees' expanded items; the default is `Database_t::RefreshTrees`.
-void SetMergedFoldersViewer(std::function<void(const MergedFolders_t&)> viewer);
+/// window sets the way it keeps its trees' expanded items; while it is empty, `Database_t::RefreshTrees` does.
+glo::Hook_t<void(const MergedFolders_t&)>& MergedFoldersViewer();
 
 /// The legacy accounts as the new-user dialogs ask for them (`SetLegacyAccounts`).
 class LegacyAccounts_t final : public LegacyAccountsIntf_t {

@@ -108,7 +108,7 @@ private:
 
 void RegisterDeviceChooser()
 {
-    SetDeviceChooserFactory(
+    DeviceChooserFactory().Set(
         [](const DeviceChooserOptions_t& options) { return std::make_unique<DeviceChooser_t>(options); });
 }
 

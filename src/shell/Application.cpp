@@ -82,11 +82,6 @@ void OnTerminationSignal(int signal)
     [[maybe_unused]] const auto written = ::write(signalSocket, &byte, 1);
 }
 
-std::wstring Text(const win::String_t& string)
-{
-    return win::ResourceString_t{string}.GetText();
-}
-
 /// A file of an account that cannot be opened, and why.
 struct Refused_t {
     std::wstring path;
@@ -104,7 +99,7 @@ void TellRefused(const std::vector<Refused_t>& refused, bool anotherOpens)
         if (!refused.front().why.empty())
             text += L"\n\n" + refused.front().why;
     } else {
-        text = Text(strings::BadDatabases);
+        text = win::ResourceString_t{strings::BadDatabases}.GetText();
         for (const Refused_t& file : refused)
             text += L"\n\n" + file.path + (file.why.empty() ? L"" : L"\n" + file.why);
     }
@@ -197,7 +192,7 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
 
     afx::InstallDesktopServices();
     err::GetDialog() = &err::GetFallbackDialog();
-    QApplication::setApplicationDisplayName(afx::Text_t{Text(strings::AppName)});
+    QApplication::setApplicationDisplayName(afx::Text_t{win::ResourceString_t{strings::AppName}.GetText()});
     QApplication::setQuitOnLastWindowClosed(false);
 
     state_->splash = std::make_unique<tdb::SplashWindow_t>(":/shell/Splash.svg");
@@ -361,7 +356,7 @@ int Application_t::Run()
     };
     state_->frame->installEventFilter(new Closer_t{state_->frame.get()});
 
-    const std::wstring app = Text(strings::AppName);
+    const std::wstring app = win::ResourceString_t{strings::AppName}.GetText();
     try {
         return afx::Run();
     } catch (const fil::MediaUnavailable_t&) {

@@ -12,11 +12,6 @@ inline constexpr win::String_t PaceScale{10924, L"Pace"};
 inline constexpr win::String_t NoScale{298, L"None"};
 inline constexpr win::String_t DistanceScale{10929, L"Distance"};
 
-std::wstring Text(const win::String_t& string)
-{
-    return win::ResourceString_t{string}.GetText();
-}
-
 } // namespace
 
 Registry_t& Registry_t::Instance()
@@ -26,13 +21,13 @@ Registry_t& Registry_t::Instance()
 }
 
 Registry_t::Registry_t()
-    : leftScale{key_, L"Left Scale", Text(HeartRateScale)},
-      rightScale{key_, L"Right Scale", Text(PaceScale)},
-      insideScale{key_, L"Inside Scale", Text(NoScale)},
-      insideRightScale{key_, L"Inside Right Scale", Text(NoScale)},
-      bottomScale{key_, L"Bottom Scale", Text(DistanceScale)},
-      compareLeftScale{key_, L"Compare Left Scale", Text(HeartRateScale)},
-      compareBottomScale{key_, L"CompareBottom Scale", Text(DistanceScale)},
+    : leftScale{key_, L"Left Scale", win::ResourceString_t{HeartRateScale}.GetText()},
+      rightScale{key_, L"Right Scale", win::ResourceString_t{PaceScale}.GetText()},
+      insideScale{key_, L"Inside Scale", win::ResourceString_t{NoScale}.GetText()},
+      insideRightScale{key_, L"Inside Right Scale", win::ResourceString_t{NoScale}.GetText()},
+      bottomScale{key_, L"Bottom Scale", win::ResourceString_t{DistanceScale}.GetText()},
+      compareLeftScale{key_, L"Compare Left Scale", win::ResourceString_t{HeartRateScale}.GetText()},
+      compareBottomScale{key_, L"CompareBottom Scale", win::ResourceString_t{DistanceScale}.GetText()},
       windowKey_{key_, L"MainFrame", win::RegKey_t::Access_t::Create}
 {
 }

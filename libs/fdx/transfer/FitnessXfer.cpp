@@ -17,11 +17,6 @@ namespace fdx {
 
 namespace {
 
-std::wstring Text(const win::String_t& string)
-{
-    return win::ResourceString_t{string}.GetText();
-}
-
 /// One word, "a and b", or "a, b, and c".
 std::wstring JoinItems(const std::vector<std::wstring>& words)
 {
@@ -127,7 +122,7 @@ XferResult_t FitnessXfer_t::StoreStep(const thr::CancelRequested_t& cancel)
     const bool complete = (!wanted_[History] || ok_[History]) && (!wanted_[Workouts] || ok_[Workouts]) &&
                           (!wanted_[Courses] || ok_[Courses]);
     if (complete)
-        return {Text(strings::DataReceived), true};
+        return {win::ResourceString_t{strings::DataReceived}.GetText(), true};
     const auto [succeeded, failed] = SortItems();
     if (succeeded.empty())
         return {win::ResourceString_t{strings::NotReceived}.Format(JoinItems(failed)), false};
@@ -140,7 +135,7 @@ std::pair<std::vector<std::wstring>, std::vector<std::wstring>> FitnessXfer_t::S
     std::pair<std::vector<std::wstring>, std::vector<std::wstring>> sorted;
     for (int item = History; item < ItemCount; ++item) {
         if (wanted_[item])
-            (ok_[item] ? sorted.first : sorted.second).push_back(Text(*words[item]));
+            (ok_[item] ? sorted.first : sorted.second).push_back(win::ResourceString_t{*words[item]}.GetText());
     }
     return sorted;
 }
@@ -168,7 +163,7 @@ XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progr
     const bool complete = (!wanted_[Workouts] || ok_[Workouts]) && (!wanted_[Courses] || ok_[Courses]);
     XferResult_t result = SendMessage(sent, complete);
     if (!refused.empty())
-        result.message += Text(strings::SomeWorkoutsRefused);
+        result.message += win::ResourceString_t{strings::SomeWorkoutsRefused}.GetText();
     if (!unsentCourses.empty()) {
         std::wstring names;
         for (const std::wstring& name : unsentCourses)
@@ -269,7 +264,7 @@ std::optional<std::wstring> FitnessXfer_t::SendItems(const thr::CancelRequested_
     const FitnessTransferSettings_t& settings = GetFitnessTransferSettings();
     try {
         Names_t remembered = Kind::GetRemembered(settings);
-        std::wstring word = Text(Kind::Word);
+        std::wstring word = win::ResourceString_t{Kind::Word}.GetText();
         const bool fits = Kind::Fits(*this, library, cancel, progress);
         if constexpr (Kind::CancelBeforeChoice)
             thr::ThrowIfCancelled(cancel);
@@ -318,7 +313,7 @@ XferResult_t FitnessXfer_t::SendMessage(const std::vector<std::wstring>& sent, b
         return {win::ResourceString_t{strings::PartlySent}.Format({JoinItems(sent), failed}), false};
     }
     if (sent.empty())
-        return {Text(strings::NothingSent), true};
+        return {win::ResourceString_t{strings::NothingSent}.GetText(), true};
     return {win::ResourceString_t{strings::Sent}.Format(JoinItems(sent)), true};
 }
 

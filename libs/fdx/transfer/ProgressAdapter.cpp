@@ -68,11 +68,6 @@ const std::array<PhaseLook_t, PhaseCount>& GetLooks()
     return looks;
 }
 
-std::wstring Text(const win::String_t& text)
-{
-    return win::ResourceString_t{text}.GetText();
-}
-
 } // namespace
 
 FTXProgressAdapter_t::FTXProgressAdapter_t(tui::ProgressDlgIntf_t& dialog, std::uint32_t interval)
@@ -119,8 +114,10 @@ void FTXProgressAdapter_t::OnPhaseChanged()
     if (look.restart)
         Restart();
     if (look.title != Title_t::Unchanged)
-        dialog_.SetTitle(Text(look.title == Title_t::Receiving ? strings::ReceivingData : strings::SendingData));
-    dialog_.SetControlText(tui::controls::Heading, Text(*look.text));
+        dialog_.SetTitle(
+            win::ResourceString_t{look.title == Title_t::Receiving ? strings::ReceivingData : strings::SendingData}
+                .GetText());
+    dialog_.SetControlText(tui::controls::Heading, win::ResourceString_t{*look.text}.GetText());
     if (look.clearsSecondLine)
         dialog_.SetControlText(tui::controls::Status, {});
     if (look.receiving)
@@ -162,12 +159,13 @@ void FTXProgressAdapter_t::ShowFinished()
     dialog_.ShowControl(tui::controls::Status, false);
     dialog_.ShowControl(tui::controls::Detail, false);
     dialog_.HideProgressBar();
-    dialog_.SetTitle(Text(strings::TransferComplete));
+    dialog_.SetTitle(win::ResourceString_t{strings::TransferComplete}.GetText());
     // The first line carries the final sentence.
     dialog_.ShowControl(tui::controls::Heading, true);
-    dialog_.SetControlText(tui::controls::Heading, finalMessage_
-                                                       ? *finalMessage_
-                                                       : Text(receiving_ ? strings::DataReceived : strings::DataSent));
+    dialog_.SetControlText(
+        tui::controls::Heading,
+        finalMessage_ ? *finalMessage_
+                      : win::ResourceString_t{receiving_ ? strings::DataReceived : strings::DataSent}.GetText());
     dialog_.ShowFinished();
 }
 

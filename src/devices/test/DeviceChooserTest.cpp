@@ -52,7 +52,7 @@ TEST(DeviceChooser, OffersTheFitnessUnitsOfTheSearchThatAnAccountHasNotYet)
 
     chooser->SetHiddenUnitIds({8});
     EXPECT_EQ(chooser->GetSelectedDevice()->GetIdentity().unitId, 7u);
-    SetDeviceChooserFactory({});
+    DeviceChooserFactory().Set({});
 }
 
 } // namespace

@@ -34,22 +34,17 @@ private:
     afx::Ctrl_t<QListWidget> list_{"devices"};
 };
 
-DeviceChooserFactory_t& Factory()
-{
-    static DeviceChooserFactory_t factory;
-    return factory;
-}
-
 } // namespace
 
-void SetDeviceChooserFactory(DeviceChooserFactory_t factory)
+glo::Hook_t<DeviceChooserFactory_t::result_type(const DeviceChooserOptions_t&)>& DeviceChooserFactory()
 {
-    Factory() = std::move(factory);
+    static glo::Hook_t<DeviceChooserFactory_t::result_type(const DeviceChooserOptions_t&)> factory;
+    return factory;
 }
 
 std::unique_ptr<DeviceChooserIntf_t> MakeDeviceChooser(const DeviceChooserOptions_t& options)
 {
-    if (const auto& factory = Factory())
+    if (const auto factory = DeviceChooserFactory().Get())
         return factory(options);
     return std::make_unique<NoDeviceChooser_t>();
 }

@@ -2,6 +2,7 @@
 
 #include "accounts/Database.h"
 #include "fdb/profile/UserProfileData.h"
+#include "glo/Hook.h"
 #include "glo/Optional.h"
 
 #include <QWidget>
@@ -56,8 +57,9 @@ struct DeviceChooserOptions_t {
 
 using DeviceChooserFactory_t = std::function<std::unique_ptr<DeviceChooserIntf_t>(const DeviceChooserOptions_t&)>;
 
-/// Replaces the chooser of the account dialogs; an empty factory brings back the one that finds no device.
-void SetDeviceChooserFactory(DeviceChooserFactory_t factory);
+/// The maker of the chooser of the account dialogs, which the device library sets; while it is empty, the chooser
+/// finds no device.
+glo::Hook_t<DeviceChooserFactory_t::result_type(const DeviceChooserOptions_t&)>& DeviceChooserFactory();
 
 /// A chooser from the factory that was set. Never null.
 std::unique_ptr<DeviceChooserIntf_t> MakeDeviceChooser(const DeviceChooserOptions_t& options);

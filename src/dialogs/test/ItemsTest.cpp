@@ -339,7 +339,7 @@ private:
 TEST_F(ItemsTest, ADeviceIsAddedOnlyWhenItCanBeRegisteredAndAnswers)
 {
     FakeDevice_t device;
-    SetDeviceChooserFactory([&](const DeviceChooserOptions_t& options) {
+    DeviceChooserFactory().Set([&](const DeviceChooserOptions_t& options) {
         auto chooser = std::make_unique<OneDeviceChooser_t>(&device);
         chooser->SetHiddenUnitIds(options.hiddenUnitIds);
         return chooser;
@@ -378,7 +378,7 @@ TEST_F(ItemsTest, ADeviceIsAddedOnlyWhenItCanBeRegisteredAndAnswers)
         Click(window, "cancel");
     });
     EXPECT_FALSE(AddUserDevice());
-    SetDeviceChooserFactory({});
+    DeviceChooserFactory().Set({});
 }
 
 } // namespace

@@ -90,13 +90,13 @@ protected:
     {
         // A first start leaves its new account open, which the next test must not find.
         Database_t::Instance().CloseUser();
-        SetDeviceChooserFactory({});
+        DeviceChooserFactory().Set({});
         fds::BuiltInWorkouts().Set(programWorkouts_);
     }
 
     void Connect(FakeDevice_t* device)
     {
-        SetDeviceChooserFactory(
+        DeviceChooserFactory().Set(
             [device](const DeviceChooserOptions_t&) { return std::make_unique<FakeChooser_t>(device); });
     }
 

@@ -33,11 +33,6 @@ const fds::Node_t* SelectedNode()
     return selected ? selected->GetNode().Get() : nullptr;
 }
 
-std::wstring Text(const win::String_t& string)
-{
-    return win::ResourceString_t{string}.GetText();
-}
-
 } // namespace
 
 TreeNodePtr_t GetActiveSelection()
@@ -68,7 +63,7 @@ void AddFolder()
 {
     AbstractTree_t& tree = ActiveTree();
     const TreeNodePtr_t parent = tree.GetSelectedNode();
-    const TreeNodePtr_t folder = Front().AddFolder(parent, Text(strings::NewFolderName));
+    const TreeNodePtr_t folder = Front().AddFolder(parent, win::ResourceString_t{strings::NewFolderName}.GetText());
     if (!folder)
         return;
     fds::NodeSet_t expand = tree.GetExpandedNodes();
@@ -156,7 +151,8 @@ void CreateCourseFromActivity()
         course = Front().CreateCourseFromActivity(selected, selected->GetNode()->GetName());
     }
     if (!course) {
-        win::ShowMessageBox(Text(strings::NoCourseFromActivity), win::Buttons_t::Ok, win::Icon_t::Information);
+        win::ShowMessageBox(win::ResourceString_t{strings::NoCourseFromActivity}.GetText(), win::Buttons_t::Ok,
+                            win::Icon_t::Information);
         return;
     }
     fdb::CourseData_t courses;

@@ -41,11 +41,6 @@ Database_t& Front()
     return Database_t::Instance();
 }
 
-std::wstring Text(const win::String_t& string)
-{
-    return win::ResourceString_t{string}.GetText();
-}
-
 /// A name for a file: what the item is called, without the characters that file names cannot hold.
 std::wstring MakeFileName(const std::wstring& name)
 {
@@ -94,7 +89,8 @@ Export_t MakeHistoryExport(const fds::Node_t& node)
     result.filterIndex = &Registry_t::Instance().historyExportFilter;
     if (node.GetType() == fds::NodeType_t::Folder) {
         auto data = std::make_shared<fds::ActivityFolderExportData_t>(Front().GetActivityFolderExportData(node));
-        result.filters = {{Kwx, Text(strings::KwxHistoryFilter)}, {Gpx, Text(strings::GpxFilter)}};
+        result.filters = {{Kwx, win::ResourceString_t{strings::KwxHistoryFilter}.GetText()},
+                          {Gpx, win::ResourceString_t{strings::GpxFilter}.GetText()}};
         result.isEmpty = !data->folder || data->folder->IsEmpty();
         result.write = [data](const std::wstring& path) { kwx::WriteHistoryFile(path, *data->folder); };
         result.afterwards = [data] {
@@ -102,7 +98,8 @@ Export_t MakeHistoryExport(const fds::Node_t& node)
         };
     } else {
         auto history = std::make_shared<fdb::History_t>(Front().GetFitnessData(node));
-        result.filters = {{Kwx, Text(strings::KwxActivitiesFilter)}, {Gpx, Text(strings::GpxFilter)}};
+        result.filters = {{Kwx, win::ResourceString_t{strings::KwxActivitiesFilter}.GetText()},
+                          {Gpx, win::ResourceString_t{strings::GpxFilter}.GetText()}};
         result.isEmpty = history->IsEmpty();
         result.write = [history](const std::wstring& path) { kwx::WriteActivitiesFile(path, *history); };
     }
@@ -113,7 +110,7 @@ Export_t MakeWorkoutExport(const fds::Node_t& node)
 {
     Export_t result;
     result.filterIndex = &Registry_t::Instance().workoutExportFilter;
-    result.filters = {{Kwx, Text(strings::KwxWorkoutsFilter)}};
+    result.filters = {{Kwx, win::ResourceString_t{strings::KwxWorkoutsFilter}.GetText()}};
     if (node.GetType() == fds::NodeType_t::Folder) {
         auto data = std::make_shared<fds::WorkoutFolderExportData_t>(Front().GetWorkoutFolderExportData(node));
         result.isEmpty = !data->folder;
@@ -131,7 +128,8 @@ Export_t MakeCourseExport(const fds::Node_t& node)
 {
     Export_t result;
     result.filterIndex = &Registry_t::Instance().courseExportFilter;
-    result.filters = {{Kwx, Text(strings::KwxCoursesFilter)}, {Gpx, Text(strings::GpxFilter)}};
+    result.filters = {{Kwx, win::ResourceString_t{strings::KwxCoursesFilter}.GetText()},
+                      {Gpx, win::ResourceString_t{strings::GpxFilter}.GetText()}};
     if (node.GetType() == fds::NodeType_t::Folder) {
         auto data = std::make_shared<fds::CourseFolderExportData_t>(Front().GetCourseFolderExportData(node));
         result.isEmpty = !data->folder;

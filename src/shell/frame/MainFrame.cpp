@@ -102,7 +102,7 @@ MainFrame_t::MainFrame_t()
     Database_t::Instance().SetViews(this);
     static LegacyAccounts_t legacyAccounts;
     SetLegacyAccounts(&legacyAccounts);
-    SetMergedFoldersViewer([this](const MergedFolders_t& folders) {
+    MergedFoldersViewer().Set([this](const MergedFolders_t& folders) {
         for (const TreeKind_t kind : {TreeKind_t::History, TreeKind_t::Workouts, TreeKind_t::Courses}) {
             if (!folders.contains(kind) && GetTree(kind).IsOpen())
                 GetTree(kind).RefreshKeepingState();
@@ -117,7 +117,7 @@ MainFrame_t::~MainFrame_t()
     // A running check or download ends with it.
     updates_.reset();
     Database_t::Instance().SetViews(nullptr);
-    SetMergedFoldersViewer({});
+    MergedFoldersViewer().Set({});
     SetLegacyAccounts(nullptr);
     // The views go while the document that they are registered with is still there.
     delete takeCentralWidget();

@@ -26,11 +26,6 @@ namespace {
 /// The slowest pace worth showing: just under an hour per statute mile, in seconds per metre.
 constexpr double SlowestPace = 3599 / 1609.344;
 
-std::wstring Text(const win::String_t& string)
-{
-    return win::ResourceString_t{string}.GetText();
-}
-
 bool HasPosition(const glo::Optional_t<FitnessTrack_t>& track)
 {
     if (track)
@@ -111,11 +106,11 @@ public:
     {
         switch (sport_) {
         case ftx::Sport_t::Running:
-            return Text(ko::strings::KmlRunning);
+            return win::ResourceString_t{ko::strings::KmlRunning}.GetText();
         case ftx::Sport_t::Biking:
-            return Text(ko::strings::KmlBiking);
+            return win::ResourceString_t{ko::strings::KmlBiking}.GetText();
         default:
-            return Text(ko::strings::KmlOther);
+            return win::ResourceString_t{ko::strings::KmlOther}.GetText();
         }
     }
 
@@ -154,7 +149,7 @@ public:
             AddSubfolder(std::make_unique<MultiSportSessionFolder_t>(history, session));
     }
 
-    std::wstring GetName() const override { return Text(ko::strings::KmlMultiSport); }
+    std::wstring GetName() const override { return win::ResourceString_t{ko::strings::KmlMultiSport}.GetText(); }
 };
 
 class HistoryFolder_t final : public kml::Folder_t {
@@ -166,7 +161,7 @@ public:
         AddSubfolder(std::make_unique<MultiSportRootFolder_t>(history));
     }
 
-    std::wstring GetName() const override { return Text(ko::strings::KmlHistory); }
+    std::wstring GetName() const override { return win::ResourceString_t{ko::strings::KmlHistory}.GetText(); }
 };
 
 /// Always empty, so that its placemark stands in the course's folder.
@@ -216,7 +211,7 @@ public:
             AddSubfolder(std::make_unique<CourseFolder_t>(entry));
     }
 
-    std::wstring GetName() const override { return Text(ko::strings::KmlCourses); }
+    std::wstring GetName() const override { return win::ResourceString_t{ko::strings::KmlCourses}.GetText(); }
 };
 
 class RootFolder_t final : public kml::Folder_t {
