@@ -1,4 +1,7 @@
+#include "net/testing/LoopbackServer.h"
 #include "support/Sandbox.h"
+#include "win/RegKey.h"
+#include "win/RegValue.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -18,6 +22,8 @@ namespace {
 constexpr int PatienceMilliseconds = 30'000;
 /// A second instance ends within this; a first one runs on.
 constexpr int EndsAtOnceMilliseconds = 3'000;
+/// The program ends this soon after SIGTERM, even when it was looking for an update.
+constexpr int EndsAfterCheckMilliseconds = 2'500;
 
 QString ProgramPath()
 {
@@ -121,6 +127,30 @@ TEST(Program, SigtermEndsAStartThatAHugeSettingsFileHolds)
     QThread::msleep(200);
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_TRUE(program.waitForFinished(EndsAtOnceMilliseconds * 3));
+}
+
+TEST(Program, EndsWithinASecondOfSigtermWhileItLooksForAnUpdate)
+{
+    // The update service takes the question and never answers.
+    net::LoopbackServer_t service;
+    service.Answer("/", {{}});
+    service.Answer("/support/PCSoftwareUpdate.jsp",
+                   {{.body = "<Responses", .fault = net::LoopbackServer_t::Response_t::Fault_t::Stall}});
+    // A build for development looks at start only when told to.
+    win::RegValue_t<bool>{win::ApplicationSettingsKey(), L"CheckAtStart"}.Set(true);
+
+    QProcess program;
+    Start(program);
+    ASSERT_TRUE(WaitFor([&] {
+        const auto paths = service.GetRequestedPaths();
+        return std::find(paths.begin(), paths.end(), "/support/PCSoftwareUpdate.jsp") != paths.end();
+    }));
+    // The check ends at once; the rest of the program's end takes up to a second of its own on a busy machine. A check
+    // that held on would keep the end waiting for its thread, which the program gives three seconds.
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(EndsAfterCheckMilliseconds)) << "still running after SIGTERM";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace
