@@ -232,14 +232,14 @@ void SoftwareUpdateManager_t::OnUpdateAvailable(const std::wstring& updateFilePa
     }
     if (IsUpdateFound())
         broadcaster_.UpdateAvailable(downloadRequested);
-    else if (!IsAutomatic())
+    else if (IsUserCheck())
         broadcaster_.NoUpdateAvailable();
 }
 
 void SoftwareUpdateManager_t::OnNoUpdateAvailable()
 {
     EndCheck();
-    if (automatic_ && !*automatic_)
+    if (IsUserCheck())
         broadcaster_.NoUpdateAvailable();
     progressAdapter_->SetPhase(net::Phase_t::NoUpdate, 0);
 }
@@ -253,7 +253,7 @@ void SoftwareUpdateManager_t::OnApplicationUpdateDownloaded(const std::wstring& 
         if (IsUpdateReady()) {
             broadcaster_.UpdateReady();
             progressAdapter_->SetPhase(net::Phase_t::UpdateReady, 0);
-        } else if (automatic_ && !*automatic_) {
+        } else if (IsUserCheck()) {
             broadcaster_.NoUpdateAvailable();
         }
     }
@@ -281,7 +281,7 @@ void SoftwareUpdateManager_t::OnCheckFailed(const ErrorResponse_t& error)
     if (!error.detail.empty())
         log << "\nError Details: " << error.detail;
     log << "\n";
-    if (automatic_ && !*automatic_)
+    if (IsUserCheck())
         broadcaster_.CheckFailed();
     automatic_.Reset();
     percent_.Reset();

@@ -114,7 +114,8 @@ private:
     bool IsAutomaticCheckDue() const;
     void ScheduleAutomaticCheck(std::uint32_t days);
     void RestartTimer(std::chrono::seconds delay);
-    bool IsAutomatic() const { return automatic_.GetOr(false); }
+    /// Whether the running or last check is one that the user started.
+    bool IsUserCheck() const { return automatic_ && !*automatic_; }
 
     glo::SmartPtr_t<impl::SoftwareUpdateCheckerIntf_t> checker_;
     UpdateRequestor_t requestor_;
