@@ -1,0 +1,517 @@
+#include "kml/overlay/Overlays.h"
+
+#include "geo/Box.h"
+#include "glo/Encoding.h"
+#include "glo/NoCase.h"
+#include "glo/Uuid.h"
+#include "kml/Strings.h"
+#include "net/BinaryDownloader.h"
+#include "net/Url.h"
+#include "win/DebugServer.h"
+#include "win/FileSystem.h"
+#include "win/Folders.h"
+#include "win/FoundFile.h"
+#include "win/Path.h"
+#include "win/SafeFile.h"
+#include "win/SmartTempFile.h"
+#include "win/VersionInfo.h"
+#include "xml/Dom.h"
+#include "xml/Exception.h"
+#include "xml/IStream.h"
+#include "xml/OStream.h"
+#include "xml/Reader.h"
+#include "xsl/TransformXml.h"
+#include "zgb/Database.h"
+#include "zgb/Errors.h"
+#include "zip/UnzipFile.h"
+#include "zip/ZipFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+namespace kml {
+namespace {
+
+constexpr win::Resource_t KmlSchema{"XSD", 11659, "kml/ogckml22.xsd"};
+constexpr win::Resource_t AtomSchema{"XSD", 11660, "kml/atom-author-link.xsd"};
+constexpr win::Resource_t AddressSchema{"XSD", 11661, "kml/xAL.xsd"};
+constexpr win::Resource_t ToKml22Stylesheet{"XSL", 11662, "kml/ToKml22.xsl"};
+constexpr win::Resource_t PruneStylesheet{"XSL", 11663, "kml/Prune.xsl"};
+
+constexpr std::int32_t DefaultDrawOrder = 20;
+constexpr std::int32_t MaxDrawOrder = 100;
+
+const xml::SchemaList_t& GetSchemas()
+{
+    static const xml::SchemaList_t schemas{
+        {std::wstring{kml22::Namespace}, KmlSchema},
+        {L"http://www.w3.org/2005/Atom", AtomSchema},
+        {L"urn:oasis:names:tc:ciq:xsdschema:xAL:2.0", AddressSchema},
+    };
+    return schemas;
+}
+
+std::wstring Text(const win::String_t& text)
+{
+    return win::ResourceString_t{text}.GetText();
+}
+
+std::wstring AppDataFolder()
+{
+    return win::WithTrailingSlash(win::GetMakerAppDataFolder(win::VersionInfo_t::Get().GetProductName()));
+}
+
+/// A folder of a new name below the application data folder's "KmlOverlays".
+std::wstring MakeTransitFolder()
+{
+    return AppDataFolder() + L"KmlOverlays/" + glo::ToWide(glo::NewUuidText(), glo::AsciiCodePage) + L"/";
+}
+
+template <class T>
+T Build(xml::DomElement_t element, const xml::IStream_t& stream)
+{
+    return T::Create(element, stream).template Get<T>();
+}
+
+/// The elements of a local name below the element, depth first, in document order.
+void Collect(xml::DomElement_t element, std::wstring_view name, std::vector<xml::DomElement_t>& found)
+{
+    for (const xml::DomElement_t child : element.GetChildren()) {
+        if (child.GetLocalName() == name && child.GetNamespaceURI() == kml22::Namespace)
+            found.push_back(child);
+        Collect(child, name, found);
+    }
+}
+
+/// The href of an image that is a plain path to a file inside the folder, with forward slashes; the file is found
+/// without regard to case.
+glo::Optional_t<std::wstring> LocalImage(const std::wstring& folder, std::wstring href)
+{
+    std::replace(href.begin(), href.end(), L'\\', L'/');
+    if (href.empty() || href.find_first_of(L"*?") != std::wstring::npos || href.find(L"://") != std::wstring::npos)
+        return {};
+    const auto confined = win::ConfinePath(folder, href);
+    if (!confined || !win::IsFile(*confined))
+        return {};
+    return href;
+}
+
+void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
+                     std::vector<kml22::GroundOverlay_t>& overlays, std::vector<std::wstring>& messages, int depth);
+
+DocumentPtr_t ReadKmlDocument(const std::wstring& normalised, const std::wstring& source,
+                              const std::wstring& mainFolder, int depth)
+{
+    const xml::IFileStream_t stream{normalised};
+    std::vector<kml22::Document_t> documents;
+    std::vector<kml22::GroundOverlay_t> overlays;
+    std::vector<kml22::NetworkLink_t> links;
+    try {
+        if (xml::ReadRootNamespace(stream) != kml22::Namespace)
+            return {};
+        const xml::Reader_t reader{stream, GetSchemas()};
+        const xml::DomElement_t root = reader.GetDocumentElement();
+        if (root.GetNamespaceURI() != kml22::Namespace)
+            return {};
+        std::vector<xml::DomElement_t> found;
+        Collect(root, L"Document", found);
+        if (found.empty() && root.GetLocalName() == L"Document")
+            found.push_back(root);
+        for (const xml::DomElement_t element : found)
+            documents.push_back(Build<kml22::Document_t>(element, stream));
+        found.clear();
+        if (root.GetLocalName() == L"GroundOverlay")
+            found.push_back(root);
+        Collect(root, L"GroundOverlay", found);
+        for (const xml::DomElement_t element : found)
+            overlays.push_back(Build<kml22::GroundOverlay_t>(element, stream));
+        found.clear();
+        Collect(root, L"NetworkLink", found);
+        for (const xml::DomElement_t element : found)
+            links.push_back(Build<kml22::NetworkLink_t>(element, stream));
+    } catch (const xml::Exception_t& error) {
+        win::DebugServer_t::Log(L"Error reading file " + source + L": " + error.GetMessage() + L"\n");
+        throw InvalidKmlFile_t{error.GetMessage()};
+    }
+    std::vector<std::wstring> messages;
+    for (const kml22::NetworkLink_t& link : links) {
+        if (link.link && link.link->href)
+            LoadNetworkLink(*link.link->href, mainFolder, overlays, messages, depth);
+    }
+    auto document = std::make_unique<Document2x_t>(source, documents, std::move(overlays));
+    document->AddMessages(messages);
+    return document;
+}
+
+void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
+                     std::vector<kml22::GroundOverlay_t>& overlays, std::vector<std::wstring>& messages, int depth)
+{
+    try {
+        const auto url = net::CrackUrl(href);
+        if (depth >= MaxNetworkLinkDepth || !url || url->scheme == net::Scheme_t::Other)
+            throw InvalidKmlFile_t{};
+        // Names of our own, so that a link names no file or folder and an earlier download is never read.
+        const std::wstring folder = MakeTransitFolder();
+        win::CreateDirectories(folder);
+        const bool isPackage = glo::EqualsIgnoringCase(win::SplitPath_t{url->fileName}.GetExtension(), L".kmz");
+        const std::wstring download = folder + L"link" + (isPackage ? L".kmz" : L".kml");
+        net::DownloadFile(href, download);
+        if (!win::IsFile(download))
+            throw InvalidKmlFile_t{};
+        std::wstring kmlPath = ExtractKmz(download, folder + L"package/");
+        if (kmlPath.empty())
+            kmlPath = download;
+        const std::wstring images = win::SplitPath_t{kmlPath}.GetFolder() + L"files/";
+        if (win::IsDirectory(images)) {
+            win::CreateDirectories(mainFolder + L"files/");
+            for (win::FoundFile_t file{images + L"*"}; file.IsFound(); file.FindNext()) {
+                if (!file.IsDirectory())
+                    win::CopyFile(images + file.GetName(), mainFolder + L"files/" + file.GetName());
+            }
+        }
+        if (const DocumentPtr_t linked = ReadKmlFile(kmlPath, mainFolder, depth + 1)) {
+            for (kml22::GroundOverlay_t& overlay : linked->GetOverlays())
+                overlays.push_back(std::move(overlay));
+            messages.insert(messages.end(), linked->GetMessages().begin(), linked->GetMessages().end());
+        }
+    } catch (const std::exception&) {
+        messages.push_back(Text(strings::NetworkLinkFailed) + L": " + href);
+    }
+}
+
+std::int32_t RefreshModeOf(const std::wstring& text)
+{
+    return text == L"onInterval" ? 1 : text == L"onExpire" ? 2 : 0;
+}
+
+std::wstring RefreshModeText(std::int32_t mode)
+{
+    return mode == 1 ? L"onInterval" : mode == 2 ? L"onExpire" : L"onChange";
+}
+
+} // namespace
+
+Document2x_t::Document2x_t() : name_(Text(strings::Untitled)) {}
+
+Document2x_t::Document2x_t(const std::wstring& path, const std::vector<kml22::Document_t>& documents,
+                           std::vector<kml22::GroundOverlay_t> overlays)
+    : overlays_(std::move(overlays)), path_(path)
+{
+    for (const kml22::Document_t& document : documents) {
+        if (document.name) {
+            name_ = *document.name;
+            break;
+        }
+    }
+    if (name_.empty())
+        name_ = win::SplitPath_t{path}.GetFileName();
+    if (name_.empty())
+        name_ = Text(strings::Untitled);
+    name_ = win::MakeValidFileName(name_);
+}
+
+void Document2x_t::AddMessages(const std::vector<std::wstring>& messages)
+{
+    messages_.insert(messages_.end(), messages.begin(), messages.end());
+}
+
+void Document2x_t::Save(const std::wstring& path) const
+{
+    if (IsEmpty())
+        return;
+    kml22::Document_t root;
+    root.groundOverlay = overlays_;
+    root.SetSchemaLocation(kml22::SchemaLocation);
+    xml::OFileStream_t stream{path};
+    root.WriteDocument(stream);
+}
+
+void Document2x_t::ReadOverlays(std::vector<zgb::KmlGroundOverlay_t>& records, std::vector<std::wstring>& usedImages,
+                                const std::wstring& kmlPath, const std::wstring& imageFolder) const
+{
+    const std::wstring kmlFolder = win::SplitPath_t{kmlPath}.GetFolder();
+    for (const kml22::GroundOverlay_t& overlay : overlays_) {
+        zgb::KmlGroundOverlay_t record;
+        record.SetSourcePath(kmlPath);
+        record.name = overlay.name;
+        record.visible = overlay.visibility.GetOr(true);
+        record.open = overlay.open;
+        record.address = overlay.address;
+        record.phoneNumber = overlay.phoneNumber;
+        record.snippet = overlay.snippet ? overlay.snippet : overlay.oldSnippet;
+        record.description = overlay.description;
+        record.styleUrl = overlay.styleUrl;
+        record.drawOrder = overlay.drawOrder;
+        if (overlay.icon) {
+            zgb::KmlIcon_t icon;
+            icon.reference = overlay.icon->href;
+            if (overlay.icon->refreshMode)
+                icon.refreshMode = RefreshModeOf(*overlay.icon->refreshMode);
+            if (overlay.icon->viewRefreshTime)
+                icon.viewRefreshTime = static_cast<float>(*overlay.icon->viewRefreshTime);
+            if (overlay.icon->viewBoundScale)
+                icon.viewBoundScale = static_cast<float>(*overlay.icon->viewBoundScale);
+            icon.viewFormat = overlay.icon->viewFormat;
+            icon.httpQuery = overlay.icon->httpQuery;
+            if (icon.reference) {
+                if (const auto local = LocalImage(kmlFolder, *icon.reference)) {
+                    // The store finds the image from the KML file's folder and the href.
+                    const std::wstring image = win::ResolvePath(kmlFolder + *local);
+                    usedImages.push_back(image);
+                    icon.reference = image.starts_with(kmlFolder) ? image.substr(kmlFolder.size()) : *local;
+                } else if (const auto url = net::CrackUrl(*icon.reference);
+                           url && url->scheme != net::Scheme_t::Other) {
+                    record.SetImage(imageFolder + L"/" + win::MakeValidFileName(url->fileName), true, true);
+                } else {
+                    // Neither inside the package nor on the web: no image to use.
+                    icon.reference = {};
+                }
+            }
+            try {
+                record.SetIcon(icon);
+            } catch (const zgb::InvalidOverlay_t&) {
+                // An icon without an image keeps no path; the import leaves the image out.
+            }
+        }
+        record.altitude = overlay.altitude;
+        if (overlay.altitudeMode)
+            record.altitudeMode = *overlay.altitudeMode == L"relativeToGround" ? 1
+                                  : *overlay.altitudeMode == L"absolute"       ? 2
+                                                                               : 0;
+        if (overlay.latLonBox) {
+            const kml22::LatLonBox_t& box = *overlay.latLonBox;
+            try {
+                record.latLonBox = zgb::KmlLatLonBox_t{box.north, box.south, box.east, box.west, box.rotation};
+            } catch (const glo::OutOfRange_t&) {
+                record.latLonBox = {};
+            }
+        }
+        records.push_back(std::move(record));
+    }
+}
+
+void Document2x_t::AddOverlays(GroundOverlays_t& overlays)
+{
+    std::vector<kml22::GroundOverlay_t> written;
+    for (auto& [id, record] : overlays) {
+        kml22::GroundOverlay_t& overlay = written.emplace_back();
+        overlay.altitude = record.altitude;
+        if (record.altitudeMode)
+            overlay.altitudeMode = std::wstring{*record.altitudeMode == 1   ? L"relativeToGround"
+                                                : *record.altitudeMode == 2 ? L"absolute"
+                                                                            : L"clampToGround"};
+        if (record.latLonBox) {
+            overlay.latLonBox =
+                kml22::LatLonBox_t{record.latLonBox->north, record.latLonBox->south, record.latLonBox->east,
+                                   record.latLonBox->west, record.latLonBox->rotation};
+        }
+        overlay.drawOrder = record.drawOrder;
+        if (const auto& icon = record.GetIcon()) {
+            kml22::Link_t& link = overlay.icon.Emplace();
+            const std::wstring& image = record.GetImagePath();
+            if (!image.empty())
+                link.href =
+                    L"files/" + glo::ToWide(id.id, glo::AsciiCodePage) + L"/" + win::SplitPath_t{image}.GetFullName();
+            else
+                link.href = icon->reference;
+            if (icon->refreshMode)
+                link.refreshMode = RefreshModeText(*icon->refreshMode);
+            if (icon->viewRefreshTime)
+                link.viewRefreshTime = *icon->viewRefreshTime;
+            if (icon->viewBoundScale)
+                link.viewBoundScale = *icon->viewBoundScale;
+            link.viewFormat = icon->viewFormat;
+            link.httpQuery = icon->httpQuery;
+        }
+        overlay.name = record.name;
+        overlay.address = record.address;
+        overlay.phoneNumber = record.phoneNumber;
+        overlay.description = record.description;
+        overlay.snippet = record.snippet;
+        overlay.visibility = record.visible;
+        overlay.open = record.open;
+    }
+    overlays_ = std::move(written);
+}
+
+DocumentPtr_t ReadKmlFile(const std::wstring& path, const std::wstring& mainFolder, int depth)
+{
+    const win::SmartTempFile_t normalised{L"tmp"};
+    xsl::TransformXml(path, normalised.GetPath(), ToKml22Stylesheet);
+    const win::SmartTempFile_t pruned{L"tmp2"};
+    xsl::TransformXml(normalised.GetPath(), pruned.GetPath(), PruneStylesheet);
+    return ReadKmlDocument(pruned.GetPath(), path, mainFolder, depth);
+}
+
+std::wstring ExtractKmz(const std::wstring& path, const std::wstring& folder)
+{
+    if (!glo::EqualsIgnoringCase(win::SplitPath_t{path}.GetExtension(), L".kmz"))
+        return {};
+    win::CreateDirectories(folder);
+    zip::UnzipFile_t{path}.ExtractTo(folder);
+    std::vector<std::wstring> found;
+    for (win::FoundFile_t file{win::WithTrailingSlash(folder) + L"*"}; file.IsFound(); file.FindNext()) {
+        if (!file.IsDirectory() && glo::EqualsIgnoringCase(win::SplitPath_t{file.GetName()}.GetExtension(), L".kml"))
+            found.push_back(file.GetName());
+    }
+    if (found.empty())
+        return {};
+    std::sort(found.begin(), found.end());
+    return win::WithTrailingSlash(folder) + found.back();
+}
+
+bool CheckLatLonBox(const zgb::KmlGroundOverlay_t& overlay, std::wstring& message)
+{
+    const auto& box = overlay.latLonBox;
+    if (box && box->north && box->south && box->east && box->west)
+        return true;
+    MakeOverlayMessage(overlay, message, Text(strings::InvalidLatLonBox));
+    return false;
+}
+
+void MakeOverlayMessage(const zgb::KmlGroundOverlay_t& overlay, std::wstring& message, const std::wstring& text)
+{
+    message = overlay.name ? L"GroundOverlay:" + *overlay.name + L":" + text : text;
+}
+
+void KeepUsedFiles(const std::wstring& unpackFolder, const std::vector<std::wstring>& usedImages)
+{
+    if (!win::IsDirectory(unpackFolder))
+        return;
+    const std::wstring folder = win::WithTrailingSlash(unpackFolder);
+    std::vector<std::wstring> inside;
+    for (const std::wstring& image : usedImages) {
+        // An image outside the folder (a plain KML file beside an old unpack folder) stays where it is.
+        if (image.starts_with(folder) && std::find(inside.begin(), inside.end(), image) == inside.end())
+            inside.push_back(image);
+    }
+    if (inside.empty()) {
+        if (usedImages.empty())
+            win::DeleteDirectory(folder);
+        return;
+    }
+    const std::wstring transit = MakeTransitFolder();
+    std::vector<std::pair<std::wstring, std::wstring>> moved;
+    for (const std::wstring& image : inside) {
+        const std::wstring target = transit + image.substr(folder.size());
+        win::CreateParentDirectories(target);
+        if (!win::MoveFile(image, target)) {
+            // Everything goes back, so that the stored overlays still find their images.
+            for (const auto& [from, to] : moved)
+                win::MoveFile(to, from);
+            win::DeleteDirectory(transit);
+            return;
+        }
+        moved.emplace_back(image, target);
+    }
+    win::DeleteDirectory(folder);
+    const std::wstring without = folder.substr(0, folder.size() - 1);
+    win::CreateParentDirectories(without);
+    if (!win::MoveFile(transit.substr(0, transit.size() - 1), without)) {
+        for (const auto& [from, to] : moved) {
+            win::CreateParentDirectories(from);
+            win::MoveFile(to, from);
+        }
+    }
+}
+
+std::vector<std::wstring> LoadOverlays(const std::wstring& path, const std::wstring& imageFolderBase,
+                                       zgb::Database_t& store, const std::wstring& unpackFolder)
+{
+    try {
+        if (path.empty())
+            throw InvalidKmlFile_t{Text(strings::FileNotFound)};
+        const win::SplitPath_t input{path};
+        zgb::KeyName_t keyName;
+        keyName = input.GetFileName();
+        const zgb::KmlOverlayDataId_t key{keyName};
+        // A set of this name is refused before its unpack folder is touched.
+        if (store.GetKmlOverlays().find(key) != store.GetKmlOverlays().end())
+            throw InvalidKmlFile_t{Text(strings::NotImported)};
+        std::wstring kmlPath = ExtractKmz(path, unpackFolder);
+        if (kmlPath.empty())
+            kmlPath = path;
+        if (!win::IsFile(kmlPath))
+            throw InvalidKmlFile_t{Text(strings::FileNotFound)};
+        const DocumentPtr_t document = ReadKmlFile(kmlPath, win::SplitPath_t{kmlPath}.GetFolder());
+        if (!document)
+            throw InvalidKmlFile_t{Text(strings::FileNotRead)};
+        std::vector<zgb::KmlGroundOverlay_t> records;
+        std::vector<std::wstring> usedImages;
+        document->ReadOverlays(records, usedImages, kmlPath, imageFolderBase + L"/" + input.GetFileName());
+        if (records.empty())
+            throw InvalidKmlFile_t{Text(strings::NoGroundOverlays)};
+        KeepUsedFiles(unpackFolder, usedImages);
+
+        std::int32_t drawOrder = DefaultDrawOrder;
+        for (const zgb::KmlGroundOverlay_t& record : records) {
+            if (record.drawOrder) {
+                drawOrder = std::clamp(*record.drawOrder, 1, MaxDrawOrder);
+                break;
+            }
+        }
+        std::vector<std::wstring> messages = document->GetMessages();
+        std::vector<std::pair<zgb::KmlGroundOverlayId_t, zgb::KmlGroundOverlay_t>> pairs;
+        GroundOverlays_t overlays;
+        geo::Box_t box;
+        for (zgb::KmlGroundOverlay_t& record : records) {
+            std::wstring message;
+            if (!CheckLatLonBox(record, message)) {
+                messages.push_back(message);
+                continue;
+            }
+            record.visible = true;
+            record.drawOrder = drawOrder;
+            box = box.Union(record.GetMapBox());
+            const zgb::KmlGroundOverlayId_t id{glo::NewUuidText()};
+            pairs.emplace_back(id, record);
+            overlays.emplace(id, record);
+        }
+        zgb::KmlOverlayData_t set{pairs, box, input.GetFileName()};
+        store.AddKmlOverlay(key, set, overlays);
+        return messages;
+    } catch (const InvalidKmlFile_t&) {
+        throw;
+    } catch (const std::exception& error) {
+        win::DebugServer_t::Log(L"Error importing file " + path + L": " + glo::FromUtf8(error.what()) + L"\n");
+        throw InvalidKmlFile_t{Text(strings::NotImported)};
+    }
+}
+
+void WriteKmlFile(const std::wstring& path, GroundOverlays_t& overlays)
+{
+    Document2x_t document;
+    document.AddOverlays(overlays);
+    document.SetPath(path);
+    if (document.IsEmpty())
+        win::WriteFileSafely(path, std::string_view{});
+    else
+        document.Save(path);
+}
+
+void SaveKmz(GroundOverlays_t& overlays, const std::wstring& path)
+{
+    // The overlay document goes into a folder of its own, never into the shared temporary folder.
+    const std::wstring folder = MakeTransitFolder();
+    win::CreateDirectories(folder);
+    try {
+        const std::wstring documentPath = folder + L"doc.kml";
+        WriteKmlFile(documentPath, overlays);
+        zip::ZipFile_t archive{path};
+        archive.SetOverwrite(true);
+        archive.AddFile(documentPath);
+        for (auto& [id, overlay] : overlays) {
+            const std::wstring& image = overlay.GetImagePath();
+            if (overlay.ImageExists() && win::IsFile(image))
+                archive.AddFile(image, L"files/" + glo::ToWide(id.id, glo::AsciiCodePage));
+        }
+        archive.Create();
+    } catch (...) {
+        win::DeleteDirectory(folder);
+        throw;
+    }
+    win::DeleteDirectory(folder);
+}
+
+} // namespace kml

@@ -1,0 +1,176 @@
+#include "kml/overlay/Overlays.h"
+#include "support/Sandbox.h"
+#include "zgb/Database.h"
+#include "zip/ZipFile.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace kml {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A KML 2.1 document of ground overlays, in a namespace of the older family.
+std::string Kml21(const std::string& overlays)
+{
+    return "<?xml version='1.0' encoding='UTF-8'?>\n<kml xmlns='http://earth.example/kml/2.1'><Document>"
+           "<name>Maps</name><Placemark><name>dropped</name></Placemark><Folder>" +
+           overlays + "</Folder></Document></kml>\n";
+}
+
+std::string Overlay(const std::string& name, const std::string& href, const std::string& drawOrder,
+                    bool wholeBox = true)
+{
+    return "<GroundOverlay><name>" + name + "</name><visibility>0</visibility>" + drawOrder + "<Icon><href>" + href +
+           "</href></Icon><LatLonBox><north>48.2</north><south>48.1</south>" + (wholeBox ? "<east>11.6</east>" : "") +
+           "<west>11.5</west></LatLonBox><color>ff00ff00</color>"
+           "</GroundOverlay>";
+}
+
+void WriteImage(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    QImage image{4, 4, QImage::Format_RGB32};
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+/// A package of doc.kml and the images below files/.
+fs::path MakePackage(const std::string& kml, const std::vector<std::string>& images, const std::string& name)
+{
+    const fs::path folder = support::MakeFolder();
+    support::WriteFile(folder / "doc.kml", kml);
+    zip::ZipFile_t archive{(folder / name).wstring()};
+    archive.AddFile((folder / "doc.kml").wstring());
+    for (const std::string& image : images) {
+        WriteImage(folder / image);
+        archive.AddFile((folder / image).wstring(), fs::path{image}.parent_path().wstring());
+    }
+    archive.Create();
+    return folder / name;
+}
+
+zgb::Database_t MakeStore()
+{
+    return zgb::Database_t{zgb::KeyName_t{L"WPT"}, 30};
+}
+
+std::vector<geo::Box_t> Boxes(zgb::Database_t& store, const std::wstring& name)
+{
+    std::vector<geo::Box_t> boxes;
+    const auto set = store.GetKmlOverlays().find(zgb::KmlOverlayDataId_t{zgb::KeyName_t{name}});
+    for (const zgb::KmlGroundOverlayId_t& id : set->second.groundOverlays)
+        boxes.push_back(store.FindGroundOverlay(id)->second.GetMapBox());
+    std::sort(boxes.begin(), boxes.end(), [](const geo::Box_t& a, const geo::Box_t& b) {
+        return a.GetNorth() < b.GetNorth() || (a.GetNorth() == b.GetNorth() && a.GetEast() < b.GetEast());
+    });
+    return boxes;
+}
+
+TEST(KmzImport, APackageBecomesOneSetWithOneDrawOrderAndOnlyItsUsedImages)
+{
+    const fs::path package = MakePackage(
+        Kml21(Overlay("One", "files/a.png", "") + Overlay("Two", "files\\A.png", "<drawOrder>150</drawOrder>") +
+              Overlay("Three", "files/b.png", "<drawOrder>5</drawOrder>") + Overlay("North", "files/a.png", "", false)),
+        {"files/a.png", "files/b.png", "files/unused.png"}, "Maps.kmz");
+    const fs::path unpack = support::MakeFolder() / "Maps/";
+    zgb::Database_t store = MakeStore();
+    const auto messages = LoadOverlays(package.wstring(), L"KmlOverlays", store, unpack.wstring());
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"GroundOverlay:North:Invalid LatLonBox.");
+    ASSERT_EQ(store.GetKmlOverlays().size(), 1u);
+    ASSERT_EQ(store.GetGroundOverlayMap().size(), 3u);
+    for (const auto& [id, overlay] : store.GetGroundOverlayMap()) {
+        EXPECT_EQ(*overlay.drawOrder, 100) << "the first draw order of the file, at most 100";
+        EXPECT_TRUE(overlay.visible);
+    }
+    EXPECT_TRUE(fs::exists(unpack / "files/a.png")) << "an image that two overlays share is moved once";
+    EXPECT_TRUE(fs::exists(unpack / "files/b.png"));
+    EXPECT_FALSE(fs::exists(unpack / "files/unused.png"));
+    EXPECT_FALSE(fs::exists(unpack / "doc.kml"));
+
+    GroundOverlays_t set;
+    store.GetGroundOverlays(store.GetKmlOverlays().begin()->second.groundOverlays, set);
+    const fs::path saved = support::MakeFolder() / "Copy.kmz";
+    SaveKmz(set, saved.wstring());
+    zgb::Database_t again = MakeStore();
+    EXPECT_TRUE(
+        LoadOverlays(saved.wstring(), L"KmlOverlays", again, (support::MakeFolder() / "Copy/").wstring()).empty());
+    EXPECT_EQ(Boxes(again, L"Copy"), Boxes(store, L"Maps"));
+    for (const auto& [id, overlay] : again.GetGroundOverlayMap())
+        EXPECT_TRUE(const_cast<zgb::KmlGroundOverlay_t&>(overlay).ImageExists());
+}
+
+TEST(KmzImport, ASecondImportUnderTheSameNameFailsAndLeavesTheFirst)
+{
+    const fs::path package = MakePackage(Kml21(Overlay("One", "files/a.png", "")), {"files/a.png"}, "Set.kmz");
+    const fs::path unpack = support::MakeFolder() / "Set/";
+    zgb::Database_t store = MakeStore();
+    LoadOverlays(package.wstring(), L"KmlOverlays", store, unpack.wstring());
+    fs::remove(package);
+    const fs::path other = MakePackage(Kml21(Overlay("Two", "files/c.png", "")), {"files/c.png"}, "set.kmz");
+    try {
+        LoadOverlays(other.wstring(), L"KmlOverlays", store, unpack.wstring());
+        FAIL();
+    } catch (const InvalidKmlFile_t& error) {
+        EXPECT_EQ(error.GetMessage(), L"File could not be imported.");
+    }
+    EXPECT_TRUE(fs::exists(unpack / "files/a.png"));
+    EXPECT_FALSE(fs::exists(unpack / "files/c.png"));
+}
+
+TEST(KmzImport, ImagesOutsideTheFileAndLinksElsewhereAreNotTaken)
+{
+    const fs::path folder = support::MakeFolder();
+    WriteImage(folder / "outside.png");
+    WriteImage(folder / "maps/inside.png");
+    const fs::path kml = support::WriteFile(
+        folder / "maps/Plain.kml", Kml21(Overlay("Out", "../outside.png", "") + Overlay("Glob", "*.png", "") +
+                                         Overlay("In", "inside.png", "<drawOrder>0</drawOrder>") +
+                                         "<NetworkLink><Link><href>file:///etc/hosts</href></Link></NetworkLink>"));
+    zgb::Database_t store = MakeStore();
+    const auto messages = LoadOverlays(kml.wstring(), L"KmlOverlays", store, (folder / "unused/").wstring());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"Unable to load NetworkLink: file:///etc/hosts");
+    int withImages = 0;
+    for (auto& [id, overlay] : const_cast<zgb::Database_t::GroundOverlays_t&>(store.GetGroundOverlayMap())) {
+        EXPECT_EQ(*overlay.drawOrder, 1);
+        if (overlay.GetIcon() && overlay.GetIcon()->reference) {
+            ++withImages;
+            EXPECT_EQ(overlay.GetImagePath(), (folder / "maps/inside.png").wstring());
+        }
+    }
+    EXPECT_EQ(withImages, 1);
+    EXPECT_TRUE(fs::exists(folder / "outside.png"));
+    EXPECT_TRUE(fs::exists(folder / "maps/inside.png")) << "a plain file's images stay where they are";
+}
+
+TEST(KmzImport, FilesThatHoldNoOverlaysAreRefused)
+{
+    zgb::Database_t store = MakeStore();
+    const fs::path folder = support::MakeFolder();
+    const auto refused = [&](const std::string& name, const std::string& text) {
+        const fs::path file = support::WriteFile(folder / name, text);
+        try {
+            LoadOverlays(file.wstring(), L"KmlOverlays", store, (folder / "x/").wstring());
+        } catch (const InvalidKmlFile_t& error) {
+            return error.GetMessage();
+        }
+        return std::wstring{};
+    };
+    EXPECT_EQ(refused("none.kml", Kml21("")), L"File contains no GroundOverlays.");
+    EXPECT_EQ(refused("other.kml", "<other xmlns='urn:x'><y/></other>"), L"Failed to read the file.");
+    EXPECT_NE(refused("entity.kml", "<!DOCTYPE kml [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>"
+                                    "<kml xmlns='http://www.opengis.net/kml/2.2'>&e;</kml>"),
+              L"")
+        << "an external entity is never resolved";
+    EXPECT_TRUE(store.GetKmlOverlays().empty());
+}
+
+} // namespace
+} // namespace kml
