@@ -7,6 +7,7 @@
 #include "shell/commands/UpdateCommands.h"
 #include "shell/frame/MainFrame.h"
 #include "upd/Paths.h"
+#include "upd/Registry.h"
 #include "upd/pc/SoftwareUpdateDownloadDialog.h"
 #include "upd/testing/UpdateService.h"
 
@@ -27,6 +28,8 @@ protected:
     UpdateCommand()
     {
         fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
+        // A release build checks at every start; these tests start the checks themselves.
+        upd::Registry_t::Instance().autoCheckForUpdates.Set(false);
         Start();
     }
     ~UpdateCommand() override { Stop(); }
