@@ -68,6 +68,10 @@ TEST_F(Manager, AsksForEveryVariantOfThePartNumberAndDownloadsTheNewestRelease)
 {
     OfferThree();
     service_.ServeInstaller();
+    // A read-only installer of an earlier download makes way.
+    const std::filesystem::path old{GetApplicationInstallerPath()};
+    support::WriteFile(old, "old");
+    std::filesystem::permissions(old, std::filesystem::perms::owner_read);
     manager_->StartManualCheck(true);
     PumpUntil([&] { return recorder_.Heard("UpdateReady"); });
 

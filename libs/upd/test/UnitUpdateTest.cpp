@@ -147,6 +147,8 @@ TEST_F(UnitCheck, DownloadsTheFileWhoseDigestMatchesAndItsLicence)
     ASSERT_THAT(reports_.heard, ElementsAre("Unit"));
     EXPECT_EQ(support::ReadFile(std::filesystem::path{reports_.files.at(0)}), "firmware");
     EXPECT_TRUE(reports_.files.at(0).ends_with(L"/Korrimo/006-B1234-00.rgn"));
+    EXPECT_EQ(GetUnitFileLocalName(L"006-b1234-00", reports_.files.at(1)), L"006-b1234-00.rgn");
+    EXPECT_EQ(GetUnitLicenceLocalName(L"006-B1234-00", reports_.files.at(1)), L"006-B1234-00.txt");
     EXPECT_EQ(support::ReadFile(std::filesystem::path{reports_.files.at(2)}), std::string("Use it well.\r\n\0", 15));
 
     // The saved answer stands in for the service from now on.
