@@ -341,5 +341,25 @@ TEST(Gpx11Writing, AFileIsReplacedWholeOrNotAtAll)
     EXPECT_THROW(WriteGpxFile((path.parent_path() / "missing" / "x.gpx").wstring(), store, false), glo::Exception_t);
 }
 
+TEST(Gpx11Writing, GeocachesGoThroughTheStylesheetWholeOrNotAtAll)
+{
+    zgb::Database_t store = MakeStore();
+    zgb::Waypoint_t cache;
+    zgb::Geocache_t listing;
+    listing.name = L"Box";
+    cache.SetGeocache(listing);
+    store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"GC9"}, 0}, cache);
+    const auto path = support::MakeFolder() / "unit.gpx";
+    EXPECT_TRUE(WriteGpxFile(path.wstring(), store, true));
+    TransformGpxFile(path.wstring());
+    zgb::Database_t again = MakeStore();
+    Read(path, again);
+    EXPECT_TRUE(Waypoint(again, L"GC9").GetGeocache());
+
+    const auto broken = support::WriteFile(support::MakeFolder() / "broken.gpx", "<gpx");
+    EXPECT_THROW(TransformGpxFile(broken.wstring()), glo::XsltException_t);
+    EXPECT_EQ(support::ReadFile(broken), "<gpx");
+}
+
 } // namespace
 } // namespace gpxex

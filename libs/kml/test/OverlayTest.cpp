@@ -1,4 +1,6 @@
+#include "glo/Encoding.h"
 #include "kml/overlay/Overlays.h"
+#include "net/testing/LoopbackServer.h"
 #include "support/Sandbox.h"
 #include "zgb/Database.h"
 #include "zip/ZipFile.h"
@@ -170,6 +172,42 @@ TEST(KmzImport, FilesThatHoldNoOverlaysAreRefused)
               L"")
         << "an external entity is never resolved";
     EXPECT_TRUE(store.GetKmlOverlays().empty());
+}
+
+} // namespace
+} // namespace kml
+
+namespace kml {
+namespace {
+
+TEST(KmlNetworkLinks, LinkedPackagesBringTheirOverlaysAndImagesAndLoopsEnd)
+{
+    net::LoopbackServer_t server;
+    const fs::path linked = MakePackage(Kml21(Overlay("Linked", "files/n.png", "")), {"files/n.png"}, "linked.kmz");
+    server.Answer("/linked.kmz", {{.body = support::ReadFile(linked)}});
+    const std::string self = glo::ToUtf8(server.GetUrl("/self.kml"));
+    server.Handle("/self.kml", [&](const auto&) {
+        return net::LoopbackServer_t::Response_t{
+            .body = Kml21("<NetworkLink><Link><href>" + self + "</href></Link></NetworkLink>")};
+    });
+    const fs::path folder = support::MakeFolder();
+    WriteImage(folder / "own.png");
+    const fs::path kml = support::WriteFile(
+        folder / "Main.kml",
+        Kml21(Overlay("Own", "own.png", "") + "<NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl("/linked.kmz")) +
+              "</href></Link></NetworkLink><NetworkLink><Link><href>" + self +
+              "</href></Link></NetworkLink><NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl("/missing.kmz")) +
+              "</href></Link></NetworkLink>"));
+
+    const DocumentPtr_t document = ReadKmlFile(kml.wstring(), folder.wstring() + L"/");
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->GetOverlays().size(), 2u);
+    EXPECT_EQ(*document->GetOverlays()[1].name, L"Linked") << "linked overlays follow the file's own";
+    EXPECT_TRUE(fs::exists(folder / "files/n.png")) << "images of a linked package are copied beside the file";
+    const auto& messages = document->GetMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages.back(), L"Unable to load NetworkLink: " + server.GetUrl("/missing.kmz"));
+    EXPECT_LE(server.GetRequestedPaths().size(), 2 * (2u + MaxNetworkLinkDepth)) << "a link back to itself ends";
 }
 
 } // namespace
