@@ -105,10 +105,10 @@ void Document_t<Root>::Load(const xml::IStream_t& stream)
     const std::wstring_view ns = Root::GetSchemaNamespace();
     const xml::SchemaList_t schemas{{std::wstring{ns}, GetSchemaRegistry().find(ns)->second}};
     try {
+        if (xml::ReadRootNamespace(stream) != ns)
+            ThrowInvalid(stream.GetName(), L"Missing Namespace. Expected " + std::wstring{ns});
         const xml::Reader_t reader{stream, schemas};
         const xml::DomElement_t element = reader.GetDocumentElement();
-        if (element.GetNamespaceURI() != ns)
-            ThrowInvalid(stream.GetName(), L"Missing Namespace. Expected " + std::wstring{ns});
         xml::WildcardPtr_t root = BuildRoot<Root>(element, stream.GetName());
         if (const auto codePage = reader.GetEncodingCodePage())
             codePage_ = *codePage;

@@ -341,6 +341,41 @@ TEST(Gpx11Writing, AFileIsReplacedWholeOrNotAtAll)
     EXPECT_THROW(WriteGpxFile((path.parent_path() / "missing" / "x.gpx").wstring(), store, false), glo::Exception_t);
 }
 
+TEST(Gpx10Writing, AStoreWritesAValidGpx10File)
+{
+    zgb::Database_t store = MakeStore();
+    Read(WriteGpx(R"(
+  <wpt lat="1" lon="1"><name>Home</name><cmt>Note</cmt><link href="http://a.example/1"/><link href="http://a.example/2"/></wpt>
+  <rte><name>Trip</name><rtept lat="1" lon="1"><name>Home</name></rtept><rtept lat="2" lon="2"/></rte>
+  <trk><name>Walk</name><trkseg><trkpt lat="1" lon="1"><time>2009-03-07T10:00:00Z</time></trkpt></trkseg>
+       <trkseg><trkpt lat="1.5" lon="1"/></trkseg></trk>
+)"),
+         store);
+    Document10_t document;
+    document.FromDatabase(store);
+    xml::OStringStream_t text;
+    document.Save(text);
+    const std::string& written = text.GetText();
+    EXPECT_EQ(written.find("a.example/2"), std::string::npos) << "only the first link is a GPX 1.0 url";
+    EXPECT_EQ(written.find("<trkseg>", written.find("<trkseg>") + 1), std::string::npos) << "one segment";
+    const DocumentPtr_t reread = DocumentFactory::Parse(xml::IStringStream_t{written});
+    ASSERT_TRUE(dynamic_cast<Document10_t*>(reread.get()));
+    zgb::Database_t again = MakeStore();
+    reread->ToDatabase(again);
+    EXPECT_EQ(again.GetRoutes().size(), 1u);
+    EXPECT_EQ(again.GetTracks().begin()->second.pointCount, 2);
+
+    Document11_t other;
+    try {
+        other.Load(xml::IStringStream_t{written});
+        FAIL();
+    } catch (const InvalidGpxFile_t& error) {
+        EXPECT_NE(error.GetMessage().find(L"Missing Namespace. Expected http://www.topografix.com/GPX/1/1"),
+                  std::wstring::npos);
+    }
+    EXPECT_TRUE(other.IsEmpty());
+}
+
 TEST(Gpx11Writing, GeocachesGoThroughTheStylesheetWholeOrNotAtAll)
 {
     zgb::Database_t store = MakeStore();
