@@ -28,7 +28,8 @@ protected:
     UpdateCommand()
     {
         fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
-        // A release build checks at every start; these tests start the checks themselves.
+        // A release build checks at its first start; these tests start the checks themselves. The service has set
+        // the settings of updates as at a first run already.
         upd::Registry_t::Instance().autoCheckForUpdates.Set(false);
         Start();
     }
@@ -60,15 +61,15 @@ protected:
 
     MainFrame_t& Frame() { return *frame_; }
 
+    upd::testing::UpdateService_t service_;
     std::unique_ptr<MainFrame_t> frame_;
 };
 
 TEST_F(UpdateCommand, OffersAnUpdateThatIsReadyAtStartAndAsksBeforeEndingADownload)
 {
     const auto starter = upd::SetInstallerStarter([](const std::wstring&) { return true; });
-    upd::testing::UpdateService_t service;
-    service.Offer({upd::testing::MakeResponse(L"100-A0001-00", {upd::testing::MakeUpdate({9, 0, 0, 0})})});
-    service.ServeInstaller();
+    service_.Offer({upd::testing::MakeResponse(L"100-A0001-00", {upd::testing::MakeUpdate({9, 0, 0, 0})})});
+    service_.ServeInstaller();
     upd::SoftwareUpdateManager_t& updates = Frame().GetSoftwareUpdates().GetManager();
     updates.StartManualCheck(true);
     upd::testing::PumpUntil([&] { return updates.IsUpdateReady(); });
@@ -86,7 +87,7 @@ TEST_F(UpdateCommand, OffersAnUpdateThatIsReadyAtStartAndAsksBeforeEndingADownlo
     afx::testing::WaitUntil([&] { return offered; });
 
     // A download that runs keeps the window open unless the user lets it go.
-    service.ServeInstaller(
+    service_.ServeInstaller(
         {.body = std::string(100'000, 'x'), .fault = net::LoopbackServer_t::Response_t::Fault_t::Stall});
     upd::SoftwareUpdateManager_t& again = Frame().GetSoftwareUpdates().GetManager();
     again.StartManualCheck(true);
@@ -103,14 +104,11 @@ TEST_F(UpdateCommand, OffersAnUpdateThatIsReadyAtStartAndAsksBeforeEndingADownlo
     script.ThenClick("other");
     Frame().close();
     afx::testing::WaitUntil([&] { return !Frame().isVisible(); });
-    // The program ends with its window, and the download with it, before the service goes.
-    Stop();
     upd::SetInstallerStarter(starter);
 }
 
 TEST_F(UpdateCommand, ChecksForUpdatesFromTheHelpMenuThroughTheSettings)
 {
-    upd::testing::UpdateService_t service;
     ModalScript_t script;
     script.Then([](QWidget& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Software Auto Update");
