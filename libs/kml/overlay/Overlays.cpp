@@ -262,7 +262,12 @@ void Document2x_t::ReadOverlays(std::vector<zgb::KmlGroundOverlay_t>& records, s
                     icon.reference = image.starts_with(kmlFolder) ? image.substr(kmlFolder.size()) : *local;
                 } else if (const auto url = net::CrackUrl(*icon.reference);
                            url && url->scheme != net::Scheme_t::Other) {
-                    record.SetImage(imageFolder + L"/" + win::MakeValidFileName(url->fileName), true, true);
+                    // A name of our own, with the image's extension, so that the URL names no file.
+                    const std::wstring extension =
+                        win::MakeValidFileName(win::SplitPath_t{url->fileName}.GetExtension());
+                    record.SetImage(imageFolder + L"/" + glo::ToWide(glo::NewUuidText(), glo::AsciiCodePage) +
+                                        (extension == L"." ? L"" : extension),
+                                    true, true);
                 } else {
                     // Neither inside the package nor on the web: no image to use.
                     icon.reference = {};

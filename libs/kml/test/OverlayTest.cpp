@@ -148,6 +148,21 @@ TEST(KmzImport, ImagesOutsideTheFileAndLinksElsewhereAreNotTaken)
         }
     }
     EXPECT_EQ(withImages, 1);
+
+    const fs::path web =
+        support::WriteFile(folder / "Web.kml", Kml21(Overlay("Web", "http://tiles.example/a/..%2F..%2Fx.png", "") +
+                                                     Overlay("Dots", "https://tiles.example/..", "")));
+    LoadOverlays(web.wstring(), L"KmlOverlays", store, (folder / "unused/").wstring());
+    int remote = 0;
+    for (auto& [id, overlay] : const_cast<zgb::Database_t::GroundOverlays_t&>(store.GetGroundOverlayMap())) {
+        if (!overlay.IsRemote())
+            continue;
+        ++remote;
+        const std::wstring image = overlay.GetImagePathAsStored();
+        EXPECT_TRUE(image.starts_with(L"KmlOverlays/Web/")) << "an image to download lands in the set's folder";
+        EXPECT_EQ(image.find(L".."), std::wstring::npos);
+    }
+    EXPECT_EQ(remote, 2);
     EXPECT_TRUE(fs::exists(folder / "outside.png"));
     EXPECT_TRUE(fs::exists(folder / "maps/inside.png")) << "a plain file's images stay where they are";
 }
