@@ -4,11 +4,13 @@
 #include "fdx/testing/FitUnit.h"
 #include "glo/Encoding.h"
 #include "support/Sandbox.h"
+#include "win/SafeFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -176,7 +178,9 @@ protected:
                 {"import-kwx", {"importHistory", (Inputs() / "history.kwx").string()}},
                 {"receive", {"receiveFromDevice"}},
                 {"backup", {"backup"}},
-                {"restore", {"restore"}}};
+                {"restore", {"restore"}},
+                {"send", {"sendToDevice"}},
+                {"export", {"export", (Work() / "export" / "killed.kwx").string()}}};
     }
 
     /// What is wrong with the account after the operation was cut short, given how it looks when the operation ends.
@@ -243,6 +247,16 @@ protected:
     static inline fs::path* root_ = nullptr;
 };
 
+/// The files below the folder that writers cut short left beside their targets.
+std::vector<fs::path> Leftovers(const fs::path& folder)
+{
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator{folder})
+        if (entry.is_regular_file() && win::IsUncommittedSafeFile(entry.path().wstring()))
+            found.push_back(entry.path());
+    return found;
+}
+
 TEST_F(Faults, AKillAtAnyMomentLeavesAnAccountThatStartsAndHoldsAllItHeld)
 {
     const unsigned rounds = EnvironmentNumber("KORRIMO_FAULT_ROUNDS", DefaultRounds);
@@ -255,9 +269,9 @@ TEST_F(Faults, AKillAtAnyMomentLeavesAnAccountThatStartsAndHoldsAllItHeld)
     for (unsigned round = 0; kills < rounds && round < rounds * MostRoundsForAKill; ++round) {
         const Operation_t& operation = operations[round % operations.size()];
         const Reference_t& reference = ReferenceOf(operation);
-        // A command that left the account as it was would let every check of its rounds pass by itself; a backup
-        // changes only its file.
-        if (operation.name != "backup")
+        // A command that left the account as it was would let every check of its rounds pass by itself; a backup,
+        // a send and an export change only their files.
+        if (operation.name != "backup" && operation.name != "send" && operation.name != "export")
             ASSERT_NE(reference.after.items, Baseline().items) << operation.name << " changes no item";
         std::uniform_int_distribution<std::int64_t> moment{
             0, static_cast<std::int64_t>(reference.took.count() * KillSpan)};
@@ -273,6 +287,14 @@ TEST_F(Faults, AKillAtAnyMomentLeavesAnAccountThatStartsAndHoldsAllItHeld)
         ASSERT_EQ(StartAndEndKorrimo(Work()), "");
         const std::vector<std::string> faults = Check(operation);
         ASSERT_TRUE(faults.empty()) << Text(faults);
+
+        // What the command left beside its targets goes when it runs again, some time later.
+        const auto later = fs::file_time_type::clock::now() - std::chrono::hours{1};
+        for (const fs::path& left : Leftovers(Work()))
+            fs::last_write_time(left, later);
+        const DriverRun_t again = RunDriver(Work(), operation.arguments);
+        ASSERT_TRUE(again.Says("finished")) << Text(again.lines);
+        EXPECT_THAT(Leftovers(Work()), IsEmpty()) << "left behind by " << operation.name;
     }
     for (const auto& [name, count] : killed)
         std::cout << name << ": killed " << count << " times\n";
