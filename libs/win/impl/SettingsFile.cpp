@@ -17,6 +17,7 @@
 #include <tuple>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace win::impl {
 namespace {
@@ -38,7 +39,9 @@ struct ParsedFile_t {
 
 Settings_t MakeEmpty(int error)
 {
-    return {std::make_shared<SettingsKey_t>(), error == ENOENT || error == ENOTDIR ? 0 : error};
+    // One tree for all, so that an unchanged set of files is known by its trees.
+    static const auto& empty = *new std::shared_ptr<const SettingsKey_t>{std::make_shared<SettingsKey_t>()};
+    return {empty, error == ENOENT || error == ENOTDIR ? 0 : error};
 }
 
 /// Where the last damaged file of the user's was kept aside, until the program asks.
@@ -141,10 +144,20 @@ Settings_t LoadUserSettings()
 
 Settings_t LoadMachineSettings()
 {
-    const auto merged = std::make_shared<SettingsKey_t>();
+    // Merged again only when one of the files has changed.
+    static std::mutex mutex;
+    static auto& last = *new std::pair<std::vector<std::shared_ptr<const SettingsKey_t>>, Settings_t>;
+    std::vector<std::shared_ptr<const SettingsKey_t>> roots;
     for (const std::wstring& folder : GetMachineConfigFolders())
-        merged->FillFrom(*Load(folder, false).root);
-    return {merged};
+        roots.push_back(Load(folder, false).root);
+    const std::lock_guard lock{mutex};
+    if (last.second.root && last.first == roots)
+        return last.second;
+    const auto merged = std::make_shared<SettingsKey_t>();
+    for (const auto& root : roots)
+        merged->FillFrom(*root);
+    last = {std::move(roots), Settings_t{merged}};
+    return last.second;
 }
 
 void ChangeUserSettings(const std::function<void(SettingsKey_t&)>& change)

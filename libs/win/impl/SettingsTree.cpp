@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace win::impl {
 namespace {
@@ -207,12 +208,23 @@ void SettingsKey_t::DeleteSubKey(std::wstring_view keyName)
 
 void SettingsKey_t::FillFrom(const SettingsKey_t& other)
 {
+    // By folded names, so that the time goes with the number of values, not its square.
+    std::unordered_set<std::wstring> names;
+    for (const SettingsValue_t& value : values)
+        names.insert(glo::FoldCase(value.name));
     for (const SettingsValue_t& value : other.values) {
-        if (!FindValue(value.name))
+        if (names.insert(glo::FoldCase(value.name)).second)
             values.push_back(value);
     }
-    for (const SettingsKey_t& subKey : other.subKeys)
-        Create({&subKey.name, 1}).FillFrom(subKey);
+    std::unordered_map<std::wstring, std::size_t> keys;
+    for (std::size_t index = 0; index < subKeys.size(); ++index)
+        keys.try_emplace(glo::FoldCase(subKeys[index].name), index);
+    for (const SettingsKey_t& subKey : other.subKeys) {
+        const auto [found, added] = keys.try_emplace(glo::FoldCase(subKey.name), subKeys.size());
+        if (added)
+            subKeys.push_back(SettingsKey_t{.name = subKey.name});
+        subKeys[found->second].FillFrom(subKey);
+    }
 }
 
 std::string FormatSettings(const SettingsKey_t& root)
