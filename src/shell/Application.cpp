@@ -67,19 +67,36 @@ Application_t::UnknownDevice_t& UnknownDeviceHandler()
 
 /// The end of a socket pair that the signal handler writes to; the loop reads the other end.
 int signalSocket = -1;
-/// Until the window is there nothing would close it, and the start may take its time: the signal ends the program
-/// there and then, as it would without a handler. From then on the loop reads the socket, be it a dialog's.
+/// Until the window is there nothing would close it. A signal that comes before is answered once the window is
+/// there, as if it came then; a start that does not get there within this time ends at its alarm.
+constexpr unsigned StartGraceSeconds = 5;
 volatile std::sig_atomic_t windowUp = 0;
+volatile std::sig_atomic_t endAsked = 0;
 
-void OnTerminationSignal(int signal)
+void AskToEnd()
 {
-    if (!windowUp) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-        return;
-    }
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(signalSocket, &byte, 1);
+}
+
+void OnTerminationSignal(int)
+{
+    if (windowUp) {
+        AskToEnd();
+    } else if (!endAsked) {
+        endAsked = 1;
+        ::alarm(StartGraceSeconds);
+    }
+}
+
+/// Once the window is there, what the signal asked for before is done.
+void WindowIsUp()
+{
+    windowUp = 1;
+    if (endAsked) {
+        ::alarm(0);
+        AskToEnd();
+    }
 }
 
 /// A file of an account that cannot be opened, and why.
@@ -224,7 +241,7 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     }
 
     state_->frame = std::make_unique<MainFrame_t>();
-    windowUp = 1;
+    WindowIsUp();
     state_->frame->show();
     OpenAccountOrAnother([&] {
         front.Reload();
@@ -386,6 +403,7 @@ void Application_t::ExitInstance()
     }
     state_->splash.reset();
     windowUp = 0;
+    endAsked = 0;
     if (state_->signalNotifier) {
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGINT, SIG_DFL);
