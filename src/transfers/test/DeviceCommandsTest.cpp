@@ -13,6 +13,7 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "fdx/testing/FitUnit.h"
+#include "fdx/transfer/FitnessTransferSettings.h"
 #include "fit/File.h"
 #include "fit/MessageParser.h"
 #include "fit/profile/Fields.h"
@@ -53,6 +54,10 @@ protected:
 
     ~DeviceCommands() override
     {
+        // What a send remembers of its choice would be the next test's starting choice.
+        const fdx::FitnessTransferSettings_t& settings = fdx::GetFitnessTransferSettings();
+        settings.SetCoursesToSend({});
+        settings.SetUnscheduledWorkouts({});
         Database_t::Instance().CloseUser();
         win::SharedSettingsKey().DeleteSubKey(L"Drives");
         zdx::Drives_t::Instance().Clear();
