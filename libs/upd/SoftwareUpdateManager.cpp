@@ -281,11 +281,15 @@ void SoftwareUpdateManager_t::OnCheckFailed(const ErrorResponse_t& error)
     if (!error.detail.empty())
         log << "\nError Details: " << error.detail;
     log << "\n";
-    if (IsUserCheck())
-        broadcaster_.CheckFailed();
+    const bool told = IsUserCheck();
     automatic_.Reset();
     percent_.Reset();
     phase_.Reset();
+    // Only the user hears of a failure; a dialog that shows the check follows it either way.
+    if (told)
+        broadcaster_.CheckFailed();
+    else
+        broadcaster_.PhaseChanged(net::Phase_t::Idle);
 }
 
 void SoftwareUpdateManager_t::OnProgressPhase(net::Phase_t phase)

@@ -158,7 +158,9 @@ TEST_F(Dialogs, AReadyUpdateIsInstalledFromTheDownloadDialog)
     EXPECT_FALSE(RunCheckForUpdatesCommand(manager_));
 }
 
-TEST_F(Dialogs, TheDownloadDialogFollowsTheCheckAndTellsItsFailure)
+class DownloadDialogFailure : public Dialogs, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DownloadDialogFailure, FollowsTheCheckAndTellsItsFailure)
 {
     std::atomic<bool> answer = false;
     service_.GetServer().Handle(std::string{testing::UpdateService_t::QueryPath}, [&](const auto&) {
@@ -166,7 +168,11 @@ TEST_F(Dialogs, TheDownloadDialogFollowsTheCheckAndTellsItsFailure)
             std::this_thread::sleep_for(std::chrono::milliseconds{10});
         return net::LoopbackServer_t::Response_t{.status = 500};
     });
-    manager_.StartManualCheck(true);
+    // An automatic check tells nobody of its failure, but the dialog that the user opened on it shows it.
+    if (GetParam())
+        manager_.StartManualCheck(true);
+    else
+        manager_.StartAutomaticCheck();
     ModalScript_t script;
     script.Then<SoftwareUpdateDownloadDialog_t>([&](SoftwareUpdateDownloadDialog_t& dialog) {
         EXPECT_EQ(TextOf(dialog, "heading"), L"Checking for Software Upates");
@@ -188,6 +194,9 @@ TEST_F(Dialogs, TheDownloadDialogFollowsTheCheckAndTellsItsFailure)
     script.ThenClick("cancel");
     EXPECT_FALSE(RunCheckForUpdatesCommand(manager_));
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DownloadDialogFailure, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OfTheUser" : "Automatic"; });
 
 TEST_F(Dialogs, ADownloadCanBeWatchedCancelledAndStartedAgain)
 {
