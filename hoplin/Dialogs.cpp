@@ -8,6 +8,8 @@
 #include "win/Error.h"
 #include "win/RegKey.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QStyle>
 
 namespace app {
@@ -59,8 +61,11 @@ ExitDialog_t::ExitDialog_t(QWidget* owner) : NoRegDialog_t(strings::ExitTitle, o
     question_.setWordWrap(true);
     question_.setMinimumWidth(afx::TextSize(question_, 40).width());
     afx::SetText(startAtLogin_, strings::StartAtLogin);
+    QDialogButtonBox& buttons = Buttons();
+    // The button that ends the program says so.
+    afx::SetText(*buttons.button(QDialogButtonBox::Ok), strings::Exit);
     SetForm(afx::Column(
-        {afx::Row({icon_, afx::Gap(), afx::Column({question_, afx::Gap(), startAtLogin_})}), afx::Gap(), Buttons()}));
+        {afx::Row({icon_, afx::Gap(), afx::Column({question_, afx::Gap(), startAtLogin_})}), afx::Gap(), buttons}));
 }
 
 void ExitDialog_t::OnInitDialog()

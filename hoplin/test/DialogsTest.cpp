@@ -83,6 +83,7 @@ TEST(ExitDialog, TakesTheAutostartEntryAwayOnlyWhenTheBoxIsCleared)
         ModalScript_t script;
         script.Then([](QWidget& dialog) {
             SavePicture(dialog, "hoplin-exit");
+            EXPECT_EQ(TextOf(dialog, "ok"), L"E&xit");
             EXPECT_TRUE(Find<QCheckBox>(dialog, "startAtLogin").isChecked());
             Click(dialog, "ok");
         });
