@@ -69,6 +69,7 @@ MainDialog_t::MainDialog_t(UnitSourceIntf_t& source)
     setWindowIcon(ProgramIcon());
 
     several_.SetText(strings::SeveralUnits);
+    several_.SetBold(true);
     unitLabel_.SetText(strings::Unit);
     unitLabel_.setBuddy(&chooser_);
     chooser_.setMinimumWidth(afx::TextSize(chooser_, ChooserCharacters).width());
