@@ -219,12 +219,18 @@ void UsbLinkImpl_t::RunBulkReader()
         if (win::WaitForAny(events).value_or(0) == 0)
             return;
         bulkData_.Reset();
-        for (;;) {
+        // An empty transfer before the first block is the end of a transfer that an earlier link left unread when
+        // it closed, not the end of the data just announced: those are read on.
+        for (bool any = false;;) {
             Block_t block;
             if (!ReadBlock(block, BulkChunk, true))
                 return;
-            if (block.empty())
-                break;
+            if (block.empty()) {
+                if (any)
+                    break;
+                continue;
+            }
+            any = true;
             Sort(std::move(block));
         }
     }

@@ -234,6 +234,32 @@ TEST(Units, AUnitThatListsTheNameProtocolIsShownByItsName)
     EXPECT_EQ(EnumerateUnits().at(5).displayName, "Kestrel");
 }
 
+TEST(Units, AreIdentifiedAgainAndAgain)
+{
+    // Each identification ends while the unit may still be closing its last transfer; the next one must not
+    // take that end for its own.
+    testing::InstalledSocketBus_t bus;
+    simunit::Unit_t first{{.unitId = 11}};
+    simunit::Unit_t second{{.unitId = 22}};
+    const auto firstEnd = bus->Plug("/dev/bus/usb/001/002");
+    first.ServeUsb(firstEnd.interruptSocket, firstEnd.bulkSocket);
+    const auto secondEnd = bus->Plug("/dev/bus/usb/001/003");
+    second.ServeUsb(secondEnd.interruptSocket, secondEnd.bulkSocket);
+    for (int round = 0; round < 30; ++round)
+        ASSERT_EQ(EnumerateUnits().size(), 2u) << "round " << round;
+}
+
+TEST(Units, AnEndOfTransferLeftFromAnEarlierOpeningIsNotTakenForTheNextOne)
+{
+    testing::InstalledSocketBus_t bus;
+    simunit::Unit_t unit{{.unitId = 11}};
+    const auto end = bus->Plug("/dev/bus/usb/001/002");
+    const std::uint8_t tag = 'D';
+    ASSERT_EQ(::send(end.bulkSocket, &tag, 1, 0), 1);
+    unit.ServeUsb(end.interruptSocket, end.bulkSocket);
+    EXPECT_EQ(EnumerateUnits().size(), 1u);
+}
+
 TEST(Units, ANewerDriverEndsTheEnumeration)
 {
     testing::InstalledSocketBus_t bus;
