@@ -14,6 +14,7 @@
 #include "thr/PhasedProgress.h"
 #include "win/CodePage.h"
 #include "zgb/Database.h"
+#include "zgb/WaypointPreferences.h"
 
 #include <set>
 
@@ -45,10 +46,10 @@ struct Channel_t::Pending_t {
     bool merges = true;
 };
 
-void D120WptCat_t::StoreName(CategoryNamesIntf_t& names, int index) const
+void D120WptCat_t::StoreName(int index) const
 {
     if (!name_.empty())
-        names.SetName(index, name_);
+        zgb::WaypointCategoryNames_t::Instance().SetName(index, name_);
 }
 
 void D120WptCat_t::ReadFrom(iol::FrameStream_t& stream)
@@ -91,15 +92,14 @@ void Channel_t::SendRecordCount(std::size_t count, const win::String_t& limitMes
     link_.SendPacket(ioa::RecordsPacket_t{static_cast<std::uint16_t>(count)});
 }
 
-void Channel_t::SendWaypoints(zgb::Database_t& store, Progress_t& progress, CategoryNamesIntf_t* categories)
+void Channel_t::SendWaypoints(zgb::Database_t& store, Progress_t& progress)
 {
     RequireCommandProtocol();
     SendProximityWaypoints(store, progress);
     Pause();
     SendPlainWaypoints(store, progress);
     Pause();
-    if (categories)
-        SendCategoryNames(progress, *categories);
+    SendCategoryNames(progress);
 }
 
 void Channel_t::SendProximityWaypoints(zgb::Database_t& store, Progress_t& progress)
@@ -148,16 +148,16 @@ void Channel_t::SendPlainWaypoints(zgb::Database_t& store, Progress_t& progress)
     });
 }
 
-void Channel_t::SendCategoryNames(Progress_t& progress, CategoryNamesIntf_t& categories)
+void Channel_t::SendCategoryNames(Progress_t& progress)
 {
     if (!ListsProtocol(CategoryProtocol))
         return;
     if (GetDataType(CategoryProtocol, 0) != CategoryType)
         throw ioa::DataTypeNotFound_t{};
     AbortingOnCancel([&] {
-        progress.SetPhase(ioa::Phase_t::CategoryNames, CategoryNamesIntf_t::Count);
-        const auto names = categories.GetNames();
-        glo::Assert(names.size() == CategoryNamesIntf_t::Count);
+        progress.SetPhase(ioa::Phase_t::CategoryNames, zgb::WaypointCategoryNames_t::Count);
+        const auto names = zgb::WaypointCategoryNames_t::Instance().GetNames();
+        glo::Assert(names.size() == zgb::WaypointCategoryNames_t::Count);
         SendRecordCount(names.size(), strings::WaypointLimit);
         D120WptCat_t record;
         for (const auto& name : names) {
@@ -169,7 +169,7 @@ void Channel_t::SendCategoryNames(Progress_t& progress, CategoryNamesIntf_t& cat
     });
 }
 
-void Channel_t::ReceiveWaypoints(zgb::Database_t& store, Progress_t& progress, CategoryNamesIntf_t* categories)
+void Channel_t::ReceiveWaypoints(zgb::Database_t& store, Progress_t& progress)
 {
     RequireCommandProtocol();
     receivedNames_.clear();
@@ -179,8 +179,7 @@ void Channel_t::ReceiveWaypoints(zgb::Database_t& store, Progress_t& progress, C
     Pause();
     ReceiveWaypointList(WaypointProtocol, store, progress, pending);
     Pause();
-    if (categories)
-        ReceiveCategoryNames(progress, *categories);
+    ReceiveCategoryNames(progress);
     for (auto& item : pending) {
         item.key.GetName() = glo::ToWide(item.name, win::GetUserAnsiCodePage());
         if (store.FindWaypoint(item.key) != store.GetWaypoints().end())
@@ -228,7 +227,7 @@ void Channel_t::ReceiveWaypointList(std::uint16_t protocol, zgb::Database_t& sto
     });
 }
 
-void Channel_t::ReceiveCategoryNames(Progress_t& progress, CategoryNamesIntf_t& categories)
+void Channel_t::ReceiveCategoryNames(Progress_t& progress)
 {
     if (!ListsProtocol(CategoryProtocol))
         return;
@@ -236,14 +235,14 @@ void Channel_t::ReceiveCategoryNames(Progress_t& progress, CategoryNamesIntf_t& 
         throw ioa::DataTypeNotFound_t{};
     AbortingOnCancel([&] {
         SendCommand(TransferCategories);
-        const auto names = categories.GetNames();
+        const auto names = zgb::WaypointCategoryNames_t::Instance().GetNames();
         const std::uint16_t count =
             static_cast<std::uint16_t>(std::min<std::size_t>(ReceiveRecordCount(), names.size()));
         progress.SetPhase(ioa::Phase_t::CategoryNames, count);
         D120WptCat_t record;
         for (std::uint16_t index = 0; index < count; ++index) {
             link_.GetPacket(record);
-            record.StoreName(categories, index);
+            record.StoreName(index);
             progress.Advance(1);
         }
         ReceiveTransferComplete(TransferCategories);

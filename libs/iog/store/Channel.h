@@ -26,16 +26,6 @@ namespace iog {
 
 using Progress_t = thr::PhasedProgress_t<ioa::Phase_t>;
 
-/// The sixteen names of the waypoint categories, as the store's preferences keep them.
-class CategoryNamesIntf_t {
-public:
-    static constexpr int Count = 16;
-
-    virtual ~CategoryNamesIntf_t() = default;
-    virtual std::vector<std::wstring> GetNames() = 0;
-    virtual void SetName(int index, const std::wstring& name) = 0;
-};
-
 /// A waypoint category name (D120), 152.
 class D120WptCat_t : public iol::Packet_t {
 public:
@@ -45,8 +35,8 @@ public:
 
     const std::wstring& GetName() const { return name_; }
     void SetName(std::wstring name) { name_ = std::move(name); }
-    /// Sets the category in the list, unless the name is empty.
-    void StoreName(CategoryNamesIntf_t& names, int index) const;
+    /// Sets the category of the program's category names, unless the name is empty.
+    void StoreName(int index) const;
 
     /// A name longer than 16 characters keeps the first 16.
     void ReadFrom(iol::FrameStream_t& stream) override;
@@ -68,11 +58,12 @@ public:
 
     explicit Channel_t(iol::Link_t& link) : ioa::Channel_t(link) {}
 
-    /// Proximity waypoints, waypoints, then the category names when a list of them is given.
-    void SendWaypoints(zgb::Database_t& store, Progress_t& progress, CategoryNamesIntf_t* categories = nullptr);
+    /// Proximity waypoints, waypoints, then the program's sixteen category names.
+    void SendWaypoints(zgb::Database_t& store, Progress_t& progress);
     /// The same from the unit into the store. A waypoint that the store has by name already is dropped; one whose
     /// name the code page refuses is kept under a unique name, which `GetReceivedNames` remembers.
-    void ReceiveWaypoints(zgb::Database_t& store, Progress_t& progress, CategoryNamesIntf_t* categories = nullptr);
+    /// The unit's category names replace the program's, except where the unit's name is empty.
+    void ReceiveWaypoints(zgb::Database_t& store, Progress_t& progress);
     /// The routes of the store in store order: under A200 the unit's route 0 first; under A201 with their links.
     /// Raises `glo::OutOfRange_t`, before anything is sent, for more routes than the unit can number.
     void SendRoutes(zgb::Database_t& store, Progress_t& progress);
@@ -111,10 +102,10 @@ private:
     }
     void SendProximityWaypoints(zgb::Database_t& store, Progress_t& progress);
     void SendPlainWaypoints(zgb::Database_t& store, Progress_t& progress);
-    void SendCategoryNames(Progress_t& progress, CategoryNamesIntf_t& categories);
+    void SendCategoryNames(Progress_t& progress);
     void ReceiveWaypointList(std::uint16_t protocol, zgb::Database_t& store, Progress_t& progress,
                              std::vector<Pending_t>& pending);
-    void ReceiveCategoryNames(Progress_t& progress, CategoryNamesIntf_t& categories);
+    void ReceiveCategoryNames(Progress_t& progress);
     bool ListsProtocol(std::uint16_t number) const;
     std::uint16_t GetDataType(std::uint16_t protocol, std::size_t position) const;
 

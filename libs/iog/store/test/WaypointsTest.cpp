@@ -12,6 +12,7 @@
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
 #include "zgb/Database.h"
+#include "zgb/WaypointPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -124,13 +125,6 @@ TEST(StoreReceivedWaypoint, KeepsWhatIsStoredUnlessAMapPointHoldsTheName)
     EXPECT_EQ(store.GetWaypoints().size(), 2u);
 }
 
-struct Categories_t : CategoryNamesIntf_t {
-    std::vector<std::wstring> GetNames() override { return names; }
-    void SetName(int index, const std::wstring& name) override { names.at(static_cast<std::size_t>(index)) = name; }
-
-    std::vector<std::wstring> names = std::vector<std::wstring>(Count, L"Category");
-};
-
 struct Unit_t {
     Unit_t()
         : unit(simunit::Config_t{
@@ -145,43 +139,64 @@ struct Unit_t {
     thr::AbortSignaledFunctor_t cancel;
     thr::PhasedProgress_t<ioa::Phase_t> progress;
     zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
-    Categories_t categories;
+};
+
+/// The program's category names, each "Category" for the test and as they were again after it.
+struct CategoryNames_t {
+    CategoryNames_t()
+    {
+        for (int index = 0; index < zgb::WaypointCategoryNames_t::Count; ++index)
+            names.SetName(index, L"Category");
+    }
+    ~CategoryNames_t()
+    {
+        for (int index = 0; index < zgb::WaypointCategoryNames_t::Count; ++index)
+            names.SetName(index, before[static_cast<std::size_t>(index)]);
+    }
+
+    zgb::WaypointCategoryNames_t& names = zgb::WaypointCategoryNames_t::Instance();
+    const std::vector<std::wstring> before = names.GetNames();
 };
 
 TEST(GpsChannel, SendsWaypointsAndTheSixteenCategoryNames)
 {
     Unit_t f;
+    CategoryNames_t categories;
+    categories.names.SetName(15, L"Huts");
     zgb::Waypoint_t waypoint;
     f.store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Hut"}, 0}, waypoint);
     f.store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Road point"}, 8}, waypoint); // not sent
     iou::UsbLink_t link{f.cancel, "/dev/bus/usb/005/001"};
     Channel_t channel{link};
-    channel.SendWaypoints(f.store, f.progress, &f.categories);
+    channel.SendWaypoints(f.store, f.progress);
     ASSERT_TRUE(f.unit.WaitForReceived(2));
     const auto batches = f.unit.GetReceived();
     ASSERT_EQ(batches[0].records.size(), 1u);
     EXPECT_EQ(batches[0].completeCommand, 7);
     EXPECT_EQ(batches[0].records[0].data[4], 0x5C); // symbol 141 is unit 8284
     EXPECT_EQ(batches[0].records[0].data[5], 0x20);
-    EXPECT_EQ(batches[1].records.size(), 16u);
+    ASSERT_EQ(batches[1].records.size(), 16u);
     EXPECT_EQ(batches[1].completeCommand, 121);
+    EXPECT_EQ(batches[1].records[0].data, Bytes_t{}.Text("Category").bytes);
+    EXPECT_EQ(batches[1].records[15].data, Bytes_t{}.Text("Huts").bytes);
 }
 
 TEST(GpsChannel, ReceivesWaypointsOnceByName)
 {
     Unit_t f;
+    CategoryNames_t categories;
     f.unit.Store(7, {{35, D109("HUT")}, {35, D109("hut")}, {35, D109("PEAK", 0, 0x3F, 18)}});
     f.unit.Store(121, {{152, Bytes_t{}.Text("Summits and ridges galore")}, {152, Bytes_t{}.Text("")}});
     iou::UsbLink_t link{f.cancel, "/dev/bus/usb/005/001"};
     Channel_t channel{link};
-    channel.ReceiveWaypoints(f.store, f.progress, &f.categories);
+    channel.ReceiveWaypoints(f.store, f.progress);
     ASSERT_EQ(f.store.GetWaypoints().size(), 2u);
     const auto hut = f.store.FindWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Hut"}, 0});
     ASSERT_NE(hut, f.store.GetWaypoints().end());
     EXPECT_EQ(hut->second.symbol, zgb::Symbol_t{141});
     EXPECT_EQ(hut->second.comment, L"A comment");
-    EXPECT_EQ(f.categories.names[0], L"Summits and ridg");
-    EXPECT_EQ(f.categories.names[1], L"Category"); // an empty name leaves the category as it was
+    EXPECT_EQ(categories.names.GetNames()[0], L"Summits and ridg");
+    EXPECT_EQ(categories.names.GetNames()[1], L"Category"); // an empty name leaves the category as it was
 }
 
 TEST(GpsChannel, AnUnknownDataTypeIsRefused)
