@@ -16,5 +16,7 @@ inline constexpr win::String_t Transition{10985, L"Transition"};
 inline constexpr win::String_t MultisportActivity{10986, L"MultiSport Activity"};
 inline constexpr win::String_t MultisportSession{10987, L"MultiSport Session"};
 inline constexpr win::String_t Workout{11047, L"Workout"};
+inline constexpr win::String_t NoteCut{
+    26690, L"[This note was cut to its first %1$@ characters: the file gave it %2$@, more than a note can hold.]"};
 
 } // namespace fds::strings

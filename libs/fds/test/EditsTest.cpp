@@ -190,6 +190,21 @@ TEST_F(EditsTest, AMovedWeekIsFoundUnderItsNewFolder)
     EXPECT_EQ(CountRows("FolderActivities where FolderId = " + std::to_string(target)), 1);
 }
 
+TEST_F(EditsTest, ANoteLongerThanAnyPersonsIsStoredCutWithALineThatSaysSo)
+{
+    // As an entity of a KWX file, used a few times, expands to.
+    fdb::History_t history = sample::MakeRun();
+    const std::wstring huge(3'000'000, L'x');
+    const Id_t id = Store().AddActivities(history, false);
+    const auto node = Store().GetNode(id, NodeType_t::Activity);
+    Store().SetNotes(*node, huge);
+    const std::wstring stored = Store().GetDataView(*node).notes;
+    EXPECT_LT(stored.size(), huge.size());
+    EXPECT_EQ(stored.substr(0, 1000), huge.substr(0, 1000));
+    EXPECT_NE(stored.find(L"cut to its first 1048576 characters"), std::wstring::npos);
+    EXPECT_NE(stored.find(L"3000000"), std::wstring::npos);
+}
+
 TEST_F(EditsTest, NotesAndSportsChangeOnlyWhereTheNodeHasThem)
 {
     const Id_t id = Store().AddActivities(sample::MakeRun(), false);

@@ -12,6 +12,9 @@
 namespace ko {
 namespace {
 
+/// Longer than any note that is stored now, with the line that says that it was cut.
+constexpr std::size_t MaxShownCharacters = (std::size_t{1} << 20) + 1000;
+
 // The notes of the databases keep the line ends of the platform that wrote them first.
 std::wstring ToStored(std::wstring text)
 {
@@ -59,7 +62,14 @@ void NotesDialog_t::Refresh()
     Store(true);
     const NodeDataPtr_t selection = Database_t::Instance().GetSelectedNode();
     node_ = selection ? selection->GetNode() : fds::NodePtr_t{};
-    notes_.setPlainText(afx::Text_t{selection ? FromStored(selection->GetView().notes) : std::wstring{}});
+    std::wstring shown = selection ? FromStored(selection->GetView().notes) : std::wstring{};
+    // A note that an older file stored whole, whatever its length, is shown as far as a note may go, and cannot be
+    // edited there, so that nothing of it is lost.
+    const bool whole = shown.size() <= MaxShownCharacters;
+    if (!whole)
+        shown.resize(MaxShownCharacters);
+    notes_.setPlainText(afx::Text_t{shown});
+    notes_.setReadOnly(!whole);
     notes_.document()->setModified(false);
     notes_.setEnabled(node_ && node_->GetType() != fds::NodeType_t::Workout);
     loaded_ = true;
