@@ -77,14 +77,8 @@ HeartRateZonesPage_t::HeartRateZonesPage_t(const fdb::UserProfileActivity_t& act
     afx::OnClick(bpm_, [this] { OnKindClicked(); });
     afx::OnClick(percent_, [this] { OnKindClicked(); });
     afx::OnClick(reset_, [this] { OnReset(); });
-    afx::OnFieldLeft(maxEdit_, [this] {
-        if (!validation_.IsRunning())
-            ValidateMaxHeartRate();
-    });
-    rows_.OnFieldLeft([this](QWidget& field) {
-        if (!validation_.IsRunning())
-            ValidateZones(&field);
-    });
+    afx::OnFieldLeft(maxEdit_, validation_.Guard([this] { ValidateMaxHeartRate(); }));
+    rows_.OnFieldLeft(validation_.Guard([this](QWidget& field) { ValidateZones(&field); }));
 }
 
 HeartRateZonesPage_t::~HeartRateZonesPage_t() = default;

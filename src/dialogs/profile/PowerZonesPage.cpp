@@ -52,14 +52,8 @@ PowerZonesPage_t::PowerZonesPage_t(const fdb::UserProfileActivity_t& activity)
     afx::OnClick(watts_, [this] { OnKindClicked(); });
     afx::OnClick(percent_, [this] { OnKindClicked(); });
     afx::OnClick(reset_, [this] { OnReset(); });
-    afx::OnFieldLeft(ftpEdit_, [this] {
-        if (!validation_.IsRunning())
-            ValidateFtp();
-    });
-    rows_.OnFieldLeft([this](QWidget& field) {
-        if (!validation_.IsRunning())
-            ValidateZones(&field);
-    });
+    afx::OnFieldLeft(ftpEdit_, validation_.Guard([this] { ValidateFtp(); }));
+    rows_.OnFieldLeft(validation_.Guard([this](QWidget& field) { ValidateZones(&field); }));
 }
 
 PowerZonesPage_t::~PowerZonesPage_t() = default;

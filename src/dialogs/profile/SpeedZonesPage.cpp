@@ -49,10 +49,7 @@ SpeedZonesPage_t::SpeedZonesPage_t(const fdb::UserProfileActivity_t& activity, f
         std::vector<QWidget*> fields{&row->GetField(0), &row->GetField(1), &row->GetPicker(0), &row->GetPicker(1),
                                      &row->GetName()};
         for (QWidget* field : fields)
-            afx::OnFieldLeft(*field, [this, field] {
-                if (!validation_.IsRunning())
-                    ValidateZones(field);
-            });
+            afx::OnFieldLeft(*field, validation_.Guard([this, field] { ValidateZones(field); }));
     }
 }
 

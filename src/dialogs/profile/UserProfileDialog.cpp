@@ -91,10 +91,7 @@ UserProfileDialog_t::UserProfileDialog_t(const fdb::UserProfileData_t& profile, 
                  afx::Grow(sheet_), Buttons()}),
             afx::Sizing_t::Resizable);
     afx::OnEdit(restingHeartRate_, [this] { OnRestingHeartRateEdited(); });
-    afx::OnFieldLeft(restingHeartRate_, [this] {
-        if (!validation_.IsRunning())
-            ValidateRestingHeartRate();
-    });
+    afx::OnFieldLeft(restingHeartRate_, validation_.Guard([this] { ValidateRestingHeartRate(); }));
 }
 
 UserProfileDialog_t::~UserProfileDialog_t() = default;

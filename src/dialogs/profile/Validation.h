@@ -7,10 +7,7 @@ namespace ko {
 /// The check of a page's typed values, which runs once at a time: a check that shows a warning moves the focus, and
 /// the field that the focus leaves would start a check of its own. While one runs, the fields' handlers do nothing.
 ///
-///     afx::OnFieldLeft(maxEdit_, [this] {
-///         if (!validation_.IsRunning())
-///             ValidateMaximum();
-///     });
+///     afx::OnFieldLeft(maxEdit_, validation_.Guard([this] { ValidateMaximum(); }));
 ///
 ///     bool Page_t::ValidateMaximum()
 ///     {
@@ -30,6 +27,17 @@ public:
     };
 
     bool IsRunning() const { return running_; }
+
+    /// A handler that runs `check` with the handler's arguments unless a check is running. The validation must
+    /// outlive it.
+    template <class Check>
+    auto Guard(Check check)
+    {
+        return [this, check](auto&... arguments) {
+            if (!running_)
+                check(arguments...);
+        };
+    }
 
 private:
     bool running_ = false;
