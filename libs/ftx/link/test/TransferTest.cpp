@@ -156,11 +156,22 @@ TEST(Courses, ATrackGetsItsDistancesOnceAndInOrder)
 TEST(Courses, MoreThanATransferCanCountIsRefusedBeforeAnythingIsSent)
 {
     SerialUnit_t f;
+    const std::size_t identification = f.unit.GetPackets().size();
     Courses_t courses{{0, Course(0, 0)}};
     for (std::int32_t lap = 0; lap < 65536; ++lap)
         courses.at(0).laps[lap] = {};
     EXPECT_THROW(f.channel.SendCourses(courses), glo::OutOfRange_t);
+
+    // The workouts would go, and then their schedule could not be counted.
+    Schedule_t schedule;
+    for (std::uint32_t date = 0; date < 65536; ++date)
+        schedule.insert(WorkoutOccurrence_t{L"Hills", date});
+    EXPECT_THROW(
+        f.channel.SendWorkouts(Workouts_t{Workout_t{WorkoutContent_t{L"Hills", Sport_t::Running, {}}}}, schedule),
+        glo::OutOfRange_t);
+    EXPECT_THROW(f.channel.SendActivityGoals(std::vector<ActivityGoal_t>(65536)), glo::OutOfRange_t);
     EXPECT_FALSE(f.unit.WaitForReceived(1, 100));
+    EXPECT_EQ(f.unit.GetPackets().size(), identification);
 }
 
 TEST(Packets, HaveTheSizesUnitsExpect)
