@@ -23,6 +23,8 @@ class DataSizeFunctor_t;
 /// of Course_t::IsBefore. A course is not added where one with exactly its name is already.
 ///
 /// Where names select courses, they are looked up with Find, and those that find none are passed over.
+///
+/// A collection of the model; fdi::CourseData_t, of the same name, is one row of the database's course table.
 class CourseData_t {
     struct ByName_t {
         using is_transparent = void;

@@ -10,7 +10,8 @@
 
 namespace fdi {
 
-/// A route to follow on a device.
+/// A route to follow on a device: one row of the course table. fdb::CourseData_t, of the same name, is the model's
+/// collection of courses with their points.
 struct CourseData_t : Row_t {
     Id_t trackId = 0;
     std::wstring name;
