@@ -53,7 +53,9 @@ void Import(const ImportKind_t& kind)
     frame.ShowView(kind.view);
 
     TreeNodePtr_t last;
-    for (const std::wstring& path : dialog.GetPathNames()) {
+    std::size_t imported = 0;
+    const auto& paths = dialog.GetPathNames();
+    for (const std::wstring& path : paths) {
         TreeNodePtr_t node;
         ImportResult_t result = ImportResult_t::Unreadable;
         std::wstring failure;
@@ -78,9 +80,16 @@ void Import(const ImportKind_t& kind)
         else if (result == ImportResult_t::Empty)
             win::ShowMessageBox(win::ResourceString_t{kind.empty}.Format(path), win::Buttons_t::Ok,
                                 win::Icon_t::Warning);
-        else
+        else {
             last = node;
+            ++imported;
+        }
     }
+    if (paths.size() > 1)
+        win::ShowMessageBox(
+            win::ResourceString_t{strings::ImportCount}.Format(
+                {std::to_wstring(paths.size()), std::to_wstring(imported), std::to_wstring(paths.size() - imported)}),
+            win::Buttons_t::Ok, imported == paths.size() ? win::Icon_t::Information : win::Icon_t::Warning);
     AbstractTree_t& tree = frame.GetTree(kind.tree);
     if (last)
         tree.ShowImportedNode(last);

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -238,6 +239,29 @@ TEST_F(MainWindow, RefusesABrokenFileNamingItAndGoesOn)
     ASSERT_EQ(script.GetMessages().size(), 1u);
     EXPECT_THAT(script.GetMessages()[0], HasSubstr(path));
     EXPECT_TRUE(Frame().isVisible());
+}
+
+TEST_F(MainWindow, AfterImportingManyFilesSaysHowManyCameInAndHowManyWereRefused)
+{
+    const auto folder = support::MakeFolder();
+    testing::WriteFitFile(folder / "morning.fit", testing::MakeFitRun(testing::SampleStart, 600, 200));
+    testing::WriteFitFile(folder / "evening.fit",
+                          testing::MakeFitRun(glo::Time_t{testing::SampleStart.GetSeconds() + 36000}, 600, 200));
+    support::WriteFile(folder / "broken.kwx", "<nothing");
+    ModalScript_t script;
+    script
+        .Then<QFileDialog>([&](QFileDialog& dialog) {
+            dialog.setDirectory(QString::fromStdString(folder.string()));
+            afx::testing::Find<QLineEdit>(dialog, "fileNameEdit")
+                .setText(R"("morning.fit" "broken.kwx" "evening.fit")");
+            static_cast<QDialog&>(dialog).accept();
+        })
+        .Answer(QMessageBox::Ok)
+        .Answer(QMessageBox::Ok);
+    Run(commands::ImportHistory);
+    ASSERT_EQ(script.GetMessages().size(), 2u);
+    EXPECT_THAT(script.GetMessages()[0], HasSubstr(L"broken.kwx"));
+    EXPECT_EQ(script.GetMessages()[1], L"Of the 3 files chosen, 2 were imported and 1 refused.");
 }
 
 TEST_F(MainWindow, TakesANewLeafAssessmentIntoTheProfileForTheNextSend)
