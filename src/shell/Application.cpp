@@ -264,8 +264,9 @@ void Application_t::OpenStartingUser()
     auto& front = Database_t::Instance();
     const fds::UserDatabase_t chosen = front.GetCurrentUserDatabase();
     const fdi::DatabaseSummary_t summary = fdi::DatabaseManager_t::Instance().GetSummary();
-    // The account used last is good, or none was ever used and another is, or there is none at all.
-    if (chosen.isGood && (chosen.database || !summary.GetGoodDatabases().empty() || summary.GetBadDatabases().empty()))
+    // The account used last is good, or the settings name none: then no one's account is missed, and a file that
+    // a first start was cut short making is no news.
+    if (chosen.isGood)
         return;
 
     // The file used last is damaged or unreadable, or no file can be opened: say which and why before anything
