@@ -100,6 +100,16 @@ glo::Optional_t<std::wstring> LocalImage(const std::wstring& folder, std::wstrin
 void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
                      std::vector<kml22::GroundOverlay_t>& overlays, std::vector<std::wstring>& messages, int depth);
 
+/// A parser's message about the normalised copy, told of the file that was read: the copy is gone by the time
+/// anybody reads the message, and its lines are not the file's.
+std::wstring NamingSource(std::wstring message, const std::wstring& normalised, const std::wstring& source)
+{
+    const std::wstring parsed = L"File Path: " + normalised;
+    if (const std::size_t at = message.find(parsed); at != std::wstring::npos)
+        return message.replace(at, message.find(L'\n', at) - at, L"File Path: " + source);
+    return source + L": " + message;
+}
+
 DocumentPtr_t ReadKmlDocument(const std::wstring& normalised, const std::wstring& source,
                               const std::wstring& mainFolder, int depth)
 {
@@ -131,8 +141,9 @@ DocumentPtr_t ReadKmlDocument(const std::wstring& normalised, const std::wstring
         for (const xml::DomElement_t element : found)
             links.push_back(Build<kml22::NetworkLink_t>(element, stream));
     } catch (const xml::Exception_t& error) {
-        win::DebugServer_t::Log(L"Error reading file " + source + L": " + error.GetMessage() + L"\n");
-        throw InvalidKmlFile_t{error.GetMessage()};
+        const std::wstring message = NamingSource(error.GetMessage(), normalised, source);
+        win::DebugServer_t::Log(L"Error reading file " + source + L": " + message + L"\n");
+        throw InvalidKmlFile_t{message};
     }
     std::vector<std::wstring> messages;
     for (const kml22::NetworkLink_t& link : links) {

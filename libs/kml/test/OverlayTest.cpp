@@ -186,6 +186,12 @@ TEST(KmzImport, FilesThatHoldNoOverlaysAreRefused)
                                     "<kml xmlns='http://www.opengis.net/kml/2.2'>&e;</kml>"),
               L"")
         << "an external entity is never resolved";
+    std::string outOfRange = Kml21(Overlay("A", "a.png", ""));
+    outOfRange.replace(outOfRange.find("48.2"), 4, "200");
+    const std::wstring invalid = refused("range.kml", outOfRange);
+    EXPECT_NE(invalid.find((folder / "range.kml").wstring()), std::wstring::npos) << glo::ToUtf8(invalid);
+    EXPECT_EQ(invalid.find(L"tmp2"), std::wstring::npos)
+        << "the copy that was parsed is gone: " << glo::ToUtf8(invalid);
     EXPECT_TRUE(store.GetKmlOverlays().empty());
 }
 
