@@ -168,12 +168,18 @@ DocumentPtr_t DocumentFactory::Open(const std::wstring& path)
         }
         const win::SmartTempFile_t copy{L"gpxex"};
         win::WriteFileSafely(copy.GetPath(), WithoutInvalidCharacters(glo::AsText(bytes)));
+        // The copy is gone when the message is read, and its lines are the file's.
+        const auto naming = [&](std::wstring message) {
+            for (std::size_t at = 0; (at = message.find(copy.GetPath(), at)) != std::wstring::npos; at += path.size())
+                message.replace(at, copy.GetPath().size(), path);
+            return message;
+        };
         try {
             return parse(copy.GetPath());
         } catch (const xml::ParseException_t& second) {
-            ThrowInvalid(path, second.GetMessage());
+            ThrowInvalid(path, naming(second.GetMessage()));
         } catch (const InvalidGpxFile_t& second) {
-            ThrowInvalid(path, second.GetMessage());
+            throw InvalidGpxFile_t{naming(second.GetMessage())};
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "glo/Encoding.h"
 #include "gpxex/Documents.h"
 #include "gpxex/Elements.h"
 #include "gpxex/Rules.h"
@@ -256,6 +257,9 @@ TEST(GpxFactory, InvalidCharactersAreDroppedInTheDeclaredEncoding)
         FAIL();
     } catch (const InvalidGpxFile_t& error) {
         EXPECT_NE(error.GetMessage().find(broken.wstring()), std::wstring::npos) << "the error names the file";
+        const std::wstring copy = win::SmartTempFile_t::GetFolder();
+        EXPECT_EQ(error.GetMessage().find(copy), std::wstring::npos)
+            << "and not the cleaned copy, which is gone: " << glo::ToUtf8(error.GetMessage());
     }
     EXPECT_THROW(DocumentFactory::Open(WriteGpx("<wpt lat=\"95\" lon=\"1\"/>").wstring()), InvalidGpxFile_t);
 }
