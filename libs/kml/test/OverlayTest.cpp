@@ -213,10 +213,13 @@ TEST(KmlNetworkLinks, LinkedPackagesBringTheirOverlaysAndImagesAndLoopsEnd)
     });
     const fs::path folder = support::MakeFolder();
     WriteImage(folder / "own.png");
+    const fs::path local = support::WriteFile(support::MakeFolder() / "local.kml", Kml21(Overlay("Local", "", "")));
+    const std::string localUrl = "file://" + local.string();
     const fs::path kml = support::WriteFile(
         folder / "Main.kml",
         Kml21(Overlay("Own", "own.png", "") + "<NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl("/linked.kmz")) +
               "</href></Link></NetworkLink><NetworkLink><Link><href>" + self +
+              "</href></Link></NetworkLink><NetworkLink><Link><href>" + localUrl +
               "</href></Link></NetworkLink><NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl("/missing.kmz")) +
               "</href></Link></NetworkLink>"));
 
@@ -226,7 +229,8 @@ TEST(KmlNetworkLinks, LinkedPackagesBringTheirOverlaysAndImagesAndLoopsEnd)
     EXPECT_EQ(*document->GetOverlays()[1].name, L"Linked") << "linked overlays follow the file's own";
     EXPECT_TRUE(fs::exists(folder / "files/n.png")) << "images of a linked package are copied beside the file";
     const auto& messages = document->GetMessages();
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1], L"Unable to load NetworkLink: " + glo::FromUtf8(localUrl)) << "only the web is fetched";
     EXPECT_EQ(messages.back(), L"Unable to load NetworkLink: " + server.GetUrl("/missing.kmz"));
     EXPECT_LE(server.GetRequestedPaths().size(), 2 * (2u + MaxNetworkLinkDepth)) << "a link back to itself ends";
 }
