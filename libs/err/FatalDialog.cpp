@@ -41,6 +41,7 @@ void ShowPlainFacts(const Failure_t& failure) noexcept
         if (GetDialog())
             GetDialog()->ShowText(failure);
     } catch (...) {
+        // The last resort of a failure that is being reported: what fails here can only be logged.
         glo::LogCurrentException();
     }
 }
@@ -73,6 +74,7 @@ void FatalDialog_t::Report(const Failure_t& failure) noexcept
     try {
         LogAndShow(failure);
     } catch (...) {
+        // A report never throws over the failure that it tells of; the plain facts are shown instead.
         ShowPlainFacts(failure);
     }
 }

@@ -87,6 +87,7 @@ void Exception_t::CaptureReturnAddresses() noexcept
             returnAddresses_.push_back(static_cast<std::uint32_t>(address));
         }
     } catch (...) {
+        // The trace is extra: an exception is never lost because its return addresses could not be kept.
         returnAddresses_.clear();
     }
 }

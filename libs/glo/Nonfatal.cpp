@@ -53,6 +53,7 @@ void LogCurrentException(std::source_location where) noexcept
     } catch (const std::exception& exception) {
         LogNonfatalError(FromUtf8(exception.what()), where);
     } catch (...) {
+        // Any other type: logged as what it is, since nothing more is known of it.
         LogNonfatalError(L"Caught unknown exception", where);
     }
 }

@@ -235,6 +235,7 @@ bool Document_t::Close()
         output_.close();
         written = bodyWritten && !output_.fail();
     } catch (...) {
+        // A failed write is told by the result, which says that the file is incomplete.
         written = false;
     }
     return written;

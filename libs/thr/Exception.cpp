@@ -15,6 +15,7 @@ std::wstring GetCurrentExceptionMessage()
     } catch (const std::exception& failure) {
         return glo::ToWide(failure.what());
     } catch (...) {
+        // Any other type: told as what it is, since nothing more is known of it.
         return L"Caught unknown exception";
     }
 }

@@ -24,6 +24,7 @@ Object_t::~Object_t()
         try {
             PumpMessagesUntil(deadline);
         } catch (...) {
+            // A destructor: a call that fails while the proxies let go is logged, and the wait goes on.
             glo::LogCurrentException();
         }
     }
@@ -41,6 +42,7 @@ void Object_t::Run()
         } catch (const AbortThread_t&) {
             return;
         } catch (...) {
+            // A failed call must not end the object's thread while proxies still reach it: logged, and it waits on.
             glo::LogCurrentException();
         }
     } while (reference_->HasProxy());

@@ -18,6 +18,7 @@ void RunGuarded(thr::Task_t<Args...> procedure, std::type_identity_t<Args>... ar
         win::InstallStructuredExceptionTranslator();
         procedure(args...);
     } catch (...) {
+        // Nothing may leave a thread's procedure, which would end the process: what escapes is logged.
         glo::LogCurrentException();
     }
 }

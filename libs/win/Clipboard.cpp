@@ -63,6 +63,7 @@ OClipboard_t::~OClipboard_t()
         if (const auto copy = GetHook().Get())
             copy(texts_[texts_.contains(ClipFormat_t::UnicodeText) ? ClipFormat_t::UnicodeText : ClipFormat_t::Text]);
     } catch (...) {
+        // A destructor: a copy that fails is logged, never thrown.
         glo::LogCurrentException();
     }
 }

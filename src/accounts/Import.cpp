@@ -80,6 +80,7 @@ void HandleFitFailure(std::wstring_view objects)
     } catch (const glo::Exception_t& failure) {
         LogFailure(L"glo::Exception_t: ", failure);
     } catch (...) {
+        // Any other type: logged as unknown, since nothing more is known of it.
         LogFailure(L"Unknown Exception / Error when building FDB ", std::wstring{objects} + L" objects from FIT...");
     }
 }

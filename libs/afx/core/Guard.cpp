@@ -23,6 +23,7 @@ void RunGuarded(const std::function<void()>& action) noexcept
     try {
         action();
     } catch (...) {
+        // Nothing may cross Qt's loop; the exception is carried past it and thrown again where the loop was entered.
         if (!carried)
             carried = std::current_exception();
         if (leaveInnermostLoop)

@@ -39,6 +39,7 @@ void LogClientError(const std::wstring& location, const std::wstring& message, c
         entry.SetUserDescription(description);
         LogFile_t{}.AppendError(entry);
     } catch (...) {
+        // Logging an error must not raise another in the code that reports it.
         win::DebugServer_t::Log(L"The error log could not take: " + location + L'\n');
     }
 }

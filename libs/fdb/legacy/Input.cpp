@@ -108,6 +108,7 @@ bool IsLegacyFile(const std::wstring& path, std::uint32_t applicationId)
     try {
         return Input_t{path, applicationId, doc::CurrentHeaderVersion, MaxLegacyDataVersion()}.IsOpen();
     } catch (...) {
+        // A file that cannot be opened or read as one of the older program's is simply not one.
         return false;
     }
 }

@@ -123,6 +123,7 @@ UsersList_t ReadUsersList(const std::wstring& folder)
             users.try_emplace(std::to_wstring(number), NamedValue_t{std::move(name), number});
         }
     } catch (...) {
+        // A damaged list of users gives those read before the damage.
     }
     return users;
 }
@@ -212,6 +213,7 @@ glo::Optional_t<std::wstring> ReadLegacyUserName(const std::wstring& path)
         if (stream)
             return name;
     } catch (...) {
+        // A file that cannot be read names no user.
     }
     return {};
 }
