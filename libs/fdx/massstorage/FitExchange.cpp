@@ -24,6 +24,28 @@
 
 // FIT files: the capabilities file, the folders of each FIT type, and reading and writing the files of a type.
 namespace fdx {
+namespace {
+
+/// Far more than a unit writes for a day of recording once a second; a larger file is read whole into memory by no
+/// one, and is skipped, so that the others still come in.
+constexpr std::uint64_t MaxFitFileBytes = std::uint64_t{128} << 20;
+
+bool IsOfSaneSize(const std::wstring& path, const wchar_t* kind)
+{
+    std::uint64_t size = 0;
+    try {
+        size = win::GetFileSize(path);
+    } catch (const glo::Exception_t&) {
+        return true; // Reading it says what is wrong.
+    }
+    if (size <= MaxFitFileBytes)
+        return true;
+    win::DebugServer_t::Log(std::wstring{L"Skipped FIT "} + kind + L" file larger than any unit writes: " + path +
+                            L"\n");
+    return false;
+}
+
+} // namespace
 
 fit::File_t VelmorMassStorage_t::ReadFitCapabilitiesFile(int direction) const
 {
@@ -185,6 +207,11 @@ void VelmorMassStorage_t::ReadFitFiles(int fitType, const wchar_t* kind, ftx::Ph
     const glo::Optional_t<std::uint32_t> offset = GetTimeOffset();
     for (const std::wstring& path : paths) {
         thr::ThrowIfCancelled(cancel);
+        if (!IsOfSaneSize(path, kind)) {
+            if (progress)
+                progress->Advance(1);
+            continue;
+        }
         fit::File_t file = ReadFitFile(path);
         if (offset)
             file.SetTimeOffset(*offset);
@@ -235,6 +262,8 @@ void VelmorMassStorage_t::ReceiveWorkouts(fdb::WorkoutData_t& workouts, const th
     // The planned dates of every workout are in the first schedules file.
     glo::Optional_t<fit::File_t> schedules;
     for (const std::wstring& path : FindFitFilesOfType(static_cast<int>(fit::FileType_t::Schedules), cancel)) {
+        if (!IsOfSaneSize(path, L"Schedules"))
+            break;
         if (fit::File_t file = ReadFitFile(path); file.HasData() && !file.HasErrors())
             schedules = std::move(file);
         break;

@@ -81,6 +81,26 @@ TEST(ReceiveFitnessData, ReadsTheGoodActivityFilesOfAFitUnitAndLeavesThemAsTheyW
     EXPECT_EQ(support::ReadFile(unit.Activity(3)), before);
 }
 
+TEST(ReceiveFitnessData, SkipsAFileLargerThanAnyUnitWritesAndTakesTheOthers)
+{
+    const FitUnit_t unit;
+    fit::testing::WriteFitFile(unit.Activity(1), MakeFitRun(SampleStart, 600, 300));
+    fit::testing::WriteFitFile(unit.Activity(3), MakeFitRun(At(7200), 900, 300));
+    fit::testing::WriteFitFile(unit.Activity(4), MakeFitRun(At(9000), 900, 300));
+    // Three gigabytes that it would have read whole, sparse here so that it costs the disk nothing.
+    const std::filesystem::path huge = unit.Activity(2);
+    fit::testing::WriteFitFile(huge, MakeFitRun(At(3600), 600, 300));
+    std::filesystem::resize_file(huge, std::uint64_t{3} << 30);
+
+    VelmorMassStorage_t device = unit.MakeDevice();
+    const thr::CancelRequestedFunctor_t cancel;
+    fdb::History_t history;
+    Progress_t progress;
+    device.ReceiveFitnessData(history, cancel, &progress);
+    EXPECT_EQ(history.CountActivities(), 3u);
+    EXPECT_EQ(progress.GetCurrent(), 4u);
+}
+
 TEST(ReceiveFitnessData, SkipsTheCapabilitiesFileAndMatchesNamesInAnyCase)
 {
     const FitUnit_t unit;
