@@ -26,11 +26,13 @@ fdb::FitnessTrack_t MakeRide(int hours, double hillHeight)
     return track;
 }
 
-/// A new track each time, as one keeps what it has computed.
-double TimeGraphsAndTotals(int hours)
+/// A new track each time, as one keeps what it has computed. A level ride and a hilly one, or the hilly one alone.
+double TimeGraphsAndTotals(int hours, bool hillyOnly = false)
 {
     double seconds = 0;
     for (const double hillHeight : {0.0, 80.0}) {
+        if (hillyOnly && hillHeight == 0)
+            continue;
         const fdb::FitnessTrack_t ride = MakeRide(hours, hillHeight);
         seconds += bench::Seconds([&] {
             bench::Keep(ride.MakeGraphData(fdb::MakeDefaultUserProfile(), ftx::Sport_t::Biking, L"Ride", nullptr));
@@ -44,5 +46,11 @@ double TimeGraphsAndTotals(int hours)
 const bench::Benchmark_t graphData{
     "graph-data", 12,
     [] { return bench::Compare([] { return TimeGraphsAndTotals(10); }, [] { return TimeGraphsAndTotals(1); }); }};
+
+/// The key points of a hilly line grow with its hills when each chord is searched point by point.
+const bench::Benchmark_t graphDataDay{"graph-data-day", 26, [] {
+                                          return bench::Compare([] { return TimeGraphsAndTotals(24, true); },
+                                                                [] { return TimeGraphsAndTotals(1, true); });
+                                      }};
 
 } // namespace

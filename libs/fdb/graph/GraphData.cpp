@@ -41,8 +41,8 @@ double FindEnd(const PerGraph_t<Curve_t>& curves, const plt::Coordinates_t& read
 SeriesPtr_t MakePaceSeries(plt::Coordinates_t paces)
 {
     const mat::UnitConverterIntf_t& converter = *mat::Units_t::Get().GetPaceConverter();
-    for (plt::ConverterDataType_t& pace : paces)
-        pace = converter.BaseToMajor(pace.GetValue());
+    for (std::size_t i = 0; i < paces.size(); ++i)
+        paces.Set(i, converter.BaseToMajor(paces[i].GetValue()));
     return std::make_shared<plt::TimeSpanSeries_t>(std::move(paces), converter.GetMajorUnitLabel(), true);
 }
 

@@ -18,8 +18,8 @@ double FromBase(double value, const mat::UnitConverterIntf_t& converter, UnitKin
 
 Coordinates_t AllFromBase(Coordinates_t values, const mat::UnitConverterIntf_t& converter, UnitKind_t kind)
 {
-    for (ConverterDataType_t& value : values)
-        value = {FromBase(value.GetValue(), converter, kind), value.GetColour()};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values.Set(i, {FromBase(values[i].GetValue(), converter, kind), values[i].GetColour()});
     return values;
 }
 

@@ -1,7 +1,9 @@
 #include "plt/series/KeyPoints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace plt {
 namespace {
@@ -18,24 +20,121 @@ struct Farthest_t {
     double distance;
 };
 
-/// The point between `first` and `last` that is farthest from the line through them, `length` apart.
-Farthest_t FindFarthest(const DataPoints_t& points, std::size_t first, std::size_t last, double length)
+/// Twice the area of the triangle of a point with a chord that starts at `origin` and goes `dx`, `dy`. Rounding
+/// keeps this monotonic in each coordinate, so that its values at the corners of a box bound it inside the box.
+double Area(double dx, double dy, const DataPoint_t& origin, double x, double y)
 {
-    const DataPoint_t origin = points[first];
-    const double dx = points[last].x - origin.x;
-    const double dy = points[last].y - origin.y;
+    return dx * (y - origin.y) - dy * (x - origin.x);
+}
 
-    std::size_t farthest = first + 1;
-    double largestArea = 0;
-    for (std::size_t i = first + 1; i < last; ++i) {
-        const double area = std::abs(dx * (points[i].y - origin.y) - dy * (points[i].x - origin.x));
-        if (area > largestArea) {
-            largestArea = area;
-            farthest = i;
+/// The chords of a hilly line are split at its hills one by one, so that a search point by point takes time in
+/// proportion to the points times the hills. Runs of points are first bounded by their boxes, and a run that cannot
+/// hold a farther point, or an equally far one that comes earlier, is passed over. The answer is the same.
+class FarthestFinder_t {
+public:
+    explicit FarthestFinder_t(const DataPoints_t& points) : points_{points}
+    {
+        boxes_.reserve(points.size() / RunLength);
+        for (std::size_t start = 0; start + RunLength <= points.size(); start += RunLength) {
+            Box_t box{points[start].x, points[start].x, points[start].y, points[start].y, true};
+            for (std::size_t i = start; i < start + RunLength; ++i) {
+                const DataPoint_t& point = points[i];
+                box.finite = box.finite && std::isfinite(point.x) && std::isfinite(point.y);
+                box.left = std::min(box.left, point.x);
+                box.right = std::max(box.right, point.x);
+                box.bottom = std::min(box.bottom, point.y);
+                box.top = std::max(box.top, point.y);
+            }
+            boxes_.push_back(box);
         }
     }
-    return {farthest, largestArea / length};
-}
+
+    /// The first of the points between `first` and `last` that are farthest from the line through them, `length`
+    /// apart.
+    Farthest_t operator()(std::size_t first, std::size_t last, double length) const
+    {
+        const DataPoint_t origin = points_[first];
+        const double dx = points_[last].x - origin.x;
+        const double dy = points_[last].y - origin.y;
+
+        Best_t best{first + 1, 0};
+        const std::size_t firstRun = (first + 1 + RunLength - 1) / RunLength;
+        const std::size_t endRun = last / RunLength;
+        if (firstRun + MinimumRuns > endRun || !std::isfinite(dx) || !std::isfinite(dy) ||
+            !std::isfinite(origin.x) || !std::isfinite(origin.y)) {
+            Scan(first + 1, last, dx, dy, origin, best);
+            return {best.index, best.area / length};
+        }
+
+        Scan(first + 1, firstRun * RunLength, dx, dy, origin, best);
+        Scan(endRun * RunLength, last, dx, dy, origin, best);
+        bounds_.resize(endRun - firstRun);
+        std::size_t highest = 0;
+        for (std::size_t run = firstRun; run < endRun; ++run) {
+            bounds_[run - firstRun] = Bound(boxes_[run], dx, dy, origin);
+            if (bounds_[run - firstRun] > bounds_[highest])
+                highest = run - firstRun;
+        }
+        // The run that may hold the farthest point first, so that the best found passes over most others.
+        ScanRun(firstRun + highest, dx, dy, origin, best);
+        for (std::size_t run = firstRun; run < endRun; ++run) {
+            const double bound = bounds_[run - firstRun];
+            if (run - firstRun != highest && (bound > best.area || (bound == best.area && run * RunLength < best.index)))
+                ScanRun(run, dx, dy, origin, best);
+        }
+        return {best.index, best.area / length};
+    }
+
+private:
+    static constexpr std::size_t RunLength = 64;
+    /// Below this many whole runs, a plain scan is as quick.
+    static constexpr std::size_t MinimumRuns = 4;
+    /// Room for a compiler that rounds the bound and the points' areas differently.
+    static constexpr double BoundMargin = 1e-12;
+
+    struct Box_t {
+        double left;
+        double right;
+        double bottom;
+        double top;
+        bool finite;
+    };
+
+    struct Best_t {
+        std::size_t index;
+        double area;
+    };
+
+    /// Runs are not looked at in their order, so an equal area earlier on wins too.
+    void Scan(std::size_t begin, std::size_t end, double dx, double dy, const DataPoint_t& origin, Best_t& best) const
+    {
+        for (std::size_t i = begin; i < end; ++i) {
+            const double area = std::abs(Area(dx, dy, origin, points_[i].x, points_[i].y));
+            if (area > best.area || (area == best.area && i < best.index))
+                best = {i, area};
+        }
+    }
+
+    void ScanRun(std::size_t run, double dx, double dy, const DataPoint_t& origin, Best_t& best) const
+    {
+        Scan(run * RunLength, (run + 1) * RunLength, dx, dy, origin, best);
+    }
+
+    static double Bound(const Box_t& box, double dx, double dy, const DataPoint_t& origin)
+    {
+        if (!box.finite)
+            return std::numeric_limits<double>::infinity();
+        const double corners = std::max({std::abs(Area(dx, dy, origin, box.left, box.bottom)),
+                                          std::abs(Area(dx, dy, origin, box.left, box.top)),
+                                          std::abs(Area(dx, dy, origin, box.right, box.bottom)),
+                                          std::abs(Area(dx, dy, origin, box.right, box.top))});
+        return corners * (1 + BoundMargin);
+    }
+
+    const DataPoints_t& points_;
+    std::vector<Box_t> boxes_;
+    mutable std::vector<double> bounds_;
+};
 
 } // namespace
 
@@ -44,6 +143,7 @@ DataPoints_t FindKeyPoints(const DataPoints_t& points, const KeyPointLimits_t& l
     if (points.size() < 2)
         return points;
 
+    const FarthestFinder_t findFarthest{points};
     DataPoints_t kept{points.front()};
     std::size_t first = 0;
     // The ends of the chords that are still to be looked at, the nearest on top.
@@ -52,7 +152,7 @@ DataPoints_t FindKeyPoints(const DataPoints_t& points, const KeyPointLimits_t& l
         const std::size_t last = ends.back();
         const double length = Distance(points[first], points[last]);
         if (first + 1 < last && length > 0) {
-            const Farthest_t farthest = FindFarthest(points, first, last, length);
+            const Farthest_t farthest = findFarthest(first, last, length);
             if (farthest.distance == 0) {
                 // On a straight stretch every search would end at the next point, so none is needed.
                 while (first + 1 < last && Distance(points[first], points[last]) > limits.chordLength)

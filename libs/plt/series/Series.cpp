@@ -29,7 +29,7 @@ std::wstring Series_t::FormatDifference(double a, double b) const
     return FormatWithUnits(std::abs(a - b), true);
 }
 
-const ConverterDataType_t& Series_t::At(std::size_t index) const
+ConverterDataType_t Series_t::At(std::size_t index) const
 {
     glo::Assert(index < coordinates_.size());
     return coordinates_[index];

@@ -21,7 +21,7 @@ public:
     Iterator_t Begin() const override { return coordinates_.begin(); }
     Iterator_t End() const override { return coordinates_.end(); }
     bool IsEmpty() const override { return coordinates_.empty(); }
-    const ConverterDataType_t& At(std::size_t index) const override;
+    ConverterDataType_t At(std::size_t index) const override;
     std::size_t Size() const override { return coordinates_.size(); }
 
 protected:

@@ -38,7 +38,7 @@ public:
     virtual Iterator_t End() const = 0;
     virtual bool IsEmpty() const = 0;
     /// Fails an assertion unless `index` is below Size().
-    virtual const ConverterDataType_t& At(std::size_t index) const = 0;
+    virtual ConverterDataType_t At(std::size_t index) const = 0;
     virtual std::size_t Size() const = 0;
 };
 

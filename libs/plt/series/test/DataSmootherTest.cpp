@@ -3,7 +3,13 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <numeric>
+#include <random>
 
 namespace plt {
 namespace {
@@ -59,6 +65,68 @@ TEST(KeyPoints, LongStraightStretchLosesOnlyItsLastChord)
     ASSERT_EQ(kept.size(), 299'002U);
     EXPECT_EQ(kept[299'000].x, 299'000);
     EXPECT_EQ(kept.back().x, 300'000);
+}
+
+/// The search point by point that the quicker one must agree with, point for point.
+DataPoints_t PlainKeyPoints(const DataPoints_t& points, const KeyPointLimits_t& limits)
+{
+    if (points.size() < 2)
+        return points;
+    const auto distance = [](const DataPoint_t& a, const DataPoint_t& b) {
+        return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    };
+    DataPoints_t kept{points.front()};
+    std::size_t first = 0;
+    std::vector<std::size_t> ends{points.size() - 1};
+    while (!ends.empty()) {
+        const std::size_t last = ends.back();
+        const double length = distance(points[first], points[last]);
+        if (first + 1 < last && length > 0) {
+            const double dx = points[last].x - points[first].x;
+            const double dy = points[last].y - points[first].y;
+            std::size_t farthest = first + 1;
+            double largest = 0;
+            for (std::size_t i = first + 1; i < last; ++i) {
+                const double area =
+                    std::abs(dx * (points[i].y - points[first].y) - dy * (points[i].x - points[first].x));
+                if (area > largest) {
+                    largest = area;
+                    farthest = i;
+                }
+            }
+            if (largest == 0) {
+                while (first + 1 < last && distance(points[first], points[last]) > limits.chordLength)
+                    kept.push_back(points[++first]);
+            } else if (largest / length > limits.deviation || length > limits.chordLength) {
+                ends.push_back(farthest);
+                continue;
+            }
+        }
+        kept.push_back(points[last]);
+        first = last;
+        ends.pop_back();
+    }
+    return kept;
+}
+
+TEST(KeyPoints, AreThoseOfThePlainSearchOnHillsPlateausNoiseAndGaps)
+{
+    std::mt19937 random{27};
+    std::uniform_real_distribution<double> noise{-1, 1};
+    const auto hills = [](double x) { return 80 * std::sin(x / 300); };
+    // Equal heights on a plateau and repeated hills make ties, which the first of the farthest points must win.
+    const auto plateaus = [](double x) { return std::floor(x / 500) * 10 - (static_cast<long>(x) % 1000 < 500 ? 0 : 5); };
+    const auto noisy = [&](double x) { return hills(x) + 3 * noise(random); };
+    const auto gap = [&](double x) {
+        return x > 20'000 && x < 20'010 ? std::numeric_limits<double>::quiet_NaN() : hills(x);
+    };
+    for (const auto& height : std::vector<std::function<double(double)>>{hills, plateaus, noisy, gap}) {
+        DataPoints_t points;
+        for (int i = 0; i < 86'400; ++i)
+            points.push_back({static_cast<double>(i), height(i)});
+        for (const KeyPointLimits_t limits : {KeyPointLimits_t::ForExtent(86'400, 160), KeyPointLimits_t{0.5, 100}})
+            EXPECT_EQ(FindKeyPoints(points, limits), PlainKeyPoints(points, limits));
+    }
 }
 
 } // namespace
