@@ -103,7 +103,7 @@ bench::Result_t CompareLoading()
 }
 
 const bench::Benchmark_t store{"db-store", 2, [] { return CompareStoring(false); }};
-const bench::Benchmark_t storeWithUndo{"db-store-undo", 5, [] { return CompareStoring(true); }};
+const bench::Benchmark_t storeWithUndo{"db-store-undo", 2, [] { return CompareStoring(true); }};
 const bench::Benchmark_t load{"db-load", 2, CompareLoading};
 
 } // namespace

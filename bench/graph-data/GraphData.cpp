@@ -44,7 +44,7 @@ double TimeGraphsAndTotals(int hours, bool hillyOnly = false)
 }
 
 const bench::Benchmark_t graphData{
-    "graph-data", 12,
+    "graph-data", 11,
     [] { return bench::Compare([] { return TimeGraphsAndTotals(10); }, [] { return TimeGraphsAndTotals(1); }); }};
 
 /// The key points of a hilly line grow with its hills when each chord is searched point by point.

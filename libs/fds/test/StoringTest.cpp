@@ -5,6 +5,9 @@
 #include "fdb/records/RunWorkout.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
 #include "fdi/Connection.h"
+#include "fdi/database/Undo.h"
+#include "fdi/testing/SampleRecords.h"
+#include "fdi/track/TrackQueries.h"
 #include "fdi/folders/SystemFolders.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
@@ -194,6 +197,72 @@ TEST_F(StoringTest, AnUpdatedWorkoutKeepsItsFolderAndItsDates)
     EXPECT_THAT(WorkoutNames(), ElementsAre(L"Tempo 2"));
     EXPECT_EQ(CountRows("WorkoutSchedule"), 2);
     EXPECT_EQ(CountRows("FolderWorkouts where FolderId = 6"), 1);
+}
+
+} // namespace
+} // namespace fds
+
+namespace fds {
+namespace {
+
+/// Every row of every table, each column quoted, in the order of the rows' ids.
+std::vector<std::string> AllRows()
+{
+    const auto connection = fdi::GetConnection();
+    std::vector<std::string> rows;
+    for (const std::string& table : connection->SelectValues<std::string>(
+             "select name from sqlite_master where type = 'table' and name not like 'sqlite%' order by name")) {
+        const std::vector<std::string> columns =
+            connection->SelectValues<std::string>("select name from pragma_table_info(@Table)", {{"@Table", table}});
+        std::string quoted = "'" + table + "'";
+        for (const std::string& column : columns)
+            quoted += "||','||quote(\"" + column + "\")";
+        for (std::string& row :
+             connection->SelectValues<std::string>("select " + quoted + " from \"" + table + "\" order by rowid"))
+            rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+using UndoStoringTest = fdi::DatabaseTest_t;
+
+TEST_F(UndoStoringTest, UndoGivesBackEveryRowAndRedoTheStoredOnes)
+{
+    fdb::History_t history = sample::MakeRun(0);
+    history.Append(sample::MakeTriathlon(5000));
+    const std::vector<std::string> before = AllRows();
+
+    // The tracks come with their activities in one step, which undo removes through the cascade.
+    Store().AddActivities(history, true);
+    const std::vector<std::string> stored = AllRows();
+    ASSERT_GT(CountRows("TrackPoints"), 0);
+    fdi::Undo();
+    EXPECT_EQ(AllRows(), before);
+    fdi::Redo();
+    EXPECT_EQ(AllRows(), stored);
+    fdi::Undo();
+    EXPECT_EQ(AllRows(), before);
+}
+
+TEST_F(UndoStoringTest, PointsAddedToAnOlderTrackAreUndoneOneByOne)
+{
+    fdi::Track_t track = fdi::sample::MakeTrack(0, 600, 10);
+    fdi::SaveTrack(track);
+    const std::vector<std::string> before = AllRows();
+
+    fdi::TrackSegment_t segment = fdi::sample::MakeTrackSegment({700, 710, 720});
+    segment.row.trackId = track.row.id;
+    fdi::SaveTrackSegment(segment);
+    fdi::TrackPointData_t point = fdi::sample::MakePoint(300 + 5);
+    ASSERT_TRUE(fdi::InsertTrackPointAtTime(track.row.id, point));
+    const std::vector<std::string> grown = AllRows();
+
+    fdi::Undo();
+    fdi::Undo();
+    EXPECT_EQ(AllRows(), before);
+    fdi::Redo();
+    fdi::Redo();
+    EXPECT_EQ(AllRows(), grown);
 }
 
 } // namespace

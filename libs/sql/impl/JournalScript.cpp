@@ -4,12 +4,16 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <string_view>
 
 namespace sql {
 namespace {
 
-/// Triggers insert into the view, which stamps each entry with the current page.
+/// Triggers write each entry with the current page straight into the entries: an entry is one row, whose number the
+/// table's sequence keeps as the last one written.
 constexpr std::string_view SetUpScript = R"(
 drop table if exists temp.JournalControl;
 drop table if exists temp.JournalEntries;
@@ -17,11 +21,6 @@ drop view if exists temp.JournalEntries_vw;
 create temp table JournalControl ( PageId int, LastJournalEntryRowId INT NULL );
 create temp table JournalEntries ( ItemId INTEGER PRIMARY KEY AUTOINCREMENT, PageId int, Sql varchar );
 create index temp.JournalEntries_ind1 on JournalEntries ( PageId );
-create temp view JournalEntries_vw as select ItemId, PageId, Sql from JournalEntries;
-create temp trigger JournalEntries_it instead of insert on JournalEntries_vw BEGIN
-    insert into JournalEntries ( PageId, Sql ) select PageId, new.Sql from JournalControl;
-    update JournalControl set LastJournalEntryRowId = last_insert_rowid();
-END;
 Insert into JournalControl (PageId) values (0);
 )";
 
@@ -72,13 +71,83 @@ std::string ReverseOfDelete(const std::string& table, const std::vector<std::str
     return fmt::format("{}||old.rowid{}||' )'", Literal(head + " ) values ( "), values);
 }
 
+/// A row whose parent row was inserted in the same page needs no entry of its own for its insertion: the reverse of
+/// the parent's, a deletion, takes it along through the cascade. Points stored with their new track are most rows.
+struct Cascade_t {
+    std::string parent;
+    std::string column;
+    std::string parentColumn;
+};
+
+/// The table that holds, for each new key of a parent, the page that inserted it.
+std::string NewKeysTable(const std::string& parent)
+{
+    return "temp." + Identifier("JournalNew_" + parent);
+}
+
 std::string CreateTrigger(const std::string& table, std::string_view suffix, std::string_view event,
-                          const std::string& reverse)
+                          const std::string& reverse, const std::string& condition = {})
 {
     return fmt::format("Drop trigger if exists temp.{0};\n"
-                       "CREATE TEMP TRIGGER if not exists {0} AFTER {1} ON main.{2} "
-                       "BEGIN insert into JournalEntries_vw ( Sql ) values ( {3} ); END;\n",
-                       Identifier(table + std::string{suffix}), event, Identifier(table), reverse);
+                       "CREATE TEMP TRIGGER if not exists {0} AFTER {1} ON main.{2} {4}"
+                       "BEGIN insert into JournalEntries ( PageId, Sql ) select PageId, {3} "
+                       "from temp.JournalControl; END;\n",
+                       Identifier(table + std::string{suffix}), event, Identifier(table), reverse, condition);
+}
+
+/// The cascades that undo can count on: only while the connection enforces foreign keys, and on one column each.
+std::vector<Cascade_t> GetCascades(DatabaseIntf_t& connection, const std::string& table,
+                                   const std::vector<std::string>& journaled)
+{
+    if (!connection.SelectValue<bool>("PRAGMA foreign_keys").GetOr(false))
+        return {};
+    struct Key_t {
+        std::int64_t id;
+        std::string parent;
+        std::string from;
+        std::string to;
+        std::string onDelete;
+    };
+    std::vector<Key_t> keys;
+    const auto query = connection.CreateQuery("select id, \"table\", \"from\", coalesce(\"to\", ''), on_delete "
+                                              "from pragma_foreign_key_list(@Table)");
+    query->Bind("@Table", table);
+    while (query->Next())
+        keys.push_back({query->GetInt64(0), query->GetString(1), query->GetString(2), query->GetString(3),
+                        query->GetString(4)});
+    std::vector<Cascade_t> cascades;
+    for (const Key_t& key : keys) {
+        const bool singleColumn = std::ranges::count(keys, key.id, &Key_t::id) == 1;
+        if (singleColumn && key.onDelete == "CASCADE" && !key.to.empty() && std::ranges::count(journaled, key.parent))
+            cascades.push_back({key.parent, key.from, key.to});
+    }
+    return cascades;
+}
+
+std::string SkipWhenParentIsNew(const std::vector<Cascade_t>& cascades)
+{
+    std::string condition;
+    for (const Cascade_t& cascade : cascades) {
+        condition += fmt::format("{}NOT EXISTS (select 1 from {} n, temp.JournalControl c where n.Key = new.{} "
+                                 "and n.PageId = c.PageId)",
+                                 condition.empty() ? "WHEN " : " AND ", NewKeysTable(cascade.parent),
+                                 Identifier(cascade.column));
+    }
+    return condition.empty() ? condition : condition + " ";
+}
+
+/// Notes the page that inserts each key of a parent that children cascade from.
+std::string CreateNewKeysTrigger(const std::string& parent, const std::string& column)
+{
+    const std::string table = NewKeysTable(parent);
+    return fmt::format("drop table if exists {0};\n"
+                       "create temp table {1} ( Key PRIMARY KEY, PageId int ) without rowid;\n"
+                       "Drop trigger if exists temp.{2};\n"
+                       "CREATE TEMP TRIGGER if not exists {2} AFTER INSERT ON main.{3} BEGIN "
+                       "insert or replace into {1} ( Key, PageId ) select new.{4}, PageId from temp.JournalControl; "
+                       "END;\n",
+                       table, Identifier("JournalNew_" + parent), Identifier(parent + "_jnt"), Identifier(parent),
+                       Identifier(column));
 }
 
 std::vector<std::string> GetTableColumns(DatabaseIntf_t& connection, const std::string& table)
@@ -86,10 +155,11 @@ std::vector<std::string> GetTableColumns(DatabaseIntf_t& connection, const std::
     return connection.CreateQuery("Select * from main." + Identifier(table))->GetColumnNames();
 }
 
-std::string CreateTableTriggers(DatabaseIntf_t& connection, const std::string& table)
+std::string CreateTableTriggers(DatabaseIntf_t& connection, const std::string& table,
+                                const std::vector<Cascade_t>& cascades)
 {
     const auto columns = GetTableColumns(connection, table);
-    return CreateTrigger(table, "_jit", "INSERT", ReverseOfInsert(table)) +
+    return CreateTrigger(table, "_jit", "INSERT", ReverseOfInsert(table), SkipWhenParentIsNew(cascades)) +
            CreateTrigger(table, "_jut", "UPDATE", ReverseOfUpdate(table, columns)) +
            CreateTrigger(table, "_jdt", "DELETE", ReverseOfDelete(table, columns));
 }
@@ -99,8 +169,15 @@ std::string CreateTableTriggers(DatabaseIntf_t& connection, const std::string& t
 std::string BuildJournalScript(DatabaseIntf_t& connection, const std::vector<std::string>& tables)
 {
     std::string script{SetUpScript};
-    for (const std::string& table : tables)
-        script += CreateTableTriggers(connection, table);
+    std::map<std::string, std::string> parents;
+    for (const std::string& table : tables) {
+        const std::vector<Cascade_t> cascades = GetCascades(connection, table, tables);
+        for (const Cascade_t& cascade : cascades)
+            parents.emplace(cascade.parent, cascade.parentColumn);
+        script += CreateTableTriggers(connection, table, cascades);
+    }
+    for (const auto& [parent, column] : parents)
+        script += CreateNewKeysTrigger(parent, column);
     return script;
 }
 

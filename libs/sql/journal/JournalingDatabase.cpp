@@ -200,7 +200,7 @@ void JournalingDatabase_t::ReplayPage(int page)
 
 glo::Optional_t<std::int64_t> JournalingDatabase_t::ReadLastJournalEntryRowId()
 {
-    return inner_->SelectValue<std::int64_t>("select LastJournalEntryRowId from JournalControl limit 1");
+    return inner_->SelectValue<std::int64_t>("select seq from temp.sqlite_sequence where name = 'JournalEntries'");
 }
 
 } // namespace sql
