@@ -60,8 +60,8 @@ public:
         Best_t best{first + 1, 0};
         const std::size_t firstRun = (first + 1 + RunLength - 1) / RunLength;
         const std::size_t endRun = last / RunLength;
-        if (firstRun + MinimumRuns > endRun || !std::isfinite(dx) || !std::isfinite(dy) ||
-            !std::isfinite(origin.x) || !std::isfinite(origin.y)) {
+        if (firstRun + MinimumRuns > endRun || !std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(origin.x) ||
+            !std::isfinite(origin.y)) {
             Scan(first + 1, last, dx, dy, origin, best);
             return {best.index, best.area / length};
         }
@@ -79,7 +79,8 @@ public:
         ScanRun(firstRun + highest, dx, dy, origin, best);
         for (std::size_t run = firstRun; run < endRun; ++run) {
             const double bound = bounds_[run - firstRun];
-            if (run - firstRun != highest && (bound > best.area || (bound == best.area && run * RunLength < best.index)))
+            if (run - firstRun != highest &&
+                (bound > best.area || (bound == best.area && run * RunLength < best.index)))
                 ScanRun(run, dx, dy, origin, best);
         }
         return {best.index, best.area / length};
@@ -125,9 +126,9 @@ private:
         if (!box.finite)
             return std::numeric_limits<double>::infinity();
         const double corners = std::max({std::abs(Area(dx, dy, origin, box.left, box.bottom)),
-                                          std::abs(Area(dx, dy, origin, box.left, box.top)),
-                                          std::abs(Area(dx, dy, origin, box.right, box.bottom)),
-                                          std::abs(Area(dx, dy, origin, box.right, box.top))});
+                                         std::abs(Area(dx, dy, origin, box.left, box.top)),
+                                         std::abs(Area(dx, dy, origin, box.right, box.bottom)),
+                                         std::abs(Area(dx, dy, origin, box.right, box.top))});
         return corners * (1 + BoundMargin);
     }
 

@@ -113,8 +113,8 @@ std::vector<Cascade_t> GetCascades(DatabaseIntf_t& connection, const std::string
                                               "from pragma_foreign_key_list(@Table)");
     query->Bind("@Table", table);
     while (query->Next())
-        keys.push_back({query->GetInt64(0), query->GetString(1), query->GetString(2), query->GetString(3),
-                        query->GetString(4)});
+        keys.push_back(
+            {query->GetInt64(0), query->GetString(1), query->GetString(2), query->GetString(3), query->GetString(4)});
     std::vector<Cascade_t> cascades;
     for (const Key_t& key : keys) {
         const bool singleColumn = std::ranges::count(keys, key.id, &Key_t::id) == 1;

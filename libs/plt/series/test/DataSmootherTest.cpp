@@ -115,7 +115,9 @@ TEST(KeyPoints, AreThoseOfThePlainSearchOnHillsPlateausNoiseAndGaps)
     std::uniform_real_distribution<double> noise{-1, 1};
     const auto hills = [](double x) { return 80 * std::sin(x / 300); };
     // Equal heights on a plateau and repeated hills make ties, which the first of the farthest points must win.
-    const auto plateaus = [](double x) { return std::floor(x / 500) * 10 - (static_cast<long>(x) % 1000 < 500 ? 0 : 5); };
+    const auto plateaus = [](double x) {
+        return std::floor(x / 500) * 10 - (static_cast<long>(x) % 1000 < 500 ? 0 : 5);
+    };
     const auto noisy = [&](double x) { return hills(x) + 3 * noise(random); };
     const auto gap = [&](double x) {
         return x > 20'000 && x < 20'010 ? std::numeric_limits<double>::quiet_NaN() : hills(x);
