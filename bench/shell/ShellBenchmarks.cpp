@@ -17,24 +17,26 @@
 #include <string>
 
 // The main window on a history of 5,000 activities, set against one of 50: opening it filled, and showing a
-// selected activity in every pane.
+// selected activity in every pane. And opening it on 50,000 activities over the same years as the 5,000, so that both
+// have the same weeks and only the number of activities grows.
 
 namespace {
 
 constexpr int LargeHistory = 5000;
 constexpr int SmallHistory = 50;
+constexpr int HugeHistory = 50'000;
 constexpr std::uint32_t RunSeconds = 60;
 constexpr double SecondsPerDay = 86400;
 
-/// An account with that many activities, a day apart. Returns its Guid.
-std::string MakeAccount(const std::wstring& name, int activities)
+/// An account with that many activities, a day apart or `secondsApart`. Returns its Guid.
+std::string MakeAccount(const std::wstring& name, int activities, double secondsApart = SecondsPerDay)
 {
     auto& store = fds::Database_t::Instance();
     const std::string guid = store.CreateUser({.name = name, .profile = {}});
     fdb::History_t history;
     for (int index = 0; index < activities; ++index) {
         const glo::Bytes_t bytes = ko::testing::MakeFitRun(
-            ko::testing::SampleStart + glo::TimeSpan_t{SecondsPerDay * index}, RunSeconds, RunSeconds);
+            ko::testing::SampleStart + glo::TimeSpan_t{secondsApart * index}, RunSeconds, RunSeconds);
         bin::imemstream stream{bytes};
         fdb::History_t one;
         ko::Database_t::BuildFdbActivitiesFromFit(one, stream);
@@ -53,6 +55,12 @@ const std::string& LargeAccount()
 const std::string& SmallAccount()
 {
     static const std::string guid = MakeAccount(L"Small", SmallHistory);
+    return guid;
+}
+
+const std::string& HugeAccount()
+{
+    static const std::string guid = MakeAccount(L"Huge", HugeHistory, SecondsPerDay * LargeHistory / HugeHistory);
     return guid;
 }
 
@@ -109,12 +117,19 @@ double TimeSelect(const std::string& guid)
     return seconds;
 }
 
-const bench::Benchmark_t start{"start", 1.5, [] {
+const bench::Benchmark_t start{"start", 1.25, [] {
                                    const std::string& large = LargeAccount();
                                    const std::string& small = SmallAccount();
                                    return bench::Compare([&] { return TimeStart(large); },
                                                          [&] { return TimeStart(small); });
                                }};
+
+const bench::Benchmark_t startLarge{"start-large", 2, [] {
+                                        const std::string& huge = HugeAccount();
+                                        const std::string& large = LargeAccount();
+                                        return bench::Compare([&] { return TimeStart(huge); },
+                                                              [&] { return TimeStart(large); });
+                                    }};
 
 const bench::Benchmark_t startMemory{"start-memory", 1.3, [] {
                                          const std::string& large = LargeAccount();

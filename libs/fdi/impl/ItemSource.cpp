@@ -140,6 +140,13 @@ const ItemSource_t& Weeks()
     return source;
 }
 
+const ItemSource_t& FolderWeeks()
+{
+    static const ItemSource_t source{"select f.FolderId, w.FromDate, w.ToDate from Folders f cross join FolderWeeks w",
+                                     ReadFolderItemActivityWeek};
+    return source;
+}
+
 const ItemSource_t& Activities()
 {
     static const ItemSource_t source{

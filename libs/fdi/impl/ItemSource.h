@@ -29,6 +29,8 @@ namespace sources {
 const ItemSource_t& Folders();
 /// fa (FolderActivities): the distinct weeks in which the filed activities start.
 const ItemSource_t& Weeks();
+/// f and w (FolderWeeks): every week with every folder, for a condition that names the folder and asks for an activity.
+const ItemSource_t& FolderWeeks();
 /// a
 const ItemSource_t& Activities();
 /// seg

@@ -12,7 +12,13 @@ FolderItems_t GetSubFolderItems(Id_t folderId)
 
 FolderItems_t GetFolderWeekItems(Id_t folderId)
 {
-    return sources::Weeks().List("fa.FolderId = @Id", {{"@Id", folderId}});
+    // Driven by the weeks, each asking the index of start times for one activity of the folder: a folder may hold
+    // the whole history, and has far fewer weeks than activities. Weeks neither overlap nor leave gaps that hold
+    // activities, so that this finds the weeks that the activities' own weeks would.
+    return sources::FolderWeeks().List(
+        "f.FolderId = @Id and exists (select 1 from Activities a where a.StartTime between w.FromDate and w.ToDate and "
+        "exists (select 1 from FolderActivities where FolderId = @Id and ActivityId = a.ActivityId))",
+        {{"@Id", folderId}});
 }
 
 FolderItems_t GetFolderWeekActivityItems(Id_t folderId, glo::Time_t fromTime, glo::Time_t toTime)
