@@ -1,11 +1,13 @@
 #include "gpxex/impl/Geocache.h"
 
 #include "glo/Encoding.h"
+#include "glo/Exception.h"
 #include "glo/NoCase.h"
 #include "glo/NumberText.h"
 #include "gpxex/Rules.h"
 #include "zgb/Geocache.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cwctype>
 #include <sstream>
@@ -40,6 +42,21 @@ bool IsHtml(const glo::Optional_t<std::wstring>& html)
 double LeadingNumber(const std::wstring& text)
 {
     return std::strtod(glo::ToUtf8(text).c_str(), nullptr);
+}
+
+/// A log's position, or none for texts that name no place: no schema checks them, and one bad log must not end the
+/// reading of the file.
+glo::Optional_t<geo::Position_t> LogPosition(const std::wstring& lat, const std::wstring& lon)
+{
+    const double latitude = LeadingNumber(lat);
+    const double longitude = LeadingNumber(lon);
+    if (!std::isfinite(latitude) || !std::isfinite(longitude))
+        return {};
+    try {
+        return PositionFromDegrees(latitude, longitude);
+    } catch (const glo::OutOfRange_t&) {
+        return {};
+    }
 }
 
 /// Six significant digits, as a default stream writes them.
@@ -92,9 +109,10 @@ void ReadGeocache(zgb::Waypoint_t& waypoint, const groundspeak::Cache_t& cache)
             for (const auto& text : log.text)
                 read.texts.emplace_back(text.text, TextOf(text.encoded));
             for (const auto& position : log.logWpt) {
-                if (position.lat && position.lon)
-                    read.positions.push_back(
-                        PositionFromDegrees(LeadingNumber(*position.lat), LeadingNumber(*position.lon)));
+                if (!position.lat || !position.lon)
+                    continue;
+                if (const auto place = LogPosition(*position.lat, *position.lon))
+                    read.positions.push_back(*place);
             }
             CopyIfPresent(log.id, read.id);
         }

@@ -273,7 +273,10 @@ TEST(Gpx10Reading, GeocachesAreWrittenBackAsGpx11WithTheirLogs)
       <gc:short_description html="TRUE">Short</gc:short_description>
       <gc:logs><gc:log id="1"><gc:date>2009-01-01</gc:date><gc:finder id="9">You</gc:finder>
         <gc:text encoded="False">Found</gc:text><gc:log_wpt lat="47.123456" lon="8"/><gc:log_wpt lat="1"/></gc:log>
+        <gc:log id="2"><gc:log_wpt lat="95" lon="8"/><gc:log_wpt lat="nan" lon="8"/><gc:log_wpt lat="1" lon="inf"/>
+        </gc:log>
       </gc:logs><gc:logs/></gc:cache></wpt>
+  <wpt lat="48" lon="11"><name>After</name></wpt>
 )",
                   R"(<gpx xmlns="http://www.topografix.com/GPX/1/0" version="1.0" creator="hand"
      xmlns:gc="http://www.groundspeak.com/cache/1/0">)"),
@@ -283,6 +286,8 @@ TEST(Gpx10Reading, GeocachesAreWrittenBackAsGpx11WithTheirLogs)
     EXPECT_TRUE(cache.GetGeocache()->flag);
     ASSERT_EQ(cache.GetGeocache()->GetLogs().size(), 1u);
     EXPECT_EQ(cache.GetGeocache()->GetLogs()[0][0].positions.size(), 1u);
+    EXPECT_TRUE(cache.GetGeocache()->GetLogs()[0][1].positions.empty()) << "a log position that is none is left out";
+    EXPECT_NO_THROW(Waypoint(store, L"After")) << "and the rest of the file is read";
     EXPECT_EQ(cache.GetGeocache()->shortDescriptions[0].second, 1);
     EXPECT_TRUE(HasGeocacheWaypoint(store));
 
