@@ -58,7 +58,7 @@ fit::File_t VelmorMassStorage_t::ReadFitCapabilitiesFile(int direction) const
     std::wstring path = location;
     if (win::SplitPath_t{location}.GetFullName().find_first_of(L"*?") != std::wstring::npos)
         path = win::SplitPath_t{location}.GetFolder() + std::wstring{FitCapabilitiesFileName};
-    for (const std::wstring& found : FindMatchingFiles(path)) {
+    for (const std::wstring& found : FindMatchingFiles(path, GetTransfer().GetFullPath(L""))) {
         bin::ifstream stream{found};
         if (!stream)
             break;
@@ -98,12 +98,12 @@ std::wstring VelmorMassStorage_t::GetFitFileLocation(int direction, int fitType)
 
 namespace {
 
-std::vector<std::wstring> FindFitFilesMatching(const std::set<std::wstring>& patterns,
+std::vector<std::wstring> FindFitFilesMatching(const std::set<std::wstring>& patterns, const std::wstring& root,
                                                const thr::CancelRequested_t& cancel)
 {
     std::vector<std::wstring> paths;
     for (const std::wstring& pattern : patterns) {
-        for (std::wstring& path : FindMatchingFiles(pattern)) {
+        for (std::wstring& path : FindMatchingFiles(pattern, root)) {
             if (cancel.IsCancelRequested())
                 return paths;
             if (win::SplitPath_t{path}.GetFullName() != FitCapabilitiesFileName)
@@ -127,7 +127,7 @@ std::vector<std::wstring> VelmorMassStorage_t::FindFitFilesOfType(int fitType,
         if (std::wstring pattern = GetFitFileLocation(zdx::FromUnit, type); !pattern.empty())
             patterns.insert(std::move(pattern));
     }
-    return FindFitFilesMatching(patterns, cancel);
+    return FindFitFilesMatching(patterns, GetTransfer().GetFullPath(L""), cancel);
 }
 
 std::vector<std::wstring> VelmorMassStorage_t::FindFitFilesIn(const std::vector<std::wstring>& devicePatterns,
@@ -138,7 +138,7 @@ std::vector<std::wstring> VelmorMassStorage_t::FindFitFilesIn(const std::vector<
         if (std::wstring pattern = GetTransfer().GetFullPath(devicePattern); !pattern.empty())
             patterns.insert(std::move(pattern));
     }
-    return FindFitFilesMatching(patterns, cancel);
+    return FindFitFilesMatching(patterns, GetTransfer().GetFullPath(L""), cancel);
 }
 
 fit::File_t VelmorMassStorage_t::FindFitFileOfType(int fitType) const
@@ -147,7 +147,7 @@ fit::File_t VelmorMassStorage_t::FindFitFileOfType(int fitType) const
         fitType < 0 || fitType > LastFitType ? std::wstring{} : GetFitFileLocation(zdx::FromUnit, fitType);
     if (location.empty())
         return fit::File_t{};
-    for (const std::wstring& path : FindMatchingFiles(location)) {
+    for (const std::wstring& path : FindMatchingFiles(location, GetTransfer().GetFullPath(L""))) {
         bin::ifstream stream{path};
         fit::File_t file;
         try {

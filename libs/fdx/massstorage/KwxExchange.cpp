@@ -39,7 +39,7 @@ void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::
     const std::wstring location = GetKwxLocation(KwxData_t::History, zdx::FromUnit);
     if (location.empty())
         return;
-    const std::vector<std::wstring> paths = FindMatchingFiles(location);
+    const std::vector<std::wstring> paths = FindMatchingFiles(location, GetTransfer().GetFullPath(L""));
     if (progress)
         progress->SetPhase(ftx::Phase_t::ReceivingRuns, static_cast<std::uint32_t>(paths.size()));
     for (const std::wstring& path : paths) {
@@ -121,7 +121,7 @@ std::vector<std::wstring> VelmorMassStorage_t::FindReplacedKwxFiles(const std::w
 {
     const std::set<std::wstring> spared = FindSparedKwxFiles();
     std::vector<std::wstring> replaced;
-    for (std::wstring& path : FindMatchingFiles(folder + L"*" + extension)) {
+    for (std::wstring& path : FindMatchingFiles(folder + L"*" + extension, GetTransfer().GetFullPath(L""))) {
         if (!spared.contains(path))
             replaced.push_back(std::move(path));
     }
@@ -134,7 +134,8 @@ std::vector<std::wstring> VelmorMassStorage_t::FindKwxFiles(KwxData_t kind, int 
     if (location.empty())
         return {};
     // A location with a base name of its own still means every file of its extension in the folder.
-    return FindMatchingFiles(win::SplitPath_t{location}.GetFolder() + L"*" + win::SplitPath_t{location}.GetExtension());
+    return FindMatchingFiles(win::SplitPath_t{location}.GetFolder() + L"*" + win::SplitPath_t{location}.GetExtension(),
+                             GetTransfer().GetFullPath(L""));
 }
 
 void VelmorMassStorage_t::SendKwxFiles(KwxData_t kind, ftx::Phase_t phase,

@@ -57,6 +57,20 @@ std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern)
     return found;
 }
 
+std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern, const std::wstring& root)
+{
+    std::vector<std::wstring> found = FindMatchingFiles(pattern);
+    // A transfer without a folder of its own on this computer has nothing to keep them below.
+    if (root.empty())
+        return found;
+    const std::wstring below = win::WithTrailingSlash(win::ToForwardSlashes(root));
+    std::erase_if(found, [&](const std::wstring& path) {
+        const std::wstring forward = win::ToForwardSlashes(path);
+        return !forward.starts_with(below) || !win::ConfinePath(below, forward.substr(below.size())).IsPresent();
+    });
+    return found;
+}
+
 std::set<std::wstring> VelmorMassStorage_t::ListDescribedFiles() const
 {
     std::set<std::wstring> files = zdx::VelmorMassStorage_t::ListDescribedFiles();

@@ -33,6 +33,9 @@ std::wstring MakeFitTypeName(int fitType);
 /// The files of a pattern "folder/name" whose name may hold "*" and "?", matched without regard to case and in
 /// name order. A missing folder has none.
 std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern);
+/// Of those, only the files that lie below the root, followed through their links and those of their folders: a
+/// link on a unit to a file or folder outside it is passed over.
+std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern, const std::wstring& root);
 
 /// The kinds of KWX file that a unit's description places, each under the name of its data type.
 enum class KwxData_t { History, Workouts, Courses, UserProfile, ActivityGoals };

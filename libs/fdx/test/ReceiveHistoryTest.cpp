@@ -1,5 +1,6 @@
 #include "fdx/massstorage/VelmorDeviceFile.h"
 #include "fdx/massstorage/VelmorMassStorage.h"
+#include "glo/Encoding.h"
 
 #include "devicexml/testing/Samples.h"
 #include "fdb/history/History.h"
@@ -99,6 +100,36 @@ TEST(ReceiveFitnessData, SkipsAFileLargerThanAnyUnitWritesAndTakesTheOthers)
     device.ReceiveFitnessData(history, cancel, &progress);
     EXPECT_EQ(history.CountActivities(), 3u);
     EXPECT_EQ(progress.GetCurrent(), 4u);
+}
+
+TEST(ReceiveFitnessData, FollowsNoLinkOutOfTheUnitWhetherToAFileOrAFolder)
+{
+    const FitUnit_t unit;
+    fit::testing::WriteFitFile(unit.Activity(1), MakeFitRun(SampleStart, 600, 300));
+    const auto outside = support::MakeFolder();
+    fit::testing::WriteFitFile(outside / "theirs.fit", MakeFitRun(At(3600), 600, 300));
+    fit::testing::WriteFitFile(outside / "more.fit", MakeFitRun(At(7200), 600, 300));
+    const auto activities = unit.folder / "Velmor" / "Activities";
+    std::filesystem::create_symlink(outside / "theirs.fit", activities / "B.fit");
+    std::filesystem::create_symlink("/etc/passwd", activities / "C.fit");
+    // A link inside the unit to a file of its own is the unit's business.
+    std::filesystem::create_symlink(unit.Activity(1), activities / "D.fit");
+
+    VelmorMassStorage_t device = unit.MakeDevice();
+    const thr::CancelRequestedFunctor_t cancel;
+    const auto paths = device.FindFitFilesOfType(4, cancel);
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_TRUE(paths[0].ends_with(L"/Velmor/Activities/A1.FIT"));
+    EXPECT_TRUE(paths[1].ends_with(L"/Velmor/Activities/D.fit"));
+
+    // The activities folder itself a link to one outside.
+    std::filesystem::remove_all(activities);
+    std::filesystem::create_directory_symlink(outside, activities);
+    for (const std::wstring& path : device.FindFitFilesOfType(4, cancel))
+        EXPECT_EQ(path.find(L"/Activities/"), std::wstring::npos) << glo::ToUtf8(path);
+    fdb::History_t history;
+    device.ReceiveFitnessData(history, cancel, nullptr);
+    EXPECT_EQ(history.CountActivities(), 0u);
 }
 
 TEST(ReceiveFitnessData, SkipsTheCapabilitiesFileAndMatchesNamesInAnyCase)
