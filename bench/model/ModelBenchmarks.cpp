@@ -81,7 +81,7 @@ double TimeConversion(int records, int laps)
     });
 }
 
-const bench::Benchmark_t fitToModel{"fit-to-model", 12, [] {
+const bench::Benchmark_t fitToModel{"fit-to-model", 11, [] {
                                         return bench::Compare([] { return TimeConversion(36'000, 100); },
                                                               [] { return TimeConversion(3'600, 10); });
                                     }};
