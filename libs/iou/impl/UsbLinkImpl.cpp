@@ -24,6 +24,8 @@ constexpr std::size_t InterruptChunk = 64;
 constexpr std::size_t WritePiece = 4096;
 /// A transfer of the unit that has not ended by then is refused rather than held.
 constexpr std::size_t MaxBlockSize = 4 * 1024 * 1024;
+/// Far more than a unit sends ahead of what the host takes; a unit that goes beyond it is sending unasked.
+constexpr std::size_t MaxQueuedBytes = 64 * 1024 * 1024;
 constexpr std::uint32_t SupportedVersion = 1;
 constexpr std::uint32_t UnknownLimitDataSize = 255;
 
@@ -166,6 +168,7 @@ iol::Frame_t UsbLinkImpl_t::ReceiveFrame(iol::Timeout_t timeout)
             if (!queue_.empty()) {
                 Block_t block = std::move(queue_.front());
                 queue_.pop_front();
+                queuedBytes_ -= block.size();
                 const auto id = ReadU16(&block[4]);
                 auto& log = GetUsbDebugServer();
                 if (log.IsEnabled())
@@ -285,6 +288,9 @@ void UsbLinkImpl_t::Sort(Block_t block)
             return;
         {
             const std::lock_guard lock{queueMutex_};
+            if (queuedBytes_ + block.size() > MaxQueuedBytes)
+                throw Exception_t{L"The unit sent far more than was asked of it."};
+            queuedBytes_ += block.size();
             queue_.push_back(std::move(block));
         }
         applicationData_.Set();

@@ -59,6 +59,8 @@ private:
 
     mutable std::mutex queueMutex_;
     std::deque<Block_t> queue_;
+    /// The bytes of the blocks in the queue.
+    std::size_t queuedBytes_ = 0;
     mutable std::mutex sessionMutex_;
     bool sessionStarted = false;
     std::uint32_t unitId_ = 0;

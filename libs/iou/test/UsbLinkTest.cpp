@@ -186,6 +186,52 @@ TEST(UsbLink, DropsApplicationPacketsBeforeTheSessionAndFailsOnAMalformedOne)
     EXPECT_THROW(link.ReceiveFrame(0), Exception_t);
 }
 
+TEST(UsbLink, AUnitThatSendsFarMoreThanTheHostTakesFailsTheLink)
+{
+    RawUnit_t unit{64};
+    thr::AbortSignaledFunctor_t cancel;
+    std::jthread answer{[&] {
+        unit.ReadWrites(1);
+        auto started = RawUnit_t::Header(0, 6, 4);
+        started.insert(started.end(), {1, 0, 0, 0});
+        unit.SendInterrupt(started);
+    }};
+    UsbLink_t link{cancel, Path, false, 50};
+    answer.join();
+
+    // Blocks of a little more than 1 MiB each, announced once, that nobody asked for: 65 MiB in all.
+    unit.SendInterrupt(RawUnit_t::Header(0, 2, 0));
+    constexpr std::size_t Pieces = 256;
+    constexpr std::size_t Last = 100;
+    // Once the link stops reading, the unit's sends give up.
+    const timeval patience{.tv_sec = 1, .tv_usec = 0};
+    ::setsockopt(unit.end.bulkSocket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    std::vector<std::uint8_t> piece(1 + 4096, 0x55);
+    piece[0] = 'D';
+    const auto send = [&](std::size_t size) {
+        return ::send(unit.end.bulkSocket, piece.data(), size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+    };
+    bool sending = true;
+    for (int block = 0; block < 65 && sending; ++block) {
+        const auto header = RawUnit_t::Header(20, 34, Pieces * 4096 + Last - 12);
+        std::ranges::copy(header, piece.begin() + 1);
+        for (std::size_t at = 0; at < Pieces && sending; ++at)
+            sending = send(piece.size());
+        sending = sending && send(1 + Last);
+    }
+    // The host has taken nothing; the error waits for its next call.
+    bool failed = false;
+    for (int attempt = 0; attempt < 100 && !failed; ++attempt) {
+        try {
+            link.SendFrame(iol::Frame_t{10}, 100);
+            std::this_thread::sleep_for(std::chrono::milliseconds{50});
+        } catch (const Exception_t&) {
+            failed = true;
+        }
+    }
+    EXPECT_TRUE(failed);
+}
+
 TEST(UsbLink, RefusesALimitThatLeavesNoRoomForData)
 {
     RawUnit_t unit{64};
