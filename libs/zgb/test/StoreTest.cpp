@@ -308,6 +308,56 @@ TEST_F(StoreTest, ClearEmptiesEverythingAndTheJournal)
     EXPECT_EQ(store.GetChangeMask(), change::Waypoints | change::Tracks);
 }
 
+TEST_F(StoreTest, ARenameOfARouteToATakenNameFailsAndKeepsTheRoute)
+{
+    journal::UndoJournal_t journal{store};
+    store.InsertWaypoint(Wpt(L"A"), At(1, 1));
+    store.InsertWaypoint(Wpt(L"B"), At(2, 2));
+    RouteId_t first{KeyName_t{L"First"}};
+    Route_t there = Through({Wpt(L"A"), Wpt(L"B")});
+    store.InsertRoute(first, there);
+    RouteId_t second{KeyName_t{L"Second"}};
+    Route_t back = Through({Wpt(L"B"), Wpt(L"A")});
+    store.InsertRoute(second, back);
+    store.EndTransaction();
+    const std::size_t actions = journal.GetSize();
+
+    RouteId_t taken{KeyName_t{L"second"}};
+    EXPECT_THROW(store.ChangeRouteKey(first, taken), KeyExists_t);
+    ASSERT_EQ(store.GetRoutes().size(), 2u);
+    EXPECT_TRUE(store.GetRoutes().contains(first));
+    EXPECT_EQ(store.FindRoutesUsingWaypoint(Wpt(L"A")).size(), 2u);
+    EXPECT_EQ(store.GetChangeMask(), 0u);
+    EXPECT_EQ(journal.GetSize(), actions);
+}
+
+TEST_F(StoreTest, ACaseRenameOfAWaypointTwiceInARouteKeepsOneReferencePerVisit)
+{
+    journal::UndoJournal_t journal{store};
+    store.InsertWaypoint(Wpt(L"A"), At(1, 1));
+    store.InsertWaypoint(Wpt(L"B"), At(2, 2));
+    RouteId_t loop{KeyName_t{L"Loop"}};
+    Route_t route = Through({Wpt(L"A"), Wpt(L"B"), Wpt(L"A")});
+    store.InsertRoute(loop, route);
+    store.EndTransaction();
+
+    store.ChangeWaypointKey(Wpt(L"A"), Wpt(L"a"));
+    EXPECT_EQ(store.GetWaypoints().begin()->first.GetName().GetText(), L"a");
+    const auto& segments = store.GetRoutes().begin()->second.GetSegments();
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_EQ(segments.front().waypoint.key.GetName().GetText(), L"a");
+    EXPECT_EQ(segments.back().waypoint.key.GetName().GetText(), L"a");
+    EXPECT_EQ(store.EraseWaypoint(Wpt(L"a")), 0u);
+
+    journal.Rollback();
+    EXPECT_EQ(store.GetWaypoints().begin()->first.GetName().GetText(), L"A");
+    EXPECT_EQ(store.GetRoutes().begin()->second.GetSegments().back().waypoint.key.GetName().GetText(), L"A");
+    EXPECT_EQ(store.EraseWaypoint(Wpt(L"A")), 0u) << "undo keeps the route's references";
+
+    EXPECT_EQ(store.EraseRoute(loop), 1u);
+    EXPECT_EQ(store.EraseWaypoint(Wpt(L"A")), 1u) << "no reference outlives the route";
+}
+
 TEST(DatabaseTest, RefusesANameLengthBelowThree)
 {
     EXPECT_THROW((Database_t{KeyName_t{L""}, 2}), glo::Assert_t);
