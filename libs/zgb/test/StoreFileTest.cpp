@@ -401,13 +401,15 @@ TEST(OldStoreFileTest, TilesAreCountedForTheOverlaysThatUseThem)
     EXPECT_EQ(store.GetChangeMask(), change::ZjxOverlays | change::ZjxTiles);
 }
 
-TEST(OldStoreFileTest, ATileNamedOutsideTheProgramsFolderIsRefused)
+TEST(OldStoreFileTest, APreparedTileNamedOutsideTheProgramsFolderOrNotAtAllIsRefused)
 {
-    StoreBytes_t file{130};
-    file.Record('j', [&](bin::ostream& out) { OldTile(out, "t1", L"../../outside.jpg"); });
-    file.End();
-    Database_t store = NewStore();
-    EXPECT_THROW(ReadStore(store, file.GetBytes()), BadStream_t);
+    for (const std::wstring& name : {std::wstring{L"../../outside.jpg"}, std::wstring{L""}, std::wstring{L"."}}) {
+        StoreBytes_t file{130};
+        file.Record('j', [&](bin::ostream& out) { OldTile(out, "t1", name); });
+        file.End();
+        Database_t store = NewStore();
+        EXPECT_THROW(ReadStore(store, file.GetBytes()), BadStream_t) << glo::ToUtf8(name);
+    }
 }
 
 } // namespace
