@@ -358,6 +358,80 @@ TEST_F(StoreTest, ACaseRenameOfAWaypointTwiceInARouteKeepsOneReferencePerVisit)
     EXPECT_EQ(store.EraseWaypoint(Wpt(L"A")), 1u) << "no reference outlives the route";
 }
 
+/// What a store holds, written out so that two stores can be compared whole.
+std::vector<std::string> Contents(Database_t& store)
+{
+    std::vector<std::string> lines;
+    const auto text = [](const Key_t& key) { return glo::ToUtf8(key.GetName().GetText()); };
+    for (const auto& [key, waypoint] : store.GetWaypoints()) {
+        lines.push_back("wpt " + text(key) + " " + std::to_string(waypoint.position.GetLatitude()) + " " +
+                        glo::ToUtf8(waypoint.comment) + " used " +
+                        std::to_string(store.FindRoutesUsingWaypoint(key).size()));
+    }
+    for (const auto& [key, route] : store.GetRoutes()) {
+        std::string line = "rte " + text(key) + (key.IsAutomatic() ? " auto" : "");
+        for (const RouteSegment_t& segment : route.GetSegments())
+            line += " " + text(segment.waypoint.key);
+        lines.push_back(line);
+    }
+    for (const RouteListEntry_t& entry : store.GetRouteList())
+        lines.push_back("list " + text(entry.route));
+    for (const auto& [key, track] : store.GetTracks())
+        lines.push_back("trk " + text(key));
+    for (const Map_t& map : store.GetMaps())
+        lines.push_back("map " + text(map));
+    lines.push_back("vol " + glo::ToUtf8(store.GetVol().name) + (store.GetVol().automatic ? " auto" : ""));
+    const std::int32_t degree = static_cast<std::int32_t>(geo::SemicirclesPerDegree);
+    lines.push_back(
+        "found " +
+        std::to_string(
+            store.FindWaypoints(geo::Box_t{{10 * degree, 10 * degree}, {-10 * degree, -10 * degree}}).size()));
+    return lines;
+}
+
+TEST_F(StoreTest, RollbackOfManyKindsOfChangeGivesBackExactlyWhatWas)
+{
+    journal::UndoJournal_t journal{store};
+    store.InsertWaypoint(Wpt(L"A"), At(1, 1));
+    store.InsertWaypoint(Wpt(L"B"), At(2, 2));
+    store.InsertWaypoint(Wpt(L"C"), At(3, 3));
+    store.InsertWaypoint(Wpt(L"Dev", 5), At(4, 4));
+    RouteId_t automatic;
+    Route_t there = Through({Wpt(L"A"), Wpt(L"B"), Wpt(L"A")});
+    store.InsertRoute(automatic, there);
+    RouteId_t trip{KeyName_t{L"Trip"}};
+    Route_t tour = Through({Wpt(L"B"), Wpt(L"Dev", 5)});
+    store.InsertRoute(trip, tour);
+    store.InsertRouteListEntry({trip, true});
+    store.InsertTrack(TrackId_t{KeyName_t{L"Run"}}, Track_t{});
+    store.InsertMap(Map_t{1, L"Alps", 7, L"", L""});
+    store.EndTransaction();
+    const std::vector<std::string> before = Contents(store);
+
+    Waypoint_t moved = At(-20, -20);
+    moved.comment = L"moved";
+    store.UpdateWaypoint(Wpt(L"A"), moved);
+    store.ChangeWaypointKey(Wpt(L"B"), Wpt(L"b"));
+    store.ChangeWaypointKey(Wpt(L"A"), Wpt(L"Zed"));
+    store.EraseWaypoint(Wpt(L"C"));
+    store.InsertWaypoint(Wpt(L"New"), At(5, 5));
+    RouteId_t named{KeyName_t{L"Named"}};
+    store.ChangeRouteKey(store.GetRoutes().begin()->first, named);
+    store.EraseRoute(trip);
+    store.EraseTrack(TrackId_t{KeyName_t{L"Run"}});
+    store.InsertTrack(TrackId_t{KeyName_t{L"Walk"}}, Track_t{});
+    store.InsertMap(Map_t{2, L"Coast", 8, L"", L""});
+    store.SetVol(VolValue_t{L"Mine", false});
+    store.EraseUnusedWaypoints();
+    ASSERT_NE(Contents(store), before);
+
+    journal.Rollback();
+    // The active route's entry goes with its route; undoing the erase brings the route back without it.
+    std::vector<std::string> expected = before;
+    std::erase(expected, "list Trip");
+    EXPECT_EQ(Contents(store), expected);
+}
+
 TEST(DatabaseTest, RefusesANameLengthBelowThree)
 {
     EXPECT_THROW((Database_t{KeyName_t{L""}, 2}), glo::Assert_t);
