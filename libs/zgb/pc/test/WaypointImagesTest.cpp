@@ -6,7 +6,12 @@
 #include "win/Folders.h"
 #include "zgb/pc/Pictures.h"
 
+#include "support/Sandbox.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace zgb {
 namespace {
@@ -33,13 +38,22 @@ TEST(WaypointImagesTest, TheUsersPicturesBecomeCustomSymbols)
     EXPECT_THROW(images.IsCustomSymbolLoaded(64), glo::Assert_t);
 }
 
+// A process of its own, with a home of its own, since the test above may already have made the images.
 TEST(WaypointImagesTest, ANewFolderGetsEightDefaultPictures)
 {
-    const WaypointImages_t& images = WaypointImages_t::Instance();
-    for (int i = 0; i < 8; ++i)
-        EXPECT_TRUE(images.IsCustomSymbolLoaded(i)) << i;
-    EXPECT_TRUE(win::IsFile(GetCustomSymbolsFolder() + L"007.png"));
-    EXPECT_EQ(DirectionImages_t::Instance().GetCount(), 14u);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string home = std::getenv("HOME");
+    setenv("HOME", support::MakeFolder().c_str(), true);
+    const auto check = [] {
+        const WaypointImages_t& images = WaypointImages_t::Instance();
+        bool good = win::IsFile(GetCustomSymbolsFolder() + L"007.png");
+        for (int i = 0; i < 8; ++i)
+            good = good && images.IsCustomSymbolLoaded(i);
+        good = good && DirectionImages_t::Instance().GetCount() == 14u;
+        std::_Exit(good ? 0 : 1);
+    };
+    EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
+    setenv("HOME", home.c_str(), true);
 }
 
 } // namespace
