@@ -15,10 +15,10 @@ constexpr double SemicirclesPerDegree = 2147483648.0 / 180.0;
 constexpr double SemicirclesInCircle = 4294967296.0;
 
 /// Degrees, minutes and seconds; a part over zero counts as nothing.
-double ToDegrees(const Exiv2::Value& value)
+double ToDegrees(const Exiv2::Value& value, const std::wstring& path)
 {
     if (value.count() != 3)
-        throw InvalidExifData_t{};
+        throw InvalidExifData_t{L"Position of " + std::to_wstring(value.count()) + L" parts: " + path};
     double degrees = 0;
     double unit = 1;
     for (long i = 0; i < 3; ++i, unit *= 60) {
@@ -104,8 +104,8 @@ void ImageImpl_t::ReadPosition()
     const Exiv2::Value* longitude = Find("Exif.GPSInfo.GPSLongitude");
     if (!latitudeRef || !latitude || !longitudeRef || !longitude)
         return;
-    double latitudeDegrees = ToDegrees(*latitude);
-    double longitudeDegrees = ToDegrees(*longitude);
+    double latitudeDegrees = ToDegrees(*latitude, path_);
+    double longitudeDegrees = ToDegrees(*longitude, path_);
     if (longitudeRef->toString() == "W")
         longitudeDegrees = -longitudeDegrees;
     if (latitudeRef->toString() == "S")

@@ -85,13 +85,21 @@ TEST(PhotoPosition, BadTagsAndFilesRaiseTheModulesErrors)
 {
     Tags_t shortVersion;
     shortVersion.version = "2 2 0";
-    EXPECT_THROW(PositionOf(shortVersion), InvalidExifData_t);
     Tags_t twoParts;
     twoParts.latitude = "48/1 30/1";
-    EXPECT_THROW(PositionOf(twoParts), InvalidExifData_t);
+    Tags_t twoPartLongitude;
+    twoPartLongitude.longitude = "11/1 15/1";
     Tags_t pole;
     pole.latitude = "91/1 0/1 0/1";
-    EXPECT_THROW(PositionOf(pole), InvalidExifData_t);
+    for (const Tags_t& tags : {shortVersion, twoParts, twoPartLongitude, pole}) {
+        const auto photo = MakePhoto(tags);
+        try {
+            Image_t{photo.wstring()};
+            ADD_FAILURE() << "no error for " << tags.latitude << " " << tags.longitude;
+        } catch (const InvalidExifData_t& error) {
+            EXPECT_NE(error.GetMessage().find(photo.wstring()), std::wstring::npos) << "the error names the photo";
+        }
+    }
 
     EXPECT_THROW(Image_t{(support::MakeFolder() / "missing.jpg").wstring()}, UnknownImage_t);
     const auto text = support::WriteFile(support::MakeFolder() / "notes.jpg", "not a picture");
