@@ -84,8 +84,8 @@ void Collect(xml::DomElement_t element, std::wstring_view name, std::vector<xml:
     }
 }
 
-/// The href of an image that is a plain path to a file inside the folder, with forward slashes; the file is found
-/// without regard to case.
+/// The href of an image that is a plain path to a file inside the folder, with forward slashes and in one spelling
+/// for each file, so that overlays that share an image name it alike; the file is found without regard to case.
 glo::Optional_t<std::wstring> LocalImage(const std::wstring& folder, std::wstring href)
 {
     std::replace(href.begin(), href.end(), L'\\', L'/');
@@ -94,7 +94,8 @@ glo::Optional_t<std::wstring> LocalImage(const std::wstring& folder, std::wstrin
     const auto confined = win::ConfinePath(folder, href);
     if (!confined || !win::IsFile(*confined))
         return {};
-    return href;
+    const std::wstring resolved = win::WithTrailingSlash(win::ResolvePath(folder));
+    return confined->starts_with(resolved) ? confined->substr(resolved.size()) : href;
 }
 
 void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,

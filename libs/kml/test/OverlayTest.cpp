@@ -77,7 +77,8 @@ TEST(KmzImport, APackageBecomesOneSetWithOneDrawOrderAndOnlyItsUsedImages)
 {
     const fs::path package = MakePackage(
         Kml21(Overlay("One", "files/a.png", "") + Overlay("Two", "files\\A.png", "<drawOrder>150</drawOrder>") +
-              Overlay("Three", "files/b.png", "<drawOrder>5</drawOrder>") + Overlay("North", "files/a.png", "", false)),
+              Overlay("Three", "files/b.png", "<drawOrder>5</drawOrder>") + Overlay("North", "files/a.png", "", false) +
+              Overlay("Again", "./files/../files/a.png", "")),
         {"files/a.png", "files/b.png", "files/unused.png"}, "Maps.kmz");
     const fs::path unpack = support::MakeFolder() / "Maps/";
     zgb::Database_t store = MakeStore();
@@ -86,7 +87,7 @@ TEST(KmzImport, APackageBecomesOneSetWithOneDrawOrderAndOnlyItsUsedImages)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], L"GroundOverlay:North:Invalid LatLonBox.");
     ASSERT_EQ(store.GetKmlOverlays().size(), 1u);
-    ASSERT_EQ(store.GetGroundOverlayMap().size(), 3u);
+    ASSERT_EQ(store.GetGroundOverlayMap().size(), 4u);
     for (const auto& [id, overlay] : store.GetGroundOverlayMap()) {
         EXPECT_EQ(*overlay.drawOrder, 100) << "the first draw order of the file, at most 100";
         EXPECT_TRUE(overlay.visible);
