@@ -21,7 +21,7 @@ Database_t NewStore()
 // Current records (1.44 on).
 
 void CurrentWaypoint(const StoreBytes_t& file, bin::ostream& out, const std::wstring& name, std::int32_t latitude = 0,
-                     std::int32_t symbol = 141, std::uint32_t phoneCount = 0)
+                     std::int32_t symbol = 141, std::uint32_t phoneCount = 0, const char* thumbnail = nullptr)
 {
     file.KeyName(out, name);
     out << std::uint32_t{0};
@@ -37,8 +37,12 @@ void CurrentWaypoint(const StoreBytes_t& file, bin::ostream& out, const std::wst
     out << std::uint32_t{0}; // links
     out << false << false;   // temperature, time
     out << false;            // geocache
-    out << false;            // thumbnail
-    out << false << false;   // samples, expiration
+    out << (thumbnail != nullptr);
+    if (thumbnail) {
+        StoreBytes_t::Utf8(out, L"");
+        out << std::string_view{thumbnail};
+    }
+    out << false << false; // samples, expiration
     out << std::uint16_t{0} << phoneCount;
 }
 
@@ -117,6 +121,47 @@ TEST(StoreFileTest, BadRecordsAreRefused)
         EXPECT_THROW(ReadStore(store, CurrentFile([&](StoreBytes_t& file) { test.records(file), file.End(); })),
                      BadStream_t)
             << test.what;
+    }
+}
+
+TEST(StoreFileTest, AThumbnailOrSegmentNamedOutsideTheSideFolderIsBad)
+{
+    const std::wstring side = GetApplicationDataFolder() + L"Store/";
+    win::CreateDirectories(side + L"Thumbnails/");
+    win::CreateDirectories(side + L"TrackSegments/");
+    const auto withThumbnail = [](const char* name) {
+        return CurrentFile([&](StoreBytes_t& file) {
+            file.Record('W', [&](bin::ostream& out) { CurrentWaypoint(file, out, L"A", 0, 141, 0, name); });
+            file.End();
+        });
+    };
+    const auto withSegment = [](const char* id) {
+        return CurrentFile([&](StoreBytes_t& file) {
+            file.Record('T', [&](bin::ostream& out) {
+                file.KeyName(out, L"Run");
+                out << true << std::uint32_t{2} << std::uint32_t{0};
+                StoreBytes_t::Utf8(out, L"Run");
+                out << 0.0 << false << false << std::int32_t{0} << std::int32_t{0} << std::int32_t{0}
+                    << std::int32_t{0};
+                out << false << 0.0 << false;
+                out << std::uint32_t{1} << false << std::int32_t{0} << std::int32_t{0} << std::int32_t{0}
+                    << std::int32_t{0};
+                out << std::uint32_t{1} << std::int32_t{0} << std::int32_t{0};
+                out << std::int32_t{1} << std::string_view{id};
+            });
+            file.End();
+        });
+    };
+    {
+        Database_t store = NewStore();
+        ReadStore(store, withThumbnail("thumb-1"), side);
+        ReadStore(store, withSegment("seg-1"), side);
+        EXPECT_EQ(store.GetTracks().begin()->second.GetSegmentPath(), side + L"TrackSegments/seg-1");
+    }
+    for (const char* name : {"../../outside", "/etc/passwd", ".."}) {
+        Database_t store = NewStore();
+        EXPECT_THROW(ReadStore(store, withThumbnail(name), side), BadStream_t) << name;
+        EXPECT_THROW(ReadStore(store, withSegment(name), side), BadStream_t) << name;
     }
 }
 
