@@ -71,6 +71,28 @@ glo::CodePage_t DeclaredCodePage(std::string_view bytes)
         if (glo::EqualsIgnoringCase(name, latin))
             return 1252;
     }
+    // The other single-byte families by their number: windows-1250 to 1258, and ISO-8859-2 to 16.
+    const auto numbered = [&](std::wstring_view prefix) -> glo::Optional_t<unsigned> {
+        if (name.size() <= prefix.size() || name.size() > prefix.size() + 4 ||
+            !glo::EqualsIgnoringCase(std::wstring_view{name}.substr(0, prefix.size()), prefix))
+            return {};
+        unsigned number = 0;
+        for (const wchar_t c : std::wstring_view{name}.substr(prefix.size())) {
+            if (c < L'0' || c > L'9')
+                return {};
+            number = number * 10 + static_cast<unsigned>(c - L'0');
+        }
+        return number;
+    };
+    constexpr glo::CodePage_t IsoBase = 28590;
+    for (const std::wstring_view windows : {L"WINDOWS-", L"CP"}) {
+        if (const auto number = numbered(windows); number && *number >= 1250 && *number <= 1258)
+            return *number;
+    }
+    for (const std::wstring_view iso : {L"ISO-8859-", L"ISO_8859-"}) {
+        if (const auto number = numbered(iso); number && *number >= 2 && *number <= 16)
+            return IsoBase + *number;
+    }
     return glo::Utf8CodePage;
 }
 

@@ -249,6 +249,11 @@ TEST(GpxFactory, InvalidCharactersAreDroppedInTheDeclaredEncoding)
 <gpx xmlns="http://www.topografix.com/GPX/1/1" version="1.1" creator="hand">)"),
          store);
     EXPECT_NO_THROW(Waypoint(store, L"Caf\u00e9"));
+    Read(WriteGpx("<wpt lat=\"1\" lon=\"1\"><name>\x8a\x9aum\x01\x61va</name></wpt>\n",
+                  R"(<?xml version="1.0" encoding="windows-1250"?>
+<gpx xmlns="http://www.topografix.com/GPX/1/1" version="1.1" creator="hand">)"),
+         store);
+    EXPECT_NO_THROW(Waypoint(store, L"\u0160\u0161umava")) << "any declared code page";
     EXPECT_EQ(tempFiles(), before);
 
     const auto broken = WriteGpx("<wpt lat=\"1\" lon=\"1\"><name>x\x01</name></wpt><wpt>\n");
