@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <fstream>
 
@@ -229,6 +231,10 @@ TEST(KmlLatLonBoxTest, RotationTurnsTheCornersCounterClockwise)
     const KmlLatLonBox_t turned{1.0, -1.0, 1.0, -1.0, 90.0};
     EXPECT_NEAR(turned.corners[KmlLatLonBox_t::NorthWest].GetLatitudeDegrees(), -1, 0.01);
     EXPECT_NEAR(turned.corners[KmlLatLonBox_t::NorthWest].GetLongitudeDegrees(), -1, 0.01);
+    // The meridian of 180 degrees is 2^31 semicircles, which wraps to -180.
+    const KmlLatLonBox_t dateLine{1.0, -1.0, 180.0, 170.0, {}};
+    EXPECT_EQ(dateLine.corners[KmlLatLonBox_t::NorthEast].GetLongitude(), std::numeric_limits<std::int32_t>::min());
+    EXPECT_FALSE(dateLine.footprint.IsEmpty());
     const KmlLatLonBox_t incomplete{1.0, {}, 1.0, -1.0, {}};
     EXPECT_TRUE(incomplete.footprint.IsEmpty());
     KmlGroundOverlay_t overlay;
