@@ -314,6 +314,15 @@ TEST(OldStoreFileTest, ClashingNamesGetNumbersAndRoutesFollowTheRenamedWaypoint)
     EXPECT_EQ(store.GetChangeMask(), change::Waypoints | change::Routes);
 }
 
+TEST(OldStoreFileTest, AFileWithoutEndMarkerWhoseLastRecordIsCutShortIsBad)
+{
+    const glo::Bytes_t bytes = ClashingFile(128, false);
+    for (const std::size_t cut : {1, 20}) {
+        Database_t store = NewStore();
+        EXPECT_THROW(ReadStore(store, glo::Bytes_t(bytes.begin(), bytes.end() - cut)), BadStream_t) << cut;
+    }
+}
+
 TEST(OldStoreFileTest, TheEndMarkerIsNeededFromVersion129)
 {
     Database_t old = NewStore();
