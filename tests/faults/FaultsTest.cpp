@@ -28,7 +28,8 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-constexpr int DefaultRounds = 4;
+/// One kill of each command.
+constexpr int DefaultRounds = 7;
 constexpr unsigned DefaultSeed = 20'110'305;
 constexpr std::int64_t Day = 86'400;
 constexpr int UnitActivities = 6;
