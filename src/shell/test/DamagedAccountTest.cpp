@@ -2,6 +2,7 @@
 #include "afx/testing/User.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseRegistry.h"
+#include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
@@ -113,7 +114,8 @@ const Damage_t Damages[] = {
      L"damaged"},
 };
 
-class DamagedAccount : public testing::TestWithParam<Damage_t> {};
+/// Each start finds its own account alone: those of earlier tests lie in folders of their own.
+class DamagedAccount : public fdi::DatabaseTest_t, public testing::WithParamInterface<Damage_t> {};
 
 std::string Contents(const fs::path& path)
 {
