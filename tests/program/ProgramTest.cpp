@@ -127,6 +127,9 @@ TEST(Program, SigtermEndsAStartThatAHugeSettingsFileHolds)
     QThread::msleep(200);
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_TRUE(program.waitForFinished(EndsAtOnceMilliseconds * 3));
+    // The next start in this sandbox would read all of it, and take its time over that.
+    program.waitForFinished(PatienceMilliseconds);
+    QFile::remove(SettingsPath());
 }
 
 TEST(Program, EndsWithinASecondOfSigtermWhileItLooksForAnUpdate)
