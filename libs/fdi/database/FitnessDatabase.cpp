@@ -68,7 +68,7 @@ void FitnessDatabase_t::AfterOpen(sql::DatabaseIntf_t& connection)
     const std::string guid = GetDatabaseInfo()->guid;
     sql::Savepoint_t savepoint{connection};
     if (maintainedGuid_ != guid)
-        RunMaintenance(connection);
+        RunMaintenance(connection, guid);
     EnsureFolderWeeksGood(connection);
     savepoint.Release();
     maintainedGuid_ = guid;

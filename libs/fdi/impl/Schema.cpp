@@ -3,9 +3,17 @@
 #include "fdi/account/DeviceQueries.h"
 #include "fdi/folders/FolderWeeks.h"
 #include "fdi/folders/SystemFolders.h"
+#include "glo/Encoding.h"
+#include "glo/Time.h"
 #include "sql/DatabaseIntf.h"
 #include "win/Locale.h"
+#include "win/RegKey.h"
 #include "win/Resource.h"
+
+#include <charconv>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
 
 namespace fdi {
 namespace {
@@ -36,6 +44,64 @@ void AddMissingManufacturers(sql::DatabaseIntf_t& connection)
         RunSchemaScript(connection, AddManufacturers);
 }
 
+/// A pass over the whole history, to be run when rows may have been left behind.
+constexpr std::int64_t SecondsBetweenClearings = 24 * 3600;
+
+std::int64_t Count(sql::DatabaseIntf_t& connection, const std::string& query)
+{
+    return connection.SelectValue<std::int64_t>(query).GetOr(0);
+}
+
+/// More rows than references means that a deletion left some. Fewer need not mean none, as a row may be referred to
+/// twice, which the daily pass covers.
+bool CountsShowLeftovers(sql::DatabaseIntf_t& connection)
+{
+    const auto references = [&](std::initializer_list<const char*> tableColumns) {
+        std::int64_t sum = 0;
+        for (const char* tableColumn : tableColumns) {
+            const std::string text{tableColumn};
+            const auto dot = text.find('.');
+            sum += Count(connection, "select count(" + text.substr(dot + 1) + ") from " + text.substr(0, dot));
+        }
+        return sum;
+    };
+    return Count(connection, "select count(*) from Tracks") > references({"Activities.TrackId", "Courses.TrackId"}) ||
+           Count(connection, "select count(*) from DataSources") >
+               references({"Activities.DataSourceId", "Courses.DataSourceId", "Workouts.DataSourceId",
+                           "Tracks.DataSourceId"}) ||
+           Count(connection, "select count(*) from TotalsTable") >
+               references({"Courses.TotalsTableId", "Courses.DeviceTotalsId", "CourseLaps.TotalsTableId",
+                           "CourseLaps.DeviceTotalsId", "Activities.TotalsTableId", "Activities.DeviceTotalsId",
+                           "ActivityLaps.TotalsTableId", "ActivityLaps.DeviceTotalsId",
+                           "ActivitySegments.TotalsTableId", "ActivitySegments.DeviceTotalsId",
+                           "CoursePoints.TotalsTableId"});
+}
+
+std::wstring ClearedAtName(const std::string& guid)
+{
+    return L"LeftoversClearedAt" + std::wstring(guid.begin(), guid.end());
+}
+
+bool NeedsClearing(sql::DatabaseIntf_t& connection, const std::string& guid)
+{
+    if (CountsShowLeftovers(connection))
+        return true;
+    const win::RegKey_t settings = win::ApplicationSettingsKey();
+    const std::wstring name = ClearedAtName(guid);
+    if (!settings.HasValue(name))
+        return true;
+    std::int64_t clearedAt = 0;
+    const std::string text = glo::ToUtf8(settings.ReadString(name));
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), clearedAt);
+    const std::int64_t now = glo::Time_t{}.GetSeconds();
+    return error != std::errc{} || now < clearedAt || now - clearedAt >= SecondsBetweenClearings;
+}
+
+void NoteClearing(const std::string& guid)
+{
+    win::ApplicationSettingsKey().WriteString(ClearedAtName(guid), std::to_wstring(glo::Time_t{}.GetSeconds()));
+}
+
 } // namespace
 
 void RunSchemaScripts(sql::DatabaseIntf_t& connection)
@@ -53,9 +119,13 @@ void SetupNewDatabase(sql::DatabaseIntf_t& connection, const std::string& guid)
     RefreshFolderWeeks(connection);
 }
 
-void RunMaintenance(sql::DatabaseIntf_t& connection)
+void RunMaintenance(sql::DatabaseIntf_t& connection, const std::string& guid)
 {
-    RunSchemaScript(connection, RemoveOrphans);
+    if (guid.empty() || NeedsClearing(connection, guid)) {
+        RunSchemaScript(connection, RemoveOrphans);
+        if (!guid.empty())
+            NoteClearing(guid);
+    }
     AddMissingManufacturers(connection);
     RenameSystemFolders(connection);
 }

@@ -17,7 +17,8 @@ void RunSchemaScripts(sql::DatabaseIntf_t& connection);
 void SetupNewDatabase(sql::DatabaseIntf_t& connection, const std::string& guid);
 
 /// Removes what deleted items left behind, tops up the manufacturers and names the system folders in the current
-/// language.
-void RunMaintenance(sql::DatabaseIntf_t& connection);
+/// language. With the account's Guid, the pass over the history that clears what deleted items left runs only when
+/// the counts of the rows show that something was left, or when the account's last such pass is a day old.
+void RunMaintenance(sql::DatabaseIntf_t& connection, const std::string& guid = {});
 
 } // namespace fdi

@@ -13,6 +13,7 @@
 #include "support/Sandbox.h"
 #include "win/FileLock.h"
 #include "win/Path.h"
+#include "win/RegKey.h"
 #include "win/SafeFile.h"
 
 #include <gmock/gmock.h>
@@ -227,6 +228,29 @@ TEST_F(DatabaseFilesTest, OrphansGoAtTheNextStartAndNotBefore)
     EXPECT_EQ(CountRows("TotalsTable"), courseTotals);
     EXPECT_EQ(CountRows("DataSources"), 0);
     EXPECT_EQ(FindChildFolderByName(folder_id::CoursesRoot, L"My Courses"), folder_id::MyCourses);
+}
+
+TEST_F(DatabaseFilesTest, WhatTheCountsCannotShowIsClearedOnceTheLastClearingIsADayOld)
+{
+    // Two activities that share one track leave the other track as many rows as references: no count shows it.
+    Activity_t first = sample::MakeRun();
+    SaveActivity(first);
+    Activity_t second = sample::MakeRun(3600);
+    SaveActivity(second);
+    const Id_t left = second.row.trackId;
+    GetConnection()->Execute("update Activities set TrackId = @Track where ActivityId = @Id",
+                             {{"@Track", first.row.trackId}, {"@Id", second.row.id}});
+
+    Restart();
+    EXPECT_EQ(CountRows("Tracks where TrackId = " + std::to_string(left)), 1) << "cleared within the day";
+
+    const win::RegKey_t settings = win::ApplicationSettingsKey();
+    for (const std::wstring& name : settings.GetValueNames()) {
+        if (name.starts_with(L"LeftoversClearedAt"))
+            settings.WriteString(name, std::to_wstring(glo::Time_t{}.GetSeconds() - 24 * 3600));
+    }
+    Restart();
+    EXPECT_EQ(CountRows("Tracks where TrackId = " + std::to_string(left)), 0);
 }
 
 TEST_F(DatabaseFilesTest, ChangesWithoutJournalingCannotBeUndone)
