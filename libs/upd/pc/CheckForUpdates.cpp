@@ -23,6 +23,14 @@ public:
     OpenDialog_t& operator=(const OpenDialog_t&) = delete;
 };
 
+/// Tells the user that the installer did not start, and that the program closes.
+void TellLaunchFailed(const UpdateLaunchException_t& failure)
+{
+    win::ShowMessageBox(win::ResourceString_t{strings::LaunchFailedClosing}.Format(
+                            {failure.GetMessage(), win::VersionInfo_t::Get().GetProductName()}),
+                        win::Buttons_t::Ok, win::Icon_t::Error);
+}
+
 } // namespace
 
 QAction& AddCheckForUpdatesMenuItem(QMenu& menu, const glo::Optional_t<std::wstring>& text)
@@ -48,9 +56,7 @@ bool RunCheckForUpdatesCommand(SoftwareUpdateManager_t& manager, QWidget* owner)
                 return dialog.WasUpdateLaunched();
             return manager.IsUpdateReady() && !win::VersionInfo_t::Get().IsRelease();
         } catch (const UpdateLaunchException_t& failure) {
-            win::ShowMessageBox(win::ResourceString_t{strings::LaunchFailedClosing}.Format(
-                                    {failure.GetMessage(), win::VersionInfo_t::Get().GetProductName()}),
-                                win::Buttons_t::Ok, win::Icon_t::Error);
+            TellLaunchFailed(failure);
             return true;
         }
     }
@@ -66,7 +72,13 @@ bool ConfirmExitDuringDownload(SoftwareUpdateManager_t& manager, QWidget* owner)
         return true;
     const OpenDialog_t open;
     SoftwareUpdateDownloadDialog_t dialog{manager, true, owner};
-    return dialog.DoModal() == afx::DialogResult_t::Cancel;
+    try {
+        // The download may end while the question is shown, and the update be installed from it.
+        return dialog.DoModal() == afx::DialogResult_t::Cancel || dialog.WasUpdateLaunched();
+    } catch (const UpdateLaunchException_t& failure) {
+        TellLaunchFailed(failure);
+        return true;
+    }
 }
 
 } // namespace upd

@@ -22,7 +22,8 @@ QAction& AddCheckForUpdatesMenuItem(QMenu& menu, const glo::Optional_t<std::wstr
 /// told), and when a build that is not a release puts off a ready update.
 bool RunCheckForUpdatesCommand(SoftwareUpdateManager_t& manager, QWidget* owner = nullptr);
 
-/// Asks, when a download runs, whether to end the program all the same. True when it may end.
+/// Asks, when a download runs, whether to end the program all the same. True when it may end: also when the download
+/// ended meanwhile and its installer was started from the question, or failed to start (which the user is told).
 bool ConfirmExitDuringDownload(SoftwareUpdateManager_t& manager, QWidget* owner = nullptr);
 
 } // namespace upd

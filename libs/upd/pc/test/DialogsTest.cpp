@@ -234,6 +234,42 @@ TEST_F(Dialogs, ADownloadCanBeWatchedCancelledAndStartedAgain)
     EXPECT_TRUE(ConfirmExitDuringDownload(manager_));
 }
 
+TEST_F(Dialogs, ADownloadThatEndsDuringTheExitQuestionCanBeInstalledFromIt)
+{
+    std::atomic<bool> release = false;
+    service_.Offer({MakeResponse(L"100-A0001-00", {MakeUpdate({3, 7, 0, 0})})});
+    service_.GetServer().Handle(std::string{testing::InstallerPath}, [&](const auto&) {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds{10});
+        return net::LoopbackServer_t::Response_t{.body = std::string{testing::InstallerBody}};
+    });
+    const auto installFromTheQuestion = [&](ModalScript_t& script) {
+        release = false;
+        manager_.StartManualCheck(true);
+        testing::PumpUntil([&] { return manager_.GetPhase() == net::Phase_t::Downloading; });
+        script.Then<SoftwareUpdateDownloadDialog_t>([&](SoftwareUpdateDownloadDialog_t& dialog) {
+            release = true;
+            WaitUntil([&] { return manager_.IsUpdateReady(); });
+            EXPECT_EQ(TextOf(dialog, "ok"), L"Apply Update Now");
+            Click(dialog, "ok");
+        });
+    };
+
+    // The installer runs, and the program ends as the user wanted.
+    ModalScript_t script;
+    installFromTheQuestion(script);
+    EXPECT_TRUE(ConfirmExitDuringDownload(manager_));
+    EXPECT_THAT(started_, ElementsAre(GetApplicationInstallerPath()));
+
+    // An installer that does not start is told of, and the program ends all the same.
+    SetInstallerStarter([](const std::wstring&) { return false; });
+    installFromTheQuestion(script);
+    script.Answer(QMessageBox::Ok);
+    EXPECT_TRUE(ConfirmExitDuringDownload(manager_));
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_THAT(script.GetMessages()[0], HasSubstr(L"Korrimo will now close."));
+}
+
 TEST(CheckForUpdatesMenu, EndsTheMenuWithItsOwnText)
 {
     QMenu menu;
