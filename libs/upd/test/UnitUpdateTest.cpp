@@ -161,6 +161,10 @@ TEST_F(UnitCheck, DownloadsTheFileWhoseDigestMatchesAndItsLicence)
     Check(L"006-B1234-00", {3, 4, 0, 0});
     EXPECT_THAT(reports_.heard, ElementsAre("Unit"));
     EXPECT_EQ(queries(), 1);
+    // Taken from the saved file, the change text was not decoded a second time before it was saved again.
+    const auto saved = LoadSavedUnitResponse(L"006-B1234-00", reports_.files.at(1));
+    ASSERT_TRUE(saved && !saved->updates.empty() && saved->updates[0].changeDescription);
+    EXPECT_EQ(saved->updates[0].changeDescription->Get(), L"Faster fixes and a+b");
 }
 
 TEST_F(UnitCheck, AFileWithTheWrongDigestFailsTheDownload)
