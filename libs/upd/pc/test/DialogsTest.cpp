@@ -198,6 +198,29 @@ TEST_P(DownloadDialogFailure, FollowsTheCheckAndTellsItsFailure)
 INSTANTIATE_TEST_SUITE_P(Dialogs, DownloadDialogFailure, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "OfTheUser" : "Automatic"; });
 
+TEST_F(Dialogs, ACheckWatchedToItsEndThatFindsNothingSaysSo)
+{
+    std::atomic<bool> answer = false;
+    const std::string nothing = testing::ToText({MakeResponse(L"100-A0001-00")});
+    service_.GetServer().Handle(std::string{testing::UpdateService_t::QueryPath}, [&](const auto&) {
+        while (!answer)
+            std::this_thread::sleep_for(std::chrono::milliseconds{10});
+        return net::LoopbackServer_t::Response_t{.body = nothing};
+    });
+    manager_.StartAutomaticCheck();
+    ModalScript_t script;
+    script.Then<SoftwareUpdateDownloadDialog_t>([&](SoftwareUpdateDownloadDialog_t& dialog) {
+        answer = true;
+        WaitUntil([&] { return !manager_.IsChecking(); });
+        EXPECT_EQ(TextOf(dialog, "heading"), L"No software updates are available at this time.");
+        EXPECT_EQ(TextOf(dialog, "ok"), L"Close");
+        EXPECT_FALSE(Find(dialog, "other").isVisible());
+        SavePicture(dialog, "update-nothing-found");
+        Click(dialog, "ok");
+    });
+    EXPECT_FALSE(RunCheckForUpdatesCommand(manager_));
+}
+
 TEST_F(Dialogs, ADownloadCanBeWatchedCancelledAndStartedAgain)
 {
     service_.Offer({MakeResponse(L"100-A0001-00",
