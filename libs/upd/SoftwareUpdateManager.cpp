@@ -82,10 +82,16 @@ win::DebugServer_t& GetDebugLog()
     return log;
 }
 
-/// Seconds since the last check; 0 when it lies ahead.
-double GetSecondsSince(const glo::Time_t& then)
+/// Seconds since the last check; 0 when it lies ahead or is stored as no time (before 1970). Absent before the first.
+glo::Optional_t<double> GetSecondsSinceLastCheck()
 {
-    return std::max(0.0, static_cast<double>(glo::Time_t{}.GetSeconds()) - then.GetSeconds());
+    const auto last = Registry_t::Instance().lastCheckForUpdate.Find();
+    if (!last)
+        return {};
+    const std::int64_t now = glo::Time_t{}.GetSeconds();
+    if (*last < 0 || now < 0)
+        return 0.0;
+    return std::max(0.0, static_cast<double>(now - *last));
 }
 
 } // namespace
@@ -326,19 +332,19 @@ bool SoftwareUpdateManager_t::IsAutomaticCheckDue() const
     const auto days = GetDaysBetweenChecks();
     if (!days)
         return false;
-    const auto last = GetLastCheckTime();
-    return !last || GetSecondsSince(*last) >= static_cast<double>(*days) * SecondsPerDay;
+    const auto since = GetSecondsSinceLastCheck();
+    return !since || *since >= static_cast<double>(*days) * SecondsPerDay;
 }
 
 void SoftwareUpdateManager_t::ScheduleAutomaticCheck(std::uint32_t days)
 {
-    const auto last = GetLastCheckTime();
-    if (!last) {
+    const auto since = GetSecondsSinceLastCheck();
+    if (!since) {
         OnTimer();
         return;
     }
     const double total = static_cast<double>(days) * SecondsPerDay;
-    const auto remaining = std::llround(total - GetSecondsSince(*last));
+    const auto remaining = std::llround(total - *since);
     if (remaining <= 0)
         OnTimer();
     else

@@ -342,6 +342,18 @@ TEST_F(Schedule, ArmsTheTimerForWhatIsLeftOfTheInterval)
     EXPECT_FALSE(manager_->GetArmedDelay());
 }
 
+TEST_F(Schedule, ALastCheckStoredAsNoTimeKeepsToTheInterval)
+{
+    // Before 1970, as a damaged settings file may say: the check counts as just made, and the start goes on.
+    Registry_t::Instance().daysBetweenUpdateChecks.Set(14);
+    Registry_t::Instance().lastCheckForUpdate.Set(-5);
+    ASSERT_NO_THROW(manager_->OnStartup());
+    EXPECT_FALSE(manager_->IsChecking());
+    EXPECT_EQ(manager_->GetArmedDelay(), std::chrono::seconds{14 * Day});
+    ASSERT_NO_THROW(manager_->SetDaysBetweenChecks(3));
+    EXPECT_EQ(manager_->GetArmedDelay(), std::chrono::seconds{3 * Day});
+}
+
 TEST_F(Schedule, ChecksAtOnceWhenTheIntervalHasPassed)
 {
     OfferThree();
