@@ -2,6 +2,7 @@
 
 #include "glo/Time.h"
 #include "win/RegKey.h"
+#include "win/RegValue.h"
 
 namespace upd {
 namespace {
@@ -17,6 +18,19 @@ std::wstring ReadMachineText(std::wstring_view name, std::wstring_view defaultTe
     }
 }
 
+/// A value that cannot be read takes its default; one that has none is dropped, so that a damaged settings file
+/// never keeps the program from starting.
+template <class T>
+win::RegValue_t<T> Bind(const win::RegKey_t& key, std::wstring_view name, glo::Optional_t<T> defaultValue = {})
+{
+    try {
+        return {key, name, defaultValue};
+    } catch (const win::RegException_t&) {
+        key.DeleteValue(name);
+        return {key, name, std::move(defaultValue)};
+    }
+}
+
 } // namespace
 
 bool ChecksAtStartByDefault()
@@ -25,16 +39,16 @@ bool ChecksAtStartByDefault()
 }
 
 Registry_t::Registry_t(const win::RegKey_t& key)
-    : hideBetaDialogVersion{key, GetNames()[0]},
+    : hideBetaDialogVersion{Bind<std::wstring>(key, GetNames()[0])},
       autoCheckForUpdates{key, GetNames()[1], true},
-      daysBetweenUpdateChecks{key, GetNames()[2]},
-      lastCheckForUpdate{key, GetNames()[3]},
-      desiredCheckForUpdateTime{key, GetNames()[4]},
+      daysBetweenUpdateChecks{Bind<std::uint32_t>(key, GetNames()[2])},
+      lastCheckForUpdate{Bind<std::int32_t>(key, GetNames()[3])},
+      desiredCheckForUpdateTime{Bind<std::uint32_t>(key, GetNames()[4])},
       autoCheckForDeviceUpdates{key, GetNames()[5], DeviceUpdateSetting_t::Never},
-      daysBetweenDeviceUpdateChecks{key, GetNames()[6]},
+      daysBetweenDeviceUpdateChecks{Bind<std::uint32_t>(key, GetNames()[6])},
       moreDetails{key, GetNames()[7], false},
       dbu{key, GetNames()[8], false},
-      checkAtStart{key, GetNames()[9]}
+      checkAtStart{Bind<bool>(key, GetNames()[9])}
 {
     // Any byte but 0 reads as true; store it as 1.
     autoCheckForUpdates.Write();

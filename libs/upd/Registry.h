@@ -14,7 +14,8 @@ namespace upd {
 struct Registry_t {
     enum class DeviceUpdateSetting_t : std::uint32_t { Never, Ask, Always };
 
-    /// Binds the values, writing the defaults of those that are missing or unreadable.
+    /// Binds the values, writing the defaults of those that are missing or unreadable, and dropping the unreadable ones
+    /// that have none.
     explicit Registry_t(const win::RegKey_t& key);
 
     /// Built at the first call.

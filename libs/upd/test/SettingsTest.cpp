@@ -36,6 +36,20 @@ TEST(Settings, AFirstRunWritesOnlyTheValuesThatHaveDefaults)
     EXPECT_EQ(stored[0], 1);
 }
 
+TEST(Settings, AValueThatCannotBeReadAndHasNoDefaultIsDropped)
+{
+    testing::ForgetUpdates();
+    const win::RegKey_t key = win::ApplicationSettingsKey();
+    // Two bytes where four are due, as a damaged settings file may hold them.
+    for (const wchar_t* name : {L"DaysBetweenUpdateChecks", L"LastCheckForUpdate"})
+        key.WriteRaw(name, win::RegType_t::Binary, std::array<std::uint8_t, 2>{7, 0});
+    ASSERT_NO_THROW(Registry_t::Reload());
+    EXPECT_FALSE(Registry_t::Instance().daysBetweenUpdateChecks.IsPresent());
+    EXPECT_FALSE(Registry_t::Instance().lastCheckForUpdate.IsPresent());
+    EXPECT_FALSE(key.HasValue(L"DaysBetweenUpdateChecks"));
+    testing::ForgetUpdates();
+}
+
 TEST(Settings, TheMachineMayMoveTheRequestsOnTheService)
 {
     EXPECT_EQ(GetUpdateUrlPath() + GetApplicationUpdateServletName(), L"support/PCSoftwareUpdate.jsp");
