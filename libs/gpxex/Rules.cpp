@@ -270,7 +270,9 @@ glo::Optional_t<std::wstring> LinkToUri(std::wstring_view link)
     static constexpr wchar_t Digits[] = L"0123456789ABCDEF";
     for (const char byte : glo::ToUtf8(std::wstring_view{slashed}.substr(kept))) {
         const auto c = static_cast<unsigned char>(byte);
-        if (std::isalnum(c) || std::string_view{"-./:?@[]#_~"}.find(static_cast<char>(c)) != std::string_view::npos) {
+        // Letters and digits of ASCII only, whatever the locale takes for a letter.
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (plain || std::string_view{"-./:?@[]#_~"}.find(static_cast<char>(c)) != std::string_view::npos) {
             uri += static_cast<wchar_t>(c);
         } else {
             uri += L'%';

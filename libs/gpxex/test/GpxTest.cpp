@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <string>
 
@@ -116,6 +117,15 @@ TEST(GpxRules, LinksAreDecodedAndEscaped)
     EXPECT_EQ(*LinkToUri(L"http://example.org/\u00e9\u4e2d"), L"http://example.org/%C3%A9%E4%B8%AD")
         << "every character is kept whole";
     EXPECT_FALSE(LinkToUri(L"").IsPresent());
+
+    // The program runs in the user's locale, where a byte of UTF-8 may count as a letter.
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    if (std::setlocale(LC_CTYPE, "af_ZA") || std::setlocale(LC_CTYPE, "en_US.ISO-8859-1")) {
+        const auto latin = LinkToUri(L"photos/\u00e9t\u00e9.jpg");
+        std::setlocale(LC_CTYPE, before.c_str());
+        ASSERT_TRUE(latin.IsPresent());
+        EXPECT_EQ(*latin, L"photos/%C3%A9t%C3%A9.jpg");
+    }
 }
 
 TEST(Gpx11Reading, WaypointsTakeTheirValuesAndExtensions)
