@@ -1,8 +1,12 @@
 #include "zgb/Folders.h"
 
+#include "glo/NoCase.h"
 #include "win/Folders.h"
 #include "win/Path.h"
 #include "win/VersionInfo.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace zgb {
 
@@ -39,14 +43,34 @@ std::wstring GetGeocacheLogsFolder(std::wstring_view sideFolder)
     return std::wstring{sideFolder} + L"GeocacheLogs/";
 }
 
+namespace {
+
+/// The folders of the program's other data that share the application data folder: the accounts' databases and
+/// their backups. No store item keeps a file there.
+constexpr std::wstring_view ForeignFolders[] = {L"UserData/", L"Backups/"};
+
+bool IsInForeignFolder(std::wstring_view root, std::wstring_view path)
+{
+    if (!path.starts_with(root))
+        return false;
+    const std::wstring below = win::WithTrailingSlash(std::wstring{path.substr(root.size())});
+    return std::any_of(std::begin(ForeignFolders), std::end(ForeignFolders), [&](std::wstring_view folder) {
+        return below.size() >= folder.size() && glo::NoCaseEqual(below.substr(0, folder.size()), folder);
+    });
+}
+
+} // namespace
+
 glo::Optional_t<std::wstring> ConfineName(std::wstring_view folder, std::wstring_view name)
 {
     const std::wstring relative = win::NormalizeForwardSlashes(name);
     if (relative.empty() || relative == L"." || relative == L"./")
         return {};
     auto path = win::ConfinePath(folder, relative);
-    if (!path ||
-        win::WithTrailingSlash(*path) == win::WithTrailingSlash(win::ResolvePath(win::WithTrailingSlash(folder))))
+    const std::wstring root = win::WithTrailingSlash(win::ResolvePath(win::WithTrailingSlash(folder)));
+    if (!path || win::WithTrailingSlash(*path) == root)
+        return {};
+    if (win::WithTrailingSlash(std::wstring{folder}) == GetApplicationDataFolder() && IsInForeignFolder(root, *path))
         return {};
     return path;
 }

@@ -40,6 +40,16 @@ TEST(FoldersTest, NamesFromFilesStayBelowTheirFolder)
         EXPECT_FALSE(ConfineName(folder, name)) << glo::ToUtf8(name);
     EXPECT_TRUE(IsBelowApplicationData(GetApplicationDataFolder() + L"ZjxFiles/a.zjx"));
     EXPECT_FALSE(IsBelowApplicationData(L"/tmp/a.zjx"));
+
+    // The accounts' databases and backups share the application data folder but are none of the store's.
+    const std::wstring& data = GetApplicationDataFolder();
+    win::CreateDirectories(data + L"UserData/guid/");
+    for (const wchar_t* name : {L"UserData/guid/History.db", L"userdata\\guid\\History.db", L"UserData",
+                                L"Tiles/../UserData/x", L"./Backups/x.zip"})
+        EXPECT_FALSE(ConfineName(data, name)) << glo::ToUtf8(name);
+    EXPECT_FALSE(IsBelowApplicationData(data + L"UserData/guid/History.db"));
+    EXPECT_TRUE(ConfineName(data, L"UserDataTiles/a.png"));
+    EXPECT_TRUE(ConfineName(folder, L"UserData/a.png")) << "a side folder is the store's own";
 }
 
 KmlGroundOverlay_t GroundOverlay(const std::wstring& image)

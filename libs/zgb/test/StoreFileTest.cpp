@@ -457,12 +457,26 @@ TEST(OldStoreFileTest, TilesAreCountedForTheOverlaysThatUseThem)
 
 TEST(OldStoreFileTest, APreparedTileNamedOutsideTheProgramsFolderOrNotAtAllIsRefused)
 {
-    for (const std::wstring& name : {std::wstring{L"../../outside.jpg"}, std::wstring{L""}, std::wstring{L"."}}) {
+    const auto fileWith = [](const std::wstring& name) {
         StoreBytes_t file{130};
         file.Record('j', [&](bin::ostream& out) { OldTile(out, "t1", name); });
+        file.Record('J', [&](bin::ostream& out) {
+            file.KeyName(out, L"Chart");
+            out << std::uint32_t{1} << std::string_view{"t1"};
+            out.SetCodePage(glo::DefaultCodePage);
+            for (int i = 0; i < 5; ++i)
+                out << std::wstring_view{L""};
+            out << std::int16_t{0} << true << std::uint32_t{0} << std::uint32_t{0} << true << false;
+        });
         file.End();
+        return file.GetBytes();
+    };
+    Database_t good = NewStore();
+    ReadStore(good, fileWith(L"ZjxTiles/t1.jpg"));
+    EXPECT_EQ(good.GetZjxTiles().size(), 1u);
+    for (const wchar_t* name : {L"../../outside.jpg", L"", L".", L"UserData/guid/History.db"}) {
         Database_t store = NewStore();
-        EXPECT_THROW(ReadStore(store, file.GetBytes()), BadStream_t) << glo::ToUtf8(name);
+        EXPECT_THROW(ReadStore(store, fileWith(name)), BadStream_t) << glo::ToUtf8(name);
     }
 }
 
