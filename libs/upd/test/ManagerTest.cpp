@@ -265,6 +265,25 @@ TEST_F(Manager, FetchesTheInstallerOnlyOverVerifiedHttps)
     SetInstallerStarter(starter);
 }
 
+TEST_F(Manager, KeepsNothingInADownloadFolderThatIsALink)
+{
+    OfferThree();
+    service_.ServeInstaller();
+    std::wstring folder = GetDownloadPath(L"");
+    folder.pop_back();
+    const auto elsewhere = support::MakeFolder();
+    std::filesystem::remove_all(std::filesystem::path{folder});
+    std::filesystem::create_directory_symlink(elsewhere, std::filesystem::path{folder});
+    EXPECT_THROW(GetApplicationUpdateFilePath(), UpdateFailure_t);
+
+    manager_->StartManualCheck(true);
+    AwaitEnd();
+    EXPECT_THAT(recorder_.heard, ElementsAre("Failed"));
+    EXPECT_EQ(manager_->GetLastError()->kind, ErrorKind_t::LocalFile);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    std::filesystem::remove(std::filesystem::path{folder});
+}
+
 TEST_F(Manager, ChecksTheRoomForTheInstallerInBytes)
 {
     // 2^31 kilobytes, which are no bytes at all in 32 bits.
