@@ -2,6 +2,7 @@
 
 #include "fdi/testing/DatabaseTest.h"
 #include "shell/Document.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "tdb/ProductDir.h"
 #include "tdb/ProductSettings.h"
@@ -37,6 +38,11 @@ protected:
                            "<MapProduct xmlns=\"http://velmor.example/xmlschemas/MapProduct/v2\"><Name>Alps</Name>"
                            "<DataFormat>NT</DataFormat><ID>2</ID>" +
                                products + "</MapProduct>");
+    }
+
+    /// The products are read once in a process, when they are first asked for.
+    static void ReadTheProducts()
+    {
         tdb::SetNullProductAllowed(true);
         tdb::ProductDir_t& directory = tdb::ProductDir_t::Instance();
         directory.RemoveProduct(tdb::GetNullProduct().GetProductId());
@@ -46,10 +52,19 @@ protected:
     {
         return page.GetMapWindow().GetProductSelection().GetProduct().GetProductId();
     }
+
+    static void ChooseEachProduct();
 };
 
 TEST_F(ProductChoice, AProductIsChosenByItsEntryWhateverTheNamesOfTheOthers)
 {
+    // Earlier tests of this process may have read the products before these were installed.
+    support::InFreshProcess([] { ChooseEachProduct(); });
+}
+
+void ProductChoice::ChooseEachProduct()
+{
+    ReadTheProducts();
     Document_t document;
     MapDialog_t page;
     page.Create();

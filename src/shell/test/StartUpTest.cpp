@@ -6,12 +6,11 @@
 #include "glo/Nonfatal.h"
 #include "shell/Application.h"
 #include "shell/frame/MainFrame.h"
+#include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <iostream>
 #include <new>
 
 namespace ko {
@@ -62,31 +61,13 @@ void StartAndLookAtWhatItInstalled()
     EXPECT_FALSE(MainFrame_t::Exists());
 }
 
-/// Writes the checks that failed to standard error, which the parent shows, and gives the process's exit status.
-int ExitWithTheChecks()
-{
-    const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int i = 0; i < result.total_part_count(); ++i)
-        if (const testing::TestPartResult& part = result.GetTestPartResult(i); part.failed())
-            std::cerr << part.file_name() << ':' << part.line_number() << ": " << part.message() << '\n';
-    std::cerr.flush();
-    return result.Failed() ? EXIT_FAILURE : EXIT_SUCCESS;
-}
-
 /// On an account folder of its own, which the process of the start below makes anew.
 using StartUp = fdi::DatabaseTest_t;
 
 TEST_F(StartUp, InstallsWhatTheLibrariesLeaveToTheProgramAndOpensTheWindow)
 {
-    // The fault handlers are installed once in a process, and a thread of an earlier test may have done so: the
-    // start is made in a process of its own, which ends with the outcome of its checks.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            StartAndLookAtWhatItInstalled();
-            std::_Exit(ExitWithTheChecks());
-        },
-        testing::ExitedWithCode(EXIT_SUCCESS), "");
+    // The fault handlers are installed once in a process, and a thread of an earlier test may have done so.
+    support::InFreshProcess(StartAndLookAtWhatItInstalled);
 }
 
 } // namespace
