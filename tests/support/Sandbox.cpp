@@ -1,9 +1,12 @@
 #include "support/Sandbox.h"
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <netinet/in.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -43,8 +46,14 @@ public:
         setenv("LC_ALL", "en_US.UTF-8", true);
         setenv("QT_QPA_PLATFORM", "offscreen", true);
         for (const char* variable : {"LANGUAGE", "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP", "http_proxy",
-                                     "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+                                     "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
             unsetenv(variable);
+        // No request leaves the machine, such as the check for updates that a release makes at start: all go to a
+        // proxy on loopback that refuses them, unless a test serves them on loopback itself.
+        const std::string refusing = "http://127.0.0.1:" + std::to_string(refusingPort_.GetPort());
+        setenv("http_proxy", refusing.c_str(), true);
+        setenv("https_proxy", refusing.c_str(), true);
+        setenv("no_proxy", "127.0.0.1,localhost,::1", true);
     }
 
     ~Sandbox_t()
@@ -65,8 +74,34 @@ private:
         setenv(variable, folder.c_str(), true);
     }
 
+    /// A loopback port that is bound and never listened on, so that every connection to it is refused at once.
+    class RefusingPort_t {
+    public:
+        RefusingPort_t() : socket_{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)}
+        {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t size = sizeof address;
+            if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+                ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+                throw std::system_error{errno, std::generic_category(), "a refusing port"};
+            port_ = ntohs(address.sin_port);
+        }
+        ~RefusingPort_t() { ::close(socket_); }
+        RefusingPort_t(const RefusingPort_t&) = delete;
+        RefusingPort_t& operator=(const RefusingPort_t&) = delete;
+
+        int GetPort() const { return port_; }
+
+    private:
+        int socket_;
+        int port_ = 0;
+    };
+
     fs::path folder_;
     pid_t creator_ = 0;
+    RefusingPort_t refusingPort_;
 };
 
 // First to be built and last to go, so that no static object ever sees the user's own folders.
