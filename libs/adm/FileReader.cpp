@@ -1,0 +1,528 @@
+#include "adm/FileReader.h"
+
+#include "adm/Exception.h"
+#include "adm/Format.h"
+#include "adm/impl/Bytes.h"
+#include "fil/FileIntf.h"
+#include "geo/Position.h"
+#include "glo/Assert.h"
+#include "glo/Encoding.h"
+#include "ioa/UnitTime.h"
+#include "iog/MapWaypointRecord.h"
+#include "iog/Strings.h"
+#include "journal/Journal.h"
+#include "thr/Progress.h"
+#include "win/CodePage.h"
+#include "zgb/Database.h"
+
+#include <algorithm>
+
+namespace adm {
+
+using impl::ByteReader_t;
+
+namespace {
+
+struct FileHeader_t {
+    std::uint32_t footerOffset = 0;
+    std::uint8_t kind = 0;
+    std::uint32_t listOffset = 0;
+    std::uint32_t version = 0;
+};
+
+std::wstring ToWideText(const std::string& bytes)
+{
+    return glo::ToWide(bytes, win::GetUserAnsiCodePage());
+}
+
+std::wstring WithoutTrailingBlanks(std::wstring text)
+{
+    while (!text.empty() && text.back() == L' ')
+        text.pop_back();
+    return text;
+}
+
+glo::Optional_t<double> ToOptional(float value)
+{
+    if (iog::IsNoValue(value))
+        return {};
+    return double{value};
+}
+
+/// Raises glo::OutOfRange_t for a latitude beyond the poles.
+std::int32_t CheckedLatitude(std::int32_t latitude)
+{
+    geo::Position_t position;
+    position.SetLatitude(latitude);
+    return latitude;
+}
+
+DescriptorTable_t ReadTable(ByteReader_t& reader, std::uint32_t offset, std::uint32_t count)
+{
+    reader.Seek(offset);
+    if (std::uint64_t{count} * DescriptorSize > reader.GetLeft())
+        throw InvalidFileFormat_t{};
+    DescriptorTable_t table;
+    table.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Descriptor_t descriptor;
+        descriptor.id = reader.U16();
+        descriptor.size = reader.U16();
+        CheckFieldSize(descriptor);
+        table.push_back(descriptor);
+    }
+    return table;
+}
+
+/// Raises InvalidFileFormat_t unless `count` records of the table fit between `offset` and the end of the file.
+void CheckRecords(const ByteReader_t& reader, std::uint64_t offset, std::uint64_t count, const DescriptorTable_t& table)
+{
+    if (count == 0)
+        return;
+    const std::uint32_t size = GetRecordSize(table);
+    if (size == 0 || offset > reader.GetSize() || count * size > reader.GetSize() - offset)
+        throw InvalidFileFormat_t{};
+}
+
+void ReadDetails(ByteReader_t& reader, Details_t& details)
+{
+    details.word1 = reader.U32();
+    details.word2 = reader.U32();
+    const auto bytes = reader.Take(details.bytes.size());
+    std::ranges::copy(bytes, details.bytes.begin());
+}
+
+/// One waypoint record at the reader's position, which ends behind it.
+Waypoint_t ReadWaypoint(ByteReader_t& reader, const DescriptorTable_t& table)
+{
+    Waypoint_t waypoint;
+    for (const Descriptor_t& descriptor : table) {
+        switch (descriptor.id) {
+        case field::DataKind:
+            waypoint.dataKind = reader.U8();
+            break;
+        case field::Latitude:
+            waypoint.latitude = reader.I32();
+            break;
+        case field::Longitude:
+            waypoint.longitude = reader.I32();
+            break;
+        case field::Name:
+            waypoint.name = ToWideText(reader.Text(descriptor.size));
+            break;
+        case field::Comment:
+            waypoint.comment = ToWideText(reader.Text(descriptor.size));
+            break;
+        case field::Symbol: {
+            const std::int32_t code = reader.U16();
+            waypoint.symbol = iog::GetSymbol102Table().FindStore(code) ? code : 18;
+            break;
+        }
+        case field::Display:
+            waypoint.display = ReadDisplayOption(reader.U8());
+            break;
+        case field::Depth:
+            waypoint.depth = reader.F32();
+            break;
+        case field::Temperature:
+            waypoint.temperature = reader.F32();
+            break;
+        case field::Time:
+            waypoint.time = reader.U32();
+            break;
+        case field::Identifier:
+            waypoint.identifier = ToWideText(reader.Text(descriptor.size));
+            break;
+        case field::StreetAddress:
+            waypoint.streetAddress = ToWideText(reader.Text(descriptor.size));
+            break;
+        case field::City:
+            waypoint.city = ToWideText(reader.Text(descriptor.size));
+            break;
+        case field::DetailCode:
+            waypoint.detailCode = reader.U16();
+            break;
+        case field::DetailByte:
+            waypoint.detailByte = reader.U8();
+            break;
+        case field::OldDetails:
+            ReadDetails(reader, waypoint.oldDetails);
+            break;
+        case field::DetailWord1:
+            waypoint.details.word1 = reader.U32();
+            break;
+        case field::DetailWord2:
+            waypoint.details.word2 = reader.U32();
+            break;
+        case field::DetailBytes: {
+            const auto bytes = reader.Take(waypoint.details.bytes.size());
+            std::ranges::copy(bytes, waypoint.details.bytes.begin());
+            break;
+        }
+        case field::Class:
+            waypoint.waypointClass = reader.U8();
+            break;
+        case field::Proximity:
+            waypoint.proximity = reader.F32();
+            break;
+        default:
+            reader.Skip(descriptor.size);
+            break;
+        }
+    }
+    CheckedLatitude(waypoint.latitude);
+    return waypoint;
+}
+
+Trackpoint_t ReadTrackpoint(ByteReader_t& reader, const DescriptorTable_t& table)
+{
+    Trackpoint_t point;
+    for (const Descriptor_t& descriptor : table) {
+        switch (descriptor.id) {
+        case field::PointLatitude:
+            point.latitude = reader.I32();
+            break;
+        case field::PointLongitude:
+            point.longitude = reader.I32();
+            break;
+        case field::PointTime:
+            point.time = reader.U32();
+            break;
+        case field::PointDepth:
+            point.depth = reader.F32();
+            break;
+        case field::PointNewSegment:
+            point.newSegment = reader.U8() != 0;
+            break;
+        case field::PointTemperature:
+            point.temperature = reader.F32();
+            break;
+        default:
+            reader.Skip(descriptor.size);
+            break;
+        }
+    }
+    CheckedLatitude(point.latitude);
+    return point;
+}
+
+/// Reads `count` records of the table from `offset`, each from its own place, so that a record that is dropped
+/// leaves the next in step. A record whose latitude is out of range is dropped.
+template <class Record, class ReadRecord>
+std::vector<Record> ReadPoints(ByteReader_t& reader, const DescriptorTable_t& table, std::uint32_t offset,
+                               std::uint32_t count, ReadRecord readRecord)
+{
+    CheckRecords(reader, offset, count, table);
+    const std::uint32_t size = GetRecordSize(table);
+    std::vector<Record> points;
+    points.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        reader.Seek(std::uint64_t{offset} + std::uint64_t{i} * size);
+        try {
+            points.push_back(readRecord(reader, table));
+        } catch (const glo::OutOfRange_t&) {
+        }
+    }
+    reader.Seek(std::uint64_t{offset} + std::uint64_t{count} * size);
+    return points;
+}
+
+/// The store's key and waypoint of a record.
+std::pair<zgb::WaypointId_t, zgb::Waypoint_t> ToStore(const Waypoint_t& record)
+{
+    const zgb::WaypointType_t::Type_t kind = ClassToStore(record.waypointClass);
+    const std::wstring& name = IsMapKind(kind) ? record.identifier : record.name;
+    zgb::Waypoint_t waypoint;
+    waypoint.position = geo::Position_t{record.latitude, record.longitude};
+    waypoint.comment = WithoutTrailingBlanks(record.comment);
+    waypoint.symbol = zgb::Symbol_t{iog::GetSymbol102Table().FindStore(record.symbol).GetOr(18)};
+    waypoint.displayMode = ToStore(record.display);
+    waypoint.depth = ToOptional(record.depth);
+    waypoint.proximity = ToOptional(record.proximity);
+    waypoint.temperature = ToOptional(record.temperature);
+    if (record.time != NoTime)
+        waypoint.time = ioa::FromUnitTime(record.time);
+    if (!IsUserKind(kind)) {
+        waypoint.streetAddress = record.streetAddress;
+        waypoint.city = record.city;
+        waypoint.subclassLow = record.detailCode;
+        waypoint.subclassHigh = record.detailByte;
+        const Details_t& details = record.dataKind == 2 ? record.details : record.oldDetails;
+        waypoint.subclassWord1 = details.word1;
+        waypoint.subclassWord2 = details.word2;
+        waypoint.subclassTail.assign(details.bytes.begin(), details.bytes.end());
+    }
+    return {zgb::WaypointId_t{zgb::KeyName_t{name}, kind}, std::move(waypoint)};
+}
+
+zgb::TrackPoint_t ToStore(const Trackpoint_t& record)
+{
+    zgb::TrackPoint_t point{geo::Position_t{record.latitude, record.longitude}};
+    point.time = ioa::FromUnitTime(record.time);
+    point.depth = ToOptional(record.depth);
+    point.temperature = ToOptional(record.temperature);
+    return point;
+}
+
+} // namespace
+
+class FileReaderImpl_t {
+public:
+    explicit FileReaderImpl_t(zgb::Database_t& store) : store_(store), journal_(store) {}
+
+    void Read(fil::FileIntf_t& file, thr::Progress_t& progress);
+
+private:
+    void ReadWaypointList(ByteReader_t& reader, std::uint32_t offset, thr::Progress_t& progress);
+    void ReadRouteList(ByteReader_t& reader, std::uint32_t offset, thr::Progress_t& progress);
+    void ReadTrackList(ByteReader_t& reader, std::uint32_t offset, thr::Progress_t& progress);
+    /// Puts the waypoint of a route point into the store; the key may change to the name it is stored under.
+    void StoreRoutePointWaypoint(zgb::WaypointId_t& key, const zgb::Waypoint_t& waypoint);
+
+    zgb::Database_t& store_;
+    journal::UndoJournal_t journal_;
+};
+
+void FileReaderImpl_t::Read(fil::FileIntf_t& file, thr::Progress_t& progress)
+{
+    std::vector<std::uint8_t> bytes(file.GetSize());
+    file.Seek(0);
+    if (file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size())
+        throw fil::BadFilePosition_t{L"", static_cast<std::uint32_t>(bytes.size())};
+    ByteReader_t reader{bytes};
+
+    if (reader.U16() != FileHeaderTag)
+        throw InvalidFileFormat_t{};
+    FileHeader_t header;
+    header.footerOffset = reader.U32();
+    header.kind = reader.U8();
+    header.listOffset = reader.U32();
+    header.version = reader.U32();
+    if (header.version / 100 > LastReadableMajorVersion)
+        throw VersionMismatch_t{};
+    reader.Seek(header.footerOffset);
+    if (reader.U16() != FooterTag)
+        throw InvalidFileFormat_t{};
+    reader.U32();
+    const std::uint32_t checksum = reader.U32();
+    if (impl::ByteSum(std::span{bytes}.first(header.footerOffset)) != checksum)
+        throw InvalidFileFormat_t{};
+
+    try {
+        switch (header.kind) {
+        case static_cast<std::uint8_t>(FileKind_t::Waypoints):
+        case static_cast<std::uint8_t>(FileKind_t::ProximityWaypoints):
+            ReadWaypointList(reader, header.listOffset, progress);
+            break;
+        case static_cast<std::uint8_t>(FileKind_t::Routes):
+            ReadRouteList(reader, header.listOffset, progress);
+            break;
+        case static_cast<std::uint8_t>(FileKind_t::Tracks):
+            ReadTrackList(reader, header.listOffset, progress);
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        journal_.Rollback();
+        throw;
+    }
+    store_.EndTransaction();
+}
+
+void FileReaderImpl_t::ReadWaypointList(ByteReader_t& reader, std::uint32_t offset, thr::Progress_t& progress)
+{
+    reader.Seek(offset);
+    if (reader.U16() != ListHeaderTag)
+        throw InvalidFileFormat_t{};
+    reader.U32();
+    const std::uint32_t tableOffset = reader.U32();
+    const std::uint32_t tableCount = reader.U32();
+    const std::uint32_t firstRecord = reader.U32();
+    const std::uint32_t count = reader.U32();
+    const DescriptorTable_t table = ReadTable(reader, tableOffset, tableCount);
+    CheckRecords(reader, firstRecord, count, table);
+
+    progress.SetTotal(count);
+    reader.Seek(firstRecord);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto [key, waypoint] = ToStore(ReadWaypoint(reader, table));
+        if (store_.FindWaypoint(key) == store_.GetWaypoints().end())
+            store_.InsertWaypoint(key, waypoint);
+        progress.Advance(1);
+    }
+}
+
+void FileReaderImpl_t::StoreRoutePointWaypoint(zgb::WaypointId_t& key, const zgb::Waypoint_t& waypoint)
+{
+    const auto found = store_.FindWaypoint(key);
+    if (found == store_.GetWaypoints().end()) {
+        store_.InsertWaypoint(key, waypoint);
+        return;
+    }
+    if (found->second == waypoint)
+        return;
+    if (IsUserKind(key.GetType()) && IsMapKind(found->first.GetType())) {
+        const zgb::WaypointId_t stored = found->first;
+        zgb::WaypointId_t renamed = stored;
+        store_.MakeUniqueWaypointId(renamed);
+        store_.ChangeWaypointKey(stored, renamed);
+        store_.InsertWaypoint(key, waypoint);
+        return;
+    }
+    store_.MakeUniqueWaypointId(key);
+    store_.InsertWaypoint(key, waypoint);
+}
+
+void FileReaderImpl_t::ReadRouteList(ByteReader_t& reader, std::uint32_t offset, thr::Progress_t& progress)
+{
+    reader.Seek(offset);
+    if (reader.U16() != ListHeaderTag)
+        throw InvalidFileFormat_t{};
+    reader.U32();
+    const std::uint32_t routeTableOffset = reader.U32();
+    const std::uint32_t routeTableCount = reader.U32();
+    const std::uint32_t pointTableOffset = reader.U32();
+    const std::uint32_t pointTableCount = reader.U32();
+    const std::uint32_t firstRecord = reader.U32();
+    const std::uint32_t count = reader.U32();
+    const DescriptorTable_t routeTable = ReadTable(reader, routeTableOffset, routeTableCount);
+    const DescriptorTable_t pointTable = ReadTable(reader, pointTableOffset, pointTableCount);
+    CheckRecords(reader, firstRecord, count, routeTable);
+
+    progress.SetTotal(count);
+    reader.Seek(firstRecord);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Route_t record;
+        std::uint32_t pointCount = 0;
+        std::uint32_t pointOffset = 0;
+        bool hasOffset = false;
+        for (const Descriptor_t& descriptor : routeTable) {
+            switch (descriptor.id) {
+            case field::RouteName:
+                record.name = ToWideText(reader.Text(descriptor.size));
+                break;
+            case field::RoutePointCount:
+                pointCount = reader.U32();
+                break;
+            case field::RoutePointOffset:
+                pointOffset = reader.U32();
+                hasOffset = true;
+                break;
+            default:
+                reader.Skip(descriptor.size);
+                break;
+            }
+        }
+        if (!hasOffset)
+            pointOffset = reader.GetPosition();
+        record.points = ReadPoints<Waypoint_t>(reader, pointTable, pointOffset, pointCount, ReadWaypoint);
+
+        if (!record.points.empty()) {
+            zgb::RouteId_t key{zgb::KeyName_t{record.name}};
+            zgb::Route_t route{0};
+            for (const Waypoint_t& point : record.points) {
+                auto [pointKey, waypoint] = ToStore(point);
+                StoreRoutePointWaypoint(pointKey, waypoint);
+                zgb::Path_t link;
+                if (!route.GetSegments().empty()) {
+                    const auto previous = store_.FindWaypoint(route.GetSegments().back().waypoint.key);
+                    glo::Assert(previous != store_.GetWaypoints().end());
+                    link = zgb::Path_t{previous->second, waypoint};
+                }
+                route.AppendWaypoint(zgb::RouteWaypoint_t{pointKey, zgb::Path_t{}}, link);
+            }
+            if (store_.FindRoute(key) != store_.GetRoutes().end())
+                store_.MakeUniqueRouteId(key);
+            store_.InsertRoute(key, route);
+        }
+        progress.Advance(1);
+    }
+}
+
+void FileReaderImpl_t::ReadTrackList(ByteReader_t& reader, std::uint32_t offset, thr::Progress_t& progress)
+{
+    reader.Seek(offset);
+    if (reader.U16() != ListHeaderTag)
+        throw InvalidFileFormat_t{};
+    reader.U32();
+    const std::uint32_t trackTableOffset = reader.U32();
+    const std::uint32_t trackTableCount = reader.U32();
+    const std::uint32_t pointTableOffset = reader.U32();
+    const std::uint32_t pointTableCount = reader.U32();
+    const std::uint32_t firstRecord = reader.U32();
+    const std::uint32_t count = reader.U32();
+    const DescriptorTable_t trackTable = ReadTable(reader, trackTableOffset, trackTableCount);
+    const DescriptorTable_t pointTable = ReadTable(reader, pointTableOffset, pointTableCount);
+    CheckRecords(reader, firstRecord, count, trackTable);
+
+    progress.SetTotal(count);
+    reader.Seek(firstRecord);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Track_t record;
+        std::uint32_t pointCount = 0;
+        std::uint32_t pointOffset = 0;
+        bool hasOffset = false;
+        for (const Descriptor_t& descriptor : trackTable) {
+            switch (descriptor.id) {
+            case field::TrackName:
+                record.name = ToWideText(reader.Text(descriptor.size));
+                break;
+            case field::TrackPointCount:
+                pointCount = reader.U16();
+                break;
+            case field::TrackDisplay:
+                record.display = reader.U8() != 0;
+                break;
+            case field::TrackColor:
+                record.color = reader.U8();
+                break;
+            case field::TrackPointOffset:
+                pointOffset = reader.U32();
+                hasOffset = true;
+                break;
+            default:
+                reader.Skip(descriptor.size);
+                break;
+            }
+        }
+        if (!hasOffset)
+            pointOffset = reader.GetPosition();
+        record.points = ReadPoints<Trackpoint_t>(reader, pointTable, pointOffset, pointCount, ReadTrackpoint);
+
+        if (!record.points.empty()) {
+            const std::wstring name =
+                record.name.empty() ? win::ResourceString_t{iog::strings::DefaultTrackName}.GetText() : record.name;
+            const zgb::TrackId_t key{zgb::KeyName_t{name}};
+            zgb::Track_t track;
+            track.display = record.display;
+            track.color = ColorToStore(record.color);
+            const auto insert = [&] {
+                zgb::TrackId_t unique = key;
+                if (store_.FindTrack(unique) != store_.GetTracks().end())
+                    store_.MakeUniqueTrackId(unique);
+                store_.InsertTrack(unique, track);
+            };
+            for (const Trackpoint_t& point : record.points) {
+                if (point.newSegment && track.pointCount > 0) {
+                    insert();
+                    track.Clear();
+                }
+                track.AddPoint(ToStore(point));
+            }
+            insert();
+        }
+        progress.Advance(1);
+    }
+}
+
+FileReader_t::FileReader_t(zgb::Database_t& store) : impl_(std::make_unique<FileReaderImpl_t>(store)) {}
+
+FileReader_t::~FileReader_t() = default;
+
+void FileReader_t::Read(fil::FileIntf_t& file, thr::Progress_t& progress)
+{
+    impl_->Read(file, progress);
+}
+
+} // namespace adm

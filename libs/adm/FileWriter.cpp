@@ -1,0 +1,453 @@
+#include "adm/FileWriter.h"
+
+#include "adm/Format.h"
+#include "adm/impl/Bytes.h"
+#include "fil/FileIntf.h"
+#include "glo/Assert.h"
+#include "glo/Encoding.h"
+#include "glo/Exception.h"
+#include "glo/Numeric.h"
+#include "ioa/UnitTime.h"
+#include "iog/MapWaypointRecord.h"
+#include "thr/Progress.h"
+#include "win/CodePage.h"
+#include "zgb/Database.h"
+#include "zgb/Errors.h"
+
+#include <algorithm>
+
+namespace adm {
+
+using impl::ByteWriter_t;
+
+namespace {
+
+float ToFloat(const glo::Optional_t<double>& value)
+{
+    return value ? static_cast<float>(*value) : iog::NoValue();
+}
+
+std::string Encode(const std::wstring& text)
+{
+    return glo::ToNarrow(text, win::GetUserAnsiCodePage());
+}
+
+/// A waypoint record with its texts as they go into the file.
+struct EncodedWaypoint_t {
+    Waypoint_t record;
+    std::string name;
+    std::string comment;
+    std::string streetAddress;
+    std::string city;
+
+    explicit EncodedWaypoint_t(Waypoint_t waypoint)
+        : record(std::move(waypoint)),
+          name(Encode(record.name)),
+          comment(Encode(record.comment)),
+          streetAddress(Encode(record.streetAddress)),
+          city(Encode(record.city))
+    {
+    }
+
+    const std::string* GetText(std::uint16_t id) const
+    {
+        switch (id) {
+        case field::Name:
+        case field::Identifier:
+            return &name;
+        case field::Comment:
+            return &comment;
+        case field::StreetAddress:
+            return &streetAddress;
+        case field::City:
+            return &city;
+        default:
+            return nullptr;
+        }
+    }
+};
+
+struct EncodedRoute_t {
+    std::string name;
+    std::vector<EncodedWaypoint_t> points;
+};
+
+struct EncodedTrack_t {
+    std::string name;
+    Track_t record;
+};
+
+/// Raises the size of a text field to the longest of its texts, in bytes.
+void Fit(DescriptorTable_t& table, std::uint16_t id, std::size_t length)
+{
+    const auto narrow = glo::NarrowCast<std::uint16_t>(length);
+    for (Descriptor_t& descriptor : table) {
+        if (descriptor.id == id)
+            descriptor.size = std::max(descriptor.size, narrow);
+    }
+}
+
+void FitWaypoints(DescriptorTable_t& table, const std::vector<EncodedWaypoint_t>& waypoints)
+{
+    for (const EncodedWaypoint_t& waypoint : waypoints) {
+        for (const std::uint16_t id :
+             {field::Name, field::Comment, field::Identifier, field::StreetAddress, field::City})
+            Fit(table, id, waypoint.GetText(id)->size());
+    }
+}
+
+Waypoint_t FromStore(const zgb::WaypointId_t& key, const zgb::Waypoint_t& waypoint)
+{
+    Waypoint_t record;
+    record.dataKind = IsUserKind(key.GetType()) ? 0 : 2;
+    record.waypointClass = ToClass(key.GetType());
+    record.latitude = waypoint.position.GetLatitude();
+    record.longitude = waypoint.position.GetLongitude();
+    record.name = key.GetName().GetText();
+    record.identifier = record.name;
+    record.comment = waypoint.comment;
+    // A symbol that the unit's table lacks, such as a picture of the user's own, shows as the default.
+    record.symbol = iog::GetSymbol102Table().FindUnit(static_cast<std::int32_t>(waypoint.symbol)).GetOr(18);
+    record.display = ToDisplayOption(waypoint.displayMode);
+    record.depth = ToFloat(waypoint.depth);
+    record.proximity = ToFloat(waypoint.proximity);
+    record.temperature = ToFloat(waypoint.temperature);
+    record.time = waypoint.time ? ioa::ToUnitTime(*waypoint.time) : NoTime;
+    record.streetAddress = waypoint.streetAddress;
+    record.city = waypoint.city;
+    record.detailCode = waypoint.subclassLow;
+    record.detailByte = waypoint.subclassHigh;
+    record.details.word1 = waypoint.subclassWord1;
+    record.details.word2 = waypoint.subclassWord2;
+    std::ranges::fill(record.details.bytes, std::uint8_t{0xFF});
+    std::copy_n(waypoint.subclassTail.begin(), std::min(waypoint.subclassTail.size(), record.details.bytes.size()),
+                record.details.bytes.begin());
+    return record;
+}
+
+Trackpoint_t FromStore(const zgb::TrackPoint_t& point)
+{
+    Trackpoint_t record;
+    record.latitude = point.latitude;
+    record.longitude = point.longitude;
+    record.time = 0;
+    if (point.time) {
+        try {
+            record.time = ioa::ToUnitTime(*point.time);
+        } catch (const glo::OutOfRange_t&) {
+        }
+    }
+    record.depth = ToFloat(point.depth);
+    record.temperature = ToFloat(point.temperature);
+    return record;
+}
+
+void WriteDescriptors(ByteWriter_t& out, const DescriptorTable_t& table)
+{
+    for (const Descriptor_t& descriptor : table) {
+        out.U16(descriptor.id);
+        out.U16(descriptor.size);
+    }
+}
+
+void WriteWaypoint(ByteWriter_t& out, const DescriptorTable_t& table, const EncodedWaypoint_t& encoded)
+{
+    const Waypoint_t& waypoint = encoded.record;
+    for (const Descriptor_t& descriptor : table) {
+        if (const std::string* text = encoded.GetText(descriptor.id)) {
+            out.Text(*text, descriptor.size);
+            continue;
+        }
+        CheckFieldSize(descriptor);
+        switch (descriptor.id) {
+        case field::DataKind:
+            out.U8(waypoint.dataKind);
+            break;
+        case field::Latitude:
+            out.U32(static_cast<std::uint32_t>(waypoint.latitude));
+            break;
+        case field::Longitude:
+            out.U32(static_cast<std::uint32_t>(waypoint.longitude));
+            break;
+        case field::Symbol:
+            out.U16(static_cast<std::uint16_t>(waypoint.symbol));
+            break;
+        case field::Display:
+            out.U8(static_cast<std::uint8_t>(waypoint.display));
+            break;
+        case field::Depth:
+            out.F32(waypoint.depth);
+            break;
+        case field::Temperature:
+            out.F32(waypoint.temperature);
+            break;
+        case field::Time:
+            out.U32(waypoint.time);
+            break;
+        case field::DetailCode:
+            out.U16(waypoint.detailCode);
+            break;
+        case field::DetailByte:
+            out.U8(waypoint.detailByte);
+            break;
+        case field::DetailWord1:
+            out.U32(waypoint.details.word1);
+            break;
+        case field::DetailWord2:
+            out.U32(waypoint.details.word2);
+            break;
+        case field::DetailBytes:
+            out.Bytes(waypoint.details.bytes);
+            break;
+        case field::Class:
+            out.U8(waypoint.waypointClass);
+            break;
+        case field::Proximity:
+            out.F32(waypoint.proximity);
+            break;
+        default:
+            glo::Assert(false);
+        }
+    }
+}
+
+void WriteTrackpoint(ByteWriter_t& out, const DescriptorTable_t& table, const Trackpoint_t& point)
+{
+    for (const Descriptor_t& descriptor : table) {
+        switch (descriptor.id) {
+        case field::PointLatitude:
+            out.U32(static_cast<std::uint32_t>(point.latitude));
+            break;
+        case field::PointLongitude:
+            out.U32(static_cast<std::uint32_t>(point.longitude));
+            break;
+        case field::PointTime:
+            out.U32(point.time);
+            break;
+        case field::PointDepth:
+            out.F32(point.depth);
+            break;
+        case field::PointNewSegment:
+            out.U8(point.newSegment ? 1 : 0);
+            break;
+        case field::PointTemperature:
+            out.F32(point.temperature);
+            break;
+        default:
+            glo::Assert(false);
+        }
+    }
+}
+
+/// The header and the footer around a list that `writeList` appends, into the file.
+template <class WriteList>
+void WriteFile(fil::FileIntf_t& file, FileKind_t kind, WriteList writeList)
+{
+    ByteWriter_t out;
+    out.U16(FileHeaderTag);
+    out.U32(0);
+    out.U8(static_cast<std::uint8_t>(kind));
+    out.U32(FileHeaderSize);
+    out.U32(FormatVersion);
+    writeList(out);
+    const std::uint32_t end = out.GetPosition();
+    out.PatchU32(2, end);
+    const std::uint32_t sum = impl::ByteSum(out.GetBytes());
+    out.U16(FooterTag);
+    out.U32(FooterSize);
+    out.U32(sum);
+    file.Seek(0);
+    file.Write(out.GetBytes().data(), static_cast<std::uint32_t>(out.GetBytes().size()));
+}
+
+} // namespace
+
+class FileWriterImpl_t {
+public:
+    explicit FileWriterImpl_t(const zgb::Database_t& store) : store_(store) {}
+
+    void WriteWaypointList(fil::FileIntf_t& file, thr::Progress_t& progress, FileKind_t kind, TableKey_t tableKey,
+                           bool (*take)(const zgb::WaypointId_t&, const zgb::Waypoint_t&));
+    void WriteRoutes(fil::FileIntf_t& file, thr::Progress_t& progress);
+    void WriteTracks(fil::FileIntf_t& file, thr::Progress_t& progress);
+
+private:
+    const zgb::Database_t& store_;
+};
+
+void FileWriterImpl_t::WriteWaypointList(fil::FileIntf_t& file, thr::Progress_t& progress, FileKind_t kind,
+                                         TableKey_t tableKey,
+                                         bool (*take)(const zgb::WaypointId_t&, const zgb::Waypoint_t&))
+{
+    std::vector<EncodedWaypoint_t> records;
+    for (const auto& [key, waypoint] : store_.GetWaypoints()) {
+        if (take(key, waypoint))
+            records.emplace_back(FromStore(key, waypoint));
+    }
+    DescriptorTable_t table = GetDescriptorTable(tableKey);
+    FitWaypoints(table, records);
+    WriteFile(file, kind, [&](ByteWriter_t& out) {
+        const std::uint32_t start = out.GetPosition();
+        const auto count = static_cast<std::uint32_t>(records.size());
+        const std::uint32_t tableSize = DescriptorSize * static_cast<std::uint32_t>(table.size());
+        out.U16(ListHeaderTag);
+        out.U32(WaypointListHeaderSize + tableSize + count * GetRecordSize(table));
+        out.U32(start + WaypointListHeaderSize);
+        out.U32(static_cast<std::uint32_t>(table.size()));
+        out.U32(start + WaypointListHeaderSize + tableSize);
+        out.U32(count);
+        WriteDescriptors(out, table);
+        progress.SetTotal(count);
+        for (const EncodedWaypoint_t& record : records) {
+            WriteWaypoint(out, table, record);
+            progress.Advance(1);
+        }
+    });
+}
+
+void FileWriterImpl_t::WriteRoutes(fil::FileIntf_t& file, thr::Progress_t& progress)
+{
+    std::vector<EncodedRoute_t> routes;
+    DescriptorTable_t routeTable = GetDescriptorTable(TableKey_t::Routes);
+    DescriptorTable_t pointTable = GetDescriptorTable(TableKey_t::RoutePoints);
+    for (const auto& [key, route] : store_.GetRoutes()) {
+        EncodedRoute_t encoded{Encode(key.GetName().GetText()), {}};
+        for (const zgb::RouteSegment_t& segment : route.GetSegments()) {
+            const auto found = store_.GetWaypoints().find(segment.waypoint.key);
+            if (found == store_.GetWaypoints().end())
+                throw zgb::KeyNotFound_t{segment.waypoint.key.Describe()};
+            zgb::Waypoint_t copy = found->second;
+            copy.subclassTail.assign(8, 0xFF);
+            encoded.points.emplace_back(FromStore(segment.waypoint.key, copy));
+        }
+        Fit(routeTable, field::RouteName, encoded.name.size());
+        FitWaypoints(pointTable, encoded.points);
+        routes.push_back(std::move(encoded));
+    }
+    WriteFile(file, FileKind_t::Routes, [&](ByteWriter_t& out) {
+        const std::uint32_t start = out.GetPosition();
+        const auto routeTableSize = DescriptorSize * static_cast<std::uint32_t>(routeTable.size());
+        const auto pointTableSize = DescriptorSize * static_cast<std::uint32_t>(pointTable.size());
+        out.U16(ListHeaderTag);
+        out.U32(0);
+        out.U32(start + ItemListHeaderSize);
+        out.U32(static_cast<std::uint32_t>(routeTable.size()));
+        out.U32(start + ItemListHeaderSize + routeTableSize);
+        out.U32(static_cast<std::uint32_t>(pointTable.size()));
+        out.U32(start + ItemListHeaderSize + routeTableSize + pointTableSize);
+        out.U32(static_cast<std::uint32_t>(routes.size()));
+        WriteDescriptors(out, routeTable);
+        WriteDescriptors(out, pointTable);
+        const std::uint32_t routeSize = GetRecordSize(routeTable);
+        progress.SetTotal(static_cast<std::uint32_t>(routes.size()));
+        for (const EncodedRoute_t& route : routes) {
+            const std::uint32_t position = out.GetPosition();
+            for (const Descriptor_t& descriptor : routeTable) {
+                if (descriptor.id == field::RouteName)
+                    out.Text(route.name, descriptor.size);
+                else if (descriptor.id == field::RoutePointCount)
+                    out.U32(static_cast<std::uint32_t>(route.points.size()));
+                else
+                    out.U32(position + routeSize);
+            }
+            for (const EncodedWaypoint_t& point : route.points)
+                WriteWaypoint(out, pointTable, point);
+            progress.Advance(1);
+        }
+        out.PatchU32(start + 2, out.GetPosition() - start);
+    });
+}
+
+void FileWriterImpl_t::WriteTracks(fil::FileIntf_t& file, thr::Progress_t& progress)
+{
+    std::vector<EncodedTrack_t> tracks;
+    DescriptorTable_t trackTable = GetDescriptorTable(TableKey_t::Tracks);
+    const DescriptorTable_t pointTable = GetDescriptorTable(TableKey_t::TrackPoints);
+    for (const auto& [key, stored] : store_.GetTracks()) {
+        EncodedTrack_t encoded{Encode(key.GetName().GetText()), {}};
+        encoded.record.display = stored.display;
+        encoded.record.color = ToColorByte(stored.color);
+        zgb::Track_t track = stored;
+        for (auto point = track.Begin(); point != track.End(); ++point)
+            encoded.record.points.push_back(FromStore(*point));
+        if (!encoded.record.points.empty())
+            encoded.record.points.front().newSegment = true;
+        glo::NarrowCast<std::uint16_t>(encoded.record.points.size());
+        Fit(trackTable, field::TrackName, encoded.name.size());
+        tracks.push_back(std::move(encoded));
+    }
+    WriteFile(file, FileKind_t::Tracks, [&](ByteWriter_t& out) {
+        const std::uint32_t start = out.GetPosition();
+        const auto trackTableSize = DescriptorSize * static_cast<std::uint32_t>(trackTable.size());
+        const auto pointTableSize = DescriptorSize * static_cast<std::uint32_t>(pointTable.size());
+        out.U16(ListHeaderTag);
+        out.U32(0);
+        out.U32(start + ItemListHeaderSize);
+        out.U32(static_cast<std::uint32_t>(trackTable.size()));
+        out.U32(start + ItemListHeaderSize + trackTableSize);
+        out.U32(static_cast<std::uint32_t>(pointTable.size()));
+        out.U32(start + ItemListHeaderSize + trackTableSize + pointTableSize);
+        out.U32(static_cast<std::uint32_t>(tracks.size()));
+        WriteDescriptors(out, trackTable);
+        WriteDescriptors(out, pointTable);
+        const std::uint32_t trackSize = GetRecordSize(trackTable);
+        progress.SetTotal(static_cast<std::uint32_t>(tracks.size()));
+        for (const EncodedTrack_t& track : tracks) {
+            const std::uint32_t position = out.GetPosition();
+            for (const Descriptor_t& descriptor : trackTable) {
+                switch (descriptor.id) {
+                case field::TrackName:
+                    out.Text(track.name, descriptor.size);
+                    break;
+                case field::TrackPointCount:
+                    out.U16(static_cast<std::uint16_t>(track.record.points.size()));
+                    break;
+                case field::TrackDisplay:
+                    out.U8(track.record.display ? 1 : 0);
+                    break;
+                case field::TrackColor:
+                    out.U8(track.record.color);
+                    break;
+                default:
+                    out.U32(position + trackSize);
+                    break;
+                }
+            }
+            for (const Trackpoint_t& point : track.record.points)
+                WriteTrackpoint(out, pointTable, point);
+            progress.Advance(1);
+        }
+        out.PatchU32(start + 2, out.GetPosition() - start);
+    });
+}
+
+FileWriter_t::FileWriter_t(const zgb::Database_t& store) : impl_(std::make_unique<FileWriterImpl_t>(store)) {}
+
+FileWriter_t::~FileWriter_t() = default;
+
+void FileWriter_t::WriteWaypoints(fil::FileIntf_t& file, thr::Progress_t& progress)
+{
+    impl_->WriteWaypointList(
+        file, progress, FileKind_t::Waypoints, TableKey_t::Waypoints,
+        [](const zgb::WaypointId_t& key, const zgb::Waypoint_t&) { return IsUserKind(key.GetType()); });
+}
+
+void FileWriter_t::WriteProximityWaypoints(fil::FileIntf_t& file, thr::Progress_t& progress)
+{
+    impl_->WriteWaypointList(file, progress, FileKind_t::ProximityWaypoints, TableKey_t::ProximityWaypoints,
+                             [](const zgb::WaypointId_t&, const zgb::Waypoint_t& waypoint) {
+                                 return static_cast<bool>(waypoint.proximity);
+                             });
+}
+
+void FileWriter_t::WriteRoutes(fil::FileIntf_t& file, thr::Progress_t& progress)
+{
+    impl_->WriteRoutes(file, progress);
+}
+
+void FileWriter_t::WriteTracks(fil::FileIntf_t& file, thr::Progress_t& progress)
+{
+    impl_->WriteTracks(file, progress);
+}
+
+} // namespace adm
