@@ -67,7 +67,7 @@ struct ActiveFilter_t {
 
 bool Stopped(MDB_work_area_tag_type* w)
 {
-    return w->progress && w->progress(w->progressUser) != 0;
+    return w->progress && w->progress(w->progressUser) == 0;
 }
 
 } // namespace

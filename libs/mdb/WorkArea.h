@@ -246,7 +246,7 @@ struct MDB_search_cursor_type {
     void* buffers[3] = {};
 };
 
-/// Called during long walks; a non-zero result stops the walk with status 4.
+/// Called during long walks and searches: an answer of 0 stops them with status 4, any other lets them go on.
 using MDB_progress_type = std::uint32_t (*)(void* user);
 
 struct MDB_work_area_tag_type {

@@ -1,0 +1,797 @@
+#include "mdb/Numbers.h"
+
+#include "mdb/Arith.h"
+#include "mdb/impl/Bytes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+using namespace mdb::impl;
+
+namespace {
+
+MDB_status_type ReadNet(const MDB_work_area_tag_type* w, std::uint64_t at, void* buffer, std::uint32_t length)
+{
+    return ReadAt(w->network.file, w->network.base, at, buffer, length);
+}
+
+/// Positioned reads through the NET handle, moving on past each field.
+struct Cursor_t {
+    const MDB_work_area_tag_type* w;
+    std::uint32_t at;
+
+    MDB_status_type Bytes(std::uint32_t count, std::uint32_t& value)
+    {
+        std::uint8_t bytes[4] = {};
+        if (count > 4)
+            return MDB_error;
+        if (auto status = ReadNet(w, at, bytes, count))
+            return status;
+        at += count;
+        value = U32(bytes);
+        return MDB_ok;
+    }
+    MDB_status_type Prefixed(std::uint32_t& value)
+    {
+        std::int32_t offset = static_cast<std::int32_t>(w->network.base + at);
+        if (auto status = MDB_read_prefixed_at(w->network.file, &offset, &value))
+            return status;
+        at = static_cast<std::uint32_t>(offset) - w->network.base;
+        return MDB_ok;
+    }
+};
+
+std::uint16_t WidthFor(std::uint64_t count)
+{
+    return count < 256 ? 1 : count < 65536 ? 2 : 3;
+}
+
+std::uint16_t WidthUpTo(std::uint64_t count)
+{
+    return count <= 256 ? 1 : count <= 65536 ? 2 : 3;
+}
+
+/// A ZIP or city part of the plain block by its 2-bit code.
+MDB_status_type ReadSidePart(Cursor_t& cursor, std::uint32_t code, std::uint32_t nextCode, std::uint32_t records,
+                             MDB_side_item_type& item)
+{
+    item = MDB_side_item_type{};
+    item.width = WidthFor(records);
+    if (code <= 1) {
+        std::uint32_t length = 0;
+        if (auto status = cursor.Bytes(nextCode + 1, length))
+            return status;
+        item.position = cursor.at;
+        item.remaining = static_cast<std::uint16_t>(std::min<std::uint32_t>(length, 0xFFFF));
+        cursor.at += length;
+    } else if (code == 2) {
+        std::uint32_t value = 0;
+        if (auto status = cursor.Bytes(item.width, value))
+            return status;
+        item.single = value;
+    } else {
+        item.done = true;
+    }
+    return MDB_ok;
+}
+
+void InitialStyles(const MDB_road_type* road, MDB_number_state_type& state)
+{
+    const bool evenFirst = road->flags[MDB_road_flag_sides];
+    state.style[0] = evenFirst ? 1 : 2;
+    state.style[1] = evenFirst ? 2 : 1;
+}
+
+MDB_status_type ReadPlainBlock(MDB_work_area_tag_type* w, const MDB_road_type* road, MDB_number_block_type* block,
+                               std::uint32_t labelCount)
+{
+    const auto& label = w->label;
+    Cursor_t cursor{w, road->referencesEnd};
+    const std::uint32_t start = cursor.at;
+    std::uint32_t n = 0;
+    if (auto status = cursor.Bytes(2, n))
+        return status;
+    block->stretches = static_cast<std::uint16_t>((n & 0x3FF) + 1);
+    const std::uint32_t zipCode = (n >> 10) & 3, cityCode = (n >> 12) & 3, numberCode = (n >> 14) & 3;
+    if (auto status = ReadSidePart(cursor, zipCode, zipCode, label.zips.count, block->zips))
+        return status;
+    if (auto status = ReadSidePart(cursor, cityCode, cityCode, label.cities.count, block->cities))
+        return status;
+    auto& first = block->first;
+    InitialStyles(road, first);
+    first.maskWidth = static_cast<std::uint8_t>(labelCount);
+    first.labelMask = road->roadClass >> 4;
+    if (numberCode <= 1) {
+        std::uint32_t length = 0;
+        if (auto status = cursor.Bytes(numberCode + 1, length))
+            return status;
+        first.position = cursor.at;
+        first.remaining = static_cast<std::uint16_t>(std::min<std::uint32_t>(length, 0xFFFF));
+        cursor.at += length;
+    }
+    auto& second = block->second;
+    InitialStyles(road, second);
+    second.maskWidth = static_cast<std::uint8_t>(labelCount);
+    second.labelMask = 0x0F;
+    if (road->flags[MDB_road_flag_extras]) {
+        std::uint32_t x = 0;
+        if (auto status = cursor.Bytes(1, x))
+            return status;
+        if (x & 3)
+            cursor.at += (x & 3) + 1;
+        block->extraCount = static_cast<std::uint8_t>((x >> 5) & 3);
+        for (std::uint32_t i = 0; i < block->extraCount; ++i) {
+            auto& entry = block->extras[i];
+            std::uint32_t f = 0;
+            if (auto status = cursor.Bytes(1, f))
+                return status;
+            entry.kind = static_cast<std::uint8_t>(f & 3);
+            entry.flag = (f & 0x1C) == 0x1C;
+            const std::uint32_t shift = entry.flag ? 2 : (f & 0x04) ? 0 : 3;
+            entry.width = WidthUpTo(std::uint64_t{label.cities.count} << shift);
+            if (f & 0x04) {
+                std::uint32_t length = 0;
+                if (f & 0x08) {
+                    std::uint32_t next = 0;
+                    if (auto status = cursor.Bytes(1, next))
+                        return status;
+                    length = ((f >> 5) & 7) + 8 * next + 1;
+                } else {
+                    length = (f >> 4) + 1;
+                }
+                entry.position = cursor.at;
+                entry.length = length;
+                cursor.at += length;
+            } else {
+                std::uint32_t value = f >> 3;
+                std::uint32_t more = 0;
+                if (entry.width >= 2) {
+                    if (auto status = cursor.Bytes(1, more))
+                        return status;
+                    value += 32 * more;
+                }
+                if (entry.width == 3) {
+                    if (auto status = cursor.Bytes(1, more))
+                        return status;
+                    value += 8192 * more;
+                }
+                entry.value = value + 1;
+                entry.count = block->stretches;
+            }
+        }
+        if (x & 0x80) {
+            std::uint32_t length = 0;
+            if (auto status = cursor.Prefixed(length))
+                return status;
+            const std::uint32_t subStart = cursor.at;
+            std::uint32_t y = 0;
+            if (length > 0) {
+                if (auto status = cursor.Bytes(1, y))
+                    return status;
+                if (y & 1) {
+                    std::uint32_t streamLength = 0;
+                    if (auto status = cursor.Bytes(((y >> 1) & 1) + 1, streamLength))
+                        return status;
+                    second.position = cursor.at;
+                    second.remaining = static_cast<std::uint16_t>(std::min<std::uint32_t>(streamLength, 0xFFFF));
+                }
+            }
+            cursor.at = subStart + length;
+        }
+    }
+    if ((road->roadClass >> 4) == 0) {
+        std::uint32_t length = 0;
+        if (auto status = cursor.Prefixed(length))
+            return status;
+        block->trailingStart = cursor.at;
+        block->trailingLength = length;
+        cursor.at += length;
+    }
+    if (road->roadClass & 0x08) {
+        std::uint32_t value = 0;
+        if (auto status = cursor.Bytes(3, value))
+            return status;
+        block->roadValue = value;
+    }
+    block->headerSize = static_cast<std::uint16_t>(std::min<std::uint32_t>(cursor.at - start, 0xFFFF));
+    return MDB_ok;
+}
+
+bool HasData(const MDB_number_state_type& s)
+{
+    return s.remaining > 0 || s.buffered > 0;
+}
+
+MDB_width_code_type WithMode(std::uint32_t bits, std::uint32_t mode)
+{
+    if (mode == 1)
+        return static_cast<MDB_width_code_type>((bits & 0x3F) | 0x40);
+    if (mode == 2)
+        return static_cast<MDB_width_code_type>(((bits + 1) & 0x3F) | 0x80);
+    return static_cast<MDB_width_code_type>(bits & 0x3F);
+}
+
+} // namespace
+
+MDB_status_type MDB_read_road_numbers(MDB_work_area_tag_type* w, const MDB_road_type* road,
+                                      MDB_number_block_type* block, std::uint32_t labelCount,
+                                      const MDB_number_defaults_type* defaults)
+{
+    *block = MDB_number_block_type{};
+    if (!road->flags[MDB_road_flag_numbers])
+        return MDB_not_found;
+    if (road->packed) {
+        // The packed block: ZIP and city from the defaults, numbers from their streams.
+        if (road->addressBlock == MDB_none)
+            return MDB_error;
+        MDB_bit_reader_type reader;
+        if (auto status = MDB_bits_start_file(w->network.file, w->network.base + road->addressBlock, 0, &reader))
+            return status;
+        std::uint32_t length = 0, g = 0;
+        if (auto status = MDB_bits_read_prefixed(&reader, &length))
+            return status;
+        if (auto status = MDB_bits_read(&reader, &g, 8))
+            return status;
+        block->stretches = 1;
+        block->extraCount = static_cast<std::uint8_t>((g >> 4) & 7);
+        block->zips.single = defaults ? defaults->zip : MDB_none;
+        block->cities.single = defaults ? defaults->city : MDB_none;
+        MDB_number_state_type* streams[2] = {&block->first, &block->second};
+        InitialStyles(road, block->first);
+        InitialStyles(road, block->second);
+        block->first.labelMask = 0xFF;
+        block->first.maskWidth = static_cast<std::uint8_t>(labelCount);
+        block->second.labelMask = 0x0F;
+        block->second.maskWidth = static_cast<std::uint8_t>(labelCount);
+        for (int part = 0; part < 4; ++part) {
+            if (!(g & (1u << part)))
+                continue;
+            std::uint32_t size = 0;
+            if (auto status = MDB_bits_read_prefixed(&reader, &size))
+                return status;
+            const std::uint32_t at = reader.position - reader.bits / 8 - w->network.base;
+            if ((part < 2 && size >= 0x8000) || size >= 0x10000)
+                return MDB_error;
+            if (part < 2) {
+                auto& item = part == 0 ? block->zips : block->cities;
+                item.position = at;
+                item.remaining = static_cast<std::uint16_t>(size);
+                item.single = MDB_none;
+            } else {
+                streams[part - 2]->position = at;
+                streams[part - 2]->remaining = static_cast<std::uint16_t>(size);
+            }
+            if (auto status = MDB_bits_start_file(w->network.file, w->network.base + at + size, 0, &reader))
+                return status;
+        }
+        return MDB_ok;
+    }
+    return ReadPlainBlock(w, road, block, labelCount);
+}
+
+MDB_status_type MDB_next_side_item(MDB_work_area_tag_type* w, MDB_side_item_type* item)
+{
+    if (item->single != MDB_none) {
+        item->values[0] = item->values[1] = item->single;
+        return MDB_ok;
+    }
+    if (item->done || item->run == 0xFFFF) {
+        item->done = true;
+        item->values[0] = item->values[1] = MDB_none;
+        return MDB_ok;
+    }
+    if (item->run == 0) {
+        if (item->remaining == 0) {
+            item->done = true;
+            item->values[0] = item->values[1] = MDB_none;
+            return MDB_ok;
+        }
+        Cursor_t cursor{w, item->position};
+        const auto take = [&](std::uint32_t count, std::uint32_t& value) -> MDB_status_type {
+            if (item->remaining < count)
+                return MDB_error;
+            item->remaining = static_cast<std::uint16_t>(item->remaining - count);
+            return cursor.Bytes(count, value);
+        };
+        std::uint32_t c = 0;
+        if (auto status = take(1, c))
+            return status;
+        std::uint32_t run = (c & 0x1F) + 1;
+        std::uint32_t kind = c >> 5;
+        if (kind == 7) {
+            std::uint32_t c2 = 0;
+            if (auto status = take(1, c2))
+                return status;
+            run += (c2 & 0x1F) << 5;
+            kind = c2 >> 5;
+        }
+        static constexpr std::uint32_t Values[8] = {1, 1, 1, 2, 0, 0, 0, 0};
+        std::uint32_t v[2] = {MDB_none, MDB_none};
+        for (std::uint32_t i = 0; i < Values[kind]; ++i)
+            if (auto status = take(item->width, v[i]))
+                return status;
+        switch (kind) {
+        case 0:
+            item->values[0] = item->values[1] = v[0];
+            break;
+        case 1:
+            item->values[0] = v[0];
+            break;
+        case 2:
+            item->values[1] = v[0];
+            break;
+        case 3:
+            item->values[0] = v[0];
+            item->values[1] = v[1];
+            break;
+        case 4:
+            item->values[0] = item->values[1] = MDB_none;
+            break;
+        case 5:
+            item->values[0] = MDB_none;
+            break;
+        case 6:
+            item->values[1] = MDB_none;
+            break;
+        default:
+            break;
+        }
+        item->position = cursor.at;
+        item->run = static_cast<std::uint16_t>(std::min<std::uint32_t>(run, 0xFFFF));
+    }
+    --item->run;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_next_packed_side_item(MDB_side_item_type* item, MDB_bit_reader_type* reader,
+                                          std::uint32_t defaultValue)
+{
+    if (item->run == 0) {
+        const std::uint32_t before = reader->position - reader->bits / 8;
+        std::uint32_t run = 0, kind = 0;
+        if (auto status = MDB_bits_read(reader, &run, 5))
+            return status;
+        if (auto status = MDB_bits_read(reader, &kind, 3))
+            return status;
+        ++run;
+        if (kind == 7) {
+            std::uint32_t more = 0;
+            if (auto status = MDB_bits_read(reader, &more, 5))
+                return status;
+            run += more << 5;
+            if (auto status = MDB_bits_read(reader, &kind, 3))
+                return status;
+        }
+        switch (kind) {
+        case 0:
+            item->values[0] = item->values[1] = defaultValue;
+            break;
+        case 1:
+            item->values[0] = defaultValue;
+            item->values[1] = MDB_none;
+            break;
+        case 2:
+            item->values[0] = MDB_none;
+            item->values[1] = defaultValue;
+            break;
+        case 3: {
+            item->values[0] = defaultValue;
+            std::uint32_t value = 0;
+            const std::uint32_t bits = 8u * item->width;
+            if (bits == 0 || bits > 32)
+                return MDB_error;
+            if (auto status = MDB_bits_read(reader, &value, bits))
+                return status;
+            item->values[1] = value;
+            break;
+        }
+        case 4:
+            item->values[0] = item->values[1] = MDB_none;
+            break;
+        default:
+            return MDB_error;
+        }
+        if (const std::uint32_t odd = reader->bits % 8) {
+            std::uint32_t discard = 0;
+            if (auto status = MDB_bits_read(reader, &discard, odd))
+                return status;
+        }
+        const std::uint32_t after = reader->position - reader->bits / 8;
+        item->remaining = static_cast<std::uint16_t>(item->remaining + (after - before));
+        item->run = static_cast<std::uint16_t>(std::min<std::uint32_t>(run, 0xFFFF));
+    }
+    --item->run;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_next_value_run(MDB_work_area_tag_type* w, MDB_value_run_type* run, std::uint32_t shift)
+{
+    if (run->run == 0) {
+        if (run->remaining == 0) {
+            run->value = 15;
+            return MDB_ok;
+        }
+        Cursor_t cursor{w, run->position};
+        std::uint32_t c = 0;
+        if (auto status = cursor.Bytes(1, c))
+            return status;
+        --run->remaining;
+        run->run = static_cast<std::uint16_t>((c & 0x3F) + 1);
+        if (c >= 64) {
+            const std::uint32_t count = c >> 6;
+            if (run->remaining < count) {
+                run->value = 1;
+                run->remaining = 0;
+            } else {
+                if (auto status = cursor.Bytes(count, run->value))
+                    return status;
+                run->remaining = static_cast<std::uint16_t>(run->remaining - count);
+            }
+        } else {
+            run->value = shift < 32 ? run->value >> shift : 0;
+        }
+        run->position = cursor.at;
+    }
+    --run->run;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_number_bits(MDB_work_area_tag_type* w, MDB_number_state_type* s, std::uint32_t* out,
+                                     std::uint32_t count)
+{
+    *out = 0;
+    if (count > 32)
+        return MDB_error;
+    std::uint32_t got = 0;
+    while (got < count) {
+        if (s->buffered == 0) {
+            const std::uint32_t n = std::min<std::uint32_t>(s->remaining, 4);
+            if (n == 0)
+                break; // a used-up stream gives zeros
+            std::uint8_t bytes[4] = {};
+            if (auto status = ReadNet(w, s->position, bytes, n))
+                return status;
+            s->position += n;
+            s->remaining = static_cast<std::uint16_t>(s->remaining - n);
+            s->buffer = U32(bytes);
+            s->buffered = static_cast<std::uint8_t>(8 * n);
+        }
+        const std::uint32_t take = std::min<std::uint32_t>(count - got, s->buffered);
+        const std::uint64_t mask = (std::uint64_t{1} << take) - 1;
+        *out |= static_cast<std::uint32_t>((s->buffer & mask) << got);
+        s->buffer = static_cast<std::uint32_t>(std::uint64_t{s->buffer} >> take);
+        s->buffered = static_cast<std::uint8_t>(s->buffered - take);
+        got += take;
+    }
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_number_delta(MDB_work_area_tag_type* w, MDB_width_code_type code, MDB_number_state_type* s,
+                                      std::int32_t* value)
+{
+    const std::uint32_t bits = std::min<std::uint32_t>(code & 0x3F, 32);
+    std::uint32_t raw = 0;
+    if (auto status = MDB_read_number_bits(w, s, &raw, bits))
+        return status;
+    if (code & 0x80) {
+        if (bits > 0 && bits < 32 && (raw >> (bits - 1) & 1))
+            raw |= ~((1u << bits) - 1);
+        *value = static_cast<std::int32_t>(raw);
+    } else if (code & 0x40) {
+        *value = -static_cast<std::int32_t>(raw);
+    } else {
+        *value = static_cast<std::int32_t>(raw);
+    }
+    return MDB_ok;
+}
+
+void MDB_fix_range_parity(std::int32_t* end, std::int32_t* start, std::uint32_t style)
+{
+    if (*start > *end) {
+        *end += 1;
+        std::swap(*start, *end);
+    } else if (*start < *end) {
+        *end -= 1;
+    }
+    std::int32_t& low = *start;
+    std::int32_t& high = *end;
+    const auto even = [](std::int32_t v) { return (v & 1) == 0; };
+    switch (style) {
+    case 1:
+        if (!even(low))
+            ++low;
+        if (!even(high))
+            --high;
+        break;
+    case 2:
+        if (even(low))
+            ++low;
+        if (even(high))
+            --high;
+        break;
+    case 0:
+        low = high = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+std::int32_t MDB_interpolate_number(std::int32_t end, std::uint32_t distance, std::uint32_t total, std::int32_t start,
+                                    std::uint32_t style)
+{
+    if (style == 0 || style > 3)
+        return 0;
+    const int stepShift = style == 3 ? 0 : 1;
+    std::int32_t lower = start, higher = end;
+    if (end < start) {
+        std::swap(lower, higher);
+        distance = total >= distance ? total - distance : 0;
+    }
+    if (total == 0)
+        return lower;
+    const std::int32_t steps = static_cast<std::int32_t>(static_cast<std::uint32_t>(higher - lower)) >> stepShift;
+    return lower + (MDB_muldiv_round(steps, static_cast<std::int32_t>(std::min<std::uint32_t>(distance, 0x7FFFFFFF)),
+                                     static_cast<std::int32_t>(std::min<std::uint32_t>(total, 0x7FFFFFFF)))
+                    << stepShift);
+}
+
+MDB_status_type MDB_next_number_stretch(MDB_work_area_tag_type* w, MDB_number_state_type* s, std::uint32_t kind)
+{
+    s->changed = kind == 0;
+    if (s->skip != 0) {
+        --s->skip;
+        s->changed = true;
+        return MDB_ok;
+    }
+    const auto bits = [&](std::uint32_t n, std::uint32_t& out) { return MDB_read_number_bits(w, s, &out, n); };
+    const auto delta = [&](MDB_width_code_type code, std::int32_t& out) {
+        return MDB_read_number_delta(w, code, s, &out);
+    };
+    const std::uint32_t widthBase = w->network.houseNumberWidth;
+    if (HasData(*s) && !s->started) {
+        s->started = true;
+        std::uint32_t h = 0, first = 0;
+        if (kind == 0) {
+            if (auto status = bits(17, h))
+                return status;
+            s->deltaCode = WithMode(((h >> 2) & 0x0F) + 5, h & 3);
+            s->lengthCode = WithMode(((h >> 8) & 0x0F) + 2, (h >> 6) & 3);
+            if (h & 0x1000) {
+                if (widthBase < 4)
+                    return MDB_error;
+                if (auto status = bits(widthBase - 4, first))
+                    return status;
+                first = first << 4 | (h >> 13);
+            } else if (auto status = bits((h >> 13) + 5, first)) {
+                return status;
+            }
+        } else {
+            if (auto status = bits(20, h))
+                return status;
+            s->deltaCode = WithMode((h >> 2) & 0x1F, h & 3);
+            s->lengthCode = WithMode((h >> 9) & 0x1F, (h >> 7) & 3);
+            if (h & 0x4000) {
+                if (widthBase < 5)
+                    return MDB_error;
+                if (auto status = bits(widthBase - 5, first))
+                    return status;
+                first = first << 5 | (h >> 15);
+            } else if (auto status = bits(h >> 15, first)) {
+                return status;
+            }
+        }
+        s->current[0] = s->current[1] = static_cast<std::int32_t>(first);
+    }
+    MDB_width_code_type deltaCode = s->deltaCode, lengthCode = s->lengthCode;
+    for (;;) {
+        if (!HasData(*s)) {
+            s->ended = true;
+            s->start[0] = s->start[1] = s->end[0] = s->end[1] = 0;
+            return MDB_ok;
+        }
+        std::uint32_t c = 0;
+        if (auto status = bits(3, c))
+            return status;
+        if (c & 1) {
+            std::int32_t d[2] = {}, length[2] = {};
+            if (s->style[0] == 0 || s->style[1] == 0) {
+                const int numbered = s->style[0] == 0 ? 1 : 0;
+                s->current[1 - numbered] = s->current[numbered];
+                s->lastLength[1 - numbered] = s->lastLength[numbered];
+                std::int32_t dd = 0, ll = s->lastLength[numbered];
+                if (!(c & 2))
+                    if (auto status = delta(deltaCode, dd))
+                        return status;
+                if (!(c & 4))
+                    if (auto status = delta(lengthCode, ll))
+                        return status;
+                d[0] = d[1] = dd;
+                length[0] = length[1] = ll;
+            } else {
+                std::uint32_t v = 0, more = 0;
+                if (c & 2) {
+                    if (auto status = bits(3, more))
+                        return status;
+                    v = c | more << 3;
+                } else {
+                    if (auto status = bits(2, more))
+                        return status;
+                    v = (c & 3) | (c & 4) << 1 | more << 4;
+                }
+                if (v & 2) {
+                    if (v & 4)
+                        s->current[1] = s->current[0];
+                    else
+                        s->current[0] = s->current[1];
+                }
+                if (!(v & 0x10))
+                    if (auto status = delta(deltaCode, d[0]))
+                        return status;
+                length[0] = s->lastLength[0];
+                if (!(v & 0x20))
+                    if (auto status = delta(lengthCode, length[0]))
+                        return status;
+                std::uint32_t groupDelta = 0, groupLength = 0;
+                if (!(v & 2))
+                    if (auto status = bits(1, groupDelta))
+                        return status;
+                if (!(v & 8))
+                    if (auto status = bits(1, groupLength))
+                        return status;
+                if (v & 2)
+                    d[1] = d[0];
+                else if (!groupDelta)
+                    if (auto status = delta(deltaCode, d[1]))
+                        return status;
+                if (v & 8)
+                    length[1] = (v & 0x20) ? s->lastLength[1] : length[0];
+                else if (groupLength)
+                    length[1] = s->lastLength[1];
+                else if (auto status = delta(lengthCode, length[1]))
+                    return status;
+            }
+            for (int side = 0; side < 2; ++side) {
+                const auto from = static_cast<std::int32_t>(static_cast<std::uint32_t>(s->current[side]) +
+                                                            static_cast<std::uint32_t>(d[side]));
+                const auto to = static_cast<std::int32_t>(static_cast<std::uint32_t>(from) +
+                                                          static_cast<std::uint32_t>(length[side]));
+                s->current[side] = to;
+                s->lastLength[side] = length[side];
+                s->start[side] = from;
+                s->end[side] = to;
+                MDB_fix_range_parity(&s->end[side], &s->start[side], s->style[side]);
+            }
+            if (kind == 1) {
+                std::uint32_t flag = 0;
+                if (auto status = bits(1, flag))
+                    return status;
+                if (flag)
+                    s->changed = true;
+            }
+            return MDB_ok;
+        }
+        if (c == 2) {
+            std::uint32_t more = 0;
+            if (auto status = bits(kind == 0 ? 7 : 8, more))
+                return status;
+            const std::uint32_t v = c | more << 3;
+            const bool length = v & 0x08;
+            const std::uint32_t count = kind == 0 ? ((v >> 6) & 0x0F) + (length ? 2 : 5) : (v >> 6) & 0x1F;
+            const auto code = WithMode(count, (v >> 4) & 3);
+            (length ? lengthCode : deltaCode) = code;
+        } else if (c == 6) {
+            std::uint32_t more = 0;
+            if (auto status = bits(6, more))
+                return status;
+            std::uint32_t v = c | more << 3;
+            if (((v >> 1) & 7) == 7) {
+                if (auto status = bits(5, more))
+                    return status;
+                v |= more << 9;
+            }
+            // This call is the first of the stretches without numbers.
+            s->skip = static_cast<std::uint16_t>((v >> 4) & 0x3FF);
+            s->start[0] = s->start[1] = s->end[0] = s->end[1] = 0;
+            s->changed = true;
+            return MDB_ok;
+        } else {
+            std::uint32_t more = 0;
+            if (auto status = bits(3, more))
+                return status;
+            const std::uint32_t v = c | more << 3;
+            s->style[0] = static_cast<std::uint8_t>((v >> 2) & 3);
+            s->style[1] = static_cast<std::uint8_t>((v >> 4) & 3);
+            if (kind == 1) {
+                std::uint32_t f = 0, value = 0;
+                if (auto status = bits(3, f))
+                    return status;
+                for (int i = 0; i < 2; ++i)
+                    if (f & (1u << i)) {
+                        if (auto status = bits(8, value))
+                            return status;
+                        s->extra[i] = static_cast<std::uint8_t>(value);
+                    }
+                if (f & 4) {
+                    if (auto status = bits(std::min<std::uint32_t>(s->maskWidth, 16), value))
+                        return status;
+                    s->labelMask = static_cast<std::uint16_t>(value);
+                }
+            }
+        }
+    }
+}
+
+void MDB_format_number_label(char* buffer, std::uint32_t size, std::int32_t n, std::uint8_t format)
+{
+    if (!buffer || size == 0)
+        return;
+    char text[16] = {};
+    const std::uint32_t code = format & 0x1F;
+    const std::uint32_t d = (format >> 5) & 7;
+    static constexpr char Compass[8] = {'N', 'S', 'E', 'W', ' ', ' ', ' ', ' '};
+    static constexpr char Pairs[8][2] = {{'N', 'W'}, {'N', 'E'}, {'S', 'W'}, {'S', 'E'},
+                                         {'E', 'S'}, {'E', 'N'}, {'W', 'N'}, {'W', 'S'}};
+    const auto letter = [](std::int32_t offset) { return static_cast<char>('A' + offset); };
+    switch (code) {
+    case 0:
+        std::snprintf(text, sizeof text, "%d", n);
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        std::snprintf(text, sizeof text, "%c%d", letter(static_cast<std::int32_t>(8 * (code - 1) + d)), n);
+        break;
+    case 5:
+        std::snprintf(text, sizeof text, "%c%d", Compass[d], n);
+        break;
+    case 6:
+        std::snprintf(text, sizeof text, "%d%c", n, d == 0 ? 'E' : d == 1 ? 'W' : ' ');
+        break;
+    case 7:
+        std::snprintf(text, sizeof text, "%d%c%03d", n / 1000, Compass[d], n % 1000);
+        break;
+    case 8:
+        std::snprintf(text, sizeof text, "%c%d%c%03d", Pairs[d][0], n / 1000, Pairs[d][1], n % 1000);
+        break;
+    case 9:
+        std::snprintf(text, sizeof text, "%c%d%c%04d", Pairs[d][0], n / 10000, Pairs[d][1], n % 10000);
+        break;
+    case 10:
+        std::snprintf(text, sizeof text, "%c%d%c%05d", Pairs[d][0], n / 100000, Pairs[d][1], n % 100000);
+        break;
+    case 11:
+        std::snprintf(text, sizeof text, "%d-%02d", n / 100, n % 100);
+        break;
+    case 12:
+        std::snprintf(text, sizeof text, "%d-%03d", n / 1000, n % 1000);
+        break;
+    case 13:
+        std::snprintf(text, sizeof text, "%d-%04d", n / 10000, n % 10000);
+        break;
+    case 14:
+        std::snprintf(text, sizeof text, n < 100 ? "%03d" : n < 1000 ? "%04d" : "%05d", n);
+        break;
+    case 15:
+        std::snprintf(text, sizeof text, "%d%c%d", n / 26000, letter((n % 26000) / 1000), (n % 26000) % 1000);
+        break;
+    case 16:
+        if (format & 0x80)
+            break;
+        if (d <= 1)
+            std::snprintf(text, sizeof text, d == 0 ? "%c%c%d" : "%c%c-%d", letter(n / 26000),
+                          letter((n % 26000) / 1000), n % 1000);
+        else if (d <= 3)
+            std::snprintf(text, sizeof text, d == 2 ? "%c%c%c%d" : "%c%c%c-%d", letter(n / 676000),
+                          letter((n % 676000) / 26000), letter((n % 26000) / 1000), n % 1000);
+        break;
+    default:
+        break;
+    }
+    const std::size_t length = std::min<std::size_t>(std::strlen(text), size - 1);
+    std::memcpy(buffer, text, length);
+    buffer[length] = 0;
+}

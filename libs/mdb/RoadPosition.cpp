@@ -1,0 +1,401 @@
+#include "mdb/Arith.h"
+#include "mdb/Geometry.h"
+#include "mdb/Numbers.h"
+#include "mdb/Roads.h"
+#include "mdb/Searches.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr std::uint16_t NoStretchLimit = 0x7FFF;
+
+std::int32_t Diff(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+std::uint32_t Length(const scposn_type& a, const scposn_type& b, std::int32_t factor)
+{
+    return MDB_scaled_distance(Diff(b.lon, a.lon), Diff(b.lat, a.lat), factor);
+}
+
+std::int32_t Heading(const scposn_type& a, const scposn_type& b, std::int32_t factor)
+{
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(MDB_atan2(-MDB_mul_q31(factor, Diff(b.lon, a.lon)), Diff(b.lat, a.lat))) -
+        0x40000000u);
+}
+
+/// The road's vertices in walk order, segment by segment, with their numbering-node marks.
+struct Vertex_t {
+    scposn_type position;
+    bool node = false;
+    std::uint32_t segment = 0;
+    std::uint32_t index = 0;
+    bool lastOfSegment = false;
+    std::int32_t factor = 1;
+};
+
+MDB_status_type ReadVertices(MDB_work_area_tag_type* w, MDB_road_type* road, MDB_feature_type* line,
+                             std::uint32_t flags, bool numbered, std::vector<Vertex_t>& vertices)
+{
+    const std::uint32_t readFlags = flags | MDB_all_points | (numbered ? MDB_keep_extra_bit : 0);
+    std::uint32_t segment = 0;
+    bool nodeCarried = false;
+    MDB_status_type status = MDB_first_road_segment(w, road, line, readFlags);
+    for (; status == MDB_ok; status = MDB_next_road_segment(w, road, line, readFlags), ++segment) {
+        std::uint32_t count = line->points ? line->count : 0;
+        const scposn_type* points = line->points;
+        if (count == 0) {
+            count = 1;
+            points = &line->first;
+        }
+        const std::int32_t mean =
+            static_cast<std::int32_t>((std::int64_t{points[0].lat & ~1} + (points[count - 1].lat & ~1)) / 2);
+        std::int32_t factor = MDB_cos(mean);
+        if (factor == 0)
+            factor = 1;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            Vertex_t v;
+            v.node = numbered && (points[i].lat & 1);
+            v.position = {points[i].lat & (numbered ? ~1 : ~0), points[i].lon};
+            if (i == 0 && nodeCarried)
+                v.node = true;
+            v.segment = segment;
+            v.index = i;
+            v.lastOfSegment = i + 1 == count;
+            v.factor = factor;
+            vertices.push_back(v);
+        }
+        nodeCarried = vertices.back().node;
+    }
+    return status == MDB_not_found ? MDB_ok : status;
+}
+
+struct Located_t {
+    bool found = false;
+    std::uint32_t distance = 0;
+    std::uint16_t stretch = 0;
+    std::uint32_t stretchLength = 0;
+    scposn_type position;
+    std::int32_t heading = 0;
+    scposn_type pieceStart;
+    scposn_type pieceEnd;
+};
+
+/// The heading of the piece that arrives at vertex i, or of the next piece with a length.
+std::int32_t HeadingAt(const std::vector<Vertex_t>& v, std::size_t i)
+{
+    if (i > 0 && !(v[i].position.lat == v[i - 1].position.lat && v[i].position.lon == v[i - 1].position.lon))
+        return Heading(v[i - 1].position, v[i].position, v[i].factor);
+    for (std::size_t j = i; j + 1 < v.size(); ++j)
+        if (v[j + 1].position.lat != v[j].position.lat || v[j + 1].position.lon != v[j].position.lon)
+            return Heading(v[j].position, v[j + 1].position, v[j + 1].factor);
+    for (std::size_t j = i; j > 0; --j)
+        if (v[j - 1].position.lat != v[i].position.lat || v[j - 1].position.lon != v[i].position.lon)
+            return Heading(v[j - 1].position, v[i].position, v[i].factor);
+    return 0;
+}
+
+Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, const MDB_road_request_type& request)
+{
+    Located_t result;
+    if (v.empty())
+        return result;
+    const std::uint16_t limit = toPosition ? NoStretchLimit : request.stretch;
+    std::uint32_t running = 0;
+    std::uint16_t stretch = 0;
+    std::size_t foundAt = 0;
+    bool ended = false;
+    for (std::size_t i = 0; i < v.size() && !ended; ++i) {
+        if (i > 0)
+            running += Length(v[i - 1].position, v[i].position, v[i].factor);
+        if (numbered && i > 0 && v[i].node && !v[i].lastOfSegment) {
+            // A numbering node ends the stretch before it.
+            if (result.found) {
+                result.stretchLength = running;
+                return result;
+            }
+            ++stretch;
+            running = 0;
+            if (stretch > limit)
+                break;
+        }
+        if (!result.found) {
+            if (toPosition) {
+                if ((v[i].segment & 0xFFFF) == request.segment && v[i].index == request.pairIndex) {
+                    result.found = true;
+                    result.distance = running + Length(v[i].position, request.position, v[i].factor);
+                    result.position = request.position;
+                    result.heading = i + 1 < v.size() && !v[i].lastOfSegment ? HeadingAt(v, i + 1) : HeadingAt(v, i);
+                    result.pieceStart = v[i].position;
+                    result.pieceEnd = i + 1 < v.size() ? v[i + 1].position : v[i].position;
+                    foundAt = i;
+                }
+            } else if ((!numbered || stretch == request.stretch) && running >= request.distance) {
+                result.found = true;
+                result.distance = request.distance;
+                const scposn_type& prev = i > 0 ? v[i - 1].position : v[i].position;
+                const std::uint32_t piece = i > 0 ? Length(prev, v[i].position, v[i].factor) : 0;
+                if (request.distance == 0 || piece == 0) {
+                    result.position = request.distance == 0 ? prev : v[i].position;
+                } else {
+                    const auto over = static_cast<std::int32_t>(running - request.distance);
+                    const auto p = static_cast<std::int32_t>(std::min<std::uint32_t>(piece, 0x7FFFFFFF));
+                    result.position = {
+                        Diff(v[i].position.lat, MDB_muldiv_round(over, Diff(v[i].position.lat, prev.lat), p)),
+                        Diff(v[i].position.lon, MDB_muldiv_round(over, Diff(v[i].position.lon, prev.lon), p))};
+                }
+                result.pieceStart = prev;
+                result.pieceEnd =
+                    piece == 0 && !v[i].lastOfSegment && i + 1 < v.size() ? v[i + 1].position : v[i].position;
+                result.heading = HeadingAt(v, i);
+                foundAt = i;
+            }
+            if (result.found) {
+                result.stretch = stretch;
+                if (!numbered) {
+                    // Without numbers the walk ends with the segment of the position.
+                    std::size_t j = foundAt;
+                    std::uint32_t to = running;
+                    while (j + 1 < v.size() && !v[j].lastOfSegment) {
+                        to += Length(v[j].position, v[j + 1].position, v[j + 1].factor);
+                        ++j;
+                    }
+                    result.stretchLength = to;
+                    return result;
+                }
+            }
+        }
+    }
+    if (result.found) {
+        result.stretchLength = running;
+        return result;
+    }
+    result.distance = running;
+    result.stretchLength = running;
+    result.stretch = numbered ? stretch : 0;
+    result.position = v.back().position;
+    result.pieceEnd = v.back().position;
+    result.pieceStart = v.size() > 1 ? v[v.size() - 2].position : v.back().position;
+    result.heading = HeadingAt(v, v.size() - 1);
+    return result;
+}
+
+bool MaskHas(std::uint16_t mask, std::uint32_t index)
+{
+    return mask == 0x0F || mask == 0xFF || (mask >> index & 1);
+}
+
+MDB_status_type HouseNumbers(MDB_work_area_tag_type* w, const MDB_road_type& road, bool toPosition,
+                             const MDB_road_request_type& request, MDB_address_type* address)
+{
+    MDB_number_block_type block;
+    const auto read = MDB_read_road_numbers(w, &road, &block, road.labelCount, nullptr);
+    if (read == MDB_not_found)
+        return MDB_ok;
+    if (read)
+        return read;
+    const std::uint32_t s = address->stretch;
+    for (std::uint32_t i = 0; i <= s; ++i) {
+        if (auto status = MDB_next_side_item(w, &block.zips))
+            return status;
+        if (auto status = MDB_next_side_item(w, &block.cities))
+            return status;
+    }
+    MDB_side_item_type extraItems[7];
+    if (request.extraList)
+        for (std::uint32_t e = 0; e < block.extraCount; ++e) {
+            auto& item = extraItems[e];
+            const auto& entry = block.extras[e];
+            item.width = entry.width;
+            if (entry.position != MDB_none) {
+                item.position = entry.position;
+                item.remaining = static_cast<std::uint16_t>(std::min<std::uint32_t>(entry.length, 0xFFFF));
+            } else {
+                item.single = entry.value;
+            }
+            for (std::uint32_t i = 0; i <= s; ++i)
+                if (auto status = MDB_next_side_item(w, &item))
+                    return status;
+        }
+    auto& first = block.first;
+    MDB_value_run_type trailing;
+    trailing.position = block.trailingStart;
+    trailing.remaining = static_cast<std::uint16_t>(std::min<std::uint32_t>(block.trailingLength, 0xFFFF));
+    for (std::uint32_t i = 0; i <= s; ++i) {
+        if (auto status = MDB_next_number_stretch(w, &first, 0))
+            return status;
+        if (block.trailingStart != MDB_none) {
+            if (auto status = MDB_next_value_run(w, &trailing, first.maskWidth))
+                return status;
+            first.labelMask = static_cast<std::uint16_t>(trailing.value & 0x0F);
+        }
+    }
+    auto& second = block.second;
+    const auto hasData = [](const MDB_number_state_type& st) { return st.remaining > 0 || st.buffered > 0; };
+    const bool secondStream = hasData(second);
+    if (secondStream) {
+        for (std::uint32_t i = 0; i < s; ++i)
+            do {
+                if (auto status = MDB_next_number_stretch(w, &second, 1))
+                    return status;
+            } while (!second.changed && !second.ended);
+        const std::uint32_t most = std::max<std::uint32_t>(1, request.subStretches);
+        for (std::uint32_t read = 0; read < most; ++read) {
+            if (auto status = MDB_next_number_stretch(w, &second, 1))
+                return status;
+            if (second.changed || second.ended)
+                break;
+        }
+    }
+    const auto numbers = [](const MDB_number_state_type& st, int side) {
+        return st.start[side] != 0 || st.end[side] != 0;
+    };
+    // Side B's candidate from the second stream.
+    bool candidate = false;
+    std::int32_t candidateStart = 0, candidateEnd = 0;
+    std::uint8_t candidateStyle = 0, candidateExtra = 0;
+    std::uint16_t candidateMask = 0;
+    const auto takeCandidate = [&] {
+        candidate = true;
+        candidateStart = second.start[1];
+        candidateEnd = second.end[1];
+        candidateStyle = second.style[1];
+        candidateExtra = second.extra[1];
+        candidateMask = second.labelMask;
+    };
+    if (secondStream) {
+        while (!second.changed && !second.ended && !numbers(second, 0)) {
+            if (numbers(second, 1) && !candidate)
+                takeCandidate();
+            if (auto status = MDB_next_number_stretch(w, &second, 1))
+                return status;
+        }
+        if (numbers(second, 1) && !candidate)
+            takeCandidate();
+    }
+    const std::uint32_t d = address->distance, total = address->stretchLength;
+    const auto setSide = [&](int side, bool fromSecond, std::int32_t start, std::int32_t end, std::uint8_t style,
+                             std::uint8_t extra, std::uint16_t mask) {
+        auto& out = address->sides[side];
+        if (!toPosition && !MaskHas(mask, out.labelIndex))
+            return;
+        out.number = static_cast<std::uint32_t>(MDB_interpolate_number(end, d, total, start, style));
+        out.extra = extra;
+        if (request.subStretches == 0 && !MaskHas(mask, out.labelIndex))
+            for (std::uint32_t l = 0; l < road.labelCount; ++l)
+                if (mask >> l & 1) {
+                    out.label = road.labels[l];
+                    out.labelIndex = static_cast<std::uint8_t>(l);
+                    break;
+                }
+        (void)fromSecond;
+    };
+    const std::uint32_t indexA = address->sides[0].labelIndex;
+    const bool fromSecondA =
+        request.subStretches != 0 ||
+        (secondStream && numbers(second, 0) &&
+         (!numbers(first, 0) || (!MaskHas(first.labelMask, indexA) && MaskHas(second.labelMask, indexA))));
+    if (fromSecondA)
+        setSide(0, true, second.start[0], second.end[0], second.style[0], second.extra[0], second.labelMask);
+    else
+        setSide(0, false, first.start[0], first.end[0], first.style[0], first.extra[0], first.labelMask);
+    if (secondStream && !candidate) {
+        while (!second.changed && !second.ended) {
+            if (auto status = MDB_next_number_stretch(w, &second, 1))
+                return status;
+            if (numbers(second, 1)) {
+                takeCandidate();
+                break;
+            }
+        }
+    }
+    const std::uint32_t indexB = address->sides[1].labelIndex;
+    const bool fromSecondB = candidate && (request.subStretches != 0 || !numbers(first, 1) ||
+                                           (!MaskHas(first.labelMask, indexB) && MaskHas(candidateMask, indexB)));
+    if (fromSecondB)
+        setSide(1, true, candidateStart, candidateEnd, candidateStyle, candidateExtra, candidateMask);
+    else
+        setSide(1, false, first.start[1], first.end[1], first.style[1], first.extra[1], first.labelMask);
+    for (int side = 0; side < 2; ++side) {
+        address->sides[side].zip = block.zips.values[side];
+        address->sides[side].city = block.cities.values[side];
+    }
+    if (request.extraList >= 1 && request.extraList <= block.extraCount) {
+        const auto& item = extraItems[request.extraList - 1];
+        const bool flag = block.extras[request.extraList - 1].flag;
+        for (int side = 0; side < 2; ++side)
+            address->sides[side].city =
+                item.values[side] == MDB_none || !flag ? item.values[side] : item.values[side] >> 2;
+    }
+    return MDB_ok;
+}
+
+} // namespace
+
+void MDB_init_address_result(MDB_address_type* address)
+{
+    *address = MDB_address_type{};
+    address->stretch = 0;
+}
+
+MDB_status_type MDB_locate_on_road(MDB_work_area_tag_type* w, MDB_feature_type* line, std::uint32_t flags,
+                                   MDB_nearest_line_type* nearest, MDB_address_type* address)
+{
+    const scposn_type wanted = nearest->nearest;
+    if (auto status = MDB_find_nearest_road_point(w, &wanted, line, flags, nearest)) {
+        MDB_init_address_result(address);
+        return status;
+    }
+    MDB_road_request_type request;
+    request.roadOffset = line->roadOffset;
+    request.position = nearest->nearest;
+    request.segment = static_cast<std::uint16_t>(nearest->id);
+    request.pairIndex = nearest->pairIndex;
+    return MDB_walk_road_position(w, line, flags, 1, &request, address);
+}
+
+MDB_status_type MDB_walk_road_position(MDB_work_area_tag_type* w, MDB_feature_type* line, std::uint32_t flags,
+                                       std::uint32_t mode, MDB_road_request_type* request, MDB_address_type* address)
+{
+    MDB_init_address_result(address);
+    if (request->roadOffset == MDB_none)
+        return MDB_not_found;
+    const bool toPosition = mode != 0;
+    const std::uint8_t level = w->currentLevel;
+    w->currentLevel = w->tree.lowestLevel;
+    MDB_road_type road;
+    road.id = request->roadOffset;
+    auto status = MDB_read_net_road(w, &road, false, nullptr, 0);
+    std::vector<Vertex_t> vertices;
+    const bool numbered = road.flags[MDB_road_flag_numbers];
+    if (status == MDB_ok) {
+        const std::uint32_t labelIndex = toPosition ? 0 : std::min<std::uint32_t>(request->labelIndex, 3);
+        for (auto& side : address->sides) {
+            side.labelIndex = static_cast<std::uint8_t>(labelIndex);
+            side.label = labelIndex < road.labelCount ? road.labels[labelIndex] : MDB_none;
+        }
+        status = ReadVertices(w, &road, line, flags, numbered, vertices);
+    }
+    if (status == MDB_ok) {
+        const Located_t located = Walk(vertices, numbered, toPosition, *request);
+        address->distance = located.distance;
+        address->position = located.position;
+        address->heading = located.heading;
+        address->stretch = numbered ? located.stretch : (toPosition ? NoStretchLimit : request->stretch);
+        if (!located.found && numbered)
+            address->stretch = located.stretch;
+        else if (!located.found)
+            address->stretch = 0;
+        address->stretchLength = located.stretchLength;
+        address->pieceStart = located.pieceStart;
+        address->pieceEnd = located.pieceEnd;
+        if (numbered)
+            status = HouseNumbers(w, road, toPosition, *request, address);
+    }
+    w->currentLevel = level;
+    return status;
+}

@@ -1,0 +1,769 @@
+#include "mdb/Roads.h"
+
+#include "mdb/Arith.h"
+#include "mdb/Geometry.h"
+#include "mdb/Subdivisions.h"
+#include "mdb/impl/Bytes.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace mdb::impl;
+
+namespace {
+
+constexpr std::uint32_t RecordReadLength = 46;
+constexpr std::uint32_t ReferenceSize = 3;
+constexpr std::uint32_t MaxShift = 24;
+
+bool NodMode(const MDB_work_area_tag_type* w)
+{
+    return w->nod.networkWord != 0;
+}
+
+/// The road's record offset within the road section; false when the id lies outside it.
+bool RecordOffset(const MDB_work_area_tag_type* w, std::uint32_t id, std::uint32_t& offset)
+{
+    const auto& network = w->network;
+    if (id == MDB_none || !network.file || network.roadShift > MaxShift)
+        return false;
+    const std::uint64_t at = std::uint64_t{id} << network.roadShift;
+    if (at >= network.roads.length)
+        return false;
+    offset = static_cast<std::uint32_t>(at);
+    return true;
+}
+
+MDB_status_type ReadNet(const MDB_work_area_tag_type* w, std::uint64_t at, void* buffer, std::uint32_t length)
+{
+    return ReadAt(w->network.file, w->network.base, at, buffer, length);
+}
+
+/// Reads the bytes stored before a plain record, one further toward lower offsets each time.
+struct Backward_t {
+    const MDB_work_area_tag_type* w;
+    std::int64_t at;
+    MDB_status_type Byte(std::uint8_t& out)
+    {
+        if (at < 0)
+            return MDB_error;
+        const auto status = ReadNet(w, static_cast<std::uint64_t>(at), &out, 1);
+        --at;
+        return status;
+    }
+};
+
+struct Parsed_t {
+    std::uint32_t recordOffset = 0; ///< NET offset of the record
+    std::uint32_t countsEnd = 0;    ///< NET offset of the first reference
+    std::uint32_t counts[MDB_level_count] = {};
+    std::uint32_t countTotal = 0;
+    std::uint32_t levels = 0;
+    std::uint8_t flags = 0;
+};
+
+MDB_status_type ReadPrefix(MDB_work_area_tag_type* w, MDB_road_type* road, const Parsed_t& parsed)
+{
+    Backward_t back{w, std::int64_t{parsed.recordOffset} - 1};
+    std::uint8_t byte = 0;
+    if (!(parsed.flags & 0x04)) {
+        if (auto status = back.Byte(byte))
+            return status;
+        road->roadClass = byte;
+    }
+    if (!(parsed.flags & 0x80))
+        return MDB_ok;
+    std::uint8_t options = 0;
+    if (auto status = back.Byte(options))
+        return status;
+    road->furtherFlag = options & 0x02;
+    if (options & 0x01) {
+        if (road->labelCount >= 3) {
+            if (auto status = back.Byte(byte))
+                return status;
+            road->restrictions[2] = byte & 0x0F;
+            road->restrictions[3] = byte >> 4;
+        }
+        if (auto status = back.Byte(byte))
+            return status;
+        road->restrictions[0] = byte & 0x0F;
+        road->restrictions[1] = byte >> 4;
+    }
+    const std::uint32_t width = 2 * ((options >> 2) & 3);
+    if (width != 0) {
+        const std::uint32_t bytes = (width * road->labelCount + 7) / 8;
+        std::uint8_t stored[4] = {};
+        // The bytes lie below the others, the lowest first.
+        for (std::uint32_t i = 0; i < bytes; ++i)
+            if (auto status = back.Byte(stored[bytes - 1 - i]))
+                return status;
+        std::uint32_t bits = U32(stored);
+        for (std::uint32_t label = 0; label < road->labelCount; ++label, bits >>= width)
+            road->labelValues[label] = static_cast<std::uint8_t>(bits & ((1u << width) - 1));
+    }
+    return MDB_ok;
+}
+
+MDB_status_type ParsePlain(MDB_work_area_tag_type* w, MDB_road_type* road, Parsed_t& parsed)
+{
+    std::uint32_t offset = 0;
+    if (!RecordOffset(w, road->id, offset))
+        return MDB_not_found;
+    const auto& network = w->network;
+    const std::uint32_t length = std::min(RecordReadLength, network.roads.length - offset);
+    std::uint8_t record[RecordReadLength] = {};
+    parsed.recordOffset = network.roads.offset + offset;
+    if (auto status = ReadNet(w, parsed.recordOffset, record, length))
+        return status;
+    std::uint32_t p = 0;
+    const auto need = [&](std::uint32_t n) { return p + n <= length; };
+    road->labelCount = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!need(3))
+            return MDB_error;
+        const std::uint32_t value = U24(record + p);
+        p += 3;
+        road->labels[i] = value & 0x3FFFFF;
+        road->labelCount = static_cast<std::uint8_t>(i + 1);
+        if (value & 0x400000) {
+            if (!need(3))
+                return MDB_error;
+            road->labelRefs[i] = U24(record + p);
+            p += 3;
+        }
+        if (value & 0x800000)
+            break;
+    }
+    if (!need(4))
+        return MDB_error;
+    const std::uint8_t f = record[p++];
+    parsed.flags = f;
+    road->flags[MDB_road_flag_a] = (f >> 1) & 1;
+    road->flags[MDB_road_flag_b] = (network.words[0] & 0x02) ? (f >> 3) & 1 : 0;
+    road->flags[MDB_road_flag_numbers] = network.houseNumberWidthValid ? (f >> 4) & 1 : 0;
+    road->flags[MDB_road_flag_sides] = (f >> 5) & 1;
+    road->flags[MDB_road_flag_extras] = (f >> 6) & 1;
+    road->length = U24(record + p) << 8;
+    p += 3;
+    const bool wide = f & 0x01;
+    for (;;) {
+        if (parsed.levels >= MDB_level_count || !need(wide ? 2 : 1))
+            return MDB_error;
+        const std::uint32_t value = wide ? U16(record + p) : record[p];
+        p += wide ? 2 : 1;
+        const std::uint32_t count = value & (wide ? 0x7FFF : 0x7F);
+        parsed.counts[parsed.levels++] = count;
+        parsed.countTotal += count;
+        if (value & (wide ? 0x8000 : 0x80))
+            break;
+    }
+    parsed.countsEnd = parsed.recordOffset + p;
+    const std::uint64_t end = std::uint64_t{parsed.countsEnd} + std::uint64_t{parsed.countTotal} * ReferenceSize;
+    if (end > std::uint64_t{network.roads.offset} + network.roads.length)
+        return MDB_error;
+    road->referencesEnd = static_cast<std::uint32_t>(end);
+
+    // The level that each count belongs to, from the most detailed up.
+    const auto& tree = w->tree;
+    road->lowestLevel = tree.lowestLevel;
+    std::uint32_t level = tree.lowestLevel;
+    for (std::uint32_t i = 1; i < parsed.levels; ++i) {
+        ++level;
+        while (level < MDB_level_count && tree.resolutionBits[level] == 0)
+            ++level;
+    }
+    road->highestLevel = static_cast<std::uint8_t>(std::min<std::uint32_t>(level, MDB_level_count - 1));
+    const std::uint32_t index = w->currentLevel < MDB_level_count ? network.levelIndex[w->currentLevel] : 0xFF;
+    std::uint32_t before = 0;
+    road->segmentCount = 0;
+    if (index < parsed.levels) {
+        for (std::uint32_t i = 0; i < index; ++i)
+            before += parsed.counts[i];
+        road->segmentCount = static_cast<std::uint16_t>(parsed.counts[index]);
+    }
+    road->referencesPosition = parsed.countsEnd + before * ReferenceSize;
+    return ReadPrefix(w, road, parsed);
+}
+
+MDB_status_type ReadReference(MDB_work_area_tag_type* w, std::uint32_t at, std::uint32_t& id)
+{
+    std::uint8_t bytes[3] = {};
+    if (auto status = ReadNet(w, at, bytes, 3))
+        return status;
+    id = U16(bytes + 1) << 16 | bytes[0];
+    return MDB_ok;
+}
+
+scposn_type LastPoint(const MDB_feature_type* line)
+{
+    return line->points && line->count > 0 ? line->points[line->count - 1] : line->first;
+}
+
+/// The rectangle of a plain road from its most detailed segments.
+MDB_status_type RoadRectangle(MDB_work_area_tag_type* w, MDB_road_type* road, const Parsed_t& parsed,
+                              MDB_feature_type* line, std::uint32_t flags)
+{
+    if (parsed.countTotal == 0 || parsed.counts[0] == 0)
+        return MDB_ok;
+    std::uint32_t firstId = 0;
+    if (auto status = ReadReference(w, parsed.countsEnd, firstId))
+        return status;
+    line->id = firstId;
+    MDB_rect_type rectangle;
+    if (parsed.counts[0] == 1) {
+        if (auto status = MDB_get_line(w, line, flags, nullptr))
+            return status;
+        rectangle = line->bounds;
+    } else {
+        if (auto status = MDB_get_line(w, line, 1, nullptr))
+            return status;
+        const scposn_type from = line->first;
+        std::uint32_t lastId = 0;
+        if (auto status = ReadReference(w, parsed.countsEnd + (parsed.counts[0] - 1) * ReferenceSize, lastId))
+            return status;
+        line->id = lastId;
+        if (auto status = MDB_get_line(w, line, flags, nullptr))
+            return status;
+        const scposn_type to = LastPoint(line);
+        MDB_rect_around_segment(&from, &to, static_cast<std::int32_t>(road->length), &rectangle);
+    }
+    const std::uint8_t bits = w->tree.resolutionBits[std::min<int>(w->currentLevel, MDB_level_count - 1)];
+    if (bits == 0 || bits > 32)
+        return MDB_ok;
+    const std::uint32_t unit = bits == 32 ? 1u : 1u << (32 - bits);
+    const auto down = [&](std::int32_t value) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) & ~(unit - 1));
+    };
+    const auto add = [](std::int32_t v, std::uint32_t d) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + d);
+    };
+    road->bounds.north = down(add(rectangle.north, unit));
+    road->bounds.east = down(add(rectangle.east, unit));
+    road->bounds.south = down(add(rectangle.south, 0u - unit));
+    road->bounds.west = down(add(rectangle.west, 0u - unit));
+    return MDB_ok;
+}
+
+std::uint32_t BytePosition(const MDB_bit_reader_type& reader)
+{
+    return reader.position - reader.bits / 8;
+}
+
+MDB_status_type SkipBlock(MDB_bit_reader_type& reader, std::uint32_t& position)
+{
+    std::uint32_t length = 0;
+    if (auto status = MDB_bits_read_prefixed(&reader, &length))
+        return status;
+    position = BytePosition(reader);
+    const MDB_file_type file = reader.file;
+    return MDB_bits_start_file(file, position + length, 0, &reader);
+}
+
+} // namespace
+
+MDB_status_type MDB_read_net_road(MDB_work_area_tag_type* w, MDB_road_type* road, bool reversed, MDB_feature_type* line,
+                                  std::uint32_t flags)
+{
+    const std::uint32_t id = road->id;
+    *road = MDB_road_type{};
+    road->id = id;
+    road->reversed = reversed;
+    if (w->network.packedRoads.length != 0)
+        return MDB_read_packed_road(road, w, reversed);
+    Parsed_t parsed;
+    if (auto status = ParsePlain(w, road, parsed))
+        return status;
+    road->segmentPosition = reversed ? road->segmentCount - 1 : 0;
+    if (line)
+        if (auto status = RoadRectangle(w, road, parsed, line, flags)) {
+            road->bounds = MDB_world_rect;
+            return status;
+        }
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_packed_road(MDB_road_type* road, MDB_work_area_tag_type* w, bool reversed)
+{
+    const auto& network = w->network;
+    road->packed = true;
+    road->reversed = reversed;
+    road->bounds = w->bounds;
+    if (road->id == MDB_none || network.packedShift > MaxShift)
+        return MDB_error;
+    const std::uint64_t at = std::uint64_t{road->id} << network.packedShift;
+    if (at >= network.packedRoads.length)
+        return MDB_error;
+    MDB_bit_reader_type reader;
+    const std::uint64_t start = std::uint64_t{network.base} + network.packedRoads.offset + at;
+    if (start > 0x7FFFFFFF)
+        return MDB_error;
+    if (auto status = MDB_bits_start_file(network.file, static_cast<std::uint32_t>(start), 0, &reader))
+        return status;
+    std::uint32_t head = 0;
+    if (auto status = MDB_bits_read(&reader, &head, 8))
+        return status;
+    road->flags[MDB_road_flag_a] = (head >> 3) & 1;
+    road->flags[MDB_road_flag_sides] = (head >> 4) & 1;
+    road->flags[MDB_road_flag_extras] = 1;
+    road->furtherFlag = (head >> 2) & 1;
+    if (head & 0x01) {
+        int firstPlain = -1;
+        for (int i = 0; i < 4; ++i) {
+            std::uint32_t value = 0;
+            if (auto status = MDB_bits_read(&reader, &value, 24))
+                return status;
+            road->labels[i] = value & 0x3FFFFF;
+            road->labelCount = static_cast<std::uint8_t>(i + 1);
+            if (!(value & 0x400000) && firstPlain < 0)
+                firstPlain = i;
+            if (value & 0x800000)
+                break;
+        }
+        if (firstPlain > 0)
+            road->roadClass = static_cast<std::uint8_t>(firstPlain + 1);
+    }
+    if (head & 0x02) {
+        road->flags[MDB_road_flag_numbers] = 1;
+        std::uint32_t position = 0;
+        if (auto status = SkipBlock(reader, position))
+            return status;
+        road->addressBlock = position - network.base;
+    }
+    if (head & 0x20)
+        return MDB_read_packed_road_extras(&reader, road, road->labelCount);
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_packed_road_extras(MDB_bit_reader_type* reader, MDB_road_type* road, std::uint32_t labels)
+{
+    labels = std::min<std::uint32_t>(labels, 4);
+    std::uint32_t x = 0;
+    if (auto status = MDB_bits_read(reader, &x, 8))
+        return status;
+    if (x & 0x01)
+        for (std::uint32_t i = 0; i < labels; ++i) {
+            std::uint32_t value = 0;
+            if (auto status = MDB_bits_read(reader, &value, 4))
+                return status;
+            road->restrictions[i] = static_cast<std::uint8_t>(value);
+        }
+    if (const std::uint32_t width = 2 * ((x >> 1) & 3))
+        for (std::uint32_t i = 0; i < labels; ++i) {
+            std::uint32_t value = 0;
+            if (auto status = MDB_bits_read(reader, &value, width))
+                return status;
+            road->labelValues[i] = static_cast<std::uint8_t>(value);
+        }
+    if (x & 0x08) {
+        std::uint32_t value = 0;
+        if (auto status = MDB_bits_read(reader, &value, 24))
+            return status;
+        road->value = value;
+        road->valueFlag = true;
+        road->roadClass |= 0x08;
+    }
+    for (int block = 0; block < 2; ++block)
+        if (x & (0x10u << block)) {
+            std::uint32_t position = 0;
+            if (auto status = SkipBlock(*reader, position))
+                return status;
+            road->extraBlocks[block] = position;
+        }
+    if (x & 0xC0) {
+        road->code = static_cast<std::uint8_t>(x >> 6);
+        road->codedBlock = BytePosition(*reader);
+    }
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_segment_refs(MDB_work_area_tag_type* w, MDB_road_type* road, std::uint32_t* ids,
+                                      std::uint32_t count)
+{
+    if (road->id == MDB_none || count == 0)
+        return MDB_not_found;
+    const std::int64_t first = road->reversed ? std::int64_t{road->segmentPosition} - count + 1 : road->segmentPosition;
+    if (first < 0 || first + count > road->segmentCount)
+        return MDB_not_found;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t id = 0;
+        if (auto status = ReadReference(w, road->referencesPosition + static_cast<std::uint32_t>(first + i) * 3, id))
+            return status;
+        ids[road->reversed ? count - 1 - i : i] = id;
+    }
+    road->segmentPosition += road->reversed ? -static_cast<std::int32_t>(count) : static_cast<std::int32_t>(count);
+    return MDB_ok;
+}
+
+MDB_status_type MDB_next_road_segment(MDB_work_area_tag_type* w, MDB_road_type* road, MDB_feature_type* line,
+                                      std::uint32_t flags)
+{
+    if (NodMode(w) || road->packed)
+        return MDB_error; // roads reached through routing nodes have their segments in the node records
+    std::uint32_t id = 0;
+    if (auto status = MDB_read_segment_refs(w, road, &id, 1))
+        return status;
+    line->id = id;
+    return MDB_get_line(w, line, flags, nullptr);
+}
+
+MDB_status_type MDB_first_road_segment(MDB_work_area_tag_type* w, MDB_road_type* road, MDB_feature_type* line,
+                                       std::uint32_t flags)
+{
+    road->segmentPosition = road->reversed ? road->segmentCount - 1 : 0;
+    return MDB_next_road_segment(w, road, line, flags);
+}
+
+MDB_status_type MDB_get_road_segment(MDB_work_area_tag_type* w, MDB_road_type* road, std::uint32_t index,
+                                     MDB_feature_type* line, std::uint32_t flags)
+{
+    const std::int32_t kept = road->segmentPosition;
+    road->segmentPosition = road->reversed
+                                ? static_cast<std::int32_t>(road->segmentCount) - 1 - static_cast<std::int32_t>(index)
+                                : static_cast<std::int32_t>(index);
+    const auto status = MDB_next_road_segment(w, road, line, flags);
+    road->segmentPosition = kept;
+    return status;
+}
+
+MDB_status_type MDB_find_segment_index(MDB_work_area_tag_type* w, MDB_road_type* road, std::uint32_t lineId,
+                                       std::uint32_t* index)
+{
+    if (NodMode(w) || road->packed)
+        return MDB_error;
+    bool found = false;
+    for (std::uint32_t i = 0; i < road->segmentCount; ++i) {
+        std::uint32_t id = 0;
+        if (auto status = ReadReference(w, road->referencesPosition + i * 3, id))
+            return status;
+        if (id != lineId)
+            continue;
+        const std::uint32_t walkIndex = road->reversed ? road->segmentCount - 1u - i : i;
+        if (!found || walkIndex > *index)
+            *index = walkIndex;
+        found = true;
+    }
+    return found ? MDB_ok : MDB_error;
+}
+
+std::uint32_t MDB_compare_road_index(void* context, std::int32_t index)
+{
+    auto* search = static_cast<MDB_road_index_search_type*>(context);
+    const auto& network = search->workArea->network;
+    const std::uint32_t width = (network.words[1] & 3) + 1;
+    std::uint8_t bytes[4] = {};
+    const std::uint64_t at =
+        network.roadIndex.offset + std::uint64_t{static_cast<std::uint32_t>(index)} * network.roadIndex.recordSize;
+    if (auto status = ReadNet(search->workArea, at, bytes, width)) {
+        search->error = status;
+        return 3;
+    }
+    const std::uint32_t value = U32(bytes);
+    return search->key == value ? 0 : search->key < value ? 1 : 2;
+}
+
+MDB_status_type MDB_find_road_in_index(MDB_work_area_tag_type* w, std::uint32_t roadId, std::int32_t* position)
+{
+    const auto& index = w->network.roadIndex;
+    if (index.count == 0 || roadId == MDB_none || index.recordSize < (w->network.words[1] & 3) + 1)
+        return MDB_error;
+    MDB_road_index_search_type search{w, roadId + 1};
+    std::int32_t first = 0;
+    const auto matches =
+        MDB_search_range(MDB_compare_road_index, &search, 0, static_cast<std::int32_t>(index.count) - 1, &first);
+    if (search.error)
+        return search.error;
+    if (matches <= 0 || first < 0)
+        return MDB_error;
+    *position = first;
+    return MDB_ok;
+}
+
+// Road labels and first lines
+
+MDB_status_type MDB_read_road_labels(MDB_work_area_tag_type* w, std::uint32_t roadOffset, std::uint32_t selector,
+                                     std::uint32_t number, std::uint32_t* labels, std::uint32_t* classWord)
+{
+    if (roadOffset == MDB_none)
+        return MDB_not_found;
+    MDB_road_type road;
+    road.id = roadOffset;
+    if (NodMode(w) || w->network.packedRoads.length != 0) {
+        if (auto status = MDB_read_net_road(w, &road, false, nullptr, 0))
+            return status;
+    } else {
+        Parsed_t parsed;
+        if (auto status = ParsePlain(w, &road, parsed))
+            return status;
+    }
+    if (classWord) {
+        *classWord = road.roadClass & 0x07;
+        if (road.furtherFlag)
+            *classWord |= 0x08;
+    }
+    if (selector != MDB_none) {
+        for (std::uint32_t i = 0; i < road.labelCount; ++i)
+            if (road.labelRefs[i] != MDB_none && (road.labelRefs[i] & 0x3FFFFF) == (selector & 0x3FFFFF)) {
+                *labels = road.labels[i];
+                return MDB_ok;
+            }
+        return MDB_not_found;
+    }
+    if (number >= 4) {
+        for (std::uint32_t i = 0; i < 4; ++i)
+            labels[i] = i < road.labelCount ? road.labels[i] : MDB_none;
+        return MDB_ok;
+    }
+    if (number >= road.labelCount)
+        return MDB_not_found;
+    *labels = road.labels[number];
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_road_first_line(MDB_work_area_tag_type* w, std::uint32_t roadOffset, std::uint32_t* lineId)
+{
+    *lineId = MDB_none;
+    MDB_road_type road;
+    road.id = roadOffset;
+    Parsed_t parsed;
+    if (w->network.packedRoads.length != 0)
+        return MDB_not_found;
+    if (auto status = ParsePlain(w, &road, parsed))
+        return status;
+    if (parsed.countTotal == 0)
+        return MDB_not_found;
+    return ReadReference(w, parsed.countsEnd, *lineId);
+}
+
+// Road shapes
+
+namespace {
+
+void Reverse(MDB_feature_type* shape)
+{
+    if (shape->points && shape->count > 1)
+        std::reverse(shape->points, shape->points + shape->count);
+    if (shape->points && shape->count > 0)
+        shape->first = shape->points[0];
+}
+
+void StraightShape(MDB_feature_type* shape, const scposn_type& from, const scposn_type& to)
+{
+    shape->count = 0;
+    if (shape->points && shape->capacity >= 2) {
+        shape->points[0] = from;
+        shape->points[1] = to;
+        shape->count = 2;
+    }
+    shape->first = from;
+    MDB_rect_around_segment(&from, &to, 0, &shape->bounds);
+}
+
+bool Before(std::uint32_t segmentA, std::uint32_t pointA, std::uint32_t segmentB, std::uint32_t pointB)
+{
+    return segmentA < segmentB || (segmentA == segmentB && pointA < pointB);
+}
+
+std::uint32_t PieceLength(const scposn_type& a, const scposn_type& b, std::int32_t factor)
+{
+    return MDB_scaled_distance(static_cast<std::int32_t>(static_cast<std::uint32_t>(b.lon) - a.lon),
+                               static_cast<std::int32_t>(static_cast<std::uint32_t>(b.lat) - a.lat), factor);
+}
+
+void Bounds(MDB_feature_type* shape)
+{
+    if (!shape->points || shape->count == 0)
+        return;
+    shape->first = shape->points[0];
+    shape->bounds = {shape->points[0].lat, shape->points[0].lon, shape->points[0].lat, shape->points[0].lon};
+    for (std::uint32_t i = 1; i < shape->count; ++i)
+        MDB_rect_extend(&shape->bounds, &shape->points[i]);
+}
+
+MDB_status_type NextOneRoad(MDB_work_area_tag_type* w, MDB_feature_type* shape, std::uint32_t flags,
+                            const MDB_route_type* route, MDB_road_walk_type* walk)
+{
+    for (;;) {
+        if (walk->done)
+            return MDB_not_found;
+        if (route->roadOffset == MDB_none) {
+            walk->done = true;
+            StraightShape(shape, route->start, route->end);
+            return MDB_ok;
+        }
+        std::uint32_t firstSegment = route->firstSegment, firstPoint = route->firstPoint;
+        std::uint32_t lastSegment = route->lastSegment, lastPoint = route->lastPoint;
+        scposn_type from = route->start, to = route->end;
+        if (walk->startRoad) {
+            walk->startRoad = false;
+            walk->reversed = Before(lastSegment, lastPoint, firstSegment, firstPoint);
+            const std::uint8_t kept = w->currentLevel;
+            w->currentLevel = w->tree.lowestLevel;
+            walk->road = MDB_road_type{};
+            walk->road.id = route->roadOffset;
+            const auto status = MDB_read_net_road(w, &walk->road, false, nullptr, 0);
+            w->currentLevel = kept;
+            if (status)
+                return status;
+            walk->segmentCount = walk->road.segmentCount;
+            if (walk->segmentCount == 0) {
+                walk->done = true;
+                StraightShape(shape, from, to);
+                return MDB_ok;
+            }
+            walk->segment = walk->reversed ? firstSegment : firstSegment;
+        }
+        if (walk->reversed) {
+            std::swap(firstSegment, lastSegment);
+            std::swap(firstPoint, lastPoint);
+            std::swap(from, to);
+        }
+        // Segments are counted in stored order; a reversed walk goes from the higher number down.
+        const std::uint32_t segment = walk->segment;
+        const bool isFirst = segment == (walk->reversed ? lastSegment : firstSegment);
+        const bool isLast = segment == (walk->reversed ? firstSegment : lastSegment);
+        if (segment >= walk->segmentCount) {
+            walk->done = true;
+            return MDB_not_found;
+        }
+        const std::uint8_t kept = w->currentLevel;
+        w->currentLevel = w->tree.lowestLevel;
+        const auto status = MDB_get_road_segment(w, &walk->road, segment, shape, flags);
+        w->currentLevel = kept;
+        if (status)
+            return status;
+        if (isLast)
+            walk->done = true;
+        else if (walk->reversed)
+            --walk->segment;
+        else
+            ++walk->segment;
+        if (!shape->points)
+            return MDB_ok;
+        // In stored order: the segment runs from `firstPoint` (first segment) to `lastPoint` (last segment).
+        if (segment == lastSegment && shape->count > 0) {
+            const std::uint32_t keep = std::min(shape->count, lastPoint + 1);
+            shape->count = keep;
+            if (shape->count < shape->capacity)
+                shape->points[shape->count++] = to;
+        }
+        if (segment == firstSegment && shape->count > 0) {
+            const std::uint32_t drop = std::min(firstPoint, shape->count - 1);
+            if (drop > 0) {
+                std::memmove(shape->points, shape->points + drop, (shape->count - drop) * sizeof(scposn_type));
+                shape->count -= drop;
+                shape->points[0] = from;
+            } else if (shape->points[0].lat != from.lat || shape->points[0].lon != from.lon) {
+                if (shape->count < shape->capacity) {
+                    std::memmove(shape->points + 1, shape->points, shape->count * sizeof(scposn_type));
+                    ++shape->count;
+                }
+                shape->points[0] = from;
+            }
+        }
+        if (walk->reversed)
+            Reverse(shape);
+        Bounds(shape);
+        (void)isFirst;
+        if (walk->skipOutside && !MDB_rects_meet(&shape->bounds, &w->window))
+            continue;
+        return MDB_ok;
+    }
+}
+
+MDB_status_type NextRoute(MDB_work_area_tag_type* w, MDB_feature_type* shape, std::uint32_t flags,
+                          const MDB_route_type* route, MDB_road_walk_type* walk)
+{
+    const std::int32_t factor = std::max(MDB_cos(route->start.lat), 1);
+    for (;;) {
+        if (walk->done)
+            return MDB_not_found;
+        if (walk->startRoad) {
+            if (walk->roadsStarted >= route->roadCount || !route->roads) {
+                walk->done = true;
+                return MDB_not_found;
+            }
+            const std::uint32_t entry = route->roads[walk->roadsStarted++];
+            walk->road = MDB_road_type{};
+            walk->road.id = entry & 0x3FFFFF;
+            walk->reversed = entry & 0x400000;
+            if (auto status = MDB_read_net_road(w, &walk->road, walk->reversed, nullptr, 0))
+                return status;
+            walk->segment = 0;
+            walk->segmentCount = walk->road.segmentCount;
+            walk->startRoad = false;
+            walk->distance = 0;
+            if (walk->segmentCount == 0) {
+                walk->startRoad = true;
+                continue;
+            }
+        }
+        if (walk->segment >= walk->segmentCount) {
+            walk->startRoad = true;
+            continue;
+        }
+        const bool firstRoad = walk->roadsStarted == 1;
+        const bool lastRoad = walk->roadsStarted == route->roadCount;
+        const bool lastSegment = walk->segment + 1 == walk->segmentCount;
+        if (auto status = MDB_get_road_segment(w, &walk->road, walk->segment, shape, flags))
+            return status;
+        ++walk->segment;
+        if (walk->reversed)
+            Reverse(shape);
+        if (shape->points && shape->count > 0) {
+            if (firstRoad && walk->segment == 1) {
+                // Cut the shape at the point nearest the start.
+                std::uint32_t best = 0, bestDistance = 0xFFFFFFFF;
+                for (std::uint32_t i = 0; i < shape->count; ++i) {
+                    const auto d = PieceLength(shape->points[i], route->start, factor);
+                    if (d < bestDistance) {
+                        bestDistance = d;
+                        best = i;
+                    }
+                }
+                std::memmove(shape->points, shape->points + best, (shape->count - best) * sizeof(scposn_type));
+                shape->count -= best;
+                shape->points[0] = route->start;
+            }
+            if (lastRoad) {
+                std::uint32_t best = shape->count - 1, bestDistance = 0xFFFFFFFF;
+                for (std::uint32_t i = 0; i < shape->count; ++i) {
+                    const auto d = PieceLength(shape->points[i], route->end, factor);
+                    if (d < bestDistance) {
+                        bestDistance = d;
+                        best = i;
+                    }
+                }
+                if (lastSegment || bestDistance < PieceLength(shape->points[shape->count - 1], route->end, factor)) {
+                    shape->count = std::min(shape->count, best + 1);
+                    if (shape->count < shape->capacity)
+                        shape->points[shape->count++] = route->end;
+                    walk->done = true;
+                }
+            }
+            Bounds(shape);
+            walk->last = shape->points[shape->count - 1];
+        }
+        if (walk->skipOutside && !MDB_rects_meet(&shape->bounds, &w->window))
+            continue;
+        return MDB_ok;
+    }
+}
+
+} // namespace
+
+MDB_status_type MDB_first_road_shape(MDB_work_area_tag_type* w, MDB_feature_type* shape, std::uint32_t flags,
+                                     const MDB_route_type* route, MDB_road_walk_type* walk)
+{
+    const bool skip = walk->skipOutside;
+    *walk = MDB_road_walk_type{};
+    walk->skipOutside = skip;
+    return MDB_next_road_shape_step(w, shape, flags, route, walk);
+}
+
+MDB_status_type MDB_next_road_shape_step(MDB_work_area_tag_type* w, MDB_feature_type* shape, std::uint32_t flags,
+                                         const MDB_route_type* route, MDB_road_walk_type* walk)
+{
+    if (!route)
+        return MDB_error;
+    return route->kind == 1 ? NextOneRoad(w, shape, flags, route, walk) : NextRoute(w, shape, flags, route, walk);
+}
