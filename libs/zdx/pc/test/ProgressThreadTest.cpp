@@ -1,0 +1,199 @@
+#include "zdx/progress/ProgressThread.h"
+
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "err/FatalDialog.h"
+#include "tui/ProgressDlg.h"
+#include "tui/Proxies.h"
+
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+
+#include <atomic>
+#include <functional>
+
+namespace zdx {
+namespace {
+
+using namespace afx::testing;
+using namespace std::chrono_literals;
+using afx::DialogResult_t;
+using Window_t = const dio::UIAccessPoint_t&;
+using Stop_t = const win::Event_t&;
+using GpsProgress_t = thr::PhasedProgress_t<ioa::Phase_t>;
+
+struct Reporter_t : err::FatalDialogIntf_t {
+    void Report(const err::Failure_t& failure) override { failures->push_back(failure); }
+    std::shared_ptr<std::vector<err::Failure_t>> failures = std::make_shared<std::vector<err::Failure_t>>();
+};
+
+/// A transfer dialog whose worker is the test's, with the fatal reports kept.
+class Transfer_t : public tui::ProgressDlg_t {
+public:
+    explicit Transfer_t(std::function<void(Window_t, Stop_t)> work, Reporter_t* reporter = new Reporter_t)
+        : ProgressDlg_t(L"Transfer", {.fatalDialog = glo::AutoPtr_t<err::FatalDialogIntf_t>{reporter}}),
+          failures{reporter->failures},
+          work_(std::move(work))
+    {
+    }
+
+    std::shared_ptr<std::vector<err::Failure_t>> failures;
+
+private:
+    void OnInitDialog() override
+    {
+        ProgressDlg_t::OnInitDialog();
+        StartWorker(work_);
+    }
+
+    std::function<void(Window_t, Stop_t)> work_;
+};
+
+TEST(ProgressThread, ShowsEachPhaseAndTheCompletionOfAReceive)
+{
+    const win::Event_t seen;
+    std::atomic<bool> ended = false;
+    Transfer_t transfer{[&](Window_t window, Stop_t stop) {
+        auto progress = std::make_shared<GpsProgress_t>();
+        GpsProgressThread_t shown{progress, TransferKind_t::Receive, window, stop};
+        progress->SetPhase(ioa::Phase_t::Waypoints, 10);
+        progress->SetCurrent(3);
+        seen.Wait();
+        progress->SetPhase(ioa::Phase_t::Finished, 0);
+        shown.WaitUntilEnded();
+        ended = shown.HasEnded();
+    }};
+    ModalScript_t script;
+    script.Then([&](QWidget& dialog) {
+        WaitUntil([&] { return TextOf(dialog, tui::controls::Heading) == L"Receiving waypoints..."; });
+        WaitUntil([&] { return TextOf(dialog, tui::controls::Detail) == L"30% complete"; });
+        EXPECT_EQ(Find<QProgressBar>(dialog, "progress").value(), 30);
+        seen.Set();
+        WaitUntil([&] { return !Find(dialog, "progress").isVisible(); });
+        EXPECT_EQ(TextOf(dialog, "cancel"), L"OK");
+        EXPECT_EQ(dialog.windowTitle(), QString{"Transfer Complete"});
+        EXPECT_EQ(TextOf(dialog, tui::controls::Heading), L"");
+        EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully received.");
+        EXPECT_EQ(TextOf(dialog, tui::controls::Detail), L"");
+        Click(dialog, "cancel");
+    });
+    EXPECT_EQ(transfer.DoModal(), DialogResult_t::Ok);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(transfer.failures->empty());
+}
+
+TEST(ProgressThread, TellsTheRemainingTimeFromTheSeventhUpdateAndNeverInTheErasingPhase)
+{
+    std::vector<std::wstring> lines;
+    Transfer_t transfer{[&](Window_t window, Stop_t stop) {
+        auto progress = std::make_shared<GpsProgress_t>();
+        GpsProgressThread_t shown{progress, TransferKind_t::Send, window, stop};
+        progress->SetPhase(ioa::Phase_t::Tracks, 100);
+        for (std::uint32_t done = 1; done <= 8; ++done) {
+            progress->SetCurrent(done);
+            std::this_thread::sleep_for(1000ms);
+        }
+        progress->SetPhase(ioa::Phase_t::WaitingForUnit, 100);
+        progress->SetCurrent(50);
+        std::this_thread::sleep_for(1100ms);
+        progress->SetPhase(ioa::Phase_t::Finished, 0);
+        shown.WaitUntilEnded();
+    }};
+    ModalScript_t script;
+    script.Then([&](QWidget& dialog) {
+        const auto finished = [&] { return !Find(dialog, "progress").isVisible(); };
+        while (!finished()) {
+            WaitUntil(
+                [&] { return finished() || lines.empty() || TextOf(dialog, tui::controls::Detail) != lines.back(); });
+            lines.push_back(TextOf(dialog, tui::controls::Detail));
+        }
+        EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully sent.");
+        Click(dialog, "cancel");
+    });
+    EXPECT_EQ(transfer.DoModal(), DialogResult_t::Ok);
+    const auto plain = std::count_if(lines.begin(), lines.end(),
+                                     [](const std::wstring& line) { return line.ends_with(L"% complete"); });
+    const auto estimated = std::count_if(lines.begin(), lines.end(),
+                                         [](const std::wstring& line) { return line.ends_with(L"remaining"); });
+    EXPECT_GE(plain, 6) << lines.size();
+    EXPECT_GE(estimated, 1);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"(this may take a few minutes)"), lines.end());
+    const auto firstEstimate =
+        std::find_if(lines.begin(), lines.end(), [](const std::wstring& line) { return line.ends_with(L"remaining"); });
+    EXPECT_GE(
+        std::count_if(lines.begin(), firstEstimate,
+                      [](const std::wstring& line) { return line.ends_with(L"% complete") && line != L"0% complete"; }),
+        6);
+}
+
+TEST(ProgressThread, AnAbortEndsItWithoutAMessageOrAHang)
+{
+    std::atomic<bool> ended = false;
+    Transfer_t transfer{[&](Window_t window, Stop_t stop) {
+        auto progress = std::make_shared<GpsProgress_t>();
+        GpsProgressThread_t shown{progress, TransferKind_t::Receive, window, stop};
+        progress->SetPhase(ioa::Phase_t::Routes, 10);
+        stop.Wait();
+        shown.WaitUntilEnded();
+        ended = true;
+    }};
+    ModalScript_t script;
+    script.Then([&](QWidget& dialog) {
+        WaitUntil([&] { return TextOf(dialog, tui::controls::Heading) == L"Receiving routes..."; });
+        Click(dialog, "cancel");
+    });
+    EXPECT_EQ(transfer.DoModal(), DialogResult_t::Cancel);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(transfer.failures->empty());
+}
+
+TEST(ProgressThread, APhaseWithoutTextIsReportedAndTheTransferGoesOn)
+{
+    std::atomic<bool> wentOn = false;
+    Transfer_t transfer{[&](Window_t window, Stop_t stop) {
+        auto progress = std::make_shared<GpsProgress_t>();
+        GpsProgressThread_t shown{progress, TransferKind_t::Receive, window, stop};
+        progress->SetPhase(ioa::Phase_t::Finalizing, 0);
+        while (!shown.HasEnded())
+            std::this_thread::sleep_for(10ms);
+        progress->SetPhase(ioa::Phase_t::Finished, 0);
+        shown.WaitUntilEnded();
+        wentOn = true;
+        tui::ProxyProgressDlg_t{window}.End();
+    }};
+    EXPECT_EQ(transfer.DoModal(), DialogResult_t::Cancel);
+    EXPECT_TRUE(wentOn);
+    ASSERT_EQ(transfer.failures->size(), 1u);
+    EXPECT_TRUE(transfer.failures->front().sourcePath.ends_with("ProgressThread.cpp"));
+}
+
+TEST(ProgressThread, TheMassStorageAndRemovableMediaMembersWriteTheMiddleLine)
+{
+    Transfer_t transfer{[&](Window_t window, Stop_t stop) {
+        using Phase_t = MSTORProgressThread_t::Phase_t;
+        auto progress = std::make_shared<thr::PhasedProgress_t<Phase_t>>();
+        MSTORProgressThread_t shown{progress, TransferKind_t::Send, window, stop};
+        progress->SetPhase(Phase_t::TransferUserData, 4);
+        std::this_thread::sleep_for(1200ms);
+        progress->SetPhase(Phase_t::Done, 0);
+        shown.WaitUntilEnded();
+
+        auto erase = std::make_shared<GpsProgress_t>();
+        RemovableMediaProgressThread_t erasing{erase, TransferKind_t::Erase, window, stop};
+        erase->SetPhase(ioa::Phase_t::Finished, 0);
+        erasing.WaitUntilEnded();
+    }};
+    ModalScript_t script;
+    script.Then([&](QWidget& dialog) {
+        WaitUntil([&] { return TextOf(dialog, tui::controls::Status) == L"Transferring user data..."; });
+        WaitUntil([&] { return TextOf(dialog, tui::controls::Status) == L"The data was successfully erased."; });
+        EXPECT_EQ(dialog.windowTitle(), QString{"Erase Complete"});
+        Click(dialog, "cancel");
+    });
+    EXPECT_EQ(transfer.DoModal(), DialogResult_t::Ok);
+    EXPECT_TRUE(transfer.failures->empty());
+}
+
+} // namespace
+} // namespace zdx

@@ -1,0 +1,328 @@
+#include "zdx/progress/ProgressThread.h"
+
+#include "dio/Exception.h"
+#include "err/FatalDialog.h"
+#include "err/ProxyFatalDialog.h"
+#include "err/log/Nonfatal.h"
+#include "glo/Assert.h"
+#include "glo/Exception.h"
+#include "tui/Proxies.h"
+#include "win/Error.h"
+#include "win/StructuredException.h"
+#include "zdx/progress/Strings.h"
+
+#include <array>
+#include <chrono>
+#include <ios>
+#include <new>
+#include <stdexcept>
+#include <typeinfo>
+
+namespace zdx {
+
+namespace {
+
+constexpr std::chrono::milliseconds Tick{1000};
+
+/// Updates at 1 percent or more that show the percentage alone, before the remaining time is trusted.
+constexpr unsigned PlainUpdates = 5;
+
+std::optional<win::String_t> Pick(TransferKind_t kind, const win::String_t& sending, const win::String_t& receiving)
+{
+    return kind == TransferKind_t::Send ? sending : receiving;
+}
+
+std::optional<win::String_t> GpsPhaseText(int phase, TransferKind_t kind)
+{
+    using namespace strings;
+    switch (static_cast<ioa::Phase_t>(phase)) {
+    case ioa::Phase_t::None:
+        return PhaseInitializing;
+    case ioa::Phase_t::BuildingMapSet:
+        return PhaseBuildingMapSet;
+    case ioa::Phase_t::BuildingIndex:
+        return PhaseBuildingIndex;
+    case ioa::Phase_t::BuildingTraffic:
+        return PhaseBuildingTraffic;
+    case ioa::Phase_t::WaitingForUnit:
+        return PhaseErasingMapSet;
+    case ioa::Phase_t::CategoryNames:
+        return Pick(kind, PhaseSendingCategories, PhaseReceivingCategories);
+    case ioa::Phase_t::ProximityWaypoints:
+        return Pick(kind, PhaseSendingProximity, PhaseReceivingProximity);
+    case ioa::Phase_t::Waypoints:
+        return Pick(kind, PhaseSendingWaypoints, PhaseReceivingWaypoints);
+    case ioa::Phase_t::Routes:
+        return Pick(kind, PhaseSendingRoutes, PhaseReceivingRoutes);
+    case ioa::Phase_t::Tracks:
+        return Pick(kind, PhaseSendingTracks, PhaseReceivingTracks);
+    case ioa::Phase_t::UserData:
+        return Pick(kind, PhaseSendingMapSet, PhaseReceivingMapSet);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<win::String_t> RemovableMediaPhaseText(int phase, TransferKind_t)
+{
+    using namespace strings;
+    switch (static_cast<ioa::Phase_t>(phase)) {
+    case ioa::Phase_t::None:
+        return PhaseInitializing;
+    case ioa::Phase_t::BuildingMapSet:
+        return PhaseBuildingMapSet;
+    case ioa::Phase_t::BuildingIndex:
+        return PhaseBuildingIndex;
+    case ioa::Phase_t::BuildingTraffic:
+        return PhaseBuildingTraffic;
+    case ioa::Phase_t::Waypoints:
+    case ioa::Phase_t::UserData:
+        return PhaseTransferringUserData;
+    case ioa::Phase_t::FinalizingMapSet:
+        return PhaseTransferringMapSet;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<win::String_t> MassStoragePhaseText(int phase, TransferKind_t)
+{
+    using Phase_t = MSTORProgressThread_t::Phase_t;
+    using namespace strings;
+    switch (static_cast<Phase_t>(phase)) {
+    case Phase_t::Initializing:
+        return PhaseInitializing;
+    case Phase_t::CreateMapSet:
+        return PhaseBuildingMapSet;
+    case Phase_t::CreateIndex:
+        return PhaseBuildingIndex;
+    case Phase_t::CreateTraffic:
+        return PhaseBuildingTraffic;
+    case Phase_t::TransferMapSet:
+        return PhaseTransferringMapSet;
+    case Phase_t::TransferUserData:
+        return PhaseTransferringUserData;
+    default:
+        return std::nullopt;
+    }
+}
+
+/// One run of the thread: what it holds it owns, so that it may outlive the transfer that started it.
+class Watcher_t {
+public:
+    Watcher_t(const ProgressMember_t& member, std::shared_ptr<const WatchedProgressIntf_t> progress,
+              TransferKind_t kind, const dio::UIAccessPoint_t& window)
+        : member_{member}, progress_{std::move(progress)}, kind_{kind}, window_{window}, dialog_{window}
+    {
+    }
+
+    void Run(const win::Event_t& transferStop, const win::Event_t& ownStop)
+    {
+        const std::array<win::Event_t, 3> events{transferStop, ownStop, progress_->GetChangeEvent()};
+        for (bool going = true; going;)
+            going = Guarded(transferStop, [&] { return Pass(events); });
+    }
+
+private:
+    /// False when the loop is over.
+    bool Pass(const std::array<win::Event_t, 3>& events)
+    {
+        if (progress_->GetPhase() == member_.finalPhase) {
+            Complete();
+            return false;
+        }
+        const std::optional<std::size_t> woken = win::WaitForAny(events, Tick);
+        if (woken && *woken < 2)
+            throw glo::Terminate_t{};
+        if (woken == 2)
+            ShowPhase();
+        else if (woken)
+            throw win::Error_t{EINVAL};
+        ShowProgress();
+        return true;
+    }
+
+    void ShowPhase()
+    {
+        const int phase = progress_->GetPhase();
+        if (phase == member_.finalPhase)
+            return;
+        const std::optional<win::String_t> text = member_.phaseText(phase, kind_);
+        glo::Assert(text.has_value());
+        dialog_.SetControlText(member_.phaseLine, win::ResourceString_t{*text}.GetText());
+        if (member_.afterPhase)
+            member_.afterPhase(phase, dialog_);
+    }
+
+    void ShowProgress()
+    {
+        const int percent = progress_->GetPercentRounded();
+        dialog_.SetPosition(percent);
+        std::wstring text;
+        if (member_.slowPhase && progress_->GetPhase() == *member_.slowPhase) {
+            text = win::ResourceString_t{strings::MayTakeMinutes}.GetText();
+        } else if (percent < 1) {
+            updates_ = 0;
+            text = DescribePercent(percent);
+        } else if (updates_ > PlainUpdates) {
+            const std::wstring remaining = progress_->GetRemainingTimeText();
+            text = DescribePercent(percent, &remaining);
+        } else {
+            ++updates_;
+            text = DescribePercent(percent);
+        }
+        dialog_.SetControlText(tui::controls::Detail, text);
+    }
+
+    void Complete()
+    {
+        if (member_.completion)
+            member_.completion(kind_, dialog_);
+        else
+            ShowTransferComplete(kind_, dialog_);
+    }
+
+    /// Runs one pass inside the ladder of reports. False when the pass ended the loop, or failed.
+    template <class Pass_t>
+    bool Guarded(const win::Event_t& transferStop, Pass_t pass) noexcept
+    {
+        try {
+            return pass();
+        } catch (const glo::Terminate_t&) {
+        } catch (const dio::Exception_t& failure) {
+            // The dialog cannot be reached. After an Abort that is the end of it; otherwise the log keeps it, since
+            // no window may be opened from this thread.
+            if (!transferStop.Wait(std::chrono::milliseconds{0}))
+                err::LogNonfatalException(failure);
+        } catch (const win::StructuredException_t& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, std::source_location::current(), failure}; });
+        } catch (const glo::Exception_t& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::length_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::domain_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::out_of_range& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::invalid_argument& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::ios_base::failure& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::range_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::overflow_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::underflow_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::bad_alloc& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::bad_cast& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::bad_exception& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::bad_typeid& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::logic_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::runtime_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::exception& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (...) {
+            Report([&] { err::ProxyFatalDialog_t{window_, win::ResourceString_t{strings::UnknownError}.GetText()}; });
+        }
+        return false;
+    }
+
+    /// A report that fails has nowhere further to go.
+    template <class Report_t>
+    static void Report(Report_t report) noexcept
+    {
+        try {
+            report();
+        } catch (...) {
+        }
+    }
+
+    ProgressMember_t member_;
+    std::shared_ptr<const WatchedProgressIntf_t> progress_;
+    TransferKind_t kind_;
+    dio::UIAccessPoint_t window_;
+    tui::ProxyProgressDlg_t dialog_;
+    unsigned updates_ = 0;
+};
+
+} // namespace
+
+const ProgressMember_t GpsProgressThread_t::Member{.finalPhase = static_cast<int>(ioa::Phase_t::Finished),
+                                                   .phaseLine = tui::controls::Heading,
+                                                   .phaseText = GpsPhaseText,
+                                                   .slowPhase = static_cast<int>(ioa::Phase_t::WaitingForUnit)};
+
+const ProgressMember_t PpdProgressThread_t::Member{.finalPhase = static_cast<int>(ioa::Phase_t::Finished),
+                                                   .phaseLine = tui::controls::Heading,
+                                                   .phaseText = GpsPhaseText};
+
+const ProgressMember_t RemovableMediaProgressThread_t::Member{.finalPhase = static_cast<int>(ioa::Phase_t::Finished),
+                                                              .phaseLine = tui::controls::Status,
+                                                              .phaseText = RemovableMediaPhaseText};
+
+const ProgressMember_t MSTORProgressThread_t::Member{.finalPhase =
+                                                         static_cast<int>(MSTORProgressThread_t::Phase_t::Done),
+                                                     .phaseLine = tui::controls::Status,
+                                                     .phaseText = MassStoragePhaseText};
+
+void ShowTransferComplete(TransferKind_t kind, tui::ProgressDlgIntf_t& dialog)
+{
+    const auto [title, sentence] = [kind]() -> std::pair<win::String_t, win::String_t> {
+        switch (kind) {
+        case TransferKind_t::Send:
+            return {strings::TransferComplete, strings::DataSent};
+        case TransferKind_t::Receive:
+            return {strings::TransferComplete, strings::DataReceived};
+        case TransferKind_t::Erase:
+            return {strings::EraseComplete, strings::DataErased};
+        }
+        glo::FailAssertion();
+    }();
+    dialog.SetControlText(tui::controls::Heading, L"");
+    dialog.SetTitle(win::ResourceString_t{title}.GetText());
+    dialog.SetControlText(tui::controls::Status, win::ResourceString_t{sentence}.GetText());
+    dialog.SetControlText(tui::controls::Detail, L"");
+    dialog.ShowFinished();
+    dialog.HideProgressBar();
+}
+
+std::wstring DescribePercent(int percent, const std::wstring* remaining)
+{
+    static const win::ResourceString_t plain{strings::PercentComplete};
+    static const win::ResourceString_t withRemaining{strings::PercentCompleteRemaining};
+    const std::wstring number = std::to_wstring(percent);
+    return remaining ? withRemaining.Format({number, *remaining}) : plain.Format(number);
+}
+
+ProgressThread_t::ProgressThread_t(const ProgressMember_t& member,
+                                   std::shared_ptr<const WatchedProgressIntf_t> progress, TransferKind_t kind,
+                                   dio::UIAccessPoint_t window, const win::Event_t& transferStop)
+    : thread_{[member, progress = std::move(progress), kind, transferStop](const dio::UIAccessPoint_t& window,
+                                                                           const win::Event_t& ownStop) mutable {
+                  Watcher_t watcher{member, std::move(progress), kind, window};
+                  watcher.Run(transferStop, ownStop);
+              },
+              std::move(window)}
+{
+}
+
+ProgressThread_t::~ProgressThread_t() = default;
+
+void ProgressThread_t::WaitUntilEnded() const
+{
+    thread_.GetEndedEvent().Wait();
+}
+
+bool ProgressThread_t::HasEnded() const
+{
+    return thread_.GetEndedEvent().Wait(std::chrono::milliseconds{0});
+}
+
+} // namespace zdx
