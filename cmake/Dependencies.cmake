@@ -7,6 +7,8 @@ find_package(Boost REQUIRED)                                                # Bo
 find_package(CURL REQUIRED)                                                 # CURL::libcurl
 find_package(fmt REQUIRED)                                                  # fmt::fmt
 find_package(GTest REQUIRED)                                                # GTest::gmock
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)                        # OpenGL::GL, OpenGL::GLU, OpenGL::EGL
 find_package(OpenSSL REQUIRED)                                              # OpenSSL::SSL, for the tests' web server
 find_package(SQLite3 REQUIRED)                                              # SQLite::SQLite3
 find_package(XalanC REQUIRED MODULE)                                        # XalanC::XalanC

@@ -1,0 +1,149 @@
+#include "ogl/RenderContext.h"
+
+#include "glo/GlobalLock.h"
+#include "ogl/TextureSizeRule.h"
+
+#include <algorithm>
+
+namespace ogl {
+namespace {
+
+// Without powers of two no surface is smaller than this, and one that is too small grows with room to spare.
+constexpr int MinimumSide = 256;
+constexpr int GrowthMargin = 10;
+
+int FirstSide(int wanted, bool powerOfTwo)
+{
+    if (powerOfTwo)
+        return TextureSizeRule_t::NextPowerOfTwo(wanted);
+    return wanted >= MinimumSide ? wanted : MinimumSide;
+}
+
+int GrownSide(int current, int wanted, bool powerOfTwo)
+{
+    if (powerOfTwo)
+        return TextureSizeRule_t::NextPowerOfTwo(std::max(current, wanted));
+    return std::max(current, wanted + GrowthMargin);
+}
+
+void MakeSurface(RenderSlot_t& slot, int width, int height)
+{
+    slot.pixels.Reset();
+    slot.renderer.Reset();
+    slot.surface.Reset();
+    auto surface = glo::MakeAuto<gdi::DibSection_t>(width, height);
+    slot.renderer = glo::MakeAuto<agg::Renderer_t>(*surface);
+    slot.surface = std::move(surface);
+}
+
+} // namespace
+
+RenderContext_t& RenderContext_t::Instance()
+{
+    std::lock_guard lock(glo::GetGlobalLock());
+    static RenderContext_t context(TextureSizeRule_t::Instance().NeedsPowerOfTwo());
+    return context;
+}
+
+RenderContext_t::RenderContext_t(bool powerOfTwo) : powerOfTwo_(powerOfTwo) {}
+
+RenderContext_t::~RenderContext_t()
+{
+    Clear();
+}
+
+RenderSlot_t& RenderContext_t::GetSlot()
+{
+    std::lock_guard lock(lock_);
+    auto& slot = slots_[std::this_thread::get_id()];
+    if (!slot)
+        slot = glo::MakeAuto<RenderSlot_t>();
+    return *slot;
+}
+
+agg::Renderer_t& RenderContext_t::GetRenderer(unsigned width, unsigned height)
+{
+    RenderSlot_t& slot = GetSlot();
+    const int wantedWidth = static_cast<int>(width);
+    const int wantedHeight = static_cast<int>(height);
+    if (slot.surface && wantedWidth <= slot.surface->GetWidth() && wantedHeight <= slot.surface->GetHeight()) {
+        if (wantedWidth != slot.requestedWidth || wantedHeight != slot.requestedHeight) {
+            slot.pixels.Reset();
+            slot.requestedWidth = wantedWidth;
+            slot.requestedHeight = wantedHeight;
+        }
+        slot.renderer->SetTextAntiAlias();
+        return *slot.renderer;
+    }
+
+    const bool grow = slot.surface != nullptr;
+    const int newWidth =
+        grow ? GrownSide(slot.surface->GetWidth(), wantedWidth, powerOfTwo_) : FirstSide(wantedWidth, powerOfTwo_);
+    const int newHeight =
+        grow ? GrownSide(slot.surface->GetHeight(), wantedHeight, powerOfTwo_) : FirstSide(wantedHeight, powerOfTwo_);
+    MakeSurface(slot, newWidth, newHeight);
+    slot.renderer->SetTextAntiAlias();
+    slot.requestedWidth = wantedWidth;
+    slot.requestedHeight = wantedHeight;
+    return *slot.renderer;
+}
+
+agg::Renderer_t& RenderContext_t::GetDefaultRenderer()
+{
+    RenderSlot_t& slot = GetSlot();
+    if (!slot.surface) {
+        MakeSurface(slot, MinimumSide, MinimumSide);
+        slot.renderer->SetTextAntiAlias();
+        slot.requestedWidth = 0;
+        slot.requestedHeight = 0;
+    }
+    return *slot.renderer;
+}
+
+glo::AutoPtr_t<gdi::DibSection_t> RenderContext_t::CopyImage()
+{
+    RenderSlot_t& slot = GetSlot();
+    if (!slot.surface)
+        return nullptr;
+    const Area_t area = GetArea(slot);
+    if (area.width <= 0 || area.height <= 0)
+        return glo::MakeAuto<gdi::DibSection_t>();
+    auto image = glo::MakeAuto<gdi::DibSection_t>(area.width, area.height);
+    image->CopyRect(0, 0, area.width, area.height, *slot.surface, 0, 0);
+    return image;
+}
+
+const gdi::BitmapData_t& RenderContext_t::GetPixels()
+{
+    RenderSlot_t& slot = GetSlot();
+    if (!slot.pixels) {
+        glo::Assert(slot.surface != nullptr);
+        const Area_t area = GetArea(slot);
+        slot.pixels = gdi::MakeBitmapData(
+            *slot.surface, gdi::RectF{0, 0, static_cast<float>(area.width), static_cast<float>(area.height)});
+    }
+    return *slot.pixels;
+}
+
+void RenderContext_t::Clear()
+{
+    std::lock_guard lock(lock_);
+    for (auto& [thread, slot] : slots_) {
+        try {
+            slot.Reset();
+        } catch (...) {
+            // One slot that fails to end must not keep the others alive.
+        }
+    }
+    slots_.clear();
+}
+
+RenderContext_t::Area_t RenderContext_t::GetArea(const RenderSlot_t& slot) const
+{
+    if (!powerOfTwo_)
+        return {slot.requestedWidth, slot.requestedHeight};
+    return {TextureSizeRule_t::NextPowerOfTwo(slot.requestedWidth),
+            TextureSizeRule_t::NextPowerOfTwo(slot.requestedHeight)};
+}
+
+} // namespace ogl
