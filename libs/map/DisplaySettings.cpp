@@ -14,7 +14,11 @@ DisplaySettings_t& DisplaySettings_t::Instance()
 }
 
 DisplaySettings_t::DisplaySettings_t(const win::RegKey_t& key)
-    : detail_(key, L"Detail", 0), drawDetailedMaps_(key, L"DrawDetailedMaps", true)
+    : detail_(key, L"Detail", 0),
+      drawDetailedMaps_(key, L"DrawDetailedMaps", true),
+      demShading_(key, L"DemShading", true),
+      renderingQuality_(key, L"RenderingQuality", 0),
+      showDepths_(key, L"ShowDepths", true)
 {
 }
 

@@ -21,12 +21,21 @@ public:
     /// stored value beyond them is taken as the nearest.
     int GetDetail() const;
     bool GetDrawDetailedMaps() const { return drawDetailedMaps_.Get(); }
+    /// Whether relief is shaded from elevation data where a product has it.
+    bool GetDemShading() const { return demShading_.Get(); }
+    /// -1 fast, 0 normal, 1 fine: how much shapes are thinned before they are drawn.
+    int GetRenderingQuality() const { return renderingQuality_.Get(); }
+    /// Whether soundings and heights of marine points are written beside them.
+    bool GetShowDepths() const { return showDepths_.Get(); }
 
     explicit DisplaySettings_t(const win::RegKey_t& key);
 
 private:
     win::RegValue_t<std::int32_t> detail_;
     win::RegValue_t<bool> drawDetailedMaps_;
+    win::RegValue_t<bool> demShading_;
+    win::RegValue_t<std::int32_t> renderingQuality_;
+    win::RegValue_t<bool> showDepths_;
 };
 
 /// The detail of the maps that a view needs, in bits of resolution: 31 less log2 of the projector's semicircles per

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "gdi/DibSection.h"
+
+#include <cstdint>
+#include <vector>
+
+// The pictures that maps draw at points and in road labels. Drawn once, on first use under the process-wide lock,
+// and shared without counting afterwards: tile workers on several threads read them at once and never change them.
+namespace map {
+
+/// The symbols of map points, by index; index 0 is no symbol.
+class ImageList_t {
+public:
+    static const ImageList_t& Instance();
+
+    /// The symbol of a point of the type and subtype; 0 for a point that shows only its label.
+    std::uint32_t GetSymbolIndex(std::uint32_t type, std::uint32_t subtype) const;
+    /// Null for 0 and for an index beyond the list.
+    const gdi::DibSection_t* GetImage(std::uint32_t index) const;
+    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(images_.size()); }
+
+    /// The edge of a symbol in pixels at its natural size.
+    static constexpr int SymbolSize = 16;
+
+private:
+    ImageList_t();
+
+    std::vector<gdi::DibSection_t> images_; ///< index 1 is the first entry
+};
+
+/// The plates behind the numbers of roads: one for each shield label type, 2 to 7.
+class RoadShieldImages_t {
+public:
+    static const RoadShieldImages_t& Instance();
+
+    /// Asserts a type from 2 to 7. The plate is drawn stretched to the text's width.
+    const gdi::DibSection_t& GetShield(std::int32_t labelType) const;
+    /// The colour of the text on that plate.
+    std::uint32_t GetTextColor(std::int32_t labelType) const;
+
+    static constexpr std::int32_t FirstType = 2;
+    static constexpr std::int32_t LastType = 7;
+
+private:
+    RoadShieldImages_t();
+
+    std::vector<gdi::DibSection_t> shields_;
+};
+
+} // namespace map
