@@ -330,11 +330,11 @@ MDB_status_type MDB_find_nearest_lines(MDB_work_area_tag_type* w, const scposn_t
         return status;
     if (results[0].id == MDB_none)
         return MDB_not_found;
-    if (line->id != results[0].id && !shapes) {
-        line->id = results[0].id;
-        return MDB_get_line(w, line, readFlags, nullptr);
-    }
-    return MDB_ok;
+    if (shapes)
+        return MDB_ok;
+    // The walk may have read past the nearest line into the record, so it is read again.
+    line->id = results[0].id;
+    return MDB_get_line(w, line, readFlags, nullptr);
 }
 
 MDB_status_type MDB_find_nearest_lines_ex(MDB_work_area_tag_type* w, const scposn_type* position,
@@ -496,7 +496,9 @@ MDB_status_type MDB_find_junctions(MDB_work_area_tag_type* w, MDB_feature_type* 
                 FillEntry(entries[0], &copy, queryPoints.data(), queryCount, k, *position, !listMode);
                 junctionIndex = k;
                 count = 1;
-            } else if (distance == junction->distance && k == junctionIndex && count < capacity) {
+            }
+            // The line that set the junction is its first other line.
+            if (distance == junction->distance && k == junctionIndex && count < capacity) {
                 FillEntry(entries[count], other, otherPoints, otherCount, i, *position, !listMode);
                 ++count;
             }

@@ -1,5 +1,7 @@
 #include "tests/mapfixture/Tile.h"
 
+#include "tests/mapfixture/Network.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -325,6 +327,16 @@ Written_t WriteTile(const Tile_t& tile)
     std::vector<std::uint32_t> labelOffsets(tile.features.size(), 0);
     Written_t written;
     written.placed.resize(tile.features.size());
+    std::vector<std::vector<std::uint32_t>> roadLabels;
+    for (const auto& road : tile.roads) {
+        if (road.labels.empty() || road.labels.size() > 4)
+            Refuse("a road with one to four labels");
+        auto& offsets = roadLabels.emplace_back();
+        for (const auto& text : road.labels) {
+            offsets.push_back(static_cast<std::uint32_t>(labels.Size()));
+            labels.Text(tile.labelCoding == 6 ? SixBit(text) : text + '\0');
+        }
+    }
     for (std::size_t f = 0; f < tile.features.size(); ++f) {
         const auto& feature = tile.features[f];
         if (feature.level >= levels.size())
@@ -337,6 +349,8 @@ Written_t WriteTile(const Tile_t& tile)
             labelOffsets[f] = static_cast<std::uint32_t>(labels.Size());
             labels.Text(tile.labelCoding == 6 ? SixBit(feature.label) : feature.label + '\0');
         }
+        if (feature.road >= 0 && (feature.kind != Kind_t::Line || std::size_t(feature.road) >= tile.roads.size()))
+            Refuse("a segment of a road that the tile lacks");
         auto& placed = written.placed[f];
         placed.levelNumber = static_cast<std::uint8_t>(feature.level);
         for (const auto& p : feature.points)
@@ -412,7 +426,7 @@ Written_t WriteTile(const Tile_t& tile)
                     Refuse("a geometry too long");
                 const std::uint32_t mask = order[k] == Kind_t::Line ? 0x3F : 0x7F;
                 section.U8((feature.type & mask) | (feature.oneWay ? 0x40 : 0) | (twoBytes ? 0x80 : 0));
-                section.U24(labelOffsets[f]);
+                section.U24(feature.road >= 0 ? RoadField(feature.road) : labelOffsets[f]);
                 section.U16(lon);
                 section.U16(lat);
                 twoBytes ? section.U16(static_cast<std::uint32_t>(length))
@@ -615,6 +629,8 @@ Written_t WriteTile(const Tile_t& tile)
     lbl.Put16(29, static_cast<std::uint32_t>(tile.labelCoding) << 8); // offset shift 0, then the coding
     lbl.Put16(170, tile.codePage);
     written.files[tile.name + ".LBL"] = lbl.Get() + labels.Get();
+    if (!tile.roads.empty())
+        written.files[tile.name + ".NET"] = WriteNetwork(tile, written, roadLabels);
 
     written.subdivisions = static_cast<std::uint16_t>(subdivisions.size());
     return written;
@@ -624,9 +640,11 @@ std::string WriteContainer(const Written_t& written, const std::string& name)
 {
     auto header = CommonHeader(ContainerHeaderLength, "GMP", 2005);
     std::string body;
-    const std::pair<const char*, std::size_t> slots[] = {{".TRE", 25}, {".RGN", 29}, {".LBL", 33}};
+    const std::pair<const char*, std::size_t> slots[] = {{".TRE", 25}, {".RGN", 29}, {".LBL", 33}, {".NET", 37}};
     for (const auto& [extension, slot] : slots) {
         const auto found = written.files.find(name + extension);
+        if (found == written.files.end() && std::string(extension) == ".NET")
+            continue;
         if (found == written.files.end())
             Refuse(std::string("no ") + extension + " to put in the container");
         // A gap before each subfile, so that an offset counted from the container's start would be wrong.

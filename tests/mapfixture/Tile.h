@@ -55,6 +55,25 @@ struct Feature_t {
     int deltaWidthCode = -1;
     /// Lines and areas: a two-byte length even when the geometry is shorter than 256 bytes.
     bool longLength = false;
+    /// Lines: the road (an index in `Tile_t::roads`) that the line is a segment of; the line then has no label of
+    /// its own. A road's segments are its lines in the description's order, level by level.
+    int road = -1;
+};
+
+/// The house numbers of a road's one numbering stretch, from its first point to its last. A side's style is
+/// 0 none, 1 even, 2 odd, 3 all.
+struct HouseNumbers_t {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    std::uint8_t styles[2] = {2, 0};
+};
+
+/// A road of the NET subfile, written in the plain form with segment references.
+struct Road_t {
+    std::vector<std::string> labels; ///< one to four
+    bool evenFirst = false;          ///< side A starts with even numbers
+    bool withNumbers = false;
+    HouseNumbers_t numbers;
 };
 
 struct Level_t {
@@ -78,6 +97,8 @@ struct Tile_t {
     std::uint16_t codePage = 1252;
     std::uint16_t year = 2005;
     std::vector<Feature_t> features;
+    /// When not empty, a NET subfile is written too.
+    std::vector<Road_t> roads;
 };
 
 /// Where a feature was stored and where its positions are after the move to its level's grid.
@@ -91,7 +112,7 @@ struct Placed_t {
 using Files_t = std::map<std::string, std::string>;
 
 struct Written_t {
-    Files_t files;                ///< "<name>.TRE", ".RGN" and ".LBL"
+    Files_t files;                ///< "<name>.TRE", ".RGN" and ".LBL", and ".NET" with roads
     std::vector<Placed_t> placed; ///< one for each feature, in the description's order
     std::uint16_t subdivisions = 0;
 };

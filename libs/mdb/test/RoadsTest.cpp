@@ -1,0 +1,316 @@
+#include "mdb/Roads.h"
+#include "mdb/Labels.h"
+#include "mdb/Numbers.h"
+#include "mdb/Searches.h"
+
+#include "mpl/MapsDatabase.h"
+#include "tests/mapfixture/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using mapfixture::Degrees_t;
+using mapfixture::Feature_t;
+using mapfixture::Kind_t;
+
+constexpr int MainStreet = 0, HighStreet = 1, Lane = 2;
+
+/// Three roads: Main Street runs north along longitude 0.05, numbered 1 to 21 on its odd side; High Street runs east
+/// along latitude 0.02 in two segments that meet it at one point; Lane has no numbers. A park lies west of Main Street.
+struct Roads_t {
+    Roads_t()
+    {
+        // One subdivision a level, so that every line lies inside its subdivision's bounds.
+        tile.levels = {{24, 1, 1}, {18, 1, 1}};
+        tile.roads.resize(3);
+        tile.roads[MainStreet].labels = {"MAIN ST"};
+        tile.roads[MainStreet].withNumbers = true;
+        tile.roads[MainStreet].numbers = {1, 21, {2, 0}};
+        tile.roads[HighStreet].labels = {"HIGH ST", "B1234"};
+        tile.roads[HighStreet].withNumbers = true;
+        tile.roads[HighStreet].evenFirst = true;
+        tile.roads[HighStreet].numbers = {2, 40, {1, 2}};
+        tile.roads[Lane].labels = {"LANE"};
+        main = Add(Kind_t::Line, 0x06, {{-0.1, 0.05}, {0.02, 0.05}, {0.1, 0.05}}, MainStreet);
+        highWest = Add(Kind_t::Line, 0x05, {{0.02, -0.15}, {0.02, 0.05}}, HighStreet);
+        highEast = Add(Kind_t::Line, 0x05, {{0.02, 0.05}, {0.02, 0.15}}, HighStreet);
+        lane = Add(Kind_t::Line, 0x07, {{-0.15, 0.12}, {-0.12, 0.18}}, Lane);
+        tile.features[lane].oneWay = true;
+        park = Add(Kind_t::Area, 0x14, {{-0.1, -0.1}, {-0.1, 0.0}, {0.0, 0.0}, {0.0, -0.1}}, -1);
+        tile.features[park].label = "PARK";
+        written = mapfixture::WriteTile(tile);
+        for (const auto& [name, bytes] : written.files)
+            database.Add(name, bytes);
+        status = MDB_open_map(&w, "12345678", nullptr, &database);
+        line.points = storage.data();
+        line.capacity = static_cast<std::uint32_t>(storage.size());
+    }
+
+    std::size_t Add(Kind_t kind, std::uint32_t type, std::vector<Degrees_t> points, int road)
+    {
+        Feature_t feature;
+        feature.kind = kind;
+        feature.type = type;
+        feature.points = std::move(points);
+        feature.road = road;
+        tile.features.push_back(feature);
+        return tile.features.size() - 1;
+    }
+
+    std::uint32_t IdOf(std::size_t feature) const
+    {
+        return std::uint32_t{written.placed[feature].subdivision} << 16 | written.placed[feature].index;
+    }
+
+    scposn_type At(double latitude, double longitude) const
+    {
+        return {mapfixture::ToSemicircles(latitude), mapfixture::ToSemicircles(longitude)};
+    }
+
+    scposn_type Placed(std::size_t feature, std::size_t point) const
+    {
+        const auto& p = written.placed[feature].points[point];
+        return {p.latitude, p.longitude};
+    }
+
+    mapfixture::Tile_t tile;
+    mapfixture::Written_t written;
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    MDB_work_area_tag_type w;
+    MDB_status_type status = MDB_error;
+    std::vector<scposn_type> storage = std::vector<scposn_type>(64);
+    MDB_feature_type line;
+    std::size_t main = 0, highWest = 0, highEast = 0, lane = 0, park = 0;
+};
+
+std::string Label(MDB_work_area_tag_type& w, std::uint32_t reference)
+{
+    char text[64] = {};
+    EXPECT_EQ(MDB_read_label(&w, reference, text, sizeof text, 0, nullptr), MDB_ok);
+    return text;
+}
+
+TEST(NetRoads, ReadTheirLabelsAndWalkTheirSegmentsEitherWay)
+{
+    Roads_t roads;
+    ASSERT_EQ(roads.status, MDB_ok);
+    auto& w = roads.w;
+    MDB_road_type road;
+    road.id = HighStreet;
+    ASSERT_EQ(MDB_read_net_road(&w, &road, false, &roads.line, MDB_all_points), MDB_ok);
+    EXPECT_EQ(road.labelCount, 2);
+    EXPECT_EQ(Label(w, road.labels[0]), "HIGH ST");
+    EXPECT_EQ(Label(w, road.labels[1]), "B1234");
+    EXPECT_EQ(road.roadClass, 0xF0);
+    EXPECT_EQ(road.segmentCount, 2);
+    EXPECT_TRUE(road.flags[MDB_road_flag_numbers]);
+    EXPECT_TRUE(road.flags[MDB_road_flag_sides]);
+    const auto west = roads.Placed(roads.highWest, 0), east = roads.Placed(roads.highEast, 1);
+    EXPECT_LE(road.bounds.west, west.lon);
+    EXPECT_GE(road.bounds.east, east.lon);
+
+    for (const bool reversed : {false, true}) {
+        road.id = HighStreet;
+        ASSERT_EQ(MDB_read_net_road(&w, &road, reversed, nullptr, 0), MDB_ok);
+        EXPECT_EQ(road.bounds.north, MDB_world_rect.north);
+        std::vector<std::uint32_t> ids;
+        for (auto s = MDB_first_road_segment(&w, &road, &roads.line, MDB_all_points); s == MDB_ok;
+             s = MDB_next_road_segment(&w, &road, &roads.line, MDB_all_points)) {
+            ids.push_back(roads.line.id);
+            EXPECT_EQ(roads.line.roadOffset, std::uint32_t{HighStreet});
+        }
+        const std::vector<std::uint32_t> forward{roads.IdOf(roads.highWest), roads.IdOf(roads.highEast)};
+        EXPECT_EQ(ids, reversed ? std::vector<std::uint32_t>(forward.rbegin(), forward.rend()) : forward);
+        std::uint32_t index = 99;
+        ASSERT_EQ(MDB_find_segment_index(&w, &road, roads.IdOf(roads.highEast), &index), MDB_ok);
+        EXPECT_EQ(index, reversed ? 0u : 1u);
+        EXPECT_EQ(MDB_find_segment_index(&w, &road, roads.IdOf(roads.lane), &index), MDB_error);
+    }
+
+    std::uint32_t labels[4] = {};
+    ASSERT_EQ(MDB_read_road_labels(&w, HighStreet, MDB_none, 4, labels, nullptr), MDB_ok);
+    EXPECT_EQ(labels[0], road.labels[0]);
+    EXPECT_EQ(labels[1], road.labels[1]);
+    EXPECT_EQ(labels[2], MDB_none);
+    EXPECT_EQ(labels[3], MDB_none);
+    EXPECT_EQ(MDB_read_road_labels(&w, HighStreet, MDB_none, 2, labels, nullptr), MDB_not_found);
+    std::uint32_t first = 0;
+    ASSERT_EQ(MDB_read_road_first_line(&w, HighStreet, &first), MDB_ok);
+    EXPECT_EQ(first, roads.IdOf(roads.highWest));
+
+    road.id = 3; // past the last road
+    EXPECT_EQ(MDB_read_net_road(&w, &road, false, nullptr, 0), MDB_not_found);
+    road.id = MDB_none;
+    EXPECT_EQ(MDB_read_net_road(&w, &road, false, nullptr, 0), MDB_not_found);
+}
+
+TEST(NetRoads, HalfwayAlongARoadNumberedOneToTwentyOneOddIsEleven)
+{
+    Roads_t roads;
+    ASSERT_EQ(roads.status, MDB_ok);
+    auto& w = roads.w;
+    // Main Street runs north from latitude -0.1 to 0.1; halfway is 0.0, a little off the road.
+    const auto position = roads.At(0.0, 0.051);
+    MDB_nearest_line_type nearest[2];
+    MDB_address_type address;
+    ASSERT_EQ(MDB_find_nearest_lines_ex(&w, &position, &roads.line, 0, nearest, 2, &address), MDB_ok);
+    EXPECT_EQ(nearest[0].id, roads.IdOf(roads.main));
+    EXPECT_EQ(roads.line.id, roads.IdOf(roads.main));
+    EXPECT_EQ(address.sides[0].number, 11u);
+    EXPECT_EQ(address.sides[1].number, 0u);
+    EXPECT_EQ(Label(w, address.sides[0].label), "MAIN ST");
+    EXPECT_EQ(address.stretch, 0);
+    EXPECT_NEAR(double(address.distance) / address.stretchLength, 0.5, 0.01);
+    EXPECT_EQ(address.sides[0].city, MDB_none);
+    EXPECT_EQ(address.sides[0].zip, MDB_none);
+
+    // High Street numbers both sides, even on side A, from 2 to 40; its first point starts the numbers.
+    MDB_nearest_line_type high;
+    high.nearest = roads.Placed(roads.highWest, 0);
+    roads.line.id = roads.IdOf(roads.highWest);
+    roads.line.roadOffset = HighStreet;
+    ASSERT_EQ(MDB_locate_on_road(&w, &roads.line, 0, &high, &address), MDB_ok);
+    EXPECT_EQ(address.distance, 0u);
+    EXPECT_EQ(address.sides[0].number, 2u);
+    EXPECT_EQ(address.sides[1].number, 3u);
+    EXPECT_EQ(high.position, 0);
+    EXPECT_EQ(high.id, 0u); // the first segment
+}
+
+TEST(NetRoads, APointAtADistanceAlongTheRoad)
+{
+    Roads_t roads;
+    ASSERT_EQ(roads.status, MDB_ok);
+    auto& w = roads.w;
+    MDB_road_request_type request;
+    request.roadOffset = Lane;
+    MDB_address_type address;
+    request.distance = 0;
+    ASSERT_EQ(MDB_walk_road_position(&w, &roads.line, 0, 0, &request, &address), MDB_ok);
+    EXPECT_EQ(address.position.lat, roads.Placed(roads.lane, 0).lat);
+    EXPECT_EQ(address.position.lon, roads.Placed(roads.lane, 0).lon);
+    request.distance = 0x7FFFFFFF; // beyond the road's end
+    ASSERT_EQ(MDB_walk_road_position(&w, &roads.line, 0, 0, &request, &address), MDB_ok);
+    EXPECT_EQ(address.position.lat, roads.Placed(roads.lane, 1).lat);
+    EXPECT_EQ(address.position.lon, roads.Placed(roads.lane, 1).lon);
+    EXPECT_EQ(address.distance, address.stretchLength);
+    EXPECT_GT(address.distance, 0u);
+    request.roadOffset = MDB_none;
+    EXPECT_EQ(MDB_walk_road_position(&w, &roads.line, 0, 0, &request, &address), MDB_not_found);
+}
+
+TEST(Searches, NearestLinesComeInOrderAndEmptySlotsStayEmpty)
+{
+    Roads_t roads;
+    ASSERT_EQ(roads.status, MDB_ok);
+    auto& w = roads.w;
+    const auto position = roads.At(-0.12, 0.14);
+    MDB_nearest_line_type nearest[6];
+    ASSERT_EQ(MDB_find_nearest_lines(&w, &position, &roads.line, 0, nearest, 6, nullptr), MDB_ok);
+    EXPECT_EQ(nearest[0].id, roads.IdOf(roads.lane));
+    EXPECT_EQ(nearest[0].roadOffset, std::uint32_t{Lane});
+    EXPECT_EQ(roads.line.id, roads.IdOf(roads.lane));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_LE(nearest[i - 1].distance, nearest[i].distance);
+    EXPECT_EQ(nearest[4].id, MDB_none);
+    EXPECT_EQ(nearest[4].distance, MDB_none);
+
+    // Only the lines of one road.
+    MDB_line_match_type match{1, HighStreet};
+    ASSERT_EQ(MDB_find_nearest_lines(&w, &position, &roads.line, 0, nearest, 3, &match), MDB_ok);
+    EXPECT_EQ(nearest[0].id, roads.IdOf(roads.highEast));
+    EXPECT_EQ(nearest[1].id, roads.IdOf(roads.highWest));
+    EXPECT_EQ(nearest[2].id, MDB_none);
+    // Only the lines of a road with a label.
+    std::uint32_t labels[4];
+    ASSERT_EQ(MDB_read_road_labels(&w, MainStreet, MDB_none, 4, labels, nullptr), MDB_ok);
+    match = {2, labels[0]};
+    ASSERT_EQ(MDB_find_nearest_lines(&w, &position, &roads.line, 0, nearest, 3, &match), MDB_ok);
+    EXPECT_EQ(nearest[0].id, roads.IdOf(roads.main));
+    EXPECT_EQ(nearest[1].id, MDB_none);
+    // The window comes back as it was.
+    EXPECT_EQ(w.window.north, MDB_world_rect.north);
+    EXPECT_EQ(w.window.west, MDB_world_rect.west);
+
+    const auto outside = roads.At(0.5, 0.5);
+    w.window = {roads.At(0.2, 0.2).lat, roads.At(0.2, 0.2).lon, roads.At(-0.2, -0.2).lat, roads.At(-0.2, -0.2).lon};
+    EXPECT_EQ(MDB_find_nearest_lines(&w, &outside, &roads.line, 0, nearest, 3, nullptr), MDB_not_found);
+}
+
+TEST(Searches, TheLinesMeetingAtTheNearestJunction)
+{
+    Roads_t roads;
+    ASSERT_EQ(roads.status, MDB_ok);
+    auto& w = roads.w;
+    const auto position = roads.At(0.021, 0.049);
+    MDB_feature_type other;
+    std::vector<scposn_type> otherPoints(64);
+    other.points = otherPoints.data();
+    other.capacity = 64;
+    MDB_junction_type junction;
+    MDB_junction_entry_type entries[4];
+    ASSERT_EQ(MDB_find_junctions_ex(&w, &roads.line, &other, &position, 0, &junction, entries, 4, 0), MDB_ok);
+    ASSERT_EQ(junction.count, 3);
+    EXPECT_EQ(junction.position.lat, roads.Placed(roads.main, 1).lat);
+    EXPECT_EQ(junction.position.lon, roads.Placed(roads.main, 1).lon);
+    // Sorted by type: High Street's two segments (type 5) before Main Street (type 6).
+    EXPECT_EQ(entries[0].type, 5);
+    EXPECT_EQ(entries[1].type, 5);
+    EXPECT_LT(entries[0].lineId, entries[1].lineId);
+    EXPECT_EQ(entries[2].lineId, roads.IdOf(roads.main));
+    EXPECT_EQ(entries[2].pointIndex, 1);
+    EXPECT_EQ(entries[2].direction, 10);
+    EXPECT_EQ(entries[0].after.lat, MDB_no_point_lat); // High Street's western piece ends there
+    EXPECT_EQ(entries[1].before.lat, MDB_no_point_lat);
+
+    // The roads just found, listed: found again at the lowest level, with the labels cleared.
+    ASSERT_EQ(MDB_find_junctions(&w, &roads.line, &other, &position, 0, &junction, entries, 4, 1), MDB_ok);
+    ASSERT_EQ(junction.count, 3);
+    for (int i = 0; i < junction.count; ++i)
+        EXPECT_EQ(entries[i].label, MDB_none);
+    // Nothing listed: no line can meet.
+    junction.count = 0;
+    EXPECT_EQ(MDB_find_junctions(&w, &roads.line, &other, &position, 0, &junction, entries, 4, 1), MDB_not_found);
+    EXPECT_EQ(MDB_find_junctions(&w, &roads.line, &other, &position, 0, &junction, entries, 1, 0), MDB_not_found);
+}
+
+TEST(Searches, TheAreaAtAPositionAndTheNearestAreas)
+{
+    Roads_t roads;
+    ASSERT_EQ(roads.status, MDB_ok);
+    auto& w = roads.w;
+    MDB_feature_type area;
+    std::vector<scposn_type> points(16);
+    area.points = points.data();
+    area.capacity = 16;
+    const auto inside = roads.At(-0.05, -0.05), outside = roads.At(0.1, 0.1);
+    ASSERT_EQ(MDB_find_area_at(&w, &inside, &area, MDB_all_points, nullptr), MDB_ok);
+    EXPECT_EQ(area.id, roads.IdOf(roads.park));
+    EXPECT_EQ(MDB_find_area_at(&w, &outside, &area, MDB_all_points, nullptr), MDB_not_found);
+    std::uint32_t ids[2] = {};
+    ASSERT_EQ(MDB_find_areas_at(&w, &outside, &area, MDB_areas_by_distance | MDB_all_points, ids, nullptr, 0, 2),
+              MDB_ok);
+    EXPECT_EQ(ids[0], roads.IdOf(roads.park));
+    EXPECT_EQ(ids[1], MDB_none);
+    EXPECT_EQ(MDB_find_areas_at(&w, &outside, &area, MDB_all_points, ids, nullptr, 0, 2), MDB_not_found);
+    EXPECT_EQ(ids[0], MDB_none);
+}
+
+TEST(Searches, PointInPolygonAcross180Degrees)
+{
+    MDB_feature_type area;
+    const std::int32_t west = mapfixture::ToSemicircles(179.9), east = mapfixture::ToSemicircles(-179.9);
+    scposn_type corners[4] = {{0x100000, west}, {0x100000, east}, {-0x100000, east}, {-0x100000, west}};
+    area.points = corners;
+    area.count = 4;
+    const scposn_type onMeridian{0, static_cast<std::int32_t>(0x80000000)};
+    EXPECT_TRUE(MDB_point_in_polygon(&area, east, west, &onMeridian));
+    const scposn_type away{0, 0};
+    EXPECT_FALSE(MDB_point_in_polygon(&area, east, west, &away));
+}
+
+} // namespace

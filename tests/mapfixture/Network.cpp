@@ -1,0 +1,155 @@
+#include "tests/mapfixture/Network.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace mapfixture {
+
+namespace {
+
+constexpr std::uint16_t NetHeaderLength = 67;
+constexpr std::size_t RoadSlot = std::size_t{1} << RoadShift;
+/// The house-number widths of the stream header, chosen to hold any fixture's numbers.
+constexpr int DeltaBits = 5;
+constexpr int LengthBits = 12;
+constexpr int FirstBits = 12;
+
+[[noreturn]] void Refuse(const std::string& why)
+{
+    throw std::invalid_argument("map fixture: " + why);
+}
+
+void Put(std::string& bytes, std::size_t at, std::uint32_t value, int width)
+{
+    if (bytes.size() < at + width)
+        bytes.resize(at + width, '\0');
+    for (int i = 0; i < width; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void Append(std::string& bytes, std::uint32_t value, int width)
+{
+    Put(bytes, bytes.size(), value, width);
+}
+
+/// Bits packed least significant first, as the number streams are read.
+class LowFirstBits_t {
+public:
+    void Put(std::uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i, ++used_) {
+            if (used_ % 8 == 0)
+                bytes_.push_back('\0');
+            if (value >> i & 1)
+                bytes_.back() = static_cast<char>(bytes_.back() | (1 << (used_ % 8)));
+        }
+    }
+    const std::string& Get() const { return bytes_; }
+
+private:
+    std::string bytes_;
+    int used_ = 0;
+};
+
+/// One stretch with the road's styles: a style command, then the stretch from the first number.
+std::string NumberStream(const HouseNumbers_t& numbers)
+{
+    const std::int32_t length = numbers.last - numbers.first + 1;
+    if (numbers.first < 0 || numbers.first >= (1 << FirstBits) || length < 1 || length >= (1 << LengthBits))
+        Refuse("house numbers that the stream widths cannot hold");
+    LowFirstBits_t bits;
+    // Header: unsigned deltas of DeltaBits, unsigned lengths of LengthBits, a first number of FirstBits.
+    bits.Put(static_cast<std::uint32_t>((DeltaBits - 5) << 2 | (LengthBits - 2) << 8 | (FirstBits - 5) << 13), 17);
+    bits.Put(static_cast<std::uint32_t>(numbers.first), FirstBits);
+    // Styles: bit 2 of the command is the low bit of side A's style.
+    const std::uint32_t a = numbers.styles[0] & 3, b = numbers.styles[1] & 3;
+    bits.Put((a & 1) << 2, 3);
+    bits.Put(a >> 1 | b << 1, 3);
+    if (a == 0 || b == 0) {
+        bits.Put(1, 3); // a stretch; the delta and the length follow
+    } else {
+        bits.Put(7, 3); // both sides start together, side B from side A
+        bits.Put(1, 3); // side B takes side A's length
+    }
+    bits.Put(0, DeltaBits);
+    bits.Put(static_cast<std::uint32_t>(length), LengthBits);
+    return bits.Get();
+}
+
+double Length(const std::vector<Semicircles_t>& points)
+{
+    double total = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const double lat = points[i].latitude - double(points[i - 1].latitude);
+        const double factor = std::cos(points[i].latitude / 2147483648.0 * M_PI);
+        const double lon = static_cast<std::int32_t>(static_cast<std::uint32_t>(points[i].longitude) -
+                                                     static_cast<std::uint32_t>(points[i - 1].longitude)) *
+                           factor;
+        total += std::sqrt(lat * lat + lon * lon);
+    }
+    return total;
+}
+
+} // namespace
+
+std::string WriteNetwork(const Tile_t& tile, const Written_t& written,
+                         const std::vector<std::vector<std::uint32_t>>& roadLabels)
+{
+    std::string net(NetHeaderLength, '\0');
+    Put(net, 0, NetHeaderLength, 2);
+    net.replace(2, 10, "VELMOR NET");
+    Put(net, 12, 1, 2);
+    Put(net, 14, tile.year, 2);
+    Put(net, 21, NetHeaderLength, 4);
+    Put(net, 25, static_cast<std::uint32_t>(tile.roads.size() * RoadSlot), 4);
+    net[29] = static_cast<char>(RoadShift);
+    net[53] = 1; // house numbers are present: the width base below is valid
+    net[54] = 0;
+    for (std::size_t r = 0; r < tile.roads.size(); ++r) {
+        const auto& road = tile.roads[r];
+        std::string record;
+        const auto& labels = roadLabels[r];
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            Append(record, labels[i] | (i + 1 == labels.size() ? 0x800000u : 0), 3);
+        // No class byte before the record; bit 4 house numbers, bit 5 side A even first.
+        Append(record, 0x04u | (road.withNumbers ? 0x10u : 0) | (road.evenFirst ? 0x20u : 0), 1);
+        std::vector<std::vector<std::size_t>> perLevel(tile.levels.size());
+        double length = 0;
+        for (std::size_t f = 0; f < tile.features.size(); ++f)
+            if (tile.features[f].road == static_cast<int>(r)) {
+                perLevel[tile.features[f].level].push_back(f);
+                if (tile.features[f].level == 0)
+                    length += Length(written.placed[f].points);
+            }
+        Append(record, static_cast<std::uint32_t>(std::ceil(length / 256)), 3);
+        std::size_t levels = perLevel.size();
+        while (levels > 1 && perLevel[levels - 1].empty())
+            --levels;
+        for (std::size_t level = 0; level < levels; ++level) {
+            if (perLevel[level].size() > 0x7F)
+                Refuse("too many segments of a road");
+            Append(record, static_cast<std::uint32_t>(perLevel[level].size()) | (level + 1 == levels ? 0x80u : 0), 1);
+        }
+        for (std::size_t level = 0; level < levels; ++level)
+            for (const auto f : perLevel[level]) {
+                const auto& placed = written.placed[f];
+                if (placed.index > 0xFF)
+                    Refuse("a road segment beyond line 255 of its subdivision");
+                Append(record, placed.index, 1);
+                Append(record, placed.subdivision, 2);
+            }
+        if (road.withNumbers) {
+            const auto stream = NumberStream(road.numbers);
+            Append(record, 3u << 10 | 3u << 12, 2); // one stretch, no ZIP codes, no cities, a stream
+            Append(record, static_cast<std::uint32_t>(stream.size()), 1);
+            record += stream;
+        }
+        if (record.size() > RoadSlot)
+            Refuse("a road record longer than its slot");
+        record.resize(RoadSlot, '\0');
+        net += record;
+    }
+    return net;
+}
+
+} // namespace mapfixture
