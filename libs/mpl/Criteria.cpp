@@ -1,6 +1,33 @@
 #include "mpl/Criteria.h"
 
+#include "glo/Assert.h"
+
 namespace mpl {
+
+TypeFilter_t TypeFilter_t::OfSubtypes(std::uint32_t type, std::span<const std::uint8_t> subtypes)
+{
+    TypeFilter_t filter{type, 0};
+    for (const auto subtype : subtypes)
+        filter.subtypes |= std::uint32_t{1} << (subtype & 31);
+    return filter;
+}
+
+Criteria_t::Criteria_t(const TypeFilter_t& filter, std::uint32_t mode) : mode_(mode)
+{
+    AddFilter(filter);
+}
+
+Criteria_t::Criteria_t(std::span<const TypeFilter_t> filters, std::uint32_t mode) : mode_(mode)
+{
+    for (const auto& filter : filters)
+        AddFilter(filter);
+}
+
+Criteria_t::Criteria_t(std::uint32_t first, std::uint32_t last, std::uint32_t mode) : mode_(mode)
+{
+    for (auto type = first; type <= last && type >= first; ++type)
+        AddType(type);
+}
 
 bool Criteria_t::Accepts(std::uint32_t type, std::uint32_t subtype) const
 {
@@ -14,6 +41,43 @@ bool Criteria_t::Accepts(std::uint32_t type, std::uint32_t subtype) const
 void Criteria_t::AddFilter(const TypeFilter_t& entry)
 {
     entries_[entry.type] |= entry.subtypes;
+}
+
+Criteria_t Criteria_t::Merge(const Criteria_t& other)
+{
+    if (other.mode_ == mode_) {
+        for (const auto& [type, subtypes] : other.entries_)
+            entries_[type] |= subtypes;
+        return *this;
+    }
+    for (const auto& [type, subtypes] : other.entries_) {
+        const auto found = entries_.find(type);
+        if (found == entries_.end())
+            continue;
+        found->second &= ~subtypes;
+        if (found->second == 0)
+            entries_.erase(found);
+    }
+    return *this;
+}
+
+TypeFilter_t Criteria_t::GetFirstFilter() const
+{
+    glo::Assert(!entries_.empty());
+    return {entries_.begin()->first, entries_.begin()->second};
+}
+
+const Criteria_t& DefaultFeatureCriteria()
+{
+    static const Criteria_t criteria = [] {
+        Criteria_t made(Criteria_t::Exclude);
+        made.AddType(256);
+        made.AddType(313);
+        made.AddType(314);
+        made.AddFilter(TypeFilter_t::OfSubtype(264, 1));
+        return made;
+    }();
+    return criteria;
 }
 
 } // namespace mpl

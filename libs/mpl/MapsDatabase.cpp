@@ -51,6 +51,16 @@ std::vector<std::string> FolderMapsDatabase_t::ListMaps() const
     return {names.begin(), names.end()};
 }
 
+std::vector<std::string> FolderMapsDatabase_t::ListSubfiles() const
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(win::ToSystemPath(folder_), error))
+        if (entry.is_regular_file(error))
+            names.insert(entry.path().filename().string());
+    return {names.begin(), names.end()};
+}
+
 void MemoryMapsDatabase_t::Add(std::string name, std::string bytes)
 {
     files_[Upper(name)] = std::make_shared<const std::string>(std::move(bytes));
@@ -69,6 +79,14 @@ std::vector<std::string> MemoryMapsDatabase_t::ListMaps() const
         if (name.ends_with(containers_ ? ".GMP" : ".TRE"))
             names.insert(MapName(name));
     return {names.begin(), names.end()};
+}
+
+std::vector<std::string> MemoryMapsDatabase_t::ListSubfiles() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files_)
+        names.push_back(name);
+    return names;
 }
 
 } // namespace mpl

@@ -25,6 +25,9 @@ public:
 
     /// The names of its maps (the eight digits that name a tile's subfiles), sorted.
     virtual std::vector<std::string> ListMaps() const = 0;
+
+    /// The names of all its files, sorted, as they are stored.
+    virtual std::vector<std::string> ListSubfiles() const = 0;
 };
 
 /// Tiles as files in one folder. Names are confined to the folder.
@@ -35,6 +38,7 @@ public:
     bool KeepsContainers() const override { return containers_; }
     std::unique_ptr<MdbSourceIntf_t> OpenSubfile(std::string_view name) override;
     std::vector<std::string> ListMaps() const override;
+    std::vector<std::string> ListSubfiles() const override;
 
 private:
     std::wstring folder_;
@@ -55,6 +59,7 @@ public:
     bool KeepsContainers() const override { return containers_; }
     std::unique_ptr<MdbSourceIntf_t> OpenSubfile(std::string_view name) override;
     std::vector<std::string> ListMaps() const override;
+    std::vector<std::string> ListSubfiles() const override;
 
 private:
     bool containers_;

@@ -9,6 +9,8 @@
 struct scposn_type {
     std::int32_t lat = 0;
     std::int32_t lon = 0;
+
+    friend bool operator==(const scposn_type&, const scposn_type&) = default;
 };
 
 /// A rectangle in semicircles. East may be west of west: the rectangle then crosses the 180 degree meridian.
@@ -17,6 +19,8 @@ struct MDB_rect_type {
     std::int32_t east = 0;
     std::int32_t south = 0;
     std::int32_t west = 0;
+
+    friend bool operator==(const MDB_rect_type&, const MDB_rect_type&) = default;
 };
 
 namespace mpl {

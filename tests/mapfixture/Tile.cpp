@@ -609,6 +609,7 @@ Written_t WriteTile(const Tile_t& tile)
     set32(106, static_cast<std::uint32_t>(pointTypes.size() * 3));
     set16(110, 3);
     set32(116, tile.mapId);
+    set32(63, tile.treeFlags);
 
     const auto treName = tile.name + ".TRE";
     written.files[treName] =

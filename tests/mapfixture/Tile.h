@@ -96,6 +96,8 @@ struct Tile_t {
     std::uint8_t labelCoding = 9;
     std::uint16_t codePage = 1252;
     std::uint16_t year = 2005;
+    /// The tree header's flags word (offset 63); bit 28 asks the user to update the map.
+    std::uint32_t treeFlags = 0;
     std::vector<Feature_t> features;
     /// When not empty, a NET subfile is written too.
     std::vector<Road_t> roads;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// Our own choices where the product layouts leave a place or a table open. The map writer of the tests, the tile
+// renderer, the map window and the map image builder follow them; change them here or not at all.
+
+namespace mpl::layout {
+
+/// A tile is named by its number as eight decimal digits, padded with zeros ("00001234").
+inline constexpr std::size_t TileNameDigits = 8;
+
+/// Where a product keeps a tile's subfiles, by the product's origin (`tdb::Origin_t`):
+/// - a product of a bundle folder (origin 1): a folder named by the tile's eight digits in the product's own
+///   folder, one file per subfile ("<digits>.TRE", ...);
+/// - a product of the mapping application's settings (origin 0): a disk image "<digits>.img" in the product's
+///   own folder, with the subfiles in the root directory of its first partition.
+/// The base map follows the same rule, at the path that the installation names.
+inline constexpr std::wstring_view TileImageExtension = L".img";
+
+/// The family map index: the file "maps.idx" in the folder that holds the product's own folder (the "*.zmap"
+/// folder of a bundle product). One for the family, whichever of its products is asked.
+inline constexpr std::wstring_view FamilyMapIndexName = L"maps.idx";
+
+/// Its entries, little-endian, in file order: map id, product key (family << 16 | product number), tile id (the
+/// tile's number, which names its files). A file whose length is not a multiple of the entry size is damaged.
+inline constexpr std::size_t FamilyMapIndexEntrySize = 12;
+
+/// The search catalog (`MdbSearchParameters_t`). Keys of groups are at most `LastGroupKey`; a group's first list
+/// holds its subgroups, its second list its leaves, whose keys lie above. Kinds of the catalog's entries:
+inline constexpr std::uint32_t CatalogPoints = 0;
+inline constexpr std::uint32_t CatalogLines = 1;
+inline constexpr std::uint32_t CatalogAreas = 2;
+inline constexpr std::uint32_t LastGroupKey = 270;
+/// The group whose criteria are every type from 1 to 315, whatever the key.
+inline constexpr std::uint32_t AllTypesGroup = 207;
+inline constexpr std::uint32_t LastCatalogType = 315;
+/// The marine point group, with the depth soundings and the photo points.
+inline constexpr std::uint32_t MarinePointsGroup = 226;
+inline constexpr std::uint32_t DepthKey = 326;
+inline constexpr std::uint32_t PhotoPointKey = 379;
+/// The extended point type of a photo point.
+inline constexpr std::uint32_t PhotoPointType = 0x117;
+
+} // namespace mpl::layout

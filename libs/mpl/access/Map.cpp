@@ -1,0 +1,655 @@
+#include "mpl/access/Map.h"
+
+#include "geo/Geodesy.h"
+#include "glo/Assert.h"
+#include "glo/Text.h"
+#include "mdb/Labels.h"
+#include "mdb/MapInfo.h"
+#include "mdb/Subdivisions.h"
+#include "mpl/Callbacks.h"
+#include "mpl/Convert.h"
+#include "mpl/Errors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+#include <numbers>
+
+namespace mpl {
+
+namespace {
+
+constexpr std::uint32_t UpdateFlagBit = 28;
+constexpr std::uint32_t LabelBufferSize = 1024;
+constexpr double MetresPerDegree = 6371000.0 * std::numbers::pi / 180.0;
+constexpr double SemicirclesPerDegree = 2147483648.0 / 180.0;
+
+void Check(std::uint32_t status)
+{
+    if (status != MDB_ok)
+        throw MdbException_t(status);
+}
+
+/// Semicircles, kept inside the range of latitudes and longitudes.
+std::int32_t Clamp(double semicircles, double limit)
+{
+    return static_cast<std::int32_t>(std::clamp(semicircles, -limit, limit));
+}
+
+MDB_rect_type BoxAround(const scposn_type& centre, double radiusMetres)
+{
+    const double latitudeSpan = radiusMetres / MetresPerDegree * SemicirclesPerDegree;
+    const double cosine = std::cos(centre.lat / SemicirclesPerDegree * std::numbers::pi / 180.0);
+    const double longitudeSpan = cosine > 1e-6 ? latitudeSpan / cosine : 2147483647.0;
+    constexpr double Pole = 1073741824.0;
+    constexpr double Meridian = 2147483647.0;
+    MDB_rect_type box;
+    box.north = Clamp(centre.lat + latitudeSpan, Pole);
+    box.south = Clamp(centre.lat - latitudeSpan, Pole);
+    if (longitudeSpan >= Meridian) {
+        box.east = MDB_world_rect.east;
+        box.west = MDB_world_rect.west;
+    } else {
+        // Longitudes wrap: the engine reads a box whose east lies west of its west as crossing 180 degrees.
+        box.east = static_cast<std::int32_t>(static_cast<std::uint32_t>(centre.lon) +
+                                             static_cast<std::uint32_t>(longitudeSpan));
+        box.west = static_cast<std::int32_t>(static_cast<std::uint32_t>(centre.lon) -
+                                             static_cast<std::uint32_t>(longitudeSpan));
+    }
+    return box;
+}
+
+/// A plane around the centre, in metres: good for the short distances of a search circle.
+struct Plane_t {
+    explicit Plane_t(const scposn_type& centre)
+        : centre_(centre), cosine_(std::cos(centre.lat / SemicirclesPerDegree * std::numbers::pi / 180.0))
+    {
+    }
+
+    std::pair<double, double> operator()(const scposn_type& p) const
+    {
+        const double dLon =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(p.lon) - static_cast<std::uint32_t>(centre_.lon));
+        const double dLat = static_cast<double>(p.lat) - centre_.lat;
+        return {dLon / SemicirclesPerDegree * MetresPerDegree * cosine_, dLat / SemicirclesPerDegree * MetresPerDegree};
+    }
+
+    double DistanceToLine(const std::vector<scposn_type>& points) const
+    {
+        if (points.size() == 1) {
+            const auto [x, y] = (*this)(points[0]);
+            return std::hypot(x, y);
+        }
+        double best = HUGE_VAL;
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const auto [ax, ay] = (*this)(points[i - 1]);
+            const auto [bx, by] = (*this)(points[i]);
+            const double dx = bx - ax;
+            const double dy = by - ay;
+            const double length = dx * dx + dy * dy;
+            const double t = length > 0 ? std::clamp(-(ax * dx + ay * dy) / length, 0.0, 1.0) : 0.0;
+            best = std::min(best, std::hypot(ax + t * dx, ay + t * dy));
+        }
+        return best;
+    }
+
+private:
+    scposn_type centre_;
+    double cosine_;
+};
+
+bool Contains(const std::vector<scposn_type>& polygon, const scposn_type& p)
+{
+    const Plane_t plane(p);
+    bool inside = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const auto [xi, yi] = plane(polygon[i]);
+        const auto [xj, yj] = plane(polygon[j]);
+        if ((yi > 0) != (yj > 0) && 0 < (xj - xi) * (0 - yi) / (yj - yi) + xi)
+            inside = !inside;
+    }
+    return inside;
+}
+
+Point_t FromRecord(const MDB_point_type& record)
+{
+    Point_t point;
+    point.type = record.type;
+    point.subtype = record.subtype;
+    point.id = record.id;
+    point.labelId = record.label;
+    point.position = record.position;
+    point.record = record;
+    return point;
+}
+
+Feature_t FromRecord(const MDB_feature_type& record)
+{
+    Feature_t feature;
+    feature.type = record.type;
+    feature.subtype = record.subtype;
+    feature.id = record.id;
+    feature.labelId = record.label;
+    feature.roadOffset = record.roadOffset;
+    feature.oneWay = record.oneWay;
+    feature.bounds = record.bounds;
+    feature.points.assign(record.points, record.points + std::min(record.count, record.capacity));
+    return feature;
+}
+
+std::wstring FromUtf16(const std::vector<char16_t>& buffer)
+{
+    std::wstring text;
+    for (const auto unit : buffer) {
+        if (unit == 0)
+            break;
+        text.push_back(static_cast<wchar_t>(unit));
+    }
+    return text;
+}
+
+/// Sets a kind's filter of the work area for the length of a search.
+class SearchState_t {
+public:
+    SearchState_t(MDB_work_area_tag_type& w, Criteria_t& filter)
+        : w_(w), filter_(filter), saved_(filter), window_(w.window), level_(w.currentLevel)
+    {
+    }
+    ~SearchState_t()
+    {
+        filter_ = saved_;
+        w_.window = window_;
+        w_.currentLevel = level_;
+    }
+    SearchState_t(const SearchState_t&) = delete;
+    SearchState_t& operator=(const SearchState_t&) = delete;
+
+private:
+    MDB_work_area_tag_type& w_;
+    Criteria_t& filter_;
+    Criteria_t saved_;
+    MDB_rect_type window_;
+    std::uint8_t level_;
+};
+
+} // namespace
+
+MapWorkArea_t::~MapWorkArea_t()
+{
+    MDB_close_map(this);
+}
+
+Map_t::Map_t(std::uint32_t productId, MapsDatabase_t database, std::string_view mapName, std::string_view)
+    : productId_(productId), database_(std::move(database)), mapName_(mapName)
+{
+    if (!database_.IsSet())
+        throw MapException_t(L"No maps database for the map " + glo::ToWide(mapName));
+    Open();
+}
+
+void Map_t::Open()
+{
+    auto workArea = std::make_unique<MapWorkArea_t>();
+    Check(MDB_open_map(workArea.get(), mapName_.c_str(), "", database_.Get()));
+    workArea_ = std::move(workArea);
+}
+
+Map_t::Map_t(const Map_t& other)
+    : productId_(other.productId_),
+      database_(other.database_),
+      mapName_(other.mapName_),
+      centre_(other.centre_),
+      radius_(other.radius_)
+{
+    if (!other.IsOpen())
+        return;
+    Open();
+    auto& w = *workArea_;
+    const auto& o = *other.workArea_;
+    w.currentLevel = o.currentLevel;
+    w.window = o.window;
+    w.exclusion = o.exclusion;
+    w.pointFilter = o.pointFilter;
+    w.lineFilter = o.lineFilter;
+    w.areaFilter = o.areaFilter;
+}
+
+Map_t& Map_t::operator=(const Map_t& other)
+{
+    if (this != &other)
+        *this = Map_t(other);
+    return *this;
+}
+
+Map_t::~Map_t() = default;
+
+void Map_t::Close()
+{
+    workArea_.reset();
+}
+
+MapWorkArea_t& Map_t::GetWorkArea() const
+{
+    glo::Assert(IsOpen());
+    return *workArea_;
+}
+
+std::uint32_t Map_t::GetMapId() const
+{
+    return GetWorkArea().mapId;
+}
+
+MapHeader_t Map_t::GetHeader() const
+{
+    auto& w = GetWorkArea();
+    MapHeader_t header;
+    header.mapId = w.mapId;
+    header.bounds = w.bounds;
+    header.identity = w.mapId;
+    header.priority = static_cast<std::uint8_t>(std::min<std::uint16_t>(w.tree.priority, 0xFF));
+    header.transparent = w.tree.flags & 0x2;
+    MDB_map_info_type info;
+    if (MDB_get_map_info(&w, &info, 0, nullptr) == MDB_ok)
+        header.productCode = info.family;
+    return header;
+}
+
+geo::Box_t Map_t::GetBounds() const
+{
+    return ToBox(GetWorkArea().bounds);
+}
+
+bool Map_t::HasUpdateFlag() const
+{
+    return GetWorkArea().tree.flags >> UpdateFlagBit & 1;
+}
+
+bool Map_t::HasDemData() const
+{
+    return GetWorkArea().dem.file != nullptr;
+}
+
+std::uint8_t Map_t::GetBackgroundKind() const
+{
+    return static_cast<std::uint8_t>(std::min<std::uint32_t>(GetWorkArea().tree.flags & 0x3, 2));
+}
+
+glo::CodePage_t Map_t::GetCodePage() const
+{
+    return GetWorkArea().label.codePage;
+}
+
+glo::LocaleId_t Map_t::GetLocale() const
+{
+    return CodePageToLocale(GetCodePage());
+}
+
+std::uint8_t Map_t::GetTopLevelBits() const
+{
+    const auto& tree = GetWorkArea().tree;
+    return tree.displayBits[tree.highestLevel];
+}
+
+std::uint8_t Map_t::GetFinestLevelBits() const
+{
+    const auto& tree = GetWorkArea().tree;
+    for (int level = tree.lowestLevel; level <= tree.highestLevel && level < MDB_level_count; ++level)
+        if (tree.firstSubdivision[level] != 0 && !(tree.levelMask >> level & 1))
+            return tree.displayBits[level];
+    return tree.displayBits[tree.lowestLevel];
+}
+
+std::uint8_t Map_t::GetCurrentLevelBits() const
+{
+    const auto& w = GetWorkArea();
+    return w.tree.displayBits[w.currentLevel];
+}
+
+void Map_t::SelectLevelByBits(std::uint8_t bits)
+{
+    auto& w = GetWorkArea();
+    for (int level = w.tree.lowestLevel; level <= w.tree.highestLevel && level < MDB_level_count; ++level)
+        if (w.tree.displayBits[level] == bits && w.tree.firstSubdivision[level] != 0 &&
+            !(w.tree.levelMask >> level & 1)) {
+            w.currentLevel = static_cast<std::uint8_t>(level);
+            return;
+        }
+    MDB_select_level(&w, bits, 0);
+}
+
+MDB_rect_type Map_t::GetSearchBox() const
+{
+    return GetWorkArea().window;
+}
+
+void Map_t::SetSearchBox(const MDB_rect_type& box)
+{
+    GetWorkArea().window = box;
+}
+
+void Map_t::SetSearchBox(const geo::Box_t& box)
+{
+    GetWorkArea().window = box.IsEmpty() ? *MDB_empty_rect() : FromBox(box);
+}
+
+void Map_t::SetSearchCircle(const scposn_type& centre, double radiusMetres)
+{
+    auto& w = GetWorkArea();
+    centre_ = centre;
+    radius_ = radiusMetres;
+    w.window = BoxAround(centre, radiusMetres);
+    w.exclusion = *MDB_empty_rect();
+}
+
+void Map_t::SetExcludedCircle(const glo::Optional_t<scposn_type>& centre, double radiusMetres)
+{
+    GetWorkArea().exclusion = centre ? BoxAround(*centre, radiusMetres) : *MDB_empty_rect();
+}
+
+const Criteria_t& Map_t::GetPointCriteria() const
+{
+    return GetWorkArea().pointFilter;
+}
+
+const Criteria_t& Map_t::GetLineCriteria() const
+{
+    return GetWorkArea().lineFilter;
+}
+
+const Criteria_t& Map_t::GetAreaCriteria() const
+{
+    return GetWorkArea().areaFilter;
+}
+
+void Map_t::SetPointCriteria(const Criteria_t& criteria)
+{
+    GetWorkArea().pointFilter = criteria;
+}
+
+void Map_t::SetLineCriteria(const Criteria_t& criteria)
+{
+    GetWorkArea().lineFilter = criteria;
+}
+
+void Map_t::SetAreaCriteria(const Criteria_t& criteria)
+{
+    GetWorkArea().areaFilter = criteria;
+}
+
+MapSearch_t Map_t::GetPointSearchParameters() const
+{
+    return {GetCurrentLevelBits(), GetSearchBox(), GetPointCriteria()};
+}
+
+MapSearch_t Map_t::GetLineSearchParameters() const
+{
+    return {GetCurrentLevelBits(), GetSearchBox(), GetLineCriteria()};
+}
+
+MapSearch_t Map_t::GetAreaSearchParameters() const
+{
+    return {GetCurrentLevelBits(), GetSearchBox(), GetAreaCriteria()};
+}
+
+void Map_t::Search(MDB_overview_index kind, const MapSearch_t& search, const std::function<bool(void*)>& each)
+{
+    auto& w = GetWorkArea();
+    auto& filter = kind == MDB_points ? w.pointFilter : kind == MDB_lines ? w.lineFilter : w.areaFilter;
+    const SearchState_t restore(w, filter);
+    SelectLevelByBits(search.levelBits);
+    w.window = search.box;
+    filter = search.criteria;
+    std::uint32_t status = MDB_ok;
+    if (kind == MDB_points) {
+        MDB_point_type point;
+        for (status = MDB_first_point_in_window(&w, &point, nullptr); status == MDB_ok;
+             status = MDB_next_point_in_window(&w, &point, nullptr)) {
+            if (!each(&point))
+                return;
+            point = MDB_point_type{};
+        }
+    } else {
+        std::vector<scposn_type> points(MDB_all_points);
+        const auto reset = [&](MDB_feature_type& feature) {
+            feature = MDB_feature_type{};
+            feature.points = points.data();
+            feature.capacity = static_cast<std::uint32_t>(points.size());
+        };
+        MDB_feature_type feature;
+        reset(feature);
+        const bool lines = kind == MDB_lines;
+        for (status = lines ? MDB_first_line(&w, &feature, MDB_all_points, nullptr)
+                            : MDB_first_area(&w, &feature, MDB_all_points, nullptr);
+             status == MDB_ok; status = lines ? MDB_next_line(&w, &feature, MDB_all_points, nullptr)
+                                              : MDB_next_area(&w, &feature, MDB_all_points, nullptr)) {
+            if (!each(&feature))
+                return;
+            reset(feature);
+        }
+    }
+    if (status != MDB_not_found)
+        throw MdbException_t(status, L"Search of the map " + std::to_wstring(w.mapId) + L" failed, status " +
+                                         std::to_wstring(status));
+}
+
+std::vector<Point_t> Map_t::SearchPoints(const MapSearch_t& search)
+{
+    std::vector<Point_t> found;
+    Search(MDB_points, search, [&](void* record) {
+        found.push_back(FromRecord(*static_cast<MDB_point_type*>(record)));
+        return true;
+    });
+    return found;
+}
+
+std::vector<Line_t> Map_t::SearchLines(const MapSearch_t& search)
+{
+    std::vector<Line_t> found;
+    Search(MDB_lines, search, [&](void* record) {
+        found.push_back(FromRecord(*static_cast<MDB_feature_type*>(record)));
+        return true;
+    });
+    return found;
+}
+
+std::vector<Area_t> Map_t::SearchAreas(const MapSearch_t& search)
+{
+    std::vector<Area_t> found;
+    Search(MDB_areas, search, [&](void* record) {
+        found.push_back(FromRecord(*static_cast<MDB_feature_type*>(record)));
+        return true;
+    });
+    return found;
+}
+
+bool Map_t::HasLines()
+{
+    bool any = false;
+    Search(MDB_lines, GetLineSearchParameters(), [&](void*) { return !(any = true); });
+    return any;
+}
+
+bool Map_t::HasAreas()
+{
+    bool any = false;
+    Search(MDB_areas, GetAreaSearchParameters(), [&](void*) { return !(any = true); });
+    return any;
+}
+
+Point_t Map_t::GetPoint(std::uint32_t id)
+{
+    auto& w = GetWorkArea();
+    MDB_point_type point;
+    point.id = id;
+    const auto level = w.currentLevel;
+    const auto status = MDB_get_point_by_id(&w, &point, nullptr);
+    w.currentLevel = level;
+    Check(status);
+    return FromRecord(point);
+}
+
+Line_t Map_t::GetLine(std::uint32_t id)
+{
+    std::vector<scposn_type> points(MDB_all_points);
+    MDB_feature_type line;
+    line.id = id;
+    line.points = points.data();
+    line.capacity = static_cast<std::uint32_t>(points.size());
+    Check(MDB_get_line(&GetWorkArea(), &line, MDB_all_points, nullptr));
+    return FromRecord(line);
+}
+
+Area_t Map_t::GetArea(std::uint32_t id)
+{
+    std::vector<scposn_type> points(MDB_all_points);
+    MDB_feature_type area;
+    area.id = id;
+    area.points = points.data();
+    area.capacity = static_cast<std::uint32_t>(points.size());
+    Check(MDB_get_area(&GetWorkArea(), &area, MDB_all_points, nullptr));
+    return FromRecord(area);
+}
+
+std::wstring Map_t::FindLabel(std::uint32_t labelId, std::uint32_t flags)
+{
+    std::vector<char16_t> buffer(LabelBufferSize / 2);
+    auto reference = labelId;
+    const auto status = MDB_get_feature_label(&GetWorkArea(), &reference, MDB_bare_label, buffer.data(),
+                                              LabelBufferSize, flags & ~MDB_label_narrow);
+    if (status != MDB_ok && status != MDB_not_found)
+        throw MdbException_t(status);
+    return FromUtf16(buffer);
+}
+
+std::wstring Map_t::GetPointLabel(const Point_t& point, std::uint32_t flags)
+{
+    std::vector<char16_t> buffer(LabelBufferSize / 2);
+    auto record = point.record;
+    const auto status = MDB_get_feature_label(&GetWorkArea(), &record, MDB_point_label, buffer.data(), LabelBufferSize,
+                                              flags & ~MDB_label_narrow);
+    if (status != MDB_ok && status != MDB_not_found)
+        throw MdbException_t(status);
+    return FromUtf16(buffer);
+}
+
+namespace {
+
+std::wstring FeatureLabel(MDB_work_area_tag_type& w, const Feature_t& feature, std::uint8_t kind, std::uint32_t flags)
+{
+    MDB_feature_type record;
+    record.type = feature.type;
+    record.subtype = feature.subtype;
+    record.id = feature.id;
+    record.label = feature.labelId;
+    record.roadOffset = feature.roadOffset;
+    std::vector<char16_t> buffer(LabelBufferSize / 2);
+    const auto status =
+        MDB_get_feature_label(&w, &record, kind, buffer.data(), LabelBufferSize, flags & ~MDB_label_narrow);
+    if (status != MDB_ok && status != MDB_not_found)
+        throw MdbException_t(status);
+    return FromUtf16(buffer);
+}
+
+} // namespace
+
+std::wstring Map_t::GetLineLabel(const Line_t& line, std::uint32_t flags)
+{
+    return FeatureLabel(GetWorkArea(), line, MDB_line_label, flags);
+}
+
+std::wstring Map_t::GetAreaLabel(const Area_t& area, std::uint32_t flags)
+{
+    return FeatureLabel(GetWorkArea(), area, MDB_area_label, flags);
+}
+
+std::pair<std::wstring, std::uint32_t> Map_t::GetLabelAndId(const Point_t& point, std::uint32_t flags)
+{
+    return {GetPointLabel(point, flags), point.labelId};
+}
+
+bool Map_t::FindNearestPoints(const scposn_type& centre, std::vector<Nearest_t>& slots, std::wstring_view name)
+{
+    const Plane_t plane(centre);
+    std::vector<Nearest_t> found;
+    std::wstring wanted(name);
+    for (auto& c : wanted)
+        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    auto search = GetPointSearchParameters();
+    for (const auto& point : SearchPoints(search)) {
+        const auto [x, y] = plane(point.position);
+        const double distance = std::hypot(x, y);
+        if (radius_ > 0 && distance > radius_)
+            continue;
+        if (!wanted.empty()) {
+            auto label = GetPointLabel(point, 0);
+            for (auto& c : label)
+                c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+            if (!label.starts_with(wanted))
+                continue;
+        }
+        found.push_back({point.id, distance});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Nearest_t& a, const Nearest_t& b) { return a.distance < b.distance; });
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        slots[i] = i < found.size() ? found[i] : Nearest_t{};
+    return !found.empty();
+}
+
+bool Map_t::FindNearestLines(const scposn_type& centre, std::vector<Nearest_t>& slots)
+{
+    const Plane_t plane(centre);
+    std::vector<Nearest_t> found;
+    for (const auto& line : SearchLines(GetLineSearchParameters())) {
+        const double distance = plane.DistanceToLine(line.points);
+        if (radius_ > 0 && distance > radius_)
+            continue;
+        found.push_back({line.id, distance});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Nearest_t& a, const Nearest_t& b) { return a.distance < b.distance; });
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        slots[i] = i < found.size() ? found[i] : Nearest_t{};
+    return !found.empty();
+}
+
+bool Map_t::FindAreaAt(const scposn_type& centre, Area_t& area)
+{
+    auto search = GetAreaSearchParameters();
+    search.box = {centre.lat, centre.lon, centre.lat, centre.lon};
+    bool any = false;
+    for (auto& candidate : SearchAreas(search))
+        if (candidate.points.size() >= 3 && Contains(candidate.points, centre)) {
+            area = std::move(candidate);
+            any = true;
+        }
+    return any;
+}
+
+MapStateSaver_t::MapStateSaver_t(Map_t& map)
+    : map_(map),
+      levelBits_(map.GetCurrentLevelBits()),
+      box_(map.GetSearchBox()),
+      exclusion_(map.GetWorkArea().exclusion),
+      centre_(map.GetSearchCentre()),
+      radius_(map.GetSearchRadius()),
+      points_(map.GetPointCriteria()),
+      lines_(map.GetLineCriteria()),
+      areas_(map.GetAreaCriteria())
+{
+}
+
+MapStateSaver_t::~MapStateSaver_t()
+{
+    if (!map_.IsOpen())
+        return;
+    map_.SelectLevelByBits(levelBits_);
+    map_.SetSearchCircle(centre_, radius_);
+    map_.SetSearchBox(box_);
+    map_.GetWorkArea().exclusion = exclusion_;
+    map_.SetPointCriteria(points_);
+    map_.SetLineCriteria(lines_);
+    map_.SetAreaCriteria(areas_);
+}
+
+} // namespace mpl

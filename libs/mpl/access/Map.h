@@ -1,0 +1,236 @@
+#pragma once
+
+#include "geo/Box.h"
+#include "glo/Encoding.h"
+#include "glo/LocaleId.h"
+#include "glo/Optional.h"
+#include "mdb/Features.h"
+#include "mdb/WorkArea.h"
+#include "mpl/Criteria.h"
+#include "mpl/access/MapsDatabase.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One map (tile) of a maps database, opened through the map engine, with its search state: the current level, the
+// search box, an excluded rectangle, and the point, line and area criteria. The searches read what lies in the
+// search box at the current level and passes the criteria of its kind.
+//
+// A map is used by one thread at a time. It owns its engine work area, which is not copied: a copy of a map opens
+// the same tile again, with the same search state.
+
+namespace mpl {
+
+/// The engine work area of one opened map, owned by this layer; closed when destroyed.
+class MapWorkArea_t : public MDB_work_area_tag_type {
+public:
+    MapWorkArea_t() = default;
+    ~MapWorkArea_t();
+};
+
+/// What the engine's header says of a map.
+struct MapHeader_t {
+    std::uint32_t mapId = 0;
+    MDB_rect_type bounds;
+    std::uint16_t productCode = 0; ///< the family of the tree header
+    std::uint32_t identity = 0;    ///< the map id as the header stores it
+    std::uint8_t priority = 0;     ///< the tree's draw priority (its coarser layers first)
+    bool transparent = false;      ///< bit 1 of the tree flags: drawn over the maps below it
+};
+
+/// A point as the searches give it.
+struct Point_t {
+    std::uint16_t type = 0;
+    std::uint8_t subtype = 0;
+    std::uint32_t id = 0;
+    std::uint32_t labelId = MDB_none;
+    scposn_type position;
+    /// Marine values: their kind, a unit code (kinds 2 and 3) or colour index (kind 5), a qualifier (5 when a
+    /// sounding or height is present), that value's unit code, and the value. All 0 without marine data.
+    std::uint8_t valueKind = 0;
+    std::uint8_t valueCode = 0;
+    std::uint8_t valueQualifier = 0;
+    std::uint8_t valueUnit = 0;
+    std::int32_t value = 0;
+    MDB_point_type record; ///< as the engine read it
+};
+
+/// A line or an area with its points (semicircles).
+struct Feature_t {
+    std::uint16_t type = 0;
+    std::uint8_t subtype = 0;
+    std::uint32_t id = 0;
+    std::uint32_t labelId = MDB_none;
+    std::uint32_t roadOffset = MDB_none;
+    bool oneWay = false;
+    MDB_rect_type bounds;
+    std::vector<scposn_type> points;
+};
+
+using Line_t = Feature_t;
+using Area_t = Feature_t;
+
+/// What a search reads: the level (its resolution bits), the box and the criteria of one kind.
+struct MapSearch_t {
+    std::uint8_t levelBits = 0;
+    MDB_rect_type box;
+    Criteria_t criteria;
+};
+
+/// An answer of the nearest searches: what was found and how far it lies from the centre, in metres.
+struct Nearest_t {
+    std::uint32_t id = 0;
+    double distance = 0;
+};
+
+class Map_t {
+public:
+    /// A map that is not open.
+    Map_t() = default;
+
+    /// Opens the tile `mapName` (eight digits) of the database. Throws `MdbException_t` with the engine's status
+    /// when the tile cannot be opened, and `MapException_t` for an unset database.
+    Map_t(std::uint32_t productId, MapsDatabase_t database, std::string_view mapName, std::string_view text = {});
+
+    Map_t(const Map_t& other);
+    Map_t& operator=(const Map_t& other);
+    Map_t(Map_t&&) noexcept = default;
+    Map_t& operator=(Map_t&&) noexcept = default;
+    ~Map_t();
+
+    bool IsOpen() const { return workArea_ != nullptr; }
+    /// Releases the engine's data; the map is no longer open.
+    void Close();
+
+    std::uint32_t GetProductId() const { return productId_; }
+    const std::string& GetMapName() const { return mapName_; }
+    const MapsDatabase_t& GetDatabase() const { return database_; }
+
+    // Each of the rest asserts that the map is open.
+
+    std::uint32_t GetMapId() const;
+    MapHeader_t GetHeader() const;
+    geo::Box_t GetBounds() const;
+    /// Bit 28 of the tree's flags word: the maker marks maps whose data should be updated.
+    bool HasUpdateFlag() const;
+    bool HasDemData() const;
+    /// 0, 1 or 2: what the map's background is (the low bits of the tree's flags).
+    std::uint8_t GetBackgroundKind() const;
+    /// The locale of the label texts, from the label file's code page.
+    glo::LocaleId_t GetLocale() const;
+    glo::CodePage_t GetCodePage() const;
+
+    /// Resolution bits of the coarsest level, of the finest that holds data and is not masked, and of the
+    /// current one.
+    std::uint8_t GetTopLevelBits() const;
+    std::uint8_t GetFinestLevelBits() const;
+    std::uint8_t GetCurrentLevelBits() const;
+    /// The level whose bits equal `bits`, else the engine's choice for them.
+    void SelectLevelByBits(std::uint8_t bits);
+
+    MDB_rect_type GetSearchBox() const;
+    void SetSearchBox(const MDB_rect_type& box);
+    void SetSearchBox(const geo::Box_t& box);
+    /// The box around the circle; clears the excluded rectangle.
+    void SetSearchCircle(const scposn_type& centre, double radiusMetres);
+    /// Subdivisions wholly inside the box around the circle are skipped; none clears it.
+    void SetExcludedCircle(const glo::Optional_t<scposn_type>& centre, double radiusMetres = 0);
+    scposn_type GetSearchCentre() const { return centre_; }
+    double GetSearchRadius() const { return radius_; }
+
+    const Criteria_t& GetPointCriteria() const;
+    const Criteria_t& GetLineCriteria() const;
+    const Criteria_t& GetAreaCriteria() const;
+    void SetPointCriteria(const Criteria_t& criteria);
+    void SetLineCriteria(const Criteria_t& criteria);
+    void SetAreaCriteria(const Criteria_t& criteria);
+
+    MapSearch_t GetPointSearchParameters() const;
+    MapSearch_t GetLineSearchParameters() const;
+    MapSearch_t GetAreaSearchParameters() const;
+
+    /// What the search finds, in the engine's order. The search state is the map's again afterwards. Engine
+    /// errors throw `MdbException_t`.
+    std::vector<Point_t> SearchPoints(const MapSearch_t& search);
+    std::vector<Line_t> SearchLines(const MapSearch_t& search);
+    std::vector<Area_t> SearchAreas(const MapSearch_t& search);
+
+    /// Whether a line (an area) of the current criteria lies in the current box and level.
+    bool HasLines();
+    bool HasAreas();
+
+    /// A feature again by its id, without filter. Throws `MdbException_t` for an id that the map does not have.
+    Point_t GetPoint(std::uint32_t id);
+    Line_t GetLine(std::uint32_t id);
+    Area_t GetArea(std::uint32_t id);
+
+    /// Label texts (`MDB_label_...` flags); empty for a feature without a label.
+    std::wstring FindLabel(std::uint32_t labelId, std::uint32_t flags);
+    std::wstring GetPointLabel(const Point_t& point, std::uint32_t flags);
+    std::wstring GetLineLabel(const Line_t& line, std::uint32_t flags);
+    std::wstring GetAreaLabel(const Area_t& area, std::uint32_t flags);
+    /// The label and its id.
+    std::pair<std::wstring, std::uint32_t> GetLabelAndId(const Point_t& point, std::uint32_t flags);
+
+    /// The points of the current criteria within the search circle, nearest first, at most `slots.size()`: each
+    /// slot receives an id and a distance, and the slots left are set to id 0. A non-empty `name` keeps the
+    /// points whose label begins with it, compared in upper case. True when anything was found.
+    bool FindNearestPoints(const scposn_type& centre, std::vector<Nearest_t>& slots, std::wstring_view name = {});
+    /// The same for lines, by their distance from the nearest segment.
+    bool FindNearestLines(const scposn_type& centre, std::vector<Nearest_t>& slots);
+    /// An area of the current area criteria that contains the centre, the last drawn (the topmost) when several do.
+    bool FindAreaAt(const scposn_type& centre, Area_t& area);
+
+    /// The engine work area, for the engine's own calls; asserts that the map is open.
+    MapWorkArea_t& GetWorkArea() const;
+
+private:
+    void Open();
+    void Search(MDB_overview_index kind, const MapSearch_t& search, const std::function<bool(void*)>& each);
+
+    std::uint32_t productId_ = 0;
+    MapsDatabase_t database_;
+    std::string mapName_;
+    std::unique_ptr<MapWorkArea_t> workArea_;
+    scposn_type centre_;
+    double radius_ = 0;
+};
+
+/// Saves a map's current level, search box and point, line and area criteria, and puts them back when destroyed.
+/// The map must outlive it.
+class MapStateSaver_t {
+public:
+    explicit MapStateSaver_t(Map_t& map);
+    ~MapStateSaver_t();
+    MapStateSaver_t(const MapStateSaver_t&) = delete;
+    MapStateSaver_t& operator=(const MapStateSaver_t&) = delete;
+
+    void SetLevel(std::uint8_t bits) { map_.SelectLevelByBits(bits); }
+    void SetBox(const MDB_rect_type& box) { map_.SetSearchBox(box); }
+    void SetBox(const geo::Box_t& box) { map_.SetSearchBox(box); }
+    void SetSearchCircle(const scposn_type& centre, double radiusMetres) { map_.SetSearchCircle(centre, radiusMetres); }
+    void SetExcludedCircle(const glo::Optional_t<scposn_type>& centre, double radiusMetres = 0)
+    {
+        map_.SetExcludedCircle(centre, radiusMetres);
+    }
+    void SetPointCriteria(const Criteria_t& criteria) { map_.SetPointCriteria(criteria); }
+    void SetLineCriteria(const Criteria_t& criteria) { map_.SetLineCriteria(criteria); }
+    void SetAreaCriteria(const Criteria_t& criteria) { map_.SetAreaCriteria(criteria); }
+
+private:
+    Map_t& map_;
+    std::uint8_t levelBits_;
+    MDB_rect_type box_;
+    MDB_rect_type exclusion_;
+    scposn_type centre_;
+    double radius_;
+    Criteria_t points_;
+    Criteria_t lines_;
+    Criteria_t areas_;
+};
+
+} // namespace mpl

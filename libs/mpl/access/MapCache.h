@@ -1,0 +1,45 @@
+#pragma once
+
+#include "mpl/access/Map.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+// The process's cache of opened maps, by product and map id, for the readers that name maps by number (the search
+// index's map list). Any thread may call; a map it hands out is shared and used under its own lock.
+
+namespace mpl {
+
+/// A map of the cache with the lock that its users take.
+struct CachedMap_t {
+    std::mutex lock;
+    Map_t map;
+};
+
+class MapCache_t {
+public:
+    static constexpr std::size_t Capacity = 40;
+
+    static MapCache_t& Instance();
+
+    /// The map, opened through `open` and kept when the cache lacks it; the least recently asked of more than
+    /// `Capacity` maps are dropped (their holders keep them). Throws what `open` throws.
+    std::shared_ptr<CachedMap_t> Get(std::uint32_t productId, std::uint32_t mapId, const std::function<Map_t()>& open);
+
+    /// Drops the maps of the product.
+    void RemoveProduct(std::uint32_t productId);
+    void Clear();
+    std::size_t GetSize() const;
+
+private:
+    MapCache_t() = default;
+    mutable std::mutex lock_;
+    std::list<std::pair<std::uint64_t, std::shared_ptr<CachedMap_t>>> maps_; ///< most recent first
+};
+
+} // namespace mpl

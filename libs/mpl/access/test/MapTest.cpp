@@ -1,0 +1,192 @@
+#include "mpl/access/Map.h"
+
+#include "mdb/Labels.h"
+#include "mpl/Convert.h"
+#include "mpl/Errors.h"
+#include "support/Sandbox.h"
+#include "tests/mapfixture/Tile.h"
+#include "win/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace mpl {
+namespace {
+
+using mapfixture::Feature_t;
+using mapfixture::Kind_t;
+using mapfixture::ToSemicircles;
+
+scposn_type At(double latitude, double longitude)
+{
+    return {ToSemicircles(latitude), ToSemicircles(longitude)};
+}
+
+/// A tile of 0.4 degrees square around (0, 0): three points, a road and a lake, all on the finest level.
+mapfixture::Tile_t Sample()
+{
+    mapfixture::Tile_t tile;
+    tile.name = "00004711";
+    tile.mapId = 4711;
+    tile.treeFlags = 1u << 28;
+    const auto point = [](std::uint32_t type, std::string label, double latitude, double longitude) {
+        Feature_t feature;
+        feature.type = type;
+        feature.label = std::move(label);
+        feature.points = {{latitude, longitude}};
+        return feature;
+    };
+    tile.features.push_back(point(0x2A, "HARBOUR INN", 0.01, 0.01));
+    tile.features.push_back(point(0x2A, "HILL INN", 0.05, 0.05));
+    tile.features.push_back(point(0x2B, "HOTEL NORD", 0.02, 0.0));
+    Feature_t road;
+    road.kind = Kind_t::Line;
+    road.type = 0x06;
+    road.label = "MAIN STREET";
+    road.points = {{-0.1, -0.1}, {-0.1, 0.1}};
+    tile.features.push_back(road);
+    Feature_t lake;
+    lake.kind = Kind_t::Area;
+    lake.type = 0x3C;
+    lake.label = "BLUE LAKE";
+    lake.points = {{0.11, 0.11}, {0.11, 0.16}, {0.16, 0.16}, {0.16, 0.11}};
+    tile.features.push_back(lake);
+    return tile;
+}
+
+class MapTest : public ::testing::Test {
+protected:
+    MapTest()
+    {
+        const auto folder = support::MakeFolder() / "tile";
+        mapfixture::WriteFiles(mapfixture::WriteTile(Sample()).files, folder);
+        database_ = OpenFolderDatabase(win::FromSystemPath(folder.string()));
+    }
+
+    MapsDatabase_t database_;
+};
+
+TEST_F(MapTest, OpensATileAndTellsWhatItsHeaderSays)
+{
+    Map_t map(0x01360001, database_, "00004711");
+    ASSERT_TRUE(map.IsOpen());
+    EXPECT_EQ(map.GetProductId(), 0x01360001u);
+    EXPECT_EQ(map.GetMapId(), 4711u);
+    EXPECT_EQ(map.GetHeader().mapId, 4711u);
+    EXPECT_TRUE(map.HasUpdateFlag());
+    EXPECT_FALSE(map.HasDemData());
+    EXPECT_EQ(map.GetTopLevelBits(), 16);
+    EXPECT_EQ(map.GetFinestLevelBits(), 24);
+    EXPECT_EQ(map.GetLocale(), 1033u);
+    const auto bounds = map.GetBounds();
+    EXPECT_NEAR(bounds.GetNorthEast().GetLatitudeDegrees(), 0.2, 1e-4);
+    EXPECT_NEAR(bounds.GetSouthWest().GetLongitudeDegrees(), -0.2, 1e-4);
+
+    map.Close();
+    EXPECT_FALSE(map.IsOpen());
+    EXPECT_THROW(map.GetMapId(), glo::Assert_t);
+    EXPECT_THROW(map.GetBounds(), glo::Assert_t);
+}
+
+TEST_F(MapTest, AMissingTileOrDatabaseIsAnErrorOfTheMapLayer)
+{
+    EXPECT_THROW(Map_t(1, database_, "00000001"), MdbException_t);
+    EXPECT_THROW(Map_t(1, MapsDatabase_t{}, "00004711"), MapException_t);
+    EXPECT_THROW(OpenFolderDatabase(L"/no/such/folder"), MapException_t);
+}
+
+TEST_F(MapTest, SearchesReadTheLevelBoxAndCriteriaTheyAreGivenAndLeaveTheMapsOwn)
+{
+    Map_t map(1, database_, "00004711");
+    map.SelectLevelByBits(24);
+    auto search = map.GetPointSearchParameters();
+    EXPECT_EQ(search.levelBits, 24);
+    EXPECT_EQ(map.SearchPoints(search).size(), 3u);
+
+    search.criteria = Criteria_t(TypeFilter_t{0x2A}, Criteria_t::Include);
+    const auto inns = map.SearchPoints(search);
+    ASSERT_EQ(inns.size(), 2u);
+    EXPECT_TRUE(std::all_of(inns.begin(), inns.end(), [](const Point_t& p) { return p.type == 0x2A; }));
+    EXPECT_EQ(map.GetPointLabel(inns[0], 0).substr(0, 1), L"H");
+    EXPECT_TRUE(map.GetPointCriteria().IsEmpty()) << "the map's own criteria are unchanged";
+
+    search.criteria = {};
+    search.box = FromBox(geo::Box_t{geo::Position_t{At(0.03, 0.03).lat, At(0.03, 0.03).lon},
+                                    geo::Position_t{At(0.0, -0.01).lat, At(0.0, -0.01).lon}});
+    const auto inBox = map.SearchPoints(search);
+    EXPECT_EQ(inBox.size(), 2u) << "the inn on the hill lies outside";
+
+    const auto lines = map.SearchLines(map.GetLineSearchParameters());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].points.size(), 2u);
+    EXPECT_EQ(map.GetLineLabel(lines[0], 0), L"MAIN STREET");
+    EXPECT_EQ(map.GetLine(lines[0].id).points, lines[0].points);
+    EXPECT_TRUE(map.HasLines());
+    EXPECT_TRUE(map.HasAreas());
+    map.SetLineCriteria(Criteria_t(TypeFilter_t{0x01}, Criteria_t::Include));
+    EXPECT_FALSE(map.HasLines());
+    EXPECT_THROW(map.GetPoint(0x7FFF0001), MdbException_t);
+}
+
+TEST_F(MapTest, NearestPointsComeNearestFirstWithinTheCircleAndByTheBeginningOfTheirName)
+{
+    Map_t map(1, database_, "00004711");
+    map.SelectLevelByBits(24);
+    map.SetSearchCircle(At(0, 0), 5000);
+    std::vector<Nearest_t> slots(4);
+    ASSERT_TRUE(map.FindNearestPoints(At(0, 0), slots));
+    EXPECT_EQ(map.GetPointLabel(map.GetPoint(slots[0].id), 0), L"HARBOUR INN");
+    EXPECT_EQ(map.GetPointLabel(map.GetPoint(slots[1].id), 0), L"HOTEL NORD");
+    EXPECT_NEAR(slots[0].distance, 1572, 20);
+    EXPECT_EQ(slots[2].id, 0u) << "the inn on the hill lies 7.9 km away, beyond the circle";
+
+    ASSERT_TRUE(map.FindNearestPoints(At(0, 0), slots, L"hot"));
+    EXPECT_EQ(map.GetPointLabel(map.GetPoint(slots[0].id), 0), L"HOTEL NORD");
+    EXPECT_EQ(slots[1].id, 0u);
+    EXPECT_FALSE(map.FindNearestPoints(At(0, 0), slots, L"motel"));
+
+    map.SetSearchCircle(At(-0.11, 0), 5000);
+    std::vector<Nearest_t> lines(2);
+    ASSERT_TRUE(map.FindNearestLines(At(-0.11, 0), lines));
+    EXPECT_NEAR(lines[0].distance, 1112, 15);
+    EXPECT_EQ(lines[1].id, 0u);
+}
+
+TEST_F(MapTest, AnAreaIsFoundWhereItContainsTheCentre)
+{
+    Map_t map(1, database_, "00004711");
+    map.SelectLevelByBits(24);
+    const auto areas = map.SearchAreas(map.GetAreaSearchParameters());
+    ASSERT_EQ(areas.size(), 1u);
+    ASSERT_EQ(areas[0].points.size(), 4u);
+    Area_t lake;
+    ASSERT_TRUE(map.FindAreaAt(At(0.12, 0.12), lake));
+    EXPECT_EQ(lake.type, 0x3C);
+    EXPECT_EQ(map.GetAreaLabel(lake, 0), L"BLUE LAKE");
+    EXPECT_FALSE(map.FindAreaAt(At(0.105, 0.12), lake));
+}
+
+TEST_F(MapTest, ACopyOpensTheTileAgainWithTheSameStateAndTheSaverPutsTheStateBack)
+{
+    Map_t map(1, database_, "00004711");
+    map.SelectLevelByBits(24);
+    map.SetPointCriteria(Criteria_t(TypeFilter_t{0x2B}, Criteria_t::Include));
+    const Map_t copy = map;
+    EXPECT_NE(&copy.GetWorkArea(), &map.GetWorkArea());
+    EXPECT_EQ(copy.GetPointCriteria(), map.GetPointCriteria());
+    EXPECT_EQ(copy.GetCurrentLevelBits(), 24);
+    {
+        MapStateSaver_t saver(map);
+        saver.SetLevel(16);
+        saver.SetPointCriteria(Criteria_t(Criteria_t::Exclude));
+        saver.SetBox(*MDB_empty_rect());
+        EXPECT_EQ(map.GetCurrentLevelBits(), 18) << "a level without data of its own is not chosen";
+    }
+    EXPECT_EQ(map.GetCurrentLevelBits(), 24);
+    EXPECT_EQ(map.GetPointCriteria(), copy.GetPointCriteria());
+    EXPECT_EQ(map.GetSearchBox(), copy.GetSearchBox());
+}
+
+} // namespace
+} // namespace mpl
