@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mdb/Dem.h"
+
 #include <cstdint>
 
 // Where this engine finds the parts of a map that the layouts leave unnamed. These are our own choices; the map
@@ -25,5 +27,10 @@ inline constexpr int TrailingWord = 1;
 /// The low 2 bits of the first further word of the region's extra-precision block choose how lines and areas are
 /// refined: 0 in the delta coding of their geometry, 1 in fixed-width fields.
 inline constexpr int RefinementWord = 0;
+
+/// The decoding buffer of an elevation level: the decoder state at its first suitably aligned byte, then the two
+/// rows of 16-bit samples, each as wide as the widest tile of the level in either level table plus 3, then the
+/// level's tile table when room is left. These are the bytes before the rows, alignment included.
+inline constexpr std::uint32_t DemDecoderBytes = sizeof(MDB_dem_decoder_type) + alignof(MDB_dem_decoder_type) + 1;
 
 } // namespace mdb::layout

@@ -155,8 +155,7 @@ MDB_status_type MDB_open_named_srt(MDB_work_area_tag_type* w)
 {
     if (!w->sortName[0])
         return MDB_ok;
-    // The sort description is read by the sort-order readers; here it only has to be there.
-    return MDB_open_gmp(&w->sort.file, w->sortName, ".SRT", w->database, &w->sort.base);
+    return MDB_open_srt_in_image(w, (std::string(w->sortName) + ".SRT").c_str());
 }
 
 MDB_status_type MDB_open_dem(MDB_work_area_tag_type* w)
@@ -167,6 +166,12 @@ MDB_status_type MDB_open_dem(MDB_work_area_tag_type* w)
         return MDB_ok;
     }
     w->dem.fileSize = FileSize(w->dem.file);
+    const auto status = MDB_read_dem_header(w, 0);
+    if (status != MDB_ok) {
+        mpl::MdbFileClose(&w->dem.file);
+        MDB_clear_dem_state(&w->dem);
+        return status == MDB_not_found ? MDB_ok : status;
+    }
     return MDB_ok;
 }
 

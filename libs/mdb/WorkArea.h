@@ -1,6 +1,8 @@
 #pragma once
 
+#include "mdb/Dem.h"
 #include "mdb/Readers.h"
+#include "mdb/Sort.h"
 #include "mpl/Criteria.h"
 #include "mpl/MapsDatabase.h"
 #include "mpl/MdbTypes.h"
@@ -202,21 +204,6 @@ struct MDB_nod_state_type {
     std::uint8_t table[192] = {};
     std::uint8_t cacheBytes[3] = {};
     std::uint8_t lastByte = 0;
-};
-
-/// The map's sort description (read by the sort-order readers).
-struct MDB_sort_type {
-    MDB_file_type file = nullptr;
-    std::uint32_t base = 0;
-    std::uint16_t codePage = 0;
-    std::uint32_t flags = 0;
-};
-
-/// The map's elevation subfile (read by the elevation readers).
-struct MDB_dem_state_type {
-    MDB_file_type file = nullptr;
-    std::uint32_t base = 0;
-    std::uint32_t fileSize = 0;
 };
 
 /// Called by the line and area readers with state 0 before the geometry and 2 after it; a non-zero result
