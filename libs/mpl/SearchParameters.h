@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mpl/Criteria.h"
+#include "win/ResourceString.h"
 
 #include <cstdint>
 #include <map>
@@ -46,7 +47,7 @@ public:
 
     struct Item_t {
         std::uint32_t key = 0;
-        std::uint32_t nameId = 0; ///< string table entry
+        win::String_t name;
         std::uint32_t kind = 0;
         Criteria_t criteria{Criteria_t::Include}; ///< the item's own types; a group's are those of its items too
         std::vector<std::uint32_t> children;

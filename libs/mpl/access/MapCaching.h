@@ -52,7 +52,7 @@ public:
     void SetLevel(std::uint8_t bits);
     void ApplyLevel() { SetLevel(levelBits_); }
 
-    /// The outline of the map's coverage inside the box (its box, cut to the one given).
+    /// The outline of the map's coverage inside the box (the box of its header, cut to the one given).
     std::vector<std::vector<scposn_type>> GetCoveragePolygons(const MDB_rect_type& box) const;
 
     /// Transparent maps after the others, then by priority, band, product code and map id.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsk/Media.h"
 #include "glo/SmartPtr.h"
 #include "mpl/MapsDatabase.h"
 
@@ -11,8 +12,7 @@
 
 namespace dsk {
 class Directory_t;
-class MediaPrompterIntf_t;
-} // namespace dsk
+}
 
 namespace thr {
 class CancelRequested_t;
