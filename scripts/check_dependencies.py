@@ -26,7 +26,7 @@ LAYERS = (
     ("Data", "libs/fdb libs/kwx libs/fdi libs/fds libs/zgb libs/iog/store libs/jnl libs/journal libs/kml libs/gpxex "
              "libs/xif"),
     ("Maps and devices", "libs/tdb libs/dsk libs/unt libs/mpl libs/mdb libs/map libs/mic libs/zjx libs/adm libs/zdx "
-                         "libs/fdx libs/usb libs/ppd libs/plm libs/sym libs/upd"),
+                         "libs/fdx libs/usb libs/ppd libs/plm libs/sym libs/upd libs/ogl/map"),
     ("Programs", "src hoplin quellix"),
     ("Tests, benchmarks and tools", "tests bench examples"),
 )
