@@ -389,6 +389,7 @@ MDB_status_type MDB_open_net(MDB_work_area_tag_type* workArea)
         network.packedShift = h[75];
         if (network.sortedRoads.count == 0) {
             plain(network.sortedRoads, 76);
+            network.sortedRoadsInBits = true;
             network.sortedRoads.recordSize = static_cast<std::uint16_t>(U16(h + 84));
             network.sortedRoads.count = network.sortedRoads.recordSize
                                             ? static_cast<std::uint32_t>(std::uint64_t{network.sortedRoads.length} * 8 /

@@ -20,9 +20,10 @@ inline constexpr bool AttributesCounted = true;
 /// Bit 5 of the region header's flags word: extended points may carry their type in their property record.
 inline constexpr std::uint32_t TypeInProperties = 0x20;
 
-/// The region header's word at offset 117: non-zero when extended records carry trailing data, which the
-/// trailing-data reader reads; the point reader refuses such records without it.
-inline constexpr int TrailingWord = 1;
+/// The last word of each extended section's descriptor in the region header (offsets 53, 81 and 109): the byte
+/// counts of the trailing fields of its records, two bits a field, lowest field first. (The words at 113 and 117
+/// locate the region's table store.)
+inline constexpr int TrailingFieldWord = 4;
 
 /// The low 2 bits of the first further word of the region's extra-precision block choose how lines and areas are
 /// refined: 0 in the delta coding of their geometry, 1 in fixed-width fields.

@@ -1,4 +1,5 @@
 #include "mdb/Arith.h"
+#include "mdb/Extended.h"
 #include "mdb/Features.h"
 #include "mdb/Subdivisions.h"
 
@@ -14,6 +15,7 @@ using namespace mdb::impl;
 namespace {
 
 constexpr std::uint32_t IndexMask = 0xFFF;
+constexpr std::uint32_t ExtendedBit = 0x8000;
 constexpr std::uint32_t PointSize = 8;
 constexpr int Points = 0, IndexedPoints = 1, Lines = 2, Areas = 3;
 
@@ -227,6 +229,19 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
                             std::uint32_t flags, bool exclude)
 {
     auto& s = w->subdivision;
+    const int section = kind == Lines ? 1 : 0; // of the extended objects
+    const bool withExtended = w->options & (kind == Lines ? MDB_include_extended_lines : MDB_include_extended_areas);
+    // After the subdivision's classic objects, its extended ones (bit 15 of the walk).
+    const auto startExtended = [&] {
+        if (!withExtended)
+            return false;
+        if (!s.extendedLoaded && MDB_read_extended_offsets(w, s.loaded) != MDB_ok)
+            return false;
+        if (s.extendedSize[section] == 0 || MDB_open_subdivision_sections(w) != MDB_ok)
+            return false;
+        walk = std::uint32_t{s.loaded} << 16 | ExtendedBit | 1;
+        return true;
+    };
     for (;;) {
         if (SubdivisionOf(walk) && IndexOf(walk)) {
             if (IndexOf(walk) == IndexMask)
@@ -234,28 +249,38 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
             else
                 ++walk;
         }
-        if (!SubdivisionOf(walk) || !IndexOf(walk)) {
+        if (SubdivisionOf(walk) && !IndexOf(walk) && !(walk & ExtendedBit) && s.loaded == SubdivisionOf(walk) &&
+            startExtended()) {
+        } else if (!SubdivisionOf(walk) || !IndexOf(walk)) {
             if (Stopped(w))
                 return MDB_stopped;
             if (auto status = MDB_next_subdivision(w, w->currentLevel))
                 return status;
             walk = std::uint32_t{s.loaded} << 16;
-            if (!(s.kinds >> kind & 1))
-                continue;
-            walk |= 1;
+            if (!(s.kinds >> kind & 1)) {
+                if (!startExtended())
+                    continue;
+            } else {
+                walk |= 1;
+            }
         }
         feature->id = walk;
+        const bool extended = walk & ExtendedBit;
+        auto& cursor = extended ? s.extendedCursors[section] : s.cursors[kind];
         const auto status =
-            MDB_next_line_object(w, &s.cursors[kind], feature, &s.precisionCursors[kind == Lines ? 1 : 0], flags);
+            extended ? MDB_read_extended_line(w, &cursor, feature, flags, nullptr, nullptr, false)
+                     : MDB_next_line_object(w, &cursor, feature, &s.precisionCursors[kind == Lines ? 1 : 0], flags);
+        if (extended)
+            feature->id = walk;
         if (status == MDB_ok || status == MDB_not_found) {
-            if (s.loaded == SubdivisionOf(walk) && UsedUp(s.cursors[kind]))
+            if (s.loaded == SubdivisionOf(walk) && (extended ? cursor.current >= cursor.size : UsedUp(cursor)))
                 walk &= ~IndexMask;
         } else {
             return status;
         }
         if (status == MDB_not_found)
             continue;
-        if (kind == Lines)
+        if (kind == Lines && !extended)
             feature->type &= 0x3F;
         if (!MDB_rects_meet(&feature->bounds, &w->window))
             continue;
@@ -305,9 +330,18 @@ namespace {
 
 MDB_status_type GetFeature(MDB_work_area_tag_type* w, MDB_feature_type* feature, std::uint32_t flags, int kind)
 {
-    if (!w->tree.file || (feature->id & 0xA000))
-        return (feature->id & 0xA000) ? MDB_not_found : MDB_error;
+    if (!w->tree.file)
+        return MDB_error;
     w->activeFilter = nullptr;
+    if (feature->id & ExtendedBit) {
+        const std::uint32_t id = feature->id;
+        const auto status = MDB_read_extended_line(w, &w->subdivision.extendedCursors[kind == Lines ? 1 : 0], feature,
+                                                   flags, nullptr, nullptr, false);
+        feature->id = id;
+        return status;
+    }
+    if (feature->id & 0x2000)
+        return MDB_not_found;
     if (auto status = Prepare(w, SubdivisionOf(feature->id)))
         return status;
     auto& s = w->subdivision;
@@ -486,8 +520,9 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
                 return status;
             size += static_cast<std::uint32_t>(at - before) + count;
         }
-        // Property records need the type's layout, and trailing data its reader.
-        if ((flags & 0x40) || w->region.words[mdb::layout::TrailingWord] != 0 || size > left)
+        MDB_skip_trailing_fields(w, 2, &size);
+        // Property records need the type's layout.
+        if ((flags & 0x40) || size > left)
             return MDB_error;
         cursor.current += size;
         if (cursor.item++ != wanted)

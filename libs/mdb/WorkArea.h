@@ -124,6 +124,9 @@ struct MDB_region_part_type {
         std::uint32_t offset = 0;
         std::uint32_t words[2] = {};
     } precision;
+    /// Records 0 to 3 of the table store, each read once; `tableLoading` marks a read that failed.
+    std::vector<std::uint8_t> tables[4];
+    bool tableLoading[4] = {};
 };
 
 /// The cache page that the last label was read from, kept while its file is open: labels stored one after the
@@ -171,6 +174,7 @@ struct MDB_network_part_type {
     std::uint32_t base = 0;
     std::uint16_t headerLength = 0;
     MDB_section_type roads, segments, sortedRoads, packedRoads, roadIndex;
+    bool sortedRoadsInBits = false; ///< the sorted-road table's record size counts bits
     std::uint8_t roadShift = 0;
     std::uint8_t segmentShift = 0;
     std::uint8_t packedShift = 0;

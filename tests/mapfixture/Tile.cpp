@@ -126,7 +126,7 @@ struct Subdivision_t {
     std::uint32_t halfHeight = 0;
     std::uint16_t firstChild = 0;
     bool lastChild = false;
-    std::vector<std::size_t> features[5]; ///< by kind
+    std::vector<std::size_t> features[7]; ///< by kind
 };
 
 std::string SixBit(const std::string& text)
@@ -342,7 +342,9 @@ Written_t WriteTile(const Tile_t& tile)
         if (feature.level >= levels.size())
             Refuse("a feature on a level that the tile lacks");
         const auto& level = levels[feature.level];
-        const std::size_t least = feature.kind == Kind_t::Line ? 2 : feature.kind == Kind_t::Area ? 3 : 1;
+        const bool line = feature.kind == Kind_t::Line || feature.kind == Kind_t::ExtendedLine;
+        const bool area = feature.kind == Kind_t::Area || feature.kind == Kind_t::ExtendedArea;
+        const std::size_t least = line ? 2 : area ? 3 : 1;
         if (feature.points.size() < least || (least == 1 && feature.points.size() != 1))
             Refuse("a feature with the wrong number of points");
         if (!feature.label.empty()) {
@@ -376,7 +378,8 @@ Written_t WriteTile(const Tile_t& tile)
             written.placed[indexed[i]].index = static_cast<std::uint16_t>(i + 1);
         for (std::size_t i = 0; i < regular.size(); ++i)
             written.placed[regular[i]].index = static_cast<std::uint16_t>(indexed.size() + i + 1);
-        for (auto kind : {Kind_t::Line, Kind_t::Area, Kind_t::ExtendedPoint}) {
+        for (auto kind :
+             {Kind_t::Line, Kind_t::Area, Kind_t::ExtendedPoint, Kind_t::ExtendedLine, Kind_t::ExtendedArea}) {
             const auto& list = subdivision.features[static_cast<int>(kind)];
             for (std::size_t i = 0; i < list.size(); ++i)
                 written.placed[list[i]].index = static_cast<std::uint16_t>(i + 1);
@@ -462,13 +465,49 @@ Written_t WriteTile(const Tile_t& tile)
     // closing record.
     Bytes_t extendedPoints;
     Bytes_t extendedTable;
+    Bytes_t extendedObjects[2]; // areas, lines
     bool anyExtended = false;
     for (const auto& subdivision : subdivisions) {
+        extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[0].Size()));
+        extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[1].Size()));
         extendedTable.U32(static_cast<std::uint32_t>(extendedPoints.Size()));
         const int bits = subdivision.level == static_cast<int>(top)
                              ? tile.topBits
                              : levels[static_cast<std::size_t>(subdivision.level)].bits;
         const int shift = 32 - bits;
+        for (int k = 0; k < 2; ++k)
+            for (const auto f :
+                 subdivision.features[static_cast<int>(k ? Kind_t::ExtendedLine : Kind_t::ExtendedArea)]) {
+                anyExtended = true;
+                const auto& feature = tile.features[f];
+                const auto& placed = written.placed[f];
+                const std::uint32_t offset = k ? 0x40 : 0x80;
+                if (feature.type < offset || feature.type > offset + 0xFF || feature.subtype > 31)
+                    Refuse("an extended line's or area's type or subtype");
+                const auto& p = placed.points.front();
+                const std::int64_t lon =
+                    static_cast<std::int32_t>(East(subdivision.centre.longitude, p.longitude)) >> shift;
+                const std::int64_t lat = (std::int64_t{p.latitude} - subdivision.centre.latitude) >> shift;
+                if (lon < -32768 || lon > 32767 || lat < -32768 || lat > 32767)
+                    Refuse("an extended object too far from its subdivision's centre");
+                const auto geometry = Geometry(placed.points, static_cast<std::uint8_t>(bits), feature.deltaWidthCode);
+                auto& out = extendedObjects[k];
+                out.U8(feature.type - offset);
+                out.U8(static_cast<std::uint32_t>(std::max(feature.subtype, 0)) | (labelOffsets[f] ? 0x20 : 0) |
+                       (feature.attributes.empty() ? 0 : 0x80));
+                out.U16(static_cast<std::uint32_t>(lon));
+                out.U16(static_cast<std::uint32_t>(lat));
+                if (geometry.size() >= 0x4000)
+                    Refuse("an extended object's geometry too long");
+                if (geometry.size() < 0x80)
+                    out.U8(static_cast<std::uint32_t>(geometry.size() << 1 | 1));
+                else
+                    out.U16(static_cast<std::uint32_t>(geometry.size() << 2 | 2));
+                if (labelOffsets[f])
+                    out.U24(labelOffsets[f]);
+                out.Text(feature.attributes);
+                out.Text(geometry);
+            }
         for (const auto f : subdivision.features[static_cast<int>(Kind_t::ExtendedPoint)]) {
             anyExtended = true;
             const auto& feature = tile.features[f];
@@ -488,6 +527,8 @@ Written_t WriteTile(const Tile_t& tile)
                 extendedPoints.U24(labelOffsets[f]);
         }
     }
+    extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[0].Size()));
+    extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[1].Size()));
     extendedTable.U32(static_cast<std::uint32_t>(extendedPoints.Size()));
     if (data.Size() >= 0x10000000)
         Refuse("too much region data");
@@ -548,6 +589,9 @@ Written_t WriteTile(const Tile_t& tile)
         case Kind_t::Area:
             areaTypes[feature.type & 0x7F] = std::max(areaTypes[feature.type & 0x7F], level);
             break;
+        case Kind_t::ExtendedLine:
+        case Kind_t::ExtendedArea:
+            break; // no overview: walks without a filter meet them
         case Kind_t::ExtendedPoint: {
             const std::pair key{feature.type, static_cast<std::uint32_t>(std::max(feature.subtype, 0))};
             extendedTypes[key] = std::max(extendedTypes[key], level);
@@ -589,8 +633,8 @@ Written_t WriteTile(const Tile_t& tile)
     if (anyExtended) {
         set32(124, extendedTableAt);
         set32(128, static_cast<std::uint32_t>(extendedTable.Size()));
-        set16(132, 4);
-        set32(134, 4); // the records hold the offsets of extended points
+        set16(132, 12);
+        set32(134, 7); // the records hold the offsets of extended areas, lines and points
         set32(138, extendedOverviewAt);
         set16(146, 3);
         set16(152, static_cast<std::uint32_t>(extendedTypes.size()));
@@ -619,10 +663,16 @@ Written_t WriteTile(const Tile_t& tile)
     rgn.Put32(21, RgnHeaderLength);
     rgn.Put32(25, static_cast<std::uint32_t>(data.Size()));
     if (anyExtended) {
-        rgn.Put32(85, RgnHeaderLength + static_cast<std::uint32_t>(data.Size()));
-        rgn.Put32(89, static_cast<std::uint32_t>(extendedPoints.Size()));
+        auto at = RgnHeaderLength + static_cast<std::uint32_t>(data.Size());
+        for (const auto& [slot, bytes] : {std::pair{29u, &extendedObjects[0]}, std::pair{57u, &extendedObjects[1]},
+                                          std::pair{85u, &extendedPoints}}) {
+            rgn.Put32(slot, at);
+            rgn.Put32(slot + 4, static_cast<std::uint32_t>(bytes->Size()));
+            at += static_cast<std::uint32_t>(bytes->Size());
+        }
     }
-    written.files[tile.name + ".RGN"] = rgn.Get() + data.Get() + extendedPoints.Get();
+    written.files[tile.name + ".RGN"] =
+        rgn.Get() + data.Get() + extendedObjects[0].Get() + extendedObjects[1].Get() + extendedPoints.Get();
 
     auto lbl = CommonHeader(LblHeaderLength, "LBL", tile.year);
     lbl.Put32(21, LblHeaderLength);

@@ -33,8 +33,9 @@ struct Semicircles_t {
 std::int32_t ToSemicircles(double degrees);
 
 /// Extended points have types 0x100 to 0x1FF and subtypes 0 to 31; they lie in a section of their own, found
-/// through the tree's table of extended offsets, and their identifiers carry bit 15.
-enum class Kind_t { Point, IndexedPoint, Line, Area, ExtendedPoint };
+/// through the tree's table of extended offsets, and their identifiers carry bit 15. Extended lines and areas
+/// likewise, with full types: lines 0x40 and up, areas 0x80 and up (the stored type plus that much).
+enum class Kind_t { Point, IndexedPoint, Line, Area, ExtendedPoint, ExtendedLine, ExtendedArea };
 
 struct Feature_t {
     Kind_t kind = Kind_t::Point;
@@ -58,6 +59,8 @@ struct Feature_t {
     /// Lines: the road (an index in `Tile_t::roads`) that the line is a segment of; the line then has no label of
     /// its own. A road's segments are its lines in the description's order, level by level.
     int road = -1;
+    /// Extended lines and areas: the attribute block as stored, its head byte first; empty: none.
+    std::string attributes;
 };
 
 /// The house numbers of a road's one numbering stretch, from its first point to its last. A side's style is

@@ -1,0 +1,730 @@
+#include "mdb/Extended.h"
+
+#include "mdb/Arith.h"
+#include "mdb/Coded.h"
+#include "mdb/Layout.h"
+#include "mdb/Subdivisions.h"
+#include "mdb/impl/Bytes.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace mdb::impl;
+
+namespace {
+
+constexpr std::uint32_t IndexMask = 0xFFF;
+
+struct ClassRow_t {
+    std::uint8_t attributeClass;
+    std::uint8_t kind;
+    std::uint16_t type;
+    std::uint32_t subtypes;
+};
+
+constexpr std::uint32_t Bits(std::uint32_t from, std::uint32_t to)
+{
+    std::uint32_t mask = 0;
+    for (std::uint32_t i = from; i <= to; ++i)
+        mask |= 1u << i;
+    return mask;
+}
+constexpr std::uint32_t All = 0xFFFFFFFF;
+
+// Kind 2 rows are areas (full types 0x80 up) and kind 12 rows lines (0x40 up), as the full types say.
+constexpr ClassRow_t Rows[] = {
+    {3, 2, 0x81, 1u << 5},
+    {2, 2, 0x83, Bits(2, 6)},
+    {3, 12, 0x41, Bits(5, 7)},
+    {2, 12, 0x43, Bits(1, 6)},
+    {2, 18, 0x103, 1u << 1 | 1u << 12 | 1u << 13},
+    {3, 18, 0x103, All & ~(1u << 1 | 1u << 12 | 1u << 13)},
+    {3, 18, 0x13B, All},
+    {4, 12, 0x44, All},
+    {4, 12, 0x45, All},
+    {4, 12, 0x46, All},
+    {5, 18, 0x105, All},
+    {6, 12, 0x41, 1u << 8},
+    {7, 18, 0x101, All},
+    {8, 18, 0x102, All},
+    {9, 18, 0x104, All},
+    {10, 18, 0x109, 1u << 3},
+    {11, 2, 0x81, 1u << 4},
+    {11, 12, 0x41, 1u << 9},
+    {12, 2, 0x87, 1u << 1 | 1u << 4},
+    {12, 18, 0x108, All},
+    {12, 18, 0x109, 1u << 2},
+    {5, 2, 0x86, 1u << 1 | 1u << 10},
+    {14, 18, 0x10B, All},
+    {14, 18, 0x10C, All},
+    {14, 18, 0x10D, All},
+    {14, 18, 0x10E, All},
+    {14, 18, 0x10F, All},
+    {14, 18, 0x110, All},
+    {14, 18, 0x111, All},
+    {14, 18, 0x114, All},
+    {14, 18, 0x135, All},
+    {14, 18, 0x137, All},
+    {14, 18, 0x136, All},
+    {15, 18, 0x107, 1u << 13},
+    {16, 2, 0x86, 1u << 19 | 1u << 21},
+    {12, 2, 0x8E, 1u << 17},
+    {17, 2, 0x8D, 1u << 3},
+    {18, 2, 0x92, 1u << 0},
+    {19, 2, 0x93, Bits(7, 10)},
+    {14, 18, 0x139, Bits(0, 2)},
+};
+
+/// The attribute bytes of one block, read once.
+struct Block_t {
+    std::uint8_t head = 0;
+    bool isLong = false;
+    std::uint32_t n = 0;
+    std::uint32_t start = 0; ///< RGN offset of the first attribute byte
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t at = 0;
+
+    bool Take(std::uint32_t count, std::uint32_t& value)
+    {
+        value = 0;
+        if (count > 4 || at + count > bytes.size())
+            return false;
+        value = MDB_read_le_value(bytes.data() + at, count);
+        at += count;
+        return true;
+    }
+    std::uint32_t Position() const { return start + at; }
+};
+
+std::int32_t SignExtend(std::uint32_t value, std::uint32_t bits)
+{
+    if (bits >= 32)
+        return static_cast<std::int32_t>(value);
+    const std::uint32_t sign = 1u << (bits - 1);
+    value &= (sign << 1) - 1;
+    return static_cast<std::int32_t>((value ^ sign) - sign);
+}
+
+std::uint32_t ByteWidthBelow(std::uint32_t count)
+{
+    return count < 256 ? 1 : count < 65536 ? 2 : count < 0x1000000 ? 3 : 4;
+}
+
+MDB_status_type Measured(Block_t& b, MDB_object_attributes_type* r)
+{
+    const std::uint8_t h = b.head;
+    if (b.n == 0) {
+        r->unit = (h & 0x40) ? 2 : 0;
+        r->first = h & 0x3F;
+        return MDB_ok;
+    }
+    r->unit = (h >> 3) & 3;
+    std::uint32_t v = 0;
+    if (b.n == 1) {
+        if (!b.Take(1, v))
+            return MDB_error;
+        r->first = static_cast<std::int32_t>(v + (h & 7u) * 256);
+    } else if (b.n <= 3 && !(h & 4)) {
+        if (!b.Take(b.n, v))
+            return MDB_error;
+        r->first = SignExtend(v | (h & 3u) << (8 * b.n), 8 * b.n + 2);
+    } else if (b.n <= 3) {
+        if (!b.Take(b.n, v))
+            return MDB_error;
+        r->attributeClass = 13;
+        const std::uint32_t half = 4 * b.n;
+        const std::uint32_t mask = (1u << half) - 1;
+        r->first = static_cast<std::int32_t>((v & mask) + (h & 1u) * (1u << half));
+        r->second = static_cast<std::int32_t>(((v >> half) & mask) + ((h >> 1) & 1u) * (1u << half));
+    } else {
+        r->attributeClass = 13;
+        r->code = (h >> 1) & 3;
+        const std::uint32_t d = 2 + (h & 1u);
+        std::uint32_t a = 0, c = 0;
+        if (!b.Take(d, a) || !b.Take(d, c))
+            return MDB_error;
+        r->first = static_cast<std::int32_t>(a);
+        r->second = static_cast<std::int32_t>(c);
+    }
+    return MDB_ok;
+}
+
+MDB_status_type Light(MDB_work_area_tag_type* w, Block_t& b, MDB_object_attributes_type* r);
+MDB_status_type Marked(Block_t& b, MDB_object_attributes_type* r);
+
+MDB_status_type Decode(MDB_work_area_tag_type* w, Block_t& b, std::uint8_t cls, MDB_object_attributes_type* r)
+{
+    *r = MDB_object_attributes_type{};
+    r->attributeClass = cls;
+    const std::uint8_t h = b.head;
+    const std::uint32_t n = b.n;
+    std::uint32_t v = 0, m = 0;
+    const auto notDecoded = [&] {
+        *r = MDB_object_attributes_type{};
+        return MDB_ok;
+    };
+    switch (cls) {
+    case 2:
+    case 3:
+        return Measured(b, r);
+    case 4:
+        if (n == 0) {
+            r->codeA = h & 0xF;
+            r->codeB = (h >> 4) & 7;
+        } else if (n == 1 && b.Take(1, v)) {
+            r->codeA = h & 0xF;
+            r->codeB = v & 7;
+            r->codeC = (v >> 3) & 3;
+        } else {
+            return notDecoded();
+        }
+        return MDB_ok;
+    case 5:
+        if (n != 0)
+            return notDecoded();
+        r->code = h & 0xF;
+        return MDB_ok;
+    case 6: {
+        if (!b.isLong && (n < 1 || n > 3))
+            return notDecoded();
+        r->code = h & 3;
+        if (!b.Take(1, v))
+            return MDB_error;
+        r->value16 = static_cast<std::uint16_t>(((h >> 2) & 3u) * 256 + v);
+        if (!b.isLong) {
+            if (v & 0x0E) {
+                if (n < 3 || !b.Take(2, m))
+                    return MDB_error;
+                r->extraFlag = true;
+                r->extra16 = static_cast<std::uint16_t>(m);
+            } else if (v & 0x70) {
+                if (!b.Take(1, m))
+                    return MDB_error;
+                r->secondFlag = true;
+                r->second16 = static_cast<std::uint16_t>(m >> 1);
+                if (m & 1) {
+                    std::uint32_t high = 0;
+                    if (n < 3 || !b.Take(1, high))
+                        return MDB_error;
+                    r->second16 = static_cast<std::uint16_t>(r->second16 + high * 256);
+                }
+            }
+            return MDB_ok;
+        }
+        std::uint32_t f = 0;
+        if (!b.Take(1, f))
+            return MDB_error;
+        if (f & 1) {
+            if (!b.Take(1, m))
+                return MDB_error;
+            r->secondFlag = true;
+            r->second16 = static_cast<std::uint16_t>(m >> 1);
+            if (m & 1) {
+                std::uint32_t high = 0;
+                if (!b.Take(1, high))
+                    return MDB_error;
+                r->second16 = static_cast<std::uint16_t>(r->second16 + high * 256);
+            }
+        }
+        if (f & 2) {
+            if (!b.Take(2, m))
+                return MDB_error;
+            r->extraFlag = true;
+            r->extra16 = static_cast<std::uint16_t>(m);
+        }
+        if (f & 4) {
+            if (!b.Take(1, m))
+                return MDB_error;
+            r->codeD = m & 0xF;
+            r->codeE = (m >> 4) & 7;
+        }
+        return MDB_ok;
+    }
+    case 7:
+        return Light(w, b, r);
+    case 8:
+        return Marked(b, r);
+    case 9:
+        r->codeA = h & 7;
+        if (n == 0) {
+            r->codeB = (h >> 3) & 7;
+        } else if (n <= 3) {
+            r->codeB = 5;
+            r->codeC = (h >> 3) & 3;
+            std::uint32_t rest = n;
+            if (r->codeA == 7) {
+                if (!b.Take(1, m))
+                    return MDB_error;
+                r->codeA = m & 7;
+                --rest;
+            }
+            if (rest && !b.Take(rest, r->value))
+                return MDB_error;
+        } else {
+            return notDecoded();
+        }
+        return MDB_ok;
+    case 10:
+        if (n == 0)
+            r->value = h & 0x7F;
+        else if (n <= 2 && b.Take(n, v))
+            r->value = (h & 0x1Fu) + 32 * v;
+        else
+            return notDecoded();
+        return MDB_ok;
+    case 11:
+        if (n == 0)
+            r->value = h & 0x7F;
+        else if (n == 1 && b.Take(1, v))
+            r->value = v + (h & 0x1Fu) * 256;
+        else
+            return notDecoded();
+        return MDB_ok;
+    case 12:
+        if (n == 0)
+            r->value = h & 0x7F;
+        else if (n <= 3 && b.Take(n, v))
+            r->value = v + (h & 0x1Fu) * (1u << (8 * n));
+        else
+            return notDecoded();
+        return MDB_ok;
+    case 14:
+        if (h & 1) {
+            r->value = b.start | 0x80000000u;
+        } else {
+            if (!b.Take(3, v))
+                return MDB_error;
+            r->value = v & 0x3FFFFF;
+        }
+        return MDB_ok;
+    case 15:
+    case 16: {
+        if (n == 0)
+            return MDB_error;
+        const std::uint32_t width = MDB_count_byte_width(w->label.later[15].count); // header offset 388
+        if (cls == 15) {
+            r->flag = h & 1;
+            const bool flagB = h & 2;
+            if (!b.Take(width, r->index) || !b.Take(1, m))
+                return MDB_error;
+            r->code = static_cast<std::uint8_t>(m);
+            if (flagB) {
+                if (!b.Take(1, m))
+                    return MDB_error;
+                r->more[0] = m << 24;
+            }
+            r->after = b.Position();
+            return MDB_ok;
+        }
+        if (h & 1) {
+            r->codeX = static_cast<std::uint8_t>(((h >> 1) & 3) + 24);
+            r->codeY = static_cast<std::uint8_t>(((h >> 3) & 3) + 24);
+        } else if (h & 0x18) {
+            r->codeX = static_cast<std::uint8_t>(((h >> 1) & 3) + 25);
+            r->codeY = static_cast<std::uint8_t>(((h >> 3) & 3) + 25);
+        }
+        if (!b.Take(width, r->index))
+            return MDB_error;
+        for (int i = 0; i < 4; ++i)
+            if (!b.Take(4, r->more[i]))
+                return MDB_error;
+        if (width + 16 < n && !b.Take(4, r->more[4]))
+            return MDB_error;
+        return MDB_ok;
+    }
+    case 17:
+        if ((n >= 1 && n <= 3) || (n == 4 && b.isLong)) {
+            if (!b.Take(n, r->value))
+                return MDB_error;
+            return MDB_ok;
+        }
+        return notDecoded();
+    case 18:
+        if (b.isLong) {
+            if (!b.Take(ByteWidthBelow(w->label.countries.count), r->value))
+                return MDB_error;
+        } else if (n == 0) {
+            r->value = h & 0x7F;
+        } else if (!b.Take(std::min<std::uint32_t>(n, 4), r->value)) {
+            return MDB_error;
+        }
+        return MDB_ok;
+    case 19: {
+        if (n == 0)
+            return MDB_error;
+        std::uint64_t bitsLeft = std::uint64_t{n} * 8;
+        std::uint32_t bit = 0;
+        const auto field = [&](std::uint32_t width, std::uint32_t& out) {
+            out = 0;
+            if (width > bitsLeft)
+                return false;
+            for (std::uint32_t i = 0; i < width; ++i, ++bit)
+                out |= std::uint32_t{(b.bytes[bit / 8] >> (bit % 8)) & 1u} << i;
+            bitsLeft -= width;
+            return true;
+        };
+        const std::uint32_t widths[9] = {
+            std::max<std::uint32_t>(MDB_bit_count(w->label.regions.count), 1), 7, 1, 2, 9, 1, 2, 9, (h & 1) ? 10u : 6u};
+        for (int i = 0; i < 9; ++i)
+            if (!field(widths[i], r->fields[i]))
+                return MDB_error;
+        r->flag = h & 2;
+        return MDB_ok;
+    }
+    default:
+        return notDecoded();
+    }
+}
+
+/// Steps over a light's sector list; returns the offset after it.
+bool SkipSectors(const Block_t& b, std::uint32_t& at)
+{
+    // Entries of two bytes, with an extra byte when the colour code is set; bit 15 marks the last.
+    for (std::uint32_t guard = 0; guard < 4096; ++guard) {
+        if (at + 2 > b.bytes.size())
+            return false;
+        const std::uint32_t entry = MDB_read_le_value(b.bytes.data() + at, 2);
+        at += 2;
+        if ((entry >> 12) & 7)
+            ++at;
+        if (entry & 0x8000)
+            return at <= b.bytes.size();
+    }
+    return false;
+}
+
+/// Steps over the two sequences of a paired-value list of `count` pairs.
+bool SkipPairs(const Block_t& b, std::uint32_t& at, std::uint32_t count)
+{
+    for (int sequence = 0; sequence < 2; ++sequence) {
+        std::uint32_t values = 0;
+        while (values < count) {
+            if (at >= b.bytes.size())
+                return false;
+            const std::uint8_t c = b.bytes[at++];
+            if ((c & 0x3F) == 0x3F)
+                ++at;
+            values += 1 + (c >> 6);
+        }
+    }
+    return at <= b.bytes.size();
+}
+
+MDB_status_type Light(MDB_work_area_tag_type*, Block_t& b, MDB_object_attributes_type* r)
+{
+    const std::uint8_t h = b.head;
+    r->flag = h & 1;
+    std::uint32_t wd = 0, d = 0, v = 0;
+    if (!b.Take(2, wd) || !b.Take(1, d))
+        return MDB_error;
+    r->code = wd & 0x3F;
+    r->codeF = (d >> 4) & 3;
+    r->codeG = d & 3;
+    if (d >= 64 && !b.Take(d >> 6, r->valueP))
+        return MDB_error;
+    if ((d & 0x0C) && !b.Take((d >> 2) & 3, r->valueQ))
+        return MDB_error;
+    if (wd & 0xC0) {
+        if (wd & 0x80) {
+            if (!b.Take(1, v))
+                return MDB_error;
+            v += ((wd >> 6) & 1) * 256;
+        } else if (!b.Take(2, v)) {
+            return MDB_error;
+        }
+        r->valueR = static_cast<std::uint16_t>(v);
+    }
+    for (int i = 0; i < 3; ++i)
+        if (h & (2u << i) && !b.Take(3, r->values[i]))
+            return MDB_error;
+    if (wd & 0x200) {
+        if (!b.Take(2, v))
+            return MDB_error;
+        r->extra12 = v & 0xFFF;
+    }
+    if (wd & 0x400) {
+        if (!b.Take(1, v))
+            return MDB_error;
+        r->codeK = v & 0xF;
+    }
+    if (!(wd & 0x800)) {
+        if (!b.Take(1, v))
+            return MDB_error;
+        r->codeL = static_cast<std::uint8_t>(v >> 5);
+        r->codeM = v & 0x1F;
+        if (r->codeM == 0x1F) {
+            if (!b.Take(1, v))
+                return MDB_error;
+            r->codeM = static_cast<std::uint8_t>(r->codeM + v);
+        }
+    } else {
+        r->sectorList = b.Position();
+        if (!SkipSectors(b, b.at))
+            return MDB_error;
+    }
+    if (wd & 0x100) {
+        if (!b.Take(1, v))
+            return MDB_error;
+        r->count = v & 0x7F;
+        if (v & 0x80) {
+            r->pairList = b.Position();
+            if (!SkipPairs(b, b.at, r->count))
+                return MDB_error;
+        }
+    }
+    if (wd & 0x8000) {
+        if (!b.Take(1, v))
+            return MDB_error;
+        if (v & 1) {
+            r->colourTable = b.Position();
+            if (!r->sectorList) {
+                if (!b.Take(1, v))
+                    return MDB_error;
+                r->codeL = v & 0xF;
+            }
+        }
+    }
+    return MDB_ok;
+}
+
+MDB_status_type Marked(Block_t& b, MDB_object_attributes_type* r)
+{
+    const std::uint8_t h = b.head;
+    r->flag = h & 1;
+    if (h < 0x80) {
+        r->code = (h >> 1) & 0x3F;
+        return MDB_ok;
+    }
+    if (h < 0xE0) {
+        *r = MDB_object_attributes_type{};
+        return MDB_ok;
+    }
+    std::uint32_t wd = 0, c = 0, v = 0;
+    if (!b.Take(2, wd))
+        return MDB_error;
+    r->code = wd & 0x3F;
+    r->codeN = (wd >> 10) & 0xF;
+    if (r->codeN == 0)
+        r->codeN = (wd >> 6) & 7;
+    for (int i = 0; i < 3; ++i)
+        if (h & (2u << i) && !b.Take(3, r->values[i]))
+            return MDB_error;
+    if (r->codeN != 0) {
+        if (!b.Take(1, c))
+            return MDB_error;
+        r->codeO = c & 0x3F;
+        if (c & 0xC0) {
+            if (c & 0x80) {
+                if (!b.Take(1, v))
+                    return MDB_error;
+                v += ((c >> 6) & 1) * 256;
+            } else if (!b.Take(2, v)) {
+                return MDB_error;
+            }
+            r->valueR = static_cast<std::uint16_t>(v);
+        }
+    }
+    if (wd & 0x200) {
+        if (!b.Take(1, v))
+            return MDB_error;
+        r->count = v & 0x7F;
+        if (v & 0x80)
+            r->pairList = b.Position();
+    }
+    return MDB_ok;
+}
+
+std::int32_t FromCentre(std::int32_t centre, std::int32_t units, std::uint8_t bits)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(centre) +
+                                     (static_cast<std::uint32_t>(units) << (32 - bits)));
+}
+
+} // namespace
+
+std::uint8_t MDB_attribute_class(std::uint32_t subtype, std::uint32_t kind, std::uint32_t fullType)
+{
+    for (const auto& row : Rows)
+        if (row.kind == kind && row.type == fullType && subtype < 32 && (row.subtypes >> subtype & 1))
+            return row.attributeClass;
+    return 1;
+}
+
+std::uint32_t MDB_count_byte_width(std::uint32_t count)
+{
+    if (count == 0)
+        return 0;
+    return count <= 256 ? 1 : count <= 65536 ? 2 : count <= 0x1000000 ? 3 : 4;
+}
+
+MDB_status_type MDB_read_object_attributes(MDB_work_area_tag_type* w, std::uint32_t kind, std::uint32_t fullType,
+                                           std::uint32_t subtype, std::uint32_t* position,
+                                           MDB_object_attributes_type* record)
+{
+    Block_t block;
+    std::uint8_t head = 0;
+    if (auto status = ReadAt(w->region.file, w->region.base, *position, &head, 1))
+        return status;
+    block.head = head;
+    std::uint32_t at = *position + 1;
+    if (head >= 0xE0) {
+        auto offset = static_cast<std::int32_t>(w->region.base + at);
+        if (auto status = MDB_read_prefixed_at(w->region.file, &offset, &block.n))
+            return status;
+        at = static_cast<std::uint32_t>(offset) - w->region.base;
+        block.isLong = true;
+    } else if (head >= 0x80) {
+        block.n = ((head >> 5) & 3) + 1;
+    }
+    block.start = at;
+    const std::uint64_t end = std::uint64_t{at} + block.n;
+    if (end > FileSize(w->region.file))
+        return MDB_error;
+    if (record) {
+        block.bytes.resize(block.n);
+        if (block.n)
+            if (auto status = ReadAt(w->region.file, w->region.base, at, block.bytes.data(), block.n))
+                return status;
+        if (auto status = Decode(w, block, MDB_attribute_class(subtype, kind, fullType), record))
+            return status;
+    }
+    *position = static_cast<std::uint32_t>(end);
+    return MDB_ok;
+}
+
+void MDB_skip_trailing_fields(const MDB_work_area_tag_type* w, std::uint32_t section, std::uint32_t* position)
+{
+    if (section >= MDB_extended_kinds)
+        return;
+    std::uint32_t word = w->region.extended[section].words[mdb::layout::TrailingFieldWord];
+    for (; word; word >>= 2)
+        *position += word & 3;
+}
+
+MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_cursor_type* cursor,
+                                       MDB_feature_type* feature, std::uint32_t detail,
+                                       MDB_object_attributes_type* attributes, MDB_kind_cursor_type*, bool secondPass)
+{
+    auto& s = w->subdivision;
+    const int section = cursor == &s.extendedCursors[0] ? 0 : cursor == &s.extendedCursors[1] ? 1 : -1;
+    if (section < 0)
+        return MDB_error;
+    const bool isLine = section == 1;
+    feature->label = MDB_none;
+    feature->roadOffset = MDB_none;
+    std::fill(std::begin(feature->attributes), std::end(feature->attributes), MDB_none);
+    const auto callback = secondPass ? reinterpret_cast<MDB_feature_callback_type>(w->secondCallback)
+                                     : (isLine ? w->lineCallback : w->areaCallback);
+    void* user = secondPass ? w->secondUser : (isLine ? w->lineUser : w->areaUser);
+    const std::uint32_t kindCode = secondPass ? 0 : 2;
+    const std::uint32_t number = feature->id >> 16;
+    const std::uint32_t wanted = feature->id & IndexMask;
+    if (s.loaded != number)
+        if (auto status = MDB_load_subdivision(w, number, true))
+            return status;
+    if (!s.extendedLoaded)
+        if (auto status = MDB_read_extended_offsets(w, s.loaded))
+            return status;
+    if (auto status = MDB_open_subdivision_sections(w))
+        return status;
+    if (cursor->size == 0 || wanted == 0)
+        return MDB_not_found;
+    if (wanted != cursor->item) {
+        cursor->current = cursor->start;
+        cursor->item = 1;
+    }
+    const std::uint64_t base = std::uint64_t{w->region.extended[section].offset} + s.extendedStart[section];
+    while (cursor->item <= wanted) {
+        if (cursor->current >= cursor->size)
+            return MDB_not_found;
+        const bool selected = cursor->item == wanted;
+        const std::uint64_t recordAt = base + cursor->current;
+        if (recordAt > 0x7FFFFFFF)
+            return MDB_error;
+        std::uint8_t head[6] = {};
+        if (cursor->size - cursor->current < 7)
+            return MDB_error;
+        if (auto status = ReadAt(w->region.file, w->region.base, recordAt, head, 6))
+            return status;
+        auto offset = static_cast<std::int32_t>(w->region.base + recordAt + 6);
+        std::uint32_t streamLength = 0;
+        if (auto status = MDB_read_prefixed_at(w->region.file, &offset, &streamLength))
+            return status;
+        std::uint32_t at = static_cast<std::uint32_t>(offset) - w->region.base;
+        const std::uint32_t type = head[0] + (isLine ? 0x40u : 0x80u);
+        const std::uint32_t flags = head[1];
+        const std::uint32_t subtype = flags & 0x1F;
+        const bool accept = !w->activeFilter || w->activeFilter->Accepts(type, subtype);
+        const bool keep = selected && accept;
+        if (selected) {
+            feature->type = static_cast<std::uint16_t>(type);
+            feature->subtype = static_cast<std::uint8_t>(subtype);
+            feature->count = 0;
+            feature->closed = false;
+            feature->oneWay = false;
+            feature->first = {FromCentre(s.centre.lat, S16(head + 4), s.bits),
+                              FromCentre(s.centre.lon, S16(head + 2), s.bits)};
+            feature->bounds = {feature->first.lat, feature->first.lon, feature->first.lat, feature->first.lon};
+        }
+        if (flags & 0x20) {
+            std::uint8_t bytes[3] = {};
+            if (auto status = ReadAt(w->region.file, w->region.base, at, bytes, 3))
+                return status;
+            at += 3;
+            const std::uint32_t value = U24(bytes);
+            if (keep)
+                feature->label = (value & 0xC00000) ? MDB_none : value;
+        }
+        if (flags & 0x80)
+            if (auto status = MDB_read_object_attributes(w, isLine ? MDB_line_kind : MDB_area_kind, type, subtype, &at,
+                                                         keep ? attributes : nullptr))
+                return status;
+        if (flags & 0x40)
+            return MDB_error; // reference lists need the type's property layout
+        MDB_skip_trailing_fields(w, static_cast<std::uint32_t>(section), &at);
+        const std::uint64_t end = std::uint64_t{at} + streamLength;
+        if (end > base + cursor->size)
+            return MDB_error;
+        if (keep) {
+            std::uint32_t state = 2;
+            if (callback) {
+                state = 0;
+                if (auto result = callback(w, &state, kindCode, feature, detail, user))
+                    return result;
+            }
+            if (state == 2) {
+                const std::uint32_t wantedPoints = detail & MDB_all_points;
+                const std::uint32_t capacity = feature->points ? std::min(wantedPoints, feature->capacity) : 0;
+                if (wantedPoints == 1) {
+                    if (capacity)
+                        feature->points[0] = feature->first;
+                    feature->count = capacity ? 1 : 0;
+                } else if (wantedPoints > 1) {
+                    MDB_polyline_state_type decoder;
+                    decoder.shiftBits = s.bits;
+                    decoder.bytesLeft = streamLength;
+                    decoder.startLat = feature->first.lat;
+                    decoder.startLon = feature->first.lon;
+                    decoder.file = w->region.file;
+                    decoder.filePosition = w->region.base + at;
+                    const auto decoded = MDB_decode_polyline(&decoder, feature->points, capacity, 0);
+                    if (decoded == 0)
+                        return MDB_no_room;
+                    feature->count = capacity ? decoded : 0;
+                    feature->bounds = decoder.bounds;
+                    feature->closed = !isLine && feature->count > 2;
+                }
+                if (callback) {
+                    state = 2;
+                    if (auto result = callback(w, &state, kindCode, feature, detail, user))
+                        return result;
+                }
+            }
+        }
+        cursor->current = static_cast<std::uint32_t>(end - base);
+        ++cursor->item;
+        if (selected && !accept)
+            return MDB_not_found;
+    }
+    return MDB_ok;
+}

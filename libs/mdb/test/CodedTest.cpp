@@ -1,0 +1,214 @@
+#include "mdb/Coded.h"
+
+#include "mpl/MapsDatabase.h"
+#include "tests/mapfixture/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes_t = std::vector<std::uint8_t>;
+
+/// Codes A 0, B 10, C 110, D 111 (left-justified to three bits: 0, 4, 6, 7) with `symbols` as their values.
+/// With `lookup`, one lookup bit: 0 is A directly, 1 narrows the search to entries 1 and 2.
+Bytes_t Table(std::uint8_t symbolBits, const Bytes_t& symbols, bool lookup = false, bool packed = false,
+              bool wideCount = false)
+{
+    Bytes_t body = {static_cast<std::uint8_t>((lookup ? 1 : 0) | (packed ? 0x10 : 0)), 3, 3, symbolBits};
+    body.push_back(0x01); // the width number: one byte, so base indexes are one byte wide
+    for (const Bytes_t& entry : {Bytes_t{0x00, 1, 0}, Bytes_t{0x04, 2, 1}, Bytes_t{0x06, 3, 2}})
+        body.insert(body.end(), entry.begin(), entry.end());
+    const std::uint8_t symbolBytes = static_cast<std::uint8_t>((symbolBits + 7) / 8);
+    if (lookup) {
+        body.push_back(0x03); // a direct hit of length 1
+        body.insert(body.end(), symbols.begin(), symbols.begin() + symbolBytes);
+        body.push_back(0x02); // search from entry 1 ...
+        body.push_back(0x02); // ... to entry 2
+        body.insert(body.end(), symbolBytes - 1, 0);
+    }
+    body.insert(body.end(), symbols.begin(), symbols.end());
+    Bytes_t table;
+    if (wideCount) {
+        const std::uint32_t count = static_cast<std::uint32_t>(body.size()) << 3;
+        table = {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8),
+                 static_cast<std::uint8_t>(count >> 16), static_cast<std::uint8_t>(count >> 24)};
+    } else {
+        table = {static_cast<std::uint8_t>(body.size() << 1 | 1)};
+    }
+    table.insert(table.end(), body.begin(), body.end());
+    return table;
+}
+
+std::string Decode(const Bytes_t& table, const Bytes_t& input, std::int32_t length)
+{
+    MDB_code_table_type parsed;
+    EXPECT_EQ(MDB_parse_code_table(table.data(), static_cast<std::uint32_t>(table.size()), &parsed), MDB_ok);
+    std::string out(64, '\0');
+    const auto n = MDB_decode_code_text(reinterpret_cast<std::uint8_t*>(out.data()), length, &parsed, input.data(),
+                                        static_cast<std::uint32_t>(input.size()), nullptr, nullptr, nullptr);
+    out.resize(n);
+    return out;
+}
+
+const Bytes_t Letters = {'A', 'B', 'C', 'D'};
+// C 110, A 0, B 10, D 111, then seven zero bits.
+const Bytes_t Cabd = {0xCB, 0x80};
+
+TEST(PrefixCodes, DecodeBySearchOrThroughTheLookupTable)
+{
+    for (const bool lookup : {false, true})
+        for (const bool wideCount : {false, true}) {
+            const auto table = Table(8, Letters, lookup, false, wideCount);
+            EXPECT_EQ(Decode(table, Cabd, 4), "CABD");
+            // Text mode without a zero symbol ends with the buffer, or with the input's real bits.
+            EXPECT_EQ(Decode(table, Cabd, -6), "CABDAA");
+            EXPECT_EQ(Decode(table, Cabd, -20), "CABDAAAAAAA");
+        }
+}
+
+TEST(PrefixCodes, TextModeStopsAfterTheFirstZero)
+{
+    const auto table = Table(8, {'A', 0, 'C', 'D'});
+    const auto text = Decode(table, Cabd, -20);
+    EXPECT_EQ(text, std::string("CA\0", 3));
+}
+
+TEST(PrefixCodes, BitPackedSymbolsStraddleBytes)
+{
+    // Five-bit symbols 3, 17, 30, 9, least significant bit first: 17 spans the first two bytes.
+    const std::uint64_t packed = 3 | 17u << 5 | 30u << 10 | 9u << 15;
+    const Bytes_t symbols = {static_cast<std::uint8_t>(packed), static_cast<std::uint8_t>(packed >> 8),
+                             static_cast<std::uint8_t>(packed >> 16)};
+    const auto table = Table(5, symbols, false, true);
+    MDB_code_table_type parsed;
+    ASSERT_EQ(MDB_parse_code_table(table.data(), static_cast<std::uint32_t>(table.size()), &parsed), MDB_ok);
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+        {0x00000000, 3}, {0x80000000, 17}, {0xC0000000, 30}, {0xE0000000, 9}};
+    for (const auto& [window, expected] : cases) {
+        std::uint32_t symbol = 0;
+        std::uint8_t length = 0;
+        ASSERT_EQ(MDB_decode_code_symbol(&parsed, window, &symbol, &length), MDB_ok);
+        EXPECT_EQ(symbol, expected);
+    }
+    // Eight five-bit symbols make five bytes.
+    std::uint8_t out[8] = {};
+    const Bytes_t input = {0x00};
+    EXPECT_EQ(MDB_decode_code_text(out, 5, &parsed, input.data(), 1, nullptr, nullptr, nullptr), 5u);
+}
+
+TEST(PrefixCodes, InputInTwoBlocksGivesTheSameText)
+{
+    const auto table = Table(8, Letters, true);
+    MDB_code_table_type parsed;
+    ASSERT_EQ(MDB_parse_code_table(table.data(), static_cast<std::uint32_t>(table.size()), &parsed), MDB_ok);
+    // D B C A D: 111 10 110 0 111 and padding.
+    const Bytes_t joined = {0xF6, 0x70};
+    std::uint8_t whole[5] = {};
+    ASSERT_EQ(MDB_decode_code_text(whole, 5, &parsed, joined.data(), 2, nullptr, nullptr, nullptr), 5u);
+    std::uint32_t window = 0, bits = 0, consumed = 0;
+    std::uint8_t first[8] = {};
+    const auto n = MDB_decode_code_text(first, 5, &parsed, joined.data(), 1, &window, &bits, &consumed);
+    EXPECT_EQ(n, 3u); // D, B and C; A's bit waits with the next block
+    EXPECT_EQ(consumed, 8u);
+    EXPECT_EQ(bits, 0u);
+    const auto m = MDB_decode_code_text(first + n, 2, &parsed, joined.data() + 1, 1, &window, &bits, nullptr);
+    EXPECT_EQ(m, 2u);
+    EXPECT_EQ(std::string(first, first + 5), std::string(whole, whole + 5));
+    EXPECT_EQ(std::string(first, first + 5), "DBCAD");
+}
+
+TEST(PrefixCodes, DamagedTablesAreRefused)
+{
+    auto table = Table(8, Letters);
+    MDB_code_table_type parsed;
+    EXPECT_EQ(MDB_parse_code_table(table.data(), 6, &parsed), MDB_error); // cut inside the search table
+    table[2] = 0;                                                         // a longest code of 0 bits
+    EXPECT_EQ(MDB_parse_code_table(table.data(), static_cast<std::uint32_t>(table.size()), &parsed), MDB_error);
+    // A code that names a symbol beyond the table.
+    auto shortSymbols = Table(8, {'A', 'B'});
+    ASSERT_EQ(MDB_parse_code_table(shortSymbols.data(), static_cast<std::uint32_t>(shortSymbols.size()), &parsed),
+              MDB_ok);
+    std::uint32_t symbol = 0;
+    std::uint8_t length = 0;
+    EXPECT_EQ(MDB_decode_code_symbol(&parsed, 0xE0000000, &symbol, &length), MDB_error);
+}
+
+/// A tile whose RGN subfile ends in a table store of `records`.
+struct Store_t {
+    explicit Store_t(const std::vector<Bytes_t>& records)
+    {
+        mapfixture::Tile_t tile;
+        auto written = mapfixture::WriteTile(tile);
+        auto& rgn = written.files["12345678.RGN"];
+        std::string store;
+        for (const auto& record : records)
+            store.append(record.begin(), record.end());
+        const auto put = [&](std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                rgn[at + i] = static_cast<char>(v >> (8 * i));
+        };
+        put(113, static_cast<std::uint32_t>(rgn.size()));
+        put(117, static_cast<std::uint32_t>(store.size()));
+        rgn += store;
+        for (const auto& [name, bytes] : written.files)
+            database.Add(name, bytes);
+        status = MDB_open_map(&w, "12345678", nullptr, &database);
+    }
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    MDB_work_area_tag_type w;
+    MDB_status_type status = MDB_error;
+};
+
+TEST(TableStore, FirstFourRecordsAreKeptAndLaterOnesReadEachTime)
+{
+    std::vector<Bytes_t> records;
+    for (std::uint8_t i = 0; i < 6; ++i)
+        records.push_back(i == 5 ? Table(8, Letters) : Bytes_t{static_cast<std::uint8_t>(2 << 1 | 1), i, i});
+    Store_t store(records);
+    ASSERT_EQ(store.status, MDB_ok);
+    std::uint32_t start = 0, size = 0;
+    ASSERT_EQ(MDB_locate_table_record(&store.w, 2, &start, &size), MDB_ok);
+    EXPECT_EQ(size, 3u);
+    EXPECT_EQ(MDB_locate_table_record(&store.w, 6, &start, &size), MDB_not_found);
+
+    bool cached = false;
+    const std::vector<std::uint8_t>* bytes = nullptr;
+    std::vector<std::uint8_t> buffer;
+    ASSERT_EQ(MDB_get_table_record(&store.w, 3, &cached, &bytes, &buffer), MDB_ok);
+    EXPECT_TRUE(cached);
+    EXPECT_EQ(*bytes, (Bytes_t{5, 3, 3}));
+    const auto* kept = bytes;
+    ASSERT_EQ(MDB_get_table_record(&store.w, 3, &cached, &bytes, &buffer), MDB_ok);
+    EXPECT_EQ(bytes, kept);
+    ASSERT_EQ(MDB_get_table_record(&store.w, 4, &cached, &bytes, &buffer), MDB_ok);
+    EXPECT_FALSE(cached);
+    EXPECT_EQ(bytes, &buffer);
+
+    MDB_code_table_type table;
+    ASSERT_EQ(MDB_load_code_table(&store.w, 5, &table), MDB_ok);
+    EXPECT_FALSE(table.cached);
+    std::uint32_t symbol = 0;
+    std::uint8_t length = 0;
+    ASSERT_EQ(MDB_decode_code_symbol(&table, 0xC0000000, &symbol, &length), MDB_ok);
+    EXPECT_EQ(symbol, std::uint32_t{'C'});
+    EXPECT_EQ(length, 3);
+}
+
+TEST(CharacterClasses, FollowTheCodePage)
+{
+    EXPECT_EQ(MDB_char_is_alnum('a', 1252), 1u);
+    EXPECT_EQ(MDB_char_is_alnum(0xE9, 1252), 1u); // e acute
+    EXPECT_EQ(MDB_char_is_alnum('-', 1252), 0u);
+    EXPECT_EQ(MDB_char_is_digit('7', 1252), 1u);
+    EXPECT_EQ(MDB_char_is_digit('x', 1252), 0u);
+    EXPECT_EQ(MDB_char_upper('q', 1252), std::uint32_t{'Q'});
+    EXPECT_EQ(MDB_char_upper(0xE9, 1252), 0xC9u);
+    EXPECT_EQ(MDB_char_upper('4', 1252), std::uint32_t{'4'});
+    EXPECT_EQ(MDB_char_is_ascii(127), 1u);
+    EXPECT_EQ(MDB_char_is_ascii(128), 0u);
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "mdb/Extended.h"
+#include "mdb/Features.h"
+#include "mdb/Labels.h"
+
+#include "mpl/MapsDatabase.h"
+#include "tests/mapfixture/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using mapfixture::Degrees_t;
+using mapfixture::Feature_t;
+using mapfixture::Kind_t;
+
+struct Extended_t {
+    Extended_t()
+    {
+        tile.levels = {{24, 1, 1}, {18, 1, 1}};
+        Add(Kind_t::Area, 0x14, 0, "", "", {{-0.1, -0.1}, {-0.1, 0.0}, {0.0, 0.0}});
+        // Class 16: a long block of an index (none: the map lists no such records) and four values.
+        std::string values = "\xE1\x21";
+        for (std::uint32_t v : {1u, 2u, 3u, 0x80000004u})
+            for (int i = 0; i < 4; ++i)
+                values += static_cast<char>(v >> (8 * i));
+        reef = Add(Kind_t::ExtendedArea, 0x86, 19, "REEF", values, {{0.05, 0.05}, {0.05, 0.1}, {0.1, 0.1}});
+        // Class 2, two bytes with the sign in the head: -1.
+        depth = Add(Kind_t::ExtendedArea, 0x83, 2, "", std::string("\xA3\xFF\xFF", 3),
+                    {{-0.05, 0.05}, {-0.05, 0.1}, {-0.1, 0.1}});
+        // Class 6: a short block of one byte.
+        cable = Add(Kind_t::ExtendedLine, 0x41, 8, "CABLE", "\x87\x01", {{0.1, -0.1}, {0.12, -0.05}, {0.1, 0.0}});
+        plain = Add(Kind_t::ExtendedLine, 0x50, 0, "", "", {{-0.12, -0.1}, {-0.12, 0.1}});
+        written = mapfixture::WriteTile(tile);
+        for (const auto& [name, bytes] : written.files)
+            database.Add(name, bytes);
+        status = MDB_open_map(&w, "12345678", nullptr, &database);
+        feature.points = storage.data();
+        feature.capacity = static_cast<std::uint32_t>(storage.size());
+    }
+
+    std::size_t Add(Kind_t kind, std::uint32_t type, std::int32_t subtype, std::string label, std::string attributes,
+                    std::vector<Degrees_t> points)
+    {
+        Feature_t f;
+        f.kind = kind;
+        f.type = type;
+        f.subtype = subtype;
+        f.label = std::move(label);
+        f.attributes = std::move(attributes);
+        f.points = std::move(points);
+        tile.features.push_back(f);
+        return tile.features.size() - 1;
+    }
+
+    std::uint32_t IdOf(std::size_t f) const
+    {
+        return std::uint32_t{written.placed[f].subdivision} << 16 | 0x8000u | written.placed[f].index;
+    }
+
+    std::vector<std::pair<std::int32_t, std::int32_t>> Placed(std::size_t f) const
+    {
+        std::vector<std::pair<std::int32_t, std::int32_t>> out;
+        for (const auto& p : written.placed[f].points)
+            out.emplace_back(p.latitude, p.longitude);
+        return out;
+    }
+
+    std::vector<std::pair<std::int32_t, std::int32_t>> Read() const
+    {
+        std::vector<std::pair<std::int32_t, std::int32_t>> out;
+        for (std::uint32_t i = 0; i < feature.count; ++i)
+            out.emplace_back(feature.points[i].lat, feature.points[i].lon);
+        return out;
+    }
+
+    /// The attributes of the extended object `f`, read by its identifier.
+    MDB_object_attributes_type Attributes(std::size_t f, bool line)
+    {
+        MDB_object_attributes_type attributes;
+        feature.id = IdOf(f);
+        EXPECT_EQ(MDB_read_extended_line(&w, &w.subdivision.extendedCursors[line ? 1 : 0], &feature, MDB_all_points,
+                                         &attributes, nullptr, false),
+                  MDB_ok);
+        return attributes;
+    }
+
+    mapfixture::Tile_t tile;
+    mapfixture::Written_t written;
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    MDB_work_area_tag_type w;
+    MDB_status_type status = MDB_error;
+    std::vector<scposn_type> storage = std::vector<scposn_type>(32);
+    MDB_feature_type feature;
+    std::size_t reef = 0, depth = 0, cable = 0, plain = 0;
+};
+
+TEST(ExtendedObjects, WalksHandThemOutAfterTheClassicOnesWhenAsked)
+{
+    Extended_t map;
+    ASSERT_EQ(map.status, MDB_ok);
+    auto& w = map.w;
+    const auto walk = [&](bool lines) {
+        std::map<std::uint32_t, std::pair<std::uint32_t, std::vector<std::pair<std::int32_t, std::int32_t>>>> found;
+        auto& f = map.feature;
+        for (auto s = lines ? MDB_first_line(&w, &f, MDB_all_points, nullptr)
+                            : MDB_first_area(&w, &f, MDB_all_points, nullptr);
+             s == MDB_ok; s = lines ? MDB_next_line(&w, &f, MDB_all_points, nullptr)
+                                    : MDB_next_area(&w, &f, MDB_all_points, nullptr))
+            found[f.id] = {f.type, map.Read()};
+        return found;
+    };
+    EXPECT_EQ(walk(false).size(), 1u); // the classic area only
+    w.options = MDB_include_extended_areas | MDB_include_extended_lines;
+    const auto areas = walk(false);
+    ASSERT_EQ(areas.size(), 3u);
+    EXPECT_EQ(areas.at(map.IdOf(map.reef)).first, 0x86u);
+    EXPECT_EQ(areas.at(map.IdOf(map.reef)).second, map.Placed(map.reef));
+    EXPECT_EQ(areas.at(map.IdOf(map.depth)).first, 0x83u);
+    const auto lines = walk(true);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines.at(map.IdOf(map.cable)).first, 0x41u);
+    EXPECT_EQ(lines.at(map.IdOf(map.cable)).second, map.Placed(map.cable));
+    EXPECT_EQ(lines.at(map.IdOf(map.plain)).second, map.Placed(map.plain));
+
+    // By identifier, with its label; the first point alone collapses the bounds onto it.
+    map.feature.id = map.IdOf(map.cable);
+    ASSERT_EQ(MDB_get_line(&w, &map.feature, 1, nullptr), MDB_ok);
+    EXPECT_EQ(map.feature.count, 1u);
+    EXPECT_EQ(map.feature.bounds.north, map.feature.bounds.south);
+    char text[32] = {};
+    ASSERT_EQ(MDB_read_label(&w, map.feature.label, text, sizeof text, 0, nullptr), MDB_ok);
+    EXPECT_STREQ(text, "CABLE");
+    // A type filter rejects an object but the walk goes on after it.
+    w.lineFilter.SetMode(mpl::Criteria_t::Include);
+    w.lineFilter.AddType(0x50);
+    const auto filtered = walk(true);
+    ASSERT_EQ(filtered.size(), 1u);
+    EXPECT_EQ(filtered.begin()->first, map.IdOf(map.plain));
+}
+
+TEST(ExtendedObjects, AnAreaOfStoredTypeSixSubtype19IsType134OfAttributeClass16)
+{
+    Extended_t map;
+    ASSERT_EQ(map.status, MDB_ok);
+    const auto reef = map.Attributes(map.reef, false);
+    EXPECT_EQ(map.feature.type, 134);
+    EXPECT_EQ(map.feature.subtype, 19);
+    EXPECT_EQ(reef.attributeClass, 16);
+    EXPECT_EQ(reef.codeX, 24);
+    EXPECT_EQ(reef.codeY, 24);
+    EXPECT_EQ(reef.more[0], 1u);
+    EXPECT_EQ(reef.more[3], 0x80000004u);
+    EXPECT_EQ(map.Read(), map.Placed(map.reef));
+
+    const auto depth = map.Attributes(map.depth, false);
+    EXPECT_EQ(depth.attributeClass, 2);
+    EXPECT_EQ(depth.first, -1);
+    const auto cable = map.Attributes(map.cable, true);
+    EXPECT_EQ(cable.attributeClass, 6);
+    EXPECT_EQ(cable.code, 3);
+    EXPECT_EQ(cable.value16, 257);
+    EXPECT_FALSE(cable.secondFlag);
+    // Asking for an earlier object after a later one starts the section again.
+    EXPECT_EQ(map.Attributes(map.reef, false).attributeClass, 16);
+}
+
+TEST(ExtendedObjects, AttributeClassesFollowKindTypeAndSubtype)
+{
+    const struct {
+        std::uint32_t subtype, kind, type;
+        std::uint8_t expected;
+    } cases[] = {
+        {8, MDB_line_kind, 0x41, 6},    {9, MDB_line_kind, 0x41, 11},   {5, MDB_line_kind, 0x41, 3},
+        {7, MDB_line_kind, 0x41, 3},    {10, MDB_line_kind, 0x41, 1},   {19, MDB_area_kind, 0x86, 16},
+        {21, MDB_area_kind, 0x86, 16},  {1, MDB_area_kind, 0x86, 5},    {12, MDB_point_kind, 0x103, 2},
+        {11, MDB_point_kind, 0x103, 3}, {0, MDB_point_kind, 0x136, 14}, {3, MDB_point_kind, 0x139, 1},
+        {0, MDB_point_kind, 0x101, 7},  {8, MDB_area_kind, 0x93, 19},   {19, MDB_line_kind, 0x86, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MDB_attribute_class(c.subtype, c.kind, c.type), c.expected)
+            << c.kind << " " << std::hex << c.type << " " << std::dec << c.subtype;
+    EXPECT_EQ(MDB_count_byte_width(0), 0u);
+    EXPECT_EQ(MDB_count_byte_width(256), 1u);
+    EXPECT_EQ(MDB_count_byte_width(257), 2u);
+    EXPECT_EQ(MDB_count_byte_width(65537), 3u);
+}
+
+} // namespace
