@@ -9,6 +9,7 @@
 #include "thr/Progress.h"
 #include "win/Path.h"
 #include "zdx/Names.h"
+#include "zgb/Database.h"
 
 #include <vector>
 
@@ -49,6 +50,18 @@ VelmorMassStorage_t::VelmorMassStorage_t(std::wstring root, std::wstring name, s
 {
     transfer_.Reset(new MSDTransfer_t{std::move(root), GetDescription()});
 }
+
+VelmorMassStorage_t::VelmorMassStorage_t(std::wstring name, std::wstring descriptionPath,
+                                         const VelmorDeviceFileFactoryIntf_t& factory,
+                                         glo::AutoPtr_t<MSTORTransferIntf_t> transfer)
+    : name_(std::move(name)),
+      descriptionPath_(std::move(descriptionPath)),
+      description_(factory.Read(descriptionPath_)),
+      transfer_(std::move(transfer))
+{
+}
+
+VelmorMassStorage_t::~VelmorMassStorage_t() = default;
 
 std::wstring VelmorMassStorage_t::GetDescription() const
 {

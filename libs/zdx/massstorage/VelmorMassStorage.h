@@ -11,6 +11,7 @@
 #include "zdx/Transfer.h"
 
 #include <cstddef>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     /// InvalidVelmorDeviceFile_t when the description cannot be read.
     VelmorMassStorage_t(std::wstring root, std::wstring name, std::wstring descriptionPath,
                         const VelmorDeviceFileFactoryIntf_t& factory);
+    /// Over a transfer of its own, for units that are reached in another way than as a folder.
+    VelmorMassStorage_t(std::wstring name, std::wstring descriptionPath, const VelmorDeviceFileFactoryIntf_t& factory,
+                        glo::AutoPtr_t<MSTORTransferIntf_t> transfer);
+    ~VelmorMassStorage_t() override;
 
     /// The display name of the description, else the name that the finder gave.
     std::wstring GetDescription() const override;
@@ -45,6 +50,68 @@ public:
     ioa::ProductInventory_t GetUpdateFiles() override { return description_->GetUpdateFiles(); }
     /// Custom maps are not received from this kind of unit.
     void ReceiveCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&) override {}
+
+    // User data: waypoints, routes and tracks in the one file that the description names for "GPSData", an
+    // ADM image or GPX. A send writes a local file first and copies it whole over the unit's, which a cancel or a
+    // failure leaves as it was; a receive copies the unit's file first and reads the copy. The unit's tracks of its
+    // fitness history come too when it has capabilities 8 and 19. A failure of a file step is told to the user and
+    // ends the transfer thread with glo::ExitThread_t; a cancel raises glo::Terminate_t.
+
+    /// Prefers ADM when the unit takes both. Raises glo::CommunicationsError_t when the unit takes neither or
+    /// names no location for the one it takes.
+    void SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
+                      thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+    /// GPX alone.
+    void SendUserDataGpx(zgb::Database_t& store, const ItemKinds_t& kinds, tui::ProgressDlgIntf_t& progress,
+                         tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel) override;
+    void SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds) override;
+    /// When the unit has both forms, the newer file, GPX when they are as old.
+    void ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
+                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+    /// GPX alone. A unit without any of the kinds is told to the user, and ends the thread.
+    zgb::Database_t& ReceiveUserDataToStore(glo::AutoPtr_t<zgb::Database_t>& result, const ItemKinds_t& kinds,
+                                            tui::ProgressDlgIntf_t& progress, tui::MessageBoxIntf_t& messageBox,
+                                            const thr::CancelRequested_t& cancel) override;
+    zgb::Database_t& ReceiveUserDataInDialog(const ItemKinds_t& kinds) override;
+
+    // Map images, in upper case as the unit's folders are searched without regard to case; the paths open.
+
+    /// The images of the described map folders and of "Velmor" and "Map", but the base maps.
+    std::vector<std::wstring> ListMapImages() override;
+    /// The base maps that are there.
+    std::vector<std::wstring> ListBaseMapImages() override;
+    /// The room for a new supplemental map image: the free bytes and the image it replaces. Raises
+    /// glo::CommunicationsError_t when the unit names no place for one or its room cannot be measured.
+    std::uint64_t GetMapCapacity() override;
+
+    // Overlays. Names from the store become file names that stay in their folder.
+
+    /// The folder of the unit's unpacked KMZ files: "DeviceKmlOverlays/", the last name of the unit's root, "/".
+    std::wstring GetKmlOverlayFolder() override;
+    void ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+                              const std::wstring& path) override;
+    /// Each KML overlay of the store with its ground overlays as a KMZ package; one without ground overlays is
+    /// passed over. Any failure raises MSTORException_t.
+    void SendCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                        thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+
+    // Photos.
+
+    /// Copies the photos that waypoints link to onto the unit and links them there. A link that is no local file,
+    /// or that is already the unit's copy, stays; a name that another photo took gets a free one. Raises
+    /// MSTORException_t when the unit names no place for photos.
+    void SendLinkedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                          thr::PhasedProgress_t<int>& progress) override;
+    /// Copies the unit's photos that waypoints link to into the local "LinkedPhotos/" and links them there.
+    void ReceiveLinkedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                             thr::PhasedProgress_t<int>& progress) override;
+    /// Copies the photos of photo waypoints that the unit lacks or has older.
+    void SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                             thr::PhasedProgress_t<int>& progress) override;
+    /// Makes a photo waypoint of each photo of the unit that has a position.
+    void ReceiveGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                                thr::PhasedProgress_t<int>& progress) override;
+    void ImportPhotoFile(zgb::Database_t& store, thr::Progress_t& progress, const std::wstring& photo) override;
 
     /// The computer's paths of every file that the description says can come from the unit.
     virtual std::set<std::wstring> ListDescribedFiles() const;
@@ -70,12 +137,28 @@ public:
     const MSTORTransferIntf_t& GetTransfer() const { return *transfer_; }
     MSTORTransferIntf_t& GetTransfer() { return *transfer_; }
 
+    /// The store of the last ReceiveUserDataInDialog.
+    zgb::Database_t* GetReceivedStore() const { return received_.Get(); }
+
 private:
+    void SendUserDataFile(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
+                          thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox,
+                          const std::wstring& devicePath);
+    void ReceiveUserDataFile(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
+                             thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox,
+                             const std::wstring& devicePath);
+    void ReadHistoryTracks(zgb::Database_t& store, const ItemKinds_t& kinds, thr::Progress_t& progress,
+                           tui::MessageBoxIntf_t& messageBox);
+    void RunTransferDialog(int direction, const ItemKinds_t& kinds, zgb::Database_t& store);
+    void CollectBaseMapImages();
+
     std::wstring name_;
     std::wstring descriptionPath_;
     VelmorDeviceFilePtr_t description_;
     glo::AutoPtr_t<MSTORTransferIntf_t> transfer_;
     mutable glo::Optional_t<std::set<int>> capabilities_; ///< Read from the description when first asked.
+    glo::AutoPtr_t<zgb::Database_t> received_;
+    std::map<std::wstring, std::wstring> baseMaps_; ///< From the upper-case path, for comparison, to the path.
 };
 
 /// Copies a file in pieces, advancing the progress by the bytes written, as CopyStreamToFile does. A source that

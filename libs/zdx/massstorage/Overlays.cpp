@@ -1,0 +1,82 @@
+// The KML overlays of a mass-storage unit: its custom maps, KMZ packages of ground overlays.
+
+#include "kml/overlay/Overlays.h"
+#include "fil/File.h"
+#include "glo/Exception.h"
+#include "ioa/Phase.h"
+#include "thr/PhasedProgress.h"
+#include "tui/MessageBox.h"
+#include "win/FileSystem.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+#include "win/SmartTempFile.h"
+#include "zdx/massstorage/VelmorMassStorage.h"
+#include "zdx/userdata/Overlays.h"
+#include "zdx/userdata/Strings.h"
+#include "zgb/Database.h"
+
+namespace zdx {
+
+namespace {
+
+constexpr int TransferPhase = static_cast<int>(ioa::Phase_t::UserData);
+constexpr int FinishedPhase = static_cast<int>(ioa::Phase_t::Finished);
+constexpr wchar_t KmlNamespace[] = L"http://www.opengis.net/kml/2.2";
+
+} // namespace
+
+std::wstring VelmorMassStorage_t::GetKmlOverlayFolder()
+{
+    return GetKmlOverlayFolderOf(GetRootPath());
+}
+
+void VelmorMassStorage_t::ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+                                               const std::wstring& path)
+{
+    progress.SetPhase(TransferPhase, OverlayProgressTotal);
+    progress.SetCurrent(OverlayProgressStep);
+    LoadKmlOverlayFile(store, path, GetKmlOverlayFolder());
+    store.EndTransaction();
+    progress.SetPhase(FinishedPhase, 0);
+}
+
+void VelmorMassStorage_t::SendCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+{
+    for (const auto& [key, overlay] : store.GetKmlOverlays()) {
+        try {
+            progress.SetPhase(TransferPhase, OverlayProgressTotal);
+            progress.SetCurrent(OverlayProgressStep);
+            const std::wstring name = MakeOverlayFileName(key.GetName().GetText());
+            const std::wstring destination =
+                GetDevicePath(names::CustomMaps, KmlNamespace, std::wstring{DefaultFolder}, name, ToUnit);
+            if (destination.empty())
+                throw MSTORException_t{L"The unit names no place for custom maps"};
+            const win::SmartTempFile_t package{L"kmz"};
+            if (!WriteKmzPackage(store, overlay, package.GetPath()))
+                continue;
+            fil::File_t source{package.GetPath()};
+            const glo::Optional_t<std::uint64_t> room =
+                transfer_->GetAvailableSpace(transfer_->GetRelativePath(destination));
+            if (room && *room < source.GetSize()) {
+                messageBox.Show(
+                    win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(transfer_->GetLocationName()),
+                    win::Buttons_t::Ok, win::Icon_t::Warning);
+                throw glo::ExitThread_t{};
+            }
+            transfer_->CreateFolders(transfer_->GetRelativePath(destination));
+            progress.SetPhase(TransferPhase, source.GetSize());
+            transfer_->WriteFile(source, destination, progress, cancel);
+        } catch (const glo::Terminate_t&) {
+            throw;
+        } catch (const MSTORException_t&) {
+            throw;
+        } catch (...) {
+            // The user was told of a want of room already; every failure ends the send alike.
+            throw MSTORException_t{L"Custom map not sent: " + key.GetName().GetText()};
+        }
+    }
+    progress.SetPhase(FinishedPhase, 0);
+}
+
+} // namespace zdx

@@ -1,0 +1,96 @@
+#pragma once
+
+// Units, message boxes and progress dialogs of the user-data tests: a unit is a folder with a description of the
+// test's own, and its room can be set.
+
+#include "glo/Optional.h"
+#include "support/Sandbox.h"
+#include "tui/MessageBox.h"
+#include "tui/ProgressDlgIntf.h"
+#include "win/Path.h"
+#include "zdx/Transfer.h"
+#include "zdx/massstorage/VelmorMassStorage.h"
+#include "zdx/readers/VelmorDeviceFile.h"
+#include "zgb/Database.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zdx::testing {
+
+/// One file of a data type, of the version 2 form.
+std::string DescribedFile(std::string_view identifier, std::string_view location,
+                          std::string_view direction = "InputOutput");
+/// A data type with its files.
+std::string DataType(std::string_view name, const std::vector<std::string>& files);
+/// A version 2 description of these data types.
+std::string DescriptionOf(const std::vector<std::string>& dataTypes, unsigned id = 3000000042);
+
+/// A folder transfer whose free room the test sets; unknown when never set.
+class RoomTransfer_t : public MSDTransfer_t {
+public:
+    using MSDTransfer_t::MSDTransfer_t;
+
+    glo::Optional_t<std::uint64_t> GetAvailableSpace(const std::wstring& devicePathOrPattern) const override;
+
+    glo::Optional_t<std::uint64_t> freeBytes;
+};
+
+/// A unit in a folder of its own.
+class TestUnit_t {
+public:
+    explicit TestUnit_t(const std::string& description);
+
+    VelmorMassStorage_t& GetDevice() { return *device_; }
+    RoomTransfer_t& GetTransfer() { return *transfer_; }
+    const std::wstring& GetRoot() const { return root_; }
+    std::filesystem::path GetFolder() const { return win::ToSystemPath(root_); }
+
+private:
+    std::wstring root_;
+    RoomTransfer_t* transfer_;
+    glo::SmartPtr_t<VelmorMassStorage_t> device_;
+};
+
+/// Answers every box with its first button and keeps the texts.
+class RecordingMessageBox_t : public tui::MessageBoxIntf_t {
+public:
+    win::Answer_t Show(const std::wstring& text, win::Buttons_t buttons, win::Icon_t icon) override;
+
+    std::vector<std::wstring> texts;
+    /// The answers to give, in turn; Yes, or OK, when they run out.
+    std::vector<win::Answer_t> answers;
+};
+
+/// Keeps what a transfer did to its dialog.
+class RecordingProgressDlg_t : public tui::ProgressDlgIntf_t {
+public:
+    void SetControlText(std::string_view, const std::wstring&) override {}
+    void ShowControl(std::string_view, bool) override {}
+    void SetPosition(int position) override { positions.push_back(position); }
+    void SetTitle(const std::wstring& text) override { title = text; }
+    void ShowDialog() override {}
+    void HideDialog() override {}
+    void ShowProgressBar() override {}
+    void HideProgressBar() override {}
+    void StartIndefinite() override {}
+    void StopIndefinite() override {}
+    void DisableCancel() override {}
+    void EnableCancel() override {}
+    void HideCancel() override {}
+    void ShowCancel() override {}
+    void ShowFinished() override { finished = true; }
+    void End() override { ended = true; }
+
+    std::vector<int> positions;
+    std::wstring title;
+    bool finished = false;
+    bool ended = false;
+};
+
+zgb::Database_t MakeStore();
+/// Waypoints "W0", "W1", ... on a line, a route over the first three and a track of `points` points.
+void FillStore(zgb::Database_t& store, int waypoints, int points = 5);
+
+} // namespace zdx::testing

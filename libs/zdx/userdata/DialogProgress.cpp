@@ -1,0 +1,29 @@
+#include "zdx/userdata/DialogProgress.h"
+
+#include "win/ResourceString.h"
+#include "zdx/userdata/Strings.h"
+
+namespace zdx {
+
+DialogProgress_t::DialogProgress_t(tui::ProgressDlgIntf_t& dialog, int direction, const std::wstring& location)
+    : dialog_(dialog)
+{
+    dialog_.ShowProgressBar();
+    dialog_.SetTitle(
+        win::ResourceString_t{direction == 0 ? userdata::strings::SendingTo : userdata::strings::ReceivingFrom}.Format(
+            location));
+    for (const char* line : {tui::controls::Heading, tui::controls::Status, tui::controls::Detail})
+        dialog_.SetControlText(line, L"");
+    dialog_.SetPosition(0);
+}
+
+void DialogProgress_t::OnChanged()
+{
+    const int percent = GetPercentRounded();
+    if (percent != shown_) {
+        shown_ = percent;
+        dialog_.SetPosition(percent);
+    }
+}
+
+} // namespace zdx

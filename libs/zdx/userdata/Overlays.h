@@ -1,0 +1,35 @@
+#pragma once
+
+// What the overlay transfers of units share: the local folder of a unit's unpacked KMZ files, the file names made
+// of overlay names, and the KMZ package of one KML overlay.
+
+#include <cstdint>
+#include <string>
+
+namespace zgb {
+class Database_t;
+class KmlOverlayData_t;
+} // namespace zgb
+
+namespace zdx {
+
+/// The progress of one overlay file: a phase of 100 that each file moves on by 20, so that it cycles 20, 40, 60,
+/// 80, 0.
+inline constexpr std::uint32_t OverlayProgressTotal = 100;
+inline constexpr std::uint32_t OverlayProgressStep = 20;
+
+/// "DeviceKmlOverlays/" of the local data, then the last name of the unit's root and "/".
+std::wstring GetKmlOverlayFolderOf(const std::wstring& root);
+
+/// Loads a KML or KMZ file of a unit as an overlay set of the store, unpacked below the folder in one of the file's
+/// own name. Raises kml::InvalidKmlFile_t.
+void LoadKmlOverlayFile(zgb::Database_t& store, const std::wstring& path, const std::wstring& overlayFolder);
+
+/// A name that stays in its folder as a file name: no separators, no "..", nothing that a unit cannot hold.
+std::wstring MakeOverlayFileName(const std::wstring& name);
+
+/// Packs the overlay's ground overlays into the file; false, and nothing written, for an overlay without any.
+/// Raises zgb::KeyNotFound_t for a ground overlay that the store lacks, and the zip layer's errors.
+bool WriteKmzPackage(const zgb::Database_t& store, const zgb::KmlOverlayData_t& overlay, const std::wstring& path);
+
+} // namespace zdx
