@@ -2,6 +2,7 @@
 
 #include "mdb/Features.h"
 #include "mdb/Geometry.h"
+#include "mdb/Marine.h"
 #include "mdb/impl/Bytes.h"
 
 #include <algorithm>
@@ -102,13 +103,18 @@ MDB_status_type MDB_get_map_info(MDB_work_area_tag_type* w, MDB_map_info_type* i
                 info->resolution =
                     static_cast<std::uint8_t>(tree.resolutionBits[level] + (tree.extended.flags >> 11 & 7));
             info->displayBits[info->levelCount++] = tree.displayBits[level];
+            // The finest spacing of the elevation level that goes with the map level.
+            const auto& dem = w->dem.levels[0][level];
+            if (mpl::MdbFileIsOpen(w->dem.file) && dem.tableRecordSize != 0) {
+                const auto spacing = static_cast<std::uint32_t>(std::min(dem.latitudeSpacing, dem.longitudeSpacing));
+                if (spacing < (info->elevation & 0xFFFFFF))
+                    info->elevation = (info->elevation & ~0xFFFFFFu) | spacing;
+            }
         }
-    MDB_file_type marine = nullptr;
-    std::uint32_t marineBase = 0;
-    if (MDB_open_gmp(&marine, w->mapName, ".MAR", w->database, &marineBase) == MDB_ok) {
+    MDB_mar_handle_type marine;
+    if (MDB_open_mar(&marine, w, w->database, w->mapId) == MDB_ok)
         info->elevation |= 1u << 24;
-        mpl::MdbFileClose(&marine);
-    }
+    MDB_close_mar(&marine);
     if (info->family == 18) {
         MDB_chart_record_type chart;
         chart.number = 1;

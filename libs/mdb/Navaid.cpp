@@ -1,0 +1,229 @@
+#include "mdb/Navaid.h"
+
+#include "mdb/WorkArea.h"
+#include "mdb/impl/Bytes.h"
+
+using namespace mdb::impl;
+
+namespace {
+
+constexpr std::uint16_t FullCircle = 3600;
+
+/// Bytes of the region subfile read one field at a time from an offset.
+class Fields_t {
+public:
+    Fields_t(MDB_work_area_tag_type* w, std::uint32_t offset)
+        : file_(w->region.file), base_(w->region.base), offset_(offset), size_(FileSize(w->region.file))
+    {
+    }
+
+    std::uint32_t Offset() const { return offset_; }
+
+    /// A little-endian value of `n` bytes (0 to 4).
+    MDB_status_type Read(std::uint32_t n, std::uint32_t* out)
+    {
+        *out = 0;
+        if (n == 0)
+            return MDB_ok;
+        std::uint8_t b[4] = {};
+        if (!file_ || std::uint64_t{base_} + offset_ + n > size_)
+            return MDB_error;
+        if (const auto status = ReadAt(file_, base_, offset_, b, n))
+            return status;
+        offset_ += n;
+        for (std::uint32_t i = 0; i < n; ++i)
+            *out |= std::uint32_t{b[i]} << (8 * i);
+        return MDB_ok;
+    }
+
+    /// A count of 1 to 4 bytes whose first byte's low bits give its length.
+    MDB_status_type Prefixed(std::uint32_t* out)
+    {
+        std::uint32_t first = 0;
+        if (const auto status = Read(1, &first))
+            return status;
+        const std::uint32_t n = first & 1 ? 1 : first & 2 ? 2 : first & 4 ? 3 : 4;
+        std::uint32_t rest = 0;
+        if (const auto status = Read(n - 1, &rest))
+            return status;
+        const std::uint32_t value = first | rest << 8;
+        *out = value >> n;
+        if (n == 4)
+            *out = value >> 3;
+        return MDB_ok;
+    }
+
+private:
+    MDB_file_type file_;
+    std::uint32_t base_;
+    std::uint32_t offset_;
+    std::uint32_t size_;
+};
+
+} // namespace
+
+MDB_status_type MDB_read_navaid(MDB_work_area_tag_type* w, std::uint32_t offset, MDB_navaid_type* out)
+{
+    *out = MDB_navaid_type{};
+    if (offset == 0 || offset == MDB_navaid_none)
+        return MDB_error;
+    Fields_t f{w, offset};
+    std::uint32_t length = 0;
+    std::uint32_t flags = 0;
+    MDB_status_type status = f.Prefixed(&length);
+    const std::uint64_t end = std::uint64_t{f.Offset()} + length;
+    if (status == MDB_ok)
+        status = f.Read(4, &flags);
+    std::uint32_t v = 0;
+    if (status == MDB_ok && (flags & 1) && (status = f.Read(1, &v)) == MDB_ok)
+        out->codeA = v & 0x7F;
+    if (status == MDB_ok && (flags & 2) && (status = f.Read(1, &v)) == MDB_ok)
+        out->codeB = v & 0x3F;
+    if (status == MDB_ok && (flags & 4) && (status = f.Read(1, &v)) == MDB_ok)
+        out->codeC = static_cast<std::uint8_t>(v);
+    if (status == MDB_ok && (flags & 8) && (status = f.Read(3, &v)) == MDB_ok)
+        out->valueA = static_cast<std::int32_t>(v);
+    if (status == MDB_ok && (flags & 0x10) && (status = f.Read(3, &v)) == MDB_ok)
+        out->valueB = static_cast<std::int32_t>(v);
+    if (status == MDB_ok && (flags & 0x20) && (status = f.Read(3, &v)) == MDB_ok)
+        out->valueC = static_cast<std::int32_t>(v);
+    if (status == MDB_ok && (flags & 0x200)) {
+        std::uint32_t n = 0;
+        do {
+            if ((status = f.Read(1, &v)) != MDB_ok)
+                break;
+            if (n < 3)
+                out->text[n++] = static_cast<char>(v & 0x7F);
+        } while ((v & 0x80) && f.Offset() < end);
+    }
+    if (status != MDB_ok)
+        return status;
+    out->navaidClass = static_cast<std::uint8_t>((flags >> 11) & 3);
+    out->indicator = (flags >> 10) & 1;
+    out->lightCount = static_cast<std::uint8_t>((flags >> 6) & 7);
+    // The lights follow the navaid's fields, whether or not its byte count covers them.
+    if (out->lightCount > 0)
+        out->lights = f.Offset();
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_navaid_light(MDB_work_area_tag_type* w, MDB_light_cursor_type* cursor,
+                                      MDB_navaid_light_type* out)
+{
+    *out = MDB_navaid_light_type{};
+    if (cursor->read >= cursor->count)
+        return MDB_error;
+    Fields_t f{w, cursor->next};
+    std::uint32_t length = 0;
+    if (const auto status = f.Prefixed(&length))
+        return status;
+    const std::uint64_t end = std::uint64_t{f.Offset()} + length;
+    if (end > 0xFFFFFFFE)
+        return MDB_error;
+    cursor->next = static_cast<std::uint32_t>(end);
+    ++cursor->read;
+    std::uint32_t flags = 0;
+    std::uint32_t v = 0;
+    MDB_status_type status = f.Read(4, &flags);
+    if (status == MDB_ok && ((flags >> 17) & 3) && (status = f.Read((flags >> 17) & 3, &v)) == MDB_ok)
+        out->valueD = static_cast<std::int32_t>(v);
+    if (status == MDB_ok && (flags & 0x2000)) {
+        if ((status = f.Read(1, &v)) == MDB_ok)
+            out->valueE = static_cast<std::int16_t>(v + (flags & 0x1000 ? 256 : 0));
+    } else if (status == MDB_ok && (flags & 0x1000)) {
+        if ((status = f.Read(2, &v)) == MDB_ok)
+            out->valueE = static_cast<std::int16_t>(v);
+    }
+    if (status == MDB_ok && (flags & 0x100000) && (status = f.Read(1, &v)) == MDB_ok) {
+        out->codeF = v & 0xF;
+        out->codeG = (v >> 4) & 7;
+        if ((v & 0x80) && (status = f.Read(1, &v)) == MDB_ok)
+            out->codeH = v & 7;
+    }
+    if (status != MDB_ok)
+        return status;
+    out->code = static_cast<std::uint8_t>((flags >> 5) & 0x3F);
+    out->indicator = (flags >> 11) & 1;
+    out->sectorExtra = (flags >> 19) & 1;
+    out->sectorCount = flags & 0x1F;
+    // The sectors follow the light's fields; its byte count covers them.
+    if (out->sectorCount > 0)
+        out->sectors = f.Offset();
+    return MDB_ok;
+}
+
+namespace {
+
+/// Reads a sector's head and value, and its start angle unless it is a light's only sector.
+MDB_status_type SectorHead(Fields_t& f, bool angled, MDB_navaid_sector_type* out)
+{
+    std::uint32_t head = 0;
+    std::uint32_t v = 0;
+    if (const auto status = f.Read(1, &head))
+        return status;
+    out->code = head & 0x3F;
+    if (const auto status = f.Read(head >> 6, &v))
+        return status;
+    out->value = static_cast<std::int16_t>(v & 0xFFFF);
+    if (angled) {
+        if (const auto status = f.Read(2, &v))
+            return status;
+        out->start = v & 0xFFF;
+    }
+    return MDB_ok;
+}
+
+} // namespace
+
+MDB_status_type MDB_peek_sector_start(std::uint32_t offset, MDB_work_area_tag_type* w, std::uint16_t* angle)
+{
+    Fields_t f{w, offset};
+    MDB_navaid_sector_type sector;
+    const auto status = SectorHead(f, true, &sector);
+    *angle = sector.start;
+    return status;
+}
+
+MDB_status_type MDB_read_light_sector(MDB_work_area_tag_type* w, MDB_sector_cursor_type* cursor,
+                                      MDB_navaid_sector_type* out)
+{
+    *out = MDB_navaid_sector_type{};
+    if (cursor->read >= cursor->count)
+        return MDB_error;
+    Fields_t f{w, cursor->next};
+    const bool single = cursor->count == 1;
+    if (const auto status = SectorHead(f, !single, out))
+        return status;
+    if (!single && cursor->extra) {
+        std::uint32_t extra = 0;
+        std::uint32_t v = 0;
+        if (const auto status = f.Read(1, &extra))
+            return status;
+        out->extraCode = extra & 0x3F;
+        if (extra & 0x80) {
+            if (const auto status = f.Read(1, &v))
+                return status;
+            out->extraValue = static_cast<std::uint16_t>(v | (extra & 0x40 ? 0x100 : 0));
+        } else if (extra & 0x40) {
+            if (const auto status = f.Read(2, &v))
+                return status;
+            out->extraValue = static_cast<std::uint16_t>(v);
+        }
+    }
+    if (single) {
+        out->start = 0;
+        out->end = FullCircle;
+    } else {
+        if (cursor->read == 0)
+            cursor->firstStart = static_cast<std::int16_t>(out->start);
+        if (cursor->read + 1u < cursor->count) {
+            if (const auto status = MDB_peek_sector_start(f.Offset(), w, &out->end))
+                return status;
+        } else {
+            out->end = cursor->firstStart == 0 ? FullCircle : static_cast<std::uint16_t>(cursor->firstStart);
+        }
+    }
+    cursor->next = f.Offset();
+    ++cursor->read;
+    return MDB_ok;
+}
