@@ -1,0 +1,274 @@
+#include "mdb/Dem3d.h"
+#include "mdb/ElevationGrid.h"
+#include "mdb/WorkArea.h"
+
+#include "mpl/MapsDatabase.h"
+#include "tests/mapfixture/Dem.h"
+#include "tests/mapfixture/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const std::string Name = "12345678";
+constexpr std::int32_t Spacing = 1 << 12;
+
+/// A tile whose elevation is a ramp: 10 per column eastward plus 1 per row southward, on a lattice of whole
+/// spacings.
+struct Ramp_t {
+    Ramp_t() : database(false, 64)
+    {
+        level.north = 200 * Spacing;
+        level.west = -200 * Spacing;
+        level.latitudeSpacing = level.longitudeSpacing = Spacing;
+        level.tileWidth = level.tileHeight = 16;
+        level.columns = level.rows = 3;
+        level.lastColumnWidth = level.lastRowHeight = 16;
+        for (std::uint32_t y = 0; y < level.Height(); ++y)
+            for (std::uint32_t x = 0; x < level.Width(); ++x)
+                level.samples.push_back(static_cast<std::int16_t>(10 * x + y));
+        auto written = mapfixture::WriteTile(mapfixture::Tile_t{});
+        written.files[Name + ".DEM"] = mapfixture::WriteDem({false, {level}});
+        for (const auto& [file, bytes] : written.files)
+            database.Add(file, bytes);
+        status = MDB_open_map(&workArea, Name.c_str(), nullptr, &database);
+        buffer.assign(MDB_dem_buffer_size(&workArea, 0) + 4096, 0);
+        if (status == MDB_ok)
+            status =
+                MDB_prepare_dem_level(&workArea, 0, buffer.data(), static_cast<std::uint32_t>(buffer.size()), nullptr);
+        MDB_dem_tile_cache_init(&cache, 4);
+    }
+
+    std::int32_t Sample(std::int64_t column, std::int64_t row) const
+    {
+        return level.samples[static_cast<std::size_t>(row * level.Width() + column)] * 256;
+    }
+
+    mapfixture::DemLevel_t level;
+    mpl::MemoryMapsDatabase_t database;
+    MDB_work_area_tag_type workArea;
+    MDB_status_type status = MDB_error;
+    std::vector<std::uint8_t> buffer;
+    MDB_dem_tile_cache_type cache;
+};
+
+MDB_status_type OneMap(std::uint32_t previous, const MDB_rect_type*, MDB_work_area_tag_type** workArea, void* context)
+{
+    if (previous != 0)
+        return MDB_not_found;
+    *workArea = &static_cast<Ramp_t*>(context)->workArea;
+    return MDB_ok;
+}
+
+struct Batches_t {
+    std::vector<std::int32_t> values;
+    std::uint32_t calls = 0;
+};
+
+MDB_status_type Collect(const MDB_elevation_batch_type* batch, void* context)
+{
+    auto* batches = static_cast<Batches_t*>(context);
+    ++batches->calls;
+    batches->values.insert(batches->values.end(), batch->values, batch->values + 3 * batch->pixels);
+    return MDB_ok;
+}
+
+struct GridRun_t {
+    explicit GridRun_t(Ramp_t& ramp)
+    {
+        request.values = values.data();
+        request.capacity = static_cast<std::uint32_t>(values.size());
+        request.shading = &shading;
+        request.shadingEntries = 1;
+        request.block = block.data();
+        request.blockCount = static_cast<std::uint32_t>(block.size());
+        request.columns = 4;
+        request.rows = 4;
+        request.rectangle = {190 * Spacing, -186 * Spacing, 186 * Spacing, -190 * Spacing};
+        request.batch = Collect;
+        request.maps = OneMap;
+        request.cache = &ramp.cache;
+    }
+
+    MDB_status_type Run(Ramp_t& ramp, Batches_t& out)
+    {
+        struct Both_t {
+            Ramp_t* ramp;
+            Batches_t* out;
+        } both{&ramp, &out};
+        request.context = &both;
+        request.maps = [](std::uint32_t previous, const MDB_rect_type* r, MDB_work_area_tag_type** w, void* c) {
+            return OneMap(previous, r, w, static_cast<Both_t*>(c)->ramp);
+        };
+        request.batch = [](const MDB_elevation_batch_type* b, void* c) {
+            return Collect(b, static_cast<Both_t*>(c)->out);
+        };
+        return MDB_build_elevation_grid(&request);
+    }
+
+    std::vector<std::int32_t> values = std::vector<std::int32_t>(3 * 4 * 2);
+    std::vector<std::int32_t> block = std::vector<std::int32_t>(64);
+    int shading = 0;
+    MDB_elevation_grid_request_type request;
+};
+
+TEST(ElevationGrid, PixelsOnTheLatticeGiveSamplesAndTheirDifferences)
+{
+    Ramp_t ramp;
+    ASSERT_EQ(ramp.status, MDB_ok);
+    GridRun_t grid{ramp};
+    Batches_t batches;
+    ASSERT_EQ(grid.Run(ramp, batches), MDB_ok);
+    EXPECT_EQ(batches.calls, 2u);
+    ASSERT_EQ(batches.values.size(), 3u * 16);
+    for (std::uint32_t j = 0; j < 4; ++j)
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            const std::int32_t* v = &batches.values[3 * (j * 4 + i)];
+            // Level column 10 is longitude -190 spacings, row 10 latitude 190 spacings.
+            EXPECT_EQ(v[2], ramp.Sample(10 + i, 10 + j)) << i << " " << j;
+            EXPECT_EQ(v[0], 20 * 256);
+            EXPECT_EQ(v[1], 2 * 256);
+        }
+}
+
+TEST(ElevationGrid, RequestChecks)
+{
+    Ramp_t ramp;
+    Batches_t batches;
+    GridRun_t grid{ramp};
+    grid.request.rows = 0;
+    EXPECT_EQ(grid.Run(ramp, batches), MDB_not_found);
+    EXPECT_EQ(batches.calls, 0u);
+    grid.request.rows = 4;
+    grid.request.resampling = 3;
+    EXPECT_EQ(grid.Run(ramp, batches), MDB_error);
+    grid.request.resampling = 2;
+    grid.request.blockCount = 15;
+    EXPECT_EQ(grid.Run(ramp, batches), MDB_no_room);
+    grid.request.blockCount = 64;
+    grid.request.capacity = 11;
+    EXPECT_EQ(grid.Run(ramp, batches), MDB_no_room);
+    grid.request.capacity = 24;
+    grid.request.outputs = MDB_grid_elevation;
+    ASSERT_EQ(grid.Run(ramp, batches), MDB_ok);
+    EXPECT_EQ(batches.values[2], ramp.Sample(10, 10));
+}
+
+TEST(ElevationGrid, InterpolationFollowsTheNearestCorner)
+{
+    EXPECT_EQ(MDB_interpolate_elevation(0x8000, 0, 100, MDB_no_elevation, 100, 100), MDB_no_elevation);
+    EXPECT_EQ(MDB_interpolate_elevation(0x7FFF, 0, 100, MDB_no_elevation, 100, 100), 100);
+    EXPECT_EQ(MDB_interpolate_elevation(0x8000, 0x8000, 0, 256, 0, 256), 128);
+    EXPECT_EQ(MDB_interpolate_elevation(0, 0, MDB_elevation_marker, 5, 5, 5), MDB_elevation_marker);
+    EXPECT_EQ(MDB_interpolate_elevation_wide(0x4000, 0, 0, 1000, 0, 0), 250);
+}
+
+struct Mesh_t {
+    explicit Mesh_t(Ramp_t& ramp, std::uint16_t cells, std::uint8_t levels, std::uint32_t budget, bool tolerate = false)
+    {
+        parameters.triangleBudget = budget;
+        parameters.cellCount = cells;
+        parameters.detailLevels = levels;
+        parameters.flags = MDB_dem3d_colours | MDB_dem3d_texture;
+        parameters.outputKind = MDB_dem3d_integer;
+        parameters.tolerateMissing = tolerate;
+        memory.resize((sizeof(MDB_dem3d_area_type) + MDB_dem3d_required_size(&parameters)) / 8 + 1);
+        area = reinterpret_cast<MDB_dem3d_area_type*>(memory.data());
+        status = MDB_dem3d_init(area, static_cast<std::uint32_t>(memory.size() * 8), &parameters, Map, &ramp, nullptr,
+                                &ramp.cache, nullptr);
+    }
+
+    static MDB_status_type Map(std::uint32_t previous, const MDB_dem3d_cell_type*, MDB_work_area_tag_type** w,
+                               void* data)
+    {
+        if (previous != 0)
+            return MDB_not_found;
+        *w = &static_cast<Ramp_t*>(data)->workArea;
+        return MDB_ok;
+    }
+
+    MDB_dem3d_parameters_type parameters;
+    std::vector<std::uint64_t> memory;
+    MDB_dem3d_area_type* area = nullptr;
+    MDB_status_type status = MDB_error;
+};
+
+TEST(ElevationMesh, CellsNearTheEyeGetFullDetailAndVerticesTheirElevation)
+{
+    Ramp_t ramp;
+    ASSERT_EQ(ramp.status, MDB_ok);
+    Mesh_t mesh{ramp, 9, 2, 3000};
+    ASSERT_EQ(mesh.status, MDB_ok);
+    auto& a = *mesh.area;
+    a.north = 190 * Spacing;
+    a.south = 160 * Spacing;
+    a.west = -190 * Spacing;
+    a.east = -160 * Spacing;
+    a.eyeLatitude = a.south;
+    a.eyeLongitude = a.west;
+    ASSERT_EQ(MDB_dem3d_build(mesh.area), MDB_ok);
+    MDB_dem3d_cell_type* cells = nullptr;
+    std::uint32_t count = 0;
+    ASSERT_EQ(MDB_dem3d_cells(mesh.area, &cells, &count), MDB_ok);
+    ASSERT_EQ(count, 9u);
+    // Ranks 0 to 3 are the finest; the others one level coarser.
+    EXPECT_EQ(cells[0].level, 1);
+    EXPECT_EQ(cells[8].level, 2);
+    EXPECT_GT(a.triangles, 0u);
+    std::int32_t* vertices = nullptr;
+    std::uint32_t vertexCount = 0;
+    MDB_dem3d_strip_type* strips = nullptr;
+    std::uint32_t stripCount = 0;
+    ASSERT_EQ(MDB_dem3d_cell_arrays(mesh.area, &cells[0], &strips, reinterpret_cast<void**>(&vertices), nullptr,
+                                    nullptr, &stripCount, &vertexCount),
+              MDB_ok);
+    ASSERT_GT(vertexCount, 4u);
+    // The south-west vertex: level column 10, row 40.
+    EXPECT_EQ(vertices[0], a.west);
+    EXPECT_EQ(vertices[1], a.south);
+    EXPECT_EQ(vertices[2], (ramp.Sample(10, 40) * 107) >> 8);
+    for (std::uint32_t s = 0; s < stripCount; ++s) {
+        const auto* indices = static_cast<const std::uint16_t*>(MDB_dem3d_address(mesh.area, strips[s].indices));
+        for (std::uint16_t i = 0; i < strips[s].count; ++i)
+            EXPECT_LT(indices[i], vertexCount);
+    }
+    // A coarser neighbour adds fans along the shared edge.
+    bool fans = false;
+    for (std::uint32_t i = 0; i < count; ++i)
+        fans |= cells[i].neighbours != 0 && cells[i].stripCount > 0;
+    EXPECT_TRUE(fans);
+}
+
+TEST(ElevationMesh, BadParametersAndMissingElevation)
+{
+    Ramp_t ramp;
+    Mesh_t none{ramp, 0, 1, 100};
+    EXPECT_EQ(none.status, MDB_error);
+    Mesh_t tight{ramp, 4, 1, 3};
+    ASSERT_EQ(tight.status, MDB_ok);
+    tight.area->north = tight.area->east = 10 * Spacing;
+    EXPECT_EQ(MDB_dem3d_build(tight.area), MDB_error);
+
+    for (const bool tolerate : {false, true}) {
+        Mesh_t far{ramp, 4, 1, 400, tolerate};
+        ASSERT_EQ(far.status, MDB_ok);
+        far.area->south = far.area->west = 1 << 28;
+        far.area->north = far.area->east = (1 << 28) + 40 * Spacing;
+        EXPECT_EQ(MDB_dem3d_build(far.area), tolerate ? MDB_ok : MDB_not_found) << tolerate;
+        if (!tolerate)
+            continue;
+        EXPECT_TRUE(far.area->parameters.flags & MDB_dem3d_no_data);
+        MDB_dem3d_cell_type* cells = nullptr;
+        std::uint32_t count = 0;
+        ASSERT_EQ(MDB_dem3d_cells(far.area, &cells, &count), MDB_ok);
+        std::int32_t* vertices = nullptr;
+        ASSERT_EQ(MDB_dem3d_cell_arrays(far.area, &cells[0], nullptr, reinterpret_cast<void**>(&vertices), nullptr,
+                                        nullptr, nullptr, nullptr),
+                  MDB_ok);
+        EXPECT_EQ(vertices[2], (MDB_dem3d_default_no_data * 107) >> 8);
+    }
+}
+
+} // namespace
