@@ -3,6 +3,7 @@
 #include "glo/Assert.h"
 #include "ogl/map/Markers.h"
 #include "ogl/map/PolylineDrawing.h"
+#include "ogl/map/impl/Sections.h"
 
 namespace ogl {
 namespace {
@@ -56,6 +57,15 @@ void Route_t::BuildSection(const MapMesh_t& terrain, const Scale_t& view, const 
 {
     sectionLines_.clear();
     sectionLines_.emplace_back().Drape(terrain, view, section);
+}
+
+void Route_t::BuildSectionFromRoute(const MapMesh_t& terrain, const Scale_t& view, zgb::Route_t::PointIterator_t first,
+                                    const zgb::Route_t::PointIterator_t& last,
+                                    const zgb::RoutePointPositionIntf_t& resolver,
+                                    const glo::Optional_t<double>& startDistance,
+                                    const glo::Optional_t<double>& endDistance)
+{
+    BuildSection(terrain, view, impl::RouteSection(std::move(first), last, resolver, startDistance, endDistance));
 }
 
 } // namespace ogl

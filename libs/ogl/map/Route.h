@@ -6,6 +6,7 @@
 #include "ogl/map/LineDisplayData.h"
 #include "ogl/map/PolylineMesh.h"
 #include "zgb/Keys.h"
+#include "zgb/Route.h"
 
 #include <vector>
 
@@ -31,6 +32,12 @@ public:
     void BuildSection(const MapMesh_t& terrain, const Scale_t& view);
     /// Drapes a polyline as the only section line.
     void BuildSection(const MapMesh_t& terrain, const Scale_t& view, const geo::Polyline_t& section);
+    /// Drapes as the only section line the part of the store's route from `first` up to `last`, its waypoints where
+    /// the resolver puts them, cut where given to the part between two distances in metres from `first`.
+    void BuildSectionFromRoute(const MapMesh_t& terrain, const Scale_t& view, zgb::Route_t::PointIterator_t first,
+                               const zgb::Route_t::PointIterator_t& last, const zgb::RoutePointPositionIntf_t& resolver,
+                               const glo::Optional_t<double>& startDistance,
+                               const glo::Optional_t<double>& endDistance);
     void ClearSection() { sectionLines_.clear(); }
 
     const zgb::RouteId_t& GetKey() const { return key_; }

@@ -3,6 +3,7 @@
 #include "glo/Assert.h"
 #include "ogl/map/Markers.h"
 #include "ogl/map/PolylineDrawing.h"
+#include "ogl/map/impl/Sections.h"
 
 namespace ogl {
 namespace {
@@ -47,6 +48,14 @@ void Track_t::BuildSection(const MapMesh_t& terrain, const Scale_t& view)
 void Track_t::BuildSection(const MapMesh_t& terrain, const Scale_t& view, const geo::Polyline_t& section)
 {
     sectionLine_.Drape(terrain, view, section);
+}
+
+void Track_t::BuildSectionFromTrack(const MapMesh_t& terrain, const Scale_t& view, zgb::Track_t::PointIterator_t first,
+                                    const zgb::Track_t::PointIterator_t& last,
+                                    const glo::Optional_t<double>& startDistance,
+                                    const glo::Optional_t<double>& endDistance)
+{
+    sectionLine_.Drape(terrain, view, impl::TrackSection(std::move(first), last, startDistance, endDistance));
 }
 
 } // namespace ogl

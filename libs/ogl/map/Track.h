@@ -6,6 +6,7 @@
 #include "ogl/map/LineDisplayData.h"
 #include "ogl/map/PolylineMesh.h"
 #include "zgb/Keys.h"
+#include "zgb/Track.h"
 
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     void BuildSection(const MapMesh_t& terrain, const Scale_t& view);
     /// Drapes a polyline into the section line.
     void BuildSection(const MapMesh_t& terrain, const Scale_t& view, const geo::Polyline_t& section);
+    /// Drapes the part of the store's track from `first` up to `last`, cut where given to the part between two
+    /// distances in metres from `first`.
+    void BuildSectionFromTrack(const MapMesh_t& terrain, const Scale_t& view, zgb::Track_t::PointIterator_t first,
+                               const zgb::Track_t::PointIterator_t& last, const glo::Optional_t<double>& startDistance,
+                               const glo::Optional_t<double>& endDistance);
     void ClearSection() { sectionLine_.Clear(); }
 
     const zgb::TrackId_t& GetKey() const { return key_; }

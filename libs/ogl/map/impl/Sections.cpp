@@ -1,0 +1,72 @@
+#include "ogl/map/impl/Sections.h"
+
+#include "geo/Geodesy.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ogl::impl {
+namespace {
+
+geo::Position_t Between(const geo::Position_t& a, const geo::Position_t& b, double share)
+{
+    const double latitude = a.GetLatitude() + (static_cast<double>(b.GetLatitude()) - a.GetLatitude()) * share;
+    // Longitudes the short way round, in the arithmetic of a turn.
+    const auto step = static_cast<std::int32_t>(static_cast<std::uint32_t>(b.GetLongitude()) -
+                                                static_cast<std::uint32_t>(a.GetLongitude()));
+    const auto longitude = static_cast<std::uint32_t>(a.GetLongitude()) +
+                           static_cast<std::uint32_t>(static_cast<std::int32_t>(std::llround(step * share)));
+    return {static_cast<std::int32_t>(std::llround(latitude)), static_cast<std::int32_t>(longitude)};
+}
+
+} // namespace
+
+geo::Polyline_t CutBetween(const geo::Polyline_t& polyline, const glo::Optional_t<double>& startDistance,
+                           const glo::Optional_t<double>& endDistance)
+{
+    if ((!startDistance && !endDistance) || polyline.size() < 2)
+        return polyline;
+    const double start = startDistance ? *startDistance : 0;
+    const double end = endDistance ? *endDistance : std::numeric_limits<double>::infinity();
+    geo::Polyline_t cut;
+    double walked = 0;
+    for (std::size_t i = 0; i + 1 < polyline.size(); ++i) {
+        const geo::Position_t& a = polyline[i];
+        const geo::Position_t& b = polyline[i + 1];
+        const double leg = geo::Distance(a, b);
+        const double legEnd = walked + leg;
+        if (legEnd >= start && walked <= end) {
+            if (cut.empty())
+                cut.Add(walked >= start || leg <= 0 ? a : Between(a, b, (start - walked) / leg));
+            if (legEnd <= end) {
+                cut.Add(b);
+            } else {
+                cut.Add(leg <= 0 ? b : Between(a, b, (end - walked) / leg));
+                break;
+            }
+        }
+        walked = legEnd;
+    }
+    return cut;
+}
+
+geo::Polyline_t TrackSection(zgb::Track_t::PointIterator_t first, const zgb::Track_t::PointIterator_t& last,
+                             const glo::Optional_t<double>& startDistance, const glo::Optional_t<double>& endDistance)
+{
+    geo::Polyline_t points;
+    for (; !(first == last); ++first)
+        points.Add(first->GetPosition());
+    return CutBetween(points, startDistance, endDistance);
+}
+
+geo::Polyline_t RouteSection(zgb::Route_t::PointIterator_t first, const zgb::Route_t::PointIterator_t& last,
+                             const zgb::RoutePointPositionIntf_t& resolver,
+                             const glo::Optional_t<double>& startDistance, const glo::Optional_t<double>& endDistance)
+{
+    geo::Polyline_t points;
+    for (; !(first == last); ++first)
+        points.Add(first->GetPosition(resolver));
+    return CutBetween(points, startDistance, endDistance);
+}
+
+} // namespace ogl::impl
