@@ -8,6 +8,7 @@
 #include "win/DebugServer.h"
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -189,8 +190,12 @@ private:
             history.AddRun(GetFitSessionSport(session.message, log_),
                            Run_t{session.start, session.message, creator_, log_});
             const bool isLast = &session == &sessions_.back();
-            for (std::int32_t number = 1; next != laps_.end() && (isLast || next->start < session.end); ++next) {
-                Lap_t lap = MakeLap(*next);
+            const auto first = next;
+            while (next != laps_.end() && (isLast || next->start < session.end))
+                ++next;
+            std::int32_t number = 1;
+            for (const Span_t& span : ReachingTheEnd(first, next, session)) {
+                Lap_t lap = MakeLap(span);
                 lap.SetLapNumber(number++);
                 history.AddRunLap(session.start, std::move(lap));
             }
@@ -209,12 +214,30 @@ private:
                 continue;
             }
             history.AddLeg(start_, MultisportRun_t{session.start, session.message, creator_, log_});
-            for (const Span_t& lap : laps_) {
-                if (session.start <= lap.start && lap.end <= session.end)
-                    history.AddLegLap(session.start, MakeLap(lap));
+            auto first = laps_.end();
+            auto last = laps_.end();
+            for (auto lap = laps_.begin(); lap != laps_.end(); ++lap) {
+                if (session.start <= lap->start && lap->end <= session.end) {
+                    first = first == laps_.end() ? lap : first;
+                    last = std::next(lap);
+                }
             }
+            for (const Span_t& span : ReachingTheEnd(first, last, session))
+                history.AddLegLap(session.start, MakeLap(span));
         }
         return history;
+    }
+
+    /// The laps of a session, the last of which reaches the session's end. Some units start each lap a second after
+    /// the end of the one before, so that laps laid end to end stop short of the session and would leave its last
+    /// records in no lap.
+    static std::vector<Span_t> ReachingTheEnd(std::vector<Span_t>::const_iterator first,
+                                              std::vector<Span_t>::const_iterator last, const Span_t& session)
+    {
+        std::vector<Span_t> laps(first, last);
+        if (!laps.empty() && laps.back().end < session.end)
+            laps.back().end = session.end;
+        return laps;
     }
 
     Lap_t MakeLap(const Span_t& lap) const { return {lap.message, lap.start, lap.end, track_, timeOffset_, parser_}; }

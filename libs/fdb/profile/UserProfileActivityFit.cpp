@@ -118,11 +118,12 @@ private:
             return;
         }
 
+        // A zone past the table still tells that the unit keeps one.
+        if (!activity_.calorieBurn)
+            activity_.calorieBurn.Emplace();
         const std::size_t band = firstMetZoneIsLowEnd_ ? *index - 1 : *index;
         if (band >= ftx::CalorieBurnData_t::EntryCount)
             return;
-        if (!activity_.calorieBurn)
-            activity_.calorieBurn.Emplace();
         (*activity_.calorieBurn)[band] = {*total, nextBandLow_, *fat};
         nextBandLow_ = static_cast<std::uint8_t>(*high + 1);
     }

@@ -89,6 +89,36 @@ TEST(Creator, TakesItsOwnSourceAgain)
     EXPECT_EQ(creator, ApplicationCreator(MakeApplicationPartNumber(7)));
 }
 
+TEST(Creator, IsEqualByUnitIdForDevicesByEveryFieldForProgramsAndNeverAcrossKinds)
+{
+    const Creator_t unit{DeviceSource_t{L"Runner 405", 3'888'000'111, 717, {2, 50, 0, 0}}};
+    const Creator_t program = ApplicationCreator(MakeApplicationPartNumber(7));
+    const struct {
+        const char* what;
+        Creator_t a;
+        Creator_t b;
+        bool equal;
+    } cases[] = {
+        {"the same unit renamed and updated", unit, Creator_t{DeviceSource_t{L"My watch", 3'888'000'111, 718, {3, 0, 0, 0}}},
+         true},
+        {"another unit of the same name", unit, Creator_t{DeviceSource_t{L"Runner 405", 3'888'000'112, 717, {2, 50, 0, 0}}},
+         false},
+        {"a program and a unit of one name", Creator_t{ApplicationSource_t{L"Runner 405", L"006-A0001-00", {2, 50, 0, 0}, L"en"}},
+         unit, false},
+        {"a program of another version", program,
+         Creator_t{ApplicationSource_t{L"Planner", MakeApplicationPartNumber(7), {2, 4, 7, 4}, L"en"}}, false},
+        {"a program in another language", program,
+         Creator_t{ApplicationSource_t{L"Planner", MakeApplicationPartNumber(7), {2, 4, 7, 3}, L"de"}}, false},
+        {"the same program", program, ApplicationCreator(MakeApplicationPartNumber(7)), true},
+        {"unknown and unknown", Creator_t{}, Creator_t::Unknown(), true},
+        {"unknown and a unit", Creator_t{}, unit, false},
+    };
+    for (const auto& [what, a, b, equal] : cases) {
+        EXPECT_EQ(a == b, equal) << what;
+        EXPECT_EQ(b == a, equal) << what;
+    }
+}
+
 TEST(PartNumber, HasPrefixesThatNameApplicationsAndDevicesApart)
 {
     EXPECT_EQ(ApplicationPartNumberPrefix.size(), 5U);

@@ -15,6 +15,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <vector>
 
 namespace fdb {
@@ -135,6 +137,28 @@ TEST(HistoryFromFit, KeepsTheTrackOfLapsThatEndBetweenSeconds)
     ASSERT_EQ(laps.size(), 2U);
     EXPECT_EQ(laps.begin()->GetTrack()->GetLast().time, std::next(laps.begin())->GetTrack()->GetFirst().time);
     EXPECT_EQ(std::next(laps.begin())->GetTrack()->GetLast().time, At(201));
+}
+
+TEST(HistoryFromFit, KeepsEveryRecordOfASessionWhoseLapsStartASecondAfterTheLastEnded)
+{
+    // Each lap starts with a record of its own, one second after the end of the one before: the laps' elapsed
+    // times add up to two seconds less than the session's.
+    FileBuilder_t file;
+    AddSession(file, 0, 60'000, fit::Sport_t::Running);
+    AddLap(file, 19'000, 0, {{fit::lap::StartTime, Start}});
+    AddLap(file, 19'000, 1, {{fit::lap::StartTime, Start + 20}});
+    AddLap(file, 20'000, 2, {{fit::lap::StartTime, Start + 40}});
+    AddRecords(file, 0, 60);
+
+    const Laps_t laps = Read(file).GetRunLaps(At(0));
+    ASSERT_EQ(laps.size(), 3U);
+    std::set<glo::Time_t> stored;
+    for (const Lap_t& lap : laps) {
+        for (const auto& point : *lap.GetTrack())
+            stored.insert(point.time);
+    }
+    EXPECT_EQ(stored.size(), 61U);
+    EXPECT_EQ(std::prev(laps.end())->GetTrack()->GetLast().time, At(60));
 }
 
 TEST(HistoryFromFit, GivesEachOfSeveralRunsTheLapsOfItsOwnSpan)

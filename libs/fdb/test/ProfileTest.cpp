@@ -8,6 +8,8 @@
 #include "doc/VersionedStream.h"
 #include "fdb/Exception.h"
 #include "fit/File.h"
+#include "fit/MessageParser.h"
+#include "fit/testing/FileBuilder.h"
 #include "fit/profile/Fields.h"
 #include "kwx/ko2/KorrimoDatabase.h"
 #include "kwx/registry/Factories.h"
@@ -17,6 +19,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace fdb {
@@ -115,6 +118,46 @@ TEST(ProfileFit, KeepsAWholeCalorieTableThroughTheSportFile)
     const UserProfileData_t read{profile.ToFitFiles(), glo::Time_t{1'000'000}, 22};
     EXPECT_EQ(read.GetActivities().Get(ftx::Sport_t::Running).calorieBurn, testing::MakeSampleCalorieTable());
     EXPECT_TRUE(read.GetWeight().Matches(profile.GetWeight()));
+}
+
+TEST(ProfileFit, ReadsTheCalorieTableOfASportFileByItsMetZones)
+{
+    using Entry_t = ftx::CalorieBurnData_t::Entry_t;
+    struct Zone_t {
+        std::uint16_t index;
+        std::uint8_t high;
+        std::uint16_t calories;
+        std::uint8_t fat;
+    };
+    const struct {
+        std::uint16_t count;
+        std::vector<Zone_t> zones;
+        glo::Optional_t<std::vector<Entry_t>> expected; ///< The first entries of the table; the rest are empty.
+    } cases[] = {
+        {21, {{0, 100, 50, 20}, {1, 120, 60, 25}}, std::vector<Entry_t>{{50, 30, 20}, {60, 101, 25}}},
+        {22, {{0, 100, 50, 20}}, {}},
+        {22, {{0, 100, 50, 20}, {1, 120, 60, 25}}, std::vector<Entry_t>{{60, 100, 25}}},
+        // A zone past the table is left out, moves no heart rate, and still tells that the unit keeps a table.
+        {21, {{25, 150, 70, 30}}, std::vector<Entry_t>{}},
+        {21, {{25, 150, 70, 30}, {0, 100, 50, 20}}, std::vector<Entry_t>{{50, 30, 20}}},
+        {21, {{0, 0, 0, 0}}, {}},
+    };
+    for (const auto& [count, zones, expected] : cases) {
+        fit::testing::FileBuilder_t file;
+        for (const Zone_t& zone : zones) {
+            file.Add(fit::MessageNumber_t::MetZone, {{fit::met_zone::MessageIndex, zone.index},
+                                                     {fit::met_zone::HighBpm, zone.high},
+                                                     {fit::met_zone::Calories, zone.calories},
+                                                     {fit::met_zone::FatCalories, zone.fat}});
+        }
+        const UserProfileActivity_t read{fit::MessageParser_t{file.Build()}, {}, count, nullptr};
+        ASSERT_EQ(read.calorieBurn.IsPresent(), expected.IsPresent()) << zones.size();
+        if (!expected)
+            continue;
+        ftx::CalorieBurnData_t::ValueList_t table{};
+        std::ranges::copy(*expected, table.begin());
+        EXPECT_EQ(*read.calorieBurn, table) << zones.size();
+    }
 }
 
 TEST(ProfileAssessment, RaisesAMaximumThatItsZonesExceedAndTakesTheCalorieTable)

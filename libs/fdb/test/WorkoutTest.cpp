@@ -31,6 +31,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace fdb {
@@ -350,6 +351,140 @@ TEST(WorkoutLimits, UseTheShareOfTheTightestLimit)
     data.Add(NamedWorkout(L"C"), ftx::Sport_t::Running);
     data.Add(NamedWorkout(L"D"), ftx::Sport_t::Running);
     EXPECT_DOUBLE_EQ(data.GetUsagePercent({10, 5, 20}, data.GetNames()), 40);
+}
+
+/// Counts one unit of room for each workout and one for each of its dates.
+class CountingSize_t final : public DataSizeFunctor_t {
+public:
+    /// Room for this many units.
+    explicit CountingSize_t(std::uint64_t units) : DataSizeFunctor_t(units + 1) {}
+
+    bool CourseFits(const CourseEntry_t&) const override { return true; }
+    void AddCourse(const CourseEntry_t&) override {}
+    bool WorkoutFits(const FitWorkoutData_t& workout) const override { return MeasureWorkouts({&workout}).Fits(); }
+    void AddWorkout(const FitWorkoutData_t& workout) override { budget_.used += 1 + workout.GetSchedule().size(); }
+
+private:
+    SpaceBudget_t MeasureCourses(const std::vector<const CourseEntry_t*>&) const override { return budget_; }
+    SpaceBudget_t MeasureWorkouts(const std::vector<const FitWorkoutData_t*>& workouts) const override
+    {
+        SpaceBudget_t budget = budget_;
+        for (const FitWorkoutData_t* workout : workouts)
+            budget.used += 1 + workout->GetSchedule().size();
+        return budget;
+    }
+};
+
+/// "A 12" for workout A with the date of 12 January 2030, "D" for one without dates.
+std::vector<std::wstring> Describe(const WorkoutData_t& data)
+{
+    std::vector<std::wstring> described;
+    for (const FitWorkoutData_t& entry : data) {
+        std::wstring text = entry.GetName();
+        for (const glo::Time_t& date : entry.GetSchedule())
+            text += L' ' + std::to_wstring(date.ToUtcTm().tm_mday);
+        described.push_back(text);
+    }
+    return described;
+}
+
+/// On 11 January 2030: A on the 5th and 12th, B and C today, D without a date, E on the 12th.
+class WorkoutChoice : public ::testing::Test {
+protected:
+    WorkoutChoice()
+    {
+        data_.Add(NamedWorkout(L"A", {5, 12}), ftx::Sport_t::Running);
+        data_.Add(NamedWorkout(L"B", {11}), ftx::Sport_t::Running);
+        data_.Add(NamedWorkout(L"C", {11}), ftx::Sport_t::Biking);
+        data_.Add(NamedWorkout(L"D"), ftx::Sport_t::Running);
+        data_.Add(NamedWorkout(L"E", {12}), ftx::Sport_t::Other);
+    }
+
+    static glo::Time_t Day(int day) { return glo::Time_t{2030, 1, day}; }
+
+    const support::ScopedTimeZone_t zone_{"UTC"};
+    const glo::FixedClock_t clock_{glo::Time_t{2030, 1, 11, 12, 0, 0}};
+    WorkoutData_t data_;
+};
+
+TEST_F(WorkoutChoice, MapsTheDatesFromTodayOnAndSelectsUpToTheLastDateOfTheLastScheduledName)
+{
+    const std::map<glo::Time_t, WorkoutNames_t> expected{{Day(11), {L"B", L"C"}}, {Day(12), {L"A", L"E"}}};
+    EXPECT_EQ(data_.GetDateMap(), expected);
+
+    // B is scheduled last in name order but is not the latest.
+    WorkoutData_t data;
+    data.Add(NamedWorkout(L"A", {20}), ftx::Sport_t::Running);
+    data.Add(NamedWorkout(L"B", {15}), ftx::Sport_t::Running);
+    data.Add(NamedWorkout(L"C"), ftx::Sport_t::Running);
+    const WorkoutSelection_t selection = data.GetScheduledSelection();
+    EXPECT_EQ(selection.names, (WorkoutNames_t{L"A", L"B"}));
+    EXPECT_EQ(selection.cutoff, Day(15));
+}
+
+TEST_F(WorkoutChoice, CopiesTheSelectedDatesFromTodayUpToTheCutoff)
+{
+    const struct {
+        WorkoutSelection_t selection;
+        std::vector<std::wstring> expected;
+    } cases[] = {
+        {{{L"A", L"B"}, Day(12)}, {L"A 12", L"B 11"}},
+        {{{L"a", L"e"}, Day(11)}, {}},        // A has only a past date by then, E's comes later
+        {{{L"Absent", L"D"}, Day(12)}, {}},   // D has no dates
+        {{{L"A", L"C", L"E"}, Day(30)}, {L"A 12", L"C 11", L"E 12"}},
+    };
+    for (const auto& [selection, expected] : cases)
+        EXPECT_EQ(Describe(data_.CopySelection(selection)), expected) << selection.cutoff.ToUtcTm().tm_mday;
+}
+
+TEST_F(WorkoutChoice, SelectsWholeDaysThenUnscheduledNamesForAUnitThatCounts)
+{
+    const struct {
+        ftx::WorkoutLimits_t limits;
+        WorkoutNames_t unscheduled;
+        std::vector<std::wstring> expected;
+    } cases[] = {
+        {{10, 10, 10}, {L"D"}, {L"A 12", L"B 11", L"C 11", L"D", L"E 12"}},
+        // Two workouts today and room for one date: no day is sent, but the workouts without dates are.
+        {{10, 10, 1}, {L"B", L"D"}, {L"B", L"D"}},
+        // Today's two leave one workout, too few for the next day's two.
+        {{3, 5, 10}, {L"D"}, {L"B 11", L"C 11", L"D"}},
+        // A name that the collection lacks takes the only unscheduled place.
+        {{10, 1, 10}, {L"Absent", L"D"}, {L"A 12", L"B 11", L"C 11", L"E 12"}},
+        // One that goes with its dates takes none.
+        {{10, 1, 10}, {L"B", L"D"}, {L"A 12", L"B 11", L"C 11", L"D", L"E 12"}},
+        {{0, 0, 0}, {L"D"}, {}},
+    };
+    for (const auto& [limits, unscheduled, expected] : cases) {
+        EXPECT_EQ(Describe(data_.SelectForDevice(limits, unscheduled)), expected)
+            << limits.GetMaxWorkouts() << ' ' << limits.GetMaxUnscheduledWorkouts() << ' '
+            << limits.GetMaxOccurrences();
+    }
+}
+
+TEST_F(WorkoutChoice, SelectsTheLongestScheduleThatFitsThenUnscheduledNamesForAUnitThatMeasures)
+{
+    thr::CancelRequestedFunctor_t cancel;
+    const struct {
+        std::uint64_t room;
+        std::vector<std::wstring> expected;
+    } cases[] = {
+        {100, {L"A 12", L"B 11", L"C 11", L"D", L"E 12"}},
+        {5, {L"B 11", L"C 11", L"D"}},
+        {4, {L"B 11", L"C 11"}}, // D is tried and taken out again
+        {0, {}},
+    };
+    for (const auto& [room, expected] : cases)
+        EXPECT_EQ(Describe(data_.SelectBySize(CountingSize_t{room}, {L"D", L"Absent"}, cancel)), expected) << room;
+
+    // When not even the earliest date's workouts fit, none are sent, rather than more than the unit has room for.
+    WorkoutData_t today;
+    today.Add(NamedWorkout(L"B", {11}), ftx::Sport_t::Running);
+    today.Add(NamedWorkout(L"C", {11}), ftx::Sport_t::Running);
+    EXPECT_TRUE(today.SelectBySize(CountingSize_t{3}, {}, cancel).IsEmpty());
+
+    cancel.RequestCancel();
+    EXPECT_THROW(data_.SelectBySize(CountingSize_t{100}, {L"D"}, cancel), glo::Terminate_t);
 }
 
 TEST(WorkoutData, PrefersTheExactNameOverOneThatDiffersInCase)

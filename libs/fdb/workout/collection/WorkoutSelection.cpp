@@ -73,6 +73,7 @@ WorkoutData_t SelectScheduleBySize(const WorkoutData_t& library, const Schedule_
         }
         preparation.Advance();
     }
+    // Not even the earliest date's workouts fit: keeping them would send the unit more than it has room for.
     return {};
 }
 
@@ -81,7 +82,7 @@ glo::Optional_t<FitWorkoutData_t> FindUnselected(const WorkoutData_t& library, c
                                                  const std::wstring& name)
 {
     const FitWorkoutData_t* entry = library.FindNoCase(name);
-    if (!entry || selected.Find(entry->GetName()))
+    if (!entry || selected.FindNoCase(name))
         return {};
     return entry->WithSchedule({});
 }
@@ -110,7 +111,14 @@ WorkoutSelection_t WorkoutData_t::GetScheduledUpTo(glo::Time_t date) const
 
 WorkoutSelection_t WorkoutData_t::GetScheduledSelection() const
 {
-    return GetScheduledUpTo(GetLastScheduleDate().GetOr(glo::Time_t{}));
+    WorkoutSelection_t selection;
+    for (const FitWorkoutData_t& entry : entries_) {
+        if (entry.GetSchedule().empty())
+            continue;
+        selection.names.insert(entry.GetName());
+        selection.cutoff = *entry.GetSchedule().rbegin();
+    }
+    return selection;
 }
 
 WorkoutData_t WorkoutData_t::CopySelection(const WorkoutSelection_t& selection) const
@@ -168,15 +176,19 @@ WorkoutData_t WorkoutData_t::SelectForDevice(const ftx::WorkoutLimits_t& limits,
         selection.cutoff = date;
     }
 
+    // A name that the collection lacks still takes its place, so that what is sent never exceeds what was counted.
     WorkoutData_t selected = CopySelection(selection);
+    std::uint64_t workoutsLeft = limits.GetMaxWorkouts() - usage.workouts;
+    std::uint64_t unscheduledLeft = limits.GetMaxUnscheduledWorkouts();
     for (const std::wstring& name : unscheduled) {
-        const auto entry = FindUnselected(*this, selected, name);
-        if (!entry)
-            continue;
-        usage.Add(*entry);
-        if (!usage.Fits(limits))
+        if (workoutsLeft == 0 || unscheduledLeft == 0)
             break;
-        selected.Insert(*entry);
+        if (selected.FindNoCase(name))
+            continue;
+        if (const FitWorkoutData_t* entry = FindNoCase(name))
+            selected.Insert(entry->WithSchedule({}));
+        --workoutsLeft;
+        --unscheduledLeft;
     }
     return selected;
 }
