@@ -70,16 +70,17 @@ void MergeLegacyUserData(const glo::Optional_t<std::wstring>& nameToTick)
     if (chooser.DoModal() != afx::DialogResult_t::Ok || chooser.GetSelectedAccounts().empty())
         return;
 
-    MergedFolders_t folders;
-    {
-        const fdi::ScopedJournaling_t unjournaled{false};
-        MergeAccountDialog_t merge{chooser.GetSelectedAccounts()};
-        if (merge.DoModal() != afx::DialogResult_t::Ok)
-            win::DebugServer_t::Instance() << "Database_t: Merge Dialog done\n";
-        folders = merge.GetAllFolders();
+    const fdi::ScopedJournaling_t unjournaled{false};
+    MergeAccountDialog_t merge{chooser.GetSelectedAccounts()};
+    if (merge.DoModal() == afx::DialogResult_t::Ok) {
+        // A run that ended, well or not, names every folder that it stored.
+        if (!merge.GetAllFolders().empty())
+            ShowMergedFolders(merge.GetAllFolders());
+        return;
     }
-    // Whatever became of the run, what it stored is shown.
-    ShowMergedFolders(folders);
+    // Otherwise what it stored is not known: every tree is read again.
+    win::DebugServer_t::Instance() << "Database_t: Merge Dialog done\n";
+    front.RefreshTrees();
 }
 
 bool MigrateLegacyUsers(const std::wstring& instructions)

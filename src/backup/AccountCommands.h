@@ -31,8 +31,8 @@ bool MigrateLegacyUsers(const std::wstring& instructions);
 /// Every folder that a merge or a migration made, by tree.
 using MergedFolders_t = std::multimap<TreeKind_t, fds::Id_t>;
 
-/// Shows the trees again after a merge, whatever became of it, with the folders that it made in sight. The main
-/// window sets the way it keeps its trees' expanded items; while it is empty, `Database_t::RefreshTrees` does.
+/// Puts the folders that a merge or a migration made into the trees, in sight. The main window sets the way it keeps
+/// its trees' expanded items; while it is empty, `Database_t::RefreshTrees` reads every tree again.
 glo::Hook_t<void(const MergedFolders_t&)>& MergedFoldersViewer();
 
 /// The legacy accounts as the new-user dialogs ask for them (`SetLegacyAccounts`).

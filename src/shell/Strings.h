@@ -180,6 +180,9 @@ inline constexpr win::String_t ImportCount{30154, L"Of the %1$@ files chosen, %2
 inline constexpr win::String_t ExportDuplicates{
     30146, L"Some items share their start time or name with another one, and were left out of the file:\n\n%1$@"};
 inline constexpr win::String_t NothingToExport{30147, L"There is nothing in \"%1$@\" to export."};
+inline constexpr win::String_t GpxWithoutPositions{
+    30170, L"\"%1$@\" has no GPS positions, and a GPX file holds only positions: it would be empty.\n\nExport it "
+           L"as a .kwx file to keep its data."};
 inline constexpr win::String_t ConfirmOverwrite{30148, L"%1$@ already exists.\nDo you want to replace it?"};
 
 // Start-up.

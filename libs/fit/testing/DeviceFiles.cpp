@@ -19,27 +19,30 @@ constexpr std::int32_t StartLatitude = 596'523'235; // 50 degrees
 constexpr std::int32_t StartLongitude = 83'886'080; // 7 degrees
 constexpr std::uint8_t RestingHeartRate = 120;
 
-void AddRecords(FileBuilder_t& file, std::uint32_t start, std::uint32_t seconds)
+void AddRecords(FileBuilder_t& file, std::uint32_t start, std::uint32_t seconds, bool withPositions = true)
 {
     for (std::uint32_t second = 0; second <= seconds; ++second) {
-        file.Add(MessageNumber_t::Record,
-                 {{fit::record::Timestamp, start + second},
-                  {fit::record::PositionLat, StartLatitude + StepNorth * static_cast<std::int32_t>(second)},
-                  {fit::record::PositionLong, StartLongitude},
-                  {fit::record::HeartRate, RestingHeartRate + second % 40},
-                  {fit::record::Distance, second * CentimetresPerSecond}});
+        std::vector<FieldValue_t> fields{{fit::record::Timestamp, start + second},
+                                         {fit::record::HeartRate, RestingHeartRate + second % 40},
+                                         {fit::record::Distance, second * CentimetresPerSecond}};
+        if (withPositions) {
+            fields.push_back({fit::record::PositionLat, StartLatitude + StepNorth * static_cast<std::int32_t>(second)});
+            fields.push_back({fit::record::PositionLong, StartLongitude});
+        }
+        file.Add(MessageNumber_t::Record, fields);
     }
 }
 
 } // namespace
 
-glo::Bytes_t MakeFitRun(glo::Time_t start, std::uint32_t seconds, std::uint32_t lapSeconds, fit::Sport_t sport)
+glo::Bytes_t MakeFitRun(glo::Time_t start, std::uint32_t seconds, std::uint32_t lapSeconds, fit::Sport_t sport,
+                        bool withPositions)
 {
     const std::uint32_t unitStart = ioa::ToUnitTime(start);
     FileBuilder_t file;
     file.Add(MessageNumber_t::FileId,
              {{fit::file_id::Type, fit::FileType_t::Activity}, {fit::file_id::Manufacturer, fit::VelmorManufacturer}});
-    AddRecords(file, unitStart, seconds);
+    AddRecords(file, unitStart, seconds, withPositions);
     std::uint16_t index = 0;
     for (std::uint32_t lapStart = 0; lapStart < seconds; lapStart += lapSeconds, ++index) {
         const std::uint32_t length = std::min(lapSeconds, seconds - lapStart) * MillisecondsPerSecond;

@@ -329,6 +329,50 @@ TEST_F(BackupDialogsTest, AFailedMergeSaysSoAndKeepsWhatWasStored)
     EXPECT_THAT(views.calls, ElementsAre("refresh 0", "refresh 1", "refresh 2"));
 }
 
+TEST_F(BackupDialogsTest, AMergeShowsTheFoldersThatItMadeOrNothingAndRereadsEveryTreeWhenItEndsOtherwise)
+{
+    testing::WriteLegacyUserData(legacy_ / "1" / "UserData.bin", L"Anna", {});
+    const struct {
+        const char* what;
+        bool withCourse;
+        bool endsWithOk;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"folders made", true, true, {"show 2"}},
+        {"nothing made", false, true, {}},
+        {"not ended with OK", true, false, {"refresh 0", "refresh 1", "refresh 2"}},
+    };
+    for (const auto& [what, withCourse, endsWithOk, expected] : cases) {
+        if (withCourse)
+            testing::WriteLegacyCourses(legacy_ / "1" / "CourseTree.bin", {L"Hill"});
+        else
+            std::filesystem::remove(legacy_ / "1" / "CourseTree.bin");
+        RecordingViews_t views;
+        Front().SetViews(&views);
+        MergedFoldersViewer().Set([&](const MergedFolders_t& folders) {
+            for (const auto& [kind, folder] : folders)
+                views.calls.push_back("show " + std::to_string(static_cast<int>(kind)));
+        });
+        ModalScript_t script;
+        script
+            .Then<ImportLegacyUsersDialog_t>([](ImportLegacyUsersDialog_t& chooser) {
+                Find<QTreeWidget>(chooser, "accounts").topLevelItem(0)->setCheckState(0, Qt::Checked);
+                Click(chooser, "ok");
+            })
+            .Then<MergeAccountDialog_t>([&](MergeAccountDialog_t& merge) {
+                WaitUntil([&] { return TextOf(merge, "cancel") == L"Close"; });
+                if (endsWithOk)
+                    Click(merge, "cancel");
+                else
+                    merge.EndDialog(afx::DialogResult_t::Cancel);
+            });
+        MergeLegacyUserData({});
+        MergedFoldersViewer().Set({});
+        Front().SetViews(nullptr);
+        EXPECT_EQ(views.calls, expected) << what;
+    }
+}
+
 TEST_F(BackupDialogsTest, MigratingTwoAccountsMakesTwoUsersAndOpensTheSecond)
 {
     testing::WriteLegacyUserData(legacy_ / "1" / "UserData.bin", L"Anna", {{11, L"Trail"}});

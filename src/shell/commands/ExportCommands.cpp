@@ -1,6 +1,7 @@
 #include "accounts/Database.h"
 #include "afx/core/WaitCursor.h"
 #include "fdb/course/CourseData.h"
+#include "fdb/history/BinaryActivitiesFolder.h"
 #include "fdb/history/History.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fds/export/ExportData.h"
@@ -16,6 +17,7 @@
 #include "shell/commands/SaveFileDialog.h"
 #include "shell/commands/Table.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/kml/KmlConversion.h"
 #include "shell/trees/AbstractTree.h"
 #include "win/Folders.h"
 #include "win/MessageBox.h"
@@ -24,6 +26,7 @@
 
 #include <QStatusBar>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -80,8 +83,16 @@ struct Export_t {
     win::RegValue_t<std::int16_t>* filterIndex = nullptr;
     Writer_t write;       ///< As KWX.
     bool isEmpty = false; ///< Nothing would be written.
+    /// GPX holds only what has positions: without any, its file would be an empty track.
+    std::function<bool()> hasPositions = [] { return true; };
     std::function<void()> afterwards;
 };
+
+bool HasPositions(const fdb::BinaryActivitiesFolder_t& folder)
+{
+    return !GetKmlBox(folder.GetActivities(), {}).IsEmpty() ||
+           std::ranges::any_of(folder.GetSubfolders(), [](const auto& subfolder) { return HasPositions(*subfolder); });
+}
 
 Export_t MakeHistoryExport(const fds::Node_t& node)
 {
@@ -92,6 +103,7 @@ Export_t MakeHistoryExport(const fds::Node_t& node)
         result.filters = {{Kwx, win::ResourceString_t{strings::KwxHistoryFilter}.GetText()},
                           {Gpx, win::ResourceString_t{strings::GpxFilter}.GetText()}};
         result.isEmpty = !data->folder || data->folder->IsEmpty();
+        result.hasPositions = [data] { return HasPositions(*data->folder); };
         result.write = [data](const std::wstring& path) { kwx::WriteHistoryFile(path, *data->folder); };
         result.afterwards = [data] {
             ReportDuplicates(*data, [](glo::Time_t time) { return fds::NameOrStartTime({}, time); });
@@ -101,6 +113,7 @@ Export_t MakeHistoryExport(const fds::Node_t& node)
         result.filters = {{Kwx, win::ResourceString_t{strings::KwxActivitiesFilter}.GetText()},
                           {Gpx, win::ResourceString_t{strings::GpxFilter}.GetText()}};
         result.isEmpty = history->IsEmpty();
+        result.hasPositions = [history] { return !GetKmlBox(*history, {}).IsEmpty(); };
         result.write = [history](const std::wstring& path) { kwx::WriteActivitiesFile(path, *history); };
     }
     return result;
@@ -192,10 +205,15 @@ void ExportSelection()
                             win::Icon_t::Information);
         return;
     }
-    const std::wstring path = ShowSaveFileDialog(MakeFileName(node.GetName()), job.filters, job.filterIndex);
+    const auto [path, type] = ShowSaveFileDialog(MakeFileName(node.GetName()), job.filters, job.filterIndex);
     if (path.empty())
         return;
-    const bool asGpx = job.filters.contains(Gpx) && job.filterIndex->Get() == Gpx;
+    const bool asGpx = job.filters.contains(Gpx) && type == Gpx;
+    if (asGpx && !job.hasPositions()) {
+        win::ShowMessageBox(win::ResourceString_t{strings::GpxWithoutPositions}.Format(node.GetName()),
+                            win::Buttons_t::Ok, win::Icon_t::Warning);
+        return;
+    }
     std::wstring failure;
     {
         const afx::WaitCursor_t busy;

@@ -1,6 +1,7 @@
 #include "shell/commands/SaveFileDialog.h"
 
 #include "afx/dialog/FileDialog.h"
+#include "glo/NoCase.h"
 #include "shell/Strings.h"
 #include "shell/trees/ImageFactory.h"
 #include "win/MessageBox.h"
@@ -45,6 +46,18 @@ std::wstring FileExtensionFilters_t::GetExtension(std::uint16_t index) const
     return text.substr(start + 2, end - start - 2);
 }
 
+std::uint16_t FileExtensionFilters_t::FindType(const std::wstring& path, std::uint16_t chosen) const
+{
+    const std::wstring typed = std::filesystem::path{path}.extension().wstring();
+    if (typed.empty() || glo::NoCaseEqual(typed, GetExtension(chosen)))
+        return chosen;
+    for (const auto& [index, filter] : *this) {
+        if (glo::NoCaseEqual(typed, GetExtension(index)))
+            return index;
+    }
+    return chosen;
+}
+
 std::wstring MakeFilterText(const FileExtensionFilters_t& filters)
 {
     std::wstring text;
@@ -53,7 +66,7 @@ std::wstring MakeFilterText(const FileExtensionFilters_t& filters)
     return text;
 }
 
-std::wstring ShowSaveFileDialog(const std::wstring& defaultName, const FileExtensionFilters_t& filters,
+SaveChoice_t ShowSaveFileDialog(const std::wstring& defaultName, const FileExtensionFilters_t& filters,
                                 win::RegValue_t<std::int16_t>* filterIndex)
 {
     afx::FileDialog_t dialog{afx::FileDialog_t::Mode_t::Save, {}, defaultName, MakeFilterText(filters)};
@@ -63,10 +76,10 @@ std::wstring ShowSaveFileDialog(const std::wstring& defaultName, const FileExten
         dialog.SetFilterIndex(filterIndex->Get() - 1);
 
     while (dialog.DoModal() == afx::DialogResult_t::Ok) {
-        const auto chosen = static_cast<std::uint16_t>(dialog.GetFilterIndex() + 1);
+        std::wstring path = dialog.GetPathName();
+        const std::uint16_t chosen = filters.FindType(path, static_cast<std::uint16_t>(dialog.GetFilterIndex() + 1));
         if (filterIndex)
             filterIndex->Set(static_cast<std::int16_t>(chosen));
-        std::wstring path = dialog.GetPathName();
         const std::filesystem::path typed{path};
         if (typed.extension().empty() && !path.ends_with(L'.')) {
             path += filters.GetExtension(chosen);
@@ -77,7 +90,7 @@ std::wstring ShowSaveFileDialog(const std::wstring& defaultName, const FileExten
                                     win::Buttons_t::YesNoDefaultNo, win::Icon_t::Warning) != win::Answer_t::Yes)
                 continue;
         }
-        return path;
+        return {path, chosen};
     }
     return {};
 }

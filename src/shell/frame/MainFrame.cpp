@@ -102,11 +102,7 @@ MainFrame_t::MainFrame_t()
     Database_t::Instance().SetViews(this);
     static LegacyAccounts_t legacyAccounts;
     SetLegacyAccounts(&legacyAccounts);
-    MergedFoldersViewer().Set([this](const MergedFolders_t& folders) {
-        for (const TreeKind_t kind : {TreeKind_t::History, TreeKind_t::Workouts, TreeKind_t::Courses}) {
-            if (!folders.contains(kind) && GetTree(kind).IsOpen())
-                GetTree(kind).RefreshKeepingState();
-        }
+    MergedFoldersViewer().Set([](const MergedFolders_t& folders) {
         for (const auto& [kind, folderId] : folders)
             RefreshTreeNodes({{static_cast<int>(kind), folderId}});
     });

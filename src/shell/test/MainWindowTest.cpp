@@ -424,6 +424,42 @@ TEST_F(MainWindow, ExportsToKwxAndGpxAndTheKwxImportsAgain)
               1u);
 }
 
+TEST_F(MainWindow, WritesTheTypeWhoseExtensionTheNameWasTypedWith)
+{
+    Import(commands::ImportHistory,
+           testing::WriteFitFile(support::MakeFolder() / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
+    SelectDown(fds::NodeType_t::Week);
+    SelectDown(fds::NodeType_t::Activity);
+    const auto folder = support::MakeFolder();
+    Registry_t::Instance().historyExportFilter.Set(1);
+
+    // "Files of type" stays on KWX.
+    for (const char* name : {"ride.gpx", "loud.GPX"}) {
+        ModalScript_t script;
+        script.ChooseFile((folder / name).wstring());
+        Run(commands::Export);
+        EXPECT_THAT(support::ReadFile(folder / name), HasSubstr("<trkpt")) << name;
+    }
+    EXPECT_EQ(Registry_t::Instance().historyExportFilter.Get(), 2);
+}
+
+TEST_F(MainWindow, SaysSoInsteadOfWritingAnEmptyGpxFileForAnActivityWithoutPositions)
+{
+    Import(commands::ImportHistory,
+           testing::WriteFitFile(support::MakeFolder() / "b.fit",
+                                 testing::MakeFitRun(testing::SampleStart, 300, 100, fit::Sport_t::Cycling, false)));
+    const auto folder = support::MakeFolder();
+    for (const fds::NodeType_t type : {fds::NodeType_t::Week, fds::NodeType_t::Activity}) {
+        SelectDown(type);
+        ModalScript_t script;
+        script.ChooseFile((folder / "trainer.gpx").wstring()).Answer(QMessageBox::Ok);
+        Run(commands::Export);
+        ASSERT_EQ(script.GetMessages().size(), 1u);
+        EXPECT_THAT(script.GetMessages().at(0), HasSubstr(std::wstring{L"has no GPS positions"}));
+        EXPECT_FALSE(std::filesystem::exists(folder / "trainer.gpx"));
+    }
+}
+
 TEST_F(MainWindow, MakesACourseFromAnActivityAndShowsIt)
 {
     Import(commands::ImportHistory,
