@@ -65,6 +65,18 @@ bool IsSameTrack(const fdb::FitnessTrack_t& a, const fdb::FitnessTrack_t& b)
     return a.CompareSegments(b);
 }
 
+/// The series that tells how fast it went: speed on a ride, pace on foot and on a course.
+std::wstring GetMotionSeriesName(glo::Optional_t<ftx::Sport_t> sport)
+{
+    return fdb::GetGraphName(sport == ftx::Sport_t::Biking ? fdb::GraphKind_t::Speed : fdb::GraphKind_t::Pace);
+}
+
+/// A ride keeps the choice of its right axis apart.
+win::RegValue_t<std::wstring>& RightScaleSetting(glo::Optional_t<ftx::Sport_t> sport)
+{
+    return sport == ftx::Sport_t::Biking ? Settings().rideRightScale : Settings().rightScale;
+}
+
 } // namespace
 
 bool ShowingDistance_t::operator()() const
@@ -134,7 +146,7 @@ GraphDialog_t::GraphDialog_t(QWidget* parent) : Guarded_t(parent)
         afx::Connect(*combo, &QComboBox::currentTextChanged, *this, [this] { FitSeriesCombos(); });
     afx::OnChoose(axis_, [this] { OnBottomScaleChanged(); });
     afx::OnChoose(left_, [this] { OnSeriesChanged(left_, Settings().leftScale); });
-    afx::OnChoose(right_, [this] { OnSeriesChanged(right_, Settings().rightScale); });
+    afx::OnChoose(right_, [this] { OnSeriesChanged(right_, RightScaleSetting(sport_)); });
     afx::OnChoose(inside_, [this] { OnSeriesChanged(inside_, Settings().insideScale); });
     afx::OnChoose(insideRight_, [this] { OnSeriesChanged(insideRight_, Settings().insideRightScale); });
     ShowGraphArea(false, {});
@@ -148,9 +160,12 @@ GraphDialog_t::~GraphDialog_t()
 void GraphDialog_t::SetTrack(const fdb::FitnessTrack_t& track, glo::Optional_t<ftx::Sport_t> sport,
                              const std::wstring& label, const fdb::UserProfileData_t& profile)
 {
+    const glo::Optional_t<ftx::Sport_t> trackSport = sport;
     sport = GetZoneSport(profile, sport);
-    if (graphData_ && !graphData_->IsStale(profile, sport, label) && IsSameTrack(cachedTrack_, track))
+    if (graphData_ && !graphData_->IsStale(profile, sport, label) && trackSport == sport_ &&
+        IsSameTrack(cachedTrack_, track))
         return;
+    sport_ = trackSport;
 
     win::StopWatch_t watch;
     win::DebugServer_t::Instance() << "GraphDialog_t: Start FitnessTrack_t::GraphData\n";
@@ -237,7 +252,8 @@ void GraphDialog_t::DestroyGraph()
     graph_.Reset();
 }
 
-void GraphDialog_t::FillSeriesCombo(QComboBox& combo, bool withNone, const std::wstring& stored)
+void GraphDialog_t::FillSeriesCombo(QComboBox& combo, bool withNone, const std::wstring& stored,
+                                    const std::wstring& fallback)
 {
     combo.clear();
     if (withNone)
@@ -246,7 +262,8 @@ void GraphDialog_t::FillSeriesCombo(QComboBox& combo, bool withNone, const std::
         if (IsSeriesAvailable(*graphData_, kind))
             combo.addItem(SeriesImages().GetIcon(GetSeriesImage(kind)), afx::Text_t{fdb::GetGraphName(kind)});
     }
-    SelectText(combo, stored);
+    const bool known = combo.findText(afx::Text_t{stored}, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
+    SelectText(combo, known || fallback.empty() ? stored : fallback);
     afx::SetComboDroppedWidth(combo);
 }
 
@@ -254,8 +271,15 @@ void GraphDialog_t::OnBottomScaleChanged()
 {
     glo::Assert(static_cast<bool>(graphData_));
     Settings().bottomScale.Set(SelectedText(axis_));
-    FillSeriesCombo(left_, false, Settings().leftScale.Get());
-    FillSeriesCombo(right_, true, Settings().rightScale.Get());
+    // How fast it went, in the sport's way, stands in for a left series that the track lacks, and then leaves the
+    // right axis to another one.
+    const std::wstring motion = GetMotionSeriesName(sport_);
+    FillSeriesCombo(left_, false, Settings().leftScale.Get(), motion);
+    FillSeriesCombo(right_, true, RightScaleSetting(sport_).Get());
+    if (SelectedText(left_) != Settings().leftScale.Get() && SelectedText(right_) == SelectedText(left_)) {
+        const std::wstring elevation = fdb::GetGraphName(fdb::GraphKind_t::Elevation);
+        SelectText(right_, SelectedText(left_) == elevation ? NoSeriesName() : elevation);
+    }
     FillSeriesCombo(inside_, true, Settings().insideScale.Get());
     FillSeriesCombo(insideRight_, true, Settings().insideRightScale.Get());
     // An axis whose only graphs are none that the pane offers leaves nothing to draw.

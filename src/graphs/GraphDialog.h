@@ -91,13 +91,15 @@ private:
     void FitSeriesCombos();
     void OnBottomScaleChanged();
     void OnSeriesChanged(QComboBox& combo, win::RegValue_t<std::wstring>& setting);
-    void FillSeriesCombo(QComboBox& combo, bool withNone, const std::wstring& stored);
+    void FillSeriesCombo(QComboBox& combo, bool withNone, const std::wstring& stored,
+                         const std::wstring& fallback = {});
     void ShowGraphArea(bool hasGraph, const std::wstring& label);
     void DestroyGraph();
 
     // Destroyed in reverse: the plot window, which draws the graph, before it, and the graph, which reads the
     // series, before the graph data that holds them.
     fdb::FitnessTrack_t cachedTrack_;
+    glo::Optional_t<ftx::Sport_t> sport_; ///< Of the track on show, whatever its zones.
     ShowingDistance_t showingDistance_;
     glo::SmartPtr_t<fdb::GraphData_t> graphData_;
     glo::AutoPtr_t<GraphWindow_t> graph_;

@@ -9,6 +9,7 @@ namespace {
 // The defaults of the graph pane's scales.
 inline constexpr win::String_t HeartRateScale{10927, L"Heart Rate (bpm)"};
 inline constexpr win::String_t PaceScale{10924, L"Pace"};
+inline constexpr win::String_t SpeedScale{10925, L"Speed"};
 inline constexpr win::String_t NoScale{298, L"None"};
 inline constexpr win::String_t DistanceScale{10929, L"Distance"};
 
@@ -23,6 +24,7 @@ Registry_t& Registry_t::Instance()
 Registry_t::Registry_t()
     : leftScale{key_, L"Left Scale", win::ResourceString_t{HeartRateScale}.GetText()},
       rightScale{key_, L"Right Scale", win::ResourceString_t{PaceScale}.GetText()},
+      rideRightScale{key_, L"Ride Right Scale", win::ResourceString_t{SpeedScale}.GetText()},
       insideScale{key_, L"Inside Scale", win::ResourceString_t{NoScale}.GetText()},
       insideRightScale{key_, L"Inside Right Scale", win::ResourceString_t{NoScale}.GetText()},
       bottomScale{key_, L"Bottom Scale", win::ResourceString_t{DistanceScale}.GetText()},

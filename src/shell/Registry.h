@@ -33,6 +33,7 @@ public:
     // The graph pane.
     win::RegValue_t<std::wstring> leftScale;
     win::RegValue_t<std::wstring> rightScale;
+    win::RegValue_t<std::wstring> rideRightScale; ///< That of rides, which tell their speed rather than their pace.
     win::RegValue_t<std::wstring> insideScale;
     win::RegValue_t<std::wstring> insideRightScale;
     win::RegValue_t<std::wstring> bottomScale;

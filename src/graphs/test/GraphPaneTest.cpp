@@ -44,7 +44,7 @@ protected:
     GraphPane()
     {
         Registry_t& settings = Registry_t::Instance();
-        for (auto* value : {&settings.leftScale, &settings.rightScale, &settings.insideScale,
+        for (auto* value : {&settings.leftScale, &settings.rightScale, &settings.rideRightScale, &settings.insideScale,
                             &settings.insideRightScale, &settings.bottomScale})
             value->Reset();
         for (auto* value : {&settings.smoothData, &settings.showZones, &settings.showSelector})
@@ -81,7 +81,7 @@ protected:
     GraphDialog_t pane;
 };
 
-TEST_F(GraphPane, ShowsHeartRateAndPaceOfARideWithTheBikingZones)
+TEST_F(GraphPane, ShowsHeartRateAndSpeedOfARideWithTheBikingZones)
 {
     using Zones_t = std::vector<std::uint8_t>;
     profile.GetActivities().Get(ftx::Sport_t::Running).heartRateZones =
@@ -92,7 +92,7 @@ TEST_F(GraphPane, ShowsHeartRateAndPaceOfARideWithTheBikingZones)
     Show(ride);
     ASSERT_NE(pane.GetGraph(), nullptr);
     EXPECT_EQ(Combo("leftScale").currentText(), "Heart Rate (bpm)");
-    EXPECT_EQ(Combo("rightScale").currentText(), "Pace");
+    EXPECT_EQ(Combo("rightScale").currentText(), "Speed");
     EXPECT_EQ(Combo("insideScale").currentText(), "None");
     EXPECT_THAT(Entries(Combo("bottomScale")), ElementsAre(L"Distance", L"Time"));
     EXPECT_THAT(Entries(Combo("rightScale")), ElementsAre(L"None", L"Pace", L"Speed", L"Elevation", L"Heart Rate (bpm)",
@@ -107,6 +107,35 @@ TEST_F(GraphPane, ShowsHeartRateAndPaceOfARideWithTheBikingZones)
     EXPECT_TRUE(Command(commands::graph::ShowZones).isEnabled());
     EXPECT_TRUE(Command(commands::graph::ShowZones).isChecked());
     afx::testing::SavePicture(pane, "graph-pane-ride");
+}
+
+TEST_F(GraphPane, OpensWithTheSeriesOfTheSportAndNeverOneSeriesOnBothAxes)
+{
+    const struct {
+        const char* what;
+        fdb::FitnessTrack_t track;
+        glo::Optional_t<ftx::Sport_t> sport;
+        const char* left;
+        const char* right;
+    } cases[] = {
+        {"run", testing::MakeRun(5000), ftx::Sport_t::Running, "Heart Rate (bpm)", "Pace"},
+        {"ride", testing::MakeHillyRide(), ftx::Sport_t::Biking, "Heart Rate (bpm)", "Speed"},
+        {"course", testing::MakeCourse(8000), {}, "Pace", "Elevation"},
+        {"ride on a course", testing::MakeCourse(8000), ftx::Sport_t::Biking, "Speed", "Elevation"},
+    };
+    for (const auto& [what, track, sport, left, right] : cases) {
+        Show(track, sport, L"Sample");
+        EXPECT_EQ(Combo("leftScale").currentText(), left) << what;
+        EXPECT_EQ(Combo("rightScale").currentText(), right) << what;
+    }
+
+    // What the user chose on a ride stays for rides, and runs keep theirs.
+    Show(testing::MakeHillyRide(), ftx::Sport_t::Biking, L"Chosen");
+    afx::testing::Choose(pane, "rightScale", L"Cadence");
+    Show(testing::MakeRun(4000), ftx::Sport_t::Running, L"Run");
+    EXPECT_EQ(Combo("rightScale").currentText(), "Pace");
+    Show(testing::MakeHillyRide(), ftx::Sport_t::Biking, L"Ride");
+    EXPECT_EQ(Combo("rightScale").currentText(), "Cadence");
 }
 
 TEST_F(GraphPane, SelectorPublishesFromTheFirstPaint)
@@ -201,7 +230,7 @@ TEST_F(GraphPane, ShowingTheSameItemAgainKeepsTheGraphAndItsZoom)
 
 TEST_F(GraphPane, TheSameSeriesTwiceGetsItsOwnScaleAndAnotherOneLinesUpWithTheLeft)
 {
-    Registry_t::Instance().rightScale.Set(L"Heart Rate (bpm)");
+    Registry_t::Instance().rideRightScale.Set(L"Heart Rate (bpm)");
     Registry_t::Instance().insideScale.Set(L"Elevation");
     Show(testing::MakeHillyRide());
     const std::vector<const plt::ScaleIntf_t*> scales = pane.GetGraph()->GetVerticalScales();

@@ -44,7 +44,7 @@ protected:
     {
         RegisterGraphs();
         Registry_t& settings = Registry_t::Instance();
-        for (auto* value : {&settings.leftScale, &settings.rightScale, &settings.bottomScale})
+        for (auto* value : {&settings.leftScale, &settings.rightScale, &settings.rideRightScale, &settings.bottomScale})
             value->Reset();
         settings.showZones.Reset();
         fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = fdb::MakeDefaultUserProfile()});
@@ -123,7 +123,7 @@ TEST_F(GraphsInMainWindow, ShowsARideWithTheBikingZonesAndFillsTheZoneTables)
     GraphDialog_t& pane = Pane("historyGraph");
     ASSERT_NE(pane.GetGraph(), nullptr);
     EXPECT_EQ(afx::testing::Find<QComboBox>(pane, "leftScale").currentText(), "Heart Rate (bpm)");
-    EXPECT_EQ(afx::testing::Find<QComboBox>(pane, "rightScale").currentText(), "Pace");
+    EXPECT_EQ(afx::testing::Find<QComboBox>(pane, "rightScale").currentText(), "Speed");
     EXPECT_EQ(pane.GetGraphData()->GetSport(), ftx::Sport_t::Biking);
     EXPECT_FALSE(pane.GetGraphData()->GetZoneBands(L"Heart Rate (bpm)").empty());
     EXPECT_THAT(pane.GetGraphData()->GetZoneTotals().heartRateTime, SizeIs(5));

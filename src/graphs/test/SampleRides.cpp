@@ -79,6 +79,24 @@ fdb::FitnessTrack_t MakeRun(double meters)
     return track;
 }
 
+fdb::FitnessTrack_t MakeCourse(double meters)
+{
+    constexpr double Speed = 4;
+    fdb::TrackSegment_t segment;
+    for (int second = 0;; second += Step) {
+        const double distance = std::min(meters, Speed * second);
+        fdb::TrackPoint_t point;
+        point.distance = static_cast<float>(distance);
+        point.altitude = 200 + 40 * std::sin(distance / 800);
+        segment.Insert(glo::Time_t{Start + second}, point);
+        if (distance >= meters)
+            break;
+    }
+    fdb::FitnessTrack_t track;
+    track.AppendSegment(std::move(segment));
+    return track;
+}
+
 fdb::FitnessTrack_t MakeIndoorSession()
 {
     std::minstd_rand random{3};

@@ -16,6 +16,9 @@ fdb::FitnessTrack_t MakeHillyRide();
 /// A steady run of that many metres at about 3.3 m/s, with a noisy heart rate.
 fdb::FitnessTrack_t MakeRun(double meters);
 
+/// A course of that many metres over a gentle wave of hills: distances and elevations, no heart rate.
+fdb::FitnessTrack_t MakeCourse(double meters);
+
 /// Half an hour on a trainer: times and heart rates, no distance.
 fdb::FitnessTrack_t MakeIndoorSession();
 
