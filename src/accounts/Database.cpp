@@ -140,6 +140,22 @@ void Database_t::RefreshTrees(const std::multimap<TreeKind_t, fds::Id_t>& expand
     }
 }
 
+void Database_t::RefreshTreesKeepingState(const std::multimap<TreeKind_t, TreeNodePtr_t>& show)
+{
+    auto* views = GetViews();
+    if (!views)
+        return;
+    for (const TreeKind_t tree : TreeOrder) {
+        fds::NodeSet_t expand;
+        const auto [from, to] = show.equal_range(tree);
+        for (auto node = from; node != to; ++node) {
+            const fds::NodeSet_t path = GetAncestorNodes(*node->second->GetNode());
+            expand.insert(path.begin(), path.end());
+        }
+        views->RefreshTreeKeepingState(tree, expand);
+    }
+}
+
 void Database_t::CloseUser()
 {
     if (!IsUserOpen())

@@ -102,6 +102,8 @@ public:
     /// Reads the three trees again from their roots, history, workouts and courses in this order, with these folders
     /// and the folders above them expanded.
     void RefreshTrees(const std::multimap<TreeKind_t, fds::Id_t>& expandFolders = {});
+    /// The same, keeping what each tree has expanded and selected; the items of these nodes come into sight.
+    void RefreshTreesKeepingState(const std::multimap<TreeKind_t, TreeNodePtr_t>& show = {});
     /// Closes the trees (history, workouts, courses) and forgets the user. Nothing when no user is open.
     void CloseUser();
     /// Closes and reads the user again, opens the trees and, when the setting "SelectMostRecentActivityInitially"

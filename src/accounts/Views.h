@@ -31,6 +31,10 @@ public:
     /// Reads the tree again from its root, expanding the items of these nodes so that they stay in sight.
     virtual void RefreshTree(TreeKind_t tree, const fds::NodeSet_t& expand) = 0;
 
+    /// Reads the tree again as `RefreshTree` does, keeping its expanded items and its selection, and expands the
+    /// items of these nodes too.
+    virtual void RefreshTreeKeepingState(TreeKind_t tree, const fds::NodeSet_t& expand) { RefreshTree(tree, expand); }
+
     /// Rebuilds the tree with the ancestors of the node expanded (`Database_t::GetAncestorNodes`) and selects the
     /// node's item.
     virtual void ShowImportedNode(TreeKind_t tree, const TreeNodePtr_t& node) = 0;

@@ -92,8 +92,10 @@ glo::Optional_t<fdi::Id_t> GetSelectedId()
 
 void HistoryStore_t::StoreHistory(const fdb::History_t& history, const thr::CancelRequested_t& cancel)
 {
-    if (!history.IsEmpty())
-        Database_t::Instance().AddReceivedActivities(history, cancel);
+    if (history.IsEmpty())
+        return;
+    if (const fds::Id_t stored = Database_t::Instance().AddReceivedActivities(history, cancel))
+        lastStored_ = stored;
 }
 
 fdx::TransferItems_t WorkoutStore_t::ListItems()

@@ -4,10 +4,12 @@
 // and ListItems while the user-interface thread waits in the transfer dialog under a ko::Database_t::WorkerScope_t;
 // FillTree runs on the user-interface thread.
 
+#include "fds/nodes/Node.h"
 #include "fdx/transfer/Stores.h"
 #include "glo/Hook.h"
 #include "glo/Optional.h"
 
+#include <atomic>
 #include <functional>
 #include <set>
 #include <string>
@@ -21,6 +23,12 @@ namespace ko {
 class HistoryStore_t final : public fdx::HistoryDatabaseIntf_t {
 public:
     void StoreHistory(const fdb::History_t& history, const thr::CancelRequested_t& cancel) override;
+
+    /// The activity stored last, or 0 when none was. Read once the transfer has ended.
+    fds::Id_t GetLastStored() const { return lastStored_; }
+
+private:
+    std::atomic<fds::Id_t> lastStored_ = 0;
 };
 
 class WorkoutStore_t final : public fdx::WorkoutDatabaseIntf_t {

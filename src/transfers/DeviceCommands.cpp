@@ -132,11 +132,17 @@ bool RunTransfer(bool receive, QWidget* owner)
         const fdi::ScopedJournaling_t unjournaled{false};
         result = dialog->DoModal();
     }
-    // A receive stores what came through even when another kind failed or the user aborted; a send that did
-    // not end changed nothing that the trees show.
+    // A receive stores what came through even when another kind failed or the user aborted, and shows the last
+    // activity received; a send that did not end changed nothing that the trees show.
     const bool complete = result == afx::DialogResult_t::Ok;
-    if (receive || complete)
-        front.RefreshTrees();
+    if (receive || complete) {
+        std::multimap<TreeKind_t, TreeNodePtr_t> received;
+        if (history.GetLastStored() != 0) {
+            if (TreeNodePtr_t node = front.MakeTreeNode(history.GetLastStored(), fds::NodeType_t::Activity))
+                received.emplace(TreeKind_t::History, std::move(node));
+        }
+        front.RefreshTreesKeepingState(received);
+    }
     return complete;
 }
 
@@ -158,7 +164,7 @@ bool Transfer(bool receive, QWidget* owner)
                         win::Icon_t::Error);
     try {
         if (receive)
-            front.RefreshTrees();
+            front.RefreshTreesKeepingState();
     } catch (const glo::Exception_t&) {
         glo::LogCurrentException();
     }

@@ -394,6 +394,12 @@ void MainFrame_t::RefreshTree(TreeKind_t tree, const fds::NodeSet_t& expand)
     GetTree(tree).Refresh(nullptr, expand);
 }
 
+void MainFrame_t::RefreshTreeKeepingState(TreeKind_t tree, const fds::NodeSet_t& expand)
+{
+    if (GetTree(tree).IsOpen())
+        GetTree(tree).RefreshKeepingState(expand);
+}
+
 void MainFrame_t::ShowImportedNode(TreeKind_t tree, const TreeNodePtr_t& node)
 {
     GetTree(tree).ShowImportedNode(node);

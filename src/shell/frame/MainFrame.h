@@ -79,6 +79,7 @@ public:
     void CloseTree(TreeKind_t tree) override;
     void OpenTree(TreeKind_t tree) override;
     void RefreshTree(TreeKind_t tree, const fds::NodeSet_t& expand) override;
+    void RefreshTreeKeepingState(TreeKind_t tree, const fds::NodeSet_t& expand) override;
     void ShowImportedNode(TreeKind_t tree, const TreeNodePtr_t& node) override;
     void UpdateNodeSelect() override;
     void SelectUser(const std::string& guid) override;

@@ -6,6 +6,7 @@
 #include "fds/Database.h"
 #include "fds/nodes/Nodes.h"
 #include "fds/users/NewUser.h"
+#include "fdx/testing/FitUnit.h"
 #include "glo/Encoding.h"
 #include "kwx/testing/KwxText.h"
 #include "mat/MeasurementSystem.h"
@@ -19,6 +20,9 @@
 #include "shell/trees/AbstractTree.h"
 #include "shell/trees/RefreshTreeNodes.h"
 #include "support/Sandbox.h"
+#include "win/Path.h"
+#include "win/RegKey.h"
+#include "zdx/search/Drives.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -458,6 +462,40 @@ TEST_F(MainWindow, SaysSoInsteadOfWritingAnEmptyGpxFileForAnActivityWithoutPosit
         EXPECT_THAT(script.GetMessages().at(0), HasSubstr(std::wstring{L"has no GPS positions"}));
         EXPECT_FALSE(std::filesystem::exists(folder / "trainer.gpx"));
     }
+}
+
+TEST_F(MainWindow, ReceivingKeepsTheTreesPlaceAndBringsWhatCameIntoSight)
+{
+    Import(commands::ImportHistory,
+           testing::WriteFitFile(support::MakeFolder() / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
+    SelectDown(fds::NodeType_t::Week);
+    SelectDown(fds::NodeType_t::Activity);
+    const fds::NodePtr_t open = Tree().GetSelectedNode()->GetNode();
+
+    const auto unit = support::MakeFolder() / "unit";
+    const std::wstring root = fdx::testing::WriteFitUnit(unit);
+    win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(L"unit", root);
+    const glo::Time_t later = testing::SampleStart + glo::TimeSpan_t{30 * 86'400};
+    testing::WriteFitFile(unit / "Velmor" / "Activities" / "A1.fit", testing::MakeFitRun(later, 600, 300));
+    {
+        ModalScript_t script;
+        script.Then([](QWidget& dialog) {
+            afx::testing::WaitUntil([&] { return afx::testing::TextOf(dialog, "cancel") == L"OK"; });
+            afx::testing::Click(dialog, "cancel");
+        });
+        Run(commands::ReceiveFromDevice);
+    }
+    win::SharedSettingsKey().DeleteSubKey(L"Drives");
+    zdx::Drives_t::Instance().Clear();
+
+    ASSERT_TRUE(Tree().GetSelectedNode());
+    EXPECT_EQ(Tree().GetSelectedNode()->GetNode()->GetId(), open->GetId());
+    ASSERT_NE(Tree().FindItem(*open), nullptr);
+    EXPECT_TRUE(Tree().FindItem(*open)->parent()->isExpanded());
+    const fds::NodeSet_t received =
+        fds::Database_t::Instance().GetActivityNodesBetween(later, later + glo::TimeSpan_t{60});
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_NE(Tree().FindItem(**received.begin()), nullptr);
 }
 
 TEST_F(MainWindow, MakesACourseFromAnActivityAndShowsIt)

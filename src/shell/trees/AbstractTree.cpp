@@ -162,10 +162,12 @@ void AbstractTree_t::FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t&
     }
 }
 
-void AbstractTree_t::RefreshKeepingState()
+void AbstractTree_t::RefreshKeepingState(const fds::NodeSet_t& alsoExpand)
 {
     const TreeNodePtr_t selected = GetSelectedNode();
-    Refresh(nullptr, GetExpandedNodes());
+    fds::NodeSet_t expand = GetExpandedNodes();
+    expand.insert(alsoExpand.begin(), alsoExpand.end());
+    Refresh(nullptr, expand);
     if (selected) {
         const Quiet_t quiet{quiet_};
         SelectNode(selected);

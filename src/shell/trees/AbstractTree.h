@@ -49,7 +49,7 @@ public:
     /// folded and will be read when next expanded.
     virtual void Refresh(QTreeWidgetItem* parent, const fds::NodeSet_t& expand);
     /// Refresh from the root, keeping what is expanded now expanded, and the selection where it is.
-    void RefreshKeepingState();
+    void RefreshKeepingState(const fds::NodeSet_t& alsoExpand = {});
     /// Refresh below the item of the node, if it is loaded.
     void RefreshNode(const fds::Node_t& node, const fds::NodeSet_t& expand);
 
