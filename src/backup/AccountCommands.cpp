@@ -9,6 +9,7 @@
 #include "backup/Strings.h"
 #include "fdi/files/DatabaseManager.h"
 #include "win/DebugServer.h"
+#include "win/MessageBox.h"
 #include "win/RegValue.h"
 
 namespace ko {
@@ -56,6 +57,12 @@ void RestoreFromBackup()
     if (choice.DoModal() != afx::DialogResult_t::Ok || !choice.GetChosenBackup() || !choice.GetRestoreMode())
         return;
     const fds::UserInfo_t& backup = *choice.GetChosenBackup();
+    auto& front = Database_t::Instance();
+    if (choice.GetRestoreMode() == RestoreMode_t::Replace && front.IsUserOpen() &&
+        front.GetCurrentUser().guid == backup.guid &&
+        win::ShowMessageBox(win::ResourceString_t{strings::ConfirmReplaceOpen}.Format(front.GetCurrentUser().name),
+                            win::Buttons_t::YesNoDefaultNo, win::Icon_t::Warning) != win::Answer_t::Yes)
+        return;
     BackupRestoreDialog_t progress{backup, BackupRestoreDialog_t::Mode_t::Restore, backup.databasePath,
                                    choice.GetRestoreMode()};
     progress.DoModal();

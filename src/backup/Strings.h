@@ -21,6 +21,9 @@ inline constexpr win::String_t RestoreNotCompleted{489, L"Restore Not Completed"
 inline constexpr win::String_t NotABackup{30405,
                                           L"The file is not a backup of a Korrimo user account, or it is damaged."};
 inline constexpr win::String_t NoSuchAccount{30406, L"The user account is no longer there."};
+inline constexpr win::String_t ConfirmReplaceOpen{
+    30419, L"The open user account \"%1$@\" will be replaced by the backup, and whatever it gained since the "
+           L"backup was made will be lost.\n\nDo you want to replace it?"};
 
 inline constexpr win::String_t BackupUnnamed{473, L"Backup my Velmor Korrimo user  account to this folder:"};
 inline constexpr win::String_t BackupNamed{474, L"Backup \"%1$@\" to this folder:"};

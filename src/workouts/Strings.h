@@ -61,5 +61,6 @@ inline constexpr win::String_t RemoveFromCalendar{32794, L"Remove &From Calendar
 inline constexpr win::String_t NewWorkoutName{34026, L"&Name of new workout:"};
 inline constexpr win::String_t NewWorkoutFolder{34027, L"&Folder for new workout:"};
 inline constexpr win::String_t ScheduleHelp{34025, L"Select a day to add or remove it. Scheduled days are bolded."};
+inline constexpr win::String_t DiscardWorkoutChanges{34028, L"Discard the changes to the workout \"%1$@\"?"};
 
 } // namespace ko::workouts::strings

@@ -177,7 +177,22 @@ void WorkoutDialog_t::OnInitDialog()
     SelectFirst();
     sports_.Select(static_cast<int>(sport_));
     Refresh();
+    loaded_ = DescribeEdits();
     tree_.setFocus();
+}
+
+std::wstring WorkoutDialog_t::DescribeEdits() const
+{
+    std::wstring text = name_.text().toStdWString() + L'\n' + notes_.toPlainText().toStdWString() + L'\n' +
+                        std::to_wstring(sports_.currentIndex());
+    const auto describe = [&](auto& self, const QTreeWidgetItem& item, int depth) -> void {
+        text += L'\n' + std::wstring(static_cast<std::size_t>(depth), L' ') + item.text(0).toStdWString();
+        for (int child = 0; child < item.childCount(); ++child)
+            self(self, *item.child(child), depth + 1);
+    };
+    for (int top = 0; top < tree_.topLevelItemCount(); ++top)
+        describe(describe, *tree_.topLevelItem(top), 0);
+    return text;
 }
 
 void WorkoutDialog_t::LoadWorkout()
@@ -447,6 +462,16 @@ glo::AutoPtr_t<fdb::Step_t> WorkoutDialog_t::BuildStep(QTreeWidgetItem& item)
         for (int i = 0; i < item.childCount(); ++i)
             step->GetSteps().push_back(BuildStep(*item.child(i)));
     return step;
+}
+
+void WorkoutDialog_t::OnCancel()
+{
+    Refresh();
+    if (DescribeEdits() != loaded_ &&
+        win::ShowMessageBox(win::ResourceString_t{strings::DiscardWorkoutChanges}.Format(name_.text().toStdWString()),
+                            win::Buttons_t::YesNoDefaultNo, win::Icon_t::Question) != win::Answer_t::Yes)
+        return;
+    NoRegDialog_t::OnCancel();
 }
 
 void WorkoutDialog_t::OnOK()

@@ -47,6 +47,8 @@ public:
 protected:
     void OnInitDialog() override;
     void OnOK() override;
+    /// Asks first when the workout was changed.
+    void OnCancel() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -65,6 +67,8 @@ private:
     void MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* parent, int index);
     void SelectFirst();
     bool ValidateName();
+    /// What the user would lose: the name, notes, sport and the sentence of every step.
+    std::wstring DescribeEdits() const;
 
     void OnNewStep();
     void OnNewRepeat();
@@ -94,6 +98,7 @@ private:
     afx::Ctrl_t<QStackedWidget> editors_; ///< Each item's editor; the selected one on show.
     std::vector<afx::Command_t*> commands_;
     bool refreshPending_ = false;
+    std::wstring loaded_; ///< `DescribeEdits` as the dialog opened.
 };
 
 } // namespace ko

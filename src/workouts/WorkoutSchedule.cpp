@@ -1,9 +1,12 @@
 #include "workouts/WorkoutSchedule.h"
 
 #include "afx/calendar/CalendarView.h"
+#include "afx/core/Guard.h"
 #include "afx/dialog/Layout.h"
 #include "workouts/Strings.h"
 
+#include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QTextCharFormat>
 
 namespace ko {
@@ -51,11 +54,33 @@ WorkoutSchedule_t::WorkoutSchedule_t(fdb::Workout_t& workout, int firstDayOfWeek
     calendar_.setGridVisible(true);
     SetForm(afx::Column({strings::ScheduleHelp, afx::Grow(calendar_), Buttons()}), afx::Sizing_t::Resizable);
 
-    // A click on the day already selected comes as `clicked` too; keys only move the selection, and Space or
-    // Enter then counts as the click.
+    // A click on the day already selected comes as `clicked` too; keys only move the selection, and Space then
+    // counts as the click.
     afx::Connect(calendar_, &QCalendarWidget::clicked, *this, [this](QDate date) { OnSelect(date); });
-    afx::Connect(calendar_, &QCalendarWidget::activated, *this, [this](QDate date) { OnSelect(date); });
     afx::Connect(calendar_, &QCalendarWidget::currentPageChanged, *this, [this] { ShowDays(); });
+    for (QAbstractItemView* days : calendar_.findChildren<QAbstractItemView*>())
+        days->installEventFilter(this);
+}
+
+bool WorkoutSchedule_t::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return Dialog_t::eventFilter(watched, event);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (key.modifiers() & ~Qt::KeypadModifier)
+        return Dialog_t::eventFilter(watched, event);
+    switch (key.key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        afx::RunGuarded([&] { OnSelect(calendar_.selectedDate()); });
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        afx::RunGuarded([&] { OnOK(); });
+        return true;
+    default:
+        return Dialog_t::eventFilter(watched, event);
+    }
 }
 
 void WorkoutSchedule_t::OnInitDialog()

@@ -23,6 +23,8 @@ public:
 protected:
     void OnInitDialog() override;
     void OnOK() override;
+    /// Space on the calendar adds or takes away the day; Enter presses OK, as in every dialog.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnSelect(QDate date);

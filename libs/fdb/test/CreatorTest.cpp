@@ -99,12 +99,12 @@ TEST(Creator, IsEqualByUnitIdForDevicesByEveryFieldForProgramsAndNeverAcrossKind
         Creator_t b;
         bool equal;
     } cases[] = {
-        {"the same unit renamed and updated", unit, Creator_t{DeviceSource_t{L"My watch", 3'888'000'111, 718, {3, 0, 0, 0}}},
-         true},
-        {"another unit of the same name", unit, Creator_t{DeviceSource_t{L"Runner 405", 3'888'000'112, 717, {2, 50, 0, 0}}},
-         false},
-        {"a program and a unit of one name", Creator_t{ApplicationSource_t{L"Runner 405", L"006-A0001-00", {2, 50, 0, 0}, L"en"}},
-         unit, false},
+        {"the same unit renamed and updated", unit,
+         Creator_t{DeviceSource_t{L"My watch", 3'888'000'111, 718, {3, 0, 0, 0}}}, true},
+        {"another unit of the same name", unit,
+         Creator_t{DeviceSource_t{L"Runner 405", 3'888'000'112, 717, {2, 50, 0, 0}}}, false},
+        {"a program and a unit of one name",
+         Creator_t{ApplicationSource_t{L"Runner 405", L"006-A0001-00", {2, 50, 0, 0}, L"en"}}, unit, false},
         {"a program of another version", program,
          Creator_t{ApplicationSource_t{L"Planner", MakeApplicationPartNumber(7), {2, 4, 7, 4}, L"en"}}, false},
         {"a program in another language", program,

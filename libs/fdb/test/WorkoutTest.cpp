@@ -429,8 +429,8 @@ TEST_F(WorkoutChoice, CopiesTheSelectedDatesFromTodayUpToTheCutoff)
         std::vector<std::wstring> expected;
     } cases[] = {
         {{{L"A", L"B"}, Day(12)}, {L"A 12", L"B 11"}},
-        {{{L"a", L"e"}, Day(11)}, {}},        // A has only a past date by then, E's comes later
-        {{{L"Absent", L"D"}, Day(12)}, {}},   // D has no dates
+        {{{L"a", L"e"}, Day(11)}, {}},      // A has only a past date by then, E's comes later
+        {{{L"Absent", L"D"}, Day(12)}, {}}, // D has no dates
         {{{L"A", L"C", L"E"}, Day(30)}, {L"A 12", L"C 11", L"E 12"}},
     };
     for (const auto& [selection, expected] : cases)

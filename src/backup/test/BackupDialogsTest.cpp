@@ -221,6 +221,26 @@ TEST_F(BackupDialogsTest, RestoringAsNewOpensTheRestoredAccount)
     EXPECT_EQ(Front().GetAllUsers().size(), 2u);
 }
 
+TEST_F(BackupDialogsTest, RestoringOverTheOpenAccountAsksFirst)
+{
+    std::filesystem::create_directories(backups_);
+    std::filesystem::copy_file(DatabasePath(guid_), backups_ / "Ann_kodatabasebackup.krd");
+    Front().AddFolder(Front().MakeTreeNode(fdi::folder_id::MyActivities, fds::NodeType_t::Folder), L"Later");
+    ModalScript_t script;
+    script
+        .Then<RestoreUserDialog_t>([](RestoreUserDialog_t& dialog) {
+            auto& list = Find<QTreeWidget>(dialog, "backups");
+            list.setCurrentItem(list.topLevelItem(0));
+            Click(dialog, "replace");
+            Click(dialog, "ok");
+        })
+        .Answer(QMessageBox::No);
+    RestoreFromBackup();
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_THAT(script.GetMessages().front(), ::testing::HasSubstr(L"The open user account \"Ann\" will be replaced"));
+    EXPECT_EQ(CountRows("Folders where Name = 'Later'"), 1) << "kept on No";
+}
+
 TEST_F(BackupDialogsTest, ReplacingTheOpenAccountReadsItsTreesAfresh)
 {
     std::filesystem::create_directories(backups_);

@@ -116,10 +116,12 @@ TEST_F(StoredWorkoutTest, AnotherWorkoutsNameIsRefusedAndCancelKeepsTheStoredOne
             Click(dialog, "ok");
             Click(dialog, "cancel");
         })
-        .Answer(QMessageBox::Ok);
+        .Answer(QMessageBox::Ok)
+        .Answer(QMessageBox::Yes);
     EXPECT_FALSE(EditStoredWorkout(Node(tempoId_)));
     EXPECT_THAT(script.GetMessages(),
-                ElementsAre(L"A workout with the name you specified already exists. Please enter a different name."));
+                ElementsAre(L"A workout with the name you specified already exists. Please enter a different name.",
+                            L"Discard the changes to the workout \"Intervals\"?"));
     const fdb::FitWorkoutData_t after = Stored(tempoId_);
     EXPECT_EQ(after.GetWorkout(), before.GetWorkout());
     EXPECT_EQ(after.GetSport(), ftx::Sport_t::Running);
@@ -152,17 +154,23 @@ TEST_F(StoredWorkoutTest, ClickingADayAddsOrRemovesIt)
               fdb::Schedule_t({glo::Time_t{2026, 3, 2, 12, 0, 0}, glo::Time_t{2026, 3, 9, 12, 0, 0}}));
     Database_t::Instance().Redo();
 
+    // From the keyboard: Space takes the day away or adds it, and Enter presses OK.
     script.Then([](QWidget& dialog) {
         auto& calendar = Find<QCalendarWidget>(dialog, "calendar");
         calendar.setSelectedDate(QDate{2026, 3, 9});
         afx::testing::Focus(dialog, "calendar");
-        afx::testing::PressKey(dialog, Qt::Key_Return); // Chooses the day, and leaves the dialog open.
+        afx::testing::PressKey(dialog, Qt::Key_Space);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(calendar.dateTextFormat(QDate{2026, 3, 9}).fontWeight(), QFont::Normal);
-        Click(dialog, "cancel");
+        afx::testing::PressKey(dialog, Qt::Key_Right);
+        afx::testing::PressKey(dialog, Qt::Key_Space);
+        afx::testing::PressKey(dialog, Qt::Key_Return);
     });
-    EXPECT_FALSE(ScheduleStoredWorkout(Node(intervalsId_)));
-    EXPECT_EQ(Stored(intervalsId_).GetSchedule().size(), 3u);
+    EXPECT_TRUE(ScheduleStoredWorkout(Node(intervalsId_)));
+    dates.clear();
+    for (const glo::Time_t time : Stored(intervalsId_).GetSchedule())
+        dates.push_back(ToDate(time));
+    EXPECT_THAT(dates, ElementsAre(QDate(2026, 3, 10), QDate(2026, 3, 16), QDate(2026, 4, 1)));
 }
 
 TEST(WorkoutScheduleTest, WeeksStartOnTheDayOfTheSetting)

@@ -94,31 +94,60 @@ TEST_F(WorkoutDialogTest, ARepeatGoesBesideTheSelectionAndGoesWhenItsLastStepLea
 {
     fdb::Workout_t workout = OneLapStep();
     ModalScript_t script;
-    script.Then([](QWidget& dialog) {
-        Run(dialog, "newRepeat");
-        EXPECT_THAT(Texts(dialog), ElementsAre(std::wstring{L"1. "} + LapStep, L"2. Repeat the steps below 2 times:",
-                                               std::wstring{L"2.1. "} + LapStep));
-        Run(dialog, "moveStepUp");
-        EXPECT_THAT(Texts(dialog), ElementsAre(std::wstring{L"1. "} + LapStep, std::wstring{L"2. "} + LapStep));
-        Click(dialog, "cancel");
-    });
+    script
+        .Then([](QWidget& dialog) {
+            Run(dialog, "newRepeat");
+            EXPECT_THAT(Texts(dialog),
+                        ElementsAre(std::wstring{L"1. "} + LapStep, L"2. Repeat the steps below 2 times:",
+                                    std::wstring{L"2.1. "} + LapStep));
+            Run(dialog, "moveStepUp");
+            EXPECT_THAT(Texts(dialog), ElementsAre(std::wstring{L"1. "} + LapStep, std::wstring{L"2. "} + LapStep));
+            Click(dialog, "cancel");
+        })
+        .Answer(QMessageBox::Yes);
     EXPECT_EQ(Edit(workout), DialogResult_t::Cancel);
+}
+
+TEST_F(WorkoutDialogTest, EscapeAsksBeforeItDropsStepsJustBuiltAndNotWhenNothingChanged)
+{
+    fdb::Workout_t workout = OneLapStep();
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) { PressKey(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(Edit(workout), DialogResult_t::Cancel);
+    EXPECT_TRUE(script.GetMessages().empty());
+
+    script
+        .Then([](QWidget& dialog) {
+            Run(dialog, "newStep");
+            PressKey(dialog, Qt::Key_Escape);
+            EXPECT_TRUE(dialog.isVisible()) << "kept on No";
+            EXPECT_THAT(Texts(dialog), ElementsAre(std::wstring{L"1. "} + LapStep, std::wstring{L"2. "} + LapStep));
+            Click(dialog, "cancel");
+        })
+        .Answer(QMessageBox::No)
+        .Answer(QMessageBox::Yes);
+    EXPECT_EQ(Edit(workout), DialogResult_t::Cancel);
+    EXPECT_THAT(script.GetMessages(), ElementsAre(L"Discard the changes to the workout \"Easy\"?",
+                                                  L"Discard the changes to the workout \"Easy\"?"));
+    EXPECT_EQ(workout.GetSteps().size(), 1u);
 }
 
 TEST_F(WorkoutDialogTest, StepsAreOfferedUpToTwenty)
 {
     fdb::Workout_t workout = OneLapStep();
     ModalScript_t script;
-    script.Then([](QWidget& dialog) {
-        for (int i = 1; i < 19; ++i)
+    script
+        .Then([](QWidget& dialog) {
+            for (int i = 1; i < 19; ++i)
+                Run(dialog, "newStep");
+            EXPECT_TRUE(IsEnabled(dialog, "newStep"));
+            EXPECT_FALSE(IsEnabled(dialog, "newRepeat"));
             Run(dialog, "newStep");
-        EXPECT_TRUE(IsEnabled(dialog, "newStep"));
-        EXPECT_FALSE(IsEnabled(dialog, "newRepeat"));
-        Run(dialog, "newStep");
-        EXPECT_FALSE(IsEnabled(dialog, "newStep"));
-        EXPECT_FALSE(IsEnabled(dialog, "newRepeat"));
-        Click(dialog, "cancel");
-    });
+            EXPECT_FALSE(IsEnabled(dialog, "newStep"));
+            EXPECT_FALSE(IsEnabled(dialog, "newRepeat"));
+            Click(dialog, "cancel");
+        })
+        .Answer(QMessageBox::Yes);
     Edit(workout);
 }
 
@@ -219,31 +248,35 @@ TEST_F(WorkoutDialogTest, ANameMustBeGivenAndBeFree)
             Click(dialog, "cancel");
         })
         .Answer(QMessageBox::Ok)
-        .Answer(QMessageBox::Ok);
+        .Answer(QMessageBox::Ok)
+        .Answer(QMessageBox::Yes);
     EXPECT_EQ(Edit(workout), DialogResult_t::Cancel);
     EXPECT_THAT(script.GetMessages(),
                 ElementsAre(L"Please enter a name for the workout.",
-                            L"A workout with the name you specified already exists. Please enter a different name."));
+                            L"A workout with the name you specified already exists. Please enter a different name.",
+                            L"Discard the changes to the workout \"Tempo run on th\"?"));
 }
 
 TEST_F(WorkoutDialogTest, TabRunsFromTheStepsThroughTheSelectedStepsFields)
 {
     fdb::Workout_t workout = OneLapStep();
     ModalScript_t script;
-    script.Then([](QWidget& dialog) {
-        Choose(Editor(dialog), "durationKind", L"After I go for a certain amount of time");
-        Run(dialog, "newStep");
-        afx::testing::Focus(dialog, "steps");
-        PressKey(dialog, Qt::Key_Up);
-        const auto tab = [&dialog] {
-            PressKey(dialog, Qt::Key_Tab);
-            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString{};
-        };
-        EXPECT_EQ(tab(), "durationKind");
-        EXPECT_EQ(tab(), "time");
-        EXPECT_EQ(&Find(Editor(dialog), "time"), QApplication::focusWidget());
-        Click(dialog, "cancel");
-    });
+    script
+        .Then([](QWidget& dialog) {
+            Choose(Editor(dialog), "durationKind", L"After I go for a certain amount of time");
+            Run(dialog, "newStep");
+            afx::testing::Focus(dialog, "steps");
+            PressKey(dialog, Qt::Key_Up);
+            const auto tab = [&dialog] {
+                PressKey(dialog, Qt::Key_Tab);
+                return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString{};
+            };
+            EXPECT_EQ(tab(), "durationKind");
+            EXPECT_EQ(tab(), "time");
+            EXPECT_EQ(&Find(Editor(dialog), "time"), QApplication::focusWidget());
+            Click(dialog, "cancel");
+        })
+        .Answer(QMessageBox::Yes);
     Edit(workout);
 }
 
@@ -252,11 +285,13 @@ TEST_F(WorkoutDialogTest, CancelLeavesTheWorkoutAsItWas)
     fdb::Workout_t workout = OneLapStep();
     const fdb::Workout_t original = workout;
     ModalScript_t script;
-    script.Then([](QWidget& dialog) {
-        Type(dialog, "name", L"Other");
-        Run(dialog, "newStep");
-        Click(dialog, "cancel");
-    });
+    script
+        .Then([](QWidget& dialog) {
+            Type(dialog, "name", L"Other");
+            Run(dialog, "newStep");
+            Click(dialog, "cancel");
+        })
+        .Answer(QMessageBox::Yes);
     EXPECT_EQ(Edit(workout), DialogResult_t::Cancel);
     EXPECT_EQ(workout, original);
 }
