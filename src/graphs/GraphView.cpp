@@ -18,7 +18,8 @@ GraphView_t::GraphView_t(TreeKind_t kind, QWidget* parent) : QWidget(parent), ki
         MainFrame_t& frame = MainFrame_t::Instance();
         ListView_t& list = kind_ == TreeKind_t::Courses ? frame.GetCourseListView() : frame.GetHistoryListView();
         list.GetListParent().GetListDialog().SetZoneStatistics(totals.heartRateTime, totals.heartRateDistance,
-                                                               totals.speedTime, totals.speedDistance);
+                                                               totals.speedTime, totals.speedDistance,
+                                                               totals.zoneRanges);
     });
     Document_t::Instance().AddView(*this);
 }

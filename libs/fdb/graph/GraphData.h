@@ -42,6 +42,7 @@ struct ZoneTotals_t {
     std::vector<std::wstring> heartRateDistance;
     std::vector<std::wstring> speedTime;
     std::vector<std::wstring> speedDistance;
+    std::vector<std::wstring> zoneRanges; ///< The heart rates and speeds of each zone, with their names.
 };
 
 /// Everything that the graphs plot for one track, computed at construction in the units chosen at that moment.

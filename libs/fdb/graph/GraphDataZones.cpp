@@ -5,6 +5,7 @@
 #include "mat/Units.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace fdb {
@@ -75,25 +76,67 @@ std::vector<double> SumLengthsInZones(const Bands_t& bands, const plt::SeriesInt
     return sums;
 }
 
-std::wstring FormatTotal(const plt::TimeSpanSeries_t&, double seconds)
+/// A zone that the line never entered is left blank.
+std::vector<std::wstring> FormatTotals(const plt::TimeSpanSeries_t&, const std::vector<double>& seconds)
 {
     using Span_t = glo::TimeSpan_t;
-    return Span_t{seconds}.Format(Span_t::Days_t::IntoHours, Span_t::Precision_t::Seconds, Span_t::ZeroHours_t::Omit);
+    std::vector<std::wstring> totals;
+    for (const double sum : seconds) {
+        totals.push_back(sum <= 0 ? std::wstring{}
+                                  : Span_t{sum}.Format(Span_t::Days_t::IntoHours, Span_t::Precision_t::Seconds,
+                                                       Span_t::ZeroHours_t::Omit));
+    }
+    return totals;
 }
 
-std::wstring FormatTotal(const plt::ConverterSeries_t& axis, double distance)
+/// One unit for the whole row: the larger one when the longest total reaches it, so that the zones compare at a
+/// glance.
+std::vector<std::wstring> FormatTotals(const plt::ConverterSeries_t& axis, const std::vector<double>& distances)
 {
-    return axis.FormatWithUnits(distance, false);
+    const mat::UnitConverterIntf_t& converter = *axis.GetConverter();
+    double longest = 0;
+    for (const double sum : distances)
+        longest = std::max(longest, axis.FromDisplay(sum));
+    const bool major = converter.IsAboveThreshold(longest);
+    std::vector<std::wstring> totals;
+    for (const double sum : distances) {
+        const double base = axis.FromDisplay(sum);
+        if (sum <= 0)
+            totals.emplace_back();
+        else if (major)
+            totals.push_back(converter.FormatMajorValue(converter.BaseToMajor(base), true, 2) + L' ' +
+                             converter.GetMajorUnitLabel());
+        else
+            totals.push_back(converter.FormatMinorValue(converter.BaseToMinor(base), true, 0) + L' ' +
+                             converter.GetMinorUnitLabel());
+    }
+    return totals;
 }
 
 std::vector<std::wstring> MakeTotals(const Bands_t& bands, const auto& axis, const plt::SeriesIntf_t& values)
 {
-    std::vector<std::wstring> totals;
-    if (!values.IsEmpty()) {
-        for (const double sum : SumLengthsInZones(bands, axis, values))
-            totals.push_back(FormatTotal(axis, sum));
+    if (values.IsEmpty())
+        return {};
+    return FormatTotals(axis, SumLengthsInZones(bands, axis, values));
+}
+
+/// "Heart Rate (bpm) Zone 2: 121 - 141" and "Speed Zone 2 - Easy: 18.0 - 24.0 km/h", a line each, for every zone.
+std::vector<std::wstring> DescribeRanges(const Bands_t& heartRate, const Bands_t& speed)
+{
+    const mat::UnitConverterIntf_t& speedUnits = *mat::Units_t::Get().GetSpeedConverter();
+    std::vector<std::wstring> ranges(std::max(heartRate.size(), speed.size()));
+    for (std::size_t zone = 0; zone < heartRate.size(); ++zone) {
+        const plt::ZoneBand_t& band = heartRate[zone];
+        ranges[zone] = band.label + L": " + std::to_wstring(std::lround(band.low)) + L" - " +
+                       std::to_wstring(std::lround(band.high));
     }
-    return totals;
+    for (std::size_t zone = 0; zone < speed.size(); ++zone) {
+        const plt::ZoneBand_t& band = speed[zone];
+        ranges[zone] += (ranges[zone].empty() ? L"" : L"\n") + band.label + L": " +
+                        speedUnits.FormatMajorValue(band.low, true, 1) + L" - " +
+                        speedUnits.FormatMajorValue(band.high, true, 1) + L' ' + speedUnits.GetMajorUnitLabel();
+    }
+    return ranges;
 }
 
 } // namespace
@@ -148,6 +191,7 @@ void GraphData_t::ComputeZoneTotals()
         .heartRateDistance = MakeTotals(heartRateBands, heartRate.distanceAxis->series, *heartRate.valuesByDistance),
         .speedTime = MakeTotals(speedBands, *speed.timeAxis, *speed.valuesByTime),
         .speedDistance = MakeTotals(speedBands, speed.distanceAxis->series, *speed.valuesByDistance),
+        .zoneRanges = DescribeRanges(heartRateBands, speedBands),
     };
 }
 

@@ -30,11 +30,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <memory>
 
 namespace ko {
 namespace {
 
+using ::testing::HasSubstr;
 using ::testing::SizeIs;
 
 /// The main window with the graphs, on a real database that holds three rides.
@@ -130,6 +133,20 @@ TEST_F(GraphsInMainWindow, ShowsARideWithTheBikingZonesAndFillsTheZoneTables)
     const auto& zones = afx::testing::Find<QTreeWidget>(Frame().GetHistoryListView(), "zoneList");
     EXPECT_TRUE(zones.isVisible());
     EXPECT_EQ(zones.topLevelItemCount(), 4);
+    // Each row in one unit, a zone never entered blank, and each zone's heart rates and speeds in its tool tip.
+    for (int row = 0; row < zones.topLevelItemCount(); ++row) {
+        const QTreeWidgetItem& item = *zones.topLevelItem(row);
+        std::set<QString> units;
+        for (int column = 1; column < zones.columnCount(); ++column) {
+            const QString text = item.text(column);
+            EXPECT_FALSE(text.startsWith("0 ") || text.startsWith("0.0") || text == "0:00") << text.toStdString();
+            if (text.contains(' '))
+                units.insert(text.section(' ', -1));
+        }
+        EXPECT_LE(units.size(), 1u) << item.text(0).toStdString();
+    }
+    EXPECT_THAT(zones.headerItem()->toolTip(1).toStdWString(), HasSubstr(L"Heart Rate (bpm) Zone 1: "));
+    EXPECT_THAT(zones.headerItem()->toolTip(1).toStdWString(), HasSubstr(L"Speed Zone 1"));
     pane.GetCommands().Update();
     EXPECT_TRUE(pane.GetCommands().Get(commands::graph::ShowZones).isChecked());
     afx::testing::SavePicture(Frame(), "main-window-graph");

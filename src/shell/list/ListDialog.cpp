@@ -256,7 +256,8 @@ void ListDialog_t::Reformat()
 }
 
 void ListDialog_t::SetZoneStatistics(const ZoneTable_t& heartRateByTime, const ZoneTable_t& heartRateByDistance,
-                                     const ZoneTable_t& speedByTime, const ZoneTable_t& speedByDistance)
+                                     const ZoneTable_t& speedByTime, const ZoneTable_t& speedByDistance,
+                                     const ZoneTable_t& ranges)
 {
     const std::pair<win::String_t, const ZoneTable_t*> tables[ZoneRowCount]{
         {strings::HeartRateTime, &heartRateByTime},
@@ -276,6 +277,8 @@ void ListDialog_t::SetZoneStatistics(const ZoneTable_t& heartRateByTime, const Z
         titles << afx::Text_t{win::ResourceString_t{strings::ZoneColumn}.Format(std::to_wstring(zone))};
     zones_.setColumnCount(static_cast<int>(titles.size()));
     zones_.setHeaderLabels(titles);
+    for (std::size_t zone = 0; zone < std::min(zoneCount, ranges.size()); ++zone)
+        zones_.headerItem()->setToolTip(static_cast<int>(zone) + 1, afx::Text_t{ranges[zone]});
     for (const auto& [title, table] : tables) {
         if (table->empty())
             continue;

@@ -30,9 +30,11 @@ public:
     /// Shows the rows again, as after a change of units.
     void Reformat();
 
-    /// Fills the zone rows from the tables that are not empty, one column per zone.
+    /// Fills the zone rows from the tables that are not empty, one column per zone, whose tool tip is its text of
+    /// `ranges`.
     void SetZoneStatistics(const ZoneTable_t& heartRateByTime, const ZoneTable_t& heartRateByDistance,
-                           const ZoneTable_t& speedByTime, const ZoneTable_t& speedByDistance);
+                           const ZoneTable_t& speedByTime, const ZoneTable_t& speedByDistance,
+                           const ZoneTable_t& ranges = {});
 
     /// Keeps the columns' order and widths in the settings.
     void StoreColumns();
