@@ -17,9 +17,8 @@ GraphView_t::GraphView_t(TreeKind_t kind, QWidget* parent) : QWidget(parent), ki
     pane_.SetZoneStatisticsReceiver([this](const fdb::ZoneTotals_t& totals) {
         MainFrame_t& frame = MainFrame_t::Instance();
         ListView_t& list = kind_ == TreeKind_t::Courses ? frame.GetCourseListView() : frame.GetHistoryListView();
-        list.GetListParent().GetListDialog().SetZoneStatistics(totals.heartRateTime, totals.heartRateDistance,
-                                                               totals.speedTime, totals.speedDistance,
-                                                               totals.zoneRanges);
+        list.GetListParent().GetListDialog().SetZoneStatistics(
+            totals.heartRateTime, totals.heartRateDistance, totals.speedTime, totals.speedDistance, totals.zoneRanges);
     });
     Document_t::Instance().AddView(*this);
 }

@@ -96,7 +96,7 @@ TEST_F(GraphData, HasNothingForASinglePointOrAnUnknownName)
     EXPECT_FALSE(data->GetXSeries(L"None") || data->GetYSeries(L"None") || data->MakeYScale(L"None", true));
 }
 
-TEST_F(GraphData, PlotsATrackWithoutDistanceOverTimeOnly)
+TEST_F(GraphData, PlotsATrackWithoutDistanceOverTimeOnlyAndLeavesZonesNeverEnteredBlank)
 {
     Compute(MakeTrack({{{0, {}, 100}, {60, {}, 160}}}));
     EXPECT_FALSE(data->HasHeartRate() || data->HasDistanceAxis());
@@ -104,7 +104,7 @@ TEST_F(GraphData, PlotsATrackWithoutDistanceOverTimeOnly)
     EXPECT_FALSE(data->HasPace());
     EXPECT_THAT(X(L"Heart Rate (bpm)"), ElementsAre(0, 60));
     EXPECT_THAT(Y(L"Heart Rate (%)"), ElementsAre(50, 80));
-    EXPECT_THAT(data->GetZoneTotals().heartRateTime, ElementsAre(L"0:20", L"0:20", L"0:20", L"0:00", L"0:00"));
+    EXPECT_THAT(data->GetZoneTotals().heartRateTime, ElementsAre(L"0:20", L"0:20", L"0:20", L"", L""));
 }
 
 TEST_F(GraphData, SplitsByTheKilometreAndLeavesPausesOut)

@@ -12,19 +12,31 @@ namespace {
 
 constexpr gdi::Color SolidBandColour{0xFFD8D8D8};
 constexpr gdi::Color HatchedBandColour{0xFFE8E8E8};
-constexpr float LabelIndent = 2;
+constexpr float LabelIndent = 3;
+/// The pixels that a name keeps clear of a line, and the step between the places tried along its band.
+constexpr float LabelClearance = 2;
+constexpr float LabelStep = 6;
 
-float GetLabelFontSize(float bandHeight)
+/// Whether the line passes through the box. The line runs left to right, as the lines of a graph do.
+bool Crosses(const gdi::PointBuffer_t& line, const gdi::RectF& box)
 {
-    constexpr struct {
-        float tallestBand;
-        float points;
-    } sizes[] = {{14, 8.5F}, {16, 9}, {20, 9.5F}, {26, 10}};
-    for (const auto& size : sizes) {
-        if (bandHeight <= size.tallestBand)
-            return size.points;
+    auto point = std::ranges::lower_bound(line, box.x, {}, &gdi::PointF::x);
+    if (point != line.begin())
+        --point;
+    for (; point != line.end() && std::next(point) != line.end() && point->x <= box.Right(); ++point) {
+        const gdi::PointF& a = *point;
+        const gdi::PointF& b = *std::next(point);
+        const float left = std::max(std::min(a.x, b.x), box.x);
+        const float right = std::min(std::max(a.x, b.x), box.Right());
+        if (left > right)
+            continue;
+        const auto yAt = [&](float x) { return a.x == b.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x); };
+        const float first = a.x == b.x ? a.y : yAt(left);
+        const float last = a.x == b.x ? b.y : yAt(right);
+        if (std::max(first, last) >= box.y && std::min(first, last) <= box.Bottom())
+            return true;
     }
-    return gdi::FontSpec_t{}.size;
+    return false;
 }
 
 } // namespace
@@ -84,7 +96,6 @@ void ZoneBackground_t::Draw(gdi::RenderIntf_t& renderer, const gdi::RectF& plotA
     DrawFill(renderer, plotArea);
     DrawBands(renderer, plotArea);
     DrawGrid(renderer, plotArea);
-    DrawLabels(renderer, plotArea);
 }
 
 gdi::RectF ZoneBackground_t::GetBand(const ZoneBand_t& zone, const gdi::RectF& plotArea) const
@@ -114,23 +125,28 @@ void ZoneBackground_t::DrawBands(gdi::RenderIntf_t& renderer, const gdi::RectF& 
     drawEveryOther(1);
 }
 
-void ZoneBackground_t::DrawLabels(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const
+void ZoneBackground_t::DrawOver(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea,
+                                const std::vector<gdi::PointBuffer_t>& lines) const
 {
     const gdi::ScopedState_t saved{renderer};
     renderer.SetClipRect(plotArea);
     renderer.SetSolidBrush(gdi::Black);
-    // A narrow band's name reaches into the next band; where it would cover a name already written, it is left out.
-    std::vector<gdi::RectF> written;
+    renderer.SetFont({.size = LabelFontSize});
     for (const ZoneBand_t& zone : zones_) {
-        const gdi::RectF band = GetBand(zone, plotArea);
-        if (band.IsEmpty())
+        const gdi::RectF band = GetBand(zone, plotArea).Intersected(plotArea);
+        const gdi::SizeF size = renderer.MeasureText(zone.label);
+        if (band.IsEmpty() || band.height < size.height || band.width < size.width + 2 * LabelIndent)
             continue;
-        renderer.SetFont({.size = GetLabelFontSize(band.height)});
-        const gdi::RectF box = gdi::RectF::At({band.x + LabelIndent, band.y}, renderer.MeasureText(zone.label));
-        if (std::ranges::any_of(written, [&](const gdi::RectF& other) { return other.Overlaps(box); }))
-            continue;
-        renderer.DrawText(box.TopLeft(), zone.label);
-        written.push_back(box);
+        // Along the middle of the band, from its left end, to the first place that no line crosses.
+        const float top = band.y + (band.height - size.height) / 2;
+        for (float left = band.x + LabelIndent; left + size.width <= band.Right() - LabelIndent; left += LabelStep) {
+            const gdi::RectF box = gdi::RectF::At({left, top}, size);
+            const gdi::RectF clear = box.Inflated(LabelClearance, LabelClearance);
+            if (std::ranges::none_of(lines, [&](const gdi::PointBuffer_t& line) { return Crosses(line, clear); })) {
+                renderer.DrawText(box.TopLeft(), zone.label);
+                break;
+            }
+        }
     }
 }
 

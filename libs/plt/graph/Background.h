@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gdi/intf/Color.h"
+#include "gdi/intf/PointBuffer.h"
 #include "plt/scale/ScaleIntf.h"
 #include "plt/series/ZoneBand.h"
 
@@ -16,6 +17,11 @@ public:
     /// The data have changed.
     virtual void Invalidate() {}
     virtual void Draw(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const = 0;
+    /// After the plots, which drew these lines: what goes over them.
+    virtual void DrawOver(gdi::RenderIntf_t& /*renderer*/, const gdi::RectF& /*plotArea*/,
+                          const std::vector<gdi::PointBuffer_t>& /*lines*/) const
+    {
+    }
 };
 
 enum class GridMode_t { VerticalLines, HorizontalLines, Both, None };
@@ -48,18 +54,22 @@ private:
     const ScaleDataIntf_t& yScale_;
 };
 
-/// The grid over named bands, which are grey and hatched by turns.
+/// The grid over named bands, which are grey and hatched by turns. The names come over the lines, small and in one
+/// size, each wholly inside its band where it covers no line; a band without such a place goes unnamed.
 class ZoneBackground_t : public GridBackground_t {
 public:
+    static constexpr float LabelFontSize = 7.5F;
+
     ZoneBackground_t(const BackgroundSettings_t& settings, const ScaleDataIntf_t& xScale, const ScaleDataIntf_t& yScale,
                      std::vector<ZoneBand_t> zones);
 
     void Draw(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const override;
+    void DrawOver(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea,
+                  const std::vector<gdi::PointBuffer_t>& lines) const override;
 
 private:
     gdi::RectF GetBand(const ZoneBand_t& zone, const gdi::RectF& plotArea) const;
     void DrawBands(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const;
-    void DrawLabels(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const;
 
     std::vector<ZoneBand_t> zones_;
 };

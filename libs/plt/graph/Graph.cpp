@@ -229,8 +229,12 @@ void Graph_t::DrawPicture(const gdi::SizeF& size, gdi::RenderIntf_t& renderer)
     DrawTitle(size.width, renderer);
     background_->Draw(renderer, areas_.plot);
     DrawUnderlay(renderer);
-    for (const auto& plot : plots_)
+    std::vector<gdi::PointBuffer_t> lines;
+    for (const auto& plot : plots_) {
         plot->Draw(renderer, areas_.plot);
+        lines.push_back(plot->GetDrawnLine());
+    }
+    background_->DrawOver(renderer, areas_.plot, lines);
     if (!viewport_)
         DrawAxes(frame, renderer);
 }

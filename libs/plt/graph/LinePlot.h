@@ -18,6 +18,8 @@ public:
     /// The scales and the plot area are settled, and drawing comes next.
     virtual void UpdateLayout(const gdi::RectF& /*plotArea*/, gdi::RenderIntf_t& /*renderer*/) {}
     virtual void Draw(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const = 0;
+    /// The pixels that the plot's line runs through, in the order drawn; empty when it draws none.
+    virtual gdi::PointBuffer_t GetDrawnLine() const { return {}; }
 };
 
 struct LinePlotSettings_t {
@@ -39,6 +41,7 @@ public:
 
     /// Fails an assertion unless the series are equally long, with two points or more.
     void Draw(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const override;
+    gdi::PointBuffer_t GetDrawnLine() const override { return IsDrawable() ? GetLine() : gdi::PointBuffer_t{}; }
 
 protected:
     bool IsDrawable() const;

@@ -1,4 +1,5 @@
 #include "gdi/GdiPlusRenderer.h"
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "plt/graph/MultiLineGraph.h"
 #include "plt/graph/VisibleLine.h"
@@ -50,6 +51,29 @@ public:
 
     std::vector<gdi::RectF> boxes;
     std::vector<std::wstring> texts;
+};
+
+/// Also keeps the size of the font of each text.
+class FontRecorder_t : public TextRecorder_t {
+public:
+    using TextRecorder_t::TextRecorder_t;
+
+    void SetFont(const gdi::FontSpec_t& font) override
+    {
+        TextRecorder_t::SetFont(font);
+        size_ = font.size;
+    }
+
+    void DrawText(const gdi::PointF& topLeft, const std::wstring& text, bool halo) override
+    {
+        TextRecorder_t::DrawText(topLeft, text, halo);
+        sizes.push_back(size_);
+    }
+
+    std::vector<float> sizes;
+
+private:
+    float size_ = 0;
 };
 
 MultiLineGraph_t Compare(const SeriesIntf_t& x, const SeriesList_t& ys, bool smooth)
@@ -124,27 +148,58 @@ TEST(Graph, LabelsNeverOverlapHoweverSmallItIs)
     }
 }
 
-TEST(LineGraph, NamesOfNarrowZonesDoNotCoverEachOther)
+TEST(LineGraph, NamesZonesSmallInOneSizeWhollyInsideTheirBandsAndClearOfEveryLine)
 {
     SampleRide_t ride;
-    ride.zones = {{130, 140, L"Easy"}, {140, 150, L"Steady"}, {150, 160, L"Hard"}};
-    const auto graph = ride.MakeGraph();
+    ride.zones = {{100, 130, L"Easy zone"}, {130, 140, L"Steady"}, {140, 160, L"Tempo zone"}, {160, 200, L"Hard zone"}};
+    const auto graph = ride.MakeGraph({RightLine});
     QImage image{1, 1, QImage::Format_ARGB32};
-    for (const float height : {120, 160, 240, 480}) {
-        TextRecorder_t renderer{image};
+    for (const float height : {120, 240, 480}) {
+        FontRecorder_t renderer{image};
         const gdi::RectF area{0, 0, 2 * height, height};
         graph->Layout(area.Size());
         graph->Draw(area, renderer, true);
 
-        std::vector<gdi::RectF> names;
-        for (std::size_t i = 0; i < renderer.texts.size(); ++i) {
-            if (std::ranges::count(ride.zones, renderer.texts[i], &ZoneBand_t::label) > 0)
-                names.push_back(renderer.boxes[i]);
+        std::vector<gdi::PointBuffer_t> lines;
+        for (const LineSlot_t slot : {LeftLine, RightLine}) {
+            const SeriesIntf_t& values =
+                slot == LeftLine ? static_cast<const SeriesIntf_t&>(ride.heartRate) : ride.cadence;
+            gdi::PointBuffer_t line;
+            for (std::size_t i = 0; i < ride.time.Size(); ++i)
+                line.push_back(
+                    graph->GetProjector(slot)->ToScreen({ride.time.Begin()[static_cast<std::ptrdiff_t>(i)].GetValue(),
+                                                         values.Begin()[static_cast<std::ptrdiff_t>(i)].GetValue()}));
+            lines.push_back(line);
         }
-        EXPECT_GE(names.size(), 2U) << height;
-        for (auto name = names.begin(); name != names.end(); ++name)
-            EXPECT_TRUE(std::none_of(std::next(name), names.end(), [&](auto& other) { return name->Overlaps(other); }))
-                << height;
+        const gdi::RectF plot = graph->GetPlotArea();
+        std::size_t named = 0;
+        for (std::size_t i = 0; i < renderer.texts.size(); ++i) {
+            const auto zone = std::ranges::find(ride.zones, renderer.texts[i], &ZoneBand_t::label);
+            if (zone == ride.zones.end())
+                continue;
+            ++named;
+            const gdi::RectF box = renderer.boxes[i];
+            EXPECT_EQ(renderer.sizes[i], ZoneBackground_t::LabelFontSize);
+            const ProjectorIntf_t& left = *graph->GetProjector(LeftLine);
+            EXPECT_GE(box.y, std::max(plot.y, left.ToScreen({0, zone->high}).y) - 0.5F) << height;
+            EXPECT_LE(box.Bottom(), std::min(plot.Bottom(), left.ToScreen({0, zone->low}).y) + 0.5F) << height;
+            EXPECT_GE(box.x, plot.x);
+            EXPECT_LE(box.Right(), plot.Right());
+            // The line that the plot draws ends a pixel short of the one projected here.
+            const gdi::RectF inner = box.Inflated(-1.5F, -1.5F);
+            for (const gdi::PointBuffer_t& line : lines) {
+                for (std::size_t point = 1; point < line.size(); ++point) {
+                    // Sampled along each segment.
+                    for (float t = 0; t <= 1; t += 0.01F) {
+                        const gdi::PointF at{line[point - 1].x + (line[point].x - line[point - 1].x) * t,
+                                             line[point - 1].y + (line[point].y - line[point - 1].y) * t};
+                        EXPECT_FALSE(inner.Contains(at)) << glo::ToNarrow(zone->label) << " at " << height;
+                    }
+                }
+            }
+        }
+        if (height >= 240)
+            EXPECT_GE(named, 2U) << height;
     }
 }
 
