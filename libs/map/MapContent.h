@@ -1,0 +1,74 @@
+#pragma once
+
+#include "geo/Box.h"
+#include "geo/Position.h"
+#include "map/Label.h"
+#include "mpl/Criteria.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tdb {
+class Product_t;
+}
+
+// What the tile renderers read of a map product. The map product access provides it over opened maps; with no
+// source set, as when no product is installed, nothing is drawn.
+namespace map {
+
+/// A line or an area of a map, in map positions.
+struct MapFeature_t {
+    std::uint16_t type = 0;
+    std::uint8_t subtype = 0;
+    std::uint32_t labelId = 0;
+    std::vector<geo::Position_t> points;
+    /// Marine data stored with the feature: a colour index of the map colour table, or -1.
+    int colorIndex = -1;
+    /// Marine style: 5 fills an area in its colour index.
+    int marineStyle = 0;
+    /// Lines drawn in a colour index: 1 dashed, 2 dotted, 3 dash-dot, other solid.
+    int patternKind = 0;
+};
+
+/// A point of a map.
+struct MapPointFeature_t {
+    LabelPoint_t point;
+    geo::Position_t position;
+};
+
+/// One opened map. Its searches call back in the map's own order; the callbacks may throw to stop them.
+/// One thread at a time.
+class MapContentIntf_t : public LabelSourceIntf_t {
+public:
+    virtual std::uint32_t GetMapId() const = 0;
+    /// The resolution of its data, in bits.
+    virtual std::uint8_t GetResolutionBits() const = 0;
+
+    virtual void SearchAreas(const geo::Box_t& box, const mpl::Criteria_t& criteria,
+                             const std::function<void(const MapFeature_t&)>& visit) const = 0;
+    virtual void SearchLines(const geo::Box_t& box, const mpl::Criteria_t& criteria,
+                             const std::function<void(const MapFeature_t&)>& visit) const = 0;
+    virtual void SearchPoints(const geo::Box_t& box, const mpl::Criteria_t& criteria,
+                              const std::function<void(const MapPointFeature_t&)>& visit) const = 0;
+};
+
+/// Opens the maps of a product for one render. Several worker threads call it at once.
+class MapSourceIntf_t {
+public:
+    virtual ~MapSourceIntf_t() = default;
+    /// The maps to draw in the box at a resolution: the product's own map first, then, with `compose`, its detail
+    /// maps that cover the box at those bits. Empty when the product has none there.
+    virtual std::vector<std::shared_ptr<const MapContentIntf_t>>
+    OpenMaps(std::uint32_t productId, const geo::Box_t& box, std::uint8_t resolutionBits, bool compose) const = 0;
+    /// How many of the product's maps meet the box: what a compose tile costs to render.
+    virtual std::uint32_t CountMaps(std::uint32_t /*productId*/, const geo::Box_t& /*box*/) const { return 0; }
+    /// The calling thread lets go of what it opened of the product.
+    virtual void ReleaseProduct(std::uint32_t /*productId*/) const {}
+};
+
+/// Set at start-up, before the first tile is requested; empty by default.
+void SetMapSource(std::shared_ptr<const MapSourceIntf_t> source);
+std::shared_ptr<const MapSourceIntf_t> GetMapSource();
+
+} // namespace map

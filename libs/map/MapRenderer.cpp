@@ -1,0 +1,508 @@
+#include "map/MapRenderer.h"
+
+#include "gdi/intf/RenderIntf.h"
+#include "map/AreaClassTable.h"
+#include "map/DisplaySettings.h"
+#include "map/Projector.h"
+#include "map/RenderAborted.h"
+#include "map/Symbols.h"
+#include "thr/CancelRequested.h"
+
+#include <cmath>
+
+namespace map {
+
+namespace {
+
+constexpr int SymbolMargin = 17;
+/// Lines closer than this many semicircles per pixel are labelled even when their visible piece is short.
+constexpr double CloseZoomScale = 350;
+
+geo::Box_t Widen(const geo::Box_t& box, double semicircles)
+{
+    if (box.IsEmpty())
+        return box;
+    const auto d = static_cast<std::int64_t>(std::ceil(semicircles));
+    auto clampLat = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30));
+    };
+    auto clampLon = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    return geo::Box_t{
+        geo::Position_t{clampLat(std::int64_t{box.GetNorth()} + d), clampLon(std::int64_t{box.GetEast()} + d)},
+        geo::Position_t{clampLat(std::int64_t{box.GetSouth()} - d), clampLon(std::int64_t{box.GetWest()} - d)}};
+}
+
+mpl::Criteria_t Contours(std::uint32_t plainType, std::uint32_t extendedSubtype)
+{
+    mpl::Criteria_t criteria;
+    criteria.SetMode(mpl::Criteria_t::Include);
+    criteria.AddType(plainType);
+    criteria.AddFilter({0x49, 1U << extendedSubtype});
+    return criteria;
+}
+
+bool HasAny(const MapContentIntf_t& map, const geo::Box_t& box, const mpl::Criteria_t& criteria)
+{
+    struct Found_t {};
+    try {
+        map.SearchLines(box, criteria, [](const MapFeature_t&) { throw Found_t{}; });
+    } catch (const Found_t&) {
+        return true;
+    }
+    return false;
+}
+
+gdi::Color DrawingColor(int index)
+{
+    return GetMapColor(index);
+}
+
+} // namespace
+
+glo::AutoPtr_t<MapRendererIntf_t> CreateMapRenderer(std::int32_t chartKind, const RenderContext_t& context)
+{
+    if (chartKind == 0 || chartKind == 1)
+        return std::unique_ptr<MapRendererIntf_t>{new MarineMapRenderer_t{context, context.variant != 1}};
+    return std::unique_ptr<MapRendererIntf_t>{new UnifiedMapRenderer_t{context}};
+}
+
+FeatureRenderer_t::FeatureRenderer_t(const RenderContext_t& context, bool marine)
+    : context_(context),
+      marine_(marine),
+      pens_(nullptr, nullptr, context.projector.GetScale(), true),
+      brushes_(nullptr),
+      symbols_(ImageList_t::Instance())
+{
+    switch (DisplaySettings_t::Instance().GetRenderingQuality()) {
+    case -1:
+        lineTolerance_ = 4;
+        areaTolerance_ = 2;
+        break;
+    case 1:
+        lineTolerance_ = 2;
+        areaTolerance_ = 0;
+        break;
+    default:
+        break;
+    }
+    if (marine_)
+        lineTolerance_ = areaTolerance_ = 0;
+}
+
+void FeatureRenderer_t::Project(const std::vector<geo::Position_t>& points, bool closed)
+{
+    shapes_.clear();
+    auto& buffer = shapes_.AddBuffer();
+    buffer.reserve(points.size());
+    for (const auto& position : points)
+        buffer.push_back(context_.projector.MapToScreen(position));
+    const float tolerance = closed ? areaTolerance_ : lineTolerance_;
+    if (tolerance > 0)
+        buffer.Thin(tolerance);
+}
+
+void FeatureRenderer_t::FillProductBackground(const geo::Box_t& box)
+{
+    if (box.IsEmpty())
+        return;
+    const auto a = context_.projector.MapToScreen(box.GetNorthEast());
+    const auto b = context_.projector.MapToScreen(box.GetSouthWest());
+    context_.canvas.SetBrush(brushes_.GetBrush(46));
+    context_.canvas.FillRectangle(
+        gdi::RectF::FromEdges(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
+}
+
+int FeatureRenderer_t::GetAreaBrushStyle(int areaClass, std::uint8_t subtype, bool marine, bool ownMap)
+{
+    switch (areaClass) {
+    case 1:
+        return marine && ownMap ? 38 : 6;
+    case 3:
+        return 21;
+    case 4:
+        return 18;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        return 7;
+    case 10:
+        return 8;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        return marine && ownMap ? 13 : 12;
+    case 22:
+        return 0;
+    case 24:
+        return 20;
+    case 25:
+        return 9;
+    case 26:
+        return 11;
+    case 27:
+        return 10;
+    case 28:
+        return 4;
+    case 29:
+        return 5;
+    case 30:
+        return 3;
+    case 31:
+        return 2;
+    case 32:
+        return subtype == 1 ? 37 : subtype == 2 ? 38 : subtype == 3 ? 41 : subtype == 4 ? 39 : subtype == 5 ? 40 : 1;
+    case 33:
+        return subtype >= 1 && subtype <= 6 ? 21 + subtype : 1;
+    case 34:
+    case 35:
+        return 0;
+    case 36:
+        return subtype == 1 || subtype == 18 ? 41 : subtype == 10 ? 44 : 0;
+    case 37:
+        return subtype == 1 ? 14 : subtype == 2 ? 16 : subtype == 3 ? 17 : 1;
+    default:
+        return areaClass >= 38 && areaClass <= 53 ? areaClass + 31 : 1;
+    }
+}
+
+void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap)
+{
+    if (area.points.size() < 3)
+        return;
+    auto& canvas = context_.canvas;
+    if (area.marineStyle == 5) {
+        canvas.SetSolidBrush(DrawingColor(area.colorIndex));
+    } else {
+        const int areaClass = AreaClassTable_t::Instance().GetClass(area.type, area.subtype);
+        canvas.SetBrush(brushes_.GetBrush(GetAreaBrushStyle(areaClass, area.subtype, marine_, ownMap)));
+    }
+    Project(area.points, true);
+    canvas.FillPolygons(shapes_);
+    if (AreaClassTable_t::Instance().GetClass(area.type, area.subtype) == 22) {
+        canvas.SetPenDescriptor(pens_.GetPen(6));
+        canvas.DrawPolygons(shapes_);
+    }
+    context_.labeler.LabelArea(map, area.labelId, area.type, area.subtype, context_.projector, shapes_, {});
+}
+
+FeatureRenderer_t::LinePens_t FeatureRenderer_t::GetLinePens(int lineClass, const MapFeature_t& line, bool minor,
+                                                             bool intermediate, bool major, bool marine)
+{
+    LinePens_t pens;
+    auto two = [&](int pen, int outline) {
+        pens.pen = pen;
+        pens.outline = outline;
+    };
+    switch (lineClass) {
+    case 1:
+        two(25, 26);
+        break;
+    case 2:
+        two(23, 24);
+        break;
+    case 3:
+        two(19, 20);
+        break;
+    case 4:
+        two(16, 17);
+        break;
+    case 5:
+        two(3, 4);
+        break;
+    case 6:
+        two(7, 8);
+        break;
+    case 7:
+        two(9, 10);
+        break;
+    case 8:
+        two(31, 32);
+        break;
+    case 9:
+        if (marine)
+            pens.pen = 13;
+        else
+            two(13, 14);
+        break;
+    case 10:
+        pens.pen = 27;
+        break;
+    case 11:
+        two(11, 12);
+        break;
+    case 13:
+        pens.pen = marine ? 1 : 30;
+        pens.ticks = true;
+        break;
+    case 15:
+        if (marine)
+            pens.pen = 28;
+        else
+            two(28, 29);
+        break;
+    case 16:
+    case 20:
+        pens.pen = 15;
+        break;
+    case 18:
+        pens.pen = 35;
+        break;
+    case 19:
+        pens.pen = 21;
+        break;
+    case 21:
+        pens.pen = 5;
+        pens.labelled = !(intermediate || major);
+        break;
+    case 22:
+        pens.pen = minor ? 18 : 5;
+        pens.labelled = minor;
+        break;
+    case 23:
+        pens.pen = minor ? 22 : intermediate ? 18 : 5;
+        break;
+    case 24:
+    case 25:
+    case 26:
+        pens.pen = 2;
+        break;
+    case 27:
+        pens.pen = 39;
+        break;
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+        pens.pen = 64 + lineClass;
+        break;
+    case 35:
+        pens.pen = 91;
+        break;
+    case 37:
+        pens.pen = 42;
+        break;
+    case 38:
+        switch (line.subtype) {
+        case 1:
+            pens.pen = 48;
+            break;
+        case 4:
+            pens.pen = 44;
+            break;
+        case 8:
+            pens.pen = line.colorIndex == 2 && line.patternKind == 0 ? 44 : 45;
+            break;
+        case 9:
+            pens.pen = 46;
+            break;
+        default:
+            pens.pen = 43;
+            break;
+        }
+        break;
+    case 39:
+        pens.pen = 47;
+        break;
+    case 40:
+    case 42:
+        pens.pen = 43;
+        break;
+    case 41:
+        pens.pen = 37;
+        break;
+    case 43: {
+        static constexpr int bySubtype[] = {1, 33, 34, 36, 37, 38, 40, 41};
+        pens.pen = line.subtype >= 1 && line.subtype <= 7 ? bySubtype[line.subtype] : 1;
+        break;
+    }
+    default:
+        pens.pen = 1;
+        break;
+    }
+    return pens;
+}
+
+bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_t& map, int pass, bool labelLines,
+                                 bool minor, bool intermediate, bool major)
+{
+    if (line.points.size() < 2)
+        return false;
+    auto& canvas = context_.canvas;
+    const int lineClass = PairLookupTable::Instance().GetClass(line.type, line.subtype);
+    LinePens_t pens;
+    glo::SmartPtr_t<gdi::PenDescriptor_t> pen;
+    bool secondPass = false;
+    if (line.colorIndex >= 0) {
+        static constexpr gdi::DashKind dashes[] = {gdi::DashKind::Solid, gdi::DashKind::Dot, gdi::DashKind::DashDot,
+                                                   gdi::DashKind::Dash};
+        pen = new gdi::PenDescriptor_t{DrawingColor(line.colorIndex), 1};
+        if (line.patternKind >= 1 && line.patternKind <= 3)
+            pen->SetDashKind(dashes[line.patternKind]);
+        pens.ticks = !marine_;
+    } else {
+        pens = GetLinePens(lineClass, line, minor, intermediate, major, marine_);
+        const bool outlinePass = pass == 0 && pens.outline >= 0;
+        pen = pens_.GetPen(outlinePass ? pens.outline : pens.pen);
+        secondPass = outlinePass;
+    }
+    if (pass == 0 && pen->GetPattern() == nullptr && pen->GetWidth() < 0.5F)
+        return false;
+    Project(line.points, false);
+    canvas.SetPenDescriptor(pen);
+    for (const auto& piece : shapes_) {
+        canvas.DrawPolyline(piece);
+        if (pens.ticks)
+            DrawTicks(piece, lineClass == line_class::Railway ? 3 : 4);
+    }
+    if (pass == 0 && pens.labelled && labelLines) {
+        const bool close = context_.projector.GetScale() < CloseZoomScale;
+        for (const auto& piece : shapes_)
+            context_.labeler.LabelLine(map, line.labelId, line.type, line.subtype, context_.projector, piece, close);
+    }
+    return secondPass;
+}
+
+void FeatureRenderer_t::DrawTicks(const gdi::PointBuffer_t& piece, float size)
+{
+    // Short marks across the line every 8 pixels, only where the segment lies on the canvas.
+    constexpr float spacing = 8;
+    const auto& screen = context_.projector.GetScreenRect();
+    const gdi::RectF near{screen.x - size, screen.y - size, screen.width + 2 * size, screen.height + 2 * size};
+    for (std::size_t i = 1; i < piece.size(); ++i) {
+        const auto a = piece[i - 1];
+        const auto b = piece[i];
+        if (std::max(a.x, b.x) < near.x || std::min(a.x, b.x) > near.x + near.width || std::max(a.y, b.y) < near.y ||
+            std::min(a.y, b.y) > near.y + near.height)
+            continue;
+        const float dx = b.x - a.x;
+        const float dy = b.y - a.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (length <= 0)
+            continue;
+        const float nx = -dy / length * size;
+        const float ny = dx / length * size;
+        for (float t = spacing / 2; t < length; t += spacing) {
+            const gdi::PointF p{a.x + dx * t / length, a.y + dy * t / length};
+            context_.canvas.DrawLine({p.x - nx, p.y - ny}, {p.x + nx, p.y + ny});
+        }
+    }
+}
+
+void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapContentIntf_t& map)
+{
+    const auto index = symbols_.GetSymbolIndex(point.point.type, point.point.subtype);
+    const auto* symbol = symbols_.GetImage(index);
+    glo::Optional_t<int> width;
+    if (symbol != nullptr) {
+        const auto at = context_.projector.MapToScreen(point.position);
+        context_.canvas.DrawImageAt(
+            {at.x - static_cast<float>(symbol->GetWidth()) / 2, at.y - static_cast<float>(symbol->GetHeight()) / 2},
+            *symbol);
+        width = symbol->GetWidth();
+    }
+    context_.labeler.LabelPoint(map, point.point, point.position, width);
+}
+
+UnifiedMapRenderer_t::UnifiedMapRenderer_t(const RenderContext_t& context, bool marine, bool labelLines)
+    : context_(context), features_(context, marine), labelLines_(labelLines)
+{
+}
+
+std::int32_t UnifiedMapRenderer_t::GetMinimumLabelPriority(double scale) const
+{
+    if (scale > 50000)
+        return 30;
+    if (scale > 30000)
+        return 22;
+    if (scale > 15000)
+        return 15;
+    if (scale > 5000)
+        return 10;
+    return 1;
+}
+
+int UnifiedMapRenderer_t::GetLineMargin(double scale)
+{
+    return static_cast<int>(std::ceil(3.5F * LineWidthFactor(scale)));
+}
+
+void UnifiedMapRenderer_t::CheckCancel() const
+{
+    if (context_.cancel != nullptr && context_.cancel->IsCancelRequested())
+        throw RenderAborted_t{};
+}
+
+std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool /*shade*/)
+{
+    if (context_.maps.empty())
+        return 0;
+    std::uint8_t result = 0;
+    for (std::size_t i = 0; i < context_.maps.size(); ++i) {
+        if (i > 0 && !compose)
+            break;
+        const auto& map = *context_.maps[i];
+        result = std::max(result, DrawMap(map, i == 0));
+    }
+    return result;
+}
+
+std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own)
+{
+    const auto& projector = context_.projector;
+    const auto box = projector.GetMapBox();
+    if (own)
+        features_.FillProductBackground(box);
+
+    for (const auto& criteria : context_.orders.areas) {
+        CheckCancel();
+        map.SearchAreas(box, criteria, [&](const MapFeature_t& area) { features_.DrawArea(area, map, own); });
+    }
+
+    const double scale = projector.GetScale();
+    const auto lineBox = Widen(box, projector.PixelsToMapDistance(GetLineMargin(scale)));
+    mpl::Criteria_t allContours;
+    allContours.SetMode(mpl::Criteria_t::Include);
+    for (std::uint32_t type : {0x20U, 0x21U, 0x22U})
+        allContours.AddType(type);
+    allContours.AddFilter({0x49, 0x7});
+    bool minor = false, intermediate = false, major = false;
+    if (HasAny(map, lineBox, allContours)) {
+        minor = HasAny(map, lineBox, Contours(0x20, 0));
+        intermediate = HasAny(map, lineBox, Contours(0x21, 1));
+        major = HasAny(map, lineBox, Contours(0x22, 2));
+    }
+    for (const auto& criteria : context_.orders.lines) {
+        CheckCancel();
+        std::vector<MapFeature_t> again;
+        map.SearchLines(lineBox, criteria, [&](const MapFeature_t& line) {
+            if (line.points.size() >= 2 && features_.DrawLine(line, map, 0, labelLines_, minor, intermediate, major))
+                again.push_back(line);
+        });
+        for (const auto& line : again)
+            features_.DrawLine(line, map, 1, labelLines_, false, false, false);
+    }
+
+    CheckCancel();
+    const auto pointBox = Widen(box, projector.PixelsToMapDistance(SymbolMargin));
+    map.SearchPoints(pointBox, context_.orders.points, [&](const MapPointFeature_t& point) {
+        features_.DrawPoint(point, map);
+        CheckCancel();
+    });
+    return map.GetResolutionBits();
+}
+
+} // namespace map

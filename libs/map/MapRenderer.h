@@ -1,0 +1,132 @@
+#pragma once
+
+#include "gdi/intf/PointBuffer.h"
+#include "geo/ScreenRegion.h"
+#include "glo/AutoPtr.h"
+#include "map/Labeler.h"
+#include "map/MapContent.h"
+#include "map/Styles.h"
+#include "map/Symbols.h"
+#include "map/Tables.h"
+
+#include <memory>
+#include <vector>
+
+namespace gdi {
+class RenderIntf_t;
+}
+namespace thr {
+class CancelRequested_t;
+}
+
+// The renderers of map content. A renderer draws the maps of one tile, or of one screen display, onto a canvas
+// and hands every feature it draws to a labeler; labels are placed later, across the edges of tiles. One renderer
+// serves one render on one thread.
+namespace map {
+
+class ProjectorIntf_t;
+
+/// What a render draws with and on. Nothing is owned.
+struct RenderContext_t {
+    gdi::RenderIntf_t& canvas;
+    Labeler_t& labeler;
+    const ProjectorIntf_t& projector;
+    /// The product's own map first, then the detail maps that cover the view.
+    const std::vector<std::shared_ptr<const MapContentIntf_t>>& maps;
+    const DrawOrders_t& orders;
+    /// Asked between feature searches and after each point; may be null.
+    thr::CancelRequested_t* cancel = nullptr;
+    /// The resolution bits of the view.
+    std::uint8_t resolutionBits = 24;
+    std::int32_t variant = 0;
+};
+
+class MapRendererIntf_t {
+public:
+    virtual ~MapRendererIntf_t() = default;
+    /// Draws the view; the highest resolution bits of the maps drawn, 0 when nothing was drawn. Throws
+    /// `RenderAborted_t` when cancelled.
+    virtual std::uint8_t Render(bool compose, bool shade) = 0;
+    /// Labels of a lower priority are dropped at this scale, in semicircles per pixel.
+    virtual std::int32_t GetMinimumLabelPriority(double scale) const = 0;
+};
+
+/// Marine charts (chart kind 0 or 1) get the marine renderer, every other product the unified one.
+glo::AutoPtr_t<MapRendererIntf_t> CreateMapRenderer(std::int32_t chartKind, const RenderContext_t& context);
+
+/// Draws single features of a map with the numbered pens and brushes of their classes, and labels them. The
+/// marine form keeps its shapes as projected and uses the chart rules where they differ.
+class FeatureRenderer_t {
+public:
+    FeatureRenderer_t(const RenderContext_t& context, bool marine);
+
+    /// Fills the part of the canvas that the map box covers with the product background.
+    void FillProductBackground(const geo::Box_t& box);
+    void DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap);
+    /// `pass` 0 or 1; true when the line asks for a second pass. The contour flags say which contour lines the map
+    /// holds in the view, so that only the finest are labelled.
+    bool DrawLine(const MapFeature_t& line, const MapContentIntf_t& map, int pass, bool labelLines, bool minor,
+                  bool intermediate, bool major);
+    void DrawPoint(const MapPointFeature_t& point, const MapContentIntf_t& map);
+
+    /// The brush style of an area class (land rules).
+    static int GetAreaBrushStyle(int areaClass, std::uint8_t subtype, bool marine, bool ownMap);
+    /// The pen styles of a line class: the line's own, and the outline drawn under it in a first pass, or -1.
+    struct LinePens_t {
+        int pen = 1;
+        int outline = -1;
+        bool ticks = false;
+        bool labelled = true;
+    };
+    static LinePens_t GetLinePens(int lineClass, const MapFeature_t& line, bool minor, bool intermediate, bool major,
+                                  bool marine);
+
+private:
+    void Project(const std::vector<geo::Position_t>& points, bool closed);
+    void DrawTicks(const gdi::PointBuffer_t& piece, float size);
+
+    const RenderContext_t& context_;
+    bool marine_;
+    PenCache_t pens_;
+    BrushCache_t brushes_;
+    const ImageList_t& symbols_;
+    gdi::PointBufferList_t shapes_;
+    float areaTolerance_ = 1;
+    float lineTolerance_ = 3;
+};
+
+/// Draws the product's own map, then with `compose` the detail maps over it: areas, lines in two passes, points
+/// with a margin beyond the tile so that symbols crossing its edge appear in both tiles.
+class UnifiedMapRenderer_t : public MapRendererIntf_t {
+public:
+    explicit UnifiedMapRenderer_t(const RenderContext_t& context, bool marine = false, bool labelLines = true);
+
+    std::uint8_t Render(bool compose, bool shade) override;
+    /// 30 above 50000, 22 above 30000, 15 above 15000, 10 above 5000, else 1.
+    std::int32_t GetMinimumLabelPriority(double scale) const override;
+
+    /// Pixels by which lines are searched beyond the view: ceil(3.5 times the line width factor).
+    static int GetLineMargin(double scale);
+
+protected:
+    void CheckCancel() const;
+
+private:
+    std::uint8_t DrawMap(const MapContentIntf_t& map, bool own);
+
+    const RenderContext_t& context_;
+    FeatureRenderer_t features_;
+    bool labelLines_;
+};
+
+/// Marine charts: every label competes for room, and line labels follow the tile's variant.
+class MarineMapRenderer_t final : public UnifiedMapRenderer_t {
+public:
+    MarineMapRenderer_t(const RenderContext_t& context, bool labelLines)
+        : UnifiedMapRenderer_t(context, true, labelLines)
+    {
+    }
+    std::int32_t GetMinimumLabelPriority(double) const override { return 1; }
+};
+
+} // namespace map

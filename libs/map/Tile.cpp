@@ -1,0 +1,388 @@
+#include "map/Tile.h"
+
+#include "bin/istream.h"
+#include "bin/stringstream.h"
+#include "gdi/Layer.h"
+#include "gdi/intf/RenderIntf.h"
+#include "glo/Exception.h"
+#include "glo/Text.h"
+#include "map/DisplaySettings.h"
+#include "map/MapRenderer.h"
+#include "map/Projector.h"
+#include "map/ZoomScales.h"
+#include "win/Folders.h"
+#include "win/SafeFile.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+
+namespace map {
+
+namespace {
+
+constexpr double MinLongitude = -2147483648.0;
+constexpr double MaxLongitude = 2147483647.0;
+constexpr double Limit85 = 85.0 * 2147483648.0 / 180.0;
+
+double Wrapped(std::int32_t a, std::int32_t b)
+{
+    // The difference of two semicircle values taken the short way round.
+    return static_cast<double>(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b)));
+}
+
+std::int32_t Truncate(double value)
+{
+    return static_cast<std::int32_t>(std::clamp(value, MinLongitude, MaxLongitude));
+}
+
+float RoundPixels(double value)
+{
+    return static_cast<float>(std::round(value));
+}
+
+struct Grid_t {
+    double width = 0;  ///< semicircles of longitude of a whole tile
+    double height = 0; ///< semicircles of latitude
+};
+
+geo::Box_t Enumerate(const Grid_t& grid, std::int64_t c0, std::int64_t c1, std::int64_t j0, std::int64_t j1,
+                     const TileDescriptor_t& pattern, std::vector<TileDescriptor_t>& out)
+{
+    if (c1 > c0 && j1 > j0)
+        out.reserve(out.size() + static_cast<std::size_t>((c1 - c0) * (j1 - j0)));
+    for (auto c = c0; c < c1; ++c)
+        for (auto j = j0; j < j1; ++j) {
+            const double west = std::max(static_cast<double>(c) * grid.width, MinLongitude);
+            const double east = std::min(static_cast<double>(c + 1) * grid.width, MaxLongitude);
+            const double south = std::max(static_cast<double>(j) * grid.height, -Limit85);
+            const double north = std::min(static_cast<double>(j + 1) * grid.height, Limit85);
+            if (south > north)
+                continue;
+            const double width = (east - west) / (grid.width / TileSize);
+            const double height = (north - south) / (grid.height / TileSize);
+            if (width < 0.5 || height < 0.5)
+                continue;
+            const geo::Box_t box{geo::Position_t{Truncate(north), Truncate(east)},
+                                 geo::Position_t{Truncate(south), Truncate(west)}};
+            out.emplace_back(pattern.productId, box, static_cast<std::int32_t>(c), static_cast<std::int32_t>(j),
+                             pattern.level, false, RoundPixels(width), RoundPixels(height), pattern.detail, 0);
+        }
+    const double west = std::max(static_cast<double>(c0) * grid.width, MinLongitude);
+    const double east = std::min(static_cast<double>(c1) * grid.width, MaxLongitude);
+    const double south = std::min(std::max(static_cast<double>(j0) * grid.height, -Limit85), Limit85);
+    const double north = std::max(std::min(static_cast<double>(j1) * grid.height, Limit85), -Limit85);
+    return geo::Box_t{geo::Position_t{Truncate(north), Truncate(east)},
+                      geo::Position_t{Truncate(south), Truncate(west)}};
+}
+
+std::pair<std::int64_t, std::int64_t> Range(double from, double to, double step)
+{
+    return {static_cast<std::int64_t>(std::floor(from / step)), static_cast<std::int64_t>(std::ceil(to / step))};
+}
+
+std::string Hex(std::uint32_t value)
+{
+    return fmt::format("{:x}", value);
+}
+
+std::uint32_t Bits(std::int32_t value)
+{
+    return static_cast<std::uint32_t>(value);
+}
+
+} // namespace
+
+double GetLevelResolution(std::uint32_t level)
+{
+    const auto table = GetCurrentZoomTable();
+    const auto index = level < table.size() ? table.size() - level - 1 : 0;
+    return table[index].GetResolution();
+}
+
+TileDescriptor_t::TileDescriptor_t(std::uint32_t productId_, const geo::Box_t& box_, std::int32_t column_,
+                                   std::int32_t row_, std::uint32_t level_, bool compose_, float pixelWidth_,
+                                   float pixelHeight_, std::int32_t detail_, std::int32_t variant_)
+    : productId(productId_),
+      level(level_),
+      compose(compose_),
+      pixelWidth(pixelWidth_),
+      pixelHeight(pixelHeight_),
+      detail(detail_),
+      variant(variant_),
+      box(box_),
+      column(column_),
+      row(row_),
+      centre(box_.IsEmpty() ? geo::Position_t{} : box_.GetCenter())
+{
+}
+
+bool TileDescriptor_t::operator<(const TileDescriptor_t& other) const
+{
+    return std::tie(productId, level, compose, detail, variant, column, row) <
+           std::tie(other.productId, other.level, other.compose, other.detail, other.variant, other.column, other.row);
+}
+
+bool TileDescriptor_t::operator==(const TileDescriptor_t& other) const
+{
+    return std::tie(productId, level, compose, detail, variant, column, row) ==
+           std::tie(other.productId, other.level, other.compose, other.detail, other.variant, other.column, other.row);
+}
+
+double TileDescriptor_t::GetDistance(const geo::Position_t& reference) const
+{
+    if (!reference_ || !(*reference_ == reference)) {
+        const double dLat = Wrapped(centre.GetLatitude(), reference.GetLatitude());
+        const double dLon = Wrapped(centre.GetLongitude(), reference.GetLongitude());
+        distance_ = std::sqrt(dLat * dLat + dLon * dLon);
+        reference_ = reference;
+    }
+    return distance_;
+}
+
+geo::Box_t ComputeTileDescriptors(const geo::Box_t& view, double resolution, std::uint32_t level, std::int32_t detail,
+                                  std::uint32_t productId, const geo::Box_t& productBounds, double referenceLatitude,
+                                  std::vector<TileDescriptor_t>& descriptors)
+{
+    descriptors.clear();
+    if (resolution <= 0 || view.IsEmpty())
+        return {};
+    const auto box = productBounds.IsEmpty() ? view : view.Intersection(productBounds);
+    if (box.IsEmpty())
+        return {};
+    const CosProjector_t projector{resolution, box.GetCenter(), gdi::RectF{0, 0, TileSize, TileSize},
+                                   referenceLatitude};
+    const Grid_t grid{TileSize * projector.GetHorizontalScale(), TileSize * projector.GetScale()};
+    TileDescriptor_t pattern;
+    pattern.productId = productId;
+    pattern.level = level;
+    pattern.detail = detail;
+
+    const auto [j0, j1] = Range(box.GetSouth(), box.GetNorth(), grid.height);
+    if (box.GetEast() >= box.GetWest()) {
+        const auto [c0, c1] = Range(box.GetWest(), box.GetEast(), grid.width);
+        return Enumerate(grid, c0, c1, j0, j1, pattern, descriptors);
+    }
+    const auto [e0, e1] = Range(MinLongitude + 1, box.GetEast(), grid.width);
+    const auto eastern = Enumerate(grid, e0, e1, j0, j1, pattern, descriptors);
+    const auto [w0, w1] = Range(box.GetWest(), MaxLongitude, grid.width);
+    const auto western = Enumerate(grid, w0, w1, j0, j1, pattern, descriptors);
+    std::int32_t westEdge = western.GetWest() + 1;
+    std::int32_t eastEdge = eastern.GetEast() - 1;
+    if (eastern.GetEast() > western.GetWest()) {
+        // The two parts overlap: the result spans the whole world.
+        westEdge = eastern.GetEast() + 1;
+        eastEdge = western.GetWest() - 1;
+    }
+    return geo::Box_t{geo::Position_t{std::max(eastern.GetNorth(), western.GetNorth()), eastEdge},
+                      geo::Position_t{std::min(eastern.GetSouth(), western.GetSouth()), westEdge}};
+}
+
+Tile_t::Tile_t(gdi::LayerFactoryIntf_t& layers) : layers_(layers) {}
+
+Tile_t::Tile_t(const TileDescriptor_t& descriptor, gdi::LayerFactoryIntf_t& layers)
+    : descriptor_(descriptor), layers_(layers)
+{
+}
+
+gdi::LayerIntf_t& Tile_t::GetImage() const
+{
+    glo::Assert(base_ != nullptr);
+    return *base_;
+}
+
+SimpleLabeler_t& Tile_t::GetLabeler() const
+{
+    glo::Assert(labeler_ != nullptr);
+    return *labeler_;
+}
+
+void Tile_t::CreateLayers()
+{
+    const gdi::SizeF size{descriptor_.pixelWidth, descriptor_.pixelHeight};
+    base_ = layers_.CreateLayer(size);
+    base_->GetRenderer().SetClipRect({0, 0, size.width, size.height});
+    labeler_ = glo::MakeAuto<SimpleLabeler_t>(gdi::RectF{0, 0, size.width, size.height}, descriptor_.box);
+}
+
+void Tile_t::Render(const TileRenderInput_t& input)
+{
+    CreateLayers();
+    const auto& settings = DisplaySettings_t::Instance();
+    CosProjector_t projector{GetLevelResolution(descriptor_.level), descriptor_.centre,
+                             gdi::RectF{0, 0, descriptor_.pixelWidth, descriptor_.pixelHeight},
+                             input.referenceLatitude};
+    const auto bits = ComputeResolutionBits(projector, descriptor_.detail);
+    const auto source = GetMapSource();
+    if (!source)
+        return;
+    const auto maps = source->OpenMaps(descriptor_.productId, descriptor_.box, bits, descriptor_.compose);
+    if (maps.empty())
+        return;
+    static const DrawOrders_t noOrders = BuildDrawOrders(false);
+    RenderContext_t context{
+        .canvas = base_->GetRenderer(),
+        .labeler = *labeler_,
+        .projector = projector,
+        .maps = maps,
+        .orders = input.orders != nullptr ? *input.orders : noOrders,
+        .cancel = input.cancel,
+        .resolutionBits = bits,
+        .variant = descriptor_.variant,
+    };
+    auto renderer = CreateMapRenderer(input.chartKind, context);
+    labeler_->SetMinimumPriority(renderer->GetMinimumLabelPriority(projector.GetScale()));
+    content_ = renderer->Render(descriptor_.compose, settings.GetDemShading());
+}
+
+void Tile_t::Read(bin::istream& stream)
+{
+    if (stream.Get<std::uint16_t>() != TileFileVersion) {
+        stream.SetFailed();
+        return;
+    }
+    const auto productId = stream.Get<std::uint32_t>();
+    const auto north = stream.Get<std::int32_t>();
+    const auto south = stream.Get<std::int32_t>();
+    const auto east = stream.Get<std::int32_t>();
+    const auto west = stream.Get<std::int32_t>();
+    const auto column = stream.Get<std::int32_t>();
+    const auto row = stream.Get<std::int32_t>();
+    const auto level = stream.Get<std::uint32_t>();
+    const auto compose = stream.Get<std::uint8_t>();
+    const auto width = stream.Get<float>();
+    const auto height = stream.Get<float>();
+    const auto detail = stream.Get<std::int32_t>();
+    const auto variant = stream.Get<std::int32_t>();
+    const auto content = stream.Get<std::uint8_t>();
+    if (!stream)
+        return;
+    // The pixel size comes from the file: anything but a whole tile or less is refused before a layer is made.
+    if (!(width >= 1 && width <= TileSize && height >= 1 && height <= TileSize) || north < south || north > (1 << 30) ||
+        south < -(1 << 30)) {
+        stream.SetBad();
+        return;
+    }
+    descriptor_ = TileDescriptor_t{productId,
+                                   geo::Box_t{geo::Position_t{north, east}, geo::Position_t{south, west}},
+                                   column,
+                                   row,
+                                   level,
+                                   compose != 0,
+                                   std::round(width),
+                                   std::round(height),
+                                   detail,
+                                   variant};
+    if (content == 0) {
+        stream.SetFailed();
+        return;
+    }
+    content_ = content;
+    const auto lineLayer = stream.Get<std::uint8_t>();
+    if (!stream)
+        return;
+    CreateLayers();
+    auto& pixels = gdi::Layer_t::From(*base_).GetDibSection();
+    const auto bytes = static_cast<std::size_t>(descriptor_.pixelWidth) * 4;
+    const auto rows = static_cast<std::size_t>(descriptor_.pixelHeight);
+    if (lineLayer != 0)
+        stream.Skip(bytes * rows);
+    for (std::size_t y = 0; y < rows && stream; ++y)
+        stream.Read(pixels.GetPixels().data() + y * (bytes / 4), bytes);
+    labeler_->Read(stream);
+    if (stream.Get<std::uint8_t>() != 0 && stream) {
+        const auto a = stream.Get<std::uint32_t>();
+        const auto b = stream.Get<std::uint32_t>();
+        if (stream.Require(static_cast<std::uint64_t>(a) * b, 4))
+            stream.Skip(static_cast<std::size_t>(a) * b * 4);
+    }
+}
+
+void Tile_t::SaveToDiskCache()
+{
+    bin::stringstream stream;
+    const auto& box = descriptor_.box;
+    stream << TileFileVersion << descriptor_.productId << box.GetNorth() << box.GetSouth() << box.GetEast()
+           << box.GetWest() << descriptor_.column << descriptor_.row << descriptor_.level
+           << static_cast<std::uint8_t>(descriptor_.compose ? 1 : 0) << descriptor_.pixelWidth
+           << descriptor_.pixelHeight << descriptor_.detail << descriptor_.variant << content_;
+    if (content_ != 0) {
+        stream << std::uint8_t{0};
+        const auto& pixels = gdi::Layer_t::From(*base_).GetDibSection();
+        const auto width = static_cast<int>(descriptor_.pixelWidth);
+        for (int y = 0; y < static_cast<int>(descriptor_.pixelHeight); ++y)
+            stream.Write(pixels.GetPixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                         static_cast<std::size_t>(width) * 4);
+        labeler_->Write(stream);
+        stream << std::uint8_t{0};
+    }
+    win::WriteFileSafely(MakeTileFileName(descriptor_).wstring(), glo::ByteView_t{stream.GetBytes()});
+}
+
+TileLayerFactory_t& TileLayerFactory_t::Instance()
+{
+    static TileLayerFactory_t factory;
+    return factory;
+}
+
+glo::AutoPtr_t<gdi::LayerIntf_t> TileLayerFactory_t::CreateLayer(const gdi::SizeF& size)
+{
+    return glo::MakeAuto<gdi::Layer_t>(size, gdi::LayerKind_t::Software);
+}
+
+const std::filesystem::path& GetTileCacheFolder()
+{
+    static const std::filesystem::path folder{win::GetApplicationLocalDataFolder(L"TileCache")};
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+std::filesystem::path GetOldTileCacheFolder()
+{
+    return std::filesystem::path{win::GetMakerAppDataFolder()} / "Korrimo" / "TileCache";
+}
+
+std::filesystem::path MakeTileFileName(const TileDescriptor_t& d)
+{
+    const auto& box = d.box;
+    const auto name = fmt::format("{:08x} {} {} {} {} {} {} {} {} {} {}{}", d.productId, Hex(d.level),
+                                  Hex(Bits(d.detail)), Hex(Bits(box.GetNorth())), Hex(Bits(box.GetSouth())),
+                                  Hex(Bits(box.GetEast())), Hex(Bits(box.GetWest())), Hex(Bits(d.column)),
+                                  Hex(Bits(d.row)), d.compose ? "d" : "b", Hex(Bits(d.variant)), TileFileExtension);
+    return GetTileCacheFolder() / name;
+}
+
+TileDescriptor_t ParseTileFileName(const std::filesystem::path& path)
+{
+    const auto stem = path.stem().string();
+    std::uint32_t fields[9] = {};
+    char flag = 0;
+    long long variant = 0;
+    int used = 0;
+    const int read =
+        std::sscanf(stem.c_str(), "%x %x %x %x %x %x %x %x %x %c %llx%n", &fields[0], &fields[1], &fields[2],
+                    &fields[3], &fields[4], &fields[5], &fields[6], &fields[7], &fields[8], &flag, &variant, &used);
+    if (read != 11 || variant > std::numeric_limits<std::int32_t>::max() ||
+        static_cast<std::int32_t>(fields[3]) < static_cast<std::int32_t>(fields[4]))
+        throw glo::Exception_t{L"Invalid tile filename: " + path.filename().wstring()};
+    auto s = [](std::uint32_t bits) { return static_cast<std::int32_t>(bits); };
+    return TileDescriptor_t{
+        fields[0],
+        geo::Box_t{geo::Position_t{s(fields[3]), s(fields[5])}, geo::Position_t{s(fields[4]), s(fields[6])}},
+        s(fields[7]),
+        s(fields[8]),
+        fields[1],
+        flag == 'd',
+        0,
+        0,
+        s(fields[2]),
+        static_cast<std::int32_t>(variant)};
+}
+
+} // namespace map

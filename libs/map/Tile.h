@@ -1,0 +1,141 @@
+#pragma once
+
+#include "gdi/intf/LayerIntf.h"
+#include "geo/Box.h"
+#include "glo/AutoPtr.h"
+#include "glo/NonCopyable.h"
+#include "glo/RefCounter.h"
+#include "glo/SmartPtr.h"
+#include "map/Labeler.h"
+#include "map/Tables.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace bin {
+class istream;
+}
+namespace thr {
+class CancelRequested_t;
+}
+namespace tdb {
+class Product_t;
+}
+
+// Installed map products are drawn in tiles of 512 by 512 pixels on a fixed grid for each product and
+// resolution, anchored at latitude 0 and longitude 0; tiles at the edges of the world are smaller.
+namespace map {
+
+inline constexpr int TileSize = 512;
+
+/// Names one tile. Seven fields identify it: product, level, compose flag, detail, variant, column and row; the
+/// pixel size, box, centre and distance cache take no part in order or equality. A value; copied between threads.
+class TileDescriptor_t {
+public:
+    TileDescriptor_t() = default;
+    TileDescriptor_t(std::uint32_t productId, const geo::Box_t& box, std::int32_t column, std::int32_t row,
+                     std::uint32_t level, bool compose, float pixelWidth, float pixelHeight, std::int32_t detail,
+                     std::int32_t variant);
+
+    bool operator<(const TileDescriptor_t& other) const;
+    bool operator==(const TileDescriptor_t& other) const;
+
+    /// The distance in semicircles from the centre to a reference position, each difference wrapping so that it
+    /// runs the short way across the 180th meridian. Kept for the last reference asked for.
+    double GetDistance(const geo::Position_t& reference) const;
+
+    std::uint32_t productId = 0;
+    std::uint32_t level = 0;
+    bool compose = false;
+    float pixelWidth = 0;
+    float pixelHeight = 0;
+    std::int32_t detail = 0;
+    std::int32_t variant = 0;
+    geo::Box_t box;
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    geo::Position_t centre;
+
+private:
+    mutable double distance_ = 0;
+    mutable glo::Optional_t<geo::Position_t> reference_;
+};
+
+/// The descriptors of the tiles that cover a view (cleared first), with compose false and variant 0, and the
+/// box they cover (empty when none applies). `resolution` in semicircles per pixel; the product gives the
+/// reference latitude of the grid and its bounds. A view across the 180th meridian yields its eastern cells
+/// first.
+geo::Box_t ComputeTileDescriptors(const geo::Box_t& view, double resolution, std::uint32_t level, std::int32_t detail,
+                                  std::uint32_t productId, const geo::Box_t& productBounds, double referenceLatitude,
+                                  std::vector<TileDescriptor_t>& descriptors);
+
+/// The resolution of a zoom level of the user's zoom table, counted from the finest step, in semicircles per pixel.
+double GetLevelResolution(std::uint32_t level);
+
+/// What a tile needs to render: the draw orders of its requester and the worker's cancel object.
+struct TileRenderInput_t {
+    const DrawOrders_t* orders = nullptr;
+    thr::CancelRequested_t* cancel = nullptr;
+    /// The product's chart kind: 0 and 1 are marine charts.
+    std::int32_t chartKind = 2;
+    double referenceLatitude = 0;
+};
+
+/// A rendered tile: its pixels and the labels proposed while it rendered. Built on one worker thread, handed over
+/// whole to the user-interface thread, and shared from then on; it does not change after delivery.
+class Tile_t : public glo::ThreadSafeRefCounter_t, glo::NonCopyable_t {
+public:
+    /// A tile to read a file into. The layer factory is not owned.
+    explicit Tile_t(gdi::LayerFactoryIntf_t& layers);
+    Tile_t(const TileDescriptor_t& descriptor, gdi::LayerFactoryIntf_t& layers);
+
+    /// Draws the tile's maps; throws `RenderAborted_t` when cancelled.
+    void Render(const TileRenderInput_t& input);
+    /// Fills the tile from a tile file; reports failure through the stream. An empty tile never reads.
+    void Read(bin::istream& stream);
+    /// Writes the tile's file under a temporary name and renames it, making the folder when missing.
+    void SaveToDiskCache();
+
+    const TileDescriptor_t& GetDescriptor() const { return descriptor_; }
+    /// The highest resolution bits among the maps drawn; 0 when nothing was drawn.
+    std::uint8_t GetContent() const { return content_; }
+    /// Asserts a base layer.
+    gdi::LayerIntf_t& GetImage() const;
+    bool HasImage() const { return base_ != nullptr; }
+    SimpleLabeler_t& GetLabeler() const;
+    gdi::LayerFactoryIntf_t& GetLayerFactory() const { return layers_; }
+
+    /// Makes the empty layers and labeler of the descriptor's pixel size.
+    void CreateLayers();
+
+private:
+    TileDescriptor_t descriptor_;
+    std::uint8_t content_ = 0;
+    glo::AutoPtr_t<gdi::LayerIntf_t> base_;
+    glo::AutoPtr_t<SimpleLabeler_t> labeler_;
+    gdi::LayerFactoryIntf_t& layers_;
+};
+
+using TilePtr_t = glo::SmartPtr_t<const Tile_t>;
+
+/// Makes software-rendered layers, as tiles are drawn on worker threads.
+class TileLayerFactory_t final : public gdi::LayerFactoryIntf_t {
+public:
+    static TileLayerFactory_t& Instance();
+    glo::AutoPtr_t<gdi::LayerIntf_t> CreateLayer(const gdi::SizeF& size) override;
+};
+
+/// The disk tile cache: the folder "TileCache" under the local application data, made on first use.
+const std::filesystem::path& GetTileCacheFolder();
+/// Where earlier versions kept it, under the roaming application data; deleted at start.
+std::filesystem::path GetOldTileCacheFolder();
+inline constexpr std::string_view TileFileExtension = ".tile";
+inline constexpr std::uint16_t TileFileVersion = 11;
+
+/// The folder and the tile's eleven fields in lower-case hexadecimal, separated by blanks.
+std::filesystem::path MakeTileFileName(const TileDescriptor_t& descriptor);
+/// Throws `glo::Exception_t` for a name that does not parse.
+TileDescriptor_t ParseTileFileName(const std::filesystem::path& path);
+
+} // namespace map

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "glo/SmartPtr.h"
+#include "map/Tile.h"
+#include "thr/Interface.h"
+#include "thr/Object.h"
+#include "thr/Proxy.h"
+
+#include <chrono>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+// The render queue of map tiles and its workers: one thread per processor, each rendering one tile at a time.
+// The queue lives on the user-interface thread; workers reach it, and it reaches them, only through posted calls.
+namespace map {
+
+/// One render request: the tile, how its requester draws, and the flush it was made after.
+struct TileRequest_t {
+    TileDescriptor_t descriptor;
+    DrawOrders_t orders;
+    gdi::LayerFactoryIntf_t* layers = nullptr; ///< not owned; lives as long as the process
+    bool elevation = false;                    ///< never asked for in this system
+    std::int32_t chartKind = 2;
+    double referenceLatitude = 0;
+    /// The tile factory's flush count when the request was made: a tile of an older count is never kept.
+    std::uint64_t generation = 0;
+};
+
+class TileWorkerProxy_t;
+class TileQueueProxy_t;
+
+/// A worker, as the queue sees it.
+class TileWorkerIntf_t : public thr::Interface_t {
+public:
+    using RemoteProxy_t = TileWorkerProxy_t;
+    virtual void RenderTile(const TileRequest_t& request) = 0;
+    /// The product that the tiles now show; the worker lets go of the maps of the one before.
+    virtual void SelectProduct(std::uint32_t productId) = 0;
+    virtual void ReleaseProduct(std::uint32_t productId) = 0;
+};
+
+/// The queue, as the workers see it.
+class TileQueueIntf_t : public thr::Interface_t {
+public:
+    using RemoteProxy_t = TileQueueProxy_t;
+    /// The worker waits for this one.
+    virtual void AddWorker(const glo::SmartPtr_t<TileWorkerIntf_t>& worker) = 0;
+    /// A tile is done. `keep` is false for the empty tile of a render that failed, which is shown but not cached.
+    virtual void TileRendered(const TilePtr_t& tile, std::uint64_t generation, bool keep) = 0;
+    /// The job ended without a tile: cancelled, or begun before the last flush.
+    virtual void RequestDone(const TileDescriptor_t& descriptor) = 0;
+};
+
+class TileWorkerProxy_t final : public thr::ProxyOf_t<TileWorkerIntf_t> {
+public:
+    using ProxyOf_t::ProxyOf_t;
+    void RenderTile(const TileRequest_t& request) override { Post<&TileWorkerIntf_t::RenderTile>(request); }
+    void SelectProduct(std::uint32_t productId) override { Post<&TileWorkerIntf_t::SelectProduct>(productId); }
+    void ReleaseProduct(std::uint32_t productId) override { Post<&TileWorkerIntf_t::ReleaseProduct>(productId); }
+};
+
+class TileQueueProxy_t final : public thr::ProxyOf_t<TileQueueIntf_t> {
+public:
+    using ProxyOf_t::ProxyOf_t;
+    void AddWorker(const glo::SmartPtr_t<TileWorkerIntf_t>& worker) override
+    {
+        Call<&TileQueueIntf_t::AddWorker>(worker);
+    }
+    void TileRendered(const TilePtr_t& tile, std::uint64_t generation, bool keep) override
+    {
+        Post<&TileQueueIntf_t::TileRendered>(tile, generation, keep);
+    }
+    void RequestDone(const TileDescriptor_t& descriptor) override { Post<&TileQueueIntf_t::RequestDone>(descriptor); }
+};
+
+/// The queue of render requests, highest priority first and the earliest among equals, handed one at a time to
+/// idle workers. A request whose descriptor is queued already is dropped; when the head request is being rendered
+/// (asked for again after a cancel), dispatch waits for that render. User-interface thread.
+class TileQueueImpl_t final : public thr::ObjectOf_t<TileQueueIntf_t> {
+public:
+    /// Starts `workers` threads, which register themselves later.
+    explicit TileQueueImpl_t(unsigned workers);
+    ~TileQueueImpl_t() override;
+
+    void QueueRequest(const TileRequest_t& request, std::int32_t priority);
+    /// Drops the queued request of the descriptor, or else asks the worker that renders it to abandon it.
+    void Cancel(const TileDescriptor_t& descriptor);
+    void CancelAll();
+    /// Budgets compose tiles of a product whose maps are many, and tells the workers.
+    void SelectProduct(std::uint32_t productId, bool budgeted);
+    void ReleaseProduct(std::uint32_t productId);
+
+    /// Pumps this thread's calls until every started worker has registered, at most until the deadline.
+    void WaitForWorkers(std::chrono::milliseconds timeout);
+    /// Cancels everything and lets go of the workers, which leave their loops after the job in hand.
+    void ReleaseWorkers();
+
+    std::size_t GetQueuedCount() const { return requests_.size(); }
+    std::size_t GetWorkerCount() const { return workers_.size(); }
+    unsigned GetStartedCount() const { return started_; }
+    bool IsIdle() const;
+
+    void AddWorker(const glo::SmartPtr_t<TileWorkerIntf_t>& worker) override;
+    void TileRendered(const TilePtr_t& tile, std::uint64_t generation, bool keep) override;
+    void RequestDone(const TileDescriptor_t& descriptor) override;
+
+    /// Compose tiles of budgeted products cost 8 a map; no more than this runs at once.
+    static constexpr std::uint32_t BudgetLimit = 3000;
+
+private:
+    struct Entry_t {
+        glo::SmartPtr_t<TileWorkerIntf_t> worker;
+        bool busy = false;
+        bool abandonAsked = false;
+        std::uint32_t cost = 0;
+        glo::Optional_t<TileDescriptor_t> descriptor;
+    };
+
+    void Dispatch();
+    bool IsBeingRendered(const TileDescriptor_t& descriptor) const;
+    void FinishTileJob(const TileDescriptor_t& descriptor);
+
+    std::vector<Entry_t> workers_;
+    std::multimap<std::int32_t, TileRequest_t> requests_; ///< by negated priority
+    bool budgetOn_ = false;
+    std::uint32_t budgetTotal_ = 0;
+    std::uint32_t productId_ = 0;
+    bool dying_ = false;
+    unsigned started_ = 0;
+};
+
+/// The process-wide holder of the queue. It forwards to the queue while one exists and does nothing otherwise.
+class TileQueueManager_t {
+public:
+    /// Builds the queue on the calling thread on first use, with one worker per processor.
+    static TileQueueManager_t& Instance();
+
+    /// Builds the queue anew with this many workers, shutting down the one before. For tools that measure.
+    void Restart(unsigned workers);
+
+    void QueueRequest(const TileRequest_t& request, std::int32_t priority);
+    void Cancel(const TileDescriptor_t& descriptor);
+    void CancelAll();
+    void SelectProduct(std::uint32_t productId, bool budgeted);
+    void ReleaseProduct(std::uint32_t productId);
+    /// Waits at most 20 seconds for the workers to register, releases them and destroys the queue.
+    void Shutdown();
+
+    TileQueueImpl_t* GetQueue() { return queue_.get(); }
+
+    static constexpr std::chrono::milliseconds RegistrationTimeout{20000};
+
+private:
+    TileQueueManager_t() = default;
+    ~TileQueueManager_t();
+
+    std::unique_ptr<TileQueueImpl_t> queue_;
+};
+
+/// One render a time on a thread of its own: reads the tile's file from the disk cache or renders it, writes the
+/// file of a fresh tile and hands the tile to the queue.
+class TileWorker_t final : public thr::ObjectOf_t<TileWorkerIntf_t> {
+public:
+    explicit TileWorker_t(TileQueueIntf_t& queue);
+
+    void RenderTile(const TileRequest_t& request) override;
+    void SelectProduct(std::uint32_t productId) override;
+    void ReleaseProduct(std::uint32_t productId) override;
+
+private:
+    void ProcessReleases();
+
+    TileQueueIntf_t& queue_;
+    std::list<std::uint32_t> releases_;
+    std::uint32_t servedProduct_ = 0;
+    bool busy_ = false;
+};
+
+/// Starts one worker thread for the queue.
+void StartTileWorker(const TileQueueIntf_t& queue);
+
+} // namespace map

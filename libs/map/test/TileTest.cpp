@@ -1,0 +1,218 @@
+#include "map/Tile.h"
+
+#include "bin/fstream.h"
+#include "bin/stringstream.h"
+#include "gdi/Layer.h"
+#include "map/TileIndex.h"
+#include "map/testing/GeneratedMap.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace map {
+namespace {
+
+using testing::At;
+
+constexpr double Degree = 2147483648.0 / 180;
+
+TileDescriptor_t ProofDescriptor()
+{
+    return TileDescriptor_t{
+        196613, geo::Box_t{geo::Position_t{134217728, -2097152}, geo::Position_t{133169152, -3145728}},
+        -3,     127,
+        12,     true,
+        512,    512,
+        0,      0};
+}
+
+TEST(TileFileNameTest, WritesHexFieldsAndReadsThemBack)
+{
+    const auto descriptor = ProofDescriptor();
+    const auto path = MakeTileFileName(descriptor);
+    EXPECT_EQ(path.filename().string(), "00030005 c 0 8000000 7f00000 ffe00000 ffd00000 fffffffd 7f d 0.tile");
+    EXPECT_EQ(path.parent_path(), GetTileCacheFolder().parent_path());
+
+    const auto parsed = ParseTileFileName(path);
+    EXPECT_EQ(parsed, descriptor);
+    EXPECT_EQ(parsed.box, descriptor.box);
+    EXPECT_EQ(parsed.column, -3);
+
+    auto plain = descriptor;
+    plain.compose = false;
+    plain.productId = 5;
+    plain.level = 0;
+    EXPECT_EQ(MakeTileFileName(plain).filename().string(),
+              "00000005 0 0 8000000 7f00000 ffe00000 ffd00000 fffffffd 7f b 0.tile");
+
+    for (const char* bad :
+         {"abc.tile", "1 2 3.tile", "00030005 c 0 8000000 7f00000 ffe00000 ffd00000 1 7f d 80000000.tile"})
+        EXPECT_THROW(ParseTileFileName(GetTileCacheFolder() / bad), glo::Exception_t) << bad;
+}
+
+TEST(TileGridTest, CoversTheViewWithWholeCells)
+{
+    std::vector<TileDescriptor_t> descriptors;
+    const double resolution = 1000;
+    const geo::Box_t world = geo::Box_t::World();
+    // A view well inside one cell gets that whole cell.
+    const geo::Box_t small{geo::Position_t{2000, 2000}, geo::Position_t{1000, 1000}};
+    auto covered = ComputeTileDescriptors(small, resolution, 3, 0, 7, world, 0, descriptors);
+    ASSERT_EQ(descriptors.size(), 1u);
+    EXPECT_EQ(descriptors[0].pixelWidth, 512);
+    EXPECT_EQ(descriptors[0].pixelHeight, 512);
+    EXPECT_EQ(descriptors[0].box, (geo::Box_t{geo::Position_t{512000, 512000}, geo::Position_t{0, 0}}));
+    EXPECT_EQ(covered, descriptors[0].box);
+
+    EXPECT_TRUE(ComputeTileDescriptors(small, 0, 3, 0, 7, world, 0, descriptors).IsEmpty());
+    EXPECT_TRUE(descriptors.empty());
+    const geo::Box_t elsewhere{geo::Position_t{-1000, -1000}, geo::Position_t{-2000, -2000}};
+    EXPECT_TRUE(ComputeTileDescriptors(small, resolution, 3, 0, 7, elsewhere, 0, descriptors).IsEmpty());
+
+    // South of the equator and west of Greenwich the indices are negative.
+    ComputeTileDescriptors(geo::Box_t{geo::Position_t{-1000, -1000}, geo::Position_t{-2000, -2000}}, resolution, 3, 0,
+                           7, world, 0, descriptors);
+    ASSERT_EQ(descriptors.size(), 1u);
+    EXPECT_EQ(descriptors[0].column, -1);
+    EXPECT_EQ(descriptors[0].row, -1);
+}
+
+TEST(TileGridTest, AcrossTheMeridianTheEasternCellsComeFirstAndTheRowAt85IsCut)
+{
+    std::vector<TileDescriptor_t> descriptors;
+    const double resolution = Degree / 512; // one degree a tile
+    const geo::Box_t across{At(10.5, -179.5), At(10.2, 179.5)};
+    const auto covered = ComputeTileDescriptors(across, resolution, 3, 0, 7, geo::Box_t::World(), 0, descriptors);
+    ASSERT_EQ(descriptors.size(), 2u);
+    EXPECT_LT(descriptors[0].column, 0) << "the part east of the meridian, from -180 degrees";
+    EXPECT_GT(descriptors[1].column, 0);
+    EXPECT_LT(covered.GetEast(), covered.GetWest());
+
+    ComputeTileDescriptors(geo::Box_t{At(84.9, 0.5), At(84.2, 0.2)}, resolution, 3, 0, 7, geo::Box_t::World(), 0,
+                           descriptors);
+    ASSERT_EQ(descriptors.size(), 1u);
+    EXPECT_EQ(descriptors[0].pixelHeight, 512);
+    ComputeTileDescriptors(geo::Box_t{At(85.5, 0.5), At(84.2, 0.2)}, resolution * 2, 3, 0, 7, geo::Box_t::World(), 0,
+                           descriptors);
+    ASSERT_EQ(descriptors.size(), 1u) << "rows beyond 85 degrees give no tile";
+    EXPECT_LT(descriptors[0].pixelHeight, 512);
+    EXPECT_GT(descriptors[0].pixelHeight, 0);
+}
+
+TEST(TileDescriptorTest, SevenFieldsMakeTheIdentityAndDistancesWrap)
+{
+    auto a = ProofDescriptor();
+    auto b = a;
+    b.pixelWidth = 100;
+    b.box = geo::Box_t{};
+    EXPECT_EQ(a, b);
+    b.compose = false;
+    EXPECT_TRUE(b < a) << "compose sorts after";
+
+    TileDescriptor_t east{1, geo::Box_t{At(1, 179.9), At(0, 179.8)}, 0, 0, 0, false, 512, 512, 0, 0};
+    EXPECT_LT(east.GetDistance(At(0.5, -179.9)), 0.5 * Degree) << "the short way across the meridian";
+}
+
+class TileFileTest : public ::testing::Test {
+protected:
+    TileFileTest()
+    {
+        auto map = std::make_shared<testing::GeneratedMap_t>();
+        map->AddArea({0x3C, 0, 0, {At(10, 10), At(10, 11), At(11, 11), At(11, 10)}});
+        map->AddLabel(1, L"FAR LAKE");
+        map->AddArea({0x3C, 0, 1, {At(0.001, 0.001), At(0.001, 0.003), At(0.003, 0.003), At(0.003, 0.001)}});
+        source_->Add(7, map);
+        SetMapSource(source_);
+    }
+    ~TileFileTest() override { SetMapSource(nullptr); }
+
+    TileDescriptor_t MakeDescriptor() const
+    {
+        std::vector<TileDescriptor_t> descriptors;
+        ComputeTileDescriptors(geo::Box_t{At(0.002, 0.002), At(0.002, 0.002)}, GetLevelResolution(Level), Level, 0, 7,
+                               geo::Box_t::World(), 0, descriptors);
+        return descriptors.at(0);
+    }
+
+    static constexpr std::uint32_t Level = 6;
+    std::shared_ptr<testing::GeneratedSource_t> source_ = std::make_shared<testing::GeneratedSource_t>();
+};
+
+TEST_F(TileFileTest, ATileReadsBackWithPixelsAndLabels)
+{
+    Tile_t tile{MakeDescriptor(), TileLayerFactory_t::Instance()};
+    tile.Render({});
+    ASSERT_GT(tile.GetContent(), 0);
+    ASSERT_EQ(tile.GetLabeler().GetCount(), 1u);
+    tile.SaveToDiskCache();
+
+    bin::ifstream file{MakeTileFileName(tile.GetDescriptor()).wstring()};
+    Tile_t read{TileLayerFactory_t::Instance()};
+    read.Read(file);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(read.GetDescriptor(), tile.GetDescriptor());
+    EXPECT_EQ(read.GetContent(), tile.GetContent());
+    EXPECT_EQ(gdi::Layer_t::From(read.GetImage()).GetDibSection().GetPixels().size(),
+              gdi::Layer_t::From(tile.GetImage()).GetDibSection().GetPixels().size());
+    EXPECT_TRUE(std::ranges::equal(gdi::Layer_t::From(read.GetImage()).GetDibSection().GetPixels(),
+                                   gdi::Layer_t::From(tile.GetImage()).GetDibSection().GetPixels()));
+    ASSERT_EQ(read.GetLabeler().GetCount(), 1u);
+    EXPECT_EQ(read.GetLabeler().GetLinesAndAreas().front().text, L"Far Lake");
+}
+
+TEST_F(TileFileTest, EmptyShortOrOtherVersionFilesDoNotRead)
+{
+    Tile_t tile{MakeDescriptor(), TileLayerFactory_t::Instance()};
+    tile.Render({});
+    tile.SaveToDiskCache();
+    const auto path = MakeTileFileName(tile.GetDescriptor());
+    std::string bytes;
+    {
+        std::ifstream in{path, std::ios::binary};
+        bytes.assign(std::istreambuf_iterator<char>{in}, {});
+    }
+    auto readsFrom = [](std::string content) {
+        bin::stringstream stream{glo::Bytes_t{content.begin(), content.end()}};
+        Tile_t read{TileLayerFactory_t::Instance()};
+        read.Read(stream);
+        return static_cast<bool>(stream);
+    };
+    EXPECT_TRUE(readsFrom(bytes));
+    EXPECT_FALSE(readsFrom(bytes.substr(0, bytes.size() / 2))) << "cut short";
+    auto old = bytes;
+    old[0] = 10;
+    EXPECT_FALSE(readsFrom(old)) << "version 10";
+    auto empty = bytes.substr(0, 52);
+    empty[51] = 0;
+    EXPECT_FALSE(readsFrom(empty)) << "an empty tile is rendered again";
+    auto huge = bytes;
+    const float width = 100000;
+    std::memcpy(huge.data() + 35, &width, 4);
+    EXPECT_FALSE(readsFrom(huge)) << "a pixel size beyond a tile is refused before anything is made";
+}
+
+TEST(TileIndexTest, FindsTilesByBoxAcrossTheMeridianAndAtTheirEdges)
+{
+    TileIndex_t index;
+    TileDescriptor_t across{1, geo::Box_t{At(1, -179), At(0, 179)}, 0, 0, 0, false, 512, 512, 0, 0};
+    TileDescriptor_t plain{1, geo::Box_t{At(1, 2), At(0, 1)}, 1, 0, 0, false, 512, 512, 0, 0};
+    EXPECT_TRUE(index.Insert(across, nullptr).second);
+    EXPECT_FALSE(index.Insert(across, nullptr).second);
+    EXPECT_TRUE(index.Insert(plain, nullptr).second);
+
+    EXPECT_EQ(index.FindOverlapping(geo::Box_t{At(0.5, 179.5), At(0.2, 179.2)}).size(), 1u);
+    EXPECT_EQ(index.FindOverlapping(geo::Box_t{At(0.5, -179.2), At(0.2, -179.5)}).size(), 1u);
+    const auto touching = index.FindOverlapping(geo::Box_t{At(0.5, 3), At(0.2, 2)});
+    ASSERT_EQ(touching.size(), 1u);
+    EXPECT_EQ(touching[0]->first.column, 1);
+
+    EXPECT_FALSE(index.Remove(TileDescriptor_t{}));
+    EXPECT_TRUE(index.Remove(plain));
+    EXPECT_TRUE(index.FindOverlapping(geo::Box_t{At(0.5, 3), At(0.2, 2)}).empty());
+    index.Clear();
+    EXPECT_TRUE(index.FindOverlapping(geo::Box_t::World()).empty());
+}
+
+} // namespace
+} // namespace map

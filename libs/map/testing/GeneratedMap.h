@@ -1,0 +1,62 @@
+#pragma once
+
+#include "map/MapContent.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+// Maps made in memory from a plain list of features, for the tests and measurements of the tile renderers.
+namespace map::testing {
+
+/// Degrees to semicircles.
+geo::Position_t At(double latitude, double longitude);
+
+/// One map of generated features; its searches return what meets the box and passes the criteria.
+class GeneratedMap_t final : public MapContentIntf_t {
+public:
+    explicit GeneratedMap_t(std::uint32_t mapId = 1, std::uint8_t bits = 24) : mapId_(mapId), bits_(bits) {}
+
+    GeneratedMap_t& AddArea(MapFeature_t area);
+    GeneratedMap_t& AddLine(MapFeature_t line);
+    GeneratedMap_t& AddPoint(MapPointFeature_t point);
+    GeneratedMap_t& AddLabel(std::uint32_t id, std::wstring text);
+
+    std::uint32_t GetMapId() const override { return mapId_; }
+    std::uint8_t GetResolutionBits() const override { return bits_; }
+    void SearchAreas(const geo::Box_t& box, const mpl::Criteria_t& criteria,
+                     const std::function<void(const MapFeature_t&)>& visit) const override;
+    void SearchLines(const geo::Box_t& box, const mpl::Criteria_t& criteria,
+                     const std::function<void(const MapFeature_t&)>& visit) const override;
+    void SearchPoints(const geo::Box_t& box, const mpl::Criteria_t& criteria,
+                      const std::function<void(const MapPointFeature_t&)>& visit) const override;
+    std::wstring FindLabel(std::uint32_t id, bool extended) const override;
+    std::pair<std::wstring, std::uint32_t> GetLabelAndId(const LabelPoint_t& point, std::uint32_t flags) const override;
+    std::uint32_t GetLocale() const override { return 1033; }
+
+private:
+    std::uint32_t mapId_;
+    std::uint8_t bits_;
+    std::vector<MapFeature_t> areas_;
+    std::vector<MapFeature_t> lines_;
+    std::vector<MapPointFeature_t> points_;
+    std::map<std::uint32_t, std::wstring> labels_;
+};
+
+/// The maps of products by id. Counts the maps it opened, so that a test sees whether tiles were rendered.
+class GeneratedSource_t final : public MapSourceIntf_t {
+public:
+    void Add(std::uint32_t productId, std::shared_ptr<const GeneratedMap_t> map);
+
+    std::vector<std::shared_ptr<const MapContentIntf_t>> OpenMaps(std::uint32_t productId, const geo::Box_t& box,
+                                                                  std::uint8_t bits, bool compose) const override;
+
+    std::uint32_t GetOpenCount() const { return opens_.load(); }
+
+private:
+    std::map<std::uint32_t, std::vector<std::shared_ptr<const GeneratedMap_t>>> products_;
+    mutable std::atomic<std::uint32_t> opens_{0};
+};
+
+} // namespace map::testing
