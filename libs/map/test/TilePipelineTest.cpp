@@ -1,0 +1,341 @@
+#include "map/TileFactory.h"
+
+#include "gdi/Layer.h"
+#include "glo/Nonfatal.h"
+#include "map/MapRenderer.h"
+#include "map/testing/GeneratedMap.h"
+#include "mat/MeasurementSystem.h"
+#include "thr/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace map {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::At;
+
+constexpr std::uint32_t Product = 7;
+constexpr std::uint32_t Level = 6;
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        thr::PumpMessagesUntil(std::min(deadline, std::chrono::steady_clock::now() + 20ms));
+    }
+    return true;
+}
+
+/// Counts the tiles it receives.
+class Requester_t : public TileRequester_t {
+public:
+    void OnTileReady(const TilePtr_t& tile) override { received.push_back(tile); }
+    std::vector<TilePtr_t> received;
+};
+
+/// A map that stalls its searches until released, or throws from them.
+class SlowMap_t final : public MapContentIntf_t {
+public:
+    std::uint32_t GetMapId() const override { return 1; }
+    std::uint8_t GetResolutionBits() const override { return 24; }
+    void SearchAreas(const geo::Box_t&, const mpl::Criteria_t&,
+                     const std::function<void(const MapFeature_t&)>&) const override
+    {
+        ++searches;
+        if (fail)
+            throw std::runtime_error{"broken map"};
+        while (!released)
+            std::this_thread::sleep_for(1ms);
+    }
+    void SearchLines(const geo::Box_t&, const mpl::Criteria_t&,
+                     const std::function<void(const MapFeature_t&)>&) const override
+    {
+    }
+    void SearchPoints(const geo::Box_t&, const mpl::Criteria_t&,
+                      const std::function<void(const MapPointFeature_t&)>&) const override
+    {
+    }
+    std::wstring FindLabel(std::uint32_t, bool) const override { return {}; }
+    std::pair<std::wstring, std::uint32_t> GetLabelAndId(const LabelPoint_t&, std::uint32_t) const override
+    {
+        return {};
+    }
+    std::uint32_t GetLocale() const override { return 1033; }
+
+    mutable std::atomic<int> searches{0};
+    std::atomic<bool> released{false};
+    std::atomic<bool> fail{false};
+};
+
+class SlowSource_t final : public MapSourceIntf_t {
+public:
+    std::vector<std::shared_ptr<const MapContentIntf_t>> OpenMaps(std::uint32_t, const geo::Box_t&, std::uint8_t,
+                                                                  bool) const override
+    {
+        return {map};
+    }
+    std::shared_ptr<SlowMap_t> map = std::make_shared<SlowMap_t>();
+};
+
+class TilePipelineTest : public ::testing::Test {
+protected:
+    TilePipelineTest()
+    {
+        TileQueueManager_t::Instance().Restart(4);
+        TileFactory_t::Instance().Flush();
+        previousLog_ =
+            glo::SetNonfatalLog([this](const glo::NonfatalError_t& error) { errors_.push_back(error.message); });
+    }
+    ~TilePipelineTest() override
+    {
+        TileQueueManager_t::Instance().CancelAll();
+        PumpUntil([] { return TileQueueManager_t::Instance().GetQueue()->IsIdle(); });
+        SetMapSource(nullptr);
+        TileFactory_t::Instance().Flush();
+        glo::SetNonfatalLog(previousLog_);
+    }
+
+    static TileRequest_t Request(double latitude, double longitude)
+    {
+        std::vector<TileDescriptor_t> descriptors;
+        ComputeTileDescriptors(geo::Box_t{At(latitude, longitude), At(latitude, longitude)}, GetLevelResolution(Level),
+                               Level, 0, Product, geo::Box_t::World(), 0, descriptors);
+        TileRequest_t request;
+        request.descriptor = descriptors.at(0);
+        request.orders = BuildDrawOrders(false);
+        return request;
+    }
+
+    std::vector<std::wstring> errors_;
+    glo::NonfatalLog_t previousLog_;
+};
+
+TEST_F(TilePipelineTest, TwoRequestersOfOneTileCauseOneRenderAndOneNoticeEach)
+{
+    auto source = std::make_shared<testing::GeneratedSource_t>();
+    auto map = std::make_shared<testing::GeneratedMap_t>();
+    map->AddArea({0x3C, 0, 0, {At(0, 0), At(0, 1), At(1, 1), At(1, 0)}});
+    source->Add(Product, map);
+    SetMapSource(source);
+
+    auto& factory = TileFactory_t::Instance();
+    Requester_t first, second;
+    const auto request = Request(0.001, 0.001);
+    factory.RequestTile(request, &first, 5);
+    factory.RequestTile(request, &second, 9);
+    ASSERT_TRUE(PumpUntil([&] { return !first.received.empty() && !second.received.empty(); }));
+    EXPECT_EQ(source->GetOpenCount(), 1u);
+    EXPECT_EQ(first.received.size(), 1u);
+    EXPECT_EQ(second.received.size(), 1u);
+    EXPECT_EQ(first.received[0].Get(), second.received[0].Get());
+    EXPECT_TRUE(factory.LookupTile(request.descriptor));
+    EXPECT_EQ(factory.GetPendingCount(), 0u);
+
+    // A request after a restart of the memory cache reads the file that the worker wrote, and renders nothing.
+    factory.ReleaseAll();
+    Requester_t third;
+    factory.RequestTile(request, &third, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !third.received.empty(); }));
+    EXPECT_EQ(source->GetOpenCount(), 1u);
+    EXPECT_GT(third.received[0]->GetContent(), 0);
+}
+
+TEST_F(TilePipelineTest, TheNearestTileComesFirst)
+{
+    auto source = std::make_shared<SlowSource_t>();
+    source->map->released = true;
+    SetMapSource(source);
+    TileQueueManager_t::Instance().Restart(1);
+    auto& factory = TileFactory_t::Instance();
+    std::vector<std::int32_t> order;
+    class Recorder_t : public TileRequester_t {
+    public:
+        explicit Recorder_t(std::vector<std::int32_t>& order) : order_(order) {}
+        void OnTileReady(const TilePtr_t& tile) override { order_.push_back(tile->GetDescriptor().column); }
+
+    private:
+        std::vector<std::int32_t>& order_;
+    } recorder{order};
+    // Queued while the single worker has not registered yet: dispatch follows priority, not arrival.
+    auto far = Request(0.001, 0.001);
+    auto near = Request(0.001, 0.2);
+    factory.RequestTile(far, &recorder, 1);
+    factory.RequestTile(near, &recorder, 2);
+    ASSERT_TRUE(PumpUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order[0], near.descriptor.column);
+}
+
+TEST_F(TilePipelineTest, AUnitsChangeDuringARenderLeavesNoOldTile)
+{
+    auto source = std::make_shared<SlowSource_t>();
+    SetMapSource(source);
+    auto& factory = TileFactory_t::Instance();
+    Requester_t requester;
+    const auto request = Request(0.001, 0.001);
+    factory.RequestTile(request, &requester, 1);
+    ASSERT_TRUE(PumpUntil([&] { return source->map->searches > 0; }));
+
+    // The worker finishes the render after the flush, without noticing a cancel.
+    factory.Flush();
+    source->map->released = true;
+    ASSERT_TRUE(PumpUntil([] { return TileQueueManager_t::Instance().GetQueue()->IsIdle(); }));
+    thr::PumpMessagesUntil(std::chrono::steady_clock::now() + 50ms);
+    EXPECT_TRUE(requester.received.empty());
+    EXPECT_FALSE(factory.LookupTile(request.descriptor));
+    EXPECT_FALSE(std::filesystem::exists(MakeTileFileName(request.descriptor)));
+}
+
+TEST_F(TilePipelineTest, ARenderThatThrowsStillDeliversAnEmptyTileThatIsNotKept)
+{
+    auto source = std::make_shared<SlowSource_t>();
+    source->map->fail = true;
+    SetMapSource(source);
+    auto& factory = TileFactory_t::Instance();
+    Requester_t requester;
+    const auto request = Request(0.001, 0.001);
+    factory.RequestTile(request, &requester, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !requester.received.empty(); }));
+    EXPECT_EQ(requester.received[0]->GetContent(), 0);
+    EXPECT_FALSE(factory.LookupTile(request.descriptor));
+    EXPECT_EQ(errors_.size(), 1u);
+}
+
+TEST_F(TilePipelineTest, ACancelledRenderDeliversNothingAndLogsNothing)
+{
+    auto source = std::make_shared<SlowSource_t>();
+    SetMapSource(source);
+    auto& factory = TileFactory_t::Instance();
+    Requester_t requester;
+    const auto request = Request(0.001, 0.001);
+    factory.RequestTile(request, &requester, 1);
+    ASSERT_TRUE(PumpUntil([&] { return source->map->searches > 0; }));
+    factory.CancelRequest(request.descriptor, &requester);
+    source->map->released = true;
+    ASSERT_TRUE(PumpUntil([] { return TileQueueManager_t::Instance().GetQueue()->IsIdle(); }));
+    EXPECT_TRUE(requester.received.empty());
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST(TileCacheLimitsTest, FollowTheMachine)
+{
+    EXPECT_EQ(TileFactory_t::ComputeMemoryLimit(2ULL << 20), 204u);
+    EXPECT_EQ(TileFactory_t::ComputeMemoryLimit(8ULL << 20), 512u);
+    EXPECT_EQ(TileFactory_t::ComputeMemoryLimit(512ULL << 10), 64u);
+    EXPECT_EQ(TileFactory_t::ComputeDiskLimit(100ULL << 30, {}), 500u);
+    EXPECT_EQ(TileFactory_t::ComputeDiskLimit(100ULL << 30, 20000U), 5000u);
+    EXPECT_EQ(TileFactory_t::ComputeDiskLimit(5ULL << 20, {}), 0u);
+    EXPECT_EQ(TileFactory_t::ComputeDiskLimit(100ULL << 30, 0U), 0u);
+}
+
+TEST(TileLruCacheTest, EvictsTheLeastRecentAndIndexesNothingWithoutRoom)
+{
+    std::vector<std::int32_t> evicted;
+    TileLruCache_t<std::filesystem::path> cache{
+        [&](const TileDescriptor_t& descriptor, std::filesystem::path&) { evicted.push_back(descriptor.column); }};
+    auto at = [](std::int32_t column) {
+        TileDescriptor_t descriptor;
+        descriptor.column = column;
+        return descriptor;
+    };
+    cache.Insert(at(1), "1");
+    EXPECT_EQ(cache.GetCount(), 0u) << "a limit of 0 keeps nothing and evicts nothing";
+    cache.SetLimit(2);
+    cache.Insert(at(1), "1");
+    cache.Insert(at(2), "2");
+    ASSERT_NE(cache.Touch(at(1)), nullptr);
+    cache.Insert(at(3), "3");
+    EXPECT_EQ(evicted, (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(cache.GetCount(), 2u);
+}
+
+TEST(TileRendererTest, ALakeAndARoadAcrossATileEdgeDrawWithoutASeam)
+{
+    auto source = std::make_shared<testing::GeneratedSource_t>();
+    auto map = std::make_shared<testing::GeneratedMap_t>();
+    std::vector<TileDescriptor_t> descriptors;
+    const double resolution = GetLevelResolution(Level);
+    ComputeTileDescriptors(geo::Box_t{At(0.001, 0.001), At(0.001, 0.001)}, resolution, Level, 0, Product,
+                           geo::Box_t::World(), 0, descriptors);
+    const auto left = descriptors.at(0);
+    auto right = left;
+    const auto width = left.box.GetEast() - left.box.GetWest();
+    right = TileDescriptor_t{Product,
+                             geo::Box_t{geo::Position_t{left.box.GetNorth(), left.box.GetEast() + width},
+                                        geo::Position_t{left.box.GetSouth(), left.box.GetEast()}},
+                             left.column + 1,
+                             left.row,
+                             Level,
+                             false,
+                             512,
+                             512,
+                             0,
+                             0};
+    const auto middle = (left.box.GetNorth() + left.box.GetSouth()) / 2;
+    // A lake over the left tile's upper half, and a widest road along the middle of both.
+    map->AddArea({0x3C,
+                  0,
+                  0,
+                  {geo::Position_t{left.box.GetNorth(), left.box.GetWest()},
+                   geo::Position_t{left.box.GetNorth(), left.box.GetEast()},
+                   geo::Position_t{middle + width / 8, left.box.GetEast()},
+                   geo::Position_t{middle + width / 8, left.box.GetWest()}}});
+    map->AddLine({0x01,
+                  0,
+                  0,
+                  {geo::Position_t{middle, left.box.GetWest() + width / 2},
+                   geo::Position_t{middle, right.box.GetWest() + width / 2}}});
+    source->Add(Product, map);
+    SetMapSource(source);
+
+    auto render = [](const TileDescriptor_t& descriptor) {
+        auto tile = glo::MakeSmart<Tile_t>(descriptor, TileLayerFactory_t::Instance());
+        tile->Render({});
+        return tile;
+    };
+    const auto a = render(left);
+    const auto b = render(right);
+    const auto& pa = gdi::Layer_t::From(a->GetImage()).GetDibSection();
+    const auto& pb = gdi::Layer_t::From(b->GetImage()).GetDibSection();
+    EXPECT_EQ(pa.PixelAt(100, 40), 0xFF97AFD5u) << "the lake";
+    // Down the column at the tile edge: outline, road, outline.
+    std::vector<std::uint32_t> column;
+    for (int y = 240; y < 272; ++y)
+        if (column.empty() || column.back() != pa.PixelAt(511, y))
+            column.push_back(pa.PixelAt(511, y));
+    EXPECT_NE(std::ranges::find(column, 0xFFFAAA2Du), column.end());
+    EXPECT_NE(std::ranges::find(column, 0xFFC09040u), column.end());
+    for (int y = 240; y < 272; ++y)
+        EXPECT_EQ(pa.PixelAt(511, y) == 0xFFFAAA2Du, pb.PixelAt(0, y) == 0xFFFAAA2Du) << "no seam at row " << y;
+    SetMapSource(nullptr);
+}
+
+TEST(TileRendererTest, MinimumLabelPriorityFollowsTheScale)
+{
+    struct Case_t {
+        double scale;
+        int priority;
+    };
+    auto source = std::make_shared<testing::GeneratedSource_t>();
+    const std::vector<std::shared_ptr<const MapContentIntf_t>> maps;
+    const auto orders = BuildDrawOrders(false);
+    CosProjector_t projector{1000, {}, {0, 0, 10, 10}};
+    auto layer = TileLayerFactory_t::Instance().CreateLayer({10, 10});
+    SimpleLabeler_t labeler{{0, 0, 10, 10}, {}};
+    const RenderContext_t context{layer->GetRenderer(), labeler, projector, maps, orders};
+    const auto land = CreateMapRenderer(2, context);
+    for (const auto& c : {Case_t{50000.1, 30}, Case_t{50000, 22}, Case_t{5000.1, 10}, Case_t{5000, 1}})
+        EXPECT_EQ(land->GetMinimumLabelPriority(c.scale), c.priority) << c.scale;
+    EXPECT_EQ(CreateMapRenderer(1, context)->GetMinimumLabelPriority(1e6), 1) << "marine";
+    EXPECT_EQ(land->Render(true, true), 0) << "nothing is drawn without maps";
+}
+
+} // namespace
+} // namespace map
