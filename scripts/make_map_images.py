@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the map's pattern pictures into libs/map/resources: the pen patterns that run along lines, the textures
+"""Draws the map's pattern pictures into libs/mappics/resources: the pen patterns that run along lines, the textures
 that fill areas and the topmarks of marine beacons. Each picture is made from a few numbers, so that the set is
 the same on every run; run it again after changing a rule and commit the pictures with it."""
 
@@ -8,7 +8,7 @@ import struct
 import sys
 import zlib
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "libs", "map", "resources")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "libs", "mappics", "resources")
 
 BLACK = (0, 0, 0, 255)
 CLEAR = (0, 0, 0, 0)

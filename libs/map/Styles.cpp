@@ -163,7 +163,7 @@ std::string ResourcePath(std::uint32_t number)
     const char* folder = number >= FirstPattern && number <= LastPattern   ? "patterns"
                          : number >= FirstTopmark && number <= LastTopmark ? "topmarks"
                                                                            : "textures";
-    return std::string{"map/"} + folder + "/" + std::to_string(number) + ".png";
+    return std::string{"mappics/"} + folder + "/" + std::to_string(number) + ".png";
 }
 
 } // namespace
