@@ -4,8 +4,8 @@
 #include "mpl/MdbTypes.h"
 
 #include <cstdint>
-#include <map>
-#include <tuple>
+#include <functional>
+#include <unordered_map>
 
 // The elevation model of a map: its DEM subfile holds, for several map levels, a grid of elevation samples cut
 // into tiles that are compressed one by one. The subfile header and level records are read when the map opens;
@@ -184,14 +184,25 @@ struct MDB_dem_tile_cache_type {
     MDB_dem_tile_cache_type(const MDB_dem_tile_cache_type&) = delete;
     MDB_dem_tile_cache_type& operator=(const MDB_dem_tile_cache_type&) = delete;
 
-    using Key_t = std::tuple<std::uint32_t, std::uint8_t, std::uint32_t>;
+    struct Key_t {
+        std::uint32_t map = 0;
+        std::uint8_t level = 0;
+        std::uint32_t tile = 0;
+        bool operator==(const Key_t&) const = default;
+    };
+    struct KeyHash_t {
+        std::size_t operator()(const Key_t& k) const
+        {
+            return std::hash<std::uint64_t>{}((std::uint64_t{k.map} << 36) ^ (std::uint64_t{k.level} << 32) ^ k.tile);
+        }
+    };
 
     MDB_dem_tile_type* entries = nullptr; ///< `capacity` entries
     std::uint32_t capacity = 0;
     std::uint32_t victim = 0; ///< the hand that chooses the next entry to reuse
     std::uint32_t ageing = 0; ///< the hand that clears reference bits while the cache is full
-    std::map<Key_t, std::uint32_t> index;
-    std::map<Key_t, std::uint32_t>::iterator lastHit{};
+    std::unordered_map<Key_t, std::uint32_t, KeyHash_t> index; ///< entries by key
+    std::uint32_t lastHit = 0;
     bool hasLastHit = false;
 };
 

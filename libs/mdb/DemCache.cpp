@@ -45,7 +45,7 @@ std::int32_t Convert(std::int16_t value, bool feet)
 
 void Forget(MDB_dem_tile_cache_type* cache, std::uint32_t entry)
 {
-    if (cache->hasLastHit && cache->lastHit->second == entry)
+    if (cache->hasLastHit && cache->lastHit == entry)
         cache->hasLastHit = false;
     auto& e = cache->entries[entry];
     if (e.map != 0) {
@@ -162,13 +162,13 @@ MDB_status_type Load(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w, 
     }
     e.map = w->mapId;
     e.flags |= Referenced;
-    const auto [it, inserted] = cache->index.emplace(MDB_dem_tile_cache_type::Key_t{e.map, e.level, e.tile}, chosen);
+    const auto inserted = cache->index.emplace(MDB_dem_tile_cache_type::Key_t{e.map, e.level, e.tile}, chosen).second;
     if (!inserted) {
         MDB_free(&e.samples);
         e = MDB_dem_tile_type{};
         return MDB_error;
     }
-    cache->lastHit = it;
+    cache->lastHit = chosen;
     cache->hasLastHit = true;
     cache->victim = (chosen + 1) % cache->capacity;
     *out = &e;
@@ -190,24 +190,21 @@ MDB_status_type Get(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w, s
             e.flags = static_cast<std::uint8_t>(e.flags & ~Referenced);
         cache->ageing = (cache->ageing + 1) % cache->capacity;
     }
-    const MDB_dem_tile_cache_type::Key_t key{w->mapId, w->dem.level, tile};
-    auto found = cache->index.end();
+    std::uint32_t entry = cache->capacity;
     if (cache->hasLastHit) {
-        if (cache->lastHit->first == key) {
-            found = cache->lastHit;
-        } else {
-            auto next = std::next(cache->lastHit);
-            if (next != cache->index.end() && next->first == key)
-                found = next;
-        }
+        const auto& hit = cache->entries[cache->lastHit];
+        if (hit.tile == tile && hit.map == w->mapId && hit.level == w->dem.level)
+            entry = cache->lastHit;
     }
-    if (found == cache->index.end())
-        found = cache->index.find(key);
-    if (found == cache->index.end())
-        return Load(cache, w, *level, tile, variant, out);
-    cache->lastHit = found;
+    if (entry == cache->capacity) {
+        const auto found = cache->index.find({w->mapId, w->dem.level, tile});
+        if (found == cache->index.end())
+            return Load(cache, w, *level, tile, variant, out);
+        entry = found->second;
+    }
+    cache->lastHit = entry;
     cache->hasLastHit = true;
-    auto& e = cache->entries[found->second];
+    auto& e = cache->entries[entry];
     e.flags |= Referenced;
     *out = &e;
     return MDB_ok;
@@ -263,6 +260,7 @@ MDB_status_type Sample(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w
     const std::uint16_t firstWidth = first->width;
     const std::uint16_t firstHeight = first->height;
     const std::uint32_t firstTile = first->tile;
+    MDB_dem_tile_type* inHand = first;
     for (int i = 1; i < 4; ++i) {
         std::uint32_t tile = firstTile;
         std::int32_t r = row + i / 2;
@@ -278,9 +276,13 @@ MDB_status_type Sample(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w
             tile += level.columns;
             r -= firstHeight;
         }
-        MDB_dem_tile_type* e = nullptr;
-        if (const auto status = Get(cache, w, tile, &e, variant))
-            return status;
+        // Neighbours mostly lie in the tile in hand, which no other fetch has replaced since.
+        MDB_dem_tile_type* e = inHand;
+        if (tile != inHand->tile) {
+            if (const auto status = Get(cache, w, tile, &e, variant))
+                return status;
+            inHand = e;
+        }
         if (!e->samples)
             return MDB_error;
         if (!read(e, r, c, &values[i]))
