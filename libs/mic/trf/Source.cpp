@@ -2,6 +2,7 @@
 
 #include "mic/trf/Assert.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace trf {
@@ -23,41 +24,37 @@ std::uint32_t LittleEndian(const std::uint8_t* bytes, std::uint32_t count)
 
 Source_t::Source_t(std::unique_ptr<mpl::MdbSourceIntf_t> bytes)
 {
-    if (mpl::MdbFileAdopt(&file_, std::move(bytes)) != 0)
+    if (mpl::MdbFileAdopt(&trf_.file, std::move(bytes)) != 0)
         throw Assert_t{"Failed to get header size from TRF file"};
     try {
         ReadTables();
     } catch (...) {
-        mpl::MdbFileClose(&file_);
+        MDB_close_trf(&trf_);
         throw;
     }
 }
 
 void Source_t::ReadTables()
 {
-    fileSize_ = static_cast<std::uint32_t>(mpl::MdbFileSeek(file_, 0, 2));
+    fileSize_ = static_cast<std::uint32_t>(mpl::MdbFileSeek(trf_.file, 0, 2));
     std::uint8_t length[2] = {};
-    if (fileSize_ < sizeof length || mpl::MdbFileRead(file_, 0, length, sizeof length) != 0)
+    if (fileSize_ < sizeof length || mpl::MdbFileRead(trf_.file, 0, length, sizeof length) != 0)
         throw Assert_t{"Failed to get header size from TRF file"};
+    // The header's bytes are kept as they stand, for what copies them.
     const std::uint32_t size = std::min<std::uint32_t>(LittleEndian(length, 2), Header_t::Size);
-    if (mpl::MdbFileRead(file_, 0, header_.bytes.data(), size) != 0 ||
+    if (mpl::MdbFileRead(trf_.file, 0, header_.bytes.data(), size) != 0 ||
         std::memcmp(header_.bytes.data() + 2, Magic.data(), Magic.size()) != 0 || header_.Get16(12) != Version)
         throw Assert_t{"Can't get TRF header from TRF file"};
-
     // The map table stays in memory, for the search of an info record's home map.
-    const std::uint64_t tableSize = std::uint64_t{GetMapCount()} * header_.GetMapRecordSize();
-    if (GetMapCount() > 0 &&
-        (header_.GetMapRecordSize() <= MapIdSize || std::uint64_t{header_.GetMapTableOffset()} + tableSize > fileSize_))
+    if (GetMapCount() > 0 && header_.GetMapRecordSize() <= MapIdSize)
         throw Assert_t{"Error reading map id from TRF file"};
-    mapTable_.resize(static_cast<std::size_t>(tableSize));
-    if (tableSize > 0 && mpl::MdbFileRead(file_, static_cast<std::int32_t>(header_.GetMapTableOffset()),
-                                          mapTable_.data(), static_cast<std::uint32_t>(tableSize)) != 0)
+    if (MDB_read_trf_header(&trf_) != MDB_ok || trf_.mapCount != GetMapCount())
         throw Assert_t{"Error reading map id from TRF file"};
 }
 
 Source_t::~Source_t()
 {
-    mpl::MdbFileClose(&file_);
+    MDB_close_trf(&trf_);
 }
 
 std::vector<std::uint32_t> Source_t::ReadMapIds() const
@@ -65,14 +62,14 @@ std::vector<std::uint32_t> Source_t::ReadMapIds() const
     std::vector<std::uint32_t> ids(GetMapCount());
     const std::uint16_t recordSize = header_.GetMapRecordSize();
     for (std::uint32_t i = 0; i < ids.size(); ++i)
-        ids[i] = LittleEndian(mapTable_.data() + std::size_t{i} * recordSize + recordSize - MapIdSize, MapIdSize);
+        ids[i] = LittleEndian(trf_.mapTableData + std::size_t{i} * recordSize + recordSize - MapIdSize, MapIdSize);
     return ids;
 }
 
 std::uint32_t Source_t::ReadMapInfoOffset(std::uint32_t index) const
 {
     const std::uint16_t recordSize = header_.GetMapRecordSize();
-    return LittleEndian(mapTable_.data() + std::size_t{index} * recordSize,
+    return LittleEndian(trf_.mapTableData + std::size_t{index} * recordSize,
                         std::min<std::uint32_t>(recordSize - MapIdSize, 4));
 }
 
@@ -98,57 +95,27 @@ std::uint32_t Source_t::FindHomeMap(std::uint32_t position) const
 CountryRecord_t Source_t::ReadCountry(std::uint32_t index) const
 {
     constexpr std::string_view Failure = "Failed to get country record from TRF file";
-    const std::uint32_t count = header_.GetCountryCount();
-    if (index >= count)
+    if (index >= header_.GetCountryCount() || index > 0xFFFF)
         throw Assert_t{Failure};
-    const std::uint32_t extentWidth = header_.GetExtentWidth();
-    if (extentWidth > 32)
+    MDB_trf_map_record_type record;
+    record.index = static_cast<std::uint16_t>(index);
+    if (MDB_read_trf_map_record(&trf_, &record) != MDB_ok)
         throw Assert_t{Failure};
-    const std::uint32_t tableWidth = Bytes(header_.GetTableAreaSize());
-    const std::uint32_t infoWidth = Bytes(header_.GetInfoAreaSize());
-    const std::uint64_t start = header_.GetCountryTableOffset() + std::uint64_t{index} * header_.GetCountryRecordSize();
-
     CountryRecord_t country;
-    country.index = static_cast<std::uint16_t>(index);
-    BitReader_t reader{*this, start, Failure};
-    std::uint32_t identity = 0;
-    std::uint32_t value = 0;
-    std::uint32_t sizes[3] = {};
-    std::uint32_t offsets[3] = {};
-    bool read = reader.Read(identity, 24);
-    for (std::int32_t& extent : country.extents) {
-        read = read && reader.Read(value, extentWidth);
-        extent = extentWidth == 0 ? 0 : static_cast<std::int32_t>(value << (32 - extentWidth));
-    }
-    reader.Align();
-    for (std::size_t i = 0; i < 3; ++i)
-        read = read && reader.ReadBytes(tableWidth, offsets[i]) && reader.Read(sizes[i], 16);
-    read = read && reader.Read(value, 8);
-    country.offsetSizes = static_cast<std::uint8_t>(value);
-    read = read && reader.ReadBytes(infoWidth, country.locationInfoBase) &&
-           reader.ReadBytes(infoWidth, country.roadInfoBase) && reader.ReadBytes(infoWidth, country.areaInfoBase);
-
-    // The area table ends where the next country's point table begins.
-    std::uint32_t end = header_.GetTableAreaSize();
-    if (read && index + 1 < count) {
-        reader.MoveTo(start + header_.GetCountryRecordSize() + 3 + (4 * extentWidth + 7) / 8, Failure);
-        read = reader.ReadBytes(tableWidth, end);
-    }
-    if (!read)
-        throw Assert_t{Failure};
-
-    country.extendedCode = static_cast<std::uint8_t>(identity);
-    country.tableNumber = static_cast<std::uint8_t>(identity >> 8 & 0x3F);
-    country.countryCode = static_cast<std::uint8_t>(identity >> 14 & 0xF);
-    country.coordinateWidth = static_cast<std::uint8_t>((identity >> 18 & 0x1F) + 1);
-    const std::uint32_t ends[3] = {offsets[1], offsets[2], end};
+    country.index = record.index;
+    country.extendedCode = record.valueA;
+    country.tableNumber = record.valueB;
+    country.countryCode = record.valueC;
+    country.coordinateWidth = record.valueD;
+    country.offsetSizes = record.valueE;
+    std::copy(std::begin(record.box), std::end(record.box), country.extents.begin());
+    // Table offsets stay relative to the table area.
     CountryRecord_t::Table_t* tables[3] = {&country.locations, &country.roads, &country.areas};
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (ends[i] < offsets[i])
-            throw Assert_t{Failure};
-        *tables[i] = {offsets[i], static_cast<std::uint16_t>(sizes[i]),
-                      sizes[i] == 0 ? 0 : (ends[i] - offsets[i]) / sizes[i]};
-    }
+    for (std::size_t i = 0; i < 3; ++i)
+        *tables[i] = {record.lists[i].offset - trf_.dataBase, record.lists[i].recordSize, record.lists[i].count};
+    country.locationInfoBase = record.trailing[0];
+    country.roadInfoBase = record.trailing[1];
+    country.areaInfoBase = record.trailing[2];
     return country;
 }
 

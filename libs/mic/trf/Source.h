@@ -2,6 +2,7 @@
 
 #include "glo/NonCopyable.h"
 #include "mdb/Readers.h"
+#include "mdb/Trf.h"
 #include "mic/trf/Header.h"
 #include "mpl/MdbFile.h"
 
@@ -47,14 +48,16 @@ struct CountryRecord_t {
     std::uint32_t GetAreaOffsetSize() const { return (offsetSizes >> 4 & 3u) + 1; }
 };
 
-/// An open source traffic table file: its header, read and checked, and its map table in memory. Every failure
-/// throws `Assert_t`; the file is outside input, and nothing in it is trusted before it is checked.
+/// An open source traffic table file: its header, read and checked, and its map table in memory, on the map
+/// engine's handle of the file. Every failure throws `Assert_t`; the file is outside input, and nothing in it is
+/// trusted before it is checked.
 class Source_t : glo::NonCopyable_t {
 public:
     explicit Source_t(std::unique_ptr<mpl::MdbSourceIntf_t> bytes);
     ~Source_t();
 
-    MDB_file_type GetFile() const { return file_; }
+    MDB_file_type GetFile() const { return trf_.file; }
+    const MDB_trf_type& GetHandle() const { return trf_; }
     std::uint32_t GetFileSize() const { return fileSize_; }
     const Header_t& GetHeader() const { return header_; }
     std::uint32_t GetMapCount() const { return header_.GetMapCount(); }
@@ -72,10 +75,9 @@ private:
     void ReadTables();
     std::uint32_t ReadMapInfoOffset(std::uint32_t index) const;
 
-    MDB_file_type file_ = nullptr;
+    MDB_trf_type trf_;
     std::uint32_t fileSize_ = 0;
     Header_t header_;
-    std::vector<std::uint8_t> mapTable_;
 };
 
 /// A bit reader over a source file, least significant bit first.

@@ -1,0 +1,101 @@
+#include "mdb/Trf.h"
+
+#include "support/Sandbox.h"
+#include "tests/mapfixture/Trf.h"
+#include "win/Path.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Opened_t {
+    explicit Opened_t(const std::string& bytes)
+    {
+        const auto folder = support::MakeFolder();
+        support::WriteFile(folder / "TRAFFIC.TRF", bytes);
+        user.directory = win::FromSystemPath(folder.native());
+        status = MDB_open_trf(&trf, "TRAFFIC.TRF", &user);
+    }
+    ~Opened_t() { MDB_close_trf(&trf); }
+
+    MDB_user_hndl_type_struct user;
+    MDB_trf_type trf;
+    MDB_status_type status = MDB_error;
+};
+
+mapfixture::Trf_t TwoCountries()
+{
+    mapfixture::Trf_t trf;
+    mapfixture::TrfCountry_t first;
+    first.extendedCode = 0xE1;
+    first.tableNumber = 33;
+    first.countryCode = 9;
+    first.coordinateWidth = 20;
+    first.box = {0x12345000, 0x02345000, -0x12345000, -0x22345000};
+    first.infoBases = {0x10, 0x200, 0x1234};
+    mapfixture::TrfCountry_t second;
+    second.counts = {0, 5, 2};
+    trf.countries = {first, second};
+    trf.mapIds = {0x0BC614E, 0x0BC614F};
+    return trf;
+}
+
+TEST(TrfFile, HeaderCountriesAndTheirTables)
+{
+    const auto description = TwoCountries();
+    Opened_t opened{mapfixture::WriteTrf(description)};
+    ASSERT_EQ(opened.status, MDB_ok);
+    const auto& trf = opened.trf;
+    EXPECT_EQ(trf.countryCount, 2);
+    EXPECT_EQ(trf.mapCount, 2);
+    ASSERT_NE(trf.mapTableData, nullptr);
+    EXPECT_EQ(trf.mapTableData[4], 0x4E);
+    MDB_trf_map_record_type record;
+    record.index = 0;
+    ASSERT_EQ(MDB_read_trf_map_record(&trf, &record), MDB_ok);
+    EXPECT_EQ(record.valueA, 0xE1);
+    EXPECT_EQ(record.valueB, 33);
+    EXPECT_EQ(record.valueC, 9);
+    EXPECT_EQ(record.valueD, 20);
+    EXPECT_EQ(record.box[0], 0x12345000);
+    EXPECT_EQ(record.box[3], -0x22345000);
+    EXPECT_EQ(record.lists[0].offset, trf.dataBase);
+    EXPECT_EQ(record.lists[0].count, 2u);
+    EXPECT_EQ(record.lists[1].recordSize, 6);
+    EXPECT_EQ(record.lists[2].count, 3u);
+    EXPECT_EQ(record.trailing[2], 0x1234u);
+    // The last country's third table ends at the end of the table area.
+    record.index = 1;
+    ASSERT_EQ(MDB_read_trf_map_record(&trf, &record), MDB_ok);
+    EXPECT_EQ(record.lists[0].count, 0u);
+    EXPECT_EQ(record.lists[1].count, 5u);
+    EXPECT_EQ(record.lists[2].count, 2u);
+    record.index = 2;
+    EXPECT_EQ(MDB_read_trf_map_record(&trf, &record), MDB_not_found);
+}
+
+TEST(TrfFile, ShortHeadersAndBadOnes)
+{
+    auto description = TwoCountries();
+    description.mapRecordSize = 0;
+    description.mapIds.clear();
+    {
+        Opened_t opened{mapfixture::WriteTrf(description)};
+        ASSERT_EQ(opened.status, MDB_ok);
+        EXPECT_EQ(opened.trf.mapTableData, nullptr);
+    }
+    description.headerLength = 40;
+    {
+        Opened_t opened{mapfixture::WriteTrf(description)};
+        ASSERT_EQ(opened.status, MDB_ok);
+        EXPECT_EQ(opened.trf.countryCount, 0);
+        EXPECT_EQ(opened.trf.largestTrailing, 0u);
+    }
+    auto bad = mapfixture::WriteTrf(TwoCountries());
+    bad[12] = 2;
+    Opened_t opened{bad};
+    EXPECT_EQ(opened.status, MDB_error);
+    EXPECT_NE(opened.trf.file, nullptr);
+}
+
+} // namespace
