@@ -1,0 +1,99 @@
+#include "mpl/access/Dem3d.h"
+#include "mpl/Errors.h"
+#include "mpl/MapsDatabase.h"
+#include "mpl/access/Map.h"
+#include "mpl/access/MapsDatabase.h"
+#include "tests/mapfixture/Dem.h"
+#include "tests/mapfixture/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace mpl {
+namespace {
+
+constexpr std::int32_t Spacing = 1 << 12;
+
+// A tile whose elevation level has 8 x 8 samples of `metres`, but for a hill of 300 at its north-west corner.
+Map_t TileWithElevation(std::int16_t metres)
+{
+    mapfixture::Dem_t dem;
+    mapfixture::DemLevel_t level;
+    level.north = mapfixture::ToSemicircles(0.1);
+    level.west = mapfixture::ToSemicircles(-0.1);
+    level.samples.assign(64, metres);
+    level.samples[0] = 300;
+    dem.levels.push_back(level);
+    auto written = mapfixture::WriteTile(mapfixture::Tile_t{});
+    written.files["12345678.DEM"] = mapfixture::WriteDem(dem);
+    auto database = std::make_shared<MemoryMapsDatabase_t>(false);
+    for (const auto& [file, bytes] : written.files)
+        database->Add(file, bytes);
+    return Map_t(1, MapsDatabase_t(database), "12345678");
+}
+
+// The level's north-west quarter: 5 x 5 samples.
+geo::Box_t Quarter()
+{
+    const std::int32_t north = mapfixture::ToSemicircles(0.1);
+    const std::int32_t west = mapfixture::ToSemicircles(-0.1);
+    return geo::Box_t(geo::Position_t(north, west + 4 * Spacing), geo::Position_t(north - 4 * Spacing, west));
+}
+
+struct Offers_t {
+    Map_t* map = nullptr;
+    int calls = 0;
+};
+
+int OfferOnce(std::uint32_t mapId, const geo::Box_t&, Map_t*& map, void* context)
+{
+    auto& offers = *static_cast<Offers_t*>(context);
+    ++offers.calls;
+    map = nullptr;
+    if (mapId != 0)
+        return 3;
+    map = offers.map;
+    return 0;
+}
+
+int OfferNothing(std::uint32_t, const geo::Box_t&, Map_t*& map, void*)
+{
+    map = nullptr;
+    return 3;
+}
+
+TEST(Dem3dTest, OneCellOfSamplesFillsTheGridRowsFromTheNorth)
+{
+    Map_t map = TileWithElevation(150);
+    Offers_t offers{&map};
+    Dem3d_t elevation({7, 6}, Spacing, 1.0 / 16777216, Quarter(), &OfferOnce, &offers);
+    EXPECT_EQ(elevation.GetSamplesPerSide(), 5);
+    elevation.Compute();
+    EXPECT_GT(offers.calls, 0);
+    std::vector<MDB_dem3d_cell_type> results;
+    ASSERT_EQ(elevation.GetResults(results), 1u);
+    ASSERT_EQ(results.size(), 1u);
+
+    std::vector<std::int32_t> grid;
+    elevation.FillGrid(results[0], grid, 7, 6);
+    ASSERT_EQ(grid.size(), 42u);
+    EXPECT_EQ(grid[0], 300) << "the north-west corner";
+    EXPECT_EQ(grid[4 * 7 + 4], 150);
+    EXPECT_EQ(grid[6], 0) << "beyond the engine's samples";
+    EXPECT_EQ(grid[5 * 7], 0);
+}
+
+TEST(Dem3dTest, NoMapWithElevationIsAnEngineError)
+{
+    Dem3d_t elevation({5, 5}, Spacing, 1.0 / 16777216, Quarter(), &OfferNothing, nullptr);
+    try {
+        elevation.Compute();
+        FAIL() << "no exception";
+    } catch (const MdbException_t& error) {
+        EXPECT_EQ(error.GetStatus(), 3u);
+    }
+}
+
+} // namespace
+} // namespace mpl
