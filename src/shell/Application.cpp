@@ -26,6 +26,7 @@
 #include "shell/frame/MainFrame.h"
 #include "shell/trees/ImageFactory.h"
 #include "tdb/splash/SplashWindow.h"
+#include "tdb/update/ProductUpdateDialog.h"
 #include "win/DebugServer.h"
 #include "win/Error.h"
 #include "win/FileLock.h"
@@ -252,6 +253,7 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     const qint64 left = std::max<qint64>(0, SplashMilliseconds - shown.elapsed());
     QTimer::singleShot(static_cast<int>(left), state_->frame.get(), [this] { state_->splash.reset(); });
 
+    afx::Post(*state_->frame, [this] { tdb::ShowMapUpdateNotice(state_->frame.get()); });
     if (!front.HasUsers() || !front.IsUserOpen() || front.GetCurrentUser().name.empty())
         afx::Post(*state_->frame, [this] { OnStartWithoutUser(); });
     else if (const auto unitId = state_->commandLine.GetUnitId())

@@ -100,6 +100,28 @@ Product_t AdjoiningProduct()
     return product;
 }
 
+Product_t GridProduct(int columns, int rows)
+{
+    if (columns < 1 || rows < 1)
+        throw std::invalid_argument("map fixture: a grid needs a tile");
+    constexpr double Size = 0.2;
+    Product_t product;
+    product.productName = "Fixture Grid";
+    product.baseMap = Quarter("19999999", 19999999, rows * Size, columns * Size, 0x0B);
+    product.baseMap.south = 0;
+    product.baseMap.west = 0;
+    product.baseMap.levels = {{18, 1, 1}};
+    product.baseMap.features.resize(1);
+    product.baseMap.features[0].points = {{Size / 2, Size / 2}};
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const auto number = static_cast<std::uint32_t>(20000000 + row * columns + column);
+            product.tiles.push_back(
+                Quarter(std::to_string(number), number, (row + 1) * Size, (column + 1) * Size, 0x2A));
+        }
+    return product;
+}
+
 WrittenProduct_t WriteProduct(const Product_t& product, const std::filesystem::path& parent)
 {
     WrittenProduct_t written;
@@ -113,11 +135,15 @@ WrittenProduct_t WriteProduct(const Product_t& product, const std::filesystem::p
     const auto semicircles = [](double degrees) { return static_cast<std::uint32_t>(ToSemicircles(degrees)); };
     Record_t header;
     header.U32(product.ProductId()).U16(400).Text(product.productName);
-    header.U16(100).Text(product.familyName);             // product version, family name
+    header.U16(product.productVersion).Text(product.familyName);
     header.U8(0).U8(32).U8(1).U8(1).U8(1).U8(0).U32(0);   // options
     header.U8(0);                                         // option byte 2
     header.U8(0).U8(0).U8(0).U32(0).U32(0).U32(0).U32(0); // no stated bounds
     header.U32(product.baseMap.codePage);
+    if (product.productCode != 0) {
+        header.U32(0).U8(0).U8(0).U8(0).U32(0).U32(0).U8(0).U32(0).U32(0); // detail, reserved fields
+        header.U16(product.productCode);
+    }
     written.description = header.As('P');
 
     std::string index;

@@ -28,6 +28,9 @@ struct Product_t {
     std::string descriptionName = "Roads.tdb";
     /// 2 writes "info_v2.xml", 1 "info.xml".
     int infoVersion = 2;
+    std::uint16_t productVersion = 100;
+    /// The code shared by the versions of one product line; 0 writes none.
+    std::uint16_t productCode = 0;
     Tile_t baseMap;
     std::vector<Tile_t> tiles;
 
@@ -44,6 +47,10 @@ struct WrittenProduct_t {
 
 /// A base map and four detail tiles that meet at (0, 0), each with a few features.
 Product_t AdjoiningProduct();
+
+/// A base map and `columns` x `rows` adjoining detail tiles of 0.2 degrees, north-east of (0, 0), each with a point
+/// and a road; tile (column c, row r) is named and numbered 20000000 + r * columns + c.
+Product_t GridProduct(int columns, int rows);
 
 /// Writes the product under `parent`. Throws std::invalid_argument as `WriteTile` does.
 WrittenProduct_t WriteProduct(const Product_t& product, const std::filesystem::path& parent);

@@ -1,0 +1,114 @@
+#include "tdb/update/ProductUpdate.h"
+#include "tdb/update/ProductUpdateDialog.h"
+
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "glo/Clock.h"
+#include "support/FreshProcess.h"
+#include "tdb/ProductDir.h"
+#include "tdb/ProductSettings.h"
+#include "tests/mapfixture/Product.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+
+#include <filesystem>
+
+namespace tdb {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t Key(std::uint16_t family)
+{
+    return std::uint32_t{family} << 16 | 1;
+}
+
+constexpr std::int64_t Day = 24 * 60 * 60;
+
+/// Six products in the user's bundle folder, written now: two versions of line 7, a product without a line, one
+/// of line 9 whose map does not ask for updates, and two equal versions of line 8.
+class MapUpdates : public ::testing::Test {
+protected:
+    MapUpdates()
+    {
+        const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
+        if (fs::exists(bundle / "P310.zmap"))
+            return;
+        Install(bundle, 310, 7, 300, true, "Topo 2005");
+        Install(bundle, 311, 7, 310, true, "Topo 2006");
+        Install(bundle, 312, 0, 100, true, "Streets");
+        Install(bundle, 313, 9, 100, false, "Marine");
+        Install(bundle, 314, 8, 200, true, "Trails East");
+        Install(bundle, 315, 8, 200, true, "Trails West");
+    }
+
+    static void Install(const fs::path& bundle, std::uint16_t family, std::uint16_t code, std::uint16_t version,
+                        bool flagged, const std::string& name)
+    {
+        auto product = mapfixture::AdjoiningProduct();
+        product.folderName = "P" + std::to_string(family) + ".zmap";
+        product.familyId = family;
+        product.familyName = name;
+        product.productName = name;
+        product.productCode = code;
+        product.productVersion = version;
+        // The first map is the tile with the smallest number: "00001234".
+        product.tiles[0].name = "00001234";
+        product.tiles[0].mapId = 1234;
+        product.tiles[0].treeFlags = flagged ? 1u << 28 : 0;
+        mapfixture::WriteProduct(product, bundle);
+    }
+
+    static std::vector<std::uint32_t> Due()
+    {
+        std::vector<std::uint32_t> due;
+        FindProductsDueForUpdate(ProductDir_t::Instance(), due);
+        return due;
+    }
+};
+
+TEST_F(MapUpdates, TheNewestOfEachLineIsListedAYearAfterItsFileAndThirtyDaysAfterEachNotice)
+{
+    support::InFreshProcess([] {
+        const auto start = glo::Time_t{};
+        EXPECT_TRUE(HasUpdatableMap(ProductDir_t::Instance().GetProduct(Key(310))));
+        EXPECT_FALSE(HasUpdatableMap(ProductDir_t::Instance().GetProduct(Key(313))));
+        {
+            const glo::FixedClock_t clock{glo::Time_t{start.GetSeconds() + 364 * Day}};
+            EXPECT_TRUE(Due().empty()) << "the files are not a year old";
+        }
+        glo::FixedClock_t clock{glo::Time_t{start.GetSeconds() + 366 * Day}};
+        const std::vector<std::uint32_t> expected{Key(311), Key(314)};
+        ASSERT_EQ(Due(), expected) << "line 7 by its newer version, line 8 by its lower id; none of the others";
+
+        afx::testing::ModalScript_t script;
+        script.Then([](QWidget& dialog) {
+            auto& list = dynamic_cast<QListWidget&>(afx::GetDlgItemChecked(dialog, "products"));
+            ASSERT_EQ(list.count(), 2);
+            EXPECT_EQ(list.item(0)->text(), "Topo 2006");
+            EXPECT_EQ(list.item(1)->text(), "Trails East");
+            EXPECT_EQ(afx::GetText(afx::GetDlgItemChecked(dialog, "link")), std::wstring(MapUpdatePage));
+            afx::testing::PressKey(dialog, Qt::Key_Escape);
+        });
+        ProductUpdateDialog_t dialog(expected);
+        dialog.DoModal();
+        EXPECT_TRUE(ProductSettings_t::Instance().GetUpdateQueryTime(Key(311))) << "Escape records the question";
+
+        clock.Set(glo::Time_t{start.GetSeconds() + 367 * Day});
+        EXPECT_TRUE(Due().empty()) << "asked yesterday";
+        clock.Set(glo::Time_t{start.GetSeconds() + 397 * Day});
+        EXPECT_EQ(Due(), expected) << "31 days after the notice";
+
+        script.ThenClick(afx::OkButtonName);
+        ShowMapUpdateNotice(nullptr);
+        clock.Set(glo::Time_t{start.GetSeconds() + 398 * Day});
+        EXPECT_TRUE(Due().empty()) << "\"Remind Me Later\" records the question too";
+    });
+}
+
+} // namespace
+} // namespace tdb
