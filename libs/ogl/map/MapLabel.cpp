@@ -1,6 +1,7 @@
 #include "ogl/map/MapLabel.h"
 
 #include "map/Label.h"
+#include "map/Styles.h"
 #include "map/Symbols.h"
 #include "ogl/RenderContext.h"
 
@@ -26,6 +27,11 @@ gdi::Color ShieldTextColor(std::int32_t kind)
     default:
         return gdi::White;
     }
+}
+
+gdi::LogFont_t FontCacheFonts_t::GetFont(const map::FeatureRecord_t& record) const
+{
+    return cache_.GetFont(record.sizeCode, record.labelKind);
 }
 
 gdi::SizeF ShieldSize(float textWidth, std::int32_t labelKind)

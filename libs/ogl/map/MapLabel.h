@@ -10,7 +10,8 @@
 
 namespace map {
 class FeatureRecord_t;
-}
+class FontCache_t;
+} // namespace map
 
 namespace ogl {
 
@@ -19,6 +20,17 @@ class LabelFontsIntf_t {
 public:
     virtual ~LabelFontsIntf_t() = default;
     virtual gdi::LogFont_t GetFont(const map::FeatureRecord_t& record) const = 0;
+};
+
+/// The label fonts of a map's font cache, by the size code and kind of each record. The cache must outlive it and
+/// belongs to the thread that uses it.
+class FontCacheFonts_t : public LabelFontsIntf_t {
+public:
+    explicit FontCacheFonts_t(map::FontCache_t& cache) : cache_(cache) {}
+    gdi::LogFont_t GetFont(const map::FeatureRecord_t& record) const override;
+
+private:
+    map::FontCache_t& cache_;
 };
 
 /// The size of a road shield around a text `textWidth` pixels wide: 32 x 32, wider for texts of more than 26

@@ -1,5 +1,6 @@
 #include "glo/Exception.h"
 #include "map/Labeler.h"
+#include "map/Styles.h"
 #include "ogl/Exception.h"
 #include "ogl/map/LabelRenderTask.h"
 #include "ogl/testing/PixelView.h"
@@ -40,6 +41,15 @@ map::FeatureRecord_t Record(std::int32_t kind, std::uint32_t id, std::int32_t pr
 bool Holds(const gdi::DibSection_t& image, std::uint32_t pixel)
 {
     return std::ranges::find(image.GetPixels(), pixel) != image.GetPixels().end();
+}
+
+TEST(FontCacheFontsTest, EachRecordGetsTheFontOfItsSizeAndKind)
+{
+    map::FontCache_t cache(nullptr);
+    const FontCacheFonts_t fonts(cache);
+    map::FeatureRecord_t record = Record(1, 1, 0, L"x");
+    record.labelKind = 3;
+    EXPECT_EQ(fonts.GetFont(record), cache.GetFont(record.sizeCode, 3));
 }
 
 TEST(ShieldTest, AShieldIs32SquareUntilItsTextIsWiderThan26)
