@@ -108,8 +108,9 @@ std::int64_t LonDelta(std::int32_t from, std::int32_t to)
 
 std::uint64_t Length(std::int64_t dlat, std::int64_t dlon)
 {
-    const unsigned __int128 sum =
-        static_cast<unsigned __int128>(dlat * dlat) + static_cast<unsigned __int128>(dlon * dlon);
+    // Differences of 32-bit coordinates reach 2^32, whose square does not fit 64 bits.
+    const auto sum = static_cast<unsigned __int128>(static_cast<__int128>(dlat) * dlat) +
+                     static_cast<unsigned __int128>(static_cast<__int128>(dlon) * dlon);
     return MDB_isqrt64(sum > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
                                                                        : static_cast<std::uint64_t>(sum));
 }
@@ -131,10 +132,13 @@ std::uint32_t MDB_nearest_on_segment(const scposn_type* a, const scposn_type* b,
         if (t >= length) {
             *q = *b;
         } else if (t > 0) {
-            q->lat = static_cast<std::int32_t>(a->lat + t * abLat / length);
+            // In 128 bits: t and the differences each reach 2^32 on a damaged map.
+            q->lat = static_cast<std::int32_t>(a->lat + static_cast<__int128>(t) * abLat / length);
             if (k != 0)
-                q->lon = static_cast<std::int32_t>(static_cast<std::uint32_t>(a->lon) +
-                                                   static_cast<std::uint32_t>(((t * abLon / length) << 31) / k));
+                q->lon = static_cast<std::int32_t>(
+                    static_cast<std::uint32_t>(a->lon) +
+                    static_cast<std::uint32_t>(static_cast<std::uint64_t>(
+                        static_cast<__int128>(static_cast<__int128>(t) * abLon / length) * (__int128{1} << 31) / k)));
         }
     }
     const std::int64_t pqLat = std::int64_t{q->lat} - p->lat;

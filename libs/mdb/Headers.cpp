@@ -331,8 +331,10 @@ MDB_status_type MDB_open_lbl(MDB_work_area_tag_type* workArea)
             label.laterWords[i] = U32(h + at + 8);
         } else {
             section = Section(h + at);
-            if (size == 22)
+            if (size == 22) {
                 label.laterWords[i] = U32(h + at + 14);
+                label.blockTableEnd = U32(h + at + 18);
+            }
             if (at == 222)
                 label.laterWords[i] = U16(h + at + 10);
         }

@@ -166,6 +166,7 @@ struct MDB_label_part_type {
     /// The sections from header offset 192 on, in header order, as the table of the label header lists them.
     MDB_section_type later[24];
     std::uint32_t laterWords[24] = {};
+    std::uint32_t blockTableEnd = 0; ///< the end value of the block table (header offset 406)
 };
 
 struct MDB_network_part_type {

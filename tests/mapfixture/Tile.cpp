@@ -674,12 +674,54 @@ Written_t WriteTile(const Tile_t& tile)
     written.files[tile.name + ".RGN"] =
         rgn.Get() + data.Get() + extendedObjects[0].Get() + extendedObjects[1].Get() + extendedPoints.Get();
 
+    // Places after the labels: countries (3 bytes), regions (5) and cities (5), each table at its header slot.
+    Bytes_t places;
+    const auto placeLabel = [&](const Place_t& place) {
+        const auto at = static_cast<std::uint32_t>(labels.Size());
+        labels.Text(tile.labelCoding == 6 ? SixBit(place.label) : place.label + '\0');
+        return at;
+    };
+    struct Table_t {
+        std::size_t slot;
+        std::uint32_t recordSize;
+        const std::vector<Place_t>* places;
+    };
+    std::vector<std::pair<std::size_t, std::pair<std::uint32_t, std::uint32_t>>> placeTables;
+    for (const Table_t& table :
+         {Table_t{31, 3, &tile.countries}, Table_t{45, 5, &tile.regions}, Table_t{59, 5, &tile.cities}}) {
+        const auto start = static_cast<std::uint32_t>(places.Size());
+        for (const auto& place : *table.places) {
+            if (table.slot == 31) {
+                places.U24(placeLabel(place));
+            } else if (table.slot == 45) {
+                places.U16(static_cast<std::uint32_t>(place.parent));
+                places.U24(placeLabel(place));
+            } else if (place.point >= 0) {
+                const auto& placed = written.placed.at(static_cast<std::size_t>(place.point));
+                if (placed.index > 0xFF)
+                    Refuse("a city's point beyond index 255");
+                places.U8(placed.index);
+                places.U16(placed.subdivision);
+                places.U16(0x8000u | static_cast<std::uint32_t>(place.parent) | (place.parentIsCountry ? 0x4000u : 0));
+            } else {
+                places.U24(placeLabel(place));
+                places.U16(static_cast<std::uint32_t>(place.parent) | (place.parentIsCountry ? 0x4000u : 0));
+            }
+        }
+        placeTables.push_back({table.slot, {start, static_cast<std::uint32_t>(places.Size()) - start}});
+    }
+
     auto lbl = CommonHeader(LblHeaderLength, "LBL", tile.year);
     lbl.Put32(21, LblHeaderLength);
     lbl.Put32(25, static_cast<std::uint32_t>(labels.Size()));
+    for (const auto& [slot, range] : placeTables) {
+        lbl.Put32(slot, LblHeaderLength + static_cast<std::uint32_t>(labels.Size()) + range.first);
+        lbl.Put32(slot + 4, range.second);
+        lbl.Put16(slot + 8, slot == 31 ? 3 : 5);
+    }
     lbl.Put16(29, static_cast<std::uint32_t>(tile.labelCoding) << 8); // offset shift 0, then the coding
     lbl.Put16(170, tile.codePage);
-    written.files[tile.name + ".LBL"] = lbl.Get() + labels.Get();
+    written.files[tile.name + ".LBL"] = lbl.Get() + labels.Get() + places.Get();
     if (!tile.roads.empty())
         written.files[tile.name + ".NET"] = WriteNetwork(tile, written, roadLabels);
 

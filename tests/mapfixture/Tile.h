@@ -71,6 +71,16 @@ struct HouseNumbers_t {
     std::uint8_t styles[2] = {2, 0};
 };
 
+/// A country, region or city of the label subfile. `parent` is 1-based: a region's country, a city's region (or
+/// with `parentIsCountry` its country); 0 none. A city may be given by a point (an index in `Tile_t::features`)
+/// instead of a label of its own.
+struct Place_t {
+    std::string label;
+    int parent = 0;
+    bool parentIsCountry = false;
+    int point = -1;
+};
+
 /// A road of the NET subfile, written in the plain form with segment references.
 struct Road_t {
     std::vector<std::string> labels; ///< one to four
@@ -104,6 +114,9 @@ struct Tile_t {
     std::vector<Feature_t> features;
     /// When not empty, a NET subfile is written too.
     std::vector<Road_t> roads;
+    std::vector<Place_t> countries;
+    std::vector<Place_t> regions;
+    std::vector<Place_t> cities;
 };
 
 /// Where a feature was stored and where its positions are after the move to its level's grid.

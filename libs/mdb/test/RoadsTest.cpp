@@ -314,3 +314,87 @@ TEST(Searches, PointInPolygonAcross180Degrees)
 }
 
 } // namespace
+
+namespace {
+
+/// Reads everything of roads and extended objects that a tile holds; 99 for a walk that never ends.
+MDB_status_type ReadRoadsAndSearch(mpl::MapsDatabaseIntf_t& database)
+{
+    MDB_work_area_tag_type w;
+    if (auto status = MDB_open_map(&w, "12345678", nullptr, &database))
+        return status;
+    w.options = MDB_include_extended_areas | MDB_include_extended_lines;
+    std::vector<scposn_type> storage(64), others(64);
+    MDB_feature_type line, other;
+    line.points = storage.data();
+    line.capacity = 64;
+    other.points = others.data();
+    other.capacity = 64;
+    int results = 0;
+    for (auto s = MDB_first_line(&w, &line, MDB_all_points, nullptr); s == MDB_ok && results < 1000;
+         s = MDB_next_line(&w, &line, MDB_all_points, nullptr))
+        ++results;
+    for (auto s = MDB_first_area(&w, &line, MDB_all_points, nullptr); s == MDB_ok && results < 1000;
+         s = MDB_next_area(&w, &line, MDB_all_points, nullptr))
+        ++results;
+    for (std::uint32_t id = 0; id < 4; ++id) {
+        MDB_road_type road;
+        road.id = id;
+        if (MDB_read_net_road(&w, &road, id & 1, &line, MDB_all_points) != MDB_ok)
+            continue;
+        for (auto s = MDB_first_road_segment(&w, &road, &line, MDB_all_points); s == MDB_ok && results < 1000;
+             s = MDB_next_road_segment(&w, &road, &line, MDB_all_points))
+            ++results;
+        MDB_number_block_type block;
+        if (MDB_read_road_numbers(&w, &road, &block, road.labelCount, nullptr) == MDB_ok)
+            for (int i = 0; i < 16; ++i)
+                if (MDB_next_number_stretch(&w, &block.first, 0) || MDB_next_side_item(&w, &block.zips))
+                    break;
+        MDB_road_request_type request;
+        request.roadOffset = id;
+        request.distance = 5000;
+        MDB_address_type address;
+        MDB_walk_road_position(&w, &line, 0, 0, &request, &address);
+    }
+    const scposn_type middle{0, 0};
+    MDB_nearest_line_type nearest[2];
+    MDB_address_type address;
+    MDB_find_nearest_lines_ex(&w, &middle, &line, 0, nearest, 2, &address);
+    MDB_junction_type junction;
+    MDB_junction_entry_type entries[4];
+    MDB_find_junctions_ex(&w, &line, &other, &middle, 0, &junction, entries, 4, 1 | MDB_junction_crossings);
+    MDB_point_row_type rows[3];
+    MDB_point_type current;
+    MDB_find_nearest_points(&w, &middle, &current, rows, 3, nullptr);
+    return results >= 1000 ? 99 : MDB_ok;
+}
+
+TEST(DamagedRoads, GiveAStatusAndNeverLoseTheirWay)
+{
+    Roads_t roads;
+    auto tile = roads.tile;
+    mapfixture::Feature_t reef;
+    reef.kind = Kind_t::ExtendedArea;
+    reef.type = 0x86;
+    reef.subtype = 19;
+    reef.attributes = std::string("\xE1\x21", 2) + std::string(16, '\x01');
+    reef.points = {{0.05, 0.05}, {0.05, 0.1}, {0.1, 0.1}};
+    tile.features.push_back(reef);
+    const auto container = mapfixture::WriteContainer(mapfixture::WriteTile(tile), "12345678");
+    const auto run = [&](const std::string& bytes) {
+        mpl::MemoryMapsDatabase_t database{true, 7};
+        database.Add("12345678.GMP", bytes);
+        EXPECT_NE(ReadRoadsAndSearch(database), 99u);
+    };
+    run(container);
+    for (std::size_t length = 0; length < container.size(); length += 5)
+        run(container.substr(0, length));
+    for (std::size_t at = 0; at < container.size(); ++at)
+        for (const unsigned char value : {0x00, 0xFF, 0x81}) {
+            auto altered = container;
+            altered[at] = static_cast<char>(value);
+            run(altered);
+        }
+}
+
+} // namespace

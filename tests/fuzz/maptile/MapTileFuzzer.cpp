@@ -1,8 +1,13 @@
+#include "mdb/Coded.h"
 #include "mdb/Dem.h"
 #include "mdb/ElevationGrid.h"
+#include "mdb/Extended.h"
 #include "mdb/Features.h"
 #include "mdb/Labels.h"
 #include "mdb/Marine.h"
+#include "mdb/Numbers.h"
+#include "mdb/Roads.h"
+#include "mdb/Searches.h"
 #include "mdb/Sort.h"
 #include "mdb/WorkArea.h"
 #include "mpl/MapsDatabase.h"
@@ -15,17 +20,91 @@
 
 // A map tile in one container. The first byte of the input chooses the size of the pages that the file hooks
 // hand out (1 to 64 bytes, so that reads cross page ends); the rest is the container. The tile is opened, and
-// every level is walked with the labels of what it holds, as the map display does; its elevation levels are
-// sampled, one by one and as a shading grid, and its marine subfile is opened. Then the same bytes serve as the
-// map's sort description, under which a few names are compared and searched.
+// every level is walked with the labels of what it holds, as the map display does, with extended lines and
+// areas and their attributes, the roads of its lines with their segments and house numbers, and the searches at
+// the middle of the map; the code tables of its table store are decoded; its elevation levels are sampled, one by
+// one and as a shading grid, and its marine subfile is opened. Then the same bytes serve as the map's sort
+// description, under which a few names are compared and searched.
 
 namespace {
 
 /// More results than a tile of this size can give: a walk beyond it has lost its way.
 constexpr int MostResults = 1 << 20;
 
+void Road(MDB_work_area_tag_type& w, std::uint32_t id)
+{
+    if (id == MDB_none)
+        return;
+    scposn_type storage[256];
+    MDB_feature_type line;
+    line.points = storage;
+    line.capacity = 256;
+    MDB_road_type road;
+    road.id = id;
+    if (MDB_read_net_road(&w, &road, id & 1, &line, MDB_all_points) != MDB_ok)
+        return;
+    int segments = 0;
+    for (auto s = MDB_first_road_segment(&w, &road, &line, MDB_all_points); s == MDB_ok && segments < MostResults;
+         s = MDB_next_road_segment(&w, &road, &line, MDB_all_points))
+        ++segments;
+    MDB_number_block_type block;
+    if (MDB_read_road_numbers(&w, &road, &block, road.labelCount, nullptr) == MDB_ok)
+        for (int i = 0; i < 64 && !block.first.ended; ++i) {
+            MDB_next_side_item(&w, &block.zips);
+            MDB_next_side_item(&w, &block.cities);
+            if (MDB_next_number_stretch(&w, &block.first, 0) != MDB_ok ||
+                MDB_next_number_stretch(&w, &block.second, 1) != MDB_ok)
+                break;
+        }
+    MDB_road_request_type request;
+    request.roadOffset = id;
+    request.distance = 1000;
+    MDB_address_type address;
+    MDB_walk_road_position(&w, &line, 0, 0, &request, &address);
+}
+
+void Searches(MDB_work_area_tag_type& w)
+{
+    const scposn_type middle{static_cast<std::int32_t>((std::int64_t{w.bounds.north} + w.bounds.south) / 2),
+                             static_cast<std::int32_t>((std::int64_t{w.bounds.east} + w.bounds.west) / 2)};
+    scposn_type storage[256], others[256];
+    MDB_feature_type line, other;
+    line.points = storage;
+    line.capacity = 256;
+    other.points = others;
+    other.capacity = 256;
+    MDB_nearest_line_type nearest[3];
+    MDB_address_type address;
+    MDB_find_nearest_lines_ex(&w, &middle, &line, 0, nearest, 3, &address);
+    MDB_junction_type junction;
+    MDB_junction_entry_type entries[4];
+    MDB_find_junctions_ex(&w, &line, &other, &middle, 0, &junction, entries, 4, 1 | MDB_junction_crossings);
+    MDB_find_area_at(&w, &middle, &line, MDB_all_points, nullptr);
+    std::uint32_t ids[3];
+    MDB_find_areas_at(&w, &middle, &line, MDB_areas_by_distance | MDB_all_points, ids, nullptr, 0, 3);
+    MDB_point_row_type rows[4];
+    MDB_point_type current;
+    MDB_find_nearest_points(&w, &middle, &current, rows, 4, nullptr);
+}
+
+void Tables(MDB_work_area_tag_type& w)
+{
+    for (std::uint32_t index = 0; index < 6; ++index) {
+        MDB_code_table_type table;
+        if (MDB_load_code_table(&w, index, &table) != MDB_ok)
+            continue;
+        std::uint8_t out[64];
+        MDB_decode_code_text(out, -static_cast<std::int32_t>(sizeof out), &table, table.bytes, table.size, nullptr,
+                             nullptr, nullptr);
+    }
+    MDB_sorted_road_type entry;
+    for (std::uint32_t index = 0; index < 4; ++index)
+        MDB_read_sorted_road(&w, index, &entry);
+}
+
 void Walk(MDB_work_area_tag_type& w)
 {
+    w.options = MDB_include_extended_areas | MDB_include_extended_lines;
     scposn_type storage[256];
     char16_t text[80];
     for (std::int16_t step = 0; step < 9; ++step) {
@@ -41,12 +120,24 @@ void Walk(MDB_work_area_tag_type& w)
         MDB_feature_type feature;
         feature.points = storage;
         feature.capacity = 256;
+        std::uint32_t roads[4] = {MDB_none, MDB_none, MDB_none, MDB_none};
         for (auto s = MDB_first_line(&w, &feature, MDB_all_points, nullptr); s == MDB_ok;
              s = MDB_next_line(&w, &feature, MDB_all_points, nullptr)) {
             MDB_get_feature_label(&w, &feature, MDB_line_label, text, sizeof text, MDB_label_shield);
+            if (feature.roadOffset != MDB_none)
+                roads[results % 4] = feature.roadOffset;
+            if (feature.id & 0x8000) {
+                MDB_object_attributes_type attributes;
+                const std::uint32_t id = feature.id;
+                MDB_read_extended_line(&w, &w.subdivision.extendedCursors[1], &feature, 1, &attributes, nullptr, false);
+                feature.id = id;
+            }
             if (++results > MostResults)
                 __builtin_trap();
         }
+        for (const std::uint32_t id : roads)
+            Road(w, id);
+        Searches(w);
         for (auto s = MDB_first_area(&w, &feature, MDB_all_points, nullptr); s == MDB_ok;
              s = MDB_next_area(&w, &feature, MDB_all_points, nullptr)) {
             MDB_get_feature_label(&w, &feature, MDB_area_label, text, sizeof text, 0);
@@ -129,6 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MDB_work_area_tag_type w;
         if (MDB_open_map(&w, "00000001", nullptr, &database) == MDB_ok) {
             Walk(w);
+            Tables(w);
             Elevation(w);
             MDB_mar_handle_type marine;
             MDB_open_mar(&marine, &w, &database, w.mapId);

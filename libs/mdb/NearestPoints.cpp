@@ -1,0 +1,321 @@
+#include "mdb/Arith.h"
+#include "mdb/Coded.h"
+#include "mdb/Geometry.h"
+#include "mdb/Labels.h"
+#include "mdb/Searches.h"
+
+#include "mpl/Callbacks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::int32_t Diff(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+bool AsciiOnly(const char* text)
+{
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) < 32 || static_cast<unsigned char>(*text) > 127)
+            return false;
+    return true;
+}
+
+bool HasName(std::uint8_t kind)
+{
+    return kind == 1 || kind == 2 || kind == 3 || kind == 6 || kind == 7;
+}
+
+bool HasGroups(std::uint8_t kind)
+{
+    return kind >= 5 && kind <= 9;
+}
+
+bool AlongRoute(std::uint8_t kind)
+{
+    return kind == 3 || kind == 7;
+}
+
+/// The rows a group owns: 2f up to 2f + 2(c - r), in 16-bit arithmetic.
+void Slice(const MDB_type_group_type& group, std::uint32_t capacity, std::uint32_t& from, std::uint32_t& to)
+{
+    from = static_cast<std::uint16_t>(2 * group.firstRow);
+    to = static_cast<std::uint16_t>(from + static_cast<std::uint16_t>(2 * (group.capacity - group.reserved)));
+    from = std::min(from, capacity);
+    to = std::min(std::max(to, from), capacity);
+}
+
+bool GroupTakes(const MDB_type_group_type& group, const MDB_point_type& point)
+{
+    if (!group.enabled || !group.types)
+        return false;
+    for (std::uint32_t i = 0; i < group.count; ++i)
+        if (group.types[i] == point.type && (!group.masks || (group.masks[i] >> (point.subtype & 31) & 1)))
+            return true;
+    return false;
+}
+
+/// Puts the point into rows from..to - 1, before the first empty row or one with a greater distance. True when
+/// the range's last row is filled afterwards.
+bool Insert(MDB_point_row_type* rows, std::uint32_t from, std::uint32_t to, const MDB_point_row_type& row)
+{
+    if (from >= to)
+        return false;
+    std::uint32_t at = from;
+    while (at < to && rows[at].id != 0 && rows[at].distance <= row.distance)
+        ++at;
+    if (at >= to)
+        return rows[to - 1].id != 0;
+    std::memmove(rows + at + 1, rows + at, (to - at - 1) * sizeof(MDB_point_row_type));
+    rows[at] = row;
+    return rows[to - 1].id != 0;
+}
+
+/// The point's name in the map's code page; its type name when it has no label.
+std::string PointName(MDB_work_area_tag_type* w, MDB_point_type* point)
+{
+    char text[160] = {};
+    std::uint32_t reference = point->label;
+    if (reference != MDB_none)
+        MDB_get_feature_label(w, &reference, MDB_bare_label, text, sizeof text, MDB_label_narrow);
+    if (!text[0]) {
+        MDB_point_type copy = *point;
+        MDB_get_feature_label(w, &copy, MDB_point_label, text, sizeof text, MDB_label_narrow | MDB_label_type_name);
+    }
+    return text;
+}
+
+} // namespace
+
+void MDB_upper_case_text(MDB_work_area_tag_type* w, char* text)
+{
+    const std::uint32_t codePage = w->label.codePage;
+    for (char* p = text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        const std::uint32_t upper = MDB_char_upper(c, codePage);
+        if (upper != c && upper < 0x100)
+            *p = static_cast<char>(upper);
+    }
+}
+
+void MDB_strip_ignored_chars(const MDB_sort_type* sort, char* text, std::uint32_t codePage)
+{
+    std::uint32_t length = MDB_string_length(text);
+    for (std::uint32_t i = 0; i < length;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (MDB_char_is_ascii(c) && !MDB_char_is_alnum(c, codePage)) {
+            MDB_delete_chars(sort, text, i, i + 1, length - i - 1, codePage);
+            --length;
+            text[length] = 0;
+        } else {
+            ++i;
+        }
+    }
+}
+
+MDB_status_type MDB_match_point_name(MDB_name_criteria_type* criteria, MDB_work_area_tag_type* w, MDB_point_type* point)
+{
+    criteria->matched = false;
+    criteria->listIndex = 0;
+    if (!criteria->pattern)
+        return MDB_ok;
+    std::string text = PointName(w, point);
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back(0);
+    MDB_upper_case_text(w, buffer.data());
+    for (const char c : buffer)
+        if (c && static_cast<unsigned char>(c) < 32)
+            return MDB_ok; // not printable: never matches
+    if (criteria->strip)
+        MDB_strip_ignored_chars(&w->sort, buffer.data(), w->label.codePage);
+    std::vector<char> pattern(criteria->pattern, criteria->pattern + std::strlen(criteria->pattern) + 1);
+    MDB_upper_case_text(w, pattern.data());
+    // Both sides are upper-cased in the map's code page, so a plain search serves texts beyond ASCII too.
+    if (std::strstr(buffer.data(), pattern.data())) {
+        criteria->matched = true;
+        criteria->listIndex = 0;
+    }
+    return MDB_ok;
+}
+
+MDB_status_type MDB_match_name_language(const MDB_name_criteria_type* criteria, MDB_work_area_tag_type*,
+                                        MDB_point_type*)
+{
+    // A point's single name is its first name entry, which always passes.
+    (void)criteria;
+    return MDB_ok;
+}
+
+std::uint32_t MDB_distance_to_route(std::uint32_t count, const scposn_type* position, const MDB_route_point_type* route,
+                                    std::int32_t factor, std::uint32_t maxDistance, std::uint8_t* onRoute,
+                                    const MDB_route_segment_type* excluded, std::uint32_t excludedCount)
+{
+    *onRoute = 0;
+    if (!route || count < 2)
+        return 0;
+    std::uint32_t best = 0xFFFFFFFF, bestSegment = 0;
+    scposn_type bestPoint;
+    for (std::uint32_t i = 0; i + 1 < count; ++i) {
+        const scposn_type a{route[i].lat, route[i].lon}, b{route[i + 1].lat, route[i + 1].lon};
+        scposn_type q;
+        const auto d = MDB_nearest_on_segment(&a, &b, position, &q, factor);
+        if (d < best) {
+            best = d;
+            bestSegment = i;
+            bestPoint = q;
+        }
+    }
+    if (best > maxDistance)
+        return 0;
+    for (std::uint32_t i = 0; i < excludedCount; ++i) {
+        if (excluded[i].flags & 1)
+            continue;
+        scposn_type q;
+        if (MDB_nearest_on_segment(&excluded[i].start, &excluded[i].end, position, &q, factor) <= best)
+            return 0;
+    }
+    if (bestPoint.lat == route[0].lat && bestPoint.lon == route[0].lon)
+        return 0;
+    *onRoute = 1;
+    const auto& start = route[bestSegment];
+    return start.distance +
+           MDB_scaled_distance(Diff(bestPoint.lon, start.lon), Diff(bestPoint.lat, start.lat), factor) + best;
+}
+
+MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_type* reference,
+                                        MDB_point_type* current, MDB_point_row_type* rows, std::uint32_t capacity,
+                                        const MDB_point_criteria_type* criteria)
+{
+    for (std::uint32_t i = 0; i < capacity; ++i)
+        rows[i] = MDB_point_row_type{};
+    const MDB_rect_type saved = w->window;
+    struct Restore_t {
+        MDB_work_area_tag_type* w;
+        MDB_rect_type window;
+        ~Restore_t() { w->window = window; }
+    } restore{w, saved};
+    std::uint8_t meets = 0;
+    MDB_rects_intersect(&w->window, &w->bounds, &meets);
+    if (!meets || capacity == 0)
+        return MDB_not_found;
+    const std::uint8_t kind = criteria ? criteria->kind : 10;
+    MDB_name_criteria_type name;
+    if (criteria && HasName(kind) && criteria->name && criteria->name[0] && w->sort.file) {
+        name.pattern = criteria->name;
+        name.asciiOnly = AsciiOnly(criteria->name);
+        name.strip = criteria->strip;
+        name.languages = criteria->languages;
+        name.languageCount = criteria->languageCount;
+        name.languageFilter = criteria->languageFilter;
+    }
+    const MDB_type_groups_type* groups = criteria && HasGroups(kind) ? criteria->groups : nullptr;
+    const bool oneRange = !groups || groups->count == 1;
+    MDB_point_type point;
+    MDB_status_type status = MDB_ok;
+    for (status = MDB_first_point_in_window(w, &point, nullptr); status == MDB_ok;
+         status = MDB_next_point_in_window(w, &point, nullptr)) {
+        const std::int32_t mean = static_cast<std::int32_t>((std::int64_t{reference->lat} + point.position.lat) / 2);
+        const std::int32_t factor = std::max(MDB_cos(mean), 1);
+        const std::int32_t dlon = Diff(point.position.lon, reference->lon);
+        const std::int32_t dlat = Diff(point.position.lat, reference->lat);
+        std::uint32_t distance = MDB_scaled_distance(dlon, dlat, factor);
+        bool matched = true;
+        std::uint32_t icon = 0;
+        switch (kind) {
+        case 0: {
+            const std::int32_t bearing =
+                (dlon == 0 && dlat == 0)
+                    ? static_cast<std::int32_t>(1u - static_cast<std::uint32_t>(criteria->bearing))
+                    : static_cast<std::int32_t>(
+                          static_cast<std::uint32_t>(MDB_atan2(-MDB_mul_q31(factor, dlon), dlat)) - 0x40000000u);
+            const std::int32_t off = Diff(bearing, criteria->bearing);
+            matched = off >= -criteria->tolerance && off <= criteria->tolerance;
+            // The exit filter needs the POI records of the point, which these maps do not carry.
+            if (matched && criteria->exitFilter && point.poiReference != MDB_none)
+                matched = false;
+            break;
+        }
+        case 1:
+            // The block of a point's POI information is read from its POI record; without one the value is 0.
+            matched = point.poiReference == MDB_none ? criteria->blockMask == 0xFFFFFFFF : false;
+            break;
+        case 3:
+        case 7: {
+            std::uint8_t on = 0;
+            distance = MDB_distance_to_route(criteria->routeCount, &point.position, criteria->route, factor,
+                                             criteria->maxDistance, &on, criteria->excluded, criteria->excludedCount);
+            matched = on != 0;
+            if (matched && !name.pattern && criteria->valueCount)
+                matched = false; // custom icons come from POI records
+            break;
+        }
+        case 5:
+            if (criteria->valueCount)
+                matched = false;
+            break;
+        default:
+            break;
+        }
+        if (matched && name.pattern) {
+            if (auto s = MDB_match_point_name(&name, w, &point))
+                return s;
+            matched = name.matched && MDB_match_name_language(&name, w, &point) != MDB_not_found;
+        }
+        if (matched && criteria && criteria->houseNumber &&
+            (kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 8))
+            matched = false; // a point without a POI record has no house number
+        if (matched) {
+            const MDB_point_row_type row{point.id, distance, point.position.lat, point.position.lon, 0, icon};
+            // With one range, a full range bounds how far the walk still looks.
+            const auto clip = [&](std::uint32_t last) {
+                if (!AlongRoute(kind))
+                    MDB_clip_rect_to_radius(&w->window, reference, factor,
+                                            static_cast<std::int32_t>(std::min<std::uint32_t>(last, 0x7FFFFFFF)));
+            };
+            if (!groups) {
+                if (Insert(rows, 0, capacity, row))
+                    clip(rows[capacity - 1].distance);
+            } else {
+                for (std::uint32_t g = 0; g < groups->count; ++g) {
+                    if (!GroupTakes(groups->groups[g], point))
+                        continue;
+                    std::uint32_t from = 0, to = 0;
+                    Slice(groups->groups[g], capacity, from, to);
+                    if (Insert(rows, from, to, row) && oneRange)
+                        clip(rows[to - 1].distance);
+                }
+            }
+        }
+        if (w->progress && w->progress(w->progressUser) == 0)
+            return MDB_stopped;
+    }
+    if (status != MDB_not_found)
+        return status;
+    std::uint32_t nearest = capacity;
+    if (!groups) {
+        if (rows[0].id != 0)
+            nearest = 0;
+    } else {
+        for (std::uint32_t g = 0; g < groups->count && nearest == capacity; ++g) {
+            std::uint32_t from = 0, to = 0;
+            Slice(groups->groups[g], capacity, from, to);
+            if (from < to && rows[from].id != 0)
+                nearest = from;
+        }
+    }
+    if (nearest == capacity) {
+        bool any = false;
+        for (std::uint32_t i = 0; i < capacity && !any; ++i)
+            any = rows[i].id != 0;
+        return any ? MDB_ok : MDB_not_found;
+    }
+    if (current->id == rows[nearest].id)
+        return MDB_ok;
+    current->id = rows[nearest].id;
+    return MDB_get_point_by_id(w, current, nullptr);
+}

@@ -1,0 +1,103 @@
+#include "mdb/Places.h"
+#include "mdb/Labels.h"
+
+#include "mpl/MapsDatabase.h"
+#include "tests/mapfixture/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Places_t {
+    Places_t()
+    {
+        mapfixture::Feature_t village;
+        village.kind = mapfixture::Kind_t::Point;
+        village.type = 0x0B;
+        village.label = "LITTLE HAMPTON";
+        village.points = {{0.05, 0.05}};
+        tile.features.push_back(village);
+        tile.countries = {{"NORTHLAND", 0}, {"SOUTHLAND", 0}};
+        tile.regions = {{"WEST SHIRE", 2}, {"EAST SHIRE", 1}};
+        tile.cities = {{"TOWNSBURY", 2}, {"PORTSEA", 1, true}, {"", 1, false, 0}};
+        written = mapfixture::WriteTile(tile);
+        for (const auto& [name, bytes] : written.files)
+            database.Add(name, bytes);
+        status = MDB_open_map(&w, "12345678", nullptr, &database);
+    }
+
+    std::string Text(std::uint32_t reference)
+    {
+        char text[40] = {};
+        if (reference == 0 || reference == MDB_none)
+            return "";
+        EXPECT_EQ(MDB_read_label(&w, reference, text, sizeof text, 0, nullptr), MDB_ok);
+        return text;
+    }
+
+    mapfixture::Tile_t tile;
+    mapfixture::Written_t written;
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    MDB_work_area_tag_type w;
+    MDB_status_type status = MDB_error;
+};
+
+TEST(Places, CitiesNameTheirRegionAndCountry)
+{
+    Places_t map;
+    ASSERT_EQ(map.status, MDB_ok);
+    auto& w = map.w;
+    MDB_city_names_type names;
+    names.index = 1;
+    ASSERT_EQ(MDB_get_city_names(&w, &names, false), MDB_ok);
+    EXPECT_EQ(map.Text(names.label), "TOWNSBURY");
+    EXPECT_EQ(map.Text(names.regionLabel), "EAST SHIRE");
+    EXPECT_EQ(map.Text(names.countryLabel), "NORTHLAND");
+    EXPECT_EQ(names.pointReference, MDB_none);
+
+    // A country as the parent, without a region.
+    names.index = 2;
+    ASSERT_EQ(MDB_get_city_names(&w, &names, false), MDB_ok);
+    EXPECT_EQ(map.Text(names.label), "PORTSEA");
+    EXPECT_EQ(names.regionLabel, 0u);
+    EXPECT_EQ(map.Text(names.countryLabel), "NORTHLAND");
+
+    // A city given by a point takes the point's label.
+    names.index = 3;
+    ASSERT_EQ(MDB_get_city_names(&w, &names, false), MDB_ok);
+    const auto& placed = map.written.placed[0];
+    EXPECT_EQ(names.pointReference, std::uint32_t{placed.subdivision} << 16 | placed.index);
+    EXPECT_EQ(map.Text(names.label), "LITTLE HAMPTON");
+    EXPECT_EQ(map.Text(names.regionLabel), "WEST SHIRE");
+    EXPECT_EQ(map.Text(names.countryLabel), "SOUTHLAND");
+
+    names.index = 4;
+    EXPECT_EQ(MDB_get_city_names(&w, &names, false), MDB_not_found);
+    names.index = 0;
+    EXPECT_EQ(MDB_get_city_names(&w, &names, false), MDB_not_found);
+}
+
+TEST(Places, RecordsOutsideALanguageGroupHaveNoNeighbours)
+{
+    Places_t map;
+    ASSERT_EQ(map.status, MDB_ok);
+    MDB_place_type region;
+    region.kind = MDB_region;
+    region.index = 1;
+    ASSERT_EQ(MDB_read_place(&map.w, &region), MDB_ok);
+    EXPECT_EQ(region.parent, 2u);
+    EXPECT_EQ(MDB_step_place(&map.w, &region, true), MDB_not_found);
+    EXPECT_EQ(MDB_step_place(&map.w, &region, false), MDB_not_found);
+    EXPECT_EQ(MDB_find_place_language(&map.w, &region, 5), MDB_ok);
+    EXPECT_EQ(region.index, 1u);
+    region.kind = 9;
+    EXPECT_EQ(MDB_read_place(&map.w, &region), MDB_error);
+    MDB_highway_type highway;
+    highway.index = 1;
+    EXPECT_EQ(MDB_read_highway(&map.w, &highway), MDB_not_found);
+    EXPECT_EQ(highway.label, MDB_none);
+}
+
+} // namespace
