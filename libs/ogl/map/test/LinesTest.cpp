@@ -81,6 +81,26 @@ TEST_F(LinesTest, AnOrdinaryLineIsTranslucentAndTheLastColourIsThin)
     EXPECT_EQ(context_.ReadPixel(20, 46), White);
 }
 
+TEST_F(LinesTest, RingsMarkThePointsOfWideLinesOnly)
+{
+    // A polyline of one leg, its own points at window (10, 32) and (54, 32).
+    const auto y = static_cast<std::int32_t>((64 - 32 - 0.5) * WidestLine);
+    const geo::Polyline_t leg(
+        {{y, static_cast<std::int32_t>(10.5 * WidestLine)}, {y, static_cast<std::int32_t>(54.5 * WidestLine)}});
+    PolylineMesh_t line;
+    line.Drape(*view_.terrain, *view_.scale, leg);
+    ASSERT_EQ(line.GetPointMesh().GetVertexCount(), 2U);
+    DrawPolylineMesh(WidestLine, line, true, gdi::Color{Red}, gdi::Color{Black}, PointMarks_t::Rings, 0, false);
+    EXPECT_EQ(context_.ReadPixel(10, 32), Black) << "the dot inside the ring";
+    EXPECT_EQ(context_.ReadPixel(30, 32), Red);
+
+    // At a pixel size of 50 metres the line is 2 pixels wide: no marks.
+    glClear(GL_COLOR_BUFFER_BIT);
+    const double coarse = 50 / 0.009330691929342794;
+    DrawPolylineMesh(coarse, line, true, gdi::Color{Red}, gdi::Color{Black}, PointMarks_t::Rings, 0, false);
+    EXPECT_EQ(context_.ReadPixel(10, 32), Red);
+}
+
 TEST_F(LinesTest, AnEmptyLineDrawsNothing)
 {
     const PolylineMesh_t line;
