@@ -1,0 +1,118 @@
+#include "mdb/Sort.h"
+#include "mdb/WorkArea.h"
+
+#include "mpl/MapsDatabase.h"
+#include "tests/mapfixture/Srt.h"
+#include "tests/mapfixture/Tile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// A sort description opened from an SRT file in memory.
+struct Sorted_t {
+    explicit Sorted_t(const mapfixture::Srt_t& srt, std::uint16_t codePage = 1252, std::uint16_t sortId = 1)
+    {
+        status = static_cast<MDB_status_type>(mpl::MdbFileAdopt(
+            &sort.file, mpl::MakeMemorySource(std::make_shared<const std::string>(mapfixture::WriteSrt(srt)), 9)));
+        if (status == MDB_ok)
+            status = MDB_open_srt(&sort, codePage, sortId);
+    }
+    ~Sorted_t() { MDB_close_srt(&sort); }
+
+    MDB_sort_type sort;
+    MDB_status_type status = MDB_error;
+};
+
+mapfixture::Srt_t Latin(bool backward = false)
+{
+    mapfixture::Srt_t srt;
+    srt.first.emplace_back();
+    srt.first.back().backwardSecondary = backward;
+    return srt;
+}
+
+TEST(SortOrder, WithoutADescriptionTextsCompareAsBytes)
+{
+    MDB_sort_type none;
+    EXPECT_EQ(MDB_collate_compare(&none, "abc", "abd", 3, 0), -1);
+    EXPECT_EQ(MDB_collate_compare(&none, "abc", "abd", 2, 0), 0);
+    EXPECT_EQ(MDB_srt_char_count(&none, "\xE9t\xE9", nullptr), 3u);
+    std::uint32_t position = 0, length = 0;
+    EXPECT_STREQ(MDB_collate_find_text(&none, "OLD MILL", "MILL", &position, &length), "MILL");
+    EXPECT_EQ(position, 4u);
+}
+
+TEST(SortOrder, LevelsSeparateAccentsOnlyWhenAskedFor)
+{
+    Sorted_t sorted{Latin()};
+    ASSERT_EQ(sorted.status, MDB_ok);
+    const auto* sort = &sorted.sort;
+    EXPECT_EQ(MDB_collate_compare(sort, "\xE9t\xE9", "ete", 16, 0), 0);
+    EXPECT_EQ(MDB_collate_compare(sort, "\xE9t\xE9", "ete", 16, 1), 1);
+    EXPECT_EQ(MDB_collate_compare(sort, "main st", "MAIN ST", 16, 0), 0);
+    EXPECT_EQ(MDB_collate_compare(sort, "MAIN", "MAIN ST", 16, 0), -1);
+    EXPECT_EQ(MDB_collate_compare(sort, "b", "\xE9", 16, 0), -1);
+    // Equal on both levels: the bytes decide.
+    EXPECT_EQ(MDB_collate_compare(sort, "A", "A", 16, 2), 0);
+    std::uint32_t position = 0, length = 0;
+    const char* text = "OLD M\xC9LL";
+    EXPECT_EQ(MDB_collate_find_text(sort, text, "mell", &position, &length), text + 4);
+    EXPECT_EQ(position, 4u);
+    EXPECT_EQ(length, 4u);
+    EXPECT_EQ(MDB_collate_find(text, sort, "mell", &position, &length, 1), nullptr);
+    EXPECT_EQ(MDB_srt_base_char(sort, 0xE9), 'E');
+    EXPECT_EQ(MDB_srt_base_char(sort, 31), 31);
+    EXPECT_EQ(MDB_srt_base_char(sort, 65), 65);
+}
+
+TEST(SortOrder, ABackwardLevelComparesFromTheEnd)
+{
+    Sorted_t forward{Latin()};
+    Sorted_t backward{Latin(true)};
+    ASSERT_EQ(backward.status, MDB_ok);
+    EXPECT_EQ(MDB_collate_compare(&forward.sort, "\xE9te", "et\xE9", 3, 1), 1);
+    EXPECT_EQ(MDB_collate_compare(&backward.sort, "\xE9te", "et\xE9", 3, 1), -1);
+}
+
+TEST(SortFile, ChoosesTheDescriptionAndChecksTheHeader)
+{
+    mapfixture::Srt_t srt;
+    srt.first.resize(3);
+    srt.first[0].codePage = 1250;
+    srt.first[1].sortId = 5;
+    srt.first[1].textCodePage = 0;
+    srt.first[2].sortId = 7;
+    Sorted_t chosen{srt, 1252, 3};
+    ASSERT_EQ(chosen.status, MDB_ok);
+    EXPECT_EQ(chosen.sort.sortId, 5);
+    EXPECT_EQ(chosen.sort.codePage, 1252);
+    EXPECT_EQ(chosen.sort.entryValues[1], 0xC0FFEEu);
+    EXPECT_EQ((Sorted_t{srt, 1252, 8}.status), MDB_not_found);
+    mapfixture::Srt_t second;
+    second.second.emplace_back();
+    second.second[0].textCodePage = 0;
+    Sorted_t inSecond{second};
+    ASSERT_EQ(inSecond.status, MDB_ok);
+    EXPECT_EQ(inSecond.sort.codePage, 0);
+    srt.version = 2;
+    EXPECT_EQ((Sorted_t{srt, 1252, 3}.status), MDB_error);
+}
+
+TEST(SortFile, AMapOpensWithItsSortDescriptionOrNotAtAll)
+{
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    for (const auto& [file, bytes] : mapfixture::WriteTile(mapfixture::Tile_t{}).files)
+        database.Add(file, bytes);
+    database.Add("LATIN.SRT", mapfixture::WriteSrt(Latin()));
+    database.Add("BROKEN.SRT", "VELMOR SRT");
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", "LATIN", &database), MDB_ok);
+    EXPECT_TRUE(MDB_srt_is_open(&w.sort));
+    EXPECT_EQ(MDB_collate_compare(&w.sort, "caf\xE9", "CAFE", 8, 0), 0);
+    EXPECT_NE(MDB_open_map(&w, "12345678", "BROKEN", &database), MDB_ok);
+    EXPECT_NE(MDB_open_map(&w, "12345678", "ABSENT", &database), MDB_ok);
+    EXPECT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+}
+
+} // namespace

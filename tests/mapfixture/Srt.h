@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// Sort description files of single-byte descriptions with two levels: each byte has a primary weight (8 bits)
+/// and a secondary one (4 bits).
+namespace mapfixture {
+
+struct SrtDescription_t {
+    std::uint16_t codePage = 1252;
+    std::uint16_t sortId = 1;
+    std::uint16_t textCodePage = 1252; ///< 0 is kept as written
+    bool backwardSecondary = false;
+    /// Weights by byte (index 0 unused): primary, secondary. The default folds case and the accents of Latin
+    /// letters onto their base letter at the first level, and tells them apart at the second.
+    std::array<std::array<std::uint8_t, 2>, 256> weights = LatinWeights();
+
+    static std::array<std::array<std::uint8_t, 2>, 256> LatinWeights();
+};
+
+struct Srt_t {
+    std::vector<SrtDescription_t> first;
+    std::vector<SrtDescription_t> second;
+    std::uint16_t version = 1;
+};
+
+std::string WriteSrt(const Srt_t& srt);
+
+} // namespace mapfixture
