@@ -34,4 +34,19 @@ inline constexpr int RefinementWord = 0;
 /// level's tile table when room is left. These are the bytes before the rows, alignment included.
 inline constexpr std::uint32_t DemDecoderBytes = sizeof(MDB_dem_decoder_type) + alignof(MDB_dem_decoder_type) + 1;
 
+/// Byte tiles of the second elevation table hold their filled values (the tile's base added, clamped to the level),
+/// and samples read from them return those values as they are.
+inline constexpr bool DemBytesAsFilled = true;
+
+/// The first pixel of a row of a draw-style pattern is bit 0 of the row's first byte.
+inline constexpr bool TypPatternLowBitFirst = true;
+
+/// A point style whose night image has colours of its own and no pixels of its own stores its day pixels right
+/// after the day colour table, before the night colour info; the night table then colours those pixels.
+inline constexpr bool TypDayPixelsBeforeNight = true;
+
+/// A navaid's lights follow its fields, and a light's sectors follow its fields; a light's byte count covers its
+/// sectors, so that the next light follows them.
+inline constexpr bool NavaidSectorsInLight = true;
+
 } // namespace mdb::layout

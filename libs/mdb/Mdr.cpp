@@ -1,0 +1,1039 @@
+#include "mdb/Mdr.h"
+
+#include "mdb/Arith.h"
+#include "mdb/Labels.h"
+#include "mdb/WorkArea.h"
+#include "mdb/impl/Bytes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace mdb::impl;
+
+namespace {
+
+constexpr std::uint32_t LongestHeader = 708;
+constexpr std::uint32_t ShortHeaderEnd = 700;
+constexpr std::uint32_t LongestIndexName = 4096;
+
+enum class Form_t { A, B, C, Cs, D, E, F, Fbits };
+
+struct Part_t {
+    std::uint32_t at;
+    int section;
+    Form_t form;
+};
+
+std::uint32_t FormBytes(Form_t form)
+{
+    switch (form) {
+    case Form_t::A:
+    case Form_t::B:
+        return 14;
+    case Form_t::C:
+    case Form_t::Cs:
+        return 12;
+    case Form_t::D:
+        return 9;
+    case Form_t::E:
+        return 22;
+    default:
+        return 16;
+    }
+}
+
+void Parse(const std::uint8_t* p, Form_t form, MDB_mdr_section_type* s, bool keepSize)
+{
+    *s = MDB_mdr_section_type{};
+    s->offset = U32(p);
+    const std::uint32_t size = U32(p + 4);
+    switch (form) {
+    case Form_t::A:
+    case Form_t::E:
+        s->recordSize = U16(p + 8);
+        s->flags = U32(p + 10);
+        s->count = s->recordSize ? size / s->recordSize : 0;
+        if (form == Form_t::E) {
+            s->extra[0] = U32(p + 14);
+            s->extra[1] = U32(p + 18);
+        }
+        if (keepSize)
+            s->size = size;
+        break;
+    case Form_t::B:
+        s->recordSize = U16(p + 8);
+        s->count = s->recordSize ? (size / s->recordSize) & 0xFFFF : 0;
+        break;
+    case Form_t::C:
+        s->flags = U32(p + 8);
+        break;
+    case Form_t::Cs:
+        s->size = size;
+        s->flags = U32(p + 8);
+        break;
+    case Form_t::D:
+        s->size = size;
+        s->kind = p[8];
+        break;
+    case Form_t::F:
+    case Form_t::Fbits:
+        s->recordSize = U32(p + 8);
+        s->flags = U32(p + 12);
+        s->size = size;
+        if (s->recordSize)
+            s->count =
+                form == Form_t::Fbits ? static_cast<std::uint32_t>(8ull * size / s->recordSize) : size / s->recordSize;
+        break;
+    }
+}
+
+std::uint32_t Width(std::uint32_t n)
+{
+    std::uint8_t w = 1;
+    MDB_byte_width(n, &w);
+    return w;
+}
+
+/// Fields of a record read one after the other through the read hook.
+class Fields_t {
+public:
+    Fields_t(const MDB_map_directory_type* d, std::uint64_t at) : file_(d->file), at_(at), size_(FileSize(d->file)) {}
+
+    MDB_status_type Read(std::uint32_t n, std::uint32_t* out)
+    {
+        *out = 0;
+        if (n == 0)
+            return MDB_ok;
+        if (n > 4 || at_ + n > size_)
+            return MDB_error;
+        std::uint8_t b[4] = {};
+        if (const auto status = ReadAt(file_, 0, at_, b, n))
+            return status;
+        at_ += n;
+        for (std::uint32_t i = 0; i < n; ++i)
+            *out |= std::uint32_t{b[i]} << (8 * i);
+        return MDB_ok;
+    }
+
+private:
+    MDB_file_type file_;
+    std::uint64_t at_;
+    std::uint32_t size_;
+};
+
+const MDB_mdr_section_type& S(const MDB_map_directory_type* d, int k)
+{
+    return d->sections[k];
+}
+
+/// The start of record `index` (from 1) of section k; false when out of range.
+bool Start(const MDB_map_directory_type* d, int k, std::uint32_t index, std::uint64_t* at)
+{
+    const auto& s = S(d, k);
+    if (index == 0 || index > s.count || !d->file)
+        return false;
+    *at = s.offset + std::uint64_t{index - 1} * s.recordSize;
+    return true;
+}
+
+#define MDR_READ(n, target)                                                                                            \
+    do {                                                                                                               \
+        std::uint32_t value_ = 0;                                                                                      \
+        if (const auto status_ = f.Read((n), &value_))                                                                 \
+            return status_;                                                                                            \
+        target = value_;                                                                                               \
+    } while (false)
+
+void Info(std::uint32_t byte, bool* canonical, bool* flagB, std::uint8_t* value)
+{
+    *canonical = byte & 0x80;
+    *flagB = byte & 0x40;
+    *value = static_cast<std::uint8_t>(byte & 0x3F);
+}
+
+MDB_status_type ReadNameEntry(MDB_map_directory_type* d, int k, MDB_mdr_name_entry_type* out, std::uint32_t index)
+{
+    *out = MDB_mdr_name_entry_type{};
+    std::uint64_t at = 0;
+    if (!Start(d, k, index, &at))
+        return MDB_error;
+    Fields_t f{d, at};
+    MDR_READ(d->mapIndexWidth, out->mapIndex);
+    MDR_READ(2, out->id);
+    if (k == 13 || k == 23)
+        MDR_READ(2, out->parent);
+    MDR_READ(k == 13 || k == 14 ? d->stringWidth : 3, out->text);
+    return MDB_ok;
+}
+
+MDB_status_type ReadStreetTail(Fields_t& f, std::uint32_t flags, std::uint32_t prefixFlag, std::uint32_t valueBytes,
+                               std::uint32_t indexBits, MDB_mdr_street_type* out)
+{
+    if (flags & prefixFlag)
+        MDR_READ(1, out->prefix);
+    if (valueBytes) {
+        std::uint32_t v = 0;
+        MDR_READ(valueBytes, v);
+        out->repeat = v & 1;
+        v >>= 1;
+        out->indexBits = indexBits >= 32 ? v : v & ((1u << indexBits) - 1);
+        out->partialIndex = indexBits >= 32 ? 0 : v >> indexBits;
+    }
+    return MDB_ok;
+}
+
+MDB_status_type ReadPlaceStreet(MDB_map_directory_type* d, int k, MDB_mdr_street_type* out, std::uint32_t index)
+{
+    *out = MDB_mdr_street_type{};
+    std::uint64_t at = 0;
+    if (!Start(d, k, index, &at))
+        return MDB_error;
+    const std::uint32_t g = S(d, k).flags;
+    const bool city = k == 20;
+    const std::uint32_t indexBit = city ? 0x800 : 0x1000;
+    const std::uint32_t markerA = city ? 0x8000 : 0x10000;
+    const std::uint32_t markerB = city ? 0x10000 : 0x20000;
+    Fields_t f{d, at};
+    if ((g & indexBit) || (city && (g & 0x20000))) {
+        if (city && (g & 0x20000) && (g & 0x40000))
+            return MDB_error;
+        std::uint32_t v = 0;
+        MDR_READ(std::min<std::uint32_t>(S(d, k).recordSize, 4), v);
+        std::uint32_t shift = 0;
+        if (g & markerA) {
+            out->markers = v & 1;
+            shift = 1;
+        }
+        if (g & markerB) {
+            out->markers = static_cast<std::uint8_t>(out->markers | ((v & (1u << shift)) << 1 >> shift));
+            ++shift;
+        }
+        out->indexForm = true;
+        out->street = v >> shift;
+        return MDB_ok;
+    }
+    MDR_READ(d->mapIndexWidth, out->mapIndex);
+    MDR_READ(3, out->label);
+    if (g & 1)
+        MDR_READ(d->stringWidth, out->string);
+    return ReadStreetTail(f, g, 4, (g >> 3) & 7, (g >> 6) & 0x1F, out);
+}
+
+MDB_status_type ReadPlace(MDB_map_directory_type* d, bool region, MDB_mdr_place_type* out, std::uint32_t index)
+{
+    *out = MDB_mdr_place_type{};
+    const int k = region ? 28 : 29;
+    std::uint64_t at = 0;
+    if (!Start(d, k, index, &at))
+        return MDB_error;
+    const std::uint32_t fl = S(d, k).flags;
+    Fields_t f{d, at};
+    MDR_READ(Width(S(d, region ? 23 : 24).count), out->nameEntry);
+    if (fl & 1)
+        MDR_READ(d->stringWidth, out->string);
+    const std::uint32_t infoFlag = region ? 0x40 : 0x80;
+    if (fl & 2) {
+        std::uint32_t n = S(d, region ? 21 : 22).count;
+        if ((fl & infoFlag) && S(d, k).count > n)
+            n = S(d, k).count;
+        MDR_READ(Width(n), out->streets);
+    }
+    if (fl & 4)
+        MDR_READ(std::min<std::uint32_t>(S(d, region ? 27 : 25).recordSize, 4), out->valueX);
+    MDR_READ(region ? (fl >> 3) & 3 : (fl >> 4) & 3, out->valueY);
+    if (!region && (fl & 8))
+        MDR_READ(std::min<std::uint32_t>(S(d, 26).recordSize, 4), out->valueZ);
+    if (fl & (region ? 0x20 : 0x40))
+        MDR_READ(2, out->value16);
+    if (fl & infoFlag) {
+        std::uint32_t info = 0;
+        MDR_READ(1, info);
+        Info(info, &out->canonical, &out->flagB, &out->value);
+        if (!out->canonical) {
+            out->canonicalIndex = out->streets;
+            out->streets = 0;
+        }
+    }
+    if (fl & (region ? 0x80 : 0x100))
+        MDR_READ(Width(S(d, 35).count), out->section35);
+    if (region && (fl & 0x100))
+        MDR_READ(S(d, 42).count > 1 ? Width(S(d, 42).count) : 0, out->section42);
+    if (!region && (fl & 0x200))
+        MDR_READ(Width(S(d, 22).count), out->section22);
+    if (out->canonical)
+        out->canonicalIndex = index;
+    return MDB_ok;
+}
+
+MDB_status_type NarrowLabel(MDB_map_directory_type* d, std::uint32_t mapIndex, std::uint32_t label, char* buffer,
+                            std::uint32_t size, std::uint32_t flags)
+{
+    if (!d->useMap)
+        return MDB_error;
+    if (const auto status = d->useMap(d, mapIndex))
+        return status;
+    if (!d->currentMap)
+        return MDB_error;
+    const std::uint32_t reference = label & 0x80000000 ? label & 0x7FFFFFFF : label & 0x3FFFFF;
+    return MDB_read_label(d->currentMap, reference, buffer, size, flags, nullptr);
+}
+
+} // namespace
+
+void MDB_clear_map_directory(MDB_map_directory_type* d)
+{
+    *d = MDB_map_directory_type{};
+}
+
+void MDB_close_map_directory(MDB_map_directory_type* d)
+{
+    mpl::MdbFileClose(&d->file);
+    MDB_close_srt(&d->sort);
+    void* name = d->indexName;
+    MDB_free(&name);
+    d->indexName = nullptr;
+    std::memset(d->triples, 0, sizeof d->triples);
+}
+
+MDB_status_type MDB_open_mdr(MDB_map_directory_type* d)
+{
+    if (const auto status = mpl::MdbFileOpenInImage(d->image, &d->file, std::string(d->baseName) + ".MDR"))
+        return static_cast<MDB_status_type>(status);
+    std::uint8_t h[LongestHeader] = {};
+    if (ReadAt(d->file, 0, 0, h, 14) != MDB_ok)
+        return MDB_error;
+    if (std::memcmp(h + 2, "VELMOR MDR", 10) != 0 || U16(h + 12) != 1)
+        return MDB_error;
+    const std::int32_t length = S16(h);
+    const std::uint32_t have =
+        length > 0 ? std::min<std::uint32_t>(static_cast<std::uint32_t>(length), LongestHeader) : 0;
+    if (have > 14)
+        if (const auto status = ReadAt(d->file, 0, 0, h, have))
+            return status;
+    auto reaches = [&](std::uint32_t end) { return length >= static_cast<std::int32_t>(end); };
+    if (reaches(29)) {
+        d->codePage = static_cast<std::uint16_t>(U16(h + 21));
+        d->sortCodePage = static_cast<std::uint16_t>(U16(h + 23));
+        d->sortId = static_cast<std::uint16_t>(U16(h + 25) & 0x7FFF);
+    }
+    std::vector<Part_t> parts = {{29, 1, Form_t::A},   {43, 2, Form_t::B},       {57, 3, Form_t::B},
+                                 {71, 4, Form_t::B},   {155, 10, Form_t::C},     {167, 11, Form_t::A},
+                                 {223, 15, Form_t::D}, {232, 16, Form_t::A},     {246, 17, Form_t::Cs},
+                                 {426, 30, Form_t::E}, {448, 31, Form_t::E},     {470, 32, Form_t::B},
+                                 {484, 33, Form_t::B}, {568, 39, Form_t::Fbits}, {584, 40, Form_t::F},
+                                 {600, 41, Form_t::F}, {624, 42, Form_t::F},     {644, 43, Form_t::F}};
+    for (int k = 5; k <= 9; ++k)
+        parts.push_back({85 + 14u * (k - 5), k, Form_t::A});
+    for (int k = 12; k <= 14; ++k)
+        parts.push_back({181 + 14u * (k - 12), k, Form_t::A});
+    for (int k = 18; k <= 29; ++k)
+        parts.push_back({258 + 14u * (k - 18), k, Form_t::A});
+    for (int k = 34; k <= 38; ++k)
+        parts.push_back({498 + 14u * (k - 34), k, Form_t::A});
+    const bool cut = length == static_cast<std::int32_t>(ShortHeaderEnd);
+    for (const auto& part : parts) {
+        if (cut && part.at >= 620)
+            continue;
+        if (reaches(part.at + FormBytes(part.form)))
+            Parse(h + part.at, part.form, &d->sections[part.section], part.section == 20);
+    }
+    if (reaches(620))
+        d->values[0] = U32(h + 616);
+    if (!cut) {
+        if (reaches(624))
+            d->values[1] = U32(h + 620);
+        if (reaches(644))
+            d->values[2] = U32(h + 640);
+        if (reaches(668) && U32(h + 664) != 0) {
+            std::uint8_t block[82] = {};
+            if (const auto status = ReadAt(d->file, 0, U32(h + 660), block, 2))
+                return status;
+            const std::uint32_t n = std::min<std::uint32_t>(U16(block) > 2 ? U16(block) - 2 : 0, 80);
+            if (n && ReadAt(d->file, 0, U32(h + 660) + 2ull, block + 2, n) != MDB_ok)
+                return MDB_error;
+            for (int i = 0; i < 5; ++i) {
+                const std::uint8_t* p = block + 2 + 14 * i;
+                d->extension[i] = {U32(p), U32(p + 4), static_cast<std::uint16_t>(U16(p + 8)), U32(p + 10)};
+            }
+        }
+        for (int t = 0; t < 3; ++t)
+            if (reaches(680 + 12u * t))
+                for (int i = 0; i < 3; ++i)
+                    d->triples[t][i] = U32(h + 668 + 12 * t + 4 * i);
+        if (reaches(708)) {
+            const std::uint32_t at = U32(h + 704);
+            const std::uint32_t size = FileSize(d->file);
+            std::uint32_t n = 0;
+            for (std::uint8_t c = 1; c != 0; ++n) {
+                if (std::uint64_t{at} + n >= size || n >= LongestIndexName)
+                    return MDB_error;
+                if (const auto status = ReadAt(d->file, 0, std::uint64_t{at} + n, &c, 1))
+                    return status;
+            }
+            void* text = nullptr;
+            MDB_alloc(n, &text);
+            if (!text)
+                return MDB_no_room;
+            d->indexName = static_cast<char*>(text);
+            if (const auto status = ReadAt(d->file, 0, at, text, n))
+                return status;
+        }
+    }
+    auto& streets = d->sections[7];
+    if ((streets.flags & 0x4000) && ((S(d, 20).flags | S(d, 21).flags | S(d, 22).flags) & 0x38))
+        streets.flags &= ~0x4000u;
+    d->mapIndexWidth = static_cast<std::uint8_t>(Width(S(d, 1).count));
+    d->stringWidth = S(d, 15).size > 0xFFFFFF ? 4 : 3;
+    d->section10Width = static_cast<std::uint16_t>(Width(2 * S(d, 11).count) + 1);
+    d->sections[10].count = S(d, 11).count;
+    d->sections[10].recordSize = d->section10Width;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_open_map_directory(MDB_map_directory_type* d, const char* baseName, const char* sortName,
+                                       mpl::MapsDatabaseIntf_t* image)
+{
+    if (d->file)
+        MDB_close_map_directory(d);
+    const auto useMap = d->useMap;
+    MDB_clear_map_directory(d);
+    d->useMap = useMap;
+    d->currentSlot = 0;
+    if (!baseName || !image)
+        return MDB_error;
+    std::strncpy(d->baseName, baseName, 10);
+    if (sortName)
+        std::strncpy(d->sortName, sortName, 10);
+    d->image = image;
+    MDB_status_type status = MDB_open_mdr(d);
+    if (status == MDB_ok && d->sortName[0]) {
+        status = static_cast<MDB_status_type>(
+            mpl::MdbFileOpenInImage(image, &d->sort.file, std::string(d->sortName) + ".SRT"));
+        if (status == MDB_ok)
+            status = MDB_open_srt(&d->sort, d->sortCodePage, d->sortId);
+    }
+    if (status != MDB_ok) {
+        MDB_close_map_directory(d);
+        MDB_clear_map_directory(d);
+        d->useMap = useMap;
+    }
+    return status;
+}
+
+MDB_status_type MDB_read_directory_block(MDB_map_directory_type* d)
+{
+    const auto& s = S(d, 16);
+    if (s.count == 0)
+        return MDB_ok;
+    if (!d->section16)
+        return MDB_error;
+    const std::uint64_t bytes = std::uint64_t{s.count} * s.recordSize;
+    if (s.offset + bytes > FileSize(d->file) || bytes > 0x7FFFFFFF)
+        return MDB_error;
+    return ReadAt(d->file, 0, s.offset, d->section16, static_cast<std::uint32_t>(bytes));
+}
+
+MDB_status_type MDB_read_mdr_city(MDB_map_directory_type* d, MDB_mdr_city_type* out, std::uint32_t index)
+{
+    *out = MDB_mdr_city_type{};
+    std::uint64_t at = 0;
+    if (!Start(d, 5, index, &at))
+        return MDB_error;
+    const std::uint32_t fl = S(d, 5).flags;
+    Fields_t f{d, at};
+    MDR_READ(d->mapIndexWidth, out->mapIndex);
+    const std::uint32_t cityBytes = (fl & 3) + 1;
+    MDR_READ(cityBytes, out->city);
+    if (fl & 0x200) {
+        const std::uint32_t top = 1u << (8 * cityBytes - 1);
+        out->marked = out->city & top;
+        out->city &= ~top;
+    }
+    MDR_READ(3, out->label);
+    if (fl & 4)
+        MDR_READ(2, out->extra);
+    if (fl & 8)
+        MDR_READ(d->stringWidth, out->string);
+    if (fl & 0x100)
+        MDR_READ(std::min<std::uint32_t>(Width(std::max(S(d, 20).count, S(d, 5).count)), 4), out->linkA);
+    else if (fl & 0x800)
+        MDR_READ(Width(S(d, 20).size), out->linkB);
+    if (fl & 0x400)
+        MDR_READ(Width(S(d, 28).count ? S(d, 28).count : S(d, 29).count), out->place);
+    if (fl & 0x1000) {
+        std::uint32_t info = 0;
+        MDR_READ(1, info);
+        Info(info, &out->canonical, &out->flagB, &out->value);
+    }
+    if (fl & 0x2000)
+        MDR_READ(S(d, 42).count > 1 ? Width(S(d, 42).count) : 0, out->section42);
+    if ((fl & 0x2000) && S(d, 42).count == 1)
+        out->section42 = 1;
+    if (out->canonical) {
+        out->canonicalIndex = index;
+    } else if (fl & 0x100) {
+        out->canonicalIndex = out->linkA;
+        out->linkA = 0;
+    } else {
+        out->canonicalIndex = out->linkB;
+    }
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_mdr_region_entry(MDB_map_directory_type* d, MDB_mdr_name_entry_type* out, std::uint32_t i)
+{
+    return ReadNameEntry(d, 13, out, i);
+}
+MDB_status_type MDB_read_mdr_country_entry(MDB_map_directory_type* d, MDB_mdr_name_entry_type* out, std::uint32_t i)
+{
+    return ReadNameEntry(d, 14, out, i);
+}
+MDB_status_type MDB_read_mdr_sorted_region(MDB_map_directory_type* d, MDB_mdr_name_entry_type* out, std::uint32_t i)
+{
+    return ReadNameEntry(d, 23, out, i);
+}
+MDB_status_type MDB_read_mdr_sorted_country(MDB_map_directory_type* d, MDB_mdr_name_entry_type* out, std::uint32_t i)
+{
+    return ReadNameEntry(d, 24, out, i);
+}
+MDB_status_type MDB_read_mdr_region(MDB_map_directory_type* d, MDB_mdr_place_type* out, std::uint32_t i)
+{
+    return ReadPlace(d, true, out, i);
+}
+MDB_status_type MDB_read_mdr_country(MDB_map_directory_type* d, MDB_mdr_place_type* out, std::uint32_t i)
+{
+    return ReadPlace(d, false, out, i);
+}
+MDB_status_type MDB_read_mdr_city_street(MDB_map_directory_type* d, MDB_mdr_street_type* out, std::uint32_t i)
+{
+    return ReadPlaceStreet(d, 20, out, i);
+}
+MDB_status_type MDB_read_mdr_region_street(MDB_map_directory_type* d, MDB_mdr_street_type* out, std::uint32_t i)
+{
+    return ReadPlaceStreet(d, 21, out, i);
+}
+MDB_status_type MDB_read_mdr_country_street(MDB_map_directory_type* d, MDB_mdr_street_type* out, std::uint32_t i)
+{
+    return ReadPlaceStreet(d, 22, out, i);
+}
+
+MDB_status_type MDB_read_mdr_street(MDB_map_directory_type* d, MDB_mdr_street_type* out, std::uint32_t index)
+{
+    *out = MDB_mdr_street_type{};
+    std::uint64_t at = 0;
+    if (!Start(d, 7, index, &at))
+        return MDB_error;
+    const std::uint32_t t = S(d, 7).flags;
+    Fields_t f{d, at};
+    MDR_READ(d->mapIndexWidth, out->mapIndex);
+    MDR_READ(3, out->label);
+    if (t & 1)
+        MDR_READ(d->stringWidth, out->string);
+    return ReadStreetTail(f, t, 0x20, (t & 0x1C0) ? (t >> 6) & 7 : 0, (t >> 9) & 0x1F, out);
+}
+
+MDB_status_type MDB_read_mdr_packed_entry(MDB_map_directory_type* d, std::uint32_t* out, std::uint32_t base,
+                                          std::uint32_t width, std::uint32_t entry)
+{
+    *out = 0;
+    const std::uint32_t fl = S(d, 20).flags;
+    if (!(fl & 0x40000) || !(fl & 0x20000) || width > 32 || width == 0)
+        return MDB_error;
+    const std::uint64_t first = std::uint64_t{entry} * width;
+    const std::uint64_t at = S(d, 20).offset + std::uint64_t{base} + first / 8;
+    const std::uint32_t bytes = static_cast<std::uint32_t>((first % 8 + width + 7) / 8);
+    std::uint8_t b[5] = {};
+    if (at + bytes > FileSize(d->file))
+        return MDB_error;
+    if (const auto status = ReadAt(d->file, 0, at, b, bytes))
+        return status;
+    std::uint64_t v = 0;
+    for (std::uint32_t i = 0; i < bytes; ++i)
+        v |= std::uint64_t{b[i]} << (8 * i);
+    *out = static_cast<std::uint32_t>((v >> (first % 8)) & ((std::uint64_t{1} << width) - 1));
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_mdr_poi(MDB_map_directory_type* d, MDB_mdr_poi_type* out, std::uint32_t index)
+{
+    *out = MDB_mdr_poi_type{};
+    std::uint64_t at = 0;
+    if (!Start(d, 11, index, &at))
+        return MDB_error;
+    const std::uint32_t p = S(d, 11).flags;
+    Fields_t f{d, at};
+    MDR_READ(d->mapIndexWidth, out->mapIndex);
+    std::uint32_t point = 0;
+    if (p & 0x100) {
+        MDR_READ(4, point);
+        out->point = ((point >> 12) & 0xFFFF) << 16 | (point >> 31) << 15 | (point & 0xFFF);
+    } else {
+        MDR_READ(3, point);
+        out->point = ((point >> 8) & 0xFFFF) << 16 | (point & 0xFF);
+    }
+    std::uint32_t label = 0;
+    const bool wide = p & 0x200;
+    MDR_READ(wide ? 4 : 3, label);
+    if (!wide && (label & 0x800000))
+        label = (label & 0x7FFFFF) | 0x80000000;
+    out->label = label;
+    if (p & 1)
+        MDR_READ(((p >> 2) & 3) + 2, out->place);
+    if (p & 2)
+        MDR_READ(d->stringWidth, out->string);
+    if (p & 0x400) {
+        std::uint32_t info = 0;
+        MDR_READ(1, info);
+        out->flagC = info & 0x80;
+        out->flagD = info & 0x40;
+        out->kind = static_cast<std::uint8_t>(info & 0x3F);
+    }
+    const std::uint32_t second = wide ? 0x40000000 : 0x400000;
+    if ((p & 0x800) && (label & second)) {
+        out->section34 = label & ~second & ~0x80000000u;
+        return MDB_read_mdr_section34(d, out, out->section34);
+    }
+    MDR_READ((p >> 14) & 7, out->next);
+    MDR_READ((p >> 17) & 7, out->trailing);
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_mdr_section34(MDB_map_directory_type* d, MDB_mdr_poi_type* out, std::uint32_t index)
+{
+    std::uint64_t at = 0;
+    if (!Start(d, 34, index, &at))
+        return MDB_error;
+    const bool wide = S(d, 11).flags & 0x200;
+    Fields_t f{d, at};
+    std::uint32_t label = 0;
+    MDR_READ(wide ? 4 : 3, label);
+    if (!wide && (label & 0x800000))
+        label = (label & 0x7FFFFF) | 0x80000000;
+    out->label = label;
+    std::uint32_t info = 0;
+    MDR_READ(1, info);
+    out->flagC = info & 0x80;
+    out->flagD = info & 0x40;
+    out->kind = static_cast<std::uint8_t>(info & 0x3F);
+    out->next = 0;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_mdr_poi_chain(MDB_map_directory_type* d, MDB_mdr_poi_type* out, std::uint32_t index,
+                                       bool follow)
+{
+    MDB_status_type status = MDB_read_mdr_poi(d, out, index);
+    // Links that form a cycle end at the section's count.
+    for (std::uint32_t steps = 0; status == MDB_ok && follow && out->next != 0 && steps < S(d, 11).count; ++steps)
+        status = MDB_read_mdr_poi(d, out, out->next);
+    return status;
+}
+
+namespace {
+
+MDB_status_type FirstAndRest(MDB_map_directory_type* d, int k, std::uint8_t* first, std::uint32_t* rest,
+                             std::uint32_t index)
+{
+    std::uint64_t at = 0;
+    if (!Start(d, k, index, &at))
+        return MDB_error;
+    Fields_t f{d, at};
+    std::uint32_t v = 0;
+    MDR_READ(1, v);
+    *first = static_cast<std::uint8_t>(v);
+    const std::uint32_t size = S(d, k).recordSize;
+    MDR_READ(size > 1 ? std::min<std::uint32_t>(size - 1, 4) : 0, *rest);
+    return MDB_ok;
+}
+
+} // namespace
+
+MDB_status_type MDB_read_mdr_section9(MDB_map_directory_type* d, std::uint8_t* first, std::uint32_t* rest,
+                                      std::uint32_t index)
+{
+    return FirstAndRest(d, 9, first, rest, index);
+}
+
+MDB_status_type MDB_read_mdr_section10(MDB_map_directory_type* d, std::uint8_t* first, std::uint32_t* rest,
+                                       std::uint32_t index)
+{
+    return FirstAndRest(d, 10, first, rest, index);
+}
+
+MDB_status_type MDB_read_mdr_section43(MDB_map_directory_type* d, std::uint32_t index, std::uint32_t pair[2])
+{
+    pair[0] = pair[1] = 0;
+    const auto& s = S(d, 43);
+    if (index == 0 || index > s.count)
+        return MDB_not_found;
+    const std::uint32_t w = Width(S(d, 29).count);
+    Fields_t f{d, s.offset + std::uint64_t{index - 1} * s.recordSize};
+    if (s.flags & 1)
+        MDR_READ(w, pair[1]);
+    if (s.flags & 2)
+        MDR_READ(w, pair[0]);
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_mdr_section41(MDB_map_directory_type* d, MDB_mdr_section41_type* out)
+{
+    if (!d || !out)
+        return MDB_error;
+    *out = MDB_mdr_section41_type{};
+    out->directory = d;
+    const auto& s = S(d, 41);
+    if (s.count == 0)
+        return MDB_not_found;
+    MDB_status_type status = MDB_ok;
+    for (std::uint32_t i = 0; i < s.count && i < 6; ++i) {
+        std::uint8_t r[20] = {};
+        const std::uint64_t at = s.offset + std::uint64_t{i} * s.recordSize;
+        if (at + 20 > FileSize(d->file))
+            return MDB_error;
+        if ((status = ReadAt(d->file, 0, at, r, 20)) != MDB_ok)
+            return status;
+        auto& e = out->entries[i];
+        const std::uint32_t w12 = U32(r + 12);
+        const std::uint32_t w16 = U32(r + 16);
+        e.bitsPerRecord = U32(r + 8);
+        e.bitRecords = e.bitsPerRecord ? static_cast<std::uint32_t>(8ull * U32(r + 4) / e.bitsPerRecord) : 0;
+        e.offset = U32(r);
+        e.size = U32(r + 4);
+        const int shifts[5] = {18, 24, 12, 6, 0};
+        for (int k = 0; k < 5; ++k)
+            e.values[k] = static_cast<std::uint8_t>((w12 >> shifts[k]) & 0x3F);
+        e.values[5] = static_cast<std::uint8_t>(w16 & 0x3F);
+        e.values[6] = static_cast<std::uint8_t>((w16 >> 11) & 0x3F);
+        e.values[7] = static_cast<std::uint8_t>((w16 >> 17) & 0x3F);
+        e.highBits = static_cast<std::uint8_t>(w12 >> 30);
+        ++out->count;
+    }
+    return status;
+}
+
+MDB_status_type MDB_read_mdr_string(std::uint16_t size, MDB_map_directory_type* d, std::uint32_t string, void* buffer,
+                                    std::uint32_t flags)
+{
+    if (string == MDB_mdr_no_string)
+        return MDB_not_found;
+    if (!buffer || size == 0)
+        return MDB_error;
+    auto* text = static_cast<char*>(buffer);
+    std::memset(text, 0, size);
+    const auto& s = S(d, 15);
+    if (s.kind != 0)
+        return MDB_error; // prefix-coded strings are read by the coded-text reader; none here
+    if (string >= s.size)
+        return MDB_error;
+    const std::uint32_t n = std::min<std::uint32_t>(size - 1u, s.size - string);
+    if (const auto status = ReadAt(d->file, 0, std::uint64_t{s.offset} + string, text, n))
+        return status;
+    text[size - 1] = 0;
+    const std::uint32_t bytes = MDB_srt_prefix_bytes(&d->sort, text, size);
+    for (std::uint32_t i = 0; i < bytes; ++i) {
+        const auto c = static_cast<std::uint8_t>(text[i]);
+        if ((c >= 8 && c <= 26) || c == 127)
+            text[i] = ' ';
+    }
+    if ((flags & 0x100000) && MDB_srt_is_open(&d->sort) && MDB_srt_mode(&d->sort) == 0)
+        for (std::uint32_t i = 0; i < bytes; ++i)
+            text[i] = static_cast<char>(MDB_srt_base_char(&d->sort, static_cast<std::uint8_t>(text[i])));
+    MDB_format_label_text(&d->sort, text, size, flags);
+    if (!(flags & MDB_label_narrow))
+        MDB_code_page_to_wide(text, size, d->codePage);
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_lbl_country_label(MDB_work_area_tag_type* w, std::uint32_t country, std::uint32_t* out)
+{
+    const auto& s = w->label.countries;
+    if (country > s.count) {
+        *out = 0xFFFFFFFF;
+        return MDB_not_found;
+    }
+    *out = 0;
+    if (country == 0)
+        return MDB_ok;
+    std::uint8_t b[3] = {};
+    const std::uint64_t at = s.offset + std::uint64_t{country - 1} * s.recordSize;
+    if (const auto status = ReadAt(w->label.file, w->label.base, at, b, 3))
+        return status;
+    *out = U24(b) & 0x3FFFFF;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_lbl_region(MDB_work_area_tag_type* w, std::uint32_t region, std::uint32_t* country,
+                                    std::uint32_t* label)
+{
+    const auto& s = w->label.regions;
+    *country = 0;
+    if (region > s.count) {
+        *label = 0xFFFFFFFF;
+        return MDB_not_found;
+    }
+    *label = 0;
+    if (region == 0)
+        return MDB_ok;
+    std::uint8_t b[5] = {};
+    const std::uint64_t at = s.offset + std::uint64_t{region - 1} * s.recordSize;
+    if (const auto status = ReadAt(w->label.file, w->label.base, at, b, 5))
+        return status;
+    *country = U16(b) & 0x3FFF;
+    *label = U24(b + 2) & 0x3FFFFF;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_resolve_lbl_place(MDB_work_area_tag_type* w, std::uint32_t reference, std::uint32_t* country,
+                                      std::uint32_t* region)
+{
+    *country = *region = 0;
+    const std::uint32_t number = reference & 0x3FFF;
+    if (number == 0)
+        return MDB_ok;
+    if (reference & 0x4000)
+        return MDB_read_lbl_country_label(w, number, country);
+    std::uint32_t countryNumber = 0;
+    if (const auto status = MDB_read_lbl_region(w, number, &countryNumber, region))
+        return status;
+    return countryNumber ? MDB_read_lbl_country_label(w, countryNumber, country) : MDB_ok;
+}
+
+namespace {
+
+struct Key_t {
+    MDB_map_directory_type* d;
+    int section;
+    std::uint32_t mapIndex;
+    std::uint32_t id;
+};
+
+std::uint32_t CompareEntry(void* context, std::int32_t index)
+{
+    auto* key = static_cast<Key_t*>(context);
+    MDB_mdr_name_entry_type entry;
+    if (ReadNameEntry(key->d, key->section, &entry, static_cast<std::uint32_t>(index)) != MDB_ok)
+        return 3;
+    if (key->mapIndex != entry.mapIndex)
+        return key->mapIndex < entry.mapIndex ? 1 : 2;
+    if (key->id != entry.id)
+        return key->id < entry.id ? 1 : 2;
+    return 0;
+}
+
+MDB_status_type FindEntry(MDB_map_directory_type* d, int section, std::uint32_t mapIndex, std::uint32_t id,
+                          MDB_mdr_name_entry_type* out)
+{
+    Key_t key{d, section, mapIndex, id};
+    std::int32_t first = 0;
+    if (MDB_search_range(CompareEntry, &key, 1, static_cast<std::int32_t>(S(d, section).count), &first) == 0)
+        return MDB_not_found;
+    return ReadNameEntry(d, section, out, static_cast<std::uint32_t>(first));
+}
+
+} // namespace
+
+MDB_status_type MDB_get_country_name(std::uint32_t country, std::uint32_t mapIndex, MDB_map_directory_type* d,
+                                     std::uint32_t* out)
+{
+    *out = MDB_mdr_no_string;
+    if (S(d, 15).size != 0 && S(d, 14).count != 0) {
+        MDB_mdr_name_entry_type entry;
+        if (const auto status = FindEntry(d, 14, mapIndex, country, &entry))
+            return status;
+        *out = entry.text;
+        return MDB_ok;
+    }
+    if (!d->useMap || d->useMap(d, mapIndex) != MDB_ok || !d->currentMap)
+        return MDB_error;
+    std::uint32_t region = 0;
+    return MDB_resolve_lbl_place(d->currentMap, country | 0x4000, out, &region);
+}
+
+MDB_status_type MDB_get_region_name(std::uint32_t mapIndex, MDB_map_directory_type* d, std::uint32_t region,
+                                    std::uint32_t* outRegion, std::uint32_t* outCountry)
+{
+    *outRegion = *outCountry = MDB_mdr_no_string;
+    if (S(d, 15).size != 0 && S(d, 13).count != 0) {
+        MDB_mdr_name_entry_type entry;
+        if (const auto status = FindEntry(d, 13, mapIndex, region, &entry))
+            return status;
+        *outRegion = entry.text;
+        return entry.parent ? MDB_get_country_name(entry.parent, mapIndex, d, outCountry) : MDB_ok;
+    }
+    if (!d->useMap || d->useMap(d, mapIndex) != MDB_ok || !d->currentMap)
+        return MDB_error;
+    return MDB_resolve_lbl_place(d->currentMap, region & 0x3FFF, outCountry, outRegion);
+}
+
+MDB_status_type MDB_get_city_street_range(MDB_map_directory_type* d, std::uint32_t cityIndex,
+                                          MDB_street_range_type* out)
+{
+    *out = MDB_street_range_type{};
+    const std::uint32_t f20 = S(d, 20).flags;
+    const std::uint32_t f5 = S(d, 5).flags;
+    if (!(f20 & 0x40000) || !(f20 & 0x20000) || !(f5 & 0x800) || !(f5 & 0x10) || !(f5 & 0x400) || cityIndex == 0 ||
+        cityIndex > S(d, 5).count)
+        return MDB_error;
+    MDB_mdr_city_type city;
+    if (const auto status = MDB_read_mdr_city(d, &city, cityIndex))
+        return status;
+    if (!city.canonical)
+        if (const auto status = MDB_read_mdr_city(d, &city, city.canonicalIndex))
+            return status;
+    out->start = city.linkB;
+    out->place = city.place;
+    std::uint32_t end = S(d, 20).size;
+    for (std::uint32_t i = cityIndex + 1; i <= S(d, 5).count; ++i) {
+        MDB_mdr_city_type next;
+        if (const auto status = MDB_read_mdr_city(d, &next, i))
+            return status;
+        if ((next.label & 0x800000) && next.canonical) {
+            end = next.linkB;
+            break;
+        }
+    }
+    out->length = end > out->start ? end - out->start : 0;
+    const bool region = S(d, 28).count != 0;
+    if (!region && S(d, 29).count == 0)
+        return MDB_error;
+    std::uint32_t streets = 0;
+    MDB_mdr_place_type place;
+    if (const auto status = ReadPlace(d, region, &place, out->place))
+        return status;
+    if (place.streets != 0 && place.canonical) {
+        out->firstStreet = place.streets;
+        std::uint32_t next = S(d, region ? 21 : 22).count + 1;
+        for (std::uint32_t i = out->place + 1; i <= S(d, region ? 28 : 29).count; ++i) {
+            MDB_mdr_place_type other;
+            if (const auto status = ReadPlace(d, region, &other, i))
+                return status;
+            if (other.canonical && other.streets != 0) {
+                next = other.streets;
+                break;
+            }
+        }
+        streets = next > out->firstStreet ? next - out->firstStreet : 0;
+    }
+    const std::uint32_t w = MDB_bit_width(streets);
+    out->width = static_cast<std::uint8_t>(w);
+    out->count = w > 0 && out->length != 0 ? static_cast<std::uint32_t>(8ull * out->length / w) : 0;
+    while (w <= 7 && out->count >= 2) {
+        std::uint32_t last = 0;
+        if (const auto status = MDB_read_mdr_packed_entry(d, &last, out->start, w, out->count - 1))
+            return status;
+        if (last != 0)
+            break;
+        --out->count;
+    }
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_mdr_street_by_kind(MDB_map_directory_type* d, MDB_mdr_street_type* out, std::uint32_t index,
+                                            std::uint32_t kind, bool useRange, const MDB_street_range_type* range)
+{
+    auto follow = [&](int section, std::uint32_t record) -> MDB_status_type {
+        if (const auto status = ReadPlaceStreet(d, section, out, record))
+            return status;
+        return out->indexForm ? MDB_read_mdr_street(d, out, out->street) : MDB_ok;
+    };
+    const int placeSection = S(d, 21).count != 0 ? 21 : 22;
+    switch (kind) {
+    case 0:
+        return MDB_read_mdr_street(d, out, index);
+    case 2:
+        return follow(21, index);
+    case 3:
+        return follow(22, index);
+    case 1:
+        if (useRange && range) {
+            if (!(S(d, 20).flags & 0x20000) || index == 0)
+                return MDB_error;
+            std::uint32_t e = 0;
+            if (const auto status = MDB_read_mdr_packed_entry(d, &e, range->start, range->width, index - 1))
+                return status;
+            return follow(placeSection, range->firstStreet + e - 1);
+        }
+        if (const auto status = ReadPlaceStreet(d, 20, out, index))
+            return status;
+        if (S(d, 20).flags & 0x20000) {
+            if (S(d, placeSection).count == 0)
+                return MDB_error;
+            return follow(placeSection, out->street);
+        }
+        if (S(d, 20).flags & 0x800)
+            return MDB_read_mdr_street(d, out, out->street);
+        return MDB_ok;
+    default:
+        return MDB_error;
+    }
+}
+
+MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* record, std::uint32_t kind,
+                                         void* buffer, std::uint32_t size, std::uint32_t flags)
+{
+    if (!d || !record || !buffer || size == 0)
+        return MDB_error;
+    auto* text = static_cast<char*>(buffer);
+    text[0] = 0;
+    const auto string = [&](std::uint32_t offset) {
+        return MDB_read_mdr_string(static_cast<std::uint16_t>(std::min<std::uint32_t>(size, 0xFFFF)), d, offset, buffer,
+                                   flags);
+    };
+    switch (kind) {
+    case 0: {
+        const auto& poi = *static_cast<const MDB_mdr_poi_type*>(record);
+        if (S(d, 11).flags & 2)
+            return string(poi.string);
+        return NarrowLabel(d, poi.mapIndex, poi.label, text, size, flags);
+    }
+    case 1: {
+        const auto& city = *static_cast<const MDB_mdr_city_type*>(record);
+        if (S(d, 5).flags & 8)
+            return string(city.string);
+        return NarrowLabel(d, city.mapIndex, city.label & 0x3FFFFF, text, size, flags);
+    }
+    case 2:
+    case 8: {
+        const auto& street = *static_cast<const MDB_mdr_street_type*>(record);
+        MDB_status_type status = (S(d, 7).flags & 1) ? string(street.string)
+                                                     : NarrowLabel(d, street.mapIndex, street.label, text, size, flags);
+        if (status != MDB_ok)
+            return status;
+        const std::uint32_t p = street.prefix;
+        if (kind == 8 && (S(d, 7).flags & 2) && p > 0) {
+            if (size < p)
+                return MDB_error;
+            const std::size_t length = std::strlen(text);
+            std::memmove(text, text + std::min<std::size_t>(p, length), length - std::min<std::size_t>(p, length) + 1);
+        }
+        return MDB_ok;
+    }
+    case 4:
+    case 5:
+    case 6: {
+        const std::uint32_t offset = kind == 6 ? *static_cast<const std::uint32_t*>(record)
+                                               : static_cast<const MDB_mdr_name_entry_type*>(record)->text;
+        if (kind != 6 && S(d, 15).size == 0)
+            return MDB_error;
+        return string(offset);
+    }
+    case 7: {
+        const auto& label = *static_cast<const MDB_mdr_map_label_type*>(record);
+        return NarrowLabel(d, label.mapIndex, label.label, text, size, flags);
+    }
+    case 9:
+    case 10: {
+        const auto& place = *static_cast<const MDB_mdr_place_type*>(record);
+        if (S(d, kind == 9 ? 28 : 29).flags & 1)
+            return string(place.string);
+        MDB_mdr_name_entry_type entry;
+        if (const auto status = ReadNameEntry(d, kind == 9 ? 23 : 24, &entry, place.nameEntry))
+            return status;
+        return NarrowLabel(d, entry.mapIndex, entry.text, text, size, flags);
+    }
+    default:
+        return MDB_error;
+    }
+}
