@@ -1,4 +1,6 @@
 #include "mdb/Labels.h"
+#include "mdb/Layout.h"
+#include "mdb/Roads.h"
 
 #include "mdb/Features.h"
 #include "mdb/impl/Bytes.h"
@@ -328,10 +330,13 @@ MDB_status_type MDB_read_label(MDB_work_area_tag_type* w, std::uint32_t referenc
         end += chunks.Taken();
         break;
     case 11:
-    case 12:
-        // Prefix-coded text needs the code tables of the region subfile's table store.
-        status = MDB_error;
+    case 12: {
+        std::uint32_t taken = 0;
+        status = MDB_read_coded_label(w, file, static_cast<std::uint32_t>(offset), FileSize(file), buffer, size, &taken,
+                                      &pairSum);
+        end += taken;
         break;
+    }
     default:
         return MDB_ok;
     }
@@ -598,6 +603,37 @@ bool FastLabel(MDB_work_area_tag_type* w, std::uint32_t reference, std::uint8_t 
 
 } // namespace
 
+namespace {
+
+/// The label of a road: its chosen one when asked, else its first, or its shield label when the road marks one.
+MDB_status_type RoadLabel(MDB_work_area_tag_type* w, std::uint32_t roadOffset, bool choose, std::uint32_t* label)
+{
+    std::uint32_t road = roadOffset, index = 0, classWord = 0;
+    if (choose)
+        return MDB_select_road_label(w, &road, label, &index, true, false);
+    if (auto status = MDB_read_road_labels(w, roadOffset, MDB_none, 0, label, &classWord))
+        return status;
+    if (classWord & 0x08)
+        return MDB_select_road_label(w, &road, label, &index, false, true);
+    return MDB_ok;
+}
+
+} // namespace
+
+MDB_status_type MDB_read_exit_label_ref(MDB_work_area_tag_type* w, std::uint32_t record, std::uint32_t* reference)
+{
+    *reference = MDB_none;
+    const auto& exits = w->label.exits;
+    if (record == 0 || record == MDB_none || record > exits.count || exits.recordSize < 3)
+        return MDB_not_found;
+    std::uint8_t bytes[3] = {};
+    if (auto status =
+            ReadAt(w->label.file, w->label.base, exits.offset + std::uint64_t{record - 1} * exits.recordSize, bytes, 3))
+        return status;
+    *reference = U24(bytes) & mdb::layout::ExitLabelMask;
+    return MDB_ok;
+}
+
 MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, std::uint8_t kind, void* buffer,
                                       std::uint32_t size, std::uint32_t flags)
 {
@@ -626,11 +662,17 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
         auto* line = static_cast<MDB_feature_type*>(feature);
         if (line->label == MDB_none && line->id != MDB_none && kind == MDB_line_label)
             status = MDB_get_line(w, line, 0, nullptr);
+        // A road's own labels are in its NET record; a contour known by neither has no text.
+        noText = line->label == MDB_none && line->id == MDB_none && line->roadOffset == MDB_none &&
+                 line->type >= 0x20 && line->type <= 0x22;
+        if (status == MDB_ok && line->label == MDB_none && line->roadOffset != MDB_none)
+            status =
+                RoadLabel(w, line->roadOffset, kind == MDB_line_label && (flags & MDB_label_road_choice), &line->label);
+        if (status == MDB_not_found)
+            status = MDB_ok;
         reference = line->label;
         type = line->type;
         subtype = line->subtype;
-        // A road's own labels are in its NET record; a contour known by neither has no text.
-        noText = reference == MDB_none && line->id == MDB_none && type >= 0x20 && type <= 0x22;
         break;
     }
     case MDB_point_label: {
@@ -652,13 +694,23 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
     case MDB_postcode_label:
         status = MDB_read_zip_label_ref(w, *static_cast<const std::uint32_t*>(feature), &reference);
         break;
-    case MDB_exit_label:
-        reference = static_cast<const MDB_exit_label_type*>(feature)->label;
+    case MDB_exit_label: {
+        auto* exit = static_cast<MDB_exit_label_type*>(feature);
+        if (exit->label == MDB_none && exit->record != MDB_none)
+            status = MDB_read_exit_label_ref(w, exit->record, &exit->label);
+        if (status == MDB_not_found)
+            status = MDB_ok;
+        reference = exit->label;
         break;
+    }
     case MDB_segment_label: {
         auto* segment = static_cast<MDB_segment_label_type*>(feature);
         if (segment->label == MDB_none && segment->roadOffset == MDB_none)
             status = MDB_read_segment_road(w, segment->segment, &segment->roadOffset);
+        if (status == MDB_ok && segment->label == MDB_none && segment->roadOffset != MDB_none)
+            status = MDB_read_road_labels(w, segment->roadOffset, MDB_none, 0, &segment->label, nullptr);
+        if (status == MDB_not_found)
+            status = MDB_ok;
         reference = segment->label;
         break;
     }

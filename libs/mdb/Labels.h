@@ -20,6 +20,7 @@ inline constexpr std::uint32_t MDB_label_short = 0x2;           ///< only the sh
 inline constexpr std::uint32_t MDB_label_shield = 0x4;          ///< expand a leading shield code
 inline constexpr std::uint32_t MDB_label_type_name = 0x8;       ///< an empty label becomes the type's name
 inline constexpr std::uint32_t MDB_label_alternate = 0x10;      ///< the alternate name
+inline constexpr std::uint32_t MDB_label_road_choice = 0x20;    ///< lines: choose among the road's labels
 inline constexpr std::uint32_t MDB_label_ramp_name = 0x40;      ///< as 0x8, for line types 8 and 9 only
 inline constexpr std::uint32_t MDB_label_only_alternate = 0x80; ///< the alternate name, empty without one
 inline constexpr std::uint32_t MDB_label_elevation = 0x100;
@@ -112,3 +113,16 @@ MDB_status_type MDB_split_unit_designator(MDB_work_area_tag_type* workArea, char
                                           std::uint32_t size);
 /// The prefix-coded number through a byte reader.
 MDB_status_type MDB_read_varint(MDB_byte_reader_type* reader, std::uint32_t* value);
+
+/// Prefix-coded text (codings 11 and 12) at `offset` of `file`, with dictionary words expanded and embedded pairs
+/// taken out; `*taken` receives the bytes it used and `*pairSum` grows by the pairs' byte counts.
+MDB_status_type MDB_read_coded_label(MDB_work_area_tag_type* workArea, MDB_file_type file, std::uint32_t offset,
+                                     std::uint32_t end, char* buffer, std::uint32_t size, std::uint32_t* taken,
+                                     std::uint32_t* pairSum);
+/// The label of a road to show among its up to four: the first that `MDB_accept_road_label` accepts, else its first;
+/// with `shieldShortcut` a leading shield label at once.
+MDB_status_type MDB_select_road_label(MDB_work_area_tag_type* workArea, std::uint32_t* roadOffset, std::uint32_t* label,
+                                      std::uint32_t* index, bool followFurther, bool shieldShortcut);
+/// The label of exit record `record` (1-based) of the label subfile's exit section.
+MDB_status_type MDB_read_exit_label_ref(MDB_work_area_tag_type* workArea, std::uint32_t record,
+                                        std::uint32_t* reference);

@@ -49,4 +49,14 @@ inline constexpr bool TypDayPixelsBeforeNight = true;
 /// sectors, so that the next light follows them.
 inline constexpr bool NavaidSectorsInLight = true;
 
+/// An exit record of the label subfile's exit section begins with the 22-bit label of the exit.
+inline constexpr std::uint32_t ExitLabelMask = 0x3FFFFF;
+
+/// A road has one record: the labels of the NET record are all its labels.
+inline constexpr bool OneRecordARoad = true;
+
+/// The class 7 attribute record of a light: the colour of a light without sectors is code L, its extra byte code M,
+/// and the position stored by bit 15 of its flags word is its colour table.
+inline constexpr bool LightColourIsCodeL = true;
+
 } // namespace mdb::layout

@@ -1,4 +1,5 @@
 #include "mdb/Coded.h"
+#include "mdb/Labels.h"
 
 #include "mpl/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
@@ -136,12 +137,25 @@ TEST(PrefixCodes, DamagedTablesAreRefused)
     EXPECT_EQ(MDB_decode_code_symbol(&parsed, 0xE0000000, &symbol, &length), MDB_error);
 }
 
-/// A tile whose RGN subfile ends in a table store of `records`.
+/// A tile whose RGN subfile ends in a table store of `records`; with `coded`, its labels are prefix-coded
+/// (coding 11) and `coded` is appended to its label section as the label at `label`.
 struct Store_t {
-    explicit Store_t(const std::vector<Bytes_t>& records)
+    explicit Store_t(const std::vector<Bytes_t>& records, const Bytes_t& coded = {})
     {
         mapfixture::Tile_t tile;
         auto written = mapfixture::WriteTile(tile);
+        if (!coded.empty()) {
+            auto& lbl = written.files["12345678.LBL"];
+            const auto dataOffset = static_cast<std::uint8_t>(lbl[21]) | static_cast<std::uint8_t>(lbl[22]) << 8;
+            auto dataLength = static_cast<std::uint32_t>(static_cast<std::uint8_t>(lbl[25]) |
+                                                         static_cast<std::uint8_t>(lbl[26]) << 8);
+            label = dataLength;
+            lbl.insert(static_cast<std::size_t>(dataOffset) + dataLength, std::string(coded.begin(), coded.end()));
+            dataLength += static_cast<std::uint32_t>(coded.size());
+            lbl[25] = static_cast<char>(dataLength);
+            lbl[26] = static_cast<char>(dataLength >> 8);
+            lbl[30] = 11;
+        }
         auto& rgn = written.files["12345678.RGN"];
         std::string store;
         for (const auto& record : records)
@@ -160,6 +174,7 @@ struct Store_t {
     mpl::MemoryMapsDatabase_t database{false, 16};
     MDB_work_area_tag_type w;
     MDB_status_type status = MDB_error;
+    std::uint32_t label = 0;
 };
 
 TEST(TableStore, FirstFourRecordsAreKeptAndLaterOnesReadEachTime)
@@ -195,6 +210,21 @@ TEST(TableStore, FirstFourRecordsAreKeptAndLaterOnesReadEachTime)
     ASSERT_EQ(MDB_decode_code_symbol(&table, 0xC0000000, &symbol, &length), MDB_ok);
     EXPECT_EQ(symbol, std::uint32_t{'C'});
     EXPECT_EQ(length, 3);
+}
+
+TEST(CodedLabels, DecodeWithTheFirstCodeTable)
+{
+    // C 110, A 0, then B 10, the zero symbol of this table.
+    Store_t store({Table(8, {'A', 0, 'C', 'D'})}, {0xC8});
+    ASSERT_EQ(store.status, MDB_ok);
+    char text[16] = {};
+    std::uint32_t end = 0;
+    ASSERT_EQ(MDB_read_label(&store.w, store.label, text, sizeof text, 0, &end), MDB_ok);
+    EXPECT_STREQ(text, "CA");
+    // Without a table store there is no code table to decode with.
+    Store_t bare({}, {0xC8});
+    ASSERT_EQ(bare.status, MDB_ok);
+    EXPECT_NE(MDB_read_label(&bare.w, bare.label, text, sizeof text, 0, nullptr), MDB_ok);
 }
 
 TEST(CharacterClasses, FollowTheCodePage)

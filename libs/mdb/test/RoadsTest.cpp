@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -146,6 +148,23 @@ TEST(NetRoads, ReadTheirLabelsAndWalkTheirSegmentsEitherWay)
     EXPECT_EQ(MDB_read_net_road(&w, &road, false, nullptr, 0), MDB_not_found);
     road.id = MDB_none;
     EXPECT_EQ(MDB_read_net_road(&w, &road, false, nullptr, 0), MDB_not_found);
+}
+
+TEST(NetRoads, LinesOfARoadTakeTheRoadsLabel)
+{
+    Roads_t roads;
+    ASSERT_EQ(roads.status, MDB_ok);
+    auto& w = roads.w;
+    for (const auto& [feature, flags, expected] :
+         {std::tuple{roads.main, 0u, "Main St"}, std::tuple{roads.highEast, 0u, "High St"},
+          std::tuple{roads.highWest, MDB_label_road_choice, "High St"}, std::tuple{roads.lane, 0u, "Lane"}}) {
+        MDB_feature_type line;
+        line.id = roads.IdOf(feature);
+        char16_t text[32] = {};
+        ASSERT_EQ(MDB_get_feature_label(&w, &line, MDB_line_label, text, sizeof text, flags | MDB_label_capitalize),
+                  MDB_ok);
+        EXPECT_EQ(std::u16string(text), std::u16string(expected, expected + std::strlen(expected)));
+    }
 }
 
 TEST(NetRoads, HalfwayAlongARoadNumberedOneToTwentyOneOddIsEleven)

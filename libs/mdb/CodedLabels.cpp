@@ -1,0 +1,212 @@
+#include "mdb/Coded.h"
+#include "mdb/Labels.h"
+#include "mdb/Layout.h"
+#include "mdb/Roads.h"
+#include "mdb/impl/Bytes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace mdb::impl;
+
+namespace {
+
+constexpr std::uint32_t WorkSize = 152;  ///< labels are at most 151 characters
+constexpr std::uint32_t InputSize = 512; ///< coded bytes read for one label
+constexpr int MostPairs = 4;
+
+/// Decodes the coded text stored at `offset` of `file` with code table 0; `bits` receives the bits it used.
+MDB_status_type DecodeAt(MDB_work_area_tag_type* w, MDB_file_type file, std::uint64_t offset, std::uint64_t end,
+                         std::string& text, std::uint32_t& bits)
+{
+    MDB_code_table_type table;
+    if (auto status = MDB_prepare_code_table(w, 0, &table))
+        return status;
+    if (offset >= end)
+        return MDB_error;
+    std::vector<std::uint8_t> input(static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, InputSize)));
+    if (auto status = ReadAt(file, 0, offset, input.data(), static_cast<std::uint32_t>(input.size())))
+        return status;
+    std::uint8_t out[WorkSize] = {};
+    const auto n = MDB_decode_code_text(out, -static_cast<std::int32_t>(WorkSize - 1), &table, input.data(),
+                                        static_cast<std::uint32_t>(input.size()), nullptr, nullptr, &bits);
+    if (n == 0)
+        return MDB_error;
+    text.assign(reinterpret_cast<const char*>(out), strnlen(reinterpret_cast<const char*>(out), n));
+    return MDB_ok;
+}
+
+/// Replaces the bytes of the text that name dictionary words by the words.
+MDB_status_type ExpandDictionary(MDB_work_area_tag_type* w, std::string& text)
+{
+    const auto& label = w->label;
+    const auto& dictionary = label.later[mdb::layout::DictionarySection];
+    if (dictionary.length == 0)
+        return MDB_ok;
+    const std::uint32_t width = dictionary.recordSize;
+    if (width == 0 || width > 4)
+        return MDB_error;
+    std::vector<std::uint8_t> entries(std::min<std::uint32_t>(dictionary.length, 256 * width));
+    if (auto status = ReadAt(label.file, label.base, dictionary.offset, entries.data(),
+                             static_cast<std::uint32_t>(entries.size())))
+        return status;
+    const auto entryOf = [&](std::uint8_t b) -> std::uint32_t {
+        const std::size_t at = std::size_t{b} * width;
+        return at + width <= entries.size() ? MDB_read_le_value(entries.data() + at, width) : 0;
+    };
+    const std::string coded = text.substr(0, WorkSize - 1);
+    std::string out;
+    bool spaceAfter = false;
+    for (std::size_t i = 0; i < coded.size() && out.size() < WorkSize - 1; ++i) {
+        const auto b = static_cast<std::uint8_t>(coded[i]);
+        const std::uint32_t entry = entryOf(b);
+        if (entry == 0 || b == 0x07) {
+            if (spaceAfter && b != 0x1C && b != 0x1F && b != ' ')
+                out += ' ';
+            spaceAfter = false;
+            out += static_cast<char>(b);
+            if (b == 0x07) {
+                // The pair's bytes go through as they are.
+                for (int k = 0; k < 2 && i + 1 < coded.size(); ++k) {
+                    const auto pair = static_cast<std::uint8_t>(coded[++i]);
+                    out += static_cast<char>(pair);
+                    if (k == 0 && (pair & 0xC0))
+                        break;
+                }
+            }
+            continue;
+        }
+        const std::uint32_t reference = entry & 0x7FFFFF;
+        const bool spaced = entry & 0x800000;
+        if (label.shift > 24)
+            return MDB_error;
+        std::string word;
+        std::uint32_t bits = 0;
+        const std::uint64_t at =
+            std::uint64_t{label.base} + label.dataOffset + (std::uint64_t{reference} << label.shift);
+        if (auto status = DecodeAt(w, label.file, at, std::uint64_t{label.base} + label.dataOffset + label.dataLength,
+                                   word, bits))
+            return status;
+        if (spaced && !out.empty() && out.back() != 0x1B && out.back() != 0x1E && out.back() != ' ')
+            out += ' ';
+        else if (spaceAfter)
+            out += ' ';
+        out += word;
+        spaceAfter = spaced && !word.empty() && word.back() != 0x1E && word.back() != 0x1B;
+    }
+    text = out.substr(0, WorkSize - 1);
+    return MDB_ok;
+}
+
+bool LeadByte(std::uint8_t b, std::uint32_t codePage)
+{
+    switch (codePage) {
+    case 932:
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+        return b >= 0x81 && b <= 0xFE;
+    default:
+        return false;
+    }
+}
+
+/// The double-byte check and the removal of embedded pairs of codings 11 and 12.
+MDB_status_type MDB_scan_label_bytes(std::string& text, std::uint8_t coding, std::uint32_t codePage,
+                                     std::uint32_t& pairSum)
+{
+    std::string out;
+    int pairs = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(text[i]);
+        if (coding == 12 && LeadByte(b, codePage)) {
+            if (i + 1 >= text.size() || text[i + 1] == 0 || LeadByte(static_cast<std::uint8_t>(text[i + 1]), codePage))
+                return MDB_error;
+            out += text[i];
+            out += text[++i];
+            continue;
+        }
+        if (b == 0x07) {
+            if (++pairs > MostPairs)
+                return MDB_no_room;
+            if (i + 1 >= text.size())
+                break;
+            const auto first = static_cast<std::uint8_t>(text[++i]);
+            std::uint32_t second = first >> 6;
+            if (second == 0 && i + 1 < text.size())
+                second = static_cast<std::uint8_t>(text[++i]);
+            pairSum += second;
+            continue;
+        }
+        out += (b >= 8 && b <= 26) || b == 127 ? ' ' : static_cast<char>(b);
+    }
+    text = out;
+    return MDB_ok;
+}
+
+} // namespace
+
+MDB_status_type MDB_read_coded_label(MDB_work_area_tag_type* w, MDB_file_type file, std::uint32_t offset,
+                                     std::uint32_t end, char* buffer, std::uint32_t size, std::uint32_t* taken,
+                                     std::uint32_t* pairSum)
+{
+    std::string text;
+    std::uint32_t bits = 0;
+    if (auto status = DecodeAt(w, file, offset, end, text, bits))
+        return status;
+    *taken = (bits + 7) / 8;
+    if (auto status = ExpandDictionary(w, text))
+        return status;
+    if (auto status = MDB_scan_label_bytes(text, w->label.coding, w->label.codePage, *pairSum))
+        return status;
+    MDB_copy_text(buffer, text.c_str(), size);
+    return MDB_ok;
+}
+
+// Road labels
+
+MDB_status_type MDB_select_road_label(MDB_work_area_tag_type* w, std::uint32_t* roadOffset, std::uint32_t* label,
+                                      std::uint32_t* index, bool followFurther, bool shieldShortcut)
+{
+    (void)followFurther; // a road's labels are all in its one record here
+    *label = MDB_none;
+    *index = 0;
+    std::uint32_t labels[4] = {};
+    std::uint32_t classWord = 0;
+    if (auto status = MDB_read_road_labels(w, *roadOffset, MDB_none, 4, labels, &classWord))
+        return status;
+    MDB_road_type road;
+    road.id = *roadOffset;
+    std::uint8_t roadClass = 0xF0;
+    if (MDB_read_net_road(w, &road, false, nullptr, 0) == MDB_ok)
+        roadClass = road.roadClass;
+    bool accepted = false;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        if (labels[i] == MDB_none || labels[i] == 0)
+            break;
+        char text[12] = {};
+        const auto status = MDB_read_label(w, labels[i], text, sizeof text, MDB_label_whole, nullptr);
+        if (status && status != MDB_not_found)
+            return status;
+        if (shieldShortcut && text[0] >= 1 && text[0] <= 6) {
+            *label = labels[i];
+            *index = i;
+            return MDB_ok;
+        }
+        if (MDB_accept_road_label(roadClass, text, i, w->label.codePage)) {
+            *label = labels[i];
+            *index = i;
+            accepted = true;
+            break;
+        }
+        if (*label == MDB_none) {
+            *label = labels[i];
+            *index = i;
+        }
+    }
+    (void)accepted;
+    return MDB_ok;
+}
