@@ -1,6 +1,9 @@
 #include "mpl/Criteria.h"
 
 #include "glo/Assert.h"
+#include "mpl/Layout.h"
+
+#include <array>
 
 namespace mpl {
 
@@ -78,6 +81,25 @@ const Criteria_t& DefaultFeatureCriteria()
         return made;
     }();
     return criteria;
+}
+
+const Criteria_t& FixedCriteria(FixedCriteria_t which)
+{
+    namespace l = layout;
+    static const std::array<Criteria_t, 5> fixed = [] {
+        std::array<Criteria_t, 5> made{
+            Criteria_t(l::FirstRoadType, l::LastRoadType, Criteria_t::Include),
+            Criteria_t(l::FirstLandContourType, l::LastLandContourType, Criteria_t::Include),
+            Criteria_t(l::FirstDepthContourType, l::LastDepthContourType, Criteria_t::Include),
+            Criteria_t(l::FirstExitType, l::LastExitType, Criteria_t::Include),
+            Criteria_t(TypeFilter_t{l::SoundingType}, Criteria_t::Include),
+        };
+        made[1].AddFilter({l::ContourType, l::LandContourSubtypes});
+        made[2].AddFilter({l::ContourType, l::DepthContourSubtypes});
+        made[4].AddType(l::SpotHeightType);
+        return made;
+    }();
+    return fixed[static_cast<std::size_t>(which)];
 }
 
 } // namespace mpl

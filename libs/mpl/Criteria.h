@@ -68,6 +68,12 @@ private:
     std::map<std::uint32_t, std::uint32_t> entries_;
 };
 
+/// The fixed criteria of the map's searches, in include mode (the types are those of `mpl/Layout.h`).
+enum class FixedCriteria_t { Roads, LandContours, DepthContours, Exits, Spots };
+
+/// Built once; any thread may read them.
+const Criteria_t& FixedCriteria(FixedCriteria_t which);
+
 /// What the map shows unless the user asks otherwise: everything but types 256, 313 and 314 and type 264
 /// subtype 1. Built once; any thread may read it.
 const Criteria_t& DefaultFeatureCriteria();

@@ -44,4 +44,20 @@ inline constexpr std::uint32_t PhotoPointKey = 379;
 /// The extended point type of a photo point.
 inline constexpr std::uint32_t PhotoPointType = 0x117;
 
+/// Types of the map's own kinds of feature. Lines: roads, land and depth contours, which also come as subtypes of
+/// one contour type. Points: motorway exits, depth soundings and spot heights.
+inline constexpr std::uint32_t FirstRoadType = 1;
+inline constexpr std::uint32_t LastRoadType = 11;
+inline constexpr std::uint32_t FirstLandContourType = 32;
+inline constexpr std::uint32_t LastLandContourType = 34;
+inline constexpr std::uint32_t FirstDepthContourType = 35;
+inline constexpr std::uint32_t LastDepthContourType = 37;
+inline constexpr std::uint32_t ContourType = 73;
+inline constexpr std::uint32_t LandContourSubtypes = 0x07;  ///< subtypes 0 to 2
+inline constexpr std::uint32_t DepthContourSubtypes = 0x38; ///< subtypes 3 to 5
+inline constexpr std::uint32_t FirstExitType = 32;
+inline constexpr std::uint32_t LastExitType = 39;
+inline constexpr std::uint32_t SoundingType = 98;
+inline constexpr std::uint32_t SpotHeightType = 99;
+
 } // namespace mpl::layout

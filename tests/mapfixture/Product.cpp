@@ -34,15 +34,20 @@ struct Record_t {
     }
 };
 
+constexpr const char* DrawStylesName = "Fixture.typ";
+
 std::string InfoFile(const Product_t& product)
 {
     const std::string version = product.infoVersion == 2 ? "v2" : "v1";
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MapProduct "
                       "xmlns=\"http://velmor.example/xmlschemas/MapProduct/" +
                       version + "\"><Name>" + product.familyName + "</Name><DataFormat>NT</DataFormat><ID>" +
-                      std::to_string(product.familyId) + "</ID><SubProduct><Name>" + product.productName +
-                      "</Name><ID>" + std::to_string(product.productNumber) + "</ID><BaseMap>" + product.baseMap.name +
-                      "</BaseMap>";
+                      std::to_string(product.familyId) + "</ID>" +
+                      (product.drawStyles.empty() || product.infoVersion != 2
+                           ? std::string{}
+                           : std::string{"<Files><File id=\"TYP\">"} + DrawStylesName + "</File></Files>") +
+                      "<SubProduct><Name>" + product.productName + "</Name><ID>" +
+                      std::to_string(product.productNumber) + "</ID><BaseMap>" + product.baseMap.name + "</BaseMap>";
     if (product.infoVersion == 2)
         xml += "<Directory>" + product.directory + "</Directory><Files><File id=\"TDB\">" + product.descriptionName +
                "</File></Files>";
@@ -128,6 +133,8 @@ WrittenProduct_t WriteProduct(const Product_t& product, const std::filesystem::p
     written.folder = parent / product.folderName;
     written.directory = written.folder / product.directory;
     Write(written.folder / (product.infoVersion == 2 ? "info_v2.xml" : "info.xml"), InfoFile(product));
+    if (!product.drawStyles.empty() && product.infoVersion == 2)
+        Write(written.folder / DrawStylesName, product.drawStyles);
 
     written.baseMap = WriteTile(product.baseMap);
     WriteFiles(written.baseMap.files, written.directory / product.baseMap.name);

@@ -31,6 +31,9 @@ struct Product_t {
     std::uint16_t productVersion = 100;
     /// The code shared by the versions of one product line; 0 writes none.
     std::uint16_t productCode = 0;
+    /// The bytes of the family's draw-style file "Fixture.typ" in the product folder (information file version 2
+    /// only); empty writes none.
+    std::string drawStyles;
     Tile_t baseMap;
     std::vector<Tile_t> tiles;
 

@@ -1,0 +1,178 @@
+#include "mpl/access/DrawTypes.h"
+
+#include "glo/Encoding.h"
+#include "mpl/Errors.h"
+#include "tdb/ProductDir.h"
+#include "win/Path.h"
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace mpl {
+
+namespace {
+
+constexpr std::uint32_t MaxGroupTypes = 256;
+constexpr std::uint32_t LabelBufferSize = 256;
+constexpr std::uint32_t LineRows = 31;
+constexpr std::uint32_t PatternSide = 32;
+
+template <typename Result, typename Get>
+auto Find(Get get, const MDB_typ_type& handle, std::uint16_t type, std::uint8_t subtype)
+    -> glo::Optional_t<decltype(Result{}.style)>
+{
+    Result result;
+    const auto status = get(&handle, type, subtype, &result);
+    if (status == MDB_not_found)
+        return {};
+    if (status != MDB_ok)
+        throw MdbException_t(status);
+    return result.style;
+}
+
+void Check(std::uint32_t status)
+{
+    if (status != MDB_ok)
+        throw MdbException_t(status);
+}
+
+struct Kept_t {
+    std::mutex lock;
+    std::map<std::pair<std::thread::id, std::uint32_t>, std::shared_ptr<const DrawTypes_t>> styles;
+};
+
+Kept_t& Kept()
+{
+    static Kept_t kept;
+    return kept;
+}
+
+} // namespace
+
+DrawTypes_t::DrawTypes_t(const std::wstring& path)
+{
+    const win::SplitPath_t split(path);
+    MDB_user_hndl_type_struct user;
+    user.directory = split.GetFolder();
+    if (MDB_open_typ(&handle_, glo::ToNarrow(split.GetFullName()).c_str(), &user) != MDB_ok) {
+        MDB_close_typ(&handle_);
+        throw MapException_t(L"Not a draw-style file: " + path);
+    }
+    std::uint32_t position = 0;
+    std::vector<std::uint16_t> types(MaxGroupTypes);
+    std::vector<std::int32_t> masks(MaxGroupTypes);
+    for (;;) {
+        std::uint32_t count = 0;
+        const auto status =
+            MDB_next_draw_order(&handle_, &position, types.data(), masks.data(), &count, MaxGroupTypes, true);
+        if (status == MDB_not_found && count == 0)
+            break;
+        if (status != MDB_ok) {
+            MDB_close_typ(&handle_);
+            throw MdbException_t(status);
+        }
+        Criteria_t level(Criteria_t::Include);
+        for (std::uint32_t i = 0; i < count; ++i)
+            level.AddFilter({types[i], static_cast<std::uint32_t>(masks[i])});
+        if (!level.IsEmpty())
+            levels_.push_back(std::move(level));
+    }
+}
+
+DrawTypes_t::~DrawTypes_t()
+{
+    MDB_close_typ(&handle_);
+}
+
+bool DrawTypes_t::HasEntries() const
+{
+    return handle_.pointIndex.count + handle_.lineIndex.count + handle_.polygonIndex.count != 0;
+}
+
+glo::Optional_t<MDB_typ_polygon_style_type> DrawTypes_t::FindAreaStyle(std::uint16_t type, std::uint8_t subtype) const
+{
+    return Find<MDB_typ_polygon_result_type>(MDB_get_typ_polygon_style, handle_, type, subtype);
+}
+
+glo::Optional_t<MDB_typ_line_style_type> DrawTypes_t::FindLineStyle(std::uint16_t type, std::uint8_t subtype) const
+{
+    return Find<MDB_typ_line_result_type>(MDB_get_typ_line_style, handle_, type, subtype);
+}
+
+glo::Optional_t<MDB_typ_point_style_type> DrawTypes_t::FindPointStyle(std::uint16_t type, std::uint8_t subtype) const
+{
+    return Find<MDB_typ_point_result_type>(MDB_get_typ_point_style, handle_, type, subtype);
+}
+
+std::vector<std::uint32_t> DrawTypes_t::RenderArea(const MDB_typ_polygon_style_type& style, bool day) const
+{
+    std::vector<std::uint32_t> pixels(PatternSide * PatternSide);
+    Check(MDB_get_typ_polygon_pixels(&style, day, pixels.data()));
+    return pixels;
+}
+
+std::vector<std::uint32_t> DrawTypes_t::RenderLine(const MDB_typ_line_style_type& style, bool day) const
+{
+    std::vector<std::uint32_t> pixels(PatternSide * std::min<std::uint32_t>(style.rows, LineRows));
+    Check(MDB_get_typ_line_pixels(&style, day, pixels.data()));
+    return pixels;
+}
+
+std::vector<std::uint32_t> DrawTypes_t::RenderPoint(const MDB_typ_point_style_type& style, bool day) const
+{
+    const std::uint32_t size = std::uint32_t{style.width} * style.height;
+    std::vector<std::uint32_t> colours(std::max<std::uint32_t>(size, 256));
+    std::vector<std::uint8_t> indices(size * 4 + 4);
+    MDB_typ_image_type image;
+    image.colours = colours.data();
+    image.colourCapacity = static_cast<std::uint32_t>(colours.size());
+    image.pixels = indices.data();
+    image.pixelCapacity = static_cast<std::uint32_t>(indices.size());
+    Check(MDB_read_typ_point_image(&handle_, &style, &image, day));
+    std::vector<std::uint32_t> pixels(size);
+    Check(MDB_get_typ_image_pixels(&style, &image, day, pixels.data()));
+    return pixels;
+}
+
+std::wstring DrawTypes_t::GetName(std::uint32_t labels, std::uint8_t language) const
+{
+    std::string buffer(LabelBufferSize, '\0');
+    MDB_typ_labels_request_type request;
+    request.handle = &handle_;
+    request.position = labels;
+    request.language = language;
+    request.buffer = buffer.data();
+    request.size = LabelBufferSize;
+    if (labels == MDB_typ_none || MDB_get_typ_labels(&request) != MDB_ok)
+        return {};
+    buffer.resize(buffer.find('\0'));
+    return glo::ToWide(buffer, handle_.codePage ? handle_.codePage : glo::DefaultCodePage);
+}
+
+std::shared_ptr<const DrawTypes_t> GetCustomDrawTypes(std::uint32_t productId)
+{
+    auto& kept = Kept();
+    const std::lock_guard guard(kept.lock);
+    const auto key = std::make_pair(std::this_thread::get_id(), productId);
+    if (const auto found = kept.styles.find(key); found != kept.styles.end())
+        return found->second;
+    std::shared_ptr<const DrawTypes_t> styles;
+    const auto& directory = tdb::ProductDir_t::Instance();
+    if (directory.HasFamilyOf(productId)) {
+        const auto& family = directory.GetFamily(tdb::GetFamilyId(productId));
+        if (family.typ)
+            styles = std::make_shared<const DrawTypes_t>(*family.typ);
+    }
+    kept.styles.emplace(key, styles);
+    return styles;
+}
+
+void ForgetCustomDrawTypes(std::uint32_t productId)
+{
+    auto& kept = Kept();
+    const std::lock_guard guard(kept.lock);
+    std::erase_if(kept.styles, [&](const auto& entry) { return entry.first.second == productId; });
+}
+
+} // namespace mpl
