@@ -1,6 +1,7 @@
 #include "map/Display.h"
 
 #include "gdi/intf/RenderIntf.h"
+#include "map/Assembler.h"
 #include "map/DisplayCollection.h"
 #include "map/RenderAborted.h"
 
@@ -28,6 +29,13 @@ void DisplayCollection_t::SetProduct(std::uint32_t productId, const glo::Optiona
                                      glo::Optional_t<double> referenceLatitude)
 {
     productId_ = productId;
+    if (productId != 0) {
+        try {
+            selection_.SelectProduct(productId);
+        } catch (const glo::Exception_t&) {
+            // A product that the directory does not hold draws no tiles.
+        }
+    }
     scale_.SetProjectorScale(referenceLatitude);
     if (view)
         scale_.SetView(*view);
@@ -46,6 +54,9 @@ void Display_t::Initialise(const gdi::RectF& screen)
 {
     canvas_ = CreateCanvas(maker_);
     list_.Add(glo::MakeAuto<BaseMapDisplayLayer_t>());
+    list_.Add(glo::MakeAuto<TileDisplayLayer_t>(
+        collection_.GetProductSelection(), GetScale(), [this] { GetCanvas().Invalidate(Plane_t::Map); },
+        [this] { return collection_.GetProductId() != 0; }));
     SetScreenRect(screen);
 }
 

@@ -2,6 +2,7 @@
 
 #include "glo/Optional.h"
 #include "map/Scale.h"
+#include "tdb/ProductSelection.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,8 @@ public:
 
     /// The product whose maps the displays show; 0, the null product, shows none.
     std::uint32_t GetProductId() const { return productId_; }
+    /// The installed product of that id, when the product directory has it: the tiles of the displays follow it.
+    tdb::ProductSelection_t& GetProductSelection() { return selection_; }
     /// Shows the product, at the view when one is given, and with the reference latitude of its projection.
     /// Every display draws anew.
     void SetProduct(std::uint32_t productId, const glo::Optional_t<View_t>& view,
@@ -36,6 +39,7 @@ private:
     Scale_t scale_;
     std::vector<Display_t*> displays_;
     std::uint32_t productId_ = 0;
+    tdb::ProductSelection_t selection_;
 };
 
 } // namespace map

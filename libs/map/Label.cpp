@@ -641,6 +641,12 @@ void LabelCell_t::Forget(std::uint32_t id)
         keys_.erase(found);
 }
 
+void LabelCell_t::ShiftAll(const gdi::PointF& vector)
+{
+    for (auto& label : labels_)
+        label.Shift(vector);
+}
+
 void LabelCell_t::Clear()
 {
     keys_.clear();

@@ -182,6 +182,8 @@ public:
     bool MayPlace(const PlacedLabel_t& candidate);
     void Insert(const PlacedLabel_t& candidate);
     void Clear();
+    /// Moves every placed label, as when the view pans.
+    void ShiftAll(const gdi::PointF& vector);
 
     const gdi::RectF& GetRect() const { return rect_; }
     int GetColumn() const { return column_; }

@@ -63,9 +63,16 @@ public:
     OpenMaps(std::uint32_t productId, const geo::Box_t& box, std::uint8_t resolutionBits, bool compose) const = 0;
     /// How many of the product's maps meet the box: what a compose tile costs to render.
     virtual std::uint32_t CountMaps(std::uint32_t /*productId*/, const geo::Box_t& /*box*/) const { return 0; }
+    /// The bounds of the product's own map, for a product whose description states none.
+    virtual geo::Box_t GetBounds(std::uint32_t /*productId*/) const { return geo::Box_t::World(); }
     /// The calling thread lets go of what it opened of the product.
     virtual void ReleaseProduct(std::uint32_t /*productId*/) const {}
 };
+
+/// The bounds of a product: those its description states, else those of its own map.
+geo::Box_t GetProductBounds(const tdb::Product_t& product);
+/// The latitude about which the tiles of the product are projected.
+double GetProductReferenceLatitude(const tdb::Product_t& product);
 
 /// Set at start-up, before the first tile is requested; empty by default.
 void SetMapSource(std::shared_ptr<const MapSourceIntf_t> source);

@@ -213,7 +213,8 @@ void TileFactory_t::CancelRequest(const TileDescriptor_t& descriptor, TileReques
     pending->second.erase(requester);
     if (!pending->second.empty())
         return;
-    TileQueueManager_t::Instance().Cancel(descriptor);
+    if (auto* queue = TileQueueManager_t::Existing())
+        queue->Cancel(descriptor);
     pending_.erase(pending);
 }
 
@@ -226,7 +227,8 @@ void TileFactory_t::AddListener(TileFactoryListener_t* listener)
 void TileFactory_t::Flush()
 {
     ++flushes_;
-    TileQueueManager_t::Instance().CancelAll();
+    if (auto* queue = TileQueueManager_t::Existing())
+        queue->CancelAll();
     pending_.clear();
     memory_.Clear();
     index_.Clear();

@@ -185,12 +185,24 @@ void TileQueueImpl_t::RequestDone(const TileDescriptor_t& descriptor)
     Dispatch();
 }
 
+namespace {
+
+TileQueueManager_t* built = nullptr;
+
+} // namespace
+
 TileQueueManager_t& TileQueueManager_t::Instance()
 {
     static TileQueueManager_t holder;
     if (!holder.queue_)
         holder.queue_ = std::make_unique<TileQueueImpl_t>(win::GetProcessorCount());
+    built = &holder;
     return holder;
+}
+
+TileQueueManager_t* TileQueueManager_t::Existing()
+{
+    return built != nullptr && built->queue_ ? built : nullptr;
 }
 
 TileQueueManager_t::~TileQueueManager_t()

@@ -137,6 +137,8 @@ class TileQueueManager_t {
 public:
     /// Builds the queue on the calling thread on first use, with one worker per processor.
     static TileQueueManager_t& Instance();
+    /// The holder when a queue has been built, else null: what only withdraws work never starts the workers.
+    static TileQueueManager_t* Existing();
 
     /// Builds the queue anew with this many workers, shutting down the one before. For tools that measure.
     void Restart(unsigned workers);

@@ -107,7 +107,7 @@ TEST_F(DisplayTest, AnAbandonedPlaneStaysDirtyAndTheOthersStillShow)
     EXPECT_FALSE(display_.GetCanvas().IsDirty(Plane_t::UserData));
 
     display_.GetDisplayList().Remove(held);
-    EXPECT_TRUE(display_.GetDisplayList().GetLayers().size() == 1);
+    EXPECT_EQ(display_.GetDisplayList().GetLayers().size(), 2u) << "the base map and the tiles of installed products";
 }
 
 TEST(UserTrack, LineWidthFollowsTheResolutionWithinItsBounds)

@@ -1,0 +1,212 @@
+#include "map/TileManager.h"
+
+#include "glo/Assert.h"
+#include "map/DisplaySettings.h"
+#include "map/MapContent.h"
+#include "map/Scale.h"
+
+#include <algorithm>
+
+namespace map {
+
+namespace {
+
+constexpr float SmallestScreen = 1.1920929e-7F;
+
+bool IsMarine(const tdb::Product_t& product)
+{
+    return product.GetChartKind() == 0 || product.GetChartKind() == 1;
+}
+
+} // namespace
+
+TileManager_t::TileManager_t(TileManagerListener_t& listener, tdb::ProductSelection_t& selection, Scale_t& scale,
+                             gdi::LayerFactoryIntf_t& layers, std::int32_t variant)
+    : listener_(listener), selection_(selection), scale_(scale), layers_(layers), variant_(variant)
+{
+}
+
+TileManager_t::~TileManager_t()
+{
+    try {
+        CancelAll();
+    } catch (...) {
+    }
+}
+
+void TileManager_t::CancelAll()
+{
+    for (const auto& descriptor : pending_)
+        TileFactory_t::Instance().CancelRequest(descriptor, this);
+    pending_.clear();
+}
+
+void TileManager_t::ClearAll()
+{
+    CancelAll();
+    held_.Clear();
+    covered_ = {};
+    lastResolution_ = 0;
+    listener_.OnTilesCleared();
+}
+
+bool TileManager_t::UseDetailMaps() const
+{
+    return DisplaySettings_t::Instance().GetDrawDetailedMaps();
+}
+
+void TileManager_t::Update(bool force)
+{
+    const auto& projector = scale_.GetProjector();
+    const auto& screen = projector.GetScreenRect();
+    if (!selection_.HasProduct() || selection_.GetProduct().GetProductId() == 0 || !GetMapSource() ||
+        screen.width <= SmallestScreen || screen.height <= SmallestScreen) {
+        ClearAll();
+        return;
+    }
+    const auto& product = selection_.GetProduct();
+    const bool compose = UseDetailMaps();
+    const double resolution = projector.GetScale();
+    std::vector<TileDescriptor_t> needed;
+    const auto covered =
+        ComputeTileDescriptors(projector.GetMapBox(), resolution, static_cast<std::uint32_t>(scale_.GetLevel()),
+                               DisplaySettings_t::Instance().GetDetail(), product.GetProductId(),
+                               GetProductBounds(product), GetProductReferenceLatitude(product), needed);
+    if (covered.IsEmpty()) {
+        ClearAll();
+        return;
+    }
+    if (!force && resolution == lastResolution_ && covered == covered_)
+        return;
+    for (auto& descriptor : needed) {
+        descriptor.variant = variant_;
+        descriptor.compose = compose;
+    }
+
+    DescriptorSet_t released;
+    for (const auto& [descriptor, tile] : held_.GetEntries())
+        released.insert(descriptor);
+    std::vector<TileDescriptor_t> missing;
+    for (const auto& descriptor : needed) {
+        if (released.erase(descriptor) == 0)
+            missing.push_back(descriptor);
+    }
+    for (const auto& descriptor : released)
+        held_.Remove(descriptor);
+    const DescriptorSet_t missingSet{missing.begin(), missing.end()};
+    for (auto pending = pending_.begin(); pending != pending_.end();) {
+        if (!missingSet.contains(*pending) && !held_.GetEntries().contains(*pending)) {
+            TileFactory_t::Instance().CancelRequest(*pending, this);
+            pending = pending_.erase(pending);
+        } else {
+            ++pending;
+        }
+    }
+    DescriptorSet_t arrived;
+    std::vector<TileDescriptor_t> requests;
+    for (const auto& descriptor : missing) {
+        if (pending_.contains(descriptor))
+            continue;
+        if (auto tile = TileFactory_t::Instance().LookupTile(descriptor)) {
+            held_.Insert(descriptor, tile);
+            arrived.insert(descriptor);
+        } else {
+            requests.push_back(descriptor);
+        }
+    }
+    const auto centre = scale_.GetCentre();
+    std::ranges::stable_sort(requests, [&](const TileDescriptor_t& a, const TileDescriptor_t& b) {
+        if (a.compose != b.compose)
+            return a.compose;
+        return a.GetDistance(centre) < b.GetDistance(centre);
+    });
+    const auto orders = BuildDrawOrders(IsMarine(product));
+    const auto count = static_cast<std::int32_t>(requests.size());
+    for (std::int32_t k = 0; k < count; ++k) {
+        TileRequest_t request;
+        request.descriptor = requests[static_cast<std::size_t>(k)];
+        request.orders = orders;
+        request.layers = &layers_;
+        request.chartKind = product.GetChartKind();
+        request.referenceLatitude = GetProductReferenceLatitude(product);
+        pending_.insert(request.descriptor);
+        TileFactory_t::Instance().RequestTile(request, this, count - k);
+    }
+    covered_ = covered;
+    lastResolution_ = resolution;
+    listener_.OnTilesChanged(released, arrived);
+    if (pending_.empty())
+        listener_.OnAllTilesReady();
+}
+
+void TileManager_t::OnTileReady(const TilePtr_t& tile)
+{
+    glo::Assert(tile != nullptr);
+    const auto& descriptor = tile->GetDescriptor();
+    if (!pending_.contains(descriptor))
+        return;
+    held_.Remove(descriptor);
+    held_.Insert(descriptor, tile);
+    pending_.erase(descriptor);
+    listener_.OnTileReady(tile);
+    if (pending_.empty())
+        listener_.OnAllTilesReady();
+}
+
+void TileManager_t::Reload()
+{
+    if (!selection_.HasProduct())
+        return;
+    CancelAll();
+    held_.Clear();
+    listener_.OnTilesCleared();
+    Update(true);
+}
+
+void TileManager_t::OnProductSelectionChanged()
+{
+    if (selection_.HasProduct() && selection_.GetProduct().GetProductId() != 0)
+        TileQueueManager_t::Instance().SelectProduct(selection_.GetProduct().GetProductId(), false);
+    Update(true);
+}
+
+void TileManager_t::OnViewChanged()
+{
+    if (!selection_.HasProduct())
+        return;
+    Update(false);
+    if (pending_.empty())
+        listener_.OnAllTilesReady();
+}
+
+void TileManager_t::RefreshAll()
+{
+    DescriptorSet_t all;
+    for (const auto& [descriptor, tile] : held_.GetEntries())
+        all.insert(descriptor);
+    if (!all.empty())
+        listener_.OnTilesDirty(all);
+}
+
+void TileManager_t::OnOverlaysChanged(const std::vector<OverlayChange_t>& changes)
+{
+    const auto level = static_cast<std::uint32_t>(scale_.GetLevel());
+    DescriptorSet_t dirty;
+    for (const auto& change : changes) {
+        if (change.levelsApply && (level < change.lowestLevel || level > change.highestLevel))
+            continue;
+        for (const auto& entry : held_.FindOverlapping(change.box))
+            dirty.insert(entry->first);
+    }
+    if (!dirty.empty())
+        listener_.OnTilesDirty(dirty);
+}
+
+std::uint32_t TileManager_t::GetProgress() const
+{
+    const auto held = static_cast<std::uint32_t>(held_.GetCount());
+    const auto pending = static_cast<std::uint32_t>(pending_.size());
+    return held + pending == 0 ? 100 : held * 100 / (held + pending);
+}
+
+} // namespace map

@@ -1,0 +1,143 @@
+#include "map/Assembler.h"
+
+#include "gdi/Layer.h"
+#include "gdi/intf/RenderIntf.h"
+#include "map/Display.h"
+#include "map/DisplayCollection.h"
+#include "map/testing/GeneratedMap.h"
+#include "support/FreshProcess.h"
+#include "support/Sandbox.h"
+#include "tdb/ProductDir.h"
+#include "tdb/testing/DescriptionFile.h"
+#include "thr/MessageLoop.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace map {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::At;
+
+constexpr std::uint32_t Product = 0x00040001;
+constexpr gdi::RectF Screen{0, 0, 1200, 300};
+constexpr std::uint32_t Lake = 0xFF97AFD5;
+
+void InstallProduct()
+{
+    namespace fs = std::filesystem;
+    const fs::path bundle = fs::path{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))} / "Lakes.zmap";
+    support::WriteFile(bundle / "M" / "1.tdb", tdb::test::Header(Product, "Lakes"));
+    support::WriteFile(bundle / "info_v2.xml",
+                       "<MapProduct xmlns=\"http://velmor.example/xmlschemas/MapProduct/v2\"><Name>Lakes</Name>"
+                       "<DataFormat>NT</DataFormat><ID>4</ID><SubProduct><Name>P</Name><ID>1</ID>"
+                       "<BaseMap>Base</BaseMap><Directory>M</Directory><Files><File id=\"TDB\">1.tdb</File></Files>"
+                       "</SubProduct></MapProduct>");
+    tdb::SetNullProductAllowed(true);
+    tdb::ProductDir_t::Instance();
+}
+
+std::uint32_t CentrePixel(Display_t& display)
+{
+    gdi::Layer_t target{{Screen.width, Screen.height}, gdi::LayerKind_t::Software};
+    display.Draw(target.GetRenderer());
+    return target.GetDibSection().PixelAt(600, 150);
+}
+
+TileDisplayLayer_t& TilesOf(Display_t& display)
+{
+    for (const auto& layer : display.GetDisplayList().GetLayers())
+        if (auto* tiles = dynamic_cast<TileDisplayLayer_t*>(layer.get()))
+            return *tiles;
+    throw std::logic_error{"no tile layer"};
+}
+
+void ShowTheLakeAndThenNoMap()
+{
+    InstallProduct();
+    auto source = std::make_shared<testing::GeneratedSource_t>();
+    auto map = std::make_shared<testing::GeneratedMap_t>();
+    map->AddArea({0x3C, 0, 0, {At(46, 7), At(46, 9), At(48, 9), At(48, 7)}});
+    source->Add(Product, map);
+    SetMapSource(source);
+
+    DisplayCollection_t collection;
+    Display_t display{collection, [](const gdi::SizeF& size) {
+                          return glo::MakeAuto<gdi::Layer_t>(size, gdi::LayerKind_t::Software);
+                      }};
+    collection.AddDisplay(display);
+    display.Initialise(Screen);
+    collection.GetScale().SetScaleIndex(12);
+    collection.SetProduct(Product, View_t{collection.GetScale().GetProjector().GetScale(), At(47, 8), 0});
+    EXPECT_EQ(CentrePixel(display), NoMapBackground.argb) << "the first drawing only asks for the tiles";
+
+    auto& assembler = TilesOf(display).GetAssembler();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (assembler.GetProgress() < 100 && std::chrono::steady_clock::now() < deadline)
+        thr::PumpMessagesUntil(std::min(deadline, std::chrono::steady_clock::now() + 20ms));
+    ASSERT_EQ(assembler.GetProgress(), 100u);
+    EXPECT_GT(assembler.GetManager().GetHeldTiles().size(), 0u);
+    EXPECT_EQ(CentrePixel(display), Lake);
+    EXPECT_EQ(assembler.GetLabeler().GetPlacedCount(), 0u);
+
+    // A pond across the edge between two tiles side by side: both propose its name, close together.
+    const auto& held = assembler.GetManager().GetHeldTiles();
+    const auto under = std::ranges::find_if(held, [&](const auto& entry) {
+        return std::ranges::any_of(held, [&](const auto& other) {
+            return other.first.row == entry.first.row && other.first.column == entry.first.column + 1;
+        });
+    });
+    ASSERT_NE(under, held.end()) << "the view holds two tiles side by side";
+    const auto edge = under->first.box.GetEast();
+    const auto latitude = under->first.centre.GetLatitude();
+    const std::int32_t half = (under->first.box.GetEast() - under->first.box.GetWest()) / 16;
+    map->AddArea({0x41,
+                  0,
+                  2,
+                  {geo::Position_t{latitude - half, edge - half}, geo::Position_t{latitude - half, edge + half},
+                   geo::Position_t{latitude + half, edge + half}, geo::Position_t{latitude + half, edge - half}}});
+    map->AddLabel(2, L"SMALL POND");
+    TileFactory_t::Instance().Flush();
+    CentrePixel(display);
+    const auto again = std::chrono::steady_clock::now() + 20s;
+    while ((assembler.GetProgress() < 100 || assembler.GetManager().GetHeldTiles().empty()) &&
+           std::chrono::steady_clock::now() < again)
+        thr::PumpMessagesUntil(std::min(again, std::chrono::steady_clock::now() + 20ms));
+    std::size_t proposed = 0;
+    for (const auto& [descriptor, tile] : assembler.GetManager().GetHeldTiles())
+        proposed += tile->GetLabeler().GetCount();
+    EXPECT_EQ(proposed, 2u);
+    EXPECT_EQ(assembler.GetLabeler().GetPlacedCount(), 1u) << "one pond, one name, though two tiles hold it";
+
+    collection.SetProduct(0, {});
+    EXPECT_EQ(CentrePixel(display), NoMapBackground.argb) << "without a product nothing of it is drawn";
+    collection.RemoveDisplay(display);
+    SetMapSource(nullptr);
+    TileQueueManager_t::Instance().Shutdown();
+}
+
+TEST(TileDisplayTest, AProductsTilesArriveWithTheirLabelsAndWithoutAProductNothingIsDrawn)
+{
+    support::InFreshProcess([] { ShowTheLakeAndThenNoMap(); });
+}
+
+TEST(CopyLayerPixelsTest, StaysInsideBothLayers)
+{
+    gdi::Layer_t source{{8, 8}, gdi::LayerKind_t::Software};
+    gdi::Layer_t target{{4, 4}, gdi::LayerKind_t::Software};
+    source.GetDibSection().Fill(gdi::Color{0xFF112233});
+    target.GetDibSection().Fill(gdi::Color{0xFF000000});
+    CopyLayerPixels(source, {0, 0, 8, 8}, target, {2, -1, 8, 8});
+    EXPECT_EQ(target.GetDibSection().PixelAt(1, 1), 0xFF000000u);
+    EXPECT_EQ(target.GetDibSection().PixelAt(2, 0), 0xFF112233u);
+    EXPECT_EQ(target.GetDibSection().PixelAt(3, 3), 0xFF112233u);
+    CopyLayerPixels(source, {0, 0, 8, 8}, target, {10, 10, 8, 8});
+}
+
+} // namespace
+} // namespace map
