@@ -3,6 +3,7 @@
 #include "mdb/Geometry.h"
 #include "mdb/Labels.h"
 #include "mdb/Searches.h"
+#include "mdb/Sort.h"
 
 #include "mpl/Callbacks.h"
 
@@ -135,8 +136,14 @@ MDB_status_type MDB_match_point_name(MDB_name_criteria_type* criteria, MDB_work_
         MDB_strip_ignored_chars(&w->sort, buffer.data(), w->label.codePage);
     std::vector<char> pattern(criteria->pattern, criteria->pattern + std::strlen(criteria->pattern) + 1);
     MDB_upper_case_text(w, pattern.data());
-    // Both sides are upper-cased in the map's code page, so a plain search serves texts beyond ASCII too.
-    if (std::strstr(buffer.data(), pattern.data())) {
+    bool found = false;
+    if (criteria->asciiOnly && AsciiOnly(buffer.data())) {
+        found = std::strstr(buffer.data(), pattern.data()) != nullptr;
+    } else {
+        std::uint32_t position = 0, length = 0;
+        found = MDB_collate_find_text(&w->sort, buffer.data(), pattern.data(), &position, &length) != nullptr;
+    }
+    if (found) {
         criteria->matched = true;
         criteria->listIndex = 0;
     }

@@ -1,7 +1,10 @@
 #include "mdb/Roads.h"
 
 #include "mdb/Arith.h"
+#include "mdb/Coded.h"
 #include "mdb/Geometry.h"
+#include "mdb/Labels.h"
+#include "mdb/Sort.h"
 #include "mdb/Subdivisions.h"
 #include "mdb/impl/Bytes.h"
 
@@ -766,4 +769,83 @@ MDB_status_type MDB_next_road_shape_step(MDB_work_area_tag_type* w, MDB_feature_
     if (!route)
         return MDB_error;
     return route->kind == 1 ? NextOneRoad(w, shape, flags, route, walk) : NextRoute(w, shape, flags, route, walk);
+}
+
+// Roads by name
+
+namespace {
+
+constexpr std::uint32_t NameSize = 151;
+constexpr std::uint32_t SearchForm = MDB_label_narrow | MDB_label_short | MDB_label_shield;
+
+MDB_status_type SortedRoadText(MDB_work_area_tag_type* w, std::int32_t index, std::uint32_t flags, char* text)
+{
+    MDB_sorted_road_type entry;
+    if (auto status = MDB_read_sorted_road(w, static_cast<std::uint32_t>(index), &entry))
+        return status;
+    std::uint32_t label = MDB_none;
+    if (auto status = MDB_read_road_labels(w, entry.road, MDB_none, entry.labelNumber, &label, nullptr))
+        return status;
+    return MDB_get_feature_label(w, &label, MDB_bare_label, text, NameSize, flags);
+}
+
+} // namespace
+
+std::uint32_t MDB_compare_road_name(void* context, std::int32_t index)
+{
+    auto* search = static_cast<MDB_road_name_search_type*>(context);
+    auto* w = search->workArea;
+    char text[NameSize] = {};
+    if (auto status = SortedRoadText(w, index, SearchForm, text)) {
+        search->error = status;
+        return 3;
+    }
+    const std::uint32_t n =
+        std::max(MDB_srt_char_count(&w->sort, search->key1, nullptr), MDB_srt_char_count(&w->sort, text, nullptr));
+    auto order = MDB_collate_compare(&w->sort, search->key1, text, n, 0);
+    if (order == 0 && search->key2) {
+        if (auto status = SortedRoadText(w, index, MDB_label_narrow, text)) {
+            search->error = status;
+            return 3;
+        }
+        order = MDB_collate_compare(
+            &w->sort, search->key2, text,
+            std::max(MDB_srt_char_count(&w->sort, search->key2, nullptr), MDB_srt_char_count(&w->sort, text, nullptr)),
+            0);
+    }
+    return order < 0 ? 1 : order > 0 ? 2 : 0;
+}
+
+MDB_status_type MDB_find_road_entry_by_name(MDB_work_area_tag_type* w, const MDB_road_type* road,
+                                            MDB_sorted_road_type* entry)
+{
+    *entry = MDB_sorted_road_type{};
+    entry->road = MDB_none;
+    if (road->labels[0] == MDB_none)
+        return MDB_not_found;
+    std::uint32_t label = road->labels[0];
+    char key1[NameSize] = {}, key2[NameSize] = {};
+    if (auto status = MDB_get_feature_label(w, &label, MDB_bare_label, key1, NameSize, SearchForm))
+        return status;
+    if (auto status = MDB_get_feature_label(w, &label, MDB_bare_label, key2, NameSize, MDB_label_narrow))
+        return status;
+    MDB_road_name_search_type search{w, key1, key2, MDB_srt_char_count(&w->sort, key1, nullptr) + 1};
+    const auto count = w->network.sortedRoads.count;
+    if (count == 0)
+        return MDB_not_found;
+    std::int32_t first = 0;
+    const auto matches =
+        MDB_search_range(MDB_compare_road_name, &search, 0, static_cast<std::int32_t>(count) - 1, &first);
+    if (search.error)
+        return search.error;
+    for (std::int32_t i = 0; i < matches; ++i) {
+        MDB_sorted_road_type candidate;
+        if (auto status = MDB_read_sorted_road(w, static_cast<std::uint32_t>(first + i), &candidate))
+            return status;
+        if (candidate.road == road->id) {
+            *entry = candidate;
+            return MDB_ok;
+        }
+    }
+    return MDB_not_found;
 }

@@ -131,3 +131,21 @@ MDB_status_type MDB_first_road_shape(MDB_work_area_tag_type* workArea, MDB_featu
                                      const MDB_route_type* route, MDB_road_walk_type* walk);
 MDB_status_type MDB_next_road_shape_step(MDB_work_area_tag_type* workArea, MDB_feature_type* shape, std::uint32_t flags,
                                          const MDB_route_type* route, MDB_road_walk_type* walk);
+
+/// The search of a name in the NET sorted-road table: key 1 in search form, key 2 in full form.
+struct MDB_road_name_search_type {
+    MDB_work_area_tag_type* workArea = nullptr;
+    const char* key1 = nullptr;
+    const char* key2 = nullptr;
+    std::uint32_t keyLength = 0;
+    MDB_status_type error = MDB_ok;
+};
+/// Range-search comparison of `context` (an MDB_road_name_search_type) with the name of sorted road `index`:
+/// 1 when the keys sort before it, 2 after, 0 equal; 3 on a read failure, kept in the context.
+std::uint32_t MDB_compare_road_name(void* context, std::int32_t index);
+
+struct MDB_sorted_road_type;
+/// The road's entry in the NET sorted-road table, found by its first label; 3 when the road has no label or no
+/// entry names it.
+MDB_status_type MDB_find_road_entry_by_name(MDB_work_area_tag_type* workArea, const MDB_road_type* road,
+                                            MDB_sorted_road_type* entry);

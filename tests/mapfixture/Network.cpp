@@ -1,5 +1,6 @@
 #include "tests/mapfixture/Network.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -149,6 +150,17 @@ std::string WriteNetwork(const Tile_t& tile, const Written_t& written,
         record.resize(RoadSlot, '\0');
         net += record;
     }
+    // The sorted-road table: one three-byte entry (road, label number 0) a road, by the road's first label.
+    std::vector<std::size_t> order(tile.roads.size());
+    for (std::size_t r = 0; r < order.size(); ++r)
+        order[r] = r;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return tile.roads[a].labels[0] < tile.roads[b].labels[0]; });
+    Put(net, 39, static_cast<std::uint32_t>(net.size()), 4);
+    Put(net, 43, static_cast<std::uint32_t>(3 * order.size()), 4);
+    Put(net, 47, 3, 2);
+    for (const auto r : order)
+        Append(net, static_cast<std::uint32_t>(r), 3);
     return net;
 }
 

@@ -1,4 +1,5 @@
 #include "mdb/Roads.h"
+#include "mdb/Coded.h"
 #include "mdb/Labels.h"
 #include "mdb/Numbers.h"
 #include "mdb/Searches.h"
@@ -165,6 +166,25 @@ TEST(NetRoads, LinesOfARoadTakeTheRoadsLabel)
                   MDB_ok);
         EXPECT_EQ(std::u16string(text), std::u16string(expected, expected + std::strlen(expected)));
     }
+}
+
+TEST(NetRoads, FoundInTheSortedRoadsByTheirName)
+{
+    Roads_t roads;
+    ASSERT_EQ(roads.status, MDB_ok);
+    for (const std::uint32_t id : {MainStreet, HighStreet, Lane}) {
+        MDB_road_type road;
+        road.id = id;
+        ASSERT_EQ(MDB_read_net_road(&roads.w, &road, false, nullptr, 0), MDB_ok);
+        MDB_sorted_road_type entry;
+        ASSERT_EQ(MDB_find_road_entry_by_name(&roads.w, &road, &entry), MDB_ok) << id;
+        EXPECT_EQ(entry.road, id);
+        EXPECT_EQ(entry.labelNumber, 0u);
+    }
+    MDB_road_type unnamed;
+    MDB_sorted_road_type entry;
+    EXPECT_EQ(MDB_find_road_entry_by_name(&roads.w, &unnamed, &entry), MDB_not_found);
+    EXPECT_EQ(entry.road, MDB_none);
 }
 
 TEST(NetRoads, HalfwayAlongARoadNumberedOneToTwentyOneOddIsEleven)
