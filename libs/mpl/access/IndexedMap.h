@@ -1,48 +1,43 @@
 #pragma once
 
-#include "mdb/WorkArea.h"
+#include "glo/NonCopyable.h"
+#include "mdb/Mdr.h"
 #include "mpl/access/MapCache.h"
 #include "mpl/access/MapsDatabase.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
-// A family's search index and the maps it names. The index's readers name maps by their position in its map
-// list; `MdbUseIndexedMap` makes that map current for them.
+// A family's search index and the maps it names. The index's readers name a map by its 1-based place in the
+// index's map list; `MdbUseIndexedMap` makes that map current for them, finding its product and tile through the
+// family map index.
 
 namespace mpl {
 
-class MapDirectory_t {
+/// An opened search index; the engine's readers take it as their directory, and reach the maps through it.
+class MapDirectory_t : public MDB_map_directory_type, glo::NonCopyable_t {
 public:
-    /// The index `indexName` in the family's index files. Its map list is the family map index's maps in file
-    /// order until a reader of the index sets its own.
-    MapDirectory_t(std::uint16_t familyId, MapsDatabase_t database, std::string indexName);
+    /// Opens "<indexName>.MDR" of the database (the family's index files), with the sort description
+    /// "<sortName>.SRT" when one is named. Throws `MdbException_t` with the engine's status when it cannot.
+    MapDirectory_t(std::uint16_t familyId, MapsDatabase_t database, const std::string& indexName,
+                   const std::string& sortName = {});
+    ~MapDirectory_t();
 
     std::uint16_t GetFamilyId() const { return familyId_; }
     const MapsDatabase_t& GetDatabase() const { return database_; }
-    const std::string& GetIndexName() const { return indexName_; }
-
-    /// The index's map list: 4-byte little-endian map numbers.
-    const std::string& GetMapList() const { return mapList_; }
-    void SetMapList(std::string bytes) { mapList_ = std::move(bytes); }
-
-    /// The work area of the current map; null before the first `MdbUseIndexedMap`.
-    MDB_work_area_tag_type* currentMap = nullptr;
 
 private:
     friend std::uint32_t MdbUseIndexedMap(MapDirectory_t*, std::uint32_t, std::uint32_t);
     std::uint16_t familyId_;
     MapsDatabase_t database_;
-    std::string indexName_;
-    std::string mapList_;
     std::shared_ptr<CachedMap_t> current_;
 };
 
-/// Makes the map at `index` of the directory's map list current: reads its number, finds the map in the process's
-/// map cache (opening it through the family map index when the cache lacks it) and sets `currentMap`. 0; 3 when
-/// the list has no such entry; 1 when the map cannot be opened. `flag` is not used.
-std::uint32_t MdbUseIndexedMap(MapDirectory_t* directory, std::uint32_t index, std::uint32_t flag);
+/// Makes the map at 1-based `mapIndex` of the directory's map list current: reads its 4-byte number, finds the map
+/// in the process's map cache (opening it through the family map index when the cache lacks it) and sets
+/// `currentMap`. 0; 3 for an index beyond the list; 1 when the entry cannot be read or the map cannot be opened.
+/// `flag` is not used.
+std::uint32_t MdbUseIndexedMap(MapDirectory_t* directory, std::uint32_t mapIndex, std::uint32_t flag = 0);
 
 } // namespace mpl

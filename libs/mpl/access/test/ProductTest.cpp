@@ -14,6 +14,7 @@
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "tdb/ProductDir.h"
+#include "tests/mapfixture/Mdr.h"
 #include "win/Folders.h"
 #include "win/Path.h"
 
@@ -90,18 +91,25 @@ TEST_F(InstalledProduct, TheFamilyMapIndexNamesTheProductAndTileOfEachMap)
             EXPECT_EQ(error.GetMessage(), L"Looking for Family ID: 999");
         }
 
-        MapDirectory_t directory(310, MapsDatabase_t{}, "FIXTURE.MDR");
-        EXPECT_EQ(MdbUseIndexedMap(&directory, 2, 0), 0u);
+        // A search index of the family whose map list names three of its maps and one of no product.
+        const auto folder = support::MakeFolder();
+        mapfixture::Mdr_t mdr;
+        mdr.mapIds = {10000003, 10000001, 1};
+        support::WriteFile(folder / "FIXTURE.MDR", mapfixture::WriteMdr(mdr).bytes);
+        MapDirectory_t directory(310, OpenFolderDatabase(win::FromSystemPath(folder.string())), "FIXTURE");
+        EXPECT_EQ(MdbUseIndexedMap(&directory, 1), 0u);
         ASSERT_NE(directory.currentMap, nullptr);
         EXPECT_EQ(directory.currentMap->mapId, 10000003u);
         const auto* first = directory.currentMap;
-        EXPECT_EQ(MdbUseIndexedMap(&directory, 0, 0), 0u);
+        EXPECT_EQ(directory.useMap(&directory, 2), 0u) << "the engine reaches it through its directory";
         EXPECT_EQ(directory.currentMap->mapId, 10000001u);
-        EXPECT_EQ(MdbUseIndexedMap(&directory, 2, 0), 0u);
+        EXPECT_EQ(MdbUseIndexedMap(&directory, 1), 0u);
         EXPECT_EQ(directory.currentMap, first) << "the second time the map comes from the cache";
-        EXPECT_EQ(MdbUseIndexedMap(&directory, 4, 0), 3u);
-        directory.SetMapList(std::string("\x01\x00\x00\x00", 4));
-        EXPECT_EQ(MdbUseIndexedMap(&directory, 0, 0), 1u) << "map 1 is in no product of the family";
+        EXPECT_EQ(MdbUseIndexedMap(&directory, 4), 3u);
+        EXPECT_EQ(MdbUseIndexedMap(&directory, 0), 3u);
+        EXPECT_EQ(MdbUseIndexedMap(&directory, 3), 1u) << "map 1 is in no product of the family";
+        EXPECT_THROW(MapDirectory_t(310, OpenFolderDatabase(win::FromSystemPath(folder.string())), "NONE"),
+                     MdbException_t);
     });
 }
 
