@@ -1,0 +1,158 @@
+#include "mdb/IndexLookups.h"
+
+#include "mdb/impl/Bytes.h"
+
+#include <algorithm>
+
+using namespace mdb::impl;
+
+MDB_status_type MDB_read_zip_entry(MDB_map_directory_type* d, MDB_zip_entry_type* out, std::uint32_t entry)
+{
+    *out = MDB_zip_entry_type{};
+    const auto& s = d->sections[6];
+    if (entry == 0 || entry > s.count || !d->file)
+        return MDB_error;
+    const std::uint32_t mapWidth = d->mapIndexWidth, localWidth = (s.flags & 3) + 1;
+    const std::uint32_t stringWidth = (s.flags & 4) ? d->stringWidth : 0;
+    const std::uint32_t size = mapWidth + localWidth + stringWidth;
+    std::uint8_t bytes[16] = {};
+    if (size > sizeof bytes || size > s.recordSize)
+        return MDB_error;
+    if (auto status = ReadAt(d->file, 0, s.offset + std::uint64_t{entry - 1} * s.recordSize, bytes, size))
+        return status;
+    const auto value = [&](std::uint32_t at, std::uint32_t width) {
+        std::uint32_t v = 0;
+        for (std::uint32_t i = 0; i < width; ++i)
+            v |= std::uint32_t{bytes[at + i]} << (8 * i);
+        return v;
+    };
+    out->mapIndex = value(0, mapWidth);
+    out->localIndex = value(mapWidth, localWidth);
+    if (stringWidth)
+        out->string = value(mapWidth + localWidth, stringWidth);
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_map_entry(MDB_map_directory_type* d, std::uint32_t entry, std::uint32_t* out)
+{
+    *out = 0;
+    const auto& s = d->sections[1];
+    if (entry == 0 || entry > s.count || !d->file || s.recordSize < 4)
+        return MDB_error;
+    std::uint8_t bytes[4] = {};
+    if (auto status = ReadAt(d->file, 0, s.offset + std::uint64_t{entry - 1} * s.recordSize, bytes, 4))
+        return status;
+    *out = U32(bytes);
+    return MDB_ok;
+}
+
+MDB_status_type MDB_find_equal_run(MDB_map_directory_type*, std::uint32_t key, const MDB_index_item_type* items,
+                                   std::uint32_t count, std::uint32_t* first, std::uint32_t* last)
+{
+    std::int64_t lo = 0, hi = std::int64_t{count} - 1;
+    while (lo <= hi) {
+        const std::int64_t mid = (lo + hi) / 2;
+        if (key < items[mid].key) {
+            hi = mid - 1;
+        } else if (key > items[mid].key) {
+            lo = mid + 1;
+        } else {
+            std::int64_t a = mid, b = mid;
+            while (a > 0 && items[a - 1].key == key)
+                --a;
+            while (b + 1 < count && items[b + 1].key == key)
+                ++b;
+            *first = static_cast<std::uint32_t>(a);
+            *last = static_cast<std::uint32_t>(b);
+            return MDB_ok;
+        }
+    }
+    return MDB_not_found;
+}
+
+int MDB_compare_items(const void* a, const void* b)
+{
+    const auto x = static_cast<const MDB_index_item_type*>(a)->key;
+    const auto y = static_cast<const MDB_index_item_type*>(b)->key;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+namespace {
+
+/// The key and value of entry `entry` for the kind.
+MDB_status_type Entry(MDB_map_directory_type* d, std::uint32_t kind, std::uint32_t entry, std::uint32_t& key,
+                      std::uint32_t& value)
+{
+    switch (kind) {
+    case 1: {
+        MDB_mdr_city_type city;
+        if (auto status = MDB_read_mdr_city(d, &city, entry))
+            return status;
+        key = city.city;
+        value = city.mapIndex;
+        return MDB_ok;
+    }
+    case 3: {
+        MDB_zip_entry_type zip;
+        if (auto status = MDB_read_zip_entry(d, &zip, entry))
+            return status;
+        key = zip.mapIndex;
+        value = zip.localIndex;
+        return MDB_ok;
+    }
+    default: {
+        MDB_mdr_name_entry_type name;
+        if (auto status =
+                kind == 9 ? MDB_read_mdr_sorted_region(d, &name, entry) : MDB_read_mdr_sorted_country(d, &name, entry))
+            return status;
+        key = name.mapIndex;
+        value = name.id;
+        return MDB_ok;
+    }
+    }
+}
+
+} // namespace
+
+MDB_status_type MDB_search_index_section(MDB_map_directory_type* d, std::uint32_t key, std::uint32_t firstEntry,
+                                         std::uint32_t count, std::uint32_t* value, std::uint32_t kind,
+                                         std::uint8_t* found, std::uint32_t* entry, std::uint32_t* run)
+{
+    *value = MDB_mdr_no_string;
+    *found = 0;
+    if (kind != 1 && kind != 3 && kind != 9 && kind != 10)
+        return MDB_error;
+    if (count == 0)
+        return MDB_ok;
+    std::int64_t lo = firstEntry, hi = std::int64_t{firstEntry} + count - 1;
+    while (lo <= hi) {
+        const std::int64_t mid = (lo + hi) / 2;
+        std::uint32_t k = 0, v = 0;
+        if (auto status = Entry(d, kind, static_cast<std::uint32_t>(mid), k, v))
+            return status;
+        if (key < k) {
+            hi = mid - 1;
+        } else if (key > k) {
+            lo = mid + 1;
+        } else {
+            *value = v;
+            *found = 1;
+            std::int64_t a = mid, b = mid;
+            if (kind == 1) {
+                const std::int64_t end = std::int64_t{firstEntry} + count - 1;
+                for (; a > firstEntry; --a)
+                    if (auto status = Entry(d, kind, static_cast<std::uint32_t>(a - 1), k, v); status || k != key)
+                        break;
+                for (; b < end; ++b)
+                    if (auto status = Entry(d, kind, static_cast<std::uint32_t>(b + 1), k, v); status || k != key)
+                        break;
+            }
+            if (entry)
+                *entry = static_cast<std::uint32_t>(a);
+            if (run)
+                *run = static_cast<std::uint32_t>(b - a + 1);
+            return MDB_ok;
+        }
+    }
+    return MDB_ok;
+}
