@@ -1,0 +1,354 @@
+#include "zdx/gps/Gps.h"
+
+#include "glo/Assert.h"
+#include "glo/Encoding.h"
+#include "glo/Exception.h"
+#include "glo/Host.h"
+#include "ioa/Channel.h"
+#include "ioa/LegacyProducts.h"
+#include "ioa/ProductInventory.h"
+#include "ioa/RegionInfo.h"
+#include "iog/Exception.h"
+#include "iog/store/Channel.h"
+#include "iol/Exception.h"
+#include "ios/SerialLink.h"
+#include "iou/UsbLink.h"
+#include "thr/CancelRequested.h"
+#include "tui/MessageBox.h"
+#include "win/VersionInfo.h"
+#include "zdx/Strings.h"
+#include "zdx/gps/Strings.h"
+#include "zgb/Database.h"
+
+#include <array>
+#include <thread>
+
+namespace zdx {
+
+namespace {
+
+constexpr iol::Timeout_t SendTimeout = 15000;
+
+/// The maker's part numbers of unit software begin so.
+constexpr std::wstring_view PartNumberPrefix = L"100-B";
+
+void Tell(tui::MessageBoxIntf_t& messageBox, const std::wstring& text)
+{
+    messageBox.Show(text, win::Buttons_t::Ok, win::Icon_t::Warning);
+}
+
+/// Reports the counts of a link transfer to a progress of plain phase numbers as well.
+class ForwardedProgress_t final : public GpsProgress_t {
+public:
+    explicit ForwardedProgress_t(thr::PhasedProgress_t<int>& target) : target_{target} {}
+
+    void SetPhase(ioa::Phase_t phase, std::uint32_t total) override
+    {
+        GpsProgress_t::SetPhase(phase, total);
+        target_.SetPhase(static_cast<int>(phase), total);
+    }
+    void SetCurrent(std::uint32_t value) override
+    {
+        GpsProgress_t::SetCurrent(value);
+        target_.SetCurrent(GetCurrent());
+    }
+    void Advance(std::uint32_t amount) override
+    {
+        GpsProgress_t::Advance(amount);
+        target_.SetCurrent(GetCurrent());
+    }
+    void SetTotal(std::uint32_t value) override
+    {
+        GpsProgress_t::SetTotal(value);
+        target_.SetTotal(value);
+    }
+
+private:
+    thr::PhasedProgress_t<int>& target_;
+};
+
+std::wstring DescribeInvalidItem(const iog::InvalidUserData_t& failure)
+{
+    const std::wstring name = glo::ToWide(failure.GetText());
+    switch (failure.GetKind()) {
+    case 0:
+        return win::ResourceString_t{strings::InvalidWaypoint}.Format(name);
+    case 1:
+        return win::ResourceString_t{strings::InvalidRoute}.Format(name);
+    case 2:
+        return win::ResourceString_t{strings::InvalidTrack}.Format(name);
+    case 3:
+        return win::ResourceString_t{strings::InvalidActiveTrack}.GetText();
+    default:
+        glo::FailAssertion();
+    }
+}
+
+} // namespace
+
+std::wstring MakeSoftwarePartNumber(std::uint16_t number)
+{
+    std::wstring digits = std::to_wstring(number);
+    if (digits.size() < 4)
+        digits.insert(0, 4 - digits.size(), L'0');
+    return std::wstring{PartNumberPrefix} + digits + L"-00";
+}
+
+ItemKinds_t SelectTransferKinds(const ItemKinds_t& selection, tui::MessageBoxIntf_t& messageBox, bool receiving,
+                                const ioa::Protocols_t& protocols)
+{
+    ItemKinds_t supported;
+    if (SupportsTrackTransfer(protocols))
+        supported.insert(4);
+    if (SupportsRouteTransfer(protocols))
+        supported.insert(3);
+    if (SupportsProximityWaypointTransfer(protocols))
+        supported.insert(2);
+    if (SupportsWaypointTransfer(protocols))
+        supported.insert(1);
+    if (SupportsMapTransfer(protocols))
+        supported.insert(0);
+
+    ItemKinds_t result;
+    ItemKinds_t missing;
+    for (const int kind : selection)
+        (supported.contains(kind) ? result : missing).insert(kind);
+    if (receiving)
+        missing.erase(2);
+    if (!missing.empty()) {
+        static constexpr std::array<win::String_t, 5> lines{strings::MissingMaps, strings::MissingWaypoints,
+                                                            strings::MissingProximity, strings::MissingRoutes,
+                                                            strings::MissingTracks};
+        std::wstring text = win::ResourceString_t{strings::CannotTransfer}.GetText();
+        int number = 0;
+        for (const int kind : missing) {
+            if (kind < 0 || kind >= static_cast<int>(lines.size()))
+                continue;
+            text += std::to_wstring(++number) + win::ResourceString_t{lines[kind]}.GetText();
+        }
+        text += win::ResourceString_t{strings::CannotTransferEnd}.Format(win::VersionInfo_t::Get().GetProductName());
+        Tell(messageBox, text);
+    }
+    return result;
+}
+
+bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::MessageBoxIntf_t& messageBox)
+{
+    using State_t = ioa::ZmapRgnInfo_t::MemoryState_t;
+    switch (info.memoryState) {
+    case State_t::Ready:
+        return true;
+    case State_t::NotSupported:
+    case State_t::NotSupportedEither:
+        Tell(messageBox, win::ResourceString_t{strings::NoMapTransfer}.GetText());
+        return false;
+    case State_t::NoCard:
+        Tell(messageBox, win::ResourceString_t{strings::NoMapMemory}.GetText());
+        return false;
+    case State_t::Preprogrammed:
+        if (receiving)
+            return true;
+        return messageBox.Show(win::ResourceString_t{strings::ErasePreprogrammed}.GetText() + L"https://" +
+                                   std::wstring{glo::WideMakerHost} + L".\n\nDo you wish to continue?\n\n",
+                               win::Buttons_t::YesNoDefaultNo, win::Icon_t::Warning) != win::Answer_t::No;
+    }
+    throw glo::OutOfRange_t{};
+}
+
+std::wstring Gps_t::GetProductDescription() const
+{
+    return productData_.descriptions.empty() ? std::wstring{} : productData_.descriptions.front();
+}
+
+void Gps_t::Init(const ioa::Protocols_t& protocols, const ioa::ProductData_t& productData,
+                 const CapabilitiesFinderList_t& finders)
+{
+    FindCapabilities(finders, protocols, capabilities_);
+    productData_.productId = productData.productId;
+    productData_.softwareVersion = productData.softwareVersion;
+    productData_.descriptions = productData.descriptions;
+    if (ioa::IsLegacyAvdProduct(productData_.productId))
+        capabilities_.insert(CapA901);
+    capabilities_.insert(CapSoftwareUpdate);
+}
+
+template <class Request>
+auto Gps_t::Ask(Request request)
+{
+    const std::scoped_lock lock{lock_};
+    thr::CancelRequestedFunctor_t never;
+    const std::unique_ptr<iol::Link_t> link = CreateLink(never);
+    glo::Assert(link != nullptr);
+    ioa::Channel_t channel{*link};
+    return request(channel);
+}
+
+bool Gps_t::CanSendMaps(tui::MessageBoxIntf_t& messageBox)
+{
+    if (!HasCapability(CapSendMaps) && !HasCapability(CapSendMapsFormat2))
+        return false;
+    ioa::ZmapRgnInfo_t info;
+    Ask([&](ioa::Channel_t& channel) { channel.GetRegionInfo(info); });
+    return CheckMapRegion(info, false, messageBox);
+}
+
+std::uint64_t Gps_t::GetMapCapacity()
+{
+    ioa::ZmapRgnInfo_t info;
+    Ask([&](ioa::Channel_t& channel) { channel.GetRegionInfo(info); });
+    return info.memorySize;
+}
+
+ioa::ProductInventory_t Gps_t::GetUpdateFiles()
+{
+    ioa::ProductInventory_t inventory;
+    Ask([&](ioa::Channel_t& channel) { channel.GetProductInventory(inventory); });
+    return inventory;
+}
+
+std::uint32_t Gps_t::GetUnitId()
+{
+    return Ask([](ioa::Channel_t& channel) { return channel.GetUnitId(); });
+}
+
+template <class Work>
+void Gps_t::Transfer(const ItemKinds_t& selection, bool receiving, const thr::CancelRequested_t& cancel,
+                     tui::MessageBoxIntf_t& messageBox, Work work)
+{
+    const auto tellAndEnd = [&](auto describe) {
+        try {
+            Tell(messageBox, describe());
+        } catch (const glo::Assert_t&) {
+            throw;
+        } catch (...) {
+        }
+        throw glo::ExitThread_t{};
+    };
+    try {
+        const std::scoped_lock lock{lock_};
+        // The link may reset the request it was given, as an abort does; a clone keeps that to this transfer.
+        const std::unique_ptr<thr::CancelRequested_t> linkCancel = const_cast<thr::CancelRequested_t&>(cancel).Clone();
+        const std::unique_ptr<iol::Link_t> link = CreateLink(*linkCancel);
+        glo::Assert(link != nullptr);
+        iog::Channel_t channel{*link};
+        const ItemKinds_t kinds = SelectTransferKinds(selection, messageBox, receiving, channel.GetProtocols());
+        if (kinds.empty())
+            throw glo::ExitThread_t{};
+        if (!receiving)
+            link->defaultTimeout = SendTimeout;
+        work(kinds, channel);
+    } catch (const iol::Abort_t& abort) {
+        if (abort.GetReason() == 1)
+            tellAndEnd([] { return win::ResourceString_t{strings::UnitErrorStatus}.GetText(); });
+        if (abort.GetReason() == 2)
+            tellAndEnd([] { return win::ResourceString_t{strings::UnitCannotProgram}.GetText(); });
+        throw glo::ExitThread_t{};
+    } catch (const glo::CommunicationsError_t&) {
+        tellAndEnd([] { return win::ResourceString_t{strings::CommunicationError}.GetText(); });
+    } catch (const iog::SendLimitExceeded_t& failure) {
+        tellAndEnd([&] { return failure.GetText(); });
+    } catch (const iog::InvalidUserData_t& failure) {
+        tellAndEnd([&] { return DescribeInvalidItem(failure); });
+    }
+}
+
+void Gps_t::SendUserDataWithProgress(zgb::Database_t& store, const ItemKinds_t& kinds,
+                                     const thr::CancelRequested_t& cancel, GpsProgress_t& progress,
+                                     tui::MessageBoxIntf_t& messageBox)
+{
+    Transfer(kinds, false, cancel, messageBox, [&](const ItemKinds_t& chosen, iog::Channel_t& channel) {
+        bool before = false;
+        const auto step = [&](auto send) {
+            if (before)
+                channel.Pause();
+            send();
+            before = true;
+        };
+        if (chosen.contains(1) || chosen.contains(2))
+            step([&] { channel.SendWaypoints(store, progress); });
+        if (chosen.contains(3))
+            step([&] { channel.SendRoutes(store, progress); });
+        if (chosen.contains(4))
+            step([&] { channel.SendTracks(store, progress); });
+        progress.SetPhase(ioa::Phase_t::Finished, 0);
+    });
+}
+
+void Gps_t::ReceiveUserDataInto(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
+                                GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox)
+{
+    Transfer(kinds, true, cancel, messageBox, [&](const ItemKinds_t& chosen, iog::Channel_t& channel) {
+        bool before = false;
+        const auto step = [&](auto receive) {
+            if (before)
+                channel.Pause();
+            receive();
+            before = true;
+        };
+        if (chosen.contains(1))
+            step([&] { channel.ReceiveWaypoints(store, progress); });
+        if (chosen.contains(3))
+            step([&] { channel.ReceiveRoutes(store, progress); });
+        if (chosen.contains(4))
+            step([&] { channel.ReceiveTracks(store, progress); });
+        progress.SetPhase(ioa::Phase_t::Finished, 0);
+    });
+}
+
+void Gps_t::SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
+                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+{
+    ForwardedProgress_t forwarded{progress};
+    SendUserDataWithProgress(store, kinds, cancel, forwarded, messageBox);
+}
+
+void Gps_t::ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
+                            thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+{
+    ForwardedProgress_t forwarded{progress};
+    ReceiveUserDataInto(store, kinds, cancel, forwarded, messageBox);
+}
+
+UsbGps_t::UsbGps_t(std::string devicePath, const GpsIdentity_t& identity, const CapabilitiesFinderList_t& finders)
+    : devicePath_{std::move(devicePath)}, description_{identity.description}
+{
+    Init(identity.protocols, identity.productData, finders);
+}
+
+std::unique_ptr<iol::Link_t> UsbGps_t::CreateLink(thr::CancelRequested_t& cancel)
+{
+    return std::make_unique<iou::UsbLink_t>(cancel, devicePath_);
+}
+
+std::uint32_t UsbGps_t::GetUnitId()
+{
+    const std::scoped_lock lock{GetLock()};
+    thr::CancelRequestedFunctor_t never;
+    iou::UsbLink_t link{never, devicePath_};
+    return link.GetUnitId();
+}
+
+SerialGps_t::SerialGps_t(std::wstring portName, const GpsIdentity_t& identity, const CapabilitiesFinderList_t& finders)
+    : portName_{std::move(portName)}, description_{identity.description}
+{
+    Init(identity.protocols, identity.productData, finders);
+}
+
+std::unique_ptr<iol::Link_t> SerialGps_t::CreateLink(thr::CancelRequested_t& cancel)
+{
+    return std::make_unique<ios::SerialLink_t>(cancel, portName_);
+}
+
+bool SerialGps_t::HasSettingsPanel(const std::set<int>& capabilities)
+{
+    return std::any_of(capabilities.begin(), capabilities.end(),
+                       [this](int number) { return HasSettingsPanelFor(number); });
+}
+
+bool SerialGps_t::HasSettingsPanelFor(int capability)
+{
+    return capability == CapSendMaps || capability == CapA907 || capability == CapFastSerial13 ||
+           capability == CapA901 || capability == CapA901D902;
+}
+
+} // namespace zdx

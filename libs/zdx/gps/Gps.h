@@ -1,0 +1,145 @@
+#pragma once
+
+// GPS units that speak the link protocol, on a serial port or on USB. A unit is identified once, when the search
+// finds it: its product data and the capabilities of its protocol array are fixed from then on. Every operation
+// that talks to it takes the unit's lock, opens a link and a channel of its own, and closes both before it
+// returns, so that no link stays open between operations and two threads never talk to one unit at once.
+//
+// The user-data transfers report their failures to the user through the message box and then end the calling
+// thread quietly with glo::ExitThread_t; a cancel passes on as glo::Terminate_t.
+
+#include "ioa/Phase.h"
+#include "ioa/ProductData.h"
+#include "ioa/Protocols.h"
+#include "iol/Link.h"
+#include "thr/PhasedProgress.h"
+#include "zdx/Device.h"
+#include "zdx/gps/Capabilities.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace ioa {
+class Channel_t;
+class ZmapRgnInfo_t;
+} // namespace ioa
+namespace iog {
+class Channel_t;
+}
+
+namespace zdx {
+
+using GpsProgress_t = thr::PhasedProgress_t<ioa::Phase_t>;
+
+/// "100-B0042-00": the software part number of a product id.
+std::wstring MakeSoftwarePartNumber(std::uint16_t number);
+
+/// Of the kinds asked for, those that the unit's protocols can move. The others are named in one message (a
+/// receive never names proximity waypoints).
+ItemKinds_t SelectTransferKinds(const ItemKinds_t& selection, tui::MessageBoxIntf_t& messageBox, bool receiving,
+                                const ioa::Protocols_t& protocols);
+
+/// Whether maps may move, by the state of the unit's map memory: a message says why not, and a send that would
+/// erase the unit's own maps asks first. Ready, which older units say by sending no state, goes on.
+bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::MessageBoxIntf_t& messageBox);
+
+class Gps_t : public Device_t {
+public:
+    const std::set<int>& GetCapabilities() const override { return capabilities_; }
+    const ioa::ProductData_t& GetProductData() const { return productData_; }
+    std::wstring GetPartNumber() const { return MakeSoftwarePartNumber(productData_.productId); }
+    std::int16_t GetSoftwareVersion() const { return productData_.softwareVersion; }
+    /// The first description, or nothing.
+    std::wstring GetProductDescription() const;
+
+    /// A new link to the unit, which checks the cancel object while it waits. Raises what the link raises.
+    virtual std::unique_ptr<iol::Link_t> CreateLink(thr::CancelRequested_t& cancel) = 0;
+    /// Held by every operation that opens a link.
+    std::recursive_mutex& GetLock() const { return lock_; }
+
+    bool CanSendMaps(tui::MessageBoxIntf_t& messageBox) override;
+    std::uint64_t GetMapCapacity() override;
+    ioa::ProductInventory_t GetUpdateFiles() override;
+    std::uint32_t GetUnitId() override;
+
+    /// Waypoints with their categories and proximity waypoints, routes and tracks, in that order.
+    void SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
+                      thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+    void ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
+                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+    /// The same over a link-progress object, for the transfer dialogs.
+    void SendUserDataWithProgress(zgb::Database_t& store, const ItemKinds_t& kinds,
+                                  const thr::CancelRequested_t& cancel, GpsProgress_t& progress,
+                                  tui::MessageBoxIntf_t& messageBox);
+    void ReceiveUserDataInto(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
+                             GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox);
+
+protected:
+    Gps_t() = default;
+
+    /// Fills the capabilities from the protocol array, adding 16 for the older aviation units and 26 for all.
+    /// Raises `ioa::Exception_t` for a malformed array.
+    void Init(const ioa::Protocols_t& protocols, const ioa::ProductData_t& productData,
+              const CapabilitiesFinderList_t& finders);
+
+private:
+    /// The flow that every user-data transfer shares: the lock, a link, the kinds and the failure messages.
+    template <class Work>
+    void Transfer(const ItemKinds_t& selection, bool receiving, const thr::CancelRequested_t& cancel,
+                  tui::MessageBoxIntf_t& messageBox, Work work);
+    /// Runs one request over a link of its own.
+    template <class Request>
+    auto Ask(Request request);
+
+    mutable std::recursive_mutex lock_;
+    std::set<int> capabilities_;
+    ioa::ProductData_t productData_;
+};
+
+/// What the search learnt of a unit before it made the device.
+struct GpsIdentity_t {
+    std::wstring description;
+    ioa::Protocols_t protocols;
+    ioa::ProductData_t productData;
+};
+
+/// A unit on USB, by the path of its device.
+class UsbGps_t : public Gps_t {
+public:
+    /// Raises `ioa::Exception_t` for a malformed protocol array.
+    UsbGps_t(std::string devicePath, const GpsIdentity_t& identity,
+             const CapabilitiesFinderList_t& finders = GetDefaultCapabilitiesFinder());
+
+    std::wstring GetDescription() const override { return description_; }
+    const std::string& GetDevicePath() const { return devicePath_; }
+    std::unique_ptr<iol::Link_t> CreateLink(thr::CancelRequested_t& cancel) override;
+    /// The id that the unit gives when its session starts.
+    std::uint32_t GetUnitId() override;
+
+private:
+    std::string devicePath_;
+    std::wstring description_;
+};
+
+/// A unit on a serial port.
+class SerialGps_t : public Gps_t {
+public:
+    SerialGps_t(std::wstring portName, const GpsIdentity_t& identity,
+                const CapabilitiesFinderList_t& finders = GetDefaultCapabilitiesFinder());
+
+    std::wstring GetDescription() const override { return description_; }
+    const std::wstring& GetPortName() const { return portName_; }
+    std::unique_ptr<iol::Link_t> CreateLink(thr::CancelRequested_t& cancel) override;
+
+    /// The transfers for which the unit would offer its choice of line rate.
+    bool HasSettingsPanel(const std::set<int>& capabilities) override;
+    bool HasSettingsPanelFor(int capability) override;
+
+private:
+    std::wstring portName_;
+    std::wstring description_;
+};
+
+} // namespace zdx

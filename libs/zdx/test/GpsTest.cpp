@@ -1,0 +1,190 @@
+#include "zdx/gps/Gps.h"
+
+#include "glo/Exception.h"
+#include "ioa/Exception.h"
+#include "iou/testing/SocketBus.h"
+#include "simunit/Unit.h"
+#include "thr/CancelRequested.h"
+#include "tui/MessageBox.h"
+#include "zdx/gps/Capabilities.h"
+#include "zdx/gps/GpsFinders.h"
+#include "zgb/Database.h"
+
+#include <gtest/gtest.h>
+
+namespace zdx {
+namespace {
+
+using simunit::Bytes_t;
+
+ioa::Protocols_t Parse(std::initializer_list<const char*> entries)
+{
+    ioa::Protocols_t protocols;
+    for (const char* entry : entries)
+        protocols.Append({entry[0], static_cast<std::uint16_t>(std::stoi(entry + 1))});
+    return protocols;
+}
+
+std::set<int> Capabilities(std::initializer_list<const char*> entries)
+{
+    std::set<int> found{99};
+    FindCapabilities(GetDefaultCapabilitiesFinder(), Parse(entries), found);
+    return found;
+}
+
+struct Messages_t : tui::MessageBoxIntf_t {
+    win::Answer_t Show(const std::wstring& text, win::Buttons_t, win::Icon_t) override
+    {
+        shown.push_back(text);
+        return win::Answer_t::Ok;
+    }
+    std::vector<std::wstring> shown;
+};
+
+TEST(GpsCapabilities, FollowTheProtocolArray)
+{
+    const struct {
+        std::initializer_list<const char*> protocols;
+        std::set<int> capabilities;
+    } cases[] = {
+        {{}, {}},
+        {{"A900", "A916", "A100", "D108", "A301", "D310", "D300"}, {0, 1, 2, 4, 5, 6, 8, 23}},
+        {{"A100", "D300"}, {}},
+        {{"A100", "D300", "A400", "D108"}, {2, 6}},
+        {{"A200", "D201", "D108"}, {3, 7}},
+        {{"A300", "D310"}, {}},
+        {{"A650", "A918", "A903", "D918"}, {9, 27}},
+        {{"A901", "D902", "A907", "D909", "A601", "A600"}, {11, 12, 14, 16, 17}},
+    };
+    for (const auto& [protocols, capabilities] : cases)
+        EXPECT_EQ(Capabilities(protocols), capabilities) << Parse(protocols).GetEntries().size();
+    EXPECT_THROW(Capabilities({"A200", "D201"}), ioa::Exception_t);
+    EXPECT_EQ(&GetDefaultCapabilitiesFinder(), &GetDefaultCapabilitiesFinder());
+    EXPECT_EQ(GetDefaultCapabilitiesFinder().size(), 1u);
+}
+
+TEST(GpsUnit, AddsSoftwareUpdateToWhatItsProtocolsGiveAndRefusesABrokenArray)
+{
+    const GpsIdentity_t identity{L"Unit", Parse({"A900", "A916", "A100", "D108", "A301", "D310", "D300"}), {}};
+    const UsbGps_t unit{"/dev/bus/usb/001/001", identity};
+    EXPECT_EQ(unit.GetCapabilities(), (std::set<int>{0, 1, 2, 4, 5, 6, 8, 23, 26}));
+    const GpsIdentity_t broken{L"Unit", Parse({"A100", "D108", "A200", "D201"}), {}};
+    EXPECT_THROW((UsbGps_t{"/dev/bus/usb/001/001", broken}), ioa::Exception_t);
+
+    const SerialGps_t serial{L"/dev/ttyS0", identity};
+    EXPECT_FALSE(const_cast<SerialGps_t&>(serial).HasSettingsPanel({2, 3, 4}));
+    EXPECT_TRUE(const_cast<SerialGps_t&>(serial).HasSettingsPanel({4, 12}));
+    EXPECT_TRUE(const_cast<SerialGps_t&>(serial).HasSettingsPanelFor(13));
+}
+
+TEST(GpsUnit, WritesSoftwarePartNumbersWithFourDigitsAtLeast)
+{
+    EXPECT_EQ(MakeSoftwarePartNumber(7), L"100-B0007-00");
+    EXPECT_EQ(MakeSoftwarePartNumber(0), L"100-B0000-00");
+    EXPECT_EQ(MakeSoftwarePartNumber(12345), L"100-B12345-00");
+}
+
+constexpr const char* Path = "/dev/bus/usb/002/001";
+
+struct PluggedUnit_t {
+    explicit PluggedUnit_t(simunit::Config_t config) : unit{std::move(config)}
+    {
+        const auto end = bus->Plug(Path);
+        unit.ServeUsb(end.interruptSocket, end.bulkSocket);
+    }
+
+    DevicePtr_t Find()
+    {
+        Devices_t devices;
+        Messages_t messages;
+        UsbGpsFinder_t{}.Find(devices, messages);
+        EXPECT_EQ(devices.size(), 1u);
+        return devices.empty() ? DevicePtr_t{} : devices.front();
+    }
+
+    iou::testing::InstalledSocketBus_t bus;
+    simunit::Unit_t unit;
+};
+
+Bytes_t D108(std::string_view name)
+{
+    Bytes_t bytes;
+    bytes.U8(0).U8(0xFF).U8(0).U8(0x60).U16(18);
+    for (int index = 0; index < 18; ++index)
+        bytes.U8(0);
+    bytes.I32(1 << 29).I32(1 << 28).F32(1.0e25f).F32(1.0e25f).F32(1.0e25f).Field("  ", 2).Field("  ", 2);
+    bytes.Text(name).Text("").Text("").Text("").Text("").Text("");
+    return bytes;
+}
+
+TEST(GpsUnit, IsFoundOnUsbAndReceivesWhatItsProtocolsAllow)
+{
+    PluggedUnit_t f{{.productId = 412,
+                     .softwareVersion = 260,
+                     .descriptions = {"Simulated Trail Software Version 2.60"},
+                     .protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
+    f.unit.Store(7, {{35, D108("HUT")}});
+    const DevicePtr_t device = f.Find();
+    ASSERT_TRUE(device);
+    auto& unit = dynamic_cast<UsbGps_t&>(*device);
+    EXPECT_EQ(unit.GetCapabilities(), (std::set<int>{2, 6, 26}));
+    EXPECT_EQ(unit.GetSoftwareVersion(), 260);
+    EXPECT_EQ(unit.GetPartNumber(), L"100-B0412-00");
+    EXPECT_EQ(unit.GetUnitId(), f.unit.GetConfig().unitId);
+
+    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+    Messages_t messages;
+    thr::AbortSignaledFunctor_t cancel;
+    GpsProgress_t progress;
+    unit.ReceiveUserDataInto(store, {1, 3}, cancel, progress, messages);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find(L"\n\n1. Routes\n\nEither"), std::wstring::npos) << messages.shown[0];
+    EXPECT_EQ(store.GetWaypoints().size(), 1u);
+    EXPECT_EQ(progress.GetPhase(), ioa::Phase_t::Finished);
+
+    messages.shown.clear();
+    EXPECT_THROW(unit.ReceiveUserDataInto(store, {3, 4}, cancel, progress, messages), glo::ExitThread_t);
+    EXPECT_NE(messages.shown.at(0).find(L"1. Routes\n2. Tracks\n"), std::wstring::npos);
+}
+
+TEST(GpsUnit, PulledOutTellsTheUserAndEndsQuietly)
+{
+    PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
+    const DevicePtr_t device = f.Find();
+    ASSERT_TRUE(device);
+    f.bus->Unplug(Path);
+    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+    Messages_t messages;
+    thr::AbortSignaledFunctor_t cancel;
+    GpsProgress_t progress;
+    EXPECT_THROW(dynamic_cast<Gps_t&>(*device).ReceiveUserDataInto(store, {1}, cancel, progress, messages),
+                 glo::ExitThread_t);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].starts_with(L"There was an error communicating with your device."));
+}
+
+TEST(SerialGpsFinder, FindsTheUnitThatAnswersAndNotTheSilentPort)
+{
+    simunit::Unit_t unit{{.descriptions = {"Simulated Serial Software Version 1.00"},
+                          .protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
+    const std::string path = unit.ServeSerial();
+    simunit::Unit_t silent;
+    const std::string silentPath = silent.ServeSerial();
+    silent.GoSilent();
+    const auto started = std::chrono::steady_clock::now();
+    SerialGpsFinder_t finder{true,
+                             {std::wstring(path.begin(), path.end()),
+                              std::wstring(silentPath.begin(), silentPath.end()), L"/dev/ttyS-missing"}};
+    Devices_t devices;
+    Messages_t messages;
+    finder.Find(devices, messages);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, SerialPortProbe_t::QuickWait + std::chrono::seconds{1});
+    ASSERT_EQ(devices.size(), 1u);
+    auto& found = dynamic_cast<SerialGps_t&>(*devices.front());
+    EXPECT_EQ(found.GetPortName(), std::wstring(path.begin(), path.end()));
+    EXPECT_EQ(found.GetCapabilities(), (std::set<int>{2, 6, 26}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+} // namespace
+} // namespace zdx
