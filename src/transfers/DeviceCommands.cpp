@@ -40,7 +40,7 @@ zdx::DevicePtr_t ChooseDevice(bool (*canDo)(zdx::Device_t&))
 {
     tui::MessageBox_t box;
     zdx::DeviceFinder_t finder;
-    finder.Find(*fdx::MakeFitnessFinders(), box, true);
+    fdx::FindFitnessDevices(finder, box);
     auto& front = Database_t::Instance();
     glo::Optional_t<std::uint32_t> currentUnit;
     const fds::UserInfo_t& user = front.GetCurrentUser();

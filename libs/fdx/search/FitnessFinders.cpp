@@ -1,5 +1,6 @@
 #include "fdx/search/FitnessFinders.h"
 
+#include "fdx/link/Gps.h"
 #include "fdx/massstorage/ProxyVelmorMassStorage.h"
 #include "fdx/massstorage/VelmorDeviceFile.h"
 #include "zdx/Device.h"
@@ -25,7 +26,28 @@ zdx::FindersPtr_t MakeFitnessFinders()
     zdx::FindersPtr_t finders{new zdx::Finders_t};
     finders->Append(std::make_unique<VelmorMassStorageFinder_t>());
     finders->Append(std::make_unique<ProxyVelmorMassStorageFinder_t>());
+    finders->Append(std::make_unique<UsbGpsFinder_t>());
     return finders;
+}
+
+zdx::DevicePtr_t UsbGpsFinder_t::CreateDevice(const std::string& devicePath, const zdx::GpsIdentity_t& identity)
+{
+    return zdx::DevicePtr_t{new UsbGps_t{devicePath, identity}};
+}
+
+zdx::DevicePtr_t SerialGpsFinder_t::CreateDevice(const zdx::SerialPortProbe_t::Result_t& result)
+{
+    return zdx::DevicePtr_t{new SerialGps_t{result.portName, result.identity}};
+}
+
+void FindFitnessDevices(zdx::DeviceFinder_t& finder, tui::MessageBoxIntf_t& messageBox)
+{
+    finder.Find(*MakeFitnessFinders(), messageBox, true);
+    if (!finder.GetDevices().empty())
+        return;
+    zdx::FindersPtr_t serial{new zdx::Finders_t};
+    serial->Append(std::make_unique<SerialGpsFinder_t>(true));
+    finder.Find(*serial, messageBox, false);
 }
 
 const std::set<int>& GetFitnessCapabilities()

@@ -3,6 +3,7 @@
 // The finders of a fitness transfer: the same places as the device search, but each unit is made with its
 // fitness side (fdx::VelmorMassStorage_t).
 
+#include "zdx/gps/GpsFinders.h"
 #include "zdx/search/MassStorageFinders.h"
 
 #include <set>
@@ -21,8 +22,27 @@ public:
                                   const std::wstring& descriptionPath) override;
 };
 
-/// The units on drives and in folders named in a setting, then those of the device folders.
+/// The GPS units on USB, with their fitness side (fdx::UsbGps_t).
+class UsbGpsFinder_t : public zdx::UsbGpsFinder_t {
+protected:
+    zdx::DevicePtr_t CreateDevice(const std::string& devicePath, const zdx::GpsIdentity_t& identity) override;
+};
+
+/// The GPS units on serial ports, with their fitness side (fdx::SerialGps_t).
+class SerialGpsFinder_t : public zdx::SerialGpsFinder_t {
+public:
+    using zdx::SerialGpsFinder_t::SerialGpsFinder_t;
+
+protected:
+    zdx::DevicePtr_t CreateDevice(const zdx::SerialPortProbe_t::Result_t& result) override;
+};
+
+/// The units on drives and in folders named in a setting, then those of the device folders, then those on USB.
 zdx::FindersPtr_t MakeFitnessFinders();
+
+/// The search of a transfer: the finders above, and the serial ports only when they found nothing, since asking
+/// the ports takes seconds.
+void FindFitnessDevices(zdx::DeviceFinder_t& finder, tui::MessageBoxIntf_t& messageBox);
 
 /// The capabilities that make a device of use to the fitness side, of which the account dialogs want one: history,
 /// workouts, the profile, courses, sending workouts, the profile or courses, and FIT files. Made once.

@@ -86,6 +86,28 @@ std::wstring DescribeInvalidItem(const iog::InvalidUserData_t& failure)
 
 } // namespace
 
+thr::WaitResult_t LinkCancel_t::WaitForAny(std::span<const win::Event_t> events,
+                                           std::chrono::milliseconds timeout) const
+{
+    if (requested_)
+        return {thr::WaitResult_t::Kind_t::Cancelled};
+    if (!apart_)
+        return caller_.WaitForAny(events, timeout);
+    if (const std::optional<std::size_t> set = win::WaitForAny(events, timeout))
+        return {thr::WaitResult_t::Kind_t::Signalled, *set};
+    return {thr::WaitResult_t::Kind_t::TimedOut};
+}
+
+std::unique_ptr<thr::CancelRequested_t> LinkCancel_t::Clone()
+{
+    glo::FailAssertion();
+}
+
+std::unique_ptr<const thr::CancelRequested_t> LinkCancel_t::CloneConst() const
+{
+    glo::FailAssertion();
+}
+
 std::wstring MakeSoftwarePartNumber(std::uint16_t number)
 {
     std::wstring digits = std::to_wstring(number);
@@ -253,9 +275,10 @@ void Gps_t::Transfer(const ItemKinds_t& selection, bool receiving, const thr::Ca
 }
 
 void Gps_t::SendUserDataWithProgress(zgb::Database_t& store, const ItemKinds_t& kinds,
-                                     const thr::CancelRequested_t& cancel, GpsProgress_t& progress,
+                                     const thr::CancelRequested_t& cancel, GpsProgress_t& shown,
                                      tui::MessageBoxIntf_t& messageBox)
 {
+    CheckedProgress_t<ioa::Phase_t> progress{cancel, &shown};
     Transfer(kinds, false, cancel, messageBox, [&](const ItemKinds_t& chosen, iog::Channel_t& channel) {
         bool before = false;
         const auto step = [&](auto send) {

@@ -8,14 +8,17 @@
 // The user-data transfers report their failures to the user through the message box and then end the calling
 // thread quietly with glo::ExitThread_t; a cancel passes on as glo::Terminate_t.
 
+#include "glo/Exception.h"
 #include "ioa/Phase.h"
 #include "ioa/ProductData.h"
 #include "ioa/Protocols.h"
 #include "iol/Link.h"
+#include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
 #include "zdx/Device.h"
 #include "zdx/gps/Capabilities.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,6 +35,80 @@ class Channel_t;
 namespace zdx {
 
 using GpsProgress_t = thr::PhasedProgress_t<ioa::Phase_t>;
+
+/// What a link of one transfer waits on: the caller's cancel, which it only reads. A reset, with which a link that
+/// was cancelled goes on to tell the unit to stop, sets this object apart from the caller's request and leaves that
+/// request as it was.
+class LinkCancel_t final : public thr::CancelRequested_t {
+public:
+    explicit LinkCancel_t(const thr::CancelRequested_t& caller) : caller_{caller} {}
+
+    void RequestCancel() override { requested_ = true; }
+    void Reset() override
+    {
+        requested_ = false;
+        apart_ = true;
+    }
+    bool IsCancelRequested() const override { return requested_ || (!apart_ && caller_.IsCancelRequested()); }
+    thr::WaitResult_t WaitForAny(std::span<const win::Event_t> events,
+                                 std::chrono::milliseconds timeout) const override;
+    std::unique_ptr<thr::CancelRequested_t> Clone() override;
+    std::unique_ptr<const thr::CancelRequested_t> CloneConst() const override;
+
+private:
+    const thr::CancelRequested_t& caller_;
+    std::atomic<bool> requested_ = false;
+    std::atomic<bool> apart_ = false;
+};
+
+/// Passes a transfer's progress on, and raises glo::Terminate_t at the next step once the cancel is requested: a
+/// link that keeps receiving does not look at its cancel.
+template <class Phase>
+class CheckedProgress_t final : public thr::PhasedProgress_t<Phase> {
+public:
+    using Base_t = thr::PhasedProgress_t<Phase>;
+
+    /// The target may be null.
+    CheckedProgress_t(const thr::CancelRequested_t& cancel, Base_t* target) : cancel_{cancel}, target_{target} {}
+
+    void SetPhase(Phase phase, std::uint32_t total) override
+    {
+        Check();
+        Base_t::SetPhase(phase, total);
+        if (target_)
+            target_->SetPhase(phase, total);
+    }
+    void SetCurrent(std::uint32_t value) override
+    {
+        Check();
+        Base_t::SetCurrent(value);
+        if (target_)
+            target_->SetCurrent(value);
+    }
+    void Advance(std::uint32_t amount) override
+    {
+        Check();
+        Base_t::Advance(amount);
+        if (target_)
+            target_->Advance(amount);
+    }
+    void SetTotal(std::uint32_t value) override
+    {
+        Base_t::SetTotal(value);
+        if (target_)
+            target_->SetTotal(value);
+    }
+
+private:
+    void Check() const
+    {
+        if (cancel_.IsCancelRequested())
+            throw glo::Terminate_t{};
+    }
+
+    const thr::CancelRequested_t& cancel_;
+    Base_t* target_;
+};
 
 /// "100-B0042-00": the software part number of a product id.
 std::wstring MakeSoftwarePartNumber(std::uint16_t number);
