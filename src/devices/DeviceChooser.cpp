@@ -8,6 +8,7 @@
 #include "thr/CancelRequested.h"
 #include "zdx/Device.h"
 #include "zdx/massstorage/VelmorMassStorage.h"
+#include "zdx/pc/GpsXferDialog.h"
 
 #include <map>
 
@@ -108,6 +109,7 @@ private:
 
 void RegisterDeviceChooser()
 {
+    zdx::InstallGpsXferDialogs();
     DeviceChooserFactory().Set(
         [](const DeviceChooserOptions_t& options) { return std::make_unique<DeviceChooser_t>(options); });
 }

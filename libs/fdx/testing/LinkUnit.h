@@ -28,6 +28,10 @@ std::vector<simunit::Record_t> LinkTrack(std::uint16_t index, std::uint32_t star
 /// Plugs a unit with these protocols in at `path`; the bus is the process's while the object lives.
 struct LinkUnit_t {
     explicit LinkUnit_t(simunit::Config_t config, std::string path = "/dev/bus/usb/001/009");
+    /// Unplugs first: a unit still sending to a host that stopped reading is released so.
+    ~LinkUnit_t() { Unplug(); }
+    LinkUnit_t(const LinkUnit_t&) = delete;
+    LinkUnit_t& operator=(const LinkUnit_t&) = delete;
 
     /// Runs of `minutes` a day apart from `LinkStart`, each with a lap every ten minutes and a track point every
     /// `interval` seconds. A transfer counts at most 65535 headers and points.

@@ -16,9 +16,12 @@
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
 #include "win/VersionInfo.h"
+#include "zdx/Exception.h"
 #include "zdx/Strings.h"
+#include "zdx/gps/GpsXfer.h"
 #include "zdx/gps/Strings.h"
 #include "zgb/Database.h"
+#include "zgb/WaypointPreferences.h"
 
 #include <array>
 #include <thread>
@@ -330,6 +333,23 @@ void Gps_t::ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, co
 {
     ForwardedProgress_t forwarded{progress};
     ReceiveUserDataInto(store, kinds, cancel, forwarded, messageBox);
+}
+
+void Gps_t::SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds)
+{
+    if (!GetGpsXferDialogs().Run({.unit = this, .store = &store, .direction = 0, .kinds = kinds}))
+        throw IncompleteTransfer_t{};
+}
+
+zgb::Database_t& Gps_t::ReceiveUserDataInDialog(const ItemKinds_t& kinds)
+{
+    const zgb::WaypointPreferences_t& preferences = zgb::WaypointPreferences_t::Instance();
+    received_.Reset(new zgb::Database_t{preferences.GetDefaultNamePrefix(), preferences.GetMaxNameLength()});
+    const bool done = GetGpsXferDialogs().Run({.unit = this, .store = received_.Get(), .direction = 1, .kinds = kinds});
+    received_->EndTransaction();
+    if (!done)
+        throw IncompleteTransfer_t{};
+    return *received_;
 }
 
 UsbGps_t::UsbGps_t(std::string devicePath, const GpsIdentity_t& identity, const CapabilitiesFinderList_t& finders)

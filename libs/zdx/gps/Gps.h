@@ -146,6 +146,11 @@ public:
                       thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
     void ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
                          thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+    /// Through the unit's transfer dialog; raise IncompleteTransfer_t unless it ends with OK. The store of a receive
+    /// is the unit's until the next.
+    void SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds) override;
+    zgb::Database_t& ReceiveUserDataInDialog(const ItemKinds_t& kinds) override;
+
     /// The same over a link-progress object, for the transfer dialogs.
     void SendUserDataWithProgress(zgb::Database_t& store, const ItemKinds_t& kinds,
                                   const thr::CancelRequested_t& cancel, GpsProgress_t& progress,
@@ -171,6 +176,7 @@ private:
     auto Ask(Request request);
 
     mutable std::recursive_mutex lock_;
+    glo::AutoPtr_t<zgb::Database_t> received_;
     std::set<int> capabilities_;
     ioa::ProductData_t productData_;
 };

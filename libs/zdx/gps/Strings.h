@@ -20,6 +20,7 @@ inline constexpr win::String_t ErasePreprogrammed{
           L"cards, we\nrecommend that you NOT continue, as the\npre-programmed data will be permanently lost.\n\nIf "
           L"your GPS does not use removable data cards,\nyou may later retrieve pre-programmed data\nthat is erased by "
           L"going to Velmor's website at\n"};
+inline constexpr win::String_t SerialBaudRate{5740, L"Serial port baud rate is %1$@"};
 inline constexpr win::String_t NoMapTransfer{5743, L"Your GPS does not support map transfer."};
 inline constexpr win::String_t NoMapMemory{
     5744, L"The required memory for storing maps is missing from your GPS.\n\nIf your GPS uses a programmable data "

@@ -16,5 +16,6 @@ inline constexpr win::String_t DeviceSettings{8417, L"Device Settings"};
 inline constexpr win::String_t ConnectHint{8418, L"If you don't see your device listed below, connect it to the "
                                                  L"computer and turn it on, then click Find Device."};
 inline constexpr win::String_t Device{8440, L"&Device:"};
+inline constexpr win::String_t TurnOffGps{5853, L"&Turn off GPS after each transfer"};
 
 } // namespace zdx::pc::strings

@@ -1,0 +1,309 @@
+#include "zdx/gps/GpsXfer.h"
+
+#include "dio/Exception.h"
+#include "err/ProxyFatalDialog.h"
+#include "err/log/Nonfatal.h"
+#include "glo/Assert.h"
+#include "glo/Encoding.h"
+#include "glo/Exception.h"
+#include "iog/Exception.h"
+#include "iog/store/Channel.h"
+#include "iol/Exception.h"
+#include "ios/SerialLink.h"
+#include "thr/CancelRequested.h"
+#include "tui/Proxies.h"
+#include "win/StructuredException.h"
+#include "zdx/Strings.h"
+#include "zdx/gps/Gps.h"
+#include "zdx/gps/Strings.h"
+#include "zdx/progress/ProgressThread.h"
+#include "zdx/progress/Strings.h"
+#include "zdx/userdata/Strings.h"
+#include "zgb/Database.h"
+
+#include <array>
+#include <ios>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <typeinfo>
+
+namespace zdx {
+
+namespace {
+
+constexpr iol::Timeout_t SendTimeout = 15000;
+constexpr std::uint16_t TurnOffCommand = 8;
+
+GpsXferDialogsIntf_t*& Dialogs()
+{
+    static GpsXferDialogsIntf_t* dialogs = nullptr;
+    return dialogs;
+}
+
+/// One run of the worker, over the dialog's proxies.
+class GpsXferThread_t {
+public:
+    GpsXferThread_t(const GpsXferArgs_t& args, const dio::UIAccessPoint_t& window)
+        : args_{args}, window_{window}, dialog_{window}, messages_{window}
+    {
+    }
+
+    void Run(const win::Event_t& stop)
+    {
+        try {
+            Transfer(stop);
+        } catch (const glo::ExitThread_t&) {
+            End();
+        } catch (const glo::Terminate_t&) {
+        } catch (const dio::Exception_t& failure) {
+            // The dialog cannot be reached: it has ended, and no window may be opened from this thread.
+            if (!stop.Wait(std::chrono::milliseconds{0}))
+                err::LogNonfatalException(failure);
+        } catch (const iol::Abort_t& abort) {
+            if (abort.GetReason() == 1)
+                Tell(win::ResourceString_t{strings::UnitErrorStatus}.GetText());
+            else if (abort.GetReason() == 2)
+                Tell(win::ResourceString_t{strings::UnitCannotProgram}.GetText());
+            else if (!stop.Wait(std::chrono::milliseconds{0}))
+                Tell(win::ResourceString_t{strings::CommunicationError}.GetText());
+        } catch (const glo::CommunicationsError_t&) {
+            Tell(win::ResourceString_t{strings::CommunicationError}.GetText());
+        } catch (const iog::SendLimitExceeded_t& failure) {
+            Tell(failure.GetText());
+        } catch (const iog::InvalidUserData_t& failure) {
+            const std::wstring name = glo::ToWide(failure.GetText());
+            switch (failure.GetKind()) {
+            case 0:
+                Tell(win::ResourceString_t{strings::InvalidWaypoint}.Format(name));
+                break;
+            case 1:
+                Tell(win::ResourceString_t{strings::InvalidRoute}.Format(name));
+                break;
+            case 2:
+                Tell(win::ResourceString_t{strings::InvalidTrack}.Format(name));
+                break;
+            case 3:
+                Tell(win::ResourceString_t{strings::InvalidActiveTrack}.GetText());
+                break;
+            default:
+                Report([&] { err::ProxyFatalDialog_t{window_, glo::Assert_t{}}; });
+            }
+        } catch (const win::StructuredException_t& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, std::source_location::current(), failure}; });
+        } catch (const glo::Exception_t& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::length_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::domain_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::out_of_range& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::invalid_argument& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::ios_base::failure& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::range_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::overflow_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::underflow_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::bad_alloc& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::bad_cast& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::bad_exception& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::bad_typeid& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::logic_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::runtime_error& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (const std::exception& failure) {
+            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
+        } catch (...) {
+            Report([&] { err::ProxyFatalDialog_t{window_, win::ResourceString_t{strings::UnknownError}.GetText()}; });
+        }
+    }
+
+private:
+    void Transfer(const win::Event_t& stop)
+    {
+        thr::AbortSignaledFunctor_t cancel{stop};
+        LinkCancel_t linkCancel{cancel};
+        const bool receiving = args_.direction != 0;
+        std::shared_ptr<GpsProgress_t> progress;
+        std::optional<GpsProgressThread_t> shown;
+        {
+            const std::scoped_lock lock{args_.unit->GetLock()};
+            const std::unique_ptr<iol::Link_t> link = args_.unit->CreateLink(linkCancel);
+            glo::Assert(link != nullptr);
+            iog::Channel_t channel{*link};
+            if (const auto* serial = dynamic_cast<const ios::SerialLink_t*>(link.get()))
+                ShowBaudRate(*serial);
+            // Maps need the map-image builder and the map-set reader, which this program does not have: a unit's
+            // maps are named with what it cannot take.
+            ioa::Protocols_t protocols;
+            for (const ioa::Protocol_t& entry : channel.GetProtocols().GetEntries())
+                if (!(entry.tag == 'A' && entry.number == 900))
+                    protocols.Append(entry);
+            const ItemKinds_t kinds = SelectTransferKinds(args_.kinds, messages_, receiving, protocols);
+            if (kinds.empty()) {
+                End();
+                return;
+            }
+            progress = std::make_shared<GpsProgress_t>();
+            shown.emplace(progress, receiving ? TransferKind_t::Receive : TransferKind_t::Send, window_, stop);
+            std::this_thread::yield();
+            const ioa::ProductData_t& product = channel.GetProductData();
+            glo::Assert(!product.descriptions.empty());
+            CheckedProgress_t<ioa::Phase_t> checked{cancel, progress.get()};
+            if (receiving)
+                Receive(channel, kinds, product, checked);
+            else
+                Send(channel, *link, kinds, product, checked);
+        }
+        progress->SetPhase(ioa::Phase_t::Finished, 0);
+        shown->WaitUntilEnded();
+    }
+
+    void Receive(iog::Channel_t& channel, const ItemKinds_t& kinds, const ioa::ProductData_t& product,
+                 GpsProgress_t& progress)
+    {
+        dialog_.SetTitle(win::ResourceString_t{userdata::strings::ReceivingFrom}.Format(product.descriptions.front()));
+        zgb::Database_t& store = *args_.store;
+        store.Clear();
+        bool before = false;
+        const auto step = [&](auto receive) {
+            if (before)
+                channel.Pause();
+            receive();
+            before = true;
+        };
+        if (kinds.contains(1))
+            step([&] { channel.ReceiveWaypoints(store, progress); });
+        if (kinds.contains(3))
+            step([&] { channel.ReceiveRoutes(store, progress); });
+        if (kinds.contains(4))
+            step([&] { channel.ReceiveTracks(store, progress); });
+        if (!store.IsEmpty())
+            return;
+        std::vector<std::wstring> words;
+        static constexpr std::array<std::pair<int, win::String_t>, 4> Words{{{0, userdata::strings::MapsWord},
+                                                                             {1, userdata::strings::WaypointsWord},
+                                                                             {3, userdata::strings::RoutesWord},
+                                                                             {4, userdata::strings::TracksWord}}};
+        for (const auto& [kind, word] : Words)
+            if (kinds.contains(kind))
+                words.push_back(win::ResourceString_t{word}.GetText());
+        if (words.empty())
+            return;
+        static constexpr std::array<win::String_t, 4> Sentences{
+            userdata::strings::NothingOfOne, userdata::strings::NothingOfTwo, userdata::strings::NothingOfThree,
+            userdata::strings::NothingOfFour};
+        messages_.Show(win::ResourceString_t{Sentences[words.size() - 1]}.Format(words), win::Buttons_t::Ok,
+                       win::Icon_t::Warning);
+        throw glo::ExitThread_t{};
+    }
+
+    void Send(iog::Channel_t& channel, iol::Link_t& link, const ItemKinds_t& kinds, const ioa::ProductData_t& product,
+              GpsProgress_t& progress)
+    {
+        dialog_.SetTitle(win::ResourceString_t{userdata::strings::SendingTo}.Format(product.descriptions.front()));
+        struct Timeout_t {
+            iol::Link_t& link;
+            iol::Timeout_t before = link.defaultTimeout;
+            ~Timeout_t() { link.defaultTimeout = before; }
+        } const timeout{link};
+        link.defaultTimeout = SendTimeout;
+        zgb::Database_t& store = *args_.store;
+        bool before = false;
+        const auto step = [&](auto send) {
+            if (before)
+                channel.Pause();
+            send();
+            before = true;
+        };
+        if (kinds.contains(1))
+            step([&] { channel.SendWaypoints(store, progress); });
+        if (kinds.contains(3))
+            step([&] { channel.SendRoutes(store, progress); });
+        if (kinds.contains(4))
+            step([&] { channel.SendTracks(store, progress); });
+    }
+
+    void ShowBaudRate(const ios::SerialLink_t& link)
+    {
+        dialog_.SetControlText(tui::controls::Status, win::ResourceString_t{strings::SerialBaudRate}.Format(
+                                                          std::to_wstring(link.GetPortBaudRate())));
+    }
+
+    void End()
+    {
+        try {
+            dialog_.End();
+        } catch (const dio::Exception_t&) {
+        }
+    }
+
+    void Tell(const std::wstring& text)
+    {
+        try {
+            messages_.Show(text, win::Buttons_t::Ok, win::Icon_t::Warning);
+        } catch (const dio::Exception_t&) {
+            return;
+        }
+        End();
+    }
+
+    template <class Report_t>
+    void Report(Report_t report)
+    {
+        try {
+            report();
+        } catch (...) {
+        }
+        End();
+    }
+
+    GpsXferArgs_t args_;
+    dio::UIAccessPoint_t window_;
+    tui::ProxyProgressDlg_t dialog_;
+    tui::ProxyMessageBox_t messages_;
+};
+
+} // namespace
+
+void RunGpsTransfer(const GpsXferArgs_t& args, const dio::UIAccessPoint_t& window, const win::Event_t& stop)
+{
+    glo::Assert(args.unit != nullptr && args.store != nullptr);
+    GpsXferThread_t{args, window}.Run(stop);
+}
+
+void TurnOffGps(Gps_t& unit)
+{
+    try {
+        const std::scoped_lock lock{unit.GetLock()};
+        thr::CancelRequestedFunctor_t never;
+        const std::unique_ptr<iol::Link_t> link = unit.CreateLink(never);
+        ioa::Channel_t channel{*link};
+        channel.SendCommand(TurnOffCommand);
+    } catch (const glo::CommunicationsError_t&) {
+    }
+}
+
+void SetGpsXferDialogs(GpsXferDialogsIntf_t* dialogs)
+{
+    Dialogs() = dialogs;
+}
+
+GpsXferDialogsIntf_t& GetGpsXferDialogs()
+{
+    glo::Assert(Dialogs() != nullptr);
+    return *Dialogs();
+}
+
+} // namespace zdx

@@ -1,0 +1,52 @@
+#pragma once
+
+// A transfer of GPS data with a unit on a serial port or USB, behind its modal dialog. The dialog lives with the
+// windows (libs/zdx/pc) and is reached through `GpsXferDialogsIntf_t`, which the program sets at start-up; its
+// worker runs `RunGpsTransfer`, which reaches the dialog only through proxies and shows its progress through a
+// `GpsProgressThread_t`.
+
+#include "dio/AccessPoint.h"
+#include "thr/Event.h"
+#include "zdx/Device.h"
+
+#include <string>
+
+namespace zgb {
+class Database_t;
+}
+
+namespace zdx {
+
+class Gps_t;
+
+/// What the worker needs; everything outlives the dialog.
+struct GpsXferArgs_t {
+    Gps_t* unit = nullptr;
+    zgb::Database_t* store = nullptr;
+    /// 0 sends to the unit, 1 receives.
+    int direction = 0;
+    ItemKinds_t kinds;
+};
+
+/// The whole transfer, on the dialog's worker thread. Kinds that the unit cannot move are named in one message
+/// first; with none left the dialog ends. A receive clears the store first and says so when nothing came. A
+/// failure is told to the user and ends the dialog with Cancel; an Abort ends it without a word. At the end the
+/// progress thread turns Abort into OK.
+void RunGpsTransfer(const GpsXferArgs_t& args, const dio::UIAccessPoint_t& window, const win::Event_t& stop);
+
+/// Asks the unit to turn itself off (command 8); a unit that is not reachable stays on.
+void TurnOffGps(Gps_t& unit);
+
+class GpsXferDialogsIntf_t {
+public:
+    virtual ~GpsXferDialogsIntf_t() = default;
+    /// True when the transfer ended with OK.
+    virtual bool Run(const GpsXferArgs_t& args) = 0;
+};
+
+/// Not owned; null takes them away.
+void SetGpsXferDialogs(GpsXferDialogsIntf_t* dialogs);
+/// Asserts that they were set.
+GpsXferDialogsIntf_t& GetGpsXferDialogs();
+
+} // namespace zdx

@@ -1,0 +1,84 @@
+#include "zdx/pc/GpsXferDialog.h"
+
+#include "afx/dialog/Layout.h"
+#include "zdx/gps/Gps.h"
+#include "zdx/pc/Strings.h"
+#include "zdx/search/DeviceSettings.h"
+#include "zdx/userdata/Strings.h"
+
+namespace zdx {
+
+GpsXferDialog_t::GpsXferDialog_t(const GpsXferArgs_t& args, QWidget* owner)
+    : ProgressDlg_t({}, {.owner = owner}), args_{args}, turnOff_{"turnOff", pc::strings::TurnOffGps}
+{
+    setObjectName("gpsTransferDialog");
+    SetExtraControls(afx::Column({turnOff_}));
+}
+
+void GpsXferDialog_t::OnInitDialog()
+{
+    ProgressDlg_t::OnInitDialog();
+    SetTitle(win::ResourceString_t{args_.direction != 0 ? userdata::strings::ReceivingTitle
+                                                        : userdata::strings::SendingTitle}
+                 .GetText());
+    SetControlText(tui::controls::Status, L"");
+    turnOff_.setChecked(DeviceSettings_t::Instance().turnOff.Get());
+    StartWorker([args = args_](const dio::UIAccessPoint_t& window, const win::Event_t& stop) {
+        RunGpsTransfer(args, window, stop);
+    });
+}
+
+void GpsXferDialog_t::ShowFinished()
+{
+    ProgressDlg_t::ShowFinished();
+    if (turnOff_.isChecked()) {
+        TurnOffGps(*args_.unit);
+        turnedOff_ = true;
+    }
+}
+
+void GpsXferDialog_t::Close()
+{
+    if (IsFinished()) {
+        DeviceSettings_t::Instance().turnOff.Set(turnOff_.isChecked());
+        if (turnOff_.isChecked() && !turnedOff_) {
+            TurnOffGps(*args_.unit);
+            turnedOff_ = true;
+        }
+    }
+}
+
+void GpsXferDialog_t::OnCancel()
+{
+    Close();
+    ProgressDlg_t::OnCancel();
+}
+
+void GpsXferDialog_t::OnOK()
+{
+    if (!IsFinished())
+        return;
+    Close();
+    ProgressDlg_t::OnOK();
+}
+
+namespace {
+
+class GpsXferDialogs_t final : public GpsXferDialogsIntf_t {
+public:
+    bool Run(const GpsXferArgs_t& args) override
+    {
+        GpsXferDialog_t dialog{args};
+        return dialog.DoModal() == afx::DialogResult_t::Ok;
+    }
+};
+
+} // namespace
+
+void InstallGpsXferDialogs()
+{
+    static GpsXferDialogs_t dialogs;
+    SetGpsXferDialogs(&dialogs);
+}
+
+} // namespace zdx

@@ -1,0 +1,149 @@
+#include "zdx/pc/GpsXferDialog.h"
+
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "iou/testing/SocketBus.h"
+#include "simunit/Unit.h"
+#include "zdx/Exception.h"
+#include "zdx/gps/Gps.h"
+#include "zdx/gps/GpsFinders.h"
+#include "zdx/search/DeviceSettings.h"
+#include "zgb/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+
+namespace zdx {
+namespace {
+
+using namespace afx::testing;
+using simunit::Bytes_t;
+using simunit::Record_t;
+
+constexpr const char* Path = "/dev/bus/usb/006/001";
+
+Record_t D108(const std::string& name)
+{
+    Bytes_t bytes;
+    bytes.U8(0).U8(0xFF).U8(0).U8(0x60).U16(18);
+    for (int index = 0; index < 18; ++index)
+        bytes.U8(0);
+    bytes.I32(1 << 29).I32(1 << 28).F32(1.0e25f).F32(1.0e25f).F32(1.0e25f).Field("  ", 2).Field("  ", 2);
+    bytes.Text(name).Text("").Text("").Text("").Text("").Text("");
+    return {35, bytes};
+}
+
+/// A unit on USB that keeps waypoints and no routes, found as the search finds it.
+struct Unit_t {
+    explicit Unit_t(std::size_t waypoints = 1)
+    {
+        InstallGpsXferDialogs();
+        const auto end = bus->Plug(Path);
+        unit.ServeUsb(end.interruptSocket, end.bulkSocket);
+        std::vector<Record_t> records;
+        for (std::size_t index = 0; index < waypoints; ++index)
+            records.push_back(D108("WPT" + std::to_string(index)));
+        unit.StoreWaypoints(std::move(records));
+        Devices_t devices;
+        struct Silent_t : tui::MessageBoxIntf_t {
+            win::Answer_t Show(const std::wstring&, win::Buttons_t, win::Icon_t) override { return {}; }
+        } silent;
+        UsbGpsFinder_t{}.Find(devices, silent);
+        EXPECT_EQ(devices.size(), 1u);
+        device = devices.at(0);
+    }
+
+    /// A unit still sending to a host that stopped reading is released by the unplugging.
+    ~Unit_t()
+    {
+        DeviceSettings_t::Instance().turnOff.Set(true);
+        Unplug();
+    }
+
+    void Unplug()
+    {
+        if (std::exchange(plugged, false))
+            bus->Unplug(Path);
+    }
+
+    Gps_t& Gps() { return dynamic_cast<Gps_t&>(*device); }
+
+    std::size_t TurnOffs() const
+    {
+        std::size_t count = 0;
+        for (const Record_t& packet : unit.GetPackets())
+            count += packet.id == 10 && packet.data == std::vector<std::uint8_t>{8, 0};
+        return count;
+    }
+
+    iou::testing::InstalledSocketBus_t bus;
+    simunit::Unit_t unit{{.descriptions = {"Simulated Hiker Software Version 3.10"},
+                          .protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
+    DevicePtr_t device;
+    bool plugged = true;
+};
+
+TEST(GpsXferDialog, ReceivesWhatTheUnitHasAfterNamingWhatItLacksAndTurnsItOffOnce)
+{
+    Unit_t f;
+    ModalScript_t script;
+    script.Answer(QMessageBox::Ok).Then([](QWidget& dialog) {
+        WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK"; });
+        EXPECT_EQ(dialog.windowTitle(), QString{"Transfer Complete"});
+        EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully received.");
+        SavePicture(dialog, "gps-transfer");
+        Click(dialog, "cancel");
+    });
+    const zgb::Database_t& store = f.Gps().ReceiveUserDataInDialog({1, 3});
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_NE(script.GetMessages()[0].find(L"\n\n1. Routes\n\nEither"), std::wstring::npos);
+    EXPECT_EQ(store.GetWaypoints().size(), 1u);
+    EXPECT_EQ(f.TurnOffs(), 1u) << "at the end, and not again on OK";
+    EXPECT_TRUE(DeviceSettings_t::Instance().turnOff.Get());
+}
+
+TEST(GpsXferDialog, ASelectionThatTheUnitCannotMoveEndsAfterTheMessage)
+{
+    Unit_t f;
+    DeviceSettings_t::Instance().turnOff.Set(false);
+    ModalScript_t script;
+    script.Answer(QMessageBox::Ok);
+    EXPECT_THROW(f.Gps().ReceiveUserDataInDialog({3, 4}), IncompleteTransfer_t);
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_NE(script.GetMessages()[0].find(L"1. Routes\n2. Tracks\n"), std::wstring::npos);
+    EXPECT_EQ(f.TurnOffs(), 0u);
+}
+
+TEST(GpsXferDialog, AbortEndsWithoutAMessageOrAHang)
+{
+    Unit_t f{3000};
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        WaitUntil([&] { return TextOf(dialog, tui::controls::Heading) == L"Receiving waypoints..."; });
+        Click(dialog, "cancel");
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(f.Gps().ReceiveUserDataInDialog({1}), IncompleteTransfer_t);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds{3});
+    EXPECT_TRUE(script.GetMessages().empty());
+    EXPECT_EQ(f.TurnOffs(), 0u);
+}
+
+TEST(GpsXferDialog, AUnitPulledOutSaysSoAndEnds)
+{
+    Unit_t f{3000};
+    ModalScript_t script;
+    script
+        .Then([&f](QWidget& dialog) {
+            WaitUntil([&] { return TextOf(dialog, tui::controls::Heading) == L"Receiving waypoints..."; });
+            f.Unplug();
+        })
+        .Answer(QMessageBox::Ok);
+    EXPECT_THROW(f.Gps().ReceiveUserDataInDialog({1}), IncompleteTransfer_t);
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_TRUE(script.GetMessages()[0].starts_with(L"There was an error communicating with your device."));
+}
+
+} // namespace
+} // namespace zdx
