@@ -180,6 +180,8 @@ bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::Message
     throw glo::OutOfRange_t{};
 }
 
+Gps_t::~Gps_t() = default;
+
 std::wstring Gps_t::GetProductDescription() const
 {
     return productData_.descriptions.empty() ? std::wstring{} : productData_.descriptions.front();

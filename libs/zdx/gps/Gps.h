@@ -124,6 +124,8 @@ bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::Message
 
 class Gps_t : public Device_t {
 public:
+    ~Gps_t() override;
+
     const std::set<int>& GetCapabilities() const override { return capabilities_; }
     const ioa::ProductData_t& GetProductData() const { return productData_; }
     std::wstring GetPartNumber() const { return MakeSoftwarePartNumber(productData_.productId); }
