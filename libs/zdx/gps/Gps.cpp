@@ -3,7 +3,6 @@
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
-#include "glo/Host.h"
 #include "ioa/Channel.h"
 #include "ioa/LegacyProducts.h"
 #include "ioa/ProductInventory.h"
@@ -20,6 +19,7 @@
 #include "zdx/Strings.h"
 #include "zdx/gps/GpsXfer.h"
 #include "zdx/gps/Strings.h"
+#include "zdx/userdata/Strings.h"
 #include "zgb/Database.h"
 #include "zgb/WaypointPreferences.h"
 
@@ -173,8 +173,7 @@ bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::Message
     case State_t::Preprogrammed:
         if (receiving)
             return true;
-        return messageBox.Show(win::ResourceString_t{strings::ErasePreprogrammed}.GetText() + L"https://" +
-                                   std::wstring{glo::WideMakerHost} + L".\n\nDo you wish to continue?\n\n",
+        return messageBox.Show(win::ResourceString_t{userdata::strings::EraseMapData}.GetText(),
                                win::Buttons_t::YesNoDefaultNo, win::Icon_t::Warning) != win::Answer_t::No;
     }
     throw glo::OutOfRange_t{};

@@ -15,11 +15,6 @@ inline constexpr win::String_t CannotTransferEnd{
     5739,
     L"\nEither the GPS does not support the items or %1$@ needs\nto be upgraded.\n\nPress OK to transfer the other "
     L"items you selected (if any).\n"};
-inline constexpr win::String_t ErasePreprogrammed{
-    5742, L"You are about to erase map data that was\npre-programmed by Velmor.\n\nIf your GPS uses removable data "
-          L"cards, we\nrecommend that you NOT continue, as the\npre-programmed data will be permanently lost.\n\nIf "
-          L"your GPS does not use removable data cards,\nyou may later retrieve pre-programmed data\nthat is erased by "
-          L"going to Velmor's website at\n"};
 inline constexpr win::String_t SerialBaudRate{5740, L"Serial port baud rate is %1$@"};
 inline constexpr win::String_t NoMapTransfer{5743, L"Your GPS does not support map transfer."};
 inline constexpr win::String_t NoMapMemory{
