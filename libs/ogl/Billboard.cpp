@@ -185,7 +185,8 @@ void Billboard_t::UpdateScale(const Scale_t& view)
     if (!foot)
         return;
     const double reference = across && *across != *foot ? SlantReference * targetDistance : targetDistance;
-    sizeFactor_ = static_cast<float>(Distance(*foot, p) / reference);
+    if (reference > 0) // an eye on its target gives no depth to measure against
+        sizeFactor_ = static_cast<float>(Distance(*foot, p) / reference);
 }
 
 void Billboard_t::SetScale(const Scale_t& view, double scaleValue)

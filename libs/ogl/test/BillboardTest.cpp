@@ -199,6 +199,16 @@ TEST(BillboardScaleTest, AViewStraightDownKeepsTheSizeAndStillDecidesFar)
     EXPECT_FALSE(marker.IsFar());
 }
 
+TEST(BillboardScaleTest, AnEyeOnItsTargetKeepsTheSize)
+{
+    auto projector = glo::MakeAuto<SceneProjector_t>();
+    projector->direction = {0, 1, 0};
+    const Scale_t onTarget(1, std::move(projector));
+    const gdi::DibSection_t picture(4, 4);
+    const ElevationMarker_t marker(1, onTarget, picture, Anchor_t::Middle, false, true, {0, 200, 0}, {});
+    EXPECT_EQ(marker.GetSizeFactor(), 1.0F);
+}
+
 TEST(BillboardScaleTest, AViewWithoutProjectorFailsAnAssertion)
 {
     const Scale_t view(1, nullptr);
