@@ -2,6 +2,7 @@
 
 #include "geo/Box.h"
 #include "geo/Position.h"
+#include "map/DemShader.h"
 #include "map/Label.h"
 #include "mpl/Criteria.h"
 
@@ -51,6 +52,12 @@ public:
                              const std::function<void(const MapFeature_t&)>& visit) const = 0;
     virtual void SearchPoints(const geo::Box_t& box, const mpl::Criteria_t& criteria,
                               const std::function<void(const MapPointFeature_t&)>& visit) const = 0;
+    /// The slopes of the map's elevation data on a grid over the box; false when the map has none.
+    virtual bool QueryDem(const geo::Box_t& /*box*/, std::int32_t /*columns*/, std::int32_t /*rows*/,
+                          const std::function<void(const DemBand_t&)>& /*band*/) const
+    {
+        return false;
+    }
 };
 
 /// Opens the maps of a product for one render. Several worker threads call it at once.

@@ -446,18 +446,46 @@ void UnifiedMapRenderer_t::CheckCancel() const
         throw RenderAborted_t{};
 }
 
-std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool /*shade*/)
+std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
 {
     if (context_.maps.empty())
         return 0;
+    const auto& screen = context_.projector.GetScreenRect();
+    if (shade)
+        shader_.Resize(screen.width, screen.height, context_.projector.GetScale());
     std::uint8_t result = 0;
     for (std::size_t i = 0; i < context_.maps.size(); ++i) {
         if (i > 0 && !compose)
             break;
         const auto& map = *context_.maps[i];
-        result = std::max(result, DrawMap(map, i == 0));
+        const auto drawn = DrawMap(map, i == 0);
+        if (shade && drawn > 0)
+            ShadeMap(map, i == 0);
+        result = std::max(result, drawn);
     }
     return result;
+}
+
+void UnifiedMapRenderer_t::ShadeMap(const MapContentIntf_t& map, bool own)
+{
+    CheckCancel();
+    const auto& screen = context_.projector.GetScreenRect();
+    bool any = false;
+    shader_.Shade(screen, context_.projector.GetMapBox(), context_.resolutionBits,
+                  [&](const geo::Box_t& box, std::int32_t columns, std::int32_t rows,
+                      const std::function<void(const DemBand_t&)>& band) {
+                      any = map.QueryDem(box, columns, rows, band);
+                      return any;
+                  });
+    if (!any)
+        return;
+    const auto& image = shader_.GetImage();
+    // The own map's shading reaches one pixel past every side, so that no edge of the tile stays unshaded.
+    if (own)
+        context_.canvas.DrawImage(
+            {-1, -1, static_cast<float>(image.GetWidth() + 2), static_cast<float>(image.GetHeight() + 2)}, image);
+    else
+        context_.canvas.DrawImageAt({0, 0}, image);
 }
 
 std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own)

@@ -3,6 +3,7 @@
 #include "gdi/intf/PointBuffer.h"
 #include "geo/ScreenRegion.h"
 #include "glo/AutoPtr.h"
+#include "map/DemShader.h"
 #include "map/Labeler.h"
 #include "map/MapContent.h"
 #include "map/Styles.h"
@@ -114,8 +115,11 @@ protected:
 private:
     std::uint8_t DrawMap(const MapContentIntf_t& map, bool own);
 
+    void ShadeMap(const MapContentIntf_t& map, bool own);
+
     const RenderContext_t& context_;
     FeatureRenderer_t features_;
+    DemShader_t shader_;
     bool labelLines_;
 };
 

@@ -1,0 +1,140 @@
+#include "map/Styles.h"
+
+#include "gdi/Layer.h"
+#include "gdi/intf/RenderIntf.h"
+#include "map/DemShader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace map {
+namespace {
+
+TEST(PenCacheTest, ScalingWidthsFollowTheScaleAndOthersStay)
+{
+    struct Case_t {
+        double scale;
+        int style;
+        float width;
+    };
+    for (const auto& c :
+         {Case_t{826, 3, 4}, Case_t{826.0 * 826.0, 3, 1}, Case_t{1, 3, 12}, Case_t{1, 5, 0.5F}, Case_t{1e6, 5, 0.5F}}) {
+        PenCache_t pens{nullptr, nullptr, c.scale, false};
+        EXPECT_FLOAT_EQ(pens.GetPen(c.style)->GetWidth(), c.width) << c.scale << " " << c.style;
+    }
+    PenCache_t pens{nullptr, nullptr, 826, false};
+    EXPECT_EQ(pens.GetPen(0)->GetColor(), gdi::Transparent);
+    EXPECT_EQ(pens.GetPen(0)->GetWidth(), 0);
+    EXPECT_EQ(pens.GetPen(25)->GetColor().argb, 0xFFFAAA2Du);
+    ASSERT_NE(pens.GetPen(55)->GetPattern(), nullptr) << "a pattern pen";
+    EXPECT_THROW(pens.GetPen(99), glo::Assert_t);
+
+    const auto* scaling = pens.GetPen(3).Get();
+    const auto* plain = pens.GetPen(1).Get();
+    pens.OnViewChanged({826, {}, 0});
+    EXPECT_EQ(pens.GetPen(3).Get(), scaling) << "the same factor keeps every pen";
+    pens.OnViewChanged({30000, {}, 0});
+    EXPECT_EQ(pens.GetPen(1).Get(), plain);
+    EXPECT_LT(pens.GetPen(3)->GetWidth(), 4);
+    EXPECT_FALSE(pens.IsFineScale());
+    pens.OnViewChanged({19999.9, {}, 0});
+    EXPECT_TRUE(pens.IsFineScale());
+    EXPECT_TRUE((PenCache_t{nullptr, nullptr, 1e6, true}.IsFineScale()));
+}
+
+TEST(BrushCacheTest, StylesAreMadeOnceFromTheirColoursAndTextures)
+{
+    BrushCache_t brushes{nullptr};
+    EXPECT_EQ(brushes.GetBrush(2).Get(), brushes.GetBrush(2).Get());
+    EXPECT_EQ(brushes.GetBrush(0)->GetColor(), gdi::Transparent);
+    EXPECT_EQ(brushes.GetBrush(12)->GetColor().argb, 0xFF97AFD5u);
+    const auto* texture = brushes.GetBrush(66)->GetPattern();
+    ASSERT_NE(texture, nullptr);
+    const auto* picture = MapImages_t::Instance().Find(26491);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(std::ranges::equal(texture->GetPixels(), picture->GetPixels()));
+    EXPECT_EQ(brushes.GetBrush(68)->GetPattern()->GetWidth(), 48);
+    EXPECT_THROW(brushes.GetBrush(85), glo::Assert_t);
+}
+
+TEST(TopmarkCacheTest, CodesShareTheirPictures)
+{
+    const auto& topmarks = TopmarkCache_t::Instance();
+    EXPECT_THROW(topmarks.GetImage(57), ImageNotFoundException_t);
+    EXPECT_FALSE(topmarks.HasImage(57));
+    EXPECT_EQ(&topmarks.GetImage(150), &topmarks.GetImage(10));
+    EXPECT_EQ(topmarks.GetImage(1).GetWidth(), 36);
+    EXPECT_EQ(topmarks.GetImage(1).GetHeight(), 39);
+    EXPECT_EQ(&topmarks.GetImage(256 + 10), &topmarks.GetImage(10)) << "the low 8 bits count";
+}
+
+TEST(FontCacheTest, KindsTakeTheirSizesFromTheMapFont)
+{
+    auto font = MapFont_t::GetDefault();
+    font.height = -12;
+    font.weight = 400;
+    MapFont_t::Instance().Set(font);
+    FontCache_t fonts{nullptr};
+    EXPECT_EQ(fonts.GetFont(0, 5).height, -9);
+    EXPECT_EQ(fonts.GetFont(0, 1).height, 15);
+    EXPECT_EQ(fonts.GetFont(4, 16).height, -14);
+    EXPECT_EQ(fonts.GetFont(0, 5).weight, 550);
+    for (std::uint32_t kind = 0; kind < 16; ++kind)
+        EXPECT_EQ(fonts.GetFont(0, kind).underline != 0, kind == 15) << kind;
+
+    const auto* kindFont = &fonts.GetFont(0, 5);
+    fonts.OnProductSelectionChanged();
+    EXPECT_EQ(&fonts.GetFont(0, 5), kindFont) << "a product change keeps the fonts of the kinds";
+
+    gdi::Layer_t surface{{4, 4}, gdi::LayerKind_t::Software};
+    const auto one = fonts.MeasureText(L"m", 0, 7, surface.GetRenderer());
+    const auto two = fonts.MeasureText(L"mm", 0, 7, surface.GetRenderer());
+    EXPECT_FLOAT_EQ(two.width, 2 * one.width);
+    EXPECT_FLOAT_EQ(two.height, one.height);
+    EXPECT_EQ(fonts.MeasureText(L"", 0, 7, surface.GetRenderer()), (gdi::SizeF{0, 0}));
+    EXPECT_THROW(fonts.GetFont(0, 17), glo::Assert_t);
+    MapFont_t::Instance().Set(MapFont_t::GetDefault());
+}
+
+TEST(ReliefShadeTest, LightNormalsAndDivisorsComeOutExactly)
+{
+    EXPECT_EQ(GetShadeLight(), (Vector3_t{-137, 137, 193}));
+    const auto light = GetShadeLight();
+    EXPECT_EQ(ShadeAlpha({0, 0, 256}, light), 12);
+    EXPECT_EQ(NormaliseShadeVector({0, 0, 100}), (Vector3_t{0, 0, 283})) << "the truncating steps";
+    EXPECT_EQ(ShadeAlpha({0, 0, 100}, light), 9);
+    EXPECT_EQ(NormaliseShadeVector({20, 20, 20}), (Vector3_t{148, 148, 148})) << "too short for the steps";
+    EXPECT_EQ(NormaliseShadeVector({0, 0, 0}), (Vector3_t{0, 0, 256}));
+    EXPECT_EQ(ShadeVerticalDivisor(24), 256);
+    EXPECT_EQ(ShadeVerticalDivisor(20), 1374);
+    EXPECT_EQ(ShadeVerticalDivisor(13), 3328);
+    EXPECT_LT(ShadeAlpha({-256, 256, 50}, light), ShadeAlpha({256, -256, 50}, light)) << "north-west slopes are lit";
+}
+
+TEST(ReliefShadeTest, SamplesFillTheirCellsAndMissingOnesStayClear)
+{
+    DemShader_t shader;
+    shader.Resize(4, 2, 20000);
+    EXPECT_EQ(shader.GetCellWidth(), 1);
+    shader.Resize(4, 2, 20000.5);
+    EXPECT_EQ(shader.GetCellWidth(), 2);
+    const std::vector<std::int32_t> samples{0, 0, 0, NoDemData, 0, 0};
+    shader.Shade({0, 0, 4, 2}, geo::Box_t::World(), 24,
+                 [&](const geo::Box_t&, std::int32_t columns, std::int32_t rows,
+                     const std::function<void(const DemBand_t&)>& band) {
+                     EXPECT_EQ(columns, 2);
+                     EXPECT_EQ(rows, 1);
+                     band({0, 0, 2, 1, 256, samples});
+                     return true;
+                 });
+    const auto& image = shader.GetImage();
+    EXPECT_EQ(image.PixelAt(0, 0), 12u << 24);
+    EXPECT_EQ(image.PixelAt(1, 1), 12u << 24);
+    EXPECT_EQ(image.PixelAt(2, 0), 0u);
+    shader.Resize(0, 5, 1);
+    EXPECT_EQ(shader.GetImage().GetWidth(), 4) << "a canvas of width 0 leaves the image";
+}
+
+} // namespace
+} // namespace map
