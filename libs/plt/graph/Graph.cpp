@@ -92,8 +92,11 @@ std::vector<ScaleIntf_t*> Graph_t::GetAllScales() const
 void Graph_t::Zoom(void (ScaleRenderingIntf_t::*zoom)())
 {
     cache_.Reset();
-    for (ScaleIntf_t* scale : GetAllScales())
-        (scale->*zoom)();
+    (xScale_.Get()->*zoom)();
+    // Each vertical axis keeps the whole of its values, so that every line that the horizontal range covers stays
+    // inside the plot.
+    for (ScaleIntf_t* scale : GetVerticalScales())
+        scale->ZoomToFit();
 }
 
 void Graph_t::ZoomIn()
@@ -113,13 +116,12 @@ void Graph_t::ZoomToFit()
 
 bool Graph_t::CanZoomIn() const
 {
-    return std::ranges::all_of(GetAllScales(), &ScaleIntf_t::CanZoomIn);
+    return xScale_->CanZoomIn();
 }
 
 bool Graph_t::CanZoomOut() const
 {
-    return (xScale_->CanZoomOut() || yScale_->CanZoomOut()) &&
-           std::ranges::all_of(GetExtraScales(), &ScaleIntf_t::CanZoomOut);
+    return xScale_->CanZoomOut();
 }
 
 void Graph_t::ScrollX(ScrollRequest_t request, int position)

@@ -49,7 +49,7 @@ public:
     void ZoomIn() override;
     void ZoomOut() override;
     void ZoomToFit() override;
-    /// Zooming in needs both axes to have room for it, zooming out only one.
+    /// Zooming acts on the horizontal axis, by its scale's steps; the vertical axes stay fitted to their values.
     bool CanZoomIn() const override;
     bool CanZoomOut() const override;
 

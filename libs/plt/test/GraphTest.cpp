@@ -237,6 +237,41 @@ TEST(Graph, KeepsItsPictureUntilItIsZoomed)
     EXPECT_EQ(ColourAt(Paint(*graph, 1, true), *graph->GetProjector(LeftLine), {900, 150}), Red.argb);
 }
 
+TEST(Graph, ZoomsAlongTheHorizontalAxisAndKeepsEveryLineInsideThePlot)
+{
+    const SampleRide_t ride;
+    const auto graph = ride.MakeGraph({RightLine});
+    LayOutAndPaint(*graph);
+    const auto shownSeconds = [&] {
+        const gdi::RectF plot = graph->GetPlotArea();
+        const ProjectorIntf_t& left = *graph->GetProjector(LeftLine);
+        return left.FromScreen({plot.Right(), plot.y}).x - left.FromScreen({plot.x, plot.y}).x;
+    };
+    const double whole = shownSeconds();
+    for (int zoom = 0; zoom < 3; ++zoom) {
+        ASSERT_TRUE(graph->CanZoomIn());
+        graph->ZoomIn();
+        Paint(*graph, 1, true);
+    }
+    EXPECT_NEAR(shownSeconds(), whole * 8 / 27, whole * 0.02);
+
+    const gdi::RectF plot = graph->GetPlotArea();
+    for (const LineSlot_t slot : {LeftLine, RightLine}) {
+        const SeriesIntf_t& values = slot == LeftLine ? static_cast<const SeriesIntf_t&>(ride.heartRate) : ride.cadence;
+        for (std::size_t i = 0; i < ride.time.Size(); ++i) {
+            const auto at = static_cast<std::ptrdiff_t>(i);
+            const gdi::PointF pixel =
+                graph->GetProjector(slot)->ToScreen({ride.time.Begin()[at].GetValue(), values.Begin()[at].GetValue()});
+            EXPECT_GE(pixel.y, plot.y - 0.5F) << slot << " " << i;
+            EXPECT_LE(pixel.y, plot.Bottom() + 0.5F) << slot << " " << i;
+        }
+    }
+    graph->ZoomOut();
+    EXPECT_TRUE(graph->CanZoomOut());
+    graph->ZoomToFit();
+    EXPECT_FALSE(graph->CanZoomOut());
+}
+
 TEST(Graph, WithNothingToPlotShowsItsFrameAndNeverItsSelector)
 {
     const BasicSeries_t empty;
