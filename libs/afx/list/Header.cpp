@@ -54,6 +54,7 @@ Header_t::Header_t(const win::RegKey_t& parentKey, const std::wstring& name, int
     : key_(parentKey, name, win::RegKey_t::Access_t::Create)
 {
     const int stored = static_cast<int>(key_.GetSubKeyCount());
+    hasStoredColumns_ = stored > 0 && stored == columnCount;
     for (int index = 0; stored != columnCount && index < stored; ++index)
         key_.DeleteSubKey(glo::ToWString(index));
 }

@@ -40,6 +40,8 @@ public:
                    glo::Optional_t<Format_t> format, glo::Optional_t<std::int32_t> width, int minimumWidth = 0);
 
     int GetColumnCount() const { return static_cast<int>(columns_.size()); }
+    /// Whether the settings held these columns when it was made, as they do once the program has ended once.
+    bool HasStoredColumns() const { return hasStoredColumns_; }
     Column_t& GetColumn(int index);
 
     /// Gives the list these columns. Stored positions that are no order of the columns give way to the defaults.
@@ -56,6 +58,7 @@ private:
     win::RegKey_t key_;
     std::vector<Column_t> columns_;
     std::vector<std::int32_t> defaultPositions_;
+    bool hasStoredColumns_ = false;
 };
 
 } // namespace afx

@@ -23,8 +23,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <gmock/gmock.h>
@@ -150,6 +152,20 @@ TEST_F(GraphsInMainWindow, ShowsARideWithTheBikingZonesAndFillsTheZoneTables)
     pane.GetCommands().Update();
     EXPECT_TRUE(pane.GetCommands().Get(commands::graph::ShowZones).isChecked());
     afx::testing::SavePicture(Frame(), "main-window-graph");
+}
+
+TEST_F(GraphsInMainWindow, FirstOpensWithTheGraphTallerThanTheListAndTheListsColumnsWithinIt)
+{
+    SelectLast(fds::NodeType_t::Activity);
+    auto& list = const_cast<QTreeWidget&>(Frame().GetHistoryListView().GetListParent().GetListDialog().GetList());
+    const GraphDialog_t& graph = Pane("historyGraph");
+    for (const QSize size : {Frame().size(), QSize{1600, 1000}, QSize{900, 700}}) {
+        Frame().resize(size);
+        QApplication::processEvents();
+        EXPECT_GT(graph.height(), Frame().GetHistoryListView().height()) << size.width();
+        EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0) << size.width();
+        EXPECT_FALSE(list.header()->isSectionHidden(1)) << "the distance stays";
+    }
 }
 
 TEST_F(GraphsInMainWindow, AFolderHasNoGraph)

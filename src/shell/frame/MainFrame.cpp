@@ -43,6 +43,9 @@ MainFrame_t* instance = nullptr;
 constexpr int DefaultWidth = 1180;
 constexpr int DefaultHeight = 760;
 constexpr int TreeWidth = 300;
+/// Of the list above a graph at first: room for an activity's laps and its zones. The graph takes the rest, and what
+/// the window gains.
+constexpr int ListHeight = 250;
 constexpr int DeviceBoxWidth = 180;
 
 QSplitter* MakeSplitter(Qt::Orientation orientation, const char* name, QWidget* parent = nullptr)
@@ -265,6 +268,8 @@ QWidget* MainFrame_t::CreateHistoryLayout()
     historyList_ = new ListView_t{"historyList", TreeKind_t::History};
     right->addWidget(historyList_);
     MakePane(Pane_t::HistoryGraph, *right);
+    right->setStretchFactor(1, 1);
+    right->setSizes({ListHeight, DefaultHeight - ListHeight});
     layout->setStretchFactor(1, 1);
     layout->setSizes({TreeWidth, DefaultWidth - TreeWidth});
     splitters_ = {layout, left, right};
@@ -297,6 +302,8 @@ QWidget* MainFrame_t::CreateCoursesLayout()
     courseList_ = new ListView_t{"courseList", TreeKind_t::Courses};
     right->addWidget(courseList_);
     MakePane(Pane_t::CourseGraph, *right);
+    right->setStretchFactor(1, 1);
+    right->setSizes({ListHeight, DefaultHeight - ListHeight});
     layout->setStretchFactor(1, 1);
     layout->setSizes({TreeWidth, DefaultWidth - TreeWidth});
     splitters_.push_back(layout);

@@ -1,5 +1,6 @@
 #include "shell/list/ListDialog.h"
 
+#include "afx/core/Guard.h"
 #include "afx/core/Text.h"
 #include "fdb/records/Totals.h"
 #include "mat/Units.h"
@@ -9,6 +10,8 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -136,6 +139,13 @@ std::wstring ColumnTitle(const Column_t& column)
 
 constexpr int NameWidth = 260;
 constexpr int NumberWidth = 80;
+/// The least that a name takes of a list that its columns fit.
+constexpr int FittedNameWidth = 200;
+/// The columns that give way first where the list is too narrow for all.
+constexpr int ColumnsByRank[] = {12, 11, 7, 14, 10, 6, 9, 13, 3, 5, 8, 4, 2, 1};
+/// The widest value of a number column, and room around it.
+constexpr wchar_t WidestValue[] = L"00:00:00";
+constexpr int ValuePadding = 16;
 /// Room beside a column's title for the header's margins and its sort mark.
 constexpr int TitlePadding = 28;
 constexpr int ZoneRowCount = 4;
@@ -158,6 +168,12 @@ ListDialog_t::ListDialog_t(const std::wstring& settingsName) : PropertyPage_t("l
                            width, isName ? NameWidth / 2 : 0);
     }
     list_.SetHeader(*header_, afx::ListCtrlBase_t::ColumnMenu_t::Offered);
+    fitColumns_ = !header_->HasStoredColumns();
+    list_.header()->setTextElideMode(Qt::ElideRight);
+    afx::Connect(*list_.header(), &QHeaderView::sectionResized, *this, [this] {
+        if (!fitting_)
+            fitColumns_ = false;
+    });
     list_.setRootIsDecorated(false);
     // A scroll bar that came and went with the number of rows would move the columns, and lay the whole list out
     // again, each time a folder of many weeks gave way to an activity of a few laps.
@@ -198,8 +214,66 @@ void ListDialog_t::StoreColumns()
 void ListDialog_t::SetColumnTitles()
 {
     const auto& columns = GetColumns();
-    for (int index = 0; index < static_cast<int>(columns.size()); ++index)
+    for (int index = 0; index < static_cast<int>(columns.size()); ++index) {
         list_.headerItem()->setText(index, afx::Text_t{ColumnTitle(columns[index])});
+        list_.headerItem()->setToolTip(index, afx::Text_t{ColumnTitle(columns[index])});
+    }
+}
+
+void ListDialog_t::resizeEvent(QResizeEvent* event)
+{
+    PropertyPage_t::resizeEvent(event);
+    if (fitColumns_)
+        FitColumns();
+}
+
+void ListDialog_t::FitColumns()
+{
+    const int room = list_.viewport()->width();
+    if (room <= 0)
+        return;
+    const QScopedValueRollback busy{fitting_, true};
+    QHeaderView& header = *list_.header();
+    const QFontMetrics metrics{header.font()};
+    const int count = static_cast<int>(GetColumns().size());
+    const int least = metrics.horizontalAdvance(QString::fromWCharArray(WidestValue)) + ValuePadding;
+    const auto wanted = [&](int index) {
+        return std::max(NumberWidth, metrics.horizontalAdvance(list_.headerItem()->text(index)) + TitlePadding);
+    };
+    std::vector<bool> shown(static_cast<std::size_t>(count), true);
+    int name = std::max(std::min(NameWidth, room / 3), std::min(FittedNameWidth, room / 2));
+    // Those that matter least go until the rest have at least room for their values.
+    int numbers = count - 1;
+    for (const int index : ColumnsByRank) {
+        if (name + numbers * least <= room)
+            break;
+        shown[static_cast<std::size_t>(index)] = false;
+        --numbers;
+    }
+    int total = name;
+    for (int index = 1; index < count; ++index)
+        total += shown[static_cast<std::size_t>(index)] ? wanted(index) : 0;
+    // The narrower wishes are met first; the others share what is left, with their titles cut short.
+    int left = room - name;
+    std::vector<int> order;
+    for (int index = 1; index < count; ++index) {
+        if (shown[static_cast<std::size_t>(index)])
+            order.push_back(index);
+    }
+    std::ranges::sort(order, {}, wanted);
+    int remaining = static_cast<int>(order.size());
+    for (const int index : order) {
+        const int width = total <= room ? wanted(index) : std::max(least, std::min(wanted(index), left / remaining));
+        header.setSectionHidden(index, false);
+        header.resizeSection(index, width);
+        left -= width;
+        --remaining;
+    }
+    for (int index = 1; index < count; ++index) {
+        if (!shown[static_cast<std::size_t>(index)])
+            header.setSectionHidden(index, true);
+    }
+    header.resizeSection(0, total <= room ? std::max(name, room - (total - name)) : name + std::max(0, left));
 }
 
 void ListDialog_t::SetRows(const std::vector<fds::TotalsInfo_t>& rows, const std::wstring& emptyText)

@@ -41,8 +41,14 @@ public:
 
     const QTreeWidget& GetList() const { return list_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void SetColumnTitles();
+    /// Until the user sizes a column, the columns share the width of the list, and those that matter least give way
+    /// where it is too narrow for all of them.
+    void FitColumns();
 
     std::unique_ptr<afx::Header_t> header_;
     QStackedWidget stack_; ///< Before the pages that it holds, so that it goes after them.
@@ -50,6 +56,8 @@ private:
     afx::ListCtrlBase_t zones_{"zoneList"};
     QLabel empty_;
     std::vector<fds::TotalsInfo_t> rows_;
+    bool fitColumns_ = false;
+    bool fitting_ = false;
 };
 
 } // namespace ko
