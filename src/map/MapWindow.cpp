@@ -33,6 +33,22 @@ constexpr int FirstCoursePointIcon = 20;
 constexpr int LastCoursePointIcon = 51;
 constexpr gdi::SizeF CoursePointIconSize{17, 15};
 
+/// The dots at the start and the finish of the shown track, and at the graph's cursor.
+constexpr float EndMarkerRadius = 6;
+constexpr float CursorMarkerRadius = 5;
+constexpr gdi::Color StartColour{0xFF2E9E44};
+constexpr gdi::Color FinishColour{0xFFD32F2F};
+constexpr gdi::Color CursorColour{0xFF1565C0};
+
+void DrawMarker(gdi::RenderIntf_t& renderer, const gdi::PointF& at, float radius, gdi::Color fill)
+{
+    const gdi::RectF around{at.x - radius, at.y - radius, 2 * radius, 2 * radius};
+    renderer.SetSolidBrush(fill);
+    renderer.SetPen(gdi::White, 2);
+    renderer.FillEllipse(around);
+    renderer.DrawEllipse(around);
+}
+
 /// The icons of course points as the map draws them, made once for each icon and scale of the screen.
 const gdi::DibSection_t& GetCoursePointImage(int index, qreal pixelRatio)
 {
@@ -61,9 +77,17 @@ public:
     int GetOrder() const override { return 8; }
     void Draw(gdi::RenderIntf_t& renderer) override
     {
-        for (const geo::Polyline_t& line : places_.GetPolylines())
+        const auto& lines = places_.GetPolylines();
+        for (const geo::Polyline_t& line : lines)
             ::map::DrawUserTrack(renderer, projector_, line, box_, ::map::Highlight_t::Normal, zgb::Color_t::Default,
-                                 true, ExtraTrackWidth, false);
+                                 false, ExtraTrackWidth, false);
+        // The finish goes first, so that a loop shows where it started.
+        const auto first = std::ranges::find_if(lines, [](const geo::Polyline_t& line) { return !line.empty(); });
+        const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const auto& line) { return !line.empty(); });
+        if (first == lines.end())
+            return;
+        DrawMarker(renderer, projector_.MapToScreen(last->GetPositions().back()), EndMarkerRadius, FinishColour);
+        DrawMarker(renderer, projector_.MapToScreen(first->GetPositions().front()), EndMarkerRadius, StartColour);
     }
 
 private:
@@ -84,8 +108,12 @@ public:
     int GetOrder() const override { return 10; }
     void Draw(gdi::RenderIntf_t& renderer) override
     {
+        // The piece under the cursor stands out, with one dot where the cursor has reached.
         ::map::DrawUserTrack(renderer, projector_, cursorLine_, {}, ::map::Highlight_t::Selected, zgb::Color_t::Default,
-                             true, ExtraTrackWidth, false);
+                             false, ExtraTrackWidth, false);
+        if (!cursorLine_.empty())
+            DrawMarker(renderer, projector_.MapToScreen(cursorLine_.GetPositions().back()), CursorMarkerRadius,
+                       CursorColour);
         DrawCoursePoints(renderer, window_.GetCoursePoints(), false);
         DrawCoursePoints(renderer, window_.GetSelectedCoursePoints(), true);
     }

@@ -231,6 +231,17 @@ TEST_F(MapWindowTest, TheGraphCursorMarksItsPieceAndTheViewFollowsIt)
     EXPECT_EQ(window_.GetProjector().GetCentre(), piece.GetCenter());
 }
 
+TEST_F(MapWindowTest, MarksTheStartTheFinishAndThePlaceOfTheGraphsCursorOnce)
+{
+    window_.SetTrack(MakeTrack());
+    EXPECT_EQ(PixelAt(window_, ScreenOf(0)).argb, 0xFF2E9E44U);
+    EXPECT_EQ(PixelAt(window_, ScreenOf(9)).argb, 0xFFD32F2FU);
+    NotifyPointAtDistance(350);
+    afx::testing::SavePicture(window_, "map-cursor");
+    EXPECT_EQ(PixelAt(window_, ScreenOf(4)).argb, 0xFF1565C0U);
+    EXPECT_NE(PixelAt(window_, ScreenOf(3)).argb, 0xFF1565C0U);
+}
+
 TEST_F(MapWindowTest, TheZoomToolTakesASmallDragForAClickAndZoomsToALargerBox)
 {
     window_.SetTrack(MakeTrack());
