@@ -8,6 +8,8 @@
 #include "graphs/Strings.h"
 #include "plt/scale/LinearXScale.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -23,6 +25,12 @@ constexpr std::array<gdi::Color, 2> ComparisonColours{gdi::Color{0xFFF000F0}, gd
 // The looks of the activity graphs, shared by the pane and the comparison.
 constexpr gdi::Color GridColour{0xFFC0C0C0};
 constexpr float Margin = 6;
+/// Below this lightness of its base, a palette is dark.
+constexpr int DarkLightness = 128;
+/// How much lighter than a dark base, in percent, the grid, the solid bands and the hatching are drawn.
+constexpr int DarkGridLighter = 250;
+constexpr int DarkBandLighter = 160;
+constexpr int DarkHatchLighter = 220;
 
 } // namespace
 
@@ -100,6 +108,19 @@ void SetGraphLook(plt::GraphSettings_t& settings, plt::BackgroundSettings_t& bac
                   .backgroundColour = gdi::White,
                   .gridColour = GridColour,
                   .gridLineWidth = 1};
+    // In a dark palette the sheet is the palette's, and the bands and the grid are shades of it.
+    const QPalette palette = QApplication::palette();
+    const QColor base = palette.color(QPalette::Base);
+    if (base.lightness() >= DarkLightness)
+        return;
+    const auto toColour = [](const QColor& colour) { return gdi::Color{static_cast<std::uint32_t>(colour.rgba())}; };
+    settings.backgroundColour = background.backgroundColour = toColour(palette.color(QPalette::Window));
+    settings.textColour = background.labelColour = toColour(palette.color(QPalette::Text));
+    settings.borderColour = toColour(palette.color(QPalette::Mid));
+    background.backgroundColour = toColour(base);
+    background.gridColour = toColour(base.lighter(DarkGridLighter));
+    background.bandColour = toColour(base.lighter(DarkBandLighter));
+    background.hatchColour = toColour(base.lighter(DarkHatchLighter));
 }
 
 std::wstring DistanceAxisName()
@@ -224,17 +245,20 @@ const afx::ImageList_t& GraphDataList_t::LegendImages()
     return images;
 }
 
-std::unique_ptr<plt::ScaleIntf_t> GraphDataList_t::MakeXScale(fdb::GraphData_t::SeriesList_t series) const
+std::unique_ptr<plt::ScaleIntf_t> GraphDataList_t::MakeXScale(fdb::GraphData_t::SeriesList_t series,
+                                                              gdi::Color ink) const
 {
     glo::Assert(!entries_.empty());
     const bool distance = entries_.front()->IsShowingDistance();
     double end = 0;
     for (const auto& entry : entries_)
         end = std::max(end, distance ? entry->GetMaximumDistance() : entry->GetMaximumTime());
+    plt::ScaleSettings_t style =
+        distance ? fdb::GraphData_t::GetDistanceAxisStyle() : fdb::GraphData_t::GetTimeAxisStyle();
+    style.axisColour = style.textColour = ink;
     if (distance)
-        return std::make_unique<plt::LinearXScalePositive_t>(fdb::GraphData_t::GetDistanceAxisStyle(),
-                                                             std::move(series), end);
-    return std::make_unique<plt::TimeSpanXScale_t>(fdb::GraphData_t::GetTimeAxisStyle(), std::move(series), end);
+        return std::make_unique<plt::LinearXScalePositive_t>(std::move(style), std::move(series), end);
+    return std::make_unique<plt::TimeSpanXScale_t>(std::move(style), std::move(series), end);
 }
 
 glo::AutoPtr_t<MultiLineGraphWindow_t> GraphDataList_t::CreateGraphWindow(const std::wstring& seriesName, bool smooth,
@@ -271,8 +295,8 @@ glo::AutoPtr_t<MultiLineGraphWindow_t> GraphDataList_t::CreateGraphWindow(const 
         selector = SelectorStyle_t{};
     return glo::MakeAuto<MultiLineGraphWindow_t>(
         settings, zones ? first.GetZoneBands(seriesName) : std::vector<plt::ZoneBand_t>{}, !first.IsShowingDistance(),
-        lines, MakeXScale(xList), fdb::GraphData_t::MakeSharedYScale(seriesName, yList, true), std::move(selector),
-        selectorLine);
+        lines, MakeXScale(xList, settings.textColour), fdb::GraphData_t::MakeSharedYScale(seriesName, yList, true),
+        std::move(selector), selectorLine);
 }
 
 void GraphDataList_t::FillLegend(QTreeWidget& list) const

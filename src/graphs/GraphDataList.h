@@ -91,7 +91,8 @@ public:
     static const afx::ImageList_t& LegendImages();
 
     /// From 0 to the longest of the entries on the axis that the first shows.
-    std::unique_ptr<plt::ScaleIntf_t> MakeXScale(fdb::GraphData_t::SeriesList_t series) const;
+    std::unique_ptr<plt::ScaleIntf_t> MakeXScale(fdb::GraphData_t::SeriesList_t series,
+                                                 gdi::Color ink = gdi::Black) const;
 
     /// The series of every entry as one line each; none with fewer than two entries. Throws InvalidSeriesType_t
     /// for a name that an entry does not know. Without `showSelector`, MouseListeners hear that nothing is chosen.

@@ -354,7 +354,8 @@ void GraphDialog_t::ReGraph()
         zones = data.GetZoneBands(leftName);
 
     auto graph = glo::MakeAuto<GraphWindow_t>(settings, std::move(zones), !data.IsShowingDistance(), series,
-                                              data.MakeXScale(xList), std::move(scales), std::move(selector));
+                                              data.MakeXScale(xList, settings.textColour), std::move(scales),
+                                              std::move(selector));
     DestroyGraph();
     graph_ = std::move(graph);
     plotWindow_ = glo::MakeAuto<plt::Window_t>(*graph_, &area_);

@@ -113,8 +113,8 @@ public:
     static plt::ScaleSettings_t GetDistanceAxisStyle();
     static plt::ScaleSettings_t GetTimeAxisStyle();
 
-    /// From 0 to the end of the longest graph.
-    std::unique_ptr<plt::ScaleIntf_t> MakeXScale(SeriesList_t series) const;
+    /// From 0 to the end of the longest graph, its line and texts in `ink`.
+    std::unique_ptr<plt::ScaleIntf_t> MakeXScale(SeriesList_t series, gdi::Color ink = gdi::Black) const;
     /// These three give null for a name that is no graph's.
     std::unique_ptr<plt::ScaleIntf_t> MakeYScale(const std::wstring& graphName, bool coloured) const;
     /// With as many ticks as `master`, which must outlive it.

@@ -79,12 +79,13 @@ plt::ScaleSettings_t GraphData_t::GetTimeAxisStyle()
     return style;
 }
 
-std::unique_ptr<plt::ScaleIntf_t> GraphData_t::MakeXScale(SeriesList_t series) const
+std::unique_ptr<plt::ScaleIntf_t> GraphData_t::MakeXScale(SeriesList_t series, gdi::Color ink) const
 {
+    plt::ScaleSettings_t style = IsDistanceAxis() ? GetDistanceAxisStyle() : GetTimeAxisStyle();
+    style.axisColour = style.textColour = ink;
     if (IsDistanceAxis())
-        return std::make_unique<plt::LinearXScalePositive_t>(GetDistanceAxisStyle(), std::move(series),
-                                                             GetMaximumDistance());
-    return std::make_unique<plt::TimeSpanXScale_t>(GetTimeAxisStyle(), std::move(series), GetMaximumTime());
+        return std::make_unique<plt::LinearXScalePositive_t>(std::move(style), std::move(series), GetMaximumDistance());
+    return std::make_unique<plt::TimeSpanXScale_t>(std::move(style), std::move(series), GetMaximumTime());
 }
 
 std::unique_ptr<plt::ScaleIntf_t> GraphData_t::MakeYScale(const std::wstring& graphName, bool coloured) const

@@ -10,8 +10,6 @@
 namespace plt {
 namespace {
 
-constexpr gdi::Color SolidBandColour{0xFFD8D8D8};
-constexpr gdi::Color HatchedBandColour{0xFFE8E8E8};
 constexpr float LabelIndent = 3;
 /// The pixels that a name keeps clear of a line, and the step between the places tried along its band.
 constexpr float LabelClearance = 2;
@@ -119,9 +117,9 @@ void ZoneBackground_t::DrawBands(gdi::RenderIntf_t& renderer, const gdi::RectF& 
             }
         }
     };
-    renderer.SetSolidBrush(SolidBandColour);
+    renderer.SetSolidBrush(GetSettings().bandColour);
     drawEveryOther(0);
-    renderer.SetHatchBrush(gdi::HatchKind::DiagonalCross, HatchedBandColour, gdi::White.WithAlpha(0));
+    renderer.SetHatchBrush(gdi::HatchKind::DiagonalCross, GetSettings().hatchColour, gdi::White.WithAlpha(0));
     drawEveryOther(1);
 }
 
@@ -130,7 +128,7 @@ void ZoneBackground_t::DrawOver(gdi::RenderIntf_t& renderer, const gdi::RectF& p
 {
     const gdi::ScopedState_t saved{renderer};
     renderer.SetClipRect(plotArea);
-    renderer.SetSolidBrush(gdi::Black);
+    renderer.SetSolidBrush(GetSettings().labelColour);
     renderer.SetFont({.size = LabelFontSize});
     for (const ZoneBand_t& zone : zones_) {
         const gdi::RectF band = GetBand(zone, plotArea).Intersected(plotArea);

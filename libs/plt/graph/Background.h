@@ -32,6 +32,10 @@ struct BackgroundSettings_t {
     gdi::Color backgroundColour = gdi::White;
     gdi::Color gridColour{0xFFC0C0C0};
     float gridLineWidth = 1;
+    // Of the zones: the solid and the hatched bands, and their names.
+    gdi::Color bandColour{0xFFD8D8D8};
+    gdi::Color hatchColour{0xFFE8E8E8};
+    gdi::Color labelColour = gdi::Black;
 };
 
 /// A filled plot area with a line at each tick. The scales must outlive it.
@@ -47,6 +51,7 @@ protected:
     void DrawFill(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const;
     void DrawGrid(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) const;
     float GetRowOf(double value, const gdi::RectF& plotArea) const;
+    const BackgroundSettings_t& GetSettings() const { return settings_; }
 
 private:
     BackgroundSettings_t settings_;

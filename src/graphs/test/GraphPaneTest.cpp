@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QToolBar>
 
 #include <gmock/gmock.h>
@@ -136,6 +138,25 @@ TEST_F(GraphPane, OpensWithTheSeriesOfTheSportAndNeverOneSeriesOnBothAxes)
     EXPECT_EQ(Combo("rightScale").currentText(), "Pace");
     Show(testing::MakeHillyRide(), ftx::Sport_t::Biking, L"Ride");
     EXPECT_EQ(Combo("rightScale").currentText(), "Cadence");
+}
+
+TEST_F(GraphPane, FollowsADarkPalette)
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Base, QColor{0x20, 0x22, 0x25});
+    dark.setColor(QPalette::Window, QColor{0x2a, 0x2c, 0x30});
+    dark.setColor(QPalette::Text, QColor{0xe0, 0xe0, 0xe0});
+    QApplication::setPalette(dark);
+    Show(testing::MakeHillyRide());
+    const QImage picture = pane.GetPlotWindow()->viewport()->grab().toImage();
+    QApplication::setPalette(light);
+    int bright = 0;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            bright += QColor{picture.pixel(x, y)}.lightness() > 200 ? 1 : 0;
+    EXPECT_LT(bright, picture.width() * picture.height() / 16 / 10) << "no white sheet";
+    EXPECT_GT(bright, 0) << "the texts are light";
 }
 
 TEST_F(GraphPane, SelectorPublishesFromTheFirstPaint)
