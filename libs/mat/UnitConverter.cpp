@@ -6,6 +6,7 @@
 #include "glo/LeadingNumber.h"
 #include "glo/NumberText.h"
 #include "mat/Strings.h"
+#include "win/Locale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,13 +14,21 @@
 namespace mat {
 namespace {
 
-std::wstring FormatNumber(double value, bool fixed, int decimals)
+std::wstring FormatPlainNumber(double value, bool fixed, int decimals)
 {
     return fixed ? glo::ToFixedWString(value, decimals) : glo::ToGeneralWString(value);
 }
 
-double Parse(const std::wstring& text)
+/// As the user reads numbers.
+std::wstring FormatNumber(double value, bool fixed, int decimals)
 {
+    return win::ToLocalNumber(FormatPlainNumber(value, fixed, decimals));
+}
+
+/// The locale's decimal sign and the point are both taken.
+double Parse(const std::wstring& typed)
+{
+    const std::wstring text = win::FromLocalNumber(typed);
     const auto number = glo::ReadLeadingReal(text);
     if (!number)
         throw glo::InvalidInput_t{win::ResourceString_t{strings::NotANumber}.GetText()};
@@ -71,8 +80,12 @@ std::wstring UnitConverter_t::FormatWithUnits(double base, bool fixed, Decimals_
 
 std::string UnitConverter_t::FormatWithSymbols(double base, bool fixed, Decimals_t decimals) const
 {
-    return ShowsInMajorUnit(base) ? glo::ToUtf8(FormatMajor(base, fixed, decimals)) + ' ' + majorSymbol_
-                                  : glo::ToUtf8(FormatMinor(base, fixed, decimals)) + ' ' + minorSymbol_;
+    if (ShowsInMajorUnit(base)) {
+        const double major = BaseToMajor(base);
+        return glo::ToUtf8(FormatPlainNumber(major, fixed, decimals.GetOr(NeedsOneDecimal(major) ? 1 : 0))) + ' ' +
+               majorSymbol_;
+    }
+    return glo::ToUtf8(FormatPlainNumber(BaseToMinor(base), fixed, decimals.GetOr(0))) + ' ' + minorSymbol_;
 }
 
 double UnitConverter_t::ParseMajor(const std::wstring& text) const

@@ -197,6 +197,22 @@ glo::LocaleId_t UserDefaultLcid()
     return language ? language->id : glo::UserLocale;
 }
 
+std::wstring ToLocalNumber(std::wstring text)
+{
+    const std::wstring sign = GetLocaleInfo(glo::UserLocale, LocaleItem_t::DecimalSeparator);
+    if (sign.size() == 1 && sign[0] != L'.')
+        std::ranges::replace(text, L'.', sign[0]);
+    return text;
+}
+
+std::wstring FromLocalNumber(std::wstring text)
+{
+    const std::wstring sign = GetLocaleInfo(glo::UserLocale, LocaleItem_t::DecimalSeparator);
+    if (sign.size() == 1 && sign[0] != L'.')
+        std::ranges::replace(text, sign[0], L'.');
+    return text;
+}
+
 std::wstring GetLocaleInfo(glo::LocaleId_t locale, LocaleItem_t item)
 {
     const QLocale formats = ToQLocale(locale);

@@ -34,6 +34,11 @@ enum class LocaleItem_t {
 
 std::wstring GetLocaleInfo(glo::LocaleId_t locale, LocaleItem_t item);
 
+/// A number written with a point, as the user reads it: with the decimal sign of the user's locale.
+std::wstring ToLocalNumber(std::wstring text);
+/// A number as the user typed it, with the decimal sign of the locale or with a point, written with a point.
+std::wstring FromLocalNumber(std::wstring text);
+
 enum class TimeFormatFlags { Default, NoSeconds, Force24Hours };
 
 /// These throw `Error_t` for a date or time that does not exist.

@@ -5,6 +5,7 @@
 #include "glo/LeadingNumber.h"
 #include "glo/NumberText.h"
 #include "glo/Numeric.h"
+#include "win/Locale.h"
 
 #include <QFocusEvent>
 
@@ -24,8 +25,9 @@ EditCtrl_t::EditCtrl_t(const char* name, const Options_t& options) : options_(op
 }
 
 template <FieldNumber T>
-bool EditCtrl_t::TryParse(T& value, const std::wstring& text)
+bool EditCtrl_t::TryParse(T& value, const std::wstring& typed)
 {
+    const std::wstring text = win::FromLocalNumber(typed);
     const auto number = [&] {
         if constexpr (std::is_integral_v<T>)
             return glo::ReadLeadingInteger(text);
@@ -48,7 +50,8 @@ std::wstring EditCtrl_t::Format(T value) const
     if constexpr (std::is_integral_v<T>)
         return glo::ToWString(value);
     else
-        return options_.fixed ? glo::ToFixedWString(Round(value), options_.decimals) : glo::ToGeneralWString(value);
+        return win::ToLocalNumber(options_.fixed ? glo::ToFixedWString(Round(value), options_.decimals)
+                                                 : glo::ToGeneralWString(value));
 }
 
 template <FieldNumber T>

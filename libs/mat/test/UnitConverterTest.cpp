@@ -1,6 +1,8 @@
 #include "glo/Exception.h"
 #include "mat/UnitConverterTable.h"
 
+#include <QLocale>
+
 #include <gmock/gmock.h>
 
 #include <limits>
@@ -24,6 +26,20 @@ std::wstring ComplaintAbout(const std::wstring& text)
         return error.GetInput();
     }
     return {};
+}
+
+TEST(UnitConverter, ShowsAndReadsNumbersInTheLocalesFormAndWritesExportsWithThePoint)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale{QLocale::German, QLocale::Germany});
+    const UnitConverterIntf_t& metric = *Tables().GetDistanceConverter(Metric);
+    EXPECT_EQ(metric.FormatWithUnits(5500), L"5,5 km");
+    EXPECT_EQ(metric.FormatWithSymbols(5500), "5.5 km");
+    EXPECT_DOUBLE_EQ(metric.ParseMajor(L"12,5"), 12500);
+    EXPECT_DOUBLE_EQ(metric.ParseMajor(L"12.5"), 12500);
+    QLocale::setDefault(before);
+    EXPECT_EQ(metric.FormatWithUnits(5500), L"5.5 km");
+    EXPECT_THROW(metric.ParseMajor(L"12,5"), glo::InvalidInput_t);
 }
 
 TEST(UnitConverter, ChoosesUnitAndDecimalsByMagnitude)

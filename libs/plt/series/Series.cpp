@@ -3,6 +3,7 @@
 #include "glo/Assert.h"
 #include "glo/NumberText.h"
 #include "glo/TimeSpan.h"
+#include "win/Locale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ BasicSeries_t::BasicSeries_t(Coordinates_t coordinates, std::wstring unitsLabel,
 
 std::wstring BasicSeries_t::FormatValue(double value, bool allowExtraDecimal) const
 {
-    return glo::ToFixedWString(value, ChooseDecimals(value, allowExtraDecimal));
+    return win::ToLocalNumber(glo::ToFixedWString(value, ChooseDecimals(value, allowExtraDecimal)));
 }
 
 TimeSpanSeries_t::TimeSpanSeries_t(Coordinates_t coordinates, std::wstring unitsLabel, bool omitZeroHours)
