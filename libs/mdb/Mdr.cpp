@@ -1,7 +1,9 @@
 #include "mdb/Mdr.h"
 
 #include "mdb/Arith.h"
+#include "mdb/Coded.h"
 #include "mdb/Labels.h"
+#include "mdb/Places.h"
 #include "mdb/WorkArea.h"
 #include "mdb/impl/Bytes.h"
 
@@ -723,13 +725,26 @@ MDB_status_type MDB_read_mdr_string(std::uint16_t size, MDB_map_directory_type* 
     auto* text = static_cast<char*>(buffer);
     std::memset(text, 0, size);
     const auto& s = S(d, 15);
-    if (s.kind != 0)
-        return MDB_error; // prefix-coded strings are read by the coded-text reader; none here
-    if (string >= s.size)
+    if (string >= s.size || s.kind > 1)
         return MDB_error;
-    const std::uint32_t n = std::min<std::uint32_t>(size - 1u, s.size - string);
-    if (const auto status = ReadAt(d->file, 0, std::uint64_t{s.offset} + string, text, n))
-        return status;
+    if (s.kind == 0) {
+        const std::uint32_t n = std::min<std::uint32_t>(size - 1u, s.size - string);
+        if (const auto status = ReadAt(d->file, 0, std::uint64_t{s.offset} + string, text, n))
+            return status;
+    } else {
+        // Prefix-coded with the table of section 16, which the caller has read.
+        const auto& codes = S(d, 16);
+        MDB_code_table_type table;
+        if (!d->section16 || codes.count == 0 ||
+            MDB_parse_code_table(d->section16, codes.count * codes.recordSize, &table) != MDB_ok)
+            return MDB_error;
+        std::uint8_t input[151] = {};
+        const std::uint32_t n = std::min<std::uint32_t>({size, 151u, s.size - string});
+        if (const auto status = ReadAt(d->file, 0, std::uint64_t{s.offset} + string, input, n))
+            return status;
+        MDB_decode_code_text(reinterpret_cast<std::uint8_t*>(text), -static_cast<std::int32_t>(size), &table, input, n,
+                             nullptr, nullptr, nullptr);
+    }
     text[size - 1] = 0;
     const std::uint32_t bytes = MDB_srt_prefix_bytes(&d->sort, text, size);
     for (std::uint32_t i = 0; i < bytes; ++i) {
@@ -1002,11 +1017,26 @@ MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* 
         if (status != MDB_ok)
             return status;
         const std::uint32_t p = street.prefix;
-        if (kind == 8 && (S(d, 7).flags & 2) && p > 0) {
+        const bool prefixForm = kind == 8 && (S(d, 7).flags & 2) && p > 0;
+        const std::size_t length = std::strlen(text);
+        if (prefixForm) {
             if (size < p)
                 return MDB_error;
-            const std::size_t length = std::strlen(text);
             std::memmove(text, text + std::min<std::size_t>(p, length), length - std::min<std::size_t>(p, length) + 1);
+        }
+        if (S(d, 7).flags & 0x20000) {
+            // The text ends at its first marker: 0x1E becomes a blank that ends it, 0x1B goes.
+            if (size < p)
+                return MDB_error;
+            char* marker = std::strpbrk(text, "\x1E\x1B");
+            std::size_t cut = marker ? static_cast<std::size_t>(marker - text) : 0;
+            if (marker && *marker == '\x1E')
+                text[cut++] = ' ';
+            if (prefixForm)
+                cut += p;
+            if (cut > std::strlen(text))
+                return MDB_error;
+            text[cut] = 0;
         }
         return MDB_ok;
     }
@@ -1036,4 +1066,62 @@ MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* 
     default:
         return MDB_error;
     }
+}
+
+MDB_status_type MDB_get_place_names(MDB_map_directory_type* d, std::uint32_t mapIndex, std::uint32_t reference,
+                                    std::uint32_t* city, std::uint32_t* region, std::uint32_t* country,
+                                    bool forceCity)
+{
+    *city = *region = *country = 0;
+    const std::uint32_t cityBit = 8 * ((S(d, 11).flags >> 2) & 3) + 15;
+    if (forceCity || (cityBit < 32 && (reference >> cityBit & 1)))
+        return MDB_get_index_city_names(d, mapIndex, cityBit < 32 ? reference & ~(1u << cityBit) : reference, city,
+                                        region, country, forceCity);
+    if (reference == 0)
+        return MDB_ok;
+    if (reference & 0x4000)
+        return MDB_get_country_name(reference & 0x3FFF, mapIndex, d, country);
+    return MDB_get_region_name(mapIndex, d, reference, region, country);
+}
+
+MDB_status_type MDB_get_index_city_names(MDB_map_directory_type* d, std::uint32_t mapIndex, std::uint32_t number,
+                                         std::uint32_t* city, std::uint32_t* region, std::uint32_t* country,
+                                         bool force)
+{
+    *city = *region = *country = 0;
+    std::uint32_t own = number;
+    MDB_mdr_city_type record;
+    bool marked = false;
+    const std::uint32_t f5 = S(d, 5).flags;
+    if ((S(d, 11).flags & 0x10) || force) {
+        if (const auto status = MDB_read_mdr_city(d, &record, number))
+            return status;
+        if ((f5 & 8) && (f5 & 4)) {
+            *city = record.string;
+            if (record.extra == 0)
+                return MDB_ok;
+            if (record.extra & 0x4000)
+                return MDB_get_country_name(record.extra & 0x3FFF, record.mapIndex, d, country);
+            return MDB_get_region_name(record.mapIndex, d, record.extra, region, country);
+        }
+        own = record.city;
+        marked = record.marked;
+        mapIndex = record.mapIndex;
+    }
+    if (!d->useMap || d->useMap(d, mapIndex) != MDB_ok || !d->currentMap)
+        return MDB_error;
+    if (!marked) {
+        MDB_city_names_type names;
+        names.index = own;
+        if (const auto status = MDB_get_city_names(d->currentMap, &names, false))
+            return status;
+        *city = names.label;
+        *region = names.regionLabel;
+        *country = names.countryLabel;
+        return MDB_ok;
+    }
+    *city = record.label & 0x3FFFFF;
+    // The region or country of a marked city is found through the index's place sections, which this reader
+    // does not search.
+    return MDB_error;
 }

@@ -224,6 +224,17 @@ MDB_status_type MDB_get_country_name(std::uint32_t country, std::uint32_t mapInd
 MDB_status_type MDB_get_region_name(std::uint32_t mapIndex, MDB_map_directory_type* d, std::uint32_t region,
                                     std::uint32_t* outRegion, std::uint32_t* outCountry);
 
+/// The city, region and country of a place reference of a record: city labels of the map, or string offsets of
+/// the index for regions and countries (0 none). With `forceCity` the reference is a city number.
+MDB_status_type MDB_get_place_names(MDB_map_directory_type* d, std::uint32_t mapIndex, std::uint32_t reference,
+                                    std::uint32_t* city, std::uint32_t* region, std::uint32_t* country,
+                                    bool forceCity);
+/// The names of a city, by an index city number (section 5) or, without `force` and unless the index says so, by
+/// the map's own city number.
+MDB_status_type MDB_get_index_city_names(MDB_map_directory_type* d, std::uint32_t mapIndex, std::uint32_t number,
+                                         std::uint32_t* city, std::uint32_t* region, std::uint32_t* country,
+                                         bool force);
+
 /// The text of an index record of `kind` (0 point, 1 city, 2 street, 3 zip, 4 region, 5 country entry, 6 string
 /// offset, 7 map label, 8 street prefix form, 9 region, 10 country).
 MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* record, std::uint32_t kind,

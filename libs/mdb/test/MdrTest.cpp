@@ -92,6 +92,15 @@ TEST(SearchIndex, RecordsInNameOrderWithTheirStrings)
     EXPECT_EQ(index.Text(&region, 6), "EASTSHIRE");
     EXPECT_EQ(index.Text(&country, 6), "MIDLAND");
     EXPECT_EQ(MDB_get_country_name(7, 1, &d, &country), MDB_not_found);
+    std::uint32_t cityName = 1;
+    ASSERT_EQ(MDB_get_place_names(&d, 1, 0x4001, &cityName, &region, &country, false), MDB_ok);
+    EXPECT_EQ(index.Text(&country, 6), "MIDLAND");
+    EXPECT_EQ(cityName, 0u);
+    EXPECT_EQ(region, 0u);
+    ASSERT_EQ(MDB_get_place_names(&d, 1, 1, &cityName, &region, &country, false), MDB_ok);
+    EXPECT_EQ(index.Text(&region, 6), "WESTSHIRE");
+    ASSERT_EQ(MDB_get_place_names(&d, 1, 0, &cityName, &region, &country, false), MDB_ok);
+    EXPECT_EQ(country, 0u);
     // Labels in maps need a map to read them from.
     const MDB_mdr_map_label_type label{1, 0x120};
     EXPECT_EQ(index.Text(&label, 7), "(failed)");
