@@ -1069,8 +1069,7 @@ MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* 
 }
 
 MDB_status_type MDB_get_place_names(MDB_map_directory_type* d, std::uint32_t mapIndex, std::uint32_t reference,
-                                    std::uint32_t* city, std::uint32_t* region, std::uint32_t* country,
-                                    bool forceCity)
+                                    std::uint32_t* city, std::uint32_t* region, std::uint32_t* country, bool forceCity)
 {
     *city = *region = *country = 0;
     const std::uint32_t cityBit = 8 * ((S(d, 11).flags >> 2) & 3) + 15;
@@ -1085,8 +1084,7 @@ MDB_status_type MDB_get_place_names(MDB_map_directory_type* d, std::uint32_t map
 }
 
 MDB_status_type MDB_get_index_city_names(MDB_map_directory_type* d, std::uint32_t mapIndex, std::uint32_t number,
-                                         std::uint32_t* city, std::uint32_t* region, std::uint32_t* country,
-                                         bool force)
+                                         std::uint32_t* city, std::uint32_t* region, std::uint32_t* country, bool force)
 {
     *city = *region = *country = 0;
     std::uint32_t own = number;

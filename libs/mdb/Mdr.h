@@ -227,8 +227,7 @@ MDB_status_type MDB_get_region_name(std::uint32_t mapIndex, MDB_map_directory_ty
 /// The city, region and country of a place reference of a record: city labels of the map, or string offsets of
 /// the index for regions and countries (0 none). With `forceCity` the reference is a city number.
 MDB_status_type MDB_get_place_names(MDB_map_directory_type* d, std::uint32_t mapIndex, std::uint32_t reference,
-                                    std::uint32_t* city, std::uint32_t* region, std::uint32_t* country,
-                                    bool forceCity);
+                                    std::uint32_t* city, std::uint32_t* region, std::uint32_t* country, bool forceCity);
 /// The names of a city, by an index city number (section 5) or, without `force` and unless the index says so, by
 /// the map's own city number.
 MDB_status_type MDB_get_index_city_names(MDB_map_directory_type* d, std::uint32_t mapIndex, std::uint32_t number,
