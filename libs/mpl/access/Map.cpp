@@ -9,10 +9,13 @@
 #include "mpl/Callbacks.h"
 #include "mpl/Convert.h"
 #include "mpl/Errors.h"
+#include "mpl/access/DrawTypes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <map>
+#include <mutex>
 #include <numbers>
 
 namespace mpl {
@@ -174,9 +177,81 @@ private:
 
 } // namespace
 
+namespace {
+
+struct Areas_t {
+    std::mutex lock;
+    std::map<const MDB_work_area_tag_type*, std::uint32_t> products;
+};
+
+Areas_t& Areas()
+{
+    static Areas_t areas;
+    return areas;
+}
+
+/// The names that a product's draw styles give its feature types, for the engine's type labels.
+bool ProductTypeName(const MDB_work_area_tag_type* workArea, std::uint32_t featureClass, std::uint32_t type,
+                     std::uint32_t subtype, std::wstring& name)
+{
+    const auto product = MapWorkArea_t::FindProduct(workArea);
+    if (!product)
+        return false;
+    try {
+        const auto styles = GetCustomDrawTypes(*product);
+        if (!styles)
+            return false;
+        const auto code = static_cast<std::uint16_t>(type);
+        const auto sub = static_cast<std::uint8_t>(subtype);
+        glo::Optional_t<std::uint32_t> labels;
+        if (featureClass == AreaClass) {
+            if (const auto style = styles->FindAreaStyle(code, sub))
+                labels = style->labels;
+        } else if (featureClass == LineClass) {
+            if (const auto style = styles->FindLineStyle(code, sub))
+                labels = style->labels;
+        } else if (featureClass == PointClass) {
+            if (const auto style = styles->FindPointStyle(code, sub))
+                labels = style->labels;
+        }
+        if (!labels)
+            return false;
+        name = styles->GetName(*labels, MdbGetLanguage());
+        return !name.empty();
+    } catch (const glo::Assert_t&) {
+        throw;
+    } catch (const glo::Exception_t&) {
+        return false;
+    }
+}
+
+} // namespace
+
+MapWorkArea_t::MapWorkArea_t(std::uint32_t productId) : productId_(productId)
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { SetTypeNameSource(ProductTypeName); });
+    auto& areas = Areas();
+    const std::lock_guard guard(areas.lock);
+    areas.products[this] = productId;
+}
+
 MapWorkArea_t::~MapWorkArea_t()
 {
     MDB_close_map(this);
+    auto& areas = Areas();
+    const std::lock_guard guard(areas.lock);
+    areas.products.erase(this);
+}
+
+glo::Optional_t<std::uint32_t> MapWorkArea_t::FindProduct(const MDB_work_area_tag_type* workArea)
+{
+    auto& areas = Areas();
+    const std::lock_guard guard(areas.lock);
+    const auto found = areas.products.find(workArea);
+    if (found == areas.products.end())
+        return {};
+    return found->second;
 }
 
 Map_t::Map_t(std::uint32_t productId, MapsDatabase_t database, std::string_view mapName, std::string_view)
@@ -189,7 +264,7 @@ Map_t::Map_t(std::uint32_t productId, MapsDatabase_t database, std::string_view 
 
 void Map_t::Open()
 {
-    auto workArea = std::make_unique<MapWorkArea_t>();
+    auto workArea = std::make_unique<MapWorkArea_t>(productId_);
     Check(MDB_open_map(workArea.get(), mapName_.c_str(), "", database_.Get()));
     workArea_ = std::move(workArea);
 }

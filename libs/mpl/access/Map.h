@@ -25,11 +25,22 @@
 
 namespace mpl {
 
-/// The engine work area of one opened map, owned by this layer; closed when destroyed.
+/// The engine work area of one opened map, owned by this layer; closed when destroyed. While it lives, the engine's
+/// type-name callback finds the product's own names of feature types through it.
 class MapWorkArea_t : public MDB_work_area_tag_type {
 public:
-    MapWorkArea_t() = default;
+    explicit MapWorkArea_t(std::uint32_t productId);
     ~MapWorkArea_t();
+    MapWorkArea_t(const MapWorkArea_t&) = delete;
+    MapWorkArea_t& operator=(const MapWorkArea_t&) = delete;
+
+    std::uint32_t GetProductId() const { return productId_; }
+
+    /// The product of a work area of this layer; none for another.
+    static glo::Optional_t<std::uint32_t> FindProduct(const MDB_work_area_tag_type* workArea);
+
+private:
+    std::uint32_t productId_;
 };
 
 /// What the engine's header says of a map.

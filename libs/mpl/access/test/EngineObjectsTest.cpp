@@ -1,6 +1,8 @@
+#include "mpl/Callbacks.h"
 #include "mpl/Errors.h"
 #include "mpl/access/DemTileCache.h"
 #include "mpl/access/DrawTypes.h"
+#include "mpl/access/Map.h"
 #include "mpl/access/UserHandle.h"
 
 #include "support/FreshProcess.h"
@@ -27,7 +29,7 @@ mapfixture::Typ_t Styles()
     mapfixture::TypPolygon_t lake;
     lake.code = 0x3C;
     lake.day = {0xFF0000};
-    lake.labels = {{0, "Lake"}};
+    lake.labels = {{0, "Blue Water"}};
     typ.polygons = {lake};
     mapfixture::TypLine_t road;
     road.code = 0x06;
@@ -54,7 +56,7 @@ TEST(DrawTypes, FindsAndPaintsTheStylesOfItsFileAndGivesItsDrawOrderTopmostFirst
     ASSERT_TRUE(styles.HasEntries());
     const auto lake = styles.FindAreaStyle(0x3C, 0);
     ASSERT_TRUE(lake);
-    EXPECT_EQ(styles.GetName(lake->labels, 0), L"Lake");
+    EXPECT_EQ(styles.GetName(lake->labels, 0), L"Blue Water");
     const auto pixels = styles.RenderArea(*lake, true);
     ASSERT_EQ(pixels.size(), 1024u);
     EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFF0000u);
@@ -100,6 +102,15 @@ TEST(DrawTypes, AFamilysStylesAreKeptForEachThread)
         std::thread([&] { other = GetCustomDrawTypes(320u << 16 | 1); }).join();
         EXPECT_NE(other, styles) << "each thread reads with a handle of its own";
         EXPECT_EQ(GetCustomDrawTypes(0x01500001), nullptr) << "no such product";
+
+        // The engine's type labels take the family's names.
+        const Map_t map(320u << 16 | 1, OpenMapsDatabase(320u << 16 | 1, "10000001"), "10000001");
+        char name[32] = {};
+        GetTypeLabel(&map.GetWorkArea(), AreaClass, 0x3C, 0, name, sizeof name);
+        EXPECT_STREQ(name, "Blue Water");
+        MDB_work_area_tag_type foreign;
+        GetTypeLabel(&foreign, AreaClass, 0x3C, 0, name, sizeof name);
+        EXPECT_STRNE(name, "Blue Water") << "a work area of no product has the built-in name";
         ForgetCustomDrawTypes(320u << 16 | 1);
         EXPECT_NE(GetCustomDrawTypes(320u << 16 | 1), styles);
     });
