@@ -2,6 +2,7 @@
 
 #include "mdb/Arith.h"
 #include "mdb/Coded.h"
+#include "mdb/IndexLookups.h"
 #include "mdb/Labels.h"
 #include "mdb/Places.h"
 #include "mdb/WorkArea.h"
@@ -1039,6 +1040,17 @@ MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* 
             text[cut] = 0;
         }
         return MDB_ok;
+    }
+    case 3: {
+        const auto& zip = *static_cast<const MDB_zip_entry_type*>(record);
+        if (S(d, 6).flags & 4)
+            return string(zip.string);
+        if (!d->useMap || d->useMap(d, zip.mapIndex) != MDB_ok || !d->currentMap)
+            return MDB_error;
+        std::uint32_t reference = 0;
+        if (const auto status = MDB_read_zip_label_ref(d->currentMap, zip.localIndex, &reference))
+            return status;
+        return MDB_read_label(d->currentMap, reference, text, size, flags, nullptr);
     }
     case 4:
     case 5:

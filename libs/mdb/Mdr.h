@@ -234,8 +234,8 @@ MDB_status_type MDB_get_index_city_names(MDB_map_directory_type* d, std::uint32_
                                          std::uint32_t* city, std::uint32_t* region, std::uint32_t* country,
                                          bool force);
 
-/// The text of an index record of `kind` (0 point, 1 city, 2 street, 3 zip, 4 region, 5 country entry, 6 string
-/// offset, 7 map label, 8 street prefix form, 9 region, 10 country).
+/// The text of an index record of `kind` (0 point, 1 city, 2 street, 3 zip (`MDB_zip_entry_type`), 4 region, 5
+/// country entry, 6 string offset, 7 map label, 8 street prefix form, 9 region, 10 country).
 MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* record, std::uint32_t kind,
                                          void* buffer, std::uint32_t size, std::uint32_t flags);
 

@@ -1,9 +1,11 @@
 #include "mdb/Mdr.h"
 #include "mdb/Labels.h"
+#include "mdb/WorkArea.h"
 
 #include "mpl/MapsDatabase.h"
 #include "tests/mapfixture/Mdr.h"
 #include "tests/mapfixture/Srt.h"
+#include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,56 @@ TEST(SearchIndex, RecordsInNameOrderWithTheirStrings)
     // Labels in maps need a map to read them from.
     const MDB_mdr_map_label_type label{1, 0x120};
     EXPECT_EQ(index.Text(&label, 7), "(failed)");
+}
+
+/// The tile that every map of the index stands for, with one labelled point.
+struct IndexedMap_t {
+    IndexedMap_t() : database(false, 16)
+    {
+        mapfixture::Tile_t tile;
+        mapfixture::Feature_t inn;
+        inn.kind = mapfixture::Kind_t::Point;
+        inn.type = 0x2A;
+        inn.label = "MILL INN";
+        inn.points = {{0.01, 0.01}};
+        tile.features.push_back(inn);
+        const auto written = mapfixture::WriteTile(tile);
+        for (const auto& [file, bytes] : written.files)
+            database.Add(file, bytes);
+        MDB_open_map(&w, "12345678", nullptr, &database);
+        label = (static_cast<std::uint32_t>(written.files.at("12345678.LBL").find("MILL INN")) - w.label.dataOffset) >>
+                w.label.shift;
+    }
+
+    static MDB_status_type Use(MDB_map_directory_type* d, std::uint32_t mapIndex)
+    {
+        if (mapIndex == 0 || mapIndex > d->sections[1].count)
+            return MDB_error;
+        d->currentMap = &current->w;
+        return MDB_ok;
+    }
+
+    static IndexedMap_t* current;
+    mpl::MemoryMapsDatabase_t database;
+    MDB_work_area_tag_type w;
+    std::uint32_t label = 0;
+};
+IndexedMap_t* IndexedMap_t::current = nullptr;
+
+TEST(SearchIndex, LabelsPointIntoTheMapsOfTheIndex)
+{
+    IndexedMap_t map;
+    IndexedMap_t::current = &map;
+    auto mdr = TwoMaps();
+    mdr.points[0].label = map.label;
+    Directory_t index{mapfixture::WriteMdr(mdr).bytes};
+    index.directory.useMap = IndexedMap_t::Use;
+    ASSERT_EQ(MDB_open_map_directory(&index.directory, "INDEX", nullptr, &index.database), MDB_ok);
+    const MDB_mdr_map_label_type label{1, map.label};
+    EXPECT_EQ(index.Text(&label, 7), "MILL INN");
+    const MDB_mdr_map_label_type beyond{3, map.label};
+    EXPECT_EQ(index.Text(&beyond, 7), "(failed)");
+    IndexedMap_t::current = nullptr;
 }
 
 TEST(SearchIndex, HeaderLengthsDecideWhatIsRead)
