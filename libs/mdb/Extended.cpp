@@ -2,12 +2,14 @@
 
 #include "mdb/Arith.h"
 #include "mdb/Coded.h"
+#include "mdb/Geometry.h"
 #include "mdb/Layout.h"
 #include "mdb/Subdivisions.h"
 #include "mdb/impl/Bytes.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace mdb::impl;
 
@@ -699,6 +701,21 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
                     if (capacity)
                         feature->points[0] = feature->first;
                     feature->count = capacity ? 1 : 0;
+                } else if (wantedPoints > 1 && ((MDB_region_coding(w) >> 1) & 0xF) != 0) {
+                    if (!capacity)
+                        return MDB_no_room;
+                    feature->points[0] = feature->first;
+                    feature->count = 1;
+                    const MDB_feature_type bounded = *feature;
+                    MDB_feature_type object = bounded;
+                    object.capacity = capacity;
+                    if (auto status =
+                            MDB_read_coded_line(w, at, s.bits, 0, streamLength, &object,
+                                                detail & (MDB_all_points | MDB_keep_extra_bit), false, nullptr))
+                        return status;
+                    feature->count = object.count;
+                    feature->bounds = object.bounds;
+                    feature->closed = !isLine && feature->count > 2;
                 } else if (wantedPoints > 1) {
                     MDB_polyline_state_type decoder;
                     decoder.shiftBits = s.bits;
@@ -725,6 +742,154 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
         ++cursor->item;
         if (selected && !accept)
             return MDB_not_found;
+    }
+    return MDB_ok;
+}
+
+std::uint8_t MDB_region_coding(const MDB_work_area_tag_type* w)
+{
+    return static_cast<std::uint8_t>(w->region.flags >> (8 * mdb::layout::RegionCodingByte));
+}
+
+MDB_status_type MDB_read_coded_line(MDB_work_area_tag_type* w, std::uint32_t position, std::uint8_t levelBits,
+                                    std::uint8_t extraBits, std::uint32_t length, MDB_feature_type* object,
+                                    std::uint32_t flags, bool continuation, MDB_coded_line_state_type* state)
+{
+    const std::uint8_t coding = MDB_region_coding(w);
+    const std::uint32_t tableField = (coding >> 1) & 0xF;
+    if (tableField == 0 || !object->points || object->capacity == 0 || object->count == 0)
+        return MDB_error;
+    MDB_code_table_type table;
+    if (auto status = MDB_prepare_code_table(w, tableField - 1, &table))
+        return status;
+    std::vector<std::uint8_t> bytes(std::min<std::uint32_t>(length, 0x10000));
+    if (!bytes.empty())
+        if (auto status = ReadAt(w->region.file, w->region.base, position, bytes.data(),
+                                 static_cast<std::uint32_t>(bytes.size())))
+            return status;
+    MDB_msb_reader_type reader{bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0};
+    const std::uint64_t total = std::uint64_t{reader.length} * 8;
+    const auto left = [&] { return total - reader.bit; };
+    const auto read = [&](std::uint32_t n, std::uint32_t& out) {
+        if (left() < n)
+            return false;
+        out = MDB_read_msb_bits(&reader, n);
+        return true;
+    };
+    const auto symbol = [&](std::uint32_t& out) {
+        MDB_msb_reader_type peek = reader;
+        std::uint8_t codeLength = 0;
+        if (MDB_decode_code_symbol(&table, MDB_read_msb_bits(&peek, 32), &out, &codeLength) != MDB_ok ||
+            left() < codeLength)
+            return false;
+        reader.bit += codeLength;
+        return true;
+    };
+    MDB_coded_line_state_type local;
+    auto& head = state ? *state : local;
+    if (!continuation) {
+        head = MDB_coded_line_state_type{};
+        if (left() < 4)
+            return MDB_error;
+        std::uint32_t bit = 0;
+        for (int* sign : {&head.lonSign, &head.latSign}) {
+            read(1, bit);
+            if (bit) {
+                read(1, bit);
+                *sign = bit ? -1 : 1;
+            }
+        }
+        if (!read(1, bit))
+            return MDB_error;
+        head.values = bit;
+        head.valueBits = ((coding >> 5) & 7) + 1;
+        head.codedValues = head.valueBits == 8;
+        if (head.values) {
+            if (!read(1, bit))
+                return MDB_error;
+            head.conditional = bit;
+            if (!read(1, bit))
+                return MDB_error;
+            if (bit) {
+                if (!read(1, bit))
+                    return MDB_error;
+                head.codedValues = bit;
+                if (!bit) {
+                    std::uint32_t w3 = 0;
+                    if (!read(3, w3))
+                        return MDB_error;
+                    head.valueBits = w3 + 1;
+                }
+            }
+        }
+    }
+    const std::uint32_t shift = 32u - levelBits - extraBits;
+    if (levelBits + extraBits > 32)
+        return MDB_error;
+    const std::uint32_t freeBits = shift;
+    const bool keep = flags & MDB_keep_extra_bit;
+    scposn_type& first = object->points[object->count - 1];
+    if (extraBits > 0 && !continuation) {
+        std::uint32_t lon = 0, lat = 0;
+        if (!symbol(lon) || !symbol(lat))
+            return MDB_error;
+        first.lon = static_cast<std::int32_t>(static_cast<std::uint32_t>(first.lon) | (shift < 32 ? lon << shift : 0));
+        first.lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(first.lat) | (shift < 32 ? lat << shift : 0));
+    }
+    // A point's value, or-ed into its latitude when kept.
+    const auto value = [&](scposn_type& point, bool whole) -> MDB_status_type {
+        if (!head.values)
+            return MDB_ok;
+        std::uint32_t present = 1, v = 0;
+        if (head.conditional && !read(1, present))
+            return MDB_error;
+        if (!present)
+            return MDB_ok;
+        if (head.codedValues ? !symbol(v) : !read(head.valueBits, v))
+            return MDB_error;
+        if (!keep)
+            return MDB_ok;
+        point.lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(point.lat) | (whole ? v : v & 0xFF));
+        return head.valueBits > freeBits ? MDB_error : MDB_ok;
+    };
+    if (!continuation)
+        if (auto status = value(first, false))
+            return status;
+    const std::uint32_t wanted = flags & MDB_all_points;
+    if (wanted < 2)
+        return MDB_ok;
+    object->bounds = {object->points[0].lat, object->points[0].lon, object->points[0].lat, object->points[0].lon};
+    for (std::uint32_t i = 1; i < object->count; ++i)
+        MDB_rect_extend(&object->bounds, &object->points[i]);
+    while (left() > 0 && object->count < std::min(wanted, object->capacity)) {
+        std::uint32_t d[2] = {};
+        std::int32_t delta[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            if (!symbol(d[k]))
+                return MDB_error;
+            delta[k] = static_cast<std::int32_t>(d[k]);
+            if (d[k] != 0) {
+                int sign = k == 0 ? head.lonSign : head.latSign;
+                if (sign == 0) {
+                    std::uint32_t bit = 0;
+                    if (!read(1, bit))
+                        return MDB_error;
+                    sign = bit ? -1 : 1;
+                }
+                delta[k] *= sign;
+            }
+        }
+        if (d[0] == 0 && d[1] == 0 && (object->count >= 3 || (object->count >= 2 && !continuation)))
+            break;
+        const scposn_type& previous = object->points[object->count - 1];
+        scposn_type next{static_cast<std::int32_t>(static_cast<std::uint32_t>(previous.lat) +
+                                                   (static_cast<std::uint32_t>(delta[1]) << shift)),
+                         static_cast<std::int32_t>(static_cast<std::uint32_t>(previous.lon) +
+                                                   (static_cast<std::uint32_t>(delta[0]) << shift))};
+        object->points[object->count++] = next;
+        MDB_rect_extend(&object->bounds, &next);
+        if (auto status = value(object->points[object->count - 1], true))
+            return status;
     }
     return MDB_ok;
 }

@@ -78,3 +78,22 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* workArea, MDB_kin
                                        MDB_feature_type* feature, std::uint32_t detail,
                                        MDB_object_attributes_type* attributes, MDB_kind_cursor_type* second,
                                        bool secondPass);
+
+/// The region subfile's coding byte; extended geometry is prefix-coded when its table field is not 0.
+std::uint8_t MDB_region_coding(const MDB_work_area_tag_type* workArea);
+
+/// Decodes the prefix-coded geometry of an extended line or area: `object` holds its first point; `flags` bits
+/// 0-14 are the points wanted, bit 15 keeps per-point values in the latitudes. With `continuation` the stream has no
+/// head and `state` (kept by the caller between calls) holds the previous head. 1 when the stream ends inside a
+/// field or a kept value is wider than the free bits.
+struct MDB_coded_line_state_type {
+    int lonSign = 0; ///< 0 each delta has its sign bit; 1 or -1 common
+    int latSign = 0;
+    bool values = false;
+    bool conditional = false;
+    bool codedValues = false;
+    std::uint32_t valueBits = 0;
+};
+MDB_status_type MDB_read_coded_line(MDB_work_area_tag_type* workArea, std::uint32_t position, std::uint8_t levelBits,
+                                    std::uint8_t extraBits, std::uint32_t length, MDB_feature_type* object,
+                                    std::uint32_t flags, bool continuation, MDB_coded_line_state_type* state);

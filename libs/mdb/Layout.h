@@ -49,6 +49,10 @@ inline constexpr bool TypDayPixelsBeforeNight = true;
 /// sectors, so that the next light follows them.
 inline constexpr bool NavaidSectorsInLight = true;
 
+/// The coding byte of the region subfile is byte 1 of its flags word (header offset 122). Extended lines and areas
+/// have prefix-coded geometry when its table field, bits 1-4, is not 0; the table is that field minus 1.
+inline constexpr int RegionCodingByte = 1;
+
 /// An exit record of the label subfile's exit section begins with the 22-bit label of the exit.
 inline constexpr std::uint32_t ExitLabelMask = 0x3FFFFF;
 

@@ -1,4 +1,5 @@
 #include "mdb/Coded.h"
+#include "mdb/Extended.h"
 #include "mdb/Labels.h"
 
 #include "mpl/MapsDatabase.h"
@@ -140,7 +141,8 @@ TEST(PrefixCodes, DamagedTablesAreRefused)
 /// A tile whose RGN subfile ends in a table store of `records`; with `coded`, its labels are prefix-coded
 /// (coding 11) and `coded` is appended to its label section as the label at `label`.
 struct Store_t {
-    explicit Store_t(const std::vector<Bytes_t>& records, const Bytes_t& coded = {})
+    explicit Store_t(const std::vector<Bytes_t>& records, const Bytes_t& coded = {}, std::uint8_t coding = 0,
+                     const Bytes_t& stream = {})
     {
         mapfixture::Tile_t tile;
         auto written = mapfixture::WriteTile(tile);
@@ -167,6 +169,9 @@ struct Store_t {
         put(113, static_cast<std::uint32_t>(rgn.size()));
         put(117, static_cast<std::uint32_t>(store.size()));
         rgn += store;
+        rgn[122] = static_cast<char>(coding);
+        streamAt = static_cast<std::uint32_t>(rgn.size());
+        rgn.append(stream.begin(), stream.end());
         for (const auto& [name, bytes] : written.files)
             database.Add(name, bytes);
         status = MDB_open_map(&w, "12345678", nullptr, &database);
@@ -175,6 +180,7 @@ struct Store_t {
     MDB_work_area_tag_type w;
     MDB_status_type status = MDB_error;
     std::uint32_t label = 0;
+    std::uint32_t streamAt = 0;
 };
 
 TEST(TableStore, FirstFourRecordsAreKeptAndLaterOnesReadEachTime)
@@ -225,6 +231,39 @@ TEST(CodedLabels, DecodeWithTheFirstCodeTable)
     Store_t bare({}, {0xC8});
     ASSERT_EQ(bare.status, MDB_ok);
     EXPECT_NE(MDB_read_label(&bare.w, bare.label, text, sizeof text, 0, nullptr), MDB_ok);
+}
+
+TEST(CodedGeometry, DeltasWithCommonSignsFromTheFirstPoint)
+{
+    // Codes 0, 10, 110, 111 for the values 0 to 3. Sign head 1011: longitudes common and positive, latitudes common
+    // and negative; no values; then (1, 2), (3, 0) and (0, 0), which ends a line of three points.
+    const Bytes_t stream = {0xB5, 0xB8};
+    Store_t store({Table(8, {0, 1, 2, 3})}, {}, 1 << 1, stream);
+    ASSERT_EQ(store.status, MDB_ok);
+    std::vector<scposn_type> points(8);
+    MDB_feature_type line;
+    line.points = points.data();
+    line.capacity = 8;
+    line.count = 1;
+    points[0] = {0x100000, 0x200000};
+    ASSERT_EQ(MDB_read_coded_line(&store.w, store.streamAt, 24, 0, 2, &line, MDB_all_points, false, nullptr), MDB_ok);
+    ASSERT_EQ(line.count, 3u);
+    EXPECT_EQ(points[1].lat, 0x100000 - (2 << 8));
+    EXPECT_EQ(points[1].lon, 0x200000 + (1 << 8));
+    EXPECT_EQ(points[2].lat, 0x100000 - (2 << 8));
+    EXPECT_EQ(points[2].lon, 0x200000 + (4 << 8));
+    EXPECT_EQ(line.bounds.south, points[1].lat);
+    EXPECT_EQ(line.bounds.east, points[2].lon);
+    // Cut inside the first latitude delta: the line keeps its first point.
+    line.count = 1;
+    EXPECT_EQ(MDB_read_coded_line(&store.w, store.streamAt, 24, 0, 1, &line, MDB_all_points, false, nullptr),
+              MDB_error);
+    EXPECT_EQ(line.count, 1u);
+    // Without a table field the map has no coded geometry.
+    Store_t plain({Table(8, {0, 1, 2, 3})}, {}, 0, stream);
+    line.count = 1;
+    EXPECT_EQ(MDB_read_coded_line(&plain.w, plain.streamAt, 24, 0, 2, &line, MDB_all_points, false, nullptr),
+              MDB_error);
 }
 
 TEST(CharacterClasses, FollowTheCodePage)
