@@ -224,10 +224,33 @@ private:
             return status;
         const auto* header = reinterpret_cast<MDB_dem3d_pool_header_type*>(Pool(&a_));
         for (int maps = 0; w && maps < 256; ++maps) {
+            // Vertices within half a spacing of the level's edge take the edge's samples.
+            MDB_rect_type bounds{};
+            std::int64_t halfLat = 0, halfLon = 0;
+            bool global = true;
+            if (w->dem.level < MDB_dem_levels && w->dem.levels[0][w->dem.level].tableRecordSize) {
+                const auto& level = w->dem.levels[0][w->dem.level];
+                bounds = level.bounds;
+                halfLat = level.latitudeSpacing / 2;
+                halfLon = level.longitudeSpacing / 2;
+                global = bounds.west == INT32_MIN && bounds.east == INT32_MAX;
+            }
             for (std::uint32_t i = 0; i < n; ++i) {
                 if (v[i].elevation != Unsampled)
                     continue;
-                const scposn_type position{v[i].lat, v[i].lon};
+                scposn_type position{v[i].lat, v[i].lon};
+                if (halfLat > 0) {
+                    if (position.lat > bounds.north && position.lat <= bounds.north + halfLat)
+                        position.lat = bounds.north;
+                    if (position.lat < bounds.south && position.lat >= bounds.south - halfLat)
+                        position.lat = bounds.south;
+                    if (!global && bounds.west <= bounds.east) {
+                        if (position.lon > bounds.east && position.lon <= bounds.east + halfLon)
+                            position.lon = bounds.east;
+                        if (position.lon < bounds.west && position.lon >= bounds.west - halfLon)
+                            position.lon = bounds.west;
+                    }
+                }
                 std::int32_t value = 0;
                 const auto found = MDB_dem_elevation_at(header->cache, w, &position, &value, true);
                 if (found == MDB_not_found ||
