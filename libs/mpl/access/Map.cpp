@@ -701,6 +701,67 @@ bool Map_t::FindAreaAt(const scposn_type& centre, Area_t& area)
     return any;
 }
 
+namespace {
+
+/// The engine measures in semicircles, longitudes scaled by the cosine of the latitude.
+double EngineDistanceToMetres(std::uint32_t distance)
+{
+    return distance / SemicirclesPerDegree * MetresPerDegree;
+}
+
+/// A feature record with room for every point of a line.
+struct LineBuffer_t {
+    LineBuffer_t() : points(MDB_all_points)
+    {
+        line.points = points.data();
+        line.capacity = static_cast<std::uint32_t>(points.size());
+    }
+    std::vector<scposn_type> points;
+    MDB_feature_type line;
+};
+
+} // namespace
+
+bool Map_t::FindNearestIntersection(const scposn_type& centre, Intersection_t& answer)
+{
+    constexpr std::uint32_t MostRoads = 16;
+    auto& w = GetWorkArea();
+    LineBuffer_t query, other;
+    MDB_junction_type junction;
+    std::vector<MDB_junction_entry_type> entries(MostRoads);
+    const auto status =
+        MDB_find_junctions_ex(&w, &query.line, &other.line, &centre, 0, &junction, entries.data(), MostRoads, 0);
+    if (status == MDB_not_found)
+        return false;
+    Check(status);
+    answer.position = junction.position;
+    answer.distance = EngineDistanceToMetres(junction.distance);
+    answer.roads.clear();
+    for (std::uint16_t i = 0; i < junction.count && i < MostRoads; ++i)
+        answer.roads.push_back(
+            {entries[i].lineId, entries[i].roadOffset, entries[i].label, entries[i].type, entries[i].direction});
+    return true;
+}
+
+bool Map_t::GetRoadPosition(const scposn_type& position, RoadPosition_t& answer)
+{
+    auto& w = GetWorkArea();
+    LineBuffer_t line;
+    MDB_nearest_line_type nearest[1];
+    MDB_address_type address;
+    MDB_init_address_result(&address);
+    const auto status = MDB_find_nearest_lines_ex(&w, &position, &line.line, 0, nearest, 1, &address);
+    if (status == MDB_not_found || nearest[0].id == MDB_none || nearest[0].roadOffset == MDB_none)
+        return false;
+    Check(status);
+    answer.position = address.position;
+    answer.distance = EngineDistanceToMetres(nearest[0].distance);
+    answer.lineId = nearest[0].id;
+    answer.roadOffset = nearest[0].roadOffset;
+    answer.address = address;
+    return true;
+}
+
 MapStateSaver_t::MapStateSaver_t(Map_t& map)
     : map_(map),
       levelBits_(map.GetCurrentLevelBits()),

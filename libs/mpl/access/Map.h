@@ -5,6 +5,7 @@
 #include "glo/LocaleId.h"
 #include "glo/Optional.h"
 #include "mdb/Features.h"
+#include "mdb/Searches.h"
 #include "mdb/WorkArea.h"
 #include "mpl/Criteria.h"
 #include "mpl/access/MapsDatabase.h"
@@ -96,6 +97,31 @@ struct MapSearch_t {
 struct Nearest_t {
     std::uint32_t id = 0;
     double distance = 0;
+};
+
+/// A road that meets at an intersection.
+struct IntersectionRoad_t {
+    std::uint32_t lineId = MDB_none;
+    std::uint32_t roadOffset = MDB_none;
+    std::uint32_t labelId = MDB_none;
+    std::uint16_t type = 0;
+    std::uint8_t direction = 10; ///< 10 for a two-way road
+};
+
+/// Where roads meet, how far from the centre (metres), and the roads there, by type and then line.
+struct Intersection_t {
+    scposn_type position;
+    double distance = 0;
+    std::vector<IntersectionRoad_t> roads;
+};
+
+/// The point of a road nearest a position, how far away it lies (metres), its line and road, and the address there.
+struct RoadPosition_t {
+    scposn_type position;
+    double distance = 0;
+    std::uint32_t lineId = MDB_none;
+    std::uint32_t roadOffset = MDB_none;
+    MDB_address_type address;
 };
 
 class Map_t {
@@ -195,6 +221,12 @@ public:
     bool FindNearestLines(const scposn_type& centre, std::vector<Nearest_t>& slots);
     /// An area of the current area criteria that contains the centre, the last drawn (the topmost) when several do.
     bool FindAreaAt(const scposn_type& centre, Area_t& area);
+
+    /// The road intersection nearest the centre, among the lines of the current line criteria in the search box.
+    /// Engine errors other than nothing found throw `MdbException_t`.
+    bool FindNearestIntersection(const scposn_type& centre, Intersection_t& answer);
+    /// The nearest point of the nearest road that has a network link, with the house numbers of both sides there.
+    bool GetRoadPosition(const scposn_type& position, RoadPosition_t& answer);
 
     /// The engine work area, for the engine's own calls; asserts that the map is open.
     MapWorkArea_t& GetWorkArea() const;

@@ -190,3 +190,67 @@ TEST_F(MapTest, ACopyOpensTheTileAgainWithTheSameStateAndTheSaverPutsTheStateBac
 
 } // namespace
 } // namespace mpl
+
+namespace mpl {
+namespace {
+
+/// Main Street running north across High Street, whose two pieces meet it at (0.02, 0.05), on one subdivision a
+/// level.
+MapsDatabase_t Streets()
+{
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    tile.roads.resize(2);
+    tile.roads[0].labels = {"MAIN ST"};
+    tile.roads[0].withNumbers = true;
+    tile.roads[0].numbers = {1, 21, {2, 0}};
+    tile.roads[1].labels = {"HIGH ST"};
+    const auto add = [&](std::uint32_t type, std::vector<mapfixture::Degrees_t> points, int road) {
+        Feature_t line;
+        line.kind = Kind_t::Line;
+        line.type = type;
+        line.points = std::move(points);
+        line.road = road;
+        tile.features.push_back(line);
+    };
+    add(0x06, {{-0.1, 0.05}, {0.02, 0.05}, {0.1, 0.05}}, 0);
+    add(0x05, {{0.02, -0.15}, {0.02, 0.05}}, 1);
+    add(0x05, {{0.02, 0.05}, {0.02, 0.15}}, 1);
+    auto database = std::make_shared<MemoryMapsDatabase_t>(false);
+    for (const auto& [name, bytes] : mapfixture::WriteTile(tile).files)
+        database->Add(name, bytes);
+    return MapsDatabase_t(database);
+}
+
+TEST(MapRoads, TheNearestIntersectionListsTheRoadsThatMeetThere)
+{
+    Map_t map(1, Streets(), "12345678");
+    map.SelectLevelByBits(24);
+    Intersection_t crossing;
+    ASSERT_TRUE(map.FindNearestIntersection(At(0.021, 0.049), crossing));
+    EXPECT_NEAR(crossing.position.lat, ToSemicircles(0.02), 256);
+    EXPECT_NEAR(crossing.position.lon, ToSemicircles(0.05), 256);
+    EXPECT_NEAR(crossing.distance, 157, 10);
+    ASSERT_EQ(crossing.roads.size(), 3u);
+    EXPECT_EQ(crossing.roads[0].type, 5);
+    EXPECT_EQ(crossing.roads[2].type, 6);
+
+    map.SetLineCriteria(Criteria_t(TypeFilter_t{0x01}, Criteria_t::Include));
+    EXPECT_FALSE(map.FindNearestIntersection(At(0.021, 0.049), crossing)) << "no road of the criteria meets";
+}
+
+TEST(MapRoads, ThePositionOnTheNearestRoadComesWithItsLineAndRoad)
+{
+    Map_t map(1, Streets(), "12345678");
+    map.SelectLevelByBits(24);
+    RoadPosition_t onRoad;
+    ASSERT_TRUE(map.GetRoadPosition(At(-0.05, 0.051), onRoad));
+    EXPECT_NEAR(onRoad.position.lon, ToSemicircles(0.05), 256);
+    EXPECT_NEAR(onRoad.position.lat, ToSemicircles(-0.05), 256);
+    EXPECT_NEAR(onRoad.distance, 111, 10);
+    EXPECT_EQ(map.GetLine(onRoad.lineId).type, 0x06);
+    EXPECT_NE(onRoad.roadOffset, MDB_none);
+}
+
+} // namespace
+} // namespace mpl
