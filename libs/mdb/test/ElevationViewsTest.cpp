@@ -272,3 +272,54 @@ TEST(ElevationMesh, BadParametersAndMissingElevation)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ElevationMesh, CoarserNeighboursAreSmoothedAndVerticesConvertByKind)
+{
+    Ramp_t ramp;
+    ASSERT_EQ(ramp.status, MDB_ok);
+    for (const std::uint8_t kind : {MDB_dem3d_fixed, MDB_dem3d_float}) {
+        Mesh_t mesh{ramp, 9, 3, 5000};
+        mesh.parameters.outputKind = kind;
+        mesh.parameters.divisor = 16;
+        mesh.parameters.originLatitude = 160 * Spacing;
+        mesh.parameters.originLongitude = -190 * Spacing;
+        ASSERT_EQ(MDB_dem3d_init(mesh.area, static_cast<std::uint32_t>(mesh.memory.size() * 8), &mesh.parameters,
+                                 Mesh_t::Map, &ramp, nullptr, &ramp.cache, nullptr),
+                  MDB_ok);
+        auto& a = *mesh.area;
+        a.north = 190 * Spacing;
+        a.south = 160 * Spacing;
+        a.west = -190 * Spacing;
+        a.east = -160 * Spacing;
+        a.eyeLatitude = a.south;
+        a.eyeLongitude = a.west;
+        ASSERT_EQ(MDB_dem3d_build(mesh.area), MDB_ok);
+        MDB_dem3d_cell_type* cells = nullptr;
+        std::uint32_t count = 0;
+        ASSERT_EQ(MDB_dem3d_cells(mesh.area, &cells, &count), MDB_ok);
+        // The cells at (1, 2) and (2, 1) were two levels coarser than a finest neighbour and became one.
+        EXPECT_EQ(cells[0].level, 1);
+        EXPECT_EQ(cells[5].level, 2);
+        EXPECT_EQ(cells[7].level, 2);
+        EXPECT_EQ(cells[8].level, 3);
+        EXPECT_EQ(cells[0].neighbours, 0x80);
+        void* vertices = nullptr;
+        ASSERT_EQ(MDB_dem3d_cell_arrays(mesh.area, &cells[0], nullptr, &vertices, nullptr, nullptr, nullptr, nullptr),
+                  MDB_ok);
+        const std::int64_t elevation = ramp.Sample(10, 40);
+        if (kind == MDB_dem3d_fixed) {
+            const auto* v = static_cast<const std::int32_t*>(vertices);
+            EXPECT_EQ(v[0], 0);
+            EXPECT_EQ(v[1], 0);
+            EXPECT_EQ(v[2], static_cast<std::int32_t>(((elevation * 107) / 16) << 8));
+        } else {
+            const auto* v = static_cast<const float*>(vertices);
+            EXPECT_FLOAT_EQ(v[0], 0.0f);
+            EXPECT_FLOAT_EQ(v[2], static_cast<float>(elevation * 107.0 / 256.0 / 16.0));
+        }
+    }
+}
+
+} // namespace
