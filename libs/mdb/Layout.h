@@ -14,9 +14,6 @@ inline constexpr int DictionarySection = 4; ///< header offset 236: words of pre
 inline constexpr int LabelExtraSection = 5; ///< header offset 250: the extra parts of labels
 inline constexpr int PostcodeSection = 6;   ///< header offset 264: postcode records
 
-/// The attribute bytes of an extended point (flag bit 7) begin with a prefix-coded count of the bytes that follow.
-inline constexpr bool AttributesCounted = true;
-
 /// Bit 5 of the region header's flags word: extended points may carry their type in their property record.
 inline constexpr std::uint32_t TypeInProperties = 0x20;
 

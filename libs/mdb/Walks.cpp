@@ -513,12 +513,15 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
             size += 3;
         }
         if (flags & 0x80) {
-            auto at = static_cast<std::int32_t>(w->region.base + base + cursor.current + size);
-            const auto before = at;
-            std::uint32_t count = 0;
-            if (auto status = MDB_read_prefixed_at(w->region.file, &at, &count))
+            // The attribute block: a head byte and the attribute bytes that its length form announces.
+            const std::uint64_t start = base + cursor.current;
+            if (start + size > 0xFFFFFFFF)
+                return MDB_error;
+            auto at = static_cast<std::uint32_t>(start + size);
+            if (auto status =
+                    MDB_read_object_attributes(w, MDB_point_kind, 0x100u + head[0], flags & 0x1F, &at, nullptr))
                 return status;
-            size += static_cast<std::uint32_t>(at - before) + count;
+            size = static_cast<std::uint32_t>(at - start);
         }
         MDB_skip_trailing_fields(w, 2, &size);
         // Property records need the type's layout.

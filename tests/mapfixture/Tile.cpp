@@ -520,11 +520,13 @@ Written_t WriteTile(const Tile_t& tile)
             if (feature.type < 0x100 || feature.type > 0x1FF || feature.subtype > 31)
                 Refuse("an extended point's type or subtype");
             extendedPoints.U8(feature.type - 0x100);
-            extendedPoints.U8(static_cast<std::uint32_t>(std::max(feature.subtype, 0)) | (labelOffsets[f] ? 0x20 : 0));
+            extendedPoints.U8(static_cast<std::uint32_t>(std::max(feature.subtype, 0)) | (labelOffsets[f] ? 0x20 : 0) |
+                              (feature.attributes.empty() ? 0 : 0x80));
             extendedPoints.U16(static_cast<std::uint32_t>(lon));
             extendedPoints.U16(static_cast<std::uint32_t>(lat));
             if (labelOffsets[f])
                 extendedPoints.U24(labelOffsets[f]);
+            extendedPoints.Text(feature.attributes);
         }
     }
     extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[0].Size()));

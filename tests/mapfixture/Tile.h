@@ -59,7 +59,7 @@ struct Feature_t {
     /// Lines: the road (an index in `Tile_t::roads`) that the line is a segment of; the line then has no label of
     /// its own. A road's segments are its lines in the description's order, level by level.
     int road = -1;
-    /// Extended lines and areas: the attribute block as stored, its head byte first; empty: none.
+    /// Extended objects: the attribute block as stored, its head byte first; empty: none.
     std::string attributes;
 };
 

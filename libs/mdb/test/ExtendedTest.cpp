@@ -168,6 +168,37 @@ TEST(ExtendedObjects, AnAreaOfStoredTypeSixSubtype19IsType134OfAttributeClass16)
     EXPECT_EQ(map.Attributes(map.reef, false).attributeClass, 16);
 }
 
+TEST(ExtendedObjects, PointsStepOverTheirAttributeBlocks)
+{
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    const std::string blocks[] = {std::string("\x81\x05", 2), std::string("\xE0\x07\x01\x02\x03", 5), ""};
+    for (int i = 0; i < 3; ++i) {
+        Feature_t point;
+        point.kind = Kind_t::ExtendedPoint;
+        point.type = 0x10B;
+        point.subtype = i;
+        point.label = "BUOY " + std::to_string(i);
+        point.attributes = blocks[i];
+        point.points = {{0.01 * i, 0.02}};
+        tile.features.push_back(point);
+    }
+    const auto written = mapfixture::WriteTile(tile);
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    for (const auto& [name, bytes] : written.files)
+        database.Add(name, bytes);
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    std::vector<std::uint8_t> subtypes;
+    MDB_point_type point;
+    for (auto s = MDB_first_point_in_window(&w, &point, nullptr); s == MDB_ok;
+         s = MDB_next_point_in_window(&w, &point, nullptr)) {
+        subtypes.push_back(point.subtype);
+        EXPECT_EQ(point.position.lat, written.placed[point.subtype].points[0].latitude);
+    }
+    EXPECT_EQ(subtypes, (std::vector<std::uint8_t>{0, 1, 2}));
+}
+
 TEST(ExtendedObjects, AttributeClassesFollowKindTypeAndSubtype)
 {
     const struct {
