@@ -22,9 +22,7 @@ dsk::FileMedia_t::Mode_t ModeFor(std::wstring_view path, int flags)
 
 FileMedia_t::FileMedia_t(std::wstring_view path, int flags, std::wstring_view name,
                          const thr::CancelRequested_t* cancel)
-    : file_(std::make_unique<dsk::FileMedia_t>(path, ModeFor(path, flags))),
-      name_(name),
-      cancel_(cancel ? cancel->CloneConst() : nullptr)
+    : file_(std::make_unique<dsk::FileMedia_t>(path, ModeFor(path, flags))), name_(name), cancel_(cancel)
 {
 }
 

@@ -20,7 +20,8 @@ public:
     static constexpr int ReadWrite = 0; ///< read and written; made when missing, kept when present
     static constexpr int ReadOnly = 1;  ///< an existing file, only read
 
-    /// `name` is the name shown for the medium; empty gives the path. `cancel` may be null. Throws
+    /// `name` is the name shown for the medium; empty gives the path. `cancel` may be null, and else outlives the
+    /// medium. Throws
     /// `fil::FileNotFound_t` for a missing file to read, and `fil::FileError_t`.
     FileMedia_t(std::wstring_view path, int flags, std::wstring_view name, const thr::CancelRequested_t* cancel);
     ~FileMedia_t() override;
@@ -38,7 +39,7 @@ private:
 
     std::unique_ptr<dsk::FileMedia_t> file_;
     std::wstring name_;
-    std::unique_ptr<const thr::CancelRequested_t> cancel_;
+    const thr::CancelRequested_t* cancel_;
 };
 
 } // namespace mpl

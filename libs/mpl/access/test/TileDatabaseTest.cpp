@@ -1,4 +1,5 @@
 #include "mpl/Errors.h"
+#include "mpl/access/FileMedia.h"
 #include "mpl/access/MapsDatabase.h"
 
 #include "fil/FileError.h"
@@ -138,6 +139,40 @@ TEST(FamilyDatabase, OpensTheFolderOfTheSearchIndexOrSaysItFindsNone)
     } catch (const MapException_t& error) {
         EXPECT_EQ(error.GetMessage(), L"Error finding MDR image file.");
     }
+}
+
+} // namespace
+} // namespace mpl
+
+namespace mpl {
+namespace {
+
+TEST(FileMedia, ReadWriteMakesOrKeepsTheFileAndReadOnlyNeedsOne)
+{
+    const auto folder = support::MakeFolder();
+    const auto path = win::FromSystemPath((folder / "image.img").string());
+    {
+        FileMedia_t made(path, FileMedia_t::ReadWrite, L"Card", nullptr);
+        made.Write("abc", 3);
+        EXPECT_EQ(made.GetName(), L"Card");
+        EXPECT_FALSE(made.IsReadOnly());
+    }
+    {
+        FileMedia_t kept(path, FileMedia_t::ReadWrite, L"", nullptr);
+        EXPECT_EQ(kept.GetSize(), 3u) << "an existing file is not emptied";
+        EXPECT_EQ(kept.GetName(), path);
+    }
+    FileMedia_t read(path, FileMedia_t::ReadOnly, L"", nullptr);
+    EXPECT_TRUE(read.IsReadOnly());
+    char bytes[3] = {};
+    EXPECT_EQ(read.Read(bytes, 3), 3u);
+    EXPECT_EQ(std::string(bytes, 3), "abc");
+    EXPECT_THROW(FileMedia_t(path + L"x", FileMedia_t::ReadOnly, L"", nullptr), fil::FileNotFound_t);
+
+    thr::CancelRequestedFunctor_t cancel;
+    FileMedia_t cancelled(path, FileMedia_t::ReadOnly, L"", &cancel);
+    cancel.RequestCancel();
+    EXPECT_THROW(cancelled.Read(bytes, 3), glo::Terminate_t);
 }
 
 } // namespace
