@@ -28,14 +28,32 @@ struct MapFeature_t {
     int colorIndex = -1;
     /// Marine style: 5 fills an area in its colour index.
     int marineStyle = 0;
-    /// Lines drawn in a colour index: 1 dashed, 2 dotted, 3 dash-dot, other solid.
+    /// Lines drawn in a colour index: 1 dotted, 2 dash-dot, 3 dashed, 4 to 30 a pattern picture, other solid.
     int patternKind = 0;
+    /// Marine areas: the colour code of the chart's own colours, 0 to 38, or -1.
+    int marineColorCode = -1;
+    /// Lines drawn in a colour index: marks along them, 1 on one side, 2 on the other, 3 across; 0 none.
+    int tickKind = 0;
+};
+
+/// One sector of a light: bearings in tenths of a degree, its colour kind and its range.
+struct LightSector_t {
+    std::uint16_t start = 0;
+    std::uint16_t end = 0;
+    std::uint8_t colorKind = 0;
+    std::uint8_t range = 0;
 };
 
 /// A point of a map.
 struct MapPointFeature_t {
     LabelPoint_t point;
     geo::Position_t position;
+    /// Marine points: the object class (7 a navaid, 15 a bearing point), the topmark code of a navaid (0 none),
+    /// its light sectors, and the bearing of a wedge in semicircles when it has one.
+    int objectClass = 0;
+    std::uint32_t topmark = 0;
+    std::vector<LightSector_t> sectors;
+    glo::Optional_t<std::int32_t> wedgeBearing;
 };
 
 /// One opened map. Its searches call back in the map's own order; the callbacks may throw to stop them.

@@ -3,18 +3,27 @@
 #include "gdi/intf/RenderIntf.h"
 #include "map/AreaClassTable.h"
 #include "map/DisplaySettings.h"
+#include "map/LabelGeometry.h"
 #include "map/Projector.h"
 #include "map/RenderAborted.h"
 #include "map/Symbols.h"
 #include "thr/CancelRequested.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace map {
 
 namespace {
 
 constexpr int SymbolMargin = 17;
+constexpr int MarineLineMargin = 10;
+constexpr int MarineSymbolMargin = 90;
+constexpr int BearingPoint = 15;
+constexpr int NavaidPoint = 7;
+constexpr float WedgeRadius = 30;
+constexpr float WedgeHalfAngle = 12.5F;
+constexpr double DegreesPerSemicircle = 180.0 / 2147483648.0;
 /// Lines closer than this many semicircles per pixel are labelled even when their visible piece is short.
 constexpr double CloseZoomScale = 350;
 
@@ -109,13 +118,74 @@ void FeatureRenderer_t::FillProductBackground(const geo::Box_t& box)
         return;
     const auto a = context_.projector.MapToScreen(box.GetNorthEast());
     const auto b = context_.projector.MapToScreen(box.GetSouthWest());
-    context_.canvas.SetBrush(brushes_.GetBrush(46));
+    // Charts fill their own map's bounds with the chart background; land maps with a pale ground.
+    const int style = !marine_ ? 46 : context_.chartKind == 1 ? 35 : 45;
+    context_.canvas.SetBrush(brushes_.GetBrush(style));
     context_.canvas.FillRectangle(
         gdi::RectF::FromEdges(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
 }
 
+int FeatureRenderer_t::GetMarineColorBrushStyle(int code)
+{
+    if (code >= 1 && code <= 14)
+        return code + 50;
+    if (code >= 15 && code <= 22)
+        return 50;
+    switch (code) {
+    case 23:
+    case 24:
+    case 25:
+    case 30:
+    case 32:
+    case 33:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+        return 49;
+    case 27:
+        return 65;
+    case 28:
+    case 29:
+        return 48;
+    case 31:
+        return 66;
+    case 34:
+        return 67;
+    default:
+        return 0;
+    }
+}
+
+int FeatureRenderer_t::GetAreaOutlinePen(int areaClass, std::uint8_t subtype, bool marine)
+{
+    if (areaClass == 22)
+        return 6;
+    if (marine && areaClass == 32 && subtype == 6)
+        return 92;
+    return -1;
+}
+
 int FeatureRenderer_t::GetAreaBrushStyle(int areaClass, std::uint8_t subtype, bool marine, bool ownMap)
 {
+    if (marine) {
+        switch (areaClass) {
+        case 2:
+            return 1;
+        case 32:
+            return subtype == 1 ? 37 : subtype == 2 ? 38 : subtype == 3 ? 41 : subtype == 5 ? 40 : subtype == 6 ? 0 : 1;
+        case 34:
+            return subtype == 8 || subtype == 9 ? 15 : 0;
+        case 35:
+            return subtype == 3 || subtype == 8 ? 15 : 0;
+        case 36:
+            return subtype == 1 || subtype == 18 ? 41 : subtype == 2 || subtype == 17 ? 43 : subtype == 10 ? 44 : 0;
+        default:
+            if (areaClass == 23 || areaClass > 37)
+                return 1;
+            break;
+        }
+    }
     switch (areaClass) {
     case 1:
         return marine && ownMap ? 38 : 6;
@@ -182,16 +252,20 @@ void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_
     if (area.points.size() < 3)
         return;
     auto& canvas = context_.canvas;
+    const int areaClass = AreaClassTable_t::Instance().GetClass(area.type, area.subtype);
+    int outline = -1;
     if (area.marineStyle == 5) {
         canvas.SetSolidBrush(DrawingColor(area.colorIndex));
+    } else if (marine_ && area.marineColorCode >= 0) {
+        canvas.SetBrush(brushes_.GetBrush(GetMarineColorBrushStyle(area.marineColorCode)));
     } else {
-        const int areaClass = AreaClassTable_t::Instance().GetClass(area.type, area.subtype);
         canvas.SetBrush(brushes_.GetBrush(GetAreaBrushStyle(areaClass, area.subtype, marine_, ownMap)));
+        outline = GetAreaOutlinePen(areaClass, area.subtype, marine_);
     }
     Project(area.points, true);
     canvas.FillPolygons(shapes_);
-    if (AreaClassTable_t::Instance().GetClass(area.type, area.subtype) == 22) {
-        canvas.SetPenDescriptor(pens_.GetPen(6));
+    if (outline >= 0) {
+        canvas.SetPenDescriptor(pens_.GetPen(outline));
         canvas.DrawPolygons(shapes_);
     }
     context_.labeler.LabelArea(map, area.labelId, area.type, area.subtype, context_.projector, shapes_, {});
@@ -201,6 +275,42 @@ FeatureRenderer_t::LinePens_t FeatureRenderer_t::GetLinePens(int lineClass, cons
                                                              bool intermediate, bool major, bool marine)
 {
     LinePens_t pens;
+    if (marine && lineClass >= 38 && lineClass <= 43) {
+        const unsigned subtype = line.subtype;
+        switch (lineClass) {
+        case 38: {
+            static constexpr int bySubtype[] = {50, 51, 53, 54, 55, 52, 56, 58, 59, 46, 46};
+            pens.pen = subtype <= 10 ? bySubtype[subtype] : 43;
+            if (subtype == 6)
+                pens.outline = 57;
+            pens.labelled = subtype != 9 && subtype != 10;
+            break;
+        }
+        case 39:
+            pens.pen = subtype <= 3 ? 60 : subtype <= 5 ? 61 : subtype <= 8 ? 56 + static_cast<int>(subtype) : 43;
+            break;
+        case 40: {
+            static constexpr int bySubtype[] = {50, 65, 66, 50, 67, 68, 69, 70, 71, 71, 56, 50, 50};
+            pens.pen = subtype <= 12 ? bySubtype[subtype] : 43;
+            break;
+        }
+        case 41:
+            pens.pen = 70;
+            break;
+        case 42: {
+            static constexpr int bySubtype[] = {51, 1,  72, 73, 74, 75, 50, 50, 76, 50,
+                                                78, 77, 79, 80, 50, 81, 50, 82, 53};
+            pens.pen = subtype <= 18 ? bySubtype[subtype] : 43;
+            break;
+        }
+        default: {
+            static constexpr int bySubtype[] = {50, 83, 84, 85, 86, 50, 50, 87};
+            pens.pen = subtype <= 7 ? bySubtype[subtype] : 1;
+            break;
+        }
+        }
+        return pens;
+    }
     auto two = [&](int pen, int outline) {
         pens.pen = pen;
         pens.outline = outline;
@@ -336,6 +446,14 @@ FeatureRenderer_t::LinePens_t FeatureRenderer_t::GetLinePens(int lineClass, cons
     return pens;
 }
 
+std::uint32_t FeatureRenderer_t::GetPatternPicture(int patternKind)
+{
+    static constexpr std::uint32_t pictures[] = {26443, 26442, 26458, 26461, 26458, 26448, 26449, 26451, 26456,
+                                                 26450, 26453, 26454, 26455, 26459, 26460, 26475, 26467, 26462,
+                                                 26464, 26471, 26470, 26452, 26463, 26466, 26472, 26474, 26473};
+    return patternKind >= 4 && patternKind <= 30 ? pictures[patternKind - 4] : 0;
+}
+
 bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_t& map, int pass, bool labelLines,
                                  bool minor, bool intermediate, bool major)
 {
@@ -346,27 +464,42 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
     LinePens_t pens;
     glo::SmartPtr_t<gdi::PenDescriptor_t> pen;
     bool secondPass = false;
+    int tickKind = 0;
+    float tickSize = 4;
     if (line.colorIndex >= 0) {
+        // A line that carries its own colour: a thin pen of it, patterned by its kind.
         static constexpr gdi::DashKind dashes[] = {gdi::DashKind::Solid, gdi::DashKind::Dot, gdi::DashKind::DashDot,
                                                    gdi::DashKind::Dash};
-        pen = new gdi::PenDescriptor_t{DrawingColor(line.colorIndex), 1};
-        if (line.patternKind >= 1 && line.patternKind <= 3)
-            pen->SetDashKind(dashes[line.patternKind]);
-        pens.ticks = !marine_;
+        const auto color = DrawingColor(line.colorIndex);
+        if (const auto picture = marine_ ? GetPatternPicture(line.patternKind) : 0; picture != 0) {
+            gdi::DibSection_t coloured = *MapImages_t::Instance().Find(picture);
+            coloured.ReplaceColor(gdi::Black, color.WithAlpha(gdi::Color::Opaque));
+            pen = new gdi::PenDescriptor_t{coloured};
+        } else {
+            pen = new gdi::PenDescriptor_t{color, 1};
+            if (line.patternKind >= 1 && line.patternKind <= 3)
+                pen->SetDashKind(dashes[line.patternKind]);
+        }
+        tickKind = line.tickKind;
     } else {
         pens = GetLinePens(lineClass, line, minor, intermediate, major, marine_);
         const bool outlinePass = pass == 0 && pens.outline >= 0;
         pen = pens_.GetPen(outlinePass ? pens.outline : pens.pen);
         secondPass = outlinePass;
+        if (pens.ticks) {
+            tickKind = 3;
+            tickSize = 3;
+        }
     }
-    if (pass == 0 && pen->GetPattern() == nullptr && pen->GetWidth() < 0.5F)
+    const float narrowest = marine_ ? 1.0F : 0.5F;
+    if (pass == 0 && pen->GetPattern() == nullptr && pen->GetWidth() < narrowest)
         return false;
     Project(line.points, false);
     canvas.SetPenDescriptor(pen);
     for (const auto& piece : shapes_) {
         canvas.DrawPolyline(piece);
-        if (pens.ticks)
-            DrawTicks(piece, lineClass == line_class::Railway ? 3 : 4);
+        if (tickKind != 0)
+            DrawTicks(piece, tickSize, tickKind);
     }
     if (pass == 0 && pens.labelled && labelLines) {
         const bool close = context_.projector.GetScale() < CloseZoomScale;
@@ -376,49 +509,133 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
     return secondPass;
 }
 
-void FeatureRenderer_t::DrawTicks(const gdi::PointBuffer_t& piece, float size)
+void FeatureRenderer_t::DrawTicks(const gdi::PointBuffer_t& piece, float size, int kind)
 {
-    // Short marks across the line every 8 pixels, only where the segment lies on the canvas.
-    constexpr float spacing = 8;
+    if (kind == 0)
+        return;
+    // Only the part of a segment near the canvas gets marks: a long line off the tile costs nothing.
     const auto& screen = context_.projector.GetScreenRect();
     const gdi::RectF near{screen.x - size, screen.y - size, screen.width + 2 * size, screen.height + 2 * size};
     for (std::size_t i = 1; i < piece.size(); ++i) {
-        const auto a = piece[i - 1];
-        const auto b = piece[i];
-        if (std::max(a.x, b.x) < near.x || std::min(a.x, b.x) > near.x + near.width || std::max(a.y, b.y) < near.y ||
-            std::min(a.y, b.y) > near.y + near.height)
+        Segment_t segment{piece[i - 1], piece[i]};
+        const bool reversed =
+            segment.to.x < segment.from.x || (segment.to.x == segment.from.x && segment.to.y > segment.from.y);
+        if (!ClipSegment(segment, near))
             continue;
-        const float dx = b.x - a.x;
-        const float dy = b.y - a.y;
-        const float length = std::sqrt(dx * dx + dy * dy);
-        if (length <= 0)
+        if (reversed)
+            std::swap(segment.from, segment.to);
+        const double dx = segment.to.x - segment.from.x;
+        const double dy = segment.to.y - segment.from.y;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        if (length == 0)
             continue;
-        const float nx = -dy / length * size;
-        const float ny = dx / length * size;
-        for (float t = spacing / 2; t < length; t += spacing) {
-            const gdi::PointF p{a.x + dx * t / length, a.y + dy * t / length};
-            context_.canvas.DrawLine({p.x - nx, p.y - ny}, {p.x + nx, p.y + ny});
+        const double m = length / 8;
+        const auto count = static_cast<int>(m + 0.5);
+        if (count < 1)
+            continue;
+        const double stepX = dx / m, stepY = dy / m;
+        double ox = 0, oy = 0;
+        if (dy == 0) {
+            oy = size;
+        } else if (dx == 0) {
+            ox = size;
+        } else {
+            const double ratio = dx / dy;
+            const double a = std::sqrt(size * size / (1 + ratio * ratio));
+            double b = std::sqrt(size * size - a * a);
+            ox = std::floor(a + 0.5);
+            b = std::floor(b + 0.5);
+            oy = dx * dy > 0 ? -b : b;
+        }
+        const bool side = dy > 0 || (dy == 0 && dx > 0);
+        for (int k = 0; k < count; ++k) {
+            const gdi::PointF c{static_cast<float>(segment.from.x + stepX * (k + 0.5)),
+                                static_cast<float>(segment.from.y + stepY * (k + 0.5))};
+            const gdi::PointF minus{static_cast<float>(c.x - ox), static_cast<float>(c.y - oy)};
+            const gdi::PointF plus{static_cast<float>(c.x + ox), static_cast<float>(c.y + oy)};
+            if (kind == 3)
+                context_.canvas.DrawLine(minus, plus);
+            else if ((kind == 1) == side)
+                context_.canvas.DrawLine(minus, c);
+            else
+                context_.canvas.DrawLine(c, plus);
         }
     }
 }
 
+FeatureRenderer_t::SectorArc_t FeatureRenderer_t::GetSectorArc(const LightSector_t& sector)
+{
+    SectorArc_t arc;
+    arc.radius = std::clamp(4.0F * sector.range, 20.0F, 100.0F);
+    arc.start = static_cast<float>(sector.start) / 10 + 180;
+    arc.end = static_cast<float>(sector.end) / 10 + 180;
+    if (arc.start > arc.end)
+        arc.end += 360;
+    static constexpr std::uint32_t colors[] = {0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00, 0xFFFFFFFF, 0xFF0000FF,
+                                               0xFFFFFF00, 0xFF8040C0, 0xFFC09040, 0xFFFF8000};
+    arc.color = gdi::Color{sector.colorKind < std::size(colors) ? colors[sector.colorKind] : 0xFFFFFFFF};
+    return arc;
+}
+
+void FeatureRenderer_t::DrawSector(const gdi::PointF& at, const LightSector_t& sector)
+{
+    const auto arc = GetSectorArc(sector);
+    auto& canvas = context_.canvas;
+    canvas.SetPen(gdi::Black, 4);
+    canvas.DrawCircleArc(at, arc.radius, arc.start, arc.end, true);
+    canvas.SetPen(arc.color, 2);
+    canvas.DrawCircleArc(at, arc.radius, arc.start, arc.end, true);
+}
+
+void FeatureRenderer_t::DrawBearingWedge(const gdi::PointF& at, std::int32_t bearing)
+{
+    const double degrees = bearing * DegreesPerSemicircle;
+    const double radian = std::numbers::pi / 180;
+    auto toward = [&](double direction) {
+        return gdi::PointF{static_cast<float>(at.x + WedgeRadius * std::sin(direction * radian)),
+                           static_cast<float>(at.y - WedgeRadius * std::cos(direction * radian))};
+    };
+    auto& canvas = context_.canvas;
+    canvas.SetPen(gdi::Color{0xFF00FFFF}, 1);
+    canvas.DrawLine(at, toward(degrees - WedgeHalfAngle));
+    canvas.DrawCircleArc(at, WedgeRadius, static_cast<float>(degrees - WedgeHalfAngle),
+                         static_cast<float>(degrees + WedgeHalfAngle), true);
+    canvas.DrawLine(at, toward(degrees + WedgeHalfAngle));
+}
+
 void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapContentIntf_t& map)
 {
+    const auto at = context_.projector.MapToScreen(point.position);
+    if (marine_) {
+        if (point.objectClass == NavaidPoint)
+            for (const auto& sector : point.sectors)
+                if (sector.colorKind != 0)
+                    DrawSector(at, sector);
+        // A wedge comes from map data: only a bearing point of its own class has one, others draw none.
+        if (point.point.type == 263 && point.point.subtype == 13 && point.objectClass == BearingPoint &&
+            point.wedgeBearing)
+            DrawBearingWedge(at, *point.wedgeBearing);
+    }
     const auto index = symbols_.GetSymbolIndex(point.point.type, point.point.subtype);
     const auto* symbol = symbols_.GetImage(index);
     glo::Optional_t<int> width;
     if (symbol != nullptr) {
-        const auto at = context_.projector.MapToScreen(point.position);
-        context_.canvas.DrawImageAt(
-            {at.x - static_cast<float>(symbol->GetWidth()) / 2, at.y - static_cast<float>(symbol->GetHeight()) / 2},
-            *symbol);
+        const gdi::PointF topLeft{at.x - static_cast<float>(symbol->GetWidth()) / 2,
+                                  at.y - static_cast<float>(symbol->GetHeight()) / 2};
+        context_.canvas.DrawImageAt(topLeft, *symbol);
         width = symbol->GetWidth();
+        if (marine_ && point.topmark != 0 && TopmarkCache_t::Instance().HasImage(point.topmark)) {
+            const float w = static_cast<float>(symbol->GetWidth()) * 0.4F;
+            const float h = static_cast<float>(symbol->GetHeight()) * 0.4F;
+            context_.canvas.DrawImage({at.x - w / 2, topLeft.y - h / 2, w, h},
+                                      TopmarkCache_t::Instance().GetImage(point.topmark));
+        }
     }
     context_.labeler.LabelPoint(map, point.point, point.position, width);
 }
 
 UnifiedMapRenderer_t::UnifiedMapRenderer_t(const RenderContext_t& context, bool marine, bool labelLines)
-    : context_(context), features_(context, marine), labelLines_(labelLines)
+    : context_(context), features_(context, marine), labelLines_(labelLines), marine_(marine)
 {
 }
 
@@ -480,8 +697,8 @@ void UnifiedMapRenderer_t::ShadeMap(const MapContentIntf_t& map, bool own)
     if (!any)
         return;
     const auto& image = shader_.GetImage();
-    // The own map's shading reaches one pixel past every side, so that no edge of the tile stays unshaded.
-    if (own)
+    // The own map's shading of land maps reaches one pixel past every side, so that no edge stays unshaded.
+    if (own && !marine_)
         context_.canvas.DrawImage(
             {-1, -1, static_cast<float>(image.GetWidth() + 2), static_cast<float>(image.GetHeight() + 2)}, image);
     else
@@ -501,7 +718,8 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
     }
 
     const double scale = projector.GetScale();
-    const auto lineBox = Widen(box, projector.PixelsToMapDistance(GetLineMargin(scale)));
+    const int lineMargin = marine_ ? MarineLineMargin : GetLineMargin(scale);
+    const auto lineBox = Widen(box, projector.PixelsToMapDistance(lineMargin));
     mpl::Criteria_t allContours;
     allContours.SetMode(mpl::Criteria_t::Include);
     for (std::uint32_t type : {0x20U, 0x21U, 0x22U})
@@ -525,7 +743,7 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
     }
 
     CheckCancel();
-    const auto pointBox = Widen(box, projector.PixelsToMapDistance(SymbolMargin));
+    const auto pointBox = Widen(box, projector.PixelsToMapDistance(marine_ ? MarineSymbolMargin : SymbolMargin));
     map.SearchPoints(pointBox, context_.orders.points, [&](const MapPointFeature_t& point) {
         features_.DrawPoint(point, map);
         CheckCancel();

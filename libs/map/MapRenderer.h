@@ -40,6 +40,8 @@ struct RenderContext_t {
     /// The resolution bits of the view.
     std::uint8_t resolutionBits = 24;
     std::int32_t variant = 0;
+    /// The product's chart kind: 0 and 1 are marine charts, whose background differs.
+    std::int32_t chartKind = 2;
 };
 
 class MapRendererIntf_t {
@@ -70,8 +72,21 @@ public:
                   bool intermediate, bool major);
     void DrawPoint(const MapPointFeature_t& point, const MapContentIntf_t& map);
 
-    /// The brush style of an area class (land rules).
+    /// The brush style of an area class; the outline pen of the class, or -1.
     static int GetAreaBrushStyle(int areaClass, std::uint8_t subtype, bool marine, bool ownMap);
+    static int GetAreaOutlinePen(int areaClass, std::uint8_t subtype, bool marine);
+    /// The brush style of a chart's own colour code, 0 to 38.
+    static int GetMarineColorBrushStyle(int code);
+    /// The picture of a line's pattern kind, 4 to 30; 0 for the others.
+    static std::uint32_t GetPatternPicture(int patternKind);
+    /// Radius, start and end angle of a light sector's arc, and its colour.
+    struct SectorArc_t {
+        float radius = 0;
+        float start = 0;
+        float end = 0;
+        gdi::Color color;
+    };
+    static SectorArc_t GetSectorArc(const LightSector_t& sector);
     /// The pen styles of a line class: the line's own, and the outline drawn under it in a first pass, or -1.
     struct LinePens_t {
         int pen = 1;
@@ -84,7 +99,9 @@ public:
 
 private:
     void Project(const std::vector<geo::Position_t>& points, bool closed);
-    void DrawTicks(const gdi::PointBuffer_t& piece, float size);
+    void DrawTicks(const gdi::PointBuffer_t& piece, float size, int kind);
+    void DrawSector(const gdi::PointF& at, const LightSector_t& sector);
+    void DrawBearingWedge(const gdi::PointF& at, std::int32_t bearing);
 
     const RenderContext_t& context_;
     bool marine_;
@@ -121,6 +138,7 @@ private:
     FeatureRenderer_t features_;
     DemShader_t shader_;
     bool labelLines_;
+    bool marine_;
 };
 
 /// Marine charts: every label competes for room, and line labels follow the tile's variant.

@@ -234,6 +234,7 @@ void Tile_t::Render(const TileRenderInput_t& input)
         .cancel = input.cancel,
         .resolutionBits = bits,
         .variant = descriptor_.variant,
+        .chartKind = input.chartKind,
     };
     auto renderer = CreateMapRenderer(input.chartKind, context);
     labeler_->SetMinimumPriority(renderer->GetMinimumLabelPriority(projector.GetScale()));

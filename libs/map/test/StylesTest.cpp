@@ -3,6 +3,7 @@
 #include "gdi/Layer.h"
 #include "gdi/intf/RenderIntf.h"
 #include "map/DemShader.h"
+#include "map/MapRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,46 @@ TEST(ReliefShadeTest, SamplesFillTheirCellsAndMissingOnesStayClear)
     EXPECT_EQ(image.PixelAt(2, 0), 0u);
     shader.Resize(0, 5, 1);
     EXPECT_EQ(shader.GetImage().GetWidth(), 4) << "a canvas of width 0 leaves the image";
+}
+
+} // namespace
+} // namespace map
+
+namespace map {
+namespace {
+
+TEST(MarineRulesTest, SectorsAreasAndLinesFollowTheChartTables)
+{
+    const auto near = FeatureRenderer_t::GetSectorArc({3500, 100, 9, 3});
+    EXPECT_EQ(near.radius, 20);
+    EXPECT_EQ(near.start, 530);
+    EXPECT_EQ(near.end, 550);
+    EXPECT_EQ(near.color, gdi::White);
+    EXPECT_EQ(FeatureRenderer_t::GetSectorArc({0, 900, 1, 30}).radius, 100);
+    EXPECT_EQ(FeatureRenderer_t::GetSectorArc({0, 900, 1, 30}).color.argb, 0xFFFF0000u);
+
+    EXPECT_EQ(FeatureRenderer_t::GetMarineColorBrushStyle(26), 0);
+    EXPECT_EQ(FeatureRenderer_t::GetMarineColorBrushStyle(39), 0);
+    EXPECT_EQ(FeatureRenderer_t::GetMarineColorBrushStyle(14), 64);
+    EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(1, 0, true, true), 38);
+    EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(1, 0, false, true), 6);
+    EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(45, 0, false, true), 76);
+    EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(45, 0, true, true), 1);
+    EXPECT_EQ(FeatureRenderer_t::GetAreaOutlinePen(32, 6, true), 92);
+
+    MapFeature_t line;
+    line.subtype = 6;
+    const auto pens = FeatureRenderer_t::GetLinePens(38, line, false, false, false, true);
+    EXPECT_EQ(pens.pen, 56);
+    EXPECT_EQ(pens.outline, 57);
+    line.subtype = 9;
+    EXPECT_FALSE(FeatureRenderer_t::GetLinePens(38, line, false, false, false, true).labelled);
+    EXPECT_EQ(FeatureRenderer_t::GetLinePens(9, line, false, false, false, false).outline, 14)
+        << "a land road of class 9 is drawn twice";
+    EXPECT_EQ(FeatureRenderer_t::GetLinePens(9, line, false, false, false, true).outline, -1);
+    EXPECT_EQ(FeatureRenderer_t::GetPatternPicture(4), 26443u);
+    EXPECT_EQ(FeatureRenderer_t::GetPatternPicture(30), 26473u);
+    EXPECT_EQ(FeatureRenderer_t::GetPatternPicture(31), 0u);
 }
 
 } // namespace

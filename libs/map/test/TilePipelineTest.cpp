@@ -339,3 +339,41 @@ TEST(TileRendererTest, MinimumLabelPriorityFollowsTheScale)
 
 } // namespace
 } // namespace map
+
+namespace map {
+namespace {
+
+TEST(MarineTileTest, LightsAndTopmarksDrawAndAStrayWedgeIsIgnored)
+{
+    auto source = std::make_shared<testing::GeneratedSource_t>();
+    auto chart = std::make_shared<testing::GeneratedMap_t>();
+    std::vector<TileDescriptor_t> descriptors;
+    ComputeTileDescriptors(geo::Box_t{At(0.001, 0.001), At(0.001, 0.001)}, GetLevelResolution(Level), Level, 0, Product,
+                           geo::Box_t::World(), 0, descriptors);
+    const auto& descriptor = descriptors.at(0);
+    MapPointFeature_t light{{0x16, 2, 0}, descriptor.centre};
+    light.objectClass = 7;
+    light.topmark = 10;
+    light.sectors = {{0, 900, 1, 30}};
+    MapPointFeature_t stray{{263, 13, 0}, descriptor.centre};
+    stray.objectClass = 3;
+    stray.wedgeBearing = 0;
+    chart->AddPoint(light).AddPoint(stray);
+    source->Add(Product, chart);
+    SetMapSource(source);
+
+    Tile_t tile{descriptor, TileLayerFactory_t::Instance()};
+    tile.Render({nullptr, nullptr, 1, 0});
+    EXPECT_GT(tile.GetContent(), 0);
+    const auto& pixels = gdi::Layer_t::From(tile.GetImage()).GetDibSection();
+    // The red sector runs from south to west at a radius of 100 pixels.
+    int red = 0;
+    for (int y = 0; y < pixels.GetHeight(); ++y)
+        for (int x = 0; x < pixels.GetWidth(); ++x)
+            red += pixels.PixelAt(x, y) == 0xFFFF0000u ? 1 : 0;
+    EXPECT_GT(red, 0);
+    SetMapSource(nullptr);
+}
+
+} // namespace
+} // namespace map
