@@ -66,7 +66,11 @@ bool HasUpdatableMap(const Product_t& product)
         if (maps.empty())
             return false;
         return mpl::Map_t(product.GetProductId(), database, maps.front()).HasUpdateFlag();
-    } catch (const mpl::Exception_t&) {
+    } catch (const glo::Assert_t&) {
+        throw;
+    } catch (const glo::Exception_t&) {
+        // Besides the map layer's own errors, a medium that is gone or a damaged image: the notice is no reason to
+        // keep the program from starting.
         return false;
     }
 }

@@ -18,7 +18,8 @@ namespace tdb {
 inline constexpr std::wstring_view MapUpdatePage = L"https://" GLO_MAKER_HOST "/mapupdates/";
 
 /// Whether the product's first map (its smallest installed tile, or its smallest region) carries the update flag.
-/// False when that map cannot be opened or read, and for a product without a first map.
+/// False when that map cannot be opened or read (its medium gone, its image damaged), and for a product without a
+/// first map.
 bool HasUpdatableMap(const Product_t& product);
 
 /// Appends the ids of the products of the directory due for the notice: at most one of each product line, in

@@ -5,6 +5,7 @@
 #include "afx/testing/User.h"
 #include "glo/Clock.h"
 #include "support/FreshProcess.h"
+#include "support/Sandbox.h"
 #include "tdb/ProductDir.h"
 #include "tdb/ProductSettings.h"
 #include "tests/mapfixture/Product.h"
@@ -29,8 +30,9 @@ constexpr std::uint32_t Key(std::uint16_t family)
 
 constexpr std::int64_t Day = 24 * 60 * 60;
 
-/// Six products in the user's bundle folder, written now: two versions of line 7, a product without a line, one
-/// of line 9 whose map does not ask for updates, and two equal versions of line 8.
+/// Seven products in the user's bundle folder, written now: two versions of line 7, a product without a line, one
+/// of line 9 whose map does not ask for updates, two equal versions of line 8, and one of line 10 whose first map
+/// is damaged.
 class MapUpdates : public ::testing::Test {
 protected:
     MapUpdates()
@@ -44,6 +46,8 @@ protected:
         Install(bundle, 313, 9, 100, false, "Marine");
         Install(bundle, 314, 8, 200, true, "Trails East");
         Install(bundle, 315, 8, 200, true, "Trails West");
+        Install(bundle, 316, 10, 100, true, "Damaged");
+        support::WriteFile(bundle / "P316.zmap" / "Roads" / "00001234" / "00001234.TRE", "not a tree");
     }
 
     static void Install(const fs::path& bundle, std::uint16_t family, std::uint16_t code, std::uint16_t version,
@@ -77,6 +81,7 @@ TEST_F(MapUpdates, TheNewestOfEachLineIsListedAYearAfterItsFileAndThirtyDaysAfte
         const auto start = glo::Time_t{};
         EXPECT_TRUE(HasUpdatableMap(ProductDir_t::Instance().GetProduct(Key(310))));
         EXPECT_FALSE(HasUpdatableMap(ProductDir_t::Instance().GetProduct(Key(313))));
+        EXPECT_FALSE(HasUpdatableMap(ProductDir_t::Instance().GetProduct(Key(316)))) << "its first map is damaged";
         {
             const glo::FixedClock_t clock{glo::Time_t{start.GetSeconds() + 364 * Day}};
             EXPECT_TRUE(Due().empty()) << "the files are not a year old";
