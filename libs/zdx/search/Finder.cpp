@@ -4,9 +4,11 @@
 #include "win/Error.h"
 #include "win/ResourceString.h"
 #include "zdx/Strings.h"
+#include "zdx/removable/RemovableMedia.h"
 #include "zdx/search/Drives.h"
 #include "zdx/search/MassStorageFinders.h"
 #include "zdx/search/ProxyFinders.h"
+#include "zdx/search/RemovableMediaFinder.h"
 
 namespace zdx {
 
@@ -31,10 +33,12 @@ void RunDeviceSearch(Devices_t& devices, const Finders_t& finders, tui::MessageB
     Drives_t& drives = Drives_t::Instance();
     if (!drives.IsListed())
         drives.List();
-    // Such a unit is offered as a plain drive once removable media are supported; for now it is only named.
-    for (const auto& [root, name] : drives.GetUnreadable())
+    // Such a unit is still offered, as a plain drive.
+    for (const auto& [root, name] : drives.GetUnreadable()) {
         messageBox.Show(win::ResourceString_t{strings::OutdatedDevice}.Format(name), win::Buttons_t::Ok,
                         win::Icon_t::Warning);
+        devices.push_back(DevicePtr_t{new RemovableMedia_t{root, name}});
+    }
 }
 
 void DeviceFinder_t::Find(const Finders_t& finders, tui::MessageBoxIntf_t& messageBox, bool clear)
@@ -48,6 +52,7 @@ FindersPtr_t GetDefaultFinders(bool)
     finders->Append(std::make_unique<VelmorMassStorageFinder_t>());
     finders->Append(std::make_unique<ProxyVelmorMassStorageFinder_t>());
     finders->Append(std::make_unique<TalvasProxyDeviceFinder_t>());
+    finders->Append(std::make_unique<RemovableMediaFinder_t>(true));
     return finders;
 }
 

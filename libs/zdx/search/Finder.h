@@ -51,7 +51,7 @@ using FindersPtr_t = glo::SmartPtr_t<Finders_t>;
 
 /// Runs the search. An exception of the program out of one finder ends that finder only and is shown (a missing
 /// file with its path); others pass. With the drive fallback, every drive whose description is refused is named
-/// in a warning.
+/// in a warning and offered as removable media.
 void RunDeviceSearch(Devices_t& devices, const Finders_t& finders, tui::MessageBoxIntf_t& messageBox, bool clear,
                      bool driveFallback);
 
@@ -70,8 +70,9 @@ private:
     Devices_t devices_;
 };
 
-/// The finders of every search: for now the units on drives and in the device folders, and the routing program's
-/// handheld. The first-search flag is for the finders that can be slow.
+/// The finders of every search: for now the units on drives and in the device folders, the routing program's
+/// handheld, and the drives without a description as removable media. The first-search flag is for the finders that can
+/// be slow.
 FindersPtr_t GetDefaultFinders(bool firstSearch);
 
 } // namespace zdx

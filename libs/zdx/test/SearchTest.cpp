@@ -1,3 +1,4 @@
+#include "zdx/removable/RemovableMedia.h"
 #include "zdx/search/DeviceSettings.h"
 #include "zdx/search/Drives.h"
 #include "zdx/search/Finder.h"
@@ -62,11 +63,11 @@ protected:
     RecordingBox_t box_;
 };
 
-TEST_F(Search, OffersOnlyUnitsWithAReadableDescriptionAndWarnsOfABrokenOne)
+TEST_F(Search, OffersDescribedUnitsAndOtherDrivesAsRemovableMediaWarningOfABrokenDescription)
 {
     const std::wstring good = MakeDrive("GOOD");
     devicexml::testing::WriteUnit(good, devicexml::testing::FitUnitDescription(41));
-    MakeDrive("PLAIN");
+    const std::wstring plain = MakeDrive("PLAIN");
     const std::wstring broken = MakeDrive("BROKEN");
     devicexml::testing::WriteUnit(broken, "<Device xmlns=\"http://velmor.example/xmlschemas/VelmorDevice/v2\"/>");
 
@@ -75,16 +76,22 @@ TEST_F(Search, OffersOnlyUnitsWithAReadableDescriptionAndWarnsOfABrokenOne)
     const Devices_t devices = Run();
     glo::SetNonfatalLog(previous);
 
-    ASSERT_EQ(devices.size(), 1u);
+    ASSERT_EQ(devices.size(), 3u);
     EXPECT_EQ(devices[0]->GetDescription(), L"Trailrunner 310 (Unit ID 41)");
     EXPECT_EQ(devices[0]->GetUnitId(), 41u);
     EXPECT_TRUE(devices[0]->HasCapability(CapUnitId));
     EXPECT_EQ(&devices[0]->GetCapabilities(), &devices[0]->GetCapabilities());
+    const auto* card = dynamic_cast<const RemovableMedia_t*>(devices[1].Get());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->GetRootPath(), plain);
+    const auto* fallback = dynamic_cast<const RemovableMedia_t*>(devices[2].Get());
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->GetRootPath(), broken);
+    EXPECT_FALSE(fallback->HasCapability(CapUnitId));
     ASSERT_EQ(box_.texts.size(), 1u);
     EXPECT_NE(box_.texts[0].find(L"Velmor device Removable Media (" + broken + L")"), std::wstring::npos);
     EXPECT_EQ(box_.icons[0], win::Icon_t::Warning);
     EXPECT_EQ(logged, 1);
-    EXPECT_TRUE(Drives_t::Instance().GetUndescribed().size() == 1);
 }
 
 TEST_F(Search, ADriveThatFailsHidesNoUnitAfterIt)

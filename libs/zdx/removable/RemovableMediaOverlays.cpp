@@ -1,0 +1,153 @@
+// The custom maps and photos of a memory card, in "Velmor/CustomMaps" and "Velmor/JPEG".
+
+#include "fil/File.h"
+#include "glo/Exception.h"
+#include "glo/Nonfatal.h"
+#include "ioa/Phase.h"
+#include "kml/overlay/Overlays.h"
+#include "thr/PhasedProgress.h"
+#include "tui/MessageBox.h"
+#include "win/DebugServer.h"
+#include "win/FileSystem.h"
+#include "win/FoundFile.h"
+#include "win/Path.h"
+#include "win/SmartTempFile.h"
+#include "zdx/Transfer.h"
+#include "zdx/removable/RemovableMedia.h"
+#include "zdx/removable/RemovableMediaFiles.h"
+#include "zdx/userdata/Overlays.h"
+#include "zdx/userdata/Photos.h"
+#include "zdx/userdata/Strings.h"
+#include "zdx/userdata/UserDataFiles.h"
+#include "zgb/Database.h"
+
+#include <cerrno>
+
+namespace zdx {
+
+namespace {
+
+constexpr int TransferPhase = static_cast<int>(ioa::Phase_t::UserData);
+constexpr int FinishedPhase = static_cast<int>(ioa::Phase_t::Finished);
+constexpr wchar_t CustomMapsFolder[] = L"Velmor/CustomMaps/";
+constexpr wchar_t PhotosFolder[] = L"Velmor/JPEG/";
+
+void LogBadKmz(const std::wstring& path, const glo::Exception_t& failure)
+{
+    win::DebugServer_t::Log(L"Invalid kmz file " + path + L": " + failure.GetMessage() + L"\n");
+}
+
+} // namespace
+
+void RemovableMedia_t::ImportPhotoFile(zgb::Database_t& store, thr::Progress_t&, const std::wstring& photo)
+{
+    AddPhotoWaypoint(store, photo);
+    store.EndTransaction();
+}
+
+std::wstring RemovableMedia_t::GetKmlOverlayFolder()
+{
+    return GetKmlOverlayFolderOf(GetRootPath());
+}
+
+void RemovableMedia_t::ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+                                            const std::wstring& path)
+{
+    progress.SetPhase(TransferPhase, OverlayProgressTotal);
+    progress.SetCurrent(OverlayProgressStep);
+    try {
+        LoadKmlOverlayFile(store, path, GetKmlOverlayFolder());
+    } catch (const kml::InvalidKmlFile_t& failure) {
+        LogBadKmz(path, failure);
+        throw;
+    }
+    store.EndTransaction();
+    progress.SetPhase(FinishedPhase, 0);
+}
+
+void RemovableMedia_t::ReceiveCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t&,
+                                         thr::PhasedProgress_t<int>& progress)
+{
+    progress.SetPhase(TransferPhase, OverlayProgressTotal);
+    std::wstring bad;
+    if (const std::wstring folder = card_->GetFullPath(CustomMapsFolder); !folder.empty()) {
+        for (win::FoundFile_t found{folder + L"*.kmz"}; found.IsFound(); found.FindNext()) {
+            const std::wstring path = found.IsDirectory() ? L"" : ConfineToUnit(*card_, found.GetPath());
+            if (path.empty())
+                continue;
+            try {
+                LoadKmlOverlayFile(store, path, GetKmlOverlayFolder());
+            } catch (const kml::InvalidKmlFile_t& failure) {
+                LogBadKmz(path, failure);
+                bad += (bad.empty() ? L"" : L"\n") + path;
+            }
+            progress.SetCurrent((progress.GetCurrent() + OverlayProgressStep) % OverlayProgressTotal);
+        }
+    }
+    // This operation has no message box of the dialog's, and a worker opens no window: the files go to the log.
+    if (!bad.empty())
+        glo::LogNonfatalError(win::ResourceString_t{userdata::strings::FilesFailed}.Format(bad));
+    store.EndTransaction();
+    progress.SetPhase(FinishedPhase, 0);
+}
+
+void RemovableMedia_t::SendCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                                      thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+{
+    for (const auto& [key, overlay] : store.GetKmlOverlays()) {
+        try {
+            progress.SetPhase(TransferPhase, OverlayProgressTotal);
+            progress.SetCurrent(OverlayProgressStep);
+            const std::wstring devicePath =
+                std::wstring{CustomMapsFolder} + MakeOverlayFileName(key.GetName().GetText()) + L".kmz";
+            const win::SmartTempFile_t package{L"kmz"};
+            if (!WriteKmzPackage(store, overlay, package.GetPath()))
+                continue;
+            fil::File_t source{package.GetPath()};
+            if (!HasRoomFor(GetSpaceForFile(*card_, devicePath), source.GetSize())) {
+                messageBox.Show(win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(description_),
+                                win::Buttons_t::Ok, win::Icon_t::Warning);
+                throw glo::ExitThread_t{};
+            }
+            card_->CreateFolders(devicePath);
+            progress.SetPhase(TransferPhase, source.GetSize());
+            CopyToRemovableMedia(source, *card_, devicePath, progress, cancel);
+        } catch (const glo::Terminate_t&) {
+            throw;
+        } catch (const RemovableMediaDeviceError_t&) {
+            throw;
+        } catch (const win::Error_t& failure) {
+            throw RemovableMediaDeviceError_t{failure};
+        } catch (const glo::Exception_t&) {
+            throw RemovableMediaDeviceError_t{EIO};
+        }
+    }
+    progress.SetPhase(FinishedPhase, 0);
+}
+
+void RemovableMedia_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                                           thr::PhasedProgress_t<int>& progress)
+{
+    progress.SetPhase(TransferPhase, 0);
+    for (const auto& [key, waypoint] : store.GetWaypoints()) {
+        if (key.GetType() != zgb::WaypointType_t::Photo || waypoint.GetLinks().empty())
+            continue;
+        const std::wstring& photo = waypoint.GetLinks().front();
+        const std::wstring devicePath =
+            std::wstring{PhotosFolder} + MakeOverlayFileName(win::SplitPath_t{photo}.GetFileName()) + L".jpg";
+        const std::wstring destination = card_->GetFullPath(devicePath);
+        if (destination.empty() || IsCopyCurrent(photo, destination))
+            continue;
+        fil::File_t source{photo};
+        if (!HasRoomFor(GetSpaceForFile(*card_, devicePath), source.GetSize()))
+            throw RemovableMediaDeviceError_t{ENOSPC};
+        card_->CreateFolders(devicePath);
+        progress.SetCurrent(0);
+        progress.SetTotal(source.GetSize());
+        CopyToRemovableMedia(source, *card_, devicePath, progress, cancel);
+        KeepTimes(photo, destination);
+    }
+    progress.SetPhase(FinishedPhase, 0);
+}
+
+} // namespace zdx
