@@ -94,6 +94,11 @@ public:
     virtual void ReceiveFileLinkPhase(const std::wstring& fullPath, const std::wstring& localPath,
                                       thr::PhasedProgress_t<int>& progress,
                                       const thr::CancelRequested_t& cancel) const = 0;
+    /// Copies the map-set file ("OSTRELPK.OPK", exactly) of the map image at a full path of the unit to a local
+    /// path; nothing for an image without one. Raises MSTORBadStream_t for a damaged image, MSTORFileNotFound_t
+    /// for a missing one, MSTORTroubleCommunicating_t when the unit fails.
+    virtual void ExtractMapSetFile(const std::wstring& imagePath, const std::wstring& localPath,
+                                   const thr::CancelRequested_t& cancel) const = 0;
     /// Called after each map image written; nothing for units that are folders.
     virtual void FinishFile(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
                             const thr::CancelRequested_t& cancel) const = 0;
@@ -118,6 +123,8 @@ public:
     void ReceiveFileLinkPhase(const std::wstring& fullPath, const std::wstring& localPath,
                               thr::PhasedProgress_t<int>& progress,
                               const thr::CancelRequested_t& cancel) const override;
+    void ExtractMapSetFile(const std::wstring& imagePath, const std::wstring& localPath,
+                           const thr::CancelRequested_t& cancel) const override;
     void FinishFile(fil::FileIntf_t&, const std::wstring&, thr::Progress_t&,
                     const thr::CancelRequested_t&) const override
     {

@@ -9,6 +9,7 @@
 #include "zdx/Device.h"
 #include "zdx/massstorage/VelmorMassStorage.h"
 #include "zdx/pc/GpsXferDialog.h"
+#include "zdx/pc/TransferDialogs.h"
 
 #include <map>
 
@@ -112,6 +113,8 @@ void RegisterDeviceChooser()
     zdx::InstallGpsXferDialogs();
     DeviceChooserFactory().Set(
         [](const DeviceChooserOptions_t& options) { return std::make_unique<DeviceChooser_t>(options); });
+    // The devices run their transfer dialogs of user data and maps through these.
+    zdx::InstallTransferDialogs();
 }
 
 } // namespace ko

@@ -1,7 +1,7 @@
 #include "glo/Exception.h"
 #include "support/Sandbox.h"
 #include "thr/PhasedProgress.h"
-#include "zdx/test/UserDataUnits.h"
+#include "zdx/testing/UserDataUnits.h"
 
 #include <gtest/gtest.h>
 

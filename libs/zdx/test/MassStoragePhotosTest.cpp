@@ -2,7 +2,7 @@
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
-#include "zdx/test/UserDataUnits.h"
+#include "zdx/testing/UserDataUnits.h"
 
 #include <QImage>
 #include <exiv2/exiv2.hpp>

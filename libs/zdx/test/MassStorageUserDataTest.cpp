@@ -3,7 +3,7 @@
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
 #include "win/SmartTempFile.h"
-#include "zdx/test/UserDataUnits.h"
+#include "zdx/testing/UserDataUnits.h"
 #include "zdx/userdata/ItemKinds.h"
 #include "zdx/userdata/UserDataFiles.h"
 

@@ -9,7 +9,7 @@
 #include "thr/PhasedProgress.h"
 #include "win/SmartTempFile.h"
 #include "zdx/removable/RemovableMediaFiles.h"
-#include "zdx/test/UserDataUnits.h"
+#include "zdx/testing/UserDataUnits.h"
 #include "zdx/userdata/ItemKinds.h"
 #include "zdx/userdata/UserDataFiles.h"
 

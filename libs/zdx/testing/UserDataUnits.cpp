@@ -1,4 +1,4 @@
-#include "zdx/test/UserDataUnits.h"
+#include "zdx/testing/UserDataUnits.h"
 
 #include "devicexml/testing/Samples.h"
 #include "zgb/Route.h"

@@ -1,0 +1,28 @@
+#pragma once
+
+// How the worker of a user-data or map transfer ends a run that failed. The run's own messages have been shown
+// when it raises glo::ExitThread_t; a cancel (glo::Terminate_t) ends it without a word; the unit's troubles are
+// told in the words of the devices, and everything else is reported as a fatal error through the dialog. Every
+// end but a cancel's, and one that finds the dialog gone, closes the dialog, which then returns Cancel. The
+// ladder's own failures are swallowed: when the dialog cannot be reached, the failure goes to the error log.
+
+#include "dio/AccessPoint.h"
+#include "glo/Exception.h"
+
+#include <functional>
+
+namespace tui {
+class MessageBoxIntf_t;
+class ProgressDlgIntf_t;
+} // namespace tui
+
+namespace zdx {
+
+/// A file of the unit that cannot be read; the message is its path on the unit.
+GLO_EXCEPTION(InvalidFileOnDevice_t, glo::Exception_t);
+
+/// Runs the job inside the ladder. Never throws.
+void RunTransferLadder(const dio::UIAccessPoint_t& window, tui::ProgressDlgIntf_t& dialog,
+                       tui::MessageBoxIntf_t& messageBox, const std::function<void()>& job) noexcept;
+
+} // namespace zdx
