@@ -18,7 +18,7 @@ public:
     /// The name that the user gave the handheld, else its product description up to " Software". Raises
     /// glo::CommunicationsError_t when the file cannot be read.
     std::wstring GetDescription() const override;
-    /// Only the unit id: nothing can be sent to or received from such a handheld here.
+    /// The unit id and 10, which only such handhelds have: nothing can be sent to or received from them here.
     const std::set<int>& GetCapabilities() const override { return capabilities_; }
     /// Raises glo::CommunicationsError_t when the file cannot be read.
     std::uint32_t GetUnitId() override;
@@ -27,7 +27,7 @@ public:
 
 private:
     std::wstring statusPath_;
-    std::set<int> capabilities_{CapUnitId};
+    std::set<int> capabilities_{CapUnitId, 10};
 };
 
 } // namespace zdx

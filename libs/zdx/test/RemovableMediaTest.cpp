@@ -1,5 +1,7 @@
 #include "zdx/removable/RemovableMedia.h"
+#include "dsk/Directory.h"
 #include "dsk/Disk.h"
+#include "dsk/File.h"
 #include "dsk/FileMedia.h"
 #include "dsk/Sizing.h"
 #include "fil/File.h"
@@ -172,6 +174,40 @@ TEST_F(RemovableMedia, MapsAreListedAndAnImageThatCameWithTheCardIsReplacedOnlyA
 
     card_->freeBytes = 500;
     EXPECT_EQ(device_->GetMapCapacity(), 500u + std::filesystem::file_size(image));
+}
+
+TEST_F(RemovableMedia, TheMapSetFileComesOutOfAMapImageByItsExactName)
+{
+    const std::filesystem::path image = Folder() / "velmor" / "zmapsupp.img";
+    std::filesystem::create_directories(image.parent_path());
+    const auto write = [&](const wchar_t* name) {
+        std::filesystem::remove(image);
+        const auto disk =
+            glo::MakeSmart<dsk::Disk_t>(glo::SmartPtr_t<dsk::Media_t>{new dsk::FileMedia_t{
+                                            win::FromSystemPath(image.native()), dsk::FileMedia_t::Mode_t::Create}},
+                                        8, dsk::GeometryForSize(1 << 20));
+        dsk::Partition_t& partition =
+            disk->CreatePartition(L"MAPS", dsk::PartitionSizeForFreeSectors(disk->GetFreeSectors()));
+        partition.FormatDefault();
+        dsk::File_t file{name, partition.GetRootDirectory(), dsk::File_t::Mode_t::Write};
+        file.Write("map set", 7);
+        file.Close();
+        disk->Flush();
+    };
+    const win::SmartTempFile_t local{L"opk"};
+    const thr::CancelRequestedFunctor_t cancel;
+    write(L"OSTRELPK.OPK");
+    card_->ExtractMapSetFile(win::FromSystemPath(image.native()), local.GetPath(), cancel);
+    EXPECT_EQ(support::ReadFile(win::ToSystemPath(local.GetPath())), "map set");
+
+    std::filesystem::remove(win::ToSystemPath(local.GetPath()));
+    write(L"ostrelpk.opk");
+    card_->ExtractMapSetFile(win::FromSystemPath(image.native()), local.GetPath(), cancel);
+    EXPECT_FALSE(std::filesystem::exists(win::ToSystemPath(local.GetPath())));
+
+    support::WriteFile(image, std::string(4096, 'x'));
+    EXPECT_THROW(card_->ExtractMapSetFile(win::FromSystemPath(image.native()), local.GetPath(), cancel),
+                 MSTORBadStream_t);
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TEST_F(Search, OffersTheRoutingProgramsHandheldWhileItsStatusFileIsThere)
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->GetDescription(), L"Route Planner");
     EXPECT_EQ(found[0]->GetUnitId(), 3000000001u);
-    EXPECT_EQ(found[0]->GetCapabilities(), std::set<int>{CapUnitId});
+    EXPECT_EQ(found[0]->GetCapabilities(), (std::set<int>{CapUnitId, 10}));
 
     // The file is read for every question: a new name shows at once, and a broken file is a communication error.
     support::WriteFile(win::ToSystemPath(path),
