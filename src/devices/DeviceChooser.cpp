@@ -111,10 +111,9 @@ private:
 void RegisterDeviceChooser()
 {
     zdx::InstallGpsXferDialogs();
+    zdx::InstallTransferDialogs();
     DeviceChooserFactory().Set(
         [](const DeviceChooserOptions_t& options) { return std::make_unique<DeviceChooser_t>(options); });
-    // The devices run their transfer dialogs of user data and maps through these.
-    zdx::InstallTransferDialogs();
 }
 
 } // namespace ko
