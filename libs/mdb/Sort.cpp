@@ -72,6 +72,13 @@ MDB_status_type LoadTables(MDB_sort_type* sort)
     return status;
 }
 
+struct Tables_t {
+    std::uint32_t count[2] = {};
+    std::uint32_t offset[2] = {};
+    std::uint32_t size[2] = {};
+};
+MDB_status_type ReadHeader(const MDB_sort_type* sort, Tables_t* tables);
+
 MDB_status_type LoadDescription(MDB_sort_type* sort, std::uint32_t entryOffset, bool second)
 {
     std::uint8_t entry[EntryBytes] = {};
@@ -110,14 +117,24 @@ MDB_status_type LoadDescription(MDB_sort_type* sort, std::uint32_t entryOffset, 
     sort->value88 = U32(r + 88);
     sort->entryValues[0] = U32(entry);
     sort->entryValues[1] = U32(entry + 4);
-    return LoadTables(sort);
+    if (const auto status = LoadTables(sort))
+        return status;
+    sort->trails.clear();
+    if (second || MDB_srt_mode(sort) != 2)
+        return MDB_ok;
+    Tables_t tables;
+    if (const auto status = ReadHeader(sort, &tables))
+        return status;
+    for (std::uint32_t i = 0; i < tables.count[1]; ++i) {
+        MDB_sort_type trail;
+        trail.file = sort->file;
+        trail.base = sort->base;
+        if (const auto status = LoadDescription(&trail, sort->base + tables.offset[1] + i * tables.size[1], true))
+            return status;
+        sort->trails.push_back(std::move(trail));
+    }
+    return MDB_ok;
 }
-
-struct Tables_t {
-    std::uint32_t count[2] = {};
-    std::uint32_t offset[2] = {};
-    std::uint32_t size[2] = {};
-};
 
 MDB_status_type ReadHeader(const MDB_sort_type* sort, Tables_t* tables)
 {
@@ -262,6 +279,7 @@ struct Group_t {
     std::uint32_t elements = 1;
     std::uint32_t value = 0;                   ///< code point or two-byte code
     Record_t record;                           ///< Kind_t::Record
+    const MDB_sort_type* owner = nullptr;      ///< the description whose tables weigh it, when not the text's
     const std::uint8_t* contraction = nullptr; ///< Kind_t::Contraction: its first weight set
 };
 
@@ -339,10 +357,36 @@ Group_t Look(const MDB_sort_type* sort, const char* text)
         return g;
     }
     if (IsLead(sort, t[0]) && t[1] != 0) {
-        // Two-byte characters weigh as their code; a lead-byte table of trail bytes is not kept here.
+        // Mode 2: a lead byte's record names the description of its trail bytes. Otherwise, and on any failure,
+        // two-byte characters weigh as their code.
         g.kind = Group_t::Kind_t::Code;
         g.bytes = 2;
         g.value = t[0] * 256u + t[1];
+        Record_t lead;
+        if (mode == 2 && ByteRecord(sort, t[0], &lead) && (lead.Flags() & 0x80)) {
+            std::uint32_t available = 0;
+            const std::uint32_t entry = Weight(sort, Weights(sort, lead, &available), available, 0);
+            Record_t trail;
+            if (entry < sort->trails.size() && ByteRecord(&sort->trails[entry], t[1], &trail)) {
+                const MDB_sort_type* owner = &sort->trails[entry];
+                g.kind = Group_t::Kind_t::Record;
+                g.owner = owner;
+                g.record = trail;
+                g.elements = trail.Elements();
+                std::uint32_t matched = 0;
+                std::uint32_t sets = 0;
+                if (trail.Flags() & 0x04) {
+                    if (const auto* weights = MatchContraction(owner, trail, text, 2, &matched, &sets)) {
+                        g.kind = Group_t::Kind_t::Contraction;
+                        g.bytes = matched;
+                        g.elements = sets;
+                        g.contraction = weights;
+                    } else {
+                        g.elements = 1;
+                    }
+                }
+            }
+        }
         return g;
     }
     if (!ByteRecord(sort, t[0], &g.record))
@@ -365,8 +409,9 @@ Group_t Look(const MDB_sort_type* sort, const char* text)
 }
 
 /// The weights of a group at a level, zeros dropped; at most `MaxPending`.
-std::uint32_t GroupWeights(const MDB_sort_type* sort, const Group_t& g, std::uint32_t level, std::uint16_t* out)
+std::uint32_t GroupWeights(const MDB_sort_type* text, const Group_t& g, std::uint32_t level, std::uint16_t* out)
 {
+    const MDB_sort_type* sort = g.owner ? g.owner : text;
     std::uint32_t n = 0;
     auto add = [&](std::uint32_t w) {
         if (w != 0 && n < MaxPending)

@@ -51,6 +51,9 @@ struct MDB_sort_type {
     std::vector<std::uint8_t> contractionBytes;
     std::vector<std::uint8_t> pageBytes;
     std::vector<std::uint8_t> unicodeBytes; ///< from `unicodeTable` to the end of the description's tables
+    /// Character mode 2: the descriptions of the second table, which weigh the trail bytes of lead bytes. They
+    /// read through this record's file and do not own it.
+    std::vector<MDB_sort_type> trails;
     bool loaded = false;
 };
 

@@ -64,13 +64,13 @@ std::string WriteSrt(const Srt_t& srt)
             record.U16(d.codePage);
             record.U16(d.sortId);
             record.U16(d.textCodePage);
-            record.U32(1 | (d.backwardSecondary ? 1u << 4 : 0)); // two levels
-            record.U32(DescriptionLength);                       // the character table follows the record
+            record.U32(1 | (d.backwardSecondary ? 1u << 4 : 0) | std::uint32_t{d.mode} << 10); // two levels
+            record.U32(DescriptionLength); // the character table follows the record
             record.U32(0);
             record.U32(CharRecordSize);
             record.PadTo(DescriptionLength);
             for (int b = 1; b < 256; ++b) {
-                record.U8(0);
+                record.U8(d.recordFlags[b]);
                 record.U16(d.weights[b][0] | std::uint32_t{d.weights[b][1]} << 8);
             }
             file.Append(record.Get());

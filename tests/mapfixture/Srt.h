@@ -14,6 +14,11 @@ struct SrtDescription_t {
     std::uint16_t sortId = 1;
     std::uint16_t textCodePage = 1252; ///< 0 is kept as written
     bool backwardSecondary = false;
+    /// 0 single-byte; 2 double-byte with lead bytes whose records (flag 0x80) name, by their primary weight, the
+    /// description of the second table that weighs their trail bytes.
+    std::uint8_t mode = 0;
+    /// The flags byte of each byte's record.
+    std::array<std::uint8_t, 256> recordFlags{};
     /// Weights by byte (index 0 unused): primary, secondary. The default folds case and the accents of Latin
     /// letters onto their base letter at the first level, and tells them apart at the second.
     std::array<std::array<std::uint8_t, 2>, 256> weights = LatinWeights();

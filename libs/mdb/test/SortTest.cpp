@@ -99,6 +99,28 @@ TEST(SortFile, ChoosesTheDescriptionAndChecksTheHeader)
     EXPECT_EQ((Sorted_t{srt, 1252, 3}.status), MDB_error);
 }
 
+TEST(SortOrder, LeadBytesTakeTheirTrailWeightsFromTheSecondTable)
+{
+    mapfixture::Srt_t srt;
+    srt.first.emplace_back();
+    auto& d = srt.first[0];
+    d.codePage = d.textCodePage = 932;
+    d.mode = 2;
+    d.recordFlags[0x81] = 0x80;
+    d.weights[0x81] = {1, 0}; // the trail bytes of 0x81 are weighed by the second description of the second table
+    srt.second.resize(2);
+    srt.second[1].codePage = 932;
+    srt.second[1].weights[0x40] = {0x90, 0};
+    srt.second[1].weights[0x41] = {0x20, 0};
+    Sorted_t sorted{srt, 932, 1};
+    ASSERT_EQ(sorted.status, MDB_ok);
+    ASSERT_EQ(sorted.sort.trails.size(), 2u);
+    // By their codes 0x8140 would come first; their trail weights put it last.
+    EXPECT_EQ(MDB_collate_compare(&sorted.sort, "\x81\x40", "\x81\x41", 8, 0), 1);
+    EXPECT_EQ(MDB_collate_compare(&sorted.sort, "\x81\x41", "A", 8, 0), -1);
+    EXPECT_EQ(MDB_srt_char_count(&sorted.sort, "\x81\x40\x81\x41", nullptr), 2u);
+}
+
 TEST(SortFile, AMapOpensWithItsSortDescriptionOrNotAtAll)
 {
     mpl::MemoryMapsDatabase_t database{false, 16};
