@@ -50,6 +50,10 @@ inline constexpr bool NavaidSectorsInLight = true;
 /// have prefix-coded geometry when its table field, bits 1-4, is not 0; the table is that field minus 1.
 inline constexpr int RegionCodingByte = 1;
 
+/// The NET subfile's coding byte is byte 1 of its word at header offset 55 (offset 56); bits 2-5 of it number the
+/// code table of the coordinate deltas of point groups.
+inline constexpr int NetCodingByte = 1;
+
 /// An exit record of the label subfile's exit section begins with the 22-bit label of the exit.
 inline constexpr std::uint32_t ExitLabelMask = 0x3FFFFF;
 

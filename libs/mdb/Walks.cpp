@@ -1,6 +1,7 @@
 #include "mdb/Arith.h"
 #include "mdb/Extended.h"
 #include "mdb/Features.h"
+#include "mdb/PointGroups.h"
 #include "mdb/Subdivisions.h"
 
 #include "mdb/Layout.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::uint32_t IndexMask = 0xFFF;
 constexpr std::uint32_t ExtendedBit = 0x8000;
+constexpr std::uint8_t GroupOpener = 0x0A; ///< the type byte of an extended point that opens a point group
 constexpr std::uint32_t PointSize = 8;
 constexpr int Points = 0, IndexedPoints = 1, Lines = 2, Areas = 3;
 
@@ -488,11 +490,12 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
     auto& cursor = s.extendedCursors[2];
     if (cursor.size == 0 || wanted == 0)
         return MDB_not_found;
-    if (wanted != cursor.item) {
+    if (wanted < cursor.item) {
         cursor.current = cursor.start;
         cursor.item = 1;
     }
     const std::uint64_t base = std::uint64_t{w->region.extended[2].offset} + s.extendedStart[2];
+    bool member = false;
     while (cursor.item <= wanted) {
         if (cursor.current >= cursor.size)
             return MDB_not_found;
@@ -527,6 +530,31 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
         // Property records need the type's layout.
         if ((flags & 0x40) || size > left)
             return MDB_error;
+        if (head[0] == GroupOpener && (flags & 0x80)) {
+            // A point group: its members take the item numbers from the opener's on.
+            const auto block = static_cast<std::uint32_t>(base + cursor.current + 6 + ((flags & 0x20) ? 3 : 0));
+            std::uint32_t count = 0;
+            if (auto status = MDB_point_group_count(w, block, static_cast<std::uint8_t>(flags & 0x1F), &count))
+                return status;
+            if (wanted >= cursor.item + count) {
+                cursor.current += size;
+                cursor.item = static_cast<std::uint16_t>(cursor.item + count);
+                continue;
+            }
+            MDB_point_group_type group;
+            const scposn_type at{FromCentre(s.centre.lat, S16(head + 4), s.bits),
+                                 FromCentre(s.centre.lon, S16(head + 2), s.bits)};
+            if (auto status =
+                    MDB_read_point_group(w, block, static_cast<std::uint8_t>(flags & 0x1F), at, s.bits, &group))
+                return status;
+            const auto& found = group.members[wanted - cursor.item];
+            point->type = found.type;
+            point->subtype = found.subtype;
+            point->label = found.label;
+            point->position = found.position;
+            member = true;
+            break;
+        }
         cursor.current += size;
         if (cursor.item++ != wanted)
             continue;
@@ -537,8 +565,8 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
                            FromCentre(s.centre.lon, S16(head + 2), s.bits)};
     }
     point->id = id;
-    // Point groups (type 0x10A) are read by the point-group reader.
-    if (point->type == 0x10A)
+    // An opener without members' data is no point of its own.
+    if (point->type == 0x10A && !member)
         return MDB_not_found;
     if (w->activeFilter && !w->activeFilter->Accepts(point->type, point->subtype))
         return MDB_not_found;

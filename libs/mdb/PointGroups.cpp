@@ -1,0 +1,209 @@
+#include "mdb/PointGroups.h"
+
+#include "mdb/Coded.h"
+#include "mdb/Layout.h"
+#include "mdb/impl/Bytes.h"
+
+#include <algorithm>
+
+using namespace mdb::impl;
+
+namespace {
+
+constexpr std::uint32_t MostGroupBytes = 0x10000;
+
+/// The group data after its length field, and where they lie.
+MDB_status_type ReadData(MDB_work_area_tag_type* w, std::uint32_t block, std::uint8_t& head, std::uint32_t& start,
+                         std::vector<std::uint8_t>& data)
+{
+    if (auto status = ReadAt(w->region.file, w->region.base, block, &head, 1))
+        return status;
+    if ((head >> 5) != 7)
+        return MDB_error;
+    auto offset = static_cast<std::int32_t>(w->region.base + block + 1);
+    std::uint32_t length = 0;
+    if (auto status = MDB_read_prefixed_at(w->region.file, &offset, &length))
+        return status;
+    if (length > MostGroupBytes)
+        return MDB_error;
+    start = static_cast<std::uint32_t>(offset) - w->region.base;
+    data.resize(length);
+    if (length)
+        if (auto status = ReadAt(w->region.file, w->region.base, start, data.data(), length))
+            return status;
+    return MDB_ok;
+}
+
+} // namespace
+
+MDB_status_type MDB_point_group_count(MDB_work_area_tag_type* w, std::uint32_t block, std::uint8_t subtype,
+                                      std::uint32_t* count)
+{
+    *count = subtype + 1u;
+    if (subtype != 31)
+        return MDB_ok;
+    std::uint8_t head = 0;
+    std::uint32_t start = 0;
+    std::vector<std::uint8_t> data;
+    if (auto status = ReadData(w, block, head, start, data))
+        return status;
+    const std::size_t at = (head & 2) ? 2 : 1;
+    if (at >= data.size())
+        return MDB_error;
+    *count = data[at] + 1u;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_read_point_group(MDB_work_area_tag_type* w, std::uint32_t block, std::uint8_t subtype,
+                                     scposn_type position, std::uint8_t levelBits, MDB_point_group_type* group)
+{
+    *group = MDB_point_group_type{};
+    std::uint8_t head = 0;
+    std::uint32_t start = 0;
+    std::vector<std::uint8_t> data;
+    if (auto status = ReadData(w, block, head, start, data))
+        return status;
+    group->end = start + static_cast<std::uint32_t>(data.size());
+    std::size_t p = 0;
+    const auto take = [&](std::size_t n, std::uint32_t& out) {
+        out = 0;
+        if (p + n > data.size())
+            return false;
+        out = MDB_read_le_value(data.data() + p, static_cast<std::uint32_t>(n));
+        p += n;
+        return true;
+    };
+    std::uint32_t road = 0, countByte = 0, flagsByte = 0;
+    if (!take((head & 2) ? 2 : 1, road))
+        return MDB_error;
+    group->count = subtype + 1u;
+    if (subtype == 31) {
+        if (!take(1, countByte))
+            return MDB_error;
+        group->count = countByte + 1;
+    }
+    if ((head & 4) && !take(1, flagsByte))
+        return MDB_error;
+    group->flags = ((road + 1) & 0x1FFFF) | flagsByte << 17;
+    const std::uint32_t valueBits = 4 + 2 * (flagsByte & 3);
+    group->members.resize(group->count);
+    for (auto& member : group->members) {
+        member.header = start + static_cast<std::uint32_t>(p);
+        // A type-code head: its first field is the count of further bytes, its second the member's flags.
+        std::uint32_t f = 0, second = 0, third = 0, further = 0, s = 0, n = 0;
+        const std::size_t headAt = p;
+        if (!take(1, f))
+            return MDB_error;
+        if (!(f & 1)) {
+            further = f >> 3;
+            s = (f >> 1) & 3;
+            n = 2;
+        } else if (!(f & 2)) {
+            if (!take(1, second))
+                return MDB_error;
+            further = second;
+            s = f >> 2;
+            n = 6;
+        } else {
+            if (!take(1, second) || !take(1, third))
+                return MDB_error;
+            const std::uint32_t word = second | third << 8;
+            further = (word >> 4) & 0xFFF;
+            s = (f >> 2) + ((word & 0xF) << 6);
+            n = 10;
+        }
+        const std::size_t next = p + further;
+        if (next > data.size())
+            return MDB_error;
+        if (s & 2) {
+            member.hasValue = true;
+            std::uint64_t v = s >> 2;
+            std::uint32_t have = n - 2;
+            while (have < valueBits) {
+                std::uint32_t byte = 0;
+                if (p >= next || !take(1, byte))
+                    return MDB_error;
+                v |= std::uint64_t{byte} << have;
+                have += 8;
+            }
+            member.value = static_cast<std::uint32_t>(v & ((1u << valueBits) - 1));
+        }
+        if (s & 1) {
+            member.label = (start + static_cast<std::uint32_t>(p)) | 0x80000000u;
+        } else {
+            std::uint32_t label = 0;
+            if (p + 3 > next || !take(3, label))
+                return MDB_error;
+            member.label = (label & 0x3FFFFF) ? label & 0x3FFFFF : MDB_none;
+        }
+        (void)headAt;
+        p = next;
+    }
+    group->headersEnd = start + static_cast<std::uint32_t>(p);
+    for (auto& member : group->members) {
+        std::uint32_t byte = 0;
+        if (!take(1, byte))
+            return MDB_error;
+        member.type = static_cast<std::uint16_t>(0x10B + ((byte >> 5) & 7));
+        member.subtype = static_cast<std::uint8_t>(byte & 0x1F);
+    }
+    group->members[0].position = position;
+    if (group->count < 2)
+        return MDB_ok;
+    // The coordinate stream, most significant bit first, with the NET coordinate code table.
+    MDB_code_table_type table;
+    const std::uint32_t tableNumber = (w->network.words[0] >> (8 * mdb::layout::NetCodingByte) >> 2) & 0xF;
+    if (auto status = MDB_load_code_table(w, tableNumber, &table))
+        return status;
+    MDB_msb_reader_type reader{data.data() + p, static_cast<std::uint32_t>(data.size() - p), 0};
+    const std::uint64_t total = std::uint64_t{reader.length} * 8;
+    const auto read = [&](std::uint32_t count, std::uint32_t& out) {
+        if (total - reader.bit < count)
+            return false;
+        out = MDB_read_msb_bits(&reader, count);
+        return true;
+    };
+    std::uint32_t bit = 0;
+    for (std::int32_t* sign : {&group->lonSign, &group->latSign}) {
+        if (!read(1, bit))
+            return MDB_error;
+        if (bit) {
+            if (!read(1, bit))
+                return MDB_error;
+            *sign = bit ? -1 : 1;
+        }
+    }
+    const std::uint32_t bits = levelBits + w->subdivision.extraBits;
+    if (bits == 0 || bits > 32)
+        return MDB_error;
+    const std::uint32_t shift = 32 - bits;
+    for (std::uint32_t i = 1; i < group->count; ++i) {
+        std::int32_t delta[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            MDB_msb_reader_type peek = reader;
+            std::uint32_t symbol = 0;
+            std::uint8_t length = 0;
+            if (MDB_decode_code_symbol(&table, MDB_read_msb_bits(&peek, 32), &symbol, &length) != MDB_ok ||
+                total - reader.bit < length)
+                return MDB_error;
+            reader.bit += length;
+            delta[k] = static_cast<std::int32_t>(symbol);
+            if (symbol != 0) {
+                std::int32_t sign = k == 0 ? group->lonSign : group->latSign;
+                if (sign == 0) {
+                    if (!read(1, bit))
+                        return MDB_error;
+                    sign = bit ? -1 : 1;
+                }
+                delta[k] *= sign;
+            }
+        }
+        const auto& previous = group->members[i - 1].position;
+        group->members[i].position = {
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(previous.lat) +
+                                      (shift < 32 ? static_cast<std::uint32_t>(delta[1]) << shift : 0)),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(previous.lon) +
+                                      (shift < 32 ? static_cast<std::uint32_t>(delta[0]) << shift : 0))};
+    }
+    return MDB_ok;
+}
