@@ -1,5 +1,6 @@
 #include "map/DisplaySettings.h"
 
+#include "glo/Assert.h"
 #include "map/Projector.h"
 
 #include <algorithm>
@@ -20,6 +21,35 @@ DisplaySettings_t::DisplaySettings_t(const win::RegKey_t& key)
       renderingQuality_(key, L"RenderingQuality", 0),
       showDepths_(key, L"ShowDepths", true)
 {
+}
+
+void DisplaySettings_t::Reload()
+{
+    detail_.Read();
+    drawDetailedMaps_.Read();
+    demShading_.Read();
+    renderingQuality_.Read();
+    showDepths_.Read();
+    std::set<DisplaySettingsListener_t*> listeners;
+    {
+        std::lock_guard lock{mutex_};
+        listeners = listeners_;
+    }
+    for (auto* listener : listeners)
+        listener->OnDisplaySettingsChanged();
+}
+
+void DisplaySettings_t::AddListener(DisplaySettingsListener_t* listener)
+{
+    glo::Assert(listener != nullptr);
+    std::lock_guard lock{mutex_};
+    listeners_.insert(listener);
+}
+
+void DisplaySettings_t::RemoveListener(DisplaySettingsListener_t* listener)
+{
+    std::lock_guard lock{mutex_};
+    listeners_.erase(listener);
 }
 
 int DisplaySettings_t::GetDetail() const

@@ -3,10 +3,19 @@
 #include "win/RegValue.h"
 
 #include <cstdint>
+#include <mutex>
+#include <set>
 
 namespace map {
 
 class ProjectorIntf_t;
+
+/// Hears that a setting of how maps are drawn changed, on the thread that changed it.
+class DisplaySettingsListener_t {
+public:
+    virtual ~DisplaySettingsListener_t() = default;
+    virtual void OnDisplaySettingsChanged() = 0;
+};
 
 /// The user's settings of how maps are drawn, under the program's settings. Read when first used; user-interface
 /// thread only.
@@ -30,12 +39,21 @@ public:
 
     explicit DisplaySettings_t(const win::RegKey_t& key);
 
+    /// Reads the settings again and tells the listeners, as after the user changed them: tiles drawn with the old
+    /// ones are discarded.
+    void Reload();
+    /// Asserts a listener; listeners are not owned.
+    void AddListener(DisplaySettingsListener_t* listener);
+    void RemoveListener(DisplaySettingsListener_t* listener);
+
 private:
     win::RegValue_t<std::int32_t> detail_;
     win::RegValue_t<bool> drawDetailedMaps_;
     win::RegValue_t<bool> demShading_;
     win::RegValue_t<std::int32_t> renderingQuality_;
     win::RegValue_t<bool> showDepths_;
+    std::mutex mutex_;
+    std::set<DisplaySettingsListener_t*> listeners_;
 };
 
 /// The detail of the maps that a view needs, in bits of resolution: 31 less log2 of the projector's semicircles per

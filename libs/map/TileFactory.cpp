@@ -118,6 +118,7 @@ TileFactory_t::TileFactory_t()
     }
     memory_.SetLimit(ComputeMemoryLimit(win::GetPhysicalMemoryKilobytes()));
     disk_.SetLimit(ComputeDiskLimit(freeBytes, limit));
+    DisplaySettings_t::Instance().AddListener(this);
     MapFont_t::Instance().AddListener(this);
     mat::Units_t::Get().AddListener(this);
     win::MemoryManager_t::Get().AddListener(this);
@@ -246,6 +247,7 @@ void TileFactory_t::Release()
 {
     try {
         if (registered_) {
+            DisplaySettings_t::Instance().RemoveListener(this);
             MapFont_t::Instance().RemoveListener(this);
             mat::Units_t::Get().RemoveListener(this);
             win::MemoryManager_t::Get().RemoveListener(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/DisplaySettings.h"
 #include "map/MapFont.h"
 #include "map/TileIndex.h"
 #include "map/TileQueue.h"
@@ -62,7 +63,10 @@ private:
 /// The process-wide source of tiles: a memory cache with its tile index, the index of the tile files on disk, the
 /// requesters waiting for each missing tile, and the render requests for them. It discards every tile when the
 /// display settings, the map font, the images or the units change. User-interface thread only.
-class TileFactory_t : public FontListener_t, public mat::UnitsListener_t, public win::MemoryManagerListener_t {
+class TileFactory_t : public DisplaySettingsListener_t,
+                      public FontListener_t,
+                      public mat::UnitsListener_t,
+                      public win::MemoryManagerListener_t {
 public:
     static TileFactory_t& Instance();
 
@@ -98,6 +102,7 @@ public:
     std::size_t GetPendingCount() const { return pending_.size(); }
     void SetMemoryLimit(std::size_t limit) { memory_.SetLimit(limit); }
 
+    void OnDisplaySettingsChanged() override { Flush(); }
     void OnFontChanged() override { Flush(); }
     void OnUnitsChanged() override { Flush(); }
     bool ReleaseSome() override;

@@ -377,3 +377,32 @@ TEST(MarineTileTest, LightsAndTopmarksDrawAndAStrayWedgeIsIgnored)
 
 } // namespace
 } // namespace map
+
+namespace map {
+namespace {
+
+TEST(TileFlushTest, SettingsFontAndUnitsDiscardEveryTile)
+{
+    class Counter_t : public TileFactoryListener_t {
+    public:
+        void OnTilesFlushed() override { ++flushes; }
+        int flushes = 0;
+    } counter;
+    auto& factory = TileFactory_t::Instance();
+    factory.AddListener(&counter);
+    DisplaySettings_t::Instance().Reload();
+    EXPECT_EQ(counter.flushes, 1);
+    auto font = MapFont_t::GetDefault();
+    font.height = -20;
+    MapFont_t::Instance().Set(font);
+    EXPECT_EQ(counter.flushes, 2);
+    MapFont_t::Instance().Set(MapFont_t::GetDefault());
+    EXPECT_EQ(counter.flushes, 3);
+    const auto before = TileFactory_t::GetFlushCount();
+    factory.OnUnitsChanged();
+    EXPECT_EQ(TileFactory_t::GetFlushCount(), before + 1);
+    factory.RemoveListener(&counter);
+}
+
+} // namespace
+} // namespace map
