@@ -95,9 +95,16 @@ std::size_t TileFactory_t::ComputeDiskLimit(std::uint64_t freeBytes, glo::Option
     return std::min<std::size_t>(*setting, std::min(tenth, MaxDiskTiles));
 }
 
+namespace {
+
+bool factoryBuilt = false;
+
+} // namespace
+
 TileFactory_t& TileFactory_t::Instance()
 {
     static TileFactory_t factory;
+    factoryBuilt = true;
     return factory;
 }
 
@@ -284,6 +291,14 @@ bool TileFactory_t::Trim()
     memory_.Shrink(MemoryFloor);
     memory_.SetLimit(MemoryFloor);
     return true;
+}
+
+void ShutdownMapTiles()
+{
+    if (factoryBuilt)
+        TileFactory_t::Instance().Release();
+    if (auto* queue = TileQueueManager_t::Existing())
+        queue->Shutdown();
 }
 
 } // namespace map

@@ -126,4 +126,8 @@ private:
     bool registered_ = false;
 };
 
+/// At program exit, before the statics go: lets go of the factory's caches, then stops the tile workers, waiting
+/// at most 20 seconds for them to register and 3 for them to leave.
+void ShutdownMapTiles();
+
 } // namespace map

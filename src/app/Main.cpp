@@ -1,6 +1,7 @@
 #include "devices/DeviceChooser.h"
 #include "graphs/Graphs.h"
 #include "map/MapDialog.h"
+#include "map/TileFactory.h"
 #include "shell/Application.h"
 #include "workouts/Workouts.h"
 
@@ -25,5 +26,6 @@ int main(int argc, char** argv)
         return EXIT_SUCCESS;
     const int exitCode = application.Run();
     application.ExitInstance();
+    map::ShutdownMapTiles();
     return exitCode;
 }
