@@ -2,6 +2,8 @@
 #include "mdb/Coded.h"
 #include "mdb/Geometry.h"
 #include "mdb/Labels.h"
+#include "mdb/Places.h"
+#include "mdb/Poi.h"
 #include "mdb/Searches.h"
 #include "mdb/Sort.h"
 
@@ -89,6 +91,33 @@ std::string PointName(MDB_work_area_tag_type* w, MDB_point_type* point)
         MDB_get_feature_label(w, &copy, MDB_point_label, text, sizeof text, MDB_label_narrow | MDB_label_type_name);
     }
     return text;
+}
+
+/// The point's POI information; false without one (no information number, or an extended point, whose
+/// properties these records do not hold).
+bool PoiInfo(MDB_work_area_tag_type* w, const MDB_point_type& point, MDB_poi_info_type& info, MDB_status_type& error)
+{
+    if (point.poiReference == MDB_none || (point.id & 0x8000))
+        return false;
+    const MDB_poi_point_type poi{point.type, point.poiReference, 0};
+    const auto status = MDB_read_poi_info_plain(w, &info, &poi);
+    if (status == MDB_ok)
+        return true;
+    if (status != MDB_not_found && status != MDB_error)
+        error = status;
+    return false;
+}
+
+/// The point's custom icon, or -1.
+std::uint32_t IconOf(MDB_work_area_tag_type* w, const MDB_point_type& point)
+{
+    std::uint32_t icon = MDB_none;
+    if (point.poiReference == MDB_none)
+        return icon;
+    const MDB_poi_point_type poi{point.type, point.poiReference, 0};
+    if (MDB_get_point_icon(w, &poi, &icon) != MDB_ok)
+        return MDB_none;
+    return icon;
 }
 
 } // namespace
@@ -242,28 +271,56 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
                           static_cast<std::uint32_t>(MDB_atan2(-MDB_mul_q31(factor, dlon), dlat)) - 0x40000000u);
             const std::int32_t off = Diff(bearing, criteria->bearing);
             matched = off >= -criteria->tolerance && off <= criteria->tolerance;
-            // The exit filter needs the POI records of the point, which these maps do not carry.
-            if (matched && criteria->exitFilter && point.poiReference != MDB_none)
+            // The exit must lie on the highway of the given name.
+            if (matched && criteria->exitFilter && point.poiReference != MDB_none) {
+                MDB_poi_info_type info;
+                MDB_status_type error = MDB_ok;
                 matched = false;
+                if (PoiInfo(w, point, info, error) && info.highway != MDB_poi_none && criteria->highwayName) {
+                    MDB_highway_type highway;
+                    highway.index = info.highway;
+                    char name[152] = {};
+                    if (MDB_read_highway(w, &highway) == MDB_ok &&
+                        MDB_get_feature_label(w, &highway.label, MDB_bare_label, name, sizeof name,
+                                              MDB_label_narrow | MDB_label_short | MDB_label_shield) == MDB_ok)
+                        matched = MDB_collate_compare(&w->sort, name, criteria->highwayName, criteria->comparedLength,
+                                                      0) == 0;
+                }
+                if (error)
+                    return error;
+            }
             break;
         }
-        case 1:
-            // The block of a point's POI information is read from its POI record; without one the value is 0.
-            matched = point.poiReference == MDB_none ? criteria->blockMask == 0xFFFFFFFF : false;
+        case 1: {
+            MDB_poi_info_type info;
+            MDB_status_type error = MDB_ok;
+            const std::uint32_t value = PoiInfo(w, point, info, error) ? info.blockA.value : 0;
+            if (error)
+                return error;
+            matched = criteria->blockMask == 0xFFFFFFFF || (value & criteria->blockMask) != 0;
             break;
+        }
         case 3:
         case 7: {
             std::uint8_t on = 0;
             distance = MDB_distance_to_route(criteria->routeCount, &point.position, criteria->route, factor,
                                              criteria->maxDistance, &on, criteria->excluded, criteria->excludedCount);
             matched = on != 0;
-            if (matched && !name.pattern && criteria->valueCount)
-                matched = false; // custom icons come from POI records
+            if (matched && !name.pattern && criteria->valueCount) {
+                icon = IconOf(w, point);
+                matched = icon != MDB_none && MDB_contains_sorted(icon, criteria->values, criteria->valueCount);
+                if (!matched)
+                    icon = 0;
+            }
             break;
         }
         case 5:
-            if (criteria->valueCount)
-                matched = false;
+            if (criteria->valueCount) {
+                icon = IconOf(w, point);
+                matched = icon != MDB_none && MDB_contains_sorted(icon, criteria->values, criteria->valueCount);
+                if (!matched)
+                    icon = 0;
+            }
             break;
         default:
             break;
@@ -273,9 +330,13 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
                 return s;
             matched = name.matched && MDB_match_name_language(&name, w, &point) != MDB_not_found;
         }
-        if (matched && criteria && criteria->houseNumber &&
-            (kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 8))
-            matched = false; // a point without a POI record has no house number
+        if (matched && criteria && criteria->houseNumber && kind >= 1 && kind <= 8) {
+            MDB_poi_info_type info;
+            MDB_status_type error = MDB_ok;
+            matched = PoiInfo(w, point, info, error) && info.houseNumberLength > 0;
+            if (error)
+                return error;
+        }
         if (matched) {
             const MDB_point_row_type row{point.id, distance, point.position.lat, point.position.lon, 0, icon};
             // With one range, a full range bounds how far the walk still looks.

@@ -145,6 +145,31 @@ TEST(NearestPoints, AlongARouteFromItsStart)
     EXPECT_EQ(rows[2].id, 0u);
 }
 
+TEST(NearestPoints, POIConditionsNeedThePointsPOIRecords)
+{
+    // None of these points has a POI record: none has a house number, block value or custom icon.
+    Points_t map({{1, 0x2A}, {2, 0x2B}});
+    ASSERT_EQ(map.status, MDB_ok);
+    MDB_point_row_type rows[2];
+    MDB_point_type current;
+    MDB_point_criteria_type numbered;
+    numbered.kind = 4;
+    numbered.houseNumber = 1;
+    EXPECT_EQ(MDB_find_nearest_points(&map.w, &map.reference, &current, rows, 2, &numbered), MDB_not_found);
+    MDB_point_criteria_type blocks;
+    blocks.kind = 1;
+    blocks.blockMask = 0x10;
+    EXPECT_EQ(MDB_find_nearest_points(&map.w, &map.reference, &current, rows, 2, &blocks), MDB_not_found);
+    blocks.blockMask = 0xFFFFFFFF; // every point
+    EXPECT_EQ(MDB_find_nearest_points(&map.w, &map.reference, &current, rows, 2, &blocks), MDB_ok);
+    const std::uint32_t icons[] = {7, 9};
+    MDB_point_criteria_type withIcon;
+    withIcon.kind = 5;
+    withIcon.values = icons;
+    withIcon.valueCount = 2;
+    EXPECT_EQ(MDB_find_nearest_points(&map.w, &map.reference, &current, rows, 2, &withIcon), MDB_not_found);
+}
+
 TEST(NearestPoints, NothingOutsideTheMapAndAStopWhenAsked)
 {
     Points_t map({{1, 0x2A}, {2, 0x2A}});
