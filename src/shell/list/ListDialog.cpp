@@ -143,9 +143,7 @@ constexpr int NumberWidth = 80;
 constexpr int FittedNameWidth = 200;
 /// The columns that give way first where the list is too narrow for all.
 constexpr int ColumnsByRank[] = {12, 11, 7, 14, 10, 6, 9, 13, 3, 5, 8, 4, 2, 1};
-/// The widest value of a number column, and room around it.
-constexpr wchar_t WidestValue[] = L"00:00:00";
-constexpr int ValuePadding = 16;
+
 /// Room beside a column's title for the header's margins and its sort mark.
 constexpr int TitlePadding = 28;
 constexpr int ZoneRowCount = 4;
@@ -236,44 +234,31 @@ void ListDialog_t::FitColumns()
     QHeaderView& header = *list_.header();
     const QFontMetrics metrics{header.font()};
     const int count = static_cast<int>(GetColumns().size());
-    const int least = metrics.horizontalAdvance(QString::fromWCharArray(WidestValue)) + ValuePadding;
-    const auto wanted = [&](int index) {
-        return std::max(NumberWidth, metrics.horizontalAdvance(list_.headerItem()->text(index)) + TitlePadding);
-    };
-    std::vector<bool> shown(static_cast<std::size_t>(count), true);
-    int name = std::max(std::min(NameWidth, room / 3), std::min(FittedNameWidth, room / 2));
-    // Those that matter least go until the rest have at least room for their values.
-    int numbers = count - 1;
-    for (const int index : ColumnsByRank) {
-        if (name + numbers * least <= room)
-            break;
-        shown[static_cast<std::size_t>(index)] = false;
-        --numbers;
+    // Each column as wide as its title, so that no title is cut.
+    std::vector<int> widths(static_cast<std::size_t>(count));
+    for (int index = 1; index < count; ++index) {
+        widths[static_cast<std::size_t>(index)] =
+            std::max(NumberWidth, metrics.horizontalAdvance(list_.headerItem()->text(index)) + TitlePadding);
     }
+    const int name = std::max(std::min(NameWidth, room / 3), std::min(FittedNameWidth, room / 2));
+    std::vector<bool> shown(static_cast<std::size_t>(count), true);
     int total = name;
     for (int index = 1; index < count; ++index)
-        total += shown[static_cast<std::size_t>(index)] ? wanted(index) : 0;
-    // The narrower wishes are met first; the others share what is left, with their titles cut short.
-    int left = room - name;
-    std::vector<int> order;
+        total += widths[static_cast<std::size_t>(index)];
+    // Those that matter least give way until the rest fit.
+    for (const int index : ColumnsByRank) {
+        if (total <= room)
+            break;
+        shown[static_cast<std::size_t>(index)] = false;
+        total -= widths[static_cast<std::size_t>(index)];
+    }
     for (int index = 1; index < count; ++index) {
+        header.setSectionHidden(index, !shown[static_cast<std::size_t>(index)]);
         if (shown[static_cast<std::size_t>(index)])
-            order.push_back(index);
+            header.resizeSection(index, widths[static_cast<std::size_t>(index)]);
     }
-    std::ranges::sort(order, {}, wanted);
-    int remaining = static_cast<int>(order.size());
-    for (const int index : order) {
-        const int width = total <= room ? wanted(index) : std::max(least, std::min(wanted(index), left / remaining));
-        header.setSectionHidden(index, false);
-        header.resizeSection(index, width);
-        left -= width;
-        --remaining;
-    }
-    for (int index = 1; index < count; ++index) {
-        if (!shown[static_cast<std::size_t>(index)])
-            header.setSectionHidden(index, true);
-    }
-    header.resizeSection(0, total <= room ? std::max(name, room - (total - name)) : name + std::max(0, left));
+    // The name takes what is left.
+    header.resizeSection(0, std::max(name, name + room - total));
 }
 
 void ListDialog_t::SetRows(const std::vector<fds::TotalsInfo_t>& rows, const std::wstring& emptyText)
