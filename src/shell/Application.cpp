@@ -3,6 +3,7 @@
 #include "accounts/Database.h"
 #include "afx/core/Application.h"
 #include "afx/core/Guard.h"
+#include "afx/drawing/IndicatorStyle.h"
 #include "afx/startup/InstanceChecker.h"
 #include "afx/startup/Language.h"
 #include "afx/startup/SplashWindow.h"
@@ -209,6 +210,7 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     }
 
     afx::InstallDesktopServices();
+    afx::InstallIndicatorStyle();
     err::GetDialog() = &err::GetFallbackDialog();
     QApplication::setApplicationDisplayName(afx::Text_t{win::ResourceString_t{strings::AppName}.GetText()});
     QApplication::setQuitOnLastWindowClosed(false);

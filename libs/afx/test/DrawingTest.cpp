@@ -1,9 +1,17 @@
 #include "afx/drawing/Icon.h"
+#include "afx/drawing/IndicatorStyle.h"
 #include "afx/drawing/Marquee.h"
 #include "afx/startup/SplashWindow.h"
 #include "support/Sandbox.h"
 
+#include <QCheckBox>
+#include <QImage>
+#include <QRadioButton>
+#include <QStyleFactory>
+
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 namespace afx {
 namespace {
@@ -25,6 +33,32 @@ TEST(Icon, TakesThePalettesTextColor)
         EXPECT_EQ(icon.pixmap(64).toImage().pixelColor(32, 32), ink);
     }
     QApplication::setPalette(original);
+}
+
+TEST(IndicatorStyle, RingsRadioButtonsAndCheckBoxesInTheTextColourOfADarkPalette)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor{0x2a, 0x2c, 0x30});
+    dark.setColor(QPalette::Base, QColor{0x20, 0x22, 0x25});
+    dark.setColor(QPalette::Text, QColor{0xe0, 0xe0, 0xe0});
+    dark.setColor(QPalette::WindowText, QColor{0xe0, 0xe0, 0xe0});
+    IndicatorStyle_t style{QStyleFactory::create("Fusion")};
+    const auto brightestOfIndicator = [&](QAbstractButton& button) {
+        button.setStyle(&style);
+        button.setPalette(dark);
+        button.resize(button.sizeHint());
+        const QImage picture = button.grab().toImage();
+        int brightest = 0;
+        // The indicator lies at the left, before the empty text.
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < std::min(picture.width(), picture.height()); ++x)
+                brightest = std::max(brightest, QColor{picture.pixel(x, y)}.lightness());
+        return brightest;
+    };
+    QRadioButton radio;
+    QCheckBox check;
+    EXPECT_GT(brightestOfIndicator(radio), 140);
+    EXPECT_GT(brightestOfIndicator(check), 140);
 }
 
 TEST(SplashWindow, ShowsItsPictureInTheMiddleOfTheScreen)
