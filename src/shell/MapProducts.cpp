@@ -2,6 +2,8 @@
 
 #include "err/InstalledProducts.h"
 #include "glo/Exception.h"
+#include "map/MapContent.h"
+#include "mpl/source/ProductMapSource.h"
 #include "tdb/ProductDir.h"
 #include "win/DebugServer.h"
 #include "win/Error.h"
@@ -50,6 +52,7 @@ std::vector<err::InstalledProduct_t> DescribeProducts()
 void OpenMapProducts()
 {
     err::SetProductSource(DescribeProducts);
+    map::SetMapSource(std::make_shared<mpl::ProductMapSource_t>());
     tdb::SetNullProductAllowed(true);
     try {
         tdb::ProductDir_t& directory = tdb::ProductDir_t::Instance();

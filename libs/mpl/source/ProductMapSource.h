@@ -1,0 +1,59 @@
+#pragma once
+
+#include "map/MapContent.h"
+#include "mpl/access/Map.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// What the tile renderers read of the installed map products, over the maps that this layer opens.
+
+namespace mpl {
+
+/// One opened map, as the renderers read it: its searches at the level chosen for the render. One thread.
+class MapContent_t : public map::MapContentIntf_t {
+public:
+    /// Takes the opened map and selects its level for the bits.
+    MapContent_t(Map_t map, std::uint8_t resolutionBits);
+
+    std::uint32_t GetMapId() const override;
+    std::uint8_t GetResolutionBits() const override;
+    void SearchAreas(const geo::Box_t& box, const Criteria_t& criteria,
+                     const std::function<void(const map::MapFeature_t&)>& visit) const override;
+    void SearchLines(const geo::Box_t& box, const Criteria_t& criteria,
+                     const std::function<void(const map::MapFeature_t&)>& visit) const override;
+    void SearchPoints(const geo::Box_t& box, const Criteria_t& criteria,
+                      const std::function<void(const map::MapPointFeature_t&)>& visit) const override;
+
+    std::wstring FindLabel(std::uint32_t id, bool extended) const override;
+    std::pair<std::wstring, std::uint32_t> GetLabelAndId(const map::LabelPoint_t& point,
+                                                         std::uint32_t flags) const override;
+    std::uint32_t GetLocale() const override;
+
+    /// Selects the level for the bits when they differ from the last ones.
+    void SetResolution(std::uint8_t bits) const;
+    Map_t& GetMap() const { return map_; }
+
+private:
+    MapSearch_t Search(const geo::Box_t& box, const Criteria_t& criteria) const;
+
+    mutable Map_t map_;
+    mutable std::uint8_t bits_ = 0;
+};
+
+/// The installed products' maps for the tile renderers. Each worker thread opens the maps it reads and keeps them
+/// until it lets go of the product; any number of threads may call at once.
+class ProductMapSource_t : public map::MapSourceIntf_t {
+public:
+    /// The product's base map first, then, with `compose`, the detail tiles that meet the box and show at those bits
+    /// (their coarsest level is no finer than the bits). Maps that cannot be opened are left out.
+    std::vector<std::shared_ptr<const map::MapContentIntf_t>>
+    OpenMaps(std::uint32_t productId, const geo::Box_t& box, std::uint8_t resolutionBits, bool compose) const override;
+    std::uint32_t CountMaps(std::uint32_t productId, const geo::Box_t& box) const override;
+    /// The box of the product's base map; the world when it has none or it cannot be opened.
+    geo::Box_t GetBounds(std::uint32_t productId) const override;
+    void ReleaseProduct(std::uint32_t productId) const override;
+};
+
+} // namespace mpl

@@ -1,0 +1,81 @@
+#include "mpl/source/ProductMapSource.h"
+
+#include "support/FreshProcess.h"
+#include "tests/mapfixture/Product.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace mpl {
+namespace {
+
+constexpr std::uint32_t ProductId = 310u << 16 | 1;
+
+geo::Position_t Degrees(double latitude, double longitude)
+{
+    return {mapfixture::ToSemicircles(latitude), mapfixture::ToSemicircles(longitude)};
+}
+
+std::vector<std::uint32_t> Ids(const std::vector<std::shared_ptr<const map::MapContentIntf_t>>& maps)
+{
+    std::vector<std::uint32_t> ids;
+    for (const auto& content : maps)
+        ids.push_back(content->GetMapId());
+    return ids;
+}
+
+/// The fixture's base map and four tiles in the user's bundle folder, read in a process of its own.
+class ProductMapSource : public ::testing::Test {
+protected:
+    ProductMapSource()
+    {
+        const std::filesystem::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
+        if (!std::filesystem::exists(bundle / "Fixture.zmap"))
+            mapfixture::WriteProduct(mapfixture::AdjoiningProduct(), bundle);
+    }
+};
+
+TEST_F(ProductMapSource, OpensTheBaseMapAndTheTilesOfTheBoxAndReadsThemForTheRenderers)
+{
+    support::InFreshProcess([] {
+        const ProductMapSource_t source;
+        const geo::Box_t box{Degrees(0.15, 0.15), Degrees(0.05, 0.05)};
+        EXPECT_EQ(Ids(source.OpenMaps(ProductId, box, 24, false)), std::vector<std::uint32_t>{10000000});
+        const auto maps = source.OpenMaps(ProductId, box, 24, true);
+        ASSERT_EQ(Ids(maps), (std::vector<std::uint32_t>{10000000, 10000002}));
+        EXPECT_TRUE(source.OpenMaps(0x01370001, box, 24, true).empty()) << "no such product";
+        EXPECT_EQ(source.CountMaps(ProductId, box), 2u);
+        EXPECT_NEAR(source.GetBounds(ProductId).GetNorthEast().GetLatitudeDegrees(), 0.3, 1e-4);
+
+        const auto& tile = *maps[1];
+        EXPECT_EQ(tile.GetResolutionBits(), 24);
+        EXPECT_EQ(tile.GetLocale(), 1033u);
+        std::vector<map::MapPointFeature_t> points;
+        tile.SearchPoints(box, mpl::Criteria_t{},
+                          [&](const map::MapPointFeature_t& point) { points.push_back(point); });
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_EQ(points[0].point.type, 0x2B);
+        EXPECT_EQ(tile.FindLabel(points[0].point.labelId, false), L"POINT 10000002");
+        EXPECT_EQ(tile.GetLabelAndId(points[0].point, 0).first, L"POINT 10000002");
+        std::vector<map::MapFeature_t> lines;
+        tile.SearchLines(box, mpl::Criteria_t{}, [&](const map::MapFeature_t& line) { lines.push_back(line); });
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].points.size(), 2u);
+
+        EXPECT_EQ(source.OpenMaps(ProductId, box, 10, true).size(), 1u) << "the tiles show from 16 bits on";
+        EXPECT_EQ(source.OpenMaps(ProductId, box, 24, true)[1], maps[1]) << "the thread keeps what it opened";
+        EXPECT_EQ(maps[1]->GetResolutionBits(), 24) << "at the level of the last render";
+        std::shared_ptr<const map::MapContentIntf_t> other;
+        std::thread([&] { other = source.OpenMaps(ProductId, box, 24, true)[1]; }).join();
+        EXPECT_NE(other, maps[1]) << "another thread opens its own";
+        source.ReleaseProduct(ProductId);
+        EXPECT_NE(source.OpenMaps(ProductId, box, 24, true)[1], maps[1]);
+    });
+}
+
+} // namespace
+} // namespace mpl
