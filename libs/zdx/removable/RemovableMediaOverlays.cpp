@@ -75,9 +75,10 @@ void RemovableMedia_t::ReceiveCustomMaps(zgb::Database_t& store, const thr::Canc
             const std::wstring path = found.IsDirectory() ? L"" : ConfineToUnit(*card_, found.GetPath());
             if (path.empty())
                 continue;
+            // A file of the card that cannot be read, as a package or as KML, is named and passed over.
             try {
                 LoadKmlOverlayFile(store, path, GetKmlOverlayFolder());
-            } catch (const kml::InvalidKmlFile_t& failure) {
+            } catch (const glo::Exception_t& failure) {
                 LogBadKmz(path, failure);
                 bad += (bad.empty() ? L"" : L"\n") + path;
             }

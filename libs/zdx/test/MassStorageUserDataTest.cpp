@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zdx {
 namespace {
 
@@ -111,6 +113,30 @@ TEST(MassStorageUserData, AGpxUnitGetsGpxAndTooLittleRoomOrACancelLeavesItsOldFi
     EXPECT_THROW(unit.GetDevice().SendUserData(store, MakeAllItemKinds(true), cancel, progress, messageBox),
                  glo::Terminate_t);
     EXPECT_EQ(support::ReadFile(file), last);
+}
+
+TEST(MassStorageUserData, TheRoadOfTheProgressDialogSendsGpxAndEndsTheDialogWhenThereIsNoRoom)
+{
+    TestUnit_t unit{BothForms()};
+    zgb::Database_t store = testing::MakeStore();
+    testing::FillStore(store, 3);
+    testing::RecordingProgressDlg_t dialog;
+    testing::RecordingMessageBox_t messageBox;
+    const thr::CancelRequestedFunctor_t cancel;
+    unit.GetDevice().SendUserDataGpx(store, {Waypoints, Routes}, dialog, messageBox, cancel);
+    const std::filesystem::path file = unit.GetFolder() / "Velmor" / "GPX" / "Current.gpx";
+    EXPECT_EQ(ReadBack(win::FromSystemPath(file.native()), false).GetRoutes().size(), 1u);
+    EXPECT_EQ(dialog.title, L"Sending To " + unit.GetDevice().GetDescription());
+    ASSERT_FALSE(dialog.positions.empty());
+    EXPECT_NE(std::ranges::find(dialog.positions, 100), dialog.positions.end());
+    EXPECT_FALSE(dialog.ended);
+
+    unit.GetTransfer().freeBytes = 0;
+    zgb::Database_t more = testing::MakeStore();
+    testing::FillStore(more, 30);
+    EXPECT_THROW(unit.GetDevice().SendUserDataGpx(more, {Waypoints}, dialog, messageBox, cancel), glo::ExitThread_t);
+    EXPECT_EQ(messageBox.texts.size(), 1u);
+    EXPECT_TRUE(dialog.ended);
 }
 
 TEST(MassStorageUserData, AUnitWithoutAPlaceOrAFormatForUserDataRefusesASend)
