@@ -7,6 +7,7 @@
 #include "zdx/removable/RemovableMedia.h"
 #include "zdx/search/Drives.h"
 #include "zdx/search/MassStorageFinders.h"
+#include "zdx/search/MobilePcFinder.h"
 #include "zdx/search/ProxyFinders.h"
 #include "zdx/search/RemovableMediaFinder.h"
 
@@ -51,8 +52,9 @@ FindersPtr_t GetDefaultFinders(bool)
     FindersPtr_t finders{new Finders_t};
     finders->Append(std::make_unique<VelmorMassStorageFinder_t>());
     finders->Append(std::make_unique<ProxyVelmorMassStorageFinder_t>());
-    finders->Append(std::make_unique<TalvasProxyDeviceFinder_t>());
     finders->Append(std::make_unique<RemovableMediaFinder_t>(true));
+    finders->Append(std::make_unique<TalvasProxyDeviceFinder_t>());
+    finders->Append(std::make_unique<MobilePcDeviceFinder_t>());
     return finders;
 }
 

@@ -1,3 +1,4 @@
+#include "zdx/massstorage/VMPDTransfer.h"
 #include "zdx/removable/RemovableMedia.h"
 #include "zdx/search/DeviceSettings.h"
 #include "zdx/search/Drives.h"
@@ -113,7 +114,7 @@ TEST_F(Search, ADriveThatFailsHidesNoUnitAfterIt)
     EXPECT_EQ(devices[0]->GetUnitId(), 2u);
 }
 
-TEST_F(Search, TakesDeviceFoldersButNotTheLaptopProgramsOne)
+TEST_F(Search, TakesDeviceFoldersAndTheLaptopProgramsOneAsTheProgramsOwn)
 {
     const std::wstring devices = win::GetMakerAppDataFolder(L"Devices");
     for (const auto& [name, id] : std::vector<std::pair<std::wstring, unsigned>>{{L"roamdesk", 7}, {L"Unit", 8}}) {
@@ -123,8 +124,11 @@ TEST_F(Search, TakesDeviceFoldersButNotTheLaptopProgramsOne)
     support::WriteFile(win::ToSystemPath(devices) + "Empty/readme.txt", "");
 
     const Devices_t found = Run();
-    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0]->GetUnitId(), 8u);
+    EXPECT_EQ(found[1]->GetUnitId(), 7u);
+    EXPECT_NE(dynamic_cast<const VMPDTransfer_t*>(&dynamic_cast<VelmorMassStorage_t&>(*found[1]).GetTransfer()),
+              nullptr);
     const auto& unit = dynamic_cast<VelmorMassStorage_t&>(*found[0]);
     EXPECT_EQ(unit.GetRootPath(), devices + L"Unit/");
     EXPECT_EQ(unit.GetDevicePath(L"FitnessWorkouts", L"http://velmor.example/xmlschemas/KorrimoDatabase/v2", L"Velmor",
