@@ -3,6 +3,7 @@
 #include "fdx/link/Gps.h"
 #include "fdx/massstorage/ProxyVelmorMassStorage.h"
 #include "fdx/massstorage/VelmorDeviceFile.h"
+#include "spo/Enumeration.h"
 #include "zdx/Device.h"
 
 #include <memory>
@@ -43,7 +44,7 @@ zdx::DevicePtr_t SerialGpsFinder_t::CreateDevice(const zdx::SerialPortProbe_t::R
 void FindFitnessDevices(zdx::DeviceFinder_t& finder, tui::MessageBoxIntf_t& messageBox)
 {
     finder.Find(*MakeFitnessFinders(), messageBox, true);
-    if (!finder.GetDevices().empty())
+    if (!finder.GetDevices().empty() || !spo::SearchSettings_t::Read().doSerial)
         return;
     zdx::FindersPtr_t serial{new zdx::Finders_t};
     serial->Append(std::make_unique<SerialGpsFinder_t>(true));

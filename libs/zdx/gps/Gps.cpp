@@ -237,6 +237,28 @@ std::uint32_t Gps_t::GetUnitId()
     return Ask([](ioa::Channel_t& channel) { return channel.GetUnitId(); });
 }
 
+glo::Time_t Gps_t::GetTime()
+{
+    const ioa::TimeData_t time = Ask([](ioa::Channel_t& channel) { return channel.GetTime(); });
+    return glo::Time_t{time.year, time.month, time.day, time.hour, time.minute, time.second};
+}
+
+std::uint32_t Gps_t::GetDisconnectTimeout()
+{
+    return Ask([](ioa::Channel_t& channel) { return channel.GetDeviceDisconnectTimeout(); });
+}
+
+ioa::InitFixData_t Gps_t::GetInitFixData()
+{
+    ioa::InitFixData_t data;
+    try {
+        Ask([&](ioa::Channel_t& channel) { channel.RequestInitFixData(data); });
+    } catch (const glo::CommunicationsError_t&) {
+        return ioa::InitFixData_t{};
+    }
+    return data;
+}
+
 template <class Work>
 void Gps_t::Transfer(const ItemKinds_t& selection, bool receiving, const thr::CancelRequested_t& cancel,
                      tui::MessageBoxIntf_t& messageBox, Work work)

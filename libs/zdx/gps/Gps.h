@@ -9,6 +9,7 @@
 // thread quietly with glo::ExitThread_t; a cancel passes on as glo::Terminate_t.
 
 #include "glo/Exception.h"
+#include "ioa/Packets.h"
 #include "ioa/Phase.h"
 #include "ioa/ProductData.h"
 #include "ioa/Protocols.h"
@@ -23,7 +24,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+namespace bin {
+class istream;
+}
 namespace ioa {
 class Channel_t;
 class ZmapRgnInfo_t;
@@ -142,6 +147,22 @@ public:
     std::uint64_t GetMapCapacity() override;
     ioa::ProductInventory_t GetUpdateFiles() override;
     std::uint32_t GetUnitId() override;
+    /// The unit's clock.
+    glo::Time_t GetTime() override;
+    /// How long the unit waits before it ends a silent link.
+    std::uint32_t GetDisconnectTimeout();
+    /// What the unit keeps for its first fix; a unit that does not answer gives 255, 255 and -1.
+    ioa::InitFixData_t GetInitFixData();
+
+    /// Sends the regions of the prepared region files (".rgn") of the list, in order, passing over other paths.
+    /// Raises `BadRegionFile_t` for a file that cannot be opened or read, `RegionTranferFailure_t` for a region that
+    /// the unit refuses.
+    void SendRegionFiles(const std::vector<std::wstring>& paths, std::uint32_t option, GpsProgress_t& progress);
+    /// The records of one file after its header; sets phase 17 for a region that asks for a delay, 16 at the end.
+    void SendRegions(bin::istream& stream, GpsProgress_t& progress, std::uint32_t option);
+    /// One region, its data next in the stream. No unit of this program takes regions so: it fails an assertion.
+    virtual bool SendRegionRecord(std::uint32_t option, bin::istream& stream, std::uint16_t region, std::uint32_t size,
+                                  GpsProgress_t& progress);
 
     /// Waypoints with their categories and proximity waypoints, routes and tracks, in that order.
     void SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,

@@ -147,6 +147,20 @@ TEST(GpsUnit, IsFoundOnUsbAndReceivesWhatItsProtocolsAllow)
     EXPECT_NE(messages.shown.at(0).find(L"1. Routes\n2. Tracks\n"), std::wstring::npos);
 }
 
+TEST(GpsUnit, ReadsItsClockAndTakesMapsWhenItsMemorySaysNoState)
+{
+    PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 900}, {'A', 600}}}};
+    f.unit.Reply(5, {{14, Bytes_t{}.U8(3).U8(4).U16(2026).U16(13).U8(5).U8(6)}});
+    f.unit.Reply(63, {{95, Bytes_t{}.U16(1).U16(0).U32(1 << 20)}});
+    const DevicePtr_t device = f.Find();
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->GetTime(), (glo::Time_t{2026, 3, 4, 13, 5, 6}));
+    Messages_t messages;
+    EXPECT_TRUE(device->CanSendMaps(messages));
+    EXPECT_EQ(device->GetMapCapacity(), 1u << 20);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST(GpsUnit, PulledOutTellsTheUserAndEndsQuietly)
 {
     PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
