@@ -156,3 +156,51 @@ MDB_status_type MDB_search_index_section(MDB_map_directory_type* d, std::uint32_
     }
     return MDB_ok;
 }
+
+MDB_status_type MDB_get_section28_range(MDB_map_directory_type* d, std::uint32_t entry, std::uint32_t* first,
+                                        std::uint32_t* count)
+{
+    *first = *count = 0;
+    MDB_mdr_place_type place;
+    if (auto status = MDB_read_mdr_region(d, &place, entry))
+        return status;
+    std::uint32_t end = d->sections[23].count + 1;
+    if (entry < d->sections[28].count) {
+        MDB_mdr_place_type next;
+        if (auto status = MDB_read_mdr_region(d, &next, entry + 1))
+            return status;
+        end = next.nameEntry;
+    }
+    if (end <= place.nameEntry)
+        return MDB_error;
+    *first = place.nameEntry;
+    *count = end - place.nameEntry;
+    return MDB_ok;
+}
+
+MDB_status_type MDB_get_section29_items(MDB_map_directory_type* d, std::uint32_t entry,
+                                        std::vector<MDB_index_item_type>* items)
+{
+    items->clear();
+    MDB_mdr_place_type place;
+    if (auto status = MDB_read_mdr_country(d, &place, entry))
+        return status;
+    std::uint32_t end = d->sections[24].count + 1;
+    if (entry < d->sections[29].count) {
+        MDB_mdr_place_type next;
+        if (auto status = MDB_read_mdr_country(d, &next, entry + 1))
+            return status;
+        end = next.nameEntry;
+    }
+    if (end <= place.nameEntry || place.nameEntry == 0)
+        return MDB_error;
+    std::vector<MDB_index_item_type> list;
+    for (std::uint32_t e = place.nameEntry; e < end; ++e) {
+        MDB_mdr_name_entry_type name;
+        if (auto status = MDB_read_mdr_sorted_country(d, &name, e))
+            return status;
+        list.push_back({name.mapIndex, {name.id, name.text}});
+    }
+    *items = std::move(list);
+    return MDB_ok;
+}

@@ -3,6 +3,7 @@
 #include "mdb/Mdr.h"
 
 #include <cstdint>
+#include <vector>
 
 // Lookups over the sorted sections of a product's search index: the runs of entries with a key, and the entries
 // of the map list and of the ZIP section. Entries are numbered from 1.
@@ -36,3 +37,12 @@ int MDB_compare_items(const void* a, const void* b);
 MDB_status_type MDB_search_index_section(MDB_map_directory_type* index, std::uint32_t key, std::uint32_t firstEntry,
                                          std::uint32_t count, std::uint32_t* value, std::uint32_t kind,
                                          std::uint8_t* found, std::uint32_t* entry, std::uint32_t* run);
+
+/// The section 23 entries of region record `entry` of section 28: from its first entry up to the next record's.
+/// 1 for an empty range.
+MDB_status_type MDB_get_section28_range(MDB_map_directory_type* index, std::uint32_t entry, std::uint32_t* first,
+                                        std::uint32_t* count);
+/// The section 24 records of country record `entry` of section 29 as items: key the map index, values the country
+/// id and the text. 1 for an empty range.
+MDB_status_type MDB_get_section29_items(MDB_map_directory_type* index, std::uint32_t entry,
+                                        std::vector<MDB_index_item_type>* items);

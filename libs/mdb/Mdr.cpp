@@ -1131,7 +1131,25 @@ MDB_status_type MDB_get_index_city_names(MDB_map_directory_type* d, std::uint32_
         return MDB_ok;
     }
     *city = record.label & 0x3FFFFF;
-    // The region or country of a marked city is found through the index's place sections, which this reader
-    // does not search.
-    return MDB_error;
+    // The region or country of a marked city is found through the index's place sections.
+    if (!(f5 & 0x400) || record.place == 0)
+        return MDB_error;
+    if (S(d, 28).count != 0) {
+        std::uint32_t first = 0, count = 0, id = 0, entry = 0, run = 0;
+        std::uint8_t found = 0;
+        if (const auto status = MDB_get_section28_range(d, record.place, &first, &count))
+            return status;
+        if (const auto status =
+                MDB_search_index_section(d, record.mapIndex, first, count, &id, 9, &found, &entry, &run))
+            return status;
+        return found ? MDB_get_region_name(record.mapIndex, d, id, region, country) : MDB_ok;
+    }
+    std::vector<MDB_index_item_type> items;
+    if (const auto status = MDB_get_section29_items(d, record.place, &items))
+        return status;
+    std::uint32_t first = 0, last = 0;
+    if (MDB_find_equal_run(d, record.mapIndex, items.data(), static_cast<std::uint32_t>(items.size()), &first, &last) !=
+        MDB_ok)
+        return MDB_ok;
+    return MDB_get_country_name(items[first].values[0] & 0xFFFF, record.mapIndex, d, country);
 }

@@ -1,11 +1,13 @@
 #include "mdb/IndexLookups.h"
 
 #include "mpl/MapsDatabase.h"
+#include "mpl/MdbFile.h"
 #include "tests/mapfixture/Mdr.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,6 +59,78 @@ TEST(IndexLookups, TheMapListNamesItsMaps)
     EXPECT_EQ(id, 0x0A0B0C0Du);
     EXPECT_EQ(MDB_read_map_entry(&directory, 3, &id), MDB_error);
     MDB_close_map_directory(&directory);
+}
+
+/// A directory whose sections 23, 24, 28 and 29 are laid out by hand: two regions over the section 23 entries
+/// 1-2 and 3-4, two countries over the section 24 entries 1-2 and 3.
+struct Places_t {
+    Places_t()
+    {
+        std::string bytes;
+        const auto section = [&](int k, std::uint32_t recordSize, const std::string& records) {
+            auto& s = directory.sections[k];
+            s.offset = static_cast<std::uint32_t>(bytes.size());
+            s.recordSize = recordSize;
+            s.size = static_cast<std::uint32_t>(records.size());
+            s.count = static_cast<std::uint32_t>(records.size() / recordSize);
+            bytes += records;
+        };
+        section(28, 1, std::string("\x01\x03", 2));
+        section(23, 8,
+                std::string("\x01\x0A\x00\x00\x00\x00\x00\x00\x02\x14\x00\x00\x00\x00\x00\x00"
+                            "\x01\x1E\x00\x00\x00\x00\x00\x00\x03\x28\x00\x00\x00\x00\x00\x00",
+                            32));
+        section(29, 1, std::string("\x01\x03", 2));
+        section(24, 6, std::string("\x01\x07\x00\x00\x00\x00\x02\x08\x00\x00\x00\x00\x02\x09\x00\x00\x00\x00", 18));
+        database.Add("PLACES.MDR", bytes);
+        mpl::MdbFileOpenInImage(&database, &directory.file, "PLACES.MDR");
+        directory.mapIndexWidth = 1;
+    }
+    ~Places_t() { mpl::MdbFileClose(&directory.file); }
+
+    mpl::MemoryMapsDatabase_t database{false, 8};
+    MDB_map_directory_type directory;
+};
+
+TEST(IndexLookups, RegionsGiveTheirRangeOfSection23)
+{
+    Places_t places;
+    auto* d = &places.directory;
+    std::uint32_t first = 0, count = 0;
+    ASSERT_EQ(MDB_get_section28_range(d, 1, &first, &count), MDB_ok);
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(count, 2u);
+    ASSERT_EQ(MDB_get_section28_range(d, 2, &first, &count), MDB_ok); // the last takes section 23's count
+    EXPECT_EQ(first, 3u);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(MDB_get_section28_range(d, 3, &first, &count), MDB_error);
+    // The entry of map 2 among region 1's, and of map 3 among region 2's.
+    std::uint32_t id = 0, entry = 0, run = 0;
+    std::uint8_t found = 0;
+    ASSERT_EQ(MDB_search_index_section(d, 2, 1, 2, &id, 9, &found, &entry, &run), MDB_ok);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(id, 20u);
+    ASSERT_EQ(MDB_search_index_section(d, 3, 3, 2, &id, 9, &found, &entry, &run), MDB_ok);
+    EXPECT_EQ(id, 40u);
+    ASSERT_EQ(MDB_search_index_section(d, 5, 3, 2, &id, 9, &found, &entry, &run), MDB_ok);
+    EXPECT_EQ(found, 0);
+}
+
+TEST(IndexLookups, CountriesListTheirSection24Items)
+{
+    Places_t places;
+    std::vector<MDB_index_item_type> items;
+    ASSERT_EQ(MDB_get_section29_items(&places.directory, 1, &items), MDB_ok);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].key, 2u);
+    EXPECT_EQ(items[1].values[0], 8u);
+    ASSERT_EQ(MDB_get_section29_items(&places.directory, 2, &items), MDB_ok);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].values[0], 9u);
+    std::uint32_t first = 0, last = 0;
+    ASSERT_EQ(MDB_find_equal_run(&places.directory, 2, items.data(), 1, &first, &last), MDB_ok);
+    EXPECT_EQ(MDB_get_section29_items(&places.directory, 3, &items), MDB_error);
+    EXPECT_TRUE(items.empty());
 }
 
 } // namespace
