@@ -3,6 +3,7 @@
 #include "gdi/Layer.h"
 #include "glo/Nonfatal.h"
 #include "map/MapRenderer.h"
+#include "map/testing/FixtureMap.h"
 #include "map/testing/GeneratedMap.h"
 #include "mat/MeasurementSystem.h"
 #include "thr/MessageLoop.h"
@@ -402,6 +403,47 @@ TEST(TileFlushTest, SettingsFontAndUnitsDiscardEveryTile)
     factory.OnUnitsChanged();
     EXPECT_EQ(TileFactory_t::GetFlushCount(), before + 1);
     factory.RemoveListener(&counter);
+}
+
+} // namespace
+} // namespace map
+
+namespace map {
+namespace {
+
+TEST(FixtureTileTest, AMapFileDrawsItsLakeRoadAndTownWithTheirLabels)
+{
+    mapfixture::Tile_t fixture;
+    fixture.levels = {{24, 2, 2}, {18, 1, 1}};
+    using mapfixture::Kind_t;
+    fixture.features = {
+        {Kind_t::Area, 0x3C, -1, "BLUE LAKE", {{0.001, 0.001}, {0.001, 0.05}, {0.05, 0.05}, {0.05, 0.001}}},
+        {Kind_t::Line, 0x01, -1, "", {{-0.05, 0.0005}, {-0.05, 0.06}}},
+        {Kind_t::Point, 0x04, -1, "HILLTOWN", {{0.011, 0.011}}},
+    };
+    auto source = std::make_shared<testing::GeneratedSource_t>();
+    source->Add(Product, testing::ReadFixtureMap(fixture));
+    SetMapSource(source);
+
+    std::vector<TileDescriptor_t> descriptors;
+    ComputeTileDescriptors(geo::Box_t{At(0.01, 0.01), At(0.01, 0.01)}, GetLevelResolution(Level), Level, 0, Product,
+                           geo::Box_t::World(), 0, descriptors);
+    Tile_t tile{descriptors.at(0), TileLayerFactory_t::Instance()};
+    tile.Render({});
+    EXPECT_EQ(tile.GetContent(), 24);
+    const auto& pixels = gdi::Layer_t::From(tile.GetImage()).GetDibSection();
+    const CosProjector_t projector{GetLevelResolution(Level), tile.GetDescriptor().centre,
+                                   gdi::RectF{0, 0, tile.GetDescriptor().pixelWidth, tile.GetDescriptor().pixelHeight}};
+    const auto inLake = projector.MapToScreen(At(0.01, 0.01));
+    EXPECT_EQ(pixels.PixelAt(static_cast<int>(inLake.x), static_cast<int>(inLake.y)), 0xFF97AFD5u);
+    std::vector<std::wstring> texts;
+    for (const auto& record : tile.GetLabeler().GetLinesAndAreas())
+        texts.push_back(record.text);
+    for (const auto& record : tile.GetLabeler().GetPoints())
+        texts.push_back(record.text);
+    std::ranges::sort(texts);
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"BLUE LAKE", L"HILLTOWN"})) << "as the map stores them, until shown";
+    SetMapSource(nullptr);
 }
 
 } // namespace
