@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -83,15 +84,20 @@ MDB_status_type ParseLevel(const std::uint8_t* r, const MDB_tree_part_type& tree
     level.lastColumnWidth = static_cast<std::uint16_t>(lastColumn);
     level.columns = static_cast<std::uint32_t>(columns);
     level.rows = static_cast<std::uint32_t>(rows);
+    // In 128 bits: a damaged header's counts and spacings overflow 64.
+    const auto wide = [](__int128 value) {
+        return static_cast<std::int64_t>(std::clamp<__int128>(value, std::numeric_limits<std::int64_t>::min() / 2,
+                                                              std::numeric_limits<std::int64_t>::max() / 2));
+    };
     const std::int64_t height =
-        (std::int64_t{level.tileHeight} * (level.rows - 1) + level.lastRowHeight) * level.latitudeSpacing;
+        wide((__int128{level.tileHeight} * (level.rows - 1) + level.lastRowHeight) * level.latitudeSpacing);
     const std::int64_t south = std::int64_t{level.bounds.north} - height;
     constexpr std::int64_t Pole = 0x40000000;
     if (level.bounds.north > Pole || level.bounds.north < -Pole || south > Pole || south < -Pole)
         return MDB_error;
     level.bounds.south = static_cast<std::int32_t>(south);
     const std::int64_t width =
-        (std::int64_t{level.tileWidth} * (level.columns - 1) + level.lastColumnWidth) * level.longitudeSpacing;
+        wide((__int128{level.tileWidth} * (level.columns - 1) + level.lastColumnWidth) * level.longitudeSpacing);
     const std::int64_t east = std::int64_t{level.bounds.west} + width;
     if (level.bounds.west == INT32_MIN && east > INT32_MAX)
         level.bounds.east = INT32_MAX;
