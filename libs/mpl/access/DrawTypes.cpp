@@ -2,6 +2,7 @@
 
 #include "glo/Encoding.h"
 #include "mpl/Errors.h"
+#include "mpl/access/impl/ProductRemoval.h"
 #include "tdb/ProductDir.h"
 #include "win/Path.h"
 
@@ -152,6 +153,7 @@ std::wstring DrawTypes_t::GetName(std::uint32_t labels, std::uint8_t language) c
 
 std::shared_ptr<const DrawTypes_t> GetCustomDrawTypes(std::uint32_t productId)
 {
+    impl::WatchProductRemovals();
     auto& kept = Kept();
     const std::lock_guard guard(kept.lock);
     const auto key = std::make_pair(std::this_thread::get_id(), productId);

@@ -3,6 +3,7 @@
 #include "glo/Bytes.h"
 #include "mpl/Errors.h"
 #include "mpl/Layout.h"
+#include "mpl/access/impl/ProductRemoval.h"
 #include "tdb/ProductDir.h"
 #include "win/Path.h"
 
@@ -88,6 +89,7 @@ std::wstring GetFamilyMapIndexPath(std::uint16_t familyId)
 
 std::shared_ptr<const FamilyMapIndex_t> GetFamilyMapIndex(std::uint16_t familyId)
 {
+    impl::WatchProductRemovals();
     auto& loaded = Loaded();
     const std::lock_guard guard(loaded.lock);
     if (loaded.index && loaded.familyId == familyId)

@@ -31,8 +31,9 @@ std::string EncodeFamilyMapIndex(const FamilyMapIndex_t& index);
 std::wstring GetFamilyMapIndexPath(std::uint16_t familyId);
 
 /// The family's index, in file order; empty for family 0 or a family without an index file. One family is kept
-/// loaded at a time; any thread may call. Throws `MapException_t` ("Looking for Family ID: " and the id) when the
-/// family is not installed, and as `ReadFamilyMapIndex`.
+/// loaded at a time, and forgotten when a product leaves the product directory; any thread may call. Throws
+/// `MapException_t` ("Looking for Family ID: " and the id) when the family is not installed, and as
+/// `ReadFamilyMapIndex`.
 std::shared_ptr<const FamilyMapIndex_t> GetFamilyMapIndex(std::uint16_t familyId);
 
 /// The entry of a map id; null when the index has none.

@@ -1,5 +1,7 @@
 #include "mpl/access/MapCache.h"
 
+#include "mpl/access/impl/ProductRemoval.h"
+
 namespace mpl {
 
 MapCache_t& MapCache_t::Instance()
@@ -11,6 +13,7 @@ MapCache_t& MapCache_t::Instance()
 std::shared_ptr<CachedMap_t> MapCache_t::Get(std::uint32_t productId, std::uint32_t mapId,
                                              const std::function<Map_t()>& open)
 {
+    impl::WatchProductRemovals();
     const auto key = std::uint64_t{productId} << 32 | mapId;
     {
         const std::lock_guard guard(lock_);

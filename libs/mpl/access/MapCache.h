@@ -11,7 +11,8 @@
 #include <string_view>
 
 // The process's cache of opened maps, by product and map id, for the readers that name maps by number (the search
-// index's map list). Any thread may call; a map it hands out is shared and used under its own lock.
+// index's map list). Any thread may call; a map it hands out is shared and used under its own lock. The maps of a
+// product that leaves the product directory leave the cache.
 
 namespace mpl {
 

@@ -110,6 +110,16 @@ TEST_F(InstalledProduct, TheFamilyMapIndexNamesTheProductAndTileOfEachMap)
         EXPECT_EQ(MdbUseIndexedMap(&directory, 3), 1u) << "map 1 is in no product of the family";
         EXPECT_THROW(MapDirectory_t(310, OpenFolderDatabase(win::FromSystemPath(folder.string())), "NONE"),
                      MdbException_t);
+
+        // The product leaves: its maps leave the cache, and its family has no index any more.
+        EXPECT_GT(MapCache_t::Instance().GetSize(), 0u);
+        try {
+            tdb::ProductDir_t::Instance().RemoveProduct(ProductId);
+        } catch (const tdb::NoProductsInstalled_t&) {
+            // The other tests of this program may have installed no further product.
+        }
+        EXPECT_EQ(MapCache_t::Instance().GetSize(), 0u);
+        EXPECT_THROW(GetFamilyMapIndex(310), MapException_t);
     });
 }
 
