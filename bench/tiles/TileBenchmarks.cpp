@@ -1,5 +1,6 @@
 #include "harness/Benchmark.h"
 #include "map/TileFactory.h"
+#include "map/testing/FixtureMap.h"
 #include "map/testing/GeneratedMap.h"
 #include "thr/MessageLoop.h"
 #include "win/SystemInfo.h"
@@ -17,42 +18,56 @@ constexpr std::uint32_t Product = 11;
 constexpr std::uint32_t Level = 6;
 constexpr int Side = 8;
 
-/// A dense product: a grid of streets, blocks and places over the view, so that each tile has real work.
+/// A dense product written by the map fixture and read through the map engine: a grid of streets, blocks and
+/// places over the view, so that each tile has real work.
 std::shared_ptr<map::testing::GeneratedSource_t> MakeProduct(const geo::Box_t& view)
 {
-    auto map = std::make_shared<map::testing::GeneratedMap_t>();
-    const double south = view.GetSouth(), west = view.GetWest();
-    const double height = view.GetNorth() - south, width = static_cast<double>(view.GetEast()) - west;
+    const double degree = 180.0 / 2147483648.0;
+    const double south = view.GetSouth() * degree, west = view.GetWest() * degree;
+    const double height = (view.GetNorth() - view.GetSouth()) * degree;
+    const double width = (static_cast<double>(view.GetEast()) - view.GetWest()) * degree;
+    mapfixture::Tile_t tile;
+    tile.south = south - height * 0.01;
+    tile.west = west - width * 0.01;
+    tile.north = south + height * 1.01;
+    tile.east = west + width * 1.01;
+    tile.levels = {{24, 8, 8}, {18, 1, 1}};
+    auto at = [&](double v, double u) { return mapfixture::Degrees_t{south + v * height, west + u * width}; };
+    using mapfixture::Kind_t;
     constexpr int Streets = 160;
-    auto at = [&](double v, double u) {
-        return geo::Position_t{static_cast<std::int32_t>(south + v * height),
-                               static_cast<std::int32_t>(west + u * width)};
-    };
-    std::uint32_t label = 1;
     for (int i = 0; i < Streets; ++i) {
         const double t = (i + 0.5) / Streets;
-        std::vector<geo::Position_t> across, down;
-        for (int k = 0; k <= 64; ++k) {
-            const double s = k / 64.0;
-            across.push_back(at(t + 0.002 * std::sin(40 * s + i), s));
-            down.push_back(at(s, t + 0.002 * std::cos(40 * s + i)));
+        // Streets in pieces of an eighth of the view, as a map's compiler cuts them at its subdivisions.
+        for (int piece = 0; piece < 8; ++piece) {
+            mapfixture::Feature_t across{Kind_t::Line, static_cast<std::uint32_t>(i % 10 == 0  ? 0x02
+                                                                                  : i % 3 == 0 ? 0x05
+                                                                                               : 0x06)};
+            auto down = across;
+            for (int k = 0; k <= 8; ++k) {
+                const double s = (piece * 8 + k) / 64.0;
+                across.points.push_back(at(t + 0.002 * std::sin(40 * s + i), std::min(s, 0.999)));
+                down.points.push_back(at(std::min(s, 0.999), t + 0.002 * std::cos(40 * s + i)));
+            }
+            across.label = "STREET " + std::to_string(i);
+            down.label = "AVENUE " + std::to_string(i);
+            tile.features.push_back(std::move(across));
+            tile.features.push_back(std::move(down));
         }
-        const std::uint16_t type = i % 10 == 0 ? 0x02 : i % 3 == 0 ? 0x05 : 0x06;
-        map->AddLine({type, 0, label, across}).AddLabel(label, L"STREET " + std::to_wstring(i));
-        ++label;
-        map->AddLine({type, 0, label, down}).AddLabel(label, L"AVENUE " + std::to_wstring(i));
-        ++label;
     }
     for (int i = 0; i < 40; ++i)
         for (int j = 0; j < 40; ++j) {
             const double v = (i + 0.1) / 40, u = (j + 0.1) / 40, d = 0.6 / 40;
-            const std::uint16_t type = (i + j) % 7 == 0 ? 0x3C : (i * j) % 5 == 0 ? 0x14 : 0x0A;
-            map->AddArea({type, 0, 0, {at(v, u), at(v, u + d), at(v + d, u + d), at(v + d, u)}});
-            map->AddPoint({{static_cast<std::uint16_t>(0x2A + (i + j) % 6), 0, label}, at(v + d / 2, u + d / 2)});
-            map->AddLabel(label++, L"PLACE " + std::to_wstring(i * 40 + j));
+            const std::uint32_t type = (i + j) % 7 == 0 ? 0x3C : (i * j) % 5 == 0 ? 0x14 : 0x0A;
+            tile.features.push_back(
+                {Kind_t::Area, type, -1, "", {at(v, u), at(v, u + d), at(v + d, u + d), at(v + d, u)}});
+            tile.features.push_back({Kind_t::Point,
+                                     static_cast<std::uint32_t>(0x2A + (i + j) % 6),
+                                     -1,
+                                     "PLACE " + std::to_string(i * 40 + j),
+                                     {at(v + d / 2, u + d / 2)}});
         }
     auto source = std::make_shared<map::testing::GeneratedSource_t>();
-    source->Add(Product, map);
+    source->Add(Product, map::testing::ReadFixtureMap(tile));
     return source;
 }
 
