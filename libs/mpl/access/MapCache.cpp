@@ -14,23 +14,23 @@ std::shared_ptr<CachedMap_t> MapCache_t::Get(std::uint32_t productId, std::uint3
                                              const std::function<Map_t()>& open)
 {
     impl::WatchProductRemovals();
-    const auto key = std::uint64_t{productId} << 32 | mapId;
+    const auto thread = std::this_thread::get_id();
+    const auto matches = [&](const Entry_t& entry) {
+        return entry.thread == thread && entry.productId == productId && entry.mapId == mapId;
+    };
     {
         const std::lock_guard guard(lock_);
         for (auto entry = maps_.begin(); entry != maps_.end(); ++entry)
-            if (entry->first == key) {
+            if (matches(*entry)) {
                 maps_.splice(maps_.begin(), maps_, entry);
-                return maps_.front().second;
+                return maps_.front().map;
             }
     }
-    // Opened without the lock: another thread may ask for other maps meanwhile.
+    // Opened without the lock: other threads may ask for their maps meanwhile.
     auto cached = std::make_shared<CachedMap_t>();
     cached->map = open();
     const std::lock_guard guard(lock_);
-    for (const auto& [present, map] : maps_)
-        if (present == key)
-            return map;
-    maps_.emplace_front(key, cached);
+    maps_.push_front({thread, productId, mapId, cached});
     while (maps_.size() > Capacity)
         maps_.pop_back();
     return cached;
@@ -39,7 +39,7 @@ std::shared_ptr<CachedMap_t> MapCache_t::Get(std::uint32_t productId, std::uint3
 void MapCache_t::RemoveProduct(std::uint32_t productId)
 {
     const std::lock_guard guard(lock_);
-    maps_.remove_if([&](const auto& entry) { return entry.first >> 32 == productId; });
+    maps_.remove_if([&](const Entry_t& entry) { return entry.productId == productId; });
 }
 
 void MapCache_t::Clear()

@@ -9,16 +9,16 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <thread>
 
 // The process's cache of opened maps, by product and map id, for the readers that name maps by number (the search
-// index's map list). Any thread may call; a map it hands out is shared and used under its own lock. The maps of a
-// product that leaves the product directory leave the cache.
+// index's map list). Any thread may call. A work area serves one thread at a time, so each thread is handed maps
+// of its own, which it alone uses. The maps of a product that leaves the product directory leave the cache.
 
 namespace mpl {
 
-/// A map of the cache with the lock that its users take.
+/// A map of the cache.
 struct CachedMap_t {
-    std::mutex lock;
     Map_t map;
 };
 
@@ -28,8 +28,8 @@ public:
 
     static MapCache_t& Instance();
 
-    /// The map, opened through `open` and kept when the cache lacks it; the least recently asked of more than
-    /// `Capacity` maps are dropped (their holders keep them). Throws what `open` throws.
+    /// The calling thread's map, opened through `open` and kept when the cache lacks it; the least recently asked of
+    /// more than `Capacity` maps are dropped (their holders keep them). Throws what `open` throws.
     std::shared_ptr<CachedMap_t> Get(std::uint32_t productId, std::uint32_t mapId, const std::function<Map_t()>& open);
 
     /// Drops the maps of the product.
@@ -40,7 +40,13 @@ public:
 private:
     MapCache_t() = default;
     mutable std::mutex lock_;
-    std::list<std::pair<std::uint64_t, std::shared_ptr<CachedMap_t>>> maps_; ///< most recent first
+    struct Entry_t {
+        std::thread::id thread;
+        std::uint32_t productId;
+        std::uint32_t mapId;
+        std::shared_ptr<CachedMap_t> map;
+    };
+    std::list<Entry_t> maps_; ///< most recent first
 };
 
 } // namespace mpl

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace mpl {
 namespace {
@@ -105,6 +106,13 @@ TEST_F(InstalledProduct, TheFamilyMapIndexNamesTheProductAndTileOfEachMap)
         EXPECT_EQ(directory.currentMap->mapId, 10000001u);
         EXPECT_EQ(MdbUseIndexedMap(&directory, 1), 0u);
         EXPECT_EQ(directory.currentMap, first) << "the second time the map comes from the cache";
+        const MDB_work_area_tag_type* onAnotherThread = nullptr;
+        std::thread([&] {
+            MapDirectory_t own(310, OpenFolderDatabase(win::FromSystemPath(folder.string())), "FIXTURE");
+            EXPECT_EQ(MdbUseIndexedMap(&own, 1), 0u);
+            onAnotherThread = own.currentMap;
+        }).join();
+        EXPECT_NE(onAnotherThread, first) << "each thread reads maps of its own";
         EXPECT_EQ(MdbUseIndexedMap(&directory, 4), 3u);
         EXPECT_EQ(MdbUseIndexedMap(&directory, 0), 3u);
         EXPECT_EQ(MdbUseIndexedMap(&directory, 3), 1u) << "map 1 is in no product of the family";
