@@ -30,13 +30,21 @@ public:
     virtual void StartMapSet() = 0;
 };
 
-/// Builds the image of the store's maps into the file at `path`, for a destination with that name and room
-/// (unknown when absent), advancing the progress by its work. `keepRouting` keeps the maps' routing data;
-/// `junctionViews` adds the maps' junction views to their index. When the image cannot be built the user is told
-/// and glo::ExitThread_t raised; a cancel raises glo::Terminate_t.
+/// Builds the image of the store's maps (its selected tiles, one `zgb::Map_t` each, and its map-set names) into the
+/// file at `path`, which is created or overwritten, for a destination with that display name and `available` bytes
+/// of room (unknown when absent). The image holds the tiles' subfiles (elevation only with `includeElevation`,
+/// routing only with `keepRouting`), the product list, and each family's search index and traffic table trimmed to
+/// the selected maps, with its sort table, secondary index and type file. `fillMedium` gives the map partition all
+/// the room of the image; `includeJunctionViews` counts the families' junction views, which the caller copies
+/// beside the image, in the room needed. Advances `progress` and tells `phases` as each stage begins.
+///
+/// When the image cannot be built for want of room or memory, the user is told through `messageBox` and
+/// glo::ExitThread_t raised; a cancel raises glo::Terminate_t or glo::ExitThread_t; a damaged or missing product
+/// raises what its readers raise. The file is then left as far as it was written; the temporary files of the
+/// indexes and traffic tables are gone in every case. Runs on the caller's thread.
 void CreateMapImage(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress, const thr::CancelRequested_t& cancel,
                     MapImagePhaseChangeIntf_t& phases, const std::wstring& path, zgb::Database_t& store,
-                    const std::wstring& destination, const glo::Optional_t<std::uint64_t>& available, bool whole,
-                    bool preProgrammed, bool junctionViews, bool keepRouting);
+                    const std::wstring& destination, const glo::Optional_t<std::uint64_t>& available,
+                    bool includeElevation, bool fillMedium, bool includeJunctionViews, bool keepRouting);
 
 } // namespace mic
