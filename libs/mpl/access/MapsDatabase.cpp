@@ -24,6 +24,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 
 namespace mpl {
 
@@ -65,7 +66,8 @@ std::shared_ptr<MapsDatabaseIntf_t> MakeFolderDatabase(const std::wstring& folde
 }
 
 /// The files in the root directory of an image's first partition, each read whole when opened: a tile's subfiles
-/// are small beside the memory of the program, and a copy leaves the image free for the next reader.
+/// are small beside the memory of the program, and a copy leaves the image free for the next reader. The copies of
+/// a map may open on other threads, so the image is read under a lock.
 class ImageMapsDatabase_t : public MapsDatabaseIntf_t {
 public:
     explicit ImageMapsDatabase_t(const std::wstring& path)
@@ -84,6 +86,7 @@ public:
 
     std::unique_ptr<MdbSourceIntf_t> OpenSubfile(std::string_view name) override
     {
+        const std::lock_guard guard(lock_);
         const auto root = disk_->GetPartition(0).GetRootDirectory();
         auto* buffer = FindNoCase(root, name);
         if (!buffer)
@@ -109,6 +112,7 @@ public:
 
     std::vector<std::string> ListSubfiles() const override
     {
+        const std::lock_guard guard(lock_);
         std::vector<std::string> names;
         const auto root = disk_->GetPartition(0).GetRootDirectory();
         for (auto& file : root)
@@ -130,6 +134,7 @@ private:
         return nullptr;
     }
 
+    mutable std::mutex lock_;
     glo::SmartPtr_t<dsk::Disk_t> disk_;
     bool containers_ = false;
 };
