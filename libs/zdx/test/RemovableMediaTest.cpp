@@ -14,6 +14,7 @@
 #include "zdx/testing/UserDataUnits.h"
 #include "zdx/userdata/ItemKinds.h"
 #include "zdx/userdata/UserDataFiles.h"
+#include "zdx/userdata/Workers.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,52 @@ TEST_F(RemovableMedia, TheMapSetFileComesOutOfAMapImageByItsExactName)
     support::WriteFile(image, std::string(4096, 'x'));
     EXPECT_THROW(card_->ExtractMapSetFile(win::FromSystemPath(image.native()), local.GetPath(), cancel),
                  MSTORBadStream_t);
+}
+
+TEST_F(RemovableMedia, AReceiveReadsTheMapsOfTheCardsImageAndSaysSoWhenItHasNone)
+{
+    const auto record = [](std::uint32_t map, const std::string& name) {
+        std::string payload;
+        const auto u32 = [&](std::uint32_t value) {
+            for (int shift = 0; shift < 32; shift += 8)
+                payload += static_cast<char>(value >> shift);
+        };
+        u32(1234);
+        u32(map);
+        for (const std::string& text : {std::string{"Region"}, name, std::string{"2026"}})
+            payload += text + '\0';
+        u32(7);
+        u32(0);
+        return std::string{"L"} + static_cast<char>(payload.size()) + static_cast<char>(payload.size() >> 8) + payload;
+    };
+    const auto writeImage = [&](const std::string& mapSet) {
+        const std::filesystem::path image = Folder() / "velmor" / "zmapsupp.img";
+        std::filesystem::create_directories(image.parent_path());
+        std::filesystem::remove(image);
+        const auto disk =
+            glo::MakeSmart<dsk::Disk_t>(glo::SmartPtr_t<dsk::Media_t>{new dsk::FileMedia_t{
+                                            win::FromSystemPath(image.native()), dsk::FileMedia_t::Mode_t::Create}},
+                                        8, dsk::GeometryForSize(1 << 20));
+        dsk::Partition_t& partition =
+            disk->CreatePartition(L"MAPS", dsk::PartitionSizeForFreeSectors(disk->GetFreeSectors()));
+        partition.FormatDefault();
+        dsk::File_t file{L"OSTRELPK.OPK", partition.GetRootDirectory(), dsk::File_t::Mode_t::Write};
+        file.Write(mapSet.data(), static_cast<std::uint32_t>(mapSet.size()));
+        file.Close();
+        disk->Flush();
+    };
+    zgb::Database_t store = testing::MakeStore();
+    RemovableMediaXferArgs_t args{&store, 1, {Maps}, root_};
+    writeImage(record(1, "North") + record(2, "South"));
+    ReceiveFromCard(args, messageBox_, cancel_, progress_);
+    EXPECT_EQ(store.GetMaps().size(), 2u);
+    EXPECT_TRUE(messageBox_.texts.empty());
+
+    writeImage("L\x40");
+    EXPECT_THROW(ReceiveFromCard(args, messageBox_, cancel_, progress_), glo::ExitThread_t);
+    EXPECT_TRUE(store.GetMaps().empty());
+    ASSERT_EQ(messageBox_.texts.size(), 1u);
+    EXPECT_EQ(messageBox_.texts[0], L"The selected device has no maps on it.");
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "zdx/DeviceFile.h"
 #include "zdx/Names.h"
 #include "zdx/Transfer.h"
+#include "zdx/gps/MapSet.h"
 #include "zdx/progress/ProgressThread.h"
 #include "zdx/removable/RemovableMedia.h"
 #include "zdx/removable/RemovableMediaFiles.h"
@@ -130,10 +131,6 @@ std::wstring MapFormatIdentifier(const zgb::Database_t& store)
         return names::Img2;
     return names::Img1;
 }
-
-/// The map-set file that a receive copied out of a map image is not read into the store's maps by this version;
-/// the maps of a unit are received as none.
-void ReadReceivedMapSet(const std::wstring&, zgb::Database_t&) {}
 
 /// The device path of the unit's user-data file of the format; raises glo::CommunicationsError_t without one.
 std::wstring UserDataLocation(const MSTORXferArgs_t& args, int format, int direction)
@@ -274,7 +271,8 @@ void ReceiveFromUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& message
             try {
                 transfer.ExtractMapSetFile(transfer.GetFullPath(location), local.GetPath(), cancel);
                 progress.Advance(1);
-                ReadReceivedMapSet(local.GetPath(), store);
+                if (!ReadMapSetFile(local.GetPath(), store))
+                    throw MSTORException_t{L"Cannot open the map set " + local.GetPath()};
                 progress.Advance(1);
             } catch (const MSTORBadStream_t&) {
                 store.ClearMaps();
@@ -388,7 +386,8 @@ void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t
             try {
                 MSDTransfer_t{args.root, args.root}.ExtractMapSetFile(image, local.GetPath(), cancel);
                 progress.Advance(1);
-                ReadReceivedMapSet(local.GetPath(), store);
+                if (!ReadMapSetFile(local.GetPath(), store))
+                    throw glo::Exception_t{L"Cannot open the map set " + local.GetPath()};
                 progress.Advance(1);
             } catch (const MSTORBadStream_t&) {
                 store.ClearMaps();
