@@ -93,11 +93,10 @@ std::string PointName(MDB_work_area_tag_type* w, MDB_point_type* point)
     return text;
 }
 
-/// The point's POI information; false without one (no information number, or an extended point, whose
-/// properties these records do not hold).
+/// The point's POI information; false without one.
 bool PoiInfo(MDB_work_area_tag_type* w, const MDB_point_type& point, MDB_poi_info_type& info, MDB_status_type& error)
 {
-    if (point.poiReference == MDB_none || (point.id & 0x8000))
+    if (point.poiReference == MDB_none)
         return false;
     const MDB_poi_point_type poi{point.type, point.poiReference, 0};
     const auto status = MDB_read_poi_info_plain(w, &info, &poi);

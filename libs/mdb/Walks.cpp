@@ -1,6 +1,7 @@
 #include "mdb/Arith.h"
 #include "mdb/Extended.h"
 #include "mdb/Features.h"
+#include "mdb/Poi.h"
 #include "mdb/PointGroups.h"
 #include "mdb/Subdivisions.h"
 
@@ -507,6 +508,7 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
             return status;
         const std::uint32_t flags = head[1];
         std::uint32_t size = 6;
+        std::uint32_t attributes = MDB_none;
         std::uint32_t label = 0;
         if (flags & 0x20) {
             if (left < 9)
@@ -521,6 +523,7 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
             if (start + size > 0xFFFFFFFF)
                 return MDB_error;
             auto at = static_cast<std::uint32_t>(start + size);
+            attributes = at;
             if (auto status =
                     MDB_read_object_attributes(w, MDB_point_kind, 0x100u + head[0], flags & 0x1F, &at, nullptr))
                 return status;
@@ -552,6 +555,7 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
             point->subtype = found.subtype;
             point->label = found.label;
             point->position = found.position;
+            point->poiReference = MDB_none;
             member = true;
             break;
         }
@@ -559,6 +563,8 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
         if (cursor.item++ != wanted)
             continue;
         point->type = static_cast<std::uint16_t>(0x100 + head[0]);
+        // The property record of an address-carrying point is its attribute block.
+        point->poiReference = MDB_poi_is_extended(point->type) ? attributes : MDB_none;
         point->subtype = static_cast<std::uint8_t>(flags & 0x1F);
         point->label = label;
         point->position = {FromCentre(s.centre.lat, S16(head + 4), s.bits),

@@ -1,6 +1,7 @@
 #include "mdb/Extended.h"
 #include "mdb/Features.h"
 #include "mdb/Labels.h"
+#include "mdb/Poi.h"
 
 #include "mpl/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
@@ -197,6 +198,43 @@ TEST(ExtendedObjects, PointsStepOverTheirAttributeBlocks)
         EXPECT_EQ(point.position.lat, written.placed[point.subtype].points[0].latitude);
     }
     EXPECT_EQ(subtypes, (std::vector<std::uint8_t>{0, 1, 2}));
+}
+
+TEST(ExtendedObjects, AddressPointsHaveTheirPropertiesInTheirAttributeBlock)
+{
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    // Least significant bit first: 22 bits of a name offset, a house number of the digit pairs 0x8C and 0x95
+    // ("11" and "1-"), and no street, city, ZIP or phone.
+    const std::uint64_t bits = 1ull << 22 | 0x8Cull << 23 | 0x95ull << 31;
+    std::string block = "\xF0\x0D";
+    for (int i = 0; i < 6; ++i)
+        block += static_cast<char>(bits >> (8 * i));
+    Feature_t point;
+    point.kind = Kind_t::ExtendedPoint;
+    point.type = 0x10B;
+    point.attributes = block;
+    point.points = {{0.01, 0.02}};
+    tile.features.push_back(point);
+    const auto written = mapfixture::WriteTile(tile);
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    for (const auto& [name, bytes] : written.files)
+        database.Add(name, bytes);
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    MDB_point_type found;
+    ASSERT_EQ(MDB_first_point_in_window(&w, &found, nullptr), MDB_ok);
+    ASSERT_NE(found.poiReference, MDB_none);
+    MDB_poi_info_type info;
+    const MDB_poi_point_type poi{found.type, found.poiReference, 0};
+    ASSERT_EQ(MDB_read_poi_info(&w, &info, &poi, MDB_label_narrow), MDB_ok);
+    EXPECT_STREQ(info.address, "111");
+    EXPECT_EQ(info.houseNumberLength, 3);
+    EXPECT_EQ(info.street, MDB_poi_none);
+    EXPECT_EQ(info.city, MDB_poi_none);
+    // A member of a point group is no record of its own.
+    const MDB_poi_point_type member{found.type, found.poiReference, 5};
+    EXPECT_EQ(MDB_read_poi_info(&w, &info, &member, 0), MDB_error);
 }
 
 TEST(ExtendedObjects, AttributeClassesFollowKindTypeAndSubtype)
