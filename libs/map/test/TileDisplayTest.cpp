@@ -85,14 +85,21 @@ void ShowTheLakeAndThenNoMap()
     EXPECT_EQ(CentrePixel(display), Lake);
     EXPECT_EQ(assembler.GetLabeler().GetPlacedCount(), 0u);
 
+    // A small pan inside the covered tiles at the same resolution asks for nothing.
+    const auto held = assembler.GetManager().GetHeldTiles().size();
+    collection.GetScale().SetCentre(At(47.0001, 8.0001));
+    EXPECT_EQ(assembler.GetManager().GetPendingCount(), 0u);
+    EXPECT_EQ(assembler.GetManager().GetHeldTiles().size(), held);
+    EXPECT_EQ(assembler.GetProgress(), 100u);
+
     // A pond across the edge between two tiles side by side: both propose its name, close together.
-    const auto& held = assembler.GetManager().GetHeldTiles();
-    const auto under = std::ranges::find_if(held, [&](const auto& entry) {
-        return std::ranges::any_of(held, [&](const auto& other) {
+    const auto& tiles = assembler.GetManager().GetHeldTiles();
+    const auto under = std::ranges::find_if(tiles, [&](const auto& entry) {
+        return std::ranges::any_of(tiles, [&](const auto& other) {
             return other.first.row == entry.first.row && other.first.column == entry.first.column + 1;
         });
     });
-    ASSERT_NE(under, held.end()) << "the view holds two tiles side by side";
+    ASSERT_NE(under, tiles.end()) << "the view holds two tiles side by side";
     const auto edge = under->first.box.GetEast();
     const auto latitude = under->first.centre.GetLatitude();
     const std::int32_t half = (under->first.box.GetEast() - under->first.box.GetWest()) / 16;
