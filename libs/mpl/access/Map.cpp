@@ -9,9 +9,12 @@
 #include "mpl/Callbacks.h"
 #include "mpl/Convert.h"
 #include "mpl/Errors.h"
+#include "mpl/Layout.h"
+#include "mpl/Units.h"
 #include "mpl/access/DrawTypes.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cwctype>
 #include <map>
@@ -640,6 +643,67 @@ std::wstring Map_t::GetAreaLabel(const Area_t& area, std::uint32_t flags)
 std::pair<std::wstring, std::uint32_t> Map_t::GetLabelAndId(const Point_t& point, std::uint32_t flags)
 {
     return {GetPointLabel(point, flags), point.labelId};
+}
+
+namespace {
+
+/// The number that a label holds, read as feet; empty when it holds none.
+glo::Optional_t<double> FeetInMetres(const std::wstring& label)
+{
+    std::string digits;
+    for (const auto c : label)
+        if ((c >= L'0' && c <= L'9') || c == L'-' || c == L'.')
+            digits.push_back(static_cast<char>(c));
+        else if (c != L' ')
+            return {};
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
+        return {};
+    return MdbUnitsConverter::ToMeters(value, MdbUnitsConverter::Feet);
+}
+
+bool IsOfType(const Feature_t& feature, std::uint32_t first, std::uint32_t last, std::uint32_t subtypes)
+{
+    return (feature.type >= first && feature.type <= last) ||
+           (feature.type == layout::ContourType && (subtypes >> (feature.subtype & 31) & 1));
+}
+
+constexpr std::uint8_t MarineDepth = 2;
+constexpr std::uint8_t MarineHeight = 3;
+
+} // namespace
+
+glo::Optional_t<double> Map_t::GetPointElevation(const Point_t& point)
+{
+    if (point.valueKind == MarineHeight)
+        return MdbUnitsConverter::ToMeters(point.value, point.valueCode);
+    if (point.type == layout::SpotHeightType)
+        return FeetInMetres(GetPointLabel(point, 0));
+    return {};
+}
+
+glo::Optional_t<double> Map_t::GetPointDepth(const Point_t& point)
+{
+    if (point.valueKind == MarineDepth)
+        return MdbUnitsConverter::ToMeters(point.value, point.valueCode);
+    if (point.type == layout::SoundingType)
+        return FeetInMetres(GetPointLabel(point, 0));
+    return {};
+}
+
+glo::Optional_t<double> Map_t::GetLineElevation(const Line_t& line)
+{
+    if (!IsOfType(line, layout::FirstLandContourType, layout::LastLandContourType, layout::LandContourSubtypes))
+        return {};
+    return FeetInMetres(GetLineLabel(line, 0));
+}
+
+glo::Optional_t<double> Map_t::GetLineDepth(const Line_t& line)
+{
+    if (!IsOfType(line, layout::FirstDepthContourType, layout::LastDepthContourType, layout::DepthContourSubtypes))
+        return {};
+    return FeetInMetres(GetLineLabel(line, 0));
 }
 
 bool Map_t::FindNearestPoints(const scposn_type& centre, std::vector<Nearest_t>& slots, std::wstring_view name)

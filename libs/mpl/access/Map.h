@@ -213,6 +213,14 @@ public:
     /// The label and its id.
     std::pair<std::wstring, std::uint32_t> GetLabelAndId(const Point_t& point, std::uint32_t flags);
 
+    /// Heights and depths in metres: a spot height's or sounding's number (stored in feet, as the labels of
+    /// contours are), or the marine value that a point carries; a land or depth contour's number. Empty for
+    /// features of other types and for a label that is no number.
+    glo::Optional_t<double> GetPointElevation(const Point_t& point);
+    glo::Optional_t<double> GetPointDepth(const Point_t& point);
+    glo::Optional_t<double> GetLineElevation(const Line_t& line);
+    glo::Optional_t<double> GetLineDepth(const Line_t& line);
+
     /// The points of the current criteria within the search circle, nearest first, at most `slots.size()`: each
     /// slot receives an id and a distance, and the slots left are set to id 0. A non-empty `name` keeps the
     /// points whose label begins with it, compared in upper case. True when anything was found.

@@ -3,6 +3,7 @@
 #include "mdb/Labels.h"
 #include "mpl/Convert.h"
 #include "mpl/Errors.h"
+#include "mpl/Units.h"
 #include "support/Sandbox.h"
 #include "tests/mapfixture/Tile.h"
 #include "win/Path.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace mpl {
 namespace {
@@ -250,6 +252,59 @@ TEST(MapRoads, ThePositionOnTheNearestRoadComesWithItsLineAndRoad)
     EXPECT_NEAR(onRoad.distance, 111, 10);
     EXPECT_EQ(map.GetLine(onRoad.lineId).type, 0x06);
     EXPECT_NE(onRoad.roadOffset, MDB_none);
+}
+
+} // namespace
+} // namespace mpl
+
+namespace mpl {
+namespace {
+
+TEST(MapValues, SpotHeightsSoundingsAndContoursGiveTheirNumbersInMetres)
+{
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    const auto add = [&](Kind_t kind, std::uint32_t type, std::string label, std::vector<mapfixture::Degrees_t> at) {
+        Feature_t feature;
+        feature.kind = kind;
+        feature.type = type;
+        feature.label = std::move(label);
+        feature.points = std::move(at);
+        tile.features.push_back(feature);
+    };
+    add(Kind_t::Point, 0x63, "1000", {{0.01, 0.01}});
+    add(Kind_t::Point, 0x62, "30", {{0.02, 0.01}});
+    add(Kind_t::Point, 0x2A, "INN", {{0.03, 0.01}});
+    add(Kind_t::Line, 0x21, "500", {{0.05, -0.1}, {0.05, 0.1}});
+    add(Kind_t::Line, 0x24, "60", {{0.06, -0.1}, {0.06, 0.1}});
+    auto database = std::make_shared<MemoryMapsDatabase_t>(false);
+    for (const auto& [name, bytes] : mapfixture::WriteTile(tile).files)
+        database->Add(name, bytes);
+    Map_t map(1, MapsDatabase_t(database), "12345678");
+    map.SelectLevelByBits(24);
+
+    std::map<std::uint16_t, Point_t> points;
+    for (const auto& point : map.SearchPoints(map.GetPointSearchParameters()))
+        points[point.type] = point;
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_DOUBLE_EQ(*map.GetPointElevation(points[0x63]), 304.8);
+    EXPECT_FALSE(map.GetPointDepth(points[0x63]));
+    EXPECT_DOUBLE_EQ(*map.GetPointDepth(points[0x62]), 9.144);
+    EXPECT_FALSE(map.GetPointElevation(points[0x2A]));
+
+    std::map<std::uint16_t, Line_t> lines;
+    for (const auto& line : map.SearchLines(map.GetLineSearchParameters()))
+        lines[line.type] = line;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(*map.GetLineElevation(lines[0x21]), 152.4);
+    EXPECT_FALSE(map.GetLineDepth(lines[0x21]));
+    EXPECT_DOUBLE_EQ(*map.GetLineDepth(lines[0x24]), 18.288);
+
+    Point_t marine;
+    marine.valueKind = 2;
+    marine.valueCode = MdbUnitsConverter::Fathoms;
+    marine.value = 3;
+    EXPECT_DOUBLE_EQ(*map.GetPointDepth(marine), 5.4864) << "a marine depth in its own unit";
 }
 
 } // namespace
