@@ -25,15 +25,15 @@ TEST(MassStorageMaps, ImagesOfTheDescribedAndTheFixedFoldersAreListedApartFromTh
     TestUnit_t unit{DescriptionOf(
         {DataType(
              "BaseMaps",
-             {DescribedFile("IMG", "<Path>Velmor</Path><BaseName>vmapbase</BaseName><FileExtension>img</FileExtension>",
+             {DescribedFile("IMG", "<Path>Velmor</Path><BaseName>zmapbase</BaseName><FileExtension>img</FileExtension>",
                             "InputToUnit")}),
          DataType("SupplementalMaps", {DescribedFile("IMG-Format1",
-                                                     "<Path>velmor/Maps</Path><BaseName>vmapsupp</BaseName>"
+                                                     "<Path>velmor/Maps</Path><BaseName>zmapsupp</BaseName>"
                                                      "<FileExtension>img</FileExtension>",
                                                      "InputToUnit")})})};
     const std::filesystem::path root = unit.GetFolder();
-    support::WriteFile(root / "Velmor" / "vmapbase.img", "base");
-    support::WriteFile(root / "Velmor" / "Maps" / "vmapsupp.img", std::string(300, 'm'));
+    support::WriteFile(root / "Velmor" / "zmapbase.img", "base");
+    support::WriteFile(root / "Velmor" / "Maps" / "zmapsupp.img", std::string(300, 'm'));
     support::WriteFile(root / "Velmor" / "old.IMG", "old");
     support::WriteFile(root / "Map" / "Extra.img", "extra");
     support::WriteFile(root / "Map" / "notes.txt", "text");
@@ -43,14 +43,14 @@ TEST(MassStorageMaps, ImagesOfTheDescribedAndTheFixedFoldersAreListedApartFromTh
     std::vector<std::wstring> images = unit.GetDevice().ListMapImages();
     std::ranges::sort(images);
     EXPECT_EQ(images, (std::vector<std::wstring>{Wide(root / "Map" / "Extra.img"),
-                                                 Wide(root / "Velmor" / "Maps" / "vmapsupp.img"),
+                                                 Wide(root / "Velmor" / "Maps" / "zmapsupp.img"),
                                                  Wide(root / "Velmor" / "old.IMG")}));
-    EXPECT_EQ(unit.GetDevice().ListBaseMapImages(), std::vector<std::wstring>{Wide(root / "Velmor" / "vmapbase.img")});
+    EXPECT_EQ(unit.GetDevice().ListBaseMapImages(), std::vector<std::wstring>{Wide(root / "Velmor" / "zmapbase.img")});
 
     // The image at the supplemental place is room for the next one.
     unit.GetTransfer().freeBytes = 1000;
     EXPECT_EQ(unit.GetDevice().GetMapCapacity(), 1300u);
-    std::filesystem::remove(root / "Velmor" / "Maps" / "vmapsupp.img");
+    std::filesystem::remove(root / "Velmor" / "Maps" / "zmapsupp.img");
     EXPECT_EQ(unit.GetDevice().GetMapCapacity(), 1000u);
 }
 
