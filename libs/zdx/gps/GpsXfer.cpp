@@ -1,23 +1,30 @@
 #include "zdx/gps/GpsXfer.h"
 
+#include "bin/fstream.h"
 #include "dio/Exception.h"
 #include "err/ProxyFatalDialog.h"
 #include "err/log/Nonfatal.h"
+#include "fil/File.h"
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/Numeric.h"
+#include "ioa/RegionInfo.h"
 #include "iog/Exception.h"
 #include "iog/store/Channel.h"
 #include "iol/Exception.h"
 #include "ios/SerialLink.h"
+#include "mic/MapImage.h"
 #include "thr/CancelRequested.h"
 #include "tui/Proxies.h"
+#include "win/SmartTempFile.h"
 #include "win/StructuredException.h"
 #include "zdx/Strings.h"
 #include "zdx/gps/Gps.h"
 #include "zdx/gps/Strings.h"
 #include "zdx/progress/ProgressThread.h"
 #include "zdx/progress/Strings.h"
+#include "zdx/search/DeviceSettings.h"
 #include "zdx/userdata/Strings.h"
 #include "zgb/Database.h"
 
@@ -144,11 +151,11 @@ private:
             iog::Channel_t channel{*link};
             if (const auto* serial = dynamic_cast<const ios::SerialLink_t*>(link.get()))
                 ShowBaudRate(*serial);
-            // Maps need the map-image builder and the map-set reader, which this program does not have: a unit's
-            // maps are named with what it cannot take.
+            // The unit's maps cannot be received: there is no way here to fetch its map-set file over the link.
+            // A receive names them with what the unit cannot give.
             ioa::Protocols_t protocols;
             for (const ioa::Protocol_t& entry : channel.GetProtocols().GetEntries())
-                if (!(entry.tag == 'A' && entry.number == 900))
+                if (!receiving || !(entry.tag == 'A' && entry.number == 900))
                     protocols.Append(entry);
             const ItemKinds_t kinds = SelectTransferKinds(args_.kinds, messages_, receiving, protocols);
             if (kinds.empty()) {
@@ -164,7 +171,7 @@ private:
             if (receiving)
                 Receive(channel, kinds, product, checked);
             else
-                Send(channel, *link, kinds, product, checked);
+                Send(channel, *link, kinds, product, checked, cancel);
         }
         progress->SetPhase(ioa::Phase_t::Finished, 0);
         shown->WaitUntilEnded();
@@ -210,7 +217,7 @@ private:
     }
 
     void Send(iog::Channel_t& channel, iol::Link_t& link, const ItemKinds_t& kinds, const ioa::ProductData_t& product,
-              GpsProgress_t& progress)
+              GpsProgress_t& progress, const thr::CancelRequested_t& cancel)
     {
         dialog_.SetTitle(win::ResourceString_t{userdata::strings::SendingTo}.Format(product.descriptions.front()));
         struct Timeout_t {
@@ -221,6 +228,10 @@ private:
         link.defaultTimeout = SendTimeout;
         zgb::Database_t& store = *args_.store;
         bool before = false;
+        if (kinds.contains(0)) {
+            SendMaps(channel, product, progress, cancel);
+            before = true;
+        }
         const auto step = [&](auto send) {
             if (before)
                 channel.Pause();
@@ -234,6 +245,46 @@ private:
         if (kinds.contains(4))
             step([&] { channel.SendTracks(store, progress); });
     }
+
+    /// The store's maps as one image in the unit's map memory.
+    void SendMaps(iog::Channel_t& channel, const ioa::ProductData_t& product, GpsProgress_t& progress,
+                  const thr::CancelRequested_t& cancel)
+    {
+        ioa::ZmapRgnInfo_t info;
+        channel.GetRegionInfo(info);
+        // A unit that sends no state of its memory is ready.
+        if (!CheckMapRegion(info, false, messages_))
+            throw glo::ExitThread_t{};
+        const std::size_t maps = args_.store->GetMaps().size();
+        if (maps > info.secondValue) {
+            messages_.Show(win::ResourceString_t{strings::TooManyMaps}.Format(std::to_wstring(maps - info.secondValue)),
+                           win::Buttons_t::Ok, win::Icon_t::Warning);
+            throw glo::ExitThread_t{};
+        }
+        const win::SmartTempFile_t image{L"tmp"};
+        MapPhases_t phases{progress};
+        const bool imageProtocol = channel.GetProtocols().SupportsProtocol({'A', 914});
+        mic::CreateMapImage(messages_, progress, cancel, phases, image.GetPath(), *args_.store,
+                            product.descriptions.front(), glo::Optional_t<std::uint64_t>{info.memorySize},
+                            imageProtocol, false, false, DeviceSettings_t::Instance().routeCalcData.Get());
+        bin::ifstream stream{image.GetPath()};
+        if (!stream)
+            throw glo::Exception_t{L""};
+        const auto size = glo::NumericCast<std::uint32_t>(fil::File_t{image.GetPath()}.GetSize());
+        channel.SendRegion(static_cast<std::int16_t>(info.region), size, stream, progress);
+    }
+
+    /// The stages of a map image as phases of the transfer.
+    class MapPhases_t final : public mic::MapImagePhaseChangeIntf_t {
+    public:
+        explicit MapPhases_t(GpsProgress_t& progress) : progress_{progress} {}
+        void StartIndex() override { progress_.SetPhase(ioa::Phase_t::BuildingIndex, 0); }
+        void StartTraffic() override { progress_.SetPhase(ioa::Phase_t::BuildingTraffic, 0); }
+        void StartMapSet() override { progress_.SetPhase(ioa::Phase_t::BuildingMapSet, 0); }
+
+    private:
+        GpsProgress_t& progress_;
+    };
 
     void ShowBaudRate(const ios::SerialLink_t& link)
     {

@@ -16,6 +16,7 @@ inline constexpr win::String_t CannotTransferEnd{
     L"\nEither the GPS does not support the items or %1$@ needs\nto be upgraded.\n\nPress OK to transfer the other "
     L"items you selected (if any).\n"};
 inline constexpr win::String_t SerialBaudRate{5740, L"Serial port baud rate is %1$@"};
+inline constexpr win::String_t TooManyMaps{5780, L"The map set contains %1$@ too many items to fit in the GPS."};
 inline constexpr win::String_t NoMapTransfer{5743, L"Your GPS does not support map transfer."};
 inline constexpr win::String_t NoMapMemory{
     5744, L"The required memory for storing maps is missing from your GPS.\n\nIf your GPS uses a programmable data "

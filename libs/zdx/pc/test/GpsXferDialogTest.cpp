@@ -36,7 +36,9 @@ Record_t D108(const std::string& name)
 
 /// A unit on USB that keeps waypoints and no routes, found as the search finds it.
 struct Unit_t {
-    explicit Unit_t(std::size_t waypoints = 1)
+    explicit Unit_t(std::size_t waypoints = 1,
+                    std::vector<simunit::Protocol_t> protocols = {{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}})
+        : unit{{.descriptions = {"Simulated Hiker Software Version 3.10"}, .protocols = std::move(protocols)}}
     {
         InstallGpsXferDialogs();
         const auto end = bus->Plug(Path);
@@ -78,8 +80,7 @@ struct Unit_t {
     }
 
     iou::testing::InstalledSocketBus_t bus;
-    simunit::Unit_t unit{{.descriptions = {"Simulated Hiker Software Version 3.10"},
-                          .protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
+    simunit::Unit_t unit;
     DevicePtr_t device;
     bool plugged = true;
 };
@@ -113,6 +114,32 @@ TEST(GpsXferDialog, ASelectionThatTheUnitCannotMoveEndsAfterTheMessage)
     ASSERT_EQ(script.GetMessages().size(), 1u);
     EXPECT_NE(script.GetMessages()[0].find(L"1. Routes\n2. Tracks\n"), std::wstring::npos);
     EXPECT_EQ(f.TurnOffs(), 0u);
+}
+
+TEST(GpsXferDialog, MapsGoOnlyToAUnitWithRoomForThemAndNothingElseGoesWhenTheyCannot)
+{
+    const struct {
+        std::uint8_t state;
+        std::uint16_t maxMaps;
+        const wchar_t* message;
+    } cases[] = {
+        {3, 10, L"The required memory for storing maps is missing from your GPS."},
+        {1, 10, L"Your GPS does not support map transfer."},
+        {0, 1, L"The map set contains 1 too many items to fit in the GPS."},
+    };
+    for (const auto& [state, maxMaps, message] : cases) {
+        Unit_t f{1, {{'L', 1}, {'A', 10}, {'A', 900}, {'A', 100}, {'D', 108}}};
+        f.unit.Reply(63, {{95, Bytes_t{}.U16(1).U16(maxMaps).U32(1 << 20).U8(state)}});
+        zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+        store.InsertMap(zgb::Map_t{1, L"North", 77, L"", L""});
+        store.InsertMap(zgb::Map_t{2, L"South", 77, L"", L""});
+        ModalScript_t script;
+        script.Answer(QMessageBox::Ok);
+        EXPECT_THROW(f.Gps().SendUserDataInDialog(store, {0, 1}), IncompleteTransfer_t);
+        ASSERT_EQ(script.GetMessages().size(), 1u);
+        EXPECT_TRUE(script.GetMessages()[0].starts_with(message)) << script.GetMessages()[0];
+        EXPECT_TRUE(f.unit.GetReceived().empty()) << "no waypoints either";
+    }
 }
 
 TEST(GpsXferDialog, AbortEndsWithoutAMessageOrAHang)
