@@ -139,6 +139,32 @@ TEST(MassStorageUserData, TheRoadOfTheProgressDialogSendsGpxAndEndsTheDialogWhen
     EXPECT_TRUE(dialog.ended);
 }
 
+TEST(MassStorageUserData, TracksComeFromTheFitnessHistoryAndAFileThatIsNoHistoryIsNamed)
+{
+    TestUnit_t unit{DescriptionOf(
+        {DataType("GPSData", {DescribedFile(Gpx, "<Path>Velmor/GPX</Path><BaseName>Current</BaseName>"
+                                                 "<FileExtension>gpx</FileExtension>")}),
+         DataType("FitnessHistory", {DescribedFile("http://velmor.example/xmlschemas/KorrimoDatabase/v2",
+                                                   "<Path>Velmor/History</Path><FileExtension>kwx</FileExtension>",
+                                                   "OutputFromUnit")})})};
+    ASSERT_TRUE(unit.GetDevice().HasCapability(CapReceiveTracks));
+    ASSERT_TRUE(unit.GetDevice().HasCapability(CapReceiveHistory));
+    const std::filesystem::path history = unit.GetFolder() / "Velmor" / "History";
+    std::filesystem::create_directories(history);
+    std::filesystem::copy_file(support::SourceFolder() / "examples" / "history.kwx", history / "a.kwx");
+    support::WriteFile(history / "b.kwx", "<not/>");
+
+    glo::AutoPtr_t<zgb::Database_t> received;
+    testing::RecordingProgressDlg_t dialog;
+    testing::RecordingMessageBox_t messageBox;
+    unit.GetDevice().ReceiveUserDataToStore(received, {Tracks}, dialog, messageBox, thr::CancelRequestedFunctor_t{});
+    EXPECT_FALSE(received->GetTracks().empty());
+    EXPECT_TRUE(received->GetWaypoints().empty());
+    ASSERT_EQ(messageBox.texts.size(), 1u);
+    EXPECT_NE(messageBox.texts[0].find(L"b.kwx"), std::wstring::npos);
+    EXPECT_FALSE(dialog.ended);
+}
+
 TEST(MassStorageUserData, AUnitWithoutAPlaceOrAFormatForUserDataRefusesASend)
 {
     zgb::Database_t store = testing::MakeStore();

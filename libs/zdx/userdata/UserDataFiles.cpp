@@ -165,14 +165,17 @@ void ReadKwxFiles(thr::Progress_t& progress, const std::wstring& pattern, const 
     }
     for (const std::wstring& path : files) {
         const win::SmartTempFile_t converted{L"tmp"};
+        // A file that is no history, whether the stylesheet or the reading of its result finds out, is named.
         try {
             xsl::TransformXml(path, converted.GetPath(), kwx::stylesheets::ToGpxForDevices);
+            AddGpxFile(progress, converted.GetPath(), store);
         } catch (const glo::XsltException_t&) {
             messageBox.Show(win::ResourceString_t{userdata::strings::FilesFailed}.Format(path), win::Buttons_t::Ok,
                             win::Icon_t::Warning);
-            continue;
+        } catch (const gpxex::InvalidGpxFile_t&) {
+            messageBox.Show(win::ResourceString_t{userdata::strings::FilesFailed}.Format(path), win::Buttons_t::Ok,
+                            win::Icon_t::Warning);
         }
-        AddGpxFile(progress, converted.GetPath(), store);
     }
     FilterStoreByItemKinds(store, kinds);
 }

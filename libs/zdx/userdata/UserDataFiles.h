@@ -53,8 +53,8 @@ void ReadGpxFile(thr::Progress_t& progress, const std::wstring& path, const Item
 
 /// Adds the tracks of the unit's KWX history files that the pattern names (its last name may hold "*") to the
 /// store, through their GPX form, and cuts the store to the kinds once at the end. A file that does not lie on
-/// the unit is passed over; one that cannot be turned into GPX is named to the user (string 8456) and the next one
-/// read.
+/// the unit is passed over; one that cannot be turned into GPX, or whose GPX cannot be read, is named to the user
+/// (string 8456) and the next one read.
 void ReadKwxFiles(thr::Progress_t& progress, const std::wstring& pattern, const ItemKinds_t& kinds,
                   zgb::Database_t& store, tui::MessageBoxIntf_t& messageBox, const MSTORTransferIntf_t& unit);
 
