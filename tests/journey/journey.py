@@ -684,6 +684,9 @@ class Journey:
         self.screen.click(self.screen.wait_find(pyatspi.ROLE_RADIO_BUTTON, "Replace existing user account", dialog,
                                                 "the choice to replace the account"))
         self.press(dialog, "Continue")
+        question = self.screen.wait_find(pyatspi.ROLE_LABEL, "The open user account",
+                                         what="the question whether to replace the open account")
+        self.press(question.parent, "Yes")
         self.acknowledge("Restore Completed", "the restore")
         wait_for("the deleted activity back in the database", lambda: self.account.count("Activities") ==
                  self.stored)
