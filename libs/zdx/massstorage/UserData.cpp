@@ -22,9 +22,9 @@
 #include "zdx/userdata/ItemKinds.h"
 #include "zdx/userdata/Strings.h"
 #include "zdx/userdata/TransferDialogs.h"
+#include "zdx/userdata/TransferScope.h"
 #include "zdx/userdata/UserDataFiles.h"
 #include "zgb/Database.h"
-#include "zgb/WaypointPreferences.h"
 
 namespace zdx {
 
@@ -33,28 +33,6 @@ namespace {
 constexpr int TransferPhase = static_cast<int>(ioa::Phase_t::UserData);
 constexpr int FinishedPhase = static_cast<int>(ioa::Phase_t::Finished);
 constexpr wchar_t NoKnownFormat[] = L"Device does not support any known file formats";
-
-/// Ends the transfer on every way out.
-class TransferScope_t {
-public:
-    TransferScope_t(MSTORTransferIntf_t& transfer, const VelmorDeviceFileIntf_t& description, int direction)
-        : transfer_(transfer)
-    {
-        transfer_.BeginTransfer(description, direction);
-    }
-    ~TransferScope_t()
-    {
-        try {
-            transfer_.EndTransfer();
-        } catch (...) {
-        }
-    }
-    TransferScope_t(const TransferScope_t&) = delete;
-    TransferScope_t& operator=(const TransferScope_t&) = delete;
-
-private:
-    MSTORTransferIntf_t& transfer_;
-};
 
 bool HasExtension(const std::wstring& path, std::wstring_view extension)
 {
@@ -105,12 +83,6 @@ std::wstring FirstLocation(const VelmorDeviceFileIntf_t& description, const wcha
     return paths.empty() ? std::wstring{} : paths.front();
 }
 
-zgb::Database_t* MakeReceiveStore()
-{
-    const zgb::WaypointPreferences_t& preferences = zgb::WaypointPreferences_t::Instance();
-    return new zgb::Database_t{preferences.GetDefaultNamePrefix(), preferences.GetMaxNameLength()};
-}
-
 /// Where a GPX file of the unit failed to parse, for the debug log.
 void LogGpxError(const std::wstring& devicePath, const std::wstring& device, const glo::Exception_t& failure)
 {
@@ -145,7 +117,7 @@ void VelmorMassStorage_t::SendUserDataFile(zgb::Database_t& store, const ItemKin
     RunFileStep(
         messageBox,
         [&] {
-            const TransferScope_t scope{*transfer_, *description_, ToUnit};
+            const MSTORTransferScope_t scope{*transfer_, *description_, ToUnit};
             if (HasUserDataKinds(kinds)) {
                 const glo::Optional_t<std::uint64_t> available = transfer_->GetAvailableSpace(devicePath);
                 const win::SmartTempFile_t local{L"tmp"};
@@ -187,7 +159,7 @@ void VelmorMassStorage_t::SendUserDataGpx(zgb::Database_t& store, const ItemKind
             messageBox,
             [&] {
                 DialogProgress_t progress{dialog, ToUnit, GetDescription()};
-                const TransferScope_t scope{*transfer_, *description_, ToUnit};
+                const MSTORTransferScope_t scope{*transfer_, *description_, ToUnit};
                 const win::SmartTempFile_t local{L"tmp"};
                 WriteGpxFile(store, kinds, local.GetPath(), cancel);
                 transfer_->CreateFolders(location);
@@ -217,7 +189,7 @@ void VelmorMassStorage_t::ReceiveUserData(zgb::Database_t& store, const ItemKind
                                           const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
                                           tui::MessageBoxIntf_t& messageBox)
 {
-    const TransferScope_t scope{*transfer_, *description_, FromUnit};
+    const MSTORTransferScope_t scope{*transfer_, *description_, FromUnit};
     if (!HasUserDataKinds(kinds))
         return;
     const bool adm = description_->SupportsFileIdentifier(names::GpsData, FromUnit, names::AdmImage);
@@ -304,7 +276,7 @@ zgb::Database_t& VelmorMassStorage_t::ReceiveUserDataToStore(glo::AutoPtr_t<zgb:
             messageBox,
             [&] {
                 DialogProgress_t progress{dialog, FromUnit, GetDescription()};
-                const TransferScope_t scope{*transfer_, *description_, FromUnit};
+                const MSTORTransferScope_t scope{*transfer_, *description_, FromUnit};
                 if (HasUserDataKinds(kinds)) {
                     const std::wstring location =
                         FirstLocation(*description_, names::GpsData, names::Gpx11, DefaultBaseName, FromUnit);

@@ -26,9 +26,9 @@
 #include "zdx/userdata/ItemKinds.h"
 #include "zdx/userdata/Strings.h"
 #include "zdx/userdata/TransferDialogs.h"
+#include "zdx/userdata/TransferScope.h"
 #include "zdx/userdata/UserDataFiles.h"
 #include "zgb/Database.h"
-#include "zgb/WaypointPreferences.h"
 
 namespace zdx {
 
@@ -96,12 +96,6 @@ glo::Optional_t<glo::Time_t> LastWriteTime(const MSTORTransferIntf_t& card, cons
     } catch (const win::Error_t& failure) {
         throw RemovableMediaDeviceError_t{failure};
     }
-}
-
-zgb::Database_t* MakeReceiveStore()
-{
-    const zgb::WaypointPreferences_t& preferences = zgb::WaypointPreferences_t::Instance();
-    return new zgb::Database_t{preferences.GetDefaultNamePrefix(), preferences.GetMaxNameLength()};
 }
 
 /// Reads a copied user-data file; a damaged image keeps what was read before the damage.

@@ -34,6 +34,7 @@
 #include "zdx/userdata/ItemKinds.h"
 #include "zdx/userdata/Strings.h"
 #include "zdx/userdata/TransferLadder.h"
+#include "zdx/userdata/TransferScope.h"
 #include "zdx/userdata/UserDataFiles.h"
 #include "zgb/Database.h"
 #include "zgb/Errors.h"
@@ -78,28 +79,6 @@ private:
     Phase index_;
     Phase traffic_;
     Phase mapSet_;
-};
-
-/// Ends the transfer on every way out.
-class TransferScope_t {
-public:
-    TransferScope_t(MSTORTransferIntf_t& transfer, const VelmorDeviceFileIntf_t& description, int direction)
-        : transfer_(transfer)
-    {
-        transfer_.BeginTransfer(description, direction);
-    }
-    ~TransferScope_t()
-    {
-        try {
-            transfer_.EndTransfer();
-        } catch (...) {
-        }
-    }
-    TransferScope_t(const TransferScope_t&) = delete;
-    TransferScope_t& operator=(const TransferScope_t&) = delete;
-
-private:
-    MSTORTransferIntf_t& transfer_;
 };
 
 void Warn(tui::MessageBoxIntf_t& messageBox, const std::wstring& text)
@@ -410,16 +389,16 @@ void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t
 
 void RunMSTORXfer(const MSTORXferArgs_t& args, const dio::UIAccessPoint_t& window, const win::Event_t& stop)
 {
-    RunWithProgress(MSTORProgressThread_t::Member, args.direction, ToInt(Phase_t::Done), ToInt(Phase_t::Initializing),
-                    window, stop,
-                    [&](tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel,
-                        thr::PhasedProgress_t<int>& progress) {
-                        const TransferScope_t scope{*args.transfer, *args.description, args.direction == 0 ? 0 : 1};
-                        if (args.direction == 0)
-                            SendToUnit(args, messageBox, cancel, progress);
-                        else
-                            ReceiveFromUnit(args, messageBox, cancel, progress);
-                    });
+    RunWithProgress(
+        MSTORProgressThread_t::Member, args.direction, ToInt(Phase_t::Done), ToInt(Phase_t::Initializing), window, stop,
+        [&](tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel,
+            thr::PhasedProgress_t<int>& progress) {
+            const MSTORTransferScope_t scope{*args.transfer, *args.description, args.direction == 0 ? 0 : 1};
+            if (args.direction == 0)
+                SendToUnit(args, messageBox, cancel, progress);
+            else
+                ReceiveFromUnit(args, messageBox, cancel, progress);
+        });
 }
 
 void RunRemovableMediaXfer(const RemovableMediaXferArgs_t& args, const dio::UIAccessPoint_t& window,
