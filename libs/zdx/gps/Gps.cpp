@@ -394,12 +394,6 @@ std::uint32_t UsbGps_t::GetUnitId()
     return link.GetUnitId();
 }
 
-SerialGps_t::SerialGps_t(std::wstring portName, const GpsIdentity_t& identity, const CapabilitiesFinderList_t& finders)
-    : portName_{std::move(portName)}, description_{identity.description}
-{
-    Init(identity.protocols, identity.productData, finders);
-}
-
 std::unique_ptr<iol::Link_t> SerialGps_t::CreateLink(thr::CancelRequested_t& cancel)
 {
     return std::make_unique<ios::SerialLink_t>(cancel, portName_);

@@ -239,13 +239,22 @@ public:
     const std::wstring& GetPortName() const { return portName_; }
     std::unique_ptr<iol::Link_t> CreateLink(thr::CancelRequested_t& cancel) override;
 
-    /// The transfers for which the unit would offer its choice of line rate.
+    /// The transfers for which the unit offers its choice of line rate for map uploads.
     bool HasSettingsPanel(const std::set<int>& capabilities) override;
     bool HasSettingsPanelFor(int capability) override;
+    /// The choice of the rate, made once and kept while its parent lives; it starts at the rate chosen last.
+    QWidget* GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent) override;
+    /// The rate chosen on the panel, which is remembered; 115200 without a panel.
+    std::uint32_t GetChosenBaudRate();
+
+    ~SerialGps_t() override;
 
 private:
+    struct SettingsPanel_t;
+
     std::wstring portName_;
     std::wstring description_;
+    std::unique_ptr<SettingsPanel_t> panel_;
 };
 
 } // namespace zdx

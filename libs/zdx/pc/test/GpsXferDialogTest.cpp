@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QProgressBar>
 
 namespace zdx {
@@ -170,6 +171,29 @@ TEST(GpsXferDialog, AUnitPulledOutSaysSoAndEnds)
     EXPECT_THROW(f.Gps().ReceiveUserDataInDialog({1}), IncompleteTransfer_t);
     ASSERT_EQ(script.GetMessages().size(), 1u);
     EXPECT_TRUE(script.GetMessages()[0].starts_with(L"There was an error communicating with your device."));
+}
+
+TEST(SerialGpsSettings, OfferTheRatesAndStartAtTheOneChosenLast)
+{
+    const GpsIdentity_t identity{L"Unit", {}, {}};
+    auto& chosen = DeviceSettings_t::Instance().serialBaudRate;
+    for (const auto& [stored, index] : {std::pair{L"38400", 2}, std::pair{L"", 0}, std::pair{L"4800", 0}}) {
+        chosen.Set(stored);
+        SerialGps_t unit{L"/dev/ttyS0", identity};
+        EXPECT_EQ(unit.GetChosenBaudRate(), 115200u) << "without the panel";
+        QWidget parent;
+        QWidget* panel = unit.GetSettingsPanel({0}, &parent);
+        EXPECT_EQ(unit.GetSettingsPanel({12}, &parent), panel);
+        auto& rates = Find<QComboBox>(*panel, "baudRate");
+        ASSERT_EQ(rates.count(), 5);
+        EXPECT_EQ(rates.currentIndex(), index);
+        rates.setCurrentIndex(3);
+        EXPECT_EQ(unit.GetChosenBaudRate(), 19200u);
+        EXPECT_EQ(chosen.Get(), L"19200");
+    }
+    chosen.Set(L"");
+    SerialGps_t unit{L"/dev/ttyS0", identity};
+    EXPECT_THROW(unit.GetSettingsPanel({2, 3}, nullptr), glo::Assert_t);
 }
 
 } // namespace
