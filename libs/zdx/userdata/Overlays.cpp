@@ -21,7 +21,9 @@ std::wstring GetKmlOverlayFolderOf(const std::wstring& root)
     while (!mount.empty() && (mount.back() == L'/' || mount.back() == L'\\'))
         mount.pop_back();
     const std::wstring last = MakeOverlayFileName(win::SplitPath_t{mount}.GetFullName());
-    return win::WithTrailingSlash(win::GetApplicationLocalDataFolder(OverlayFolder)) + last + L"/";
+    const std::wstring folder = win::WithTrailingSlash(win::GetApplicationLocalDataFolder(OverlayFolder)) + last + L"/";
+    win::CreateDirectories(folder);
+    return folder;
 }
 
 void LoadKmlOverlayFile(zgb::Database_t& store, const std::wstring& path, const std::wstring& overlayFolder)

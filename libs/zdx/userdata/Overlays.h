@@ -18,7 +18,7 @@ namespace zdx {
 inline constexpr std::uint32_t OverlayProgressTotal = 100;
 inline constexpr std::uint32_t OverlayProgressStep = 20;
 
-/// "DeviceKmlOverlays/" of the local data, then the last name of the unit's root and "/".
+/// "DeviceKmlOverlays/" of the local data, then the last name of the unit's root and "/"; made when missing.
 std::wstring GetKmlOverlayFolderOf(const std::wstring& root);
 
 /// Loads a KML or KMZ file of a unit as an overlay set of the store, unpacked below the folder in one of the file's
