@@ -2,6 +2,7 @@
 
 #include "glo/Exception.h"
 
+#include <exception>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ public:
 
 private:
     std::string reason_;
+};
+
+/// A trimming run stopped because its progress callback asked it to. Not an `Assert_t`: callers that turn failures
+/// of the table into messages let it pass.
+struct Abort_t : std::exception {
+    const char* what() const noexcept override { return "Traffic table trimming stopped"; }
 };
 
 } // namespace trf

@@ -325,14 +325,24 @@ void InfoTableRecord_t::Read(const Source_t& source, const CountryRecord_t& coun
 void InfoTableRecord_t::RemapMapInfos(const std::vector<std::uint32_t>& sourceMapIds,
                                       const std::vector<std::uint32_t>& newMapIds)
 {
+    std::vector<std::int64_t> newIndexOfSourceMap(sourceMapIds.size(), -1);
+    for (std::size_t i = 0; i < sourceMapIds.size(); ++i) {
+        const auto found = std::find(newMapIds.begin(), newMapIds.end(), sourceMapIds[i]);
+        if (found != newMapIds.end())
+            newIndexOfSourceMap[i] = found - newMapIds.begin();
+    }
+    RemapMapInfos(newIndexOfSourceMap);
+}
+
+void InfoTableRecord_t::RemapMapInfos(const std::vector<std::int64_t>& newIndexOfSourceMap)
+{
     for (auto entry = mapInfos.begin(); entry != mapInfos.end();) {
-        const auto found = entry->sourceMapIndex < sourceMapIds.size()
-                               ? std::find(newMapIds.begin(), newMapIds.end(), sourceMapIds[entry->sourceMapIndex])
-                               : newMapIds.end();
-        if (found == newMapIds.end()) {
+        const std::int64_t newIndex =
+            entry->sourceMapIndex < newIndexOfSourceMap.size() ? newIndexOfSourceMap[entry->sourceMapIndex] : -1;
+        if (newIndex < 0) {
             entry = mapInfos.erase(entry);
         } else {
-            entry->newMapIndex = static_cast<std::uint32_t>(found - newMapIds.begin());
+            entry->newMapIndex = static_cast<std::uint32_t>(newIndex);
             ++entry;
         }
     }

@@ -126,6 +126,9 @@ public:
     /// Drops the segments of maps that are not in the new list and renumbers the others.
     void RemapMapInfos(const std::vector<std::uint32_t>& sourceMapIds, const std::vector<std::uint32_t>& newMapIds);
 
+    /// The same with the new place of each source map index looked up once: -1 for a map that is not kept.
+    void RemapMapInfos(const std::vector<std::int64_t>& newIndexOfSourceMap);
+
     void Write(UTL::bit_buffer& buffer, std::int64_t newOffset, const Header_t& newHeader, std::uint32_t locationCount,
                std::uint32_t roadCount, std::uint32_t areaCount, std::uint32_t mapCount, bool shift);
 

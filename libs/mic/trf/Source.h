@@ -68,12 +68,14 @@ public:
     /// Country record i, with its record counts.
     CountryRecord_t ReadCountry(std::uint32_t index) const;
 
+    /// The info offset of map table record i, relative to the info area.
+    std::uint32_t ReadMapInfoOffset(std::uint32_t index) const;
+
     /// The map table position of the map whose range of info records holds the absolute file position.
     std::uint32_t FindHomeMap(std::uint32_t position) const;
 
 private:
     void ReadTables();
-    std::uint32_t ReadMapInfoOffset(std::uint32_t index) const;
 
     MDB_trf_type trf_;
     std::uint32_t fileSize_ = 0;

@@ -1,0 +1,417 @@
+#include "mic/test/Packer.h"
+#include "mic/trf/Assert.h"
+#include "mic/trf/Records.h"
+#include "mic/trf/Source.h"
+#include "mic/trf/Trimmer.h"
+
+#include "glo/Encoding.h"
+#include "support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace trf {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Packer_t;
+
+/// A source table of one country, described record by record and packed by hand. Every point info lists its map
+/// segments with explicit map indices; references are indices into the same country's tables.
+struct TableSpec_t {
+    struct Point_t {
+        std::uint16_t id = 0;
+        std::vector<std::uint32_t> maps; ///< source map indices
+        std::optional<std::uint32_t> firstPoint;
+        std::optional<std::uint32_t> road;
+        std::optional<std::uint32_t> area;
+        std::string label;
+    };
+    struct Road_t {
+        std::uint16_t id = 0;
+        std::optional<std::uint32_t> point;
+        std::optional<std::uint32_t> parent;
+    };
+
+    std::vector<std::uint32_t> mapIds;
+    /// The map table's info offsets, one per map; all 0 when empty.
+    std::vector<std::uint32_t> mapStarts;
+    std::vector<Point_t> points;
+    std::vector<Road_t> roads;
+    std::vector<std::uint16_t> areas;
+    /// Bytes of info area beyond the records, and of file beyond the country table.
+    std::uint32_t infoPadding = 0;
+    std::uint32_t filePadding = 0;
+
+    static constexpr std::uint32_t CoordinateWidth = 12;
+    static constexpr std::uint32_t ExtentWidth = 10;
+    static constexpr std::uint32_t LinkIdWidth = 8;
+    static constexpr std::uint32_t AsegWidth = 4;
+    static constexpr std::uint32_t BoxWidth = 8;
+
+    std::string Pack() const
+    {
+        const auto mapCount = static_cast<std::uint32_t>(mapIds.size());
+        std::string labels;
+        std::map<std::string, std::uint32_t> labelOffsets;
+        for (const Point_t& point : points) {
+            if (!point.label.empty() && !labelOffsets.contains(point.label)) {
+                labelOffsets[point.label] = static_cast<std::uint32_t>(labels.size());
+                labels += point.label + '\0';
+            }
+        }
+        const std::uint32_t labelBits = Bits(static_cast<std::uint32_t>(labels.size()));
+        const auto index = [](Packer_t& packer, std::uint32_t value, std::size_t count) {
+            packer.Put(value, Bytes(static_cast<std::uint32_t>(count)) * 8);
+        };
+
+        Packer_t info;
+        std::vector<std::uint32_t> pointInfos;
+        const std::uint32_t entryBits = 1 + Bits(mapCount) + 1 + LinkIdWidth + 2 * AsegWidth + 4 * BoxWidth;
+        const std::uint32_t entrySize = (entryBits + 7) / 8;
+        for (const Point_t& point : points) {
+            pointInfos.push_back(static_cast<std::uint32_t>(info.bytes.size()));
+            const std::uint32_t flags = (point.label.empty() ? 0 : 0x01) | (point.maps.empty() ? 0 : 0x02) |
+                                        (point.area ? 0x04 : 0) | (point.road ? 0x08 : 0) |
+                                        (point.firstPoint ? 0x10 : 0);
+            info.Put(flags, 8);
+            if (point.area)
+                index(info, *point.area, areas.size());
+            if (point.road)
+                index(info, *point.road, roads.size());
+            if (point.firstPoint)
+                index(info, *point.firstPoint, points.size());
+            if (!point.label.empty())
+                info.Put(0, 2).Put(labelOffsets.at(point.label), labelBits).Put(1, 1).Pad();
+            if (!point.maps.empty()) {
+                info.Put(1 | (AsegWidth - 1) << 1 | (BoxWidth - 1) << 6 | (entrySize - 1) << 11, 16);
+                for (std::size_t i = 0; i < point.maps.size(); ++i) {
+                    const std::size_t start = info.bytes.size();
+                    info.Put(i + 1 == point.maps.size() ? 1 : 0, 1).Put(point.maps[i], Bits(mapCount));
+                    info.Put(0, 1).Put(0x40 + i, LinkIdWidth).Put(1, AsegWidth).Put(2, AsegWidth);
+                    for (std::uint32_t corner = 0; corner < 4; ++corner)
+                        info.Put(corner, BoxWidth);
+                    info.Pad();
+                    while (info.bytes.size() < start + entrySize)
+                        info.Put(0, 8);
+                }
+            }
+        }
+        const auto roadBase = static_cast<std::uint32_t>(info.bytes.size());
+        std::vector<std::uint32_t> roadInfos;
+        for (const Road_t& road : roads) {
+            roadInfos.push_back(static_cast<std::uint32_t>(info.bytes.size()) - roadBase);
+            info.Put((road.point ? 0x20 : 0) | (road.parent ? 0x40 : 0), 8);
+            if (road.point)
+                index(info, *road.point, points.size());
+            if (road.parent)
+                info.Put(1, 3).Put(*road.parent, Bits(static_cast<std::uint32_t>(roads.size() - 1))).Pad();
+        }
+        const auto areaBase = static_cast<std::uint32_t>(info.bytes.size());
+        std::vector<std::uint32_t> areaInfos;
+        for (std::size_t area = 0; area < areas.size(); ++area) {
+            areaInfos.push_back(static_cast<std::uint32_t>(info.bytes.size()) - areaBase);
+            info.Put(0, 8);
+            for (std::uint32_t corner = 0; corner < 4; ++corner)
+                info.Put(0x100 + area, CoordinateWidth);
+            info.Pad();
+        }
+        info.bytes.append(infoPadding, '\0');
+        const auto infoSize = static_cast<std::uint32_t>(info.bytes.size());
+
+        std::uint32_t pointWidth = 1;
+        for (const std::uint32_t offset : pointInfos)
+            pointWidth = std::max(pointWidth, Bytes(offset));
+        Packer_t tables;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            tables.Put(points[i].id, 16)
+                .Put(pointInfos[i], pointWidth * 8)
+                .Put(i, CoordinateWidth)
+                .Put(7, CoordinateWidth)
+                .Pad();
+        const auto roadOffset = static_cast<std::uint32_t>(tables.bytes.size());
+        for (std::size_t i = 0; i < roads.size(); ++i)
+            tables.Put(roads[i].id, 16).Put(roadInfos[i], 8);
+        const auto areaOffset = static_cast<std::uint32_t>(tables.bytes.size());
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            tables.Put(areas[i], 16).Put(areaInfos[i], 8);
+        const auto tableSize = static_cast<std::uint32_t>(tables.bytes.size());
+
+        const std::uint32_t mapWidth = Bytes(infoSize);
+        Packer_t map;
+        for (std::size_t i = 0; i < mapIds.size(); ++i)
+            map.Put(mapStarts.empty() ? 0 : mapStarts[i], mapWidth * 8).Put(mapIds[i], 32);
+
+        Packer_t country;
+        if (!points.empty() || !roads.empty() || !areas.empty()) {
+            country.Put(0, 8).Put(3, 6).Put(9, 4).Put(CoordinateWidth - 1, 6);
+            for (std::uint32_t extent = 0; extent < 4; ++extent)
+                country.Put(extent, ExtentWidth);
+            const std::uint32_t tableWidth = Bytes(tableSize) * 8;
+            const std::uint32_t infoWidth = Bytes(infoSize) * 8;
+            country.Pad().Put(0, tableWidth).Put(2 + pointWidth + 3, 16);
+            country.Put(roadOffset, tableWidth).Put(3, 16).Put(areaOffset, tableWidth).Put(3, 16);
+            country.Put(pointWidth - 1, 8).Put(0, infoWidth).Put(roadBase, infoWidth).Put(areaBase, infoWidth);
+        }
+
+        const std::uint32_t labelOffset = Header_t::Size;
+        const std::uint32_t infoOffset = labelOffset + static_cast<std::uint32_t>(labels.size());
+        const std::uint32_t tableOffset = infoOffset + infoSize;
+        const std::uint32_t mapOffset = tableOffset + tableSize;
+        const std::uint32_t countryOffset = mapOffset + static_cast<std::uint32_t>(map.bytes.size());
+        const auto countrySize = static_cast<std::uint32_t>(country.bytes.size());
+        Packer_t header;
+        header.Put(Header_t::Size, 16).Text("VELMOR TRF").Put(1, 16).Text("seven..");
+        header.Put(ExtentWidth, 8).Put(LinkIdWidth, 8);
+        header.Put(tableOffset, 32).Put(tableSize, 32).Put(labelOffset, 32).Put(labels.size(), 32);
+        header.Put(0, 16).Put(infoOffset, 32).Put(infoSize, 32);
+        header.Put(countryOffset, 32).Put(countrySize, 16).Put(countrySize, 32);
+        header.Put(mapOffset, 32).Put(mapWidth + 4, 16).Put(map.bytes.size(), 32).Put(0xF3, 32);
+        return header.bytes + labels + info.bytes + tables.bytes + map.bytes + country.bytes +
+               std::string(filePadding, '\0');
+    }
+};
+
+Source_t OpenBytes(const std::string& bytes)
+{
+    return Source_t{mpl::MakeMemorySource(std::make_shared<const std::string>(bytes), 64)};
+}
+
+/// What a trimmed file holds, read back through the readers.
+struct ReadBack_t {
+    struct Point_t {
+        std::set<std::uint32_t> maps; ///< map ids
+        std::optional<std::uint16_t> firstPoint, road, area;
+        bool hasMapInfos = false;
+    };
+    std::vector<std::uint32_t> mapIds;
+    std::map<std::uint16_t, Point_t> points;
+    std::map<std::uint16_t, std::pair<std::optional<std::uint16_t>, std::optional<std::uint16_t>>> roads;
+    std::vector<std::uint16_t> areas;
+    CountryRecord_t country;
+    Header_t header;
+
+    explicit ReadBack_t(const Source_t& source) : mapIds(source.ReadMapIds()), header(source.GetHeader())
+    {
+        country = source.ReadCountry(0);
+        LabelSet_t labels;
+        std::vector<std::uint16_t> pointIds, roadIds;
+        for (std::uint32_t i = 0; i < country.locations.count; ++i) {
+            LocationRecord_t record;
+            record.Read(source, country, i);
+            pointIds.push_back(record.locationId);
+        }
+        for (std::uint32_t i = 0; i < country.roads.count; ++i) {
+            RoadRecord_t record;
+            record.Read(source, country, i);
+            roadIds.push_back(record.locationId);
+        }
+        for (std::uint32_t i = 0; i < country.areas.count; ++i) {
+            AreaRecord_t record;
+            record.Read(source, country, i);
+            InfoTableAreaRecord_t info;
+            info.Read(source, country, record, labels);
+            areas.push_back(record.locationId);
+        }
+        const auto at = [](const std::vector<std::uint16_t>& ids, Reference_t reference) {
+            return reference == NoReference ? std::optional<std::uint16_t>{} : ids.at(reference - 1);
+        };
+        for (std::uint32_t i = 0; i < country.locations.count; ++i) {
+            LocationRecord_t record;
+            record.Read(source, country, i);
+            InfoTableRecord_t info;
+            info.Read(source, country, record, labels);
+            Point_t& point = points[record.locationId];
+            for (const auto& entry : info.mapInfos)
+                point.maps.insert(mapIds.at(entry.sourceMapIndex));
+            point.hasMapInfos = info.flags & 0x02;
+            point.firstPoint = at(pointIds, info.firstLocationReference);
+            point.road = at(roadIds, info.roadReference);
+            if (info.areaReference != NoReference)
+                point.area = areas.at(info.areaReference - 1);
+        }
+        for (std::uint32_t i = 0; i < country.roads.count; ++i) {
+            RoadRecord_t record;
+            record.Read(source, country, i);
+            InfoTableRoadRecord_t info;
+            info.Read(source, country, record, labels);
+            roads[record.locationId] = {at(pointIds, info.locationReference), info.parentReference == NoReference
+                                                                                  ? std::optional<std::uint16_t>{}
+                                                                                  : roadIds.at(info.parentReference)};
+        }
+    }
+};
+
+/// Three maps (ids 100, 200, 300) and a fourth without points (400). P0 on 100 refers to P2 on 300, to road R0
+/// and area A1; P3 on 100 and 300 refers to R0 too; R0 refers to P3 and to its parent R1. R2 and P1 (on 200)
+/// stand alone.
+TableSpec_t ThreeMaps()
+{
+    TableSpec_t spec;
+    spec.mapIds = {100, 200, 300, 400};
+    spec.points = {{0x10, {0}, 2, 0, 1, "P0"},
+                   {0x11, {1}, {}, {}, {}, "P1"},
+                   {0x12, {2}, {}, {}, {}, ""},
+                   {0x13, {0, 2}, {}, 0, {}, "P3"}};
+    spec.roads = {{0x20, 3, 1}, {0x21, {}, {}}, {0x22, {}, {}}};
+    spec.areas = {0x30, 0x31, 0x32, 0x33, 0x34};
+    return spec;
+}
+
+struct Run_t {
+    fs::path path;
+    bool nothingWritten = false;
+    std::vector<int> percents;
+};
+
+Run_t Trim(const std::string& bytes, const std::vector<std::uint32_t>& mapIds)
+{
+    Run_t run;
+    run.path = support::MakeFolder() / "00000310.TRF";
+    const Source_t source = OpenBytes(bytes);
+    Trimmer_t trimmer{source};
+    trimmer.Trim(
+        glo::FromUtf8(run.path.string()), mapIds,
+        [](std::uint8_t percent, void* context) {
+            static_cast<Run_t*>(context)->percents.push_back(percent);
+            return true;
+        },
+        &run);
+    run.nothingWritten = trimmer.NothingWritten();
+    return run;
+}
+
+TEST(TrfTrimmer, KeepsThePointsOfTheKeptMapsWithWhatTheyReferTo)
+{
+    const Run_t run = Trim(ThreeMaps().Pack(), {300, 999, 100});
+    ASSERT_FALSE(run.nothingWritten);
+    EXPECT_EQ(run.percents.back(), 100);
+    const Source_t output = OpenBytes(support::ReadFile(run.path));
+    const ReadBack_t trimmed{output};
+
+    EXPECT_EQ(trimmed.mapIds, (std::vector<std::uint32_t>{100, 300}));
+    ASSERT_EQ(trimmed.points.size(), 3u) << "P1 lies on map 200 alone";
+    const auto& p0 = trimmed.points.at(0x10);
+    EXPECT_EQ(p0.maps, (std::set<std::uint32_t>{100})) << "a point on one map finds it through the map table";
+    EXPECT_EQ(p0.firstPoint, 0x12);
+    EXPECT_EQ(p0.road, 0x20);
+    EXPECT_EQ(p0.area, 0x31);
+    EXPECT_EQ(trimmed.points.at(0x12).maps, (std::set<std::uint32_t>{300}));
+    EXPECT_EQ(trimmed.points.at(0x13).maps, (std::set<std::uint32_t>{100, 300}));
+    EXPECT_EQ(trimmed.points.at(0x13).road, 0x20) << "one road for both points that refer to it";
+    ASSERT_EQ(trimmed.roads.size(), 2u);
+    EXPECT_EQ(trimmed.roads.at(0x20).first, 0x13);
+    EXPECT_EQ(trimmed.roads.at(0x20).second, 0x21);
+    EXPECT_EQ(trimmed.areas, (std::vector<std::uint16_t>{0x30, 0x31, 0x32, 0x33, 0x34}));
+    EXPECT_EQ(trimmed.header.GetFlags(), 0x73u) << "bits 0 and 1 set, bits 7 and up cleared";
+    EXPECT_EQ(trimmed.header.Get16(0), Header_t::Size);
+}
+
+TEST(TrfTrimmer, APointReferredToOnADroppedMapLeadsTheInfosUnderMapZero)
+{
+    const Run_t run = Trim(ThreeMaps().Pack(), {100});
+    ASSERT_FALSE(run.nothingWritten);
+    const Source_t output = OpenBytes(support::ReadFile(run.path));
+    const ReadBack_t trimmed{output};
+
+    EXPECT_EQ(trimmed.mapIds, (std::vector<std::uint32_t>{0, 100}));
+    EXPECT_EQ(output.ReadMapInfoOffset(0), 0u);
+    const auto& dropped = trimmed.points.at(0x12);
+    EXPECT_FALSE(dropped.hasMapInfos);
+    EXPECT_TRUE(dropped.maps.empty());
+    EXPECT_EQ(trimmed.points.at(0x13).maps, (std::set<std::uint32_t>{100}));
+    EXPECT_EQ(trimmed.points.at(0x10).firstPoint, 0x12);
+    EXPECT_EQ(trimmed.areas.size(), 5u);
+}
+
+TEST(TrfTrimmer, WritesNothingWithoutAPointOnAKeptMap)
+{
+    for (const std::vector<std::uint32_t>& mapIds : {std::vector<std::uint32_t>{999}, {400}, {}}) {
+        const Run_t run = Trim(ThreeMaps().Pack(), mapIds);
+        EXPECT_TRUE(run.nothingWritten);
+        EXPECT_FALSE(fs::exists(run.path));
+        ASSERT_FALSE(run.percents.empty());
+        EXPECT_EQ(run.percents.back(), 100);
+    }
+    TableSpec_t empty;
+    empty.mapIds = {100};
+    const Run_t none = Trim(empty.Pack(), {100});
+    EXPECT_TRUE(none.nothingWritten);
+    EXPECT_EQ(none.percents, std::vector<int>{0}) << "a source without points reports 0";
+}
+
+TEST(TrfTrimmer, AMapWithoutPointsStartsWhereTheNextGroupDoes)
+{
+    TableSpec_t spec = ThreeMaps();
+    spec.points[1].maps = {0};
+    const Run_t run = Trim(spec.Pack(), {100, 200, 300});
+    const Source_t output = OpenBytes(support::ReadFile(run.path));
+    ASSERT_EQ(output.ReadMapIds(), (std::vector<std::uint32_t>{100, 200, 300}));
+    EXPECT_EQ(output.ReadMapInfoOffset(0), 0u);
+    EXPECT_GT(output.ReadMapInfoOffset(2), 0u);
+    EXPECT_EQ(output.ReadMapInfoOffset(1), output.ReadMapInfoOffset(2));
+
+    // With no group after it, a map's range starts at the end of the info area.
+    const Run_t last = Trim(spec.Pack(), {100, 400});
+    const Source_t lastOutput = OpenBytes(support::ReadFile(last.path));
+    ASSERT_EQ(lastOutput.ReadMapIds(), (std::vector<std::uint32_t>{0, 100, 400}));
+    EXPECT_EQ(lastOutput.ReadMapInfoOffset(2), lastOutput.GetHeader().GetInfoAreaSize());
+}
+
+TEST(TrfTrimmer, PointInfoOffsetsWidenWithTheirSpan)
+{
+    TableSpec_t spec;
+    spec.mapIds = {100, 200};
+    for (std::uint16_t i = 0; i < 40; ++i)
+        spec.points.push_back({static_cast<std::uint16_t>(0x100 + i), {i < 2 ? 0u : 1u}, {}, {}, {}, ""});
+    const auto recordSize = [&](const std::vector<std::uint32_t>& mapIds) {
+        const Run_t run = Trim(spec.Pack(), mapIds);
+        const Source_t output = OpenBytes(support::ReadFile(run.path));
+        return std::pair{output.ReadCountry(0).locations.recordSize, output.GetHeader().GetInfoAreaSize()};
+    };
+    const auto [narrow, narrowInfo] = recordSize({100});
+    const auto [wide, wideInfo] = recordSize({100, 200});
+    ASSERT_LE(narrowInfo, 255u);
+    ASSERT_GT(wideInfo, 256u);
+    EXPECT_EQ(wide, narrow + 1);
+}
+
+TEST(TrfTrimmer, StopsWhenTheCallbackAsks)
+{
+    const std::string bytes = ThreeMaps().Pack();
+    const Source_t source = OpenBytes(bytes);
+    Trimmer_t trimmer{source};
+    EXPECT_THROW(trimmer.Trim(
+                     glo::FromUtf8((support::MakeFolder() / "x.trf").string()), {100},
+                     [](std::uint8_t, void*) { return false; }, nullptr),
+                 Abort_t);
+}
+
+TEST(TrfTrimmer, EstimatesTheShareOfTheKeptMapsWithATenthMore)
+{
+    TableSpec_t spec;
+    spec.mapIds = {7, 8};
+    spec.mapStarts = {0, 5000};
+    spec.infoPadding = 10000;
+    const std::string unpadded = spec.Pack();
+    spec.filePadding = 100000 - static_cast<std::uint32_t>(unpadded.size());
+    const std::string bytes = spec.Pack();
+    ASSERT_EQ(bytes.size(), 100000u);
+    const Source_t source = OpenBytes(bytes);
+    const Trimmer_t trimmer{source};
+    EXPECT_EQ(trimmer.EstimateSize({7}), 55000u);
+    EXPECT_EQ(trimmer.EstimateSize({7, 8}), 110000u);
+    EXPECT_EQ(trimmer.EstimateSize({9}), 0u);
+
+    TableSpec_t noInfos;
+    noInfos.mapIds = {7};
+    const Source_t empty = OpenBytes(noInfos.Pack());
+    EXPECT_EQ(Trimmer_t{empty}.EstimateSize({7}), 0u) << "an info area of 0 bytes";
+}
+
+} // namespace
+} // namespace trf

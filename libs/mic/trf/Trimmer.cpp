@@ -1,0 +1,59 @@
+#include "mic/trf/Trimmer.h"
+
+#include "mic/trf/Source.h"
+#include "mic/trf/TrimmerBackEnd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace trf {
+
+namespace {
+
+/// The estimate adds a tenth for what does not scale with the info records: labels, tables, headers. The factor
+/// is 1.1 as a single-precision value, as the estimate has always used it.
+constexpr double EstimateMargin = static_cast<double>(1.1f);
+
+} // namespace
+
+void Trimmer_t::Trim(const std::wstring& path, const std::vector<std::uint32_t>& mapIds, ProgressCallback_t callback,
+                     void* context)
+{
+    std::vector<std::uint32_t> sorted = mapIds;
+    std::ranges::sort(sorted);
+    TRF_TrimmerBackEnd_t backEnd{source_};
+    backEnd.Trim(path, sorted, callback, context);
+    nothingWritten_ = backEnd.NothingWritten();
+}
+
+std::uint32_t Trimmer_t::EstimateSize(const std::vector<std::uint32_t>& mapIds) const
+{
+    const std::uint32_t infoSize = source_.GetHeader().GetInfoAreaSize();
+    if (infoSize == 0)
+        return 0;
+    const double share = static_cast<double>(EstimateSelectedInfoBytes(source_, mapIds)) / infoSize;
+    const double bytes = std::trunc(std::trunc(source_.GetFileSize() * share) * EstimateMargin);
+    return static_cast<std::uint32_t>(std::min<double>(bytes, UINT32_MAX));
+}
+
+std::uint32_t EstimateSelectedInfoBytes(const Source_t& source, const std::vector<std::uint32_t>& mapIds)
+{
+    const std::set<std::uint32_t> selected(mapIds.begin(), mapIds.end());
+    const std::vector<std::uint32_t> ids = source.ReadMapIds();
+    const std::int64_t infoSize = source.GetHeader().GetInfoAreaSize();
+    // Each map's range runs to the next map's start; a table out of order counts nothing for the range that runs
+    // backwards.
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] != 0 && !selected.contains(ids[i]))
+            continue;
+        const std::int64_t start = source.ReadMapInfoOffset(static_cast<std::uint32_t>(i));
+        const std::int64_t end =
+            i + 1 < ids.size() ? source.ReadMapInfoOffset(static_cast<std::uint32_t>(i + 1)) : infoSize;
+        sum += std::max<std::int64_t>(end - start, 0);
+    }
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(sum, UINT32_MAX));
+}
+
+} // namespace trf
