@@ -78,6 +78,9 @@ public:
     }
 };
 
+/// What trying to open a product's detail maps found: one opens, none does, or their medium is gone.
+enum class DetailMapCheck_t { Openable, NoneOpenable, MediumUnavailable };
+
 /// Opens the maps of a product for one render. Several worker threads call it at once.
 class MapSourceIntf_t {
 public:
@@ -90,6 +93,10 @@ public:
     virtual std::uint32_t CountMaps(std::uint32_t /*productId*/, const geo::Box_t& /*box*/) const { return 0; }
     /// The bounds of the product's own map, for a product whose description states none.
     virtual geo::Box_t GetBounds(std::uint32_t /*productId*/) const { return geo::Box_t::World(); }
+    /// The resolution bits of the coarsest level of the product's own map; 0 when it cannot be opened.
+    virtual std::uint8_t GetTopLevelBits(std::uint32_t /*productId*/) const { return 0; }
+    /// Tries the product's detail maps in the order of its map index until one opens, and closes it again.
+    virtual DetailMapCheck_t CheckDetailMaps(std::uint32_t /*productId*/) const { return DetailMapCheck_t::Openable; }
     /// The calling thread lets go of what it opened of the product.
     virtual void ReleaseProduct(std::uint32_t /*productId*/) const {}
 };

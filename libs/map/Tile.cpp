@@ -192,8 +192,8 @@ Tile_t::Tile_t(const TileDescriptor_t& descriptor, gdi::LayerFactoryIntf_t& laye
 
 gdi::LayerIntf_t& Tile_t::GetImage() const
 {
-    glo::Assert(base_ != nullptr);
-    return *base_;
+    glo::Assert(canvas_ != nullptr);
+    return canvas_->GetLayer();
 }
 
 SimpleLabeler_t& Tile_t::GetLabeler() const
@@ -205,8 +205,9 @@ SimpleLabeler_t& Tile_t::GetLabeler() const
 void Tile_t::CreateLayers()
 {
     const gdi::SizeF size{descriptor_.pixelWidth, descriptor_.pixelHeight};
-    base_ = layers_.CreateLayer(size);
-    base_->GetRenderer().SetClipRect({0, 0, size.width, size.height});
+    canvas_ = glo::MakeAuto<TileCanvas_t>(layers_.CreateLayer(size));
+    canvas_->GetRenderer().SetClipRect({0, 0, size.width, size.height});
+    canvas_->SetDrawRect({0, 0, size.width, size.height});
     labeler_ = glo::MakeAuto<SimpleLabeler_t>(gdi::RectF{0, 0, size.width, size.height}, descriptor_.box);
 }
 
@@ -226,7 +227,7 @@ void Tile_t::Render(const TileRenderInput_t& input)
         return;
     static const DrawOrders_t noOrders = BuildDrawOrders(false);
     RenderContext_t context{
-        .canvas = base_->GetRenderer(),
+        .canvas = canvas_->GetRenderer(),
         .labeler = *labeler_,
         .projector = projector,
         .maps = maps,
@@ -288,7 +289,7 @@ void Tile_t::Read(bin::istream& stream)
     if (!stream)
         return;
     CreateLayers();
-    auto& pixels = gdi::Layer_t::From(*base_).GetDibSection();
+    auto& pixels = gdi::Layer_t::From(canvas_->GetLayer()).GetDibSection();
     const auto bytes = static_cast<std::size_t>(descriptor_.pixelWidth) * 4;
     const auto rows = static_cast<std::size_t>(descriptor_.pixelHeight);
     if (lineLayer != 0)
@@ -314,7 +315,7 @@ void Tile_t::SaveToDiskCache()
            << descriptor_.pixelHeight << descriptor_.detail << descriptor_.variant << content_;
     if (content_ != 0) {
         stream << std::uint8_t{0};
-        const auto& pixels = gdi::Layer_t::From(*base_).GetDibSection();
+        const auto& pixels = gdi::Layer_t::From(canvas_->GetLayer()).GetDibSection();
         const auto width = static_cast<int>(descriptor_.pixelWidth);
         for (int y = 0; y < static_cast<int>(descriptor_.pixelHeight); ++y)
             stream.Write(pixels.GetPixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),

@@ -8,6 +8,7 @@
 #include "glo/SmartPtr.h"
 #include "map/Labeler.h"
 #include "map/Tables.h"
+#include "map/TileCanvas.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -102,7 +103,7 @@ public:
     std::uint8_t GetContent() const { return content_; }
     /// Asserts a base layer.
     gdi::LayerIntf_t& GetImage() const;
-    bool HasImage() const { return base_ != nullptr; }
+    bool HasImage() const { return canvas_ != nullptr; }
     SimpleLabeler_t& GetLabeler() const;
     gdi::LayerFactoryIntf_t& GetLayerFactory() const { return layers_; }
 
@@ -112,7 +113,7 @@ public:
 private:
     TileDescriptor_t descriptor_;
     std::uint8_t content_ = 0;
-    glo::AutoPtr_t<gdi::LayerIntf_t> base_;
+    glo::AutoPtr_t<TileCanvas_t> canvas_;
     glo::AutoPtr_t<SimpleLabeler_t> labeler_;
     gdi::LayerFactoryIntf_t& layers_;
 };

@@ -1,6 +1,7 @@
 #include "map/TileManager.h"
 
 #include "glo/Assert.h"
+#include "glo/Exception.h"
 #include "map/DisplaySettings.h"
 #include "map/MapContent.h"
 #include "map/Scale.h"
@@ -10,6 +11,9 @@
 namespace map {
 
 namespace {
+
+/// The medium of a product's detail maps went away while they were being checked.
+GLO_EXCEPTION(DetailedMapCheckFailed_t, glo::Exception_t);
 
 constexpr float SmallestScreen = 1.1920929e-7F;
 
@@ -50,9 +54,30 @@ void TileManager_t::ClearAll()
     listener_.OnTilesCleared();
 }
 
-bool TileManager_t::UseDetailMaps() const
+bool TileManager_t::DetailedMapsApply() const
 {
-    return DisplaySettings_t::Instance().GetDrawDetailedMaps();
+    if (!DisplaySettings_t::Instance().GetDrawDetailedMaps())
+        return false;
+    const auto bits = ComputeResolutionBits(scale_.GetProjector());
+    return bits > baseTopBits_ || bits >= selection_.GetProduct().GetDetailThreshold();
+}
+
+bool TileManager_t::CheckDetailedMaps()
+{
+    if (!DetailedMapsApply())
+        return false;
+    if (!detailCheckPending_)
+        return true;
+    switch (GetMapSource()->CheckDetailMaps(selection_.GetProduct().GetProductId())) {
+    case DetailMapCheck_t::Openable:
+        detailCheckPending_ = false;
+        return true;
+    case DetailMapCheck_t::NoneOpenable:
+        return false;
+    case DetailMapCheck_t::MediumUnavailable:
+        break;
+    }
+    throw DetailedMapCheckFailed_t{};
 }
 
 void TileManager_t::Update(bool force)
@@ -65,7 +90,13 @@ void TileManager_t::Update(bool force)
         return;
     }
     const auto& product = selection_.GetProduct();
-    const bool compose = UseDetailMaps();
+    bool compose = false;
+    try {
+        compose = CheckDetailedMaps();
+    } catch (const DetailedMapCheckFailed_t&) {
+        // The medium of the detail maps is gone: the display stays as it is until it returns.
+        return;
+    }
     const double resolution = projector.GetScale();
     std::vector<TileDescriptor_t> needed;
     const auto covered =
@@ -165,8 +196,17 @@ void TileManager_t::Reload()
 
 void TileManager_t::OnProductSelectionChanged()
 {
-    if (selection_.HasProduct() && selection_.GetProduct().GetProductId() != 0)
-        TileQueueManager_t::Instance().SelectProduct(selection_.GetProduct().GetProductId(), false);
+    // The assembler also calls this before any product is chosen; the update then clears the display.
+    const auto source = GetMapSource();
+    if (selection_.HasProduct() && selection_.GetProduct().GetProductId() != 0 && source) {
+        const auto& product = selection_.GetProduct();
+        baseTopBits_ = source->GetTopLevelBits(product.GetProductId());
+        detailCheckPending_ = product.ChecksDetail();
+        // Products of type code 1 hold so many maps that their compose tiles share a budget.
+        TileQueueManager_t::Instance().SelectProduct(product.GetProductId(), product.GetProductTypeCode() == 1);
+    } else {
+        detailCheckPending_ = false;
+    }
     Update(true);
 }
 

@@ -64,7 +64,12 @@ public:
 
 private:
     void ClearAll();
-    bool UseDetailMaps() const;
+    /// Whether the view asks for detail maps: "DrawDetailedMaps" is on and the base map alone is too coarse or the
+    /// product's detail threshold is reached.
+    bool DetailedMapsApply() const;
+    /// `DetailedMapsApply`, and for a product that asks for it, one of its detail maps opens. Throws
+    /// `DetailedMapCheckFailed_t` when their medium is gone.
+    bool CheckDetailedMaps();
 
     TileManagerListener_t& listener_;
     tdb::ProductSelection_t& selection_;
@@ -76,6 +81,8 @@ private:
     DescriptorSet_t pending_;
     geo::Box_t covered_;
     double lastResolution_ = 0;
+    bool detailCheckPending_ = false;
+    std::uint8_t baseTopBits_ = 0;
 };
 
 } // namespace map

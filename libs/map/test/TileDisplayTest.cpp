@@ -4,6 +4,7 @@
 #include "gdi/intf/RenderIntf.h"
 #include "map/Display.h"
 #include "map/DisplayCollection.h"
+#include "map/DisplaySettings.h"
 #include "map/testing/GeneratedMap.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
@@ -12,6 +13,8 @@
 #include "thr/MessageLoop.h"
 #include "win/Folders.h"
 #include "win/Path.h"
+#include "win/RegValue.h"
+#include "win/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +134,89 @@ void ShowTheLakeAndThenNoMap()
 TEST(TileDisplayTest, AProductsTilesArriveWithTheirLabelsAndWithoutAProductNothingIsDrawn)
 {
     support::InFreshProcess([] { ShowTheLakeAndThenNoMap(); });
+}
+
+/// The generated maps, with the coarsest bits of the base map and the detail check under the test's control.
+class CheckedSource_t final : public MapSourceIntf_t {
+public:
+    std::vector<std::shared_ptr<const MapContentIntf_t>> OpenMaps(std::uint32_t productId, const geo::Box_t& box,
+                                                                  std::uint8_t bits, bool compose) const override
+    {
+        return maps.OpenMaps(productId, box, bits, compose);
+    }
+    std::uint8_t GetTopLevelBits(std::uint32_t) const override { return topBits; }
+    DetailMapCheck_t CheckDetailMaps(std::uint32_t) const override
+    {
+        ++checks;
+        return DetailMapCheck_t::Openable;
+    }
+
+    testing::GeneratedSource_t maps;
+    std::uint8_t topBits = 0;
+    mutable int checks = 0;
+};
+
+bool AllCompose(Assembler_t& assembler, bool compose)
+{
+    const auto& held = assembler.GetManager().GetHeldTiles();
+    return !held.empty() &&
+           std::ranges::all_of(held, [&](const auto& entry) { return entry.first.compose == compose; });
+}
+
+void WaitForTiles(Assembler_t& assembler)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while ((assembler.GetProgress() < 100 || assembler.GetManager().GetHeldTiles().empty()) &&
+           std::chrono::steady_clock::now() < deadline)
+        thr::PumpMessagesUntil(std::min(deadline, std::chrono::steady_clock::now() + 20ms));
+}
+
+TEST(TileDisplayTest, DetailMapsAreComposedOnlyWhenTheSettingAndTheViewAskForThem)
+{
+    support::InFreshProcess([] {
+        InstallProduct();
+        auto source = std::make_shared<CheckedSource_t>();
+        auto map = std::make_shared<testing::GeneratedMap_t>();
+        map->AddArea({0x3C, 0, 0, {At(46, 7), At(46, 9), At(48, 9), At(48, 7)}});
+        source->maps.Add(Product, map);
+        SetMapSource(source);
+
+        DisplayCollection_t collection;
+        Display_t display{collection, [](const gdi::SizeF& size) {
+                              return glo::MakeAuto<gdi::Layer_t>(size, gdi::LayerKind_t::Software);
+                          }};
+        collection.AddDisplay(display);
+        display.Initialise(Screen);
+        collection.GetScale().SetScaleIndex(12);
+        collection.SetProduct(Product, View_t{collection.GetScale().GetProjector().GetScale(), At(47, 8), 0});
+        CentrePixel(display);
+        auto& assembler = TilesOf(display).GetAssembler();
+        WaitForTiles(assembler);
+        EXPECT_TRUE(AllCompose(assembler, true)) << "the view needs more than the base map's coarsest bits";
+        EXPECT_EQ(source->checks, 0) << "a product on the base map's own file system is not checked";
+
+        // The base map is as fine as the view and the product's threshold is far: the base map alone serves.
+        source->topBits = 32;
+        assembler.OnProductSelectionChanged();
+        CentrePixel(display);
+        WaitForTiles(assembler);
+        const bool thresholdReached = ComputeResolutionBits(collection.GetScale().GetProjector()) >=
+                                      tdb::ProductDir_t::Instance().GetProduct(Product).GetDetailThreshold();
+        EXPECT_TRUE(AllCompose(assembler, thresholdReached));
+
+        // "DrawDetailedMaps" off: no tile composes, whatever the view.
+        source->topBits = 0;
+        win::RegValue_t<bool>{win::ApplicationSettingsKey(), L"DrawDetailedMaps", true}.Set(false);
+        DisplaySettings_t::Instance().Reload();
+        CentrePixel(display);
+        WaitForTiles(assembler);
+        EXPECT_TRUE(AllCompose(assembler, false));
+        EXPECT_EQ(CentrePixel(display), Lake);
+
+        collection.RemoveDisplay(display);
+        SetMapSource(nullptr);
+        TileQueueManager_t::Instance().Shutdown();
+    });
 }
 
 TEST(CopyLayerPixelsTest, StaysInsideBothLayers)

@@ -1,5 +1,6 @@
 #include "mpl/source/ProductMapSource.h"
 
+#include "fil/FileError.h"
 #include "glo/Assert.h"
 #include "mdb/Labels.h"
 #include "mpl/Convert.h"
@@ -192,6 +193,47 @@ geo::Box_t ProductMapSource_t::GetBounds(std::uint32_t productId) const
             }
         }
     return geo::Box_t::World();
+}
+
+std::uint8_t ProductMapSource_t::GetTopLevelBits(std::uint32_t productId) const
+{
+    if (!tdb::ProductDir_t::Instance().HasProduct(productId))
+        return 0;
+    for (const auto& data : GetProductMaps(productId))
+        if (data.isBaseMap) {
+            try {
+                return Open(productId, data, 0)->GetMap().GetTopLevelBits();
+            } catch (const glo::Assert_t&) {
+                throw;
+            } catch (const glo::Exception_t&) {
+                break;
+            }
+        }
+    return 0;
+}
+
+map::DetailMapCheck_t ProductMapSource_t::CheckDetailMaps(std::uint32_t productId) const
+{
+    if (!tdb::ProductDir_t::Instance().HasProduct(productId))
+        return map::DetailMapCheck_t::NoneOpenable;
+    const auto& product = tdb::ProductDir_t::Instance().GetProduct(productId);
+    const thr::CancelRequestedFunctor_t never;
+    for (const auto& data : GetProductMaps(productId)) {
+        if (data.isBaseMap)
+            continue;
+        try {
+            const Map_t opened{productId, OpenTileDatabase(product, data.name, {}, nullptr, never), data.name};
+            if (opened.IsOpen())
+                return map::DetailMapCheck_t::Openable;
+        } catch (const fil::MediaUnavailable_t&) {
+            return map::DetailMapCheck_t::MediumUnavailable;
+        } catch (const glo::Assert_t&) {
+            throw;
+        } catch (const glo::Exception_t&) {
+            // This tile is missing or damaged; another may still open.
+        }
+    }
+    return map::DetailMapCheck_t::NoneOpenable;
 }
 
 void ProductMapSource_t::ReleaseProduct(std::uint32_t productId) const

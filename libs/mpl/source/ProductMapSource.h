@@ -53,6 +53,11 @@ public:
     std::uint32_t CountMaps(std::uint32_t productId, const geo::Box_t& box) const override;
     /// The box of the product's base map; the world when it has none or it cannot be opened.
     geo::Box_t GetBounds(std::uint32_t productId) const override;
+    /// Of the product's base map; 0 when it has none or it cannot be opened.
+    std::uint8_t GetTopLevelBits(std::uint32_t productId) const override;
+    /// Opens the product's detail tiles in the description's order until one opens; a tile that fails as a map is
+    /// passed over, a medium that is gone ends the check.
+    map::DetailMapCheck_t CheckDetailMaps(std::uint32_t productId) const override;
     void ReleaseProduct(std::uint32_t productId) const override;
 };
 

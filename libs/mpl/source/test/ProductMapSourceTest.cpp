@@ -77,5 +77,31 @@ TEST_F(ProductMapSource, OpensTheBaseMapAndTheTilesOfTheBoxAndReadsThemForTheRen
     });
 }
 
+TEST_F(ProductMapSource, TellsTheBaseMapsCoarsestBitsAndWhetherADetailTileOpens)
+{
+    support::InFreshProcess([] {
+        const ProductMapSource_t source;
+        EXPECT_EQ(source.GetTopLevelBits(ProductId), 16) << "the empty level above the 18-bit one";
+        EXPECT_EQ(source.CheckDetailMaps(ProductId), map::DetailMapCheck_t::Openable);
+        EXPECT_EQ(source.GetTopLevelBits(0x01370001), 0) << "no such product";
+        EXPECT_EQ(source.CheckDetailMaps(0x01370001), map::DetailMapCheck_t::NoneOpenable);
+
+        // With every tile gone but the base map, none opens.
+        namespace fs = std::filesystem;
+        const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
+        std::vector<fs::path> tiles;
+        for (const auto& entry : fs::recursive_directory_iterator(bundle / "Fixture.zmap"))
+            if (entry.is_directory() && entry.path().filename().string().starts_with("1000000") &&
+                entry.path().filename() != "10000000")
+                tiles.push_back(entry.path());
+        ASSERT_FALSE(tiles.empty());
+        for (const auto& tile : tiles)
+            fs::rename(tile, tile.string() + ".away");
+        EXPECT_EQ(source.CheckDetailMaps(ProductId), map::DetailMapCheck_t::NoneOpenable);
+        for (const auto& tile : tiles)
+            fs::rename(tile.string() + ".away", tile);
+    });
+}
+
 } // namespace
 } // namespace mpl
