@@ -17,6 +17,7 @@ struct MDB_poi_point_type {
     std::uint16_t type = 0;            ///< in the map layer's numbering
     std::uint32_t info = MDB_poi_none; ///< the information number
     std::uint32_t group = 0;           ///< extended points: bits 0-16 not 0 for a member of a point group
+    std::uint32_t id = 0;              ///< group members: the point's identifier, for the group's road
 };
 
 struct MDB_poi_info_type {
@@ -56,6 +57,14 @@ struct MDB_poi_info_type {
     } blockB;
     std::uint32_t secondLabel = MDB_poi_none;
     std::uint32_t icon = MDB_poi_none;
+    /// Extended points and group members: two values that the map layer interprets, and a nested record.
+    std::uint32_t valueA = MDB_poi_none;
+    std::uint32_t valueB = MDB_poi_none;
+    struct {
+        std::uint8_t first = 0xFF;             ///< its first byte
+        std::uint32_t bit = MDB_poi_none;      ///< the bit within the byte at `position` where its rest starts, plus 8
+        std::uint32_t position = MDB_poi_none; ///< RGN offset of the byte holding the first bit of its rest
+    } nested;
 };
 
 /// The point class of a type code: 41-50 0, 32-39 1, 22-27 2, 29 3, 18 4, else 5.

@@ -1,0 +1,223 @@
+#include "mdb/Properties.h"
+#include "mdb/Features.h"
+#include "mdb/Labels.h"
+#include "mdb/Poi.h"
+
+#include "mpl/Callbacks.h"
+#include "mpl/MapsDatabase.h"
+#include "tests/mapfixture/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using mapfixture::Feature_t;
+using mapfixture::Kind_t;
+
+/// Bits least significant first, as the property records store them.
+struct BitWriter_t {
+    std::string bytes;
+    std::uint32_t bit = 0;
+    void Put(std::uint64_t value, std::uint32_t n)
+    {
+        for (std::uint32_t i = 0; i < n; ++i, ++bit) {
+            if (bit % 8 == 0)
+                bytes += '\0';
+            if ((value >> i) & 1)
+                bytes.back() = static_cast<char>(bytes.back() | (1 << (bit % 8)));
+        }
+    }
+};
+
+const std::vector<std::string> Texts = {"MAIN ST", "5551234567", "3-3-4", "HAUPTSTRASSE", "GRAND RUE"};
+
+/// A tile with the texts as point labels and one extended point of type 0x10B whose attribute block is built
+/// from the texts' label offsets. The label header's phone-pattern section is one record naming "3-3-4".
+struct Properties_t {
+    using Build_t = std::string (*)(const std::map<std::string, std::uint32_t>& labels);
+
+    explicit Properties_t(Build_t build, std::uint32_t poiFlags)
+    {
+        Open("\xF0\x01");
+        for (const auto& text : Texts) {
+            std::uint32_t offset = 0;
+            for (std::uint32_t candidate = 0; candidate < 0x400 && !offset; ++candidate) {
+                char buffer[64] = {};
+                if (MDB_read_label(w.get(), candidate, buffer, sizeof buffer, MDB_label_narrow, nullptr) == MDB_ok &&
+                    text == buffer)
+                    offset = candidate;
+            }
+            labels[text] = offset;
+        }
+        const std::uint32_t pattern = labels.at("3-3-4");
+        Open(build(labels), std::string{static_cast<char>(pattern), static_cast<char>(pattern >> 8),
+                                        static_cast<char>(pattern >> 16), 0});
+        w->label.poiProperties.flags = poiFlags;
+        MDB_point_type found;
+        for (auto s = MDB_first_point_in_window(w.get(), &found, nullptr); s == MDB_ok;
+             s = MDB_next_point_in_window(w.get(), &found, nullptr))
+            if (found.type == 0x10B)
+                point = MDB_poi_point_type{found.type, found.poiReference, 0, found.id};
+    }
+
+    void Open(const std::string& attributes, const std::string& patterns = {})
+    {
+        mapfixture::Tile_t tile;
+        tile.levels = {{24, 1, 1}, {18, 1, 1}};
+        double at = 0.01;
+        for (const auto& text : Texts) {
+            Feature_t labelled;
+            labelled.type = 0x2A;
+            labelled.label = text;
+            labelled.points = {{at, 0.01}};
+            at += 0.01;
+            tile.features.push_back(labelled);
+        }
+        Feature_t extended;
+        extended.kind = Kind_t::ExtendedPoint;
+        extended.type = 0x10B;
+        extended.attributes = attributes;
+        extended.points = {{0.01, 0.02}};
+        tile.features.push_back(extended);
+        auto written = mapfixture::WriteTile(tile);
+        auto& lbl = written.files["12345678.LBL"];
+        const auto patternsAt = static_cast<std::uint32_t>(lbl.size());
+        lbl += patterns;
+        database = std::make_unique<mpl::MemoryMapsDatabase_t>(false, 16);
+        for (const auto& [name, bytes] : written.files)
+            database->Add(name, bytes);
+        w = std::make_unique<MDB_work_area_tag_type>();
+        ASSERT_EQ(MDB_open_map(w.get(), "12345678", nullptr, database.get()), MDB_ok);
+        auto& section = w->label.later[21];
+        section.offset = patternsAt - w->label.base;
+        section.length = static_cast<std::uint32_t>(patterns.size());
+        section.recordSize = 4;
+        section.count = section.length / 4;
+    }
+
+    std::map<std::string, std::uint32_t> labels;
+    std::unique_ptr<mpl::MemoryMapsDatabase_t> database;
+    std::unique_ptr<MDB_work_area_tag_type> w;
+    MDB_poi_point_type point;
+};
+
+/// The head, the length and the fields up to the phone: no name offset in place, the house number "12-34" as
+/// digit pairs, the street, no city or ZIP, the phone as a label.
+BitWriter_t UpToThePhone(const std::map<std::string, std::uint32_t>& labels)
+{
+    BitWriter_t bits;
+    bits.Put(0, 22);
+    bits.Put(1, 1);
+    bits.Put(0x8D, 8); // "12"
+    bits.Put(113, 8);  // "-3"
+    bits.Put(0xB6, 8); // "4-", the last pair
+    bits.Put(1, 1);
+    bits.Put(labels.at("MAIN ST"), 22);
+    bits.Put(0, 2);
+    bits.Put(1, 1);
+    bits.Put(0, 1);
+    bits.Put(labels.at("5551234567"), 22);
+    return bits;
+}
+
+std::string Record(const BitWriter_t& bits)
+{
+    return std::string("\xF0", 1) + static_cast<char>(bits.bytes.size() << 1 | 1) + bits.bytes;
+}
+
+constexpr std::uint32_t ValueAFourBits = 3u << 14;
+constexpr std::uint32_t AllFields = ValueAFourBits | 1u << 13 | 1u << 22 | 1u << 8 | 1u << 20 | 1u << 21;
+
+TEST(ExtendedPointProperties, EveryFieldBehindThePhoneIsReadAndTheUnitEndsTheAddress)
+{
+    static std::uint8_t language = mpl::MdbGetLanguage();
+    Properties_t properties(
+        [](const std::map<std::string, std::uint32_t>& labels) {
+            auto bits = UpToThePhone(labels);
+            bits.Put(1, 1);
+            bits.Put(9, 4); // value A
+            bits.Put(1, 1);
+            bits.Put(0x12345, 22); // value B
+            bits.Put(1, 2);        // pattern 1: a single 1 bit and the 0 that ends the count
+            bits.Put(1, 1);
+            bits.Put(3 << 1 | 1, 8); // a nested record of three bytes
+            bits.Put(0xAB, 8);
+            bits.Put(0xFFFF, 16);
+            bits.Put(0, 1); // no house number in other languages
+            bits.Put(1, 1);
+            const std::uint32_t other = language == 1 ? 2 : 1;
+            bits.Put(labels.at("GRAND RUE") | other << 22 | 1u << 28, 29);
+            bits.Put(labels.at("HAUPTSTRASSE") | std::uint32_t{language} << 22, 29);
+            return Record(bits);
+        },
+        AllFields);
+    MDB_poi_info_type info;
+    ASSERT_EQ(MDB_read_poi_info(properties.w.get(), &info, &properties.point, MDB_label_narrow), MDB_ok);
+    const std::string street = language ? "HAUPTSTRASSE" : "MAIN ST";
+    EXPECT_EQ(std::string(info.address), "12 " + street + " DEPT 4");
+    EXPECT_EQ(info.houseNumberLength, 2);
+    EXPECT_EQ(info.streetLength, street.size());
+    EXPECT_EQ(info.unitLength, 6);
+    EXPECT_STREQ(info.phone, "5551234567");
+    EXPECT_EQ(info.valueA, 9u);
+    EXPECT_EQ(info.valueB, 0x12345u);
+    EXPECT_EQ(info.nested.first, 0xAB);
+    EXPECT_NE(info.nested.position, MDB_poi_none);
+    // The formatted phone is converted in any case.
+    const auto* formatted = reinterpret_cast<const char16_t*>(info.formattedPhone);
+    EXPECT_EQ(std::u16string(formatted), u"555-123-4567");
+}
+
+TEST(ExtendedPointProperties, ARecordThatEndsAfterThePhoneHasNoFieldsBehindIt)
+{
+    Properties_t properties(
+        [](const std::map<std::string, std::uint32_t>& labels) {
+            auto bits = UpToThePhone(labels);
+            // Padding bits that would announce value A, were they inside the record.
+            return Record(bits) + std::string("\xFF\xFF\xFF\xFF", 4);
+        },
+        AllFields);
+    MDB_poi_info_type info;
+    ASSERT_EQ(MDB_read_poi_info(properties.w.get(), &info, &properties.point, MDB_label_narrow), MDB_ok);
+    EXPECT_EQ(info.valueA, MDB_poi_none);
+    EXPECT_EQ(info.valueB, MDB_poi_none);
+    EXPECT_EQ(info.nested.first, 0xFF);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(info.formattedPhone)), u"5551234567");
+}
+
+TEST(ExtendedPointProperties, PhonePatternsExpandDigitCountsAndDropZeros)
+{
+    Properties_t properties([](const std::map<std::string, std::uint32_t>&) { return std::string("\xF0\x01"); }, 0);
+    const struct {
+        std::string phone, expected;
+    } cases[] = {
+        {"5551234567", "555-123-4567"},
+        {"555 123 4567", "555-123-4567"}, // blanks after each taken run are skipped
+        {"5551", "555-1-"},
+    };
+    for (const auto& c : cases) {
+        // A single 1 bit selects record 0.
+        const std::uint8_t stream[8] = {0x01};
+        MDB_memory_block_type block{stream, sizeof stream};
+        MDB_bit_reader_type reader;
+        ASSERT_EQ(MDB_bits_start_memory(&block, 0, 0, &reader), MDB_ok);
+        char formatted[152] = {};
+        ASSERT_EQ(MDB_format_phone_number(properties.w.get(), &reader, c.phone.c_str(), formatted, sizeof formatted),
+                  MDB_ok);
+        EXPECT_EQ(std::string(formatted), c.expected) << c.phone;
+    }
+    // A pattern beyond the section.
+    const std::uint8_t second[8] = {0x03};
+    MDB_memory_block_type block{second, sizeof second};
+    MDB_bit_reader_type reader;
+    ASSERT_EQ(MDB_bits_start_memory(&block, 0, 0, &reader), MDB_ok);
+    char formatted[152] = {};
+    EXPECT_EQ(MDB_format_phone_number(properties.w.get(), &reader, "1", formatted, sizeof formatted), MDB_error);
+}
+
+} // namespace
