@@ -18,6 +18,7 @@
 #include "zdx/Exception.h"
 #include "zdx/Strings.h"
 #include "zdx/gps/GpsXfer.h"
+#include "zdx/gps/ProgressAdapter.h"
 #include "zdx/gps/Strings.h"
 #include "zdx/userdata/Strings.h"
 #include "zgb/Database.h"
@@ -279,7 +280,13 @@ void Gps_t::Transfer(const ItemKinds_t& selection, bool receiving, const thr::Ca
         const std::unique_ptr<iol::Link_t> link = CreateLink(*linkCancel);
         glo::Assert(link != nullptr);
         iog::Channel_t channel{*link};
-        const ItemKinds_t kinds = SelectTransferKinds(selection, messageBox, receiving, channel.GetProtocols());
+        // Maps move only through the unit's transfer dialog, and only to the unit; here they are named with what
+        // the unit cannot take.
+        ioa::Protocols_t protocols;
+        for (const ioa::Protocol_t& entry : channel.GetProtocols().GetEntries())
+            if (!(entry.tag == 'A' && entry.number == 900))
+                protocols.Append(entry);
+        const ItemKinds_t kinds = SelectTransferKinds(selection, messageBox, receiving, protocols);
         if (kinds.empty())
             throw glo::ExitThread_t{};
         if (!receiving)
@@ -356,6 +363,39 @@ void Gps_t::ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, co
 {
     ForwardedProgress_t forwarded{progress};
     ReceiveUserDataInto(store, kinds, cancel, forwarded, messageBox);
+}
+
+void Gps_t::SendUserDataGpx(zgb::Database_t& store, const ItemKinds_t& kinds, tui::ProgressDlgIntf_t& progress,
+                            tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel)
+{
+    IOAProgressAdapter_t shown{progress, 0, GetDescription()};
+    SendUserDataWithProgress(store, kinds, cancel, shown, messageBox);
+}
+
+zgb::Database_t& Gps_t::ReceiveUserDataToStore(glo::AutoPtr_t<zgb::Database_t>& result, const ItemKinds_t& kinds,
+                                               tui::ProgressDlgIntf_t& progress, tui::MessageBoxIntf_t& messageBox,
+                                               const thr::CancelRequested_t& cancel)
+{
+    const zgb::WaypointPreferences_t& preferences = zgb::WaypointPreferences_t::Instance();
+    result.Reset(new zgb::Database_t{preferences.GetDefaultNamePrefix(), preferences.GetMaxNameLength()});
+    IOAProgressAdapter_t shown{progress, 1, GetDescription()};
+    ReceiveUserDataInto(*result, kinds, cancel, shown, messageBox);
+    if (result->IsEmpty()) {
+        static constexpr std::array<std::pair<int, win::String_t>, 4> Words{{{0, userdata::strings::MapsWord},
+                                                                             {1, userdata::strings::WaypointsWord},
+                                                                             {3, userdata::strings::RoutesWord},
+                                                                             {4, userdata::strings::TracksWord}}};
+        static constexpr std::array<win::String_t, 4> Sentences{
+            userdata::strings::NothingOfOne, userdata::strings::NothingOfTwo, userdata::strings::NothingOfThree,
+            userdata::strings::NothingOfFour};
+        std::vector<std::wstring> words;
+        for (const auto& [kind, word] : Words)
+            if (kinds.contains(kind))
+                words.push_back(win::ResourceString_t{word}.GetText());
+        if (!words.empty())
+            Tell(messageBox, win::ResourceString_t{Sentences[words.size() - 1]}.Format(words));
+    }
+    return *result;
 }
 
 void Gps_t::SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds)

@@ -169,6 +169,13 @@ public:
                       thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
     void ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
                          thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+    /// The same, shown on a progress dialog of the caller's worker (its proxy) as the transfer goes. A receive that
+    /// finds nothing of what was asked says so.
+    void SendUserDataGpx(zgb::Database_t& store, const ItemKinds_t& kinds, tui::ProgressDlgIntf_t& progress,
+                         tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel) override;
+    zgb::Database_t& ReceiveUserDataToStore(glo::AutoPtr_t<zgb::Database_t>& result, const ItemKinds_t& kinds,
+                                            tui::ProgressDlgIntf_t& progress, tui::MessageBoxIntf_t& messageBox,
+                                            const thr::CancelRequested_t& cancel) override;
     /// Through the unit's transfer dialog; raise IncompleteTransfer_t unless it ends with OK. The store of a receive
     /// is the unit's until the next.
     void SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds) override;

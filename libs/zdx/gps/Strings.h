@@ -15,6 +15,8 @@ inline constexpr win::String_t CannotTransferEnd{
     5739,
     L"\nEither the GPS does not support the items or %1$@ needs\nto be upgraded.\n\nPress OK to transfer the other "
     L"items you selected (if any).\n"};
+inline constexpr win::String_t PhaseFinalizing{8424, L"Finalizing transfer..."};
+inline constexpr win::String_t PhaseTransferringPhotos{8448, L"Transferring geotagged photos..."};
 inline constexpr win::String_t BaudRateLabel{5854, L"Baud Rate:"};
 inline constexpr win::String_t LowerBaudRate{5855, L"If errors occur, use a lower baud rate."};
 inline constexpr win::String_t SerialBaudRate{5740, L"Serial port baud rate is %1$@"};

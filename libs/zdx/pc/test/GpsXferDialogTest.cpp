@@ -4,6 +4,8 @@
 #include "afx/testing/User.h"
 #include "iou/testing/SocketBus.h"
 #include "simunit/Unit.h"
+#include "thr/CancelRequested.h"
+#include "tui/Proxies.h"
 #include "zdx/Exception.h"
 #include "zdx/gps/Gps.h"
 #include "zdx/gps/GpsFinders.h"
@@ -171,6 +173,61 @@ TEST(GpsXferDialog, AUnitPulledOutSaysSoAndEnds)
     EXPECT_THROW(f.Gps().ReceiveUserDataInDialog({1}), IncompleteTransfer_t);
     ASSERT_EQ(script.GetMessages().size(), 1u);
     EXPECT_TRUE(script.GetMessages()[0].starts_with(L"There was an error communicating with your device."));
+}
+
+/// A dialog whose worker is the test's.
+class Worker_t : public tui::ProgressDlg_t {
+public:
+    explicit Worker_t(std::function<void(const dio::UIAccessPoint_t&, const win::Event_t&)> work)
+        : work_{std::move(work)}
+    {
+    }
+
+private:
+    void OnInitDialog() override
+    {
+        ProgressDlg_t::OnInitDialog();
+        StartWorker(work_);
+    }
+
+    std::function<void(const dio::UIAccessPoint_t&, const win::Event_t&)> work_;
+};
+
+TEST(GpsUnit, ReceivesIntoANewStoreOnTheCallersDialogAndSaysWhenNothingCame)
+{
+    Unit_t f;
+    glo::AutoPtr_t<zgb::Database_t> received;
+    Worker_t dialog{[&](const dio::UIAccessPoint_t& window, const win::Event_t& stop) {
+        tui::ProxyProgressDlg_t progress{window};
+        tui::ProxyMessageBox_t messages{window};
+        const thr::AbortSignaledFunctor_t cancel{stop};
+        f.Gps().ReceiveUserDataToStore(received, {1}, progress, messages, cancel);
+    }};
+    {
+        ModalScript_t script;
+        script.Then([](QWidget& window) {
+            WaitUntil([&] { return TextOf(window, "cancel") == L"OK"; });
+            EXPECT_EQ(TextOf(window, tui::controls::Status), L"The data was successfully received.");
+            Click(window, "cancel");
+        });
+        EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Ok);
+    }
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->GetWaypoints().size(), 1u);
+
+    f.unit.StoreWaypoints({});
+    Worker_t empty{[&](const dio::UIAccessPoint_t& window, const win::Event_t& stop) {
+        tui::ProxyProgressDlg_t progress{window};
+        tui::ProxyMessageBox_t messages{window};
+        const thr::AbortSignaledFunctor_t cancel{stop};
+        f.Gps().ReceiveUserDataToStore(received, {1}, progress, messages, cancel);
+        progress.End();
+    }};
+    ModalScript_t answer;
+    answer.Answer(QMessageBox::Ok);
+    empty.DoModal();
+    EXPECT_EQ(answer.GetMessages(), std::vector<std::wstring>{L"The selected device has no waypoints on it."});
+    EXPECT_TRUE(received->IsEmpty());
 }
 
 TEST(SerialGpsSettings, OfferTheRatesAndStartAtTheOneChosenLast)
