@@ -2,13 +2,17 @@
 
 #include "fil/FileError.h"
 #include "glo/Assert.h"
+#include "mdb/ElevationGrid.h"
 #include "mdb/Labels.h"
 #include "mpl/Convert.h"
+#include "mpl/Errors.h"
 #include "mpl/access/MapFactory.h"
 #include "mpl/access/MapsDatabase.h"
 #include "tdb/ProductDir.h"
 #include "thr/CancelRequested.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace mpl {
@@ -141,6 +145,109 @@ std::pair<std::wstring, std::uint32_t> MapContent_t::GetLabelAndId(const map::La
 std::uint32_t MapContent_t::GetLocale() const
 {
     return map_.GetLocale();
+}
+
+bool MapContent_t::PrepareDem(double spacing) const
+{
+    auto& workArea = map_.GetWorkArea();
+    if (demLevel_ < 0 && MDB_read_dem_header(&workArea, 0) != MDB_ok)
+        return false;
+    // The finest level whose samples lie no closer than the grid's, else the coarsest there is.
+    int chosen = -1;
+    for (int level = 0; level < MDB_dem_levels; ++level) {
+        const MDB_dem_level_type& record = workArea.dem.levels[0][level];
+        if (record.tableRecordSize == 0)
+            continue;
+        chosen = level;
+        if (record.longitudeSpacing >= spacing)
+            break;
+    }
+    if (chosen < 0)
+        return false;
+    if (chosen == demLevel_)
+        return true;
+    const auto level = static_cast<std::uint8_t>(chosen);
+    demLevelBuffer_.assign(MDB_dem_buffer_size(&workArea, level), 0);
+    if (const auto status = MDB_prepare_dem_level(&workArea, level, demLevelBuffer_.data(),
+                                                  static_cast<std::uint32_t>(demLevelBuffer_.size()), nullptr))
+        throw MdbException_t{status};
+    demLevel_ = chosen;
+    // Decoded tiles belong to one level.
+    demTiles_ = std::make_unique<DemTileCache_t>(1024);
+    return true;
+}
+
+bool MapContent_t::QueryDem(const geo::Box_t& box, std::int32_t columns, std::int32_t rows,
+                            const std::function<void(const map::DemBand_t&)>& band) const
+{
+    if (!map_.HasDemData() || box.IsEmpty() || columns <= 0 || rows <= 0)
+        return false;
+    if (!PrepareDem(static_cast<double>(box.GetWidth()) / columns))
+        return false;
+
+    struct Context_t {
+        MDB_work_area_tag_type* workArea;
+        const std::function<void(const map::DemBand_t&)>* band;
+        std::int32_t columns;
+        double latitudeCosine;
+        std::vector<std::int32_t> samples;
+    } context{&map_.GetWorkArea(), &band, columns, std::max(std::cos(box.GetCenter().GetLatitudeRadians()), 1e-6), {}};
+
+    constexpr std::uint32_t BandRows = 16;
+    demValues_.assign(3 * static_cast<std::size_t>(columns) * BandRows, 0);
+    demBlock_.resize(1 << 16);
+    int shading = 0;
+    MDB_elevation_grid_request_type request;
+    request.outputs = MDB_grid_slope;
+    request.values = demValues_.data();
+    request.capacity = static_cast<std::uint32_t>(demValues_.size());
+    request.shading = &shading;
+    request.shadingEntries = 1;
+    request.block = demBlock_.data();
+    request.blockCount = static_cast<std::uint32_t>(demBlock_.size());
+    request.columns = static_cast<std::uint32_t>(columns);
+    request.rows = static_cast<std::uint32_t>(rows);
+    request.rectangle = FromBox(box);
+    request.cache = demTiles_->Get();
+    request.context = &context;
+    request.maps = [](std::uint32_t previous, const MDB_rect_type*, MDB_work_area_tag_type** workArea,
+                      void* data) -> MDB_status_type {
+        if (previous != 0)
+            return MDB_not_found;
+        *workArea = static_cast<Context_t*>(data)->workArea;
+        return MDB_ok;
+    };
+    request.batch = [](const MDB_elevation_batch_type* batch, void* data) -> MDB_status_type {
+        auto& context = *static_cast<Context_t*>(data);
+        // Elevations are in 1/256 metre and their differences span two samples each way. The band states one
+        // ground distance, the north-south span in the same units, and the east-west difference is brought to it.
+        const double north = batch->latitudeSpan * geo::EarthCircumference / geo::SemicirclesPerCircle;
+        const double east =
+            batch->longitudeSpan * geo::EarthCircumference / geo::SemicirclesPerCircle * context.latitudeCosine;
+        if (north <= 0 || east <= 0)
+            return MDB_ok;
+        const double eastScale = north / east;
+        context.samples.assign(batch->values, batch->values + 3 * std::size_t{batch->pixels});
+        for (std::size_t i = 0; i < batch->pixels; ++i) {
+            auto* sample = &context.samples[3 * i];
+            if (sample[0] == map::NoDemData || sample[1] == map::NoDemData || sample[2] == MDB_no_elevation) {
+                sample[0] = sample[1] = map::NoDemData;
+                continue;
+            }
+            sample[0] = static_cast<std::int32_t>(std::clamp(sample[0] * eastScale, -1e9, 1e9));
+        }
+        map::DemBand_t out;
+        out.firstRow = static_cast<std::int32_t>(batch->firstRow);
+        out.columns = context.columns;
+        out.rows = static_cast<std::int32_t>(batch->rows);
+        out.spacing = static_cast<std::int64_t>(north * 256);
+        out.samples = context.samples;
+        (*context.band)(out);
+        return MDB_ok;
+    };
+    if (const auto status = MDB_build_elevation_grid(&request))
+        throw MdbException_t{status};
+    return true;
 }
 
 std::vector<std::shared_ptr<const map::MapContentIntf_t>> ProductMapSource_t::OpenMaps(std::uint32_t productId,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/MapContent.h"
+#include "mpl/access/DemTileCache.h"
 #include "mpl/access/Map.h"
 
 #include <cstdint>
@@ -30,6 +31,10 @@ public:
     std::pair<std::wstring, std::uint32_t> GetLabelAndId(const map::LabelPoint_t& point,
                                                          std::uint32_t flags) const override;
     std::uint32_t GetLocale() const override;
+    /// The slopes of the map's elevation data, from its level whose samples lie no closer than the grid's; false
+    /// when the map has none. Throws `MdbException_t` when the engine fails.
+    bool QueryDem(const geo::Box_t& box, std::int32_t columns, std::int32_t rows,
+                  const std::function<void(const map::DemBand_t&)>& band) const override;
 
     /// Selects the level for the bits when they differ from the last ones.
     void SetResolution(std::uint8_t bits) const;
@@ -38,8 +43,16 @@ public:
 private:
     MapSearch_t Search(const geo::Box_t& box, const Criteria_t& criteria) const;
 
+    /// Makes the level of the elevation data that fits the spacing current; false when there is none.
+    bool PrepareDem(double spacing) const;
+
     mutable Map_t map_;
     mutable std::uint8_t bits_ = 0;
+    mutable std::unique_ptr<DemTileCache_t> demTiles_;
+    mutable std::vector<std::uint8_t> demLevelBuffer_;
+    mutable int demLevel_ = -1;
+    mutable std::vector<std::int32_t> demBlock_;
+    mutable std::vector<std::int32_t> demValues_;
 };
 
 /// The installed products' maps for the tile renderers. Each worker thread opens the maps it reads and keeps them

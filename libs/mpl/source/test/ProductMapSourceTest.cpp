@@ -1,7 +1,9 @@
 #include "mpl/source/ProductMapSource.h"
 
 #include "support/FreshProcess.h"
+#include "tests/mapfixture/Dem.h"
 #include "tests/mapfixture/Product.h"
+#include "tests/mapfixture/Tile.h"
 #include "win/Folders.h"
 #include "win/Path.h"
 
@@ -100,6 +102,57 @@ TEST_F(ProductMapSource, TellsTheBaseMapsCoarsestBitsAndWhetherADetailTileOpens)
         EXPECT_EQ(source.CheckDetailMaps(ProductId), map::DetailMapCheck_t::NoneOpenable);
         for (const auto& tile : tiles)
             fs::rename(tile.string() + ".away", tile);
+    });
+}
+
+TEST_F(ProductMapSource, GivesTheSlopesOfATilesElevationData)
+{
+    // Tile 10000002 (0 to 0.2 degrees each way) rises 10 m a sample eastward and is level north to south.
+    namespace fs = std::filesystem;
+    const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
+    fs::path folder;
+    for (const auto& entry : fs::recursive_directory_iterator(bundle / "Fixture.zmap"))
+        if (entry.is_directory() && entry.path().filename() == "10000002")
+            folder = entry.path();
+    ASSERT_FALSE(folder.empty());
+    mapfixture::DemLevel_t level;
+    level.north = mapfixture::ToSemicircles(0.2);
+    level.west = 0;
+    level.latitudeSpacing = level.longitudeSpacing = 1 << 14;
+    level.tileWidth = level.tileHeight = level.lastColumnWidth = level.lastRowHeight = 16;
+    level.columns = level.rows = 2;
+    for (std::uint32_t y = 0; y < level.Height(); ++y)
+        for (std::uint32_t x = 0; x < level.Width(); ++x)
+            level.samples.push_back(static_cast<std::int16_t>(10 * x));
+    mapfixture::WriteFiles({{"10000002.DEM", mapfixture::WriteDem({false, {level}})}}, folder);
+
+    support::InFreshProcess([] {
+        const ProductMapSource_t source;
+        const geo::Box_t box{Degrees(0.19, 0.03), Degrees(0.17, 0.01)};
+        const auto maps = source.OpenMaps(ProductId, box, 24, true);
+        ASSERT_EQ(Ids(maps), (std::vector<std::uint32_t>{10000000, 10000002}));
+        const auto ignore = [](const map::DemBand_t&) {};
+        EXPECT_FALSE(maps[0]->QueryDem(box, 8, 4, ignore)) << "the base map has no elevation data";
+
+        std::int32_t rows = 0;
+        std::vector<std::int32_t> samples;
+        std::int64_t spacing = 0;
+        ASSERT_TRUE(maps[1]->QueryDem(box, 8, 4, [&](const map::DemBand_t& band) {
+            EXPECT_EQ(band.firstRow, rows);
+            EXPECT_EQ(band.columns, 8);
+            rows += band.rows;
+            spacing = band.spacing;
+            samples.insert(samples.end(), band.samples.begin(), band.samples.end());
+        }));
+        EXPECT_EQ(rows, 4);
+        ASSERT_EQ(samples.size(), 3u * 8 * 4);
+        // Two samples of 2^14 semicircles apart, in 1/256 metre: about 234 m.
+        EXPECT_NEAR(static_cast<double>(spacing) / 256, 2 * 16384 * 40075016.7 / 4294967296.0, 1);
+        for (std::size_t i = 0; i < samples.size(); i += 3) {
+            // A rise of 20 m over two samples east, stated over the north-south span at this latitude.
+            EXPECT_NEAR(samples[i] / 256.0, 20.0, 0.5) << i;
+            EXPECT_EQ(samples[i + 1], 0) << i;
+        }
     });
 }
 
