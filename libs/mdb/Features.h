@@ -21,7 +21,10 @@ struct MDB_point_type {
     std::uint32_t label = MDB_none; ///< 22-bit label offset, or none
     scposn_type position;
     std::uint32_t references[7] = {MDB_none, MDB_none, MDB_none, MDB_none, MDB_none, MDB_none, MDB_none};
-    std::uint32_t poiReference = MDB_none; ///< a record of the label file's POI properties
+    std::uint32_t poiReference = MDB_none; ///< a record of the label file's POI properties; extended points: the
+                                           ///< RGN offset of their property record or, in a group, member header
+    std::uint32_t group = 0;               ///< members of a point group: the group's flags word (road reference
+                                           ///< in bits 0-16, never 0); else 0
     std::uint32_t counter = 0;
     std::uint16_t code = 0xFFFF;
 };

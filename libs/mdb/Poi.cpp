@@ -1,5 +1,6 @@
 #include "mdb/Poi.h"
 
+#include "mdb/PointGroups.h"
 #include "mdb/Properties.h"
 
 #include "mdb/Labels.h"
@@ -178,12 +179,11 @@ MDB_status_type MDB_read_poi_info(MDB_work_area_tag_type* w, MDB_poi_info_type* 
     if (!w || !out || !point)
         return MDB_error;
     *out = MDB_poi_info_type{};
-    if (MDB_poi_is_extended(point->type)) {
-        // Members of point groups carry their address in the group, which these records do not read.
-        if (point->group & 0x1FFFF)
-            return MDB_error;
+    // Members of point groups carry their address in the group and its road.
+    if (point->group & 0x1FFFF)
+        return MDB_read_address_point(w, point, out, flags);
+    if (MDB_poi_is_extended(point->type))
         return MDB_read_extended_poi_properties(w, point, out, flags);
-    }
     out->info = point->info;
     out->pointClass = MDB_poi_class(point->type);
     if (out->pointClass == 3)

@@ -72,8 +72,9 @@ std::uint8_t MDB_poi_class(std::uint16_t type);
 /// Whether the type is an extended point whose properties lie in the region subfile.
 bool MDB_poi_is_extended(std::uint16_t type);
 
-/// Reads the point's information record. 0; 3 no information number or one outside the section; 1 an extended
-/// point, whose properties the extended-point readers give; else a read status, with the fields read so far.
+/// Reads the point's information record. 0; 3 no information number or one outside the section; else a read
+/// status, with the fields read so far. Extended points of the address-carrying types read their property record,
+/// members of point groups their address point (PointGroups.h), with the statuses of those readers.
 MDB_status_type MDB_read_poi_info(MDB_work_area_tag_type* workArea, MDB_poi_info_type* out,
                                   const MDB_poi_point_type* point, std::uint32_t flags);
 /// The same with the texts left in the map's code page.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "mdb/Features.h"
+#include "mdb/Numbers.h"
+#include "mdb/Poi.h"
 #include "mdb/WorkArea.h"
 
 #include <cstdint>
@@ -40,3 +42,41 @@ MDB_status_type MDB_read_point_group(MDB_work_area_tag_type* workArea, std::uint
 /// The number of members of the group at `block` without decoding them.
 MDB_status_type MDB_point_group_count(MDB_work_area_tag_type* workArea, std::uint32_t block, std::uint8_t subtype,
                                       std::uint32_t* count);
+
+// Members as address points. A member's header is followed by its property record: the side of the group's road
+// it lies on, its house number (stored, or counted from the road's numbers at the member's node), a street, a
+// phone and the fields that extended points have behind their phone.
+
+struct MDB_member_properties_type {
+    std::uint32_t label = MDB_none; ///< as in `MDB_group_member_type`
+    std::uint32_t value = 0;        ///< the member value, 0 without one
+    bool hasNumber = false;
+    bool numberIsLabel = false;
+    std::uint32_t number = 0; ///< the stored number, or the label offset of its text
+    std::uint8_t side = 0;    ///< 0 the road's first side, 1 its second
+    std::uint8_t sideKind = 0;
+    std::uint8_t roadSteps = 0;
+    std::uint32_t street = MDB_none;
+    /// The phone, formatted phone, values A and B and the nested record.
+    MDB_poi_info_type fields;
+};
+
+/// The property record of the member whose header lies at `point->info` (an RGN offset) of a group with the flags
+/// word `point->group`. 1 for a missing argument or a header that runs past its record.
+MDB_status_type MDB_read_member_properties(MDB_member_properties_type* properties, MDB_work_area_tag_type* workArea,
+                                           const MDB_poi_point_type* point);
+/// The member's value A: 1 when `valueA` is missing.
+MDB_status_type MDB_get_member_value(MDB_work_area_tag_type* workArea, const MDB_poi_point_type* point,
+                                     std::uint32_t* valueA);
+/// The house number of a member `number` away from the range `start` to `end` of its side.
+std::uint32_t MDB_member_house_number(std::uint32_t start, std::uint32_t end, std::uint32_t number);
+/// Steps each number stream of `block` on to node `node`; the last stream then goes on until a stretch whose label
+/// mask has the bit `sideKindBit`.
+MDB_status_type MDB_advance_number_streams(MDB_work_area_tag_type* workArea, MDB_number_block_type* block,
+                                           std::uint32_t node, std::uint32_t sideKindBit);
+/// The member's address: its properties, and the street, city, ZIP and house number that its group's road gives
+/// at its node. 1 when the member has a plain number but the road no number data, 2 when the address text does
+/// not fit; 3 when the group's road, reached through the routing nodes, is not found, with the member's own fields
+/// filled. Flags as for `MDB_read_extended_poi_properties`.
+MDB_status_type MDB_read_address_point(MDB_work_area_tag_type* workArea, const MDB_poi_point_type* point,
+                                       MDB_poi_info_type* info, std::uint32_t flags);

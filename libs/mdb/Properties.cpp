@@ -262,8 +262,12 @@ MDB_status_type MDB_read_property_tail(MDB_work_area_tag_type* w, MDB_bit_reader
                 return status;
             info->nested.first = static_cast<std::uint8_t>(first);
             const std::uint64_t bit = std::uint64_t{reader->position} * 8 - reader->bits;
-            info->nested.position = static_cast<std::uint32_t>(bit / 8 - w->region.base);
-            info->nested.bit = static_cast<std::uint32_t>(bit % 8) + 8;
+            if (tail && tail->nestedAt) {
+                tail->nestedAt(bit, tail->nestedContext, info);
+            } else {
+                info->nested.position = static_cast<std::uint32_t>(bit / 8 - w->region.base);
+                info->nested.bit = static_cast<std::uint32_t>(bit % 8) + 8;
+            }
             if (auto status = in.Skip(std::uint64_t{length - 1} * 8))
                 return status;
         }

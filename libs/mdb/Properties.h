@@ -23,6 +23,9 @@ struct MDB_property_tail_type {
     bool languages = false;
     std::uint32_t houseLabel = MDB_poi_none;  ///< the house-number label in the user's language, or none
     std::uint32_t streetLabel = MDB_poi_none; ///< in: the street so far; out: the one in the user's language
+    /// Where the nested record's rest lies, given the reader's bit position; null: the reader is over the RGN file.
+    void (*nestedAt)(std::uint64_t bit, const void* context, MDB_poi_info_type* info) = nullptr;
+    const void* nestedContext = nullptr;
 };
 MDB_status_type MDB_read_property_tail(MDB_work_area_tag_type* workArea, MDB_bit_reader_type* reader, std::uint64_t end,
                                        MDB_poi_info_type* info, MDB_property_tail_type* tail);

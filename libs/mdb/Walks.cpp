@@ -387,6 +387,7 @@ MDB_status_type ReadStoredPoint(MDB_work_area_tag_type* w, std::uint32_t at, std
         return MDB_error;
     point->type = bytes[0];
     point->subtype = subtype ? bytes[8] & 0x3F : 0;
+    point->group = 0;
     if (!indexed && (value & 0x400000)) {
         point->poiReference = value & 0x3FFFFF;
         point->label = MDB_none;
@@ -555,7 +556,8 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
             point->subtype = found.subtype;
             point->label = found.label;
             point->position = found.position;
-            point->poiReference = MDB_none;
+            point->poiReference = found.header;
+            point->group = group.flags;
             member = true;
             break;
         }
@@ -563,6 +565,7 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
         if (cursor.item++ != wanted)
             continue;
         point->type = static_cast<std::uint16_t>(0x100 + head[0]);
+        point->group = 0;
         // The property record of an address-carrying point is its attribute block.
         point->poiReference = MDB_poi_is_extended(point->type) ? attributes : MDB_none;
         point->subtype = static_cast<std::uint8_t>(flags & 0x1F);

@@ -232,9 +232,6 @@ TEST(ExtendedObjects, AddressPointsHaveTheirPropertiesInTheirAttributeBlock)
     EXPECT_EQ(info.houseNumberLength, 3);
     EXPECT_EQ(info.street, MDB_poi_none);
     EXPECT_EQ(info.city, MDB_poi_none);
-    // A member of a point group is no record of its own.
-    const MDB_poi_point_type member{found.type, found.poiReference, 5};
-    EXPECT_EQ(MDB_read_poi_info(&w, &info, &member, 0), MDB_error);
 }
 
 TEST(ExtendedObjects, AttributeClassesFollowKindTypeAndSubtype)

@@ -1,11 +1,14 @@
 #include "mdb/PointGroups.h"
 #include "mdb/Features.h"
+#include "mdb/Labels.h"
+#include "mdb/Poi.h"
 
 #include "mpl/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,14 +25,24 @@ const std::string CodeTable("\x25\x00\x03\x03\x08\x01\x00\x01\x00\x04\x02\x01\x0
 const std::string Group("\xE0\x1D\x05\x18\x00\x00\x00\x24\x07\x00\x00\x00\x23\x04\xAD\x00", 16);
 
 struct Grouped_t {
-    Grouped_t()
+    /// `labels` are the labels of points of type 0x2A of their own, before the group.
+    explicit Grouped_t(const std::string& group = Group, const std::vector<std::string>& labels = {})
     {
         tile.levels = {{24, 1, 1}, {18, 1, 1}};
+        double at = 0.05;
+        for (const auto& text : labels) {
+            Feature_t labelled;
+            labelled.type = 0x2A;
+            labelled.label = text;
+            labelled.points = {{at, 0.05}};
+            at += 0.01;
+            tile.features.push_back(labelled);
+        }
         Feature_t opener;
         opener.kind = Kind_t::ExtendedPoint;
         opener.type = 0x10A;
         opener.subtype = 1;
-        opener.attributes = Group;
+        opener.attributes = group;
         opener.points = {{0.01, 0.02}};
         tile.features.push_back(opener);
         Feature_t after;
@@ -47,6 +60,7 @@ struct Grouped_t {
         put(117, static_cast<std::uint32_t>(CodeTable.size()));
         rgn += CodeTable;
         placed = written.placed;
+        placed.erase(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(labels.size()));
         for (const auto& [name, bytes] : written.files)
             database.Add(name, bytes);
         status = MDB_open_map(&w, "12345678", nullptr, &database);
@@ -103,6 +117,122 @@ TEST(PointGroups, AGroupWithoutItsMarkerIsRefused)
     EXPECT_EQ(group.members[1].value, 7u);
     EXPECT_EQ(group.members[0].label, MDB_none);
     EXPECT_EQ(MDB_read_point_group(&map.w, block + 1, 1, {}, 24, &group), MDB_error);
+}
+
+/// Bits least significant first.
+struct BitWriter_t {
+    std::string bytes;
+    std::uint32_t bit = 0;
+    void Put(std::uint64_t value, std::uint32_t n)
+    {
+        for (std::uint32_t i = 0; i < n; ++i, ++bit) {
+            if (bit % 8 == 0)
+                bytes += '\0';
+            if ((value >> i) & 1)
+                bytes.back() = static_cast<char>(bytes.back() | (1 << (bit % 8)));
+        }
+    }
+};
+
+/// A group of two address points of road reference 4 whose flags byte gives each member its side-kind, a
+/// road-step count and a street label. Member 0 has the value 9 in its header, the house number as the label
+/// "7-1B", the street "ELM ST" and value A 5; member 1 the plain number 4 and no value.
+std::string AddressGroup(const std::map<std::string, std::uint32_t>& labels)
+{
+    BitWriter_t first;
+    first.Put(0, 22); // no label of its own
+    first.Put(1, 1);  // the second side
+    first.Put(2, 2);  // side-kind 2
+    first.Put(0, 3);  // no road steps
+    first.Put(0x7, 4);
+    first.Put(labels.at("7-1B"), 22);
+    first.Put(1, 1);
+    first.Put(labels.at("ELM ST"), 22);
+    first.Put(0, 1); // no phone
+    first.Put(1, 1);
+    first.Put(5, 4); // value A
+    BitWriter_t second;
+    second.Put(0, 22);
+    second.Put(0, 1);
+    second.Put(1, 2);
+    second.Put(0, 3);
+    second.Put(0, 1);
+    second.Put(4, 8);
+    second.Put(0, 3); // no street, phone or value A
+    // Member 0: a two-byte head whose flags say "label offset, value" and whose four bits after them are the value.
+    std::string data = std::string("\x04\x3C", 2) + static_cast<char>(0x26 << 2 | 1) +
+                       static_cast<char>(first.bytes.size()) + first.bytes;
+    data += static_cast<char>(second.bytes.size() << 3) + second.bytes;
+    data += std::string("\x23\x04\xAD\x00", 4);
+    return std::string("\xE4", 1) + static_cast<char>(data.size() << 1 | 1) + data;
+}
+
+TEST(PointGroups, MembersReadTheirAddressPropertiesAndValues)
+{
+    const std::vector<std::string> texts = {"7-1B", "ELM ST"};
+    std::map<std::string, std::uint32_t> labels;
+    {
+        Grouped_t probe(Group, texts);
+        ASSERT_EQ(probe.status, MDB_ok);
+        for (const auto& text : texts)
+            for (std::uint32_t candidate = 0; candidate < 0x400 && !labels.count(text); ++candidate) {
+                char buffer[64] = {};
+                if (MDB_read_label(&probe.w, candidate, buffer, sizeof buffer, MDB_label_narrow, nullptr) == MDB_ok &&
+                    text == buffer)
+                    labels[text] = candidate;
+            }
+    }
+    ASSERT_EQ(labels.size(), 2u);
+    Grouped_t map(AddressGroup(labels), texts);
+    ASSERT_EQ(map.status, MDB_ok);
+    map.w.label.poiProperties.flags = 3u << 14; // value A has four bits
+    std::vector<MDB_point_type> members;
+    MDB_point_type point;
+    for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
+         s = MDB_next_point_in_window(&map.w, &point, nullptr))
+        if (point.group)
+            members.push_back(point);
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0].group & 0x1FFFF, 5u);
+    EXPECT_EQ(members[0].group >> 17, 0x3Cu);
+
+    const MDB_poi_point_type first{members[0].type, members[0].poiReference, members[0].group, members[0].id};
+    MDB_member_properties_type properties;
+    ASSERT_EQ(MDB_read_member_properties(&properties, &map.w, &first), MDB_ok);
+    EXPECT_EQ(properties.value, 9u);
+    EXPECT_EQ(properties.side, 1);
+    EXPECT_EQ(properties.sideKind, 2);
+    EXPECT_TRUE(properties.numberIsLabel);
+    EXPECT_EQ(properties.street, labels.at("ELM ST"));
+    std::uint32_t valueA = 0;
+    ASSERT_EQ(MDB_get_member_value(&map.w, &first, &valueA), MDB_ok);
+    EXPECT_EQ(valueA, 5u);
+    EXPECT_EQ(MDB_get_member_value(&map.w, &first, nullptr), MDB_error);
+
+    // The group's road is reached through routing nodes, which this map has not: the member's own fields are
+    // there, and the status says that the road was not found.
+    MDB_poi_info_type info;
+    EXPECT_EQ(MDB_read_poi_info(&map.w, &info, &first, MDB_label_narrow), MDB_not_found);
+    EXPECT_STREQ(info.address, "7 ELM ST APT B");
+    EXPECT_EQ(info.houseNumberLength, 1);
+    EXPECT_EQ(info.unitLength, 5);
+    EXPECT_EQ(info.valueA, 5u);
+
+    const MDB_poi_point_type second{members[1].type, members[1].poiReference, members[1].group, members[1].id};
+    ASSERT_EQ(MDB_read_member_properties(&properties, &map.w, &second), MDB_ok);
+    EXPECT_EQ(properties.value, 0u);
+    EXPECT_EQ(properties.sideKind, 1);
+    EXPECT_TRUE(properties.hasNumber);
+    EXPECT_FALSE(properties.numberIsLabel);
+    EXPECT_EQ(properties.number, 4u);
+    EXPECT_EQ(properties.street, MDB_none);
+    EXPECT_EQ(properties.fields.valueA, MDB_poi_none);
+}
+
+TEST(PointGroups, AMemberNumberCountsFromTheRangeStartTowardsItsEnd)
+{
+    EXPECT_EQ(MDB_member_house_number(20, 2, 4), 16u);
+    EXPECT_EQ(MDB_member_house_number(2, 20, 4), 6u);
 }
 
 } // namespace
