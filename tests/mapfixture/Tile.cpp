@@ -328,6 +328,18 @@ Written_t WriteTile(const Tile_t& tile)
     Written_t written;
     written.placed.resize(tile.features.size());
     std::vector<std::vector<std::uint32_t>> roadLabels;
+    // POI information records, in the description's order, with offset shift 0.
+    Bytes_t poiRecords;
+    std::vector<std::uint32_t> poiOffsets(tile.features.size(), 0);
+    for (std::size_t f = 0; f < tile.features.size(); ++f) {
+        const auto& feature = tile.features[f];
+        if (feature.poi.empty())
+            continue;
+        if (feature.kind != Kind_t::Point || !feature.label.empty())
+            Refuse("a POI record on anything but a regular point without a label");
+        poiOffsets[f] = 0x400000u | static_cast<std::uint32_t>(poiRecords.Size());
+        poiRecords.Text(feature.poi);
+    }
     for (const auto& road : tile.roads) {
         if (road.labels.empty() || road.labels.size() > 4)
             Refuse("a road with one to four labels");
@@ -415,7 +427,7 @@ Written_t WriteTile(const Tile_t& tile)
                 if (order[k] == Kind_t::Point || order[k] == Kind_t::IndexedPoint) {
                     const bool subtype = order[k] == Kind_t::Point && feature.subtype >= 0;
                     section.U8(feature.type);
-                    section.U24(labelOffsets[f] | (subtype ? 0x800000u : 0));
+                    section.U24((feature.poi.empty() ? labelOffsets[f] : poiOffsets[f]) | (subtype ? 0x800000u : 0));
                     section.U16(lon);
                     section.U16(lat);
                     if (subtype)
@@ -722,8 +734,13 @@ Written_t WriteTile(const Tile_t& tile)
         lbl.Put16(slot + 8, slot == 31 ? 3 : 5);
     }
     lbl.Put16(29, static_cast<std::uint32_t>(tile.labelCoding) << 8); // offset shift 0, then the coding
+    if (poiRecords.Size() > 0) {
+        lbl.Put32(87, LblHeaderLength + static_cast<std::uint32_t>(labels.Size() + places.Size()));
+        lbl.Put32(91, static_cast<std::uint32_t>(poiRecords.Size()));
+        lbl.Put32(96, tile.poiFlags); // after the offset shift 0 at 95
+    }
     lbl.Put16(170, tile.codePage);
-    written.files[tile.name + ".LBL"] = lbl.Get() + labels.Get() + places.Get();
+    written.files[tile.name + ".LBL"] = lbl.Get() + labels.Get() + places.Get() + poiRecords.Get();
     if (!tile.roads.empty())
         written.files[tile.name + ".NET"] = WriteNetwork(tile, written, roadLabels);
 

@@ -61,6 +61,9 @@ struct Feature_t {
     int road = -1;
     /// Extended objects: the attribute block as stored, its head byte first; empty: none.
     std::string attributes;
+    /// Regular points: the point's record of POI information as stored in the label subfile (its name label
+    /// first); the point then refers to it instead of carrying a label. Empty: none.
+    std::string poi;
 };
 
 /// The house numbers of a road's one numbering stretch, from its first point to its last. A side's style is
@@ -117,6 +120,8 @@ struct Tile_t {
     std::vector<Place_t> countries;
     std::vector<Place_t> regions;
     std::vector<Place_t> cities;
+    /// The field flags of the POI information section, which say what its records hold.
+    std::uint32_t poiFlags = 0;
 };
 
 /// Where a feature was stored and where its positions are after the move to its level's grid.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,14 +21,21 @@ double Units(int k)
 
 struct Points_t {
     /// Points north (or south, for negative steps) of the origin, in the walk's order.
-    Points_t(const std::vector<std::pair<int, std::uint32_t>>& steps)
+    /// `poi` holds the points' POI information records, as far as they have them, under the section flags
+    /// `poiFlags`.
+    Points_t(const std::vector<std::pair<int, std::uint32_t>>& steps, const std::vector<std::string>& poi = {},
+             std::uint32_t poiFlags = 0)
     {
         tile.levels = {{24, 1, 1}, {18, 1, 1}};
-        for (const auto& [step, type] : steps) {
+        tile.poiFlags = poiFlags;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const auto& [step, type] = steps[i];
             Feature_t f;
             f.kind = Kind_t::Point;
             f.type = type;
             f.points = {{Units(step), Units(1)}};
+            if (i < poi.size())
+                f.poi = poi[i];
             tile.features.push_back(f);
         }
         written = mapfixture::WriteTile(tile);
@@ -145,29 +153,47 @@ TEST(NearestPoints, AlongARouteFromItsStart)
     EXPECT_EQ(rows[2].id, 0u);
 }
 
-TEST(NearestPoints, POIConditionsNeedThePointsPOIRecords)
+TEST(NearestPoints, POIConditionsTestThePointsPOIRecords)
 {
-    // None of these points has a POI record: none has a house number, block value or custom icon.
-    Points_t map({{1, 0x2A}, {2, 0x2B}});
+    // The section's records may hold a house number, a block A and a one-byte icon. The nearest point has the
+    // house number 1121, the next a block A with the value 0x10 and the icon 9; the third has no record at all.
+    const std::uint32_t fields = 0x1 | 0x80 | 0x80000;
+    const std::string numbered = std::string("\x00\x00\x80\x81\x8C\x97", 6);
+    const std::string blocked = std::string("\x00\x00\x80\x86\x0B\x40\x10\x00\x00\x00\x09", 11);
+    Points_t map({{1, 0x2A}, {2, 0x2B}, {3, 0x2C}}, {numbered, blocked}, fields);
     ASSERT_EQ(map.status, MDB_ok);
-    MDB_point_row_type rows[2];
+    MDB_point_row_type rows[3];
     MDB_point_type current;
-    MDB_point_criteria_type numbered;
-    numbered.kind = 4;
-    numbered.houseNumber = 1;
-    EXPECT_EQ(MDB_find_nearest_points(&map.w, &map.reference, &current, rows, 2, &numbered), MDB_not_found);
+    const auto found = [&](const MDB_point_criteria_type& criteria) {
+        std::vector<std::uint32_t> ids;
+        if (MDB_find_nearest_points(&map.w, &map.reference, &current, rows, 3, &criteria) == MDB_ok)
+            for (const auto& row : rows)
+                if (row.id)
+                    ids.push_back(row.id);
+        return ids;
+    };
+    MDB_point_criteria_type withNumber;
+    withNumber.kind = 4;
+    withNumber.houseNumber = 1;
+    EXPECT_EQ(found(withNumber), std::vector<std::uint32_t>{map.IdOf(0)});
     MDB_point_criteria_type blocks;
     blocks.kind = 1;
     blocks.blockMask = 0x10;
-    EXPECT_EQ(MDB_find_nearest_points(&map.w, &map.reference, &current, rows, 2, &blocks), MDB_not_found);
-    blocks.blockMask = 0xFFFFFFFF; // every point
-    EXPECT_EQ(MDB_find_nearest_points(&map.w, &map.reference, &current, rows, 2, &blocks), MDB_ok);
+    EXPECT_EQ(found(blocks), std::vector<std::uint32_t>{map.IdOf(1)});
+    blocks.blockMask = 0x20;
+    EXPECT_EQ(found(blocks), std::vector<std::uint32_t>{});
+    blocks.blockMask = 0xFFFFFFFF; // every point, with a record or not
+    EXPECT_EQ(found(blocks).size(), 3u);
     const std::uint32_t icons[] = {7, 9};
     MDB_point_criteria_type withIcon;
     withIcon.kind = 5;
     withIcon.values = icons;
     withIcon.valueCount = 2;
-    EXPECT_EQ(MDB_find_nearest_points(&map.w, &map.reference, &current, rows, 2, &withIcon), MDB_not_found);
+    EXPECT_EQ(found(withIcon), std::vector<std::uint32_t>{map.IdOf(1)});
+    EXPECT_EQ(rows[0].icon, 9u);
+    const std::uint32_t otherIcons[] = {7, 8};
+    withIcon.values = otherIcons;
+    EXPECT_EQ(found(withIcon), std::vector<std::uint32_t>{});
 }
 
 TEST(NearestPoints, NothingOutsideTheMapAndAStopWhenAsked)
