@@ -1,0 +1,358 @@
+// The points of interest: their table with its overflow records, the sparse name indexes into the street and
+// point tables, and the indexes of the points by type and by type key.
+
+#include "mic/mdr/impl/Work.h"
+
+#include "mdb/Mdr.h"
+
+#include <algorithm>
+#include <map>
+
+namespace mdr::impl {
+
+namespace {
+
+std::uint32_t Field(const std::uint8_t* p, std::uint32_t width)
+{
+    std::uint32_t value = 0;
+    for (std::uint32_t b = 0; b < width; ++b)
+        value |= std::uint32_t{p[b]} << (8 * b);
+    return value;
+}
+
+void PutField(std::uint8_t* p, std::uint32_t value, std::uint32_t width)
+{
+    for (std::uint32_t b = 0; b < width; ++b)
+        p[b] = static_cast<std::uint8_t>(value >> (8 * b));
+}
+
+/// The width of an index-by-type record that names one of `count` points: a flag bit above the number.
+std::uint32_t ReferenceWidth(std::uint32_t count)
+{
+    return count < 0x80 ? 2 : count < 0x8000 ? 3 : count < 0x800000 ? 4 : 5;
+}
+
+} // namespace
+
+std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
+{
+    ReadMapReferenceList(kept11_, 0);
+    const std::uint32_t f = in_.Flags(11);
+    const std::uint32_t pointBytes = (f & 0x100) ? 4 : 3;
+    const std::uint32_t labelBytes = (f & 0x200) ? 4 : 3;
+    const std::uint32_t c = (f & 1) ? ((f >> 2) & 3) + 2 : 0;
+    const std::uint32_t s = (f & 2) ? strW_ : 0;
+    const std::uint32_t info = (f & 0x400) ? 1 : 0;
+    const std::uint32_t dBytes = (f >> 14) & 7;
+    const std::uint32_t eBytes = (f >> 17) & 7;
+    const std::uint32_t inSize = in_.RecordSize(11);
+    const std::uint32_t outSize = outW_ + pointBytes + labelBytes + c + info + dBytes + eBytes;
+    Assert(inSize >= inW_ + pointBytes + labelBytes + c + s + info + dBytes + eBytes || kept11_.empty());
+    out_.SetRecordSize(11, outSize);
+
+    Subsection_t subsection;
+    subsection.kind = 11;
+    std::vector<std::uint32_t> overflow;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> numbered;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint32_t>> waiting;
+    std::vector<std::uint8_t> in(std::max(inSize, 1u));
+    std::vector<std::uint8_t> out(outSize);
+    const std::uint32_t labelBit = 1u << (8 * labelBytes - 2);
+    for (std::size_t k = 0; k < kept11_.size(); ++k) {
+        const std::uint32_t n = kept11_[k];
+        Assert(n >= 1 && n <= in_.Count(11));
+        ReadInput(in_.Offset(11) + (n - 1) * inSize, in.data(), inSize);
+        const std::uint32_t mapNumber = Field(in.data(), inW_);
+        std::uint32_t at = 0;
+        PutField(out.data(), NewMapNumber(mapNumber), outW_);
+        at = outW_;
+        const std::uint8_t* p = in.data() + inW_;
+        std::copy_n(p, pointBytes, out.data() + at);
+        at += pointBytes;
+        p += pointBytes;
+        std::uint32_t label = Field(p, labelBytes);
+        p += labelBytes;
+        const std::uint32_t labelAt = at;
+        at += labelBytes;
+        if (c) {
+            std::uint32_t city = Field(p, c);
+            const std::uint32_t top = 1u << (8 * c - 1);
+            if ((f & 0x10) && (city & top) && (city & ~top) != 0)
+                city = LookupCityNumber(city & ~top) | top;
+            PutField(out.data() + at, city, c);
+            at += c;
+            p += c;
+        }
+        const std::uint32_t string = s ? Field(p, s) : None;
+        p += s;
+        if (!sortSwitch_ && (f & 2) && (!version2_ || switch11_)) {
+            const std::string key = Prefix(StringText(string), 4);
+            if (k == 0 || Compare(key, subsection.items.back().prefix) != 0)
+                subsection.items.push_back({key, static_cast<std::uint32_t>(k) + 1});
+        }
+        if (info) {
+            out[at++] = *p++;
+        } else if ((f & 0x800) && (label & labelBit)) {
+            const std::uint32_t record = label & (labelBit - 1);
+            if (record < 1 || record > in_.Count(34))
+                throw Exception_t{};
+            overflow.push_back(record);
+            label = labelBit | static_cast<std::uint32_t>(overflow.size());
+        }
+        PutField(out.data() + labelAt, label, labelBytes);
+        if (dBytes) {
+            MDB_mdr_poi_type poi;
+            if (MDB_read_mdr_poi_chain(&d_, &poi, n, false) != MDB_ok)
+                throw Exception_t{};
+            std::uint32_t reference = 0;
+            if (poi.next != 0) {
+                const auto found = numbered.find({mapNumber, poi.next});
+                if (found != numbered.end())
+                    reference = found->second;
+                else
+                    waiting[{mapNumber, poi.next}].push_back(offset + static_cast<std::uint32_t>(k) * outSize + at);
+            } else {
+                const std::uint32_t self = static_cast<std::uint32_t>(k) + 1;
+                numbered[{mapNumber, n}] = self;
+                const auto waits = waiting.find({mapNumber, n});
+                if (waits != waiting.end()) {
+                    for (const std::uint32_t place : waits->second)
+                        WriteNumber(place, self, dBytes);
+                    waiting.erase(waits);
+                }
+            }
+            PutField(out.data() + at, reference, dBytes);
+            at += dBytes;
+            PutField(out.data() + at, poi.trailing, eBytes);
+            at += eBytes;
+        }
+        // Fields that wait for this record may lie in it: write it before patching the next ones.
+        WriteOutput(offset + static_cast<std::uint32_t>(k) * outSize, out.data(), outSize);
+        ReportProgress(offset + static_cast<std::uint32_t>(k + 1) * outSize);
+    }
+    const std::uint32_t written = static_cast<std::uint32_t>(kept11_.size()) * outSize;
+    if (!subsection.items.empty()) {
+        subsection.descriptor = MakePrefixDescriptor(static_cast<std::uint32_t>(kept11_.size()), 4, 4);
+        subsections_.push_back(std::move(subsection));
+        out_.SetFlags(11, out_.Flags(11) | static_cast<std::uint32_t>(subsections_.size()) << 5);
+    }
+    const std::uint32_t size34 = in_.RecordSize(34);
+    if (size34 > 18)
+        throw Exception_t{};
+    const std::uint32_t at34 = offset + written;
+    out_.SetOffset(34, at34);
+    out_.SetRecordSize(34, size34);
+    out_.SetFlags(34, in_.Flags(34));
+    std::uint32_t copied = 0;
+    std::uint8_t record[18];
+    for (const std::uint32_t r : overflow) {
+        ReadInput(in_.Offset(34) + (r - 1) * size34, record, size34);
+        WriteOutput(at34 + copied, record, size34);
+        copied += size34;
+    }
+    out_.SetLength(34, copied);
+    return written;
+}
+
+std::uint32_t Work_t::LookupCityNumber(std::uint32_t city) const
+{
+    const auto found = cityNumbers_.find(city);
+    Assert(found != cityNumbers_.end());
+    return found->second;
+}
+
+std::uint32_t Work_t::TrimPrefixIndex(std::uint32_t offset, int section, const std::vector<std::uint32_t>& kept)
+{
+    const std::uint32_t length = in_.Length(section);
+    if (length == 0)
+        return 0;
+    const std::uint32_t r = in_.RecordSize(section);
+    const std::uint32_t p = (in_.Flags(section) >> 8) & 0xFFFF;
+    const std::uint32_t interval = (in_.Flags(section) & 0xFF) * 1024;
+    const std::uint32_t k = static_cast<std::uint32_t>(kept.size());
+    const std::uint32_t w = k < 0x100 ? 1 : k < 0x10000 ? 2 : k < 0x1000000 ? 3 : 4;
+    out_.SetRecordSize(section, p + w);
+    if (r <= p || r - p > 4)
+        throw Exception_t{};
+    const std::uint32_t count = length / r;
+    if (count == 0)
+        return 0;
+    std::vector<std::uint8_t> first(r);
+    ReadInput(in_.Offset(section), first.data(), r);
+    if (count < 2)
+        return 0;
+    const std::uint32_t threshold = static_cast<std::uint32_t>(interval * 0.9);
+    std::size_t cursor = 0;
+    std::uint32_t accumulated = 0;
+    std::uint32_t written = 0;
+    std::vector<std::uint8_t> entry(r);
+    for (std::uint32_t e = 1; e < count; ++e) {
+        ReadInput(in_.Offset(section) + e * r, entry.data(), r);
+        const std::uint32_t start = Field(entry.data() + p, r - p);
+        std::uint32_t moved = 0;
+        while (cursor < kept.size() && kept[cursor] < start) {
+            ++cursor;
+            ++moved;
+        }
+        if (cursor == kept.size())
+            break;
+        const std::uint32_t d = accumulated + moved;
+        if (d <= threshold) {
+            accumulated = d;
+            continue;
+        }
+        if (written == 0) {
+            WriteOutput(offset, first.data(), p);
+            WriteNumber(offset + p, 1, w);
+            written = p + w;
+        }
+        WriteOutput(offset + written, entry.data(), p);
+        WriteNumber(offset + written + p, static_cast<std::uint32_t>(cursor) + 1, w);
+        written += p + w;
+        accumulated = 0;
+    }
+    return written;
+}
+
+void Work_t::TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std::uint32_t* mdr9)
+{
+    *mdr10 = 0;
+    *mdr9 = 0;
+    const std::uint32_t types = in_.Count(9);
+    if (types == 0)
+        return;
+    std::vector<std::uint32_t> kept10;
+    ReadMapReferenceList(kept10, 1);
+    const std::uint32_t k = static_cast<std::uint32_t>(kept11_.size());
+    if (kept10.size() != k)
+        throw Exception_t{};
+    if (k == 0)
+        return;
+    const std::uint32_t n = in_.Count(11);
+    const std::uint32_t kb = BytesFor(k);
+    out_.SetRecordSize(9, kb + 1);
+    out_.SetRecordSize(19, BytesFor(2 * k));
+    out_.SetFlags(19, BytesFor(2 * k) - 1);
+    out_.SetRecordSize(18, kb + 2);
+    out_.SetFlags(18, kb + 3);
+    const std::uint32_t size9 = in_.RecordSize(9);
+    Assert(size9 >= 2 && size9 <= 5);
+
+    struct Run_t {
+        std::uint8_t type;
+        std::uint32_t end; ///< input MDR10 number past the run
+    };
+    std::vector<Run_t> runs;
+    std::uint32_t written9 = 0;
+    std::uint32_t nextFirst = 1;
+    std::size_t cursor = 0;
+    std::vector<std::uint8_t> record(size9);
+    std::vector<std::uint8_t> nextRecord(size9);
+    ReadInput(in_.Offset(9), record.data(), size9);
+    for (std::uint32_t t = 0; t < types; ++t) {
+        std::uint32_t end = n + 1;
+        if (t + 1 < types) {
+            ReadInput(in_.Offset(9) + (t + 1) * size9, nextRecord.data(), size9);
+            end = Field(nextRecord.data() + 1, size9 - 1);
+        }
+        std::uint32_t count = 0;
+        while (cursor < kept10.size() && kept10[cursor] < end) {
+            ++cursor;
+            ++count;
+        }
+        if (count) {
+            WriteOutput(offset + written9, record.data(), 1);
+            WriteNumber(offset + written9 + 1, nextFirst, kb);
+            written9 += kb + 1;
+            nextFirst += count;
+            runs.push_back({record[0], end});
+        }
+        record = nextRecord;
+    }
+    *mdr9 = written9;
+
+    const std::uint32_t inWidth = ReferenceWidth(n);
+    const std::uint32_t outWidth = ReferenceWidth(k);
+    const std::uint32_t inTop = 1u << (8 * (inWidth - 1) - 1);
+    const std::uint32_t outTop = 1u << (8 * (outWidth - 1) - 1);
+    flagMask_ = outTop - 1;
+    keyPairs_.assign(k, {});
+    std::size_t run = 0;
+    std::size_t previousRun = 0;
+    std::uint8_t previousSubtype = 0;
+    std::uint32_t previousString = None;
+    const std::uint32_t at10 = offset + written9;
+    std::uint32_t written10 = 0;
+    std::vector<std::uint8_t> in(inWidth);
+    for (std::uint32_t i = 0; i < k; ++i) {
+        const std::uint32_t old = kept10[i];
+        while (run < runs.size() && old >= runs[run].end)
+            ++run;
+        Assert(run < runs.size());
+        const bool runStart = run != previousRun;
+        previousRun = run;
+        Assert(inWidth <= 5);
+        ReadInput(in_.Offset(10) + (old - 1) * inWidth, in.data(), inWidth);
+        const std::uint8_t subtype = in[0];
+        const std::uint32_t point = Field(in.data() + 1, inWidth - 1) & (inTop - 1);
+        std::uint32_t position = 0;
+        Assert(FindSorted(kept11_, point, &position));
+        MDB_mdr_poi_type poi;
+        Assert(MDB_read_mdr_poi_chain(&d_, &poi, point, true) == MDB_ok);
+        const std::uint32_t string = (in_.Flags(11) & 2) ? poi.string : None;
+        const bool flag = i == 0 || subtype != previousSubtype || runStart || string != previousString;
+        previousSubtype = subtype;
+        previousString = string;
+        const std::uint32_t value = position | (flag ? outTop : 0);
+        std::uint8_t outRecord[5] = {subtype};
+        PutField(outRecord + 1, value, outWidth - 1);
+        WriteOutput(at10 + written10, outRecord, outWidth);
+        written10 += outWidth;
+        const TypeKey_t key = MakeTypeKey(runs[run].type, subtype, poi.point & 0x8000);
+        Assert(key[0] != 255);
+        keptTypes_.insert(key);
+        keyPairs_[i] = {static_cast<std::uint16_t>((key[0] * 256u + key[1]) * 32u + key[2]), value};
+        ReportProgress(at10 + written10);
+    }
+    Assert(kept10.size() == k);
+    *mdr10 = written10;
+}
+
+void Work_t::WritePointKeyIndex(std::uint32_t offset, std::uint32_t* mdr18, std::uint32_t* mdr19)
+{
+    *mdr18 = 0;
+    *mdr19 = 0;
+    if (out_.RecordSize(19) == 0 || in_.Count(9) == 0 || kept11_.empty())
+        return;
+    if (!keyPairs_.empty())
+        Assert(flagMask_ != 0);
+    std::stable_sort(keyPairs_.begin(), keyPairs_.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return (a.second & flagMask_) < (b.second & flagMask_);
+    });
+    const std::uint32_t w19 = (out_.Flags(19) & 3) + 1;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> notes;
+    std::uint32_t written = 0;
+    for (std::size_t i = 0; i < keyPairs_.size(); ++i) {
+        WriteNumber(offset + written, keyPairs_[i].second, w19);
+        written += w19;
+        if (i == 0 || keyPairs_[i].first != keyPairs_[i - 1].first)
+            notes.emplace_back(keyPairs_[i].first, static_cast<std::uint32_t>(i) + 1);
+    }
+    if (!keyPairs_.empty())
+        notes.emplace_back(0xFFFF, static_cast<std::uint32_t>(keyPairs_.size()) + 1);
+    *mdr19 = written;
+    const std::uint32_t w18 = (out_.Flags(18) & 3) + 1;
+    Assert(notes.empty() || 2 + w18 == out_.RecordSize(18));
+    std::uint32_t written18 = 0;
+    for (const auto& [key, position] : notes) {
+        WriteNumber(offset + written + written18, key, 2);
+        WriteNumber(offset + written + written18 + 2, position, w18);
+        written18 += 2 + w18;
+    }
+    *mdr18 = written18;
+    ReportProgress(offset + written + written18);
+}
+
+} // namespace mdr::impl

@@ -1,0 +1,184 @@
+#pragma once
+
+// The state of one trim: the input index's two header images, the kept maps with their reference lists, the lists
+// that one pass fills for a later one, and the output, which is built in memory and patched there before it is
+// written whole.
+
+#include "mdb/Mdr.h"
+#include "mic/mdr/Exception.h"
+#include "mic/mdr/Trimmer.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace mdr::impl {
+
+inline constexpr std::uint32_t HeaderSize = 708;
+inline constexpr std::uint32_t None = 0xFFFFFFFF;
+
+/// Bytes needed for a value: 0 for 0, else up to its highest non-zero byte.
+std::uint32_t BytesFor(std::uint32_t value);
+/// The engine's rule: 1 for 0; throws `Exception_t` above 4 (never for 32 bits).
+std::uint32_t ByteWidth(std::uint32_t value);
+/// Binary digits of the value; 1 for 0 and 1.
+std::uint32_t BitsOf(std::uint32_t value);
+
+/// A header image: descriptors by section number, plain fields by offset.
+class Header_t {
+public:
+    std::array<std::uint8_t, HeaderSize> bytes{};
+
+    std::uint32_t U32(std::uint32_t at) const;
+    std::uint32_t U16(std::uint32_t at) const;
+    void Put32(std::uint32_t at, std::uint32_t value);
+    void Put16(std::uint32_t at, std::uint32_t value);
+
+    /// Where the descriptor of section k (1 to 43) starts.
+    static std::uint32_t Place(int k);
+    std::uint32_t Offset(int k) const { return U32(Place(k)); }
+    std::uint32_t Length(int k) const { return U32(Place(k) + 4); }
+    std::uint32_t RecordSize(int k) const;
+    std::uint32_t Flags(int k) const;
+    /// Length / record size; 0 when either is 0.
+    std::uint32_t Count(int k) const;
+    void SetOffset(int k, std::uint32_t value) { Put32(Place(k), value); }
+    void SetLength(int k, std::uint32_t value) { Put32(Place(k) + 4, value); }
+    void SetRecordSize(int k, std::uint32_t value);
+    void SetFlags(int k, std::uint32_t value);
+    void Clear(int k, std::uint32_t bytes);
+};
+
+struct Block_t {
+    std::uint32_t mapNumber = 0; ///< in the input
+    std::uint32_t offset = 0;
+    std::array<std::uint8_t, 70> bytes{};
+};
+
+struct SecondBlock_t {
+    std::uint32_t offset = 0;
+    std::array<std::uint8_t, 10> bytes{};
+};
+
+struct PrefixItem_t {
+    std::string prefix;
+    std::uint32_t value = 0;
+};
+
+struct Subsection_t {
+    std::uint16_t descriptor = 0;
+    std::uint16_t second = 0;
+    std::uint8_t kind = 0;
+    std::vector<PrefixItem_t> items;
+};
+
+using TypeKey_t = std::array<std::uint8_t, 3>;
+
+class Work_t {
+public:
+    explicit Work_t(MDB_map_directory_type& directory);
+
+    std::uint32_t EstimateSize(const std::vector<std::uint32_t>& mapIds);
+    void Run(const std::wstring& path, const std::vector<std::uint32_t>& mapIds, ProgressCallback_t callback,
+             void* context);
+
+    // Frame
+    void ReadInputHeader();
+    void PrepareOutputHeader();
+    void ReadInput(std::uint32_t offset, void* buffer, std::uint32_t count);
+    void WriteOutput(std::uint32_t offset, const void* buffer, std::uint32_t count);
+    void WriteNumber(std::uint32_t offset, std::uint32_t value, std::uint32_t width);
+    std::uint32_t CopyInputToOutput(std::uint32_t from, std::uint32_t count, std::uint32_t to);
+    std::uint32_t ReadNumber(std::uint32_t offset, std::uint32_t width);
+    std::uint32_t ProgressPercent(std::uint32_t bytes) const;
+    void ReportProgress(std::uint32_t bytes);
+
+    // Map list and reference lists
+    std::uint32_t TrimMapList(std::uint32_t offset, bool counting);
+    void ReadMapReferenceList(std::vector<std::uint32_t>& out, int kind, std::uint32_t map = 0);
+    bool IsMapKept(std::uint32_t mapNumber) const;
+    std::uint32_t NewMapNumber(std::uint32_t mapNumber) const;
+    static bool FindSorted(const std::vector<std::uint32_t>& list, std::uint32_t value, std::uint32_t* position);
+
+    // Estimate
+    void SumPerMapCounts();
+
+    // Sections
+    std::uint32_t TrimSection6(std::uint32_t offset);
+    std::uint32_t TrimStreets(std::uint32_t offset, int kind);
+    /// 0, or 1 when the partial-name field would need more than 32 bits.
+    std::uint32_t MeasurePartialNames(const std::vector<std::uint32_t>& kept, std::uint32_t* u, std::uint32_t* l);
+    std::uint32_t TrimCities(std::uint32_t offset);
+    std::uint32_t TrimPrefixIndex(std::uint32_t offset, int section, const std::vector<std::uint32_t>& kept);
+    std::uint32_t TrimPoints(std::uint32_t offset);
+    std::uint32_t LookupCityNumber(std::uint32_t city) const;
+    void TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std::uint32_t* mdr9);
+    void WritePointKeyIndex(std::uint32_t offset, std::uint32_t* mdr18, std::uint32_t* mdr19);
+    std::uint32_t CopyKeptTypeRecords(std::uint32_t offset, int kind);
+    std::uint32_t CopySection30(std::uint32_t offset, int section);
+    std::uint32_t WritePrefixIndex(std::uint32_t offset);
+    std::uint32_t TrimMapKeyedBitTable(std::uint32_t offset);
+    std::uint32_t TrimLinkedStreams(std::uint32_t offset);
+
+    static TypeKey_t MakeTypeKey(std::uint32_t itemKind, std::uint32_t value, bool flag);
+    static std::uint16_t MakePrefixDescriptor(std::uint32_t count, std::uint32_t prefix, std::uint32_t significant);
+    static std::uint32_t EncodeVarLength(std::uint32_t value, std::uint32_t* bytes);
+    void PatchBitField(std::uint32_t byte, std::uint32_t bit, std::uint64_t value, std::uint32_t count);
+
+    // Names
+    std::string StreetText(const MDB_mdr_street_type& street, std::uint32_t flags);
+    std::string StringText(std::uint32_t string, std::uint32_t flags = 0x800000);
+    /// The first `chars` characters of the text, in the sort description's characters when one is open.
+    std::string Prefix(const std::string& text, std::uint32_t chars) const;
+    /// Collation order at level 0 over whole texts.
+    int Compare(const std::string& a, const std::string& b, std::uint32_t level = 0) const;
+
+    MDB_map_directory_type& d_;
+    Header_t in_;
+    Header_t out_;
+    std::vector<std::uint8_t> output_;
+    std::uint32_t position_ = 0; ///< where a write without offset goes
+
+    ProgressCallback_t callback_ = nullptr;
+    void* context_ = nullptr;
+    std::uint32_t total_ = 0;
+    std::uint32_t lastPercent_ = None;
+
+    std::set<std::uint32_t> requested_;
+    std::uint32_t requestedCount_ = 0;
+    std::vector<std::uint32_t> keptTable_; ///< input map number -> new map number, 0 when dropped
+    std::vector<Block_t> blocks_;
+    std::vector<SecondBlock_t> secondBlocks_;
+    std::array<std::uint32_t, 9> widths_{};
+    bool widthsDone_ = false;
+    std::uint32_t inW_ = 0;
+    std::uint32_t outW_ = 0;
+    std::uint32_t strW_ = 3;
+    std::uint32_t inputMaps_ = 0;
+    double ratio_ = 0;
+
+    bool switch21_ = false;
+    bool switch22_ = false;
+    bool version2_ = false;
+    bool switch11_ = false;
+    bool sortSwitch_ = false;
+
+    // Sums of the kept maps' reference counts (kinds 3, 4, 2, 0, 5, 6, 7, 8) and widths of three of them.
+    std::uint32_t s5_ = 0, s6_ = 0, s7_ = 0, s11_ = 0, s20_ = 0, s21_ = 0, s22_ = 0, s35_ = 0;
+    std::uint32_t w20_ = 0, w21_ = 0, w22_ = 0;
+
+    std::vector<std::uint32_t> kept7_;
+    std::vector<std::uint32_t> kept20_;
+    std::vector<std::uint32_t> kept11_;
+    std::vector<std::uint32_t> streetStarts_;
+    std::map<std::uint32_t, std::uint32_t> cityNumbers_;
+    std::vector<Subsection_t> subsections_;
+    std::set<TypeKey_t> keptTypes_;
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> keyPairs_;
+    std::uint32_t flagMask_ = 0;
+};
+
+} // namespace mdr::impl

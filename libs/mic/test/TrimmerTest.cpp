@@ -1,0 +1,300 @@
+#include "mic/mdr/Trimmer.h"
+#include "mic/mdr/Exception.h"
+#include "mic/mdr/impl/Work.h"
+
+#include "glo/Encoding.h"
+#include "mdb/Mdr.h"
+#include "mpl/MapsDatabase.h"
+#include "mpl/access/IndexedMap.h"
+#include "tests/mapfixture/Mdr.h"
+#include "tests/support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+
+namespace mdr {
+namespace {
+
+std::uint32_t Get(const std::string& bytes, std::size_t at, std::uint32_t width)
+{
+    std::uint32_t value = 0;
+    for (std::uint32_t i = 0; i < width; ++i)
+        value |= std::uint32_t{static_cast<std::uint8_t>(bytes[at + i])} << (8 * i);
+    return value;
+}
+
+void Put(std::string& bytes, std::size_t at, std::uint32_t value, std::uint32_t width)
+{
+    for (std::uint32_t i = 0; i < width; ++i)
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+/// A family index of `maps` maps; map m has a city, a street and `points` points of interest, named so that the
+/// maps' entries interleave in name order.
+mapfixture::Mdr_t Family(std::uint32_t maps, std::uint32_t points = 1)
+{
+    mapfixture::Mdr_t mdr;
+    mdr.headerLength = 708;
+    for (std::uint32_t m = 1; m <= maps; ++m) {
+        mdr.mapIds.push_back(0x70000 + m);
+        const std::string n = std::to_string(1000 + m);
+        mdr.cities.push_back({m, static_cast<std::uint16_t>(m), 0x100 + m, "CITY " + n});
+        mdr.streets.push_back({m, 0x2000 + m, "STREET " + n});
+        for (std::uint32_t p = 0; p < points; ++p)
+            mdr.points.push_back({m, 1, static_cast<std::uint8_t>(p + 1), 0x2A, 0x4000 + m * 256 + p,
+                                  "POINT " + std::to_string(100000 + p * 1000 + m)});
+    }
+    return mdr;
+}
+
+/// Gives the index a type index of one type that all its points have, as a product's index carries one.
+std::string WithTypeIndex(std::string bytes)
+{
+    const auto at = static_cast<std::uint32_t>(bytes.size());
+    bytes += std::string("\x01\x01", 2);
+    Put(bytes, 0x8D, at, 4);
+    Put(bytes, 0x91, 2, 4);
+    Put(bytes, 0x95, 2, 2);
+    Put(bytes, 0x97, 0, 4);
+    return bytes;
+}
+
+struct Index_t {
+    explicit Index_t(std::string bytes) : database(std::make_shared<mpl::MemoryMapsDatabase_t>(true, 512))
+    {
+        database->Add("00000007.MDR", std::move(bytes));
+        directory = std::make_unique<mpl::MapDirectory_t>(7, mpl::MapsDatabase_t{database}, "00000007");
+    }
+
+    std::shared_ptr<mpl::MemoryMapsDatabase_t> database;
+    std::unique_ptr<mpl::MapDirectory_t> directory;
+};
+
+std::string Trim(const std::string& input, const std::vector<std::uint32_t>& ids, ProgressCallback_t callback = nullptr,
+                 void* context = nullptr)
+{
+    Index_t index{input};
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), ids, callback, context);
+    return support::ReadFile(path);
+}
+
+/// (map id, label) of every city, street and point of an index.
+using Entries_t = std::multiset<std::tuple<char, std::uint32_t, std::uint32_t>>;
+
+Entries_t EntriesOf(mpl::MapDirectory_t& d)
+{
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t i = 0; i < d.sections[1].count; ++i) {
+        std::uint32_t id = 0;
+        EXPECT_EQ(mpl::MdbFileRead(
+                      d.file, static_cast<std::int32_t>(d.sections[1].offset + i * d.sections[1].recordSize), &id, 4),
+                  0);
+        ids.push_back(id);
+    }
+    auto idOf = [&](std::uint32_t mapIndex) {
+        EXPECT_GE(mapIndex, 1u);
+        EXPECT_LE(mapIndex, ids.size());
+        return mapIndex >= 1 && mapIndex <= ids.size() ? ids[mapIndex - 1] : 0;
+    };
+    Entries_t entries;
+    for (std::uint32_t i = 1; i <= d.sections[5].count; ++i) {
+        MDB_mdr_city_type city;
+        EXPECT_EQ(MDB_read_mdr_city(&d, &city, i), MDB_ok);
+        entries.emplace('c', idOf(city.mapIndex), city.label & 0x3FFFFF);
+    }
+    for (std::uint32_t i = 1; i <= d.sections[7].count; ++i) {
+        MDB_mdr_street_type street;
+        EXPECT_EQ(MDB_read_mdr_street(&d, &street, i), MDB_ok);
+        entries.emplace('s', idOf(street.mapIndex), street.label & 0x3FFFFF);
+    }
+    for (std::uint32_t i = 1; i <= d.sections[11].count; ++i) {
+        MDB_mdr_poi_type poi;
+        EXPECT_EQ(MDB_read_mdr_poi(&d, &poi, i), MDB_ok);
+        entries.emplace('p', idOf(poi.mapIndex), poi.label);
+    }
+    return entries;
+}
+
+/// Every section lies inside the file behind the header, and no two overlap.
+void ExpectSectionsApart(const std::string& bytes)
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
+    impl::Header_t header;
+    std::copy_n(bytes.begin(), impl::HeaderSize, header.bytes.begin());
+    for (int k = 1; k <= 43; ++k) {
+        std::uint32_t length = header.Length(k);
+        if (k >= 35 && k <= 38)
+            length = (length + 7) / 8;
+        if (length != 0)
+            spans.emplace_back(header.Offset(k), length);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::uint64_t end = impl::HeaderSize;
+    for (const auto& [offset, length] : spans) {
+        EXPECT_GE(offset, end);
+        end = std::uint64_t{offset} + length;
+    }
+    EXPECT_LE(end, bytes.size());
+}
+
+TEST(Trimmer, KeepsTheEntriesOfTheKeptMapsUnderTheirMapsAndLabels)
+{
+    const auto input = WithTypeIndex(mapfixture::WriteMdr(Family(5, 2)).bytes);
+    const std::vector<std::uint32_t> kept = {0x70004, 0x70002};
+    const auto output = Trim(input, kept);
+    EXPECT_EQ(Get(output, 0, 2), 708u);
+    ExpectSectionsApart(output);
+
+    Index_t before{input};
+    Index_t after{output};
+    Entries_t expected;
+    for (const auto& entry : EntriesOf(*before.directory))
+        if (std::get<1>(entry) == 0x70002 || std::get<1>(entry) == 0x70004)
+            expected.insert(entry);
+    EXPECT_EQ(EntriesOf(*after.directory), expected);
+    // The map list in the input's order; no string table.
+    auto& d = *after.directory;
+    ASSERT_EQ(d.sections[1].count, 2u);
+    EXPECT_EQ(Get(output, d.sections[1].offset, 4), 0x70002u);
+    EXPECT_EQ(Get(output, d.sections[1].offset + 4, 4), 0x70004u);
+    EXPECT_EQ(d.sections[15].size, 0u);
+    EXPECT_EQ(d.sections[11].count, 4u);
+    EXPECT_EQ(d.sections[10].count, 4u);
+}
+
+TEST(Trimmer, NarrowsTheMapNumberWithTheMapList)
+{
+    const auto output = Trim(mapfixture::WriteMdr(Family(300)).bytes, {0x70001, 0x70000 + 300});
+    Index_t before{mapfixture::WriteMdr(Family(300)).bytes};
+    Index_t after{output};
+    EXPECT_EQ(before.directory->mapIndexWidth, 2);
+    EXPECT_EQ(after.directory->mapIndexWidth, 1);
+    EXPECT_EQ(after.directory->sections[5].recordSize, 1u + 2 + 3);
+    EXPECT_EQ(after.directory->sections[11].recordSize, 1u + 3 + 3);
+    const Entries_t entries = EntriesOf(*after.directory);
+    EXPECT_EQ(entries.size(), 6u);
+    for (const auto& entry : entries)
+        EXPECT_TRUE(std::get<1>(entry) == 0x70001 || std::get<1>(entry) == 0x70000 + 300);
+}
+
+TEST(Trimmer, WidensTheTypeIndexRecordsAt128Points)
+{
+    for (const std::uint32_t points : {127u, 128u}) {
+        const auto input = WithTypeIndex(mapfixture::WriteMdr(Family(2, points)).bytes);
+        const auto output = Trim(input, {0x70002});
+        Index_t after{output};
+        impl::Header_t header;
+        std::copy_n(output.begin(), impl::HeaderSize, header.bytes.begin());
+        EXPECT_EQ(header.Length(10), points * (points == 127 ? 2 : 3)) << points;
+        EXPECT_EQ(after.directory->section10Width, points == 127 ? 2 : 3);
+        // The first record of the one type carries the run's flag, the others not.
+        std::uint8_t type = 0;
+        std::uint32_t rest = 0;
+        ASSERT_EQ(MDB_read_mdr_section10(after.directory.get(), &type, &rest, 1), MDB_ok);
+        EXPECT_EQ(type, 0x2A);
+        EXPECT_EQ(EntriesOf(*after.directory).size(), points + 2);
+    }
+}
+
+TEST(Trimmer, RefusesMapsThatTheIndexLacksBeforeItWrites)
+{
+    Index_t index{mapfixture::WriteMdr(Family(3)).bytes};
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {0x70001, 0x79999}, nullptr, nullptr),
+                 Assert_t);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(Trimmer, StopsWhenTheCallbackAsksAndLeavesTheFileEmpty)
+{
+    Index_t index{mapfixture::WriteMdr(Family(3)).bytes};
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    int calls = 0;
+    auto stop = [](std::uint8_t, void* context) {
+        ++*static_cast<int*>(context);
+        return false;
+    };
+    EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {0x70001}, stop, &calls), Abort_t);
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST(Trimmer, ReportsProgressUpToAHundredPercent)
+{
+    std::vector<int> seen;
+    auto note = [](std::uint8_t percent, void* context) {
+        static_cast<std::vector<int>*>(context)->push_back(percent);
+        return true;
+    };
+    Trim(mapfixture::WriteMdr(Family(40, 3)).bytes, {0x70001, 0x70020}, note, &seen);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 100);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+TEST(Trimmer, ClearsHeaderPlacesThatPointIntoTheInput)
+{
+    auto input = mapfixture::WriteMdr(Family(3)).bytes;
+    for (const std::uint32_t at : {0x26Cu, 0x270u, 0x284u, 0x294u, 0x298u, 0x29Cu, 0x2A8u, 0x2B4u, 0x2C0u})
+        Put(input, at, 2, 4); // the signature: a text, and a block that the engine can read
+    const auto output = Trim(input, {0x70003});
+    for (const std::uint32_t at : {0x26Cu, 0x270u, 0x284u, 0x294u, 0x298u, 0x29Cu, 0x2A8u, 0x2B4u, 0x2C0u})
+        EXPECT_EQ(Get(output, at, 4), 0u) << at;
+    Index_t after{output};
+    EXPECT_EQ(EntriesOf(*after.directory).size(), 3u);
+}
+
+TEST(Trimmer, RefusesAHeaderShorterThanItsLengthField)
+{
+    auto input = mapfixture::WriteMdr(Family(2)).bytes;
+    Put(input, 0, 1, 2);
+    Index_t index{input};
+    EXPECT_THROW(trimmer_t{*index.directory}.EstimateSize({0x70001}), Exception_t);
+}
+
+TEST(Trimmer, EstimatesAtLeastWhatItWrites)
+{
+    const auto input = WithTypeIndex(mapfixture::WriteMdr(Family(20, 4)).bytes);
+    Index_t index{input};
+    const std::vector<std::uint32_t> ids = {0x70001, 0x70005, 0x70010};
+    const std::uint32_t estimate = trimmer_t{*index.directory}.EstimateSize(ids);
+    const auto output = Trim(input, ids);
+    EXPECT_GE(estimate, output.size());
+    EXPECT_LT(estimate, input.size());
+}
+
+TEST(TrimmerCodes, LengthCodesAndTypeKeys)
+{
+    struct {
+        std::uint32_t value, code, bytes;
+    } const lengths[] = {
+        {127, 0xFF, 1}, {128, 0x202, 2}, {0x3FFF, 0xFFFE, 2}, {0x4000, 0x20004, 3}, {0x200000, 0x1000000, 4}};
+    for (const auto& l : lengths) {
+        std::uint32_t bytes = 0;
+        EXPECT_EQ(impl::Work_t::EncodeVarLength(l.value, &bytes), l.code) << l.value;
+        EXPECT_EQ(bytes, l.bytes) << l.value;
+    }
+    using Key = impl::TypeKey_t;
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(1, 0x2A, false), (Key{2, 0x2A, 0}));
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(3, 7, false), (Key{2, 43, 7}));
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(12, 7, false), (Key{2, 101, 7}));
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(65, 7, false), (Key{4, 7, 0}));
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(10, 7, true), (Key{3, 16, 7}));
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(66, 7, true), (Key{5, 11, 7}));
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(9, 7, true)[0], 255);
+    EXPECT_EQ(impl::Work_t::MakePrefixDescriptor(100, 4, 4), 1 + 0 + 3 * 8 + 3 * 256);
+    EXPECT_EQ(impl::Work_t::MakePrefixDescriptor(300, 2, 1), 1 + 2 + 2 * 8 + 256 + 4096);
+    EXPECT_THROW(impl::Work_t::MakePrefixDescriptor(1, 16, 16), Assert_t);
+}
+
+} // namespace
+} // namespace mdr
