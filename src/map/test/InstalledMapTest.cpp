@@ -1,0 +1,129 @@
+#include "map/MapDialog.h"
+#include "map/MapWindow.h"
+
+#include "fdi/testing/DatabaseTest.h"
+#include "map/Assembler.h"
+#include "shell/Document.h"
+#include "shell/MapProducts.h"
+#include "support/FreshProcess.h"
+#include "tdb/ProductSelection.h"
+#include "tests/mapfixture/Product.h"
+#include "thr/MessageLoop.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+
+#include <QComboBox>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+namespace ko {
+namespace {
+
+using namespace std::chrono_literals;
+using mapfixture::Kind_t;
+
+constexpr std::uint32_t Lake = 0xFF97AFD5;
+constexpr std::uint32_t MajorRoad = 0xFFFAAA2D;
+/// The road's latitude lies on the grid of the tile's 18-bit level (62 steps of 2^14 semicircles), so that it is
+/// drawn where it is stored whichever level the view reads.
+constexpr double RoadLatitude = 62 * 16384 * 180.0 / 2147483648.0;
+
+geo::Position_t Degrees(double latitude, double longitude)
+{
+    return {mapfixture::ToSemicircles(latitude), mapfixture::ToSemicircles(longitude)};
+}
+
+/// The fixture's product in the user's bundle folder, with a lake north of a major road in one of its tiles, on both
+/// of its levels.
+class InstalledMap : public fdi::DatabaseTest_t {
+protected:
+    InstalledMap()
+    {
+        auto product = mapfixture::AdjoiningProduct();
+        auto& tile = product.tiles.at(1); // 0 to 0.2 degrees north and east
+        tile.features.clear();
+        for (const std::size_t level : {0, 1}) {
+            tile.features.push_back(
+                {Kind_t::Area, 0x3C, -1, "", {{0.09, 0.05}, {0.09, 0.15}, {0.15, 0.15}, {0.15, 0.05}}, level});
+            tile.features.push_back({Kind_t::Line, 0x01, -1, "", {{RoadLatitude, 0.05}, {RoadLatitude, 0.15}}, level});
+        }
+        mapfixture::WriteProduct(product, win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps")));
+    }
+
+    ~InstalledMap() override
+    {
+        // The other tests of the program count the products they install.
+        std::filesystem::remove_all(std::filesystem::path{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))} /
+                                    mapfixture::AdjoiningProduct().folderName);
+    }
+
+    static ::map::Assembler_t& AssemblerOf(::map::Display_t& display)
+    {
+        for (const auto& layer : display.GetDisplayList().GetLayers())
+            if (auto* tiles = dynamic_cast<::map::TileDisplayLayer_t*>(layer.get()))
+                return tiles->GetAssembler();
+        throw std::logic_error{"no tile layer"};
+    }
+
+    static void ShowTheLakeAndTheRoad();
+};
+
+TEST_F(InstalledMap, ThePageDrawsTheFeaturesOfAnInstalledProductFromItsFiles)
+{
+    support::InFreshProcess([] { ShowTheLakeAndTheRoad(); });
+}
+
+void InstalledMap::ShowTheLakeAndTheRoad()
+{
+    OpenMapProducts();
+    Document_t document;
+    MapDialog_t page;
+    page.Create();
+    page.resize(800, 600);
+    page.show();
+    auto& window = page.GetMapWindow();
+    const auto id = mapfixture::AdjoiningProduct().ProductId();
+    if (window.GetProductSelection().GetProduct().GetProductId() != id) {
+        QComboBox& combo = page.GetProductCombo();
+        const int entry = combo.findText(QString::fromStdString(mapfixture::AdjoiningProduct().productName));
+        ASSERT_GE(entry, 0);
+        combo.setCurrentIndex(entry);
+        emit combo.activated(entry);
+    }
+    ASSERT_EQ(window.GetProductSelection().GetProduct().GetProductId(), id);
+    window.GetScale().ShowBox(geo::Box_t{Degrees(0.09, 0.105), Degrees(0.08, 0.095)});
+    window.GetScale().SetCentre(Degrees(0.085, 0.1));
+
+    auto& assembler = AssemblerOf(window.GetDisplay());
+    QImage shot;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    do {
+        thr::PumpMessagesUntil(std::chrono::steady_clock::now() + 20ms);
+        shot = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    } while ((assembler.GetProgress() < 100 || assembler.GetManager().GetHeldTiles().empty()) &&
+             std::chrono::steady_clock::now() < deadline);
+    ASSERT_EQ(assembler.GetProgress(), 100u);
+    shot = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (const char* path = std::getenv("KORRIMO_TEST_SHOT"))
+        shot.save(path);
+
+    const auto& projector = window.GetProjector();
+    const auto inLake = projector.MapToScreen(Degrees(0.0915, 0.1));
+    const auto onLand = projector.MapToScreen(Degrees(0.0875, 0.1));
+    const auto onRoad = projector.MapToScreen(Degrees(RoadLatitude, 0.1));
+    const auto pixel = [&](const gdi::PointF& at) {
+        const double ratio = shot.devicePixelRatio();
+        return static_cast<std::uint32_t>(shot.pixel(static_cast<int>(at.x * ratio), static_cast<int>(at.y * ratio)));
+    };
+    EXPECT_EQ(pixel(inLake), Lake);
+    EXPECT_NE(pixel(onLand), Lake);
+    EXPECT_EQ(pixel(onRoad), MajorRoad);
+}
+
+} // namespace
+} // namespace ko
