@@ -30,6 +30,9 @@ public:
     virtual void StartMapSet() = 0;
 };
 
+/// Text 5746: a map set of `size` bytes for a destination with `capacity` bytes of room.
+std::wstring FormatMapSetSizeMessage(std::uint64_t size, std::uint64_t capacity);
+
 /// Builds the image of the store's maps (its selected tiles, one `zgb::Map_t` each, and its map-set names) into the
 /// file at `path`, which is created or overwritten, for a destination with that display name and `available` bytes
 /// of room (unknown when absent). The image holds the tiles' subfiles (elevation only with `includeElevation`,

@@ -36,18 +36,27 @@ struct Record_t {
 
 constexpr const char* DrawStylesName = "Fixture.typ";
 
+std::string FamilyFiles(const Product_t& product)
+{
+    if (product.infoVersion != 2)
+        return {};
+    std::string files;
+    if (!product.drawStyles.empty())
+        files += std::string{"<File id=\"TYP\">"} + DrawStylesName + "</File>";
+    for (const Product_t::FamilyFile_t& file : product.familyFiles)
+        files += "<File id=\"" + file.kind + "\">" + file.name + "</File>";
+    return files.empty() ? std::string{} : "<Files>" + files + "</Files>";
+}
+
 std::string InfoFile(const Product_t& product)
 {
     const std::string version = product.infoVersion == 2 ? "v2" : "v1";
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MapProduct "
                       "xmlns=\"http://velmor.example/xmlschemas/MapProduct/" +
                       version + "\"><Name>" + product.familyName + "</Name><DataFormat>NT</DataFormat><ID>" +
-                      std::to_string(product.familyId) + "</ID>" +
-                      (product.drawStyles.empty() || product.infoVersion != 2
-                           ? std::string{}
-                           : std::string{"<Files><File id=\"TYP\">"} + DrawStylesName + "</File></Files>") +
-                      "<SubProduct><Name>" + product.productName + "</Name><ID>" +
-                      std::to_string(product.productNumber) + "</ID><BaseMap>" + product.baseMap.name + "</BaseMap>";
+                      std::to_string(product.familyId) + "</ID>" + FamilyFiles(product) + "<SubProduct><Name>" +
+                      product.productName + "</Name><ID>" + std::to_string(product.productNumber) + "</ID><BaseMap>" +
+                      product.baseMap.name + "</BaseMap>";
     if (product.infoVersion == 2)
         xml += "<Directory>" + product.directory + "</Directory><Files><File id=\"TDB\">" + product.descriptionName +
                "</File></Files>";
@@ -135,6 +144,10 @@ WrittenProduct_t WriteProduct(const Product_t& product, const std::filesystem::p
     Write(written.folder / (product.infoVersion == 2 ? "info_v2.xml" : "info.xml"), InfoFile(product));
     if (!product.drawStyles.empty() && product.infoVersion == 2)
         Write(written.folder / DrawStylesName, product.drawStyles);
+    if (product.infoVersion == 2) {
+        for (const Product_t::FamilyFile_t& file : product.familyFiles)
+            Write(written.folder / file.name, file.bytes);
+    }
 
     written.baseMap = WriteTile(product.baseMap);
     WriteFiles(written.baseMap.files, written.directory / product.baseMap.name);

@@ -34,6 +34,15 @@ struct Product_t {
     /// The bytes of the family's draw-style file "Fixture.typ" in the product folder (information file version 2
     /// only); empty writes none.
     std::string drawStyles;
+    /// Further files of the family in the product folder, named in its information file by their kind: "IDX" the
+    /// search index (whose folder then holds the family's index files), "TRF" the traffic table, "LaneAssist" the
+    /// junction views (information file version 2 only).
+    struct FamilyFile_t {
+        std::string kind;
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<FamilyFile_t> familyFiles;
     Tile_t baseMap;
     std::vector<Tile_t> tiles;
 

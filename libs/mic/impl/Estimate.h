@@ -1,0 +1,50 @@
+#pragma once
+
+#include "mic/impl/Families.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zgb {
+class Database_t;
+}
+
+// The size of a map image before it is built: the sizes of the files that it will hold, from the product
+// descriptions and the families' files, laid out by the image's file system. No tile is opened.
+
+namespace mic {
+
+/// The byte size of each file of an image, in the order the image's layout takes them.
+using SizeList_t = std::vector<std::uint64_t>;
+
+/// The whole image: tiles, product list, type files, the trimmed search indexes and traffic tables, and with
+/// `includeJunctionViews` the junction views. Raises dsk::ExceededMaxDiskSize_t when it would be 4 GiB or more;
+/// throws what the product directory and the families' files throw.
+std::uint32_t EstimateMapImageSize(const zgb::Database_t& store, bool includeElevation, bool includeJunctionViews,
+                                   bool excludeRouting);
+std::uint32_t EstimateMapImageSize(const zgb::Database_t& store, const SelectedFamilies_t& families,
+                                   bool includeElevation, bool includeJunctionViews, bool excludeRouting);
+
+/// The same without indexes, traffic tables and junction views.
+std::uint32_t EstimateMapsOnlySize(const zgb::Database_t& store, bool includeElevation, bool excludeRouting);
+
+/// The expected sizes of each family's trimmed search index and traffic table.
+void EstimateIndexAndTrafficSizes(SizeList_t& sizes, const SelectedFamilies_t& families);
+
+/// The sizes of the families' junction-view files.
+void AddJcvFileSizes(SizeList_t& sizes, const zgb::Database_t& store);
+
+/// The size of each host file. Throws `fil::FileError_t` for one that cannot be opened.
+void AddHostFileSizes(SizeList_t& sizes, const std::vector<std::wstring>& paths);
+
+/// The subfiles of the selected tiles (without routing with `excludeRouting`, elevation only with
+/// `includeElevation`), the product list (written to `scratchPath` to be measured) and the families' type files.
+void ListTileSubfileSizes(SizeList_t& sizes, const zgb::Database_t& store, const std::wstring& scratchPath,
+                          bool includeElevation, bool excludeRouting);
+
+/// Whether a subfile of a tile goes into an image. Names are matched as they stand, in upper case.
+bool IsRoutingSubfile(std::wstring_view name);
+bool IsElevationSubfile(std::wstring_view name);
+
+} // namespace mic

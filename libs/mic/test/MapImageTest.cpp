@@ -1,0 +1,288 @@
+#include "mic/MapImage.h"
+
+#include "dsk/Errors.h"
+#include "glo/Encoding.h"
+#include "glo/Exception.h"
+#include "mic/Strings.h"
+#include "mic/impl/Estimate.h"
+#include "mic/impl/Families.h"
+#include "mic/impl/ProductList.h"
+#include "mic/impl/Rethrow.h"
+#include "mic/test/TrfSpec.h"
+#include "mic/trf/Source.h"
+#include "mpl/access/FamilyMapIndex.h"
+#include "mpl/access/Map.h"
+#include "mpl/access/MapsDatabase.h"
+#include "support/FreshProcess.h"
+#include "support/Sandbox.h"
+#include "tests/mapfixture/Mdr.h"
+#include "tests/mapfixture/Product.h"
+#include "tests/mapfixture/Srt.h"
+#include "thr/CancelRequested.h"
+#include "thr/Progress.h"
+#include "tui/MessageBox.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+#include "win/ResourceString.h"
+#include "zgb/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace mic {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint16_t FamilyId = 7;
+constexpr std::uint32_t ProductKey = std::uint32_t{FamilyId} << 16 | 1;
+constexpr std::uint32_t Tiles[] = {10000001, 10000002, 10000003};
+
+/// The traffic table of the family: P0 on the first tile's map refers to P1 on the second's and to an area; P2
+/// lies on the third's.
+std::string FamilyTrafficTable()
+{
+    trf::fixture::TableSpec_t spec;
+    spec.mapIds = {Tiles[0], Tiles[1], Tiles[2]};
+    spec.points = {{0x10, {0}, 1, {}, 2, "HARBOUR"}, {0x11, {1}, {}, {}, {}, "BRIDGE"}, {0x12, {2}, {}, {}, {}, ""}};
+    spec.areas = {0x30, 0x31, 0x32};
+    return spec.Pack();
+}
+
+/// The fixture's three adjoining tiles as family 7, with a search index, a sort table, a traffic table, draw
+/// styles and junction views; the first tile also has a routing subfile.
+class MapImage : public ::testing::Test {
+protected:
+    MapImage()
+    {
+        bundle_ = fs::path{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
+        if (fs::exists(bundle_ / "Fixture.zmap"))
+            return;
+        mapfixture::Product_t product = mapfixture::AdjoiningProduct();
+        product.familyId = FamilyId;
+        product.tiles.pop_back();
+        product.drawStyles = "draw styles";
+        mapfixture::Mdr_t index;
+        index.mapIds = {Tiles[0], Tiles[1], Tiles[2]};
+        product.familyFiles = {{"IDX", "FIXTURE.MDR", mapfixture::WriteMdr(index).bytes},
+                               {"TRF", "FIXTURE.TRF", FamilyTrafficTable()},
+                               {"LaneAssist", "FIXTURE.JCV", "junction views"}};
+        const auto written = mapfixture::WriteProduct(product, bundle_);
+        mapfixture::Srt_t sort;
+        sort.first = {mapfixture::SrtDescription_t{}};
+        support::WriteFile(written.folder / "FIXTURE.SRT", mapfixture::WriteSrt(sort));
+        support::WriteFile(written.directory / "10000001" / "10000001.NOD", "routing");
+    }
+
+    fs::path TileFile(std::uint32_t tile, const std::string& name) const
+    {
+        return bundle_ / "Fixture.zmap" / "Roads" / std::to_string(tile) / name;
+    }
+
+    fs::path bundle_;
+};
+
+zgb::Database_t MakeStore(std::initializer_list<std::uint32_t> tiles)
+{
+    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+    for (const std::uint32_t tile : tiles)
+        store.InsertMap(zgb::Map_t{tile, L"Tile " + std::to_wstring(tile), ProductKey, L"Fixture Roads", L"Roads"});
+    return store;
+}
+
+struct Messages_t : tui::MessageBoxIntf_t {
+    std::vector<std::wstring> shown;
+
+    win::Answer_t Show(const std::wstring& text, win::Buttons_t, win::Icon_t) override
+    {
+        shown.push_back(text);
+        return win::Answer_t::Ok;
+    }
+};
+
+struct Phases_t : MapImagePhaseChangeIntf_t {
+    std::string seen;
+    std::function<void()> onMapSet;
+
+    void StartIndex() override { seen += 'I'; }
+    void StartTraffic() override { seen += 'T'; }
+    void StartMapSet() override
+    {
+        seen += 'M';
+        if (onMapSet)
+            onMapSet();
+    }
+};
+
+struct Build_t {
+    Messages_t messages;
+    Phases_t phases;
+    thr::Progress_t progress;
+    thr::CancelRequestedFunctor_t cancel;
+    fs::path image = support::MakeFolder() / "map.img";
+
+    void Run(zgb::Database_t& store, const glo::Optional_t<std::uint64_t>& available = {}, bool keepRouting = false)
+    {
+        CreateMapImage(messages, progress, cancel, phases, glo::FromUtf8(image.string()), store, L"Unit", available,
+                       true, false, false, keepRouting);
+    }
+};
+
+std::string ReadSubfile(const mpl::MapsDatabase_t& database, const std::string& name)
+{
+    const fs::path host = support::MakeFolder() / name;
+    database.ExportSubfile(name, glo::FromUtf8(host.string()));
+    return support::ReadFile(host);
+}
+
+/// The records of a product list: each type letter, with its payload.
+std::vector<std::pair<char, std::string>> ReadRecords(const std::string& bytes)
+{
+    std::vector<std::pair<char, std::string>> records;
+    for (std::size_t at = 0; at + 3 <= bytes.size();) {
+        const std::size_t length = static_cast<unsigned char>(bytes[at + 1]) |
+                                   static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 2])) << 8;
+        records.emplace_back(bytes[at], bytes.substr(at + 3, length));
+        at += 3 + length;
+    }
+    return records;
+}
+
+std::uint32_t U32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= std::uint32_t{static_cast<unsigned char>(bytes.at(at + i))} << (8 * i);
+    return value;
+}
+
+std::string Types(const std::vector<std::pair<char, std::string>>& records)
+{
+    std::string types;
+    for (const auto& [type, payload] : records)
+        types += type;
+    return types;
+}
+
+TEST_F(MapImage, HoldsTheSelectedTilesWithTheirProductListIndexAndTraffic)
+{
+    support::InFreshProcess([this] {
+        zgb::Database_t store = MakeStore({Tiles[0], Tiles[2]});
+        Build_t build;
+        build.Run(store);
+        EXPECT_TRUE(build.messages.shown.empty());
+        EXPECT_EQ(build.phases.seen, "ITM");
+
+        const mpl::MapsDatabase_t image = mpl::OpenImageDatabase(glo::FromUtf8(build.image.string()));
+        const std::vector<std::string> expected = {"00000007.MDR", "00000007.SRT", "00000007.TRF", "10000001.LBL",
+                                                   "10000001.RGN", "10000001.TRE", "10000003.LBL", "10000003.RGN",
+                                                   "10000003.TRE", "FIXTURE.TYP",  "OSTRELPK.OPK"};
+        std::vector<std::string> names = image.GetSubfileNames();
+        std::erase(names, "00000007.MD2");
+        EXPECT_EQ(names, expected) << "no routing subfile, and nothing of the second tile";
+        for (const std::uint32_t tile : {Tiles[0], Tiles[2]}) {
+            for (const char* extension : {".TRE", ".RGN", ".LBL"}) {
+                const std::string name = std::to_string(tile) + extension;
+                EXPECT_EQ(ReadSubfile(image, name), support::ReadFile(TileFile(tile, name))) << name;
+            }
+            EXPECT_EQ(mpl::Map_t(ProductKey, image, std::to_string(tile)).GetMapId(), tile);
+        }
+        EXPECT_EQ(ReadSubfile(image, "FIXTURE.TYP"), "draw styles");
+
+        const auto records = ReadRecords(ReadSubfile(image, "OSTRELPK.OPK"));
+        ASSERT_EQ(Types(records), "LLPVF");
+        EXPECT_EQ(U32(records[0].second, 0), ProductKey);
+        EXPECT_EQ(U32(records[0].second, 4), Tiles[0]);
+        EXPECT_EQ(records[0].second.substr(8), std::string("Fixture Roads\0Tile 10000001\0Roads\0", 34) +
+                                                   std::string("\x81\x96\x98\x00\0\0\0\0", 8));
+        EXPECT_EQ(U32(records[2].second, 0), ProductKey);
+        EXPECT_EQ(U32(records[2].second, 6), 0u) << "two of the product's three tiles";
+        EXPECT_EQ(records[4].second.substr(4), std::string("Fixture Maps\0", 13));
+
+        // The traffic table keeps the two maps, and the point of the dropped map that one of them refers to.
+        const trf::Source_t traffic{
+            mpl::MakeMemorySource(std::make_shared<const std::string>(ReadSubfile(image, "00000007.TRF")))};
+        EXPECT_EQ(traffic.ReadMapIds(), (std::vector<std::uint32_t>{0, Tiles[0], Tiles[2]}));
+        EXPECT_EQ(traffic.ReadCountry(0).locations.count, 3u);
+    });
+}
+
+TEST_F(MapImage, MarksAProductCompleteWhenAllItsTilesAreThere)
+{
+    support::InFreshProcess([] {
+        zgb::Database_t store = MakeStore({Tiles[0], Tiles[1], Tiles[2]});
+        Build_t build;
+        build.Run(store, {}, true);
+        const mpl::MapsDatabase_t image = mpl::OpenImageDatabase(glo::FromUtf8(build.image.string()));
+        const auto records = ReadRecords(ReadSubfile(image, "OSTRELPK.OPK"));
+        ASSERT_EQ(Types(records), "LLLPVF");
+        EXPECT_EQ(U32(records[3].second, 6), 1u);
+        EXPECT_EQ(ReadSubfile(image, "10000001.NOD"), "routing") << "routing kept when asked";
+    });
+}
+
+TEST_F(MapImage, ADestinationTooSmallForTheMapsIsToldTheWholeSize)
+{
+    support::InFreshProcess([] {
+        zgb::Database_t store = MakeStore({Tiles[0], Tiles[2]});
+        const std::uint32_t mapsOnly = EstimateMapsOnlySize(store, true, true);
+        const std::uint32_t whole = EstimateMapImageSize(store, true, false, true);
+        ASSERT_GT(whole, mapsOnly);
+
+        Build_t small;
+        EXPECT_THROW(small.Run(store, mapsOnly - 1), glo::ExitThread_t);
+        ASSERT_EQ(small.messages.shown.size(), 1u);
+        EXPECT_EQ(small.messages.shown[0], FormatMapSetSizeMessage(whole, mapsOnly - 1));
+        EXPECT_EQ(small.phases.seen, "") << "nothing is built";
+        EXPECT_FALSE(fs::exists(small.image));
+
+        Build_t enough;
+        EXPECT_NO_THROW(enough.Run(store, std::uint64_t{whole} + 1024 * 1024));
+        EXPECT_TRUE(enough.messages.shown.empty());
+    });
+}
+
+TEST_F(MapImage, ACancelLeavesNoTemporaryFile)
+{
+    support::InFreshProcess([] {
+        zgb::Database_t store = MakeStore({Tiles[0], Tiles[2]});
+        Build_t build;
+        build.phases.onMapSet = [&] { build.cancel.RequestCancel(); };
+        EXPECT_THROW(build.Run(store), glo::Terminate_t);
+        const fs::path temporary{win::ToSystemPath(win::GetApplicationTempDirectory())};
+        EXPECT_FALSE(fs::exists(temporary / "00000007.TRF"));
+        for (const char* name : {"00000007.MDR", "00000007.SRT", "00000007.MD2"})
+            EXPECT_FALSE(fs::exists(temporary / "ZdxIndexBuilder" / name)) << name;
+    });
+}
+
+TEST_F(MapImage, FamiliesListEachMapOfTheSelectedTilesOnce)
+{
+    support::InFreshProcess([] {
+        zgb::Database_t store = MakeStore({Tiles[2], Tiles[0]});
+        store.InsertMap(zgb::Map_t{5, L"No family", 5, L"", L""});
+        const thr::CancelRequestedFunctor_t nobody;
+        const SelectedFamilies_t families = CollectSelectedFamilies(store, nobody);
+        ASSERT_EQ(families.size(), 1u);
+        EXPECT_EQ(families.at(FamilyId), (std::vector<std::uint32_t>{Tiles[0], Tiles[2]}));
+        EXPECT_EQ(GetSelectedFamilyIds(store, nobody), (std::set<std::uint16_t>{FamilyId}));
+
+        thr::CancelRequestedFunctor_t cancelled;
+        cancelled.RequestCancel();
+        EXPECT_THROW(CollectSelectedFamilies(store, cancelled), glo::ExitThread_t);
+        EXPECT_THROW(GetSelectedFamilyIds(store, cancelled), glo::ExitThread_t);
+    });
+}
+
+TEST(ImageNames, AreUpperCaseInAsciiAndTestedSo)
+{
+    EXPECT_EQ(AsciiUpper(L"x.Trf"), L"X.TRF");
+    EXPECT_EQ(AsciiUpper(L"i\u00e9.mdr"), L"I\u00e9.MDR") << "no letter of a language's own";
+    EXPECT_TRUE(IsRoutingSubfile(L"12345678.nod"));
+    EXPECT_FALSE(IsElevationSubfile(L"12345678.TRE"));
+}
+
+} // namespace
+} // namespace mic
