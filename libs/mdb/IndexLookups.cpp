@@ -1,8 +1,12 @@
 #include "mdb/IndexLookups.h"
 
+#include "mdb/Layout.h"
+
 #include "mdb/impl/Bytes.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 using namespace mdb::impl;
 
@@ -178,6 +182,115 @@ MDB_status_type MDB_get_section28_range(MDB_map_directory_type* d, std::uint32_t
     return MDB_ok;
 }
 
+namespace {
+
+/// The section 24 entries of country record `entry`: from its first entry up to the next record that has one,
+/// or to the section's end. 1 for a record without entries.
+MDB_status_type CountryRange(MDB_map_directory_type* d, std::uint32_t entry, std::uint32_t& first, std::uint32_t& end)
+{
+    MDB_mdr_place_type place;
+    if (auto status = MDB_read_mdr_country(d, &place, entry))
+        return status;
+    end = d->sections[24].count + 1;
+    for (std::uint32_t next = entry + 1; next <= d->sections[29].count; ++next) {
+        MDB_mdr_place_type after;
+        if (auto status = MDB_read_mdr_country(d, &after, next))
+            return status;
+        if (after.nameEntry != 0) {
+            end = after.nameEntry;
+            break;
+        }
+    }
+    first = place.nameEntry;
+    return first == 0 || end <= first ? MDB_error : MDB_ok;
+}
+
+MDB_status_type ReadCountryItems(MDB_map_directory_type* d, std::uint32_t first, std::uint32_t end,
+                                 std::vector<MDB_index_item_type>& list)
+{
+    for (std::uint32_t e = first; e < end; ++e) {
+        MDB_mdr_name_entry_type name;
+        if (auto status = MDB_read_mdr_sorted_country(d, &name, e))
+            return status;
+        list.push_back({name.mapIndex, {name.id, name.text}});
+    }
+    return MDB_ok;
+}
+
+} // namespace
+
+MDB_status_type MDB_find_section43_range(MDB_map_directory_type* d, std::uint32_t key, std::uint32_t* first,
+                                         std::uint32_t* last)
+{
+    const std::uint32_t count = d->sections[43].count;
+    if (count == 0)
+        return MDB_not_found;
+    std::uint32_t pair[2] = {};
+    const auto keyOf = [&](std::int64_t entry, std::uint32_t& k) {
+        const auto status = MDB_read_mdr_section43(d, static_cast<std::uint32_t>(entry), pair);
+        k = pair[0];
+        return status;
+    };
+    std::int64_t lo = 1, hi = count;
+    while (lo <= hi) {
+        const std::int64_t mid = (lo + hi) / 2;
+        std::uint32_t k = 0;
+        if (auto status = keyOf(mid, k))
+            return status;
+        if (key < k) {
+            hi = mid - 1;
+        } else if (key > k) {
+            lo = mid + 1;
+        } else {
+            std::int64_t a = mid, b = mid;
+            for (; a > 1; --a)
+                if (auto status = keyOf(a - 1, k); status || k != key)
+                    break;
+            for (; b < count; ++b)
+                if (auto status = keyOf(b + 1, k); status || k != key)
+                    break;
+            *first = static_cast<std::uint32_t>(a);
+            *last = static_cast<std::uint32_t>(b);
+            return MDB_ok;
+        }
+    }
+    return MDB_not_found;
+}
+
+MDB_status_type MDB_collect_section43_items(MDB_map_directory_type* d, std::uint32_t key,
+                                            std::vector<MDB_index_item_type>* items)
+{
+    items->clear();
+    std::uint32_t first = 0, last = 0;
+    if (auto status = MDB_find_section43_range(d, key, &first, &last))
+        return status;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+    std::uint64_t total = 0;
+    for (std::uint32_t e = first; e <= last; ++e) {
+        std::uint32_t pair[2] = {};
+        if (auto status = MDB_read_mdr_section43(d, e, pair))
+            return status;
+        std::uint32_t from = 0, end = 0;
+        if (auto status = CountryRange(d, pair[1], from, end))
+            return status;
+        ranges.emplace_back(from, end);
+        total += end - from;
+    }
+    std::vector<MDB_index_item_type> list;
+    try {
+        list.reserve(static_cast<std::size_t>(total));
+    } catch (const std::bad_alloc&) {
+        return MDB_no_room;
+    }
+    for (const auto& [from, end] : ranges)
+        if (auto status = ReadCountryItems(d, from, end, list))
+            return status;
+    std::stable_sort(list.begin(), list.end(),
+                     [](const MDB_index_item_type& a, const MDB_index_item_type& b) { return a.key < b.key; });
+    *items = std::move(list);
+    return MDB_ok;
+}
+
 MDB_status_type MDB_get_section29_items(MDB_map_directory_type* d, std::uint32_t entry,
                                         std::vector<MDB_index_item_type>* items)
 {
@@ -185,22 +298,14 @@ MDB_status_type MDB_get_section29_items(MDB_map_directory_type* d, std::uint32_t
     MDB_mdr_place_type place;
     if (auto status = MDB_read_mdr_country(d, &place, entry))
         return status;
-    std::uint32_t end = d->sections[24].count + 1;
-    if (entry < d->sections[29].count) {
-        MDB_mdr_place_type next;
-        if (auto status = MDB_read_mdr_country(d, &next, entry + 1))
-            return status;
-        end = next.nameEntry;
-    }
-    if (end <= place.nameEntry || place.nameEntry == 0)
-        return MDB_error;
+    if (place.nameEntry == 0 && mdb::layout::CountryWithoutEntryInSection43)
+        return MDB_collect_section43_items(d, entry, items);
+    std::uint32_t first = 0, end = 0;
+    if (auto status = CountryRange(d, entry, first, end))
+        return status;
     std::vector<MDB_index_item_type> list;
-    for (std::uint32_t e = place.nameEntry; e < end; ++e) {
-        MDB_mdr_name_entry_type name;
-        if (auto status = MDB_read_mdr_sorted_country(d, &name, e))
-            return status;
-        list.push_back({name.mapIndex, {name.id, name.text}});
-    }
+    if (auto status = ReadCountryItems(d, first, end, list))
+        return status;
     *items = std::move(list);
     return MDB_ok;
 }

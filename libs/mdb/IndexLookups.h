@@ -42,7 +42,15 @@ MDB_status_type MDB_search_index_section(MDB_map_directory_type* index, std::uin
 /// 1 for an empty range.
 MDB_status_type MDB_get_section28_range(MDB_map_directory_type* index, std::uint32_t entry, std::uint32_t* first,
                                         std::uint32_t* count);
+/// The run of section 43 entries whose first value is `key`: 0 with its first and last entries, or 3.
+MDB_status_type MDB_find_section43_range(MDB_map_directory_type* index, std::uint32_t key, std::uint32_t* first,
+                                         std::uint32_t* last);
+/// The section 24 records of every country record that the section 43 entries of `key` name, as one list sorted by
+/// key: 3 when there are none, 2 without memory; nothing is handed out on failure.
+MDB_status_type MDB_collect_section43_items(MDB_map_directory_type* index, std::uint32_t key,
+                                            std::vector<MDB_index_item_type>* items);
 /// The section 24 records of country record `entry` of section 29 as items: key the map index, values the country
-/// id and the text. 1 for an empty range.
+/// id and the text; a country without a first entry of its own gathers them through section 43. 1 for an empty
+/// range.
 MDB_status_type MDB_get_section29_items(MDB_map_directory_type* index, std::uint32_t entry,
                                         std::vector<MDB_index_item_type>* items);

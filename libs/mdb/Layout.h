@@ -64,4 +64,9 @@ inline constexpr bool OneRecordARoad = true;
 /// and the position stored by bit 15 of its flags word is its colour table.
 inline constexpr bool LightColourIsCodeL = true;
 
+/// A country record of the search index (section 29) whose first section 24 entry is 0 gathers its entries through
+/// section 43: each section 43 entry whose first value is the country's record number names, in its second value,
+/// a country record whose range of section 24 entries belongs to it.
+inline constexpr bool CountryWithoutEntryInSection43 = true;
+
 } // namespace mdb::layout

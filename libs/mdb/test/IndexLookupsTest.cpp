@@ -61,14 +61,15 @@ TEST(IndexLookups, TheMapListNamesItsMaps)
     MDB_close_map_directory(&directory);
 }
 
-/// A directory whose sections 23, 24, 28 and 29 are laid out by hand: two regions over the section 23 entries
-/// 1-2 and 3-4, two countries over the section 24 entries 1-2 and 3.
+/// A directory whose sections 23, 24, 28, 29 and 43 are laid out by hand: two regions over the section 23 entries
+/// 1-2 and 3-4, two countries over the section 24 entries 1-2 and 3, and a third country through section 43.
 struct Places_t {
     Places_t()
     {
         std::string bytes;
-        const auto section = [&](int k, std::uint32_t recordSize, const std::string& records) {
+        const auto section = [&](int k, std::uint32_t recordSize, const std::string& records, std::uint32_t flags = 0) {
             auto& s = directory.sections[k];
+            s.flags = flags;
             s.offset = static_cast<std::uint32_t>(bytes.size());
             s.recordSize = recordSize;
             s.size = static_cast<std::uint32_t>(records.size());
@@ -80,7 +81,9 @@ struct Places_t {
                 std::string("\x01\x0A\x00\x00\x00\x00\x00\x00\x02\x14\x00\x00\x00\x00\x00\x00"
                             "\x01\x1E\x00\x00\x00\x00\x00\x00\x03\x28\x00\x00\x00\x00\x00\x00",
                             32));
-        section(29, 1, std::string("\x01\x03", 2));
+        // Country 3 has no entries of its own: section 43 gives it those of countries 2 and 1.
+        section(29, 1, std::string("\x01\x03\x00", 3));
+        section(43, 2, std::string("\x02\x03\x01\x03\x01\x05", 6), 3);
         section(24, 6, std::string("\x01\x07\x00\x00\x00\x00\x02\x08\x00\x00\x00\x00\x02\x09\x00\x00\x00\x00", 18));
         database.Add("PLACES.MDR", bytes);
         mpl::MdbFileOpenInImage(&database, &directory.file, "PLACES.MDR");
@@ -129,8 +132,38 @@ TEST(IndexLookups, CountriesListTheirSection24Items)
     EXPECT_EQ(items[0].values[0], 9u);
     std::uint32_t first = 0, last = 0;
     ASSERT_EQ(MDB_find_equal_run(&places.directory, 2, items.data(), 1, &first, &last), MDB_ok);
-    EXPECT_EQ(MDB_get_section29_items(&places.directory, 3, &items), MDB_error);
+    EXPECT_EQ(MDB_get_section29_items(&places.directory, 4, &items), MDB_error);
     EXPECT_TRUE(items.empty());
+}
+
+TEST(IndexLookups, ACountryWithoutEntriesGathersThemThroughSection43)
+{
+    Places_t places;
+    auto* d = &places.directory;
+    std::uint32_t first = 0, last = 0;
+    ASSERT_EQ(MDB_find_section43_range(d, 3, &first, &last), MDB_ok);
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(last, 2u);
+    ASSERT_EQ(MDB_find_section43_range(d, 5, &first, &last), MDB_ok);
+    EXPECT_EQ(first, 3u);
+    EXPECT_EQ(last, 3u);
+    EXPECT_EQ(MDB_find_section43_range(d, 4, &first, &last), MDB_not_found);
+    std::vector<MDB_index_item_type> items = {{1, {}}};
+    EXPECT_EQ(MDB_collect_section43_items(d, 4, &items), MDB_not_found);
+    EXPECT_TRUE(items.empty());
+
+    // Country 2's entry (map 2, id 9) and country 1's (map 1, id 7; map 2, id 8), sorted by map, equal maps in
+    // the order gathered.
+    ASSERT_EQ(MDB_get_section29_items(d, 3, &items), MDB_ok);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].key, 1u);
+    EXPECT_EQ(items[0].values[0], 7u);
+    EXPECT_EQ(items[1].values[0], 9u);
+    EXPECT_EQ(items[2].values[0], 8u);
+
+    // Without section 43 entries the country has none.
+    d->sections[43].count = 0;
+    EXPECT_EQ(MDB_get_section29_items(d, 3, &items), MDB_not_found);
 }
 
 } // namespace
