@@ -246,7 +246,11 @@ void Work_t::Run(const std::wstring& path, const std::vector<std::uint32_t>& map
     o += TrimLinkedStreams(o);
 
     WriteOutput(0, out_.bytes.data(), HeaderSize);
-    win::WriteFileSafely(path, glo::ByteView_t{output_.data(), output_.size()});
+    try {
+        win::WriteFileSafely(path, glo::ByteView_t{output_.data(), output_.size()});
+    } catch (const glo::Exception_t&) {
+        throw Exception_t{};
+    }
     ReportProgress(0xFFFFFFFF);
 }
 

@@ -1,0 +1,114 @@
+#include "mic/md2/Builder.h"
+#include "mic/mdr/Exception.h"
+#include "mic/mdr/Trimmer.h"
+
+#include "glo/Encoding.h"
+#include "mpl/MapsDatabase.h"
+#include "mpl/access/IndexedMap.h"
+#include "tests/mapfixture/Mdr.h"
+#include "tests/support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace md2 {
+namespace {
+
+std::uint32_t Get(const std::string& bytes, std::size_t at, std::uint32_t width = 4)
+{
+    std::uint32_t value = 0;
+    for (std::uint32_t i = 0; i < width; ++i)
+        value |= std::uint32_t{static_cast<std::uint8_t>(bytes[at + i])} << (8 * i);
+    return value;
+}
+
+mapfixture::Mdr_t Family()
+{
+    mapfixture::Mdr_t mdr;
+    mdr.mapIds = {0x70001, 0x70002, 0x70003};
+    mdr.cities = {{1, 1, 0x10, "OLD-TOWN"}, {2, 1, 0x20, "OLDBURY"}, {3, 1, 0x30, "NEWPORT"}};
+    mdr.streets = {{1, 0x40, "MILL LANE"}, {2, 0x50, "MILL ROAD"}};
+    mdr.points = {{1, 1, 1, 0x2A, 0x60, "THE MILL"}, {2, 1, 2, 0x2A, 0x70, "ST. ANN'S"}, {3, 1, 3, 0x2A, 0x80, "--"}};
+    return mdr;
+}
+
+std::string Build(const std::string& mdr)
+{
+    auto database = std::make_shared<mpl::MemoryMapsDatabase_t>(true, 512);
+    database->Add("00000007.MDR", mdr);
+    mpl::MapDirectory_t directory{7, mpl::MapsDatabase_t{database}, "00000007"};
+    const auto path = support::MakeFolder() / "00000007.MD2";
+    builder_t{directory}.Build(glo::ToWide(path.string()), nullptr, nullptr);
+    return support::ReadFile(path);
+}
+
+TEST(Md2Builder, ListsMapsCitiesAndTheNamesOfPoints)
+{
+    const auto md2 = Build(mapfixture::WriteMdr(Family()).bytes);
+    EXPECT_EQ(Get(md2, 0, 2), 236u);
+    EXPECT_EQ(md2.substr(0x5B, 13), std::string("000-00000-00\0", 13));
+    // The map list, with strings.
+    EXPECT_EQ(Get(md2, 0x0B), 236u);
+    EXPECT_EQ(Get(md2, 0x0F), 12u);
+    EXPECT_EQ(Get(md2, 0x17), 0u);
+    EXPECT_EQ(Get(md2, 236 + 8), 0x70003u);
+    // Cities without street lists.
+    const std::uint32_t cities = Get(md2, 0x4B);
+    ASSERT_EQ(Get(md2, 0x4F), 24u);
+    for (std::uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(Get(md2, cities + 4 * i), 0xFFFFFFFFu);
+    // City names by their first three characters without separators: NEW, OLD (OLDTOWN and OLDBURY share it).
+    const std::uint32_t names = Get(md2, 0xBC);
+    ASSERT_EQ(Get(md2, 0xC0), 14u);
+    EXPECT_EQ(md2.substr(names, 3), "NEW");
+    EXPECT_EQ(Get(md2, names + 3), 0u);
+    EXPECT_EQ(md2.substr(names + 7, 3), "OLD");
+    EXPECT_EQ(Get(md2, names + 10), 1u);
+    EXPECT_EQ(Get(md2, 0xC8), 3u);
+    // Point names compacted, those that compact to nothing left out.
+    const std::uint32_t points = Get(md2, 0xCC);
+    EXPECT_EQ(md2.substr(points, Get(md2, 0xD0)), "STANNSTHEMILL");
+    const std::uint32_t index = Get(md2, 0xDC);
+    ASSERT_EQ(Get(md2, 0xE0), 16u);
+    EXPECT_EQ(Get(md2, index), 0u);
+    EXPECT_EQ(Get(md2, index + 4), 2u);
+    EXPECT_EQ(Get(md2, index + 8), 6u);
+    EXPECT_EQ(Get(md2, index + 12), 3u);
+}
+
+TEST(Md2Builder, ATrimmedIndexWithoutStringsGivesTheMapListAndCitiesOnly)
+{
+    auto database = std::make_shared<mpl::MemoryMapsDatabase_t>(true, 512);
+    database->Add("00000007.MDR", mapfixture::WriteMdr(Family()).bytes);
+    mpl::MapDirectory_t directory{7, mpl::MapsDatabase_t{database}, "00000007"};
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    mdr::trimmer_t{directory}.Run(glo::ToWide(path.string()), {0x70001, 0x70003}, nullptr, nullptr);
+    const auto md2 = Build(support::ReadFile(path));
+    EXPECT_EQ(Get(md2, 0x0F), 8u);
+    EXPECT_EQ(Get(md2, 0x17), 1u);
+    EXPECT_EQ(Get(md2, 236 + 4), 0x70003u);
+    EXPECT_EQ(Get(md2, 0x4F), 16u);
+    for (const std::uint32_t at : {0x7Cu, 0x8Cu, 0x9Cu, 0xACu, 0xBCu, 0xCCu, 0xDCu})
+        EXPECT_EQ(Get(md2, at + 4), 0u) << at;
+    EXPECT_EQ(md2.size(), 236u + 8 + 16);
+}
+
+TEST(Md2Builder, StopsWhenTheCallbackAsks)
+{
+    auto database = std::make_shared<mpl::MemoryMapsDatabase_t>(true, 512);
+    database->Add("00000007.MDR", mapfixture::WriteMdr(Family()).bytes);
+    mpl::MapDirectory_t directory{7, mpl::MapsDatabase_t{database}, "00000007"};
+    const auto path = support::MakeFolder() / "00000007.MD2";
+    auto stop = [](std::uint8_t, void*) { return false; };
+    try {
+        builder_t{directory}.Build(glo::ToWide(path.string()), stop, nullptr);
+        ADD_FAILURE();
+    } catch (const mdr::Exception_t& failure) {
+        EXPECT_STREQ(failure.what(), "User Cancellation");
+    }
+}
+
+} // namespace
+} // namespace md2
