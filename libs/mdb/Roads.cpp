@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 using namespace mdb::impl;
 
@@ -673,6 +674,40 @@ MDB_status_type NextOneRoad(MDB_work_area_tag_type* w, MDB_feature_type* shape, 
     }
 }
 
+/// The road measure before its scaling to the stated length, in scaled distances of `factor`.
+MDB_status_type Measure(MDB_work_area_tag_type* w, std::uint32_t roadId, const scposn_type& point, std::int32_t factor,
+                        MDB_feature_type* line, std::uint32_t& distance, std::uint32_t& length, MDB_road_type& road)
+{
+    distance = length = 0;
+    if (roadId == MDB_none)
+        return MDB_not_found;
+    road = MDB_road_type{};
+    road.id = roadId;
+    if (auto status = MDB_read_net_road(w, &road, false, nullptr, 0))
+        return status;
+    if (road.segmentCount == 0)
+        return MDB_not_found;
+    std::uint64_t run = 0, along = 0;
+    std::uint32_t best = 0xFFFFFFFF;
+    for (std::uint32_t i = 0; i < road.segmentCount; ++i) {
+        line->count = 0;
+        if (auto status = MDB_get_road_segment(w, &road, i, line, MDB_all_points))
+            return status;
+        for (std::uint32_t k = 0; k + 1 < line->count; ++k) {
+            scposn_type nearest;
+            const auto d = MDB_nearest_on_segment(&line->points[k], &line->points[k + 1], &point, &nearest, factor);
+            if (d < best) {
+                best = d;
+                along = run + PieceLength(line->points[k], nearest, factor);
+            }
+            run += PieceLength(line->points[k], line->points[k + 1], factor);
+        }
+    }
+    distance = static_cast<std::uint32_t>(std::min<std::uint64_t>(along, 0x7FFFFFFF));
+    length = static_cast<std::uint32_t>(std::min<std::uint64_t>(run, 0x7FFFFFFF));
+    return MDB_ok;
+}
+
 MDB_status_type NextRoute(MDB_work_area_tag_type* w, MDB_feature_type* shape, std::uint32_t flags,
                           const MDB_route_type* route, MDB_road_walk_type* walk)
 {
@@ -695,6 +730,19 @@ MDB_status_type NextRoute(MDB_work_area_tag_type* w, MDB_feature_type* shape, st
             walk->segmentCount = walk->road.segmentCount;
             walk->startRoad = false;
             walk->distance = 0;
+            // The start and end distances along the first and last roads, from the end the route enters them.
+            const bool first = walk->roadsStarted == 1, last = walk->roadsStarted == route->roadCount;
+            for (const auto& [wanted, point, out] : {std::tuple{first, &route->start, &walk->startDistance},
+                                                     std::tuple{last, &route->end, &walk->endDistance}}) {
+                if (!wanted || !shape->points)
+                    continue;
+                MDB_road_type measured;
+                std::uint32_t along = 0, length = 0;
+                if (auto status = Measure(w, walk->road.id, *point, factor, shape, along, length, measured))
+                    return status;
+                *out = walk->reversed ? length - std::min(along, length) : along;
+            }
+            walk->beforeStart = first;
             if (walk->segmentCount == 0) {
                 walk->startRoad = true;
                 continue;
@@ -704,7 +752,6 @@ MDB_status_type NextRoute(MDB_work_area_tag_type* w, MDB_feature_type* shape, st
             walk->startRoad = true;
             continue;
         }
-        const bool firstRoad = walk->roadsStarted == 1;
         const bool lastRoad = walk->roadsStarted == route->roadCount;
         const bool lastSegment = walk->segment + 1 == walk->segmentCount;
         if (auto status = MDB_get_road_segment(w, &walk->road, walk->segment, shape, flags))
@@ -713,36 +760,50 @@ MDB_status_type NextRoute(MDB_work_area_tag_type* w, MDB_feature_type* shape, st
         if (walk->reversed)
             Reverse(shape);
         if (shape->points && shape->count > 0) {
-            if (firstRoad && walk->segment == 1) {
-                // Cut the shape at the point nearest the start.
-                std::uint32_t best = 0, bestDistance = 0xFFFFFFFF;
-                for (std::uint32_t i = 0; i < shape->count; ++i) {
-                    const auto d = PieceLength(shape->points[i], route->start, factor);
-                    if (d < bestDistance) {
-                        bestDistance = d;
-                        best = i;
-                    }
+            auto* p = shape->points;
+            std::uint64_t run = walk->distance;
+            if (walk->beforeStart) {
+                // Up to the piece that reaches the start distance; that piece's first point becomes the start.
+                std::uint32_t i = 0;
+                for (; i + 1 < shape->count; ++i) {
+                    const auto piece = PieceLength(p[i], p[i + 1], factor);
+                    if (run + piece >= walk->startDistance)
+                        break;
+                    run += piece;
                 }
-                std::memmove(shape->points, shape->points + best, (shape->count - best) * sizeof(scposn_type));
-                shape->count -= best;
-                shape->points[0] = route->start;
+                if (i + 1 >= shape->count && !lastSegment) {
+                    walk->distance = static_cast<std::uint32_t>(std::min<std::uint64_t>(run, 0xFFFFFFFF));
+                    continue;
+                }
+                run += PieceLength(p[i], route->start, factor);
+                std::memmove(p, p + i, (shape->count - i) * sizeof(scposn_type));
+                shape->count -= i;
+                p[0] = route->start;
+                walk->beforeStart = false;
             }
             if (lastRoad) {
-                std::uint32_t best = shape->count - 1, bestDistance = 0xFFFFFFFF;
-                for (std::uint32_t i = 0; i < shape->count; ++i) {
-                    const auto d = PieceLength(shape->points[i], route->end, factor);
-                    if (d < bestDistance) {
-                        bestDistance = d;
-                        best = i;
+                // Up to the piece that reaches the end distance; the end point follows its first point.
+                std::uint32_t j = 0;
+                bool reached = false;
+                for (; j + 1 < shape->count; ++j) {
+                    const auto piece = PieceLength(p[j], p[j + 1], factor);
+                    if (run + piece >= walk->endDistance) {
+                        reached = true;
+                        break;
                     }
+                    run += piece;
                 }
-                if (lastSegment || bestDistance < PieceLength(shape->points[shape->count - 1], route->end, factor)) {
-                    shape->count = std::min(shape->count, best + 1);
+                if (reached || lastSegment) {
+                    shape->count = j + 1;
                     if (shape->count < shape->capacity)
-                        shape->points[shape->count++] = route->end;
+                        p[shape->count++] = route->end;
                     walk->done = true;
                 }
+            } else {
+                for (std::uint32_t j = 0; j + 1 < shape->count; ++j)
+                    run += PieceLength(p[j], p[j + 1], factor);
             }
+            walk->distance = static_cast<std::uint32_t>(std::min<std::uint64_t>(run, 0xFFFFFFFF));
             Bounds(shape);
             walk->last = shape->points[shape->count - 1];
         }
@@ -753,6 +814,24 @@ MDB_status_type NextRoute(MDB_work_area_tag_type* w, MDB_feature_type* shape, st
 }
 
 } // namespace
+
+MDB_status_type MDB_measure_road(MDB_work_area_tag_type* w, std::uint32_t roadId, const scposn_type* point,
+                                 MDB_feature_type* line, std::uint32_t* distance, std::uint32_t* length)
+{
+    if (!w || !point || !line || !line->points || !distance || !length)
+        return MDB_error;
+    const std::int32_t factor = std::max(MDB_cos(point->lat), 1);
+    MDB_road_type road;
+    if (auto status = Measure(w, roadId, *point, factor, line, *distance, *length, road))
+        return status;
+    if (w->currentLevel == w->tree.lowestLevel && *length != 0) {
+        const auto stated = static_cast<std::int32_t>(std::min<std::uint32_t>(road.length, 0x7FFFFFFF));
+        *distance = static_cast<std::uint32_t>(
+            MDB_mul_q31(MDB_div_q31(static_cast<std::int32_t>(*distance), static_cast<std::int32_t>(*length)), stated));
+        *length = static_cast<std::uint32_t>(stated);
+    }
+    return MDB_ok;
+}
 
 MDB_status_type MDB_first_road_shape(MDB_work_area_tag_type* w, MDB_feature_type* shape, std::uint32_t flags,
                                      const MDB_route_type* route, MDB_road_walk_type* walk)

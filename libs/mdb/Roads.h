@@ -97,6 +97,12 @@ MDB_status_type MDB_read_road_labels(MDB_work_area_tag_type* workArea, std::uint
 MDB_status_type MDB_read_road_first_line(MDB_work_area_tag_type* workArea, std::uint32_t roadOffset,
                                          std::uint32_t* lineId);
 
+/// How far along road `roadId` the point nearest `point` lies, and the road's length: scaled distances of its
+/// lines at the current level, read into `line`; at the most detailed level both are scaled to the length that the
+/// road record states. 3 for road -1 or a road without lines.
+MDB_status_type MDB_measure_road(MDB_work_area_tag_type* workArea, std::uint32_t roadId, const scposn_type* point,
+                                 MDB_feature_type* line, std::uint32_t* distance, std::uint32_t* length);
+
 /// What a road-shape walk follows: one road between two of its points, or a route of whole roads.
 struct MDB_route_type {
     std::uint8_t kind = 1; ///< 1 one road, 2 a route
@@ -121,6 +127,7 @@ struct MDB_road_walk_type {
     std::uint32_t distance = 0;
     std::uint32_t startDistance = 0;
     std::uint32_t endDistance = 0;
+    bool beforeStart = false; ///< route: the first road's shapes have not yet reached the start point
     scposn_type last;
     bool done = false;
     bool skipOutside = false;

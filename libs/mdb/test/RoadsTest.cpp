@@ -242,6 +242,47 @@ TEST(NetRoads, APointAtADistanceAlongTheRoad)
     EXPECT_EQ(MDB_walk_road_position(&w, &roads.line, 0, 0, &request, &address), MDB_not_found);
 }
 
+TEST(NetRoads, ARouteIsCutAtItsStartAndEndByTheirDistancesAlongTheRoads)
+{
+    Roads_t roads;
+    ASSERT_EQ(roads.status, MDB_ok);
+    auto& w = roads.w;
+    const auto start = roads.At(0.02, 0.0), end = roads.At(0.02, 0.1);
+    std::uint32_t distance = 0, length = 0;
+    ASSERT_EQ(MDB_measure_road(&w, HighStreet, &start, &roads.line, &distance, &length), MDB_ok);
+    EXPECT_NEAR(static_cast<double>(distance) / length, 0.5, 0.01); // 0.15 of 0.3 degrees
+    EXPECT_EQ(MDB_measure_road(&w, MDB_none, &start, &roads.line, &distance, &length), MDB_not_found);
+
+    const std::vector<std::vector<scposn_type>> expected[] = {
+        // High Street east, from the start in its west segment to the end in its east one.
+        {{start, roads.Placed(roads.highWest, 1)}, {roads.Placed(roads.highEast, 0), end}},
+        // Backward, from the end to the start.
+        {{end, roads.Placed(roads.highEast, 0)}, {roads.Placed(roads.highWest, 1), start}},
+    };
+    for (int backward = 0; backward < 2; ++backward) {
+        const std::uint32_t road = HighStreet | (backward ? 0x400000u : 0);
+        MDB_route_type route;
+        route.kind = 2;
+        route.start = backward ? end : start;
+        route.end = backward ? start : end;
+        route.roads = &road;
+        route.roadCount = 1;
+        MDB_road_walk_type walk;
+        std::vector<std::vector<scposn_type>> shapes;
+        for (auto status = MDB_first_road_shape(&w, &roads.line, MDB_all_points, &route, &walk); status == MDB_ok;
+             status = MDB_next_road_shape_step(&w, &roads.line, MDB_all_points, &route, &walk))
+            shapes.emplace_back(roads.line.points, roads.line.points + roads.line.count);
+        ASSERT_EQ(shapes.size(), 2u) << backward;
+        for (std::size_t i = 0; i < 2; ++i) {
+            ASSERT_EQ(shapes[i].size(), expected[backward][i].size()) << backward << " " << i;
+            for (std::size_t k = 0; k < shapes[i].size(); ++k) {
+                EXPECT_EQ(shapes[i][k].lat, expected[backward][i][k].lat) << backward << " " << i << " " << k;
+                EXPECT_EQ(shapes[i][k].lon, expected[backward][i][k].lon) << backward << " " << i << " " << k;
+            }
+        }
+    }
+}
+
 TEST(Searches, NearestLinesComeInOrderAndEmptySlotsStayEmpty)
 {
     Roads_t roads;
