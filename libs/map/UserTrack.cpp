@@ -92,7 +92,7 @@ gdi::PointBufferList_t Project(const ProjectorIntf_t& projector, const geo::Poly
 float UserDataLineWidth(double semicirclesPerPixel)
 {
     if (semicirclesPerPixel <= 0)
-        return 0;
+        return 1; // a width of 0 is taken as 1, as every width below it
     const double metresPerPixel = semicirclesPerPixel * geo::EarthCircumference / geo::SemicirclesPerCircle;
     const auto width = static_cast<float>(100 / metresPerPixel);
     return std::clamp(width, 1.0F, MaxUserLineWidth);

@@ -17,7 +17,7 @@ class ProjectorIntf_t;
 enum class Highlight_t { None = 0, Normal = 1, Selected = 2 };
 
 /// Pixels of width that a track gets at a resolution in semicircles per pixel: 100 divided by the metres of a
-/// pixel, at least 1 and at most 5; 0 for a resolution of 0.
+/// pixel, at least 1 and at most 5; 1 for a resolution of 0.
 float UserDataLineWidth(double semicirclesPerPixel);
 
 /// Draws the polyline as a track of the user's data. With a highlight, a halo 4 pixels wider than the line goes

@@ -112,7 +112,7 @@ TEST_F(DisplayTest, AnAbandonedPlaneStaysDirtyAndTheOthersStillShow)
 
 TEST(UserTrack, LineWidthFollowsTheResolutionWithinItsBounds)
 {
-    EXPECT_EQ(UserDataLineWidth(0), 0);
+    EXPECT_EQ(UserDataLineWidth(0), 1);
     const double semicirclesPerMetre = geo::SemicirclesPerCircle / geo::EarthCircumference;
     EXPECT_FLOAT_EQ(UserDataLineWidth(40 * semicirclesPerMetre), 2.5F);
     EXPECT_FLOAT_EQ(UserDataLineWidth(1 * semicirclesPerMetre), 5);

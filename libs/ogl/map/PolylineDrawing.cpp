@@ -89,7 +89,7 @@ void DrawPolylineMeshInColor(double pixelSize, const PolylineMesh_t& mesh, bool 
                              PointMarks_t marks, float extraWidth)
 {
     // The store's table holds 0x00BBGGRR, as the map draws it.
-    const std::uint32_t colorRef = zgb::GetColorInfo(static_cast<zgb::Color_t>(colorIndex)).color;
+    const std::uint32_t colorRef = zgb::GetColorRef(static_cast<zgb::Color_t>(colorIndex));
     const auto color =
         gdi::Color::FromArgb(gdi::Color::Opaque, static_cast<std::uint8_t>(colorRef),
                              static_cast<std::uint8_t>(colorRef >> 8), static_cast<std::uint8_t>(colorRef >> 16));

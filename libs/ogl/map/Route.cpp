@@ -1,9 +1,9 @@
 #include "ogl/map/Route.h"
 
 #include "glo/Assert.h"
+#include "map/UserData.h"
 #include "ogl/map/Markers.h"
 #include "ogl/map/PolylineDrawing.h"
-#include "ogl/map/impl/Sections.h"
 
 namespace ogl {
 namespace {
@@ -65,7 +65,9 @@ void Route_t::BuildSectionFromRoute(const MapMesh_t& terrain, const Scale_t& vie
                                     const glo::Optional_t<double>& startDistance,
                                     const glo::Optional_t<double>& endDistance)
 {
-    BuildSection(terrain, view, impl::RouteSection(std::move(first), last, resolver, startDistance, endDistance));
+    geo::Polyline_t section;
+    map::BuildRouteSectionPolyline(std::move(first), last, resolver, startDistance, endDistance, section);
+    BuildSection(terrain, view, section);
 }
 
 } // namespace ogl

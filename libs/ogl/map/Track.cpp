@@ -1,9 +1,9 @@
 #include "ogl/map/Track.h"
 
 #include "glo/Assert.h"
+#include "map/UserData.h"
 #include "ogl/map/Markers.h"
 #include "ogl/map/PolylineDrawing.h"
-#include "ogl/map/impl/Sections.h"
 
 namespace ogl {
 namespace {
@@ -55,7 +55,9 @@ void Track_t::BuildSectionFromTrack(const MapMesh_t& terrain, const Scale_t& vie
                                     const glo::Optional_t<double>& startDistance,
                                     const glo::Optional_t<double>& endDistance)
 {
-    sectionLine_.Drape(terrain, view, impl::TrackSection(std::move(first), last, startDistance, endDistance));
+    geo::Polyline_t section;
+    map::BuildTrackSectionPolyline(std::move(first), last, startDistance, endDistance, section);
+    sectionLine_.Drape(terrain, view, section);
 }
 
 } // namespace ogl

@@ -5,6 +5,7 @@
 #include "geo/Semicircles.h"
 #include "glo/Assert.h"
 #include "glo/Numeric.h"
+#include "map/UserData.h"
 #include "ogl/RenderContext.h"
 #include "ogl/View.h"
 #include "zgb/pc/WaypointImages.h"
@@ -37,18 +38,11 @@ bool ShowsOwnPicture(const WaypointSymbol_t& waypoint)
 
 } // namespace
 
-float WaypointSizeFactor(double scaleValue, float lowerBound)
-{
-    if (!(scaleValue > FullSizeScale))
-        return 1;
-    const double q = std::log(scaleValue) / std::log(FullSizeScale);
-    return static_cast<float>(std::clamp(1 / (q * q), static_cast<double>(lowerBound), 1.0));
-}
-
 void WaypointSymbol_t::PaintImage(const Scale_t& view, const MapMesh_t& terrain, const gdi::LogFont_t& font)
 {
     const bool own = ShowsOwnPicture(*this);
-    const float factor = WaypointSizeFactor(view.GetScaleValue(), own ? OwnPictureLowerBound : SymbolLowerBound);
+    const float factor = map::WaypointSizeFactor(view.GetScaleValue(), 1.0, 1.0,
+                                                 own ? OwnPictureLowerBound : SymbolLowerBound, FullSizeScale);
     const bool textShown =
         selected || (displayMode != 0 && displayMode != 3 && view.GetProjector().pixelSize < TextPixelSizeLimit);
 

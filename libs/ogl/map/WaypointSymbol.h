@@ -51,8 +51,4 @@ struct WaypointSymbol_t {
     void BuildProximityCircle(const Scale_t& view, const MapMesh_t& terrain);
 };
 
-/// How much of its size a waypoint's symbol keeps at a view's scale value: all of it up to 826, then less with the
-/// square of the scale's logarithm, down to the lower bound.
-float WaypointSizeFactor(double scaleValue, float lowerBound);
-
 } // namespace ogl

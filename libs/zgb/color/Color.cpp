@@ -46,4 +46,9 @@ const ColorInfo_t& GetColorInfo(Color_t color)
     return found->second;
 }
 
+std::uint32_t GetColorRef(Color_t color)
+{
+    return GetColorInfo(color).color;
+}
+
 } // namespace zgb

@@ -40,5 +40,7 @@ const std::map<Color_t, ColorInfo_t>& GetColorTable();
 
 /// Throws `glo::OutOfRange_t` for a number that is no colour.
 const ColorInfo_t& GetColorInfo(Color_t color);
+/// The colour as the map draws it (0x00BBGGRR); throws as `GetColorInfo`.
+std::uint32_t GetColorRef(Color_t color);
 
 } // namespace zgb

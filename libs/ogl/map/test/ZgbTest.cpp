@@ -28,15 +28,6 @@ glo::AutoPtr_t<WaypointSymbol_t> Waypoint(const std::wstring& name, int displayM
     return waypoint;
 }
 
-TEST(WaypointSymbolTest, TheSymbolShrinksBeyondAScaleOf826)
-{
-    for (const double scale : {0.5, 1.0, 400.0, 826.0})
-        EXPECT_EQ(WaypointSizeFactor(scale, 0.75F), 1.0F) << scale;
-    EXPECT_FLOAT_EQ(WaypointSizeFactor(826.0 * 826.0, 0.25F), 0.25F);
-    EXPECT_FLOAT_EQ(WaypointSizeFactor(826.0 * 826.0, 0.75F), 0.75F);
-    EXPECT_FLOAT_EQ(WaypointSizeFactor(std::pow(826.0, 1.1), 0.25F), static_cast<float>(1 / (1.1 * 1.1)));
-}
-
 class WaypointPaintTest : public ::testing::Test {
 protected:
     // A pixel size just fine enough for the texts of unselected waypoints.

@@ -1,11 +1,13 @@
-#include "ogl/map/impl/Sections.h"
+#include "map/UserData.h"
 
 #include "geo/Geodesy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace ogl::impl {
+namespace map {
+
 namespace {
 
 geo::Position_t Between(const geo::Position_t& a, const geo::Position_t& b, double share)
@@ -21,13 +23,13 @@ geo::Position_t Between(const geo::Position_t& a, const geo::Position_t& b, doub
 
 } // namespace
 
-geo::Polyline_t CutBetween(const geo::Polyline_t& polyline, const glo::Optional_t<double>& startDistance,
-                           const glo::Optional_t<double>& endDistance)
+geo::Polyline_t CutPolylineBetween(const geo::Polyline_t& polyline, const glo::Optional_t<double>& startOffset,
+                                   const glo::Optional_t<double>& endOffset)
 {
-    if ((!startDistance && !endDistance) || polyline.size() < 2)
+    if ((!startOffset && !endOffset) || polyline.size() < 2)
         return polyline;
-    const double start = startDistance ? *startDistance : 0;
-    const double end = endDistance ? *endDistance : std::numeric_limits<double>::infinity();
+    const double start = startOffset ? *startOffset : 0;
+    const double end = endOffset ? *endOffset : std::numeric_limits<double>::infinity();
     geo::Polyline_t cut;
     double walked = 0;
     for (std::size_t i = 0; i + 1 < polyline.size(); ++i) {
@@ -50,23 +52,33 @@ geo::Polyline_t CutBetween(const geo::Polyline_t& polyline, const glo::Optional_
     return cut;
 }
 
-geo::Polyline_t TrackSection(zgb::Track_t::PointIterator_t first, const zgb::Track_t::PointIterator_t& last,
-                             const glo::Optional_t<double>& startDistance, const glo::Optional_t<double>& endDistance)
+float WaypointSizeFactor(double value, double upperBound, double numerator, double lowerBound, double reference)
+{
+    if (!(value > reference))
+        return static_cast<float>(upperBound);
+    const double q = std::log(value) / std::log(reference);
+    return static_cast<float>(std::clamp(numerator / (q * q), lowerBound, upperBound));
+}
+
+void BuildTrackSectionPolyline(zgb::Track_t::PointIterator_t first, const zgb::Track_t::PointIterator_t& last,
+                               const glo::Optional_t<double>& startOffset, const glo::Optional_t<double>& endOffset,
+                               geo::Polyline_t& polyline)
 {
     geo::Polyline_t points;
     for (; !(first == last); ++first)
         points.Add(first->GetPosition());
-    return CutBetween(points, startDistance, endDistance);
+    polyline = CutPolylineBetween(points, startOffset, endOffset);
 }
 
-geo::Polyline_t RouteSection(zgb::Route_t::PointIterator_t first, const zgb::Route_t::PointIterator_t& last,
-                             const zgb::RoutePointPositionIntf_t& resolver,
-                             const glo::Optional_t<double>& startDistance, const glo::Optional_t<double>& endDistance)
+void BuildRouteSectionPolyline(zgb::Route_t::PointIterator_t first, const zgb::Route_t::PointIterator_t& last,
+                               const zgb::RoutePointPositionIntf_t& resolver,
+                               const glo::Optional_t<double>& startOffset, const glo::Optional_t<double>& endOffset,
+                               geo::Polyline_t& polyline)
 {
     geo::Polyline_t points;
     for (; !(first == last); ++first)
         points.Add(first->GetPosition(resolver));
-    return CutBetween(points, startDistance, endDistance);
+    polyline = CutPolylineBetween(points, startOffset, endOffset);
 }
 
-} // namespace ogl::impl
+} // namespace map
