@@ -272,6 +272,112 @@ TEST(Trimmer, EstimatesAtLeastWhatItWrites)
     EXPECT_LT(estimate, input.size());
 }
 
+/// Adds to an index of three maps, one street each, the state and country levels: states NORTH (maps 1 and 2) and
+/// SOUTH (map 3) in the country LAND, with their streets listed by state and by country.
+std::string WithPlaces(std::string bytes)
+{
+    const std::uint32_t strings = Get(bytes, 0xDF, 4);
+    auto text = [&](const std::string& name) {
+        const auto at = bytes.find(std::string(1, '\0') + name + std::string(1, '\0'), strings);
+        EXPECT_NE(at, std::string::npos);
+        return static_cast<std::uint32_t>(at + 1 - strings);
+    };
+    auto section = [&](int k, const std::string& records, std::uint32_t recordSize, std::uint32_t flags) {
+        const auto at = static_cast<std::uint32_t>(bytes.size());
+        bytes += records;
+        const std::uint32_t place = impl::Header_t::Place(k);
+        Put(bytes, place, at, 4);
+        Put(bytes, place + 4, static_cast<std::uint32_t>(records.size()), 4);
+        Put(bytes, place + 8, recordSize, 2);
+        Put(bytes, place + 10, flags, 4);
+    };
+    auto record = [](std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> fields) {
+        std::string r;
+        for (const auto& [value, width] : fields)
+            for (std::uint32_t i = 0; i < width; ++i)
+                r += static_cast<char>(value >> (8 * i));
+        return r;
+    };
+    const std::uint32_t north = text("NORTH"), south = text("SOUTH"), land = text("LAND");
+    // Streets of maps 1, 2 and 3, in full form with their string offsets.
+    std::string streets;
+    for (std::uint32_t m = 1; m <= 3; ++m)
+        streets += record({{m, 1}, {0x2000 + m, 3}, {text("STREET " + std::to_string(1000 + m)), 3}});
+    section(21, streets, 7, 1);
+    section(22, streets, 7, 1);
+    section(23,
+            record({{1, 1}, {1, 2}, {1, 2}, {north, 3}}) + record({{2, 1}, {1, 2}, {1, 2}, {north, 3}}) +
+                record({{3, 1}, {1, 2}, {1, 2}, {south, 3}}),
+            8, 0);
+    section(28, record({{1, 1}, {north, 3}, {1, 1}}) + record({{3, 1}, {south, 3}, {3, 1}}), 5, 3);
+    section(24,
+            record({{1, 1}, {1, 2}, {land, 3}}) + record({{2, 1}, {1, 2}, {land, 3}}) +
+                record({{3, 1}, {1, 2}, {land, 3}}),
+            6, 0);
+    section(29, record({{1, 1}, {land, 3}, {1, 1}}), 5, 3);
+    // Each map lists its street under kinds 6 and 7.
+    const std::uint32_t mapList = Get(bytes, 0x1D, 4);
+    for (std::uint32_t m = 1; m <= 3; ++m) {
+        const std::uint32_t block = Get(bytes, mapList + (m - 1) * 8 + 4, 4);
+        const auto list = static_cast<std::uint32_t>(bytes.size());
+        bytes += static_cast<char>(m);
+        for (const std::uint32_t at : {46u, 54u}) {
+            Put(bytes, block + at, list - block, 4);
+            Put(bytes, block + at + 4, 1, 4);
+        }
+    }
+    return bytes;
+}
+
+TEST(Trimmer, KeepsTheStatesAndCountriesOfTheKeptMaps)
+{
+    auto family = Family(3);
+    family.regions = {{1, 1, 1, "NORTH"}, {2, 1, 1, "NORTH"}, {3, 1, 1, "SOUTH"}};
+    family.countries = {{1, 1, "LAND"}, {2, 1, "LAND"}, {3, 1, "LAND"}};
+    const auto input = WithPlaces(mapfixture::WriteMdr(family).bytes);
+    Index_t before{input};
+    ASSERT_EQ(before.directory->sections[28].count, 2u);
+    const auto output = Trim(input, {0x70001, 0x70003});
+    ExpectSectionsApart(output);
+    Index_t after{output};
+    auto& d = *after.directory;
+    ASSERT_EQ(d.sections[21].count, 2u);
+    ASSERT_EQ(d.sections[22].count, 2u);
+    ASSERT_EQ(d.sections[23].count, 2u);
+    ASSERT_EQ(d.sections[24].count, 2u);
+    // The states in name order under their new maps, each starting a name; the country's second record not.
+    MDB_mdr_name_entry_type name;
+    ASSERT_EQ(MDB_read_mdr_sorted_region(&d, &name, 1), MDB_ok);
+    EXPECT_EQ(name.mapIndex, 1u);
+    EXPECT_TRUE(name.text & 0x800000);
+    ASSERT_EQ(MDB_read_mdr_sorted_region(&d, &name, 2), MDB_ok);
+    EXPECT_EQ(name.mapIndex, 2u);
+    EXPECT_TRUE(name.text & 0x800000);
+    ASSERT_EQ(MDB_read_mdr_sorted_country(&d, &name, 2), MDB_ok);
+    EXPECT_EQ(name.mapIndex, 2u);
+    EXPECT_FALSE(name.text & 0x800000);
+    // Both states kept, pointing at their names and streets.
+    ASSERT_EQ(d.sections[28].count, 2u);
+    MDB_mdr_place_type state;
+    ASSERT_EQ(MDB_read_mdr_region(&d, &state, 2), MDB_ok);
+    EXPECT_EQ(state.nameEntry, 2u);
+    EXPECT_EQ(state.streets, 2u);
+    // The country names its first name and street and the list of its two state-index entries.
+    ASSERT_EQ(d.sections[29].count, 1u);
+    const std::uint32_t country = d.sections[29].offset;
+    EXPECT_EQ(Get(output, country, 1), 1u);
+    EXPECT_EQ(Get(output, country + 1, 1), 1u);
+    EXPECT_EQ(Get(output, country + 3, 1), 1u);
+    ASSERT_EQ(d.sections[26].count, 2u);
+    EXPECT_EQ(Get(output, d.sections[26].offset, 1), 1u);
+    EXPECT_EQ(Get(output, d.sections[26].offset + 1, 1), 2u);
+    // The streets by state keep the streets of maps 1 and 3.
+    MDB_mdr_street_type street;
+    ASSERT_EQ(MDB_read_mdr_region_street(&d, &street, 2), MDB_ok);
+    EXPECT_EQ(street.mapIndex, 2u);
+    EXPECT_EQ(street.label & 0x3FFFFF, 0x2003u);
+}
+
 TEST(TrimmerCodes, LengthCodesAndTypeKeys)
 {
     struct {

@@ -188,17 +188,36 @@ void Work_t::Run(const std::wstring& path, const std::vector<std::uint32_t>& map
     place(8, TrimPrefixIndex(o, 8, kept7_));
     if (version2_)
         throw Exception_t{"Search indexes of the second layout are not trimmed"};
-    for (const int k : {21, 22, 23, 24, 25, 26, 27, 28, 29, 35, 36, 37, 38})
+    for (const int k : {35, 36, 37, 38})
         if (in_.Length(k) != 0)
-            throw Exception_t{"Search indexes with state and country sections are not trimmed"};
+            throw Exception_t{"Search indexes with bit-packed city sections are not trimmed"};
     ReadMapReferenceList(kept20_, 5);
     streetStarts_.clear();
     place(5, TrimCities(o));
     place(20, TrimStreets(o, 5));
-    for (const int k : {21, 22, 23, 28, 27, 24, 29, 25, 26}) {
-        out_.SetOffset(k, o);
-        out_.SetLength(k, 0);
+    if (!switch21_ && CollectKeptStates() != 0)
+        throw Assert_t{};
+    place(21, TrimStreets(o, 6));
+    {
+        std::uint32_t names = 0;
+        std::uint32_t index = 0;
+        WritePlaceSections(o, true, &names, &index);
+        place(23, names);
+        place(28, index);
     }
+    place(27, WritePlaceList(o, 27));
+    if (!switch22_ && CollectKeptCountries() != 0)
+        throw Assert_t{};
+    place(22, TrimStreets(o, 7));
+    {
+        std::uint32_t names = 0;
+        std::uint32_t index = 0;
+        WritePlaceSections(o, false, &names, &index);
+        place(24, names);
+        place(29, index);
+    }
+    place(25, WritePlaceList(o, 25));
+    place(26, WritePlaceList(o, 26));
     {
         const std::uint32_t points = TrimPoints(o);
         out_.SetOffset(11, o);

@@ -322,6 +322,10 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
         if (running != 0)
             prefixCounts.push_back(running);
         const std::uint32_t position = static_cast<std::uint32_t>(subsections_.size());
+        if (kind == 6)
+            stateCounts_ = prefixCounts;
+        if (kind == 7)
+            countryCounts_ = prefixCounts;
         const std::uint32_t shift = kind == 2 ? 2 : kind == 6 ? 13 : 18;
         out_.SetFlags(section, out_.Flags(section) | position << shift);
     }
@@ -466,6 +470,11 @@ std::uint32_t Work_t::TrimCities(std::uint32_t offset)
         city.label = record.label & 0x3FFFFF;
         if (!(names == previous)) {
             city.label |= 0x800000;
+            const auto number = static_cast<std::uint32_t>(i) + 1;
+            if (!switch22_)
+                countryCities_.emplace(PlaceKey_t{names.country, 0}, number);
+            if (!switch21_)
+                statePairs_.emplace(PlaceKey_t{names.country, names.state}, number);
             flush(city.start);
         }
         previous = names;

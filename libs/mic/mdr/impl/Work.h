@@ -77,6 +77,9 @@ struct Subsection_t {
 
 using TypeKey_t = std::array<std::uint8_t, 3>;
 
+/// A place by the string offsets of its country's name and its state's name (0 for a country).
+using PlaceKey_t = std::pair<std::uint32_t, std::uint32_t>;
+
 class Work_t {
 public:
     explicit Work_t(MDB_map_directory_type& directory);
@@ -112,6 +115,14 @@ public:
     /// 0, or 1 when the partial-name field would need more than 32 bits.
     std::uint32_t MeasurePartialNames(const std::vector<std::uint32_t>& kept, std::uint32_t* u, std::uint32_t* l);
     std::uint32_t TrimCities(std::uint32_t offset);
+    /// 0, or the engine's status of a failed read.
+    std::uint32_t CollectKeptStates();
+    std::uint32_t CollectKeptCountries();
+    std::uint32_t CollectKeptLevel(bool states);
+    std::uint32_t WritePlaceNames(std::uint32_t offset, bool states);
+    void WritePlaceSections(std::uint32_t offset, bool states, std::uint32_t* namesBytes, std::uint32_t* indexBytes);
+    /// Sections 25, 26 and 27.
+    std::uint32_t WritePlaceList(std::uint32_t offset, int section);
     std::uint32_t TrimPrefixIndex(std::uint32_t offset, int section, const std::vector<std::uint32_t>& kept);
     std::uint32_t TrimPoints(std::uint32_t offset);
     std::uint32_t LookupCityNumber(std::uint32_t city) const;
@@ -179,6 +190,14 @@ public:
     std::set<TypeKey_t> keptTypes_;
     std::vector<std::pair<std::uint16_t, std::uint32_t>> keyPairs_;
     std::uint32_t flagMask_ = 0;
+
+    std::vector<std::uint32_t> keptStateNames_, keptStateIndex_, keptCountryNames_, keptCountryIndex_;
+    std::multimap<PlaceKey_t, std::uint32_t> countryCities_; ///< new city numbers by country
+    std::multimap<PlaceKey_t, std::uint32_t> statePairs_;    ///< new city numbers by country and state
+    std::multimap<PlaceKey_t, std::uint32_t> countryStates_; ///< new state-index numbers by country
+    std::vector<PlaceKey_t> stateKeys_, countryKeys_;
+    std::uint32_t width25_ = 1, width26_ = 1, width27_ = 1;
+    std::vector<std::uint32_t> stateCounts_, countryCounts_; ///< name prefixes that each place's streets added
 };
 
 } // namespace mdr::impl

@@ -1,0 +1,297 @@
+// The state and country levels of the address index: their names in name order, their name indexes, and the lists
+// of cities and state-index entries under each of them.
+
+#include "mic/mdr/impl/Work.h"
+
+#include "mdb/Mdr.h"
+
+#include <algorithm>
+
+namespace mdr::impl {
+
+namespace {
+
+std::uint32_t LargestValue(const auto& multimap)
+{
+    std::uint32_t largest = 0;
+    for (const auto& [key, value] : multimap)
+        largest = std::max(largest, value);
+    return largest;
+}
+
+} // namespace
+
+std::uint32_t Work_t::CollectKeptStates()
+{
+    keptStateNames_.clear();
+    keptStateIndex_.clear();
+    streetStarts_.clear();
+    const std::uint32_t names = in_.Count(23);
+    for (std::uint32_t i = 1; i <= names; ++i) {
+        MDB_mdr_name_entry_type entry;
+        if (const auto status = MDB_read_mdr_sorted_region(&d_, &entry, i))
+            return status;
+        if (IsMapKept(entry.mapIndex))
+            keptStateNames_.push_back(i);
+    }
+    return CollectKeptLevel(true);
+}
+
+std::uint32_t Work_t::CollectKeptCountries()
+{
+    keptCountryNames_.clear();
+    keptCountryIndex_.clear();
+    streetStarts_.clear();
+    const std::uint32_t names = in_.Count(24);
+    for (std::uint32_t i = 1; i <= names; ++i) {
+        MDB_mdr_name_entry_type entry;
+        if (const auto status = MDB_read_mdr_sorted_country(&d_, &entry, i))
+            return status;
+        if (IsMapKept(entry.mapIndex))
+            keptCountryNames_.push_back(i);
+    }
+    return CollectKeptLevel(false);
+}
+
+std::uint32_t Work_t::CollectKeptLevel(bool states)
+{
+    const int section = states ? 28 : 29;
+    const auto& names = states ? keptStateNames_ : keptCountryNames_;
+    auto& index = states ? keptStateIndex_ : keptCountryIndex_;
+    const std::uint32_t count = in_.Count(section);
+    const std::uint32_t end = in_.Count(states ? 23 : 24) + 1;
+    std::size_t cursor = 0;
+    MDB_mdr_place_type place;
+    if (count != 0)
+        if (const auto status = states ? MDB_read_mdr_region(&d_, &place, 1) : MDB_read_mdr_country(&d_, &place, 1))
+            return status;
+    for (std::uint32_t k = 1; k <= count; ++k) {
+        MDB_mdr_place_type next;
+        std::uint32_t rangeEnd = end;
+        if (k < count) {
+            if (const auto status =
+                    states ? MDB_read_mdr_region(&d_, &next, k + 1) : MDB_read_mdr_country(&d_, &next, k + 1))
+                return status;
+            rangeEnd = next.nameEntry;
+        }
+        while (cursor < names.size() && names[cursor] < place.nameEntry)
+            ++cursor;
+        if (cursor < names.size() && names[cursor] < rangeEnd) {
+            index.push_back(k);
+            streetStarts_.push_back(place.streets);
+        }
+        place = next;
+    }
+    return 0;
+}
+
+std::uint32_t Work_t::WritePlaceNames(std::uint32_t offset, bool states)
+{
+    const int section = states ? 23 : 24;
+    const auto& kept = states ? keptStateNames_ : keptCountryNames_;
+    const std::uint32_t size = in_.RecordSize(section);
+    const std::uint32_t fields = states ? 4 : 2;
+    Assert(size >= inW_ + fields + 3 || kept.empty());
+    const std::uint32_t outSize = size - inW_ + outW_;
+    out_.SetRecordSize(section, outSize);
+    std::vector<std::uint8_t> record(size);
+    std::uint32_t previousName = 0;
+    std::uint32_t previousCountry = 0;
+    std::uint32_t written = 0;
+    for (const std::uint32_t n : kept) {
+        ReadInput(in_.Offset(section) + (n - 1) * size, record.data(), size);
+        MDB_mdr_name_entry_type entry;
+        if ((states ? MDB_read_mdr_sorted_region(&d_, &entry, n) : MDB_read_mdr_sorted_country(&d_, &entry, n)) !=
+            MDB_ok)
+            throw Exception_t{};
+        std::uint32_t name = 0;
+        std::uint32_t country = 0;
+        if (states) {
+            if (MDB_get_region_name(entry.mapIndex, &d_, entry.id, &name, &country) != MDB_ok)
+                throw Exception_t{};
+        } else if (MDB_get_country_name(entry.id, entry.mapIndex, &d_, &name) != MDB_ok) {
+            throw Exception_t{};
+        }
+        std::uint32_t text = entry.text & 0x3FFFFF;
+        if (name != previousName || country != previousCountry)
+            text |= 0x800000;
+        previousName = name;
+        previousCountry = country;
+        WriteNumber(offset + written, NewMapNumber(entry.mapIndex), outW_);
+        WriteOutput(offset + written + outW_, record.data() + inW_, fields);
+        WriteNumber(offset + written + outW_ + fields, text, 3);
+        if (outSize > outW_ + fields + 3)
+            WriteOutput(offset + written + outW_ + fields + 3, record.data() + inW_ + fields + 3,
+                        outSize - outW_ - fields - 3);
+        written += outSize;
+    }
+    if (states)
+        width27_ = ByteWidth(LargestValue(statePairs_));
+    else
+        width25_ = ByteWidth(LargestValue(countryCities_));
+    return written;
+}
+
+namespace {
+
+struct PlaceRecord_t {
+    std::uint32_t names = 0;   ///< new first name record
+    std::uint32_t streets = 0; ///< new first street record
+    std::uint32_t cities = 0;  ///< start in the list of cities
+    std::uint32_t states = 0;  ///< start in the list of state-index entries
+};
+
+} // namespace
+
+void Work_t::WritePlaceSections(std::uint32_t offset, bool states, std::uint32_t* namesBytes, std::uint32_t* indexBytes)
+{
+    *namesBytes = 0;
+    *indexBytes = 0;
+    const int namesSection = states ? 23 : 24;
+    const int indexSection = states ? 28 : 29;
+    if ((states ? switch21_ : switch22_) || in_.Length(namesSection) == 0 || in_.Length(indexSection) == 0)
+        return;
+    const std::uint32_t written = WritePlaceNames(offset, states);
+    *namesBytes = written;
+    const auto& keptNames = states ? keptStateNames_ : keptCountryNames_;
+    const auto& keptIndex = states ? keptStateIndex_ : keptCountryIndex_;
+    std::vector<std::uint32_t> keptStreets;
+    ReadMapReferenceList(keptStreets, states ? 6 : 7);
+    const std::uint32_t a = ByteWidth(static_cast<std::uint32_t>(keptNames.size()));
+    const std::uint32_t b = ByteWidth(static_cast<std::uint32_t>(keptStreets.size()));
+    const std::vector<std::uint32_t>& counts = states ? stateCounts_ : countryCounts_;
+    std::uint32_t p = 0;
+    if (!counts.empty()) {
+        std::uint32_t largest = 1;
+        for (std::size_t i = 0; i + 1 < counts.size(); ++i)
+            largest += counts[i];
+        p = ByteWidth(largest);
+    }
+    const bool withStates = !states && !switch21_;
+    if (withStates)
+        width26_ = ByteWidth(LargestValue(countryStates_));
+    const std::uint32_t listWidth = states ? width27_ : width25_;
+    const std::uint32_t size = a + b + listWidth + (withStates ? width26_ : 0) + p;
+    out_.SetRecordSize(indexSection, size);
+    out_.SetFlags(indexSection, 0x2 | (states ? p << 3 : p << 4));
+    const std::uint32_t end = in_.Count(namesSection) + 1;
+    std::size_t nameCursor = 0;
+    std::size_t streetCursor = 0;
+    std::uint32_t running = 1;
+    std::uint32_t runningStates = states ? 0 : 1;
+    std::uint32_t withStreets = 0;
+    std::uint32_t at = offset + written;
+    (states ? stateKeys_ : countryKeys_).clear();
+    auto write = [&](const PlaceRecord_t& r) {
+        std::uint32_t prefixStart = 0;
+        if (r.streets != 0 && !sortSwitch_) {
+            prefixStart = 1;
+            for (std::uint32_t i = 0; i < withStreets && i < counts.size(); ++i)
+                prefixStart += counts[i];
+        }
+        if (r.streets != 0)
+            ++withStreets;
+        WriteNumber(at, r.names, a);
+        WriteNumber(at + a, r.streets, b);
+        WriteNumber(at + a + b, r.cities, listWidth);
+        std::uint32_t field = a + b + listWidth;
+        if (withStates) {
+            WriteNumber(at + field, r.states, width26_);
+            field += width26_;
+        }
+        WriteNumber(at + field, prefixStart, p);
+        at += size;
+    };
+    bool holding = false;
+    PlaceRecord_t held;
+    for (const std::uint32_t k : keptIndex) {
+        MDB_mdr_place_type place;
+        if ((states ? MDB_read_mdr_region(&d_, &place, k) : MDB_read_mdr_country(&d_, &place, k)) != MDB_ok)
+            throw Exception_t{};
+        std::uint32_t rangeEnd = end;
+        if (k < in_.Count(indexSection)) {
+            MDB_mdr_place_type next;
+            if ((states ? MDB_read_mdr_region(&d_, &next, k + 1) : MDB_read_mdr_country(&d_, &next, k + 1)) != MDB_ok)
+                throw Exception_t{};
+            rangeEnd = next.nameEntry;
+        }
+        PlaceRecord_t r;
+        while (nameCursor < keptNames.size() && keptNames[nameCursor] < place.nameEntry)
+            ++nameCursor;
+        if (nameCursor == keptNames.size() || keptNames[nameCursor] >= rangeEnd)
+            throw Exception_t{};
+        r.names = static_cast<std::uint32_t>(nameCursor) + 1;
+        if ((in_.Flags(indexSection) & 2) && place.streets != 0) {
+            while (streetCursor < keptStreets.size() && keptStreets[streetCursor] < place.streets)
+                ++streetCursor;
+            r.streets = streetCursor < keptStreets.size() ? static_cast<std::uint32_t>(streetCursor) + 1 : 0;
+        }
+        std::uint32_t country = place.string;
+        std::uint32_t state = 0;
+        if (states) {
+            MDB_mdr_name_entry_type entry;
+            if (MDB_read_mdr_sorted_region(&d_, &entry, keptNames[nameCursor]) != MDB_ok ||
+                MDB_get_region_name(entry.mapIndex, &d_, entry.id, &state, &country) != MDB_ok)
+                throw Exception_t{};
+            const auto range = statePairs_.equal_range({country, state});
+            const auto found = static_cast<std::uint32_t>(std::distance(range.first, range.second));
+            if (found != 0 && place.canonical) {
+                r.cities = running;
+                running += found;
+                stateKeys_.push_back({country, state});
+            }
+            if (!switch22_)
+                countryStates_.emplace(PlaceKey_t{country, 0}, ++runningStates);
+        } else {
+            // The lists hold the entries of every key in the key list, so each start counts all that go before.
+            const auto found = static_cast<std::uint32_t>(countryCities_.count({country, 0}));
+            if (found != 0 && place.canonical)
+                r.cities = running;
+            running += found;
+            countryKeys_.push_back({country, 0});
+            if (withStates) {
+                const auto entries = static_cast<std::uint32_t>(countryStates_.count({country, 0}));
+                if (entries != 0)
+                    r.states = runningStates;
+                runningStates += entries;
+            }
+        }
+        if (holding) {
+            if (held.streets == r.streets)
+                held.streets = 0;
+            write(held);
+        }
+        held = r;
+        holding = true;
+    }
+    if (holding)
+        write(held);
+    *indexBytes = at - offset - written;
+}
+
+std::uint32_t Work_t::WritePlaceList(std::uint32_t offset, int section)
+{
+    const bool cities25 = section == 25;
+    const bool states26 = section == 26;
+    if ((cities25 && switch22_) || (states26 && (switch21_ || switch22_)) || (section == 27 && switch21_))
+        return 0;
+    const int index = section == 27 ? 28 : 29;
+    if (out_.Length(index) == 0)
+        return 0;
+    const auto& multimap = cities25 ? countryCities_ : states26 ? countryStates_ : statePairs_;
+    const auto& keys = section == 27 ? stateKeys_ : countryKeys_;
+    const std::uint32_t width = cities25 ? width25_ : states26 ? width26_ : width27_;
+    out_.SetRecordSize(section, width);
+    out_.SetFlags(index, out_.Flags(index) | (states26 ? 8 : 4));
+    std::uint32_t written = 0;
+    for (const auto& key : keys) {
+        const auto range = multimap.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it) {
+            WriteNumber(offset + written, it->second, width);
+            written += width;
+        }
+    }
+    return written;
+}
+
+} // namespace mdr::impl
