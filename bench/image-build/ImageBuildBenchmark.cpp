@@ -6,7 +6,7 @@
 #include "glo/Encoding.h"
 #include "harness/Benchmark.h"
 #include "mic/MapImage.h"
-#include "mic/test/TrfSpec.h"
+#include "mic/testing/TrfSpec.h"
 #include "mpl/access/FileMedia.h"
 #include "mpl/access/MapsDatabase.h"
 #include "tdb/ProductDir.h"

@@ -8,7 +8,7 @@
 #include "mic/impl/Families.h"
 #include "mic/impl/ProductList.h"
 #include "mic/impl/Rethrow.h"
-#include "mic/test/TrfSpec.h"
+#include "mic/testing/TrfSpec.h"
 #include "mic/trf/Source.h"
 #include "mpl/access/FamilyMapIndex.h"
 #include "mpl/access/Map.h"

@@ -1,4 +1,4 @@
-#include "mic/test/Packer.h"
+#include "mic/testing/Packer.h"
 #include "mic/trf/Assert.h"
 #include "mic/trf/Records.h"
 #include "mic/trf/Writer.h"

@@ -1,4 +1,4 @@
-#include "mic/test/TrfSpec.h"
+#include "mic/testing/TrfSpec.h"
 #include "mic/trf/Assert.h"
 #include "mic/trf/Records.h"
 #include "mic/trf/Source.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mic/test/Packer.h"
+#include "mic/testing/Packer.h"
 #include "mic/trf/Header.h"
 
 #include <cstdint>
