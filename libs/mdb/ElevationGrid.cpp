@@ -94,7 +94,28 @@ private:
         startX_ = ((west - west_) << 16) / lonSpacing_;
         startY_ = ((north_ - q_.rectangle.north) << 16) / latSpacing_;
         interpolate_ = q_.resampling == 0 || (q_.resampling == 1 && (stepX_ < 65536 || stepY_ < 65536));
+        wholeStepX_ = (stepX_ + 0x8000) >> 16;
+        wholeStepY_ = (stepY_ + 0x8000) >> 16;
+        if (!FitShift(q_.columns, stepX_, startX_, shiftX_) || !FitShift(q_.rows, stepY_, startY_, shiftY_))
+            return MDB_not_found;
         return MDB_ok;
+    }
+
+    /// Positions are fixed-point sample numbers of at most 31 bits: across a wide grid the fraction gives up its
+    /// lowest bits, the step and start with it.
+    static bool FitShift(std::uint32_t pixels, std::int64_t& step, std::int64_t& start, int& shift)
+    {
+        shift = 16;
+        while (std::int64_t{pixels} * step + start > 0x7FFFFFFF) {
+            if (shift == 0)
+                return false;
+            --shift;
+            step >>= 1;
+            start >>= 1;
+            if (step == 0)
+                return false;
+        }
+        return true;
     }
 
     void Layout()
@@ -106,9 +127,9 @@ private:
             blockWidth_ = sampleColumns_;
             blockHeight_ = std::min<std::int64_t>(count / blockWidth_, sampleRows_);
         }
-        if ((stepX_ + 0x8000) >> 16 > LargeStep)
+        if (wholeStepX_ > LargeStep)
             blockWidth_ = blockHeight_ = 4;
-        if ((stepY_ + 0x8000) >> 16 > LargeStep)
+        if (wholeStepY_ > LargeStep)
             blockHeight_ = 4;
         blockWidth_ = std::max<std::int64_t>(blockWidth_, 4);
         blockHeight_ = std::max<std::int64_t>(blockHeight_, 4);
@@ -264,15 +285,17 @@ private:
     {
         const std::int64_t sx = startX_ + std::int64_t{i} * stepX_;
         const std::int64_t sy = startY_ + std::int64_t{j} * stepY_;
-        const std::int64_t column = sx >> 16;
-        const std::int64_t row = sy >> 16;
+        const std::int64_t column = sx >> shiftX_;
+        const std::int64_t row = sy >> shiftY_;
         const std::int64_t reach = interpolate_ ? 2 : 1;
         if (!Inside(column - 1, row - 1) || !Inside(column + reach, row + reach)) {
             if (const auto status = Move(column - 1, row - 1))
                 return status;
         }
-        const std::uint32_t fx = interpolate_ ? static_cast<std::uint32_t>(sx & 0xFFFF) : 0;
-        const std::uint32_t fy = interpolate_ ? static_cast<std::uint32_t>(sy & 0xFFFF) : 0;
+        const std::uint32_t fx =
+            interpolate_ ? static_cast<std::uint32_t>((sx & ((std::int64_t{1} << shiftX_) - 1)) << (16 - shiftX_)) : 0;
+        const std::uint32_t fy =
+            interpolate_ ? static_cast<std::uint32_t>((sy & ((std::int64_t{1} << shiftY_) - 1)) << (16 - shiftY_)) : 0;
         const Corner_t tl = CornerAt(column, row);
         Corner_t tr = tl, bl = tl, br = tl;
         if (interpolate_) {
@@ -309,6 +332,10 @@ private:
     std::int64_t stepY_ = 0;
     std::int64_t startX_ = 0;
     std::int64_t startY_ = 0;
+    std::int64_t wholeStepX_ = 0;
+    std::int64_t wholeStepY_ = 0;
+    int shiftX_ = 16;
+    int shiftY_ = 16;
     std::int64_t blockWidth_ = 0;
     std::int64_t blockHeight_ = 0;
     std::int64_t blockColumn_ = 0;

@@ -156,6 +156,107 @@ TEST(ElevationGrid, RequestChecks)
     EXPECT_EQ(batches.values[2], ramp.Sample(10, 10));
 }
 
+/// The grid's pixels recomputed with the shading arithmetic: the rectangle widened to the lattice, pixel steps in
+/// 16.16 samples, the four corner samples with their differences, no data outside the level.
+std::vector<std::int32_t> ExpectedGrid(const Ramp_t& ramp, const MDB_rect_type& r, std::uint32_t columns,
+                                       std::uint32_t rows)
+{
+    const auto floorDiv = [](std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const std::int64_t west = (floorDiv(r.west, Spacing) - 1) * Spacing;
+    const std::int64_t north = (-floorDiv(-std::int64_t{r.north}, Spacing) + 1) * Spacing;
+    const std::int64_t pixelLon = ((std::int64_t{r.east} - r.west) * 65536 + columns / 2) / columns;
+    const std::int64_t pixelLat = ((std::int64_t{r.north} - r.south) * 65536 + rows / 2) / rows;
+    std::int64_t stepX = pixelLon / Spacing, stepY = pixelLat / Spacing;
+    std::int64_t startX = ((r.west - west) << 16) / Spacing, startY = ((north - r.north) << 16) / Spacing;
+    // Positions keep to 31 bits by giving up fraction bits.
+    int shiftX = 16, shiftY = 16;
+    for (; columns * stepX + startX > 0x7FFFFFFF; --shiftX)
+        stepX >>= 1, startX >>= 1;
+    for (; rows * stepY + startY > 0x7FFFFFFF; --shiftY)
+        stepY >>= 1, startY >>= 1;
+    const auto sample = [&](std::int64_t column, std::int64_t row) {
+        const std::int64_t x = column + (west - ramp.level.west) / Spacing;
+        const std::int64_t y = row + (ramp.level.north - north) / Spacing;
+        if (x < 0 || y < 0 || x >= ramp.level.Width() || y >= ramp.level.Height())
+            return MDB_no_elevation;
+        return ramp.Sample(x, y);
+    };
+    const auto difference = [&](std::int64_t c0, std::int64_t r0, std::int64_t c1, std::int64_t r1, std::int32_t own) {
+        if (own == MDB_no_elevation)
+            return MDB_no_elevation;
+        const std::int32_t a = sample(c0, r0), b = sample(c1, r1);
+        return (b == MDB_no_elevation ? own : b) - (a == MDB_no_elevation ? own : a);
+    };
+    std::vector<std::int32_t> out;
+    for (std::uint32_t j = 0; j < rows; ++j)
+        for (std::uint32_t i = 0; i < columns; ++i) {
+            const std::int64_t sx = startX + i * stepX, sy = startY + j * stepY;
+            const std::int64_t c = sx >> shiftX, w = sy >> shiftY;
+            const auto fx = static_cast<std::uint32_t>((sx & ((1 << shiftX) - 1)) << (16 - shiftX));
+            const auto fy = static_cast<std::uint32_t>((sy & ((1 << shiftY) - 1)) << (16 - shiftY));
+            std::int32_t value[4], eastWest[4], southNorth[4];
+            for (int k = 0; k < 4; ++k) {
+                const std::int64_t x = c + (k & 1), y = w + (k >> 1);
+                value[k] = sample(x, y);
+                eastWest[k] = difference(x - 1, y, x + 1, y, value[k]);
+                southNorth[k] = difference(x, y - 1, x, y + 1, value[k]);
+            }
+            out.push_back(MDB_interpolate_elevation(fx, fy, eastWest[0], eastWest[1], eastWest[2], eastWest[3]));
+            out.push_back(
+                MDB_interpolate_elevation(fx, fy, southNorth[0], southNorth[1], southNorth[2], southNorth[3]));
+            out.push_back(MDB_interpolate_elevation(fx, fy, value[0], value[1], value[2], value[3]));
+        }
+    return out;
+}
+
+TEST(ElevationGrid, PixelsBetweenSamplesFollowTheShadingArithmeticUpToTheLevelsEdges)
+{
+    Ramp_t ramp;
+    ASSERT_EQ(ramp.status, MDB_ok);
+    // Off the lattice, over the north-west corner of the level and over its south-east corner (last sample at
+    // column and row 47), where the differences and corners run out of samples.
+    const std::int32_t lastLon = -200 * Spacing + 47 * Spacing, lastLat = 200 * Spacing - 47 * Spacing;
+    const MDB_rect_type rectangles[] = {
+        {200 * Spacing - 700, -200 * Spacing + 1500 + 6 * Spacing + 333, 200 * Spacing - 700 - 4 * Spacing - 99,
+         -200 * Spacing + 1500},
+        {lastLat + 3 * Spacing + 51, lastLon + 2000, lastLat + 2000, lastLon - 4 * Spacing - 77},
+    };
+    for (const auto& rectangle : rectangles) {
+        GridRun_t grid{ramp};
+        grid.request.columns = 5;
+        grid.request.rows = 4;
+        grid.values.assign(3 * 5 * 4, 0);
+        grid.request.values = grid.values.data();
+        grid.request.capacity = static_cast<std::uint32_t>(grid.values.size());
+        grid.request.rectangle = rectangle;
+        Batches_t batches;
+        ASSERT_EQ(grid.Run(ramp, batches), MDB_ok);
+        EXPECT_EQ(batches.values, ExpectedGrid(ramp, rectangle, 5, 4)) << rectangle.west;
+    }
+}
+
+TEST(ElevationGrid, AWideGridGivesUpFractionBitsOfItsPositions)
+{
+    Ramp_t ramp;
+    ASSERT_EQ(ramp.status, MDB_ok);
+    // 17 pixels over some 330,000 samples: the ninth falls into the level, where the column fraction has lost
+    // four bits and with them one step of the interpolation.
+    const MDB_rect_type rectangle{190 * Spacing, -636544753 + 1351096901, 186 * Spacing, -636544753};
+    GridRun_t grid{ramp};
+    grid.request.columns = 17;
+    grid.request.rows = 2;
+    grid.values.assign(3 * 17 * 2, 0);
+    grid.request.values = grid.values.data();
+    grid.request.capacity = static_cast<std::uint32_t>(grid.values.size());
+    grid.request.rectangle = rectangle;
+    Batches_t batches;
+    ASSERT_EQ(grid.Run(ramp, batches), MDB_ok);
+    const auto expected = ExpectedGrid(ramp, rectangle, 17, 2);
+    EXPECT_EQ(batches.values, expected);
+    ASSERT_EQ(expected.size(), 3u * 34);
+    EXPECT_NE(expected[3 * 8 + 2], MDB_no_elevation);
+}
+
 TEST(ElevationGrid, InterpolationFollowsTheNearestCorner)
 {
     EXPECT_EQ(MDB_interpolate_elevation(0x8000, 0, 100, MDB_no_elevation, 100, 100), MDB_no_elevation);
