@@ -8,6 +8,7 @@
 #include "mic/impl/Families.h"
 #include "mic/impl/ProductList.h"
 #include "mic/impl/Rethrow.h"
+#include "mic/impl/Writer.h"
 #include "mic/testing/TrfSpec.h"
 #include "mic/trf/Source.h"
 #include "mpl/access/FamilyMapIndex.h"
@@ -274,6 +275,50 @@ TEST_F(MapImage, FamiliesListEachMapOfTheSelectedTilesOnce)
         EXPECT_THROW(CollectSelectedFamilies(store, cancelled), glo::ExitThread_t);
         EXPECT_THROW(GetSelectedFamilyIds(store, cancelled), glo::ExitThread_t);
     });
+}
+
+TEST_F(MapImage, AFilledMediumTooSmallForTheFilesIsToldTheWholeSize)
+{
+    support::InFreshProcess([] {
+        zgb::Database_t store = MakeStore({Tiles[0], Tiles[2]});
+        const std::uint32_t mapsOnly = EstimateMapsOnlySize(store, true, true);
+        const std::uint32_t whole = EstimateMapImageSize(store, true, false, true);
+        Build_t build;
+        EXPECT_THROW(CreateMapImage(build.messages, build.progress, build.cancel, build.phases,
+                                    glo::FromUtf8(build.image.string()), store, L"Unit", mapsOnly, true, true, false,
+                                    false),
+                     glo::ExitThread_t);
+        EXPECT_EQ(build.phases.seen, "ITM") << "the maps alone fit";
+        ASSERT_EQ(build.messages.shown.size(), 1u);
+        EXPECT_EQ(build.messages.shown[0], FormatMapSetSizeMessage(whole, mapsOnly));
+        const fs::path temporary{win::ToSystemPath(win::GetApplicationTempDirectory())};
+        EXPECT_FALSE(fs::exists(temporary / "00000007.TRF")) << "the temporary files go after a failure too";
+    });
+}
+
+TEST_F(MapImage, TheEstimatedProductListNamesMapZeroForATileWithoutMaps)
+{
+    support::InFreshProcess([] {
+        zgb::Database_t store = MakeStore({Tiles[1]});
+        zgb::Map_t listed{Tiles[0], L"Listed", ProductKey, L"Fixture Roads", L""};
+        listed.subNumbers = {41, 42};
+        store.InsertMap(listed);
+        const fs::path path = support::MakeFolder() / "estimate.opk";
+        WriteProductListEstimate(store, glo::FromUtf8(path.string()));
+        const auto records = ReadRecords(support::ReadFile(path));
+        ASSERT_EQ(Types(records), "LLPVF");
+        EXPECT_EQ(records[0].second.substr(records[0].second.size() - 12),
+                  std::string("\x29\0\0\0\x2A\0\0\0\0\0\0\0", 12));
+        EXPECT_EQ(records[1].second.substr(records[1].second.size() - 8), std::string(8, '\0'));
+        EXPECT_EQ(records[2].second, std::string("\x01\0\x07\0\0\0\0\0\0\0", 10));
+    });
+}
+
+TEST(DiskPrompt, PutsTheDriveWhereTheTextHasItsPlaceholder)
+{
+    EXPECT_EQ(
+        FormatInsertDiskPrompt(L"Maps %s 100%", L"/media/card"),
+        L"Please insert the disk \"Maps %s 100%\" into drive /media/card.\n\nPress Cancel to abort the transfer.");
 }
 
 TEST(ImageNames, AreUpperCaseInAsciiAndTestedSo)
