@@ -191,6 +191,9 @@ MDB_status_type MDB_read_poi_info(MDB_work_area_tag_type* w, MDB_poi_info_type* 
     const auto& section = w->label.poiProperties;
     if (point->info == MDB_poi_none)
         return MDB_not_found;
+    // The stored shift is outside input: one that moves the record beyond any section finds nothing.
+    if (section.shift >= 32)
+        return MDB_not_found;
     const std::uint64_t at = std::uint64_t{point->info} << section.shift;
     if (at >= section.length)
         return MDB_not_found;

@@ -190,6 +190,23 @@ TEST(ExtendedPointProperties, ARecordThatEndsAfterThePhoneHasNoFieldsBehindIt)
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(info.formattedPhone)), u"5551234567");
 }
 
+TEST(ExtendedPointProperties, ARecordWithoutItsMarkerOrWithACityOfAMapWithoutCitiesIsRefused)
+{
+    Properties_t marker([](const std::map<std::string, std::uint32_t>&) { return std::string("\xE0\x03\x00", 3); }, 0);
+    MDB_poi_info_type info;
+    EXPECT_EQ(MDB_read_poi_info(marker.w.get(), &info, &marker.point, MDB_label_narrow), MDB_error);
+    Properties_t city(
+        [](const std::map<std::string, std::uint32_t>&) {
+            BitWriter_t bits;
+            bits.Put(0, 22);
+            bits.Put(0, 2); // no house number or street
+            bits.Put(1, 1); // a city, of a map that lists none
+            return Record(bits);
+        },
+        0);
+    EXPECT_EQ(MDB_read_poi_info(city.w.get(), &info, &city.point, MDB_label_narrow), MDB_error);
+}
+
 TEST(ExtendedPointProperties, PhonePatternsExpandDigitCountsAndDropZeros)
 {
     Properties_t properties([](const std::map<std::string, std::uint32_t>&) { return std::string("\xF0\x01"); }, 0);

@@ -6,6 +6,8 @@
 #include "mdb/Labels.h"
 #include "mdb/Marine.h"
 #include "mdb/Numbers.h"
+#include "mdb/Poi.h"
+#include "mdb/PointGroups.h"
 #include "mdb/Roads.h"
 #include "mdb/Searches.h"
 #include "mdb/Sort.h"
@@ -20,11 +22,12 @@
 
 // A map tile in one container. The first byte of the input chooses the size of the pages that the file hooks
 // hand out (1 to 64 bytes, so that reads cross page ends); the rest is the container. The tile is opened, and
-// every level is walked with the labels of what it holds, as the map display does, with extended lines and
-// areas and their attributes, the roads of its lines with their segments and house numbers, and the searches at
-// the middle of the map; the code tables of its table store are decoded; its elevation levels are sampled, one by
-// one and as a shading grid, and its marine subfile is opened. Then the same bytes serve as the map's sort
-// description, under which a few names are compared and searched.
+// every level is walked with the labels of what it holds, as the map display does, with the information and
+// address records of its points, extended lines and areas and their attributes, the roads of its lines with
+// their segments, house numbers and a route over them, and the searches at the middle of the map; the code tables
+// of its table store are decoded; its elevation levels are sampled, one by one and as a shading grid, and its
+// marine subfile is opened. Then the same bytes serve as the map's sort description, under which a few names are
+// compared and searched.
 
 namespace {
 
@@ -61,6 +64,31 @@ void Road(MDB_work_area_tag_type& w, std::uint32_t id)
     request.distance = 1000;
     MDB_address_type address;
     MDB_walk_road_position(&w, &line, 0, 0, &request, &address);
+    // A route over the road both ways, cut at two points of the map.
+    const std::uint32_t route[2] = {id & 0x3FFFFF, (id & 0x3FFFFF) | 0x400000};
+    MDB_route_type over;
+    over.kind = 2;
+    over.start = {w.bounds.south, w.bounds.west};
+    over.end = {w.bounds.north, w.bounds.east};
+    over.roads = route;
+    over.roadCount = 2;
+    MDB_road_walk_type walk;
+    int shapes = 0;
+    for (auto s = MDB_first_road_shape(&w, &line, MDB_all_points, &over, &walk); s == MDB_ok && shapes < MostResults;
+         s = MDB_next_road_shape_step(&w, &line, MDB_all_points, &over, &walk))
+        ++shapes;
+}
+
+/// The point's information record, or its property record or group member's address.
+void PointInformation(MDB_work_area_tag_type& w, const MDB_point_type& point)
+{
+    const MDB_poi_point_type poi{point.type, point.poiReference, point.group, point.id};
+    MDB_poi_info_type info;
+    MDB_read_poi_info(&w, &info, &poi, 0);
+    if (point.group) {
+        std::uint32_t value = 0;
+        MDB_get_member_value(&w, &poi, &value);
+    }
 }
 
 void Searches(MDB_work_area_tag_type& w)
@@ -114,6 +142,7 @@ void Walk(MDB_work_area_tag_type& w)
         for (auto s = MDB_first_point_in_window(&w, &point, nullptr); s == MDB_ok;
              s = MDB_next_point_in_window(&w, &point, nullptr)) {
             MDB_get_feature_label(&w, &point, MDB_point_label, text, sizeof text, MDB_label_type_name);
+            PointInformation(w, point);
             if (++results > MostResults)
                 __builtin_trap();
         }
