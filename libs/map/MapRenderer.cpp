@@ -709,8 +709,8 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
 {
     const auto& projector = context_.projector;
     const auto box = projector.GetMapBox();
-    if (own)
-        features_.FillProductBackground(box);
+    if (own && box.Intersects(context_.productBounds))
+        features_.FillProductBackground(box.Intersection(context_.productBounds));
 
     for (const auto& criteria : context_.orders.areas) {
         CheckCancel();

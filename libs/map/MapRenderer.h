@@ -42,6 +42,8 @@ struct RenderContext_t {
     std::int32_t variant = 0;
     /// The product's chart kind: 0 and 1 are marine charts, whose background differs.
     std::int32_t chartKind = 2;
+    /// The product's bounds: the own map fills them with the product background.
+    geo::Box_t productBounds = geo::Box_t::World();
 };
 
 class MapRendererIntf_t {

@@ -236,6 +236,7 @@ void Tile_t::Render(const TileRenderInput_t& input)
         .resolutionBits = bits,
         .variant = descriptor_.variant,
         .chartKind = input.chartKind,
+        .productBounds = input.productBounds,
     };
     auto renderer = CreateMapRenderer(input.chartKind, context);
     labeler_->SetMinimumPriority(renderer->GetMinimumLabelPriority(projector.GetScale()));

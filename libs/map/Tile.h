@@ -81,6 +81,7 @@ struct TileRenderInput_t {
     /// The product's chart kind: 0 and 1 are marine charts.
     std::int32_t chartKind = 2;
     double referenceLatitude = 0;
+    geo::Box_t productBounds = geo::Box_t::World();
 };
 
 /// A rendered tile: its pixels and the labels proposed while it rendered. Built on one worker thread, handed over

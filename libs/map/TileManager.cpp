@@ -98,11 +98,12 @@ void TileManager_t::Update(bool force)
         return;
     }
     const double resolution = projector.GetScale();
+    const auto productBounds = GetProductBounds(product);
     std::vector<TileDescriptor_t> needed;
     const auto covered =
         ComputeTileDescriptors(projector.GetMapBox(), resolution, static_cast<std::uint32_t>(scale_.GetLevel()),
-                               DisplaySettings_t::Instance().GetDetail(), product.GetProductId(),
-                               GetProductBounds(product), GetProductReferenceLatitude(product), needed);
+                               DisplaySettings_t::Instance().GetDetail(), product.GetProductId(), productBounds,
+                               GetProductReferenceLatitude(product), needed);
     if (covered.IsEmpty()) {
         ClearAll();
         return;
@@ -160,6 +161,7 @@ void TileManager_t::Update(bool force)
         request.layers = &layers_;
         request.chartKind = product.GetChartKind();
         request.referenceLatitude = GetProductReferenceLatitude(product);
+        request.productBounds = productBounds;
         pending_.insert(request.descriptor);
         TileFactory_t::Instance().RequestTile(request, this, count - k);
     }

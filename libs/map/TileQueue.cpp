@@ -316,8 +316,8 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
     try {
         if (!tile) {
             tile = glo::MakeSmart<Tile_t>(descriptor, layers);
-            tile->Render(
-                TileRenderInput_t{&request.orders, &GetCancel(), request.chartKind, request.referenceLatitude});
+            tile->Render(TileRenderInput_t{&request.orders, &GetCancel(), request.chartKind, request.referenceLatitude,
+                                           request.productBounds});
             fresh = true;
         }
         if (request.generation != TileFactory_t::GetFlushCount()) {

@@ -25,6 +25,8 @@ struct TileRequest_t {
     bool elevation = false;                    ///< never asked for in this system
     std::int32_t chartKind = 2;
     double referenceLatitude = 0;
+    /// The product's bounds, which the own map fills with the product background.
+    geo::Box_t productBounds = geo::Box_t::World();
     /// The tile factory's flush count when the request was made: a tile of an older count is never kept.
     std::uint64_t generation = 0;
 };

@@ -315,6 +315,17 @@ TEST(TileRendererTest, ALakeAndARoadAcrossATileEdgeDrawWithoutASeam)
     EXPECT_NE(std::ranges::find(column, 0xFFC09040u), column.end());
     for (int y = 240; y < 272; ++y)
         EXPECT_EQ(pa.PixelAt(511, y) == 0xFFFAAA2Du, pb.PixelAt(0, y) == 0xFFFAAA2Du) << "no seam at row " << y;
+    EXPECT_EQ(pb.PixelAt(256, 500), 0xFFFFFFE6u) << "the land ground of a product without bounds of its own";
+
+    // A product whose bounds end in the middle of the right tile: the ground stops there.
+    auto bounded = glo::MakeSmart<Tile_t>(right, TileLayerFactory_t::Instance());
+    TileRenderInput_t input;
+    input.productBounds = geo::Box_t{geo::Position_t{right.box.GetNorth(), right.box.GetWest() + width / 2},
+                                     geo::Position_t{right.box.GetSouth(), right.box.GetWest()}};
+    bounded->Render(input);
+    const auto& pc = gdi::Layer_t::From(bounded->GetImage()).GetDibSection();
+    EXPECT_EQ(pc.PixelAt(128, 500), 0xFFFFFFE6u);
+    EXPECT_EQ(pc.PixelAt(384, 500), 0u) << "outside the product nothing is drawn";
     SetMapSource(nullptr);
 }
 
