@@ -30,16 +30,23 @@ public:
     virtual void StartMapSet() = 0;
 };
 
+/// The bytes that the image of the store's maps is expected to take, with `includeElevation` as for `CreateMapImage`,
+/// routing left out with `excludeRouting`, and the junction views counted with `includeJunctionViews`. Opens no tile.
+/// Raises dsk::ExceededMaxDiskSize_t when it would take 4 GiB or more, and what the product directory and the families'
+/// files raise.
+std::uint32_t EstimateMapImageSize(const zgb::Database_t& store, bool includeElevation, bool includeJunctionViews,
+                                   bool excludeRouting);
+
 /// Text 5746: a map set of `size` bytes for a destination with `capacity` bytes of room.
 std::wstring FormatMapSetSizeMessage(std::uint64_t size, std::uint64_t capacity);
 
 /// Builds the image of the store's maps (its selected tiles, one `zgb::Map_t` each, and its map-set names) into the
-/// file at `path`, which is created or overwritten, for a destination with that display name and `available` bytes
-/// of room (unknown when absent). The image holds the tiles' subfiles (elevation only with `includeElevation`,
-/// routing only with `keepRouting`), the product list, and each family's search index and traffic table trimmed to
-/// the selected maps, with its sort table, secondary index and type file. `fillMedium` gives the map partition all
-/// the room of the image; `includeJunctionViews` counts the families' junction views, which the caller copies
-/// beside the image, in the room needed. Advances `progress` and tells `phases` as each stage begins.
+/// file at `path`, created when missing and written from its start, for a destination with that display name and
+/// `available` bytes of room (unknown when absent). The image holds the tiles' subfiles (elevation only with
+/// `includeElevation`, routing only with `keepRouting`), the product list, and each family's search index and traffic
+/// table trimmed to the selected maps, with its sort table, secondary index and type file. `fillMedium` gives the map
+/// partition all the room of the image; `includeJunctionViews` counts the families' junction views, which the caller
+/// copies beside the image, in the room needed. Advances `progress` and tells `phases` as each stage begins.
 ///
 /// When the image cannot be built for want of room or memory, the user is told through `messageBox` and
 /// glo::ExitThread_t raised; a cancel raises glo::Terminate_t or glo::ExitThread_t; a damaged or missing product

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mic/MapImage.h"
 #include "mic/impl/Families.h"
 
 #include <cstdint>
@@ -18,11 +19,8 @@ namespace mic {
 /// The byte size of each file of an image, in the order the image's layout takes them.
 using SizeList_t = std::vector<std::uint64_t>;
 
-/// The whole image: tiles, product list, type files, the trimmed search indexes and traffic tables, and with
-/// `includeJunctionViews` the junction views. Raises dsk::ExceededMaxDiskSize_t when it would be 4 GiB or more;
-/// throws what the product directory and the families' files throw.
-std::uint32_t EstimateMapImageSize(const zgb::Database_t& store, bool includeElevation, bool includeJunctionViews,
-                                   bool excludeRouting);
+/// The whole image (`mic::EstimateMapImageSize` of MapImage.h): tiles, product list, type files, the trimmed search
+/// indexes and traffic tables, and with `includeJunctionViews` the junction views, for the families already found.
 std::uint32_t EstimateMapImageSize(const zgb::Database_t& store, const SelectedFamilies_t& families,
                                    bool includeElevation, bool includeJunctionViews, bool excludeRouting);
 
