@@ -149,8 +149,9 @@ private:
         const std::uint32_t at = out_.Size();
         for (std::uint32_t i = 0; i < s.count; ++i) {
             std::uint8_t id[4];
+            // A list cut short would give the unit maps without their numbers.
             if (mpl::MdbFileRead(d_.file, static_cast<std::int32_t>(s.offset + i * s.recordSize), id, 4) != 0)
-                break;
+                throw mdr::Exception_t{};
             out_.Append(id, 4);
         }
         Describe(0x0B, {at, out_.Size() - at}, 4, noStrings_ ? 1 : 0);
@@ -401,21 +402,16 @@ private:
         const std::uint32_t at = out_.Size();
         std::vector<std::pair<std::uint32_t, std::uint32_t>> index;
         std::uint32_t previous = None;
-        bool failed = false;
         for (std::uint32_t i = 1; i <= Count(11); ++i) {
             MDB_mdr_poi_type poi;
-            if (MDB_read_mdr_poi_chain(&d_, &poi, i, true) != MDB_ok) {
-                failed = true;
-                break;
-            }
+            if (MDB_read_mdr_poi_chain(&d_, &poi, i, true) != MDB_ok)
+                throw mdr::Exception_t{};
             if (poi.string == previous)
                 continue;
             previous = poi.string;
             char buffer[151] = {};
-            if (MDB_get_mdr_record_label(&d_, &poi.string, 6, buffer, sizeof buffer, Mapped) != MDB_ok) {
-                failed = true;
-                break;
-            }
+            if (MDB_get_mdr_record_label(&d_, &poi.string, 6, buffer, sizeof buffer, Mapped) != MDB_ok)
+                throw mdr::Exception_t{};
             MDB_remove_separators(buffer);
             const auto length = static_cast<std::uint32_t>(std::strlen(buffer));
             if (length == 0)
@@ -425,7 +421,7 @@ private:
         }
         out_.Put(0xCC, at, 4);
         out_.Put(0xD0, out_.Size() - at, 4);
-        if (failed || index.empty())
+        if (index.empty())
             return;
         const std::uint32_t indexAt = out_.Size();
         for (const auto& [offset, number] : index) {

@@ -1,4 +1,5 @@
 #include "mic/mdr/Trimmer.h"
+#include "mic/md2/Builder.h"
 #include "mic/mdr/Exception.h"
 #include "mic/mdr/impl/Work.h"
 
@@ -147,7 +148,7 @@ void ExpectSectionsApart(const std::string& bytes)
 TEST(Trimmer, KeepsTheEntriesOfTheKeptMapsUnderTheirMapsAndLabels)
 {
     const auto input = WithTypeIndex(mapfixture::WriteMdr(Family(5, 2)).bytes);
-    const std::vector<std::uint32_t> kept = {0x70004, 0x70002};
+    const std::vector<std::uint32_t> kept = {0x70004, 0x70002, 0x70004};
     const auto output = Trim(input, kept);
     EXPECT_EQ(Get(output, 0, 2), 708u);
     ExpectSectionsApart(output);
@@ -209,6 +210,17 @@ TEST(Trimmer, RefusesMapsThatTheIndexLacksBeforeItWrites)
     const auto path = support::MakeFolder() / "00000007.MDR";
     EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {0x70001, 0x79999}, nullptr, nullptr),
                  Assert_t);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(Trimmer, RefusesTheSecondLayoutBeforeItWrites)
+{
+    auto input = mapfixture::WriteMdr(Family(2)).bytes;
+    Put(input, 0x1D + 10, 1 | 2, 4);
+    Index_t index{input};
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    EXPECT_THROW(trimmer_t{*index.directory}.EstimateSize({0x70001}), Exception_t);
+    EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {0x70001}, nullptr, nullptr), Exception_t);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -376,6 +388,29 @@ TEST(Trimmer, KeepsTheStatesAndCountriesOfTheKeptMaps)
     ASSERT_EQ(MDB_read_mdr_region_street(&d, &street, 2), MDB_ok);
     EXPECT_EQ(street.mapIndex, 2u);
     EXPECT_EQ(street.label & 0x3FFFFF, 0x2003u);
+}
+
+TEST(Trimmer, SecondaryIndexMarksTheStreetsThatStartAStateOrCountry)
+{
+    auto family = Family(3);
+    family.regions = {{1, 1, 1, "NORTH"}, {2, 1, 1, "NORTH"}, {3, 1, 1, "SOUTH"}};
+    family.countries = {{1, 1, "LAND"}, {2, 1, "LAND"}, {3, 1, "LAND"}};
+    Index_t index{WithPlaces(mapfixture::WriteMdr(family).bytes)};
+    const auto path = support::MakeFolder() / "00000007.MD2";
+    md2::builder_t{*index.directory}.Build(glo::ToWide(path.string()), nullptr, nullptr);
+    const auto md2 = support::ReadFile(path);
+    // Every street is a run of its own: the first of each state, and a name unlike the one before.
+    ASSERT_EQ(Get(md2, 0x37, 4), 1u);
+    EXPECT_EQ(Get(md2, Get(md2, 0x33, 4), 1), 0x07u);
+    ASSERT_EQ(Get(md2, 0x80, 4), 8u);
+    EXPECT_EQ(Get(md2, Get(md2, 0x7C, 4), 4), 0u);
+    EXPECT_EQ(Get(md2, Get(md2, 0x7C, 4) + 4, 4), 1u);
+    // The three names share one prefix, which the first street of each level starts.
+    ASSERT_EQ(Get(md2, 0xA0, 4), 7u);
+    EXPECT_EQ(md2.substr(Get(md2, 0x9C, 4), 3), "STR");
+    ASSERT_EQ(Get(md2, 0x90, 4), 4u);
+    EXPECT_EQ(Get(md2, Get(md2, 0x8C, 4), 4), 0u);
+    ASSERT_EQ(Get(md2, 0xB0, 4), 7u);
 }
 
 TEST(TrimmerCodes, LengthCodesAndTypeKeys)

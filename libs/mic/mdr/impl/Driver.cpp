@@ -23,6 +23,12 @@ std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
     requestedCount_ = static_cast<std::uint32_t>(requested_.size());
     ReadInputHeader();
     Assert(in_.Flags(1) & 1);
+    // Refused before any room is reckoned, so that the image fails before a file is written.
+    if (version2_)
+        throw Exception_t{"Search indexes of the second layout are not trimmed"};
+    for (const int k : {35, 36, 37, 38})
+        if (in_.Length(k) != 0)
+            throw Exception_t{"Search indexes with bit-packed city sections are not trimmed"};
     TrimMapList(0, true);
     SumPerMapCounts();
     const bool v2 = version2_;
@@ -186,11 +192,6 @@ void Work_t::Run(const std::wstring& path, const std::vector<std::uint32_t>& map
     ReadMapReferenceList(kept7_, 2);
     place(7, TrimStreets(o, 2));
     place(8, TrimPrefixIndex(o, 8, kept7_));
-    if (version2_)
-        throw Exception_t{"Search indexes of the second layout are not trimmed"};
-    for (const int k : {35, 36, 37, 38})
-        if (in_.Length(k) != 0)
-            throw Exception_t{"Search indexes with bit-packed city sections are not trimmed"};
     ReadMapReferenceList(kept20_, 5);
     streetStarts_.clear();
     place(5, TrimCities(o));
