@@ -283,16 +283,30 @@ struct Group_t {
     const std::uint8_t* contraction = nullptr; ///< Kind_t::Contraction: its first weight set
 };
 
-/// The contraction that starts at `text` among the group of `record`, if any.
-const std::uint8_t* MatchContraction(const MDB_sort_type* sort, const Record_t& record, const char* text,
-                                     std::uint32_t charBytes, std::uint32_t* matchedBytes, std::uint32_t* sets)
+/// Whether the character at `t` can continue a contraction. It is one of the text's description, or, for a lead
+/// byte in mode 2 whose record names a trail description, its trail byte's character there.
+bool ContinuesContraction(const MDB_sort_type* text, const std::uint8_t* t)
+{
+    Record_t record;
+    if (!ByteRecord(text, t[0], &record))
+        return false;
+    if (MDB_srt_mode(text) == 2 && IsLead(text, t[0]) && t[1] != 0 && (record.Flags() & 0x80)) {
+        std::uint32_t available = 0;
+        const std::uint32_t entry = Weight(text, Weights(text, record, &available), available, 0);
+        Record_t trail;
+        return entry < text->trails.size() && ByteRecord(&text->trails[entry], t[1], &trail) && (trail.Flags() & 0x08);
+    }
+    return record.Flags() & 0x08;
+}
+
+/// The contraction that starts at `text` among the group of `record`, a record of `sort`, if any; `described` is
+/// the description of the text, which weighs the character that follows.
+const std::uint8_t* MatchContraction(const MDB_sort_type* described, const MDB_sort_type* sort, const Record_t& record,
+                                     const char* text, std::uint32_t charBytes, std::uint32_t* matchedBytes,
+                                     std::uint32_t* sets)
 {
     const auto* t = reinterpret_cast<const std::uint8_t*>(text);
-    const std::uint8_t next = t[charBytes];
-    if (next == 0)
-        return nullptr;
-    Record_t nextRecord;
-    if (!ByteRecord(sort, next, &nextRecord) || !(nextRecord.Flags() & 0x08))
+    if (t[charBytes] == 0 || !ContinuesContraction(described, t + charBytes))
         return nullptr;
     const auto& table = sort->contractionBytes;
     std::size_t at = ContractionGroup(sort, record);
@@ -376,7 +390,7 @@ Group_t Look(const MDB_sort_type* sort, const char* text)
                 std::uint32_t matched = 0;
                 std::uint32_t sets = 0;
                 if (trail.Flags() & 0x04) {
-                    if (const auto* weights = MatchContraction(owner, trail, text, 2, &matched, &sets)) {
+                    if (const auto* weights = MatchContraction(sort, owner, trail, text, 2, &matched, &sets)) {
                         g.kind = Group_t::Kind_t::Contraction;
                         g.bytes = matched;
                         g.elements = sets;
@@ -396,7 +410,7 @@ Group_t Look(const MDB_sort_type* sort, const char* text)
     if (g.record.Flags() & 0x04) {
         std::uint32_t matched = 0;
         std::uint32_t sets = 0;
-        if (const auto* weights = MatchContraction(sort, g.record, text, 1, &matched, &sets)) {
+        if (const auto* weights = MatchContraction(sort, sort, g.record, text, 1, &matched, &sets)) {
             g.kind = Group_t::Kind_t::Contraction;
             g.bytes = matched;
             g.elements = sets;

@@ -65,14 +65,29 @@ std::string WriteSrt(const Srt_t& srt)
             record.U16(d.sortId);
             record.U16(d.textCodePage);
             record.U32(1 | (d.backwardSecondary ? 1u << 4 : 0) | std::uint32_t{d.mode} << 10); // two levels
-            record.U32(DescriptionLength); // the character table follows the record
+            const std::uint32_t recordSize = CharRecordSize + (d.contractions.empty() ? 0 : 1);
+            record.U32(DescriptionLength); // the character table follows the record, the contractions follow it
             record.U32(0);
-            record.U32(CharRecordSize);
+            record.U32(recordSize);
+            record.U32(0);
+            record.U32(DescriptionLength); // no expansions
+            record.U32(0);
+            record.U32(2); // weight sets of 8 + 4 bits
+            record.U32(0);
+            record.U32(DescriptionLength + 255 * recordSize);
+            record.U32(static_cast<std::uint32_t>(d.contractions.size()));
             record.PadTo(DescriptionLength);
             for (int b = 1; b < 256; ++b) {
                 record.U8(d.recordFlags[b]);
+                const bool group = (d.recordFlags[b] & 0x04) && !d.contractions.empty();
+                if (group)
+                    record.U8(d.contractionGroups[b]);
                 record.U16(d.weights[b][0] | std::uint32_t{d.weights[b][1]} << 8);
+                if (!group && recordSize > CharRecordSize)
+                    record.U8(0);
             }
+            for (const auto byte : d.contractions)
+                record.U8(byte);
             file.Append(record.Get());
         }
     return file.Get();

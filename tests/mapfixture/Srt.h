@@ -22,6 +22,11 @@ struct SrtDescription_t {
     /// Weights by byte (index 0 unused): primary, secondary. The default folds case and the accents of Latin
     /// letters onto their base letter at the first level, and tells them apart at the second.
     std::array<std::array<std::uint8_t, 2>, 256> weights = LatinWeights();
+    /// The contraction table as it is stored: records of a header byte, the characters and two-byte weight sets.
+    /// When it is not empty every record gains a byte, the group's offset in this table for bytes whose flags
+    /// have 0x04.
+    std::vector<std::uint8_t> contractions;
+    std::array<std::uint8_t, 256> contractionGroups{};
 
     static std::array<std::array<std::uint8_t, 2>, 256> LatinWeights();
 };

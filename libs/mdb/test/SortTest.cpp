@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 /// A sort description opened from an SRT file in memory.
@@ -119,6 +122,68 @@ TEST(SortOrder, LeadBytesTakeTheirTrailWeightsFromTheSecondTable)
     EXPECT_EQ(MDB_collate_compare(&sorted.sort, "\x81\x40", "\x81\x41", 8, 0), 1);
     EXPECT_EQ(MDB_collate_compare(&sorted.sort, "\x81\x41", "A", 8, 0), -1);
     EXPECT_EQ(MDB_srt_char_count(&sorted.sort, "\x81\x40\x81\x41", nullptr), 2u);
+}
+
+/// A contraction record of one weight set (primary weight only) over the given bytes.
+std::vector<std::uint8_t> Contraction(const std::string& bytes, std::uint8_t primary)
+{
+    std::vector<std::uint8_t> r{static_cast<std::uint8_t>((bytes.size() - 2) << 3)};
+    r.insert(r.end(), bytes.begin(), bytes.end());
+    r.push_back(primary);
+    r.push_back(0);
+    return r;
+}
+
+TEST(SortOrder, ContractionsWeighAsOneCharacter)
+{
+    auto srt = Latin();
+    auto& d = srt.first[0];
+    // "ch" and "sch" sort after every letter; h and c can continue a contraction, z cannot.
+    d.contractions = Contraction("ch", 0xA0);
+    const auto sch = Contraction("sch", 0xA1);
+    d.contractions.insert(d.contractions.end(), sch.begin(), sch.end());
+    d.recordFlags['c'] = 0x04 | 0x08;
+    d.recordFlags['h'] = 0x08;
+    d.recordFlags['s'] = 0x04;
+    d.contractionGroups['s'] = 5;
+    Sorted_t sorted{srt};
+    ASSERT_EQ(sorted.status, MDB_ok);
+    EXPECT_EQ(MDB_collate_compare(&sorted.sort, "cha", "cz", 8, 0), 1);
+    EXPECT_EQ(MDB_collate_compare(&sorted.sort, "cz", "d", 8, 0), -1);
+    EXPECT_EQ(MDB_collate_compare(&sorted.sort, "scha", "schb", 8, 0), -1);
+    const char* text = "scha";
+    std::uint32_t elements = 0;
+    EXPECT_EQ(MDB_srt_next_char(text, &elements, &sorted.sort), text + 3);
+    EXPECT_EQ(elements, 1u);
+    EXPECT_EQ(MDB_srt_char_count(&sorted.sort, "scha", nullptr), 2u);
+    EXPECT_EQ(MDB_srt_char_count(&sorted.sort, "czch", nullptr), 3u);
+}
+
+TEST(SortOrder, ATwoByteCharacterContractsWithTheLeadByteCharacterAfterIt)
+{
+    mapfixture::Srt_t srt;
+    srt.first.emplace_back();
+    auto& d = srt.first[0];
+    d.codePage = d.textCodePage = 932;
+    d.mode = 2;
+    d.recordFlags[0x81] = 0x80;
+    d.weights[0x81] = {1, 0};
+    srt.second.resize(2);
+    auto& trail = srt.second[1];
+    trail.codePage = 932;
+    trail.weights[0x40] = {0x30, 0};
+    trail.weights[0x41] = {0x31, 0};
+    // 0x8140 followed by 0x8141 contracts: whether 0x8141 may continue one is told by its trail byte's record,
+    // not by the record of byte 0x81 in the trail description.
+    trail.contractions = Contraction("\x81\x40\x81\x41", 0x90);
+    trail.recordFlags[0x40] = 0x04;
+    trail.recordFlags[0x41] = 0x08;
+    Sorted_t sorted{srt, 932, 1};
+    ASSERT_EQ(sorted.status, MDB_ok);
+    EXPECT_EQ(MDB_srt_char_count(&sorted.sort, "\x81\x40\x81\x41", nullptr), 1u);
+    EXPECT_EQ(MDB_srt_char_count(&sorted.sort, "\x81\x40\x81\x40", nullptr), 2u);
+    // The contraction weighs after 0x8141 alone.
+    EXPECT_EQ(MDB_collate_compare(&sorted.sort, "\x81\x40\x81\x41", "\x81\x41", 8, 0), 1);
 }
 
 TEST(SortFile, AMapOpensWithItsSortDescriptionOrNotAtAll)
