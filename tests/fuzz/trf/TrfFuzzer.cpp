@@ -1,5 +1,6 @@
 #include "glo/Encoding.h"
 #include "mic/trf/Records.h"
+#include "mic/trf/Trimmer.h"
 #include "mic/trf/Writer.h"
 #include "support/Fuzz.h"
 #include "support/Sandbox.h"
@@ -12,7 +13,8 @@
 #include <string>
 
 // A product's traffic location table, as a map image build reads it: every country, with its points, roads and
-// areas and their info records, read and written again into a new file, each reference linked to itself.
+// areas and their info records, read and written again into a new file, each reference linked to itself; and the
+// table trimmed to every other one of its maps, and its trimmed size estimated.
 
 namespace {
 
@@ -90,6 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         writer.WriteHeader(header);
         writer.Close();
+    });
+    static const std::wstring trimmed = glo::FromUtf8((support::SandboxFolder() / "trimmed.trf").string());
+    support::Refusing([&] {
+        const trf::Source_t source{mpl::MakeMemorySource(bytes, 64)};
+        std::vector<std::uint32_t> kept;
+        const std::vector<std::uint32_t> ids = source.ReadMapIds();
+        for (std::size_t i = 0; i < ids.size(); i += 2)
+            kept.push_back(ids[i]);
+        trf::Trimmer_t trimmer{source};
+        trimmer.EstimateSize(kept);
+        trimmer.Trim(trimmed, kept, nullptr, nullptr);
     });
     return 0;
 }
