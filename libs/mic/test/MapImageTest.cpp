@@ -3,11 +3,13 @@
 #include "dsk/Errors.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "mic/JcvFiles.h"
 #include "mic/Strings.h"
 #include "mic/impl/Estimate.h"
 #include "mic/impl/Families.h"
 #include "mic/impl/ProductList.h"
 #include "mic/impl/Rethrow.h"
+#include "mic/impl/TypeFiles.h"
 #include "mic/impl/Writer.h"
 #include "mic/testing/TrfSpec.h"
 #include "mic/trf/Source.h"
@@ -311,6 +313,30 @@ TEST_F(MapImage, TheEstimatedProductListNamesMapZeroForATileWithoutMaps)
                   std::string("\x29\0\0\0\x2A\0\0\0\0\0\0\0", 12));
         EXPECT_EQ(records[1].second.substr(records[1].second.size() - 8), std::string(8, '\0'));
         EXPECT_EQ(records[2].second, std::string("\x01\0\x07\0\0\0\0\0\0\0", 10));
+    });
+}
+
+TEST_F(MapImage, TheFamilysTypeFileGoesInAndItsJunctionViewsBeside)
+{
+    support::InFreshProcess([] {
+        zgb::Database_t store = MakeStore({Tiles[1]});
+        const thr::CancelRequestedFunctor_t nobody;
+        const std::vector<std::wstring> types = GetTypeFiles(nobody, store);
+        ASSERT_EQ(types.size(), 1u);
+        EXPECT_TRUE(types[0].ends_with(L"/Fixture.typ")) << glo::ToUtf8(types[0]);
+        glo::PointerVector_t<fil::File_t> views;
+        CopyJcvFiles(store, views);
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_EQ(views[0]->GetSize(), std::string_view{"junction views"}.size());
+        SizeList_t sizes;
+        AddJcvFileSizes(sizes, store);
+        EXPECT_EQ(sizes, SizeList_t{views[0]->GetSize()}) << "the estimate counts them";
+
+        thr::CancelRequestedFunctor_t cancelled;
+        cancelled.RequestCancel();
+        EXPECT_THROW(GetTypeFiles(cancelled, store), glo::ExitThread_t);
+        zgb::Database_t none = MakeStore({});
+        EXPECT_TRUE(GetTypeFiles(nobody, none).empty());
     });
 }
 
