@@ -267,9 +267,12 @@ MDB_status_type MDB_read_address_point(MDB_work_area_tag_type* w, const MDB_poi_
     }
 
     // The group's road, in the subdivision's list of roads reached through the routing nodes.
+    // The reference is the road's 1-based place in that list, as line identifiers number their objects.
+    const std::uint32_t reference = point->group & 0x1FFFF;
     MDB_feature_type line;
-    line.id = (point->id & 0xFFFF0000u) | RoadThroughNodes | ((point->group & 0x1FFFF) - 1);
-    if (auto status = MDB_get_line(w, &line, 0, nullptr)) {
+    line.id = (point->id & 0xFFFF0000u) | RoadThroughNodes | (reference & 0xFFF);
+    const auto found = reference > 0xFFF ? MDB_not_found : MDB_get_line(w, &line, 0, nullptr);
+    if (auto status = found) {
         if (auto composed = finish(street))
             return composed;
         return status;

@@ -8,11 +8,13 @@
 #include "mdb/Numbers.h"
 #include "mdb/Poi.h"
 #include "mdb/PointGroups.h"
+#include "mdb/RoadShapes.h"
 #include "mdb/Roads.h"
 #include "mdb/Searches.h"
 #include "mdb/Sort.h"
 #include "mdb/WorkArea.h"
 #include "mpl/MapsDatabase.h"
+#include "mpl/MdbFile.h"
 #include "support/Fuzz.h"
 
 #include <cstddef>
@@ -24,10 +26,10 @@
 // hand out (1 to 64 bytes, so that reads cross page ends); the rest is the container. The tile is opened, and
 // every level is walked with the labels of what it holds, as the map display does, with the information and
 // address records of its points, extended lines and areas and their attributes, the roads of its lines with
-// their segments, house numbers and a route over them, and the searches at the middle of the map; the code tables
-// of its table store are decoded; its elevation levels are sampled, one by one and as a shading grid, and its
-// marine subfile is opened. Then the same bytes serve as the map's sort description, under which a few names are
-// compared and searched.
+// their segments, house numbers and a route over them, and the searches at the middle of the map; the end of its
+// network subfile is read as a road shape stream; the code tables of its table store are decoded; its elevation
+// levels are sampled, one by one and as a shading grid, and its marine subfile is opened. Then the same bytes serve
+// as the map's sort description, under which a few names are compared and searched.
 
 namespace {
 
@@ -77,6 +79,33 @@ void Road(MDB_work_area_tag_type& w, std::uint32_t id)
     for (auto s = MDB_first_road_shape(&w, &line, MDB_all_points, &over, &walk); s == MDB_ok && shapes < MostResults;
          s = MDB_next_road_shape_step(&w, &line, MDB_all_points, &over, &walk))
         ++shapes;
+}
+
+/// The network subfile's last bytes read as a road shape stream: a segment table, the blocks of a level and a
+/// coarse shape block.
+void ShapeStream(MDB_work_area_tag_type& w)
+{
+    if (!w.network.file)
+        return;
+    const auto size = mpl::MdbFileSeek(w.network.file, 0, 2);
+    if (size <= 0)
+        return;
+    scposn_type storage[64];
+    MDB_feature_type line;
+    line.points = storage;
+    line.capacity = 64;
+    std::uint16_t table[MDB_most_road_segments];
+    for (int start = 0; start < 3; ++start) {
+        MDB_bit_reader_type reader;
+        if (MDB_bits_start_backward(w.network.file, static_cast<std::uint32_t>(size - 1), 0, &reader) != MDB_ok)
+            return;
+        std::uint32_t width = 0, count = 0;
+        if (start == 0)
+            MDB_read_segment_table(&reader, table, &width, &count);
+        else if (start == 1)
+            MDB_skip_level_blocks(&reader);
+        MDB_read_road_shape_coarse(&w, &reader, &line);
+    }
 }
 
 /// The point's information record, or its property record or group member's address.
@@ -249,6 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MDB_work_area_tag_type w;
         if (MDB_open_map(&w, "00000001", nullptr, &database) == MDB_ok) {
             Walk(w);
+            ShapeStream(w);
             Tables(w);
             Elevation(w);
             MDB_mar_handle_type marine;
