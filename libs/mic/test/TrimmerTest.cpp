@@ -413,6 +413,51 @@ TEST(Trimmer, SecondaryIndexMarksTheStreetsThatStartAStateOrCountry)
     ASSERT_EQ(Get(md2, 0xB0, 4), 7u);
 }
 
+TEST(Trimmer, KeepsTheBitRecordsOfTheKeptMapsAndPointsDroppedOnesAtTheNext)
+{
+    auto input = mapfixture::WriteMdr(Family(3)).bytes;
+    auto append = [&](const std::string& bytes) {
+        const auto at = static_cast<std::uint32_t>(input.size());
+        input += bytes;
+        return at;
+    };
+    // A table of a 4-bit value, a 2-bit map number and 2 further bits, and the numbers that point into it.
+    Put(input, 0x238, append("\x55\xA6\xF7"), 4);
+    Put(input, 0x23C, 3, 4);
+    Put(input, 0x240, 8, 4);
+    Put(input, 0x244, 4 << 5 | 2 << 24, 4);
+    Put(input, 0x248, append(std::string("\x01\x02\x03\x04", 4)), 4);
+    Put(input, 0x24C, 4, 4);
+    Put(input, 0x250, 1, 4);
+    // One stream of a 2-bit map number, 5 bits of flags and a further bit: a run of two records whose head is on
+    // map 2, then a record of map 3.
+    const std::uint32_t stream = append("\x02\x41\x83");
+    std::string head(20, '\0');
+    Put(head, 0, stream, 4);
+    Put(head, 4, 3, 4);
+    Put(head, 8, 8, 4);
+    Put(head, 12, 2 | 5 << 24, 4);
+    Put(input, 0x258, append(head), 4);
+    Put(input, 0x25C, 20, 4);
+    Put(input, 0x260, 20, 4);
+
+    const auto output = Trim(input, {0x70001, 0x70003});
+    ExpectSectionsApart(output);
+    impl::Header_t h;
+    std::copy_n(output.begin(), impl::HeaderSize, h.bytes.begin());
+    ASSERT_EQ(h.Length(39), 2u);
+    EXPECT_EQ(Get(output, h.Offset(39), 2), 0xE755u);
+    EXPECT_EQ(h.RecordSize(39), 8u);
+    ASSERT_EQ(h.Length(40), 4u);
+    EXPECT_EQ(Get(output, h.Offset(40), 4), 0x03020201u);
+    // The continuation whose head was dropped heads its own run now.
+    ASSERT_EQ(h.Length(41), 20u);
+    const std::uint32_t newStream = Get(output, h.Offset(41), 4);
+    ASSERT_EQ(Get(output, h.Offset(41) + 4, 4), 2u);
+    EXPECT_EQ(Get(output, newStream, 2), 0x8201u);
+    EXPECT_EQ(Get(output, h.Offset(41) + 12, 4), 2u | 5 << 24);
+}
+
 TEST(TrimmerCodes, LengthCodesAndTypeKeys)
 {
     struct {
