@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gdi/intf/Color.h"
 #include "geo/Box.h"
 #include "geo/Position.h"
 #include "map/DemShader.h"
@@ -78,6 +79,33 @@ public:
     }
 };
 
+/// A draw style of the product family's own for an area, in drawing colours: a solid fill, or a 32 by 32 picture.
+struct CustomAreaStyle_t {
+    gdi::Color color;
+    /// Row by row; empty for a solid fill.
+    std::vector<std::uint32_t> pixels;
+};
+
+/// A draw style of the product family's own for a line: a picture 32 pixels wide, or a line with an optional
+/// border, widths in whole pixels.
+struct CustomLineStyle_t {
+    gdi::Color lineColor;
+    gdi::Color borderColor;
+    int lineWidth = 0;
+    int borderWidth = 0;
+    /// 32 pixels a row for `rows` rows; empty for a plain line.
+    std::vector<std::uint32_t> pixels;
+    int rows = 0;
+};
+
+/// The draw styles of a product family's draw-style file, for the thread that asked for them.
+class CustomDrawTypesIntf_t {
+public:
+    virtual ~CustomDrawTypesIntf_t() = default;
+    virtual glo::Optional_t<CustomAreaStyle_t> FindAreaStyle(std::uint16_t type, std::uint8_t subtype) const = 0;
+    virtual glo::Optional_t<CustomLineStyle_t> FindLineStyle(std::uint16_t type, std::uint8_t subtype) const = 0;
+};
+
 /// What trying to open a product's detail maps found: one opens, none does, or their medium is gone.
 enum class DetailMapCheck_t { Openable, NoneOpenable, MediumUnavailable };
 
@@ -97,6 +125,11 @@ public:
     virtual std::uint8_t GetTopLevelBits(std::uint32_t /*productId*/) const { return 0; }
     /// Tries the product's detail maps in the order of its map index until one opens, and closes it again.
     virtual DetailMapCheck_t CheckDetailMaps(std::uint32_t /*productId*/) const { return DetailMapCheck_t::Openable; }
+    /// The styles of the product family's own draw-style file for the calling thread; null when it has none.
+    virtual std::shared_ptr<const CustomDrawTypesIntf_t> GetCustomDrawTypes(std::uint32_t /*productId*/) const
+    {
+        return nullptr;
+    }
     /// The calling thread lets go of what it opened of the product.
     virtual void ReleaseProduct(std::uint32_t /*productId*/) const {}
 };

@@ -118,9 +118,13 @@ void FeatureRenderer_t::FillProductBackground(const geo::Box_t& box)
         return;
     const auto a = context_.projector.MapToScreen(box.GetNorthEast());
     const auto b = context_.projector.MapToScreen(box.GetSouthWest());
-    // Charts fill their own map's bounds with the chart background; land maps with a pale ground.
+    // Charts fill their own map's bounds with the chart background; land maps with a pale ground, unless the
+    // family styles its ground itself.
+    const auto* custom = FindCustomBrush(75, 0);
+    if (!custom)
+        custom = FindCustomBrush(141, 1);
     const int style = !marine_ ? 46 : context_.chartKind == 1 ? 35 : 45;
-    context_.canvas.SetBrush(brushes_.GetBrush(style));
+    context_.canvas.SetBrush(custom ? *custom : brushes_.GetBrush(style));
     context_.canvas.FillRectangle(
         gdi::RectF::FromEdges(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
 }
@@ -247,6 +251,52 @@ int FeatureRenderer_t::GetAreaBrushStyle(int areaClass, std::uint8_t subtype, bo
     }
 }
 
+const glo::SmartPtr_t<gdi::BrushDescriptor_t>* FeatureRenderer_t::FindCustomBrush(std::uint16_t type,
+                                                                                  std::uint8_t subtype)
+{
+    if (!context_.customTypes)
+        return nullptr;
+    const BrushCache_t::CustomKey_t key{type, subtype};
+    if (const auto* found = brushes_.FindCustomBrush(key))
+        return found;
+    const auto style = context_.customTypes->FindAreaStyle(type, subtype);
+    if (!style)
+        return nullptr;
+    glo::SmartPtr_t<gdi::BrushDescriptor_t> brush;
+    if (style->pixels.size() == 32 * 32) {
+        auto picture = glo::MakeAuto<gdi::DibSection_t>(32, 32);
+        std::ranges::copy(style->pixels, picture->GetPixels().begin());
+        brush = new gdi::BrushDescriptor_t{std::move(picture)};
+    } else {
+        brush = new gdi::BrushDescriptor_t{style->color};
+    }
+    return &brushes_.AddCustomBrush(key, std::move(brush));
+}
+
+glo::SmartPtr_t<gdi::PenDescriptor_t>
+FeatureRenderer_t::GetCustomPen(const MapFeature_t& line, const CustomLineStyle_t& style, int pass, bool& secondPass)
+{
+    const bool picture = style.rows > 0 && style.pixels.size() == 32 * static_cast<std::size_t>(style.rows);
+    // A bordered line draws its border first and its line in a second pass; a border alone is all there is.
+    const bool outline = !picture && ((style.lineWidth != 0 && style.borderWidth != 0 && pass == 0) ||
+                                      (style.lineWidth == 0 && style.borderWidth != 0));
+    secondPass = !picture && pass == 0 && style.lineWidth != 0 && style.borderWidth != 0;
+    const PenCache_t::CustomKey_t key{line.type, line.subtype, static_cast<std::uint8_t>(picture || outline)};
+    if (const auto* found = pens_.FindCustomPen(key))
+        return *found;
+    glo::SmartPtr_t<gdi::PenDescriptor_t> pen;
+    if (picture) {
+        gdi::DibSection_t image{32, style.rows};
+        std::ranges::copy(style.pixels, image.GetPixels().begin());
+        pen = new gdi::PenDescriptor_t{image};
+    } else if (outline) {
+        pen = new gdi::PenDescriptor_t{style.borderColor, static_cast<float>(style.borderWidth)};
+    } else {
+        pen = new gdi::PenDescriptor_t{style.lineColor, static_cast<float>(style.lineWidth)};
+    }
+    return pens_.AddCustomPen(key, std::move(pen));
+}
+
 void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap)
 {
     if (area.points.size() < 3)
@@ -254,7 +304,9 @@ void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_
     auto& canvas = context_.canvas;
     const int areaClass = AreaClassTable_t::Instance().GetClass(area.type, area.subtype);
     int outline = -1;
-    if (area.marineStyle == 5) {
+    if (const auto* brush = FindCustomBrush(area.type, area.subtype)) {
+        canvas.SetBrush(*brush);
+    } else if (area.marineStyle == 5) {
         canvas.SetSolidBrush(DrawingColor(area.colorIndex));
     } else if (marine_ && area.marineColorCode >= 0) {
         canvas.SetBrush(brushes_.GetBrush(GetMarineColorBrushStyle(area.marineColorCode)));
@@ -466,7 +518,10 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
     bool secondPass = false;
     int tickKind = 0;
     float tickSize = 4;
-    if (line.colorIndex >= 0) {
+    if (const auto custom = context_.customTypes ? context_.customTypes->FindLineStyle(line.type, line.subtype)
+                                                 : glo::Optional_t<CustomLineStyle_t>{}) {
+        pen = GetCustomPen(line, *custom, pass, secondPass);
+    } else if (line.colorIndex >= 0) {
         // A line that carries its own colour: a thin pen of it, patterned by its kind.
         static constexpr gdi::DashKind dashes[] = {gdi::DashKind::Solid, gdi::DashKind::Dot, gdi::DashKind::DashDot,
                                                    gdi::DashKind::Dash};

@@ -44,6 +44,8 @@ struct RenderContext_t {
     std::int32_t chartKind = 2;
     /// The product's bounds: the own map fills them with the product background.
     geo::Box_t productBounds = geo::Box_t::World();
+    /// The family's own draw styles, which win over the numbered ones; may be null.
+    const CustomDrawTypesIntf_t* customTypes = nullptr;
 };
 
 class MapRendererIntf_t {
@@ -100,6 +102,12 @@ public:
                                   bool marine);
 
 private:
+    /// The brush of the family's own style for the type, made once; null without one.
+    const glo::SmartPtr_t<gdi::BrushDescriptor_t>* FindCustomBrush(std::uint16_t type, std::uint8_t subtype);
+    /// The pen of the family's own style for the line in this pass; `secondPass` tells whether it asks for one.
+    glo::SmartPtr_t<gdi::PenDescriptor_t> GetCustomPen(const MapFeature_t& line, const CustomLineStyle_t& style,
+                                                       int pass, bool& secondPass);
+
     void Project(const std::vector<geo::Position_t>& points, bool closed);
     void DrawTicks(const gdi::PointBuffer_t& piece, float size, int kind);
     void DrawSector(const gdi::PointF& at, const LightSector_t& sector);

@@ -226,6 +226,7 @@ void Tile_t::Render(const TileRenderInput_t& input)
     if (maps.empty())
         return;
     static const DrawOrders_t noOrders = BuildDrawOrders(false);
+    const auto customTypes = source->GetCustomDrawTypes(descriptor_.productId);
     RenderContext_t context{
         .canvas = canvas_->GetRenderer(),
         .labeler = *labeler_,
@@ -237,6 +238,7 @@ void Tile_t::Render(const TileRenderInput_t& input)
         .variant = descriptor_.variant,
         .chartKind = input.chartKind,
         .productBounds = input.productBounds,
+        .customTypes = customTypes.get(),
     };
     auto renderer = CreateMapRenderer(input.chartKind, context);
     labeler_->SetMinimumPriority(renderer->GetMinimumLabelPriority(projector.GetScale()));

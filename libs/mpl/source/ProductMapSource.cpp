@@ -2,10 +2,12 @@
 
 #include "fil/FileError.h"
 #include "glo/Assert.h"
+#include "glo/Nonfatal.h"
 #include "mdb/ElevationGrid.h"
 #include "mdb/Labels.h"
 #include "mpl/Convert.h"
 #include "mpl/Errors.h"
+#include "mpl/access/DrawTypes.h"
 #include "mpl/access/MapFactory.h"
 #include "mpl/access/MapsDatabase.h"
 #include "tdb/ProductDir.h"
@@ -30,6 +32,59 @@ map::MapFeature_t ToFeature(const Feature_t& feature)
         out.points.push_back(ToPosition(point));
     return out;
 }
+
+/// A colour of a draw style (red in the low byte, a transparency byte on top, 0 opaque) as the renderers draw it.
+gdi::Color ToDrawingColor(std::uint32_t stored)
+{
+    return gdi::Color::FromArgb(static_cast<std::uint8_t>(255 - (stored >> 24)), static_cast<std::uint8_t>(stored),
+                                static_cast<std::uint8_t>(stored >> 8), static_cast<std::uint8_t>(stored >> 16));
+}
+
+std::vector<std::uint32_t> ToDrawingColors(std::vector<std::uint32_t> pixels)
+{
+    for (auto& pixel : pixels)
+        pixel = ToDrawingColor(pixel).argb;
+    return pixels;
+}
+
+/// The family's draw styles in the renderers' terms: area pictures when the style's kind is 2, line pictures when
+/// it has pattern rows, day colours.
+class CustomDrawTypes_t final : public map::CustomDrawTypesIntf_t {
+public:
+    explicit CustomDrawTypes_t(std::shared_ptr<const DrawTypes_t> types) : types_(std::move(types)) {}
+
+    glo::Optional_t<map::CustomAreaStyle_t> FindAreaStyle(std::uint16_t type, std::uint8_t subtype) const override
+    {
+        const auto style = types_->FindAreaStyle(type, subtype);
+        if (!style)
+            return {};
+        map::CustomAreaStyle_t out;
+        out.color = ToDrawingColor(style->dayColour1);
+        if ((style->flags & 3) == 2)
+            out.pixels = ToDrawingColors(types_->RenderArea(*style, true));
+        return out;
+    }
+
+    glo::Optional_t<map::CustomLineStyle_t> FindLineStyle(std::uint16_t type, std::uint8_t subtype) const override
+    {
+        const auto style = types_->FindLineStyle(type, subtype);
+        if (!style)
+            return {};
+        map::CustomLineStyle_t out;
+        out.lineColor = ToDrawingColor(style->dayColour1);
+        out.borderColor = ToDrawingColor(style->dayColour2);
+        out.lineWidth = style->width;
+        out.borderWidth = style->borderWidth;
+        if (style->rows != 0) {
+            out.pixels = ToDrawingColors(types_->RenderLine(*style, true));
+            out.rows = static_cast<int>(out.pixels.size() / 32);
+        }
+        return out;
+    }
+
+private:
+    std::shared_ptr<const DrawTypes_t> types_;
+};
 
 /// The maps that the calling thread has open, by product and map id.
 using Opened_t = std::map<std::pair<std::uint32_t, std::uint32_t>, std::shared_ptr<MapContent_t>>;
@@ -341,6 +396,20 @@ map::DetailMapCheck_t ProductMapSource_t::CheckDetailMaps(std::uint32_t productI
         }
     }
     return map::DetailMapCheck_t::NoneOpenable;
+}
+
+std::shared_ptr<const map::CustomDrawTypesIntf_t> ProductMapSource_t::GetCustomDrawTypes(std::uint32_t productId) const
+{
+    try {
+        if (auto types = mpl::GetCustomDrawTypes(productId); types && types->HasEntries())
+            return std::make_shared<CustomDrawTypes_t>(std::move(types));
+    } catch (const glo::Assert_t&) {
+        throw;
+    } catch (const glo::Exception_t& failure) {
+        // A damaged draw-style file leaves the maps in their usual looks.
+        glo::LogNonfatalException(failure);
+    }
+    return nullptr;
 }
 
 void ProductMapSource_t::ReleaseProduct(std::uint32_t productId) const

@@ -71,6 +71,9 @@ public:
     /// Opens the product's detail tiles in the description's order until one opens; a tile that fails as a map is
     /// passed over, a medium that is gone ends the check.
     map::DetailMapCheck_t CheckDetailMaps(std::uint32_t productId) const override;
+    /// The family's draw styles as the calling thread opened them; null without a draw-style file or when it
+    /// cannot be read.
+    std::shared_ptr<const map::CustomDrawTypesIntf_t> GetCustomDrawTypes(std::uint32_t productId) const override;
     void ReleaseProduct(std::uint32_t productId) const override;
 };
 

@@ -3,11 +3,13 @@
 
 #include "fdi/testing/DatabaseTest.h"
 #include "map/Assembler.h"
+#include "map/Tile.h"
 #include "shell/Document.h"
 #include "shell/MapProducts.h"
 #include "support/FreshProcess.h"
 #include "tdb/ProductSelection.h"
 #include "tests/mapfixture/Product.h"
+#include "tests/mapfixture/Typ.h"
 #include "thr/MessageLoop.h"
 #include "win/Folders.h"
 #include "win/Path.h"
@@ -42,7 +44,8 @@ geo::Position_t Degrees(double latitude, double longitude)
 /// of its levels.
 class InstalledMap : public fdi::DatabaseTest_t {
 protected:
-    InstalledMap()
+    /// `drawStyles`: the bytes of the family's draw-style file; empty writes none.
+    static void Install(const std::string& drawStyles = {})
     {
         auto product = mapfixture::AdjoiningProduct();
         auto& tile = product.tiles.at(1); // 0 to 0.2 degrees north and east
@@ -52,7 +55,10 @@ protected:
                 {Kind_t::Area, 0x3C, -1, "", {{0.09, 0.05}, {0.09, 0.15}, {0.15, 0.15}, {0.15, 0.05}}, level});
             tile.features.push_back({Kind_t::Line, 0x01, -1, "", {{RoadLatitude, 0.05}, {RoadLatitude, 0.15}}, level});
         }
+        product.drawStyles = drawStyles;
         mapfixture::WriteProduct(product, win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps")));
+        // Tiles kept on disk by an earlier test show the same product in other styles.
+        std::filesystem::remove_all(::map::GetTileCacheFolder());
     }
 
     ~InstalledMap() override
@@ -70,15 +76,26 @@ protected:
         throw std::logic_error{"no tile layer"};
     }
 
-    static void ShowTheLakeAndTheRoad();
+    /// The colours of the map page at a place in the lake, on land south of it and on the road.
+    static void ShowTheLakeAndTheRoad(std::uint32_t lake, std::uint32_t road);
 };
 
 TEST_F(InstalledMap, ThePageDrawsTheFeaturesOfAnInstalledProductFromItsFiles)
 {
-    support::InFreshProcess([] { ShowTheLakeAndTheRoad(); });
+    Install();
+    support::InFreshProcess([] { ShowTheLakeAndTheRoad(Lake, MajorRoad); });
 }
 
-void InstalledMap::ShowTheLakeAndTheRoad()
+TEST_F(InstalledMap, TheFamilysOwnDrawStylesWinOverTheNumberedOnes)
+{
+    mapfixture::Typ_t styles;
+    styles.polygons.push_back({.code = 0x3C, .day = {0x0000FF}}); // stored as blue, green, red: red
+    styles.lines.push_back({.code = 0x01, .day = {0xFF0000, 0x000000}, .width = 5, .border = 1});
+    Install(mapfixture::WriteTyp(styles));
+    support::InFreshProcess([] { ShowTheLakeAndTheRoad(0xFFFF0000, 0xFF0000FF); });
+}
+
+void InstalledMap::ShowTheLakeAndTheRoad(std::uint32_t lake, std::uint32_t road)
 {
     OpenMapProducts();
     Document_t document;
@@ -120,9 +137,9 @@ void InstalledMap::ShowTheLakeAndTheRoad()
         const double ratio = shot.devicePixelRatio();
         return static_cast<std::uint32_t>(shot.pixel(static_cast<int>(at.x * ratio), static_cast<int>(at.y * ratio)));
     };
-    EXPECT_EQ(pixel(inLake), Lake);
-    EXPECT_NE(pixel(onLand), Lake);
-    EXPECT_EQ(pixel(onRoad), MajorRoad);
+    EXPECT_EQ(pixel(inLake), lake);
+    EXPECT_NE(pixel(onLand), lake);
+    EXPECT_EQ(pixel(onRoad), road);
 }
 
 } // namespace
