@@ -79,6 +79,9 @@ bool Insert(MDB_point_row_type* rows, std::uint32_t from, std::uint32_t to, cons
     return rows[to - 1].id != 0;
 }
 
+/// Bit 13 of the label subfile's POI flags: the POI records hold the labels of their points.
+constexpr std::uint32_t KeepsLabelsInPoiRecords = 0x2000;
+
 /// The point's name in the map's code page; its type name when it has no label.
 std::string PointName(MDB_work_area_tag_type* w, MDB_point_type* point)
 {
@@ -325,9 +328,20 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
             break;
         }
         if (matched && name.pattern) {
-            if (auto s = MDB_match_point_name(&name, w, &point))
+            // Maps that keep point labels in the POI records name their points there.
+            MDB_point_type named = point;
+            if (kind != 1 && (w->label.poiProperties.flags & KeepsLabelsInPoiRecords) &&
+                point.poiReference != MDB_none) {
+                MDB_poi_info_type info;
+                MDB_status_type error = MDB_ok;
+                if (PoiInfo(w, point, info, error))
+                    named.label = info.name;
+                if (error)
+                    return error;
+            }
+            if (auto s = MDB_match_point_name(&name, w, &named))
                 return s;
-            matched = name.matched && MDB_match_name_language(&name, w, &point) != MDB_not_found;
+            matched = name.matched && MDB_match_name_language(&name, w, &named) != MDB_not_found;
         }
         if (matched && criteria && criteria->houseNumber && kind >= 1 && kind <= 8) {
             MDB_poi_info_type info;

@@ -1,6 +1,7 @@
 #include "mdb/Searches.h"
 
 #include "mpl/MapsDatabase.h"
+#include "tests/mapfixture/Srt.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,48 @@ TEST(NearestPoints, POIConditionsTestThePointsPOIRecords)
     const std::uint32_t otherIcons[] = {7, 8};
     withIcon.values = otherIcons;
     EXPECT_EQ(found(withIcon), std::vector<std::uint32_t>{});
+}
+
+TEST(NearestPoints, PointsAreSearchedByTheNamesOfTheirPOIRecords)
+{
+    // The label "CAFE" of a line, the first label of the tile, is the name in the nearer point's POI record; the
+    // other point's record names nothing. The map keeps its point labels in the POI records.
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    tile.poiFlags = 0x2000;
+    Feature_t line;
+    line.kind = Kind_t::Line;
+    line.type = 6;
+    line.label = "CAFE";
+    line.points = {{0.1, 0.1}, {0.11, 0.11}};
+    tile.features.push_back(line);
+    for (const auto& [step, name] : {std::pair{1, 1}, std::pair{2, 0}}) {
+        Feature_t f;
+        f.type = 0x64; // whose type name has nothing of the text searched for
+        f.points = {{Units(step), Units(1)}};
+        f.poi = std::string{static_cast<char>(name), 0, 0, 0, 0, 0};
+        tile.features.push_back(f);
+    }
+    const auto written = mapfixture::WriteTile(tile);
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    for (const auto& [file, bytes] : written.files)
+        database.Add(file, bytes);
+    mapfixture::Srt_t srt;
+    srt.first.emplace_back();
+    database.Add("LATIN.SRT", mapfixture::WriteSrt(srt));
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", "LATIN", &database), MDB_ok);
+    MDB_point_row_type rows[2];
+    MDB_point_type current;
+    MDB_point_criteria_type named;
+    named.kind = 2;
+    named.name = "CAF";
+    const scposn_type reference{0, mapfixture::ToSemicircles(Units(1))};
+    ASSERT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 2, &named), MDB_ok);
+    EXPECT_EQ(rows[0].id, std::uint32_t{written.placed[1].subdivision} << 16 | written.placed[1].index);
+    EXPECT_EQ(rows[1].id, 0u);
+    named.name = "TEA";
+    EXPECT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 2, &named), MDB_not_found);
 }
 
 TEST(NearestPoints, NothingOutsideTheMapAndAStopWhenAsked)
