@@ -257,6 +257,50 @@ TEST(ElevationGrid, AWideGridGivesUpFractionBitsOfItsPositions)
     EXPECT_NE(expected[3 * 8 + 2], MDB_no_elevation);
 }
 
+TEST(ElevationGrid, ALevelAroundTheWholeCircleContinuesAcross180Degrees)
+{
+    // 256 columns of 2^24 from -180 degrees: the last column, 255, lies just west of 180 degrees and column 0
+    // just east of it. Each sample is its column number in metres.
+    Ramp_t ramp;
+    ramp.level = {};
+    ramp.level.north = 1 << 24;
+    ramp.level.west = INT32_MIN;
+    ramp.level.longitudeSpacing = 1 << 24;
+    ramp.level.latitudeSpacing = 1 << 20;
+    ramp.level.tileWidth = ramp.level.lastColumnWidth = 16;
+    ramp.level.columns = 16;
+    ramp.level.tileHeight = ramp.level.lastRowHeight = 8;
+    for (std::uint32_t y = 0; y < ramp.level.Height(); ++y)
+        for (std::uint32_t x = 0; x < ramp.level.Width(); ++x)
+            ramp.level.samples.push_back(static_cast<std::int16_t>(x));
+    auto written = mapfixture::WriteTile(mapfixture::Tile_t{});
+    written.files[Name + ".DEM"] = mapfixture::WriteDem({false, {ramp.level}});
+    mpl::MemoryMapsDatabase_t database{false, 64};
+    for (const auto& [file, bytes] : written.files)
+        database.Add(file, bytes);
+    MDB_close_map(&ramp.workArea);
+    ASSERT_EQ(MDB_open_map(&ramp.workArea, Name.c_str(), nullptr, &database), MDB_ok);
+    ramp.buffer.assign(MDB_dem_buffer_size(&ramp.workArea, 0) + 4096, 0);
+    ASSERT_EQ(MDB_prepare_dem_level(&ramp.workArea, 0, ramp.buffer.data(),
+                                    static_cast<std::uint32_t>(ramp.buffer.size()), nullptr),
+              MDB_ok);
+    ASSERT_EQ(ramp.workArea.dem.levels[0][0].bounds.east, INT32_MAX);
+    GridRun_t grid{ramp};
+    grid.request.columns = 4;
+    grid.request.rows = 1;
+    grid.request.outputs = MDB_grid_elevation;
+    // From column 254.5 eastward over four columns: 254.5, 255.5, 0.5, 1.5.
+    const std::int32_t west = static_cast<std::int32_t>(0x80000000u + 254u * (1u << 24) + (1u << 23));
+    const auto east = static_cast<std::int32_t>(static_cast<std::uint32_t>(west) + 4u * (1u << 24));
+    grid.request.rectangle = {(1 << 24) - (1 << 21), east, (1 << 24) - (1 << 22), west};
+    Batches_t batches;
+    ASSERT_EQ(grid.Run(ramp, batches), MDB_ok);
+    ASSERT_EQ(batches.values.size(), 12u);
+    const std::int32_t expected[] = {254 * 256 + 128, 255 * 256 - 255 * 128, 128, 256 + 128};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(batches.values[3 * i + 2], expected[i]) << i;
+}
+
 TEST(ElevationGrid, InterpolationFollowsTheNearestCorner)
 {
     EXPECT_EQ(MDB_interpolate_elevation(0x8000, 0, 100, MDB_no_elevation, 100, 100), MDB_no_elevation);
