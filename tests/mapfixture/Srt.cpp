@@ -70,11 +70,12 @@ std::string WriteSrt(const Srt_t& srt)
             record.U32(0);
             record.U32(recordSize);
             record.U32(0);
-            record.U32(DescriptionLength); // no expansions
-            record.U32(0);
+            const std::uint32_t contractionsAt = DescriptionLength + 255 * recordSize;
+            record.U32(contractionsAt + static_cast<std::uint32_t>(d.contractions.size()));
+            record.U32(static_cast<std::uint32_t>(d.expansions.size()));
             record.U32(2); // weight sets of 8 + 4 bits
             record.U32(0);
-            record.U32(DescriptionLength + 255 * recordSize);
+            record.U32(contractionsAt);
             record.U32(static_cast<std::uint32_t>(d.contractions.size()));
             record.PadTo(DescriptionLength);
             for (int b = 1; b < 256; ++b) {
@@ -86,8 +87,9 @@ std::string WriteSrt(const Srt_t& srt)
                 if (!group && recordSize > CharRecordSize)
                     record.U8(0);
             }
-            for (const auto byte : d.contractions)
-                record.U8(byte);
+            for (const auto* table : {&d.contractions, &d.expansions})
+                for (const auto byte : *table)
+                    record.U8(byte);
             file.Append(record.Get());
         }
     return file.Get();

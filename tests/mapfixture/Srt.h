@@ -27,6 +27,9 @@ struct SrtDescription_t {
     /// have 0x04.
     std::vector<std::uint8_t> contractions;
     std::array<std::uint8_t, 256> contractionGroups{};
+    /// The expansion weights as they are stored: two-byte weight sets, which a byte whose flags give it several
+    /// elements names by the 1-based index in its primary weight.
+    std::vector<std::uint8_t> expansions;
 
     static std::array<std::array<std::uint8_t, 2>, 256> LatinWeights();
 };

@@ -157,6 +157,56 @@ TEST(SortOrder, ContractionsWeighAsOneCharacter)
     EXPECT_EQ(elements, 1u);
     EXPECT_EQ(MDB_srt_char_count(&sorted.sort, "scha", nullptr), 2u);
     EXPECT_EQ(MDB_srt_char_count(&sorted.sort, "czch", nullptr), 3u);
+    // A find counts the contraction as one character of the text.
+    std::uint32_t position = 0, length = 0;
+    const char* haystack = "xxcha";
+    EXPECT_EQ(MDB_collate_find(haystack, &sorted.sort, "ch", &position, &length, 0), haystack + 2);
+    EXPECT_EQ(position, 2u);
+    EXPECT_EQ(length, 1u);
+    EXPECT_EQ(MDB_collate_find(haystack, &sorted.sort, "hx", &position, &length, 0), nullptr);
+}
+
+TEST(SortOrder, ExpansionsWeighAsSeveralElements)
+{
+    auto srt = Latin();
+    auto& d = srt.first[0];
+    // The ligature of A and E (0xC6) weighs as A then E.
+    d.expansions = {'A', 0, 'E', 0};
+    d.recordFlags[0xC6] = 0x10;
+    d.weights[0xC6] = {1, 0};
+    Sorted_t sorted{srt};
+    ASSERT_EQ(sorted.status, MDB_ok);
+    EXPECT_EQ(MDB_collate_compare(&sorted.sort, "\xC6", "ae", 8, 0), 0);
+    EXPECT_EQ(MDB_collate_compare(&sorted.sort, "\xC6", "AF", 8, 0), -1);
+    EXPECT_EQ(MDB_collate_compare(&sorted.sort, "\xC6x", "AEB", 8, 0), 1);
+    std::uint32_t elements = 0;
+    EXPECT_EQ(MDB_srt_char_count(&sorted.sort, "\xC6x", &elements), 2u);
+    EXPECT_EQ(elements, 3u);
+    // The base of a character with several elements is itself; others fold onto the first byte of their weight.
+    EXPECT_EQ(MDB_srt_base_char(&sorted.sort, 0xC6), 0xC6);
+    EXPECT_EQ(MDB_srt_base_char(&sorted.sort, 0xE9), 'E');
+    EXPECT_EQ(MDB_srt_base_char(&sorted.sort, 'e'), 'E');
+    EXPECT_EQ(MDB_srt_base_char(&sorted.sort, 'A'), 'A');
+    EXPECT_EQ(MDB_srt_base_char(&sorted.sort, 31), 31);
+}
+
+TEST(SortOrder, IdeographsInUtf8TakeTheImplicitWeights)
+{
+    auto srt = Latin();
+    srt.first[0].mode = 3;
+    srt.first[0].codePage = srt.first[0].textCodePage = 65001;
+    Sorted_t sorted{srt, 65001, 1};
+    ASSERT_EQ(sorted.status, MDB_ok);
+    const char* u4E00 = "\xE4\xB8\x80";
+    const char* u4E01 = "\xE4\xB8\x81";
+    const char* u3400 = "\xE3\x90\x80";
+    // 0xFB40 0xCE00 against 0xFB40 0xCE01, and against 0xFB80 0xB400: the extension block weighs after.
+    EXPECT_EQ(MDB_collate_compare(&sorted.sort, u4E00, u4E01, 8, 0), -1);
+    EXPECT_EQ(MDB_collate_compare(&sorted.sort, u3400, u4E01, 8, 0), 1);
+    EXPECT_EQ(MDB_collate_compare(&sorted.sort, u4E00, "Z", 8, 0), 1);
+    std::uint32_t elements = 0;
+    EXPECT_EQ(MDB_srt_char_count(&sorted.sort, "a\xE4\xB8\x80", &elements), 2u);
+    EXPECT_EQ(elements, 3u);
 }
 
 TEST(SortOrder, ATwoByteCharacterContractsWithTheLeadByteCharacterAfterIt)
