@@ -53,7 +53,7 @@ Display_t::~Display_t() = default;
 void Display_t::Initialise(const gdi::RectF& screen)
 {
     canvas_ = CreateCanvas(maker_);
-    list_.Add(glo::MakeAuto<BaseMapDisplayLayer_t>());
+    list_.Add(glo::MakeAuto<BaseMapDisplayLayer_t>(background_));
     list_.Add(glo::MakeAuto<TileDisplayLayer_t>(
         collection_.GetProductSelection(), GetScale(), [this] { GetCanvas().Invalidate(Plane_t::Map); },
         [this] { return collection_.GetProductId() != 0; }));
@@ -84,6 +84,15 @@ void Display_t::SetScreenRect(const gdi::RectF& screen)
 {
     GetScale().SetScreenRect(screen);
     GetCanvas().UpdateSize();
+}
+
+void Display_t::SetBackground(gdi::Color background)
+{
+    if (background.argb == background_.argb)
+        return;
+    background_ = background;
+    if (canvas_)
+        canvas_->Invalidate(Plane_t::Map);
 }
 
 void Display_t::Draw(gdi::RenderIntf_t& target)
@@ -117,7 +126,7 @@ void Display_t::DrawPlane(Plane_t plane, CanvasLayer_t& layer)
 
 void BaseMapDisplayLayer_t::Draw(gdi::RenderIntf_t& renderer)
 {
-    renderer.Clear(NoMapBackground);
+    renderer.Clear(background_);
 }
 
 } // namespace map

@@ -40,6 +40,10 @@ public:
     /// The canvas's surfaces follow.
     void SetScreenRect(const gdi::RectF& screen);
 
+    /// The plain background where no product has data, `NoMapBackground` until set; the map plane is drawn again.
+    void SetBackground(gdi::Color background);
+    gdi::Color GetBackground() const { return background_; }
+
     /// Draws again what is dirty, and then all planes at the screen rectangle's place. A plane whose drawing was
     /// abandoned (`RenderAborted_t`) shows what was drawn of it, and stays dirty for the next call.
     void Draw(gdi::RenderIntf_t& target);
@@ -53,15 +57,21 @@ private:
     DisplayCollection_t& collection_;
     LayerMaker_t maker_;
     glo::AutoPtr_t<Canvas_t> canvas_;
+    gdi::Color background_ = NoMapBackground;
     DisplayList_t list_;
 };
 
 /// The product's base map. While the map source holds no map, as with the null product, it is a plain background.
 class BaseMapDisplayLayer_t : public DisplayLayerIntf_t {
 public:
+    /// `background` is the display's own colour, read at each drawing.
+    explicit BaseMapDisplayLayer_t(const gdi::Color& background) : background_(background) {}
     Plane_t GetPlane() const override { return Plane_t::Map; }
     int GetOrder() const override { return 0; }
     void Draw(gdi::RenderIntf_t& renderer) override;
+
+private:
+    const gdi::Color& background_;
 };
 
 } // namespace map

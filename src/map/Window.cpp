@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -23,6 +24,18 @@ constexpr float SameCentre = 1e-6F;
 constexpr int PageStepNumerator = 9;
 constexpr int PageStepDenominator = 10;
 constexpr QSize PreferredSize{400, 300};
+/// A palette whose base colour is darker than this is a dark one.
+constexpr int DarkLightness = 128;
+
+/// Where no map has data: the map's own grey in a light palette, the palette's base colour (the sheet of the
+/// graphs) in a dark one.
+gdi::Color PlainBackgroundOf(const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    if (base.lightness() >= DarkLightness)
+        return NoMapBackground;
+    return gdi::Color{static_cast<std::uint32_t>(base.rgba())};
+}
 
 unsigned FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
@@ -117,6 +130,7 @@ void Window_t::Create()
     collection_.AddDisplay(*display_);
     attached_ = true;
     display_->Initialise(GetMapRect());
+    display_->SetBackground(PlainBackgroundOf(palette()));
     CreateDisplayLayers();
     OnSize();
 }
@@ -436,6 +450,15 @@ void Window_t::paintEvent(QPaintEvent*)
     display_->Draw(renderer);
     if (attached_ && tool_)
         tool_->Draw(renderer, PointOf(mapFromGlobal(QCursor::pos()).toPointF()));
+}
+
+void Window_t::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && display_) {
+        display_->SetBackground(PlainBackgroundOf(palette()));
+        update();
+    }
 }
 
 void Window_t::resizeEvent(QResizeEvent* event)

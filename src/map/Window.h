@@ -116,6 +116,7 @@ protected:
     virtual void OnMouseMove(unsigned flags, const gdi::PointF& point);
 
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -69,6 +69,10 @@ TEST_F(DisplayTest, WithoutMapsTheViewIsThePlainBackground)
 {
     EXPECT_EQ(Paint({5, 5}), NoMapBackground.argb);
     EXPECT_EQ(Paint({199, 99}), NoMapBackground.argb);
+
+    constexpr gdi::Color dark{0xFF2A2A2A};
+    display_.SetBackground(dark);
+    EXPECT_EQ(Paint({5, 5}), dark.argb) << "a background set later is drawn at once";
 }
 
 TEST_F(DisplayTest, LayersDrawByPlaneThenOrderAndOnlyDirtyPlanesDrawAgain)

@@ -199,6 +199,24 @@ TEST_F(MapWindowTest, WithoutMapProductsTheTrackFillsTheViewGreyOnWhiteOverThePl
     EXPECT_EQ(window_.GetTool(), &window_.GetZoomTool());
 }
 
+TEST_F(MapWindowTest, ThePlainBackgroundFollowsADarkPaletteAndComesBackInALightOne)
+{
+    window_.SetTrack(MakeTrack());
+    const QPalette light = window_.palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor{0x30, 0x30, 0x30});
+    dark.setColor(QPalette::Base, QColor{0x24, 0x24, 0x24});
+    dark.setColor(QPalette::Text, QColor{0xE0, 0xE0, 0xE0});
+    window_.setPalette(dark);
+    const gdi::RectF screen = window_.GetProjector().GetScreenRect();
+    const gdi::PointF corner{screen.Right() - 5, 5};
+    afx::testing::SavePicture(window_, "map-track-dark");
+    EXPECT_EQ(PixelAt(window_, corner).argb, 0xFF242424U);
+    EXPECT_EQ(PixelAt(window_, ScreenOf(4)).argb, 0xFF606060U) << "the track keeps its colours";
+    window_.setPalette(light);
+    EXPECT_EQ(PixelAt(window_, corner).argb, ::map::NoMapBackground.argb);
+}
+
 TEST_F(MapWindowTest, TheGraphCursorMarksItsPieceAndTheViewFollowsIt)
 {
     window_.SetTrack(MakeTrack());
