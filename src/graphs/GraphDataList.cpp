@@ -109,10 +109,10 @@ void SetGraphLook(plt::GraphSettings_t& settings, plt::BackgroundSettings_t& bac
                   .gridColour = GridColour,
                   .gridLineWidth = 1};
     // In a dark palette the sheet is the palette's, and the bands and the grid are shades of it.
+    if (!IsDarkSheet())
+        return;
     const QPalette palette = QApplication::palette();
     const QColor base = palette.color(QPalette::Base);
-    if (base.lightness() >= DarkLightness)
-        return;
     const auto toColour = [](const QColor& colour) { return gdi::Color{static_cast<std::uint32_t>(colour.rgba())}; };
     settings.backgroundColour = background.backgroundColour = toColour(palette.color(QPalette::Window));
     settings.textColour = background.labelColour = toColour(palette.color(QPalette::Text));
@@ -121,6 +121,11 @@ void SetGraphLook(plt::GraphSettings_t& settings, plt::BackgroundSettings_t& bac
     background.gridColour = toColour(base.lighter(DarkGridLighter));
     background.bandColour = toColour(base.lighter(DarkBandLighter));
     background.hatchColour = toColour(base.lighter(DarkHatchLighter));
+}
+
+bool IsDarkSheet()
+{
+    return QApplication::palette().color(QPalette::Base).lightness() < DarkLightness;
 }
 
 std::wstring DistanceAxisName()
@@ -269,6 +274,7 @@ glo::AutoPtr_t<MultiLineGraphWindow_t> GraphDataList_t::CreateGraphWindow(const 
     if (entries_.size() < 2)
         return {};
 
+    const bool dark = IsDarkSheet();
     fdb::GraphData_t::SeriesList_t xList;
     fdb::GraphData_t::SeriesList_t yList;
     std::vector<plt::MultiLineGraph_t::Line_t> lines;
@@ -282,7 +288,8 @@ glo::AutoPtr_t<MultiLineGraphWindow_t> GraphDataList_t::CreateGraphWindow(const 
             throw InvalidSeriesType_t{L"Invalid YSeries"};
         xList.push_back(x);
         yList.push_back(y);
-        lines.push_back({x, y, MakeLineStyle(GetSeriesColour(index))});
+        const gdi::Color colour = GetSeriesColour(index);
+        lines.push_back({x, y, MakeLineStyle(dark ? fdb::GraphData_t::ForDarkSheet(colour) : colour)});
     }
 
     plt::MultiLineGraphSettings_t settings;
@@ -292,11 +299,11 @@ glo::AutoPtr_t<MultiLineGraphWindow_t> GraphDataList_t::CreateGraphWindow(const 
     const fdb::GraphData_t& first = *entries_.front();
     glo::Optional_t<SelectorStyle_t> selector;
     if (showSelector)
-        selector = SelectorStyle_t{};
+        selector = SelectorStyle_t{.lineColour = settings.textColour};
     return glo::MakeAuto<MultiLineGraphWindow_t>(
         settings, zones ? first.GetZoneBands(seriesName) : std::vector<plt::ZoneBand_t>{}, !first.IsShowingDistance(),
-        lines, MakeXScale(xList, settings.textColour), fdb::GraphData_t::MakeSharedYScale(seriesName, yList, true),
-        std::move(selector), selectorLine);
+        lines, MakeXScale(xList, settings.textColour),
+        fdb::GraphData_t::MakeSharedYScale(seriesName, yList, true, dark), std::move(selector), selectorLine);
 }
 
 void GraphDataList_t::FillLegend(QTreeWidget& list) const

@@ -57,6 +57,8 @@ const afx::ImageList_t& SeriesImages();
 plt::LinePlotSettings_t MakeLineStyle(gdi::Color colour);
 /// The look of the activity graphs, shared by the pane and the comparison: frame, margins and grid.
 void SetGraphLook(plt::GraphSettings_t& settings, plt::BackgroundSettings_t& background, const std::wstring& title);
+/// Whether the graphs are drawn on the dark sheet of a dark palette, where the series take lighter colours.
+bool IsDarkSheet();
 
 /// The names of the two axes, "Distance" and "Time", and of the empty choice, "None".
 std::wstring DistanceAxisName();

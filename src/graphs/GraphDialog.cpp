@@ -312,8 +312,9 @@ void GraphDialog_t::ReGraph()
 
     plt::LineGraphSettings_t settings;
     SetGraphLook(settings, settings.background, data.GetName());
+    const bool dark = IsDarkSheet();
     for (std::size_t slot = 0; slot < names.size(); ++slot)
-        settings.lines[slot] = MakeLineStyle(fdb::GraphData_t::GetSeriesStyle(names[slot], true).axisColour);
+        settings.lines[slot] = MakeLineStyle(fdb::GraphData_t::GetSeriesStyle(names[slot], true, dark).axisColour);
     settings.smooth = Settings().smoothData.Get();
 
     const auto invalid = [&](const wchar_t* what) {
@@ -335,19 +336,21 @@ void GraphDialog_t::ReGraph()
     }
 
     GraphWindow_t::YScales_t scales;
-    scales[plt::LeftLine] = data.MakeYScale(leftName, true);
+    scales[plt::LeftLine] = data.MakeYScale(leftName, true, dark);
     const plt::ScaleIntf_t& leftScale = *scales[plt::LeftLine];
     for (std::size_t slot = plt::RightLine; slot < names.size(); ++slot) {
         // The same series twice gets a scale of its own; another one lines its grid up with the left one's.
-        scales[slot] = names[slot] == leftName ? data.MakeYScale(names[slot], true)
-                                               : data.MakeSlaveYScale(names[slot], leftScale, true);
+        scales[slot] = names[slot] == leftName ? data.MakeYScale(names[slot], true, dark)
+                                               : data.MakeSlaveYScale(names[slot], leftScale, true, dark);
     }
 
     glo::Optional_t<SelectorStyle_t> selector;
     if (Settings().showSelector.Get()) {
         const gdi::Color leftColour = settings.lines[plt::LeftLine].lineColour;
-        selector =
-            SelectorStyle_t{.timeTable = data.GetSegmentMap(), .labelColour = leftColour, .boxColour = leftColour};
+        selector = SelectorStyle_t{.timeTable = data.GetSegmentMap(),
+                                   .labelColour = leftColour,
+                                   .boxColour = leftColour,
+                                   .lineColour = settings.textColour};
     }
     std::vector<plt::ZoneBand_t> zones;
     if (Settings().showZones.Get())

@@ -43,6 +43,7 @@ public:
     GraphSelector_t& operator=(const GraphSelector_t&) = delete;
 
     const glo::Optional_t<plt::DataPoint_t>& GetSelection() const { return selection_; }
+    const SelectorStyle_t& GetStyle() const { return style_; }
     const gdi::FontSpec_t& GetFont() const { return style_.font; }
     /// What the label says for the selection, which there must be: "3.25 mi, 152 bpm". The distance may have a
     /// decimal more than its axis.

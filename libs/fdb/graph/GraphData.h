@@ -103,26 +103,30 @@ public:
     std::vector<plt::ZoneBand_t> GetZoneBands(const std::wstring& graphName) const { return GetZones(graphName); }
     const ZoneTotals_t& GetZoneTotals() const { return zoneTotals_; }
 
-    /// Black unless `coloured`; untitled for a name that is no graph's.
-    static plt::ScaleSettings_t GetScaleStyle(const std::wstring& graphName, bool coloured);
+    /// Black unless `coloured`; untitled for a name that is no graph's. On a `darkSheet` the graph's colour is
+    /// drawn lighter (`ForDarkSheet`), so that its line and its axis read there as they do on white.
+    static plt::ScaleSettings_t GetScaleStyle(const std::wstring& graphName, bool coloured, bool darkSheet = false);
     /// The same style, as the lines of a graph take it.
-    static plt::ScaleSettings_t GetSeriesStyle(const std::wstring& graphName, bool coloured)
+    static plt::ScaleSettings_t GetSeriesStyle(const std::wstring& graphName, bool coloured, bool darkSheet = false)
     {
-        return GetScaleStyle(graphName, coloured);
+        return GetScaleStyle(graphName, coloured, darkSheet);
     }
+    /// A colour chosen for a white sheet, mixed with white so that it reads on a dark one.
+    static gdi::Color ForDarkSheet(gdi::Color colour);
     static plt::ScaleSettings_t GetDistanceAxisStyle();
     static plt::ScaleSettings_t GetTimeAxisStyle();
 
     /// From 0 to the end of the longest graph, its line and texts in `ink`.
     std::unique_ptr<plt::ScaleIntf_t> MakeXScale(SeriesList_t series, gdi::Color ink = gdi::Black) const;
     /// These three give null for a name that is no graph's.
-    std::unique_ptr<plt::ScaleIntf_t> MakeYScale(const std::wstring& graphName, bool coloured) const;
+    std::unique_ptr<plt::ScaleIntf_t> MakeYScale(const std::wstring& graphName, bool coloured,
+                                                 bool darkSheet = false) const;
     /// With as many ticks as `master`, which must outlive it.
     std::unique_ptr<plt::ScaleIntf_t> MakeSlaveYScale(const std::wstring& graphName, const plt::ScaleDataIntf_t& master,
-                                                      bool coloured) const;
+                                                      bool coloured, bool darkSheet = false) const;
     /// One scale for the same graph of several tracks.
     static std::unique_ptr<plt::ScaleIntf_t> MakeSharedYScale(const std::wstring& graphName, const SeriesList_t& series,
-                                                              bool coloured);
+                                                              bool coloured, bool darkSheet = false);
 
 private:
     /// The distance axis converts its metres, so it keeps them for another unit.

@@ -11,6 +11,8 @@ namespace {
 
 /// Times print wider than distances, so their axis has fewer ticks.
 constexpr int TimeAxisDensity = -2;
+/// How much white, in percent, a graph's colour takes on a dark sheet.
+constexpr unsigned DarkSheetWhite = 40;
 
 struct Look_t {
     win::String_t title;
@@ -47,10 +49,10 @@ plt::ScaleSettings_t MakeStyle(const win::String_t& title, gdi::Color colour = g
 }
 
 template <class PaceScale, class OtherScale>
-std::unique_ptr<plt::ScaleIntf_t> MakeVerticalScale(const std::wstring& graphName, bool coloured,
+std::unique_ptr<plt::ScaleIntf_t> MakeVerticalScale(const std::wstring& graphName, bool coloured, bool darkSheet,
                                                     const auto&... arguments)
 {
-    plt::ScaleSettings_t style = GraphData_t::GetScaleStyle(graphName, coloured);
+    plt::ScaleSettings_t style = GraphData_t::GetScaleStyle(graphName, coloured, darkSheet);
     if (FindGraphKind(graphName) == GraphKind_t::Pace)
         return std::make_unique<PaceScale>(std::move(style), arguments...);
     return std::make_unique<OtherScale>(std::move(style), arguments...);
@@ -58,13 +60,23 @@ std::unique_ptr<plt::ScaleIntf_t> MakeVerticalScale(const std::wstring& graphNam
 
 } // namespace
 
-plt::ScaleSettings_t GraphData_t::GetScaleStyle(const std::wstring& graphName, bool coloured)
+plt::ScaleSettings_t GraphData_t::GetScaleStyle(const std::wstring& graphName, bool coloured, bool darkSheet)
 {
     const auto kind = FindGraphKind(graphName);
     if (!kind)
         return {};
     const Look_t look = GetLook(*kind);
-    return MakeStyle(look.title, coloured ? look.colour : gdi::Black);
+    if (!coloured)
+        return MakeStyle(look.title);
+    return MakeStyle(look.title, darkSheet ? ForDarkSheet(look.colour) : look.colour);
+}
+
+gdi::Color GraphData_t::ForDarkSheet(gdi::Color colour)
+{
+    const auto lift = [](std::uint8_t part) {
+        return static_cast<std::uint8_t>(part + (0xFFU - part) * DarkSheetWhite / 100);
+    };
+    return gdi::Color::FromArgb(colour.Alpha(), lift(colour.Red()), lift(colour.Green()), lift(colour.Blue()));
 }
 
 plt::ScaleSettings_t GraphData_t::GetDistanceAxisStyle()
@@ -88,27 +100,29 @@ std::unique_ptr<plt::ScaleIntf_t> GraphData_t::MakeXScale(SeriesList_t series, g
     return std::make_unique<plt::TimeSpanXScale_t>(std::move(style), std::move(series), GetMaximumTime());
 }
 
-std::unique_ptr<plt::ScaleIntf_t> GraphData_t::MakeYScale(const std::wstring& graphName, bool coloured) const
+std::unique_ptr<plt::ScaleIntf_t> GraphData_t::MakeYScale(const std::wstring& graphName, bool coloured,
+                                                          bool darkSheet) const
 {
-    return MakeSharedYScale(graphName, {GetYSeries(graphName)}, coloured);
+    return MakeSharedYScale(graphName, {GetYSeries(graphName)}, coloured, darkSheet);
 }
 
 std::unique_ptr<plt::ScaleIntf_t> GraphData_t::MakeSlaveYScale(const std::wstring& graphName,
-                                                               const plt::ScaleDataIntf_t& master, bool coloured) const
+                                                               const plt::ScaleDataIntf_t& master, bool coloured,
+                                                               bool darkSheet) const
 {
     const plt::SeriesIntf_t* series = GetYSeries(graphName);
     if (!series)
         return nullptr;
-    return MakeVerticalScale<plt::TimeSpanYScaleSlave_t, plt::LinearYScaleSlave_t>(graphName, coloured, *series,
-                                                                                   master);
+    return MakeVerticalScale<plt::TimeSpanYScaleSlave_t, plt::LinearYScaleSlave_t>(graphName, coloured, darkSheet,
+                                                                                   *series, master);
 }
 
-std::unique_ptr<plt::ScaleIntf_t> GraphData_t::MakeSharedYScale(const std::wstring& graphName,
-                                                                const SeriesList_t& series, bool coloured)
+std::unique_ptr<plt::ScaleIntf_t>
+GraphData_t::MakeSharedYScale(const std::wstring& graphName, const SeriesList_t& series, bool coloured, bool darkSheet)
 {
     if (!FindGraphKind(graphName))
         return nullptr;
-    return MakeVerticalScale<plt::TimeSpanYScale_t, plt::LinearYScale_t>(graphName, coloured, series);
+    return MakeVerticalScale<plt::TimeSpanYScale_t, plt::LinearYScale_t>(graphName, coloured, darkSheet, series);
 }
 
 } // namespace fdb

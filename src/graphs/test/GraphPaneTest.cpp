@@ -4,6 +4,7 @@
 #include "afx/core/Guard.h"
 
 #include "afx/testing/User.h"
+#include "fdb/graph/GraphData.h"
 #include "fdb/graph/GraphKind.h"
 #include "fdb/testing/SampleProfile.h"
 #include "graphs/GraphWindow.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace ko {
 namespace {
@@ -150,13 +152,33 @@ TEST_F(GraphPane, FollowsADarkPalette)
     QApplication::setPalette(dark);
     Show(testing::MakeHillyRide());
     const QImage picture = pane.GetPlotWindow()->viewport()->grab().toImage();
+    ASSERT_NE(pane.GetGraph()->GetSelector(), nullptr);
+    EXPECT_EQ(pane.GetGraph()->GetSelector()->GetStyle().lineColour.argb, 0xFFE0E0E0U) << "the cross-hair";
     QApplication::setPalette(light);
     int bright = 0;
-    for (int y = 0; y < picture.height(); y += 4)
-        for (int x = 0; x < picture.width(); x += 4)
-            bright += QColor{picture.pixel(x, y)}.lightness() > 200 ? 1 : 0;
+    // A ride shows its speed, navy on white; on the dark sheet in the lighter shade of navy, not in navy itself.
+    const QColor navy{0x00, 0x00, 0x80};
+    const QColor lifted{QRgb{fdb::GraphData_t::ForDarkSheet(gdi::Color{0xFF000080}).argb}};
+    const auto near = [](const QColor& one, const QColor& other) {
+        return std::abs(one.red() - other.red()) + std::abs(one.green() - other.green()) +
+                   std::abs(one.blue() - other.blue()) <
+               24;
+    };
+    int navyPixels = 0;
+    int liftedPixels = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel{picture.pixel(x, y)};
+            if (x % 4 == 0 && y % 4 == 0)
+                bright += pixel.lightness() > 200 ? 1 : 0;
+            navyPixels += near(pixel, navy) ? 1 : 0;
+            liftedPixels += near(pixel, lifted) ? 1 : 0;
+        }
+    }
     EXPECT_LT(bright, picture.width() * picture.height() / 16 / 10) << "no white sheet";
     EXPECT_GT(bright, 0) << "the texts are light";
+    EXPECT_EQ(navyPixels, 0);
+    EXPECT_GT(liftedPixels, 50);
 }
 
 TEST_F(GraphPane, SelectorPublishesFromTheFirstPaint)
