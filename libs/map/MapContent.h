@@ -64,6 +64,8 @@ public:
     virtual std::uint32_t GetMapId() const = 0;
     /// The resolution of its data, in bits.
     virtual std::uint8_t GetResolutionBits() const = 0;
+    /// The box that its data covers.
+    virtual geo::Box_t GetBounds() const { return geo::Box_t::World(); }
 
     virtual void SearchAreas(const geo::Box_t& box, const mpl::Criteria_t& criteria,
                              const std::function<void(const MapFeature_t&)>& visit) const = 0;

@@ -726,11 +726,30 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
     if (shade)
         shader_.Resize(screen.width, screen.height, context_.projector.GetScale());
     std::uint8_t result = 0;
+    const bool detail = compose && context_.maps.size() > 1;
     for (std::size_t i = 0; i < context_.maps.size(); ++i) {
         if (i > 0 && !compose)
             break;
         const auto& map = *context_.maps[i];
-        const auto drawn = DrawMap(map, i == 0);
+        std::uint8_t drawn = 0;
+        if (i == 0 && detail) {
+            // The own map shows only where no detail map covers the view.
+            bool reduced = false;
+            const auto base = GetBaseRegion(reduced);
+            if (base.IsEmpty())
+                continue;
+            if (!reduced) {
+                drawn = DrawMap(map, true);
+            } else {
+                gdi::ScopedState_t state{context_.canvas};
+                context_.canvas.SetClipPolygon(base.GetPolygon());
+                drawn = DrawMap(map, true, context_.ownMapUnclipped ? nullptr : &base);
+            }
+        } else {
+            if (i == 1 && detail)
+                FillDetailBackgrounds();
+            drawn = DrawMap(map, i == 0);
+        }
         if (shade && drawn > 0)
             ShadeMap(map, i == 0);
         result = std::max(result, drawn);
@@ -760,7 +779,42 @@ void UnifiedMapRenderer_t::ShadeMap(const MapContentIntf_t& map, bool own)
         context_.canvas.DrawImageAt({0, 0}, image);
 }
 
-std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own)
+void UnifiedMapRenderer_t::FillDetailBackgrounds()
+{
+    const auto box = context_.projector.GetMapBox();
+    for (std::size_t i = 1; i < context_.maps.size(); ++i) {
+        CheckCancel();
+        const auto bounds = context_.maps[i]->GetBounds();
+        if (!bounds.Intersects(box) || !bounds.Intersects(context_.productBounds))
+            continue;
+        const auto part = bounds.Intersection(box).Intersection(context_.productBounds);
+        if (!part.IsEmpty())
+            features_.FillProductBackground(part);
+    }
+}
+
+geo::ScreenRegion_t UnifiedMapRenderer_t::GetBaseRegion(bool& reduced) const
+{
+    reduced = false;
+    const auto& projector = context_.projector;
+    const auto& screen = projector.GetScreenRect();
+    geo::ScreenRegion_t base{geo::ScreenRect_t{screen.x, screen.y, screen.width, screen.height}};
+    for (std::size_t i = 1; i < context_.maps.size(); ++i) {
+        const auto bounds = context_.maps[i]->GetBounds();
+        if (bounds.IsEmpty() || !bounds.Intersects(projector.GetMapBox()))
+            continue;
+        const auto a = projector.MapToScreen(bounds.GetNorthEast());
+        const auto b = projector.MapToScreen(bounds.GetSouthWest());
+        reduced = true;
+        base.Subtract(geo::ScreenRegion_t{
+            geo::ScreenRect_t{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)}});
+        if (base.IsEmpty())
+            break;
+    }
+    return base;
+}
+
+std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region)
 {
     const auto& projector = context_.projector;
     const auto box = projector.GetMapBox();
@@ -800,6 +854,11 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
     CheckCancel();
     const auto pointBox = Widen(box, projector.PixelsToMapDistance(marine_ ? MarineSymbolMargin : SymbolMargin));
     map.SearchPoints(pointBox, context_.orders.points, [&](const MapPointFeature_t& point) {
+        if (region) {
+            const auto at = projector.MapToScreen(point.position);
+            if (!region->Contains({at.x, at.y}))
+                return;
+        }
         features_.DrawPoint(point, map);
         CheckCancel();
     });

@@ -46,6 +46,8 @@ struct RenderContext_t {
     geo::Box_t productBounds = geo::Box_t::World();
     /// The family's own draw styles, which win over the numbered ones; may be null.
     const CustomDrawTypesIntf_t* customTypes = nullptr;
+    /// The product's own map is searched and its points kept over the whole view, also where detail maps cover it.
+    bool ownMapUnclipped = false;
 };
 
 class MapRendererIntf_t {
@@ -140,7 +142,12 @@ protected:
     void CheckCancel() const;
 
 private:
-    std::uint8_t DrawMap(const MapContentIntf_t& map, bool own);
+    /// `region`: where the own map shows when detail maps cover part of the view; its points elsewhere are left out.
+    std::uint8_t DrawMap(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region = nullptr);
+    /// The product background under every detail map, before any of them draws.
+    void FillDetailBackgrounds();
+    /// The part of the view that the detail maps leave to the own map; `reduced` tells whether they meet it.
+    geo::ScreenRegion_t GetBaseRegion(bool& reduced) const;
 
     void ShadeMap(const MapContentIntf_t& map, bool own);
 

@@ -239,6 +239,7 @@ void Tile_t::Render(const TileRenderInput_t& input)
         .chartKind = input.chartKind,
         .productBounds = input.productBounds,
         .customTypes = customTypes.get(),
+        .ownMapUnclipped = input.ownMapUnclipped,
     };
     auto renderer = CreateMapRenderer(input.chartKind, context);
     labeler_->SetMinimumPriority(renderer->GetMinimumLabelPriority(projector.GetScale()));

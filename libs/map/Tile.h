@@ -82,6 +82,7 @@ struct TileRenderInput_t {
     std::int32_t chartKind = 2;
     double referenceLatitude = 0;
     geo::Box_t productBounds = geo::Box_t::World();
+    bool ownMapUnclipped = false;
 };
 
 /// A rendered tile: its pixels and the labels proposed while it rendered. Built on one worker thread, handed over

@@ -162,6 +162,7 @@ void TileManager_t::Update(bool force)
         request.chartKind = product.GetChartKind();
         request.referenceLatitude = GetProductReferenceLatitude(product);
         request.productBounds = productBounds;
+        request.ownMapUnclipped = product.IsUnclipped();
         pending_.insert(request.descriptor);
         TileFactory_t::Instance().RequestTile(request, this, count - k);
     }

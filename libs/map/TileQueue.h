@@ -27,6 +27,8 @@ struct TileRequest_t {
     double referenceLatitude = 0;
     /// The product's bounds, which the own map fills with the product background.
     geo::Box_t productBounds = geo::Box_t::World();
+    /// The product keeps its own map's points where detail maps cover it.
+    bool ownMapUnclipped = false;
     /// The tile factory's flush count when the request was made: a tile of an older count is never kept.
     std::uint64_t generation = 0;
 };

@@ -142,6 +142,11 @@ std::uint8_t MapContent_t::GetResolutionBits() const
     return map_.GetCurrentLevelBits();
 }
 
+geo::Box_t MapContent_t::GetBounds() const
+{
+    return map_.GetBounds();
+}
+
 MapSearch_t MapContent_t::Search(const geo::Box_t& box, const Criteria_t& criteria) const
 {
     return {map_.GetCurrentLevelBits(), box.IsEmpty() ? *MDB_empty_rect() : FromBox(box), criteria};

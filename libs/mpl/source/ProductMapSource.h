@@ -20,6 +20,7 @@ public:
 
     std::uint32_t GetMapId() const override;
     std::uint8_t GetResolutionBits() const override;
+    geo::Box_t GetBounds() const override;
     void SearchAreas(const geo::Box_t& box, const Criteria_t& criteria,
                      const std::function<void(const map::MapFeature_t&)>& visit) const override;
     void SearchLines(const geo::Box_t& box, const Criteria_t& criteria,

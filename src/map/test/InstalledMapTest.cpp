@@ -34,6 +34,9 @@ constexpr std::uint32_t MajorRoad = 0xFFFAAA2D;
 /// The road's latitude lies on the grid of the tile's 18-bit level (62 steps of 2^14 semicircles), so that it is
 /// drawn where it is stored whichever level the view reads.
 constexpr double RoadLatitude = 62 * 16384 * 180.0 / 2147483648.0;
+/// A road of the base map two steps north, under the tile: the tile hides it.
+constexpr double BaseRoadLatitude = 64 * 16384 * 180.0 / 2147483648.0;
+constexpr std::uint32_t Ground = 0xFFFFFFE6;
 
 geo::Position_t Degrees(double latitude, double longitude)
 {
@@ -41,7 +44,7 @@ geo::Position_t Degrees(double latitude, double longitude)
 }
 
 /// The fixture's product in the user's bundle folder, with a lake north of a major road in one of its tiles, on both
-/// of its levels.
+/// of its levels, and a road of the base map between them.
 class InstalledMap : public fdi::DatabaseTest_t {
 protected:
     /// `drawStyles`: the bytes of the family's draw-style file; empty writes none.
@@ -55,6 +58,8 @@ protected:
                 {Kind_t::Area, 0x3C, -1, "", {{0.09, 0.05}, {0.09, 0.15}, {0.15, 0.15}, {0.15, 0.05}}, level});
             tile.features.push_back({Kind_t::Line, 0x01, -1, "", {{RoadLatitude, 0.05}, {RoadLatitude, 0.15}}, level});
         }
+        product.baseMap.features.push_back(
+            {Kind_t::Line, 0x01, -1, "", {{BaseRoadLatitude, 0.05}, {BaseRoadLatitude, 0.15}}});
         product.drawStyles = drawStyles;
         mapfixture::WriteProduct(product, win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps")));
         // Tiles kept on disk by an earlier test show the same product in other styles.
@@ -139,6 +144,7 @@ void InstalledMap::ShowTheLakeAndTheRoad(std::uint32_t lake, std::uint32_t road)
     };
     EXPECT_EQ(pixel(inLake), lake);
     EXPECT_NE(pixel(onLand), lake);
+    EXPECT_EQ(pixel(projector.MapToScreen(Degrees(BaseRoadLatitude, 0.1))), Ground) << "the base map is hidden";
     EXPECT_EQ(pixel(onRoad), road);
 }
 
