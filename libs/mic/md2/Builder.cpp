@@ -64,6 +64,13 @@ public:
         : d_(d), callback_(callback), context_(context)
     {
         noStrings_ = d_.sections[15].size == 0;
+        // Counts of the header size the tables below: each must fit in the file.
+        const std::int32_t fileSize = mpl::MdbFileSeek(d_.file, 0, 2);
+        for (const int k : {1, 5, 7, 11, 20, 21, 22, 28, 29}) {
+            const auto& s = d_.sections[k];
+            if (fileSize < 0 || s.offset + std::uint64_t{s.count} * s.recordSize > static_cast<std::uint64_t>(fileSize))
+                throw mdr::Exception_t{};
+        }
         total_ = Count(20) + Count(7) + Count(21) + Count(22);
         if (d_.sections[20].flags & 0x40000)
             total_ += 2 * (Count(21) ? Count(21) : Count(22));

@@ -2,6 +2,7 @@
 
 #include "bin/fstream.h"
 #include "mdb/Mdr.h"
+#include "mpl/MdbFile.h"
 #include "win/SafeFile.h"
 
 #include <cmath>
@@ -176,7 +177,9 @@ void Work_t::Run(const std::wstring& path, const std::vector<std::uint32_t>& map
     total_ = estimate == 0 ? 1 : estimate;
     ReportProgress(0);
     output_.clear();
-    output_.reserve(estimate);
+    // The estimate comes from the input's header; the trimmed index is seldom larger than the input itself.
+    const std::int32_t inputSize = mpl::MdbFileSeek(d_.file, 0, 2);
+    output_.reserve(std::min<std::uint32_t>(estimate, inputSize > 0 ? static_cast<std::uint32_t>(inputSize) : 0));
 
     PrepareOutputHeader();
     WriteOutput(0, out_.bytes.data(), HeaderSize);

@@ -220,6 +220,13 @@ void Work_t::ReadInput(std::uint32_t offset, void* buffer, std::uint32_t count)
         throw Exception_t{};
 }
 
+void Work_t::CheckInInput(std::uint32_t offset, std::uint64_t length) const
+{
+    const std::int32_t size = mpl::MdbFileSeek(d_.file, 0, 2);
+    if (size < 0 || offset + length > static_cast<std::uint64_t>(size))
+        throw Exception_t{};
+}
+
 std::uint32_t Work_t::ReadNumber(std::uint32_t offset, std::uint32_t width)
 {
     Assert(width <= 4);
@@ -293,6 +300,7 @@ std::uint32_t Work_t::TrimMapList(std::uint32_t offset, bool counting)
     const std::uint32_t r = in_.RecordSize(1);
     const std::uint32_t n = in_.Count(1);
     Assert(r >= 8);
+    CheckInInput(in_.Offset(1), std::uint64_t{n} * r);
     inputMaps_ = n;
     inW_ = BytesFor(n);
     Assert(inW_ <= 4);

@@ -276,6 +276,8 @@ std::uint32_t Work_t::TrimMapKeyedBitTable(std::uint32_t offset)
     if (fields > e)
         throw Exception_t{};
     const std::uint32_t b = BitsOf(static_cast<std::uint32_t>(blocks_.size()));
+    CheckInInput(in_.Offset(39), in_.Length(39));
+    CheckInInput(in_.Offset(40), in_.Length(40));
     std::vector<std::uint8_t> bytes;
     UTL::bit_buffer out{bytes};
     std::vector<std::uint32_t> numbers;
@@ -362,6 +364,7 @@ std::uint32_t Work_t::TrimLinkedStreams(std::uint32_t offset)
     // A head is 20 bytes; a shorter record would leave fields unread.
     if (r < 20)
         throw Exception_t{};
+    CheckInInput(in_.Offset(41), std::uint64_t{count} * r);
     std::vector<std::vector<std::uint8_t>> records(count, std::vector<std::uint8_t>(r));
     for (std::uint32_t n = 0; n < count; ++n)
         ReadInput(in_.Offset(41) + n * r, records[n].data(), r);

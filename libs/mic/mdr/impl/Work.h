@@ -92,6 +92,9 @@ public:
     void ReadInputHeader();
     void PrepareOutputHeader();
     void ReadInput(std::uint32_t offset, void* buffer, std::uint32_t count);
+    /// Throws `Exception_t` unless the input holds `length` bytes from `offset`: checked before a count from the
+    /// input sizes anything.
+    void CheckInInput(std::uint32_t offset, std::uint64_t length) const;
     void WriteOutput(std::uint32_t offset, const void* buffer, std::uint32_t count);
     void WriteNumber(std::uint32_t offset, std::uint32_t value, std::uint32_t width);
     std::uint32_t CopyInputToOutput(std::uint32_t from, std::uint32_t count, std::uint32_t to);
