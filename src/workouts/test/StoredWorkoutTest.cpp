@@ -168,7 +168,8 @@ TEST_F(StoredWorkoutTest, ClickingADayAddsOrRemovesIt)
     });
     EXPECT_TRUE(ScheduleStoredWorkout(Node(intervalsId_)));
     dates.clear();
-    for (const glo::Time_t time : Stored(intervalsId_).GetSchedule())
+    const fdb::FitWorkoutData_t rescheduled = Stored(intervalsId_);
+    for (const glo::Time_t time : rescheduled.GetSchedule())
         dates.push_back(ToDate(time));
     EXPECT_THAT(dates, ElementsAre(QDate(2026, 3, 10), QDate(2026, 3, 16), QDate(2026, 4, 1)));
 }
