@@ -1,5 +1,9 @@
 #include "mpl/source/ProductMapSource.h"
 
+#include "gdi/Layer.h"
+#include "map/Projector.h"
+#include "map/Tile.h"
+
 #include "support/FreshProcess.h"
 #include "tests/mapfixture/Dem.h"
 #include "tests/mapfixture/Product.h"
@@ -153,6 +157,31 @@ TEST_F(ProductMapSource, GivesTheSlopesOfATilesElevationData)
             EXPECT_NEAR(samples[i] / 256.0, 20.0, 0.5) << i;
             EXPECT_EQ(samples[i + 1], 0) << i;
         }
+
+        // A tile drawn over the slope is shaded there, and not beyond the elevation data.
+        map::SetMapSource(std::make_shared<ProductMapSource_t>());
+        std::vector<map::TileDescriptor_t> descriptors;
+        constexpr std::uint32_t Level = 12;
+        map::ComputeTileDescriptors(geo::Box_t{Degrees(0.18, 0.02), Degrees(0.18, 0.02)},
+                                    map::GetLevelResolution(Level), Level, 0, ProductId, geo::Box_t::World(), 0,
+                                    descriptors);
+        auto descriptor = descriptors.at(0);
+        descriptor.compose = true;
+        map::Tile_t tile{descriptor, map::TileLayerFactory_t::Instance()};
+        tile.Render({});
+        const auto& pixels = gdi::Layer_t::From(tile.GetImage()).GetDibSection();
+        const map::CosProjector_t projector{
+            map::GetLevelResolution(Level), tile.GetDescriptor().centre,
+            gdi::RectF{0, 0, tile.GetDescriptor().pixelWidth, tile.GetDescriptor().pixelHeight}};
+        const auto pixel = [&](double latitude, double longitude) {
+            const auto at = projector.MapToScreen(Degrees(latitude, longitude));
+            return pixels.PixelAt(static_cast<int>(at.x), static_cast<int>(at.y));
+        };
+        constexpr std::uint32_t Ground = 0xFFFFFFE6;
+        EXPECT_NE(pixel(0.18, 0.02), Ground) << "shaded";
+        EXPECT_LT(pixel(0.18, 0.02) & 0xFF, Ground & 0xFF) << "darker";
+        EXPECT_EQ(pixel(0.18, 0.06), Ground) << "east of the elevation data";
+        map::SetMapSource(nullptr);
     });
 }
 
