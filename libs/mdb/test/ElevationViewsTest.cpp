@@ -386,6 +386,48 @@ TEST(ElevationMesh, CellsNearTheEyeGetFullDetailAndVerticesTheirElevation)
     EXPECT_TRUE(fans);
 }
 
+TEST(ElevationMesh, VerticesWithinHalfASpacingOfTheLevelsEdgeTakeTheEdgesElevation)
+{
+    Ramp_t ramp;
+    ASSERT_EQ(ramp.status, MDB_ok);
+    // The level ends at -152 spacings: a quarter spacing beyond it the vertices take the edge's elevation, three
+    // quarters beyond they have none.
+    const std::int32_t levelEast = ramp.workArea.dem.levels[0][0].bounds.east;
+    ASSERT_EQ(levelEast, -152 * Spacing);
+    for (const std::int32_t beyond : {Spacing / 4, 3 * Spacing / 4}) {
+        Mesh_t mesh{ramp, 1, 1, 200};
+        ASSERT_EQ(mesh.status, MDB_ok);
+        auto& a = *mesh.area;
+        a.north = 168 * Spacing;
+        a.south = 160 * Spacing;
+        a.west = -160 * Spacing;
+        a.east = levelEast + beyond;
+        a.eyeLatitude = a.south;
+        a.eyeLongitude = a.west;
+        ASSERT_EQ(MDB_dem3d_build(mesh.area), MDB_ok);
+        MDB_dem3d_cell_type* cells = nullptr;
+        std::uint32_t count = 0;
+        ASSERT_EQ(MDB_dem3d_cells(mesh.area, &cells, &count), MDB_ok);
+        std::int32_t* v = nullptr;
+        std::uint32_t values = 0;
+        ASSERT_EQ(MDB_dem3d_cell_arrays(mesh.area, &cells[0], nullptr, reinterpret_cast<void**>(&v), nullptr, nullptr,
+                                        nullptr, &values),
+                  MDB_ok);
+        const std::uint32_t side = 10; // nine samples per side under this budget
+        ASSERT_EQ(values, side * side);
+        for (std::uint32_t row = 0; row < side; ++row) {
+            const std::int32_t* last = v + 3 * (row * side + side - 1);
+            EXPECT_EQ(last[0], a.east);
+            std::int32_t expected = MDB_dem3d_default_no_data;
+            if (beyond < Spacing / 2) {
+                const scposn_type edge{last[1], levelEast};
+                ASSERT_EQ(MDB_dem_elevation_at(&ramp.cache, &ramp.workArea, &edge, &expected, true), MDB_ok);
+            }
+            EXPECT_EQ(last[2], (expected * 107) >> 8) << row << " " << beyond;
+        }
+    }
+}
+
 TEST(ElevationMesh, BadParametersAndMissingElevation)
 {
     Ramp_t ramp;
