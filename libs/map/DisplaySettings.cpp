@@ -19,7 +19,8 @@ DisplaySettings_t::DisplaySettings_t(const win::RegKey_t& key)
       drawDetailedMaps_(key, L"DrawDetailedMaps", true),
       demShading_(key, L"DemShading", true),
       renderingQuality_(key, L"RenderingQuality", 0),
-      showDepths_(key, L"ShowDepths", true)
+      showDepths_(key, L"ShowDepths", true),
+      displayServices_(key, L"DisplayServices", 1)
 {
 }
 
@@ -30,6 +31,7 @@ void DisplaySettings_t::Reload()
     demShading_.Read();
     renderingQuality_.Read();
     showDepths_.Read();
+    displayServices_.Read();
     std::set<DisplaySettingsListener_t*> listeners;
     {
         std::lock_guard lock{mutex_};

@@ -36,6 +36,8 @@ public:
     int GetRenderingQuality() const { return renderingQuality_.Get(); }
     /// Whether soundings and heights of marine points are written beside them.
     bool GetShowDepths() const { return showDepths_.Get(); }
+    /// 0 hides service points at resolutions below 24 bits; 1 and 2 show them.
+    int GetDisplayServices() const { return displayServices_.Get(); }
 
     explicit DisplaySettings_t(const win::RegKey_t& key);
 
@@ -52,6 +54,7 @@ private:
     win::RegValue_t<bool> demShading_;
     win::RegValue_t<std::int32_t> renderingQuality_;
     win::RegValue_t<bool> showDepths_;
+    win::RegValue_t<std::int32_t> displayServices_;
     std::mutex mutex_;
     std::set<DisplaySettingsListener_t*> listeners_;
 };

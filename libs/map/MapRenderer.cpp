@@ -739,11 +739,11 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
             if (base.IsEmpty())
                 continue;
             if (!reduced) {
-                drawn = DrawMap(map, true);
+                drawn = DrawMap(map, true, nullptr, true);
             } else {
                 gdi::ScopedState_t state{context_.canvas};
                 context_.canvas.SetClipPolygon(base.GetPolygon());
-                drawn = DrawMap(map, true, context_.ownMapUnclipped ? nullptr : &base);
+                drawn = DrawMap(map, true, context_.ownMapUnclipped ? nullptr : &base, true);
             }
         } else {
             if (i == 1 && detail)
@@ -793,6 +793,21 @@ void UnifiedMapRenderer_t::FillDetailBackgrounds()
     }
 }
 
+const mpl::Criteria_t& UnifiedMapRenderer_t::ServicePoints()
+{
+    static const mpl::Criteria_t services = [] {
+        mpl::Criteria_t criteria{0x29, 0x2E, mpl::Criteria_t::Exclude};
+        for (std::uint32_t type : {48U, 49U, 64U, 69U, 70U, 77U, 273U, 309U, 310U, 311U})
+            criteria.AddType(type);
+        for (std::uint32_t type = 0x10B; type <= 0x10F; ++type)
+            criteria.AddType(type);
+        for (std::uint32_t type : {0x2FU, 0x110U})
+            criteria.AddFilter({type, mpl::TypeFilter_t::AllSubtypes & ~(1U << 4)});
+        return criteria;
+    }();
+    return services;
+}
+
 geo::ScreenRegion_t UnifiedMapRenderer_t::GetBaseRegion(bool& reduced) const
 {
     reduced = false;
@@ -814,14 +829,19 @@ geo::ScreenRegion_t UnifiedMapRenderer_t::GetBaseRegion(bool& reduced) const
     return base;
 }
 
-std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region)
+std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region,
+                                           bool detail)
 {
+    // Under detail maps the own map keeps only the feature classes that the product keeps.
+    const auto keeps = [&](std::uint8_t kind) { return !own || !detail || (context_.ownMapKeeps & kind) != 0; };
     const auto& projector = context_.projector;
     const auto box = projector.GetMapBox();
     if (own && box.Intersects(context_.productBounds))
         features_.FillProductBackground(box.Intersection(context_.productBounds));
 
     for (const auto& criteria : context_.orders.areas) {
+        if (!keeps(1))
+            break;
         CheckCancel();
         map.SearchAreas(box, criteria, [&](const MapFeature_t& area) { features_.DrawArea(area, map, own); });
     }
@@ -841,6 +861,8 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
         major = HasAny(map, lineBox, Contours(0x22, 2));
     }
     for (const auto& criteria : context_.orders.lines) {
+        if (!keeps(2))
+            break;
         CheckCancel();
         std::vector<MapFeature_t> again;
         map.SearchLines(lineBox, criteria, [&](const MapFeature_t& line) {
@@ -853,7 +875,12 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
 
     CheckCancel();
     const auto pointBox = Widen(box, projector.PixelsToMapDistance(marine_ ? MarineSymbolMargin : SymbolMargin));
-    map.SearchPoints(pointBox, context_.orders.points, [&](const MapPointFeature_t& point) {
+    if (!keeps(4))
+        return map.GetResolutionBits();
+    auto points = context_.orders.points;
+    if (context_.hideServices && context_.resolutionBits < 24)
+        points = points.Merge(ServicePoints());
+    map.SearchPoints(pointBox, points, [&](const MapPointFeature_t& point) {
         if (region) {
             const auto at = projector.MapToScreen(point.position);
             if (!region->Contains({at.x, at.y}))

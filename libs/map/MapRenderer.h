@@ -48,6 +48,10 @@ struct RenderContext_t {
     const CustomDrawTypesIntf_t* customTypes = nullptr;
     /// The product's own map is searched and its points kept over the whole view, also where detail maps cover it.
     bool ownMapUnclipped = false;
+    /// What the own map keeps where detail maps are drawn: 1 its areas, 2 its lines, 4 its points.
+    std::uint8_t ownMapKeeps = 7;
+    /// Service points are left out below 24 bits ("DisplayServices" 0).
+    bool hideServices = false;
 };
 
 class MapRendererIntf_t {
@@ -143,7 +147,10 @@ protected:
 
 private:
     /// `region`: where the own map shows when detail maps cover part of the view; its points elsewhere are left out.
-    std::uint8_t DrawMap(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region = nullptr);
+    std::uint8_t DrawMap(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region = nullptr,
+                         bool detail = false);
+    /// What "DisplayServices" 0 hides: the points of services, all but listed.
+    static const mpl::Criteria_t& ServicePoints();
     /// The product background under every detail map, before any of them draws.
     void FillDetailBackgrounds();
     /// The part of the view that the detail maps leave to the own map; `reduced` tells whether they meet it.

@@ -240,6 +240,8 @@ void Tile_t::Render(const TileRenderInput_t& input)
         .productBounds = input.productBounds,
         .customTypes = customTypes.get(),
         .ownMapUnclipped = input.ownMapUnclipped,
+        .ownMapKeeps = input.ownMapKeeps,
+        .hideServices = settings.GetDisplayServices() == 0,
     };
     auto renderer = CreateMapRenderer(input.chartKind, context);
     labeler_->SetMinimumPriority(renderer->GetMinimumLabelPriority(projector.GetScale()));

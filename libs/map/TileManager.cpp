@@ -163,6 +163,9 @@ void TileManager_t::Update(bool force)
         request.referenceLatitude = GetProductReferenceLatitude(product);
         request.productBounds = productBounds;
         request.ownMapUnclipped = product.IsUnclipped();
+        request.ownMapKeeps =
+            static_cast<std::uint8_t>((product.KeepsBaseMapAreas() ? 1 : 0) | (product.KeepsBaseMapLines() ? 2 : 0) |
+                                      (product.KeepsBaseMapPoints() ? 4 : 0));
         pending_.insert(request.descriptor);
         TileFactory_t::Instance().RequestTile(request, this, count - k);
     }

@@ -29,6 +29,8 @@ struct TileRequest_t {
     geo::Box_t productBounds = geo::Box_t::World();
     /// The product keeps its own map's points where detail maps cover it.
     bool ownMapUnclipped = false;
+    /// What the own map keeps under detail maps: 1 its areas, 2 its lines, 4 its points.
+    std::uint8_t ownMapKeeps = 7;
     /// The tile factory's flush count when the request was made: a tile of an older count is never kept.
     std::uint64_t generation = 0;
 };

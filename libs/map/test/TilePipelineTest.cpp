@@ -8,6 +8,9 @@
 #include "mat/MeasurementSystem.h"
 #include "thr/MessageLoop.h"
 
+#include "win/RegKey.h"
+#include "win/RegValue.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -392,6 +395,37 @@ TEST(MarineTileTest, LightsAndTopmarksDrawAndAStrayWedgeIsIgnored)
 
 namespace map {
 namespace {
+
+TEST(TileRendererTest, DisplayServicesZeroLeavesOutServicePointsBelowTwentyFourBits)
+{
+    auto source = std::make_shared<testing::GeneratedSource_t>();
+    auto map = std::make_shared<testing::GeneratedMap_t>();
+    std::vector<TileDescriptor_t> descriptors;
+    ComputeTileDescriptors(geo::Box_t{At(0.001, 0.001), At(0.001, 0.001)}, GetLevelResolution(Level), Level, 0, Product,
+                           geo::Box_t::World(), 0, descriptors);
+    const auto& descriptor = descriptors.at(0);
+    map->AddPoint({{0x2A, 0, 1}, descriptor.centre}).AddLabel(1, L"CAFE");
+    map->AddPoint({{0x04, 0, 2}, descriptor.centre}).AddLabel(2, L"TOWN");
+    source->Add(Product, map);
+    SetMapSource(source);
+    const auto labels = [&] {
+        Tile_t tile{descriptor, TileLayerFactory_t::Instance()};
+        tile.Render({});
+        std::vector<std::wstring> texts;
+        for (const auto& record : tile.GetLabeler().GetPoints())
+            texts.push_back(record.text);
+        std::ranges::sort(texts);
+        return texts;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::wstring>{L"CAFE", L"TOWN"}));
+    win::RegValue_t<std::int32_t> services{win::ApplicationSettingsKey(), L"DisplayServices", 1};
+    services.Set(0);
+    DisplaySettings_t::Instance().Reload();
+    EXPECT_EQ(labels(), std::vector<std::wstring>{L"TOWN"});
+    services.Set(1);
+    DisplaySettings_t::Instance().Reload();
+    SetMapSource(nullptr);
+}
 
 TEST(TileFlushTest, SettingsFontAndUnitsDiscardEveryTile)
 {
