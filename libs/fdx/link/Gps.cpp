@@ -201,6 +201,28 @@ auto Gps_t::Exchange(const thr::CancelRequested_t& cancel, Progress_t* progress,
     return exchange(channel, &checked);
 }
 
+template <class Work>
+auto Gps_t::Exchange(UnitData_t kind, const thr::CancelRequested_t& cancel, Progress_t* progress, Work work)
+{
+    std::optional<NamedMutexLock_t> named;
+    if (NamedMutex_t* mutex = GetDataMutex(kind))
+        named.emplace(*mutex, cancel);
+    return Exchange(cancel, progress, std::move(work));
+}
+
+NamedMutex_t* Gps_t::GetDataMutex(UnitData_t kind)
+{
+    const std::lock_guard guard{dataMutexesGuard_};
+    std::unique_ptr<NamedMutex_t>& mutex = dataMutexes_[static_cast<std::size_t>(kind)];
+    if (!mutex) {
+        const std::optional<std::uint32_t> unitId = GetFitnessUnitId();
+        if (!unitId)
+            return nullptr;
+        mutex = std::make_unique<NamedMutex_t>(GetUnitDataMutexName(kind, *unitId));
+    }
+    return mutex.get();
+}
+
 fdb::Creator_t Gps_t::GetCreator()
 {
     const std::optional<std::uint32_t> unitId = GetFitnessUnitId();
@@ -216,7 +238,7 @@ void Gps_t::ReceiveFitnessData(fdb::History_t& history, const thr::CancelRequest
 {
     ftx::History_t received;
     Translating([&] {
-        Exchange(cancel, progress,
+        Exchange(UnitData_t::Fitness, cancel, progress,
                  [&](ftx::Channel_t& channel, Progress_t* checked) { channel.ReceiveFitnessData(received, checked); });
     });
     AssembleHistory(received, GetCreator(), history);
@@ -238,7 +260,7 @@ void Gps_t::SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRe
         for (const glo::Time_t day : entry.GetSchedule())
             occurrences.insert(ftx::WorkoutOccurrence_t{entry.GetName(), ioa::ToUnitTime(day)});
     }
-    Exchange(cancel, progress, [&](ftx::Channel_t& channel, Progress_t* checked) {
+    Exchange(UnitData_t::Workouts, cancel, progress, [&](ftx::Channel_t& channel, Progress_t* checked) {
         channel.SendWorkouts(packets, occurrences, checked);
     });
     if (!unsupported.empty())
@@ -251,7 +273,7 @@ void Gps_t::ReceiveWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelReque
     ftx::Workouts_t packets;
     ftx::Schedule_t occurrences;
     Translating([&] {
-        Exchange(cancel, progress, [&](ftx::Channel_t& channel, Progress_t* checked) {
+        Exchange(UnitData_t::Workouts, cancel, progress, [&](ftx::Channel_t& channel, Progress_t* checked) {
             channel.ReceiveWorkouts(packets, occurrences, checked);
         });
     });
@@ -293,7 +315,7 @@ void Gps_t::SendCourses(const fdb::CourseData_t& courses, const thr::CancelReque
             item.points.insert_or_assign(point.GetTime(), point.ToDevice(courseIndex));
         records.emplace(courseIndex++, std::move(item));
     }
-    Exchange(cancel, progress,
+    Exchange(UnitData_t::Courses, cancel, progress,
              [&](ftx::Channel_t& channel, Progress_t* checked) { channel.SendCourses(records, checked); });
 }
 
@@ -302,7 +324,7 @@ void Gps_t::ReceiveCourses(fdb::CourseData_t& courses, const thr::CancelRequeste
     courses.Clear();
     ftx::Courses_t records;
     Translating([&] {
-        Exchange(cancel, progress,
+        Exchange(UnitData_t::Courses, cancel, progress,
                  [&](ftx::Channel_t& channel, Progress_t* checked) { channel.ReceiveCourses(records, checked); });
     });
     for (const auto& [index, record] : records) {
@@ -336,7 +358,7 @@ void Gps_t::ReceiveCourses(fdb::CourseData_t& courses, const thr::CancelRequeste
 void Gps_t::SendUserProfile(const fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
                             Progress_t* progress)
 {
-    Exchange(cancel, progress, [&](ftx::Channel_t& channel, Progress_t* checked) {
+    Exchange(UnitData_t::UserProfile, cancel, progress, [&](ftx::Channel_t& channel, Progress_t* checked) {
         channel.SendUserProfile(profile.ToDeviceRecord(), checked);
         if (profile.GetActivities().HasCalorieBurnData() && HasCapability(zdx::CapSendNewLeaf))
             channel.SendCalorieBurnData(profile.GetActivities().GetCalorieBurnData());
@@ -347,7 +369,7 @@ void Gps_t::ReceiveUserProfile(fdb::UserProfileData_t& profile, const thr::Cance
                                Progress_t* progress)
 {
     const ftx::UserProfile_t record = Translating([&] {
-        return Exchange(cancel, progress, [&](ftx::Channel_t& channel, Progress_t* checked) {
+        return Exchange(UnitData_t::UserProfile, cancel, progress, [&](ftx::Channel_t& channel, Progress_t* checked) {
             return channel.ReceiveUserProfile(checked);
         });
     });
@@ -357,7 +379,7 @@ void Gps_t::ReceiveUserProfile(fdb::UserProfileData_t& profile, const thr::Cance
 void Gps_t::SendActivityGoals(const fdb::ActivityGoals_t& goals, const thr::CancelRequested_t& cancel,
                               Progress_t* progress)
 {
-    Exchange(cancel, progress,
+    Exchange(UnitData_t::ActivityGoals, cancel, progress,
              [&](ftx::Channel_t& channel, Progress_t* checked) { channel.SendActivityGoals(goals.goals, checked); });
 }
 

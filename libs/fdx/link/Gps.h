@@ -2,10 +2,13 @@
 
 // The fitness side of the GPS units on a serial port or USB. Every operation takes the unit's lock, opens a link
 // and one fitness channel on it, makes the one exchange of the operation and closes both before it goes on, so that
-// nothing of the unit stays open. A frame that the unit garbles is a glo::CommunicationsError_t.
+// nothing of the unit stays open. An operation that moves a kind of the unit's data first takes the named lock of
+// that kind and unit, the one that a transfer with the unit's files takes, so that no other program moves it
+// meanwhile; a unit without an id has no such lock. A frame that the unit garbles is a glo::CommunicationsError_t.
 
 #include "fdb/creator/Creator.h"
 #include "fdx/Device.h"
+#include "fdx/massstorage/NamedMutex.h"
 #include "ftx/Limits.h"
 #include "glo/Optional.h"
 #include "ioa/ProductData.h"
@@ -91,6 +94,14 @@ private:
     /// One exchange, over a link and channel of its own, with a progress that sees the cancel.
     template <class Exchange>
     auto Exchange(const thr::CancelRequested_t& cancel, Progress_t* progress, Exchange exchange);
+    /// The same under the named lock of the kind of data. Waiting for it sees the cancel.
+    template <class Work>
+    auto Exchange(UnitData_t kind, const thr::CancelRequested_t& cancel, Progress_t* progress, Work work);
+    /// Made on first use; none without a unit id.
+    NamedMutex_t* GetDataMutex(UnitData_t kind);
+
+    std::mutex dataMutexesGuard_;
+    std::unique_ptr<NamedMutex_t> dataMutexes_[static_cast<std::size_t>(UnitData_t::Count)];
 
     glo::Optional_t<ftx::WorkoutLimits_t> workoutLimits_;
     glo::Optional_t<ftx::CourseLimits_t> courseLimits_;

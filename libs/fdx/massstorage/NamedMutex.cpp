@@ -9,6 +9,7 @@
 #include "win/Path.h"
 
 #include <chrono>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,7 +22,16 @@ namespace {
 /// How often a wait asks whether it is still wanted.
 constexpr std::chrono::milliseconds PollInterval{20};
 
+constexpr const wchar_t* UnitDataPrefixes[] = {L"VelmorFitnessData", L"VelmorWorkoutData", L"VelmorCourseData",
+                                               L"VelmorUserProfileData", L"VelmorActivityGoalsData"};
+static_assert(std::size(UnitDataPrefixes) == static_cast<std::size_t>(UnitData_t::Count));
+
 } // namespace
+
+std::wstring GetUnitDataMutexName(UnitData_t kind, std::uint32_t unitId)
+{
+    return UnitDataPrefixes[static_cast<std::size_t>(kind)] + std::to_wstring(unitId);
+}
 
 NamedMutex_t::NamedMutex_t(std::wstring name) : name_(std::move(name)) {}
 

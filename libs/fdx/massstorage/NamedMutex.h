@@ -4,6 +4,7 @@
 // files at the same time. It is an advisory lock on a file of its own in the user's data folder. Within one
 // thread it may be taken again while held; another thread of the same process waits as another process does.
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,6 +37,13 @@ private:
     std::thread::id owner_;
     int depth_ = 0;
 };
+
+/// The kinds of a unit's data that a lock each guards, however the unit is reached: a transfer over the link and
+/// one with the unit's files take the same lock, so that two programs never move one kind of a unit's data at once.
+enum class UnitData_t { Fitness, Workouts, Courses, UserProfile, ActivityGoals, Count };
+
+/// "VelmorCourseData3456789012": the name of the lock of a kind of data of the unit with the id.
+std::wstring GetUnitDataMutexName(UnitData_t kind, std::uint32_t unitId);
 
 /// Holds the lock for a scope.
 class NamedMutexLock_t {

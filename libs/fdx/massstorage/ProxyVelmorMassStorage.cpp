@@ -10,9 +10,6 @@ namespace fdx {
 
 namespace {
 
-constexpr const wchar_t* MutexPrefixes[] = {L"VelmorFitnessData", L"VelmorWorkoutData", L"VelmorCourseData",
-                                            L"VelmorUserProfileData", L"VelmorActivityGoalsData"};
-
 void Trace(std::string_view text)
 {
     win::DebugServer_t::Instance() << text;
@@ -34,7 +31,8 @@ decltype(auto) WithLock(NamedMutex_t& mutex, std::string_view name, const thr::C
 NamedMutex_t& ProxyVelmorMassStorage_t::GetMutex(Kind_t kind)
 {
     if (!mutexes_[kind])
-        mutexes_[kind] = std::make_unique<NamedMutex_t>(MutexPrefixes[kind] + std::to_wstring(GetUnitId()));
+        mutexes_[kind] =
+            std::make_unique<NamedMutex_t>(GetUnitDataMutexName(static_cast<UnitData_t>(kind), GetUnitId()));
     return *mutexes_[kind];
 }
 

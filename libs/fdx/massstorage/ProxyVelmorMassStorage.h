@@ -41,6 +41,7 @@ public:
     /// Removes the unit's goals file; a file that cannot be removed is left without a word.
     void EraseActivityGoals(const thr::CancelRequested_t& cancel);
 
+    /// In the order of UnitData_t.
     enum Kind_t { FitnessData, WorkoutData, CourseData, UserProfileData, ActivityGoalsData, KindCount };
     /// Made on first use.
     NamedMutex_t& GetMutex(Kind_t kind);

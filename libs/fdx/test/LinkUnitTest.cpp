@@ -3,6 +3,7 @@
 #include "fdb/activity/MultisportSession.h"
 #include "fdb/creator/DeviceSource.h"
 #include "fdb/history/History.h"
+#include "fdx/massstorage/NamedMutex.h"
 #include "fdx/search/FitnessFinders.h"
 #include "fdx/testing/LinkUnit.h"
 #include "ftx/link/Channel.h"
@@ -12,6 +13,11 @@
 #include "tui/MessageBox.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace fdx {
 namespace {
@@ -138,6 +144,53 @@ TEST(LinkFitnessUnit, ReceivesItsHistoryStampedWithTheUnitAndItsVersion)
     EXPECT_EQ(source->GetVersion().versionMinor, 60);
     EXPECT_EQ(history.GetRunLaps(*runs.begin()->GetStartTime()).size(), 2u);
     EXPECT_TRUE(runs.begin()->GetTrack().IsPresent());
+}
+
+bool AskedForRuns(const simunit::Unit_t& unit)
+{
+    const std::vector<simunit::Record_t> packets = unit.GetPackets();
+    return std::any_of(packets.begin(), packets.end(), [](const simunit::Record_t& packet) {
+        return packet.id == 10 && packet.data.size() >= 2 && (packet.data[0] | packet.data[1] << 8) == 450;
+    });
+}
+
+TEST(LinkFitnessUnit, WaitsForTheLockOfATransferWithTheUnitsFiles)
+{
+    testing::LinkUnit_t f{testing::FitnessUnitConfig()};
+    f.StoreRuns(1, 15);
+    zdx::Devices_t devices;
+    Silent_t silent;
+    UsbGpsFinder_t{}.Find(devices, silent);
+    ASSERT_EQ(devices.size(), 1u);
+    auto& unit = dynamic_cast<Gps_t&>(*devices.front());
+
+    // The name that the files' transfer of this unit takes.
+    NamedMutex_t files{L"VelmorFitnessData3456789012"};
+    thr::CancelRequestedFunctor_t never;
+    files.Lock(never);
+
+    thr::AbortSignaledFunctor_t cancel;
+    std::thread cancelling{[&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds{100});
+        cancel.RequestCancel();
+    }};
+    fdb::History_t history;
+    EXPECT_THROW(unit.ReceiveFitnessData(history, cancel, nullptr), glo::Terminate_t);
+    cancelling.join();
+    EXPECT_FALSE(AskedForRuns(f.unit)) << "a cancel while waiting asks nothing of the unit";
+
+    std::atomic<bool> done = false;
+    thr::AbortSignaledFunctor_t going;
+    std::thread receiving{[&] {
+        unit.ReceiveFitnessData(history, going, nullptr);
+        done = true;
+    }};
+    std::this_thread::sleep_for(std::chrono::milliseconds{300});
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(AskedForRuns(f.unit));
+    files.Unlock();
+    receiving.join();
+    EXPECT_EQ(history.RunsBySport().at(ftx::Sport_t::Running).size(), 1u);
 }
 
 TEST(LinkFitnessUnit, PulledOutFailsAsACommunicationError)
