@@ -87,6 +87,13 @@ std::wstring Channel_t::GetUnitName()
     return reply.name;
 }
 
+void Channel_t::SetUnitName(const std::wstring& name)
+{
+    UnitNamePacket_t packet;
+    packet.name = name;
+    link_.SendPacket(packet);
+}
+
 std::wstring Channel_t::GetDisplayName(std::wstring_view suffix)
 {
     if (protocols_.Contains(A601)) {

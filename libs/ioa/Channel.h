@@ -54,6 +54,8 @@ public:
     std::uint32_t GetDeviceDisconnectTimeout();
     /// The name the owner gave the unit.
     std::wstring GetUnitName();
+    /// Gives the unit a new name; the unit does not answer.
+    void SetUnitName(const std::wstring& name);
 
     /// The unit's own name when it has one (A601), else its description and, unless empty, " (suffix)".
     std::wstring GetDisplayName(std::wstring_view suffix);

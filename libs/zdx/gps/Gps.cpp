@@ -244,6 +244,11 @@ glo::Time_t Gps_t::GetTime()
     return glo::Time_t{time.year, time.month, time.day, time.hour, time.minute, time.second};
 }
 
+void Gps_t::SetDisplayName(const std::wstring& name)
+{
+    Ask([&](ioa::Channel_t& channel) { channel.SetUnitName(name); });
+}
+
 std::uint32_t Gps_t::GetDisconnectTimeout()
 {
     return Ask([](ioa::Channel_t& channel) { return channel.GetDeviceDisconnectTimeout(); });
@@ -400,7 +405,10 @@ zgb::Database_t& Gps_t::ReceiveUserDataToStore(glo::AutoPtr_t<zgb::Database_t>& 
 
 void Gps_t::SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds)
 {
-    if (!GetGpsXferDialogs().Run({.unit = this, .store = &store, .direction = 0, .kinds = kinds}))
+    GpsXferArgs_t args{.unit = this, .store = &store, .direction = 0, .kinds = kinds};
+    if (auto* serial = dynamic_cast<SerialGps_t*>(this))
+        args.baudRate = serial->GetChosenBaudRate();
+    if (!GetGpsXferDialogs().Run(args))
         throw IncompleteTransfer_t{};
 }
 
@@ -408,7 +416,10 @@ zgb::Database_t& Gps_t::ReceiveUserDataInDialog(const ItemKinds_t& kinds)
 {
     const zgb::WaypointPreferences_t& preferences = zgb::WaypointPreferences_t::Instance();
     received_.Reset(new zgb::Database_t{preferences.GetDefaultNamePrefix(), preferences.GetMaxNameLength()});
-    const bool done = GetGpsXferDialogs().Run({.unit = this, .store = received_.Get(), .direction = 1, .kinds = kinds});
+    GpsXferArgs_t args{.unit = this, .store = received_.Get(), .direction = 1, .kinds = kinds};
+    if (auto* serial = dynamic_cast<SerialGps_t*>(this))
+        args.baudRate = serial->GetChosenBaudRate();
+    const bool done = GetGpsXferDialogs().Run(args);
     received_->EndTransaction();
     if (!done)
         throw IncompleteTransfer_t{};

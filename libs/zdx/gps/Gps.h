@@ -149,6 +149,8 @@ public:
     std::uint32_t GetUnitId() override;
     /// The unit's clock.
     glo::Time_t GetTime() override;
+    /// Writes the name into the unit, which keeps it as its own.
+    void SetDisplayName(const std::wstring& name) override;
     /// How long the unit waits before it ends a silent link.
     std::uint32_t GetDisconnectTimeout();
     /// What the unit keeps for its first fix; a unit that does not answer gives 255, 255 and -1.

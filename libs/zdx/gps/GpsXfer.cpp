@@ -9,6 +9,7 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Numeric.h"
+#include "ioa/Protocols.h"
 #include "ioa/RegionInfo.h"
 #include "iog/Exception.h"
 #include "iog/store/Channel.h"
@@ -18,6 +19,7 @@
 #include "thr/CancelRequested.h"
 #include "tui/Proxies.h"
 #include "win/SmartTempFile.h"
+#include "win/StopWatch.h"
 #include "win/StructuredException.h"
 #include "zdx/Strings.h"
 #include "zdx/gps/Gps.h"
@@ -29,6 +31,7 @@
 #include "zgb/Database.h"
 
 #include <array>
+#include <chrono>
 #include <ios>
 #include <new>
 #include <optional>
@@ -42,6 +45,13 @@ namespace {
 
 constexpr iol::Timeout_t SendTimeout = 15000;
 constexpr std::uint16_t TurnOffCommand = 8;
+
+// Going back to the starting rate after a map upload: the unit needs a moment at the new rate, then it is asked
+// every little while until it answers, for so long at most.
+constexpr std::chrono::milliseconds RestoreSettle{800};
+constexpr std::chrono::milliseconds LineTestPause{200};
+constexpr iol::Timeout_t LineTestTimeout = 200;
+constexpr std::uint32_t RestoreLimitMs = 10000;
 
 GpsXferDialogsIntf_t*& Dialogs()
 {
@@ -271,7 +281,16 @@ private:
         if (!stream)
             throw glo::Exception_t{L""};
         const auto size = glo::NumericCast<std::uint32_t>(fil::File_t{image.GetPath()}.GetSize());
-        channel.SendRegion(static_cast<std::int16_t>(info.region), size, stream, progress);
+        const auto upload = [&] { channel.SendRegion(static_cast<std::int16_t>(info.region), size, stream, progress); };
+        auto* serial = dynamic_cast<ios::SerialLink_t*>(&channel.GetLink());
+        if (!serial) {
+            upload();
+            return;
+        }
+        glo::Assert(args_.baudRate.has_value());
+        SendAtMapUploadRate(
+            *serial, channel.GetProtocols(), *args_.baudRate, cancel,
+            [&](const std::wstring& text) { dialog_.SetControlText(tui::controls::Status, text); }, upload);
     }
 
     /// The stages of a map image as phases of the transfer.
@@ -327,6 +346,47 @@ private:
 };
 
 } // namespace
+
+void SendAtMapUploadRate(ios::SerialLink_t& link, const ioa::Protocols_t& protocols, std::uint32_t rate,
+                         const thr::CancelRequested_t& cancel, const std::function<void(const std::wstring&)>& status,
+                         const std::function<void()>& upload)
+{
+    const auto showRate = [&] {
+        status(win::ResourceString_t{strings::SerialBaudRate}.Format(std::to_wstring(link.GetPortBaudRate())));
+    };
+    if (protocols.SupportsProtocol({'A', 1}) && link.GetPortBaudRate() != rate) {
+        status(win::ResourceString_t{strings::NegotiatingBaudRate}.GetText());
+        link.SetBaudRate(rate);
+        showRate();
+    }
+    const auto restore = [&] {
+        if (link.GetPortBaudRate() != ios::SerialLink_t::StartRate) {
+            link.SetPortBaudRate(ios::SerialLink_t::StartRate);
+            showRate();
+        }
+        thr::Delay(RestoreSettle, cancel);
+        const win::StopWatch_t watch;
+        for (;;) {
+            thr::Delay(LineTestPause, cancel);
+            try {
+                link.SendTestCommand(LineTestTimeout);
+                return;
+            } catch (const glo::Terminate_t&) {
+                throw;
+            } catch (const glo::CommunicationsError_t&) {
+                if (watch.GetElapsed() > RestoreLimitMs)
+                    throw;
+            }
+        }
+    };
+    try {
+        upload();
+    } catch (const glo::ExitThread_t&) {
+        restore();
+        throw;
+    }
+    restore();
+}
 
 void RunGpsTransfer(const GpsXferArgs_t& args, const dio::UIAccessPoint_t& window, const win::Event_t& stop)
 {

@@ -9,8 +9,20 @@
 #include "thr/Event.h"
 #include "zdx/Device.h"
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
+namespace ioa {
+class Protocols_t;
+}
+namespace ios {
+class SerialLink_t;
+}
+namespace thr {
+class CancelRequested_t;
+}
 namespace zgb {
 class Database_t;
 }
@@ -26,7 +38,17 @@ struct GpsXferArgs_t {
     /// 0 sends to the unit, 1 receives.
     int direction = 0;
     ItemKinds_t kinds;
+    /// A unit on a serial port: the rate chosen for map uploads.
+    std::optional<std::uint32_t> baudRate;
 };
+
+/// Uploads a map image over a serial line at the rate chosen for it: a unit that can change its rate (A001) is
+/// asked for it first, and afterwards, also when the upload ends quietly, the line goes back to 9600 and waits
+/// until the unit answers there again (10 s at most). `status` tells the dialog's status line what happens. Waits
+/// end with glo::Terminate_t on a cancel.
+void SendAtMapUploadRate(ios::SerialLink_t& link, const ioa::Protocols_t& protocols, std::uint32_t rate,
+                         const thr::CancelRequested_t& cancel, const std::function<void(const std::wstring&)>& status,
+                         const std::function<void()>& upload);
 
 /// The whole transfer, on the dialog's worker thread. Kinds that the unit cannot move are named in one message
 /// first; with none left the dialog ends. A receive clears the store first and says so when nothing came. A

@@ -20,6 +20,7 @@ inline constexpr win::String_t PhaseTransferringPhotos{8448, L"Transferring geot
 inline constexpr win::String_t BaudRateLabel{5854, L"Baud Rate:"};
 inline constexpr win::String_t LowerBaudRate{5855, L"If errors occur, use a lower baud rate."};
 inline constexpr win::String_t SerialBaudRate{5740, L"Serial port baud rate is %1$@"};
+inline constexpr win::String_t NegotiatingBaudRate{5745, L"Negotiating baud rate..."};
 inline constexpr win::String_t TooManyMaps{5780, L"The map set contains %1$@ too many items to fit in the GPS."};
 inline constexpr win::String_t NoMapTransfer{5743, L"Your GPS does not support map transfer."};
 inline constexpr win::String_t NoMapMemory{

@@ -2,15 +2,19 @@
 
 #include "glo/Exception.h"
 #include "ioa/Exception.h"
+#include "ios/SerialLink.h"
 #include "iou/testing/SocketBus.h"
 #include "simunit/Unit.h"
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
 #include "zdx/gps/Capabilities.h"
 #include "zdx/gps/GpsFinders.h"
+#include "zdx/gps/GpsXfer.h"
 #include "zgb/Database.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zdx {
 namespace {
@@ -161,6 +165,21 @@ TEST(GpsUnit, ReadsItsClockAndTakesMapsWhenItsMemorySaysNoState)
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST(GpsUnit, WritesTheNameTheOwnerGivesIt)
+{
+    PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 601}}}};
+    const DevicePtr_t device = f.Find();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(device->HasCapability(CapSetDisplayName));
+    device->SetDisplayName(L"Ann's Trail");
+    // A request that waits for its reply: the unit has taken the name by then.
+    EXPECT_EQ(device->GetUnitId(), f.unit.GetConfig().unitId);
+    const std::vector<simunit::Record_t> packets = f.unit.GetPackets();
+    const auto name = std::find_if(packets.begin(), packets.end(), [](const auto& packet) { return packet.id == 525; });
+    ASSERT_NE(name, packets.end());
+    EXPECT_EQ(name->data, std::vector<std::uint8_t>(Bytes_t{}.Text("Ann's Trail")));
+}
+
 TEST(GpsUnit, PulledOutTellsTheUserAndEndsQuietly)
 {
     PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
@@ -198,6 +217,51 @@ TEST(SerialGpsFinder, FindsTheUnitThatAnswersAndNotTheSilentPort)
     EXPECT_EQ(found.GetPortName(), std::wstring(path.begin(), path.end()));
     EXPECT_EQ(found.GetCapabilities(), (std::set<int>{2, 6, 26}));
     EXPECT_TRUE(messages.shown.empty());
+}
+
+std::size_t CountPackets(const simunit::Unit_t& unit, std::uint16_t id, const std::vector<std::uint8_t>& data)
+{
+    const std::vector<simunit::Record_t> packets = unit.GetPackets();
+    return static_cast<std::size_t>(std::count(packets.begin(), packets.end(), simunit::Record_t{id, data}));
+}
+
+TEST(SerialMapUpload, RunsAtTheChosenRateAndGoesBackToTheStartingOneAfterwards)
+{
+    simunit::Unit_t unit{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 1}, {'A', 10}}}};
+    const std::string path = unit.ServeSerial();
+    thr::AbortSignaledFunctor_t cancel;
+    ios::SerialLink_t link{cancel, std::wstring(path.begin(), path.end())};
+    std::vector<std::wstring> status;
+    const auto show = [&](const std::wstring& text) { status.push_back(text); };
+    std::uint32_t uploadRate = 0;
+    SendAtMapUploadRate(link, Parse({"L1", "A1", "A10"}), 57600, cancel, show,
+                        [&] { uploadRate = link.GetPortBaudRate(); });
+    EXPECT_EQ(uploadRate, 57600u);
+    EXPECT_EQ(link.GetPortBaudRate(), 9600u);
+    EXPECT_EQ(status, (std::vector<std::wstring>{L"Negotiating baud rate...", L"Serial port baud rate is 57600",
+                                                 L"Serial port baud rate is 9600"}));
+    const std::vector<std::uint8_t> rateRequest = Bytes_t{}.U32(57600);
+    const std::vector<std::uint8_t> lineTest = Bytes_t{}.U16(58);
+    EXPECT_EQ(CountPackets(unit, 48, rateRequest), 1u);
+    const std::size_t tests = CountPackets(unit, 10, lineTest);
+    EXPECT_GE(tests, 1u) << "the unit answers at the starting rate again";
+
+    // An upload that ends quietly goes back as well; a unit that cannot change its rate is never asked.
+    status.clear();
+    EXPECT_THROW(SendAtMapUploadRate(link, Parse({"L1", "A10"}), 57600, cancel, show,
+                                     [&] {
+                                         uploadRate = link.GetPortBaudRate();
+                                         throw glo::ExitThread_t{};
+                                     }),
+                 glo::ExitThread_t);
+    EXPECT_EQ(uploadRate, 9600u);
+    EXPECT_TRUE(status.empty());
+    EXPECT_EQ(CountPackets(unit, 48, rateRequest), 1u);
+    EXPECT_GT(CountPackets(unit, 10, lineTest), tests);
+
+    // A cancel ends the wait for the unit.
+    cancel.RequestCancel();
+    EXPECT_THROW(SendAtMapUploadRate(link, Parse({"L1", "A10"}), 57600, cancel, show, [] {}), glo::Terminate_t);
 }
 
 } // namespace
