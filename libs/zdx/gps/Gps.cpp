@@ -14,10 +14,12 @@
 #include "iou/UsbLink.h"
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
+#include "win/SmartTempFile.h"
 #include "win/VersionInfo.h"
 #include "zdx/Exception.h"
 #include "zdx/Strings.h"
 #include "zdx/gps/GpsXfer.h"
+#include "zdx/gps/MapSet.h"
 #include "zdx/gps/ProgressAdapter.h"
 #include "zdx/gps/Strings.h"
 #include "zdx/userdata/Strings.h"
@@ -180,6 +182,23 @@ bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::Message
     throw glo::OutOfRange_t{};
 }
 
+bool ReceiveMaps(iog::Channel_t& channel, zgb::Database_t& store, GpsProgress_t& progress,
+                 tui::MessageBoxIntf_t& messageBox)
+{
+    ioa::ZmapRgnInfo_t info;
+    channel.GetRegionInfo(info);
+    if (!CheckMapRegion(info, true, messageBox))
+        return false;
+    const win::SmartTempFile_t mapSet{L"tmp"};
+    progress.SetPhase(ioa::Phase_t::UserData, 2);
+    channel.ReceiveProductList(mapSet.GetPath(), progress);
+    progress.Advance(1);
+    if (!ReadMapSetFile(mapSet.GetPath(), store))
+        throw glo::Exception_t{L""};
+    progress.Advance(1);
+    return true;
+}
+
 Gps_t::~Gps_t() = default;
 
 std::wstring Gps_t::GetProductDescription() const
@@ -285,11 +304,11 @@ void Gps_t::Transfer(const ItemKinds_t& selection, bool receiving, const thr::Ca
         const std::unique_ptr<iol::Link_t> link = CreateLink(*linkCancel);
         glo::Assert(link != nullptr);
         iog::Channel_t channel{*link};
-        // Maps move only through the unit's transfer dialog, and only to the unit; here they are named with what
-        // the unit cannot take.
+        // Maps go to the unit only through its transfer dialog; here a send names them with what the unit cannot
+        // take.
         ioa::Protocols_t protocols;
         for (const ioa::Protocol_t& entry : channel.GetProtocols().GetEntries())
-            if (!(entry.tag == 'A' && entry.number == 900))
+            if (receiving || !(entry.tag == 'A' && entry.number == 900))
                 protocols.Append(entry);
         const ItemKinds_t kinds = SelectTransferKinds(selection, messageBox, receiving, protocols);
         if (kinds.empty())
@@ -346,6 +365,9 @@ void Gps_t::ReceiveUserDataInto(zgb::Database_t& store, const ItemKinds_t& kinds
             receive();
             before = true;
         };
+        // Maps that the unit's memory refuses are passed over after their message; the next kind still pauses.
+        if (chosen.contains(0))
+            step([&] { ReceiveMaps(channel, store, progress, messageBox); });
         if (chosen.contains(1))
             step([&] { channel.ReceiveWaypoints(store, progress); });
         if (chosen.contains(3))

@@ -127,6 +127,11 @@ ItemKinds_t SelectTransferKinds(const ItemKinds_t& selection, tui::MessageBoxInt
 /// erase the unit's own maps asks first. Ready, which older units say by sending no state, goes on.
 bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::MessageBoxIntf_t& messageBox);
 
+/// The unit's maps into the store, read from the map-set file that it sends: false, after a message, when the state
+/// of its map memory says that they cannot move. Raises glo::Exception_t for a map-set file that cannot be opened.
+bool ReceiveMaps(iog::Channel_t& channel, zgb::Database_t& store, GpsProgress_t& progress,
+                 tui::MessageBoxIntf_t& messageBox);
+
 class Gps_t : public Device_t {
 public:
     ~Gps_t() override;

@@ -161,13 +161,7 @@ private:
             iog::Channel_t channel{*link};
             if (const auto* serial = dynamic_cast<const ios::SerialLink_t*>(link.get()))
                 ShowBaudRate(*serial);
-            // The unit's maps cannot be received: there is no way here to fetch its map-set file over the link.
-            // A receive names them with what the unit cannot give.
-            ioa::Protocols_t protocols;
-            for (const ioa::Protocol_t& entry : channel.GetProtocols().GetEntries())
-                if (!receiving || !(entry.tag == 'A' && entry.number == 900))
-                    protocols.Append(entry);
-            const ItemKinds_t kinds = SelectTransferKinds(args_.kinds, messages_, receiving, protocols);
+            const ItemKinds_t kinds = SelectTransferKinds(args_.kinds, messages_, receiving, channel.GetProtocols());
             if (kinds.empty()) {
                 End();
                 return;
@@ -200,6 +194,9 @@ private:
             receive();
             before = true;
         };
+        if (kinds.contains(0) && !ReceiveMaps(channel, store, progress, messages_))
+            throw glo::ExitThread_t{};
+        before = kinds.contains(0);
         if (kinds.contains(1))
             step([&] { channel.ReceiveWaypoints(store, progress); });
         if (kinds.contains(3))

@@ -180,6 +180,45 @@ TEST(GpsUnit, WritesTheNameTheOwnerGivesIt)
     EXPECT_EQ(name->data, std::vector<std::uint8_t>(Bytes_t{}.Text("Ann's Trail")));
 }
 
+TEST(GpsUnit, ReceivesItsMapsUnlessItsMapMemorySaysNoAndGoesOnWithTheWaypoints)
+{
+    Bytes_t payload;
+    payload.U32(1234).U32(1).Text("Region").Text("North").Text("2026").U32(7).U32(0);
+    Bytes_t piece;
+    piece.U8(0).U8('L').U16(static_cast<std::uint16_t>(payload.bytes.size())).Raw(payload);
+    const struct {
+        std::vector<std::uint8_t> region;
+        std::size_t maps;
+        const wchar_t* message;
+    } cases[] = {
+        {Bytes_t{}.U16(1).U16(10).U32(1 << 20), 1, nullptr},
+        {Bytes_t{}.U16(1).U16(10).U32(1 << 20).U8(3), 0, L"The required memory for storing maps is missing"},
+    };
+    for (const auto& [region, maps, message] : cases) {
+        PluggedUnit_t f{
+            {.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 900}, {'A', 100}, {'D', 108}}}};
+        f.unit.Reply(63, {{95, region}});
+        f.unit.Answer(89, {{91, Bytes_t{}.U32(1)}, {90, piece}});
+        f.unit.Store(7, {{35, D108("HUT")}});
+        const DevicePtr_t device = f.Find();
+        ASSERT_TRUE(device);
+        zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+        Messages_t messages;
+        thr::AbortSignaledFunctor_t cancel;
+        GpsProgress_t progress;
+        dynamic_cast<Gps_t&>(*device).ReceiveUserDataInto(store, {0, 1}, cancel, progress, messages);
+        EXPECT_EQ(store.GetMaps().size(), maps);
+        EXPECT_EQ(store.GetWaypoints().size(), 1u);
+        if (message) {
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_TRUE(messages.shown[0].starts_with(message)) << messages.shown[0];
+        } else {
+            EXPECT_TRUE(messages.shown.empty());
+            EXPECT_EQ(store.GetMaps().begin()->GetName().GetText(), L"North");
+        }
+    }
+}
+
 TEST(GpsUnit, PulledOutTellsTheUserAndEndsQuietly)
 {
     PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};

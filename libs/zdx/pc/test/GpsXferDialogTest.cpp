@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QProgressBar>
 
@@ -105,6 +107,37 @@ TEST(GpsXferDialog, ReceivesWhatTheUnitHasAfterNamingWhatItLacksAndTurnsItOffOnc
     EXPECT_EQ(store.GetWaypoints().size(), 1u);
     EXPECT_EQ(f.TurnOffs(), 1u) << "at the end, and not again on OK";
     EXPECT_TRUE(DeviceSettings_t::Instance().turnOff.Get());
+}
+
+/// A map-set file of one map, "North", as the unit sends it in one piece of its file transfer.
+std::vector<Record_t> MapSetTransfer()
+{
+    Bytes_t payload;
+    payload.U32(1234).U32(1).Text("Region").Text("North").Text("2026").U32(7).U32(0);
+    Bytes_t piece;
+    piece.U8(0).U8('L').U16(static_cast<std::uint16_t>(payload.bytes.size())).Raw(payload);
+    return {{91, Bytes_t{}.U32(1)}, {90, piece}};
+}
+
+TEST(GpsXferDialog, ReceivesTheUnitsMapsFromItsMapSetFileAndThenItsWaypoints)
+{
+    Unit_t f{1, {{'L', 1}, {'A', 10}, {'A', 900}, {'A', 100}, {'D', 108}}};
+    f.unit.Reply(63, {{95, Bytes_t{}.U16(1).U16(10).U32(1 << 20)}});
+    f.unit.Answer(89, MapSetTransfer());
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK"; });
+        Click(dialog, "cancel");
+    });
+    const zgb::Database_t& store = f.Gps().ReceiveUserDataInDialog({0, 1});
+    EXPECT_TRUE(script.GetMessages().empty());
+    ASSERT_EQ(store.GetMaps().size(), 1u);
+    EXPECT_EQ(store.GetMaps().begin()->GetName().GetText(), L"North");
+    EXPECT_EQ(store.GetWaypoints().size(), 1u);
+    const std::vector<Record_t> packets = f.unit.GetPackets();
+    const auto request = std::find_if(packets.begin(), packets.end(), [](const Record_t& p) { return p.id == 89; });
+    ASSERT_NE(request, packets.end());
+    EXPECT_EQ(request->data, (Bytes_t{}.U16(0).U16(0).U16(10).Text("OSTRELPK.OPK").bytes));
 }
 
 TEST(GpsXferDialog, ASelectionThatTheUnitCannotMoveEndsAfterTheMessage)
