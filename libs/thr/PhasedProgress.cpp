@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace thr {
@@ -13,7 +14,17 @@ std::wstring DescribeRemainingTime(std::chrono::milliseconds elapsed, double per
     constexpr double LongestEstimate = std::numeric_limits<std::uint32_t>::max();
     const auto spent = static_cast<double>(elapsed.count());
     const double remaining = percent > 0 ? std::min(spent / (percent / 100) - spent, LongestEstimate) : 0;
-    return glo::TimeSpan_t{std::floor(remaining / 1000)}.Describe();
+    const auto seconds = static_cast<std::uint64_t>(std::floor(remaining / 1000));
+    if (seconds < 60)
+        return glo::TimeSpan_t{static_cast<double>(seconds)}.Describe();
+    // An estimate rather overstates: a minute that has begun counts one more, and the 59th minute makes the hour.
+    std::uint64_t hours = seconds / 3600;
+    std::uint64_t minutes = seconds / 60 % 60;
+    if (minutes != 0 && ++minutes == 60) {
+        ++hours;
+        minutes = 0;
+    }
+    return glo::TimeSpan_t{static_cast<double>(hours * 3600 + minutes * 60)}.Describe();
 }
 
 } // namespace thr

@@ -42,8 +42,21 @@ TEST(Progress, NewPhaseStartsFromZeroAndSignalsOnce)
 
 TEST(Progress, RemainingTimeFollowsThePaceSoFar)
 {
-    EXPECT_EQ(DescribeRemainingTime(60s, 25), glo::TimeSpan_t{180}.Describe());
-    EXPECT_EQ(DescribeRemainingTime(60s, 0), glo::TimeSpan_t{0}.Describe());
+    EXPECT_EQ(DescribeRemainingTime(60s, 25), L"4 minute(s)") << "180 s, and one more for a minute begun";
+    EXPECT_EQ(DescribeRemainingTime(60s, 0), L"0 second(s)");
+    const struct {
+        std::chrono::milliseconds remaining;
+        const wchar_t* text;
+    } cases[] = {
+        {59s, L"59 second(s)"},
+        {60s, L"2 minute(s)"},
+        {150s, L"3 minute(s)"},
+        {3540s, L"1 hour(s), 0 minute(s)"},
+        {3600s, L"1 hour(s), 0 minute(s)"},
+        {3660s, L"1 hour(s), 2 minute(s)"},
+    };
+    for (const auto& [remaining, text] : cases)
+        EXPECT_EQ(DescribeRemainingTime(remaining, 50), text) << remaining.count();
 }
 
 TEST(Progress, ReportsOfAWorkerReachTheShowingThread)
