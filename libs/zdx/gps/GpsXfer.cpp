@@ -59,6 +59,22 @@ GpsXferDialogsIntf_t*& Dialogs()
     return dialogs;
 }
 
+/// Keeps the time-out that the link of a channel has, and gives it back at the end of the scope.
+class LinkTimeoutScope_t {
+public:
+    explicit LinkTimeoutScope_t(const ioa::Channel_t& channel)
+        : channel_{channel}, saved_{channel.GetLink().defaultTimeout}
+    {
+    }
+    ~LinkTimeoutScope_t() { channel_.GetLink().defaultTimeout = saved_; }
+    LinkTimeoutScope_t(const LinkTimeoutScope_t&) = delete;
+    LinkTimeoutScope_t& operator=(const LinkTimeoutScope_t&) = delete;
+
+private:
+    const ioa::Channel_t& channel_;
+    iol::Timeout_t saved_;
+};
+
 /// One run of the worker, over the dialog's proxies.
 class GpsXferThread_t {
 public:
@@ -227,11 +243,7 @@ private:
               GpsProgress_t& progress, const thr::CancelRequested_t& cancel)
     {
         dialog_.SetTitle(win::ResourceString_t{userdata::strings::SendingTo}.Format(product.descriptions.front()));
-        struct Timeout_t {
-            iol::Link_t& link;
-            iol::Timeout_t before = link.defaultTimeout;
-            ~Timeout_t() { link.defaultTimeout = before; }
-        } const timeout{link};
+        const LinkTimeoutScope_t timeout{channel};
         link.defaultTimeout = SendTimeout;
         zgb::Database_t& store = *args_.store;
         bool before = false;
