@@ -38,9 +38,9 @@ def loop(rng, length_m, points):
     return result
 
 
-def track(rng, start, seconds, length_m, sport, step=5, offset_m=0.0):
+def track(rng, start, seconds, length_m, sport, step=5, offset_m=0.0, positions=None):
     points = seconds // step + 1
-    positions = loop(rng, length_m, points)
+    positions = positions or loop(rng, length_m, points)
     base_hr = 138 if sport == "Running" else 128
     rows = []
     for i, (lat, lon) in enumerate(positions):
@@ -111,8 +111,9 @@ def course(rng, name, km, points):
     start = datetime.datetime(2026, 5, 2, 8, 0, tzinfo=UTC)
     seconds = int(km * 1000 / 4.2)
     length = km * 1000
-    text = track(rng, start, seconds, length, "Biking", step=10)
+    # The course points lie on the course's own track.
     positions = loop(random.Random(name), length, seconds // 10 + 1)
+    text = track(rng, start, seconds, length, "Biking", step=10, positions=positions)
     marks = []
     for fraction, label, kind in points:
         index = int(fraction * (len(positions) - 1))
