@@ -159,6 +159,8 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
             return 0;
         Assert(!streetStarts_.empty());
     }
+    // The field is a number of at most 4 bytes, whatever width the input's flags give it.
+    Assert(u <= 4);
     if (kept.empty())
         return 0;
 
