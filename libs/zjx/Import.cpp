@@ -107,7 +107,7 @@ glo::Optional_t<zgb::ZjxOverlayDataId_t> LoadFileIntoDatabase(const std::wstring
         database.InsertZjxOverlay(key, overlay);
         database.EndTransaction();
         result = key;
-    } catch (const std::exception&) {
+    } catch (...) {
         // A file that cannot be imported is passed over; the caller goes on with the next one.
     }
     return result;

@@ -1,4 +1,4 @@
-// The KML overlays of a mass-storage unit: its custom maps, KMZ packages of ground overlays.
+// The overlays of a mass-storage unit: its custom maps, KMZ packages of ground overlays, and its raster-tile files.
 
 #include "kml/overlay/Overlays.h"
 #include "fil/File.h"
@@ -14,6 +14,7 @@
 #include "zdx/userdata/Overlays.h"
 #include "zdx/userdata/Strings.h"
 #include "zgb/Database.h"
+#include "zjx/Import.h"
 
 namespace zdx {
 
@@ -22,6 +23,24 @@ namespace {
 constexpr int TransferPhase = static_cast<int>(ioa::Phase_t::UserData);
 constexpr int FinishedPhase = static_cast<int>(ioa::Phase_t::Finished);
 constexpr wchar_t KmlNamespace[] = L"http://www.opengis.net/kml/2.2";
+constexpr wchar_t ZjxIdentifier[] = L"ZJX";
+
+/// Copies a prepared overlay file to its place on the unit; tells the user and ends the thread when it does not fit.
+void SendOverlayFile(MSTORTransferIntf_t& transfer, const std::wstring& file, const std::wstring& destination,
+                     const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
+                     tui::MessageBoxIntf_t& messageBox)
+{
+    fil::File_t source{file};
+    const glo::Optional_t<std::uint64_t> room = transfer.GetAvailableSpace(transfer.GetRelativePath(destination));
+    if (room && *room < source.GetSize()) {
+        messageBox.Show(win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(transfer.GetLocationName()),
+                        win::Buttons_t::Ok, win::Icon_t::Warning);
+        throw glo::ExitThread_t{};
+    }
+    transfer.CreateFolders(transfer.GetRelativePath(destination));
+    progress.SetPhase(TransferPhase, source.GetSize());
+    transfer.WriteFile(source, destination, progress, cancel);
+}
 
 } // namespace
 
@@ -55,18 +74,7 @@ void VelmorMassStorage_t::SendCustomMaps(zgb::Database_t& store, const thr::Canc
             const win::SmartTempFile_t package{L"kmz"};
             if (!WriteKmzPackage(store, overlay, package.GetPath()))
                 continue;
-            fil::File_t source{package.GetPath()};
-            const glo::Optional_t<std::uint64_t> room =
-                transfer_->GetAvailableSpace(transfer_->GetRelativePath(destination));
-            if (room && *room < source.GetSize()) {
-                messageBox.Show(
-                    win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(transfer_->GetLocationName()),
-                    win::Buttons_t::Ok, win::Icon_t::Warning);
-                throw glo::ExitThread_t{};
-            }
-            transfer_->CreateFolders(transfer_->GetRelativePath(destination));
-            progress.SetPhase(TransferPhase, source.GetSize());
-            transfer_->WriteFile(source, destination, progress, cancel);
+            SendOverlayFile(*transfer_, package.GetPath(), destination, cancel, progress, messageBox);
         } catch (const glo::Terminate_t&) {
             throw;
         } catch (const MSTORException_t&) {
@@ -74,6 +82,50 @@ void VelmorMassStorage_t::SendCustomMaps(zgb::Database_t& store, const thr::Canc
         } catch (...) {
             // The user was told of a want of room already; every failure ends the send alike.
             throw MSTORException_t{L"Custom map not sent: " + key.GetName().GetText()};
+        }
+    }
+    progress.SetPhase(FinishedPhase, 0);
+}
+
+void VelmorMassStorage_t::ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+                                             const thr::CancelRequested_t&)
+{
+    const std::wstring path =
+        GetDevicePath(names::Hovrin, ZjxIdentifier, std::wstring{DefaultFolder}, L"Overlay", FromUnit);
+    const win::SplitPath_t split{path};
+    ReceiveZjxFiles(store, progress, *transfer_, path.empty() ? L"" : split.GetDrive() + split.GetDirectory(),
+                    GetZjxOverlayFolder());
+}
+
+void VelmorMassStorage_t::ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+                                               const std::wstring& path)
+{
+    ImportZjxFile(store, progress, path, GetZjxOverlayFolder());
+}
+
+void VelmorMassStorage_t::SendZjxOverlays(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                                          thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+{
+    for (const auto& [key, overlay] : store.GetZjxOverlays()) {
+        try {
+            progress.SetPhase(TransferPhase, OverlayProgressTotal);
+            progress.SetCurrent(OverlayProgressStep);
+            const std::wstring name = MakeOverlayFileName(key.GetName().GetText());
+            const std::wstring destination =
+                GetDevicePath(names::Hovrin, ZjxIdentifier, std::wstring{DefaultFolder}, name, ToUnit);
+            if (destination.empty())
+                throw MSTORException_t{L"The unit names no place for raster overlays"};
+            const win::SmartTempFile_t file{L"kmz"};
+            if (!zjx::CopyOverlayFileForTransfer(overlay, file.GetPath()))
+                continue;
+            SendOverlayFile(*transfer_, file.GetPath(), destination, cancel, progress, messageBox);
+        } catch (const glo::Terminate_t&) {
+            throw;
+        } catch (const MSTORException_t&) {
+            throw;
+        } catch (...) {
+            // The user was told of a want of room already; every failure ends the send alike.
+            throw MSTORException_t{L"Raster overlay not sent: " + key.GetName().GetText()};
         }
     }
     progress.SetPhase(FinishedPhase, 0);

@@ -94,6 +94,16 @@ public:
     /// passed over. Any failure raises MSTORException_t.
     void SendCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+    /// Every raster-tile file of the unit's overlay folder; files that cannot be read are passed over, and a unit
+    /// that names no such folder gives none.
+    void ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+                            const thr::CancelRequested_t& cancel) override;
+    void ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+                              const std::wstring& path) override;
+    /// The stored file of each raster-tile overlay; one that keeps no file is passed over. Any failure raises
+    /// MSTORException_t.
+    void SendZjxOverlays(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
 
     // Photos.
 

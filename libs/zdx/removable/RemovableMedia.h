@@ -76,6 +76,15 @@ public:
     std::wstring GetKmlOverlayFolder() override;
     void SendCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+    /// Every raster-tile file of "Velmor/Hovrin"; files that cannot be read are passed over.
+    void ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+                            const thr::CancelRequested_t& cancel) override;
+    void ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+                              const std::wstring& path) override;
+    /// The stored file of each raster-tile overlay as "Velmor/Hovrin/<name>.zjx"; one that keeps no file is passed
+    /// over. Raises RemovableMediaDeviceError_t.
+    void SendZjxOverlays(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
     /// The photos of photo waypoints that the card lacks or has older. Raises RemovableMediaDeviceError_t when one
     /// does not fit.
     void SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
@@ -88,6 +97,10 @@ public:
 
 private:
     void RunTransferDialog(int direction, const ItemKinds_t& kinds, zgb::Database_t& store);
+
+    /// Copies a prepared file to the device path; shows 5747 and ends the thread when it does not fit.
+    void SendFile(const std::wstring& file, const std::wstring& devicePath, const thr::CancelRequested_t& cancel,
+                  thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
 
     std::wstring description_;
     glo::AutoPtr_t<MSTORTransferIntf_t> card_;

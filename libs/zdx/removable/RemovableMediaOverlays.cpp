@@ -1,4 +1,5 @@
-// The custom maps and photos of a memory card, in "Velmor/CustomMaps" and "Velmor/JPEG".
+// The custom maps, raster overlays and photos of a memory card, in "Velmor/CustomMaps", "Velmor/Hovrin" and
+// "Velmor/JPEG".
 
 #include "fil/File.h"
 #include "glo/Exception.h"
@@ -20,6 +21,7 @@
 #include "zdx/userdata/Strings.h"
 #include "zdx/userdata/UserDataFiles.h"
 #include "zgb/Database.h"
+#include "zjx/Import.h"
 
 #include <cerrno>
 
@@ -31,6 +33,7 @@ constexpr int TransferPhase = static_cast<int>(ioa::Phase_t::UserData);
 constexpr int FinishedPhase = static_cast<int>(ioa::Phase_t::Finished);
 constexpr wchar_t CustomMapsFolder[] = L"Velmor/CustomMaps/";
 constexpr wchar_t PhotosFolder[] = L"Velmor/JPEG/";
+constexpr wchar_t HovrinFolder[] = L"Velmor/Hovrin/";
 
 void LogBadKmz(const std::wstring& path, const glo::Exception_t& failure)
 {
@@ -104,15 +107,61 @@ void RemovableMedia_t::SendCustomMaps(zgb::Database_t& store, const thr::CancelR
             const win::SmartTempFile_t package{L"kmz"};
             if (!WriteKmzPackage(store, overlay, package.GetPath()))
                 continue;
-            fil::File_t source{package.GetPath()};
-            if (!HasRoomFor(GetSpaceForFile(*card_, devicePath), source.GetSize())) {
-                messageBox.Show(win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(description_),
-                                win::Buttons_t::Ok, win::Icon_t::Warning);
-                throw glo::ExitThread_t{};
-            }
-            card_->CreateFolders(devicePath);
-            progress.SetPhase(TransferPhase, source.GetSize());
-            CopyToRemovableMedia(source, *card_, devicePath, progress, cancel);
+            SendFile(package.GetPath(), devicePath, cancel, progress, messageBox);
+        } catch (const glo::Terminate_t&) {
+            throw;
+        } catch (const RemovableMediaDeviceError_t&) {
+            throw;
+        } catch (const win::Error_t& failure) {
+            throw RemovableMediaDeviceError_t{failure};
+        } catch (const glo::Exception_t&) {
+            throw RemovableMediaDeviceError_t{EIO};
+        }
+    }
+    progress.SetPhase(FinishedPhase, 0);
+}
+
+void RemovableMedia_t::SendFile(const std::wstring& file, const std::wstring& devicePath,
+                                const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
+                                tui::MessageBoxIntf_t& messageBox)
+{
+    fil::File_t source{file};
+    if (!HasRoomFor(GetSpaceForFile(*card_, devicePath), source.GetSize())) {
+        messageBox.Show(win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(description_),
+                        win::Buttons_t::Ok, win::Icon_t::Warning);
+        throw glo::ExitThread_t{};
+    }
+    card_->CreateFolders(devicePath);
+    progress.SetPhase(TransferPhase, source.GetSize());
+    CopyToRemovableMedia(source, *card_, devicePath, progress, cancel);
+}
+
+void RemovableMedia_t::ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+                                          const thr::CancelRequested_t&)
+{
+    ReceiveZjxFiles(store, progress, *card_, card_->GetFullPath(HovrinFolder), GetZjxOverlayFolder());
+}
+
+void RemovableMedia_t::ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+                                            const std::wstring& path)
+{
+    ImportZjxFile(store, progress, path, GetZjxOverlayFolder());
+}
+
+void RemovableMedia_t::SendZjxOverlays(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                                       thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+{
+    for (const auto& [key, overlay] : store.GetZjxOverlays()) {
+        try {
+            progress.SetPhase(TransferPhase, OverlayProgressTotal);
+            progress.SetCurrent(OverlayProgressStep);
+            const std::wstring devicePath =
+                std::wstring{HovrinFolder} + MakeOverlayFileName(key.GetName().GetText()) + L".zjx";
+            const win::SmartTempFile_t file{L"zjx"};
+            // An overlay that keeps no file would write an empty one over the card's copy.
+            if (!zjx::CopyOverlayFileForTransfer(overlay, file.GetPath()))
+                continue;
+            SendFile(file.GetPath(), devicePath, cancel, progress, messageBox);
         } catch (const glo::Terminate_t&) {
             throw;
         } catch (const RemovableMediaDeviceError_t&) {

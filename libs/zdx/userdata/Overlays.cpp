@@ -1,10 +1,16 @@
 #include "zdx/userdata/Overlays.h"
 
+#include "ioa/Phase.h"
 #include "kml/overlay/Overlays.h"
+#include "thr/PhasedProgress.h"
 #include "win/FileSystem.h"
 #include "win/Folders.h"
+#include "win/FoundFile.h"
 #include "win/Path.h"
+#include "zdx/Transfer.h"
+#include "zdx/userdata/UserDataFiles.h"
 #include "zgb/Database.h"
+#include "zjx/Import.h"
 
 namespace zdx {
 
@@ -52,6 +58,33 @@ bool WriteKmzPackage(const zgb::Database_t& store, const zgb::KmlOverlayData_t& 
         return false;
     kml::SaveKmz(groundOverlays, path);
     return true;
+}
+
+void ReceiveZjxFiles(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress, const MSTORTransferIntf_t& unit,
+                     const std::wstring& folder, const std::wstring& localFolder)
+{
+    progress.SetPhase(static_cast<int>(ioa::Phase_t::UserData), OverlayProgressTotal);
+    if (!folder.empty()) {
+        for (win::FoundFile_t found{folder + L"*.zjx"}; found.IsFound(); found.FindNext()) {
+            const std::wstring path = found.IsDirectory() ? L"" : ConfineToUnit(unit, found.GetPath());
+            if (path.empty())
+                continue;
+            zjx::LoadFileIntoDatabase(path, store, localFolder);
+            progress.SetCurrent((progress.GetCurrent() + OverlayProgressStep) % OverlayProgressTotal);
+        }
+    }
+    store.EndTransaction();
+    progress.SetPhase(static_cast<int>(ioa::Phase_t::Finished), 0);
+}
+
+void ImportZjxFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress, const std::wstring& path,
+                   const std::wstring& localFolder)
+{
+    progress.SetPhase(static_cast<int>(ioa::Phase_t::UserData), OverlayProgressTotal);
+    progress.SetCurrent(OverlayProgressStep);
+    zjx::LoadFileIntoDatabase(path, store, localFolder);
+    store.EndTransaction();
+    progress.SetPhase(static_cast<int>(ioa::Phase_t::Finished), 0);
 }
 
 } // namespace zdx

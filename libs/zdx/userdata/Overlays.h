@@ -6,12 +6,19 @@
 #include <cstdint>
 #include <string>
 
+namespace thr {
+template <class Phase>
+class PhasedProgress_t;
+} // namespace thr
+
 namespace zgb {
 class Database_t;
 class KmlOverlayData_t;
 } // namespace zgb
 
 namespace zdx {
+
+class MSTORTransferIntf_t;
 
 /// The progress of one overlay file: a phase of 100 that each file moves on by 20, so that it cycles 20, 40, 60,
 /// 80, 0.
@@ -31,5 +38,15 @@ std::wstring MakeOverlayFileName(const std::wstring& name);
 /// Packs the overlay's ground overlays into the file; false, and nothing written, for an overlay without any.
 /// Raises zgb::KeyNotFound_t for a ground overlay that the store lacks, and the zip layer's errors.
 bool WriteKmzPackage(const zgb::Database_t& store, const zgb::KmlOverlayData_t& overlay, const std::wstring& path);
+
+/// Imports every raster-tile file of a unit's folder (a full path with its final separator; empty for none), matched
+/// without regard to case and kept below the unit's root, keeping the copies in `localFolder`. Files that cannot be
+/// read are passed over. Moves the progress on by 20 a file and ends the store's transaction.
+void ReceiveZjxFiles(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress, const MSTORTransferIntf_t& unit,
+                     const std::wstring& folder, const std::wstring& localFolder);
+
+/// One raster-tile file into the store, in phases 13 and 16.
+void ImportZjxFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress, const std::wstring& path,
+                   const std::wstring& localFolder);
 
 } // namespace zdx

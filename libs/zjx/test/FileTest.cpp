@@ -2,7 +2,7 @@
 #include "glo/testing/Thrown.h"
 #include "support/Sandbox.h"
 #include "zjx/Exceptions.h"
-#include "zjx/test/ZjxFile.h"
+#include "zjx/testing/ZjxFile.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "win/FileSystem.h"
 #include "zgb/Database.h"
 #include "zgb/Folders.h"
-#include "zjx/test/ZjxFile.h"
+#include "zjx/testing/ZjxFile.h"
 
 #include <gtest/gtest.h>
 
