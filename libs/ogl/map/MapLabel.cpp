@@ -5,6 +5,8 @@
 #include "map/Symbols.h"
 #include "ogl/RenderContext.h"
 
+#include <tuple>
+
 namespace ogl {
 namespace {
 
@@ -50,13 +52,24 @@ bool operator<(const MapLabel_t& a, const MapLabel_t& b)
 {
     if (a.firstKey_ != b.firstKey_)
         return a.firstKey_ < b.firstKey_;
-    return a.secondKey_ < b.secondKey_;
+    if (a.secondKey_ != b.secondKey_)
+        return a.secondKey_ < b.secondKey_;
+    if (a.firstKey_ != 0)
+        return false;
+    const auto place = [](const MapLabel_t& label) {
+        return std::tuple{label.mapPosition_.GetLatitude(), label.mapPosition_.GetLongitude()};
+    };
+    if (place(a) != place(b))
+        return place(a) < place(b);
+    return a.text_ < b.text_;
 }
 
 void MapLabel_t::SetLabel(map::FeatureRecord_t& record, const LabelFontsIntf_t& fonts)
 {
     firstKey_ = static_cast<std::int32_t>(record.id);
     secondKey_ = record.priority;
+    mapPosition_ = record.position;
+    text_ = record.text;
     const std::int32_t kind = record.type;
     if (kind == HiddenKind)
         return;

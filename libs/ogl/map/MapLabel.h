@@ -3,10 +3,12 @@
 #include "gdi/DibSection.h"
 #include "gdi/intf/Geometry.h"
 #include "gdi/intf/LogFont.h"
+#include "geo/Position.h"
 #include "glo/AutoPtr.h"
 #include "ogl/Billboard.h"
 
 #include <cstdint>
+#include <string>
 
 namespace map {
 class FeatureRecord_t;
@@ -57,7 +59,8 @@ public:
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
 
-    /// By the first key, then the second, as signed numbers.
+    /// By the first key, then the second, as signed numbers. Records without an id (first key 0) name no feature, so
+    /// such labels are told apart by their map position and text as well, as the map's labeler tells them apart.
     friend bool operator<(const MapLabel_t& a, const MapLabel_t& b);
 
 protected:
@@ -69,6 +72,8 @@ private:
 
     std::int32_t firstKey_ = 0;
     std::int32_t secondKey_ = 0;
+    geo::Position_t mapPosition_;
+    std::wstring text_;
     glo::AutoPtr_t<gdi::DibSection_t> image_;
     int width_ = 0;
     int height_ = 0;

@@ -164,6 +164,18 @@ TEST_F(LabelRenderTaskTest, OfTwoLabelsWithTheSameKeysOnlyOneStays)
     EXPECT_EQ(labels_.size(), 1U);
 }
 
+TEST_F(LabelRenderTaskTest, LabelsWithoutAnIdAreDuplicatesOnlyAtTheSamePlaceWithTheSameText)
+{
+    map::FeatureRecord_t elsewhere = Record(1, 0, 1, L"Spring");
+    elsewhere.position = geo::Position_t(300, 400);
+    Place(Record(1, 0, 1, L"Spring"), {100, 100});
+    Place(elsewhere, {700, 100});
+    Place(Record(1, 0, 1, L"Well"), {100, 700});
+    Place(Record(1, 0, 1, L"Spring"), {700, 700});
+    Run();
+    EXPECT_EQ(labels_.size(), 3U);
+}
+
 TEST_F(LabelRenderTaskTest, ACancelEndsTheTaskAndTheTaskWithdrawsFromThePlacer)
 {
     Place(Record(1, 5, 1, L"First"), {100, 100});
