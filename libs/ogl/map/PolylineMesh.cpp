@@ -8,11 +8,59 @@
 #include "ogl/map/Positions.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
 
 namespace ogl {
 namespace {
 
 constexpr double SampleSpacingPixels = 40;
+
+// Narrows [low, high] to the shares t at which a + t b lies within [bottom, top]; false when none does.
+bool Narrow(double a, double b, double bottom, double top, double& low, double& high)
+{
+    if (b == 0)
+        return a >= bottom && a <= top;
+    double enter = (bottom - a) / b;
+    double leave = (top - a) / b;
+    if (enter > leave)
+        std::swap(enter, leave);
+    low = std::max(low, enter);
+    high = std::min(high, leave);
+    return low <= high;
+}
+
+// The shares of the segment from `from` to `to` whose map positions can fall within the box, a little wider than
+// exact; none when no share can. Longitudes are narrowed only where neither end wraps and the box does not cross
+// the 180-degree meridian.
+glo::Optional_t<std::pair<double, double>> TerrainSpan(const SceneProjector_t& projector, const geo::Box_t& box,
+                                                       const Vector3_t& from, const Vector3_t& to)
+{
+    if (box.IsEmpty())
+        return {};
+    constexpr double Pole = 1073741824.0;
+    constexpr double Infinite = std::numeric_limits<double>::infinity();
+    constexpr double Highest = std::numeric_limits<std::int32_t>::max();
+    constexpr double Lowest = std::numeric_limits<std::int32_t>::min();
+    double low = 0;
+    double high = 1;
+    // Map positions are truncated, so a unit more on either side counts.
+    const double south = box.GetSouth() <= -Pole ? -Infinite : box.GetSouth() - 1.0;
+    const double north = box.GetNorth() >= Pole ? Infinite : box.GetNorth() + 1.0;
+    if (projector.yFactor != 0 &&
+        !Narrow(from.y / projector.yFactor, (to.y - from.y) / projector.yFactor, south, north, low, high))
+        return {};
+    if (projector.xFactor != 0 && box.GetWest() <= box.GetEast()) {
+        const double start = from.x / projector.xFactor;
+        const double end = to.x / projector.xFactor;
+        if (start >= Lowest && start <= Highest && end >= Lowest && end <= Highest &&
+            !Narrow(start, end - start, box.GetWest() - 1.0, box.GetEast() + 1.0, low, high))
+            return {};
+    }
+    return std::pair{low, high};
+}
 
 void AddTo(Mesh_t& mesh, bool& pendingBreak, const Vector3_t& point)
 {
@@ -112,19 +160,36 @@ void SubdivideSegment(const MapMesh_t& terrain, const Scale_t& view, const Vecto
 {
     const SceneProjector_t& projector = view.GetProjector();
     const double spacing = SampleSpacingPixels * view.GetScaleValue() * PixelScaleFactor;
-    const double length = Distance(from, to);
-    const double count = spacing > 0 ? std::min(length / spacing, double{MaxSamplesPerSegment}) : 0;
-    const int n = static_cast<int>(count);
-    for (int i = 0; i < n; ++i) {
-        const double share = static_cast<double>(i) / n;
-        Vector3_t sample = from + (to - from) * share;
-        const geo::Position_t position = MapPosition(projector, sample);
+    const double count = spacing > 0 ? Distance(from, to) / spacing : 0;
+    const auto sample = [&](double share) {
+        Vector3_t point = from + (to - from) * share;
+        const geo::Position_t position = MapPosition(projector, point);
         if (terrain.Covers(position)) {
-            sample.z = terrain.GetHeight(position);
-            mesh.AddLinePoint(sample);
+            point.z = terrain.GetHeight(position);
+            mesh.AddLinePoint(point);
         } else {
             mesh.SetBreak();
         }
+    };
+
+    // Only the samples within the terrain's bounds can lie on it: those before and after are skipped, and
+    // each run of them breaks the line as its samples would.
+    const auto n = static_cast<std::int64_t>(std::min(count, 1e15));
+    const auto span = TerrainSpan(projector, terrain.GetRegion().GetBounds(), from, to);
+    const auto first = span ? std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(span->first * n))) : n;
+    const auto last =
+        span ? std::min<std::int64_t>(n - 1, static_cast<std::int64_t>(std::ceil(span->second * n))) : n - 1;
+    if (last - first < MaxSamplesPerSegment) {
+        if (first > 0 && n > 0)
+            mesh.SetBreak();
+        for (std::int64_t i = first; i <= last; ++i)
+            sample(static_cast<double>(i) / static_cast<double>(n));
+        if (last < n - 1)
+            mesh.SetBreak();
+    } else {
+        // Across a terrain this wide on screen the samples spread out instead.
+        for (int i = 0; i < MaxSamplesPerSegment; ++i)
+            sample(static_cast<double>(i) / MaxSamplesPerSegment);
     }
     // An end off the terrain breaks the line too, so that the next segment does not bridge the gap.
     if (terrain.Covers(MapPosition(projector, to)))

@@ -43,12 +43,13 @@ private:
     Mesh_t lineMesh_;
 };
 
-/// The most samples one segment gets, whatever its length on screen: beyond it the samples spread out.
+/// The most samples one segment gets over the terrain's bounds, whatever its length on screen: beyond it the samples
+/// spread out over the whole segment.
 inline constexpr int MaxSamplesPerSegment = 1024;
 
 /// Adds to the line mesh the terrain samples of the segment from `from` to `to`, every 40 window pixels at the
 /// target's distance, starting with `from` itself and ending with `to`; samples off the terrain set a break
-/// instead, and so does an end off the terrain.
+/// instead, and so does an end off the terrain. Samples outside the terrain's bounds are skipped, not computed.
 void SubdivideSegment(const MapMesh_t& terrain, const Scale_t& view, const Vector3_t& from, const Vector3_t& to,
                       PolylineMesh_t& mesh);
 

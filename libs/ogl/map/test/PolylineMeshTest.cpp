@@ -75,6 +75,18 @@ TEST(PolylineMeshTest, ALongSegmentGetsABoundedNumberOfSamples)
     EXPECT_LE(mesh.GetLineMesh().GetVertexCount(), 1U);
 }
 
+TEST(PolylineMeshTest, ALongSegmentKeepsItsSpacingOverTheTerrainItCrosses)
+{
+    const auto view = testing::MakePixelView(64, 64, 1, Box(-10, -10, 10, 300), SpacingOf40);
+    PolylineMesh_t mesh;
+    SubdivideSegment(*view.terrain, *view.scale, {-1e6, 0, 0}, {1e6, 0, 0}, mesh);
+    const std::vector<double> xs = Xs(mesh.GetLineMesh());
+    ASSERT_EQ(xs.size(), 8U);
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        EXPECT_NEAR(xs[i], 40.0 * static_cast<double>(i), 1e-6) << i;
+    EXPECT_EQ(mesh.GetLineMesh().GetIndexLists().size(), 1U);
+}
+
 TEST(PolylineMeshTest, SamplesOffTheTerrainBreakTheLineButNotThePoints)
 {
     // The terrain covers x up to 50 and from 90 on.
