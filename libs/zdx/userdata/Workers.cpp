@@ -15,6 +15,7 @@
 #include "glo/Numeric.h"
 #include "gpxex/Document.h"
 #include "ioa/Phase.h"
+#include "mic/JcvFiles.h"
 #include "mic/MapImage.h"
 #include "tdb/ProductDir.h"
 #include "thr/CancelRequested.h"
@@ -22,6 +23,7 @@
 #include "tui/Proxies.h"
 #include "win/FileSystem.h"
 #include "win/FoundFile.h"
+#include "win/Path.h"
 #include "win/SmartTempFile.h"
 #include "zdx/DeviceFile.h"
 #include "zdx/Names.h"
@@ -204,19 +206,41 @@ void SendToUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox, 
     if (args.kinds.contains(Maps)) {
         const std::wstring location = MapLocation(args, {MapFormatIdentifier(store), names::Img}, ToUnit);
         const glo::Optional_t<std::uint64_t> available = transfer.GetAvailableSpace(location);
+        // Junction views go beside the image, into the folder that the description names for them.
+        const bool junctionViews = args.capabilities.contains(CapSendLaneAssist);
+        glo::PointerVector_t<fil::File_t> jcvFiles;
+        std::uint64_t jcvSize = 0;
+        if (junctionViews) {
+            mic::CopyJcvFiles(store, jcvFiles);
+            for (const auto& file : jcvFiles)
+                jcvSize += file->GetSize();
+        }
+        const std::vector<std::wstring> jcvPaths =
+            args.description->GetFilePaths(names::LaneAssist, names::Jcv, names::Jcv, std::wstring{BaseName}, ToUnit);
+        if (!jcvFiles.empty() && jcvPaths.empty())
+            throw glo::CommunicationsError_t{};
         const win::SmartTempFile_t image{L"tmp"};
         MapPhaseChange_t<Phase_t> phases{progress, Phase_t::CreateIndex, Phase_t::CreateTraffic, Phase_t::CreateMapSet};
         mic::CreateMapImage(messageBox, progress, cancel, phases, image.GetPath(), store, transfer.GetLocationName(),
-                            available, true, false, args.capabilities.contains(CapSendLaneAssist),
-                            DeviceSettings_t::Instance().routeCalcData.Get());
+                            available, true, false, junctionViews, DeviceSettings_t::Instance().routeCalcData.Get());
         fil::File_t source{image.GetPath()};
-        if (available && *available < source.GetSize())
-            MapSetTooLarge(messageBox, source.GetSize(), *available);
+        const std::uint64_t needed = source.GetSize() + jcvSize;
+        if (available && *available < needed)
+            MapSetTooLarge(messageBox, needed, *available);
         transfer.CreateFolders(location);
         progress.SetPhase(ToInt(Phase_t::TransferMapSet), source.GetSize());
         const std::wstring destination = transfer.GetFullPath(location);
         transfer.WriteFile(source, destination, progress, cancel);
         transfer.FinishFile(source, destination, progress, cancel);
+        if (!jcvPaths.empty() && !jcvFiles.empty()) {
+            transfer.CreateFolders(jcvPaths.front());
+            const win::SplitPath_t first{transfer.GetFullPath(jcvPaths.front())};
+            const std::wstring folder = first.GetDrive() + first.GetDirectory();
+            for (auto& file : jcvFiles) {
+                progress.SetPhase(ToInt(Phase_t::TransferMapSet), file->GetSize());
+                transfer.WriteFile(*file, folder + win::SplitPath_t{file->GetPath()}.GetFullName(), progress, cancel);
+            }
+        }
     }
     if (HasUserDataKinds(args.kinds)) {
         const int format = ChooseGpsDataFormat(*args.description, ToUnit);
@@ -318,8 +342,10 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
         const win::SmartTempFile_t image{L"img"};
         MapPhaseChange_t<ioa::Phase_t> phases{progress, ioa::Phase_t::BuildingIndex, ioa::Phase_t::BuildingTraffic,
                                               ioa::Phase_t::BuildingMapSet};
+        // The setting goes both as the junction-view switch of the estimate and, negated, as excluding routing.
+        const bool routeCalcData = DeviceSettings_t::Instance().routeCalcData.Get();
         mic::CreateMapImage(messageBox, progress, cancel, phases, image.GetPath(), store, args.root, available, true,
-                            false, false, DeviceSettings_t::Instance().routeCalcData.Get());
+                            false, routeCalcData, routeCalcData);
         fil::File_t source{image.GetPath()};
         if (available && *available < source.GetSize())
             MapSetTooLarge(messageBox, source.GetSize(), *available);
