@@ -15,7 +15,7 @@ namespace {
 std::uint32_t Field(const std::uint8_t* p, std::uint32_t width)
 {
     std::uint32_t value = 0;
-    for (std::uint32_t b = 0; b < width; ++b)
+    for (std::uint32_t b = 0; b < width && b < 4; ++b)
         value |= std::uint32_t{p[b]} << (8 * b);
     return value;
 }
@@ -23,7 +23,7 @@ std::uint32_t Field(const std::uint8_t* p, std::uint32_t width)
 void PutField(std::uint8_t* p, std::uint32_t value, std::uint32_t width)
 {
     for (std::uint32_t b = 0; b < width; ++b)
-        p[b] = static_cast<std::uint8_t>(value >> (8 * b));
+        p[b] = b < 4 ? static_cast<std::uint8_t>(value >> (8 * b)) : 0;
 }
 
 /// The width of an index-by-type record that names one of `count` points: a flag bit above the number.
@@ -45,6 +45,9 @@ std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
     const std::uint32_t info = (f & 0x400) ? 1 : 0;
     const std::uint32_t dBytes = (f >> 14) & 7;
     const std::uint32_t eBytes = (f >> 17) & 7;
+    // The engine reads none of these fields wider than 4 bytes.
+    if (c > 4 || dBytes > 4 || eBytes > 4)
+        throw Exception_t{};
     const std::uint32_t inSize = in_.RecordSize(11);
     const std::uint32_t outSize = outW_ + pointBytes + labelBytes + c + info + dBytes + eBytes;
     Assert(inSize >= inW_ + pointBytes + labelBytes + c + s + info + dBytes + eBytes || kept11_.empty());
