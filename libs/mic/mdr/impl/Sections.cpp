@@ -430,19 +430,19 @@ std::uint32_t Work_t::TrimLinkedStreams(std::uint32_t offset)
                     else
                         waiting[{stream, link}].push_back(std::uint64_t{o} * 8 + out.GetTotalBits());
                 } else if (t != 0) {
-                    for (std::uint32_t i = 0; i <= linkCount; ++i) {
-                        const auto found = numbered.find({t, link + i});
-                        if (found != numbered.end()) {
-                            newLink = found->second;
-                            break;
-                        }
-                    }
+                    // Only numbered records count, so the range is walked through them, however long it says it is.
+                    const auto found = numbered.lower_bound({t, link});
+                    if (found != numbered.end() && found->first.first == t &&
+                        found->first.second - std::uint64_t{link} <= linkCount)
+                        newLink = found->second;
                 }
                 Put(out, newLink, dl);
                 std::uint32_t newCount = 0;
                 if (t != 0)
-                    for (std::uint32_t i = 0; i < linkCount; ++i)
-                        newCount += numbered.contains({t, link + i}) ? 1 : 0;
+                    for (auto it = numbered.lower_bound({t, link}); it != numbered.end() && it->first.first == t &&
+                                                                    it->first.second - std::uint64_t{link} < linkCount;
+                         ++it)
+                        ++newCount;
                 Put(out, newCount, nn);
                 if (continuation && lastHead != lastKeptHead)
                     flags &= ~0x10u;
