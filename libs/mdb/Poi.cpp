@@ -179,11 +179,11 @@ MDB_status_type MDB_read_poi_info(MDB_work_area_tag_type* w, MDB_poi_info_type* 
     if (!w || !out || !point)
         return MDB_error;
     *out = MDB_poi_info_type{};
-    // Members of point groups carry their address in the group and its road.
-    if (point->group & 0x1FFFF)
-        return MDB_read_address_point(w, point, out, flags);
+    // Extended points carry their properties in the RGN subfile; members of point groups their address in the
+    // group and its road.
     if (MDB_poi_is_extended(point->type))
-        return MDB_read_extended_poi_properties(w, point, out, flags);
+        return (point->group & 0x1FFFF) ? MDB_read_address_point(w, point, out, flags)
+                                        : MDB_read_extended_poi_properties(w, point, out, flags);
     out->info = point->info;
     out->pointClass = MDB_poi_class(point->type);
     if (out->pointClass == 3)
@@ -369,6 +369,9 @@ MDB_status_type MDB_get_point_icon(MDB_work_area_tag_type* w, const MDB_poi_poin
     *icon = MDB_poi_none;
     if (!point || point->info == MDB_poi_none)
         return MDB_ok;
+    // A group member's icon is its value A.
+    if (MDB_poi_is_extended(point->type) && point->type != 276 && (point->group & 0x1FFFF))
+        return MDB_get_member_value(w, point, icon);
     MDB_poi_info_type info;
     const auto status = MDB_read_poi_info_plain(w, &info, point);
     *icon = info.icon;

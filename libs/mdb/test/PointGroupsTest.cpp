@@ -208,6 +208,11 @@ TEST(PointGroups, MembersReadTheirAddressPropertiesAndValues)
     ASSERT_EQ(MDB_get_member_value(&map.w, &first, &valueA), MDB_ok);
     EXPECT_EQ(valueA, 5u);
     EXPECT_EQ(MDB_get_member_value(&map.w, &first, nullptr), MDB_error);
+    // A member's custom icon is its value A, whatever its information record holds.
+    std::uint32_t icon = 0;
+    ASSERT_EQ(first.type, 268);
+    ASSERT_EQ(MDB_get_point_icon(&map.w, &first, &icon), MDB_ok);
+    EXPECT_EQ(icon, 5u);
 
     // The group's road is reached through routing nodes, which this map has not: the member's own fields are
     // there, and the status says that the road was not found.
