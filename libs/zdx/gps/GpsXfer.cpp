@@ -123,42 +123,9 @@ public:
             default:
                 Report([&] { err::ProxyFatalDialog_t{window_, glo::Assert_t{}}; });
             }
-        } catch (const win::StructuredException_t& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, std::source_location::current(), failure}; });
-        } catch (const glo::Exception_t& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::length_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::domain_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::out_of_range& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::invalid_argument& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::ios_base::failure& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::range_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::overflow_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::underflow_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::bad_alloc& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::bad_cast& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::bad_exception& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::bad_typeid& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::logic_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::runtime_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::exception& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
         } catch (...) {
-            Report([&] { err::ProxyFatalDialog_t{window_, win::ResourceString_t{strings::UnknownError}.GetText()}; });
+            ReportFailureInFlight(window_);
+            End();
         }
     }
 

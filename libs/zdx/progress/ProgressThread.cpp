@@ -194,54 +194,10 @@ private:
             // no window may be opened from this thread.
             if (!transferStop.Wait(std::chrono::milliseconds{0}))
                 err::LogNonfatalException(failure);
-        } catch (const win::StructuredException_t& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, std::source_location::current(), failure}; });
-        } catch (const glo::Exception_t& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::length_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::domain_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::out_of_range& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::invalid_argument& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::ios_base::failure& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::range_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::overflow_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::underflow_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::bad_alloc& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::bad_cast& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::bad_exception& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::bad_typeid& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::logic_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::runtime_error& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
-        } catch (const std::exception& failure) {
-            Report([&] { err::ProxyFatalDialog_t{window_, failure}; });
         } catch (...) {
-            Report([&] { err::ProxyFatalDialog_t{window_, win::ResourceString_t{strings::UnknownError}.GetText()}; });
+            ReportFailureInFlight(window_);
         }
         return false;
-    }
-
-    /// A report that fails has nowhere further to go.
-    template <class Report_t>
-    static void Report(Report_t report) noexcept
-    {
-        try {
-            report();
-        } catch (...) {
-        }
     }
 
     ProgressMember_t member_;
@@ -323,6 +279,56 @@ void ProgressThread_t::WaitUntilEnded() const
 bool ProgressThread_t::HasEnded() const
 {
     return thread_.GetEndedEvent().Wait(std::chrono::milliseconds{0});
+}
+
+void ReportFailureInFlight(const dio::UIAccessPoint_t& window) noexcept
+{
+    // A report that fails has nowhere further to go.
+    const auto Show = [](auto report) {
+        try {
+            report();
+        } catch (...) {
+        }
+    };
+    try {
+        throw;
+    } catch (const win::StructuredException_t& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, std::source_location::current(), failure}; });
+    } catch (const glo::Exception_t& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::length_error& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::domain_error& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::out_of_range& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::invalid_argument& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::ios_base::failure& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::range_error& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::overflow_error& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::underflow_error& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::bad_alloc& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::bad_cast& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::bad_exception& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::bad_typeid& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::logic_error& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::runtime_error& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (const std::exception& failure) {
+        Show([&] { err::ProxyFatalDialog_t{window, failure}; });
+    } catch (...) {
+        Show([&] { err::ProxyFatalDialog_t{window, win::ResourceString_t{strings::UnknownError}.GetText()}; });
+    }
 }
 
 } // namespace zdx

@@ -171,4 +171,8 @@ public:
     }
 };
 
+/// The failure ladder of every transfer: shows the fatal report of the exception being handled on the window's
+/// thread, as its kind asks. Call it only from inside a handler.
+void ReportFailureInFlight(const dio::UIAccessPoint_t& window) noexcept;
+
 } // namespace zdx
