@@ -245,9 +245,9 @@ MDB_status_type ReadPlace(MDB_map_directory_type* d, bool region, MDB_mdr_place_
     }
     if (fl & 4)
         MDR_READ(std::min<std::uint32_t>(S(d, region ? 27 : 25).recordSize, 4), out->valueX);
-    MDR_READ(region ? (fl >> 3) & 3 : (fl >> 4) & 3, out->valueY);
     if (!region && (fl & 8))
         MDR_READ(std::min<std::uint32_t>(S(d, 26).recordSize, 4), out->valueZ);
+    MDR_READ(region ? (fl >> 3) & 3 : (fl >> 4) & 3, out->valueY);
     if (fl & (region ? 0x20 : 0x40))
         MDR_READ(2, out->value16);
     if (fl & infoFlag) {

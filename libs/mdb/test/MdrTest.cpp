@@ -193,6 +193,34 @@ TEST(SearchIndex, HeaderLengthsDecideWhatIsRead)
     EXPECT_NE(noSort.status, MDB_ok);
 }
 
+TEST(SearchIndex, CountryIndexRecordsHoldTheirStateListBeforeTheirPrefixStart)
+{
+    auto bytes = mapfixture::WriteMdr(TwoMaps()).bytes;
+    auto put = [&](std::size_t at, std::uint32_t value, std::uint32_t width) {
+        for (std::uint32_t i = 0; i < width; ++i)
+            bytes[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    auto section = [&](std::size_t place, const std::string& records, std::uint32_t recordSize, std::uint32_t flags) {
+        put(place, static_cast<std::uint32_t>(bytes.size()), 4);
+        put(place + 4, static_cast<std::uint32_t>(records.size()), 4);
+        put(place + 8, recordSize, 2);
+        put(place + 10, flags, 4);
+        bytes += records;
+    };
+    constexpr std::size_t Mdr26 = 0x172;
+    constexpr std::size_t Mdr29 = 0x19C;
+    section(Mdr26, std::string("\x01\x02", 2), 1, 0);
+    // First name, the list of state-index entries (flag 8) and then the one-byte prefix start (flags bits 4-5).
+    section(Mdr29, std::string("\x01\x05\x09", 3), 3, 0x08 | 1 << 4);
+    Directory_t index{bytes};
+    ASSERT_EQ(index.status, MDB_ok);
+    MDB_mdr_place_type country;
+    ASSERT_EQ(MDB_read_mdr_country(&index.directory, &country, 1), MDB_ok);
+    EXPECT_EQ(country.nameEntry, 1u);
+    EXPECT_EQ(country.valueZ, 5u);
+    EXPECT_EQ(country.valueY, 9u);
+}
+
 TEST(SearchIndex, CutIndexesGiveAStatus)
 {
     const auto good = mapfixture::WriteMdr(TwoMaps()).bytes;
