@@ -9,7 +9,10 @@
 #include "mic/trf/Assert.h"
 #include "mic/trf/Source.h"
 #include "mic/trf/Trimmer.h"
+#include "mic/utl/ScratchFile.h"
+#include "mpl/Errors.h"
 #include "mpl/Layout.h"
+#include "mpl/MapsDatabase.h"
 #include "mpl/MdbFile.h"
 #include "mpl/access/IndexedMap.h"
 #include "mpl/access/MapsDatabase.h"
@@ -88,6 +91,18 @@ bool BuildSecondaryIndex(std::uint16_t familyId, const std::wstring& folder, boo
     }
 }
 
+/// The family's sort table as a work file beside the trimmed index.
+void ExportSortTable(const mpl::MapsDatabase_t& database, const std::string& name, const std::wstring& path)
+{
+    const std::unique_ptr<mpl::MdbSourceIntf_t> source = database.Get()->OpenSubfile(name);
+    if (!source)
+        throw mpl::MapException_t(L"The map database has no file " + glo::ToWide(name));
+    std::vector<std::uint8_t> bytes(source->GetSize());
+    bytes.resize(source->ReadAt(0, bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    if (!UTL::WriteScratchFile(path, glo::ByteView_t{bytes.data(), bytes.size()}))
+        throw win::FileError_t{path};
+}
+
 } // namespace
 
 FamilyIndexName_t GetFamilyIndexName(const mpl::MapsDatabase_t& database)
@@ -130,9 +145,8 @@ OwnedFiles_t BuildIndexFiles(thr::Progress_t& progress, const thr::CancelRequest
             mpl::MapDirectory_t directory{familyId, database, index, sorted ? index : std::string{}};
             TrimIndex(directory, files.Add(base + L".MDR"), mapIds, context);
         }
-        if (sorted) {
-            database.ExportSubfile(index + ".SRT", files.Add(base + L".SRT"));
-        }
+        if (sorted)
+            ExportSortTable(database, index + ".SRT", files.Add(base + L".SRT"));
         if (!BuildSecondaryIndex(familyId, folder, sorted, files.Add(base + L".MD2"), context))
             files.DeleteLast();
     }

@@ -10,9 +10,9 @@
 #include "mdb/Mdr.h"
 #include "mdb/Sort.h"
 #include "mic/mdr/Exception.h"
+#include "mic/utl/ScratchFile.h"
 #include "mpl/MdbFile.h"
 #include "mpl/access/IndexedMap.h"
-#include "win/SafeFile.h"
 
 #include <array>
 #include <cstring>
@@ -468,11 +468,8 @@ void builder_t::Build(const std::wstring& path, mdr::ProgressCallback_t callback
             throw mdr::Assert_t{};
     }
     const auto bytes = Build_t{directory_, callback, context}.Run();
-    try {
-        win::WriteFileSafely(path, glo::ByteView_t{bytes.data(), bytes.size()});
-    } catch (const glo::Exception_t&) {
+    if (!UTL::WriteScratchFile(path, glo::ByteView_t{bytes.data(), bytes.size()}))
         throw mdr::Exception_t{};
-    }
 }
 
 } // namespace md2

@@ -28,7 +28,8 @@ public:
 
     /// Writes the trimmed index of the maps with these ids (duplicates are ignored) to the file at `path`, creating
     /// or replacing it, reporting progress through `callback` when one is given. Throws `Exception_t` for bad input
-    /// or a failed read or write, `Abort_t` when the callback asks to stop; the partly written file then stays.
+    /// or a failed read or write, `Abort_t` when the callback asks to stop; the partly written file then stays. The
+    /// file is a work file of the image build and is written without a sync (`UTL::WriteScratchFile`).
     void Run(const std::wstring& path, const std::vector<std::uint32_t>& mapIds, ProgressCallback_t callback,
              void* context);
 

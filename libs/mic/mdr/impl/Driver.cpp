@@ -2,8 +2,8 @@
 
 #include "bin/fstream.h"
 #include "mdb/Mdr.h"
+#include "mic/utl/ScratchFile.h"
 #include "mpl/MdbFile.h"
-#include "win/SafeFile.h"
 
 #include <cmath>
 
@@ -269,11 +269,8 @@ void Work_t::Run(const std::wstring& path, const std::vector<std::uint32_t>& map
     o += TrimLinkedStreams(o);
 
     WriteOutput(0, out_.bytes.data(), HeaderSize);
-    try {
-        win::WriteFileSafely(path, glo::ByteView_t{output_.data(), output_.size()});
-    } catch (const glo::Exception_t&) {
+    if (!UTL::WriteScratchFile(path, glo::ByteView_t{output_.data(), output_.size()}))
         throw Exception_t{};
-    }
     ReportProgress(0xFFFFFFFF);
 }
 
