@@ -2,7 +2,7 @@
 
 find_package(PkgConfig REQUIRED)
 
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Svg Test) # Qt6::Core and so on
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network PrintSupport Svg Test) # Qt6::Core and so on
 find_package(Boost REQUIRED)                                                # Boost::headers
 find_package(CURL REQUIRED)                                                 # CURL::libcurl
 find_package(fmt REQUIRED)                                                  # fmt::fmt

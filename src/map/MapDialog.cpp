@@ -10,6 +10,11 @@
 #include "tdb/ProductDir.h"
 #include "tdb/ProductSettings.h"
 #include "win/DebugServer.h"
+#include "win/MessageBox.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace ko {
 namespace {
@@ -40,7 +45,8 @@ MapDialog_t::MapDialog_t(QWidget* parent) : PropertyPage_t("mapPage", mappane::s
     toolBar_.setIconSize(ToolIconSize);
     using namespace commands::map;
     toolBar_.Add({&commands_.Get(HandTool), &commands_.Get(ZoomTool), &commands_.Get(CoursePointTool),
-                  afx::SeparatorItem, &commands_.Get(ZoomIn), &commands_.Get(ZoomOut), &commands_.Get(ZoomToFit)});
+                  afx::SeparatorItem, &commands_.Get(ZoomIn), &commands_.Get(ZoomOut), &commands_.Get(ZoomToFit),
+                  afx::SeparatorItem, &commands_.Get(Print)});
     SetForm(afx::Column({afx::Row({products_, afx::Stretch(), toolBar_}), afx::Grow(window_)}), afx::Margins_t::None);
     afx::OnChoose(products_, [this] { OnProductChosen(); });
     Document_t::Instance().AddView(*this);
@@ -95,6 +101,13 @@ void MapDialog_t::CreateCommands()
          .run = [this] { window_.ZoomToFit(); },
          .icon = afx::LoadIcon(":/map/ZoomToFit.svg"),
          .prompt = strings::ZoomToFit},
+        {.id = Print,
+         .text = strings::Print,
+         .run = [this] { PrintMap(); },
+         .enabled = [this] { return !window_.GetMapRect().IsEmpty(); },
+         .icon = afx::LoadIcon(":/map/Print.svg"),
+         .keys = QKeySequence::Print,
+         .prompt = strings::Print},
     };
     commands_.AddAll(table);
 }
@@ -155,6 +168,34 @@ void MapDialog_t::Update()
         track = selected->GetView().track.Get();
     window_.SetTrack(*track);
     commands_.Update();
+}
+
+void MapDialog_t::PrintMap()
+{
+    QPrinter printer{QPrinter::HighResolution};
+    printer.setDocName(QStringLiteral("Map"));
+    QPrintDialog dialog{&printer, this};
+    dialog.setObjectName("printMapDialog");
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintOn(printer);
+}
+
+bool MapDialog_t::PrintOn(QPrinter& printer)
+{
+    try {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            throw ::map::UnknownPrintException_t{};
+        window_.Print(painter);
+        painter.end();
+        return true;
+    } catch (const glo::Exception_t& error) {
+        win::DebugServer_t::Instance() << "Map not printed: " << error.what() << "\n";
+        win::ShowMessageBox(win::ResourceString_t{mappane::strings::PrintFailed}.GetText(), win::Buttons_t::Ok,
+                            win::Icon_t::Error);
+        return false;
+    }
 }
 
 void RegisterMapPage()

@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 
+class QPrinter;
+
 namespace tdb {
 class Product_t;
 }
@@ -23,6 +25,7 @@ inline constexpr afx::CommandId_t CoursePointTool{"coursePointTool"};
 inline constexpr afx::CommandId_t ZoomIn{"zoomIn"};
 inline constexpr afx::CommandId_t ZoomOut{"zoomOut"};
 inline constexpr afx::CommandId_t ZoomToFit{"zoomToFit"};
+inline constexpr afx::CommandId_t Print{"printMap"};
 
 } // namespace ko::commands::map
 
@@ -43,6 +46,10 @@ public:
     void OnUpdate() override;
     /// Shows the selection of the front in the pane.
     void Update();
+    /// Asks for a printer, or a PDF file, and prints the map as it shows now; a failure is told in a message box.
+    void PrintMap();
+    /// Prints the map on a printer that has been set up; false, after the message box, when it failed.
+    bool PrintOn(QPrinter& printer);
 
 protected:
     void OnInitDialog() override;

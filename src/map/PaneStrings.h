@@ -14,6 +14,9 @@ inline constexpr win::String_t ZoomTool{9186, L"Select the Zoom Tool\nZoom Tool"
 inline constexpr win::String_t HandTool{9198, L"Select the Hand Tool\nHand Tool"};
 inline constexpr win::String_t ZoomToFit{32820, L"Zoom To Fit"};
 inline constexpr win::String_t CoursePointTool{32870, L"Course Point Tool"};
+inline constexpr win::String_t Print{57607, L"Print the map\nPrint"};
+
+inline constexpr win::String_t PrintFailed{30522, L"The map could not be printed."};
 
 // What a screen reader says of the map: how much of the selected item's track it shows.
 inline constexpr win::String_t MapOfTrack{30520, L"Map of a track of %1$@ points"};

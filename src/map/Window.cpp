@@ -1,5 +1,6 @@
 #include "map/Window.h"
 
+#include "gdi/Exception.h"
 #include "gdi/GdiPlusRenderer.h"
 #include "gdi/Layer.h"
 #include "geo/Semicircles.h"
@@ -8,8 +9,11 @@
 #include "tdb/ProductSettings.h"
 #include "win/DebugServer.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -447,9 +451,55 @@ void Window_t::paintEvent(QPaintEvent*)
     }
     if (GetMapRect().IsEmpty())
         return;
+    Draw(renderer);
+}
+
+void Window_t::Draw(gdi::RenderIntf_t& renderer)
+{
     display_->Draw(renderer);
     if (attached_ && tool_)
         tool_->Draw(renderer, PointOf(mapFromGlobal(QCursor::pos()).toPointF()));
+}
+
+void Window_t::Print(QPainter& printer)
+{
+    QPaintEngine* engine = printer.isActive() ? printer.paintEngine() : nullptr;
+    if (!engine || !engine->hasFeature(QPaintEngine::PixmapTransform))
+        throw StretchDibNotSupportedException_t{};
+    const gdi::RectF rect = GetMapRect();
+    const int width = static_cast<int>(rect.width);
+    const int height = static_cast<int>(rect.height);
+    if (!display_ || width <= 0 || height <= 0)
+        throw UnknownPrintException_t{};
+
+    // Drawn at the screen's density, so that the page is as sharp as the window.
+    const qreal ratio = std::max(devicePixelRatioF(), 1.0);
+    QImage image{static_cast<int>(width * ratio), static_cast<int>(height * ratio),
+                 QImage::Format_ARGB32_Premultiplied};
+    if (image.isNull())
+        throw UnknownPrintException_t{};
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    try {
+        gdi::GdiPlusRenderer_t renderer{image};
+        Draw(renderer);
+    } catch (const gdi::Exception_t&) {
+        throw UnknownPrintException_t{};
+    }
+
+    QPaintDevice* page = printer.device();
+    const QPointF origin = printer.transform().inverted().map(QPointF{0, 0});
+    const double scale =
+        std::min(static_cast<double>(page->height()) / height, static_cast<double>(page->width()) / width);
+    const QRect target{static_cast<int>(origin.x()), static_cast<int>(origin.y()), static_cast<int>(scale * width),
+                       static_cast<int>(scale * height)};
+    printer.save();
+    printer.setRenderHint(QPainter::SmoothPixmapTransform);
+    printer.drawImage(target, image);
+    printer.setPen(QPen{Qt::black, 0});
+    printer.setBrush(Qt::NoBrush);
+    printer.drawRect(target);
+    printer.restore();
 }
 
 void Window_t::changeEvent(QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "afx/core/Guard.h"
 #include "glo/AutoPtr.h"
+#include "glo/Exception.h"
 #include "map/Display.h"
 #include "map/DisplayCollection.h"
 #include "mat/Units.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class QPainter;
 class QScrollBar;
 
 namespace tdb {
@@ -22,6 +24,11 @@ namespace map {
 
 class ToolIntf_t;
 class Window_t;
+
+/// The printer cannot take a stretched picture. Nothing has been drawn on it.
+GLO_EXCEPTION(StretchDibNotSupportedException_t, glo::Exception_t);
+/// The map could not be drawn for the printer.
+GLO_EXCEPTION(UnknownPrintException_t, glo::Exception_t);
 
 /// The display of a map window: its canvas's surfaces are made for the window's screen, so that they are sharp at
 /// any scale of the desktop, and a change asks the window to paint.
@@ -95,6 +102,14 @@ public:
     void SetProduct(const tdb::Product_t& product, const std::wstring& prompt, const std::wstring& text);
     /// Remembers the current view for the product on show.
     void StoreView();
+
+    /// Prints what the window shows, without its hover popups, as large as the page allows without distortion, at
+    /// the painter's origin and framed by a thin black line. The caller has begun the painter on the printer and
+    /// set up the page. Throws `StretchDibNotSupportedException_t` when the device cannot take a scaled picture,
+    /// and `UnknownPrintException_t` when the map cannot be drawn.
+    virtual void Print(QPainter& printer);
+    /// The normal paint sequence without the popups: the display, then the tool's own drawing.
+    void Draw(gdi::RenderIntf_t& renderer);
 
     /// The area that the map takes, without the scroll bars.
     gdi::RectF GetMapRect() const;

@@ -16,6 +16,8 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QPrinter>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,8 @@ protected:
 
     /// The colours of the map page at a place in the lake, on land south of it and on the road.
     static void ShowTheLakeAndTheRoad(std::uint32_t lake, std::uint32_t road);
+    /// Shows the product on the page around the lake's south shore, once every tile has come.
+    static void ShowTheLake(MapDialog_t& page);
 };
 
 TEST_F(InstalledMap, ThePageDrawsTheFeaturesOfAnInstalledProductFromItsFiles)
@@ -100,11 +104,8 @@ TEST_F(InstalledMap, TheFamilysOwnDrawStylesWinOverTheNumberedOnes)
     support::InFreshProcess([] { ShowTheLakeAndTheRoad(0xFFFF0000, 0xFF0000FF); });
 }
 
-void InstalledMap::ShowTheLakeAndTheRoad(std::uint32_t lake, std::uint32_t road)
+void InstalledMap::ShowTheLake(MapDialog_t& page)
 {
-    OpenMapProducts();
-    Document_t document;
-    MapDialog_t page;
     page.Create();
     page.resize(800, 600);
     page.show();
@@ -130,7 +131,16 @@ void InstalledMap::ShowTheLakeAndTheRoad(std::uint32_t lake, std::uint32_t road)
     } while ((assembler.GetProgress() < 100 || assembler.GetManager().GetHeldTiles().empty()) &&
              std::chrono::steady_clock::now() < deadline);
     ASSERT_EQ(assembler.GetProgress(), 100u);
-    shot = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+void InstalledMap::ShowTheLakeAndTheRoad(std::uint32_t lake, std::uint32_t road)
+{
+    OpenMapProducts();
+    Document_t document;
+    MapDialog_t page;
+    ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
+    auto& window = page.GetMapWindow();
+    QImage shot = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     if (const char* path = std::getenv("KORRIMO_TEST_SHOT"))
         shot.save(path);
 
@@ -146,6 +156,51 @@ void InstalledMap::ShowTheLakeAndTheRoad(std::uint32_t lake, std::uint32_t road)
     EXPECT_NE(pixel(onLand), lake);
     EXPECT_EQ(pixel(projector.MapToScreen(Degrees(BaseRoadLatitude, 0.1))), Ground) << "the base map is hidden";
     EXPECT_EQ(pixel(onRoad), road);
+}
+
+TEST_F(InstalledMap, PrintingToAPdfGivesAFramedPageOfTheMap)
+{
+    Install();
+    support::InFreshProcess([] {
+        OpenMapProducts();
+        Document_t document;
+        MapDialog_t page;
+        ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
+        const QString folder = QString::fromStdWString(win::GetApplicationTempDirectory());
+        const QString pdf = folder + "/map.pdf";
+        QPrinter printer{QPrinter::HighResolution};
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageOrientation(QPageLayout::Portrait);
+        ASSERT_TRUE(page.PrintOn(printer));
+
+        QProcess convert;
+        convert.start("pdftoppm", {"-png", "-r", "40", "-singlefile", pdf, folder + "/map"});
+        ASSERT_TRUE(convert.waitForFinished(60000)) << "pdftoppm (poppler-utils) is needed";
+        ASSERT_EQ(convert.exitCode(), 0);
+        const QImage sheet = QImage{folder + "/map.png"}.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(sheet.isNull());
+        if (const char* path = std::getenv("KORRIMO_TEST_PRINT"))
+            sheet.save(path);
+        // An 800 by 600 map on a portrait page: as wide as the page's printable width, three quarters as high,
+        // at the top of the printable area.
+        int lake = 0, frame = 0, lowest = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x) {
+                const auto colour = static_cast<std::uint32_t>(sheet.pixel(x, y));
+                const int distance = std::abs(qRed(colour) - qRed(Lake)) + std::abs(qGreen(colour) - qGreen(Lake)) +
+                                     std::abs(qBlue(colour) - qBlue(Lake));
+                if (distance < 12) {
+                    ++lake;
+                    lowest = std::max(lowest, y);
+                }
+                if (qRed(colour) < 40 && qGreen(colour) < 40 && qBlue(colour) < 40)
+                    ++frame;
+            }
+        EXPECT_GT(lake, sheet.width() * sheet.height() / 20) << "the lake fills much of the map";
+        EXPECT_LT(lowest, sheet.height() * 3 / 4) << "the map keeps its proportions";
+        EXPECT_GT(frame, sheet.width()) << "a black frame surrounds the map";
+    });
 }
 
 } // namespace
