@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mdb/Features.h"
+#include "mdb/Nodes.h"
 #include "mdb/Readers.h"
 #include "mdb/WorkArea.h"
 
@@ -29,3 +30,23 @@ MDB_status_type MDB_skip_level_blocks(MDB_bit_reader_type* reader);
 /// capacity), with their bounds. 1 for a block shorter than its fixed fields.
 MDB_status_type MDB_read_road_shape_coarse(MDB_work_area_tag_type* workArea, MDB_bit_reader_type* reader,
                                            MDB_feature_type* line);
+
+/// Flags of the shape readers: bits 0-14 the most points wanted; bit 15 marks node points (bit 0 of a node
+/// point's latitude, cleared again on the road's last point).
+inline constexpr std::uint32_t MDB_mark_node_points = 0x8000;
+inline constexpr std::uint32_t MDB_all_steps = 0xFFFF;
+
+/// Reads segment `walker->segment` of the walker's road at the walker's level into `line`: the node points along
+/// it, with the coded shape points between them where it has any, or the coarse block of a level above the
+/// most detailed. 3 when the segment has no shape here; 1 for a malformed block.
+MDB_status_type MDB_read_road_shape(MDB_work_area_tag_type* workArea, MDB_node_walker_type* walker,
+                                    MDB_feature_type* line, std::uint32_t flags);
+/// The node points of `steps` steps of the walker (MDB_all_steps: to the road's end), starting at its current
+/// node. `isLast` clears the mark of the last point.
+MDB_status_type MDB_read_road_shape_nodes(std::uint32_t flags, MDB_node_walker_type* walker, std::uint32_t steps,
+                                          MDB_feature_type* line, bool isLast);
+/// A coded shape block at the reader: runs of delta points between the walker's nodes. `nodeFlagStart` is the
+/// mark that the first point keeps; `isLast` clears the mark of the last point.
+MDB_status_type MDB_read_road_shape_coded(std::uint32_t flags, MDB_work_area_tag_type* workArea,
+                                          MDB_bit_reader_type* reader, MDB_node_walker_type* walker,
+                                          std::uint32_t steps, bool nodeFlagStart, MDB_feature_type* line, bool isLast);

@@ -8,6 +8,7 @@
 #include "mpl/MdbTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The work area of one open map tile, owned by the caller; the engine's readers fill it and walk through it.
@@ -187,6 +188,8 @@ struct MDB_network_part_type {
     std::uint8_t levelIndex[MDB_level_count] = {};
 };
 
+inline constexpr std::uint32_t MDB_none_road = 0xFFFFFFFF;
+
 struct MDB_nod_state_type {
     MDB_file_type file = nullptr;
     MDB_file_type walkFile = nullptr;
@@ -209,6 +212,22 @@ struct MDB_nod_state_type {
     std::uint8_t table[192] = {};
     std::uint8_t cacheBytes[3] = {};
     std::uint8_t lastByte = 0;
+    /// The road record, index range and class record caches of the node readers (Nodes.h), made on first use.
+    std::shared_ptr<struct MDB_node_caches_type> caches;
+    std::uint32_t road = MDB_none_road; ///< the road number that the node-road reader reads
+    std::uint32_t segment = 0;          ///< and its segment
+    /// The node-road item list of the open subdivision (Walks): the group being read and the item read last.
+    struct {
+        std::uint32_t group = 0;      ///< the group's start in the list
+        std::uint32_t position = 0;   ///< the next item's byte in the list
+        std::uint32_t bit = 0;        ///< and bit, for 10-bit items
+        std::uint32_t rank = 0;       ///< the next item's rank within the group
+        std::uint32_t counts[3] = {}; ///< 1-byte, 10-bit and 2-byte items of the group
+        std::uint32_t node = 0;       ///< the group's road number
+        std::uint32_t first = 1;      ///< the 1-based item number of the group's first item
+        std::uint32_t arc = 0;        ///< the last item: arc number and flag
+        std::uint32_t flag = 0;
+    } items;
 };
 
 /// Called by the line and area readers with state 0 before the geometry and 2 after it; a non-zero result
