@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+// Constants that several parts of the map module share.
+namespace map {
+
+/// The resource type of the map's pictures.
+inline constexpr std::wstring_view MapImageResourceType = L"PNG";
+/// The face of the compass labels; a sans face stands in where it is not installed.
+inline constexpr std::wstring_view CompassFaceName = L"Verdana";
+/// The settings key of the display feature switches.
+inline constexpr std::wstring_view DisplayFeatureKeyName = L"DisplayFeature";
+/// One step of the "Detail" setting in bits of resolution: log2(1.5).
+inline constexpr double DetailStep = 0.5849625007211562;
+
+} // namespace map
