@@ -1,0 +1,233 @@
+#include "map/Nearest.h"
+
+#include "glo/Exception.h"
+#include "map/NearestResult.h"
+#include "mpl/MapsDatabase.h"
+#include "tests/mapfixture/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace map {
+namespace {
+
+using mapfixture::Degrees_t;
+using mapfixture::Feature_t;
+using mapfixture::Kind_t;
+using mapfixture::ToSemicircles;
+
+geo::Position_t At(double latitude, double longitude)
+{
+    return {ToSemicircles(latitude), ToSemicircles(longitude)};
+}
+
+geo::Position_t At(const mapfixture::Semicircles_t& p)
+{
+    return {p.latitude, p.longitude};
+}
+
+/// Roads X (type 5, which the engine lists first) and Y crossing at (0.02, 0.05); a lake in the north-east; a park
+/// (type 20) holding a pond (type 60) in the south-west; two land contours and a river in the south-east; a row of
+/// points in the north-west: an exit labelled 12 at (0.1, -0.1), a spot height without a value, and three shops north
+/// of them.
+mapfixture::Tile_t Sample()
+{
+    mapfixture::Tile_t tile;
+    tile.name = "00000040";
+    tile.mapId = 40;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    tile.roads.resize(2);
+    tile.roads[0].labels = {"Y"};
+    tile.roads[1].labels = {"X"};
+    const auto add = [&](Kind_t kind, std::uint32_t type, std::string label, std::vector<Degrees_t> points,
+                         int road = -1) {
+        Feature_t feature;
+        feature.kind = kind;
+        feature.type = type;
+        feature.label = std::move(label);
+        feature.points = std::move(points);
+        feature.road = road;
+        tile.features.push_back(std::move(feature));
+    };
+    add(Kind_t::Line, 0x06, "", {{-0.05, 0.05}, {0.02, 0.05}, {0.06, 0.05}}, 0);
+    add(Kind_t::Line, 0x05, "", {{0.02, 0.0}, {0.02, 0.05}}, 1);
+    add(Kind_t::Line, 0x05, "", {{0.02, 0.05}, {0.02, 0.09}}, 1);
+    add(Kind_t::Area, 0x3C, "Open Lake", {{0.11, 0.11}, {0.11, 0.17}, {0.17, 0.17}, {0.17, 0.11}});
+    add(Kind_t::Area, 0x14, "Green Park", {{-0.18, -0.18}, {-0.18, -0.08}, {-0.08, -0.08}, {-0.08, -0.18}});
+    add(Kind_t::Area, 0x3C, "Duck Pond", {{-0.15, -0.15}, {-0.15, -0.11}, {-0.11, -0.11}, {-0.11, -0.15}});
+    add(Kind_t::Line, 0x20, "100", {{-0.15, 0.1}, {-0.15, 0.18}});
+    add(Kind_t::Line, 0x20, "200", {{-0.1493, 0.1}, {-0.1493, 0.18}});
+    add(Kind_t::Line, 0x18, "Brook", {{-0.1494, 0.1}, {-0.1494, 0.18}});
+    add(Kind_t::Point, 0x21, "12", {{0.1, -0.1}});
+    add(Kind_t::Point, 0x63, "", {{0.1, -0.1 + 256 / 11930464.7}});
+    for (int i = 1; i <= 3; ++i)
+        add(Kind_t::Point, 0x2E, "SHOP " + std::to_string(i), {{0.1 + i * 256 / 11930464.7, -0.1}});
+    return tile;
+}
+
+class NearestTest : public ::testing::Test {
+protected:
+    NearestTest()
+    {
+        written_ = mapfixture::WriteTile(Sample());
+        auto database = std::make_shared<mpl::MemoryMapsDatabase_t>(false);
+        for (const auto& [name, bytes] : written_.files)
+            database->Add(name, bytes);
+        map_ = mpl::Map_t(1, mpl::MapsDatabase_t(database), "00000040");
+    }
+
+    NearestSearch_t Search(const geo::Position_t& centre, std::uint32_t radius)
+    {
+        return NearestSearch_t(centre, radius, {NearestMap_t{map_}}, 24);
+    }
+
+    /// Where the feature of the description lies after the move to its grid.
+    geo::Position_t Placed(std::size_t feature) const { return At(written_.placed[feature].points.front()); }
+
+    static std::vector<std::wstring> Names(const NearestResultQueue_t& results)
+    {
+        std::vector<std::wstring> names;
+        for (const auto* result : results)
+            names.push_back(result->GetName());
+        return names;
+    }
+
+    mapfixture::Written_t written_;
+    mpl::Map_t map_;
+};
+
+struct Queue_t : NearestResultQueue_t {
+    ~Queue_t() { ClearResults(*this); }
+};
+
+TEST_F(NearestTest, AtACrossingTheIntersectionStandsForItsRoads)
+{
+    auto search = Search(At(0.0201, 0.0501), 20000);
+    Queue_t results;
+    CollectNearest(search, search.GetCentre(), results, {}, {}, {});
+    ASSERT_EQ(Names(results), std::vector<std::wstring>{L"X and Y"});
+    const auto* crossing = dynamic_cast<const MapIntersectionNearestResult_t*>(results.front());
+    ASSERT_NE(crossing, nullptr);
+    EXPECT_EQ(crossing->GetFeatureIndex(), 0xFFFFFFFFu);
+    EXPECT_EQ(crossing->GetFeatureType(), 0);
+    EXPECT_FALSE(crossing->GetDepth());
+    EXPECT_FALSE(crossing->HasProperties());
+    EXPECT_THROW(crossing->GetIcon(), glo::Assert_t);
+    EXPECT_TRUE(crossing->GetFeatureId().IsSet());
+    EXPECT_NEAR(crossing->GetPosition()->GetLatitude(), ToSemicircles(0.02), 256);
+
+    // Without the intersection the roads are listed, each name once.
+    const auto lines = search.FindLines(true, {});
+    std::vector<std::wstring> names;
+    for (const auto& line : lines)
+        names.push_back(line.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"X", L"Y"}));
+}
+
+TEST_F(NearestTest, OverOpenWaterOnlyTheAreaIsFound)
+{
+    auto search = Search(At(0.14, 0.14), 20000);
+    Queue_t results;
+    CollectNearest(search, search.GetCentre(), results, {}, {}, {});
+    ASSERT_EQ(Names(results), std::vector<std::wstring>{L"Open Lake"});
+    const auto* lake = dynamic_cast<const MapAreaNearestResult_t*>(results.front());
+    ASSERT_NE(lake, nullptr);
+    EXPECT_EQ(lake->GetFeatureType(), 0x3C);
+    EXPECT_EQ(*lake->GetPosition(), search.GetCentre()) << "the spot the user pointed at";
+    EXPECT_FALSE(lake->HasIcon());
+
+    // Away from everything nothing is found, and an empty map list finds nothing anywhere.
+    auto nowhere = Search(At(-0.19, 0.19), 2000);
+    Queue_t none;
+    CollectNearest(nowhere, nowhere.GetCentre(), none, {}, {}, {});
+    EXPECT_TRUE(none.empty());
+    NearestSearch_t empty(At(0.14, 0.14), 20000, {}, 24);
+    CollectInRadius(empty, empty.GetCentre(), none, {}, {}, {});
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(NearestTest, PointsAreSearchedInDoublingPassesAndFoundOnce)
+{
+    auto search = Search(Placed(9), 1000);
+    const auto points = search.FindPoints({}, {}, 25);
+    EXPECT_EQ(search.GetPointPasses(), (std::vector<std::uint32_t>{46, 92, 184, 368, 736, 1000}));
+    std::vector<std::wstring> names;
+    std::set<std::uint32_t> ids;
+    for (const auto& point : points) {
+        names.push_back(point.name);
+        ids.insert(point.record.id);
+    }
+    EXPECT_EQ(ids.size(), points.size()) << "each point once";
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[0], L"Exit 12");
+    EXPECT_EQ(std::count(names.begin(), names.end(), L"Invalid Elevation"), 1);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        EXPECT_LE(points[i - 1].distance, points[i].distance);
+    EXPECT_EQ(points[0].ref.type, 0x21);
+    EXPECT_EQ(points[0].ref.id.words[2] & 0xFF, 8u) << "type 33 is of kind 8";
+
+    // Below the first radius there is one pass; with the maximum reached at once, exactly one more.
+    auto close = Search(Placed(9), 30);
+    close.FindPoints({}, {}, 25);
+    EXPECT_EQ(close.GetPointPasses(), std::vector<std::uint32_t>{30});
+    auto dense = Search(Placed(9), 1000);
+    EXPECT_EQ(dense.FindPoints({}, {}, 1).size(), 1u);
+    EXPECT_EQ(dense.GetPointPasses(), (std::vector<std::uint32_t>{46, 92}));
+}
+
+TEST_F(NearestTest, TheTopAreaFollowsTheDrawOrderAndTheCallersTypes)
+{
+    auto search = Search(At(-0.13, -0.13), 2000);
+    auto areas = search.FindAreas({});
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].name, L"Duck Pond");
+    EXPECT_EQ(areas[0].ref.type, 60);
+
+    const mpl::Criteria_t park{mpl::TypeFilter_t{20}, mpl::Criteria_t::Include};
+    areas = search.FindAreas(park);
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].name, L"Green Park");
+
+    // A caller's type that no level holds finds nothing rather than everything.
+    areas = search.FindAreas(mpl::Criteria_t{mpl::TypeFilter_t{0x7E}, mpl::Criteria_t::Include});
+    EXPECT_TRUE(areas.empty());
+}
+
+TEST_F(NearestTest, OfTwoLandContoursOnlyTheNearerIsListedLastByItsHeight)
+{
+    auto search = Search(At(-0.1496, 0.14), 8000);
+    Queue_t results;
+    CollectNearest(search, search.GetCentre(), results, {}, {}, {});
+    const auto names = Names(results);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], L"Brook");
+    const auto* contour = dynamic_cast<const MapLineNearestResult_t*>(results.back());
+    ASSERT_NE(contour, nullptr);
+    ASSERT_TRUE(contour->GetElevation());
+    EXPECT_NEAR(*contour->GetElevation(), 200 * 0.3048, 1e-6) << "the contour at 200 feet lies nearer";
+    EXPECT_EQ(names[1], FormatHeightLabel(200 * 0.3048));
+    EXPECT_TRUE(names[1].ends_with(L" height"));
+}
+
+TEST(NearestCriteria, IntersectionKeepsTheFirstsFiltersOfTheSecondsTypes)
+{
+    mpl::Criteria_t first{mpl::Criteria_t::Include};
+    first.AddFilter(mpl::TypeFilter_t::OfSubtype(137, 3));
+    first.AddType(20);
+    const mpl::Criteria_t second{mpl::TypeFilter_t::OfSubtype(137, 5), mpl::Criteria_t::Include};
+    const auto both = IntersectCriteria(first, second);
+    EXPECT_EQ(both.Count(), 1u);
+    EXPECT_TRUE(both.Accepts(137, 3));
+    EXPECT_EQ(IntersectCriteria(first, mpl::Criteria_t{mpl::Criteria_t::Include}), first);
+    EXPECT_THROW(IntersectCriteria(first, mpl::Criteria_t{mpl::TypeFilter_t{1}, mpl::Criteria_t::Exclude}),
+                 glo::Assert_t);
+    EXPECT_EQ(DefaultAreaOrder().size(), 11u);
+    EXPECT_TRUE(MarineAreaCriteria().Accepts(147, 10));
+    EXPECT_FALSE(MarineAreaCriteria().Accepts(134, 1));
+}
+
+} // namespace
+} // namespace map
