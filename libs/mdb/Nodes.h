@@ -161,3 +161,13 @@ MDB_status_type MDB_find_road_level(MDB_work_area_tag_type* workArea, std::uint3
 /// for the line readers) above 1 reads the shape; otherwise the bounds are the world. Calls the line callback before
 /// and after like the other line readers.
 MDB_status_type MDB_read_node_road(MDB_work_area_tag_type* workArea, MDB_feature_type* line, std::uint32_t detail);
+
+/// The node-road item list of the open subdivision (its fifth kind of objects): groups of a road number and the
+/// arcs of its items. Reads the head of the group that starts `group` bytes into the list and stands on its first
+/// item: 1 without a node subfile, for bad widths or an empty or cut group; 3 past the list.
+MDB_status_type MDB_read_node_items_header(MDB_work_area_tag_type* workArea, std::uint32_t group);
+/// The next item: its road number in `workArea->nod.road`, its arc and flag in `workArea->nod.items`; 3 after the
+/// last group.
+MDB_status_type MDB_next_node_item(MDB_work_area_tag_type* workArea);
+/// Reads item `number` (from 1) of the list: 3 for item 0 or one beyond the list.
+MDB_status_type MDB_seek_node_item(MDB_work_area_tag_type* workArea, std::uint32_t number);

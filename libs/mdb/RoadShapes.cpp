@@ -268,18 +268,23 @@ MDB_status_type MDB_read_road_shape_coded(std::uint32_t flags, MDB_work_area_tag
     if (head.length)
         if (auto status = MDB_bits_read_bytes_backward(reader, bytes.data(), head.length))
             return status;
-    // The head's flag bits and the block's first byte are the header bits, read from the top.
-    const std::uint32_t headerWord = head.length ? (head.flags << 8 | bytes[0]) : head.flags << 8;
-    std::uint32_t headerBits = head.flagBits + 8;
-    MDB_msb_reader_type in{bytes.data() + (head.length ? 1 : 0), head.length ? head.length - 1 : 0, 0};
-    const std::uint64_t total = std::uint64_t{in.length} * 8;
+    // The head's flag bits and the block's bytes are one stream, most significant bit first: its header bits,
+    // then the points.
+    std::vector<std::uint8_t> stream(head.length + 4, 0);
+    std::uint64_t put = 0;
+    const auto append = [&](std::uint32_t value, std::uint32_t n) {
+        for (std::uint32_t i = n; i-- > 0; ++put)
+            if (value >> i & 1)
+                stream[put / 8] = static_cast<std::uint8_t>(stream[put / 8] | (0x80u >> (put % 8)));
+    };
+    append(head.flags, head.flagBits);
+    for (const auto byte : bytes)
+        append(byte, 8);
+    MDB_msb_reader_type in{stream.data(), static_cast<std::uint32_t>(stream.size()), 0};
+    const std::uint64_t total = put;
     const auto left = [&] { return total - in.bit; };
     bool ok = true;
     const auto bit = [&]() -> std::uint32_t {
-        if (headerBits > 0) {
-            --headerBits;
-            return headerBits < 32 ? (headerWord >> headerBits) & 1 : 0;
-        }
         if (left() < 1) {
             ok = false;
             return 0;

@@ -4,6 +4,7 @@
 #include "mdb/Coded.h"
 #include "mdb/Geometry.h"
 #include "mdb/Labels.h"
+#include "mdb/Nodes.h"
 #include "mdb/Sort.h"
 #include "mdb/Subdivisions.h"
 #include "mdb/impl/Bytes.h"
@@ -398,11 +399,60 @@ MDB_status_type MDB_read_segment_refs(MDB_work_area_tag_type* w, MDB_road_type* 
     return MDB_ok;
 }
 
+namespace {
+
+/// The routing road of a road reached through the routing nodes, and its segment count at the road's level.
+MDB_status_type PrepareNodeRoad(MDB_work_area_tag_type* w, MDB_road_type* road)
+{
+    if (road->nodeRoad != MDB_none)
+        return MDB_ok;
+    std::int32_t position = 0;
+    if (auto status = MDB_find_road_in_index(w, road->id, &position))
+        return status;
+    std::uint32_t level = 0, segments = 0;
+    if (auto status = MDB_find_road_level(w, road->id, static_cast<std::uint32_t>(position), &level, &segments))
+        return status;
+    road->nodeRoad = static_cast<std::uint32_t>(position);
+    road->nodeLevel = level;
+    road->segmentCount = static_cast<std::uint16_t>(std::min<std::uint32_t>(segments, 0xFFFF));
+    return MDB_ok;
+}
+
+/// Segment `road->segmentPosition` of a road reached through the routing nodes, read at the lowest level.
+MDB_status_type NextNodeSegment(MDB_work_area_tag_type* w, MDB_road_type* road, MDB_feature_type* line,
+                                std::uint32_t flags)
+{
+    if (road->id == MDB_none)
+        return MDB_not_found;
+    if (auto status = PrepareNodeRoad(w, road))
+        return status;
+    if (road->segmentPosition < 0 || road->segmentPosition >= road->segmentCount)
+        return MDB_not_found;
+    const std::uint8_t level = w->currentLevel;
+    const std::uint32_t kept[2] = {w->nod.road, w->nod.segment};
+    w->currentLevel = w->tree.lowestLevel;
+    w->nod.road = road->nodeRoad;
+    w->nod.segment = static_cast<std::uint32_t>(road->segmentPosition);
+    const auto status = MDB_read_node_road(w, line, flags);
+    w->currentLevel = level;
+    w->nod.road = kept[0];
+    w->nod.segment = kept[1];
+    if (status)
+        return status;
+    road->segmentPosition += road->reversed ? -1 : 1;
+    line->id = MDB_none;
+    return MDB_ok;
+}
+
+} // namespace
+
 MDB_status_type MDB_next_road_segment(MDB_work_area_tag_type* w, MDB_road_type* road, MDB_feature_type* line,
                                       std::uint32_t flags)
 {
-    if (NodMode(w) || road->packed)
-        return MDB_error; // roads reached through routing nodes have their segments in the node records
+    if (NodMode(w))
+        return NextNodeSegment(w, road, line, flags);
+    if (road->packed)
+        return MDB_error; // packed roads list no segments of their own
     std::uint32_t id = 0;
     if (auto status = MDB_read_segment_refs(w, road, &id, 1))
         return status;
@@ -413,6 +463,9 @@ MDB_status_type MDB_next_road_segment(MDB_work_area_tag_type* w, MDB_road_type* 
 MDB_status_type MDB_first_road_segment(MDB_work_area_tag_type* w, MDB_road_type* road, MDB_feature_type* line,
                                        std::uint32_t flags)
 {
+    if (NodMode(w) && road->id != MDB_none)
+        if (auto status = PrepareNodeRoad(w, road))
+            return status;
     road->segmentPosition = road->reversed ? road->segmentCount - 1 : 0;
     return MDB_next_road_segment(w, road, line, flags);
 }
@@ -420,6 +473,9 @@ MDB_status_type MDB_first_road_segment(MDB_work_area_tag_type* w, MDB_road_type*
 MDB_status_type MDB_get_road_segment(MDB_work_area_tag_type* w, MDB_road_type* road, std::uint32_t index,
                                      MDB_feature_type* line, std::uint32_t flags)
 {
+    if (NodMode(w) && road->id != MDB_none)
+        if (auto status = PrepareNodeRoad(w, road))
+            return status;
     const std::int32_t kept = road->segmentPosition;
     road->segmentPosition = road->reversed
                                 ? static_cast<std::int32_t>(road->segmentCount) - 1 - static_cast<std::int32_t>(index)
@@ -432,7 +488,21 @@ MDB_status_type MDB_get_road_segment(MDB_work_area_tag_type* w, MDB_road_type* r
 MDB_status_type MDB_find_segment_index(MDB_work_area_tag_type* w, MDB_road_type* road, std::uint32_t lineId,
                                        std::uint32_t* index)
 {
-    if (NodMode(w) || road->packed)
+    if (NodMode(w)) {
+        // The line's item in its subdivision's list of roads reached through the routing nodes.
+        if (!(lineId & 0x2000) || lineId == MDB_none)
+            return MDB_error;
+        if (w->subdivision.loaded != lineId >> 16)
+            if (auto status = MDB_load_subdivision(w, lineId >> 16, false))
+                return status;
+        if (auto status = MDB_open_subdivision_sections(w))
+            return status;
+        if (auto status = MDB_seek_node_item(w, lineId & 0xFFF))
+            return status == MDB_not_found ? MDB_error : status;
+        *index = lineId & 0xFFF;
+        return MDB_ok;
+    }
+    if (road->packed)
         return MDB_error;
     bool found = false;
     for (std::uint32_t i = 0; i < road->segmentCount; ++i) {

@@ -11,8 +11,8 @@
 // numbers (Numbers.h). A road is named by its road id: its record's offset in the road section shifted right by
 // the header's road shift; a line that is a road carries that id as its `roadOffset`.
 //
-// The road record is also the cursor of its segment walk. Maps whose roads are reached through the routing
-// nodes are refused by the segment walk with status 1: their node records are not read by this engine.
+// The road record is also the cursor of its segment walk. In maps whose roads are reached through the routing
+// nodes (Nodes.h) the walk reads the road's segments from its routing road, found once through the road index.
 
 /// A road as the road readers fill it. Before a read, `id` and `reversed` are the caller's.
 struct MDB_road_type {
@@ -42,6 +42,9 @@ struct MDB_road_type {
     std::uint8_t code = 0;
     std::uint32_t value = 0;
     bool valueFlag = false;
+    // Roads reached through routing nodes
+    std::uint32_t nodeRoad = MDB_none; ///< the routing road's number; none until the walk has found it
+    std::uint32_t nodeLevel = 0;       ///< the routing road's level that names this road
 };
 
 inline constexpr int MDB_road_flag_a = 0;

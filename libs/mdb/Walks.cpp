@@ -1,6 +1,7 @@
 #include "mdb/Arith.h"
 #include "mdb/Extended.h"
 #include "mdb/Features.h"
+#include "mdb/Nodes.h"
 #include "mdb/Poi.h"
 #include "mdb/PointGroups.h"
 #include "mdb/Subdivisions.h"
@@ -227,6 +228,20 @@ MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* w, MDB_kind_cursor_
 
 namespace {
 
+constexpr std::uint32_t NodeBit = 0x2000;
+constexpr int RoutingRoads = 4;
+constexpr MDB_status_type ListUsedUp = MDB_stopped + 100;
+
+/// The road of item `item` of the open subdivision's node-road list, at the current level; ListUsedUp past the list.
+MDB_status_type ReadNodeRoad(MDB_work_area_tag_type* w, MDB_feature_type* feature, std::uint32_t flags,
+                             std::uint32_t item)
+{
+    if (auto status = MDB_seek_node_item(w, item))
+        return status == MDB_not_found ? ListUsedUp : status;
+    w->nod.segment = 0;
+    return MDB_read_node_road(w, feature, flags);
+}
+
 /// The walk of one kind (lines or areas) over the subdivisions of the current level.
 MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int kind, MDB_feature_type* feature,
                             std::uint32_t flags, bool exclude)
@@ -245,6 +260,21 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
         walk = std::uint32_t{s.loaded} << 16 | ExtendedBit | 1;
         return true;
     };
+    // Lines: after the classic ones, the roads that the subdivision reaches through the routing nodes (bit 13).
+    MDB_status_type failure = MDB_ok;
+    const auto startNodes = [&] {
+        if (kind != Lines || !(s.kinds >> RoutingRoads & 1) || !w->nod.file || w->nod.networkWord == 0)
+            return false;
+        if ((failure = MDB_open_subdivision_sections(w)) != MDB_ok)
+            return false;
+        if ((failure = MDB_read_node_items_header(w, 0)) != MDB_ok) {
+            if (failure == MDB_not_found)
+                failure = MDB_ok;
+            return false;
+        }
+        walk = std::uint32_t{s.loaded} << 16 | NodeBit | 1;
+        return true;
+    };
     for (;;) {
         if (SubdivisionOf(walk) && IndexOf(walk)) {
             if (IndexOf(walk) == IndexMask)
@@ -253,7 +283,9 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
                 ++walk;
         }
         if (SubdivisionOf(walk) && !IndexOf(walk) && !(walk & ExtendedBit) && s.loaded == SubdivisionOf(walk) &&
-            startExtended()) {
+            ((!(walk & NodeBit) && startNodes()) || (failure == MDB_ok && startExtended()))) {
+        } else if (failure) {
+            return failure;
         } else if (!SubdivisionOf(walk) || !IndexOf(walk)) {
             if (Stopped(w))
                 return MDB_stopped;
@@ -261,13 +293,31 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
                 return status;
             walk = std::uint32_t{s.loaded} << 16;
             if (!(s.kinds >> kind & 1)) {
-                if (!startExtended())
+                if (!startNodes() && (failure || !startExtended())) {
+                    if (failure)
+                        return failure;
                     continue;
+                }
             } else {
                 walk |= 1;
             }
         }
         feature->id = walk;
+        if (walk & NodeBit) {
+            const auto status = ReadNodeRoad(w, feature, flags, IndexOf(walk));
+            if (status == ListUsedUp) {
+                walk &= ~IndexMask;
+                continue;
+            }
+            feature->id = walk;
+            if (status == MDB_not_found)
+                continue;
+            if (status)
+                return status;
+            if (!MDB_rects_meet(&feature->bounds, &w->window))
+                continue;
+            return MDB_ok;
+        }
         const bool extended = walk & ExtendedBit;
         auto& cursor = extended ? s.extendedCursors[section] : s.cursors[kind];
         const auto status =
@@ -343,10 +393,22 @@ MDB_status_type GetFeature(MDB_work_area_tag_type* w, MDB_feature_type* feature,
         feature->id = id;
         return status;
     }
-    if (feature->id & 0x2000)
-        return MDB_not_found;
     if (auto status = Prepare(w, SubdivisionOf(feature->id)))
         return status;
+    if (kind == Lines && (feature->id & NodeBit)) {
+        if (!w->nod.file || w->nod.networkWord == 0)
+            return MDB_not_found;
+        // Read at the subdivision's own level.
+        const std::uint32_t id = feature->id;
+        const std::uint8_t level = w->currentLevel;
+        w->currentLevel = w->subdivision.level;
+        auto status = ReadNodeRoad(w, feature, flags, IndexOf(id));
+        w->currentLevel = level;
+        feature->id = id;
+        return status == ListUsedUp ? MDB_not_found : status;
+    }
+    if (feature->id & NodeBit)
+        return MDB_not_found;
     auto& s = w->subdivision;
     const auto status =
         MDB_next_line_object(w, &s.cursors[kind], feature, &s.precisionCursors[kind == Lines ? 1 : 0], flags);

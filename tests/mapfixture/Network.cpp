@@ -9,6 +9,7 @@ namespace mapfixture {
 namespace {
 
 constexpr std::uint16_t NetHeaderLength = 67;
+constexpr std::uint16_t NodeNetHeaderLength = 100;
 constexpr std::size_t RoadSlot = std::size_t{1} << RoadShift;
 /// The house-number widths of the stream header, chosen to hold any fixture's numbers.
 constexpr int DeltaBits = 5;
@@ -96,16 +97,25 @@ double Length(const std::vector<Semicircles_t>& points)
 std::string WriteNetwork(const Tile_t& tile, const Written_t& written,
                          const std::vector<std::vector<std::uint32_t>>& roadLabels)
 {
-    std::string net(NetHeaderLength, '\0');
-    Put(net, 0, NetHeaderLength, 2);
+    // Roads reached through routing nodes: a longer header with the road index, and room before the road section
+    // for the first road's shape stream, which lies just before the road's record slot.
+    const std::uint16_t headerLength = tile.throughNodes ? NodeNetHeaderLength : NetHeaderLength;
+    std::string net(headerLength, '\0');
+    Put(net, 0, headerLength, 2);
     net.replace(2, 10, "VELMOR NET");
     Put(net, 12, 1, 2);
     Put(net, 14, tile.year, 2);
-    Put(net, 21, NetHeaderLength, 4);
+    if (tile.throughNodes) {
+        net[56] = static_cast<char>(tile.netCodeTable << 2);
+        net.append(RoadSlot, '\0');
+    }
+    const std::size_t roadsAt = net.size();
+    Put(net, 21, static_cast<std::uint32_t>(roadsAt), 4);
     Put(net, 25, static_cast<std::uint32_t>(tile.roads.size() * RoadSlot), 4);
     net[29] = static_cast<char>(RoadShift);
     net[53] = 1; // house numbers are present: the width base below is valid
     net[54] = 0;
+    std::vector<std::size_t> recordLengths;
     for (std::size_t r = 0; r < tile.roads.size(); ++r) {
         const auto& road = tile.roads[r];
         std::string record;
@@ -145,10 +155,27 @@ std::string WriteNetwork(const Tile_t& tile, const Written_t& written,
             Append(record, static_cast<std::uint32_t>(stream.size()), 1);
             record += stream;
         }
+        const std::size_t recordLength = record.size();
         if (record.size() > RoadSlot)
             Refuse("a road record longer than its slot");
         record.resize(RoadSlot, '\0');
+        if (!road.shape.empty()) {
+            const std::size_t room = r == 0 ? RoadSlot : RoadSlot - recordLengths.back();
+            if (!tile.throughNodes || road.shape.size() > room)
+                Refuse("a road shape stream needs roads through nodes and room before the road's slot");
+            net.replace(net.size() - road.shape.size(), road.shape.size(), road.shape);
+        }
+        recordLengths.push_back(recordLength);
         net += record;
+    }
+    if (tile.throughNodes) {
+        // The road index: road i at place i, holding i + 1 in one byte.
+        Put(net, 86, static_cast<std::uint32_t>(net.size()), 4);
+        Put(net, 90, static_cast<std::uint32_t>(tile.roads.size()), 4);
+        Put(net, 94, 1, 2);
+        Put(net, 96, 0, 4);
+        for (std::size_t r = 0; r < tile.roads.size(); ++r)
+            Append(net, static_cast<std::uint32_t>(r + 1), 1);
     }
     // The sorted-road table: one three-byte entry (road, label number 0) a road, by the road's first label.
     std::vector<std::size_t> order(tile.roads.size());

@@ -404,7 +404,10 @@ Written_t WriteTile(const Tile_t& tile)
     std::vector<std::uint32_t> kindBits;
     for (const auto& subdivision : subdivisions) {
         blockOffsets.push_back(static_cast<std::uint32_t>(data.Size()));
-        std::string sections[4];
+        std::string sections[5];
+        if (const auto items = tile.nodeItems.find(static_cast<int>(blockOffsets.size()));
+            items != tile.nodeItems.end())
+            sections[4] = items->second;
         const int bits = subdivision.level == static_cast<int>(top)
                              ? tile.topBits
                              : levels[static_cast<std::size_t>(subdivision.level)].bits;
@@ -452,7 +455,7 @@ Written_t WriteTile(const Tile_t& tile)
         }
         std::uint32_t present = 0;
         std::vector<int> kinds;
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < 5; ++k)
             if (!sections[k].empty()) {
                 present |= 1u << k;
                 kinds.push_back(k);
@@ -581,11 +584,11 @@ Written_t WriteTile(const Tile_t& tile)
     Bytes_t subdivisionSection;
     for (std::size_t s = 0; s < subdivisions.size(); ++s) {
         const auto& subdivision = subdivisions[s];
-        subdivisionSection.U32(blockOffsets[s] | kindBits[s] << 28);
+        subdivisionSection.U32(blockOffsets[s] | (kindBits[s] & 0xF) << 28);
         subdivisionSection.U24(static_cast<std::uint32_t>(subdivision.centre.longitude >> 8));
         subdivisionSection.U24(static_cast<std::uint32_t>(subdivision.centre.latitude >> 8));
         subdivisionSection.U16(subdivision.halfWidth | (subdivision.lastChild ? 0x8000u : 0));
-        subdivisionSection.U16(subdivision.halfHeight);
+        subdivisionSection.U16(subdivision.halfHeight | (kindBits[s] & 0x10 ? 0x8000u : 0));
         if (subdivision.level != 0)
             subdivisionSection.U16(subdivision.firstChild);
     }

@@ -90,6 +90,9 @@ struct Road_t {
     bool evenFirst = false;          ///< side A starts with even numbers
     bool withNumbers = false;
     HouseNumbers_t numbers;
+    /// With `Tile_t::throughNodes`: the road's shape stream as stored, ending just before the road's record slot
+    /// (its last byte is the stream's first, read toward lower offsets).
+    std::string shape;
 };
 
 struct Level_t {
@@ -122,6 +125,15 @@ struct Tile_t {
     std::vector<Place_t> cities;
     /// The field flags of the POI information section, which say what its records hold.
     std::uint32_t poiFlags = 0;
+    /// Items of roads reached through routing nodes, as stored, by subdivision number (from 1, coarsest first):
+    /// the subdivision's fifth kind of objects.
+    std::map<int, std::string> nodeItems;
+    /// The roads are reached through routing nodes: the NET subfile gets a road index (road i at place i) and room
+    /// for shape streams before the road section; the NOD subfile is the caller's (Nodes.h).
+    bool throughNodes = false;
+    /// The table of the region's table store that codes the deltas of road shapes (bits 2-5 of the NET coding
+    /// byte).
+    std::uint8_t netCodeTable = 0;
 };
 
 /// Where a feature was stored and where its positions are after the move to its level's grid.

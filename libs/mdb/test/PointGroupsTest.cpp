@@ -4,6 +4,7 @@
 #include "mdb/Poi.h"
 
 #include "mpl/MapsDatabase.h"
+#include "tests/mapfixture/Nodes.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,12 @@ const std::string Group("\xE0\x1D\x05\x18\x00\x00\x00\x24\x07\x00\x00\x00\x23\x0
 
 struct Grouped_t {
     /// `labels` are the labels of points of type 0x2A of their own, before the group.
-    explicit Grouped_t(const std::string& group = Group, const std::vector<std::string>& labels = {})
+    explicit Grouped_t(const std::string& group = Group, const std::vector<std::string>& labels = {},
+                       bool throughNodes = false)
     {
         tile.levels = {{24, 1, 1}, {18, 1, 1}};
+        if (throughNodes)
+            ReachRoadThroughNodes();
         double at = 0.05;
         for (const auto& text : labels) {
             Feature_t labelled;
@@ -61,9 +65,38 @@ struct Grouped_t {
         rgn += CodeTable;
         placed = written.placed;
         placed.erase(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(labels.size()));
+        if (throughNodes)
+            written.files["12345678.NOD"] = Nod();
         for (const auto& [name, bytes] : written.files)
             database.Add(name, bytes);
         status = MDB_open_map(&w, "12345678", nullptr, &database);
+    }
+
+    /// Road 0 "NODE RD" / "OAK AVE", numbered 1 to 21 on its odd side, is every item of the finest subdivision's
+    /// list of roads reached through routing nodes; its routing road runs through two nodes.
+    void ReachRoadThroughNodes()
+    {
+        tile.throughNodes = true;
+        tile.roads.resize(1);
+        tile.roads[0].labels = {"NODE RD", "OAK AVE"};
+        tile.roads[0].withNumbers = true;
+        tile.roads[0].numbers = {1, 21, {2, 0}};
+        tile.nodeItems[3] = std::string("\x11\x01\x00\x04\x00\x00\x00\x00\x00", 9);
+    }
+
+    static std::string Nod()
+    {
+        mapfixture::Nod_t nod;
+        mapfixture::NodRoad_t road;
+        mapfixture::NodLevel_t level;
+        road.levels = {level};
+        nod.roads = {road};
+        mapfixture::NodNode_t from{0, {0.01, 0.02}};
+        from.arcs = {mapfixture::NodArc_t{1, 0, false, false, 1}};
+        mapfixture::NodNode_t to{0, {0.02, 0.02}};
+        to.arcs = {mapfixture::NodArc_t{2}};
+        nod.nodes = {from, to};
+        return mapfixture::WriteNod(nod);
     }
 
     mapfixture::Tile_t tile;
@@ -232,6 +265,43 @@ TEST(PointGroups, MembersReadTheirAddressPropertiesAndValues)
     EXPECT_EQ(properties.number, 4u);
     EXPECT_EQ(properties.street, MDB_none);
     EXPECT_EQ(properties.fields.valueA, MDB_poi_none);
+}
+
+TEST(PointGroups, AMembersRoadReachedThroughRoutingNodesGivesItsStreetAndNumber)
+{
+    const std::vector<std::string> texts = {"7-1B", "ELM ST"};
+    std::map<std::string, std::uint32_t> labels;
+    {
+        Grouped_t probe(Group, texts, true);
+        ASSERT_EQ(probe.status, MDB_ok);
+        for (const auto& text : texts)
+            for (std::uint32_t candidate = 0; candidate < 0x400 && !labels.count(text); ++candidate) {
+                char buffer[64] = {};
+                if (MDB_read_label(&probe.w, candidate, buffer, sizeof buffer, MDB_label_narrow, nullptr) == MDB_ok &&
+                    text == buffer)
+                    labels[text] = candidate;
+            }
+    }
+    ASSERT_EQ(labels.size(), 2u);
+    Grouped_t map(AddressGroup(labels), texts, true);
+    ASSERT_EQ(map.status, MDB_ok);
+    map.w.label.poiProperties.flags = 3u << 14;
+    std::vector<MDB_point_type> members;
+    MDB_point_type point;
+    for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
+         s = MDB_next_point_in_window(&map.w, &point, nullptr))
+        if (point.group)
+            members.push_back(point);
+    ASSERT_EQ(members.size(), 2u);
+    // Member 0 names its own street and number; member 1 has the plain number 4 on side 0, whose street is the
+    // road's label of its side-kind and whose number counts 4 from the road's first odd number, 1, as 6 does from 2.
+    MDB_poi_info_type info;
+    const MDB_poi_point_type first{members[0].type, members[0].poiReference, members[0].group, members[0].id};
+    ASSERT_EQ(MDB_read_poi_info(&map.w, &info, &first, MDB_label_narrow), MDB_ok);
+    EXPECT_STREQ(info.address, "7 ELM ST APT B");
+    const MDB_poi_point_type second{members[1].type, members[1].poiReference, members[1].group, members[1].id};
+    ASSERT_EQ(MDB_read_poi_info(&map.w, &info, &second, MDB_label_narrow), MDB_ok);
+    EXPECT_STREQ(info.address, "5 OAK AVE");
 }
 
 TEST(PointGroups, AMemberNumberCountsFromTheRangeStartTowardsItsEnd)

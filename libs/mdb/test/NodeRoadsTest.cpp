@@ -1,0 +1,224 @@
+#include "mdb/Nodes.h"
+#include "mdb/RoadShapes.h"
+#include "mdb/Roads.h"
+
+#include "mpl/MapsDatabase.h"
+#include "tests/mapfixture/Nodes.h"
+#include "tests/mapfixture/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using mapfixture::NodArc_t;
+using mapfixture::NodLevel_t;
+using mapfixture::NodNode_t;
+using mapfixture::NodRoad_t;
+
+/// Bits most significant first, stored toward lower offsets: the stream's first byte is the last of the string.
+struct Stream_t {
+    std::string bits;
+    void Put(std::uint32_t value, std::uint32_t n)
+    {
+        for (std::uint32_t i = n; i-- > 0;)
+            bits += ((value >> i) & 1) ? '1' : '0';
+    }
+    std::string Bytes() const
+    {
+        std::string out((bits.size() + 7) / 8, '\0');
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            if (bits[i] == '1')
+                out[i / 8] = static_cast<char>(out[i / 8] | (0x80 >> (i % 8)));
+        return {out.rbegin(), out.rend()};
+    }
+};
+
+/// Codes 0, 10, 110 and 111 for the values 0 to 3, as record 0 of a table store.
+const std::string CodeTable("\x25\x00\x03\x03\x08\x01\x00\x01\x00\x04\x02\x01\x06\x03\x02\x00\x01\x02\x03", 19);
+
+scposn_type At(double lat, double lon)
+{
+    const auto round = [](double degrees) {
+        return static_cast<std::int32_t>(std::llround(mapfixture::ToSemicircles(degrees) / 256.0) * 256);
+    };
+    return {round(lat), round(lon)};
+}
+
+scposn_type Moved(scposn_type p, int lat, int lon)
+{
+    return {p.lat + lat * 256, p.lon + lon * 256};
+}
+
+/// NET road 0 is reached through routing road 0, which runs through four nodes in two segments: the first of
+/// two node steps, the second coded with two shape points after its first node.
+struct NodeRoads_t {
+    NodeRoads_t()
+    {
+        mapfixture::Tile_t tile;
+        tile.levels = {{24, 1, 1}, {18, 1, 1}};
+        tile.throughNodes = true;
+        tile.roads.resize(1);
+        tile.roads[0].labels = {"NODE RD"};
+        Stream_t stream;
+        stream.Put(0x03, 8);   // the stream's length, not used
+        stream.Put(0b0000, 4); // two segments, entries of 4 bits
+        stream.Put(0b0010, 4); // the first: two steps, not coded
+        // A coded block of 2 bytes after its head, whose two flag bits (no node flags, forward runs) start the
+        // header: runs end by a bit, common signs: longitude positive, latitude negative.
+        stream.Put(2 << 3, 8);
+        stream.bits += "1"
+                       "10"
+                       "11";
+        stream.bits += "10"
+                       "10"
+                       "0"; // +1, -1, the run goes on
+        stream.bits += "110"
+                       "0"
+                       "1"; // +2, 0, the run ends
+        while (stream.bits.size() % 8)
+            stream.bits += '0';
+        tile.roads[0].shape = stream.Bytes();
+        // The finest level's subdivision (3) reaches routing road 0 by one one-byte item.
+        tile.nodeItems[3] = std::string("\x09\x01\x00\x00\x00", 5);
+        auto written = mapfixture::WriteTile(tile);
+        auto& rgn = written.files["12345678.RGN"];
+        const auto put = [&](std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                rgn[at + i] = static_cast<char>(v >> (8 * i));
+        };
+        put(113, static_cast<std::uint32_t>(rgn.size()));
+        put(117, static_cast<std::uint32_t>(CodeTable.size()));
+        rgn += CodeTable;
+
+        mapfixture::Nod_t nod;
+        NodRoad_t road;
+        road.reference = {0.0, 0.0};
+        NodLevel_t level;
+        level.classByte = 0x06;
+        level.netValue = 0;
+        level.singleSegment = false;
+        level.coded = true;
+        level.firstNode = 0;
+        road.levels = {level};
+        road.classes = {{0, 6}};
+        nod.roads = {road};
+        NodNode_t n0{0, {0.001, 0.001}};
+        n0.arcs = {NodArc_t{1, 0, false, false, 1}};
+        NodNode_t n1{0, {0.002, 0.003}};
+        n1.arcs = {NodArc_t{1, 0, false, false, 2}};
+        NodNode_t n2{0, {0.004, 0.002}};
+        n2.arcs = {NodArc_t{1, 0, true, false, 3}};
+        NodNode_t n3{0, {0.005, 0.005}};
+        n3.arcs = {NodArc_t{2}};
+        nod.nodes = {n0, n1, n2, n3};
+        written.files["12345678.NOD"] = mapfixture::WriteNod(nod);
+        for (const auto& [name, bytes] : written.files)
+            database.Add(name, bytes);
+        EXPECT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+        line.points = points;
+        line.capacity = 16;
+    }
+
+    std::vector<scposn_type> Points() const { return {points, points + line.count}; }
+
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    MDB_work_area_tag_type w;
+    scposn_type points[16];
+    MDB_feature_type line;
+};
+
+void ExpectPoints(const std::vector<scposn_type>& got, const std::vector<scposn_type>& wanted)
+{
+    ASSERT_EQ(got.size(), wanted.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].lat, wanted[i].lat) << i;
+        EXPECT_EQ(got[i].lon, wanted[i].lon) << i;
+    }
+}
+
+const std::vector<scposn_type> FirstSegment{At(0.001, 0.001), At(0.002, 0.003), At(0.004, 0.002)};
+const std::vector<scposn_type> SecondSegment{At(0.004, 0.002), Moved(At(0.004, 0.002), -1, 1),
+                                             Moved(At(0.004, 0.002), -1, 3), At(0.005, 0.005)};
+
+TEST(NodeRoads, TheLineWalkHandsOutTheRoadsOfTheSubdivisionsNodeItems)
+{
+    NodeRoads_t map;
+    MDB_reset_search_state(&map.w);
+    ASSERT_EQ(MDB_first_line(&map.w, &map.line, MDB_all_points, nullptr), MDB_ok);
+    EXPECT_EQ(map.line.id, 3u << 16 | 0x2000 | 1);
+    EXPECT_EQ(map.line.type, 6);
+    EXPECT_EQ(map.line.roadOffset, 0u);
+    ExpectPoints(map.Points(), FirstSegment);
+    EXPECT_EQ(MDB_next_line(&map.w, &map.line, MDB_all_points, nullptr), MDB_not_found);
+
+    // Read again by its identifier, from another level.
+    MDB_select_level(&map.w, 18, 0);
+    map.line = {};
+    map.line.points = map.points;
+    map.line.capacity = 16;
+    map.line.id = 3u << 16 | 0x2000 | 1;
+    ASSERT_EQ(MDB_get_line(&map.w, &map.line, MDB_all_points, nullptr), MDB_ok);
+    ExpectPoints(map.Points(), FirstSegment);
+    map.line.id = 3u << 16 | 0x2000 | 2;
+    EXPECT_EQ(MDB_get_line(&map.w, &map.line, MDB_all_points, nullptr), MDB_not_found);
+}
+
+TEST(NodeRoads, TheSegmentWalkReadsEachSegmentThroughTheRoutingNodes)
+{
+    NodeRoads_t map;
+    MDB_road_type road;
+    road.id = 0;
+    ASSERT_EQ(MDB_read_net_road(&map.w, &road, false, nullptr, 0), MDB_ok);
+    std::vector<std::vector<scposn_type>> segments;
+    MDB_status_type status = MDB_first_road_segment(&map.w, &road, &map.line, MDB_all_points);
+    for (; status == MDB_ok; status = MDB_next_road_segment(&map.w, &road, &map.line, MDB_all_points))
+        segments.push_back(map.Points());
+    EXPECT_EQ(status, MDB_not_found);
+    EXPECT_EQ(road.segmentCount, 2);
+    ASSERT_EQ(segments.size(), 2u);
+    ExpectPoints(segments[0], FirstSegment);
+    ExpectPoints(segments[1], SecondSegment);
+
+    // Reversed, the walk starts at the last segment; a segment by index keeps the walk where it was.
+    MDB_road_type reversed;
+    reversed.id = 0;
+    ASSERT_EQ(MDB_read_net_road(&map.w, &reversed, true, nullptr, 0), MDB_ok);
+    ASSERT_EQ(MDB_first_road_segment(&map.w, &reversed, &map.line, MDB_all_points), MDB_ok);
+    ExpectPoints(map.Points(), SecondSegment);
+    ASSERT_EQ(MDB_get_road_segment(&map.w, &reversed, 1, &map.line, MDB_all_points), MDB_ok);
+    ExpectPoints(map.Points(), FirstSegment);
+    ASSERT_EQ(MDB_next_road_segment(&map.w, &reversed, &map.line, MDB_all_points), MDB_ok);
+    ExpectPoints(map.Points(), FirstSegment);
+    EXPECT_EQ(MDB_next_road_segment(&map.w, &reversed, &map.line, MDB_all_points), MDB_not_found);
+
+    std::uint32_t index = 0;
+    EXPECT_EQ(MDB_find_segment_index(&map.w, &road, 3u << 16 | 0x2000 | 1, &index), MDB_ok);
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(MDB_find_segment_index(&map.w, &road, 3u << 16 | 1, &index), MDB_error);
+}
+
+TEST(NodeRoads, NodePointsAreMarkedWhenAskedAndTheRoadsLastPointIsNot)
+{
+    NodeRoads_t map;
+    MDB_road_type road;
+    road.id = 0;
+    ASSERT_EQ(MDB_read_net_road(&map.w, &road, false, nullptr, 0), MDB_ok);
+    ASSERT_EQ(MDB_get_road_segment(&map.w, &road, 1, &map.line, MDB_all_points | MDB_mark_node_points), MDB_ok);
+    ASSERT_EQ(map.line.count, 4u);
+    EXPECT_EQ(map.points[0].lat & 1, 0); // the first point keeps no mark
+    EXPECT_EQ(map.points[1].lat & 1, 0); // a shape point
+    EXPECT_EQ(map.points[3].lat & 1, 0); // the road's last point
+    ASSERT_EQ(MDB_get_road_segment(&map.w, &road, 0, &map.line, MDB_all_points | MDB_mark_node_points), MDB_ok);
+    ASSERT_EQ(map.line.count, 3u);
+    EXPECT_EQ(map.points[1].lat & 1, 1);
+    EXPECT_EQ(map.points[2].lat & 1, 1); // not the road's last: the next segment goes on from it
+    // Fewer points than the shape has: the first ones, bounds over what was read.
+    ASSERT_EQ(MDB_get_road_segment(&map.w, &road, 1, &map.line, 2), MDB_ok);
+    EXPECT_EQ(map.line.count, 2u);
+}
+
+} // namespace
