@@ -121,6 +121,21 @@ private:
     std::set<MapCacheListener_t*> listeners_;
 };
 
+/// What of a product decides the screen geometry of its maps.
+struct ScreenLayering_t {
+    /// The maps' visibility is computed by layering, of this kind: 0 and 1 maps hide what lies under them, 3 shows one
+    /// band of maps at a time.
+    bool layered = false;
+    std::int32_t kind = 0;
+    /// The largest part of the screen that the maps may cover.
+    glo::Optional_t<std::int32_t> displayWidth;
+    glo::Optional_t<std::int32_t> displayHeight;
+    /// No part of the screen counts as covered.
+    bool unfilled = false;
+
+    static ScreenLayering_t Of(const tdb::Product_t& product);
+};
+
 /// The screen geometry of a cache's maps for one projector.
 class ScreenMapCache_t : glo::NonCopyable_t, public MapCacheListener_t {
 public:
@@ -165,6 +180,8 @@ public:
     void OnMapRemoved(mpl::MapReference_t& reference) override;
     void OnMapAdded(mpl::MapReference_t& reference) override;
     void OnUpdated(const tdb::Product_t& product, std::uint8_t level) override;
+    /// The computation of `OnUpdated` from what it reads of the product.
+    void Recompute(const ScreenLayering_t& layering, std::uint8_t level);
 
 private:
     Maps_t::iterator Find(const mpl::MapReference_t& reference);
