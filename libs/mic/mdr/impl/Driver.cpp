@@ -24,12 +24,6 @@ std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
     requestedCount_ = static_cast<std::uint32_t>(requested_.size());
     ReadInputHeader();
     Assert(in_.Flags(1) & 1);
-    // Refused before any room is reckoned, so that the image fails before a file is written.
-    if (version2_)
-        throw Exception_t{"Search indexes of the second layout are not trimmed"};
-    for (const int k : {35, 36, 37, 38})
-        if (in_.Length(k) != 0)
-            throw Exception_t{"Search indexes with bit-packed city sections are not trimmed"};
     TrimMapList(0, true);
     SumPerMapCounts();
     const bool v2 = version2_;
@@ -195,6 +189,56 @@ void Work_t::Run(const std::wstring& path, const std::vector<std::uint32_t>& map
     ReadMapReferenceList(kept7_, 2);
     place(7, TrimStreets(o, 2));
     place(8, TrimPrefixIndex(o, 8, kept7_));
+    if (version2_) {
+        RunVersion2(o);
+    } else {
+        RunVersion1(o);
+    }
+    {
+        std::uint32_t mdr18 = 0;
+        std::uint32_t mdr19 = 0;
+        WritePointKeyIndex(o, &mdr18, &mdr19);
+        place(19, mdr19);
+        place(18, mdr18);
+    }
+    place(2, CopyKeptTypeRecords(o, 0));
+    place(3, CopyKeptTypeRecords(o, 4));
+    place(4, CopyKeptTypeRecords(o, 2));
+    place(32, CopyKeptTypeRecords(o, 3));
+    place(33, CopyKeptTypeRecords(o, 5));
+    o += TrimMapKeyedBitTable(o);
+    ReportProgress(o);
+    for (const int k : {30, 31}) {
+        const std::uint32_t length = in_.Length(k);
+        const std::uint32_t second = in_.U32(Header_t::Place(k) + 18);
+        const std::uint32_t copied = CopySection30(o, k);
+        Assert(copied == std::uint64_t{length} + second);
+        out_.SetOffset(k, o);
+        out_.SetLength(k, length);
+        out_.SetRecordSize(k, in_.RecordSize(k));
+        out_.SetFlags(k, in_.Flags(k));
+        out_.Put32(Header_t::Place(k) + 14, o + length);
+        out_.Put32(Header_t::Place(k) + 18, second);
+        o += copied;
+        ReportProgress(o);
+    }
+    place(17, WritePrefixIndex(o));
+    o += TrimLinkedStreams(o);
+
+    WriteOutput(0, out_.bytes.data(), HeaderSize);
+    if (!UTL::WriteScratchFile(path, glo::ByteView_t{output_.data(), output_.size()}))
+        throw Exception_t{};
+    ReportProgress(0xFFFFFFFF);
+}
+
+void Work_t::RunVersion1(std::uint32_t& o)
+{
+    auto place = [&](int k, std::uint32_t length) {
+        out_.SetOffset(k, o);
+        out_.SetLength(k, length);
+        o += length;
+        ReportProgress(o);
+    };
     ReadMapReferenceList(kept20_, 5);
     streetStarts_.clear();
     place(5, TrimCities(o));
@@ -237,41 +281,6 @@ void Work_t::Run(const std::wstring& path, const std::vector<std::uint32_t>& map
         place(9, mdr9);
         place(10, mdr10);
     }
-    {
-        std::uint32_t mdr18 = 0;
-        std::uint32_t mdr19 = 0;
-        WritePointKeyIndex(o, &mdr18, &mdr19);
-        place(19, mdr19);
-        place(18, mdr18);
-    }
-    place(2, CopyKeptTypeRecords(o, 0));
-    place(3, CopyKeptTypeRecords(o, 4));
-    place(4, CopyKeptTypeRecords(o, 2));
-    place(32, CopyKeptTypeRecords(o, 3));
-    place(33, CopyKeptTypeRecords(o, 5));
-    o += TrimMapKeyedBitTable(o);
-    ReportProgress(o);
-    for (const int k : {30, 31}) {
-        const std::uint32_t length = in_.Length(k);
-        const std::uint32_t second = in_.U32(Header_t::Place(k) + 18);
-        const std::uint32_t copied = CopySection30(o, k);
-        Assert(copied == std::uint64_t{length} + second);
-        out_.SetOffset(k, o);
-        out_.SetLength(k, length);
-        out_.SetRecordSize(k, in_.RecordSize(k));
-        out_.SetFlags(k, in_.Flags(k));
-        out_.Put32(Header_t::Place(k) + 14, o + length);
-        out_.Put32(Header_t::Place(k) + 18, second);
-        o += copied;
-        ReportProgress(o);
-    }
-    place(17, WritePrefixIndex(o));
-    o += TrimLinkedStreams(o);
-
-    WriteOutput(0, out_.bytes.data(), HeaderSize);
-    if (!UTL::WriteScratchFile(path, glo::ByteView_t{output_.data(), output_.size()}))
-        throw Exception_t{};
-    ReportProgress(0xFFFFFFFF);
 }
 
 } // namespace mdr::impl

@@ -61,6 +61,38 @@ std::uint32_t Work_t::CollectKeptLevel(bool states)
     const std::uint32_t count = in_.Count(section);
     const std::uint32_t end = in_.Count(states ? 23 : 24) + 1;
     std::size_t cursor = 0;
+    // The second layout describes every kept record by a name entry, whose ranges end where the next record's
+    // begin: all records are read first.
+    std::vector<MDB_mdr_place_type> records;
+    if (version2_) {
+        CheckInInput(in_.Offset(section), in_.Length(section));
+        records.resize(count);
+        for (std::uint32_t k = 1; k <= count; ++k)
+            if (const auto status = states ? MDB_read_mdr_region(&d_, &records[k - 1], k)
+                                           : MDB_read_mdr_country(&d_, &records[k - 1], k))
+                return status;
+        entries_.clear();
+        secondStreetStarts_.clear();
+    }
+    // The end of each record's range of a field: the next record's non-zero start, else `last`.
+    auto ends = [&](auto field, std::uint32_t last) {
+        std::vector<std::uint32_t> result(count);
+        std::uint32_t next = last;
+        for (std::uint32_t k = count; k-- > 0;) {
+            result[k] = next;
+            if (const std::uint32_t start = field(records[k]); start != 0)
+                next = start;
+        }
+        return result;
+    };
+    const std::uint32_t linkFlag = states ? 0x80 : 0x100;
+    const std::uint32_t flags = in_.Flags(section);
+    std::vector<std::uint32_t> streetEnds, secondEnds, linkEnds;
+    if (version2_) {
+        streetEnds = ends([](const auto& r) { return r.streets; }, in_.Count(states ? 21 : 22) + 1);
+        secondEnds = ends([](const auto& r) { return r.section22; }, in_.U32(0x280) + 1);
+        linkEnds = ends([](const auto& r) { return r.section35; }, in_.Count(states ? 37 : 38) + 1);
+    }
     MDB_mdr_place_type place;
     if (count != 0)
         if (const auto status = states ? MDB_read_mdr_region(&d_, &place, 1) : MDB_read_mdr_country(&d_, &place, 1))
@@ -79,6 +111,46 @@ std::uint32_t Work_t::CollectKeptLevel(bool states)
         if (cursor < names.size() && names[cursor] < rangeEnd) {
             index.push_back(k);
             streetStarts_.push_back(place.streets);
+            if (version2_) {
+                NameEntry_t entry;
+                entry.record = k;
+                entry.countryName = place.string;
+                if (states) {
+                    MDB_mdr_name_entry_type name;
+                    std::uint32_t state = 0;
+                    if (const auto status = MDB_read_mdr_sorted_region(&d_, &name, names[cursor]))
+                        return status;
+                    if (const auto status =
+                            MDB_get_region_name(name.mapIndex, &d_, name.id, &state, &entry.countryName))
+                        return status;
+                    if (state != place.string)
+                        throw Exception_t{};
+                    entry.stateName = place.string;
+                }
+                if (place.streets != 0) {
+                    entry.firstStreet = place.streets;
+                    entry.streets = streetEnds[k - 1] - std::min(place.streets, streetEnds[k - 1]);
+                }
+                if (!states && (flags & 0x200)) {
+                    secondStreetStarts_.push_back(place.section22);
+                    if (place.section22 != 0) {
+                        entry.firstSecond = place.section22;
+                        entry.seconds = secondEnds[k - 1] - std::min(place.section22, secondEnds[k - 1]);
+                    }
+                } else if (!states) {
+                    secondStreetStarts_.push_back(0);
+                }
+                if ((flags & linkFlag) && place.section35 != 0) {
+                    entry.firstLink = place.section35;
+                    entry.links = linkEnds[k - 1] - std::min(place.section35, linkEnds[k - 1]);
+                }
+                entry.flags = static_cast<std::uint8_t>((place.value & 0x3F) | (place.canonical ? 0x80 : 0) |
+                                                        (place.flagB ? 0x40 : 0));
+                entry.primary = place.canonical ? 0 : place.canonicalIndex;
+                if (states && (flags & 0x100))
+                    entry.value42 = place.section42;
+                entries_.push_back(entry);
+            }
         }
         place = next;
     }

@@ -358,4 +358,216 @@ void Work_t::WritePointKeyIndex(std::uint32_t offset, std::uint32_t* mdr18, std:
     ReportProgress(offset + written + written18);
 }
 
+void Work_t::WritePointsV2(std::uint32_t& o)
+{
+    auto place = [&](int k, std::uint32_t length) {
+        out_.SetOffset(k, o);
+        out_.SetLength(k, length);
+        o += length;
+        ReportProgress(o);
+    };
+    if (switch11_) {
+        const std::uint32_t points = TrimPoints(o);
+        out_.SetOffset(11, o);
+        out_.SetLength(11, points);
+        o += points + out_.Length(34);
+        ReportProgress(o);
+        place(12, TrimPrefixIndex(o, 12, kept11_));
+        std::uint32_t mdr10 = 0;
+        std::uint32_t mdr9 = 0;
+        TrimPointTypeIndex(o, &mdr10, &mdr9);
+        place(9, mdr9);
+        place(10, mdr10);
+        return;
+    }
+    const std::uint32_t f = in_.Flags(11);
+    const std::uint32_t pointBytes = (f & 0x100) ? 4 : 3;
+    const std::uint32_t labelBytes = (f & 0x200) ? 4 : 3;
+    const std::uint32_t c = (f & 1) ? ((f >> 2) & 3) + 2 : 0;
+    const std::uint32_t s = (f & 2) ? strW_ : 0;
+    const std::uint32_t info = (f & 0x400) ? 1 : 0;
+    const std::uint32_t dBytes = (f >> 14) & 7;
+    const std::uint32_t eBytes = (f >> 17) & 7;
+    if (c > 4 || dBytes > 4 || eBytes > 4)
+        throw Exception_t{};
+    const std::uint32_t inSize = in_.RecordSize(11);
+    const std::uint32_t outSize = outW_ + pointBytes + labelBytes + c + info + dBytes + eBytes;
+    out_.SetRecordSize(11, outSize);
+    for (const int k : {11, 9, 10, 34}) {
+        out_.SetOffset(k, o);
+        out_.SetLength(k, 0);
+    }
+    // Only the points of the first type group are carried over.
+    if (in_.Count(9) == 0)
+        return;
+    std::uint8_t type = 0;
+    std::uint32_t first = 0;
+    if (MDB_read_mdr_section9(&d_, &type, &first, 1) != MDB_ok)
+        throw Exception_t{};
+    if (type != 1)
+        return;
+    const std::uint32_t count11 = in_.Count(11);
+    std::uint32_t end = count11 + 1;
+    if (in_.Count(9) > 1) {
+        std::uint8_t nextType = 0;
+        if (MDB_read_mdr_section9(&d_, &nextType, &end, 2) != MDB_ok)
+            throw Exception_t{};
+    }
+    ReadMapReferenceList(kept11_, 0);
+    std::vector<std::uint32_t> kept10;
+    ReadMapReferenceList(kept10, 1);
+    Assert(inSize >= inW_ + pointBytes + labelBytes + c + s + info + dBytes + eBytes || kept10.empty());
+    const std::uint32_t inWidth = ReferenceWidth(count11);
+    const std::uint32_t inTop = 1u << (8 * (inWidth - 1) - 1);
+
+    Subsection_t subsection;
+    subsection.kind = 11;
+    std::vector<std::uint32_t> overflow;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> numbered;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint32_t>> waiting;
+    std::vector<std::uint8_t> in(std::max(inSize, 1u));
+    std::vector<std::uint8_t> out(outSize);
+    const std::uint32_t labelBit = 1u << (8 * labelBytes - 2);
+    struct Entry_t {
+        std::uint8_t type;
+        bool starts;
+    };
+    std::vector<Entry_t> types;
+    std::uint32_t previousType = None;
+    std::uint32_t previousString = None;
+    std::uint32_t k = 0;
+    for (const std::uint32_t entry : kept10) {
+        if (entry >= end)
+            break;
+        std::uint8_t pointType = 0;
+        std::uint32_t rest = 0;
+        if (MDB_read_mdr_section10(&d_, &pointType, &rest, entry) != MDB_ok)
+            throw Exception_t{};
+        const std::uint32_t n = rest & (inTop - 1);
+        std::uint32_t unused = 0;
+        if (kept11_.empty() || !FindSorted(kept11_, n, &unused))
+            throw Assert_t{};
+        if (n < 1 || n > count11)
+            throw Exception_t{};
+        ReadInput(in_.Offset(11) + (n - 1) * inSize, in.data(), inSize);
+        const std::uint32_t mapNumber = Field(in.data(), inW_);
+        PutField(out.data(), NewMapNumber(mapNumber), outW_);
+        std::uint32_t at = outW_;
+        const std::uint8_t* p = in.data() + inW_;
+        std::copy_n(p, pointBytes, out.data() + at);
+        at += pointBytes;
+        p += pointBytes;
+        std::uint32_t label = Field(p, labelBytes);
+        p += labelBytes;
+        const std::uint32_t labelAt = at;
+        at += labelBytes;
+        if (c) {
+            std::uint32_t city = Field(p, c);
+            const std::uint32_t top = 1u << (8 * c - 1);
+            if ((f & 0x10) && (city & top) && (city & ~top) != 0)
+                city = LookupCityNumber(city & ~top) | top;
+            PutField(out.data() + at, city, c);
+            at += c;
+            p += c;
+        }
+        const std::uint32_t string = s ? Field(p, s) : None;
+        p += s;
+        if (!sortSwitch_ && s) {
+            const std::string key = Prefix(StringText(string), 4);
+            if (subsection.items.empty() || Compare(key, subsection.items.back().prefix) != 0)
+                subsection.items.push_back({key, k + 1});
+        }
+        if (info)
+            out[at++] = *p++;
+        if ((f & 0x800) && (label & labelBit)) {
+            const std::uint32_t record = label & (labelBit - 1);
+            if (record < 1 || record > in_.Count(34))
+                throw Exception_t{};
+            overflow.push_back(record);
+            label = labelBit | static_cast<std::uint32_t>(overflow.size());
+        }
+        PutField(out.data() + labelAt, label, labelBytes);
+        if (dBytes) {
+            MDB_mdr_poi_type poi;
+            if (MDB_read_mdr_poi_chain(&d_, &poi, n, false) != MDB_ok)
+                throw Exception_t{};
+            std::uint32_t reference = 0;
+            const std::uint32_t self = k + 1;
+            if (poi.next == 0) {
+                numbered[{mapNumber, n}] = self;
+                const auto waits = waiting.find({mapNumber, n});
+                if (waits != waiting.end()) {
+                    for (const std::uint32_t field : waits->second)
+                        WriteNumber(field, self, dBytes);
+                    waiting.erase(waits);
+                }
+            } else if (const auto found = numbered.find({mapNumber, poi.next}); found != numbered.end()) {
+                reference = found->second;
+            } else {
+                waiting[{mapNumber, poi.next}].push_back(o + k * outSize + at);
+            }
+            PutField(out.data() + at, reference, dBytes);
+            at += dBytes;
+            PutField(out.data() + at, poi.trailing, eBytes);
+            at += eBytes;
+        }
+        WriteOutput(o + k * outSize, out.data(), outSize);
+        const std::uint32_t name = s ? string : label;
+        types.push_back({pointType, pointType != previousType || name != previousString});
+        previousType = pointType;
+        previousString = name;
+        ++k;
+        ReportProgress(o + k * outSize);
+    }
+    const std::uint32_t written = k * outSize;
+    out_.SetLength(11, written);
+    o += written;
+    ReportProgress(o);
+    if (k == 0)
+        return;
+    if (!subsection.items.empty()) {
+        subsection.descriptor = MakePrefixDescriptor(static_cast<std::uint32_t>(kept11_.size()), 4, 4);
+        subsections_.push_back(std::move(subsection));
+        const auto position = static_cast<std::uint32_t>(subsections_.size());
+        if (position > 7)
+            throw Exception_t{};
+        out_.SetFlags(11, out_.Flags(11) | position << 5);
+    }
+    {
+        const std::uint32_t width = ByteWidth(k);
+        out_.SetRecordSize(9, 1 + width);
+        WriteNumber(o, 1, 1);
+        WriteNumber(o + 1, 1, width);
+        place(9, 1 + width);
+    }
+    {
+        const std::uint32_t width = ByteWidth(2 * k);
+        const std::uint32_t top = 1u << (8 * width - 1);
+        std::uint32_t written10 = 0;
+        for (std::uint32_t i = 0; i < k; ++i) {
+            WriteNumber(o + written10, types[i].type, 1);
+            WriteNumber(o + written10 + 1, (i + 1) | (types[i].starts ? top : 0), width);
+            written10 += 1 + width;
+            const TypeKey_t key = MakeTypeKey(1, types[i].type, false);
+            if (key[0] == 255)
+                throw Assert_t{};
+            keptTypes_.insert(key);
+        }
+        place(10, written10);
+    }
+    const std::uint32_t size34 = in_.RecordSize(34);
+    if (size34 > 18)
+        throw Exception_t{};
+    out_.SetRecordSize(34, size34);
+    out_.SetFlags(34, in_.Flags(34));
+    std::uint32_t copied = 0;
+    std::uint8_t record[18];
+    for (const std::uint32_t r : overflow) {
+        ReadInput(in_.Offset(34) + (r - 1) * size34, record, size34);
+        WriteOutput(o + copied, record, size34);
+        copied += size34;
+    }
+    place(34, copied);
+}
+
 } // namespace mdr::impl

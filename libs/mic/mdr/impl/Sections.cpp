@@ -218,8 +218,10 @@ std::uint32_t Work_t::WritePrefixIndex(std::uint32_t offset)
     std::uint32_t written = 0;
     for (auto& subsection : subsections_) {
         const std::uint32_t descriptor = subsection.descriptor;
-        if (!(descriptor & 1))
-            throw Exception_t{};
+        if (!(descriptor & 1)) {
+            written += WritePrefixSubsection(offset + written, subsection);
+            continue;
+        }
         const std::uint32_t valueWidth = ((descriptor >> 1) & 3) + 1;
         const std::uint32_t recordLength = ((descriptor >> 3) & 0x1F) + 2;
         const std::uint32_t prefixLength = ((descriptor >> 8) & 0xF) + 1;

@@ -93,6 +93,9 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
         return 0;
     if (kind != 2 && kind != 5 && kind != 6 && kind != 7)
         throw Exception_t{};
+    // The second layout keeps its streets in the street list of its name level alone.
+    if (kind == 2 && version2_)
+        return 0;
     const int section = kind == 2 ? 7 : kind == 5 ? 20 : kind == 6 ? 21 : 22;
     const std::uint32_t inFlags = in_.Flags(section);
     const std::uint32_t f7 = in_.Flags(7);
@@ -153,6 +156,12 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
         }
         if (compact && u == 0)
             throw Exception_t{};
+        if (compact && version2_) {
+            // The streets that compact records name are not carried over: the records are written whole.
+            if (kind == 5)
+                throw Exception_t{};
+            out_.SetRecordSize(7, (prefixBytes ? 1 : 0) + outW_ + u + 3);
+        }
         out_.SetFlags(section, flags);
         out_.SetRecordSize(section, out_.RecordSize(7));
         if (kept.empty())
@@ -165,25 +174,45 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
         return 0;
 
     // Where the street lists of the next place begin: each begins a group of its own.
+    // The countries' second street ranges begin groups too: the first boundary is the nearer of the two lists',
+    // and the copy path keeps taking the second list's where they come first.
+    const bool seconds = kind == 7 && !secondStreetStarts_.empty();
+    if (kind == 7)
+        Assert(secondStreetStarts_.empty() || secondStreetStarts_.size() == streetStarts_.size());
+    auto nextNonZero = [](const std::vector<std::uint32_t>& list, std::size_t from, std::size_t* at) {
+        for (std::size_t i = from; i < list.size(); ++i)
+            if (list[i] != 0) {
+                *at = i;
+                return list[i];
+            }
+        *at = list.size();
+        return None;
+    };
     std::uint32_t boundary = None;
     std::size_t boundaryAt = 0;
+    std::size_t secondAt = 0;
     if (kind != 2) {
-        for (std::size_t i = 1; i < streetStarts_.size(); ++i)
-            if (streetStarts_[i] != 0) {
-                boundary = streetStarts_[i];
-                boundaryAt = i;
-                break;
-            }
+        boundary = nextNonZero(streetStarts_, 1, &boundaryAt);
+        if (seconds)
+            boundary = std::min(boundary, nextNonZero(secondStreetStarts_, 1, &secondAt));
     }
     auto advance = [&](std::uint32_t n) {
         boundary = None;
-        for (std::size_t i = boundaryAt + 1; i < streetStarts_.size(); ++i)
+        std::size_t i = boundaryAt + 1;
+        for (; i < streetStarts_.size(); ++i)
             if (streetStarts_[i] > n) {
                 boundary = streetStarts_[i];
-                boundaryAt = i;
-                return;
+                break;
             }
-        boundaryAt = streetStarts_.size();
+        boundaryAt = i;
+        if (seconds && copy) {
+            std::size_t at = 0;
+            const std::uint32_t second = nextNonZero(secondStreetStarts_, secondAt + 1, &at);
+            if (second < boundary && second > n) {
+                boundary = second;
+                secondAt = at;
+            }
+        }
     };
 
     const bool prefixes = (kind == 2 || kind == 6 || kind == 7) && !sortSwitch_ && !version2_;

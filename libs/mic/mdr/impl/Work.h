@@ -5,6 +5,7 @@
 // written whole.
 
 #include "mdb/Mdr.h"
+#include "mic/mdr/BloomFilter.h"
 #include "mic/mdr/Exception.h"
 #include "mic/mdr/Trimmer.h"
 
@@ -77,6 +78,31 @@ struct Subsection_t {
 
 using TypeKey_t = std::array<std::uint8_t, 3>;
 
+/// What the second layout keeps of one name of its single name level (a state or a country): where its streets
+/// and city links lay in the input and lie in the output, its street prefix table, and its primary name.
+struct NameEntry_t {
+    std::uint32_t record = 0;                     ///< the index record (state or country index), input numbering
+    std::uint32_t stateName = None;               ///< string offset; none for a country
+    std::uint32_t countryName = None;             ///< string offset: the state's country, or the country itself
+    std::uint32_t firstStreet = 0, streets = 0;   ///< input range of the street list of the level
+    std::uint32_t firstSecond = 0, seconds = 0;   ///< second input street range (countries)
+    std::uint32_t newStreet = 0, keptStreets = 0; ///< output range; 0 when none is kept
+    std::uint32_t newSecond = 0, keptSeconds = 0; ///< output second range
+    std::uint8_t prefixLength = 0;                ///< of the street prefix table; 0 for none
+    std::uint32_t prefixOffset = 0;               ///< of its table among all entries' tables
+    std::uint32_t prefixCount = 0;                ///< prefixes in it
+    std::uint8_t streetBits = 0;                  ///< width of a street in the street lists by city
+    std::uint8_t valueWidth = 0;                  ///< bytes of a prefix's street number
+    std::uint32_t firstLink = 0, links = 0;       ///< input range of the city links
+    std::uint32_t newLink = 0, keptLinks = 0;     ///< output range; 0 when none is kept
+    std::uint8_t flags = 0;                       ///< the record's 6-bit value, 0x80 primary, 0x40 second flag
+    std::uint32_t primary = 0;                    ///< a secondary record's primary index record, else 0
+    std::uint32_t primaryPosition = 0;            ///< that record's entry, from 1; 0 when it is not kept
+    std::uint32_t value42 = 0;                    ///< states: the record's index into section 42
+
+    bool IsPrimary() const { return flags & 0x80; }
+};
+
 /// A place by the string offsets of its country's name and its state's name (0 for a country).
 using PlaceKey_t = std::pair<std::uint32_t, std::uint32_t>;
 
@@ -142,6 +168,33 @@ public:
     static std::uint32_t EncodeVarLength(std::uint32_t value, std::uint32_t* bytes);
     void PatchBitField(std::uint32_t byte, std::uint32_t bit, std::uint64_t value, std::uint32_t count);
 
+    /// The address and point sections of each layout, from the cities to the points by type.
+    void RunVersion1(std::uint32_t& offset);
+    void RunVersion2(std::uint32_t& offset);
+    /// The bit sections 36 and 35 (bits written), the city links 37 or 38 (bits written).
+    std::uint32_t WriteCityBits(std::uint32_t offset);
+    std::uint32_t WriteCityAttributeBits(std::uint32_t offset);
+    std::uint32_t WriteCityLinks(std::uint32_t offset, bool states);
+    void LinkEntries(bool states);
+    std::uint32_t BuildNamePrefixTables();
+    std::uint32_t WriteCountryPairs(std::uint32_t offset);
+    /// Record `record` (from 1) of the input's country pairs: country index numbers, 0 where the flags leave one out.
+    void ReadCountryPair(std::uint32_t record, std::uint32_t* first, std::uint32_t* second);
+    /// The position (from 0) of the primary name entry of these names; throws `Exception_t` when none has them.
+    std::uint32_t FindNameEntry(std::uint32_t stateName, std::uint32_t countryName) const;
+    void WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* namesBytes, std::uint32_t* indexBytes);
+    std::uint32_t WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesBytes);
+    void WritePointsV2(std::uint32_t& offset);
+    std::uint32_t WritePrefixSubsection(std::uint32_t offset, const Subsection_t& subsection);
+    std::uint32_t CopySection42(std::uint32_t offset);
+    std::uint32_t CopyHeaderText(std::uint32_t offset);
+    /// Writes the filter's cells at the stream's position and their place at `place` (offset, length, hash bits),
+    /// then the delimiter text when no filter has written it yet.
+    void WriteWordFilter(const bloom_filter_t& filter, std::uint32_t place, const char* maskError);
+    static std::uint32_t LengthTier(std::uint32_t length);
+    /// 1 for 1, else the binary digits of n - 1; 0 for 0.
+    static std::uint32_t BitsFor(std::uint32_t n);
+
     // Names
     std::string StreetText(const MDB_mdr_street_type& street, std::uint32_t flags);
     std::string StringText(std::uint32_t string, std::uint32_t flags = 0x800000);
@@ -201,6 +254,16 @@ public:
     std::vector<PlaceKey_t> stateKeys_, countryKeys_;
     std::uint32_t width25_ = 1, width26_ = 1, width27_ = 1;
     std::vector<std::uint32_t> stateCounts_, countryCounts_; ///< name prefixes that each place's streets added
+
+    // Second layout
+    bool countryMode_ = false;                      ///< countries are its name level, else states
+    std::vector<NameEntry_t> entries_;              ///< one for each kept index record of the name level
+    std::vector<std::uint32_t> secondStreetStarts_; ///< second street ranges of the kept countries
+    std::vector<std::uint32_t> cityBits_;           ///< old city bit record (from 0) -> new (from 0), None when dropped
+    std::uint32_t keptCityBits_ = 0;
+    std::vector<std::uint32_t> kept35_, kept37_, kept38_;
+    std::vector<std::uint32_t> keptLevelStreets_; ///< the kept street list of the name level
+    std::uint32_t prefixTotal_ = 0;               ///< bytes of all name entries' street prefix tables
 };
 
 } // namespace mdr::impl

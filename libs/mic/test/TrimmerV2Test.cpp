@@ -1,0 +1,234 @@
+#include "mic/mdr/BloomFilter.h"
+#include "mic/mdr/Exception.h"
+#include "mic/mdr/Trimmer.h"
+#include "mic/test/TrimmerSupport.h"
+
+#include "tests/mapfixture/MdrV2.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace mdr {
+namespace {
+
+using namespace trimming;
+
+constexpr std::uint32_t CityFilter = 0x29C;
+constexpr std::uint32_t StateFilter = 0x2A8;
+constexpr std::uint32_t CountryFilter = 0x2B4;
+constexpr std::uint32_t Delimiters = 0x2C0;
+
+std::uint32_t Id(std::uint32_t map)
+{
+    return 0x70000 + map;
+}
+
+/// Four maps: map 3 in ISLE, the others in LAND.
+mapfixture::MdrV2_t Countries()
+{
+    mapfixture::MdrV2_t mdr;
+    for (std::uint32_t m = 1; m <= 4; ++m)
+        mdr.mapIds.push_back(Id(m));
+    mdr.places = {{"ISLE", {3}}, {"LAND", {1, 2, 4}}};
+    return mdr;
+}
+
+/// Three maps in the states NORTH (maps 1 and 2) and SOUTH (map 3) of the country LAND.
+mapfixture::MdrV2_t States()
+{
+    mapfixture::MdrV2_t mdr;
+    mdr.states = true;
+    mdr.mapIds = {Id(1), Id(2), Id(3)};
+    mdr.places = {{"NORTH", {1, 2}}, {"SOUTH", {3}}};
+    return mdr;
+}
+
+/// (map id, label) of the streets of the name level's street list.
+Entries_t LevelStreetsOf(mpl::MapDirectory_t& d, bool states)
+{
+    Entries_t streets;
+    const int section = states ? 21 : 22;
+    for (std::uint32_t i = 1; i <= d.sections[section].count; ++i) {
+        MDB_mdr_street_type street;
+        EXPECT_EQ(states ? MDB_read_mdr_region_street(&d, &street, i) : MDB_read_mdr_country_street(&d, &street, i),
+                  MDB_ok);
+        std::uint32_t id = 0;
+        mpl::MdbFileRead(d.file, static_cast<std::int32_t>(d.sections[1].offset + (street.mapIndex - 1) * 4), &id, 4);
+        streets.emplace('s', id, street.label & 0x3FFFFF);
+    }
+    return streets;
+}
+
+Entries_t Expected(const mapfixture::MdrV2Written_t& written, const std::vector<std::uint32_t>& maps)
+{
+    Entries_t entries;
+    for (const std::uint32_t m : maps) {
+        entries.emplace('c', Id(m), written.cityLabels[m]);
+        entries.emplace('p', Id(m), written.pointLabels[m]);
+    }
+    return entries;
+}
+
+Entries_t ExpectedStreets(const mapfixture::MdrV2Written_t& written, const std::vector<std::uint32_t>& maps)
+{
+    Entries_t entries;
+    for (const std::uint32_t m : maps)
+        entries.emplace('s', Id(m), written.streetLabels[m]);
+    return entries;
+}
+
+/// The cells that a filter of these names, each without a key, holds.
+std::string FilterOf(std::uint32_t bits, const std::vector<std::string>& names)
+{
+    bloom_filter_t filter{bits};
+    for (const auto& name : names)
+        filter.add(name, {});
+    return {reinterpret_cast<const char*>(filter.cells()), filter.byte_count()};
+}
+
+std::string FilterAt(const std::string& bytes, std::uint32_t place)
+{
+    return bytes.substr(Get(bytes, place, 4), Get(bytes, place + 4, 4));
+}
+
+TEST(SecondLayout, KeepsTheCountriesCitiesStreetsAndPointsOfTheKeptMaps)
+{
+    const auto written = mapfixture::WriteMdrV2(Countries());
+    const std::vector<std::uint32_t> ids = {Id(1), Id(3), Id(4)};
+    Index_t before{written.bytes};
+    const std::uint32_t estimate = trimmer_t{*before.directory}.EstimateSize(ids);
+    const auto output = Trim(written.bytes, ids);
+    EXPECT_GE(estimate, output.size());
+    EXPECT_EQ(Get(output, 0, 2), 708u);
+    ExpectSectionsApart(output);
+    Index_t after{output};
+    auto& d = *after.directory;
+    EXPECT_EQ(EntriesOf(d), Expected(written, {1, 3, 4}));
+    EXPECT_EQ(LevelStreetsOf(d, false), ExpectedStreets(written, {1, 3, 4}));
+    EXPECT_EQ(d.sections[7].count, 0u);
+    EXPECT_EQ(d.sections[21].count + d.sections[23].count + d.sections[28].count, 0u);
+
+    // Both countries stay, each with its first name, street and city link, and so do their city records.
+    ASSERT_EQ(d.sections[24].count, 3u);
+    ASSERT_EQ(d.sections[29].count, 2u);
+    MDB_mdr_place_type land;
+    ASSERT_EQ(MDB_read_mdr_country(&d, &land, 2), MDB_ok);
+    EXPECT_EQ(land.nameEntry, 2u);
+    EXPECT_EQ(land.streets, 2u);
+    EXPECT_EQ(land.section35, 2u);
+    EXPECT_EQ(d.sections[36].count, 3u);
+    EXPECT_EQ(d.sections[35].count, 3u);
+    EXPECT_EQ(d.sections[38].count, 3u);
+    // The cities of each country in city order: ISLE's city 2 (map 3), LAND's cities 1 and 3.
+    ASSERT_EQ(d.sections[25].count, 3u);
+    EXPECT_EQ(Get(output, d.sections[25].offset, 3), 0x030102u);
+
+    // Each city lists its one street by its place in its country's range: LAND's second street is map 4's.
+    for (std::uint32_t i = 1; i <= 3; ++i) {
+        MDB_mdr_city_type city;
+        ASSERT_EQ(MDB_read_mdr_city(&d, &city, i), MDB_ok);
+        EXPECT_EQ(city.linkB, i - 1) << i;
+        EXPECT_EQ(output[d.sections[20].offset + i - 1], i == 3 ? 1 : 0) << i;
+        EXPECT_EQ(city.place, i == 2 ? 1u : 2u) << i;
+    }
+    EXPECT_EQ(d.sections[20].size, 3u);
+
+    // Word filters of the kept cities and countries, and the delimiters once.
+    EXPECT_EQ(FilterAt(output, CityFilter), FilterOf(23, {"CITY 1001", "CITY 1003", "CITY 1004"}));
+    EXPECT_EQ(Get(output, CityFilter + 8, 4) & 0x1F, 22u);
+    EXPECT_EQ(FilterAt(output, CountryFilter), FilterOf(17, {"ISLE", "LAND"}));
+    EXPECT_EQ(Get(output, CountryFilter + 8, 4) & 0x1F, 16u);
+    EXPECT_EQ(Get(output, StateFilter + 4, 4), 0u);
+    EXPECT_EQ(std::string(output.c_str() + Get(output, Delimiters, 4)), ", -'/.&\\\"");
+
+    // The points of the kept maps by type, each starting a run of its own.
+    ASSERT_EQ(d.sections[9].count, 1u);
+    std::uint8_t type = 0;
+    std::uint32_t first = 0;
+    ASSERT_EQ(MDB_read_mdr_section9(&d, &type, &first, 1), MDB_ok);
+    EXPECT_EQ(type, 1u);
+    EXPECT_EQ(first, 1u);
+    const std::uint32_t mdr10 = Get(output, 0x9B, 4);
+    EXPECT_EQ(Get(output, 0x9B + 4, 4), 6u);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Get(output, mdr10 + 2 * i, 1), 0x2Au);
+        EXPECT_EQ(Get(output, mdr10 + 2 * i + 1, 1), 0x80u | (i + 1));
+    }
+}
+
+TEST(SecondLayout, DropsTheCountriesAndCityLinksOfTheDroppedMaps)
+{
+    auto mdr = Countries();
+    mdr.countryPairs = {{1, 2}};
+    const auto written = mapfixture::WriteMdrV2(mdr);
+    const auto both = Trim(written.bytes, {Id(2), Id(3)});
+    EXPECT_EQ(Get(both, 0x288, 4), 2u);
+    EXPECT_EQ(Get(both, Get(both, 0x284, 4), 2), 0x0201u);
+
+    const auto output = Trim(written.bytes, {Id(2), Id(4)});
+    ExpectSectionsApart(output);
+    Index_t after{output};
+    auto& d = *after.directory;
+    EXPECT_EQ(EntriesOf(d), Expected(written, {2, 4}));
+    EXPECT_EQ(LevelStreetsOf(d, false), ExpectedStreets(written, {2, 4}));
+    // ISLE is gone, and with it the pair that names it; LAND's links close up.
+    ASSERT_EQ(d.sections[29].count, 1u);
+    EXPECT_EQ(Get(output, 0x288, 4), 0u);
+    MDB_mdr_place_type land;
+    ASSERT_EQ(MDB_read_mdr_country(&d, &land, 1), MDB_ok);
+    EXPECT_EQ(land.nameEntry, 1u);
+    EXPECT_EQ(land.streets, 1u);
+    EXPECT_EQ(land.section35, 1u);
+    EXPECT_EQ(FilterAt(output, CountryFilter), FilterOf(17, {"LAND"}));
+    // The city records name the new maps and the new name entry; the attribute records the new cities.
+    ASSERT_EQ(d.sections[36].count, 2u);
+    const std::uint32_t city36 = d.sections[36].offset;
+    // Map 1, city 2, entry 1 (2, 8 and 1 bits); then map 2, city 4, entry 1.
+    EXPECT_EQ(Get(output, city36, 3), 1u | 2u << 2 | 1u << 10 | (2u | 4u << 2 | 1u << 10) << 11);
+    ASSERT_EQ(d.sections[35].count, 2u);
+    // City 0 with value 0x42, city 1 with 0x44 (1 and 8 bits).
+    EXPECT_EQ(Get(output, d.sections[35].offset, 3), 0u | 0x42u << 1 | (1u | 0x44u << 1) << 9);
+}
+
+TEST(SecondLayout, KeepsTheStatesOfTheKeptMaps)
+{
+    const auto written = mapfixture::WriteMdrV2(States());
+    const auto output = Trim(written.bytes, {Id(1), Id(3)});
+    EXPECT_EQ(Get(output, 0, 2), 708u);
+    ExpectSectionsApart(output);
+    Index_t after{output};
+    auto& d = *after.directory;
+    EXPECT_EQ(EntriesOf(d), Expected(written, {1, 3}));
+    EXPECT_EQ(LevelStreetsOf(d, true), ExpectedStreets(written, {1, 3}));
+    EXPECT_EQ(d.sections[22].count + d.sections[24].count + d.sections[29].count, 0u);
+    ASSERT_EQ(d.sections[23].count, 2u);
+    ASSERT_EQ(d.sections[28].count, 2u);
+    MDB_mdr_place_type south;
+    ASSERT_EQ(MDB_read_mdr_region(&d, &south, 2), MDB_ok);
+    EXPECT_EQ(south.nameEntry, 2u);
+    EXPECT_EQ(south.streets, 2u);
+    EXPECT_EQ(south.valueX, 2u);
+    EXPECT_EQ(south.section35, 2u);
+    // The cities of each state: NORTH's city 1, SOUTH's city 2.
+    ASSERT_EQ(d.sections[27].count, 2u);
+    EXPECT_EQ(Get(output, d.sections[27].offset, 2), 0x0201u);
+    EXPECT_EQ(d.sections[37].count, 2u);
+    EXPECT_EQ(d.sections[38].count, 0u);
+    EXPECT_EQ(FilterAt(output, StateFilter), FilterOf(17, {"NORTH", "SOUTH"}));
+    EXPECT_EQ(Get(output, CountryFilter + 4, 4), 0u);
+    EXPECT_EQ(FilterAt(output, CityFilter), FilterOf(23, {"CITY 1001", "CITY 1003"}));
+}
+
+TEST(SecondLayout, RefusesAnIndexWithoutExactlyOneNameLevel)
+{
+    auto input = mapfixture::WriteMdr(Family(2)).bytes;
+    Put(input, 0x1D + 10, 1 | 2, 4);
+    Index_t index{input};
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {Id(1)}, nullptr, nullptr), Exception_t);
+}
+
+} // namespace
+} // namespace mdr
