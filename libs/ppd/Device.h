@@ -14,6 +14,7 @@
 #include "ioa/Protocols.h"
 #include "ppd/Connection.h"
 #include "ppd/Records.h"
+#include "ppd/RemoteApi.h"
 #include "ppd/Waypoints.h"
 
 #include <array>
@@ -27,8 +28,6 @@ class ostream;
 }
 
 namespace ppd {
-
-class RemoteStreamIntf_t;
 
 inline constexpr wchar_t ExtensionLibrary[] = L"NalveRAPI";
 inline constexpr wchar_t FreeSpaceLibrary[] = L"NalveRapi.dll";

@@ -1,0 +1,54 @@
+#pragma once
+
+// A transfer with a Pocket PC handheld behind the device's own modal dialog. The dialog lives with the windows
+// (libs/zdx/pc) and is reached through `PpdXferDialogsIntf_t`, which the program sets at start-up; its worker runs
+// `RunPpdTransfer`, which reaches the dialog only through proxies and shows its progress through a
+// `PpdProgressThread_t`. Only this way sends maps: an image of the store's maps, built into a temporary file and
+// streamed into the chosen storage location.
+
+#include "dio/AccessPoint.h"
+#include "glo/Optional.h"
+#include "ppd/Device.h"
+#include "thr/Event.h"
+#include "zdx/Device.h"
+
+#include <string>
+
+namespace zgb {
+class Database_t;
+}
+
+namespace zdx {
+
+/// What the worker needs; everything outlives the dialog.
+struct PpdXferArgs_t {
+    zgb::Database_t* store = nullptr;
+    ItemKinds_t kinds;
+    /// 0 sends to the handheld, 1 receives.
+    int direction = 0;
+    std::wstring temporaryPath;
+    glo::Optional_t<ppd::NalveStorageLocation_t> location;
+};
+
+/// Map images go to the handheld in blocks of this size.
+inline constexpr std::uint32_t PpdMapBlock = 5120;
+
+/// The whole transfer, on the dialog's worker thread. An empty choice ends the dialog at once. A receive empties
+/// the store first and says so when nothing came. A failure is told to the user, or reported as a fatal error,
+/// and ends the dialog with Cancel; an Abort ends it without a word. At the end the progress thread turns Abort
+/// into OK.
+void RunPpdTransfer(const PpdXferArgs_t& args, const dio::UIAccessPoint_t& window, const win::Event_t& stop);
+
+class PpdXferDialogsIntf_t {
+public:
+    virtual ~PpdXferDialogsIntf_t() = default;
+    /// True when the transfer ended with OK.
+    virtual bool Run(const PpdXferArgs_t& args) = 0;
+};
+
+/// Not owned; null takes them away.
+void SetPpdXferDialogs(PpdXferDialogsIntf_t* dialogs);
+/// Asserts that they were set.
+PpdXferDialogsIntf_t& GetPpdXferDialogs();
+
+} // namespace zdx
