@@ -1,4 +1,6 @@
 #include "mdb/Attributes.h"
+#include "mdb/Coded.h"
+#include "mdb/Layout.h"
 
 #include "mdb/impl/Bytes.h"
 #include "mpl/Callbacks.h"
@@ -380,4 +382,45 @@ MDB_status_type MDB_find_label_for_language(MDB_work_area_tag_type* w, std::uint
                                             std::uint32_t defaultLabel, std::uint32_t* label, std::uint32_t* index)
 {
     return MDB_find_label_in_language(w, listOffset, defaultLabel, mpl::MdbGetLanguage(), label, index);
+}
+
+MDB_status_type MDB_find_property_layout(MDB_work_area_tag_type* w, std::uint32_t kind, std::uint32_t type,
+                                         MDB_property_layout_type* layout)
+{
+    auto& region = w->region;
+    if (!region.propertyLayoutsRead) {
+        const auto status = MDB_load_table_record(mdb::layout::PropertyLayoutRecord, w, &region.propertyLayouts);
+        if (status != MDB_ok && status != MDB_not_found)
+            return status;
+        // The record's own count comes first.
+        const std::uint8_t* bytes = region.propertyLayouts.data();
+        const std::size_t size = region.propertyLayouts.size();
+        const std::size_t width = size == 0 ? 0 : (bytes[0] & 1) ? 1 : (bytes[0] & 2) ? 2 : (bytes[0] & 4) ? 3 : 4;
+        region.propertyLayouts.erase(region.propertyLayouts.begin(),
+                                     region.propertyLayouts.begin() +
+                                         static_cast<std::ptrdiff_t>(std::min(width, size)));
+        region.propertyLayoutsRead = true;
+    }
+    const auto& entries = region.propertyLayouts;
+    constexpr std::size_t entry = mdb::layout::PropertyLayoutEntry;
+    for (std::size_t at = 0; at + entry <= entries.size(); at += entry)
+        if (entries[at] == kind && entries[at + 1] == type) {
+            layout->mask = U32(entries.data() + at + 2);
+            layout->sizes[0] = U32(entries.data() + at + 6);
+            layout->sizes[1] = U32(entries.data() + at + 10);
+            return MDB_ok;
+        }
+    return MDB_not_found;
+}
+
+MDB_status_type MDB_read_reference_list(MDB_work_area_tag_type* w, std::uint32_t kind, std::uint32_t type,
+                                        std::uint32_t* position, MDB_property_record_type* record)
+{
+    MDB_property_layout_type layout;
+    const auto status = MDB_find_property_layout(w, kind, type, &layout);
+    if (status == MDB_not_found)
+        return MDB_error;
+    if (status)
+        return status;
+    return MDB_read_property_positions(w, &layout, position, record);
 }

@@ -52,6 +52,15 @@ struct MDB_property_record_type {
 MDB_status_type MDB_read_property_positions(MDB_work_area_tag_type* workArea, const MDB_property_layout_type* layout,
                                             std::uint32_t* position, MDB_property_record_type* record);
 
+/// The property layout of an extended type: `kind` 0 extended areas, 1 lines, 2 points, `type` the stored type byte.
+/// 3 when the map gives the type none.
+MDB_status_type MDB_find_property_layout(MDB_work_area_tag_type* workArea, std::uint32_t kind, std::uint32_t type,
+                                         MDB_property_layout_type* layout);
+/// Reads the reference list of an extended object at `*position` with its type's layout into `record` (may be null)
+/// and leaves `*position` after it: 1 when the type has no layout, since the list's length is then unknown.
+MDB_status_type MDB_read_reference_list(MDB_work_area_tag_type* workArea, std::uint32_t kind, std::uint32_t type,
+                                        std::uint32_t* position, MDB_property_record_type* record);
+
 struct MDB_language_list_type {
     std::uint8_t firstLanguage = 0;
     std::uint32_t defaultLabel = MDB_no_offset;

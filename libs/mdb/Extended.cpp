@@ -1,4 +1,5 @@
 #include "mdb/Extended.h"
+#include "mdb/Attributes.h"
 
 #include "mdb/Arith.h"
 #include "mdb/Coded.h"
@@ -614,6 +615,7 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
     const bool isLine = section == 1;
     feature->label = MDB_none;
     feature->roadOffset = MDB_none;
+    feature->languageList = MDB_none;
     std::fill(std::begin(feature->attributes), std::end(feature->attributes), MDB_none);
     const auto callback = secondPass ? reinterpret_cast<MDB_feature_callback_type>(w->secondCallback)
                                      : (isLine ? w->lineCallback : w->areaCallback);
@@ -681,8 +683,19 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
             if (auto status = MDB_read_object_attributes(w, isLine ? MDB_line_kind : MDB_area_kind, type, subtype, &at,
                                                          keep ? attributes : nullptr))
                 return status;
-        if (flags & 0x40)
-            return MDB_error; // reference lists need the type's property layout
+        if (flags & 0x40) {
+            MDB_property_record_type record;
+            record.kind = isLine ? 2 : 0;
+            if (auto status = MDB_read_reference_list(w, static_cast<std::uint32_t>(section), head[0], &at,
+                                                      keep ? &record : nullptr))
+                return status;
+            if (keep) {
+                const std::uint32_t slots[8] = {record.a, record.b, record.c, record.d,
+                                                record.e, record.f, record.h, record.v};
+                std::copy(std::begin(slots), std::end(slots), std::begin(feature->attributes));
+                feature->languageList = record.e;
+            }
+        }
         MDB_skip_trailing_fields(w, static_cast<std::uint32_t>(section), &at);
         const std::uint64_t end = std::uint64_t{at} + streamLength;
         if (end > base + cursor->size)

@@ -27,6 +27,7 @@ struct MDB_point_type {
                                            ///< in bits 0-16, never 0); else 0
     std::uint32_t counter = 0;
     std::uint16_t code = 0xFFFF;
+    std::uint32_t languageList = MDB_none; ///< extended points: the list of the point's labels in several languages
 };
 
 /// A line or an area. `points` is the caller's storage of `capacity` positions.
@@ -43,7 +44,9 @@ struct MDB_feature_type {
     scposn_type* points = nullptr;
     std::uint32_t capacity = 0;
     std::uint32_t count = 0;
-    std::uint32_t languageList = MDB_none;
+    std::uint32_t languageList = MDB_none; ///< extended lines and areas: their labels in several languages
+    /// Extended lines and areas with a reference list: where its fields lie (slots A, B, C, D, E, F, H of their
+    /// property record) and its value V; -1 otherwise.
     std::uint32_t attributes[8] = {};
 };
 

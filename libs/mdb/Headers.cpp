@@ -206,6 +206,8 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
 MDB_status_type MDB_open_rgn(MDB_work_area_tag_type* workArea)
 {
     auto& region = workArea->region;
+    region.propertyLayouts.clear();
+    region.propertyLayoutsRead = false;
     if (auto status = MDB_open_gmp(&region.file, workArea->mapName, ".RGN", workArea->database, &region.base))
         return status;
     std::uint8_t h[RgnReadLength] = {};

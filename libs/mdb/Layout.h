@@ -69,4 +69,13 @@ inline constexpr bool LightColourIsCodeL = true;
 /// a country record whose range of section 24 entries belongs to it.
 inline constexpr bool CountryWithoutEntryInSection43 = true;
 
+/// The property layouts of extended types (which fields their property records define, and the fields' sizes) lie in
+/// this record of the region's table store: entries of 14 bytes, each the kind (0 extended areas, 1 lines, 2 points),
+/// the stored type byte, the field mask and the two words of size codes. A type without an entry has no layout.
+inline constexpr std::uint32_t PropertyLayoutRecord = 15;
+inline constexpr std::uint32_t PropertyLayoutEntry = 14;
+
+/// Field 1 of an extended object's property record (slot E) holds its list of labels in several languages.
+inline constexpr std::uint32_t LanguageListField = 1;
+
 } // namespace mdb::layout

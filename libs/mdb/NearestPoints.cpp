@@ -1,4 +1,5 @@
 #include "mdb/Arith.h"
+#include "mdb/Attributes.h"
 #include "mdb/Coded.h"
 #include "mdb/Geometry.h"
 #include "mdb/Labels.h"
@@ -150,43 +151,100 @@ void MDB_strip_ignored_chars(const MDB_sort_type* sort, char* text, std::uint32_
     }
 }
 
+namespace {
+
+/// Whether the pattern occurs in a name, under the criteria's rules.
+bool NameHolds(const MDB_name_criteria_type* criteria, MDB_work_area_tag_type* w, const std::string& text,
+               std::vector<char>& pattern)
+{
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back(0);
+    MDB_upper_case_text(w, buffer.data());
+    for (const char c : buffer)
+        if (c && static_cast<unsigned char>(c) < 32)
+            return false; // not printable: never matches
+    if (criteria->strip)
+        MDB_strip_ignored_chars(&w->sort, buffer.data(), w->label.codePage);
+    if (criteria->asciiOnly && AsciiOnly(buffer.data()))
+        return std::strstr(buffer.data(), pattern.data()) != nullptr;
+    std::uint32_t position = 0, length = 0;
+    return MDB_collate_find_text(&w->sort, buffer.data(), pattern.data(), &position, &length) != nullptr;
+}
+
+/// Entry `index` of the point's list of names in several languages.
+MDB_status_type NameEntry(MDB_work_area_tag_type* w, const MDB_point_type* point, std::uint32_t index,
+                          MDB_language_label_type& entry)
+{
+    MDB_language_list_type list;
+    if (auto status = MDB_open_language_labels(w, point->languageList, point->label, &list))
+        return status;
+    std::uint32_t got = 0;
+    for (std::uint32_t i = 0; i <= index; ++i)
+        if (auto status = MDB_next_language_label(w, &list, &entry, 1, &got))
+            return status;
+    return MDB_ok;
+}
+
+} // namespace
+
 MDB_status_type MDB_match_point_name(MDB_name_criteria_type* criteria, MDB_work_area_tag_type* w, MDB_point_type* point)
 {
     criteria->matched = false;
     criteria->listIndex = 0;
     if (!criteria->pattern)
         return MDB_ok;
-    std::string text = PointName(w, point);
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back(0);
-    MDB_upper_case_text(w, buffer.data());
-    for (const char c : buffer)
-        if (c && static_cast<unsigned char>(c) < 32)
-            return MDB_ok; // not printable: never matches
-    if (criteria->strip)
-        MDB_strip_ignored_chars(&w->sort, buffer.data(), w->label.codePage);
     std::vector<char> pattern(criteria->pattern, criteria->pattern + std::strlen(criteria->pattern) + 1);
     MDB_upper_case_text(w, pattern.data());
-    bool found = false;
-    if (criteria->asciiOnly && AsciiOnly(buffer.data())) {
-        found = std::strstr(buffer.data(), pattern.data()) != nullptr;
-    } else {
-        std::uint32_t position = 0, length = 0;
-        found = MDB_collate_find_text(&w->sort, buffer.data(), pattern.data(), &position, &length) != nullptr;
+    if (point->languageList == MDB_none) {
+        criteria->matched = NameHolds(criteria, w, PointName(w, point), pattern);
+        return MDB_ok;
     }
-    if (found) {
-        criteria->matched = true;
-        criteria->listIndex = 0;
+    // Each name of the point's list, its own label first: the first match counts, unless a later one is in the
+    // user's language and the first is not.
+    MDB_language_list_type list;
+    if (auto status = MDB_open_language_labels(w, point->languageList, point->label, &list))
+        return status;
+    const std::uint8_t user = mpl::MdbGetLanguage();
+    bool inUserLanguage = false;
+    // Each entry moves the list on by four bytes, so the walk ends at the list's end.
+    for (std::uint32_t index = 0;; ++index) {
+        MDB_language_label_type entry;
+        std::uint32_t got = 0;
+        const auto status = MDB_next_language_label(w, &list, &entry, 1, &got);
+        if (status == MDB_not_found)
+            break;
+        if (status)
+            return status;
+        MDB_point_type named = *point;
+        named.label = entry.label;
+        if (!NameHolds(criteria, w, PointName(w, &named), pattern))
+            continue;
+        const bool userLanguage = user != 0 && entry.language == user;
+        if (!criteria->matched || (userLanguage && !inUserLanguage)) {
+            criteria->matched = true;
+            criteria->listIndex = index;
+            inUserLanguage = userLanguage;
+        }
     }
     return MDB_ok;
 }
 
-MDB_status_type MDB_match_name_language(const MDB_name_criteria_type* criteria, MDB_work_area_tag_type*,
-                                        MDB_point_type*)
+MDB_status_type MDB_match_name_language(const MDB_name_criteria_type* criteria, MDB_work_area_tag_type* w,
+                                        MDB_point_type* point)
 {
-    // A point's single name is its first name entry, which always passes.
-    (void)criteria;
-    return MDB_ok;
+    if (point->languageList == MDB_none || criteria->listIndex == 0)
+        return MDB_ok;
+    MDB_language_label_type entry;
+    if (auto status = NameEntry(w, point, criteria->listIndex, entry))
+        return status == MDB_not_found ? MDB_ok : status;
+    if (entry.language == 0)
+        return MDB_ok;
+    if (!criteria->languageFilter)
+        return MDB_not_found;
+    if (!criteria->languages || criteria->languageCount == 0)
+        return MDB_ok;
+    const auto* end = criteria->languages + criteria->languageCount;
+    return std::find(criteria->languages, end, entry.language) != end ? MDB_ok : MDB_not_found;
 }
 
 std::uint32_t MDB_distance_to_route(std::uint32_t count, const scposn_type* position, const MDB_route_point_type* route,

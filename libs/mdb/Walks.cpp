@@ -1,4 +1,5 @@
 #include "mdb/Arith.h"
+#include "mdb/Attributes.h"
 #include "mdb/Extended.h"
 #include "mdb/Features.h"
 #include "mdb/Nodes.h"
@@ -592,9 +593,22 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
                 return status;
             size = static_cast<std::uint32_t>(at - start);
         }
+        MDB_property_record_type references;
+        references.kind = 4;
+        bool referenced = false;
+        if (flags & 0x40) {
+            // The reference list, by the type's property layout.
+            const std::uint64_t start = base + cursor.current;
+            if (start + size > 0xFFFFFFFF)
+                return MDB_error;
+            auto at = static_cast<std::uint32_t>(start + size);
+            if (auto status = MDB_read_reference_list(w, 2, head[0], &at, &references))
+                return status;
+            size = static_cast<std::uint32_t>(at - start);
+            referenced = true;
+        }
         MDB_skip_trailing_fields(w, 2, &size);
-        // Property records need the type's layout.
-        if ((flags & 0x40) || size > left)
+        if (size > left)
             return MDB_error;
         if (head[0] == GroupOpener && (flags & 0x80)) {
             // A point group: its members take the item numbers from the opener's on.
@@ -634,6 +648,13 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
         point->label = label;
         point->position = {FromCentre(s.centre.lat, S16(head + 4), s.bits),
                            FromCentre(s.centre.lon, S16(head + 2), s.bits)};
+        if (referenced) {
+            const std::uint32_t slots[7] = {references.a, references.b, references.c, references.d,
+                                            references.e, references.f, references.h};
+            std::copy(std::begin(slots), std::end(slots), std::begin(point->references));
+            point->code = references.code;
+            point->languageList = references.e;
+        }
     }
     point->id = id;
     // An opener without members' data is no point of its own.

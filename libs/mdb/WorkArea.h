@@ -128,6 +128,9 @@ struct MDB_region_part_type {
     /// Records 0 to 3 of the table store, each read once; `tableLoading` marks a read that failed.
     std::vector<std::uint8_t> tables[4];
     bool tableLoading[4] = {};
+    /// The table store's record of the extended types' property layouts, read once (Attributes.h).
+    std::vector<std::uint8_t> propertyLayouts;
+    bool propertyLayoutsRead = false;
 };
 
 /// The cache page that the last label was read from, kept while its file is open: labels stored one after the

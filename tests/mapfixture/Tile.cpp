@@ -509,7 +509,7 @@ Written_t WriteTile(const Tile_t& tile)
                 auto& out = extendedObjects[k];
                 out.U8(feature.type - offset);
                 out.U8(static_cast<std::uint32_t>(std::max(feature.subtype, 0)) | (labelOffsets[f] ? 0x20 : 0) |
-                       (feature.attributes.empty() ? 0 : 0x80));
+                       (feature.references.empty() ? 0 : 0x40) | (feature.attributes.empty() ? 0 : 0x80));
                 out.U16(static_cast<std::uint32_t>(lon));
                 out.U16(static_cast<std::uint32_t>(lat));
                 if (geometry.size() >= 0x4000)
@@ -521,6 +521,7 @@ Written_t WriteTile(const Tile_t& tile)
                 if (labelOffsets[f])
                     out.U24(labelOffsets[f]);
                 out.Text(feature.attributes);
+                out.Text(feature.references);
                 out.Text(geometry);
             }
         for (const auto f : subdivision.features[static_cast<int>(Kind_t::ExtendedPoint)]) {
@@ -536,12 +537,13 @@ Written_t WriteTile(const Tile_t& tile)
                 Refuse("an extended point's type or subtype");
             extendedPoints.U8(feature.type - 0x100);
             extendedPoints.U8(static_cast<std::uint32_t>(std::max(feature.subtype, 0)) | (labelOffsets[f] ? 0x20 : 0) |
-                              (feature.attributes.empty() ? 0 : 0x80));
+                              (feature.references.empty() ? 0 : 0x40) | (feature.attributes.empty() ? 0 : 0x80));
             extendedPoints.U16(static_cast<std::uint32_t>(lon));
             extendedPoints.U16(static_cast<std::uint32_t>(lat));
             if (labelOffsets[f])
                 extendedPoints.U24(labelOffsets[f]);
             extendedPoints.Text(feature.attributes);
+            extendedPoints.Text(feature.references);
         }
     }
     extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[0].Size()));

@@ -61,6 +61,9 @@ struct Feature_t {
     int road = -1;
     /// Extended objects: the attribute block as stored, its head byte first; empty: none.
     std::string attributes;
+    /// Extended objects: the reference list as stored (a property record laid out by the type's property layout,
+    /// which the caller puts into the region's table store); empty: none.
+    std::string references;
     /// Regular points: the point's record of POI information as stored in the label subfile (its name label
     /// first); the point then refers to it instead of carrying a label. Empty: none.
     std::string poi;

@@ -1,0 +1,198 @@
+#include "mdb/Attributes.h"
+#include "mdb/Features.h"
+#include "mdb/Labels.h"
+#include "mdb/Searches.h"
+
+#include "mpl/MapsDatabase.h"
+#include "mpl/MdbFile.h"
+#include "tests/mapfixture/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using mapfixture::Feature_t;
+using mapfixture::Kind_t;
+
+std::string Le(std::uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(value >> (8 * i));
+    return out;
+}
+
+/// A one-byte count, as the table store and the property records prefix them.
+std::string Counted(const std::string& bytes)
+{
+    return static_cast<char>(bytes.size() << 1 | 1) + bytes;
+}
+
+/// A list of labels in several languages: the default in language 1, then `label` in language 2.
+std::string LanguageList(std::uint32_t label)
+{
+    return Counted(std::string("\x41", 1) + Le(label | 2u << 24 | 1u << 31, 4));
+}
+
+/// An extended line "RIVER" whose reference list holds a byte (field 0) and its labels in two languages (field 1),
+/// and an extended point "LAKE" whose reference list holds its labels in two languages; regular points carry the
+/// labels that the lists name. Property layouts lie in record 15 of the region's table store.
+struct References_t {
+    explicit References_t(bool lineLayout = true)
+    {
+        std::map<std::string, std::uint32_t> labels{{"FLUSS", 0}, {"LAC", 0}};
+        Build(labels, lineLayout);
+        for (auto& [text, offset] : labels)
+            for (std::uint32_t candidate = 0; candidate < 0x400 && offset == 0; ++candidate) {
+                char buffer[64] = {};
+                if (MDB_read_label(&w, candidate, buffer, sizeof buffer, MDB_label_narrow, nullptr) == MDB_ok &&
+                    text == buffer)
+                    offset = candidate;
+            }
+        Build(labels, lineLayout);
+    }
+
+    void Build(const std::map<std::string, std::uint32_t>& labels, bool lineLayout)
+    {
+        MDB_close_map(&w); // before its files' database goes
+        mapfixture::Tile_t tile;
+        tile.levels = {{24, 1, 1}, {18, 1, 1}};
+        for (const char* text : {"FLUSS", "LAC"}) {
+            Feature_t f;
+            f.type = 0x2A;
+            f.label = text;
+            f.points = {{0.15, 0.15}};
+            tile.features.push_back(f);
+        }
+        Feature_t river;
+        river.kind = Kind_t::ExtendedLine;
+        river.type = 0x45;
+        river.label = "RIVER";
+        river.points = {{0.01, 0.01}, {0.02, 0.05}, {0.03, 0.02}};
+        river.references = std::string("\x2A", 1) + Counted(LanguageList(labels.at("FLUSS")));
+        tile.features.push_back(river);
+        Feature_t lake;
+        lake.kind = Kind_t::ExtendedPoint;
+        lake.type = 0x150;
+        lake.label = "LAKE";
+        lake.points = {{-0.05, 0.05}};
+        lake.references = Counted(LanguageList(labels.at("LAC")));
+        tile.features.push_back(lake);
+        written = mapfixture::WriteTile(tile);
+        auto& rgn = written.files["12345678.RGN"];
+        // Records 0 to 14 empty, then the layouts: line type 5 defines fields 0 (one byte) and 1 (counted); point
+        // type 0x50 field 1 (counted).
+        std::string store;
+        for (int i = 0; i < 15; ++i)
+            store += '\x01';
+        std::string layouts;
+        if (lineLayout)
+            layouts += std::string("\x01\x05", 2) + Le(0b11, 4) + Le(3u << 2, 4) + Le(0, 4);
+        layouts += std::string("\x02\x50", 2) + Le(0b10, 4) + Le(3, 4) + Le(0, 4);
+        store += Counted(layouts);
+        rgn.replace(113, 4, Le(static_cast<std::uint32_t>(rgn.size()), 4));
+        rgn.replace(117, 4, Le(static_cast<std::uint32_t>(store.size()), 4));
+        rgn += store;
+        database = std::make_unique<mpl::MemoryMapsDatabase_t>(false, 16);
+        for (const auto& [name, bytes] : written.files)
+            database->Add(name, bytes);
+        EXPECT_EQ(MDB_open_map(&w, "12345678", nullptr, database.get()), MDB_ok);
+        this->labels = labels;
+    }
+
+    mapfixture::Written_t written;
+    std::unique_ptr<mpl::MemoryMapsDatabase_t> database;
+    MDB_work_area_tag_type w;
+    std::map<std::string, std::uint32_t> labels;
+};
+
+TEST(References, AnExtendedLinesReferenceListGivesItsFieldsAndItsLabelsInOtherLanguages)
+{
+    References_t map;
+    MDB_reset_search_state(&map.w);
+    map.w.options = MDB_include_extended_lines;
+    std::vector<scposn_type> storage(16);
+    MDB_feature_type line;
+    line.points = storage.data();
+    line.capacity = 16;
+    ASSERT_EQ(MDB_first_line(&map.w, &line, MDB_all_points, nullptr), MDB_ok);
+    ASSERT_EQ(line.type, 0x45);
+    // The geometry after the list is read whole.
+    const auto& placed = map.written.placed[2].points;
+    ASSERT_EQ(line.count, placed.size());
+    EXPECT_EQ(line.points[2].lat, placed[2].latitude);
+    // Field 0 is the byte 0x2A.
+    ASSERT_NE(line.attributes[0], MDB_none);
+    std::uint8_t byte = 0;
+    ASSERT_EQ(mpl::MdbFileRead(map.w.region.file, static_cast<std::int32_t>(map.w.region.base + line.attributes[0]),
+                               &byte, 1),
+              0);
+    EXPECT_EQ(byte, 0x2A);
+    ASSERT_EQ(line.languageList, line.attributes[4]);
+    std::uint32_t label = 0, index = 0;
+    ASSERT_EQ(MDB_find_label_in_language(&map.w, line.languageList, line.label, 2, &label, &index), MDB_ok);
+    EXPECT_EQ(label, map.labels.at("FLUSS"));
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(MDB_next_line(&map.w, &line, MDB_all_points, nullptr), MDB_not_found);
+}
+
+TEST(References, AReferenceListWithoutItsTypesLayoutFailsTheRead)
+{
+    References_t map(false);
+    MDB_reset_search_state(&map.w);
+    map.w.options = MDB_include_extended_lines;
+    MDB_feature_type line;
+    EXPECT_EQ(MDB_first_line(&map.w, &line, 0, nullptr), MDB_error);
+}
+
+TEST(References, APointsNamesInOtherLanguagesMatchAndTheirLanguagePassesTheFilter)
+{
+    References_t map;
+    MDB_reset_search_state(&map.w);
+    MDB_point_type point, lake;
+    for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
+         s = MDB_next_point_in_window(&map.w, &point, nullptr))
+        if (point.type == 0x150)
+            lake = point;
+    ASSERT_EQ(lake.type, 0x150);
+    ASSERT_NE(lake.languageList, MDB_none);
+    EXPECT_EQ(lake.references[4], lake.languageList);
+
+    MDB_name_criteria_type name;
+    name.asciiOnly = true;
+    name.pattern = "LAKE";
+    ASSERT_EQ(MDB_match_point_name(&name, &map.w, &lake), MDB_ok);
+    EXPECT_TRUE(name.matched);
+    EXPECT_EQ(name.listIndex, 0u);
+    EXPECT_EQ(MDB_match_name_language(&name, &map.w, &lake), MDB_ok); // the first name always passes
+
+    name.pattern = "lac";
+    ASSERT_EQ(MDB_match_point_name(&name, &map.w, &lake), MDB_ok);
+    EXPECT_TRUE(name.matched);
+    EXPECT_EQ(name.listIndex, 1u);
+    const std::uint8_t two[] = {2}, three[] = {3};
+    struct Case_t {
+        bool filter;
+        const std::uint8_t* languages;
+        std::uint32_t count;
+        MDB_status_type status;
+    };
+    for (const auto& c : {Case_t{false, nullptr, 0, MDB_not_found}, Case_t{true, nullptr, 0, MDB_ok},
+                          Case_t{true, two, 1, MDB_ok}, Case_t{true, three, 1, MDB_not_found}}) {
+        name.languageFilter = c.filter;
+        name.languages = c.languages;
+        name.languageCount = c.count;
+        EXPECT_EQ(MDB_match_name_language(&name, &map.w, &lake), c.status) << c.filter << " " << c.count;
+    }
+
+    name.pattern = "SEE";
+    ASSERT_EQ(MDB_match_point_name(&name, &map.w, &lake), MDB_ok);
+    EXPECT_FALSE(name.matched);
+}
+
+} // namespace
