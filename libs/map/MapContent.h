@@ -35,6 +35,13 @@ struct MapFeature_t {
     int marineColorCode = -1;
     /// Lines drawn in a colour index: marks along them, 1 on one side, 2 on the other, 3 across; 0 none.
     int tickKind = 0;
+    /// Raster image areas: the index of the image in the map (`MapContentIntf_t::GetRasterImage`), or -1.
+    std::int64_t imageIndex = -1;
+    /// The box that the image fills, in semicircles as the map stores it (east may lie west of west).
+    std::int32_t imageNorth = 0;
+    std::int32_t imageEast = 0;
+    std::int32_t imageSouth = 0;
+    std::int32_t imageWest = 0;
 };
 
 /// One sector of a light: bearings in tenths of a degree, its colour kind and its range.
@@ -73,6 +80,9 @@ public:
                              const std::function<void(const MapFeature_t&)>& visit) const = 0;
     virtual void SearchPoints(const geo::Box_t& box, const mpl::Criteria_t& criteria,
                               const std::function<void(const MapPointFeature_t&)>& visit) const = 0;
+    /// The bytes of a raster image that the map keeps (an image file as stored); empty when it has no such image.
+    /// A damaged image table throws.
+    virtual std::vector<std::uint8_t> GetRasterImage(std::uint32_t /*index*/) const { return {}; }
     /// The slopes of the map's elevation data on a grid over the box; false when the map has none.
     virtual bool QueryDem(const geo::Box_t& /*box*/, std::int32_t /*columns*/, std::int32_t /*rows*/,
                           const std::function<void(const DemBand_t&)>& /*band*/) const

@@ -679,10 +679,18 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
             if (keep)
                 feature->label = (value & 0xC00000) ? MDB_none : value;
         }
-        if (flags & 0x80)
-            if (auto status = MDB_read_object_attributes(w, isLine ? MDB_line_kind : MDB_area_kind, type, subtype, &at,
-                                                         keep ? attributes : nullptr))
+        if (flags & 0x80) {
+            const std::uint32_t block = at;
+            if (auto status =
+                    MDB_read_object_attributes(w, isLine ? MDB_line_kind : MDB_area_kind, type, subtype, &at, nullptr))
                 return status;
+            // A block that does not decode leaves the object without attributes rather than unreadable.
+            std::uint32_t again = block;
+            if (keep && attributes &&
+                MDB_read_object_attributes(w, isLine ? MDB_line_kind : MDB_area_kind, type, subtype, &again,
+                                           attributes) != MDB_ok)
+                *attributes = MDB_object_attributes_type{};
+        }
         if (flags & 0x40) {
             MDB_property_record_type record;
             record.kind = isLine ? 2 : 0;

@@ -13,6 +13,8 @@
 
 inline constexpr std::uint32_t MDB_none = 0xFFFFFFFF;
 
+struct MDB_object_attributes_type;
+
 /// A point as the point readers hand it out.
 struct MDB_point_type {
     std::uint16_t type = 0;
@@ -28,6 +30,8 @@ struct MDB_point_type {
     std::uint32_t counter = 0;
     std::uint16_t code = 0xFFFF;
     std::uint32_t languageList = MDB_none; ///< extended points: the list of the point's labels in several languages
+    /// When set, the readers decode the point's attribute block into it; class 1 for a point without one.
+    MDB_object_attributes_type* decoded = nullptr;
 };
 
 /// A line or an area. `points` is the caller's storage of `capacity` positions.
@@ -48,6 +52,8 @@ struct MDB_feature_type {
     /// Extended lines and areas with a reference list: where its fields lie (slots A, B, C, D, E, F, H of their
     /// property record) and its value V; -1 otherwise.
     std::uint32_t attributes[8] = {};
+    /// When set, the readers decode the feature's attribute block into it; class 1 for one without.
+    MDB_object_attributes_type* decoded = nullptr;
 };
 
 /// Points wanted of a line or area read (bits 0-14): 0 none, 1 the first point alone, otherwise at most that

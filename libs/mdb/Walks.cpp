@@ -321,8 +321,10 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
         }
         const bool extended = walk & ExtendedBit;
         auto& cursor = extended ? s.extendedCursors[section] : s.cursors[kind];
+        if (feature->decoded)
+            *feature->decoded = MDB_object_attributes_type{};
         const auto status =
-            extended ? MDB_read_extended_line(w, &cursor, feature, flags, nullptr, nullptr, false)
+            extended ? MDB_read_extended_line(w, &cursor, feature, flags, feature->decoded, nullptr, false)
                      : MDB_next_line_object(w, &cursor, feature, &s.precisionCursors[kind == Lines ? 1 : 0], flags);
         if (extended)
             feature->id = walk;
@@ -387,10 +389,12 @@ MDB_status_type GetFeature(MDB_work_area_tag_type* w, MDB_feature_type* feature,
     if (!w->tree.file)
         return MDB_error;
     w->activeFilter = nullptr;
+    if (feature->decoded)
+        *feature->decoded = MDB_object_attributes_type{};
     if (feature->id & ExtendedBit) {
         const std::uint32_t id = feature->id;
         const auto status = MDB_read_extended_line(w, &w->subdivision.extendedCursors[kind == Lines ? 1 : 0], feature,
-                                                   flags, nullptr, nullptr, false);
+                                                   flags, feature->decoded, nullptr, false);
         feature->id = id;
         return status;
     }
@@ -490,8 +494,12 @@ void Refine(MDB_work_area_tag_type* w, MDB_point_type* point, std::uint32_t inde
 MDB_status_type MDB_read_point(void*, MDB_point_type* point, MDB_work_area_tag_type* w)
 {
     const std::uint32_t id = point->id;
+    auto* const decoded = point->decoded;
     *point = MDB_point_type{};
     point->id = id;
+    point->decoded = decoded;
+    if (decoded)
+        *decoded = MDB_object_attributes_type{};
     if (!w->tree.file)
         return MDB_error;
     if (id & 0x8000)
@@ -591,6 +599,12 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
             if (auto status =
                     MDB_read_object_attributes(w, MDB_point_kind, 0x100u + head[0], flags & 0x1F, &at, nullptr))
                 return status;
+            // A block that does not decode leaves the point without attributes rather than unreadable.
+            std::uint32_t again = attributes;
+            if (point->decoded && cursor.item == wanted && head[0] != GroupOpener &&
+                MDB_read_object_attributes(w, MDB_point_kind, 0x100u + head[0], flags & 0x1F, &again, point->decoded) !=
+                    MDB_ok)
+                *point->decoded = MDB_object_attributes_type{};
             size = static_cast<std::uint32_t>(at - start);
         }
         MDB_property_record_type references;

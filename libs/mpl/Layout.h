@@ -60,4 +60,38 @@ inline constexpr std::uint32_t LastExitType = 39;
 inline constexpr std::uint32_t SoundingType = 98;
 inline constexpr std::uint32_t SpotHeightType = 99;
 
+/// Raster images stored in a map. A raster image feature is an extended area whose attributes are of class 16:
+/// its image index, then the image box as four 32-bit values in semicircles, north, east, south and west. The
+/// image bytes (a PNG or JPEG file as it stands) lie in the label subfile: the table at header offset 388 (the
+/// sixteenth of the label header's later sections) holds one record of `RasterImageRecordSize` bytes per image,
+/// in index order, each the offset of the image's bytes from the start of the label subfile and their count,
+/// both 32-bit little-endian.
+inline constexpr std::size_t RasterImageSection = 15;
+inline constexpr std::uint32_t RasterImageRecordSize = 8;
+inline constexpr std::uint8_t RasterImageClass = 16;
+
+/// Marine values of features, by the class of their attribute block (the engine's `MDB_object_attributes_type`):
+/// - class 2 a depth and 3 a height: a unit code (0 feet, 1 tenths of feet, 2 metres, 3 tenths of metres,
+///   4 fathoms) and the value (first); class 13 a depth range, its first value unsigned, in feet;
+/// - class 4 (lines): code A the colour index of the map colour table, code B the pattern kind (0 solid,
+///   1 dotted, 2 dash-dot, 3 dashed, 4 and up a pattern picture), code C the tick kind;
+/// - class 5: the code is the colour index (of points and of areas, which are then filled in it);
+/// - class 7 a light (point): its sectors, as the engine's light readers give them (the extra byte of a sector
+///   is its range);
+/// - class 9 a sounding or height carried by a point: code A the value's unit code, code B the qualifier (5 when
+///   the value is there), code C the point's own value code, the value;
+/// - class 15 a bearing point: with flag B the top byte of the bearing (semicircles) in the fifth value.
+inline constexpr std::uint8_t DepthClass = 2;
+inline constexpr std::uint8_t HeightClass = 3;
+inline constexpr std::uint8_t LineStyleClass = 4;
+inline constexpr std::uint8_t ColourClass = 5;
+inline constexpr std::uint8_t LightClass = 7;
+inline constexpr std::uint8_t SoundingClass = 9;
+inline constexpr std::uint8_t DepthRangeClass = 13;
+inline constexpr std::uint8_t BearingClass = 15;
+/// The marine style of an area filled in its own colour index.
+inline constexpr int ColouredAreaStyle = 5;
+/// The marine style of a line drawn in its own colour index and pattern, with ticks.
+inline constexpr int StyledLineStyle = 4;
+
 } // namespace mpl::layout

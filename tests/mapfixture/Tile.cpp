@@ -14,6 +14,8 @@ namespace {
 constexpr std::uint16_t TreHeaderLength = 207;
 constexpr std::uint16_t RgnHeaderLength = 125;
 constexpr std::uint16_t LblHeaderLength = 196;
+/// Long enough for the table of raster images at 388.
+constexpr std::uint16_t LblImageHeaderLength = 410;
 constexpr std::uint16_t ContainerHeaderLength = 64;
 
 /// Delta widths by their 4-bit code.
@@ -730,22 +732,48 @@ Written_t WriteTile(const Tile_t& tile)
         placeTables.push_back({table.slot, {start, static_cast<std::uint32_t>(places.Size()) - start}});
     }
 
-    auto lbl = CommonHeader(LblHeaderLength, "LBL", tile.year);
-    lbl.Put32(21, LblHeaderLength);
+    const std::uint16_t headerLength = tile.images.empty() ? LblHeaderLength : LblImageHeaderLength;
+    auto lbl = CommonHeader(headerLength, "LBL", tile.year);
+    lbl.Put32(21, headerLength);
     lbl.Put32(25, static_cast<std::uint32_t>(labels.Size()));
     for (const auto& [slot, range] : placeTables) {
-        lbl.Put32(slot, LblHeaderLength + static_cast<std::uint32_t>(labels.Size()) + range.first);
+        lbl.Put32(slot, headerLength + static_cast<std::uint32_t>(labels.Size()) + range.first);
         lbl.Put32(slot + 4, range.second);
         lbl.Put16(slot + 8, slot == 31 ? 3 : 5);
     }
     lbl.Put16(29, static_cast<std::uint32_t>(tile.labelCoding) << 8); // offset shift 0, then the coding
     if (poiRecords.Size() > 0) {
-        lbl.Put32(87, LblHeaderLength + static_cast<std::uint32_t>(labels.Size() + places.Size()));
+        lbl.Put32(87, headerLength + static_cast<std::uint32_t>(labels.Size() + places.Size()));
         lbl.Put32(91, static_cast<std::uint32_t>(poiRecords.Size()));
         lbl.Put32(96, tile.poiFlags); // after the offset shift 0 at 95
     }
     lbl.Put16(170, tile.codePage);
-    written.files[tile.name + ".LBL"] = lbl.Get() + labels.Get() + places.Get() + poiRecords.Get();
+    // Raster images: a table of {offset, length} records at 388, then the images' bytes.
+    std::string images;
+    if (!tile.images.empty()) {
+        const auto tableAt =
+            static_cast<std::uint32_t>(headerLength + labels.Size() + places.Size() + poiRecords.Size());
+        const auto recordSize = tile.imageRecordSize;
+        std::uint32_t dataAt = tableAt + recordSize * static_cast<std::uint32_t>(tile.images.size());
+        std::string table, data;
+        for (const auto& image : tile.images) {
+            std::string record(recordSize, '\0');
+            const auto put = [&](std::size_t at, std::uint32_t value) {
+                for (int i = 0; i < 4 && at + i < record.size(); ++i)
+                    record[at + i] = static_cast<char>(value >> (8 * i));
+            };
+            put(0, dataAt);
+            put(4, static_cast<std::uint32_t>(image.size()));
+            table += record;
+            data += image;
+            dataAt += static_cast<std::uint32_t>(image.size());
+        }
+        lbl.Put32(388, tableAt);
+        lbl.Put32(392, static_cast<std::uint32_t>(table.size()));
+        lbl.Put16(396, recordSize);
+        images = table + data;
+    }
+    written.files[tile.name + ".LBL"] = lbl.Get() + labels.Get() + places.Get() + poiRecords.Get() + images;
     if (!tile.roads.empty())
         written.files[tile.name + ".NET"] = WriteNetwork(tile, written, roadLabels);
 
@@ -790,6 +818,27 @@ void WriteFiles(const Files_t& files, const std::filesystem::path& folder)
         if (!out)
             Refuse("cannot write " + (folder / name).string());
     }
+}
+
+std::string RasterImageAttributes(std::uint32_t index, Semicircles_t northEast, Semicircles_t southWest,
+                                  std::uint32_t width)
+{
+    if (width < 1 || width > 4)
+        Refuse("an image index of 1 to 4 bytes");
+    std::string block;
+    const auto put = [&](std::uint32_t value, std::uint32_t bytes) {
+        for (std::uint32_t i = 0; i < bytes; ++i)
+            block.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    const std::uint32_t length = width + 16;
+    block.push_back(static_cast<char>(0xE0)); // a long block, its length prefixed
+    block.push_back(static_cast<char>(length << 1 | 1));
+    put(index, width);
+    put(static_cast<std::uint32_t>(northEast.latitude), 4);
+    put(static_cast<std::uint32_t>(northEast.longitude), 4);
+    put(static_cast<std::uint32_t>(southWest.latitude), 4);
+    put(static_cast<std::uint32_t>(southWest.longitude), 4);
+    return block;
 }
 
 } // namespace mapfixture

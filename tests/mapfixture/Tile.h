@@ -137,7 +137,18 @@ struct Tile_t {
     /// The table of the region's table store that codes the deltas of road shapes (bits 2-5 of the NET coding
     /// byte).
     std::uint8_t netCodeTable = 0;
+    /// Raster images stored in the label subfile, by index, as the bytes of their files; the areas that show
+    /// them carry attributes of class 16 with the index (see `RasterImageAttributes`).
+    std::vector<std::string> images;
+    /// The size of the image table's records (8; a smaller one is a damaged table).
+    std::uint16_t imageRecordSize = 8;
 };
+
+/// The attribute block of a raster image area (type 0x86, subtype 19): the image index in `width` bytes (the
+/// byte width that the count of the label header's table at 388 asks for; 1 for up to 256 images), then the box
+/// in semicircles, north, east, south, west.
+std::string RasterImageAttributes(std::uint32_t index, Semicircles_t northEast, Semicircles_t southWest,
+                                  std::uint32_t width = 1);
 
 /// Where a feature was stored and where its positions are after the move to its level's grid.
 struct Placed_t {

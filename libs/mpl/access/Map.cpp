@@ -3,7 +3,9 @@
 #include "geo/Geodesy.h"
 #include "glo/Assert.h"
 #include "glo/Text.h"
+#include "mdb/Images.h"
 #include "mdb/Labels.h"
+#include "mdb/Lights.h"
 #include "mdb/MapInfo.h"
 #include "mdb/Subdivisions.h"
 #include "mpl/Callbacks.h"
@@ -117,7 +119,35 @@ bool Contains(const std::vector<scposn_type>& polygon, const scposn_type& p)
     return inside;
 }
 
-Point_t FromRecord(const MDB_point_type& record)
+/// The marine value fields of a point from its attributes.
+void SetMarineValues(Point_t& point)
+{
+    const auto& a = point.attributes;
+    if (a.attributeClass <= 1)
+        return;
+    point.valueKind = a.attributeClass;
+    switch (a.attributeClass) {
+    case layout::DepthClass:
+    case layout::HeightClass:
+    case layout::DepthRangeClass:
+        point.valueCode = a.unit;
+        point.value = a.first;
+        break;
+    case layout::ColourClass:
+        point.valueCode = a.code;
+        break;
+    case layout::SoundingClass:
+        point.valueCode = a.codeC;
+        point.valueQualifier = a.codeB;
+        point.valueUnit = a.codeA;
+        point.value = static_cast<std::int32_t>(a.value);
+        break;
+    default:
+        break;
+    }
+}
+
+Point_t FromRecord(const MDB_point_type& record, const MDB_object_attributes_type* attributes = nullptr)
 {
     Point_t point;
     point.type = record.type;
@@ -126,6 +156,11 @@ Point_t FromRecord(const MDB_point_type& record)
     point.labelId = record.label;
     point.position = record.position;
     point.record = record;
+    point.record.decoded = nullptr;
+    if (attributes) {
+        point.attributes = *attributes;
+        SetMarineValues(point);
+    }
     return point;
 }
 
@@ -140,6 +175,8 @@ Feature_t FromRecord(const MDB_feature_type& record)
     feature.oneWay = record.oneWay;
     feature.bounds = record.bounds;
     feature.points.assign(record.points, record.points + std::min(record.count, record.capacity));
+    if (record.decoded)
+        feature.attributes = *record.decoded;
     return feature;
 }
 
@@ -269,6 +306,8 @@ void Map_t::Open()
 {
     auto workArea = std::make_unique<MapWorkArea_t>(productId_);
     Check(MDB_open_map(workArea.get(), mapName_.c_str(), "", database_.Get()));
+    // Marine charts and newer maps keep most of their lines and areas as extended objects.
+    workArea->options = MDB_include_extended_areas | MDB_include_extended_lines;
     workArea_ = std::move(workArea);
 }
 
@@ -479,19 +518,24 @@ void Map_t::Search(MDB_overview_index kind, const MapSearch_t& search, const std
     filter = search.criteria;
     std::uint32_t status = MDB_ok;
     if (kind == MDB_points) {
+        MDB_object_attributes_type attributes;
         MDB_point_type point;
+        point.decoded = &attributes;
         for (status = MDB_first_point_in_window(&w, &point, nullptr); status == MDB_ok;
              status = MDB_next_point_in_window(&w, &point, nullptr)) {
             if (!each(&point))
                 return;
             point = MDB_point_type{};
+            point.decoded = &attributes;
         }
     } else {
         std::vector<scposn_type> points(MDB_all_points);
+        MDB_object_attributes_type attributes;
         const auto reset = [&](MDB_feature_type& feature) {
             feature = MDB_feature_type{};
             feature.points = points.data();
             feature.capacity = static_cast<std::uint32_t>(points.size());
+            feature.decoded = &attributes;
         };
         MDB_feature_type feature;
         reset(feature);
@@ -514,7 +558,8 @@ std::vector<Point_t> Map_t::SearchPoints(const MapSearch_t& search)
 {
     std::vector<Point_t> found;
     Search(MDB_points, search, [&](void* record) {
-        found.push_back(FromRecord(*static_cast<MDB_point_type*>(record)));
+        const auto& point = *static_cast<MDB_point_type*>(record);
+        found.push_back(FromRecord(point, point.decoded));
         return true;
     });
     return found;
@@ -557,13 +602,15 @@ bool Map_t::HasAreas()
 Point_t Map_t::GetPoint(std::uint32_t id)
 {
     auto& w = GetWorkArea();
+    MDB_object_attributes_type attributes;
     MDB_point_type point;
     point.id = id;
+    point.decoded = &attributes;
     const auto level = w.currentLevel;
     const auto status = MDB_get_point_by_id(&w, &point, nullptr);
     w.currentLevel = level;
     Check(status);
-    return FromRecord(point);
+    return FromRecord(point, &attributes);
 }
 
 Line_t Map_t::GetLine(std::uint32_t id)
@@ -573,6 +620,8 @@ Line_t Map_t::GetLine(std::uint32_t id)
     line.id = id;
     line.points = points.data();
     line.capacity = static_cast<std::uint32_t>(points.size());
+    MDB_object_attributes_type attributes;
+    line.decoded = &attributes;
     Check(MDB_get_line(&GetWorkArea(), &line, MDB_all_points, nullptr));
     return FromRecord(line);
 }
@@ -584,6 +633,8 @@ Area_t Map_t::GetArea(std::uint32_t id)
     area.id = id;
     area.points = points.data();
     area.capacity = static_cast<std::uint32_t>(points.size());
+    MDB_object_attributes_type attributes;
+    area.decoded = &attributes;
     Check(MDB_get_area(&GetWorkArea(), &area, MDB_all_points, nullptr));
     return FromRecord(area);
 }
@@ -669,10 +720,113 @@ bool IsOfType(const Feature_t& feature, std::uint32_t first, std::uint32_t last,
            (feature.type == layout::ContourType && (subtypes >> (feature.subtype & 31) & 1));
 }
 
-constexpr std::uint8_t MarineDepth = 2;
-constexpr std::uint8_t MarineHeight = 3;
+constexpr std::uint8_t MarineDepth = layout::DepthClass;
+constexpr std::uint8_t MarineHeight = layout::HeightClass;
 
 } // namespace
+
+glo::Optional_t<MarineLineStyle_t> GetMarineLineStyle(const Line_t& line)
+{
+    const auto& a = line.attributes;
+    if (a.attributeClass != layout::LineStyleClass)
+        return {};
+    return MarineLineStyle_t{a.codeA, a.codeB, a.codeC};
+}
+
+glo::Optional_t<std::uint8_t> GetMarineColorIndex(const Feature_t& feature)
+{
+    if (feature.attributes.attributeClass != layout::ColourClass)
+        return {};
+    return feature.attributes.code;
+}
+
+glo::Optional_t<std::uint8_t> GetMarineColorIndex(const Point_t& point)
+{
+    if (point.attributes.attributeClass != layout::ColourClass)
+        return {};
+    return point.attributes.code;
+}
+
+glo::Optional_t<std::int32_t> GetBearing(const Point_t& point)
+{
+    const auto& a = point.attributes;
+    // The bearing's byte is there only with flag B of the head, which leaves the value 0 otherwise: a bearing
+    // of exactly north is then indistinguishable from none, as the stored form has it.
+    if (a.attributeClass != layout::BearingClass || a.more[0] == 0)
+        return {};
+    return static_cast<std::int32_t>(a.more[0]);
+}
+
+glo::Optional_t<RasterImageArea_t> GetRasterImageArea(const Area_t& area)
+{
+    const auto& a = area.attributes;
+    if (a.attributeClass != layout::RasterImageClass)
+        return {};
+    RasterImageArea_t image;
+    image.index = a.index;
+    image.box.north = static_cast<std::int32_t>(a.more[0]);
+    image.box.east = static_cast<std::int32_t>(a.more[1]);
+    image.box.south = static_cast<std::int32_t>(a.more[2]);
+    image.box.west = static_cast<std::int32_t>(a.more[3]);
+    return image;
+}
+
+glo::Optional_t<double> Map_t::GetAreaElevation(const Area_t& area) const
+{
+    const auto& a = area.attributes;
+    if (a.attributeClass == MarineHeight)
+        return MdbUnitsConverter::ToMeters(a.first, a.unit);
+    return {};
+}
+
+glo::Optional_t<double> Map_t::GetAreaDepth(const Area_t& area) const
+{
+    const auto& a = area.attributes;
+    if (a.attributeClass == MarineDepth)
+        return MdbUnitsConverter::ToMeters(a.first, a.unit);
+    if (a.attributeClass == layout::DepthRangeClass)
+        return MdbUnitsConverter::ToMeters(static_cast<double>(static_cast<std::uint32_t>(a.first)), a.unit);
+    return {};
+}
+
+std::vector<LightSector_t> Map_t::GetLightSectors(const Point_t& point)
+{
+    std::vector<LightSector_t> sectors;
+    if (point.attributes.attributeClass != layout::LightClass)
+        return sectors;
+    auto& w = GetWorkArea();
+    MDB_light_sctr_sws_type cursor;
+    MDB_light_sctr_type sector;
+    auto status = MDB_first_light_sector(&w, &point.attributes, &cursor, &sector);
+    // A sector list is at most a few hundred entries; the bound stops a list that never ends.
+    for (int guard = 0; status == MDB_ok && guard < 4096; ++guard) {
+        sectors.push_back({sector.start, sector.end, sector.colour, sector.extra});
+        status = MDB_next_light_sector(&w, &cursor, &sector);
+    }
+    if (status != MDB_ok && status != MDB_not_found)
+        throw MdbException_t(status, L"Light sectors of the map " + std::to_wstring(w.mapId) + L" failed, status " +
+                                         std::to_wstring(status));
+    return sectors;
+}
+
+std::uint32_t Map_t::GetRasterImageCount() const
+{
+    return MDB_raster_image_count(&GetWorkArea());
+}
+
+std::vector<std::uint8_t> Map_t::GetRasterImage(std::uint32_t index)
+{
+    auto& w = GetWorkArea();
+    std::vector<std::uint8_t> bytes;
+    const auto status = MDB_read_raster_image(&w, index, &bytes);
+    if (status == MDB_not_found)
+        return {};
+    if (status != MDB_ok)
+        throw MdbException_t(status, L"Raster image " + std::to_wstring(index) + L" of the map " +
+                                         std::to_wstring(w.mapId) + L" cannot be read, status " +
+                                         std::to_wstring(status));
+    return bytes;
+}
 
 glo::Optional_t<double> Map_t::GetPointElevation(const Point_t& point)
 {

@@ -4,6 +4,7 @@
 #include "glo/Encoding.h"
 #include "glo/LocaleId.h"
 #include "glo/Optional.h"
+#include "mdb/Extended.h"
 #include "mdb/Features.h"
 #include "mdb/Searches.h"
 #include "mdb/WorkArea.h"
@@ -68,6 +69,8 @@ struct Point_t {
     std::uint8_t valueQualifier = 0;
     std::uint8_t valueUnit = 0;
     std::int32_t value = 0;
+    /// The point's attribute block as the engine decoded it; class 1 for a point without one.
+    MDB_object_attributes_type attributes;
     MDB_point_type record; ///< as the engine read it
 };
 
@@ -81,6 +84,8 @@ struct Feature_t {
     bool oneWay = false;
     MDB_rect_type bounds;
     std::vector<scposn_type> points;
+    /// The attribute block as the engine decoded it; class 1 for a feature without one.
+    MDB_object_attributes_type attributes;
 };
 
 using Line_t = Feature_t;
@@ -123,6 +128,39 @@ struct RoadPosition_t {
     std::uint32_t roadOffset = MDB_none;
     MDB_address_type address;
 };
+
+/// How a line with marine attributes is drawn: a colour index of the map colour table, a pattern kind (0 solid,
+/// 1 dotted, 2 dash-dot, 3 dashed, 4 and up a pattern picture) and a tick kind (0 none).
+struct MarineLineStyle_t {
+    std::uint8_t colorIndex = 0;
+    std::uint8_t patternKind = 0;
+    std::uint8_t tickKind = 0;
+};
+
+/// One sector of a light: from and to bearings in tenths of a degree, clockwise; its colour kind (0 none) and its
+/// range.
+struct LightSector_t {
+    std::uint16_t start = 0;
+    std::uint16_t end = 0;
+    std::uint8_t colorKind = 0;
+    std::uint8_t range = 0;
+};
+
+/// A raster image that an area shows: the index of its bytes in the map, and the box it fills (semicircles).
+struct RasterImageArea_t {
+    std::uint32_t index = 0;
+    MDB_rect_type box;
+};
+
+/// What the attributes of a feature say of its marine drawing; empty when they say nothing.
+glo::Optional_t<MarineLineStyle_t> GetMarineLineStyle(const Line_t& line);
+/// The colour index that an area or a point is drawn in.
+glo::Optional_t<std::uint8_t> GetMarineColorIndex(const Feature_t& feature);
+glo::Optional_t<std::uint8_t> GetMarineColorIndex(const Point_t& point);
+/// The bearing of a bearing point's wedge, in semicircles.
+glo::Optional_t<std::int32_t> GetBearing(const Point_t& point);
+/// The raster image of an area that shows one.
+glo::Optional_t<RasterImageArea_t> GetRasterImageArea(const Area_t& area);
 
 class Map_t {
 public:
@@ -220,6 +258,20 @@ public:
     glo::Optional_t<double> GetPointDepth(const Point_t& point);
     glo::Optional_t<double> GetLineElevation(const Line_t& line);
     glo::Optional_t<double> GetLineDepth(const Line_t& line);
+    /// An area's height (a marine height) and depth (a marine depth, or the shallow end of a depth range), in
+    /// metres; empty for an area without one.
+    glo::Optional_t<double> GetAreaElevation(const Area_t& area) const;
+    glo::Optional_t<double> GetAreaDepth(const Area_t& area) const;
+
+    /// The sectors of a light (a point whose attributes describe one), in the order stored; a light without a
+    /// sector list has one sector of the whole circle. Empty for any other point. Engine errors throw
+    /// `MdbException_t`.
+    std::vector<LightSector_t> GetLightSectors(const Point_t& point);
+
+    /// How many raster images the map keeps, and the bytes of one as stored (an image file). Empty for an index
+    /// that the map does not have; a damaged image table throws `MdbException_t`.
+    std::uint32_t GetRasterImageCount() const;
+    std::vector<std::uint8_t> GetRasterImage(std::uint32_t index);
 
     /// The points of the current criteria within the search circle, nearest first, at most `slots.size()`: each
     /// slot receives an id and a distance, and the slots left are set to id 0. A non-empty `name` keeps the

@@ -7,6 +7,7 @@
 #include "mdb/Labels.h"
 #include "mpl/Convert.h"
 #include "mpl/Errors.h"
+#include "mpl/Layout.h"
 #include "mpl/access/DrawTypes.h"
 #include "mpl/access/MapFactory.h"
 #include "mpl/access/MapsDatabase.h"
@@ -30,6 +31,22 @@ map::MapFeature_t ToFeature(const Feature_t& feature)
     out.points.reserve(feature.points.size());
     for (const auto& point : feature.points)
         out.points.push_back(ToPosition(point));
+    if (const auto style = GetMarineLineStyle(feature)) {
+        out.marineStyle = layout::StyledLineStyle;
+        out.colorIndex = style->colorIndex;
+        out.patternKind = style->patternKind;
+        out.tickKind = style->tickKind;
+    } else if (const auto colour = GetMarineColorIndex(feature)) {
+        out.marineStyle = layout::ColouredAreaStyle;
+        out.colorIndex = *colour;
+    }
+    if (const auto image = GetRasterImageArea(feature)) {
+        out.imageIndex = image->index;
+        out.imageNorth = image->box.north;
+        out.imageEast = image->box.east;
+        out.imageSouth = image->box.south;
+        out.imageWest = image->box.west;
+    }
     return out;
 }
 
@@ -180,8 +197,22 @@ void MapContent_t::SearchPoints(const geo::Box_t& box, const Criteria_t& criteri
         out.point.soundingUnit = point.valueUnit;
         out.point.value = point.value;
         out.position = ToPosition(point.position);
+        out.objectClass = point.attributes.attributeClass > 1 ? point.attributes.attributeClass : 0;
+        out.wedgeBearing = GetBearing(point);
+        try {
+            for (const auto& sector : map_.GetLightSectors(point))
+                out.sectors.push_back({sector.start, sector.end, sector.colorKind, sector.range});
+        } catch (const MdbException_t&) {
+            // A light whose sector list cannot be read is drawn without its sectors.
+            out.sectors.clear();
+        }
         visit(out);
     }
+}
+
+std::vector<std::uint8_t> MapContent_t::GetRasterImage(std::uint32_t index) const
+{
+    return map_.GetRasterImage(index);
 }
 
 std::wstring MapContent_t::FindLabel(std::uint32_t id, bool extended) const

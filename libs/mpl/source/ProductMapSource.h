@@ -34,6 +34,7 @@ public:
     std::uint32_t GetLocale() const override;
     /// The slopes of the map's elevation data, from its level whose samples lie no closer than the grid's; false
     /// when the map has none. Throws `MdbException_t` when the engine fails.
+    std::vector<std::uint8_t> GetRasterImage(std::uint32_t index) const override;
     bool QueryDem(const geo::Box_t& box, std::int32_t columns, std::int32_t rows,
                   const std::function<void(const map::DemBand_t&)>& band) const override;
 

@@ -5,6 +5,7 @@
 #include "map/Tile.h"
 
 #include "support/FreshProcess.h"
+#include "support/Sandbox.h"
 #include "tests/mapfixture/Dem.h"
 #include "tests/mapfixture/Product.h"
 #include "tests/mapfixture/Tile.h"
@@ -183,6 +184,75 @@ TEST_F(ProductMapSource, GivesTheSlopesOfATilesElevationData)
         EXPECT_EQ(pixel(0.18, 0.06), Ground) << "east of the elevation data";
         map::SetMapSource(nullptr);
     });
+}
+
+TEST(MapContent, HandsTheRenderersTheMarineDrawingAndRasterImagesOfAChart)
+{
+    using mapfixture::Kind_t;
+    const auto feature = [](Kind_t kind, std::uint32_t type, std::int32_t subtype, std::string attributes,
+                            std::vector<mapfixture::Degrees_t> points) {
+        mapfixture::Feature_t f;
+        f.kind = kind;
+        f.type = type;
+        f.subtype = subtype;
+        f.attributes = std::move(attributes);
+        f.points = std::move(points);
+        return f;
+    };
+    mapfixture::Tile_t chart;
+    chart.name = "00000909";
+    chart.mapId = 909;
+    chart.images = {"first", "second image"};
+    const std::vector<mapfixture::Degrees_t> square = {{0.01, 0.01}, {0.01, 0.03}, {0.03, 0.03}};
+    chart.features = {
+        feature(Kind_t::ExtendedArea, 0x86, 19,
+                mapfixture::RasterImageAttributes(1, {mapfixture::ToSemicircles(0.1), mapfixture::ToSemicircles(0.1)},
+                                                  {mapfixture::ToSemicircles(0.0), mapfixture::ToSemicircles(0.0)}),
+                square),
+        feature(Kind_t::ExtendedArea, 0x86, 1, "\x06", square),
+        feature(Kind_t::ExtendedLine, 0x44, 0, "\x87\x0B", {{0.0, 0.0}, {0.02, 0.02}}),
+        feature(Kind_t::ExtendedPoint, 0x101, 0, std::string("\xE0\x09\x00\x00\x00\x64", 6), {{0.01, 0.01}}),
+        feature(Kind_t::ExtendedPoint, 0x107, 13, std::string("\xC2\x00\x00\x40", 4), {{0.02, 0.02}}),
+    };
+    const auto folder = support::MakeFolder() / "chart";
+    mapfixture::WriteFiles(mapfixture::WriteTile(chart).files, folder);
+    const MapContent_t content(Map_t(1, OpenFolderDatabase(win::FromSystemPath(folder.string())), chart.name), 24);
+    const geo::Box_t box{Degrees(0.2, 0.2), Degrees(-0.2, -0.2)};
+
+    std::vector<map::MapFeature_t> areas, lines;
+    content.SearchAreas(box, {}, [&](const map::MapFeature_t& area) { areas.push_back(area); });
+    ASSERT_EQ(areas.size(), 2u);
+    const auto& image = areas[0].subtype == 19 ? areas[0] : areas[1];
+    const auto& coloured = areas[0].subtype == 19 ? areas[1] : areas[0];
+    EXPECT_EQ(image.imageIndex, 1);
+    EXPECT_EQ(image.imageNorth, mapfixture::ToSemicircles(0.1));
+    EXPECT_EQ(image.imageWest, 0);
+    const auto bytes = content.GetRasterImage(static_cast<std::uint32_t>(image.imageIndex));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second image");
+    EXPECT_EQ(coloured.imageIndex, -1);
+    EXPECT_EQ(coloured.marineStyle, 5);
+    EXPECT_EQ(coloured.colorIndex, 6);
+
+    content.SearchLines(box, {}, [&](const map::MapFeature_t& line) { lines.push_back(line); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].marineStyle, 4);
+    EXPECT_EQ(lines[0].colorIndex, 7);
+    EXPECT_EQ(lines[0].patternKind, 3);
+    EXPECT_EQ(lines[0].tickKind, 1);
+
+    std::vector<map::MapPointFeature_t> points;
+    content.SearchPoints(box, {}, [&](const map::MapPointFeature_t& point) { points.push_back(point); });
+    ASSERT_EQ(points.size(), 2u);
+    const auto& light = points[0].point.type == 0x101 ? points[0] : points[1];
+    const auto& bearing = points[0].point.type == 0x101 ? points[1] : points[0];
+    EXPECT_EQ(light.objectClass, 7);
+    ASSERT_EQ(light.sectors.size(), 1u) << "a light without a list shines all round";
+    EXPECT_EQ(light.sectors[0].start, 0);
+    EXPECT_EQ(light.sectors[0].end, 3600);
+    EXPECT_EQ(light.sectors[0].colorKind, 3);
+    EXPECT_EQ(light.sectors[0].range, 4);
+    EXPECT_EQ(bearing.objectClass, 15);
+    EXPECT_EQ(bearing.wedgeBearing, glo::Optional_t<std::int32_t>(0x40000000));
 }
 
 } // namespace
