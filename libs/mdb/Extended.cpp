@@ -604,9 +604,45 @@ void MDB_skip_trailing_fields(const MDB_work_area_tag_type* w, std::uint32_t sec
         *position += word & 3;
 }
 
+namespace {
+
+/// Refines an extended object's points by its second stream (`bytes` at file position `at`), in the delta coding
+/// of the geometry with the extra bits or in fixed-width corrections, as the map's refinement word says.
+void Refine(MDB_work_area_tag_type* w, MDB_feature_type* feature, std::uint32_t at, std::uint32_t bytes,
+            std::uint8_t levelBits, std::uint8_t extraBits)
+{
+    std::uint32_t refined = 0;
+    MDB_rect_type bounds;
+    if ((w->region.precision.words[mdb::layout::RefinementWord] & 3) == 1) {
+        MDB_refinement_state_type refinement;
+        refinement.bits = extraBits;
+        refinement.bytesLeft = bytes;
+        refinement.file = w->region.file;
+        refinement.filePosition = at;
+        refined = MDB_refine_polyline(&refinement, feature->points, feature->count);
+        bounds = refinement.bounds;
+    } else {
+        MDB_polyline_state_type refinement;
+        refinement.shiftBits = static_cast<std::uint8_t>(std::min(32, levelBits + extraBits));
+        refinement.bytesLeft = bytes;
+        refinement.file = w->region.file;
+        refinement.filePosition = at;
+        refined = MDB_decode_polyline(&refinement, feature->points, feature->count, 1);
+        bounds = refinement.bounds;
+    }
+    if (refined == 0)
+        return;
+    feature->bounds = bounds;
+    if (refined + 1 == feature->count)
+        --feature->count;
+}
+
+} // namespace
+
 MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_cursor_type* cursor,
                                        MDB_feature_type* feature, std::uint32_t detail,
-                                       MDB_object_attributes_type* attributes, MDB_kind_cursor_type*, bool secondPass)
+                                       MDB_object_attributes_type* attributes, MDB_kind_cursor_type* secondCursor,
+                                       bool secondPass)
 {
     auto& s = w->subdivision;
     const int section = cursor == &s.extendedCursors[0] ? 0 : cursor == &s.extendedCursors[1] ? 1 : -1;
@@ -633,9 +669,17 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
         return status;
     if (cursor->size == 0 || wanted == 0)
         return MDB_not_found;
+    // With extra precision, each object's second stream in the section of its kind refines its points.
+    auto* second =
+        secondCursor ? secondCursor
+                     : &s.precisionCursors[isLine ? mdb::layout::ExtendedLineStream : mdb::layout::ExtendedAreaStream];
+    const bool refining =
+        s.extraBits && (w->region.flags & 1) && ((MDB_region_coding(w) >> 1) & 0xF) == 0 && second->size > 0;
     if (wanted != cursor->item) {
         cursor->current = cursor->start;
         cursor->item = 1;
+        second->current = second->start;
+        second->item = 1;
     }
     const std::uint64_t base = std::uint64_t{w->region.extended[section].offset} + s.extendedStart[section];
     while (cursor->item <= wanted) {
@@ -655,6 +699,18 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
         if (auto status = MDB_read_prefixed_at(w->region.file, &offset, &streamLength))
             return status;
         std::uint32_t at = static_cast<std::uint32_t>(offset) - w->region.base;
+        std::uint32_t secondBytes = 0;
+        std::int32_t secondData = 0;
+        if (refining) {
+            if (second->current >= second->start + second->size)
+                return MDB_error;
+            const std::uint64_t secondAt = std::uint64_t{w->region.base} + w->region.precision.offset + second->current;
+            if (secondAt > 0x7FFFFFFF)
+                return MDB_error;
+            secondData = static_cast<std::int32_t>(secondAt);
+            if (auto status = MDB_read_prefixed_at(w->region.file, &secondData, &secondBytes))
+                return status;
+        }
         const std::uint32_t type = head[0] + (isLine ? 0x40u : 0x80u);
         const std::uint32_t flags = head[1];
         const std::uint32_t subtype = flags & 0x1F;
@@ -752,6 +808,8 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
                     feature->bounds = decoder.bounds;
                     feature->closed = !isLine && feature->count > 2;
                 }
+                if (refining && wantedPoints >= 1 && feature->count > 0 && secondBytes > 0)
+                    Refine(w, feature, static_cast<std::uint32_t>(secondData), secondBytes, s.bits, s.extraBits);
                 if (callback) {
                     state = 2;
                     if (auto result = callback(w, &state, kindCode, feature, detail, user))
@@ -761,6 +819,11 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
         }
         cursor->current = static_cast<std::uint32_t>(end - base);
         ++cursor->item;
+        if (refining) {
+            second->current =
+                static_cast<std::uint32_t>(secondData) - w->region.base - w->region.precision.offset + secondBytes;
+            ++second->item;
+        }
         if (selected && !accept)
             return MDB_not_found;
     }

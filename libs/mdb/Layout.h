@@ -69,6 +69,11 @@ inline constexpr bool LightColourIsCodeL = true;
 /// a country record whose range of section 24 entries belongs to it.
 inline constexpr bool CountryWithoutEntryInSection43 = true;
 
+/// The extra-precision streams (of the six a subdivision may have) that refine extended areas and lines: the fourth
+/// and the fifth, after those of classic areas, lines and points.
+inline constexpr int ExtendedAreaStream = 3;
+inline constexpr int ExtendedLineStream = 4;
+
 /// The property layouts of extended types (which fields their property records define, and the fields' sizes) lie in
 /// this record of the region's table store: entries of 14 bytes, each the kind (0 extended areas, 1 lines, 2 points),
 /// the stored type byte, the field mask and the two words of size codes. A type without an entry has no layout.

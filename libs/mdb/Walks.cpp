@@ -95,7 +95,7 @@ MDB_status_type MDB_read_line_header(MDB_work_area_tag_type* w, MDB_kind_cursor_
         return MDB_error;
     cursor->current += size;
     ++cursor->item;
-    if (w->subdivision.extraBits && precision) {
+    if (w->subdivision.extraBits && precision && precision->size > 0) {
         auto offset = static_cast<std::int32_t>(w->region.base + w->region.precision.offset + precision->current);
         const auto before = offset;
         std::uint32_t count = 0;
@@ -191,7 +191,7 @@ MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* w, MDB_kind_cursor_
         feature->closed = feature->count > 2 && feature->points[0].lat == feature->points[feature->count - 1].lat &&
                           feature->points[0].lon == feature->points[feature->count - 1].lon;
 
-        if (s.extraBits && precision && feature->count > 0) {
+        if (s.extraBits && precision && precision->size > 0 && feature->count > 0) {
             auto offset = static_cast<std::int32_t>(w->region.base + w->region.precision.offset + precisionAt);
             std::uint32_t bytes = 0;
             if (auto status = MDB_read_prefixed_at(w->region.file, &offset, &bytes))
@@ -471,8 +471,8 @@ void Refine(MDB_work_area_tag_type* w, MDB_point_type* point, std::uint32_t inde
 {
     const auto& s = w->subdivision;
     const std::uint32_t e = s.extraBits;
-    if (!e || !(w->region.flags & 1))
-        return;
+    if (!e || !(w->region.flags & 1) || s.precisionCursors[2].size == 0)
+        return; // the subdivision has no refinements of points
     const std::uint32_t width = 2 * e + 2;
     const std::uint64_t bit = std::uint64_t{index - 1} * width;
     MDB_bit_reader_type reader;

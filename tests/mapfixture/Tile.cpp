@@ -483,11 +483,15 @@ Written_t WriteTile(const Tile_t& tile)
     Bytes_t extendedPoints;
     Bytes_t extendedTable;
     Bytes_t extendedObjects[2]; // areas, lines
+    Bytes_t secondStreams[2];   // with extra bits: each extended area's and line's refinement
+    std::vector<std::uint32_t> secondStarts[2];
     bool anyExtended = false;
     for (const auto& subdivision : subdivisions) {
         extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[0].Size()));
         extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[1].Size()));
         extendedTable.U32(static_cast<std::uint32_t>(extendedPoints.Size()));
+        for (int k = 0; k < 2; ++k)
+            secondStarts[k].push_back(static_cast<std::uint32_t>(secondStreams[k].Size()));
         const int bits = subdivision.level == static_cast<int>(top)
                              ? tile.topBits
                              : levels[static_cast<std::size_t>(subdivision.level)].bits;
@@ -525,6 +529,12 @@ Written_t WriteTile(const Tile_t& tile)
                 out.Text(feature.attributes);
                 out.Text(feature.references);
                 out.Text(geometry);
+                if (tile.extraBits) {
+                    if (feature.refinement.size() > 0x7F)
+                        Refuse("a refinement longer than 127 bytes");
+                    secondStreams[k].U8(static_cast<std::uint32_t>(feature.refinement.size() << 1 | 1));
+                    secondStreams[k].Text(feature.refinement);
+                }
             }
         for (const auto f : subdivision.features[static_cast<int>(Kind_t::ExtendedPoint)]) {
             anyExtended = true;
@@ -551,6 +561,23 @@ Written_t WriteTile(const Tile_t& tile)
     extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[0].Size()));
     extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[1].Size()));
     extendedTable.U32(static_cast<std::uint32_t>(extendedPoints.Size()));
+    for (int k = 0; k < 2; ++k)
+        secondStarts[k].push_back(static_cast<std::uint32_t>(secondStreams[k].Size()));
+    const bool refined = tile.extraBits != 0 && anyExtended;
+    if (refined) {
+        // Each record also gives where the subdivision's part of the six extra-precision streams starts: the first
+        // three (classic objects) are empty, the areas' refinements come before the lines'.
+        const std::string table = extendedTable.Get();
+        Bytes_t widened;
+        for (std::size_t r = 0; r * 12 < table.size(); ++r) {
+            widened.Text(table.substr(r * 12, 12));
+            for (int k = 0; k < 3; ++k)
+                widened.U32(0);
+            widened.U32(secondStarts[0][r]);
+            widened.U32(static_cast<std::uint32_t>(secondStreams[0].Size()) + secondStarts[1][r]);
+        }
+        extendedTable = widened;
+    }
     if (data.Size() >= 0x10000000)
         Refuse("too much region data");
 
@@ -654,8 +681,9 @@ Written_t WriteTile(const Tile_t& tile)
     if (anyExtended) {
         set32(124, extendedTableAt);
         set32(128, static_cast<std::uint32_t>(extendedTable.Size()));
-        set16(132, 12);
-        set32(134, 7); // the records hold the offsets of extended areas, lines and points
+        set16(132, refined ? 32 : 12);
+        // The records hold the offsets of extended areas, lines and points, with extra bits those of the streams.
+        set32(134, 7u | (refined ? (static_cast<std::uint32_t>(tile.extraBits) << 11 | 1u << 14 | 1u << 15) : 0));
         set32(138, extendedOverviewAt);
         set16(146, 3);
         set16(152, static_cast<std::uint32_t>(extendedTypes.size()));
@@ -681,10 +709,13 @@ Written_t WriteTile(const Tile_t& tile)
         h + levelSection.Get() + subdivisionSection.Get() + overviews.Get() + (anyExtended ? extendedTable.Get() : "");
 
     auto rgn = CommonHeader(RgnHeaderLength, "RGN", tile.year);
-    rgn.Put32(21, RgnHeaderLength);
+    // With extra bits the extra-precision block follows the header: its length, the streams' offset and the
+    // refinement word (1: fixed-width corrections).
+    const std::uint32_t dataAt = RgnHeaderLength + (refined ? 14u : 0u);
+    rgn.Put32(21, dataAt);
     rgn.Put32(25, static_cast<std::uint32_t>(data.Size()));
     if (anyExtended) {
-        auto at = RgnHeaderLength + static_cast<std::uint32_t>(data.Size());
+        auto at = dataAt + static_cast<std::uint32_t>(data.Size());
         for (const auto& [slot, bytes] : {std::pair{29u, &extendedObjects[0]}, std::pair{57u, &extendedObjects[1]},
                                           std::pair{85u, &extendedPoints}}) {
             rgn.Put32(slot, at);
@@ -692,8 +723,21 @@ Written_t WriteTile(const Tile_t& tile)
             at += static_cast<std::uint32_t>(bytes->Size());
         }
     }
-    written.files[tile.name + ".RGN"] =
-        rgn.Get() + data.Get() + extendedObjects[0].Get() + extendedObjects[1].Get() + extendedPoints.Get();
+    std::string precision;
+    if (refined) {
+        const auto streamsAt = static_cast<std::uint32_t>(dataAt + data.Size() + extendedObjects[0].Size() +
+                                                          extendedObjects[1].Size() + extendedPoints.Size());
+        rgn.Put32(121, 1);
+        Bytes_t block;
+        block.U16(14);
+        block.U32(streamsAt);
+        block.U32(1);
+        block.U32(0);
+        precision = block.Get();
+    }
+    written.files[tile.name + ".RGN"] = rgn.Get() + precision + data.Get() + extendedObjects[0].Get() +
+                                        extendedObjects[1].Get() + extendedPoints.Get() +
+                                        (refined ? secondStreams[0].Get() + secondStreams[1].Get() : "");
 
     // Places after the labels: countries (3 bytes), regions (5) and cities (5), each table at its header slot.
     Bytes_t places;

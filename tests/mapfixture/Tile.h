@@ -64,6 +64,9 @@ struct Feature_t {
     /// Extended objects: the reference list as stored (a property record laid out by the type's property layout,
     /// which the caller puts into the region's table store); empty: none.
     std::string references;
+    /// Extended lines and areas of a tile with extra bits: the object's second stream, corrections of extra bits
+    /// + 1 bits (longitude, then latitude) for its points, least significant bit first; empty: none.
+    std::string refinement;
     /// Regular points: the point's record of POI information as stored in the label subfile (its name label
     /// first); the point then refers to it instead of carrying a label. Empty: none.
     std::string poi;
@@ -142,6 +145,8 @@ struct Tile_t {
     std::vector<std::string> images;
     /// The size of the image table's records (8; a smaller one is a damaged table).
     std::uint16_t imageRecordSize = 8;
+    /// Extra coordinate bits (1 to 7) of the finest level: extended lines and areas then have second streams.
+    std::uint8_t extraBits = 0;
 };
 
 /// The attribute block of a raster image area (type 0x86, subtype 19): the image index in `width` bytes (the

@@ -196,3 +196,74 @@ TEST(References, APointsNamesInOtherLanguagesMatchAndTheirLanguagePassesTheFilte
 }
 
 } // namespace
+
+namespace {
+
+/// Fields of `width` bits, least significant bit first.
+std::string LowFirst(const std::vector<int>& fields, int width)
+{
+    std::string out;
+    int bit = 0;
+    for (int v : fields)
+        for (int i = 0; i < width; ++i, ++bit) {
+            if (bit % 8 == 0)
+                out += '\0';
+            if ((static_cast<unsigned>(v) >> i) & 1)
+                out.back() = static_cast<char>(out.back() | (1 << (bit % 8)));
+        }
+    return out;
+}
+
+TEST(References, ExtendedLinesAreRefinedByTheirSecondStreams)
+{
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    tile.extraBits = 2;
+    Feature_t plain;
+    plain.kind = Kind_t::ExtendedLine;
+    plain.type = 0x45;
+    plain.points = {{0.01, 0.01}, {0.02, 0.05}};
+    tile.features.push_back(plain);
+    Feature_t refined = plain;
+    refined.points = {{-0.01, 0.01}, {-0.02, 0.05}, {-0.03, 0.02}};
+    // Corrections (1, -1), (0, 2), (-1, 0) in quarters of a level unit, then the end field -4.
+    refined.refinement = LowFirst({1, -1, 0, 2, -1, 0, -4}, 3);
+    tile.features.push_back(refined);
+    const auto written = mapfixture::WriteTile(tile);
+    mpl::MemoryMapsDatabase_t database(false, 16);
+    for (const auto& [name, bytes] : written.files)
+        database.Add(name, bytes);
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    MDB_reset_search_state(&w);
+    w.options = MDB_include_extended_lines;
+    std::vector<scposn_type> storage(16);
+    MDB_feature_type line;
+    line.points = storage.data();
+    line.capacity = 16;
+    std::vector<std::vector<scposn_type>> lines;
+    std::vector<std::uint32_t> ids;
+    for (auto s = MDB_first_line(&w, &line, MDB_all_points, nullptr); s == MDB_ok;
+         s = MDB_next_line(&w, &line, MDB_all_points, nullptr)) {
+        lines.emplace_back(line.points, line.points + line.count);
+        ids.push_back(line.id);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    const auto& first = written.placed[0].points;
+    ASSERT_EQ(lines[0].size(), first.size());
+    EXPECT_EQ(lines[0][1].lon, first[1].longitude); // no corrections of its own
+    const auto& second = written.placed[1].points;
+    const int corrections[3][2] = {{1, -1}, {0, 2}, {-1, 0}};
+    ASSERT_EQ(lines[1].size(), second.size());
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        EXPECT_EQ(lines[1][i].lon, second[i].longitude + corrections[i][0] * 64) << i;
+        EXPECT_EQ(lines[1][i].lat, second[i].latitude + corrections[i][1] * 64) << i;
+    }
+    // Read again by identifier after the walk: the second stream's cursor starts over with the section's.
+    line.id = ids[1];
+    ASSERT_EQ(MDB_get_line(&w, &line, MDB_all_points, nullptr), MDB_ok);
+    EXPECT_EQ(line.points[2].lon, second[2].longitude - 64);
+    EXPECT_EQ(line.bounds.north, std::max({line.points[0].lat, line.points[1].lat, line.points[2].lat}));
+}
+
+} // namespace
