@@ -94,4 +94,80 @@ inline constexpr int ColouredAreaStyle = 5;
 /// The marine style of a line drawn in its own colour index and pattern, with ticks.
 inline constexpr int StyledLineStyle = 4;
 
+/// Addresses. A map's country is the first country of its label subfile. The countries named here write the
+/// street before the house number; all others write the number first. Names are compared in upper case, in
+/// English or in the country's own language. The house number is written in decimal digits: the number-format
+/// byte (the numbering of the side, even, odd or mixed) does not change its text.
+inline constexpr std::wstring_view StreetFirstCountries[] = {L"ARGENTINA",
+                                                             L"AUSTRIA",
+                                                             L"ÖSTERREICH",
+                                                             L"BELGIUM",
+                                                             L"BELGIË",
+                                                             L"BELGIQUE",
+                                                             L"BOSNIA AND HERZEGOVINA",
+                                                             L"BRAZIL",
+                                                             L"BRASIL",
+                                                             L"BULGARIA",
+                                                             L"CHILE",
+                                                             L"CROATIA",
+                                                             L"HRVATSKA",
+                                                             L"CZECH REPUBLIC",
+                                                             L"ČESKÁ REPUBLIKA",
+                                                             L"DENMARK",
+                                                             L"DANMARK",
+                                                             L"ESTONIA",
+                                                             L"EESTI",
+                                                             L"FINLAND",
+                                                             L"SUOMI",
+                                                             L"GERMANY",
+                                                             L"DEUTSCHLAND",
+                                                             L"GREECE",
+                                                             L"HUNGARY",
+                                                             L"MAGYARORSZÁG",
+                                                             L"ICELAND",
+                                                             L"ÍSLAND",
+                                                             L"ITALY",
+                                                             L"ITALIA",
+                                                             L"LATVIA",
+                                                             L"LATVIJA",
+                                                             L"LITHUANIA",
+                                                             L"LIETUVA",
+                                                             L"LIECHTENSTEIN",
+                                                             L"LUXEMBOURG",
+                                                             L"MEXICO",
+                                                             L"MÉXICO",
+                                                             L"NETHERLANDS",
+                                                             L"NEDERLAND",
+                                                             L"NORWAY",
+                                                             L"NORGE",
+                                                             L"POLAND",
+                                                             L"POLSKA",
+                                                             L"PORTUGAL",
+                                                             L"ROMANIA",
+                                                             L"ROMÂNIA",
+                                                             L"RUSSIA",
+                                                             L"SERBIA",
+                                                             L"SLOVAKIA",
+                                                             L"SLOVENSKO",
+                                                             L"SLOVENIA",
+                                                             L"SLOVENIJA",
+                                                             L"SPAIN",
+                                                             L"ESPAÑA",
+                                                             L"SWEDEN",
+                                                             L"SVERIGE",
+                                                             L"SWITZERLAND",
+                                                             L"SCHWEIZ",
+                                                             L"SUISSE",
+                                                             L"SVIZZERA",
+                                                             L"TURKEY",
+                                                             L"TÜRKIYE",
+                                                             L"UKRAINE"};
+
+/// The product cache of a memory card (the file "<name>.card" in the card's map folder): a 32-bit version
+/// (`CardCacheVersion`), the family record of the card's products (as `tdb::Family_t::Read` reads it), a 32-bit
+/// count, then that many product headers (as `tdb::Product_t::ReadHeader` reads them). Little-endian; texts are
+/// zero-terminated UTF-8.
+inline constexpr std::wstring_view CardCacheExtension = L".card";
+inline constexpr std::uint32_t CardCacheVersion = 1;
+
 } // namespace mpl::layout

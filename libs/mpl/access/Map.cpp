@@ -2,11 +2,13 @@
 
 #include "geo/Geodesy.h"
 #include "glo/Assert.h"
+#include "glo/Char.h"
 #include "glo/Text.h"
 #include "mdb/Images.h"
 #include "mdb/Labels.h"
 #include "mdb/Lights.h"
 #include "mdb/MapInfo.h"
+#include "mdb/Places.h"
 #include "mdb/Subdivisions.h"
 #include "mpl/Callbacks.h"
 #include "mpl/Convert.h"
@@ -807,6 +809,27 @@ std::vector<LightSector_t> Map_t::GetLightSectors(const Point_t& point)
         throw MdbException_t(status, L"Light sectors of the map " + std::to_wstring(w.mapId) + L" failed, status " +
                                          std::to_wstring(status));
     return sectors;
+}
+
+bool Map_t::WritesStreetFirst()
+{
+    auto& w = GetWorkArea();
+    MDB_place_type country;
+    country.index = 1;
+    country.kind = MDB_country;
+    if (MDB_read_place(&w, &country) != MDB_ok || country.label == MDB_none)
+        return false;
+    const std::wstring name = glo::ToUpper(glo::Trim(FindLabel(country.label, 0)), GetLocale());
+    return std::find(std::begin(layout::StreetFirstCountries), std::end(layout::StreetFirstCountries), name) !=
+           std::end(layout::StreetFirstCountries);
+}
+
+std::wstring Map_t::FormatAddress(std::uint32_t houseNumber, std::uint8_t /*numberFormat*/, const std::wstring& street)
+{
+    const std::wstring number = std::to_wstring(houseNumber);
+    if (street.empty())
+        return number;
+    return WritesStreetFirst() ? street + L" " + number : number + L" " + street;
 }
 
 std::uint32_t Map_t::GetRasterImageCount() const

@@ -282,6 +282,12 @@ public:
     /// An area of the current area criteria that contains the centre, the last drawn (the topmost) when several do.
     bool FindAreaAt(const scposn_type& centre, Area_t& area);
 
+    /// An address as the map's country writes it: the house number and the street joined by a blank, the street
+    /// first where the country puts it first. `numberFormat` is the number-format byte of the house-number record.
+    std::wstring FormatAddress(std::uint32_t houseNumber, std::uint8_t numberFormat, const std::wstring& street);
+    /// Whether the map's country writes the street before the house number.
+    bool WritesStreetFirst();
+
     /// The road intersection nearest the centre, among the lines of the current line criteria in the search box.
     /// Engine errors other than nothing found throw `MdbException_t`.
     bool FindNearestIntersection(const scposn_type& centre, Intersection_t& answer);

@@ -309,3 +309,39 @@ TEST(MapValues, SpotHeightsSoundingsAndContoursGiveTheirNumbersInMetres)
 
 } // namespace
 } // namespace mpl
+
+namespace mpl {
+namespace {
+
+TEST(MapAddresses, TheCountryOfTheMapSaysWhetherTheStreetOrTheNumberComesFirst)
+{
+    const struct {
+        const char* country;
+        const wchar_t* written;
+    } cases[] = {
+        {"GERMANY", L"HAUPTSTRASSE 12"},
+        {"Deutschland ", L"HAUPTSTRASSE 12"},
+        {"UNITED STATES", L"12 HAUPTSTRASSE"},
+        {nullptr, L"12 HAUPTSTRASSE"}, // a map without countries
+    };
+    for (const auto& c : cases) {
+        mapfixture::Tile_t tile;
+        tile.name = "00000042";
+        tile.mapId = 42;
+        if (c.country)
+            tile.countries.push_back({c.country});
+        mapfixture::Feature_t point;
+        point.type = 0x2A;
+        point.label = "INN";
+        point.points = {{0.01, 0.01}};
+        tile.features.push_back(point);
+        const auto folder = support::MakeFolder() / "address";
+        mapfixture::WriteFiles(mapfixture::WriteTile(tile).files, folder);
+        Map_t map(1, OpenFolderDatabase(win::FromSystemPath(folder.string())), tile.name);
+        EXPECT_EQ(map.FormatAddress(12, 2, L"HAUPTSTRASSE"), c.written) << (c.country ? c.country : "none");
+        EXPECT_EQ(map.FormatAddress(7, 0, L""), L"7") << "a number without a street";
+    }
+}
+
+} // namespace
+} // namespace mpl
