@@ -137,14 +137,15 @@ std::uint32_t BitWidth(std::uint32_t n)
 
 } // namespace
 
+// A shift of 32 or more comes from a damaged header; 31 puts every record beyond the section.
 std::uint32_t MDB_node_road_shift(const MDB_nod_state_type* nod)
 {
-    return nod->nodeShift;
+    return std::min<std::uint32_t>(nod->nodeShift, 31);
 }
 
 std::uint32_t MDB_node_shift(const MDB_nod_state_type* nod)
 {
-    return nod->byte34;
+    return std::min<std::uint32_t>(nod->byte34, 31);
 }
 
 std::uint32_t MDB_node_road_count(const MDB_nod_state_type* nod)

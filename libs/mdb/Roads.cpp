@@ -208,7 +208,8 @@ scposn_type LastPoint(const MDB_feature_type* line)
 MDB_status_type RoadRectangle(MDB_work_area_tag_type* w, MDB_road_type* road, const Parsed_t& parsed,
                               MDB_feature_type* line, std::uint32_t flags)
 {
-    if (parsed.countTotal == 0 || parsed.counts[0] == 0)
+    // Roads reached through routing nodes list no segment lines of their own: their rectangle stays the world.
+    if (NodMode(w) || parsed.countTotal == 0 || parsed.counts[0] == 0)
         return MDB_ok;
     std::uint32_t firstId = 0;
     if (auto status = ReadReference(w, parsed.countsEnd, firstId))

@@ -841,8 +841,9 @@ std::string WriteContainer(const Written_t& written, const std::string& name)
         header.Put32(slot, static_cast<std::uint32_t>(ContainerHeaderLength + body.size()));
         body += found->second;
     }
-    // The elevation and marine subfiles go in when the tile has them.
-    for (const auto& [extension, slot] : {std::pair<const char*, std::size_t>{".DEM", 45}, {".MAR", 49}}) {
+    // The routing nodes, elevation and marine subfiles go in when the tile has them.
+    for (const auto& [extension, slot] :
+         {std::pair<const char*, std::size_t>{".NOD", 41}, {".DEM", 45}, {".MAR", 49}}) {
         const auto found = written.files.find(name + extension);
         if (found == written.files.end())
             continue;

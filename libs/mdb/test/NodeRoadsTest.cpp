@@ -84,7 +84,7 @@ struct NodeRoads_t {
         tile.roads[0].shape = stream.Bytes();
         // The finest level's subdivision (3) reaches routing road 0 by one one-byte item.
         tile.nodeItems[3] = std::string("\x09\x01\x00\x00\x00", 5);
-        auto written = mapfixture::WriteTile(tile);
+        written = mapfixture::WriteTile(tile);
         auto& rgn = written.files["12345678.RGN"];
         const auto put = [&](std::size_t at, std::uint32_t v) {
             for (int i = 0; i < 4; ++i)
@@ -125,6 +125,7 @@ struct NodeRoads_t {
 
     std::vector<scposn_type> Points() const { return {points, points + line.count}; }
 
+    mapfixture::Written_t written;
     mpl::MemoryMapsDatabase_t database{false, 16};
     MDB_work_area_tag_type w;
     scposn_type points[16];
@@ -219,6 +220,83 @@ TEST(NodeRoads, NodePointsAreMarkedWhenAskedAndTheRoadsLastPointIsNot)
     // Fewer points than the shape has: the first ones, bounds over what was read.
     ASSERT_EQ(MDB_get_road_segment(&map.w, &road, 1, &map.line, 2), MDB_ok);
     EXPECT_EQ(map.line.count, 2u);
+}
+
+TEST(NodeRoads, ARoadsSegmentCountsInItsNetRecordNameNoLinesOfItsOwn)
+{
+    NodeRoads_t map;
+    // The record's count byte (after one label, the flags and the length) says one segment, whose reference is 0.
+    auto net = map.written.files.at("12345678.NET");
+    const std::size_t record = 100 + 128;
+    ASSERT_EQ(static_cast<unsigned char>(net[record + 7]), 0x80);
+    net[record + 7] = '\x81';
+    MDB_close_map(&map.w);
+    map.database.Add("12345678.NET", net);
+    ASSERT_EQ(MDB_open_map(&map.w, "12345678", nullptr, &map.database), MDB_ok);
+    MDB_road_type road;
+    road.id = 0;
+    ASSERT_EQ(MDB_read_net_road(&map.w, &road, false, &map.line, MDB_all_points), MDB_ok);
+    EXPECT_EQ(road.bounds.north, MDB_world_rect.north);
+    ASSERT_EQ(MDB_first_road_segment(&map.w, &road, &map.line, MDB_all_points), MDB_ok);
+    ExpectPoints(map.Points(), FirstSegment);
+}
+
+/// Walks every level's lines with their roads' segments; 99 when a walk does not end.
+MDB_status_type WalkRoads(mpl::MapsDatabaseIntf_t& database, int* found = nullptr)
+{
+    MDB_work_area_tag_type w;
+    if (auto status = MDB_open_map(&w, "12345678", nullptr, &database))
+        return status;
+    scposn_type storage[64];
+    MDB_feature_type line, segment;
+    line.points = storage;
+    line.capacity = 64;
+    segment = line;
+    for (const std::uint8_t bits : {24, 18, 16}) {
+        MDB_reset_search_state(&w);
+        MDB_select_level(&w, bits, 0);
+        int results = 0;
+        for (auto s = MDB_first_line(&w, &line, MDB_all_points | MDB_mark_node_points, nullptr);
+             s == MDB_ok && results < 1000; s = MDB_next_line(&w, &line, MDB_all_points, nullptr), ++results) {
+            MDB_road_type road;
+            road.id = line.roadOffset;
+            if (MDB_read_net_road(&w, &road, results & 1, nullptr, 0) != MDB_ok)
+                continue;
+            int segments = 0;
+            for (auto t = MDB_first_road_segment(&w, &road, &segment, MDB_all_points); t == MDB_ok && segments < 1000;
+                 t = MDB_next_road_segment(&w, &road, &segment, MDB_all_points))
+                ++segments;
+            if (segments >= 1000)
+                return 99;
+            if (found)
+                *found += segments;
+        }
+        if (results >= 1000)
+            return 99;
+    }
+    return MDB_ok;
+}
+
+TEST(NodeRoads, DamagedNodeAndShapeDataGiveAStatusAndNeverLoseTheirWay)
+{
+    NodeRoads_t map;
+    const auto container = mapfixture::WriteContainer(map.written, "12345678");
+    const auto run = [&](const std::string& bytes, int* found = nullptr) {
+        mpl::MemoryMapsDatabase_t database{true, 5};
+        database.Add("12345678.GMP", bytes);
+        return WalkRoads(database, found);
+    };
+    int segments = 0;
+    ASSERT_EQ(run(container, &segments), MDB_ok);
+    EXPECT_EQ(segments, 2); // the one road through nodes, at the finest level
+    for (std::size_t length = 0; length < container.size(); length += 5)
+        EXPECT_NE(run(container.substr(0, length)), 99u) << length;
+    for (std::size_t at = 0; at < container.size(); ++at)
+        for (const unsigned char value : {0x00, 0xFF, 0x80}) {
+            auto altered = container;
+            altered[at] = static_cast<char>(value);
+            EXPECT_NE(run(altered), 99u) << at;
+        }
 }
 
 } // namespace
