@@ -3,6 +3,7 @@
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "win/CodePage.h"
+#include "xml/Exception.h"
 
 #include <array>
 #include <mutex>
@@ -135,6 +136,11 @@ void Libraries_t::FreeLoaded() noexcept
 
 bool AreLibrariesAvailable()
 {
+    // Where the desktop software is absent, as on most machines, this is asked without building an exception.
+    const auto desktop = GetDesktop();
+    if (!desktop->Load(Library_t::ConditionManager, {}))
+        return false;
+    desktop->Free(Library_t::ConditionManager);
     try {
         const Libraries_t libraries;
         return true;
@@ -288,6 +294,13 @@ std::wstring GetPdaStatusFilePath(const std::wstring& userName)
     std::size_t nameSize = FileNameCapacity;
     Check(desktop->GetConduitFileName(StatusConduitId, name, nameSize));
     return GetUserFolder(GetUserId(userName)) + L"/" + Wide(directory) + L"/" + Wide(name);
+}
+
+void PdaStatusFile_t::Read()
+{
+    file_.Read();
+    if (!file_.GetStatus())
+        throw xml::Exception_t{L"Not a handheld status file: " + path_};
 }
 
 const ps1::PdaStatus_t& PdaStatusFile_t::GetStatus() const

@@ -91,14 +91,15 @@ public:
     {
         return PdaStatusFile_t{GetPdaStatusFilePath(userName)};
     }
-    explicit PdaStatusFile_t(std::wstring path) : file_(std::move(path)) {}
+    explicit PdaStatusFile_t(std::wstring path) : path_(path), file_(std::move(path)) {}
 
-    /// Raises xml::Exception_t for a file that is missing, broken or invalid.
-    void Read() { file_.Read(); }
+    /// Raises xml::Exception_t for a file that is missing, broken, invalid or of another kind.
+    void Read();
     /// Asserts that `Read` succeeded.
     const ps1::PdaStatus_t& GetStatus() const;
 
 private:
+    std::wstring path_;
     ps1::PdaStatusFile_t file_;
 };
 

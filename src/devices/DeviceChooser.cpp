@@ -9,6 +9,7 @@
 #include "zdx/Device.h"
 #include "zdx/massstorage/VelmorMassStorage.h"
 #include "zdx/pc/GpsXferDialog.h"
+#include "zdx/pc/PalmXferDialog.h"
 #include "zdx/pc/TransferDialogs.h"
 
 #include <map>
@@ -111,6 +112,7 @@ private:
 void RegisterDeviceChooser()
 {
     zdx::InstallGpsXferDialogs();
+    zdx::InstallPalmXferDialogs();
     zdx::InstallTransferDialogs();
     DeviceChooserFactory().Set(
         [](const DeviceChooserOptions_t& options) { return std::make_unique<DeviceChooser_t>(options); });

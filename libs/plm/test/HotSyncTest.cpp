@@ -96,10 +96,10 @@ TEST_F(HotSync, ReadsSlotsLeavingOutEmulatedMediaAndRetryingLongNames)
     EXPECT_THROW(FindSlot(8, L"Card"), Exception_t);
 
     const std::string longName(300, 'x');
-    User(8).slots = {{.id = 3, .name = "Card", .mediaType = 0x53444947},
-                     {.id = 4, .name = "Emulated", .mediaType = 0x706F7365},
-                     {.id = 5, .name = longName, .mediaType = 0x4D4D4343},
-                     {.id = 6, .name = "Network", .mediaType = 0x706E7073}};
+    User(8).cardSlots = {{.id = 3, .name = "Card", .mediaType = 0x53444947},
+                         {.id = 4, .name = "Emulated", .mediaType = 0x706F7365},
+                         {.id = 5, .name = longName, .mediaType = 0x4D4D4343},
+                         {.id = 6, .name = "Network", .mediaType = 0x706E7073}};
     EXPECT_EQ(GetSlots(L"Bo"), (std::map<std::wstring, SlotId_t>{{L"Card", 3}, {std::wstring(300, L'x'), 5}}));
     EXPECT_EQ(FindSlot(8, L"Emulated"), 4u);
     EXPECT_EQ(FindSlot(8, std::wstring(300, L'x')), 5u);
@@ -128,7 +128,7 @@ TEST_F(HotSync, AnInstallOfAQueuedNameReplacesItOnceAndASecondRefusalRaises)
     }
     EXPECT_EQ(desktop_->removals, 2);
 
-    User(8).slots = {{.id = 3, .name = "Card", .mediaType = 0x53444947}};
+    User(8).cardSlots = {{.id = 3, .name = "Card", .mediaType = 0x53444947}};
     desktop_->removeResult = -523;
     InstallFileToSlot(8, 3, first);
     try {
@@ -137,7 +137,7 @@ TEST_F(HotSync, AnInstallOfAQueuedNameReplacesItOnceAndASecondRefusalRaises)
     } catch (const Error_t& error) {
         EXPECT_EQ(error.GetCode(), -523);
     }
-    EXPECT_EQ(User(8).slots[0].queue.at("MAP.PDB"), "one");
+    EXPECT_EQ(User(8).cardSlots[0].queue.at("MAP.PDB"), "one");
 }
 
 TEST_F(HotSync, TheTrackConduitsFileIsAUserSettingThatMayBeEmpty)

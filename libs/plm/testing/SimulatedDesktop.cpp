@@ -46,9 +46,9 @@ SimulatedDesktop_t::Slot_t* SimulatedDesktop_t::FindSlot(std::uint32_t userId, s
     User_t* user = FindUser(userId);
     if (!user)
         return nullptr;
-    const auto found =
-        std::find_if(user->slots.begin(), user->slots.end(), [&](const Slot_t& slot) { return slot.id == slotId; });
-    return found == user->slots.end() ? nullptr : &*found;
+    const auto found = std::find_if(user->cardSlots.begin(), user->cardSlots.end(),
+                                    [&](const Slot_t& slot) { return slot.id == slotId; });
+    return found == user->cardSlots.end() ? nullptr : &*found;
 }
 
 bool SimulatedDesktop_t::Load(Library_t library, std::wstring_view)
@@ -216,7 +216,7 @@ int SimulatedDesktop_t::GetSlotCount(std::uint32_t userId, std::uint16_t& count)
     const User_t* user = FindUser(userId);
     if (!user)
         return UnknownUser;
-    count = static_cast<std::uint16_t>(user->slots.size());
+    count = static_cast<std::uint16_t>(user->cardSlots.size());
     return count == 0 ? NoSlotsResult : 0;
 }
 
@@ -228,9 +228,9 @@ int SimulatedDesktop_t::GetSlotIds(std::uint32_t userId, std::vector<std::uint32
     const User_t* user = FindUser(userId);
     if (!user)
         return UnknownUser;
-    const std::size_t given = std::min<std::size_t>({count, slotIds.size(), user->slots.size()});
+    const std::size_t given = std::min<std::size_t>({count, slotIds.size(), user->cardSlots.size()});
     for (std::size_t index = 0; index < given; ++index)
-        slotIds[index] = user->slots[index].id;
+        slotIds[index] = user->cardSlots[index].id;
     count = static_cast<std::uint16_t>(given);
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The handheld vendor's desktop software as a test describes it: which of its libraries load, its HotSync users
-// with their folders, settings and expansion-card slots, the registered conduits and the install queues. It keeps
+// with their folders, settings and expansion-card cardSlots, the registered conduits and the install queues. It keeps
 // the libraries' conventions (result codes, buffers cut to their capacity) and counts every call that comes while
 // the library it belongs to is not loaded, which the program must never make.
 
@@ -39,7 +39,7 @@ public:
         std::string folder;
         /// By section, then key.
         std::map<std::string, std::map<std::string, std::string>> settings;
-        std::vector<Slot_t> slots;
+        std::vector<Slot_t> cardSlots;
         /// The files queued for the internal storage, by name, with their bytes.
         std::map<std::string, std::string> queue;
     };

@@ -107,6 +107,55 @@ std::optional<win::String_t> MassStoragePhaseText(int phase, TransferKind_t)
     }
 }
 
+std::optional<win::String_t> PalmPhaseText(int phase, TransferKind_t)
+{
+    using Phase_t = PalmProgressThread_t::Phase_t;
+    using namespace strings;
+    switch (static_cast<Phase_t>(phase)) {
+    case Phase_t::Initializing:
+        return PhaseInitializing;
+    case Phase_t::BuildingIndex:
+        return PhaseBuildingIndex;
+    case Phase_t::BuildingTraffic:
+        return PhaseBuildingTraffic;
+    case Phase_t::BuildingMapSet:
+        return PhaseBuildingMapSet;
+    case Phase_t::QueueingMapSet:
+        return PhaseSendingMapSet;
+    default:
+        return std::nullopt;
+    }
+}
+
+void AfterPalmPhase(int phase, tui::ProgressDlgIntf_t& dialog)
+{
+    if (phase == static_cast<int>(PalmProgressThread_t::Phase_t::Initializing))
+        return;
+    dialog.SetControlText(tui::controls::Status, L"");
+    if (phase == static_cast<int>(PalmProgressThread_t::Phase_t::QueueingMapSet)) {
+        // The queueing cannot be stopped half-way.
+        dialog.HideProgressBar();
+        dialog.DisableCancel();
+    }
+}
+
+/// The common end, but a send asks for the HotSync that completes it, and Abort, taken away while the map set was
+/// queued, comes back as OK.
+void CompletePalmTransfer(TransferKind_t kind, tui::ProgressDlgIntf_t& dialog)
+{
+    if (kind != TransferKind_t::Send) {
+        ShowTransferComplete(kind, dialog);
+    } else {
+        dialog.SetControlText(tui::controls::Heading, L"");
+        dialog.SetTitle(win::ResourceString_t{strings::HotSyncRequired}.GetText());
+        dialog.SetControlText(tui::controls::Status, win::ResourceString_t{strings::DataSent}.GetText());
+        dialog.SetControlText(tui::controls::Detail, win::ResourceString_t{strings::PerformHotSync}.GetText());
+        dialog.ShowFinished();
+        dialog.HideProgressBar();
+    }
+    dialog.EnableCancel();
+}
+
 /// One run of the thread: what it holds it owns, so that it may outlive the transfer that started it.
 class Watcher_t {
 public:
@@ -218,6 +267,14 @@ const ProgressMember_t GpsProgressThread_t::Member{.finalPhase = static_cast<int
 const ProgressMember_t PpdProgressThread_t::Member{.finalPhase = static_cast<int>(ioa::Phase_t::Finished),
                                                    .phaseLine = tui::controls::Heading,
                                                    .phaseText = GpsPhaseText};
+
+const ProgressMember_t PalmProgressThread_t::Member{
+    .finalPhase = static_cast<int>(PalmProgressThread_t::Phase_t::Finished),
+    .phaseLine = tui::controls::Heading,
+    .phaseText = PalmPhaseText,
+    .slowPhase = static_cast<int>(PalmProgressThread_t::Phase_t::QueueingMapSet),
+    .afterPhase = AfterPalmPhase,
+    .completion = CompletePalmTransfer};
 
 const ProgressMember_t RemovableMediaProgressThread_t::Member{.finalPhase = static_cast<int>(ioa::Phase_t::Finished),
                                                               .phaseLine = tui::controls::Status,

@@ -135,6 +135,29 @@ public:
     }
 };
 
+/// Of Palm handhelds, whose maps wait in the HotSync queue: queueing hides the bar and takes Abort away until the
+/// end, and a send ends asking for a HotSync.
+class PalmProgressThread_t : public ProgressThread_t {
+public:
+    enum class Phase_t {
+        Initializing = 0,
+        BuildingIndex = 1,
+        BuildingTraffic = 2,
+        BuildingMapSet = 3,
+        QueueingMapSet = 4,
+        Finished = 5,
+    };
+
+    static const ProgressMember_t Member;
+
+    PalmProgressThread_t(std::shared_ptr<const thr::PhasedProgress_t<Phase_t>> progress, TransferKind_t kind,
+                         dio::UIAccessPoint_t window, const win::Event_t& transferStop)
+        : ProgressThread_t{Member, std::make_shared<WatchedProgress_t<Phase_t>>(std::move(progress)), kind,
+                           std::move(window), transferStop}
+    {
+    }
+};
+
 /// Of the user data on removable media, in the middle line: sends, receives and erases.
 class RemovableMediaProgressThread_t : public ProgressThread_t {
 public:

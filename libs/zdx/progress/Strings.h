@@ -34,6 +34,9 @@ inline constexpr win::String_t DataSent{5712, L"The data was successfully sent."
 inline constexpr win::String_t DataReceived{5713, L"The data was successfully received."};
 inline constexpr win::String_t EraseComplete{5758, L"Erase Complete"};
 inline constexpr win::String_t DataErased{5759, L"The data was successfully erased."};
+inline constexpr win::String_t HotSyncRequired{5775, L"Transfer Complete - HotSync Required"};
+inline constexpr win::String_t PerformHotSync{5774,
+                                              L"Please perform a HotSync to complete the transfer to your Nimbrel."};
 inline constexpr win::String_t UnknownError{5890, L"Unknown error."};
 
 } // namespace zdx::strings

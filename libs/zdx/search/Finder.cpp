@@ -8,8 +8,10 @@
 #include "zdx/search/Drives.h"
 #include "zdx/search/MassStorageFinders.h"
 #include "zdx/search/MobilePcFinder.h"
+#include "zdx/search/PalmFinder.h"
 #include "zdx/search/ProxyFinders.h"
 #include "zdx/search/RemovableMediaFinder.h"
+#include "zdx/search/SymbianFinder.h"
 
 namespace zdx {
 
@@ -55,6 +57,8 @@ FindersPtr_t GetDefaultFinders(bool)
     finders->Append(std::make_unique<RemovableMediaFinder_t>(true));
     finders->Append(std::make_unique<TalvasProxyDeviceFinder_t>());
     finders->Append(std::make_unique<MobilePcDeviceFinder_t>());
+    finders->Append(std::make_unique<PalmDeviceFinder_t>());
+    finders->Append(std::make_unique<SymbianDeviceFinder_t>());
     return finders;
 }
 

@@ -70,9 +70,9 @@ private:
     Devices_t devices_;
 };
 
-/// The finders of every search: for now the units on drives and in the device folders, the drives without a
-/// description as removable media, the routing program's handheld and the laptop navigation program. The
-/// first-search flag is for the finders that can be slow.
+/// The finders of every search: the units on drives and in the device folders, the drives without a description as
+/// removable media, the routing program's handheld, the laptop navigation program, Palm handhelds and Symbian
+/// phones. The first-search flag is for the finders that can be slow.
 FindersPtr_t GetDefaultFinders(bool firstSearch);
 
 } // namespace zdx

@@ -1,0 +1,53 @@
+#include "harness/Benchmark.h"
+#include "tui/MessageBox.h"
+#include "zdx/search/Finder.h"
+#include "zdx/search/MassStorageFinders.h"
+#include "zdx/search/MobilePcFinder.h"
+#include "zdx/search/ProxyFinders.h"
+#include "zdx/search/RemovableMediaFinder.h"
+
+#include <memory>
+#include <stdexcept>
+
+// The device search of a machine without the vendor software of card programmers, handhelds and phones, set
+// against the search of the finders that it had before their finders joined it: those finders must cost nothing
+// there.
+
+namespace {
+
+constexpr int Searches = 200;
+
+class SilentBox_t : public tui::MessageBoxIntf_t {
+public:
+    win::Answer_t Show(const std::wstring&, win::Buttons_t, win::Icon_t) override { return win::Answer_t::Ok; }
+};
+
+zdx::FindersPtr_t EarlierFinders()
+{
+    zdx::FindersPtr_t finders{new zdx::Finders_t};
+    finders->Append(std::make_unique<zdx::VelmorMassStorageFinder_t>());
+    finders->Append(std::make_unique<zdx::ProxyVelmorMassStorageFinder_t>());
+    finders->Append(std::make_unique<zdx::RemovableMediaFinder_t>(true));
+    finders->Append(std::make_unique<zdx::TalvasProxyDeviceFinder_t>());
+    finders->Append(std::make_unique<zdx::MobilePcDeviceFinder_t>());
+    return finders;
+}
+
+void Search(const zdx::Finders_t& finders)
+{
+    SilentBox_t box;
+    for (int search = 0; search < Searches; ++search) {
+        zdx::DeviceFinder_t finder;
+        finder.Find(finders, box, true);
+        if (!finder.GetDevices().empty())
+            throw std::runtime_error{"the search found a device"};
+    }
+}
+
+const bench::Benchmark_t search{"device-search", 1.2, [] {
+                                    const zdx::FindersPtr_t all = zdx::GetDefaultFinders(true);
+                                    const zdx::FindersPtr_t earlier = EarlierFinders();
+                                    return bench::CompareTimes([&] { Search(*all); }, [&] { Search(*earlier); });
+                                }};
+
+} // namespace

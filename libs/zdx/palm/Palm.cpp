@@ -1,0 +1,241 @@
+#include "zdx/palm/Palm.h"
+
+#include "bin/fstream.h"
+#include "doc/FileHeader.h"
+#include "glo/Assert.h"
+#include "ioa/Protocols.h"
+#include "plm/HotSync.h"
+#include "win/MessageBox.h"
+#include "win/SmartTempFile.h"
+#include "win/VersionInfo.h"
+#include "xml/Exception.h"
+#include "zdx/Exception.h"
+#include "zdx/palm/PalmXfer.h"
+#include "zdx/palm/Strings.h"
+#include "zdx/search/DeviceSettings.h"
+#include "zdx/userdata/Strings.h"
+#include "zdx/userdata/TransferScope.h"
+#include "zgb/Database.h"
+#include "zgb/Errors.h"
+#include "zgb/ReadContext.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace zdx {
+
+namespace {
+
+/// Our HotSync conduits and the capability numbers that each brings.
+struct Conduit_t {
+    std::string_view creatorId;
+    std::array<int, 2> capabilities;
+    int count;
+};
+
+constexpr std::array<Conduit_t, 4> Conduits{{{"NTRK", {CapReceiveTracks, 0}, 1},
+                                             {"NFLT", {CapA650, 0}, 1},
+                                             {plm::StatusConduitId, {10, CapUnitId}, 2},
+                                             {"rgnL", {CapA901, CapA901D902}, 2}}};
+
+ioa::Protocols_t ToProtocols(const ps1::ProtocolCapabilities_t& capabilities)
+{
+    ioa::Protocols_t protocols;
+    for (const ps1::AppProtocol_t& application : capabilities.applications) {
+        protocols.Append({'A', application.id});
+        for (const ps1::Protocol_t& data : application.data)
+            protocols.Append({'D', data.id});
+    }
+    return protocols;
+}
+
+/// The wait cursor while the track conduit's file is read.
+class WaitCursor_t {
+public:
+    WaitCursor_t() { QGuiApplication::setOverrideCursor(QCursor{Qt::WaitCursor}); }
+    ~WaitCursor_t() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor_t(const WaitCursor_t&) = delete;
+    WaitCursor_t& operator=(const WaitCursor_t&) = delete;
+};
+
+std::wstring ProductName()
+{
+    return win::ResourceString_t{palm::strings::ProductName}.GetText();
+}
+
+} // namespace
+
+struct Palm_t::SettingsPanel_t {
+    /// Qt deletes the panel with its parent; these notice.
+    QPointer<QWidget> panel;
+    QPointer<QListWidget> locations;
+};
+
+Palm_t::Palm_t(std::wstring userName, const CapabilitiesFinderList_t& finders)
+    : description_(ProductName() + L" (" + userName + L")"), userName_(std::move(userName))
+{
+    bool statusRead = false;
+    try {
+        plm::PdaStatusFile_t file = plm::PdaStatusFile_t::ForUser(userName_);
+        file.Read();
+        const ps1::PdaStatus_t& status = file.GetStatus();
+        if (status.displayName)
+            description_ = *status.displayName + L" (" + userName_ + L")";
+        FindCapabilities(finders, ToProtocols(status.protocolCapabilities), capabilities_);
+        capabilities_.erase(CapMapSupport);
+        statusRead = true;
+    } catch (const plm::Error_t&) {
+        capabilities_.insert(CapSendMaps);
+    } catch (const xml::Exception_t&) {
+        capabilities_.insert(CapSendMaps);
+    }
+    const plm::Libraries_t libraries;
+    for (const Conduit_t& conduit : Conduits) {
+        const bool installed = plm::IsConduitInstalled(conduit.creatorId);
+        for (int index = 0; index < conduit.count; ++index) {
+            // A registered conduit adds its numbers only to a handheld that said nothing of itself.
+            if (installed && !statusRead)
+                capabilities_.insert(conduit.capabilities[static_cast<std::size_t>(index)]);
+            else if (!installed && statusRead)
+                capabilities_.erase(conduit.capabilities[static_cast<std::size_t>(index)]);
+        }
+    }
+}
+
+Palm_t::~Palm_t()
+{
+    if (panel_ && panel_->panel)
+        delete panel_->panel.data();
+}
+
+bool Palm_t::HasSettingsPanel(const std::set<int>& capabilities)
+{
+    return std::any_of(capabilities.begin(), capabilities.end(),
+                       [this](int number) { return HasSettingsPanelFor(number); });
+}
+
+bool Palm_t::HasSettingsPanelFor(int capability)
+{
+    return capability == CapSendMaps || capability == CapSendMapsFormat2 || capability == CapSendCustomPoi;
+}
+
+QWidget* Palm_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent)
+{
+    glo::Assert(HasSettingsPanel(capabilities));
+    if (panel_ && panel_->panel)
+        return panel_->panel;
+    std::vector<std::wstring> names{win::ResourceString_t{palm::strings::InternalStorage}.GetText()};
+    {
+        const plm::Libraries_t libraries;
+        for (const auto& [name, slot] : plm::GetSlots(userName_))
+            names.push_back(name);
+    }
+    panel_ = std::make_unique<SettingsPanel_t>();
+    auto* panel = new QWidget{parent};
+    panel->setObjectName("palmSettings");
+    auto* locations = new QListWidget{panel};
+    locations->setObjectName("storageLocation");
+    const std::wstring chosen = DeviceSettings_t::Instance().palmLocation.Get();
+    int selected = 0;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        locations->addItem(QString::fromStdWString(names[index]));
+        if (names[index] == chosen)
+            selected = static_cast<int>(index);
+    }
+    locations->setCurrentRow(selected);
+    auto* column = new QVBoxLayout{panel};
+    auto* label =
+        new QLabel{QString::fromStdWString(win::ResourceString_t{palm::strings::StorageLocation}.GetText()), panel};
+    label->setBuddy(locations);
+    column->addWidget(label);
+    column->addWidget(locations);
+    panel_->panel = panel;
+    panel_->locations = locations;
+    return panel;
+}
+
+std::wstring Palm_t::GetStorageLocation()
+{
+    std::wstring location = win::ResourceString_t{palm::strings::InternalStorage}.GetText();
+    if (panel_ && panel_->locations && panel_->locations->currentItem()) {
+        location = panel_->locations->currentItem()->text().toStdWString();
+        DeviceSettings_t::Instance().palmLocation.Set(location);
+    }
+    return location;
+}
+
+void Palm_t::SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds)
+{
+    const plm::Libraries_t libraries;
+    const win::SmartTempFile_t image{L"tmp"};
+    const PalmXferArgs_t args{.kinds = kinds,
+                              .store = &store,
+                              .direction = 0,
+                              .imagePath = image.GetPath(),
+                              .userName = userName_,
+                              .storageLocation = GetStorageLocation()};
+    if (!GetPalmXferDialogs().Run(args))
+        throw IncompleteTransfer_t{};
+}
+
+zgb::Database_t& Palm_t::ReceiveUserDataInDialog(const ItemKinds_t&)
+{
+    const plm::Libraries_t libraries;
+    const WaitCursor_t wait;
+    store_.Reset(MakeReceiveStore());
+    try {
+        const glo::Optional_t<std::wstring> fileName = plm::UserSettings_t::Get(userName_).GetFileName();
+        if (fileName) {
+            bin::ifstream stream{*fileName};
+            if (stream) {
+                doc::FileHeader_t header;
+                doc::ReadFileHeader(stream, header);
+                if (!stream || !zgb::IsReadableStoreFile(header) ||
+                    header.buildInfo.version > zgb::GetStoreFileHeader().buildInfo.version) {
+                    win::ShowMessageBox(win::ResourceString_t{palm::strings::OtherVersion}.Format(
+                                            win::VersionInfo_t::Get().GetProductName()),
+                                        win::Buttons_t::Ok, win::Icon_t::Warning);
+                    throw IncompleteTransfer_t{};
+                }
+                zgb::ReadContext_t context{stream, header};
+                try {
+                    store_->Read(context);
+                } catch (const zgb::BadStream_t&) {
+                    store_->Clear();
+                }
+            }
+        }
+    } catch (const plm::Exception_t&) {
+        // The conduit keeps no file for this user.
+    }
+    if (!store_->IsEmpty()) {
+        store_->EndTransaction();
+        return *store_;
+    }
+    win::ShowMessageBox(win::ResourceString_t{userdata::strings::NothingOfOne}.Format(
+                            win::ResourceString_t{userdata::strings::TracksWord}.GetText()),
+                        win::Buttons_t::Ok, win::Icon_t::Warning);
+    throw IncompleteTransfer_t{};
+}
+
+std::uint32_t Palm_t::GetUnitId()
+{
+    plm::PdaStatusFile_t file = plm::PdaStatusFile_t::ForUser(userName_);
+    try {
+        file.Read();
+    } catch (const xml::Exception_t& error) {
+        throw glo::CommunicationsError_t{error.GetMessage()};
+    }
+    return file.GetStatus().unitId;
+}
+
+} // namespace zdx

@@ -1,0 +1,43 @@
+#include "zdx/pc/PalmXferDialog.h"
+
+#include "zdx/userdata/Strings.h"
+
+namespace zdx {
+
+PalmXferDialog_t::PalmXferDialog_t(const PalmXferArgs_t& args, QWidget* owner)
+    : ProgressDlg_t({}, {.owner = owner}), args_{args}
+{
+    setObjectName("palmTransferDialog");
+}
+
+void PalmXferDialog_t::OnInitDialog()
+{
+    ProgressDlg_t::OnInitDialog();
+    SetTitle(win::ResourceString_t{args_.direction != 0 ? userdata::strings::ReceivingTitle
+                                                        : userdata::strings::SendingTitle}
+                 .GetText());
+    StartWorker([args = args_](const dio::UIAccessPoint_t& window, const win::Event_t& stop) {
+        RunPalmTransfer(args, window, stop);
+    });
+}
+
+namespace {
+
+class PalmXferDialogs_t final : public PalmXferDialogsIntf_t {
+public:
+    bool Run(const PalmXferArgs_t& args) override
+    {
+        PalmXferDialog_t dialog{args};
+        return dialog.DoModal() == afx::DialogResult_t::Ok;
+    }
+};
+
+} // namespace
+
+void InstallPalmXferDialogs()
+{
+    static PalmXferDialogs_t dialogs;
+    SetPalmXferDialogs(&dialogs);
+}
+
+} // namespace zdx

@@ -1,0 +1,137 @@
+#include "zdx/pc/PalmXferDialog.h"
+
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "plm/HotSync.h"
+#include "plm/testing/SimulatedDesktop.h"
+#include "support/FreshProcess.h"
+#include "support/Sandbox.h"
+#include "tests/mapfixture/Mdr.h"
+#include "tests/mapfixture/Product.h"
+#include "tests/mapfixture/Srt.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+#include "zdx/Exception.h"
+#include "zdx/palm/Palm.h"
+#include "zdx/search/DeviceSettings.h"
+#include "zdx/testing/UserDataUnits.h"
+#include "zgb/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+
+#include <filesystem>
+
+namespace zdx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace afx::testing;
+using plm::testing::SimulatedDesktop_t;
+
+constexpr std::uint32_t ProductKey = std::uint32_t{7} << 16 | 1;
+constexpr std::uint32_t Tiles[] = {10000001, 10000002};
+
+/// Two adjoining tiles of the fixture product as family 7, installed in the maker's map folder.
+void InstallProduct()
+{
+    const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
+    mapfixture::Product_t product = mapfixture::AdjoiningProduct();
+    product.familyId = 7;
+    product.tiles.pop_back();
+    mapfixture::Mdr_t index;
+    index.mapIds = {Tiles[0], Tiles[1]};
+    product.familyFiles = {{"IDX", "FIXTURE.MDR", mapfixture::WriteMdr(index).bytes}};
+    const auto written = mapfixture::WriteProduct(product, bundle);
+    mapfixture::Srt_t sort;
+    sort.first = {mapfixture::SrtDescription_t{}};
+    support::WriteFile(written.folder / "FIXTURE.SRT", mapfixture::WriteSrt(sort));
+}
+
+zgb::Database_t MapStore()
+{
+    zgb::Database_t store = testing::MakeStore();
+    for (const std::uint32_t tile : Tiles)
+        store.InsertMap(zgb::Map_t{tile, L"Tile " + std::to_wstring(tile), ProductKey, L"Fixture Roads", L"Roads"});
+    return store;
+}
+
+/// Waits for the end of the send, and closes the dialog with the button that it became.
+void FinishSend(ModalScript_t& script, std::wstring& title, std::wstring& hint)
+{
+    script.Then([&](QWidget& dialog) {
+        WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK"; });
+        title = dialog.windowTitle().toStdWString();
+        hint = TextOf(dialog, tui::controls::Detail);
+        Click(dialog, "cancel");
+    });
+}
+
+TEST(PalmXferDialog, QueuesTheMapsAsADatabaseForTheInternalStorageAndAsTheImageForACard)
+{
+    support::InFreshProcess([] {
+        InstallProduct();
+        InstallPalmXferDialogs();
+        auto desktop = std::make_shared<SimulatedDesktop_t>();
+        desktop->rootFolder = win::ToSystemPath(win::FromSystemPath(support::MakeFolder().native()) + L"/");
+        desktop->users = {{.id = 7,
+                           .name = "Ann",
+                           .folder = "AnnF",
+                           .cardSlots = {{.id = 3, .name = "Card", .mediaType = 0x53444947}}}};
+        plm::SetDesktop(desktop);
+        zgb::Database_t store = MapStore();
+        Palm_t palm{L"Ann"};
+
+        {
+            ModalScript_t script;
+            std::wstring title;
+            std::wstring hint;
+            FinishSend(script, title, hint);
+            palm.SendUserDataInDialog(store, {0});
+            EXPECT_EQ(title, L"Transfer Complete - HotSync Required");
+            EXPECT_EQ(hint, L"Please perform a HotSync to complete the transfer to your Nimbrel.");
+        }
+        const auto& queue = desktop->FindUser(7)->queue;
+        ASSERT_EQ(queue.size(), 1u);
+        const std::string& pdb = queue.at("ZMAPSUPP.PDB");
+        EXPECT_EQ(pdb.substr(0, 9), std::string("ZMAPSUPP\0", 9));
+        EXPECT_EQ(pdb.substr(60, 8), "dataVLMR");
+        EXPECT_FALSE(fs::exists(win::ToSystemPath(GetQueuedDatabasePath())));
+        EXPECT_FALSE(fs::exists(win::ToSystemPath(GetQueuedImagePath())));
+
+        // The card is chosen on the settings panel, and remembered.
+        QWidget parent;
+        auto* locations = palm.GetSettingsPanel({CapSendMaps}, &parent)->findChild<QListWidget*>("storageLocation");
+        ASSERT_EQ(locations->count(), 2);
+        EXPECT_EQ(locations->currentRow(), 0);
+        locations->setCurrentRow(1);
+        {
+            ModalScript_t script;
+            std::wstring title;
+            std::wstring hint;
+            FinishSend(script, title, hint);
+            palm.SendUserDataInDialog(store, {0});
+        }
+        EXPECT_EQ(DeviceSettings_t::Instance().palmLocation.Get(), L"Card");
+        const auto& card = desktop->FindUser(7)->cardSlots[0].queue;
+        ASSERT_EQ(card.size(), 1u);
+        EXPECT_GT(card.at("ZMAPSUPP.IMG").size(), 0u);
+        EXPECT_FALSE(fs::exists(win::ToSystemPath(GetQueuedImagePath())));
+
+        // The queue keeps the old map set: the user is told, and the send ends incomplete.
+        desktop->removeResult = plm::results::CannotRemoveQueued;
+        {
+            ModalScript_t script;
+            script.Answer(QMessageBox::Ok);
+            EXPECT_THROW(palm.SendUserDataInDialog(store, {0}), IncompleteTransfer_t);
+            ASSERT_EQ(script.GetMessages().size(), 1u);
+            EXPECT_NE(script.GetMessages()[0].find(L"(ZMAPSUPP.IMG)\nfrom the HotSync queue"), std::wstring::npos);
+        }
+        EXPECT_FALSE(fs::exists(win::ToSystemPath(GetQueuedImagePath())));
+        plm::SetDesktop(nullptr);
+    });
+}
+
+} // namespace
+} // namespace zdx
