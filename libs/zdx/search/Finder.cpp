@@ -12,6 +12,7 @@
 #include "zdx/search/ProxyFinders.h"
 #include "zdx/search/RemovableMediaFinder.h"
 #include "zdx/search/SymbianFinder.h"
+#include "zdx/search/WindowsMobileDeviceFinder.h"
 
 namespace zdx {
 
@@ -59,6 +60,7 @@ FindersPtr_t GetDefaultFinders(bool)
     finders->Append(std::make_unique<MobilePcDeviceFinder_t>());
     finders->Append(std::make_unique<PalmDeviceFinder_t>());
     finders->Append(std::make_unique<SymbianDeviceFinder_t>());
+    finders->Append(std::make_unique<WindowsMobileDeviceFinder_t>());
     return finders;
 }
 

@@ -71,8 +71,8 @@ private:
 };
 
 /// The finders of every search: the units on drives and in the device folders, the drives without a description as
-/// removable media, the routing program's handheld, the laptop navigation program, Palm handhelds and Symbian
-/// phones. The first-search flag is for the finders that can be slow.
+/// removable media, the routing program's handheld, the laptop navigation program, Palm handhelds, Symbian phones,
+/// and Windows Mobile and Pocket PC handhelds. The first-search flag is for the finders that can be slow.
 FindersPtr_t GetDefaultFinders(bool firstSearch);
 
 } // namespace zdx
