@@ -14,11 +14,13 @@
 #include "mic/testing/TrfSpec.h"
 #include "mic/trf/Source.h"
 #include "mpl/access/FamilyMapIndex.h"
+#include "mpl/access/IndexedMap.h"
 #include "mpl/access/Map.h"
 #include "mpl/access/MapsDatabase.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "tests/mapfixture/Mdr.h"
+#include "tests/mapfixture/MdrV2.h"
 #include "tests/mapfixture/Product.h"
 #include "tests/mapfixture/Srt.h"
 #include "thr/CancelRequested.h"
@@ -42,6 +44,9 @@ namespace fs = std::filesystem;
 constexpr std::uint16_t FamilyId = 7;
 constexpr std::uint32_t ProductKey = std::uint32_t{FamilyId} << 16 | 1;
 constexpr std::uint32_t Tiles[] = {10000001, 10000002, 10000003};
+/// A second family over the same tiles, whose search index is of the second layout.
+constexpr std::uint16_t SecondFamilyId = 8;
+constexpr std::uint32_t SecondProductKey = std::uint32_t{SecondFamilyId} << 16 | 1;
 
 /// The traffic table of the family: P0 on the first tile's map refers to P1 on the second's and to an area; P2
 /// lies on the third's.
@@ -77,6 +82,16 @@ protected:
         sort.first = {mapfixture::SrtDescription_t{}};
         support::WriteFile(written.folder / "FIXTURE.SRT", mapfixture::WriteSrt(sort));
         support::WriteFile(written.directory / "10000001" / "10000001.NOD", "routing");
+
+        product.folderName = "Second.zmap";
+        product.familyId = SecondFamilyId;
+        product.familyName = "Second Maps";
+        product.productName = "Second Roads";
+        mapfixture::MdrV2_t second;
+        second.mapIds = {Tiles[0], Tiles[1], Tiles[2]};
+        second.places = {{"LAND", {1, 2, 3}}};
+        product.familyFiles = {{"IDX", "SECOND.MDR", mapfixture::WriteMdrV2(second).bytes}};
+        mapfixture::WriteProduct(product, bundle_);
     }
 
     fs::path TileFile(std::uint32_t tile, const std::string& name) const
@@ -87,11 +102,12 @@ protected:
     fs::path bundle_;
 };
 
-zgb::Database_t MakeStore(std::initializer_list<std::uint32_t> tiles)
+zgb::Database_t MakeStore(std::initializer_list<std::uint32_t> tiles, std::uint32_t productKey = ProductKey,
+                          const std::wstring& productName = L"Fixture Roads")
 {
     zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
     for (const std::uint32_t tile : tiles)
-        store.InsertMap(zgb::Map_t{tile, L"Tile " + std::to_wstring(tile), ProductKey, L"Fixture Roads", L"Roads"});
+        store.InsertMap(zgb::Map_t{tile, L"Tile " + std::to_wstring(tile), productKey, productName, L"Roads"});
     return store;
 }
 
@@ -209,6 +225,26 @@ TEST_F(MapImage, HoldsTheSelectedTilesWithTheirProductListIndexAndTraffic)
             mpl::MakeMemorySource(std::make_shared<const std::string>(ReadSubfile(image, "00000007.TRF")))};
         EXPECT_EQ(traffic.ReadMapIds(), (std::vector<std::uint32_t>{0, Tiles[0], Tiles[2]}));
         EXPECT_EQ(traffic.ReadCountry(0).locations.count, 3u);
+    });
+}
+
+TEST_F(MapImage, TrimsAnIndexOfTheSecondLayoutAndGoesWithoutItsSecondaryIndex)
+{
+    support::InFreshProcess([] {
+        zgb::Database_t store = MakeStore({Tiles[0], Tiles[2]}, SecondProductKey, L"Second Roads");
+        Build_t build;
+        build.Run(store);
+        EXPECT_TRUE(build.messages.shown.empty());
+        const mpl::MapsDatabase_t image = mpl::OpenImageDatabase(glo::FromUtf8(build.image.string()));
+        const std::vector<std::string> names = image.GetSubfileNames();
+        EXPECT_NE(std::ranges::find(names, "00000008.MDR"), names.end());
+        EXPECT_EQ(std::ranges::find(names, "00000008.MD2"), names.end());
+        auto index = std::make_shared<mpl::MemoryMapsDatabase_t>(true, 512);
+        index->Add("00000008.MDR", ReadSubfile(image, "00000008.MDR"));
+        const mpl::MapDirectory_t directory{SecondFamilyId, mpl::MapsDatabase_t{index}, "00000008"};
+        EXPECT_EQ(directory.sections[1].count, 2u);
+        EXPECT_EQ(directory.sections[5].count, 2u);
+        EXPECT_EQ(directory.sections[29].count, 1u);
     });
 }
 

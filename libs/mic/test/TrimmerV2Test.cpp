@@ -192,6 +192,24 @@ TEST(SecondLayout, DropsTheCountriesAndCityLinksOfTheDroppedMaps)
     EXPECT_EQ(Get(output, d.sections[35].offset, 3), 0u | 0x42u << 1 | (1u | 0x44u << 1) << 9);
 }
 
+TEST(SecondLayout, NumbersASingleKeptCityInOneBit)
+{
+    const auto output = Trim(mapfixture::WriteMdrV2(Countries()).bytes, {Id(3)});
+    ExpectSectionsApart(output);
+    Index_t after{output};
+    auto& d = *after.directory;
+    ASSERT_EQ(d.sections[29].count, 1u);
+    EXPECT_EQ(d.sections[36].recordSize, 1u + 8 + 1);
+    ASSERT_EQ(d.sections[35].count, 1u);
+    EXPECT_EQ(d.sections[35].recordSize, 1u + 8);
+    EXPECT_EQ(Get(output, d.sections[35].offset, 2), 0x43u << 1);
+    ASSERT_EQ(d.sections[38].count, 1u);
+    EXPECT_EQ(d.sections[38].recordSize, 1u);
+    EXPECT_EQ(Get(output, d.sections[38].offset, 1), 1u);
+    ASSERT_EQ(d.sections[25].count, 1u);
+    EXPECT_EQ(Get(output, d.sections[25].offset, 1), 1u);
+}
+
 TEST(SecondLayout, KeepsTheStatesOfTheKeptMaps)
 {
     const auto written = mapfixture::WriteMdrV2(States());

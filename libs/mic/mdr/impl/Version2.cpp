@@ -186,6 +186,8 @@ std::uint32_t Work_t::WriteCityBits(std::uint32_t offset)
     const std::uint32_t cityBits = (g & 0x1F) + 1;
     const std::uint32_t entryBits = BitsOf((g & 0x20) ? in_.Count(29) : in_.Count(28));
     const std::uint32_t count = in_.Count(36);
+    // The count comes from the header: the records must lie in the file before it sizes anything.
+    CheckInInput(in_.Offset(36), Ceil8(in_.Length(36)));
     cityBits_.assign(count, None);
     keptCityBits_ = 0;
     std::map<std::uint32_t, std::uint32_t> entryOf; // index record -> name entry, from 1
@@ -318,11 +320,16 @@ void Work_t::LinkEntries(bool states)
         if (entry.links != 0)
             take(links, linkCursor, entry.firstLink, entry.links, &entry.newLink, &entry.keptLinks);
     }
-    for (auto& entry : entries_)
+    primaryEntries_.clear();
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        auto& entry = entries_[i];
         if (entry.primary != 0) {
             const auto found = positions.find(entry.primary);
             entry.primaryPosition = found == positions.end() ? 0 : found->second;
         }
+        if (entry.IsPrimary())
+            primaryEntries_.emplace(std::make_pair(entry.stateName, entry.countryName), i);
+    }
 }
 
 std::uint32_t Work_t::BuildNamePrefixTables()
@@ -379,13 +386,10 @@ std::uint32_t Work_t::BuildNamePrefixTables()
 
 std::uint32_t Work_t::FindNameEntry(std::uint32_t stateName, std::uint32_t countryName) const
 {
-    const std::uint32_t state = countryMode_ ? None : stateName;
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        const auto& entry = entries_[i];
-        if (entry.IsPrimary() && entry.stateName == state && entry.countryName == countryName)
-            return i;
-    }
-    throw Exception_t{};
+    const auto found = primaryEntries_.find({countryMode_ ? None : stateName, countryName});
+    if (found == primaryEntries_.end())
+        throw Exception_t{};
+    return found->second;
 }
 
 std::uint32_t Work_t::WriteCountryPairs(std::uint32_t offset)

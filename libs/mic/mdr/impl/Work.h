@@ -264,6 +264,7 @@ public:
     std::vector<std::uint32_t> kept35_, kept37_, kept38_;
     std::vector<std::uint32_t> keptLevelStreets_; ///< the kept street list of the name level
     std::uint32_t prefixTotal_ = 0;               ///< bytes of all name entries' street prefix tables
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> primaryEntries_; ///< (state, country) -> entry
 };
 
 } // namespace mdr::impl
