@@ -140,9 +140,11 @@ void SetMarineValues(Point_t& point)
         break;
     case layout::SoundingClass:
         point.valueCode = a.codeC;
-        point.valueQualifier = a.codeB;
         point.valueUnit = a.codeA;
         point.value = static_cast<std::int32_t>(a.value);
+        // A value in a unit that has no conversion to metres is no value: readers convert every value they
+        // are told is there.
+        point.valueQualifier = a.codeA <= MdbUnitsConverter::Fathoms ? a.codeB : 0;
         break;
     default:
         break;
@@ -851,10 +853,29 @@ std::vector<std::uint8_t> Map_t::GetRasterImage(std::uint32_t index)
     return bytes;
 }
 
+namespace {
+
+/// A sounding or height that a point carries beside its own value: a height for the spot heights among the
+/// marine points (type 0x104, subtypes 8 and 12), else a depth.
+bool CarriesValue(const Point_t& point)
+{
+    return point.valueKind == layout::SoundingClass && point.valueQualifier == 5 && point.valueUnit <= 4;
+}
+
+bool CarriesHeight(const Point_t& point)
+{
+    return point.type == 0x104 && (point.subtype == 8 || point.subtype == 12);
+}
+
+} // namespace
+
 glo::Optional_t<double> Map_t::GetPointElevation(const Point_t& point)
 {
     if (point.valueKind == MarineHeight)
         return MdbUnitsConverter::ToMeters(point.value, point.valueCode);
+    if (CarriesValue(point))
+        return CarriesHeight(point) ? glo::Optional_t<double>(MdbUnitsConverter::ToMeters(point.value, point.valueUnit))
+                                    : glo::Optional_t<double>();
     if (point.type == layout::SpotHeightType)
         return FeetInMetres(GetPointLabel(point, 0));
     return {};
@@ -864,6 +885,13 @@ glo::Optional_t<double> Map_t::GetPointDepth(const Point_t& point)
 {
     if (point.valueKind == MarineDepth)
         return MdbUnitsConverter::ToMeters(point.value, point.valueCode);
+    if (point.valueKind == layout::DepthRangeClass)
+        return MdbUnitsConverter::ToMeters(static_cast<double>(static_cast<std::uint32_t>(point.value)),
+                                           point.valueCode);
+    if (CarriesValue(point))
+        return CarriesHeight(point)
+                   ? glo::Optional_t<double>()
+                   : glo::Optional_t<double>(MdbUnitsConverter::ToMeters(point.value, point.valueUnit));
     if (point.type == layout::SoundingType)
         return FeetInMetres(GetPointLabel(point, 0));
     return {};

@@ -63,6 +63,7 @@ mapfixture::Tile_t Chart()
         // with two sectors; a bearing point at 90 degrees.
         Extended(Kind_t::ExtendedPoint, 0x103, 1, "\x4C", 0.01, 0.01),
         Extended(Kind_t::ExtendedPoint, 0x104, 0, "\x93\x7D", 0.02, 0.01),
+        Extended(Kind_t::ExtendedPoint, 0x104, 3, "\xB7\x06\x10", 0.025, 0.01), // unit code 6: none such
         Extended(Kind_t::ExtendedPoint, 0x105, 0, "\x04", 0.03, 0.01),
         Extended(Kind_t::ExtendedPoint, 0x101, 0,
                  std::string("\xE0\x1F\x01\x09\x00\x64\x10\x05\xD0\xA7\x06\x82\x05\x07\x3F\x10\x01", 17), 0.04, 0.01),
@@ -209,6 +210,19 @@ TEST_F(MarineTest, PointsCarryTheirMarineValues)
     EXPECT_EQ(qualified.valueQualifier, 5);
     EXPECT_EQ(qualified.valueUnit, 3) << "tenths of metres";
     EXPECT_EQ(qualified.value, 125);
+    ASSERT_TRUE(map_.GetPointDepth(qualified));
+    EXPECT_DOUBLE_EQ(*map_.GetPointDepth(qualified), 12.5) << "a sounding beside the point's own value";
+    EXPECT_FALSE(map_.GetPointElevation(qualified));
+    auto height = qualified;
+    height.subtype = 8;
+    ASSERT_TRUE(map_.GetPointElevation(height));
+    EXPECT_DOUBLE_EQ(*map_.GetPointElevation(height), 12.5) << "the spot heights among them carry heights";
+    EXPECT_FALSE(map_.GetPointDepth(height));
+
+    const auto& unknownUnit = OfType(points, 0x104, 3);
+    EXPECT_EQ(unknownUnit.valueUnit, 6);
+    EXPECT_EQ(unknownUnit.valueQualifier, 0) << "a value that cannot be converted is not offered";
+    EXPECT_FALSE(map_.GetPointDepth(unknownUnit));
 
     const auto& coloured = OfType(points, 0x105, 0);
     EXPECT_EQ(coloured.valueKind, 5);
