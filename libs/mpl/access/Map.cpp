@@ -4,6 +4,7 @@
 #include "glo/Assert.h"
 #include "glo/Char.h"
 #include "glo/Text.h"
+#include "mdb/Dem.h"
 #include "mdb/Images.h"
 #include "mdb/Labels.h"
 #include "mdb/Lights.h"
@@ -388,6 +389,15 @@ bool Map_t::HasUpdateFlag() const
 bool Map_t::HasDemData() const
 {
     return GetWorkArea().dem.file != nullptr;
+}
+
+std::uint8_t Map_t::GetDemLevelForBits(std::uint8_t bits) const
+{
+    const auto& w = GetWorkArea();
+    for (int level = 0; level < MDB_dem_levels && level < MDB_level_count; ++level)
+        if (w.dem.levels[0][level].tableRecordSize != 0 && w.tree.displayBits[level] == bits)
+            return static_cast<std::uint8_t>(level);
+    return 0;
 }
 
 std::uint8_t Map_t::GetBackgroundKind() const

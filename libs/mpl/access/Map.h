@@ -193,6 +193,9 @@ public:
     /// Bit 28 of the tree's flags word: the maker marks maps whose data should be updated.
     bool HasUpdateFlag() const;
     bool HasDemData() const;
+    /// The level of the elevation data to read for a render at `bits`: the first (finest) level with elevation
+    /// data whose map level has those resolution bits, else level 0.
+    std::uint8_t GetDemLevelForBits(std::uint8_t bits) const;
     /// 0, 1 or 2: what the map's background is (the low bits of the tree's flags).
     std::uint8_t GetBackgroundKind() const;
     /// The locale of the label texts, from the label file's code page.

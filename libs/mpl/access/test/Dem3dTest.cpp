@@ -95,5 +95,30 @@ TEST(Dem3dTest, NoMapWithElevationIsAnEngineError)
     }
 }
 
+TEST(DemLevels, TheLevelWhoseMapLevelHasTheBitsElseTheFirst)
+{
+    // The tile's levels: 0 at 24 bits, 1 at 18, the top at 16; elevation data for levels 0 and 1.
+    mapfixture::Dem_t dem;
+    for (const std::uint8_t number : {0, 1}) {
+        mapfixture::DemLevel_t level;
+        level.levelNumber = number;
+        level.north = mapfixture::ToSemicircles(0.1);
+        level.west = mapfixture::ToSemicircles(-0.1);
+        level.samples.assign(64, 100);
+        dem.levels.push_back(level);
+    }
+    auto written = mapfixture::WriteTile(mapfixture::Tile_t{});
+    written.files["12345678.DEM"] = mapfixture::WriteDem(dem);
+    auto database = std::make_shared<MemoryMapsDatabase_t>(false);
+    for (const auto& [file, bytes] : written.files)
+        database->Add(file, bytes);
+    const Map_t map(1, MapsDatabase_t(database), "12345678");
+    ASSERT_TRUE(map.HasDemData());
+    EXPECT_EQ(map.GetDemLevelForBits(24), 0);
+    EXPECT_EQ(map.GetDemLevelForBits(18), 1);
+    EXPECT_EQ(map.GetDemLevelForBits(16), 0) << "the top level has no elevation data";
+    EXPECT_EQ(map.GetDemLevelForBits(20), 0);
+}
+
 } // namespace
 } // namespace mpl
