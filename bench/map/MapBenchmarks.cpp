@@ -1,10 +1,18 @@
 #include "fdb/track/FitnessTrack.h"
 #include "harness/Benchmark.h"
+#include "map/Assembler.h"
 #include "map/MapWindow.h"
+#include "shell/MapProducts.h"
 #include "tdb/ProductDir.h"
+#include "tests/mapfixture/Product.h"
+#include "thr/MessageLoop.h"
+#include "win/Folders.h"
+#include "win/Path.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -63,5 +71,73 @@ const bench::Benchmark_t cursor{"map-cursor", 2, [] {
                                     return bench::Compare([&] { return large.TimeMove(); },
                                                           [&] { return small.TimeMove(); }, 21);
                                 }};
+
+/// Tiles of 0.2 degrees on each side of the grid product.
+constexpr int GridSide = 4;
+
+/// A shown pane over the fixture's grid product, or over the plain background, and the time of a pan by half the
+/// view until the frame is painted anew, with every tile it needs already held.
+class PannedPane_t {
+public:
+    explicit PannedPane_t(bool withProduct)
+    {
+        tdb::SetNullProductAllowed(true);
+        window_ = std::make_unique<ko::MapWindow_t>();
+        window_->resize(800, 600);
+        window_->show();
+        if (withProduct) {
+            const auto* directory = tdb::ProductDir_t::Find();
+            const std::uint32_t id = mapfixture::GridProduct(GridSide, GridSide).ProductId();
+            if (!directory || !directory->GetProducts().contains(id))
+                throw std::runtime_error{"the fixture product is not installed"};
+            window_->ChangeProduct(directory->GetProduct(id), {}, {});
+        }
+        window_->GetScale().ShowBox(geo::Box_t{geo::Position_t::FromDegrees(0.5, 0.5),
+                                               geo::Position_t::FromDegrees(0.3, 0.3)});
+        // Once there and back, so that both views' tiles are held.
+        Settle();
+        Pan();
+        Pan();
+    }
+
+    double TimePan()
+    {
+        return bench::Seconds([&] { Pan(); });
+    }
+
+private:
+    void Pan()
+    {
+        direction_ = -direction_;
+        window_->PanBy({direction_ * 400.0F, 0});
+        Settle();
+    }
+
+    /// Until the assembler holds every tile of the view, and the frame is painted.
+    void Settle()
+    {
+        ::map::Assembler_t* assembler = nullptr;
+        for (const auto& layer : window_->GetDisplay().GetDisplayList().GetLayers())
+            if (auto* tiles = dynamic_cast<::map::TileDisplayLayer_t*>(layer.get()))
+                assembler = &tiles->GetAssembler();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{60};
+        while (assembler && assembler->GetProgress() < 100 && std::chrono::steady_clock::now() < deadline)
+            thr::PumpMessagesUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds{1});
+        bench::Keep(window_->grab());
+    }
+
+    std::unique_ptr<ko::MapWindow_t> window_;
+    float direction_ = 1;
+};
+
+const bench::Benchmark_t pan{"map-pan", 3, [] {
+                                 mapfixture::WriteProduct(mapfixture::GridProduct(GridSide, GridSide),
+                                                          win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps")));
+                                 ko::OpenMapProducts();
+                                 PannedPane_t product{true};
+                                 PannedPane_t plain{false};
+                                 return bench::Compare([&] { return product.TimePan(); },
+                                                       [&] { return plain.TimePan(); }, 21);
+                             }};
 
 } // namespace

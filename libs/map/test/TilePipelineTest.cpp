@@ -493,3 +493,75 @@ TEST(FixtureTileTest, AMapFileDrawsItsLakeRoadAndTownWithTheirLabels)
 
 } // namespace
 } // namespace map
+
+namespace map {
+namespace {
+
+/// The tile of the column and row at the test's level, asked for through the factory.
+TileRequest_t RequestAt(std::int32_t column, std::int32_t row)
+{
+    const double cell = TileSize * GetLevelResolution(Level);
+    const geo::Position_t middle{static_cast<std::int32_t>((row + 0.5) * cell),
+                                 static_cast<std::int32_t>((column + 0.5) * cell)};
+    std::vector<TileDescriptor_t> descriptors;
+    ComputeTileDescriptors(geo::Box_t{middle, middle}, GetLevelResolution(Level), Level, 0, Product,
+                           geo::Box_t::World(), 0, descriptors);
+    TileRequest_t request;
+    request.descriptor = descriptors.at(0);
+    request.orders = BuildDrawOrders(false);
+    return request;
+}
+
+TEST_F(TilePipelineTest, ATileWithLabelsComesBackFromDiskWithEqualPixelsAndAnEmptyOneIsAHeaderOnly)
+{
+    const TileRequest_t request = RequestAt(-3, 127);
+    ASSERT_EQ(request.descriptor.column, -3);
+    ASSERT_EQ(request.descriptor.row, 127);
+    const geo::Box_t& box = request.descriptor.box;
+    const std::int32_t height = static_cast<std::int32_t>(box.GetHeight());
+    const std::int32_t width = static_cast<std::int32_t>(box.GetWidth());
+    const auto inside = [&](double north, double east) {
+        return geo::Position_t{box.GetSouth() + static_cast<std::int32_t>(height * north),
+                               box.GetWest() + static_cast<std::int32_t>(width * east)};
+    };
+    auto source = std::make_shared<testing::GeneratedSource_t>();
+    auto map = std::make_shared<testing::GeneratedMap_t>();
+    map->AddArea({0x3C, 0, 1, {inside(0.3, 0.3), inside(0.3, 0.7), inside(0.7, 0.7), inside(0.7, 0.3)}});
+    map->AddLabel(1, L"NORTHERN LAKE");
+    source->Add(Product, map);
+    SetMapSource(source);
+
+    auto& factory = TileFactory_t::Instance();
+    Requester_t first;
+    factory.RequestTile(request, &first, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !first.received.empty(); }));
+    const TilePtr_t rendered = first.received[0];
+    ASSERT_GT(rendered->GetContent(), 0);
+    ASSERT_EQ(rendered->GetLabeler().GetCount(), 1u);
+
+    factory.ReleaseAll();
+    Requester_t second;
+    factory.RequestTile(request, &second, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !second.received.empty(); }));
+    EXPECT_EQ(source->GetOpenCount(), 1u) << "served from the file, not rendered again";
+    const TilePtr_t read = second.received[0];
+    EXPECT_NE(read.Get(), rendered.Get());
+    EXPECT_EQ(read->GetDescriptor(), request.descriptor);
+    EXPECT_TRUE(std::ranges::equal(gdi::Layer_t::From(read->GetImage()).GetDibSection().GetPixels(),
+                                   gdi::Layer_t::From(rendered->GetImage()).GetDibSection().GetPixels()));
+    ASSERT_EQ(read->GetLabeler().GetCount(), 1u);
+    EXPECT_EQ(read->GetLabeler().GetLinesAndAreas().front().text,
+              rendered->GetLabeler().GetLinesAndAreas().front().text);
+
+    // A tile with nothing on it keeps only its header on disk.
+    SetMapSource(std::make_shared<testing::GeneratedSource_t>());
+    const TileRequest_t empty = RequestAt(-3, 126);
+    Requester_t third;
+    factory.RequestTile(empty, &third, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !third.received.empty(); }));
+    EXPECT_EQ(third.received[0]->GetContent(), 0);
+    EXPECT_EQ(std::filesystem::file_size(MakeTileFileName(empty.descriptor)), 52u);
+}
+
+} // namespace
+} // namespace map
