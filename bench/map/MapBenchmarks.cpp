@@ -98,6 +98,8 @@ public:
         Settle();
         Pan();
         Pan();
+        if (withProduct && (!assembler_ || assembler_->GetManager().GetHeldTiles().empty()))
+            throw std::runtime_error{"the product's tiles are not shown"};
     }
 
     double TimePan()
@@ -116,17 +118,17 @@ private:
     /// Until the assembler holds every tile of the view, and the frame is painted.
     void Settle()
     {
-        ::map::Assembler_t* assembler = nullptr;
         for (const auto& layer : window_->GetDisplay().GetDisplayList().GetLayers())
             if (auto* tiles = dynamic_cast<::map::TileDisplayLayer_t*>(layer.get()))
-                assembler = &tiles->GetAssembler();
+                assembler_ = &tiles->GetAssembler();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{60};
-        while (assembler && assembler->GetProgress() < 100 && std::chrono::steady_clock::now() < deadline)
+        while (assembler_ && assembler_->GetProgress() < 100 && std::chrono::steady_clock::now() < deadline)
             thr::PumpMessagesUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds{1});
         bench::Keep(window_->grab());
     }
 
     std::unique_ptr<ko::MapWindow_t> window_;
+    ::map::Assembler_t* assembler_ = nullptr;
     float direction_ = 1;
 };
 

@@ -3,6 +3,7 @@
 #include "geo/Box.h"
 #include "geo/Position.h"
 #include "glo/Optional.h"
+#include "mpl/access/Map.h"
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,12 @@ struct NrstFeature_t {
     glo::Optional_t<std::vector<std::vector<geo::Position_t>>> shape;
     /// The stretch of an address's street.
     glo::Optional_t<geo::Box_t> extent;
+
+    // Where the properties of the feature are read: its map, and its record there.
+    glo::Optional_t<mpl::Map_t> map;
+    glo::Optional_t<mpl::Point_t> point;
+    glo::Optional_t<mpl::Feature_t> record;
+    glo::Optional_t<MDB_address_side_type> houseNumbers;
 
     bool IsEmpty() const { return kind == FeatureKind_t::None; }
 };
