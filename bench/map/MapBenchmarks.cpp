@@ -92,8 +92,8 @@ public:
                 throw std::runtime_error{"the fixture product is not installed"};
             window_->ChangeProduct(directory->GetProduct(id), {}, {});
         }
-        window_->GetScale().ShowBox(geo::Box_t{geo::Position_t::FromDegrees(0.5, 0.5),
-                                               geo::Position_t::FromDegrees(0.3, 0.3)});
+        window_->GetScale().ShowBox(
+            geo::Box_t{geo::Position_t::FromDegrees(0.5, 0.5), geo::Position_t::FromDegrees(0.3, 0.3)});
         // Once there and back, so that both views' tiles are held.
         Settle();
         Pan();

@@ -7,8 +7,8 @@
 #include "glo/Assert.h"
 #include "map/DisplaySettings.h"
 #include "map/MapFont.h"
-#include "map/Projector.h"
 #include "map/PopupStrings.h"
+#include "map/Projector.h"
 
 #include <QImage>
 
@@ -130,8 +130,8 @@ IconPipWindow_t::IconPipWindow_t(const gdi::PointF& point, const gdi::DynamicIma
     iconTopLeft_ = {point.x - static_cast<float>(bitmap.GetWidth()) * 0.5F,
                     point.y - static_cast<float>(bitmap.GetHeight()) * 0.5F};
     const gdi::RectF visible = icon_->GetOpaqueBounds();
-    const float radius = std::sqrt(visible.width / 2 * (visible.width / 2) + visible.height / 2 * (visible.height / 2)) +
-                         DiscMargin;
+    const float radius =
+        std::sqrt(visible.width / 2 * (visible.width / 2) + visible.height / 2 * (visible.height / 2)) + DiscMargin;
     const gdi::PointF centre{iconTopLeft_.x + visible.x + visible.width / 2,
                              iconTopLeft_.y + visible.y + visible.height / 2};
     rect_ = {centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};

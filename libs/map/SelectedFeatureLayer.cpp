@@ -53,8 +53,8 @@ void SelectedFeatureRenderer_t::DrawCentreMarker(gdi::RenderIntf_t& renderer) co
     const gdi::DibSection_t& marker = GetCentreMarkerImage();
     const float x = screen.x + screen.width / 2;
     const float y = screen.y + screen.height / 2;
-    renderer.DrawImageAt({x - static_cast<float>(marker.GetWidth()) / 2, y - static_cast<float>(marker.GetHeight()) / 2},
-                         marker);
+    renderer.DrawImageAt(
+        {x - static_cast<float>(marker.GetWidth()) / 2, y - static_cast<float>(marker.GetHeight()) / 2}, marker);
 }
 
 void SelectedFeatureLayer_t::Draw(gdi::RenderIntf_t& renderer)

@@ -43,7 +43,8 @@ NrstFeature_t Feature(std::wstring name, glo::Optional_t<geo::Position_t> at = {
 
 TEST(PopupFontsTest, FollowTheMapFontAtItsSizeAndATruncatedThirtyPercentMore)
 {
-    for (const auto& [height, normal, large] : std::vector<std::array<int, 3>>{{-10, 10, 12}, {-12, 12, 15}, {13, 13, 16}}) {
+    for (const auto& [height, normal, large] :
+         std::vector<std::array<int, 3>>{{-10, 10, 12}, {-12, 12, 15}, {13, 13, 16}}) {
         gdi::LogFont_t font;
         font.height = height;
         const PopupFonts_t fonts = MakePopupFonts(font);
@@ -101,11 +102,22 @@ TEST(PopupWindowListTest, MarkersFollowTheNearestResult)
     const geo::Position_t at{0, 0};
     const std::vector<Case_t> cases{
         {"one with a symbol: the symbol marks it, the box has none",
-         {Feature(L"Spring", at, FeatureKind_t::Point, true)}, true, true, false, false},
+         {Feature(L"Spring", at, FeatureKind_t::Point, true)},
+         true,
+         true,
+         false,
+         false},
         {"two with symbols: each box has its own",
          {Feature(L"Spring", at, FeatureKind_t::Point, true), Feature(L"Well", at, FeatureKind_t::Point, true)},
-         true, true, false, true},
-        {"an intersection: a white square", {Feature(L"A and B", at, FeatureKind_t::Intersection)}, true, false, true,
+         true,
+         true,
+         false,
+         true},
+        {"an intersection: a white square",
+         {Feature(L"A and B", at, FeatureKind_t::Intersection)},
+         true,
+         false,
+         true,
          false},
         {"a plain point: a black square", {Feature(L"Spot", at)}, true, false, false, false},
         {"no spot: no marker", {Feature(L"Lake", {}, FeatureKind_t::Area)}, false, false, false, false},

@@ -1,0 +1,90 @@
+#include "map/FeatureCandidates.h"
+
+#include "mpl/MapsDatabase.h"
+#include "tests/mapfixture/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace map {
+namespace {
+
+using mapfixture::Feature_t;
+using mapfixture::Kind_t;
+
+geo::Position_t At(double latitude, double longitude)
+{
+    return {mapfixture::ToSemicircles(latitude), mapfixture::ToSemicircles(longitude)};
+}
+
+/// Roads X and Y crossing at (0.02, 0.05), with an alley (a road of the class that intersections keep) and a brook
+/// beside the crossing, a spring near it and a lake round it all.
+mapfixture::Tile_t Crossing()
+{
+    mapfixture::Tile_t tile;
+    tile.name = "00000041";
+    tile.mapId = 41;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    tile.roads.resize(2);
+    tile.roads[0].labels = {"Y"};
+    tile.roads[1].labels = {"X"};
+    const auto add = [&](Kind_t kind, std::uint32_t type, std::string label, std::vector<mapfixture::Degrees_t> points,
+                         int road = -1) {
+        Feature_t feature;
+        feature.kind = kind;
+        feature.type = type;
+        feature.label = std::move(label);
+        feature.points = std::move(points);
+        feature.road = road;
+        tile.features.push_back(std::move(feature));
+    };
+    add(Kind_t::Line, 0x06, "", {{-0.05, 0.05}, {0.02, 0.05}, {0.06, 0.05}}, 0);
+    add(Kind_t::Line, 0x05, "", {{0.02, 0.0}, {0.02, 0.05}}, 1);
+    add(Kind_t::Line, 0x05, "", {{0.02, 0.05}, {0.02, 0.09}}, 1);
+    add(Kind_t::Line, 0x07, "BACK ALLEY", {{0.0201, 0.04}, {0.0201, 0.06}});
+    add(Kind_t::Line, 0x18, "BROOK", {{0.0199, 0.04}, {0.0199, 0.06}});
+    add(Kind_t::Area, 0x3C, "BIG LAKE", {{-0.1, -0.1}, {-0.1, 0.2}, {0.2, 0.2}, {0.2, -0.1}});
+    // Just north of the crossing.
+    add(Kind_t::Point, 0x2E, "KIOSK", {{0.0201, 0.05}});
+    return tile;
+}
+
+TEST(FeatureCandidatesTest, AnIntersectionTakesThePlaceOfItsRoadsAndEveryListKeepsItsOrder)
+{
+    const auto written = mapfixture::WriteTile(Crossing());
+    auto database = std::make_shared<mpl::MemoryMapsDatabase_t>(false);
+    for (const auto& [name, bytes] : written.files)
+        database->Add(name, bytes);
+    NearestSearch_t search{
+        At(0.02, 0.05), 20000, {NearestMap_t{mpl::Map_t(1, mpl::MapsDatabase_t(database), "00000041")}}, 24};
+    const FeatureCandidates_t candidates{search, mpl::Criteria_t{mpl::Criteria_t::Exclude}};
+
+    ASSERT_TRUE(candidates.GetIntersection().IsPresent());
+    std::vector<std::wstring> lines;
+    for (const auto& line : candidates.GetLines())
+        lines.push_back(line.name);
+    std::ranges::sort(lines);
+    EXPECT_EQ(lines, (std::vector<std::wstring>{L"Back Alley", L"Brook"})) << "roads X and Y are the intersection";
+    ASSERT_EQ(candidates.GetPoints().size(), 1u);
+    EXPECT_TRUE(candidates.GetFixedPoints().empty());
+    ASSERT_EQ(candidates.GetAreas().size(), 1u);
+
+    const auto features = candidates.GetFeatures();
+    ASSERT_EQ(features.size(), candidates.Count());
+    EXPECT_EQ(features.size(), 5u);
+    EXPECT_EQ(features.front().kind, FeatureKind_t::Point);
+    EXPECT_EQ(features[1].kind, FeatureKind_t::Intersection);
+    EXPECT_EQ(features[1].name, L"X and Y");
+    EXPECT_EQ(features.back().kind, FeatureKind_t::Area);
+    EXPECT_EQ(features.back().name, L"Big Lake");
+    ASSERT_TRUE(features.back().shape.IsPresent());
+    EXPECT_EQ(features.back().shape->front().size(), 4u);
+
+    for (const auto& [lineClass, named] : std::vector<std::pair<int, bool>>{
+             {0, false}, {1, true}, {3, true}, {6, true}, {7, false}, {11, true}, {12, false}, {45, false}})
+        EXPECT_EQ(FeatureCandidates_t::IsNamedByIntersection(lineClass), named) << lineClass;
+}
+
+} // namespace
+} // namespace map
