@@ -77,6 +77,7 @@ public:
     /// GPX for the GPS data, and map images.
     const std::set<int>& GetCapabilities() const override;
     const std::wstring& GetSerialNumber() const { return serialNumber_; }
+    const VelmorDeviceFileIntf_t& GetDescriptionFile() const { return *description_; }
 
     /// The GPS data as one GPX file, on the caller's worker. A problem is told and ends the thread with
     /// glo::ExitThread_t; a unit that keeps its data in another form raises glo::CommunicationsError_t before

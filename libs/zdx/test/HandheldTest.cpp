@@ -11,15 +11,21 @@
 #include "plm/HotSync.h"
 #include "plm/testing/SimulatedDesktop.h"
 #include "support/Environment.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "sym/NokiaApi.h"
 #include "sym/testing/SimulatedPhones.h"
+#include "tests/mapfixture/Mdr.h"
+#include "tests/mapfixture/Product.h"
+#include "tests/mapfixture/Srt.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
+#include "win/Folders.h"
 #include "win/MessageBox.h"
 #include "win/Path.h"
 #include "zdx/Exception.h"
 #include "zdx/testing/UserDataUnits.h"
+#include "zdx/userdata/Workers.h"
 #include "zgb/Database.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +277,60 @@ TEST_F(Symbian, AFailureEndsTheTransferIncompleteAndAnAdmUnitKeepsItsData)
     zgb::Database_t received = testing::MakeStore();
     EXPECT_THROW(other.ReceiveUserData(received, {1}, cancel_, progress_, messageBox_), glo::ExitThread_t);
     EXPECT_EQ(messageBox_.texts.size(), 2u);
+}
+
+/// Two adjoining tiles of the fixture product as family 7, installed in the maker's map folder.
+void InstallProduct()
+{
+    const std::filesystem::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
+    mapfixture::Product_t product = mapfixture::AdjoiningProduct();
+    product.familyId = 7;
+    product.tiles.pop_back();
+    mapfixture::Mdr_t index;
+    index.mapIds = {10000001, 10000002};
+    product.familyFiles = {{"IDX", "FIXTURE.MDR", mapfixture::WriteMdr(index).bytes}};
+    const auto written = mapfixture::WriteProduct(product, bundle);
+    mapfixture::Srt_t sort;
+    sort.first = {mapfixture::SrtDescription_t{}};
+    support::WriteFile(written.folder / "FIXTURE.SRT", mapfixture::WriteSrt(sort));
+}
+
+TEST_F(Symbian, MapImagesGoOntoTheCardWithTheirMapSetBesideAndComeBackFromIt)
+{
+    support::InFreshProcess([&] {
+        InstallProduct();
+        const std::string description = PhoneDescription(
+            {DataType("SupplementalMaps", {DescribedFile("IMG", "<Path>Velmor/Maps</Path><BaseName>Supp</BaseName>"
+                                                                "<FileExtension>img</FileExtension>")})});
+        SimulatedPhones_t::Phone_t& phone = phones_->AddPhone(L"6", L"Nav", description);
+        phone.freeBytes = 1u << 26;
+        SymbianDevice_t device{L"6"};
+        EXPECT_EQ(device.GetMapCapacity(), 1u << 26);
+
+        zgb::Database_t store = testing::MakeStore();
+        for (const std::uint32_t tile : {10000001u, 10000002u})
+            store.InsertMap(zgb::Map_t{tile, L"Tile " + std::to_wstring(tile), std::uint32_t{7} << 16 | 1,
+                                       L"Fixture Roads", L"Roads"});
+        SymbianTransfer_t transfer{L"6"};
+        MSTORXferArgs_t args{.store = &store,
+                             .direction = 0,
+                             .kinds = {0},
+                             .transfer = &transfer,
+                             .description = &device.GetDescriptionFile(),
+                             .capabilities = device.GetCapabilities()};
+        SendToUnit(args, messageBox_, cancel_, progress_);
+        EXPECT_TRUE(messageBox_.texts.empty());
+        ASSERT_TRUE(phone.files.contains(L"\\\\E:\\Velmor\\Maps\\Supp.img"));
+        EXPECT_TRUE(phone.files.contains(L"\\\\E:\\Velmor\\Maps\\OSTRELPK.OPK"));
+        // The image that is there counts as room for the next one.
+        EXPECT_EQ(device.GetMapCapacity(), (1u << 26) + phone.files.at(L"\\\\E:\\Velmor\\Maps\\Supp.img").size());
+
+        zgb::Database_t received = testing::MakeStore();
+        args.store = &received;
+        args.direction = 1;
+        ReceiveFromUnit(args, messageBox_, cancel_, progress_);
+        EXPECT_EQ(received.GetMaps().size(), 2u);
+    });
 }
 
 TEST(HandheldSearch, AUsersMachineWithoutTheVendorsSoftwareOffersNoHandheldOrPhone)

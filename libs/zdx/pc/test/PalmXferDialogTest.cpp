@@ -100,7 +100,8 @@ TEST(PalmXferDialog, QueuesTheMapsAsADatabaseForTheInternalStorageAndAsTheImageF
         EXPECT_FALSE(fs::exists(win::ToSystemPath(GetQueuedDatabasePath())));
         EXPECT_FALSE(fs::exists(win::ToSystemPath(GetQueuedImagePath())));
 
-        // The card is chosen on the settings panel, and remembered.
+        // The card is chosen on the settings panel, and remembered; a location that has gone is not offered.
+        DeviceSettings_t::Instance().palmLocation.Set(L"Gone");
         QWidget parent;
         auto* locations = palm.GetSettingsPanel({CapSendMaps}, &parent)->findChild<QListWidget*>("storageLocation");
         ASSERT_EQ(locations->count(), 2);

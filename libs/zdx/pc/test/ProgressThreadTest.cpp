@@ -127,6 +127,36 @@ TEST(ProgressThread, TellsTheRemainingTimeFromTheSeventhUpdateAndNeverInTheErasi
         6);
 }
 
+TEST(ProgressThread, APalmSendTakesAbortAwayWhileItQueuesAndAsksForAHotSyncAtTheEnd)
+{
+    using Phase_t = PalmProgressThread_t::Phase_t;
+    const win::Event_t seen;
+    Transfer_t transfer{[&](Window_t window, Stop_t stop) {
+        auto progress = std::make_shared<thr::PhasedProgress_t<Phase_t>>();
+        PalmProgressThread_t shown{progress, TransferKind_t::Send, window, stop};
+        progress->SetPhase(Phase_t::QueueingMapSet, 10);
+        seen.Wait();
+        progress->SetPhase(Phase_t::Finished, 0);
+        shown.WaitUntilEnded();
+    }};
+    ModalScript_t script;
+    script.Then([&](QWidget& dialog) {
+        WaitUntil([&] { return TextOf(dialog, tui::controls::Detail) == L"(this may take a few minutes)"; });
+        EXPECT_EQ(TextOf(dialog, tui::controls::Heading), L"Sending map set...");
+        EXPECT_FALSE(Find(dialog, "progress").isVisible());
+        EXPECT_FALSE(Find(dialog, "cancel").isEnabled());
+        seen.Set();
+        WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK" && Find(dialog, "cancel").isEnabled(); });
+        EXPECT_EQ(dialog.windowTitle(), QString{"Transfer Complete - HotSync Required"});
+        EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully sent.");
+        EXPECT_EQ(TextOf(dialog, tui::controls::Detail),
+                  L"Please perform a HotSync to complete the transfer to your Nimbrel.");
+        Click(dialog, "cancel");
+    });
+    EXPECT_EQ(transfer.DoModal(), DialogResult_t::Ok);
+    EXPECT_TRUE(transfer.failures->empty());
+}
+
 TEST(ProgressThread, AnAbortEndsItWithoutAMessageOrAHang)
 {
     std::atomic<bool> ended = false;
