@@ -1,6 +1,8 @@
 #include "map/DisplaySettings.h"
 
 #include "glo/Assert.h"
+#include "map/DisplayFeatureSettings.h"
+#include "map/MapConstants.h"
 #include "map/Projector.h"
 
 #include <algorithm>
@@ -12,6 +14,16 @@ DisplaySettings_t& DisplaySettings_t::Instance()
 {
     static DisplaySettings_t settings{win::ApplicationSettingsKey()};
     return settings;
+}
+
+bool DisplaySettings_t::IsDepthShown() const
+{
+    return GetDisplayFeatureSettings().IsDepthShown();
+}
+
+bool DisplaySettings_t::IsPhotographPointShown() const
+{
+    return GetDisplayFeatureSettings().IsPhotographPointShown();
 }
 
 DisplaySettings_t::DisplaySettings_t(const win::RegKey_t& key)
@@ -64,7 +76,7 @@ std::uint8_t ComputeResolutionBits(const ProjectorIntf_t& projector, int detail)
     const double scale = projector.GetScale();
     if (scale <= 0)
         return 32;
-    const double bits = std::ceil(31 - std::log2(scale) + detail * std::log2(1.5));
+    const double bits = std::ceil(31 - std::log2(scale) + detail * DetailStep);
     return static_cast<std::uint8_t>(std::clamp(bits, 0.0, 32.0));
 }
 

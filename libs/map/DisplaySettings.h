@@ -38,6 +38,9 @@ public:
     bool GetShowDepths() const { return showDepths_.Get(); }
     /// 0 hides service points at resolutions below 24 bits; 1 and 2 show them.
     int GetDisplayServices() const { return displayServices_.Get(); }
+    /// The user's switches of depth points and photo points among the display features.
+    bool IsDepthShown() const;
+    bool IsPhotographPointShown() const;
 
     explicit DisplaySettings_t(const win::RegKey_t& key);
 

@@ -79,14 +79,6 @@ const tdb::Product_t& MapCache_t::CurrentProduct() const
     return id ? tdb::ProductDir_t::Instance().GetProduct(*id) : tdb::GetNullProduct();
 }
 
-mpl::MapReference_t* MapCache_t::FindActive(std::uint32_t mapId) const
-{
-    for (const auto& held : *caching_)
-        if (held->GetMapId() == mapId)
-            return held.get();
-    return nullptr;
-}
-
 void MapCache_t::Prepare(const tdb::Product_t& product, std::uint8_t level)
 {
     level_ = level;
@@ -189,13 +181,17 @@ ReferenceSet_t MapCache_t::GetMapsCovering(const geo::Box_t& box)
     std::set<std::uint32_t> ids;
     factory_.GetMapIdsCovering(box, ids);
     const auto& view = factory_.GetViewMaps();
+    // The active references by map id, once for the query.
+    std::map<std::uint32_t, mpl::MapReference_t*> active;
+    for (const auto& held : *caching_)
+        active.try_emplace(held->GetMapId(), held.get());
     ReferenceSet_t result;
     std::vector<std::uint32_t> missing;
     for (const auto id : ids) {
         if (!view.contains(id))
             continue;
-        if (auto* reference = FindActive(id))
-            result.insert(reference);
+        if (const auto found = active.find(id); found != active.end())
+            result.insert(found->second);
         else
             missing.push_back(id);
     }
@@ -330,10 +326,14 @@ ScreenMapCache_t::MapSet_t ScreenMapCache_t::GetMapsAt(const geo::Box_t& box)
     Update();
     std::set<std::uint32_t> ids;
     cache_.GetFactory().GetMapIdsCovering(box, ids);
+    // The first screen map of each id, in order.
     MapSet_t result;
-    for (const auto& map : maps_)
-        if (ids.contains(map->reference->GetMapId()))
+    std::set<std::uint32_t> taken;
+    for (const auto& map : maps_) {
+        const auto id = map->reference->GetMapId();
+        if (ids.contains(id) && taken.insert(id).second)
             result.insert(map.get());
+    }
     return result;
 }
 

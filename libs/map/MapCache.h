@@ -110,7 +110,6 @@ public:
 private:
     void Rebuild(thr::CancelRequested_t& cancel);
     const tdb::Product_t& CurrentProduct() const;
-    mpl::MapReference_t* FindActive(std::uint32_t mapId) const;
 
     mpl::MapFactory_t factory_;
     std::unique_ptr<mpl::MapCachingIntf_t> caching_;
