@@ -10,6 +10,7 @@
 #include "zdx/massstorage/VelmorMassStorage.h"
 #include "zdx/pc/GpsXferDialog.h"
 #include "zdx/pc/PalmXferDialog.h"
+#include "zdx/pc/PpdXferDialog.h"
 #include "zdx/pc/TransferDialogs.h"
 
 #include <map>
@@ -114,6 +115,7 @@ void RegisterDeviceChooser()
     zdx::InstallGpsXferDialogs();
     zdx::InstallPalmXferDialogs();
     zdx::InstallTransferDialogs();
+    zdx::InstallPpdXferDialogs();
     DeviceChooserFactory().Set(
         [](const DeviceChooserOptions_t& options) { return std::make_unique<DeviceChooser_t>(options); });
 }

@@ -20,6 +20,8 @@ namespace ppd {
 namespace {
 
 constexpr int NameColumnWidth = 120;
+// The page's least size, as the chooser's settings area should give it.
+constexpr QSize PageSize{214, 100};
 constexpr int SizeColumnWidth = 80;
 constexpr int IndexRole = Qt::UserRole;
 constexpr std::uint64_t KilobyteLimit = 1000;
@@ -51,6 +53,7 @@ SettingsDialog_t::SettingsDialog_t(QWidget* parent, std::vector<const LocationIn
       currentName_(std::move(currentName))
 {
     setObjectName("storageLocationPage");
+    setMinimumSize(PageSize);
     list_->setObjectName("storageLocations");
     list_->setColumnCount(2);
     list_->setHeaderLabels(

@@ -1,0 +1,42 @@
+#include "zdx/pc/PpdXferDialog.h"
+
+#include "win/MessageBox.h"
+
+namespace zdx {
+
+PpdXferDialog_t::PpdXferDialog_t(PpdXferArgs_t args, QWidget* owner)
+    : TransferDialog_t(args.direction, owner), args_{std::move(args)}
+{
+    setObjectName("pocketPcTransferDialog");
+}
+
+void PpdXferDialog_t::OnInitDialog()
+{
+    TransferDialog_t::OnInitDialog();
+    StartTransfer({}, [args = args_](const dio::UIAccessPoint_t& window, const win::Event_t& stop) {
+        RunPpdTransfer(args, window, stop);
+    });
+}
+
+namespace {
+
+class PpdXferDialogs_t final : public PpdXferDialogsIntf_t {
+public:
+    bool Run(const PpdXferArgs_t& args) override
+    {
+        PpdXferDialog_t dialog{args, win::GetMainWindow()};
+        const bool ok = dialog.DoModal() == afx::DialogResult_t::Ok;
+        dialog.WaitForWorker();
+        return ok;
+    }
+};
+
+} // namespace
+
+void InstallPpdXferDialogs()
+{
+    static PpdXferDialogs_t dialogs;
+    SetPpdXferDialogs(&dialogs);
+}
+
+} // namespace zdx
