@@ -137,45 +137,15 @@ private:
     {
         ClearDetailText();
         zgb::Database_t& store = *args_.store;
-        if (args_.kinds.contains(0))
-            SendMapImage(exchange, device, progress, cancel, name);
+        if (args_.kinds.contains(0)) {
+            glo::Assert(args_.location.IsPresent());
+            SendPpdMapImage(exchange, device, progress, cancel, messages_, *args_.store, *args_.location,
+                            args_.temporaryPath, name);
+        }
         if (args_.kinds.contains(1))
             exchange.SendWaypoints(store);
         if (args_.kinds.contains(4))
             exchange.SendTracks(store);
-    }
-
-    void SendMapImage(PpdExchange_t& exchange, ppd::Device_t& device, PpdProgress_t& progress,
-                      const thr::CancelRequested_t& cancel, const std::wstring& name)
-    {
-        glo::Assert(args_.location.IsPresent());
-        const ppd::NalveStorageLocation_t& location = *args_.location;
-        const bool imageProtocol = device.HasProtocols() && device.GetProtocols().SupportsProtocol({'A', 914});
-        const glo::Optional_t<std::uint64_t> free = location.GetFreeSpace();
-        glo::Assert(free.IsPresent());
-        const std::uint64_t capacity = *free + location.GetUsedSpace();
-        PhaseChange_t phases{progress};
-        mic::CreateMapImage(messages_, progress, cancel, phases, args_.temporaryPath, *args_.store, name,
-                            glo::Optional_t<std::uint64_t>{capacity}, imageProtocol, false, false,
-                            DeviceSettings_t::Instance().routeCalcData.Get());
-        const auto size = glo::NumericCast<std::uint32_t>(fil::File_t{args_.temporaryPath}.GetSize());
-        bin::ifstream stream{args_.temporaryPath};
-        if (!stream)
-            throw glo::FileError_t{args_.temporaryPath};
-        progress.SetPhase(ioa::Phase_t::UserData, size);
-        device.OpenLocationForWrite(location, size);
-        std::array<std::uint8_t, PpdMapBlock> block;
-        for (std::uint32_t left = size; left > 0;) {
-            exchange.CheckCancel();
-            const std::uint32_t wanted = std::min(PpdMapBlock, left);
-            const std::size_t read = stream.ReadSome(block.data(), wanted);
-            if (stream.IsBad())
-                throw glo::FileError_t{args_.temporaryPath};
-            glo::Assert(read == wanted);
-            device.Write(block.data(), wanted);
-            progress.Advance(wanted);
-            left -= wanted;
-        }
     }
 
     void Receive(PpdExchange_t& exchange, PpdProgress_t&)
@@ -219,6 +189,39 @@ private:
 };
 
 } // namespace
+
+void SendPpdMapImage(PpdExchange_t& exchange, ppd::Device_t& device, thr::PhasedProgress_t<ioa::Phase_t>& progress,
+                     const thr::CancelRequested_t& cancel, tui::MessageBoxIntf_t& messageBox, zgb::Database_t& store,
+                     const ppd::NalveStorageLocation_t& location, const std::wstring& temporaryPath,
+                     const std::wstring& name)
+{
+    const bool imageProtocol = device.HasProtocols() && device.GetProtocols().SupportsProtocol({'A', 914});
+    const glo::Optional_t<std::uint64_t> free = location.GetFreeSpace();
+    glo::Assert(free.IsPresent());
+    const std::uint64_t capacity = *free + location.GetUsedSpace();
+    PhaseChange_t phases{progress};
+    mic::CreateMapImage(messageBox, progress, cancel, phases, temporaryPath, store, name,
+                        glo::Optional_t<std::uint64_t>{capacity}, imageProtocol, false, false,
+                        DeviceSettings_t::Instance().routeCalcData.Get());
+    const auto size = glo::NumericCast<std::uint32_t>(fil::File_t{temporaryPath}.GetSize());
+    bin::ifstream stream{temporaryPath};
+    if (!stream)
+        throw glo::FileError_t{temporaryPath};
+    progress.SetPhase(ioa::Phase_t::UserData, size);
+    device.OpenLocationForWrite(location, size);
+    std::array<std::uint8_t, PpdMapBlock> block;
+    for (std::uint32_t left = size; left > 0;) {
+        exchange.CheckCancel();
+        const std::uint32_t wanted = std::min(PpdMapBlock, left);
+        const std::size_t read = stream.ReadSome(block.data(), wanted);
+        if (stream.IsBad())
+            throw glo::FileError_t{temporaryPath};
+        glo::Assert(read == wanted);
+        device.Write(block.data(), wanted);
+        progress.Advance(wanted);
+        left -= wanted;
+    }
+}
 
 void RunPpdTransfer(const PpdXferArgs_t& args, const dio::UIAccessPoint_t& window, const win::Event_t& stop)
 {

@@ -8,12 +8,20 @@
 
 #include "dio/AccessPoint.h"
 #include "glo/Optional.h"
+#include "ioa/Phase.h"
 #include "ppd/Device.h"
 #include "thr/Event.h"
+#include "thr/PhasedProgress.h"
 #include "zdx/Device.h"
 
 #include <string>
 
+namespace thr {
+class CancelRequested_t;
+}
+namespace tui {
+class MessageBoxIntf_t;
+}
 namespace zgb {
 class Database_t;
 }
@@ -32,6 +40,16 @@ struct PpdXferArgs_t {
 
 /// Map images go to the handheld in blocks of this size.
 inline constexpr std::uint32_t PpdMapBlock = 5120;
+
+class PpdExchange_t;
+
+/// The store's maps as one image, built into the temporary file and written into the location in blocks of
+/// `PpdMapBlock` bytes; the location must know its free space. A cancel abandons the write stream and raises
+/// glo::Terminate_t.
+void SendPpdMapImage(PpdExchange_t& exchange, ppd::Device_t& device, thr::PhasedProgress_t<ioa::Phase_t>& progress,
+                     const thr::CancelRequested_t& cancel, tui::MessageBoxIntf_t& messageBox, zgb::Database_t& store,
+                     const ppd::NalveStorageLocation_t& location, const std::wstring& temporaryPath,
+                     const std::wstring& name);
 
 /// The whole transfer, on the dialog's worker thread. An empty choice ends the dialog at once. A receive empties
 /// the store first and says so when nothing came. A failure is told to the user, or reported as a fatal error,

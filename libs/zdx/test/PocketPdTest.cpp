@@ -1,15 +1,33 @@
 #include "zdx/handheld/PocketPD.h"
+#include "fil/File.h"
 #include "glo/Exception.h"
+#include "ioa/Phase.h"
 #include "ppd/Connection.h"
+#include "ppd/Device.h"
 #include "ppd/Records.h"
 #include "ppd/testing/SimulatedHandheld.h"
+#include "support/FreshProcess.h"
+#include "support/Sandbox.h"
+#include "tests/mapfixture/Mdr.h"
+#include "tests/mapfixture/Product.h"
+#include "tests/mapfixture/Srt.h"
 #include "thr/CancelRequested.h"
+#include "thr/PhasedProgress.h"
+#include "win/Folders.h"
+#include "win/Path.h"
+#include "win/SmartTempFile.h"
+#include "zdx/Transfer.h"
 #include "zdx/gps/Capabilities.h"
+#include "zdx/handheld/PpdExchange.h"
+#include "zdx/handheld/PpdXfer.h"
 #include "zdx/testing/UserDataUnits.h"
 #include "zgb/Database.h"
 #include "zgb/WaypointPreferences.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace zdx {
 namespace {
@@ -204,6 +222,95 @@ TEST_F(PocketPd, AHandheldThatIsNotThereIsToldOnTheWorker)
     EXPECT_THROW(Send(store, {1}), glo::ExitThread_t);
     ASSERT_EQ(messageBox_.texts.size(), 1u);
     EXPECT_EQ(messageBox_.texts[0], L"A communications error has occurred with the Nalve Handheld.\n");
+}
+
+} // namespace
+} // namespace zdx
+
+namespace zdx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t ProductKey = std::uint32_t{7} << 16 | 1;
+constexpr std::uint32_t Tiles[] = {10000001, 10000002};
+
+/// Two adjoining tiles of the fixture product as family 7, installed in the maker's map folder.
+void InstallProduct()
+{
+    const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
+    mapfixture::Product_t product = mapfixture::AdjoiningProduct();
+    product.familyId = 7;
+    product.tiles.pop_back();
+    mapfixture::Mdr_t index;
+    index.mapIds = {Tiles[0], Tiles[1]};
+    product.familyFiles = {{"IDX", "FIXTURE.MDR", mapfixture::WriteMdr(index).bytes}};
+    const auto written = mapfixture::WriteProduct(product, bundle);
+    mapfixture::Srt_t sort;
+    sort.first = {mapfixture::SrtDescription_t{}};
+    support::WriteFile(written.folder / "FIXTURE.SRT", mapfixture::WriteSrt(sort));
+}
+
+TEST(PocketPdMaps, AMapImageGoesInBlocksAndItsMapSetComesBack)
+{
+    support::InFreshProcess([] {
+        InstallProduct();
+        ppd::testing::SimulatedHandheld_t handheld;
+        handheld.protocols = {{'A', 914}};
+        zgb::Database_t store = testing::MakeStore();
+        for (const std::uint32_t tile : Tiles)
+            store.InsertMap(zgb::Map_t{tile, L"Tile " + std::to_wstring(tile), ProductKey, L"Fixture Roads", L"Roads"});
+        store.EndTransaction();
+        const ppd::NalveStorageLocation_t location{0, 1, 0, 64u << 20, L"Storage Card", L"\\Storage Card"};
+        thr::PhasedProgress_t<ioa::Phase_t> progress;
+        thr::CancelRequestedFunctor_t cancel;
+        testing::RecordingMessageBox_t messageBox;
+        const win::SmartTempFile_t image{L"tmp"};
+        {
+            const std::unique_ptr<ppd::Device_t> device = ppd::CreateDevice();
+            PpdExchange_t exchange{*device, progress, cancel};
+            SendPpdMapImage(exchange, *device, progress, cancel, messageBox, store, location, image.GetPath(),
+                            L"Nalve");
+        }
+        ASSERT_EQ(handheld.streams.size(), 1u);
+        const auto& stream = handheld.streams[0];
+        const std::uint32_t size = fil::File_t{image.GetPath()}.GetSize();
+        EXPECT_EQ(stream.bytes.size(), size);
+        EXPECT_EQ(ppd::GetU32(&stream.request[0]), size);
+        EXPECT_EQ(ppd::GetWideText(&stream.request[4], 512), L"\\Storage Card");
+        ASSERT_GE(stream.writes.size(), 2u);
+        EXPECT_TRUE(std::all_of(stream.writes.begin(), stream.writes.end() - 1,
+                                [](std::uint32_t count) { return count == PpdMapBlock; }));
+        EXPECT_EQ(stream.writes.back(), size - PpdMapBlock * (stream.writes.size() - 1));
+        EXPECT_TRUE(stream.released);
+
+        // The map set that the handheld keeps for the image gives the maps back.
+        const std::wstring local = win::FromSystemPath(support::MakeFolder().native()) + L"/";
+        support::WriteFile(fs::path{win::ToSystemPath(local)} / "supp.img",
+                           std::string(stream.bytes.begin(), stream.bytes.end()));
+        MSDTransfer_t{local, L"local"}.ExtractMapSetFile(local + L"supp.img", local + L"set.opk", cancel);
+        const std::string set = support::ReadFile(fs::path{win::ToSystemPath(local)} / "set.opk");
+        handheld.mapSet.assign(set.begin(), set.end());
+        zgb::Database_t received = testing::MakeStore();
+        const std::unique_ptr<ppd::Device_t> device = ppd::CreateDevice();
+        PpdExchange_t{*device, progress, cancel}.ReceiveMapSet(received, location);
+        EXPECT_EQ(received.GetMaps().size(), 2u);
+    });
+}
+
+TEST(PocketPdMaps, AnAbortWhileTheImageIsWrittenAbandonsTheStream)
+{
+    ppd::testing::SimulatedHandheld_t handheld;
+    std::unique_ptr<ppd::Device_t> device = ppd::CreateDevice();
+    const ppd::NalveStorageLocation_t location{0, 1, 0, 1000, L"Main", L"\\Main"};
+    device->OpenLocationForWrite(location, 10);
+    thr::PhasedProgress_t<ioa::Phase_t> progress;
+    thr::CancelRequestedFunctor_t cancel;
+    cancel.RequestCancel();
+    PpdExchange_t exchange{*device, progress, cancel};
+    EXPECT_THROW(exchange.CheckCancel(), glo::Terminate_t);
+    device.reset();
+    EXPECT_FALSE(handheld.streams.at(0).released);
 }
 
 } // namespace

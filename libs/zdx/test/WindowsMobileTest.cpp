@@ -199,6 +199,26 @@ TEST_F(WindowsMobile, TellsOfAHandheldThatFailsAndEndsTheTransfer)
     EXPECT_TRUE(dialog_.ended);
 }
 
+TEST_F(WindowsMobile, NeverReplacesTheHandheldsDataWithAnEmptyImage)
+{
+    using namespace testing;
+    handheld_.AddFile(
+        WindowsMobileDescription,
+        ToBytes(DescriptionOf(
+            {DataType("GPSData", {DescribedFile("ADM 1.1 Default", "<Path>Velmor/ADM</Path><BaseName>user</BaseName>"
+                                                                   "<FileExtension>img</FileExtension>")})})));
+    Devices_t devices = Find();
+    ASSERT_EQ(devices.size(), 1u);
+    const glo::Bytes_t old{'o', 'l', 'd'};
+    handheld_.AddFile(L"/Velmor/ADM/user.img", old);
+    zgb::Database_t store = testing::MakeStore();
+    testing::FillStore(store, 2, 0);
+    EXPECT_THROW(devices[0]->SendUserDataGpx(store, {1}, dialog_, messageBox_, cancel_), glo::ExitThread_t);
+    EXPECT_EQ(messageBox_.texts, (std::vector<std::wstring>{L"There was a problem communicating with the Velmor "
+                                                            L"device.\n\n"}));
+    EXPECT_EQ(handheld_.files[L"/Velmor/ADM/user.img"], old);
+}
+
 class WindowsMobileTransfer : public ::testing::Test {
 protected:
     SimulatedHandheld_t handheld_;
@@ -244,6 +264,9 @@ TEST_F(WindowsMobileTransfer, StartsNoApplicationWhereNoneIsInstalled)
     transfer_.BeginTransfer(device.GetDeviceFile(), 1);
     transfer_.EndTransfer();
     EXPECT_TRUE(handheld_.processes.empty());
+    EXPECT_THROW(transfer_.ExtractMapSetFile(L"/Missing.img", L"/tmp/unused", cancel_), MSTORFileNotFound_t);
+    handheld_.AddFile(L"/Broken.img", glo::Bytes_t(2048, 0x5A));
+    EXPECT_THROW(transfer_.ExtractMapSetFile(L"/Broken.img", L"/tmp/unused", cancel_), MSTORBadStream_t);
     EXPECT_THROW(transfer_.ReceiveFile(L"/Missing.gpx", L"/tmp/unused", *std::make_unique<thr::PhasedProgress_t<int>>(),
                                        cancel_),
                  MSTORFileNotFound_t);
