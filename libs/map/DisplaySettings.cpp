@@ -32,8 +32,19 @@ DisplaySettings_t::DisplaySettings_t(const win::RegKey_t& key)
       demShading_(key, L"DemShading", true),
       renderingQuality_(key, L"RenderingQuality", 0),
       showDepths_(key, L"ShowDepths", true),
-      displayServices_(key, L"DisplayServices", 1)
+      displayServices_(key, L"DisplayServices", 0),
+      displaySectors_(key, L"DisplaySectors", true),
+      iconSize_(key, L"IconSize", 1),
+      safetyContourDepth_(key, L"SafetyContourDepth", 1.0)
 {
+    ResetDisplayServices();
+}
+
+void DisplaySettings_t::ResetDisplayServices()
+{
+    const int value = displayServices_.Get();
+    if (value < 0 || value > 2)
+        displayServices_.Set(0);
 }
 
 void DisplaySettings_t::Reload()
@@ -44,6 +55,10 @@ void DisplaySettings_t::Reload()
     renderingQuality_.Read();
     showDepths_.Read();
     displayServices_.Read();
+    ResetDisplayServices();
+    displaySectors_.Read();
+    iconSize_.Read();
+    safetyContourDepth_.Read();
     std::set<DisplaySettingsListener_t*> listeners;
     {
         std::lock_guard lock{mutex_};
@@ -69,6 +84,21 @@ void DisplaySettings_t::RemoveListener(DisplaySettingsListener_t* listener)
 int DisplaySettings_t::GetDetail() const
 {
     return std::clamp(static_cast<int>(detail_.Get()), MinDetail, MaxDetail);
+}
+
+int DisplaySettings_t::GetRenderingQuality() const
+{
+    return std::clamp(static_cast<int>(renderingQuality_.Get()), -1, 1);
+}
+
+int DisplaySettings_t::GetIconSize() const
+{
+    return std::clamp(static_cast<int>(iconSize_.Get()), MinIconSize, MaxIconSize);
+}
+
+double DisplaySettings_t::GetIconSizeFactor() const
+{
+    return 0.75 + 0.25 * GetIconSize();
 }
 
 std::uint8_t ComputeResolutionBits(const ProjectorIntf_t& projector, int detail)

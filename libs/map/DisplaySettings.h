@@ -23,6 +23,8 @@ class DisplaySettings_t {
 public:
     static constexpr int MinDetail = -3;
     static constexpr int MaxDetail = 3;
+    static constexpr int MinIconSize = -1;
+    static constexpr int MaxIconSize = 3;
 
     static DisplaySettings_t& Instance();
 
@@ -32,15 +34,25 @@ public:
     bool GetDrawDetailedMaps() const { return drawDetailedMaps_.Get(); }
     /// Whether relief is shaded from elevation data where a product has it.
     bool GetDemShading() const { return demShading_.Get(); }
-    /// -1 fast, 0 normal, 1 fine: how much shapes are thinned before they are drawn.
-    int GetRenderingQuality() const { return renderingQuality_.Get(); }
+    /// -1 fast, 0 normal, 1 fine: how much shapes are thinned before they are drawn; a stored value beyond them is
+    /// taken as the nearest.
+    int GetRenderingQuality() const;
     /// Whether soundings and heights of marine points are written beside them.
     bool GetShowDepths() const { return showDepths_.Get(); }
-    /// 0 hides service points at resolutions below 24 bits; 1 and 2 show them.
+    /// Service points: 0 automatic (left out below 24 bits of resolution), 1 always shown, 2 never shown. Another
+    /// stored value is reset to 0.
     int GetDisplayServices() const { return displayServices_.Get(); }
     /// The user's switches of depth points and photo points among the display features.
     bool IsDepthShown() const;
     bool IsPhotographPointShown() const;
+    /// Whether the sectors of lights are drawn on charts.
+    bool GetDisplaySectors() const { return displaySectors_.Get(); }
+    /// The size of point symbols, -1 to 3 (a stored value beyond them is taken as the nearest), and the factor by
+    /// which it scales them: -1 a half, 0 three quarters, 1 their natural size, 2 five quarters, 3 one and a half.
+    int GetIconSize() const;
+    double GetIconSizeFactor() const;
+    /// The depth of the safety contour of charts, in metres.
+    double GetSafetyContourDepth() const { return safetyContourDepth_.Get(); }
 
     explicit DisplaySettings_t(const win::RegKey_t& key);
 
@@ -57,7 +69,12 @@ private:
     win::RegValue_t<bool> demShading_;
     win::RegValue_t<std::int32_t> renderingQuality_;
     win::RegValue_t<bool> showDepths_;
+    void ResetDisplayServices();
+
     win::RegValue_t<std::int32_t> displayServices_;
+    win::RegValue_t<bool> displaySectors_;
+    win::RegValue_t<std::int32_t> iconSize_;
+    win::RegValue_t<double> safetyContourDepth_;
     std::mutex mutex_;
     std::set<DisplaySettingsListener_t*> listeners_;
 };

@@ -66,6 +66,7 @@ inline constexpr std::uint32_t SpotHeightType = 99;
 /// sixteenth of the label header's later sections) holds one record of `RasterImageRecordSize` bytes per image,
 /// in index order, each the offset of the image's bytes from the start of the label subfile and their count,
 /// both 32-bit little-endian.
+/// The engine sizes the index of every indexed record (classes 15 and 16) by the count of this table.
 inline constexpr std::size_t RasterImageSection = 15;
 inline constexpr std::uint32_t RasterImageRecordSize = 8;
 inline constexpr std::uint8_t RasterImageClass = 16;

@@ -417,8 +417,10 @@ TEST(TileRendererTest, DisplayServicesZeroLeavesOutServicePointsBelowTwentyFourB
         std::ranges::sort(texts);
         return texts;
     };
-    EXPECT_EQ(labels(), (std::vector<std::wstring>{L"CAFE", L"TOWN"}));
     win::RegValue_t<std::int32_t> services{win::ApplicationSettingsKey(), L"DisplayServices", 1};
+    services.Set(1);
+    DisplaySettings_t::Instance().Reload();
+    EXPECT_EQ(labels(), (std::vector<std::wstring>{L"CAFE", L"TOWN"}));
     services.Set(0);
     DisplaySettings_t::Instance().Reload();
     EXPECT_EQ(labels(), std::vector<std::wstring>{L"TOWN"});

@@ -1,0 +1,55 @@
+#include "map/DisplaySettings.h"
+
+#include "win/RegKey.h"
+#include "win/RegValue.h"
+
+#include <gtest/gtest.h>
+
+namespace map {
+namespace {
+
+win::RegKey_t Key(std::wstring_view name)
+{
+    win::RegKey_t key{win::ApplicationSettingsKey(), name, win::RegKey_t::Access_t::Create};
+    for (const auto* value : {L"DisplayServices", L"IconSize", L"RenderingQuality", L"SafetyContourDepth"})
+        if (key.HasValue(value))
+            key.DeleteValue(value);
+    return key;
+}
+
+TEST(DisplaySettings, FreshSettingsShowServicePointsAutomaticallySectorsAndSymbolsAtTheirSize)
+{
+    const DisplaySettings_t settings{Key(L"FreshDisplay")};
+    EXPECT_EQ(settings.GetDisplayServices(), 0);
+    EXPECT_TRUE(settings.GetDisplaySectors());
+    EXPECT_EQ(settings.GetIconSize(), 1);
+    EXPECT_DOUBLE_EQ(settings.GetIconSizeFactor(), 1.0);
+    EXPECT_DOUBLE_EQ(settings.GetSafetyContourDepth(), 1.0);
+}
+
+TEST(DisplaySettings, StoredValuesOutsideTheirRangesAreHeldWithinThem)
+{
+    const auto key = Key(L"StoredDisplay");
+    win::RegValue_t<std::int32_t>{key, L"DisplayServices"}.Set(7);
+    win::RegValue_t<std::int32_t>{key, L"RenderingQuality"}.Set(5);
+    DisplaySettings_t settings{key};
+    EXPECT_EQ(settings.GetDisplayServices(), 0);
+    EXPECT_EQ(win::RegValue_t<std::int32_t>(key, L"DisplayServices").Get(), 0) << "and reset where it is stored";
+    EXPECT_EQ(settings.GetRenderingQuality(), 1);
+
+    const struct {
+        std::int32_t stored;
+        double factor;
+    } sizes[] = {{-1, 0.5}, {0, 0.75}, {1, 1.0}, {2, 1.25}, {3, 1.5}, {9, 1.5}, {-4, 0.5}};
+    for (const auto& size : sizes) {
+        win::RegValue_t<std::int32_t>{key, L"IconSize"}.Set(size.stored);
+        settings.Reload();
+        EXPECT_DOUBLE_EQ(settings.GetIconSizeFactor(), size.factor) << size.stored;
+    }
+    win::RegValue_t<std::int32_t>{key, L"DisplayServices"}.Set(2);
+    settings.Reload();
+    EXPECT_EQ(settings.GetDisplayServices(), 2);
+}
+
+} // namespace
+} // namespace map
