@@ -479,7 +479,7 @@ std::vector<NearestLine_t> NearestSearch_t::FindLines(bool withAddresses, const 
                                                 MDB_found_address(map.GetMapId(), line.line.roadOffset, side,
                                                                   numbers.number, numbers.extra, stretch));
                 line.streetName = map.FindLabel(numbers.label, RoadLabelFlags);
-                line.name = std::to_wstring(numbers.number) + L" " + line.streetName;
+                line.name = map.FormatAddress(numbers.number, numbers.extra, line.streetName);
                 line.houseNumbers = numbers;
             } else {
                 line.ref.id = FeatureId_t::Make(feature_kind::Line,
@@ -599,11 +599,34 @@ std::wstring AreaLabel(const mpl::Area_t& area, const MarineAreaValues_t& marine
     }
 }
 
+MarineAreaValues_t MarineValuesOf(const mpl::Area_t& area)
+{
+    const auto& attributes = area.attributes;
+    MarineAreaValues_t marine;
+    marine.kind = attributes.attributeClass;
+    switch (marine.kind) {
+    case 2:
+    case 3:
+    case 13:
+        marine.unitCode = attributes.unit;
+        marine.firstValue = static_cast<std::uint32_t>(attributes.first);
+        marine.secondValue = static_cast<std::uint32_t>(attributes.second);
+        break;
+    case 11:
+        marine.unitCode = attributes.value;
+        break;
+    default:
+        break;
+    }
+    return marine;
+}
+
 NearestArea_t NearestSearch_t::MakeArea(NearestMap_t& entry, const mpl::Area_t& area)
 {
     auto& map = entry.map;
     NearestArea_t result;
     result.area = area;
+    result.marine = MarineValuesOf(area);
     result.ref.map = map;
     result.ref.index = area.id;
     result.ref.type = area.type;
@@ -624,6 +647,8 @@ NearestArea_t NearestSearch_t::MakeArea(NearestMap_t& entry, const mpl::Area_t& 
         result.depth = mpl::MdbUnitsConverter::ToMeters(result.marine.firstValue, unit);
         break;
     default:
+        result.elevation = map.GetAreaElevation(area);
+        result.depth = map.GetAreaDepth(area);
         break;
     }
     return result;

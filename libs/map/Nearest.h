@@ -203,6 +203,9 @@ const std::vector<mpl::Criteria_t>& DefaultAreaOrder();
 /// The marine areas that `FindAreas` lists besides the top area.
 const mpl::Criteria_t& MarineAreaCriteria();
 
+/// What an area's attributes say of its marine values.
+MarineAreaValues_t MarineValuesOf(const mpl::Area_t& area);
+
 /// The name of an area: its label, else what its marine data says (a chart, a maximum depth, a depth, a range).
 std::wstring AreaLabel(const mpl::Area_t& area, const MarineAreaValues_t& marine, mpl::Map_t& map);
 

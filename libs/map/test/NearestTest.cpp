@@ -2,7 +2,10 @@
 
 #include "glo/Exception.h"
 #include "map/NearestResult.h"
+#include "mat/Units.h"
+#include "mpl/Callbacks.h"
 #include "mpl/MapsDatabase.h"
+#include "mpl/Units.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +60,7 @@ mapfixture::Tile_t Sample()
     add(Kind_t::Area, 0x3C, "Open Lake", {{0.11, 0.11}, {0.11, 0.17}, {0.17, 0.17}, {0.17, 0.11}});
     add(Kind_t::Area, 0x14, "Green Park", {{-0.18, -0.18}, {-0.18, -0.08}, {-0.08, -0.08}, {-0.08, -0.18}});
     add(Kind_t::Area, 0x3C, "Duck Pond", {{-0.15, -0.15}, {-0.15, -0.11}, {-0.11, -0.11}, {-0.11, -0.15}});
+    add(Kind_t::Area, 0x3C, "", {{-0.19, 0.0}, {-0.19, 0.01}, {-0.18, 0.01}, {-0.18, 0.0}});
     add(Kind_t::Line, 0x20, "100", {{-0.15, 0.1}, {-0.15, 0.18}});
     add(Kind_t::Line, 0x20, "200", {{-0.1493, 0.1}, {-0.1493, 0.18}});
     add(Kind_t::Line, 0x18, "Brook", {{-0.1494, 0.1}, {-0.1494, 0.18}});
@@ -151,7 +155,7 @@ TEST_F(NearestTest, OverOpenWaterOnlyTheAreaIsFound)
 
 TEST_F(NearestTest, PointsAreSearchedInDoublingPassesAndFoundOnce)
 {
-    auto search = Search(Placed(9), 1000);
+    auto search = Search(Placed(10), 1000);
     const auto points = search.FindPoints({}, {}, 25);
     EXPECT_EQ(search.GetPointPasses(), (std::vector<std::uint32_t>{46, 92, 184, 368, 736, 1000}));
     std::vector<std::wstring> names;
@@ -170,10 +174,10 @@ TEST_F(NearestTest, PointsAreSearchedInDoublingPassesAndFoundOnce)
     EXPECT_EQ(points[0].ref.id.words[2] & 0xFF, 8u) << "type 33 is of kind 8";
 
     // Below the first radius there is one pass; with the maximum reached at once, exactly one more.
-    auto close = Search(Placed(9), 30);
+    auto close = Search(Placed(10), 30);
     close.FindPoints({}, {}, 25);
     EXPECT_EQ(close.GetPointPasses(), std::vector<std::uint32_t>{30});
-    auto dense = Search(Placed(9), 1000);
+    auto dense = Search(Placed(10), 1000);
     EXPECT_EQ(dense.FindPoints({}, {}, 1).size(), 1u);
     EXPECT_EQ(dense.GetPointPasses(), (std::vector<std::uint32_t>{46, 92}));
 }
@@ -227,6 +231,43 @@ TEST(NearestCriteria, IntersectionKeepsTheFirstsFiltersOfTheSecondsTypes)
     EXPECT_EQ(DefaultAreaOrder().size(), 11u);
     EXPECT_TRUE(MarineAreaCriteria().Accepts(147, 10));
     EXPECT_FALSE(MarineAreaCriteria().Accepts(134, 1));
+}
+
+} // namespace
+} // namespace map
+
+namespace map {
+namespace {
+
+TEST_F(NearestTest, AnUnnamedAreaIsNamedByItsMarineValues)
+{
+    auto search = Search(At(-0.185, 0.005), 2000);
+    const auto found = search.FindTopArea(DefaultAreaOrder());
+    ASSERT_TRUE(found);
+    const auto& area = found->area;
+    EXPECT_EQ(found->name, L"Lake") << "an unnamed area takes its type's name";
+    // A product whose draw styles give the type no name leaves the marine values to name it.
+    mpl::SetTypeNameSource(
+        [](const MDB_work_area_tag_type*, std::uint32_t, std::uint32_t, std::uint32_t, std::wstring& name) {
+            name.clear();
+            return true;
+        });
+    struct Case_t {
+        MarineAreaValues_t marine;
+        std::wstring name;
+    };
+    const auto depth = [](double metres) {
+        return mat::Units_t::Get().GetDepthConverter()->FormatWithUnits(metres, true, 1);
+    };
+    const Case_t cases[] = {
+        {{13, mpl::MdbUnitsConverter::Metres, 5, 20}, depth(5) + L" - " + depth(20)},
+        {{3, mpl::MdbUnitsConverter::Metres, 7, 0}, depth(7)},
+        {{2, mpl::MdbUnitsConverter::Metres, 9, 0}, depth(9) + L" max depth"},
+        {{7, 0, 1, 2}, L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AreaLabel(area, c.marine, map_), c.name) << int{c.marine.kind};
+    mpl::SetTypeNameSource(nullptr);
 }
 
 } // namespace
