@@ -126,6 +126,8 @@ MDB_status_type Fill(MDB_work_area_tag_type* w, const MDB_dem_level_type& level,
     return MDB_ok;
 }
 
+constexpr std::uint64_t MostTileSamples = std::uint64_t{1} << 24;
+
 MDB_status_type Load(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w, const MDB_dem_level_type& level,
                      std::uint32_t tile, Variant_t variant, MDB_dem_tile_type** out)
 {
@@ -145,6 +147,11 @@ MDB_status_type Load(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w, 
     if (tile % level.columns + 1 == level.columns) {
         e.width = level.lastColumnWidth;
         e.flags |= LastColumn;
+    }
+    // A tile of more samples than any elevation data holds comes from a damaged level: it is not allocated.
+    if (std::uint64_t{e.width} * e.height > MostTileSamples) {
+        e = MDB_dem_tile_type{};
+        return MDB_error;
     }
     const std::uint32_t bytes = std::uint32_t{e.width} * e.height * (variant == Variant_t::Elevation ? 2 : 1);
     for (;;) {
