@@ -32,106 +32,164 @@ std::uint32_t ReferenceWidth(std::uint32_t count)
     return count < 0x80 ? 2 : count < 0x8000 ? 3 : count < 0x800000 ? 4 : 5;
 }
 
+/// Turns input point records into the output's: the new map number, the city field renumbered, no string-offset
+/// field, overflowed labels numbered in the order of first reference, and each link to another point of the map
+/// given that point's new number, at once or when it is written.
+class PointRewriter_t {
+public:
+    /// With `bothFields`, a point with a flag byte may also have an overflowed label (the second layout).
+    PointRewriter_t(Work_t& work, bool bothFields) : w_(work), both_(bothFields)
+    {
+        const std::uint32_t f = flags_ = w_.in_.Flags(11);
+        pointBytes_ = (f & 0x100) ? 4 : 3;
+        labelBytes_ = (f & 0x200) ? 4 : 3;
+        c_ = (f & 1) ? ((f >> 2) & 3) + 2 : 0;
+        s_ = (f & 2) ? w_.strW_ : 0;
+        info_ = (f & 0x400) ? 1 : 0;
+        dBytes_ = (f >> 14) & 7;
+        eBytes_ = (f >> 17) & 7;
+        // The engine reads none of these fields wider than 4 bytes.
+        if (c_ > 4 || dBytes_ > 4 || eBytes_ > 4)
+            throw Exception_t{};
+        inSize_ = w_.in_.RecordSize(11);
+        outSize_ = w_.outW_ + pointBytes_ + labelBytes_ + c_ + info_ + dBytes_ + eBytes_;
+        in_.resize(std::max(inSize_, 1u));
+        out_.resize(outSize_);
+    }
+
+    std::uint32_t OutSize() const { return outSize_; }
+    bool InputHolds() const
+    {
+        return inSize_ >= w_.inW_ + pointBytes_ + labelBytes_ + c_ + s_ + info_ + dBytes_ + eBytes_;
+    }
+    /// The input records whose labels the output's point to, in order.
+    const std::vector<std::uint32_t>& Overflow() const { return overflow_; }
+
+    /// Writes input record `n` at `at` as output record `self` (from 1). Returns its string offset, `None` without
+    /// one, and its label field through `label`.
+    std::uint32_t Rewrite(std::uint32_t n, std::uint32_t self, std::uint32_t at, std::uint32_t* labelField)
+    {
+        if (n < 1 || n > w_.in_.Count(11))
+            throw Exception_t{};
+        w_.ReadInput(w_.in_.Offset(11) + (n - 1) * inSize_, in_.data(), inSize_);
+        const std::uint32_t mapNumber = Field(in_.data(), w_.inW_);
+        PutField(out_.data(), w_.NewMapNumber(mapNumber), w_.outW_);
+        std::uint32_t o = w_.outW_;
+        const std::uint8_t* p = in_.data() + w_.inW_;
+        std::copy_n(p, pointBytes_, out_.data() + o);
+        o += pointBytes_;
+        p += pointBytes_;
+        std::uint32_t label = Field(p, labelBytes_);
+        *labelField = label;
+        p += labelBytes_;
+        const std::uint32_t labelAt = o;
+        o += labelBytes_;
+        if (c_) {
+            std::uint32_t city = Field(p, c_);
+            const std::uint32_t top = 1u << (8 * c_ - 1);
+            if ((flags_ & 0x10) && (city & top) && (city & ~top) != 0)
+                city = w_.LookupCityNumber(city & ~top) | top;
+            PutField(out_.data() + o, city, c_);
+            o += c_;
+            p += c_;
+        }
+        const std::uint32_t string = s_ ? Field(p, s_) : None;
+        p += s_;
+        const std::uint32_t labelBit = 1u << (8 * labelBytes_ - 2);
+        if (info_)
+            out_[o++] = *p++;
+        if ((both_ || !info_) && (flags_ & 0x800) && (label & labelBit)) {
+            const std::uint32_t record = label & (labelBit - 1);
+            if (record < 1 || record > w_.in_.Count(34))
+                throw Exception_t{};
+            overflow_.push_back(record);
+            label = labelBit | static_cast<std::uint32_t>(overflow_.size());
+        }
+        PutField(out_.data() + labelAt, label, labelBytes_);
+        if (dBytes_) {
+            MDB_mdr_poi_type poi;
+            if (MDB_read_mdr_poi_chain(&w_.d_, &poi, n, false) != MDB_ok)
+                throw Exception_t{};
+            std::uint32_t reference = 0;
+            if (poi.next == 0) {
+                numbered_[{mapNumber, n}] = self;
+                const auto waits = waiting_.find({mapNumber, n});
+                if (waits != waiting_.end()) {
+                    for (const std::uint32_t place : waits->second)
+                        w_.WriteNumber(place, self, dBytes_);
+                    waiting_.erase(waits);
+                }
+            } else if (const auto found = numbered_.find({mapNumber, poi.next}); found != numbered_.end()) {
+                reference = found->second;
+            } else {
+                waiting_[{mapNumber, poi.next}].push_back(at + o);
+            }
+            PutField(out_.data() + o, reference, dBytes_);
+            o += dBytes_;
+            PutField(out_.data() + o, poi.trailing, eBytes_);
+            o += eBytes_;
+        }
+        w_.WriteOutput(at, out_.data(), outSize_);
+        return string;
+    }
+
+    /// Copies the overflow records behind the points, at `at`; returns their bytes.
+    std::uint32_t CopyOverflow(std::uint32_t at)
+    {
+        const std::uint32_t size = w_.in_.RecordSize(34);
+        if (size > 18)
+            throw Exception_t{};
+        w_.out_.SetOffset(34, at);
+        w_.out_.SetRecordSize(34, size);
+        w_.out_.SetFlags(34, w_.in_.Flags(34));
+        std::uint32_t copied = 0;
+        std::uint8_t record[18];
+        for (const std::uint32_t r : overflow_) {
+            w_.ReadInput(w_.in_.Offset(34) + (r - 1) * size, record, size);
+            w_.WriteOutput(at + copied, record, size);
+            copied += size;
+        }
+        w_.out_.SetLength(34, copied);
+        return copied;
+    }
+
+private:
+    Work_t& w_;
+    bool both_;
+    std::uint32_t flags_ = 0;
+    std::uint32_t pointBytes_ = 0, labelBytes_ = 0, c_ = 0, s_ = 0, info_ = 0, dBytes_ = 0, eBytes_ = 0;
+    std::uint32_t inSize_ = 0, outSize_ = 0;
+    std::vector<std::uint8_t> in_, out_;
+    std::vector<std::uint32_t> overflow_;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> numbered_;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint32_t>> waiting_;
+};
+
 } // namespace
 
 std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
 {
     ReadMapReferenceList(kept11_, 0);
-    const std::uint32_t f = in_.Flags(11);
-    const std::uint32_t pointBytes = (f & 0x100) ? 4 : 3;
-    const std::uint32_t labelBytes = (f & 0x200) ? 4 : 3;
-    const std::uint32_t c = (f & 1) ? ((f >> 2) & 3) + 2 : 0;
-    const std::uint32_t s = (f & 2) ? strW_ : 0;
-    const std::uint32_t info = (f & 0x400) ? 1 : 0;
-    const std::uint32_t dBytes = (f >> 14) & 7;
-    const std::uint32_t eBytes = (f >> 17) & 7;
-    // The engine reads none of these fields wider than 4 bytes.
-    if (c > 4 || dBytes > 4 || eBytes > 4)
-        throw Exception_t{};
-    const std::uint32_t inSize = in_.RecordSize(11);
-    const std::uint32_t outSize = outW_ + pointBytes + labelBytes + c + info + dBytes + eBytes;
-    Assert(inSize >= inW_ + pointBytes + labelBytes + c + s + info + dBytes + eBytes || kept11_.empty());
+    PointRewriter_t points{*this, false};
+    const std::uint32_t outSize = points.OutSize();
+    Assert(points.InputHolds() || kept11_.empty());
     out_.SetRecordSize(11, outSize);
 
     Subsection_t subsection;
     subsection.kind = 11;
-    std::vector<std::uint32_t> overflow;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> numbered;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint32_t>> waiting;
-    std::vector<std::uint8_t> in(std::max(inSize, 1u));
-    std::vector<std::uint8_t> out(outSize);
-    const std::uint32_t labelBit = 1u << (8 * labelBytes - 2);
+    const bool prefixes = !sortSwitch_ && (in_.Flags(11) & 2) && (!version2_ || switch11_);
     for (std::size_t k = 0; k < kept11_.size(); ++k) {
         const std::uint32_t n = kept11_[k];
         Assert(n >= 1 && n <= in_.Count(11));
-        ReadInput(in_.Offset(11) + (n - 1) * inSize, in.data(), inSize);
-        const std::uint32_t mapNumber = Field(in.data(), inW_);
-        std::uint32_t at = 0;
-        PutField(out.data(), NewMapNumber(mapNumber), outW_);
-        at = outW_;
-        const std::uint8_t* p = in.data() + inW_;
-        std::copy_n(p, pointBytes, out.data() + at);
-        at += pointBytes;
-        p += pointBytes;
-        std::uint32_t label = Field(p, labelBytes);
-        p += labelBytes;
-        const std::uint32_t labelAt = at;
-        at += labelBytes;
-        if (c) {
-            std::uint32_t city = Field(p, c);
-            const std::uint32_t top = 1u << (8 * c - 1);
-            if ((f & 0x10) && (city & top) && (city & ~top) != 0)
-                city = LookupCityNumber(city & ~top) | top;
-            PutField(out.data() + at, city, c);
-            at += c;
-            p += c;
-        }
-        const std::uint32_t string = s ? Field(p, s) : None;
-        p += s;
-        if (!sortSwitch_ && (f & 2) && (!version2_ || switch11_)) {
+        std::uint32_t label = 0;
+        const std::uint32_t at = offset + static_cast<std::uint32_t>(k) * outSize;
+        const std::uint32_t string = points.Rewrite(n, static_cast<std::uint32_t>(k) + 1, at, &label);
+        if (prefixes) {
             const std::string key = Prefix(StringText(string), 4);
             if (k == 0 || Compare(key, subsection.items.back().prefix) != 0)
                 subsection.items.push_back({key, static_cast<std::uint32_t>(k) + 1});
         }
-        if (info) {
-            out[at++] = *p++;
-        } else if ((f & 0x800) && (label & labelBit)) {
-            const std::uint32_t record = label & (labelBit - 1);
-            if (record < 1 || record > in_.Count(34))
-                throw Exception_t{};
-            overflow.push_back(record);
-            label = labelBit | static_cast<std::uint32_t>(overflow.size());
-        }
-        PutField(out.data() + labelAt, label, labelBytes);
-        if (dBytes) {
-            MDB_mdr_poi_type poi;
-            if (MDB_read_mdr_poi_chain(&d_, &poi, n, false) != MDB_ok)
-                throw Exception_t{};
-            std::uint32_t reference = 0;
-            if (poi.next != 0) {
-                const auto found = numbered.find({mapNumber, poi.next});
-                if (found != numbered.end())
-                    reference = found->second;
-                else
-                    waiting[{mapNumber, poi.next}].push_back(offset + static_cast<std::uint32_t>(k) * outSize + at);
-            } else {
-                const std::uint32_t self = static_cast<std::uint32_t>(k) + 1;
-                numbered[{mapNumber, n}] = self;
-                const auto waits = waiting.find({mapNumber, n});
-                if (waits != waiting.end()) {
-                    for (const std::uint32_t place : waits->second)
-                        WriteNumber(place, self, dBytes);
-                    waiting.erase(waits);
-                }
-            }
-            PutField(out.data() + at, reference, dBytes);
-            at += dBytes;
-            PutField(out.data() + at, poi.trailing, eBytes);
-            at += eBytes;
-        }
-        // Fields that wait for this record may lie in it: write it before patching the next ones.
-        WriteOutput(offset + static_cast<std::uint32_t>(k) * outSize, out.data(), outSize);
-        ReportProgress(offset + static_cast<std::uint32_t>(k + 1) * outSize);
+        ReportProgress(at + outSize);
     }
     const std::uint32_t written = static_cast<std::uint32_t>(kept11_.size()) * outSize;
     if (!subsection.items.empty()) {
@@ -139,21 +197,7 @@ std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
         subsections_.push_back(std::move(subsection));
         out_.SetFlags(11, out_.Flags(11) | static_cast<std::uint32_t>(subsections_.size()) << 5);
     }
-    const std::uint32_t size34 = in_.RecordSize(34);
-    if (size34 > 18)
-        throw Exception_t{};
-    const std::uint32_t at34 = offset + written;
-    out_.SetOffset(34, at34);
-    out_.SetRecordSize(34, size34);
-    out_.SetFlags(34, in_.Flags(34));
-    std::uint32_t copied = 0;
-    std::uint8_t record[18];
-    for (const std::uint32_t r : overflow) {
-        ReadInput(in_.Offset(34) + (r - 1) * size34, record, size34);
-        WriteOutput(at34 + copied, record, size34);
-        copied += size34;
-    }
-    out_.SetLength(34, copied);
+    points.CopyOverflow(offset + written);
     return written;
 }
 
@@ -380,18 +424,8 @@ void Work_t::WritePointsV2(std::uint32_t& o)
         place(10, mdr10);
         return;
     }
-    const std::uint32_t f = in_.Flags(11);
-    const std::uint32_t pointBytes = (f & 0x100) ? 4 : 3;
-    const std::uint32_t labelBytes = (f & 0x200) ? 4 : 3;
-    const std::uint32_t c = (f & 1) ? ((f >> 2) & 3) + 2 : 0;
-    const std::uint32_t s = (f & 2) ? strW_ : 0;
-    const std::uint32_t info = (f & 0x400) ? 1 : 0;
-    const std::uint32_t dBytes = (f >> 14) & 7;
-    const std::uint32_t eBytes = (f >> 17) & 7;
-    if (c > 4 || dBytes > 4 || eBytes > 4)
-        throw Exception_t{};
-    const std::uint32_t inSize = in_.RecordSize(11);
-    const std::uint32_t outSize = outW_ + pointBytes + labelBytes + c + info + dBytes + eBytes;
+    PointRewriter_t points{*this, true};
+    const std::uint32_t outSize = points.OutSize();
     out_.SetRecordSize(11, outSize);
     for (const int k : {11, 9, 10, 34}) {
         out_.SetOffset(k, o);
@@ -416,25 +450,19 @@ void Work_t::WritePointsV2(std::uint32_t& o)
     ReadMapReferenceList(kept11_, 0);
     std::vector<std::uint32_t> kept10;
     ReadMapReferenceList(kept10, 1);
-    Assert(inSize >= inW_ + pointBytes + labelBytes + c + s + info + dBytes + eBytes || kept10.empty());
+    Assert(points.InputHolds() || kept10.empty());
     const std::uint32_t inWidth = ReferenceWidth(count11);
     const std::uint32_t inTop = 1u << (8 * (inWidth - 1) - 1);
 
     Subsection_t subsection;
     subsection.kind = 11;
-    std::vector<std::uint32_t> overflow;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> numbered;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint32_t>> waiting;
-    std::vector<std::uint8_t> in(std::max(inSize, 1u));
-    std::vector<std::uint8_t> out(outSize);
-    const std::uint32_t labelBit = 1u << (8 * labelBytes - 2);
     struct Entry_t {
         std::uint8_t type;
-        bool starts;
+        bool starts; ///< a run of equal type and name
     };
     std::vector<Entry_t> types;
     std::uint32_t previousType = None;
-    std::uint32_t previousString = None;
+    std::uint32_t previousName = None;
     std::uint32_t k = 0;
     for (const std::uint32_t entry : kept10) {
         if (entry >= end)
@@ -444,78 +472,20 @@ void Work_t::WritePointsV2(std::uint32_t& o)
         if (MDB_read_mdr_section10(&d_, &pointType, &rest, entry) != MDB_ok)
             throw Exception_t{};
         const std::uint32_t n = rest & (inTop - 1);
-        std::uint32_t unused = 0;
-        if (kept11_.empty() || !FindSorted(kept11_, n, &unused))
+        std::uint32_t position = 0;
+        if (kept11_.empty() || !FindSorted(kept11_, n, &position))
             throw Assert_t{};
-        if (n < 1 || n > count11)
-            throw Exception_t{};
-        ReadInput(in_.Offset(11) + (n - 1) * inSize, in.data(), inSize);
-        const std::uint32_t mapNumber = Field(in.data(), inW_);
-        PutField(out.data(), NewMapNumber(mapNumber), outW_);
-        std::uint32_t at = outW_;
-        const std::uint8_t* p = in.data() + inW_;
-        std::copy_n(p, pointBytes, out.data() + at);
-        at += pointBytes;
-        p += pointBytes;
-        std::uint32_t label = Field(p, labelBytes);
-        p += labelBytes;
-        const std::uint32_t labelAt = at;
-        at += labelBytes;
-        if (c) {
-            std::uint32_t city = Field(p, c);
-            const std::uint32_t top = 1u << (8 * c - 1);
-            if ((f & 0x10) && (city & top) && (city & ~top) != 0)
-                city = LookupCityNumber(city & ~top) | top;
-            PutField(out.data() + at, city, c);
-            at += c;
-            p += c;
-        }
-        const std::uint32_t string = s ? Field(p, s) : None;
-        p += s;
-        if (!sortSwitch_ && s) {
+        std::uint32_t label = 0;
+        const std::uint32_t string = points.Rewrite(n, k + 1, o + k * outSize, &label);
+        if (!sortSwitch_ && string != None) {
             const std::string key = Prefix(StringText(string), 4);
             if (subsection.items.empty() || Compare(key, subsection.items.back().prefix) != 0)
                 subsection.items.push_back({key, k + 1});
         }
-        if (info)
-            out[at++] = *p++;
-        if ((f & 0x800) && (label & labelBit)) {
-            const std::uint32_t record = label & (labelBit - 1);
-            if (record < 1 || record > in_.Count(34))
-                throw Exception_t{};
-            overflow.push_back(record);
-            label = labelBit | static_cast<std::uint32_t>(overflow.size());
-        }
-        PutField(out.data() + labelAt, label, labelBytes);
-        if (dBytes) {
-            MDB_mdr_poi_type poi;
-            if (MDB_read_mdr_poi_chain(&d_, &poi, n, false) != MDB_ok)
-                throw Exception_t{};
-            std::uint32_t reference = 0;
-            const std::uint32_t self = k + 1;
-            if (poi.next == 0) {
-                numbered[{mapNumber, n}] = self;
-                const auto waits = waiting.find({mapNumber, n});
-                if (waits != waiting.end()) {
-                    for (const std::uint32_t field : waits->second)
-                        WriteNumber(field, self, dBytes);
-                    waiting.erase(waits);
-                }
-            } else if (const auto found = numbered.find({mapNumber, poi.next}); found != numbered.end()) {
-                reference = found->second;
-            } else {
-                waiting[{mapNumber, poi.next}].push_back(o + k * outSize + at);
-            }
-            PutField(out.data() + at, reference, dBytes);
-            at += dBytes;
-            PutField(out.data() + at, poi.trailing, eBytes);
-            at += eBytes;
-        }
-        WriteOutput(o + k * outSize, out.data(), outSize);
-        const std::uint32_t name = s ? string : label;
-        types.push_back({pointType, pointType != previousType || name != previousString});
+        const std::uint32_t name = string != None ? string : label;
+        types.push_back({pointType, pointType != previousType || name != previousName});
         previousType = pointType;
-        previousString = name;
+        previousName = name;
         ++k;
         ReportProgress(o + k * outSize);
     }
@@ -555,19 +525,8 @@ void Work_t::WritePointsV2(std::uint32_t& o)
         }
         place(10, written10);
     }
-    const std::uint32_t size34 = in_.RecordSize(34);
-    if (size34 > 18)
-        throw Exception_t{};
-    out_.SetRecordSize(34, size34);
-    out_.SetFlags(34, in_.Flags(34));
-    std::uint32_t copied = 0;
-    std::uint8_t record[18];
-    for (const std::uint32_t r : overflow) {
-        ReadInput(in_.Offset(34) + (r - 1) * size34, record, size34);
-        WriteOutput(o + copied, record, size34);
-        copied += size34;
-    }
-    place(34, copied);
+    o += points.CopyOverflow(o);
+    ReportProgress(o);
 }
 
 } // namespace mdr::impl
