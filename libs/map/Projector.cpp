@@ -1,6 +1,7 @@
 #include "map/Projector.h"
 
 #include "geo/Semicircles.h"
+#include "glo/Exception.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,6 +111,63 @@ geo::Position_t CosProjector_t::ScreenToMap(const gdi::PointF& point) const
     const double latitude = centre_.GetLatitude() - (static_cast<double>(point.y) - centre.y) * scale_;
     const double longitude = centre_.GetLongitude() + (static_cast<double>(point.x) - centre.x) * horizontalScale_;
     return {ClampLatitude(latitude), geo::RoundSemicircles(longitude)};
+}
+
+} // namespace map
+
+namespace map {
+
+GenericMapBox_t::GenericMapBox_t(const geo::Position_t& northWest, const geo::Position_t& northEast,
+                                 const geo::Position_t& southEast, const geo::Position_t& southWest, bool rotated)
+    : corners_{northWest, northEast, southEast, southWest}, rotated_(rotated), empty_(false)
+{
+}
+
+GenericMapBox_t::GenericMapBox_t(const geo::Box_t& box)
+{
+    if (box.IsEmpty())
+        return;
+    *this = GenericMapBox_t({box.GetNorth(), box.GetWest()}, box.GetNorthEast(), {box.GetSouth(), box.GetEast()},
+                            box.GetSouthWest(), false);
+}
+
+geo::Box_t GenericMapBox_t::GetBoundingBox() const
+{
+    if (empty_)
+        return {};
+    return geo::Box_t{std::span<const geo::Position_t>(corners_)};
+}
+
+std::int64_t GenericMapBox_t::GetHeight() const
+{
+    if (rotated_)
+        throw glo::OutOfRange_t(L"The height of a turned map box");
+    if (empty_)
+        return 0;
+    return std::int64_t{GetNorthWest().GetLatitude()} - GetSouthWest().GetLatitude();
+}
+
+GenericMapBox_t ProjectorIntf_t::ScreenRectToGenericMapBox(const gdi::RectF& rect) const
+{
+    return {ScreenToMap(rect.TopLeft()), ScreenToMap({rect.Right(), rect.y}),
+            ScreenToMap({rect.Right(), rect.Bottom()}), ScreenToMap({rect.x, rect.Bottom()}), GetAngle() != 0};
+}
+
+SearchCircle_t ProjectorIntf_t::MakeSearchCircle(const gdi::PointF& point, double pixelRadius) const
+{
+    return {ScreenToMap(point), PixelsToMapDistance(pixelRadius)};
+}
+
+std::int32_t ProjectorIntf_t::GetOppositeMeridian() const
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(GetCentre().GetLongitude()) + 0x80000000u);
+}
+
+bool ProjectorIntf_t::ShowsOppositeMeridian() const
+{
+    // The screen reaches half its width either side of the centre; the opposite meridian is half a turn away.
+    const double reach = GetScreenRect().width / 2.0 * GetHorizontalScale();
+    return reach >= 2147483648.0;
 }
 
 } // namespace map

@@ -18,6 +18,41 @@ struct View_t {
     bool operator==(const View_t&) const = default;
 };
 
+/// A part of the map given by the four positions at the corners of a screen rectangle, which a rotated view turns
+/// against the meridians. Empty when built without corners.
+class GenericMapBox_t {
+public:
+    GenericMapBox_t() = default;
+    GenericMapBox_t(const geo::Position_t& northWest, const geo::Position_t& northEast,
+                    const geo::Position_t& southEast, const geo::Position_t& southWest, bool rotated);
+    /// The box of a north-up view.
+    explicit GenericMapBox_t(const geo::Box_t& box);
+
+    bool IsEmpty() const { return empty_; }
+    bool IsRotated() const { return rotated_; }
+    const geo::Position_t& GetNorthWest() const { return corners_[0]; }
+    const geo::Position_t& GetNorthEast() const { return corners_[1]; }
+    const geo::Position_t& GetSouthEast() const { return corners_[2]; }
+    const geo::Position_t& GetSouthWest() const { return corners_[3]; }
+
+    /// The box that holds the four corners; empty for an empty one.
+    geo::Box_t GetBoundingBox() const;
+    /// Semicircles of latitude from the south edge to the north edge. Throws `glo::OutOfRange_t` for a rotated
+    /// box, whose edges are not parallels.
+    std::int64_t GetHeight() const;
+
+private:
+    geo::Position_t corners_[4];
+    bool rotated_ = false;
+    bool empty_ = true;
+};
+
+/// A circle on the map about a position, its radius in semicircles of latitude.
+struct SearchCircle_t {
+    geo::Position_t centre;
+    double radius = 0;
+};
+
 /// A projection of one display. Not owned by those who use it; it belongs to the display's scale.
 class ProjectorIntf_t {
 public:
@@ -49,6 +84,16 @@ public:
     double PixelsToMapDistance(double pixels) const { return pixels * GetScale(); }
 
     View_t GetView() const { return {GetScale(), GetCentre(), GetAngle()}; }
+
+    /// The corners of a part of the screen on the map, turned as the view is.
+    GenericMapBox_t ScreenRectToGenericMapBox(const gdi::RectF& rect) const;
+    /// The circle about the position under a screen point that so many pixels reach.
+    SearchCircle_t MakeSearchCircle(const gdi::PointF& point, double pixelRadius) const;
+
+    /// The meridian half a turn from the centre, in semicircles, and whether the view reaches it: a view that does
+    /// shows places on both sides of it, whose longitudes jump there.
+    std::int32_t GetOppositeMeridian() const;
+    bool ShowsOppositeMeridian() const;
 
     static constexpr float ScreenLimit = 1.0e6F;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace map {
 namespace {
@@ -139,6 +140,44 @@ TEST_F(ScaleTest, OtherUnitsTakeTheirNearestStep)
     scale_.SetScaleIndex(17); // 2 km
     scale_.SetTable(GetZoomTable(mat::DistUnitsTypes_t::Statute));
     EXPECT_EQ(scale_.GetTable()[scale_.GetScaleIndex()].label, L"1.2 mi");
+}
+
+} // namespace
+} // namespace map
+
+namespace map {
+namespace {
+
+TEST(GenericMapBox, AScreenRectangleGivesItsFourCornersAndANorthUpBoxItsHeight)
+{
+    const CosProjector_t projector{100, Degrees(0, 0), Screen, 0.0};
+    const auto box = projector.ScreenRectToGenericMapBox(Screen);
+    ASSERT_FALSE(box.IsEmpty());
+    EXPECT_FALSE(box.IsRotated());
+    EXPECT_EQ(box.GetNorthWest(), projector.ScreenToMap({0, 0}));
+    EXPECT_EQ(box.GetSouthEast(), projector.ScreenToMap({400, 300}));
+    EXPECT_NEAR(static_cast<double>(box.GetHeight()), 300 * 100, 2);
+    EXPECT_EQ(box.GetBoundingBox(), projector.GetMapBox());
+
+    const GenericMapBox_t turned{Degrees(1, 0), Degrees(1, 1), Degrees(0, 1), Degrees(0, 0), true};
+    EXPECT_THROW((void)turned.GetHeight(), glo::OutOfRange_t);
+    EXPECT_TRUE(GenericMapBox_t{}.IsEmpty());
+    EXPECT_TRUE(GenericMapBox_t{}.GetBoundingBox().IsEmpty());
+}
+
+TEST(GenericMapBox, ASearchCircleAndTheOppositeMeridianFollowTheProjection)
+{
+    const CosProjector_t projector{100, Degrees(10, 20), Screen, 0.0};
+    const auto circle = projector.MakeSearchCircle({200, 150}, 14);
+    EXPECT_EQ(circle.centre, projector.ScreenToMap({200, 150}));
+    EXPECT_DOUBLE_EQ(circle.radius, 1400);
+
+    EXPECT_NEAR(projector.GetOppositeMeridian(), Degrees(0, -160).GetLongitude(), 2) << "half a turn from 20 east";
+    EXPECT_FALSE(projector.ShowsOppositeMeridian());
+    // A view 400 pixels wide at 2^24 semicircles a pixel spans more than the world.
+    const CosProjector_t world{16777216.0, Degrees(0, 0), Screen, 0.0};
+    EXPECT_TRUE(world.ShowsOppositeMeridian());
+    EXPECT_EQ(world.GetOppositeMeridian(), std::numeric_limits<std::int32_t>::min());
 }
 
 } // namespace
