@@ -3,6 +3,7 @@
 #include "glo/Assert.h"
 #include "glo/Char.h"
 #include "glo/Exception.h"
+#include "map/MapCache.h"
 #include "map/NearestResult.h"
 #include "map/StaticCriteria.h"
 #include "map/Strings.h"
@@ -13,6 +14,7 @@
 #include "mpl/Errors.h"
 #include "mpl/Units.h"
 #include "mpl/access/DrawTypes.h"
+#include "tdb/Product.h"
 #include "tdb/ProductDir.h"
 
 #include <algorithm>
@@ -244,6 +246,23 @@ NearestSearch_t::NearestSearch_t(const geo::Position_t& centre, std::uint32_t ra
                                  std::uint8_t levelBits)
     : maps_(std::move(maps)), centre_(centre), radius_(radius), level_(levelBits)
 {
+}
+
+std::vector<NearestMap_t> GatherNearestMaps(MapCache_t& cache, const geo::Box_t& box, const tdb::Product_t& product)
+{
+    std::vector<NearestMap_t> maps;
+    mpl::MapReference_t* base = nullptr;
+    for (auto* reference : cache.GetMapsCovering(box)) {
+        if (reference->GetData().isBaseMap)
+            base = reference;
+        else
+            maps.push_back({reference->GetMap(), true, true, true});
+    }
+    const bool empty = cache.IsEmpty();
+    if (base && (empty || product.AlwaysSearchesBaseMap() || maps.empty()))
+        maps.push_back({base->GetMap(), empty || product.KeepsBaseMapAreas(), empty || product.KeepsBaseMapLines(),
+                        empty || product.KeepsBaseMapPoints()});
+    return maps;
 }
 
 // Points

@@ -17,8 +17,13 @@
 // top there. A search covers one circle (centre and radius in semicircles) over an ordered list of opened maps, at
 // one level of detail; every search saves and restores the search state of each map it touches. User-interface
 // thread only.
+namespace tdb {
+class Product_t;
+}
+
 namespace map {
 
+class MapCache_t;
 class NearestResultIntf_t;
 
 /// The 16-byte identity of a found feature, as the map engine builds it from the feature's kind and what the search
@@ -125,6 +130,11 @@ struct NearestArea_t {
     mpl::Area_t area;
     MarineAreaValues_t marine;
 };
+
+/// The maps to search at a spot: the detail maps that the cache has covering the box, each searched for everything,
+/// then the product's base map when the cache is empty, the product always searches it, or no detail map covers
+/// the box; its areas, lines and points are searched as the product keeps them (all of them with an empty cache).
+std::vector<NearestMap_t> GatherNearestMaps(MapCache_t& cache, const geo::Box_t& box, const tdb::Product_t& product);
 
 /// The results of a search; the queue owns them and deletes them when it is emptied (`ClearResults`). A holder that
 /// keeps one beyond the queue takes a `glo::SmartPtr_t` on it first.

@@ -242,6 +242,25 @@ TEST(SimpleLabelerTest, KeepsWhatLiesInItsBoxAndReadsWhatItWrote)
     EXPECT_EQ(none.GetCount(), 0u);
 }
 
+TEST(SimpleLabelerTest, AnEmptyListStillMarksTheLabelerAndAFailedStreamLeavesItAlone)
+{
+    const geo::Box_t box{geo::Position_t{1000, 1000}, geo::Position_t{0, 0}};
+    bin::stringstream empty{glo::Bytes_t{0, 0, 0, 0}};
+    SimpleLabeler_t read{{0, 0, 512, 512}, box};
+    read.Read(empty);
+    EXPECT_TRUE(empty);
+    EXPECT_TRUE(read.IsFresh());
+    EXPECT_EQ(read.GetCount(), 0u);
+
+    bin::stringstream failed{glo::Bytes_t{}};
+    std::uint32_t nothing = 0;
+    failed >> nothing;
+    ASSERT_FALSE(failed);
+    SimpleLabeler_t untouched{{0, 0, 512, 512}, box};
+    untouched.Read(failed);
+    EXPECT_FALSE(untouched.IsFresh());
+}
+
 TEST(DymoTest, PlacesLabelsApartAndDrawsThem)
 {
     FixedSize_t renderer;

@@ -1,5 +1,6 @@
 #include "map/MapCache.h"
 
+#include "map/Nearest.h"
 #include "map/Projector.h"
 #include "map/RenderAborted.h"
 #include "support/FreshProcess.h"
@@ -113,6 +114,14 @@ TEST_F(MapCacheTest, APanKeepsTheMapsThatStayAndOpensOnlyTheNewOnes)
         covering = cache.GetMapsCovering(View(0.05, 0.1));
         EXPECT_EQ(covering.size(), 2u);
         EXPECT_TRUE(cache.GetPending().empty());
+
+        // A search at a spot of tile 20000001 reads it first, then the base map as the product keeps it.
+        const auto maps = GatherNearestMaps(cache, View(0.25, 0.26), product);
+        ASSERT_FALSE(maps.empty());
+        EXPECT_EQ(maps.front().map.GetMapId(), 20000001u);
+        EXPECT_TRUE(maps.front().searchAreas && maps.front().searchLines && maps.front().searchPoints);
+        for (std::size_t i = 1; i < maps.size(); ++i)
+            EXPECT_EQ(maps[i].map.GetMapId(), 19999999u);
         cache.RemoveListener(&log);
     });
 }
