@@ -10,6 +10,7 @@
 #include "zdx/handheld/PocketPD.h"
 #include "zdx/handheld/WindowsMobileDevice.h"
 #include "zdx/pc/PpdXferDialog.h"
+#include "zdx/pc/TransferDialogs.h"
 #include "zdx/search/DeviceSettings.h"
 #include "zdx/testing/UserDataUnits.h"
 
@@ -247,6 +248,58 @@ TEST(WindowsMobileLocations, NameMainMemoryAndSkipFoldersThatAreNotThere)
     const WindowsMobileLocationList_t root{
         &parent, L"/Velmor/VelmorDevice.XML", {L"/Storage/Velmor/supp.img"}, false, L""};
     EXPECT_EQ(root.GetLocations()[0].GetName(), L"Storage");
+}
+
+} // namespace
+} // namespace zdx
+
+namespace zdx {
+namespace {
+
+using namespace afx::testing;
+
+TEST(PocketPcDialog, ACommunicationsErrorStartsTheSessionAfreshNextTime)
+{
+    ppd::testing::SimulatedHandheld_t handheld;
+    InstallPpdXferDialogs();
+    const glo::SmartPtr_t<PocketPD_t> device{new PocketPD_t{GetDefaultCapabilitiesFinder()}};
+    handheld.overrides[L"NalveRAPI/GetTrackCount"] = [](const glo::Bytes_t&, glo::Bytes_t&) { return -1; };
+    ModalScript_t script;
+    script.Answer(QMessageBox::Ok);
+    EXPECT_THROW(device->ReceiveUserDataInDialog({4}), IncompleteTransfer_t);
+    EXPECT_EQ(script.GetMessages(),
+              (std::vector<std::wstring>{L"A communications error has occurred with the Nalve Handheld.\n"}));
+    const int inits = handheld.inits;
+    {
+        const ppd::ConnectionRef_t again;
+    }
+    EXPECT_EQ(handheld.inits, inits + 1);
+    SetPpdXferDialogs(nullptr);
+}
+
+TEST(WindowsMobileDialog, TheMassStorageWorkerWritesTheGpxFileOnTheHandheld)
+{
+    ppd::testing::SimulatedHandheld_t handheld;
+    const std::string description = testing::DescriptionOf({testing::DataType(
+        "GPSData", {testing::DescribedFile("http://www.topografix.com/GPX/1/1", "<Path>Velmor/GPX</Path><BaseName>"
+                                                                                "Current</BaseName><FileExtension>"
+                                                                                "gpx</FileExtension>")})});
+    handheld.AddFile(WindowsMobileDescription, glo::Bytes_t(description.begin(), description.end()));
+    handheld.AddFile(NalveAtRoot, {});
+    InstallTransferDialogs();
+    WindowsMobileDevice_t device{WindowsMobileDescription, VelmorDeviceFileFactory_t{}};
+    zgb::Database_t store = testing::MakeStore();
+    testing::FillStore(store, 3, 10);
+    ModalScript_t script;
+    script.Then([&](QWidget& dialog) {
+        WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK"; });
+        Click(dialog, "cancel");
+    });
+    device.SendUserDataInDialog(store, {1, 4});
+    EXPECT_FALSE(handheld.files[L"/Velmor/GPX/Current.gpx"].empty());
+    EXPECT_EQ(handheld.processes.front().second, L"-entergpximport");
+    EXPECT_EQ(handheld.processes.back().second, L"-exitgpx");
+    SetTransferDialogs(nullptr);
 }
 
 } // namespace
