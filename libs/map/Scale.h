@@ -63,6 +63,8 @@ public:
     /// Centres on the box and takes the finest step at which all of it fits the screen rectangle (the widest when
     /// none does). Nothing for an empty box.
     void ShowBox(const geo::Box_t& box);
+    /// The same for the box that holds the four corners.
+    void ShowMapBox(const GenericMapBox_t& box) { ShowBox(box.GetBoundingBox()); }
     /// Centres on the view's centre and takes the step nearest its resolution.
     void SetView(const View_t& view);
 

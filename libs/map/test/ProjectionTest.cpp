@@ -100,9 +100,14 @@ TEST_F(ScaleTest, ShowBoxTakesTheFinestStepAtWhichTheBoxFits)
     const ProjectorIntf_t& projector = scale_.GetProjector();
     EXPECT_TRUE(projector.GetMapBox().Contains(box.GetNorthEast()));
     EXPECT_TRUE(projector.GetMapBox().Contains(box.GetSouthWest()));
+    const geo::Box_t shown = projector.GetMapBox();
     scale_.ZoomIn();
     const geo::Box_t finer = scale_.GetProjector().GetMapBox();
     EXPECT_FALSE(finer.Contains(box.GetNorthEast()) && finer.Contains(box.GetSouthWest()));
+
+    scale_.ZoomOutFully();
+    scale_.ShowMapBox(GenericMapBox_t{box});
+    EXPECT_EQ(scale_.GetProjector().GetMapBox(), shown) << "a four-corner box shows the same";
 }
 
 TEST_F(ScaleTest, ZoomAboutKeepsThePositionAtItsPlaceOnTheScreen)
