@@ -714,8 +714,9 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
         const std::uint32_t type = head[0] + (isLine ? 0x40u : 0x80u);
         const std::uint32_t flags = head[1];
         const std::uint32_t subtype = flags & 0x1F;
-        const bool accept = !w->activeFilter || w->activeFilter->Accepts(type, subtype);
-        const bool keep = selected && accept;
+        bool accept = !w->activeFilter || w->activeFilter->Accepts(type, subtype);
+        bool keep = selected && accept;
+        bool tooSmall = false;
         if (selected) {
             feature->type = static_cast<std::uint16_t>(type);
             feature->subtype = static_cast<std::uint8_t>(subtype);
@@ -759,7 +760,20 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
                 std::copy(std::begin(slots), std::end(slots), std::begin(feature->attributes));
                 feature->languageList = record.e;
             }
+            // The size filter: a 16-bit size word in the first field, whose bit 0 says that bits 3 and up are a
+            // length, to be scaled by the factor that bits 1-2 choose.
+            if (keep && isLine && w->sizeFilter && record.a != MDB_no_offset && record.b == MDB_no_offset) {
+                std::uint8_t word[2] = {};
+                if (auto status = ReadAt(w->region.file, w->region.base, record.a, word, 2))
+                    return status;
+                const std::uint32_t size = U16(word);
+                static constexpr std::uint32_t Factors[4] = {33, 3, 107, 11};
+                if ((size & 1) && std::uint64_t{size >> 3} * Factors[(size >> 1) & 3] < w->sizeThreshold)
+                    tooSmall = true;
+            }
         }
+        if (tooSmall)
+            accept = keep = false;
         MDB_skip_trailing_fields(w, static_cast<std::uint32_t>(section), &at);
         const std::uint64_t end = std::uint64_t{at} + streamLength;
         if (end > base + cursor->size)

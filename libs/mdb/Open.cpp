@@ -75,6 +75,8 @@ void MDB_clear_search_state(MDB_work_area_tag_type* w)
     w->options = 0;
     w->shownTypes = 0;
     w->plainRoads = false;
+    w->sizeFilter = false;
+    w->sizeThreshold = 0;
 }
 
 void MDB_clear_work_area(MDB_work_area_tag_type* w)

@@ -308,6 +308,10 @@ struct MDB_work_area_tag_type {
     std::uint32_t options = 0;    ///< MDB_include_extended_areas, MDB_include_extended_lines
     std::uint32_t shownTypes = 0; ///< bit 0 shows type 0x139, bit 1 type 0x13A
     bool plainRoads = false;      ///< road records link to further records by themselves
+    /// The size filter of extended lines: a line whose size word (the first field of its reference list) gives a
+    /// length below the threshold is left out of walks and reads. Off unless the caller sets it.
+    bool sizeFilter = false;
+    std::uint32_t sizeThreshold = 0;
     MDB_search_cursor_type cursors[3];
     MDB_presence_type presence[3]; ///< of lines, areas and points
     std::uint32_t closing[2] = {};

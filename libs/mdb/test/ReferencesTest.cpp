@@ -267,3 +267,49 @@ TEST(References, ExtendedLinesAreRefinedByTheirSecondStreams)
 }
 
 } // namespace
+
+namespace {
+
+TEST(References, TheSizeFilterLeavesOutExtendedLinesShorterThanItsThreshold)
+{
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    Feature_t line;
+    line.kind = Kind_t::ExtendedLine;
+    line.type = 0x46;
+    line.points = {{0.01, 0.01}, {0.02, 0.05}};
+    // Size words: a length of 10 in units of factor 33 (330), and one without its length bit.
+    line.references = Le(10u << 3 | 0u << 1 | 1u, 2);
+    tile.features.push_back(line);
+    line.references = Le(10u << 3, 2);
+    tile.features.push_back(line);
+    auto written = mapfixture::WriteTile(tile);
+    auto& rgn = written.files["12345678.RGN"];
+    std::string store(15, '\x01');
+    store += Counted(std::string("\x01\x06", 2) + Le(0b1, 4) + Le(1, 4) + Le(0, 4)); // field 0: two bytes
+    rgn.replace(113, 4, Le(static_cast<std::uint32_t>(rgn.size()), 4));
+    rgn.replace(117, 4, Le(static_cast<std::uint32_t>(store.size()), 4));
+    rgn += store;
+    mpl::MemoryMapsDatabase_t database(false, 16);
+    for (const auto& [name, bytes] : written.files)
+        database.Add(name, bytes);
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    const auto walk = [&](bool filter, std::uint32_t threshold) {
+        MDB_reset_search_state(&w);
+        w.options = MDB_include_extended_lines;
+        w.sizeFilter = filter;
+        w.sizeThreshold = threshold;
+        std::vector<std::uint32_t> found;
+        MDB_feature_type feature;
+        for (auto s = MDB_first_line(&w, &feature, 0, nullptr); s == MDB_ok;
+             s = MDB_next_line(&w, &feature, 0, nullptr))
+            found.push_back(feature.id & 0xFFF);
+        return found;
+    };
+    EXPECT_EQ(walk(false, 400), (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(walk(true, 400), (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(walk(true, 330), (std::vector<std::uint32_t>{1, 2}));
+}
+
+} // namespace
