@@ -1,0 +1,405 @@
+#include "usb/Page.h"
+
+#include "bin/istream.h"
+#include "bin/ostream.h"
+#include "glo/Assert.h"
+#include "glo/Exception.h"
+#include "usb/Exceptions.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace usb {
+
+namespace {
+
+constexpr std::uint8_t Erased = 0xFF;
+
+constexpr std::array<std::uint16_t, 256> MakeCrc16Table()
+{
+    std::array<std::uint16_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t value = i;
+        for (int bit = 0; bit < 8; ++bit)
+            value = (value & 1) != 0 ? (value >> 1) ^ 0x8408 : value >> 1;
+        table[i] = static_cast<std::uint16_t>(value);
+    }
+    return table;
+}
+
+constexpr std::array<std::uint32_t, 256> MakeCrc32Table()
+{
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t value = i;
+        for (int bit = 0; bit < 8; ++bit)
+            value = (value & 1) != 0 ? (value >> 1) ^ 0xEDB88320 : value >> 1;
+        table[i] = value;
+    }
+    return table;
+}
+
+/// Of each byte: the exclusive or of the positions of its one bits, twice, plus its parity.
+constexpr std::array<std::uint8_t, 256> MakeByteCodes()
+{
+    std::array<std::uint8_t, 256> table{};
+    for (int v = 0; v < 256; ++v) {
+        int positions = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if ((v >> bit & 1) != 0)
+                positions ^= bit;
+        table[v] = static_cast<std::uint8_t>(positions * 2 + (std::popcount(static_cast<unsigned>(v)) & 1));
+    }
+    return table;
+}
+
+constexpr auto Crc16Table = MakeCrc16Table();
+constexpr auto Crc32Table = MakeCrc32Table();
+constexpr auto ByteCodes = MakeByteCodes();
+
+constexpr std::uint16_t Crc16Start = 0xFFFF;
+constexpr std::uint32_t Crc32Start = 0x9F34AB5A;
+
+std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t crc)
+{
+    for (const std::uint8_t byte : bytes)
+        crc = static_cast<std::uint16_t>((crc >> 8) ^ Crc16Table[(crc ^ byte) & 0xFF]);
+    return crc;
+}
+
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc)
+{
+    for (const std::uint8_t byte : bytes)
+        crc = (crc >> 8) ^ Crc32Table[(crc ^ byte) & 0xFF];
+    return crc;
+}
+
+/// The bases of the byte indexes in a word: covered spare bytes, then data.
+struct EccBases_t {
+    std::uint32_t spare;
+    std::uint32_t data;
+    std::uint32_t mask;
+};
+constexpr EccBases_t Ecc16{0x600, 0xC00, 0xFFFF};
+constexpr EccBases_t Ecc32{0x6000000, 0xC000000, 0xFFFFFFFF};
+
+std::uint32_t EccPart(std::span<const std::uint8_t> bytes, std::uint32_t base)
+{
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t code = ByteCodes[bytes[i]];
+        word ^= code;
+        if ((code & 1) != 0)
+            word ^= (base + static_cast<std::uint32_t>(i)) << 4;
+    }
+    return word;
+}
+
+std::uint32_t Ecc(std::span<const std::uint8_t> spare, std::span<const std::uint8_t> data, const EccBases_t& bases)
+{
+    std::uint32_t word = (EccPart(spare, bases.spare) ^ EccPart(data, bases.data)) & bases.mask;
+    if ((std::popcount(word >> 1) & 1) != 0)
+        word ^= 1;
+    return word;
+}
+
+/// Flips the one bit that the syndrome names; an even syndrome means two or more flipped bits.
+void Repair(std::uint32_t syndrome, std::span<std::uint8_t> spare, std::span<std::uint8_t> data,
+            const EccBases_t& bases, std::uint32_t page)
+{
+    if ((std::popcount(syndrome) & 1) == 0)
+        throw PageCorrupted_t{page};
+    const std::uint32_t at = syndrome >> 4;
+    const auto bit = static_cast<std::uint8_t>(1 << ((syndrome >> 1) & 7));
+    if (at >= bases.data) {
+        if (at - bases.data < data.size())
+            data[at - bases.data] ^= bit;
+    } else if (at >= bases.spare) {
+        if (at - bases.spare < spare.size())
+            spare[at - bases.spare] ^= bit;
+    }
+    // Otherwise the bit flipped in the stored word itself.
+}
+
+std::uint16_t Get16(const std::uint8_t* at)
+{
+    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+}
+void Put16(std::uint8_t* at, std::uint32_t value)
+{
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+std::uint32_t Get32(const std::uint8_t* at)
+{
+    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
+}
+void Put32(std::uint8_t* at, std::uint32_t value)
+{
+    Put16(at, value);
+    Put16(at + 2, value >> 16);
+}
+void Put24(std::uint8_t* at, std::uint32_t value)
+{
+    Put16(at, value);
+    at[2] = static_cast<std::uint8_t>(value >> 16);
+}
+
+constexpr std::uint32_t PageNumberMask = 0xFFFFFF;
+
+// The 2 GB kind: CRC-32 in 44..47, then eight complemented ECC-16 words, each over six spare bytes and 256 data bytes.
+constexpr std::size_t Crc32At = 44;
+constexpr std::size_t Chunks = 8;
+constexpr std::size_t ChunkSpare = 6;
+constexpr std::size_t ChunkData = 256;
+constexpr std::size_t ChunkEccAt = 48;
+
+// The large-page kind: its marker byte, the parity of each 16 data bytes from byte 4, the ECC-32 in 60..63.
+constexpr std::size_t ParityAt = 4;
+constexpr std::size_t ParityGroup = 16;
+constexpr std::size_t Ecc32At = 60;
+
+} // namespace
+
+Page_t::Page_t(const CardGeometry_t& geometry)
+    : pageSize_{geometry.GetPageBytes()},
+      spareSize_{geometry.spareSize},
+      maskFirst_{geometry.bbtOffset / geometry.GetPageBytes()},
+      maskEnd_{(geometry.bbtOffset + geometry.bbtLength) / geometry.GetPageBytes()}
+{
+    glo::Assert(geometry.bbtLength >= pageSize_ && geometry.bbtLength % pageSize_ == 0);
+}
+
+bool Page_t::IsErased(const std::uint8_t* page) const
+{
+    return std::all_of(page, page + GetStride(), [](std::uint8_t byte) { return byte == Erased; });
+}
+
+bool Page_t::IsMarkedPageZero(const std::uint8_t* page) const
+{
+    return pageNumber_ == 0 && pageSize_ >= PageZeroMarker.size() &&
+           std::memcmp(page, PageZeroMarker.data(), PageZeroMarker.size()) == 0;
+}
+
+void Page_t::Check(std::uint8_t* page)
+{
+    if (!HasCheckData())
+        return;
+    if (HasError(page)) {
+        if (IsMarkedPageZero(page) || IsErased(page))
+            return;
+        Correct(page);
+    }
+    const std::uint8_t* spare = page + pageSize_;
+    const std::uint32_t stored = spare[0] | spare[1] << 8 | spare[2] << 16;
+    if (stored != (pageNumber_ & PageNumberMask))
+        throw PageCorrupted_t{pageNumber_};
+}
+
+std::uint32_t Page_t::EncodeFromStream(bin::istream& stream, std::uint8_t* slot)
+{
+    endOfInput_ = true;
+    if (stream.Available() == 0)
+        return 0;
+    const std::size_t read = stream.ReadSome(slot, pageSize_);
+    if (stream.IsBad() || (read == 0 && !stream))
+        throw glo::Exception_t{L"The data for the card could not be read."};
+    std::fill(slot + read, slot + pageSize_, Erased);
+    if (read == 0)
+        return 0;
+    Encode(slot);
+    ++pageNumber_;
+    endOfInput_ = false;
+    return pageSize_;
+}
+
+std::uint32_t Page_t::PutData(const std::uint8_t* source, std::uint32_t length, std::uint32_t offset,
+                              std::uint8_t* slot)
+{
+    endOfInput_ = true;
+    const std::uint32_t taken = std::min(length, pageSize_ - std::min(offset, pageSize_));
+    if (taken == 0)
+        return 0;
+    std::fill(slot, slot + pageSize_, Erased);
+    std::memcpy(slot + offset, source, taken);
+    Encode(slot);
+    ++pageNumber_;
+    endOfInput_ = false;
+    return taken;
+}
+
+std::uint32_t Page_t::DecodeToStream(bin::ostream& stream, std::uint8_t* slot)
+{
+    Check(slot);
+    if (IsMasked())
+        std::fill(slot, slot + pageSize_, 0);
+    stream.Write(slot, pageSize_);
+    ++pageNumber_;
+    return pageSize_;
+}
+
+std::uint32_t Page_t::DecodeTo(std::uint8_t* destination, std::uint32_t length, std::uint32_t offset,
+                               std::uint8_t* slot)
+{
+    Check(slot);
+    const std::uint32_t count = std::min(length, pageSize_ - std::min(offset, pageSize_));
+    std::memcpy(destination, slot + offset, count);
+    ++pageNumber_;
+    return count;
+}
+
+std::uint32_t Page_t::CompareWithStream(bin::istream& stream, std::uint8_t* slot, bool& equal)
+{
+    equal = true;
+    if (stream.Available() == 0)
+        return 0;
+    std::vector<std::uint8_t> expected(pageSize_);
+    const std::size_t read = stream.ReadSome(expected.data(), pageSize_);
+    if (stream.IsBad() || (read == 0 && !stream))
+        throw glo::Exception_t{L"The data to compare with the card could not be read."};
+    if (read == 0)
+        return 0;
+    Check(slot);
+    if (IsMasked())
+        std::fill(slot, slot + read, 0);
+    equal = std::memcmp(expected.data(), slot, read) == 0;
+    ++pageNumber_;
+    return pageSize_;
+}
+
+std::uint32_t Page_t::CheckBlank(const std::uint8_t* slot, bool& blank)
+{
+    blank = IsMasked() || IsErased(slot);
+    ++pageNumber_;
+    return pageSize_;
+}
+
+void Page512_t::Encode(std::uint8_t* page)
+{
+    if (!HasCheckData())
+        return;
+    const std::uint32_t size = GetPageSize();
+    const std::uint32_t spareSize = GetSpareSize();
+    std::uint8_t* spare = page + size;
+    std::fill(spare, spare + spareSize, 0);
+    Put24(spare, GetPageNumber());
+    const std::uint16_t crc = Crc16({spare, spareSize - 4}, Crc16({page, size}, Crc16Start));
+    Put16(spare + spareSize - 4, crc);
+    Put16(spare + spareSize - 2, Ecc({spare, spareSize - 2}, {page, size}, Ecc16));
+}
+
+bool Page512_t::HasError(const std::uint8_t* page) const
+{
+    if (!HasCheckData())
+        return false;
+    const std::uint32_t size = GetPageSize();
+    return Crc16({page + size, GetSpareSize() - 2}, Crc16({page, size}, Crc16Start)) != 0;
+}
+
+void Page512_t::Correct(std::uint8_t* page)
+{
+    const std::uint32_t size = GetPageSize();
+    std::uint8_t* spare = page + size;
+    const std::uint32_t covered = GetSpareSize() - 2;
+    const std::uint32_t computed = Ecc({spare, covered}, {page, size}, Ecc16);
+    if (const std::uint32_t syndrome = computed ^ Get16(spare + covered); syndrome != 0)
+        Repair(syndrome, {spare, covered}, {page, size}, Ecc16, GetPageNumber());
+    if (HasError(page))
+        throw PageCorrupted_t{GetPageNumber()};
+}
+
+void Page2048_t::Encode(std::uint8_t* page)
+{
+    if (!HasCheckData())
+        return;
+    const std::uint32_t size = GetPageSize();
+    std::uint8_t* spare = page + size;
+    std::fill(spare, spare + GetSpareSize(), 0);
+    Put24(spare, GetPageNumber());
+    spare[3] = 1;
+    for (std::size_t group = 0; group < size / ParityGroup; ++group) {
+        unsigned ones = 0;
+        for (std::size_t i = 0; i < ParityGroup; ++i)
+            ones += std::popcount(static_cast<unsigned>(page[group * ParityGroup + i]));
+        if ((ones & 1) != 0)
+            spare[ParityAt + group / 8] |= static_cast<std::uint8_t>(1 << (group % 8));
+    }
+    Put32(spare + Ecc32At, Ecc({spare, Ecc32At}, {page, size}, Ecc32));
+}
+
+bool Page2048_t::HasError(const std::uint8_t* page) const
+{
+    if (!HasCheckData())
+        return false;
+    const std::uint8_t* spare = page + GetPageSize();
+    return Ecc({spare, Ecc32At}, {page, GetPageSize()}, Ecc32) != Get32(spare + Ecc32At);
+}
+
+void Page2048_t::Correct(std::uint8_t* page)
+{
+    std::uint8_t* spare = page + GetPageSize();
+    const std::uint32_t computed = Ecc({spare, Ecc32At}, {page, GetPageSize()}, Ecc32);
+    if (const std::uint32_t syndrome = computed ^ Get32(spare + Ecc32At); syndrome != 0)
+        Repair(syndrome, {spare, Ecc32At}, {page, GetPageSize()}, Ecc32, GetPageNumber());
+}
+
+void Page2048For2GB_t::Encode(std::uint8_t* page)
+{
+    if (!HasCheckData())
+        return;
+    const std::uint32_t size = GetPageSize();
+    std::uint8_t* spare = page + size;
+    std::fill(spare, spare + GetSpareSize(), Erased);
+    Put32(spare + Crc32At, Crc32({spare, Crc32At}, Crc32({page, size}, Crc32Start)));
+    for (std::size_t chunk = 0; chunk < Chunks; ++chunk)
+        Put16(spare + ChunkEccAt + 2 * chunk,
+              ~Ecc({spare + ChunkSpare * chunk, ChunkSpare}, {page + ChunkData * chunk, ChunkData}, Ecc16));
+}
+
+void Page2048For2GB_t::Check(std::uint8_t* page)
+{
+    if (!HasCheckData() || !HasError(page) || IsMarkedPageZero(page) || IsErased(page))
+        return;
+    Correct(page);
+}
+
+bool Page2048For2GB_t::HasError(const std::uint8_t* page) const
+{
+    if (!HasCheckData())
+        return false;
+    const std::uint32_t size = GetPageSize();
+    return Crc32({page + size, Crc32At + 4}, Crc32({page, size}, Crc32Start)) != 0;
+}
+
+void Page2048For2GB_t::Correct(std::uint8_t* page)
+{
+    std::uint8_t* spare = page + GetPageSize();
+    for (std::size_t chunk = 0; chunk < Chunks; ++chunk) {
+        const std::span<std::uint8_t> chunkSpare{spare + ChunkSpare * chunk, ChunkSpare};
+        const std::span<std::uint8_t> chunkData{page + ChunkData * chunk, ChunkData};
+        const std::uint32_t computed = Ecc(chunkSpare, chunkData, Ecc16);
+        const std::uint32_t stored = ~Get16(spare + ChunkEccAt + 2 * chunk) & Ecc16.mask;
+        if (const std::uint32_t syndrome = computed ^ stored; syndrome != 0)
+            Repair(syndrome, chunkSpare, chunkData, Ecc16, GetPageNumber());
+    }
+    // A repair that leaves the CRC wrong repaired the wrong bit.
+    if (HasError(page))
+        throw PageCorrupted_t{GetPageNumber()};
+}
+
+std::unique_ptr<Page_t> MakePageCoder(const CardGeometry_t& geometry)
+{
+    constexpr std::uint8_t LargePage = 11;
+    constexpr std::uint16_t TwoGigabyteChip = 31;
+    if (geometry.pageSize != LargePage)
+        return std::make_unique<Page512_t>(geometry);
+    if (geometry.devSize == TwoGigabyteChip)
+        return std::make_unique<Page2048For2GB_t>(geometry);
+    return std::make_unique<Page2048_t>(geometry);
+}
+
+} // namespace usb

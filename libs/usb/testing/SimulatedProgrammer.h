@@ -1,0 +1,120 @@
+#pragma once
+
+// A card programmer in memory, at the level of its driver's controls and the requests 0x81 to 0x8A, for tests.
+// Its card is NAND flash that keeps only the blocks written since they were last erased: a block never written
+// reads as erased (0xFF), programming can only clear bits, and an erase sets a block back to 0xFF. A bad block loses
+// every write and reads as zeros. It knows nothing of page coding; tests that need coded pages build them.
+
+#include "usb/Driver.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace usb::testing {
+
+/// What the card in the slot is.
+struct SimulatedCardSpec_t {
+    std::uint8_t manufacturer = 0x98;
+    std::uint8_t device = 0x79;
+    std::uint8_t chips = 1;
+    std::uint64_t chipBytes = std::uint64_t{1} << 27;
+    std::uint32_t blockBytes = 16384;
+    std::uint32_t pageBytes = 512;
+    std::uint32_t spareBytes = 16;
+    /// Physical block numbers, counted over all chips.
+    std::set<std::uint64_t> badBlocks;
+};
+
+/// One programmer, with or without a card in its slot.
+class SimulatedProgrammer_t {
+public:
+    explicit SimulatedProgrammer_t(std::string model = "USB Data Card Programmer") : model_{std::move(model)} {}
+
+    void InsertCard(const SimulatedCardSpec_t& spec);
+    void RemoveCard();
+    /// Every later control fails as if the programmer had gone.
+    void Unplug() { unplugged_ = true; }
+    /// The next identification answers C0 C0 first.
+    void AnswerIdentityTwice() { repeatIdentity_ = true; }
+
+    /// One page as stored: its data and its spare area.
+    std::vector<std::uint8_t> ReadRawPage(std::uint64_t page) const;
+    /// Stores a page as given, as the programming of an erased page would.
+    void WriteRawPage(std::uint64_t page, const std::vector<std::uint8_t>& raw);
+    void FlipBit(std::uint64_t page, std::size_t byte, int bit);
+    /// Puts data bytes into the pages from a page-aligned physical address, leaving the spare areas as they are.
+    void CopyIntoBlocks(std::uint64_t address, const std::uint8_t* data, std::size_t length);
+    /// The blocks that hold anything.
+    std::size_t GetStoredBlocks() const;
+    std::size_t GetBulkControls() const { return bulkControls_; }
+    std::size_t GetErasedBlocks() const { return erasedBlocks_; }
+    const SimulatedCardSpec_t& GetSpec() const { return spec_; }
+
+    // The driver's controls.
+    int VendorRequest(std::span<const std::uint8_t, RequestHeaderSize> header, std::span<std::uint8_t> data);
+    int ReadBulk(std::span<std::uint8_t> buffer, std::uint32_t& read);
+    int WriteBulk(std::span<const std::uint8_t> data, std::uint32_t& written);
+    int Reset();
+    bool IsUnplugged() const { return unplugged_; }
+
+private:
+    enum class Mode_t { Idle, Reading, Writing };
+
+    std::uint32_t Stride() const { return spec_.pageBytes + spec_.spareBytes; }
+    std::uint64_t PagesPerBlock() const { return spec_.blockBytes / spec_.pageBytes; }
+    std::uint8_t* PageBytes(std::uint64_t page);
+    void Program(std::uint64_t page, const std::uint8_t* raw);
+
+    mutable std::recursive_mutex mutex_;
+    std::string model_;
+    bool hasCard_ = false;
+    bool unplugged_ = false;
+    bool repeatIdentity_ = false;
+    SimulatedCardSpec_t spec_;
+    std::map<std::uint64_t, std::vector<std::uint8_t>> blocks_;
+    Mode_t mode_ = Mode_t::Idle;
+    /// The page being streamed, and the byte reached in it.
+    std::uint64_t page_ = 0;
+    std::size_t inPage_ = 0;
+    std::vector<std::uint8_t> pending_;
+    std::vector<std::uint8_t> acks_;
+    std::size_t bulkControls_ = 0;
+    std::size_t erasedBlocks_ = 0;
+};
+
+/// Programmers by device name. Install it with `usb::SetProgrammerDriver`.
+class SimulatedDriver_t : public ProgrammerDriverIntf_t {
+public:
+    std::shared_ptr<SimulatedProgrammer_t> Attach(const std::wstring& name,
+                                                  std::string model = "USB Data Card Programmer");
+    void Detach(const std::wstring& name);
+    std::unique_ptr<ProgrammerHandleIntf_t> Open(std::wstring_view deviceName, int& error) override;
+    std::size_t GetOpens() const { return opens_; }
+
+private:
+    std::mutex mutex_;
+    std::map<std::wstring, std::shared_ptr<SimulatedProgrammer_t>, std::less<>> programmers_;
+    std::size_t opens_ = 0;
+};
+
+/// Installs a simulated driver for the life of the object and takes it away again.
+class SimulatedDriverScope_t {
+public:
+    SimulatedDriverScope_t();
+    ~SimulatedDriverScope_t();
+    SimulatedDriverScope_t(const SimulatedDriverScope_t&) = delete;
+    SimulatedDriverScope_t& operator=(const SimulatedDriverScope_t&) = delete;
+    SimulatedDriver_t& operator*() { return *driver_; }
+    SimulatedDriver_t* operator->() { return driver_.get(); }
+
+private:
+    std::shared_ptr<SimulatedDriver_t> driver_;
+    std::shared_ptr<ProgrammerDriverIntf_t> before_;
+};
+
+} // namespace usb::testing

@@ -1,0 +1,44 @@
+#include "zdx/pc/DcpXferDialog.h"
+
+#include "zdx/userdata/Strings.h"
+
+namespace zdx {
+
+DcpXferDialog_t::DcpXferDialog_t(const DcpXferArgs_t& args, QWidget* owner)
+    : ProgressDlg_t({}, {.owner = owner}), args_{args}
+{
+    setObjectName("cardTransferDialog");
+}
+
+void DcpXferDialog_t::OnInitDialog()
+{
+    ProgressDlg_t::OnInitDialog();
+    SetTitle(win::ResourceString_t{args_.direction != 0 ? userdata::strings::ReceivingTitle
+                                                        : userdata::strings::SendingTitle}
+                 .GetText());
+    SetControlText(tui::controls::Heading, args_.description);
+    StartWorker([args = args_](const dio::UIAccessPoint_t& window, const win::Event_t& stop) {
+        RunDcpTransfer(args, window, stop);
+    });
+}
+
+namespace {
+
+class DcpXferDialogs_t final : public DcpXferDialogsIntf_t {
+public:
+    bool Run(const DcpXferArgs_t& args) override
+    {
+        DcpXferDialog_t dialog{args};
+        return dialog.DoModal() == afx::DialogResult_t::Ok;
+    }
+};
+
+} // namespace
+
+void InstallDcpXferDialogs()
+{
+    static DcpXferDialogs_t dialogs;
+    SetDcpXferDialogs(&dialogs);
+}
+
+} // namespace zdx
