@@ -33,6 +33,7 @@ using PalmProgress_t = thr::PhasedProgress_t<Phase_t>;
 
 /// The name under which the internal storage keeps the map database.
 constexpr std::wstring_view DatabaseName = L"ZMAPSUPP";
+constexpr std::uint64_t FourGiB = std::uint64_t{1} << 32;
 
 PalmXferDialogsIntf_t*& Dialogs()
 {
@@ -102,7 +103,8 @@ private:
         }
         const std::wstring folder = win::SplitPath_t{args_.imagePath}.GetFolder();
         const std::uint64_t free = win::GetFreeDiskSpaceOfPath(args_.imagePath);
-        if (free < 2 * estimate)
+        // A disk with 4 GiB or more free has room for any image, which is smaller than that.
+        if (free < FourGiB && free < 2 * estimate)
             Tell(win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(folder), win::Icon_t::Warning);
 
         MapPhases_t phases{progress};

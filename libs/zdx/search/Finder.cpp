@@ -53,14 +53,14 @@ void DeviceFinder_t::Find(const Finders_t& finders, tui::MessageBoxIntf_t& messa
 FindersPtr_t GetDefaultFinders(bool)
 {
     FindersPtr_t finders{new Finders_t};
+    finders->Append(std::make_unique<PalmDeviceFinder_t>());
+    finders->Append(std::make_unique<WindowsMobileDeviceFinder_t>());
     finders->Append(std::make_unique<VelmorMassStorageFinder_t>());
     finders->Append(std::make_unique<ProxyVelmorMassStorageFinder_t>());
     finders->Append(std::make_unique<RemovableMediaFinder_t>(true));
     finders->Append(std::make_unique<TalvasProxyDeviceFinder_t>());
     finders->Append(std::make_unique<MobilePcDeviceFinder_t>());
-    finders->Append(std::make_unique<PalmDeviceFinder_t>());
     finders->Append(std::make_unique<SymbianDeviceFinder_t>());
-    finders->Append(std::make_unique<WindowsMobileDeviceFinder_t>());
     return finders;
 }
 
