@@ -149,23 +149,21 @@ void DeviceLocationList_t::Refresh()
 {
     locations_.clear();
     const afx::WaitCursor_t wait;
+    const auto tell = [](const Exception_t& failure) {
+        try {
+            win::ShowMessageBox(DescribeFailure(failure));
+        } catch (...) {
+        }
+    };
+    // What was read before a failure stays.
     try {
         device_.GetStorageLocations(locations_, kind_);
     } catch (const InitializationError_t& failure) {
-        try {
-            win::ShowMessageBox(DescribeFailure(failure));
-        } catch (...) {
-        }
+        tell(failure);
     } catch (const UnknownApiVersion_t& failure) {
-        try {
-            win::ShowMessageBox(DescribeFailure(failure));
-        } catch (...) {
-        }
+        tell(failure);
     } catch (const Error_t& failure) {
-        try {
-            win::ShowMessageBox(DescribeFailure(failure));
-        } catch (...) {
-        }
+        tell(failure);
     }
 }
 
