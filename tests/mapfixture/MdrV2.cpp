@@ -126,12 +126,21 @@ MdrV2Written_t WriteMdrV2(const MdrV2_t& mdr)
     const auto maps = static_cast<std::uint32_t>(mdr.mapIds.size());
     const auto places = static_cast<std::uint32_t>(mdr.places.size());
     std::vector<std::uint32_t> placeOf(maps + 1, 0);
-    for (std::uint32_t p = 0; p < places; ++p)
+    bool secondaries = false;
+    for (std::uint32_t p = 0; p < places; ++p) {
+        const std::uint32_t primary = mdr.places[p].primary;
+        if (primary != 0) {
+            if (primary > places || mdr.places[primary - 1].primary != 0)
+                impl::Refuse("another name of no primary place");
+            secondaries = true;
+            continue;
+        }
         for (const std::uint32_t m : mdr.places[p].maps) {
             if (m == 0 || m > maps || placeOf[m] != 0)
                 impl::Refuse("a map of no place or of two");
             placeOf[m] = p + 1;
         }
+    }
     if (std::count(placeOf.begin() + 1, placeOf.end(), 0u) != 0)
         impl::Refuse("a map of no place");
 
@@ -158,6 +167,15 @@ MdrV2Written_t WriteMdrV2(const MdrV2_t& mdr)
             base.countries.push_back({m, 1, place});
         }
     }
+    // Another name is the second place of its maps.
+    for (const auto& place : mdr.places)
+        if (place.primary != 0)
+            for (const std::uint32_t m : place.maps) {
+                if (mdr.states)
+                    base.regions.push_back({m, 2, 1, place.name});
+                else
+                    base.countries.push_back({m, 2, place.name});
+            }
     Index_t index{WriteMdr(base).bytes};
     const std::uint32_t mw = Width(maps);
     const int streetSection = mdr.states ? 21 : 22;
@@ -175,8 +193,19 @@ MdrV2Written_t WriteMdrV2(const MdrV2_t& mdr)
     for (std::uint32_t p = 0; p < places; ++p) {
         auto inPlace = mdr.places[p].maps;
         std::sort(inPlace.begin(), inPlace.end());
-        firstStreet[p] = streetCount + 1;
         firstName[p] = nameCount + 1;
+        if (mdr.places[p].primary != 0) {
+            for (const std::uint32_t m : inPlace) {
+                ++nameCount;
+                names.Sized(m, mw);
+                names.U16(2);
+                if (mdr.states)
+                    names.U16(1);
+                names.U24(index.Text(mdr.places[p].name));
+            }
+            continue;
+        }
+        firstStreet[p] = streetCount + 1;
         firstLink[p] = linkCount + 1;
         for (const std::uint32_t m : inPlace) {
             levelStreet[m] = ++streetCount;
@@ -197,15 +226,24 @@ MdrV2Written_t WriteMdrV2(const MdrV2_t& mdr)
     index.Section(otherStreets, {}, 0, 0x800);
     index.Section(nameSection, names.Get(), mw + (mdr.states ? 7 : 5), 0);
     {
+        // With other names each record has a flag byte, and the street field of another name holds its primary
+        // record, as wide as the larger of the two counts.
+        const std::uint32_t streetWidth = Width(secondaries ? std::max(streetCount, places) : streetCount);
         impl::Bytes_t records;
         for (std::uint32_t p = 0; p < places; ++p) {
+            const std::uint32_t primary = mdr.places[p].primary;
             records.Sized(firstName[p], Width(nameCount));
             records.U24(index.Text(mdr.places[p].name));
-            records.Sized(firstStreet[p], Width(streetCount));
+            records.Sized(primary != 0 ? primary : firstStreet[p], streetWidth);
+            if (secondaries)
+                records.U8(primary != 0 ? 0x40 : 0xC0);
             records.Sized(firstLink[p], Width(maps));
         }
-        const std::uint32_t size = Width(nameCount) + 3 + Width(streetCount) + Width(maps);
-        index.Section(indexSection, records.Get(), size, mdr.states ? 0x83 : 0x103);
+        const std::uint32_t size = Width(nameCount) + 3 + streetWidth + (secondaries ? 1 : 0) + Width(maps);
+        std::uint32_t flags = mdr.states ? 0x83 : 0x103;
+        if (secondaries)
+            flags |= mdr.states ? 0x40 : 0x80;
+        index.Section(indexSection, records.Get(), size, flags);
     }
     index.Section(linkSection, links.Get(), links.Bits(), linkBits, 0);
 

@@ -18,6 +18,9 @@ namespace mapfixture {
 struct MdrV2Place_t {
     std::string name;
     std::vector<std::uint32_t> maps; ///< from 1, in the map list
+    /// From 1, in the places: the place that this name is another name of, whose index record is primary. The
+    /// maps of such a name carry only the name; their cities and streets are the primary place's.
+    std::uint32_t primary = 0;
 };
 
 struct MdrV2_t {

@@ -192,6 +192,34 @@ TEST(SecondLayout, DropsTheCountriesAndCityLinksOfTheDroppedMaps)
     EXPECT_EQ(Get(output, d.sections[35].offset, 3), 0u | 0x42u << 1 | (1u | 0x44u << 1) << 9);
 }
 
+TEST(SecondLayout, PointsAnotherNameAtItsPrimaryName)
+{
+    auto mdr = Countries();
+    mdr.places.push_back({"MAINLAND", {4}, 2});
+    const auto written = mapfixture::WriteMdrV2(mdr);
+    const auto output = Trim(written.bytes, {Id(3), Id(4)});
+    ExpectSectionsApart(output);
+    Index_t after{output};
+    auto& d = *after.directory;
+    EXPECT_EQ(EntriesOf(d), Expected(written, {3, 4}));
+    ASSERT_EQ(d.sections[29].count, 3u);
+    MDB_mdr_place_type other;
+    ASSERT_EQ(MDB_read_mdr_country(&d, &other, 3), MDB_ok);
+    EXPECT_FALSE(other.canonical);
+    EXPECT_EQ(other.canonicalIndex, 2u) << "LAND's entry";
+    EXPECT_EQ(other.valueX, 0u) << "no cities of its own";
+    EXPECT_EQ(other.section35, 0u);
+    MDB_mdr_place_type land;
+    ASSERT_EQ(MDB_read_mdr_country(&d, &land, 2), MDB_ok);
+    EXPECT_TRUE(land.canonical);
+    EXPECT_EQ(land.streets, 2u);
+    EXPECT_EQ(FilterAt(output, CountryFilter), FilterOf(17, {"ISLE", "LAND", "MAINLAND"}));
+
+    // Without its map the other name goes with it, and its primary stays.
+    Index_t without{Trim(written.bytes, {Id(1), Id(3)})};
+    EXPECT_EQ(without.directory->sections[29].count, 2u);
+}
+
 TEST(SecondLayout, NumbersASingleKeptCityInOneBit)
 {
     const auto output = Trim(mapfixture::WriteMdrV2(Countries()).bytes, {Id(3)});
