@@ -5,6 +5,8 @@
 #include "win/ResourceString.h"
 #include "zdx/Strings.h"
 #include "zdx/removable/RemovableMedia.h"
+#include "zdx/search/AviationDataCardFinder.h"
+#include "zdx/search/DataCardFinder.h"
 #include "zdx/search/Drives.h"
 #include "zdx/search/MassStorageFinders.h"
 #include "zdx/search/MobilePcFinder.h"
@@ -55,6 +57,9 @@ FindersPtr_t GetDefaultFinders(bool)
     FindersPtr_t finders{new Finders_t};
     finders->Append(std::make_unique<PalmDeviceFinder_t>());
     finders->Append(std::make_unique<WindowsMobileDeviceFinder_t>());
+    finders->Append(std::make_unique<DataCardDeviceFinder_t>());
+    // A programmer is offered whether or not a card is in it.
+    finders->Append(std::make_unique<AviationDataCardDeviceFinder_t>(false));
     finders->Append(std::make_unique<VelmorMassStorageFinder_t>());
     finders->Append(std::make_unique<ProxyVelmorMassStorageFinder_t>());
     finders->Append(std::make_unique<RemovableMediaFinder_t>(true));

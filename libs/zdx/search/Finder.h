@@ -70,10 +70,10 @@ private:
     Devices_t devices_;
 };
 
-/// The finders of every search, in this order: Palm handhelds, Windows Mobile and Pocket PC handhelds, the units on
-/// drives and in the device folders, the drives without a description as removable media, the routing program's
-/// handheld, the laptop navigation program and Symbian phones. The first-search flag is for the finders that can be
-/// slow.
+/// The finders of every search, in this order: Palm handhelds, Windows Mobile and Pocket PC handhelds, the
+/// programmers of data cards and of aviation cards, the units on drives and in the device folders, the drives
+/// without a description as removable media, the routing program's handheld, the laptop navigation program and
+/// Symbian phones. The first-search flag is for the finders that can be slow.
 FindersPtr_t GetDefaultFinders(bool firstSearch);
 
 } // namespace zdx

@@ -333,7 +333,7 @@ TEST_F(Symbian, MapImagesGoOntoTheCardWithTheirMapSetBesideAndComeBackFromIt)
     });
 }
 
-TEST(HandheldSearch, AUsersMachineWithoutTheVendorsSoftwareOffersNoHandheldOrPhone)
+TEST(HandheldSearch, AUsersMachineWithoutTheVendorsSoftwareOffersNoCardProgrammerHandheldOrPhone)
 {
     const MachineSettings_t settings{true};
     testing::RecordingMessageBox_t messageBox;
