@@ -260,8 +260,13 @@ void MapWindow_t::CreateDisplayLayers()
 void MapWindow_t::OnRightButtonUp(unsigned flags, const gdi::PointF& point)
 {
     SetDragging(false);
-    if (::map::ToolIntf_t* tool = GetTool())
-        tool->OnRightButtonUp(flags, point);
+    ::map::ToolIntf_t* tool = GetTool();
+    if (!tool)
+        return;
+    tool->OnRightButtonUp(flags, point);
+    // The hand tool has no use of its own for the right button: it opens the menu of the feature there.
+    if (tool == &handTool_)
+        ShowFeatureMenu(flags, point);
 }
 
 void MapWindow_t::SetTrack(const fdb::FitnessTrack_t& track)

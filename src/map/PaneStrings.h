@@ -18,6 +18,16 @@ inline constexpr win::String_t Print{57607, L"Print the map\nPrint"};
 
 inline constexpr win::String_t PrintFailed{30522, L"The map could not be printed."};
 
+// The menus of map features: candidates under the pointer, and what can be done with the chosen one.
+inline constexpr win::String_t MapFeatureCandidate{6147, L"Map Feature - \"%1$@\""};
+inline constexpr win::String_t IntersectionCandidate{6148, L"Intersection - \"%1$@\""};
+inline constexpr win::String_t AddressCandidate{6149, L"Address - \"%1$@\""};
+inline constexpr win::String_t FeatureProperties{6150, L"Feature Properties..."};
+inline constexpr win::String_t ShowOnMap{6151, L"Show On Map"};
+inline constexpr win::String_t TideStationCandidate{9927, L"Tide Station - \"%1$@\""};
+inline constexpr win::String_t DescribedCandidate{9930, L"%1$@ - \"%2$@\""};
+inline constexpr win::String_t PredictTides{9931, L"Predict Tides..."};
+
 // What a screen reader says of the map: how much of the selected item's track it shows.
 inline constexpr win::String_t MapOfTrack{30520, L"Map of a track of %1$@ points"};
 inline constexpr win::String_t MapWithoutTrack{30521, L"Map without a track"};

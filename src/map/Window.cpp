@@ -81,6 +81,18 @@ ScreenCanvas_t::ScreenCanvas_t(Window_t& window, Scale_t& scale, LayerMaker_t ma
 {
 }
 
+void ScreenCanvas_t::OnScaleChanged()
+{
+    Canvas_t::OnScaleChanged();
+    window_.DropPopups();
+}
+
+void ScreenCanvas_t::OnViewChanged(const View_t& view)
+{
+    Canvas_t::OnViewChanged(view);
+    window_.DropPopups();
+}
+
 void ScreenCanvas_t::RequestRedraw()
 {
     window_.update();
@@ -107,6 +119,9 @@ Window_t::Window_t(QWidget* parent, bool scrollBars) : Guarded_t(parent)
                          [this, orientation] { OnThumbRelease(orientation); });
         }
     }
+    hoverTimer_.setSingleShot(true);
+    hoverTimer_.setInterval(HoverRestMilliseconds);
+    afx::Connect(hoverTimer_, &QTimer::timeout, *this, [this] { OnHover(); });
     mat::Units_t::Get().AddListener(this);
 }
 
@@ -141,7 +156,7 @@ void Window_t::Create()
 
 void Window_t::CreateDisplayLayers()
 {
-    // The selected map features join here once the map products' contents can be searched.
+    display_->GetDisplayList().Add(glo::MakeAuto<SelectedFeatureLayer_t>(*this, GetProjector()));
 }
 
 AfxDisplay_t& Window_t::GetDisplay()
@@ -415,13 +430,6 @@ void Window_t::OnRightButtonDown(unsigned flags, const gdi::PointF& point)
         tool_->OnRightButtonDown(flags, point);
 }
 
-void Window_t::OnRightButtonUp(unsigned, const gdi::PointF&)
-{
-    dragging_ = false;
-    if (tool_)
-        tool_->CancelRightButton();
-}
-
 void Window_t::OnMouseMove(unsigned flags, const gdi::PointF& point)
 {
     if (!attached_ || !tool_)
@@ -452,13 +460,14 @@ void Window_t::paintEvent(QPaintEvent*)
     if (GetMapRect().IsEmpty())
         return;
     Draw(renderer);
+    popups_.Paint(renderer);
 }
 
 void Window_t::Draw(gdi::RenderIntf_t& renderer)
 {
     display_->Draw(renderer);
     if (attached_ && tool_)
-        tool_->Draw(renderer, PointOf(mapFromGlobal(QCursor::pos()).toPointF()));
+        tool_->Draw(renderer, forcedPointer_ ? *forcedPointer_ : PointOf(mapFromGlobal(QCursor::pos()).toPointF()));
 }
 
 void Window_t::Print(QPainter& printer)
@@ -554,12 +563,21 @@ void Window_t::mouseDoubleClickEvent(QMouseEvent* event)
 
 void Window_t::mouseMoveEvent(QMouseEvent* event)
 {
-    OnMouseMove(FlagsOf(event->buttons(), event->modifiers()), PointOf(event->position()));
+    const gdi::PointF point = PointOf(event->position());
+    if (!popups_.IsEmpty() && popups_.IsOutside(point))
+        DropPopups();
+    // The popups are looked for once the pointer has rested.
+    pointer_ = point;
+    hoverTimer_.start();
+    OnMouseMove(FlagsOf(event->buttons(), event->modifiers()), point);
 }
 
 void Window_t::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
+    hoverTimer_.stop();
+    pointer_ = {};
+    DropPopups();
     entered_ = false;
     if (tool_)
         tool_->OnMouseLeave();

@@ -5,14 +5,23 @@
 #include "glo/Exception.h"
 #include "map/Display.h"
 #include "map/DisplayCollection.h"
+#include "map/Nearest.h"
+#include "map/NrstFeature.h"
+#include "map/Popups.h"
+#include "map/ResultRender.h"
+#include "map/SelectedFeatureLayer.h"
 #include "mat/Units.h"
+#include "mpl/access/MapFactory.h"
 #include "tdb/ProductSelection.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
+class QMenu;
 class QPainter;
 class QScrollBar;
 
@@ -43,10 +52,12 @@ private:
     Window_t& window_;
 };
 
-/// The canvas of a map window: a redraw it asks for is a paint of the window.
+/// The canvas of a map window: a redraw it asks for is a paint of the window, and a new view takes the popups away.
 class ScreenCanvas_t : public Canvas_t {
 public:
     ScreenCanvas_t(Window_t& window, Scale_t& scale, LayerMaker_t maker);
+    void OnScaleChanged() override;
+    void OnViewChanged(const View_t& view) override;
     void RequestRedraw() override;
 
 private:
@@ -57,19 +68,37 @@ private:
 /// by the current tool, the wheel, the keyboard and the scroll bars. The scroll bars only deliver requests: their
 /// boxes always rest in the middle. It remembers the view of each product in the user's settings.
 ///
+/// It tells what lies under the pointer: when the pointer rests, popups name the nearest features; a right click
+/// (where the tool leaves it to the window) picks one, through a menu when several lie there, and offers what can
+/// be done with it. A search result shows as a label, and a found area is outlined.
+///
 /// A derived window chooses its product and then calls `Create`, which makes the display and its layers.
 /// User-interface thread only.
-class Window_t : public afx::Guarded_t<QWidget>, private mat::UnitsListener_t {
+class Window_t : public afx::Guarded_t<QWidget>,
+                 private mat::UnitsListener_t,
+                 public PopupHostIntf_t,
+                 public SelectedFeatureIntf_t,
+                 public ResultRenderIntf_t {
 public:
     /// Pixels that a line step of the scroll bars or the arrow keys moves, as a share of the screen.
     static constexpr int LineStepDivisor = 20;
+    /// Pixels round the pointer in which features are picked.
+    static constexpr float PickTolerance = 8;
+    /// How long the pointer must rest before the popups are looked for.
+    static constexpr int HoverRestMilliseconds = 100;
+    /// The commands of the feature menu.
+    static constexpr int ShowOnMapCommand = 4430;
+    static constexpr int PropertiesCommand = 4431;
+    static constexpr int PredictTidesCommand = 4432;
+    /// The point type of tide stations.
+    static constexpr std::uint16_t TideStationType = 29;
 
     Window_t(QWidget* parent, bool scrollBars);
     ~Window_t() override;
 
     /// Asserts that `Create` has made it.
     AfxDisplay_t& GetDisplay();
-    const ProjectorIntf_t& GetProjector() const;
+    const ProjectorIntf_t& GetProjector() const override;
     Scale_t& GetScale() { return collection_.GetScale(); }
     DisplayCollection_t& GetDisplayCollection() { return collection_; }
     tdb::ProductSelection_t& GetProductSelection() { return selection_; }
@@ -115,6 +144,55 @@ public:
     gdi::RectF GetMapRect() const;
     QSize sizeHint() const override;
 
+    // What lies under a point of the map.
+
+    /// Whether the view needs more detail than the base map has, so that the product's detail maps are drawn and
+    /// searched. False while no base map is open.
+    bool ShowsDetailMaps();
+    /// The search round the position over the maps that the view draws there; none without a product.
+    glo::Optional_t<NearestSearch_t> BuildSearchContext(const geo::Position_t& position, std::uint32_t radius);
+    /// The features within `PickTolerance` of the point: points of the fixed criteria, then of the view's, the
+    /// intersection, the lines and the areas. Empty when the maps cannot be read.
+    std::vector<NrstFeature_t> FindFeaturesAt(const gdi::PointF& point, bool hover = false);
+    /// Picks the feature under the point, asking with a menu when there are several; false when the user
+    /// dismissed that menu. The picked feature is shown as the search result.
+    bool SelectFeatureAt(const gdi::PointF& point);
+    /// The popups for the features under the pointer, when it rests over the map and the tool allows them.
+    void OnHover();
+    /// Centres the picked feature at a scale that suits its kind; asserts one that lies at a spot.
+    void ShowPickedFeature();
+    /// Appends "Show On Map", and "Feature Properties..." (or, for a tide station, "Predict Tides..."), after a
+    /// separator when the menu holds items already.
+    void AddFeatureMenuItems(QMenu& menu, const gdi::PointF& point);
+    /// Runs a command of the feature menu; 0 for none. True when the result is to be cleared.
+    virtual bool ExecuteFeatureCommand(unsigned flags, const gdi::PointF& point, int command);
+    virtual glo::Optional_t<std::wstring> GetShowOnMapMenuText() const;
+    /// Only when the program can show properties of the picked feature.
+    virtual glo::Optional_t<std::wstring> GetPropertiesMenuText() const;
+
+    /// Redraws the overlay plane.
+    void SetPickedFeature(const NrstFeature_t& feature);
+    void SetFoundFeature(const NrstFeature_t& feature);
+    const NrstFeature_t& GetPickedFeature() const override { return picked_; }
+    const NrstFeature_t& GetFoundFeature() const override { return found_; }
+    const FeatureLabel_t& GetFeatureLabel() const override { return label_; }
+    bool ShowsCentreMarker() const override { return false; }
+    PopupWindowList_t& GetPopups() { return popups_; }
+
+    gdi::RectF GetClientRect() const override { return GetMapRect(); }
+    void RepaintRect(const gdi::RectF& rect) override;
+
+    void ShowIconResult(const std::wstring& text, const geo::Position_t& position, std::uint32_t symbol) override;
+    void ShowAreaResult(const NrstFeature_t& area, const geo::Box_t& box) override;
+    void ShowMapPointResult(const NrstFeature_t& point) override;
+    void ShowPointResult(const std::wstring& text, const geo::Position_t& position, int icon) override;
+    void ShowBoxResult(const std::wstring& text, const geo::Box_t& box) override;
+    void ShowTextResult(const std::wstring& text, const geo::Position_t& position) override;
+    void ClearResult() override;
+
+    /// The view changed: the popups no longer fit it.
+    void DropPopups();
+
 protected:
     /// Makes the display, joins it to the collection and adds the layers. Call once, from the derived constructor.
     void Create();
@@ -126,9 +204,14 @@ protected:
     virtual void OnLeftButtonDown(unsigned flags, const gdi::PointF& point);
     virtual void OnLeftButtonUp(unsigned flags, const gdi::PointF& point);
     virtual void OnRightButtonDown(unsigned flags, const gdi::PointF& point);
-    /// Without a menu of map features, only forgets the right press.
+    /// The feature menu (`ShowFeatureMenu`).
     virtual void OnRightButtonUp(unsigned flags, const gdi::PointF& point);
     virtual void OnMouseMove(unsigned flags, const gdi::PointF& point);
+    /// Shows the menu at the point and returns the id of the chosen item, 0 when it was dismissed.
+    virtual int TrackMenu(QMenu& menu, const gdi::PointF& point);
+    /// The feature menu of a right release where the tool leaves it to the window.
+    void ShowFeatureMenu(unsigned flags, const gdi::PointF& point);
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -154,6 +237,12 @@ private:
     void CentreScreenOffset(float dx, float dy);
     void RecentreScrollBars();
 
+    /// The maps that searches read, opened once per product.
+    mpl::Map_t* OpenSearchMap(const mpl::MapData_t& data, std::uint8_t bits);
+    /// The resolution bits of the base map's finest level; 0 without one.
+    std::uint8_t GetBaseMapBits();
+    std::wstring DescribeCandidate(const NrstFeature_t& feature, bool tideList) const;
+
     DisplayCollection_t collection_;
     tdb::ProductSelection_t selection_;
     glo::AutoPtr_t<AfxDisplay_t> display_;
@@ -166,6 +255,18 @@ private:
     QScrollBar* vertical_ = nullptr;
     int lastHorizontalThumb_ = 0;
     int lastVerticalThumb_ = 0;
+
+    NrstFeature_t picked_;
+    NrstFeature_t found_;
+    /// Where the pointer counts as standing while a menu is open.
+    glo::Optional_t<gdi::PointF> forcedPointer_;
+    FeatureLabel_t label_;
+    PopupWindowList_t popups_;
+    QTimer hoverTimer_;
+    /// Where the pointer last moved over the window; none once it left.
+    glo::Optional_t<gdi::PointF> pointer_;
+    std::uint32_t searchProduct_ = 0;
+    std::map<std::uint32_t, mpl::Map_t> searchMaps_;
 };
 
 } // namespace map

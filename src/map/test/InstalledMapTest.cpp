@@ -14,16 +14,22 @@
 #include "win/Folders.h"
 #include "win/Path.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QProcess>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace ko {
 namespace {
@@ -39,6 +45,11 @@ constexpr double RoadLatitude = 62 * 16384 * 180.0 / 2147483648.0;
 /// A road of the base map two steps north, under the tile: the tile hides it.
 constexpr double BaseRoadLatitude = 64 * 16384 * 180.0 / 2147483648.0;
 constexpr std::uint32_t Ground = 0xFFFFFFE6;
+constexpr const char* LakeName = "KORRI LAKE";
+constexpr const char* RoadName = "MAIN ROAD";
+constexpr const char* SpringName = "SPRING & WELL";
+/// On the grid of the 18-bit level, as the road is.
+constexpr mapfixture::Degrees_t SpringPlace{67 * 16384 * 180.0 / 2147483648.0, 73 * 16384 * 180.0 / 2147483648.0};
 
 geo::Position_t Degrees(double latitude, double longitude)
 {
@@ -50,16 +61,25 @@ geo::Position_t Degrees(double latitude, double longitude)
 class InstalledMap : public fdi::DatabaseTest_t {
 protected:
     /// `drawStyles`: the bytes of the family's draw-style file; empty writes none.
-    static void Install(const std::string& drawStyles = {})
+    /// `named`: the lake, the road and a spring in the lake carry names.
+    static void Install(const std::string& drawStyles = {}, bool named = false)
     {
         auto product = mapfixture::AdjoiningProduct();
         auto& tile = product.tiles.at(1); // 0 to 0.2 degrees north and east
         tile.features.clear();
         for (const std::size_t level : {0, 1}) {
+            tile.features.push_back({Kind_t::Area,
+                                     0x3C,
+                                     -1,
+                                     named ? LakeName : "",
+                                     {{0.09, 0.05}, {0.09, 0.15}, {0.15, 0.15}, {0.15, 0.05}},
+                                     level});
             tile.features.push_back(
-                {Kind_t::Area, 0x3C, -1, "", {{0.09, 0.05}, {0.09, 0.15}, {0.15, 0.15}, {0.15, 0.05}}, level});
-            tile.features.push_back({Kind_t::Line, 0x01, -1, "", {{RoadLatitude, 0.05}, {RoadLatitude, 0.15}}, level});
+                {Kind_t::Line, 0x01, -1, named ? RoadName : "", {{RoadLatitude, 0.05}, {RoadLatitude, 0.15}}, level});
         }
+        if (named)
+            for (const std::size_t level : {0, 1})
+                tile.features.push_back({Kind_t::Point, 0x65, 0, SpringName, {SpringPlace}, level});
         product.baseMap.features.push_back(
             {Kind_t::Line, 0x01, -1, "", {{BaseRoadLatitude, 0.05}, {BaseRoadLatitude, 0.15}}});
         product.drawStyles = drawStyles;
@@ -156,6 +176,136 @@ void InstalledMap::ShowTheLakeAndTheRoad(std::uint32_t lake, std::uint32_t road)
     EXPECT_NE(pixel(onLand), lake);
     EXPECT_EQ(pixel(projector.MapToScreen(Degrees(BaseRoadLatitude, 0.1))), Ground) << "the base map is hidden";
     EXPECT_EQ(pixel(onRoad), road);
+}
+
+/// Whether the popups of the window show a box whose text holds the words, without regard to case.
+bool PopupsName(::map::Window_t& window, const QString& words)
+{
+    for (const auto& popup : window.GetPopups().GetPopups())
+        if (const auto* box = dynamic_cast<const ::map::PopupWindow_t*>(popup.get()))
+            if (QString::fromStdWString(box->GetText()).contains(words, Qt::CaseInsensitive))
+                return true;
+    return false;
+}
+
+/// The pointer moves to the point and rests there until the popups come, or some seconds pass.
+void RestAt(QWidget& window, const gdi::PointF& at, const std::function<bool()>& done)
+{
+    QMouseEvent move{QEvent::MouseMove, QPointF{at.x, at.y}, window.mapToGlobal(QPointF{at.x, at.y}),
+                     Qt::NoButton,      Qt::NoButton,        Qt::NoModifier};
+    QApplication::sendEvent(&window, &move);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        // The rest is timed by the toolkit's timers, the maps are read through the thread's messages.
+        QTest::qWait(10);
+        thr::PumpMessagesUntil(std::chrono::steady_clock::now() + 10ms);
+    }
+}
+
+TEST_F(InstalledMap, APointerAtRestNamesTheFeaturesUnderIt)
+{
+    Install({}, true);
+    support::InFreshProcess([] {
+        OpenMapProducts();
+        Document_t document;
+        MapDialog_t page;
+        ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
+        auto& window = page.GetMapWindow();
+        const auto& projector = window.GetProjector();
+
+        RestAt(window, projector.MapToScreen(Degrees(RoadLatitude, 0.1)),
+               [&] { return !window.GetPopups().IsEmpty(); });
+        EXPECT_TRUE(PopupsName(window, "Main Road"));
+        if (const char* path = std::getenv("KORRIMO_TEST_HOVER"))
+            window.grab().save(path);
+
+        // Away from the road, in the lake: the popups of the road go, and the lake is named.
+        RestAt(window, projector.MapToScreen(Degrees(0.0915, 0.1)), [&] { return PopupsName(window, "Korri Lake"); });
+        EXPECT_TRUE(PopupsName(window, "Korri Lake"));
+        EXPECT_FALSE(PopupsName(window, "Main Road"));
+
+        // A change of view takes them away.
+        window.GetScale().ZoomIn();
+        EXPECT_TRUE(window.GetPopups().IsEmpty());
+    });
+}
+
+/// Plays the user in front of the next popup menu: notes its items and chooses the one with the text, or dismisses
+/// the menu when there is none.
+class MenuChoice_t {
+public:
+    explicit MenuChoice_t(QString choice) : choice_(std::move(choice)) { Arm(); }
+    const QStringList& GetItems() const { return items_; }
+
+private:
+    void Arm()
+    {
+        QTimer::singleShot(20, [this] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                Arm();
+                return;
+            }
+            if (const char* path = std::getenv("KORRIMO_TEST_MENU"); path && menu->parentWidget())
+                menu->parentWidget()->grab().save(path);
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                items_ << action->text();
+                if (action->text() == choice_)
+                    chosen = action;
+            }
+            if (chosen) {
+                menu->setActiveAction(chosen);
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                menu->close();
+            }
+        });
+    }
+
+    QString choice_;
+    QStringList items_;
+};
+
+TEST_F(InstalledMap, TheFeatureMenuFindsWhatLiesUnderAClickAndShowsItOnTheMap)
+{
+    Install({}, true);
+    support::InFreshProcess([] {
+        OpenMapProducts();
+        Document_t document;
+        MapDialog_t page;
+        ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
+        auto& window = page.GetMapWindow();
+        window.SetTool(&window.GetHandTool());
+        const auto& projector = window.GetProjector();
+
+        // The spring in the lake: two candidates, the spring with its ampersand shown, then the lake.
+        window.GetScale().SetCentre(Degrees(SpringPlace.latitude, SpringPlace.longitude));
+        const gdi::PointF spring = projector.MapToScreen(Degrees(SpringPlace.latitude, SpringPlace.longitude));
+        MenuChoice_t candidates{"Show On Map"};
+        QTest::mouseClick(&window, Qt::RightButton, Qt::NoModifier,
+                          QPoint{static_cast<int>(spring.x), static_cast<int>(spring.y)});
+        ASSERT_GE(candidates.GetItems().size(), 2);
+        EXPECT_TRUE(candidates.GetItems()[0].contains("\"Spring && Well\"", Qt::CaseInsensitive))
+            << candidates.GetItems()[0].toStdString();
+        EXPECT_TRUE(candidates.GetItems().last().contains("Korri Lake", Qt::CaseInsensitive))
+            << candidates.GetItems().last().toStdString();
+        EXPECT_TRUE(window.GetPickedFeature().IsEmpty()) << "the menu was dismissed";
+
+        // On the road: one candidate, so the feature menu comes at once; "Show On Map" centres it.
+        window.GetScale().ShowBox(geo::Box_t{Degrees(0.09, 0.105), Degrees(0.08, 0.095)});
+        const gdi::PointF road = projector.MapToScreen(Degrees(RoadLatitude, 0.098));
+        MenuChoice_t feature{"Show On Map"};
+        QTest::mouseClick(&window, Qt::RightButton, Qt::NoModifier,
+                          QPoint{static_cast<int>(road.x), static_cast<int>(road.y)});
+        EXPECT_EQ(feature.GetItems(), QStringList{"Show On Map"});
+        const geo::Position_t centre = projector.GetCentre();
+        EXPECT_NEAR(centre.GetLatitude(), Degrees(RoadLatitude, 0).GetLatitude(), 2 * projector.GetScale());
+        EXPECT_TRUE(window.GetPickedFeature().IsEmpty()) << "picked only while the menu is open";
+        EXPECT_TRUE(window.GetFeatureLabel().IsEmpty()) << "the result goes with the menu";
+    });
 }
 
 TEST_F(InstalledMap, PrintingToAPdfGivesAFramedPageOfTheMap)

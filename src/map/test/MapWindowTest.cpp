@@ -21,8 +21,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -392,6 +394,65 @@ TEST_F(MapWindowTest, ScrollBarsRestInTheMiddleAndKeysMoveByLinesAndPages)
     QKeyEvent plus{QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier};
     QApplication::sendEvent(&window_, &plus);
     EXPECT_EQ(window_.GetScale().GetScaleIndex(), 13U);
+}
+
+TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutAFeature)
+{
+    const auto items = [&] {
+        QMenu menu;
+        window_.AddFeatureMenuItems(menu, {10, 10});
+        QStringList texts;
+        for (const QAction* action : menu.actions())
+            texts << (action->isSeparator() ? QString{"-"} : action->text());
+        return texts;
+    };
+    EXPECT_TRUE(items().isEmpty()) << "nothing picked";
+
+    ::map::NrstFeature_t station;
+    station.kind = ::map::FeatureKind_t::Point;
+    station.type = ::map::Window_t::TideStationType;
+    station.name = L"Harbour";
+    station.mapPoint = geo::Position_t{0, 0};
+    window_.SetPickedFeature(station);
+    EXPECT_EQ(items(), (QStringList{"Show On Map", "Predict Tides..."}));
+
+    station.type = 0x2E;
+    window_.SetPickedFeature(station);
+    EXPECT_EQ(items(), QStringList{"Show On Map"}) << "no properties without a provider";
+
+    // The feature's kind of place decides the scale: a place of class 8 is shown at step 19 from the widest.
+    station.type = 0x08;
+    station.mapPoint = geo::Position_t::FromDegrees(47, 8);
+    window_.SetPickedFeature(station);
+    EXPECT_TRUE(window_.ExecuteFeatureCommand(0, {}, ::map::Window_t::ShowOnMapCommand));
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 19u);
+    EXPECT_NEAR(window_.GetProjector().GetCentre().GetLatitude(), station.mapPoint->GetLatitude(), 2);
+}
+
+TEST_F(MapWindowTest, AnAreaAcrossTheDateLineIsLabelledInItsMiddleAndAClearedResultLeavesNoLabel)
+{
+    ::map::NrstFeature_t area;
+    area.kind = ::map::FeatureKind_t::Area;
+    area.name = L"Strait";
+    area.shape = std::vector<std::vector<geo::Position_t>>{};
+    const geo::Box_t across{geo::Position_t::FromDegrees(10, -170), geo::Position_t::FromDegrees(0, 170)};
+    window_.ShowAreaResult(area, across);
+    ASSERT_FALSE(window_.GetFeatureLabel().IsEmpty());
+    EXPECT_NEAR(std::abs(window_.GetFeatureLabel().GetPosition().GetLongitudeDegrees()), 180, 0.01)
+        << "the middle lies on the date line, not at Greenwich";
+    EXPECT_EQ(window_.GetFoundFeature().name, L"Strait");
+    window_.ClearResult();
+    EXPECT_TRUE(window_.GetFeatureLabel().IsEmpty());
+    EXPECT_TRUE(window_.GetFoundFeature().IsEmpty());
+}
+
+TEST_F(MapWindowTest, ARightClickWithoutAProductPicksNothingAndLeavesTheToolFree)
+{
+    window_.SetTool(&window_.GetHandTool());
+    QTest::mouseClick(&window_, Qt::RightButton, Qt::NoModifier, QPoint{200, 150});
+    EXPECT_TRUE(window_.GetPickedFeature().IsEmpty());
+    EXPECT_FALSE(window_.GetHandTool().IsRightButtonDown());
+    EXPECT_TRUE(window_.FindFeaturesAt({200, 150}).empty());
 }
 
 TEST_F(NoMapProducts_t, TheViewOfAProductReturnsInTheNextWindow)
