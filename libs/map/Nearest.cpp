@@ -192,7 +192,6 @@ bool IsRoadClass(int lineClass)
 constexpr std::uint32_t RoadLabelFlags = 0x886C;
 constexpr std::uint32_t AreaLabelFlags = 0x808;
 constexpr std::uint32_t ChartLabelFlags = 0x800;
-constexpr std::uint32_t IntersectionFlags = 0x8005;
 constexpr std::uint16_t MarineUpperType = 147;
 
 template <class Result, class... Args>
@@ -422,7 +421,6 @@ glo::Optional_t<NearestIntersection_t> NearestSearch_t::FindIntersection()
         saver.SetSearchCircle(centre, ToMetres(radius_));
         saver.SetLineCriteria(RoadCriteria());
         mpl::Intersection_t answer;
-        static_cast<void>(IntersectionFlags);
         if (!map.FindNearestIntersection(centre, answer) || ToUnits(answer.distance) > radius_)
             continue;
         auto intersection = MakeNearestIntersection(map, answer);

@@ -247,11 +247,17 @@ TEST_F(NearestTest, AnUnnamedAreaIsNamedByItsMarineValues)
     const auto& area = found->area;
     EXPECT_EQ(found->name, L"Lake") << "an unnamed area takes its type's name";
     // A product whose draw styles give the type no name leaves the marine values to name it.
-    mpl::SetTypeNameSource(
-        [](const MDB_work_area_tag_type*, std::uint32_t, std::uint32_t, std::uint32_t, std::wstring& name) {
-            name.clear();
-            return true;
-        });
+    struct NoTypeNames_t {
+        NoTypeNames_t()
+        {
+            mpl::SetTypeNameSource(
+                [](const MDB_work_area_tag_type*, std::uint32_t, std::uint32_t, std::uint32_t, std::wstring& name) {
+                    name.clear();
+                    return true;
+                });
+        }
+        ~NoTypeNames_t() { mpl::SetTypeNameSource(nullptr); }
+    } const noTypeNames;
     struct Case_t {
         MarineAreaValues_t marine;
         std::wstring name;
@@ -267,7 +273,6 @@ TEST_F(NearestTest, AnUnnamedAreaIsNamedByItsMarineValues)
     };
     for (const auto& c : cases)
         EXPECT_EQ(AreaLabel(area, c.marine, map_), c.name) << int{c.marine.kind};
-    mpl::SetTypeNameSource(nullptr);
 }
 
 } // namespace
