@@ -58,13 +58,24 @@ ioa::Protocols_t ToProtocols(const ps1::ProtocolCapabilities_t& capabilities)
     return protocols;
 }
 
-/// The wait cursor while the track conduit's file is read.
+/// The wait cursor while the track conduit's file is read, in a program that shows cursors at all.
 class WaitCursor_t {
 public:
-    WaitCursor_t() { QGuiApplication::setOverrideCursor(QCursor{Qt::WaitCursor}); }
-    ~WaitCursor_t() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor_t() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (shown_)
+            QGuiApplication::setOverrideCursor(QCursor{Qt::WaitCursor});
+    }
+    ~WaitCursor_t()
+    {
+        if (shown_)
+            QGuiApplication::restoreOverrideCursor();
+    }
     WaitCursor_t(const WaitCursor_t&) = delete;
     WaitCursor_t& operator=(const WaitCursor_t&) = delete;
+
+private:
+    bool shown_;
 };
 
 std::wstring ProductName()
