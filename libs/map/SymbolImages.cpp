@@ -44,6 +44,13 @@ std::mutex& ZgbImagesMutex()
     return mutex;
 }
 
+/// The holder, once made; kept to the end of the process.
+glo::AutoPtr_t<ZgbImages_t>& ZgbImagesOwner()
+{
+    static glo::AutoPtr_t<ZgbImages_t> owner;
+    return owner;
+}
+
 } // namespace
 
 std::uint32_t ImageListImpl_t::GetResourceId(std::uint32_t index)
@@ -75,14 +82,18 @@ ZgbImages_t::ZgbImages_t()
 ZgbImages_t& ZgbImages_t::Instance()
 {
     // A failed first build leaves nothing behind, so the next call builds again.
-    static ZgbImages_t* images = nullptr;
     const std::lock_guard lock{ZgbImagesMutex()};
-    if (!images) {
-        static glo::AutoPtr_t<ZgbImages_t> owner;
+    auto& owner = ZgbImagesOwner();
+    if (!owner)
         owner.reset(new ZgbImages_t);
-        images = owner.get();
-    }
-    return *images;
+    return *owner;
+}
+
+void ZgbImages_t::ReleaseIfBuilt()
+{
+    const std::lock_guard lock{ZgbImagesMutex()};
+    if (auto& owner = ZgbImagesOwner())
+        owner->ReleaseImages();
 }
 
 ZgbImages_t::~ZgbImages_t()

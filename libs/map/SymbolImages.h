@@ -44,6 +44,8 @@ public:
     const gdi::DibSection_t& GetImage(std::size_t index) const;
     /// Frees the pictures for the end of the program; nothing can be drawn with them afterwards.
     void ReleaseImages();
+    /// `ReleaseImages` of the holder, when it has been made.
+    static void ReleaseIfBuilt();
 
 private:
     ZgbImages_t();

@@ -1,5 +1,8 @@
 #include "map/TileFactory.h"
 
+#include "map/Overlays.h"
+#include "map/SymbolImages.h"
+
 #include "glo/Assert.h"
 #include "glo/Nonfatal.h"
 #include "win/RegValue.h"
@@ -299,6 +302,9 @@ void ShutdownMapTiles()
         TileFactory_t::Instance().Release();
     if (auto* queue = TileQueueManager_t::Existing())
         queue->Shutdown();
+    // The overlays and the pictures of GPS data go before the statics that they use.
+    OverlayManager_t::Instance().Reset();
+    ZgbImages_t::ReleaseIfBuilt();
 }
 
 } // namespace map

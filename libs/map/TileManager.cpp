@@ -28,14 +28,24 @@ TileManager_t::TileManager_t(TileManagerListener_t& listener, tdb::ProductSelect
                              gdi::LayerFactoryIntf_t& layers, std::int32_t variant)
     : listener_(listener), selection_(selection), scale_(scale), layers_(layers), variant_(variant)
 {
+    OverlayManager_t::Instance().AddListener(&overlays_);
 }
 
 TileManager_t::~TileManager_t()
 {
+    OverlayManager_t::Instance().RemoveListener(&overlays_);
     try {
         CancelAll();
     } catch (...) {
     }
+}
+
+void TileManager_t::OverlayListener_t::OnOverlaysChanged(const std::vector<geo::Box_t>& areas)
+{
+    std::vector<OverlayChange_t> changes;
+    for (const auto& area : areas)
+        changes.push_back({area});
+    manager_.OnOverlaysChanged(changes);
 }
 
 void TileManager_t::CancelAll()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/Overlays.h"
 #include "map/TileFactory.h"
 #include "map/TileIndex.h"
 #include "tdb/ProductSelection.h"
@@ -83,6 +84,16 @@ private:
     double lastResolution_ = 0;
     bool detailCheckPending_ = false;
     std::uint8_t baseTopBits_ = 0;
+
+    /// Hears the overlay manager: tiles under a changed overlay are drawn again at every level.
+    class OverlayListener_t final : public OverlayManager_t::Listener_t {
+    public:
+        explicit OverlayListener_t(TileManager_t& manager) : manager_(manager) {}
+        void OnOverlaysChanged(const std::vector<geo::Box_t>& areas) override;
+
+    private:
+        TileManager_t& manager_;
+    } overlays_{*this};
 };
 
 } // namespace map
