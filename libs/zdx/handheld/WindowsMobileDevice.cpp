@@ -278,6 +278,8 @@ void WindowsMobileDevice_t::RunTransferDialog(int direction, const ItemKinds_t& 
     }
     WMDTransfer_t transfer{location, GetDescription()};
     MSTORXferArgs_t args{&store, direction, kinds, &transfer, description_.Get(), GetCapabilities()};
+    if (location.IsPresent())
+        args.mapLocation = location->GetPath();
     if (!GetTransferDialogs().RunMassStorage(args))
         throw IncompleteTransfer_t{};
 }

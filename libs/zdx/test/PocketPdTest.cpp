@@ -20,7 +20,11 @@
 #include "zdx/gps/Capabilities.h"
 #include "zdx/handheld/PpdExchange.h"
 #include "zdx/handheld/PpdXfer.h"
+#include "zdx/handheld/WMDTransfer.h"
+#include "zdx/handheld/WindowsMobileDevice.h"
 #include "zdx/testing/UserDataUnits.h"
+#include "zdx/userdata/TransferDialogs.h"
+#include "zdx/userdata/Workers.h"
 #include "zgb/Database.h"
 #include "zgb/WaypointPreferences.h"
 
@@ -295,6 +299,47 @@ TEST(PocketPdMaps, AMapImageGoesInBlocksAndItsMapSetComesBack)
         const std::unique_ptr<ppd::Device_t> device = ppd::CreateDevice();
         PpdExchange_t{*device, progress, cancel}.ReceiveMapSet(received, location);
         EXPECT_EQ(received.GetMaps().size(), 2u);
+    });
+}
+
+TEST(WindowsMobileMaps, GoToTheLocationThatTheUserChoseAndComeBackFromIt)
+{
+    support::InFreshProcess([] {
+        InstallProduct();
+        ppd::testing::SimulatedHandheld_t handheld;
+        const std::string description = testing::DescriptionOf({testing::DataType(
+            "SupplementalMaps", {testing::DescribedFile("IMG", "<Path>Velmor</Path><BaseName>zmapsupp</BaseName>"
+                                                               "<FileExtension>img</FileExtension>")})});
+        handheld.AddFile(WindowsMobileDescription, glo::Bytes_t(description.begin(), description.end()));
+        handheld.folders.insert(L"/Storage Card");
+        const WindowsMobileDevice_t device{WindowsMobileDescription, VelmorDeviceFileFactory_t{}};
+        const std::wstring chosen = L"/Storage Card/Maps/supp.img";
+        WMDTransfer_t transfer{WindowsMobileLocation_t{chosen, L"Storage Card", {}, 0}, L"Handheld"};
+        zgb::Database_t store = testing::MakeStore();
+        for (const std::uint32_t tile : Tiles)
+            store.InsertMap(zgb::Map_t{tile, L"Tile " + std::to_wstring(tile), ProductKey, L"Fixture Roads", L"Roads"});
+        store.EndTransaction();
+        MSTORXferArgs_t args;
+        args.store = &store;
+        args.kinds = {0};
+        args.transfer = &transfer;
+        args.description = &device.GetDeviceFile();
+        args.mapLocation = chosen;
+        testing::RecordingMessageBox_t messageBox;
+        thr::CancelRequestedFunctor_t cancel;
+        thr::PhasedProgress_t<int> progress;
+        SendToUnit(args, messageBox, cancel, progress);
+        EXPECT_TRUE(messageBox.texts.empty());
+        EXPECT_GT(handheld.files[chosen].size(), 0u);
+        EXPECT_FALSE(handheld.files.contains(L"/Velmor/zmapsupp.img"));
+
+        // The map set comes back out of the image on the handheld, read in place.
+        zgb::Database_t received = testing::MakeStore();
+        args.store = &received;
+        args.direction = 1;
+        ReceiveFromUnit(args, messageBox, cancel, progress);
+        EXPECT_EQ(received.GetMaps().size(), 2u);
+        EXPECT_EQ(handheld.GetOpenHandles(), 0u);
     });
 }
 

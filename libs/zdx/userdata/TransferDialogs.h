@@ -26,6 +26,9 @@ struct MSTORXferArgs_t {
     MSTORTransferIntf_t* transfer = nullptr;
     const VelmorDeviceFileIntf_t* description = nullptr;
     std::set<int> capabilities;
+    /// The device path of the map image in the storage location that the user chose; empty for the one that the
+    /// description names.
+    std::wstring mapLocation;
 };
 
 /// What the worker of a transfer with a memory card needs.

@@ -204,7 +204,9 @@ void SendToUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox, 
     MSTORTransferIntf_t& transfer = *args.transfer;
     zgb::Database_t& store = *args.store;
     if (args.kinds.contains(Maps)) {
-        const std::wstring location = MapLocation(args, {MapFormatIdentifier(store), names::Img}, ToUnit);
+        const std::wstring location = args.mapLocation.empty()
+                                          ? MapLocation(args, {MapFormatIdentifier(store), names::Img}, ToUnit)
+                                          : args.mapLocation;
         const glo::Optional_t<std::uint64_t> available = transfer.GetAvailableSpace(location);
         // Junction views go beside the image, into the folder that the description names for them.
         const bool junctionViews = args.capabilities.contains(CapSendLaneAssist);
@@ -267,7 +269,9 @@ void ReceiveFromUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& message
     zgb::Database_t& store = *args.store;
     store.Clear();
     if (args.kinds.contains(Maps)) {
-        const std::wstring location = MapLocation(args, {names::Img2, names::Img1, names::Img}, FromUnit);
+        const std::wstring location = args.mapLocation.empty()
+                                          ? MapLocation(args, {names::Img2, names::Img1, names::Img}, FromUnit)
+                                          : args.mapLocation;
         if (transfer.FileExists(location, cancel, false)) {
             const win::SmartTempFile_t local{L"tmp"};
             progress.SetPhase(ToInt(Phase_t::TransferMapSet), 2);
