@@ -19,28 +19,55 @@ namespace {
 
 constexpr std::uint8_t Erased = 0xFF;
 
-constexpr std::array<std::uint16_t, 256> MakeCrc16Table()
+/// Tables of a reflected CRC for sixteen bytes at a time: entry k of a byte is its CRC followed by k zero bytes.
+template <class Crc>
+struct CrcTables_t {
+    std::array<std::array<Crc, 256>, 16> table{};
+};
+
+template <class Crc>
+constexpr CrcTables_t<Crc> MakeCrcTables(Crc polynomial)
 {
-    std::array<std::uint16_t, 256> table{};
+    CrcTables_t<Crc> tables;
     for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t value = i;
+        Crc value = static_cast<Crc>(i);
         for (int bit = 0; bit < 8; ++bit)
-            value = (value & 1) != 0 ? (value >> 1) ^ 0x8408 : value >> 1;
-        table[i] = static_cast<std::uint16_t>(value);
+            value = static_cast<Crc>((value & 1) != 0 ? (value >> 1) ^ polynomial : value >> 1);
+        tables.table[0][i] = value;
     }
-    return table;
+    for (std::size_t k = 1; k < tables.table.size(); ++k)
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            const Crc before = tables.table[k - 1][i];
+            tables.table[k][i] = static_cast<Crc>((before >> 8) ^ tables.table[0][before & 0xFF]);
+        }
+    return tables;
 }
 
-constexpr std::array<std::uint32_t, 256> MakeCrc32Table()
+template <class Crc>
+Crc RunCrc(const CrcTables_t<Crc>& tables, std::span<const std::uint8_t> bytes, Crc crc)
 {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t value = i;
-        for (int bit = 0; bit < 8; ++bit)
-            value = (value & 1) != 0 ? (value >> 1) ^ 0xEDB88320 : value >> 1;
-        table[i] = value;
+    const auto& t = tables.table;
+    const std::uint8_t* at = bytes.data();
+    std::size_t left = bytes.size();
+    for (; left >= 16; left -= 16, at += 16) {
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::memcpy(&low, at, 8);
+        std::memcpy(&high, at + 8, 8);
+        if constexpr (std::endian::native == std::endian::big) {
+            low = __builtin_bswap64(low);
+            high = __builtin_bswap64(high);
+        }
+        low ^= crc;
+        crc = static_cast<Crc>(
+            t[15][low & 0xFF] ^ t[14][(low >> 8) & 0xFF] ^ t[13][(low >> 16) & 0xFF] ^ t[12][(low >> 24) & 0xFF] ^
+            t[11][(low >> 32) & 0xFF] ^ t[10][(low >> 40) & 0xFF] ^ t[9][(low >> 48) & 0xFF] ^ t[8][low >> 56] ^
+            t[7][high & 0xFF] ^ t[6][(high >> 8) & 0xFF] ^ t[5][(high >> 16) & 0xFF] ^ t[4][(high >> 24) & 0xFF] ^
+            t[3][(high >> 32) & 0xFF] ^ t[2][(high >> 40) & 0xFF] ^ t[1][(high >> 48) & 0xFF] ^ t[0][high >> 56]);
     }
-    return table;
+    for (; left > 0; --left, ++at)
+        crc = static_cast<Crc>((crc >> 8) ^ t[0][(crc ^ *at) & 0xFF]);
+    return crc;
 }
 
 /// Of each byte: the exclusive or of the positions of its one bits, twice, plus its parity.
@@ -57,8 +84,8 @@ constexpr std::array<std::uint8_t, 256> MakeByteCodes()
     return table;
 }
 
-constexpr auto Crc16Table = MakeCrc16Table();
-constexpr auto Crc32Table = MakeCrc32Table();
+constexpr auto Crc16Tables = MakeCrcTables<std::uint16_t>(0x8408);
+constexpr auto Crc32Tables = MakeCrcTables<std::uint32_t>(0xEDB88320);
 constexpr auto ByteCodes = MakeByteCodes();
 
 constexpr std::uint16_t Crc16Start = 0xFFFF;
@@ -66,16 +93,12 @@ constexpr std::uint32_t Crc32Start = 0x9F34AB5A;
 
 std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t crc)
 {
-    for (const std::uint8_t byte : bytes)
-        crc = static_cast<std::uint16_t>((crc >> 8) ^ Crc16Table[(crc ^ byte) & 0xFF]);
-    return crc;
+    return RunCrc(Crc16Tables, bytes, crc);
 }
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc)
 {
-    for (const std::uint8_t byte : bytes)
-        crc = (crc >> 8) ^ Crc32Table[(crc ^ byte) & 0xFF];
-    return crc;
+    return RunCrc(Crc32Tables, bytes, crc);
 }
 
 /// The bases of the byte indexes in a word: covered spare bytes, then data.
@@ -87,16 +110,54 @@ struct EccBases_t {
 constexpr EccBases_t Ecc16{0x600, 0xC00, 0xFFFF};
 constexpr EccBases_t Ecc32{0x6000000, 0xC000000, 0xFFFFFFFF};
 
+/// The code of a byte is linear: the code of the exclusive or of bytes is the exclusive or of their codes.
+std::uint32_t FoldedCode(std::uint64_t word)
+{
+    word ^= word >> 32;
+    word ^= word >> 16;
+    word ^= word >> 8;
+    return ByteCodes[word & 0xFF];
+}
+
+/// The bases lie above every index they are added to, so base + i is base | i, and the sum over the bytes of odd
+/// parity splits into the base (once for each such byte) and the exclusive or of their indexes. Bit k of that is
+/// the parity of the bytes whose index has bit k. Whole 64-bit words give the three low bits at once, and halving
+/// the words pair by pair gives the others, one bit for each halving.
 std::uint32_t EccPart(std::span<const std::uint8_t> bytes, std::uint32_t base)
 {
-    std::uint32_t word = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::uint8_t code = ByteCodes[bytes[i]];
-        word ^= code;
-        if ((code & 1) != 0)
-            word ^= (base + static_cast<std::uint32_t>(i)) << 4;
+    glo::Assert(bytes.size() <= (base & (0u - base)));
+    constexpr std::size_t MaxWords = 256;
+    constexpr std::uint64_t InWord[3] = {0xFF00FF00FF00FF00, 0xFFFF0000FFFF0000, 0xFFFFFFFF00000000};
+    std::size_t words = std::min(bytes.size() / 8, MaxWords);
+    std::array<std::uint64_t, MaxWords> level;
+    std::memcpy(level.data(), bytes.data(), words * 8);
+    if constexpr (std::endian::native == std::endian::big)
+        for (std::size_t j = 0; j < words; ++j)
+            level[j] = __builtin_bswap64(level[j]);
+    std::uint32_t indexes = 0;
+    for (std::uint32_t bit = 3; words > 1; ++bit) {
+        std::uint64_t odd = 0;
+        const std::size_t pairs = words / 2;
+        for (std::size_t j = 0; j < pairs; ++j) {
+            odd ^= level[2 * j + 1];
+            level[j] = level[2 * j] ^ level[2 * j + 1];
+        }
+        if (words % 2 != 0)
+            level[pairs] = level[words - 1];
+        words = pairs + words % 2;
+        indexes |= static_cast<std::uint32_t>(std::popcount(odd) & 1) << bit;
     }
-    return word;
+    const std::uint64_t all = bytes.size() >= 8 ? level[0] : 0;
+    std::uint32_t codes = FoldedCode(all);
+    for (std::uint32_t bit = 0; bit < 3; ++bit)
+        indexes |= static_cast<std::uint32_t>(std::popcount(all & InWord[bit]) & 1) << bit;
+    for (std::size_t i = bytes.size() / 8 * 8; i < bytes.size(); ++i) {
+        const std::uint32_t code = ByteCodes[bytes[i]];
+        codes ^= code;
+        indexes ^= static_cast<std::uint32_t>(i) & (0u - (code & 1));
+    }
+    // Bit 0 of the codes is the parity of the number of bytes of odd parity.
+    return codes ^ (((codes & 1) != 0 ? base : 0) ^ indexes) << 4;
 }
 
 std::uint32_t Ecc(std::span<const std::uint8_t> spare, std::span<const std::uint8_t> data, const EccBases_t& bases)
@@ -224,8 +285,9 @@ std::uint32_t Page_t::PutData(const std::uint8_t* source, std::uint32_t length, 
     const std::uint32_t taken = std::min(length, pageSize_ - std::min(offset, pageSize_));
     if (taken == 0)
         return 0;
-    std::fill(slot, slot + pageSize_, Erased);
+    std::fill(slot, slot + offset, Erased);
     std::memcpy(slot + offset, source, taken);
+    std::fill(slot + offset + taken, slot + pageSize_, Erased);
     Encode(slot);
     ++pageNumber_;
     endOfInput_ = false;

@@ -120,9 +120,10 @@ void SimulatedProgrammer_t::Program(std::uint64_t page, const std::uint8_t* raw)
 {
     if (spec_.badBlocks.contains(page / PagesPerBlock()))
         return;
-    std::uint8_t* at = PageBytes(page);
-    for (std::uint32_t i = 0; i < Stride(); ++i)
-        at[i] &= raw[i];
+    std::uint8_t* __restrict to = PageBytes(page);
+    const std::uint8_t* __restrict from = raw;
+    for (std::uint32_t i = 0, stride = Stride(); i < stride; ++i)
+        to[i] &= from[i];
 }
 
 int SimulatedProgrammer_t::Reset()
@@ -259,8 +260,17 @@ int SimulatedProgrammer_t::WriteBulk(std::span<const std::uint8_t> data, std::ui
         return ENODEV;
     if (mode_ != Mode_t::Writing)
         return EIO;
-    for (const std::uint8_t byte : data) {
-        pending_.push_back(byte);
+    std::size_t at = 0;
+    while (at < data.size()) {
+        if (pending_.empty() && data.size() - at >= Stride()) {
+            Program(page_++, data.data() + at);
+            at += Stride();
+            continue;
+        }
+        const std::size_t part = std::min(data.size() - at, Stride() - pending_.size());
+        pending_.insert(pending_.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                        data.begin() + static_cast<std::ptrdiff_t>(at + part));
+        at += part;
         if (pending_.size() == Stride()) {
             Program(page_++, pending_.data());
             pending_.clear();
