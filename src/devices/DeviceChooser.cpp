@@ -8,6 +8,7 @@
 #include "thr/CancelRequested.h"
 #include "zdx/Device.h"
 #include "zdx/massstorage/VelmorMassStorage.h"
+#include "zdx/pc/DcpXferDialog.h"
 #include "zdx/pc/GpsXferDialog.h"
 #include "zdx/pc/PalmXferDialog.h"
 #include "zdx/pc/PpdXferDialog.h"
@@ -112,6 +113,7 @@ private:
 
 void RegisterDeviceChooser()
 {
+    zdx::InstallDcpXferDialogs();
     zdx::InstallGpsXferDialogs();
     zdx::InstallPalmXferDialogs();
     zdx::InstallTransferDialogs();
