@@ -338,9 +338,11 @@ void Window_t::AddFeatureMenuItems(QMenu& menu, const gdi::PointF&)
         menu.addSeparator();
     if (showOnMap && !picked_.IsEmpty())
         menu.addAction(ToQt(*showOnMap))->setData(ShowOnMapCommand);
-    if (picked_.kind == FeatureKind_t::Point && picked_.type == TideStationType)
-        menu.addAction(ToQt(win::ResourceString_t{strings::PredictTides}.GetText()))->setData(PredictTidesCommand);
-    else if (properties)
+    // Tides are predicted by the program's provider of feature properties; without one the item would do nothing.
+    if (picked_.kind == FeatureKind_t::Point && picked_.type == TideStationType) {
+        if (PropertiesDisplay_t::Instance().GetProvider())
+            menu.addAction(ToQt(win::ResourceString_t{strings::PredictTides}.GetText()))->setData(PredictTidesCommand);
+    } else if (properties)
         menu.addAction(ToQt(*properties))->setData(PropertiesCommand);
 }
 

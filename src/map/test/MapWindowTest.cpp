@@ -14,6 +14,7 @@
 #include "gdi/intf/Color.h"
 #include "geo/Geodesy.h"
 #include "map/Display.h"
+#include "map/NearestResult.h"
 #include "map/UserTrack.h"
 #include "mat/Units.h"
 #include "shell/Document.h"
@@ -414,7 +415,29 @@ TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutA
     station.name = L"Harbour";
     station.mapPoint = geo::Position_t{0, 0};
     window_.SetPickedFeature(station);
-    EXPECT_EQ(items(), (QStringList{"Show On Map", "Predict Tides..."}));
+    EXPECT_EQ(items(), QStringList{"Show On Map"}) << "nothing would predict the tides";
+    {
+        // A provider of feature properties predicts them.
+        struct Provider_t : ::map::PropertiesDisplayProviderIntf_t {
+            void ShowAddress(const std::wstring&, const MDB_address_side_type&, const mpl::Map_t&,
+                             const geo::Position_t&) override
+            {
+            }
+            void ShowPoint(const std::wstring&, const mpl::Point_t&, const mpl::Map_t&) override {}
+            void ShowLine(const std::wstring&, const mpl::Line_t&, const mpl::Map_t&, const geo::Position_t&) override
+            {
+            }
+            void ShowArea(const std::wstring&, const mpl::Area_t&, const mpl::Map_t&, const geo::Position_t&) override
+            {
+            }
+            bool HasPointProperties(const mpl::Point_t&, const mpl::Map_t&) override { return true; }
+            bool HasLineProperties(const mpl::Line_t&, const mpl::Map_t&) override { return true; }
+            bool HasAreaProperties(const mpl::Area_t&, const mpl::Map_t&) override { return true; }
+        } provider;
+        ::map::PropertiesDisplay_t::Instance().SetProvider(&provider);
+        EXPECT_EQ(items(), (QStringList{"Show On Map", "Predict Tides..."}));
+        ::map::PropertiesDisplay_t::Instance().SetProvider(nullptr);
+    }
 
     station.type = 0x2E;
     window_.SetPickedFeature(station);
