@@ -3,6 +3,7 @@
 #include "mdb/Coded.h"
 #include "mdb/Labels.h"
 #include "mdb/Properties.h"
+#include "mdb/RoadShapes.h"
 #include "mdb/Roads.h"
 #include "mdb/impl/Bytes.h"
 
@@ -32,6 +33,26 @@ struct Stream_t {
         }
     }
 };
+
+/// The points marked as nodes over all the road's segments, read into a temporary line: 2 when it cannot be had.
+MDB_status_type CountNodePoints(MDB_work_area_tag_type* w, MDB_road_type* road, std::uint32_t* count)
+{
+    *count = 0;
+    void* storage = nullptr;
+    MDB_alloc(MDB_all_points * sizeof(scposn_type), &storage);
+    if (!storage)
+        return MDB_no_room;
+    MDB_feature_type segment;
+    segment.points = static_cast<scposn_type*>(storage);
+    segment.capacity = MDB_all_points;
+    constexpr std::uint32_t Flags = MDB_all_points | MDB_mark_node_points;
+    MDB_status_type status = MDB_first_road_segment(w, road, &segment, Flags);
+    for (; status == MDB_ok; status = MDB_next_road_segment(w, road, &segment, Flags))
+        for (std::uint32_t i = 0; i < segment.count; ++i)
+            *count += static_cast<std::uint32_t>(segment.points[i].lat) & 1;
+    MDB_free(&storage);
+    return status == MDB_not_found ? MDB_ok : status;
+}
 
 /// Maps a bit of the composed property stream back to the member's record: the composed stream is `prefix` bits
 /// of the header and the label, then the record's bytes from `after` (an RGN offset) on.
@@ -281,6 +302,9 @@ MDB_status_type MDB_read_address_point(MDB_work_area_tag_type* w, const MDB_poi_
     road.id = line.roadOffset;
     if (auto status = MDB_read_net_road(w, &road, false, nullptr, 0))
         return status;
+    std::uint32_t nodePoints = 0;
+    if (auto status = CountNodePoints(w, &road, &nodePoints))
+        return status;
     // A road has one record in these maps, so a step to a further record stays on it.
     MDB_number_block_type block;
     const auto numbers = MDB_read_road_numbers(w, &road, &block, road.labelCount, nullptr);
@@ -290,7 +314,7 @@ MDB_status_type MDB_read_address_point(MDB_work_area_tag_type* w, const MDB_poi_
         if (properties.hasNumber && !properties.numberIsLabel)
             return MDB_error;
     } else {
-        const std::uint32_t node = properties.value;
+        const std::uint32_t node = nodePoints + properties.value;
         std::uint32_t zip = MDB_none, city = MDB_none;
         for (std::uint32_t i = 0; i <= node; ++i) {
             if (!block.zips.done && MDB_next_side_item(w, &block.zips) == MDB_ok)

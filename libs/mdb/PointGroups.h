@@ -75,8 +75,9 @@ std::uint32_t MDB_member_house_number(std::uint32_t start, std::uint32_t end, st
 MDB_status_type MDB_advance_number_streams(MDB_work_area_tag_type* workArea, MDB_number_block_type* block,
                                            std::uint32_t node, std::uint32_t sideKindBit);
 /// The member's address: its properties, and the street, city, ZIP and house number that its group's road gives
-/// at its node. 1 when the member has a plain number but the road no number data, 2 when the address text does
-/// not fit; 3 when the group's road, reached through the routing nodes, is not found, with the member's own fields
-/// filled. Flags as for `MDB_read_extended_poi_properties`.
+/// at its node, which is the count of node points over the road's segments plus the member value. 1 when the
+/// member has a plain number but the road no number data; 2 when the address text does not fit or no temporary
+/// line can be had; 3 when the group's road, reached through the routing nodes, is not found, with the member's
+/// own fields filled. Flags as for `MDB_read_extended_poi_properties`.
 MDB_status_type MDB_read_address_point(MDB_work_area_tag_type* workArea, const MDB_poi_point_type* point,
                                        MDB_poi_info_type* info, std::uint32_t flags);

@@ -53,11 +53,11 @@ private:
     int used_ = 0;
 };
 
-/// One stretch with the road's styles: a style command, then the stretch from the first number.
+/// The road's stretches with its styles: a style command, then one stretch command for each, the first from the
+/// stream's first number.
 std::string NumberStream(const HouseNumbers_t& numbers)
 {
-    const std::int32_t length = numbers.last - numbers.first + 1;
-    if (numbers.first < 0 || numbers.first >= (1 << FirstBits) || length < 1 || length >= (1 << LengthBits))
+    if (numbers.first < 0 || numbers.first >= (1 << FirstBits))
         Refuse("house numbers that the stream widths cannot hold");
     LowFirstBits_t bits;
     // Header: unsigned deltas of DeltaBits, unsigned lengths of LengthBits, a first number of FirstBits.
@@ -67,14 +67,24 @@ std::string NumberStream(const HouseNumbers_t& numbers)
     const std::uint32_t a = numbers.styles[0] & 3, b = numbers.styles[1] & 3;
     bits.Put((a & 1) << 2, 3);
     bits.Put(a >> 1 | b << 1, 3);
-    if (a == 0 || b == 0) {
-        bits.Put(1, 3); // a stretch; the delta and the length follow
-    } else {
-        bits.Put(7, 3); // both sides start together, side B from side A
-        bits.Put(1, 3); // side B takes side A's length
+    std::vector<std::pair<std::int32_t, std::int32_t>> stretches{{numbers.first, numbers.last}};
+    stretches.insert(stretches.end(), numbers.further.begin(), numbers.further.end());
+    // A stretch starts its delta after where the one before ended, which is one past its last number.
+    std::int32_t current = numbers.first;
+    for (const auto& [first, last] : stretches) {
+        const std::int32_t delta = first - current, length = last - first + 1;
+        if (delta < 0 || delta >= (1 << DeltaBits) || length < 1 || length >= (1 << LengthBits))
+            Refuse("house numbers that the stream widths cannot hold");
+        if (a == 0 || b == 0) {
+            bits.Put(1, 3); // a stretch; the delta and the length follow
+        } else {
+            bits.Put(7, 3); // both sides start together, side B from side A
+            bits.Put(1, 3); // side B takes side A's length
+        }
+        bits.Put(static_cast<std::uint32_t>(delta), DeltaBits);
+        bits.Put(static_cast<std::uint32_t>(length), LengthBits);
+        current = first + length;
     }
-    bits.Put(0, DeltaBits);
-    bits.Put(static_cast<std::uint32_t>(length), LengthBits);
     return bits.Get();
 }
 
@@ -151,7 +161,8 @@ std::string WriteNetwork(const Tile_t& tile, const Written_t& written,
             }
         if (road.withNumbers) {
             const auto stream = NumberStream(road.numbers);
-            Append(record, 3u << 10 | 3u << 12, 2); // one stretch, no ZIP codes, no cities, a stream
+            // The count of stretches less one, no ZIP codes, no cities, a stream.
+            Append(record, static_cast<std::uint32_t>(road.numbers.further.size()) | 3u << 10 | 3u << 12, 2);
             Append(record, static_cast<std::uint32_t>(stream.size()), 1);
             record += stream;
         }

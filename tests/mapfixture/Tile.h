@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// Map tiles written from a plain description, for the tests of the map engine and of what reads maps through
@@ -72,12 +73,14 @@ struct Feature_t {
     std::string poi;
 };
 
-/// The house numbers of a road's one numbering stretch, from its first point to its last. A side's style is
-/// 0 none, 1 even, 2 odd, 3 all.
+/// The house numbers of a road's numbering stretches: the first from `first` to `last`, then one for each node
+/// after it, numbered upward from where the one before ended. A side's style is 0 none, 1 even, 2 odd, 3 all.
 struct HouseNumbers_t {
     std::int32_t first = 0;
     std::int32_t last = 0;
     std::uint8_t styles[2] = {2, 0};
+    /// Each further stretch's first and last number.
+    std::vector<std::pair<std::int32_t, std::int32_t>> further;
 };
 
 /// A country, region or city of the label subfile. `parent` is 1-based: a region's country, a city's region (or

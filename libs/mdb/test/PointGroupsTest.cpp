@@ -72,15 +72,16 @@ struct Grouped_t {
         status = MDB_open_map(&w, "12345678", nullptr, &database);
     }
 
-    /// Road 0 "NODE RD" / "OAK AVE", numbered 1 to 21 on its odd side, is every item of the finest subdivision's
-    /// list of roads reached through routing nodes; its routing road runs through two nodes.
+    /// Road 0 "NODE RD" / "OAK AVE", numbered 1 to 21 and then 23 to 41 on its odd side, is every item of the
+    /// finest subdivision's list of roads reached through routing nodes; its routing road runs through three
+    /// nodes, of which the middle one is a node point of its one segment.
     void ReachRoadThroughNodes()
     {
         tile.throughNodes = true;
         tile.roads.resize(1);
         tile.roads[0].labels = {"NODE RD", "OAK AVE"};
         tile.roads[0].withNumbers = true;
-        tile.roads[0].numbers = {1, 21, {2, 0}};
+        tile.roads[0].numbers = {1, 21, {2, 0}, {{23, 41}}};
         tile.nodeItems[3] = std::string("\x11\x01\x00\x04\x00\x00\x00\x00\x00", 9);
     }
 
@@ -93,9 +94,11 @@ struct Grouped_t {
         nod.roads = {road};
         mapfixture::NodNode_t from{0, {0.01, 0.02}};
         from.arcs = {mapfixture::NodArc_t{1, 0, false, false, 1}};
+        mapfixture::NodNode_t middle{0, {0.015, 0.02}};
+        middle.arcs = {mapfixture::NodArc_t{1, 0, false, false, 2}};
         mapfixture::NodNode_t to{0, {0.02, 0.02}};
         to.arcs = {mapfixture::NodArc_t{2}};
-        nod.nodes = {from, to};
+        nod.nodes = {from, middle, to};
         return mapfixture::WriteNod(nod);
     }
 
@@ -294,14 +297,15 @@ TEST(PointGroups, AMembersRoadReachedThroughRoutingNodesGivesItsStreetAndNumber)
             members.push_back(point);
     ASSERT_EQ(members.size(), 2u);
     // Member 0 names its own street and number; member 1 has the plain number 4 on side 0, whose street is the
-    // road's label of its side-kind and whose number counts 4 from the road's first odd number, 1, as 6 does from 2.
+    // road's label of its side-kind. Its node is the road's one node point plus its value 0, so that its number
+    // counts 4 from the first odd number of the road's second stretch, 23.
     MDB_poi_info_type info;
     const MDB_poi_point_type first{members[0].type, members[0].poiReference, members[0].group, members[0].id};
     ASSERT_EQ(MDB_read_poi_info(&map.w, &info, &first, MDB_label_narrow), MDB_ok);
     EXPECT_STREQ(info.address, "7 ELM ST APT B");
     const MDB_poi_point_type second{members[1].type, members[1].poiReference, members[1].group, members[1].id};
     ASSERT_EQ(MDB_read_poi_info(&map.w, &info, &second, MDB_label_narrow), MDB_ok);
-    EXPECT_STREQ(info.address, "5 OAK AVE");
+    EXPECT_STREQ(info.address, "27 OAK AVE");
 }
 
 TEST(PointGroups, AMemberNumberCountsFromTheRangeStartTowardsItsEnd)
