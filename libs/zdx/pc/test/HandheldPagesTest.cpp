@@ -258,6 +258,33 @@ namespace {
 
 using namespace afx::testing;
 
+TEST(WindowsMobilePage, ListsMapLocationsOrCustomPointLocationsByTheCapabilitiesAsked)
+{
+    ppd::testing::SimulatedHandheld_t handheld;
+    const std::string description = testing::DescriptionOf(
+        {testing::DataType("SupplementalMaps",
+                           {testing::DescribedFile("IMG", "<Path>Storage Card/Maps</Path><BaseName>supp</BaseName>"
+                                                          "<FileExtension>img</FileExtension>")}),
+         testing::DataType("CustomPOI", {testing::DescribedFile("ZPI0.0", "<Path>Velmor/POI</Path><BaseName>mine"
+                                                                          "</BaseName><FileExtension>zpi"
+                                                                          "</FileExtension>")})});
+    handheld.AddFile(WindowsMobileDescription, glo::Bytes_t(description.begin(), description.end()));
+    handheld.folders.insert(L"/Storage Card");
+    handheld.freeSpace[L"/Storage Card"] = {0, 0, 0x10, 0, 0, 0, 0, 0};
+    handheld.freeSpace[L"/Velmor"] = {0, 0, 0x20, 0, 0, 0, 0, 0};
+    QWidget parent;
+    const auto rowsFor = [&](const std::set<int>& capabilities, const QString& column) {
+        WindowsMobileDevice_t device{WindowsMobileDescription, VelmorDeviceFileFactory_t{}};
+        QWidget* page = device.GetSettingsPanel(capabilities, &parent);
+        device.UpdateSettingsPanel({0});
+        EXPECT_EQ(ListOf(*page).headerItem()->text(1), column);
+        return Rows(*page);
+    };
+    EXPECT_EQ(rowsFor({0}, "Free Space"), (std::vector<std::wstring>{L"Storage Card|1.00 MB"}));
+    EXPECT_EQ(rowsFor({5}, "Used Space"), (std::vector<std::wstring>{L"Storage Card|0 KB"}));
+    EXPECT_EQ(rowsFor({24}, "Free Space"), (std::vector<std::wstring>{L"Memory|2.00 MB"}));
+}
+
 TEST(PocketPcDialog, ACommunicationsErrorStartsTheSessionAfreshNextTime)
 {
     ppd::testing::SimulatedHandheld_t handheld;
