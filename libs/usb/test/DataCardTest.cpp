@@ -256,5 +256,31 @@ TEST_F(DataCard, RepairsAFlippedBitOnTheWayOut)
     EXPECT_THROW(card.Read(Block, back.data(), static_cast<std::uint32_t>(Block)), PageCorrupted_t);
 }
 
+TEST_F(DataCard, OfTwo2GBChipsCountsAndAddressesPast32Bits)
+{
+    testing::SimulatedCardSpec_t spec;
+    spec.manufacturer = 0xEC;
+    spec.device = 0xD3;
+    spec.chips = 2;
+    spec.chipBytes = std::uint64_t{1} << 31;
+    spec.blockBytes = 128 << 10;
+    spec.pageBytes = 2048;
+    spec.spareBytes = 64;
+    programmer_->InsertCard(spec);
+    DataCard_t card{never_, Name};
+    EXPECT_EQ(card.GetSize(), std::uint64_t{1} << 32);
+    // The last block of the second chip.
+    const std::uint64_t last = (std::uint64_t{1} << 32) - spec.blockBytes;
+    const std::vector<std::uint8_t> data = Pattern(spec.blockBytes, 8);
+    CardProgress_t progress;
+    card.Erase(last, spec.blockBytes, progress);
+    card.Write(last, data.data(), static_cast<std::uint32_t>(data.size()), progress);
+    std::vector<std::uint8_t> back(data.size());
+    card.Read(last, back.data(), static_cast<std::uint32_t>(back.size()));
+    EXPECT_EQ(back, data);
+    std::vector<std::uint8_t> stored = programmer_->ReadRawPage(last / 2048);
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + 2048, stored.begin()));
+}
+
 } // namespace
 } // namespace usb

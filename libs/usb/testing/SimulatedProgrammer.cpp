@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace usb::testing {
 
@@ -29,14 +30,17 @@ public:
 
     int VendorRequest(std::span<const std::uint8_t, RequestHeaderSize> header, std::span<std::uint8_t> data) override
     {
+        programmer_->Delay();
         return programmer_->VendorRequest(header, data);
     }
     int ReadBulk(std::uint32_t pipe, std::span<std::uint8_t> buffer, std::uint32_t& read) override
     {
+        programmer_->Delay();
         return pipe == 0 ? programmer_->ReadBulk(buffer, read) : EINVAL;
     }
     int WriteBulk(std::uint32_t pipe, std::span<const std::uint8_t> data, std::uint32_t& written) override
     {
+        programmer_->Delay();
         return pipe == 1 ? programmer_->WriteBulk(data, written) : EINVAL;
     }
     int AbortPipe(std::uint32_t pipe) override { return pipe <= 1 ? 0 : EINVAL; }
@@ -47,6 +51,12 @@ private:
 };
 
 } // namespace
+
+void SimulatedProgrammer_t::Delay() const
+{
+    if (const std::chrono::milliseconds delay = delay_.load(); delay.count() > 0)
+        std::this_thread::sleep_for(delay);
+}
 
 void SimulatedProgrammer_t::InsertCard(const SimulatedCardSpec_t& spec)
 {

@@ -7,6 +7,8 @@
 
 #include "usb/Driver.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,6 +41,8 @@ public:
     void RemoveCard();
     /// Every later control fails as if the programmer had gone.
     void Unplug() { unplugged_ = true; }
+    /// Every later control takes this long, as over a slow bus.
+    void SetControlDelay(std::chrono::milliseconds delay) { delay_ = delay; }
     /// The next identification answers C0 C0 first.
     void AnswerIdentityTwice() { repeatIdentity_ = true; }
 
@@ -61,6 +65,7 @@ public:
     int WriteBulk(std::span<const std::uint8_t> data, std::uint32_t& written);
     int Reset();
     bool IsUnplugged() const { return unplugged_; }
+    void Delay() const;
 
 private:
     enum class Mode_t { Idle, Reading, Writing };
@@ -83,6 +88,7 @@ private:
     std::size_t inPage_ = 0;
     std::vector<std::uint8_t> pending_;
     std::vector<std::uint8_t> acks_;
+    std::atomic<std::chrono::milliseconds> delay_{std::chrono::milliseconds{0}};
     std::size_t bulkControls_ = 0;
     std::size_t erasedBlocks_ = 0;
 };

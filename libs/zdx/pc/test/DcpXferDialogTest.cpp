@@ -175,5 +175,21 @@ TEST(DcpXferDialog, SaysWhatIsMissingAndEnds)
     }
 }
 
+TEST(DcpXferDialog, AbortEndsWithoutAMessageOrAHang)
+{
+    Programmer_t f;
+    // Opening a card without a table looks for one in 40 blocks, which takes seconds at this pace.
+    f.programmer->SetControlDelay(std::chrono::milliseconds{20});
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        WaitUntil([&] { return TextOf(dialog, tui::controls::Status) == L"Initializing..."; });
+        Click(dialog, "cancel");
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(f.device.ReceiveUserDataInDialog({1}), IncompleteTransfer_t);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds{2});
+    EXPECT_TRUE(script.GetMessages().empty());
+}
+
 } // namespace
 } // namespace zdx
