@@ -969,7 +969,7 @@ MDB_status_type MDB_read_mdr_street_by_kind(MDB_map_directory_type* d, MDB_mdr_s
             std::uint32_t e = 0;
             if (const auto status = MDB_read_mdr_packed_entry(d, &e, range->start, range->width, index - 1))
                 return status;
-            return follow(placeSection, range->firstStreet + e - 1);
+            return follow(placeSection, range->firstStreet + e);
         }
         if (const auto status = ReadPlaceStreet(d, 20, out, index))
             return status;

@@ -154,7 +154,7 @@ MdrV2Written_t WriteMdrV2(const MdrV2_t& mdr)
     auto number = [](std::uint32_t m) { return std::to_string(1000 + m); };
     for (std::uint32_t m = 1; m <= maps; ++m) {
         written.cityLabels[m] = 0x100 + m;
-        written.streetLabels[m] = 0x2000 + m;
+        written.streetLabels[m] = m < mdr.streetLabels.size() ? mdr.streetLabels[m] : 0x2000 + m;
         written.pointLabels[m] = 0x4000 + m * 256;
         base.cities.push_back({m, static_cast<std::uint16_t>(m), written.cityLabels[m], "CITY " + number(m)});
         base.streets.push_back({m, written.streetLabels[m], "STREET " + number(m)});

@@ -29,6 +29,8 @@ struct MdrV2_t {
     std::vector<MdrV2Place_t> places; ///< in name order; every map in exactly one
     /// Pairs of country-index numbers (from 1, in `places` order) for the country pair section; countries only.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> countryPairs;
+    /// Labels of the maps' streets, by map from 1 (index 0 unused); empty: 0x2000 + the map's number.
+    std::vector<std::uint32_t> streetLabels;
 };
 
 struct MdrV2Written_t {

@@ -239,15 +239,16 @@ private:
         const std::uint32_t f5 = d_.sections[5].flags;
         const std::uint32_t f20 = d_.sections[20].flags;
         const std::uint32_t streets = Count(20);
-        if (f20 & 0x40000)
-            throw mdr::Exception_t{"Error indexing city lloc table"};
         const std::uint32_t cities = Count(5);
         std::vector<std::uint32_t> starts(cities + 1, 0);
+        std::vector<MDB_mdr_city_type> read(f20 & 0x40000 ? cities + 1 : 0);
         for (std::uint32_t i = 1; i <= cities; ++i) {
             MDB_mdr_city_type city;
             if (MDB_read_mdr_city(&d_, &city, i) != MDB_ok)
                 throw mdr::Exception_t{i == 1 ? "Error fetching first city record" : "Error indexing city lloc table"};
             starts[i] = city.linkA;
+            if (!read.empty())
+                read[i] = city;
             if (!noStrings_ && (!(f5 & 0x10) || (city.label & NameChange))) {
                 char buffer[151] = {};
                 if (MDB_get_mdr_record_label(&d_, &city, 1, buffer, sizeof buffer, Mapped) != MDB_ok)
@@ -264,6 +265,12 @@ private:
                 bits.back() |= static_cast<std::uint8_t>(1u << (put % 8));
             ++put;
         };
+        if (f20 & 0x40000) {
+            PackedCityLists(read, records, bigStreets, bit);
+            const std::uint32_t at = out_.Size();
+            out_.Append(bits.data(), static_cast<std::uint32_t>(bits.size()));
+            return {at, out_.Size() - at};
+        }
         std::string previous;
         std::array<char, 3> lastKey{};
         std::uint32_t next = 1; // the first street-list record not yet given its bit
@@ -326,6 +333,60 @@ private:
         const std::uint32_t at = out_.Size();
         out_.Append(bits.data(), static_cast<std::uint32_t>(bits.size()));
         return {at, out_.Size() - at};
+    }
+
+    /// Street lists by city packed as numbers into the name level's street list: each list is read through the
+    /// engine's range of the city that begins it. A city that repeats the names of the one before it, or that is
+    /// another record of a primary city, shares that city's list, and so its record.
+    template <typename Bit>
+    void PackedCityLists(const std::vector<MDB_mdr_city_type>& cities,
+                         std::vector<std::pair<std::uint32_t, std::uint32_t>>& records,
+                         std::vector<Prefix_t>& bigStreets, Bit& bit)
+    {
+        const auto count = static_cast<std::uint32_t>(cities.size() - 1);
+        std::vector<std::uint32_t> owner(count + 1, 0);
+        records.assign(count, {None, None});
+        std::string previous;
+        std::uint32_t position = 0; // list records walked before this one
+        std::uint32_t current = 0;
+        for (std::uint32_t i = 1; i <= count; ++i) {
+            const auto& city = cities[i];
+            if (!city.canonical)
+                continue;
+            if ((city.label & NameChange) || current == 0)
+                current = i;
+            owner[i] = current;
+            if (current != i)
+                continue;
+            MDB_street_range_type range;
+            if (MDB_get_city_street_range(&d_, i, &range) != MDB_ok)
+                throw mdr::Exception_t{"Error indexing city lloc table"};
+            if (range.count == 0)
+                continue;
+            const bool big = range.count >= BigCity;
+            records[i - 1] = {position, big ? static_cast<std::uint32_t>(bigStreets.size()) : None};
+            std::array<char, 3> lastKey{};
+            for (std::uint32_t e = 1; e <= range.count; ++e) {
+                MDB_mdr_street_type street;
+                char buffer[151] = {};
+                if (MDB_read_mdr_street_by_kind(&d_, &street, e, 1, true, &range) != MDB_ok ||
+                    MDB_get_mdr_record_label(&d_, &street, 8, buffer, sizeof buffer, MappedBase) != MDB_ok)
+                    throw mdr::Exception_t{"Error indexing city lloc table"};
+                const std::string name = buffer;
+                const bool one = Differs(name, previous);
+                previous = name;
+                bit(one);
+                if (one && big)
+                    AddPrefix(bigStreets, lastKey, name, e - 1);
+                ++position;
+                Count();
+            }
+        }
+        for (std::uint32_t i = 1; i <= count; ++i) {
+            const std::uint32_t primary = cities[i].canonical ? i : cities[i].canonicalIndex;
+            if (primary >= 1 && primary <= count && owner[primary] != 0)
+                records[i - 1] = records[owner[primary] - 1];
+        }
     }
 
     Span_t LevelTable(int indexSection, int streetSection, std::uint32_t kind, std::vector<std::uint32_t>& records,

@@ -3,6 +3,7 @@
 #include "dsk/Errors.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "mdb/WorkArea.h"
 #include "mic/JcvFiles.h"
 #include "mic/Strings.h"
 #include "mic/impl/Estimate.h"
@@ -23,6 +24,7 @@
 #include "tests/mapfixture/MdrV2.h"
 #include "tests/mapfixture/Product.h"
 #include "tests/mapfixture/Srt.h"
+#include "tests/mapfixture/Tile.h"
 #include "thr/CancelRequested.h"
 #include "thr/Progress.h"
 #include "tui/MessageBox.h"
@@ -59,6 +61,22 @@ std::string FamilyTrafficTable()
     return spec.Pack();
 }
 
+/// The label of the fixture tile's road, as the search index refers to it.
+std::uint32_t RoadLabel(const mapfixture::Tile_t& tile)
+{
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    const auto written = mapfixture::WriteTile(tile);
+    for (const auto& [file, bytes] : written.files)
+        database.Add(file, bytes);
+    MDB_work_area_tag_type w;
+    EXPECT_EQ(MDB_open_map(&w, tile.name.c_str(), nullptr, &database), MDB_ok);
+    const std::string& labels = written.files.at(tile.name + ".LBL");
+    const auto at = static_cast<std::uint32_t>(labels.find("ROAD " + tile.name));
+    const std::uint32_t label = (at - w.label.dataOffset) >> w.label.shift;
+    MDB_close_map(&w);
+    return label;
+}
+
 /// The fixture's three adjoining tiles as family 7, with a search index, a sort table, a traffic table, draw
 /// styles and junction views; the first tile also has a routing subfile.
 class MapImage : public ::testing::Test {
@@ -90,6 +108,9 @@ protected:
         mapfixture::MdrV2_t second;
         second.mapIds = {Tiles[0], Tiles[1], Tiles[2]};
         second.places = {{"LAND", {1, 2, 3}}};
+        second.streetLabels = {0};
+        for (const auto& tile : product.tiles)
+            second.streetLabels.push_back(RoadLabel(tile));
         product.familyFiles = {{"IDX", "SECOND.MDR", mapfixture::WriteMdrV2(second).bytes}};
         mapfixture::WriteProduct(product, bundle_);
     }
@@ -228,7 +249,7 @@ TEST_F(MapImage, HoldsTheSelectedTilesWithTheirProductListIndexAndTraffic)
     });
 }
 
-TEST_F(MapImage, TrimsAnIndexOfTheSecondLayoutAndGoesWithoutItsSecondaryIndex)
+TEST_F(MapImage, TrimsAnIndexOfTheSecondLayoutWithItsSecondaryIndex)
 {
     support::InFreshProcess([] {
         zgb::Database_t store = MakeStore({Tiles[0], Tiles[2]}, SecondProductKey, L"Second Roads");
@@ -238,7 +259,13 @@ TEST_F(MapImage, TrimsAnIndexOfTheSecondLayoutAndGoesWithoutItsSecondaryIndex)
         const mpl::MapsDatabase_t image = mpl::OpenImageDatabase(glo::FromUtf8(build.image.string()));
         const std::vector<std::string> names = image.GetSubfileNames();
         EXPECT_NE(std::ranges::find(names, "00000008.MDR"), names.end());
-        EXPECT_EQ(std::ranges::find(names, "00000008.MD2"), names.end());
+        // The secondary index reads the kept cities' streets from the maps: two roads of other names, each a run.
+        const std::string md2 = ReadSubfile(image, "00000008.MD2");
+        ASSERT_GT(md2.size(), 0x4Fu);
+        EXPECT_EQ(U32(md2, 0x0F), 8u) << "two maps";
+        EXPECT_EQ(U32(md2, 0x4F), 16u) << "two cities";
+        ASSERT_EQ(U32(md2, 0x2B), 1u);
+        EXPECT_EQ(md2[U32(md2, 0x27)], '\x03');
         auto index = std::make_shared<mpl::MemoryMapsDatabase_t>(true, 512);
         index->Add("00000008.MDR", ReadSubfile(image, "00000008.MDR"));
         const mpl::MapDirectory_t directory{SecondFamilyId, mpl::MapsDatabase_t{index}, "00000008"};

@@ -1,9 +1,12 @@
+#include "mic/md2/Builder.h"
 #include "mic/mdr/BloomFilter.h"
 #include "mic/mdr/Exception.h"
 #include "mic/mdr/Trimmer.h"
 #include "mic/test/TrimmerSupport.h"
 
+#include "mdb/WorkArea.h"
 #include "tests/mapfixture/MdrV2.h"
+#include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +268,82 @@ TEST(SecondLayout, KeepsTheStatesOfTheKeptMaps)
     EXPECT_EQ(FilterAt(output, StateFilter), FilterOf(17, {"NORTH", "SOUTH"}));
     EXPECT_EQ(Get(output, CountryFilter + 4, 4), 0u);
     EXPECT_EQ(FilterAt(output, CityFilter), FilterOf(23, {"CITY 1001", "CITY 1003"}));
+}
+
+/// The tile that every map of an index stands for, labelled with street names.
+struct StreetTile_t {
+    explicit StreetTile_t(const std::vector<std::string>& names) : database(false, 16)
+    {
+        mapfixture::Tile_t tile;
+        for (const auto& name : names) {
+            mapfixture::Feature_t street;
+            street.kind = mapfixture::Kind_t::Point;
+            street.type = 0x2A;
+            street.label = name;
+            street.points = {{0.01, 0.01}};
+            tile.features.push_back(street);
+        }
+        const auto written = mapfixture::WriteTile(tile);
+        for (const auto& [file, bytes] : written.files)
+            database.Add(file, bytes);
+        EXPECT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+        const std::string& labels = written.files.at("12345678.LBL");
+        for (const auto& name : names)
+            this->labels.push_back(
+                (static_cast<std::uint32_t>(labels.find('\0' + name + '\0') + 1) - w.label.dataOffset) >>
+                w.label.shift);
+    }
+    ~StreetTile_t() { MDB_close_map(&w); }
+
+    static MDB_status_type Use(MDB_map_directory_type* d, std::uint32_t mapIndex)
+    {
+        if (mapIndex == 0 || mapIndex > d->sections[1].count)
+            return MDB_error;
+        d->currentMap = &current->w;
+        return MDB_ok;
+    }
+
+    static StreetTile_t* current;
+    mpl::MemoryMapsDatabase_t database;
+    MDB_work_area_tag_type w;
+    std::vector<std::uint32_t> labels;
+};
+StreetTile_t* StreetTile_t::current = nullptr;
+
+TEST(SecondLayout, TheSecondaryIndexWalksTheStreetListsOfTheTrimmedCities)
+{
+    StreetTile_t tile{{"MILL LANE", "OAK WAY"}};
+    StreetTile_t::current = &tile;
+    auto mdr = Countries();
+    mdr.mapIds.push_back(Id(5));
+    mdr.places[1].maps.push_back(5);
+    const std::uint32_t mill = tile.labels[0];
+    const std::uint32_t oak = tile.labels[1];
+    mdr.streetLabels = {0, mill, oak, mill, mill, oak};
+    const auto output = Trim(mapfixture::WriteMdrV2(mdr).bytes, {Id(1), Id(3), Id(4), Id(5)});
+    Index_t after{output};
+    auto& d = *after.directory;
+    ASSERT_EQ(d.sections[20].flags & 0x40000, 0x40000u) << "street lists by city packed";
+    ASSERT_EQ(d.sections[15].size, 0u);
+    d.useMap = StreetTile_t::Use;
+    const auto path = support::MakeFolder() / "00000007.MD2";
+    md2::builder_t{d}.Build(glo::ToWide(path.string()), nullptr, nullptr);
+    StreetTile_t::current = nullptr;
+    const auto md2 = support::ReadFile(path);
+
+    EXPECT_EQ(Get(md2, 0x17, 4), 1u) << "no strings";
+    // One street for each city, in city order (maps 1, 3, 4, 5): a new name, then the same name twice (a city's
+    // first street is no run of its own when the city before ends with its name), then another name.
+    ASSERT_EQ(Get(md2, 0x2B, 4), 1u);
+    EXPECT_EQ(Get(md2, Get(md2, 0x27, 4), 1), 0x09u);
+    ASSERT_EQ(Get(md2, 0x4F, 4), 32u);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Get(md2, Get(md2, 0x4B, 4) + 8 * i, 4), i) << i;
+        EXPECT_EQ(Get(md2, Get(md2, 0x4B, 4) + 8 * i + 4, 4), 0xFFFFFFFFu) << i;
+    }
+    // The country streets: ISLE's (map 3), LAND's (maps 1, 4, 5). The first of each country is a run.
+    ASSERT_EQ(Get(md2, 0x43, 4), 1u);
+    EXPECT_EQ(Get(md2, Get(md2, 0x3F, 4), 1), 0x0Bu);
 }
 
 TEST(SecondLayout, RefusesAnIndexWithoutExactlyOneNameLevel)
