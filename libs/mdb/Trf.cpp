@@ -115,13 +115,12 @@ MDB_status_type MDB_read_trf_map_record(const MDB_trf_type* t, MDB_trf_map_recor
     if (const std::uint32_t rest = reader.bits % 8)
         if (const auto status = MDB_bits_read(&reader, &v, rest))
             return status;
-    std::uint32_t offsets[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        if (const auto status = MDB_bits_read_sized(&reader, t->dataEnd, &offsets[i]))
+    for (auto& list : r->lists) {
+        if (const auto status = MDB_bits_read_sized(&reader, t->dataEnd, &list.offset))
             return status;
         if (const auto status = MDB_bits_read(&reader, &v, 16))
             return status;
-        r->lists[i].recordSize = static_cast<std::uint16_t>(v);
+        list.recordSize = static_cast<std::uint16_t>(v);
     }
     if (const auto status = MDB_bits_read(&reader, &v, 8))
         return status;
@@ -129,24 +128,37 @@ MDB_status_type MDB_read_trf_map_record(const MDB_trf_type* t, MDB_trf_map_recor
     for (auto& value : r->trailing)
         if (const auto status = MDB_bits_read_sized(&reader, t->largestTrailing, &value))
             return status;
-    // The third table ends where the next country's first one begins.
-    std::uint32_t end = t->dataEnd;
-    if (r->index + 1u < t->countryCount) {
-        const std::uint64_t next = start + t->countryRecordSize + 3 + (4 * bits + 7) / 8;
-        if (next >= FileSize(t->file))
+    // Each table ends where the next begins; the counts found stay in the record when a later read fails.
+    for (auto& list : r->lists)
+        list.count = 0;
+    const auto count = [](MDB_trf_table_type& list, std::uint32_t end) {
+        if (list.recordSize == 0)
+            return MDB_ok;
+        if (end < list.offset)
             return MDB_error;
-        MDB_bit_reader_type ahead;
-        if (const auto status = MDB_bits_start_file(t->file, static_cast<std::uint32_t>(next), 0, &ahead))
+        list.count = (end - list.offset) / list.recordSize;
+        return MDB_ok;
+    };
+    for (int i = 0; i < 2; ++i)
+        if (const auto status = count(r->lists[i], r->lists[i + 1].offset))
             return status;
-        if (const auto status = MDB_bits_read_sized(&ahead, t->dataEnd, &end))
+    if (r->lists[2].recordSize != 0) {
+        // The third table ends where the next country's first one begins, or at the end of the table area.
+        std::uint32_t end = t->dataEnd;
+        if (r->index + 1u < t->countryCount) {
+            const std::uint64_t next = start + t->countryRecordSize + 3 + (4 * bits + 7) / 8;
+            if (next >= FileSize(t->file))
+                return MDB_error;
+            MDB_bit_reader_type ahead;
+            if (const auto status = MDB_bits_start_file(t->file, static_cast<std::uint32_t>(next), 0, &ahead))
+                return status;
+            if (const auto status = MDB_bits_read_sized(&ahead, t->dataEnd, &end))
+                return status;
+        }
+        if (const auto status = count(r->lists[2], end))
             return status;
     }
-    const std::uint32_t ends[3] = {offsets[1], offsets[2], end};
-    for (int i = 0; i < 3; ++i) {
-        if (ends[i] < offsets[i])
-            return MDB_error;
-        r->lists[i].count = r->lists[i].recordSize ? (ends[i] - offsets[i]) / r->lists[i].recordSize : 0;
-        r->lists[i].offset = offsets[i] + t->dataBase;
-    }
+    for (auto& list : r->lists)
+        list.offset += t->dataBase;
     return MDB_ok;
 }

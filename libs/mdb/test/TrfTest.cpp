@@ -91,11 +91,64 @@ TEST(TrfFile, ShortHeadersAndBadOnes)
         EXPECT_EQ(opened.trf.countryCount, 0);
         EXPECT_EQ(opened.trf.largestTrailing, 0u);
     }
+    // A longer header than the reader knows: only its first 73 bytes are read.
+    description = TwoCountries();
+    description.headerLength = 100;
+    {
+        Opened_t opened{mapfixture::WriteTrf(description)};
+        ASSERT_EQ(opened.status, MDB_ok);
+        EXPECT_EQ(opened.trf.countryCount, 2);
+        EXPECT_EQ(opened.trf.mapCount, 2);
+    }
     auto bad = mapfixture::WriteTrf(TwoCountries());
     bad[12] = 2;
     Opened_t opened{bad};
     EXPECT_EQ(opened.status, MDB_error);
     EXPECT_NE(opened.trf.file, nullptr);
+}
+
+std::uint32_t Le32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v |= std::uint32_t{static_cast<std::uint8_t>(bytes[at + i])} << (8 * i);
+    return v;
+}
+
+void Put32(std::string& bytes, std::size_t at, std::uint32_t v)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+TEST(TrfFile, TheThirdTableNeedsTheNextCountryOnlyWhenItHasRecords)
+{
+    // One country whose record is copied to the end of the file, where the table is said to hold two: the next
+    // country's first table cannot be read there.
+    for (const std::uint16_t thirdSize : {8, 0}) {
+        mapfixture::Trf_t description;
+        mapfixture::TrfCountry_t country;
+        country.recordSizes[2] = thirdSize;
+        description.countries = {country};
+        description.mapRecordSize = 0;
+        auto bytes = mapfixture::WriteTrf(description);
+        const auto table = Le32(bytes, 49);
+        const auto recordSize = static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[53]));
+        Put32(bytes, 49, static_cast<std::uint32_t>(bytes.size()));
+        Put32(bytes, 55, 2 * recordSize);
+        bytes += bytes.substr(table, recordSize);
+        Opened_t opened{bytes};
+        ASSERT_EQ(opened.status, MDB_ok);
+        ASSERT_EQ(opened.trf.countryCount, 2);
+        MDB_trf_map_record_type record;
+        record.index = 0;
+        const auto status = MDB_read_trf_map_record(&opened.trf, &record);
+        EXPECT_EQ(status, thirdSize ? MDB_error : MDB_ok) << thirdSize;
+        // The first two counts are found before the next country is read.
+        EXPECT_EQ(record.lists[0].count, 2u) << thirdSize;
+        EXPECT_EQ(record.lists[1].count, 1u) << thirdSize;
+        EXPECT_EQ(record.lists[2].count, 0u) << thirdSize;
+    }
 }
 
 } // namespace
