@@ -1,4 +1,5 @@
 #include "mdb/Marine.h"
+#include "mdb/Geometry.h"
 #include "mdb/MapInfo.h"
 #include "mdb/Navaid.h"
 #include "mdb/WorkArea.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -16,12 +18,17 @@ const std::string Name = "12345678";
 
 /// A fixture tile with more subfiles, or more bytes at the end of its region subfile.
 struct Chart_t {
-    Chart_t(bool container, const std::string& marine, const std::string& regionTail = {}) : database(container, 11)
+    Chart_t(bool container, const std::string& marine, const std::string& regionTail = {},
+            const std::string& labelTail = {})
+        : database(container, 11)
     {
         auto written = mapfixture::WriteTile(mapfixture::Tile_t{});
         auto& region = written.files[Name + ".RGN"];
         navaids = static_cast<std::uint32_t>(region.size());
         region += regionTail;
+        auto& label = written.files[Name + ".LBL"];
+        labels = static_cast<std::uint32_t>(label.size());
+        label += labelTail;
         if (!marine.empty())
             written.files[Name + ".MAR"] = marine;
         if (container)
@@ -36,6 +43,7 @@ struct Chart_t {
     MDB_work_area_tag_type workArea;
     MDB_status_type status = MDB_error;
     std::uint32_t navaids = 0; ///< where the region tail starts
+    std::uint32_t labels = 0;  ///< where the label tail starts
 };
 
 std::string Le(std::uint32_t v, int n)
@@ -104,6 +112,63 @@ TEST(MarineSubfile, OnlyContainersCarryOne)
         EXPECT_EQ(handle.current.value, 0u) << c.what;
         MDB_close_mar(&handle);
     }
+}
+
+TEST(ChartRecords, FieldsClassesDatesAndCount)
+{
+    // Two records of 50 bytes, of which 46 are read.
+    std::string first = "\x06" + Le(0xFFFFFF, 3) + Le(0x123, 3) + Le(0x800000, 3) + Le(1, 3);
+    for (std::uint32_t i = 3; i <= 6; ++i)
+        first += Le(i, 3);
+    first += Le(0xDEADBEEF, 4) + Le(0x400001, 3) + Le(0x42, 3) + Le(5u << 12 | 2023, 2) + Le(12u << 12 | 1999, 2) +
+             Le(3u << 12 | 2001, 2) + "\x04\x99" + Le(0xABCDEF, 3) + Le(0xFFFFFFFF, 4);
+    ASSERT_EQ(first.size(), 50u);
+    std::string second(50, '\0');
+    second[0] = 0x0D; // class code 3, kind 1
+    second[41] = 7;
+    Chart_t chart{false, "", "", first + second};
+    ASSERT_EQ(chart.status, MDB_ok);
+    auto& section = chart.workArea.label.later[2];
+    section.offset = chart.labels;
+    section.length = 100;
+    section.recordSize = 50;
+    section.flags = 1;
+
+    MDB_chart_record_type record;
+    record.number = 1;
+    ASSERT_EQ(MDB_read_chart_record(&chart.workArea, &record), MDB_ok);
+    EXPECT_EQ(record.chartClass, 2);
+    EXPECT_EQ(record.kind, 2);
+    EXPECT_EQ(record.byte42, 0x99);
+    EXPECT_EQ(record.labels[0], 0x3FFFFFu);
+    EXPECT_EQ(record.labels[1], 0x123u);
+    EXPECT_EQ(record.coordinates[0], std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(record.coordinates[1], 256);
+    EXPECT_EQ(record.coordinates[5], 6 << 8);
+    EXPECT_EQ(record.value25, 0xDEADBEEFu);
+    EXPECT_EQ(record.moreLabels[0], 1u);
+    EXPECT_EQ(record.moreLabels[1], 0x42u);
+    EXPECT_EQ(record.month1, 5);
+    EXPECT_EQ(record.day1, 1);
+    EXPECT_EQ(record.year1, 2023);
+    EXPECT_EQ(record.month2, 12);
+    EXPECT_EQ(record.year2, 1999);
+    EXPECT_EQ(record.month3, 3);
+    EXPECT_EQ(record.year3, 2001);
+    EXPECT_EQ(record.count, 5) << "plus 1 with bit 0 of the section flags";
+    EXPECT_EQ(record.value43, 0xABCDEFu);
+
+    // Class code 3 leaves the class as it was; without the flag the count is as stored.
+    section.flags = 0;
+    record = MDB_chart_record_type{};
+    record.number = 2;
+    record.chartClass = 77;
+    ASSERT_EQ(MDB_read_chart_record(&chart.workArea, &record), MDB_ok);
+    EXPECT_EQ(record.chartClass, 77);
+    EXPECT_EQ(record.kind, 1);
+    EXPECT_EQ(record.count, 7);
+    record.number = 3;
+    EXPECT_EQ(MDB_read_chart_record(&chart.workArea, &record), MDB_not_found);
 }
 
 TEST(Navaids, RecordLightsAndSectors)
@@ -175,6 +240,54 @@ TEST(Navaids, RecordLightsAndSectors)
     EXPECT_EQ(MDB_read_navaid_light(&chart.workArea, &lights, &light), MDB_error);
     EXPECT_EQ(MDB_read_navaid(&chart.workArea, chart.navaids + static_cast<std::uint32_t>(tail.size()) - 2, &aid),
               MDB_error);
+}
+
+TEST(Navaids, NoLightsAndALightOfOneSector)
+{
+    auto counted = [](const std::string& body) {
+        return std::string(1, static_cast<char>(body.size() << 1 | 1)) + body;
+    };
+    // Code C and value C, no text and no lights.
+    const std::string bare = Le(0x04 | 0x20, 4) + "\xAB" + Le(0x654321, 3);
+    // One light with a 2-byte value D and a 2-byte value E, whose only sector has no angle and no extra byte even
+    // though the light says that its sectors carry one.
+    const std::string lit = Le(1 << 6, 4);
+    const std::string light = Le(1 | 2 << 17 | 1 << 12 | 1 << 19, 4) + Le(0x0102, 2) + Le(0x1234, 2);
+    const std::string sector = "\x45\x09";
+    const std::string tail = counted(bare) + counted(lit) + counted(light + sector);
+    Chart_t chart{false, "", tail};
+    ASSERT_EQ(chart.status, MDB_ok);
+
+    MDB_navaid_type aid;
+    ASSERT_EQ(MDB_read_navaid(&chart.workArea, chart.navaids, &aid), MDB_ok);
+    EXPECT_EQ(aid.codeC, 0xAB);
+    EXPECT_EQ(aid.valueC, 0x654321);
+    EXPECT_EQ(aid.valueA, -1);
+    EXPECT_EQ(aid.codeA, 0);
+    EXPECT_STREQ(aid.text, "");
+    EXPECT_EQ(aid.lightCount, 0);
+    EXPECT_EQ(aid.lights, MDB_navaid_none);
+
+    const auto second = chart.navaids + 1 + static_cast<std::uint32_t>(bare.size());
+    ASSERT_EQ(MDB_read_navaid(&chart.workArea, second, &aid), MDB_ok);
+    ASSERT_EQ(aid.lightCount, 1);
+    MDB_light_cursor_type lights{aid.lightCount, aid.lights, 0};
+    MDB_navaid_light_type read;
+    ASSERT_EQ(MDB_read_navaid_light(&chart.workArea, &lights, &read), MDB_ok);
+    EXPECT_EQ(read.valueD, 0x0102);
+    EXPECT_EQ(read.valueE, 0x1234);
+    EXPECT_EQ(read.sectorExtra, 1);
+    ASSERT_EQ(read.sectorCount, 1);
+    MDB_sector_cursor_type sectors{read.sectorCount, read.sectorExtra, read.sectors, 0, 0};
+    MDB_navaid_sector_type arc;
+    ASSERT_EQ(MDB_read_light_sector(&chart.workArea, &sectors, &arc), MDB_ok);
+    EXPECT_EQ(arc.code, 5);
+    EXPECT_EQ(arc.value, 9);
+    EXPECT_EQ(arc.start, 0);
+    EXPECT_EQ(arc.end, 3600);
+    EXPECT_EQ(arc.extraCode, 0);
+    EXPECT_EQ(sectors.next, read.sectors + 2);
+    EXPECT_EQ(MDB_read_light_sector(&chart.workArea, &sectors, &arc), MDB_error);
 }
 
 } // namespace
