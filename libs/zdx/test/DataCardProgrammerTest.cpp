@@ -39,11 +39,12 @@ usb::testing::SimulatedCardSpec_t SmallCard()
     return spec;
 }
 
-void AddWaypoints(zgb::Database_t& store, int count, bool proximity)
+void AddWaypoints(zgb::Database_t& store, int count, bool proximity, const std::wstring& comment = {})
 {
     for (int i = 0; i < count; ++i) {
         zgb::Waypoint_t waypoint;
-        waypoint.position = geo::Position_t{500'000'000 + 20'000 * i, 100'000'000};
+        waypoint.position = geo::Position_t{500'000'000 + 20'000 * (i % 1000), 100'000'000 + 20'000 * (i / 1000)};
+        waypoint.comment = comment;
         if (proximity && i == 0)
             waypoint.proximity = 150.0;
         store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"P" + std::to_wstring(i)}, 0}, waypoint);
@@ -136,6 +137,24 @@ TEST_F(DataCardProgrammer, TellsOfACardWithoutDataAndLeavesMapsToItsDialog)
 
     programmer->Unplug();
     EXPECT_THROW(device.GetMapCapacity(), glo::CommunicationsError_t);
+}
+
+TEST_F(DataCardProgrammer, SaysSoWhenTheUserDataFillTheCard)
+{
+    usb::testing::SimulatedCardSpec_t spec;
+    spec.device = 0xEA;
+    spec.chipBytes = 2 << 20;
+    spec.blockBytes = 4096;
+    spec.pageBytes = 256;
+    spec.spareBytes = 8;
+    driver_->Attach(First)->InsertCard(spec);
+    DataCardProgrammer_t device{L"USB Data Card Programmer", First};
+    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+    AddWaypoints(store, 40000, false, std::wstring(40, L'c'));
+    PhaseLog_t progress;
+    device.SendUserData(store, {1}, never_, progress, messages_);
+    ASSERT_EQ(messages_.texts.size(), 1u);
+    EXPECT_TRUE(messages_.texts[0].starts_with(L"The Velmor Storage Card is full, so not all of the waypoints,"));
 }
 
 } // namespace
