@@ -169,7 +169,6 @@ TEST(SecondLayout, DropsTheCountriesAndCityLinksOfTheDroppedMaps)
     const auto both = Trim(written.bytes, {Id(2), Id(3)});
     EXPECT_EQ(Get(both, 0x288, 4), 2u);
     EXPECT_EQ(Get(both, Get(both, 0x284, 4), 2), 0x0201u);
-
     const auto output = Trim(written.bytes, {Id(2), Id(4)});
     ExpectSectionsApart(output);
     Index_t after{output};
@@ -344,6 +343,38 @@ TEST(SecondLayout, TheSecondaryIndexWalksTheStreetListsOfTheTrimmedCities)
     // The country streets: ISLE's (map 3), LAND's (maps 1, 4, 5). The first of each country is a run.
     ASSERT_EQ(Get(md2, 0x43, 4), 1u);
     EXPECT_EQ(Get(md2, Get(md2, 0x3F, 4), 1), 0x0Bu);
+}
+
+TEST(SecondLayout, AStartOfCityLinksIsAsWideAsTheCityAttributesCount)
+{
+    // 256 cities and 255 city links: the last map's city is not linked from LAND.
+    mapfixture::MdrV2_t mdr;
+    mdr.places = {{"ISLE", {1}}, {"LAND", {}}};
+    for (std::uint32_t m = 1; m <= 256; ++m) {
+        mdr.mapIds.push_back(Id(m));
+        if (m > 1)
+            mdr.places[1].maps.push_back(m);
+    }
+    auto input = mapfixture::WriteMdrV2(mdr).bytes;
+    constexpr std::uint32_t Links = 0x22A;
+    ASSERT_EQ(Get(input, Links + 8, 4), 9u) << "bits of a link";
+    Put(input, Links + 4, 255 * 9, 4);
+
+    const auto output = Trim(input, std::vector<std::uint32_t>(mdr.mapIds.begin(), mdr.mapIds.end()));
+    ExpectSectionsApart(output);
+    Index_t after{output};
+    auto& d = *after.directory;
+    ASSERT_EQ(d.sections[35].count, 256u);
+    ASSERT_EQ(d.sections[38].count, 255u);
+    ASSERT_EQ(d.sections[29].count, 2u);
+    MDB_mdr_place_type isle;
+    MDB_mdr_place_type land;
+    ASSERT_EQ(MDB_read_mdr_country(&d, &isle, 1), MDB_ok);
+    ASSERT_EQ(MDB_read_mdr_country(&d, &land, 2), MDB_ok);
+    EXPECT_EQ(isle.section35, 1u);
+    EXPECT_EQ(land.section35, 2u);
+    EXPECT_EQ(land.nameEntry, 2u);
+    EXPECT_EQ(land.streets, 2u);
 }
 
 TEST(SecondLayout, RefusesAnIndexWithoutExactlyOneNameLevel)

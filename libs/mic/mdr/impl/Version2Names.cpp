@@ -79,7 +79,10 @@ void Work_t::WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* name
     const std::uint32_t w3 = states ? ByteWidth(LargestValue(statePairs_)) : width25_;
     const std::uint32_t w4 = entries_.empty() ? 1 : ByteWidth(entries_.back().prefixOffset);
     const auto& links = states ? kept37_ : kept38_;
-    const std::uint32_t w5 = links.empty() ? 0 : ByteWidth(static_cast<std::uint32_t>(links.size()));
+    // Readers size the start of a place's city links by the count of the city attribute records, not by the
+    // count of the links; a start that this width cannot hold could not be read back.
+    const std::uint32_t attributes = out_.RecordSize(35) ? out_.Length(35) / out_.RecordSize(35) : 0;
+    const std::uint32_t w5 = links.empty() ? 0 : std::max(ByteWidth(attributes), 1u);
     const std::uint32_t inFlags = in_.Flags(indexSection);
     const bool withFlagByte = inFlags & (states ? 0x40 : 0x80);
     const bool with42 = states && (inFlags & 0x100);
@@ -145,8 +148,11 @@ void Work_t::WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* name
         record.Put(prefixWord, 2);
         if (withFlagByte)
             record.Put(entry.flags, 1);
-        if (w5 > 0)
+        if (w5 > 0) {
+            if (w5 < 4 && entry.newLink >> (8 * w5) != 0)
+                throw Exception_t{};
             record.Put(entry.newLink, w5);
+        }
         if (with42)
             record.Put(entry.value42, w8);
         if (withSecond)
