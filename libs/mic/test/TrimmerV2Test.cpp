@@ -4,6 +4,7 @@
 #include "mic/mdr/Trimmer.h"
 #include "mic/test/TrimmerSupport.h"
 
+#include "mdb/IndexLookups.h"
 #include "mdb/WorkArea.h"
 #include "tests/mapfixture/MdrV2.h"
 #include "tests/mapfixture/Tile.h"
@@ -169,6 +170,21 @@ TEST(SecondLayout, DropsTheCountriesAndCityLinksOfTheDroppedMaps)
     const auto both = Trim(written.bytes, {Id(2), Id(3)});
     EXPECT_EQ(Get(both, 0x288, 4), 2u);
     EXPECT_EQ(Get(both, Get(both, 0x284, 4), 2), 0x0201u);
+    {
+        // The engine reads a pair's first field as its second value, and finds pairs by the other field.
+        Index_t pairs{both};
+        std::uint32_t pair[2] = {};
+        ASSERT_EQ(MDB_read_mdr_section43(pairs.directory.get(), 1, pair), MDB_ok);
+        EXPECT_EQ(pair[1], 1u);
+        EXPECT_EQ(pair[0], 2u);
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        ASSERT_EQ(MDB_find_section43_range(pairs.directory.get(), 2, &first, &last), MDB_ok);
+        EXPECT_EQ(first, 1u);
+        EXPECT_EQ(last, 1u);
+        EXPECT_EQ(MDB_find_section43_range(pairs.directory.get(), 1, &first, &last), MDB_not_found);
+    }
+
     const auto output = Trim(written.bytes, {Id(2), Id(4)});
     ExpectSectionsApart(output);
     Index_t after{output};
