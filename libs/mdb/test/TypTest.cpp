@@ -279,6 +279,18 @@ TEST(TypIcons, TheClosestSizeWinsAndAnExactFitEndsTheSearch)
     request.iconSet = 78;
     EXPECT_EQ(MDB_find_typ_icon(&request), MDB_error);
     EXPECT_EQ(icon.width, 0);
+
+    // An exact fit ends the search before the next image is read: a file cut right after the 16 x 16 image (the
+    // 24 x 24 one takes 81 bytes: its length byte, 5 bytes of head, one colour and 24 rows of 3 bytes) still gives it.
+    auto cut = mapfixture::WriteTyp(typ);
+    cut.resize(cut.size() - 81);
+    Opened_t shorter{cut};
+    ASSERT_EQ(shorter.status, MDB_ok);
+    MDB_typ_icon_request_type exact{77, &shorter.typ, &icon, true, 16, 16};
+    ASSERT_EQ(MDB_find_typ_icon(&exact), MDB_ok);
+    EXPECT_EQ(icon.width, 16);
+    exact.width = exact.height = 22;
+    EXPECT_EQ(MDB_find_typ_icon(&exact), MDB_error);
 }
 
 TEST(TypDrawOrder, GroupsEndAtSeparatorsInBothDirections)
