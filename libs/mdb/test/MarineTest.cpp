@@ -240,6 +240,25 @@ TEST(Navaids, RecordLightsAndSectors)
     EXPECT_EQ(MDB_read_navaid_light(&chart.workArea, &lights, &light), MDB_error);
     EXPECT_EQ(MDB_read_navaid(&chart.workArea, chart.navaids + static_cast<std::uint32_t>(tail.size()) - 2, &aid),
               MDB_error);
+    // Altered bytes give a status; cursors end at their counts.
+    for (std::size_t at = 0; at < tail.size(); ++at)
+        for (const char value : {'\x00', '\x7F', '\xFF'}) {
+            auto altered = tail;
+            altered[at] = value;
+            Chart_t damaged{false, "", altered};
+            ASSERT_EQ(damaged.status, MDB_ok);
+            if (MDB_read_navaid(&damaged.workArea, damaged.navaids, &aid) != MDB_ok)
+                continue;
+            MDB_light_cursor_type cursor{aid.lightCount, aid.lights, 0};
+            int lightsRead = 0;
+            while (MDB_read_navaid_light(&damaged.workArea, &cursor, &light) == MDB_ok) {
+                ASSERT_LE(++lightsRead, 7);
+                MDB_sector_cursor_type arcs{light.sectorCount, light.sectorExtra, light.sectors, 0, 0};
+                int sectorsRead = 0;
+                while (MDB_read_light_sector(&damaged.workArea, &arcs, &sector) == MDB_ok)
+                    ASSERT_LE(++sectorsRead, 31);
+            }
+        }
 }
 
 TEST(Navaids, NoLightsAndALightOfOneSector)

@@ -151,4 +151,27 @@ TEST(TrfFile, TheThirdTableNeedsTheNextCountryOnlyWhenItHasRecords)
     }
 }
 
+TEST(TrfFile, CutAndAlteredFilesGiveAStatus)
+{
+    const auto good = mapfixture::WriteTrf(TwoCountries());
+    const auto readAll = [](const std::string& bytes) {
+        Opened_t opened{bytes};
+        if (opened.status != MDB_ok)
+            return;
+        for (std::uint16_t i = 0; i <= opened.trf.countryCount; ++i) {
+            MDB_trf_map_record_type record;
+            record.index = i;
+            MDB_read_trf_map_record(&opened.trf, &record);
+        }
+    };
+    for (std::size_t cut = 0; cut < good.size(); ++cut)
+        readAll(good.substr(0, cut));
+    for (std::size_t at = 0; at < good.size(); ++at)
+        for (const char value : {'\x00', '\x21', '\xFF'}) {
+            auto altered = good;
+            altered[at] = value;
+            readAll(altered);
+        }
+}
+
 } // namespace
