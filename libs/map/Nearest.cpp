@@ -23,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <set>
 
 namespace map {
 
@@ -323,28 +324,39 @@ std::vector<NearestPoint_t> NearestSearch_t::FindPoints(const mpl::Criteria_t& c
     std::uint32_t previous = 0;
     bool extraPass = false;
     const auto centre = ToEngine(centre_);
+    // The engine leaves out every point inside its exclusion rectangle. The bounding square of the previous circle
+    // would also leave out the points in its corners, which no pass admitted, so only the square inside that circle
+    // is left out (less two units, so that the rounding of its sides stays inside). Points between that square and
+    // the circle come again and are skipped by their handles.
+    std::vector<std::set<std::uint32_t>> listed(maps_.size());
     for (;;) {
         pointPasses_.push_back(pass);
-        for (auto& entry : maps_) {
+        for (std::size_t m = 0; m < maps_.size(); ++m) {
+            auto& entry = maps_[m];
             if (!entry.searchPoints)
                 continue;
             auto& map = entry.map;
             mpl::MapStateSaver_t saver(map);
             saver.SetLevel(level_);
             saver.SetSearchCircle(centre, ToMetres(pass));
-            // The ground of the earlier passes is not searched again.
-            if (previous != 0)
-                saver.SetExcludedCircle(centre, ToMetres(previous));
+            const double inner = previous / std::numbers::sqrt2 - 2.0;
+            if (previous != 0 && inner > 0)
+                saver.SetExcludedCircle(centre, inner * MetresPerPositionUnit);
             saver.SetPointCriteria(criteria);
-            std::vector<mpl::Nearest_t> slots(maximum);
+            auto& seen = listed[m];
+            std::vector<mpl::Nearest_t> slots(maximum + seen.size());
             if (!map.FindNearestPoints(centre, slots, name))
                 continue;
+            std::size_t taken = 0;
             for (const auto& slot : slots) {
-                if (slot.id == 0)
+                if (slot.id == 0 || taken == maximum)
                     break;
                 const auto distance = ToUnits(slot.distance);
                 if (distance > radius_)
                     break;
+                if (!seen.insert(slot.id).second)
+                    continue;
+                ++taken;
                 result.push_back(MakePoint(map, map.GetPoint(slot.id), distance));
             }
         }

@@ -182,6 +182,37 @@ TEST_F(NearestTest, PointsAreSearchedInDoublingPassesAndFoundOnce)
     EXPECT_EQ(dense.GetPointPasses(), (std::vector<std::uint32_t>{46, 92}));
 }
 
+TEST_F(NearestTest, APointOffTheAxesIsFoundOnceWhateverPassReachesIt)
+{
+    // A point off the axes lies, for some pass, in a corner of the previous circle's bounding square but outside
+    // that circle: the pass that reaches it must not leave it out as searched ground.
+    const auto exit = Placed(10);
+    struct Case_t {
+        double north, east; // degrees from the search centre to the exit
+    };
+    for (const auto [north, east] : {Case_t{0.0001, 0.0001}, Case_t{-0.0001, 0.0001}, Case_t{0.00003, -0.00004},
+                                     Case_t{-0.0007, -0.0007}, Case_t{0.0001, 0.0}}) {
+        const geo::Position_t centre{exit.GetLatitude() - ToSemicircles(north),
+                                     exit.GetLongitude() - ToSemicircles(east)};
+        for (const std::uint32_t radius : {1000u, 20000u}) {
+            auto search = Search(centre, radius);
+            const auto points = search.FindPoints({}, {}, 25);
+            std::multiset<std::uint32_t> ids;
+            for (const auto& point : points)
+                ids.insert(point.record.id);
+            EXPECT_EQ(std::set<std::uint32_t>(ids.begin(), ids.end()).size(), ids.size())
+                << "each point once; " << north << ", " << east << " at " << radius;
+            const auto found = std::find_if(points.begin(), points.end(),
+                                            [](const NearestPoint_t& point) { return point.name == L"Exit 12"; });
+            const double metres = std::hypot(north, east) * 111319.49;
+            if (metres / MetresPerPositionUnit < radius * 0.99)
+                EXPECT_NE(found, points.end()) << north << ", " << east << " at " << radius;
+            if (radius == 20000)
+                EXPECT_EQ(points.size(), 5u) << north << ", " << east;
+        }
+    }
+}
+
 TEST_F(NearestTest, TheTopAreaFollowsTheDrawOrderAndTheCallersTypes)
 {
     auto search = Search(At(-0.13, -0.13), 2000);
