@@ -61,8 +61,14 @@ glo::Optional_t<std::uint64_t> FileTransfer_t::GetAvailableSpace(const std::wstr
         return {};
     const std::wstring root = GetFullPath(L"");
     std::uint64_t available = 0;
+    // The free space comes from a folder that exists; when not even the root does, the unit is gone, which is no
+    // lack of room.
     try {
         available = win::GetFreeDiskSpace(NearestFolder(win::SplitPath_t{path}.GetFolder(), root));
+    } catch (const win::Error_t& failure) {
+        throw MSTORTroubleCommunicating_t{failure.GetSystemMessage()};
+    }
+    try {
         // The files that the pattern names are replaced by the write, so their bytes count as room too.
         for (win::FoundFile_t found{path}; found.IsFound(); found.FindNext()) {
             if (!found.IsDots() && !found.IsDirectory())

@@ -8,6 +8,7 @@
 #include "thr/PhasedProgress.h"
 #include "win/Path.h"
 #include "zdx/readers/VelmorDeviceFile.h"
+#include "zdx/removable/RemovableMediaFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,10 @@ TEST_F(Transfer, MapsDevicePathsBelowTheRootAndBackWithoutLeavingIt)
 
 TEST_F(Transfer, CountsTheFilesThatAWriteReplacesAsRoom)
 {
+    // A unit whose root has gone is out of reach, not out of room; a card then has no known room at all.
+    EXPECT_THROW(transfer_.GetAvailableSpace(L"Velmor/Temp.adm"), MSTORTroubleCommunicating_t);
+    EXPECT_FALSE(GetSpaceForFile(transfer_, L"Velmor/Temp.adm"));
+
     std::filesystem::create_directories(unit_ / "Velmor/Maps");
     // Sparse files: their sizes stand far above whatever else changes the free space meanwhile.
     constexpr std::uintmax_t Size = std::uintmax_t{1} << 36;
