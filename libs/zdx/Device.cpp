@@ -177,7 +177,8 @@ void Device_t::SendZjxOverlays(zgb::Database_t&, const thr::CancelRequested_t&, 
     Unsupported();
 }
 
-void Device_t::SendGeotaggedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&)
+void Device_t::SendGeotaggedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&,
+                                   tui::MessageBoxIntf_t&)
 {
     Unsupported();
 }

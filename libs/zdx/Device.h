@@ -181,7 +181,7 @@ public:
     virtual void SendZjxOverlays(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
                                  thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
     virtual void SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                     thr::PhasedProgress_t<int>& progress);
+                                     thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
     virtual void SendRegionFile(const std::wstring& regionFile, std::uint32_t regionId, std::uint32_t flags);
 
     bool HasCapability(int capability) const;

@@ -105,7 +105,7 @@ void VelmorMassStorage_t::ReceiveLinkedPhotos(zgb::Database_t& store, const thr:
 }
 
 void VelmorMassStorage_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                              thr::PhasedProgress_t<int>& progress)
+                                              thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t&)
 {
     progress.SetPhase(TransferPhase, 0);
     for (const auto& [key, waypoint] : store.GetWaypoints()) {

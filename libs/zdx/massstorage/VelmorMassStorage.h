@@ -117,7 +117,7 @@ public:
                              thr::PhasedProgress_t<int>& progress) override;
     /// Copies the photos of photo waypoints that the unit lacks or has older.
     void SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                             thr::PhasedProgress_t<int>& progress) override;
+                             thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
     /// Makes a photo waypoint of each photo of the unit that has a position.
     void ReceiveGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
                                 thr::PhasedProgress_t<int>& progress) override;

@@ -85,10 +85,10 @@ public:
     /// over. Raises RemovableMediaDeviceError_t.
     void SendZjxOverlays(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
                          thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
-    /// The photos of photo waypoints that the card lacks or has older. Raises RemovableMediaDeviceError_t when one
-    /// does not fit.
+    /// The photos of photo waypoints that the card lacks or has older. When one does not fit, the user is told
+    /// and the thread ends with glo::ExitThread_t.
     void SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                             thr::PhasedProgress_t<int>& progress) override;
+                             thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
 
     /// The card's mount path with its closing "/".
     std::wstring GetRootPath() const;
@@ -101,6 +101,8 @@ private:
     /// Copies a prepared file to the device path; shows 5747 and ends the thread when it does not fit.
     void SendFile(const std::wstring& file, const std::wstring& devicePath, const thr::CancelRequested_t& cancel,
                   thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
+    /// Shows 5747, naming the card, and ends the thread.
+    [[noreturn]] void TellNoRoom(tui::MessageBoxIntf_t& messageBox) const;
 
     std::wstring description_;
     glo::AutoPtr_t<MSTORTransferIntf_t> card_;

@@ -126,14 +126,18 @@ void RemovableMedia_t::SendFile(const std::wstring& file, const std::wstring& de
                                 tui::MessageBoxIntf_t& messageBox)
 {
     fil::File_t source{file};
-    if (!HasRoomFor(GetSpaceForFile(*card_, devicePath), source.GetSize())) {
-        messageBox.Show(win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(description_),
-                        win::Buttons_t::Ok, win::Icon_t::Warning);
-        throw glo::ExitThread_t{};
-    }
+    if (!HasRoomFor(GetSpaceForFile(*card_, devicePath), source.GetSize()))
+        TellNoRoom(messageBox);
     card_->CreateFolders(devicePath);
     progress.SetPhase(TransferPhase, source.GetSize());
     CopyToRemovableMedia(source, *card_, devicePath, progress, cancel);
+}
+
+void RemovableMedia_t::TellNoRoom(tui::MessageBoxIntf_t& messageBox) const
+{
+    messageBox.Show(win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(description_), win::Buttons_t::Ok,
+                    win::Icon_t::Warning);
+    throw glo::ExitThread_t{};
 }
 
 void RemovableMedia_t::ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
@@ -176,7 +180,7 @@ void RemovableMedia_t::SendZjxOverlays(zgb::Database_t& store, const thr::Cancel
 }
 
 void RemovableMedia_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                           thr::PhasedProgress_t<int>& progress)
+                                           thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
 {
     progress.SetPhase(TransferPhase, 0);
     for (const auto& [key, waypoint] : store.GetWaypoints()) {
@@ -190,7 +194,7 @@ void RemovableMedia_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr::Ca
             continue;
         fil::File_t source{photo};
         if (!HasRoomFor(GetSpaceForFile(*card_, devicePath), source.GetSize()))
-            throw RemovableMediaDeviceError_t{ENOSPC};
+            TellNoRoom(messageBox);
         card_->CreateFolders(devicePath);
         progress.SetCurrent(0);
         progress.SetTotal(source.GetSize());

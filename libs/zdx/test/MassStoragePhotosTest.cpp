@@ -2,6 +2,7 @@
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
+#include "zdx/removable/RemovableMedia.h"
 #include "zdx/testing/UserDataUnits.h"
 
 #include <QImage>
@@ -77,6 +78,7 @@ protected:
     zgb::Database_t store_ = testing::MakeStore();
     thr::PhasedProgress_t<int> progress_;
     thr::CancelRequestedFunctor_t cancel_;
+    testing::RecordingMessageBox_t messageBox_;
 };
 
 TEST_F(MassStoragePhotos, LinkedPhotosGoToTheUnitOnceUnderNamesOfTheirOwn)
@@ -123,16 +125,16 @@ TEST_F(MassStoragePhotos, AGeotaggedPhotoIsCopiedOnceAndAgainWhenItChanges)
     const auto photo = MakePhoto(local_ / "Summit.jpg", true);
     AddLinked(store_, L"Summit", {Wide(photo)}, zgb::WaypointType_t::Photo);
     AddLinked(store_, L"Nothing", {}, zgb::WaypointType_t::Photo);
-    unit_.GetDevice().SendGeotaggedPhotos(store_, cancel_, progress_);
+    unit_.GetDevice().SendGeotaggedPhotos(store_, cancel_, progress_, messageBox_);
     const std::filesystem::path copy = unit_.GetFolder() / "Velmor" / "Geotagged" / "Summit.jpg";
     ASSERT_EQ(support::ReadFile(copy), support::ReadFile(photo));
 
     support::WriteFile(copy, "kept");
-    unit_.GetDevice().SendGeotaggedPhotos(store_, cancel_, progress_);
+    unit_.GetDevice().SendGeotaggedPhotos(store_, cancel_, progress_, messageBox_);
     EXPECT_EQ(support::ReadFile(copy), "kept");
 
     std::filesystem::last_write_time(photo, std::filesystem::last_write_time(copy) + std::chrono::seconds{10});
-    unit_.GetDevice().SendGeotaggedPhotos(store_, cancel_, progress_);
+    unit_.GetDevice().SendGeotaggedPhotos(store_, cancel_, progress_, messageBox_);
     EXPECT_EQ(support::ReadFile(copy), support::ReadFile(photo));
     EXPECT_EQ(progress_.GetPhase(), 16);
 }
@@ -158,6 +160,39 @@ TEST_F(MassStoragePhotos, GeotaggedPhotosOfTheUnitBecomePhotoWaypointsOfUniqueNa
     MakePhoto(bare.GetFolder() / "Velmor" / "DCIM.JPG", true);
     bare.GetDevice().ReceiveGeotaggedPhotos(store, cancel_, progress_);
     EXPECT_TRUE(store.GetWaypoints().empty());
+}
+
+TEST_F(MassStoragePhotos, ACardTakesEachPhotoOnceAndSaysWhenOneDoesNotFit)
+{
+    const std::wstring root = Wide(support::MakeFolder()) + L"/";
+    auto transfer = glo::MakeAuto<testing::RoomTransfer_t>(root, L"Card");
+    testing::RoomTransfer_t& card = *transfer;
+    RemovableMedia_t device{L"Card", glo::AutoPtr_t<MSTORTransferIntf_t>{std::move(transfer)}};
+    const auto summit = MakePhoto(local_ / "Summit.jpg", true);
+    AddLinked(store_, L"Summit", {Wide(summit)}, zgb::WaypointType_t::Photo);
+    AddLinked(store_, L"Nothing", {}, zgb::WaypointType_t::Photo);
+    device.SendGeotaggedPhotos(store_, cancel_, progress_, messageBox_);
+    const std::filesystem::path folder = std::filesystem::path{win::ToSystemPath(root)} / "Velmor" / "JPEG";
+    ASSERT_EQ(support::ReadFile(folder / "Summit.jpg"), support::ReadFile(summit));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{folder}, std::filesystem::directory_iterator{}), 1);
+    EXPECT_EQ(progress_.GetPhase(), 16);
+
+    support::WriteFile(folder / "Summit.jpg", "kept");
+    device.SendGeotaggedPhotos(store_, cancel_, progress_, messageBox_);
+    EXPECT_EQ(support::ReadFile(folder / "Summit.jpg"), "kept");
+
+    // A photo one byte larger than the room is named to the user, and nothing of it reaches the card.
+    const auto ridge = MakePhoto(local_ / "Ridge.jpg", true);
+    AddLinked(store_, L"Ridge", {Wide(ridge)}, zgb::WaypointType_t::Photo);
+    card.freeBytes = std::filesystem::file_size(ridge) - 1;
+    EXPECT_THROW(device.SendGeotaggedPhotos(store_, cancel_, progress_, messageBox_), glo::ExitThread_t);
+    ASSERT_EQ(messageBox_.texts.size(), 1u);
+    EXPECT_EQ(messageBox_.texts[0],
+              L"There is not enough free disk space on Card.\nPlease free up some space and try again.");
+    EXPECT_FALSE(std::filesystem::exists(folder / "Ridge.jpg"));
+    card.freeBytes = std::filesystem::file_size(ridge);
+    device.SendGeotaggedPhotos(store_, cancel_, progress_, messageBox_);
+    EXPECT_EQ(support::ReadFile(folder / "Ridge.jpg"), support::ReadFile(ridge));
 }
 
 } // namespace
