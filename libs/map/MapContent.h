@@ -5,6 +5,7 @@
 #include "geo/Position.h"
 #include "map/DemShader.h"
 #include "map/Label.h"
+#include "map/Labeler.h"
 #include "mpl/Criteria.h"
 
 #include <functional>
@@ -73,6 +74,8 @@ public:
     virtual std::uint8_t GetResolutionBits() const = 0;
     /// The box that its data covers.
     virtual geo::Box_t GetBounds() const { return geo::Box_t::World(); }
+    /// The product code of its header: maps of codes 29 and 31 draw some chart classes in styles of their own.
+    virtual std::uint16_t GetProductCode() const { return 0; }
 
     virtual void SearchAreas(const geo::Box_t& box, const mpl::Criteria_t& criteria,
                              const std::function<void(const MapFeature_t&)>& visit) const = 0;
@@ -96,6 +99,8 @@ struct CustomAreaStyle_t {
     gdi::Color color;
     /// Row by row; empty for a solid fill.
     std::vector<std::uint32_t> pixels;
+    /// How the style's labels look.
+    LabelStyle_t label;
 };
 
 /// A draw style of the product family's own for a line: a picture 32 pixels wide, or a line with an optional
@@ -108,6 +113,12 @@ struct CustomLineStyle_t {
     /// 32 pixels a row for `rows` rows; empty for a plain line.
     std::vector<std::uint32_t> pixels;
     int rows = 0;
+    LabelStyle_t label;
+};
+
+/// A draw style of the product family's own for a point: how its label looks.
+struct CustomPointStyle_t {
+    LabelStyle_t label;
 };
 
 /// The draw styles of a product family's draw-style file, for the thread that asked for them.
@@ -116,6 +127,10 @@ public:
     virtual ~CustomDrawTypesIntf_t() = default;
     virtual glo::Optional_t<CustomAreaStyle_t> FindAreaStyle(std::uint16_t type, std::uint8_t subtype) const = 0;
     virtual glo::Optional_t<CustomLineStyle_t> FindLineStyle(std::uint16_t type, std::uint8_t subtype) const = 0;
+    virtual glo::Optional_t<CustomPointStyle_t> FindPointStyle(std::uint16_t /*type*/, std::uint8_t /*subtype*/) const
+    {
+        return {};
+    }
 };
 
 /// What trying to open a product's detail maps found: one opens, none does, or their medium is gone.
@@ -142,6 +157,9 @@ public:
     {
         return nullptr;
     }
+    /// The coverage areas of the maps of a card product that are installed on its card, as areas of the own map;
+    /// empty when it has none installed.
+    virtual std::vector<MapFeature_t> GetCoverageAreas(std::uint32_t /*productId*/) const { return {}; }
     /// The calling thread lets go of what it opened of the product.
     virtual void ReleaseProduct(std::uint32_t /*productId*/) const {}
 };

@@ -1,6 +1,8 @@
 #include "map/MapRenderer.h"
 
+#include "gdi/image/ImageCodec.h"
 #include "gdi/intf/RenderIntf.h"
+#include "glo/Exception.h"
 #include "map/AreaClassTable.h"
 #include "map/DisplaySettings.h"
 #include "map/LabelGeometry.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr int SymbolMargin = 17;
 constexpr int MarineLineMargin = 10;
 constexpr int MarineSymbolMargin = 90;
+constexpr int MarineDetailSymbolMargin = 100;
 constexpr int BearingPoint = 15;
 constexpr int NavaidPoint = 7;
 constexpr float WedgeRadius = 30;
@@ -61,6 +64,34 @@ bool HasAny(const MapContentIntf_t& map, const geo::Box_t& box, const mpl::Crite
         return true;
     }
     return false;
+}
+
+/// Whether the segment has an end in the box or crosses it; longitudes as they stand, the box's east unwrapped.
+bool SegmentMeetsBox(const geo::Position_t& a, const geo::Position_t& b, const geo::Box_t& box)
+{
+    if (box.IsEmpty())
+        return false;
+    if (box.Contains(a) || box.Contains(b))
+        return true;
+    const double west = box.GetWest();
+    double east = box.GetEast();
+    if (east < west)
+        east += 4294967296.0;
+    const double x0 = a.GetLongitude(), y0 = a.GetLatitude();
+    const double dx = static_cast<double>(b.GetLongitude()) - x0, dy = static_cast<double>(b.GetLatitude()) - y0;
+    double low = 0, high = 1;
+    // Cuts the segment's parameter range to each side of the box in turn.
+    auto cut = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0)
+            low = std::max(low, t);
+        else
+            high = std::min(high, t);
+        return low <= high;
+    };
+    return cut(-dx, x0 - west) && cut(dx, east - x0) && cut(-dy, y0 - box.GetSouth()) && cut(dy, box.GetNorth() - y0);
 }
 
 gdi::Color DrawingColor(int index)
@@ -170,14 +201,33 @@ int FeatureRenderer_t::GetAreaOutlinePen(int areaClass, std::uint8_t subtype, bo
     return -1;
 }
 
-int FeatureRenderer_t::GetAreaBrushStyle(int areaClass, std::uint8_t subtype, bool marine, bool ownMap)
+int FeatureRenderer_t::GetAreaBrushStyle(int areaClass, std::uint8_t subtype, bool marine, bool ownMap, bool chartCode)
 {
     if (marine) {
         switch (areaClass) {
         case 2:
-            return 1;
+            return chartCode ? 42 : 1;
+        case 4:
+            return chartCode ? 19 : 18;
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return chartCode ? 34 : ownMap ? 13 : 12;
+        case 29:
+            return chartCode ? 68 : 5;
         case 32:
-            return subtype == 1 ? 37 : subtype == 2 ? 38 : subtype == 3 ? 41 : subtype == 5 ? 40 : subtype == 6 ? 0 : 1;
+            if (subtype == 1)
+                return chartCode ? 35 : 37;
+            if (subtype == 2)
+                return chartCode ? 36 : 38;
+            return subtype == 3 ? 41 : subtype == 5 ? 40 : subtype == 6 ? 0 : 1;
+        case 33:
+            return subtype >= 1 && subtype <= 6 ? (chartCode ? 27 : 21) + subtype : 1;
         case 34:
             return subtype == 8 || subtype == 9 ? 15 : 0;
         case 35:
@@ -270,6 +320,7 @@ const glo::SmartPtr_t<gdi::BrushDescriptor_t>* FeatureRenderer_t::FindCustomBrus
     } else {
         brush = new gdi::BrushDescriptor_t{style->color};
     }
+    customLabels_[{type, subtype}] = style->label;
     return &brushes_.AddCustomBrush(key, std::move(brush));
 }
 
@@ -304,14 +355,17 @@ void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_
     auto& canvas = context_.canvas;
     const int areaClass = AreaClassTable_t::Instance().GetClass(area.type, area.subtype);
     int outline = -1;
+    LabelStyle_t labelStyle;
     if (const auto* brush = FindCustomBrush(area.type, area.subtype)) {
         canvas.SetBrush(*brush);
+        labelStyle = customLabels_[{area.type, area.subtype}];
     } else if (area.marineStyle == 5) {
         canvas.SetSolidBrush(DrawingColor(area.colorIndex));
     } else if (marine_ && area.marineColorCode >= 0) {
         canvas.SetBrush(brushes_.GetBrush(GetMarineColorBrushStyle(area.marineColorCode)));
     } else {
-        canvas.SetBrush(brushes_.GetBrush(GetAreaBrushStyle(areaClass, area.subtype, marine_, ownMap)));
+        canvas.SetBrush(
+            brushes_.GetBrush(GetAreaBrushStyle(areaClass, area.subtype, marine_, ownMap, HasChartCode(map))));
         outline = GetAreaOutlinePen(areaClass, area.subtype, marine_);
     }
     Project(area.points, true);
@@ -320,13 +374,21 @@ void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_
         canvas.SetPenDescriptor(pens_.GetPen(outline));
         canvas.DrawPolygons(shapes_);
     }
-    context_.labeler.LabelArea(map, area.labelId, area.type, area.subtype, context_.projector, shapes_, {});
+    context_.labeler.LabelArea(map, area.labelId, area.type, area.subtype, context_.projector, shapes_, {}, labelStyle);
 }
 
 FeatureRenderer_t::LinePens_t FeatureRenderer_t::GetLinePens(int lineClass, const MapFeature_t& line, bool minor,
-                                                             bool intermediate, bool major, bool marine)
+                                                             bool intermediate, bool major, bool marine, bool chartCode)
 {
     LinePens_t pens;
+    if (marine && lineClass >= 24 && lineClass <= 26) {
+        // Depth contours of charts of their own code have a pen of their own for each depth class.
+        pens.pen = chartCode ? 114 - lineClass : 2;
+        return pens;
+    }
+    // Charts have no pens of their own for these classes.
+    if (marine && lineClass >= 29 && lineClass <= 35)
+        return pens;
     if (marine && lineClass >= 38 && lineClass <= 43) {
         const unsigned subtype = line.subtype;
         switch (lineClass) {
@@ -518,9 +580,12 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
     bool secondPass = false;
     int tickKind = 0;
     float tickSize = 4;
+    // A custom style labels its lines in its own look, also where the chart's variant labels no lines.
+    glo::Optional_t<LabelStyle_t> customLabel;
     if (const auto custom = context_.customTypes ? context_.customTypes->FindLineStyle(line.type, line.subtype)
                                                  : glo::Optional_t<CustomLineStyle_t>{}) {
         pen = GetCustomPen(line, *custom, pass, secondPass);
+        customLabel = custom->label;
     } else if (line.colorIndex >= 0) {
         // A line that carries its own colour: a thin pen of it, patterned by its kind.
         static constexpr gdi::DashKind dashes[] = {gdi::DashKind::Solid, gdi::DashKind::Dot, gdi::DashKind::DashDot,
@@ -537,7 +602,7 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
         }
         tickKind = line.tickKind;
     } else {
-        pens = GetLinePens(lineClass, line, minor, intermediate, major, marine_);
+        pens = GetLinePens(lineClass, line, minor, intermediate, major, marine_, HasChartCode(map));
         const bool outlinePass = pass == 0 && pens.outline >= 0;
         pen = pens_.GetPen(outlinePass ? pens.outline : pens.pen);
         secondPass = outlinePass;
@@ -556,10 +621,12 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
         if (tickKind != 0)
             DrawTicks(piece, tickSize, tickKind);
     }
-    if (pass == 0 && pens.labelled && labelLines) {
+    if (pass == 0 && (customLabel || (pens.labelled && labelLines))) {
         const bool close = context_.projector.GetScale() < CloseZoomScale;
+        const auto style = customLabel ? *customLabel : LabelStyle_t{};
         for (const auto& piece : shapes_)
-            context_.labeler.LabelLine(map, line.labelId, line.type, line.subtype, context_.projector, piece, close);
+            context_.labeler.LabelLine(map, line.labelId, line.type, line.subtype, context_.projector, piece, close,
+                                       style);
     }
     return secondPass;
 }
@@ -658,11 +725,22 @@ void FeatureRenderer_t::DrawBearingWedge(const gdi::PointF& at, std::int32_t bea
     canvas.DrawLine(at, toward(degrees + WedgeHalfAngle));
 }
 
+float FeatureRenderer_t::ScaleSymbol(float edge, int iconSize)
+{
+    return edge * static_cast<float>(0.75 + 0.25 * std::clamp(iconSize, -1, 3));
+}
+
+bool FeatureRenderer_t::HasChartCode(const MapContentIntf_t& map)
+{
+    const auto code = map.GetProductCode();
+    return code == 29 || code == 31;
+}
+
 void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapContentIntf_t& map)
 {
     const auto at = context_.projector.MapToScreen(point.position);
     if (marine_) {
-        if (point.objectClass == NavaidPoint)
+        if (context_.displaySectors && point.objectClass == NavaidPoint)
             for (const auto& sector : point.sectors)
                 if (sector.colorKind != 0)
                     DrawSector(at, sector);
@@ -675,18 +753,54 @@ void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapConte
     const auto* symbol = symbols_.GetImage(index);
     glo::Optional_t<int> width;
     if (symbol != nullptr) {
-        const gdi::PointF topLeft{at.x - static_cast<float>(symbol->GetWidth()) / 2,
-                                  at.y - static_cast<float>(symbol->GetHeight()) / 2};
-        context_.canvas.DrawImageAt(topLeft, *symbol);
-        width = symbol->GetWidth();
+        const float w = ScaleSymbol(static_cast<float>(symbol->GetWidth()), context_.iconSize);
+        const float h = ScaleSymbol(static_cast<float>(symbol->GetHeight()), context_.iconSize);
+        const gdi::RectF rect{at.x - w / 2, at.y - h / 2, w, h};
+        if (context_.iconSize == 1)
+            context_.canvas.DrawImageAt({rect.x, rect.y}, *symbol);
+        else
+            context_.canvas.DrawImage(rect, *symbol);
+        width = static_cast<int>(w);
         if (marine_ && point.topmark != 0 && TopmarkCache_t::Instance().HasImage(point.topmark)) {
-            const float w = static_cast<float>(symbol->GetWidth()) * 0.4F;
-            const float h = static_cast<float>(symbol->GetHeight()) * 0.4F;
-            context_.canvas.DrawImage({at.x - w / 2, topLeft.y - h / 2, w, h},
+            const float tw = w * 0.4F;
+            const float th = h * 0.4F;
+            context_.canvas.DrawImage({at.x - tw / 2, rect.y - th / 2, tw, th},
                                       TopmarkCache_t::Instance().GetImage(point.topmark));
         }
     }
-    context_.labeler.LabelPoint(map, point.point, point.position, width);
+    LabelStyle_t style;
+    if (context_.customTypes)
+        if (const auto custom = context_.customTypes->FindPointStyle(point.point.type, point.point.subtype))
+            style = custom->label;
+    context_.labeler.LabelPoint(map, point.point, point.position, width, style);
+}
+
+void FeatureRenderer_t::DrawRasterImage(const MapFeature_t& area, const MapContentIntf_t& map)
+{
+    if (area.imageIndex < 0 || area.imageIndex > UINT32_MAX || area.imageNorth == area.imageSouth)
+        return;
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = map.GetRasterImage(static_cast<std::uint32_t>(area.imageIndex));
+    } catch (const glo::Exception_t&) {
+        // A damaged image table leaves the area without its picture.
+        return;
+    }
+    if (bytes.empty())
+        return;
+    const auto image = gdi::DecodeImage(glo::ByteView_t{bytes.data(), bytes.size()});
+    if (!image)
+        return;
+    std::int32_t east = area.imageEast;
+    if (east < 0 && area.imageWest >= 0)
+        east = INT32_MAX;
+    const auto& projector = context_.projector;
+    const auto northEast = projector.MapToScreen(geo::Position_t{area.imageNorth, east});
+    const auto southWest = projector.MapToScreen(geo::Position_t{area.imageSouth, area.imageWest});
+    float eastX = northEast.x;
+    if (southWest.x > eastX)
+        eastX += static_cast<float>(4294967296.0 / projector.GetHorizontalScale());
+    context_.canvas.DrawImage(gdi::RectF::FromEdges(southWest.x, northEast.y, eastX, southWest.y), *image);
 }
 
 UnifiedMapRenderer_t::UnifiedMapRenderer_t(const RenderContext_t& context, bool marine, bool labelLines)
@@ -754,6 +868,8 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
             ShadeMap(map, i == 0);
         result = std::max(result, drawn);
     }
+    if (marine_ && context_.coverageAreas != nullptr)
+        DrawCoverageAreas();
     return result;
 }
 
@@ -874,9 +990,27 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
     }
 
     CheckCancel();
-    const auto pointBox = Widen(box, projector.PixelsToMapDistance(marine_ ? MarineSymbolMargin : SymbolMargin));
-    if (!keeps(4))
-        return map.GetResolutionBits();
+    const auto pointBox = Widen(box, projector.PixelsToMapDistance(GetSymbolMargin(marine_, own, context_.iconSize)));
+    if (keeps(4))
+        DrawPoints(map, pointBox, region);
+    if (!marine_)
+        DrawImageAreas(map, box);
+    return map.GetResolutionBits();
+}
+
+int UnifiedMapRenderer_t::GetSymbolMargin(bool marine, bool own, int iconSize)
+{
+    if (marine)
+        return own ? MarineSymbolMargin : MarineDetailSymbolMargin;
+    if (own)
+        return SymbolMargin;
+    return iconSize == 0 ? 11 : iconSize == 2 ? 17 : 14;
+}
+
+void UnifiedMapRenderer_t::DrawPoints(const MapContentIntf_t& map, const geo::Box_t& pointBox,
+                                      const geo::ScreenRegion_t* region)
+{
+    const auto& projector = context_.projector;
     auto points = context_.orders.points;
     if (context_.hideServices && context_.resolutionBits < 24)
         points = points.Merge(ServicePoints());
@@ -889,7 +1023,33 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
         features_.DrawPoint(point, map);
         CheckCancel();
     });
-    return map.GetResolutionBits();
+}
+
+void UnifiedMapRenderer_t::DrawImageAreas(const MapContentIntf_t& map, const geo::Box_t& box)
+{
+    static const mpl::Criteria_t images = [] {
+        mpl::Criteria_t criteria;
+        criteria.SetMode(mpl::Criteria_t::Include);
+        criteria.AddFilter({0x86, (1U << 19) | (1U << 21)});
+        return criteria;
+    }();
+    CheckCancel();
+    map.SearchAreas(box, images, [&](const MapFeature_t& area) { features_.DrawRasterImage(area, map); });
+}
+
+void UnifiedMapRenderer_t::DrawCoverageAreas()
+{
+    const auto& own = *context_.maps.front();
+    const auto box = context_.projector.GetMapBox();
+    for (const auto& area : *context_.coverageAreas) {
+        CheckCancel();
+        for (std::size_t i = 1; i < area.points.size(); ++i) {
+            if (SegmentMeetsBox(area.points[i - 1], area.points[i], box)) {
+                features_.DrawArea(area, own, true);
+                break;
+            }
+        }
+    }
 }
 
 } // namespace map

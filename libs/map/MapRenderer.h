@@ -10,6 +10,7 @@
 #include "map/Symbols.h"
 #include "map/Tables.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,12 @@ struct RenderContext_t {
     std::uint8_t ownMapKeeps = 7;
     /// Service points are left out below 24 bits ("DisplayServices" 0).
     bool hideServices = false;
+    /// Lights show their sectors ("DisplaySectors").
+    bool displaySectors = true;
+    /// The size of point symbols, -1 to 3; 1 is their natural size ("IconSize").
+    int iconSize = 1;
+    /// A card product's coverage areas, drawn last over the view; null for other products.
+    const std::vector<MapFeature_t>* coverageAreas = nullptr;
 };
 
 class MapRendererIntf_t {
@@ -83,7 +90,8 @@ public:
     void DrawPoint(const MapPointFeature_t& point, const MapContentIntf_t& map);
 
     /// The brush style of an area class; the outline pen of the class, or -1.
-    static int GetAreaBrushStyle(int areaClass, std::uint8_t subtype, bool marine, bool ownMap);
+    /// `chartCode`: the map's header product code is 29 or 31, whose charts draw some classes their own way.
+    static int GetAreaBrushStyle(int areaClass, std::uint8_t subtype, bool marine, bool ownMap, bool chartCode = false);
     static int GetAreaOutlinePen(int areaClass, std::uint8_t subtype, bool marine);
     /// The brush style of a chart's own colour code, 0 to 38.
     static int GetMarineColorBrushStyle(int code);
@@ -105,7 +113,15 @@ public:
         bool labelled = true;
     };
     static LinePens_t GetLinePens(int lineClass, const MapFeature_t& line, bool minor, bool intermediate, bool major,
-                                  bool marine);
+                                  bool marine, bool chartCode = false);
+    /// Whether the map's header product code is one whose charts have styles of their own (29 and 31).
+    static bool HasChartCode(const MapContentIntf_t& map);
+    /// The edge of a symbol scaled by the "IconSize" setting, -1 to 3: a half to one and a half.
+    static float ScaleSymbol(float edge, int iconSize);
+
+    /// Draws the picture that the map keeps for a raster image area, stretched over the image's box and cut at
+    /// the 180 degree meridian. A picture that cannot be read or decoded draws nothing.
+    void DrawRasterImage(const MapFeature_t& area, const MapContentIntf_t& map);
 
 private:
     /// The brush of the family's own style for the type, made once; null without one.
@@ -125,6 +141,8 @@ private:
     BrushCache_t brushes_;
     const ImageList_t& symbols_;
     gdi::PointBufferList_t shapes_;
+    /// The label looks of the custom area styles made so far.
+    std::map<std::pair<std::uint16_t, std::uint8_t>, LabelStyle_t> customLabels_;
     float areaTolerance_ = 1;
     float lineTolerance_ = 3;
 };
@@ -141,6 +159,9 @@ public:
 
     /// Pixels by which lines are searched beyond the view: ceil(3.5 times the line width factor).
     static int GetLineMargin(double scale);
+    /// Pixels by which points are searched beyond the view, so that symbols crossing its edge show in both tiles:
+    /// of the own map, or of detail maps by "IconSize".
+    static int GetSymbolMargin(bool marine, bool own, int iconSize);
 
 protected:
     void CheckCancel() const;
@@ -153,6 +174,11 @@ private:
     static const mpl::Criteria_t& ServicePoints();
     /// The product background under every detail map, before any of them draws.
     void FillDetailBackgrounds();
+    void DrawPoints(const MapContentIntf_t& map, const geo::Box_t& pointBox, const geo::ScreenRegion_t* region);
+    /// The raster image areas of a map in the box.
+    void DrawImageAreas(const MapContentIntf_t& map, const geo::Box_t& box);
+    /// The coverage areas of a card product that meet the view, as areas of the own map.
+    void DrawCoverageAreas();
     /// The part of the view that the detail maps leave to the own map; `reduced` tells whether they meet it.
     geo::ScreenRegion_t GetBaseRegion(bool& reduced) const;
 

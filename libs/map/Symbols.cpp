@@ -84,6 +84,30 @@ const ImageList_t& ImageList_t::Instance()
     return list;
 }
 
+void ImageList_t::AddListener(ImageListener_t* listener) const
+{
+    glo::Assert(listener != nullptr);
+    const std::scoped_lock lock{listenersLock_};
+    listeners_.insert(listener);
+}
+
+void ImageList_t::RemoveListener(ImageListener_t* listener) const
+{
+    const std::scoped_lock lock{listenersLock_};
+    listeners_.erase(listener);
+}
+
+void ImageList_t::NotifyChanged() const
+{
+    std::set<ImageListener_t*> listeners;
+    {
+        const std::scoped_lock lock{listenersLock_};
+        listeners = listeners_;
+    }
+    for (auto* listener : listeners)
+        listener->OnImagesChanged();
+}
+
 std::uint32_t ImageList_t::GetSymbolIndex(std::uint32_t type, std::uint32_t subtype) const
 {
     const int pointClass = PointClassTable_t::Instance().GetClass(type, subtype);

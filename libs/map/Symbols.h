@@ -3,16 +3,31 @@
 #include "gdi/DibSection.h"
 
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <vector>
 
 // The pictures that maps draw at points and in road labels. Drawn once, on first use under the process-wide lock,
 // and shared without counting afterwards: tile workers on several threads read them at once and never change them.
 namespace map {
 
+/// Hears that the symbols of map points changed, so that what was drawn with them is drawn again.
+class ImageListener_t {
+public:
+    virtual ~ImageListener_t() = default;
+    virtual void OnImagesChanged() = 0;
+};
+
 /// The symbols of map points, by index; index 0 is no symbol.
 class ImageList_t {
 public:
     static const ImageList_t& Instance();
+
+    /// Listeners are not owned; one removes itself before it goes. Any thread.
+    void AddListener(ImageListener_t* listener) const;
+    void RemoveListener(ImageListener_t* listener) const;
+    /// Tells every listener that the symbols changed; called where they are replaced.
+    void NotifyChanged() const;
 
     /// The symbol of a point of the type and subtype; 0 for a point that shows only its label.
     std::uint32_t GetSymbolIndex(std::uint32_t type, std::uint32_t subtype) const;
@@ -27,6 +42,8 @@ private:
     ImageList_t();
 
     std::vector<gdi::DibSection_t> images_; ///< index 1 is the first entry
+    mutable std::mutex listenersLock_;
+    mutable std::set<ImageListener_t*> listeners_;
 };
 
 /// The plates behind the numbers of roads: one for each shield label type, 2 to 7.

@@ -227,6 +227,9 @@ void Tile_t::Render(const TileRenderInput_t& input)
         return;
     static const DrawOrders_t noOrders = BuildDrawOrders(false);
     const auto customTypes = source->GetCustomDrawTypes(descriptor_.productId);
+    std::vector<MapFeature_t> coverage;
+    if (input.coverage)
+        coverage = source->GetCoverageAreas(descriptor_.productId);
     RenderContext_t context{
         .canvas = canvas_->GetRenderer(),
         .labeler = *labeler_,
@@ -242,6 +245,9 @@ void Tile_t::Render(const TileRenderInput_t& input)
         .ownMapUnclipped = input.ownMapUnclipped,
         .ownMapKeeps = input.ownMapKeeps,
         .hideServices = settings.GetDisplayServices() == 0,
+        .displaySectors = settings.GetDisplaySectors(),
+        .iconSize = settings.GetIconSize(),
+        .coverageAreas = input.coverage ? &coverage : nullptr,
     };
     auto renderer = CreateMapRenderer(input.chartKind, context);
     labeler_->SetMinimumPriority(renderer->GetMinimumLabelPriority(projector.GetScale()));

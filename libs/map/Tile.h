@@ -84,6 +84,7 @@ struct TileRenderInput_t {
     geo::Box_t productBounds = geo::Box_t::World();
     bool ownMapUnclipped = false;
     std::uint8_t ownMapKeeps = 7;
+    bool coverage = false;
 };
 
 /// A rendered tile: its pixels and the labels proposed while it rendered. Built on one worker thread, handed over

@@ -130,6 +130,8 @@ TileFactory_t::TileFactory_t()
     disk_.SetLimit(ComputeDiskLimit(freeBytes, limit));
     DisplaySettings_t::Instance().AddListener(this);
     MapFont_t::Instance().AddListener(this);
+    ImageList_t::Instance().AddListener(this);
+    OverlayManager_t::Instance().AddListener(this);
     mat::Units_t::Get().AddListener(this);
     win::MemoryManager_t::Get().AddListener(this);
     registered_ = true;
@@ -253,12 +255,23 @@ void TileFactory_t::Flush()
         listener->OnTilesFlushed();
 }
 
+void TileFactory_t::OnFontChanged()
+{
+    try {
+        Flush();
+    } catch (...) {
+        glo::LogCurrentException();
+    }
+}
+
 void TileFactory_t::Release()
 {
     try {
         if (registered_) {
             DisplaySettings_t::Instance().RemoveListener(this);
             MapFont_t::Instance().RemoveListener(this);
+            ImageList_t::Instance().RemoveListener(this);
+            OverlayManager_t::Instance().RemoveListener(this);
             mat::Units_t::Get().RemoveListener(this);
             win::MemoryManager_t::Get().RemoveListener(this);
             registered_ = false;

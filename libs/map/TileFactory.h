@@ -2,6 +2,8 @@
 
 #include "map/DisplaySettings.h"
 #include "map/MapFont.h"
+#include "map/Overlays.h"
+#include "map/Symbols.h"
 #include "map/TileIndex.h"
 #include "map/TileQueue.h"
 #include "mat/Units.h"
@@ -65,6 +67,8 @@ private:
 /// display settings, the map font, the images or the units change. User-interface thread only.
 class TileFactory_t : public DisplaySettingsListener_t,
                       public FontListener_t,
+                      public ImageListener_t,
+                      public OverlayManager_t::Listener_t,
                       public mat::UnitsListener_t,
                       public win::MemoryManagerListener_t {
 public:
@@ -103,7 +107,11 @@ public:
     void SetMemoryLimit(std::size_t limit) { memory_.SetLimit(limit); }
 
     void OnDisplaySettingsChanged() override { Flush(); }
-    void OnFontChanged() override { Flush(); }
+    /// A flush that fails is logged and left where it failed.
+    void OnFontChanged() override;
+    void OnImagesChanged() override { Flush(); }
+    /// Overlays are drawn over the tiles, not into them: nothing here changes. The tile managers hear it too.
+    void OnOverlaysChanged(const std::vector<geo::Box_t>& /*areas*/) override {}
     void OnUnitsChanged() override { Flush(); }
     bool ReleaseSome() override;
     bool ReleaseAll() override;

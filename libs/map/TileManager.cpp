@@ -176,6 +176,7 @@ void TileManager_t::Update(bool force)
         request.ownMapKeeps =
             static_cast<std::uint8_t>((product.KeepsBaseMapAreas() ? 1 : 0) | (product.KeepsBaseMapLines() ? 2 : 0) |
                                       (product.KeepsBaseMapPoints() ? 4 : 0));
+        request.coverage = product.IsCardProduct();
         pending_.insert(request.descriptor);
         TileFactory_t::Instance().RequestTile(request, this, count - k);
     }
@@ -231,6 +232,7 @@ void TileManager_t::OnViewChanged()
     if (!selection_.HasProduct())
         return;
     Update(false);
+    OverlayManager_t::Instance().SetVisibleRegion(geo::Region_t{covered_}, static_cast<int>(scale_.GetLevel()));
     if (pending_.empty())
         listener_.OnAllTilesReady();
 }

@@ -317,7 +317,8 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
         if (!tile) {
             tile = glo::MakeSmart<Tile_t>(descriptor, layers);
             tile->Render(TileRenderInput_t{&request.orders, &GetCancel(), request.chartKind, request.referenceLatitude,
-                                           request.productBounds, request.ownMapUnclipped, request.ownMapKeeps});
+                                           request.productBounds, request.ownMapUnclipped, request.ownMapKeeps,
+                                           request.coverage});
             fresh = true;
         }
         if (request.generation != TileFactory_t::GetFlushCount()) {

@@ -31,6 +31,8 @@ struct TileRequest_t {
     bool ownMapUnclipped = false;
     /// What the own map keeps under detail maps: 1 its areas, 2 its lines, 4 its points.
     std::uint8_t ownMapKeeps = 7;
+    /// A card product: the coverage areas of its installed maps are drawn over everything.
+    bool coverage = false;
     /// The tile factory's flush count when the request was made: a tile of an older count is never kept.
     std::uint64_t generation = 0;
 };

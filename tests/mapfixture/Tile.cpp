@@ -703,6 +703,8 @@ Written_t WriteTile(const Tile_t& tile)
     set16(110, 3);
     set32(116, tile.mapId);
     set32(63, tile.treeFlags);
+    if (tile.productCode != 0)
+        set32(67, static_cast<std::uint32_t>(tile.productCode) << 16);
 
     const auto treName = tile.name + ".TRE";
     written.files[treName] =

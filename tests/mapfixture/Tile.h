@@ -126,6 +126,8 @@ struct Tile_t {
     std::uint16_t year = 2005;
     /// The tree header's flags word (offset 63); bit 28 asks the user to update the map.
     std::uint32_t treeFlags = 0;
+    /// The map's product code in the tree header (the third byte of the word at offset 67); 0 none.
+    std::uint8_t productCode = 0;
     std::vector<Feature_t> features;
     /// When not empty, a NET subfile is written too.
     std::vector<Road_t> roads;

@@ -5,6 +5,8 @@
 #include "map/Display.h"
 #include "map/DisplayCollection.h"
 #include "map/DisplaySettings.h"
+#include "map/Overlays.h"
+#include "map/TileManager.h"
 #include "map/testing/GeneratedMap.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
@@ -60,6 +62,72 @@ TileDisplayLayer_t& TilesOf(Display_t& display)
     throw std::logic_error{"no tile layer"};
 }
 
+/// An overlay over a box that draws nothing.
+class BoxOverlay_t final : public OverlayIntf_t {
+public:
+    explicit BoxOverlay_t(geo::Box_t box) : box_(box) {}
+    bool IsDrawnOnTop() const override { return false; }
+    bool ReleaseMemory() override { return false; }
+    void SetVisibleRegion(const geo::Region_t&, int) override {}
+    void SetZoomScales(const std::vector<ZoomStep_t>&) override {}
+    geo::Box_t GetCoveredArea() const override { return box_; }
+    void Draw(const geo::Box_t&, gdi::RenderIntf_t&, int, const ProjectorIntf_t&) override {}
+    geo::Box_t GetBounds() const override { return box_; }
+    int GetDrawOrder() const override { return 10; }
+    bool IsAlwaysDrawn() const override { return false; }
+    glo::Optional_t<double> GetResolution() const override { return {}; }
+
+private:
+    geo::Box_t box_;
+};
+
+/// Records which tiles a tile manager wants drawn again.
+class DirtyTiles_t final : public TileManagerListener_t {
+public:
+    void OnTileReady(const TilePtr_t&) override {}
+    void OnTilesChanged(const DescriptorSet_t&, const DescriptorSet_t&) override {}
+    void OnTilesCleared() override {}
+    void OnTilesDirty(const DescriptorSet_t& descriptors) override
+    {
+        dirty.insert(descriptors.begin(), descriptors.end());
+    }
+    void OnAllTilesReady() override {}
+    DescriptorSet_t dirty;
+};
+
+/// A raster overlay that goes away over the view: the tiles beneath it are drawn again, and the tile factory keeps
+/// them.
+void CheckOverlayChanges(DisplayCollection_t& collection)
+{
+    DirtyTiles_t listener;
+    TileManager_t manager{listener, collection.GetProductSelection(), collection.GetScale(),
+                          TileLayerFactory_t::Instance()};
+    manager.OnProductSelectionChanged();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (manager.GetProgress() < 100 && std::chrono::steady_clock::now() < deadline)
+        thr::PumpMessagesUntil(std::min(deadline, std::chrono::steady_clock::now() + 20ms));
+    const auto& held = manager.GetHeldTiles();
+    ASSERT_FALSE(held.empty());
+    const auto memory = TileFactory_t::Instance().GetMemoryCount();
+    const auto& first = held.begin()->first;
+    const geo::Box_t inside{geo::Position_t{first.centre.GetLatitude() + 10, first.centre.GetLongitude() + 10},
+                            first.centre};
+    auto& overlays = OverlayManager_t::Instance();
+    const zgb::ZjxOverlayDataId_t id{zgb::KeyName_t{L"over the lake"}};
+    overlays.AddZjxOverlay(id, glo::MakeSmart<BoxOverlay_t>(inside));
+    overlays.RemoveZjxOverlay(id);
+    EXPECT_TRUE(listener.dirty.contains(first));
+    EXPECT_LT(listener.dirty.size(), held.size() + 1);
+    EXPECT_EQ(TileFactory_t::Instance().GetMemoryCount(), memory) << "overlays change no tile";
+
+    // Far from the view nothing is drawn again.
+    listener.dirty.clear();
+    const zgb::ZjxOverlayDataId_t far{zgb::KeyName_t{L"far away"}};
+    overlays.AddZjxOverlay(far, glo::MakeSmart<BoxOverlay_t>(geo::Box_t{At(-40, -100), At(-41, -101)}));
+    overlays.RemoveZjxOverlay(far);
+    EXPECT_TRUE(listener.dirty.empty());
+}
+
 void ShowTheLakeAndThenNoMap()
 {
     InstallProduct();
@@ -94,6 +162,7 @@ void ShowTheLakeAndThenNoMap()
     EXPECT_EQ(assembler.GetManager().GetPendingCount(), 0u);
     EXPECT_EQ(assembler.GetManager().GetHeldTiles().size(), held);
     EXPECT_EQ(assembler.GetProgress(), 100u);
+    CheckOverlayChanges(collection);
 
     // A pond across the edge between two tiles side by side: both propose its name, close together.
     const auto& tiles = assembler.GetManager().GetHeldTiles();

@@ -42,6 +42,24 @@ GeneratedMap_t& GeneratedMap_t::AddLabel(std::uint32_t id, std::wstring text)
     return *this;
 }
 
+GeneratedMap_t& GeneratedMap_t::AddImage(std::uint32_t index, std::vector<std::uint8_t> bytes)
+{
+    images_[index] = std::move(bytes);
+    return *this;
+}
+
+GeneratedMap_t& GeneratedMap_t::SetProductCode(std::uint16_t code)
+{
+    productCode_ = code;
+    return *this;
+}
+
+std::vector<std::uint8_t> GeneratedMap_t::GetRasterImage(std::uint32_t index) const
+{
+    const auto found = images_.find(index);
+    return found != images_.end() ? found->second : std::vector<std::uint8_t>{};
+}
+
 void GeneratedMap_t::SearchAreas(const geo::Box_t& box, const mpl::Criteria_t& criteria,
                                  const std::function<void(const MapFeature_t&)>& visit) const
 {
@@ -80,6 +98,17 @@ std::pair<std::wstring, std::uint32_t> GeneratedMap_t::GetLabelAndId(const Label
 void GeneratedSource_t::Add(std::uint32_t productId, std::shared_ptr<const GeneratedMap_t> map)
 {
     products_[productId].push_back(std::move(map));
+}
+
+void GeneratedSource_t::SetCoverageAreas(std::uint32_t productId, std::vector<MapFeature_t> areas)
+{
+    coverage_[productId] = std::move(areas);
+}
+
+std::vector<MapFeature_t> GeneratedSource_t::GetCoverageAreas(std::uint32_t productId) const
+{
+    const auto found = coverage_.find(productId);
+    return found != coverage_.end() ? found->second : std::vector<MapFeature_t>{};
 }
 
 std::vector<std::shared_ptr<const MapContentIntf_t>>

@@ -22,6 +22,9 @@ public:
     GeneratedMap_t& AddLine(MapFeature_t line);
     GeneratedMap_t& AddPoint(MapPointFeature_t point);
     GeneratedMap_t& AddLabel(std::uint32_t id, std::wstring text);
+    /// The bytes of a raster image by index.
+    GeneratedMap_t& AddImage(std::uint32_t index, std::vector<std::uint8_t> bytes);
+    GeneratedMap_t& SetProductCode(std::uint16_t code);
 
     std::uint32_t GetMapId() const override { return mapId_; }
     std::uint8_t GetResolutionBits() const override { return bits_; }
@@ -34,10 +37,14 @@ public:
     std::wstring FindLabel(std::uint32_t id, bool extended) const override;
     std::pair<std::wstring, std::uint32_t> GetLabelAndId(const LabelPoint_t& point, std::uint32_t flags) const override;
     std::uint32_t GetLocale() const override { return 1033; }
+    std::uint16_t GetProductCode() const override { return productCode_; }
+    std::vector<std::uint8_t> GetRasterImage(std::uint32_t index) const override;
 
 private:
     std::uint32_t mapId_;
     std::uint8_t bits_;
+    std::uint16_t productCode_ = 0;
+    std::map<std::uint32_t, std::vector<std::uint8_t>> images_;
     std::vector<MapFeature_t> areas_;
     std::vector<MapFeature_t> lines_;
     std::vector<MapPointFeature_t> points_;
@@ -48,13 +55,18 @@ private:
 class GeneratedSource_t final : public MapSourceIntf_t {
 public:
     void Add(std::uint32_t productId, std::shared_ptr<const GeneratedMap_t> map);
+    /// The coverage areas of a card product's installed maps.
+    void SetCoverageAreas(std::uint32_t productId, std::vector<MapFeature_t> areas);
 
     std::vector<std::shared_ptr<const MapContentIntf_t>> OpenMaps(std::uint32_t productId, const geo::Box_t& box,
                                                                   std::uint8_t bits, bool compose) const override;
 
+    std::vector<MapFeature_t> GetCoverageAreas(std::uint32_t productId) const override;
+
     std::uint32_t GetOpenCount() const { return opens_.load(); }
 
 private:
+    std::map<std::uint32_t, std::vector<MapFeature_t>> coverage_;
     std::map<std::uint32_t, std::vector<std::shared_ptr<const GeneratedMap_t>>> products_;
     mutable std::atomic<std::uint32_t> opens_{0};
 };

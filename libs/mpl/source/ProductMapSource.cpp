@@ -57,6 +57,16 @@ gdi::Color ToDrawingColor(std::uint32_t stored)
                                 static_cast<std::uint8_t>(stored >> 8), static_cast<std::uint8_t>(stored >> 16));
 }
 
+/// The label look of a style: its font size code (0 the class's own) and its day text colour when it has one.
+map::LabelStyle_t ToLabelStyle(std::uint8_t fontSize, std::uint32_t fontColour)
+{
+    map::LabelStyle_t out;
+    out.sizeCode = fontSize;
+    if (fontColour != MDB_typ_no_colour)
+        out.color = ToDrawingColor(fontColour);
+    return out;
+}
+
 std::vector<std::uint32_t> ToDrawingColors(std::vector<std::uint32_t> pixels)
 {
     for (auto& pixel : pixels)
@@ -79,6 +89,7 @@ public:
         out.color = ToDrawingColor(style->dayColour1);
         if ((style->flags & 3) == 2)
             out.pixels = ToDrawingColors(types_->RenderArea(*style, true));
+        out.label = ToLabelStyle(static_cast<std::uint8_t>((style->flags >> 2) & 7), style->fontDayColour);
         return out;
     }
 
@@ -96,6 +107,17 @@ public:
             out.pixels = ToDrawingColors(types_->RenderLine(*style, true));
             out.rows = static_cast<int>(out.pixels.size() / 32);
         }
+        out.label = ToLabelStyle(static_cast<std::uint8_t>((style->flags >> 1) & 7), style->fontDayColour);
+        return out;
+    }
+
+    glo::Optional_t<map::CustomPointStyle_t> FindPointStyle(std::uint16_t type, std::uint8_t subtype) const override
+    {
+        const auto style = types_->FindPointStyle(type, subtype);
+        if (!style)
+            return {};
+        map::CustomPointStyle_t out;
+        out.label = ToLabelStyle(static_cast<std::uint8_t>((style->flags >> 2) & 7), style->fontDayColour);
         return out;
     }
 
@@ -138,6 +160,7 @@ std::shared_ptr<MapContent_t> Open(std::uint32_t productId, const MapData_t& dat
 MapContent_t::MapContent_t(Map_t map, std::uint8_t resolutionBits) : map_(std::move(map))
 {
     glo::Assert(map_.IsOpen());
+    productCode_ = map_.GetHeader().productCode;
     SetResolution(resolutionBits);
 }
 

@@ -21,6 +21,7 @@ public:
     std::uint32_t GetMapId() const override;
     std::uint8_t GetResolutionBits() const override;
     geo::Box_t GetBounds() const override;
+    std::uint16_t GetProductCode() const override { return productCode_; }
     void SearchAreas(const geo::Box_t& box, const Criteria_t& criteria,
                      const std::function<void(const map::MapFeature_t&)>& visit) const override;
     void SearchLines(const geo::Box_t& box, const Criteria_t& criteria,
@@ -32,9 +33,10 @@ public:
     std::pair<std::wstring, std::uint32_t> GetLabelAndId(const map::LabelPoint_t& point,
                                                          std::uint32_t flags) const override;
     std::uint32_t GetLocale() const override;
+    /// Throws `MdbException_t` when the map's image table is damaged.
+    std::vector<std::uint8_t> GetRasterImage(std::uint32_t index) const override;
     /// The slopes of the map's elevation data, from its level whose samples lie no closer than the grid's; false
     /// when the map has none. Throws `MdbException_t` when the engine fails.
-    std::vector<std::uint8_t> GetRasterImage(std::uint32_t index) const override;
     bool QueryDem(const geo::Box_t& box, std::int32_t columns, std::int32_t rows,
                   const std::function<void(const map::DemBand_t&)>& band) const override;
 
@@ -50,6 +52,7 @@ private:
 
     mutable Map_t map_;
     mutable std::uint8_t bits_ = 0;
+    std::uint16_t productCode_ = 0;
     mutable std::unique_ptr<DemTileCache_t> demTiles_;
     mutable std::vector<std::uint8_t> demLevelBuffer_;
     mutable int demLevel_ = -1;

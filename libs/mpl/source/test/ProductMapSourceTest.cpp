@@ -1,6 +1,7 @@
 #include "mpl/source/ProductMapSource.h"
 
 #include "gdi/Layer.h"
+#include "map/MapRenderer.h"
 #include "map/Projector.h"
 #include "map/Tile.h"
 
@@ -13,6 +14,9 @@
 #include "win/Path.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
 
 #include <filesystem>
 #include <thread>
@@ -253,6 +257,72 @@ TEST(MapContent, HandsTheRenderersTheMarineDrawingAndRasterImagesOfAChart)
     EXPECT_EQ(light.sectors[0].range, 4);
     EXPECT_EQ(bearing.objectClass, 15);
     EXPECT_EQ(bearing.wedgeBearing, glo::Optional_t<std::int32_t>(0x40000000));
+}
+
+/// A chart tile written by the fixture writer with a raster image and an area of class 4, drawn through the
+/// renderers on a 200 by 100 canvas, 20 pixels to 0.01 degrees, centred on (0.05, 0.05).
+/// Gives the pixels inside the picture's box, east of it, and in the area.
+std::vector<std::uint32_t> DrawChart(std::uint8_t productCode, std::int32_t chartKind)
+{
+    using mapfixture::Kind_t;
+    QImage picture{4, 4, QImage::Format_ARGB32};
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer{&png};
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+
+    mapfixture::Tile_t chart;
+    chart.name = "00000910";
+    chart.mapId = 910;
+    chart.productCode = productCode;
+    chart.images = {png.toStdString()};
+    mapfixture::Feature_t image;
+    image.kind = Kind_t::ExtendedArea;
+    image.type = 0x86;
+    image.subtype = 19;
+    image.attributes =
+        mapfixture::RasterImageAttributes(0, {mapfixture::ToSemicircles(0.07), mapfixture::ToSemicircles(0.04)},
+                                          {mapfixture::ToSemicircles(0.06), mapfixture::ToSemicircles(0.02)});
+    image.points = {{0.061, 0.021}, {0.061, 0.039}, {0.069, 0.039}, {0.069, 0.021}};
+    // Extended like the picture's area: the writer gives only plain types an overview, and a search by type finds
+    // no extended type in a map whose overviews lack it.
+    mapfixture::Feature_t area;
+    area.kind = Kind_t::ExtendedArea;
+    area.type = 0x89;
+    area.subtype = 11;
+    area.points = {{0.05, 0.06}, {0.05, 0.08}, {0.03, 0.08}, {0.03, 0.06}};
+    chart.features = {image, area};
+    const auto folder = support::MakeFolder() / ("chart" + std::to_string(productCode));
+    mapfixture::WriteFiles(mapfixture::WriteTile(chart).files, folder);
+    const std::vector<std::shared_ptr<const map::MapContentIntf_t>> maps{std::make_shared<MapContent_t>(
+        Map_t(1, OpenFolderDatabase(win::FromSystemPath(folder.string())), chart.name), 24)};
+    EXPECT_EQ(maps[0]->GetProductCode(), productCode);
+    const map::CosProjector_t projector{0.1 / 180 * 2147483648.0 / 200, Degrees(0.05, 0.05), {0, 0, 200, 100}};
+    gdi::Layer_t layer{{200, 100}, gdi::LayerKind_t::Software};
+    map::SimpleLabeler_t labeler{{0, 0, 200, 100}, {}};
+    const auto orders = map::BuildDrawOrders(chartKind != 2);
+    map::RenderContext_t context{layer.GetRenderer(), labeler, projector, maps, orders};
+    context.chartKind = chartKind;
+    map::CreateMapRenderer(chartKind, context)->Render(false, false);
+    const auto& pixels = layer.GetDibSection();
+    const auto at = [&](double latitude, double longitude) {
+        const auto p = projector.MapToScreen(Degrees(latitude, longitude));
+        return pixels.PixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    return {at(0.065, 0.03), at(0.065, 0.045), at(0.04, 0.07)};
+}
+
+TEST(MapContent, AChartsRasterImageAndTheStylesOfItsProductCodeReachThePixels)
+{
+    constexpr std::uint32_t Red = 0xFFFF0000;
+    // A land product draws the picture over its box, and nothing of it beyond.
+    const auto land = DrawChart(0, 2);
+    EXPECT_EQ(land[0], Red) << "inside the picture's box";
+    EXPECT_NE(land[1], Red) << "east of it";
+    // A chart of product code 29 fills class 4 in brush 19, others in brush 18.
+    EXPECT_EQ(DrawChart(0, 1)[2], 0xFF808080u);
+    EXPECT_EQ(DrawChart(29, 1)[2], 0xFFFC3840u);
 }
 
 } // namespace

@@ -1,0 +1,383 @@
+#include "map/MapRenderer.h"
+
+#include "gdi/Layer.h"
+#include "glo/Nonfatal.h"
+#include "map/Projector.h"
+#include "map/Tile.h"
+#include "map/TileFactory.h"
+#include "map/TileManager.h"
+#include "map/testing/GeneratedMap.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+// The parts of a render that follow settings, map data and product styles: raster image areas, symbol sizes,
+// light sectors, coverage areas, the family's label looks and the chart variants of some product codes.
+namespace map {
+namespace {
+
+using testing::At;
+
+constexpr std::uint32_t Red = 0xFFFF0000;
+constexpr std::uint32_t Ground = 0xFFFFFFE6;
+constexpr float Width = 200;
+constexpr float Height = 100;
+
+std::vector<std::uint8_t> RedPng()
+{
+    QImage image{4, 4, QImage::Format_ARGB32};
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer{&bytes};
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {bytes.begin(), bytes.end()};
+}
+
+/// Renders the maps onto a 200 by 100 canvas, 5 pixels a degree, centred on the position.
+class Render_t {
+public:
+    explicit Render_t(geo::Position_t centre, std::int32_t chartKind = 2)
+        : projector_{40.0 / 180 * 2147483648.0 / Width, centre, {0, 0, Width, Height}},
+          layer_{TileLayerFactory_t::Instance().CreateLayer({Width, Height})},
+          labeler_{{0, 0, Width, Height}, {}},
+          chartKind_(chartKind)
+    {
+    }
+
+    RenderContext_t Context()
+    {
+        RenderContext_t context{layer_->GetRenderer(), labeler_, projector_, maps, orders_};
+        context.chartKind = chartKind_;
+        return context;
+    }
+
+    void Run(const RenderContext_t& context, bool compose = false)
+    {
+        CreateMapRenderer(chartKind_, context)->Render(compose, false);
+    }
+
+    std::uint32_t Pixel(int x, int y) const { return gdi::Layer_t::From(*layer_).GetDibSection().PixelAt(x, y); }
+    int Count(std::uint32_t argb) const
+    {
+        const auto& pixels = gdi::Layer_t::From(*layer_).GetDibSection();
+        int count = 0;
+        for (int y = 0; y < pixels.GetHeight(); ++y)
+            for (int x = 0; x < pixels.GetWidth(); ++x)
+                count += pixels.PixelAt(x, y) == argb ? 1 : 0;
+        return count;
+    }
+    /// Pixels that are neither clear nor ground.
+    int CountDrawn() const
+    {
+        const auto& pixels = gdi::Layer_t::From(*layer_).GetDibSection();
+        int count = 0;
+        for (int y = 0; y < pixels.GetHeight(); ++y)
+            for (int x = 0; x < pixels.GetWidth(); ++x)
+                count += pixels.PixelAt(x, y) != Ground && pixels.PixelAt(x, y) != 0 ? 1 : 0;
+        return count;
+    }
+    SimpleLabeler_t& GetLabeler() { return labeler_; }
+    const ProjectorIntf_t& GetProjector() const { return projector_; }
+
+    std::vector<std::shared_ptr<const MapContentIntf_t>> maps;
+
+private:
+    CosProjector_t projector_;
+    glo::AutoPtr_t<gdi::LayerIntf_t> layer_;
+    SimpleLabeler_t labeler_;
+    std::int32_t chartKind_;
+    DrawOrders_t orders_ = BuildDrawOrders(chartKind_ == 0 || chartKind_ == 1);
+};
+
+MapFeature_t ImageArea(std::int64_t index, double north, double east, double south, double west)
+{
+    MapFeature_t area{0x86, 19, 0, {At(5, 172), At(5, 176), At(-5, 176), At(-5, 172)}};
+    area.imageIndex = index;
+    area.imageNorth = At(north, 0).GetLatitude();
+    area.imageSouth = At(south, 0).GetLatitude();
+    area.imageEast = At(0, east).GetLongitude();
+    area.imageWest = At(0, west).GetLongitude();
+    return area;
+}
+
+TEST(RasterImageAreaTest, ThePictureFillsItsBoxUpToTheMeridianAndABadOneDrawsNothing)
+{
+    // The view is centred on the 180 degree meridian, from 160 east to 160 west.
+    const geo::Position_t meridian{0, INT32_MIN};
+    struct Case_t {
+        const char* what;
+        MapFeature_t area;
+        std::vector<std::uint8_t> bytes;
+        bool drawn;
+    };
+    const Case_t cases[] = {
+        {"a picture across the meridian", ImageArea(0, 5, -170, -5, 170), RedPng(), true},
+        {"a box without height", ImageArea(0, 5, -170, 5, 170), RedPng(), false},
+        {"bytes that are no picture", ImageArea(0, 5, -170, -5, 170), {1, 2, 3, 4}, false},
+        {"an index without a picture", ImageArea(5, 5, -170, -5, 170), RedPng(), false},
+    };
+    for (const auto& c : cases) {
+        auto map = std::make_shared<testing::GeneratedMap_t>();
+        map->AddArea(c.area).AddImage(0, c.bytes);
+        Render_t render{meridian};
+        render.maps = {map};
+        render.Run(render.Context());
+        EXPECT_EQ(render.Pixel(60, 50) == Red, c.drawn) << c.what << ": at 172 degrees east";
+        EXPECT_NE(render.Pixel(40, 50), Red) << c.what << ": west of the box";
+        EXPECT_NE(render.Pixel(140, 50), Red) << c.what << ": east of the meridian, where the picture stops";
+        EXPECT_NE(render.Pixel(60, 10), Red) << c.what << ": north of the box";
+    }
+
+    // Charts draw no image areas.
+    auto map = std::make_shared<testing::GeneratedMap_t>();
+    map->AddArea(cases[0].area).AddImage(0, RedPng());
+    Render_t chart{meridian, 1};
+    chart.maps = {map};
+    chart.Run(chart.Context());
+    EXPECT_EQ(chart.Count(Red), 0);
+}
+
+TEST(PointSymbolTest, SymbolsFollowIconSizeAndLightsShowSectorsOnlyWhenAsked)
+{
+    auto map = std::make_shared<testing::GeneratedMap_t>();
+    map->AddPoint({{0x01, 0, 0}, At(0, 0)});
+    const auto drawn = [&](int iconSize) {
+        Render_t render{At(0, 0)};
+        render.maps = {map};
+        auto context = render.Context();
+        context.iconSize = iconSize;
+        render.Run(context);
+        return render.CountDrawn();
+    };
+    const int half = drawn(-1), natural = drawn(1), larger = drawn(3);
+    EXPECT_GT(half, 0);
+    EXPECT_LT(half, natural);
+    EXPECT_LT(natural, larger);
+    EXPECT_NEAR(static_cast<double>(larger) / natural, 2.25, 0.5) << "one and a half times as wide and high";
+
+    auto chart = std::make_shared<testing::GeneratedMap_t>();
+    MapPointFeature_t light{{0x16, 2, 0}, At(0, 0)};
+    light.objectClass = 7;
+    light.sectors = {{0, 900, 1, 10}};
+    chart->AddPoint(light);
+    for (const bool sectors : {true, false}) {
+        Render_t render{At(0, 0), 1};
+        render.maps = {chart};
+        auto context = render.Context();
+        context.displaySectors = sectors;
+        render.Run(context);
+        EXPECT_EQ(render.Count(Red) > 0, sectors) << "DisplaySectors " << sectors;
+    }
+}
+
+TEST(PointSymbolTest, PointsAreSearchedBeyondTheViewByTheirMargins)
+{
+    struct Case_t {
+        bool marine;
+        bool own;
+        int iconSize;
+        int margin;
+    };
+    for (const auto& c : {Case_t{false, true, 0, 17}, Case_t{false, true, 3, 17}, Case_t{false, false, 0, 11},
+                          Case_t{false, false, 1, 14}, Case_t{false, false, 2, 17}, Case_t{false, false, 3, 14},
+                          Case_t{false, false, -1, 14}, Case_t{true, true, 2, 90}, Case_t{true, false, 2, 100}})
+        EXPECT_EQ(UnifiedMapRenderer_t::GetSymbolMargin(c.marine, c.own, c.iconSize), c.margin)
+            << c.marine << c.own << c.iconSize;
+}
+
+MapFeature_t Square(double north, double east, double south, double west)
+{
+    return {0x4A, 0, 0, {At(north, west), At(north, east), At(south, east), At(south, west)}};
+}
+
+TEST(CoverageAreaTest, ACardProductDrawsTheCoverageThatMeetsTheViewOverTheChart)
+{
+    // Class 22 areas fill clear and draw their outline in pen 6. The view spans 20 degrees east and west and 10
+    // north and south; the squares' east sides lie at 5 degrees east, 25 pixels right of the centre.
+    auto chart = std::make_shared<testing::GeneratedMap_t>();
+    struct Case_t {
+        const char* what;
+        std::vector<MapFeature_t> areas;
+        bool card;
+        bool drawn;
+    };
+    const Case_t cases[] = {
+        {"corners in the view", {Square(5, 5, -5, -5)}, true, true},
+        {"corners beyond the view, sides across it", {Square(30, 5, -30, -5)}, true, true},
+        {"no card product", {Square(5, 5, -5, -5)}, false, false},
+        {"one point is no outline", {{0x4A, 0, 0, {At(0, 5)}}}, true, false},
+    };
+    Render_t plain{At(0, 0), 1};
+    plain.maps = {chart};
+    plain.Run(plain.Context());
+    for (const auto& c : cases) {
+        Render_t render{At(0, 0), 1};
+        render.maps = {chart};
+        auto context = render.Context();
+        if (c.card)
+            context.coverageAreas = &c.areas;
+        render.Run(context);
+        bool changed = false;
+        for (int x = 123; x <= 127; ++x)
+            changed = changed || render.Pixel(x, 50) != plain.Pixel(x, 50);
+        EXPECT_EQ(changed, c.drawn) << c.what;
+        EXPECT_EQ(render.Pixel(110, 50), plain.Pixel(110, 50)) << c.what << ": inside the outline";
+    }
+}
+
+class Styles_t final : public CustomDrawTypesIntf_t {
+public:
+    glo::Optional_t<CustomAreaStyle_t> FindAreaStyle(std::uint16_t type, std::uint8_t) const override
+    {
+        if (type != 0x3C)
+            return {};
+        return CustomAreaStyle_t{gdi::Color{0xFF00FF00}, {}, LabelStyle_t{2, gdi::Color{0xFF0000FF}}};
+    }
+    glo::Optional_t<CustomLineStyle_t> FindLineStyle(std::uint16_t type, std::uint8_t) const override
+    {
+        if (type != 0x01)
+            return {};
+        CustomLineStyle_t style;
+        style.lineColor = gdi::Color{0xFF0000FF};
+        style.lineWidth = 3;
+        style.label = LabelStyle_t{4, gdi::Color{0xFF00FF00}};
+        return style;
+    }
+    glo::Optional_t<CustomPointStyle_t> FindPointStyle(std::uint16_t type, std::uint8_t) const override
+    {
+        if (type != 0x01)
+            return {};
+        return CustomPointStyle_t{LabelStyle_t{4, gdi::Color{Red}}};
+    }
+};
+
+TEST(CustomStyleTest, TheFamilysStylesGiveLabelsTheirLookAndChartLinesTheirLabels)
+{
+    auto map = std::make_shared<testing::GeneratedMap_t>();
+    map->AddPoint({{0x01, 0, 1}, At(0, 0)}).AddPoint({{0x04, 0, 2}, At(1, 1)});
+    map->AddLine({0x01, 0, 3, {At(-5, -15), At(-5, 15)}}).AddLine({0x02, 0, 4, {At(5, -15), At(5, 15)}});
+    map->AddArea({0x3C, 0, 5, {At(9, -19), At(9, -11), At(6, -11), At(6, -19)}});
+    map->AddLabel(1, L"STYLED").AddLabel(2, L"PLAIN").AddLabel(3, L"STYLED ROAD").AddLabel(4, L"PLAIN ROAD");
+    map->AddLabel(5, L"STYLED LAKE");
+    const Styles_t styles;
+    for (const std::int32_t chartKind : {2, 1}) {
+        Render_t render{At(0, 0), chartKind};
+        render.maps = {map};
+        auto context = render.Context();
+        context.customTypes = &styles;
+        context.variant = 1; // charts of this variant label no lines of their own
+        CreateMapRenderer(chartKind, context)->Render(false, false);
+        std::map<std::wstring, const FeatureRecord_t*> byText;
+        for (const auto& record : render.GetLabeler().GetPoints())
+            byText[record.text] = &record;
+        for (const auto& record : render.GetLabeler().GetLinesAndAreas())
+            byText[record.text] = &record;
+        ASSERT_TRUE(byText.contains(L"STYLED")) << chartKind;
+        EXPECT_EQ(byText[L"STYLED"]->sizeCode, 4u);
+        EXPECT_EQ(byText[L"STYLED"]->color.argb, Red);
+        ASSERT_TRUE(byText.contains(L"PLAIN"));
+        EXPECT_EQ(byText[L"PLAIN"]->labelKind == 16, false) << "a point without a style keeps its class's font";
+        ASSERT_TRUE(byText.contains(L"STYLED ROAD")) << chartKind << ": styled lines are labelled in any variant";
+        EXPECT_EQ(byText[L"STYLED ROAD"]->sizeCode, 4u);
+        EXPECT_EQ(byText[L"STYLED ROAD"]->color.argb, 0xFF00FF00u);
+        EXPECT_EQ(byText.contains(L"PLAIN ROAD"), chartKind == 2);
+        ASSERT_TRUE(byText.contains(L"STYLED LAKE"));
+        EXPECT_EQ(byText[L"STYLED LAKE"]->sizeCode, 2u);
+        EXPECT_EQ(byText[L"STYLED LAKE"]->color.argb, 0xFF0000FFu);
+    }
+}
+
+TEST(ChartVariantTest, ChartsOfCodes29And31DrawSomeClassesTheirOwnWay)
+{
+    struct Case_t {
+        int areaClass;
+        std::uint8_t subtype;
+        bool own;
+        int plain;
+        int coded;
+    };
+    for (const auto& c : {Case_t{2, 0, false, 1, 42}, Case_t{4, 0, false, 18, 19}, Case_t{14, 0, true, 13, 34},
+                          Case_t{21, 0, false, 12, 34}, Case_t{13, 0, true, 13, 13}, Case_t{29, 0, false, 5, 68},
+                          Case_t{32, 1, false, 37, 35}, Case_t{32, 2, false, 38, 36}, Case_t{32, 3, false, 41, 41},
+                          Case_t{33, 1, false, 22, 28}, Case_t{33, 6, false, 27, 33}, Case_t{33, 7, false, 1, 1}}) {
+        EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(c.areaClass, c.subtype, true, c.own, false), c.plain)
+            << c.areaClass << "/" << int{c.subtype};
+        EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(c.areaClass, c.subtype, true, c.own, true), c.coded)
+            << c.areaClass << "/" << int{c.subtype};
+    }
+    EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(4, 0, false, false, true), 18) << "land maps keep theirs";
+
+    const MapFeature_t line;
+    struct LineCase_t {
+        int lineClass;
+        bool marine;
+        bool coded;
+        int pen;
+    };
+    for (const auto& c :
+         {LineCase_t{24, true, true, 90}, LineCase_t{25, true, true, 89}, LineCase_t{26, true, true, 88},
+          LineCase_t{24, true, false, 2}, LineCase_t{26, false, true, 2}, LineCase_t{29, true, false, 1},
+          LineCase_t{35, true, false, 1}, LineCase_t{29, false, false, 93}, LineCase_t{35, false, false, 91}})
+        EXPECT_EQ(FeatureRenderer_t::GetLinePens(c.lineClass, line, false, false, false, c.marine, c.coded).pen, c.pen)
+            << c.lineClass << " marine " << c.marine << " coded " << c.coded;
+
+    // Drawn: a chart area of class 4 takes its brush by the map's product code.
+    for (const std::uint16_t code : {0, 29, 31}) {
+        auto chart = std::make_shared<testing::GeneratedMap_t>();
+        chart->SetProductCode(code).AddArea(Square(5, 5, -5, -5)).AddArea({0x0E, 0, 0, Square(5, 5, -5, -5).points});
+        Render_t render{At(0, 0), 1};
+        render.maps = {chart};
+        render.Run(render.Context());
+        EXPECT_EQ(render.Pixel(100, 50), code == 0 ? 0xFF808080u : 0xFFFC3840u) << code;
+    }
+}
+
+TEST(TileFactoryListenersTest, ChangedSymbolsDiscardEveryTileAndChangedOverlaysNone)
+{
+    class Counter_t : public TileFactoryListener_t {
+    public:
+        void OnTilesFlushed() override { ++flushes; }
+        int flushes = 0;
+    } counter;
+    auto& factory = TileFactory_t::Instance();
+    factory.AddListener(&counter);
+    ImageList_t::Instance().NotifyChanged();
+    EXPECT_EQ(counter.flushes, 1);
+
+    // An overlay change reaches the factory and leaves its caches.
+    auto tile =
+        glo::MakeSmart<Tile_t>(TileDescriptor_t{7, geo::Box_t{At(1, 1), At(0, 0)}, 0, 0, 6, false, 512, 512, 0, 0},
+                               TileLayerFactory_t::Instance());
+    tile->CreateLayers();
+    factory.DeliverTile(tile, true);
+    const auto held = factory.GetMemoryCount();
+    ASSERT_GT(held, 0u);
+    OverlayManager_t::Instance().RemoveZjxOverlay({});
+    static_cast<OverlayManager_t::Listener_t&>(factory).OnOverlaysChanged({geo::Box_t{At(1, 1), At(0, 0)}});
+    EXPECT_EQ(factory.GetMemoryCount(), held);
+    EXPECT_EQ(counter.flushes, 1);
+
+    // A font change whose flush fails is logged, and the failure goes no further.
+    class Failing_t : public TileFactoryListener_t {
+    public:
+        void OnTilesFlushed() override { throw glo::Exception_t{L"cannot draw again"}; }
+    } failing;
+    std::vector<std::wstring> logged;
+    const auto previous =
+        glo::SetNonfatalLog([&](const glo::NonfatalError_t& error) { logged.push_back(error.message); });
+    factory.AddListener(&failing);
+    EXPECT_NO_THROW(factory.OnFontChanged());
+    factory.RemoveListener(&failing);
+    glo::SetNonfatalLog(previous);
+    EXPECT_EQ(logged, std::vector<std::wstring>{L"cannot draw again"});
+    factory.RemoveListener(&counter);
+    factory.Flush();
+}
+
+} // namespace
+} // namespace map
