@@ -101,6 +101,23 @@ std::uint32_t ReadAll(mpl::MapsDatabaseIntf_t& database, const mapfixture::Files
     return sum;
 }
 
+/// The seconds of one pass of `work`, timed over `passes` passes in a row.
+double SecondsAPass(int passes, const bench::Work_t& work)
+{
+    return bench::Seconds([&] {
+               for (int pass = 0; pass < passes; ++pass)
+                   work();
+           }) /
+           passes;
+}
+
+// One reading of the tile's bytes takes a few milliseconds, the walk five times as long: too short to be timed
+// steadily on a shared machine. Each figure is timed over passes of about a tenth of a second together, and is
+// the median of more runs than usual; the ratio is still one walk against one reading.
+constexpr int WalkPasses = 4;
+constexpr int ReadPasses = 20;
+constexpr int Runs = 9;
+
 bench::Result_t CompareWithReading()
 {
     const auto written = MakeTile();
@@ -108,8 +125,9 @@ bench::Result_t CompareWithReading()
     for (const auto& [name, bytes] : written.files)
         database.Add(name, bytes);
     glo::Assert(WalkAll(database) == FeatureCount);
-    return bench::CompareTimes([&] { bench::Keep(WalkAll(database)); },
-                               [&] { bench::Keep(ReadAll(database, written.files)); });
+    return bench::Compare(
+        [&] { return SecondsAPass(WalkPasses, [&] { bench::Keep(WalkAll(database)); }); },
+        [&] { return SecondsAPass(ReadPasses, [&] { bench::Keep(ReadAll(database, written.files)); }); }, Runs);
 }
 
 const bench::Benchmark_t walk{"map-walk", 6, CompareWithReading};
