@@ -559,7 +559,8 @@ MDB_status_type MDB_find_nearest_road_point(MDB_work_area_tag_type* w, const scp
     result->distance = 0xFFFFFFFF;
     std::uint32_t segment = 0;
     const std::uint32_t readFlags = flags | MDB_all_points;
-    if (status == MDB_ok)
+    const bool walked = status == MDB_ok;
+    if (walked)
         for (status = MDB_first_road_segment(w, &road, line, readFlags); status == MDB_ok;
              status = MDB_next_road_segment(w, &road, line, readFlags), ++segment) {
             if (!line->points || line->count < 2)
@@ -583,8 +584,11 @@ MDB_status_type MDB_find_nearest_road_point(MDB_work_area_tag_type* w, const scp
                                                                                             : 1;
             }
         }
+    w->currentLevel = level;
+    // The walk's end is success; a road that cannot be read, also one that is not there, is not.
+    if (!walked)
+        return status;
     if (result->direction == 1)
         result->direction = static_cast<std::uint8_t>(MDB_segment_direction(&result->start, &result->end));
-    w->currentLevel = level;
     return status == MDB_not_found ? MDB_ok : status;
 }

@@ -118,7 +118,8 @@ MDB_status_type MDB_find_junctions_ex(MDB_work_area_tag_type* workArea, MDB_feat
 /// Line type ascending, then line identifier ascending; for std::qsort.
 int MDB_compare_junctions(const void* a, const void* b);
 
-/// The point of `line`'s road (all its segments at the most detailed level) nearest the position.
+/// The point of `line`'s road (all its segments at the most detailed level) nearest the position; the status of
+/// the road's read (3 for a line that is no road) when the road cannot be read.
 MDB_status_type MDB_find_nearest_road_point(MDB_work_area_tag_type* workArea, const scposn_type* position,
                                             MDB_feature_type* line, std::uint32_t flags, MDB_nearest_line_type* result);
 

@@ -380,6 +380,57 @@ TEST(Searches, TheAreaAtAPositionAndTheNearestAreas)
     EXPECT_EQ(ids[0], MDB_none);
 }
 
+TEST(Searches, TheNearestPointOfARoadAndWhereOnItsSegmentItLies)
+{
+    Roads_t roads;
+    ASSERT_EQ(roads.status, MDB_ok);
+    auto& w = roads.w;
+    const std::uint8_t level = w.currentLevel;
+    MDB_select_level(&w, 18, 0);
+    const std::uint8_t coarse = w.currentLevel;
+    struct Case_t {
+        int road;
+        double lat, lon;
+        std::uint32_t segment;
+        std::uint16_t pair;
+        std::uint8_t position;
+    };
+    // Main Street's one line: beyond its first point, beside its middle, beyond its last; High Street's second
+    // segment; the one-way Lane.
+    const Case_t cases[] = {{MainStreet, -0.12, 0.05, 0, 0, 0}, {MainStreet, 0.0, 0.051, 0, 0, 1},
+                            {MainStreet, 0.12, 0.05, 0, 1, 2},  {HighStreet, 0.021, 0.1, 1, 0, 1},
+                            {Lane, -0.13, 0.15, 0, 0, 1}};
+    for (const auto& c : cases) {
+        MDB_nearest_line_type result;
+        roads.line.roadOffset = static_cast<std::uint32_t>(c.road);
+        const auto position = roads.At(c.lat, c.lon);
+        ASSERT_EQ(MDB_find_nearest_road_point(&w, &position, &roads.line, 0, &result), MDB_ok) << c.lat;
+        EXPECT_EQ(result.id, c.segment) << c.lat;
+        EXPECT_EQ(result.pairIndex, c.pair) << c.lat;
+        EXPECT_EQ(result.position, c.position) << c.lat;
+        EXPECT_LT(result.distance, MDB_none);
+        EXPECT_EQ(w.currentLevel, coarse); // the level asked before comes back
+    }
+    // The one-way lane's direction is that of its nearest pair; two-way roads say 10.
+    MDB_nearest_line_type result;
+    roads.line.roadOffset = Lane;
+    const auto nearLane = roads.At(-0.13, 0.15);
+    ASSERT_EQ(MDB_find_nearest_road_point(&w, &nearLane, &roads.line, 0, &result), MDB_ok);
+    EXPECT_EQ(result.direction, MDB_segment_direction(&result.start, &result.end));
+    EXPECT_NE(result.direction, 10);
+    roads.line.roadOffset = MainStreet;
+    ASSERT_EQ(MDB_find_nearest_road_point(&w, &nearLane, &roads.line, 0, &result), MDB_ok);
+    EXPECT_EQ(result.direction, 10);
+
+    // A line that is no road, or a road beyond the road section, has no nearest road point.
+    roads.line.roadOffset = MDB_none;
+    EXPECT_EQ(MDB_find_nearest_road_point(&w, &nearLane, &roads.line, 0, &result), MDB_not_found);
+    roads.line.roadOffset = 40;
+    EXPECT_EQ(MDB_find_nearest_road_point(&w, &nearLane, &roads.line, 0, &result), MDB_not_found);
+    EXPECT_EQ(w.currentLevel, coarse);
+    w.currentLevel = level;
+}
+
 TEST(Searches, PointInPolygonAcross180Degrees)
 {
     MDB_feature_type area;
