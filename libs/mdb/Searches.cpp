@@ -153,7 +153,8 @@ MDB_status_type MDB_find_areas_at(MDB_work_area_tag_type* w, const scposn_type* 
         std::uint32_t found = 0;
         MDB_status_type result = MDB_not_found;
         std::vector<std::uint8_t> extra(extraSize);
-        for (auto status = MDB_first_area(w, area, readFlags, extra.data()); status == MDB_ok && found < count;
+        MDB_status_type status = MDB_ok;
+        for (status = MDB_first_area(w, area, readFlags, extra.data()); status == MDB_ok && found < count;
              status = MDB_next_area(w, area, readFlags, extra.data())) {
             if (!MDB_point_in_polygon(area, area->bounds.east, area->bounds.west, position))
                 continue;
@@ -170,7 +171,8 @@ MDB_status_type MDB_find_areas_at(MDB_work_area_tag_type* w, const scposn_type* 
             if (auto* out = extraOf(i); out && extraSize)
                 out[0] = 0xFF;
         }
-        return result;
+        // A walk that fails is the search's failure, whatever it found before.
+        return status == MDB_ok || status == MDB_not_found ? result : status;
     }
 
     struct Slot_t {

@@ -378,6 +378,19 @@ TEST(Searches, TheAreaAtAPositionAndTheNearestAreas)
     EXPECT_EQ(ids[1], MDB_none);
     EXPECT_EQ(MDB_find_areas_at(&w, &outside, &area, MDB_all_points, ids, nullptr, 0, 2), MDB_not_found);
     EXPECT_EQ(ids[0], MDB_none);
+
+    // The park's record says it runs past its subdivision's block: the walk fails, and so do the searches.
+    const auto& s = w.subdivision;
+    const std::size_t record = w.region.base + w.region.dataOffset + s.blockOffset + s.cursors[3].start;
+    auto rgn = roads.written.files.at("12345678.RGN");
+    rgn[record + 8] = '\xFF';
+    mpl::MemoryMapsDatabase_t damaged{false, 16};
+    for (const auto& [name, bytes] : roads.written.files)
+        damaged.Add(name, name == "12345678.RGN" ? rgn : bytes);
+    MDB_work_area_tag_type cut;
+    ASSERT_EQ(MDB_open_map(&cut, "12345678", nullptr, &damaged), MDB_ok);
+    EXPECT_EQ(MDB_find_areas_at(&cut, &inside, &area, MDB_all_points, ids, nullptr, 0, 2), MDB_error);
+    EXPECT_EQ(MDB_find_area_at(&cut, &inside, &area, MDB_all_points, nullptr), MDB_error);
 }
 
 TEST(Searches, TheNearestPointOfARoadAndWhereOnItsSegmentItLies)
