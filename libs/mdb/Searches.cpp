@@ -96,10 +96,11 @@ bool MDB_point_in_polygon(const MDB_feature_type* area, std::int32_t boxEast, st
             inside = !inside;
             continue;
         }
-        // The longitude where the edge crosses the position's latitude; the product of two 33-bit differences
-        // needs more than 64 bits.
+        // The longitude where the edge crosses the position's latitude, rounded as MDB_muldiv_round rounds (halves
+        // upward); the product of two 33-bit differences needs more than 64 bits.
         const std::int64_t dx = std::int64_t{bx} - ax, dy = std::int64_t{by} - ay;
-        const auto crossing = ax + static_cast<std::int64_t>(__int128{dx} * (std::int64_t{py} - ay) / dy);
+        const __int128 twice = 2 * __int128{dx} * (std::int64_t{py} - ay) / dy;
+        const auto crossing = ax + static_cast<std::int64_t>((twice + 1) >> 1);
         if (crossing >= px)
             inside = !inside;
     }

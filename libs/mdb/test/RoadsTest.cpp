@@ -457,6 +457,19 @@ TEST(Searches, PointInPolygonAcross180Degrees)
     EXPECT_FALSE(MDB_point_in_polygon(&area, east, west, &away));
 }
 
+TEST(Searches, AnEdgesCrossingIsRoundedWithHalvesUpward)
+{
+    // The edge from (0, 0) to (10, 19) crosses latitude 5 at longitude 9.5, which counts as 10: at or east of a
+    // position at 10, so that the position is outside; at 11 it is inside.
+    scposn_type corners[4] = {{0, 0}, {10, 19}, {10, 100}, {0, 100}};
+    MDB_feature_type area;
+    area.points = corners;
+    area.count = 4;
+    const scposn_type onCrossing{5, 10}, beyond{5, 11};
+    EXPECT_FALSE(MDB_point_in_polygon(&area, 100, 0, &onCrossing));
+    EXPECT_TRUE(MDB_point_in_polygon(&area, 100, 0, &beyond));
+}
+
 } // namespace
 
 namespace {
