@@ -410,8 +410,10 @@ TEST(Searches, TheNearestPointOfARoadAndWhereOnItsSegmentItLies)
     };
     // Main Street's one line: beyond its first point, beside its middle, beyond its last; High Street's second
     // segment; the one-way Lane.
-    const Case_t cases[] = {{MainStreet, -0.12, 0.05, 0, 0, 0}, {MainStreet, 0.0, 0.051, 0, 0, 1},
-                            {MainStreet, 0.12, 0.05, 0, 1, 2},  {HighStreet, 0.021, 0.1, 1, 0, 1},
+    const Case_t cases[] = {{MainStreet, -0.12, 0.05, 0, 0, 0},
+                            {MainStreet, 0.0, 0.051, 0, 0, 1},
+                            {MainStreet, 0.12, 0.05, 0, 1, 2},
+                            {HighStreet, 0.021, 0.1, 1, 0, 1},
                             {Lane, -0.13, 0.15, 0, 0, 1}};
     for (const auto& c : cases) {
         MDB_nearest_line_type result;
