@@ -142,6 +142,36 @@ TEST(Trimmer, RefusesAHeaderShorterThanItsLengthField)
     EXPECT_THROW(trimmer_t{*index.directory}.EstimateSize({0x70001}), Exception_t);
 }
 
+TEST(Trimmer, RefusesRecordsLongerOrShorterThanTheirReadersTake)
+{
+    // A type record above 16 bytes and a stream record below 20 bytes.
+    for (const auto& [section, size] : {std::pair{4, 17u}, std::pair{32, 17u}, std::pair{41, 19u}}) {
+        auto input = WithTypeIndex(mapfixture::WriteMdr(Family(2)).bytes);
+        impl::Header_t header;
+        std::copy_n(input.begin(), impl::HeaderSize, header.bytes.begin());
+        header.SetOffset(section, static_cast<std::uint32_t>(input.size()));
+        header.SetLength(section, 2 * size);
+        header.SetRecordSize(section, size);
+        std::copy(header.bytes.begin(), header.bytes.end(), input.begin());
+        input += std::string(2 * size, '\x2A');
+        Index_t index{input};
+        const auto path = support::MakeFolder() / "00000007.MDR";
+        EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {0x70001}, nullptr, nullptr),
+                     Exception_t)
+            << section;
+    }
+}
+
+TEST(Trimmer, ReadsAMapsBlockNoFurtherThanItsListsReach)
+{
+    const auto input = mapfixture::WriteMdr(Family(3)).bytes;
+    auto longer = input;
+    const std::uint32_t block = Get(longer, Get(longer, 0x1D, 4) + 4, 4);
+    Put(longer, block, 0xFFFF, 2);
+    EXPECT_EQ(Trim(longer, {0x70001, 0x70003}).substr(impl::HeaderSize),
+              Trim(input, {0x70001, 0x70003}).substr(impl::HeaderSize));
+}
+
 TEST(Trimmer, EstimatesAtLeastWhatItWrites)
 {
     const auto input = WithTypeIndex(mapfixture::WriteMdr(Family(20, 4)).bytes);
@@ -325,6 +355,19 @@ TEST(Trimmer, KeepsTheBitRecordsOfTheKeptMapsAndPointsDroppedOnesAtTheNext)
     ASSERT_EQ(Get(output, h.Offset(41) + 4, 4), 2u);
     EXPECT_EQ(Get(output, newStream, 2), 0x8201u);
     EXPECT_EQ(Get(output, h.Offset(41) + 12, 4), 2u | 5 << 24);
+}
+
+TEST(TrimmerCodes, BitFieldsArePatchedInPlaceAtAnyWidth)
+{
+    Index_t index{mapfixture::WriteMdr(Family(1)).bytes};
+    impl::Work_t work{*index.directory};
+    // A 10-bit field from bit 7 spans three bytes, a 32-bit field five; the bits around them stay.
+    work.output_.assign(4, 0xFF);
+    work.PatchBitField(0, 7, 0x155, 10);
+    EXPECT_EQ(work.output_, (std::vector<std::uint8_t>{0xFF, 0xAA, 0xFE, 0xFF}));
+    work.output_.assign(6, 0);
+    work.PatchBitField(1, 3, 0xFFFFFFFF, 32);
+    EXPECT_EQ(work.output_, (std::vector<std::uint8_t>{0, 0xF8, 0xFF, 0xFF, 0xFF, 0x07}));
 }
 
 TEST(TrimmerCodes, LengthCodesAndTypeKeys)
