@@ -162,6 +162,26 @@ TEST(Trimmer, RefusesRecordsLongerOrShorterThanTheirReadersTake)
     }
 }
 
+TEST(Trimmer, RefusesTablesThatReachBeyondTheFile)
+{
+    // The map-keyed bit table (three records of 8 bits) and the stream table (two heads), each past the end.
+    struct {
+        std::uint32_t place, length, recordSize, flags;
+    } const tables[] = {{0x238, 3, 8, 4 << 5 | 2 << 24}, {0x258, 40, 20, 0}};
+    for (const auto& table : tables) {
+        auto input = mapfixture::WriteMdr(Family(3)).bytes;
+        Put(input, table.place, static_cast<std::uint32_t>(input.size()) + 16, 4);
+        Put(input, table.place + 4, table.length, 4);
+        Put(input, table.place + 8, table.recordSize, 4);
+        Put(input, table.place + 12, table.flags, 4);
+        Index_t index{input};
+        const auto path = support::MakeFolder() / "00000007.MDR";
+        EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {0x70001}, nullptr, nullptr),
+                     Exception_t)
+            << table.place;
+    }
+}
+
 TEST(Trimmer, ReadsAMapsBlockNoFurtherThanItsListsReach)
 {
     const auto input = mapfixture::WriteMdr(Family(3)).bytes;

@@ -393,6 +393,17 @@ TEST(SecondLayout, AStartOfCityLinksIsAsWideAsTheCityAttributesCount)
     EXPECT_EQ(land.streets, 2u);
 }
 
+TEST(SecondLayout, RefusesACopiedTableBeyondTheFile)
+{
+    auto input = mapfixture::WriteMdrV2(Countries()).bytes;
+    Put(input, 0x270, static_cast<std::uint32_t>(input.size()) + 16, 4);
+    Put(input, 0x274, 8, 4);
+    Put(input, 0x278, 4, 4);
+    Index_t index{input};
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {Id(1)}, nullptr, nullptr), Exception_t);
+}
+
 TEST(SecondLayout, RefusesAnIndexWithoutExactlyOneNameLevel)
 {
     auto input = mapfixture::WriteMdr(Family(2)).bytes;
