@@ -216,12 +216,10 @@ TEST_F(MapImage, HoldsTheSelectedTilesWithTheirProductListIndexAndTraffic)
         EXPECT_EQ(build.phases.seen, "ITM");
 
         const mpl::MapsDatabase_t image = mpl::OpenImageDatabase(glo::FromUtf8(build.image.string()));
-        const std::vector<std::string> expected = {"00000007.MDR", "00000007.SRT", "00000007.TRF", "10000001.LBL",
-                                                   "10000001.RGN", "10000001.TRE", "10000003.LBL", "10000003.RGN",
-                                                   "10000003.TRE", "FIXTURE.TYP",  "OSTRELPK.OPK"};
-        std::vector<std::string> names = image.GetSubfileNames();
-        std::erase(names, "00000007.MD2");
-        EXPECT_EQ(names, expected) << "no routing subfile, and nothing of the second tile";
+        const std::vector<std::string> expected = {"00000007.MD2", "00000007.MDR", "00000007.SRT", "00000007.TRF",
+                                                   "10000001.LBL", "10000001.RGN", "10000001.TRE", "10000003.LBL",
+                                                   "10000003.RGN", "10000003.TRE", "FIXTURE.TYP",  "OSTRELPK.OPK"};
+        EXPECT_EQ(image.GetSubfileNames(), expected) << "no routing subfile, and nothing of the second tile";
         for (const std::uint32_t tile : {Tiles[0], Tiles[2]}) {
             for (const char* extension : {".TRE", ".RGN", ".LBL"}) {
                 const std::string name = std::to_string(tile) + extension;
