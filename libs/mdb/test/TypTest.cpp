@@ -82,6 +82,11 @@ TEST(TypStyles, PolygonColoursPatternsLabelsAndFonts)
     patterned.labels = {{1, "Park"}, {2, "Parc"}};
     patterned.font = mapfixture::TypFont_t{3, 0x010203, std::nullopt};
     typ.polygons.push_back(patterned);
+    mapfixture::TypPolygon_t named;
+    named.code = 0x17;
+    named.day = {0x445566};
+    named.labels = {{1, "Park"}, {2, "Parc"}, {0, "Any"}};
+    typ.polygons.push_back(named);
     for (int code = 1; code < 40; code += 3) {
         mapfixture::TypPolygon_t more;
         more.code = static_cast<std::uint16_t>(code);
@@ -125,12 +130,46 @@ TEST(TypStyles, PolygonColoursPatternsLabelsAndFonts)
     labels.position = MDB_typ_none;
     EXPECT_EQ(MDB_get_typ_labels(&labels), MDB_not_found);
 
+    // The search ends with a whole text in the wanted language; a text of language 0 serves any other.
+    ASSERT_EQ(MDB_get_typ_polygon_style(&opened.typ, 0x17, 0, &result), MDB_ok);
+    labels.position = result.style.labels;
+    labels.size = sizeof text;
+    for (const auto& [language, expected] :
+         {std::pair<std::uint8_t, const char*>{1, "Park"}, {2, "Parc"}, {7, "Any"}}) {
+        labels.language = language;
+        ASSERT_EQ(MDB_get_typ_labels(&labels), MDB_ok) << int{language};
+        EXPECT_STREQ(text, expected) << int{language};
+    }
+
     EXPECT_EQ(MDB_get_typ_polygon_style(&opened.typ, 0x15, 0, &result), MDB_not_found);
     EXPECT_EQ(result.offset, -1);
     for (int code = 1; code < 40; code += 3) {
         ASSERT_EQ(MDB_get_typ_polygon_style(&opened.typ, static_cast<std::uint16_t>(code), 0, &result), MDB_ok);
         EXPECT_EQ(result.style.dayColour1, static_cast<std::uint32_t>(code));
     }
+}
+
+TEST(TypStyles, ALabelBlockWithoutAWholeTextGivesNoText)
+{
+    mapfixture::Typ_t typ;
+    mapfixture::TypPolygon_t named;
+    named.labels = {{0, "Mill"}};
+    typ.polygons.push_back(named);
+    auto bytes = mapfixture::WriteTyp(typ);
+    std::uint32_t position = MDB_typ_none;
+    {
+        Opened_t opened{bytes};
+        MDB_typ_polygon_result_type result;
+        ASSERT_EQ(MDB_get_typ_polygon_style(&opened.typ, 0, 0, &result), MDB_ok);
+        position = result.style.labels;
+    }
+    ASSERT_LT(position, bytes.size());
+    ASSERT_EQ(bytes[position], 6 << 1 | 1) << "a language byte and five characters";
+    bytes[position] = 5 << 1 | 1; // the block now ends before the text's NUL
+    Opened_t opened{bytes};
+    char text[16] = {};
+    const MDB_typ_labels_request_type labels{&opened.typ, position, 0, text, sizeof text};
+    EXPECT_EQ(MDB_get_typ_labels(&labels), MDB_not_found);
 }
 
 TEST(TypStyles, LinesWithPatternRowsOrWidths)
