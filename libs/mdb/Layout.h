@@ -83,4 +83,7 @@ inline constexpr std::uint32_t PropertyLayoutEntry = 14;
 /// Field 1 of an extended object's property record (slot E) holds its list of labels in several languages.
 inline constexpr std::uint32_t LanguageListField = 1;
 
+// The record of an object found by a nearest search, from which its 16-byte key is made, is ours as well: its
+// fields for each kind are listed with `MDB_found_object_type` in ObjectKeys.h, whose builders fill it.
+
 } // namespace mdb::layout
