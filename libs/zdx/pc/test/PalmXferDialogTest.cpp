@@ -57,11 +57,12 @@ zgb::Database_t MapStore()
     return store;
 }
 
-/// Waits for the end of the send, and closes the dialog with the button that it became.
+/// Waits for the end of the send, and closes the dialog with the button that it became. The button reads OK a
+/// moment before the progress thread enables it again (the queueing disabled it), and a click before that is lost.
 void FinishSend(ModalScript_t& script, std::wstring& title, std::wstring& hint)
 {
     script.Then([&](QWidget& dialog) {
-        WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK"; });
+        WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK" && Find(dialog, "cancel").isEnabled(); });
         title = dialog.windowTitle().toStdWString();
         hint = TextOf(dialog, tui::controls::Detail);
         Click(dialog, "cancel");
