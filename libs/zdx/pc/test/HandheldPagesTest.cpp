@@ -170,7 +170,8 @@ TEST_F(PocketPcPage, TheDialogSendsTracksAndEndsWithOk)
     testing::FillStore(store, 2, 1200);
     ModalScript_t script;
     script.Then([&](QWidget& dialog) {
-        WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK"; });
+        // The bar goes just after the button becomes OK.
+        WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK" && !Find(dialog, "progress").isVisible(); });
         EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully sent.");
         SavePicture(dialog, "pocket-pc-transfer-dialog");
         Click(dialog, "cancel");

@@ -58,13 +58,18 @@ zgb::Database_t MapStore()
 }
 
 /// Waits for the end of the send, and closes the dialog with the button that it became. The button reads OK a
-/// moment before the progress thread enables it again (the queueing disabled it), and a click before that is lost.
+/// moment before the progress thread hides the bar and enables the button again (the queueing disabled it), and a
+/// click before that is lost.
 void FinishSend(ModalScript_t& script, std::wstring& title, std::wstring& hint)
 {
     script.Then([&](QWidget& dialog) {
-        WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK" && Find(dialog, "cancel").isEnabled(); });
+        WaitUntil([&] {
+            return TextOf(dialog, "cancel") == L"OK" && Find(dialog, "cancel").isEnabled() &&
+                   !Find(dialog, "progress").isVisible();
+        });
         title = dialog.windowTitle().toStdWString();
         hint = TextOf(dialog, tui::controls::Detail);
+        SavePicture(dialog, "palm-send");
         Click(dialog, "cancel");
     });
 }
