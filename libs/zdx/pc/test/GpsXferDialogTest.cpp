@@ -76,8 +76,11 @@ struct Unit_t {
 
     Gps_t& Gps() { return dynamic_cast<Gps_t&>(*device); }
 
-    std::size_t TurnOffs() const
+    /// The requests to turn off that the unit has taken. It takes packets in order on a thread of its own, so once it
+    /// has answered a question asked now, it has taken every packet sent before.
+    std::size_t TurnOffs()
     {
+        Gps().GetUnitId();
         std::size_t count = 0;
         for (const Record_t& packet : unit.GetPackets())
             count += packet.id == 10 && packet.data == std::vector<std::uint8_t>{8, 0};
@@ -178,9 +181,17 @@ TEST(GpsXferDialog, MapsGoOnlyToAUnitWithRoomForThemAndNothingElseGoesWhenTheyCa
     }
 }
 
+/// The unit announces many waypoints, sends one and stops: a receive of waypoints is still waiting for the rest
+/// however late a script gets to it.
+void StallOnWaypoints(simunit::Unit_t& unit)
+{
+    unit.Reply(7, {{27, Bytes_t{}.U16(3000)}, D108("WPT0")});
+}
+
 TEST(GpsXferDialog, AbortEndsWithoutAMessageOrAHang)
 {
-    Unit_t f{3000};
+    Unit_t f;
+    StallOnWaypoints(f.unit);
     ModalScript_t script;
     script.Then([](QWidget& dialog) {
         WaitUntil([&] { return TextOf(dialog, tui::controls::Heading) == L"Receiving waypoints..."; });
@@ -195,7 +206,8 @@ TEST(GpsXferDialog, AbortEndsWithoutAMessageOrAHang)
 
 TEST(GpsXferDialog, AUnitPulledOutSaysSoAndEnds)
 {
-    Unit_t f{3000};
+    Unit_t f;
+    StallOnWaypoints(f.unit);
     ModalScript_t script;
     script
         .Then([&f](QWidget& dialog) {
