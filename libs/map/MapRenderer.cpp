@@ -745,8 +745,8 @@ void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapConte
                 if (sector.colorKind != 0)
                     DrawSector(at, sector);
         // A wedge comes from map data: only a bearing point of its own class has one, others draw none.
-        if (point.point.type == 263 && point.point.subtype == 13 && point.objectClass == BearingPoint &&
-            point.wedgeBearing)
+        if (context_.bearingWedges && point.point.type == 263 && point.point.subtype == 13 &&
+            point.objectClass == BearingPoint && point.wedgeBearing)
             DrawBearingWedge(at, *point.wedgeBearing);
     }
     const auto index = symbols_.GetSymbolIndex(point.point.type, point.point.subtype);

@@ -55,6 +55,9 @@ struct RenderContext_t {
     bool hideServices = false;
     /// Lights show their sectors ("DisplaySectors").
     bool displaySectors = true;
+    /// Bearing points of charts show their wedge (the point switch of the display features that also shows
+    /// photograph points).
+    bool bearingWedges = true;
     /// The size of point symbols, -1 to 3; 1 is their natural size ("IconSize").
     int iconSize = 1;
     /// A card product's coverage areas, drawn last over the view; null for other products.

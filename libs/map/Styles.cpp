@@ -109,7 +109,7 @@ std::vector<BrushStyle_t> MakeBrushStyles()
         styles.push_back(c(argb));
     styles.push_back(t(26495));
     for (auto argb : {0xFF404040U, 0xFF000000U, 0xFFC0C0C0U, 0xFFC0C0C0U, 0xFFC0C0C0U, 0xFF00C800U, 0xFF404040U,
-                      0xFFFF0000U, 0xFFC0C0C0U, 0xFFC0C0C0U, 0xFFC0C0C0U})
+                      0xFFFF0000U, 0xFFC0C0C0U, 0xFFC0C0C0U, 0xFF0000FFU})
         styles.push_back(c(argb));
     return styles;
 }

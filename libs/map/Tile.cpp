@@ -6,6 +6,7 @@
 #include "gdi/intf/RenderIntf.h"
 #include "glo/Exception.h"
 #include "glo/Text.h"
+#include "map/DisplayFeatureSettings.h"
 #include "map/DisplaySettings.h"
 #include "map/MapRenderer.h"
 #include "map/Projector.h"
@@ -246,6 +247,7 @@ void Tile_t::Render(const TileRenderInput_t& input)
         .ownMapKeeps = input.ownMapKeeps,
         .hideServices = settings.GetDisplayServices() == 0,
         .displaySectors = settings.GetDisplaySectors(),
+        .bearingWedges = GetDisplayFeatureSettings().IsPhotographPointShown(),
         .iconSize = settings.GetIconSize(),
         .coverageAreas = input.coverage ? &coverage : nullptr,
     };

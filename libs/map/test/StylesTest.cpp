@@ -50,6 +50,9 @@ TEST(BrushCacheTest, StylesAreMadeOnceFromTheirColoursAndTextures)
     EXPECT_EQ(brushes.GetBrush(2).Get(), brushes.GetBrush(2).Get());
     EXPECT_EQ(brushes.GetBrush(0)->GetColor(), gdi::Transparent);
     EXPECT_EQ(brushes.GetBrush(12)->GetColor().argb, 0xFF97AFD5u);
+    for (const auto& [style, argb] : {std::pair{69, 0xFFFF0000u}, std::pair{74, 0xFF404040u},
+                                      std::pair{83, 0xFFC0C0C0u}, std::pair{84, 0xFF0000FFu}})
+        EXPECT_EQ(brushes.GetBrush(style)->GetColor().argb, argb) << style;
     const auto* texture = brushes.GetBrush(66)->GetPattern();
     ASSERT_NE(texture, nullptr);
     const auto* picture = MapImages_t::Instance().Find(26491);

@@ -71,6 +71,18 @@ public:
                 count += pixels.PixelAt(x, y) == argb ? 1 : 0;
         return count;
     }
+    /// Pixels that are mostly cyan, also where a thin line blends with what lies under it.
+    int CountCyan() const
+    {
+        const auto& pixels = gdi::Layer_t::From(*layer_).GetDibSection();
+        int count = 0;
+        for (int y = 0; y < pixels.GetHeight(); ++y)
+            for (int x = 0; x < pixels.GetWidth(); ++x) {
+                const auto argb = pixels.PixelAt(x, y);
+                count += (argb >> 16 & 0xFF) < 0x80 && (argb >> 8 & 0xFF) > 0xA0 && (argb & 0xFF) > 0xA0 ? 1 : 0;
+            }
+        return count;
+    }
     /// Pixels that are neither clear nor ground.
     int CountDrawn() const
     {
@@ -165,6 +177,19 @@ TEST(PointSymbolTest, SymbolsFollowIconSizeAndLightsShowSectorsOnlyWhenAsked)
     light.objectClass = 7;
     light.sectors = {{0, 900, 1, 10}};
     chart->AddPoint(light);
+    // A bearing point of its own class shows its wedge, in cyan, while the switch is on.
+    MapPointFeature_t bearing{{263, 13, 0}, At(0, 0)};
+    bearing.objectClass = 15;
+    bearing.wedgeBearing = 0;
+    chart->AddPoint(bearing);
+    for (const bool wedges : {true, false}) {
+        Render_t render{At(0, 0), 1};
+        render.maps = {chart};
+        auto context = render.Context();
+        context.bearingWedges = wedges;
+        render.Run(context);
+        EXPECT_EQ(render.CountCyan() > 0, wedges) << "bearing wedges " << wedges;
+    }
     for (const bool sectors : {true, false}) {
         Render_t render{At(0, 0), 1};
         render.maps = {chart};
