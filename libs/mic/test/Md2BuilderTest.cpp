@@ -78,6 +78,49 @@ TEST(Md2Builder, ListsMapsCitiesAndTheNamesOfPoints)
     EXPECT_EQ(Get(md2, index + 12), 3u);
 }
 
+void Put(std::string& bytes, std::size_t at, std::uint32_t value, std::uint32_t width)
+{
+    for (std::uint32_t i = 0; i < width; ++i)
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+TEST(Md2Builder, MarksEachStreetOfTheCitiesThatStartsANewName)
+{
+    auto mdr = Family();
+    mdr.cities = {{1, 1, 0x10, "ALDER"}, {2, 1, 0x20, "BIRCH"}, {3, 1, 0x30, "CEDAR"}};
+    mdr.streets = {{1, 0x40, "MILL LANE"}, {2, 0x50, "MILL ROAD"}, {3, 0x60, "OAK WAY"}};
+    auto bytes = mapfixture::WriteMdr(mdr).bytes;
+    // The cities gain the start of their streets in a list by city: ALDER's are MILL LANE and MILL ROAD, BIRCH has
+    // none, CEDAR's are MILL ROAD and OAK WAY.
+    constexpr std::size_t Cities = 0x55;
+    constexpr std::size_t StreetsByCity = 0x11E;
+    const std::uint32_t size = Get(bytes, Cities + 8, 2);
+    std::string cities;
+    const std::uint8_t starts[] = {1, 0, 3};
+    for (std::uint32_t i = 0; i < 3; ++i)
+        cities += bytes.substr(Get(bytes, Cities) + i * size, size) + static_cast<char>(starts[i]);
+    Put(bytes, Cities, static_cast<std::uint32_t>(bytes.size()), 4);
+    Put(bytes, Cities + 4, 3 * (size + 1), 4);
+    Put(bytes, Cities + 8, size + 1, 2);
+    Put(bytes, Cities + 10, Get(bytes, Cities + 10) | 0x100, 4);
+    bytes += cities;
+    Put(bytes, StreetsByCity, static_cast<std::uint32_t>(bytes.size()), 4);
+    Put(bytes, StreetsByCity + 4, 4, 4);
+    Put(bytes, StreetsByCity + 8, 1, 2);
+    Put(bytes, StreetsByCity + 10, 0x800, 4);
+    bytes += std::string("\x01\x02\x02\x03", 4);
+
+    const auto md2 = Build(bytes);
+    // A new name starts a run, also at a city's first street; CEDAR's first street repeats ALDER's last.
+    ASSERT_EQ(Get(md2, 0x2B), 1u);
+    EXPECT_EQ(md2[Get(md2, 0x27)], '\x0B');
+    const std::uint32_t records = Get(md2, 0x4B);
+    ASSERT_EQ(Get(md2, 0x4F), 24u);
+    const std::uint32_t expected[] = {0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 2, 0xFFFFFFFF};
+    for (std::uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(Get(md2, records + 4 * i), expected[i]) << i;
+}
+
 TEST(Md2Builder, ATrimmedIndexWithoutStringsGivesTheMapListAndCitiesOnly)
 {
     auto database = std::make_shared<mpl::MemoryMapsDatabase_t>(true, 512);
