@@ -361,6 +361,26 @@ TEST(SecondLayout, TheSecondaryIndexWalksTheStreetListsOfTheTrimmedCities)
     EXPECT_EQ(Get(md2, Get(md2, 0x3F, 4), 1), 0x0Bu);
 }
 
+TEST(SecondLayout, TheSecondaryIndexStartsARunAtEachState)
+{
+    StreetTile_t tile{{"MILL LANE"}};
+    StreetTile_t::current = &tile;
+    auto mdr = States();
+    mdr.streetLabels.assign(4, tile.labels[0]);
+    Index_t after{Trim(mapfixture::WriteMdrV2(mdr).bytes, {Id(1), Id(2), Id(3)})};
+    auto& d = *after.directory;
+    d.useMap = StreetTile_t::Use;
+    const auto path = support::MakeFolder() / "00000007.MD2";
+    md2::builder_t{d}.Build(glo::ToWide(path.string()), nullptr, nullptr);
+    StreetTile_t::current = nullptr;
+    const auto md2 = support::ReadFile(path);
+    // One name throughout: only the first street is a run by city; by state, each state's first is one too.
+    EXPECT_EQ(Get(md2, Get(md2, 0x27, 4), 1), 0x01u);
+    ASSERT_EQ(Get(md2, 0x37, 4), 1u);
+    EXPECT_EQ(Get(md2, Get(md2, 0x33, 4), 1), 0x05u);
+    EXPECT_EQ(Get(md2, 0x43, 4), 0u) << "no countries";
+}
+
 TEST(SecondLayout, AStartOfCityLinksIsAsWideAsTheCityAttributesCount)
 {
     // 256 cities and 255 city links: the last map's city is not linked from LAND.
