@@ -44,7 +44,7 @@ void TileLabelSet_t::Reposition()
 
 TileLabeler_t::TileLabeler_t(const TileManager_t& manager, const ProjectorIntf_t& projector,
                              LabelRendererIntf_t& renderer)
-    : manager_(manager), projector_(projector), renderer_(renderer), lastCentre_(projector.GetCentre())
+    : manager_(manager), projector_(projector), renderer_(renderer)
 {
 }
 
@@ -123,7 +123,6 @@ void TileLabeler_t::Place()
             PlaceTile(*set, neighbours);
         }
     placementDue_ = false;
-    lastCentre_ = projector_.GetCentre();
 }
 
 void TileLabeler_t::PlaceTile(TileLabelSet_t& set, const std::vector<TileLabelSet_t*>& neighbours)
@@ -160,12 +159,11 @@ void TileLabeler_t::Reposition()
             set->Reposition();
 }
 
-void TileLabeler_t::OnViewChanged(const View_t& view)
+void TileLabeler_t::OnViewChanged(const View_t&)
 {
-    if (!(view.centre == lastCentre_)) {
-        Reposition();
-        lastCentre_ = view.centre;
-    }
+    // Not only a pan moves the tiles on the screen: a window that changes its size keeps the centre of its view,
+    // and its tiles move by half the change.
+    Reposition();
 }
 
 void TileLabeler_t::Draw(std::int32_t minimumPriority)

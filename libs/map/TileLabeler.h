@@ -70,7 +70,6 @@ private:
     int rows_ = 0;
     std::vector<TileLabelSet_t*> grid_;
     bool placementDue_ = false;
-    geo::Position_t lastCentre_;
 };
 
 /// Measures and draws label texts in the map fonts on a renderer: road numbers on their shields, other texts with

@@ -308,6 +308,53 @@ TEST_F(InstalledMap, TheFeatureMenuFindsWhatLiesUnderAClickAndShowsItOnTheMap)
     });
 }
 
+/// The first and last rows of the map window that hold dark pixels (the names) away from the scale bar at its
+/// left edge.
+std::pair<int, int> NameRows(::map::Window_t& window)
+{
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 150; x < shot.width() - 30; ++x) {
+            const QRgb colour = shot.pixel(x, y);
+            if (qRed(colour) < 60 && qGreen(colour) < 60 && qBlue(colour) < 60) {
+                if (rows.first < 0)
+                    rows.first = y;
+                rows.second = y;
+                break;
+            }
+        }
+    return rows;
+}
+
+TEST_F(InstalledMap, TheNamesOfTheMapStayOnTheirFeaturesWhenTheWindowGrows)
+{
+    Install({}, true);
+    support::InFreshProcess([] {
+        OpenMapProducts();
+        Document_t document;
+        MapDialog_t page;
+        ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
+        auto& window = page.GetMapWindow();
+        const auto before = NameRows(window);
+        ASSERT_GE(before.first, 0) << "the names are drawn";
+        const int height = window.height();
+
+        // The view keeps its centre: the map moves down by half the growth, and its names with it.
+        page.resize(800, 800);
+        auto& assembler = AssemblerOf(window.GetDisplay());
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        do
+            thr::PumpMessagesUntil(std::chrono::steady_clock::now() + 20ms);
+        while (assembler.GetProgress() < 100 && std::chrono::steady_clock::now() < deadline);
+        const int shift = (window.height() - height) / 2;
+        ASSERT_GT(shift, 50);
+        const auto after = NameRows(window);
+        EXPECT_NEAR(after.first, before.first + shift, 1);
+        EXPECT_NEAR(after.second, before.second + shift, 1);
+    });
+}
+
 TEST_F(InstalledMap, PrintingToAPdfGivesAFramedPageOfTheMap)
 {
     Install();
