@@ -845,6 +845,23 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
         if (i > 0 && !compose)
             break;
         const auto& map = *context_.maps[i];
+        if (i > 0 && detail) {
+            // Detail maps draw their areas and lines one after the other, then all their points, so that no
+            // neighbour's areas cover a symbol near the edge between them.
+            if (i == 1)
+                FillDetailBackgrounds();
+            const auto drawn = DrawMap(map, false, nullptr, false, Passes_t::AreasAndLines);
+            result = std::max(result, drawn);
+            if (i + 1 < context_.maps.size())
+                continue;
+            for (std::size_t k = 1; k < context_.maps.size(); ++k)
+                DrawMap(*context_.maps[k], false, nullptr, false, Passes_t::Points);
+            if (shade)
+                for (std::size_t k = 1; k < context_.maps.size(); ++k)
+                    if (context_.maps[k]->GetResolutionBits() > 0)
+                        ShadeMap(*context_.maps[k], false);
+            break;
+        }
         std::uint8_t drawn = 0;
         if (i == 0 && detail) {
             // The own map shows only where no detail map covers the view.
@@ -860,12 +877,10 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
                 drawn = DrawMap(map, true, context_.ownMapUnclipped ? nullptr : &base, true);
             }
         } else {
-            if (i == 1 && detail)
-                FillDetailBackgrounds();
-            drawn = DrawMap(map, i == 0);
+            drawn = DrawMap(map, true);
         }
         if (shade && drawn > 0)
-            ShadeMap(map, i == 0);
+            ShadeMap(map, true);
         result = std::max(result, drawn);
     }
     if (marine_ && context_.coverageAreas != nullptr)
@@ -946,12 +961,16 @@ geo::ScreenRegion_t UnifiedMapRenderer_t::GetBaseRegion(bool& reduced) const
 }
 
 std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region,
-                                           bool detail)
+                                           bool detail, Passes_t passes)
 {
     // Under detail maps the own map keeps only the feature classes that the product keeps.
     const auto keeps = [&](std::uint8_t kind) { return !own || !detail || (context_.ownMapKeeps & kind) != 0; };
     const auto& projector = context_.projector;
     const auto box = projector.GetMapBox();
+    if (passes == Passes_t::Points) {
+        DrawPointsAndImages(map, own, region, keeps(4));
+        return map.GetResolutionBits();
+    }
     if (own && box.Intersects(context_.productBounds))
         features_.FillProductBackground(box.Intersection(context_.productBounds));
 
@@ -989,13 +1008,22 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
             features_.DrawLine(line, map, 1, labelLines_, false, false, false);
     }
 
+    if (passes == Passes_t::All)
+        DrawPointsAndImages(map, own, region, keeps(4));
+    return map.GetResolutionBits();
+}
+
+void UnifiedMapRenderer_t::DrawPointsAndImages(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region,
+                                               bool points)
+{
     CheckCancel();
+    const auto& projector = context_.projector;
+    const auto box = projector.GetMapBox();
     const auto pointBox = Widen(box, projector.PixelsToMapDistance(GetSymbolMargin(marine_, own, context_.iconSize)));
-    if (keeps(4))
+    if (points)
         DrawPoints(map, pointBox, region);
     if (!marine_)
         DrawImageAreas(map, box);
-    return map.GetResolutionBits();
 }
 
 int UnifiedMapRenderer_t::GetSymbolMargin(bool marine, bool own, int iconSize)

@@ -171,8 +171,11 @@ protected:
 
 private:
     /// `region`: where the own map shows when detail maps cover part of the view; its points elsewhere are left out.
+    enum class Passes_t { All, AreasAndLines, Points };
     std::uint8_t DrawMap(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region = nullptr,
-                         bool detail = false);
+                         bool detail = false, Passes_t passes = Passes_t::All);
+    /// The points of a map when `points`, then its raster image areas.
+    void DrawPointsAndImages(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region, bool points);
     /// What "DisplayServices" 0 hides: the points of services, all but listed.
     static const mpl::Criteria_t& ServicePoints();
     /// The product background under every detail map, before any of them draws.

@@ -200,6 +200,21 @@ TEST(PointSymbolTest, SymbolsFollowIconSizeAndLightsShowSectorsOnlyWhenAsked)
     }
 }
 
+TEST(PointSymbolTest, NoDetailMapCoversTheSymbolsOfAnother)
+{
+    // The second detail map's lake lies over the first one's town: all areas come before any point.
+    auto own = std::make_shared<testing::GeneratedMap_t>(1);
+    auto first = std::make_shared<testing::GeneratedMap_t>(2);
+    auto second = std::make_shared<testing::GeneratedMap_t>(3);
+    first->AddPoint({{0x01, 0, 0}, At(0, 0)});
+    second->AddArea({0x3C, 0, 0, {At(5, -5), At(5, 5), At(-5, 5), At(-5, -5)}});
+    Render_t render{At(0, 0)};
+    render.maps = {own, first, second};
+    render.Run(render.Context(), true);
+    EXPECT_EQ(render.Pixel(100, 50), 0xFFFFFFFFu) << "the town's white dot";
+    EXPECT_EQ(render.Pixel(115, 50), 0xFF97AFD5u) << "the lake";
+}
+
 TEST(PointSymbolTest, PointsAreSearchedBeyondTheViewByTheirMargins)
 {
     struct Case_t {
