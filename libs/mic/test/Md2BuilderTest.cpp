@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace md2 {
 namespace {
@@ -84,33 +85,41 @@ void Put(std::string& bytes, std::size_t at, std::uint32_t value, std::uint32_t 
         bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
-TEST(Md2Builder, MarksEachStreetOfTheCitiesThatStartsANewName)
+/// An index of three cities and the streets MILL LANE, MILL ROAD and OAK WAY, with a list of streets by city: each
+/// city's start in it (0: none) and the list's records, the street numbers, in record order.
+std::string WithStreetsByCity(const std::vector<std::uint32_t>& starts, const std::vector<std::uint8_t>& list)
 {
     auto mdr = Family();
     mdr.cities = {{1, 1, 0x10, "ALDER"}, {2, 1, 0x20, "BIRCH"}, {3, 1, 0x30, "CEDAR"}};
     mdr.streets = {{1, 0x40, "MILL LANE"}, {2, 0x50, "MILL ROAD"}, {3, 0x60, "OAK WAY"}};
     auto bytes = mapfixture::WriteMdr(mdr).bytes;
-    // The cities gain the start of their streets in a list by city: ALDER's are MILL LANE and MILL ROAD, BIRCH has
-    // none, CEDAR's are MILL ROAD and OAK WAY.
     constexpr std::size_t Cities = 0x55;
     constexpr std::size_t StreetsByCity = 0x11E;
     const std::uint32_t size = Get(bytes, Cities + 8, 2);
+    const std::uint32_t width = list.size() < 0x100 ? 1 : 2;
     std::string cities;
-    const std::uint8_t starts[] = {1, 0, 3};
-    for (std::uint32_t i = 0; i < 3; ++i)
-        cities += bytes.substr(Get(bytes, Cities) + i * size, size) + static_cast<char>(starts[i]);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        cities += bytes.substr(Get(bytes, Cities) + i * size, size);
+        for (std::uint32_t b = 0; b < width; ++b)
+            cities += static_cast<char>(starts[i] >> (8 * b));
+    }
     Put(bytes, Cities, static_cast<std::uint32_t>(bytes.size()), 4);
-    Put(bytes, Cities + 4, 3 * (size + 1), 4);
-    Put(bytes, Cities + 8, size + 1, 2);
+    Put(bytes, Cities + 4, 3 * (size + width), 4);
+    Put(bytes, Cities + 8, size + width, 2);
     Put(bytes, Cities + 10, Get(bytes, Cities + 10) | 0x100, 4);
     bytes += cities;
     Put(bytes, StreetsByCity, static_cast<std::uint32_t>(bytes.size()), 4);
-    Put(bytes, StreetsByCity + 4, 4, 4);
+    Put(bytes, StreetsByCity + 4, static_cast<std::uint32_t>(list.size()), 4);
     Put(bytes, StreetsByCity + 8, 1, 2);
     Put(bytes, StreetsByCity + 10, 0x800, 4);
-    bytes += std::string("\x01\x02\x02\x03", 4);
+    bytes.append(list.begin(), list.end());
+    return bytes;
+}
 
-    const auto md2 = Build(bytes);
+TEST(Md2Builder, MarksEachStreetOfTheCitiesThatStartsANewName)
+{
+    // ALDER's streets are MILL LANE and MILL ROAD, BIRCH has none, CEDAR's are MILL ROAD and OAK WAY.
+    const auto md2 = Build(WithStreetsByCity({1, 0, 3}, {1, 2, 2, 3}));
     // A new name starts a run, also at a city's first street; CEDAR's first street repeats ALDER's last.
     ASSERT_EQ(Get(md2, 0x2B), 1u);
     EXPECT_EQ(md2[Get(md2, 0x27)], '\x0B');
@@ -119,6 +128,27 @@ TEST(Md2Builder, MarksEachStreetOfTheCitiesThatStartsANewName)
     const std::uint32_t expected[] = {0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 2, 0xFFFFFFFF};
     for (std::uint32_t i = 0; i < 6; ++i)
         EXPECT_EQ(Get(md2, records + 4 * i), expected[i]) << i;
+}
+
+TEST(Md2Builder, ACityOf2500StreetsGetsPrefixesOfItsOwn)
+{
+    // ALDER lists 1000 MILL LANE, 1000 MILL ROAD and 500 OAK WAY; CEDAR 2499 OAK WAY.
+    std::vector<std::uint8_t> list(1000, 1);
+    list.resize(2000, 2);
+    list.resize(4999, 3);
+    const auto md2 = Build(WithStreetsByCity({1, 0, 2501}, list));
+    const std::uint32_t records = Get(md2, 0x4B);
+    EXPECT_EQ(Get(md2, records + 4), 0u) << "ALDER's prefixes start the list";
+    EXPECT_EQ(Get(md2, records + 16), 2500u);
+    EXPECT_EQ(Get(md2, records + 20), 0xFFFFFFFFu) << "2499 streets make no big city";
+    // One key for each run start of ALDER whose first three characters change: MIL at 0, OAK at 2000.
+    const std::uint32_t prefixes = Get(md2, 0x6C);
+    ASSERT_EQ(Get(md2, 0x70), 14u);
+    EXPECT_EQ(md2.substr(prefixes, 3), "MIL");
+    EXPECT_EQ(Get(md2, prefixes + 3), 0u);
+    EXPECT_EQ(md2.substr(prefixes + 7, 3), "OAK");
+    EXPECT_EQ(Get(md2, prefixes + 10), 2000u);
+    EXPECT_EQ(Get(md2, 0x74), 7u);
 }
 
 TEST(Md2Builder, ATrimmedIndexWithoutStringsGivesTheMapListAndCitiesOnly)
