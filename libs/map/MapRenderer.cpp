@@ -309,9 +309,13 @@ const glo::SmartPtr_t<gdi::BrushDescriptor_t>* FeatureRenderer_t::FindCustomBrus
     const BrushCache_t::CustomKey_t key{type, subtype};
     if (const auto* found = brushes_.FindCustomBrush(key))
         return found;
-    const auto style = context_.customTypes->FindAreaStyle(type, subtype);
-    if (!style)
+    if (unstyled_.contains({type, subtype}))
         return nullptr;
+    const auto style = context_.customTypes->FindAreaStyle(type, subtype);
+    if (!style) {
+        unstyled_.insert({type, subtype});
+        return nullptr;
+    }
     glo::SmartPtr_t<gdi::BrushDescriptor_t> brush;
     if (style->pixels.size() == 32 * 32) {
         auto picture = glo::MakeAuto<gdi::DibSection_t>(32, 32);
@@ -769,9 +773,20 @@ void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapConte
         }
     }
     LabelStyle_t style;
-    if (context_.customTypes)
-        if (const auto custom = context_.customTypes->FindPointStyle(point.point.type, point.point.subtype))
-            style = custom->label;
+    if (context_.customTypes) {
+        // Looked up once per type in a render: a tile holds many points of few types.
+        const std::pair key{static_cast<std::uint16_t>(point.point.type),
+                            static_cast<std::uint8_t>(point.point.subtype)};
+        auto found = pointLabels_.find(key);
+        if (found == pointLabels_.end()) {
+            glo::Optional_t<LabelStyle_t> label;
+            if (const auto custom = context_.customTypes->FindPointStyle(key.first, key.second))
+                label = custom->label;
+            found = pointLabels_.emplace(key, label).first;
+        }
+        if (found->second)
+            style = *found->second;
+    }
     context_.labeler.LabelPoint(map, point.point, point.position, width, style);
 }
 

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace gdi {
@@ -146,6 +147,10 @@ private:
     gdi::PointBufferList_t shapes_;
     /// The label looks of the custom area styles made so far.
     std::map<std::pair<std::uint16_t, std::uint8_t>, LabelStyle_t> customLabels_;
+    /// Area types that the family gives no style of its own.
+    std::set<std::pair<std::uint16_t, std::uint8_t>> unstyled_;
+    /// The label looks of the family's point styles by type, none for a type without one.
+    std::map<std::pair<std::uint16_t, std::uint8_t>, glo::Optional_t<LabelStyle_t>> pointLabels_;
     float areaTolerance_ = 1;
     float lineTolerance_ = 3;
 };
