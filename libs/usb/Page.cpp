@@ -4,6 +4,7 @@
 #include "bin/ostream.h"
 #include "glo/Assert.h"
 #include "glo/Exception.h"
+#include "usb/Crc.h"
 #include "usb/Exceptions.h"
 
 #include <algorithm>
@@ -19,57 +20,6 @@ namespace {
 
 constexpr std::uint8_t Erased = 0xFF;
 
-/// Tables of a reflected CRC for sixteen bytes at a time: entry k of a byte is its CRC followed by k zero bytes.
-template <class Crc>
-struct CrcTables_t {
-    std::array<std::array<Crc, 256>, 16> table{};
-};
-
-template <class Crc>
-constexpr CrcTables_t<Crc> MakeCrcTables(Crc polynomial)
-{
-    CrcTables_t<Crc> tables;
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        Crc value = static_cast<Crc>(i);
-        for (int bit = 0; bit < 8; ++bit)
-            value = static_cast<Crc>((value & 1) != 0 ? (value >> 1) ^ polynomial : value >> 1);
-        tables.table[0][i] = value;
-    }
-    for (std::size_t k = 1; k < tables.table.size(); ++k)
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            const Crc before = tables.table[k - 1][i];
-            tables.table[k][i] = static_cast<Crc>((before >> 8) ^ tables.table[0][before & 0xFF]);
-        }
-    return tables;
-}
-
-template <class Crc>
-Crc RunCrc(const CrcTables_t<Crc>& tables, std::span<const std::uint8_t> bytes, Crc crc)
-{
-    const auto& t = tables.table;
-    const std::uint8_t* at = bytes.data();
-    std::size_t left = bytes.size();
-    for (; left >= 16; left -= 16, at += 16) {
-        std::uint64_t low = 0;
-        std::uint64_t high = 0;
-        std::memcpy(&low, at, 8);
-        std::memcpy(&high, at + 8, 8);
-        if constexpr (std::endian::native == std::endian::big) {
-            low = __builtin_bswap64(low);
-            high = __builtin_bswap64(high);
-        }
-        low ^= crc;
-        crc = static_cast<Crc>(
-            t[15][low & 0xFF] ^ t[14][(low >> 8) & 0xFF] ^ t[13][(low >> 16) & 0xFF] ^ t[12][(low >> 24) & 0xFF] ^
-            t[11][(low >> 32) & 0xFF] ^ t[10][(low >> 40) & 0xFF] ^ t[9][(low >> 48) & 0xFF] ^ t[8][low >> 56] ^
-            t[7][high & 0xFF] ^ t[6][(high >> 8) & 0xFF] ^ t[5][(high >> 16) & 0xFF] ^ t[4][(high >> 24) & 0xFF] ^
-            t[3][(high >> 32) & 0xFF] ^ t[2][(high >> 40) & 0xFF] ^ t[1][(high >> 48) & 0xFF] ^ t[0][high >> 56]);
-    }
-    for (; left > 0; --left, ++at)
-        crc = static_cast<Crc>((crc >> 8) ^ t[0][(crc ^ *at) & 0xFF]);
-    return crc;
-}
-
 /// Of each byte: the exclusive or of the positions of its one bits, twice, plus its parity.
 constexpr std::array<std::uint8_t, 256> MakeByteCodes()
 {
@@ -84,22 +34,10 @@ constexpr std::array<std::uint8_t, 256> MakeByteCodes()
     return table;
 }
 
-constexpr auto Crc16Tables = MakeCrcTables<std::uint16_t>(0x8408);
-constexpr auto Crc32Tables = MakeCrcTables<std::uint32_t>(0xEDB88320);
 constexpr auto ByteCodes = MakeByteCodes();
 
 constexpr std::uint16_t Crc16Start = 0xFFFF;
 constexpr std::uint32_t Crc32Start = 0x9F34AB5A;
-
-std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t crc)
-{
-    return RunCrc(Crc16Tables, bytes, crc);
-}
-
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc)
-{
-    return RunCrc(Crc32Tables, bytes, crc);
-}
 
 /// The bases of the byte indexes in a word: covered spare bytes, then data.
 struct EccBases_t {

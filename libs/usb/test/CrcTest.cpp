@@ -1,0 +1,46 @@
+#include "usb/Crc.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace usb {
+namespace {
+
+std::span<const std::uint8_t> Bytes(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(CardCrc, GivesTheCheckValuesOfItsTwoPolynomials)
+{
+    // The check values of "123456789": reflected 0x1021 from 0xFFFF, reflected 0x04C11DB7 from all ones.
+    EXPECT_EQ(Crc16(Bytes("123456789"), 0xFFFF), 0x6F91);
+    EXPECT_EQ(~Crc32(Bytes("123456789"), 0xFFFFFFFF), 0xCBF43926u);
+}
+
+TEST(CardCrc, FoldsLongRunsToWhatTheTablesGiveForEveryLengthAndStart)
+{
+    std::vector<std::uint8_t> bytes(700);
+    std::uint32_t state = 99;
+    for (std::uint8_t& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 23);
+    }
+    for (std::size_t size = 0; size <= bytes.size(); ++size) {
+        const std::span<const std::uint8_t> run{bytes.data(), size};
+        for (const std::uint32_t start : {0u, 0xFFFFu, 0x9F34AB5Au, 0xFFFFFFFFu}) {
+            ASSERT_EQ(Crc16(run, static_cast<std::uint16_t>(start)),
+                      Crc16ByTables(run, static_cast<std::uint16_t>(start)))
+                << size << " bytes";
+            ASSERT_EQ(Crc32(run, start), Crc32ByTables(run, start)) << size << " bytes";
+        }
+    }
+    // An erased 2 GB page, data and spare, is good under its sum.
+    const std::vector<std::uint8_t> erased(2048 + 48, 0xFF);
+    EXPECT_EQ(Crc32(erased, 0x9F34AB5A), 0u);
+}
+
+} // namespace
+} // namespace usb
