@@ -698,7 +698,12 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
         std::uint32_t streamLength = 0;
         if (auto status = MDB_read_prefixed_at(w->region.file, &offset, &streamLength))
             return status;
-        std::uint32_t at = static_cast<std::uint32_t>(offset) - w->region.base;
+        // The coordinate stream follows its length; the label, attributes, references and trailing fields come
+        // after it.
+        const std::uint32_t streamAt = static_cast<std::uint32_t>(offset) - w->region.base;
+        if (std::uint64_t{streamAt} + streamLength > base + cursor->size)
+            return MDB_error;
+        std::uint32_t at = streamAt + streamLength;
         std::uint32_t secondBytes = 0;
         std::int32_t secondData = 0;
         if (refining) {
@@ -775,7 +780,7 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
         if (tooSmall)
             accept = keep = false;
         MDB_skip_trailing_fields(w, static_cast<std::uint32_t>(section), &at);
-        const std::uint64_t end = std::uint64_t{at} + streamLength;
+        const std::uint64_t end = at;
         if (end > base + cursor->size)
             return MDB_error;
         if (keep) {
@@ -801,7 +806,7 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
                     MDB_feature_type object = bounded;
                     object.capacity = capacity;
                     if (auto status =
-                            MDB_read_coded_line(w, at, s.bits, 0, streamLength, &object,
+                            MDB_read_coded_line(w, streamAt, s.bits, 0, streamLength, &object,
                                                 detail & (MDB_all_points | MDB_keep_extra_bit), false, nullptr))
                         return status;
                     feature->count = object.count;
@@ -814,7 +819,7 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
                     decoder.startLat = feature->first.lat;
                     decoder.startLon = feature->first.lon;
                     decoder.file = w->region.file;
-                    decoder.filePosition = w->region.base + at;
+                    decoder.filePosition = w->region.base + streamAt;
                     const auto decoded = MDB_decode_polyline(&decoder, feature->points, capacity, 0);
                     if (decoded == 0)
                         return MDB_no_room;

@@ -524,11 +524,11 @@ Written_t WriteTile(const Tile_t& tile)
                     out.U8(static_cast<std::uint32_t>(geometry.size() << 1 | 1));
                 else
                     out.U16(static_cast<std::uint32_t>(geometry.size() << 2 | 2));
+                out.Text(geometry);
                 if (labelOffsets[f])
                     out.U24(labelOffsets[f]);
                 out.Text(feature.attributes);
                 out.Text(feature.references);
-                out.Text(geometry);
                 if (tile.extraBits) {
                     if (feature.refinement.size() > 0x7F)
                         Refuse("a refinement longer than 127 bytes");

@@ -45,6 +45,30 @@ TEST(MapFixture, WritesTheWorkedBytes)
               64 + 21 + rgn.size() + written.files.at("12345678.TRE").size() + written.files.at("12345678.LBL").size());
 }
 
+TEST(MapFixture, PutsAnExtendedObjectsStreamRightAfterItsLength)
+{
+    // The same deltas as an extended line with a label and a one-byte attribute block: the stream comes first,
+    // then the label offset and the block.
+    Tile_t tile;
+    tile.levels = {{24, 1, 1}};
+    const double unit = 180.0 / (1 << 23);
+    Feature_t line;
+    line.kind = Kind_t::ExtendedLine;
+    line.type = 0x45;
+    line.label = "PIER";
+    line.attributes = "\x05";
+    line.deltaWidthCode = 2;
+    line.points = {{0.0, 0.0}, {-2 * unit, 3 * unit}, {-1 * unit, -15 * unit}};
+    tile.features.push_back(line);
+    const auto written = WriteTile(tile);
+    const auto& rgn = written.files.at("12345678.RGN");
+    const auto at = rgn.find(Bytes({0x0B, 0x22, 0x0C, 0x0F, 0x7B, 0x00}));
+    ASSERT_NE(at, std::string::npos) << "a length of 5 and the stream";
+    ASSERT_GE(at, 6u);
+    EXPECT_EQ(rgn.substr(at - 6, 2), Bytes({0x05, 0xA0})) << "the type and the flags of a label and attributes";
+    EXPECT_EQ(rgn[at + 9], 0x05) << "the attribute head after the three bytes of the label offset";
+}
+
 TEST(MapFixture, RefusesWhatTheFormatsCannotHold)
 {
     Tile_t tile;
