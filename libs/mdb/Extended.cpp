@@ -955,6 +955,9 @@ MDB_status_type MDB_read_coded_line(MDB_work_area_tag_type* w, std::uint32_t pos
         point.lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(point.lat) | (whole ? v : v & 0xFF));
         return head.valueBits > freeBits ? MDB_error : MDB_ok;
     };
+    // Kept values sit in the free low bits of the latitudes; the deltas step from the positions without them.
+    const std::uint32_t valueMask = keep && head.values && freeBits < 32 ? ~((1u << freeBits) - 1) : ~0u;
+    scposn_type previous{static_cast<std::int32_t>(static_cast<std::uint32_t>(first.lat) & valueMask), first.lon};
     if (!continuation)
         if (auto status = value(first, false))
             return status;
@@ -966,11 +969,11 @@ MDB_status_type MDB_read_coded_line(MDB_work_area_tag_type* w, std::uint32_t pos
         MDB_rect_extend(&object->bounds, &object->points[i]);
     while (left() > 0 && object->count < std::min(wanted, object->capacity)) {
         std::uint32_t d[2] = {};
-        std::int32_t delta[2] = {};
+        std::uint32_t delta[2] = {}; // two's complement, so that a symbol of 2^31 cannot overflow
         for (int k = 0; k < 2; ++k) {
             if (!symbol(d[k]))
                 return MDB_error;
-            delta[k] = static_cast<std::int32_t>(d[k]);
+            delta[k] = d[k];
             if (d[k] != 0) {
                 int sign = k == 0 ? head.lonSign : head.latSign;
                 if (sign == 0) {
@@ -979,16 +982,16 @@ MDB_status_type MDB_read_coded_line(MDB_work_area_tag_type* w, std::uint32_t pos
                         return MDB_error;
                     sign = bit ? -1 : 1;
                 }
-                delta[k] *= sign;
+                if (sign < 0)
+                    delta[k] = 0u - delta[k];
             }
         }
         if (d[0] == 0 && d[1] == 0 && (object->count >= 3 || (object->count >= 2 && !continuation)))
             break;
-        const scposn_type& previous = object->points[object->count - 1];
-        scposn_type next{static_cast<std::int32_t>(static_cast<std::uint32_t>(previous.lat) +
-                                                   (static_cast<std::uint32_t>(delta[1]) << shift)),
-                         static_cast<std::int32_t>(static_cast<std::uint32_t>(previous.lon) +
-                                                   (static_cast<std::uint32_t>(delta[0]) << shift))};
+        const scposn_type next{
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(previous.lat) + (delta[1] << shift)),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(previous.lon) + (delta[0] << shift))};
+        previous = next;
         object->points[object->count++] = next;
         MDB_rect_extend(&object->bounds, &next);
         if (auto status = value(object->points[object->count - 1], true))

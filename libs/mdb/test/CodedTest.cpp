@@ -266,6 +266,63 @@ TEST(CodedGeometry, DeltasWithCommonSignsFromTheFirstPoint)
               MDB_error);
 }
 
+TEST(CodedGeometry, SignHeadsRefinementsValuesAndContinuations)
+{
+    // Codes 0, 10, 110, 111 for the values 0 to 3; every line starts at (0x100000, 0x200000).
+    struct Case_t {
+        const char* what;
+        Bytes_t stream;
+        std::uint8_t extraBits;
+        std::uint32_t wanted;
+        MDB_status_type status;
+        std::vector<std::pair<std::int32_t, std::int32_t>> points; ///< latitude, longitude offsets from the start
+    };
+    const std::vector<Case_t> cases = {
+        // Head 0, 1, 1: longitudes carry their signs, latitudes share a negative one; the head's last bit says
+        // that there are no values. Then (-2, -1) and the zero pair that ends the line.
+        {"per-delta signs", {0x6D, 0x80}, 0, MDB_all_points, MDB_ok, {{0, 0}, {-1 << 8, -2 << 8}}},
+        // Head 1, 0, 0 and no values; with four extra bits the first point gains 3 and 1 in them, and nothing
+        // further is read when one point is wanted.
+        {"first point refined", {0x8F, 0x00}, 4, 1, MDB_ok, {{1 << 4, 3 << 4}}},
+        // Common positive signs; values of two bits, kept: 3 on the first point and 1 on the next, (1, 0).
+        {"kept values", {0xAA, 0x3C, 0x40}, 0, MDB_all_points | MDB_keep_extra_bit, MDB_ok, {{3, 0}, {1, 1 << 8}}},
+        // Values of five bits while four extra bits leave only four free: the value is kept, then refused.
+        {"value too wide", {0xAA, 0x87, 0xC0}, 4, MDB_all_points | MDB_keep_extra_bit, MDB_error, {{31, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store_t store({Table(8, {0, 1, 2, 3})}, {}, 1 << 1, c.stream);
+        ASSERT_EQ(store.status, MDB_ok);
+        std::vector<scposn_type> points(8);
+        MDB_feature_type line;
+        line.points = points.data();
+        line.capacity = 8;
+        line.count = 1;
+        points[0] = {0x100000, 0x200000};
+        EXPECT_EQ(MDB_read_coded_line(&store.w, store.streamAt, 24, c.extraBits,
+                                      static_cast<std::uint32_t>(c.stream.size()), &line, c.wanted, false, nullptr),
+                  c.status);
+        std::vector<std::pair<std::int32_t, std::int32_t>> read;
+        for (std::uint32_t i = 0; i < line.count; ++i)
+            read.emplace_back(points[i].lat - 0x100000, points[i].lon - 0x200000);
+        EXPECT_EQ(read, c.points);
+    }
+
+    // A continuation keeps the head of the call before and appends a zero pair to a line of two points; the
+    // second zero pair then ends it.
+    Store_t store({Table(8, {0, 1, 2, 3})}, {}, 1 << 1, {0x00});
+    ASSERT_EQ(store.status, MDB_ok);
+    std::vector<scposn_type> points(8, scposn_type{0x100000, 0x200000});
+    MDB_feature_type line;
+    line.points = points.data();
+    line.capacity = 8;
+    line.count = 2;
+    MDB_coded_line_state_type head;
+    head.lonSign = head.latSign = 1;
+    ASSERT_EQ(MDB_read_coded_line(&store.w, store.streamAt, 24, 0, 1, &line, MDB_all_points, true, &head), MDB_ok);
+    EXPECT_EQ(line.count, 3u);
+}
+
 TEST(CharacterClasses, FollowTheCodePage)
 {
     EXPECT_EQ(MDB_char_is_alnum('a', 1252), 1u);
