@@ -793,11 +793,22 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
             if (state == 2) {
                 const std::uint32_t wantedPoints = detail & MDB_all_points;
                 const std::uint32_t capacity = feature->points ? std::min(wantedPoints, feature->capacity) : 0;
+                const bool coded = ((MDB_region_coding(w) >> 1) & 0xF) != 0;
                 if (wantedPoints == 1) {
                     if (capacity)
                         feature->points[0] = feature->first;
                     feature->count = capacity ? 1 : 0;
-                } else if (wantedPoints > 1 && ((MDB_region_coding(w) >> 1) & 0xF) != 0) {
+                    // A coded stream begins with the extra bits of the first point.
+                    if (coded && s.extraBits && capacity) {
+                        MDB_feature_type object = *feature;
+                        object.capacity = capacity;
+                        if (auto status = MDB_read_coded_line(w, streamAt, s.bits, s.extraBits, streamLength, &object,
+                                                              1 | (detail & MDB_keep_extra_bit), false, nullptr))
+                            return status;
+                        const scposn_type& p = feature->points[0];
+                        feature->bounds = {p.lat, p.lon, p.lat, p.lon};
+                    }
+                } else if (wantedPoints > 1 && coded) {
                     if (!capacity)
                         return MDB_no_room;
                     feature->points[0] = feature->first;
@@ -806,7 +817,7 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
                     MDB_feature_type object = bounded;
                     object.capacity = capacity;
                     if (auto status =
-                            MDB_read_coded_line(w, streamAt, s.bits, 0, streamLength, &object,
+                            MDB_read_coded_line(w, streamAt, s.bits, s.extraBits, streamLength, &object,
                                                 detail & (MDB_all_points | MDB_keep_extra_bit), false, nullptr))
                         return status;
                     feature->count = object.count;

@@ -323,6 +323,61 @@ TEST(CodedGeometry, SignHeadsRefinementsValuesAndContinuations)
     EXPECT_EQ(line.count, 3u);
 }
 
+TEST(CodedGeometry, AnExtendedLineOfAMapWithExtraBitsHasItsFirstPointRefinedByItsStream)
+{
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    tile.extraBits = 2;
+    mapfixture::Feature_t pier;
+    pier.kind = mapfixture::Kind_t::ExtendedLine;
+    pier.type = 0x77;
+    pier.subtype = 29;
+    pier.points = {{0.01, 0.01}, {0.02, 0.05}};
+    tile.features.push_back(pier);
+    auto written = mapfixture::WriteTile(tile);
+    auto& rgn = written.files["12345678.RGN"];
+    // The line's stream becomes a coded one of the same length: common positive signs, no values, the extra bits
+    // 3 and 2 of the first point, then the delta (1, 1) and zeros, which end the line.
+    const auto record = rgn.find(std::string("\x37\x1D", 2));
+    ASSERT_NE(record, std::string::npos);
+    const auto length = static_cast<std::uint8_t>(rgn[record + 6]) >> 1;
+    ASSERT_GE(length, 3);
+    const Bytes_t stream = {0xA7, 0xD4};
+    for (int i = 0; i < length; ++i)
+        rgn[record + 7 + i] = static_cast<char>(i < 2 ? stream[i] : 0);
+    const auto table = Table(8, {0, 1, 2, 3});
+    for (int i = 0; i < 4; ++i) {
+        rgn[113 + i] = static_cast<char>(rgn.size() >> (8 * i));
+        rgn[117 + i] = static_cast<char>(table.size() >> (8 * i));
+    }
+    rgn.append(table.begin(), table.end());
+    rgn[122] = 1 << 1;
+    mpl::MemoryMapsDatabase_t database(false, 16);
+    for (const auto& [name, bytes] : written.files)
+        database.Add(name, bytes);
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    w.options = MDB_include_extended_lines;
+    std::vector<scposn_type> storage(8);
+    MDB_feature_type line;
+    line.points = storage.data();
+    line.capacity = 8;
+    const auto& placed = written.placed[0].points.front();
+    const scposn_type refined{placed.latitude | 2 << 6, placed.longitude | 3 << 6};
+    ASSERT_EQ(MDB_first_line(&w, &line, MDB_all_points, nullptr), MDB_ok);
+    ASSERT_EQ(line.count, 2u);
+    EXPECT_EQ(storage[0].lat, refined.lat);
+    EXPECT_EQ(storage[0].lon, refined.lon);
+    EXPECT_EQ(storage[1].lat, refined.lat + (1 << 6));
+    EXPECT_EQ(storage[1].lon, refined.lon + (1 << 6));
+    ASSERT_EQ(MDB_get_line(&w, &line, 1, nullptr), MDB_ok);
+    ASSERT_EQ(line.count, 1u);
+    EXPECT_EQ(storage[0].lat, refined.lat);
+    EXPECT_EQ(storage[0].lon, refined.lon);
+    EXPECT_EQ(line.bounds.north, refined.lat);
+    EXPECT_EQ(line.bounds.west, refined.lon);
+}
+
 TEST(CharacterClasses, FollowTheCodePage)
 {
     EXPECT_EQ(MDB_char_is_alnum('a', 1252), 1u);
