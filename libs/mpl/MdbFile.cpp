@@ -143,9 +143,12 @@ int MdbFileRead(MDB_file_type file, std::int32_t offset, void* buffer, std::uint
     return Guarded(1, [&] {
         auto& source = file->Source();
         const std::uint32_t at = offset < 0 ? file->position : static_cast<std::uint32_t>(offset);
-        if (at > source.GetSize() || (at == source.GetSize() && length > 0))
+        if (at > source.GetSize())
             return 1;
-        const auto n = source.ReadAt(at, buffer, length);
+        // A read that the file ends in (or that starts right at its end) succeeds with what there is. The rest of
+        // the buffer is zeroed rather than left as it was: the engine reads into local records, and a damaged or
+        // cut-off map must not hand it indeterminate bytes.
+        const auto n = at < source.GetSize() ? source.ReadAt(at, buffer, length) : 0;
         std::memset(static_cast<std::uint8_t*>(buffer) + n, 0, length - n);
         file->position = at + n;
         return 0;

@@ -53,8 +53,11 @@ TEST(MdbFile, ReadsSeeksAndHandsOutPages)
     std::memset(buffer, 'x', sizeof buffer);
     ASSERT_EQ(MdbFileRead(open.file, 7, buffer, 6), 0) << "a short read succeeds";
     EXPECT_EQ(std::string(buffer, 6), std::string("hij\0\0\0", 6)) << "and zeroes the rest";
-    EXPECT_EQ(MdbFileRead(open.file, 11, buffer, 1), 1);
-    EXPECT_EQ(MdbFileRead(open.file, 10, buffer, 1), 1);
+    EXPECT_EQ(MdbFileRead(open.file, 11, buffer, 1), 1) << "a start beyond the end fails";
+    std::memset(buffer, 'x', sizeof buffer);
+    ASSERT_EQ(MdbFileRead(open.file, 10, buffer, 2), 0) << "a start right at the end reads nothing";
+    EXPECT_EQ(std::string(buffer, 2), std::string("\0\0", 2));
+    EXPECT_EQ(MdbFileTell(open.file), 10);
     ASSERT_EQ(MdbFileRead(open.file, 1, buffer, 2), 0);
     ASSERT_EQ(MdbFileRead(open.file, -1, buffer, 2), 0) << "at the current position";
     EXPECT_EQ(std::string(buffer, 2), "de");
