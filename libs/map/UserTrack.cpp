@@ -4,6 +4,7 @@
 #include "geo/Semicircles.h"
 #include "map/Projector.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace map {
@@ -91,11 +92,16 @@ gdi::PointBufferList_t Project(const ProjectorIntf_t& projector, const geo::Poly
 
 float UserDataLineWidth(double semicirclesPerPixel)
 {
-    if (semicirclesPerPixel <= 0)
-        return 1; // a width of 0 is taken as 1, as every width below it
-    const double metresPerPixel = semicirclesPerPixel * geo::EarthCircumference / geo::SemicirclesPerCircle;
-    const auto width = static_cast<float>(100 / metresPerPixel);
-    return std::clamp(width, 1.0F, MaxUserLineWidth);
+    // The pixels that 100 metres cover. Only a width of exactly 0 (no pixel size, or one so coarse that the
+    // quotient vanishes) is drawn 1 pixel wide; thinner widths stay as they are, so lines fade out when zoomed out.
+    float width = 0;
+    if (semicirclesPerPixel > 0) {
+        const double metresPerPixel = semicirclesPerPixel * geo::EarthCircumference / geo::SemicirclesPerCircle;
+        width = static_cast<float>(100 / metresPerPixel);
+    }
+    if (width == 0)
+        width = 1;
+    return std::min(width, MaxUserLineWidth);
 }
 
 void DrawUserTrack(gdi::RenderIntf_t& renderer, const ProjectorIntf_t& projector, const geo::Polyline_t& polyline,

@@ -120,7 +120,9 @@ TEST(UserTrack, LineWidthFollowsTheResolutionWithinItsBounds)
     const double semicirclesPerMetre = geo::SemicirclesPerCircle / geo::EarthCircumference;
     EXPECT_FLOAT_EQ(UserDataLineWidth(40 * semicirclesPerMetre), 2.5F);
     EXPECT_FLOAT_EQ(UserDataLineWidth(1 * semicirclesPerMetre), 5);
-    EXPECT_FLOAT_EQ(UserDataLineWidth(1000 * semicirclesPerMetre), 1);
+    EXPECT_FLOAT_EQ(UserDataLineWidth(1000 * semicirclesPerMetre), 0.1F) << "a thin line stays thin";
+    EXPECT_FLOAT_EQ(UserDataLineWidth(100 * semicirclesPerMetre), 1);
+    EXPECT_EQ(UserDataLineWidth(1e300), 1) << "only a width that vanishes becomes 1";
 }
 
 TEST(UserTrack, DrawsGreyOnAWhiteHaloAndNothingWhenTheBoxIsOutOfView)
