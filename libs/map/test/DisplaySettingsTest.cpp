@@ -46,9 +46,13 @@ TEST(DisplaySettings, StoredValuesOutsideTheirRangesAreHeldWithinThem)
         settings.Reload();
         EXPECT_DOUBLE_EQ(settings.GetIconSizeFactor(), size.factor) << size.stored;
     }
-    win::RegValue_t<std::int32_t>{key, L"DisplayServices"}.Set(2);
-    settings.Reload();
-    EXPECT_EQ(settings.GetDisplayServices(), 2);
+    for (const std::int32_t services : {2, -1, 1, 3}) {
+        win::RegValue_t<std::int32_t>{key, L"DisplayServices"}.Set(services);
+        settings.Reload();
+        const int kept = services >= 0 && services <= 2 ? services : 0;
+        EXPECT_EQ(settings.GetDisplayServices(), kept) << services << " read again";
+        EXPECT_EQ(win::RegValue_t<std::int32_t>(key, L"DisplayServices").Get(), kept) << services;
+    }
 }
 
 } // namespace
