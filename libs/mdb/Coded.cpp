@@ -8,6 +8,7 @@
 #include "mpl/Callbacks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -541,10 +542,11 @@ MDB_status_type MDB_read_coded_number_label(MDB_work_area_tag_type* w, MDB_bit_r
         return status;
     result.append(more, strnlen(more, u));
     const std::uint32_t digits = (label.poiProperties.flags >> 9) & 0x0F;
-    std::uint32_t limit = 1;
+    // Up to fifteen digits: 10^D - 1 may need more than 32 bits, which no field can hold.
+    std::uint64_t limit = 1;
     for (std::uint32_t i = 0; i < digits; ++i)
         limit *= 10;
-    const std::uint32_t valueBits = MDB_bit_count(limit - 1);
+    const auto valueBits = static_cast<std::uint32_t>(std::bit_width(limit - 1));
     if (valueBits > 32 || result.size() + digits + 1 > size)
         return MDB_no_room;
     std::uint32_t value = 0;

@@ -1,4 +1,5 @@
 #include "mdb/Properties.h"
+#include "mdb/Coded.h"
 #include "mdb/Features.h"
 #include "mdb/Labels.h"
 #include "mdb/Poi.h"
@@ -235,6 +236,70 @@ TEST(ExtendedPointProperties, PhonePatternsExpandDigitCountsAndDropZeros)
     ASSERT_EQ(MDB_bits_start_memory(&block, 0, 0, &reader), MDB_ok);
     char formatted[152] = {};
     EXPECT_EQ(MDB_format_phone_number(properties.w.get(), &reader, "1", formatted, sizeof formatted), MDB_error);
+}
+
+TEST(CodedNumberLabels, JoinATextOfTableATextOfTableBAndAZeroPaddedNumber)
+{
+    // Table A: "AB" from 0 and "CD" from 2, two text bytes and one number byte each; table B: "P", "Q", "R".
+    const std::string tableA("AB\x00"
+                             "CD\x02",
+                             6);
+    const std::string tableB = "PQR";
+    struct Case_t {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> fields; ///< value, bits
+        std::uint32_t digits;
+        MDB_status_type status;
+        const char* text;
+        std::uint32_t bits;
+    };
+    const std::vector<Case_t> cases = {
+        // Coded, record 1 (the unary 1, 0): "CD" and the one record of its range, "R"; then 42 in 17 bits.
+        {{{1, 1}, {1, 2}, {42, 17}}, 5, MDB_ok, "CDR00042", 20},
+        // Record 0 ranges over two records of table B: one bit picks "Q".
+        {{{1, 1}, {0, 1}, {1, 1}, {7, 17}}, 5, MDB_ok, "ABQ00007", 20},
+        // Ten digits would need 34 bits.
+        {{{1, 1}, {1, 2}}, 10, MDB_no_room, "", 3},
+    };
+    for (const auto& c : cases) {
+        BitWriter_t stream;
+        for (const auto& [value, n] : c.fields)
+            stream.Put(value, n);
+        mapfixture::Tile_t tile;
+        tile.levels = {{24, 1, 1}};
+        auto written = mapfixture::WriteTile(tile);
+        auto& lbl = written.files["12345678.LBL"];
+        const auto aAt = static_cast<std::uint32_t>(lbl.size());
+        lbl += tableA + tableB;
+        const auto streamAt = static_cast<std::uint32_t>(lbl.size());
+        lbl += stream.bytes + std::string(8, '\0');
+        mpl::MemoryMapsDatabase_t database(false, 16);
+        for (const auto& [name, bytes] : written.files)
+            database.Add(name, bytes);
+        MDB_work_area_tag_type w;
+        ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+        auto& a = w.label.later[9];
+        a = {};
+        a.offset = aAt - w.label.base;
+        a.length = 6;
+        a.recordSize = 3;
+        a.count = 2;
+        a.flags = 2 | 1 << 3;
+        auto& b = w.label.later[10];
+        b = {};
+        b.offset = aAt + 6 - w.label.base;
+        b.length = 3;
+        b.recordSize = 1;
+        b.count = 3;
+        b.flags = 1;
+        w.label.poiProperties.flags = c.digits << 9;
+        MDB_bit_reader_type reader;
+        ASSERT_EQ(MDB_bits_start_file(w.label.file, w.label.base + streamAt, 0, &reader), MDB_ok);
+        char text[32] = {};
+        std::uint32_t used = 0;
+        EXPECT_EQ(MDB_read_coded_number_label(&w, &reader, text, sizeof text, &used), c.status) << c.text;
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(used, c.bits) << c.text;
+    }
 }
 
 } // namespace
