@@ -110,7 +110,8 @@ void Device_t::ImportKmlOverlayFile(zgb::Database_t&, thr::PhasedProgress_t<int>
     Unsupported();
 }
 
-void Device_t::ReceiveCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&)
+void Device_t::ReceiveCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&,
+                                 tui::MessageBoxIntf_t&)
 {
     Unsupported();
 }

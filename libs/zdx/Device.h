@@ -155,7 +155,7 @@ public:
     virtual void ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
                                       const std::wstring& path);
     virtual void ReceiveCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                   thr::PhasedProgress_t<int>& progress);
+                                   thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
     /// The local folder of the device's unpacked KML overlays, with a final "/"; made when missing.
     virtual std::wstring GetKmlOverlayFolder();
     virtual void ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,

@@ -49,7 +49,10 @@ public:
     void SetDisplayName(const std::wstring& name) override { description_->SetDisplayName(name); }
     ioa::ProductInventory_t GetUpdateFiles() override { return description_->GetUpdateFiles(); }
     /// Custom maps are not received from this kind of unit.
-    void ReceiveCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&) override {}
+    void ReceiveCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&,
+                           tui::MessageBoxIntf_t&) override
+    {
+    }
 
     // User data: waypoints, routes and tracks in the one file that the description names for "GPSData", an
     // ADM image or GPX. A send writes a local file first and copies it whole over the unit's, which a cancel or a

@@ -70,9 +70,10 @@ public:
     /// Raises kml::InvalidKmlFile_t, after a line in the debug log.
     void ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
                               const std::wstring& path) override;
-    /// Every KMZ file of the card; those that cannot be read are logged and passed over.
+    /// Every KMZ file of the card; those that cannot be read are logged, passed over and named to the user at the
+    /// end.
     void ReceiveCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                           thr::PhasedProgress_t<int>& progress) override;
+                           thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
     std::wstring GetKmlOverlayFolder() override;
     void SendCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;

@@ -3,7 +3,6 @@
 
 #include "fil/File.h"
 #include "glo/Exception.h"
-#include "glo/Nonfatal.h"
 #include "ioa/Phase.h"
 #include "kml/overlay/Overlays.h"
 #include "thr/PhasedProgress.h"
@@ -69,7 +68,7 @@ void RemovableMedia_t::ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedP
 }
 
 void RemovableMedia_t::ReceiveCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t&,
-                                         thr::PhasedProgress_t<int>& progress)
+                                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
 {
     progress.SetPhase(TransferPhase, OverlayProgressTotal);
     std::wstring bad;
@@ -88,9 +87,10 @@ void RemovableMedia_t::ReceiveCustomMaps(zgb::Database_t& store, const thr::Canc
             progress.SetCurrent((progress.GetCurrent() + OverlayProgressStep) % OverlayProgressTotal);
         }
     }
-    // This operation has no message box of the dialog's, and a worker opens no window: the files go to the log.
+    // The box is the dialog's proxy, since a worker opens no window of its own.
     if (!bad.empty())
-        glo::LogNonfatalError(win::ResourceString_t{userdata::strings::FilesFailed}.Format(bad));
+        messageBox.Show(win::ResourceString_t{userdata::strings::FilesFailed}.Format(bad), win::Buttons_t::Ok,
+                        win::Icon_t::Warning);
     store.EndTransaction();
     progress.SetPhase(FinishedPhase, 0);
 }

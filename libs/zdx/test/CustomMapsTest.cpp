@@ -1,4 +1,3 @@
-#include "glo/Nonfatal.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
@@ -50,15 +49,14 @@ TEST(CustomMaps, ACardsPackagesAreReadPastABadOneAndGoToAnotherCardUnderNamesTha
     zgb::Database_t store = testing::MakeStore();
     thr::PhasedProgress_t<int> progress;
     const thr::CancelRequestedFunctor_t cancel;
-    std::vector<std::wstring> logged;
-    const glo::NonfatalLog_t previous =
-        glo::SetNonfatalLog([&](const glo::NonfatalError_t& error) { logged.push_back(error.message); });
-    card.ReceiveCustomMaps(store, cancel, progress);
-    glo::SetNonfatalLog(previous);
+    testing::RecordingMessageBox_t told;
+    card.ReceiveCustomMaps(store, cancel, progress, told);
     EXPECT_EQ(store.GetKmlOverlays().size(), 2u);
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find(L"Broken.kmz"), std::wstring::npos);
-    EXPECT_EQ(logged[0].find(L"Coast.kmz"), std::wstring::npos);
+    // The user learns which file failed, once, after the others were read.
+    ASSERT_EQ(told.texts.size(), 1u);
+    EXPECT_EQ(told.texts[0], L"There was a problem communicating with the Velmor device.\n\nAn error occurred while "
+                             L"transferring the following file(s):\n\n" +
+                                 win::FromSystemPath((maps / "Broken.kmz").native()));
     EXPECT_EQ(progress.GetPhase(), 16);
 
     // A name from the store that would lead out of the folder stays in it.
