@@ -258,8 +258,14 @@ TEST(SecondLayout, NumbersASingleKeptCityInOneBit)
 
 TEST(SecondLayout, KeepsTheStatesOfTheKeptMaps)
 {
-    const auto written = mapfixture::WriteMdrV2(States());
+    auto written = mapfixture::WriteMdrV2(States());
+    for (const std::uint32_t filter : {CityFilter, StateFilter, CountryFilter})
+        Put(written.bytes, filter + 8, 0xABCD00, 4);
     const auto output = Trim(written.bytes, {Id(1), Id(3)});
+    // A filter that is written replaces the low five bits of its parameter word; the rest stays.
+    EXPECT_EQ(Get(output, CityFilter + 8, 4), 0xABCD00u | 22);
+    EXPECT_EQ(Get(output, StateFilter + 8, 4), 0xABCD00u | 16);
+    EXPECT_EQ(Get(output, CountryFilter + 8, 4), 0xABCD00u);
     EXPECT_EQ(Get(output, 0, 2), 708u);
     ExpectSectionsApart(output);
     Index_t after{output};

@@ -198,7 +198,14 @@ void Work_t::PrepareOutputHeader()
     out_.Clear(42, 16);
     out_.Put32(0x280, 0);
     out_.Clear(43, 16);
+    // The places of the block and of the three word filters go; the filters' parameter words stay, since a
+    // filter pass replaces only their low five bits.
+    std::uint32_t parameters[3] = {};
+    for (std::uint32_t i = 0; i < 3; ++i)
+        parameters[i] = out_.U32(0x2A4 + 12 * i);
     std::fill(out_.bytes.begin() + 0x294, out_.bytes.begin() + 0x2C4, std::uint8_t{0});
+    for (std::uint32_t i = 0; i < 3; ++i)
+        out_.Put32(0x2A4 + 12 * i, parameters[i]);
 
     const std::time_t now = std::time(nullptr);
     std::tm local{};
