@@ -54,9 +54,12 @@ geo::Polyline_t CutPolylineBetween(const geo::Polyline_t& polyline, const glo::O
 
 float WaypointSizeFactor(double value, double upperBound, double numerator, double lowerBound, double reference)
 {
-    if (!(value > reference))
+    // A value without a logarithm, or one whose quotient is 0, gives the upper bound, as the division would.
+    if (!(value > 0))
         return static_cast<float>(upperBound);
     const double q = std::log(value) / std::log(reference);
+    if (q == 0 || std::isnan(q))
+        return static_cast<float>(upperBound);
     return static_cast<float>(std::clamp(numerator / (q * q), lowerBound, upperBound));
 }
 

@@ -14,6 +14,9 @@ TEST(UserDataTest, WaypointSymbolsShrinkBeyondTheReferenceScale)
     for (const double scale : {0.5, 1.0, 400.0, 826.0})
         EXPECT_EQ(WaypointSizeFactor(scale, 1.0, 1.0, 0.75, 826.0), 1.0F) << scale;
     EXPECT_FLOAT_EQ(WaypointSizeFactor(826.0 * 826.0, 1.0, 1.0, 0.25, 826.0), 0.25F);
+    EXPECT_FLOAT_EQ(WaypointSizeFactor(std::sqrt(826.0), 1.0, 0.125, 0.0, 826.0), 0.5F)
+        << "a numerator below the upper bound is divided also below the reference";
+    EXPECT_EQ(WaypointSizeFactor(0.0, 1.0, 1.0, 0.25, 826.0), 1.0F);
     EXPECT_FLOAT_EQ(WaypointSizeFactor(826.0 * 826.0, 1.0, 1.0, 0.75, 826.0), 0.75F);
     EXPECT_FLOAT_EQ(WaypointSizeFactor(std::pow(826.0, 1.1), 1.0, 1.0, 0.25, 826.0),
                     static_cast<float>(1 / (1.1 * 1.1)));
