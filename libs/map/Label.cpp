@@ -490,6 +490,9 @@ RotatedRect_t::RotatedRect_t(const gdi::RectF& rect)
 
 void RotatedRect_t::Rotate(const gdi::PointF& centre, float degrees)
 {
+    // Turns too small to see would only move the corners by rounding.
+    if (std::abs(degrees) < MinRotation)
+        return;
     const double radians = degrees * std::numbers::pi / 180;
     const double c = std::cos(radians);
     const double s = std::sin(radians);

@@ -118,6 +118,9 @@ public:
     RotatedRect_t() = default;
     explicit RotatedRect_t(const gdi::RectF& rect);
 
+    /// A turn by less than this many degrees leaves the rectangle as it is.
+    static constexpr float MinRotation = 0.0001F;
+
     /// Turns it counter-clockwise on the screen by `degrees` about `centre` (y grows downwards).
     void Rotate(const gdi::PointF& centre, float degrees);
     void Translate(float dx, float dy);

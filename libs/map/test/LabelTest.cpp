@@ -161,6 +161,23 @@ public:
     std::vector<std::wstring> drawn;
 };
 
+TEST(RotatedRectTest, TurnsAboutAPointButNotByLessThanTheSmallestTurn)
+{
+    const RotatedRect_t square{gdi::RectF{1000, 0, 10, 10}};
+    for (const float degrees : {0.00009F, -0.00009F}) {
+        RotatedRect_t turned = square;
+        turned.Rotate({0, 0}, degrees);
+        EXPECT_EQ(turned.GetCorners(), square.GetCorners()) << degrees;
+    }
+    RotatedRect_t turned = square;
+    turned.Rotate({0, 0}, 0.001F);
+    EXPECT_LT(turned.GetCorners()[0].y, square.GetCorners()[0].y) << "counter-clockwise: upwards on the screen";
+    turned = square;
+    turned.Rotate({1005, 5}, 90);
+    EXPECT_NEAR(turned.GetCorners()[0].x, 1000, 1e-3);
+    EXPECT_NEAR(turned.GetCorners()[0].y, 10, 1e-3) << "the top left corner goes to the bottom left";
+}
+
 TEST(PlacedLabelTest, AlignsAboutItsAnchorAndNeverReadsUpsideDown)
 {
     FixedSize_t renderer;
