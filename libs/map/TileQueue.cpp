@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace map {
 
@@ -170,10 +172,18 @@ void TileQueueImpl_t::TileRendered(const TilePtr_t& tile, std::uint64_t generati
 {
     if (dying_)
         return;
-    FinishTileJob(tile->GetDescriptor());
+    const auto& descriptor = tile->GetDescriptor();
+    FinishTileJob(descriptor);
+    const bool stale = generation != TileFactory_t::GetFlushCount();
+    if (stale) {
+        // The worker may have written the file just after the flush emptied the folder. It goes before the next
+        // render of this tile is dispatched, so that no worker reads it and no later start indexes it.
+        std::error_code ignored;
+        std::filesystem::remove(MakeTileFileName(descriptor), ignored);
+    }
     Dispatch();
     // A tile made with the settings before the last flush is neither kept nor shown.
-    if (generation == TileFactory_t::GetFlushCount())
+    if (!stale)
         TileFactory_t::Instance().DeliverTile(tile, keep);
 }
 

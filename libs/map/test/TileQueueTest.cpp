@@ -1,9 +1,12 @@
 #include "map/TileQueue.h"
 
 #include "map/MapContent.h"
+#include "map/TileFactory.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace map {
@@ -12,12 +15,17 @@ namespace {
 /// A worker on the test's own thread that records its jobs and the requests to abandon them.
 class FakeWorker_t final : public thr::ObjectOf_t<TileWorkerIntf_t> {
 public:
-    void RenderTile(const TileRequest_t& request) override { jobs.push_back(request.descriptor.column); }
+    void RenderTile(const TileRequest_t& request) override
+    {
+        jobs.push_back(request.descriptor.column);
+        fileSeen = std::filesystem::exists(MakeTileFileName(request.descriptor));
+    }
     void SelectProduct(std::uint32_t) override {}
     void ReleaseProduct(std::uint32_t) override {}
 
     std::vector<std::int32_t> jobs;
     int abandons = 0;
+    bool fileSeen = false;
 
 private:
     void OnExitRequested() override { ++abandons; }
@@ -103,6 +111,24 @@ TEST_F(TileQueueTest, ABudgetedProductRunsComposeTilesUpToItsLimit)
     queue_.QueueRequest(Request(4, true, 400), 1); // 3200 alone: always admitted
     EXPECT_EQ(third->jobs, (std::vector<std::int32_t>{4}));
     SetMapSource(nullptr);
+}
+
+TEST_F(TileQueueTest, ATileBegunBeforeAFlushLeavesNoFileForTheNextRenderToRead)
+{
+    auto& factory = TileFactory_t::Instance();
+    queue_.AddWorker(first_.Get());
+    const auto before = TileFactory_t::GetFlushCount();
+    queue_.QueueRequest(Request(1), 1);
+    factory.Flush();
+    queue_.QueueRequest(Request(1), 1);
+    // The worker wrote its file after the flush had emptied the folder.
+    const auto path = MakeTileFileName(Request(1).descriptor);
+    std::ofstream{path} << "old tile";
+    queue_.TileRendered(glo::MakeSmart<Tile_t>(Request(1).descriptor, TileLayerFactory_t::Instance()), before, true);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(first_->jobs, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_FALSE(first_->fileSeen) << "the render after the flush must not find the old file";
+    EXPECT_FALSE(factory.LookupTile(Request(1).descriptor));
 }
 
 } // namespace
