@@ -109,8 +109,10 @@ TEST(DcpXferDialog, SendsMapsAndWaypointsToTheCardAndReceivesThemBack)
             ModalScript_t script;
             script.Then([](QWidget& dialog) {
                 EXPECT_EQ(TextOf(dialog, tui::controls::Heading), L"USB Data Card Programmer");
-                WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK"; });
+                // The bar goes just after the button becomes OK.
+                WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK" && !Find(dialog, "progress").isVisible(); });
                 EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully sent.");
+                SavePicture(dialog, "card-transfer");
                 Click(dialog, "cancel");
             });
             f.device.SendUserDataInDialog(store, {0, 1});
