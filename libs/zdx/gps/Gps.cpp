@@ -1,8 +1,11 @@
 #include "zdx/gps/Gps.h"
 
+#include "bin/fstream.h"
+#include "fil/File.h"
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/Numeric.h"
 #include "ioa/Channel.h"
 #include "ioa/LegacyProducts.h"
 #include "ioa/ProductInventory.h"
@@ -12,6 +15,7 @@
 #include "iol/Exception.h"
 #include "ios/SerialLink.h"
 #include "iou/UsbLink.h"
+#include "mic/MapImage.h"
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
 #include "win/SmartTempFile.h"
@@ -22,6 +26,7 @@
 #include "zdx/gps/MapSet.h"
 #include "zdx/gps/ProgressAdapter.h"
 #include "zdx/gps/Strings.h"
+#include "zdx/search/DeviceSettings.h"
 #include "zdx/userdata/Strings.h"
 #include "zgb/Database.h"
 #include "zgb/WaypointPreferences.h"
@@ -160,7 +165,8 @@ ItemKinds_t SelectTransferKinds(const ItemKinds_t& selection, tui::MessageBoxInt
     return result;
 }
 
-bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::MessageBoxIntf_t& messageBox)
+bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::MessageBoxIntf_t& messageBox,
+                    UnknownMapState_t unknown)
 {
     using State_t = ioa::ZmapRgnInfo_t::MemoryState_t;
     switch (info.memoryState) {
@@ -179,15 +185,17 @@ bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::Message
         return messageBox.Show(win::ResourceString_t{userdata::strings::EraseMapData}.GetText(),
                                win::Buttons_t::YesNoDefaultNo, win::Icon_t::Warning) != win::Answer_t::No;
     }
+    if (unknown == UnknownMapState_t::GoOn)
+        return true;
     throw glo::OutOfRange_t{};
 }
 
 bool ReceiveMaps(iog::Channel_t& channel, zgb::Database_t& store, GpsProgress_t& progress,
-                 tui::MessageBoxIntf_t& messageBox)
+                 tui::MessageBoxIntf_t& messageBox, UnknownMapState_t unknown)
 {
     ioa::ZmapRgnInfo_t info;
     channel.GetRegionInfo(info);
-    if (!CheckMapRegion(info, true, messageBox))
+    if (!CheckMapRegion(info, true, messageBox, unknown))
         return false;
     const win::SmartTempFile_t mapSet{L"tmp"};
     progress.SetPhase(ioa::Phase_t::UserData, 2);
@@ -197,6 +205,57 @@ bool ReceiveMaps(iog::Channel_t& channel, zgb::Database_t& store, GpsProgress_t&
         throw glo::Exception_t{L""};
     progress.Advance(1);
     return true;
+}
+
+namespace {
+
+/// The stages of a map image as phases of a link transfer.
+class PhaseChange_t final : public mic::MapImagePhaseChangeIntf_t {
+public:
+    explicit PhaseChange_t(GpsProgress_t& progress) : progress_{progress} {}
+    void StartIndex() override { progress_.SetPhase(ioa::Phase_t::BuildingIndex, 0); }
+    void StartTraffic() override { progress_.SetPhase(ioa::Phase_t::BuildingTraffic, 0); }
+    void StartMapSet() override { progress_.SetPhase(ioa::Phase_t::BuildingMapSet, 0); }
+
+private:
+    GpsProgress_t& progress_;
+};
+
+} // namespace
+
+ioa::ZmapRgnInfo_t BuildMapImage(iog::Channel_t& channel, zgb::Database_t& store, GpsProgress_t& progress,
+                                 const thr::CancelRequested_t& cancel, tui::MessageBoxIntf_t& messageBox,
+                                 const std::wstring& path, const std::wstring& destination,
+                                 const MapImageChoice_t& choice, UnknownMapState_t unknown)
+{
+    ioa::ZmapRgnInfo_t info;
+    channel.GetRegionInfo(info);
+    if (!CheckMapRegion(info, false, messageBox, unknown))
+        throw glo::ExitThread_t{};
+    const std::size_t maps = store.GetMaps().size();
+    if (maps > info.secondValue) {
+        Tell(messageBox, win::ResourceString_t{strings::TooManyMaps}.Format(std::to_wstring(maps - info.secondValue)));
+        throw glo::ExitThread_t{};
+    }
+    PhaseChange_t phases{progress};
+    mic::CreateMapImage(messageBox, progress, cancel, phases, path, store, destination,
+                        glo::Optional_t<std::uint64_t>{info.memorySize},
+                        channel.GetProtocols().SupportsProtocol({'A', 914}), choice.fillMedium,
+                        choice.includeJunctionViews, choice.keepRouting);
+    return info;
+}
+
+void Gps_t::SendMaps(iog::Channel_t& channel, zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                     GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox, const MapImageChoice_t& choice)
+{
+    const win::SmartTempFile_t image{L"tmp"};
+    const ioa::ZmapRgnInfo_t info = BuildMapImage(channel, store, progress, cancel, messageBox, image.GetPath(),
+                                                  GetDescription(), choice, UnknownMapState_t::Raise);
+    const auto size = glo::NumericCast<std::uint32_t>(fil::File_t{image.GetPath()}.GetSize());
+    bin::ifstream stream{image.GetPath()};
+    if (!stream)
+        throw glo::Exception_t{L""};
+    channel.SendRegion(static_cast<std::int16_t>(info.region), size, stream, progress);
 }
 
 Gps_t::~Gps_t() = default;
@@ -304,13 +363,7 @@ void Gps_t::Transfer(const ItemKinds_t& selection, bool receiving, const thr::Ca
         const std::unique_ptr<iol::Link_t> link = CreateLink(*linkCancel);
         glo::Assert(link != nullptr);
         iog::Channel_t channel{*link};
-        // Maps go to the unit only through its transfer dialog; here a send names them with what the unit cannot
-        // take.
-        ioa::Protocols_t protocols;
-        for (const ioa::Protocol_t& entry : channel.GetProtocols().GetEntries())
-            if (receiving || !(entry.tag == 'A' && entry.number == 900))
-                protocols.Append(entry);
-        const ItemKinds_t kinds = SelectTransferKinds(selection, messageBox, receiving, protocols);
+        const ItemKinds_t kinds = SelectTransferKinds(selection, messageBox, receiving, channel.GetProtocols());
         if (kinds.empty())
             throw glo::ExitThread_t{};
         if (!receiving)
@@ -332,12 +385,22 @@ void Gps_t::Transfer(const ItemKinds_t& selection, bool receiving, const thr::Ca
 }
 
 void Gps_t::SendUserDataWithProgress(zgb::Database_t& store, const ItemKinds_t& kinds,
-                                     const thr::CancelRequested_t& cancel, GpsProgress_t& shown,
+                                     const thr::CancelRequested_t& cancel, GpsProgress_t& progress,
                                      tui::MessageBoxIntf_t& messageBox)
+{
+    Send(store, kinds, cancel, progress, messageBox, {.includeJunctionViews = true});
+}
+
+void Gps_t::Send(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
+                 GpsProgress_t& shown, tui::MessageBoxIntf_t& messageBox, const MapImageChoice_t& choice)
 {
     CheckedProgress_t<ioa::Phase_t> progress{cancel, &shown};
     Transfer(kinds, false, cancel, messageBox, [&](const ItemKinds_t& chosen, iog::Channel_t& channel) {
         bool before = false;
+        if (chosen.contains(0)) {
+            SendMaps(channel, store, cancel, progress, messageBox, choice);
+            before = true;
+        }
         const auto step = [&](auto send) {
             if (before)
                 channel.Pause();
@@ -382,7 +445,7 @@ void Gps_t::SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const
                          thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
 {
     ForwardedProgress_t forwarded{progress};
-    SendUserDataWithProgress(store, kinds, cancel, forwarded, messageBox);
+    Send(store, kinds, cancel, forwarded, messageBox, {.includeJunctionViews = true});
 }
 
 void Gps_t::ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
@@ -396,7 +459,7 @@ void Gps_t::SendUserDataGpx(zgb::Database_t& store, const ItemKinds_t& kinds, tu
                             tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel)
 {
     IOAProgressAdapter_t shown{progress, 0, GetDescription()};
-    SendUserDataWithProgress(store, kinds, cancel, shown, messageBox);
+    Send(store, kinds, cancel, shown, messageBox, {.keepRouting = DeviceSettings_t::Instance().routeCalcData.Get()});
 }
 
 zgb::Database_t& Gps_t::ReceiveUserDataToStore(glo::AutoPtr_t<zgb::Database_t>& result, const ItemKinds_t& kinds,

@@ -13,6 +13,7 @@
 #include "ioa/Phase.h"
 #include "ioa/ProductData.h"
 #include "ioa/Protocols.h"
+#include "ioa/RegionInfo.h"
 #include "iol/Link.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
@@ -31,7 +32,6 @@ class istream;
 }
 namespace ioa {
 class Channel_t;
-class ZmapRgnInfo_t;
 } // namespace ioa
 namespace iog {
 class Channel_t;
@@ -123,14 +123,34 @@ std::wstring MakeSoftwarePartNumber(std::uint16_t number);
 ItemKinds_t SelectTransferKinds(const ItemKinds_t& selection, tui::MessageBoxIntf_t& messageBox, bool receiving,
                                 const ioa::Protocols_t& protocols);
 
+/// What a state of the map memory beyond those known does: the unit's own transfers raise glo::OutOfRange_t for
+/// it, its transfer dialog goes on as for a ready memory.
+enum class UnknownMapState_t { Raise, GoOn };
+
 /// Whether maps may move, by the state of the unit's map memory: a message says why not, and a send that would
 /// erase the unit's own maps asks first. Ready, which older units say by sending no state, goes on.
-bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::MessageBoxIntf_t& messageBox);
+bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::MessageBoxIntf_t& messageBox,
+                    UnknownMapState_t unknown = UnknownMapState_t::Raise);
 
 /// The unit's maps into the store, read from the map-set file that it sends: false, after a message, when the state
 /// of its map memory says that they cannot move. Raises glo::Exception_t for a map-set file that cannot be opened.
 bool ReceiveMaps(iog::Channel_t& channel, zgb::Database_t& store, GpsProgress_t& progress,
-                 tui::MessageBoxIntf_t& messageBox);
+                 tui::MessageBoxIntf_t& messageBox, UnknownMapState_t unknown = UnknownMapState_t::Raise);
+
+/// How the image of a send's maps is built, past what the unit itself decides.
+struct MapImageChoice_t {
+    bool fillMedium = false;
+    bool includeJunctionViews = false;
+    bool keepRouting = true;
+};
+
+/// Builds the image of the store's maps for the unit into the file at `path`, named for `destination`, once the
+/// state of its map memory and the number of maps that it holds allow it (else glo::ExitThread_t after a message;
+/// the builder reports its own failures so too), and gives the unit's map region information.
+ioa::ZmapRgnInfo_t BuildMapImage(iog::Channel_t& channel, zgb::Database_t& store, GpsProgress_t& progress,
+                                 const thr::CancelRequested_t& cancel, tui::MessageBoxIntf_t& messageBox,
+                                 const std::wstring& path, const std::wstring& destination,
+                                 const MapImageChoice_t& choice, UnknownMapState_t unknown);
 
 class Gps_t : public Device_t {
 public:
@@ -171,7 +191,8 @@ public:
     virtual bool SendRegionRecord(std::uint32_t option, bin::istream& stream, std::uint16_t region, std::uint32_t size,
                                   GpsProgress_t& progress);
 
-    /// Waypoints with their categories and proximity waypoints, routes and tracks, in that order.
+    /// The store's maps as one image in the unit's map memory, then waypoints with their categories and proximity
+    /// waypoints, routes and tracks, in that order.
     void SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
                       thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
     void ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
@@ -188,7 +209,7 @@ public:
     void SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds) override;
     zgb::Database_t& ReceiveUserDataInDialog(const ItemKinds_t& kinds) override;
 
-    /// The same over a link-progress object, for the transfer dialogs.
+    /// The same over a link-progress object.
     void SendUserDataWithProgress(zgb::Database_t& store, const ItemKinds_t& kinds,
                                   const thr::CancelRequested_t& cancel, GpsProgress_t& progress,
                                   tui::MessageBoxIntf_t& messageBox);
@@ -204,6 +225,11 @@ protected:
               const CapabilitiesFinderList_t& finders);
 
 private:
+    void Send(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
+              GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox, const MapImageChoice_t& choice);
+    /// The store's maps as one image in the unit's map region, over a link of the caller's.
+    void SendMaps(iog::Channel_t& channel, zgb::Database_t& store, const thr::CancelRequested_t& cancel,
+                  GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox, const MapImageChoice_t& choice);
     /// The flow that every user-data transfer shares: the lock, a link, the kinds and the failure messages.
     template <class Work>
     void Transfer(const ItemKinds_t& selection, bool receiving, const thr::CancelRequested_t& cancel,

@@ -15,7 +15,6 @@
 #include "iog/store/Channel.h"
 #include "iol/Exception.h"
 #include "ios/SerialLink.h"
-#include "mic/MapImage.h"
 #include "thr/CancelRequested.h"
 #include "tui/Proxies.h"
 #include "win/SmartTempFile.h"
@@ -177,7 +176,7 @@ private:
             receive();
             before = true;
         };
-        if (kinds.contains(0) && !ReceiveMaps(channel, store, progress, messages_))
+        if (kinds.contains(0) && !ReceiveMaps(channel, store, progress, messages_, UnknownMapState_t::GoOn))
             throw glo::ExitThread_t{};
         before = kinds.contains(0);
         if (kinds.contains(1))
@@ -236,23 +235,10 @@ private:
     void SendMaps(iog::Channel_t& channel, const ioa::ProductData_t& product, GpsProgress_t& progress,
                   const thr::CancelRequested_t& cancel)
     {
-        ioa::ZmapRgnInfo_t info;
-        channel.GetRegionInfo(info);
-        // A unit that sends no state of its memory is ready.
-        if (!CheckMapRegion(info, false, messages_))
-            throw glo::ExitThread_t{};
-        const std::size_t maps = args_.store->GetMaps().size();
-        if (maps > info.secondValue) {
-            messages_.Show(win::ResourceString_t{strings::TooManyMaps}.Format(std::to_wstring(maps - info.secondValue)),
-                           win::Buttons_t::Ok, win::Icon_t::Warning);
-            throw glo::ExitThread_t{};
-        }
         const win::SmartTempFile_t image{L"tmp"};
-        MapPhases_t phases{progress};
-        const bool imageProtocol = channel.GetProtocols().SupportsProtocol({'A', 914});
-        mic::CreateMapImage(messages_, progress, cancel, phases, image.GetPath(), *args_.store,
-                            product.descriptions.front(), glo::Optional_t<std::uint64_t>{info.memorySize},
-                            imageProtocol, false, false, DeviceSettings_t::Instance().routeCalcData.Get());
+        const ioa::ZmapRgnInfo_t info = BuildMapImage(
+            channel, *args_.store, progress, cancel, messages_, image.GetPath(), product.descriptions.front(),
+            {.keepRouting = DeviceSettings_t::Instance().routeCalcData.Get()}, UnknownMapState_t::GoOn);
         bin::ifstream stream{image.GetPath()};
         if (!stream)
             throw glo::Exception_t{L""};
@@ -268,18 +254,6 @@ private:
             *serial, channel.GetProtocols(), *args_.baudRate, cancel,
             [&](const std::wstring& text) { dialog_.SetControlText(tui::controls::Status, text); }, upload);
     }
-
-    /// The stages of a map image as phases of the transfer.
-    class MapPhases_t final : public mic::MapImagePhaseChangeIntf_t {
-    public:
-        explicit MapPhases_t(GpsProgress_t& progress) : progress_{progress} {}
-        void StartIndex() override { progress_.SetPhase(ioa::Phase_t::BuildingIndex, 0); }
-        void StartTraffic() override { progress_.SetPhase(ioa::Phase_t::BuildingTraffic, 0); }
-        void StartMapSet() override { progress_.SetPhase(ioa::Phase_t::BuildingMapSet, 0); }
-
-    private:
-        GpsProgress_t& progress_;
-    };
 
     void ShowBaudRate(const ios::SerialLink_t& link)
     {

@@ -1,20 +1,33 @@
 #include "zdx/gps/Gps.h"
 
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "ioa/Exception.h"
+#include "ioa/RegionInfo.h"
 #include "ios/SerialLink.h"
 #include "iou/testing/SocketBus.h"
+#include "mpl/access/MapsDatabase.h"
 #include "simunit/Unit.h"
+#include "support/FreshProcess.h"
+#include "support/Sandbox.h"
+#include "tests/mapfixture/Mdr.h"
+#include "tests/mapfixture/Product.h"
+#include "tests/mapfixture/Srt.h"
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
+#include "win/Folders.h"
+#include "win/Path.h"
 #include "zdx/gps/Capabilities.h"
 #include "zdx/gps/GpsFinders.h"
 #include "zdx/gps/GpsXfer.h"
+#include "zdx/testing/UserDataUnits.h"
 #include "zgb/Database.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace zdx {
 namespace {
@@ -219,6 +232,202 @@ TEST(GpsUnit, ReceivesItsMapsUnlessItsMapMemorySaysNoAndGoesOnWithTheWaypoints)
     }
 }
 
+std::size_t CountPackets(const simunit::Unit_t& unit, std::uint16_t id, const std::vector<std::uint8_t>& data)
+{
+    const std::vector<simunit::Record_t> packets = unit.GetPackets();
+    return static_cast<std::size_t>(std::count(packets.begin(), packets.end(), simunit::Record_t{id, data}));
+}
+
+TEST(GpsMapRegion, EachStateOfTheMapMemoryDecidesWhetherMapsMove)
+{
+    using State_t = ioa::ZmapRgnInfo_t::MemoryState_t;
+    using enum UnknownMapState_t;
+    constexpr const wchar_t* NoTransfer = L"Your GPS does not support map transfer.";
+    constexpr const wchar_t* NoMemory = L"The required memory for storing maps is missing";
+    constexpr const wchar_t* Erase = L"You are about to erase map data";
+    enum Outcome_t { Goes, Refused, Raises };
+    const struct {
+        std::uint8_t state;
+        bool receiving;
+        UnknownMapState_t unknown;
+        win::Answer_t answer;
+        Outcome_t outcome;
+        const wchar_t* message;
+    } cases[] = {
+        {0, false, Raise, win::Answer_t::Ok, Goes, nullptr},
+        {0, true, Raise, win::Answer_t::Ok, Goes, nullptr},
+        {1, false, GoOn, win::Answer_t::Ok, Refused, NoTransfer},
+        {1, true, Raise, win::Answer_t::Ok, Refused, NoTransfer},
+        {2, false, Raise, win::Answer_t::Ok, Refused, NoTransfer},
+        {2, true, GoOn, win::Answer_t::Ok, Refused, NoTransfer},
+        {3, false, Raise, win::Answer_t::Ok, Refused, NoMemory},
+        {3, true, GoOn, win::Answer_t::Ok, Refused, NoMemory},
+        {4, false, Raise, win::Answer_t::Yes, Goes, Erase},
+        {4, false, GoOn, win::Answer_t::No, Refused, Erase},
+        {4, true, Raise, win::Answer_t::No, Goes, nullptr},
+        // The unit's own transfers take a state beyond these as a fault of the unit; its dialog goes on.
+        {5, false, Raise, win::Answer_t::Ok, Raises, nullptr},
+        {5, true, Raise, win::Answer_t::Ok, Raises, nullptr},
+        {5, false, GoOn, win::Answer_t::Ok, Goes, nullptr},
+        {5, true, GoOn, win::Answer_t::Ok, Goes, nullptr},
+        {255, false, GoOn, win::Answer_t::Ok, Goes, nullptr},
+        {255, true, Raise, win::Answer_t::Ok, Raises, nullptr},
+    };
+    for (const auto& [state, receiving, unknown, answer, outcome, message] : cases) {
+        SCOPED_TRACE(::testing::Message() << int{state} << (receiving ? " receiving" : " sending")
+                                          << (unknown == GoOn ? " in the dialog" : ""));
+        ioa::ZmapRgnInfo_t info;
+        info.memoryState = static_cast<State_t>(state);
+        testing::RecordingMessageBox_t messages;
+        messages.answers = {answer};
+        if (outcome == Raises) {
+            EXPECT_THROW(CheckMapRegion(info, receiving, messages, unknown), glo::OutOfRange_t);
+        } else {
+            EXPECT_EQ(CheckMapRegion(info, receiving, messages, unknown), outcome == Goes);
+        }
+        if (message) {
+            ASSERT_EQ(messages.texts.size(), 1u);
+            EXPECT_TRUE(messages.texts[0].starts_with(message)) << messages.texts[0];
+        } else {
+            EXPECT_TRUE(messages.texts.empty());
+        }
+    }
+}
+
+constexpr std::uint32_t ProductKey = std::uint32_t{7} << 16 | 1;
+constexpr std::uint32_t Tiles[] = {10000001, 10000002};
+
+/// Two adjoining tiles of the fixture product as family 7, installed in the maker's map folder.
+void InstallProduct()
+{
+    const std::filesystem::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
+    mapfixture::Product_t product = mapfixture::AdjoiningProduct();
+    product.familyId = 7;
+    product.tiles.pop_back();
+    mapfixture::Mdr_t index;
+    index.mapIds = {Tiles[0], Tiles[1]};
+    product.familyFiles = {{"IDX", "FIXTURE.MDR", mapfixture::WriteMdr(index).bytes}};
+    const auto written = mapfixture::WriteProduct(product, bundle);
+    mapfixture::Srt_t sort;
+    sort.first = {mapfixture::SrtDescription_t{}};
+    support::WriteFile(written.folder / "FIXTURE.SRT", mapfixture::WriteSrt(sort));
+}
+
+/// Both tiles and a waypoint.
+zgb::Database_t MapStore()
+{
+    zgb::Database_t store = testing::MakeStore();
+    for (const std::uint32_t tile : Tiles)
+        store.InsertMap(zgb::Map_t{tile, L"Tile " + std::to_wstring(tile), ProductKey, L"Fixture Roads", L"Roads"});
+    testing::FillStore(store, 1, 0);
+    return store;
+}
+
+/// A unit that takes maps, in the image protocol, and waypoints.
+simunit::Config_t MapUnit()
+{
+    return {.descriptions = {"Simulated Chart Software Version 1.00"},
+            .protocols =
+                std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 900}, {'A', 914}, {'A', 100}, {'D', 108}}};
+}
+
+/// Map region 5, with room for `maps` maps and 16 MiB in that state, and a go-ahead for an upload into it.
+void SetMapMemory(simunit::Unit_t& unit, std::uint16_t maps, std::uint8_t state)
+{
+    unit.Reply(63, {{95, Bytes_t{}.U16(5).U16(maps).U32(1 << 24).U8(state)}});
+    unit.Answer(75, {{74, Bytes_t{}.U16(0)}});
+}
+
+/// The bytes that the host wrote into the unit's map region, in their place.
+std::string UploadedRegion(const simunit::Unit_t& unit)
+{
+    std::string image;
+    for (const simunit::Record_t& packet : unit.GetPackets()) {
+        if (packet.id != 36 || packet.data.size() < 4)
+            continue;
+        const std::uint32_t at = packet.data[0] | packet.data[1] << 8 | packet.data[2] << 16 |
+                                 static_cast<std::uint32_t>(packet.data[3]) << 24;
+        if (image.size() < at + packet.data.size() - 4)
+            image.resize(at + packet.data.size() - 4);
+        std::copy(packet.data.begin() + 4, packet.data.end(), image.begin() + at);
+    }
+    return image;
+}
+
+std::vector<std::uint16_t> PacketIds(const simunit::Unit_t& unit, std::initializer_list<std::uint16_t> wanted)
+{
+    std::vector<std::uint16_t> ids;
+    for (const simunit::Record_t& packet : unit.GetPackets())
+        if (std::find(wanted.begin(), wanted.end(), packet.id) != wanted.end() &&
+            (ids.empty() || ids.back() != packet.id))
+            ids.push_back(packet.id);
+    return ids;
+}
+
+TEST(GpsUnit, SendsItsMapsAsOneImageIntoItsMapRegionAndThenTheWaypoints)
+{
+    support::InFreshProcess([] {
+        InstallProduct();
+        PluggedUnit_t f{MapUnit()};
+        SetMapMemory(f.unit, 2, 0);
+        const DevicePtr_t device = f.Find();
+        ASSERT_TRUE(device);
+        zgb::Database_t store = MapStore();
+        testing::RecordingMessageBox_t messages;
+        thr::AbortSignaledFunctor_t cancel;
+        thr::PhasedProgress_t<int> progress;
+        device->SendUserData(store, {0, 1}, cancel, progress, messages);
+        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_EQ(progress.GetPhase(), static_cast<int>(ioa::Phase_t::Finished));
+
+        // The region opens, its bytes follow and it closes before the waypoints go.
+        EXPECT_EQ(PacketIds(f.unit, {75, 36, 45, 35}), (std::vector<std::uint16_t>{75, 36, 45, 35}));
+        EXPECT_EQ(CountPackets(f.unit, 75, Bytes_t{}.U16(5)), 1u);
+        EXPECT_EQ(CountPackets(f.unit, 45, Bytes_t{}.U16(5)), 1u);
+        const std::filesystem::path image = support::MakeFolder() / "region.img";
+        std::ofstream{image, std::ios::binary} << UploadedRegion(f.unit);
+        const std::vector<std::string> names = mpl::OpenImageDatabase(glo::FromUtf8(image.string())).GetSubfileNames();
+        for (const std::string name : {"10000001.TRE", "10000002.TRE", "OSTRELPK.OPK"})
+            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+        ASSERT_TRUE(f.unit.WaitForReceived(1));
+        EXPECT_EQ(f.unit.GetReceived().back().records.size(), 1u);
+    });
+}
+
+TEST(GpsUnit, SendsNothingWhenItsMapMemoryRefusesTheMaps)
+{
+    const struct {
+        std::uint16_t maps;
+        std::uint8_t state;
+        win::Answer_t answer;
+        const wchar_t* message;
+    } cases[] = {
+        {1, 0, win::Answer_t::Ok, L"The map set contains 1 too many items to fit in the GPS."},
+        {2, 1, win::Answer_t::Ok, L"Your GPS does not support map transfer."},
+        {2, 3, win::Answer_t::Ok, L"The required memory for storing maps is missing"},
+        {2, 4, win::Answer_t::No, L"You are about to erase map data"},
+        // A reply with a state beyond those known is a damaged packet.
+        {2, 5, win::Answer_t::Ok, L"There was an error communicating with your device."},
+    };
+    for (const auto& [maps, state, answer, message] : cases) {
+        SCOPED_TRACE(int{state});
+        PluggedUnit_t f{MapUnit()};
+        SetMapMemory(f.unit, maps, state);
+        const DevicePtr_t device = f.Find();
+        ASSERT_TRUE(device);
+        zgb::Database_t store = MapStore();
+        testing::RecordingMessageBox_t messages;
+        messages.answers = {answer};
+        thr::AbortSignaledFunctor_t cancel;
+        thr::PhasedProgress_t<int> progress;
+        EXPECT_THROW(device->SendUserData(store, {0, 1}, cancel, progress, messages), glo::ExitThread_t);
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_TRUE(messages.texts[0].starts_with(message)) << messages.texts[0];
+        EXPECT_TRUE(PacketIds(f.unit, {75, 36, 35}).empty());
+        EXPECT_TRUE(f.unit.GetReceived().empty());
+    }
+}
+
 TEST(GpsUnit, PulledOutTellsTheUserAndEndsQuietly)
 {
     PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
@@ -256,12 +465,6 @@ TEST(SerialGpsFinder, FindsTheUnitThatAnswersAndNotTheSilentPort)
     EXPECT_EQ(found.GetPortName(), std::wstring(path.begin(), path.end()));
     EXPECT_EQ(found.GetCapabilities(), (std::set<int>{2, 6, 26}));
     EXPECT_TRUE(messages.shown.empty());
-}
-
-std::size_t CountPackets(const simunit::Unit_t& unit, std::uint16_t id, const std::vector<std::uint8_t>& data)
-{
-    const std::vector<simunit::Record_t> packets = unit.GetPackets();
-    return static_cast<std::size_t>(std::count(packets.begin(), packets.end(), simunit::Record_t{id, data}));
 }
 
 TEST(SerialMapUpload, RunsAtTheChosenRateAndGoesBackToTheStartingOneAfterwards)
