@@ -58,6 +58,25 @@ FileBuffer_t& Directory_t::CreateFile(std::wstring_view name) const
     return impl_->CreateFile(name);
 }
 
+DirectoryIterator_t::DirectoryIterator_t() : file_(glo::MakeSmart<File_t>()) {}
+
+DirectoryIterator_t& DirectoryIterator_t::operator=(const DirectoryIterator_t& other)
+{
+    if (this == &other)
+        return *this;
+    place_ = other.place_;
+    disk_ = other.disk_;
+    FileBuffer_t* const buffer = other.file_ ? other.file_->buffer_ : nullptr;
+    if (!file_)
+        file_ = glo::MakeSmart<File_t>();
+    if (file_->buffer_ != buffer) {
+        file_->Close();
+        if (buffer)
+            file_->Bind(*buffer, *disk_);
+    }
+    return *this;
+}
+
 File_t& DirectoryIterator_t::operator*()
 {
     FileBuffer_t& buffer = *place_->second;

@@ -254,6 +254,50 @@ TEST(Files, OpenUnderTheRulesOfSharing)
     EXPECT_EQ(ReadFile(Open(medium->GetBytes())->GetPartition(0).GetRootDirectory(), L"A.BIN"), expected);
 }
 
+TEST(DirectoryIterator, AssignedKeepsItsOpenFileOnTheSameEntryAndClosesItForAnother)
+{
+    auto medium = MakeImage({{L"A.BIN", Pattern(1000, 1)}, {L"B.BIN", Pattern(600, 2)}}, 0, 1 << 20);
+    const auto disk = glo::MakeSmart<Disk_t>(medium, 8);
+    const Directory_t root = disk->GetPartition(0).GetRootDirectory();
+
+    // The root's own entry comes first.
+    DirectoryIterator_t first = root.begin();
+    ++first;
+    DirectoryIterator_t walker;
+    walker = first;
+    File_t& file = *walker;
+    EXPECT_EQ(file.GetName(), L"A.BIN");
+    file.Open(File_t::Mode_t::Write);
+    file.Write("changed", 7);
+
+    // Onto itself, or from another iterator on the same entry: the file stays open.
+    DirectoryIterator_t& same = walker;
+    walker = same;
+    DirectoryIterator_t other = root.begin();
+    ++other;
+    EXPECT_EQ(other->GetName(), L"A.BIN");
+    walker = other;
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_THROW((File_t{L"A.BIN", root, File_t::Mode_t::Write}), fil::FileIsOpen_t);
+
+    // From one on the next entry: the file is written back, closed and bound to that entry.
+    ++other;
+    EXPECT_EQ(other->GetName(), L"B.BIN");
+    walker = other;
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.GetName(), L"B.BIN");
+    EXPECT_EQ(&*walker, &file);
+    EXPECT_NO_THROW((File_t{L"A.BIN", root, File_t::Mode_t::Write})) << "closed";
+    disk->Flush();
+    glo::Bytes_t expected = Pattern(1000, 1);
+    std::memcpy(expected.data(), "changed", 7);
+    EXPECT_EQ(ReadFile(Open(medium->GetBytes())->GetPartition(0).GetRootDirectory(), L"A.BIN"), expected);
+
+    // From a default-made one: the file is closed and bound to nothing.
+    walker = DirectoryIterator_t{};
+    EXPECT_THROW(file.GetName(), fil::FileNotOpen_t);
+}
+
 TEST(Files, GiveTheirReadWindow)
 {
     auto medium = MakeImage({{L"A.BIN", Pattern(1000, 1)}}, 0, 1 << 20);
