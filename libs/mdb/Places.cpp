@@ -392,7 +392,9 @@ MDB_status_type MDB_get_block_range(MDB_work_area_tag_type* w, std::uint32_t blo
 
 namespace {
 
-constexpr std::uint32_t PostcodeReadLength = 1024;
+/// The longest record: a flag, two fields of up to 32 bits, 256 entries of seven 6-bit characters, the padding, the
+/// position and the whole extent record (a 24-bit value, three prefixed numbers, two signs with their symbols).
+constexpr std::uint32_t PostcodeReadLength = (1 + 32 + 32 + 256 * 7 * 6 + 7 + 48 + 24 + 3 * 40 + 2 * (2 + 32) + 7) / 8;
 
 struct PostcodeBits_t {
     MDB_msb_reader_type reader;

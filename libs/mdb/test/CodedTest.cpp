@@ -1,6 +1,8 @@
 #include "mdb/Coded.h"
 #include "mdb/Extended.h"
 #include "mdb/Labels.h"
+#include "mdb/Layout.h"
+#include "mdb/Places.h"
 
 #include "mpl/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
@@ -376,6 +378,117 @@ TEST(CodedGeometry, AnExtendedLineOfAMapWithExtraBitsHasItsFirstPointRefinedByIt
     EXPECT_EQ(storage[0].lon, refined.lon);
     EXPECT_EQ(line.bounds.north, refined.lat);
     EXPECT_EQ(line.bounds.west, refined.lon);
+}
+
+/// Bits most significant first, as postcode records store them.
+struct MsbWriter_t {
+    std::string bytes;
+    std::uint32_t bit = 0;
+    void Put(std::uint32_t value, std::uint32_t n)
+    {
+        for (std::uint32_t i = n; i-- > 0; ++bit) {
+            if (bit % 8 == 0)
+                bytes += '\0';
+            if ((value >> i) & 1)
+                bytes.back() = static_cast<char>(bytes.back() | (0x80 >> (bit % 8)));
+        }
+    }
+    void Align() { bit = static_cast<std::uint32_t>(bytes.size()) * 8; }
+};
+
+TEST(Postcodes, ALabelOfTheTableAndTheEntrysCharactersWithAPosition)
+{
+    // Counts - 1 by code: 0 gives 1, 10 gives 3, 110 gives 256, 111 gives 255.
+    const auto table = Table(16, {1, 0, 3, 0, 0, 1, 0xFF, 0});
+    constexpr std::uint32_t PerEntry = 7;
+    const auto letter = [](std::uint32_t e, std::uint32_t c) { return 1 + (e + c) % 26; };
+    struct Case_t {
+        std::uint32_t postalCodes, countCode, countBits, count, codeBits, entry;
+        MDB_status_type status;
+    };
+    const std::vector<Case_t> cases = {
+        {5, 0, 1, 2, 3, 1, MDB_ok},     {2, 0, 1, 2, 1, 0, MDB_ok},    {3, 0, 1, 2, 2, 1, MDB_ok},
+        {4, 2, 2, 4, 2, 3, MDB_ok},     {5, 0, 1, 2, 3, 2, MDB_error}, {5, 6, 3, 257, 3, 0, MDB_error},
+        {5, 7, 3, 256, 3, 255, MDB_ok}, // 256 entries of seven characters: more than a kilobyte
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.postalCodes << " codes, entry " << c.entry << " of " << c.count);
+        mapfixture::Tile_t tile;
+        tile.levels = {{24, 1, 1}};
+        mapfixture::Feature_t labelled;
+        labelled.type = 0x2A;
+        labelled.label = "SW1";
+        labelled.points = {{0.01, 0.01}};
+        tile.features.push_back(labelled);
+        auto written = mapfixture::WriteTile(tile);
+        auto& rgn = written.files["12345678.RGN"];
+        for (int i = 0; i < 4; ++i) {
+            rgn[113 + i] = static_cast<char>(rgn.size() >> (8 * i));
+            rgn[117 + i] = static_cast<char>(table.size() >> (8 * i));
+        }
+        rgn.append(table.begin(), table.end());
+        MsbWriter_t record;
+        record.Put(1, 1);
+        record.Put(c.countCode, c.countBits);
+        record.Put(c.postalCodes - 1, c.codeBits);
+        for (std::uint32_t e = 0; e < std::min<std::uint32_t>(c.count, 256); ++e)
+            for (std::uint32_t k = 0; k < PerEntry; ++k)
+                record.Put(letter(e, k), 6);
+        record.Align();
+        record.Put(0x123456, 24);
+        record.Put(0x0ABCDE, 24);
+        auto& lbl = written.files["12345678.LBL"];
+        const auto recordAt = static_cast<std::uint32_t>(lbl.size());
+        lbl += record.bytes;
+        const auto zipsAt = static_cast<std::uint32_t>(lbl.size());
+        lbl += std::string(3 * c.postalCodes, '\0');
+        std::uint32_t label = 0;
+        {
+            mpl::MemoryMapsDatabase_t first(false, 16);
+            for (const auto& [name, bytes] : written.files)
+                first.Add(name, bytes);
+            MDB_work_area_tag_type w;
+            ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &first), MDB_ok);
+            for (std::uint32_t candidate = 0; candidate < 0x100 && !label; ++candidate) {
+                char text[16] = {};
+                if (MDB_read_label(&w, candidate, text, sizeof text, MDB_label_narrow, nullptr) == MDB_ok &&
+                    std::string(text) == "SW1")
+                    label = candidate;
+            }
+        }
+        ASSERT_NE(label, 0u);
+        // Every postal code names that label.
+        for (std::uint32_t i = 0; i < c.postalCodes; ++i)
+            for (int k = 0; k < 3; ++k)
+                lbl[zipsAt + 3 * i + k] = static_cast<char>(label >> (8 * k));
+        mpl::MemoryMapsDatabase_t database(false, 16);
+        for (const auto& [name, bytes] : written.files)
+            database.Add(name, bytes);
+        MDB_work_area_tag_type w;
+        ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+        w.label.zips = {zipsAt - w.label.base, 3 * c.postalCodes, 3, c.postalCodes, 0};
+        auto& section = w.label.later[mdb::layout::PostcodeSection];
+        section = {recordAt - w.label.base, static_cast<std::uint32_t>(record.bytes.size()), 0, 0, PerEntry << 3};
+        scposn_type position{};
+        std::uint32_t postalCode = 0;
+        std::uint8_t flag = 0;
+        char text[32] = {};
+        ASSERT_EQ(MDB_decode_postcode_record(&w, 0, c.entry, &position, &postalCode, &flag, text, sizeof text,
+                                             MDB_label_narrow, nullptr),
+                  c.status);
+        if (c.status != MDB_ok) {
+            EXPECT_STREQ(text, "");
+            continue;
+        }
+        std::string expected = "SW1";
+        for (std::uint32_t k = 0; k < PerEntry; ++k)
+            expected += static_cast<char>('A' + letter(c.entry, k) - 1);
+        EXPECT_EQ(std::string(text), expected);
+        EXPECT_EQ(postalCode, c.postalCodes);
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(position.lon, 0x123456 << 8);
+        EXPECT_EQ(position.lat, 0x0ABCDE << 8);
+    }
 }
 
 TEST(CharacterClasses, FollowTheCodePage)
