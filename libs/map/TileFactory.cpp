@@ -184,6 +184,7 @@ void TileFactory_t::RequestTile(const TileRequest_t& request, TileRequester_t* r
         pending = pending_.emplace(request.descriptor, std::set<TileRequester_t*>{}).first;
         auto queued = request;
         queued.generation = GetFlushCount();
+        queued.writeFile = disk_.GetLimit() > 0;
         TileQueueManager_t::Instance().QueueRequest(queued,
                                                     request.descriptor.compose ? priority + ComposeBonus : priority);
     }

@@ -105,6 +105,7 @@ public:
     std::size_t GetDiskLimit() const { return disk_.GetLimit(); }
     std::size_t GetPendingCount() const { return pending_.size(); }
     void SetMemoryLimit(std::size_t limit) { memory_.SetLimit(limit); }
+    void SetDiskLimit(std::size_t limit) { disk_.SetLimit(limit); }
 
     void OnDisplaySettingsChanged() override { Flush(); }
     /// A flush that fails is logged and left where it failed.

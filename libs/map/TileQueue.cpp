@@ -335,7 +335,7 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
             // Begun with the settings before a flush: neither written nor delivered.
             queue_.RequestDone(descriptor);
         } else {
-            if (fresh) {
+            if (fresh && request.writeFile) {
                 try {
                     tile->SaveToDiskCache();
                 } catch (const thr::AbortThread_t&) {

@@ -35,6 +35,9 @@ struct TileRequest_t {
     bool coverage = false;
     /// The tile factory's flush count when the request was made: a tile of an older count is never kept.
     std::uint64_t generation = 0;
+    /// The disk cache has room: a fresh tile is written to its file. Without room no file is written, since none
+    /// would ever be indexed or deleted.
+    bool writeFile = true;
 };
 
 class TileWorkerProxy_t;

@@ -197,6 +197,25 @@ TEST_F(TilePipelineTest, AUnitsChangeDuringARenderLeavesNoOldTile)
     EXPECT_FALSE(std::filesystem::exists(MakeTileFileName(request.descriptor)));
 }
 
+TEST_F(TilePipelineTest, WithoutRoomOnDiskATileIsShownButNoFileIsWritten)
+{
+    auto source = std::make_shared<SlowSource_t>();
+    source->map->released = true;
+    SetMapSource(source);
+    auto& factory = TileFactory_t::Instance();
+    const auto limit = factory.GetDiskLimit();
+    factory.SetDiskLimit(0);
+    Requester_t requester;
+    const auto request = Request(0.001, 0.001);
+    factory.RequestTile(request, &requester, 1);
+    const bool delivered = PumpUntil([&] { return !requester.received.empty(); });
+    factory.SetDiskLimit(limit);
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(factory.GetDiskCount(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(MakeTileFileName(request.descriptor)))
+        << "a file that the index never holds would never be deleted";
+}
+
 TEST_F(TilePipelineTest, ARenderThatThrowsStillDeliversAnEmptyTileThatIsNotKept)
 {
     auto source = std::make_shared<SlowSource_t>();
