@@ -55,7 +55,9 @@ MDB_status_type MDB_parse_code_table(const std::uint8_t* bytes, std::uint32_t si
     t->searchCount = bytes[p + 2];
     t->symbolBits = bytes[p + 3];
     p += 4;
-    if (t->longest < 1 || t->longest > 32 || t->symbolBits < 1 || t->symbolBits > 32 || t->searchCount == 0)
+    // A table without search entries is whole only when its lookup table hits every code directly.
+    if (t->longest < 1 || t->longest > 32 || t->symbolBits < 1 || t->symbolBits > 32 ||
+        (t->searchCount == 0 && t->lookupBits == 0))
         return MDB_error;
     t->codeBytes = static_cast<std::uint8_t>((t->longest + 7) / 8);
     t->symbolBytes = static_cast<std::uint8_t>((t->symbolBits + 7) / 8);
@@ -115,9 +117,9 @@ MDB_status_type MDB_decode_code_symbol(const MDB_code_table_type* t, std::uint32
 {
     *symbol = 0;
     *length = 0;
-    if (!t || !t->search || t->searchCount == 0)
+    if (!t || !t->search || (t->searchCount == 0 && !t->lookupBits))
         return MDB_error;
-    std::uint32_t low = 0, high = t->searchCount - 1u;
+    std::uint32_t low = 0, high = t->searchCount ? t->searchCount - 1u : 0;
     if (t->lookupBits) {
         const std::uint8_t* entry = t->lookup + std::size_t{window >> (32 - t->lookupBits)} * t->lookupEntrySize;
         if (entry[0] & 1) {
@@ -125,6 +127,8 @@ MDB_status_type MDB_decode_code_symbol(const MDB_code_table_type* t, std::uint32
             *length = static_cast<std::uint8_t>((entry[0] >> 1) & 0x1F);
             return *length == 0 ? MDB_error : MDB_ok;
         }
+        if (t->searchCount == 0)
+            return MDB_error;
         low = (entry[0] >> 1) & 0x1F;
         high = std::min<std::uint32_t>(t->lookupEntrySize > 1 ? entry[1] : high, t->searchCount - 1u);
         if (low > high)

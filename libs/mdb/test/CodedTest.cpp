@@ -124,6 +124,19 @@ TEST(PrefixCodes, InputInTwoBlocksGivesTheSameText)
     EXPECT_EQ(std::string(first, first + 5), "DBCAD");
 }
 
+TEST(PrefixCodes, ALookupTableThatHitsEveryCodeNeedsNoSearchEntries)
+{
+    // One lookup bit, codes of one bit, no search entries: 0 is A and 1 is B, both direct hits.
+    const Bytes_t body = {0x01, 1, 0, 8, 0x01, 0x03, 'A', 0x03, 'B'};
+    Bytes_t table = {static_cast<std::uint8_t>(body.size() << 1 | 1)};
+    table.insert(table.end(), body.begin(), body.end());
+    EXPECT_EQ(Decode(table, {0x5A}, 8), "ABABBABA");
+    // Without the lookup table such a table has nothing to decode with.
+    table[1] = 0x00;
+    MDB_code_table_type parsed;
+    EXPECT_EQ(MDB_parse_code_table(table.data(), static_cast<std::uint32_t>(table.size()), &parsed), MDB_error);
+}
+
 TEST(PrefixCodes, DamagedTablesAreRefused)
 {
     auto table = Table(8, Letters);
