@@ -494,7 +494,8 @@ MDB_status_type MDB_decode_postcode_record(MDB_work_area_tag_type* w, std::uint3
         }
     const std::uint32_t padding = (8 - bits.reader.bit % 8) % 8;
     std::uint32_t pad = 0, lon = 0, lat = 0;
-    if (!bits.Read(padding, pad) || !bits.Read(24, lon) || !bits.Read(24, lat))
+    // The padding to the byte boundary is zeros; any other bits mean that the entries were misread.
+    if (!bits.Read(padding, pad) || pad != 0 || !bits.Read(24, lon) || !bits.Read(24, lat))
         return MDB_error;
     const scposn_type where{static_cast<std::int32_t>(lat << 8), static_cast<std::int32_t>(lon << 8)};
     if (flags & 0x100) {

@@ -418,11 +418,13 @@ TEST(Postcodes, ALabelOfTheTableAndTheEntrysCharactersWithAPosition)
     struct Case_t {
         std::uint32_t postalCodes, countCode, countBits, count, codeBits, entry;
         MDB_status_type status;
+        std::uint32_t padding = 0;
     };
     const std::vector<Case_t> cases = {
-        {5, 0, 1, 2, 3, 1, MDB_ok},     {2, 0, 1, 2, 1, 0, MDB_ok},    {3, 0, 1, 2, 2, 1, MDB_ok},
-        {4, 2, 2, 4, 2, 3, MDB_ok},     {5, 0, 1, 2, 3, 2, MDB_error}, {5, 6, 3, 257, 3, 0, MDB_error},
-        {5, 7, 3, 256, 3, 255, MDB_ok}, // 256 entries of seven characters: more than a kilobyte
+        {5, 0, 1, 2, 3, 1, MDB_ok},       {2, 0, 1, 2, 1, 0, MDB_ok},    {3, 0, 1, 2, 2, 1, MDB_ok},
+        {4, 2, 2, 4, 2, 3, MDB_ok},       {5, 0, 1, 2, 3, 2, MDB_error}, {5, 6, 3, 257, 3, 0, MDB_error},
+        {5, 7, 3, 256, 3, 255, MDB_ok},   // 256 entries of seven characters: more than a kilobyte
+        {5, 0, 1, 2, 3, 1, MDB_error, 1}, // a padding bit that is not 0
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.postalCodes << " codes, entry " << c.entry << " of " << c.count);
@@ -447,6 +449,8 @@ TEST(Postcodes, ALabelOfTheTableAndTheEntrysCharactersWithAPosition)
         for (std::uint32_t e = 0; e < std::min<std::uint32_t>(c.count, 256); ++e)
             for (std::uint32_t k = 0; k < PerEntry; ++k)
                 record.Put(letter(e, k), 6);
+        if (c.padding)
+            record.Put(c.padding, 1);
         record.Align();
         record.Put(0x123456, 24);
         record.Put(0x0ABCDE, 24);
