@@ -176,9 +176,9 @@ geo::Box_t ComputeTileDescriptors(const geo::Box_t& view, double resolution, std
     std::int32_t westEdge = western.GetWest() + 1;
     std::int32_t eastEdge = eastern.GetEast() - 1;
     if (eastern.GetEast() > western.GetWest()) {
-        // The two parts overlap: the result spans the whole world.
+        // The two parts overlap: the result spans the whole world, from just east of the eastern part round to
+        // just west of it.
         westEdge = eastern.GetEast() + 1;
-        eastEdge = western.GetWest() - 1;
     }
     return geo::Box_t{geo::Position_t{std::max(eastern.GetNorth(), western.GetNorth()), eastEdge},
                       geo::Position_t{std::min(eastern.GetSouth(), western.GetSouth()), westEdge}};

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace map {
@@ -88,6 +89,14 @@ TEST(TileGridTest, AcrossTheMeridianTheEasternCellsComeFirstAndTheRowAt85IsCut)
     EXPECT_LT(descriptors[0].column, 0) << "the part east of the meridian, from -180 degrees";
     EXPECT_GT(descriptors[1].column, 0);
     EXPECT_LT(covered.GetEast(), covered.GetWest());
+
+    // Zoomed far out the two parts overlap, and what they cover is the whole world but for the seam.
+    const auto world = ComputeTileDescriptors(geo::Box_t{At(10.5, 5), At(10.2, 10)}, 20 * Degree / 512, 3, 0, 7,
+                                              geo::Box_t::World(), 0, descriptors);
+    const auto zero = std::ranges::find_if(descriptors, [](const TileDescriptor_t& d) { return d.column == 0; });
+    ASSERT_NE(zero, descriptors.end());
+    EXPECT_EQ(world.GetEast(), zero->box.GetEast() - 1);
+    EXPECT_EQ(world.GetWest(), zero->box.GetEast() + 1);
 
     ComputeTileDescriptors(geo::Box_t{At(84.9, 0.5), At(84.2, 0.2)}, resolution, 3, 0, 7, geo::Box_t::World(), 0,
                            descriptors);
