@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mpl {
 namespace {
 
 constexpr int FewestSamples = 2;
-constexpr std::uint32_t CacheTiles = 16;
+constexpr std::uint32_t CacheTiles = 256;
+// The height of a sample without data in the engine's output, before the divisor.
+constexpr double NoDataOutput = -1.07e6;
 // Elevations come in 1/256 m; at 107 map units a metre the integer output of this divisor is whole metres.
 constexpr std::int32_t MetreDivisor = 107;
 
@@ -28,6 +31,22 @@ MDB_dem3d_area_type& Area(std::vector<std::uint64_t>& block)
 }
 
 } // namespace
+
+void AdjustDem3dVertices(void* vertices, std::uint32_t count, void* config)
+{
+    glo::Assert(vertices != nullptr);
+    glo::Assert(config != nullptr);
+    const auto& settings = *static_cast<const Dem3dConfig_t*>(config);
+    const auto noData = static_cast<float>(NoDataOutput / static_cast<double>(settings.divisor));
+    auto* values = static_cast<std::uint8_t*>(vertices);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        // The vertices lie in the engine's pool, which only promises 4-byte alignment.
+        float height = 0;
+        std::memcpy(&height, values + (std::size_t{i} * 3 + 2) * sizeof(float), sizeof height);
+        height = height == noData ? 0.0F : height + height * settings.exaggeration;
+        std::memcpy(values + (std::size_t{i} * 3 + 2) * sizeof(float), &height, sizeof height);
+    }
+}
 
 Dem3d_t::Dem3d_t(std::pair<int, int> samples, double resolution, double unitScale, const geo::Box_t& box,
                  ElevationMapCallback_t callback, void* context)
@@ -49,11 +68,16 @@ Dem3d_t::Dem3d_t(std::pair<int, int> samples, double resolution, double unitScal
     parameters.originLongitude = box_.GetWest();
     parameters.divisor = MetreDivisor;
     parameters.outputKind = MDB_dem3d_integer;
+    const std::uint32_t required = MDB_dem3d_required_size(&parameters);
+    if (required == 0)
+        throw Exception_t(L"Failed to obtain memory for 3D Work Area Initialization");
+    // The caches free themselves when a later step throws.
     Check(MDB_dem_tile_cache_init(&cache_, CacheTiles));
-    const std::uint32_t size = sizeof(MDB_dem3d_area_type) + MDB_dem3d_required_size(&parameters);
+    Check(MDB_dem_tile_cache_init(&secondCache_, CacheTiles));
+    const std::uint32_t size = sizeof(MDB_dem3d_area_type) + required;
     block_.assign((size + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t), 0);
     MDB_dem3d_area_type& area = Area(block_);
-    Check(MDB_dem3d_init(&area, size, &parameters, &Dem3d_t::OfferMap, this, nullptr, &cache_, nullptr));
+    Check(MDB_dem3d_init(&area, size, &parameters, &Dem3d_t::OfferMap, this, nullptr, &cache_, &secondCache_));
     const MDB_rect_type bounds = FromBox(box_);
     area.north = bounds.north;
     area.east = bounds.east;
@@ -66,6 +90,7 @@ Dem3d_t::Dem3d_t(std::pair<int, int> samples, double resolution, double unitScal
 Dem3d_t::~Dem3d_t()
 {
     MDB_dem3d_free(&Area(block_));
+    MDB_dem_tile_cache_free(&secondCache_);
     MDB_dem_tile_cache_free(&cache_);
 }
 

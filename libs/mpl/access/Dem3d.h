@@ -13,13 +13,25 @@ namespace mpl {
 
 class Map_t;
 
+/// What the vertex callback of a mesh built in floats needs: the divisor of its output units and the factor by
+/// which heights are raised.
+struct Dem3dConfig_t {
+    std::int32_t divisor = 1;
+    float exaggeration = 0;
+};
+
+/// The engine's vertex callback for a mesh in floats, called on each cell's vertices (three floats, the height
+/// last) once they are converted; `config` is a `Dem3dConfig_t`. A height of no data becomes 0, and any other
+/// height h becomes h + h x the exaggeration. A null pointer fails an assertion.
+void AdjustDem3dVertices(void* vertices, std::uint32_t count, void* config);
+
 /// Hands out the maps whose elevation covers an area: for `mapId` 0 the first, else the one after the map of that
 /// id. 0 with `map` set, 1 when the id was never handed out, 3 when no map is left.
 using ElevationMapCallback_t = int (*)(std::uint32_t mapId, const geo::Box_t& area, Map_t*& map, void* context);
 
 /// The engine's three-dimensional elevation work over the box of a tile: one cell of samples, as many a side as the
 /// tile's grid and its resolution allow, taken from the maps that the callback offers in turn. Owns the engine's
-/// work area and tile cache, and the decoding buffers of the maps' elevation levels. One thread.
+/// work area and its two tile caches, and the decoding buffers of the maps' elevation levels. One thread.
 class Dem3d_t : glo::NonCopyable_t {
 public:
     /// `samples`: the columns and rows of the grid to fill; `resolution`: map units per pixel of the tile, which
@@ -54,6 +66,7 @@ private:
     void* context_;
     int side_ = 0;
     MDB_dem_tile_cache_type cache_;
+    MDB_dem_tile_cache_type secondCache_;
     std::vector<std::uint64_t> block_; ///< the area, 8-byte aligned
     std::map<std::uint32_t, std::vector<std::uint8_t>> levelBuffers_;
 };

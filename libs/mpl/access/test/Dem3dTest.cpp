@@ -1,4 +1,5 @@
 #include "mpl/access/Dem3d.h"
+#include "glo/Assert.h"
 #include "mpl/Errors.h"
 #include "mpl/MapsDatabase.h"
 #include "mpl/access/Map.h"
@@ -93,6 +94,24 @@ TEST(Dem3dTest, NoMapWithElevationIsAnEngineError)
     } catch (const MdbException_t& error) {
         EXPECT_EQ(error.GetStatus(), 3u);
     }
+}
+
+TEST(Dem3dTest, TheVertexCallbackZeroesHeightsWithoutDataAndRaisesTheOthers)
+{
+    // Heights as the engine writes them in floats: 1/256 m times 107 map units a metre, over the divisor.
+    constexpr std::int32_t divisor = 4;
+    const auto output = [](std::int32_t sixteenths) {
+        return static_cast<float>(static_cast<double>(sixteenths * 107) / 256.0 / divisor);
+    };
+    float vertices[] = {1, 2, output(MDB_dem3d_default_no_data), 3, 4, output(256 * 100), 5, 6, output(-256 * 20)};
+    Dem3dConfig_t config{divisor, 0.5F};
+    AdjustDem3dVertices(vertices, 3, &config);
+    EXPECT_EQ(vertices[2], 0.0F) << "no data";
+    EXPECT_FLOAT_EQ(vertices[5], output(256 * 100) * 1.5F);
+    EXPECT_FLOAT_EQ(vertices[8], output(-256 * 20) * 1.5F);
+    EXPECT_EQ(vertices[3], 3.0F) << "only heights change";
+    EXPECT_THROW(AdjustDem3dVertices(nullptr, 1, &config), glo::Assert_t);
+    EXPECT_THROW(AdjustDem3dVertices(vertices, 1, nullptr), glo::Assert_t);
 }
 
 TEST(DemLevels, TheLevelWhoseMapLevelHasTheBitsElseTheFirst)
