@@ -390,6 +390,23 @@ TEST(TrimmerCodes, BitFieldsArePatchedInPlaceAtAnyWidth)
     EXPECT_EQ(work.output_, (std::vector<std::uint8_t>{0, 0xF8, 0xFF, 0xFF, 0xFF, 0x07}));
 }
 
+TEST(TrimmerCodes, ANumberThatItsFieldCannotHoldIsRefusedNotCut)
+{
+    // A secondary city's link to its primary one is as wide as the street lists by city are long: the 256th city
+    // behind lists of 200 bytes would be read back as the first.
+    Index_t index{mapfixture::WriteMdr(Family(1)).bytes};
+    impl::Work_t work{*index.directory};
+    work.WriteNumber(0, 0xFF, 1);
+    work.WriteNumber(1, 0xFFFFFF, 3);
+    work.WriteNumber(4, 0xFFFFFFFF, 4);
+    work.WriteNumber(8, 0, 0);
+    EXPECT_EQ(work.output_, std::vector<std::uint8_t>(8, 0xFF));
+    EXPECT_THROW(work.WriteNumber(0, 0x100, 1), Exception_t);
+    EXPECT_THROW(work.WriteNumber(0, 0x1000000, 3), Exception_t);
+    EXPECT_THROW(work.WriteNumber(0, 1, 0), Exception_t);
+    EXPECT_EQ(work.output_, std::vector<std::uint8_t>(8, 0xFF)) << "nothing written";
+}
+
 TEST(TrimmerCodes, LengthCodesAndTypeKeys)
 {
     struct {

@@ -260,6 +260,9 @@ void Work_t::WriteOutput(std::uint32_t offset, const void* buffer, std::uint32_t
 void Work_t::WriteNumber(std::uint32_t offset, std::uint32_t value, std::uint32_t width)
 {
     Assert(width <= 4);
+    // A number cut to its field would name another record, or none: such an index cannot be written.
+    if (width < 4 && value >> (8 * width) != 0)
+        throw Exception_t{};
     std::uint8_t b[4];
     for (std::uint32_t i = 0; i < width; ++i)
         b[i] = static_cast<std::uint8_t>(value >> (8 * i));

@@ -122,6 +122,7 @@ public:
     /// input sizes anything.
     void CheckInInput(std::uint32_t offset, std::uint64_t length) const;
     void WriteOutput(std::uint32_t offset, const void* buffer, std::uint32_t count);
+    /// Writes `value` in `width` bytes; throws `Exception_t` when they cannot hold it.
     void WriteNumber(std::uint32_t offset, std::uint32_t value, std::uint32_t width);
     std::uint32_t CopyInputToOutput(std::uint32_t from, std::uint32_t count, std::uint32_t to);
     std::uint32_t ReadNumber(std::uint32_t offset, std::uint32_t width);
