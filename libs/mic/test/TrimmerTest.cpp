@@ -377,6 +377,32 @@ TEST(Trimmer, KeepsTheBitRecordsOfTheKeptMapsAndPointsDroppedOnesAtTheNext)
     EXPECT_EQ(Get(output, h.Offset(41) + 12, 4), 2u | 5 << 24);
 }
 
+TEST(Trimmer, KeepsAStreamWithoutMapNumbersAsItIs)
+{
+    auto input = mapfixture::WriteMdr(Family(3)).bytes;
+    // Two records of 5 bits of flags and 3 further bits, no map number.
+    const auto stream = static_cast<std::uint32_t>(input.size());
+    input += "\x08\xE8";
+    std::string head(20, '\0');
+    Put(head, 0, stream, 4);
+    Put(head, 4, 2, 4);
+    Put(head, 8, 8, 4);
+    Put(head, 12, 5 << 24, 4);
+    Put(input, 0x258, static_cast<std::uint32_t>(input.size()), 4);
+    input += head;
+    Put(input, 0x25C, 20, 4);
+    Put(input, 0x260, 20, 4);
+
+    const auto output = Trim(input, {0x70001, 0x70003});
+    impl::Header_t h;
+    std::copy_n(output.begin(), impl::HeaderSize, h.bytes.begin());
+    ASSERT_EQ(h.Length(41), 20u);
+    ASSERT_EQ(Get(output, h.Offset(41) + 4, 4), 2u);
+    EXPECT_EQ(Get(output, Get(output, h.Offset(41), 4), 2), 0xE808u);
+    EXPECT_EQ(Get(output, h.Offset(41) + 8, 4), 8u) << "the record length of the records as written";
+    EXPECT_EQ(Get(output, h.Offset(41) + 12, 4), 5u << 24) << "still no map number";
+}
+
 TEST(TrimmerCodes, BitFieldsArePatchedInPlaceAtAnyWidth)
 {
     Index_t index{mapfixture::WriteMdr(Family(1)).bytes};

@@ -471,12 +471,14 @@ std::uint32_t Work_t::TrimLinkedStreams(std::uint32_t offset)
                 PatchBitField(static_cast<std::uint32_t>(place / 8), place % 8, found->second, dl);
         }
         const auto written = static_cast<std::uint32_t>(bytes.size());
+        // A stream without map numbers keeps none: its head must not announce a field that no record holds.
+        const std::uint32_t newG = g != 0 ? b : 0;
         for (std::uint32_t i = 0; i < 4; ++i) {
             head[i] = static_cast<std::uint8_t>(o >> (8 * i));
             head[4 + i] = static_cast<std::uint8_t>(written >> (8 * i));
-            head[8 + i] = static_cast<std::uint8_t>((bits + b - g) >> (8 * i));
+            head[8 + i] = static_cast<std::uint8_t>((bits + newG - g) >> (8 * i));
         }
-        const std::uint32_t newW = (w & ~0x3Fu) | b;
+        const std::uint32_t newW = (w & ~0x3Fu) | newG;
         for (std::uint32_t i = 0; i < 4; ++i)
             head[12 + i] = static_cast<std::uint8_t>(newW >> (8 * i));
         o += written;
