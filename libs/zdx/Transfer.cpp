@@ -45,6 +45,10 @@ void FileTransfer_t::CreateFolders(const std::wstring& devicePath) const
     const std::wstring path = GetFullPath(devicePath);
     if (path.empty())
         throw MSTORTroubleCommunicating_t{L"Cannot create the folders of " + devicePath};
+    // Folders go below the root only: a root that has gone is a unit unplugged, and its files would land on the
+    // computer's disk.
+    if (const std::wstring root = GetFullPath(L""); !root.empty() && !win::IsDirectory(root))
+        throw MSTORTroubleCommunicating_t{win::FormatSystemMessage(ENODEV)};
     try {
         win::CreateDirectories(win::SplitPath_t{path}.GetFolder());
     } catch (const win::Error_t& failure) {

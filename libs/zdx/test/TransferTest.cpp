@@ -76,9 +76,12 @@ TEST_F(Transfer, MapsDevicePathsBelowTheRootAndBackWithoutLeavingIt)
 
 TEST_F(Transfer, CountsTheFilesThatAWriteReplacesAsRoom)
 {
-    // A unit whose root has gone is out of reach, not out of room; a card then has no known room at all.
+    // A unit whose root has gone is out of reach, not out of room; a card then has no known room at all, and no
+    // folder of it is made where it was mounted.
     EXPECT_THROW(transfer_.GetAvailableSpace(L"Velmor/Temp.adm"), MSTORTroubleCommunicating_t);
     EXPECT_FALSE(GetSpaceForFile(transfer_, L"Velmor/Temp.adm"));
+    EXPECT_THROW(transfer_.CreateFolders(L"Velmor/Temp.adm"), MSTORTroubleCommunicating_t);
+    EXPECT_FALSE(std::filesystem::exists(unit_));
 
     std::filesystem::create_directories(unit_ / "Velmor/Maps");
     // Sparse files: their sizes stand far above whatever else changes the free space meanwhile.
