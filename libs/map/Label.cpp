@@ -603,6 +603,7 @@ void PlacedLabel_t::MoveTo(const gdi::PointF& point)
 void PlacedLabel_t::Shift(const gdi::PointF& vector)
 {
     origin_ = {origin_.x + vector.x, origin_.y + vector.y};
+    anchor_ = {anchor_.x + vector.x, anchor_.y + vector.y};
     rectangle_.Translate(vector.x, vector.y);
 }
 
@@ -648,6 +649,12 @@ void LabelCell_t::ShiftAll(const gdi::PointF& vector)
 {
     for (auto& label : labels_)
         label.Shift(vector);
+}
+
+void LabelCell_t::ShiftEach(const std::function<gdi::PointF(const PlacedLabel_t&)>& vectorOf)
+{
+    for (auto& label : labels_)
+        label.Shift(vectorOf(label));
 }
 
 void LabelCell_t::Clear()

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -148,7 +149,10 @@ public:
 /// A label placed on the screen. It points at its record, which outlives it.
 class PlacedLabel_t {
 public:
-    PlacedLabel_t(FeatureRecord_t& record, const gdi::PointF& anchor) : record_(&record), origin_(anchor) {}
+    PlacedLabel_t(FeatureRecord_t& record, const gdi::PointF& anchor)
+        : record_(&record), anchor_(anchor), origin_(anchor)
+    {
+    }
 
     /// Measures the text and aligns it about the anchor, once.
     void ComputeBounds(LabelRendererIntf_t& renderer, float viewAngle);
@@ -158,11 +162,14 @@ public:
     FeatureRecord_t& GetRecord() const { return *record_; }
     const RotatedRect_t& GetRectangle() const { return rectangle_; }
     const gdi::PointF& GetOrigin() const { return origin_; }
+    /// Where the record's position lay on the screen when the label was placed or last moved.
+    const gdi::PointF& GetAnchor() const { return anchor_; }
     float GetAngle() const { return angle_; }
     bool BoundsDue() const { return boundsDue_; }
 
 private:
     FeatureRecord_t* record_;
+    gdi::PointF anchor_;
     bool boundsDue_ = true;
     RotatedRect_t rectangle_;
     gdi::PointF origin_;
@@ -187,6 +194,8 @@ public:
     void Clear();
     /// Moves every placed label, as when the view pans.
     void ShiftAll(const gdi::PointF& vector);
+    /// Moves every placed label by a vector of its own.
+    void ShiftEach(const std::function<gdi::PointF(const PlacedLabel_t&)>& vectorOf);
 
     const gdi::RectF& GetRect() const { return rect_; }
     int GetColumn() const { return column_; }

@@ -32,13 +32,34 @@ void TileLabelSet_t::FinishPlacement()
 {
     needsPlacement_ = false;
     screenPosition_ = projector_.MapToScreen(tile_->GetDescriptor().centre);
+    straddlesSeam_ = StraddlesSeam();
+}
+
+bool TileLabelSet_t::StraddlesSeam() const
+{
+    const auto& box = tile_->GetDescriptor().box;
+    if (!projector_.ShowsOppositeMeridian() || box.IsEmpty())
+        return false;
+    // Unsigned, so that the distances run eastward round the world.
+    const auto seam = static_cast<std::uint32_t>(projector_.GetOppositeMeridian());
+    const auto west = static_cast<std::uint32_t>(box.GetWest());
+    const auto east = static_cast<std::uint32_t>(box.GetEast());
+    return seam - west < seam - east || seam == east;
 }
 
 void TileLabelSet_t::Reposition()
 {
     const auto now = projector_.MapToScreen(tile_->GetDescriptor().centre);
-    const gdi::PointF shift{now.x - screenPosition_.x, now.y - screenPosition_.y};
-    cell_.ShiftAll(shift);
+    const bool straddles = StraddlesSeam();
+    if (!straddles && !straddlesSeam_) {
+        cell_.ShiftAll({now.x - screenPosition_.x, now.y - screenPosition_.y});
+    } else {
+        cell_.ShiftEach([&](const PlacedLabel_t& label) {
+            const auto there = projector_.MapToScreen(label.GetRecord().position);
+            return gdi::PointF{there.x - label.GetAnchor().x, there.y - label.GetAnchor().y};
+        });
+    }
+    straddlesSeam_ = straddles;
     screenPosition_ = now;
 }
 

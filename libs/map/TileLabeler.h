@@ -24,17 +24,21 @@ public:
     void Reset();
     bool NeedsPlacement() const { return needsPlacement_; }
     void FinishPlacement();
-    /// Moves the placed labels with the tile's anchor.
+    /// Moves the placed labels with the tile's anchor. A tile that lies on the meridian opposite the view's centre
+    /// has its labels on both edges of the screen: each of them moves with its own position.
     void Reposition();
 
     LabelCell_t& GetCell() { return cell_; }
     const TilePtr_t& GetTile() const { return tile_; }
 
 private:
+    bool StraddlesSeam() const;
+
     TilePtr_t tile_;
     const ProjectorIntf_t& projector_;
     gdi::PointF screenPosition_;
     bool needsPlacement_ = true;
+    bool straddlesSeam_ = false;
     LabelCell_t cell_;
 };
 

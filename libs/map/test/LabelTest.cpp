@@ -2,7 +2,9 @@
 
 #include "bin/stringstream.h"
 #include "map/Labeler.h"
+#include "map/Projector.h"
 #include "map/Tables.h"
+#include "map/TileLabeler.h"
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
 
@@ -293,6 +295,40 @@ TEST(DymoTest, PlacesLabelsApartAndDrawsThem)
     EXPECT_TRUE(dymo.Place(b, {300, 300}));
     dymo.Draw();
     EXPECT_EQ(renderer.drawn, (std::vector<std::wstring>{L"A", L"B"}));
+}
+
+TEST(TileLabelSetTest, LabelsOfATileOnTheOppositeMeridianFollowTheirOwnPositions)
+{
+    constexpr double Degree = 2147483648.0 / 180;
+    const auto at = [&](double longitude) { return geo::Position_t{0, static_cast<std::int32_t>(longitude * Degree)}; };
+    // The whole world fits the screen, so the meridian opposite the centre, -170 degrees, is on it.
+    CosProjector_t projector{4294967296.0 / 900, at(10), gdi::RectF{0, 0, 1000, 500}, 0.0};
+    ASSERT_TRUE(projector.ShowsOppositeMeridian());
+    const TileDescriptor_t descriptor{1,
+                                      geo::Box_t{geo::Position_t{at(1).GetLongitude(), at(-169).GetLongitude()},
+                                                 geo::Position_t{at(-1).GetLongitude(), at(-171.4).GetLongitude()}},
+                                      0,
+                                      0,
+                                      0,
+                                      false,
+                                      512,
+                                      512,
+                                      0,
+                                      0};
+    TileLabelSet_t set{TilePtr_t{glo::MakeSmart<Tile_t>(descriptor, TileLayerFactory_t::Instance())}, projector};
+    std::list<FeatureRecord_t> records(2);
+    records.front().position = at(-170.5);
+    records.back().position = at(-169.5);
+    for (auto& record : records)
+        set.GetCell().Insert(PlacedLabel_t{record, projector.MapToScreen(record.position)});
+    set.FinishPlacement();
+    // Each pan carries the seam across a label and the tile's centre, which jump to the other edge of the screen.
+    for (const double centre : {9.4, 10.6, 9.4}) {
+        projector.SetCentre(at(centre));
+        set.Reposition();
+        for (const auto& label : set.GetCell().GetLabels())
+            EXPECT_NEAR(label.GetAnchor().x, projector.MapToScreen(label.GetRecord().position).x, 0.5) << centre;
+    }
 }
 
 } // namespace
