@@ -1,33 +1,24 @@
 #include "zdx/gps/Gps.h"
 
-#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "ioa/Exception.h"
 #include "ioa/RegionInfo.h"
 #include "ios/SerialLink.h"
 #include "iou/testing/SocketBus.h"
-#include "mpl/access/MapsDatabase.h"
 #include "simunit/Unit.h"
 #include "support/FreshProcess.h"
-#include "support/Sandbox.h"
-#include "tests/mapfixture/Mdr.h"
-#include "tests/mapfixture/Product.h"
-#include "tests/mapfixture/Srt.h"
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
-#include "win/Folders.h"
-#include "win/Path.h"
 #include "zdx/gps/Capabilities.h"
 #include "zdx/gps/GpsFinders.h"
 #include "zdx/gps/GpsXfer.h"
+#include "zdx/testing/MapProduct.h"
 #include "zdx/testing/UserDataUnits.h"
 #include "zgb/Database.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 namespace zdx {
 namespace {
@@ -294,31 +285,11 @@ TEST(GpsMapRegion, EachStateOfTheMapMemoryDecidesWhetherMapsMove)
     }
 }
 
-constexpr std::uint32_t ProductKey = std::uint32_t{7} << 16 | 1;
-constexpr std::uint32_t Tiles[] = {10000001, 10000002};
-
-/// Two adjoining tiles of the fixture product as family 7, installed in the maker's map folder.
-void InstallProduct()
-{
-    const std::filesystem::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
-    mapfixture::Product_t product = mapfixture::AdjoiningProduct();
-    product.familyId = 7;
-    product.tiles.pop_back();
-    mapfixture::Mdr_t index;
-    index.mapIds = {Tiles[0], Tiles[1]};
-    product.familyFiles = {{"IDX", "FIXTURE.MDR", mapfixture::WriteMdr(index).bytes}};
-    const auto written = mapfixture::WriteProduct(product, bundle);
-    mapfixture::Srt_t sort;
-    sort.first = {mapfixture::SrtDescription_t{}};
-    support::WriteFile(written.folder / "FIXTURE.SRT", mapfixture::WriteSrt(sort));
-}
-
-/// Both tiles and a waypoint.
+/// Both tiles of the fixture product and a waypoint.
 zgb::Database_t MapStore()
 {
     zgb::Database_t store = testing::MakeStore();
-    for (const std::uint32_t tile : Tiles)
-        store.InsertMap(zgb::Map_t{tile, L"Tile " + std::to_wstring(tile), ProductKey, L"Fixture Roads", L"Roads"});
+    testing::InsertFixtureMaps(store);
     testing::FillStore(store, 1, 0);
     return store;
 }
@@ -338,22 +309,6 @@ void SetMapMemory(simunit::Unit_t& unit, std::uint16_t maps, std::uint8_t state)
     unit.Answer(75, {{74, Bytes_t{}.U16(0)}});
 }
 
-/// The bytes that the host wrote into the unit's map region, in their place.
-std::string UploadedRegion(const simunit::Unit_t& unit)
-{
-    std::string image;
-    for (const simunit::Record_t& packet : unit.GetPackets()) {
-        if (packet.id != 36 || packet.data.size() < 4)
-            continue;
-        const std::uint32_t at = packet.data[0] | packet.data[1] << 8 | packet.data[2] << 16 |
-                                 static_cast<std::uint32_t>(packet.data[3]) << 24;
-        if (image.size() < at + packet.data.size() - 4)
-            image.resize(at + packet.data.size() - 4);
-        std::copy(packet.data.begin() + 4, packet.data.end(), image.begin() + at);
-    }
-    return image;
-}
-
 std::vector<std::uint16_t> PacketIds(const simunit::Unit_t& unit, std::initializer_list<std::uint16_t> wanted)
 {
     std::vector<std::uint16_t> ids;
@@ -367,7 +322,7 @@ std::vector<std::uint16_t> PacketIds(const simunit::Unit_t& unit, std::initializ
 TEST(GpsUnit, SendsItsMapsAsOneImageIntoItsMapRegionAndThenTheWaypoints)
 {
     support::InFreshProcess([] {
-        InstallProduct();
+        testing::InstallFixtureProduct();
         PluggedUnit_t f{MapUnit()};
         SetMapMemory(f.unit, 2, 0);
         const DevicePtr_t device = f.Find();
@@ -384,9 +339,7 @@ TEST(GpsUnit, SendsItsMapsAsOneImageIntoItsMapRegionAndThenTheWaypoints)
         EXPECT_EQ(PacketIds(f.unit, {75, 36, 45, 35}), (std::vector<std::uint16_t>{75, 36, 45, 35}));
         EXPECT_EQ(CountPackets(f.unit, 75, Bytes_t{}.U16(5)), 1u);
         EXPECT_EQ(CountPackets(f.unit, 45, Bytes_t{}.U16(5)), 1u);
-        const std::filesystem::path image = support::MakeFolder() / "region.img";
-        std::ofstream{image, std::ios::binary} << UploadedRegion(f.unit);
-        const std::vector<std::string> names = mpl::OpenImageDatabase(glo::FromUtf8(image.string())).GetSubfileNames();
+        const std::vector<std::string> names = testing::ListUploadedSubfiles(f.unit);
         for (const std::string name : {"10000001.TRE", "10000002.TRE", "OSTRELPK.OPK"})
             EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
         ASSERT_TRUE(f.unit.WaitForReceived(1));

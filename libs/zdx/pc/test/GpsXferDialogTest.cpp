@@ -4,12 +4,14 @@
 #include "afx/testing/User.h"
 #include "iou/testing/SocketBus.h"
 #include "simunit/Unit.h"
+#include "support/FreshProcess.h"
 #include "thr/CancelRequested.h"
 #include "tui/Proxies.h"
 #include "zdx/Exception.h"
 #include "zdx/gps/Gps.h"
 #include "zdx/gps/GpsFinders.h"
 #include "zdx/search/DeviceSettings.h"
+#include "zdx/testing/MapProduct.h"
 #include "zgb/Database.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +181,37 @@ TEST(GpsXferDialog, MapsGoOnlyToAUnitWithRoomForThemAndNothingElseGoesWhenTheyCa
         EXPECT_TRUE(script.GetMessages()[0].starts_with(message)) << script.GetMessages()[0];
         EXPECT_TRUE(f.unit.GetReceived().empty()) << "no waypoints either";
     }
+}
+
+TEST(GpsXferDialog, SendsTheStoresMapsAsOneImageIntoTheUnitsMapRegionAndThenTheWaypoints)
+{
+    support::InFreshProcess([] {
+        testing::InstallFixtureProduct();
+        Unit_t f{1, {{'L', 1}, {'A', 10}, {'A', 900}, {'A', 914}, {'A', 100}, {'D', 108}}};
+        f.unit.Reply(63, {{95, Bytes_t{}.U16(5).U16(2).U32(1 << 24)}});
+        f.unit.Answer(75, {{74, Bytes_t{}.U16(0)}});
+        zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+        testing::InsertFixtureMaps(store);
+        store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"HUT"}, 0}, zgb::Waypoint_t{});
+        ModalScript_t script;
+        script.Then([](QWidget& dialog) {
+            WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK" && Find(dialog, "cancel").isEnabled(); });
+            EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully sent.");
+            Click(dialog, "cancel");
+        });
+        f.Gps().SendUserDataInDialog(store, {0, 1});
+        EXPECT_TRUE(script.GetMessages().empty());
+        const std::vector<std::string> names = testing::ListUploadedSubfiles(f.unit);
+        for (const std::string name : {"10000001.TRE", "10000002.TRE", "OSTRELPK.OPK"})
+            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+        // The region closes before the waypoints go.
+        const std::vector<Record_t> packets = f.unit.GetPackets();
+        const auto closed = std::find_if(packets.begin(), packets.end(), [](const Record_t& p) { return p.id == 45; });
+        const auto waypoint =
+            std::find_if(packets.begin(), packets.end(), [](const Record_t& p) { return p.id == 35; });
+        EXPECT_LT(closed, waypoint);
+        EXPECT_NE(waypoint, packets.end());
+    });
 }
 
 /// The unit announces many waypoints, sends one and stops: a receive of waypoints is still waiting for the rest
