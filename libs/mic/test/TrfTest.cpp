@@ -110,25 +110,67 @@ TEST(BitBuffer, PacksFromEitherEnd)
 {
     std::vector<std::uint8_t> low;
     UTL::bit_buffer lowFirst{low};
-    EXPECT_EQ(lowFirst.write(5, 3), 1u);
-    lowFirst.write(1, 1);
+    EXPECT_EQ(lowFirst.Put(5, 3), 1u);
+    lowFirst.Put(1, 1);
     EXPECT_EQ(low, (std::vector<std::uint8_t>{0x0D}));
-    EXPECT_EQ(lowFirst.pad(false), 0u);
+    EXPECT_EQ(lowFirst.PadToByte(false), 0u);
     EXPECT_EQ(low, (std::vector<std::uint8_t>{0xFD}));
-    EXPECT_EQ(lowFirst.write(0x1FF, 9), 2u);
-    EXPECT_EQ(lowFirst.write(0xDEADBEEF, 32), 4u);
+    EXPECT_EQ(lowFirst.Put(0x1FF, 9), 2u);
+    EXPECT_EQ(lowFirst.Put(0xDEADBEEF, 32), 4u);
     EXPECT_EQ(low, (std::vector<std::uint8_t>{0xFD, 0xFF, 0xDF, 0x7D, 0x5B, 0xBD, 0x01}));
 
     std::vector<std::uint8_t> high;
     UTL::bit_buffer highFirst{high, false, true};
-    highFirst.write(5, 3);
-    highFirst.write(1, 1);
+    highFirst.Put(5, 3);
+    highFirst.Put(1, 1);
     EXPECT_EQ(high, (std::vector<std::uint8_t>{0xB0}));
 
     std::vector<std::uint8_t> none;
     UTL::bit_buffer counting{none, true};
-    EXPECT_EQ(counting.write(0x1FF, 9), 2u);
+    EXPECT_EQ(counting.Put(0x1FF, 9), 2u);
     EXPECT_TRUE(none.empty());
+}
+
+TEST(BitBuffer, PutsRunsOfOnesAndZerosAndDropsWrittenBytes)
+{
+    std::vector<std::uint8_t> bytes;
+    UTL::bit_buffer buffer{bytes};
+    EXPECT_EQ(buffer.PutOnes(11), 2u);
+    EXPECT_EQ(buffer.PutZeros(3), 0u);
+    EXPECT_EQ(buffer.PutOnes(3), 1u);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0xFF, 0xC7, 0x01}));
+    EXPECT_EQ(buffer.GetTotalBits(), 17u);
+
+    // Dropping the complete bytes keeps the open one, and the next bits go on into it.
+    buffer.DropFront(2);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x01}));
+    EXPECT_EQ(buffer.GetTotalBits(), 1u);
+    EXPECT_EQ(buffer.Put(1, 1), 0u);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x03}));
+
+    // Dropping every byte when none is open starts afresh.
+    EXPECT_EQ(buffer.PadToByte(true), 0u);
+    buffer.DropFront(1);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(buffer.GetTotalBits(), 0u);
+    EXPECT_EQ(buffer.Put(0xA5, 8), 1u);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0xA5}));
+}
+
+TEST(BitReader, TakesBitsLowFirstAcrossBytesUpToItsEnd)
+{
+    const std::uint8_t bytes[] = {0xB4, 0x3C, 0xFF};
+    UTL::BitReader_t reader{bytes, 2, 3};
+    std::uint32_t taken = 0;
+    EXPECT_EQ(reader.Read(3, taken), 0x4u);
+    EXPECT_EQ(reader.Read(9, taken), 0x196u) << "the rest of the first byte and four bits of the second";
+    EXPECT_EQ(taken, 12u);
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.Read(16, taken), 0x73u) << "four bits of the second byte and three of the last";
+    EXPECT_EQ(taken, 19u);
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(reader.Read(8, taken), 0u);
+    EXPECT_EQ(taken, 19u);
 }
 
 TEST(Sizes, CountBitsBytesAndMapInfoEntries)

@@ -66,7 +66,7 @@ void WriteReference(UTL::bit_buffer& buffer, const NewEntry_t* target, std::uint
 {
     if (!target)
         throw Assert_t{std::string{"Reference without a target in "} + std::string{record}};
-    buffer.write(target->newIndex, Bytes(count) * 8);
+    buffer.Put(target->newIndex, Bytes(count) * 8);
 }
 
 } // namespace
@@ -119,8 +119,8 @@ void InfoRecordBase_t::LabelLang_t::Write(UTL::bit_buffer& buffer, std::uint32_t
     if (newOffset_ < 0)
         throw Assert_t{"Label written before it was copied"};
     if (languageWidth != 0)
-        buffer.write(language_, 2 * languageWidth);
-    buffer.write(static_cast<std::uint32_t>(newOffset_), Bits(newHeader.GetLabelTableSize()));
+        buffer.Put(language_, 2 * languageWidth);
+    buffer.Put(static_cast<std::uint32_t>(newOffset_), Bits(newHeader.GetLabelTableSize()));
 }
 
 void InfoRecordBase_t::WriteLabels(UTL::bit_buffer& buffer, const LabelList_t& list, const Header_t& newHeader,
@@ -128,13 +128,13 @@ void InfoRecordBase_t::WriteLabels(UTL::bit_buffer& buffer, const LabelList_t& l
 {
     if (list.labels.empty())
         throw Assert_t{"Label list without labels"};
-    buffer.write(list.widthCode, 2);
+    buffer.Put(list.widthCode, 2);
     for (std::size_t i = 0; i < list.labels.size(); ++i) {
         list.labels[i]->Write(buffer, list.widthCode, newHeader);
-        buffer.write(i + 1 == list.labels.size() ? 1 : 0, 1);
+        buffer.Put(i + 1 == list.labels.size() ? 1 : 0, 1);
     }
     if (pad)
-        buffer.pad(true);
+        buffer.PadToByte(true);
 }
 
 InfoRecordBase_t::LabelLang_t* LabelSet_t::Offer(std::unique_ptr<InfoRecordBase_t::LabelLang_t> label)
@@ -285,14 +285,14 @@ void InfoRecordBase_t::MapInfo_t::Write(UTL::bit_buffer& buffer, std::uint16_t m
     const std::uint32_t asegWidth = (mapInfoFlags >> 1 & 0x1F) + 1;
     const std::uint32_t boxWidth = (mapInfoFlags >> 6 & 0x1F) + 1;
     if (mapInfoFlags & MapInfoHasIndex)
-        buffer.write(newMapIndex + (shift ? 1 : 0), Bits(mapCount));
-    buffer.write(direction, 1);
-    buffer.write(linkId, newHeader.GetLinkIdWidth());
-    buffer.write(startAseg, asegWidth);
-    buffer.write(endAseg, asegWidth);
+        buffer.Put(newMapIndex + (shift ? 1 : 0), Bits(mapCount));
+    buffer.Put(direction, 1);
+    buffer.Put(linkId, newHeader.GetLinkIdWidth());
+    buffer.Put(startAseg, asegWidth);
+    buffer.Put(endAseg, asegWidth);
     for (const std::uint32_t value : box)
-        buffer.write(value, boxWidth);
-    buffer.pad(true);
+        buffer.Put(value, boxWidth);
+    buffer.PadToByte(true);
 }
 
 // Location info records
@@ -361,7 +361,7 @@ void InfoTableRecord_t::Write(UTL::bit_buffer& buffer, std::int64_t newOffset, c
 {
     constexpr std::string_view Record = "location info record";
     newOffset_ = newOffset;
-    buffer.write(flags, 8);
+    buffer.Put(flags, 8);
     if (flags & LocationHasArea)
         WriteReference(buffer, areaTarget, areaCount, Record);
     if (flags & LocationHasRoad)
@@ -376,18 +376,18 @@ void InfoTableRecord_t::Write(UTL::bit_buffer& buffer, std::int64_t newOffset, c
         const std::uint32_t size = MapInfoEntrySize(mapInfoFlags, newHeader, mapCount);
         const std::uint32_t code = std::min(size - 1, MapInfoSizeEscape);
         mapInfoFlags = static_cast<std::uint16_t>((mapInfoFlags & ~MapInfoSizeMask) | code << 11);
-        buffer.write(mapInfoFlags, 16);
+        buffer.Put(mapInfoFlags, 16);
         if (code == MapInfoSizeEscape) {
             extraSizeByte = static_cast<std::uint8_t>(size - MapInfoSizeEscape - 1);
-            buffer.write(extraSizeByte, 8);
+            buffer.Put(extraSizeByte, 8);
         }
         std::size_t left = mapInfos.size();
         for (const MapInfo_t& entry : mapInfos) {
-            buffer.write(--left == 0 ? 1 : 0, 1);
+            buffer.Put(--left == 0 ? 1 : 0, 1);
             entry.Write(buffer, mapInfoFlags, mapCount, shift, newHeader);
         }
     }
-    buffer.pad(true);
+    buffer.PadToByte(true);
 }
 
 // Road info records
@@ -447,7 +447,7 @@ void InfoTableRoadRecord_t::Write(UTL::bit_buffer& buffer, std::int64_t newOffse
 {
     constexpr std::string_view Record = "road info record";
     newOffset_ = newOffset;
-    buffer.write(flags, 8);
+    buffer.Put(flags, 8);
     if (flags & RoadHasFirstRoad)
         WriteReference(buffer, firstRoadTarget, roadCount, Record);
     if (flags & RoadHasSecondRoad)
@@ -462,19 +462,19 @@ void InfoTableRoadRecord_t::Write(UTL::bit_buffer& buffer, std::int64_t newOffse
         WriteLabels(buffer, thirdLabels, newHeader, true);
     if (!(flags & RoadIsExtended))
         return;
-    buffer.write(extensionFlags, 3);
+    buffer.Put(extensionFlags, 3);
     if (extensionFlags & ExtensionHasParent) {
         if (!parentTarget)
             throw Assert_t{"Reference without a target in road info record"};
-        buffer.write(parentTarget->newIndex, ParentBits(roadCount));
+        buffer.Put(parentTarget->newIndex, ParentBits(roadCount));
     }
     if (extensionFlags & ExtensionHasFourthLabels)
         WriteLabels(buffer, fourthLabels, newHeader, false);
     if (extensionFlags & ExtensionHasFifthLabels)
         WriteLabels(buffer, fifthLabels, newHeader, false);
     if (flags & RoadHasEx2)
-        buffer.write(ex2Flags, newHeader.GetEx2Width());
-    buffer.pad(true);
+        buffer.Put(ex2Flags, newHeader.GetEx2Width());
+    buffer.PadToByte(true);
 }
 
 // Area info records
@@ -509,19 +509,19 @@ void InfoTableAreaRecord_t::Write(UTL::bit_buffer& buffer, std::int64_t newOffse
                                   const CountryRecord_t& newCountry)
 {
     newOffset_ = newOffset;
-    buffer.write(flags, 8);
+    buffer.Put(flags, 8);
     for (const std::uint32_t corner : corners)
-        buffer.write(corner, newCountry.coordinateWidth);
-    buffer.pad(true);
+        buffer.Put(corner, newCountry.coordinateWidth);
+    buffer.PadToByte(true);
     if (flags & AreaHasLabels)
         WriteLabels(buffer, labels, newHeader, true);
     if (flags & AreaHasParent) {
         const std::uint32_t width = ParentBits(newCountry.areas.count);
         if (width < 32 && parentReference >> width != 0)
             throw Assert_t{"Parent area reference does not fit into the new area table"};
-        buffer.write(parentReference, width);
+        buffer.Put(parentReference, width);
     }
-    buffer.pad(true);
+    buffer.PadToByte(true);
 }
 
 // Table records
@@ -589,9 +589,9 @@ void LocationBase_t::Write(UTL::bit_buffer& buffer, std::uint32_t infoBase, std:
         throw Assert_t{"Invalid location returned by GetNewInfoOff in location base"};
     if (Bytes(static_cast<std::uint32_t>(offset)) > offsetSize)
         throw Assert_t{"Road or area record info offset does not fit into calculated offset size!"};
-    buffer.write(locationId, 16);
-    buffer.write(static_cast<std::uint32_t>(offset), offsetSize * 8);
-    buffer.pad(true);
+    buffer.Put(locationId, 16);
+    buffer.Put(static_cast<std::uint32_t>(offset), offsetSize * 8);
+    buffer.PadToByte(true);
 }
 
 void LocationRecord_t::Write(UTL::bit_buffer& buffer, const CountryRecord_t& country, const Header_t& newHeader) const
@@ -602,11 +602,11 @@ void LocationRecord_t::Write(UTL::bit_buffer& buffer, const CountryRecord_t& cou
         throw Assert_t{"Invalid location returned by GetNewInfoOff in location base"};
     if (Bytes(static_cast<std::uint32_t>(offset)) > country.GetLocationOffsetSize())
         throw Assert_t{"Location record info offset does not fit into calculated offset size!"};
-    buffer.write(locationId, 16);
-    buffer.write(static_cast<std::uint32_t>(offset), country.GetLocationOffsetSize() * 8);
+    buffer.Put(locationId, 16);
+    buffer.Put(static_cast<std::uint32_t>(offset), country.GetLocationOffsetSize() * 8);
     for (const std::uint32_t position : positions)
-        buffer.write(position, country.coordinateWidth);
-    buffer.pad(true);
+        buffer.Put(position, country.coordinateWidth);
+    buffer.PadToByte(true);
 }
 
 } // namespace trf

@@ -49,25 +49,25 @@ std::uint32_t TRF_Writer_t::WriteCountryRecord(const CountryRecord_t& country, c
 {
     std::vector<std::uint8_t> bytes;
     UTL::bit_buffer buffer{bytes};
-    buffer.write(country.extendedCode, 8);
-    buffer.write(country.tableNumber, 6);
-    buffer.write(country.countryCode, 4);
-    buffer.write(country.coordinateWidth - 1u, 6);
+    buffer.Put(country.extendedCode, 8);
+    buffer.Put(country.tableNumber, 6);
+    buffer.Put(country.countryCode, 4);
+    buffer.Put(country.coordinateWidth - 1u, 6);
     const std::uint32_t extentWidth = newHeader.GetExtentWidth();
     for (const std::int32_t extent : country.extents) {
         if (extentWidth > 0)
-            buffer.write(static_cast<std::uint32_t>(extent >> (32 - extentWidth)), extentWidth);
+            buffer.Put(static_cast<std::uint32_t>(extent >> (32 - extentWidth)), extentWidth);
     }
-    buffer.pad(true);
+    buffer.PadToByte(true);
     const std::uint32_t tableWidth = Bytes(newHeader.GetTableAreaSize()) * 8;
     for (const CountryRecord_t::Table_t* table : {&country.locations, &country.roads, &country.areas}) {
-        buffer.write(table->offset, tableWidth);
-        buffer.write(table->recordSize, 16);
+        buffer.Put(table->offset, tableWidth);
+        buffer.Put(table->recordSize, 16);
     }
-    buffer.write(country.offsetSizes, 8);
+    buffer.Put(country.offsetSizes, 8);
     const std::uint32_t infoWidth = Bytes(newHeader.GetInfoAreaSize()) * 8;
     for (const std::uint32_t base : {country.locationInfoBase, country.roadInfoBase, country.areaInfoBase})
-        buffer.write(base, infoWidth);
+        buffer.Put(base, infoWidth);
     Write(-1, bytes.data(), bytes.size());
     return static_cast<std::uint32_t>(bytes.size());
 }
@@ -76,8 +76,8 @@ void TRF_Writer_t::WriteMapTableRecord(std::uint32_t mapId, std::uint32_t infoOf
 {
     std::vector<std::uint8_t> bytes;
     UTL::bit_buffer buffer{bytes};
-    buffer.write(infoOffset, width * 8);
-    buffer.write(mapId, 32);
+    buffer.Put(infoOffset, width * 8);
+    buffer.Put(mapId, 32);
     Write(-1, bytes.data(), bytes.size());
 }
 

@@ -4,7 +4,7 @@
 
 namespace UTL {
 
-std::uint32_t bit_buffer::write(std::uint32_t value, std::uint32_t count)
+std::uint32_t bit_buffer::Put(std::uint32_t value, std::uint32_t count)
 {
     totalBits_ += count;
     std::uint32_t added = 0;
@@ -36,12 +36,60 @@ std::uint32_t bit_buffer::write(std::uint32_t value, std::uint32_t count)
     return added;
 }
 
-std::uint32_t bit_buffer::pad(bool zeros)
+std::uint32_t bit_buffer::PadToByte(bool zeros)
 {
     const std::uint32_t rest = totalBits_ % 8;
     if (rest == 0)
         return 0;
-    return write(zeros ? 0u : 0xFFu, 8 - rest);
+    return Put(zeros ? 0u : 0xFFu, 8 - rest);
+}
+
+std::uint32_t bit_buffer::PutRun(std::uint32_t byte, std::uint32_t count)
+{
+    std::uint32_t added = 0;
+    while (count > 0) {
+        const std::uint32_t take = std::min<std::uint32_t>(count, 8);
+        added += Put(byte, take);
+        count -= take;
+    }
+    return added;
+}
+
+void bit_buffer::DropFront(std::uint32_t count)
+{
+    const std::uint32_t whole = totalBits_ / 8;
+    if (count > whole || (count == whole && totalBits_ % 8 == 0)) {
+        if (!countOnly_)
+            bytes_->clear();
+        totalBits_ = 0;
+        current_ = 0;
+        used_ = NoByteOpen;
+        return;
+    }
+    if (!countOnly_)
+        bytes_->erase(bytes_->begin(), bytes_->begin() + count);
+    current_ -= count;
+    totalBits_ -= 8 * count;
+}
+
+std::uint32_t BitReader_t::Read(std::uint32_t count, std::uint32_t& taken)
+{
+    std::uint32_t result = 0;
+    std::uint32_t got = 0;
+    while (got < count && !AtEnd()) {
+        const std::uint32_t limit = byte_ == endByte_ ? endBit_ : 8;
+        const std::uint32_t take = std::min(limit - bit_, count - got);
+        const std::uint32_t bits = (bytes_[byte_] >> bit_) & ((1u << take) - 1);
+        result |= bits << got;
+        got += take;
+        bit_ += take;
+        if (bit_ == 8) {
+            ++byte_;
+            bit_ = 0;
+        }
+    }
+    taken += got;
+    return result;
 }
 
 } // namespace UTL

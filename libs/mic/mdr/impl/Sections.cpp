@@ -52,7 +52,7 @@ public:
     {
         for (std::uint32_t done = 0; done < count;) {
             const std::uint32_t n = std::min<std::uint32_t>(32, count - done);
-            out.write(static_cast<std::uint32_t>(Read(n)), n);
+            out.Put(static_cast<std::uint32_t>(Read(n)), n);
             done += n;
         }
     }
@@ -65,7 +65,7 @@ void Put(UTL::bit_buffer& out, std::uint64_t value, std::uint32_t count)
 {
     for (std::uint32_t done = 0; done < count;) {
         const std::uint32_t n = std::min<std::uint32_t>(32, count - done);
-        out.write(done < 64 ? static_cast<std::uint32_t>(value >> done) : 0, n);
+        out.Put(done < 64 ? static_cast<std::uint32_t>(value >> done) : 0, n);
         done += n;
     }
 }
@@ -303,7 +303,7 @@ std::uint32_t Work_t::TrimMapKeyedBitTable(std::uint32_t offset)
             numbers.push_back(++kept);
         }
     }
-    out.pad(true);
+    out.PadToByte(true);
     numbers.push_back(kept + 1);
     std::uint32_t v = kept + 1;
     for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
@@ -461,7 +461,7 @@ std::uint32_t Work_t::TrimLinkedStreams(std::uint32_t offset)
                 }
             }
         }
-        out.pad(true);
+        out.PadToByte(true);
         WriteOutput(o, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         for (const auto& [target, places] : waiting) {
             const auto found = numbered.find(target);

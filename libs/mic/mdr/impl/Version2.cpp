@@ -64,7 +64,7 @@ private:
 std::uint32_t Flush(Work_t& work, std::uint32_t offset, UTL::bit_buffer& bits, std::vector<std::uint8_t>& bytes)
 {
     const std::uint32_t count = bits.GetTotalBits();
-    bits.pad(true);
+    bits.PadToByte(true);
     work.WriteOutput(offset, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     return count;
 }
@@ -213,9 +213,9 @@ std::uint32_t Work_t::WriteCityBits(std::uint32_t offset)
             continue;
         cityBits_[i] = keptCityBits_++;
         const auto found = entryOf.find(entry);
-        bits.write(NewMapNumber(map), newMapBits);
-        bits.write(city, cityBits);
-        bits.write(found == entryOf.end() ? 0 : found->second, newEntryBits);
+        bits.Put(NewMapNumber(map), newMapBits);
+        bits.Put(city, cityBits);
+        bits.Put(found == entryOf.end() ? 0 : found->second, newEntryBits);
     }
     return Flush(*this, offset, bits, bytes);
 }
@@ -243,10 +243,10 @@ std::uint32_t Work_t::WriteCityAttributeBits(std::uint32_t offset)
         source.Seek(std::uint64_t{n - 1} * r);
         const std::uint32_t old = source.Read(oldBits);
         const std::uint32_t translated = old < cityBits_.size() && cityBits_[old] != None ? cityBits_[old] : 0;
-        bits.write(translated, newBits);
-        bits.write(source.Read(8), 8);
+        bits.Put(translated, newBits);
+        bits.Put(source.Read(8), 8);
         if (extra)
-            bits.write(source.Read(1), 1);
+            bits.Put(source.Read(1), 1);
     }
     return Flush(*this, offset, bits, bytes);
 }
@@ -273,7 +273,7 @@ std::uint32_t Work_t::WriteCityLinks(std::uint32_t offset, bool states)
         std::uint32_t position = 0;
         if (FindSorted(kept35_, source.Read(r), &position)) {
             kept.push_back(j);
-            bits.write(position, width);
+            bits.Put(position, width);
         }
     }
     return Flush(*this, offset, bits, bytes);

@@ -395,9 +395,9 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
                     throw Exception_t{};
                 if (position < entry->newStreet || position >= entry->newStreet + entry->keptStreets)
                     throw Exception_t{};
-                bits.write(position - entry->newStreet, entry->streetBits);
+                bits.Put(position - entry->newStreet, entry->streetBits);
             }
-            bits.pad(true);
+            bits.PadToByte(true);
         }
         work.push_back(city);
         previous = names;
