@@ -235,16 +235,18 @@ private:
     void SendMaps(iog::Channel_t& channel, const ioa::ProductData_t& product, GpsProgress_t& progress,
                   const thr::CancelRequested_t& cancel)
     {
+        // Over a serial line the image's map partition takes all the room of the image.
+        auto* serial = dynamic_cast<ios::SerialLink_t*>(&channel.GetLink());
         const win::SmartTempFile_t image{L"tmp"};
         const ioa::ZmapRgnInfo_t info = BuildMapImage(
             channel, *args_.store, progress, cancel, messages_, image.GetPath(), product.descriptions.front(),
-            {.keepRouting = DeviceSettings_t::Instance().routeCalcData.Get()}, UnknownMapState_t::GoOn);
+            {.fillMedium = serial != nullptr, .keepRouting = DeviceSettings_t::Instance().routeCalcData.Get()},
+            UnknownMapState_t::GoOn);
         bin::ifstream stream{image.GetPath()};
         if (!stream)
             throw glo::Exception_t{L""};
         const auto size = glo::NumericCast<std::uint32_t>(fil::File_t{image.GetPath()}.GetSize());
         const auto upload = [&] { channel.SendRegion(static_cast<std::int16_t>(info.region), size, stream, progress); };
-        auto* serial = dynamic_cast<ios::SerialLink_t*>(&channel.GetLink());
         if (!serial) {
             upload();
             return;
