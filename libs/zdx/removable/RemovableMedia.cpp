@@ -226,7 +226,7 @@ void RemovableMedia_t::SendUserDataFile(zgb::Database_t& store, const ItemKinds_
                 WriteAdmFile(messageBox, cancel, store, kinds, GetRootPath(), room, local.GetPath());
             else
                 glo::Assert(false);
-            card_->CreateFolders(devicePath);
+            CreateFoldersOnCard(*card_, devicePath);
             fil::File_t source{local.GetPath()};
             if (!HasRoomFor(room, source.GetSize())) {
                 Warn(messageBox, win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(GetRootPath()));
@@ -295,8 +295,8 @@ void RemovableMedia_t::SendUserDataWithProgressDialog(zgb::Database_t& store, co
                     WriteAdmFile(messageBox, cancel, store, kinds, GetRootPath(), room, admFile.GetPath());
                     const win::SmartTempFile_t gpxFile{L"gpx"};
                     WriteGpxFile(store, kinds, gpxFile.GetPath(), cancel);
-                    card_->CreateFolders(UserDataAdmPath);
-                    card_->CreateFolders(UserDataGpxPath);
+                    CreateFoldersOnCard(*card_, UserDataAdmPath);
+                    CreateFoldersOnCard(*card_, UserDataGpxPath);
                     fil::File_t adm{admFile.GetPath()};
                     fil::File_t gpx{gpxFile.GetPath()};
                     const std::uint64_t size = std::uint64_t{adm.GetSize()} + gpx.GetSize();

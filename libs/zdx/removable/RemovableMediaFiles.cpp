@@ -80,6 +80,16 @@ void CopyFromRemovableMedia(const MSTORTransferIntf_t& card, const std::wstring&
     }
 }
 
+void CreateFoldersOnCard(const MSTORTransferIntf_t& card, const std::wstring& devicePath)
+{
+    try {
+        card.CreateFolders(devicePath);
+    } catch (const MSTORTroubleCommunicating_t&) {
+        const std::wstring root = card.GetFullPath(L"");
+        throw RemovableMediaDeviceError_t{!root.empty() && !win::IsDirectory(root) ? ENODEV : EIO};
+    }
+}
+
 glo::Optional_t<std::uint64_t> GetSpaceForFile(const MSTORTransferIntf_t& card, const std::wstring& devicePath)
 {
     try {

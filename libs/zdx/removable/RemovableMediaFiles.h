@@ -56,6 +56,10 @@ void CopyFromRemovableMedia(const MSTORTransferIntf_t& card, const std::wstring&
                             const std::wstring& localPath, thr::PhasedProgress_t<int>& progress,
                             const thr::CancelRequested_t& cancel);
 
+/// Makes the folders of the device path on the card; a failure, or a card whose root has gone, raises
+/// RemovableMediaDeviceError_t.
+void CreateFoldersOnCard(const MSTORTransferIntf_t& card, const std::wstring& devicePath);
+
 /// The bytes that a file at the device path may take: the card's free bytes and those of the file it replaces.
 /// Empty when the card cannot be asked.
 glo::Optional_t<std::uint64_t> GetSpaceForFile(const MSTORTransferIntf_t& card, const std::wstring& devicePath);

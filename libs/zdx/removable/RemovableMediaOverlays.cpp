@@ -128,7 +128,7 @@ void RemovableMedia_t::SendFile(const std::wstring& file, const std::wstring& de
     fil::File_t source{file};
     if (!HasRoomFor(GetSpaceForFile(*card_, devicePath), source.GetSize()))
         TellNoRoom(messageBox);
-    card_->CreateFolders(devicePath);
+    CreateFoldersOnCard(*card_, devicePath);
     progress.SetPhase(TransferPhase, source.GetSize());
     CopyToRemovableMedia(source, *card_, devicePath, progress, cancel);
 }
@@ -195,7 +195,7 @@ void RemovableMedia_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr::Ca
         fil::File_t source{photo};
         if (!HasRoomFor(GetSpaceForFile(*card_, devicePath), source.GetSize()))
             TellNoRoom(messageBox);
-        card_->CreateFolders(devicePath);
+        CreateFoldersOnCard(*card_, devicePath);
         progress.SetCurrent(0);
         progress.SetTotal(source.GetSize());
         CopyToRemovableMedia(source, *card_, devicePath, progress, cancel);

@@ -111,6 +111,19 @@ TEST_F(RemovableMedia, AFileOneByteLargerThanTheRoomIsRefusedAndTheOldOneKept)
     EXPECT_EQ(std::filesystem::file_size(gpx), size);
 }
 
+TEST_F(RemovableMedia, ACardPulledOutIsAskedForAgainAndNothingLandsWhereItWas)
+{
+    zgb::Database_t store = testing::MakeStore();
+    testing::FillStore(store, 2);
+    std::filesystem::remove_all(Folder());
+    EXPECT_THROW(device_->SendUserDataFile(store, {Waypoints}, cancel_, progress_, messageBox_, UserDataGpxPath),
+                 glo::ExitThread_t);
+    ASSERT_EQ(messageBox_.texts.size(), 1u);
+    EXPECT_TRUE(messageBox_.texts[0].starts_with(L"There was a problem communicating with the removable media.\n\n"
+                                                 L"Please ensure that the removable media is inserted correctly."));
+    EXPECT_FALSE(std::filesystem::exists(Folder()));
+}
+
 TEST_F(RemovableMedia, ACancelledCopyLeavesTheCardsFileWhole)
 {
     support::WriteFile(Folder() / "velmor" / "userdata" / "userdata.adm", "old image");

@@ -353,7 +353,7 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
         fil::File_t source{image.GetPath()};
         if (available && *available < source.GetSize())
             MapSetTooLarge(messageBox, source.GetSize(), *available);
-        card.CreateFolders(MapImagePath);
+        CreateFoldersOnCard(card, MapImagePath);
         progress.SetPhase(ToInt(ioa::Phase_t::FinalizingMapSet), source.GetSize());
         CopyToRemovableMedia(source, card, MapImagePath, progress, cancel);
     }
@@ -368,8 +368,8 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
         WriteAdmFile(messageBox, cancel, store, args.kinds, args.root, room, adm.GetPath());
         const win::SmartTempFile_t gpx{L"gpx"};
         WriteGpxFile(store, args.kinds, gpx.GetPath(), cancel);
-        card.CreateFolders(UserDataAdmPath);
-        card.CreateFolders(UserDataGpxPath);
+        CreateFoldersOnCard(card, UserDataAdmPath);
+        CreateFoldersOnCard(card, UserDataGpxPath);
         fil::File_t admSource{adm.GetPath()};
         fil::File_t gpxSource{gpx.GetPath()};
         const std::uint64_t size = std::uint64_t{admSource.GetSize()} + gpxSource.GetSize();
