@@ -1,5 +1,7 @@
 #include "tests/mapfixture/Network.h"
 
+#include "tests/mapfixture/impl/IndexBytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -8,6 +10,11 @@ namespace mapfixture {
 
 namespace {
 
+using impl::Append;
+using impl::LowFirstBits_t;
+using impl::Put;
+using impl::Refuse;
+
 constexpr std::uint16_t NetHeaderLength = 67;
 constexpr std::uint16_t NodeNetHeaderLength = 100;
 constexpr std::size_t RoadSlot = std::size_t{1} << RoadShift;
@@ -15,43 +22,6 @@ constexpr std::size_t RoadSlot = std::size_t{1} << RoadShift;
 constexpr int DeltaBits = 5;
 constexpr int LengthBits = 12;
 constexpr int FirstBits = 12;
-
-[[noreturn]] void Refuse(const std::string& why)
-{
-    throw std::invalid_argument("map fixture: " + why);
-}
-
-void Put(std::string& bytes, std::size_t at, std::uint32_t value, int width)
-{
-    if (bytes.size() < at + width)
-        bytes.resize(at + width, '\0');
-    for (int i = 0; i < width; ++i)
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-void Append(std::string& bytes, std::uint32_t value, int width)
-{
-    Put(bytes, bytes.size(), value, width);
-}
-
-/// Bits packed least significant first, as the number streams are read.
-class LowFirstBits_t {
-public:
-    void Put(std::uint32_t value, int count)
-    {
-        for (int i = 0; i < count; ++i, ++used_) {
-            if (used_ % 8 == 0)
-                bytes_.push_back('\0');
-            if (value >> i & 1)
-                bytes_.back() = static_cast<char>(bytes_.back() | (1 << (used_ % 8)));
-        }
-    }
-    const std::string& Get() const { return bytes_; }
-
-private:
-    std::string bytes_;
-    int used_ = 0;
-};
 
 /// The road's stretches with its styles: a style command, then one stretch command for each, the first from the
 /// stream's first number.

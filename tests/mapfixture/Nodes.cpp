@@ -1,5 +1,7 @@
 #include "tests/mapfixture/Nodes.h"
 
+#include "tests/mapfixture/impl/IndexBytes.h"
+
 #include <bit>
 #include <cmath>
 #include <stdexcept>
@@ -8,47 +10,15 @@ namespace mapfixture {
 
 namespace {
 
+using impl::Append;
+using impl::LowFirstBits_t;
+using impl::Put;
+using impl::Refuse;
+
 constexpr std::uint16_t NodHeaderLength = 127;
 constexpr int NetValueWidth = 24; ///< d of the road records
 constexpr int DistanceWidth = 12; ///< k
 constexpr int IndexEntrySize = 2;
-
-[[noreturn]] void Refuse(const std::string& why)
-{
-    throw std::invalid_argument("map fixture: " + why);
-}
-
-void Put(std::string& bytes, std::size_t at, std::uint32_t value, int width)
-{
-    if (bytes.size() < at + width)
-        bytes.resize(at + width, '\0');
-    for (int i = 0; i < width; ++i)
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-void Append(std::string& bytes, std::uint32_t value, int width)
-{
-    Put(bytes, bytes.size(), value, width);
-}
-
-/// Bits packed least significant first.
-class Bits_t {
-public:
-    void Put(std::uint32_t value, int count)
-    {
-        for (int i = 0; i < count; ++i, ++bit_) {
-            if (bit_ % 8 == 0)
-                bytes_ += '\0';
-            if ((value >> i) & 1)
-                bytes_.back() = static_cast<char>(bytes_.back() | (1 << (bit_ % 8)));
-        }
-    }
-    const std::string& Bytes() const { return bytes_; }
-
-private:
-    std::string bytes_;
-    int bit_ = 0;
-};
 
 /// Units of a node's position: 2^(32 - c), c = 24 + NOD flags bits 10-12.
 int UnitShift(const Nod_t& nod)
@@ -78,7 +48,7 @@ std::string EncodeNode(const Nod_t& nod, std::size_t index, const NodLayout_t& l
     Append(out, static_cast<std::uint32_t>(difference(node.position.latitude, road.reference.latitude)) & 0xFFFF, 2);
     if (!node.oneByteHeads)
         return out + node.packedArcs;
-    Bits_t bits;
+    LowFirstBits_t bits;
     const int f = node.tableLinks ? 1 : 0;
     int previousKind = -1;
     bool candidateOpen = true;
@@ -126,7 +96,7 @@ std::string EncodeNode(const Nod_t& nod, std::size_t index, const NodLayout_t& l
             candidateOpen = false;
         previousKind = arc.kind;
     }
-    return out + bits.Bytes();
+    return out + bits.Get();
 }
 
 std::string EncodeRoad(const Nod_t& nod, std::size_t index, const NodLayout_t& layout, bool check)
@@ -146,7 +116,7 @@ std::string EncodeRoad(const Nod_t& nod, std::size_t index, const NodLayout_t& l
     Append(out, static_cast<std::uint32_t>(road.levels.size()), 1);
     Append(out, static_cast<std::uint32_t>(road.nodeTable.size()), 1);
     Append(out, static_cast<std::uint32_t>(road.classes.size()), 1);
-    Bits_t bits;
+    LowFirstBits_t bits;
     const std::uint32_t position = check ? layout.roads[index] : 0;
     for (const auto& level : road.levels) {
         const std::uint32_t g = level.classByte | (level.external ? 0x100u : 0) | (level.singleSegment ? 0x200u : 0) |
@@ -171,7 +141,7 @@ std::string EncodeRoad(const Nod_t& nod, std::size_t index, const NodLayout_t& l
         if (block)
             bits.Put(level.classBitEntry, 3);
     }
-    out += bits.Bytes();
+    out += bits.Get();
     for (int node : road.nodeTable)
         Append(out, check ? layout.nodes.at(static_cast<std::size_t>(node)) : 0, 3);
     for (const auto& [lowest, roadClass] : road.classes)

@@ -12,6 +12,39 @@ namespace mapfixture::impl {
     throw std::invalid_argument("map fixture: " + why);
 }
 
+/// Writes the low `width` bytes of `value` at `at`, growing the string with zeros as needed.
+inline void Put(std::string& bytes, std::size_t at, std::uint32_t value, int width)
+{
+    if (bytes.size() < at + width)
+        bytes.resize(at + width, '\0');
+    for (int i = 0; i < width; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+inline void Append(std::string& bytes, std::uint32_t value, int width)
+{
+    Put(bytes, bytes.size(), value, width);
+}
+
+/// Bits packed least significant first; the byte being filled is already in the string.
+class LowFirstBits_t {
+public:
+    void Put(std::uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i, ++used_) {
+            if (used_ % 8 == 0)
+                bytes_.push_back('\0');
+            if (value >> i & 1)
+                bytes_.back() = static_cast<char>(bytes_.back() | (1 << (used_ % 8)));
+        }
+    }
+    const std::string& Get() const { return bytes_; }
+
+private:
+    std::string bytes_;
+    int used_ = 0;
+};
+
 /// Little-endian fields appended one at a time, or put at an offset.
 class Bytes_t {
 public:
