@@ -137,6 +137,25 @@ bool ContainsCentre(const Plane_t& plane, const std::vector<scposn_type>& polygo
     return inside;
 }
 
+/// The areas of the criteria's types that hold the centre, searched at the level within the radius in units.
+std::vector<mpl::Area_t> AreasHoldingCentre(mpl::Map_t& map, const geo::Position_t& centre, std::uint8_t level,
+                                            std::uint32_t radius, const mpl::Criteria_t& criteria)
+{
+    const auto engineCentre = ToEngine(centre);
+    const Plane_t plane(centre);
+    mpl::MapStateSaver_t saver(map);
+    saver.SetLevel(level);
+    saver.SetSearchCircle(engineCentre, ToMetres(radius));
+    auto search = map.GetAreaSearchParameters();
+    search.criteria = criteria;
+    search.box = {engineCentre.lat, engineCentre.lon, engineCentre.lat, engineCentre.lon};
+    std::vector<mpl::Area_t> holding;
+    for (auto& area : map.SearchAreas(search))
+        if (ContainsCentre(plane, area.points))
+            holding.push_back(std::move(area));
+    return holding;
+}
+
 /// On a sphere of the earth's equatorial radius.
 double SphereDistance(const geo::Position_t& a, const geo::Position_t& b)
 {
@@ -697,31 +716,19 @@ glo::Optional_t<NearestArea_t> NearestSearch_t::FindTopArea(const std::vector<mp
     }
     if (everything)
         all.Clear();
-    const auto centre = ToEngine(centre_);
-    const Plane_t plane(centre_);
     for (auto& entry : maps_) {
         if (!entry.searchAreas)
             continue;
         auto& map = entry.map;
         glo::Optional_t<mpl::Area_t> best;
-        {
-            mpl::MapStateSaver_t saver(map);
-            saver.SetLevel(level_);
-            saver.SetSearchCircle(centre, ToMetres(radius_));
-            auto search = map.GetAreaSearchParameters();
-            search.criteria = all;
-            search.box = {centre.lat, centre.lon, centre.lat, centre.lon};
-            std::size_t bestRank = order.size();
-            for (auto& area : map.SearchAreas(search)) {
-                if (!ContainsCentre(plane, area.points))
-                    continue;
-                std::size_t rank = 0;
-                while (rank < order.size() && !order[rank].Accepts(area.type, area.subtype))
-                    ++rank;
-                if (rank <= bestRank && rank < order.size()) {
-                    bestRank = rank;
-                    best = std::move(area);
-                }
+        std::size_t bestRank = order.size();
+        for (auto& area : AreasHoldingCentre(map, centre_, level_, radius_, all)) {
+            std::size_t rank = 0;
+            while (rank < order.size() && !order[rank].Accepts(area.type, area.subtype))
+                ++rank;
+            if (rank <= bestRank && rank < order.size()) {
+                bestRank = rank;
+                best = std::move(area);
             }
         }
         if (best)
@@ -762,25 +769,11 @@ std::vector<NearestArea_t> NearestSearch_t::FindAreas(const mpl::Criteria_t& cri
     const auto marine = criteria.IsEmpty() ? MarineAreaCriteria() : IntersectCriteria(criteria, MarineAreaCriteria());
     if (marine.IsEmpty())
         return result;
-    const auto centre = ToEngine(centre_);
-    const Plane_t plane(centre_);
     for (auto& entry : maps_) {
         if (!entry.searchAreas)
             continue;
         auto& map = entry.map;
-        std::vector<mpl::Area_t> found;
-        {
-            mpl::MapStateSaver_t saver(map);
-            saver.SetLevel(level_);
-            saver.SetSearchCircle(centre, ToMetres(radius_));
-            auto search = map.GetAreaSearchParameters();
-            search.criteria = marine;
-            search.box = {centre.lat, centre.lon, centre.lat, centre.lon};
-            for (auto& area : map.SearchAreas(search))
-                if (ContainsCentre(plane, area.points))
-                    found.push_back(std::move(area));
-        }
-        for (const auto& area : found) {
+        for (const auto& area : AreasHoldingCentre(map, centre_, level_, radius_, marine)) {
             auto named = MakeArea(entry, area);
             if (area.type == MarineUpperType && (area.subtype == 8 || area.subtype == 9))
                 named.name = glo::ToUpper(named.name, map.GetLocale());
