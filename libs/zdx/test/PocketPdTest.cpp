@@ -22,6 +22,7 @@
 #include "zdx/handheld/PpdXfer.h"
 #include "zdx/handheld/WMDTransfer.h"
 #include "zdx/handheld/WindowsMobileDevice.h"
+#include "zdx/testing/MapProduct.h"
 #include "zdx/testing/UserDataUnits.h"
 #include "zdx/userdata/TransferDialogs.h"
 #include "zdx/userdata/Workers.h"
@@ -236,29 +237,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t ProductKey = std::uint32_t{7} << 16 | 1;
-constexpr std::uint32_t Tiles[] = {10000001, 10000002};
-
-/// Two adjoining tiles of the fixture product as family 7, installed in the maker's map folder.
-void InstallProduct()
-{
-    const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
-    mapfixture::Product_t product = mapfixture::AdjoiningProduct();
-    product.familyId = 7;
-    product.tiles.pop_back();
-    mapfixture::Mdr_t index;
-    index.mapIds = {Tiles[0], Tiles[1]};
-    product.familyFiles = {{"IDX", "FIXTURE.MDR", mapfixture::WriteMdr(index).bytes}};
-    const auto written = mapfixture::WriteProduct(product, bundle);
-    mapfixture::Srt_t sort;
-    sort.first = {mapfixture::SrtDescription_t{}};
-    support::WriteFile(written.folder / "FIXTURE.SRT", mapfixture::WriteSrt(sort));
-}
+constexpr std::uint32_t ProductKey = zdx::testing::FixtureProductKey;
+constexpr const auto& Tiles = zdx::testing::FixtureTiles;
 
 TEST(PocketPdMaps, AMapImageGoesInBlocksAndItsMapSetComesBack)
 {
     support::InFreshProcess([] {
-        InstallProduct();
+        zdx::testing::InstallFixtureProduct();
         ppd::testing::SimulatedHandheld_t handheld;
         handheld.protocols = {{'A', 914}};
         zgb::Database_t store = testing::MakeStore();
@@ -305,7 +290,7 @@ TEST(PocketPdMaps, AMapImageGoesInBlocksAndItsMapSetComesBack)
 TEST(WindowsMobileMaps, GoToTheLocationThatTheUserChoseAndComeBackFromIt)
 {
     support::InFreshProcess([] {
-        InstallProduct();
+        zdx::testing::InstallFixtureProduct();
         ppd::testing::SimulatedHandheld_t handheld;
         const std::string description = testing::DescriptionOf({testing::DataType(
             "SupplementalMaps", {testing::DescribedFile("IMG", "<Path>Velmor</Path><BaseName>zmapsupp</BaseName>"

@@ -18,6 +18,7 @@
 #include "win/Path.h"
 #include "zdx/Exception.h"
 #include "zdx/card/DataCardProgrammer.h"
+#include "zdx/testing/MapProduct.h"
 #include "zgb/Database.h"
 
 #include <gtest/gtest.h>
@@ -31,24 +32,8 @@ using namespace afx::testing;
 namespace fs = std::filesystem;
 
 const std::wstring Name = std::wstring{usb::DataCardPrefix} + L"0";
-constexpr std::uint32_t ProductKey = std::uint32_t{7} << 16 | 1;
-constexpr std::uint32_t Tiles[] = {10000001, 10000002};
-
-/// Two tiles of the fixture product as family 7, installed in the maker's map folder.
-void InstallProduct()
-{
-    const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
-    mapfixture::Product_t product = mapfixture::AdjoiningProduct();
-    product.familyId = 7;
-    product.tiles.pop_back();
-    mapfixture::Mdr_t index;
-    index.mapIds = {Tiles[0], Tiles[1]};
-    product.familyFiles = {{"IDX", "FIXTURE.MDR", mapfixture::WriteMdr(index).bytes}};
-    const auto written = mapfixture::WriteProduct(product, bundle);
-    mapfixture::Srt_t sort;
-    sort.first = {mapfixture::SrtDescription_t{}};
-    support::WriteFile(written.folder / "FIXTURE.SRT", mapfixture::WriteSrt(sort));
-}
+constexpr std::uint32_t ProductKey = zdx::testing::FixtureProductKey;
+constexpr const auto& Tiles = zdx::testing::FixtureTiles;
 
 void AddWaypoints(zgb::Database_t& store, int count)
 {
@@ -99,7 +84,7 @@ void ClickOkAtTheEnd(ModalScript_t& script)
 TEST(DcpXferDialog, SendsMapsAndWaypointsToTheCardAndReceivesThemBack)
 {
     support::InFreshProcess([] {
-        InstallProduct();
+        zdx::testing::InstallFixtureProduct();
         Programmer_t f;
         zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
         for (const std::uint32_t tile : Tiles)

@@ -14,6 +14,7 @@
 #include "zdx/Exception.h"
 #include "zdx/palm/Palm.h"
 #include "zdx/search/DeviceSettings.h"
+#include "zdx/testing/MapProduct.h"
 #include "zdx/testing/UserDataUnits.h"
 #include "zgb/Database.h"
 
@@ -30,24 +31,8 @@ namespace fs = std::filesystem;
 using namespace afx::testing;
 using plm::testing::SimulatedDesktop_t;
 
-constexpr std::uint32_t ProductKey = std::uint32_t{7} << 16 | 1;
-constexpr std::uint32_t Tiles[] = {10000001, 10000002};
-
-/// Two adjoining tiles of the fixture product as family 7, installed in the maker's map folder.
-void InstallProduct()
-{
-    const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
-    mapfixture::Product_t product = mapfixture::AdjoiningProduct();
-    product.familyId = 7;
-    product.tiles.pop_back();
-    mapfixture::Mdr_t index;
-    index.mapIds = {Tiles[0], Tiles[1]};
-    product.familyFiles = {{"IDX", "FIXTURE.MDR", mapfixture::WriteMdr(index).bytes}};
-    const auto written = mapfixture::WriteProduct(product, bundle);
-    mapfixture::Srt_t sort;
-    sort.first = {mapfixture::SrtDescription_t{}};
-    support::WriteFile(written.folder / "FIXTURE.SRT", mapfixture::WriteSrt(sort));
-}
+constexpr std::uint32_t ProductKey = zdx::testing::FixtureProductKey;
+constexpr const auto& Tiles = zdx::testing::FixtureTiles;
 
 zgb::Database_t MapStore()
 {
@@ -77,7 +62,7 @@ void FinishSend(ModalScript_t& script, std::wstring& title, std::wstring& hint)
 TEST(PalmXferDialog, QueuesTheMapsAsADatabaseForTheInternalStorageAndAsTheImageForACard)
 {
     support::InFreshProcess([] {
-        InstallProduct();
+        zdx::testing::InstallFixtureProduct();
         InstallPalmXferDialogs();
         auto desktop = std::make_shared<SimulatedDesktop_t>();
         desktop->rootFolder = win::ToSystemPath(win::FromSystemPath(support::MakeFolder().native()) + L"/");
