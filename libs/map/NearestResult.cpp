@@ -114,7 +114,7 @@ MapPointNearestResult_t::MapPointNearestResult_t(const mpl::Map_t& map, const st
     : map_(map), point_(point), name_(name), elevation_(elevation), depth_(depth), id_(id)
 {
     const auto& images = ImageList_t::Instance();
-    symbol_ = images.GetSymbolIndex(point.type, point.subtype);
+    symbol_ = images.GetPointSymbol(map, point);
     image_ = images.GetImage(symbol_);
     if (!image_)
         symbol_ = 0;

@@ -3,6 +3,9 @@
 #include "gdi/QtImage.h"
 #include "glo/Assert.h"
 #include "map/Tables.h"
+#include "mpl/access/DrawTypes.h"
+#include "mpl/access/Map.h"
+#include "tdb/ProductDir.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -134,11 +137,80 @@ std::uint32_t ImageList_t::GetSymbolIndex(std::uint32_t type, std::uint32_t subt
     }
 }
 
+namespace {
+
+/// A picture of a draw style: its colours keep red in the low byte and a transparency byte on top (0 opaque).
+gdi::DibSection_t StylePicture(int width, int height, const std::vector<std::uint32_t>& pixels)
+{
+    QImage image{width, height, QImage::Format_ARGB32};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto stored =
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            image.setPixel(x, y,
+                           qRgba(static_cast<int>(stored & 0xFF), static_cast<int>((stored >> 8) & 0xFF),
+                                 static_cast<int>((stored >> 16) & 0xFF), 255 - static_cast<int>(stored >> 24)));
+        }
+    return gdi::ToDibSection(image);
+}
+
+} // namespace
+
+glo::Optional_t<std::uint32_t> ImageList_t::GetCustomSymbol(const mpl::Map_t& map, const mpl::Point_t& point) const
+{
+    return GetCustomSymbol(map.GetProductId(), point.type, point.subtype);
+}
+
+glo::Optional_t<std::uint32_t> ImageList_t::GetCustomSymbol(std::uint32_t productId, std::uint16_t type,
+                                                            std::uint8_t subtype) const
+{
+    // A map opened from a folder belongs to no installed family and has no draw styles.
+    const auto* directory = tdb::ProductDir_t::Find();
+    if (directory == nullptr || !directory->HasFamilyOf(productId))
+        return {};
+    const auto symbolOf = [](std::uint32_t index) {
+        return index == NoSymbol ? glo::Optional_t<std::uint32_t>{} : glo::Optional_t<std::uint32_t>{index};
+    };
+    const std::tuple key{productId, type, subtype};
+    {
+        const std::scoped_lock lock{customLock_};
+        if (const auto found = customIndexes_.find(key); found != customIndexes_.end())
+            return symbolOf(found->second);
+    }
+    // The file is read outside the lock; of two threads that read it at once, the first to come back keeps its
+    // picture.
+    glo::Optional_t<gdi::DibSection_t> picture;
+    if (const auto types = mpl::GetCustomDrawTypes(productId))
+        if (const auto style = types->FindPointStyle(type, subtype); style && style->width != 0 && style->height != 0)
+            picture = StylePicture(style->width, style->height, types->RenderPoint(*style, true));
+    const std::scoped_lock lock{customLock_};
+    if (const auto found = customIndexes_.find(key); found != customIndexes_.end())
+        return symbolOf(found->second);
+    std::uint32_t index = NoSymbol;
+    if (picture) {
+        customImages_.push_back(std::move(*picture));
+        index = static_cast<std::uint32_t>(images_.size() + customImages_.size() - 1);
+    }
+    customIndexes_.emplace(key, index);
+    return symbolOf(index);
+}
+
+std::uint32_t ImageList_t::GetPointSymbol(const mpl::Map_t& map, const mpl::Point_t& point) const
+{
+    if (const auto custom = GetCustomSymbol(map, point))
+        return *custom;
+    return GetSymbolIndex(point.type, point.subtype);
+}
+
 const gdi::DibSection_t* ImageList_t::GetImage(std::uint32_t index) const
 {
-    if (index == NoSymbol || index >= images_.size())
+    if (index == NoSymbol)
         return nullptr;
-    return &images_[index];
+    if (index < images_.size())
+        return &images_[index];
+    const std::scoped_lock lock{customLock_};
+    const auto custom = index - images_.size();
+    return custom < customImages_.size() ? &customImages_[custom] : nullptr;
 }
 
 RoadShieldImages_t::RoadShieldImages_t()

@@ -1,11 +1,20 @@
 #pragma once
 
 #include "gdi/DibSection.h"
+#include "glo/Optional.h"
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <vector>
+
+namespace mpl {
+class Map_t;
+struct Point_t;
+} // namespace mpl
 
 // The pictures that maps draw at points and in road labels. Drawn once, on first use under the process-wide lock,
 // and shared without counting afterwards: tile workers on several threads read them at once and never change them.
@@ -31,7 +40,18 @@ public:
 
     /// The symbol of a point of the type and subtype; 0 for a point that shows only its label.
     std::uint32_t GetSymbolIndex(std::uint32_t type, std::uint32_t subtype) const;
-    /// Null for 0 and for an index beyond the list.
+    /// The symbol of a point of a map: the picture that the draw styles of the map's product give the point's type,
+    /// else the built-in symbol of the type.
+    std::uint32_t GetPointSymbol(const mpl::Map_t& map, const mpl::Point_t& point) const;
+    /// The picture that the draw styles of the map's product give the point's type and subtype (the day picture);
+    /// none when the product has no draw styles, none for the type, or one without pixels. The picture joins the
+    /// list the first time it is asked for and stays to the end of the process. A damaged draw-style file throws
+    /// `mpl::MdbException_t` or `mpl::MapException_t`. Any thread.
+    glo::Optional_t<std::uint32_t> GetCustomSymbol(const mpl::Map_t& map, const mpl::Point_t& point) const;
+    /// The same for a type and subtype of a product.
+    glo::Optional_t<std::uint32_t> GetCustomSymbol(std::uint32_t productId, std::uint16_t type,
+                                                   std::uint8_t subtype) const;
+    /// Null for 0 and for an index beyond the list. A picture stays where it is while the process runs.
     const gdi::DibSection_t* GetImage(std::uint32_t index) const;
     std::uint32_t GetCount() const { return static_cast<std::uint32_t>(images_.size()); }
 
@@ -42,6 +62,11 @@ private:
     ImageList_t();
 
     std::vector<gdi::DibSection_t> images_; ///< index 1 is the first entry
+    /// The pictures of products' draw styles, after the built-in ones, and what was found for each product, type
+    /// and subtype (0: no picture).
+    mutable std::mutex customLock_;
+    mutable std::deque<gdi::DibSection_t> customImages_;
+    mutable std::map<std::tuple<std::uint32_t, std::uint16_t, std::uint8_t>, std::uint32_t> customIndexes_;
     mutable std::mutex listenersLock_;
     mutable std::set<ImageListener_t*> listeners_;
 };

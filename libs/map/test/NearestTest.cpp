@@ -1,12 +1,20 @@
 #include "map/Nearest.h"
 
+#include "gdi/QtImage.h"
 #include "glo/Exception.h"
 #include "map/NearestResult.h"
+#include "map/Symbols.h"
 #include "mat/Units.h"
 #include "mpl/Callbacks.h"
 #include "mpl/MapsDatabase.h"
 #include "mpl/Units.h"
+#include "mpl/access/MapsDatabase.h"
+#include "support/FreshProcess.h"
+#include "tests/mapfixture/Product.h"
 #include "tests/mapfixture/Tile.h"
+#include "tests/mapfixture/Typ.h"
+#include "win/Folders.h"
+#include "win/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +312,192 @@ TEST_F(NearestTest, AnUnnamedAreaIsNamedByItsMarineValues)
     };
     for (const auto& c : cases)
         EXPECT_EQ(AreaLabel(area, c.marine, map_), c.name) << int{c.marine.kind};
+}
+
+} // namespace
+} // namespace map
+
+namespace map {
+namespace {
+
+/// The restaurant at (0.1, 0.1) of one grid tile, in a product whose draw styles give restaurants a picture of
+/// 2 x 2 pixels: green and blue on the diagonals.
+std::uint32_t InstallStyledProduct()
+{
+    constexpr std::uint16_t Family = 330;
+    const std::filesystem::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
+    auto product = mapfixture::GridProduct(1, 1);
+    product.folderName = "Pictured.zmap";
+    product.familyId = Family;
+    mapfixture::Typ_t styles;
+    mapfixture::TypPoint_t restaurant;
+    restaurant.code = 0x2A;
+    restaurant.image = mapfixture::TypImage_t{2, 2, {0, {0x00FF00, 0xFF0000}, {0, 1, 1, 0}, 0}, {}};
+    styles.points = {restaurant};
+    product.drawStyles = mapfixture::WriteTyp(styles);
+    mapfixture::WriteProduct(product, bundle);
+    return product.ProductId();
+}
+
+TEST(NearestPointSymbol, APointTakesThePictureThatItsProductsDrawStylesGiveItsType)
+{
+    const auto productId = InstallStyledProduct();
+    support::InFreshProcess([productId] {
+        mpl::Map_t map(productId, mpl::OpenMapsDatabase(productId, "20000000"), "20000000");
+        NearestSearch_t search(At(0.1, 0.1), 2000, {NearestMap_t{map}}, 24);
+        Queue_t results;
+        CollectInRadius(search, search.GetCentre(), results, {}, {}, {});
+        ASSERT_FALSE(results.empty());
+        const auto* restaurant = dynamic_cast<const MapPointNearestResult_t*>(results.front());
+        ASSERT_NE(restaurant, nullptr);
+        ASSERT_EQ(restaurant->GetFeatureType(), 0x2A);
+        ASSERT_TRUE(restaurant->HasIcon());
+        const auto& list = ImageList_t::Instance();
+        EXPECT_NE(restaurant->GetSymbolIndex(), list.GetSymbolIndex(0x2A, 0)) << "the product's own picture";
+        const auto picture = gdi::ViewOf(restaurant->GetIcon());
+        ASSERT_EQ(picture.size(), QSize(2, 2));
+        EXPECT_EQ(picture.pixelColor(0, 0), QColor(0, 255, 0));
+        EXPECT_EQ(picture.pixelColor(1, 0), QColor(0, 0, 255));
+        EXPECT_EQ(restaurant->GetIconRect().width, 2);
+
+        // The picture joins the list once; a type that the styles leave alone keeps its built-in symbol.
+        EXPECT_EQ(list.GetCustomSymbol(map, restaurant->GetPoint()), restaurant->GetSymbolIndex());
+        mpl::Point_t town = restaurant->GetPoint();
+        town.type = 0x0B;
+        EXPECT_FALSE(list.GetCustomSymbol(map, town));
+        EXPECT_EQ(list.GetPointSymbol(map, town), list.GetSymbolIndex(0x0B, 0));
+    });
+}
+
+TEST_F(NearestTest, APointOfAMapOfNoInstalledProductKeepsItsBuiltInSymbol)
+{
+    const auto points = Search(Placed(10), 1000).FindPoints({}, {}, 25);
+    ASSERT_FALSE(points.empty());
+    const auto& list = ImageList_t::Instance();
+    EXPECT_FALSE(list.GetCustomSymbol(map_, points.front().record));
+    const MapPointNearestResult_t exit(map_, points.front().name, points.front().record, {}, {}, {});
+    EXPECT_EQ(exit.GetSymbolIndex(), list.GetSymbolIndex(0x21, 0));
+}
+
+} // namespace
+} // namespace map
+
+namespace map {
+namespace {
+
+mpl::Map_t OpenTile(const mapfixture::Tile_t& tile)
+{
+    auto database = std::make_shared<mpl::MemoryMapsDatabase_t>(false);
+    for (const auto& [name, bytes] : mapfixture::WriteTile(tile).files)
+        database->Add(name, bytes);
+    return mpl::Map_t(1, mpl::MapsDatabase_t(database), tile.name);
+}
+
+Feature_t Line(std::uint32_t type, std::string label, std::vector<Degrees_t> points, int road = -1)
+{
+    Feature_t line;
+    line.kind = Kind_t::Line;
+    line.type = type;
+    line.label = std::move(label);
+    line.points = std::move(points);
+    line.road = road;
+    return line;
+}
+
+/// Roads P (type 5), Q (type 6), another P (type 7) and an unnamed ramp (type 8, named by its type) meeting at
+/// (0.0205, 0.0505).
+mpl::Map_t MeetingRoads()
+{
+    mapfixture::Tile_t tile;
+    tile.name = "00000041";
+    tile.mapId = 41;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    tile.roads.resize(3);
+    tile.roads[0].labels = {"P"};
+    tile.roads[1].labels = {"Q"};
+    tile.roads[2].labels = {"P"};
+    const Degrees_t meeting{0.0205, 0.0505};
+    tile.features = {Line(0x05, "", {{0.0, 0.0505}, meeting}, 0), Line(0x06, "", {meeting, {0.0205, 0.09}}, 1),
+                     Line(0x07, "", {meeting, {0.05, 0.0505}}, 2), Line(0x08, "", {meeting, {0.0, 0.09}})};
+    return OpenTile(tile);
+}
+
+TEST_F(NearestTest, TheLastMapWithAnIntersectionInReachWinsAndEachRoadNameCountsOnce)
+{
+    const auto centre = At(0.0201, 0.0501);
+    NearestSearch_t search(centre, 20000, {NearestMap_t{map_}, NearestMap_t{MeetingRoads()}}, 24);
+    NearestSearch_t alone(centre, 20000, {NearestMap_t{MeetingRoads()}}, 24);
+    ASSERT_TRUE(alone.FindIntersection());
+    const auto found = search.FindIntersection();
+    ASSERT_TRUE(found) << "the nearer crossing of the first map does not win";
+    EXPECT_EQ(found->roadNames, (std::vector<std::wstring>{L"P", L"Q", L"Ramp"}));
+    EXPECT_EQ(found->name, L"P and Q and Ramp");
+    EXPECT_EQ(found->ref.map->GetMapId(), 41u);
+    EXPECT_EQ(found->ref.type, 5);
+
+    NearestSearch_t reversed(centre, 20000, {NearestMap_t{MeetingRoads()}, NearestMap_t{map_}}, 24);
+    EXPECT_EQ(reversed.FindIntersection()->name, L"X and Y");
+    // A map whose lines are not searched has no intersection either.
+    NearestSearch_t linesOff(centre, 20000, {NearestMap_t{map_, true, false, true}}, 24);
+    EXPECT_FALSE(linesOff.FindIntersection());
+
+    // The circle search reports no intersection and no line, only points and areas.
+    Queue_t results;
+    CollectInRadius(search, centre, results, {}, {}, {});
+    EXPECT_TRUE(results.empty()) << Names(results).size();
+}
+
+/// Depth contours of 10 and 20 feet and one without a depth, and a numbered road (odd numbers 1 to 21 on one
+/// side only) beside them.
+mpl::Map_t ContoursAndStreet()
+{
+    mapfixture::Tile_t tile;
+    tile.name = "00000042";
+    tile.mapId = 42;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    tile.roads.resize(1);
+    tile.roads[0].labels = {"MAIN ST"};
+    tile.roads[0].withNumbers = true;
+    tile.roads[0].numbers = {1, 21, {2, 0}};
+    tile.features = {Line(0x23, "10", {{0.0, 0.1}, {0.0, 0.12}}), Line(0x23, "20", {{0.0003, 0.1}, {0.0003, 0.12}}),
+                     Line(0x23, "", {{-0.0002, 0.1}, {-0.0002, 0.12}}), Line(0x06, "", {{0.1, -0.1}, {0.1, 0.0}}, 0)};
+    return OpenTile(tile);
+}
+
+TEST(NearestLines, OnlyTheNearestDepthContourWithADepthIsReportedAndANumberedRoadGivesAnAddress)
+{
+    auto map = ContoursAndStreet();
+    NearestSearch_t search(At(0.0001, 0.11), 8000, {NearestMap_t{map}}, 24);
+    std::vector<std::wstring> names;
+    for (const auto& line : search.FindLines(true, {}))
+        names.push_back(line.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{FormatDepthLabel(10 * 0.3048), FormatDepthLabel(20 * 0.3048),
+                                                L"Depth Contour"}));
+    Queue_t results;
+    CollectNearest(search, search.GetCentre(), results, {}, {}, {});
+    ASSERT_EQ(results.size(), 1u) << "one depth contour, and the one without a depth never";
+    ASSERT_TRUE(results.front()->GetDepth());
+    EXPECT_NEAR(*results.front()->GetDepth(), 10 * 0.3048, 1e-6);
+
+    // Either side of the road: its numbers lie on one side only, and the address is given all the same.
+    for (const double latitude : {0.1001, 0.0999}) {
+        NearestSearch_t street(At(latitude, -0.05), 8000, {NearestMap_t{map}}, 24);
+        const auto lines = street.FindLines(true, {});
+        ASSERT_EQ(lines.size(), 1u) << latitude;
+        EXPECT_TRUE(lines[0].hasAddress) << latitude;
+        EXPECT_EQ(lines[0].streetName, L"Main St");
+        EXPECT_NE(lines[0].name.find(L"Main St"), std::wstring::npos) << latitude;
+        EXPECT_FALSE(lines[0].elevation);
+        Queue_t addresses;
+        CollectNearest(street, street.GetCentre(), addresses, {}, {}, {});
+        ASSERT_EQ(addresses.size(), 1u);
+        const auto* address = dynamic_cast<const MapAddressNearestResult_t*>(addresses.front());
+        ASSERT_NE(address, nullptr) << latitude;
+        EXPECT_EQ(address->GetFeatureIndex(), 0xFFFFFFFFu);
+        EXPECT_TRUE(address->HasProperties());
+        EXPECT_FALSE(street.FindLines(false, {}).front().hasAddress) << "addresses only when asked for";
+    }
 }
 
 } // namespace
