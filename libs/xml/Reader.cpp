@@ -2,6 +2,7 @@
 
 #include "xml/IStream.h"
 #include "xml/Platform.h"
+#include "xml/Streaming.h"
 #include "xml/impl/GrammarPools.h"
 #include "xml/impl/LSParser.h"
 
@@ -18,6 +19,12 @@ Reader_t::Reader_t(const IStream_t& stream, const SchemaList_t& schemas)
             parser.EnableSchemaValidation(schemas);
         return parser.Parse(stream);
     });
+}
+
+void ReadStreaming(const IStream_t& stream, ContentHandlerIntf_t& handler)
+{
+    EnsurePlatform();
+    Guarded([&] { LSParser_t{nullptr}.Parse(stream, handler); });
 }
 
 std::wstring ReadRootNamespace(const IStream_t& stream)

@@ -20,11 +20,8 @@ namespace {
 constexpr std::wstring_view GpxNamespace = L"http://www.topografix.com/GPX/1/1";
 
 /// Null for a file that is to be read as it is.
-const win::Resource_t* ChooseStylesheet(const xml::IStream_t& file, Gpx_t gpx)
+const win::Resource_t* ChooseStylesheet(const xml::IStream_t& file, const std::wstring& kind)
 {
-    const std::wstring kind = xml::ReadRootNamespace(file);
-    if (kind == GpxNamespace && gpx == Gpx_t::Convert)
-        return &stylesheets::FromGpx;
     if (!file.GetRegistry().GetSchemas().contains(kind))
         return nullptr;
     if (kind == ko1::Namespace)
@@ -55,10 +52,17 @@ xml::WildcardPtr_t Convert(const xml::IStream_t& file, const win::Resource_t& st
 
 } // namespace
 
-xml::WildcardPtr_t ReadConverting(const std::wstring& path, const xml::FactoryRegistry_t& registry, Gpx_t gpx)
+xml::WildcardPtr_t ReadConverting(const std::wstring& path, const xml::FactoryRegistry_t& registry, Gpx_t gpx,
+                                  const Watch_t& watch)
 {
     const xml::IFileStream_t file{path, registry};
-    if (const win::Resource_t* stylesheet = ChooseStylesheet(file, gpx))
+    const std::wstring kind = xml::ReadRootNamespace(file);
+    if (kind == GpxNamespace && gpx == Gpx_t::Convert) {
+        xml::WildcardPtr_t root = ReadGpxTracks(file, watch);
+        MakeKeysDistinct(root.Get<ko2::KorrimoDatabase_t>());
+        return root;
+    }
+    if (const win::Resource_t* stylesheet = ChooseStylesheet(file, kind))
         return Convert(file, *stylesheet);
 
     xml::WildcardPtr_t root;

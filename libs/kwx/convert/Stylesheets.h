@@ -6,6 +6,7 @@
 namespace kwx::stylesheets {
 
 // Into KWX v2. Start times and names may repeat in the result; see ReadConverting.
+/// What ReadGpxTracks does as it reads, which this gives as well, in time that grows faster than the points.
 inline constexpr win::Resource_t FromGpx{"XSL", 25668, "kwx/FromGpx.xsl"};
 inline constexpr win::Resource_t FromHistoryDatabase{"XSL", 25671, "kwx/HistoryDatabasev1.xsl"};
 inline constexpr win::Resource_t FromKwxV1{"XSL", 25672, "kwx/KorrimoDatabasev1.xsl"};

@@ -2,6 +2,7 @@
 
 #include "glo/AutoPtr.h"
 #include "kwx/Forward.h"
+#include "kwx/convert/GpxTracks.h"
 #include "kwx/document/Document.h"
 
 #include <string>
@@ -38,6 +39,8 @@ public:
 
 /// Opens a file for import. KWX v1, the history and workout databases and the tracks of GPX 1.1 come back as KWX v2;
 /// the other kinds of the family come as they are. Empty for a file that is missing, invalid or of no such kind.
-glo::AutoPtr_t<KorrimoDatabaseDocument_t> OpenKorrimoDatabaseDocument(const std::wstring& path);
+/// The watch sees the conversion of GPX, which can be long; a cancel raises glo::Terminate_t.
+glo::AutoPtr_t<KorrimoDatabaseDocument_t> OpenKorrimoDatabaseDocument(const std::wstring& path,
+                                                                      const Watch_t& watch = {});
 
 } // namespace kwx

@@ -170,6 +170,18 @@ void LSParser_t::EnableSchemaValidation(const SchemaList_t& schemas)
 
 DomDocument_t LSParser_t::Parse(const IStream_t& stream)
 {
+    RunParse(stream);
+    return Native_t::Adopt(adoptDocument());
+}
+
+void LSParser_t::Parse(const IStream_t& stream, ContentHandlerIntf_t& handler)
+{
+    handler_ = &handler;
+    RunParse(stream);
+}
+
+void LSParser_t::RunParse(const IStream_t& stream)
+{
     setIdentityConstraintChecking(stream.ChecksKeys());
     auto* source = new StreamSource_t{stream, stream.GetName()};
     const xercesc::Wrapper4InputSource input{source};
@@ -183,7 +195,6 @@ DomDocument_t LSParser_t::Parse(const IStream_t& stream)
     source->ThrowIfUnreadable();
     if (errors_.HasFailed())
         throw ParseException_t{errors_.GetText()};
-    return Native_t::Adopt(adoptDocument());
 }
 
 std::wstring LSParser_t::ParseRootNamespace(const IStream_t& stream)
@@ -209,15 +220,53 @@ void LSParser_t::startElement(const xercesc::XMLElementDecl& declaration, unsign
                                DescribePosition(at.getSystemId(), at.getLineNumber(), at.getColumnNumber()) +
                                L"\nMessage: elements are nested too deeply"};
     }
+    // The scanner ends an empty element without a call of endElement.
+    if (isEmpty)
+        --depth_;
+    if (handler_) {
+        ReportStart(declaration, uriId, attributes, attributeCount);
+        if (isEmpty)
+            handler_->EndElement();
+        return;
+    }
     DropPendingType(getScanner()->getValidator());
     DOMLSParserImpl::startElement(declaration, uriId, prefix, attributes, attributeCount, isEmpty, isRoot);
+}
+
+void LSParser_t::ReportStart(const xercesc::XMLElementDecl& declaration, unsigned int uriId,
+                             const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t attributeCount)
+{
+    const xercesc::XMLScanner& scanner = *getScanner();
+    attributes_.clear();
+    for (XMLSize_t index = 0; index < attributeCount; ++index) {
+        const xercesc::XMLAttr& attribute = *attributes.elementAt(index);
+        attributes_.push_back({scanner.getURIText(attribute.getURIId()), attribute.getName(), attribute.getValue()});
+    }
+    handler_->StartElement(scanner.getURIText(uriId), declaration.getBaseName(), attributes_);
 }
 
 void LSParser_t::endElement(const xercesc::XMLElementDecl& declaration, unsigned int uriId, bool isRoot,
                             const XMLCh* prefix)
 {
     --depth_;
-    DOMLSParserImpl::endElement(declaration, uriId, isRoot, prefix);
+    if (handler_)
+        handler_->EndElement();
+    else
+        DOMLSParserImpl::endElement(declaration, uriId, isRoot, prefix);
+}
+
+void LSParser_t::docCharacters(const XMLCh* chars, XMLSize_t length, bool cdataSection)
+{
+    if (handler_)
+        handler_->Characters({chars, length});
+    else
+        DOMLSParserImpl::docCharacters(chars, length, cdataSection);
+}
+
+void LSParser_t::docPI(const XMLCh* target, const XMLCh* data)
+{
+    if (!handler_)
+        DOMLSParserImpl::docPI(target, data);
 }
 
 } // namespace xml

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "xml/FactoryRegistry.h"
+#include "xml/Streaming.h"
 #include "xml/impl/DomErrorHandler.h"
 #include "xml/impl/Xerces.h"
+
+#include <vector>
 
 #include <xercesc/parsers/DOMLSParserImpl.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -33,6 +36,8 @@ public:
     /// Validates against the pool, which must hold these schemas.
     void EnableSchemaValidation(const SchemaList_t& schemas);
     DomDocument_t Parse(const IStream_t& stream);
+    /// Hands the content to the handler instead of building a document.
+    void Parse(const IStream_t& stream, ContentHandlerIntf_t& handler);
     std::wstring ParseRootNamespace(const IStream_t& stream);
 
 private:
@@ -41,11 +46,18 @@ private:
                       bool isRoot) override;
     void endElement(const xercesc::XMLElementDecl& declaration, unsigned int uriId, bool isRoot,
                     const XMLCh* prefix) override;
+    void docCharacters(const XMLCh* chars, XMLSize_t length, bool cdataSection) override;
+    void docPI(const XMLCh* target, const XMLCh* data) override;
+    void ReportStart(const xercesc::XMLElementDecl& declaration, unsigned int uriId,
+                     const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t attributeCount);
+    void RunParse(const IStream_t& stream);
 
     DomErrorHandler_t errors_;
     LSResourceResolver_t resolver_;
     xercesc::SecurityManager limits_;
     int depth_ = 0;
+    ContentHandlerIntf_t* handler_ = nullptr;
+    std::vector<StreamedAttribute_t> attributes_;
 };
 
 } // namespace xml
