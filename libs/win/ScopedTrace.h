@@ -4,55 +4,110 @@
 #include "win/DebugServer.h"
 #include "win/StopWatch.h"
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace win {
 
+/// The two lines of a trace whose texts are composed at run time.
+struct TraceTexts_t {
+    std::string start;
+    std::string end;
+};
+
 /// One step of work in the debug log, as a pair of lines: `start` when it begins, and `end` followed by the
-/// milliseconds that it took and `unit` when it ends. While the log is off it copies nothing and writes nothing.
+/// milliseconds that it took and `unit` when it ends, on every way out of the scope. While the log is off it copies
+/// nothing and writes nothing.
 ///
 ///     const win::ScopedTrace_t trace{"Start Convert Workout\n", "End Convert Workout: Elapsed Time: "};
 ///
-/// The texts are written as they stand, so each brings its own line feed. One thread uses a trace.
+/// The texts are written as they stand, so each brings its own line feed. An empty start writes no start line, and
+/// an empty end no end line, for a trace that only times its steps. One thread uses a trace.
 class ScopedTrace_t : glo::NonCopyable_t {
 public:
     ScopedTrace_t(std::string_view start, std::string_view end, std::string_view unit = " ms\n",
                   DebugServer_t& log = DebugServer_t::Instance())
         : log_(log)
     {
+        if (log_.IsEnabled())
+            Begin(start, end, unit);
+    }
+
+    /// For texts that name what is worked on: `compose` returns the `TraceTexts_t`, and is called only while the
+    /// log is on.
+    template <std::invocable Compose>
+        requires std::convertible_to<std::invoke_result_t<Compose>, TraceTexts_t>
+    explicit ScopedTrace_t(Compose compose, std::string_view unit = " ms\n",
+                           DebugServer_t& log = DebugServer_t::Instance())
+        : log_(log)
+    {
         if (log_.IsEnabled()) {
-            end_ = end;
-            unit_ = unit;
-            log_ << start;
+            const TraceTexts_t texts = compose();
+            Begin(texts.start, texts.end, unit);
         }
     }
 
     ~ScopedTrace_t()
     {
         if (!ended_)
-            End(unit_);
+            End();
     }
 
-    /// Writes the end line now, with `more` after the milliseconds in place of the unit; the trace then writes
-    /// nothing more.
+    /// Writes `end`, the milliseconds since the trace began or since its last step, and the unit; the next step is
+    /// timed from now. The trace's own end line still follows, with the time of the whole.
+    void Step(std::string_view end)
+    {
+        if (log_.IsEnabled())
+            log_ << end << step_.GetElapsed() << unit_;
+        step_.Start();
+    }
+
+    /// Writes the end line now, with `more` after the milliseconds in place of the unit when it is given; the trace
+    /// then writes nothing more.
     template <typename... More>
     void End(const More&... more)
     {
-        ended_ = true;
-        if (log_.IsEnabled())
-            ((log_ << end_ << watch_.GetElapsed()) << ... << more);
+        EndAs(end_, more...);
     }
+
+    /// Writes `end` in place of the trace's own end text, for an outcome that the log tells apart.
+    template <typename... More>
+    void EndAs(std::string_view end, const More&... more)
+    {
+        ended_ = true;
+        if (!log_.IsEnabled() || end.empty())
+            return;
+        log_ << end << watch_.GetElapsed();
+        if constexpr (sizeof...(More) == 0)
+            log_ << unit_;
+        else
+            (log_ << ... << more);
+    }
+
+    /// Ends the trace without an end line, for an outcome that the log tells of otherwise.
+    void Dismiss() { ended_ = true; }
 
     std::uint32_t GetElapsed() const { return watch_.GetElapsed(); }
     DebugServer_t& GetLog() const { return log_; }
 
 private:
+    void Begin(std::string_view start, std::string_view end, std::string_view unit)
+    {
+        end_ = end;
+        unit_ = unit;
+        if (!start.empty())
+            log_ << start;
+    }
+
     DebugServer_t& log_;
     std::string end_;
     std::string unit_;
     const StopWatch_t watch_;
+    StopWatch_t step_;
     bool ended_ = false;
 };
 

@@ -7,7 +7,7 @@
 #include "glo/SmartPtr.h"
 #include "mat/Units.h"
 #include "win/DebugServer.h"
-#include "win/StopWatch.h"
+#include "win/ScopedTrace.h"
 
 #include <algorithm>
 #include <span>
@@ -17,13 +17,6 @@ namespace fdb {
 namespace {
 
 using SeriesPtr_t = std::shared_ptr<const plt::SeriesIntf_t>;
-
-/// Logs how long the step took, and starts timing the next.
-void LogStep(std::string_view text, win::StopWatch_t& watch)
-{
-    win::DebugServer_t::Instance() << text << ": Elapsed Time: " << watch.GetElapsed() << " ms\n";
-    watch.Start();
-}
 
 /// How far the curves reach that are long enough to be plotted.
 double FindEnd(const PerGraph_t<Curve_t>& curves, const plt::Coordinates_t& readingAxis)
@@ -147,25 +140,23 @@ GraphData_t::GraphData_t(const FitnessTrack_t& track, UserProfileData_t profile,
 void GraphData_t::ComputeGraphSeries(const FitnessTrack_t& track, const ElevationSmoother_t& distanceSmoother,
                                      const ElevationSmoother_t& timeSmoother, double splitMeters)
 {
-    win::StopWatch_t whole;
-    win::StopWatch_t step;
-    win::DebugServer_t::Instance() << "fdb::GraphData_t: Start Compute Graph Series\n";
+    win::ScopedTrace_t trace{"fdb::GraphData_t: Start Compute Graph Series\n",
+                             "fdb::GraphData_t: Done ComputeGraphSeries: Elapsed Time: "};
     const UserProfileActivity_t* settings = FindSportSettings();
-    LogStep("Enter SegmentProcessing Loop", step);
+    trace.Step("Enter SegmentProcessing Loop: Elapsed Time: ");
 
     TrackCurves_t curves = TraceTrack(track, settings ? settings->maximumHeartRate : std::nullopt);
-    LogStep("Done SegmentProcessing Loop", step);
+    trace.Step("Done SegmentProcessing Loop: Elapsed Time: ");
 
     curves.byDistance[GraphKind_t::Grade] = TraceGrade(distanceSmoother, distanceSmoother.GetPointDistances());
     curves.byTime[GraphKind_t::Grade] = TraceGrade(timeSmoother, timeSmoother.GetKnotDistances());
-    LogStep("Done Computing Grade", step);
+    trace.Step("Done Computing Grade: Elapsed Time: ");
 
     AddSplitPace(curves, splitMeters);
     BuildSeries(std::move(curves));
-    LogStep("Done Creating Series", step);
+    trace.Step("Done Creating Series: Elapsed Time: ");
 
     ComputeZoneTotals();
-    LogStep("fdb::GraphData_t: Done ComputeGraphSeries", whole);
 }
 
 void GraphData_t::BuildSeries(TrackCurves_t curves)

@@ -1,6 +1,6 @@
 #include "fdb/course/BinaryCoursesFolder.h"
 #include "fdb/legacy/impl/FolderReader.h"
-#include "win/StopWatch.h"
+#include "win/ScopedTrace.h"
 
 #include <optional>
 #include <utility>
@@ -37,10 +37,9 @@ private:
         r_.Trace("ReadChildNodes: Found a course");
         CourseData_t course;
         ReadCourse(course);
-        r_.Trace("ReadChildNodes: Add the course to output");
-        const win::StopWatch_t watch;
+        const win::ScopedTrace_t trace{"ReadChildNodes: Add the course to output\n",
+                                       "ReadChildNodes: Add the course to output ", " ms\n", r_.Log()};
         folder.AddCourses(std::move(course));
-        r_.Trace("ReadChildNodes: Add the course to output ", watch.GetElapsed(), " ms");
         return Result_t::Complete;
     }
 

@@ -1,6 +1,6 @@
 #include "fdb/history/BinaryActivitiesFolder.h"
 #include "fdb/legacy/impl/FolderReader.h"
-#include "win/StopWatch.h"
+#include "win/ScopedTrace.h"
 
 #include <algorithm>
 #include <array>
@@ -61,10 +61,9 @@ private:
             r_.Trace("ReadChildNodes: Found a run");
             History_t activity;
             ReadRun(activity, sport_);
-            r_.Trace("ReadChildNodes: Add the run to output");
-            const win::StopWatch_t watch;
+            const win::ScopedTrace_t trace{"ReadChildNodes: Add the run to output\n",
+                                           "ReadChildNodes: Add the run to output ", " ms\n", r_.Log()};
             folder.AddActivities(std::move(activity));
-            r_.Trace("ReadChildNodes: Add the run to output ", watch.GetElapsed(), " ms");
             return Result_t::Complete;
         }
         case legacy::SessionNode: {
@@ -72,10 +71,9 @@ private:
             r_.Trace("ReadChildNodes: Read in a multisport session");
             History_t session;
             ReadMultisportSession(session);
-            r_.Trace("ReadChildNodes: Add multisport session to output");
-            const win::StopWatch_t watch;
+            const win::ScopedTrace_t trace{"ReadChildNodes: Add multisport session to output\n",
+                                           "Add multisport session to output ", " ms\n", r_.Log()};
             folder.AddActivities(std::move(session));
-            r_.Trace("Add multisport session to output ", watch.GetElapsed(), " ms");
             return Result_t::Complete;
         }
         default:

@@ -6,7 +6,7 @@
 #include "fdi/impl/SelectRows.h"
 #include "fdi/track/TrackQueries.h"
 #include "win/DebugServer.h"
-#include "win/StopWatch.h"
+#include "win/ScopedTrace.h"
 
 namespace fdi {
 namespace {
@@ -69,8 +69,7 @@ std::vector<ActivitySegment_t> ReadActivitySegments(Id_t activityId, TotalsReade
 
 glo::Optional_t<Activity_t> LoadActivity(Id_t activityId)
 {
-    const win::StopWatch_t watch;
-    win::DebugServer_t::Instance() << "fdi::LoadActivity Start LoadActivity\n";
+    const win::ScopedTrace_t trace{"fdi::LoadActivity Start LoadActivity\n", "fdi::LoadActivity End : Elapsed Time: "};
     const auto row = ActivityDataManager_t::Select(activityId, AllowMissing);
     if (!row)
         return {};
@@ -82,7 +81,6 @@ glo::Optional_t<Activity_t> LoadActivity(Id_t activityId)
     activity.laps = ReadActivityLaps(activityId, totals);
     activity.segments = ReadActivitySegments(activityId, totals);
     activity.dataSource = LoadDataSource(row->dataSourceId);
-    win::DebugServer_t::Instance() << "fdi::LoadActivity End : Elapsed Time: " << watch.GetElapsed() << " ms\n";
     activity.ClearModified();
     return activity;
 }

@@ -3,7 +3,7 @@
 #include "fdi/Connection.h"
 #include "sql/Savepoint.h"
 #include "win/DebugServer.h"
-#include "win/StopWatch.h"
+#include "win/ScopedTrace.h"
 
 #include <QTimeZone>
 #include <fmt/format.h>
@@ -30,10 +30,10 @@ void Log(const std::string& line)
 template <class Work>
 void RunLogged(std::string_view step, Work work)
 {
-    Log(fmt::format("Start {}", step));
-    const win::StopWatch_t stopWatch;
+    const win::ScopedTrace_t trace{[step] {
+        return win::TraceTexts_t{fmt::format("Start {}\n", step), fmt::format("Done {}: Elapsed Time: ", step)};
+    }};
     work();
-    Log(fmt::format("Done {}: Elapsed Time: {} ms", step, stopWatch.GetElapsed()));
 }
 
 /// Counts in calendar days, not in seconds, so that a week begins at local midnight on both sides of a clock change.

@@ -4,7 +4,7 @@
 #include "fdi/impl/SelectRows.h"
 #include "sql/Savepoint.h"
 #include "win/DebugServer.h"
-#include "win/StopWatch.h"
+#include "win/ScopedTrace.h"
 
 #include <algorithm>
 
@@ -53,12 +53,10 @@ Track_t LoadTrack(Id_t trackId)
 
 void LoadTrackPoints(Track_t& track)
 {
-    const win::StopWatch_t watch;
+    const win::ScopedTrace_t trace{{}, "fdi::LoadTrackPoints: End Process Trackpoints: Elapsed Time "};
     track.segments = SelectSegments(track.row.id, glo::Time_t{0}, glo::Time_t{glo::Time_t::MaxSeconds});
     std::ranges::stable_sort(track.segments, std::less{},
                              [](const TrackSegment_t& segment) { return segment.points.at(0).pointTime; });
-    win::DebugServer_t::Instance() << "fdi::LoadTrackPoints: End Process Trackpoints: Elapsed Time "
-                                   << watch.GetElapsed() << " ms\n";
 }
 
 Track_t LoadTrackRange(Id_t trackId, glo::Time_t startTime, glo::Time_t endTime)

@@ -13,7 +13,9 @@
 #include "fds/nodes/Nodes.h"
 #include "win/DebugServer.h"
 #include "win/LocalizedTime.h"
-#include "win/StopWatch.h"
+#include "win/ScopedTrace.h"
+
+#include <fmt/format.h>
 
 #include <string_view>
 
@@ -54,27 +56,28 @@ int TypeNumber(const Node_t& node)
 template <class Data, class GetIds, class Load, class Convert>
 Data ReadAll(std::string_view noun, GetIds getIds, Load load, Convert convert)
 {
-    auto& log = win::DebugServer_t::Instance();
     Data result;
-    const win::StopWatch_t stopWatch;
-    log << "fds::Database_t: Start Get " << noun << "Ids from DB\n";
-    const std::uint32_t t0 = stopWatch.GetElapsed();
+    win::ScopedTrace_t idsTrace{[noun] {
+        return win::TraceTexts_t{fmt::format("fds::Database_t: Start Get {}Ids from DB\n", noun),
+                                 fmt::format("fds::Database_t: End Get {}Ids from DB: elapsed time: ", noun)};
+    }};
     const auto ids = getIds();
-    log << "fds::Database_t: End Get " << noun << "Ids from DB: elapsed time: " << stopWatch.GetElapsed() - t0
-        << " ms\n";
+    idsTrace.End();
     for (const Id_t id : ids) {
-        log << "fds::Database_t: Start Load " << noun << " #" << id << "\n";
-        const std::uint32_t t1 = stopWatch.GetElapsed();
+        win::ScopedTrace_t loadTrace{[noun, id] {
+            return win::TraceTexts_t{fmt::format("fds::Database_t: Start Load {} #{}\n", noun, id),
+                                     fmt::format("fds::Database_t: End Load {} #{}: elapsed time: ", noun, id)};
+        }};
         const auto record = load(id);
-        log << "fds::Database_t: End Load " << noun << " #" << id << ": elapsed time: " << stopWatch.GetElapsed() - t1
-            << " ms\n";
+        loadTrace.End();
         if (!record)
             continue;
-        log << "fds::Database_t: Start Convert " << noun << " #" << id << " to fdb\n";
-        const std::uint32_t t2 = stopWatch.GetElapsed();
+        const win::ScopedTrace_t convertTrace{[noun, id] {
+            return win::TraceTexts_t{
+                fmt::format("fds::Database_t: Start Convert {} #{} to fdb\n", noun, id),
+                fmt::format("fds::Database_t: End Convert {} #{}to fdb: elapsed time: ", noun, id)};
+        }};
         result.Merge(convert(*record));
-        log << "fds::Database_t: End Convert " << noun << " #" << id
-            << "to fdb: elapsed time: " << stopWatch.GetElapsed() - t2 << " ms\n";
     }
     return result;
 }
@@ -100,15 +103,14 @@ fdb::History_t Database_t::GetFitnessData(const Node_t& node)
         break;
     case Activity:
     case MultisportSession: {
-        const win::StopWatch_t stopWatch;
-        log << "fds::Database_t::Start call to fdi::LoadActivity";
+        // Only a miss ends the trace; a hit goes on with the conversion on the same line.
+        win::ScopedTrace_t trace{"fds::Database_t::Start call to fdi::LoadActivity",
+                                 "fds::Database_t::End call to fdi::LoadActivity, No Activity Loaded: Elapsed Time: "};
         if (const auto activity = fdi::LoadActivity(node.GetId())) {
+            trace.Dismiss();
             log << "fds::Database_t::Convert Fdi Activity: "
                 << win::LocalizedTime_t{activity->row.startTime}.FormatDateTime() << "\n";
             history.Append(ConvertFdiToFdb_t::GetFdbHistory(*activity));
-        } else {
-            log << "fds::Database_t::End call to fdi::LoadActivity, No Activity Loaded: Elapsed Time: "
-                << stopWatch.GetElapsed() << " ms\n";
         }
         break;
     }
@@ -139,13 +141,12 @@ fdb::WorkoutData_t Database_t::GetWorkoutData(const Node_t& node)
                 workouts.Merge(ConvertFdiToFdb_t::GetFdbWorkoutData(*workout));
         }
     } else if (node.GetType() == Workout) {
-        const win::StopWatch_t stopWatch;
-        log << "fds::Database_t::Start call to fdi::LoadWorkout";
-        if (const auto workout = fdi::LoadWorkout(node.GetId()))
+        win::ScopedTrace_t trace{"fds::Database_t::Start call to fdi::LoadWorkout",
+                                 "fds::Database_t::End call to fdi::LoadWorkout, No Workout Loaded: Elapsed Time: "};
+        if (const auto workout = fdi::LoadWorkout(node.GetId())) {
+            trace.Dismiss();
             workouts.Merge(ConvertFdiToFdb_t::GetFdbWorkoutData(*workout));
-        else
-            log << "fds::Database_t::End call to fdi::LoadWorkout, No Workout Loaded: Elapsed Time: "
-                << stopWatch.GetElapsed() << " ms\n";
+        }
     } else {
         log << "fds::Database_t::GetWorkoutData(fds::Node_t) - Unhandled case: type: " << TypeNumber(node) << "\n";
     }
@@ -163,18 +164,15 @@ fdb::CourseData_t Database_t::GetCourseData(const Node_t& node)
                 courses.Merge(ConvertFdiToFdb_t::GetFdbCourseData(*course));
         }
     } else if (node.GetType() == Course) {
-        const win::StopWatch_t stopWatch;
-        log << "fds::Database_t::GetCourseData - Start call to fdi::LoadCourse\n";
-        const std::uint32_t t0 = stopWatch.GetElapsed();
+        win::ScopedTrace_t trace{"fds::Database_t::GetCourseData - Start call to fdi::LoadCourse\n",
+                                 "fdi::LoadCourse returns; Elapsed Time: "};
         if (const auto course = fdi::LoadCourse(node.GetId())) {
-            log << "fdi::LoadCourse returns; Elapsed Time: " << stopWatch.GetElapsed() - t0 << " ms\n";
-            const std::uint32_t t1 = stopWatch.GetElapsed();
+            trace.End();
+            const win::ScopedTrace_t convert{{}, "fds::ConvertFdiToFdb_t::GetFdbCourseData returns; Elapsed Time: "};
             courses.Merge(ConvertFdiToFdb_t::GetFdbCourseData(*course));
-            log << "fds::ConvertFdiToFdb_t::GetFdbCourseData returns; Elapsed Time: " << stopWatch.GetElapsed() - t1
-                << " ms\n";
         } else {
-            log << "fds::Database_t::GetCourseData - End call to fdi::LoadCourse, No Course Loaded: Elapsed Time: "
-                << stopWatch.GetElapsed() << " ms\n";
+            trace.EndAs(
+                "fds::Database_t::GetCourseData - End call to fdi::LoadCourse, No Course Loaded: Elapsed Time: ");
         }
     } else {
         log << "fds::Database_t::GetCourseData(fds::Node_t) - Unhandled case: type: " << TypeNumber(node) << "\n";

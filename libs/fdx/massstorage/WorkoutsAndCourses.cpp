@@ -3,9 +3,10 @@
 #include "fdb/course/CourseData.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdx/Exception.h"
+#include "glo/Optional.h"
 #include "thr/CancelRequested.h"
 #include "win/DebugServer.h"
-#include "win/StopWatch.h"
+#include "win/ScopedTrace.h"
 
 #include <algorithm>
 
@@ -126,15 +127,16 @@ void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& library, const th
     const bool fit = HasAny(*this, Kind::FitCapabilities);
     if (!fit && !HasAny(*this, Kind::KwxCapabilities))
         return;
-    const win::StopWatch_t watch;
+    // Only the KWX send is traced.
+    glo::Optional_t<win::ScopedTrace_t> trace;
     if (!fit)
-        win::DebugServer_t::Instance() << "Send KWX Courses started\n";
+        trace.Emplace("Send KWX Courses started\n", "End KWX Courses complete: elapsed time: ");
     // As for workouts: the stated limits, then the room, passing over a course that does not fit.
     const fdb::CourseData_t within = GetCourseLimits() ? library.CopyWithinLimits(*GetCourseLimits()) : library;
     const fdb::CourseData_t courses = within.CopyWithinSize(*CreateCourseSizeFunctor(), cancel, progress);
     if (!fit) {
         SendKwxFiles(Kind::Kwx, Kind::Phase, KwxItems<Kind>(courses), cancel, progress);
-        win::DebugServer_t::Instance() << "End KWX Courses complete: elapsed time: " << watch.GetElapsed() << " ms\n";
+        trace->End();
         return;
     }
     std::set<std::wstring> unsent = SendFitItems<Kind>(

@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <stdexcept>
+
 #include <sys/mman.h>
 #include <sys/resource.h>
 
@@ -65,8 +67,46 @@ TEST(DebugLog, ATraceWritesItsStartAndItsEndWithTheTimeTaken)
     DebugServer_t quiet{L"QuietTrace", false};
     {
         const ScopedTrace_t trace{"Start\n", "End: ", " ms\n", quiet};
+        const ScopedTrace_t composed{[]() -> TraceTexts_t { throw std::logic_error{"composed while off"}; }, " ms\n",
+                                     quiet};
     }
     EXPECT_FALSE(IsFile(DebugServer_t::MakeFilePath(L"QuietTrace")));
+}
+
+TEST(DebugLog, ATraceTimesItsStepsAndEndsAsItsOutcomeSays)
+{
+    const glo::FixedClock_t clock{glo::Time_t{2009, 3, 8, 17, 4, 5}};
+    {
+        DebugServer_t log{L"Steps", true};
+        {
+            ScopedTrace_t trace{[] { return TraceTexts_t{"Start Load #7\n", "End Load #7: "}; }, "\n", log};
+            trace.Step("Read: ");
+            trace.Step("Checked: ");
+        }
+        {
+            ScopedTrace_t missing{"Start Find\n", "Found: ", " ms\n", log};
+            missing.EndAs("Not Found: ");
+        }
+        {
+            ScopedTrace_t dismissed{"Start Copy", "Copied: ", " ms\n", log};
+            dismissed.Dismiss();
+            log << " to the card\n";
+        }
+        try {
+            const ScopedTrace_t stepsOnly{{}, {}, " ms\n", log};
+            const ScopedTrace_t failing{"Start Save\n", "End Save: ", " ms\n", log};
+            throw std::runtime_error{"full"};
+        } catch (const std::runtime_error&) {
+        }
+    }
+    std::string text = support::ReadFile(DebugServer_t::MakeFilePath(L"Steps"));
+    for (const char digit : "0123456789")
+        std::erase(text, digit);
+    EXPECT_TRUE(text.ends_with("Start Load #\n::: Read: \n::: Checked: \n::: End Load #: \n"
+                               "::: Start Find\n::: Not Found:  ms\n"
+                               "::: Start Copy to the card\n"
+                               "::: Start Save\n::: End Save:  ms\n"))
+        << text;
 }
 
 /// The log reads its switch, and the fault handler is installed, only once in a process.
