@@ -1054,7 +1054,9 @@ void UnifiedMapRenderer_t::DrawPoints(const MapContentIntf_t& map, const geo::Bo
                                       const geo::ScreenRegion_t* region)
 {
     const auto& projector = context_.projector;
-    auto points = context_.orders.points;
+    // Some point types are never drawn on a map; the product's point filter narrows what is left.
+    auto points = mpl::DefaultFeatureCriteria();
+    points.Merge(context_.orders.points);
     if (context_.hideServices && context_.resolutionBits < 24)
         points = points.Merge(ServicePoints());
     map.SearchPoints(pointBox, points, [&](const MapPointFeature_t& point) {

@@ -230,6 +230,28 @@ TEST(PointSymbolTest, PointsAreSearchedBeyondTheViewByTheirMargins)
             << c.marine << c.own << c.iconSize;
 }
 
+TEST(PointSymbolTest, PointTypesThatNoMapShowsStayHiddenOnLandMapsAndCharts)
+{
+    // Types 256, 313 and 314, and type 264 with subtype 1, are never drawn; their neighbours are.
+    auto map = std::make_shared<testing::GeneratedMap_t>();
+    const std::pair<std::uint16_t, std::uint8_t> types[] = {{256, 0}, {313, 2}, {314, 0}, {264, 1}, {264, 0}, {0x04, 0}};
+    std::uint32_t id = 0;
+    for (const auto& [type, subtype] : types) {
+        map->AddPoint({{type, subtype, ++id}, At(0, 0)});
+        map->AddLabel(id, L"P" + std::to_wstring(type) + L"/" + std::to_wstring(subtype));
+    }
+    for (const std::int32_t chartKind : {2, 1}) {
+        Render_t render{At(0, 0), chartKind};
+        render.maps = {map};
+        render.Run(render.Context());
+        std::vector<std::wstring> texts;
+        for (const auto& record : render.GetLabeler().GetPoints())
+            texts.push_back(record.text);
+        std::ranges::sort(texts);
+        EXPECT_EQ(texts, (std::vector<std::wstring>{L"P264/0", L"P4/0"})) << "chart kind " << chartKind;
+    }
+}
+
 MapFeature_t Square(double north, double east, double south, double west)
 {
     return {0x4A, 0, 0, {At(north, west), At(north, east), At(south, east), At(south, west)}};
