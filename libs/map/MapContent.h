@@ -76,6 +76,12 @@ public:
     virtual geo::Box_t GetBounds() const { return geo::Box_t::World(); }
     /// The product code of its header: maps of codes 29 and 31 draw some chart classes in styles of their own.
     virtual std::uint16_t GetProductCode() const { return 0; }
+    /// What a chart fills under its detail map's features, as its header says: 0 nothing, 1 white, 2 the chart's
+    /// ground.
+    virtual std::uint8_t GetBackgroundKind() const { return 2; }
+    /// A chart's detail map that lies over its neighbours (a transparent map) draws its areas and lines after
+    /// theirs.
+    virtual bool IsDrawnLast() const { return false; }
 
     virtual void SearchAreas(const geo::Box_t& box, const mpl::Criteria_t& criteria,
                              const std::function<void(const MapFeature_t&)>& visit) const = 0;

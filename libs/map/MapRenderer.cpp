@@ -143,9 +143,9 @@ void FeatureRenderer_t::Project(const std::vector<geo::Position_t>& points, bool
         buffer.Thin(tolerance);
 }
 
-void FeatureRenderer_t::FillProductBackground(const geo::Box_t& box)
+void FeatureRenderer_t::FillProductBackground(const geo::Box_t& box, int kind)
 {
-    if (box.IsEmpty())
+    if (box.IsEmpty() || (marine_ && kind == 0))
         return;
     const auto a = context_.projector.MapToScreen(box.GetNorthEast());
     const auto b = context_.projector.MapToScreen(box.GetSouthWest());
@@ -154,10 +154,15 @@ void FeatureRenderer_t::FillProductBackground(const geo::Box_t& box)
     const auto* custom = FindCustomBrush(75, 0);
     if (!custom)
         custom = FindCustomBrush(141, 1);
-    const int style = !marine_ ? 46 : context_.chartKind == 1 ? 35 : 45;
-    context_.canvas.SetBrush(custom ? *custom : brushes_.GetBrush(style));
-    context_.canvas.FillRectangle(
+    const int style = !marine_ ? 46 : kind == 1 ? 13 : context_.chartKind == 1 ? 35 : 45;
+    auto& canvas = context_.canvas;
+    canvas.SetBrush(custom ? *custom : brushes_.GetBrush(style));
+    // The ground replaces what lies under it, also where a family's own ground is translucent.
+    const bool blending = canvas.IsAlphaBlending();
+    canvas.SetAlphaBlending(false);
+    canvas.FillRectangle(
         gdi::RectF::FromEdges(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
+    canvas.SetAlphaBlending(blending);
 }
 
 int FeatureRenderer_t::GetMarineColorBrushStyle(int code)
@@ -860,6 +865,12 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
         if (i > 0 && !compose)
             break;
         const auto& map = *context_.maps[i];
+        if (i > 0 && detail && marine_) {
+            result = std::max(result, DrawChartDetailMaps());
+            if (shade && result > 0)
+                ShadeMaps(std::span{context_.maps}.subspan(1), false);
+            break;
+        }
         if (i > 0 && detail) {
             // Detail maps draw their areas and lines one after the other, then all their points, so that no
             // neighbour's areas cover a symbol near the edge between them.
@@ -871,10 +882,8 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
                 continue;
             for (std::size_t k = 1; k < context_.maps.size(); ++k)
                 DrawMap(*context_.maps[k], false, nullptr, false, Passes_t::Points);
-            if (shade)
-                for (std::size_t k = 1; k < context_.maps.size(); ++k)
-                    if (context_.maps[k]->GetResolutionBits() > 0)
-                        ShadeMap(*context_.maps[k], false);
+            if (shade && result > 0)
+                ShadeMaps(std::span{context_.maps}.subspan(1), false);
             break;
         }
         std::uint8_t drawn = 0;
@@ -895,7 +904,7 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
             drawn = DrawMap(map, true);
         }
         if (shade && drawn > 0)
-            ShadeMap(map, true);
+            ShadeMaps(std::span{context_.maps}.first(1), true);
         result = std::max(result, drawn);
     }
     if (marine_ && context_.coverageAreas != nullptr)
@@ -903,15 +912,17 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
     return result;
 }
 
-void UnifiedMapRenderer_t::ShadeMap(const MapContentIntf_t& map, bool own)
+void UnifiedMapRenderer_t::ShadeMaps(std::span<const std::shared_ptr<const MapContentIntf_t>> maps, bool own)
 {
     CheckCancel();
     const auto& screen = context_.projector.GetScreenRect();
     bool any = false;
+    // Each band writes its samples over what an earlier map wrote, so the maps go last to first.
     shader_.Shade(screen, context_.projector.GetMapBox(), context_.resolutionBits,
                   [&](const geo::Box_t& box, std::int32_t columns, std::int32_t rows,
                       const std::function<void(const DemBand_t&)>& band) {
-                      any = map.QueryDem(box, columns, rows, band);
+                      for (auto map = maps.rbegin(); map != maps.rend(); ++map)
+                          any = (*map)->QueryDem(box, columns, rows, band) || any;
                       return any;
                   });
     if (!any)
@@ -923,6 +934,51 @@ void UnifiedMapRenderer_t::ShadeMap(const MapContentIntf_t& map, bool own)
             {-1, -1, static_cast<float>(image.GetWidth() + 2), static_cast<float>(image.GetHeight() + 2)}, image);
     else
         context_.canvas.DrawImageAt({0, 0}, image);
+}
+
+std::uint8_t UnifiedMapRenderer_t::DrawChartDetailMaps()
+{
+    static const mpl::Criteria_t backgrounds = [] {
+        mpl::Criteria_t criteria;
+        criteria.SetMode(mpl::Criteria_t::Include);
+        criteria.AddType(0x4B);
+        criteria.AddFilter(mpl::TypeFilter_t::OfSubtype(0x8D, 1));
+        return criteria;
+    }();
+    const auto box = context_.projector.GetMapBox();
+    std::vector<const MapContentIntf_t*> meeting;
+    for (std::size_t i = 1; i < context_.maps.size(); ++i) {
+        const auto bounds = context_.maps[i]->GetBounds();
+        if (!bounds.IsEmpty() && bounds.Intersects(box))
+            meeting.push_back(context_.maps[i].get());
+    }
+    if (meeting.empty())
+        return 0;
+    for (const auto* map : meeting) {
+        CheckCancel();
+        struct Found_t {};
+        bool hasBackground = false;
+        try {
+            map->SearchAreas(box, backgrounds, [](const MapFeature_t&) { throw Found_t{}; });
+        } catch (const Found_t&) {
+            hasBackground = true;
+        }
+        if (hasBackground)
+            features_.FillProductBackground(map->GetBounds().Intersection(box), map->GetBackgroundKind());
+    }
+    std::uint8_t result = 0;
+    std::vector<const MapContentIntf_t*> last;
+    for (const auto* map : meeting) {
+        if (map->IsDrawnLast())
+            last.push_back(map);
+        else
+            result = std::max(result, DrawMap(*map, false, nullptr, false, Passes_t::AreasAndLines));
+    }
+    for (const auto* map : last)
+        result = std::max(result, DrawMap(*map, false, nullptr, false, Passes_t::AreasAndLines));
+    for (const auto* map : meeting)
+        DrawMap(*map, false, nullptr, false, Passes_t::Points);
+    return result;
 }
 
 void UnifiedMapRenderer_t::FillDetailBackgrounds()

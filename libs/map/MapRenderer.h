@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace gdi {
@@ -84,8 +85,9 @@ class FeatureRenderer_t {
 public:
     FeatureRenderer_t(const RenderContext_t& context, bool marine);
 
-    /// Fills the part of the canvas that the map box covers with the product background.
-    void FillProductBackground(const geo::Box_t& box);
+    /// Fills the part of the canvas that the map box covers with the product background, written as it stands
+    /// over what lies beneath. Charts fill by a background kind: 0 nothing, 1 white, 2 the chart's ground.
+    void FillProductBackground(const geo::Box_t& box, int kind = 2);
     void DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap);
     /// `pass` 0 or 1; true when the line asks for a second pass. The contour flags say which contour lines the map
     /// holds in the view, so that only the finest are labelled.
@@ -193,7 +195,12 @@ private:
     /// The part of the view that the detail maps leave to the own map; `reduced` tells whether they meet it.
     geo::ScreenRegion_t GetBaseRegion(bool& reduced) const;
 
-    void ShadeMap(const MapContentIntf_t& map, bool own);
+    /// Shades the maps into one image and lays it over the canvas. Where maps overlap, the first of them that has
+    /// elevation there shades the place, so that no place darkens twice.
+    void ShadeMaps(std::span<const std::shared_ptr<const MapContentIntf_t>> maps, bool own);
+    /// The detail maps of a chart that meet the view: the grounds that their headers ask for, their areas and
+    /// lines with the maps that lie over their neighbours last, then their points. The highest bits drawn.
+    std::uint8_t DrawChartDetailMaps();
 
     const RenderContext_t& context_;
     FeatureRenderer_t features_;

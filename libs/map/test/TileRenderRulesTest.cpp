@@ -56,9 +56,9 @@ public:
         return context;
     }
 
-    void Run(const RenderContext_t& context, bool compose = false)
+    std::uint8_t Run(const RenderContext_t& context, bool compose = false, bool shade = false)
     {
-        CreateMapRenderer(chartKind_, context)->Render(compose, false);
+        return CreateMapRenderer(chartKind_, context)->Render(compose, shade);
     }
 
     std::uint32_t Pixel(int x, int y) const { return gdi::Layer_t::From(*layer_).GetDibSection().PixelAt(x, y); }
@@ -255,6 +255,77 @@ TEST(PointSymbolTest, PointTypesThatNoMapShowsStayHiddenOnLandMapsAndCharts)
 MapFeature_t Square(double north, double east, double south, double west)
 {
     return {0x4A, 0, 0, {At(north, west), At(north, east), At(south, east), At(south, west)}};
+}
+
+/// A square filled in a colour of the map colour table.
+MapFeature_t Coloured(int colorIndex, double north, double east, double south, double west)
+{
+    auto area = Square(north, east, south, west);
+    area.marineStyle = 5;
+    area.colorIndex = colorIndex;
+    return area;
+}
+
+TEST(ChartDetailMapTest, DetailChartsFillTheGroundTheirHeadersAskForAndTransparentOnesDrawLast)
+{
+    // The detail chart covers the view's eastern half. Its ground shows at 10 degrees east, 150 pixels right; a
+    // small background area in its north-east corner is what tells the renderer that it has a ground.
+    const MapFeature_t background{0x4B, 0, 0, {At(9.5, 19), At(9.5, 19.5), At(9, 19.5)}};
+    struct Case_t {
+        const char* what;
+        std::uint8_t kind;
+        bool hasBackground;
+        std::uint32_t ground;
+    };
+    for (const auto& c : {Case_t{"the chart's ground", 2, true, 0xFFE8E064}, Case_t{"white", 1, true, 0xFFFFFFFF},
+                          Case_t{"none", 0, true, 0}, Case_t{"no background area", 2, false, 0}}) {
+        auto own = std::make_shared<testing::GeneratedMap_t>(1);
+        auto detail = std::make_shared<testing::GeneratedMap_t>(2);
+        detail->SetBounds({At(10, 20), At(-10, 0)}).SetBackgroundKind(c.kind);
+        if (c.hasBackground)
+            detail->AddArea(background);
+        Render_t render{At(0, 0), 1};
+        render.maps = {own, detail};
+        render.Run(render.Context(), true);
+        EXPECT_EQ(render.Pixel(150, 50), c.ground) << c.what;
+        EXPECT_EQ(render.Pixel(50, 50), 0xFFE8E064u) << c.what << ": the own map's ground west of the detail chart";
+    }
+
+    // A transparent chart draws its areas over its neighbour's, though it comes first; its points still come after
+    // every area.
+    auto own = std::make_shared<testing::GeneratedMap_t>(1);
+    auto over = std::make_shared<testing::GeneratedMap_t>(2);
+    auto under = std::make_shared<testing::GeneratedMap_t>(3);
+    over->SetDrawnLast(true).AddArea(Coloured(1, 5, 15, -5, 5));
+    under->AddArea(Coloured(6, 5, 15, -5, 5)).AddPoint({{0x01, 0, 0}, At(0, 10)});
+    for (const bool last : {true, false}) {
+        over->SetDrawnLast(last);
+        Render_t render{At(0, 0), 1};
+        render.maps = {own, over, under};
+        render.Run(render.Context(), true);
+        EXPECT_EQ(render.Pixel(140, 50), last ? GetMapColor(1).argb : GetMapColor(6).argb) << last;
+        EXPECT_EQ(render.Pixel(150, 50), 0xFFFFFFFFu) << "the town's white dot over both";
+    }
+}
+
+TEST(ReliefTest, OverlappingDetailMapsShadeAPlaceOnce)
+{
+    // Both detail maps have elevation over the whole view; together they must darken it no more than one does.
+    const auto shaded = [](int withElevation) {
+        Render_t render{At(0, 0)};
+        render.maps = {std::make_shared<testing::GeneratedMap_t>(1)};
+        for (int i = 0; i < 2; ++i) {
+            auto detail = std::make_shared<testing::GeneratedMap_t>(2 + i);
+            if (i < withElevation)
+                detail->SetSlope(4000, -4000);
+            render.maps.push_back(detail);
+        }
+        render.Run(render.Context(), true, true);
+        return render.Pixel(100, 50);
+    };
+    const auto plain = shaded(0), once = shaded(1), twice = shaded(2);
+    EXPECT_NE(once, plain) << "the slope darkens the ground";
+    EXPECT_EQ(twice, once);
 }
 
 TEST(CoverageAreaTest, ACardProductDrawsTheCoverageThatMeetsTheViewOverTheChart)

@@ -54,6 +54,43 @@ GeneratedMap_t& GeneratedMap_t::SetProductCode(std::uint16_t code)
     return *this;
 }
 
+GeneratedMap_t& GeneratedMap_t::SetBounds(const geo::Box_t& bounds)
+{
+    bounds_ = bounds;
+    return *this;
+}
+
+GeneratedMap_t& GeneratedMap_t::SetBackgroundKind(std::uint8_t kind)
+{
+    backgroundKind_ = kind;
+    return *this;
+}
+
+GeneratedMap_t& GeneratedMap_t::SetDrawnLast(bool last)
+{
+    drawnLast_ = last;
+    return *this;
+}
+
+GeneratedMap_t& GeneratedMap_t::SetSlope(std::int32_t east, std::int32_t north)
+{
+    slope_ = std::pair{east, north};
+    return *this;
+}
+
+bool GeneratedMap_t::QueryDem(const geo::Box_t& /*box*/, std::int32_t columns, std::int32_t rows,
+                              const std::function<void(const DemBand_t&)>& band) const
+{
+    if (!slope_ || columns <= 0 || rows <= 0)
+        return false;
+    std::vector<std::int32_t> samples;
+    samples.reserve(3 * static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    for (std::int32_t i = 0; i < columns * rows; ++i)
+        samples.insert(samples.end(), {slope_->first, slope_->second, 0});
+    band(DemBand_t{0, 0, columns, rows, 256, samples});
+    return true;
+}
+
 std::vector<std::uint8_t> GeneratedMap_t::GetRasterImage(std::uint32_t index) const
 {
     const auto found = images_.find(index);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "glo/Optional.h"
+#include "map/DemShader.h"
 #include "map/MapContent.h"
 
 #include <atomic>
@@ -25,6 +27,11 @@ public:
     /// The bytes of a raster image by index.
     GeneratedMap_t& AddImage(std::uint32_t index, std::vector<std::uint8_t> bytes);
     GeneratedMap_t& SetProductCode(std::uint16_t code);
+    GeneratedMap_t& SetBounds(const geo::Box_t& bounds);
+    GeneratedMap_t& SetBackgroundKind(std::uint8_t kind);
+    GeneratedMap_t& SetDrawnLast(bool last);
+    /// Elevation of one slope everywhere: every sample of a grid gets these slope components.
+    GeneratedMap_t& SetSlope(std::int32_t east, std::int32_t north);
 
     std::uint32_t GetMapId() const override { return mapId_; }
     std::uint8_t GetResolutionBits() const override { return bits_; }
@@ -38,12 +45,21 @@ public:
     std::pair<std::wstring, std::uint32_t> GetLabelAndId(const LabelPoint_t& point, std::uint32_t flags) const override;
     std::uint32_t GetLocale() const override { return 1033; }
     std::uint16_t GetProductCode() const override { return productCode_; }
+    geo::Box_t GetBounds() const override { return bounds_; }
+    std::uint8_t GetBackgroundKind() const override { return backgroundKind_; }
+    bool IsDrawnLast() const override { return drawnLast_; }
     std::vector<std::uint8_t> GetRasterImage(std::uint32_t index) const override;
+    bool QueryDem(const geo::Box_t& box, std::int32_t columns, std::int32_t rows,
+                  const std::function<void(const DemBand_t&)>& band) const override;
 
 private:
     std::uint32_t mapId_;
     std::uint8_t bits_;
     std::uint16_t productCode_ = 0;
+    geo::Box_t bounds_ = geo::Box_t::World();
+    std::uint8_t backgroundKind_ = 2;
+    bool drawnLast_ = false;
+    glo::Optional_t<std::pair<std::int32_t, std::int32_t>> slope_;
     std::map<std::uint32_t, std::vector<std::uint8_t>> images_;
     std::vector<MapFeature_t> areas_;
     std::vector<MapFeature_t> lines_;

@@ -160,7 +160,10 @@ std::shared_ptr<MapContent_t> Open(std::uint32_t productId, const MapData_t& dat
 MapContent_t::MapContent_t(Map_t map, std::uint8_t resolutionBits) : map_(std::move(map))
 {
     glo::Assert(map_.IsOpen());
-    productCode_ = map_.GetHeader().productCode;
+    const auto header = map_.GetHeader();
+    productCode_ = header.productCode;
+    drawnLast_ = header.transparent;
+    backgroundKind_ = map_.GetBackgroundKind();
     SetResolution(resolutionBits);
 }
 

@@ -22,6 +22,8 @@ public:
     std::uint8_t GetResolutionBits() const override;
     geo::Box_t GetBounds() const override;
     std::uint16_t GetProductCode() const override { return productCode_; }
+    std::uint8_t GetBackgroundKind() const override { return backgroundKind_; }
+    bool IsDrawnLast() const override { return drawnLast_; }
     void SearchAreas(const geo::Box_t& box, const Criteria_t& criteria,
                      const std::function<void(const map::MapFeature_t&)>& visit) const override;
     void SearchLines(const geo::Box_t& box, const Criteria_t& criteria,
@@ -53,6 +55,8 @@ private:
     mutable Map_t map_;
     mutable std::uint8_t bits_ = 0;
     std::uint16_t productCode_ = 0;
+    std::uint8_t backgroundKind_ = 2;
+    bool drawnLast_ = false;
     mutable std::unique_ptr<DemTileCache_t> demTiles_;
     mutable std::vector<std::uint8_t> demLevelBuffer_;
     mutable int demLevel_ = -1;

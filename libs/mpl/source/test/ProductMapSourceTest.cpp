@@ -207,6 +207,7 @@ TEST(MapContent, HandsTheRenderersTheMarineDrawingAndRasterImagesOfAChart)
     chart.name = "00000909";
     chart.mapId = 909;
     chart.images = {"first", "second image"};
+    chart.treeFlags = 0x1; // a white ground under the chart's features, drawn in turn with its neighbours
     const std::vector<mapfixture::Degrees_t> square = {{0.01, 0.01}, {0.01, 0.03}, {0.03, 0.03}};
     chart.features = {
         feature(Kind_t::ExtendedArea, 0x86, 19,
@@ -222,6 +223,8 @@ TEST(MapContent, HandsTheRenderersTheMarineDrawingAndRasterImagesOfAChart)
     mapfixture::WriteFiles(mapfixture::WriteTile(chart).files, folder);
     const MapContent_t content(Map_t(1, OpenFolderDatabase(win::FromSystemPath(folder.string())), chart.name), 24);
     const geo::Box_t box{Degrees(0.2, 0.2), Degrees(-0.2, -0.2)};
+    EXPECT_EQ(content.GetBackgroundKind(), 1);
+    EXPECT_FALSE(content.IsDrawnLast());
 
     std::vector<map::MapFeature_t> areas, lines;
     content.SearchAreas(box, {}, [&](const map::MapFeature_t& area) { areas.push_back(area); });
