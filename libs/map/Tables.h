@@ -20,18 +20,20 @@ inline constexpr int FirstRoad = 1;
 inline constexpr int LastRoad = 11;
 inline constexpr int KeptAtIntersection = 7;
 inline constexpr int Railway = 13;
-inline constexpr int Shoreline = 15;
-inline constexpr int Trail = 16;
-inline constexpr int River = 18;
+/// Each class below draws in the pen that its look asks for: trails dashed brown over white, shores and rivers
+/// thin blue, boundaries dashed black, ferry routes dashed blue.
+inline constexpr int Trail = 15;
+inline constexpr int Shoreline = 16;
+inline constexpr int Boundary = 18;
 inline constexpr int TimeZone = 19;
-inline constexpr int Ferry = 20;
+inline constexpr int River = 20;
 inline constexpr int MinorContour = 21; ///< 21 to 23: land contours, labelled with an elevation in feet
 inline constexpr int IntermediateContour = 22;
 inline constexpr int MajorContour = 23;
 inline constexpr int MinorDepthContour = 24; ///< 24 to 26: depth contours, labelled with a depth in feet
 inline constexpr int IntermediateDepthContour = 25;
 inline constexpr int MajorDepthContour = 26;
-inline constexpr int Boundary = 27;
+inline constexpr int Ferry = 27;
 inline constexpr int Runway = 37;
 inline constexpr int MarineDepthContour = 39;
 inline constexpr int Pipeline = 40;

@@ -234,7 +234,8 @@ TEST(PointSymbolTest, PointTypesThatNoMapShowsStayHiddenOnLandMapsAndCharts)
 {
     // Types 256, 313 and 314, and type 264 with subtype 1, are never drawn; their neighbours are.
     auto map = std::make_shared<testing::GeneratedMap_t>();
-    const std::pair<std::uint16_t, std::uint8_t> types[] = {{256, 0}, {313, 2}, {314, 0}, {264, 1}, {264, 0}, {0x04, 0}};
+    const std::pair<std::uint16_t, std::uint8_t> types[] = {{256, 0}, {313, 2}, {314, 0},
+                                                            {264, 1}, {264, 0}, {0x04, 0}};
     std::uint32_t id = 0;
     for (const auto& [type, subtype] : types) {
         map->AddPoint({{type, subtype, ++id}, At(0, 0)});
@@ -305,6 +306,35 @@ TEST(ChartDetailMapTest, DetailChartsFillTheGroundTheirHeadersAskForAndTranspare
         render.Run(render.Context(), true);
         EXPECT_EQ(render.Pixel(140, 50), last ? GetMapColor(1).argb : GetMapColor(6).argb) << last;
         EXPECT_EQ(render.Pixel(150, 50), 0xFFFFFFFFu) << "the town's white dot over both";
+    }
+}
+
+TEST(LineLookTest, RiversTrailsBoundariesAndFerriesDrawInTheirOwnPens)
+{
+    // A line across the view's middle row: how many of that row's pixels take the pen's colour, over the ground.
+    struct Case_t {
+        const char* what;
+        std::uint16_t type;
+        std::uint32_t colour;
+        bool dashed;
+    };
+    for (const auto& c : {Case_t{"a river", 0x1F, 0xFF3C9DFF, false}, Case_t{"a stream", 0x18, 0xFF3C9DFF, false},
+                          Case_t{"a shore", 0x15, 0xFF3C9DFF, false},
+                          Case_t{"a trail, white between its dashes", 0x16, 0xFFFFFFFF, true},
+                          Case_t{"a boundary", 0x1C, 0xFF000000, true}, Case_t{"a ferry", 0x1A, 0xFF3C9DFF, true}}) {
+        auto map = std::make_shared<testing::GeneratedMap_t>();
+        map->AddLine({c.type, 0, 0, {At(0.1, -30), At(0.1, 30)}});
+        Render_t render{At(0, 0)};
+        render.maps = {map};
+        render.Run(render.Context());
+        int inColour = 0;
+        for (int x = 0; x < 200; ++x)
+            for (int y = 48; y <= 50; ++y)
+                inColour += render.Pixel(x, y) == c.colour ? 1 : 0;
+        if (c.dashed)
+            EXPECT_TRUE(inColour > 40 && inColour < 160) << c.what << ": " << inColour;
+        else
+            EXPECT_GE(inColour, 190) << c.what;
     }
 }
 
