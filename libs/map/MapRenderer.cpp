@@ -758,8 +758,17 @@ void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapConte
             point.objectClass == BearingPoint && point.wedgeBearing)
             DrawBearingWedge(at, *point.wedgeBearing);
     }
-    const auto index = symbols_.GetSymbolIndex(point.point.type, point.point.subtype);
-    const auto* symbol = symbols_.GetImage(index);
+    // Looked up once per type in a render; a picture of the family's own draw styles wins over the built-in one.
+    const std::pair type{static_cast<std::uint16_t>(point.point.type), static_cast<std::uint8_t>(point.point.subtype)};
+    auto chosen = pointSymbols_.find(type);
+    if (chosen == pointSymbols_.end()) {
+        auto index = symbols_.GetSymbolIndex(point.point.type, point.point.subtype);
+        if (context_.customTypes)
+            if (const auto custom = symbols_.GetCustomSymbol(context_.productId, type.first, type.second))
+                index = *custom;
+        chosen = pointSymbols_.emplace(type, index).first;
+    }
+    const auto* symbol = symbols_.GetImage(chosen->second);
     glo::Optional_t<int> width;
     if (symbol != nullptr) {
         const float w = ScaleSymbol(static_cast<float>(symbol->GetWidth()), context_.iconSize);

@@ -49,6 +49,8 @@ struct RenderContext_t {
     geo::Box_t productBounds = geo::Box_t::World();
     /// The family's own draw styles, which win over the numbered ones; may be null.
     const CustomDrawTypesIntf_t* customTypes = nullptr;
+    /// The product drawn; with draw styles of its own, they may give point types pictures of their own.
+    std::uint32_t productId = 0;
     /// The product's own map is searched and its points kept over the whole view, also where detail maps cover it.
     bool ownMapUnclipped = false;
     /// What the own map keeps where detail maps are drawn: 1 its areas, 2 its lines, 4 its points.
@@ -153,6 +155,8 @@ private:
     std::set<std::pair<std::uint16_t, std::uint8_t>> unstyled_;
     /// The label looks of the family's point styles by type, none for a type without one.
     std::map<std::pair<std::uint16_t, std::uint8_t>, glo::Optional_t<LabelStyle_t>> pointLabels_;
+    /// The symbols of the point types drawn so far.
+    std::map<std::pair<std::uint16_t, std::uint8_t>, std::uint32_t> pointSymbols_;
     float areaTolerance_ = 1;
     float lineTolerance_ = 3;
 };

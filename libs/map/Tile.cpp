@@ -243,6 +243,7 @@ void Tile_t::Render(const TileRenderInput_t& input)
         .chartKind = input.chartKind,
         .productBounds = input.productBounds,
         .customTypes = customTypes.get(),
+        .productId = descriptor_.productId,
         .ownMapUnclipped = input.ownMapUnclipped,
         .ownMapKeeps = input.ownMapKeeps,
         .hideServices = settings.GetDisplayServices() == 0,

@@ -124,6 +124,37 @@ TEST_F(InstalledMap, TheFamilysOwnDrawStylesWinOverTheNumberedOnes)
     support::InFreshProcess([] { ShowTheLakeAndTheRoad(0xFFFF0000, 0xFF0000FF); });
 }
 
+TEST_F(InstalledMap, APointTypeThatTheFamilyGivesAPictureIsDrawnWithIt)
+{
+    // The spring has no built-in symbol; the family's styles give it a red square of 8 pixels.
+    mapfixture::Typ_t styles;
+    mapfixture::TypPoint_t spring;
+    spring.code = 0x65;
+    spring.image = mapfixture::TypImage_t{8, 8, {0, {0x0000FF}, std::vector<std::uint32_t>(64, 0), 0}, {}};
+    styles.points = {spring};
+    Install(mapfixture::WriteTyp(styles), true);
+    support::InFreshProcess([] {
+        OpenMapProducts();
+        Document_t document;
+        MapDialog_t page;
+        ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
+        auto& window = page.GetMapWindow();
+        const auto place = Degrees(SpringPlace.latitude, SpringPlace.longitude);
+        window.GetScale().SetCentre(place);
+        const auto at = window.GetProjector().MapToScreen(place);
+        std::uint32_t colour = 0;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        do {
+            thr::PumpMessagesUntil(std::chrono::steady_clock::now() + 20ms);
+            const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const double ratio = shot.devicePixelRatio();
+            colour = static_cast<std::uint32_t>(
+                shot.pixel(static_cast<int>((at.x + 2) * ratio), static_cast<int>((at.y - 2) * ratio)));
+        } while (colour != 0xFFFF0000 && std::chrono::steady_clock::now() < deadline);
+        EXPECT_EQ(colour, 0xFFFF0000) << std::hex << colour;
+    });
+}
+
 void InstalledMap::ShowTheLake(MapDialog_t& page)
 {
     page.Create();
