@@ -148,8 +148,8 @@ void GraphData_t::ComputeGraphSeries(const FitnessTrack_t& track, const Elevatio
     TrackCurves_t curves = TraceTrack(track, settings ? settings->maximumHeartRate : std::nullopt);
     trace.Step("Done SegmentProcessing Loop: Elapsed Time: ");
 
-    curves.byDistance[GraphKind_t::Grade] = TraceGrade(distanceSmoother, distanceSmoother.GetPointDistances());
-    curves.byTime[GraphKind_t::Grade] = TraceGrade(timeSmoother, timeSmoother.GetKnotDistances());
+    curves.byDistance[GraphKind_t::Grade] = TraceGrade(distanceSmoother);
+    curves.byTime[GraphKind_t::Grade] = TraceGrade(timeSmoother);
     trace.Step("Done Computing Grade: Elapsed Time: ");
 
     AddSplitPace(curves, splitMeters);

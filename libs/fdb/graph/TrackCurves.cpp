@@ -233,20 +233,29 @@ private:
     double lastMovedTo_ = 0;
 };
 
-/// One point for each input point. Near the ends the moving average is off centre, which would tilt a steady slope,
-/// so those keep their own elevation.
-plt::DataPoints_t SmoothInterior(const ElevationSmoother_t& profile)
-{
-    const plt::DataPoints_t& input = profile.GetInput();
-    plt::DataPoints_t points = plt::MovingAverage(input, profile.GetWindow());
-    if (points.empty())
-        return input;
-    const std::size_t half = std::min(profile.GetHalfWindow(), points.size());
-    std::copy_n(input.begin(), half, points.begin());
-    std::copy_n(input.end() - static_cast<std::ptrdiff_t>(half), half,
-                points.end() - static_cast<std::ptrdiff_t>(half));
-    return points;
-}
+/// The elevation at each input point, read as the index rises. Near the ends the moving average is off centre, which
+/// would tilt a steady slope, so those keep their own elevation.
+class SmoothedInterior_t {
+public:
+    explicit SmoothedInterior_t(const ElevationSmoother_t& profile)
+        : input_{profile.GetInput()}, half_{profile.GetHalfWindow()}
+    {
+        if (plt::CanAverage(input_.size(), profile.GetWindow()))
+            average_.Emplace(input_, profile.GetWindow());
+    }
+
+    double At(std::size_t index)
+    {
+        if (!average_ || index < half_ || index + half_ >= input_.size())
+            return input_[index].y;
+        return average_->At(index);
+    }
+
+private:
+    const plt::DataPoints_t& input_;
+    std::size_t half_;
+    glo::Optional_t<plt::InteriorAverage_t> average_;
+};
 
 /// Finds when each of a rising row of distances was reached. The lists are parallel and not empty.
 class TimeAtDistance_t {
@@ -299,18 +308,20 @@ TrackCurves_t TraceTrack(const FitnessTrack_t& track, glo::Optional_t<std::uint8
     return tracer.Finish();
 }
 
-Curve_t TraceGrade(const ElevationSmoother_t& profile, const std::vector<double>& distances)
+Curve_t TraceGrade(const ElevationSmoother_t& profile)
 {
-    const plt::DataPoints_t points = SmoothInterior(profile);
-    glo::Assert(distances.size() >= points.size());
+    const plt::DataPoints_t& points = profile.GetInput();
+    // Each end of the window reads the line once, from the start.
+    SmoothedInterior_t startElevation{profile};
+    SmoothedInterior_t endElevation{profile};
 
     Curve_t grade{.expected = points.size() + 1};
     std::size_t start = 0;
     for (std::size_t end = 1; end < points.size(); ++end) {
-        const auto window = [&] { return distances[end] - distances[start]; };
+        const auto window = [&] { return profile.GetDistanceAt(end) - profile.GetDistanceAt(start); };
         if (window() <= FullGradeWindow && end + 1 < points.size())
             continue;
-        grade.AddFromOrigin(points[end].x, GradePercent(points[start].y, points[end].y, window()));
+        grade.AddFromOrigin(points[end].x, GradePercent(startElevation.At(start), endElevation.At(end), window()));
         do
             ++start;
         while (start + 2 <= end && window() > ShrunkGradeWindow);

@@ -56,8 +56,8 @@ struct TrackCurves_t {
 /// All curves but grade and split pace, in one pass. Heart rate in percent needs a maximum.
 TrackCurves_t TraceTrack(const FitnessTrack_t& track, glo::Optional_t<std::uint8_t> maximumHeartRate);
 
-/// The grade in percent, each over the last 20 to 30 metres. `distances` has the metres at each input point.
-Curve_t TraceGrade(const ElevationSmoother_t& profile, const std::vector<double>& distances);
+/// The grade in percent, each over the last 20 to 30 metres of the smoothed profile.
+Curve_t TraceGrade(const ElevationSmoother_t& profile);
 
 /// Adds the split pace: a level step for each `splitLength` metres, and one for the rest.
 void AddSplitPace(TrackCurves_t& curves, double splitLength);

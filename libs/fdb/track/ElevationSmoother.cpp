@@ -39,8 +39,7 @@ public:
 
     ElevationProfiles_t Finish() &&
     {
-        ElevationSmoother_t byDistance{std::move(byDistance_), knotDistances_, pointDistances_};
-        return {std::move(byDistance), {std::move(byTime_), std::move(knotDistances_), std::move(pointDistances_)}};
+        return {ElevationSmoother_t{std::move(byDistance_)}, {std::move(byTime_), std::move(knotDistances_)}};
     }
 
 private:
@@ -51,7 +50,6 @@ private:
         byTime_.reserve(points);
         knotDistances_.reserve(points);
         byDistance_.reserve(2 * points);
-        pointDistances_.reserve(2 * points);
     }
 
     /// False when the step cannot be used. The points inside it are placed by their times.
@@ -71,7 +69,6 @@ private:
         for (const TimedPoint_t& inner : step) {
             const double passed = (inner.time - from.time).GetSeconds();
             byDistance_.push_back({distance_ + passed * metres / seconds, altitude + passed * climb / seconds});
-            pointDistances_.push_back(byDistance_.back().x);
         }
         distance_ += metres;
         return true;
@@ -82,19 +79,15 @@ private:
     plt::DataPoints_t byDistance_;
     plt::DataPoints_t byTime_;
     std::vector<double> knotDistances_;
-    std::vector<double> pointDistances_;
 };
 
 } // namespace
 
-ElevationSmoother_t::ElevationSmoother_t(plt::DataPoints_t series, std::vector<double> knotDistances,
-                                         std::vector<double> pointDistances)
+ElevationSmoother_t::ElevationSmoother_t(plt::DataPoints_t series, std::vector<double> distances)
     : DataSmoother_t(Smooth(std::move(series)))
 {
-    if (!GetInput().empty()) {
-        knotDistances_ = std::move(knotDistances);
-        pointDistances_ = std::move(pointDistances);
-    }
+    if (!GetInput().empty())
+        distances_ = std::move(distances);
 }
 
 ElevationProfiles_t BuildElevationSmoothers(const FitnessTrack_t& track)

@@ -2,6 +2,7 @@
 
 #include "plt/series/DataSmoother.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace fdb {
@@ -11,18 +12,18 @@ class FitnessTrack_t;
 /// The elevation of a track in metres, against distance or time, with the noise taken out.
 class ElevationSmoother_t : public plt::DataSmoother_t {
 public:
-    /// A series too short to be smoothed gives an empty smoother.
-    ElevationSmoother_t(plt::DataPoints_t series, std::vector<double> knotDistances,
-                        std::vector<double> pointDistances);
+    /// A series too short to be smoothed gives an empty smoother. A series against time comes with the metres
+    /// covered at each of its points; one against distance has them as its x, and no list.
+    ElevationSmoother_t(plt::DataPoints_t series, std::vector<double> distances = {});
 
-    /// The distance in metres at each input point of the profile against time.
-    const std::vector<double>& GetKnotDistances() const { return knotDistances_; }
-    /// The distance in metres at each input point of the profile against distance.
-    const std::vector<double>& GetPointDistances() const { return pointDistances_; }
+    /// The metres covered at an input point.
+    double GetDistanceAt(std::size_t index) const
+    {
+        return distances_.empty() ? GetInput()[index].x : distances_[index];
+    }
 
 private:
-    std::vector<double> knotDistances_;
-    std::vector<double> pointDistances_;
+    std::vector<double> distances_;
 };
 
 struct ElevationProfiles_t {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plt/series/BufferPool.h"
+
 #include <algorithm>
 #include <compare>
 #include <cstddef>
@@ -167,7 +169,7 @@ private:
         colours_[index] = colour;
     }
 
-    std::vector<double> values_;
+    std::vector<double, PoolAllocator_t<double>> values_;
     /// Empty while every colour is 0, else one for each value.
     std::vector<std::uint32_t> colours_;
 };

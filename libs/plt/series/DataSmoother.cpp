@@ -9,23 +9,6 @@
 namespace plt {
 namespace {
 
-/// The sum of y over each run of `window` points, by the index at which the run starts.
-std::vector<double> WindowSums(const DataPoints_t& points, std::size_t window)
-{
-    double sum = 0;
-    for (std::size_t i = 0; i < window; ++i)
-        sum += points[i].y;
-
-    std::vector<double> sums{sum};
-    sums.reserve(points.size());
-    for (std::size_t i = window; i < points.size(); ++i) {
-        // Adding the difference keeps a level stretch exactly level.
-        sum += points[i].y - points[i - window].y;
-        sums.push_back(sum);
-    }
-    return sums;
-}
-
 DataPoints_t Reduce(const DataPoints_t& points)
 {
     if (points.empty())
@@ -40,22 +23,40 @@ DataPoints_t Reduce(const DataPoints_t& points)
 
 } // namespace
 
+InteriorAverage_t::InteriorAverage_t(const DataPoints_t& points, std::size_t window) : points_{points}, window_{window}
+{
+    glo::Assert(window % 2 == 1 && CanAverage(points.size(), window));
+    for (std::size_t i = 0; i < window; ++i)
+        sum_ += points[i].y;
+}
+
+double InteriorAverage_t::At(std::size_t index)
+{
+    const std::size_t start = index - window_ / 2;
+    for (; start_ < start; ++start_) {
+        // Adding the difference keeps a level stretch exactly level.
+        sum_ += points_[start_ + window_].y - points_[start_].y;
+    }
+    return sum_ / static_cast<double>(window_);
+}
+
 DataPoints_t MovingAverage(const DataPoints_t& points, std::size_t window)
 {
     glo::Assert(window % 2 == 1);
-    const std::size_t half = window / 2;
-    if (points.size() < window + half)
+    if (!CanAverage(points.size(), window))
         return {};
 
-    const std::vector<double> sums = WindowSums(points, window);
-    const auto windowStart = [&](std::size_t i) {
-        if (i < half)
-            return i;
-        return i + half < points.size() ? i - half : i + 1 - window;
-    };
+    // A window near an end begins or ends at its point, so it is the window of the point half a window inwards.
+    const std::size_t half = window / 2;
+    const std::size_t end = points.size() - half;
+    InteriorAverage_t average{points, window};
     DataPoints_t averaged = points;
-    for (std::size_t i = 0; i < averaged.size(); ++i)
-        averaged[i].y = sums[windowStart(i)] / static_cast<double>(window);
+    for (std::size_t i = half; i < end; ++i)
+        averaged[i].y = average.At(i);
+    for (std::size_t i = 0; i < half; ++i)
+        averaged[i].y = averaged[i + half].y;
+    for (std::size_t i = end; i < points.size(); ++i)
+        averaged[i].y = averaged[i - half].y;
     return averaged;
 }
 

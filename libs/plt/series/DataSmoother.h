@@ -10,6 +10,30 @@ namespace plt {
 /// window begins at the point, and near the end it ends there. Empty when there are too few points for that.
 DataPoints_t MovingAverage(const DataPoints_t& points, std::size_t window);
 
+/// Whether MovingAverage gives anything for so many points.
+constexpr bool CanAverage(std::size_t pointCount, std::size_t window)
+{
+    return pointCount >= window + window / 2;
+}
+
+/// The values of MovingAverage away from the ends, read one by one as the index rises, without a copy of the line:
+/// they are the same numbers, as the sums run the same way.
+class InteriorAverage_t {
+public:
+    /// The points must outlive the object; `window` is odd, and CanAverage holds.
+    InteriorAverage_t(const DataPoints_t& points, std::size_t window);
+
+    /// The mean of the `window` values centred on `index`, which lies at least half a window from each end and is no
+    /// smaller than at the call before.
+    double At(std::size_t index);
+
+private:
+    const DataPoints_t& points_;
+    std::size_t window_;
+    std::size_t start_ = 0;
+    double sum_ = 0;
+};
+
 /// A line with its noise taken out: the key points of its moving average, computed once at construction.
 class DataSmoother_t {
 public:

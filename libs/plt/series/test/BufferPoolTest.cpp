@@ -1,0 +1,76 @@
+#include "plt/series/BufferPool.h"
+#include "plt/series/ConverterDataType.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace plt {
+namespace {
+
+constexpr std::size_t Large = BufferPool_t::MinimumBytes;
+
+/// Each test starts on an empty pool; what other tests left there goes back in at the end.
+class BufferPool : public ::testing::Test {
+protected:
+    BufferPool()
+    {
+        while (BufferPool_t::GetPooledBytes() > 0)
+            left_.push_back(BufferPool_t::Take(Large));
+    }
+    ~BufferPool() override
+    {
+        for (void* buffer : left_)
+            BufferPool_t::Give(buffer);
+    }
+
+private:
+    std::vector<void*> left_;
+};
+
+TEST_F(BufferPool, HandsAFreedBufferToTheNextThatFitsInIt)
+{
+    void* small = BufferPool_t::Take(Large);
+    void* big = BufferPool_t::Take(4 * Large);
+    BufferPool_t::Give(big);
+    BufferPool_t::Give(small);
+
+    // The smallest that is large enough, so that the big one stays for a big request.
+    EXPECT_EQ(BufferPool_t::Take(Large), small);
+    void* fresh = BufferPool_t::Take(8 * Large);
+    EXPECT_NE(fresh, big);
+    EXPECT_EQ(BufferPool_t::Take(3 * Large), big);
+    for (void* buffer : {small, big, fresh})
+        BufferPool_t::Give(buffer);
+}
+
+TEST_F(BufferPool, ReturnsWhatItHasNoRoomForToTheSystem)
+{
+    std::vector<void*> buffers;
+    for (std::size_t held = 0; held <= BufferPool_t::MaximumBytes; held += 4 * Large)
+        buffers.push_back(BufferPool_t::Take(4 * Large));
+    for (void* buffer : buffers)
+        BufferPool_t::Give(buffer);
+    EXPECT_LE(BufferPool_t::GetPooledBytes(), BufferPool_t::MaximumBytes);
+    EXPECT_GT(BufferPool_t::GetPooledBytes(), BufferPool_t::MaximumBytes - 4 * Large);
+}
+
+TEST_F(BufferPool, KeepsTheValuesOfLongSeriesOnly)
+{
+    const auto poolGrowsBy = [](std::size_t count) {
+        const std::size_t before = BufferPool_t::GetPooledBytes();
+        {
+            Coordinates_t values;
+            for (std::size_t i = 0; i < count; ++i)
+                values.emplace_back(static_cast<double>(i));
+            // A buffer from the pool holds what was written, like any other.
+            EXPECT_EQ(values[count - 1].GetValue(), static_cast<double>(count - 1));
+        }
+        return BufferPool_t::GetPooledBytes() > before;
+    };
+    EXPECT_FALSE(poolGrowsBy(1000));
+    EXPECT_TRUE(poolGrowsBy(10 * Large / sizeof(double)));
+}
+
+} // namespace
+} // namespace plt
