@@ -41,14 +41,14 @@ void Connection_t::Initialise()
         throw InitializationError_t{};
     InitRecord_t record;
     if (const Result_t result = api->InitEx(record); Failed(result))
-        throw InitializationError_t{L"Result: " + std::to_wstring(result)};
+        throw InitializationError_t{Extended, L"\nResult: " + std::to_wstring(result)};
     if (!record.connected.Wait(ConnectTimeout)) {
         api->Uninit();
         throw InitializationError_t{};
     }
     if (record.result != 0) {
         api->Uninit();
-        throw InitializationError_t{L"Result: " + std::to_wstring(record.result)};
+        throw InitializationError_t{Extended, L"\nResult: " + std::to_wstring(record.result)};
     }
 }
 

@@ -423,7 +423,7 @@ std::unique_ptr<Device_t> CreateDevice()
             GetConnection().SetName(product.descriptions.front());
     } catch (...) {
     }
-    throw UnknownApiVersion_t{L"Version: " + std::to_wstring(version)};
+    throw UnknownApiVersion_t{Extended, L"\nVersion: " + std::to_wstring(version)};
 }
 
 std::uint32_t GetUnitId()

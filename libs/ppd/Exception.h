@@ -1,8 +1,9 @@
 #pragma once
 
 // The errors of the handheld layer. Each carries the display name of the handheld as it stood when the error was
-// made, and shows it at the end of its message; the callers name the handheld in what they tell the user with it.
-// Making an error touches no session: it only copies the name, so a failed start cannot start another.
+// made, and shows it in its message: the text it was made with, the name, then what the error adds (the system's
+// message, the call's result, the details of the call). The callers name the handheld in what they tell the user
+// with it. Making an error touches no session: it only copies the name, so a failed start cannot start another.
 
 #include "glo/Exception.h"
 #include "ppd/RemoteApi.h"
@@ -12,9 +13,14 @@
 
 namespace ppd {
 
+/// Marks the text of an error as what it adds after the handheld's name, such as "\nVersion: 105".
+struct Extended_t {};
+inline constexpr Extended_t Extended{};
+
 class Exception_t : public glo::CommunicationsError_t {
 public:
     explicit Exception_t(std::source_location where = std::source_location::current());
+    Exception_t(Extended_t, std::wstring_view extension, std::source_location where = std::source_location::current());
     explicit Exception_t(std::wstring_view message, std::source_location where = std::source_location::current());
     Exception_t(std::wstring_view message, std::string_view subId,
                 std::source_location where = std::source_location::current());
@@ -30,8 +36,8 @@ class Error_t : public Exception_t {
 public:
     explicit Error_t(std::source_location where = std::source_location::current());
     explicit Error_t(std::wstring_view message, std::source_location where = std::source_location::current());
-    /// Also names the result of the call that failed.
-    Error_t(Result_t result, std::wstring_view message, std::source_location where = std::source_location::current());
+    /// Also names the result of the call that failed, followed by `extension`.
+    Error_t(Result_t result, std::wstring_view extension, std::source_location where = std::source_location::current());
 
     std::uint32_t GetError() const { return error_; }
 

@@ -82,10 +82,26 @@ TEST(PocketPcDevice, RefusesAnUnknownVersionNamingTheUnit)
         CreateDevice();
         FAIL();
     } catch (const UnknownApiVersion_t& failure) {
-        EXPECT_NE(failure.GetMessage().find(L"Version: 105"), std::wstring::npos);
+        EXPECT_TRUE(failure.GetMessage().ends_with(L"Version: 105")) << failure.GetMessage();
         EXPECT_EQ(failure.GetDisplayName(), L"Nalve Handheld");
     }
     EXPECT_EQ(GetConnection().GetCount(), 0);
+}
+
+TEST(PocketPcDevice, AFailedCallNamesTheHandheldThenTheCall)
+{
+    SimulatedHandheld_t handheld;
+    auto device = CreateDevice();
+    handheld.overrides[L"NalveRAPI/GetTrackDescription"] = [](const glo::Bytes_t&, glo::Bytes_t&) { return -7; };
+    try {
+        device->GetTrackDescription(2);
+        FAIL();
+    } catch (const Error_t& failure) {
+        const std::wstring& message = failure.GetMessage();
+        EXPECT_TRUE(message.starts_with(L"\nNalve Handheld")) << message;
+        EXPECT_TRUE(message.ends_with(L"\nInvoke Result: -7\nCalling 'GetTrackDescription' on 'NalveRAPI'\nInput Size: 4"))
+            << message;
+    }
 }
 
 TEST(PocketPcDevice, ReadsALongLocationListWithMoreRoom)
