@@ -177,8 +177,9 @@ QWidget* Palm_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* pa
 std::wstring Palm_t::GetStorageLocation()
 {
     std::wstring location = win::ResourceString_t{palm::strings::InternalStorage}.GetText();
-    if (panel_ && panel_->locations && panel_->locations->currentItem()) {
-        location = panel_->locations->currentItem()->text().toStdWString();
+    // A row can stay current after the user took its selection away; only a selected row counts.
+    if (panel_ && panel_->locations && !panel_->locations->selectedItems().isEmpty()) {
+        location = panel_->locations->selectedItems().front()->text().toStdWString();
         DeviceSettings_t::Instance().palmLocation.Set(location);
     }
     return location;

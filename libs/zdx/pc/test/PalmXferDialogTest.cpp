@@ -125,5 +125,32 @@ TEST(PalmXferDialog, QueuesTheMapsAsADatabaseForTheInternalStorageAndAsTheImageF
     });
 }
 
+TEST(PalmSettingsPanel, OnlyASelectedRowIsTheStorageLocation)
+{
+    support::InFreshProcess([] {
+        auto desktop = std::make_shared<SimulatedDesktop_t>();
+        desktop->rootFolder = win::ToSystemPath(win::FromSystemPath(support::MakeFolder().native()) + L"/");
+        desktop->users = {{.id = 7,
+                           .name = "Ann",
+                           .folder = "AnnF",
+                           .cardSlots = {{.id = 3, .name = "Card", .mediaType = 0x53444947}}}};
+        plm::SetDesktop(desktop);
+        Palm_t palm{L"Ann"};
+        DeviceSettings_t::Instance().palmLocation.Set(L"Card");
+        QWidget parent;
+        auto* locations = palm.GetSettingsPanel({CapSendMaps}, &parent)->findChild<QListWidget*>("storageLocation");
+        ASSERT_EQ(locations->currentRow(), 1);
+        EXPECT_EQ(palm.GetStorageLocation(), L"Card");
+
+        // The user took the selection away: the row stays current, but nothing is chosen, nor remembered.
+        locations->clearSelection();
+        ASSERT_EQ(locations->currentRow(), 1);
+        DeviceSettings_t::Instance().palmLocation.Set(L"Earlier");
+        EXPECT_EQ(palm.GetStorageLocation(), L"Internal Storage");
+        EXPECT_EQ(DeviceSettings_t::Instance().palmLocation.Get(), L"Earlier");
+        plm::SetDesktop(nullptr);
+    });
+}
+
 } // namespace
 } // namespace zdx
