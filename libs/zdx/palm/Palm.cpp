@@ -210,8 +210,13 @@ zgb::Database_t& Palm_t::ReceiveUserDataInDialog(const ItemKinds_t&)
             bin::ifstream stream{*fileName};
             if (stream) {
                 doc::FileHeader_t header;
-                doc::ReadFileHeader(stream, header);
-                if (!stream || !zgb::IsReadableStoreFile(header) ||
+                bool headerRead = false;
+                try {
+                    headerRead = static_cast<bool>(doc::ReadFileHeader(stream, header));
+                } catch (const doc::InvalidRecordTypeException_t&) {
+                    // No header of a stored file at all: refused as a file of another version is.
+                }
+                if (!headerRead || !zgb::IsReadableStoreFile(header) ||
                     header.buildInfo.version > zgb::GetStoreFileHeader().buildInfo.version) {
                     win::ShowMessageBox(win::ResourceString_t{palm::strings::OtherVersion}.Format(
                                             win::VersionInfo_t::Get().GetProductName()),

@@ -27,6 +27,7 @@
 #include "zdx/testing/UserDataUnits.h"
 #include "zdx/userdata/Workers.h"
 #include "zgb/Database.h"
+#include "zgb/test/StoreBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,33 @@ TEST_F(Palm, AReceiveRefusesAFileOfAnotherVersionAndTellsOfNoTracks)
     EXPECT_THROW(palm.ReceiveUserDataInDialog({4}), IncompleteTransfer_t);
     ASSERT_EQ(texts_.size(), 2u);
     EXPECT_NE(texts_[1].find(L"cannot open this data because it was created for a different version"),
+              std::wstring::npos);
+}
+
+TEST_F(Palm, AReceiveReadsTheTrackConduitsFileAndRefusesOneWithoutAStoreHeader)
+{
+    const std::filesystem::path file = support::MakeFolder() / "Tracks.zgb";
+    desktop_->FindUser(8)->settings["TrackConduit"]["FileName"] = file.string();
+    zgb::testing::StoreBytes_t bytes{109};
+    bytes.Record('L', [&](bin::ostream& out) {
+        out << std::uint32_t{12} << std::uint32_t{34};
+        for (const wchar_t* text : {L"Roads", L"Trail map", L""})
+            bytes.KeyName(out, text);
+    });
+    bytes.End();
+    const glo::Bytes_t& stored = bytes.GetBytes();
+    support::WriteFile(file, std::string(stored.begin(), stored.end()));
+    Palm_t palm{L"Bo"};
+    const zgb::Database_t& received = palm.ReceiveUserDataInDialog({4});
+    ASSERT_EQ(received.GetMaps().size(), 1u);
+    EXPECT_EQ(received.GetMaps().begin()->GetName().GetText(), L"Trail map");
+    EXPECT_TRUE(texts_.empty());
+
+    // The signature and header version, then a record of another kind where the data version belongs.
+    support::WriteFile(file, std::string("QmFx\x66\x00\x02\x00\x00\x00Xyz", 13));
+    EXPECT_THROW(palm.ReceiveUserDataInDialog({4}), IncompleteTransfer_t);
+    ASSERT_EQ(texts_.size(), 1u);
+    EXPECT_NE(texts_[0].find(L"cannot open this data because it was created for a different version"),
               std::wstring::npos);
 }
 
