@@ -99,7 +99,8 @@ TEST(PocketPcDevice, AFailedCallNamesTheHandheldThenTheCall)
     } catch (const Error_t& failure) {
         const std::wstring& message = failure.GetMessage();
         EXPECT_TRUE(message.starts_with(L"\nNalve Handheld")) << message;
-        EXPECT_TRUE(message.ends_with(L"\nInvoke Result: -7\nCalling 'GetTrackDescription' on 'NalveRAPI'\nInput Size: 4"))
+        EXPECT_TRUE(
+            message.ends_with(L"\nInvoke Result: -7\nCalling 'GetTrackDescription' on 'NalveRAPI'\nInput Size: 4"))
             << message;
     }
 }

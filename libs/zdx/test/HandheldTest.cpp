@@ -7,7 +7,10 @@
 #include "zdx/symbian/Symbian.h"
 
 #include "bin/fstream.h"
+#include "bin/record.h"
+#include "bin/stringstream.h"
 #include "doc/FileHeader.h"
+#include "glo/Encoding.h"
 #include "plm/HotSync.h"
 #include "plm/testing/SimulatedDesktop.h"
 #include "support/Environment.h"
@@ -27,7 +30,6 @@
 #include "zdx/testing/UserDataUnits.h"
 #include "zdx/userdata/Workers.h"
 #include "zgb/Database.h"
-#include "zgb/test/StoreBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -175,13 +177,18 @@ TEST_F(Palm, AReceiveReadsTheTrackConduitsFileAndRefusesOneWithoutAStoreHeader)
 {
     const std::filesystem::path file = support::MakeFolder() / "Tracks.zgb";
     desktop_->FindUser(8)->settings["TrackConduit"]["FileName"] = file.string();
-    zgb::testing::StoreBytes_t bytes{109};
-    bytes.Record('L', [&](bin::ostream& out) {
-        out << std::uint32_t{12} << std::uint32_t{34};
-        for (const wchar_t* text : {L"Roads", L"Trail map", L""})
-            bytes.KeyName(out, text);
-    });
-    bytes.End();
+    // A stored-data file of one map, as the conduit writes it: the header, a map record and the end marker.
+    bin::stringstream bytes;
+    doc::WriteFileHeader(bytes, zgb::GetStoreFileHeader());
+    bin::record_t map{'L'};
+    map.SetCodePage(glo::Utf8CodePage);
+    map << std::uint32_t{12} << std::uint32_t{34};
+    for (const wchar_t* text : {L"Roads", L"Trail map", L""})
+        map << std::wstring_view{text};
+    bin::WriteRecord(bytes, map);
+    bin::record_t end{'X'};
+    end << std::string_view{"EndOfFile"};
+    bin::WriteRecord(bytes, end);
     const glo::Bytes_t& stored = bytes.GetBytes();
     support::WriteFile(file, std::string(stored.begin(), stored.end()));
     Palm_t palm{L"Bo"};
