@@ -210,6 +210,9 @@ bool IsRoadClass(int lineClass)
 }
 
 constexpr std::uint32_t RoadLabelFlags = 0x886C;
+/// The junction search of intersections: the roads found are looked for again at the most detailed level, and roads
+/// that cross without a shared point meet there too.
+constexpr std::uint32_t IntersectionSearch = 0x8005;
 constexpr std::uint32_t AreaLabelFlags = 0x808;
 constexpr std::uint32_t ChartLabelFlags = 0x800;
 constexpr std::uint16_t MarineUpperType = 147;
@@ -452,7 +455,7 @@ glo::Optional_t<NearestIntersection_t> NearestSearch_t::FindIntersection()
         saver.SetSearchCircle(centre, ToMetres(radius_));
         saver.SetLineCriteria(RoadCriteria());
         mpl::Intersection_t answer;
-        if (!map.FindNearestIntersection(centre, answer) || ToUnits(answer.distance) > radius_)
+        if (!map.FindNearestIntersection(centre, answer, IntersectionSearch) || ToUnits(answer.distance) > radius_)
             continue;
         auto intersection = MakeNearestIntersection(map, answer);
         // Of several maps with an intersection in reach, the last one wins.

@@ -447,6 +447,24 @@ TEST_F(NearestTest, TheLastMapWithAnIntersectionInReachWinsAndEachRoadNameCounts
     EXPECT_TRUE(results.empty()) << Names(results).size();
 }
 
+TEST(NearestIntersection, RoadsThatCrossWithoutASharedPointMeetWhereTheyCross)
+{
+    mapfixture::Tile_t tile;
+    tile.name = "00000043";
+    tile.mapId = 43;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    tile.roads.resize(2);
+    tile.roads[0].labels = {"A"};
+    tile.roads[1].labels = {"B"};
+    tile.features = {Line(0x05, "", {{0.03, 0.0}, {0.03, 0.02}}, 0), Line(0x06, "", {{0.02, 0.01}, {0.04, 0.01}}, 1)};
+    NearestSearch_t search(At(0.0301, 0.0101), 20000, {NearestMap_t{OpenTile(tile)}}, 24);
+    const auto found = search.FindIntersection();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, L"A and B");
+    EXPECT_NEAR(found->position.GetLatitude(), ToSemicircles(0.03), 256);
+    EXPECT_NEAR(found->position.GetLongitude(), ToSemicircles(0.01), 256);
+}
+
 /// Depth contours of 10 and 20 feet and one without a depth, and a numbered road (odd numbers 1 to 21 on one
 /// side only) beside them.
 mpl::Map_t ContoursAndStreet()

@@ -1001,7 +1001,7 @@ struct LineBuffer_t {
 
 } // namespace
 
-bool Map_t::FindNearestIntersection(const scposn_type& centre, Intersection_t& answer)
+bool Map_t::FindNearestIntersection(const scposn_type& centre, Intersection_t& answer, std::uint32_t flags)
 {
     constexpr std::uint32_t MostRoads = 16;
     auto& w = GetWorkArea();
@@ -1009,7 +1009,7 @@ bool Map_t::FindNearestIntersection(const scposn_type& centre, Intersection_t& a
     MDB_junction_type junction;
     std::vector<MDB_junction_entry_type> entries(MostRoads);
     const auto status =
-        MDB_find_junctions_ex(&w, &query.line, &other.line, &centre, 0, &junction, entries.data(), MostRoads, 0);
+        MDB_find_junctions_ex(&w, &query.line, &other.line, &centre, 0, &junction, entries.data(), MostRoads, flags);
     if (status == MDB_not_found)
         return false;
     Check(status);

@@ -292,8 +292,11 @@ public:
     bool WritesStreetFirst();
 
     /// The road intersection nearest the centre, among the lines of the current line criteria in the search box.
-    /// Engine errors other than nothing found throw `MdbException_t`.
-    bool FindNearestIntersection(const scposn_type& centre, Intersection_t& answer);
+    /// `flags` are the engine's kind of junction search (`MDB_find_junctions_ex`): with 1 the roads found are looked
+    /// for again at the most detailed level, with 4 roads that cross without a shared point meet there too; 0 takes
+    /// the points that the lines share at the current level. Engine errors other than nothing found throw
+    /// `MdbException_t`.
+    bool FindNearestIntersection(const scposn_type& centre, Intersection_t& answer, std::uint32_t flags = 0);
     /// The nearest point of the nearest road that has a network link, with the house numbers of both sides there.
     bool GetRoadPosition(const scposn_type& position, RoadPosition_t& answer);
 
