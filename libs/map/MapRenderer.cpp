@@ -644,26 +644,31 @@ void FeatureRenderer_t::DrawTicks(const gdi::PointBuffer_t& piece, float size, i
 {
     if (kind == 0)
         return;
-    // Only the part of a segment near the canvas gets marks: a long line off the tile costs nothing.
+    // Marks keep the places that the whole segment gives them, so that they line up across the edges of tiles;
+    // only those near the canvas are drawn, and a long line off the tile costs nothing.
     const auto& screen = context_.projector.GetScreenRect();
     const gdi::RectF near{screen.x - size, screen.y - size, screen.width + 2 * size, screen.height + 2 * size};
     for (std::size_t i = 1; i < piece.size(); ++i) {
-        Segment_t segment{piece[i - 1], piece[i]};
-        const bool reversed =
-            segment.to.x < segment.from.x || (segment.to.x == segment.from.x && segment.to.y > segment.from.y);
-        if (!ClipSegment(segment, near))
+        const gdi::PointF from = piece[i - 1];
+        const gdi::PointF to = piece[i];
+        const double dx = to.x - from.x;
+        const double dy = to.y - from.y;
+        const double squared = dx * dx + dy * dy;
+        if (squared == 0)
             continue;
-        if (reversed)
-            std::swap(segment.from, segment.to);
-        const double dx = segment.to.x - segment.from.x;
-        const double dy = segment.to.y - segment.from.y;
-        const double length = std::sqrt(dx * dx + dy * dy);
-        if (length == 0)
-            continue;
-        const double m = length / 8;
+        const double m = std::sqrt(squared) / 8;
         const auto count = static_cast<int>(m + 0.5);
         if (count < 1)
             continue;
+        Segment_t visible{from, to};
+        if (!ClipSegment(visible, near))
+            continue;
+        // The part of the segment near the canvas, as fractions of the whole from its start.
+        const auto along = [&](const gdi::PointF& p) { return ((p.x - from.x) * dx + (p.y - from.y) * dy) / squared; };
+        const double low = std::min(along(visible.from), along(visible.to));
+        const double high = std::max(along(visible.from), along(visible.to));
+        const int first = std::max(0, static_cast<int>(std::ceil(std::clamp(low * m - 0.5, -1.0, m))));
+        const int last = std::min(count - 1, static_cast<int>(std::floor(std::clamp(high * m - 0.5, -1.0, m))));
         const double stepX = dx / m, stepY = dy / m;
         double ox = 0, oy = 0;
         if (dy == 0) {
@@ -679,9 +684,9 @@ void FeatureRenderer_t::DrawTicks(const gdi::PointBuffer_t& piece, float size, i
             oy = dx * dy > 0 ? -b : b;
         }
         const bool side = dy > 0 || (dy == 0 && dx > 0);
-        for (int k = 0; k < count; ++k) {
-            const gdi::PointF c{static_cast<float>(segment.from.x + stepX * (k + 0.5)),
-                                static_cast<float>(segment.from.y + stepY * (k + 0.5))};
+        for (int k = first; k <= last; ++k) {
+            const gdi::PointF c{static_cast<float>(from.x + stepX * (k + 0.5)),
+                                static_cast<float>(from.y + stepY * (k + 0.5))};
             const gdi::PointF minus{static_cast<float>(c.x - ox), static_cast<float>(c.y - oy)};
             const gdi::PointF plus{static_cast<float>(c.x + ox), static_cast<float>(c.y + oy)};
             if (kind == 3)

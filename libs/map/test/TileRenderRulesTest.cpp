@@ -338,6 +338,22 @@ TEST(LineLookTest, RiversTrailsBoundariesAndFerriesDrawInTheirOwnPens)
     }
 }
 
+TEST(LineLookTest, MarksAlongALineKeepTheirPlacesWhereverTheLineStarts)
+{
+    // A railway from 100 pixels left of the canvas to 100 right of it along the middle row: every 8 pixels from
+    // 4 pixels after its start, so at x = 0, 8, 16 and so on, its marks 3 pixels up and down, however far off the
+    // canvas it starts.
+    auto map = std::make_shared<testing::GeneratedMap_t>();
+    map->AddLine({0x14, 0, 0, {At(0, -40), At(0, 40)}});
+    Render_t render{At(0, 0)};
+    render.maps = {map};
+    render.Run(render.Context());
+    for (int x = 8; x < 200; x += 8) {
+        EXPECT_NE(render.Pixel(x - 1, 48), Ground) << "a mark centred on " << x;
+        EXPECT_EQ(render.Pixel(x + 1, 48), Ground) << "between the marks at " << x << " and " << x + 8;
+    }
+}
+
 TEST(ReliefTest, OverlappingDetailMapsShadeAPlaceOnce)
 {
     // Both detail maps have elevation over the whole view; together they must darken it no more than one does.
