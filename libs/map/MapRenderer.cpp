@@ -968,6 +968,14 @@ std::uint8_t UnifiedMapRenderer_t::DrawChartDetailMaps()
     }
     if (meeting.empty())
         return 0;
+    // Symbols of a map just beyond the view may still reach into it.
+    const auto pointBox = Widen(box, context_.projector.PixelsToMapDistance(MarineDetailSymbolMargin));
+    std::vector<const MapContentIntf_t*> pointMaps;
+    for (std::size_t i = 1; i < context_.maps.size(); ++i) {
+        const auto bounds = context_.maps[i]->GetBounds();
+        if (!bounds.IsEmpty() && bounds.Intersects(pointBox))
+            pointMaps.push_back(context_.maps[i].get());
+    }
     for (const auto* map : meeting) {
         CheckCancel();
         struct Found_t {};
@@ -990,7 +998,7 @@ std::uint8_t UnifiedMapRenderer_t::DrawChartDetailMaps()
     }
     for (const auto* map : last)
         result = std::max(result, DrawMap(*map, false, nullptr, false, Passes_t::AreasAndLines));
-    for (const auto* map : meeting)
+    for (const auto* map : pointMaps)
         DrawMap(*map, false, nullptr, false, Passes_t::Points);
     return result;
 }

@@ -354,6 +354,21 @@ TEST(LineLookTest, MarksAlongALineKeepTheirPlacesWhereverTheLineStarts)
     }
 }
 
+TEST(ChartDetailMapTest, TheSymbolsOfAChartJustBeyondTheViewReachIntoIt)
+{
+    // The view ends at 20 degrees east; the detail chart begins half a degree, 2.5 pixels, beyond, with a town
+    // whose dot reaches back over the edge.
+    auto own = std::make_shared<testing::GeneratedMap_t>(1);
+    auto beyond = std::make_shared<testing::GeneratedMap_t>(2);
+    auto inside = std::make_shared<testing::GeneratedMap_t>(3);
+    beyond->SetBounds({At(10, 30), At(-10, 20.5)}).AddPoint({{0x01, 0, 0}, At(0, 20.6)});
+    inside->SetBounds({At(10, 20.5), At(-10, 10)});
+    Render_t render{At(0, 0), 1};
+    render.maps = {own, inside, beyond};
+    render.Run(render.Context(), true);
+    EXPECT_EQ(render.Pixel(199, 50), 0xFFFFFFFFu);
+}
+
 TEST(ReliefTest, OverlappingDetailMapsShadeAPlaceOnce)
 {
     // Both detail maps have elevation over the whole view; together they must darken it no more than one does.
