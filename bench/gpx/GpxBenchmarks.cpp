@@ -1,3 +1,5 @@
+#include "accounts/Database.h"
+#include "fdi/testing/BareDatabase.h"
 #include "glo/Assert.h"
 #include "gpxex/Document.h"
 #include "harness/Benchmark.h"
@@ -10,21 +12,32 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
-// GPX files into the GPS data store.
+// GPX files into the GPS data store, and into an account's history.
 namespace {
 
-/// A GPX 1.1 file of one track, its points a second apart with an elevation each.
-std::filesystem::path MakeTrackFile(int points)
+enum class Sensors_t { Without, With };
+
+/// A GPX 1.1 file of one track, its points a second apart with an elevation each, and with a heart rate and a
+/// cadence as a watch records them.
+std::filesystem::path MakeTrackFile(int points, Sensors_t sensors = Sensors_t::Without)
 {
     const auto path = support::MakeFolder() / "track.gpx";
     std::ofstream file{path};
     file << "<?xml version='1.0' encoding='UTF-8'?>\n<gpx xmlns='http://www.topografix.com/GPX/1/1' version='1.1' "
-            "creator='bench'>\n<trk><name>Long</name><trkseg>\n";
+            "creator='bench' xmlns:t='http://velmor.example/xmlschemas/TrackPointExtension/v1'>\n"
+            "<trk><name>Long</name><trkseg>\n";
     for (int i = 0; i < points; ++i) {
-        file << fmt::format("<trkpt lat='{:.9f}' lon='{:.9f}'><ele>{}.5</ele><time>2009-03-07T{:02}:{:02}:{:02}Z</time>"
-                            "</trkpt>\n",
-                            45 + i * 1e-6, 6 + i * 2e-6, i % 900, i / 3600 % 24, i / 60 % 60, i % 60);
+        file << fmt::format(
+            "<trkpt lat='{:.9f}' lon='{:.9f}'><ele>{}.5</ele><time>2009-03-07T{:02}:{:02}:{:02}Z</time>", 45 + i * 1e-6,
+            6 + i * 2e-6, i % 900, i / 3600 % 24, i / 60 % 60, i % 60);
+        if (sensors == Sensors_t::With) {
+            file << fmt::format("<extensions><t:TrackPointExtension><t:hr>{}</t:hr><t:cad>{}</t:cad>"
+                                "</t:TrackPointExtension></extensions>",
+                                100 + i % 80, 80 + i % 20);
+        }
+        file << "</trkpt>\n";
     }
     file << "</trkseg></trk>\n</gpx>\n";
     return path;
@@ -68,5 +81,38 @@ const bench::Benchmark_t gpxStore{"gpx-store", 2, [] {
                                           },
                                           [&] { plain.Parse(path); });
                                   }};
+
+/// A day at one point a second.
+constexpr int DayPoints = 86'400;
+
+/// Into a new account, as File > Import > History does it.
+void Import(const std::filesystem::path& path)
+{
+    ko::TreeNodePtr_t folder;
+    if (ko::Database_t::ImportKwxActivities(path.wstring(), folder) != ko::ImportResult_t::Stored)
+        throw std::runtime_error{"the import failed"};
+}
+
+const bench::Benchmark_t gpxImport{"gpx-import", 4, [] {
+                                       const auto path = MakeTrackFile(DayPoints, Sensors_t::With);
+                                       PlainParser_t plain;
+                                       return bench::Compare(
+                                           [&] {
+                                               fdi::bare::StartNewDatabase(true);
+                                               return bench::Seconds([&] { Import(path); });
+                                           },
+                                           [&] { return bench::Seconds([&] { plain.Parse(path); }); });
+                                   }};
+
+const bench::Benchmark_t gpxImportMemory{"gpx-import-memory", 8, [] {
+                                             const auto path = MakeTrackFile(DayPoints, Sensors_t::With);
+                                             constexpr double Megabyte = 1024 * 1024;
+                                             return bench::CompareMemoryWith(
+                                                 [&] {
+                                                     fdi::bare::StartNewDatabase(true);
+                                                     Import(path);
+                                                 },
+                                                 static_cast<double>(std::filesystem::file_size(path)) / Megabyte);
+                                         }};
 
 } // namespace

@@ -113,6 +113,16 @@ Result_t CompareMemory(const Work_t& measured, const Work_t& floor)
     return result;
 }
 
+Result_t CompareMemoryWith(const Work_t& measured, double floorMegabytes)
+{
+    constexpr int Runs = 3;
+    const double idle = PeakMegabytesOfChild([] {});
+    Result_t result =
+        Compare([&] { return PeakMegabytesOfChild(measured) - idle; }, [&] { return floorMegabytes; }, Runs);
+    result.unit = "MB";
+    return result;
+}
+
 } // namespace bench
 
 int main(int argc, char** argv)

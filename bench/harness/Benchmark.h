@@ -39,6 +39,9 @@ Result_t CompareTimes(const Work_t& measured, const Work_t& floor, int runs = De
 /// How far each piece of work raises the peak of resident memory. Each runs in a forked process.
 Result_t CompareMemory(const Work_t& measured, const Work_t& floor);
 
+/// The same of one piece of work, in megabytes, against a figure of the caller's, such as the size of its input.
+Result_t CompareMemoryWith(const Work_t& measured, double floorMegabytes);
+
 /// Keeps the compiler from optimising a value away.
 template <typename T>
 void Keep(const T& value)

@@ -115,7 +115,7 @@ bool LooksLikeNumber(std::u16string_view text)
     return !collapsed.empty() && collapsed.find_first_not_of(NumberCharacters) == std::u16string::npos;
 }
 
-/// Counts the bytes that the parser has taken.
+/// Counts the bytes that the parser has taken. A failed read leaves the stream bad, as the parser expects.
 class CountingBuffer_t : public std::streambuf {
 public:
     explicit CountingBuffer_t(std::unique_ptr<std::istream> inner) : inner_(std::move(inner)) {}
@@ -146,7 +146,6 @@ public:
     explicit CountingStream_t(std::unique_ptr<std::istream> inner) : std::istream(nullptr), buffer_(std::move(inner))
     {
         rdbuf(&buffer_);
-        exceptions(std::ios_base::badbit);
     }
 
     std::uint64_t GetCount() const { return buffer_.GetCount(); }
@@ -155,7 +154,7 @@ private:
     CountingBuffer_t buffer_;
 };
 
-/// The file, counted as it is read, with its size.
+/// The file, counted as it is read, with its size. The count is that of the stream opened last, while it lives.
 class CountedFile_t : public xml::IStream_t {
 public:
     explicit CountedFile_t(const xml::IStream_t& file) : IStream_t(file.GetName(), {}), file_(file)
@@ -240,13 +239,17 @@ public:
             StartPoint(attributes);
         else if (role == Role_t::Track)
             track_ = {};
-        if (IsCaptured(role))
-            text_.clear();
         roles_.push_back(role);
+        if (IsCaptured(role)) {
+            text_.clear();
+            captureLevel_ = roles_.size();
+        }
     }
 
     void EndElement() override
     {
+        if (roles_.size() == captureLevel_)
+            captureLevel_ = 0;
         const Role_t role = roles_.back();
         roles_.pop_back();
         switch (role) {
@@ -281,7 +284,7 @@ public:
 
     void Characters(std::u16string_view text) override
     {
-        if (IsCapturing())
+        if (captureLevel_ != 0)
             text_ += text;
     }
 
@@ -300,15 +303,6 @@ private:
     [[noreturn]] void Refuse(std::wstring_view why) const
     {
         throw xml::ParseException_t{L"Error: '" + file_.GetName() + L"' cannot be converted: " + std::wstring{why}};
-    }
-
-    bool IsCapturing() const
-    {
-        for (const Role_t role : roles_) {
-            if (IsCaptured(role))
-                return true;
-        }
-        return false;
     }
 
     Role_t RoleOf(std::u16string_view namespaceUri, std::u16string_view name)
@@ -475,6 +469,8 @@ private:
     glo::SmartPtr_t<ko2::KorrimoDatabase_t> root_{new ko2::KorrimoDatabase_t};
     bool hasRoot_ = false;
     std::vector<Role_t> roles_;
+    /// The depth of the element whose text is gathered into `text_`, or 0. Such an element holds no other.
+    std::size_t captureLevel_ = 0;
     std::u16string text_;
     Track_t track_;
     xml::Vector_t<ko2::Trackpoint_t> segment_;

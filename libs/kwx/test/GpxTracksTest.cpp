@@ -186,7 +186,7 @@ TEST(GpxTracks, GiveWhatTheStylesheetGaveForTheSampleFilesAndALongRide)
     std::string emptyPoints;
     for (int i = 0; i < 2 * xml::MaxNestingDepth; ++i)
         emptyPoints += "<trkpt lat='1' lon='2'/>";
-    // Empty elements once counted as ever deeper nesting.
+    // Empty elements are no nesting, however many there are.
     std::vector<Case_t> cases{{MakeFile(LongRide(12'000)), true},
                               {MakeFile(Gpx(Track(emptyPoints + Timed("lat='1' lon='2'")))), true}};
     for (const auto& [file, readable] : {std::pair{"examples/ridge-walk.gpx", true},

@@ -220,7 +220,7 @@ void LSParser_t::startElement(const xercesc::XMLElementDecl& declaration, unsign
                                DescribePosition(at.getSystemId(), at.getLineNumber(), at.getColumnNumber()) +
                                L"\nMessage: elements are nested too deeply"};
     }
-    // The scanner ends an empty element without a call of endElement.
+    // An element that the scanner reports as empty gets no call of endElement.
     if (isEmpty)
         --depth_;
     if (handler_) {

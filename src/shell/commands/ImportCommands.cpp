@@ -1,9 +1,11 @@
 #include "accounts/Database.h"
 #include "afx/core/WaitCursor.h"
 #include "afx/dialog/FileDialog.h"
+#include "dio/Exception.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/NoCase.h"
+#include "glo/Optional.h"
 #include "kwx/document/KorrimoDatabaseDocument.h"
 #include "kwx/ko2/KorrimoDatabase.h"
 #include "kwx/nlf1/ClientProfile.h"
@@ -14,25 +16,33 @@
 #include "shell/commands/Table.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/trees/AbstractTree.h"
+#include "thr/CancelRequested.h"
+#include "thr/Progress.h"
+#include "tui/ProgressDlg.h"
+#include "tui/Proxies.h"
+#include "win/DebugServer.h"
 #include "win/MessageBox.h"
 
 #include <QStatusBar>
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
+#include <memory>
 
 // Imports of files into the open account. Each file goes into a new folder, which the tree then shows.
 namespace ko {
 namespace {
 
 using Import_t = ImportResult_t (*)(const std::wstring&, TreeNodePtr_t&);
+using ImportDocument_t = ImportResult_t (*)(const kwx::KorrimoDatabaseDocument_t&, TreeNodePtr_t&);
 
 struct ImportKind_t {
     MainFrame_t::ViewType_t view;
     TreeKind_t tree;
     win::String_t filter;
     Import_t fit;
-    Import_t kwx;
+    ImportDocument_t kwx;
     win::String_t unreadable;
     win::String_t empty;
 };
@@ -40,6 +50,124 @@ struct ImportKind_t {
 bool IsFitFile(const std::wstring& path)
 {
     return glo::NoCaseEqual(std::filesystem::path{path}.extension().wstring(), L".fit");
+}
+
+/// How an import on the worker ended. Shared, since a worker that does not stop in time outlives its dialog.
+struct ImportOutcome_t {
+    ImportResult_t result = ImportResult_t::Unreadable;
+    TreeNodePtr_t node;
+    std::wstring failure;
+    bool cancelled = true;
+};
+
+/// Moves the dialog's bar as the file is read.
+class BarProgress_t : public thr::Progress_t {
+public:
+    explicit BarProgress_t(tui::ProxyProgressDlg_t& dialog) : dialog_(dialog) {}
+
+protected:
+    void OnChanged() override { dialog_.SetPosition(GetPercentRounded()); }
+
+private:
+    tui::ProxyProgressDlg_t& dialog_;
+};
+
+/// Imports one file of the KWX family or GPX on a worker, with the toolkit's progress dialog, so that the window goes
+/// on painting. Reading and converting the file, which is most of the time that a long one takes, can be cancelled,
+/// and then nothing is stored, as after a file that fails; storing cannot, so Cancel is off while it runs.
+class ImportProgressDlg_t : public tui::ProgressDlg_t {
+public:
+    /// The dialog shows only for an import that lasts.
+    static constexpr std::chrono::milliseconds Delay{500};
+
+    ImportProgressDlg_t(ImportDocument_t import, std::wstring path, QWidget& owner)
+        : ProgressDlg_t(strings::ImportTitle, {.owner = &owner, .delay = Delay}),
+          import_(import),
+          path_(std::move(path))
+    {
+        setObjectName("importProgress");
+    }
+
+    const ImportOutcome_t& GetOutcome() const { return *outcome_; }
+
+protected:
+    void OnInitDialog() override
+    {
+        ProgressDlg_t::OnInitDialog();
+        SetControlText(tui::controls::Status, path_);
+        StartWorker([import = import_, path = path_, outcome = outcome_](const dio::UIAccessPoint_t& window,
+                                                                         const win::Event_t& stop) {
+            Run(import, path, *outcome, window, stop);
+        });
+    }
+
+private:
+    static void Run(ImportDocument_t import, const std::wstring& path, ImportOutcome_t& outcome,
+                    const dio::UIAccessPoint_t& window, const win::Event_t& stop)
+    {
+        tui::ProxyProgressDlg_t dialog{window};
+        try {
+            const thr::AbortSignaledFunctor_t cancel{stop};
+            BarProgress_t progress{dialog};
+            glo::AutoPtr_t<kwx::KorrimoDatabaseDocument_t> document;
+            try {
+                document = kwx::OpenKorrimoDatabaseDocument(path, {.progress = &progress, .cancel = &cancel});
+            } catch (const glo::Terminate_t&) {
+                throw;
+            } catch (const dio::Exception_t&) {
+                throw;
+            } catch (const glo::Exception_t& failure) {
+                win::DebugServer_t::Instance() << L"Unreadable KWX file: " << failure.GetMessage() << "\n";
+            }
+            dialog.DisableCancel();
+            thr::ThrowIfCancelled(cancel);
+            dialog.StartIndefinite();
+            outcome.result = document ? import(*document, outcome.node) : ImportResult_t::Unreadable;
+        } catch (const glo::Terminate_t&) {
+            return;
+        } catch (const dio::Exception_t&) {
+            return; // The dialog has gone: the user cancelled.
+        } catch (const glo::Exception_t& error) {
+            outcome.failure = error.GetMessage();
+        } catch (const std::exception& error) {
+            outcome.failure = glo::ToWide(error.what());
+        }
+        outcome.cancelled = false;
+        dialog.ShowFinished();
+        dialog.End();
+    }
+
+    ImportDocument_t import_;
+    std::wstring path_;
+    std::shared_ptr<ImportOutcome_t> outcome_ = std::make_shared<ImportOutcome_t>();
+};
+
+/// Empty for a cancelled import. A FIT file, which is never large, is read on this thread.
+glo::Optional_t<ImportOutcome_t> ImportOne(const ImportKind_t& kind, const std::wstring& path, MainFrame_t& frame)
+{
+    if (!IsFitFile(path)) {
+        ImportProgressDlg_t dialog{kind.kwx, path, frame};
+        {
+            const Database_t::WorkerScope_t worker;
+            dialog.DoModal();
+        }
+        if (dialog.GetOutcome().cancelled)
+            return {};
+        return dialog.GetOutcome();
+    }
+    ImportOutcome_t outcome;
+    const afx::WaitCursor_t busy;
+    frame.statusBar()->showMessage(afx::Text_t{path});
+    try {
+        outcome.result = kind.fit(path, outcome.node);
+    } catch (const glo::Exception_t& error) {
+        outcome.failure = error.GetMessage();
+    } catch (const std::exception& error) {
+        outcome.failure = glo::ToWide(error.what());
+    }
+    frame.statusBar()->clearMessage();
+    outcome.cancelled = false;
+    return outcome;
 }
 
 void Import(const ImportKind_t& kind)
@@ -54,38 +182,29 @@ void Import(const ImportKind_t& kind)
 
     TreeNodePtr_t last;
     std::size_t imported = 0;
+    bool cancelled = false;
     const auto& paths = dialog.GetPathNames();
     for (const std::wstring& path : paths) {
-        TreeNodePtr_t node;
-        ImportResult_t result = ImportResult_t::Unreadable;
-        std::wstring failure;
-        {
-            const afx::WaitCursor_t busy;
-            frame.statusBar()->showMessage(afx::Text_t{path});
-            try {
-                result = (IsFitFile(path) ? kind.fit : kind.kwx)(path, node);
-            } catch (const glo::Exception_t& error) {
-                failure = error.GetMessage();
-            } catch (const std::exception& error) {
-                failure = glo::ToWide(error.what());
-            }
-            frame.statusBar()->clearMessage();
+        const auto outcome = ImportOne(kind, path, frame);
+        if (!outcome) {
+            cancelled = true;
+            break;
         }
-        if (!failure.empty())
-            win::ShowMessageBox(win::ResourceString_t{strings::ImportFailed}.Format({path, failure}),
+        if (!outcome->failure.empty())
+            win::ShowMessageBox(win::ResourceString_t{strings::ImportFailed}.Format({path, outcome->failure}),
                                 win::Buttons_t::Ok, win::Icon_t::Error);
-        else if (result == ImportResult_t::Unreadable)
+        else if (outcome->result == ImportResult_t::Unreadable)
             win::ShowMessageBox(win::ResourceString_t{kind.unreadable}.Format(path), win::Buttons_t::Ok,
                                 win::Icon_t::Warning);
-        else if (result == ImportResult_t::Empty)
+        else if (outcome->result == ImportResult_t::Empty)
             win::ShowMessageBox(win::ResourceString_t{kind.empty}.Format(path), win::Buttons_t::Ok,
                                 win::Icon_t::Warning);
         else {
-            last = node;
+            last = outcome->node;
             ++imported;
         }
     }
-    if (paths.size() > 1)
+    if (paths.size() > 1 && !cancelled)
         win::ShowMessageBox(
             win::ResourceString_t{strings::ImportCount}.Format(
                 {std::to_wstring(paths.size()), std::to_wstring(imported), std::to_wstring(paths.size() - imported)}),
@@ -160,21 +279,21 @@ void ImportNewLeaf()
 void ImportHistory()
 {
     Import({MainFrame_t::ViewType_t::History, TreeKind_t::History, strings::ImportHistoryFilter,
-            &Database_t::ImportFitActivities, &Database_t::ImportKwxActivities, strings::InvalidHistoryFile,
+            &Database_t::ImportFitActivities, &Database_t::ImportKwxActivitiesDocument, strings::InvalidHistoryFile,
             strings::NoActivities});
 }
 
 void ImportWorkouts()
 {
     Import({MainFrame_t::ViewType_t::Workouts, TreeKind_t::Workouts, strings::ImportWorkoutsFilter,
-            &Database_t::ImportFitWorkouts, &Database_t::ImportKwxWorkouts, strings::InvalidWorkoutFile,
+            &Database_t::ImportFitWorkouts, &Database_t::ImportKwxWorkoutsDocument, strings::InvalidWorkoutFile,
             strings::NoWorkouts});
 }
 
 void ImportCourses()
 {
     Import({MainFrame_t::ViewType_t::Courses, TreeKind_t::Courses, strings::ImportCoursesFilter,
-            &Database_t::ImportFitCourses, &Database_t::ImportKwxCourses, strings::InvalidCourseFile,
+            &Database_t::ImportFitCourses, &Database_t::ImportKwxCoursesDocument, strings::InvalidCourseFile,
             strings::NoCourses});
 }
 

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QTest>
 
 #include <filesystem>
@@ -148,10 +149,10 @@ protected:
     std::unique_ptr<MainFrame_t> frame_;
 };
 
-std::wstring WriteGpx()
+std::wstring WriteGpx(int seconds = 30)
 {
     std::string points;
-    for (int second = 0; second < 30; ++second)
+    for (int second = 0; second < seconds; ++second)
         points += "<trkpt lat='" + std::to_string(46 + second * 1e-4) + "' lon='7'><ele>500</ele><time>" +
                   kwx::testing::TimeText(GpxStart + glo::TimeSpan_t(second)) + "</time></trkpt>";
     return support::WriteFile(support::MakeFolder() / "evening ride.gpx",
@@ -196,6 +197,55 @@ TEST_F(MainWindow, ShowsImportedFilesUnderTheirWeeksWithLapsAndTotals)
     afx::testing::SavePicture(Frame(), "history");
     Run(commands::StatuteUnits);
     EXPECT_NE(TotalsList().headerItem()->text(1).indexOf("mi"), -1);
+}
+
+/// Counts the paints of a window.
+class PaintCounter_t : public QObject {
+public:
+    explicit PaintCounter_t(QWidget& window) { window.installEventFilter(this); }
+
+    int GetCount() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count_ += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
+
+TEST_F(MainWindow, ALongImportShowsItsProgressWhileTheWindowPaintsAndCancelStoresNothing)
+{
+    const std::wstring path = WriteGpx(150'000);
+    const auto stored = [] {
+        return fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).size();
+    };
+    const PaintCounter_t paints{Frame()};
+    {
+        ModalScript_t script;
+        script.ChooseFile(path).Then<QDialog>([&](QDialog& dialog) {
+            afx::testing::WaitUntil([&] {
+                return dialog.isVisible() && !dialog.testAttribute(Qt::WA_DontShowOnScreen) &&
+                       afx::testing::Find<QProgressBar>(dialog, "progress").value() > 0;
+            });
+            const int before = paints.GetCount();
+            Frame().update();
+            afx::testing::WaitUntil([&] { return paints.GetCount() > before; });
+            afx::testing::PressKey(dialog, Qt::Key_Escape);
+        });
+        Run(commands::ImportHistory);
+    }
+    // No message, no folder, no activity: as after a file that fails.
+    EXPECT_EQ(stored(), 0u);
+    EXPECT_FALSE(Front().GetSelectedNode() &&
+                 Front().GetSelectedNode()->GetNode()->GetName().find(L"evening ride") != std::wstring::npos);
+
+    Import(commands::ImportHistory, path);
+    EXPECT_EQ(stored(), 1u);
+    EXPECT_THAT(Selected(), HasSubstr(L"evening ride"));
 }
 
 TEST_F(MainWindow, ARefreshThatFoldsTheSelectedActivityAwayShowsTheFolderThatHoldsIt)
