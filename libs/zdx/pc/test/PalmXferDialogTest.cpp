@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QVBoxLayout>
 
 #include <filesystem>
 
@@ -137,10 +138,16 @@ TEST(PalmSettingsPanel, OnlyASelectedRowIsTheStorageLocation)
         plm::SetDesktop(desktop);
         Palm_t palm{L"Ann"};
         DeviceSettings_t::Instance().palmLocation.Set(L"Card");
-        QWidget parent;
-        auto* locations = palm.GetSettingsPanel({CapSendMaps}, &parent)->findChild<QListWidget*>("storageLocation");
+        // The panel in a settings area as the device chooser lays it out.
+        QWidget area;
+        auto* column = new QVBoxLayout{&area};
+        QWidget* panel = palm.GetSettingsPanel({CapSendMaps}, &area);
+        column->addWidget(panel);
+        auto* locations = panel->findChild<QListWidget*>("storageLocation");
         ASSERT_EQ(locations->currentRow(), 1);
         EXPECT_EQ(palm.GetStorageLocation(), L"Card");
+        area.resize(240, 140);
+        SavePicture(area, "palm-location");
 
         // The user took the selection away: the row stays current, but nothing is chosen, nor remembered.
         locations->clearSelection();
