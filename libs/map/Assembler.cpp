@@ -4,6 +4,7 @@
 #include "gdi/intf/RenderIntf.h"
 #include "glo/Assert.h"
 #include "map/MapContent.h"
+#include "map/Overlays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,12 +165,14 @@ void Assembler_t::OnTilesChanged(const DescriptorSet_t& released, const Descript
                           std::ceil(static_cast<float>(box.GetHeight() / view.GetScale()))};
     if (size.width <= SmallestSize || size.height <= SmallestSize || screen.width <= 0)
         return;
-    imageProjector_.Set(view.GetScale(), box.GetCenter(), gdi::RectF{0, 0, size.width, size.height},
-                        selection_.HasProduct()
-                            ? glo::Optional_t<double>{GetProductReferenceLatitude(selection_.GetProduct())}
-                            : glo::Optional_t<double>{});
+    const auto reference = selection_.HasProduct()
+                               ? glo::Optional_t<double>{GetProductReferenceLatitude(selection_.GetProduct())}
+                               : glo::Optional_t<double>{};
+    imageProjector_.Set(view.GetScale(), box.GetCenter(), gdi::RectF{0, 0, size.width, size.height}, reference);
     const auto placed = BoxToScreenRect(box, imageProjector_);
     imageOrigin_ = {-placed.x, -placed.y};
+    overlayProjector_.Set(view.GetScale(), box.GetCenter(),
+                          gdi::RectF{imageOrigin_.x, imageOrigin_.y, size.width, size.height}, reference);
 
     if (!back_ || back_->GetSize().width < size.width || back_->GetSize().height < size.height) {
         const gdi::SizeF grown = back_ ? gdi::SizeF{std::max(size.width, back_->GetSize().width),
@@ -220,7 +223,22 @@ bool Assembler_t::DrawTile(const Tile_t& tile)
         CopyLayerPixels(tile.GetImage(), {0, 0, descriptor.pixelWidth, descriptor.pixelHeight}, *front_, rect);
     else
         front_->GetRenderer().DrawLayerStretched(rect, tile.GetImage());
+    DrawOverlays(descriptor.box, rect);
     return true;
+}
+
+void Assembler_t::DrawOverlays(const geo::Box_t& box, const gdi::RectF& rect)
+{
+    // The overlays are kept and drawn on this thread, over the finished tiles: the workers never reach them.
+    auto& overlays = OverlayManager_t::Instance();
+    if (!overlays.HasOverlaysIn(box))
+        return;
+    auto& renderer = front_->GetRenderer();
+    gdi::ScopedState_t state{renderer};
+    renderer.SetClipRect(rect);
+    const int level = static_cast<int>(scale_.GetLevel());
+    overlays.DrawLowerOverlays(box, renderer, level, overlayProjector_);
+    overlays.DrawUpperOverlays(box, renderer, level, overlayProjector_);
 }
 
 void Assembler_t::OnTileReady(const TilePtr_t& tile)

@@ -63,6 +63,8 @@ public:
 
 private:
     bool DrawTile(const Tile_t& tile);
+    /// The overlays over the tile's box, on its place in the image.
+    void DrawOverlays(const geo::Box_t& box, const gdi::RectF& rect);
     void UpdateCovered();
     gdi::Color Background() const { return insideProduct_ ? InsideBackground : OutsideBackground; }
 
@@ -72,6 +74,8 @@ private:
     gdi::LayerFactoryIntf_t& layers_;
     TileManager_t manager_;
     CosProjector_t imageProjector_;
+    /// The image's projector moved to its origin: it places overlays where the tiles lie in the image.
+    CosProjector_t overlayProjector_;
     glo::AutoPtr_t<gdi::LayerIntf_t> front_;
     glo::AutoPtr_t<gdi::LayerIntf_t> back_;
     gdi::SizeF imageSize_;

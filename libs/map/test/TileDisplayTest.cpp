@@ -81,6 +81,31 @@ private:
     geo::Box_t box_;
 };
 
+/// An overlay that paints its box red.
+class RedOverlay_t final : public OverlayIntf_t {
+public:
+    explicit RedOverlay_t(geo::Box_t box) : box_(box) {}
+    bool IsDrawnOnTop() const override { return false; }
+    bool ReleaseMemory() override { return false; }
+    void SetVisibleRegion(const geo::Region_t&, int) override {}
+    void SetZoomScales(const std::vector<ZoomStep_t>&) override {}
+    geo::Box_t GetCoveredArea() const override { return box_; }
+    void Draw(const geo::Box_t&, gdi::RenderIntf_t& renderer, int, const ProjectorIntf_t& projector) override
+    {
+        const auto northWest = projector.MapToScreen(geo::Position_t{box_.GetNorth(), box_.GetWest()});
+        const auto southEast = projector.MapToScreen(geo::Position_t{box_.GetSouth(), box_.GetEast()});
+        renderer.SetSolidBrush(gdi::Color{0xFFFF0000});
+        renderer.FillRectangle(gdi::RectF::FromEdges(northWest.x, northWest.y, southEast.x, southEast.y));
+    }
+    geo::Box_t GetBounds() const override { return box_; }
+    int GetDrawOrder() const override { return 60; }
+    bool IsAlwaysDrawn() const override { return true; }
+    glo::Optional_t<double> GetResolution() const override { return {}; }
+
+private:
+    geo::Box_t box_;
+};
+
 /// Records which tiles a tile manager wants drawn again.
 class DirtyTiles_t final : public TileManagerListener_t {
 public:
@@ -163,6 +188,18 @@ void ShowTheLakeAndThenNoMap()
     EXPECT_EQ(assembler.GetManager().GetHeldTiles().size(), held);
     EXPECT_EQ(assembler.GetProgress(), 100u);
     CheckOverlayChanges(collection);
+
+    // An overlay over the middle of the view is drawn over the tiles there, and goes with them when it goes.
+    const zgb::ZjxOverlayDataId_t red{zgb::KeyName_t{L"red square"}};
+    OverlayManager_t::Instance().AddZjxOverlay(red,
+                                               glo::MakeSmart<RedOverlay_t>(geo::Box_t{At(47.3, 8.7), At(46.7, 7.3)}));
+    TileFactory_t::Instance().Flush();
+    const auto drawn = std::chrono::steady_clock::now() + 20s;
+    while (CentrePixel(display) != 0xFFFF0000u && std::chrono::steady_clock::now() < drawn)
+        thr::PumpMessagesUntil(std::min(drawn, std::chrono::steady_clock::now() + 20ms));
+    EXPECT_EQ(CentrePixel(display), 0xFFFF0000u);
+    OverlayManager_t::Instance().RemoveZjxOverlay(red);
+    EXPECT_EQ(CentrePixel(display), Lake);
 
     // A pond across the edge between two tiles side by side: both propose its name, close together.
     const auto& tiles = assembler.GetManager().GetHeldTiles();
