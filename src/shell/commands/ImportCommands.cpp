@@ -186,6 +186,7 @@ void Import(const ImportKind_t& kind)
     const auto& paths = dialog.GetPathNames();
     for (const std::wstring& path : paths) {
         const auto outcome = ImportOne(kind, path, frame);
+        // A cancel ends the whole import; the files before it stay imported.
         if (!outcome) {
             cancelled = true;
             break;

@@ -219,7 +219,8 @@ private:
 
 TEST_F(MainWindow, ALongImportShowsItsProgressWhileTheWindowPaintsAndCancelStoresNothing)
 {
-    const std::wstring path = WriteGpx(150'000);
+    // Long enough that the dialog shows on any machine; it is cancelled soon after.
+    const std::wstring path = WriteGpx(600'000);
     const auto stored = [] {
         return fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).size();
     };
@@ -243,9 +244,14 @@ TEST_F(MainWindow, ALongImportShowsItsProgressWhileTheWindowPaintsAndCancelStore
     EXPECT_FALSE(Front().GetSelectedNode() &&
                  Front().GetSelectedNode()->GetNode()->GetName().find(L"evening ride") != std::wstring::npos);
 
-    Import(commands::ImportHistory, path);
+    // Stored on the worker, the import is one step of the journal as before.
+    Import(commands::ImportHistory, WriteGpx(20'000));
     EXPECT_EQ(stored(), 1u);
     EXPECT_THAT(Selected(), HasSubstr(L"evening ride"));
+    Run(commands::Undo);
+    EXPECT_EQ(stored(), 0u);
+    Run(commands::Redo);
+    EXPECT_EQ(stored(), 1u);
 }
 
 TEST_F(MainWindow, ARefreshThatFoldsTheSelectedActivityAwayShowsTheFolderThatHoldsIt)
