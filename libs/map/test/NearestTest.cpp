@@ -188,6 +188,9 @@ TEST_F(NearestTest, PointsAreSearchedInDoublingPassesAndFoundOnce)
     auto dense = Search(Placed(10), 1000);
     EXPECT_EQ(dense.FindPoints({}, {}, 1).size(), 1u);
     EXPECT_EQ(dense.GetPointPasses(), (std::vector<std::uint32_t>{46, 92}));
+    // The maximum holds for each map and pass: two maps give two points where one was asked for.
+    NearestSearch_t twice(Placed(10), 1000, {NearestMap_t{map_}, NearestMap_t{map_}}, 24);
+    EXPECT_EQ(twice.FindPoints({}, {}, 1).size(), 2u);
 }
 
 TEST_F(NearestTest, APointOffTheAxesIsFoundOnceWhateverPassReachesIt)
