@@ -195,7 +195,8 @@ void ShowTheLakeAndThenNoMap()
                                                glo::MakeSmart<RedOverlay_t>(geo::Box_t{At(47.3, 8.7), At(46.7, 7.3)}));
     TileFactory_t::Instance().Flush();
     const auto drawn = std::chrono::steady_clock::now() + 20s;
-    while (CentrePixel(display) != 0xFFFF0000u && std::chrono::steady_clock::now() < drawn)
+    while ((CentrePixel(display) != 0xFFFF0000u || assembler.GetProgress() < 100) &&
+           std::chrono::steady_clock::now() < drawn)
         thr::PumpMessagesUntil(std::min(drawn, std::chrono::steady_clock::now() + 20ms));
     EXPECT_EQ(CentrePixel(display), 0xFFFF0000u);
     OverlayManager_t::Instance().RemoveZjxOverlay(red);
