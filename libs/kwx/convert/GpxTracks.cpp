@@ -224,12 +224,7 @@ public:
             watch_.progress->SetTotal(ToUnits(file_.GetSize()));
     }
 
-    xml::WildcardPtr_t TakeRoot()
-    {
-        if (!hasRoot_)
-            Refuse(L"it holds no GPX 1.1 root");
-        return std::move(root_);
-    }
+    xml::WildcardPtr_t TakeRoot() { return std::move(root_); }
 
     void StartElement(std::u16string_view namespaceUri, std::u16string_view localName,
                       std::span<const xml::StreamedAttribute_t> attributes) override
@@ -311,7 +306,6 @@ private:
         if (roles_.empty()) {
             if (!gpx || name != u"gpx")
                 Refuse(L"its root is not that of GPX 1.1");
-            hasRoot_ = true;
             return Role_t::Root;
         }
         switch (roles_.back()) {
@@ -467,7 +461,6 @@ private:
     const CountedFile_t& file_;
     Watch_t watch_;
     glo::SmartPtr_t<ko2::KorrimoDatabase_t> root_{new ko2::KorrimoDatabase_t};
-    bool hasRoot_ = false;
     std::vector<Role_t> roles_;
     /// The depth of the element whose text is gathered into `text_`, or 0. Such an element holds no other.
     std::size_t captureLevel_ = 0;
