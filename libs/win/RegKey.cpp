@@ -35,11 +35,15 @@ std::vector<std::wstring> GetNames(const auto& items)
     return names;
 }
 
-std::wstring GetAt(const std::vector<std::wstring>& names, std::size_t index)
-{
-    glo::Assert(index < names.size());
-    return names[index];
-}
+/// A key as the settings hold it now, with what finds its values.
+struct LoadedKey_t {
+    impl::Settings_t settings;
+    const SettingsKey_t* key;
+
+    const SettingsKey_t* operator->() const { return key; }
+    const RegData_t* FindValue(std::wstring_view name) const { return settings.index->FindValue(*key, name); }
+    const SettingsKey_t* Find(impl::KeyPath_t path) const { return settings.index->Find(*key, path); }
+};
 
 } // namespace
 
@@ -60,11 +64,12 @@ RegError_t::RegError_t(std::wstring_view name, int code, std::source_location wh
 auto RegKey_t::Load() const
 {
     glo::Assert(tree_ != Tree_t::None);
-    const impl::Settings_t settings = tree_ == Tree_t::User ? impl::LoadUserSettings() : impl::LoadMachineSettings();
+    impl::Settings_t settings = tree_ == Tree_t::User ? impl::LoadUserSettings() : impl::LoadMachineSettings();
     if (settings.error != 0)
         throw RegError_t{GetPath(), settings.error};
-    const SettingsKey_t* const key = settings.root->Find(components_);
-    return key ? std::shared_ptr<const SettingsKey_t>{settings.root, key} : std::make_shared<const SettingsKey_t>();
+    static const SettingsKey_t& deleted = *new SettingsKey_t;
+    const SettingsKey_t* const key = settings.index->Find(*settings.root, components_);
+    return LoadedKey_t{std::move(settings), key ? key : &deleted};
 }
 
 void RegKey_t::Change(std::wstring_view name, const auto& change) const
@@ -94,8 +99,15 @@ RegKey_t::RegKey_t(const RegKey_t& parent, std::wstring_view path, Access_t acce
 }
 
 RegKey_t::RegKey_t(const RegKey_t& parent, std::size_t index, Access_t access)
-    : RegKey_t(parent, GetAt(parent.GetSubKeyNames(), index), access)
+    : RegKey_t(parent, parent.GetSubKeyName(index), access)
 {
+}
+
+std::wstring RegKey_t::GetSubKeyName(std::size_t index) const
+{
+    const auto key = Load();
+    glo::Assert(index < key->subKeys.size());
+    return key->subKeys[index].name;
 }
 
 RegKey_t RegKey_t::CurrentUser()
@@ -129,12 +141,17 @@ std::wstring RegKey_t::GetValuePath(std::wstring_view name) const
 
 bool RegKey_t::HasSubKey(std::wstring_view path) const
 {
-    return Load()->Find(SplitKeyPath(path)) != nullptr;
+    return Load().Find(SplitKeyPath(path)) != nullptr;
 }
 
 std::vector<std::wstring> RegKey_t::GetSubKeyNames() const
 {
     return GetNames(Load()->subKeys);
+}
+
+std::size_t RegKey_t::GetSubKeyCount() const
+{
+    return Load()->subKeys.size();
 }
 
 void RegKey_t::DeleteSubKey(std::wstring_view name) const
@@ -148,13 +165,13 @@ void RegKey_t::DeleteSubKey(std::wstring_view name) const
 
 void RegKey_t::DeleteSubKey(std::size_t index) const
 {
-    DeleteSubKey(GetAt(GetSubKeyNames(), index));
+    DeleteSubKey(GetSubKeyName(index));
 }
 
 glo::Optional_t<RegData_t> RegKey_t::FindValue(std::wstring_view name) const
 {
     const auto key = Load();
-    if (const RegData_t* const data = key->FindValue(name))
+    if (const RegData_t* const data = key.FindValue(name))
         return *data;
     return {};
 }
@@ -164,9 +181,16 @@ std::vector<std::wstring> RegKey_t::GetValueNames() const
     return GetNames(Load()->values);
 }
 
+std::size_t RegKey_t::GetValueCount() const
+{
+    return Load()->values.size();
+}
+
 std::wstring RegKey_t::GetValueName(std::size_t index) const
 {
-    return GetAt(GetValueNames(), index);
+    const auto key = Load();
+    glo::Assert(index < key->values.size());
+    return key->values[index].name;
 }
 
 void RegKey_t::ReadRaw(std::wstring_view name, RegType_t type, std::span<std::uint8_t> buffer) const

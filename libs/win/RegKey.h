@@ -75,17 +75,19 @@ public:
 
     bool HasSubKey(std::wstring_view path) const;
     std::vector<std::wstring> GetSubKeyNames() const;
-    std::size_t GetSubKeyCount() const { return GetSubKeyNames().size(); }
+    std::size_t GetSubKeyCount() const;
+    std::wstring GetSubKeyName(std::size_t index) const;
 
     /// Deletes everything below it too. A missing key is no error.
     void DeleteSubKey(std::wstring_view name) const;
     void DeleteSubKey(std::size_t index) const;
 
-    /// The empty name stands for the key's default value.
+    /// The empty name stands for the key's default value. A look-up takes the same time however many values the
+    /// key has, so that walking them by index is linear.
     bool HasValue(std::wstring_view name) const { return FindValue(name).IsPresent(); }
     glo::Optional_t<RegData_t> FindValue(std::wstring_view name) const;
     std::vector<std::wstring> GetValueNames() const;
-    std::size_t GetValueCount() const { return GetValueNames().size(); }
+    std::size_t GetValueCount() const;
     std::wstring GetValueName(std::size_t index) const;
 
     /// The value must have that type and exactly the buffer's size.

@@ -30,18 +30,33 @@ auto Identify(const struct stat& status)
     return std::tuple{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
 }
 
+/// A tree that no longer changes, with its index.
+Settings_t Publish(SettingsKey_t root)
+{
+    struct Published_t {
+        explicit Published_t(SettingsKey_t tree) : root(std::move(tree)) {}
+
+        SettingsKey_t root;
+        TreeIndex_t index;
+    };
+    const auto published = std::make_shared<Published_t>(std::move(root));
+    return {{published, &published->root}, {published, &published->index}};
+}
+
 struct ParsedFile_t {
     /// Held open so that no later version of the file can get the same inode and pass for this one.
     Handle_t handle;
     struct stat status {};
-    std::shared_ptr<const SettingsKey_t> root;
+    Settings_t tree;
 };
 
 Settings_t MakeEmpty(int error)
 {
     // One tree for all, so that an unchanged set of files is known by its trees.
-    static const auto& empty = *new std::shared_ptr<const SettingsKey_t>{std::make_shared<SettingsKey_t>()};
-    return {empty, error == ENOENT || error == ENOTDIR ? 0 : error};
+    static const auto& empty = *new Settings_t{Publish({})};
+    Settings_t settings = empty;
+    settings.error = error == ENOENT || error == ENOTDIR ? 0 : error;
+    return settings;
 }
 
 /// Where the last damaged file of the user's was kept aside, until the program asks.
@@ -85,7 +100,7 @@ Settings_t Load(const std::wstring& folder, bool keepDamagedAside)
 
     const std::lock_guard lock{mutex};
     ParsedFile_t& parsed = parsedFiles[path];
-    if (!parsed.root || Identify(parsed.status) != Identify(status)) {
+    if (!parsed.tree.root || Identify(parsed.status) != Identify(status)) {
         Handle_t file = Open(path, O_RDONLY);
         std::string text;
         if (!file.IsValid() || fstat(file.Get(), &status) != 0)
@@ -107,9 +122,9 @@ Settings_t Load(const std::wstring& folder, bool keepDamagedAside)
             KeptAside() = std::move(aside);
             return MakeEmpty(0);
         }
-        parsed = {std::move(file), status, std::make_shared<SettingsKey_t>(std::move(*root))};
+        parsed = {std::move(file), status, Publish(std::move(*root))};
     }
-    return {parsed.root};
+    return parsed.tree;
 }
 
 /// The changed tree; absent when the change makes no difference.
@@ -153,10 +168,10 @@ Settings_t LoadMachineSettings()
     const std::lock_guard lock{mutex};
     if (last.second.root && last.first == roots)
         return last.second;
-    const auto merged = std::make_shared<SettingsKey_t>();
+    SettingsKey_t merged;
     for (const auto& root : roots)
-        merged->FillFrom(*root);
-    last = {std::move(roots), Settings_t{merged}};
+        merged.FillFrom(*root);
+    last = {std::move(roots), Publish(std::move(merged))};
     return last.second;
 }
 
@@ -180,8 +195,8 @@ std::wstring TakeKeptAsideSettings()
 bool IsApplicationSwitchOn(std::wstring_view name)
 {
     const Settings_t settings = LoadUserSettings();
-    const SettingsKey_t* const key = settings.root->Find(glo::Split(GetApplicationKeyPath(), L'\\'));
-    const RegData_t* const data = key ? key->FindValue(name) : nullptr;
+    const SettingsKey_t* const key = settings.index->Find(*settings.root, glo::Split(GetApplicationKeyPath(), L'\\'));
+    const RegData_t* const data = key ? settings.index->FindValue(*key, name) : nullptr;
     return data && *data == RegData_t{RegType_t::Binary, {1}};
 }
 

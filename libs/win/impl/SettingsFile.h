@@ -11,6 +11,9 @@ namespace win::impl {
 struct Settings_t {
     std::shared_ptr<const SettingsKey_t> root;
 
+    /// Finds what lies in `root`, whose life it shares.
+    std::shared_ptr<const TreeIndex_t> index;
+
     /// The `errno` value when the file is there but could not be read; the tree is then empty.
     int error = 0;
 };

@@ -227,6 +227,55 @@ void SettingsKey_t::FillFrom(const SettingsKey_t& other)
     }
 }
 
+namespace {
+
+/// Below this many names a search through them costs less than folding the name that is looked for.
+constexpr std::size_t FewNames = 32;
+
+} // namespace
+
+const TreeIndex_t::Names_t& TreeIndex_t::NamesOf(const SettingsKey_t& key) const
+{
+    const std::lock_guard lock{mutex_};
+    std::unique_ptr<const Names_t>& names = keys_[&key];
+    if (!names) {
+        auto made = std::make_unique<Names_t>();
+        // The first of a name, as a search in order finds it.
+        for (std::size_t index = 0; index < key.values.size(); ++index)
+            made->values.try_emplace(glo::FoldCase(key.values[index].name), index);
+        for (std::size_t index = 0; index < key.subKeys.size(); ++index)
+            made->subKeys.try_emplace(glo::FoldCase(key.subKeys[index].name), index);
+        names = std::move(made);
+    }
+    return *names;
+}
+
+const RegData_t* TreeIndex_t::FindValue(const SettingsKey_t& key, std::wstring_view valueName) const
+{
+    if (key.values.size() <= FewNames)
+        return key.FindValue(valueName);
+    const auto& values = NamesOf(key).values;
+    const auto found = values.find(glo::FoldCase(valueName));
+    return found == values.end() ? nullptr : &key.values[found->second].data;
+}
+
+const SettingsKey_t* TreeIndex_t::Find(const SettingsKey_t& key, KeyPath_t path) const
+{
+    const SettingsKey_t* current = &key;
+    for (const std::wstring& name : path) {
+        if (current->subKeys.size() <= FewNames) {
+            current = FindNamed(current->subKeys, name);
+        } else {
+            const auto& subKeys = NamesOf(*current).subKeys;
+            const auto found = subKeys.find(glo::FoldCase(name));
+            current = found == subKeys.end() ? nullptr : &current->subKeys[found->second];
+        }
+        if (!current)
+            return nullptr;
+    }
+    return current;
+}
+
 std::string FormatSettings(const SettingsKey_t& root)
 {
     std::string text = "# Settings of Velmor programs. They rewrite this file, so comments do not last.\n";

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "glo/NonCopyable.h"
 #include "win/RegKey.h"
 
+#include <cstddef>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace win::impl {
@@ -38,6 +43,28 @@ struct SettingsKey_t {
     void FillFrom(const SettingsKey_t& other);
 
     bool operator==(const SettingsKey_t& other) const = default;
+};
+
+/// Finds the values and sub-keys of a tree that no longer changes by their folded names, so that walking every
+/// value or key of a large key takes time in proportion to their number, not to its square. A key's names are
+/// folded at its first look-up, and only once it has more than a few. It points into the tree, which must outlive
+/// it unchanged. Any thread may use it.
+class TreeIndex_t : glo::NonCopyable_t {
+public:
+    /// Null when missing.
+    const RegData_t* FindValue(const SettingsKey_t& key, std::wstring_view valueName) const;
+    const SettingsKey_t* Find(const SettingsKey_t& key, KeyPath_t path) const;
+
+private:
+    struct Names_t {
+        std::unordered_map<std::wstring, std::size_t> values;
+        std::unordered_map<std::wstring, std::size_t> subKeys;
+    };
+
+    const Names_t& NamesOf(const SettingsKey_t& key) const;
+
+    mutable std::mutex mutex_;
+    mutable std::unordered_map<const SettingsKey_t*, std::unique_ptr<const Names_t>> keys_;
 };
 
 /// The text form of a tree. "%" and two hexadecimal digits stand for a byte that would be misread.

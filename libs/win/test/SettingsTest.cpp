@@ -1,3 +1,4 @@
+#include "glo/Char.h"
 #include "glo/NumberText.h"
 #include "glo/testing/Thrown.h"
 #include "support/Environment.h"
@@ -109,6 +110,37 @@ TEST_F(Settings, AFileOfManyValuesIsReadInTimeInProportionToItsLength)
     EXPECT_EQ((ConstRegValue_t<Dword_t>{key, L"V7"}.Get()), 70u) << "a later value of the same name replaces it";
     EXPECT_EQ(RegKey_t(MakerUserKey(), L"Many").GetSubKeyNames().size(), static_cast<std::size_t>(Count));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds{30}) << "read a value at a time";
+}
+
+TEST_F(Settings, EveryValueAndKeyOfAHugeSectionCanBeWalkedOneByOne)
+{
+    // As a program that lists a key's values by index and reads each does; a search through the section for each
+    // one made the walk of 50,000 values and as many keys take many minutes.
+    constexpr int Count = 50'000;
+    std::string lines;
+    std::string sections;
+    for (int number = 0; number < Count; ++number) {
+        lines += "V" + std::to_string(number) + "=dword:" + std::to_string(number) + "\n";
+        sections +=
+            "[Software\\Velmor\\Many\\K" + std::to_string(number) + "]\nA=dword:" + std::to_string(number) + "\n";
+    }
+    Store(lines + "v7=dword:70\n" + sections);
+    ASSERT_EQ(key.GetValueCount(), static_cast<std::size_t>(Count));
+    std::uint64_t sum = 0;
+    for (std::size_t index = 0; index < key.GetValueCount(); ++index) {
+        const std::wstring name = key.GetValueName(index);
+        sum += ConstRegValue_t<Dword_t>{key, glo::ToUpper(name)}.Get();
+    }
+    EXPECT_EQ(sum, std::uint64_t{Count} * (Count - 1) / 2 + 70 - 7) << "a later value of the same name replaces it";
+    EXPECT_FALSE(key.HasValue(L"V50000"));
+
+    const RegKey_t many{MakerUserKey(), L"Many"};
+    ASSERT_EQ(many.GetSubKeyCount(), static_cast<std::size_t>(Count));
+    sum = 0;
+    for (std::size_t index = 0; index < many.GetSubKeyCount(); ++index)
+        sum += ConstRegValue_t<Dword_t>{RegKey_t{many, index}, L"a"}.Get();
+    EXPECT_EQ(sum, std::uint64_t{Count} * (Count - 1) / 2);
+    EXPECT_FALSE(many.HasSubKey(L"K50000"));
 }
 
 TEST_F(Settings, AFileThatCannotBeReadIsKeptAsideOnceAndTheSettingsStartAgain)
