@@ -23,6 +23,13 @@ using xercesc::XMLUni;
 
 /// None of our formats declares entities; character references and the five predefined ones do not count.
 constexpr XMLSize_t MaxEntityExpansions = 100;
+/// What the expansions of a document may add to it in all, in characters: far more than any hand-written
+/// declaration needs, and no more than a note may hold. A few expansions of a large entity would otherwise make a
+/// text of hundreds of millions of characters out of a file of a few megabytes. Each expansion, in a text or in
+/// the value of an attribute, adds the value of one entity, references to others left as they are, so bounding
+/// each value bounds the whole.
+constexpr XMLSize_t MaxEntityCharacters = XMLSize_t{1} << 20;
+constexpr XMLSize_t MaxEntityValueCharacters = MaxEntityCharacters / MaxEntityExpansions;
 
 /// Set when the bytes could not be read. Xerces is not made to have exceptions pass through its reader, whose buffers
 /// would leak, so the stream ends instead and the parser raises this afterwards.
@@ -214,12 +221,8 @@ void LSParser_t::startElement(const xercesc::XMLElementDecl& declaration, unsign
                               const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t attributeCount,
                               bool isEmpty, bool isRoot)
 {
-    if (++depth_ > MaxNestingDepth) {
-        const xercesc::Locator& at = *getScanner()->getLocator();
-        throw ParseException_t{L"Fatal Error: " +
-                               DescribePosition(at.getSystemId(), at.getLineNumber(), at.getColumnNumber()) +
-                               L"\nMessage: elements are nested too deeply"};
-    }
+    if (++depth_ > MaxNestingDepth)
+        Refuse(L"elements are nested too deeply");
     // An element that the scanner reports as empty gets no call of endElement.
     if (isEmpty)
         --depth_;
@@ -267,6 +270,23 @@ void LSParser_t::docPI(const XMLCh* target, const XMLCh* data)
 {
     if (!handler_)
         DOMLSParserImpl::docPI(target, data);
+}
+
+void LSParser_t::entityDecl(const xercesc::DTDEntityDecl& entity, bool isParameterEntity, bool isIgnored)
+{
+    if (entity.getValueLen() > MaxEntityValueCharacters)
+        Refuse(L"the entity '" + FromXerces(entity.getName()) + L"' is longer than " +
+               std::to_wstring(MaxEntityValueCharacters) + L" characters, and its expansions could add more than " +
+               std::to_wstring(MaxEntityCharacters) + L" to the document");
+    DOMLSParserImpl::entityDecl(entity, isParameterEntity, isIgnored);
+}
+
+void LSParser_t::Refuse(std::wstring_view message) const
+{
+    const xercesc::Locator& at = *getScanner()->getLocator();
+    throw ParseException_t{L"Fatal Error: " +
+                           DescribePosition(at.getSystemId(), at.getLineNumber(), at.getColumnNumber()) +
+                           L"\nMessage: " + std::wstring{message}};
 }
 
 } // namespace xml

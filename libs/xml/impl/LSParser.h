@@ -9,6 +9,7 @@
 
 #include <xercesc/parsers/DOMLSParserImpl.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 namespace xml {
 
@@ -51,6 +52,8 @@ private:
     void ReportStart(const xercesc::XMLElementDecl& declaration, unsigned int uriId,
                      const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t attributeCount);
     void RunParse(const IStream_t& stream);
+    void entityDecl(const xercesc::DTDEntityDecl& entity, bool isParameterEntity, bool isIgnored) override;
+    [[noreturn]] void Refuse(std::wstring_view message) const;
 
     DomErrorHandler_t errors_;
     LSResourceResolver_t resolver_;

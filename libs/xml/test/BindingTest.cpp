@@ -203,6 +203,38 @@ TEST(Reader, NestingAndEntityExpansionAreBounded)
     EXPECT_THAT(ParseErrorOf("<!DOCTYPE a [" + entities + "]><a>&e40;</a>", {}), HasSubstr("entity expansion"));
 }
 
+TEST(Reader, WhatEntitiesAddToADocumentIsBoundedInCharacters)
+{
+    // Fewer expansions than the parser counts, each of a large entity: 90 of 20,000 characters, in a text or in the
+    // value of an attribute, would add 1.8 million.
+    const auto use = [](const std::string& reference, int count) {
+        std::string uses;
+        for (int number = 0; number < count; ++number)
+            uses += reference;
+        return uses;
+    };
+    const auto entity = [](const std::string& name, std::size_t length) {
+        return "<!ENTITY " + name + " '" + std::string(length, 'x') + "'>";
+    };
+    const std::string refused = "the entity 'big' is longer than 10485 characters";
+    const std::tuple<const char*, std::string, std::string, std::string> cases[] = {
+        {"in a text", entity("big", 20'000), "<a>" + use("&big;", 90) + "</a>", refused},
+        {"in an attribute", entity("big", 20'000), "<a b='" + use("&big;", 90) + "'/>", refused},
+        {"even unused", entity("big", 10'486), "<a/>", refused},
+        {"under the bound in a text", entity("big", 10'485), "<a>" + use("&big;", 100) + "</a>", ""},
+        {"under the bound in an attribute", entity("big", 10'485), "<a b='" + use("&big;", 100) + "'/>", ""},
+        {"too many in an attribute", entity("big", 10), "<a b='" + use("&big;", 101) + "'/>", "entity expansion"},
+    };
+    for (const auto& [what, declarations, body, expected] : cases) {
+        SCOPED_TRACE(what);
+        const std::string error = ParseErrorOf("<!DOCTYPE a [" + declarations + "]>" + body, {});
+        if (expected.empty())
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_THAT(error, AllOf(StartsWith("Fatal Error: "), HasSubstr("String Stream"), HasSubstr(expected)));
+    }
+}
+
 TEST(Reader, ThreadsShareTheCompiledSchemas)
 {
     std::vector<std::future<std::string>> readers;

@@ -301,6 +301,31 @@ TEST_F(MainWindow, RefusesABrokenFileNamingItAndGoesOn)
     EXPECT_TRUE(Frame().isVisible());
 }
 
+TEST_F(MainWindow, RefusesAFileWhoseEntityWouldGrowANoteToMillionsOfCharacters)
+{
+    // 2 MB of entity used 90 times, under the count of expansions that the parser allows: a note of 180 million
+    // characters that took gigabytes to import and stopped the program whenever the activity was shown.
+    using namespace kwx::testing;
+    std::string uses;
+    for (int count = 0; count < 90; ++count)
+        uses += "&e;";
+    const std::wstring path =
+        support::WriteFile(
+            support::MakeFolder() / "bomb.kwx",
+            "<!DOCTYPE KorrimoDatabase [<!ENTITY e '" + std::string(2'000'000, 'x') + "'>]>\n" +
+                DatabaseText("<Activities>" +
+                             ActivityText(KwxStart, LapText(KwxStart, 20) + "<Notes>" + uses + "</Notes>") +
+                             "</Activities>"))
+            .wstring();
+    ModalScript_t script;
+    script.ChooseFile(path).Answer(QMessageBox::Ok);
+    Run(commands::ImportHistory);
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_THAT(script.GetMessages()[0], HasSubstr(path));
+    EXPECT_TRUE(
+        fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).empty());
+}
+
 TEST_F(MainWindow, AfterImportingManyFilesSaysHowManyCameInAndHowManyWereRefused)
 {
     const auto folder = support::MakeFolder();
