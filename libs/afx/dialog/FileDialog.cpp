@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -20,6 +22,27 @@ QString& LastFolder()
 {
     static QString folder;
     return folder;
+}
+
+/// Qt's icons and type names of files come from the desktop's MIME database. Where the environment names none (an
+/// $XDG_DATA_DIRS without it), the dialog's list stopped after the first hundred entries of a folder, and only those
+/// could be chosen. There files get the plain icons of files and folders, and a type named by their extension.
+class PlainFileIcons_t : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override
+    {
+        return info.isDir() || info.suffix().isEmpty() ? QFileIconProvider::type(info) : info.suffix().toUpper();
+    }
+};
+
+void KeepListingWithoutMimeTypes(QFileDialog& dialog)
+{
+    static const bool hasMimeTypes = QMimeDatabase{}.mimeTypeForName("text/plain").isValid();
+    static PlainFileIcons_t plain;
+    if (!hasMimeTypes)
+        dialog.setIconProvider(&plain);
 }
 
 } // namespace
@@ -49,6 +72,7 @@ DialogResult_t FileDialog_t::DoModal()
                            : !LastFolder().isEmpty() ? LastFolder()
                                                      : QDir::homePath();
     QFileDialog dialog{owner_ ? owner_ : GetFrontWindow(), title_, folder};
+    KeepListingWithoutMimeTypes(dialog);
     Prepare(dialog);
     Connect(dialog, &QFileDialog::filterSelected, dialog, [&](const QString& filter) { OnTypeChange(dialog, filter); });
 
@@ -108,6 +132,7 @@ void FileDialog_t::OnTypeChange(QFileDialog& dialog, const QString& nameFilter)
 std::wstring BrowseForFolder(QWidget* owner, const std::wstring& initialFolder, const Text_t& title)
 {
     QFileDialog dialog{owner ? owner : GetFrontWindow(), title, Text_t{initialFolder}};
+    KeepListingWithoutMimeTypes(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (ExecGuarded(dialog) != QDialog::Accepted)

@@ -17,6 +17,9 @@
 
 #include <gmock/gmock.h>
 
+#include <QFileDialog>
+#include <QListView>
+
 namespace afx::testing {
 namespace {
 
@@ -241,6 +244,34 @@ TEST(FileDialog, ChangingTheTypeChangesOnlyTheExtension)
     ASSERT_EQ(dialog.DoModal(), DialogResult_t::Ok);
     EXPECT_EQ(dialog.GetPathName(), folder + L"/ride 1.2.gpx");
     EXPECT_EQ(dialog.GetFilterIndex(), 1);
+}
+
+TEST(FileDialog, ListsEveryFileOfALargeFolderAndLetsAllBeChosen)
+{
+    // Without the desktop's MIME database, as here, whose sandbox names none, the list stopped at 99 files. The names
+    // of 2,000 chosen files are also longer than the name field takes.
+    constexpr int Count = 2000;
+    const auto folder = support::MakeFolder();
+    for (int number = 0; number < Count; ++number)
+        support::WriteFile(
+            folder / ("2026-06-01 morning ride along the river, part " + std::to_string(number) + ".gpx"), "");
+    FileDialog_t dialog{FileDialog_t::Mode_t::OpenMany, L"", L"", L"GPX (*.gpx)|*.gpx||"};
+    dialog.SetInitialFolder(folder.wstring());
+    int listed = 0;
+    ModalScript_t script;
+    script.Then<QFileDialog>([&](QFileDialog& window) {
+        auto& list = Find<QListView>(window, "listView");
+        // As a person waits for the list to fill.
+        WaitUntil([&] { return list.model()->rowCount(list.rootIndex()) >= Count; });
+        listed = list.model()->rowCount(list.rootIndex());
+        // In whichever view the dialog shows, the list or the details.
+        Focus(window, list.isVisible() ? "listView" : "treeView");
+        PressKey(window, Qt::Key_A, Qt::ControlModifier);
+        static_cast<QDialog&>(window).accept();
+    });
+    ASSERT_EQ(dialog.DoModal(), DialogResult_t::Ok);
+    EXPECT_EQ(listed, Count);
+    EXPECT_EQ(dialog.GetPathNames().size(), std::size_t{Count});
 }
 
 TEST(FileDialog, BrowsesForAFolder)
