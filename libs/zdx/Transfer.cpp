@@ -5,6 +5,7 @@
 #include "glo/Assert.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
+#include "win/DebugServer.h"
 #include "win/Error.h"
 #include "win/FileSystem.h"
 #include "win/FoundFile.h"
@@ -211,6 +212,21 @@ bool MSDTransfer_t::FileExists(const std::wstring& devicePath, const thr::Cancel
     if (!found.IsDriveReady())
         throw MSTORTroubleCommunicating_t{win::FormatSystemMessage(ENOMEDIUM)};
     return found.IsFound();
+}
+
+bool IsOfSaneSize(const std::wstring& fullPath, std::uint64_t maxBytes)
+{
+    std::uint64_t size = 0;
+    try {
+        size = win::GetFileSize(fullPath);
+    } catch (const glo::Exception_t&) {
+        return true;
+    }
+    if (size <= maxBytes)
+        return true;
+    win::DebugServer_t::Log(L"Skipped a file of " + std::to_wstring(size) + L" bytes, larger than any unit writes: " +
+                            fullPath + L"\n");
+    return false;
 }
 
 void CopyStreamToFile(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,

@@ -165,6 +165,15 @@ private:
     std::wstring root_;
 };
 
+/// Far more than any unit writes into one file of its waypoints, routes and tracks (GPX or an image), of its history
+/// or courses as XML, or of its custom maps.
+inline constexpr std::uint64_t MaxUnitDataFileBytes = std::uint64_t{256} << 20;
+
+/// Whether a file of a unit is no larger than `maxBytes`, which files of its kind never pass. A larger one is
+/// logged, for the caller to pass over without reading it, so that the other files still come in. A file whose
+/// size cannot be read passes: reading it tells what is wrong.
+bool IsOfSaneSize(const std::wstring& fullPath, std::uint64_t maxBytes = MaxUnitDataFileBytes);
+
 /// Copies the rest of `source` into a file, in pieces, advancing the progress by the bytes written: the file goes
 /// beside `destination` and is renamed over it once whole and synced. A cancel before a piece removes it and raises
 /// glo::Terminate_t; a failed write raises its win::FileError_t and a short read of the source MSTORException_t,

@@ -15,6 +15,7 @@
 #include "win/FileSystem.h"
 #include "win/Path.h"
 #include "win/SafeFile.h"
+#include "zdx/Transfer.h"
 
 // KWX files: the history, workout and course files of a unit, and the files that a send replaces or spares.
 namespace fdx {
@@ -45,6 +46,11 @@ void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::
     for (const std::wstring& path : paths) {
         if (!win::IsFile(path))
             throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + path};
+        if (!zdx::IsOfSaneSize(path)) {
+            if (progress)
+                progress->Advance(1);
+            continue;
+        }
         const kwx::HistoryDocument_t document{path};
         if (document.GetRoot()) {
             fdb::History_t read;
@@ -70,6 +76,11 @@ void VelmorMassStorage_t::ReceiveKwxWorkouts(fdb::WorkoutData_t& workouts, const
     if (progress)
         progress->SetPhase(ftx::Phase_t::ReceivingWorkouts, static_cast<std::uint32_t>(paths.size()));
     for (const std::wstring& path : paths) {
+        if (!zdx::IsOfSaneSize(path)) {
+            if (progress)
+                progress->Advance(1);
+            continue;
+        }
         const kwx::WorkoutDocument_t document{path};
         fdb::WorkoutFolder_t library;
         fdb::IncludeSchedule_t includeSchedule = true;
@@ -92,6 +103,11 @@ void VelmorMassStorage_t::ReceiveKwxCourses(fdb::CourseData_t& courses, const th
     if (progress)
         progress->SetPhase(ftx::Phase_t::ReceivingCourses, static_cast<std::uint32_t>(paths.size()));
     for (const std::wstring& path : paths) {
+        if (!zdx::IsOfSaneSize(path)) {
+            if (progress)
+                progress->Advance(1);
+            continue;
+        }
         fdb::CourseData_t read;
         kwx::CourseDocument_t{path}.ReadCourses(read);
         courses.Merge(std::move(read));

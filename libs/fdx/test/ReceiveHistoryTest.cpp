@@ -4,6 +4,7 @@
 
 #include "devicexml/testing/Samples.h"
 #include "fdb/history/History.h"
+#include "fdb/testing/SampleCourses.h"
 #include "fdx/testing/FitUnit.h"
 #include "fit/MessageParser.h"
 #include "fit/profile/Fields.h"
@@ -210,6 +211,34 @@ TEST(ReceiveFitnessData, ReadsEveryKwxHistoryFileOfAUnitWithoutFitActivities)
     cancel.RequestCancel();
     EXPECT_THROW(device.ReceiveFitnessData(history, cancel, nullptr), glo::Terminate_t);
     EXPECT_TRUE(history.IsEmpty());
+}
+
+TEST(ReceiveFitnessData, PassesOverAKwxFileLargerThanAnyUnitWritesAndTakesTheOthers)
+{
+    const std::filesystem::path folder = support::MakeFolder();
+    const std::wstring root = win::WithTrailingSlash(win::FromSystemPath(folder.native()));
+    devicexml::testing::WriteUnit(root, devicexml::testing::KwxUnitDescription());
+    for (const char* kind : {"History", "Courses"}) {
+        // A start that reads as KWX, and then hundreds of megabytes, sparse here so that they cost the disk nothing.
+        const std::filesystem::path huge =
+            support::WriteFile(folder / "Velmor" / kind / "Huge.kwx", "<?xml version='1.0'?>\n<KorrimoDatabase>");
+        std::filesystem::resize_file(huge, std::uint64_t{300} << 20);
+    }
+    kwx::WriteActivitiesFile(root + L"Velmor/History/Spring.kwx", MakeRun(SampleStart));
+    kwx::WriteCoursesFile(root + L"Velmor/Courses/Hills.kwx", fdb::testing::MakeSampleCourses({L"Hill Loop"}));
+    kwx::WriteCoursesFile(root + L"Velmor/Courses/Lake.kwx", fdb::testing::MakeSampleCourses({L"Lake Loop"}));
+
+    const fdx::VelmorDeviceFileFactory_t factory;
+    VelmorMassStorage_t device{root, L"Unit", root + L"Velmor/VelmorDevice.xml", factory};
+    const thr::CancelRequestedFunctor_t cancel;
+    fdb::History_t history;
+    Progress_t progress;
+    device.ReceiveFitnessData(history, cancel, &progress);
+    EXPECT_EQ(history.CountActivities(), 1u);
+    EXPECT_EQ(progress.GetCurrent(), 2u);
+    fdb::CourseData_t courses;
+    device.ReceiveCourses(courses, cancel, nullptr);
+    EXPECT_EQ(courses.GetNames(), (fdb::CourseData_t::Names_t{L"Hill Loop", L"Lake Loop"}));
 }
 
 } // namespace

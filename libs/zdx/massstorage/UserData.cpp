@@ -228,19 +228,23 @@ void VelmorMassStorage_t::ReceiveUserDataFile(zgb::Database_t& store, const Item
 {
     RunFileStep(messageBox, [&] {
         const win::SmartTempFile_t local{L"tmp"};
-        transfer_->ReceiveFileLinkPhase(transfer_->GetFullPath(devicePath), local.GetPath(), progress, cancel);
-        if (HasExtension(devicePath, L".gpx")) {
-            try {
-                ReadGpxFile(progress, local.GetPath(), kinds, store);
-            } catch (const gpxex::InvalidGpxFile_t& failure) {
-                LogGpxError(devicePath, name_, failure);
-                throw glo::CommunicationsError_t{};
-            } catch (const xml::Exception_t& failure) {
-                LogGpxError(devicePath, name_, failure);
-                throw glo::CommunicationsError_t{};
+        const std::wstring full = transfer_->GetFullPath(devicePath);
+        // A file larger than any unit writes is passed over, and the tracks of the history still come in.
+        if (IsOfSaneSize(full)) {
+            transfer_->ReceiveFileLinkPhase(full, local.GetPath(), progress, cancel);
+            if (HasExtension(devicePath, L".gpx")) {
+                try {
+                    ReadGpxFile(progress, local.GetPath(), kinds, store);
+                } catch (const gpxex::InvalidGpxFile_t& failure) {
+                    LogGpxError(devicePath, name_, failure);
+                    throw glo::CommunicationsError_t{};
+                } catch (const xml::Exception_t& failure) {
+                    LogGpxError(devicePath, name_, failure);
+                    throw glo::CommunicationsError_t{};
+                }
+            } else if (HasExtension(devicePath, L".adm")) {
+                ReadAdmFile(messageBox, progress, cancel, local.GetPath(), kinds, store);
             }
-        } else if (HasExtension(devicePath, L".adm")) {
-            ReadAdmFile(messageBox, progress, cancel, local.GetPath(), kinds, store);
         }
         ReadHistoryTracks(store, kinds, progress, messageBox);
         progress.SetPhase(FinishedPhase, 0);
@@ -282,7 +286,7 @@ zgb::Database_t& VelmorMassStorage_t::ReceiveUserDataToStore(glo::AutoPtr_t<zgb:
                         FirstLocation(*description_, names::GpsData, names::Gpx11, DefaultBaseName, FromUnit);
                     if (location.empty() || transfer_->GetFullPath(location).empty())
                         throw glo::CommunicationsError_t{};
-                    if (transfer_->FileExists(location, cancel)) {
+                    if (transfer_->FileExists(location, cancel) && IsOfSaneSize(transfer_->GetFullPath(location))) {
                         const win::SmartTempFile_t local{L"tmp"};
                         transfer_->ReceiveFileLinkPhase(transfer_->GetFullPath(location), local.GetPath(), progress,
                                                         cancel);

@@ -263,7 +263,7 @@ void RemovableMedia_t::ReceiveUserDataFile(zgb::Database_t& store, const ItemKin
                                            tui::MessageBoxIntf_t& messageBox, const std::wstring& devicePath)
 {
     RunCardStep(messageBox, [&] {
-        if (HasUserDataKinds(kinds)) {
+        if (HasUserDataKinds(kinds) && IsOfSaneSize(card_->GetFullPath(devicePath))) {
             const win::SmartTempFile_t local{L"tmp"};
             CopyFromRemovableMedia(*card_, devicePath, local.GetPath(), progress, cancel);
             ReadUserData(messageBox, progress, cancel, devicePath, local.GetPath(), kinds, store);
@@ -330,7 +330,8 @@ glo::AutoPtr_t<zgb::Database_t> RemovableMedia_t::ReceiveUserDataWithProgressDia
                 DialogProgress_t progress{dialog, FromUnit, description_};
                 const thr::AbortSignaledFunctor_t cancel{abort};
                 if (HasUserDataKinds(kinds)) {
-                    if (const std::wstring chosen = ChooseUserDataFile(); !chosen.empty()) {
+                    const std::wstring chosen = ChooseUserDataFile();
+                    if (!chosen.empty() && IsOfSaneSize(card_->GetFullPath(chosen))) {
                         const win::SmartTempFile_t local{L"tmp"};
                         CopyFromRemovableMedia(*card_, chosen, local.GetPath(), progress, cancel);
                         ReadUserData(messageBox, progress, cancel, chosen, local.GetPath(), kinds, *store);

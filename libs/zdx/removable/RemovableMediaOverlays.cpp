@@ -75,7 +75,7 @@ void RemovableMedia_t::ReceiveCustomMaps(zgb::Database_t& store, const thr::Canc
     if (const std::wstring folder = card_->GetFullPath(CustomMapsFolder); !folder.empty()) {
         for (win::FoundFile_t found{folder + L"*.kmz"}; found.IsFound(); found.FindNext()) {
             const std::wstring path = found.IsDirectory() ? L"" : ConfineToUnit(*card_, found.GetPath());
-            if (path.empty())
+            if (path.empty() || !IsOfSaneSize(path))
                 continue;
             // A file of the card that cannot be read, as a package or as KML, is named and passed over.
             try {

@@ -165,6 +165,39 @@ TEST(MassStorageUserData, TracksComeFromTheFitnessHistoryAndAFileThatIsNoHistory
     EXPECT_FALSE(dialog.ended);
 }
 
+TEST(MassStorageUserData, AFileLargerThanAnyUnitWritesIsPassedOverAndTheOthersComeIn)
+{
+    TestUnit_t unit{DescriptionOf(
+        {DataType("GPSData", {DescribedFile(Gpx, "<Path>Velmor/GPX</Path><BaseName>Current</BaseName>"
+                                                 "<FileExtension>gpx</FileExtension>")}),
+         DataType("FitnessHistory", {DescribedFile("http://velmor.example/xmlschemas/KorrimoDatabase/v2",
+                                                   "<Path>Velmor/History</Path><FileExtension>kwx</FileExtension>",
+                                                   "OutputFromUnit")})})};
+    const std::filesystem::path folder = unit.GetFolder() / "Velmor";
+    std::filesystem::create_directories(folder / "History");
+    std::filesystem::copy_file(support::SourceFolder() / "examples" / "history.kwx", folder / "History" / "a.kwx");
+    // Hundreds of megabytes after a start that reads as XML, sparse here so that they cost the disk nothing: they
+    // were copied off the unit, or read into memory whole, and then failed the receive or were named as damaged.
+    for (const std::filesystem::path& huge : {folder / "GPX" / "Current.gpx", folder / "History" / "huge.kwx"}) {
+        support::WriteFile(huge, "<?xml version='1.0'?>\n<gpx>");
+        std::filesystem::resize_file(huge, std::uint64_t{300} << 20);
+    }
+
+    glo::AutoPtr_t<zgb::Database_t> received;
+    testing::RecordingProgressDlg_t dialog;
+    testing::RecordingMessageBox_t messageBox;
+    unit.GetDevice().ReceiveUserDataToStore(received, {Waypoints, Tracks}, dialog, messageBox,
+                                            thr::CancelRequestedFunctor_t{});
+    EXPECT_FALSE(received->GetTracks().empty());
+    EXPECT_TRUE(messageBox.texts.empty());
+
+    zgb::Database_t store = testing::MakeStore();
+    thr::PhasedProgress_t<int> progress;
+    unit.GetDevice().ReceiveUserData(store, {Waypoints, Tracks}, thr::CancelRequestedFunctor_t{}, progress, messageBox);
+    EXPECT_FALSE(store.GetTracks().empty());
+    EXPECT_TRUE(messageBox.texts.empty());
+}
+
 TEST(MassStorageUserData, AUnitWithoutAPlaceOrAFormatForUserDataRefusesASend)
 {
     zgb::Database_t store = testing::MakeStore();

@@ -160,7 +160,7 @@ void ReadKwxFiles(thr::Progress_t& progress, const std::wstring& pattern, const 
     for (win::FoundFile_t found{pattern}; found.IsFound(); found.FindNext()) {
         if (found.IsDirectory())
             continue;
-        if (std::wstring path = ConfineToUnit(unit, found.GetPath()); !path.empty())
+        if (std::wstring path = ConfineToUnit(unit, found.GetPath()); !path.empty() && IsOfSaneSize(path))
             files.push_back(std::move(path));
     }
     for (const std::wstring& path : files) {
