@@ -3,6 +3,7 @@
 #include "adm/Exception.h"
 #include "adm/Format.h"
 #include "adm/impl/Bytes.h"
+#include "fil/FileError.h"
 #include "fil/FileIntf.h"
 #include "geo/Position.h"
 #include "glo/Assert.h"
@@ -285,10 +286,11 @@ private:
 
 void FileReaderImpl_t::Read(fil::FileIntf_t& file, thr::Progress_t& progress)
 {
-    std::vector<std::uint8_t> bytes(file.GetSize());
+    // The format's offsets are 32 bits: a larger file is refused before it is read.
+    std::vector<std::uint8_t> bytes(fil::CheckedSize(file.GetSize()));
     file.Seek(0);
     if (file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size())
-        throw fil::BadFilePosition_t{L"", static_cast<std::uint32_t>(bytes.size())};
+        throw fil::BadFilePosition_t{L"", bytes.size()};
     ByteReader_t reader{bytes};
 
     if (reader.U16() != FileHeaderTag)

@@ -33,7 +33,8 @@ public:
     /// Reads the whole file from its start and ends the store's transaction. The progress counts the file's
     /// waypoints, routes or tracks. Raises InvalidFileFormat_t for a broken file (a wrong tag, checksum or field
     /// size, a count that does not fit the file) and VersionMismatch_t for a version of 200 or later, both before
-    /// the store is touched where the header or footer shows it; fil::BadFilePosition_t for a file that ends
+    /// the store is touched where the header or footer shows it; fil::BadFile_t for a file of 4 GiB or more, which
+    /// the format cannot address; fil::BadFilePosition_t for a file that ends
     /// early; glo::OutOfRange_t for a waypoint of a waypoint list whose latitude is out of range. A route or track
     /// point out of range is dropped alone. A file kind above 3 adds nothing.
     void Read(fil::FileIntf_t& file, thr::Progress_t& progress);

@@ -53,7 +53,7 @@ void filebase::OpenFile(std::wstring_view path, Mode_t mode, Share_t share)
 glo::ByteView_t filebase::ReadFile(std::size_t position)
 {
     try {
-        file_.Seek(static_cast<std::uint32_t>(position));
+        file_.Seek(position);
     } catch (const fil::FileError_t&) {
         return {};
     }
@@ -66,7 +66,7 @@ std::size_t filebase::WriteFile(std::size_t position, glo::ByteView_t bytes)
 {
     try {
         if (std::in_range<std::uint32_t>(bytes.size())) {
-            file_.Seek(static_cast<std::uint32_t>(position));
+            file_.Seek(position);
             file_.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
             return file_.GetPosition();
         }

@@ -16,7 +16,7 @@ public:
     using Share_t = fil::File_t::Share_t;
 
     bool IsOpen() const { return file_.IsOpen(); }
-    std::uint32_t GetSize() const { return file_.GetSize(); }
+    std::uint64_t GetSize() const { return file_.GetSize(); }
 
     /// Clears the state, and returns whether the stream was usable to the last. A writer must look: data is
     /// buffered, so a full disk may show only now, and then the stream stays bad.

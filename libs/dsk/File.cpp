@@ -96,7 +96,7 @@ void File_t::Close()
         buffer->Close();
 }
 
-std::uint32_t File_t::GetSize() const
+std::uint64_t File_t::GetSize() const
 {
     RequireBound();
     return buffer_->GetSize();
@@ -111,7 +111,7 @@ std::uint32_t File_t::Read(void* buffer, std::uint32_t count)
     return count;
 }
 
-std::uint32_t File_t::ReadAt(std::uint32_t position, void* buffer, std::uint32_t count)
+std::uint32_t File_t::ReadAt(std::uint64_t position, void* buffer, std::uint32_t count)
 {
     Seek(position);
     return Read(buffer, count);
@@ -123,27 +123,27 @@ void File_t::Write(const void* buffer, std::uint32_t count)
     buffer_->WriteAt(buffer, count, position_);
 }
 
-std::uint32_t File_t::GetPosition() const
+std::uint64_t File_t::GetPosition() const
 {
     RequireOpen();
     return position_;
 }
 
-std::uint32_t File_t::Skip(std::int32_t distance)
+std::uint64_t File_t::Skip(std::int64_t distance)
 {
     RequireOpen();
-    const std::int64_t target = std::int64_t{position_} + distance;
-    if (target < 0 || target > buffer_->GetSize())
-        throw fil::BadFilePosition_t{buffer_->GetName(), static_cast<std::uint32_t>(target)};
-    return position_ = static_cast<std::uint32_t>(target);
+    // A file of an image is far from either end of the 64-bit range, so the sum cannot overflow.
+    if (distance < -std::int64_t{position_} || distance > std::int64_t{buffer_->GetSize()} - position_)
+        throw fil::BadFilePosition_t{buffer_->GetName(), position_ + static_cast<std::uint64_t>(distance)};
+    return position_ = static_cast<std::uint32_t>(std::int64_t{position_} + distance);
 }
 
-std::uint32_t File_t::Seek(std::uint32_t position)
+std::uint64_t File_t::Seek(std::uint64_t position)
 {
     RequireOpen();
     if (position > buffer_->GetSize())
         throw fil::BadFilePosition_t{buffer_->GetName(), position};
-    return position_ = position;
+    return position_ = static_cast<std::uint32_t>(position);
 }
 
 std::uint32_t File_t::GetContents(const std::uint8_t*& bytes, std::uint32_t* behind)
@@ -230,7 +230,7 @@ void File_t::CopyFrom(File_t& source)
     source.Seek(0);
     Seek(0);
     while (!source.IsEof()) {
-        const std::uint32_t count = std::min(PieceSize, source.GetSize() - source.GetPosition());
+        const std::uint32_t count = std::min(PieceSize, source.buffer_->GetSize() - source.position_);
         source.Read(piece, count);
         Write(piece, count);
     }
@@ -246,6 +246,8 @@ void File_t::ImportFromHostFile(std::wstring_view path)
 {
     RequireWritable();
     fil::File_t host{path, fil::File_t::Mode_t::Read};
+    // A file of an image cannot hold 4 GiB: refuse before writing any of it.
+    fil::CheckedSize(host.GetSize(), path);
     Seek(0);
     std::uint8_t piece[PieceSize];
     while (const std::uint32_t count = host.Read(piece, PieceSize))
@@ -259,7 +261,7 @@ void File_t::ExportToHostFile(std::wstring_view path)
     Seek(0);
     std::uint8_t piece[PieceSize];
     while (!IsEof()) {
-        const std::uint32_t count = std::min(PieceSize, GetSize() - position_);
+        const std::uint32_t count = std::min(PieceSize, buffer_->GetSize() - position_);
         Read(piece, count);
         host.Write(piece, count);
     }

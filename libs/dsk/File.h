@@ -35,15 +35,16 @@ public:
     /// Closes quietly.
     ~File_t() override;
 
-    std::uint32_t GetSize() const override;
+    /// A file of an image holds less than 4 GiB; a position past its end throws `fil::BadFilePosition_t`.
+    std::uint64_t GetSize() const override;
     std::uint32_t Read(void* buffer, std::uint32_t count) override;
-    std::uint32_t ReadAt(std::uint32_t position, void* buffer, std::uint32_t count) override;
+    std::uint32_t ReadAt(std::uint64_t position, void* buffer, std::uint32_t count) override;
 
     /// Throws `fil::BadFile_t` for a read-only file or one open for reading.
     void Write(const void* buffer, std::uint32_t count) override;
-    std::uint32_t GetPosition() const override;
-    std::uint32_t Skip(std::int32_t distance) override;
-    std::uint32_t Seek(std::uint32_t position) override;
+    std::uint64_t GetPosition() const override;
+    std::uint64_t Skip(std::int64_t distance) override;
+    std::uint64_t Seek(std::uint64_t position) override;
 
     /// The 512-byte window that holds the position; only for a file open for reading. A failed read gives 0, but
     /// `fil::MediaUnavailable_t` passes.

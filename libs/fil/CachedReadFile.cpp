@@ -17,7 +17,7 @@ constexpr std::size_t CachedPages = 12;
 } // namespace
 
 struct CachedReadFile_t::Page_t {
-    std::uint32_t start = 0;
+    std::uint64_t start = 0;
     std::uint32_t size = 0;
     std::array<std::uint8_t, impl::PageSize> bytes;
 };
@@ -31,10 +31,10 @@ CachedReadFile_t::CachedReadFile_t(std::wstring_view path) : path_(path)
 
 std::uint32_t CachedReadFile_t::Read(void* buffer, std::uint32_t count)
 {
-    count = std::min(count, size_ - position_);
+    count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, size_ - position_));
     for (std::uint32_t done = 0; done < count;) {
         const Page_t& page = *FindPage(position_ + done);
-        const std::uint32_t offset = position_ + done - page.start;
+        const auto offset = static_cast<std::uint32_t>(position_ + done - page.start);
         const std::uint32_t chunk = std::min(page.size - offset, count - done);
         std::memcpy(static_cast<std::uint8_t*>(buffer) + done, page.bytes.data() + offset, chunk);
         done += chunk;
@@ -43,7 +43,7 @@ std::uint32_t CachedReadFile_t::Read(void* buffer, std::uint32_t count)
     return count;
 }
 
-std::uint32_t CachedReadFile_t::ReadAt(std::uint32_t position, void* buffer, std::uint32_t count)
+std::uint32_t CachedReadFile_t::ReadAt(std::uint64_t position, void* buffer, std::uint32_t count)
 {
     Seek(position);
     return Read(buffer, count);
@@ -54,15 +54,16 @@ void CachedReadFile_t::Write(const void*, std::uint32_t)
     glo::FailAssertion();
 }
 
-std::uint32_t CachedReadFile_t::Skip(std::int32_t distance)
+std::uint64_t CachedReadFile_t::Skip(std::int64_t distance)
 {
-    const std::int64_t target = std::int64_t{position_} + distance;
-    if (target < 0 || target > size_)
+    const auto magnitude =
+        distance < 0 ? 0 - static_cast<std::uint64_t>(distance) : static_cast<std::uint64_t>(distance);
+    if (distance < 0 ? magnitude > position_ : magnitude > size_ - position_)
         throw FileError_t{path_};
-    return position_ = static_cast<std::uint32_t>(target);
+    return position_ = distance < 0 ? position_ - magnitude : position_ + magnitude;
 }
 
-std::uint32_t CachedReadFile_t::Seek(std::uint32_t position)
+std::uint64_t CachedReadFile_t::Seek(std::uint64_t position)
 {
     if (position > size_)
         throw BadFilePosition_t{path_, position};
@@ -88,9 +89,9 @@ glo::SmartPtr_t<FileIntf_t> CachedReadFile_t::Clone() const
     return glo::MakeSmart<CachedReadFile_t>(path_);
 }
 
-const CachedReadFile_t::PagePtr_t& CachedReadFile_t::FindPage(std::uint32_t position)
+const CachedReadFile_t::PagePtr_t& CachedReadFile_t::FindPage(std::uint64_t position)
 {
-    const std::uint32_t start = impl::GetPageStart(position);
+    const std::uint64_t start = impl::GetPageStart(position);
     auto page = std::ranges::find(pages_, start, &Page_t::start);
     if (page == pages_.end()) {
         PagePtr_t loaded = LoadPage(start);
@@ -102,12 +103,12 @@ const CachedReadFile_t::PagePtr_t& CachedReadFile_t::FindPage(std::uint32_t posi
     return pages_.front();
 }
 
-CachedReadFile_t::PagePtr_t CachedReadFile_t::LoadPage(std::uint32_t start) const
+CachedReadFile_t::PagePtr_t CachedReadFile_t::LoadPage(std::uint64_t start) const
 {
     const auto page = std::make_shared<Page_t>();
     page->start = start;
-    page->size = std::min(size_ - start, impl::PageSize);
-    if (lseek(handle_.Get(), start, SEEK_SET) < 0)
+    page->size = static_cast<std::uint32_t>(std::min<std::uint64_t>(size_ - start, impl::PageSize));
+    if (lseek(handle_.Get(), static_cast<off_t>(start), SEEK_SET) < 0)
         throw BadFilePosition_t{path_, start};
     if (win::impl::ReadFully(handle_, page->bytes.data(), page->size) != page->size)
         throw FileError_t{path_};

@@ -22,16 +22,16 @@ public:
 
     const std::wstring& GetPath() const { return path_; }
 
-    std::uint32_t GetSize() const override { return size_; }
+    std::uint64_t GetSize() const override { return size_; }
     std::uint32_t Read(void* buffer, std::uint32_t count) override;
-    std::uint32_t ReadAt(std::uint32_t position, void* buffer, std::uint32_t count) override;
+    std::uint32_t ReadAt(std::uint64_t position, void* buffer, std::uint32_t count) override;
 
     /// Fails an assertion.
     void Write(const void* buffer, std::uint32_t count) override;
 
-    std::uint32_t GetPosition() const override { return position_; }
-    std::uint32_t Skip(std::int32_t distance) override;
-    std::uint32_t Seek(std::uint32_t position) override;
+    std::uint64_t GetPosition() const override { return position_; }
+    std::uint64_t Skip(std::int64_t distance) override;
+    std::uint64_t Seek(std::uint64_t position) override;
     std::uint32_t GetContents(const std::uint8_t*& bytes, std::uint32_t* behind = nullptr) override;
     glo::SmartPtr_t<FileIntf_t> Clone() const override;
 
@@ -39,13 +39,13 @@ private:
     struct Page_t;
     using PagePtr_t = std::shared_ptr<const Page_t>;
 
-    const PagePtr_t& FindPage(std::uint32_t position);
-    PagePtr_t LoadPage(std::uint32_t start) const;
+    const PagePtr_t& FindPage(std::uint64_t position);
+    PagePtr_t LoadPage(std::uint64_t start) const;
 
     std::wstring path_;
     win::Handle_t handle_;
-    std::uint32_t size_ = 0;
-    std::uint32_t position_ = 0;
+    std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
 
     /// Most recently used first.
     std::vector<PagePtr_t> pages_;

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <limits>
+#include <sys/types.h>
 #include <utility>
 
 namespace fil {
 namespace {
+
+/// The greatest offset that the system's seek takes.
+constexpr std::uint64_t GreatestOffset = std::numeric_limits<off_t>::max();
 
 struct OpenMode_t {
     int flags;
@@ -86,7 +91,7 @@ std::uint32_t File_t::Read(void* buffer, std::uint32_t count)
     return got;
 }
 
-std::uint32_t File_t::ReadAt(std::uint32_t position, void* buffer, std::uint32_t count)
+std::uint32_t File_t::ReadAt(std::uint64_t position, void* buffer, std::uint32_t count)
 {
     Seek(position);
     return Read(buffer, count);
@@ -100,7 +105,7 @@ void File_t::Write(const void* buffer, std::uint32_t count)
     if (count == 0)
         return;
     windowStart_.Reset();
-    if (count > UINT32_MAX - position_ || std::fwrite(buffer, 1, count, stream_.get()) != count) {
+    if (count > GreatestOffset - position_ || std::fwrite(buffer, 1, count, stream_.get()) != count) {
         transfer_ = Transfer_t::Unknown;
         writeFailed_ = true;
         throw FileError_t{path_};
@@ -109,17 +114,18 @@ void File_t::Write(const void* buffer, std::uint32_t count)
     size_ = std::max(size_, position_);
 }
 
-std::uint32_t File_t::Skip(std::int32_t distance)
+std::uint64_t File_t::Skip(std::int64_t distance)
 {
-    const std::int64_t target = std::int64_t{position_} + distance;
-    if (!std::in_range<std::uint32_t>(target))
+    const auto magnitude =
+        distance < 0 ? 0 - static_cast<std::uint64_t>(distance) : static_cast<std::uint64_t>(distance);
+    if (distance < 0 ? magnitude > position_ : magnitude > GreatestOffset - position_)
         throw FileError_t{path_};
-    return MoveTo(static_cast<std::uint32_t>(target));
+    return MoveTo(distance < 0 ? position_ - magnitude : position_ + magnitude);
 }
 
-std::uint32_t File_t::Seek(std::uint32_t position)
+std::uint64_t File_t::Seek(std::uint64_t position)
 {
-    if (position != position_ && !std::in_range<std::int32_t>(position))
+    if (position != position_ && position > GreatestOffset)
         throw BadFilePosition_t{path_, position};
     return MoveTo(position);
 }
@@ -129,7 +135,7 @@ std::uint32_t File_t::GetContents(const std::uint8_t*& bytes, std::uint32_t* beh
     bytes = nullptr;
     if (position_ >= size_)
         return 0;
-    if (const std::uint32_t start = impl::GetPageStart(position_); windowStart_ != start && !FillWindow(start))
+    if (const std::uint64_t start = impl::GetPageStart(position_); windowStart_ != start && !FillWindow(start))
         return 0;
     return impl::ViewPage(window_, position_, bytes, behind);
 }
@@ -150,7 +156,7 @@ void File_t::Prepare(Transfer_t transfer)
     if (transfer_ == transfer)
         return;
     transfer_ = Transfer_t::Unknown;
-    if (fseeko(stream_.get(), position_, SEEK_SET) != 0) {
+    if (fseeko(stream_.get(), static_cast<off_t>(position_), SEEK_SET) != 0) {
         // Seeking writes the buffer out, and drops it when that fails.
         writeFailed_ |= std::ferror(stream_.get()) != 0;
         throw BadFilePosition_t{path_, position_};
@@ -158,7 +164,7 @@ void File_t::Prepare(Transfer_t transfer)
     transfer_ = transfer;
 }
 
-std::uint32_t File_t::MoveTo(std::uint32_t position)
+std::uint64_t File_t::MoveTo(std::uint64_t position)
 {
     if (!stream_)
         throw FileNotOpen_t{};
@@ -167,11 +173,11 @@ std::uint32_t File_t::MoveTo(std::uint32_t position)
     return position;
 }
 
-bool File_t::FillWindow(std::uint32_t start)
+bool File_t::FillWindow(std::uint64_t start)
 {
-    const std::uint32_t position = position_;
+    const std::uint64_t position = position_;
     windowStart_.Reset();
-    window_.resize(std::min(size_ - start, impl::PageSize));
+    window_.resize(std::min<std::uint64_t>(size_ - start, impl::PageSize));
     try {
         MoveTo(start);
         window_.resize(Read(window_.data(), static_cast<std::uint32_t>(window_.size())));

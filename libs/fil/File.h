@@ -32,7 +32,7 @@ public:
     File_t() = default;
     explicit File_t(std::wstring_view path, Mode_t mode = Mode_t::Read, Share_t share = Share_t::DenyNone);
 
-    /// Closes first. Throws `FileInUse_t`, `FileNotFound_t`, or `FileError_t` for a file of 4 GiB or more.
+    /// Closes first. Throws `FileInUse_t` or `FileNotFound_t`.
     void Open(std::wstring_view path, Mode_t mode = Mode_t::Read, Share_t share = Share_t::DenyNone);
 
     /// Throws `FileError_t`, with the file closed, when buffered data could not be written.
@@ -42,15 +42,15 @@ public:
     bool IsOpen() const { return stream_ != nullptr; }
     const std::wstring& GetPath() const { return path_; }
 
-    std::uint32_t GetSize() const override { return size_; }
+    std::uint64_t GetSize() const override { return size_; }
     std::uint32_t Read(void* buffer, std::uint32_t count) override;
-    std::uint32_t ReadAt(std::uint32_t position, void* buffer, std::uint32_t count) override;
+    std::uint32_t ReadAt(std::uint64_t position, void* buffer, std::uint32_t count) override;
     void Write(const void* buffer, std::uint32_t count) override;
-    std::uint32_t GetPosition() const override { return position_; }
+    std::uint64_t GetPosition() const override { return position_; }
 
-    /// Both may pass the end. `Seek` cannot reach 2 GiB.
-    std::uint32_t Skip(std::int32_t distance) override;
-    std::uint32_t Seek(std::uint32_t position) override;
+    /// Both may pass the end, up to the greatest offset of the system (2^63 - 1).
+    std::uint64_t Skip(std::int64_t distance) override;
+    std::uint64_t Seek(std::uint64_t position) override;
 
     std::uint32_t GetContents(const std::uint8_t*& bytes, std::uint32_t* behind = nullptr) override;
     glo::SmartPtr_t<FileIntf_t> Clone() const override;
@@ -64,20 +64,20 @@ private:
     enum class Transfer_t { Unknown, Reading, Writing };
 
     void Prepare(Transfer_t transfer);
-    std::uint32_t MoveTo(std::uint32_t position);
-    bool FillWindow(std::uint32_t start);
+    std::uint64_t MoveTo(std::uint64_t position);
+    bool FillWindow(std::uint64_t start);
 
     std::unique_ptr<std::FILE, Closer_t> stream_;
     std::wstring path_;
-    std::uint32_t size_ = 0;
-    std::uint32_t position_ = 0;
+    std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
     bool appends_ = false;
 
     /// Some written data is lost, which `Close` must report whoever else has.
     mutable bool writeFailed_ = false;
     Transfer_t transfer_ = Transfer_t::Unknown;
     glo::Bytes_t window_;
-    glo::Optional_t<std::uint32_t> windowStart_;
+    glo::Optional_t<std::uint64_t> windowStart_;
 };
 
 } // namespace fil

@@ -2,7 +2,9 @@
 
 #include "glo/Exception.h"
 
+#include <concepts>
 #include <cstdint>
+#include <limits>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -42,20 +44,44 @@ GLO_EXCEPTION(FileIsOpen_t, FileError_t);
 GLO_EXCEPTION(BadFile_t, FileError_t);
 GLO_EXCEPTION(BadFileName_t, FileError_t);
 
+/// Throws `BadFile_t` for a file too large for what reads it.
+[[noreturn]] void ThrowSizeTooLarge(std::uint64_t size, std::wstring_view path, std::source_location where);
+
 /// A seek could not reach its position.
 class BadFilePosition_t : public FileError_t {
 public:
-    BadFilePosition_t(std::wstring_view path, std::uint32_t position,
+    BadFilePosition_t(std::wstring_view path, std::uint64_t position,
                       std::source_location where = std::source_location::current())
         : FileError_t(path, where), position_(position)
     {
     }
 
-    std::uint32_t GetPosition() const { return position_; }
+    std::uint64_t GetPosition() const { return position_; }
 
 private:
-    std::uint32_t position_;
+    std::uint64_t position_;
 };
+
+/// A size of a file for a format or a buffer that holds less: one that does not fit throws `BadFile_t` with
+/// the path and "File size: " and the size, never a cut value.
+template <std::integral To = std::uint32_t>
+To CheckedSize(std::uint64_t size, std::wstring_view path = {},
+               std::source_location where = std::source_location::current())
+{
+    if (!std::in_range<To>(size)) [[unlikely]]
+        ThrowSizeTooLarge(size, path, where);
+    return static_cast<To>(size);
+}
+
+/// A position in a file for a format that holds less: one that does not fit throws `BadFilePosition_t`.
+template <std::integral To = std::uint32_t>
+To CheckedPosition(std::uint64_t position, std::wstring_view path = {},
+                   std::source_location where = std::source_location::current())
+{
+    if (!std::in_range<To>(position)) [[unlikely]]
+        throw BadFilePosition_t{path, position, where};
+    return static_cast<To>(position);
+}
 
 /// The medium that holds a map product is absent.
 GLO_EXCEPTION(MediaUnavailable_t, glo::Exception_t);

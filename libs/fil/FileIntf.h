@@ -7,22 +7,23 @@
 
 namespace fil {
 
-/// A random-access file of less than 4 GiB. Failures throw `FileError_t` and leave the position as it was.
-/// An object belongs to one thread at a time.
+/// A random-access file. Sizes and positions are 64 bits; one read or write moves less than 4 GiB. A format
+/// whose own fields are narrower checks what it takes from here (`CheckedSize`). Failures throw `FileError_t`
+/// and leave the position as it was. An object belongs to one thread at a time.
 class FileIntf_t : public glo::RefCounter_t, glo::NonCopyable_t {
 public:
-    virtual std::uint32_t GetSize() const = 0;
+    virtual std::uint64_t GetSize() const = 0;
 
     /// Returns the bytes read, which are fewer than `count` only at the end.
     virtual std::uint32_t Read(void* buffer, std::uint32_t count) = 0;
-    virtual std::uint32_t ReadAt(std::uint32_t position, void* buffer, std::uint32_t count) = 0;
+    virtual std::uint32_t ReadAt(std::uint64_t position, void* buffer, std::uint32_t count) = 0;
     virtual void Write(const void* buffer, std::uint32_t count) = 0;
 
-    virtual std::uint32_t GetPosition() const = 0;
+    virtual std::uint64_t GetPosition() const = 0;
 
     /// Both return the new position.
-    virtual std::uint32_t Skip(std::int32_t distance) = 0;
-    virtual std::uint32_t Seek(std::uint32_t position) = 0;
+    virtual std::uint64_t Skip(std::int64_t distance) = 0;
+    virtual std::uint64_t Seek(std::uint64_t position) = 0;
 
     /// Points `bytes` at the current position, without moving it, and returns how many can be read there:
     /// 0, with a null pointer, at the end and after a failure. `behind` receives how many bytes can be read

@@ -19,9 +19,10 @@ constexpr std::uint32_t FilePageSize = 4096;
 
 class FileSource_t : public MdbSourceIntf_t {
 public:
-    explicit FileSource_t(std::wstring_view path) : file_(path) {}
+    /// The format's offsets are 32 bits: a larger file is refused rather than read cut.
+    explicit FileSource_t(std::wstring_view path) : file_(path), size_(fil::CheckedSize(file_.GetSize(), path)) {}
 
-    std::uint32_t GetSize() const override { return file_.GetSize(); }
+    std::uint32_t GetSize() const override { return size_; }
 
     std::uint32_t ReadAt(std::uint32_t position, void* buffer, std::uint32_t count) override
     {
@@ -33,7 +34,7 @@ public:
         start = position / FilePageSize * FilePageSize;
         auto& page = pages_[start];
         if (page.empty()) {
-            page.resize(std::min(FilePageSize, file_.GetSize() - start));
+            page.resize(std::min(FilePageSize, size_ - start));
             page.resize(file_.ReadAt(start, page.data(), static_cast<std::uint32_t>(page.size())));
         }
         length = static_cast<std::uint32_t>(page.size());
@@ -42,6 +43,7 @@ public:
 
 private:
     fil::CachedReadFile_t file_;
+    std::uint32_t size_;
     std::map<std::uint32_t, std::vector<std::uint8_t>> pages_; ///< kept: bit readers point into them
 };
 

@@ -114,7 +114,7 @@ void FileTransfer_t::Write(fil::FileIntf_t& source, const std::wstring& destinat
     const std::wstring target = Confine(destination);
     if (target.empty())
         throw MSTORTroubleCommunicating_t{L"Not a path on the unit: " + destination};
-    const std::uint32_t start = source.GetPosition();
+    const std::uint64_t start = source.GetPosition();
     const std::uint32_t done = progress.GetCurrent();
     try {
         try {
@@ -157,7 +157,7 @@ void FileTransfer_t::Receive(const std::wstring& fullPath, const std::wstring& l
         throw MSTORTroubleCommunicating_t{L"Not a path on the unit: " + fullPath};
     fil::File_t source{path};
     // The reading that follows the copy counts the last two steps.
-    progress.SetPhase(phase, source.GetSize() + 2);
+    progress.SetPhase(phase, fil::CheckedSize(source.GetSize() + 2, path));
     try {
         CopyStreamToFile(source, localPath, progress, cancel, CopyChunkSize);
     } catch (const win::Error_t& failure) {
@@ -232,8 +232,8 @@ bool IsOfSaneSize(const std::wstring& fullPath, std::uint64_t maxBytes)
 void CopyStreamToFile(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
                       const thr::CancelRequested_t& cancel, std::size_t chunkSize)
 {
-    const std::uint32_t size = source.GetSize();
-    const std::uint32_t expected = size > source.GetPosition() ? size - source.GetPosition() : 0;
+    const std::uint64_t size = source.GetSize();
+    const std::uint64_t expected = size > source.GetPosition() ? size - source.GetPosition() : 0;
     win::SafeFile_t output{destination};
     std::vector<std::uint8_t> chunk(chunkSize);
     std::uint64_t copied = 0;

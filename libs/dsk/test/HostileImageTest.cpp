@@ -36,7 +36,7 @@ void Walk(const Directory_t& directory, int depth = 0)
     for (File_t& file : directory) {
         file.Open(File_t::Mode_t::Read);
         glo::Bytes_t bytes(file.GetSize());
-        file.Read(bytes.data(), file.GetSize());
+        file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         if (file.IsDirectory() && !file.GetName().empty())
             Walk(*directory.GetSubdirectory(file.GetName()), depth + 1);
     }

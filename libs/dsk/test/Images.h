@@ -38,7 +38,7 @@ inline glo::Bytes_t ReadFile(const Directory_t& directory, const std::wstring& n
 {
     File_t file{name, directory, File_t::Mode_t::Read};
     glo::Bytes_t bytes(file.GetSize());
-    EXPECT_EQ(file.Read(bytes.data(), file.GetSize()), file.GetSize());
+    EXPECT_EQ(file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())), bytes.size());
     return bytes;
 }
 
@@ -51,7 +51,7 @@ inline Files_t ReadAll(const Directory_t& directory)
             continue;
         file.Open(File_t::Mode_t::Read);
         glo::Bytes_t bytes(file.GetSize());
-        file.Read(bytes.data(), file.GetSize());
+        file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         files[file.GetName()] = std::move(bytes);
     }
     return files;

@@ -1,7 +1,6 @@
 #include "fil/impl/OpenFile.h"
 
 #include "fil/FileError.h"
-#include "glo/NumberText.h"
 #include "win/Error.h"
 #include "win/impl/Posix.h"
 
@@ -21,14 +20,12 @@ OpenedFile_t OpenFile(std::wstring_view path, int flags, win::Share_t share)
     struct stat status;
     if (fstat(handle.Get(), &status) != 0)
         throw FileError_t{path};
-    if (!std::in_range<std::uint32_t>(status.st_size))
-        throw FileError_t{path, L"File size: " + glo::ToWString(status.st_size)};
-    return {std::move(handle), static_cast<std::uint32_t>(status.st_size)};
+    return {std::move(handle), static_cast<std::uint64_t>(status.st_size)};
 }
 
-std::uint32_t ViewPage(glo::ByteView_t page, std::uint32_t position, const std::uint8_t*& bytes, std::uint32_t* behind)
+std::uint32_t ViewPage(glo::ByteView_t page, std::uint64_t position, const std::uint8_t*& bytes, std::uint32_t* behind)
 {
-    const std::uint32_t offset = position % PageSize;
+    const auto offset = static_cast<std::uint32_t>(position % PageSize);
     if (offset >= page.size())
         return 0;
     bytes = page.data() + offset;

@@ -22,7 +22,7 @@ std::string MakePattern(std::size_t size)
     return bytes;
 }
 
-std::string ReadText(FileIntf_t& file, std::uint32_t position, std::uint32_t count)
+std::string ReadText(FileIntf_t& file, std::uint64_t position, std::uint32_t count)
 {
     std::string text(count, '\0');
     text.resize(file.ReadAt(position, text.data(), count));
@@ -49,7 +49,7 @@ TYPED_TEST(AnyFile, ReadsAcrossPagesAndStopsAtTheEnd)
     file.Seek(8);
     EXPECT_THROW(file.Skip(-9), FileError_t);
     EXPECT_EQ(file.Skip(-5), 3u);
-    EXPECT_THROW(file.Seek(0x80000000), BadFilePosition_t);
+    EXPECT_THROW(file.Seek(std::uint64_t{1} << 63), BadFilePosition_t);
     EXPECT_EQ(file.Clone()->GetPosition(), 0u);
 }
 
@@ -77,8 +77,43 @@ TYPED_TEST(AnyFile, SaysWhyItDidNotOpen)
         const File_t holder{path, Read, DenyReadWrite};
         EXPECT_THROW(TypeParam{path}, FileInUse_t);
     }
-    std::filesystem::resize_file(path, 1ull << 32);
-    EXPECT_EQ(glo::testing::Thrown<FileError_t>([&] { TypeParam{path}; }).GetMessage(), L"File size: 4294967296");
+}
+
+// A sparse file: its holes cost no room on the disk.
+TYPED_TEST(AnyFile, ReadsAndSeeksPastFourGiB)
+{
+    constexpr std::uint64_t Far = (std::uint64_t{1} << 32) + 5 * Page + 10;
+    const std::wstring path = this->folder.Write("file", "head");
+    {
+        File_t writer{path, ReadUpdate};
+        writer.Seek(Far);
+        writer.Write("tail", 4);
+        EXPECT_EQ(writer.GetSize(), Far + 4);
+    }
+    TypeParam file{path};
+    EXPECT_EQ(file.GetSize(), Far + 4);
+    EXPECT_EQ(ReadText(file, Far - 2, 10), std::string("\0\0tail", 6));
+    EXPECT_EQ(file.GetPosition(), Far + 4);
+    EXPECT_EQ(file.Skip(-std::int64_t{Far}), 4u);
+    EXPECT_EQ(file.Skip(std::int64_t{Far} - 4), Far);
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t behind = 0;
+    ASSERT_EQ(file.GetContents(bytes, &behind), 4u);
+    EXPECT_EQ(behind, 11u);
+    EXPECT_EQ(bytes[0], 't');
+    EXPECT_THROW(file.Skip(INT64_MIN), FileError_t);
+    EXPECT_THROW(file.Skip(INT64_MAX), FileError_t);
+    EXPECT_EQ(file.GetPosition(), Far);
+}
+
+TEST(File, SizesTooLargeForAFormatAreRefusedNotCut)
+{
+    EXPECT_EQ(CheckedSize(0xFFFFFFFFu, L"/f"), 0xFFFFFFFFu);
+    const BadFile_t refused = glo::testing::Thrown<BadFile_t>([] { CheckedSize(std::uint64_t{1} << 32, L"/f"); });
+    EXPECT_EQ(refused.GetMessage(), L"/f File size: 4294967296");
+    EXPECT_EQ(refused.GetPath(), L"/f");
+    EXPECT_EQ(glo::testing::Thrown<BadFilePosition_t>([] { CheckedPosition<std::int32_t>(0x80000000u); }).GetPosition(),
+              0x80000000u);
 }
 
 TEST(File, ARefusedWriterTruncatesNothing)

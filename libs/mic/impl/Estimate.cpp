@@ -148,7 +148,7 @@ void ListTileSubfileSizes(SizeList_t& sizes, const zgb::Database_t& store, const
                           bool includeElevation, bool excludeRouting)
 {
     WriteProductListEstimate(store, scratchPath);
-    const std::uint32_t productListSize = fil::File_t{scratchPath}.GetSize();
+    const std::uint32_t productListSize = fil::CheckedSize(fil::File_t{scratchPath}.GetSize(), scratchPath);
 
     const tdb::ProductDir_t& products = tdb::ProductDir_t::Instance();
     for (const zgb::Map_t& map : store.GetMaps()) {

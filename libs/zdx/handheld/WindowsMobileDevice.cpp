@@ -319,7 +319,7 @@ void WindowsMobileDevice_t::SendUserDataGpx(zgb::Database_t& store, const ItemKi
             WriteGpxFile(store, kinds, local.GetPath(), cancel);
             transfer.CreateFolders(path);
             fil::File_t source{local.GetPath()};
-            const std::uint32_t size = source.GetSize();
+            const std::uint32_t size = fil::CheckedSize(source.GetSize(), source.GetPath());
             const glo::Optional_t<std::uint64_t> free = transfer.GetAvailableSpace(path);
             if (free.IsPresent() && (*free >> 32) == 0 && static_cast<std::uint32_t>(*free) < size) {
                 messageBox.Show(

@@ -38,7 +38,7 @@ void SendOverlayFile(MSTORTransferIntf_t& transfer, const std::wstring& file, co
         throw glo::ExitThread_t{};
     }
     transfer.CreateFolders(transfer.GetRelativePath(destination));
-    progress.SetPhase(TransferPhase, source.GetSize());
+    progress.SetPhase(TransferPhase, fil::CheckedSize(source.GetSize(), source.GetPath()));
     transfer.WriteFile(source, destination, progress, cancel);
 }
 

@@ -137,7 +137,7 @@ void VelmorMassStorage_t::SendUserDataFile(zgb::Database_t& store, const ItemKin
                          win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(transfer_->GetLocationName()));
                     throw glo::ExitThread_t{};
                 }
-                progress.SetPhase(TransferPhase, source.GetSize());
+                progress.SetPhase(TransferPhase, fil::CheckedSize(source.GetSize(), source.GetPath()));
                 transfer_->WriteFile(source, transfer_->GetFullPath(devicePath), progress, cancel);
             }
             progress.SetPhase(FinishedPhase, 0);
@@ -171,7 +171,7 @@ void VelmorMassStorage_t::SendUserDataGpx(zgb::Database_t& store, const ItemKind
                     dialog.End();
                     throw glo::ExitThread_t{};
                 }
-                progress.SetPhase(TransferPhase, source.GetSize());
+                progress.SetPhase(TransferPhase, fil::CheckedSize(source.GetSize(), source.GetPath()));
                 transfer_->WriteFile(source, transfer_->GetFullPath(location), progress, cancel);
                 progress.SetPhase(FinishedPhase, 0);
             },

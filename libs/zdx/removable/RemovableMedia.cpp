@@ -232,7 +232,7 @@ void RemovableMedia_t::SendUserDataFile(zgb::Database_t& store, const ItemKinds_
                 Warn(messageBox, win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(GetRootPath()));
                 throw glo::ExitThread_t{};
             }
-            progress.SetPhase(TransferPhase, source.GetSize());
+            progress.SetPhase(TransferPhase, fil::CheckedSize(source.GetSize(), source.GetPath()));
             CopyToRemovableMedia(source, *card_, devicePath, progress, cancel);
         }
         progress.SetPhase(FinishedPhase, 0);

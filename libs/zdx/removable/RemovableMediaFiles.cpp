@@ -38,7 +38,7 @@ void CopyToRemovableMedia(fil::FileIntf_t& source, const MSTORTransferIntf_t& ca
                           thr::Progress_t& progress, const thr::CancelRequested_t& cancel)
 {
     const std::wstring target = FullPath(card, devicePath);
-    const std::uint32_t start = source.GetPosition();
+    const std::uint64_t start = source.GetPosition();
     const std::uint32_t done = progress.GetCurrent();
     try {
         try {
@@ -67,7 +67,7 @@ void CopyFromRemovableMedia(const MSTORTransferIntf_t& card, const std::wstring&
     const std::wstring path = FullPath(card, devicePath);
     try {
         fil::File_t source{path};
-        progress.SetPhase(static_cast<int>(ioa::Phase_t::UserData), source.GetSize() + 2);
+        progress.SetPhase(static_cast<int>(ioa::Phase_t::UserData), fil::CheckedSize(source.GetSize() + 2, path));
         CopyStreamToFile(source, localPath, progress, cancel);
     } catch (const fil::FileNotFound_t&) {
         throw RemovableMediaDeviceError_t{ENOENT};

@@ -129,7 +129,7 @@ void RemovableMedia_t::SendFile(const std::wstring& file, const std::wstring& de
     if (!HasRoomFor(GetSpaceForFile(*card_, devicePath), source.GetSize()))
         TellNoRoom(messageBox);
     CreateFoldersOnCard(*card_, devicePath);
-    progress.SetPhase(TransferPhase, source.GetSize());
+    progress.SetPhase(TransferPhase, fil::CheckedSize(source.GetSize(), source.GetPath()));
     CopyToRemovableMedia(source, *card_, devicePath, progress, cancel);
 }
 
@@ -197,7 +197,7 @@ void RemovableMedia_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr::Ca
             TellNoRoom(messageBox);
         CreateFoldersOnCard(*card_, devicePath);
         progress.SetCurrent(0);
-        progress.SetTotal(source.GetSize());
+        progress.SetTotal(fil::CheckedSize(source.GetSize(), source.GetPath()));
         CopyToRemovableMedia(source, *card_, devicePath, progress, cancel);
         KeepTimes(photo, destination);
     }

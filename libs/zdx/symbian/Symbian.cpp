@@ -341,7 +341,7 @@ void SymbianDevice_t::SendUserData(zgb::Database_t& store, const ItemKinds_t& ki
                     win::Buttons_t::Ok, win::Icon_t::Warning);
                 throw glo::ExitThread_t{};
             }
-            progress.SetPhase(TransferPhase, source.GetSize());
+            progress.SetPhase(TransferPhase, fil::CheckedSize(source.GetSize(), source.GetPath()));
             transfer.WriteFile(source, transfer.GetFullPath(devicePath), progress, cancel);
         }
         progress.SetPhase(FinishedPhase, 0);

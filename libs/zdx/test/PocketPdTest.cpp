@@ -263,7 +263,7 @@ TEST(PocketPdMaps, AMapImageGoesInBlocksAndItsMapSetComesBack)
         }
         ASSERT_EQ(handheld.streams.size(), 1u);
         const auto& stream = handheld.streams[0];
-        const std::uint32_t size = fil::File_t{image.GetPath()}.GetSize();
+        const std::uint64_t size = fil::File_t{image.GetPath()}.GetSize();
         EXPECT_EQ(stream.bytes.size(), size);
         EXPECT_EQ(ppd::GetU32(&stream.request[0]), size);
         EXPECT_EQ(ppd::GetWideText(&stream.request[4], 512), L"\\Storage Card");

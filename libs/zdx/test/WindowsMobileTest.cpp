@@ -149,11 +149,11 @@ TEST_F(WindowsMobile, RefusesAFileOneByteLargerThanTheRoom)
     testing::FillStore(store, 3, 4);
     const win::SmartTempFile_t local{L"tmp"};
     WriteGpxFile(store, {1}, local.GetPath());
-    const std::uint32_t size = fil::File_t{local.GetPath()}.GetSize();
+    const std::uint64_t size = fil::File_t{local.GetPath()}.GetSize();
     const glo::Bytes_t old{'o', 'l', 'd'};
     handheld_.AddFile(L"/Velmor/GPX/Current.gpx", old);
     glo::Bytes_t free(8, 0);
-    ppd::PutU32(free.data(), size - 1 - 3);
+    ppd::PutU32(free.data(), static_cast<std::uint32_t>(size - 1 - 3));
     handheld_.freeSpace[L"/Velmor"] = free;
     EXPECT_THROW(device.SendUserDataGpx(store, {1}, dialog_, messageBox_, cancel_), glo::ExitThread_t);
     ASSERT_EQ(messageBox_.texts.size(), 1u);

@@ -230,7 +230,7 @@ void SendToUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox, 
         if (available && *available < needed)
             MapSetTooLarge(messageBox, needed, *available);
         transfer.CreateFolders(location);
-        progress.SetPhase(ToInt(Phase_t::TransferMapSet), source.GetSize());
+        progress.SetPhase(ToInt(Phase_t::TransferMapSet), fil::CheckedSize(source.GetSize(), source.GetPath()));
         const std::wstring destination = transfer.GetFullPath(location);
         transfer.WriteFile(source, destination, progress, cancel);
         transfer.FinishFile(source, destination, progress, cancel);
@@ -239,7 +239,7 @@ void SendToUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox, 
             const win::SplitPath_t first{transfer.GetFullPath(jcvPaths.front())};
             const std::wstring folder = first.GetDrive() + first.GetDirectory();
             for (auto& file : jcvFiles) {
-                progress.SetPhase(ToInt(Phase_t::TransferMapSet), file->GetSize());
+                progress.SetPhase(ToInt(Phase_t::TransferMapSet), fil::CheckedSize(file->GetSize(), file->GetPath()));
                 transfer.WriteFile(*file, folder + win::SplitPath_t{file->GetPath()}.GetFullName(), progress, cancel);
             }
         }
@@ -257,7 +257,7 @@ void SendToUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox, 
         fil::File_t source{local.GetPath()};
         if (!HasRoomFor(transfer.GetAvailableSpace(location), source.GetSize()))
             NoRoomFor(messageBox, transfer.GetLocationName());
-        progress.SetPhase(ToInt(Phase_t::TransferUserData), source.GetSize());
+        progress.SetPhase(ToInt(Phase_t::TransferUserData), fil::CheckedSize(source.GetSize(), source.GetPath()));
         transfer.WriteFile(source, transfer.GetFullPath(location), progress, cancel);
     }
 }
@@ -354,7 +354,7 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
         if (available && *available < source.GetSize())
             MapSetTooLarge(messageBox, source.GetSize(), *available);
         CreateFoldersOnCard(card, MapImagePath);
-        progress.SetPhase(ToInt(ioa::Phase_t::FinalizingMapSet), source.GetSize());
+        progress.SetPhase(ToInt(ioa::Phase_t::FinalizingMapSet), fil::CheckedSize(source.GetSize(), source.GetPath()));
         CopyToRemovableMedia(source, card, MapImagePath, progress, cancel);
     }
     if (HasUserDataKinds(args.kinds)) {
