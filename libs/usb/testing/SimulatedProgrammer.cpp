@@ -36,14 +36,20 @@ public:
     int ReadBulk(std::uint32_t pipe, std::span<std::uint8_t> buffer, std::uint32_t& read) override
     {
         programmer_->Delay();
+        read = 0;
+        if (const int held = programmer_->Hold(); held != 0)
+            return held;
         return pipe == 0 ? programmer_->ReadBulk(buffer, read) : EINVAL;
     }
     int WriteBulk(std::uint32_t pipe, std::span<const std::uint8_t> data, std::uint32_t& written) override
     {
         programmer_->Delay();
+        written = 0;
+        if (const int held = programmer_->Hold(); held != 0)
+            return held;
         return pipe == 1 ? programmer_->WriteBulk(data, written) : EINVAL;
     }
-    int AbortPipe(std::uint32_t pipe) override { return pipe <= 1 ? 0 : EINVAL; }
+    int AbortPipe(std::uint32_t pipe) override { return programmer_->AbortPipe(pipe); }
     int ResetDevice() override { return programmer_->Reset(); }
 
 private:
@@ -56,6 +62,41 @@ void SimulatedProgrammer_t::Delay() const
 {
     if (const std::chrono::milliseconds delay = delay_.load(); delay.count() > 0)
         std::this_thread::sleep_for(delay);
+}
+
+void SimulatedProgrammer_t::StopAnswering()
+{
+    const std::scoped_lock lock{holdMutex_};
+    holding_ = true;
+}
+
+bool SimulatedProgrammer_t::IsHoldingAControl() const
+{
+    const std::scoped_lock lock{holdMutex_};
+    return heldControls_ > 0;
+}
+
+int SimulatedProgrammer_t::Hold()
+{
+    std::unique_lock lock{holdMutex_};
+    if (!holding_)
+        return 0;
+    ++heldControls_;
+    const bool aborted = holdEnded_.wait_for(lock, HoldLimit, [this] { return !holding_; });
+    --heldControls_;
+    return aborted ? ECANCELED : ETIMEDOUT;
+}
+
+int SimulatedProgrammer_t::AbortPipe(std::uint32_t pipe)
+{
+    if (pipe > 1)
+        return EINVAL;
+    {
+        const std::scoped_lock lock{holdMutex_};
+        holding_ = false;
+    }
+    holdEnded_.notify_all();
+    return 0;
 }
 
 void SimulatedProgrammer_t::InsertCard(const SimulatedCardSpec_t& spec)

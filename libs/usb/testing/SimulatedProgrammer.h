@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,6 +46,13 @@ public:
     void SetControlDelay(std::chrono::milliseconds delay) { delay_ = delay; }
     /// The next identification answers C0 C0 first.
     void AnswerIdentityTwice() { repeatIdentity_ = true; }
+    /// From now on every bulk control waits, as on a programmer that has stopped answering, until the pipes are
+    /// aborted through any handle (it then fails with `ECANCELED`, and the programmer answers again) or until
+    /// `HoldLimit` has passed (`ETIMEDOUT`).
+    void StopAnswering();
+    /// Whether a bulk control is waiting for an answer.
+    bool IsHoldingAControl() const;
+    static constexpr std::chrono::seconds HoldLimit{10};
 
     /// One page as stored: its data and its spare area.
     std::vector<std::uint8_t> ReadRawPage(std::uint64_t page) const;
@@ -64,8 +72,11 @@ public:
     int ReadBulk(std::span<std::uint8_t> buffer, std::uint32_t& read);
     int WriteBulk(std::span<const std::uint8_t> data, std::uint32_t& written);
     int Reset();
+    int AbortPipe(std::uint32_t pipe);
     bool IsUnplugged() const { return unplugged_; }
     void Delay() const;
+    /// Before each bulk control: 0, or the failure of a control that was held.
+    int Hold();
 
 private:
     enum class Mode_t { Idle, Reading, Writing };
@@ -91,6 +102,11 @@ private:
     std::atomic<std::chrono::milliseconds> delay_{std::chrono::milliseconds{0}};
     std::size_t bulkControls_ = 0;
     std::size_t erasedBlocks_ = 0;
+    // Apart from the card's lock, which a held control must not keep.
+    mutable std::mutex holdMutex_;
+    std::condition_variable holdEnded_;
+    bool holding_ = false;
+    int heldControls_ = 0;
 };
 
 /// Programmers by device name. Install it with `usb::SetProgrammerDriver`.

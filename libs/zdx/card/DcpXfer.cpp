@@ -99,7 +99,8 @@ private:
         thr::AbortSignaledFunctor_t cancel{stop};
         const bool receiving = args_.direction != 0;
         auto progress = std::make_shared<CardProgress_t>();
-        DcpProgressThread_t shown{progress, receiving ? TransferKind_t::Receive : TransferKind_t::Send, window_, stop};
+        DcpProgressThread_t shown{args_.devicePath, progress,
+                                  receiving ? TransferKind_t::Receive : TransferKind_t::Send, window_, stop};
         if (receiving)
             Receive(cancel, *progress);
         else

@@ -1,5 +1,8 @@
 #include "zdx/progress/DcpProgressThread.h"
 
+#include "glo/Exception.h"
+#include "thr/CancelRequested.h"
+#include "usb/Programmer.h"
 #include "zdx/card/Strings.h"
 #include "zdx/progress/Strings.h"
 
@@ -47,5 +50,18 @@ std::optional<win::String_t> DcpPhaseText(int phase, TransferKind_t kind)
 
 const ProgressMember_t DcpProgressThread_t::Member{
     .finalPhase = static_cast<int>(usb::Phase_t::Done), .phaseLine = tui::controls::Status, .phaseText = DcpPhaseText};
+
+void DcpProgressThread_t::AbortPipes(const std::wstring& devicePath) noexcept
+{
+    // Asked with a cancel of its own that is never set, so that both pipes are aborted.
+    try {
+        const thr::CancelRequestedFunctor_t never;
+        usb::DataCardDevice_t device{never, devicePath};
+        if (!device.HasOpenFailed())
+            device.AbortPipes();
+    } catch (const glo::Exception_t&) {
+        // The programmer has gone, or its driver refused: the transfer ends by its own cancel.
+    }
+}
 
 } // namespace zdx

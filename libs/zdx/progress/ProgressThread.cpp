@@ -160,8 +160,13 @@ void CompletePalmTransfer(TransferKind_t kind, tui::ProgressDlgIntf_t& dialog)
 class Watcher_t {
 public:
     Watcher_t(const ProgressMember_t& member, std::shared_ptr<const WatchedProgressIntf_t> progress,
-              TransferKind_t kind, const dio::UIAccessPoint_t& window)
-        : member_{member}, progress_{std::move(progress)}, kind_{kind}, window_{window}, dialog_{window}
+              TransferKind_t kind, const dio::UIAccessPoint_t& window, std::function<void()> atTransferStop)
+        : member_{member},
+          progress_{std::move(progress)},
+          kind_{kind},
+          window_{window},
+          dialog_{window},
+          atTransferStop_{std::move(atTransferStop)}
     {
     }
 
@@ -181,8 +186,11 @@ private:
             return false;
         }
         const std::optional<std::size_t> woken = win::WaitForAny(events, Tick);
-        if (woken && *woken < 2)
+        if (woken && *woken < 2) {
+            if (*woken == 0 && atTransferStop_)
+                atTransferStop_();
             throw glo::Terminate_t{};
+        }
         if (woken == 2)
             ShowPhase();
         else if (woken)
@@ -254,6 +262,7 @@ private:
     TransferKind_t kind_;
     dio::UIAccessPoint_t window_;
     tui::ProxyProgressDlg_t dialog_;
+    std::function<void()> atTransferStop_;
     unsigned updates_ = 0;
 };
 
@@ -316,10 +325,11 @@ std::wstring DescribePercent(int percent, const std::wstring* remaining)
 
 ProgressThread_t::ProgressThread_t(const ProgressMember_t& member,
                                    std::shared_ptr<const WatchedProgressIntf_t> progress, TransferKind_t kind,
-                                   dio::UIAccessPoint_t window, const win::Event_t& transferStop)
-    : thread_{[member, progress = std::move(progress), kind, transferStop](const dio::UIAccessPoint_t& window,
-                                                                           const win::Event_t& ownStop) mutable {
-                  Watcher_t watcher{member, std::move(progress), kind, window};
+                                   dio::UIAccessPoint_t window, const win::Event_t& transferStop,
+                                   std::function<void()> atTransferStop)
+    : thread_{[member, progress = std::move(progress), kind, transferStop, atTransferStop = std::move(atTransferStop)](
+                  const dio::UIAccessPoint_t& window, const win::Event_t& ownStop) mutable {
+                  Watcher_t watcher{member, std::move(progress), kind, window, std::move(atTransferStop)};
                   watcher.Run(transferStop, ownStop);
               },
               std::move(window)}

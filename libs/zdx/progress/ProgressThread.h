@@ -25,6 +25,7 @@
 #include "tui/ProgressDlgIntf.h"
 #include "win/ResourceString.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,8 +94,11 @@ private:
 class ProgressThread_t {
 public:
     /// Starts at once. `window` is the progress dialog's access point; `transferStop` the transfer worker's stop.
+    /// `atTransferStop`, when given, runs on this thread once it sees the transfer's stop, before it ends; it must
+    /// not raise.
     ProgressThread_t(const ProgressMember_t& member, std::shared_ptr<const WatchedProgressIntf_t> progress,
-                     TransferKind_t kind, dio::UIAccessPoint_t window, const win::Event_t& transferStop);
+                     TransferKind_t kind, dio::UIAccessPoint_t window, const win::Event_t& transferStop,
+                     std::function<void()> atTransferStop = {});
     /// Stops the thread, waiting at most `win::WorkerThread_t::StopTimeout`; one that is still running then owns
     /// all it reads.
     ~ProgressThread_t();

@@ -178,5 +178,23 @@ TEST(DcpXferDialog, AbortEndsWithoutAMessageOrAHang)
     EXPECT_TRUE(script.GetMessages().empty());
 }
 
+TEST(DcpXferDialog, AbortReleasesAProgrammerThatStoppedAnswering)
+{
+    Programmer_t f;
+    f.programmer->SetControlDelay(std::chrono::milliseconds{20});
+    ModalScript_t script;
+    script.Then([&f](QWidget& dialog) {
+        WaitUntil([&] { return TextOf(dialog, tui::controls::Status) == L"Initializing..."; });
+        f.programmer->StopAnswering();
+        WaitUntil([&] { return f.programmer->IsHoldingAControl(); });
+        Click(dialog, "cancel");
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(f.device.ReceiveUserDataInDialog({1}), IncompleteTransfer_t);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds{2});
+    EXPECT_FALSE(f.programmer->IsHoldingAControl());
+    EXPECT_TRUE(script.GetMessages().empty());
+}
+
 } // namespace
 } // namespace zdx
