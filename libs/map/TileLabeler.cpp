@@ -6,6 +6,7 @@
 #include "map/Symbols.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace map {
 
@@ -65,7 +66,10 @@ void TileLabelSet_t::Reposition()
 
 TileLabeler_t::TileLabeler_t(const TileManager_t& manager, const ProjectorIntf_t& projector,
                              LabelRendererIntf_t& renderer)
-    : manager_(manager), projector_(projector), renderer_(renderer)
+    : manager_(manager),
+      projector_(projector),
+      renderer_(renderer),
+      lastAngle_(static_cast<std::int32_t>(std::round(projector.GetAngle())))
 {
 }
 
@@ -180,8 +184,16 @@ void TileLabeler_t::Reposition()
             set->Reposition();
 }
 
-void TileLabeler_t::OnViewChanged(const View_t&)
+void TileLabeler_t::OnViewChanged(const View_t& view)
 {
+    const auto angle = static_cast<std::int32_t>(std::round(view.angle));
+    if (angle != lastAngle_) {
+        lastAngle_ = angle;
+        for (auto& [descriptor, set] : sets_)
+            set->Reset();
+        placementDue_ = true;
+        return;
+    }
     // Not only a pan moves the tiles on the screen: a window that changes its size keeps the centre of its view,
     // and its tiles move by half the change.
     Reposition();

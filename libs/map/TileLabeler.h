@@ -56,6 +56,8 @@ public:
     /// Builds the grid of tiles and places the labels.
     void OnAllTilesReady();
     void Reposition();
+    /// A turn of the view places every label again before the next drawing, since their rectangles turn with it;
+    /// any other change moves them.
     void OnViewChanged(const View_t& view);
     /// Draws the placed labels of at least the priority that lie on the screen.
     void Draw(std::int32_t minimumPriority = 0);
@@ -74,6 +76,7 @@ private:
     int rows_ = 0;
     std::vector<TileLabelSet_t*> grid_;
     bool placementDue_ = false;
+    std::int32_t lastAngle_ = 0;
 };
 
 /// Measures and draws label texts in the map fonts on a renderer: road numbers on their shields, other texts with

@@ -231,6 +231,23 @@ void ShowTheLakeAndThenNoMap()
     EXPECT_EQ(proposed, 2u);
     EXPECT_EQ(assembler.GetLabeler().GetPlacedCount(), 1u) << "one pond, one name, though two tiles hold it";
 
+    // Turning the view drops the placed labels, and they are placed again before the next drawing; a later change
+    // at the same angle only moves them.
+    auto& labeler = assembler.GetLabeler();
+    auto view = collection.GetScale().GetProjector().GetView();
+    view.angle = 90.4;
+    labeler.OnViewChanged(view);
+    EXPECT_EQ(labeler.GetPlacedCount(), 0u);
+    labeler.Draw(0);
+    EXPECT_EQ(labeler.GetPlacedCount(), 1u);
+    view.angle = 89.6;
+    labeler.OnViewChanged(view);
+    EXPECT_EQ(labeler.GetPlacedCount(), 1u) << "the same angle, rounded";
+    view.angle = 0;
+    labeler.OnViewChanged(view);
+    labeler.Draw(0);
+    EXPECT_EQ(labeler.GetPlacedCount(), 1u);
+
     collection.SetProduct(0, {});
     EXPECT_EQ(CentrePixel(display), NoMapBackground.argb) << "without a product nothing of it is drawn";
     collection.RemoveDisplay(display);
