@@ -3,6 +3,8 @@
 #include "glo/Assert.h"
 #include "gpxex/Document.h"
 #include "harness/Benchmark.h"
+#include "kwx/convert/Conversion.h"
+#include "kwx/registry/Factories.h"
 #include "support/Sandbox.h"
 #include "xml/Platform.h"
 #include "zgb/Database.h"
@@ -84,6 +86,18 @@ const bench::Benchmark_t gpxStore{"gpx-store", 2, [] {
 
 /// A day at one point a second.
 constexpr int DayPoints = 86'400;
+
+/// Ten days against one: the conversion of GPX into KWX takes time in proportion to the points.
+const bench::Benchmark_t gpxConvert{
+    "gpx-convert", 12, [] {
+        constexpr int Days = 10;
+        const auto day = MakeTrackFile(DayPoints, Sensors_t::With);
+        const auto days = MakeTrackFile(Days * DayPoints, Sensors_t::With);
+        const auto convert = [](const std::filesystem::path& path) {
+            bench::Keep(kwx::ReadConverting(path.wstring(), kwx::RegisterAllFactories(), kwx::Gpx_t::Convert));
+        };
+        return bench::CompareTimes([&] { convert(days); }, [&] { convert(day); });
+    }};
 
 /// Into a new account, as File > Import > History does it.
 void Import(const std::filesystem::path& path)

@@ -19,12 +19,9 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -204,32 +201,6 @@ TEST(GpxTracks, GiveWhatTheStylesheetGaveForTheSampleFilesAndALongRide)
         EXPECT_EQ(read, ByStylesheet(path)) << glo::ToUtf8(path);
         EXPECT_EQ(read != "refused", readable) << glo::ToUtf8(path);
     }
-}
-
-/// The shortest of a few turns, in seconds.
-double Fastest(const std::function<void()>& work)
-{
-    constexpr int Turns = 3;
-    double fastest = std::numeric_limits<double>::infinity();
-    for (int turn = 0; turn < Turns; ++turn) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return fastest;
-}
-
-TEST(GpxTracks, TakeTimeInProportionToThePoints)
-{
-    // Ten times the points; linear work takes about ten times as long, and the stylesheet's square a hundred.
-    constexpr int Points = 5'000;
-    constexpr double Bound = 25;
-    const std::wstring shortRide = MakeFile(LongRide(Points));
-    const std::wstring longRide = MakeFile(LongRide(10 * Points));
-    const auto convert = [](const std::wstring& path) {
-        return [path] { ReadConverting(path, RegisterAllFactories(), Gpx_t::Convert); };
-    };
-    EXPECT_LT(Fastest(convert(longRide)), Bound * Fastest(convert(shortRide)));
 }
 
 TEST(GpxTracks, ReportTheBytesReadAndStopOnACancel)
