@@ -3,6 +3,7 @@
 #include "fdi/Connection.h"
 #include "fdi/impl/SelectRows.h"
 #include "sql/Savepoint.h"
+#include "sql/journal/JournalingDatabase.h"
 #include "win/DebugServer.h"
 #include "win/ScopedTrace.h"
 
@@ -87,12 +88,18 @@ void SaveTrackSegment(TrackSegment_t& segment)
 {
     const auto connection = GetConnection();
     sql::Savepoint_t savepoint{*connection};
+    // The new points of a new segment go when an undo removes it, so the journal needs no entry for each.
+    const bool allNew = !segment.row.IsStored() && std::ranges::none_of(segment.points, &Row_t::IsStored);
     TrackSegmentDataManager_t::Save(segment.row);
     // The points of a deleted segment have just gone with it.
     if (!segment.row.deleted) {
         for (TrackPointData_t& point : segment.points)
             PlaceInSegment(point, segment.row.id);
-        TrackPointDataManager_t::SaveAll(segment.points);
+        const auto save = [&] { TrackPointDataManager_t::SaveAll(segment.points); };
+        if (allNew)
+            sql::InsertUnderNewParents(*connection, "TrackPoints", save);
+        else
+            save();
     }
     savepoint.Release();
 }

@@ -44,6 +44,9 @@ std::string Literal(std::string_view text)
 
 // The next three give SQL expressions whose value, inside a trigger, is the statement that reverses the change.
 
+/// A trigger's own row is "new"; a statement that records rows after the fact names them so too.
+constexpr std::string_view NewRow = "new";
+
 std::string ReverseOfInsert(const std::string& table)
 {
     return Literal("DELETE FROM " + Identifier(table) + " WHERE rowid=") + "||new.rowid";
@@ -85,14 +88,24 @@ std::string NewKeysTable(const std::string& parent)
     return "temp." + Identifier("JournalNew_" + parent);
 }
 
-std::string CreateTrigger(const std::string& table, std::string_view suffix, std::string_view event,
-                          const std::string& reverse, const std::string& condition = {})
+std::string DropTrigger(const std::string& table, std::string_view suffix)
 {
-    return fmt::format("Drop trigger if exists temp.{0};\n"
-                       "CREATE TEMP TRIGGER if not exists {0} AFTER {1} ON main.{2} {4}"
+    return fmt::format("Drop trigger if exists temp.{};\n", Identifier(table + std::string{suffix}));
+}
+
+std::string CreateTriggerOnly(const std::string& table, std::string_view suffix, std::string_view event,
+                              const std::string& reverse, const std::string& condition = {})
+{
+    return fmt::format("CREATE TEMP TRIGGER if not exists {0} AFTER {1} ON main.{2} {4}"
                        "BEGIN insert into JournalEntries ( PageId, Sql ) select PageId, {3} "
                        "from temp.JournalControl; END;\n",
                        Identifier(table + std::string{suffix}), event, Identifier(table), reverse, condition);
+}
+
+std::string CreateTrigger(const std::string& table, std::string_view suffix, std::string_view event,
+                          const std::string& reverse, const std::string& condition = {})
+{
+    return DropTrigger(table, suffix) + CreateTriggerOnly(table, suffix, event, reverse, condition);
 }
 
 /// The cascades that undo can count on: only while the connection enforces foreign keys, and on one column each.
@@ -124,16 +137,40 @@ std::vector<Cascade_t> GetCascades(DatabaseIntf_t& connection, const std::string
     return cascades;
 }
 
-std::string SkipWhenParentIsNew(const std::vector<Cascade_t>& cascades)
+/// True of a row of the table whose parents are none of them new in the page. The key is compared as it is stored,
+/// without the column's affinity, so that the lookup is one seek in the keys' index rather than a scan of every key
+/// noted since the connection opened.
+std::string ParentsAreOld(const std::vector<Cascade_t>& cascades)
 {
     std::string condition;
     for (const Cascade_t& cascade : cascades) {
-        condition += fmt::format("{}NOT EXISTS (select 1 from {} n, temp.JournalControl c where n.Key = new.{} "
+        condition += fmt::format("{}NOT EXISTS (select 1 from {} n, temp.JournalControl c where n.Key = +{}.{} "
                                  "and n.PageId = c.PageId)",
-                                 condition.empty() ? "WHEN " : " AND ", NewKeysTable(cascade.parent),
+                                 condition.empty() ? "" : " AND ", NewKeysTable(cascade.parent), NewRow,
                                  Identifier(cascade.column));
     }
-    return condition.empty() ? condition : condition + " ";
+    return condition;
+}
+
+std::string SkipWhenParentIsNew(const std::vector<Cascade_t>& cascades)
+{
+    return cascades.empty() ? std::string{} : "WHEN " + ParentsAreOld(cascades) + " ";
+}
+
+/// What the insert trigger of a table with cascades would record, for many rows in one statement.
+ChildInserts_t MakeChildInserts(const std::string& table, const std::vector<Cascade_t>& cascades)
+{
+    return {
+        .dropTrigger = DropTrigger(table, "_jit"),
+        .createTrigger =
+            CreateTriggerOnly(table, "_jit", "INSERT", ReverseOfInsert(table), SkipWhenParentIsNew(cascades)),
+        .lastRowId = "select coalesce(max(rowid), 0) from main." + Identifier(table),
+        .recordInserts =
+            fmt::format("insert into JournalEntries ( PageId, Sql ) select control.PageId, {} "
+                        "from main.{} as {}, temp.JournalControl as control "
+                        "where {}.rowid > @LastRowId and {} order by {}.rowid",
+                        ReverseOfInsert(table), Identifier(table), NewRow, NewRow, ParentsAreOld(cascades), NewRow),
+    };
 }
 
 /// Notes the page that inserts each key of a parent that children cascade from.
@@ -166,19 +203,21 @@ std::string CreateTableTriggers(DatabaseIntf_t& connection, const std::string& t
 
 } // namespace
 
-std::string BuildJournalScript(DatabaseIntf_t& connection, const std::vector<std::string>& tables)
+JournalScript_t BuildJournalScript(DatabaseIntf_t& connection, const std::vector<std::string>& tables)
 {
-    std::string script{SetUpScript};
+    JournalScript_t journal{.script = std::string{SetUpScript}};
     std::map<std::string, std::string> parents;
     for (const std::string& table : tables) {
         const std::vector<Cascade_t> cascades = GetCascades(connection, table, tables);
         for (const Cascade_t& cascade : cascades)
             parents.emplace(cascade.parent, cascade.parentColumn);
-        script += CreateTableTriggers(connection, table, cascades);
+        journal.script += CreateTableTriggers(connection, table, cascades);
+        if (!cascades.empty())
+            journal.childInserts.emplace(table, MakeChildInserts(table, cascades));
     }
     for (const auto& [parent, column] : parents)
-        script += CreateNewKeysTrigger(parent, column);
-    return script;
+        journal.script += CreateNewKeysTrigger(parent, column);
+    return journal;
 }
 
 } // namespace sql

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,25 @@ namespace sql {
 
 class DatabaseIntf_t;
 
-/// The script that gives a connection an empty journal, and each of `tables` the three triggers that fill it. All of
-/// it is temporary. The names come from the file, and are quoted wherever they appear.
-std::string BuildJournalScript(DatabaseIntf_t& connection, const std::vector<std::string>& tables);
+/// For a table whose insert trigger leaves out the rows whose parent row the same page inserted: how to set the
+/// trigger aside and back, and the one statement that records afterwards what it would have recorded.
+struct ChildInserts_t {
+    std::string dropTrigger;
+    std::string createTrigger;
+    /// The largest rowid of the table, 0 when it is empty.
+    std::string lastRowId;
+    /// For the rows whose rowid is above @LastRowId, in the order of their rowids.
+    std::string recordInserts;
+};
+
+struct JournalScript_t {
+    /// Gives a connection an empty journal, and each table the three triggers that fill it.
+    std::string script;
+    /// By table.
+    std::map<std::string, ChildInserts_t> childInserts;
+};
+
+/// All of it is temporary. The names come from the file, and are quoted wherever they appear.
+JournalScript_t BuildJournalScript(DatabaseIntf_t& connection, const std::vector<std::string>& tables);
 
 } // namespace sql

@@ -79,7 +79,12 @@ void ExecuteStatements(DatabaseIntf_t& connection, const std::vector<std::string
 
 } // namespace
 
-JournalingDatabase_t::JournalingDatabase_t(glo::AutoPtr_t<Database_t> inner) : inner_(std::move(inner)) {}
+JournalingDatabase_t::JournalingDatabase_t(glo::AutoPtr_t<Database_t> inner)
+    : inner_(std::move(inner)), childInserts_(std::make_unique<const std::map<std::string, ChildInserts_t>>())
+{
+}
+
+JournalingDatabase_t::~JournalingDatabase_t() = default;
 
 void JournalingDatabase_t::CacheUndoSql(const std::vector<std::string>& tables, const std::string& databaseName,
                                         bool upgraded)
@@ -87,7 +92,8 @@ void JournalingDatabase_t::CacheUndoSql(const std::vector<std::string>& tables, 
     if (tables.empty())
         return;
 
-    const std::string script = BuildJournalScript(*inner_, tables);
+    JournalScript_t journal = BuildJournalScript(*inner_, tables);
+    const std::string& script = journal.script;
     const std::string cache = databaseName + "_UndoCacheSql";
     Savepoint_t savepoint{*inner_};
     if (upgraded || !inner_->TableExists(cache)) {
@@ -96,6 +102,34 @@ void JournalingDatabase_t::CacheUndoSql(const std::vector<std::string>& tables, 
         inner_->Execute("insert into " + cache + " (Sql) values (@Sql )", {{"@Sql", script}});
     }
     inner_->ExecuteScript(script);
+    savepoint.Release();
+    childInserts_ = std::make_unique<const std::map<std::string, ChildInserts_t>>(std::move(journal.childInserts));
+}
+
+void JournalingDatabase_t::InsertUnderNewParents(const std::string& table, const std::function<void()>& insert)
+{
+    const auto found = childInserts_->find(table);
+    // Within a call for the same table the outer one records everything.
+    if (found == childInserts_->end() || std::ranges::count(tablesSetAside_, table) != 0) {
+        insert();
+        return;
+    }
+    const ChildInserts_t& journal = found->second;
+    const RedoGuard_t redoGuard{*this};
+    // Setting the trigger aside is part of the savepoint, so a rollback puts it back.
+    Savepoint_t savepoint{*this};
+    const std::int64_t lastRowId = inner_->SelectValue<std::int64_t>(journal.lastRowId).GetOr(0);
+    inner_->ExecuteScript(journal.dropTrigger);
+    tablesSetAside_.push_back(table);
+    try {
+        insert();
+    } catch (...) {
+        tablesSetAside_.pop_back();
+        throw;
+    }
+    tablesSetAside_.pop_back();
+    inner_->Execute(journal.recordInserts, {{"@LastRowId", lastRowId}});
+    inner_->ExecuteScript(journal.createTrigger);
     savepoint.Release();
 }
 
@@ -201,6 +235,14 @@ void JournalingDatabase_t::ReplayPage(int page)
 glo::Optional_t<std::int64_t> JournalingDatabase_t::ReadLastJournalEntryRowId()
 {
     return inner_->SelectValue<std::int64_t>("select seq from temp.sqlite_sequence where name = 'JournalEntries'");
+}
+
+void InsertUnderNewParents(DatabaseIntf_t& connection, const std::string& table, const std::function<void()>& insert)
+{
+    if (auto* journal = dynamic_cast<JournalingDatabase_t*>(&connection))
+        journal->InsertUnderNewParents(table, insert);
+    else
+        insert();
 }
 
 } // namespace sql

@@ -6,11 +6,16 @@
 #include "sql/DatabaseIntf.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sql {
+
+struct ChildInserts_t;
 
 /// A connection whose changes can be undone.
 ///
@@ -21,11 +26,19 @@ namespace sql {
 class JournalingDatabase_t final : public DatabaseIntf_t {
 public:
     explicit JournalingDatabase_t(glo::AutoPtr_t<Database_t> inner);
+    ~JournalingDatabase_t() override;
 
     /// Installs the journal for `tables`; call once, before any write. The script is also kept in the table
     /// <databaseName>_UndoCacheSql, which is part of the file format, but is never run from there: a restored file
     /// may come from anywhere.
     void CacheUndoSql(const std::vector<std::string>& tables, const std::string& databaseName, bool upgraded);
+
+    /// Runs `insert`, which may only insert rows into `table` and have the database choose their ids, without the
+    /// trigger that journals those inserts firing for each row. A row whose parent row was inserted in the same page
+    /// needs no entry, as undoing the parent's insert takes it along; one statement afterwards records the others, as
+    /// the trigger would have. Nothing of it stays when `insert` throws, which passes. With no such parent table it
+    /// only runs `insert`.
+    void InsertUnderNewParents(const std::string& table, const std::function<void()>& insert);
 
     /// A write that changes a journaled row ends redo. When Undo or Redo throws, nothing has changed.
     bool CanUndo();
@@ -60,11 +73,18 @@ private:
     glo::Optional_t<std::int64_t> ReadLastJournalEntryRowId();
 
     glo::AutoPtr_t<Database_t> inner_;
+    /// By table, once CacheUndoSql has run.
+    std::unique_ptr<const std::map<std::string, ChildInserts_t>> childInserts_;
+    /// Those whose insert trigger InsertUnderNewParents has set aside now.
+    std::vector<std::string> tablesSetAside_;
     int pageCounter_ = 1;
     /// Open savepoints plus the write in progress.
     int pageDepth_ = 0;
     PageStack_t undoPages_;
     PageStack_t redoPages_;
 };
+
+/// JournalingDatabase_t::InsertUnderNewParents on a connection with a journal; `insert` alone on any other.
+void InsertUnderNewParents(DatabaseIntf_t& connection, const std::string& table, const std::function<void()>& insert);
 
 } // namespace sql

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace sql {
 namespace {
 
@@ -125,6 +127,101 @@ TEST_F(JournalTest, NothingThatTheFileHoldsIsRunAsSql)
 
     EXPECT_TRUE(plain.TableExists("T"));
     EXPECT_EQ(plain.SelectValue<int>(R"(select * from "x""; drop table T; --")"), 1);
+}
+
+/// A parent and its children, which go with it, stored in one step by plain inserts or through InsertUnderNewParents.
+class ChildJournalTest : public testing::Test {
+protected:
+    struct Journal_t {
+        const std::wstring path = (support::MakeFolder() / "children.db").wstring();
+        glo::AutoPtr_t<JournalingDatabase_t> connection;
+
+        Journal_t()
+        {
+            Database_t{path}.ExecuteScript("create table Parent (Id integer primary key);"
+                                           "create table Kid (Id integer primary key, "
+                                           "ParentId int not null references Parent (Id) on delete cascade, V);"
+                                           "insert into Parent values (1);");
+            connection = glo::MakeAuto<JournalingDatabase_t>(glo::MakeAuto<Database_t>(path));
+            connection->SetForeignKeys(true);
+            connection->CacheUndoSql({"Parent", "Kid"}, "Test", false);
+        }
+
+        /// A new parent with three kids, and two kids for the parent stored before.
+        void Store(bool underNewParents)
+        {
+            Savepoint_t step{*connection};
+            connection->Execute("insert into Parent values (2)");
+            const auto insert = [&] {
+                for (int kid = 0; kid < 3; ++kid)
+                    connection->Execute("insert into Kid (ParentId, V) values (2, @V)", {{"@V", kid}});
+                connection->Execute("insert into Kid (ParentId, V) values (1, 'a'), (1, 'b')");
+            };
+            if (underNewParents)
+                InsertUnderNewParents(*connection, "Kid", insert);
+            else
+                insert();
+            step.Release();
+        }
+
+        std::vector<std::string> Entries()
+        {
+            return connection->SelectValues<std::string>(
+                "select PageId || ': ' || Sql from JournalEntries order by ItemId");
+        }
+
+        std::string Rows()
+        {
+            return connection
+                ->SelectValue<std::string>("select group_concat(Id || '/' || ParentId || '=' || V, ' ') "
+                                           "from (select * from Kid order by Id)")
+                .GetOr("");
+        }
+    };
+};
+
+TEST_F(ChildJournalTest, RecordsWhatTheTriggerWouldAndUndoesTheSame)
+{
+    Journal_t plain;
+    plain.Store(false);
+    Journal_t quick;
+    quick.Store(true);
+
+    EXPECT_EQ(quick.Entries(), plain.Entries());
+    // Only the parent and the kids of the old parent have an entry.
+    EXPECT_EQ(std::ranges::count_if(quick.Entries(),
+                                    [](const std::string& entry) { return entry.find("\"Kid\"") != entry.npos; }),
+              2);
+    EXPECT_EQ(quick.Rows(), plain.Rows());
+    const std::string stored = quick.Rows();
+    quick.connection->Undo();
+    EXPECT_EQ(quick.Rows(), "");
+    quick.connection->Redo();
+    EXPECT_EQ(quick.Rows(), stored);
+
+    // The trigger is back: a kid for an old parent, stored on its own, is a step of its own.
+    quick.connection->Execute("insert into Kid (ParentId, V) values (1, 'c')");
+    quick.connection->Undo();
+    EXPECT_EQ(quick.Rows(), stored);
+}
+
+TEST_F(ChildJournalTest, AFailedInsertLeavesNothingAndTheTriggerInPlace)
+{
+    Journal_t journal;
+    const std::vector<std::string> before = journal.Entries();
+    EXPECT_THROW(InsertUnderNewParents(*journal.connection, "Kid",
+                                       [&] {
+                                           journal.connection->Execute("insert into Kid (ParentId, V) values (1, 'x')");
+                                           journal.connection->Execute("insert into Kid (ParentId, V) values (9, 'y')");
+                                       }),
+                 SqlException_t);
+    EXPECT_EQ(journal.Rows(), "");
+    EXPECT_EQ(journal.Entries(), before);
+
+    journal.connection->Execute("insert into Kid (ParentId, V) values (1, 'z')");
+    EXPECT_EQ(journal.Rows(), "1/1=z");
+    journal.connection->Undo();
+    EXPECT_EQ(journal.Rows(), "");
 }
 
 TEST_F(JournalTest, JournalThatCannotBeInstalledIsAnError)
