@@ -31,6 +31,11 @@ namespace mpl {
 namespace {
 
 constexpr std::uint32_t UpdateFlagBit = 28;
+// The two low bits of the tree flags give the ground a chart lays under its features (0 none, 1 white, 2 the chart
+// ground); the next one marks a map drawn over its neighbours. They are apart, so that a map with the chart ground
+// is not drawn over everything beside it.
+constexpr std::uint32_t BackgroundKindMask = 0x3;
+constexpr std::uint32_t DrawnLastFlag = 0x4;
 constexpr std::uint32_t LabelBufferSize = 1024;
 constexpr double MetresPerDegree = 6371000.0 * std::numbers::pi / 180.0;
 constexpr double SemicirclesPerDegree = 2147483648.0 / 180.0;
@@ -369,7 +374,7 @@ MapHeader_t Map_t::GetHeader() const
     header.bounds = w.bounds;
     header.identity = w.mapId;
     header.priority = static_cast<std::uint8_t>(std::min<std::uint16_t>(w.tree.priority, 0xFF));
-    header.transparent = w.tree.flags & 0x2;
+    header.transparent = (w.tree.flags & DrawnLastFlag) != 0;
     MDB_map_info_type info;
     if (MDB_get_map_info(&w, &info, 0, nullptr) == MDB_ok)
         header.productCode = info.family;
@@ -402,7 +407,7 @@ std::uint8_t Map_t::GetDemLevelForBits(std::uint8_t bits) const
 
 std::uint8_t Map_t::GetBackgroundKind() const
 {
-    return static_cast<std::uint8_t>(std::min<std::uint32_t>(GetWorkArea().tree.flags & 0x3, 2));
+    return static_cast<std::uint8_t>(std::min<std::uint32_t>(GetWorkArea().tree.flags & BackgroundKindMask, 2));
 }
 
 glo::CodePage_t Map_t::GetCodePage() const

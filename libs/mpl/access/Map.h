@@ -52,7 +52,7 @@ struct MapHeader_t {
     std::uint16_t productCode = 0; ///< the family of the tree header
     std::uint32_t identity = 0;    ///< the map id as the header stores it
     std::uint8_t priority = 0;     ///< the tree's draw priority (its coarser layers first)
-    bool transparent = false;      ///< bit 1 of the tree flags: drawn over the maps below it
+    bool transparent = false;      ///< bit 2 of the tree flags: drawn over the maps below it
 };
 
 /// A point as the searches give it.

@@ -91,6 +91,25 @@ TEST_F(MapTest, OpensATileAndTellsWhatItsHeaderSays)
     EXPECT_THROW(map.GetBounds(), glo::Assert_t);
 }
 
+TEST(MapHeaderFlags, TheGroundKindAndTheDrawnLastMarkAreReadApart)
+{
+    struct Case_t {
+        std::uint32_t treeFlags;
+        int backgroundKind;
+        bool drawnLast;
+    };
+    for (const auto& [flags, kind, last] : {Case_t{0x0, 0, false}, Case_t{0x1, 1, false}, Case_t{0x2, 2, false},
+                                            Case_t{0x3, 2, false}, Case_t{0x4, 0, true}, Case_t{0x6, 2, true}}) {
+        auto tile = Sample();
+        tile.treeFlags = flags;
+        const auto folder = support::MakeFolder() / "tile";
+        mapfixture::WriteFiles(mapfixture::WriteTile(tile).files, folder);
+        Map_t map(1, OpenFolderDatabase(win::FromSystemPath(folder.string())), "00004711");
+        EXPECT_EQ(map.GetBackgroundKind(), kind) << flags;
+        EXPECT_EQ(map.GetHeader().transparent, last) << flags;
+    }
+}
+
 TEST_F(MapTest, AMissingTileOrDatabaseIsAnErrorOfTheMapLayer)
 {
     EXPECT_THROW(Map_t(1, database_, "00000001"), MdbException_t);
