@@ -108,6 +108,14 @@ glo::AutoPtr_t<MapRendererIntf_t> CreateMapRenderer(std::int32_t chartKind, cons
     return std::unique_ptr<MapRendererIntf_t>{new UnifiedMapRenderer_t{context}};
 }
 
+geo::Box_t GetMapsToOpenBox(std::int32_t chartKind, bool compose, const ProjectorIntf_t& projector)
+{
+    const auto box = projector.GetMapBox();
+    if (!compose || (chartKind != 0 && chartKind != 1))
+        return box;
+    return Widen(box, projector.PixelsToMapDistance(MarineDetailSymbolMargin));
+}
+
 FeatureRenderer_t::FeatureRenderer_t(const RenderContext_t& context, bool marine)
     : context_(context),
       marine_(marine),

@@ -81,6 +81,10 @@ public:
 /// Marine charts (chart kind 0 or 1) get the marine renderer, every other product the unified one.
 glo::AutoPtr_t<MapRendererIntf_t> CreateMapRenderer(std::int32_t chartKind, const RenderContext_t& context);
 
+/// The box whose maps a view must open: the view's own, except that detail charts up to the symbol margin beyond it
+/// are needed too, since their symbols reach into it.
+geo::Box_t GetMapsToOpenBox(std::int32_t chartKind, bool compose, const ProjectorIntf_t& projector);
+
 /// Draws single features of a map with the numbered pens and brushes of their classes, and labels them. The
 /// marine form keeps its shapes as projected and uses the chart rules where they differ.
 class FeatureRenderer_t {

@@ -223,7 +223,9 @@ void Tile_t::Render(const TileRenderInput_t& input)
     const auto source = GetMapSource();
     if (!source)
         return;
-    const auto maps = source->OpenMaps(descriptor_.productId, descriptor_.box, bits, descriptor_.compose);
+    const auto maps =
+        source->OpenMaps(descriptor_.productId, GetMapsToOpenBox(input.chartKind, descriptor_.compose, projector), bits,
+                         descriptor_.compose);
     if (maps.empty())
         return;
     static const DrawOrders_t noOrders = BuildDrawOrders(false);

@@ -409,6 +409,40 @@ TEST(MarineTileTest, LightsAndTopmarksDrawAndAStrayWedgeIsIgnored)
     SetMapSource(nullptr);
 }
 
+TEST(MarineTileTest, TheSymbolOfADetailChartJustBeyondTheTileReachesIntoIt)
+{
+    // The tile lies in one detail chart; the next begins 2 pixels east of the tile, with a town 3 pixels east whose
+    // dot reaches back over the edge: the tile must open that chart, though it does not meet the tile, to draw its
+    // part of the dot.
+    std::vector<TileDescriptor_t> descriptors;
+    ComputeTileDescriptors(geo::Box_t{At(0.001, 0.001), At(0.001, 0.001)}, GetLevelResolution(Level), Level, 0, Product,
+                           geo::Box_t::World(), 0, descriptors);
+    auto descriptor = descriptors.at(0);
+    descriptor.compose = true;
+    const auto pixel = GetLevelResolution(Level);
+    const auto& box = descriptor.box;
+    const auto east = [&](double pixels) { return box.GetEast() + static_cast<std::int32_t>(pixels * pixel); };
+    const auto edgePixel = [&](bool withTown) {
+        auto source = std::make_shared<testing::GeneratedSource_t>();
+        auto beyond = std::make_shared<testing::GeneratedMap_t>(2);
+        beyond->SetBounds({geo::Position_t{box.GetNorth(), east(200)}, geo::Position_t{box.GetSouth(), east(2)}});
+        if (withTown)
+            beyond->AddPoint({{0x01, 0, 0}, geo::Position_t{descriptor.centre.GetLatitude(), east(3)}});
+        auto inside = std::make_shared<testing::GeneratedMap_t>(3);
+        inside->SetBounds({geo::Position_t{box.GetNorth(), east(2)}, box.GetSouthWest()});
+        source->Add(Product, std::make_shared<testing::GeneratedMap_t>(1));
+        source->Add(Product, inside);
+        source->Add(Product, beyond);
+        SetMapSource(source);
+        Tile_t tile{descriptor, TileLayerFactory_t::Instance()};
+        tile.Render({nullptr, nullptr, 1, 0});
+        SetMapSource(nullptr);
+        const auto& pixels = gdi::Layer_t::From(tile.GetImage()).GetDibSection();
+        return pixels.PixelAt(pixels.GetWidth() - 1, pixels.GetHeight() / 2);
+    };
+    EXPECT_NE(edgePixel(true), edgePixel(false));
+}
+
 } // namespace
 } // namespace map
 

@@ -149,14 +149,17 @@ std::vector<MapFeature_t> GeneratedSource_t::GetCoverageAreas(std::uint32_t prod
 }
 
 std::vector<std::shared_ptr<const MapContentIntf_t>>
-GeneratedSource_t::OpenMaps(std::uint32_t productId, const geo::Box_t&, std::uint8_t, bool compose) const
+GeneratedSource_t::OpenMaps(std::uint32_t productId, const geo::Box_t& box, std::uint8_t, bool compose) const
 {
     ++opens_;
     std::vector<std::shared_ptr<const MapContentIntf_t>> maps;
     const auto found = products_.find(productId);
     if (found == products_.end())
         return maps;
+    // The first map is the product's own; of the others, as in an installed product, only those that meet the box.
     for (const auto& map : found->second) {
+        if (!maps.empty() && !map->GetBounds().Intersects(box))
+            continue;
         maps.push_back(map);
         if (!compose)
             break;
