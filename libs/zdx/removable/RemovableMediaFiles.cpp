@@ -27,6 +27,13 @@ std::wstring FullPath(const MSTORTransferIntf_t& card, const std::wstring& devic
     return path;
 }
 
+/// What a failure of the card says: gone when its root has, otherwise an input or output error.
+int CardFailureCode(const MSTORTransferIntf_t& card)
+{
+    const std::wstring root = card.GetFullPath(L"");
+    return !root.empty() && !win::IsDirectory(root) ? ENODEV : EIO;
+}
+
 } // namespace
 
 bool IsMediaGone(int code)
@@ -85,8 +92,7 @@ void CreateFoldersOnCard(const MSTORTransferIntf_t& card, const std::wstring& de
     try {
         card.CreateFolders(devicePath);
     } catch (const MSTORTroubleCommunicating_t&) {
-        const std::wstring root = card.GetFullPath(L"");
-        throw RemovableMediaDeviceError_t{!root.empty() && !win::IsDirectory(root) ? ENODEV : EIO};
+        throw RemovableMediaDeviceError_t{CardFailureCode(card)};
     }
 }
 
@@ -96,6 +102,15 @@ glo::Optional_t<std::uint64_t> GetSpaceForFile(const MSTORTransferIntf_t& card, 
         return card.GetAvailableSpace(devicePath);
     } catch (const glo::Exception_t&) {
         return {};
+    }
+}
+
+glo::Optional_t<std::uint64_t> MeasureRoomOnCard(const MSTORTransferIntf_t& card, const std::wstring& devicePath)
+{
+    try {
+        return card.GetAvailableSpace(devicePath);
+    } catch (const MSTORTroubleCommunicating_t&) {
+        throw RemovableMediaDeviceError_t{CardFailureCode(card)};
     }
 }
 

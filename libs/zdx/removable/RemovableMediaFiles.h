@@ -64,6 +64,10 @@ void CreateFoldersOnCard(const MSTORTransferIntf_t& card, const std::wstring& de
 /// Empty when the card cannot be asked.
 glo::Optional_t<std::uint64_t> GetSpaceForFile(const MSTORTransferIntf_t& card, const std::wstring& devicePath);
 
+/// The same room, for a transfer that stops on a card it cannot ask: a card whose root has gone, or whose free
+/// space cannot be read, raises RemovableMediaDeviceError_t before anything is built for it.
+glo::Optional_t<std::uint64_t> MeasureRoomOnCard(const MSTORTransferIntf_t& card, const std::wstring& devicePath);
+
 /// Whether the room lets a file of that size go ahead: unknown room, and 4 GiB or more, always do.
 bool HasRoomFor(const glo::Optional_t<std::uint64_t>& room, std::uint64_t size);
 

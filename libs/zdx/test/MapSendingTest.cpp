@@ -9,6 +9,7 @@
 #include "win/Folders.h"
 #include "win/Path.h"
 #include "zdx/Device.h"
+#include "zdx/removable/RemovableMediaFiles.h"
 #include "zdx/testing/UserDataUnits.h"
 #include "zdx/userdata/ItemKinds.h"
 #include "zdx/userdata/TransferDialogs.h"
@@ -130,6 +131,35 @@ TEST(MapSending, AProductsMapsGoToACardAndReadBack)
         args.direction = 1;
         ReceiveFromCard(args, messageBox, cancel, progress);
         EXPECT_EQ(MapIds(received), (std::set<std::uint32_t>{Tiles[0], Tiles[1]}));
+    });
+}
+
+TEST(MapSending, ACardThatHasGoneIsFoundAtItsRoomBeforeAnythingIsBuiltOrWritten)
+{
+    support::InFreshProcess([] {
+        InstallProduct();
+        const fs::path card = support::MakeFolder() / "CARD";
+        for (const ItemKinds_t& kinds : {ItemKinds_t{Maps, Waypoints}, ItemKinds_t{Waypoints}}) {
+            zgb::Database_t store = MapStore();
+            testing::FillStore(store, 2);
+            RemovableMediaXferArgs_t args;
+            args.store = &store;
+            args.kinds = kinds;
+            args.root = win::WithTrailingSlash(win::FromSystemPath(card.native()));
+            testing::RecordingMessageBox_t messageBox;
+            const thr::CancelRequestedFunctor_t cancel;
+            thr::PhasedProgress_t<int> progress;
+            try {
+                SendToCard(args, messageBox, cancel, progress);
+                ADD_FAILURE() << "a card that has gone took the send";
+            } catch (const RemovableMediaDeviceError_t& failure) {
+                EXPECT_TRUE(IsMediaGone(failure.GetCode())) << failure.GetCode();
+            }
+            // No image was begun, no question asked, and nothing landed where the card was.
+            EXPECT_EQ(progress.GetPhase(), 0);
+            EXPECT_TRUE(messageBox.texts.empty());
+            EXPECT_FALSE(fs::exists(card));
+        }
     });
 }
 

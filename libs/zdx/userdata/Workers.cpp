@@ -324,7 +324,7 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
     const MSDTransfer_t card{args.root, args.root};
     zgb::Database_t& store = *args.store;
     if (args.kinds.contains(Maps)) {
-        const glo::Optional_t<std::uint64_t> available = GetSpaceForFile(card, MapImagePath);
+        const glo::Optional_t<std::uint64_t> available = MeasureRoomOnCard(card, MapImagePath);
         if (const std::wstring old = card.GetFullPath(MapImagePath); !old.empty() && win::IsFile(old)) {
             bool preProgrammed = false;
             try {
@@ -358,7 +358,7 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
         CopyToRemovableMedia(source, card, MapImagePath, progress, cancel);
     }
     if (HasUserDataKinds(args.kinds)) {
-        glo::Optional_t<std::uint64_t> room = GetSpaceForFile(card, UserDataAdmPath);
+        glo::Optional_t<std::uint64_t> room = MeasureRoomOnCard(card, UserDataAdmPath);
         if (room) {
             const std::wstring gpx = card.GetFullPath(UserDataGpxPath);
             if (!gpx.empty() && win::IsFile(gpx))
