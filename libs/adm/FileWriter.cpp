@@ -77,13 +77,14 @@ struct EncodedTrack_t {
     Track_t record;
 };
 
-/// Raises the size of a text field to the longest of its texts, in bytes.
+/// Raises the size of a text field to the longest of its texts, in bytes. Only a text that the table carries
+/// must fit its 16 bits: one that the file leaves out, such as a street address in the waypoint file, stops
+/// nothing.
 void Fit(DescriptorTable_t& table, std::uint16_t id, std::size_t length)
 {
-    const auto narrow = glo::NarrowCast<std::uint16_t>(length);
     for (Descriptor_t& descriptor : table) {
         if (descriptor.id == id)
-            descriptor.size = std::max(descriptor.size, narrow);
+            descriptor.size = std::max(descriptor.size, glo::NarrowCast<std::uint16_t>(length));
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace adm {
 namespace {
@@ -161,6 +162,34 @@ MakeTrackList(const std::string& name, const std::vector<Trackpoint_t>& points,
     return out.GetBytes();
 }
 
+/// The descriptor table of a written list.
+DescriptorTable_t TableAt(impl::ByteReader_t& in, std::uint32_t offset, std::uint32_t count)
+{
+    in.Seek(offset);
+    DescriptorTable_t table;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint16_t id = in.U16();
+        table.push_back({id, in.U16()});
+    }
+    return table;
+}
+
+/// The fields of the record at the reader's position, each as its bytes.
+std::map<std::uint16_t, std::vector<std::uint8_t>> RecordAt(impl::ByteReader_t& in, const DescriptorTable_t& table)
+{
+    std::map<std::uint16_t, std::vector<std::uint8_t>> fields;
+    for (const Descriptor_t& descriptor : table) {
+        const auto bytes = in.Take(descriptor.size);
+        fields[descriptor.id].assign(bytes.begin(), bytes.end());
+    }
+    return fields;
+}
+
+std::uint32_t U32Of(const std::vector<std::uint8_t>& bytes)
+{
+    return impl::ByteReader_t{bytes}.U32();
+}
+
 std::vector<Trackpoint_t> MakePoints(int count)
 {
     std::vector<Trackpoint_t> points(count);
@@ -304,6 +333,124 @@ TEST(RecordFile, WaypointsRoutesAndTracksReadBackAsTheyWereWritten)
     EXPECT_EQ(points[2].temperature, 12.0);
     EXPECT_FALSE(points[2].altitude);
     EXPECT_EQ(points[1].time, ioa::GetUnitEpoch() + glo::TimeSpan_t{double(60)});
+}
+
+TEST(RecordFile, RoutePointsCarryNoDetailBytesAndFollowTheirRouteRecord)
+{
+    zgb::Database_t store = MakeStore();
+    zgb::Waypoint_t a = At(1, 1);
+    a.subclassWord1 = 7;
+    a.subclassTail = {1, 2, 3, 4, 5, 6, 7, 8};
+    store.InsertWaypoint(Wpt(L"A"), a);
+    zgb::Route_t loop;
+    loop.AppendWaypoint(zgb::RouteWaypoint_t{Wpt(L"A"), {}}, {});
+    loop.AppendWaypoint(zgb::RouteWaypoint_t{Wpt(L"A"), {}}, {});
+    store.InsertWaypoint(Wpt(L"B"), At(2, 2));
+    zgb::Route_t back;
+    back.AppendWaypoint(zgb::RouteWaypoint_t{Wpt(L"B"), {}}, {});
+    zgb::RouteId_t backKey{zgb::KeyName_t{L"Back"}};
+    store.InsertRoute(backKey, back);
+    zgb::RouteId_t loopKey{zgb::KeyName_t{L"Loop"}};
+    store.InsertRoute(loopKey, loop);
+    const RecordFile_t file;
+    const std::vector<std::uint8_t> bytes = file.Write(store, &FileWriter_t::WriteRoutes);
+
+    impl::ByteReader_t in{bytes};
+    in.Seek(2);
+    const std::uint32_t footer = in.U32();
+    in.Seek(FileHeaderSize);
+    EXPECT_EQ(in.U16(), ListHeaderTag);
+    EXPECT_EQ(in.U32(), footer - FileHeaderSize) << "the list runs up to the footer";
+    const std::uint32_t routeTableAt = in.U32();
+    const std::uint32_t routeFields = in.U32();
+    const std::uint32_t pointTableAt = in.U32();
+    const std::uint32_t pointFields = in.U32();
+    const std::uint32_t first = in.U32();
+    EXPECT_EQ(in.U32(), 2u);
+    const DescriptorTable_t routeTable = TableAt(in, routeTableAt, routeFields);
+    const DescriptorTable_t pointTable = TableAt(in, pointTableAt, pointFields);
+    EXPECT_EQ(in.GetPosition(), first);
+
+    auto one = RecordAt(in, routeTable);
+    EXPECT_EQ(U32Of(one[field::RoutePointCount]), 1u);
+    EXPECT_EQ(U32Of(one[field::RoutePointOffset]), in.GetPosition());
+    EXPECT_EQ(RecordAt(in, pointTable)[field::DetailBytes], std::vector<std::uint8_t>(8, 0xFF));
+    auto route = RecordAt(in, routeTable);
+    EXPECT_EQ(U32Of(route[field::RoutePointCount]), 2u);
+    EXPECT_EQ(U32Of(route[field::RoutePointOffset]), in.GetPosition());
+    for (int i = 0; i < 2; ++i) {
+        auto point = RecordAt(in, pointTable);
+        EXPECT_EQ(point[field::DetailBytes], std::vector<std::uint8_t>(8, 0xFF)) << i;
+        EXPECT_EQ(U32Of(point[field::DetailWord1]), 7u) << i;
+    }
+    EXPECT_EQ(in.GetPosition(), footer);
+}
+
+TEST(RecordFile, TheProximityFileTakesEveryKindWithItsDataKindAndClass)
+{
+    zgb::Database_t store = MakeStore();
+    for (const zgb::WaypointType_t::Type_t kind : {0, 9, 14}) {
+        zgb::Waypoint_t waypoint = At(1, kind);
+        waypoint.proximity = 100.0;
+        store.InsertWaypoint(Wpt(L"P" + std::to_wstring(kind), kind), waypoint);
+    }
+    store.InsertWaypoint(Wpt(L"Q"), At(2, 2));
+    const RecordFile_t file;
+    const std::vector<std::uint8_t> bytes = file.Write(store, &FileWriter_t::WriteProximityWaypoints);
+    impl::ByteReader_t in{bytes};
+    in.Seek(FileHeaderSize + 6);
+    const std::uint32_t tableAt = in.U32();
+    const std::uint32_t fields = in.U32();
+    const std::uint32_t first = in.U32();
+    ASSERT_EQ(in.U32(), 3u) << "only the waypoints with a proximity distance";
+    const DescriptorTable_t table = TableAt(in, tableAt, fields);
+    in.Seek(first);
+    // By key order: P0, P14, P9; a map point keeps its class byte, a photo point is written as a user one.
+    const std::pair<std::uint8_t, std::uint8_t> expected[] = {{0, 0}, {0, 0}, {2, 2}};
+    for (const auto& [dataKind, waypointClass] : expected) {
+        auto record = RecordAt(in, table);
+        EXPECT_EQ(record[field::DataKind], std::vector<std::uint8_t>{dataKind});
+        EXPECT_EQ(record[field::Class], std::vector<std::uint8_t>{waypointClass});
+    }
+}
+
+TEST(RecordFile, WhatTheFormatCannotHoldStopsTheCallButATextThatTheFileLeavesOutDoesNot)
+{
+    const auto failure = [](const zgb::Database_t& store, auto write) -> std::string {
+        try {
+            RecordFile_t{}.Write(store, write);
+            return "none";
+        } catch (const glo::OutOfRange_t&) {
+            return "range";
+        }
+    };
+    const std::wstring huge(65536, L'x');
+
+    zgb::Database_t longTrack = MakeStore();
+    zgb::Track_t track;
+    for (int i = 0; i < 65536; ++i)
+        track.AddPoint(zgb::TrackPoint_t{geo::Position_t{i, i}});
+    longTrack.InsertTrack(zgb::TrackId_t{zgb::KeyName_t{L"Long"}}, track);
+    EXPECT_EQ(failure(longTrack, &FileWriter_t::WriteTracks), "range");
+
+    zgb::Database_t early = MakeStore();
+    zgb::Waypoint_t before = At(1, 1);
+    before.time = ioa::GetUnitEpoch() - glo::TimeSpan_t{double(1)};
+    early.InsertWaypoint(Wpt(L"Early"), before);
+    EXPECT_EQ(failure(early, &FileWriter_t::WriteWaypoints), "range");
+
+    zgb::Database_t longName = MakeStore();
+    longName.InsertWaypoint(Wpt(huge), At(1, 1));
+    EXPECT_EQ(failure(longName, &FileWriter_t::WriteWaypoints), "range");
+
+    // The waypoint file carries no street address, so only the proximity file cannot take this one.
+    zgb::Database_t longStreet = MakeStore();
+    zgb::Waypoint_t street = At(1, 1);
+    street.streetAddress = huge;
+    street.proximity = 10.0;
+    longStreet.InsertWaypoint(Wpt(L"Street"), street);
+    EXPECT_EQ(failure(longStreet, &FileWriter_t::WriteWaypoints), "none");
+    EXPECT_EQ(failure(longStreet, &FileWriter_t::WriteProximityWaypoints), "range");
 }
 
 TEST(RecordFile, TextSizesAreFittedToTheConvertedBytes)
