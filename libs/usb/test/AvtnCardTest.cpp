@@ -81,6 +81,54 @@ TEST_F(AvtnCard, RecordsARegionOnlyWhenItFitsAndKeepsTheOthers)
     EXPECT_THROW(card.WriteRegionHeader(12, 1, message), AvtnRegionInvalid_t);
 }
 
+TEST_F(AvtnCard, OfLargePagesTakesItsLayoutFromTheFileTable)
+{
+    struct Kind_t {
+        std::uint8_t manufacturer;
+        std::uint8_t device;
+    };
+    // The 128 MB card's part number, then those of the 256 MB and the 2 GB card.
+    std::vector<std::wstring> parts;
+    Insert({});
+    parts.push_back(AvtnNandDataCard_t{never_, Name}.GetPartNumber());
+    for (const Kind_t kind : {Kind_t{0x98, 0xDA}, Kind_t{0xEC, 0xD3}}) {
+        SCOPED_TRACE(kind.device);
+        Insert({}, true, kind.manufacturer, kind.device);
+        std::vector<std::uint8_t> table(2048, 0xFF);
+        std::fill(table.begin(), table.begin() + 120, 0);
+        const std::uint32_t starts[] = {0x20000, 0x2000000, 0x4000000, 0x6000000, 1020};
+        for (std::size_t i = 0; i < 5; ++i) {
+            const std::vector<std::uint8_t> word = Word(starts[i]);
+            std::copy(word.begin(), word.end(), table.begin() + 80 + 4 * i);
+        }
+        const std::vector<std::uint8_t> terrainSize = Word(4096);
+        std::copy(terrainSize.begin(), terrainSize.end(), table.begin() + 112);
+        const std::vector<std::uint8_t> serial = Word(0x0BADCAFE);
+        std::copy(serial.begin(), serial.end(), table.begin() + 1020);
+        PlantBytes(0, table);
+
+        AvtnNandDataCard_t card{never_, Name};
+        EXPECT_EQ(card.GetSerialNumber(), 0x0BADCAFEu);
+        EXPECT_EQ(card.GetRegionStart(BaseMapRegion), 0x20000u);
+        EXPECT_EQ(card.GetRegionStart(ObstacleRegion), 0x2000000u);
+        EXPECT_EQ(card.GetRegionStart(AirportRegion), 0x4000000u);
+        EXPECT_EQ(card.GetRegionStart(TerrainRegion), 0x6000000u);
+        EXPECT_EQ(card.GetRegionCapacity(ObstacleRegion), 0x2000000u);
+        EXPECT_EQ(card.GetRegionCapacity(TerrainRegion), card.GetSize() - 0x6000000u);
+        std::wstring message;
+        ASSERT_TRUE(card.WriteRegionHeader(ObstacleRegion, 7, message));
+        EXPECT_EQ(card.ReadWord(104), 7u);
+        EXPECT_EQ(card.ReadWord(112), 4096u);
+        EXPECT_EQ(card.ReadWord(92), 0x6000000u);
+        EXPECT_EQ(card.ReadWord(96), 1020u);
+        EXPECT_EQ(card.ReadWord(1020), 0x0BADCAFEu);
+        parts.push_back(card.GetPartNumber());
+    }
+    EXPECT_EQ(parts[1], parts[0]);
+    EXPECT_NE(parts[2], parts[1]);
+    EXPECT_EQ(parts[2].size(), 12u);
+}
+
 TEST_F(AvtnCard, Of256MBWithAnErasedFileTableIsCorrupted)
 {
     Insert({}, true, 0x98, 0xDA);
