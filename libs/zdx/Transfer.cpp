@@ -15,6 +15,7 @@
 #include "zdx/Names.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 namespace zdx {
@@ -74,9 +75,12 @@ glo::Optional_t<std::uint64_t> FileTransfer_t::GetAvailableSpace(const std::wstr
         throw MSTORTroubleCommunicating_t{failure.GetSystemMessage()};
     }
     try {
-        // The files that the pattern names are replaced by the write, so their bytes count as room too.
+        // The files that the pattern names are replaced by the write, so their bytes count as room too. A link is
+        // replaced, not what it leads to, which may lie anywhere.
         for (win::FoundFile_t found{path}; found.IsFound(); found.FindNext()) {
-            if (!found.IsDots() && !found.IsDirectory())
+            std::error_code error;
+            if (!found.IsDots() && !found.IsDirectory() &&
+                !std::filesystem::is_symlink(win::ToSystemPath(found.GetPath()), error))
                 available += found.GetSize();
         }
     } catch (const win::Error_t& failure) {

@@ -95,6 +95,12 @@ TEST_F(Transfer, CountsTheFilesThatAWriteReplacesAsRoom)
     const std::uint64_t slack = std::uint64_t{1} << 30;
     EXPECT_GT(both - none, 2 * Size - slack);
     EXPECT_LT(both - none, 2 * Size + slack);
+    // A write replaces a link, not what it leads to, whether inside the unit or outside it: a link frees nothing.
+    support::WriteFile(folder_ / "outside.img", "");
+    std::filesystem::resize_file(folder_ / "outside.img", Size);
+    std::filesystem::create_symlink(folder_ / "outside.img", unit_ / "Velmor/Maps/c.img");
+    std::filesystem::create_symlink("a.img", unit_ / "Velmor/Maps/d.img");
+    EXPECT_LT(*transfer_.GetAvailableSpace(L"Velmor/Maps/*.img") - none, 2 * Size + slack);
     // A folder that is not there yet is asked of the nearest that is.
     EXPECT_LT(*transfer_.GetAvailableSpace(L"New/Folder/x.img"), none + slack);
     EXPECT_FALSE(transfer_.GetAvailableSpace(L"../x.img"));
