@@ -1,7 +1,14 @@
+#include "fdb/history/History.h"
+#include "fdx/massstorage/VelmorDeviceFile.h"
+#include "fdx/massstorage/VelmorMassStorage.h"
+#include "fit/profile/Fields.h"
+#include "fit/testing/DeviceFiles.h"
+#include "fit/testing/FileBuilder.h"
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "support/Fuzz.h"
 #include "support/Sandbox.h"
+#include "thr/CancelRequested.h"
 #include "zdx/DeviceFile.h"
 #include "zdx/Exception.h"
 #include "zdx/Transfer.h"
@@ -11,13 +18,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The description file of a mass-storage unit, as the device search reads it and a transfer asks it where files lie.
 // Besides the sanitizers it checks the promise of every query: no device path that the description gives leads out
-// of the unit's root, and a rename keeps the file readable.
+// of the unit's root, and a rename keeps the file readable. The folders that the description names then hold links
+// out of the unit, to a ride's file and to a folder of them, and links that loop: no file that a listing finds lies
+// outside the root once its links are followed, and a receive takes no ride from outside.
 
 namespace {
 
@@ -51,6 +61,92 @@ void CheckInside(const zdx::MSTORTransferIntf_t& transfer, const std::wstring& r
         glo::Assert(devicePath.substr(begin, end - begin) != L"..");
         begin = end + 1;
     }
+}
+
+/// Where a FIT unit says which of its files it gives: activities, among others.
+void WriteCapabilities(const fs::path& unit)
+{
+    static const glo::Bytes_t bytes = [] {
+        constexpr std::uint8_t Readable = 2;
+        fit::testing::FileBuilder_t capabilities;
+        for (const fit::FileType_t type : {fit::FileType_t::Activity, fit::FileType_t::Course})
+            capabilities.Add(fit::MessageNumber_t::FileCapabilities,
+                             {{fit::file_capabilities::Type, type}, {fit::file_capabilities::Flags, Readable}});
+        return capabilities.Build();
+    }();
+    fit::testing::WriteFitFile(unit / "Velmor" / "DeviceCapabilities.fit", bytes);
+}
+
+/// Whether a path of the computer lies below the unit's root once every link in it is followed.
+bool LiesBelow(const fs::path& root, const std::wstring& path)
+{
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(fs::path{glo::ToUtf8(path)}, error);
+    const std::string inside = fs::canonical(root).string() + "/";
+    return !error && (real.string() + "/").starts_with(inside);
+}
+
+/// Beside the unit: a ride of a day that no file of the unit holds, under each name that a pattern may want, and a
+/// folder of them.
+void WriteOutside(const fs::path& outside)
+{
+    static const glo::Bytes_t ride = fit::testing::MakeFitRun(fit::testing::SampleStart, 600, 300);
+    fs::create_directories(outside / "folder");
+    for (const char* name : {"secret.fit", "folder/secret.fit"})
+        fit::testing::WriteFitFile(outside / name, ride);
+}
+
+/// Links where a pattern of the unit looks: to the outside ride, to the outside folder, to themselves and up.
+void LayLinks(const fs::path& unit, const fs::path& outside, const zdx::MSTORTransferIntf_t& transfer,
+              const std::set<std::wstring>& patterns)
+{
+    std::error_code error;
+    std::set<fs::path> folders{unit / "Velmor", unit / "Velmor" / "Activities", unit / "Map"};
+    std::set<std::string> names{"out.fit", "OUT.FIT", "out.img", "out.kwx", "out.gpx", "out.jpg"};
+    for (const std::wstring& pattern : patterns) {
+        const std::wstring mapped = transfer.GetFullPath(pattern);
+        if (mapped.empty() || !LiesBelow(unit, mapped))
+            continue;
+        const fs::path path{glo::ToUtf8(mapped)};
+        folders.insert(path.parent_path());
+        std::string name = path.filename().string();
+        std::ranges::replace(name, '*', 'x');
+        std::ranges::replace(name, '?', 'x');
+        names.insert(name);
+    }
+    for (const fs::path& folder : folders) {
+        fs::create_directories(folder, error);
+        for (const std::string& name : names)
+            fs::create_symlink(outside / "secret.fit", folder / name, error);
+        fs::create_directory_symlink(outside / "folder", folder / "outside", error);
+        fs::create_directory_symlink(outside / "folder", folder / "folder.fit", error);
+        fs::create_symlink(folder / "loop.fit", folder / "loop.fit", error);
+        fs::create_directory_symlink("..", folder / "up", error);
+    }
+}
+
+/// What the unit's listings find, on both sides of a transfer: the files that its patterns match, the map images
+/// and the photos.
+void Walk(const fs::path& unit, const std::wstring& root, const std::wstring& description,
+          const std::set<std::wstring>& patterns)
+{
+    const fdx::VelmorDeviceFileFactory_t factory;
+    fdx::VelmorMassStorage_t device{root, L"Unit", description, factory};
+    const auto check = [&](const std::vector<std::wstring>& found) {
+        for (const std::wstring& path : found)
+            glo::Assert(LiesBelow(unit, path));
+    };
+    for (const std::wstring& pattern : patterns) {
+        if (const std::wstring mapped = device.GetTransfer().GetFullPath(pattern); !mapped.empty())
+            check(fdx::FindMatchingFiles(mapped, root));
+    }
+    check(device.ListMapImages());
+    check(device.FindDevicePaths(L"GeotaggedPhotos", L"JPG", L"Velmor/Photos", L"DCIM", zdx::FromUnit));
+    // The unit's own files are junk, so every ride that comes in came from outside.
+    fdb::History_t history;
+    const thr::CancelRequestedFunctor_t cancel;
+    support::Refusing([&] { device.ReceiveFitnessData(history, cancel, nullptr); });
+    glo::Assert(history.IsEmpty());
 }
 
 void Query(zdx::VelmorDeviceFileIntf_t& description, const zdx::MSTORTransferIntf_t& transfer, const std::wstring& root)
@@ -121,6 +217,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Query(*description, transfer, root);
         description->SetDisplayName(L"Renamed Unit");
         renamed = true;
+    });
+    support::Refusing([&] {
+        const zdx::VelmorDeviceFilePtr_t description = factory.Read(path);
+        const std::set<std::wstring> patterns = description->GetFilePatternsFromUnit();
+        static const fs::path outside = support::SandboxFolder() / "outside";
+        static const bool written = (WriteOutside(outside), true);
+        (void)written;
+        WriteCapabilities(unit);
+        LayLinks(unit, outside, transfer, patterns);
+        Walk(unit, root, path, patterns);
     });
     if (renamed) {
         support::Refusing([&] {
