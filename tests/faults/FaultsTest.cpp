@@ -3,6 +3,7 @@
 #include "faults/StoredData.h"
 #include "fdx/testing/FitUnit.h"
 #include "glo/Encoding.h"
+#include "sql/Database.h"
 #include "support/Sandbox.h"
 #include "win/SafeFile.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 
@@ -30,6 +32,10 @@ using ::testing::IsEmpty;
 
 /// One kill of each command.
 constexpr int DefaultRounds = 7;
+/// One kill of a backup and one of a restore of the large account; KORRIMO_LARGE_FAULT_ROUNDS sets more.
+constexpr int DefaultLargeRounds = 2;
+/// The large account's size, in rows of a mebibyte that take a backup seconds to copy and sync.
+constexpr int LargeAccountMegabytes = 400;
 constexpr unsigned DefaultSeed = 20'110'305;
 constexpr std::int64_t Day = 86'400;
 constexpr int UnitActivities = 6;
@@ -300,6 +306,98 @@ TEST_F(Faults, AKillAtAnyMomentLeavesAnAccountThatStartsAndHoldsAllItHeld)
     for (const auto& [name, count] : killed)
         std::cout << name << ": killed " << count << " times\n";
     EXPECT_EQ(kills, rounds) << "the commands kept ending before their moments";
+}
+
+/// Whether two files hold the same bytes, read a piece at a time.
+bool SameBytes(const fs::path& one, const fs::path& other)
+{
+    std::error_code error;
+    if (fs::file_size(one, error) != fs::file_size(other, error) || error)
+        return false;
+    std::ifstream a{one, std::ios::binary};
+    std::ifstream b{other, std::ios::binary};
+    std::vector<char> pieceA(1 << 20);
+    std::vector<char> pieceB(1 << 20);
+    while (a && b) {
+        a.read(pieceA.data(), std::ssize(pieceA));
+        b.read(pieceB.data(), std::ssize(pieceB));
+        if (a.gcount() != b.gcount() || !std::equal(pieceA.begin(), pieceA.begin() + a.gcount(), pieceB.begin()))
+            return false;
+    }
+    return true;
+}
+
+TEST_F(Faults, AKillOfABackupOrARestoreOfALargeAccountLeavesTheAccountAndTheBackupWhole)
+{
+    // The account grows by rows of random bytes, which the program keeps as they are and a restore drops as no part
+    // of its own, and its backup is made of that; each round starts from a copy of both.
+    const fs::path large = *root_ / "large-template";
+    Reset();
+    sql::Database_t{glo::FromUtf8(Database().string())}.ExecuteScript(
+        "create table Filler (Bytes blob);"
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+        std::to_string(LargeAccountMegabytes) + ") insert into Filler select randomblob(1048576) from n;");
+    const DriverRun_t made = RunDriver(Work(), {"backup"});
+    ASSERT_TRUE(made.Says("finished")) << Text(made.lines);
+    fs::remove_all(large);
+    fs::copy(Work(), large, fs::copy_options::recursive);
+    const auto resetLarge = [&] {
+        fs::remove_all(Work());
+        fs::copy(large, Work(), fs::copy_options::recursive);
+    };
+    const Items_t before = ReadStoredItems(Database());
+
+    const Operation_t operations[] = {{"backup", {"backup"}}, {"restore", {"restore"}}};
+    std::map<std::string, std::pair<Items_t, Milliseconds_t>> references;
+    for (const Operation_t& operation : operations) {
+        resetLarge();
+        const DriverRun_t run = RunDriver(Work(), operation.arguments);
+        ASSERT_TRUE(run.Says("finished")) << operation.name << Text(run.lines);
+        references[operation.name] = {ReadStoredItems(Database()), run.took};
+        std::cout << operation.name << " of the large account takes " << run.took.count() << " ms\n";
+    }
+
+    const unsigned rounds = EnvironmentNumber("KORRIMO_LARGE_FAULT_ROUNDS", DefaultLargeRounds);
+    const unsigned seed = EnvironmentNumber("KORRIMO_FAULT_SEED", DefaultSeed);
+    std::mt19937 random{seed};
+    unsigned kills = 0;
+    for (unsigned round = 0; kills < rounds && round < rounds * MostRoundsForAKill; ++round) {
+        const Operation_t& operation = operations[round % std::size(operations)];
+        const auto& [after, took] = references[operation.name];
+        std::uniform_int_distribution<std::int64_t> moment{0, static_cast<std::int64_t>(took.count() * KillSpan)};
+        const Milliseconds_t delay{moment(random)};
+        SCOPED_TRACE("large round " + std::to_string(round) + " of seed " + std::to_string(seed) + ": " +
+                     operation.name + " killed after " + std::to_string(delay.count()) + " ms");
+
+        resetLarge();
+        const DriverRun_t run = RunDriver(Work(), operation.arguments, delay);
+        ASSERT_TRUE(run.Says("started")) << Text(run.lines);
+        kills += run.killed;
+        ASSERT_EQ(StartAndEndKorrimo(Work()), "");
+        const fs::path database = Database();
+        ASSERT_FALSE(database.empty()) << "the account has no one database file";
+        ASSERT_EQ(CheckIntegrity(database), "ok");
+        const DriverRun_t accounts = RunDriver(Work(), {"accounts"});
+        EXPECT_EQ(accounts.lines, std::vector<std::string>{"account " + database.string()});
+        const Items_t now = ReadStoredItems(database);
+        if (operation.name == "backup") {
+            EXPECT_EQ(now, before);
+            EXPECT_TRUE(SameBytes(Backup(), database) || SameBytes(Backup(), large / fs::relative(Backup(), Work())))
+                << "the backup file is neither the old one nor a copy of the account";
+        } else {
+            EXPECT_TRUE(now == before || now == after) << "the account is neither what it was nor the backup";
+        }
+
+        const auto later = fs::file_time_type::clock::now() - std::chrono::hours{1};
+        for (const fs::path& left : Leftovers(Work()))
+            fs::last_write_time(left, later);
+        const DriverRun_t again = RunDriver(Work(), operation.arguments);
+        ASSERT_TRUE(again.Says("finished")) << Text(again.lines);
+        EXPECT_THAT(Leftovers(Work()), IsEmpty()) << "left behind by " << operation.name;
+    }
+    EXPECT_EQ(kills, rounds) << "the commands kept ending before their moments";
+    fs::remove_all(large);
+    Reset();
 }
 
 /// Every file below the folder with its bytes, by path.

@@ -71,17 +71,25 @@ StoredData_t ReadStoredData(const fs::path& database)
         for (std::string& row : Column(connection, "select " + values + " from \"" + table + "\""))
             rows.insert(std::move(row));
     }
+    data.items = ReadStoredItems(database);
+    return data;
+}
+
+Items_t ReadStoredItems(const fs::path& database)
+{
+    auto connection = Open(database);
+    Items_t items;
     for (const char* text : ItemQueries) {
         const auto query = connection.CreateQuery(text);
         while (query->Next()) {
             std::string key = query->GetString(0);
             // Items of one name are told apart by their order.
-            for (int copy = 2; data.items.contains(key); ++copy)
+            for (int copy = 2; items.contains(key); ++copy)
                 key = query->GetString(0) + " #" + std::to_string(copy);
-            data.items.emplace(std::move(key), query->GetString(1));
+            items.emplace(std::move(key), query->GetString(1));
         }
     }
-    return data;
+    return items;
 }
 
 std::vector<std::string> MissingRows(const Rows_t& before, const Rows_t& after)

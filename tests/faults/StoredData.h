@@ -25,6 +25,8 @@ struct StoredData_t {
 std::string CheckIntegrity(const std::filesystem::path& database);
 
 StoredData_t ReadStoredData(const std::filesystem::path& database);
+/// The items alone, for accounts too large to be read row by row.
+Items_t ReadStoredItems(const std::filesystem::path& database);
 
 /// The rows of `before` that `after` lacks, "table: row" each.
 std::vector<std::string> MissingRows(const Rows_t& before, const Rows_t& after);
