@@ -103,12 +103,16 @@ AvtnNandCard256_t::AvtnNandCard256_t(AvtnNandDataCard_t& card) : AvtnNandCardInt
     airportStart = Get32(&block[StartsAt + 8]);
     terrainStart = Get32(&block[StartsAt + 12]);
     serialOffset = Get32(&block[SerialOffsetAt]);
-    // A table that was never written reads as all ones; nothing of it can be used.
+    // A table that was never written reads as all ones; nothing of it can be used. The serial number is read and
+    // rewritten with its block, so it must lie inside one of the first chip's blocks.
     const std::uint64_t size = card.GetSize();
+    const std::uint32_t blockSize = card.GetBlockSize();
     for (const std::uint32_t at : {basemapStart, obstacleStart, airportStart, terrainStart})
         if (at == Unwritten || at > size)
             throw CardCorrupted_t{};
-    if (std::uint64_t{serialOffset} + 4 > size || serialOffset / card.GetBlockSize() >= size / card.GetBlockSize())
+    const std::uint64_t blocksReadable = std::min(size, card.GetGeometry().GetChipBytes()) / blockSize;
+    if (std::uint64_t{serialOffset} + 4 > size || serialOffset / blockSize >= blocksReadable ||
+        serialOffset % blockSize + 4 > blockSize)
         throw CardCorrupted_t{};
 }
 

@@ -4,6 +4,9 @@
 #include "usb/SerialNumber.h"
 #include "usb/test/CardFixture.h"
 
+#include <array>
+#include <optional>
+
 namespace usb {
 namespace {
 
@@ -13,6 +16,18 @@ std::vector<std::uint8_t> Word(std::uint32_t value)
 {
     return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+/// The first page of a large-page card whose file table gives these region starts and serial offset.
+std::vector<std::uint8_t> FileTablePage(const std::array<std::uint32_t, 5>& words)
+{
+    std::vector<std::uint8_t> page(2048, 0xFF);
+    std::fill(page.begin(), page.begin() + 120, 0);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::vector<std::uint8_t> word = Word(words[i]);
+        std::copy(word.begin(), word.end(), page.begin() + 80 + 4 * i);
+    }
+    return page;
 }
 
 TEST_F(AvtnCard, Of128MBHasTheFixedRegions)
@@ -94,13 +109,7 @@ TEST_F(AvtnCard, OfLargePagesTakesItsLayoutFromTheFileTable)
     for (const Kind_t kind : {Kind_t{0x98, 0xDA}, Kind_t{0xEC, 0xD3}}) {
         SCOPED_TRACE(kind.device);
         Insert({}, true, kind.manufacturer, kind.device);
-        std::vector<std::uint8_t> table(2048, 0xFF);
-        std::fill(table.begin(), table.begin() + 120, 0);
-        const std::uint32_t starts[] = {0x20000, 0x2000000, 0x4000000, 0x6000000, 1020};
-        for (std::size_t i = 0; i < 5; ++i) {
-            const std::vector<std::uint8_t> word = Word(starts[i]);
-            std::copy(word.begin(), word.end(), table.begin() + 80 + 4 * i);
-        }
+        std::vector<std::uint8_t> table = FileTablePage({0x20000, 0x2000000, 0x4000000, 0x6000000, 1020});
         const std::vector<std::uint8_t> terrainSize = Word(4096);
         std::copy(terrainSize.begin(), terrainSize.end(), table.begin() + 112);
         const std::vector<std::uint8_t> serial = Word(0x0BADCAFE);
@@ -129,10 +138,20 @@ TEST_F(AvtnCard, OfLargePagesTakesItsLayoutFromTheFileTable)
     EXPECT_EQ(parts[2].size(), 12u);
 }
 
-TEST_F(AvtnCard, Of256MBWithAnErasedFileTableIsCorrupted)
+TEST_F(AvtnCard, Of256MBWhoseFileTableCannotBeRightIsCorrupted)
 {
-    Insert({}, true, 0x98, 0xDA);
-    EXPECT_THROW((AvtnNandDataCard_t{never_, Name}), CardCorrupted_t);
+    // Never written; a region beyond the card; the serial number across the end of a block.
+    const std::array<std::optional<std::array<std::uint32_t, 5>>, 3> tables{
+        std::nullopt,
+        std::array<std::uint32_t, 5>{0x20000, 0x2000000, 0x4000000, 0x20000000, 1020},
+        std::array<std::uint32_t, 5>{0x20000, 0x2000000, 0x4000000, 0x6000000, 0x20000 - 2},
+    };
+    for (const auto& table : tables) {
+        Insert({}, true, 0x98, 0xDA);
+        if (table)
+            PlantBytes(0, FileTablePage(*table));
+        EXPECT_THROW((AvtnNandDataCard_t{never_, Name}), CardCorrupted_t);
+    }
 }
 
 TEST_F(AvtnCard, OfAnotherGeometryIsUnknown)
