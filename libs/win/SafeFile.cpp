@@ -12,6 +12,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -146,6 +148,28 @@ void SafeFile_t::Write(glo::ByteView_t bytes)
 {
     if (!impl::WriteFully(handle_.Get(), glo::AsText(bytes)))
         throw FileError_t{targetName_};
+}
+
+void SafeFile_t::WriteZeros(std::uint64_t count)
+{
+    if (count == 0)
+        return;
+    // The file is open for appending: growing it leaves the hole behind what was written, and the next write goes
+    // after the hole.
+    struct stat status;
+    if (fstat(handle_.Get(), &status) != 0 ||
+        count > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max() - status.st_size))
+        throw FileError_t{targetName_};
+    if (ftruncate(handle_.Get(), status.st_size + static_cast<off_t>(count)) == 0)
+        return;
+    // A file system that cannot grow a file so takes the zeros written out.
+    constexpr std::size_t Block = 65536;
+    const std::string zeros(Block, '\0');
+    for (std::uint64_t left = count; left > 0;) {
+        const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, Block));
+        Write(std::string_view{zeros}.substr(0, piece));
+        left -= piece;
+    }
 }
 
 void SafeFile_t::Commit()

@@ -4,6 +4,7 @@
 #include "glo/NonCopyable.h"
 #include "win/Handle.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ public:
     /// Appends, without buffering.
     void Write(glo::ByteView_t bytes);
     void Write(std::string_view text) { Write(glo::AsBytes(text)); }
+
+    /// Appends `count` zero bytes as a hole, which takes no room where the file system keeps holes.
+    void WriteZeros(std::uint64_t count);
 
     /// Syncs the content, renames it over the target and syncs the folder.
     void Commit();

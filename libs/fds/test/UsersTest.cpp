@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fds {
 namespace {
@@ -121,6 +122,29 @@ TEST(CopyStream, AnInputThatEndsBeforeItsSizeIsAFailureAndNotTheEnd)
         EXPECT_EQ(support::ReadFile(out.GetPath()), bytes);
     }
     EXPECT_EQ(support::ReadFile(target), "before");
+}
+
+TEST(CopyStream, KeepsTheHolesOfASparseFileAndCountsPastFourGiBInTheProgress)
+{
+    constexpr std::size_t Block = 4096;
+    // Zeros in whole blocks become holes; those in a block with data, or in a last part block, are written.
+    std::string bytes = "head" + std::string(3 * Block - 4, '\0') + "tail" + std::string(Block, '\0');
+    bytes.append(10, '\0');
+    const std::filesystem::path target = support::MakeFolder() / "copy";
+    const thr::CancelRequestedFunctor_t never;
+    bin::imemstream in{bytes.data(), bytes.size()};
+    win::SafeFile_t out{target.wstring()};
+    thr::Progress_t progress;
+    ASSERT_TRUE(CopyStream(in, bytes.size(), out, progress, never, 2 * Block));
+    out.Commit();
+    EXPECT_EQ(support::ReadFile(target), bytes);
+    struct stat status {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_LT(static_cast<std::size_t>(status.st_blocks) * 512, bytes.size()) << "the holes take no room";
+
+    EXPECT_EQ(GetProgressShift(UINT32_MAX), 0);
+    EXPECT_EQ(GetProgressShift(std::uint64_t{1} << 32), 1);
+    EXPECT_EQ(GetProgressShift(std::uint64_t{5} << 32), 3);
 }
 
 TEST_F(UsersTest, ACancelledRestoreChangesNothing)
