@@ -1,21 +1,37 @@
 #include "fdx/transfer/FitnessXfer.h"
 
+#include "devicexml/testing/Samples.h"
+#include "fdb/history/History.h"
 #include "fdx/Exception.h"
+#include "fdx/massstorage/VelmorDeviceFile.h"
+#include "fdx/massstorage/VelmorMassStorage.h"
+#include "fdx/testing/Descriptions.h"
 #include "fit/MessageParser.h"
 #include "fit/testing/DeviceFiles.h"
 #include "glo/Exception.h"
+#include "kwx/write/Writers.h"
+#include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
+#include "win/DebugServer.h"
+#include "win/Path.h"
 #include "zdx/Device.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 namespace fdx {
 namespace {
 
-/// A unit that gives one empty collection of each kind, or fails the kinds it is told to.
+fdb::History_t MakeRun()
+{
+    return fdb::History_t{fit::MessageParser_t{fit::testing::MakeFitRun(fit::testing::SampleStart, 600, 300)}, 0,
+                          L"Unit", win::DebugServer_t::Instance()};
+}
+
+/// A unit that gives one item of each kind, or nothing when it is empty, or fails the kinds it is told to.
 class FakeDevice_t : public zdx::Device_t, public Device_t {
 public:
     explicit FakeDevice_t(std::set<int> capabilities) : capabilities_(std::move(capabilities)) {}
@@ -24,12 +40,25 @@ public:
     const std::set<int>& GetCapabilities() const override { return capabilities_; }
     bool HasCapability(int capability) const override { return zdx::Device_t::HasCapability(capability); }
 
-    void ReceiveFitnessData(fdb::History_t&, const thr::CancelRequested_t&, Progress_t*) override { Fail(failHistory); }
-    void ReceiveWorkouts(fdb::WorkoutData_t&, const thr::CancelRequested_t&, Progress_t*) override
+    void ReceiveFitnessData(fdb::History_t& history, const thr::CancelRequested_t&, Progress_t*) override
+    {
+        Fail(failHistory);
+        if (!empty)
+            history = MakeRun();
+    }
+    void ReceiveWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelRequested_t&, Progress_t*) override
     {
         Fail(failWorkouts);
+        if (!empty)
+            workouts.Insert(
+                fdb::FitWorkoutData_t{fit::MessageParser_t{fit::testing::MakeFitWorkout("Tempo")}, L"Unit"});
     }
-    void ReceiveCourses(fdb::CourseData_t&, const thr::CancelRequested_t&, Progress_t*) override { Fail(failCourses); }
+    void ReceiveCourses(fdb::CourseData_t& courses, const thr::CancelRequested_t&, Progress_t*) override
+    {
+        Fail(failCourses);
+        if (!empty)
+            courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{fit::testing::MakeFitCourse("Ride 1")}, L"Unit"});
+    }
 
     void SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t&, Progress_t*) override
     {
@@ -60,6 +89,7 @@ public:
 
     std::set<std::wstring> refuse;
     std::set<std::wstring> unsent;
+    bool empty = false;
     bool failHistory = false;
     bool failWorkouts = false;
     bool failCourses = false;
@@ -78,6 +108,7 @@ struct Counts_t {
     int histories = 0;
     int workouts = 0;
     int courses = 0;
+    std::size_t activities = 0;
 };
 
 struct WorkoutStore_t : WorkoutDatabaseIntf_t {
@@ -105,7 +136,11 @@ struct CourseStore_t : CourseDatabaseIntf_t {
 
 /// The three stores of an account, counting what they were given.
 struct Stores_t : Counts_t, HistoryDatabaseIntf_t, tui::MessageBoxIntf_t {
-    void StoreHistory(const fdb::History_t&, const thr::CancelRequested_t&) override { ++histories; }
+    void StoreHistory(const fdb::History_t& history, const thr::CancelRequested_t&) override
+    {
+        ++histories;
+        activities += history.CountActivities();
+    }
     win::Answer_t Show(const std::wstring&, win::Buttons_t, win::Icon_t) override { return win::Answer_t::Yes; }
 
     WorkoutStore_t workoutStore{*this};
@@ -156,6 +191,44 @@ TEST(FitnessXfer, StoresWhatCameThroughAndNamesWhatFailed)
         EXPECT_EQ(stores.workouts, failing.workouts ? 0 : 1);
         EXPECT_EQ(stores.courses, failing.courses ? 0 : 1);
     }
+}
+
+TEST(FitnessXfer, AReceiveOfNothingIsNotCalledASuccess)
+{
+    FakeDevice_t device{{zdx::CapWorkouts, zdx::CapReceiveHistory, zdx::CapCourses}};
+    device.empty = true;
+    Stores_t stores;
+    FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore, stores};
+    const XferResult_t result = transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr);
+    EXPECT_EQ(result.message,
+              L"No data was received: Korrimo found no activities, workouts or courses on your device.");
+    EXPECT_TRUE(result.complete) << "nothing failed";
+}
+
+/// A unit whose description sends every kind of data out of it: each path is refused, and nothing is read.
+TEST(FitnessXfer, AUnitWhosePathsAreAllRefusedGivesNothingAndSaysSo)
+{
+    const std::filesystem::path sandbox = support::MakeFolder();
+    const std::filesystem::path unitFolder = sandbox / "unit";
+    std::filesystem::create_directories(unitFolder / "Velmor");
+    const std::wstring root = win::WithTrailingSlash(win::FromSystemPath(unitFolder.native()));
+    // What the paths would reach, were they followed.
+    std::filesystem::create_directories(sandbox / "History");
+    kwx::WriteActivitiesFile(win::FromSystemPath((sandbox / "History" / "Run.kwx").native()), MakeRun());
+    devicexml::testing::WriteUnit(
+        root, testing::Description(testing::DataType("FitnessHistory", "../History", "OutputFromUnit") +
+                                   testing::DataType("FitnessWorkouts", "%2e%2e/History", "InputOutput") +
+                                   testing::DataType("FitnessCourses", "Velmor/%2e%2e/%2e%2e/History", "InputOutput")));
+    const VelmorDeviceFileFactory_t factory;
+    VelmorMassStorage_t device{root, L"Unit", root + L"Velmor/VelmorDevice.xml", factory};
+    ASSERT_TRUE(device.HasCapability(zdx::CapReceiveHistory));
+
+    Stores_t stores;
+    FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore, stores};
+    const XferResult_t result = transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr);
+    EXPECT_EQ(result.message,
+              L"No data was received: Korrimo found no activities, workouts or courses on your device.");
+    EXPECT_EQ(stores.activities, 0u);
 }
 
 TEST(FitnessXfer, SendsNothingFromEmptyLibrariesAndSaysSo)

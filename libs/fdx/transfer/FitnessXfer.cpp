@@ -122,11 +122,17 @@ XferResult_t FitnessXfer_t::StoreStep(const thr::CancelRequested_t& cancel)
     const bool complete = (!wanted_[History] || ok_[History]) && (!wanted_[Workouts] || ok_[Workouts]) &&
                           (!wanted_[Courses] || ok_[Courses]);
     if (complete)
-        return {win::ResourceString_t{strings::DataReceived}.GetText(), true};
+        return {win::ResourceString_t{ReceivedAny() ? strings::DataReceived : strings::NoDataReceived}.GetText(), true};
     const auto [succeeded, failed] = SortItems();
     if (succeeded.empty())
         return {win::ResourceString_t{strings::NotReceived}.Format(JoinItems(failed)), false};
     return {win::ResourceString_t{strings::PartlyReceived}.Format({JoinItems(succeeded), JoinItems(failed)}), false};
+}
+
+bool FitnessXfer_t::ReceivedAny() const
+{
+    return (receivedHistory_ && !receivedHistory_->IsEmpty()) || (receivedWorkouts_ && !receivedWorkouts_->IsEmpty()) ||
+           (receivedCourses_ && !receivedCourses_->IsEmpty());
 }
 
 std::pair<std::vector<std::wstring>, std::vector<std::wstring>> FitnessXfer_t::SortItems() const

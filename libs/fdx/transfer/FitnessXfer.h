@@ -71,6 +71,8 @@ private:
     template <class Kind>
     std::optional<std::wstring> SendItems(const thr::CancelRequested_t& cancel, Progress_t* progress, Names_t& leftOut);
     XferResult_t SendMessage(const std::vector<std::wstring>& sent, bool complete) const;
+    /// Whether the unit gave anything at all: a receive of nothing is not called a success.
+    bool ReceivedAny() const;
     /// The words of the wanted items that went through, and of those that failed, in the order of Item_t.
     std::pair<std::vector<std::wstring>, std::vector<std::wstring>> SortItems() const;
 
