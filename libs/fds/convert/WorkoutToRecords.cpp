@@ -2,6 +2,7 @@
 
 #include "fdb/workout/collection/FitWorkoutData.h"
 #include "fdb/workout/step/Step.h"
+#include "fds/impl/RecordValues.h"
 #include "glo/Assert.h"
 #include "glo/Date.h"
 
@@ -47,8 +48,7 @@ fdi::Workout_t ConvertFdbToFdi_t::ConvertWorkout(const fdb::FitWorkoutData_t& en
     fdi::WorkoutData_t row;
     row.name = workout.GetName();
     row.sportId = GetSportId(entry.GetSport(), workout.GetCreator());
-    if (!workout.GetNotes().empty())
-        row.notes = workout.GetNotes();
+    row.notes = NotesOrNone(workout.GetNotes());
     fdi::Workout_t record{std::move(row)};
     ConvertSteps(workout.GetSteps(), record);
     record.dataSource = MakeDataSource(workout.GetCreator());

@@ -4,6 +4,7 @@
 #include "fdi/folders/Filing.h"
 #include "fdi/folders/FolderQueries.h"
 #include "fdi/folders/Notes.h"
+#include "fds/impl/RecordValues.h"
 #include "thr/CancelRequested.h"
 
 namespace fds {
@@ -82,10 +83,7 @@ void FlagActivitySpanDeleted(fdi::Activity_t& activity, glo::Time_t from, glo::T
 
 fdi::Id_t AddFolder(const std::wstring& name, fdi::Id_t parentId, const std::wstring& notes)
 {
-    glo::Optional_t<std::wstring> storedNotes;
-    if (!notes.empty())
-        storedNotes = notes;
-    return fdi::CreateFolder(name, parentId, storedNotes);
+    return fdi::CreateFolder(name, parentId, NotesOrNone(notes));
 }
 
 void SaveWeekNotes(const std::vector<fdb::Week_t>& weeks, fdi::Id_t folderId, const thr::CancelRequested_t& cancel)
@@ -93,8 +91,8 @@ void SaveWeekNotes(const std::vector<fdb::Week_t>& weeks, fdi::Id_t folderId, co
     for (const fdb::Week_t& week : weeks) {
         if (cancel.IsCancelRequested())
             return;
-        if (!week.GetNotes().empty())
-            fdi::SetFolderWeekNotesAt(folderId, *week.GetStartTime(), week.GetNotes());
+        if (const auto notes = NotesOrNone(week.GetNotes()))
+            fdi::SetFolderWeekNotesAt(folderId, *week.GetStartTime(), notes);
     }
 }
 

@@ -2,10 +2,13 @@
 
 #include "fdb/course/CourseData.h"
 #include "fdb/records/RunWorkout.h"
+#include "fdb/workout/Workout.h"
+#include "fdb/workout/collection/FitWorkoutData.h"
 #include "fdi/Connection.h"
 #include "fdi/folders/SystemFolders.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
+#include "fds/convert/ConvertFdbToFdi.h"
 #include "fds/nodes/Nodes.h"
 #include "fds/views/DataView.h"
 
@@ -203,6 +206,17 @@ TEST_F(EditsTest, ANoteLongerThanAnyPersonsIsStoredCutWithALineThatSaysSo)
     EXPECT_EQ(stored.substr(0, 1000), huge.substr(0, 1000));
     EXPECT_NE(stored.find(L"cut to its first 1048576 characters"), std::wstring::npos);
     EXPECT_NE(stored.find(L"3000000"), std::wstring::npos);
+
+    // The notes of a folder and of a workout, as a file's folder tree or workouts bring them.
+    const auto cut = [&](const std::wstring& notes) {
+        return notes.size() < huge.size() && notes.find(L"cut to its first 1048576 characters") != std::wstring::npos;
+    };
+    const auto folder = Store().GetNode(Store().AddFolder(L"Huge", *Folder(MyActivities), huge), NodeType_t::Folder);
+    EXPECT_TRUE(cut(Store().GetDataView(*folder).notes));
+    fdb::Workout_t workout = sample::MakeWorkout(L"Tempo").GetWorkout();
+    workout.SetNotes(huge);
+    EXPECT_TRUE(cut(
+        ConvertFdbToFdi_t::ConvertWorkout(fdb::FitWorkoutData_t{workout, ftx::Sport_t::Running}).row.notes.GetOr({})));
 }
 
 TEST_F(EditsTest, NotesAndSportsChangeOnlyWhereTheNodeHasThem)
