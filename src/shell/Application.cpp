@@ -25,6 +25,7 @@
 #include "shell/Registry.h"
 #include "shell/Strings.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/frame/SweepAfterPaint.h"
 #include "shell/trees/ImageFactory.h"
 #include "tdb/splash/SplashWindow.h"
 #include "tdb/update/ProductUpdateDialog.h"
@@ -139,6 +140,7 @@ bool SelectAnotherAccount(const std::set<std::string>& refused)
 struct Application_t::State_t {
     std::unique_ptr<afx::InstanceChecker_t> instance;
     std::unique_ptr<afx::SplashWindow_t> splash;
+    std::unique_ptr<SweepAfterPaint_t> sweep;
     std::unique_ptr<MainFrame_t> frame;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     int sockets[2]{-1, -1};
@@ -229,6 +231,7 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
                             win::Icon_t::Warning);
 
     auto& front = Database_t::Instance();
+    state_->sweep = std::make_unique<SweepAfterPaint_t>();
     try {
         OpenStartingUser();
         OpenAccountOrAnother([&] { front.Initialize(); });
@@ -244,6 +247,7 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     }
 
     state_->frame = std::make_unique<MainFrame_t>();
+    state_->sweep->Watch(*state_->frame);
     WindowIsUp();
     state_->frame->show();
     OpenAccountOrAnother([&] {

@@ -1,5 +1,6 @@
 #include "fdi/database/FitnessDatabase.h"
 
+#include "fdi/database/Undo.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/folders/FolderWeeks.h"
 #include "fdi/impl/Schema.h"
@@ -66,12 +67,42 @@ void FitnessDatabase_t::UpgradeSchema(sql::DatabaseIntf_t& connection, int fromV
 void FitnessDatabase_t::AfterOpen(sql::DatabaseIntf_t& connection)
 {
     const std::string guid = GetDatabaseInfo()->guid;
+    const bool maintaining = maintainedGuid_ != guid;
+    const bool deferring = maintaining && scheduleSweep_;
     sql::Savepoint_t savepoint{connection};
-    if (maintainedGuid_ != guid)
-        RunMaintenance(connection, guid);
+    if (maintaining)
+        RunMaintenance(connection, guid, !deferring);
     EnsureFolderWeeksGood(connection);
     savepoint.Release();
     maintainedGuid_ = guid;
+    if (deferring) {
+        sweepDue_ = guid;
+        scheduleSweep_();
+    }
+}
+
+void FitnessDatabase_t::DeferSweeps(std::function<void()> schedule)
+{
+    const auto lock = Lock();
+    scheduleSweep_ = std::move(schedule);
+}
+
+bool FitnessDatabase_t::RunDueSweep()
+{
+    const auto lock = Lock();
+    const std::string guid = GetDatabaseInfo()->guid;
+    if (sweepDue_ != guid)
+        return false;
+    if (CanUndo() || CanRedo()) {
+        sweepDue_.Reset();
+        return false;
+    }
+    const auto connection = NewConnection(false);
+    sql::Savepoint_t savepoint{*connection};
+    const bool ran = ClearLeftoversIfDue(*connection, guid);
+    savepoint.Release();
+    sweepDue_.Reset();
+    return ran;
 }
 
 bool FitnessDatabase_t::IsJournalingEnabled()

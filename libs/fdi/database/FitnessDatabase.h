@@ -5,6 +5,7 @@
 #include "glo/SmartPtr.h"
 #include "sql/DBManager.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ public:
     /// The next connection tidies its file even if that was done before.
     void ForgetMaintenance();
 
+    /// From now on the pass that clears what deleted items left behind does not run as a connection to a file opens,
+    /// which would hold up a window that waits for its first rows: `schedule` is called instead, on the thread that
+    /// opens the connection, and is to have RunDueSweep called soon, once the window has painted.
+    void DeferSweeps(std::function<void()> schedule);
+    /// Runs the pass on the current database if its opening left it to this call, on a connection of its own without
+    /// the journal, so that no undo brings back what it removes. Once anything can be undone or redone it waits for
+    /// the next start instead, as an undo may still need the rows that it would take. Returns whether the pass ran.
+    /// Throws sql::SqlException_t, having changed nothing; the next call tries again.
+    bool RunDueSweep();
+
 private:
     FitnessDatabase_t();
 
@@ -33,6 +44,9 @@ private:
 
     glo::SmartPtr_t<DatabaseInfo_t> database_;
     glo::Optional_t<std::string> maintainedGuid_;
+    std::function<void()> scheduleSweep_;
+    /// The database whose pass waits for RunDueSweep.
+    glo::Optional_t<std::string> sweepDue_;
 };
 
 } // namespace fdi

@@ -119,15 +119,25 @@ void SetupNewDatabase(sql::DatabaseIntf_t& connection, const std::string& guid)
     RefreshFolderWeeks(connection);
 }
 
-void RunMaintenance(sql::DatabaseIntf_t& connection, const std::string& guid)
+void RunMaintenance(sql::DatabaseIntf_t& connection, const std::string& guid, bool clearLeftovers)
 {
-    if (guid.empty() || NeedsClearing(connection, guid)) {
-        RunSchemaScript(connection, RemoveOrphans);
-        if (!guid.empty())
-            NoteClearing(guid);
+    if (clearLeftovers) {
+        if (guid.empty())
+            RunSchemaScript(connection, RemoveOrphans);
+        else
+            ClearLeftoversIfDue(connection, guid);
     }
     AddMissingManufacturers(connection);
     RenameSystemFolders(connection);
+}
+
+bool ClearLeftoversIfDue(sql::DatabaseIntf_t& connection, const std::string& guid)
+{
+    if (!NeedsClearing(connection, guid))
+        return false;
+    RunSchemaScript(connection, RemoveOrphans);
+    NoteClearing(guid);
+    return true;
 }
 
 } // namespace fdi

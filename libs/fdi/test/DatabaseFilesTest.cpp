@@ -3,6 +3,7 @@
 #include "fdi/account/UserQueries.h"
 #include "fdi/activity/ActivityQueries.h"
 #include "fdi/course/CourseQueries.h"
+#include "fdi/database/FitnessDatabase.h"
 #include "fdi/database/Undo.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseRegistry.h"
@@ -228,6 +229,55 @@ TEST_F(DatabaseFilesTest, OrphansGoAtTheNextStartAndNotBefore)
     EXPECT_EQ(CountRows("TotalsTable"), courseTotals);
     EXPECT_EQ(CountRows("DataSources"), 0);
     EXPECT_EQ(FindChildFolderByName(folder_id::CoursesRoot, L"My Courses"), folder_id::MyCourses);
+}
+
+/// As the program starts: the pass over what deleted items left waits until its window has painted.
+class DeferredSweepTest : public DatabaseFilesTest {
+protected:
+    DeferredSweepTest()
+    {
+        FitnessDatabase_t::Instance().DeferSweeps([this] { ++scheduled_; });
+    }
+    ~DeferredSweepTest() override { FitnessDatabase_t::Instance().DeferSweeps({}); }
+
+    /// An activity deleted, which leaves its track, and a start.
+    void LeaveATrack()
+    {
+        Activity_t run = sample::MakeRun();
+        SaveActivity(run);
+        DeleteActivity(run.row.id);
+        Restart();
+        scheduled_ = 0;
+        ASSERT_EQ(CountRows("Activities"), 0);
+    }
+
+    int scheduled_ = 0;
+};
+
+TEST_F(DeferredSweepTest, OpeningLeavesThePassToTheCallThatTheProgramSchedules)
+{
+    LeaveATrack();
+    EXPECT_EQ(CountRows("Tracks"), 1) << "cleared as the file opened";
+    EXPECT_EQ(scheduled_, 1);
+
+    EXPECT_TRUE(FitnessDatabase_t::Instance().RunDueSweep());
+    EXPECT_EQ(CountRows("Tracks"), 0);
+    EXPECT_FALSE(CanUndo()) << "the pass is no step of the user's";
+    EXPECT_FALSE(FitnessDatabase_t::Instance().RunDueSweep()) << "once a start";
+    EXPECT_EQ(scheduled_, 1);
+}
+
+TEST_F(DeferredSweepTest, WaitsForTheNextStartOnceSomethingCanBeUndone)
+{
+    LeaveATrack();
+    CreateFolder(L"New", folder_id::MyCourses);
+
+    EXPECT_FALSE(FitnessDatabase_t::Instance().RunDueSweep());
+    EXPECT_EQ(CountRows("Tracks"), 1);
+    Restart();
+    EXPECT_EQ(CountRows("Tracks"), 1);
+    EXPECT_TRUE(FitnessDatabase_t::Instance().RunDueSweep());
+    EXPECT_EQ(CountRows("Tracks"), 0);
 }
 
 TEST_F(DatabaseFilesTest, WhatTheCountsCannotShowIsClearedOnceTheLastClearingIsADayOld)
