@@ -270,6 +270,28 @@ NearestSearch_t::NearestSearch_t(const geo::Position_t& centre, std::uint32_t ra
 {
 }
 
+namespace {
+
+/// The product's base map: the factory's open map when that is it, else opened now; none when the factory serves
+/// another product, the product has no base map, or it cannot be opened.
+glo::Optional_t<mpl::Map_t> OpenBaseMap(mpl::MapFactory_t& factory, const tdb::Product_t& product)
+{
+    if (factory.CurrentProductId() != glo::Optional_t<std::uint32_t>{product.GetProductId()})
+        return {};
+    const auto data = factory.GetBaseMap();
+    if (!data)
+        return {};
+    if (factory.IsMapLoaded() && factory.OpenMap().GetMapId() == data->mapId)
+        return factory.OpenMap();
+    try {
+        return factory.OpenMapById(data->mapId);
+    } catch (const mpl::MapException_t&) { // a map that cannot be opened is not searched
+        return {};
+    }
+}
+
+} // namespace
+
 std::vector<NearestMap_t> GatherNearestMaps(MapCache_t& cache, const geo::Box_t& box, const tdb::Product_t& product)
 {
     std::vector<NearestMap_t> maps;
@@ -280,10 +302,15 @@ std::vector<NearestMap_t> GatherNearestMaps(MapCache_t& cache, const geo::Box_t&
         else
             maps.push_back({reference->GetMap(), true, true, true});
     }
-    const bool empty = cache.IsEmpty();
-    if (base && (empty || product.AlwaysSearchesBaseMap() || maps.empty()))
-        maps.push_back({base->GetMap(), empty || product.KeepsBaseMapAreas(), empty || product.KeepsBaseMapLines(),
-                        empty || product.KeepsBaseMapPoints()});
+    if (cache.IsEmpty()) {
+        // Nothing is open for the view yet: the product's base map answers for everything.
+        if (auto map = OpenBaseMap(cache.GetFactory(), product))
+            maps.push_back({std::move(*map), true, true, true});
+        return maps;
+    }
+    if (base && (product.AlwaysSearchesBaseMap() || maps.empty()))
+        maps.push_back(
+            {base->GetMap(), product.KeepsBaseMapAreas(), product.KeepsBaseMapLines(), product.KeepsBaseMapPoints()});
     return maps;
 }
 

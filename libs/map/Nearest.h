@@ -133,7 +133,8 @@ struct NearestArea_t {
 
 /// The maps to search at a spot: the detail maps that the cache has covering the box, each searched for everything,
 /// then the product's base map when the cache is empty, the product always searches it, or no detail map covers
-/// the box; its areas, lines and points are searched as the product keeps them (all of them with an empty cache).
+/// the box; its areas, lines and points are searched as the product keeps them. While the cache is empty the base
+/// map is all there is, searched for everything (opened for the search when the factory has it not open).
 std::vector<NearestMap_t> GatherNearestMaps(MapCache_t& cache, const geo::Box_t& box, const tdb::Product_t& product);
 
 /// The results of a search; the queue owns them and deletes them when it is emptied (`ClearResults`). A holder that
