@@ -1,6 +1,7 @@
 #include "ModelSamples.h"
 
 #include "fdb/course/CourseData.h"
+#include "fdb/history/BinaryActivitiesFolder.h"
 #include "fdb/records/RunWorkout.h"
 #include "fdb/workout/Workout.h"
 #include "fdb/workout/collection/FitWorkoutData.h"
@@ -11,6 +12,7 @@
 #include "fds/convert/ConvertFdbToFdi.h"
 #include "fds/nodes/Nodes.h"
 #include "fds/views/DataView.h"
+#include "thr/CancelRequested.h"
 
 #include <gmock/gmock.h>
 
@@ -207,12 +209,24 @@ TEST_F(EditsTest, ANoteLongerThanAnyPersonsIsStoredCutWithALineThatSaysSo)
     EXPECT_NE(stored.find(L"cut to its first 1048576 characters"), std::wstring::npos);
     EXPECT_NE(stored.find(L"3000000"), std::wstring::npos);
 
-    // The notes of a folder and of a workout, as a file's folder tree or workouts bring them.
+    // The notes of a folder, of a week and of a workout, as a file's folder tree or workouts bring them.
     const auto cut = [&](const std::wstring& notes) {
         return notes.size() < huge.size() && notes.find(L"cut to its first 1048576 characters") != std::wstring::npos;
     };
     const auto folder = Store().GetNode(Store().AddFolder(L"Huge", *Folder(MyActivities), huge), NodeType_t::Folder);
     EXPECT_TRUE(cut(Store().GetDataView(*folder).notes));
+    fdb::BinaryActivitiesFolder_t tree;
+    tree.AddActivities(sample::MakeRun());
+    fdb::Week_t week{sample::At(0)};
+    week.SetNotes(huge);
+    tree.AddWeek(std::move(week));
+    Store().AddActivityFolderTree(tree, thr::CancelRequestedFunctor_t{}, folder->GetId(), true, nullptr);
+    const auto weeks = Children(*folder);
+    const auto found =
+        std::ranges::find(weeks, NodeType_t::Week, [](const NodePtr_t& node) { return node->GetType(); });
+    ASSERT_NE(found, weeks.end());
+    EXPECT_TRUE(cut(Store().GetDataView(**found).notes));
+
     fdb::Workout_t workout = sample::MakeWorkout(L"Tempo").GetWorkout();
     workout.SetNotes(huge);
     EXPECT_TRUE(cut(
