@@ -31,7 +31,6 @@ DisplaySettings_t::DisplaySettings_t(const win::RegKey_t& key)
       drawDetailedMaps_(key, L"DrawDetailedMaps", true),
       demShading_(key, L"DemShading", true),
       renderingQuality_(key, L"RenderingQuality", 0),
-      showDepths_(key, L"ShowDepths", true),
       displayServices_(key, L"DisplayServices", 0),
       displaySectors_(key, L"DisplaySectors", true),
       iconSize_(key, L"IconSize", 1),
@@ -53,7 +52,6 @@ void DisplaySettings_t::Reload()
     drawDetailedMaps_.Read();
     demShading_.Read();
     renderingQuality_.Read();
-    showDepths_.Read();
     displayServices_.Read();
     ResetDisplayServices();
     displaySectors_.Read();

@@ -37,12 +37,11 @@ public:
     /// -1 fast, 0 normal, 1 fine: how much shapes are thinned before they are drawn; a stored value beyond them is
     /// taken as the nearest.
     int GetRenderingQuality() const;
-    /// Whether soundings and heights of marine points are written beside them.
-    bool GetShowDepths() const { return showDepths_.Get(); }
     /// Service points: 0 automatic (left out below 24 bits of resolution), 1 always shown, 2 never shown. Another
     /// stored value is reset to 0.
     int GetDisplayServices() const { return displayServices_.Get(); }
-    /// The user's switches of depth points and photo points among the display features.
+    /// The user's switches of depth points and photo points among the display features; with depth points off,
+    /// marine points are labelled without their soundings and heights.
     bool IsDepthShown() const;
     bool IsPhotographPointShown() const;
     /// Whether the sectors of lights are drawn on charts.
@@ -68,7 +67,6 @@ private:
     win::RegValue_t<bool> drawDetailedMaps_;
     win::RegValue_t<bool> demShading_;
     win::RegValue_t<std::int32_t> renderingQuality_;
-    win::RegValue_t<bool> showDepths_;
     void ResetDisplayServices();
 
     win::RegValue_t<std::int32_t> displayServices_;

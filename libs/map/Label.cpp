@@ -321,7 +321,7 @@ FeatureRecord_t::FeatureRecord_t(std::uint8_t sizeCode_, glo::Optional_t<gdi::Co
         color = GetMapColor(point.valueCode);
         break;
     case 9:
-        if (DisplaySettings_t::Instance().GetShowDepths()) {
+        if (DisplaySettings_t::Instance().IsDepthShown()) {
             if (!symbolWidth)
                 horizontalAlignment = 1;
             std::wstring v = text;

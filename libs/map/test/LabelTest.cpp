@@ -1,6 +1,7 @@
 #include "map/Label.h"
 
 #include "bin/stringstream.h"
+#include "map/DisplayFeatureSettings.h"
 #include "map/Labeler.h"
 #include "map/Projector.h"
 #include "map/Tables.h"
@@ -114,6 +115,28 @@ TEST(LabelTextTest, MarineDepthPointsWriteTheirValue)
     point.value = 125;
     EXPECT_EQ((FeatureRecord_t{0, {}, point, 16, map, geo::Position_t{}, 1}.text), L"12.5");
     EXPECT_EQ((FeatureRecord_t{0, {}, point, 16, map, geo::Position_t{}, 1}.xOffset), 8);
+}
+
+TEST(LabelTextTest, SoundingsOfMarinePointsFollowTheDepthSwitchOfTheDisplayFeatures)
+{
+    UseUnits(mat::ElevationUnits_t::Meters, mat::DepthUnits_t::Meters);
+    Labels_t map;
+    map.texts[4] = L"WRECK";
+    LabelPoint_t named{0x1C, 0, 4, 9, 0, 5, 3, 125};
+    LabelPoint_t unnamed = named;
+    unnamed.labelId = 0;
+    using Features_t = DisplayFeatureSettings_t;
+    auto& features = GetDisplayFeatureSettings();
+    const auto label = [&](const LabelPoint_t& point) {
+        FeatureRecord_t record{0, {}, point, {}, map, geo::Position_t{}, 1};
+        return FormatLabelText(record);
+    };
+    EXPECT_EQ(label(named), L"Wreck - 12.5");
+    EXPECT_EQ(label(unnamed), L"12.5");
+    features.SetShown(Features_t::PointKind, Features_t::PointGroup, Features_t::DepthKey, false);
+    EXPECT_EQ(label(named), L"Wreck");
+    EXPECT_EQ(label(unnamed), L"");
+    features.SetShown(Features_t::PointKind, Features_t::PointGroup, Features_t::DepthKey, true);
 }
 
 TEST(LabelRecordTest, WritingConvertsAndReadingGivesTheSameRecord)
