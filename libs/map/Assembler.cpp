@@ -285,14 +285,39 @@ void Assembler_t::Draw(gdi::RenderIntf_t& target)
     if (covered_.IsEmpty() || !front_)
         return;
     const auto& view = scale_.GetProjector();
-    const auto anchor = view.MapToScreen(geo::Position_t{covered_.GetNorth(), covered_.GetWest()});
-    const gdi::PointF at{std::round(anchor.x), std::round(anchor.y)};
-    target.DrawLayerPart(at, {0, 0, imageSize_.width, imageSize_.height}, *front_);
-    // A picture that reaches past one world width from the left edge shows its overflow again at that edge.
+    DrawAligned(target, view.MapToScreen(geo::Position_t{covered_.GetNorth(), covered_.GetWest()}));
+}
+
+void Assembler_t::DrawAligned(gdi::RenderIntf_t& target, gdi::PointF anchor) const
+{
+    const auto& view = scale_.GetProjector();
     const auto world = static_cast<float>(std::round(WorldSemicircles / view.GetHorizontalScale()));
-    const auto& screen = view.GetScreenRect();
-    if (at.x + imageSize_.width - world > screen.x && at.x > screen.x)
-        target.DrawLayerPart({at.x - world, at.y}, {0, 0, imageSize_.width, imageSize_.height}, *front_);
+    // A world narrower than the screen is shown once, in the middle.
+    auto screen = view.GetScreenRect();
+    if (world < screen.width) {
+        screen.x = std::round(screen.x + (screen.width - world) / 2);
+        screen.width = world;
+    }
+    if (anchor.x > screen.x + screen.width)
+        anchor.x -= world;
+    anchor = {std::round(anchor.x), std::round(anchor.y)};
+    const auto visible =
+        gdi::RectF{0, 0, imageSize_.width, imageSize_.height}.Intersected(screen.Translated(-anchor.x, -anchor.y));
+    if (visible.IsEmpty())
+        return;
+    const gdi::PointF dest{std::max(anchor.x, screen.x), std::max(anchor.y, screen.y)};
+    const float overflow = dest.x + imageSize_.width - (screen.x + screen.width);
+    const float wrapped = overflow + screen.width - world;
+    const bool wrap = overflow > 0 && wrapped > 0;
+    gdi::ScopedState_t state{target};
+    // Tiles of a view inside the product are opaque: their pixels are copied, not blended.
+    if (viewCovered_ && !wrap)
+        target.SetAlphaBlending(false);
+    target.DrawLayerPart(dest, visible, *front_);
+    // A picture that reaches past one world width from the left edge shows its overflow again at that edge.
+    if (wrap)
+        target.DrawLayerPart({screen.x, dest.y}, {imageSize_.width - wrapped, visible.y, wrapped, visible.height},
+                             *front_);
 }
 
 void Assembler_t::DrawLabels()

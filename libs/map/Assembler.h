@@ -63,6 +63,8 @@ public:
 
 private:
     bool DrawTile(const Tile_t& tile);
+    /// Draws the picture north up with its north-west corner at `anchor` on the screen.
+    void DrawAligned(gdi::RenderIntf_t& target, gdi::PointF anchor) const;
     /// The overlays over the tile's box, on its place in the image.
     void DrawOverlays(const geo::Box_t& box, const gdi::RectF& rect);
     void UpdateCovered();

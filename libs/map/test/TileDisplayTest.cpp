@@ -295,6 +295,57 @@ void WaitForTiles(Assembler_t& assembler)
         thr::PumpMessagesUntil(std::min(deadline, std::chrono::steady_clock::now() + 20ms));
 }
 
+TEST(TileDisplayTest, AWorldNarrowerThanTheScreenIsDrawnOnceInTheMiddle)
+{
+    support::InFreshProcess([] {
+        InstallProduct();
+        auto source = std::make_shared<testing::GeneratedSource_t>();
+        auto map = std::make_shared<testing::GeneratedMap_t>();
+        map->AddArea({0x3C, 0, 0, {At(-30, -40), At(-30, 40), At(30, 40), At(30, -40)}});
+        source->Add(Product, map);
+        SetMapSource(source);
+
+        constexpr gdi::RectF wide{0, 0, 1800, 300};
+        DisplayCollection_t collection;
+        Display_t display{collection, [](const gdi::SizeF& size) {
+                              return glo::MakeAuto<gdi::Layer_t>(size, gdi::LayerKind_t::Software);
+                          }};
+        collection.AddDisplay(display);
+        display.Initialise(wide);
+        collection.GetScale().SetScaleIndex(0);
+        // As the map window does, the view takes the product's reference latitude, which its tiles are drawn with.
+        collection.SetProduct(Product, View_t{collection.GetScale().GetProjector().GetScale(), At(0, 0), 0},
+                              GetProductReferenceLatitude(tdb::ProductDir_t::Instance().GetProduct(Product)));
+        gdi::Layer_t target{{wide.width, wide.height}, gdi::LayerKind_t::Software};
+        display.Draw(target.GetRenderer());
+        WaitForTiles(TilesOf(display).GetAssembler());
+        display.Draw(target.GetRenderer());
+        const auto& projector = collection.GetScale().GetProjector();
+        const auto world = static_cast<int>(std::round(4294967295.0 / projector.GetHorizontalScale()));
+        ASSERT_LT(world, 1800 / 2) << "the world fits twice and more";
+        const auto& pixels = target.GetDibSection();
+        EXPECT_EQ(pixels.PixelAt(900, 150), Lake);
+        EXPECT_NE(pixels.PixelAt(900 - world, 150), Lake) << "no copy of the world to the west";
+        EXPECT_NE(pixels.PixelAt(900 + world, 150), Lake) << "nor to the east";
+
+        // One step closer the world is still narrower than the screen; centred at 90 degrees east, its western half
+        // lies east of the middle, and what reaches past the world's width comes in again at the west.
+        collection.GetScale().SetScaleIndex(1);
+        collection.GetScale().SetCentre(At(0, 90));
+        display.Draw(target.GetRenderer());
+        WaitForTiles(TilesOf(display).GetAssembler());
+        display.Draw(target.GetRenderer());
+        const auto wider = static_cast<float>(std::round(4294967295.0 / projector.GetHorizontalScale()));
+        ASSERT_LT(wider, 1800);
+        const auto west = 900 - wider / 2;
+        EXPECT_EQ(pixels.PixelAt(static_cast<int>(west + wider * 0.25F), 150), Lake) << "0 degrees, wrapped in";
+        EXPECT_NE(pixels.PixelAt(static_cast<int>(west + wider * 0.75F), 150), Lake) << "180 degrees";
+        collection.RemoveDisplay(display);
+        SetMapSource(nullptr);
+        TileQueueManager_t::Instance().Shutdown();
+    });
+}
+
 TEST(TileDisplayTest, DetailMapsAreComposedOnlyWhenTheSettingAndTheViewAskForThem)
 {
     support::InFreshProcess([] {
