@@ -102,7 +102,7 @@ bool PoiInfo(MDB_work_area_tag_type* w, const MDB_point_type& point, MDB_poi_inf
 {
     if (point.poiReference == MDB_none)
         return false;
-    const MDB_poi_point_type poi{point.type, point.poiReference, point.group, point.id};
+    const MDB_poi_point_type poi{point.type, point.poiReference, point.group, point.id, point.label};
     const auto status = MDB_read_poi_info_plain(w, &info, &poi);
     if (status == MDB_ok)
         return true;
@@ -117,7 +117,7 @@ std::uint32_t IconOf(MDB_work_area_tag_type* w, const MDB_point_type& point)
     std::uint32_t icon = MDB_none;
     if (point.poiReference == MDB_none)
         return icon;
-    const MDB_poi_point_type poi{point.type, point.poiReference, point.group, point.id};
+    const MDB_poi_point_type poi{point.type, point.poiReference, point.group, point.id, point.label};
     if (MDB_get_point_icon(w, &poi, &icon) != MDB_ok)
         return MDB_none;
     return icon;

@@ -14,10 +14,11 @@ inline constexpr std::uint32_t MDB_poi_none = 0xFFFFFFFF;
 
 /// What the caller knows of the point.
 struct MDB_poi_point_type {
-    std::uint16_t type = 0;            ///< in the map layer's numbering
-    std::uint32_t info = MDB_poi_none; ///< the information number
-    std::uint32_t group = 0;           ///< extended points: bits 0-16 not 0 for a member of a point group
-    std::uint32_t id = 0;              ///< group members: the point's identifier, for the group's road
+    std::uint16_t type = 0;             ///< in the map layer's numbering
+    std::uint32_t info = MDB_poi_none;  ///< the information number
+    std::uint32_t group = 0;            ///< extended points: bits 0-16 not 0 for a member of a point group
+    std::uint32_t id = 0;               ///< group members: the point's identifier, for the group's road
+    std::uint32_t label = MDB_poi_none; ///< extended points: the point record's label offset, the record's name
 };
 
 struct MDB_poi_info_type {

@@ -293,6 +293,8 @@ MDB_status_type MDB_read_extended_poi_properties(MDB_work_area_tag_type* w, cons
         return MDB_error;
     *info = MDB_poi_info_type{};
     info->info = point->info;
+    // The property record holds no name of its own: the point record's label names the point.
+    info->name = point->label;
     const std::uint32_t position = point->info;
     std::uint8_t head = 0;
     if (auto status = ReadAt(w->region.file, w->region.base, position, &head, 1))

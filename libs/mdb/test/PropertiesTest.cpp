@@ -63,7 +63,7 @@ struct Properties_t {
         for (auto s = MDB_first_point_in_window(w.get(), &found, nullptr); s == MDB_ok;
              s = MDB_next_point_in_window(w.get(), &found, nullptr))
             if (found.type == 0x10B)
-                point = MDB_poi_point_type{found.type, found.poiReference, 0, found.id};
+                point = MDB_poi_point_type{found.type, found.poiReference, 0, found.id, found.label};
     }
 
     void Open(const std::string& attributes, const std::string& patterns = {})
@@ -82,6 +82,7 @@ struct Properties_t {
         Feature_t extended;
         extended.kind = Kind_t::ExtendedPoint;
         extended.type = 0x10B;
+        extended.label = "KORRI CAFE";
         extended.attributes = attributes;
         extended.points = {{0.01, 0.02}};
         tile.features.push_back(extended);
@@ -159,6 +160,10 @@ TEST(ExtendedPointProperties, EveryFieldBehindThePhoneIsReadAndTheUnitEndsTheAdd
         AllFields);
     MDB_poi_info_type info;
     ASSERT_EQ(MDB_read_poi_info(properties.w.get(), &info, &properties.point, MDB_label_narrow), MDB_ok);
+    // The record names the point by the point's own label.
+    char name[32] = {};
+    ASSERT_EQ(MDB_read_label(properties.w.get(), info.name, name, sizeof name, MDB_label_narrow, nullptr), MDB_ok);
+    EXPECT_STREQ(name, "KORRI CAFE");
     const std::string street = language ? "HAUPTSTRASSE" : "MAIN ST";
     EXPECT_EQ(std::string(info.address), "12 " + street + " DEPT 4");
     EXPECT_EQ(info.houseNumberLength, 2);

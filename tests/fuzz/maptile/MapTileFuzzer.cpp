@@ -111,7 +111,7 @@ void ShapeStream(MDB_work_area_tag_type& w)
 /// The point's information record, or its property record or group member's address.
 void PointInformation(MDB_work_area_tag_type& w, const MDB_point_type& point)
 {
-    const MDB_poi_point_type poi{point.type, point.poiReference, point.group, point.id};
+    const MDB_poi_point_type poi{point.type, point.poiReference, point.group, point.id, point.label};
     MDB_poi_info_type info;
     MDB_read_poi_info(&w, &info, &poi, 0);
     if (point.group) {
