@@ -95,6 +95,7 @@ MDB_status_type ReadPrefix(MDB_work_area_tag_type* w, MDB_road_type* road, const
         road->restrictions[1] = byte >> 4;
     }
     const std::uint32_t width = 2 * ((options >> 2) & 3);
+    road->directionCodes = width != 0;
     if (width != 0) {
         const std::uint32_t bytes = (width * road->labelCount + 7) / 8;
         std::uint8_t stored[4] = {};
@@ -571,8 +572,14 @@ MDB_status_type MDB_read_road_labels(MDB_work_area_tag_type* w, std::uint32_t ro
             return status;
     }
     if (classWord) {
+        // Bit 3 tells that the road's labels carry direction codes: by the options byte of a plain record, by the
+        // codes themselves when the full record reader answers.
         *classWord = road.roadClass & 0x07;
-        if (road.furtherFlag)
+        bool directions = road.directionCodes;
+        if (NodMode(w) || road.packed)
+            directions = std::any_of(road.labelValues, road.labelValues + std::min<std::uint8_t>(road.labelCount, 4),
+                                     [](std::uint8_t code) { return code != 0; });
+        if (directions)
             *classWord |= 0x08;
     }
     if (selector != MDB_none) {

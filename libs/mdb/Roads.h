@@ -34,6 +34,7 @@ struct MDB_road_type {
     MDB_rect_type bounds = MDB_world_rect;
     std::uint8_t restrictions[4] = {};
     std::uint8_t labelValues[4] = {};
+    bool directionCodes = false; ///< the options byte gives each label a value: its direction code
     // Packed roads
     bool packed = false;
     std::uint32_t addressBlock = MDB_none;

@@ -168,6 +168,51 @@ TEST(NetRoads, LinesOfARoadTakeTheRoadsLabel)
     }
 }
 
+TEST(NetRoads, TheClassWordTellsTheRoadsClassAndWhetherItsLabelsCarryDirectionCodes)
+{
+    Roads_t roads;
+    ASSERT_EQ(roads.status, MDB_ok);
+    // High Street's record given a class byte and an options byte before it: the bytes at the end of the slot
+    // before its own.
+    const std::string plain = roads.written.files.at("12345678.NET");
+    const auto at = [&](std::size_t offset) {
+        return std::uint32_t{static_cast<std::uint8_t>(plain[offset])} |
+               std::uint32_t{static_cast<std::uint8_t>(plain[offset + 1])} << 8 |
+               std::uint32_t{static_cast<std::uint8_t>(plain[offset + 2])} << 16 |
+               std::uint32_t{static_cast<std::uint8_t>(plain[offset + 3])} << 24;
+    };
+    const std::size_t record = at(21) + (std::size_t{HighStreet} << static_cast<std::uint8_t>(plain[29]));
+    const std::size_t flags = record + 6; // after its two labels
+    ASSERT_EQ(plain[flags] & 0x04, 0x04);
+    const struct {
+        std::uint8_t options;
+        std::uint8_t codes; ///< the labels' direction codes, two bits each
+        std::uint32_t expected;
+    } cases[] = {
+        {0x00, 0x00, 0x05},
+        {0x02, 0x00, 0x05}, // the further flag alone says nothing of directions
+        {0x04, 0x01, 0x0D},
+        {0x08, 0x00, 0x0D}, // codes four bits wide, though both are 0
+    };
+    for (const auto& c : cases) {
+        std::string net = plain;
+        net[flags] = static_cast<char>((net[flags] & ~0x04) | 0x80);
+        net[record - 1] = 0x05;
+        net[record - 2] = static_cast<char>(c.options);
+        net[record - 3] = static_cast<char>(c.codes);
+        mpl::MemoryMapsDatabase_t database{false, 16};
+        for (const auto& [name, bytes] : roads.written.files)
+            database.Add(name, name == "12345678.NET" ? net : bytes);
+        MDB_work_area_tag_type w;
+        ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+        std::uint32_t labels[4] = {};
+        std::uint32_t classWord = 0;
+        ASSERT_EQ(MDB_read_road_labels(&w, HighStreet, MDB_none, 4, labels, &classWord), MDB_ok);
+        EXPECT_EQ(classWord, c.expected) << int{c.options};
+        EXPECT_EQ(Label(w, labels[1]), "B1234");
+    }
+}
+
 TEST(NetRoads, FoundInTheSortedRoadsByTheirName)
 {
     Roads_t roads;
