@@ -620,6 +620,22 @@ MDB_status_type MDB_read_road_first_line(MDB_work_area_tag_type* w, std::uint32_
 
 namespace {
 
+/// Reads at another level for as long as it lives.
+class LevelScope_t {
+public:
+    LevelScope_t(MDB_work_area_tag_type* w, std::uint8_t level) : w_(w), kept_(w->currentLevel)
+    {
+        w->currentLevel = level;
+    }
+    ~LevelScope_t() { w_->currentLevel = kept_; }
+    LevelScope_t(const LevelScope_t&) = delete;
+    LevelScope_t& operator=(const LevelScope_t&) = delete;
+
+private:
+    MDB_work_area_tag_type* w_;
+    std::uint8_t kept_;
+};
+
 void Reverse(MDB_feature_type* shape)
 {
     if (shape->points && shape->count > 1)
@@ -799,11 +815,18 @@ MDB_status_type NextRoute(MDB_work_area_tag_type* w, MDB_feature_type* shape, st
                 return MDB_not_found;
             }
             const std::uint32_t entry = route->roads[walk->roadsStarted++];
-            walk->road = MDB_road_type{};
-            walk->road.id = entry & 0x3FFFFF;
             walk->reversed = entry & 0x400000;
-            if (auto status = MDB_read_net_road(w, &walk->road, walk->reversed, nullptr, 0))
-                return status;
+            // A road drawn at no line of this level is read again where it has its segments.
+            for (const std::uint8_t level : {w->currentLevel, walk->retryLevel}) {
+                const LevelScope_t scope{w, level};
+                walk->road = MDB_road_type{};
+                walk->road.id = entry & 0x3FFFFF;
+                if (auto status = MDB_read_net_road(w, &walk->road, walk->reversed, nullptr, 0))
+                    return status;
+                walk->roadLevel = level;
+                if (walk->road.segmentCount != 0)
+                    break;
+            }
             walk->segment = 0;
             walk->segmentCount = walk->road.segmentCount;
             walk->startRoad = false;
@@ -816,6 +839,7 @@ MDB_status_type NextRoute(MDB_work_area_tag_type* w, MDB_feature_type* shape, st
                     continue;
                 MDB_road_type measured;
                 std::uint32_t along = 0, length = 0;
+                const LevelScope_t scope{w, walk->roadLevel};
                 if (auto status = Measure(w, walk->road.id, *point, factor, shape, along, length, measured))
                     return status;
                 *out = walk->reversed ? length - std::min(along, length) : along;
@@ -832,8 +856,11 @@ MDB_status_type NextRoute(MDB_work_area_tag_type* w, MDB_feature_type* shape, st
         }
         const bool lastRoad = walk->roadsStarted == route->roadCount;
         const bool lastSegment = walk->segment + 1 == walk->segmentCount;
-        if (auto status = MDB_get_road_segment(w, &walk->road, walk->segment, shape, flags))
-            return status;
+        {
+            const LevelScope_t scope{w, walk->roadLevel};
+            if (auto status = MDB_get_road_segment(w, &walk->road, walk->segment, shape, flags))
+                return status;
+        }
         ++walk->segment;
         if (walk->reversed)
             Reverse(shape);
@@ -917,6 +944,7 @@ MDB_status_type MDB_first_road_shape(MDB_work_area_tag_type* w, MDB_feature_type
     const bool skip = walk->skipOutside;
     *walk = MDB_road_walk_type{};
     walk->skipOutside = skip;
+    walk->retryLevel = w->tree.lowestLevel;
     return MDB_next_road_shape_step(w, shape, flags, route, walk);
 }
 

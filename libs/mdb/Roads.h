@@ -135,6 +135,8 @@ struct MDB_road_walk_type {
     scposn_type last;
     bool done = false;
     bool skipOutside = false;
+    std::uint8_t retryLevel = 0; ///< route: where a road without segments at the current level is read again
+    std::uint8_t roadLevel = 0;  ///< route: the level that the current road's segments belong to
 };
 
 /// Shapes of the road or route, one line a call, cut to the start and end points; 3 when the walk is complete.

@@ -304,7 +304,14 @@ TEST(NetRoads, ARouteIsCutAtItsStartAndEndByTheirDistancesAlongTheRoads)
         // Backward, from the end to the start.
         {{end, roads.Placed(roads.highEast, 0)}, {roads.Placed(roads.highWest, 1), start}},
     };
-    for (int backward = 0; backward < 2; ++backward) {
+    // At a level that draws no line of the road, the walk reads it where it has its segments.
+    const std::uint8_t lowest = w.currentLevel;
+    MDB_select_level(&w, 18, 0);
+    const std::uint8_t coarse = w.currentLevel;
+    ASSERT_NE(coarse, lowest);
+    for (int run = 0; run < 4; ++run) {
+        const bool backward = run % 2;
+        w.currentLevel = run < 2 ? lowest : coarse;
         const std::uint32_t road = HighStreet | (backward ? 0x400000u : 0);
         MDB_route_type route;
         route.kind = 2;
@@ -317,7 +324,8 @@ TEST(NetRoads, ARouteIsCutAtItsStartAndEndByTheirDistancesAlongTheRoads)
         for (auto status = MDB_first_road_shape(&w, &roads.line, MDB_all_points, &route, &walk); status == MDB_ok;
              status = MDB_next_road_shape_step(&w, &roads.line, MDB_all_points, &route, &walk))
             shapes.emplace_back(roads.line.points, roads.line.points + roads.line.count);
-        ASSERT_EQ(shapes.size(), 2u) << backward;
+        EXPECT_EQ(w.currentLevel, run < 2 ? lowest : coarse);
+        ASSERT_EQ(shapes.size(), 2u) << run;
         for (std::size_t i = 0; i < 2; ++i) {
             ASSERT_EQ(shapes[i].size(), expected[backward][i].size()) << backward << " " << i;
             for (std::size_t k = 0; k < shapes[i].size(); ++k) {
