@@ -275,13 +275,26 @@ std::uint32_t MDB_decode_code_text(std::uint8_t* out, std::int32_t length, const
 MDB_status_type MDB_locate_table_record(MDB_work_area_tag_type* w, std::uint32_t number, std::uint32_t* start,
                                         std::uint32_t* size)
 {
-    const auto& region = w->region;
+    auto& region = w->region;
     const std::uint32_t storeOffset = region.words[0], storeLength = region.words[1];
     if (!region.file || storeLength == 0)
         return MDB_not_found;
+    // Records are found one after the other from the store's start; each is found once.
+    auto& index = region.tableIndex;
+    if (index.offset != storeOffset || index.length != storeLength) {
+        index.records.clear();
+        index.offset = storeOffset;
+        index.length = storeLength;
+    }
+    if (number < index.records.size()) {
+        *start = index.records[number].first;
+        *size = index.records[number].second;
+        return MDB_ok;
+    }
     const std::uint64_t end = std::uint64_t{storeOffset} + storeLength;
-    std::uint64_t at = storeOffset;
-    for (std::uint32_t i = 0;; ++i) {
+    std::uint64_t at = index.records.empty() ? std::uint64_t{storeOffset}
+                                             : std::uint64_t{index.records.back().first} + index.records.back().second;
+    for (auto i = static_cast<std::uint32_t>(index.records.size());; ++i) {
         if (at >= end)
             return MDB_not_found;
         std::uint8_t head[4] = {};
@@ -294,6 +307,7 @@ MDB_status_type MDB_locate_table_record(MDB_work_area_tag_type* w, std::uint32_t
         const std::uint64_t recordSize = width + std::uint64_t{PrefixValue(head, width)};
         if (at + recordSize > end)
             return MDB_not_found;
+        index.records.emplace_back(static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(recordSize));
         if (i == number) {
             *start = static_cast<std::uint32_t>(at);
             *size = static_cast<std::uint32_t>(recordSize);

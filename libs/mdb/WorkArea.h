@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The work area of one open map tile, owned by the caller; the engine's readers fill it and walk through it.
@@ -128,6 +129,13 @@ struct MDB_region_part_type {
     /// Records 0 to 3 of the table store, each read once; `tableLoading` marks a read that failed.
     std::vector<std::uint8_t> tables[4];
     bool tableLoading[4] = {};
+    /// Where the table store's records lie, each found once, as far as the store was asked for: file offset and
+    /// size with the count, for the store at `offset` and `length`.
+    struct {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> records;
+    } tableIndex;
     /// The table store's record of the extended types' property layouts, read once (Attributes.h).
     std::vector<std::uint8_t> propertyLayouts;
     bool propertyLayoutsRead = false;

@@ -209,6 +209,21 @@ TEST(TableStore, FirstFourRecordsAreKeptAndLaterOnesReadEachTime)
     ASSERT_EQ(MDB_locate_table_record(&store.w, 2, &start, &size), MDB_ok);
     EXPECT_EQ(size, 3u);
     EXPECT_EQ(MDB_locate_table_record(&store.w, 6, &start, &size), MDB_not_found);
+    // Asked in any order, each record lies where the one before it ends.
+    const std::uint32_t first = store.w.region.words[0];
+    for (const std::uint32_t number : {4u, 0u, 3u, 1u}) {
+        ASSERT_EQ(MDB_locate_table_record(&store.w, number, &start, &size), MDB_ok) << number;
+        EXPECT_EQ(start, first + 3 * number) << number;
+        EXPECT_EQ(size, 3u) << number;
+    }
+    // A store that starts one record later numbers its records from there.
+    store.w.region.words[0] += 3;
+    store.w.region.words[1] -= 3;
+    ASSERT_EQ(MDB_locate_table_record(&store.w, 0, &start, &size), MDB_ok);
+    EXPECT_EQ(start, first + 3);
+    EXPECT_EQ(MDB_locate_table_record(&store.w, 5, &start, &size), MDB_not_found);
+    store.w.region.words[0] -= 3;
+    store.w.region.words[1] += 3;
 
     bool cached = false;
     const std::vector<std::uint8_t>* bytes = nullptr;
