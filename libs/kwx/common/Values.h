@@ -12,6 +12,9 @@ inline constexpr std::size_t MaxNameLength = 15;
 /// The name of a workout, step, course, zone or bike; xml::CutToLength makes a text fit.
 using RestrictedToken_t = xml::Text_t<xml::Length_t<1, MaxNameLength>>;
 
+/// A folder's name in a file may be of any length; what a tree shows is cut to this.
+inline constexpr std::size_t MaxFolderNameLength = 1024;
+
 using Sport_t = xml::TokenOf_t<L"Running", L"Biking", L"Other">;
 using Intensity_t = xml::TokenOf_t<L"Active", L"Resting">;
 using SpeedType_t = xml::TokenOf_t<L"Pace", L"Speed">;

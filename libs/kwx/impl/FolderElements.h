@@ -3,8 +3,10 @@
 #include "fdb/conversion/KwxValues.h"
 #include "fdb/history/Folder.h"
 #include "glo/Assert.h"
+#include "kwx/common/Values.h"
 #include "kwx/ko2/Folders.h"
 #include "win/ResourceString.h"
+#include "xml/SchemaBuiltIn.h"
 
 #include <map>
 #include <vector>
@@ -15,7 +17,7 @@ namespace kwx {
 /// The name and notes of a history, multisport or course folder.
 fdb::Folder_t ReadFolder(const auto& element)
 {
-    fdb::Folder_t folder{false, element.name};
+    fdb::Folder_t folder{false, xml::CutToLength(element.name, common::MaxFolderNameLength)};
     folder.SetNotes(fdb::ReadOptionalNotes(element.notes));
     return folder;
 }

@@ -128,6 +128,21 @@ TEST(Documents, AnActivityIsFoundByItsIdAndKeepsTheLapsOfItsOwnStart)
     EXPECT_EQ(list.GetRunLaps(Start).size(), 2u);
 }
 
+TEST(Documents, AFolderNameOfAnyLengthIsCutToWhatATreeShows)
+{
+    const glo::Time_t id = Start - glo::TimeSpan_t{3600};
+    const std::string text =
+        DatabaseText("<Folders><History><Running Name='Running'><Folder Name='" + std::string(3'000'000, 'x') +
+                     "'><ActivityRef><Id>" + testing::TimeText(id) +
+                     "</Id></ActivityRef></Folder></Running><Biking Name='Biking'/><Other Name='Other'/>"
+                     "<MultiSport Name='MultiSport'/></History></Folders><Activities>" +
+                     ActivityText(id, LapText(Start, 3)) + "</Activities>");
+    const fdb::BinaryActivitiesFolder_t root = ReadHistoryOf(MakeFile(text));
+    const auto& running = Subfolder(root, L"Running");
+    ASSERT_EQ(running.GetSubfolders().size(), 1u);
+    EXPECT_EQ(running.GetSubfolders().front()->GetFolder().GetName(), std::wstring(1024, L'x'));
+}
+
 TEST(Documents, AGpxTrackImportsUnderItsOwnFileNameAndLeavesNoTemporaryFile)
 {
     const std::string gpx =
