@@ -122,6 +122,15 @@ TEST(AngledConverterTest, ConvertsBothWaysAndTurns)
     EXPECT_EQ(converter.ScreenToMap({100, 50}), (geo::Position_t{2000000, 1000000}));
     EXPECT_EQ(converter.ScreenToMap({100, -1.0e8F}).GetLatitude(), 1 << 30);
 
+    // Centred just west of 0 degrees, the window of longitudes ends just west of 180: a longitude beyond it is
+    // taken one turn west, and one just inside stays east.
+    converter.SetCentre({-2000000, 0});
+    converter.Update();
+    EXPECT_LT(converter.MapToScreen(geo::Position_t{0, 2146000000}).x, -2.1e7F);
+    EXPECT_GT(converter.MapToScreen(geo::Position_t{0, 2145000000}).x, 2.1e7F);
+    converter.SetCentre({1000000, 2000000});
+    converter.Update();
+
     converter.SetAngle(90);
     converter.Update();
     const auto box = converter.GetMapBox({0, 0, 200, 100});
