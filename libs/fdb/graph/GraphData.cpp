@@ -23,7 +23,8 @@ double FindEnd(const PerGraph_t<Curve_t>& curves, const plt::Coordinates_t& read
 {
     double end = 0;
     for (const Curve_t& curve : curves) {
-        if (curve.IsLine()) {
+        // One that is placed as another ends where that one does.
+        if (curve.IsLine() && !curve.placedAs) {
             const plt::Coordinates_t& x = curve.onReadingAxis ? readingAxis : curve.x;
             end = std::max(end, std::ranges::max(x, {}, &plt::ConverterDataType_t::GetValue).GetValue());
         }
@@ -176,7 +177,9 @@ void GraphData_t::BuildSeries(TrackCurves_t curves)
         Graph_t& graph = graphs_[kind];
         const auto earlier = std::span{AllGraphKinds.begin(), std::ranges::find(AllGraphKinds, kind)};
 
-        if (byDistance.onReadingAxis && onReadingDistances) {
+        if (byDistance.placedAs) {
+            graph.distanceAxis = graphs_[*byDistance.placedAs].distanceAxis;
+        } else if (byDistance.onReadingAxis && onReadingDistances) {
             graph.distanceAxis = graphs_[*onReadingDistances].distanceAxis;
         } else {
             if (byDistance.onReadingAxis) {
@@ -192,7 +195,9 @@ void GraphData_t::BuildSeries(TrackCurves_t curves)
                 graph.distanceAxis->meters = std::move(byDistance.x);
         }
 
-        if (byTime.onReadingAxis && onReadingTimes) {
+        if (byTime.placedAs) {
+            graph.timeAxis = graphs_[*byTime.placedAs].timeAxis;
+        } else if (byTime.onReadingAxis && onReadingTimes) {
             graph.timeAxis = graphs_[*onReadingTimes].timeAxis;
         } else {
             if (byTime.onReadingAxis) {

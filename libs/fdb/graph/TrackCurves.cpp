@@ -89,6 +89,9 @@ public:
             curve.expected = 2 * pointCount + 1;
         curves_.byDistance[GraphKind_t::Pace].expected = curves_.byDistance[GraphKind_t::Speed].expected =
             pointCount + 1;
+        // Speed comes at each place of pace.
+        curves_.byDistance[GraphKind_t::Speed].placedAs = curves_.byTime[GraphKind_t::Speed].placedAs =
+            GraphKind_t::Pace;
     }
 
     void AddSegment(const TrackSegment_t& segment)
@@ -194,8 +197,8 @@ private:
             return;
 
         const double recordedSpeed = to->point.speed.GetOr(0);
-        AddMotion(GraphKind_t::Pace, std::min(recordedSpeed > 0 ? 1 / recordedSpeed : seconds / metres, SlowestPace));
-        AddMotion(GraphKind_t::Speed, to->point.speed ? recordedSpeed : metres / seconds);
+        AddMotion(std::min(recordedSpeed > 0 ? 1 / recordedSpeed : seconds / metres, SlowestPace),
+                  to->point.speed ? recordedSpeed : metres / seconds);
 
         for (auto point = from; point <= to; ++point) {
             const double interpolated = lastMovedTo_ + SecondsBetween(from->time, point->time) / seconds * metres;
@@ -210,10 +213,12 @@ private:
         return point.heartRate || point.cadence.HasValue() || point.power || point.altitude;
     }
 
-    void AddMotion(GraphKind_t kind, double value)
+    void AddMotion(double pace, double speed)
     {
-        curves_.byDistance[kind].AddFromOrigin(odometer_.Get(), value);
-        curves_.byTime[kind].AddFromOrigin(elapsed_, value);
+        curves_.byDistance[GraphKind_t::Pace].AddFromOrigin(odometer_.Get(), pace);
+        curves_.byTime[GraphKind_t::Pace].AddFromOrigin(elapsed_, pace);
+        curves_.byDistance[GraphKind_t::Speed].AddValueFromOrigin(speed);
+        curves_.byTime[GraphKind_t::Speed].AddValueFromOrigin(speed);
     }
 
     /// A stretch that begins where the previous one ended continues it.
@@ -298,6 +303,15 @@ void Curve_t::AddFromOrigin(double xValue, double yValue)
     if (x.empty())
         Add(0, yValue);
     Add(xValue, yValue);
+}
+
+void Curve_t::AddValueFromOrigin(double yValue)
+{
+    if (y.empty()) {
+        y.reserve(expected);
+        y.emplace_back(yValue);
+    }
+    y.emplace_back(yValue);
 }
 
 TrackCurves_t TraceTrack(const FitnessTrack_t& track, glo::Optional_t<std::uint8_t> maximumHeartRate)

@@ -27,6 +27,8 @@ struct Curve_t {
     std::size_t expected = 0;
     /// Set when x is left empty as it would repeat the places of the readings, which TrackCurves_t holds.
     bool onReadingAxis = false;
+    /// Set when x is left empty as it would repeat the places of that earlier curve.
+    glo::Optional_t<GraphKind_t> placedAs;
 
     void Add(double xValue, double yValue)
     {
@@ -39,6 +41,8 @@ struct Curve_t {
     }
     /// The first value is also given to x = 0.
     void AddFromOrigin(double xValue, double yValue);
+    /// The same for a curve that is placed as another.
+    void AddValueFromOrigin(double yValue);
     bool IsLine() const { return y.size() >= 2; }
 };
 

@@ -10,6 +10,9 @@ namespace fit {
 namespace {
 
 constexpr std::size_t TimestampSize = sizeof(std::uint32_t);
+/// About what a record of a unit takes in a file. Room for a message every so many bytes spares a long recording the
+/// copies of a list that grows step by step, and holds about as many bytes as the file.
+constexpr std::size_t BytesPerMessage = 32;
 constexpr std::uint8_t BigEndianBit = 0x01;
 
 } // namespace
@@ -19,6 +22,7 @@ std::vector<Message_t> DecodeFile(glo::ByteView_t bytes, bool& hasErrors)
     std::vector<Message_t> messages;
     if (bytes.empty())
         return messages;
+    messages.reserve(bytes.size() / BytesPerMessage);
 
     DecoderState_t decoder;
     DecodeStatus_t status;
