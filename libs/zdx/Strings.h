@@ -16,5 +16,8 @@ inline constexpr win::String_t OutdatedDevice{
     L"\nCommunication with the device may continue with reduced functionality.  Please contact Velmor customer "
     L"support for assistance."};
 inline constexpr win::String_t UnsupportedSchema{8446, L"Unsupported Schema"};
+inline constexpr win::String_t UsbDriverTooNew{
+    5831, L"Your Velmor USB GPS driver is newer than %1$@.\nPlease get the latest version of %1$@ from the %1$@ Update "
+          L"Web Page."};
 
 } // namespace zdx::strings

@@ -4,10 +4,15 @@
 #include "glo/Exception.h"
 #include "ioa/Channel.h"
 #include "ios/SerialLink.h"
+#include "iou/Exception.h"
 #include "iou/Units.h"
 #include "spo/Enumeration.h"
 #include "spo/SerialPort.h"
 #include "thr/CancelRequested.h"
+#include "tui/MessageBox.h"
+#include "win/ResourceString.h"
+#include "win/VersionInfo.h"
+#include "zdx/Strings.h"
 
 #include <array>
 #include <cstdio>
@@ -15,9 +20,18 @@
 
 namespace zdx {
 
-void UsbGpsFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t&)
+void UsbGpsFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t& messageBox)
 {
-    for (const auto& [unitId, unit] : iou::EnumerateUnits()) {
+    std::map<std::uint32_t, iou::UnitInfo_t> units;
+    try {
+        units = iou::EnumerateUnits();
+    } catch (const iou::FutureApi_t&) {
+        // A driver newer than this program: no unit on USB is tried, and the user is told what to get.
+        messageBox.Show(
+            win::ResourceString_t{strings::UsbDriverTooNew}.Format(win::VersionInfo_t::Get().GetProductName()));
+        return;
+    }
+    for (const auto& [unitId, unit] : units) {
         try {
             const GpsIdentity_t identity{glo::FromUtf8(unit.displayName), unit.protocols, unit.productData};
             devices.push_back(CreateDevice(unit.devicePath, identity));

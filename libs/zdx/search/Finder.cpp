@@ -1,9 +1,11 @@
 #include "zdx/search/Finder.h"
 
+#include "spo/Enumeration.h"
 #include "tui/MessageBox.h"
 #include "win/Error.h"
 #include "win/ResourceString.h"
 #include "zdx/Strings.h"
+#include "zdx/gps/GpsFinders.h"
 #include "zdx/removable/RemovableMedia.h"
 #include "zdx/search/AviationDataCardFinder.h"
 #include "zdx/search/DataCardFinder.h"
@@ -52,9 +54,10 @@ void DeviceFinder_t::Find(const Finders_t& finders, tui::MessageBoxIntf_t& messa
     RunDeviceSearch(devices_, finders, messageBox, clear, true);
 }
 
-FindersPtr_t GetDefaultFinders(bool)
+FindersPtr_t GetDefaultFinders(bool firstSearch)
 {
     FindersPtr_t finders{new Finders_t};
+    finders->Append(std::make_unique<UsbGpsFinder_t>());
     finders->Append(std::make_unique<PalmDeviceFinder_t>());
     finders->Append(std::make_unique<WindowsMobileDeviceFinder_t>());
     finders->Append(std::make_unique<DataCardDeviceFinder_t>());
@@ -66,6 +69,9 @@ FindersPtr_t GetDefaultFinders(bool)
     finders->Append(std::make_unique<TalvasProxyDeviceFinder_t>());
     finders->Append(std::make_unique<MobilePcDeviceFinder_t>());
     finders->Append(std::make_unique<SymbianDeviceFinder_t>());
+    // The serial ports are asked from here on, while the other finders run.
+    if (spo::SearchSettings_t::Read().doSerial)
+        finders->Append(std::make_unique<SerialGpsFinder_t>(firstSearch));
     return finders;
 }
 

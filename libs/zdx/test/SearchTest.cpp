@@ -1,3 +1,4 @@
+#include "zdx/gps/GpsFinders.h"
 #include "zdx/massstorage/VMPDTransfer.h"
 #include "zdx/removable/RemovableMedia.h"
 #include "zdx/search/DeviceSettings.h"
@@ -8,11 +9,14 @@
 
 #include "devicexml/testing/Samples.h"
 #include "glo/Nonfatal.h"
+#include "iou/testing/SocketBus.h"
 #include "support/Sandbox.h"
 #include "tui/MessageBox.h"
 #include "win/Folders.h"
 #include "win/Path.h"
 #include "win/RegKey.h"
+#include "win/RegValue.h"
+#include "win/VersionInfo.h"
 #include "zdx/massstorage/VelmorMassStorage.h"
 #include "zdx/proxy/DeviceProxy.h"
 
@@ -46,6 +50,30 @@ std::wstring MakeDrive(std::string_view name)
     return root;
 }
 
+/// Turns the serial search on or off, for as long as it lives; the ports are the one named, when there is one.
+class SerialSearch_t {
+public:
+    explicit SerialSearch_t(bool on, const wchar_t* port = nullptr)
+    {
+        win::RegValue_t<bool>{key_, L"DoSerial"}.Set(on);
+        if (port) {
+            win::RegValue_t<bool>{key_, L"DoAutoSerial"}.Set(false);
+            win::RegValue_t<std::wstring>{key_, L"SerialPort"}.Set(port);
+        }
+    }
+    ~SerialSearch_t()
+    {
+        for (const wchar_t* name : {L"DoSerial", L"DoAutoSerial", L"SerialPort"})
+            if (key_.HasValue(name))
+                key_.DeleteValue(name);
+    }
+    SerialSearch_t(const SerialSearch_t&) = delete;
+    SerialSearch_t& operator=(const SerialSearch_t&) = delete;
+
+private:
+    win::RegKey_t key_ = win::ApplicationSettingsKey();
+};
+
 class Search : public ::testing::Test {
 protected:
     ~Search() override
@@ -53,6 +81,9 @@ protected:
         win::SharedSettingsKey().DeleteSubKey(L"Drives");
         Drives_t::Instance().Clear();
     }
+
+    // These searches are of drives and folders; the ports are asked in tests of their own.
+    SerialSearch_t serial_{false};
 
     Devices_t Run()
     {
@@ -63,6 +94,42 @@ protected:
 
     RecordingBox_t box_;
 };
+
+TEST_F(Search, TheDefaultListBeginsWithUsbAndEndsWithTheSerialPortsWhenTheyAreSearched)
+{
+    const auto kinds = [] {
+        std::vector<std::string> names;
+        const FindersPtr_t finders = GetDefaultFinders(true);
+        for (const auto& finder : finders->GetFinders())
+            names.push_back(dynamic_cast<const UsbGpsFinder_t*>(finder.get())      ? "usb"
+                            : dynamic_cast<const SerialGpsFinder_t*>(finder.get()) ? "serial"
+                                                                                   : "other");
+        return names;
+    };
+    std::vector<std::string> expected(11, "other");
+    expected.front() = "usb";
+    EXPECT_EQ(kinds(), expected);
+    {
+        const SerialSearch_t serial{true, L"COM99"};
+        expected.push_back("serial");
+        EXPECT_EQ(kinds(), expected);
+    }
+}
+
+TEST_F(Search, AUsbDriverNewerThanTheProgramIsToldOfAndTheOtherFindersStillRun)
+{
+    const std::wstring plain = MakeDrive("PLAIN");
+    iou::testing::InstalledSocketBus_t bus;
+    bus->Plug("/dev/bus/usb/001/002", {.version = 2});
+    const Devices_t devices = Run();
+    ASSERT_EQ(box_.texts.size(), 1u);
+    const std::wstring product = win::VersionInfo_t::Get().GetProductName();
+    EXPECT_EQ(box_.texts[0], L"Your Velmor USB GPS driver is newer than " + product +
+                                 L".\nPlease get the latest version of " + product + L" from the " + product +
+                                 L" Update Web Page.");
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_NE(dynamic_cast<const RemovableMedia_t*>(devices[0].Get()), nullptr);
+}
 
 TEST_F(Search, OffersDescribedUnitsAndOtherDrivesAsRemovableMediaWarningOfABrokenDescription)
 {
