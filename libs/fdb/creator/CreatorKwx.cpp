@@ -2,9 +2,18 @@
 #include "fdb/creator/Creator.h"
 #include "fdb/creator/DeviceSource.h"
 #include "kwx/ko2/Sources.h"
+#include "xml/SchemaBuiltIn.h"
 
 namespace fdb {
 namespace {
+
+/// A file may name the program or unit that made it at any length; what the lists and dialogs show is cut to this.
+constexpr std::size_t MaxSourceNameLength = 1024;
+
+std::wstring NameOf(const ko2::Token_t& name)
+{
+    return xml::CutToLength(name.Get(), MaxSourceNameLength);
+}
 
 Version_t ToVersion(const ko2::Version_t& element)
 {
@@ -35,7 +44,7 @@ glo::Optional_t<Element> ToElement(const glo::Optional_t<std::wstring>& text)
 } // namespace
 
 ApplicationSource_t::ApplicationSource_t(const ko2::Application_t& element)
-    : ApplicationSource_t(element.name, element.partNumber, ToVersion(element.build.version), element.langId,
+    : ApplicationSource_t(NameOf(element.name), element.partNumber, ToVersion(element.build.version), element.langId,
                           ToText(element.build.time), ToText(element.build.builder), ToText(element.build.type))
 {
 }
@@ -52,7 +61,7 @@ ko2::AbstractSourcePtr_t ApplicationSource_t::ToKwx() const
 }
 
 DeviceSource_t::DeviceSource_t(const ko2::Device_t& element)
-    : DeviceSource_t(element.name, element.unitId, element.productId, ToVersion(element.version))
+    : DeviceSource_t(NameOf(element.name), element.unitId, element.productId, ToVersion(element.version))
 {
 }
 

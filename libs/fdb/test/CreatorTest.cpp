@@ -6,6 +6,7 @@
 #include "fit/MessageParser.h"
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
+#include "kwx/ko2/Sources.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,17 @@ TEST(Creator, IsEqualByUnitIdForDevicesByEveryFieldForProgramsAndNeverAcrossKind
         EXPECT_EQ(a == b, equal) << what;
         EXPECT_EQ(b == a, equal) << what;
     }
+}
+
+TEST(Creator, ANameOfAnyLengthFromAFileIsCutToWhatAListShows)
+{
+    const std::wstring huge(3'000'000, L'x');
+    const DeviceSource_t device{ko2::Device_t{ko2::Token_t{huge}, 3'300'000'001u, 1'018, {2, 40}}};
+    EXPECT_EQ(device.GetName(), std::wstring(1024, L'x'));
+    ko2::Application_t program;
+    program.name = ko2::Token_t{huge};
+    program.partNumber = ko2::PartNumber_t{L"006-A0000-00"};
+    EXPECT_EQ(ApplicationSource_t{program}.GetName(), std::wstring(1024, L'x'));
 }
 
 TEST(PartNumber, HasPrefixesThatNameApplicationsAndDevicesApart)
