@@ -1,6 +1,7 @@
 #include "map/FeatureCandidates.h"
 
 #include "map/StaticCriteria.h"
+#include "map/Symbols.h"
 #include "map/Tables.h"
 #include "mpl/Convert.h"
 
@@ -75,6 +76,14 @@ NrstFeature_t FeatureCandidates_t::ToFeature(const NearestPoint_t& point)
     feature.subtype = point.record.subtype;
     feature.map = point.ref.map;
     feature.point = point.record;
+    // The symbol that the map draws at the point.
+    if (point.ref.map) {
+        const auto& images = ImageList_t::Instance();
+        if (const auto symbol = images.GetPointSymbol(*point.ref.map, point.record); symbol != 0) {
+            feature.imageList = &images.GetSymbols();
+            feature.imageIndex = static_cast<int>(symbol);
+        }
+    }
     return feature;
 }
 

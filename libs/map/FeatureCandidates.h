@@ -31,6 +31,8 @@ public:
     /// Whether a line of the class is named by the intersection: the road classes 1 to 11, except 7.
     static bool IsNamedByIntersection(int lineClass);
 
+    /// A point carries the symbol that the map draws for it, when it has one. Throws as the lookup of a product's
+    /// symbols does.
     static NrstFeature_t ToFeature(const NearestPoint_t& point);
     static NrstFeature_t ToFeature(const NearestIntersection_t& intersection);
     static NrstFeature_t ToFeature(const NearestLine_t& line);

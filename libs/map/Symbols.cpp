@@ -63,22 +63,25 @@ gdi::DibSection_t Polygon(std::initializer_list<QPointF> corners, QColor fill, Q
 
 } // namespace
 
-ImageList_t::ImageList_t()
+ImageList_t::ImageList_t() : symbols_(SymbolSize, SymbolSize, {})
 {
-    images_.resize(SymbolCount);
-    images_[LargeCity] = Dot(6, Qt::white, Qt::black);
-    images_[City] = Dot(4.5, Qt::white, Qt::black);
-    images_[Town] = Dot(3, Qt::black, Qt::black);
-    images_[Summit] = Polygon({{8, 2}, {14, 13}, {2, 13}}, QColor{0x8C, 0x5A, 0x28}, Qt::black);
-    images_[Service] = Polygon({{3, 3}, {13, 3}, {13, 13}, {3, 13}}, QColor{0x20, 0x60, 0xC0}, Qt::white);
-    images_[Exit] = Polygon({{8, 2}, {14, 8}, {8, 14}, {2, 8}}, QColor{0x00, 0x80, 0x40}, Qt::white);
-    images_[Navaid] = Polygon({{8, 1}, {10, 6}, {15, 8}, {10, 10}, {8, 15}, {6, 10}, {1, 8}, {6, 6}},
-                              QColor{0xD0, 0x00, 0xD0}, Qt::black);
-    images_[Obstruction] = Draw(SymbolSize, SymbolSize, [](QPainter& painter) {
+    std::vector<gdi::DibSection_t> images(SymbolCount);
+    images[NoSymbol] = gdi::DibSection_t{1, 1};
+    images[LargeCity] = Dot(6, Qt::white, Qt::black);
+    images[City] = Dot(4.5, Qt::white, Qt::black);
+    images[Town] = Dot(3, Qt::black, Qt::black);
+    images[Summit] = Polygon({{8, 2}, {14, 13}, {2, 13}}, QColor{0x8C, 0x5A, 0x28}, Qt::black);
+    images[Service] = Polygon({{3, 3}, {13, 3}, {13, 13}, {3, 13}}, QColor{0x20, 0x60, 0xC0}, Qt::white);
+    images[Exit] = Polygon({{8, 2}, {14, 8}, {8, 14}, {2, 8}}, QColor{0x00, 0x80, 0x40}, Qt::white);
+    images[Navaid] = Polygon({{8, 1}, {10, 6}, {15, 8}, {10, 10}, {8, 15}, {6, 10}, {1, 8}, {6, 6}},
+                             QColor{0xD0, 0x00, 0xD0}, Qt::black);
+    images[Obstruction] = Draw(SymbolSize, SymbolSize, [](QPainter& painter) {
         painter.setPen(QPen{Qt::black, 2});
         painter.drawLine(QPointF{3, 3}, QPointF{13, 13});
         painter.drawLine(QPointF{13, 3}, QPointF{3, 13});
     });
+    for (auto& image : images)
+        symbols_.Add(glo::MakeAuto<gdi::DibSection_t>(std::move(image)));
 }
 
 const ImageList_t& ImageList_t::Instance()
@@ -187,10 +190,8 @@ glo::Optional_t<std::uint32_t> ImageList_t::GetCustomSymbol(std::uint32_t produc
     if (const auto found = customIndexes_.find(key); found != customIndexes_.end())
         return symbolOf(found->second);
     std::uint32_t index = NoSymbol;
-    if (picture) {
-        customImages_.push_back(std::move(*picture));
-        index = static_cast<std::uint32_t>(images_.size() + customImages_.size() - 1);
-    }
+    if (picture)
+        index = static_cast<std::uint32_t>(symbols_.Add(glo::MakeAuto<gdi::DibSection_t>(std::move(*picture))));
     customIndexes_.emplace(key, index);
     return symbolOf(index);
 }
@@ -204,13 +205,10 @@ std::uint32_t ImageList_t::GetPointSymbol(const mpl::Map_t& map, const mpl::Poin
 
 const gdi::DibSection_t* ImageList_t::GetImage(std::uint32_t index) const
 {
-    if (index == NoSymbol)
+    // The list only grows, and keeps its items: a picture found once stays where it is.
+    if (index == NoSymbol || index >= symbols_.GetCount())
         return nullptr;
-    if (index < images_.size())
-        return &images_[index];
-    const std::scoped_lock lock{customLock_};
-    const auto custom = index - images_.size();
-    return custom < customImages_.size() ? &customImages_[custom] : nullptr;
+    return &symbols_.GetItem(index)->GetBitmap();
 }
 
 RoadShieldImages_t::RoadShieldImages_t()

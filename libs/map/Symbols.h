@@ -1,10 +1,10 @@
 #pragma once
 
 #include "gdi/DibSection.h"
+#include "gdi/image/DynamicImageList.h"
 #include "glo/Optional.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -53,7 +53,9 @@ public:
                                                    std::uint8_t subtype) const;
     /// Null for 0 and for an index beyond the list. A picture stays where it is while the process runs.
     const gdi::DibSection_t* GetImage(std::uint32_t index) const;
-    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(images_.size()); }
+    /// The pictures, products' ones included, by the same indexes, as popups and labels show symbols; item 0 is an
+    /// empty picture.
+    const gdi::DynamicImageList_t& GetSymbols() const { return symbols_; }
 
     /// The edge of a symbol in pixels at its natural size.
     static constexpr int SymbolSize = 16;
@@ -61,11 +63,11 @@ public:
 private:
     ImageList_t();
 
-    std::vector<gdi::DibSection_t> images_; ///< index 1 is the first entry
-    /// The pictures of products' draw styles, after the built-in ones, and what was found for each product, type
-    /// and subtype (0: no picture).
+    /// The built-in pictures, then those of products' draw styles as they are asked for; never cut back, so that a
+    /// picture stays where it is.
+    mutable gdi::DynamicImageList_t symbols_;
+    /// What was found for each product, type and subtype (0: no picture).
     mutable std::mutex customLock_;
-    mutable std::deque<gdi::DibSection_t> customImages_;
     mutable std::map<std::tuple<std::uint32_t, std::uint16_t, std::uint8_t>, std::uint32_t> customIndexes_;
     mutable std::mutex listenersLock_;
     mutable std::set<ImageListener_t*> listeners_;

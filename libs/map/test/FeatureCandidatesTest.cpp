@@ -1,11 +1,13 @@
 #include "map/FeatureCandidates.h"
 
+#include "map/Symbols.h"
 #include "mpl/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ranges>
 
 namespace map {
 namespace {
@@ -76,6 +78,15 @@ TEST(FeatureCandidatesTest, AnIntersectionTakesThePlaceOfItsRoadsAndEveryListKee
     EXPECT_EQ(features.front().kind, FeatureKind_t::Point);
     EXPECT_EQ(features[1].kind, FeatureKind_t::Intersection);
     EXPECT_EQ(features[1].name, L"X and Y");
+    // The kiosk shows the symbol that the map draws for it; nothing else has one.
+    const auto& symbols = ImageList_t::Instance();
+    const auto kiosk = symbols.GetSymbolIndex(0x2E, 0);
+    ASSERT_NE(kiosk, 0u);
+    EXPECT_EQ(features.front().imageList, &symbols.GetSymbols());
+    EXPECT_EQ(features.front().imageIndex, static_cast<int>(kiosk));
+    EXPECT_EQ(&symbols.GetSymbols().GetItem(kiosk)->GetBitmap(), symbols.GetImage(kiosk));
+    EXPECT_TRUE(std::ranges::none_of(features | std::views::drop(1),
+                                     [](const NrstFeature_t& feature) { return feature.imageList != nullptr; }));
     EXPECT_EQ(features.back().kind, FeatureKind_t::Area);
     EXPECT_EQ(features.back().name, L"Big Lake");
     ASSERT_TRUE(features.back().shape.IsPresent());

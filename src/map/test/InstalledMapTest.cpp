@@ -124,15 +124,20 @@ TEST_F(InstalledMap, TheFamilysOwnDrawStylesWinOverTheNumberedOnes)
     support::InFreshProcess([] { ShowTheLakeAndTheRoad(0xFFFF0000, 0xFF0000FF); });
 }
 
-TEST_F(InstalledMap, APointTypeThatTheFamilyGivesAPictureIsDrawnWithIt)
+/// The family's draw styles: the spring, which has no built-in symbol, gets a red square of 8 pixels.
+std::string SpringStyles()
 {
-    // The spring has no built-in symbol; the family's styles give it a red square of 8 pixels.
     mapfixture::Typ_t styles;
     mapfixture::TypPoint_t spring;
     spring.code = 0x65;
     spring.image = mapfixture::TypImage_t{8, 8, {0, {0x0000FF}, std::vector<std::uint32_t>(64, 0), 0}, {}};
     styles.points = {spring};
-    Install(mapfixture::WriteTyp(styles), true);
+    return mapfixture::WriteTyp(styles);
+}
+
+TEST_F(InstalledMap, APointTypeThatTheFamilyGivesAPictureIsDrawnWithIt)
+{
+    Install(SpringStyles(), true);
     support::InFreshProcess([] {
         OpenMapProducts();
         Document_t document;
@@ -299,6 +304,44 @@ private:
     QString choice_;
     QStringList items_;
 };
+
+TEST_F(InstalledMap, ThePopupsOfAPointShowTheSymbolThatTheMapDrawsForIt)
+{
+    Install(SpringStyles(), true);
+    support::InFreshProcess([] {
+        OpenMapProducts();
+        Document_t document;
+        MapDialog_t page;
+        ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
+        auto& window = page.GetMapWindow();
+        const auto place = Degrees(SpringPlace.latitude, SpringPlace.longitude);
+        window.GetScale().SetCentre(place);
+        thr::PumpMessagesUntil(std::chrono::steady_clock::now() + 100ms);
+        RestAt(window, window.GetProjector().MapToScreen(place),
+               [&] { return PopupsName(window, "Spring & Well") && PopupsName(window, "Korri Lake"); });
+        if (const char* path = std::getenv("KORRIMO_TEST_HOVER"))
+            window.grab().save(path);
+        const auto& popups = window.GetPopups().GetPopups();
+        ASSERT_EQ(popups.size(), 3u) << "the marker and two boxes";
+        EXPECT_NE(dynamic_cast<const ::map::IconPipWindow_t*>(popups[0].get()), nullptr)
+            << "the marker holds the spring's symbol";
+        const auto* lake = dynamic_cast<const ::map::PopupWindow_t*>(popups[1].get());
+        const auto* spring = dynamic_cast<const ::map::PopupWindow_t*>(popups[2].get());
+        ASSERT_TRUE(lake && spring);
+        EXPECT_FALSE(lake->HasIcon()) << "an area has no symbol";
+        ASSERT_TRUE(spring->HasIcon());
+
+        // What the user sees: the red square in the spring's box, left of its name.
+        const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const double ratio = shot.devicePixelRatio();
+        const auto& box = spring->GetRect();
+        int red = 0;
+        for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y)
+            for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + 20); ++x)
+                red += shot.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)) == 0xFFFF0000 ? 1 : 0;
+        EXPECT_GE(red, 36) << "the 8-pixel square, perhaps less its edges";
+    });
+}
 
 TEST_F(InstalledMap, TheFeatureMenuFindsWhatLiesUnderAClickAndShowsItOnTheMap)
 {
