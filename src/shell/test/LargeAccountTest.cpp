@@ -1,3 +1,4 @@
+#include "afx/testing/ModalScript.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
@@ -119,10 +120,22 @@ TEST_F(LargeAccount, PastFourGiBItOpensAtTheStartAndIsBackedUpAndRestored)
     EXPECT_EQ(sql::Database_t{account.wstring()}.SelectValue<std::string>("pragma integrity_check(1)").GetOr({}), "ok");
 
     {
+        // Were the account refused, the start would say so and ask for another account: the script fails the test
+        // at the message, and the flow answers for the user, rather than both waiting for one.
+        bool askedForAnAccount = false;
+        Application_t::SetStartWithoutUser([&](const auto&) {
+            askedForAnAccount = true;
+            return false;
+        });
+        struct Unhook_t {
+            ~Unhook_t() { Application_t::SetStartWithoutUser({}); }
+        } unhook;
+        const afx::testing::ModalScript_t script;
         Application_t application;
         ASSERT_TRUE(application.InitInstance({}));
         ASSERT_TRUE(MainFrame_t::Exists());
         EXPECT_EQ(MainFrame_t::Instance().windowTitle(), "Ann - Korrimo") << "the start opened the account";
+        EXPECT_FALSE(askedForAnAccount);
         EXPECT_THAT(store.GetUserNames(), testing::ElementsAre(testing::Field(&fds::UserInfo_t::name, L"Ann")));
         application.ExitInstance();
     }
