@@ -561,6 +561,8 @@ MDB_status_type MDB_read_road_labels(MDB_work_area_tag_type* w, std::uint32_t ro
 {
     if (roadOffset == MDB_none)
         return MDB_not_found;
+    if (NodMode(w) && selector == MDB_none)
+        return MDB_read_road_label_ids(roadOffset, number, labels, classWord, w);
     MDB_road_type road;
     road.id = roadOffset;
     if (NodMode(w) || w->network.packedRoads.length != 0) {
@@ -576,7 +578,7 @@ MDB_status_type MDB_read_road_labels(MDB_work_area_tag_type* w, std::uint32_t ro
         // codes themselves when the full record reader answers.
         *classWord = road.roadClass & 0x07;
         bool directions = road.directionCodes;
-        if (NodMode(w) || road.packed)
+        if (road.packed)
             directions = std::any_of(road.labelValues, road.labelValues + std::min<std::uint8_t>(road.labelCount, 4),
                                      [](std::uint8_t code) { return code != 0; });
         if (directions)
@@ -599,6 +601,30 @@ MDB_status_type MDB_read_road_labels(MDB_work_area_tag_type* w, std::uint32_t ro
         return MDB_not_found;
     *labels = road.labels[number];
     return MDB_ok;
+}
+
+MDB_status_type MDB_read_road_label_ids(std::uint32_t roadId, std::uint32_t number, std::uint32_t* labels,
+                                        std::uint32_t* classWord, MDB_work_area_tag_type* w)
+{
+    if (roadId == MDB_none)
+        return MDB_not_found;
+    MDB_road_type road;
+    road.id = roadId;
+    if (auto status = MDB_read_net_road(w, &road, false, nullptr, 0))
+        return status;
+    if (classWord) {
+        const std::uint8_t count = std::min<std::uint8_t>(road.labelCount, 4);
+        *classWord = road.roadClass & 0x07;
+        if (std::any_of(road.labelValues, road.labelValues + count, [](std::uint8_t code) { return code != 0; }))
+            *classWord |= 0x08;
+    }
+    if (number >= 4) {
+        for (std::uint32_t i = 0; i < 4; ++i)
+            labels[i] = i < road.labelCount ? road.labels[i] : MDB_none;
+        return MDB_ok;
+    }
+    *labels = number < road.labelCount ? road.labels[number] : MDB_none;
+    return *labels == MDB_none ? MDB_not_found : MDB_ok;
 }
 
 MDB_status_type MDB_read_road_first_line(MDB_work_area_tag_type* w, std::uint32_t roadOffset, std::uint32_t* lineId)

@@ -94,9 +94,14 @@ struct MDB_road_index_search_type {
 
 /// Label `number` (0 to 3) of a road, or with number 4 and up all four into `labels` (missing ones -1); with a
 /// selector other than -1, the label whose second reference equals it. 3 for road -1, one beyond the section or
-/// a missing label. `classWord` (may be null) receives the class in bits 0-2 and bit 3 for a marked options byte.
+/// a missing label. `classWord` (may be null) receives the class in bits 0-2 and bit 3 when the road's labels
+/// carry direction codes.
 MDB_status_type MDB_read_road_labels(MDB_work_area_tag_type* workArea, std::uint32_t roadOffset, std::uint32_t selector,
                                      std::uint32_t number, std::uint32_t* labels, std::uint32_t* classWord);
+/// The same for a road reached through the routing nodes, by its whole record: label `number` (0 to 3), 3 when it
+/// is missing, or with 4 all four; `classWord` (may be null) as above, bit 3 when a label has a direction code.
+MDB_status_type MDB_read_road_label_ids(std::uint32_t roadId, std::uint32_t number, std::uint32_t* labels,
+                                        std::uint32_t* classWord, MDB_work_area_tag_type* workArea);
 /// The line that draws the road's first segment at the most detailed level; -1 on failure.
 MDB_status_type MDB_read_road_first_line(MDB_work_area_tag_type* workArea, std::uint32_t roadOffset,
                                          std::uint32_t* lineId);

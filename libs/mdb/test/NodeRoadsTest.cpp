@@ -1,3 +1,4 @@
+#include "mdb/Labels.h"
 #include "mdb/Nodes.h"
 #include "mdb/RoadShapes.h"
 #include "mdb/Roads.h"
@@ -220,6 +221,27 @@ TEST(NodeRoads, NodePointsAreMarkedWhenAskedAndTheRoadsLastPointIsNot)
     // Fewer points than the shape has: the first ones, bounds over what was read.
     ASSERT_EQ(MDB_get_road_segment(&map.w, &road, 1, &map.line, 2), MDB_ok);
     EXPECT_EQ(map.line.count, 2u);
+}
+
+TEST(NodeRoads, TheLabelsOfARoadReachedThroughTheNodesComeFromItsWholeRecord)
+{
+    NodeRoads_t map;
+    std::uint32_t labels[4] = {};
+    std::uint32_t classWord = 99;
+    ASSERT_EQ(MDB_read_road_label_ids(0, 4, labels, &classWord, &map.w), MDB_ok);
+    EXPECT_EQ(classWord, 0u);
+    char text[32] = {};
+    ASSERT_EQ(MDB_read_label(&map.w, labels[0], text, sizeof text, MDB_label_narrow, nullptr), MDB_ok);
+    EXPECT_STREQ(text, "NODE RD");
+    EXPECT_EQ(labels[1], MDB_none);
+    EXPECT_EQ(labels[3], MDB_none);
+    std::uint32_t one = 0;
+    EXPECT_EQ(MDB_read_road_label_ids(0, 1, &one, nullptr, &map.w), MDB_not_found);
+    EXPECT_EQ(MDB_read_road_label_ids(MDB_none, 0, &one, nullptr, &map.w), MDB_not_found);
+    // The plain reading of the map answers with the same labels.
+    std::uint32_t plain[4] = {};
+    ASSERT_EQ(MDB_read_road_labels(&map.w, 0, MDB_none, 4, plain, nullptr), MDB_ok);
+    EXPECT_EQ(plain[0], labels[0]);
 }
 
 TEST(NodeRoads, ARoadsSegmentCountsInItsNetRecordNameNoLinesOfItsOwn)
