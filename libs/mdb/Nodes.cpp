@@ -730,7 +730,9 @@ MDB_status_type MDB_first_node_arc(MDB_work_area_tag_type* w, std::uint32_t numb
     if (level >= MDB_level_count || w->network.levelIndex[level] == 0xFF)
         return MDB_error;
     auto* nod = &w->nod;
-    walker->roundingBits = static_cast<std::uint8_t>(w->tree.resolutionBits[level] + ((w->tree.flags >> 11) & 7));
+    // The extended flags word gives the bits that the map adds to its levels' resolution.
+    walker->roundingBits =
+        static_cast<std::uint8_t>(w->tree.resolutionBits[level] + ((w->tree.extended.flags >> 11) & 7));
     if (auto status = MDB_get_node_road(nod, number, &walker->road))
         return status;
     const std::uint32_t roadLevel = w->network.levelIndex[level];

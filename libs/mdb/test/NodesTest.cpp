@@ -28,10 +28,11 @@ scposn_type At(double lat, double lon)
 
 /// A tile of one road line (so that it has a NET subfile) with the node subfile of `nod`.
 struct Nodes_t {
-    explicit Nodes_t(const mapfixture::Nod_t& description, std::string nodBytes = {})
+    explicit Nodes_t(const mapfixture::Nod_t& description, std::string nodBytes = {}, std::uint32_t treeFlags = 0)
     {
         mapfixture::Tile_t tile;
         tile.levels = {{24, 1, 1}, {18, 1, 1}};
+        tile.treeFlags = treeFlags;
         tile.roads.resize(1);
         tile.roads[0].labels = {"MAIN ST"};
         mapfixture::Feature_t road;
@@ -208,6 +209,22 @@ TEST(Nodes, TheTypeFilterAndTheWalkersLevelChooseTheRoadsArc)
     walker.entry.netValue = 101;
     ASSERT_EQ(MDB_find_node_arc(&walker), MDB_ok);
     EXPECT_EQ(walker.arc.target, static_cast<std::int32_t>(map.layout.nodes[1]));
+}
+
+TEST(Nodes, ANodeIsRoundedToItsLevelsBitsWhateverTheTreeFlagsWordHoldsInBits11To13)
+{
+    const auto nod = TwoRoads();
+    std::vector<scposn_type> starts;
+    for (const std::uint32_t treeFlags : {0u, 7u << 11}) {
+        Nodes_t map(nod, {}, treeFlags);
+        MDB_node_walker_type walker;
+        ASSERT_EQ(MDB_first_node_arc(&map.w, 0, 1, &walker), MDB_ok) << treeFlags;
+        starts.push_back(walker.node.position);
+    }
+    // Level 1 has 18 bits: node 0 lies on the grid of 2^14.
+    EXPECT_EQ(starts[0].lat % (1 << 14), 0);
+    EXPECT_EQ(starts[1].lat, starts[0].lat);
+    EXPECT_EQ(starts[1].lon, starts[0].lon);
 }
 
 TEST(Nodes, PackedArcListsAndNarrowTableRelativeLinks)
