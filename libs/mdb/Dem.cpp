@@ -378,8 +378,11 @@ MDB_status_type MDB_load_dem_tile(MDB_work_area_tag_type* w, std::uint32_t tile,
         return MDB_not_found;
     if (d.tileFlat) {
         // A flat tile has no data to decode; no tile is current afterwards, so the next load reads its entry again.
-        std::fill(d.rows[0], d.rows[0] + d.rowSamples + 3, std::uint16_t{0});
-        std::fill(d.rows[1], d.rows[1] + d.rowSamples + 3, std::uint16_t{0});
+        // Only the tile's own width is cleared: clearing the widest row of the level for each row of a narrow tile
+        // costs the level's width times the tile's height.
+        const auto used = std::min<std::uint32_t>(d.decoder->width, d.rowSamples) + 3u;
+        std::fill(d.rows[0], d.rows[0] + used, std::uint16_t{0});
+        std::fill(d.rows[1], d.rows[1] + used, std::uint16_t{0});
         d.tile = MDB_dem_no_tile;
         d.row = -1;
         return MDB_ok;
