@@ -2,6 +2,7 @@
 #include "accounts/testing/FitFiles.h"
 #include "bin/memstream.h"
 #include "fdb/history/History.h"
+#include "fdi/database/FitnessDatabase.h"
 #include "fds/Database.h"
 #include "fds/nodes/Nodes.h"
 #include "fds/users/NewUser.h"
@@ -64,9 +65,11 @@ const std::string& HugeAccount()
     return guid;
 }
 
-/// The window of the account, open and painted.
+/// The window of the account, open and painted. As in the program, the pass that clears what deleted items left behind
+/// waits until the window has painted, which is where the figure ends.
 std::unique_ptr<ko::MainFrame_t> OpenWindow(const std::string& guid)
 {
+    fdi::FitnessDatabase_t::Instance().DeferSweeps([] {});
     fds::Database_t::Instance().SelectUserDatabase(guid);
     auto& front = ko::Database_t::Instance();
     front.Initialize();
