@@ -272,10 +272,21 @@ void Application_t::OpenStartingUser()
     auto& front = Database_t::Instance();
     const fds::UserDatabase_t chosen = front.GetCurrentUserDatabase();
     const fdi::DatabaseSummary_t summary = fdi::DatabaseManager_t::Instance().GetSummary();
-    // The account used last is good, or the settings name none: then no one's account is missed, and a file that
-    // a first start was cut short making is no news.
-    if (chosen.isGood)
+    // The account used last is good: no one's account is missed.
+    if (chosen.isGood && chosen.database)
         return;
+    // The settings name none, as after a first start, or once settings that could not be read were set aside. A
+    // file that a first start was cut short making, empty or without its user, is no news; any other that cannot be
+    // opened may be the user's history, and is named before anything new is made.
+    if (chosen.isGood) {
+        std::vector<Refused_t> refused;
+        for (const auto& bad : summary.GetBadDatabases())
+            if (bad->status != fdi::DatabaseFileStatus_t::Empty && bad->status != fdi::DatabaseFileStatus_t::NoUser)
+                refused.push_back({bad->path, fdi::DescribeProblem(*bad)});
+        // None of them is the account used last; the start then chooses as it does without them.
+        TellRefused(refused, false);
+        return;
+    }
 
     // The file used last is damaged or unreadable, or no file can be opened: say which and why before anything
     // new is made, and take another account, or else a new one.

@@ -11,6 +11,7 @@
 #include "sql/Database.h"
 #include "sql/Query.h"
 #include "support/Sandbox.h"
+#include "win/RegKey.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -159,6 +160,40 @@ TEST_P(DamagedAccount, StartsWithAWindowAndNamesTheFileBeforeMakingAnything)
     application.ExitInstance();
     EXPECT_EQ(Contents(account), before) << "the damaged file is kept for its recovery";
     EXPECT_NE(fdi::GetLastDatabaseUsed().GetOr({}), guid) << "the settings name an account that opens";
+    Application_t::SetStartWithoutUser({});
+}
+
+TEST_P(DamagedAccount, IsNamedEvenWhenTheSettingsNameNoAccount)
+{
+    // As when settings that could not be read were set aside: the file is still the user's history. Only an empty
+    // file, which a first start cut short leaves, is no news.
+    const auto [account, guid] = MakeAccount();
+    GetParam().damage(account);
+    const win::RegKey_t settings = win::ApplicationSettingsKey();
+    for (const wchar_t* name : {L"LastDatabaseUsed", L"LastDatabaseUsedUser"})
+        if (settings.HasValue(name))
+            settings.DeleteValue(name);
+    const bool told = std::wstring_view{GetParam().cause} != L"empty";
+
+    bool askedForAnAccount = false;
+    Application_t::SetStartWithoutUser([&](const auto&) {
+        askedForAnAccount = true;
+        return false;
+    });
+    afx::testing::ModalScript_t script;
+    if (told)
+        script.Answer(QMessageBox::Ok);
+
+    Application_t application;
+    ASSERT_TRUE(application.InitInstance({}));
+    ASSERT_TRUE(MainFrame_t::Exists());
+    afx::testing::WaitUntil([&] { return askedForAnAccount; });
+    application.ExitInstance();
+    if (told) {
+        ASSERT_EQ(script.GetMessages().size(), 1u);
+        EXPECT_THAT(script.GetMessages()[0], HasSubstr(account.wstring()));
+        EXPECT_THAT(script.GetMessages()[0], HasSubstr(GetParam().cause));
+    }
     Application_t::SetStartWithoutUser({});
 }
 
