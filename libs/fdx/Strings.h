@@ -10,8 +10,6 @@ inline constexpr win::String_t CommunicationError{
            L"turned on.\nIf errors continue to occur, you may need to restart your device."};
 inline constexpr win::String_t ReceivingData{11705, L"Receiving Data"};
 inline constexpr win::String_t DataReceived{11708, L"Your data was successfully received from your device."};
-inline constexpr win::String_t NoDataReceived{11781, L"No data was received: Korrimo found no activities, workouts or "
-                                                     L"courses on your device."};
 inline constexpr win::String_t PartlyReceived{11721, L"Your %1$@ data was successfully received from your fitness "
                                                      L"device.  There was a problem receiving the %2$@."};
 inline constexpr win::String_t Activities{11722, L"activities"};

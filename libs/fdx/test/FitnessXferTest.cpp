@@ -193,16 +193,28 @@ TEST(FitnessXfer, StoresWhatCameThroughAndNamesWhatFailed)
     }
 }
 
-TEST(FitnessXfer, AReceiveOfNothingIsNotCalledASuccess)
+TEST(FitnessXfer, AReceiveOfNothingIsNotCalledASuccessAndNamesTheKindsTheUnitLacks)
 {
-    FakeDevice_t device{{zdx::CapWorkouts, zdx::CapReceiveHistory, zdx::CapCourses}};
-    device.empty = true;
-    Stores_t stores;
-    FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore, stores};
-    const XferResult_t result = transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr);
-    EXPECT_EQ(result.message,
-              L"No data was received: Korrimo found no activities, workouts or courses on your device.");
-    EXPECT_TRUE(result.complete) << "nothing failed";
+    const struct {
+        std::set<int> capabilities;
+        const wchar_t* message;
+    } cases[] = {
+        {{zdx::CapReceiveHistory}, L"The selected device has no activities on it."},
+        {{zdx::CapWorkouts, zdx::CapReceiveHistory}, L"The selected device has no activities or workouts on it."},
+        {{zdx::CapWorkouts, zdx::CapReceiveHistory, zdx::CapCourses},
+         L"The selected device has no activities, workouts, or courses on it."},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.message);
+        FakeDevice_t device{each.capabilities};
+        device.empty = true;
+        Stores_t stores;
+        FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore,
+                               stores};
+        const XferResult_t result = transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr);
+        EXPECT_EQ(result.message, each.message);
+        EXPECT_TRUE(result.complete) << "nothing failed";
+    }
 }
 
 /// A unit whose description sends every kind of data out of it: each path is refused, and nothing is read.
@@ -226,8 +238,7 @@ TEST(FitnessXfer, AUnitWhosePathsAreAllRefusedGivesNothingAndSaysSo)
     Stores_t stores;
     FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore, stores};
     const XferResult_t result = transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr);
-    EXPECT_EQ(result.message,
-              L"No data was received: Korrimo found no activities, workouts or courses on your device.");
+    EXPECT_EQ(result.message, L"The selected device has no activities, workouts, or courses on it.");
     EXPECT_EQ(stores.activities, 0u);
 }
 

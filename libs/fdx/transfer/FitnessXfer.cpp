@@ -10,6 +10,7 @@
 #include "glo/Exception.h"
 #include "thr/CancelRequested.h"
 #include "zdx/Device.h"
+#include "zdx/userdata/Strings.h"
 
 #include <vector>
 
@@ -27,6 +28,22 @@ std::wstring JoinItems(const std::vector<std::wstring>& words)
         return win::ResourceString_t{strings::TwoItems}.Format({words[0], words[1]});
     case 3:
         return win::ResourceString_t{strings::ThreeItems}.Format({words[0], words[1], words[2]});
+    default:
+        glo::FailAssertion();
+    }
+}
+
+/// What a unit that holds none of the wanted kinds is told with, by their number.
+std::wstring NothingOnUnit(const std::vector<std::wstring>& words)
+{
+    namespace said = zdx::userdata::strings;
+    switch (words.size()) {
+    case 1:
+        return win::ResourceString_t{said::NothingOfOne}.Format(words[0]);
+    case 2:
+        return win::ResourceString_t{said::NothingOfTwo}.Format({words[0], words[1]});
+    case 3:
+        return win::ResourceString_t{said::NothingOfThree}.Format({words[0], words[1], words[2]});
     default:
         glo::FailAssertion();
     }
@@ -121,9 +138,10 @@ XferResult_t FitnessXfer_t::StoreStep(const thr::CancelRequested_t& cancel)
         courses_->StoreReceived(*receivedCourses_, cancel);
     const bool complete = (!wanted_[History] || ok_[History]) && (!wanted_[Workouts] || ok_[Workouts]) &&
                           (!wanted_[Courses] || ok_[Courses]);
-    if (complete)
-        return {win::ResourceString_t{ReceivedAny() ? strings::DataReceived : strings::NoDataReceived}.GetText(), true};
     const auto [succeeded, failed] = SortItems();
+    if (complete)
+        return {ReceivedAny() ? win::ResourceString_t{strings::DataReceived}.GetText() : NothingOnUnit(succeeded),
+                true};
     if (succeeded.empty())
         return {win::ResourceString_t{strings::NotReceived}.Format(JoinItems(failed)), false};
     return {win::ResourceString_t{strings::PartlyReceived}.Format({JoinItems(succeeded), JoinItems(failed)}), false};
