@@ -29,7 +29,8 @@
 // their segments, house numbers and a route over them, and the searches at the middle of the map; the end of its
 // network subfile is read as a road shape stream; the code tables of its table store are decoded; its elevation
 // levels are sampled, one by one and as a shading grid, and its marine subfile is opened. Then the same bytes serve
-// as the map's sort description, under which a few names are compared and searched.
+// as the map's sort description, under which a few names are compared and searched. The seeds are written by the
+// map writer (libs/mdb/test/FuzzSeedsTest.cpp, which writes them again with KORRIMO_WRITE_MAP_SEEDS=1).
 
 namespace {
 
