@@ -55,4 +55,12 @@ int Progress_t::GetPercentRounded() const
     return static_cast<int>(std::lround(GetPercent()));
 }
 
+int GetProgressShift(std::uint64_t size)
+{
+    int shift = 0;
+    while ((size >> shift) > UINT32_MAX)
+        ++shift;
+    return shift;
+}
+
 } // namespace thr

@@ -38,4 +38,8 @@ private:
     std::uint32_t current_;
 };
 
+/// How far a size in bytes is shifted right to count it in the 32 bits of a progress: 0 below 4 GiB. Its total and
+/// every advance are shifted alike, so that a copy past 4 GiB still shows its true share.
+int GetProgressShift(std::uint64_t size);
+
 } // namespace thr

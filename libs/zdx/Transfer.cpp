@@ -238,6 +238,7 @@ void CopyStreamToFile(fil::FileIntf_t& source, const std::wstring& destination, 
 {
     const std::uint64_t size = source.GetSize();
     const std::uint64_t expected = size > source.GetPosition() ? size - source.GetPosition() : 0;
+    const int shift = thr::GetProgressShift(expected);
     win::SafeFile_t output{destination};
     std::vector<std::uint8_t> chunk(chunkSize);
     std::uint64_t copied = 0;
@@ -248,8 +249,8 @@ void CopyStreamToFile(fil::FileIntf_t& source, const std::wstring& destination, 
         if (cancel.IsCancelRequested())
             throw glo::Terminate_t{};
         output.Write(glo::ByteView_t{chunk.data(), count});
+        progress.Advance(static_cast<std::uint32_t>(((copied + count) >> shift) - (copied >> shift)));
         copied += count;
-        progress.Advance(count);
     }
     // A unit pulled out while its file was read ends the file early.
     if (copied < expected)

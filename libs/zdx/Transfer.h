@@ -174,7 +174,8 @@ inline constexpr std::uint64_t MaxUnitDataFileBytes = std::uint64_t{256} << 20;
 /// size cannot be read passes: reading it tells what is wrong.
 bool IsOfSaneSize(const std::wstring& fullPath, std::uint64_t maxBytes = MaxUnitDataFileBytes);
 
-/// Copies the rest of `source` into a file, in pieces, advancing the progress by the bytes written: the file goes
+/// Copies the rest of `source` into a file, in pieces, advancing the progress by the bytes written, shifted by
+/// `thr::GetProgressShift` of the bytes to copy, so that a file past 4 GiB counts in 32 bits: the file goes
 /// beside `destination` and is renamed over it once whole and synced. A cancel before a piece removes it and raises
 /// glo::Terminate_t; a failed write raises its win::FileError_t and a short read of the source MSTORException_t,
 /// neither leaving a partial file.

@@ -56,7 +56,9 @@ void ReadFile(glo::AutoPtr_t<fdb::Input_t> input, Phase_t phase, Progress_t& pro
         incomplete = true;
         return;
     }
-    progress.SetPhase(phase, static_cast<std::uint32_t>(input->GetFileSize()));
+    // The reading reports its position shifted alike.
+    const std::uint64_t size = input->GetFileSize();
+    progress.SetPhase(phase, static_cast<std::uint32_t>(size >> thr::GetProgressShift(size)));
     TraceElapsed("Done Set Phase Reading Bin File", watch);
     Trace("Start Reading  Bin File");
     watch.Start();

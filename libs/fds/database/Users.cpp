@@ -68,7 +68,7 @@ bool CopyFileSafely(const std::wstring& sourcePath, const std::wstring& targetPa
             return false;
         win::SafeFile_t out{targetPath};
         const std::uint64_t size = in.GetSize();
-        progress.SetTotal(static_cast<std::uint32_t>(size >> GetProgressShift(size)));
+        progress.SetTotal(static_cast<std::uint32_t>(size >> thr::GetProgressShift(size)));
         if (!CopyStream(in, size, out, progress, cancel) || !beforeCommit(out.GetPath()))
             return false;
         out.Commit();

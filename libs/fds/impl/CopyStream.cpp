@@ -48,18 +48,10 @@ void WriteKeepingHoles(win::SafeFile_t& out, glo::ByteView_t bytes)
 
 } // namespace
 
-int GetProgressShift(std::uint64_t size)
-{
-    int shift = 0;
-    while ((size >> shift) > UINT32_MAX)
-        ++shift;
-    return shift;
-}
-
 bool CopyStream(bin::istream& in, std::uint64_t size, win::SafeFile_t& out, thr::Progress_t& progress,
                 const thr::CancelRequested_t& cancel, std::size_t bufferSize)
 {
-    const int shift = GetProgressShift(size);
+    const int shift = thr::GetProgressShift(size);
     std::vector<std::uint8_t> buffer(bufferSize);
     std::uint64_t copied = 0;
     while (copied < size) {

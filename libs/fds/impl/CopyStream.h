@@ -19,10 +19,7 @@ namespace fds {
 /// The chunk in which database files are copied; the progress advances, and a cancel is seen, once a chunk.
 inline constexpr std::size_t CopyChunkSize = 1'048'576;
 
-/// How far a size is shifted right to count it in the 32 bits of a progress: 0 below 4 GiB.
-int GetProgressShift(std::uint64_t size);
-
-/// Copies `size` bytes, and advances the progress by them, shifted by `GetProgressShift`. Blocks of zeros become
+/// Copies `size` bytes, and advances the progress by them, shifted by `thr::GetProgressShift`. Blocks of zeros become
 /// holes in the copy. False after a cancel, and when the input ends early or fails: a short read is no end.
 bool CopyStream(bin::istream& in, std::uint64_t size, win::SafeFile_t& out, thr::Progress_t& progress,
                 const thr::CancelRequested_t& cancel, std::size_t bufferSize = CopyChunkSize);

@@ -142,9 +142,9 @@ TEST(CopyStream, KeepsTheHolesOfASparseFileAndCountsPastFourGiBInTheProgress)
     ASSERT_EQ(stat(target.c_str(), &status), 0);
     EXPECT_LT(static_cast<std::size_t>(status.st_blocks) * 512, bytes.size()) << "the holes take no room";
 
-    EXPECT_EQ(GetProgressShift(UINT32_MAX), 0);
-    EXPECT_EQ(GetProgressShift(std::uint64_t{1} << 32), 1);
-    EXPECT_EQ(GetProgressShift(std::uint64_t{5} << 32), 3);
+    EXPECT_EQ(thr::GetProgressShift(UINT32_MAX), 0);
+    EXPECT_EQ(thr::GetProgressShift(std::uint64_t{1} << 32), 1);
+    EXPECT_EQ(thr::GetProgressShift(std::uint64_t{5} << 32), 3);
 }
 
 TEST_F(UsersTest, ACancelledRestoreChangesNothing)

@@ -123,7 +123,8 @@ void VelmorMassStorage_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr:
             throw MSTORException_t{L"The unit names no place for geotagged photos"};
         transfer_->CreateFolders(transfer_->GetRelativePath(destination));
         progress.SetCurrent(0);
-        progress.SetTotal(static_cast<std::uint32_t>(win::IsFile(photo) ? win::GetFileSize(photo) : 0));
+        const std::uint64_t size = win::IsFile(photo) ? win::GetFileSize(photo) : 0;
+        progress.SetTotal(static_cast<std::uint32_t>(size >> thr::GetProgressShift(size)));
         CopyFile(photo, destination, progress, cancel);
         KeepTimes(photo, destination);
     }

@@ -135,6 +135,22 @@ TEST_F(Transfer, AWriteIsWholeOrLeavesTheOldFileAndACancelRaises)
                  MSTORTroubleCommunicating_t);
 }
 
+TEST_F(Transfer, ACopyPastFourGiBAdvancesItsProgressInTheScaleOfItsTotal)
+{
+    // A sparse file of 6 GiB counts in half bytes; the copy stops at a cancel after its first piece.
+    const std::filesystem::path large = folder_ / "large.img";
+    support::WriteFile(large, "");
+    std::filesystem::resize_file(large, std::uint64_t{6} << 30);
+    fil::File_t file{Local(large)};
+    const std::uint64_t size = file.GetSize();
+    ASSERT_EQ(thr::GetProgressShift(size), 1);
+    CancelAfterFirst_t cancelling{cancel_};
+    cancelling.SetTotal(static_cast<std::uint32_t>(size >> 1));
+    EXPECT_THROW(CopyStreamToFile(file, Local(folder_ / "copy.img"), cancelling, cancel_, 1 << 20), glo::Terminate_t);
+    EXPECT_EQ(cancelling.GetCurrent(), 1u << 19);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "copy.img"));
+}
+
 TEST_F(Transfer, AReceivedFileCountsItsBytesInThePhaseOfItsKind)
 {
     support::WriteFile(unit_ / "Velmor/GPX/Current.gpx", std::string(10, 'g'));

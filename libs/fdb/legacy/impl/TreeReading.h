@@ -48,11 +48,15 @@ public:
     bool IsUsable() const { return static_cast<bool>(Stream()); }
     bool IsCancelled() const { return cancel_.IsCancelRequested(); }
 
-    /// The bytes read so far.
+    /// The bytes read so far, shifted by `thr::GetProgressShift` of the stream's size, as the total is. A bad stream
+    /// has no position to report.
     void ReportPosition() const
     {
-        if (progress_)
-            progress_->SetCurrent(static_cast<std::uint32_t>(Stream().TellG()));
+        const std::int64_t position = Stream().TellG();
+        if (!progress_ || position < 0)
+            return;
+        const std::uint64_t read = static_cast<std::uint64_t>(position);
+        progress_->SetCurrent(static_cast<std::uint32_t>(read >> thr::GetProgressShift(read + Stream().Available())));
     }
 
     std::uint8_t ReadType() const { return Stream().Get<std::uint8_t>(); }
