@@ -199,7 +199,7 @@ KmlGroundOverlay_t::KmlGroundOverlay_t(const GroundOverlay100to143_t& old)
       imageState_(old.imageState),
       imageWidth_(old.imageWidth),
       imageHeight_(old.imageHeight),
-      imageFileSize_(static_cast<std::int32_t>(static_cast<std::uint32_t>(old.imageFileSize)))
+      imageFileSize_(old.imageFileSize)
 {
     if (old.view) {
         KmlView_t& newView = view.Emplace();
@@ -277,7 +277,7 @@ void KmlGroundOverlay_t::RefreshImageInfo()
     const std::wstring& path = GetImagePath();
     if (!win::IsFile(path))
         return;
-    imageFileSize_ = static_cast<std::int32_t>(win::GetFileSize(path));
+    imageFileSize_ = win::GetFileSize(path);
     if (imageWidth_ == 0 || imageHeight_ == 0) {
         const gdi::SizeF size = gdi::GetImageFileSize(path);
         imageWidth_ = size.width;
@@ -333,8 +333,8 @@ void KmlGroundOverlay_t::Read(ReadContext_t& context)
     ReadOptional(context, read.altitude);
     ReadOptional(context, read.altitudeMode);
     ReadOptional(context, read.latLonBox, [&](KmlLatLonBox_t& value) { value.Read(context); });
-    stream >> read.imageState_ >> read.relative_ >> read.remote_ >> read.imageWidth_ >> read.imageHeight_ >>
-        read.imageFileSize_;
+    stream >> read.imageState_ >> read.relative_ >> read.remote_ >> read.imageWidth_ >> read.imageHeight_;
+    read.imageFileSize_ = stream.Get<std::uint32_t>();
     if (!context.IsGood())
         return;
     if (read.relative_ && !ConfineName(GetApplicationDataFolder(), read.imagePath_)) {

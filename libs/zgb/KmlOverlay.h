@@ -116,7 +116,7 @@ public:
     void SetImageState(std::int32_t state) { imageState_ = state; }
     float GetImageWidth() const { return imageWidth_; }
     float GetImageHeight() const { return imageHeight_; }
-    std::int32_t GetImageFileSize() const { return imageFileSize_; }
+    std::uint64_t GetImageFileSize() const { return imageFileSize_; }
     const glo::Optional_t<KmlIcon_t>& GetIcon() const { return icon_; }
 
     static constexpr std::int32_t ImageComplete = 4;
@@ -148,7 +148,8 @@ private:
     std::int32_t imageState_ = 0;
     float imageWidth_ = 0;
     float imageHeight_ = 0;
-    std::int32_t imageFileSize_ = 0;
+    /// The stored form holds 32 bits; the file's own size may need more.
+    std::uint64_t imageFileSize_ = 0;
     bool exists_ = false;
 };
 

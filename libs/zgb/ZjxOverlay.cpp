@@ -200,7 +200,7 @@ ZjxTile_t::ZjxTile_t(const GroundOverlay100to143_t& old)
 {
     glo::Assert(old.tilePart.IsPresent());
     const TilePart100to143_t& part = *old.tilePart;
-    fileSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(old.imageFileSize));
+    fileSize = old.imageFileSize;
     value = part.value;
     number = part.number;
     width = part.width;
@@ -229,7 +229,7 @@ bool ZjxTile_t::IsAvailable()
 void ZjxTile_t::UpdateFileSize()
 {
     if (IsAvailable() && fileSize == 0)
-        fileSize = static_cast<std::int32_t>(win::GetFileSize(GetPath()));
+        fileSize = win::GetFileSize(GetPath());
 }
 
 void ZjxTile_t::SetKind(std::int32_t kind)
@@ -325,7 +325,9 @@ void ZjxTile_t::ReadOld(ReadContext_t& context)
     ZjxTile_t read;
     read.relative_ = stream.Get<bool>();
     const std::wstring name = ReadText(context);
-    stream >> read.kind_ >> read.fileSize >> read.value >> read.number >> read.width >> read.height;
+    stream >> read.kind_;
+    read.fileSize = stream.Get<std::uint32_t>();
+    stream >> read.value >> read.number >> read.width >> read.height;
     read.text = ReadNarrowText(context);
     ReadBoxWithAlt(context, read.currentBounds);
     ReadBoxWithAlt(context, read.imageBounds);

@@ -127,7 +127,8 @@ public:
     const std::wstring& GetFileName() const { return fileName_; }
     bool IsRelative() const { return relative_; }
 
-    std::int32_t fileSize = 0;
+    /// The image file's size; the stored form of this record holds 32 bits of it.
+    std::uint64_t fileSize = 0;
     double value = 0;
     std::int32_t number = 0;
     std::uint16_t width = 0;

@@ -12,6 +12,7 @@
 #include "zgb/Route.h"
 #include "zgb/Vehicle.h"
 #include "zgb/ZjxOverlay.h"
+#include "zgb/impl/oldversions/Records100to143.h"
 #include "zgb/test/StoreBytes.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <limits>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace zgb {
@@ -271,6 +273,37 @@ TEST(ZjxTest, TileStateFollowsTheCountsAndThePrefixGoesThroughACopy)
     Touch(one, "a");
     EXPECT_THROW(tile.StripImagePrefix(one), gdi::BadImageStream_t);
     EXPECT_EQ(win::GetFileSize(one), 1u);
+}
+
+TEST(OverlayImageTest, AnImagePastFourGiBKeepsItsWholeSize)
+{
+    // A picture of a few bytes followed by a hole, so that the file passes 4 GiB but takes no room.
+    constexpr std::uint64_t Large = (std::uint64_t{5} << 30) + 7;
+    const std::wstring path = GetApplicationDataFolder() + L"tiles/large.png";
+    win::CreateParentDirectories(path);
+    gdi::DibSection_t image{20, 10};
+    image.Fill(gdi::Color{0xFF336699});
+    image.SaveFile(path, gdi::ImageFormat_t::Png);
+    std::filesystem::resize_file(win::ToSystemPath(path), Large);
+
+    KmlGroundOverlay_t overlay;
+    overlay.SetImage(path, false, false);
+    EXPECT_EQ(overlay.GetImageFileSize(), Large);
+    EXPECT_EQ(overlay.GetImageWidth(), 20);
+
+    GroundOverlay100to143_t old;
+    old.imagePath = L"tiles/large.png";
+    old.imageState = ZjxTile_t::Prepared;
+    old.tilePart.Emplace();
+    ZjxTile_t tile{old};
+    tile.UpdateFileSize();
+    EXPECT_EQ(tile.fileSize, Large);
+
+    // An older store gave the size in 64 bits.
+    old.imageFileSize = Large;
+    EXPECT_EQ(ZjxTile_t{old}.fileSize, Large);
+    EXPECT_EQ(KmlGroundOverlay_t{old}.GetImageFileSize(), Large);
+    win::DeleteFile(path);
 }
 
 TEST(ZjxTest, CropCutsTheImageToTheClipBounds)
