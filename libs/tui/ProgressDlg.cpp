@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QWindow>
 
 #include <array>
 
@@ -65,6 +66,10 @@ void ProgressDlg_t::SetOnScreen(bool onScreen)
     const bool shown = isVisible();
     hide();
     setAttribute(Qt::WA_DontShowOnScreen, !onScreen);
+    // Placed over its owner while off the screen, the dialog's window would otherwise appear where the window system
+    // last put it, at the corner of the screen.
+    if (onScreen && windowHandle())
+        windowHandle()->setGeometry(geometry());
     if (shown)
         show();
 }

@@ -173,6 +173,23 @@ TEST(ProgressDlg, AfterItsDelayItAppearsOnlyIfMuchIsLeftToDo)
     }
 }
 
+TEST(ProgressDlg, AfterItsDelayItAppearsOverItsOwner)
+{
+    QWidget owner;
+    owner.setGeometry(300, 200, 800, 600);
+    owner.show();
+    Job_t job{[](Window_t, Stop_t) {}, {.owner = &owner, .delay = 1ms}};
+    ModalScript_t script;
+    script.Then([&](QWidget& dialog) {
+        WaitUntil([&] { return dialog.windowHandle()->isVisible(); });
+        EXPECT_TRUE(owner.frameGeometry().contains(dialog.frameGeometry().center()))
+            << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+        EXPECT_TRUE(owner.frameGeometry().contains(dialog.windowHandle()->geometry().center()));
+        job.End();
+    });
+    job.DoModal();
+}
+
 TEST(EmbeddedProgressDlg, SwitchesBarsAndTellsItsOwner)
 {
     struct Owner_t : QWidget, EmbeddedProgressListener_t {
