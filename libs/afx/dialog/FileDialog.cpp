@@ -7,9 +7,13 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -45,6 +49,38 @@ void KeepListingWithoutMimeTypes(QFileDialog& dialog)
         dialog.setIconProvider(&plain);
 }
 
+/// Qt's file dialog opens small, with its details' columns sized for short names, sizes and dates, so that a long
+/// name, a size in bytes or a date with seconds is cut short. It opens wider, within its screen, and as the list fills
+/// each column widens to what its rows show, the name's as far as the others leave room. A column that a user made
+/// wider stays so.
+void FitToItsFiles(QFileDialog& dialog)
+{
+    const QFontMetrics metrics = dialog.fontMetrics();
+    QSize size = dialog.sizeHint().expandedTo({metrics.averageCharWidth() * 140, metrics.height() * 30});
+    if (const QScreen* screen = dialog.parentWidget() ? dialog.parentWidget()->screen() : dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(size);
+
+    auto* details = dialog.findChild<QTreeView*>("treeView");
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!details || !model)
+        return;
+    const auto widen = [details] {
+        QHeaderView& header = *details->header();
+        auto& view = static_cast<QAbstractItemView&>(*details);
+        int others = 0;
+        for (int column = 1; column < header.count(); ++column) {
+            if (!header.isSectionHidden(column))
+                header.resizeSection(column, std::max(header.sectionSize(column), view.sizeHintForColumn(column)));
+            others += header.sectionSize(column);
+        }
+        const int room = details->viewport()->width() - others;
+        header.resizeSection(0, std::max(header.sectionSize(0), std::min(view.sizeHintForColumn(0), room)));
+    };
+    Connect(*model, &QFileSystemModel::rowsInserted, dialog, widen);
+    Connect(*model, &QFileSystemModel::directoryLoaded, dialog, widen);
+}
+
 } // namespace
 
 FileDialog_t::FileDialog_t(Mode_t mode, std::wstring defaultExtension, std::wstring initialName,
@@ -73,6 +109,7 @@ DialogResult_t FileDialog_t::DoModal()
                                                      : QDir::homePath();
     QFileDialog dialog{owner_ ? owner_ : GetFrontWindow(), title_, folder};
     KeepListingWithoutMimeTypes(dialog);
+    FitToItsFiles(dialog);
     Prepare(dialog);
     Connect(dialog, &QFileDialog::filterSelected, dialog, [&](const QString& filter) { OnTypeChange(dialog, filter); });
 
@@ -133,6 +170,7 @@ std::wstring BrowseForFolder(QWidget* owner, const std::wstring& initialFolder, 
 {
     QFileDialog dialog{owner ? owner : GetFrontWindow(), title, Text_t{initialFolder}};
     KeepListingWithoutMimeTypes(dialog);
+    FitToItsFiles(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (ExecGuarded(dialog) != QDialog::Accepted)

@@ -18,7 +18,10 @@
 #include <gmock/gmock.h>
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QListView>
+#include <QTest>
+#include <QTreeView>
 
 namespace afx::testing {
 namespace {
@@ -272,6 +275,32 @@ TEST(FileDialog, ListsEveryFileOfALargeFolderAndLetsAllBeChosen)
     ASSERT_EQ(dialog.DoModal(), DialogResult_t::Ok);
     EXPECT_EQ(listed, Count);
     EXPECT_EQ(dialog.GetPathNames().size(), std::size_t{Count});
+}
+
+TEST(FileDialog, ItsDetailsShowEachFilesSizeTypeAndDateWhole)
+{
+    const auto folder = support::MakeFolder();
+    support::WriteFile(folder / "2026-06-01 morning ride along the river.gpx", std::string(193, ' '));
+    FileDialog_t dialog{FileDialog_t::Mode_t::Open, L"", L"", L"GPX (*.gpx)|*.gpx||"};
+    dialog.SetInitialFolder(folder.wstring());
+    ModalScript_t script;
+    script.Then<QFileDialog>([&](QFileDialog& window) {
+        window.setViewMode(QFileDialog::Detail);
+        auto& details = Find<QTreeView>(window, "treeView");
+        const auto fits = [&details](int column) {
+            return details.header()->sectionSize(column) >=
+                   static_cast<QAbstractItemView&>(details).sizeHintForColumn(column);
+        };
+        WaitUntil([&] { return details.model()->rowCount(details.rootIndex()) == 1; });
+        QHeaderView& header = *details.header();
+        // As the list fills, which may take a moment after its first row.
+        static_cast<void>(QTest::qWaitFor([&] { return fits(1); }, 2000));
+        SavePicture(window, "file-details");
+        for (int column = 0; column < header.count(); ++column)
+            EXPECT_TRUE(fits(column)) << header.model()->headerData(column, Qt::Horizontal).toString().toStdString();
+        static_cast<QDialog&>(window).reject();
+    });
+    dialog.DoModal();
 }
 
 TEST(FileDialog, BrowsesForAFolder)
