@@ -14,11 +14,13 @@
 #include "err/log/Nonfatal.h"
 #include "fdi/Strings.h"
 #include "fdi/database/FitnessDatabase.h"
+#include "fdi/files/DatabaseInfo.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fds/Database.h"
 #include "fil/FileError.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/NoCase.h"
 #include "glo/Nonfatal.h"
 #include "kwx/write/SingleItems.h"
 #include "shell/MapProducts.h"
@@ -34,6 +36,7 @@
 #include "win/FileLock.h"
 #include "win/MemoryManager.h"
 #include "win/MessageBox.h"
+#include "win/Path.h"
 #include "win/Registry.h"
 #include "win/StructuredException.h"
 #include "win/VersionInfo.h"
@@ -276,13 +279,18 @@ void Application_t::OpenStartingUser()
     if (chosen.isGood && chosen.database)
         return;
     // The settings name none, as after a first start, or once settings that could not be read were set aside. A
-    // file that a first start was cut short making, empty or without its user, is no news; any other that cannot be
-    // opened may be the user's history, and is named before anything new is made.
+    // file that a first start was cut short making, empty or without its user, is no news, nor is a file of another
+    // kind, such as a journal that the database left; any other account file that cannot be opened may be the
+    // user's history, and is named before anything new is made.
     if (chosen.isGood) {
         std::vector<Refused_t> refused;
-        for (const auto& bad : summary.GetBadDatabases())
-            if (bad->status != fdi::DatabaseFileStatus_t::Empty && bad->status != fdi::DatabaseFileStatus_t::NoUser)
+        for (const auto& bad : summary.GetBadDatabases()) {
+            using enum fdi::DatabaseFileStatus_t;
+            const bool accountFile =
+                glo::EqualsIgnoringCase(win::SplitPath_t{bad->path}.GetExtension(), fdi::DatabaseExtension);
+            if (accountFile && bad->status != Empty && bad->status != NoUser)
                 refused.push_back({bad->path, fdi::DescribeProblem(*bad)});
+        }
         // None of them is the account used last; the start then chooses as it does without them.
         TellRefused(refused, false);
         return;

@@ -197,6 +197,26 @@ TEST_P(DamagedAccount, IsNamedEvenWhenTheSettingsNameNoAccount)
     Application_t::SetStartWithoutUser({});
 }
 
+using StrayFiles = fdi::DatabaseTest_t;
+
+TEST_F(StrayFiles, BesideAGoodAccountAreNoNewsWhenTheSettingsNameNone)
+{
+    const auto [account, guid] = MakeAccount();
+    support::WriteFile(account.parent_path() / "KRDB.krd.old", "an older copy, kept by hand");
+    support::WriteFile(account.parent_path() / "notes.txt", "Dear diary, ten kilometres today.\n");
+    const win::RegKey_t settings = win::ApplicationSettingsKey();
+    for (const wchar_t* name : {L"LastDatabaseUsed", L"LastDatabaseUsedUser"})
+        if (settings.HasValue(name))
+            settings.DeleteValue(name);
+
+    // Any message box fails the test.
+    afx::testing::ModalScript_t script;
+    Application_t application;
+    ASSERT_TRUE(application.InitInstance({}));
+    EXPECT_EQ(MainFrame_t::Instance().windowTitle(), "Ann - Korrimo");
+    application.ExitInstance();
+}
+
 INSTANTIATE_TEST_SUITE_P(Start, DamagedAccount, testing::ValuesIn(Damages),
                          [](const auto& info) { return std::string{info.param.name}; });
 
