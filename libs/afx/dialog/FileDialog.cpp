@@ -13,6 +13,7 @@
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -65,20 +66,31 @@ void FitToItsFiles(QFileDialog& dialog)
     auto* model = dialog.findChild<QFileSystemModel*>();
     if (!details || !model)
         return;
-    const auto widen = [details] {
+    // Once the view has laid out what came, and after the dialog has its width.
+    auto* widen = new QTimer{&dialog};
+    widen->setSingleShot(true);
+    widen->setInterval(0);
+    Connect(*widen, &QTimer::timeout, dialog, [details] {
         QHeaderView& header = *details->header();
         auto& view = static_cast<QAbstractItemView&>(*details);
+        // The last column may stretch over what the others leave; the name's room counts only what it needs.
+        const int last = header.count() - 1;
         int others = 0;
-        for (int column = 1; column < header.count(); ++column) {
-            if (!header.isSectionHidden(column))
-                header.resizeSection(column, std::max(header.sectionSize(column), view.sizeHintForColumn(column)));
-            others += header.sectionSize(column);
+        for (int column = 1; column <= last; ++column) {
+            if (header.isSectionHidden(column))
+                continue;
+            const int needed = view.sizeHintForColumn(column);
+            header.resizeSection(column, std::max(header.sectionSize(column), needed));
+            others += column == last && header.stretchLastSection() ? needed : header.sectionSize(column);
         }
         const int room = details->viewport()->width() - others;
         header.resizeSection(0, std::max(header.sectionSize(0), std::min(view.sizeHintForColumn(0), room)));
-    };
-    Connect(*model, &QFileSystemModel::rowsInserted, dialog, widen);
-    Connect(*model, &QFileSystemModel::directoryLoaded, dialog, widen);
+    });
+    const auto later = [widen] { widen->start(); };
+    Connect(*model, &QFileSystemModel::rowsInserted, dialog, later);
+    Connect(*model, &QFileSystemModel::dataChanged, dialog, later);
+    Connect(*model, &QFileSystemModel::directoryLoaded, dialog, later);
+    Connect(*details->header(), &QHeaderView::geometriesChanged, dialog, later);
 }
 
 } // namespace
