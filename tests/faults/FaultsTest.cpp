@@ -5,6 +5,7 @@
 #include "glo/Encoding.h"
 #include "sql/Database.h"
 #include "support/Sandbox.h"
+#include "support/Sanitizers.h"
 #include "win/SafeFile.h"
 
 #include <gmock/gmock.h>
@@ -30,8 +31,9 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-/// One kill of each command.
-constexpr int DefaultRounds = 7;
+/// One kill of each command; under the sanitizers, where every start of a program takes several times as long, four
+/// kills, so that the test still ends well within its time.
+constexpr int DefaultRounds = support::UnderSanitizers ? 4 : 7;
 /// One kill of a backup and one of a restore of the large account; KORRIMO_LARGE_FAULT_ROUNDS sets more.
 constexpr int DefaultLargeRounds = 2;
 /// The large account's size, in rows of a mebibyte that take a backup seconds to copy and sync.
