@@ -15,7 +15,7 @@ constexpr wchar_t DotlessSmallI = L'ı';
 
 wchar_t Widen(char character)
 {
-    return ToWide({&character, 1}).front();
+    return ToWide({&character, 1}, DefaultCodePage).front();
 }
 
 /// In these languages "i" and "I" are different letters, each with both cases.
@@ -28,7 +28,7 @@ bool KeepsDotOfI(LocaleId_t locale)
 /// Narrows text whose case was mapped. Where the code page lacks the other case, the original stays.
 std::string NarrowMapped(std::wstring_view mapped, std::string_view original)
 {
-    std::string narrow = ToNarrow(mapped);
+    std::string narrow = ToNarrow(mapped, DefaultCodePage);
     std::ranges::transform(narrow, original, narrow.begin(), [](char to, char from) { return to == '?' ? from : to; });
     return narrow;
 }
@@ -109,7 +109,7 @@ std::wstring ToUpper(std::wstring_view text, LocaleId_t locale)
 
 std::string ToUpper(std::string_view text, LocaleId_t locale)
 {
-    return NarrowMapped(ToUpper(ToWide(text), locale), text);
+    return NarrowMapped(ToUpper(ToWide(text, DefaultCodePage), locale), text);
 }
 
 std::wstring ToLower(std::wstring_view text, LocaleId_t locale)
@@ -135,7 +135,7 @@ void ToLowerInPlace(std::span<wchar_t> text, LocaleId_t locale)
 void ToLowerInPlace(std::span<char> text, LocaleId_t locale)
 {
     const std::string_view original{text.data(), text.size()};
-    std::ranges::copy(NarrowMapped(ToLower(ToWide(original), locale), original), text.begin());
+    std::ranges::copy(NarrowMapped(ToLower(ToWide(original, DefaultCodePage), locale), original), text.begin());
 }
 
 wchar_t ToUpperChar(wchar_t character)

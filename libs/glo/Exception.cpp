@@ -47,7 +47,7 @@ Exception_t::Exception_t(std::source_location where) : Exception_t(L"", "", wher
 Exception_t::Exception_t(std::wstring_view message, std::source_location where) : Exception_t(message, "", where) {}
 
 Exception_t::Exception_t(std::wstring_view message, std::string_view subId, std::source_location where)
-    : where_(where), message_(message), narrowMessage_(ToNarrow(message)), subId_(subId)
+    : where_(where), message_(message), narrowMessage_(ToNarrow(message, DefaultCodePage)), subId_(subId)
 {
     Log(*this, ToUtf8(message));
 }
@@ -55,14 +55,14 @@ Exception_t::Exception_t(std::wstring_view message, std::string_view subId, std:
 Exception_t::Exception_t(std::string_view message, std::source_location where) : Exception_t(message, "", where) {}
 
 Exception_t::Exception_t(std::string_view message, std::string_view subId, std::source_location where)
-    : where_(where), message_(ToWide(message)), narrowMessage_(message), subId_(subId)
+    : where_(where), message_(ToWide(message, DefaultCodePage)), narrowMessage_(message), subId_(subId)
 {
     Log(*this, message);
 }
 
 void Exception_t::AppendMessage(std::wstring_view text)
 {
-    narrowMessage_ += ToNarrow(text);
+    narrowMessage_ += ToNarrow(text, DefaultCodePage);
     message_ += text;
 }
 

@@ -12,6 +12,9 @@ class Hook_t {
 public:
     using Function_t = std::function<Signature>;
 
+    /// Unset, or set to the program's default.
+    explicit Hook_t(Function_t initial = {}) : function_(std::move(initial)) {}
+
     /// Returns the previous function.
     Function_t Set(Function_t function)
     {

@@ -51,12 +51,12 @@ std::string ToString(float value)
 
 std::wstring ToWString(double value)
 {
-    return ToWide(ToString(value));
+    return ToWide(ToString(value), DefaultCodePage);
 }
 
 std::wstring ToWString(float value)
 {
-    return ToWide(ToString(value));
+    return ToWide(ToString(value), DefaultCodePage);
 }
 
 std::string ToFixedString(double value, int decimals)
@@ -66,7 +66,7 @@ std::string ToFixedString(double value, int decimals)
 
 std::wstring ToFixedWString(double value, int decimals)
 {
-    return ToWide(ToFixedString(value, decimals));
+    return ToWide(ToFixedString(value, decimals), DefaultCodePage);
 }
 
 std::string ToGeneralString(double value, int digits)
@@ -76,7 +76,7 @@ std::string ToGeneralString(double value, int digits)
 
 std::wstring ToGeneralWString(double value, int digits)
 {
-    return ToWide(ToGeneralString(value, digits));
+    return ToWide(ToGeneralString(value, digits), DefaultCodePage);
 }
 
 template <class T>
@@ -94,7 +94,7 @@ Optional_t<T> ParseNumber(std::string_view text)
 template <class T>
 Optional_t<T> ParseNumber(std::wstring_view text)
 {
-    return ParseNumber<T>(ToNarrow(text));
+    return ParseNumber<T>(ToNarrow(text, DefaultCodePage));
 }
 
 template <class T>

@@ -32,6 +32,13 @@ public:
     {
     }
 
+    /// Makes the value in place, for a type that neither copies nor moves.
+    template <class... Arguments>
+    constexpr explicit Optional_t(std::in_place_t, Arguments&&... arguments)
+        : value_(std::in_place, std::forward<Arguments>(arguments)...)
+    {
+    }
+
     constexpr bool IsPresent() const { return value_.has_value(); }
     constexpr explicit operator bool() const { return IsPresent(); }
 
@@ -71,6 +78,15 @@ public:
         requires std::equality_comparable<T>
     {
         return a.value_ == b.value_;
+    }
+
+    /// Against a plain value: equal only when present and equal.
+    template <class U>
+        requires(!std::same_as<U, Optional_t> && !std::same_as<U, std::nullopt_t> &&
+                 std::equality_comparable_with<T, U>)
+    friend constexpr bool operator==(const Optional_t& a, const U& b)
+    {
+        return a.value_.has_value() && *a.value_ == b;
     }
 
     /// Absent orders before every value.

@@ -22,6 +22,7 @@ FileLock_t::FileLock_t(std::wstring path, std::string_view note) : path_(std::mo
     try {
         CreateParentDirectories(path_);
     } catch (...) {
+        // A lock that cannot be made is not held, which IsHeld tells; the constructor does not throw.
         return;
     }
     const int descriptor =

@@ -66,6 +66,7 @@ TEST(Nonfatal, AnyExceptionReachesTheLogAndAFailingLogIsHarmless)
         try {
             throw exception;
         } catch (...) {
+            // Whatever was thrown is what the log is asked to describe.
             LogCurrentException();
         }
     };
