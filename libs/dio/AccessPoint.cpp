@@ -2,10 +2,10 @@
 
 #include "dio/Exception.h"
 #include "dio/impl/LocalAccessPoint.h"
+#include "glo/Optional.h"
 #include "thr/Event.h"
 #include "thr/Exception.h"
 
-#include <optional>
 #include <string>
 
 namespace dio {
@@ -22,18 +22,19 @@ void UIAccessPoint_t::Execute(const ObjectKey_t& key, const std::function<void(c
 {
     const win::Event_t done;
     bool delivered = false;
-    std::optional<std::wstring> failure;
+    glo::Optional_t<std::wstring> failure;
 
     window_->Post([&, release = std::unique_ptr<const win::Event_t, Release_t>{&done}] {
         delivered = true;
         const auto found = window_->objects.find(key);
         if (found == window_->objects.end()) {
-            failure.emplace();
+            failure.Emplace();
             return;
         }
         try {
             operation(found->second);
         } catch (...) {
+            // The caller's thread is told what failed, and the failure goes on on this one.
             failure = thr::GetCurrentExceptionMessage();
             throw;
         }

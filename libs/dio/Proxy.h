@@ -1,10 +1,10 @@
 #pragma once
 
 #include "dio/AccessPoint.h"
+#include "glo/Optional.h"
 
 #include <any>
 #include <functional>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -34,9 +34,9 @@ protected:
         if constexpr (std::is_void_v<Result_t>) {
             reference_.accessPoint.Execute(reference_.key, invoke);
         } else {
-            std::optional<Result_t> result;
+            glo::Optional_t<Result_t> result;
             reference_.accessPoint.Execute(reference_.key,
-                                           [&](const std::any& object) { result.emplace(invoke(object)); });
+                                           [&](const std::any& object) { result.Emplace(invoke(object)); });
             return Result_t(std::move(*result));
         }
     }

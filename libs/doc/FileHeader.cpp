@@ -24,7 +24,7 @@ constexpr RecordKind_t BuildInfoRecord{'A', L"Did not read an Application Versio
 std::wstring DescribeType(char type)
 {
     if (glo::IsPrintable(type))
-        return glo::ToWide({&type, 1});
+        return glo::ToWide({&type, 1}, glo::DefaultCodePage);
     return fmt::format(L"Control Character hex value = {:x}",
                        static_cast<std::uint32_t>(static_cast<std::int8_t>(type)));
 }

@@ -1,6 +1,7 @@
 #include "geo/Polygon.h"
 
 #include "geo/impl/Clipper.h"
+#include "glo/Optional.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,10 +9,10 @@
 namespace geo {
 namespace {
 
-void Include(std::optional<PlaneBounds_t>& bounds, const Contour_t& contour)
+void Include(glo::Optional_t<PlaneBounds_t>& bounds, const Contour_t& contour)
 {
     for (const Vertex_t& vertex : contour.vertices) {
-        const auto [low, high] = bounds.value_or(PlaneBounds_t{vertex, vertex});
+        const auto [low, high] = bounds.GetOr(PlaneBounds_t{vertex, vertex});
         bounds = PlaneBounds_t{{std::min(low.x, vertex.x), std::min(low.y, vertex.y)},
                                {std::max(high.x, vertex.x), std::max(high.y, vertex.y)}};
     }
@@ -42,9 +43,9 @@ bool Surrounds(const Contour_t& contour, const Vertex_t& point)
 
 } // namespace
 
-std::optional<PlaneBounds_t> Contour_t::GetBounds() const
+glo::Optional_t<PlaneBounds_t> Contour_t::GetBounds() const
 {
-    std::optional<PlaneBounds_t> bounds;
+    glo::Optional_t<PlaneBounds_t> bounds;
     Include(bounds, *this);
     return bounds;
 }
@@ -59,9 +60,9 @@ void Polygon_t::AddContour(std::vector<Vertex_t> vertices)
     contours_.push_back({std::move(vertices)});
 }
 
-std::optional<PlaneBounds_t> Polygon_t::GetBounds() const
+glo::Optional_t<PlaneBounds_t> Polygon_t::GetBounds() const
 {
-    std::optional<PlaneBounds_t> bounds;
+    glo::Optional_t<PlaneBounds_t> bounds;
     for (const Contour_t& contour : contours_)
         Include(bounds, contour);
     return bounds;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <optional>
+#include "glo/Optional.h"
+
 #include <vector>
 
 namespace geo {
@@ -20,7 +21,7 @@ struct PlaneBounds_t {
 /// A ring of vertices: the last joins the first.
 struct Contour_t {
     /// Nothing for a contour without vertices.
-    std::optional<PlaneBounds_t> GetBounds() const;
+    glo::Optional_t<PlaneBounds_t> GetBounds() const;
 
     std::vector<Vertex_t> vertices;
     bool isHole = false;
@@ -47,7 +48,7 @@ public:
     bool IsEmpty() const { return contours_.empty(); }
     const std::vector<Contour_t>& GetContours() const { return contours_; }
     /// Nothing for an empty polygon.
-    std::optional<PlaneBounds_t> GetBounds() const;
+    glo::Optional_t<PlaneBounds_t> GetBounds() const;
     /// Whether both cover the same area, however their contours are laid out.
     bool Equals(const Polygon_t& other) const;
     /// Of a rectangle's edges, those at the greater x and the greater y are inside.

@@ -35,7 +35,7 @@ ScreenRegion_t::ScreenRegion_t(const ScreenRegion_t& a, const ScreenRegion_t& b,
 
 void ScreenRegion_t::ComputeBounds()
 {
-    const auto [minimum, maximum] = polygon_.GetBounds().value_or(PlaneBounds_t{});
+    const auto [minimum, maximum] = polygon_.GetBounds().GetOr(PlaneBounds_t{});
     const auto x = static_cast<float>(minimum.x);
     const auto y = static_cast<float>(minimum.y);
     bounds_ = {x, y, static_cast<float>(maximum.x) - x, static_cast<float>(maximum.y) - y};

@@ -1,11 +1,11 @@
 #include "thr/Attachment.h"
 
+#include "glo/Optional.h"
 #include "thr/Exception.h"
 #include "thr/Mailbox.h"
 #include "thr/MessageLoop.h"
 #include "thr/impl/LocalReference.h"
 
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,7 +22,7 @@ struct Outcome_t {
 /// Answers one call exactly once, through the caller's mailbox, however the message that carries it ends.
 class Reply_t {
 public:
-    explicit Reply_t(std::shared_ptr<std::optional<Outcome_t>> slot) : slot_{std::move(slot)} {}
+    explicit Reply_t(std::shared_ptr<glo::Optional_t<Outcome_t>> slot) : slot_{std::move(slot)} {}
     Reply_t(Reply_t&&) = default;
     ~Reply_t() { Send({Outcome_t::Kind_t::ObjectGone}); }
 
@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    std::shared_ptr<std::optional<Outcome_t>> slot_;
+    std::shared_ptr<glo::Optional_t<Outcome_t>> slot_;
     std::shared_ptr<Mailbox_t> caller_ = Mailbox_t::Get();
 };
 
@@ -67,19 +67,20 @@ void Attachment_t::Call(const char* signature, Operation_t operation) const
     using enum Outcome_t::Kind_t;
 
     // Shared, because a call that is served during the wait may raise and end it early.
-    const auto outcome = std::make_shared<std::optional<Outcome_t>>();
+    const auto outcome = std::make_shared<glo::Optional_t<Outcome_t>>();
     reference_->Post(
         [reference = reference_, signature, operation = std::move(operation), reply = Reply_t{outcome}]() mutable {
             try {
                 if (reference->Dispatch(signature, operation))
                     reply.Send({Done});
             } catch (...) {
+                // The waiting caller learns of any failure, which then goes on to this thread's loop.
                 reply.Send({Failed, GetCurrentExceptionMessage()});
                 throw;
             }
         });
 
-    while (!outcome->has_value())
+    while (!outcome->IsPresent())
         WaitForMessage();
     if ((*outcome)->kind == ObjectGone)
         throw AbortThread_t{};

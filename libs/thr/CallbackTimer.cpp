@@ -14,7 +14,7 @@ void CallbackTimer_t::Stop()
 {
     if (thread_)
         thread_->Stop(Infinite);
-    thread_.reset();
+    thread_.Reset();
     interval_ = 0ms;
 }
 
@@ -23,7 +23,7 @@ void CallbackTimer_t::Start(std::chrono::milliseconds interval, bool repeat)
     using Clock_t = std::chrono::steady_clock;
 
     Stop();
-    thread_.emplace(
+    thread_.Emplace(
         [listener = listener_, interval, repeat, due = Clock_t::now() + interval](const Event_t& stop) mutable {
             do {
                 if (stop.Wait(std::chrono::ceil<std::chrono::milliseconds>(due - Clock_t::now())))

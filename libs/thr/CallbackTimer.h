@@ -1,9 +1,9 @@
 #pragma once
 
+#include "glo/Optional.h"
 #include "thr/Thread.h"
 
 #include <chrono>
-#include <optional>
 
 namespace win {
 
@@ -43,7 +43,7 @@ private:
 
     TimerEventIntf_t* listener_ = nullptr;
     std::chrono::milliseconds interval_{};
-    std::optional<WorkerThread_t> thread_;
+    glo::Optional_t<WorkerThread_t> thread_;
 };
 
 } // namespace win

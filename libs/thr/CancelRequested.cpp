@@ -2,10 +2,10 @@
 
 #include "glo/Assert.h"
 #include "glo/Exception.h"
+#include "glo/Optional.h"
 #include "thr/Mailbox.h"
 #include "thr/Object.h"
 
-#include <optional>
 #include <vector>
 
 namespace thr {
@@ -50,7 +50,7 @@ WaitResult_t WaitWith(std::span<const win::Event_t> events, const win::Event_t* 
     std::vector<win::Event_t> all(events.begin(), events.end());
     if (extra)
         all.push_back(*extra);
-    const std::optional<std::size_t> index = win::WaitForAny(all, timeout);
+    const glo::Optional_t<std::size_t> index = win::WaitForAny(all, timeout);
     if (!index)
         return {TimedOut};
     return *index < events.size() ? WaitResult_t{Signalled, *index} : WaitResult_t{Cancelled};

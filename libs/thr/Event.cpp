@@ -1,5 +1,6 @@
 #include "thr/Event.h"
 
+#include "glo/Optional.h"
 #include "win/Error.h"
 #include "win/Handle.h"
 
@@ -72,7 +73,7 @@ void Event_t::Reset() const
 
 bool Event_t::Wait(std::chrono::milliseconds timeout) const
 {
-    return timeout <= 0ms ? state_->Take() : WaitForAny({this, 1}, timeout).has_value();
+    return timeout <= 0ms ? state_->Take() : WaitForAny({this, 1}, timeout).IsPresent();
 }
 
 int Event_t::GetDescriptor() const
@@ -80,7 +81,7 @@ int Event_t::GetDescriptor() const
     return state_->GetDescriptor();
 }
 
-std::optional<std::size_t> WaitForAny(std::span<const Event_t> events, std::chrono::milliseconds timeout)
+glo::Optional_t<std::size_t> WaitForAny(std::span<const Event_t> events, std::chrono::milliseconds timeout)
 {
     constexpr std::chrono::milliseconds LongestPoll{std::numeric_limits<int>::max()};
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "glo/Optional.h"
+
 #include <chrono>
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <span>
 
 namespace win {
@@ -42,6 +43,6 @@ private:
 };
 
 /// The index of the first event that is set, or nothing when the time passed.
-std::optional<std::size_t> WaitForAny(std::span<const Event_t> events, std::chrono::milliseconds timeout = Infinite);
+glo::Optional_t<std::size_t> WaitForAny(std::span<const Event_t> events, std::chrono::milliseconds timeout = Infinite);
 
 } // namespace win

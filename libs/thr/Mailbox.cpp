@@ -1,5 +1,7 @@
 #include "thr/Mailbox.h"
 
+#include "glo/Optional.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -32,10 +34,10 @@ bool Mailbox_t::Post(Task_t<> message, const void* window)
 
 bool Mailbox_t::DispatchOne(Filter_t filter)
 {
-    std::optional<Entry_t> entry = Take(filter);
+    glo::Optional_t<Entry_t> entry = Take(filter);
     if (entry)
         entry->message();
-    return entry.has_value();
+    return entry.IsPresent();
 }
 
 void Mailbox_t::Discard(const void* window)
@@ -52,7 +54,7 @@ const win::Event_t& Mailbox_t::GetPendingEvent(Filter_t filter) const
     return filter == Filter_t::All ? anyPending_ : objectMessagePending_;
 }
 
-std::optional<Mailbox_t::Entry_t> Mailbox_t::Take(Filter_t filter)
+glo::Optional_t<Mailbox_t::Entry_t> Mailbox_t::Take(Filter_t filter)
 {
     const std::lock_guard lock{mutex_};
     const auto found = std::ranges::find_if(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glo/Optional.h"
 #include "thr/Event.h"
 #include "thr/Task.h"
 
@@ -7,7 +8,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 namespace thr {
 
@@ -38,7 +38,7 @@ private:
         const void* window;
     };
 
-    std::optional<Entry_t> Take(Filter_t filter);
+    glo::Optional_t<Entry_t> Take(Filter_t filter);
     void Close();
     void UpdateEvents();
 

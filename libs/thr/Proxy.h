@@ -1,12 +1,12 @@
 #pragma once
 
+#include "glo/Optional.h"
 #include "glo/SmartPtr.h"
 #include "thr/Attachment.h"
 #include "thr/Interface.h"
 
 #include <concepts>
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -27,14 +27,14 @@ struct Parcel_t<glo::SmartPtr_t<Intf>> {
     explicit Parcel_t(const glo::SmartPtr_t<Intf>& object)
     {
         if (object)
-            address.emplace(AddressOf(*object));
+            address.Emplace(AddressOf(*object));
     }
     glo::SmartPtr_t<Intf> Unpack()
     {
         return glo::SmartPtr_t<Intf>{address ? new typename Intf::RemoteProxy_t{std::move(*address)} : nullptr};
     }
 
-    std::optional<Address_t<Intf>> address;
+    glo::Optional_t<Address_t<Intf>> address;
 };
 
 /// Packs the arguments as the operation declares them, so that the function returned refers to nothing of the caller's.
@@ -80,10 +80,10 @@ protected:
         if constexpr (std::is_void_v<Result_t>) {
             attachment_.Call(impl::SignatureOf<Operation>(), std::move(call));
         } else {
-            const auto result = std::make_shared<std::optional<impl::Parcel_t<Result_t>>>();
+            const auto result = std::make_shared<glo::Optional_t<impl::Parcel_t<Result_t>>>();
             attachment_.Call(
                 impl::SignatureOf<Operation>(),
-                [result, call = std::move(call)](Interface_t& object) mutable { result->emplace(call(object)); });
+                [result, call = std::move(call)](Interface_t& object) mutable { result->Emplace(call(object)); });
             return (*result)->Unpack();
         }
     }

@@ -32,6 +32,7 @@ void UnzipFile_t::ExtractTo(const std::wstring& folder)
     try {
         Extract(folder);
     } catch (...) {
+        // The monitor is told of any failure, which then goes on to the caller.
         monitor_->OnFailed();
         throw;
     }

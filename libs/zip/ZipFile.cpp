@@ -46,6 +46,7 @@ void ZipFile_t::Create()
         if (Write())
             monitor_->OnFinished();
     } catch (...) {
+        // The monitor is told of any failure, which then goes on to the caller.
         monitor_->OnFailed();
         throw;
     }

@@ -3,13 +3,13 @@
 #include "dio/Exception.h"
 #include "dio/Proxy.h"
 #include "dio/UIThread.h"
+#include "glo/Optional.h"
 #include "thr/MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -43,7 +43,7 @@ protected:
     /// Returns when the worker's first call is waiting in the mailbox.
     void StartWorker(std::function<void(PromptIntf_t&)> work)
     {
-        worker_.emplace(
+        worker_.Emplace(
             [this, work](const UIAccessPoint_t& window, const win::Event_t&) {
                 PromptProxy_t prompt{{key_, window}};
                 work(prompt);
@@ -55,8 +55,8 @@ protected:
 
     const ObjectKey_t key_{"PromptClass"};
     const std::thread::id uiThread_ = std::this_thread::get_id();
-    std::optional<Server_t> server_{std::in_place};
-    std::optional<afx::UIThread_t> worker_;
+    glo::Optional_t<Server_t> server_{std::in_place};
+    glo::Optional_t<afx::UIThread_t> worker_;
 };
 
 TEST_F(Window, OnlyTheMainLoopServesAWorkersCall)
@@ -87,7 +87,7 @@ TEST_F(Window, ClosingReleasesWaitingAndLaterCalls)
         EXPECT_THROW(prompt.Ask(L"Waiting?"), WindowsError_t);
         EXPECT_THROW(prompt.Ask(L"Later?"), WindowsError_t);
     });
-    server_.reset();
+    server_.Reset();
     EXPECT_TRUE(worker_->Stop(win::Infinite));
     EXPECT_FALSE(thr::DispatchNextMessage());
 }

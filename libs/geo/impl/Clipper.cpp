@@ -2,12 +2,12 @@
 
 #include "geo/impl/ContourBuilder.h"
 #include "geo/impl/EdgeTable.h"
+#include "glo/Optional.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <list>
-#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -73,7 +73,7 @@ struct Walk_t {
     Operands_t horizontal = 0;
     /// The chain that runs along the line towards the next edge.
     Chain_t* carried = nullptr;
-    std::optional<double> lastX{};
+    glo::Optional_t<double> lastX{};
 };
 
 class Sweep_t {

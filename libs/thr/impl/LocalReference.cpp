@@ -17,13 +17,15 @@ std::wstring DescribeCall(std::string_view signature)
 {
     signature.remove_prefix(signature.rfind('&') + 1);
     signature = signature.substr(0, signature.find(']'));
-    return L" while processing THR function.  Class " + glo::ToWide(signature.substr(0, signature.rfind("::"))) +
-           L", Function " + glo::ToWide(signature.substr(signature.rfind(':') + 1));
+    return L" while processing THR function.  Class " +
+           glo::ToWide(signature.substr(0, signature.rfind("::")), glo::DefaultCodePage) + L", Function " +
+           glo::ToWide(signature.substr(signature.rfind(':') + 1), glo::DefaultCodePage);
 }
 
 void Record(std::string_view signature, const glo::Exception_t& failure)
 {
-    const std::wstring origin = glo::ToWide(failure.GetSourcePath()) + L":" + std::to_wstring(failure.GetLine());
+    const std::wstring origin =
+        glo::ToWide(failure.GetSourcePath(), glo::DefaultCodePage) + L":" + std::to_wstring(failure.GetLine());
     glo::LogNonfatalException({failure.GetMessage() + L"\nError generated at: " + origin + DescribeCall(signature),
                                failure.GetSubId(), failure.GetLocation()});
 }
@@ -45,6 +47,7 @@ bool LocalReference_t::Dispatch(const char* signature, Attachment_t::Operation_t
         Record(signature, converted);
         throw converted;
     } catch (...) {
+        // A failure of no known type is logged with the call, and goes on unchanged.
         glo::LogNonfatalError(L"Unknown error generated" + DescribeCall(signature));
         throw;
     }

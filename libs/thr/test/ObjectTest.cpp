@@ -1,6 +1,7 @@
 #include "thr/Object.h"
 
 #include "glo/Nonfatal.h"
+#include "glo/Optional.h"
 #include "thr/Exception.h"
 #include "thr/Proxy.h"
 #include "thr/Thread.h"
@@ -10,7 +11,6 @@
 #include <functional>
 #include <future>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -136,10 +136,10 @@ TEST_F(ThreadObject, FailingOperationReleasesItsCallerAndIsRecorded)
 
 TEST_F(ThreadObject, CallToAnObjectThatHasGoneAborts)
 {
-    std::optional<Address_t<PeerIntf_t>> address;
+    glo::Optional_t<Address_t<PeerIntf_t>> address;
     remote_->Ask([&](Object_t&) {
         const RealPeer_t shortLived;
-        address.emplace(AddressOf<PeerIntf_t>(shortLived));
+        address.Emplace(AddressOf<PeerIntf_t>(shortLived));
         return 0;
     });
     PeerProxy_t orphan{std::move(*address)};

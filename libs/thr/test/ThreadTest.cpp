@@ -1,6 +1,7 @@
 #include "thr/Thread.h"
 
 #include "glo/Exception.h"
+#include "glo/Optional.h"
 #include "thr/CancelRequested.h"
 #include "thr/DistributedCallbackTimer.h"
 #include "thr/MessageLoop.h"
@@ -9,7 +10,6 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
 #include <thread>
 
 namespace thr {
@@ -55,12 +55,12 @@ TEST(WorkerThread, StopSignalsOnlyAThreadThatStillRuns)
 TEST(WorkerThread, ThreadThatOutlivesItsOwnerKeepsItsEvents)
 {
     const win::Event_t ownerGone;
-    std::optional<win::WorkerThread_t> worker{[ownerGone](const win::Event_t& stop) {
-        ownerGone.Wait();
-        EXPECT_TRUE(stop.Wait(0ms));
-    }};
+    glo::Optional_t<win::WorkerThread_t> worker{std::in_place, [ownerGone](const win::Event_t& stop) {
+                                                    ownerGone.Wait();
+                                                    EXPECT_TRUE(stop.Wait(0ms));
+                                                }};
     const win::Event_t ended = worker->GetEndedEvent();
-    worker.reset();
+    worker.Reset();
     ownerGone.Set();
     EXPECT_TRUE(ended.Wait());
 }

@@ -82,7 +82,7 @@ Encoder_t::Encoder_t(int level, std::string_view password, std::uint32_t crc, Bl
     : sink_{std::move(sink)}, compresses_{level != Z_NO_COMPRESSION}
 {
     if (!password.empty()) {
-        cipher_.emplace(password);
+        cipher_.Emplace(password);
         std::random_device noise;
         std::array<std::uint8_t, Cipher_t::HeaderSize> header;
         std::ranges::generate(header, std::ref(noise));
@@ -131,7 +131,7 @@ Decoder_t::Decoder_t(bool compressed, std::string_view password, const Digest_t&
     : sink_{std::move(sink)}, compressed_{compressed}, expected_{expected}
 {
     if (!password.empty())
-        cipher_.emplace(password);
+        cipher_.Emplace(password);
     Check(::inflateInit2(&stream_, -MAX_WBITS) == Z_OK);
 }
 

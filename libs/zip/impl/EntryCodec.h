@@ -2,13 +2,13 @@
 
 #include "glo/Bytes.h"
 #include "glo/NonCopyable.h"
+#include "glo/Optional.h"
 
 #include <zlib.h>
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string_view>
 
 /// Compression and encryption of one entry. They are not left to minizip, because the builds of it that distributions
@@ -61,7 +61,7 @@ private:
     BlockSink_t sink_;
     bool compresses_;
     z_stream stream_{};
-    std::optional<Cipher_t> cipher_;
+    glo::Optional_t<Cipher_t> cipher_;
     Digest_t digest_;
 };
 
@@ -82,7 +82,7 @@ private:
     BlockSink_t sink_;
     bool compressed_;
     z_stream stream_{};
-    std::optional<Cipher_t> cipher_;
+    glo::Optional_t<Cipher_t> cipher_;
     std::size_t headerLeft_ = Cipher_t::HeaderSize;
     Digest_t expected_;
     Digest_t digest_;

@@ -59,7 +59,7 @@ void ArchiveWriter_t::OpenEntry(const Entry_t& entry, int level, std::wstring_vi
     const int method = level == Z_NO_COMPRESSION ? StoredMethod : Z_DEFLATED;
     Check(::zipOpenNewFileInZip4_64(handle_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method, level, Raw,
                                     0, 0, 0, nullptr, 0, 0, flags, isHuge) == ZIP_OK);
-    encoder_.emplace(level, ToAnsi(password), crc, [this](glo::ByteView_t block) {
+    encoder_.Emplace(level, ToAnsi(password), crc, [this](glo::ByteView_t block) {
         Check(::zipWriteInFileInZip(handle_, block.data(), static_cast<unsigned>(block.size())) >= 0);
     });
 }

@@ -2,10 +2,10 @@
 
 #include "glo/Bytes.h"
 #include "glo/NonCopyable.h"
+#include "glo/Optional.h"
 #include "zip/impl/EntryCodec.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,7 +32,7 @@ public:
 
 private:
     void* handle_;
-    std::optional<Encoder_t> encoder_;
+    glo::Optional_t<Encoder_t> encoder_;
 };
 
 class ArchiveReader_t : glo::NonCopyable_t {
