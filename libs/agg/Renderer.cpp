@@ -7,6 +7,7 @@
 #include "gdi/impl/Hatch.h"
 #include "geo/Polygon.h"
 #include "glo/Assert.h"
+#include "glo/Optional.h"
 
 #include <algorithm>
 #include <cmath>
@@ -342,7 +343,7 @@ bool Renderer_t::DrawCallout(const PointF& anchor, const std::wstring& text, con
 RectF Renderer_t::DrawCalloutFrame(const PointF& anchor, const SizeF& textSize, const RectF& bounds,
                                    std::vector<RectF>& occupied, const gdi::CalloutStyle_t& style)
 {
-    const std::optional<gdi::Callout_t> callout = gdi::PlaceCallout(anchor, textSize, bounds, occupied);
+    const glo::Optional_t<gdi::Callout_t> callout = gdi::PlaceCallout(anchor, textSize, bounds, occupied);
     if (!callout)
         return {};
 

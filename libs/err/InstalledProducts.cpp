@@ -9,8 +9,6 @@
 namespace err {
 namespace {
 
-ProductSource_t productSource;
-
 std::wstring NameOf(InstalledProduct_t::Kind_t kind)
 {
     switch (kind) {
@@ -50,16 +48,18 @@ std::wstring DescribeProduct(const InstalledProduct_t& product)
 
 } // namespace
 
-void SetProductSource(ProductSource_t source)
+glo::Hook_t<std::vector<InstalledProduct_t>()>& ProductSource()
 {
-    productSource = std::move(source);
+    static glo::Hook_t<std::vector<InstalledProduct_t>()> hook;
+    return hook;
 }
 
 std::wstring DescribeInstalledProducts()
 {
     std::wstring text;
     try {
-        for (const InstalledProduct_t& product : productSource ? productSource() : std::vector<InstalledProduct_t>{}) {
+        const auto source = ProductSource().Get();
+        for (const InstalledProduct_t& product : source ? source() : std::vector<InstalledProduct_t>{}) {
             if (product.id != 0)
                 text += DescribeProduct(product);
         }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "glo/Hook.h"
+
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,9 @@ struct InstalledProduct_t {
     bool hasElevation = false;
 };
 
-/// May throw win::FileNotFound_t when the program has no list of products.
-using ProductSource_t = std::function<std::vector<InstalledProduct_t>()>;
-
-/// A program with maps sets this at start-up; this library knows nothing of them.
-void SetProductSource(ProductSource_t source);
+/// The installed products. A program with maps sets it at start-up; this library knows nothing of them. The call may
+/// throw win::FileNotFound_t when the program has no list of products.
+glo::Hook_t<std::vector<InstalledProduct_t>()>& ProductSource();
 
 /// A block of lines for each product, or "None".
 std::wstring DescribeInstalledProducts();

@@ -35,8 +35,9 @@ bool Post(const LogFile_t& log)
 
     xml::Document_t answer;
     net::ServerSession_t session{newest.GetApplicationName(), {DispatchHost, net::HttpsPort}};
-    session.PostReport(DispatchPath, log.GetReport(), answer, registry, glo::ToNarrow(newest.GetApplicationName()),
-                       glo::ToNarrow(newest.GetVersionText()));
+    session.PostReport(DispatchPath, log.GetReport(), answer, registry,
+                       glo::ToNarrow(newest.GetApplicationName(), glo::DefaultCodePage),
+                       glo::ToNarrow(newest.GetVersionText(), glo::DefaultCodePage));
     const auto* response = answer.GetRoot().Find<re1::ErrorResponseElement>();
     return response && response->responseCode == 0;
 }

@@ -11,6 +11,7 @@
 #include "gdi/impl/SmoothCurve.h"
 #include "gdi/impl/Text.h"
 #include "glo/Assert.h"
+#include "glo/Optional.h"
 #include "glo/QtText.h"
 
 #include <QFontMetricsF>
@@ -342,7 +343,7 @@ bool GdiPlusRenderer_t::DrawCallout(const PointF& anchor, const std::wstring& te
                                     const FontSpec_t& font)
 {
     SetFont(font);
-    const std::optional<Callout_t> callout = PlaceCallout(anchor, MeasureText(text), bounds, occupied);
+    const glo::Optional_t<Callout_t> callout = PlaceCallout(anchor, MeasureText(text), bounds, occupied);
     if (!callout)
         return false;
 

@@ -2,6 +2,7 @@
 
 #include "glo/Assert.h"
 #include "glo/Exception.h"
+#include "glo/Optional.h"
 #include "iol/Exception.h"
 #include "iol/FrameStream.h"
 #include "ios/Exception.h"
@@ -173,7 +174,7 @@ iol::Frame_t SerialLink_t::WaitForBlock(iol::Timeout_t timeout)
             Feed(byte);
             if (badBlock_) {
                 const auto id = *badBlock_;
-                badBlock_.reset();
+                badBlock_.Reset();
                 throw BadRcvBlock_t{id};
             }
         }
@@ -202,7 +203,7 @@ iol::Frame_t SerialLink_t::ReceiveAcknowledged(iol::Timeout_t timeout)
 }
 
 void SerialLink_t::SendAcknowledged(const iol::Frame_t& frame, iol::Timeout_t timeout,
-                                    std::optional<iol::PacketId_t> abortId)
+                                    glo::Optional_t<iol::PacketId_t> abortId)
 {
     Transmit(frame);
     int silences = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glo/Optional.h"
 #include "iol/Link.h"
 #include "spo/SerialPort.h"
 
@@ -56,7 +57,7 @@ public:
     /// Writes a block until the unit acknowledges it: again on NAK, again on silence up to three times. A block
     /// with `abortId` from the unit raises `iol::Abort_t` with the value 1.
     void SendAcknowledged(const iol::Frame_t& frame, iol::Timeout_t timeout,
-                          std::optional<iol::PacketId_t> abortId = std::nullopt);
+                          glo::Optional_t<iol::PacketId_t> abortId = std::nullopt);
 
     const std::wstring& GetPortName() const { return portName_; }
 
@@ -80,7 +81,7 @@ private:
     int state_ = 0;
     std::vector<std::uint8_t> block_;
     std::deque<iol::Frame_t> decoded_;
-    std::optional<std::uint8_t> badBlock_;
+    glo::Optional_t<std::uint8_t> badBlock_;
 };
 
 /// The table rate nearest to a value, or 9600 when the nearest is more than 2.5 % away.

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "glo/Optional.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,9 +38,9 @@ public:
 
     /// One transfer of the interrupt pipe, as many bytes as it brought (at most the buffer's size). Waits until
     /// the unit sends; empty when the stop event is set first.
-    virtual std::optional<std::size_t> ReadInterrupt(std::span<std::uint8_t> buffer, const win::Event_t& stop) = 0;
+    virtual glo::Optional_t<std::size_t> ReadInterrupt(std::span<std::uint8_t> buffer, const win::Event_t& stop) = 0;
     /// The same for the bulk pipe: a short count ends a transfer.
-    virtual std::optional<std::size_t> ReadBulk(std::span<std::uint8_t> buffer, const win::Event_t& stop) = 0;
+    virtual glo::Optional_t<std::size_t> ReadBulk(std::span<std::uint8_t> buffer, const win::Event_t& stop) = 0;
 
     /// Writes on the bulk pipe and returns how many bytes went; no bytes send an empty packet. Raises
     /// `glo::Timeout_t` and `glo::Terminate_t`.

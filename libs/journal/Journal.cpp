@@ -35,6 +35,7 @@ Journal_t::~Journal_t()
     try {
         Clear();
     } catch (...) {
+        // Nothing may escape a destructor; what cannot be cleared goes with the journal.
     }
 }
 
@@ -108,6 +109,7 @@ UndoJournal_t::~UndoJournal_t()
             }
         }
     } catch (...) {
+        // Called from a destructor: what was not handed over is discarded below.
     }
     // Whatever was not handed over is discarded by the base.
 }
@@ -121,6 +123,7 @@ void UndoJournal_t::Rollback()
     try {
         database_.Undo(*this);
     } catch (...) {
+        // The journal is put back on any failure, which then goes on to the caller.
         database_.SetJournal(installed);
         throw;
     }

@@ -1,6 +1,7 @@
 #include "net/BinaryDownloader.h"
 
 #include "glo/NoCase.h"
+#include "glo/Optional.h"
 #include "net/Exception.h"
 #include "net/ServerSession.h"
 #include "net/Strings.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
-#include <optional>
 
 namespace net {
 namespace {
@@ -82,7 +82,7 @@ private:
     {
         if (!session_ || server_.host != url.host || server_.port != url.port) {
             server_ = {url.host, url.port};
-            session_.emplace(win::VersionInfo_t::Get().GetProductName(), server_);
+            session_.Emplace(win::VersionInfo_t::Get().GetProductName(), server_);
         }
         return *session_;
     }
@@ -91,7 +91,7 @@ private:
     thr::Progress_t* progress_;
     glo::Optional_t<std::uint8_t> percentStep_;
     ServerName_t server_;
-    std::optional<ServerSession_t> session_;
+    glo::Optional_t<ServerSession_t> session_;
 };
 
 } // namespace

@@ -106,6 +106,7 @@ void HttpFile_t::CloseOnFailure(const std::function<void()>& exchange)
     try {
         exchange();
     } catch (...) {
+        // The connection closes on any failure, which then goes on to the caller.
         Close();
         throw;
     }

@@ -51,7 +51,8 @@ void TextHttpFile_t::PostMultipart(Security_t security, std::wstring_view path, 
 {
     CloseOnFailure([&] {
         OpenRequest(security, Verb_t::Post, path);
-        AddHeader(L"Content-Type", glo::ToWide("multipart/form-data; boundary=" + Quote(MultipartBoundary)));
+        AddHeader(L"Content-Type",
+                  glo::ToWide("multipart/form-data; boundary=" + Quote(MultipartBoundary), glo::DefaultCodePage));
         AddHeaders(extraHeaders);
         Send(glo::AsBytes(MakeMultipartBody(part)), cancel);
     });

@@ -60,7 +60,7 @@ std::wstring DecodeText(std::wstring_view text)
 {
     const std::string bytes = glo::PercentDecode(glo::ReplaceAll(glo::ToUtf8(text), "+", " "));
     const std::wstring decoded = glo::FromUtf8(bytes);
-    return glo::ToUtf8(decoded) == bytes ? decoded : glo::ToWide(bytes);
+    return glo::ToUtf8(decoded) == bytes ? decoded : glo::ToWide(bytes, glo::DefaultCodePage);
 }
 
 } // namespace net

@@ -45,7 +45,7 @@ void ProgressDlg_t::OnInitDialog()
 void ProgressDlg_t::StartWorker(afx::UIThread_t::Procedure_t procedure)
 {
     glo::Assert(!worker_);
-    worker_.emplace(std::move(procedure), GetAccessPoint());
+    worker_.Emplace(std::move(procedure), GetAccessPoint());
 }
 
 void ProgressDlg_t::ShowDialog()
@@ -166,13 +166,13 @@ void ProgressDlg_t::OnDestroy() noexcept
 {
     delayTimer_.stop();
     RenewServer();
-    worker_.reset();
+    worker_.Reset();
 }
 
 /// Calls through the old access point fail from now on, those that are waiting included.
 void ProgressDlg_t::RenewServer()
 {
-    server_.emplace();
+    server_.Emplace();
     server_->Register<err::FatalDialogIntf_t>(err::FatalDialogKey, *options_.fatalDialog);
     server_->Register<MessageBoxIntf_t>(MessageBoxKey, messageBox_);
     server_->Register<ProgressDlgIntf_t>(ProgressDlgKey, *this);

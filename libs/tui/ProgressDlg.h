@@ -5,13 +5,13 @@
 #include "dio/UIThread.h"
 #include "err/FatalDialog.h"
 #include "glo/AutoPtr.h"
+#include "glo/Optional.h"
 #include "tui/MessageBox.h"
 #include "tui/ProgressDlgBase.h"
 
 #include <QTimer>
 
 #include <chrono>
-#include <optional>
 
 namespace tui {
 
@@ -90,8 +90,8 @@ private:
     MessageBox_t messageBox_;
     QTimer delayTimer_;
     bool ending_ = false;
-    std::optional<afx::UIThread_t> worker_;
-    std::optional<dio::Server_t> server_; ///< Destroyed first, which frees a worker that is waiting for it.
+    glo::Optional_t<afx::UIThread_t> worker_;
+    glo::Optional_t<dio::Server_t> server_; ///< Destroyed first, which frees a worker that is waiting for it.
 };
 
 } // namespace tui

@@ -30,7 +30,7 @@ void ProxyProgressDlg_t::SetTitle(const std::wstring& title)
 void ProxyProgressDlg_t::StartIndefinite()
 {
     Call<&ProgressDlgIntf_t::StartIndefinite>();
-    lastPosition_.reset(); // Even the same position must now bring the definite bar back.
+    lastPosition_.Reset(); // Even the same position must now bring the definite bar back.
 }
 
 ProxyMessageBox_t::ProxyMessageBox_t(const dio::UIAccessPoint_t& window) : Proxy_t({MessageBoxKey, window}) {}

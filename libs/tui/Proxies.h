@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dio/Proxy.h"
+#include "glo/Optional.h"
 #include "tui/MessageBox.h"
 #include "tui/ProgressDlgIntf.h"
 
@@ -36,7 +37,7 @@ public:
     void End() override { Call<&ProgressDlgIntf_t::End>(); }
 
 private:
-    std::optional<int> lastPosition_;
+    glo::Optional_t<int> lastPosition_;
 };
 
 class ProxyMessageBox_t : public dio::Proxy_t<MessageBoxIntf_t> {

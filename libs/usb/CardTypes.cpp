@@ -1,5 +1,7 @@
 #include "usb/CardTypes.h"
 
+#include "glo/Optional.h"
+
 #include <map>
 #include <optional>
 #include <utility>
@@ -9,7 +11,7 @@ namespace usb {
 namespace {
 
 /// A manufacturer of nothing stands for any.
-using Key_t = std::pair<std::optional<std::uint8_t>, std::uint8_t>;
+using Key_t = std::pair<glo::Optional_t<std::uint8_t>, std::uint8_t>;
 
 constexpr std::uint8_t Amd = 0x01;
 constexpr std::uint8_t St = 0x20;

@@ -131,7 +131,7 @@ int CalendarView_t::GetFirstDayOfWeek() const
 
 std::pair<glo::Time_t, glo::Time_t> CalendarView_t::GetShownRange() const
 {
-    glo::Assert(firstDayOfWeek_.has_value());
+    glo::Assert(firstDayOfWeek_.IsPresent());
     return {days_.front()->GetDate(), days_.back()->GetDate()};
 }
 

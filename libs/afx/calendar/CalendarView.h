@@ -2,13 +2,13 @@
 
 #include "afx/calendar/CalendarDay.h"
 #include "afx/core/Guard.h"
+#include "glo/Optional.h"
 #include "glo/Time.h"
 
 #include <QDate>
 #include <QScrollBar>
 
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -85,7 +85,7 @@ private:
 
     std::vector<std::unique_ptr<CalendarDay_t>> days_;
     QScrollBar scrollBar_{Qt::Vertical, this};
-    std::optional<int> firstDayOfWeek_; ///< The one that the grid was laid out for.
+    glo::Optional_t<int> firstDayOfWeek_; ///< The one that the grid was laid out for.
     QDate firstDayBeforeDrag_;
     int unusedWheelAngle_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "afx/controls/Static.h"
 
 #include "afx/Strings.h"
+#include "glo/Optional.h"
 #include "win/MessageBox.h"
 
 #include <QDesktopServices>
@@ -23,9 +24,9 @@ void Static_t::SetTextColor(const QColor& color)
     SetColor(foregroundRole(), color);
 }
 
-void Static_t::SetBackgroundColor(const std::optional<QColor>& color)
+void Static_t::SetBackgroundColor(const glo::Optional_t<QColor>& color)
 {
-    setAutoFillBackground(color.has_value());
+    setAutoFillBackground(color.IsPresent());
     if (color)
         SetColor(backgroundRole(), *color);
 }

@@ -2,10 +2,9 @@
 
 #include "afx/core/Guard.h"
 #include "afx/core/Text.h"
+#include "glo/Optional.h"
 
 #include <QLabel>
-
-#include <optional>
 
 namespace afx {
 
@@ -18,7 +17,7 @@ public:
     void SetTextColor(const QColor& color);
 
     /// Without a color, whatever lies behind the label shows through.
-    void SetBackgroundColor(const std::optional<QColor>& color);
+    void SetBackgroundColor(const glo::Optional_t<QColor>& color);
 
     void SetBold(bool bold);
     void SetUnderline(bool underline);

@@ -4,6 +4,7 @@
 #include "afx/core/Application.h"
 #include "glo/Assert.h"
 #include "glo/Nonfatal.h"
+#include "glo/Optional.h"
 #include "win/Rect.h"
 #include "win/RegValue.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 constexpr const wchar_t* PositionValueName = L"Position";
 
-std::optional<QRect> ReadPlacement(const win::RegKey_t& key)
+glo::Optional_t<QRect> ReadPlacement(const win::RegKey_t& key)
 {
     const win::RegValue_t<win::Rect_t> value{key, PositionValueName, win::Rect_t{}};
     const auto [left, top, right, bottom] = value.Get();
@@ -185,7 +186,7 @@ void Dialog_t::RestorePosition()
 {
     if (!key_)
         return;
-    std::optional<QRect> stored = ReadPlacement(*key_);
+    glo::Optional_t<QRect> stored = ReadPlacement(*key_);
     if (!stored || !IsOnAScreen(*stored)) {
         // The place where it first appears becomes its own, even if it is cancelled.
         Post(*this, [this] {

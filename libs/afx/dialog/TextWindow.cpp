@@ -36,7 +36,7 @@ std::wstring TextWindow_t::ReadTextFile() const
     QFile file{Text_t{win::ResolvePath(*path_)}};
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return win::ResourceString_t{strings::CannotOpenLink}.Format(*path_);
-    return glo::ToWide(file.readAll().toStdString());
+    return glo::ToWide(file.readAll().toStdString(), glo::DefaultCodePage);
 }
 
 } // namespace afx

@@ -111,7 +111,7 @@ ClientError_t::ClientError_t(const Failure_t& failure, const Attachments_t& atta
     exception.sourceCodeLocation.sourceFileLine = failure.line;
     exception.programAddress = failure.programAddress;
     if (!failure.subId.empty())
-        exception.subId = MakeFitForXml(glo::ToWide(failure.subId));
+        exception.subId = MakeFitForXml(glo::ToWide(failure.subId, glo::DefaultCodePage));
     if (!failure.returnAddresses.empty())
         exception.stackTrace = ae1::StackTrace_t{failure.returnAddresses};
 }
@@ -174,7 +174,7 @@ std::wstring ToDisplayText(const Failure_t& failure)
     if (!failure.message.empty())
         text += L"\nExtra: " + failure.message;
     if (!failure.subId.empty())
-        text += L"\nSub ID: " + glo::ToWide(failure.subId);
+        text += L"\nSub ID: " + glo::ToWide(failure.subId, glo::DefaultCodePage);
     return text;
 }
 

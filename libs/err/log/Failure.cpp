@@ -14,7 +14,7 @@ Failure_t::Failure_t(const glo::Exception_t& exception) : Failure_t(exception.Ge
 }
 
 Failure_t::Failure_t(const std::exception& exception, std::source_location where)
-    : Failure_t(glo::ToWide(exception.what()), where)
+    : Failure_t(glo::ToWide(exception.what(), glo::DefaultCodePage), where)
 {
 }
 
@@ -33,7 +33,7 @@ Failure_t Failure_t::At(std::source_location where) const
 
 std::wstring MakeSourceFileName(std::string_view sourcePath)
 {
-    return glo::ToUpper(win::SplitPath_t{glo::ToWide(sourcePath)}.GetFullName());
+    return glo::ToUpper(win::SplitPath_t{glo::ToWide(sourcePath, glo::DefaultCodePage)}.GetFullName());
 }
 
 } // namespace err

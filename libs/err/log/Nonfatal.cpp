@@ -16,7 +16,7 @@ std::wstring FormatPlace(std::source_location where)
 
 std::wstring FormatSubId(const std::string& subId)
 {
-    return subId.empty() ? L"" : L" subID " + glo::ToWide(subId);
+    return subId.empty() ? L"" : L" subID " + glo::ToWide(subId, glo::DefaultCodePage);
 }
 
 } // namespace

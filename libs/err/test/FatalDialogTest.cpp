@@ -24,7 +24,7 @@ protected:
     ~FatalDialog() override
     {
         GetDialog() = nullptr;
-        SetProductSource({});
+        ProductSource().Set({});
         LogFile_t::SetFolderName({});
     }
 
@@ -58,7 +58,7 @@ TEST_F(FatalDialog, ShowsThePlainFactsWhenTheLogIsUnusable)
 
 TEST_F(FatalDialog, ListsTheInstalledMaps)
 {
-    SetProductSource([] {
+    ProductSource().Set([] {
         return std::vector<InstalledProduct_t>{
             {}, {L"Alps", 7, 105, InstalledProduct_t::Kind_t::Card, {L"Others", L"© Velmor"}, false, true}};
     });
@@ -66,7 +66,7 @@ TEST_F(FatalDialog, ListsTheInstalledMaps)
               L"Map Name: Alps (Velmor Product)\nMap Id: 7\nMap Version: 1.05\nMap Type: Card\n"
               L"Custom Drawn Map: No\nDigital Elevation Model: Yes\n\n");
 
-    SetProductSource([]() -> std::vector<InstalledProduct_t> { throw win::FileNotFound_t{L"products.xml"}; });
+    ProductSource().Set([]() -> std::vector<InstalledProduct_t> { throw win::FileNotFound_t{L"products.xml"}; });
     EXPECT_EQ(DescribeInstalledProducts(), L"None specified by application");
 }
 

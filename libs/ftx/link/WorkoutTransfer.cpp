@@ -62,6 +62,7 @@ void Channel_t::ReceiveWorkouts(Workouts_t& workouts, Schedule_t& schedule, Prog
         }
         EndReceive(commands::TransferWorkoutOccurrences);
     } catch (...) {
+        // Nothing half received is kept; the failure goes on to the caller.
         workouts.clear();
         schedule.clear();
         throw;

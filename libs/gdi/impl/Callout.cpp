@@ -1,5 +1,7 @@
 #include "gdi/impl/Callout.h"
 
+#include "glo/Optional.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -29,7 +31,7 @@ struct Pointer_t {
     Side_t side;
     PointF low;  ///< the foot with the smaller coordinate along the side
     PointF high; ///< the other one
-    std::optional<Side_t> cutCorner{};
+    glo::Optional_t<Side_t> cutCorner{};
 };
 
 PointF Step(const PointF& from, double direction, double distance)
@@ -135,8 +137,8 @@ void AppendCorner(PointBuffer_t& outline, const RectF& box, int corner, float ra
 
 } // namespace
 
-std::optional<Callout_t> PlaceCallout(const PointF& anchor, const SizeF& textSize, const RectF& bounds,
-                                      const std::vector<RectF>& occupied)
+glo::Optional_t<Callout_t> PlaceCallout(const PointF& anchor, const SizeF& textSize, const RectF& bounds,
+                                        const std::vector<RectF>& occupied)
 {
     const SizeF radii{textSize.width / 2 + TextMargin, textSize.height / 2 + TextMargin};
     for (double direction = FirstDirection; direction < FirstDirection + 2 * pi; direction += DirectionStep) {

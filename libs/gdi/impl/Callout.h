@@ -2,8 +2,8 @@
 
 #include "gdi/intf/PointBuffer.h"
 #include "gdi/intf/RenderIntf.h"
+#include "glo/Optional.h"
 
-#include <optional>
 #include <vector>
 
 namespace gdi {
@@ -18,8 +18,8 @@ struct Callout_t {
 
 /// Goes clockwise round the anchor, from above and to the left of it, to the first place for the text that is strictly
 /// within `bounds` and overlaps nothing `occupied`.
-std::optional<Callout_t> PlaceCallout(const PointF& anchor, const SizeF& textSize, const RectF& bounds,
-                                      const std::vector<RectF>& occupied);
+glo::Optional_t<Callout_t> PlaceCallout(const PointF& anchor, const SizeF& textSize, const RectF& bounds,
+                                        const std::vector<RectF>& occupied);
 
 /// The box with rounded corners and a pointer toward the anchor, as one clockwise polygon.
 PointBuffer_t MakeCalloutOutline(const Callout_t& callout, const CalloutStyle_t& style, float cornerRadius);

@@ -1,6 +1,7 @@
 #include "gdi/intf/Clipping.h"
 
 #include "geo/Polygon.h"
+#include "glo/Optional.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ bool Coincide(const PointF& a, const PointF& b)
 
 } // namespace
 
-std::optional<Segment_t> ClipSegment(const RectF& rect, const Segment_t& segment)
+glo::Optional_t<Segment_t> ClipSegment(const RectF& rect, const Segment_t& segment)
 {
     const double x = segment.from.x;
     const double y = segment.from.y;
@@ -52,13 +53,13 @@ void ClipPolyline(const RectF& rect, const PointBuffer_t& points, PointBufferLis
 
     bool pieceIsOpen = false;
     for (std::size_t i = 1; i < points.size(); ++i) {
-        const std::optional<Segment_t> inside = ClipSegment(rect, {points[i - 1], points[i]});
+        const glo::Optional_t<Segment_t> inside = ClipSegment(rect, {points[i - 1], points[i]});
         if (inside) {
             if (!pieceIsOpen || !Coincide(pieces.back().back(), inside->from))
                 pieces.AddBuffer().push_back(inside->from);
             pieces.back().push_back(inside->to);
         }
-        pieceIsOpen = inside.has_value();
+        pieceIsOpen = inside.IsPresent();
     }
 }
 

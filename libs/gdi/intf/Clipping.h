@@ -1,8 +1,7 @@
 #pragma once
 
 #include "gdi/intf/PointBuffer.h"
-
-#include <optional>
+#include "glo/Optional.h"
 
 namespace gdi {
 
@@ -12,7 +11,7 @@ struct Segment_t {
 };
 
 /// The part of the segment within the rectangle, all four edges included; nothing when it passes by.
-std::optional<Segment_t> ClipSegment(const RectF& rect, const Segment_t& segment);
+glo::Optional_t<Segment_t> ClipSegment(const RectF& rect, const Segment_t& segment);
 
 /// Appends to `pieces` one buffer for each stretch of the polyline that lies within the rectangle.
 void ClipPolyline(const RectF& rect, const PointBuffer_t& points, PointBufferList_t& pieces);

@@ -35,6 +35,7 @@ public:
                 try {
                     link_.SendPacket(RegionStartPacket_t{region});
                 } catch (...) {
+                    // The link gets its own time-out back, and the failure goes on to the caller.
                     link_.defaultTimeout = saved;
                     throw;
                 }

@@ -2,6 +2,7 @@
 
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/Optional.h"
 #include "iou/Exception.h"
 #include "iou/Settings.h"
 #include "iou/UsbDebug.h"
@@ -110,12 +111,12 @@ public:
     std::uint32_t GetVersion() override { return DriverVersion; }
     std::uint16_t GetBulkPacketSize() override { return bulkPacketSize_; }
 
-    std::optional<std::size_t> ReadInterrupt(std::span<std::uint8_t> buffer, const win::Event_t& stop) override
+    glo::Optional_t<std::size_t> ReadInterrupt(std::span<std::uint8_t> buffer, const win::Event_t& stop) override
     {
         return Read(interruptIn_, buffer, stop, libusb_interrupt_transfer);
     }
 
-    std::optional<std::size_t> ReadBulk(std::span<std::uint8_t> buffer, const win::Event_t& stop) override
+    glo::Optional_t<std::size_t> ReadBulk(std::span<std::uint8_t> buffer, const win::Event_t& stop) override
     {
         return Read(bulkIn_, buffer, stop, libusb_bulk_transfer);
     }
@@ -141,8 +142,8 @@ public:
 private:
     using Transfer_t = int (*)(libusb_device_handle*, unsigned char, unsigned char*, int, int*, unsigned int);
 
-    std::optional<std::size_t> Read(std::uint8_t endpoint, std::span<std::uint8_t> buffer, const win::Event_t& stop,
-                                    Transfer_t transfer)
+    glo::Optional_t<std::size_t> Read(std::uint8_t endpoint, std::span<std::uint8_t> buffer, const win::Event_t& stop,
+                                      Transfer_t transfer)
     {
         for (;;) {
             if (stop.Wait(std::chrono::milliseconds{0}))

@@ -211,6 +211,7 @@ void UsbLinkImpl_t::RunReader(void (UsbLinkImpl_t::*body)())
     } catch (const glo::Exception_t& error) {
         StoreError(Exception_t{error.GetMessage(), error.GetLocation()});
     } catch (...) {
+        // The link's thread may not end by a throw: any failure is kept for the caller of the link.
         StoreError(Exception_t{});
     }
 }
@@ -219,7 +220,7 @@ void UsbLinkImpl_t::RunBulkReader()
 {
     const std::array events{stop_, bulkData_};
     for (;;) {
-        if (win::WaitForAny(events).value_or(0) == 0)
+        if (win::WaitForAny(events).GetOr(0) == 0)
             return;
         bulkData_.Reset();
         // An empty transfer before the first block is the end of a transfer that an earlier link left unread when

@@ -1,6 +1,7 @@
 #include "iou/testing/SocketBus.h"
 
 #include "glo/Exception.h"
+#include "glo/Optional.h"
 #include "iou/Exception.h"
 #include "thr/CancelRequested.h"
 #include "thr/Event.h"
@@ -55,12 +56,12 @@ public:
     std::uint32_t GetVersion() override { return device_->answers.version; }
     std::uint16_t GetBulkPacketSize() override { return device_->answers.bulkPacketSize; }
 
-    std::optional<std::size_t> ReadInterrupt(std::span<std::uint8_t> buffer, const win::Event_t& stop) override
+    glo::Optional_t<std::size_t> ReadInterrupt(std::span<std::uint8_t> buffer, const win::Event_t& stop) override
     {
         return Read(device_->interruptSocket, buffer, stop);
     }
 
-    std::optional<std::size_t> ReadBulk(std::span<std::uint8_t> buffer, const win::Event_t& stop) override
+    glo::Optional_t<std::size_t> ReadBulk(std::span<std::uint8_t> buffer, const win::Event_t& stop) override
     {
         return Read(device_->bulkSocket, buffer, stop);
     }
@@ -88,7 +89,7 @@ public:
     }
 
 private:
-    static std::optional<std::size_t> Read(int socket, std::span<std::uint8_t> buffer, const win::Event_t& stop)
+    static glo::Optional_t<std::size_t> Read(int socket, std::span<std::uint8_t> buffer, const win::Event_t& stop)
     {
         std::array<pollfd, 2> fds{pollfd{socket, POLLIN, 0}, pollfd{stop.GetDescriptor(), POLLIN, 0}};
         for (;;) {

@@ -52,11 +52,6 @@ const xml::SchemaList_t& GetSchemas()
     return schemas;
 }
 
-std::wstring Text(const win::String_t& text)
-{
-    return win::ResourceString_t{text}.GetText();
-}
-
 std::wstring AppDataFolder()
 {
     return win::WithTrailingSlash(win::GetMakerAppDataFolder(win::VersionInfo_t::Get().GetProductName()));
@@ -188,7 +183,7 @@ void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
             messages.insert(messages.end(), linked->GetMessages().begin(), linked->GetMessages().end());
         }
     } catch (const std::exception&) {
-        messages.push_back(Text(strings::NetworkLinkFailed) + L": " + href);
+        messages.push_back(win::ResourceString_t{strings::NetworkLinkFailed}.GetText() + L": " + href);
     }
 }
 
@@ -204,7 +199,7 @@ std::wstring RefreshModeText(std::int32_t mode)
 
 } // namespace
 
-Document2x_t::Document2x_t() : name_(Text(strings::Untitled)) {}
+Document2x_t::Document2x_t() : name_(win::ResourceString_t{strings::Untitled}.GetText()) {}
 
 Document2x_t::Document2x_t(const std::wstring& path, const std::vector<kml22::Document_t>& documents,
                            std::vector<kml22::GroundOverlay_t> overlays)
@@ -219,7 +214,7 @@ Document2x_t::Document2x_t(const std::wstring& path, const std::vector<kml22::Do
     if (name_.empty())
         name_ = win::SplitPath_t{path}.GetFileName();
     if (name_.empty())
-        name_ = Text(strings::Untitled);
+        name_ = win::ResourceString_t{strings::Untitled}.GetText();
     name_ = win::MakeValidFileName(name_);
 }
 
@@ -383,7 +378,7 @@ bool CheckLatLonBox(const zgb::KmlGroundOverlay_t& overlay, std::wstring& messag
     const auto& box = overlay.latLonBox;
     if (box && box->north && box->south && box->east && box->west)
         return true;
-    MakeOverlayMessage(overlay, message, Text(strings::InvalidLatLonBox));
+    MakeOverlayMessage(overlay, message, win::ResourceString_t{strings::InvalidLatLonBox}.GetText());
     return false;
 }
 
@@ -438,27 +433,27 @@ std::vector<std::wstring> LoadOverlays(const std::wstring& path, const std::wstr
 {
     try {
         if (path.empty())
-            throw InvalidKmlFile_t{Text(strings::FileNotFound)};
+            throw InvalidKmlFile_t{win::ResourceString_t{strings::FileNotFound}.GetText()};
         const win::SplitPath_t input{path};
         zgb::KeyName_t keyName;
         keyName = input.GetFileName();
         const zgb::KmlOverlayDataId_t key{keyName};
         // A set of this name is refused before its unpack folder is touched.
         if (store.GetKmlOverlays().find(key) != store.GetKmlOverlays().end())
-            throw InvalidKmlFile_t{Text(strings::NotImported)};
+            throw InvalidKmlFile_t{win::ResourceString_t{strings::NotImported}.GetText()};
         std::wstring kmlPath = ExtractKmz(path, unpackFolder);
         if (kmlPath.empty())
             kmlPath = path;
         if (!win::IsFile(kmlPath))
-            throw InvalidKmlFile_t{Text(strings::FileNotFound)};
+            throw InvalidKmlFile_t{win::ResourceString_t{strings::FileNotFound}.GetText()};
         const DocumentPtr_t document = ReadKmlFile(kmlPath, win::SplitPath_t{kmlPath}.GetFolder());
         if (!document)
-            throw InvalidKmlFile_t{Text(strings::FileNotRead)};
+            throw InvalidKmlFile_t{win::ResourceString_t{strings::FileNotRead}.GetText()};
         std::vector<zgb::KmlGroundOverlay_t> records;
         std::vector<std::wstring> usedImages;
         document->ReadOverlays(records, usedImages, kmlPath, imageFolderBase + L"/" + input.GetFileName());
         if (records.empty())
-            throw InvalidKmlFile_t{Text(strings::NoGroundOverlays)};
+            throw InvalidKmlFile_t{win::ResourceString_t{strings::NoGroundOverlays}.GetText()};
         KeepUsedFiles(unpackFolder, usedImages);
 
         std::int32_t drawOrder = DefaultDrawOrder;
@@ -492,7 +487,7 @@ std::vector<std::wstring> LoadOverlays(const std::wstring& path, const std::wstr
         throw;
     } catch (const std::exception& error) {
         win::DebugServer_t::Log(L"Error importing file " + path + L": " + glo::FromUtf8(error.what()) + L"\n");
-        throw InvalidKmlFile_t{Text(strings::NotImported)};
+        throw InvalidKmlFile_t{win::ResourceString_t{strings::NotImported}.GetText()};
     }
 }
 
@@ -525,6 +520,7 @@ void SaveKmz(GroundOverlays_t& overlays, const std::wstring& path)
         }
         archive.Create();
     } catch (...) {
+        // The half-made folder goes on any failure, which then goes on to the caller.
         win::DeleteDirectory(folder);
         throw;
     }

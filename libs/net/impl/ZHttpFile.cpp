@@ -3,6 +3,7 @@
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "glo/NumberText.h"
+#include "glo/Optional.h"
 #include "glo/PercentEncoding.h"
 #include "net/Exception.h"
 #include "net/Url.h"
@@ -138,7 +139,7 @@ private:
     std::string received_;
     std::size_t taken_ = 0;
     std::string headerText_;
-    std::optional<CURLcode> result_;
+    glo::Optional_t<CURLcode> result_;
     std::unique_ptr<curl_slist, Deleter_t<::curl_slist_free_all>> headers_;
     std::unique_ptr<CURL, Deleter_t<::curl_easy_cleanup>> easy_{NewHandle()};
     std::unique_ptr<CURLM, Deleter_t<::curl_multi_cleanup>> multi_{::curl_multi_init()};
@@ -153,7 +154,7 @@ ZHttpFile::~ZHttpFile() = default;
 
 void ZHttpFile::AddRequestHeader(std::wstring_view name, std::wstring_view value)
 {
-    std::string header = glo::ToNarrow(name) + ": " + glo::ToNarrow(value);
+    std::string header = glo::ToNarrow(name, glo::DefaultCodePage) + ": " + glo::ToNarrow(value, glo::DefaultCodePage);
     if (header.find_first_of("\r\n") != std::string::npos)
         throw Exception_t{name};
     headers_.push_back(std::move(header));
@@ -177,7 +178,7 @@ void ZHttpFile::Configure(Transfer_t& transfer, glo::ByteView_t body) const
     transfer.Set(CURLOPT_FOLLOWLOCATION, 1L);
     transfer.Set(CURLOPT_MAXREDIRS, MaxRedirections);
     transfer.Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_0});
-    transfer.Set(CURLOPT_USERAGENT, glo::ToNarrow(session_.agent).c_str());
+    transfer.Set(CURLOPT_USERAGENT, glo::ToNarrow(session_.agent, glo::DefaultCodePage).c_str());
 
     transfer.Set(CURLOPT_NOSIGNAL, 1L);
     transfer.Set(CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
@@ -220,7 +221,7 @@ int ZHttpFile::GetStatusCode() const
 std::wstring ZHttpFile::GetRawHeaders() const
 {
     glo::Assert(transfer_ != nullptr);
-    return glo::ToWide(transfer_->GetHeaderText());
+    return glo::ToWide(transfer_->GetHeaderText(), glo::DefaultCodePage);
 }
 
 std::size_t ZHttpFile::Read(std::span<std::uint8_t> destination, const thr::CancelRequested_t& cancel)

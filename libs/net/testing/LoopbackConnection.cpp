@@ -2,6 +2,7 @@
 
 #include "glo/Assert.h"
 #include "glo/Host.h"
+#include "glo/Optional.h"
 #include "glo/TimeSpan.h"
 #include "support/Sandbox.h"
 
@@ -60,7 +61,7 @@ void LoopbackConnection_t::AcceptTls(const LoopbackIdentity_t& identity)
     SSL_accept(tls_.get());
 }
 
-std::optional<std::string> LoopbackConnection_t::ReadHead()
+glo::Optional_t<std::string> LoopbackConnection_t::ReadHead()
 {
     std::string head;
     while (!head.ends_with("\r\n\r\n")) {
@@ -72,7 +73,7 @@ std::optional<std::string> LoopbackConnection_t::ReadHead()
     return head;
 }
 
-std::optional<std::string> LoopbackConnection_t::Read(std::size_t count)
+glo::Optional_t<std::string> LoopbackConnection_t::Read(std::size_t count)
 {
     std::string bytes(count, '\0');
     for (std::size_t done = 0; done < count;) {

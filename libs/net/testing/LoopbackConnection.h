@@ -1,12 +1,12 @@
 #pragma once
 
+#include "glo/Optional.h"
 #include "win/Handle.h"
 
 #include <openssl/ssl.h>
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,8 +37,8 @@ public:
     bool IsSecure() const { return tls_ != nullptr; }
 
     /// Up to and with the empty line.
-    std::optional<std::string> ReadHead();
-    std::optional<std::string> Read(std::size_t count);
+    glo::Optional_t<std::string> ReadHead();
+    glo::Optional_t<std::string> Read(std::size_t count);
     void Write(std::string_view bytes);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
+#include "glo/Optional.h"
 #include "glo/Text.h"
 #include "net/Url.h"
 #include "net/testing/LoopbackConnection.h"
@@ -42,7 +43,7 @@ void BlockBrokenPipeSignal()
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-std::optional<Request_t> ReadRequest(LoopbackConnection_t& connection)
+glo::Optional_t<Request_t> ReadRequest(LoopbackConnection_t& connection)
 {
     const auto head = connection.ReadHead();
     if (!head)
@@ -51,14 +52,14 @@ std::optional<Request_t> ReadRequest(LoopbackConnection_t& connection)
     const std::vector<std::string> words = glo::Split(head->substr(0, lineEnd), ' ');
     Request_t request{.verb = words.at(0),
                       .path = words.at(1),
-                      .headers = ParseHeaders(glo::ToWide(head->substr(lineEnd))),
+                      .headers = ParseHeaders(glo::ToWide(head->substr(lineEnd), glo::DefaultCodePage)),
                       .secure = connection.IsSecure()};
 
     // A proxy is given the whole URL.
-    if (const auto url = CrackUrl(glo::ToWide(request.path)))
-        request.path = glo::ToNarrow(url->GetResource());
+    if (const auto url = CrackUrl(glo::ToWide(request.path, glo::DefaultCodePage)))
+        request.path = glo::ToNarrow(url->GetResource(), glo::DefaultCodePage);
     if (const auto length = request.headers.find(L"CONTENT-LENGTH"); length != request.headers.end())
-        request.body = connection.Read(std::stoul(length->second)).value_or("");
+        request.body = connection.Read(std::stoul(length->second)).GetOr("");
     return request;
 }
 
@@ -83,11 +84,11 @@ LoopbackServer_t::LoopbackServer_t()
       port_{Listen(listener_)}
 {
     for (const char* variable : {"http_proxy", "https_proxy"})
-        environment_.emplace_back(variable, glo::ToNarrow(GetUrl("")));
+        environment_.emplace_back(variable, glo::ToNarrow(GetUrl(""), glo::DefaultCodePage));
     environment_.emplace_back("no_proxy", "127.0.0.1");
     environment_.emplace_back("SSL_CERT_FILE", identity_->GetCertificatePath().string());
 
-    thread_.emplace([this](const win::Event_t&) {
+    thread_.Emplace([this](const win::Event_t&) {
         BlockBrokenPipeSignal();
         for (int socket = 0; (socket = ::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
             LoopbackConnection_t connection{win::Handle_t{socket}};
@@ -120,7 +121,7 @@ void LoopbackServer_t::Handle(const std::string& path, Handler_t handler)
 std::wstring LoopbackServer_t::GetUrl(const std::string& path, Security_t security) const
 {
     return (security == Security_t::Secure ? L"https://" : L"http://") + GetName().host + L":" +
-           std::to_wstring(port_) + glo::ToWide(path);
+           std::to_wstring(port_) + glo::ToWide(path, glo::DefaultCodePage);
 }
 
 std::vector<Request_t> LoopbackServer_t::GetRequests() const

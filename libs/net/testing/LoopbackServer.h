@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glo/Optional.h"
 #include "net/Http.h"
 #include "net/ServerSettings.h"
 #include "support/Environment.h"
@@ -12,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,7 +86,7 @@ private:
     win::Handle_t listener_;
     int port_ = 0;
     std::list<support::ScopedVariable_t> environment_;
-    std::optional<win::WorkerThread_t> thread_;
+    glo::Optional_t<win::WorkerThread_t> thread_;
 };
 
 } // namespace net
