@@ -35,6 +35,7 @@ void WptErase_t::Discard()
                 win::DeleteFile(links.front());
         }
     } catch (...) {
+        // Removing the geotagged photo is best effort: the waypoint goes whether its photo does or not.
     }
     waypoint_.GetThumbnail().DeleteFile();
     if (Geocache_t* geocache = waypoint_.GetGeocache())

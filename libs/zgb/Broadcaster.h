@@ -98,6 +98,7 @@ void Broadcaster_t::Notify(void (DatabaseListener_t::*event)(Parameters...), Arg
         for (DatabaseListener_t* listener : listeners_)
             (listener->*event)(arguments...);
     } catch (...) {
+        // The pass ends on any failure of a listener, which then goes on to the caller.
         EndPass();
         throw;
     }

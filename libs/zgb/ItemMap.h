@@ -39,6 +39,7 @@ public:
         try {
             index_.Clear();
         } catch (...) {
+            // Nothing may escape a destructor; the index goes with the map anyway.
         }
     }
 

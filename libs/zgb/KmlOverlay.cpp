@@ -374,6 +374,7 @@ void KmlOverlayData_t::DeleteFolder() const
         if (path && win::IsDirectory(*path) && win::IsDirectoryTreeEmpty(*path))
             win::DeleteDirectory(*path);
     } catch (...) {
+        // Removing the empty folder is best effort: an overlay's removal does not fail for it.
     }
 }
 

@@ -105,6 +105,7 @@ void ZjxOverlayData_t::DeleteTileFolder() const
         if (folder && win::IsDirectory(*folder) && win::IsDirectoryTreeEmpty(*folder))
             win::DeleteDirectory(*folder);
     } catch (...) {
+        // Removing the empty folder is best effort: an overlay's removal does not fail for it.
     }
 }
 
@@ -114,6 +115,7 @@ void ZjxOverlayData_t::DeleteFileCopy() const
         if (filePath && IsBelowApplicationData(*filePath))
             win::DeleteFile(*filePath);
     } catch (...) {
+        // Removing the copy is best effort: an overlay's removal does not fail for it.
     }
 }
 
@@ -248,6 +250,7 @@ void ZjxTile_t::Prepare()
         UpdateFileSize();
         StripImagePrefix(GetPath());
     } catch (...) {
+        // Any failure of the preparation marks the overlay as not prepared, which its state tells.
         kind_ = PrepareFailed;
     }
 }
@@ -294,6 +297,7 @@ void ZjxTile_t::Crop()
         width = static_cast<std::uint16_t>(image.GetWidth());
         height = static_cast<std::uint16_t>(image.GetHeight());
     } catch (...) {
+        // An image that cannot be cropped keeps its bounds, and the overlay shows it whole.
     }
 }
 

@@ -1,8 +1,8 @@
 #include "fdb/course/BinaryCoursesFolder.h"
 #include "fdb/legacy/impl/FolderReader.h"
+#include "glo/Optional.h"
 #include "win/ScopedTrace.h"
 
-#include <optional>
 #include <utility>
 
 // The course tree of the old database: one Courses folder, a tree of folders and courses with their points.
@@ -29,7 +29,7 @@ private:
     void AddSubfolder(Tree_t& folder, Tree_t subfolder) const override { folder.AddSubfolder(std::move(subfolder)); }
     std::size_t CountSubfolders(const Tree_t& folder) const override { return folder.GetSubfolders().size(); }
 
-    std::optional<Result_t> ReadItem(std::uint8_t type, Tree_t& folder, int, Child_t& child) const override
+    glo::Optional_t<Result_t> ReadItem(std::uint8_t type, Tree_t& folder, int, Child_t& child) const override
     {
         if (type != legacy::CourseNode)
             return {};

@@ -1,10 +1,10 @@
 #include "fdb/history/BinaryActivitiesFolder.h"
 #include "fdb/legacy/impl/FolderReader.h"
+#include "glo/Optional.h"
 #include "win/ScopedTrace.h"
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,7 +37,7 @@ private:
     void AddSubfolder(Tree_t& folder, Tree_t subfolder) const override { folder.AddSubfolder(std::move(subfolder)); }
     std::size_t CountSubfolders(const Tree_t& folder) const override { return folder.GetSubfolders().size(); }
 
-    std::optional<Result_t> ReadItem(std::uint8_t type, Tree_t& folder, int depth, Child_t& child) const override
+    glo::Optional_t<Result_t> ReadItem(std::uint8_t type, Tree_t& folder, int depth, Child_t& child) const override
     {
         switch (type) {
         case legacy::WeekOrWorkoutNode: {

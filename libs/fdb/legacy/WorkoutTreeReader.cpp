@@ -2,9 +2,9 @@
 #include "fdb/legacy/impl/FolderReader.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
 #include "glo/AutoPtr.h"
+#include "glo/Optional.h"
 
 #include <array>
-#include <optional>
 #include <utility>
 
 // The workout tree of the old database: Running, Biking and Other, each a tree of named folders and workouts.
@@ -49,7 +49,7 @@ private:
     }
     std::size_t CountSubfolders(const WorkoutFolder_t& folder) const override { return folder.GetChildren().size(); }
 
-    std::optional<Result_t> ReadItem(std::uint8_t type, WorkoutFolder_t& folder, int, Child_t& child) const override
+    glo::Optional_t<Result_t> ReadItem(std::uint8_t type, WorkoutFolder_t& folder, int, Child_t& child) const override
     {
         if (type != legacy::WeekOrWorkoutNode)
             return {};

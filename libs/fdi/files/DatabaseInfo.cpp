@@ -69,31 +69,30 @@ std::wstring DescribeFailure(const std::exception& failure)
 std::wstring DescribeProblem(const DatabaseInfo_t& database)
 {
     using enum DatabaseFileStatus_t;
-    const auto text = [](const win::String_t& string) { return win::ResourceString_t{string}.GetText(); };
     switch (database.status) {
     case Good:
     case NotCreated:
         return {};
     case FileMissing:
-        return text(strings::FileIsMissing);
+        return win::ResourceString_t{strings::FileIsMissing}.GetText();
     case LastUsedMissing:
-        return text(strings::NoSuchAccount);
+        return win::ResourceString_t{strings::NoSuchAccount}.GetText();
     case NewerVersion:
-        return text(strings::NewerVersion);
+        return win::ResourceString_t{strings::NewerVersion}.GetText();
     case NotFitnessDatabase:
     case NoVersion:
-        return text(strings::NotAnAccount);
+        return win::ResourceString_t{strings::NotAnAccount}.GetText();
     case NoUser:
     case VersionTableEmpty:
-        return text(strings::NoAccountUser);
+        return win::ResourceString_t{strings::NoAccountUser}.GetText();
     case ReadOnly:
-        return text(strings::FileIsReadOnly);
+        return win::ResourceString_t{strings::FileIsReadOnly}.GetText();
     case SchemaDamaged:
         return win::ResourceString_t{strings::SchemaDamaged}.Format(database.problem);
     case NotAFile:
-        return text(strings::NotAFile);
+        return win::ResourceString_t{strings::NotAFile}.GetText();
     case Empty:
-        return text(strings::FileIsEmpty);
+        return win::ResourceString_t{strings::FileIsEmpty}.GetText();
     case UnexpectedError:
     case CannotOpen:
     case SqlError:

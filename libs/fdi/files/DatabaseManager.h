@@ -85,6 +85,7 @@ public:
         try {
             DatabaseManager_t::Instance().SetJournalingEnabled(previous_);
         } catch (...) {
+            // Any failure is logged, whatever its type.
             glo::LogCurrentException();
         }
     }

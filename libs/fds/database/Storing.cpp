@@ -67,6 +67,7 @@ auto InOneSavepoint(Work work)
         savepoint.Release();
         return result;
     } catch (...) {
+        // What was stored before the failure stays, as one step; the failure goes on to the caller.
         savepoint.Release();
         throw;
     }

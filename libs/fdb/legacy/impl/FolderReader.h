@@ -3,10 +3,10 @@
 #include "fdb/history/Folder.h"
 #include "fdb/legacy/impl/TreeReading.h"
 #include "glo/AutoPtr.h"
+#include "glo/Optional.h"
 #include "glo/SmartPtr.h"
 #include "win/CodePage.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -97,7 +97,7 @@ protected:
 
     /// Reads a child that is no folder. Empty for a type that has no place here; else Complete to go on, or the
     /// result to end the folder with. Throws BadStream_t and glo::Terminate_t, which end the folder.
-    virtual std::optional<Result_t> ReadItem(std::uint8_t type, Tree& folder, int depth, Child_t& child) const = 0;
+    virtual glo::Optional_t<Result_t> ReadItem(std::uint8_t type, Tree& folder, int depth, Child_t& child) const = 0;
 
     /// Reads the children of a folder into it.
     Result_t ReadChildNodes(Tree& folder, int depth) const
@@ -121,7 +121,7 @@ protected:
             }
             Child_t child;
             try {
-                const std::optional<Result_t> result =
+                const glo::Optional_t<Result_t> result =
                     type == FolderNode ? ReadSubfolder(folder, depth) : ReadItem(type, folder, depth, child);
                 if (!result) {
                     r_.Trace("ReadChildNodes: Unexpected Node Type: ", static_cast<char>(type));
