@@ -64,6 +64,7 @@ Disk_t::~Disk_t()
                 if (partition)
                     partition->GetCache().Flush();
             } catch (...) {
+                // Best effort within the best effort: each partition is flushed whatever the others do.
             }
         }
     }

@@ -443,6 +443,7 @@ void FontCache_t::OnFontChanged()
     } catch (const glo::Exception_t& failure) {
         glo::LogNonfatalException(failure);
     } catch (...) {
+        // A failure of no known type has no message to log but this; the styles go on with the last font.
         glo::LogNonfatalError(L"Caught unknown exception");
     }
     base_.weight += 150;

@@ -170,6 +170,7 @@ void TileFactory_t::RemoveOldTileCache()
             !std::filesystem::equivalent(old, GetTileCacheFolder(), failed))
             std::filesystem::remove_all(old, failed);
     } catch (...) {
+        // Removing the old cache is best effort; the new one is used either way.
     }
 }
 
@@ -261,6 +262,7 @@ void TileFactory_t::OnFontChanged()
     try {
         Flush();
     } catch (...) {
+        // Called by the font's owner, which cannot take a failure: it is logged.
         glo::LogCurrentException();
     }
 }
@@ -282,6 +284,7 @@ void TileFactory_t::Release()
         index_.Clear();
         disk_.Clear();
     } catch (...) {
+        // Called from the destructor and on the way out of the program: nothing may escape there.
     }
 }
 

@@ -16,6 +16,7 @@ TileIndex_t::~TileIndex_t()
     try {
         Clear();
     } catch (...) {
+        // Nothing may escape a destructor; the index goes anyway.
     }
 }
 

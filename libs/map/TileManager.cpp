@@ -37,6 +37,7 @@ TileManager_t::~TileManager_t()
     try {
         CancelAll();
     } catch (...) {
+        // Nothing may escape a destructor; the requests go with the manager anyway.
     }
 }
 

@@ -220,6 +220,7 @@ TileQueueManager_t::~TileQueueManager_t()
     try {
         queue_.reset();
     } catch (...) {
+        // Nothing may escape a destructor; the queue's threads end with it anyway.
     }
 }
 
@@ -319,6 +320,7 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
     } catch (const thr::AbortThread_t&) {
         throw;
     } catch (...) {
+        // A cached tile that cannot be read is drawn again.
         tile.Reset();
     }
 
@@ -341,6 +343,7 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
                 } catch (const thr::AbortThread_t&) {
                     throw;
                 } catch (...) {
+                    // A tile that cannot be saved is drawn again the next time; the display has it now.
                 }
             }
             queue_.TileRendered(TilePtr_t{tile.Get()}, request.generation, keep);
@@ -351,13 +354,15 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
     } catch (const RenderAborted_t&) {
         queue_.RequestDone(descriptor);
     } catch (...) {
+        // A worker thread may not end by a throw: the failure is logged and the display gets an empty tile.
         try {
             throw;
         } catch (const glo::Exception_t& failure) {
             glo::LogNonfatalException(failure);
         } catch (const std::exception& failure) {
-            glo::LogNonfatalError(glo::ToWide(failure.what()));
+            glo::LogNonfatalError(glo::ToWide(failure.what(), glo::DefaultCodePage));
         } catch (...) {
+            // A failure of no known type has no message to log but this.
             glo::LogNonfatalError(L"Caught unknown exception");
         }
         // The display still gets a tile, empty and not cached, so that its progress completes and its labels are

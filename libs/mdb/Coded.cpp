@@ -438,6 +438,7 @@ std::uint32_t MDB_char_is_alnum(std::uint32_t character, std::uint32_t codePage)
         const char16_t unit = Unit(character, codePage);
         return unit && glo::IsAlnum(static_cast<wchar_t>(unit)) ? 1 : 0;
     } catch (...) {
+        // A C entry of the map engine: nothing may cross it, and a code page it cannot read has no letters.
         return 0;
     }
 }
@@ -449,6 +450,7 @@ std::uint32_t MDB_char_is_digit(std::uint32_t character, std::uint32_t codePage)
         const char16_t unit = Unit(character, codePage);
         return unit && glo::IsDigit(static_cast<wchar_t>(unit)) ? 1 : 0;
     } catch (...) {
+        // A C entry of the map engine: nothing may cross it, and a code page it cannot read has no digits.
         return 0;
     }
 }
@@ -472,6 +474,7 @@ std::uint32_t MDB_char_upper(std::uint32_t character, std::uint32_t codePage)
             return character;
         return narrow[1] ? (std::uint32_t{first} << 8 | static_cast<unsigned char>(narrow[1])) : first;
     } catch (...) {
+        // A C entry of the map engine: nothing may cross it, and a character it cannot convert stays as it is.
         return character;
     }
 }

@@ -30,7 +30,7 @@ std::string MapName(std::string_view name)
 
 std::unique_ptr<MdbSourceIntf_t> FolderMapsDatabase_t::OpenSubfile(std::string_view name)
 {
-    const auto path = win::ConfinePath(folder_, glo::ToWide(name));
+    const auto path = win::ConfinePath(folder_, glo::ToWide(name, glo::DefaultCodePage));
     if (!path)
         return nullptr;
     std::error_code error;

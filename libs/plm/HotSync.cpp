@@ -112,6 +112,7 @@ Libraries_t::Libraries_t() : desktop_(GetDesktop())
             throw InstaideMissing_t{};
         loaded_ = 3;
     } catch (...) {
+        // What was loaded is freed on any failure, which then goes on to the caller.
         FreeLoaded();
         throw;
     }

@@ -27,6 +27,7 @@ Connection_t::~Connection_t()
         try {
             Uninit();
         } catch (...) {
+            // Nothing may escape a destructor; the connection is gone either way.
         }
         count_ = 0;
     }
@@ -72,6 +73,7 @@ void Connection_t::Release()
         try {
             Uninit();
         } catch (...) {
+            // Letting go of the connection is best effort: the count is down either way.
         }
     }
 }

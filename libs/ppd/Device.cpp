@@ -3,6 +3,7 @@
 #include "bin/ostream.h"
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
+#include "glo/Optional.h"
 #include "ppd/Exception.h"
 #include "ppd/RemoteApi.h"
 #include "ppd/Strings.h"
@@ -50,7 +51,7 @@ glo::Bytes_t CallForRecord(const std::wstring& function, std::size_t size, const
 }
 
 /// A call whose answer is the record or nothing.
-std::optional<glo::Bytes_t> CallForAnswer(const std::wstring& function, const glo::Bytes_t& input, std::size_t size)
+glo::Optional_t<glo::Bytes_t> CallForAnswer(const std::wstring& function, const glo::Bytes_t& input, std::size_t size)
 {
     glo::Bytes_t answer(size);
     if (InvokeRemote(ExtensionLibrary, function, input, answer) != size)
@@ -166,6 +167,7 @@ OutputStream_t::~OutputStream_t()
     try {
         Close();
     } catch (...) {
+        // Nothing may escape a destructor; a failure to close is passed over.
     }
 }
 
@@ -422,6 +424,7 @@ std::unique_ptr<Device_t> CreateDevice()
         if (!product.descriptions.empty())
             GetConnection().SetName(product.descriptions.front());
     } catch (...) {
+        // The unit's name only helps the message; the version is refused either way.
     }
     throw UnknownApiVersion_t{Extended, L"\nVersion: " + std::to_wstring(version)};
 }

@@ -2,6 +2,7 @@
 
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
+#include "glo/Optional.h"
 #include "ppd/Device.h"
 #include "ppd/Exception.h"
 
@@ -31,6 +32,7 @@ File_t::~File_t()
     try {
         Close();
     } catch (...) {
+        // Nothing may escape a destructor; a failure to close is passed over.
     }
 }
 
@@ -49,7 +51,7 @@ void File_t::Open(const std::wstring& path, std::uint32_t access, std::uint32_t 
 
 std::uint64_t File_t::GetSize() const
 {
-    const std::optional<std::uint64_t> size = Api().GetFileSize(handle_);
+    const glo::Optional_t<std::uint64_t> size = Api().GetFileSize(handle_);
     if (!size)
         throw FileError_t{};
     return *size;
@@ -92,6 +94,7 @@ FindFile_t::~FindFile_t()
     try {
         Close();
     } catch (...) {
+        // Nothing may escape a destructor; a failure to close is passed over.
     }
 }
 

@@ -8,11 +8,11 @@
 // `InvalidHandle` (all bits set) stands for none. A call may block; each is made by one thread at a time.
 
 #include "glo/Bytes.h"
+#include "glo/Optional.h"
 #include "thr/Event.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace ppd {
@@ -88,7 +88,7 @@ public:
     virtual bool ReadFile(Handle_t file, std::uint8_t* buffer, std::uint32_t count, std::uint32_t& read) = 0;
     virtual bool WriteFile(Handle_t file, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t& written) = 0;
     virtual bool SetFilePointer(Handle_t file, std::int32_t offset, std::uint32_t method) = 0;
-    virtual std::optional<std::uint64_t> GetFileSize(Handle_t file) = 0;
+    virtual glo::Optional_t<std::uint64_t> GetFileSize(Handle_t file) = 0;
     virtual bool CloseHandle(Handle_t handle) = 0;
     virtual Handle_t FindFirstFile(const std::wstring& path, FindData_t& found) = 0;
     virtual bool FindClose(Handle_t search) = 0;

@@ -108,8 +108,8 @@ void Product_t::ReadProductHeader(bin::istream& file)
     } else {
         const auto* legacy = std::ranges::find(LegacyProducts, std::string_view{name}, &LegacyProduct_t::name);
         if (legacy == LegacyProducts.end())
-            throw BadProductInstallation_t{glo::ToWide(name)};
-        familyName = glo::ToNarrow(legacy->familyName);
+            throw BadProductInstallation_t{glo::ToWide(name, glo::DefaultCodePage)};
+        familyName = glo::ToNarrow(legacy->familyName, glo::DefaultCodePage);
         if (legacy->version / 100 != 0) {
             productVersion_ = legacy->version;
         } else {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "glo/Optional.h"
 #include "net/BinaryDownloader.h"
 #include "thr/PhasedProgress.h"
 
 #include <chrono>
-#include <optional>
 
 namespace upd {
 
@@ -21,7 +21,7 @@ private:
 
     SoftwareUpdateManager_t& manager_;
     std::chrono::milliseconds interval_;
-    std::optional<std::chrono::steady_clock::time_point> lastReport_;
+    glo::Optional_t<std::chrono::steady_clock::time_point> lastReport_;
 };
 
 } // namespace upd

@@ -115,6 +115,7 @@ SoftwareUpdateManager_t::~SoftwareUpdateManager_t()
         threads_.clear();
         progressReporter_.Reset();
     } catch (...) {
+        // Called on the way out, which cannot take a failure: it is logged, whatever its type.
         glo::LogCurrentException();
     }
 }

@@ -77,6 +77,7 @@ void SoftwareUpdateBroadcaster_t::Broadcast(const Call& call)
         for (SoftwareUpdateObserver_t* listener : listeners_)
             call(*listener);
     } catch (...) {
+        // The pass ends on any failure of a listener, which then goes on to the caller.
         End();
         throw;
     }

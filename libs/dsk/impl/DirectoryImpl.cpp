@@ -154,6 +154,7 @@ FileBuffer_t& DirectoryImpl_t::CreateFile(std::wstring_view name)
     try {
         OnFileChanged();
     } catch (...) {
+        // The new entry goes on any failure, which then goes on to the caller.
         entries_.erase(normalized);
         files_.erase(normalized);
         throw;
@@ -205,6 +206,7 @@ void DirectoryImpl_t::MakeRoom()
             file.readOnly_ = readOnly;
             throw;
         } catch (...) {
+            // The file keeps its flag on any failure, which then goes on to the caller.
             file.readOnly_ = readOnly;
             throw;
         }
@@ -256,6 +258,7 @@ void DirectoryImpl_t::Write()
         changed_ = false;
         opened.Close();
     } catch (...) {
+        // The directory stays marked as changed on any failure, which then goes on to the caller.
         file.readOnly_ = readOnly;
         changed_ = true;
         throw;

@@ -17,6 +17,7 @@
 #include "fdx/Exception.h"
 #include "ftx/link/Channel.h"
 #include "glo/Assert.h"
+#include "glo/Optional.h"
 #include "ioa/UnitTime.h"
 #include "iol/Exception.h"
 #include "thr/CancelRequested.h"
@@ -204,9 +205,9 @@ auto Gps_t::Exchange(const thr::CancelRequested_t& cancel, Progress_t* progress,
 template <class Work>
 auto Gps_t::Exchange(UnitData_t kind, const thr::CancelRequested_t& cancel, Progress_t* progress, Work work)
 {
-    std::optional<NamedMutexLock_t> named;
+    glo::Optional_t<NamedMutexLock_t> named;
     if (NamedMutex_t* mutex = GetDataMutex(kind))
-        named.emplace(*mutex, cancel);
+        named.Emplace(*mutex, cancel);
     return Exchange(cancel, progress, std::move(work));
 }
 
@@ -215,7 +216,7 @@ NamedMutex_t* Gps_t::GetDataMutex(UnitData_t kind)
     const std::lock_guard guard{dataMutexesGuard_};
     std::unique_ptr<NamedMutex_t>& mutex = dataMutexes_[static_cast<std::size_t>(kind)];
     if (!mutex) {
-        const std::optional<std::uint32_t> unitId = GetFitnessUnitId();
+        const glo::Optional_t<std::uint32_t> unitId = GetFitnessUnitId();
         if (!unitId)
             return nullptr;
         mutex = std::make_unique<NamedMutex_t>(GetUnitDataMutexName(kind, *unitId));
@@ -225,7 +226,7 @@ NamedMutex_t* Gps_t::GetDataMutex(UnitData_t kind)
 
 fdb::Creator_t Gps_t::GetCreator()
 {
-    const std::optional<std::uint32_t> unitId = GetFitnessUnitId();
+    const glo::Optional_t<std::uint32_t> unitId = GetFitnessUnitId();
     if (!unitId)
         return fdb::Creator_t::Unknown();
     const ioa::ProductData_t& product = GetFitnessProductData();
@@ -455,14 +456,14 @@ double Gps_t::CourseLimitValue(const fdb::CourseData_t& courses, const Names_t& 
     return courses.GetLimitUsage(*courseLimits_, names);
 }
 
-std::optional<std::uint32_t> UsbGps_t::GetFitnessUnitId()
+glo::Optional_t<std::uint32_t> UsbGps_t::GetFitnessUnitId()
 {
     if (!HasCapability(zdx::CapUnitId))
         return std::nullopt;
     return zdx::UsbGps_t::GetUnitId();
 }
 
-std::optional<std::uint32_t> SerialGps_t::GetFitnessUnitId()
+glo::Optional_t<std::uint32_t> SerialGps_t::GetFitnessUnitId()
 {
     if (!HasCapability(zdx::CapUnitId))
         return std::nullopt;

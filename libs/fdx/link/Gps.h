@@ -18,7 +18,6 @@
 
 #include <memory>
 #include <mutex>
-#include <optional>
 
 namespace ftx {
 class Channel_t;
@@ -86,7 +85,7 @@ public:
     virtual std::unique_ptr<iol::Link_t> CreateFitnessLink(thr::CancelRequested_t& cancel) = 0;
     virtual std::recursive_mutex& GetLock() const = 0;
     /// Only with capability 9.
-    virtual std::optional<std::uint32_t> GetFitnessUnitId() = 0;
+    virtual glo::Optional_t<std::uint32_t> GetFitnessUnitId() = 0;
     virtual const ioa::ProductData_t& GetFitnessProductData() const = 0;
     virtual std::wstring GetFitnessDescription() const = 0;
 
@@ -121,7 +120,7 @@ public:
         return CreateLink(cancel);
     }
     std::recursive_mutex& GetLock() const override { return zdx::Gps_t::GetLock(); }
-    std::optional<std::uint32_t> GetFitnessUnitId() override;
+    glo::Optional_t<std::uint32_t> GetFitnessUnitId() override;
     const ioa::ProductData_t& GetFitnessProductData() const override { return GetProductData(); }
     std::wstring GetFitnessDescription() const override { return GetDescription(); }
 };
@@ -140,7 +139,7 @@ public:
         return CreateLink(cancel);
     }
     std::recursive_mutex& GetLock() const override { return zdx::Gps_t::GetLock(); }
-    std::optional<std::uint32_t> GetFitnessUnitId() override;
+    glo::Optional_t<std::uint32_t> GetFitnessUnitId() override;
     const ioa::ProductData_t& GetFitnessProductData() const override { return GetProductData(); }
     std::wstring GetFitnessDescription() const override { return GetDescription(); }
 };

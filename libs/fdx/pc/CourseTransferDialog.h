@@ -8,10 +8,9 @@
 #include "fdx/Device.h"
 #include "fdx/pc/impl/SelectionDialog.h"
 #include "fdx/transfer/Stores.h"
+#include "glo/Optional.h"
 
 #include <QColor>
-
-#include <optional>
 
 namespace fdx {
 
@@ -43,7 +42,7 @@ private:
     Names_t selected_;
     TransferItems_t listing_;
     fdb::CourseData_t result_;
-    std::optional<QColor> roomColor_;
+    glo::Optional_t<QColor> roomColor_;
     bool fits_ = false;
 };
 

@@ -8,8 +8,8 @@
 #include "fdx/Device.h"
 #include "fdx/pc/impl/SelectionDialog.h"
 #include "fdx/transfer/Stores.h"
+#include "glo/Optional.h"
 
-#include <optional>
 #include <string>
 
 namespace fdx {
@@ -43,7 +43,7 @@ private:
     Device_t& device_;
     Names_t remembered_;
     TransferItems_t listing_;
-    mutable std::optional<fdb::WorkoutData_t> library_;
+    mutable glo::Optional_t<fdb::WorkoutData_t> library_;
     fdb::WorkoutData_t selection_;
     fdb::WorkoutData_t result_;
     std::wstring itemWord_;

@@ -11,6 +11,7 @@
 #include "fit/testing/DeviceFiles.h"
 #include "glo/Clock.h"
 #include "glo/Encoding.h"
+#include "glo/Optional.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
@@ -71,25 +72,25 @@ protected:
     UnitWithRoom_t& MakeUnit(const std::string& description)
     {
         devicexml::testing::WriteUnit(Root(), description);
-        unit_.emplace(Root(), L"Unit", Root() + L"Velmor/VelmorDevice.xml", factory_);
+        unit_.Emplace(Root(), L"Unit", Root() + L"Velmor/VelmorDevice.xml", factory_);
         return *unit_;
     }
 
     fdb::FitWorkoutData_t Workout(const std::string& name, std::size_t bytes = 100)
     {
-        sizes_[glo::ToWide(name)] = bytes;
+        sizes_[glo::ToWide(name, glo::DefaultCodePage)] = bytes;
         return fdb::FitWorkoutData_t{fit::MessageParser_t{fit::testing::MakeFitWorkout(name)}, L"Unit"};
     }
 
     fdb::CourseEntry_t Course(const std::string& name, std::size_t bytes = 100)
     {
-        sizes_[glo::ToWide(name)] = bytes;
+        sizes_[glo::ToWide(name, glo::DefaultCodePage)] = bytes;
         return fdb::CourseEntry_t{fit::MessageParser_t{fit::testing::MakeFitCourse(name)}, L"Unit"};
     }
 
     std::filesystem::path folder_ = support::MakeFolder();
     fdx::VelmorDeviceFileFactory_t factory_;
-    std::optional<UnitWithRoom_t> unit_;
+    glo::Optional_t<UnitWithRoom_t> unit_;
     std::map<std::wstring, std::size_t> sizes_;
 };
 
@@ -278,7 +279,7 @@ public:
         return false;
     }
 
-    std::optional<fdb::WorkoutData_t> workouts_;
+    glo::Optional_t<fdb::WorkoutData_t> workouts_;
     int workoutChoices = 0;
     int courseChoices = 0;
 };
@@ -325,7 +326,7 @@ TEST_F(RoomAndLimits, LimitsBelowTheLibraryAskTheUserAndCancelSendsOnlyTheCourse
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator{folder_ / "Velmor" / "Courses"}, {}), 1);
     EXPECT_THAT(GetFitnessTransferSettings().GetUnscheduledWorkouts(), ElementsAre(L"Kept"));
 
-    chooser.workouts_.emplace();
+    chooser.workouts_.Emplace();
     chooser.workouts_->Insert(*library.workouts.Find(L"Tempo"));
     FitnessXfer_t chosen{unit, Direction_t::Send, nullptr, &library, &courses, box, &chooser};
     EXPECT_EQ(chosen.Run(NoCancel, nullptr).message,

@@ -8,6 +8,7 @@
 #include "fdx/transfer/FitnessTransferSettings.h"
 #include "glo/Assert.h"
 #include "glo/Exception.h"
+#include "glo/Optional.h"
 #include "thr/CancelRequested.h"
 #include "zdx/Device.h"
 #include "zdx/userdata/Strings.h"
@@ -279,8 +280,8 @@ struct FitnessXfer_t::CourseKind_t {
 };
 
 template <class Kind>
-std::optional<std::wstring> FitnessXfer_t::SendItems(const thr::CancelRequested_t& cancel, Progress_t* progress,
-                                                     Names_t& leftOut)
+glo::Optional_t<std::wstring> FitnessXfer_t::SendItems(const thr::CancelRequested_t& cancel, Progress_t* progress,
+                                                       Names_t& leftOut)
 {
     typename Kind::Collection_t library = Kind::ReadAll(*this);
     if (library.IsEmpty())
@@ -315,14 +316,14 @@ std::optional<std::wstring> FitnessXfer_t::SendItems(const thr::CancelRequested_
     }
 }
 
-std::optional<std::wstring> FitnessXfer_t::SendWorkouts(const thr::CancelRequested_t& cancel, Progress_t* progress,
-                                                        Names_t& refused)
+glo::Optional_t<std::wstring> FitnessXfer_t::SendWorkouts(const thr::CancelRequested_t& cancel, Progress_t* progress,
+                                                          Names_t& refused)
 {
     return SendItems<WorkoutKind_t>(cancel, progress, refused);
 }
 
-std::optional<std::wstring> FitnessXfer_t::SendCourses(const thr::CancelRequested_t& cancel, Progress_t* progress,
-                                                       Names_t& unsent)
+glo::Optional_t<std::wstring> FitnessXfer_t::SendCourses(const thr::CancelRequested_t& cancel, Progress_t* progress,
+                                                         Names_t& unsent)
 {
     return SendItems<CourseKind_t>(cancel, progress, unsent);
 }

@@ -8,8 +8,8 @@
 #include "fdx/Device.h"
 #include "fdx/transfer/DatabaseTransferDlg.h"
 #include "fdx/transfer/Stores.h"
+#include "glo/Optional.h"
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,17 +59,18 @@ private:
     XferResult_t StoreStep(const thr::CancelRequested_t& cancel);
     XferResult_t SendStep(const thr::CancelRequested_t& cancel, Progress_t* progress);
     /// The word of what was sent, or nothing; `refused` gets the workouts that the unit would not take.
-    std::optional<std::wstring> SendWorkouts(const thr::CancelRequested_t& cancel, Progress_t* progress,
-                                             Names_t& refused);
+    glo::Optional_t<std::wstring> SendWorkouts(const thr::CancelRequested_t& cancel, Progress_t* progress,
+                                               Names_t& refused);
     /// The same for courses; `unsent` gets those that the unit could not take beside the others.
-    std::optional<std::wstring> SendCourses(const thr::CancelRequested_t& cancel, Progress_t* progress,
-                                            Names_t& unsent);
+    glo::Optional_t<std::wstring> SendCourses(const thr::CancelRequested_t& cancel, Progress_t* progress,
+                                              Names_t& unsent);
     /// What the two share: the measure, the user's choice when not all fits, the send and what is remembered of it,
     /// over a description of each kind (FitnessXfer.cpp).
     struct WorkoutKind_t;
     struct CourseKind_t;
     template <class Kind>
-    std::optional<std::wstring> SendItems(const thr::CancelRequested_t& cancel, Progress_t* progress, Names_t& leftOut);
+    glo::Optional_t<std::wstring> SendItems(const thr::CancelRequested_t& cancel, Progress_t* progress,
+                                            Names_t& leftOut);
     XferResult_t SendMessage(const std::vector<std::wstring>& sent, bool complete) const;
     /// Whether the unit gave anything at all: a receive of nothing is not called a success.
     bool ReceivedAny() const;
@@ -86,9 +87,9 @@ private:
     DatabaseTransferDlgIntf_t* selection_;
     bool wanted_[ItemCount] = {};
     bool ok_[ItemCount] = {true, true, true};
-    std::optional<fdb::History_t> receivedHistory_;
-    std::optional<fdb::WorkoutData_t> receivedWorkouts_;
-    std::optional<fdb::CourseData_t> receivedCourses_;
+    glo::Optional_t<fdb::History_t> receivedHistory_;
+    glo::Optional_t<fdb::WorkoutData_t> receivedWorkouts_;
+    glo::Optional_t<fdb::CourseData_t> receivedCourses_;
 };
 
 } // namespace fdx

@@ -2,12 +2,12 @@
 
 #include "fdx/Strings.h"
 #include "glo/Assert.h"
+#include "glo/Optional.h"
 #include "tui/Strings.h"
 #include "win/ResourceString.h"
 
 #include <array>
 #include <chrono>
-#include <optional>
 
 namespace fdx {
 
@@ -25,7 +25,7 @@ struct PhaseLook_t {
     const win::String_t* text = nullptr;
     bool clearsSecondLine = false;
     /// The direction that the phase stands for, which names the data when there is no final sentence.
-    std::optional<bool> receiving;
+    glo::Optional_t<bool> receiving;
 };
 
 constexpr std::size_t PhaseCount = static_cast<std::size_t>(ftx::Phase_t::Complete) + 1;

@@ -81,7 +81,7 @@ void TrimIndex(mpl::MapDirectory_t& directory, const std::wstring& path, const s
 bool BuildSecondaryIndex(std::uint16_t familyId, const std::wstring& folder, bool sorted, const std::wstring& path,
                          BuilderProgress_t& context)
 {
-    const std::string base = glo::ToNarrow(BaseName(familyId));
+    const std::string base = glo::ToNarrow(BaseName(familyId), glo::DefaultCodePage);
     mpl::MapDirectory_t directory{familyId, mpl::OpenFolderDatabase(folder), base, sorted ? base : std::string{}};
     try {
         md2::builder_t{directory}.Build(path, IndexProgressCallback, &context);
@@ -96,7 +96,7 @@ void ExportSortTable(const mpl::MapsDatabase_t& database, const std::string& nam
 {
     const std::unique_ptr<mpl::MdbSourceIntf_t> source = database.Get()->OpenSubfile(name);
     if (!source)
-        throw mpl::MapException_t(L"The map database has no file " + glo::ToWide(name));
+        throw mpl::MapException_t(L"The map database has no file " + glo::ToWide(name, glo::DefaultCodePage));
     std::vector<std::uint8_t> bytes(source->GetSize());
     bytes.resize(source->ReadAt(0, bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     if (!UTL::WriteScratchFile(path, glo::ByteView_t{bytes.data(), bytes.size()}))

@@ -97,10 +97,10 @@ std::string ReadSubfile(const mpl::MapsDatabase_t& database, std::string_view na
 {
     const std::unique_ptr<mpl::MdbSourceIntf_t> source = database.Get()->OpenSubfile(name);
     if (!source)
-        throw mpl::MapException_t{L"The tile has no subfile " + glo::ToWide(name)};
+        throw mpl::MapException_t{L"The tile has no subfile " + glo::ToWide(name, glo::DefaultCodePage)};
     std::string bytes(source->GetSize(), '\0');
     if (source->ReadAt(0, bytes.data(), source->GetSize()) != bytes.size())
-        throw mpl::MapException_t{L"The subfile " + glo::ToWide(name) + L" cannot be read"};
+        throw mpl::MapException_t{L"The subfile " + glo::ToWide(name, glo::DefaultCodePage) + L" cannot be read"};
     return bytes;
 }
 
@@ -118,7 +118,7 @@ void CopyTile(const zgb::Map_t& entry, const tdb::Product_t& product, const thr:
     // the maps are checked as the unit will find them.
     const auto copied = std::make_shared<mpl::MemoryMapsDatabase_t>(database.IsGmpProduct());
     for (const std::string& name : database.GetSubfileNames()) {
-        const std::wstring wide = glo::ToWide(name);
+        const std::wstring wide = glo::ToWide(name, glo::DefaultCodePage);
         if (skipRouting && IsRoutingSubfile(wide))
             continue;
         if (!includeElevation && IsElevationSubfile(wide))
@@ -131,14 +131,15 @@ void CopyTile(const zgb::Map_t& entry, const tdb::Product_t& product, const thr:
     }
     const std::vector<std::string> maps = database.GetMapNames();
     if (maps.empty())
-        throw mpl::MapException_t{L"The tile " + glo::ToWide(tileName) + L" holds no map"};
+        throw mpl::MapException_t{L"The tile " + glo::ToWide(tileName, glo::DefaultCodePage) + L" holds no map"};
     const mpl::MapsDatabase_t inImage{copied};
     zgb::Map_t record = entry;
     record.subNumbers.clear();
     for (const std::string& name : maps)
         record.subNumbers.push_back(
             static_cast<std::int32_t>(mpl::Map_t{entry.GetProductNumber(), inImage, name}.GetMapId()));
-    const std::wstring key = glo::ToWide(maps.front()) + (database.IsGmpProduct() ? L".GMP" : L".TRE");
+    const std::wstring key =
+        glo::ToWide(maps.front(), glo::DefaultCodePage) + (database.IsGmpProduct() ? L".GMP" : L".TRE");
     tiles.try_emplace(key, std::move(record));
 }
 

@@ -41,7 +41,7 @@ std::string Build(const std::string& mdr)
     database->Add("00000007.MDR", mdr);
     mpl::MapDirectory_t directory{7, mpl::MapsDatabase_t{database}, "00000007"};
     const auto path = support::MakeFolder() / "00000007.MD2";
-    builder_t{directory}.Build(glo::ToWide(path.string()), nullptr, nullptr);
+    builder_t{directory}.Build(glo::ToWide(path.string(), glo::DefaultCodePage), nullptr, nullptr);
     return support::ReadFile(path);
 }
 
@@ -157,7 +157,8 @@ TEST(Md2Builder, ATrimmedIndexWithoutStringsGivesTheMapListAndCitiesOnly)
     database->Add("00000007.MDR", mapfixture::WriteMdr(Family()).bytes);
     mpl::MapDirectory_t directory{7, mpl::MapsDatabase_t{database}, "00000007"};
     const auto path = support::MakeFolder() / "00000007.MDR";
-    mdr::trimmer_t{directory}.Run(glo::ToWide(path.string()), {0x70001, 0x70003}, nullptr, nullptr);
+    mdr::trimmer_t{directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {0x70001, 0x70003}, nullptr,
+                                  nullptr);
     const auto md2 = Build(support::ReadFile(path));
     EXPECT_EQ(Get(md2, 0x0F), 8u);
     EXPECT_EQ(Get(md2, 0x17), 1u);
@@ -176,7 +177,7 @@ TEST(Md2Builder, StopsWhenTheCallbackAsks)
     const auto path = support::MakeFolder() / "00000007.MD2";
     auto stop = [](std::uint8_t, void*) { return false; };
     try {
-        builder_t{directory}.Build(glo::ToWide(path.string()), stop, nullptr);
+        builder_t{directory}.Build(glo::ToWide(path.string(), glo::DefaultCodePage), stop, nullptr);
         ADD_FAILURE();
     } catch (const mdr::Exception_t& failure) {
         EXPECT_STREQ(failure.what(), "User Cancellation");

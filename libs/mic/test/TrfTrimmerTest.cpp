@@ -1,3 +1,4 @@
+#include "glo/Optional.h"
 #include "mic/testing/TrfSpec.h"
 #include "mic/trf/Assert.h"
 #include "mic/trf/Records.h"
@@ -11,7 +12,6 @@
 
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <set>
 
 namespace trf {
@@ -29,12 +29,12 @@ Source_t OpenBytes(const std::string& bytes)
 struct ReadBack_t {
     struct Point_t {
         std::set<std::uint32_t> maps; ///< map ids
-        std::optional<std::uint16_t> firstPoint, road, area;
+        glo::Optional_t<std::uint16_t> firstPoint, road, area;
         bool hasMapInfos = false;
     };
     std::vector<std::uint32_t> mapIds;
     std::map<std::uint16_t, Point_t> points;
-    std::map<std::uint16_t, std::pair<std::optional<std::uint16_t>, std::optional<std::uint16_t>>> roads;
+    std::map<std::uint16_t, std::pair<glo::Optional_t<std::uint16_t>, glo::Optional_t<std::uint16_t>>> roads;
     std::vector<std::uint16_t> areas;
     CountryRecord_t country;
     Header_t header;
@@ -62,7 +62,7 @@ struct ReadBack_t {
             areas.push_back(record.locationId);
         }
         const auto at = [](const std::vector<std::uint16_t>& ids, Reference_t reference) {
-            return reference == NoReference ? std::optional<std::uint16_t>{} : ids.at(reference - 1);
+            return reference == NoReference ? glo::Optional_t<std::uint16_t>{} : ids.at(reference - 1);
         };
         for (std::uint32_t i = 0; i < country.locations.count; ++i) {
             LocationRecord_t record;
@@ -84,7 +84,7 @@ struct ReadBack_t {
             InfoTableRoadRecord_t info;
             info.Read(source, country, record, labels);
             roads[record.locationId] = {at(pointIds, info.locationReference), info.parentReference == NoReference
-                                                                                  ? std::optional<std::uint16_t>{}
+                                                                                  ? glo::Optional_t<std::uint16_t>{}
                                                                                   : roadIds.at(info.parentReference)};
         }
     }

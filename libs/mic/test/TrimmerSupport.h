@@ -83,7 +83,7 @@ inline std::string Trim(const std::string& input, const std::vector<std::uint32_
 {
     Index_t index{input};
     const auto path = support::MakeFolder() / "00000007.MDR";
-    trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), ids, callback, context);
+    trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), ids, callback, context);
     return support::ReadFile(path);
 }
 

@@ -88,7 +88,8 @@ TEST(Trimmer, RefusesMapsThatTheIndexLacksBeforeItWrites)
 {
     Index_t index{mapfixture::WriteMdr(Family(3)).bytes};
     const auto path = support::MakeFolder() / "00000007.MDR";
-    EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {0x70001, 0x79999}, nullptr, nullptr),
+    EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {0x70001, 0x79999},
+                                                 nullptr, nullptr),
                  Assert_t);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -102,7 +103,9 @@ TEST(Trimmer, StopsWhenTheCallbackAsksAndLeavesTheFileEmpty)
         ++*static_cast<int*>(context);
         return false;
     };
-    EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {0x70001}, stop, &calls), Abort_t);
+    EXPECT_THROW(
+        trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {0x70001}, stop, &calls),
+        Abort_t);
     EXPECT_EQ(calls, 1);
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
@@ -156,7 +159,8 @@ TEST(Trimmer, RefusesRecordsLongerOrShorterThanTheirReadersTake)
         input += std::string(2 * size, '\x2A');
         Index_t index{input};
         const auto path = support::MakeFolder() / "00000007.MDR";
-        EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {0x70001}, nullptr, nullptr),
+        EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {0x70001},
+                                                     nullptr, nullptr),
                      Exception_t)
             << section;
     }
@@ -176,7 +180,8 @@ TEST(Trimmer, RefusesTablesThatReachBeyondTheFile)
         Put(input, table.place + 12, table.flags, 4);
         Index_t index{input};
         const auto path = support::MakeFolder() / "00000007.MDR";
-        EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {0x70001}, nullptr, nullptr),
+        EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {0x70001},
+                                                     nullptr, nullptr),
                      Exception_t)
             << table.place;
     }
@@ -316,7 +321,7 @@ TEST(Trimmer, SecondaryIndexMarksTheStreetsThatStartAStateOrCountry)
     family.countries = {{1, 1, "LAND"}, {2, 1, "LAND"}, {3, 1, "LAND"}};
     Index_t index{WithPlaces(mapfixture::WriteMdr(family).bytes)};
     const auto path = support::MakeFolder() / "00000007.MD2";
-    md2::builder_t{*index.directory}.Build(glo::ToWide(path.string()), nullptr, nullptr);
+    md2::builder_t{*index.directory}.Build(glo::ToWide(path.string(), glo::DefaultCodePage), nullptr, nullptr);
     const auto md2 = support::ReadFile(path);
     // Every street is a run of its own: the first of each state, and a name unlike the one before.
     ASSERT_EQ(Get(md2, 0x37, 4), 1u);

@@ -348,7 +348,7 @@ TEST(SecondLayout, TheSecondaryIndexWalksTheStreetListsOfTheTrimmedCities)
     ASSERT_EQ(d.sections[15].size, 0u);
     d.useMap = StreetTile_t::Use;
     const auto path = support::MakeFolder() / "00000007.MD2";
-    md2::builder_t{d}.Build(glo::ToWide(path.string()), nullptr, nullptr);
+    md2::builder_t{d}.Build(glo::ToWide(path.string(), glo::DefaultCodePage), nullptr, nullptr);
     StreetTile_t::current = nullptr;
     const auto md2 = support::ReadFile(path);
 
@@ -377,7 +377,7 @@ TEST(SecondLayout, TheSecondaryIndexStartsARunAtEachState)
     auto& d = *after.directory;
     d.useMap = StreetTile_t::Use;
     const auto path = support::MakeFolder() / "00000007.MD2";
-    md2::builder_t{d}.Build(glo::ToWide(path.string()), nullptr, nullptr);
+    md2::builder_t{d}.Build(glo::ToWide(path.string(), glo::DefaultCodePage), nullptr, nullptr);
     StreetTile_t::current = nullptr;
     const auto md2 = support::ReadFile(path);
     // One name throughout: only the first street is a run by city; by state, each state's first is one too.
@@ -427,7 +427,9 @@ TEST(SecondLayout, RefusesACopiedTableBeyondTheFile)
     Put(input, 0x278, 4, 4);
     Index_t index{input};
     const auto path = support::MakeFolder() / "00000007.MDR";
-    EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {Id(1)}, nullptr, nullptr), Exception_t);
+    EXPECT_THROW(
+        trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {Id(1)}, nullptr, nullptr),
+        Exception_t);
 }
 
 TEST(SecondLayout, RefusesAnIndexWithoutExactlyOneNameLevel)
@@ -436,7 +438,9 @@ TEST(SecondLayout, RefusesAnIndexWithoutExactlyOneNameLevel)
     Put(input, 0x1D + 10, 1 | 2, 4);
     Index_t index{input};
     const auto path = support::MakeFolder() / "00000007.MDR";
-    EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string()), {Id(1)}, nullptr, nullptr), Exception_t);
+    EXPECT_THROW(
+        trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {Id(1)}, nullptr, nullptr),
+        Exception_t);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "glo/Optional.h"
 #include "mic/testing/Packer.h"
 #include "mic/trf/Header.h"
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,15 +17,15 @@ struct TableSpec_t {
     struct Point_t {
         std::uint16_t id = 0;
         std::vector<std::uint32_t> maps; ///< source map indices
-        std::optional<std::uint32_t> firstPoint;
-        std::optional<std::uint32_t> road;
-        std::optional<std::uint32_t> area;
+        glo::Optional_t<std::uint32_t> firstPoint;
+        glo::Optional_t<std::uint32_t> road;
+        glo::Optional_t<std::uint32_t> area;
         std::string label;
     };
     struct Road_t {
         std::uint16_t id = 0;
-        std::optional<std::uint32_t> point;
-        std::optional<std::uint32_t> parent;
+        glo::Optional_t<std::uint32_t> point;
+        glo::Optional_t<std::uint32_t> parent;
     };
 
     std::vector<std::uint32_t> mapIds;

@@ -29,6 +29,7 @@ Source_t::Source_t(std::unique_ptr<mpl::MdbSourceIntf_t> bytes)
     try {
         ReadTables();
     } catch (...) {
+        // The file is closed on any failure, which then goes on to the caller.
         MDB_close_trf(&trf_);
         throw;
     }

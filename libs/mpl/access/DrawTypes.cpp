@@ -56,7 +56,7 @@ DrawTypes_t::DrawTypes_t(const std::wstring& path)
     const win::SplitPath_t split(path);
     MDB_user_hndl_type_struct user;
     user.directory = split.GetFolder();
-    if (MDB_open_typ(&handle_, glo::ToNarrow(split.GetFullName()).c_str(), &user) != MDB_ok) {
+    if (MDB_open_typ(&handle_, glo::ToNarrow(split.GetFullName(), glo::DefaultCodePage).c_str(), &user) != MDB_ok) {
         MDB_close_typ(&handle_);
         throw MapException_t(L"Not a draw-style file: " + path);
     }

@@ -28,7 +28,7 @@ MapDirectory_t::MapDirectory_t(std::uint16_t familyId, MapsDatabase_t database, 
     const auto status =
         MDB_open_map_directory(this, indexName.c_str(), sortName.empty() ? nullptr : sortName.c_str(), database_.Get());
     if (status != MDB_ok)
-        throw MdbException_t(status, L"Cannot open the search index " + glo::ToWide(indexName));
+        throw MdbException_t(status, L"Cannot open the search index " + glo::ToWide(indexName, glo::DefaultCodePage));
 }
 
 MapDirectory_t::~MapDirectory_t()

@@ -308,7 +308,7 @@ Map_t::Map_t(std::uint32_t productId, MapsDatabase_t database, std::string_view 
     : productId_(productId), database_(std::move(database)), mapName_(mapName)
 {
     if (!database_.IsSet())
-        throw MapException_t(L"No maps database for the map " + glo::ToWide(mapName));
+        throw MapException_t(L"No maps database for the map " + glo::ToWide(mapName, glo::DefaultCodePage));
     Open();
 }
 

@@ -30,7 +30,7 @@ std::string BaseMapName(const tdb::Product_t& product)
     auto path = win::ToForwardSlashes(product.GetBaseMapPath());
     while (path.size() > 1 && path.back() == L'/')
         path.pop_back();
-    return glo::ToNarrow(win::SplitPath_t(path).GetFileName());
+    return glo::ToNarrow(win::SplitPath_t(path).GetFileName(), glo::DefaultCodePage);
 }
 
 MDB_rect_type RectOf(const tdb::BoundingBox_t& box)

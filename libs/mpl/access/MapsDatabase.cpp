@@ -143,7 +143,7 @@ std::string ReadWhole(MapsDatabaseIntf_t& database, std::string_view name)
 {
     auto source = database.OpenSubfile(name);
     if (!source)
-        throw MapException_t(L"The map database has no file " + glo::ToWide(name));
+        throw MapException_t(L"The map database has no file " + glo::ToWide(name, glo::DefaultCodePage));
     std::string bytes(source->GetSize(), '\0');
     bytes.resize(source->ReadAt(0, bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     return bytes;
@@ -204,7 +204,7 @@ std::vector<std::string> MapsDatabase_t::GetSortTableNames() const
 void MapsDatabase_t::CopySubfile(std::string_view name, const dsk::Directory_t& directory) const
 {
     const auto bytes = ReadWhole(*Get(), name);
-    dsk::File_t file(glo::ToWide(name), directory, dsk::File_t::Mode_t::Write);
+    dsk::File_t file(glo::ToWide(name, glo::DefaultCodePage), directory, dsk::File_t::Mode_t::Write);
     file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     file.Close();
 }
@@ -231,7 +231,7 @@ MapsDatabase_t OpenImageDatabase(const std::wstring& imagePath)
 
 std::wstring GetTilePath(const tdb::Product_t& product, std::string_view tileName)
 {
-    const auto name = glo::ToWide(tileName);
+    const auto name = glo::ToWide(tileName, glo::DefaultCodePage);
     const auto& baseMap = product.GetBaseMapPath();
     if (!baseMap.empty()) {
         auto trimmed = win::ToForwardSlashes(baseMap);
@@ -280,7 +280,7 @@ MapsDatabase_t OpenMapsDatabase(std::uint32_t productId, std::string_view tileNa
 {
     const auto& directory = tdb::ProductDir_t::Instance();
     if (!directory.HasProduct(productId))
-        throw MapException_t(L"Image: " + glo::ToWide(tileName));
+        throw MapException_t(L"Image: " + glo::ToWide(tileName, glo::DefaultCodePage));
     const thr::CancelRequestedFunctor_t never;
     return OpenTileDatabase(directory.GetProduct(productId), tileName, {}, nullptr, never);
 }

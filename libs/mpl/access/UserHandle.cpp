@@ -9,7 +9,7 @@ MdbUserHandle_t::MdbUserHandle_t(const std::wstring& path)
 {
     const win::SplitPath_t split(path);
     user_.directory = split.GetFolder();
-    const auto name = glo::ToNarrow(split.GetFullName());
+    const auto name = glo::ToNarrow(split.GetFullName(), glo::DefaultCodePage);
     MDB_open_trf(&trf_, name.c_str(), &user_);
 }
 

@@ -51,6 +51,37 @@ SimulatedDesktop_t::Slot_t* SimulatedDesktop_t::FindSlot(std::uint32_t userId, s
     return found == user->cardSlots.end() ? nullptr : &*found;
 }
 
+template <class Call>
+int SimulatedDesktop_t::OnUser(Library_t library, std::uint32_t userId, Call call)
+{
+    const std::lock_guard guard{lock_};
+    if (!IsLoaded(library))
+        return NotLoaded;
+    User_t* user = FindUser(userId);
+    return user ? call(*user) : UnknownUser;
+}
+
+template <class Call>
+int SimulatedDesktop_t::OnUserNamed(Library_t library, std::string_view userName, Call call)
+{
+    const std::lock_guard guard{lock_};
+    if (!IsLoaded(library))
+        return NotLoaded;
+    const auto found =
+        std::find_if(users.begin(), users.end(), [&](const User_t& user) { return user.name == userName; });
+    return found != users.end() ? call(*found) : UnknownUser;
+}
+
+template <class Call>
+int SimulatedDesktop_t::OnSlot(Library_t library, std::uint32_t userId, std::uint32_t slotId, Call call)
+{
+    const std::lock_guard guard{lock_};
+    if (!IsLoaded(library))
+        return NotLoaded;
+    Slot_t* slot = FindSlot(userId, slotId);
+    return slot ? call(*slot) : UnknownSlot;
+}
+
 bool SimulatedDesktop_t::Load(Library_t library, std::wstring_view)
 {
     const std::lock_guard guard{lock_};
@@ -142,26 +173,18 @@ int SimulatedDesktop_t::GetUserId(int index, std::uint32_t& userId)
 
 int SimulatedDesktop_t::GetUserName(std::uint32_t userId, std::string& name, std::size_t& size)
 {
-    const std::lock_guard guard{lock_};
-    if (!IsLoaded(Library_t::UserData))
-        return NotLoaded;
-    const User_t* user = FindUser(userId);
-    if (!user)
-        return UnknownUser;
-    Fill(name, user->name, size);
-    return 0;
+    return OnUser(Library_t::UserData, userId, [&](const User_t& user) {
+        Fill(name, user.name, size);
+        return 0;
+    });
 }
 
 int SimulatedDesktop_t::GetUserFolder(std::uint32_t userId, std::string& folder, std::size_t& size)
 {
-    const std::lock_guard guard{lock_};
-    if (!IsLoaded(Library_t::UserData))
-        return NotLoaded;
-    const User_t* user = FindUser(userId);
-    if (!user)
-        return UnknownUser;
-    Fill(folder, user->folder, size);
-    return 0;
+    return OnUser(Library_t::UserData, userId, [&](const User_t& user) {
+        Fill(folder, user.folder, size);
+        return 0;
+    });
 }
 
 int SimulatedDesktop_t::GetUserRootFolder(std::string& folder, std::size_t& size)
@@ -176,98 +199,72 @@ int SimulatedDesktop_t::GetUserRootFolder(std::string& folder, std::size_t& size
 int SimulatedDesktop_t::GetUserSetting(std::uint32_t userId, std::string_view section, std::string_view key,
                                        std::string& value, std::size_t& size, std::string_view fallback)
 {
-    const std::lock_guard guard{lock_};
-    if (!IsLoaded(Library_t::UserData))
-        return NotLoaded;
-    const User_t* user = FindUser(userId);
-    if (!user)
-        return UnknownUser;
-    const auto inSection = user->settings.find(std::string{section});
-    if (inSection != user->settings.end()) {
-        const auto found = inSection->second.find(std::string{key});
-        if (found != inSection->second.end()) {
-            Fill(value, found->second, size);
-            return 0;
+    return OnUser(Library_t::UserData, userId, [&](const User_t& user) {
+        const auto inSection = user.settings.find(std::string{section});
+        if (inSection != user.settings.end()) {
+            const auto found = inSection->second.find(std::string{key});
+            if (found != inSection->second.end()) {
+                Fill(value, found->second, size);
+                return 0;
+            }
         }
-    }
-    Fill(value, fallback, size);
-    return 0;
+        Fill(value, fallback, size);
+        return 0;
+    });
 }
 
 int SimulatedDesktop_t::FindUser(std::string_view userName, std::uint32_t& userId)
 {
-    const std::lock_guard guard{lock_};
-    if (!IsLoaded(Library_t::UserData))
-        return NotLoaded;
-    for (const User_t& user : users) {
-        if (user.name == userName) {
-            userId = user.id;
-            return 0;
-        }
-    }
-    return UnknownUser;
+    return OnUserNamed(Library_t::UserData, userName, [&](const User_t& user) {
+        userId = user.id;
+        return 0;
+    });
 }
 
 int SimulatedDesktop_t::GetSlotCount(std::uint32_t userId, std::uint16_t& count)
 {
-    const std::lock_guard guard{lock_};
-    if (!IsLoaded(Library_t::UserData))
-        return NotLoaded;
-    const User_t* user = FindUser(userId);
-    if (!user)
-        return UnknownUser;
-    count = static_cast<std::uint16_t>(user->cardSlots.size());
-    return count == 0 ? NoSlotsResult : 0;
+    return OnUser(Library_t::UserData, userId, [&](const User_t& user) {
+        count = static_cast<std::uint16_t>(user.cardSlots.size());
+        return count == 0 ? NoSlotsResult : 0;
+    });
 }
 
 int SimulatedDesktop_t::GetSlotIds(std::uint32_t userId, std::vector<std::uint32_t>& slotIds, std::uint16_t& count)
 {
-    const std::lock_guard guard{lock_};
-    if (!IsLoaded(Library_t::UserData))
-        return NotLoaded;
-    const User_t* user = FindUser(userId);
-    if (!user)
-        return UnknownUser;
-    const std::size_t given = std::min<std::size_t>({count, slotIds.size(), user->cardSlots.size()});
-    for (std::size_t index = 0; index < given; ++index)
-        slotIds[index] = user->cardSlots[index].id;
-    count = static_cast<std::uint16_t>(given);
-    return 0;
+    return OnUser(Library_t::UserData, userId, [&](const User_t& user) {
+        const std::size_t given = std::min<std::size_t>({count, slotIds.size(), user.cardSlots.size()});
+        for (std::size_t index = 0; index < given; ++index)
+            slotIds[index] = user.cardSlots[index].id;
+        count = static_cast<std::uint16_t>(given);
+        return 0;
+    });
 }
 
 int SimulatedDesktop_t::GetSlotMediaType(std::uint32_t userId, std::uint32_t slotId, std::uint32_t& mediaType)
 {
-    const std::lock_guard guard{lock_};
-    if (!IsLoaded(Library_t::UserData))
-        return NotLoaded;
-    const Slot_t* slot = FindSlot(userId, slotId);
-    if (!slot)
-        return UnknownSlot;
-    mediaType = slot->mediaType;
-    return 0;
+    return OnSlot(Library_t::UserData, userId, slotId, [&](const Slot_t& slot) {
+        mediaType = slot.mediaType;
+        return 0;
+    });
 }
 
 int SimulatedDesktop_t::GetSlotName(std::uint32_t userId, std::uint32_t slotId, std::string& name, std::uint32_t& size)
 {
-    const std::lock_guard guard{lock_};
-    if (!IsLoaded(Library_t::UserData))
-        return NotLoaded;
-    const Slot_t* slot = FindSlot(userId, slotId);
-    if (!slot)
-        return UnknownSlot;
-    if (slot->name.size() + 1 > size) {
-        size = static_cast<std::uint32_t>(slot->name.size() + 1);
-        return TooSmallResult;
-    }
-    name = slot->name;
-    return 0;
+    return OnSlot(Library_t::UserData, userId, slotId, [&](const Slot_t& slot) {
+        if (slot.name.size() + 1 > size) {
+            size = static_cast<std::uint32_t>(slot.name.size() + 1);
+            return TooSmallResult;
+        }
+        name = slot.name;
+        return 0;
+    });
 }
 
 int SimulatedDesktop_t::Queue(std::map<std::string, std::string>& queue, std::string_view path)
 {
     if (nextInstallResult) {
         const int result = *nextInstallResult;
-        nextInstallResult.reset();
+        nextInstallResult.Reset();
         return result;
     }
     const std::string name = NameOf(path);
@@ -290,44 +287,22 @@ int SimulatedDesktop_t::Unqueue(std::map<std::string, std::string>& queue, std::
 
 int SimulatedDesktop_t::InstallFile(std::string_view userName, std::string_view path)
 {
-    const std::lock_guard guard{lock_};
-    if (!IsLoaded(Library_t::InstallAide))
-        return NotLoaded;
-    for (User_t& user : users) {
-        if (user.name == userName)
-            return Queue(user.queue, path);
-    }
-    return UnknownUser;
+    return OnUserNamed(Library_t::InstallAide, userName, [&](User_t& user) { return Queue(user.queue, path); });
 }
 
 int SimulatedDesktop_t::RemoveQueuedFile(std::string_view userName, std::string_view path)
 {
-    const std::lock_guard guard{lock_};
-    if (!IsLoaded(Library_t::InstallAide))
-        return NotLoaded;
-    for (User_t& user : users) {
-        if (user.name == userName)
-            return Unqueue(user.queue, path);
-    }
-    return UnknownUser;
+    return OnUserNamed(Library_t::InstallAide, userName, [&](User_t& user) { return Unqueue(user.queue, path); });
 }
 
 int SimulatedDesktop_t::InstallFileToSlot(std::uint32_t userId, std::uint32_t slotId, std::string_view path)
 {
-    const std::lock_guard guard{lock_};
-    if (!IsLoaded(Library_t::InstallAide))
-        return NotLoaded;
-    Slot_t* slot = FindSlot(userId, slotId);
-    return slot ? Queue(slot->queue, path) : UnknownSlot;
+    return OnSlot(Library_t::InstallAide, userId, slotId, [&](Slot_t& slot) { return Queue(slot.queue, path); });
 }
 
 int SimulatedDesktop_t::RemoveQueuedSlotFile(std::uint32_t userId, std::uint32_t slotId, std::string_view path)
 {
-    const std::lock_guard guard{lock_};
-    if (!IsLoaded(Library_t::InstallAide))
-        return NotLoaded;
-    Slot_t* slot = FindSlot(userId, slotId);
-    return slot ? Unqueue(slot->queue, path) : UnknownSlot;
+    return OnSlot(Library_t::InstallAide, userId, slotId, [&](Slot_t& slot) { return Unqueue(slot.queue, path); });
 }
 
 } // namespace plm::testing

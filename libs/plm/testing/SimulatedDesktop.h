@@ -5,12 +5,12 @@
 // the libraries' conventions (result codes, buffers cut to their capacity) and counts every call that comes while
 // the library it belongs to is not loaded, which the program must never make.
 
+#include "glo/Optional.h"
 #include "plm/Desktop.h"
 
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,9 +55,9 @@ public:
     std::string statusFileName = "PdaStatus.xml";
     std::vector<User_t> users;
     /// A result that the next install of the internal storage or a slot gives in place of its own, once.
-    std::optional<int> nextInstallResult;
+    glo::Optional_t<int> nextInstallResult;
     /// A result that every removal from a queue gives in place of its own.
-    std::optional<int> removeResult;
+    glo::Optional_t<int> removeResult;
 
     // What the program did.
     int unloadedCalls = 0;
@@ -98,6 +98,14 @@ public:
 private:
     bool IsLoaded(Library_t library);
     Slot_t* FindSlot(std::uint32_t userId, std::uint32_t slotId);
+    // With the lock held and the library loaded, these run `call` on the user of the id or the name, or on one of
+    // its card slots, and give its result; else NotLoaded, UnknownUser or UnknownSlot.
+    template <class Call>
+    int OnUser(Library_t library, std::uint32_t userId, Call call);
+    template <class Call>
+    int OnUserNamed(Library_t library, std::string_view userName, Call call);
+    template <class Call>
+    int OnSlot(Library_t library, std::uint32_t userId, std::uint32_t slotId, Call call);
     int Queue(std::map<std::string, std::string>& queue, std::string_view path);
     int Unqueue(std::map<std::string, std::string>& queue, std::string_view path);
 

@@ -153,6 +153,7 @@ void DeviceLocationList_t::Refresh()
         try {
             win::ShowMessageBox(DescribeFailure(failure));
         } catch (...) {
+            // Telling is best effort: what was read before the failure stays either way.
         }
     };
     // What was read before a failure stays.

@@ -1,5 +1,7 @@
 #include "ppd/testing/SimulatedHandheld.h"
 
+#include "glo/Optional.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -322,7 +324,7 @@ bool SimulatedHandheld_t::SetFilePointer(Handle_t file, std::int32_t offset, std
     return true;
 }
 
-std::optional<std::uint64_t> SimulatedHandheld_t::GetFileSize(Handle_t file)
+glo::Optional_t<std::uint64_t> SimulatedHandheld_t::GetFileSize(Handle_t file)
 {
     const auto open = open_.find(file);
     if (open == open_.end())

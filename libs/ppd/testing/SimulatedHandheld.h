@@ -6,6 +6,7 @@
 // for its lifetime.
 
 #include "glo/Bytes.h"
+#include "glo/Optional.h"
 #include "ppd/RemoteApi.h"
 
 #include <array>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,7 +127,7 @@ public:
     bool ReadFile(Handle_t file, std::uint8_t* buffer, std::uint32_t count, std::uint32_t& read) override;
     bool WriteFile(Handle_t file, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t& written) override;
     bool SetFilePointer(Handle_t file, std::int32_t offset, std::uint32_t method) override;
-    std::optional<std::uint64_t> GetFileSize(Handle_t file) override;
+    glo::Optional_t<std::uint64_t> GetFileSize(Handle_t file) override;
     bool CloseHandle(Handle_t handle) override;
     Handle_t FindFirstFile(const std::wstring& path, FindData_t& found) override;
     bool FindClose(Handle_t search) override;

@@ -3,6 +3,7 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/NumberText.h"
+#include "glo/Optional.h"
 #include "glo/Time.h"
 #include "net/BinaryDownloader.h"
 #include "net/Desktop.h"
@@ -106,8 +107,9 @@ void SoftwareUpdateChecker_t::Guard(const std::function<void()>& check)
     } catch (const glo::Exception_t& failure) {
         report(FromException(ErrorKind_t::Unknown, failure));
     } catch (const std::exception& failure) {
-        report(ErrorResponse_t{ErrorKind_t::Unknown, glo::ToWide(failure.what())});
+        report(ErrorResponse_t{ErrorKind_t::Unknown, glo::ToWide(failure.what(), glo::DefaultCodePage)});
     } catch (...) {
+        // The checker's thread may not end by a throw: a failure of no known type is reported as unknown.
         report(ErrorResponse_t{ErrorKind_t::Unknown});
     }
 }
@@ -162,9 +164,9 @@ void SoftwareUpdateChecker_t::DownloadApplicationUpdate(const Update_t& update,
 {
     const UpdateEntry_t& entry = update.GetEntries().front();
     const std::wstring installer = GetApplicationInstallerPath();
-    std::optional<thr::ProgressReporterAdapterProxy_t<net::Phase_t>> reporter;
+    glo::Optional_t<thr::ProgressReporterAdapterProxy_t<net::Phase_t>> reporter;
     if (progress)
-        reporter.emplace(progress);
+        reporter.Emplace(progress);
     if (!Download(entry.location, entry.size, {}, installer, GetCancel(), reporter ? &*reporter : nullptr))
         throw InvalidResponse_t{};
     manager_.OnApplicationUpdateDownloaded(installer, GetApplicationUpdateFilePath());

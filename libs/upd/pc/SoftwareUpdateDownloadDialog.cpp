@@ -14,11 +14,6 @@ namespace {
 constexpr int ChangesColumns = 60;
 constexpr int ChangesLines = 8;
 
-std::wstring Load(const win::String_t& text)
-{
-    return win::ResourceString_t{text}.GetText();
-}
-
 } // namespace
 
 SoftwareUpdateDownloadDialog_t::SoftwareUpdateDownloadDialog_t(SoftwareUpdateManager_t& manager, bool exitQuestion,
@@ -106,7 +101,7 @@ void SoftwareUpdateDownloadDialog_t::Refresh()
         progress_.StopIndefinite();
         progress_.HideProgressBar();
         other_.hide();
-        SetHeading(Load(strings::NoUpdates));
+        SetHeading(win::ResourceString_t{strings::NoUpdates}.GetText());
         progress_.ShowControl(tui::controls::Status, false);
         afx::SetText(ok, strings::Close);
     } else if (!manager_.IsChecking() && error) {
@@ -121,7 +116,7 @@ void SoftwareUpdateDownloadDialog_t::Refresh()
         afx::SetText(ok, strings::ContinueDownload);
         afx::SetText(other_, strings::CancelDownload);
         other_.setEnabled(release);
-        SetHeading(Load(strings::Checking));
+        SetHeading(win::ResourceString_t{strings::Checking}.GetText());
         progress_.StartIndefinite();
         progress_.ShowProgressBar();
         progress_.ShowControl(tui::controls::Status, false);

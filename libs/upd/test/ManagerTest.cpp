@@ -186,7 +186,8 @@ TEST_P(Failures, AreToldOnlyToTheUserAndLeaveTheLastCheckAsItWas)
         EXPECT_EQ(recorder_.heard, user ? std::vector<std::string>{"Failed"} : std::vector<std::string>{});
         ASSERT_TRUE(manager_->GetLastError());
         EXPECT_EQ(manager_->GetLastError()->kind, GetParam().kind);
-        EXPECT_THAT(glo::ToNarrow(manager_->GetLastError()->detail), HasSubstr(GetParam().detail));
+        EXPECT_THAT(glo::ToNarrow(manager_->GetLastError()->detail, glo::DefaultCodePage),
+                    HasSubstr(GetParam().detail));
         EXPECT_FALSE(manager_->GetPhase());
     }
     EXPECT_FALSE(Registry_t::Instance().lastCheckForUpdate.IsPresent());
@@ -234,11 +235,13 @@ TEST_F(Manager, FetchesTheInstallerOnlyOverVerifiedHttps)
         return true;
     });
     service_.ServeInstaller();
-    const std::wstring plain = L"http://velmor.example" + glo::ToWide(testing::InstallerPath);
+    const std::wstring plain = L"http://velmor.example" + glo::ToWide(testing::InstallerPath, glo::DefaultCodePage);
     // Of another host, whose name the certificate does not carry.
-    const std::wstring stranger = L"https://downloads.other.example" + glo::ToWide(testing::InstallerPath);
+    const std::wstring stranger =
+        L"https://downloads.other.example" + glo::ToWide(testing::InstallerPath, glo::DefaultCodePage);
     // Sent on to plain HTTP.
-    service_.GetServer().Answer("/moved", {{.status = 302, .headers = "Location: " + glo::ToNarrow(plain) + "\r\n"}});
+    service_.GetServer().Answer(
+        "/moved", {{.status = 302, .headers = "Location: " + glo::ToNarrow(plain, glo::DefaultCodePage) + "\r\n"}});
     const std::wstring moved = L"https://velmor.example/moved";
     for (const std::wstring& location : {plain, stranger, moved}) {
         recorder_.heard.clear();

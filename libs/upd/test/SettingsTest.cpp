@@ -27,10 +27,10 @@ TEST(Settings, AFirstRunWritesOnlyTheValuesThatHaveDefaults)
     key.WriteRaw(L"AutoCheckForUpdates", win::RegType_t::Binary, std::array<std::uint8_t, 1>{2});
     Registry_t::Reload();
     for (const wchar_t* name : {L"AutoCheckForUpdates", L"AutoCheckForDeviceUpdates", L"MoreDetails", L"DBU"})
-        EXPECT_TRUE(key.HasValue(name)) << glo::ToNarrow(name);
+        EXPECT_TRUE(key.HasValue(name)) << glo::ToNarrow(name, glo::DefaultCodePage);
     for (const wchar_t* name : {L"DaysBetweenUpdateChecks", L"LastCheckForUpdate", L"DesiredCheckForUpdateTime",
                                 L"DaysBetweenDeviceUpdateChecks", L"HideBetaDialogVersion", L"CheckAtStart"})
-        EXPECT_FALSE(key.HasValue(name)) << glo::ToNarrow(name);
+        EXPECT_FALSE(key.HasValue(name)) << glo::ToNarrow(name, glo::DefaultCodePage);
     std::array<std::uint8_t, 1> stored{};
     key.ReadRaw(L"AutoCheckForUpdates", win::RegType_t::Binary, stored);
     EXPECT_EQ(stored[0], 1);
@@ -76,7 +76,7 @@ protected:
     void PhaseChanged(net::Phase_t phase) override { heard_.push_back("phase " + std::to_string(int(phase))); }
     void ProgressChanged(int percent, const std::wstring& text) override
     {
-        heard_.push_back(std::to_string(percent) + " " + glo::ToNarrow(text));
+        heard_.push_back(std::to_string(percent) + " " + glo::ToNarrow(text, glo::DefaultCodePage));
     }
 
     SoftwareUpdateManager_t manager_{testing::MakeProgram()};

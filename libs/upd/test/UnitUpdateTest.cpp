@@ -72,7 +72,7 @@ TEST(UnitUpdate, KeepsTheExtensionOfAUrlOnlyWhenItIsPlain)
                                                             {L"https://velmor.example/a/b.r%2Fn", L""},
                                                             {L"https://velmor.example/a/b.", L""},
                                                             {L"no url", L""}})
-        EXPECT_EQ(GetUrlExtension(url), extension) << glo::ToNarrow(url);
+        EXPECT_EQ(GetUrlExtension(url), extension) << glo::ToNarrow(url, glo::DefaultCodePage);
 }
 
 /// Stands for the manager, and notes what the checker reports.

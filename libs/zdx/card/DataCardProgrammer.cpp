@@ -121,7 +121,7 @@ void DataCardProgrammer_t::RunTransferDialog(int direction, const ItemKinds_t& k
                              .store = &store,
                              .direction = direction,
                              .kinds = kinds};
-    if (!GetDcpXferDialogs().Run(args))
+    if (!RunXferDialogs(DcpXferDialogs(), args))
         throw IncompleteTransfer_t{};
 }
 

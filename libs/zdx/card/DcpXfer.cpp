@@ -46,12 +46,6 @@ namespace {
 constexpr std::uint32_t ReadCacheBlocks = 8;
 constexpr std::uint32_t WriteCacheBlocks = 32;
 
-DcpXferDialogsIntf_t*& Dialogs()
-{
-    static DcpXferDialogsIntf_t* dialogs = nullptr;
-    return dialogs;
-}
-
 using CardProgress_t = usb::CardProgress_t;
 
 /// One run of the worker, over the dialog's proxies.
@@ -88,6 +82,7 @@ public:
             if (!stop.Wait(std::chrono::milliseconds{0}))
                 err::LogNonfatalException(failure);
         } catch (...) {
+            // Nothing may leave the worker thread: any other failure is told in flight and the dialog ends.
             ReportFailureInFlight(window_);
             End();
         }
@@ -278,6 +273,7 @@ private:
         try {
             Show(text);
         } catch (...) {
+            // A message that cannot be shown leaves the dialog to its own end.
             return;
         }
         End();
@@ -297,15 +293,10 @@ void RunDcpTransfer(const DcpXferArgs_t& args, const dio::UIAccessPoint_t& windo
     DcpXferThread_t{args, window}.Run(stop);
 }
 
-void SetDcpXferDialogs(DcpXferDialogsIntf_t* dialogs)
+DcpXferDialogs_t& DcpXferDialogs()
 {
-    Dialogs() = dialogs;
-}
-
-DcpXferDialogsIntf_t& GetDcpXferDialogs()
-{
-    glo::Assert(Dialogs() != nullptr);
-    return *Dialogs();
+    static DcpXferDialogs_t dialogs;
+    return dialogs;
 }
 
 } // namespace zdx

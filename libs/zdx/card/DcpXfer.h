@@ -13,6 +13,7 @@
 #include "dio/AccessPoint.h"
 #include "thr/Event.h"
 #include "zdx/Device.h"
+#include "zdx/XferDialogs.h"
 
 #include <string>
 
@@ -36,16 +37,7 @@ struct DcpXferArgs_t {
 /// Cancel; an Abort ends it without a word. At the end the progress thread turns Abort into OK.
 void RunDcpTransfer(const DcpXferArgs_t& args, const dio::UIAccessPoint_t& window, const win::Event_t& stop);
 
-class DcpXferDialogsIntf_t {
-public:
-    virtual ~DcpXferDialogsIntf_t() = default;
-    /// True when the transfer ended with OK.
-    virtual bool Run(const DcpXferArgs_t& args) = 0;
-};
-
-/// Not owned; null takes them away.
-void SetDcpXferDialogs(DcpXferDialogsIntf_t* dialogs);
-/// Asserts that they were set.
-DcpXferDialogsIntf_t& GetDcpXferDialogs();
+using DcpXferDialogs_t = XferDialogs_t<DcpXferArgs_t>;
+DcpXferDialogs_t& DcpXferDialogs();
 
 } // namespace zdx

@@ -6,6 +6,7 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Numeric.h"
+#include "glo/Optional.h"
 #include "ioa/Channel.h"
 #include "ioa/LegacyProducts.h"
 #include "ioa/ProductInventory.h"
@@ -80,7 +81,7 @@ private:
 
 std::wstring DescribeInvalidItem(const iog::InvalidUserData_t& failure)
 {
-    const std::wstring name = glo::ToWide(failure.GetText());
+    const std::wstring name = glo::ToWide(failure.GetText(), glo::DefaultCodePage);
     switch (failure.GetKind()) {
     case 0:
         return win::ResourceString_t{strings::InvalidWaypoint}.Format(name);
@@ -104,7 +105,7 @@ thr::WaitResult_t LinkCancel_t::WaitForAny(std::span<const win::Event_t> events,
         return {thr::WaitResult_t::Kind_t::Cancelled};
     if (!apart_)
         return caller_.WaitForAny(events, timeout);
-    if (const std::optional<std::size_t> set = win::WaitForAny(events, timeout))
+    if (const glo::Optional_t<std::size_t> set = win::WaitForAny(events, timeout))
         return {thr::WaitResult_t::Kind_t::Signalled, *set};
     return {thr::WaitResult_t::Kind_t::TimedOut};
 }
@@ -353,6 +354,7 @@ void Gps_t::Transfer(const ItemKinds_t& selection, bool receiving, const thr::Ca
         } catch (const glo::Assert_t&) {
             throw;
         } catch (...) {
+            // Telling is best effort, but for a broken rule of ours: the thread leaves either way.
         }
         throw glo::ExitThread_t{};
     };
@@ -493,7 +495,7 @@ void Gps_t::SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kind
     GpsXferArgs_t args{.unit = this, .store = &store, .direction = 0, .kinds = kinds};
     if (auto* serial = dynamic_cast<SerialGps_t*>(this))
         args.baudRate = serial->GetChosenBaudRate();
-    if (!GetGpsXferDialogs().Run(args))
+    if (!RunXferDialogs(GpsXferDialogs(), args))
         throw IncompleteTransfer_t{};
 }
 
@@ -504,7 +506,7 @@ zgb::Database_t& Gps_t::ReceiveUserDataInDialog(const ItemKinds_t& kinds)
     GpsXferArgs_t args{.unit = this, .store = received_.Get(), .direction = 1, .kinds = kinds};
     if (auto* serial = dynamic_cast<SerialGps_t*>(this))
         args.baudRate = serial->GetChosenBaudRate();
-    const bool done = GetGpsXferDialogs().Run(args);
+    const bool done = RunXferDialogs(GpsXferDialogs(), args);
     received_->EndTransaction();
     if (!done)
         throw IncompleteTransfer_t{};

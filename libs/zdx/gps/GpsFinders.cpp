@@ -2,6 +2,7 @@
 
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/Optional.h"
 #include "ioa/Channel.h"
 #include "ios/SerialLink.h"
 #include "iou/Exception.h"
@@ -51,7 +52,7 @@ struct SerialPortProbe_t::Port_t {
     std::wstring name;
     win::Event_t done{win::Event_t::Reset_t::Manual};
     std::mutex mutex;
-    std::optional<Result_t> result;
+    glo::Optional_t<Result_t> result;
 };
 
 void SerialPortProbe_t::Start(const std::vector<std::wstring>& ports)
@@ -101,6 +102,7 @@ void SerialPortProbe_t::ProbePort(Port_t& port, const win::Event_t& stop)
         if (!stop.Wait(std::chrono::milliseconds{0}))
             std::printf("Got comm error on port: %s\n", glo::ToUtf8(port.name).c_str());
     } catch (...) {
+        // A probe runs on a thread of its own: whatever ends it, the port only counts as not found.
         if (!stop.Wait(std::chrono::milliseconds{0}))
             std::printf("Got unk error on port: %s\n", glo::ToUtf8(port.name).c_str());
     }

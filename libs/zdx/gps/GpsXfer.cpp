@@ -9,6 +9,7 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Numeric.h"
+#include "glo/Optional.h"
 #include "ioa/Protocols.h"
 #include "ioa/RegionInfo.h"
 #include "iog/Exception.h"
@@ -33,7 +34,6 @@
 #include <chrono>
 #include <ios>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <typeinfo>
@@ -51,12 +51,6 @@ constexpr std::chrono::milliseconds RestoreSettle{800};
 constexpr std::chrono::milliseconds LineTestPause{200};
 constexpr iol::Timeout_t LineTestTimeout = 200;
 constexpr std::uint32_t RestoreLimitMs = 10000;
-
-GpsXferDialogsIntf_t*& Dialogs()
-{
-    static GpsXferDialogsIntf_t* dialogs = nullptr;
-    return dialogs;
-}
 
 /// Keeps the time-out that the link of a channel has, and gives it back at the end of the scope.
 class LinkTimeoutScope_t {
@@ -105,7 +99,7 @@ public:
         } catch (const iog::SendLimitExceeded_t& failure) {
             Tell(failure.GetText());
         } catch (const iog::InvalidUserData_t& failure) {
-            const std::wstring name = glo::ToWide(failure.GetText());
+            const std::wstring name = glo::ToWide(failure.GetText(), glo::DefaultCodePage);
             switch (failure.GetKind()) {
             case 0:
                 Tell(win::ResourceString_t{strings::InvalidWaypoint}.Format(name));
@@ -123,6 +117,7 @@ public:
                 Report([&] { err::ProxyFatalDialog_t{window_, glo::Assert_t{}}; });
             }
         } catch (...) {
+            // Nothing may leave the worker thread: any failure is told in flight and the dialog ends.
             ReportFailureInFlight(window_);
             End();
         }
@@ -135,7 +130,7 @@ private:
         LinkCancel_t linkCancel{cancel};
         const bool receiving = args_.direction != 0;
         std::shared_ptr<GpsProgress_t> progress;
-        std::optional<GpsProgressThread_t> shown;
+        glo::Optional_t<GpsProgressThread_t> shown;
         {
             const std::scoped_lock lock{args_.unit->GetLock()};
             const std::unique_ptr<iol::Link_t> link = args_.unit->CreateLink(linkCancel);
@@ -149,7 +144,7 @@ private:
                 return;
             }
             progress = std::make_shared<GpsProgress_t>();
-            shown.emplace(progress, receiving ? TransferKind_t::Receive : TransferKind_t::Send, window_, stop);
+            shown.Emplace(progress, receiving ? TransferKind_t::Receive : TransferKind_t::Send, window_, stop);
             std::this_thread::yield();
             const ioa::ProductData_t& product = channel.GetProductData();
             glo::Assert(!product.descriptions.empty());
@@ -251,7 +246,7 @@ private:
             upload();
             return;
         }
-        glo::Assert(args_.baudRate.has_value());
+        glo::Assert(args_.baudRate.IsPresent());
         SendAtMapUploadRate(
             *serial, channel.GetProtocols(), *args_.baudRate, cancel,
             [&](const std::wstring& text) { dialog_.SetControlText(tui::controls::Status, text); }, upload);
@@ -287,6 +282,7 @@ private:
         try {
             report();
         } catch (...) {
+            // A report that cannot be shown still ends the dialog.
         }
         End();
     }
@@ -358,15 +354,10 @@ void TurnOffGps(Gps_t& unit)
     }
 }
 
-void SetGpsXferDialogs(GpsXferDialogsIntf_t* dialogs)
+GpsXferDialogs_t& GpsXferDialogs()
 {
-    Dialogs() = dialogs;
-}
-
-GpsXferDialogsIntf_t& GetGpsXferDialogs()
-{
-    glo::Assert(Dialogs() != nullptr);
-    return *Dialogs();
+    static GpsXferDialogs_t dialogs;
+    return dialogs;
 }
 
 } // namespace zdx

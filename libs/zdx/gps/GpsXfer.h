@@ -6,12 +6,13 @@
 // `GpsProgressThread_t`.
 
 #include "dio/AccessPoint.h"
+#include "glo/Optional.h"
 #include "thr/Event.h"
 #include "zdx/Device.h"
+#include "zdx/XferDialogs.h"
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace ioa {
@@ -39,7 +40,7 @@ struct GpsXferArgs_t {
     int direction = 0;
     ItemKinds_t kinds;
     /// A unit on a serial port: the rate chosen for map uploads.
-    std::optional<std::uint32_t> baudRate;
+    glo::Optional_t<std::uint32_t> baudRate;
 };
 
 /// Uploads a map image over a serial line at the rate chosen for it: a unit that can change its rate (A001) is
@@ -59,16 +60,7 @@ void RunGpsTransfer(const GpsXferArgs_t& args, const dio::UIAccessPoint_t& windo
 /// Asks the unit to turn itself off (command 8); a unit that is not reachable stays on.
 void TurnOffGps(Gps_t& unit);
 
-class GpsXferDialogsIntf_t {
-public:
-    virtual ~GpsXferDialogsIntf_t() = default;
-    /// True when the transfer ended with OK.
-    virtual bool Run(const GpsXferArgs_t& args) = 0;
-};
-
-/// Not owned; null takes them away.
-void SetGpsXferDialogs(GpsXferDialogsIntf_t* dialogs);
-/// Asserts that they were set.
-GpsXferDialogsIntf_t& GetGpsXferDialogs();
+using GpsXferDialogs_t = XferDialogs_t<GpsXferArgs_t>;
+GpsXferDialogs_t& GpsXferDialogs();
 
 } // namespace zdx

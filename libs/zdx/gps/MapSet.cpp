@@ -70,7 +70,7 @@ bool ReadMapSetVolumeRecord(bin::istream& record, zgb::VolValue_t& vol)
     const auto flag = record.Get<std::uint8_t>();
     if (!record)
         return false;
-    vol.name = glo::ToWide(text);
+    vol.name = glo::ToWide(text, glo::DefaultCodePage);
     if (vol.name.size() > zgb::VolValue_t::MaxAutomaticLength)
         vol.name.resize(zgb::VolValue_t::MaxAutomaticLength);
     vol.automatic = flag != 0;

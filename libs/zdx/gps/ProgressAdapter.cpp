@@ -1,6 +1,7 @@
 #include "zdx/gps/ProgressAdapter.h"
 
 #include "glo/Assert.h"
+#include "glo/Optional.h"
 #include "tui/Strings.h"
 #include "zdx/gps/Strings.h"
 #include "zdx/progress/Strings.h"
@@ -15,7 +16,7 @@ namespace {
 /// The remaining time is trusted once a phase has run this long.
 constexpr std::chrono::milliseconds SteadyAfter{5000};
 
-std::optional<win::String_t> PhaseText(ioa::Phase_t phase, bool sending)
+glo::Optional_t<win::String_t> PhaseText(ioa::Phase_t phase, bool sending)
 {
     using namespace strings;
     const auto pick = [sending](const win::String_t& send, const win::String_t& receive) {

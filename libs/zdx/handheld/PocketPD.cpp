@@ -41,10 +41,12 @@ constexpr int Receiving = 1;
         if (!text.empty())
             messageBox.Show(text, win::Buttons_t::Ok, icon);
     } catch (...) {
+        // Telling is best effort: the thread leaves either way.
     }
     try {
         dialog.End();
     } catch (...) {
+        // Ending the dialog is best effort: the thread leaves either way.
     }
     throw glo::ExitThread_t{};
 }
@@ -259,7 +261,7 @@ void PocketPD_t::SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t&
 {
     const win::SmartTempFile_t image{L"tmp"};
     PpdXferArgs_t args{&store, kinds, Sending, image.GetPath(), CheckLocation(kinds)};
-    if (!GetPpdXferDialogs().Run(args))
+    if (!RunXferDialogs(PpdXferDialogs(), args))
         throw IncompleteTransfer_t{};
 }
 
@@ -268,7 +270,7 @@ zgb::Database_t& PocketPD_t::ReceiveUserDataInDialog(const ItemKinds_t& kinds)
     received_.Reset(MakeReceiveStore());
     const win::SmartTempFile_t image{L"tmp"};
     PpdXferArgs_t args{received_.Get(), kinds, Receiving, image.GetPath(), CheckLocation(kinds)};
-    if (!GetPpdXferDialogs().Run(args))
+    if (!RunXferDialogs(PpdXferDialogs(), args))
         throw IncompleteTransfer_t{};
     received_->EndTransaction();
     return *received_;

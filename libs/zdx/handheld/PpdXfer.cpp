@@ -9,6 +9,7 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Numeric.h"
+#include "glo/Optional.h"
 #include "iog/Exception.h"
 #include "mic/MapImage.h"
 #include "ppd/Exception.h"
@@ -25,7 +26,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <thread>
 
 namespace zdx {
@@ -33,12 +33,6 @@ namespace zdx {
 namespace {
 
 using PpdProgress_t = thr::PhasedProgress_t<ioa::Phase_t>;
-
-PpdXferDialogsIntf_t*& Dialogs()
-{
-    static PpdXferDialogsIntf_t* dialogs = nullptr;
-    return dialogs;
-}
 
 /// The stages of a map image as phases of the transfer.
 class PhaseChange_t final : public mic::MapImagePhaseChangeIntf_t {
@@ -88,10 +82,12 @@ public:
                 try {
                     err::ProxyFatalDialog_t{window_, glo::Assert_t{}};
                 } catch (...) {
+                    // The report of a broken rule is best effort: the dialog ends whether it could be shown or not.
                 }
                 End();
             }
         } catch (...) {
+            // Nothing may leave the worker thread: any failure is told in flight and the dialog ends.
             ReportFailureInFlight(window_);
             End();
         }
@@ -108,8 +104,8 @@ private:
         }
         const bool receiving = args_.direction != 0;
         auto progress = std::make_shared<PpdProgress_t>();
-        std::optional<PpdProgressThread_t> shown;
-        shown.emplace(progress, receiving ? TransferKind_t::Receive : TransferKind_t::Send, window_, stop);
+        glo::Optional_t<PpdProgressThread_t> shown;
+        shown.Emplace(progress, receiving ? TransferKind_t::Receive : TransferKind_t::Send, window_, stop);
         std::this_thread::yield();
         thr::AbortSignaledFunctor_t cancel{stop};
         const std::wstring name = product.descriptions.empty() ? std::wstring{} : product.descriptions.front();
@@ -229,15 +225,10 @@ void RunPpdTransfer(const PpdXferArgs_t& args, const dio::UIAccessPoint_t& windo
     PpdXferThread_t{args, window}.Run(stop);
 }
 
-void SetPpdXferDialogs(PpdXferDialogsIntf_t* dialogs)
+PpdXferDialogs_t& PpdXferDialogs()
 {
-    Dialogs() = dialogs;
-}
-
-PpdXferDialogsIntf_t& GetPpdXferDialogs()
-{
-    glo::Assert(Dialogs() != nullptr);
-    return *Dialogs();
+    static PpdXferDialogs_t dialogs;
+    return dialogs;
 }
 
 } // namespace zdx

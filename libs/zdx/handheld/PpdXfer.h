@@ -13,6 +13,7 @@
 #include "thr/Event.h"
 #include "thr/PhasedProgress.h"
 #include "zdx/Device.h"
+#include "zdx/XferDialogs.h"
 
 #include <string>
 
@@ -57,16 +58,7 @@ void SendPpdMapImage(PpdExchange_t& exchange, ppd::Device_t& device, thr::Phased
 /// into OK.
 void RunPpdTransfer(const PpdXferArgs_t& args, const dio::UIAccessPoint_t& window, const win::Event_t& stop);
 
-class PpdXferDialogsIntf_t {
-public:
-    virtual ~PpdXferDialogsIntf_t() = default;
-    /// True when the transfer ended with OK.
-    virtual bool Run(const PpdXferArgs_t& args) = 0;
-};
-
-/// Not owned; null takes them away.
-void SetPpdXferDialogs(PpdXferDialogsIntf_t* dialogs);
-/// Asserts that they were set.
-PpdXferDialogsIntf_t& GetPpdXferDialogs();
+using PpdXferDialogs_t = XferDialogs_t<PpdXferArgs_t>;
+PpdXferDialogs_t& PpdXferDialogs();
 
 } // namespace zdx

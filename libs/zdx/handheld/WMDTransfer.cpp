@@ -131,6 +131,7 @@ void WMDTransfer_t::EndTransfer()
         if (ppd::RemoteApiIntf_t* api = ppd::GetRemoteApi())
             api->CreateProcess(application_, L"-exitgpx");
     } catch (...) {
+        // Telling the unit's application to exit is best effort: the transfer is over either way.
     }
 }
 
@@ -242,6 +243,7 @@ WindowsMobileMedia_t::~WindowsMobileMedia_t()
     try {
         file_.Close();
     } catch (...) {
+        // Nothing may escape a destructor; a failure to close the file on the unit is passed over.
     }
 }
 

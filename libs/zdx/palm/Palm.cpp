@@ -195,7 +195,7 @@ void Palm_t::SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kin
                               .imagePath = image.GetPath(),
                               .userName = userName_,
                               .storageLocation = GetStorageLocation()};
-    if (!GetPalmXferDialogs().Run(args))
+    if (!RunXferDialogs(PalmXferDialogs(), args))
         throw IncompleteTransfer_t{};
 }
 

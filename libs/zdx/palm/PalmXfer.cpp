@@ -35,12 +35,6 @@ using PalmProgress_t = thr::PhasedProgress_t<Phase_t>;
 constexpr std::wstring_view DatabaseName = L"ZMAPSUPP";
 constexpr std::uint64_t FourGiB = std::uint64_t{1} << 32;
 
-PalmXferDialogsIntf_t*& Dialogs()
-{
-    static PalmXferDialogsIntf_t* dialogs = nullptr;
-    return dialogs;
-}
-
 /// The stages of the map image as phases of the send.
 class MapPhases_t final : public mic::MapImagePhaseChangeIntf_t {
 public:
@@ -81,6 +75,7 @@ public:
             if (!stop.Wait(std::chrono::milliseconds{0}))
                 err::LogNonfatalException(failure);
         } catch (...) {
+            // Nothing may leave the worker thread: any other failure is told in flight and the dialog ends.
             ReportFailureInFlight(window_);
             End();
         }
@@ -189,15 +184,10 @@ void RunPalmTransfer(const PalmXferArgs_t& args, const dio::UIAccessPoint_t& win
     PalmXferThread_t{args, window}.Run(stop);
 }
 
-void SetPalmXferDialogs(PalmXferDialogsIntf_t* dialogs)
+PalmXferDialogs_t& PalmXferDialogs()
 {
-    Dialogs() = dialogs;
-}
-
-PalmXferDialogsIntf_t& GetPalmXferDialogs()
-{
-    glo::Assert(Dialogs() != nullptr);
-    return *Dialogs();
+    static PalmXferDialogs_t dialogs;
+    return dialogs;
 }
 
 } // namespace zdx

@@ -7,6 +7,7 @@
 #include "dio/AccessPoint.h"
 #include "thr/Event.h"
 #include "zdx/Device.h"
+#include "zdx/XferDialogs.h"
 
 #include <string>
 
@@ -39,16 +40,7 @@ std::wstring GetQueuedDatabasePath();
 /// the files of the temporary folder are gone at the end. Never throws.
 void RunPalmTransfer(const PalmXferArgs_t& args, const dio::UIAccessPoint_t& window, const win::Event_t& stop);
 
-class PalmXferDialogsIntf_t {
-public:
-    virtual ~PalmXferDialogsIntf_t() = default;
-    /// True when the transfer ended with OK.
-    virtual bool Run(const PalmXferArgs_t& args) = 0;
-};
-
-/// Not owned; null takes them away.
-void SetPalmXferDialogs(PalmXferDialogsIntf_t* dialogs);
-/// Asserts that they were set.
-PalmXferDialogsIntf_t& GetPalmXferDialogs();
+using PalmXferDialogs_t = XferDialogs_t<PalmXferArgs_t>;
+PalmXferDialogs_t& PalmXferDialogs();
 
 } // namespace zdx

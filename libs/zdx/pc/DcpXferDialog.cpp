@@ -22,23 +22,12 @@ void DcpXferDialog_t::OnInitDialog()
     });
 }
 
-namespace {
-
-class DcpXferDialogs_t final : public DcpXferDialogsIntf_t {
-public:
-    bool Run(const DcpXferArgs_t& args) override
-    {
-        DcpXferDialog_t dialog{args};
-        return dialog.DoModal() == afx::DialogResult_t::Ok;
-    }
-};
-
-} // namespace
-
 void InstallDcpXferDialogs()
 {
-    static DcpXferDialogs_t dialogs;
-    SetDcpXferDialogs(&dialogs);
+    DcpXferDialogs().Set([](const DcpXferArgs_t& args) {
+        DcpXferDialog_t dialog{args};
+        return dialog.DoModal() == afx::DialogResult_t::Ok;
+    });
 }
 
 } // namespace zdx

@@ -62,23 +62,12 @@ void GpsXferDialog_t::OnOK()
     ProgressDlg_t::OnOK();
 }
 
-namespace {
-
-class GpsXferDialogs_t final : public GpsXferDialogsIntf_t {
-public:
-    bool Run(const GpsXferArgs_t& args) override
-    {
-        GpsXferDialog_t dialog{args};
-        return dialog.DoModal() == afx::DialogResult_t::Ok;
-    }
-};
-
-} // namespace
-
 void InstallGpsXferDialogs()
 {
-    static GpsXferDialogs_t dialogs;
-    SetGpsXferDialogs(&dialogs);
+    GpsXferDialogs().Set([](const GpsXferArgs_t& args) {
+        GpsXferDialog_t dialog{args};
+        return dialog.DoModal() == afx::DialogResult_t::Ok;
+    });
 }
 
 } // namespace zdx

@@ -21,23 +21,12 @@ void PalmXferDialog_t::OnInitDialog()
     });
 }
 
-namespace {
-
-class PalmXferDialogs_t final : public PalmXferDialogsIntf_t {
-public:
-    bool Run(const PalmXferArgs_t& args) override
-    {
-        PalmXferDialog_t dialog{args};
-        return dialog.DoModal() == afx::DialogResult_t::Ok;
-    }
-};
-
-} // namespace
-
 void InstallPalmXferDialogs()
 {
-    static PalmXferDialogs_t dialogs;
-    SetPalmXferDialogs(&dialogs);
+    PalmXferDialogs().Set([](const PalmXferArgs_t& args) {
+        PalmXferDialog_t dialog{args};
+        return dialog.DoModal() == afx::DialogResult_t::Ok;
+    });
 }
 
 } // namespace zdx

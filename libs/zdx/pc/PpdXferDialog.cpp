@@ -18,25 +18,14 @@ void PpdXferDialog_t::OnInitDialog()
     });
 }
 
-namespace {
-
-class PpdXferDialogs_t final : public PpdXferDialogsIntf_t {
-public:
-    bool Run(const PpdXferArgs_t& args) override
-    {
+void InstallPpdXferDialogs()
+{
+    PpdXferDialogs().Set([](const PpdXferArgs_t& args) {
         PpdXferDialog_t dialog{args, win::GetMainWindow()};
         const bool ok = dialog.DoModal() == afx::DialogResult_t::Ok;
         dialog.WaitForWorker();
         return ok;
-    }
-};
-
-} // namespace
-
-void InstallPpdXferDialogs()
-{
-    static PpdXferDialogs_t dialogs;
-    SetPpdXferDialogs(&dialogs);
+    });
 }
 
 } // namespace zdx

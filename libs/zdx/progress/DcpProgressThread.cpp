@@ -1,6 +1,7 @@
 #include "zdx/progress/DcpProgressThread.h"
 
 #include "glo/Exception.h"
+#include "glo/Optional.h"
 #include "thr/CancelRequested.h"
 #include "usb/Programmer.h"
 #include "zdx/card/Strings.h"
@@ -10,7 +11,7 @@ namespace zdx {
 
 namespace {
 
-std::optional<win::String_t> DcpPhaseText(int phase, TransferKind_t kind)
+glo::Optional_t<win::String_t> DcpPhaseText(int phase, TransferKind_t kind)
 {
     using namespace strings;
     const auto pick = [kind](const win::String_t& sending, const win::String_t& receiving) {

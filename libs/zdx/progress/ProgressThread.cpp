@@ -6,6 +6,7 @@
 #include "err/log/Nonfatal.h"
 #include "glo/Assert.h"
 #include "glo/Exception.h"
+#include "glo/Optional.h"
 #include "tui/Proxies.h"
 #include "win/Error.h"
 #include "win/StructuredException.h"
@@ -27,12 +28,12 @@ constexpr std::chrono::milliseconds Tick{1000};
 /// Updates at 1 percent or more that show the percentage alone, before the remaining time is trusted.
 constexpr unsigned PlainUpdates = 5;
 
-std::optional<win::String_t> Pick(TransferKind_t kind, const win::String_t& sending, const win::String_t& receiving)
+glo::Optional_t<win::String_t> Pick(TransferKind_t kind, const win::String_t& sending, const win::String_t& receiving)
 {
     return kind == TransferKind_t::Send ? sending : receiving;
 }
 
-std::optional<win::String_t> GpsPhaseText(int phase, TransferKind_t kind)
+glo::Optional_t<win::String_t> GpsPhaseText(int phase, TransferKind_t kind)
 {
     using namespace strings;
     switch (static_cast<ioa::Phase_t>(phase)) {
@@ -63,7 +64,7 @@ std::optional<win::String_t> GpsPhaseText(int phase, TransferKind_t kind)
     }
 }
 
-std::optional<win::String_t> RemovableMediaPhaseText(int phase, TransferKind_t)
+glo::Optional_t<win::String_t> RemovableMediaPhaseText(int phase, TransferKind_t)
 {
     using namespace strings;
     switch (static_cast<ioa::Phase_t>(phase)) {
@@ -85,7 +86,7 @@ std::optional<win::String_t> RemovableMediaPhaseText(int phase, TransferKind_t)
     }
 }
 
-std::optional<win::String_t> MassStoragePhaseText(int phase, TransferKind_t)
+glo::Optional_t<win::String_t> MassStoragePhaseText(int phase, TransferKind_t)
 {
     using Phase_t = MSTORProgressThread_t::Phase_t;
     using namespace strings;
@@ -107,7 +108,7 @@ std::optional<win::String_t> MassStoragePhaseText(int phase, TransferKind_t)
     }
 }
 
-std::optional<win::String_t> PalmPhaseText(int phase, TransferKind_t)
+glo::Optional_t<win::String_t> PalmPhaseText(int phase, TransferKind_t)
 {
     using Phase_t = PalmProgressThread_t::Phase_t;
     using namespace strings;
@@ -185,13 +186,13 @@ private:
             Complete();
             return false;
         }
-        const std::optional<std::size_t> woken = win::WaitForAny(events, Tick);
+        const glo::Optional_t<std::size_t> woken = win::WaitForAny(events, Tick);
         if (woken && *woken < 2) {
             if (*woken == 0 && atTransferStop_)
                 atTransferStop_();
             throw glo::Terminate_t{};
         }
-        if (woken == 2)
+        if (woken == std::size_t{2})
             ShowPhase();
         else if (woken)
             throw win::Error_t{EINVAL};
@@ -204,8 +205,8 @@ private:
         const int phase = progress_->GetPhase();
         if (phase == member_.finalPhase)
             return;
-        const std::optional<win::String_t> text = member_.phaseText(phase, kind_);
-        glo::Assert(text.has_value());
+        const glo::Optional_t<win::String_t> text = member_.phaseText(phase, kind_);
+        glo::Assert(text.IsPresent());
         dialog_.SetControlText(member_.phaseLine, win::ResourceString_t{*text}.GetText());
         if (member_.afterPhase)
             member_.afterPhase(phase, dialog_);
@@ -252,6 +253,7 @@ private:
             if (!transferStop.Wait(std::chrono::milliseconds{0}))
                 err::LogNonfatalException(failure);
         } catch (...) {
+            // Nothing may leave the worker thread: any other failure is told in flight.
             ReportFailureInFlight(window_);
         }
         return false;
@@ -355,6 +357,7 @@ void ReportFailureInFlight(const dio::UIAccessPoint_t& window) noexcept
         try {
             report();
         } catch (...) {
+            // Called from a noexcept report of a failure: a second failure has nowhere to go.
         }
     };
     try {
@@ -394,6 +397,7 @@ void ReportFailureInFlight(const dio::UIAccessPoint_t& window) noexcept
     } catch (const std::exception& failure) {
         Show([&] { err::ProxyFatalDialog_t{window, failure}; });
     } catch (...) {
+        // A failure of no known type is still told, in the words for an unknown error.
         Show([&] { err::ProxyFatalDialog_t{window, win::ResourceString_t{strings::UnknownError}.GetText()}; });
     }
 }

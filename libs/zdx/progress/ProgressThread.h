@@ -19,6 +19,7 @@
 
 #include "dio/AccessPoint.h"
 #include "dio/UIThread.h"
+#include "glo/Optional.h"
 #include "ioa/Phase.h"
 #include "thr/Event.h"
 #include "thr/PhasedProgress.h"
@@ -27,7 +28,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,9 +43,9 @@ struct ProgressMember_t {
     /// The line that names the phase: `tui::controls::Heading` or `tui::controls::Status`.
     std::string_view phaseLine;
     /// The text of a phase before the final one. Nothing for a phase that has none, which is a broken invariant.
-    std::optional<win::String_t> (*phaseText)(int phase, TransferKind_t kind) = nullptr;
+    glo::Optional_t<win::String_t> (*phaseText)(int phase, TransferKind_t kind) = nullptr;
     /// A phase of unknown length, whose bottom line reads "(this may take a few minutes)" in place of the percentage.
-    std::optional<int> slowPhase;
+    glo::Optional_t<int> slowPhase;
     /// Further changes of the dialog after the text of a phase.
     void (*afterPhase)(int phase, tui::ProgressDlgIntf_t& dialog) = nullptr;
     /// In place of `ShowTransferComplete`.

@@ -1,5 +1,6 @@
 #include "zdx/search/WindowsMobileDeviceFinder.h"
 
+#include "glo/Optional.h"
 #include "ppd/Connection.h"
 #include "ppd/Exception.h"
 #include "ppd/Files.h"
@@ -11,17 +12,15 @@
 #include "zdx/handheld/PocketPD.h"
 #include "zdx/handheld/WindowsMobileDevice.h"
 
-#include <optional>
-
 namespace zdx {
 
 void WindowsMobileDeviceFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t& messageBox)
 {
     if (!ppd::IsRemoteApiLoadable())
         return;
-    std::optional<ppd::ConnectionRef_t> connection;
+    glo::Optional_t<ppd::ConnectionRef_t> connection;
     try {
-        connection.emplace();
+        connection.Emplace();
     } catch (const ppd::Exception_t&) {
         return;
     }

@@ -18,15 +18,13 @@
 #include "support/Sandbox.h"
 #include "sym/NokiaApi.h"
 #include "sym/testing/SimulatedPhones.h"
-#include "tests/mapfixture/Mdr.h"
-#include "tests/mapfixture/Product.h"
-#include "tests/mapfixture/Srt.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
 #include "win/Folders.h"
 #include "win/MessageBox.h"
 #include "win/Path.h"
 #include "zdx/Exception.h"
+#include "zdx/testing/MapProduct.h"
 #include "zdx/testing/UserDataUnits.h"
 #include "zdx/userdata/Workers.h"
 #include "zgb/Database.h"
@@ -314,26 +312,10 @@ TEST_F(Symbian, AFailureEndsTheTransferIncompleteAndAnAdmUnitKeepsItsData)
     EXPECT_EQ(messageBox_.texts.size(), 2u);
 }
 
-/// Two adjoining tiles of the fixture product as family 7, installed in the maker's map folder.
-void InstallProduct()
-{
-    const std::filesystem::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
-    mapfixture::Product_t product = mapfixture::AdjoiningProduct();
-    product.familyId = 7;
-    product.tiles.pop_back();
-    mapfixture::Mdr_t index;
-    index.mapIds = {10000001, 10000002};
-    product.familyFiles = {{"IDX", "FIXTURE.MDR", mapfixture::WriteMdr(index).bytes}};
-    const auto written = mapfixture::WriteProduct(product, bundle);
-    mapfixture::Srt_t sort;
-    sort.first = {mapfixture::SrtDescription_t{}};
-    support::WriteFile(written.folder / "FIXTURE.SRT", mapfixture::WriteSrt(sort));
-}
-
 TEST_F(Symbian, MapImagesGoOntoTheCardWithTheirMapSetBesideAndComeBackFromIt)
 {
     support::InFreshProcess([&] {
-        InstallProduct();
+        testing::InstallFixtureProduct();
         const std::string description = PhoneDescription(
             {DataType("SupplementalMaps", {DescribedFile("IMG", "<Path>Velmor/Maps</Path><BaseName>Supp</BaseName>"
                                                                 "<FileExtension>img</FileExtension>")})});

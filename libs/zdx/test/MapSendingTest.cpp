@@ -1,15 +1,13 @@
 #include "glo/Encoding.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
-#include "tests/mapfixture/Mdr.h"
-#include "tests/mapfixture/Product.h"
-#include "tests/mapfixture/Srt.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
 #include "win/Folders.h"
 #include "win/Path.h"
 #include "zdx/Device.h"
 #include "zdx/removable/RemovableMediaFiles.h"
+#include "zdx/testing/MapProduct.h"
 #include "zdx/testing/UserDataUnits.h"
 #include "zdx/userdata/ItemKinds.h"
 #include "zdx/userdata/TransferDialogs.h"
@@ -25,32 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t ProductKey = std::uint32_t{7} << 16 | 1;
-constexpr std::uint32_t Tiles[] = {10000001, 10000002};
-
-/// Two adjoining tiles of the fixture product as family 7, with a search index, a sort table and junction views,
-/// installed in the maker's map folder.
-void InstallProduct()
-{
-    const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
-    mapfixture::Product_t product = mapfixture::AdjoiningProduct();
-    product.familyId = 7;
-    product.tiles.pop_back();
-    mapfixture::Mdr_t index;
-    index.mapIds = {Tiles[0], Tiles[1]};
-    product.familyFiles = {{"IDX", "FIXTURE.MDR", mapfixture::WriteMdr(index).bytes},
-                           {"LaneAssist", "FIXTURE.JCV", "junction views"}};
-    const auto written = mapfixture::WriteProduct(product, bundle);
-    mapfixture::Srt_t sort;
-    sort.first = {mapfixture::SrtDescription_t{}};
-    support::WriteFile(written.folder / "FIXTURE.SRT", mapfixture::WriteSrt(sort));
-}
-
 zgb::Database_t MapStore()
 {
     zgb::Database_t store = testing::MakeStore();
-    for (const std::uint32_t tile : Tiles)
-        store.InsertMap(zgb::Map_t{tile, L"Tile " + std::to_wstring(tile), ProductKey, L"Fixture Roads", L"Roads"});
+    testing::InsertFixtureMaps(store);
     return store;
 }
 
@@ -76,7 +52,7 @@ std::string MapDescription()
 TEST(MapSending, AProductsMapsGoToAUnitWithTheirJunctionViewsAndReadBack)
 {
     support::InFreshProcess([] {
-        InstallProduct();
+        testing::InstallFixtureProduct({.junctionViews = true});
         for (const bool junctionViews : {true, false}) {
             SCOPED_TRACE(junctionViews);
             testing::TestUnit_t unit{MapDescription()};
@@ -103,7 +79,7 @@ TEST(MapSending, AProductsMapsGoToAUnitWithTheirJunctionViewsAndReadBack)
             args.store = &received;
             args.direction = 1;
             ReceiveFromUnit(args, messageBox, cancel, progress);
-            EXPECT_EQ(MapIds(received), (std::set<std::uint32_t>{Tiles[0], Tiles[1]}));
+            EXPECT_EQ(MapIds(received), (std::set<std::uint32_t>{testing::FixtureTiles[0], testing::FixtureTiles[1]}));
         }
     });
 }
@@ -111,7 +87,7 @@ TEST(MapSending, AProductsMapsGoToAUnitWithTheirJunctionViewsAndReadBack)
 TEST(MapSending, AProductsMapsGoToACardAndReadBack)
 {
     support::InFreshProcess([] {
-        InstallProduct();
+        testing::InstallFixtureProduct({.junctionViews = true});
         const fs::path card = support::MakeFolder() / "CARD";
         fs::create_directories(card);
         zgb::Database_t store = MapStore();
@@ -130,14 +106,14 @@ TEST(MapSending, AProductsMapsGoToACardAndReadBack)
         args.store = &received;
         args.direction = 1;
         ReceiveFromCard(args, messageBox, cancel, progress);
-        EXPECT_EQ(MapIds(received), (std::set<std::uint32_t>{Tiles[0], Tiles[1]}));
+        EXPECT_EQ(MapIds(received), (std::set<std::uint32_t>{testing::FixtureTiles[0], testing::FixtureTiles[1]}));
     });
 }
 
 TEST(MapSending, ACardThatHasGoneIsFoundAtItsRoomBeforeAnythingIsBuiltOrWritten)
 {
     support::InFreshProcess([] {
-        InstallProduct();
+        testing::InstallFixtureProduct({.junctionViews = true});
         const fs::path card = support::MakeFolder() / "CARD";
         for (const ItemKinds_t& kinds : {ItemKinds_t{Maps, Waypoints}, ItemKinds_t{Waypoints}}) {
             zgb::Database_t store = MapStore();

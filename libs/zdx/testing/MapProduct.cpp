@@ -18,7 +18,7 @@
 
 namespace zdx::testing {
 
-void InstallFixtureProduct()
+void InstallFixtureProduct(FixtureOptions_t options)
 {
     const std::filesystem::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
     mapfixture::Product_t product = mapfixture::AdjoiningProduct();
@@ -27,6 +27,8 @@ void InstallFixtureProduct()
     mapfixture::Mdr_t index;
     index.mapIds = {FixtureTiles[0], FixtureTiles[1]};
     product.familyFiles = {{"IDX", "FIXTURE.MDR", mapfixture::WriteMdr(index).bytes}};
+    if (options.junctionViews)
+        product.familyFiles.push_back({"LaneAssist", "FIXTURE.JCV", "junction views"});
     const auto written = mapfixture::WriteProduct(product, bundle);
     mapfixture::Srt_t sort;
     sort.first = {mapfixture::SrtDescription_t{}};

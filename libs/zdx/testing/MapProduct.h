@@ -1,7 +1,7 @@
 #pragma once
 
 // An installed map product for the map sends of the tests: two adjoining tiles of the fixture product as family 7,
-// with a search index and a sort table.
+// with a search index and a sort table, and junction views when they are asked for.
 
 #include <cstdint>
 #include <string>
@@ -19,8 +19,12 @@ namespace zdx::testing {
 inline constexpr std::uint32_t FixtureProductKey = std::uint32_t{7} << 16 | 1;
 inline constexpr std::uint32_t FixtureTiles[] = {10000001, 10000002};
 
+struct FixtureOptions_t {
+    bool junctionViews = false; ///< A family file of junction views, which a map send leaves out.
+};
+
 /// Into the maker's map folder of the sandbox.
-void InstallFixtureProduct();
+void InstallFixtureProduct(FixtureOptions_t options = {});
 
 /// Both tiles, selected in the store.
 void InsertFixtureMaps(zgb::Database_t& store);

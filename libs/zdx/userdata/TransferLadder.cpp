@@ -25,6 +25,7 @@ void Quietly(Step step) noexcept
     } catch (const glo::Exception_t& failure) {
         glo::LogNonfatalException(failure);
     } catch (...) {
+        // The step's caller is noexcept, and what is neither ours nor the library's has no message to log.
     }
 }
 
@@ -76,6 +77,7 @@ void RunTransferLadder(const dio::UIAccessPoint_t& window, tui::ProgressDlgIntf_
             dialog.End();
         });
     } catch (...) {
+        // Whatever the failure, the user is told and the dialog ends, so that the worker thread can go.
         report(glo::Exception_t{L"Unknown error."});
     }
 }

@@ -21,6 +21,7 @@ public:
         try {
             transfer_.EndTransfer();
         } catch (...) {
+            // Nothing may escape a destructor; a failure to end the transfer is passed over.
         }
     }
     MSTORTransferScope_t(const MSTORTransferScope_t&) = delete;

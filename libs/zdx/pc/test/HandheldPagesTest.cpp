@@ -88,7 +88,7 @@ protected:
                                {0, 1, 0, 20971520, L"Storage Card", L"\\Storage Card"}};
         InstallPpdXferDialogs();
     }
-    ~PocketPcPage() override { SetPpdXferDialogs(nullptr); }
+    ~PocketPcPage() override { PpdXferDialogs().Set({}); }
 
     PocketPD_t& Device()
     {
@@ -302,7 +302,7 @@ TEST(PocketPcDialog, ACommunicationsErrorStartsTheSessionAfreshNextTime)
         const ppd::ConnectionRef_t again;
     }
     EXPECT_EQ(handheld.inits, inits + 1);
-    SetPpdXferDialogs(nullptr);
+    PpdXferDialogs().Set({});
 }
 
 TEST(WindowsMobileDialog, TheMassStorageWorkerWritesTheGpxFileOnTheHandheld)
