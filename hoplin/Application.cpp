@@ -129,6 +129,7 @@ int RunLauncher(UnitSourceIntf_t& source)
     } catch (const std::exception& error) {
         err::FatalDialog_t{error};
     } catch (...) {
+        // Nothing may leave the program's start: a failure of no known type is still told.
         err::FatalDialog_t{glo::Exception_t{}};
     }
     return EXIT_FAILURE;

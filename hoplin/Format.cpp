@@ -38,12 +38,7 @@ std::wstring FormatText(std::wstring_view text, std::initializer_list<std::wstri
 std::wstring FormatString(const win::String_t& string, std::initializer_list<std::wstring_view> arguments,
                           std::source_location where)
 {
-    return FormatText(Text(string), arguments, where);
-}
-
-std::wstring Text(const win::String_t& string)
-{
-    return win::ResourceString_t{string}.GetText();
+    return FormatText(win::ResourceString_t{string}.GetText(), arguments, where);
 }
 
 } // namespace app

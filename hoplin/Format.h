@@ -18,7 +18,4 @@ std::wstring FormatText(std::wstring_view text, std::initializer_list<std::wstri
 std::wstring FormatString(const win::String_t& string, std::initializer_list<std::wstring_view> arguments,
                           std::source_location where = std::source_location::current());
 
-/// A text of the language in use.
-std::wstring Text(const win::String_t& string);
-
 } // namespace app

@@ -132,7 +132,7 @@ bool Launcher_t::UpdateDialog(bool openedByUser)
                 view_.Hide();
                 return false;
             }
-            view_.ShowLayout(Layout_t::NoUnit, Text(strings::NoUnit), {}, -1);
+            view_.ShowLayout(Layout_t::NoUnit, win::ResourceString_t{strings::NoUnit}.GetText(), {}, -1);
             return true;
         }
         if (units_.size() == 1)

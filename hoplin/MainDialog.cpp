@@ -163,7 +163,8 @@ void MainDialog_t::OnWebPage(const std::wstring& url)
     try {
         net::OpenUrl(url);
     } catch (const net::URLOpenFailure_t&) {
-        win::ShowMessageBox(Text(strings::CannotOpenPage), win::Buttons_t::Ok, win::Icon_t::Warning);
+        win::ShowMessageBox(win::ResourceString_t{strings::CannotOpenPage}.GetText(), win::Buttons_t::Ok,
+                            win::Icon_t::Warning);
     }
 }
 

@@ -102,7 +102,7 @@ void CopySubfiles(const zgb::Database_t& store, const std::wstring& path)
         tiles.push_back(mpl::OpenTileDatabase(product, std::to_string(map.GetMapNumber()), L"", nullptr, cancel));
         for (const std::string& name : tiles.back().GetSubfileNames())
             sizes.push_back(win::GetFileSize(mpl::GetTilePath(product, std::to_string(map.GetMapNumber())) + L"/" +
-                                             glo::ToWide(name)));
+                                             glo::ToWide(name, glo::DefaultCodePage)));
     }
     const auto medium = glo::SmartPtr_t<dsk::Media_t>{
         glo::MakeSmart<mpl::FileMedia_t>(path, mpl::FileMedia_t::ReadWrite, std::wstring_view{}, &cancel)};

@@ -15,6 +15,7 @@
 #include "fit/File.h"
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
+#include "glo/Optional.h"
 #include "kwx/document/KorrimoDatabaseDocument.h"
 #include "sql/Savepoint.h"
 #include "thr/CancelRequested.h"
@@ -24,7 +25,6 @@
 
 #include <exception>
 #include <functional>
-#include <optional>
 #include <string_view>
 
 // An import reads and converts the whole file before it makes its folder, so a file that fails leaves nothing
@@ -62,6 +62,7 @@ ImportResult_t BuildFromFit(bin::istream& stream, const Convert_t& convert, cons
             return ImportResult_t::Unreadable;
         convert(parser, static_cast<double>(file.GetTimeOffset().GetOr(0)));
     } catch (...) {
+        // Whatever the failure, the file counts as empty and the handler logs it by its type.
         handle();
         clear();
         return ImportResult_t::Empty;
@@ -93,6 +94,7 @@ void HandleActivityFailure()
     } catch (const fdb::UnknownSportType_t& failure) {
         LogFailure(L"Unknown Sport Type: ", failure);
     } catch (...) {
+        // Any other failure is logged as a failure of the file.
         HandleFitFailure(L"Activities");
     }
 }
@@ -108,6 +110,7 @@ void HandleWorkoutFailure()
     } catch (const fdb::UnknownSportType_t& failure) {
         LogFailure(L"Unknown Sport Type: ", failure);
     } catch (...) {
+        // Any other failure is logged as a failure of the file.
         HandleFitFailure(L"Workout");
     }
 }
@@ -232,9 +235,9 @@ ImportResult_t ImportKwx(const kwx::KorrimoDatabaseDocument_t& document, const K
 
     // A tree is stored without the journal, on a connection of its own; the folder is made on that one too, so
     // that both are in one savepoint.
-    std::optional<fdi::ScopedJournaling_t> unjournaled;
+    glo::Optional_t<fdi::ScopedJournaling_t> unjournaled;
     if (hasFolders)
-        unjournaled.emplace(false);
+        unjournaled.Emplace(false);
     return StoreInNewFolder([&] { return (Database_t::Instance().*kind.addFolder)(document.GetFileName()); },
                             [&](const TreeNodePtr_t& folder) {
                                 if (hasFolders)

@@ -20,7 +20,9 @@
 #include "thr/MessageLoop.h"
 #include "thr/Thread.h"
 #include "win/DebugServer.h"
-#include "win/StopWatch.h"
+#include "win/ScopedTrace.h"
+
+#include <fmt/format.h>
 
 #include <exception>
 #include <string_view>
@@ -36,10 +38,13 @@ void Trace(std::string_view text)
     win::DebugServer_t::Instance() << "MergeAccountWorker_t: " << text << "\n";
 }
 
-void TraceElapsed(std::string_view text, const win::StopWatch_t& watch)
+/// One timed step of the merge in the debug log.
+win::ScopedTrace_t TraceStep(std::string_view start, std::string_view end)
 {
-    win::DebugServer_t::Instance() << "MergeAccountWorker_t: " << text
-                                   << ": Elapsed Time: " << std::to_string(watch.GetElapsed()) << " ms\n";
+    return win::ScopedTrace_t{[start, end] {
+        return win::TraceTexts_t{fmt::format("MergeAccountWorker_t: {}\n", start),
+                                 fmt::format("MergeAccountWorker_t: {}: Elapsed Time: ", end)};
+    }};
 }
 
 /// Reads one of the account's files into `item`. A missing file is no fault; one that is there but refused, or
@@ -50,22 +55,21 @@ void ReadFile(glo::AutoPtr_t<fdb::Input_t> input, Phase_t phase, Progress_t& pro
 {
     if (!input)
         return;
-    Trace("Set Phase Reading Bin File");
-    win::StopWatch_t watch;
-    if (!input->IsOpen()) {
-        incomplete = true;
-        return;
+    {
+        win::ScopedTrace_t trace = TraceStep("Set Phase Reading Bin File", "Done Set Phase Reading Bin File");
+        if (!input->IsOpen()) {
+            trace.Dismiss();
+            incomplete = true;
+            return;
+        }
+        // The reading reports its position shifted alike.
+        const std::uint64_t size = input->GetFileSize();
+        progress.SetPhase(phase, static_cast<std::uint32_t>(size >> thr::GetProgressShift(size)));
     }
-    // The reading reports its position shifted alike.
-    const std::uint64_t size = input->GetFileSize();
-    progress.SetPhase(phase, static_cast<std::uint32_t>(size >> thr::GetProgressShift(size)));
-    TraceElapsed("Done Set Phase Reading Bin File", watch);
-    Trace("Start Reading  Bin File");
-    watch.Start();
+    const win::ScopedTrace_t trace = TraceStep("Start Reading  Bin File", "Done Reading Bin File");
     item = glo::MakeAuto<Item>();
     if (read(*item, input->GetReader()) == fdb::LegacyReadResult_t::Problem)
         incomplete = true;
-    TraceElapsed("Done Reading Bin File", watch);
 }
 
 /// Stores one kind into a new folder below its system folder, and enters that folder in the results. The folder and
@@ -77,17 +81,17 @@ void WriteKind(const glo::AutoPtr_t<Item>& item, Phase_t phase, fds::Id_t system
 {
     if (!item)
         return;
-    Trace("Set Counting items in Binary Folder");
-    win::StopWatch_t watch;
+    win::ScopedTrace_t counting =
+        TraceStep("Set Counting items in Binary Folder", "Done Counting items in Binary Folder");
     const std::size_t count = item->CountItems();
-    TraceElapsed("Done Counting items in Binary Folder", watch);
+    counting.End();
     if (count == 0)
         return;
-    Trace("Set Phase Writing to Sql DB");
-    progress.SetPhase(phase, static_cast<std::uint32_t>(count));
-    TraceElapsed("Done Set Phase Writing to Sql DB", watch);
-    watch.Start();
-    Trace("Start Writing SQL DB");
+    {
+        const win::ScopedTrace_t trace = TraceStep("Set Phase Writing to Sql DB", "Done Set Phase Writing to Sql DB");
+        progress.SetPhase(phase, static_cast<std::uint32_t>(count));
+    }
+    win::ScopedTrace_t writing = TraceStep("Start Writing SQL DB", "Done Writing SQL DB");
     // The items go in without the journal, on a connection of its own; the folder is made on that one too.
     const fdi::ScopedJournaling_t unjournaled{false};
     const auto connection = fdi::GetConnection();
@@ -96,7 +100,7 @@ void WriteKind(const glo::AutoPtr_t<Item>& item, Phase_t phase, fds::Id_t system
     glo::Assert(folder != nullptr);
     const fds::Id_t folderId = folder->GetNode()->GetId();
     store(*item, folderId);
-    TraceElapsed("Done Writing SQL DB", watch);
+    writing.End();
     if (cancel.IsCancelRequested())
         return;
     savepoint.Release();
@@ -163,6 +167,7 @@ void MergeAccountWorker_t::MergeUserAccount(const fdb::LegacyUser_t& account, co
         client_.MergeCompleted(results);
         Trace("End Merge User Account Success");
     } catch (...) {
+        // The worker thread may not end by a throw: the client hears of any failure, or of the cancel.
         if (cancel.IsCancelRequested()) {
             Trace("Canceled before MergeFailed call back to client");
             client_.MergeCanceled();

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "glo/Optional.h"
 #include "glo/SmartPtr.h"
 #include "thr/PhasedProgress.h"
 #include "thr/ProgressReporter.h"
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 namespace ko {
@@ -52,7 +52,7 @@ protected:
 
 private:
     glo::SmartPtr_t<thr::ProgressReporterIntf_t> reporter_;
-    std::optional<Phase> sentPhase_;
+    glo::Optional_t<Phase> sentPhase_;
     std::uint32_t sentTotal_ = 0;
     std::uint32_t sentCurrent_ = 0;
     int sentPercent_ = 0;

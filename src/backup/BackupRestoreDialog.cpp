@@ -67,7 +67,7 @@ void BackupRestoreDialog_t::SetWorker(const BackupRestoreWorkerPtr_t& worker)
             return;
         }
         GetProgressAdapter();
-        workerScope_.emplace();
+        workerScope_.Emplace();
         worker->Backup(account_.guid, filePath_, GetProgressReporter());
         return;
     }
@@ -85,7 +85,7 @@ void BackupRestoreDialog_t::SetWorker(const BackupRestoreWorkerPtr_t& worker)
     GetProgressAdapter().SetPhase(BackupUserPhase_t::Restoring, 0);
     // The worker replaces files under the front: nothing of the user may stay in the trees meanwhile.
     front.CloseUser();
-    workerScope_.emplace();
+    workerScope_.Emplace();
     worker->Restore(account_.guid, account_.name, filePath_, GetProgressReporter(), mode);
 }
 
@@ -114,7 +114,7 @@ void BackupRestoreDialog_t::Finish(BackupUserPhase_t phase, BackupFailure_t reas
 {
     const bool restore = mode_ == Mode_t::Restore;
     if (workerScope_) {
-        workerScope_.reset();
+        workerScope_.Reset();
         if (restore) {
             auto& front = Database_t::Instance();
             front.Reload();

@@ -8,7 +8,6 @@
 #include "tui/ProgressDlg.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace ko {
@@ -56,7 +55,7 @@ private:
     glo::Optional_t<RestoreMode_t> restoreMode_;
     std::unique_ptr<BackupUserProgressAdapter_t> adapter_;
     ProgressReporterPtr_t reporter_;
-    std::optional<Database_t::WorkerScope_t> workerScope_;
+    glo::Optional_t<Database_t::WorkerScope_t> workerScope_;
     glo::Optional_t<std::string> restoredGuid_;
 };
 

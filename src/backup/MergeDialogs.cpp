@@ -76,7 +76,7 @@ void MergeRunDialog_t::OnInitDialog()
     panel_.ShowDialog();
     statusText_.SetText(strings::ReadyToMerge);
     afx::SetText(GetButton(QDialogButtonBox::Cancel), dialogs::strings::Cancel);
-    workerScope_.emplace();
+    workerScope_.Emplace();
     StartWorker();
 }
 
@@ -89,9 +89,9 @@ void MergeRunDialog_t::SetWorker(const MergeAccountWorkerPtr_t& worker)
 void MergeRunDialog_t::MergeNextAccount()
 {
     const fdb::LegacyUser_t& account = accounts_.at(index_);
-    workerScope_.reset();
+    workerScope_.Reset();
     const bool prepared = PrepareAccount(account);
-    workerScope_.emplace();
+    workerScope_.Emplace();
     if (!prepared) {
         EndRun(texts_.failedPhase, texts_.failed);
         return;
@@ -120,7 +120,7 @@ void MergeRunDialog_t::MergeFailed(const MergeAccountResults_t& results)
 
 void MergeRunDialog_t::EndRun(fdb::MergeAccountPhase_t phase, const win::String_t& statusText)
 {
-    workerScope_.reset();
+    workerScope_.Reset();
     afx::SetText(GetButton(QDialogButtonBox::Cancel), strings::Close);
     statusText_.SetText(statusText);
     panel_.GetProgressAdapter().SetPhase(phase, 0);
@@ -134,10 +134,10 @@ bool MergeRunDialog_t::HasEnded() const
 void MergeRunDialog_t::MergeCanceled()
 {
     Trace("MergeCanceled");
-    workerScope_.reset();
+    workerScope_.Reset();
     ReleaseWorker();
     reporter_.Reset();
-    waitCursor_.reset();
+    waitCursor_.Reset();
     EndDialog(afx::DialogResult_t::Cancel);
     Trace("Done MergeCanceled");
 }
@@ -148,8 +148,8 @@ void MergeRunDialog_t::OnCancel()
         EndDialog(afx::DialogResult_t::Ok);
         return;
     }
-    waitCursor_.reset();
-    waitCursor_.emplace();
+    waitCursor_.Reset();
+    waitCursor_.Emplace();
     Trace("OnCancel");
     if (GetWorker()) {
         Trace("Need to Cancel MergeAccountWorker");
@@ -165,8 +165,8 @@ void MergeRunDialog_t::OnCancel()
 
 void MergeRunDialog_t::OnDestroy() noexcept
 {
-    workerScope_.reset();
-    waitCursor_.reset();
+    workerScope_.Reset();
+    waitCursor_.Reset();
     ReleaseWorker();
 }
 

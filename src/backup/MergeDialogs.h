@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,14 +88,14 @@ private:
     Texts_t texts_;
     MergeAccountResults_t results_;
     std::multimap<TreeKind_t, fds::Id_t> allFolders_;
-    std::optional<Database_t::WorkerScope_t> workerScope_;
+    glo::Optional_t<Database_t::WorkerScope_t> workerScope_;
     std::vector<fdb::LegacyUser_t> accounts_;
     std::uint32_t index_ = 0;
     afx::Static_t statusText_{"statusText"};
     afx::Ctrl_t<QGroupBox> group_{"statusGroup"};
     MergeAccountStatusDialog_t panel_;
     ProgressReporterPtr_t reporter_;
-    std::optional<afx::WaitCursor_t> waitCursor_;
+    glo::Optional_t<afx::WaitCursor_t> waitCursor_;
 };
 
 /// "Merge User Accounts": the ticked legacy accounts' data into the open account.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/Strings.h"
+#include "glo/Optional.h"
 #include "thr/PhasedProgress.h"
 #include "tui/ProgressDlgIntf.h"
 #include "tui/Strings.h"
@@ -10,7 +11,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace ko {
@@ -23,7 +23,7 @@ struct PhaseTexts_t {
     /// The first line: what is going on, or how the run ended.
     win::String_t heading;
     /// The second line, while running; none hides it.
-    std::optional<win::String_t> status;
+    glo::Optional_t<win::String_t> status;
 };
 
 /// Shows the phased progress of an account worker in a progress dialog, on the user-interface thread. A new phase
@@ -91,7 +91,7 @@ private:
         dialog_.StopIndefinite();
         dialog_.ShowProgressBar();
         dialog_.ShowControl(tui::controls::Heading, true);
-        dialog_.ShowControl(tui::controls::Status, texts.status.has_value());
+        dialog_.ShowControl(tui::controls::Status, texts.status.IsPresent());
         dialog_.ShowControl(tui::controls::Detail, true);
         dialog_.SetControlText(tui::controls::Heading, win::ResourceString_t{texts.heading}.GetText());
         if (texts.status)

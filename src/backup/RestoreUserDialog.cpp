@@ -5,13 +5,13 @@
 #include "afx/dialog/FileDialog.h"
 #include "backup/BackupUserDialog.h"
 #include "backup/Strings.h"
+#include "glo/Optional.h"
 #include "win/Path.h"
 
 #include <QHeaderView>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
-#include <optional>
 
 namespace ko {
 namespace {
@@ -23,9 +23,9 @@ constexpr int ListLines = 8;
 constexpr int ListCharacters = 90;
 
 /// The folder searched last, for as long as the program runs.
-std::optional<std::wstring>& LastSearchedFolder()
+glo::Optional_t<std::wstring>& LastSearchedFolder()
 {
-    static std::optional<std::wstring> folder;
+    static glo::Optional_t<std::wstring> folder;
     return folder;
 }
 

@@ -107,7 +107,7 @@ void SetUpGraphMessage(afx::Static_t& message)
     message.setFont(big);
     message.setAlignment(Qt::AlignCenter);
     message.setWordWrap(true);
-    message.SetBackgroundColor(Qt::white);
+    message.SetBackgroundColor(QColor{Qt::white});
     message.SetTextColor(Qt::black);
 }
 

@@ -13,9 +13,7 @@
 #include "graphs/Strings.h"
 #include "plt/window/Window.h"
 #include "shell/Registry.h"
-#include "win/DebugServer.h"
 #include "win/ScopedTrace.h"
-#include "win/StopWatch.h"
 
 #include <QAbstractItemView>
 #include <QGuiApplication>
@@ -47,12 +45,6 @@ Registry_t& Settings()
 std::wstring SelectedText(const QComboBox& combo)
 {
     return combo.currentText().toStdWString();
-}
-
-void LogElapsed(std::string_view step, win::StopWatch_t& watch)
-{
-    win::DebugServer_t::Instance() << "GraphDialog_t: " << step << ": Elapsed Time: " << watch.GetElapsed() << "\n";
-    watch.Start();
 }
 
 /// Whether two tracks are alike, the cheap tests first.
@@ -167,17 +159,16 @@ void GraphDialog_t::SetTrack(const fdb::FitnessTrack_t& track, glo::Optional_t<f
         return;
     sport_ = trackSport;
 
-    win::StopWatch_t watch;
-    win::DebugServer_t::Instance() << "GraphDialog_t: Start FitnessTrack_t::GraphData\n";
+    win::ScopedTrace_t trace{"GraphDialog_t: Start FitnessTrack_t::GraphData\n", {}, "\n"};
     DestroyGraph();
     graphData_.Reset();
     cachedTrack_ = track;
     graphData_ = cachedTrack_.MakeGraphData(profile, sport, label, &showingDistance_);
-    LogElapsed("Done GraphData", watch);
+    trace.Step("GraphDialog_t: Done GraphData: Elapsed Time: ");
 
     if (zoneReceiver_)
         zoneReceiver_(graphData_->GetZoneTotals());
-    LogElapsed("Done Set Zone Stats", watch);
+    trace.Step("GraphDialog_t: Done Set Zone Stats: Elapsed Time: ");
 
     axis_.clear();
     if (graphData_->HasDistanceAxis())
@@ -192,7 +183,7 @@ void GraphDialog_t::SetTrack(const fdb::FitnessTrack_t& track, glo::Optional_t<f
     SelectText(axis_, Settings().bottomScale.Get());
     OnBottomScaleChanged();
     FitSeriesCombos();
-    LogElapsed("Done UI Setup", watch);
+    trace.Step("GraphDialog_t: Done UI Setup: Elapsed Time: ");
 }
 
 void GraphDialog_t::ShowGraphArea(bool hasGraph, const std::wstring& label)

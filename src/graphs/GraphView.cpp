@@ -2,11 +2,11 @@
 
 #include "accounts/Database.h"
 #include "afx/dialog/Layout.h"
+#include "glo/Encoding.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/list/ListView.h"
 #include "win/DebugServer.h"
 #include "win/ScopedTrace.h"
-#include "win/StopWatch.h"
 
 namespace ko {
 
@@ -49,11 +49,11 @@ void GraphView_t::OnUpdate()
 void GraphView_t::Update()
 {
     win::DebugServer_t& log = win::DebugServer_t::Instance();
-    win::StopWatch_t watch;
-    log << "ko::GraphView_t::Update\n";
+    win::ScopedTrace_t current{"ko::GraphView_t::Update\n",
+                               "ko::GraphView_t::Done CurrentNodeData: ElapsedTime: ", " ms\n", log};
     Database_t& front = Database_t::Instance();
     const NodeDataPtr_t selected = front.IsUserOpen() ? front.GetSelectedNode() : NodeDataPtr_t{};
-    log << "ko::GraphView_t::Done CurrentNodeData: ElapsedTime: " << watch.GetElapsed() << " ms\n";
+    current.End();
 
     static const fdb::FitnessTrack_t noTrack;
     const fdb::FitnessTrack_t* track = &noTrack;
@@ -69,10 +69,11 @@ void GraphView_t::Update()
         label = node.GetName();
         profile = front.GetUserProfile();
     }
-    watch.Start();
-    log << "Start GraphDialog::SetTrack\n";
+    const win::ScopedTrace_t trace{[&label] {
+        return win::TraceTexts_t{"Start GraphDialog::SetTrack\n",
+                                 "Done GraphDialog::SetTrack: " + glo::ToUtf8(label) + ": Elapsed Time: "};
+    }};
     pane_.SetTrack(*track, sport, label, profile);
-    log << "Done GraphDialog::SetTrack: " << label << ": Elapsed Time: " << watch.GetElapsed() << " ms\n";
 }
 
 } // namespace ko

@@ -28,9 +28,10 @@ TreeNodePtr_t GetComparable()
 
 void RegisterGraphs()
 {
-    SetPaneMaker(Pane_t::HistoryGraph, [](QWidget& parent) { return new GraphView_t{TreeKind_t::History, &parent}; });
-    SetPaneMaker(Pane_t::CourseGraph, [](QWidget& parent) { return new GraphView_t{TreeKind_t::Courses, &parent}; });
-    SetCompareCommand(CanCompareSelection, CompareSelection);
+    PaneMaker(Pane_t::HistoryGraph).Set([](QWidget& parent) { return new GraphView_t{TreeKind_t::History, &parent}; });
+    PaneMaker(Pane_t::CourseGraph).Set([](QWidget& parent) { return new GraphView_t{TreeKind_t::Courses, &parent}; });
+    CompareEnabler().Set(CanCompareSelection);
+    Comparer().Set(CompareSelection);
 }
 
 bool CanCompareSelection()

@@ -200,7 +200,7 @@ bool MapDialog_t::PrintOn(QPrinter& printer)
 
 void RegisterMapPage()
 {
-    SetPaneMaker(Pane_t::MapPage, [](QWidget& parent) { return new MapDialog_t{&parent}; });
+    PaneMaker(Pane_t::MapPage).Set([](QWidget& parent) { return new MapDialog_t{&parent}; });
 }
 
 } // namespace ko

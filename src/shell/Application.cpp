@@ -59,18 +59,6 @@ namespace {
 /// The splash stays at least this long, though the main window works meanwhile.
 constexpr int SplashMilliseconds = 3000;
 
-Application_t::StartWithoutUser_t& StartWithoutUserFlow()
-{
-    static Application_t::StartWithoutUser_t flow = StartWithoutUser;
-    return flow;
-}
-
-Application_t::UnknownDevice_t& UnknownDeviceHandler()
-{
-    static Application_t::UnknownDevice_t handler = [](std::uint32_t unitId) { AddUnknownDevice(unitId); };
-    return handler;
-}
-
 /// The end of a socket pair that the signal handler writes to; the loop reads the other end.
 int signalSocket = -1;
 /// Until the window is there nothing would close it. A signal that comes before is answered once the window is
@@ -158,14 +146,16 @@ Application_t::~Application_t()
     ExitInstance();
 }
 
-void Application_t::SetStartWithoutUser(StartWithoutUser_t flow)
+Application_t::StartWithoutUser_t& Application_t::StartWithoutUserFlow()
 {
-    StartWithoutUserFlow() = std::move(flow);
+    static StartWithoutUser_t flow{StartWithoutUser};
+    return flow;
 }
 
-void Application_t::SetUnknownDevice(UnknownDevice_t handler)
+Application_t::UnknownDevice_t& Application_t::UnknownDeviceHandler()
 {
-    UnknownDeviceHandler() = std::move(handler);
+    static UnknownDevice_t handler{[](std::uint32_t unitId) { AddUnknownDevice(unitId); }};
+    return handler;
 }
 
 bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
@@ -353,7 +343,7 @@ void Application_t::OpenAccountOrAnother(const std::function<void()>& open)
 
 void Application_t::OnStartWithoutUser()
 {
-    const auto& flow = StartWithoutUserFlow();
+    const auto flow = StartWithoutUserFlow().Get();
     if (!flow || state_->closing)
         return;
     if (!flow(state_->commandLine.GetUnitId())) {
@@ -371,7 +361,7 @@ void Application_t::OnDeviceNamed(std::uint32_t unitId)
     auto& front = Database_t::Instance();
     const glo::Optional_t<std::string> owner = front.FindUserByUnitId(unitId);
     if (!owner) {
-        if (const auto& handler = UnknownDeviceHandler())
+        if (const auto handler = UnknownDeviceHandler().Get())
             handler(unitId);
         state_->frame->UpdateFrame();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glo/Hook.h"
 #include "glo/Optional.h"
 
 #include <cstdint>
@@ -32,18 +33,18 @@ class Application_t {
 public:
     /// The account flow for a start without a usable account: true when one was made. Supplied by the dialogs of
     /// accounts; without it the program goes on with the nameless account that the store makes.
-    using StartWithoutUser_t = std::function<bool(const glo::Optional_t<std::uint32_t>& unitId)>;
+    using StartWithoutUser_t = glo::Hook_t<bool(const glo::Optional_t<std::uint32_t>& unitId)>;
     /// What to do with a device that the launcher names and that no account knows. By default the user chooses
     /// between a new account for it and the open one.
-    using UnknownDevice_t = std::function<void(std::uint32_t unitId)>;
+    using UnknownDevice_t = glo::Hook_t<void(std::uint32_t unitId)>;
 
     Application_t();
     ~Application_t();
     Application_t(const Application_t&) = delete;
     Application_t& operator=(const Application_t&) = delete;
 
-    static void SetStartWithoutUser(StartWithoutUser_t flow);
-    static void SetUnknownDevice(UnknownDevice_t handler);
+    static StartWithoutUser_t& StartWithoutUserFlow();
+    static UnknownDevice_t& UnknownDeviceHandler();
 
     /// False when the program must not run: its language file is unusable, or another instance runs, which is
     /// brought to the front.

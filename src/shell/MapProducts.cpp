@@ -51,7 +51,7 @@ std::vector<err::InstalledProduct_t> DescribeProducts()
 
 void OpenMapProducts()
 {
-    err::SetProductSource(DescribeProducts);
+    err::ProductSource().Set(DescribeProducts);
     map::SetMapSource(std::make_shared<mpl::ProductMapSource_t>());
     tdb::SetNullProductAllowed(true);
     try {

@@ -8,6 +8,7 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Nonfatal.h"
+#include "glo/Optional.h"
 #include "kwx/write/SingleItems.h"
 #include "thr/CancelRequested.h"
 #include "transfers/AccountStores.h"
@@ -19,7 +20,6 @@
 #include "zdx/search/Finder.h"
 
 #include <exception>
-#include <optional>
 
 namespace ko {
 
@@ -122,11 +122,11 @@ bool RunTransfer(bool receive, QWidget* owner)
     CourseStore_t courses;
     afx::DialogResult_t result;
     {
-        std::optional<fdx::FitnessXferDialog_t> dialog;
+        glo::Optional_t<fdx::FitnessXferDialog_t> dialog;
         if (receive)
-            dialog.emplace(device, history, workouts, courses, owner);
+            dialog.Emplace(device, history, workouts, courses, owner);
         else
-            dialog.emplace(device, workouts, courses, owner);
+            dialog.Emplace(device, workouts, courses, owner);
         const Database_t::WorkerScope_t worker;
         // What a unit gives cannot be undone item by item; the journal is as before once the dialog has gone.
         const fdi::ScopedJournaling_t unjournaled{false};
@@ -158,7 +158,7 @@ bool Transfer(bool receive, QWidget* owner)
     } catch (const glo::Exception_t& error) {
         failure = error.GetMessage();
     } catch (const std::exception& error) {
-        failure = glo::ToWide(error.what());
+        failure = glo::ToWide(error.what(), glo::DefaultCodePage);
     }
     win::ShowMessageBox(win::ResourceString_t{transfers::strings::TransferFailed}.Format(failure), win::Buttons_t::Ok,
                         win::Icon_t::Error);

@@ -4,6 +4,7 @@
 #include "fdi/Connection.h"
 #include "fds/nodes/Nodes.h"
 #include "glo/Assert.h"
+#include "glo/Optional.h"
 #include "glo/QtText.h"
 #include "shell/trees/AbstractTree.h"
 #include "sql/Savepoint.h"
@@ -52,7 +53,7 @@ QByteArray WorkoutPayload_t::ToBytes() const
     return bytes;
 }
 
-std::optional<WorkoutPayload_t> WorkoutPayload_t::FromBytes(const QByteArray& bytes)
+glo::Optional_t<WorkoutPayload_t> WorkoutPayload_t::FromBytes(const QByteArray& bytes)
 {
     if (bytes.size() < CountBytes + IdBytes + 1 + SportBytes)
         return std::nullopt;
@@ -74,7 +75,7 @@ WorkoutCalendar_t::WorkoutCalendar_t(QWidget* parent) : CalendarView_t(parent)
 {
     setObjectName("workoutCalendar");
     setAcceptDrops(true);
-    const auto hasSelection = [this] { return selection_.has_value(); };
+    const auto hasSelection = [this] { return selection_.IsPresent(); };
     const afx::CommandDeclaration_t table[]{
         {.id = commands::calendar::EditWorkout,
          .text = strings::EditWorkout,
@@ -133,7 +134,7 @@ void WorkoutCalendar_t::OnUpdate()
     if (selection_) {
         const fds::NodePtr_t workout = FindWorkout(selection_->workout);
         if (!workout || !Database_t::Instance().IsWorkoutScheduled(*workout, selection_->day))
-            selection_.reset();
+            selection_.Reset();
     }
     RestoreSelection();
     commands_.Update();
@@ -184,7 +185,7 @@ void WorkoutCalendar_t::OnDaySelectionChanged(afx::CalendarDay_t& day)
 
 void WorkoutCalendar_t::ClearSelection()
 {
-    const std::optional<Selection_t> forgotten = std::exchange(selection_, std::nullopt);
+    const glo::Optional_t<Selection_t> forgotten = std::exchange(selection_, std::nullopt);
     if (!forgotten || !IsShown(forgotten->day))
         return;
     QListWidget& list = GetDay(forgotten->day).GetList();
@@ -212,7 +213,7 @@ void WorkoutCalendar_t::RestoreSelection()
 
 TreeNodePtr_t WorkoutCalendar_t::SelectedWorkout() const
 {
-    glo::Assert(selection_.has_value());
+    glo::Assert(selection_.IsPresent());
     const fds::NodePtr_t workout = FindWorkout(selection_->workout);
     glo::Assert(workout != nullptr);
     return glo::MakeSmart<TreeNode_t>(workout);
@@ -281,12 +282,12 @@ void WorkoutCalendar_t::OnDayBeginDrag(afx::CalendarDay_t& day, int itemIndex)
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     dragged_ = Selection_t{startDay, node->GetId()};
-    droppedMove_.reset();
+    droppedMove_.Reset();
     // A move adds the new day and then takes the old one away: one change, and one step of undo.
     sql::Savepoint_t savepoint{*fdi::GetConnection()};
     drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
-    const std::optional<glo::Time_t> movedTo = std::exchange(droppedMove_, std::nullopt);
-    dragged_.reset();
+    const glo::Optional_t<glo::Time_t> movedTo = std::exchange(droppedMove_, std::nullopt);
+    dragged_.Reset();
     // Only our own move onto another day takes the occurrence away; what another program does with the data is its
     // own affair, and a drop back onto the same day changes nothing.
     if (movedTo && *movedTo != startDay)
@@ -333,7 +334,7 @@ void WorkoutCalendar_t::dropEvent(QDropEvent* event)
         return;
     }
     afx::RunGuarded([&] {
-        std::optional<WorkoutPayload_t> payload;
+        glo::Optional_t<WorkoutPayload_t> payload;
         if (event->mimeData()->hasFormat(WorkoutsTree_t::WorkoutFormat)) {
             bool read = false;
             const qlonglong id = event->mimeData()->data(WorkoutsTree_t::WorkoutFormat).trimmed().toLongLong(&read);

@@ -4,11 +4,10 @@
 #include "afx/calendar/CalendarView.h"
 #include "afx/commands/Command.h"
 #include "fds/Database.h"
+#include "glo/Optional.h"
 #include "shell/Document.h"
 
 #include <QByteArray>
-
-#include <optional>
 
 namespace ko::commands::calendar {
 
@@ -31,7 +30,7 @@ struct WorkoutPayload_t {
 
     QByteArray ToBytes() const;
     /// Empty for bytes that do not hold a whole payload.
-    static std::optional<WorkoutPayload_t> FromBytes(const QByteArray& bytes);
+    static glo::Optional_t<WorkoutPayload_t> FromBytes(const QByteArray& bytes);
 };
 
 inline constexpr const char* WorkoutOccurrenceFormat = "VELMOR Workout Occurrence";
@@ -54,7 +53,7 @@ public:
         fds::Id_t workout;
         bool operator==(const Selection_t&) const = default;
     };
-    const std::optional<Selection_t>& GetSelection() const { return selection_; }
+    const glo::Optional_t<Selection_t>& GetSelection() const { return selection_; }
 
     afx::Command_t& GetCommand(afx::CommandId_t id) const { return commands_.Get(id); }
 
@@ -87,10 +86,10 @@ private:
     void UpdateAllViews();
 
     fds::WorkoutSchedule_t schedule_;
-    std::optional<Selection_t> selection_;
+    glo::Optional_t<Selection_t> selection_;
     /// The occurrence being dragged, and the day on which our own drop moved it.
-    std::optional<Selection_t> dragged_;
-    std::optional<glo::Time_t> droppedMove_;
+    glo::Optional_t<Selection_t> dragged_;
+    glo::Optional_t<glo::Time_t> droppedMove_;
     mutable afx::CommandSet_t commands_{*this};
 };
 

@@ -20,15 +20,15 @@ namespace ko {
 
 void RegisterWorkouts()
 {
-    WorkoutsTree_t::SetWorkoutEditor(EditStoredWorkout);
-    WorkoutsTree_t::SetWorkoutScheduler(ScheduleStoredWorkout);
-    WorkoutsTree_t::SetWorkoutDuplicator(DuplicateStoredWorkout);
-    WorkoutsTree_t::SetWorkoutCreator(CreateStoredWorkout);
-    SetPaneMaker(Pane_t::HistoryCalendar, [](QWidget& parent) {
+    WorkoutsTree_t::WorkoutEditor().Set(EditStoredWorkout);
+    WorkoutsTree_t::WorkoutScheduler().Set(ScheduleStoredWorkout);
+    WorkoutsTree_t::WorkoutDuplicator().Set(DuplicateStoredWorkout);
+    WorkoutsTree_t::WorkoutCreator().Set(CreateStoredWorkout);
+    PaneMaker(Pane_t::HistoryCalendar).Set([](QWidget& parent) {
         return new CalendarView_t{[]() -> AbstractTree_t& { return MainFrame_t::Instance().GetActivitiesTree(); },
                                   &parent};
     });
-    SetPaneMaker(Pane_t::WorkoutCalendar, [](QWidget& parent) { return new WorkoutCalendar_t{&parent}; });
+    PaneMaker(Pane_t::WorkoutCalendar).Set([](QWidget& parent) { return new WorkoutCalendar_t{&parent}; });
 }
 
 bool EditStoredWorkout(const TreeNodePtr_t& workout)

@@ -1,5 +1,7 @@
 #include "faults/Programs.h"
 
+#include "glo/Optional.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -160,7 +162,7 @@ std::vector<std::string> DriverRun_t::Messages() const
 }
 
 DriverRun_t RunDriver(const fs::path& work, const std::vector<std::string>& arguments,
-                      const std::optional<Milliseconds_t>& killAfter)
+                      const glo::Optional_t<Milliseconds_t>& killAfter)
 {
     DriverRun_t run;
     QProcess driver;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "glo/Optional.h"
+
 #include <chrono>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct DriverRun_t {
 /// Runs the driver to its end or, with `killAfter`, kills it that long after it started its command unless it ended
 /// before.
 DriverRun_t RunDriver(const std::filesystem::path& work, const std::vector<std::string>& arguments,
-                      const std::optional<Milliseconds_t>& killAfter = {});
+                      const glo::Optional_t<Milliseconds_t>& killAfter = {});
 
 /// Starts Korrimo on the work folder, on an X server of the test's own, waits until its window shows with that title
 /// and ends it with SIGTERM. Empty when all went well, else what did not.

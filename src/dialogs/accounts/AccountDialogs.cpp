@@ -6,25 +6,22 @@
 namespace ko {
 namespace {
 
-LegacyAccountsIntf_t*& Legacy()
+/// The legacy accounts that the program gives, or null.
+LegacyAccountsIntf_t* Legacy()
 {
-    static LegacyAccountsIntf_t* legacy = nullptr;
-    return legacy;
+    const auto legacy = LegacyAccounts().Get();
+    return legacy ? &legacy() : nullptr;
 }
 
 } // namespace
 
-void SetLegacyAccounts(LegacyAccountsIntf_t* legacy)
+glo::Hook_t<LegacyAccountsIntf_t&()>& LegacyAccounts()
 {
-    Legacy() = legacy;
+    static glo::Hook_t<LegacyAccountsIntf_t&()> hook;
+    return hook;
 }
 
-LegacyAccountsIntf_t* GetLegacyAccounts()
-{
-    return Legacy();
-}
-
-bool NewUser(NewUserDialog_t::Options_t options, std::optional<bool> hasLegacyUsers)
+bool NewUser(NewUserDialog_t::Options_t options, glo::Optional_t<bool> hasLegacyUsers)
 {
     LegacyAccountsIntf_t* legacy = Legacy();
     options.hasLegacyUsers = hasLegacyUsers ? *hasLegacyUsers : legacy && legacy->HasLegacyUsers();

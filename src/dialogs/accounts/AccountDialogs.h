@@ -1,9 +1,10 @@
 #pragma once
 
 #include "dialogs/accounts/NewUserDialog.h"
+#include "glo/Hook.h"
+#include "glo/Optional.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 // How the program gets a new account, and the legacy accounts of the older program that it may take data from.
@@ -24,13 +25,13 @@ public:
     virtual bool MigrateLegacyUsers(const std::wstring& instructions) = 0;
 };
 
-/// Not owned; null, the default, means that there are no legacy accounts.
-void SetLegacyAccounts(LegacyAccountsIntf_t* legacy);
-LegacyAccountsIntf_t* GetLegacyAccounts();
+/// The legacy accounts, which the program owns and gives while its main window lives. Unset, the default, means that
+/// there are none.
+glo::Hook_t<LegacyAccountsIntf_t&()>& LegacyAccounts();
 
 /// Runs "Add New User Account" and, when the user asked for it, the merge of legacy data into the new account. True
 /// after OK. `hasLegacyUsers` is asked of the legacy accounts when not given.
-bool NewUser(NewUserDialog_t::Options_t options, std::optional<bool> hasLegacyUsers = {});
+bool NewUser(NewUserDialog_t::Options_t options, glo::Optional_t<bool> hasLegacyUsers = {});
 
 /// At a start without a usable account: offers the ways to a first one until one is made (true) or the user chooses
 /// to leave (false).

@@ -1,11 +1,8 @@
 #include "dialogs/profile/HeartRateZonesPage.h"
 
-#include "afx/dialog/FieldLeft.h"
 #include "dialogs/Strings.h"
 #include "fdb/profile/Defaults.h"
 #include "fdb/profile/ProfileChecks.h"
-
-#include <QApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +15,6 @@ constexpr double HighestBpm = 240;
 constexpr double FullPercent = 100;
 constexpr std::uint8_t DefaultMaxHeartRate = 185;
 constexpr std::uint8_t NoZoneTop = 240;
-constexpr int MaxDigits = 5;
 
 /// The zones of "Reset To Defaults", in percent.
 constexpr fdb::HeartRateZone_t ResetPercents[]{{50, 60}, {60, 70}, {70, 80}, {80, 90}, {90, 100}};
@@ -56,37 +52,29 @@ std::vector<fdb::HeartRateZone_t> InitialZones(const fdb::UserProfileActivity_t&
 
 HeartRateZonesPage_t::HeartRateZonesPage_t(const fdb::UserProfileActivity_t& activity, ftx::Sport_t sport,
                                            RestingHeartRateSource_t restingHeartRate)
-    : EmbeddedDialog_t("heartRateZones"),
+    : ZonesPage_t({.page = "heartRateZones",
+                   .limit = "maxHeartRate",
+                   .limitOptions = {.decimals = 0, .minimum = LowestBpm, .maximum = HighestBpm},
+                   .absolute = "bpm",
+                   .absoluteText = dialogs::strings::Bpm,
+                   .percent = "percent",
+                   .percentText = dialogs::strings::Percent,
+                   .reset = "resetHeartRateZones"}),
       zones_(InitialZones(activity, sport)),
       maxHeartRate_(activity.maximumHeartRate.GetOr(DefaultMaxHeartRate)),
-      maxEdit_("maxHeartRate", {.decimals = 0, .minimum = LowestBpm, .maximum = HighestBpm}),
-      bpm_("bpm", dialogs::strings::Bpm),
-      percent_("percent", dialogs::strings::Percent),
-      reset_("resetHeartRateZones", dialogs::strings::ResetToDefaults),
       rows_(ZoneCount, "zone", LowestBpm, HighestBpm),
       hrType_(activity.heartRateType.GetOr(fdb::HRType_t::BeatsPerMinute)),
       restingHeartRate_(std::move(restingHeartRate))
 {
-    namespace strings = dialogs::strings;
-    afx::SetWidthInDigits(maxEdit_, MaxDigits);
-    SetForm(afx::Group(strings::HeartRateZones,
-                       afx::Column({afx::Row({strings::MaxHeartRate, maxEdit_, strings::Bpm, afx::Stretch()}),
-                                    afx::Grid(rows_.GetGrid(strings::Low, strings::High)),
-                                    afx::Row({bpm_, percent_, afx::Stretch(), reset_}), afx::Stretch()})));
-
-    afx::OnClick(bpm_, [this] { OnKindClicked(); });
-    afx::OnClick(percent_, [this] { OnKindClicked(); });
-    afx::OnClick(reset_, [this] { OnReset(); });
-    afx::OnFieldLeft(maxEdit_, validation_.Guard([this] { ValidateMaxHeartRate(); }));
-    rows_.OnFieldLeft(validation_.Guard([this](QWidget& field) { ValidateZones(&field); }));
+    SetUpForm(rows_, dialogs::strings::HeartRateZones, dialogs::strings::MaxHeartRate);
 }
 
 HeartRateZonesPage_t::~HeartRateZonesPage_t() = default;
 
 void HeartRateZonesPage_t::OnInitDialog()
 {
-    maxEdit_.SetValue(maxHeartRate_);
-    bpm_.setChecked(hrType_ == fdb::HRType_t::BeatsPerMinute);
+    limit_.SetValue(maxHeartRate_);
+    absolute_.setChecked(hrType_ == fdb::HRType_t::BeatsPerMinute);
     percent_.setChecked(hrType_ != fdb::HRType_t::BeatsPerMinute);
     initialized_ = true;
     UpdateReserveLabel();
@@ -115,7 +103,7 @@ std::uint8_t HeartRateZonesPage_t::GetRest() const
 
 std::uint8_t HeartRateZonesPage_t::GetShownMaximum()
 {
-    return SettleValue<std::uint8_t>(maxEdit_);
+    return SettleValue<std::uint8_t>(limit_);
 }
 
 void HeartRateZonesPage_t::ShowZones()
@@ -144,11 +132,9 @@ void HeartRateZonesPage_t::StoreZones()
     shownBasis_ = {maximum, rest};
 }
 
-void HeartRateZonesPage_t::OnKindClicked()
+void HeartRateZonesPage_t::TakeShownKind()
 {
-    StoreZones();
-    hrType_ = bpm_.isChecked() ? fdb::HRType_t::BeatsPerMinute : fdb::HRType_t::PercentMax;
-    ShowZones();
+    hrType_ = absolute_.isChecked() ? fdb::HRType_t::BeatsPerMinute : fdb::HRType_t::PercentMax;
 }
 
 void HeartRateZonesPage_t::OnReset()
@@ -163,22 +149,16 @@ void HeartRateZonesPage_t::OnReset()
     ShowZones();
 }
 
-bool HeartRateZonesPage_t::Validate()
-{
-    hrType_ = bpm_.isChecked() ? fdb::HRType_t::BeatsPerMinute : fdb::HRType_t::PercentMax;
-    return ValidateMaxHeartRate() && ValidateZones(QApplication::focusWidget());
-}
-
-bool HeartRateZonesPage_t::ValidateMaxHeartRate()
+bool HeartRateZonesPage_t::ValidateLimit()
 {
     const Validation_t::Hold_t hold{validation_};
     const std::uint8_t value = GetShownMaximum();
     const std::uint8_t top = zones_.empty() ? NoZoneTop : zones_.back().high;
     const std::wstring message = fdb::MaxHeartRateErrorText(value, hrType_, top, restingHeartRate_());
     if (!message.empty()) {
-        maxEdit_.SetValue(maxHeartRate_);
+        limit_.SetValue(maxHeartRate_);
         ShowWarning(message);
-        RefocusControl(&maxEdit_);
+        RefocusControl(&limit_);
     } else {
         maxHeartRate_ = value;
     }
@@ -187,20 +167,13 @@ bool HeartRateZonesPage_t::ValidateMaxHeartRate()
 
 bool HeartRateZonesPage_t::ValidateZones(QWidget* refocus)
 {
-    const Validation_t::Hold_t hold{validation_};
-    std::vector<fdb::HeartRateZone_t> zones = rows_.Read();
-    const std::wstring message = fdb::HeartRateZonesErrorText(zones, hrType_, maxHeartRate_, restingHeartRate_());
-    if (!message.empty()) {
-        ShowZones();
-        ShowWarning(message);
-        RefocusControl(refocus);
-    } else {
-        for (std::size_t zone = 0; zone + 1 < zones.size(); ++zone)
-            zones[zone].high = zones[zone + 1].low;
-        rows_.Write(zones);
-        StoreZones();
-    }
-    return message.empty();
+    // A refused table shows the kept zones again.
+    return AcceptZones(
+        rows_, refocus,
+        [this](const std::vector<fdb::HeartRateZone_t>& zones) {
+            return fdb::HeartRateZonesErrorText(zones, hrType_, maxHeartRate_, restingHeartRate_());
+        },
+        [this] { ShowZones(); });
 }
 
 } // namespace ko

@@ -1,17 +1,12 @@
 #include "dialogs/profile/PowerZonesPage.h"
 
-#include "afx/dialog/FieldLeft.h"
 #include "dialogs/Strings.h"
 #include "dialogs/profile/Fields.h"
 #include "fdb/profile/Defaults.h"
 #include "fdb/profile/ProfileChecks.h"
 
-#include <QApplication>
-
 namespace ko {
 namespace {
-
-constexpr int FtpDigits = 5;
 
 /// The zones of "Reset To Defaults", in percent of the FTP.
 constexpr fdb::PowerZone_t ResetPercents[]{{25, 55}, {55, 75}, {75, 90}, {90, 105}, {105, 120}, {120, 150}, {150, 200}};
@@ -30,45 +25,36 @@ std::vector<fdb::PowerZone_t> InitialZones(const fdb::UserProfileActivity_t& act
 } // namespace
 
 PowerZonesPage_t::PowerZonesPage_t(const fdb::UserProfileActivity_t& activity)
-    : EmbeddedDialog_t("powerZones"),
+    : ZonesPage_t({.page = "powerZones",
+                   .limit = "ftp",
+                   .limitOptions = {.decimals = 0, .minimum = fdb::MinFtp, .maximum = fdb::MaxFtp},
+                   .absolute = "watts",
+                   .absoluteText = dialogs::strings::Watts,
+                   .percent = "percentOfFtp",
+                   .percentText = dialogs::strings::PercentOfFtp,
+                   .reset = "resetPowerZones"}),
       zones_(InitialZones(activity)),
       ftp_(activity.powerData ? activity.powerData->functionalThresholdPower
                               : fdb::MakeDefaultPowerData().functionalThresholdPower),
-      ftpEdit_("ftp", {.decimals = 0, .minimum = fdb::MinFtp, .maximum = fdb::MaxFtp}),
-      watts_("watts", dialogs::strings::Watts),
-      percent_("percentOfFtp", dialogs::strings::PercentOfFtp),
-      reset_("resetPowerZones", dialogs::strings::ResetToDefaults),
       rows_(ZoneCount, "powerZone", fdb::MinPowerZoneWatts, fdb::MaxPowerZoneWatts),
       powerType_(activity.powerType.GetOr(fdb::PowerType_t::Watts))
 {
-    namespace strings = dialogs::strings;
-    afx::SetWidthInDigits(ftpEdit_, FtpDigits);
-    SetForm(
-        afx::Group(strings::PowerZones,
-                   afx::Column({afx::Row({strings::FunctionalThresholdPower, ftpEdit_, strings::Watts, afx::Stretch()}),
-                                afx::Grid(rows_.GetGrid(strings::Low, strings::High)),
-                                afx::Row({watts_, percent_, afx::Stretch(), reset_}), afx::Stretch()})));
-
-    afx::OnClick(watts_, [this] { OnKindClicked(); });
-    afx::OnClick(percent_, [this] { OnKindClicked(); });
-    afx::OnClick(reset_, [this] { OnReset(); });
-    afx::OnFieldLeft(ftpEdit_, validation_.Guard([this] { ValidateFtp(); }));
-    rows_.OnFieldLeft(validation_.Guard([this](QWidget& field) { ValidateZones(&field); }));
+    SetUpForm(rows_, dialogs::strings::PowerZones, dialogs::strings::FunctionalThresholdPower);
 }
 
 PowerZonesPage_t::~PowerZonesPage_t() = default;
 
 void PowerZonesPage_t::OnInitDialog()
 {
-    ftpEdit_.SetValue(ftp_);
-    watts_.setChecked(InWatts());
+    limit_.SetValue(ftp_);
+    absolute_.setChecked(InWatts());
     percent_.setChecked(!InWatts());
     ShowZones();
 }
 
 std::uint16_t PowerZonesPage_t::GetShownFtp()
 {
-    return SettleValue<std::uint16_t>(ftpEdit_);
+    return SettleValue<std::uint16_t>(limit_);
 }
 
 void PowerZonesPage_t::SetRanges(std::uint16_t ftp)
@@ -104,11 +90,9 @@ void PowerZonesPage_t::StoreZones()
     shownFtp_ = ftp;
 }
 
-void PowerZonesPage_t::OnKindClicked()
+void PowerZonesPage_t::TakeShownKind()
 {
-    StoreZones();
-    powerType_ = watts_.isChecked() ? fdb::PowerType_t::Watts : fdb::PowerType_t::PercentFtp;
-    ShowZones();
+    powerType_ = absolute_.isChecked() ? fdb::PowerType_t::Watts : fdb::PowerType_t::PercentFtp;
 }
 
 void PowerZonesPage_t::OnReset()
@@ -122,13 +106,7 @@ void PowerZonesPage_t::OnReset()
     ShowZones();
 }
 
-bool PowerZonesPage_t::Validate()
-{
-    powerType_ = watts_.isChecked() ? fdb::PowerType_t::Watts : fdb::PowerType_t::PercentFtp;
-    return ValidateFtp() && ValidateZones(QApplication::focusWidget());
-}
-
-bool PowerZonesPage_t::ValidateFtp()
+bool PowerZonesPage_t::ValidateLimit()
 {
     const Validation_t::Hold_t hold{validation_};
     const std::uint16_t value = GetShownFtp();
@@ -140,7 +118,7 @@ bool PowerZonesPage_t::ValidateFtp()
     }
     if (!message.empty()) {
         ShowWarning(message);
-        RefocusControl(&ftpEdit_);
+        RefocusControl(&limit_);
     } else {
         if (!InWatts())
             SetRanges(value);
@@ -151,19 +129,7 @@ bool PowerZonesPage_t::ValidateFtp()
 
 bool PowerZonesPage_t::ValidateZones(QWidget* refocus)
 {
-    const Validation_t::Hold_t hold{validation_};
-    std::vector<fdb::PowerZone_t> zones = rows_.Read();
-    const std::wstring message = fdb::PowerZonesErrorText(zones);
-    if (!message.empty()) {
-        ShowWarning(message);
-        RefocusControl(refocus);
-    } else {
-        for (std::size_t zone = 0; zone + 1 < zones.size(); ++zone)
-            zones[zone].high = zones[zone + 1].low;
-        rows_.Write(zones);
-        StoreZones();
-    }
-    return message.empty();
+    return AcceptZones(rows_, refocus, fdb::PowerZonesErrorText, [] {});
 }
 
 } // namespace ko

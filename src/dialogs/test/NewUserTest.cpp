@@ -190,7 +190,7 @@ TEST_F(NewUserTest, AnAccountTakesTheDeviceOnlyWhenTickedAndRegistrable)
         Connect(&device);
         ModalScript_t script;
         script.Then([&](QWidget& dialog) {
-            Type(dialog, "name", glo::ToWide(test.what));
+            Type(dialog, "name", glo::ToWide(test.what, glo::DefaultCodePage));
             if (test.untick)
                 Click(dialog, "addDevice");
             EXPECT_EQ(Find(dialog, "devices").isEnabled(), !test.untick);
@@ -198,7 +198,7 @@ TEST_F(NewUserTest, AnAccountTakesTheDeviceOnlyWhenTickedAndRegistrable)
         });
         EXPECT_TRUE(NewUser({.unitId = UnitId}, false));
         auto& front = Database_t::Instance();
-        EXPECT_EQ(front.GetCurrentUser().name, glo::ToWide(test.what));
+        EXPECT_EQ(front.GetCurrentUser().name, glo::ToWide(test.what, glo::DefaultCodePage));
         EXPECT_EQ(front.GetCurrentUser().devices.size(), test.devices);
         EXPECT_EQ(device.profileReads, test.profileReads);
         EXPECT_EQ(front.GetUserProfile().GetWeight(), fdb::MakeDefaultUserProfile().GetWeight());
@@ -267,7 +267,7 @@ TEST_F(NewUserTest, WithLegacyAccountsTheStartOffersThemUntilAnAccountIsMade)
 {
     FakeLegacy_t legacy;
     legacy.migrations = {false};
-    SetLegacyAccounts(&legacy);
+    LegacyAccounts().Set([&legacy]() -> LegacyAccountsIntf_t& { return legacy; });
     ModalScript_t script;
     script
         .Then([](QWidget& dialog) {
@@ -292,7 +292,7 @@ TEST_F(NewUserTest, WithLegacyAccountsTheStartOffersThemUntilAnAccountIsMade)
             Click(dialog, "ok");
         });
     EXPECT_TRUE(StartWithoutUser({}));
-    SetLegacyAccounts(nullptr);
+    LegacyAccounts().Set({});
     EXPECT_EQ(legacy.asked, 1);
     EXPECT_EQ(legacy.merges, 0);
     EXPECT_EQ(Database_t::Instance().GetCurrentUser().name, L"Bo");
@@ -301,7 +301,7 @@ TEST_F(NewUserTest, WithLegacyAccountsTheStartOffersThemUntilAnAccountIsMade)
 TEST_F(NewUserTest, TheLegacyBoxAsksForTheMergeAfterTheAccountIsMade)
 {
     FakeLegacy_t legacy;
-    SetLegacyAccounts(&legacy);
+    LegacyAccounts().Set([&legacy]() -> LegacyAccountsIntf_t& { return legacy; });
     ModalScript_t script;
     script.Then([](QWidget& dialog) {
         afx::testing::SavePicture(dialog, "new-user-legacy");
@@ -312,7 +312,7 @@ TEST_F(NewUserTest, TheLegacyBoxAsksForTheMergeAfterTheAccountIsMade)
         Click(dialog, "ok");
     });
     EXPECT_TRUE(NewUser({}));
-    SetLegacyAccounts(nullptr);
+    LegacyAccounts().Set({});
     EXPECT_EQ(legacy.merges, 1);
 }
 

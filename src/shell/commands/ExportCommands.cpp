@@ -226,7 +226,7 @@ void ExportSelection()
         } catch (const glo::Exception_t& error) {
             failure = error.GetMessage();
         } catch (const std::exception& error) {
-            failure = glo::ToWide(error.what());
+            failure = glo::ToWide(error.what(), glo::DefaultCodePage);
         }
         frame.statusBar()->clearMessage();
     }

@@ -104,7 +104,7 @@ MainFrame_t::MainFrame_t()
     win::SetMainWindow(this);
     Database_t::Instance().SetViews(this);
     static LegacyAccounts_t legacyAccounts;
-    SetLegacyAccounts(&legacyAccounts);
+    LegacyAccounts().Set([]() -> LegacyAccountsIntf_t& { return legacyAccounts; });
     MergedFoldersViewer().Set([](const MergedFolders_t& folders) {
         for (const auto& [kind, folderId] : folders)
             RefreshTreeNodes({{static_cast<int>(kind), folderId}});
@@ -117,7 +117,7 @@ MainFrame_t::~MainFrame_t()
     updates_.reset();
     Database_t::Instance().SetViews(nullptr);
     MergedFoldersViewer().Set({});
-    SetLegacyAccounts(nullptr);
+    LegacyAccounts().Set({});
     // The views go while the document that they are registered with is still there.
     delete takeCentralWidget();
     win::ForgetMainWindow();

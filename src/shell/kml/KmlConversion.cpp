@@ -336,6 +336,7 @@ bool WriteKml(const fdb::History_t& history, const fdb::CourseData_t& courses, c
         try {
             document.WriteFolder(root, true);
         } catch (...) {
+            // The document is closed on any failure, which then goes on.
             document.Close();
             throw;
         }

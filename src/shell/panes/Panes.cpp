@@ -1,17 +1,14 @@
 #include "shell/panes/Panes.h"
 
+#include "glo/Assert.h"
+
 #include <QWidget>
 
-#include <map>
+#include <array>
+#include <cstddef>
 
 namespace ko {
 namespace {
-
-std::map<Pane_t, PaneMaker_t>& GetMakers()
-{
-    static std::map<Pane_t, PaneMaker_t> makers;
-    return makers;
-}
 
 const char* GetPaneName(Pane_t pane)
 {
@@ -30,49 +27,46 @@ const char* GetPaneName(Pane_t pane)
     return "pane";
 }
 
-struct CompareCommand_t {
-    std::function<bool()> canCompare;
-    std::function<void()> compare;
-};
-
-CompareCommand_t& GetCompareCommand()
-{
-    static CompareCommand_t command;
-    return command;
-}
-
 } // namespace
 
-void SetCompareCommand(std::function<bool()> canCompare, std::function<void()> compare)
+glo::Hook_t<QWidget*(QWidget& parent)>& PaneMaker(Pane_t pane)
 {
-    GetCompareCommand() = {std::move(canCompare), std::move(compare)};
+    static std::array<glo::Hook_t<QWidget*(QWidget&)>, static_cast<std::size_t>(Pane_t::MapPage) + 1> makers;
+    const auto index = static_cast<std::size_t>(pane);
+    glo::Assert(index < makers.size());
+    return makers[index];
+}
+
+glo::Hook_t<bool()>& CompareEnabler()
+{
+    static glo::Hook_t<bool()> hook;
+    return hook;
+}
+
+glo::Hook_t<void()>& Comparer()
+{
+    static glo::Hook_t<void()> hook;
+    return hook;
 }
 
 bool CanCompare()
 {
-    return GetCompareCommand().canCompare && GetCompareCommand().canCompare();
+    const auto enabled = CompareEnabler().Get();
+    return enabled && Comparer().Get() && enabled();
 }
 
 void Compare()
 {
-    if (CanCompare())
-        GetCompareCommand().compare();
-}
-
-void SetPaneMaker(Pane_t pane, PaneMaker_t maker)
-{
-    GetMakers()[pane] = std::move(maker);
-}
-
-bool HasPaneMaker(Pane_t pane)
-{
-    return GetMakers().contains(pane);
+    if (!CanCompare())
+        return;
+    if (const auto compare = Comparer().Get())
+        compare();
 }
 
 QWidget& MakePane(Pane_t pane, QWidget& parent)
 {
-    const auto maker = GetMakers().find(pane);
-    QWidget* made = maker != GetMakers().end() ? maker->second(parent) : nullptr;
+    const auto maker = PaneMaker(pane).Get();
+    QWidget* made = maker ? maker(parent) : nullptr;
     if (!made) {
         made = new QWidget{&parent};
         made->setObjectName(QString{GetPaneName(pane)} + "Placeholder");

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
+#include "glo/Hook.h"
 
 class QWidget;
 
-// The panes of the layouts that their own libraries supply. The program registers a maker for each at start-up;
-// until it does, the layout holds an empty, hidden placeholder in the pane's place. A pane that wants to follow
+// The panes of the layouts that their own libraries supply. The program sets a maker for each at start-up; until
+// it does, the layout holds an empty, hidden placeholder in the pane's place. A pane that wants to follow
 // the selection registers itself with Document_t as a view.
 namespace ko {
 
@@ -14,23 +14,19 @@ enum class Pane_t {
     HistoryGraph,    ///< Below the history list.
     CourseGraph,     ///< Below the course list.
     WorkoutCalendar, ///< Beside the workouts tree.
-    MapPage,         ///< The second page of the list sheets, one for history and one for courses.
+    MapPage,         ///< The second page of the list sheets, one for history and one for courses; the last.
 };
 
-/// Makes a pane as a child of `parent`.
-using PaneMaker_t = std::function<QWidget*(QWidget& parent)>;
-
-void SetPaneMaker(Pane_t pane, PaneMaker_t maker);
+/// Makes the pane as a child of `parent`, one hook for each pane.
+glo::Hook_t<QWidget*(QWidget& parent)>& PaneMaker(Pane_t pane);
 
 /// The pane, or the placeholder. Its object name says which pane it is.
 QWidget& MakePane(Pane_t pane, QWidget& parent);
 
-/// Whether a maker has been registered for the pane.
-bool HasPaneMaker(Pane_t pane);
-
 /// The Compare command of the main window, which the graphs supply: whether it can run now, and running it. Until
-/// they are set, it is disabled.
-void SetCompareCommand(std::function<bool()> canCompare, std::function<void()> compare);
+/// both are set, it is disabled.
+glo::Hook_t<bool()>& CompareEnabler();
+glo::Hook_t<void()>& Comparer();
 bool CanCompare();
 void Compare();
 

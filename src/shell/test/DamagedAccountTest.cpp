@@ -137,7 +137,7 @@ TEST_P(DamagedAccount, StartsWithAWindowAndNamesTheFileBeforeMakingAnything)
     };
 
     bool askedForAnAccount = false;
-    Application_t::SetStartWithoutUser([&](const auto&) {
+    const auto flow = Application_t::StartWithoutUserFlow().Set([&](const auto&) {
         askedForAnAccount = true;
         return false;
     });
@@ -160,7 +160,7 @@ TEST_P(DamagedAccount, StartsWithAWindowAndNamesTheFileBeforeMakingAnything)
     application.ExitInstance();
     EXPECT_EQ(Contents(account), before) << "the damaged file is kept for its recovery";
     EXPECT_NE(fdi::GetLastDatabaseUsed().GetOr({}), guid) << "the settings name an account that opens";
-    Application_t::SetStartWithoutUser({});
+    Application_t::StartWithoutUserFlow().Set(flow);
 }
 
 TEST_P(DamagedAccount, IsNamedEvenWhenTheSettingsNameNoAccount)

@@ -126,7 +126,7 @@ protected:
         for (int index = 0; index < Tree().topLevelItemCount(); ++index)
             if (Tree().topLevelItem(index)->text(0).toStdWString() == label)
                 return Tree().setCurrentItem(Tree().topLevelItem(index));
-        FAIL() << "no top folder " << glo::ToNarrow(label);
+        FAIL() << "no top folder " << glo::ToNarrow(label, glo::DefaultCodePage);
     }
 
     std::vector<std::wstring> ChildLabels(QTreeWidgetItem* item)
@@ -274,7 +274,7 @@ TEST_F(MainWindow, ARefreshThatFoldsTheSelectedActivityAwayShowsTheFolderThatHol
 
 TEST_F(MainWindow, AListSheetTakesTheMapPageWithItWhenItGoes)
 {
-    SetPaneMaker(Pane_t::MapPage, [](QWidget& parent) {
+    const auto previous = PaneMaker(Pane_t::MapPage).Set([](QWidget& parent) {
         auto* page = new afx::PropertyPage_t{"mapPage", QString{"Map"}};
         page->setParent(&parent);
         return page;
@@ -283,6 +283,7 @@ TEST_F(MainWindow, AListSheetTakesTheMapPageWithItWhenItGoes)
     QPointer<QWidget> page;
     {
         ListParent_t sheet{TreeKind_t::History, owner};
+        PaneMaker(Pane_t::MapPage).Set(previous);
         ASSERT_EQ(sheet.count(), 3);
         page = sheet.widget(1);
         ASSERT_EQ(page->objectName(), "mapPage");
@@ -646,11 +647,11 @@ TEST_F(MainWindow, HandsTheSelectedWorkoutToTheWorkoutDialogs)
 {
     std::vector<std::wstring> edited;
     std::vector<std::wstring> scheduled;
-    WorkoutsTree_t::SetWorkoutEditor([&](const TreeNodePtr_t& node) {
+    const auto editor = WorkoutsTree_t::WorkoutEditor().Set([&](const TreeNodePtr_t& node) {
         edited.push_back(node->GetNode()->GetName());
         return true;
     });
-    WorkoutsTree_t::SetWorkoutScheduler([&](const TreeNodePtr_t& node) {
+    const auto scheduler = WorkoutsTree_t::WorkoutScheduler().Set([&](const TreeNodePtr_t& node) {
         scheduled.push_back(node->GetNode()->GetName());
         return false;
     });
@@ -663,8 +664,8 @@ TEST_F(MainWindow, HandsTheSelectedWorkoutToTheWorkoutDialogs)
     // A folder is no workout.
     Tree().setCurrentItem(Tree().topLevelItem(0));
     Run(commands::EditWorkout);
-    WorkoutsTree_t::SetWorkoutEditor({});
-    WorkoutsTree_t::SetWorkoutScheduler({});
+    WorkoutsTree_t::WorkoutEditor().Set(editor);
+    WorkoutsTree_t::WorkoutScheduler().Set(scheduler);
 
     EXPECT_THAT(edited, ::testing::ElementsAre(workout));
     EXPECT_THAT(scheduled, ::testing::ElementsAre(workout));

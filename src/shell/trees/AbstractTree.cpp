@@ -12,7 +12,6 @@
 #include "win/DebugServer.h"
 #include "win/MessageBox.h"
 #include "win/ScopedTrace.h"
-#include "win/StopWatch.h"
 
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
@@ -240,19 +239,18 @@ void AbstractTree_t::UpdateNodeSelect()
     }
     if (MainFrame_t::Exists() && &MainFrame_t::Instance().GetActiveTree() != this)
         return;
-    log << "Start Update Node Select\n";
-    const win::StopWatch_t watch;
-    const TreeNodePtr_t selected = GetSelectedNode();
-    if (selected)
-        Front().SetSelectedNode(selected->GetNode());
-    else
-        Front().ClearSelectedNode();
-    log << "End Update Node Select: Elapsed Time: " << watch.GetElapsed() << " ms\n";
-    log << "Start Update All Views\n";
-    const win::StopWatch_t viewWatch;
+    {
+        const win::ScopedTrace_t trace{"Start Update Node Select\n", "End Update Node Select: Elapsed Time: ", " ms\n",
+                                       log};
+        const TreeNodePtr_t selected = GetSelectedNode();
+        if (selected)
+            Front().SetSelectedNode(selected->GetNode());
+        else
+            Front().ClearSelectedNode();
+    }
+    const win::ScopedTrace_t trace{"Start Update All Views\n", "End Update All Views: Elapsed Time: ", " ms\n", log};
     if (MainFrame_t::Exists())
         Document_t::Instance().UpdateAllViews();
-    log << "End Update All Views: Elapsed Time: " << viewWatch.GetElapsed() << " ms\n";
 }
 
 TreeNodePtr_t AbstractTree_t::GetSelectedNode() const

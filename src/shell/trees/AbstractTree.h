@@ -4,6 +4,7 @@
 #include "accounts/Views.h"
 #include "afx/core/Guard.h"
 #include "fds/nodes/Node.h"
+#include "glo/Hook.h"
 #include "glo/Optional.h"
 #include "glo/Time.h"
 
@@ -132,18 +133,16 @@ public:
 
     /// Runs a dialog on a copy of the workout of the node and stores what the user confirmed: true then. The workout
     /// editor and the schedule dialog supply one each; without them the commands are not offered.
-    using WorkoutDialog_t = std::function<bool(const TreeNodePtr_t& workout)>;
-    static void SetWorkoutEditor(WorkoutDialog_t editor);
-    static void SetWorkoutScheduler(WorkoutDialog_t scheduler);
+    using WorkoutDialog_t = glo::Hook_t<bool(const TreeNodePtr_t& workout)>;
+    static WorkoutDialog_t& WorkoutEditor();
+    static WorkoutDialog_t& WorkoutScheduler();
     static bool HasWorkoutEditor();
     static bool HasWorkoutScheduler();
     /// Copies the workout of the node as the user asks, and gives the copy's node; empty when cancelled.
-    using WorkoutDuplicator_t = std::function<TreeNodePtr_t(const TreeNodePtr_t& workout)>;
-    static void SetWorkoutDuplicator(WorkoutDuplicator_t duplicator);
+    static glo::Hook_t<TreeNodePtr_t(const TreeNodePtr_t& workout)>& WorkoutDuplicator();
     static bool HasWorkoutDuplicator();
     /// Makes a workout in the folder (its section's root when empty) as the user asks; empty when cancelled.
-    using WorkoutCreator_t = std::function<TreeNodePtr_t(const TreeNodePtr_t& folder)>;
-    static void SetWorkoutCreator(WorkoutCreator_t creator);
+    static glo::Hook_t<TreeNodePtr_t(const TreeNodePtr_t& folder)>& WorkoutCreator();
     static bool HasWorkoutCreator();
 
     WorkoutsTree_t();

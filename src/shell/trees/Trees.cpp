@@ -22,30 +22,6 @@ fds::NodeSet_t ActivitiesTree_t::GetRootNodes()
 
 namespace {
 
-WorkoutsTree_t::WorkoutDialog_t& Editor()
-{
-    static WorkoutsTree_t::WorkoutDialog_t editor;
-    return editor;
-}
-
-WorkoutsTree_t::WorkoutDialog_t& Scheduler()
-{
-    static WorkoutsTree_t::WorkoutDialog_t scheduler;
-    return scheduler;
-}
-
-WorkoutsTree_t::WorkoutDuplicator_t& Duplicator()
-{
-    static WorkoutsTree_t::WorkoutDuplicator_t duplicator;
-    return duplicator;
-}
-
-WorkoutsTree_t::WorkoutCreator_t& Creator()
-{
-    static WorkoutsTree_t::WorkoutCreator_t creator;
-    return creator;
-}
-
 bool IsWorkout(const TreeNodePtr_t& node)
 {
     return node && node->GetNode()->GetType() == fds::NodeType_t::Workout;
@@ -53,51 +29,56 @@ bool IsWorkout(const TreeNodePtr_t& node)
 
 } // namespace
 
-void WorkoutsTree_t::SetWorkoutEditor(WorkoutDialog_t editor)
+WorkoutsTree_t::WorkoutDialog_t& WorkoutsTree_t::WorkoutEditor()
 {
-    Editor() = std::move(editor);
+    static WorkoutDialog_t hook;
+    return hook;
 }
 
-void WorkoutsTree_t::SetWorkoutScheduler(WorkoutDialog_t scheduler)
+WorkoutsTree_t::WorkoutDialog_t& WorkoutsTree_t::WorkoutScheduler()
 {
-    Scheduler() = std::move(scheduler);
+    static WorkoutDialog_t hook;
+    return hook;
+}
+
+glo::Hook_t<TreeNodePtr_t(const TreeNodePtr_t&)>& WorkoutsTree_t::WorkoutDuplicator()
+{
+    static glo::Hook_t<TreeNodePtr_t(const TreeNodePtr_t&)> hook;
+    return hook;
+}
+
+glo::Hook_t<TreeNodePtr_t(const TreeNodePtr_t&)>& WorkoutsTree_t::WorkoutCreator()
+{
+    static glo::Hook_t<TreeNodePtr_t(const TreeNodePtr_t&)> hook;
+    return hook;
 }
 
 bool WorkoutsTree_t::HasWorkoutEditor()
 {
-    return static_cast<bool>(Editor());
+    return static_cast<bool>(WorkoutEditor().Get());
 }
 
 bool WorkoutsTree_t::HasWorkoutScheduler()
 {
-    return static_cast<bool>(Scheduler());
-}
-
-void WorkoutsTree_t::SetWorkoutDuplicator(WorkoutDuplicator_t duplicator)
-{
-    Duplicator() = std::move(duplicator);
+    return static_cast<bool>(WorkoutScheduler().Get());
 }
 
 bool WorkoutsTree_t::HasWorkoutDuplicator()
 {
-    return static_cast<bool>(Duplicator());
-}
-
-void WorkoutsTree_t::SetWorkoutCreator(WorkoutCreator_t creator)
-{
-    Creator() = std::move(creator);
+    return static_cast<bool>(WorkoutDuplicator().Get());
 }
 
 bool WorkoutsTree_t::HasWorkoutCreator()
 {
-    return static_cast<bool>(Creator());
+    return static_cast<bool>(WorkoutCreator().Get());
 }
 
 void WorkoutsTree_t::NewWorkout()
 {
-    if (!Creator())
+    const auto create = WorkoutCreator().Get();
+    if (!create)
         return;
-    if (const TreeNodePtr_t workout = Creator()(FindContainerNode(currentItem()))) {
+    if (const TreeNodePtr_t workout = create(FindContainerNode(currentItem()))) {
         ShowImportedNode(workout);
         UpdateNodeSelect();
     }
@@ -105,9 +86,10 @@ void WorkoutsTree_t::NewWorkout()
 
 void WorkoutsTree_t::DuplicateWorkout(const TreeNodePtr_t& workout)
 {
-    if (!IsWorkout(workout) || !Duplicator())
+    const auto duplicate = WorkoutDuplicator().Get();
+    if (!IsWorkout(workout) || !duplicate)
         return;
-    if (const TreeNodePtr_t copy = Duplicator()(workout)) {
+    if (const TreeNodePtr_t copy = duplicate(workout)) {
         ShowImportedNode(copy);
         UpdateNodeSelect();
     }
@@ -125,7 +107,8 @@ WorkoutsTree_t::WorkoutsTree_t() : AbstractTree_t("workoutsTree", TreeKind_t::Wo
 
 void WorkoutsTree_t::EditWorkout(const TreeNodePtr_t& workout)
 {
-    if (!IsWorkout(workout) || !Editor() || !Editor()(workout))
+    const auto edit = WorkoutEditor().Get();
+    if (!IsWorkout(workout) || !edit || !edit(workout))
         return;
     TreeItem_t* item = FindItem(*workout->GetNode());
     if (item && item->parent())
@@ -138,7 +121,8 @@ void WorkoutsTree_t::EditWorkout(const TreeNodePtr_t& workout)
 
 void WorkoutsTree_t::ScheduleWorkout(const TreeNodePtr_t& workout)
 {
-    if (IsWorkout(workout) && Scheduler() && Scheduler()(workout))
+    const auto schedule = WorkoutScheduler().Get();
+    if (IsWorkout(workout) && schedule && schedule(workout))
         UpdateNodeSelect();
 }
 

@@ -12,6 +12,7 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
+#include "glo/Optional.h"
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
 #include "shell/Registry.h"
@@ -32,7 +33,6 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
-#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -174,7 +174,7 @@ void SelectImports(ko::MainFrame_t& frame)
             tree.setCurrentItem(tree.topLevelItem(index));
 }
 
-int RunCommand(const std::string& command, const std::wstring& path, const std::optional<std::uint64_t>& room)
+int RunCommand(const std::string& command, const std::wstring& path, const glo::Optional_t<std::uint64_t>& room)
 {
     auto& front = ko::Database_t::Instance();
     mat::Units_t::Get().ApplyMeasurementSystem(*mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Metric));
@@ -221,7 +221,7 @@ int RunCommand(const std::string& command, const std::wstring& path, const std::
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments{argv + 1, argv + argc};
-    std::optional<std::uint64_t> room;
+    glo::Optional_t<std::uint64_t> room;
     if (arguments.size() >= 3 && arguments[arguments.size() - 3] == "--disk") {
         room = std::stoull(arguments.back());
         // Before any thread starts: the small disk is this process's own view of the folder.
