@@ -346,6 +346,7 @@ void TileDisplayLayer_t::Draw(gdi::RenderIntf_t& renderer)
             assembler_.DrawLabels();
         }
     } catch (...) {
+        // The labels let go of the renderer on any failure, which then goes on to the caller.
         labels_->SetTarget(nullptr);
         drawing_ = false;
         throw;

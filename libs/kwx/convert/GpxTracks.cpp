@@ -1,6 +1,7 @@
 #include "kwx/convert/GpxTracks.h"
 
 #include "glo/Encoding.h"
+#include "glo/Optional.h"
 #include "kwx/ko2/KorrimoDatabase.h"
 #include "thr/CancelRequested.h"
 #include "thr/Progress.h"
@@ -16,7 +17,6 @@
 #include <istream>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <streambuf>
 #include <string>
 #include <utility>
@@ -185,12 +185,12 @@ private:
 
 /// What a track point says, as text, until its end tag.
 struct PointText_t {
-    std::optional<std::u16string> latitude;
-    std::optional<std::u16string> longitude;
-    std::optional<std::u16string> time;      ///< The first.
-    std::optional<std::u16string> elevation; ///< The first.
-    std::optional<std::u16string> heartRate; ///< The first among the sensors.
-    std::optional<std::u16string> cadence;
+    glo::Optional_t<std::u16string> latitude;
+    glo::Optional_t<std::u16string> longitude;
+    glo::Optional_t<std::u16string> time;      ///< The first.
+    glo::Optional_t<std::u16string> elevation; ///< The first.
+    glo::Optional_t<std::u16string> heartRate; ///< The first among the sensors.
+    glo::Optional_t<std::u16string> cadence;
 };
 
 /// Where an element stands, which says what its content is to us.
@@ -285,8 +285,8 @@ public:
 
 private:
     struct Track_t {
-        std::optional<std::u16string> firstTime; ///< Of any point, timely.
-        std::optional<std::u16string> description;
+        glo::Optional_t<std::u16string> firstTime; ///< Of any point, timely.
+        glo::Optional_t<std::u16string> description;
         xml::Vector_t<ko2::ActivityLap_t> laps;
     };
 
@@ -343,9 +343,9 @@ private:
             if (!attribute.namespaceUri.empty())
                 continue;
             if (attribute.localName == u"lat")
-                point_.latitude = attribute.value;
+                point_.latitude = std::u16string{attribute.value};
             else if (attribute.localName == u"lon")
-                point_.longitude = attribute.value;
+                point_.longitude = std::u16string{attribute.value};
         }
     }
 

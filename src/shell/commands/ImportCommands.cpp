@@ -130,7 +130,7 @@ private:
         } catch (const glo::Exception_t& error) {
             outcome.failure = error.GetMessage();
         } catch (const std::exception& error) {
-            outcome.failure = glo::ToWide(error.what());
+            outcome.failure = glo::ToWide(error.what(), glo::DefaultCodePage);
         }
         outcome.cancelled = false;
         dialog.ShowFinished();
@@ -163,7 +163,7 @@ glo::Optional_t<ImportOutcome_t> ImportOne(const ImportKind_t& kind, const std::
     } catch (const glo::Exception_t& error) {
         outcome.failure = error.GetMessage();
     } catch (const std::exception& error) {
-        outcome.failure = glo::ToWide(error.what());
+        outcome.failure = glo::ToWide(error.what(), glo::DefaultCodePage);
     }
     frame.statusBar()->clearMessage();
     outcome.cancelled = false;
@@ -255,7 +255,7 @@ void ImportNewLeaf()
         } catch (const glo::Exception_t& error) {
             failure = error.GetMessage();
         } catch (const std::exception& error) {
-            failure = glo::ToWide(error.what());
+            failure = glo::ToWide(error.what(), glo::DefaultCodePage);
         }
     }
     if (!failure.empty()) {
