@@ -31,9 +31,9 @@ bool ZonesPage_t::Validate()
 void ZonesPage_t::LayOut(const std::vector<afx::Items_t>& grid, const win::String_t& title,
                          const win::String_t& limitLabel)
 {
-    SetForm(afx::Group(title, afx::Column({afx::Row({limitLabel, limit_, absoluteText_, afx::Stretch()}),
-                                           afx::Grid(grid), afx::Row({absolute_, percent_, afx::Stretch(), reset_}),
-                                           afx::Stretch()})));
+    SetForm(
+        afx::Group(title, afx::Column({afx::Row({limitLabel, limit_, absoluteText_, afx::Stretch()}), afx::Grid(grid),
+                                       afx::Row({absolute_, percent_, afx::Stretch(), reset_}), afx::Stretch()})));
     afx::OnClick(absolute_, [this] { OnKindClicked(); });
     afx::OnClick(percent_, [this] { OnKindClicked(); });
     afx::OnClick(reset_, [this] { OnReset(); });
