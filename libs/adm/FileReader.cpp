@@ -326,6 +326,7 @@ void FileReaderImpl_t::Read(fil::FileIntf_t& file, thr::Progress_t& progress)
             break;
         }
     } catch (...) {
+        // What the read added is rolled back on any failure, which then goes on to the caller.
         journal_.Rollback();
         throw;
     }

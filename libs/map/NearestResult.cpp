@@ -172,64 +172,36 @@ IconRect_t MapIntersectionNearestResult_t::GetIconRect() const
     NoIcon();
 }
 
-// Area
+// Areas and lines
 
-MapAreaNearestResult_t::MapAreaNearestResult_t(const mpl::Map_t& map, const std::wstring& name, const mpl::Area_t& area,
-                                               const geo::Position_t& position,
-                                               const glo::Optional_t<double>& elevation,
-                                               const glo::Optional_t<double>& depth, const FeatureId_t& id)
-    : map_(map), name_(name), area_(area), position_(position), elevation_(elevation), depth_(depth), id_(id)
+const gdi::DibSection_t& MapFeatureNearestResult_t::GetIcon() const
 {
+    NoIcon();
+}
+
+IconRect_t MapFeatureNearestResult_t::GetIconRect() const
+{
+    NoIcon();
 }
 
 void MapAreaNearestResult_t::ShowProperties() const
 {
-    PropertiesDisplay_t::Instance().ShowArea(name_, area_, map_, position_);
+    PropertiesDisplay_t::Instance().ShowArea(name_, feature_, map_, position_);
 }
 
 bool MapAreaNearestResult_t::HasProperties() const
 {
-    return PropertiesDisplay_t::Instance().HasAreaProperties(area_, map_);
-}
-
-const gdi::DibSection_t& MapAreaNearestResult_t::GetIcon() const
-{
-    NoIcon();
-}
-
-IconRect_t MapAreaNearestResult_t::GetIconRect() const
-{
-    NoIcon();
-}
-
-// Line
-
-MapLineNearestResult_t::MapLineNearestResult_t(const mpl::Map_t& map, const std::wstring& name, const mpl::Line_t& line,
-                                               const geo::Position_t& position,
-                                               const glo::Optional_t<double>& elevation,
-                                               const glo::Optional_t<double>& depth, const FeatureId_t& id)
-    : map_(map), name_(name), line_(line), position_(position), elevation_(elevation), depth_(depth), id_(id)
-{
+    return PropertiesDisplay_t::Instance().HasAreaProperties(feature_, map_);
 }
 
 void MapLineNearestResult_t::ShowProperties() const
 {
-    PropertiesDisplay_t::Instance().ShowLine(name_, line_, map_, position_);
+    PropertiesDisplay_t::Instance().ShowLine(name_, feature_, map_, position_);
 }
 
 bool MapLineNearestResult_t::HasProperties() const
 {
-    return PropertiesDisplay_t::Instance().HasLineProperties(line_, map_);
-}
-
-const gdi::DibSection_t& MapLineNearestResult_t::GetIcon() const
-{
-    NoIcon();
-}
-
-IconRect_t MapLineNearestResult_t::GetIconRect() const
-{
-    NoIcon();
+    return PropertiesDisplay_t::Instance().HasLineProperties(feature_, map_);
 }
 
 } // namespace map

@@ -184,72 +184,60 @@ private:
     FeatureId_t id_;
 };
 
-class MapAreaNearestResult_t final : public MapNearestResultIntf_t {
+/// What a result that is an area or a line of a map holds and tells; each kind adds how its properties are shown.
+class MapFeatureNearestResult_t : public MapNearestResultIntf_t {
 public:
-    /// `position` is where the user searched, not a point of the area.
-    MapAreaNearestResult_t(const mpl::Map_t& map, const std::wstring& name, const mpl::Area_t& area,
-                           const geo::Position_t& position, const glo::Optional_t<double>& elevation,
-                           const glo::Optional_t<double>& depth, const FeatureId_t& id);
+    MapFeatureNearestResult_t(const mpl::Map_t& map, const std::wstring& name, const mpl::Feature_t& feature,
+                              const geo::Position_t& position, const glo::Optional_t<double>& elevation,
+                              const glo::Optional_t<double>& depth, const FeatureId_t& id)
+        : map_(map), name_(name), feature_(feature), position_(position), elevation_(elevation), depth_(depth), id_(id)
+    {
+    }
 
     glo::Optional_t<double> GetDepth() const override { return depth_; }
-    void ShowProperties() const override;
     glo::Optional_t<double> GetElevation() const override { return elevation_; }
-    bool HasProperties() const override;
     bool HasIcon() const override { return false; }
     const gdi::DibSection_t& GetIcon() const override;
     IconRect_t GetIconRect() const override;
     std::wstring GetName() const override { return name_; }
     glo::Optional_t<geo::Position_t> GetPosition() const override { return position_; }
-    std::uint32_t GetFeatureIndex() const override { return area_.id; }
-    std::uint16_t GetFeatureType() const override { return area_.type; }
-    std::uint8_t GetFeatureSubtype() const override { return area_.subtype; }
+    std::uint32_t GetFeatureIndex() const override { return feature_.id; }
+    std::uint16_t GetFeatureType() const override { return feature_.type; }
+    std::uint8_t GetFeatureSubtype() const override { return feature_.subtype; }
     FeatureId_t GetFeatureId() const override { return id_; }
 
-    const mpl::Area_t& GetArea() const { return area_; }
     const mpl::Map_t& GetMap() const { return map_; }
 
-private:
+protected:
     mpl::Map_t map_;
     std::wstring name_;
-    mpl::Area_t area_;
+    mpl::Feature_t feature_;
     geo::Position_t position_;
     glo::Optional_t<double> elevation_;
     glo::Optional_t<double> depth_;
     FeatureId_t id_;
 };
 
-class MapLineNearestResult_t final : public MapNearestResultIntf_t {
+/// `position` is where the user searched, not a point of the area.
+class MapAreaNearestResult_t final : public MapFeatureNearestResult_t {
 public:
-    /// `position` is the point of the line nearest where the user searched.
-    MapLineNearestResult_t(const mpl::Map_t& map, const std::wstring& name, const mpl::Line_t& line,
-                           const geo::Position_t& position, const glo::Optional_t<double>& elevation,
-                           const glo::Optional_t<double>& depth, const FeatureId_t& id);
+    using MapFeatureNearestResult_t::MapFeatureNearestResult_t;
 
-    glo::Optional_t<double> GetDepth() const override { return depth_; }
     void ShowProperties() const override;
-    glo::Optional_t<double> GetElevation() const override { return elevation_; }
     bool HasProperties() const override;
-    bool HasIcon() const override { return false; }
-    const gdi::DibSection_t& GetIcon() const override;
-    IconRect_t GetIconRect() const override;
-    std::wstring GetName() const override { return name_; }
-    glo::Optional_t<geo::Position_t> GetPosition() const override { return position_; }
-    std::uint32_t GetFeatureIndex() const override { return line_.id; }
-    std::uint16_t GetFeatureType() const override { return line_.type; }
-    std::uint8_t GetFeatureSubtype() const override { return line_.subtype; }
-    FeatureId_t GetFeatureId() const override { return id_; }
 
-    const mpl::Line_t& GetLine() const { return line_; }
-    const mpl::Map_t& GetMap() const { return map_; }
+    const mpl::Area_t& GetArea() const { return feature_; }
+};
 
-private:
-    mpl::Map_t map_;
-    std::wstring name_;
-    mpl::Line_t line_;
-    geo::Position_t position_;
-    glo::Optional_t<double> elevation_;
-    glo::Optional_t<double> depth_;
-    FeatureId_t id_;
+/// `position` is the point of the line nearest where the user searched.
+class MapLineNearestResult_t final : public MapFeatureNearestResult_t {
+public:
+    using MapFeatureNearestResult_t::MapFeatureNearestResult_t;
+
+    void ShowProperties() const override;
+    bool HasProperties() const override;
+
+    const mpl::Line_t& GetLine() const { return feature_; }
 };
 
 } // namespace map

@@ -115,7 +115,7 @@ int MdbFileOpen(const MDB_user_hndl_type_struct* user, MDB_file_type* field, std
     if (!field || *field || !user)
         return 1;
     return Guarded(1, [&] {
-        const auto path = win::ConfinePath(user->directory, glo::ToWide(name));
+        const auto path = win::ConfinePath(user->directory, glo::ToWide(name, glo::DefaultCodePage));
         if (!path)
             return 1;
         return MdbFileAdopt(field, OpenFileSource(*path));

@@ -124,6 +124,7 @@ void JournalingDatabase_t::InsertUnderNewParents(const std::string& table, const
     try {
         insert();
     } catch (...) {
+        // The table is taken back on any failure, which then goes on; the savepoint puts the trigger back.
         tablesSetAside_.pop_back();
         throw;
     }

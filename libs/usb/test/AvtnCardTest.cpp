@@ -1,5 +1,6 @@
 #include "usb/AvtnCard.h"
 
+#include "glo/Optional.h"
 #include "usb/Exceptions.h"
 #include "usb/SerialNumber.h"
 #include "usb/test/CardFixture.h"
@@ -141,7 +142,7 @@ TEST_F(AvtnCard, OfLargePagesTakesItsLayoutFromTheFileTable)
 TEST_F(AvtnCard, Of256MBWhoseFileTableCannotBeRightIsCorrupted)
 {
     // Never written; a region beyond the card; the serial number across the end of a block.
-    const std::array<std::optional<std::array<std::uint32_t, 5>>, 3> tables{
+    const std::array<glo::Optional_t<std::array<std::uint32_t, 5>>, 3> tables{
         std::nullopt,
         std::array<std::uint32_t, 5>{0x20000, 0x2000000, 0x4000000, 0x20000000, 1020},
         std::array<std::uint32_t, 5>{0x20000, 0x2000000, 0x4000000, 0x6000000, 0x20000 - 2},

@@ -76,10 +76,12 @@ void RunGuarded(tui::ProgressDlgIntf_t& dialog, tui::MessageBoxIntf_t& messageBo
             if (!text.empty())
                 messageBox.Show(text, win::Buttons_t::Ok, win::Icon_t::Warning);
         } catch (...) {
+            // Telling is best effort: the run ends as incomplete either way.
         }
         try {
             dialog.End();
         } catch (...) {
+            // Ending the dialog is best effort: the thread leaves either way.
         }
         throw glo::ExitThread_t{};
     };
@@ -103,7 +105,7 @@ void RunGuarded(tui::ProgressDlgIntf_t& dialog, tui::MessageBoxIntf_t& messageBo
     } catch (const glo::Exception_t& failure) {
         end(trouble(failure.GetMessage()));
     } catch (const std::exception& failure) {
-        end(trouble(glo::ToWide(failure.what())));
+        end(trouble(glo::ToWide(failure.what(), glo::DefaultCodePage)));
     }
 }
 
