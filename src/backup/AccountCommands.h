@@ -35,7 +35,7 @@ using MergedFolders_t = std::multimap<TreeKind_t, fds::Id_t>;
 /// its trees' expanded items; while it is empty, `Database_t::RefreshTrees` reads every tree again.
 glo::Hook_t<void(const MergedFolders_t&)>& MergedFoldersViewer();
 
-/// The legacy accounts as the new-user dialogs ask for them (`SetLegacyAccounts`).
+/// The legacy accounts as the new-user dialogs ask for them (`LegacyAccounts`).
 class LegacyAccounts_t final : public LegacyAccountsIntf_t {
 public:
     bool HasLegacyUsers() override;

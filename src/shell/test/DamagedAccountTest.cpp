@@ -176,7 +176,7 @@ TEST_P(DamagedAccount, IsNamedEvenWhenTheSettingsNameNoAccount)
     const bool told = std::wstring_view{GetParam().cause} != L"empty";
 
     bool askedForAnAccount = false;
-    Application_t::SetStartWithoutUser([&](const auto&) {
+    const auto flow = Application_t::StartWithoutUserFlow().Set([&](const auto&) {
         askedForAnAccount = true;
         return false;
     });
@@ -194,7 +194,7 @@ TEST_P(DamagedAccount, IsNamedEvenWhenTheSettingsNameNoAccount)
         EXPECT_THAT(script.GetMessages()[0], HasSubstr(account.wstring()));
         EXPECT_THAT(script.GetMessages()[0], HasSubstr(GetParam().cause));
     }
-    Application_t::SetStartWithoutUser({});
+    Application_t::StartWithoutUserFlow().Set(flow);
 }
 
 using StrayFiles = fdi::DatabaseTest_t;

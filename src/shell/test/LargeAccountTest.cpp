@@ -123,12 +123,12 @@ TEST_F(LargeAccount, PastFourGiBItOpensAtTheStartAndIsBackedUpAndRestored)
         // Were the account refused, the start would say so and ask for another account: the script fails the test
         // at the message, and the flow answers for the user, rather than both waiting for one.
         bool askedForAnAccount = false;
-        Application_t::SetStartWithoutUser([&](const auto&) {
+        Application_t::StartWithoutUserFlow().Set([&](const auto&) {
             askedForAnAccount = true;
             return false;
         });
         struct Unhook_t {
-            ~Unhook_t() { Application_t::SetStartWithoutUser({}); }
+            ~Unhook_t() { Application_t::StartWithoutUserFlow().Set({}); }
         } unhook;
         const afx::testing::ModalScript_t script;
         Application_t application;
