@@ -21,7 +21,7 @@ struct TraceTexts_t {
 
 /// One step of work in the debug log, as a pair of lines: `start` when it begins, and `end` followed by the
 /// milliseconds that it took and `unit` when it ends, on every way out of the scope. While the log is off it copies
-/// nothing and writes nothing.
+/// nothing, reads no clock and writes nothing; a trace that began while it was off stays silent.
 ///
 ///     const win::ScopedTrace_t trace{"Start Convert Workout\n", "End Convert Workout: Elapsed Time: "};
 ///
@@ -61,9 +61,12 @@ public:
     /// timed from now. The trace's own end line still follows, with the time of the whole.
     void Step(std::string_view end)
     {
+        if (!begun_)
+            return;
+        const std::uint32_t now = GetTickCount();
         if (log_.IsEnabled())
-            log_ << end << step_.GetElapsed() << unit_;
-        step_.Start();
+            log_ << end << now - stepStart_ << unit_;
+        stepStart_ = now;
     }
 
     /// Writes the end line now, with `more` after the milliseconds in place of the unit when it is given; the trace
@@ -79,9 +82,9 @@ public:
     void EndAs(std::string_view end, const More&... more)
     {
         ended_ = true;
-        if (!log_.IsEnabled() || end.empty())
+        if (!begun_ || !log_.IsEnabled() || end.empty())
             return;
-        log_ << end << watch_.GetElapsed();
+        log_ << end << GetElapsed();
         if constexpr (sizeof...(More) == 0)
             log_ << unit_;
         else
@@ -91,12 +94,15 @@ public:
     /// Ends the trace without an end line, for an outcome that the log tells of otherwise.
     void Dismiss() { ended_ = true; }
 
-    std::uint32_t GetElapsed() const { return watch_.GetElapsed(); }
+    /// The milliseconds since the trace began; 0 for one that began while the log was off.
+    std::uint32_t GetElapsed() const { return begun_ ? GetTickCount() - start_ : 0; }
     DebugServer_t& GetLog() const { return log_; }
 
 private:
     void Begin(std::string_view start, std::string_view end, std::string_view unit)
     {
+        begun_ = true;
+        start_ = stepStart_ = GetTickCount();
         end_ = end;
         unit_ = unit;
         if (!start.empty())
@@ -106,8 +112,9 @@ private:
     DebugServer_t& log_;
     std::string end_;
     std::string unit_;
-    const StopWatch_t watch_;
-    StopWatch_t step_;
+    std::uint32_t start_ = 0;
+    std::uint32_t stepStart_ = 0;
+    bool begun_ = false;
     bool ended_ = false;
 };
 

@@ -66,9 +66,12 @@ TEST(DebugLog, ATraceWritesItsStartAndItsEndWithTheTimeTaken)
 
     DebugServer_t quiet{L"QuietTrace", false};
     {
-        const ScopedTrace_t trace{"Start\n", "End: ", " ms\n", quiet};
+        ScopedTrace_t trace{"Start\n", "End: ", " ms\n", quiet};
         const ScopedTrace_t composed{[]() -> TraceTexts_t { throw std::logic_error{"composed while off"}; }, " ms\n",
                                      quiet};
+        trace.Step("Step: ");
+        EXPECT_EQ(trace.GetElapsed(), 0u) << "a trace of a log that is off times nothing";
+        trace.EndAs("Other End: ");
     }
     EXPECT_FALSE(IsFile(DebugServer_t::MakeFilePath(L"QuietTrace")));
 }
