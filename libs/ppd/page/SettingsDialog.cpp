@@ -1,5 +1,6 @@
 #include "ppd/page/SettingsDialog.h"
 
+#include "afx/core/Text.h"
 #include "afx/core/WaitCursor.h"
 #include "glo/Assert.h"
 #include "ppd/Exception.h"
@@ -27,11 +28,6 @@ constexpr int IndexRole = Qt::UserRole;
 constexpr std::uint64_t KilobyteLimit = 1000;
 constexpr std::uint64_t FineMegabyteLimit = 10000;
 
-QString Text(const win::String_t& string)
-{
-    return QString::fromStdWString(win::ResourceString_t{string}.GetText());
-}
-
 } // namespace
 
 std::wstring FormatLocationSize(std::uint64_t bytes)
@@ -56,8 +52,8 @@ SettingsDialog_t::SettingsDialog_t(QWidget* parent, std::vector<const LocationIn
     setMinimumSize(PageSize);
     list_->setObjectName("storageLocations");
     list_->setColumnCount(2);
-    list_->setHeaderLabels(
-        {Text(strings::AvailableLocations), Text(freeSpaceMode_ ? strings::FreeSpace : strings::UsedSpace)});
+    list_->setHeaderLabels({afx::Text_t{strings::AvailableLocations},
+                            afx::Text_t{freeSpaceMode_ ? strings::FreeSpace : strings::UsedSpace}});
     list_->header()->setSectionsClickable(false);
     list_->header()->setDefaultAlignment(Qt::AlignCenter);
     list_->setColumnWidth(0, NameColumnWidth);
@@ -66,7 +62,7 @@ SettingsDialog_t::SettingsDialog_t(QWidget* parent, std::vector<const LocationIn
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setEnabled(false);
-    auto* label = new QLabel{Text(strings::StorageLocation), this};
+    auto* label = new QLabel{afx::Text_t{strings::StorageLocation}, this};
     label->setObjectName("storageLocationLabel");
     auto* column = new QVBoxLayout{this};
     column->setContentsMargins(0, 0, 0, 0);
