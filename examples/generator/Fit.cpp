@@ -94,10 +94,10 @@ struct Totals_t {
     double maxSpeed = 0;
     std::uint8_t avgHeartRate = 0;
     std::uint8_t maxHeartRate = 0;
-    std::optional<std::uint8_t> avgCadence;
-    std::optional<std::uint8_t> maxCadence;
-    std::optional<std::uint16_t> avgPower;
-    std::optional<std::uint16_t> maxPower;
+    glo::Optional_t<std::uint8_t> avgCadence;
+    glo::Optional_t<std::uint8_t> maxCadence;
+    glo::Optional_t<std::uint16_t> avgPower;
+    glo::Optional_t<std::uint16_t> maxPower;
     std::uint16_t calories = 0;
     double ascent = 0;
     double descent = 0;
@@ -117,11 +117,11 @@ struct Totals_t {
             if (sample.cadence && *sample.cadence > 0) {
                 cadences += *sample.cadence;
                 ++pedalling;
-                maxCadence = std::max(maxCadence.value_or(0), *sample.cadence);
+                maxCadence = std::max(maxCadence.GetOr(0), *sample.cadence);
             }
             if (sample.power) {
                 powers += *sample.power;
-                maxPower = std::max(maxPower.value_or(0), *sample.power);
+                maxPower = std::max(maxPower.GetOr(0), *sample.power);
                 if (index > first)
                     work += *sample.power * static_cast<double>(sample.second - samples[index - 1].second);
             }
@@ -282,8 +282,8 @@ glo::Bytes_t EncodeCourse(const std::wstring& name, const std::vector<Sample_t>&
     for (const Sample_t& sample : samples) {
         Sample_t plain = sample;
         plain.heartRate = 0;
-        plain.cadence.reset();
-        plain.power.reset();
+        plain.cadence.Reset();
+        plain.power.Reset();
         messages.push_back(Record(plain, unitStart));
     }
     messages.push_back(Timer(unitStart + samples.back().second, fit::EventType_t::StopAll));

@@ -134,7 +134,8 @@ std::wstring DeviceFileName(glo::Time_t start)
     const hh_mm_ss clock{time - floor<days>(time)};
     return glo::ToWide(fmt::format("{:04}-{:02}-{:02}-{:02}-{:02}-{:02}.fit", static_cast<int>(day.year()),
                                    static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()),
-                                   clock.hours().count(), clock.minutes().count(), clock.seconds().count()));
+                                   clock.hours().count(), clock.minutes().count(), clock.seconds().count()),
+                       glo::AsciiCodePage);
 }
 
 void WriteAll(const std::wstring& folder)

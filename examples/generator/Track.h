@@ -1,7 +1,8 @@
 #pragma once
 
+#include "glo/Optional.h"
+
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 // The made-up outings of the examples: a loop with hills, and what a unit on the wrist or the bar would record
@@ -17,8 +18,8 @@ struct Sample_t {
     double distance = 0;      ///< Metres since the start.
     double speed = 0;         ///< Metres per second.
     std::uint8_t heartRate = 0;
-    std::optional<std::uint8_t> cadence; ///< Strides or turns of the crank a minute.
-    std::optional<std::uint16_t> power;  ///< Watts.
+    glo::Optional_t<std::uint8_t> cadence; ///< Strides or turns of the crank a minute.
+    glo::Optional_t<std::uint16_t> power;  ///< Watts.
 };
 
 enum class Sport_t { Run, Ride, Walk };
