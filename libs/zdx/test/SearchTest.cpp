@@ -55,16 +55,21 @@ class SerialSearch_t {
 public:
     explicit SerialSearch_t(bool on, const wchar_t* port = nullptr)
     {
+        for (const wchar_t* name : {L"DoSerial", L"DoAutoSerial", L"SerialPort"})
+            kept_.emplace_back(name, key_.FindValue(name));
         win::RegValue_t<bool>{key_, L"DoSerial"}.Set(on);
         if (port) {
             win::RegValue_t<bool>{key_, L"DoAutoSerial"}.Set(false);
             win::RegValue_t<std::wstring>{key_, L"SerialPort"}.Set(port);
         }
     }
+    /// Puts back what the settings held, so that the tests after it search the ports no more than before.
     ~SerialSearch_t()
     {
-        for (const wchar_t* name : {L"DoSerial", L"DoAutoSerial", L"SerialPort"})
-            if (key_.HasValue(name))
+        for (const auto& [name, data] : kept_)
+            if (data.IsPresent())
+                key_.WriteRaw(name, data->type, data->bytes);
+            else if (key_.HasValue(name))
                 key_.DeleteValue(name);
     }
     SerialSearch_t(const SerialSearch_t&) = delete;
@@ -72,6 +77,7 @@ public:
 
 private:
     win::RegKey_t key_ = win::ApplicationSettingsKey();
+    std::vector<std::pair<std::wstring, glo::Optional_t<win::RegData_t>>> kept_;
 };
 
 class Search : public ::testing::Test {
