@@ -7,6 +7,7 @@
 #include "iou/testing/SocketBus.h"
 #include "simunit/Unit.h"
 #include "support/FreshProcess.h"
+#include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
 #include "zdx/gps/Capabilities.h"
@@ -406,9 +407,10 @@ TEST(SerialGpsFinder, FindsTheUnitThatAnswersAndNotTheSilentPort)
     const std::string silentPath = silent.ServeSerial();
     silent.GoSilent();
     const auto started = std::chrono::steady_clock::now();
-    SerialGpsFinder_t finder{true,
-                             {std::wstring(path.begin(), path.end()),
-                              std::wstring(silentPath.begin(), silentPath.end()), L"/dev/ttyS-missing"}};
+    // The port that is missing is a device file in the sandbox, not one of the machine's.
+    const std::wstring missing = (support::SandboxFolder() / "ttyS-missing").wstring();
+    SerialGpsFinder_t finder{
+        true, {std::wstring(path.begin(), path.end()), std::wstring(silentPath.begin(), silentPath.end()), missing}};
     Devices_t devices;
     Messages_t messages;
     finder.Find(devices, messages);
