@@ -79,7 +79,7 @@ TEST(Program, ASecondStartEndsAtOnceAndAStartAfterACrashRunsAndClosesOnSigterm)
     ASSERT_FALSE(SettingsHold("Placement"));
 
     // The next start takes the instance, and writes its settings anew.
-    QFile::remove(SettingsPath());
+    support::ResetSettings();
     QProcess third;
     Start(third);
     ASSERT_TRUE(WaitFor([] { return SettingsHold("MainFrame"); }));
@@ -118,7 +118,8 @@ TEST(Program, ASecondStartWithATemporaryFolderOfItsOwnHandsOverToTheFirstOnTheSa
 TEST(Program, SigtermEndsAStartThatAHugeSettingsFileHolds)
 {
     // Before the window shows; without a handler of ours, or with one that waits for the window, this hung.
-    std::string lines = "[Software\\Velmor\\Korrimo\\Settings]\n";
+    support::ResetSettings();
+    std::string lines = support::ReadFile(support::SettingsFile()); // which ends in the program's own settings
     for (int number = 0; number < 200'000; ++number)
         lines += "V" + std::to_string(number) + "=dword:1\n";
     support::WriteFile(SettingsPath().toStdString(), lines);
@@ -129,7 +130,7 @@ TEST(Program, SigtermEndsAStartThatAHugeSettingsFileHolds)
     EXPECT_TRUE(program.waitForFinished(EndsAtOnceMilliseconds * 3));
     // The next start in this sandbox would read all of it, and take its time over that.
     program.waitForFinished(PatienceMilliseconds);
-    QFile::remove(SettingsPath());
+    support::ResetSettings();
 }
 
 TEST(Program, EndsWithinASecondOfSigtermWhileItLooksForAnUpdate)

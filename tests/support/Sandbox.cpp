@@ -17,6 +17,20 @@ namespace {
 
 constexpr const char* SandboxVariable = "KORRIMO_TEST_SANDBOX";
 
+// The program's settings key, and the value that keeps its device search off the serial ports.
+constexpr std::string_view SettingsHeading = "[Software\\Velmor\\Korrimo\\Settings]";
+constexpr std::string_view SerialSearchOff = "DoSerial=hex:00";
+
+fs::path SettingsFileIn(const fs::path& sandbox)
+{
+    return sandbox / "config" / "Velmor" / "settings.conf";
+}
+
+void WriteInitialSettings(const fs::path& sandbox)
+{
+    WriteFile(SettingsFileIn(sandbox), std::string{SettingsHeading} + "\n" + std::string{SerialSearchOff} + "\n");
+}
+
 class Sandbox_t {
 public:
     Sandbox_t()
@@ -54,6 +68,8 @@ public:
         setenv("http_proxy", refusing.c_str(), true);
         setenv("https_proxy", refusing.c_str(), true);
         setenv("no_proxy", "127.0.0.1,localhost,::1", true);
+
+        WriteInitialSettings(folder_);
     }
 
     ~Sandbox_t()
@@ -112,6 +128,31 @@ private:
 const fs::path& SandboxFolder()
 {
     return sandbox.GetFolder();
+}
+
+fs::path SettingsFile()
+{
+    return SettingsFileIn(SandboxFolder());
+}
+
+void ResetSettings()
+{
+    WriteInitialSettings(SandboxFolder());
+}
+
+bool IsSerialSearchOff()
+{
+    std::ifstream file{SettingsFile()};
+    bool inSettings = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line.ends_with('\r'))
+            line.pop_back();
+        if (line.starts_with('['))
+            inSettings = line == SettingsHeading;
+        else if (inSettings && line == SerialSearchOff)
+            return true;
+    }
+    return false;
 }
 
 fs::path MakeFolder()

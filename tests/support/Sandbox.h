@@ -11,6 +11,17 @@ namespace support {
 
 const std::filesystem::path& SandboxFolder();
 
+/// The user's settings file in the sandbox. It begins with the search for serial units turned off ("DoSerial"), so
+/// that no test, nor a program that a test starts, opens the machine's own serial ports; a test about serial units
+/// turns the search on for a port of its own and restores the setting when it ends.
+std::filesystem::path SettingsFile();
+
+/// Writes the settings file as the sandbox begins it, with the serial search off and nothing else.
+void ResetSettings();
+
+/// Whether the sandbox's settings still keep the search for serial units off.
+bool IsSerialSearchOff();
+
 /// A new, empty folder inside the sandbox.
 std::filesystem::path MakeFolder();
 

@@ -40,6 +40,14 @@ TEST(Enumeration, FollowsTheSearchSettings)
     EXPECT_EQ(GetPortsToSearch({}), EnumeratePorts());
 }
 
+TEST(Enumeration, ATestsSettingsSearchNoPortOfTheMachine)
+{
+    // The search is on by default; the sandbox of every test turns it off in the settings, as a user can.
+    EXPECT_TRUE(SearchSettings_t{}.doSerial);
+    EXPECT_FALSE(SearchSettings_t::Read().doSerial);
+    EXPECT_TRUE(GetPortsToSearch().empty());
+}
+
 TEST(SerialPort, NamesMapToDevices)
 {
     EXPECT_EQ(GetDevicePath(L"COM1"), "/dev/ttyS0");
