@@ -85,6 +85,11 @@ class Sandbox:
             folder = os.path.join(self.root, name)
             os.makedirs(folder, mode=0o700)
             self.env[variable] = folder
+        # The device search would try the machine's own serial ports, which are none of the run's business.
+        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "Velmor", "settings.conf")
+        os.makedirs(os.path.dirname(settings), mode=0o700)
+        with open(settings, "w", encoding="utf-8") as file:
+            file.write("[Software\\Velmor\\Korrimo\\Settings]\nDoSerial=hex:00\n")
         for variable in ["ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"]:
             if variable in os.environ:
                 self.env[variable] = os.environ[variable]
@@ -496,7 +501,6 @@ class Journey:
         self.device = self.sandbox.path("watch")
         shutil.copytree(self.example("device"), self.device)
         settings = os.path.join(self.sandbox.env["XDG_CONFIG_HOME"], "Velmor", "settings.conf")
-        os.makedirs(os.path.dirname(settings), exist_ok=True)
         with open(settings, "a", encoding="utf-8") as file:
             file.write(f"[Software\\Velmor\\SharedSettings\\Drives]\nExamples=text:{self.device}\n")
 
