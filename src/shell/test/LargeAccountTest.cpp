@@ -110,13 +110,23 @@ TEST_F(LargeAccount, PastFourGiBItOpensAtTheStartAndIsBackedUpAndRestored)
         fs::path folder;
         std::vector<fs::path> accounts;
     } remove{backups, {account}};
-    if (fs::space(account.parent_path()).available < 2'000'000'000)
-        GTEST_SKIP() << "too little free disk for the test";
+    // Were the holes not kept, the padding alone would write gigabytes on a shared disk: find that out on a small
+    // file first. Every file system that the program is built and tested on keeps them.
+    {
+        const fs::path probe = account.parent_path() / "holes.probe";
+        {
+            std::ofstream file{probe, std::ios::binary};
+            file.seekp(64'000'000);
+            file.put('\0');
+        }
+        const std::uint64_t used = BytesOnDisk(probe);
+        fs::remove(probe);
+        ASSERT_LT(used, 1'000'000u) << "the test folder's file system keeps no holes, which this test needs";
+    }
 
     PadWithFreePages(account, PaddedSize);
     ASSERT_GE(fs::file_size(account), PaddedSize);
-    if (BytesOnDisk(account) > 100'000'000)
-        GTEST_SKIP() << "the file system keeps no holes";
+    ASSERT_LT(BytesOnDisk(account), 100'000'000u) << "the padded account keeps its holes";
     EXPECT_EQ(sql::Database_t{account.wstring()}.SelectValue<std::string>("pragma integrity_check(1)").GetOr({}), "ok");
 
     {
