@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fmt/format.h>
+#include <fmt/xchar.h>
 
 namespace usb {
 
@@ -107,13 +109,20 @@ AvtnNandCard256_t::AvtnNandCard256_t(AvtnNandDataCard_t& card) : AvtnNandCardInt
     // rewritten with its block, so it must lie inside one of the first chip's blocks.
     const std::uint64_t size = card.GetSize();
     const std::uint32_t blockSize = card.GetBlockSize();
-    for (const std::uint32_t at : {basemapStart, obstacleStart, airportStart, terrainStart})
+    const std::array<std::pair<const wchar_t*, std::uint32_t>, 4> starts{{{L"basemap", basemapStart},
+                                                                          {L"obstacle", obstacleStart},
+                                                                          {L"airport", airportStart},
+                                                                          {L"terrain", terrainStart}}};
+    for (const auto& [region, at] : starts)
         if (at == Unwritten || at > size)
-            throw CardCorrupted_t{};
+            throw CardCorrupted_t{
+                fmt::format(L"the file table's {} start is 0x{:X}, beyond the card's {} bytes", region, at, size)};
     const std::uint64_t blocksReadable = std::min(size, card.GetGeometry().GetChipBytes()) / blockSize;
     if (std::uint64_t{serialOffset} + 4 > size || serialOffset / blockSize >= blocksReadable ||
         serialOffset % blockSize + 4 > blockSize)
-        throw CardCorrupted_t{};
+        throw CardCorrupted_t{fmt::format(L"the serial number's offset 0x{:X} does not leave its four bytes inside one "
+                                          L"readable block of {} bytes",
+                                          serialOffset, blockSize)};
 }
 
 std::wstring AvtnNandCard256_t::GetPartNumber() const

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fmt/format.h>
+#include <fmt/xchar.h>
 #include <numeric>
 
 namespace usb {
@@ -78,10 +80,12 @@ bool BadBlockTable_t::Parse(const std::uint8_t* record, std::size_t length)
         return false;
     const std::size_t count = record[CountAt] | record[CountAt + 1] << 8;
     if (count > MaxBadBlocks)
-        throw BbtCorrupted_t{};
+        throw BbtCorrupted_t{
+            fmt::format(L"the table counts {} bad blocks, at most {} are allowed", count, MaxBadBlocks)};
     const std::size_t end = BlocksAt + 2 * count;
-    if ((std::accumulate(record, record + end, 0u) & 0xFF) != 0)
-        throw BbtCorrupted_t{};
+    if (const unsigned sum = std::accumulate(record, record + end, 0u) & 0xFF; sum != 0)
+        throw BbtCorrupted_t{
+            fmt::format(L"the sum of the table's first {} bytes is 0x{:02X} modulo 256, expected 0", end, sum)};
     for (std::size_t at = BlocksAt; at < end; at += 2)
         badBlocks_.insert(static_cast<std::uint16_t>(record[at] | record[at + 1] << 8));
     if (record[end] <= MaxTrailerCode)

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fmt/format.h>
+#include <fmt/xchar.h>
 
 namespace usb {
 
@@ -160,7 +162,8 @@ std::uint8_t RawCard_t::Chip(std::uint64_t address) const
 {
     const std::uint64_t chip = address / geometry_.GetChipBytes();
     if (chip > 0xFF)
-        throw glo::OutOfRange_t{};
+        throw glo::OutOfRange_t{
+            fmt::format(L"Address 0x{:X} lies in chip {}; a card has at most 256 chips", address, chip)};
     return static_cast<std::uint8_t>(chip);
 }
 
@@ -203,7 +206,8 @@ void RawCard_t::WritePage(std::uint64_t address)
     device_.EndWrite();
     ReadPage(address);
     if (readPage_ != writePage_)
-        throw CardCorrupted_t{};
+        throw CardCorrupted_t{
+            fmt::format(L"page 0x{:X} read back differs from what was written to it", address / pageSize_)};
 }
 
 std::uint32_t RawCard_t::Write(std::uint64_t address, const std::uint8_t* data, std::uint32_t length)

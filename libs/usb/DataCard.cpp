@@ -7,6 +7,8 @@
 #include "usb/Exceptions.h"
 
 #include <algorithm>
+#include <fmt/format.h>
+#include <fmt/xchar.h>
 #include <limits>
 
 namespace usb {
@@ -70,7 +72,8 @@ std::uint8_t DataCard_t::Chip(std::uint64_t address) const
 {
     const std::uint64_t chip = address / chipSize_;
     if (chip > std::numeric_limits<std::uint8_t>::max())
-        throw glo::OutOfRange_t{};
+        throw glo::OutOfRange_t{
+            fmt::format(L"Address 0x{:X} lies in chip {}; a card has at most 256 chips", address, chip)};
     return static_cast<std::uint8_t>(chip);
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fmt/format.h>
+#include <fmt/xchar.h>
 
 namespace mpl {
 
@@ -63,7 +65,9 @@ void DcpMedia_t::Write(const void* data, std::uint32_t count)
 {
     glo::Assert(!readOnly_);
     if (position_ + count > card_.GetSize())
-        throw glo::OutOfRange_t{};
+        throw glo::OutOfRange_t{
+            fmt::format(L"A write of {} bytes at offset {} runs past the end of the card's {} bytes", count, position_,
+                        card_.GetSize())};
     const auto* from = static_cast<const std::uint8_t*>(data);
     std::uint32_t done = 0;
     while (done < count) {

@@ -14,12 +14,22 @@ DataCardUnknown_t::DataCardUnknown_t(const CardId_t& id, std::source_location wh
 
 CardCorrupted_t::CardCorrupted_t(std::source_location where) : Exception_t(L"Data card is corrupted", where) {}
 
-CardCorrupted_t::CardCorrupted_t(std::wstring_view message, std::source_location where) : Exception_t(message, where) {}
+CardCorrupted_t::CardCorrupted_t(std::wstring_view detail, std::source_location where)
+    : Exception_t(fmt::format(L"Data card is corrupted: {}", detail), where)
+{
+}
 
-BbtCorrupted_t::BbtCorrupted_t(std::source_location where) : CardCorrupted_t(L"BBT is corrupted", where) {}
+CardCorrupted_t::CardCorrupted_t(std::source_location where, std::wstring_view message) : Exception_t(message, where) {}
+
+BbtCorrupted_t::BbtCorrupted_t(std::source_location where) : CardCorrupted_t(where, L"BBT is corrupted") {}
+
+BbtCorrupted_t::BbtCorrupted_t(std::wstring_view detail, std::source_location where)
+    : CardCorrupted_t(where, fmt::format(L"BBT is corrupted: {}", detail))
+{
+}
 
 PageCorrupted_t::PageCorrupted_t(std::uint32_t page, std::source_location where)
-    : CardCorrupted_t(fmt::format(L"Data card is corrupted at page 0x{:X}", page), where), page_{page}
+    : CardCorrupted_t(where, fmt::format(L"Data card is corrupted at page 0x{:X}", page)), page_{page}
 {
 }
 

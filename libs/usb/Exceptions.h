@@ -31,19 +31,22 @@ private:
     CardId_t id_;
 };
 
-/// What the card holds cannot be right.
+/// What the card holds cannot be right. A detail, when given, follows the fixed text after a colon.
 class CardCorrupted_t : public Exception_t {
 public:
     explicit CardCorrupted_t(std::source_location where = std::source_location::current());
+    explicit CardCorrupted_t(std::wstring_view detail, std::source_location where = std::source_location::current());
 
 protected:
-    CardCorrupted_t(std::wstring_view message, std::source_location where);
+    /// For the kinds that write a whole message of their own.
+    CardCorrupted_t(std::source_location where, std::wstring_view message);
 };
 
-/// The bad-block table is damaged.
+/// The bad-block table is damaged. A detail, when given, follows the fixed text after a colon.
 class BbtCorrupted_t : public CardCorrupted_t {
 public:
     explicit BbtCorrupted_t(std::source_location where = std::source_location::current());
+    explicit BbtCorrupted_t(std::wstring_view detail, std::source_location where = std::source_location::current());
 };
 
 /// A page read back cannot be repaired, or is not the page asked for. Keeps the page number expected.

@@ -78,6 +78,18 @@ std::wstring DumpBytes(std::span<const std::uint8_t> bytes)
     return dump;
 }
 
+/// What was wrong with an acknowledgement of an erased block, for the log.
+std::wstring DescribeWrongEraseAck(const std::array<std::uint8_t, 12>& ack, std::uint32_t read, std::uint32_t chip,
+                                   std::uint32_t index)
+{
+    const std::wstring what = fmt::format(L"The acknowledgement of erasing block {} of chip {}", index, chip);
+    if (read != ack.size())
+        return fmt::format(L"{} has {} bytes, expected {}", what, read, ack.size());
+    if (!std::equal(EraseAckTag.begin(), EraseAckTag.end(), ack.begin()))
+        return fmt::format(L"{} starts with 0x{:08X}, expected \"BlKe\"", what, GetBig32(ack.data()));
+    return fmt::format(L"{} names block {} of chip {}", what, GetBig32(&ack[8]), GetBig32(&ack[4]));
+}
+
 } // namespace
 
 EzUsbDevice_t::EzUsbDevice_t(const thr::CancelRequested_t& cancel, std::wstring_view deviceName)
@@ -162,7 +174,8 @@ void DataCardDevice_t::StartRead(std::uint8_t chip, std::uint8_t addressBytes, s
                                  std::uint32_t pageSize, std::uint8_t readMode)
 {
     if (pageSize == 0 || offset % pageSize != 0)
-        throw glo::Exception_t{L""};
+        throw glo::Exception_t{
+            fmt::format(L"A read from offset 0x{:X} does not start on a page of {} bytes", offset, pageSize)};
     std::array<std::uint8_t, 10> data{chip, addressBytes};
     PutBig32(&data[2], offset);
     PutBig32(&data[6], readMode == 0 ? pageSize | ReadModeZeroBit : pageSize);
@@ -187,7 +200,8 @@ void DataCardDevice_t::EraseBlocks(std::uint8_t chip, std::uint8_t addressBytes,
                                    std::uint32_t count, std::uint32_t blockSize)
 {
     if (blockSize == 0 || offset % blockSize != 0)
-        throw glo::Exception_t{L""};
+        throw glo::Exception_t{
+            fmt::format(L"An erase from offset 0x{:X} does not start on a block of {} bytes", offset, blockSize)};
     std::array<std::uint8_t, 14> data{chip, addressBytes};
     PutBig32(&data[2], offset);
     PutBig32(&data[6], count);
@@ -201,14 +215,15 @@ void DataCardDevice_t::WaitEraseAck(std::uint32_t chip, std::uint32_t index)
     const std::uint32_t read = ReadBulk(ack);
     if (read != ack.size() || !std::equal(EraseAckTag.begin(), EraseAckTag.end(), ack.begin()) ||
         GetBig32(&ack[4]) != chip || GetBig32(&ack[8]) != index)
-        throw glo::Exception_t{L""};
+        throw glo::Exception_t{DescribeWrongEraseAck(ack, read, chip, index)};
 }
 
 void DataCardDevice_t::StartWrite(std::uint8_t chip, std::uint8_t addressBytes, std::uint32_t offset,
                                   std::uint32_t pageSize)
 {
     if (pageSize == 0 || offset % pageSize != 0)
-        throw glo::Exception_t{L""};
+        throw glo::Exception_t{
+            fmt::format(L"A write from offset 0x{:X} does not start on a page of {} bytes", offset, pageSize)};
     std::array<std::uint8_t, 10> data{chip, addressBytes};
     PutBig32(&data[2], offset);
     PutBig32(&data[6], pageSize);
