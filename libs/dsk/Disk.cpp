@@ -3,6 +3,8 @@
 #include "dsk/Errors.h"
 #include "dsk/impl/PrivPartition.h"
 
+#include <fmt/xchar.h>
+
 #include <algorithm>
 
 namespace dsk {
@@ -16,7 +18,7 @@ Sector_t ReadSector(Media_t& medium, std::uint64_t offset)
     while (got < sector.size()) {
         const std::uint32_t part = medium.Read(sector.data() + got, static_cast<std::uint32_t>(sector.size() - got));
         if (part == 0)
-            throw BadStream_t{};
+            throw BadStream_t{fmt::format(L"Image ends {} bytes into the sector at offset {}", got, offset)};
         got += part;
     }
     return sector;

@@ -2,7 +2,8 @@
 
 #include "glo/Exception.h"
 
-// The failures of the disk-image layer. Each carries only the place of its throw: callers choose what the user reads.
+// The failures of the disk-image layer. A failure of the image's bytes says in its message which field, record or
+// block was wrong and what was found, for the debug log; callers choose by type what the user reads.
 // File-level failures (a missing file, a bad name, a file open where it must not be) are those of `fil/FileError.h`.
 
 namespace dsk {

@@ -5,6 +5,8 @@
 #include "dsk/impl/PrivPartition.h"
 #include "fil/FileError.h"
 
+#include <fmt/xchar.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,10 +22,20 @@ FileBuffer_t::FileBuffer_t(PrivPartition_t& partition, DirectoryImpl_t* director
       readOnly_(readOnly),
       blocks_(std::move(blocks))
 {
-    if (std::uint64_t{size_} > std::uint64_t{blocks_.size()} * GetBlockSize() || blocks_.size() > MaxFileBlocks)
-        throw BadStream_t{};
-    for (const std::uint16_t block : blocks_)
-        partition_->MarkUsed(block);
+    const std::wstring_view shown = name_.empty() ? std::wstring_view{L"the root directory"} : name_;
+    if (blocks_.size() > MaxFileBlocks)
+        throw BadStream_t{fmt::format(L"Directory records of {}: {} blocks, expected at most {}", shown, blocks_.size(),
+                                      MaxFileBlocks)};
+    if (std::uint64_t{size_} > std::uint64_t{blocks_.size()} * GetBlockSize())
+        throw BadStream_t{fmt::format(L"Directory records of {}: size {} bytes, beyond its {} blocks of {} bytes",
+                                      shown, size_, blocks_.size(), GetBlockSize())};
+    try {
+        for (const std::uint16_t block : blocks_)
+            partition_->MarkUsed(block);
+    } catch (glo::Exception_t& failure) {
+        failure.AppendMessage(fmt::format(L" (in the records of {})", shown));
+        throw;
+    }
 }
 
 bool FileBuffer_t::IsRootFile() const

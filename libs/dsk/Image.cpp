@@ -5,6 +5,8 @@
 #include "glo/Exception.h"
 #include "win/CodePage.h"
 
+#include <fmt/xchar.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -85,19 +87,31 @@ Chs_t ToChs(std::uint32_t sector, const Geometry_t& geometry)
             static_cast<std::uint8_t>(cylinder)};
 }
 
-/// The sector number that CHS bytes name, checked against the geometry.
-std::uint32_t FromChs(const std::uint8_t* at, const Geometry_t& geometry)
+/// The sector number that CHS bytes name, checked against the geometry. `field` names the bytes in a failure.
+std::uint32_t FromChs(const std::uint8_t* at, const Geometry_t& geometry, std::wstring_view field)
 {
     const std::uint32_t head = at[0];
     const std::uint32_t sector = at[1] & 0x3F;
     const std::uint32_t cylinder = at[2] | (std::uint32_t{at[1]} & 0xC0) << 2;
     if (sector == 0 || sector > MaxChsSector || cylinder >= geometry.cylinders)
-        throw BadStream_t{};
+        throw BadStream_t{fmt::format(L"{}: cylinder {}, head {}, sector {}; expected a sector of 1 to {} and a "
+                                      L"cylinder below {}",
+                                      field, cylinder, head, sector, MaxChsSector, geometry.cylinders)};
     const std::uint64_t number =
         (std::uint64_t{cylinder} * geometry.heads + head) * geometry.sectorsPerTrack + sector - 1;
     if (number >= MaxImageSectors)
-        throw BadStream_t{};
+        throw BadStream_t{
+            fmt::format(L"{}: sector {} lies beyond the largest image of {} sectors", field, number, MaxImageSectors)};
     return static_cast<std::uint32_t>(number);
+}
+
+/// The bytes of a field as hexadecimal pairs, for a failure that names what was found.
+std::wstring Hex(const std::uint8_t* at, std::size_t size)
+{
+    std::wstring text;
+    for (std::size_t i = 0; i < size; ++i)
+        text += fmt::format(L"{}{:02X}", i == 0 ? L"" : L" ", at[i]);
+    return text;
 }
 
 void PutChs(std::uint8_t* at, const Chs_t& chs)
@@ -206,14 +220,21 @@ FirstImageSector_t ParseFirstSector(const Sector_t& stored)
     if (Equals(at + SignatureOffset, SecondSignature))
         header.dsdSignature = true;
     else if (!Equals(at + SignatureOffset, Signature))
-        throw BadStream_t{};
+        throw BadStream_t{fmt::format(L"Image signature at offset 0x{:X}: found bytes {}, expected \"{}\" or \"{}\"",
+                                      SignatureOffset, Hex(stored.data() + SignatureOffset, Signature.size()),
+                                      glo::ToWide(Signature, win::GetAsciiCodePage()),
+                                      glo::ToWide(SecondSignature, win::GetAsciiCodePage()))};
     header.version = static_cast<std::uint16_t>(at[0x08] * 100 + at[0x09]);
     header.flags = at[0x0E];
     const std::uint16_t sectorsPerTrack = Get16(at + 0x18);
     header.geometry = {static_cast<std::uint8_t>(sectorsPerTrack), Get16(at + 0x1A), Get16(at + 0x1C)};
     if (Get16(at + 0x16) != SectorSize || sectorsPerTrack == 0 || sectorsPerTrack > 255 || header.geometry.heads == 0 ||
         header.geometry.cylinders == 0)
-        throw BadStream_t{};
+        throw BadStream_t{fmt::format(L"Image geometry at offset 0x16: sector size {}, {} sectors per track, {} heads, "
+                                      L"{} cylinders; expected sectors of {} bytes, 1 to 255 sectors per track and "
+                                      L"no count of 0",
+                                      Get16(at + 0x16), sectorsPerTrack, header.geometry.heads,
+                                      header.geometry.cylinders, SectorSize)};
     std::array<std::uint8_t, 9> partNumber;
     std::copy_n(at + 0x30, partNumber.size(), partNumber.begin());
     header.partNumber = UnpackPartNumber(partNumber);
@@ -228,23 +249,40 @@ FirstImageSector_t ParseFirstSector(const Sector_t& stored)
     std::uint32_t nextStart = 0;
     bool ended = false;
     for (std::size_t i = 0; i < MaxPartitions; ++i) {
-        const std::uint8_t* entry = at + PartitionTableOffset + i * PartitionEntrySize;
+        const std::size_t entryOffset = PartitionTableOffset + i * PartitionEntrySize;
+        const std::uint8_t* entry = at + entryOffset;
         if (entry[0] != 0 || entry[4] != 0)
-            throw BadStream_t{};
+            throw BadStream_t{fmt::format(L"Partition entry {} at offset 0x{:X}: status 0x{:02X} and type 0x{:02X}, "
+                                          L"expected both 0",
+                                          i, entryOffset, entry[0], entry[4])};
         const PartitionDescriptor_t partition{Get32(entry + 8), Get32(entry + 12)};
         if (partition.sectorCount == 0) {
             ended = true;
             continue;
         }
         const std::uint64_t last = std::uint64_t{partition.startSector} + partition.sectorCount - 1;
-        if (ended || partition.startSector != nextStart ||
-            FromChs(entry + 1, header.geometry) != partition.startSector || FromChs(entry + 5, header.geometry) != last)
-            throw BadStream_t{};
+        if (ended)
+            throw BadStream_t{
+                fmt::format(L"Partition entry {} at offset 0x{:X} follows an empty entry", i, entryOffset)};
+        if (partition.startSector != nextStart)
+            throw BadStream_t{fmt::format(L"Partition entry {} at offset 0x{:X}: starts at sector {}, expected {}", i,
+                                          entryOffset, partition.startSector, nextStart)};
+        const std::wstring field = fmt::format(L"Partition entry {} at offset 0x{:X}", i, entryOffset);
+        if (const std::uint32_t first = FromChs(entry + 1, header.geometry, field + L", first sector");
+            first != partition.startSector)
+            throw BadStream_t{fmt::format(L"{}: first sector {} by its cylinder, head and sector, {} by its number",
+                                          field, first, partition.startSector)};
+        if (const std::uint32_t end = FromChs(entry + 5, header.geometry, field + L", last sector"); end != last)
+            throw BadStream_t{
+                fmt::format(L"{}: last sector {} by its cylinder, head and sector, {} by its count", field, end, last)};
         nextStart = static_cast<std::uint32_t>(last + 1);
         first.partitions.push_back(partition);
     }
-    if (Get16(at + PartitionTableOffset + MaxPartitions * PartitionEntrySize) != EndMark)
-        throw BadStream_t{};
+    const std::size_t endMarkOffset = PartitionTableOffset + MaxPartitions * PartitionEntrySize;
+    if (const std::uint16_t endMark = Get16(at + endMarkOffset); endMark != EndMark)
+        throw BadStream_t{fmt::format(L"End mark of the partition table at offset 0x{:X}: found 0x{:04X}, expected "
+                                      L"0x{:04X}",
+                                      endMarkOffset, endMark, EndMark)};
     return first;
 }
 
@@ -258,8 +296,16 @@ Sector_t BuildBootSector(const BootRecord_t& record)
 BootRecord_t ParseBootRecord(const Sector_t& plain, const Geometry_t& geometry)
 {
     const std::uint8_t* at = plain.data() + BootRecordOffset;
-    if (!Equals(at + 1, BootMagic) || at[33] != SectorShift || at[34] > MaxBlockShift)
-        throw BadStream_t{};
+    if (!Equals(at + 1, BootMagic))
+        throw BadStream_t{fmt::format(L"Boot record mark at offset 0x{:X}: found bytes {}, expected \"{}\"",
+                                      BootRecordOffset + 1, Hex(at + 1, BootMagic.size()),
+                                      glo::ToWide(BootMagic, win::GetAsciiCodePage()))};
+    if (at[33] != SectorShift)
+        throw BadStream_t{fmt::format(L"Sector shift of the boot record at offset 0x{:X}: found {}, expected {}",
+                                      BootRecordOffset + 33, at[33], SectorShift)};
+    if (at[34] > MaxBlockShift)
+        throw BadStream_t{fmt::format(L"Block shift of the boot record at offset 0x{:X}: found {}, expected at most {}",
+                                      BootRecordOffset + 34, at[34], MaxBlockShift)};
     BootRecord_t record;
     record.directoryStartSector = at[0];
     std::string description{reinterpret_cast<const char*>(at + 9), DescriptionFirstPart};
@@ -271,7 +317,10 @@ BootRecord_t ParseBootRecord(const Sector_t& plain, const Geometry_t& geometry)
     record.blockShift = at[34];
     record.blockCount = Get16(at + 35);
     if (record.heads != geometry.heads || record.sectorsPerTrack != geometry.sectorsPerTrack)
-        throw BadStream_t{};
+        throw BadStream_t{fmt::format(L"Boot record at offset 0x{:X}: {} heads and {} sectors per track, while the "
+                                      L"image header gives {} and {}",
+                                      BootRecordOffset, record.heads, record.sectorsPerTrack, geometry.heads,
+                                      geometry.sectorsPerTrack)};
     return record;
 }
 

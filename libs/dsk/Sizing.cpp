@@ -4,6 +4,8 @@
 #include "glo/Exception.h"
 #include "glo/Optional.h"
 
+#include <fmt/xchar.h>
+
 #include <bit>
 
 namespace dsk {
@@ -24,7 +26,9 @@ void StepUp(Geometry_t& geometry)
         geometry.heads *= 2;
         geometry.cylinders = MaxCylinders / 2 + 1;
     } else {
-        throw glo::OutOfRange_t{};
+        throw glo::OutOfRange_t{
+            fmt::format(L"No geometry holds more than {} cylinders, {} sectors per track and {} heads", MaxCylinders,
+                        MaxSectorsPerTrack, MaxHeads)};
     }
 }
 
@@ -39,7 +43,7 @@ void StepDown(Geometry_t& geometry)
         geometry.heads /= 2;
         geometry.cylinders = MaxCylinders;
     } else {
-        throw glo::OutOfRange_t{};
+        throw glo::OutOfRange_t{L"No geometry holds less than one sector"};
     }
 }
 
@@ -89,7 +93,8 @@ glo::Optional_t<PartitionParams_t> TryParams(const std::vector<std::uint64_t>& f
 Geometry_t GeometryForSize(std::uint64_t imageBytes)
 {
     if (imageBytes < SectorSize)
-        throw glo::OutOfRange_t{};
+        throw glo::OutOfRange_t{
+            fmt::format(L"An image of {} bytes holds no sector of {} bytes", imageBytes, SectorSize)};
     const std::uint64_t sectors = imageBytes / SectorSize;
     Geometry_t geometry;
     while (geometry.GetSectors() < sectors)

@@ -6,6 +6,8 @@
 #include "dsk/impl/PrivPartition.h"
 #include "fil/FileError.h"
 
+#include <fmt/xchar.h>
+
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -63,7 +65,8 @@ void DirectoryImpl_t::Read()
     if (!file.IsDirectory() || file.GetSize() % DirectoryRecord_t::Size != 0)
         throw fil::BadFile_t{file.GetName()};
     if (GetDepth() > MaxDepth)
-        throw BadStream_t{};
+        throw BadStream_t{
+            fmt::format(L"Directory {} lies more than {} directories deep, as in a loop", file.GetName(), MaxDepth)};
 
     std::vector<DirectoryRecord_t> records;
     {

@@ -4,6 +4,8 @@
 #include "dsk/Errors.h"
 #include "fil/FileError.h"
 
+#include <fmt/xchar.h>
+
 #include <algorithm>
 
 namespace dsk {
@@ -16,8 +18,12 @@ PrivPartition_t::PrivPartition_t(Disk_t& disk, Media_t& medium, std::uint32_t ca
       cache_(medium, cacheBlocks, scrambling, std::uint64_t{descriptor.startSector} * SectorSize, bootRecord.blockCount,
              bootRecord.blockShift)
 {
-    if ((std::uint64_t{bootRecord.blockCount} << bootRecord.blockShift) > descriptor.sectorCount)
-        throw BadStream_t{};
+    if (const std::uint64_t needed = std::uint64_t{bootRecord.blockCount} << bootRecord.blockShift;
+        needed > descriptor.sectorCount)
+        throw BadStream_t{fmt::format(L"Boot record: {} blocks of {} sectors need {} sectors, while the partition "
+                                      L"from sector {} holds {}",
+                                      bootRecord.blockCount, 1u << bootRecord.blockShift, needed,
+                                      descriptor.startSector, descriptor.sectorCount)};
 }
 
 void PrivPartition_t::ResetFreeMap()
@@ -34,7 +40,9 @@ void PrivPartition_t::ReadRoot()
     const std::uint64_t partitionBytes = std::uint64_t{bootRecord_.blockCount} * blockSize;
     std::uint64_t offset = std::uint64_t{bootRecord_.directoryStartSector} * SectorSize;
     if (offset + DirectoryRecord_t::Size > partitionBytes)
-        throw BadStream_t{};
+        throw BadStream_t{fmt::format(L"Root directory at sector {} of the boot record lies beyond the partition of {} "
+                                      L"bytes",
+                                      bootRecord_.directoryStartSector, partitionBytes)};
 
     // The root's own records come first; the partition is read directly, since the root starts at block 0.
     std::vector<std::uint16_t> blocks;
@@ -44,15 +52,20 @@ void PrivPartition_t::ReadRoot()
         DirectoryRecord_t record = DirectoryRecord_t::Read(bytes);
         if (record.blocks.empty() || !record.name.empty())
             break;
-        if (record.part != part % 256 || part >= MaxRecordsPerFile)
-            throw BadStream_t{};
+        if (part >= MaxRecordsPerFile)
+            throw BadStream_t{fmt::format(L"Root directory record at offset {}: more than {} records of the root",
+                                          offset, MaxRecordsPerFile)};
+        if (record.part != part)
+            throw BadStream_t{
+                fmt::format(L"Root directory record at offset {}: part {}, expected {}", offset, record.part, part)};
         if (!head)
             head = record;
         blocks.insert(blocks.end(), record.blocks.begin(), record.blocks.end());
         offset += DirectoryRecord_t::Size;
     }
     if (!head)
-        throw BadStream_t{};
+        throw BadStream_t{fmt::format(L"Root directory record at offset {}: no record of the root itself",
+                                      std::uint64_t{bootRecord_.directoryStartSector} * SectorSize)};
     root_.reset();
     rootFile_ = std::make_unique<FileBuffer_t>(*this, nullptr, std::wstring{}, head->size, true, head->readOnly,
                                                std::move(blocks));
@@ -152,9 +165,10 @@ std::uint16_t PrivPartition_t::AllocateBlock()
 void PrivPartition_t::MarkUsed(std::uint16_t block)
 {
     if (block >= free_.size())
-        throw BadImageHeader_t{};
+        throw BadImageHeader_t{
+            fmt::format(L"Directory record names block {}, beyond the partition of {} blocks", block, free_.size())};
     if (!free_[block])
-        throw BadStream_t{};
+        throw BadStream_t{fmt::format(L"Directory records name block {} twice", block)};
     free_[block] = false;
     --freeCount_;
 }

@@ -3,6 +3,7 @@
 #include "dsk/test/Images.h"
 
 #include "fil/FileError.h"
+#include "glo/Encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,43 @@ TEST(HostileImage, IsRefusedWhateverItsBytesSay)
         glo::Bytes_t bytes = image;
         test.change(bytes);
         EXPECT_EQ(Refusal(bytes), test.refusal) << test.what;
+    }
+}
+
+TEST(HostileImage, IsRefusedWithWhatWasWrongAndWhere)
+{
+    const glo::Bytes_t image =
+        MakeImage({{L"A.BIN", Pattern(2000, 1)}, {L"SUB", Pattern(512, 2)}}, 0, 1 << 20)->GetBytes();
+    const struct {
+        const char* what;
+        std::function<void(glo::Bytes_t&)> change;
+        std::wstring named;
+    } cases[] = {
+        {"cut inside the first sector", [](glo::Bytes_t& bytes) { bytes.resize(300); }, L"offset 0"},
+        {"another signature", [](glo::Bytes_t& bytes) { bytes[0x11] = 'X'; }, L"signature at offset 0x10"},
+        {"sectors per track 0", [](glo::Bytes_t& bytes) { bytes[0x18] = 0; }, L"0 sectors per track"},
+        {"a huge block shift", [](glo::Bytes_t& bytes) { bytes[0x62] = 200; }, L"found 200, expected at most 15"},
+        {"a partition not from sector 0", [](glo::Bytes_t& bytes) { bytes[0x1BE + 8] = 1; },
+         L"Partition entry 0 at offset 0x1BE: starts at sector 1, expected 0"},
+        {"no end mark", [](glo::Bytes_t& bytes) { bytes[0x1FE] = 0; }, L"offset 0x1FE: found 0xAA00"},
+        {"the root's records out of order", [](glo::Bytes_t& bytes) { Record(bytes, 0)[17] = 1; },
+         L"offset 4096: part 1, expected 0"},
+        {"a block beyond the partition", [](glo::Bytes_t& bytes) { Record(bytes, 1)[33] = 0x40; }, L"of A.BIN"},
+        {"a block of two files", [](glo::Bytes_t& bytes) { Record(bytes, 2)[32] = Record(bytes, 1)[32]; },
+         L"twice (in the records of SUB)"},
+    };
+    for (const auto& test : cases) {
+        glo::Bytes_t bytes = image;
+        test.change(bytes);
+        std::wstring message;
+        try {
+            const auto disk = Open(bytes);
+            for (std::size_t i = 0; i < disk->GetPartitionCount(); ++i)
+                Walk(disk->GetPartition(i).GetRootDirectory());
+        } catch (const glo::Exception_t& failure) {
+            message = failure.GetMessage();
+        }
+        EXPECT_NE(message.find(test.named), std::wstring::npos) << test.what << ": " << glo::ToUtf8(message);
     }
 }
 
