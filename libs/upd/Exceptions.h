@@ -19,6 +19,15 @@ public:
     {
     }
 
+    /// An answer refused for a reason that no request and response texts show; the reason is the message.
+    static InvalidResponse_t Because(std::wstring_view reason, std::wstring_view partNumber = {},
+                                     std::source_location where = std::source_location::current())
+    {
+        InvalidResponse_t failure{partNumber, {}, {}, where};
+        failure.AppendMessage(reason);
+        return failure;
+    }
+
     /// Empty when none applies.
     const std::wstring& GetPartNumber() const { return partNumber_; }
 

@@ -103,7 +103,8 @@ UnitFirmwareUpdate_t::UnitFirmwareUpdate_t(const updunit3::Response_t& response,
         return candidate.partNumber == partNumber_;
     });
     if (product == products.end())
-        throw InvalidResponse_t{partNumber_};
+        throw InvalidResponse_t::Because(
+            L"The answer is for part number \"" + partNumber_ + L"\", which no unit asked for", partNumber_);
     productDescription_ = product->description;
     licenseLocation_ = response.licenseLocation;
     additionalInfo_ = response.additionalInfo;

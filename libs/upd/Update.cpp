@@ -76,7 +76,9 @@ Update_t::Update_t(const updpc2::Response_t& response, std::wstring_view request
       additionalInfo_{response.additionalInfo}
 {
     if (partNumber_ != requestedPartNumber)
-        throw InvalidResponse_t{partNumber_};
+        throw InvalidResponse_t::Because(L"The answer is for part number \"" + partNumber_ + L"\", not for \"" +
+                                             std::wstring{requestedPartNumber} + L"\"",
+                                         partNumber_);
     if (!response.updates.empty())
         version_ = FromElement(response.updates.front().version);
     SelectEntries(response, program);

@@ -44,7 +44,7 @@ void RequireSecureLocation(std::wstring_view location)
 {
     const auto url = net::CrackUrl(location);
     if (!url || url->scheme != net::Scheme_t::Https)
-        throw InvalidResponse_t{};
+        throw InvalidResponse_t::Because(L"The update's location is not an HTTPS address: " + std::wstring{location});
 }
 
 /// The download's size for the downloader, which counts bytes, after checking in full that there is room for it.
@@ -168,7 +168,7 @@ void SoftwareUpdateChecker_t::DownloadApplicationUpdate(const Update_t& update,
     if (progress)
         reporter.Emplace(progress);
     if (!Download(entry.location, entry.size, {}, installer, GetCancel(), reporter ? &*reporter : nullptr))
-        throw InvalidResponse_t{};
+        throw InvalidResponse_t::Because(L"The installer did not come whole from " + entry.location);
     manager_.OnApplicationUpdateDownloaded(installer, GetApplicationUpdateFilePath());
 }
 
@@ -240,7 +240,7 @@ void SoftwareUpdateChecker_t::DownloadUnitUpdate(const UnitFirmwareUpdate_t& upd
     const std::wstring& partNumber = update.GetPartNumber();
     const std::wstring unitFile = GetUnitDownloadPath(partNumber + GetUrlExtension(entry.location));
     if (!Download(entry.location, entry.size, entry.md5Sum, unitFile, GetCancel(), nullptr))
-        throw InvalidResponse_t{};
+        throw InvalidResponse_t::Because(L"The unit's update did not come whole from " + entry.location, partNumber);
 
     const std::wstring& licence = update.GetLicenseLocation();
     RequireSecureLocation(licence);

@@ -250,6 +250,8 @@ TEST_F(Manager, FetchesTheInstallerOnlyOverVerifiedHttps)
         AwaitEnd();
         EXPECT_THAT(recorder_.heard, ElementsAre("Available+", "Failed"));
         EXPECT_EQ(manager_->GetLastError()->kind, ErrorKind_t::InvalidResponse);
+        if (location == plain)
+            EXPECT_EQ(manager_->GetLastError()->detail, L"The update's location is not an HTTPS address: " + plain);
         EXPECT_FALSE(manager_->IsUpdateReady());
         EXPECT_FALSE(Exists(GetApplicationInstallerPath()));
     }

@@ -110,7 +110,9 @@ TEST(Protocol, ChoosesTheNewestSuitableEntryOfTheMostParticularAnswer)
     const Update_t beta{response, L"100-A0001-00", MakeProgram({3, 6, 5, 0}, L"Internal")};
     ASSERT_EQ(beta.GetEntries().size(), 1u);
     EXPECT_EQ(beta.GetEntries()[0].buildType, L"Beta");
-    EXPECT_THROW(Update_t(response, L"100-A0001-W7", MakeProgram()), InvalidResponse_t);
+    EXPECT_THAT([&] { Update_t(response, L"100-A0001-W7", MakeProgram()); },
+                ::testing::ThrowsMessage<InvalidResponse_t>(
+                    ::testing::HasSubstr("part number \"100-A0001-00\", not for \"100-A0001-W7\"")));
 }
 
 TEST(Protocol, ASavedAnswerCountsOnlyForThisProgramAndANewerVersion)

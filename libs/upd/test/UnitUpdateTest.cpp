@@ -59,7 +59,8 @@ TEST(UnitUpdate, DigestsAResponseAndSavesItWithoutDecodingItAgain)
     EXPECT_EQ(again.GetEntries().at(1).changeDescription, L"Faster fixes and a+b");
 
     EXPECT_EQ(UnitFirmwareUpdate_t(MakeUnitResponse(L"006-B1234-00", {}), Products).GetVersionText(), L"0.0");
-    EXPECT_THROW(UnitFirmwareUpdate_t(MakeUnitResponse(L"006-B9999-00", {}), Products), InvalidResponse_t);
+    EXPECT_THAT([&] { UnitFirmwareUpdate_t(MakeUnitResponse(L"006-B9999-00", {}), Products); },
+                ::testing::ThrowsMessage<InvalidResponse_t>(::testing::HasSubstr("\"006-B9999-00\", which no unit")));
     EXPECT_EQ((UnitUpdateEntry_t{MakeUnitUpdate(14, 2, 140)}.GetVersionText()), L"2.140");
 }
 
@@ -94,11 +95,13 @@ public:
     void OnCheckFailed(const ErrorResponse_t& error) override
     {
         heard.push_back("Failed " + std::to_string(static_cast<int>(error.kind)));
+        detail = error.detail;
     }
 
     glo::SmartPtr_t<impl::SoftwareUpdateCheckerIntf_t> checker;
     std::vector<std::string> heard;
     std::vector<std::wstring> files;
+    std::wstring detail;
 };
 
 class UnitCheck : public ::testing::Test {
@@ -173,6 +176,7 @@ TEST_F(UnitCheck, AFileWithTheWrongDigestFailsTheDownload)
                                                              L"00000000000000000000000000000000")})});
     Check(L"006-B7777-00", {3, 4, 0, 0});
     EXPECT_THAT(reports_.heard, ElementsAre("Failed 6"));
+    EXPECT_EQ(reports_.detail, L"The unit's update did not come whole from https://velmor.example/units/main.rgn");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path{GetUnitDownloadPath(L"006-B7777-00.rgn")}));
 }
 
