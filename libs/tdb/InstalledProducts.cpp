@@ -77,12 +77,13 @@ Family_t ReadRegistryFamily(const win::RegKey_t& key)
 {
     const win::ConstRegValue_t<std::uint16_t> id{key, L"ID"};
     if (!id.IsPresent())
-        throw BadProductInstallation_t{key.GetName()};
+        throw BadProductInstallation_t{key.GetName(), L"The family's settings have no ID"};
     const auto idx = ReadOptionalString(key, L"IDX");
     const auto mdr = ReadOptionalString(key, L"MDR");
     const auto trf = ReadOptionalString(key, L"TRF");
     if ((mdr || trf) && !idx)
-        throw BadProductInstallation_t{key.GetName()};
+        throw BadProductInstallation_t{key.GetName(), L"The family's settings name a search index or traffic "
+                                                      L"table but no map index (IDX)"};
     return Family_t{id.Get(),
                     key.GetName(),
                     static_cast<std::int32_t>(Origin_t::Registry),
@@ -108,9 +109,13 @@ InstalledProduct_t ReadRegistryProduct(const std::wstring& name, const win::RegK
         aboutLogos = ReadLogos(key, L"Logos\\About");
     }
     if (!tdb || !baseMap || !location)
-        throw BadProductInstallation_t{name};
-    if (tdb->empty() || baseMap->empty() || !win::IsFile(*tdb) || !win::IsFile(*baseMap))
-        throw BadProductInstallation_t{name};
+        throw BadProductInstallation_t{name, std::wstring{L"The product's settings have no "} + (!tdb       ? L"TDB"
+                                                                                                 : !baseMap ? L"Bmap"
+                                                                                                            : L"Loc")};
+    if (tdb->empty() || !win::IsFile(*tdb))
+        throw BadProductInstallation_t{name, L"The product's description file is not a file: \"" + *tdb + L"\""};
+    if (baseMap->empty() || !win::IsFile(*baseMap))
+        throw BadProductInstallation_t{name, L"The product's base map is not a file: \"" + *baseMap + L"\""};
     return InstalledProduct_t{name,
                               *tdb,
                               *baseMap,

@@ -14,6 +14,7 @@
 #include <array>
 #include <cwctype>
 #include <map>
+#include <string>
 #include <string_view>
 
 namespace tdb {
@@ -89,18 +90,24 @@ void Product_t::ReadProductHeader(bin::istream& file)
 {
     bin::oldrecord_t header;
     bin::ReadOldRecord(file, header);
-    if (!file || header.GetType() != HeaderRecord)
-        throw BadProductInstallation_t{name_};
+    if (!file)
+        throw BadProductInstallation_t{name_, L"The description file ends before its product header"};
+    if (header.GetType() != HeaderRecord)
+        throw BadProductInstallation_t{name_, L"The description file starts with a record of type " +
+                                                  std::to_wstring(static_cast<unsigned char>(header.GetType())) +
+                                                  L", not with its product header"};
 
     // Texts are decoded once the code page, which comes later, is known.
     std::string name;
     header >> productId_ >> formatVersion_ >> name;
     if (!header)
-        throw BadProductInstallation_t{name_};
+        throw BadProductInstallation_t{name_, L"The product header ends before its id, format version and name"};
     if (productId_ == MisnumberedProductId)
         ++productId_;
     if (formatVersion_ >= FirstUnsupportedFormatVersion)
-        throw UnsupportedFormatVersion_t{};
+        throw UnsupportedFormatVersion_t{L"Product " + std::to_wstring(productId_) + L" is of format version " +
+                                         std::to_wstring(formatVersion_) + L", expected one below " +
+                                         std::to_wstring(FirstUnsupportedFormatVersion)};
 
     std::string familyName;
     if (HasMore(header)) {
@@ -108,14 +115,18 @@ void Product_t::ReadProductHeader(bin::istream& file)
     } else {
         const auto* legacy = std::ranges::find(LegacyProducts, std::string_view{name}, &LegacyProduct_t::name);
         if (legacy == LegacyProducts.end())
-            throw BadProductInstallation_t{glo::ToWide(name, glo::DefaultCodePage)};
+            throw BadProductInstallation_t{glo::ToWide(name, glo::DefaultCodePage),
+                                           L"The product header names no family or version, and no older product "
+                                           L"has its name"};
         familyName = glo::ToNarrow(legacy->familyName, glo::DefaultCodePage);
         if (legacy->version / 100 != 0) {
             productVersion_ = legacy->version;
         } else {
             const int year = fileTime_.ToUtcTm().tm_year + 1900;
             if (year != FirstLegacyYear && year != FirstLegacyYear + 1)
-                throw glo::Exception_t{};
+                throw glo::Exception_t{L"The description file of the older product dates from " +
+                                       std::to_wstring(year) + L", expected " + std::to_wstring(FirstLegacyYear) +
+                                       L" or " + std::to_wstring(FirstLegacyYear + 1)};
             productVersion_ = static_cast<std::uint16_t>(FirstLegacyVersion + (year - FirstLegacyYear));
         }
     }
@@ -182,6 +193,7 @@ void Product_t::ReadDescriptionFile(bin::istream& file)
     regions_->SetProductId(productId_);
 
     for (int type = file.Peek(); type >= 0; type = file.Peek()) {
+        const std::int64_t offset = file.TellG();
         switch (type) {
         case 'B':
         case 'L':
@@ -190,7 +202,8 @@ void Product_t::ReadDescriptionFile(bin::istream& file)
         case 'C':
         case 'D':
             if (!copyright_.IsEmpty())
-                throw BadProductInstallation_t{name_};
+                throw BadProductInstallation_t{name_,
+                                               L"A second copyright record at offset " + std::to_wstring(offset)};
             copyright_.Read(file);
             break;
         case 'R':
@@ -208,7 +221,8 @@ void Product_t::ReadDescriptionFile(bin::istream& file)
         }
         }
         if (!file)
-            throw BadProductInstallation_t{name_};
+            throw BadProductInstallation_t{name_,
+                                           L"A record from offset " + std::to_wstring(offset) + L" on is cut short"};
     }
     regionBounds_ = regions_->GetLeafBounds();
     if (copyright_.IsEmpty())

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace tdb {
@@ -29,10 +30,24 @@ bool HasBits(std::uint32_t flags, std::uint32_t bits)
     return (flags & bits) == bits;
 }
 
+/// "'T'" for a letter, the number otherwise: a damaged file may hold any byte where a type belongs.
+std::wstring DescribeType(char type)
+{
+    const auto code = static_cast<unsigned char>(type);
+    if (code > ' ' && code < 0x7F)
+        return std::wstring{L'\'', static_cast<wchar_t>(code), L'\''};
+    return std::to_wstring(code);
+}
+
 void ReadRecordOf(bin::istream& stream, char type, bin::oldrecord_t& record)
 {
-    if (!bin::ReadOldRecord(stream, record) || record.GetType() != type)
-        throw glo::Exception_t{};
+    const std::int64_t offset = stream.TellG();
+    if (!bin::ReadOldRecord(stream, record))
+        throw glo::Exception_t{L"The record of type " + DescribeType(type) + L" at offset " + std::to_wstring(offset) +
+                               L" is missing or cut short"};
+    if (record.GetType() != type)
+        throw glo::Exception_t{L"The record at offset " + std::to_wstring(offset) + L" is of type " +
+                               DescribeType(record.GetType()) + L", expected " + DescribeType(type)};
 }
 
 } // namespace
@@ -67,10 +82,14 @@ bool Utf16Less_t::operator()(const CopyrightEntry_t& a, const CopyrightEntry_t& 
 void Copyright_t::Read(bin::istream& stream)
 {
     entries_.clear();
+    const std::int64_t offset = stream.TellG();
     bin::oldrecord_t record;
     bin::ReadOldRecord(stream, record);
-    if (!stream || (record.GetType() != CopyrightRecord && record.GetType() != FlaggedCopyrightRecord))
-        throw glo::Exception_t{};
+    if (!stream)
+        throw glo::Exception_t{L"The copyright record at offset " + std::to_wstring(offset) + L" is cut short"};
+    if (record.GetType() != CopyrightRecord && record.GetType() != FlaggedCopyrightRecord)
+        throw glo::Exception_t{L"The record at offset " + std::to_wstring(offset) + L" is of type " +
+                               DescribeType(record.GetType()) + L", expected a copyright record"};
 
     if (record.GetType() == CopyrightRecord) {
         for (std::wstring text; record >> text;) {
@@ -82,13 +101,14 @@ void Copyright_t::Read(bin::istream& stream)
         }
         return;
     }
-    for (;;) {
+    for (std::size_t notice = 1;; ++notice) {
         std::uint32_t flags = 0;
         if (!(record >> flags))
             break;
         std::wstring text;
         if (!(record >> text))
-            throw glo::Exception_t{};
+            throw glo::Exception_t{L"Copyright notice " + std::to_wstring(notice) + L" of the record at offset " +
+                                   std::to_wstring(offset) + L" has flags but no text"};
         entries_.insert(CopyrightEntry_t::FromFlags(flags, std::move(text)));
     }
 }

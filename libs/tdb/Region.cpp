@@ -21,9 +21,10 @@ AbstRegion_t::AbstRegion_t(std::uint32_t productId, std::uint32_t regionId, std:
 {
 }
 
-void AbstRegion_t::AddChild(Region_t&)
+void AbstRegion_t::AddChild(Region_t& child)
 {
-    throw glo::Exception_t{};
+    throw glo::Exception_t{L"Region " + std::to_wstring(child.GetRegionId()) + L" names region " +
+                           std::to_wstring(regionId_) + L" as its parent, which holds no regions"};
 }
 
 void AbstRegion_t::Read(bin::istream& record)

@@ -32,6 +32,7 @@ void RegionDir_t::Read(bin::istream& stream)
 {
     loaded_ = true;
     while (IsRegionRecord(stream.Peek())) {
+        const std::int64_t offset = stream.TellG();
         bin::oldrecord_t record;
         if (!bin::ReadOldRecord(stream, record))
             break;
@@ -42,15 +43,19 @@ void RegionDir_t::Read(bin::istream& stream)
             region = std::make_unique<LeafRegion_t>(productId_);
         region->Read(record);
         if (!record)
-            throw glo::Exception_t{};
+            throw glo::Exception_t{L"The region record at offset " + std::to_wstring(offset) + L" of product " +
+                                   std::to_wstring(productId_) + L" ends inside its fields"};
         const std::uint32_t id = region->GetRegionId();
         if (owned_.contains(id))
-            throw glo::Exception_t{};
+            throw glo::Exception_t{L"Region " + std::to_wstring(id) + L" of product " + std::to_wstring(productId_) +
+                                   L" is listed again at offset " + std::to_wstring(offset)};
         Region_t& added = *region;
         if (added.GetParentId() != 0) {
             const auto parent = regions_.find(added.GetParentId());
             if (parent == regions_.end())
-                throw glo::Exception_t{};
+                throw glo::Exception_t{L"Region " + std::to_wstring(id) + L" of product " +
+                                       std::to_wstring(productId_) + L" names parent " +
+                                       std::to_wstring(added.GetParentId()) + L", which no record before it lists"};
             parent->second->AddChild(added);
         }
         regions_.emplace(id, &added);

@@ -29,7 +29,8 @@ public:
     {
         const auto path = win::ConfinePath(folder_, win::ToForwardSlashes(relative));
         if (!path)
-            throw BadProductInstallation_t{folder_};
+            throw BadProductInstallation_t{folder_, L"The path \"" + std::wstring{relative} +
+                                                        L"\" of the information file leads out of the product folder"};
         return *path;
     }
 
@@ -40,7 +41,8 @@ public:
     {
         const std::wstring inside = win::ToForwardSlashes(relative);
         if (inside.starts_with(L'/') || (inside.size() > 1 && inside[1] == L':'))
-            throw BadProductInstallation_t{folder_};
+            throw BadProductInstallation_t{folder_, L"The path \"" + std::wstring{relative} +
+                                                        L"\" of the information file is not relative"};
         return File(std::wstring{directory} + L"/" + inside);
     }
 
@@ -58,7 +60,8 @@ private:
 std::uint16_t ToId(std::uint32_t id, const std::wstring& subject)
 {
     if (id > std::numeric_limits<std::uint16_t>::max())
-        throw BadProductInstallation_t{subject};
+        throw BadProductInstallation_t{subject, L"The family id " + std::to_wstring(id) + L" is above " +
+                                                    std::to_wstring(std::numeric_limits<std::uint16_t>::max())};
     return static_cast<std::uint16_t>(id);
 }
 
@@ -181,7 +184,7 @@ void AddFamilyV2(const mp2::Family_t& document, const std::wstring& folder, Fami
                 aboutLogos.push_back(paths.File(sub.directory, file.path));
         }
         if (!tdb)
-            throw BadProductInstallation_t{document.name};
+            throw BadProductInstallation_t{document.name, L"A product of the information file names no TDB file"};
         glo::Optional_t<std::wstring> mapLogos;
         if (sub.mapLogosPath)
             mapLogos = win::WithTrailingSlash(paths.File(sub.directory, *sub.mapLogosPath));
@@ -203,7 +206,8 @@ ProductInfoFile_t::ProductInfoFile_t(std::wstring folder) : folder_(win::WithTra
     if (ReadRoot(win::ResolvePath(folder_ + std::wstring{Version1FileName}),
                  xml::MakeRegistry<mp1::Family_t>(mp1::SchemaResource), root_))
         return;
-    throw BadProductInstallation_t{folder_};
+    throw BadProductInstallation_t{folder_, L"The folder holds no readable " + std::wstring{Version2FileName} +
+                                                L" or " + std::wstring{Version1FileName}};
 }
 
 void ProductInfoFile_t::AddToMaps(FamilyMap_t& families, ProductMap_t& products) const
@@ -213,7 +217,7 @@ void ProductInfoFile_t::AddToMaps(FamilyMap_t& families, ProductMap_t& products)
     else if (const auto* version2 = root_.Find<mp2::Family_t>())
         AddFamilyV2(*version2, folder_, families, products);
     else
-        throw BadProductInstallation_t{folder_};
+        throw BadProductInstallation_t{folder_, L"The information file describes no family"};
 }
 
 } // namespace tdb

@@ -3,6 +3,7 @@
 #include "tdb/testing/DescriptionFile.h"
 
 #include "bin/memstream.h"
+#include "glo/Encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,40 @@ TEST(ProductFile, DamagedFilesThrow)
     copyright.Text("One");
     EXPECT_THROW(Read(Header(5, "A") + Record('C', copyright) + Record('C', copyright)), BadProductInstallation_t);
     EXPECT_THROW(Read(Header(5, "A").substr(0, 12)), BadProductInstallation_t) << "a file cut short";
+}
+
+TEST(ProductFile, TheMessageOfADamagedFileNamesTheFault)
+{
+    Bytes_t cut;
+    cut.U32(5).U16(400);
+    Bytes_t copyright;
+    copyright.Text("One");
+    Bytes_t flagged;
+    flagged.U32(1);
+    const std::string header = Header(5, "A");
+    const struct {
+        std::string bytes;
+        std::wstring named;
+    } cases[] = {
+        {Composite(1), L"not with its product header"},
+        {Record('P', cut), L"product header ends"},
+        {Header(5, "A", 500), L"format version 500"},
+        {header + Composite(1) + Composite(1),
+         L"Region 1 of product 5 is listed again at offset " + std::to_wstring(header.size() + Composite(1).size())},
+        {header + Leaf(2, 1, 1, 1, 0, 0) + Composite(1), L"names parent 1"},
+        {header + Leaf(1, 0, 1, 1, 0, 0) + Leaf(2, 1, 1, 1, 0, 0), L"Region 2 names region 1 as its parent"},
+        {header + Record('C', copyright) + Record('C', copyright), L"second copyright record at offset"},
+        {header + Record('D', flagged), L"notice 1 of the record at offset " + std::to_wstring(header.size())},
+        {header.substr(0, 12), L"ends before its product header"},
+    };
+    for (const auto& [bytes, named] : cases) {
+        try {
+            Read(bytes);
+            ADD_FAILURE() << "no failure for " << glo::ToUtf8(named);
+        } catch (const glo::Exception_t& failure) {
+            EXPECT_NE(failure.GetMessage().find(named), std::wstring::npos) << glo::ToUtf8(failure.GetMessage());
+        }
+    }
 }
 
 TEST(ProductFile, OddIdsAndStatedBounds)
