@@ -110,7 +110,7 @@ const Enum& FromToken(const std::wstring& token)
 {
     const TokenTable_t<Enum>& table = TokenTable<Enum>();
     if (std::is_same_v<Enum, ftx::Sport_t> && table.FindByB(token) == table.end())
-        throw UnknownSportType_t{};
+        throw UnknownSportType_t{L"Unknown sport \"" + token + L"\""};
     return table.GetA(token);
 }
 

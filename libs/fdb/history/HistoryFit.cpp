@@ -7,6 +7,8 @@
 #include "ioa/UnitTime.h"
 #include "win/DebugServer.h"
 
+#include <fmt/xchar.h>
+
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -46,10 +48,10 @@ struct Summary_t {
     std::vector<fit::Message_t> laps;
 };
 
-const fit::Message_t& RequireData(const fit::Message_t& message)
+const fit::Message_t& RequireData(const fit::Message_t& message, std::wstring_view name)
 {
     if (message.data.empty())
-        throw InvalidFitData_t{};
+        throw InvalidFitData_t{fmt::format(L"{} message: no fields", name)};
     return message;
 }
 
@@ -60,13 +62,15 @@ Summary_t CollectMessages(const fit::MessageParser_t& parser)
     IndexedMessages_t laps;
     for (const fit::Message_t& message : parser.GetMessages()) {
         if (message.number == fit::MessageNumber_t::Session) {
-            sessions.Add(RequireData(message), fit::session::MessageIndex);
+            sessions.Add(RequireData(message, L"Session"), fit::session::MessageIndex);
         } else if (message.number == fit::MessageNumber_t::Lap) {
-            laps.Add(RequireData(message), fit::lap::MessageIndex);
+            laps.Add(RequireData(message, L"Lap"), fit::lap::MessageIndex);
         } else if (message.number == fit::MessageNumber_t::Activity) {
-            activity = &RequireData(message);
-            if (activity->GetRaw(fit::activity::Event) != fit::Event_t::Activity)
-                throw InvalidFitData_t{};
+            activity = &RequireData(message, L"Activity");
+            if (const fit::Event_t event = activity->GetRaw(fit::activity::Event); event != fit::Event_t::Activity)
+                throw InvalidFitData_t{fmt::format(L"Activity message: event {}, expected {}",
+                                                   static_cast<unsigned>(event),
+                                                   static_cast<unsigned>(fit::Event_t::Activity))};
         }
     }
     return {activity, sessions.ToList(), laps.ToList()};

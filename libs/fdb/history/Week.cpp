@@ -63,7 +63,7 @@ void Week_t::Read(doc::VersionedIstream_t& document)
     ReadFields(document, read.startTime_, read.notes_);
     CheckStream(document);
     if (read.startTime_.GetSeconds() == 0)
-        throw BadStream_t{};
+        RefuseRecord(document, L"Week: no start time");
     if (document.GetDataVersion() >= CalendarDateSince)
         read.startTime_ = LocalNoonOfUtcDate(read.startTime_);
     *this = std::move(read);

@@ -3,6 +3,8 @@
 #include "glo/Optional.h"
 #include "win/ScopedTrace.h"
 
+#include <fmt/xchar.h>
+
 #include <utility>
 
 // The course tree of the old database: one Courses folder, a tree of folders and courses with their points.
@@ -68,7 +70,7 @@ private:
         r_.Trace("ReadCoursePoints: Number of children ", count);
         if (!r_.IsUsable()) {
             r_.Trace("ReadCoursePoints: Problem with stream state after reading the number of child nodes");
-            throw BadStream_t{};
+            r_.Refuse(L"Course points: the number of children");
         }
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint8_t type = r_.ReadType();
@@ -79,21 +81,22 @@ private:
                     r_.Trace("ReadCoursePoints: Invalid stream state");
                 else
                     r_.Trace("ReadCoursePoints: read in type: ", static_cast<int>(type));
-                throw BadStream_t{};
+                r_.Refuse(fmt::format(L"Course point {}: node type {}, expected {}", i, type,
+                                      static_cast<int>(legacy::CoursePointNode)));
             }
             CoursePoint_t point;
             point.Read(r_.Input());
             r_.Trace("ReadCoursePoints: Read in a coursepoint: Name:", point.GetName());
             if (!r_.IsUsable()) {
                 r_.Log() << "ReadCoursePoints: Problem with stream state after reading in coursepoint";
-                throw BadStream_t{};
+                r_.Refuse(fmt::format(L"Course point {}: its record", i));
             }
             points.insert(std::move(point));
             const std::uint32_t children = r_.ReadCount();
             r_.Trace("ReadCoursepoints: TempNum Children: ", children);
             if (!r_.IsUsable() || children != 0) {
                 r_.Trace("ReadCoursePoints: Problem reading in TempNum Children after coursepoint");
-                throw BadStream_t{};
+                r_.Refuse(fmt::format(L"Course point {}: {} children, expected none", i, children));
             }
             r_.ThrowIfCancelled("ReadCoursepoints: Cancel called during read of child number ");
             r_.ReportPosition();

@@ -133,7 +133,7 @@ void ReadUserProfileFromInput(Input_t& input, UserProfileData_t& profile)
 {
     // A file that is not there is no damage: the user simply has no profile yet.
     if (!input.IsRightKind() && input.WasFound())
-        throw BadStream_t{};
+        throw BadStream_t{L"User profile: its header is cut short or names another kind of file"};
     if (input.IsOpen())
         profile.Read(input.GetReader());
     else

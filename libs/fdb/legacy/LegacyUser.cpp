@@ -10,6 +10,8 @@
 #include "win/Locale.h"
 #include "win/Path.h"
 
+#include <fmt/xchar.h>
+
 #include <string_view>
 
 namespace fdb {
@@ -231,7 +233,7 @@ std::map<std::uint32_t, std::wstring> ReadLegacyUserEntries(const LegacyUser_t& 
         try {
             const auto check = [&] {
                 if (!stream)
-                    throw BadStream_t{};
+                    throw BadStream_t{fmt::format(L"User data: cut short at offset {}", stream.TellG())};
             };
             std::wstring name;
             stream >> name;

@@ -59,7 +59,7 @@ private:
         workout.Read(r_.Input());
         if (!r_.IsUsable()) {
             r_.Trace("ReadChildNodes: Bad stream state after reading in a workout");
-            throw BadStream_t{};
+            r_.Refuse(L"Workout: its record");
         }
         if (setCreator_ && !workout.GetCreator().HasSource())
             workout.SetCreatorSource(ApplicationSource_t::ThisApplication());

@@ -5,6 +5,8 @@
 #include "fit/MessageParser.h"
 #include "fit/profile/Fields.h"
 
+#include <fmt/xchar.h>
+
 #include <algorithm>
 
 namespace fdb {
@@ -99,7 +101,8 @@ private:
             return;
         if (*index > 0) {
             if (*index != heartRateZones_.size() + 1)
-                throw InvalidFitData_t{};
+                throw InvalidFitData_t{
+                    fmt::format(L"Heart rate zone message: index {}, expected {}", *index, heartRateZones_.size() + 1)};
             heartRateZones_.push_back({nextZoneLow_, *high});
         }
         nextZoneLow_ = *high;

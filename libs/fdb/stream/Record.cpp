@@ -7,12 +7,29 @@
 #include "glo/Time.h"
 #include "win/CodePage.h"
 
+#include <fmt/xchar.h>
+
 namespace fdb {
 
 void CheckStream(const doc::VersionedIstream_t& document, std::source_location where)
 {
     if (!document)
-        throw BadStream_t{where};
+        RefuseRecord(document, L"Record unreadable: cut short, or a count in it beyond the bytes left", where);
+}
+
+void RefuseRecord(const doc::VersionedIstream_t& document, std::wstring_view what, std::source_location where)
+{
+    const std::int64_t offset = document.GetStream().TellG();
+    if (offset < 0)
+        throw BadStream_t{what, where};
+    throw BadStream_t{fmt::format(L"{}, at offset {}", what, offset), where};
+}
+
+void RefuseEnum(doc::VersionedIstream_t& document, unsigned value, unsigned last, std::source_location where)
+{
+    const std::int64_t offset = document.GetStream().TellG() - 1;
+    document.GetStream().SetFailed();
+    throw BadStream_t{fmt::format(L"Value {} at offset {}, expected at most {}", value, offset, last), where};
 }
 
 void BeginRead(doc::VersionedIstream_t& document, std::source_location where)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <source_location>
+#include <string_view>
 #include <type_traits>
 
 namespace ftx {
@@ -40,6 +41,14 @@ inline constexpr std::uint16_t CurrentDataVersion = 114;
 
 /// Throws BadStream_t unless all reads so far succeeded.
 void CheckStream(const doc::VersionedIstream_t& document, std::source_location where = std::source_location::current());
+
+/// Throws BadStream_t with `what` was wrong and the offset at which the document's stream stands, when it has one.
+[[noreturn]] void RefuseRecord(const doc::VersionedIstream_t& document, std::wstring_view what,
+                               std::source_location where = std::source_location::current());
+
+/// Fails the stream and throws BadStream_t for the byte just read, whose value lies beyond `last`.
+[[noreturn]] void RefuseEnum(doc::VersionedIstream_t& document, unsigned value, unsigned last,
+                             std::source_location where);
 
 /// Checks the stream and gives it the code page of the model's texts.
 void BeginRead(doc::VersionedIstream_t& document, std::source_location where = std::source_location::current());
@@ -122,9 +131,9 @@ Enum ReadEnum(doc::VersionedIstream_t& document, Enum last,
               std::source_location where = std::source_location::current())
 {
     const auto value = static_cast<Enum>(document.GetStream().Get());
-    if (value > last)
-        document.GetStream().SetFailed();
     CheckStream(document, where);
+    if (value > last)
+        RefuseEnum(document, static_cast<unsigned>(value), static_cast<unsigned>(last), where);
     return value;
 }
 

@@ -24,6 +24,7 @@
 #include "fit/File.h"
 #include "fit/MessageParser.h"
 #include "fit/profile/Fields.h"
+#include "glo/Encoding.h"
 #include "kwx/ko2/Workouts.h"
 #include "kwx/wx1/Steps.h"
 #include "thr/CancelRequested.h"
@@ -140,6 +141,52 @@ TEST(WorkoutRecord, RefusesRepeatsNestedBeyondReason)
         bytes.insert(bytes.end(), {1, 0, 0, 0, 1, 2}); // one step: a repeat, twice
     Workout_t workout;
     EXPECT_THROW(ReadWorkoutTree(workout, bytes), BadStream_t);
+}
+
+TEST(WorkoutRecord, ADamagedOneIsRefusedWithWhatAndWhere)
+{
+    glo::Bytes_t deep{'D', 'e', 'e', 'p', 0, 0, 0, 0, 0, 0};
+    for (int depth = 0; depth < 200; ++depth)
+        deep.insert(deep.end(), {1, 0, 0, 0, 1, 2});
+    const struct {
+        const char* what;
+        glo::Bytes_t bytes;
+        std::wstring named;
+    } cases[] = {
+        {"cut inside the distance",
+         [] {
+             glo::Bytes_t bytes = WorkoutOfVersion100();
+             bytes.resize(17);
+             return bytes;
+         }(),
+         L"cut short, or a count in it beyond the bytes left, at offset 16"},
+        {"a step kind beyond a repeat",
+         [] {
+             glo::Bytes_t bytes = WorkoutOfVersion100();
+             bytes[14] = 7;
+             return bytes;
+         }(),
+         L"Value 7 at offset 14, expected at most 1"},
+        {"a heart-rate zone beyond the fifth",
+         [] {
+             glo::Bytes_t bytes = WorkoutOfVersion100();
+             bytes[20] = 0;
+             bytes[21] = 9;
+             return bytes;
+         }(),
+         L"Zone 9 of a step's target, expected at most 5"},
+        {"repeats nested beyond reason", deep, L"nested more than 64 repeats deep"},
+    };
+    for (const auto& test : cases) {
+        Workout_t workout;
+        try {
+            ReadWorkoutTree(workout, test.bytes);
+            ADD_FAILURE() << test.what << ": read";
+        } catch (const BadStream_t& failure) {
+            EXPECT_NE(failure.GetMessage().find(test.named), std::wstring::npos)
+                << test.what << ": " << glo::ToUtf8(failure.GetMessage());
+        }
+    }
 }
 
 TEST(WorkoutConversion, NumbersNestedRepeatsAfterTheirStepsInEveryForm)

@@ -2,6 +2,8 @@
 #include "fdb/stream/Record.h"
 #include "fdb/track/FitnessTrack.h"
 
+#include <fmt/xchar.h>
+
 #include <cstdint>
 #include <utility>
 
@@ -25,7 +27,8 @@ glo::Time_t ReadPointTime(doc::VersionedIstream_t& document)
 {
     const auto seconds = document.GetStream().Get<std::uint32_t>();
     if (seconds > glo::Time_t::MaxSeconds)
-        throw BadStream_t{};
+        RefuseRecord(document, fmt::format(L"Time of a track point: {} seconds, expected at most {}", seconds,
+                                           glo::Time_t::MaxSeconds));
     return glo::Time_t{seconds};
 }
 

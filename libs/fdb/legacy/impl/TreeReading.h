@@ -2,12 +2,14 @@
 
 #include "doc/VersionedStream.h"
 #include "fdb/Exception.h"
+#include "fdb/stream/Record.h"
 #include "glo/Exception.h"
 #include "thr/CancelRequested.h"
 #include "thr/Progress.h"
 #include "win/DebugServer.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // What the readers of the three old tree files share. A tree is a sequence of nodes: a type byte, the node's record
@@ -69,10 +71,14 @@ public:
         (log_ << ... << parts) << '\n';
     }
 
-    void ThrowIfBad(std::source_location where = std::source_location::current()) const
+    void ThrowIfBad(std::source_location where = std::source_location::current()) const { CheckStream(input_, where); }
+
+    /// Throws BadStream_t whose message is `what`, with the offset, and says so when the stream gave out there.
+    [[noreturn]] void Refuse(std::wstring_view what, std::source_location where = std::source_location::current()) const
     {
-        if (!IsUsable())
-            throw BadStream_t{where};
+        if (IsUsable())
+            RefuseRecord(input_, what, where);
+        RefuseRecord(input_, std::wstring{what} + L": cut short", where);
     }
 
     void ThrowIfCancelled(std::string_view trace, std::source_location where = std::source_location::current()) const

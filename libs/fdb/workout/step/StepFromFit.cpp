@@ -6,6 +6,8 @@
 #include "fit/profile/Fields.h"
 #include "glo/NumberText.h"
 
+#include <fmt/xchar.h>
+
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -52,7 +54,8 @@ glo::AutoPtr_t<Target_t> MakeRange(const fit::Message_t& step)
     const auto low = scales::DecodeLevel<Type_t>(*lowCode);
     const auto high = scales::DecodeLevel<Type_t>(*highCode);
     if (low.type != high.type)
-        throw InvalidFitData_t{};
+        throw InvalidFitData_t{
+            fmt::format(L"Workout step: custom target low {} and high {} are of different kinds", *lowCode, *highCode)};
     return glo::MakeAuto<Target>(low.type, Narrow<Value_t>(low.value), Narrow<Value_t>(high.value));
 }
 

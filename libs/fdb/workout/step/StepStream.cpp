@@ -3,6 +3,8 @@
 #include "fdb/workout/step/Factories.h"
 #include "glo/Numeric.h"
 
+#include <fmt/xchar.h>
+
 #include <cmath>
 #include <utility>
 
@@ -47,11 +49,11 @@ T Take(doc::VersionedIstream_t& document)
     }
 }
 
-[[noreturn]] void Refuse(doc::VersionedIstream_t& document,
+[[noreturn]] void Refuse(doc::VersionedIstream_t& document, std::wstring_view what,
                          std::source_location where = std::source_location::current())
 {
     document.GetStream().SetFailed();
-    throw BadStream_t{where};
+    RefuseRecord(document, what, where);
 }
 
 bool HasFloatDistances(const doc::VersionedIstream_t& document)
@@ -81,7 +83,7 @@ glo::AutoPtr_t<Target_t> ReadZone(doc::VersionedIstream_t& document)
 {
     const int zone = Take<std::uint8_t>(document);
     if (zone > Target::ZoneCount)
-        Refuse(document);
+        Refuse(document, fmt::format(L"Zone {} of a step's target, expected at most {}", zone, Target::ZoneCount));
     if (zone != 0)
         return glo::MakeAuto<Target>(zone);
 
@@ -117,7 +119,7 @@ glo::AutoPtr_t<Step_t> ReadLeaf(doc::VersionedIstream_t& document)
 glo::AutoPtr_t<Step_t> ReadRepeat(doc::VersionedIstream_t& document, int depth)
 {
     if (depth > MaxRepeatDepth)
-        Refuse(document);
+        Refuse(document, fmt::format(L"Repeat step nested more than {} repeats deep", MaxRepeatDepth));
     const auto repetitions = Take<std::uint8_t>(document);
     StepList_t steps = ReadSteps(document, depth);
     glo::AutoPtr_t<Duration_t> condition;
