@@ -16,6 +16,8 @@
 #include "win/CodePage.h"
 #include "zgb/Database.h"
 
+#include <fmt/xchar.h>
+
 #include <algorithm>
 
 namespace adm {
@@ -30,6 +32,12 @@ struct FileHeader_t {
     std::uint32_t listOffset = 0;
     std::uint32_t version = 0;
 };
+
+/// What a tag that is not the expected one says of itself.
+std::wstring Unexpected(std::wstring_view what, std::uint64_t offset, std::uint16_t found, std::uint16_t expected)
+{
+    return fmt::format(L"{} tag at offset {}: found {}, expected {}", what, offset, found, expected);
+}
 
 std::wstring ToWideText(const std::string& bytes)
 {
@@ -62,7 +70,9 @@ DescriptorTable_t ReadTable(ByteReader_t& reader, std::uint32_t offset, std::uin
 {
     reader.Seek(offset);
     if (std::uint64_t{count} * DescriptorSize > reader.GetLeft())
-        throw InvalidFileFormat_t{};
+        throw InvalidFileFormat_t{fmt::format(L"Descriptor table at offset {}: {} descriptors, more than the {} bytes "
+                                              L"left hold",
+                                              offset, count, reader.GetLeft())};
     DescriptorTable_t table;
     table.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -81,8 +91,12 @@ void CheckRecords(const ByteReader_t& reader, std::uint64_t offset, std::uint64_
     if (count == 0)
         return;
     const std::uint32_t size = GetRecordSize(table);
-    if (size == 0 || offset > reader.GetSize() || count * size > reader.GetSize() - offset)
-        throw InvalidFileFormat_t{};
+    if (size == 0)
+        throw InvalidFileFormat_t{fmt::format(L"Records at offset {}: {} records of no bytes", offset, count)};
+    if (offset > reader.GetSize() || count * size > reader.GetSize() - offset)
+        throw InvalidFileFormat_t{fmt::format(L"Records at offset {}: {} records of {} bytes pass the end of the file "
+                                              L"of {} bytes",
+                                              offset, count, size, reader.GetSize())};
 }
 
 void ReadDetails(ByteReader_t& reader, Details_t& details)
@@ -290,25 +304,29 @@ void FileReaderImpl_t::Read(fil::FileIntf_t& file, thr::Progress_t& progress)
     std::vector<std::uint8_t> bytes(fil::CheckedSize(file.GetSize()));
     file.Seek(0);
     if (file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size())
-        throw fil::BadFilePosition_t{L"", bytes.size()};
+        throw fil::BadFilePosition_t{L"", bytes.size(),
+                                     fmt::format(L"The record file ended before its {} bytes were read", bytes.size())};
     ByteReader_t reader{bytes};
 
-    if (reader.U16() != FileHeaderTag)
-        throw InvalidFileFormat_t{};
+    if (const std::uint16_t tag = reader.U16(); tag != FileHeaderTag)
+        throw InvalidFileFormat_t{Unexpected(L"File header", 0, tag, FileHeaderTag)};
     FileHeader_t header;
     header.footerOffset = reader.U32();
     header.kind = reader.U8();
     header.listOffset = reader.U32();
     header.version = reader.U32();
     if (header.version / 100 > LastReadableMajorVersion)
-        throw VersionMismatch_t{};
+        throw VersionMismatch_t{fmt::format(L"Format version {} in the file header, expected below {}", header.version,
+                                            (LastReadableMajorVersion + 1) * 100)};
     reader.Seek(header.footerOffset);
-    if (reader.U16() != FooterTag)
-        throw InvalidFileFormat_t{};
+    if (const std::uint16_t tag = reader.U16(); tag != FooterTag)
+        throw InvalidFileFormat_t{Unexpected(L"Footer", header.footerOffset, tag, FooterTag)};
     reader.U32();
     const std::uint32_t checksum = reader.U32();
-    if (impl::ByteSum(std::span{bytes}.first(header.footerOffset)) != checksum)
-        throw InvalidFileFormat_t{};
+    if (const std::uint32_t sum = impl::ByteSum(std::span{bytes}.first(header.footerOffset)); sum != checksum)
+        throw InvalidFileFormat_t{fmt::format(L"Checksum in the footer at offset {}: found {}, while the bytes before "
+                                              L"it sum to {}",
+                                              header.footerOffset, checksum, sum)};
 
     try {
         switch (header.kind) {
@@ -336,8 +354,8 @@ void FileReaderImpl_t::Read(fil::FileIntf_t& file, thr::Progress_t& progress)
 void FileReaderImpl_t::ReadWaypointList(ByteReader_t& reader, std::uint32_t offset, thr::Progress_t& progress)
 {
     reader.Seek(offset);
-    if (reader.U16() != ListHeaderTag)
-        throw InvalidFileFormat_t{};
+    if (const std::uint16_t tag = reader.U16(); tag != ListHeaderTag)
+        throw InvalidFileFormat_t{Unexpected(L"List header", offset, tag, ListHeaderTag)};
     reader.U32();
     const std::uint32_t tableOffset = reader.U32();
     const std::uint32_t tableCount = reader.U32();
@@ -380,8 +398,8 @@ void FileReaderImpl_t::StoreRoutePointWaypoint(zgb::WaypointId_t& key, const zgb
 void FileReaderImpl_t::ReadRouteList(ByteReader_t& reader, std::uint32_t offset, thr::Progress_t& progress)
 {
     reader.Seek(offset);
-    if (reader.U16() != ListHeaderTag)
-        throw InvalidFileFormat_t{};
+    if (const std::uint16_t tag = reader.U16(); tag != ListHeaderTag)
+        throw InvalidFileFormat_t{Unexpected(L"List header", offset, tag, ListHeaderTag)};
     reader.U32();
     const std::uint32_t routeTableOffset = reader.U32();
     const std::uint32_t routeTableCount = reader.U32();
@@ -446,8 +464,8 @@ void FileReaderImpl_t::ReadRouteList(ByteReader_t& reader, std::uint32_t offset,
 void FileReaderImpl_t::ReadTrackList(ByteReader_t& reader, std::uint32_t offset, thr::Progress_t& progress)
 {
     reader.Seek(offset);
-    if (reader.U16() != ListHeaderTag)
-        throw InvalidFileFormat_t{};
+    if (const std::uint16_t tag = reader.U16(); tag != ListHeaderTag)
+        throw InvalidFileFormat_t{Unexpected(L"List header", offset, tag, ListHeaderTag)};
     reader.U32();
     const std::uint32_t trackTableOffset = reader.U32();
     const std::uint32_t trackTableCount = reader.U32();

@@ -4,6 +4,8 @@
 #include "glo/Assert.h"
 #include "iog/MapWaypointRecord.h"
 
+#include <fmt/xchar.h>
+
 #include <map>
 
 namespace adm {
@@ -138,7 +140,8 @@ void CheckFieldSize(const Descriptor_t& descriptor)
 {
     const auto fixed = GetFixedSizes().find(descriptor.id);
     if (fixed != GetFixedSizes().end() && fixed->second != descriptor.size)
-        throw InvalidFileFormat_t{};
+        throw InvalidFileFormat_t{fmt::format(L"Descriptor of field 0x{:04X}: size {}, expected {}", descriptor.id,
+                                              descriptor.size, fixed->second)};
 }
 
 DisplayOption_t ReadDisplayOption(std::uint8_t byte)

@@ -56,6 +56,13 @@ public:
     {
     }
 
+    /// With a message of its own, for a position that the file's own data gave.
+    BadFilePosition_t(std::wstring_view path, std::uint64_t position, std::wstring_view message,
+                      std::source_location where = std::source_location::current())
+        : FileError_t(path, message, where), position_(position)
+    {
+    }
+
     std::uint64_t GetPosition() const { return position_; }
 
 private:

@@ -26,7 +26,10 @@ public:
     void Seek(std::uint64_t position)
     {
         if (position > bytes_.size())
-            throw fil::BadFilePosition_t{L"", static_cast<std::uint32_t>(position)};
+            throw fil::BadFilePosition_t{L"", static_cast<std::uint32_t>(position),
+                                         L"Offset " + std::to_wstring(position) +
+                                             L" lies beyond the end of the record file of " +
+                                             std::to_wstring(bytes_.size()) + L" bytes"};
         position_ = static_cast<std::uint32_t>(position);
     }
     void Skip(std::uint64_t count) { Seek(position_ + count); }

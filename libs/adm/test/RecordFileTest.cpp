@@ -5,6 +5,7 @@
 #include "adm/impl/Bytes.h"
 #include "fil/File.h"
 #include "fil/FileError.h"
+#include "glo/Encoding.h"
 #include "glo/TimeSpan.h"
 #include "ioa/UnitTime.h"
 #include "support/Sandbox.h"
@@ -572,6 +573,43 @@ TEST(RecordFile, CountsAndSizesThatDoNotFitTheFileAreInvalid)
         file.Put(MakeFile(kind, list));
         zgb::Database_t store = MakeStore();
         EXPECT_THROW(file.ReadInto(store), InvalidFileFormat_t) << what;
+    }
+}
+
+TEST(RecordFile, ADamagedOneIsRefusedWithWhatAndWhere)
+{
+    const RecordFile_t file;
+    zgb::Database_t empty = MakeStore();
+    const std::vector<std::uint8_t> good = file.Write(empty, &FileWriter_t::WriteWaypoints);
+    const std::vector<std::uint8_t> list(good.begin() + FileHeaderSize, good.end() - FooterSize);
+    const auto changed = [&](std::size_t at, std::uint8_t value) {
+        std::vector<std::uint8_t> bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::wstring named;
+    } cases[] = {
+        {"another header tag", changed(0, 5), L"File header tag at offset 0: found 5, expected 0"},
+        {"a footer beyond the end", changed(3, 1), L"Offset 333 lies beyond the end of the record file of 87 bytes"},
+        {"a changed byte", changed(good.size() - FooterSize - 1, 0x7F), L"Checksum in the footer at offset 77"},
+        {"a later version", MakeFile(FileKind_t::Waypoints, list, 200), L"Format version 200"},
+        {"no list", MakeFile(FileKind_t::Waypoints, {}), L"List header tag at offset 15: found 1, expected 2"},
+        {"a point count of four bytes",
+         MakeFile(FileKind_t::Tracks, MakeTrackList("T", {}, {{field::TrackPointCount, 4}})), L": size 4, expected 2"},
+    };
+    for (const auto& test : cases) {
+        file.Put(test.bytes);
+        zgb::Database_t store = MakeStore();
+        std::wstring message;
+        try {
+            file.ReadInto(store);
+        } catch (const glo::Exception_t& failure) {
+            message = failure.GetMessage();
+        }
+        EXPECT_NE(message.find(test.named), std::wstring::npos) << test.what << ": " << glo::ToUtf8(message);
     }
 }
 
