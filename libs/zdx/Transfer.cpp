@@ -254,7 +254,8 @@ void CopyStreamToFile(fil::FileIntf_t& source, const std::wstring& destination, 
     }
     // A unit pulled out while its file was read ends the file early.
     if (copied < expected)
-        throw MSTORException_t{};
+        throw MSTORException_t{L"The unit's file ended after " + std::to_wstring(copied) + L" of " +
+                               std::to_wstring(expected) + L" bytes"};
     output.Commit();
 }
 

@@ -237,7 +237,7 @@ private:
             const win::SmartTempFile_t copy{L"opk"};
             file.ExportToHostFile(copy.GetPath());
             if (!ReadMapSetFile(copy.GetPath(), store))
-                throw glo::Exception_t{L""};
+                throw glo::Exception_t{L"The map-set file " + file.GetName() + L" of the card cannot be read"};
             return;
         }
     }

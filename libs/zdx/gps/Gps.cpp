@@ -188,7 +188,9 @@ bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::Message
     }
     if (unknown == UnknownMapState_t::GoOn)
         return true;
-    throw glo::OutOfRange_t{};
+    throw glo::OutOfRange_t{L"The unit's map memory is in state " +
+                            std::to_wstring(static_cast<unsigned>(info.memoryState)) +
+                            L", which is none that this program knows"};
 }
 
 bool ReceiveMaps(iog::Channel_t& channel, zgb::Database_t& store, GpsProgress_t& progress,
@@ -203,7 +205,7 @@ bool ReceiveMaps(iog::Channel_t& channel, zgb::Database_t& store, GpsProgress_t&
     channel.ReceiveProductList(mapSet.GetPath(), progress);
     progress.Advance(1);
     if (!ReadMapSetFile(mapSet.GetPath(), store))
-        throw glo::Exception_t{L""};
+        throw glo::Exception_t{L"The map-set file that the unit sent cannot be read"};
     progress.Advance(1);
     return true;
 }
@@ -255,7 +257,7 @@ void Gps_t::SendMaps(iog::Channel_t& channel, zgb::Database_t& store, const thr:
     const auto size = glo::NumericCast<std::uint32_t>(fil::File_t{image.GetPath()}.GetSize());
     bin::ifstream stream{image.GetPath()};
     if (!stream)
-        throw glo::Exception_t{L""};
+        throw glo::Exception_t{L"The map image built for the unit cannot be opened: " + image.GetPath()};
     channel.SendRegion(static_cast<std::int16_t>(info.region), size, stream, progress);
 }
 

@@ -239,7 +239,7 @@ private:
             UnknownMapState_t::GoOn);
         bin::ifstream stream{image.GetPath()};
         if (!stream)
-            throw glo::Exception_t{L""};
+            throw glo::Exception_t{L"The map image built for the unit cannot be opened: " + image.GetPath()};
         const auto size = glo::NumericCast<std::uint32_t>(fil::File_t{image.GetPath()}.GetSize());
         const auto upload = [&] { channel.SendRegion(static_cast<std::int16_t>(info.region), size, stream, progress); };
         if (!serial) {

@@ -222,10 +222,10 @@ void WMDTransfer_t::ExtractMapSetFile(const std::wstring& imagePath, const std::
                 }
             }
         });
-    } catch (const dsk::BadStream_t&) {
-        throw MSTORBadStream_t{};
-    } catch (const dsk::BadImageHeader_t&) {
-        throw MSTORBadStream_t{};
+    } catch (const dsk::BadStream_t& failure) {
+        throw MSTORBadStream_t{L"The map image " + imagePath + L" is damaged: " + failure.GetMessage()};
+    } catch (const dsk::BadImageHeader_t& failure) {
+        throw MSTORBadStream_t{L"The map image " + imagePath + L" has a damaged header: " + failure.GetMessage()};
     }
 }
 

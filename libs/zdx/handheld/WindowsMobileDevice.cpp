@@ -109,6 +109,8 @@ void RunGuarded(tui::ProgressDlgIntf_t& dialog, tui::MessageBoxIntf_t& messageBo
     }
 }
 
+constexpr std::wstring_view NoPlaceForUserData = L"The handheld's description names no place for its user data";
+
 std::wstring GpsDataIdentifier(int format)
 {
     return format == 0 ? names::Gpx11 : names::AdmImage;
@@ -313,7 +315,7 @@ void WindowsMobileDevice_t::SendUserDataGpx(zgb::Database_t& store, const ItemKi
             const std::vector<std::wstring> paths = description_->GetFilePaths(
                 names::GpsData, GpsDataIdentifier(format), DeviceFolder, GpsDataBaseName, ToUnit);
             if (paths.empty())
-                throw glo::CommunicationsError_t{L""};
+                throw glo::CommunicationsError_t{NoPlaceForUserData};
             const std::wstring path = transfer.GetFullPath(paths.front());
             // An image of the user data is not written here: sending nothing would replace the handheld's data.
             if (format != 0)
@@ -353,7 +355,7 @@ zgb::Database_t& WindowsMobileDevice_t::ReceiveUserDataToStore(glo::AutoPtr_t<zg
             const std::vector<std::wstring> paths = description_->GetFilePaths(
                 names::GpsData, GpsDataIdentifier(format), DeviceFolder, GpsDataBaseName, FromUnit);
             if (paths.empty())
-                throw glo::CommunicationsError_t{L""};
+                throw glo::CommunicationsError_t{NoPlaceForUserData};
             const std::wstring path = transfer.GetFullPath(paths.front());
             transfer.FileExists(path, cancel, true);
             const win::SmartTempFile_t local{L"tmp"};
@@ -361,8 +363,9 @@ zgb::Database_t& WindowsMobileDevice_t::ReceiveUserDataToStore(glo::AutoPtr_t<zg
             if (format == 0) {
                 try {
                     ReadGpxFile(progress, local.GetPath(), kinds, store);
-                } catch (const gpxex::InvalidGpxFile_t&) {
-                    throw glo::CommunicationsError_t{L""};
+                } catch (const gpxex::InvalidGpxFile_t& failure) {
+                    throw glo::CommunicationsError_t{L"The handheld's GPX file " + path + L" cannot be read: " +
+                                                     failure.GetMessage()};
                 }
             }
         }

@@ -92,16 +92,17 @@ std::uint64_t VelmorMassStorage_t::GetMapCapacity()
         description_->GetFilePathsForIdentifiers(names::SupplementalMaps, {names::Img2, names::Img1, names::Img},
                                                  std::wstring{DefaultFolder}, std::wstring{DefaultBaseName}, ToUnit);
     if (paths.empty())
-        throw glo::CommunicationsError_t{};
+        throw glo::CommunicationsError_t{L"The unit's description names no place for its maps"};
     // The room of the path already counts the image that a new one replaces.
     glo::Optional_t<std::uint64_t> room;
     try {
         room = transfer_->GetAvailableSpace(paths.front());
-    } catch (const win::Error_t&) {
-        throw glo::CommunicationsError_t{};
+    } catch (const win::Error_t& failure) {
+        throw glo::CommunicationsError_t{L"The room for maps at " + paths.front() + L" cannot be measured: " +
+                                         failure.GetMessage()};
     }
     if (!room)
-        throw glo::CommunicationsError_t{};
+        throw glo::CommunicationsError_t{L"The room for maps at " + paths.front() + L" is not known"};
     return *room;
 }
 

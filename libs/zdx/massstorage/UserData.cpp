@@ -83,6 +83,14 @@ std::wstring FirstLocation(const VelmorDeviceFileIntf_t& description, const wcha
     return paths.empty() ? std::wstring{} : paths.front();
 }
 
+constexpr std::wstring_view NoPlaceForGpx = L"The unit's description names no place for its GPX user data";
+
+/// Why a GPX file of the unit was refused, and which one.
+std::wstring InvalidGpxOfUnit(const std::wstring& devicePath, const glo::Exception_t& failure)
+{
+    return L"The unit's GPX file " + devicePath + L" cannot be read: " + failure.GetMessage();
+}
+
 /// Where a GPX file of the unit failed to parse, for the debug log.
 void LogGpxError(const std::wstring& devicePath, const std::wstring& device, const glo::Exception_t& failure)
 {
@@ -153,7 +161,7 @@ void VelmorMassStorage_t::SendUserDataGpx(zgb::Database_t& store, const ItemKind
         return;
     const std::wstring location = FirstLocation(*description_, names::GpsData, names::Gpx11, DefaultBaseName, ToUnit);
     if (location.empty() || transfer_->GetFullPath(location).empty())
-        throw glo::CommunicationsError_t{};
+        throw glo::CommunicationsError_t{NoPlaceForGpx};
     try {
         RunFileStep(
             messageBox,
@@ -237,10 +245,10 @@ void VelmorMassStorage_t::ReceiveUserDataFile(zgb::Database_t& store, const Item
                     ReadGpxFile(progress, local.GetPath(), kinds, store);
                 } catch (const gpxex::InvalidGpxFile_t& failure) {
                     LogGpxError(devicePath, name_, failure);
-                    throw glo::CommunicationsError_t{};
+                    throw glo::CommunicationsError_t{InvalidGpxOfUnit(devicePath, failure)};
                 } catch (const xml::Exception_t& failure) {
                     LogGpxError(devicePath, name_, failure);
-                    throw glo::CommunicationsError_t{};
+                    throw glo::CommunicationsError_t{InvalidGpxOfUnit(devicePath, failure)};
                 }
             } else if (HasExtension(devicePath, L".adm")) {
                 ReadAdmFile(messageBox, progress, cancel, local.GetPath(), kinds, store);
@@ -260,11 +268,11 @@ void VelmorMassStorage_t::ReadHistoryTracks(zgb::Database_t& store, const ItemKi
         FirstLocation(*description_, names::FitnessHistory, names::Kwx2, DefaultHistoryBaseName, FromUnit);
     const std::wstring pattern = location.empty() ? L"" : transfer_->GetFullPath(location);
     if (pattern.empty())
-        throw glo::CommunicationsError_t{};
+        throw glo::CommunicationsError_t{L"The unit's description names no place for its history"};
     try {
         ReadKwxFiles(progress, pattern, kinds, store, messageBox, *transfer_);
-    } catch (const glo::XsltException_t&) {
-        throw glo::CommunicationsError_t{};
+    } catch (const glo::XsltException_t& failure) {
+        throw glo::CommunicationsError_t{L"A history file of the unit cannot be converted: " + failure.GetMessage()};
     }
 }
 
@@ -285,15 +293,15 @@ zgb::Database_t& VelmorMassStorage_t::ReceiveUserDataToStore(glo::AutoPtr_t<zgb:
                     const std::wstring location =
                         FirstLocation(*description_, names::GpsData, names::Gpx11, DefaultBaseName, FromUnit);
                     if (location.empty() || transfer_->GetFullPath(location).empty())
-                        throw glo::CommunicationsError_t{};
+                        throw glo::CommunicationsError_t{NoPlaceForGpx};
                     if (transfer_->FileExists(location, cancel) && IsOfSaneSize(transfer_->GetFullPath(location))) {
                         const win::SmartTempFile_t local{L"tmp"};
                         transfer_->ReceiveFileLinkPhase(transfer_->GetFullPath(location), local.GetPath(), progress,
                                                         cancel);
                         try {
                             ReadGpxFile(progress, local.GetPath(), kinds, store);
-                        } catch (const gpxex::InvalidGpxFile_t&) {
-                            throw glo::CommunicationsError_t{};
+                        } catch (const gpxex::InvalidGpxFile_t& failure) {
+                            throw glo::CommunicationsError_t{InvalidGpxOfUnit(location, failure)};
                         }
                     }
                 }

@@ -200,7 +200,7 @@ std::uint64_t RemovableMedia_t::GetMapCapacity()
 {
     const glo::Optional_t<std::uint64_t> room = GetSpaceForFile(*card_, MapImagePath);
     if (!room)
-        throw glo::CommunicationsError_t{};
+        throw glo::CommunicationsError_t{L"The room for maps on the card is not known"};
     return *room;
 }
 

@@ -180,7 +180,7 @@ void SymbianTransfer_t::Receive(const std::wstring& fullPath, const std::wstring
     Guard([&] {
         const glo::Optional_t<std::uint64_t> size = Api().GetFileSize(serialNumber_, fullPath);
         if (!size)
-            throw MSTORFileNotFound_t{};
+            throw MSTORFileNotFound_t{L"No file on the phone at " + fullPath};
         progress.SetPhase(phase, glo::NumericCast<std::uint32_t>(*size));
         Api().CopyFromPhone(serialNumber_, fullPath, localPath, progress, cancel);
         return 0;
@@ -206,7 +206,7 @@ void SymbianTransfer_t::ExtractMapSetFile(const std::wstring& imagePath, const s
     const std::wstring path = PhoneFolderOf(imagePath) + names::MapSetFile;
     Guard([&] {
         if (!Api().FileExists(serialNumber_, path))
-            throw MSTORFileNotFound_t{};
+            throw MSTORFileNotFound_t{L"No map-set file on the phone at " + path};
         thr::Progress_t progress{1};
         Api().CopyFromPhone(serialNumber_, path, localPath, progress, cancel);
         return 0;
@@ -293,7 +293,7 @@ std::wstring SymbianDevice_t::GetGpsDataPath(int format, int direction) const
     const std::vector<std::wstring> paths = description_->GetFilePaths(
         names::GpsData, format == Gpx ? names::Gpx11 : names::AdmImage, DefaultFolder, DefaultBaseName, direction);
     if (paths.empty())
-        throw glo::CommunicationsError_t{};
+        throw glo::CommunicationsError_t{L"The phone's description names no place for its user data"};
     return paths.front();
 }
 
@@ -363,8 +363,9 @@ void SymbianDevice_t::ReceiveUserData(zgb::Database_t& store, const ItemKinds_t&
                 transfer.ReceiveFileLinkPhase(transfer.GetFullPath(devicePath), local.GetPath(), progress, cancel);
                 try {
                     ReadGpxFile(progress, local.GetPath(), kinds, store);
-                } catch (const gpxex::InvalidGpxFile_t&) {
-                    throw glo::CommunicationsError_t{};
+                } catch (const gpxex::InvalidGpxFile_t& failure) {
+                    throw glo::CommunicationsError_t{L"The phone's GPX file " + devicePath + L" cannot be read: " +
+                                                     failure.GetMessage()};
                 }
             }
         }
@@ -410,15 +411,15 @@ std::uint64_t SymbianDevice_t::GetMapCapacity()
     const std::vector<std::wstring> paths = description_->GetFilePathsForIdentifiers(
         names::SupplementalMaps, MapIdentifiers(), DefaultFolder, DefaultBaseName, ToUnit);
     if (paths.empty())
-        throw glo::CommunicationsError_t{};
+        throw glo::CommunicationsError_t{L"The phone's description names no place for its maps"};
     const SymbianTransfer_t transfer{serialNumber_};
     try {
         std::uint64_t capacity = Api().GetFreeSpace(serialNumber_);
         if (const auto size = Api().GetFileSize(serialNumber_, transfer.GetFullPath(paths.front())))
             capacity += *size;
         return capacity;
-    } catch (const sym::Exception_t&) {
-        throw glo::CommunicationsError_t{};
+    } catch (const sym::Exception_t& failure) {
+        throw glo::CommunicationsError_t{L"The room for maps on the phone cannot be measured: " + failure.GetMessage()};
     }
 }
 

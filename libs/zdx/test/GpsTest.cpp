@@ -17,6 +17,7 @@
 #include "zdx/testing/UserDataUnits.h"
 #include "zgb/Database.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -273,7 +274,9 @@ TEST(GpsMapRegion, EachStateOfTheMapMemoryDecidesWhetherMapsMove)
         testing::RecordingMessageBox_t messages;
         messages.answers = {answer};
         if (outcome == Raises) {
-            EXPECT_THROW(CheckMapRegion(info, receiving, messages, unknown), glo::OutOfRange_t);
+            EXPECT_THAT(
+                [&] { CheckMapRegion(info, receiving, messages, unknown); },
+                ::testing::ThrowsMessage<glo::OutOfRange_t>(::testing::HasSubstr("state " + std::to_string(state))));
         } else {
             EXPECT_EQ(CheckMapRegion(info, receiving, messages, unknown), outcome == Goes);
         }

@@ -8,6 +8,7 @@
 #include "zdx/gps/RegionFiles.h"
 #include "zgb/Database.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -140,17 +141,24 @@ TEST(RegionFiles, RefusesABadHeaderAndAFileCutInsideARecord)
     Bytes_t cut = RegionHeader();
     Region(cut, 3, 0, 4);
     cut.bytes.resize(cut.bytes.size() - 2);
-    for (const Bytes_t& bad :
-         {RegionHeader(0x7247704C), RegionHeader(RegionFileSignature, 101), RegionHeader(RegionFileSignature, 100, 'E'),
-          RegionHeader(RegionFileSignature, 100, 'D', 99), cut}) {
+    const std::vector<std::pair<Bytes_t, std::string>> damaged{
+        {RegionHeader(0x7247704C), "signature at offset 0 is wrong: found 0x7247704C, expected 0x7247704B"},
+        {RegionHeader(RegionFileSignature, 101), "version at offset 4 is wrong: found 101, expected 100"},
+        {RegionHeader(RegionFileSignature, 100, 'E'), "offset 6 is of type 69, expected the description 'D'"},
+        {RegionHeader(RegionFileSignature, 100, 'D', 99), "data version is wrong: found 99, expected 100"},
+        {cut, "at offset 13 holds a region of 4 bytes, more than the file has left"}};
+    for (const auto& [bad, named] : damaged) {
         RegionUnit_t unit;
         GpsProgress_t progress;
-        EXPECT_THROW(unit.SendRegionFiles({Write("bad.rgn", bad)}, 0, progress), BadRegionFile_t);
+        EXPECT_THAT([&] { unit.SendRegionFiles({Write("bad.rgn", bad)}, 0, progress); },
+                    ::testing::ThrowsMessage<BadRegionFile_t>(
+                        ::testing::AllOf(::testing::HasSubstr("bad.rgn is damaged"), ::testing::HasSubstr(named))));
         EXPECT_TRUE(unit.regions.empty());
     }
     RegionUnit_t unit;
     GpsProgress_t progress;
-    EXPECT_THROW(unit.SendRegionFiles({L"/missing/file.rgn"}, 0, progress), BadRegionFile_t);
+    EXPECT_THAT([&] { unit.SendRegionFiles({L"/missing/file.rgn"}, 0, progress); },
+                ::testing::ThrowsMessage<BadRegionFile_t>(::testing::HasSubstr("cannot be opened: /missing/file.rgn")));
 }
 
 } // namespace

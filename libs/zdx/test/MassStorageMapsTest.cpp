@@ -3,6 +3,7 @@
 #include "thr/PhasedProgress.h"
 #include "zdx/testing/UserDataUnits.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,7 +61,8 @@ TEST(MassStorageMaps, AUnitThatNamesNoMapsStillListsItsFixedFolders)
     support::WriteFile(unit.GetFolder() / "MAP" / "a.img", "a");
     EXPECT_EQ(unit.GetDevice().ListMapImages(), std::vector<std::wstring>{Wide(unit.GetFolder() / "MAP" / "a.img")});
     EXPECT_TRUE(unit.GetDevice().ListBaseMapImages().empty());
-    EXPECT_THROW(unit.GetDevice().GetMapCapacity(), glo::CommunicationsError_t);
+    EXPECT_THAT([&] { unit.GetDevice().GetMapCapacity(); },
+                ::testing::ThrowsMessage<glo::CommunicationsError_t>(::testing::HasSubstr("no place for its maps")));
 }
 
 } // namespace

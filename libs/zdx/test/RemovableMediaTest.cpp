@@ -16,6 +16,7 @@
 #include "zdx/userdata/UserDataFiles.h"
 #include "zdx/userdata/Workers.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace zdx {
@@ -220,8 +221,8 @@ TEST_F(RemovableMedia, TheMapSetFileComesOutOfAMapImageByItsExactName)
     EXPECT_FALSE(std::filesystem::exists(win::ToSystemPath(local.GetPath())));
 
     support::WriteFile(image, std::string(4096, 'x'));
-    EXPECT_THROW(card_->ExtractMapSetFile(win::FromSystemPath(image.native()), local.GetPath(), cancel),
-                 MSTORBadStream_t);
+    EXPECT_THAT([&] { card_->ExtractMapSetFile(win::FromSystemPath(image.native()), local.GetPath(), cancel); },
+                ::testing::ThrowsMessage<MSTORBadStream_t>(::testing::HasSubstr("The map image " + image.string())));
 }
 
 TEST_F(RemovableMedia, AReceiveReadsTheMapsOfTheCardsImageAndSaysSoWhenItHasNone)

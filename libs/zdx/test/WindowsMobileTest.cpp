@@ -13,6 +13,7 @@
 #include "zdx/userdata/UserDataFiles.h"
 #include "zgb/Database.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -266,7 +267,8 @@ TEST_F(WindowsMobileTransfer, StartsNoApplicationWhereNoneIsInstalled)
     EXPECT_TRUE(handheld_.processes.empty());
     EXPECT_THROW(transfer_.ExtractMapSetFile(L"/Missing.img", L"/tmp/unused", cancel_), MSTORFileNotFound_t);
     handheld_.AddFile(L"/Broken.img", glo::Bytes_t(2048, 0x5A));
-    EXPECT_THROW(transfer_.ExtractMapSetFile(L"/Broken.img", L"/tmp/unused", cancel_), MSTORBadStream_t);
+    EXPECT_THAT([&] { transfer_.ExtractMapSetFile(L"/Broken.img", L"/tmp/unused", cancel_); },
+                ::testing::ThrowsMessage<MSTORBadStream_t>(::testing::HasSubstr("The map image /Broken.img")));
     EXPECT_THROW(transfer_.ReceiveFile(L"/Missing.gpx", L"/tmp/unused", *std::make_unique<thr::PhasedProgress_t<int>>(),
                                        cancel_),
                  MSTORFileNotFound_t);

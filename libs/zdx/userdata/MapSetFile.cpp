@@ -38,12 +38,12 @@ void FileTransfer_t::ExtractMapSetFile(const std::wstring& imagePath, const std:
                 return;
             }
         }
-    } catch (const dsk::BadStream_t&) {
-        throw MSTORBadStream_t{};
-    } catch (const dsk::BadImageHeader_t&) {
-        throw MSTORBadStream_t{};
-    } catch (const fil::FileNotFound_t&) {
-        throw MSTORFileNotFound_t{};
+    } catch (const dsk::BadStream_t& failure) {
+        throw MSTORBadStream_t{L"The map image " + image + L" is damaged: " + failure.GetMessage()};
+    } catch (const dsk::BadImageHeader_t& failure) {
+        throw MSTORBadStream_t{L"The map image " + image + L" has a damaged header: " + failure.GetMessage()};
+    } catch (const fil::FileNotFound_t& failure) {
+        throw MSTORFileNotFound_t{failure.GetMessage()};
     } catch (const win::Error_t& failure) {
         throw MSTORTroubleCommunicating_t{failure.GetSystemMessage()};
     } catch (const fil::FileError_t& failure) {

@@ -120,7 +120,8 @@ std::wstring UserDataLocation(const MSTORXferArgs_t& args, int format, int direc
     const auto paths = args.description->GetFilePaths(names::GpsData, identifier, std::wstring{Folder},
                                                       std::wstring{BaseName}, direction);
     if (paths.empty() || args.transfer->GetFullPath(paths.front()).empty())
-        throw glo::CommunicationsError_t{};
+        throw glo::CommunicationsError_t{L"The unit's description names no place for its user data (" + identifier +
+                                         L")"};
     return paths.front();
 }
 
@@ -129,7 +130,7 @@ std::wstring MapLocation(const MSTORXferArgs_t& args, const std::vector<std::wst
     const auto paths = args.description->GetFilePathsForIdentifiers(
         names::SupplementalMaps, identifiers, std::wstring{Folder}, std::wstring{BaseName}, direction);
     if (paths.empty() || args.transfer->GetFullPath(paths.front()).empty())
-        throw glo::CommunicationsError_t{};
+        throw glo::CommunicationsError_t{L"The unit's description names no place for its maps"};
     return paths.front();
 }
 
@@ -220,7 +221,7 @@ void SendToUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox, 
         const std::vector<std::wstring> jcvPaths =
             args.description->GetFilePaths(names::LaneAssist, names::Jcv, names::Jcv, std::wstring{BaseName}, ToUnit);
         if (!jcvFiles.empty() && jcvPaths.empty())
-            throw glo::CommunicationsError_t{};
+            throw glo::CommunicationsError_t{L"The unit's description names no place for junction views"};
         const win::SmartTempFile_t image{L"tmp"};
         MapPhaseChange_t<Phase_t> phases{progress, Phase_t::CreateIndex, Phase_t::CreateTraffic, Phase_t::CreateMapSet};
         mic::CreateMapImage(messageBox, progress, cancel, phases, image.GetPath(), store, transfer.GetLocationName(),
@@ -307,11 +308,12 @@ void ReceiveFromUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& message
                                                           std::wstring{HistoryBaseName}, FromUnit);
         const std::wstring pattern = paths.empty() ? L"" : transfer.GetFullPath(paths.front());
         if (pattern.empty())
-            throw glo::CommunicationsError_t{};
+            throw glo::CommunicationsError_t{L"The unit's description names no place for its history"};
         try {
             ReadKwxFiles(progress, pattern, args.kinds, store, messageBox, transfer);
-        } catch (const glo::XsltException_t&) {
-            throw glo::CommunicationsError_t{};
+        } catch (const glo::XsltException_t& failure) {
+            throw glo::CommunicationsError_t{L"A history file of the unit cannot be converted: " +
+                                             failure.GetMessage()};
         }
     }
     store.EndTransaction();
