@@ -16,10 +16,10 @@ inline constexpr CodePage_t AsciiCodePage = 20127;
 inline constexpr CodePage_t Utf8CodePage = 65001;
 
 /// A character that the code page lacks becomes "?". Throws `win::Error_t` for an unknown code page.
-std::string ToNarrow(std::wstring_view text, CodePage_t codePage = DefaultCodePage);
+std::string ToNarrow(std::wstring_view text, CodePage_t codePage);
 
 /// An invalid sequence becomes U+FFFD. Throws `win::Error_t` for an unknown code page.
-std::wstring ToWide(std::string_view text, CodePage_t codePage = DefaultCodePage);
+std::wstring ToWide(std::string_view text, CodePage_t codePage);
 
 /// Throws `win::Error_t` for an invalid sequence too.
 std::wstring ToWideStrict(std::string_view text, CodePage_t codePage);

@@ -1,7 +1,7 @@
 #include "win/Md5.h"
 
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
-#include "glo/QtText.h"
 #include "win/File.h"
 
 #include <QCryptographicHash>
@@ -30,7 +30,9 @@ std::wstring CreateMD5Sum(std::wstring_view path, BytesProcessedIntf_t& progress
         if (isCancelRequested())
             throw glo::Terminate_t{};
     }
-    return glo::FromQString(QString::fromLatin1(hash.result().toHex()));
+    const QByteArray digits = hash.result().toHex();
+    return glo::ToWide(std::string_view{digits.constData(), static_cast<std::size_t>(digits.size())},
+                       glo::AsciiCodePage);
 }
 
 } // namespace win

@@ -47,7 +47,7 @@ public:
 private:
     QPixmap Render(QSize size, const QString& ink, double opacity) const
     {
-        QSvgRenderer renderer{QByteArray{drawing_}.replace("currentColor", ink.toLatin1())};
+        QSvgRenderer renderer{QByteArray{drawing_}.replace("currentColor", ink.toUtf8())};
         renderer.setAspectRatioMode(Qt::KeepAspectRatio);
         QImage image{size, QImage::Format_ARGB32_Premultiplied};
         image.fill(Qt::transparent);

@@ -79,7 +79,7 @@ bool CountsShowLeftovers(sql::DatabaseIntf_t& connection)
 
 std::wstring ClearedAtName(const std::string& guid)
 {
-    return L"LeftoversClearedAt" + std::wstring(guid.begin(), guid.end());
+    return L"LeftoversClearedAt" + glo::ToWide(guid, glo::AsciiCodePage);
 }
 
 bool NeedsClearing(sql::DatabaseIntf_t& connection, const std::string& guid)

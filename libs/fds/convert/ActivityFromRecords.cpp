@@ -8,6 +8,7 @@
 #include "fds/impl/Codes.h"
 #include "fds/impl/RecordValues.h"
 #include "fds/impl/VersionText.h"
+#include "glo/Encoding.h"
 #include "win/DebugServer.h"
 #include "win/ScopedTrace.h"
 #include "win/StopWatch.h"
@@ -245,7 +246,7 @@ fdb::Creator_t ConvertFdiToFdb_t::GetFdbCreator(const glo::Optional_t<fdi::DataS
     if (row.dataSourceType == fdi::DataSourceType_t::Device) {
         const std::wstring serial = row.serialNumber.GetOr({});
         std::uint32_t unitId = 0;
-        const std::string digits{serial.begin(), serial.end()};
+        const std::string digits = glo::ToNarrow(serial, glo::AsciiCodePage);
         std::from_chars(digits.data(), digits.data() + digits.size(), unitId);
         const auto productId = fdb::ParsePartNumberValue(row.productId.GetOr({}), false).GetOr(0);
         return fdb::Creator_t{fdb::DeviceSource_t{row.name.GetOr({}), unitId, productId, version, manufacturerId}};

@@ -11,7 +11,9 @@
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/convert/ConvertFdbToFdi.h"
+#include "fds/convert/ConvertFdiToFdb.h"
 #include "fds/nodes/Nodes.h"
+#include "glo/Encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,26 @@ TEST_F(ConversionTest, ACreatorBecomesOneDataSourceRowAndAVelmorDeviceItsManufac
     const fdb::Creator_t other{fdb::ApplicationSource_t{L"Other", L"ABC-123", {1, 0, 0, 0}, L"en"}};
     EXPECT_EQ(ConvertFdbToFdi_t::MakeDataSource(other)->manufacturerId, 0);
     EXPECT_FALSE(ConvertFdbToFdi_t::MakeDataSource(fdb::Creator_t::Unknown()));
+}
+
+TEST_F(ConversionTest, ADeviceRowsUnitIdIsTheLeadingAsciiDigitsOfItsSerialNumber)
+{
+    fdi::DataSourceData_t row;
+    row.dataSourceType = fdi::DataSourceType_t::Device;
+    row.name = L"Runner";
+    // Characters past ASCII must not wrap round into digits.
+    const struct {
+        std::wstring serial;
+        std::uint32_t unitId;
+    } cases[] = {{L"42", 42}, {L"\u0134\u0132", 0}, {L"7\u0131", 7}, {L"", 0}};
+    for (const auto& [serial, unitId] : cases) {
+        row.serialNumber = serial;
+        const fdb::Creator_t creator = ConvertFdiToFdb_t::GetFdbCreator(row);
+        ASSERT_TRUE(creator.HasSource());
+        const auto* device = dynamic_cast<const fdb::DeviceSource_t*>(&creator.GetSource());
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->GetUnitId(), unitId) << glo::ToUtf8(serial);
+    }
 }
 
 TEST_F(ConversionTest, AKnownDeviceFilesItemsUnderItsOwnSports)

@@ -1,6 +1,7 @@
 #include "ioa/Channel.h"
 
 #include "bin/memstream.h"
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "ioa/FileTransfer.h"
 #include "ioa/RegionInfo.h"
@@ -117,7 +118,7 @@ TEST(RegionUpload, SendsTheRegionInChunksAndClosesIt)
     unit.Answer(RegionStartPacket_t::Id, {{RgnStatus_t::Id, Bytes_t{}.U16(0)}});
     const std::string path = unit.ServeSerial();
     thr::AbortSignaledFunctor_t cancel;
-    ios::SerialLink_t link{cancel, std::wstring(path.begin(), path.end())};
+    ios::SerialLink_t link{cancel, glo::FromUtf8(path)};
     Channel_t channel{link};
     std::vector<std::uint8_t> image(600);
     for (std::size_t index = 0; index < image.size(); ++index)

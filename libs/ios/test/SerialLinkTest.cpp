@@ -1,5 +1,6 @@
 #include "ios/SerialLink.h"
 
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "ioa/Channel.h"
 #include "iol/Exception.h"
@@ -43,7 +44,7 @@ public:
         ::close(master_);
     }
 
-    std::wstring Port() const { return std::wstring(path_.begin(), path_.end()); }
+    std::wstring Port() const { return glo::FromUtf8(path_); }
 
     void Write(const Bytes& bytes) const
     {
@@ -246,7 +247,7 @@ TEST(SerialLink, IdentifiesAndChangesRateWithTheSimulatedUnit)
     simunit::Unit_t unit{{.productId = 77, .softwareVersion = 355, .unitId = 42}};
     const std::string path = unit.ServeSerial();
     thr::AbortSignaledFunctor_t cancel;
-    SerialLink_t link{cancel, std::wstring(path.begin(), path.end())};
+    SerialLink_t link{cancel, glo::FromUtf8(path)};
     link.SetBaudRate(57600);
     EXPECT_EQ(link.GetPortBaudRate(), 57600u);
     ioa::Channel_t channel{link};

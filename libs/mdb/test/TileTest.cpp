@@ -4,6 +4,7 @@
 #include "mdb/Subdivisions.h"
 #include "mdb/WorkArea.h"
 
+#include "glo/Encoding.h"
 #include "mpl/MapsDatabase.h"
 #include "support/Sandbox.h"
 #include "tests/mapfixture/Product.h"
@@ -374,7 +375,7 @@ TEST(TileFiles, TilesOfAProductFolderOpenFromDisk)
         ASSERT_EQ(MDB_first_point_in_window(&w, &point, nullptr), MDB_ok);
         char16_t text[32];
         ASSERT_EQ(MDB_get_feature_label(&w, &point, MDB_point_label, text, sizeof text, 0), MDB_ok);
-        EXPECT_EQ(std::u16string(text), u"POINT " + std::u16string(tile.name.begin(), tile.name.end()));
+        EXPECT_EQ(std::u16string(text), glo::ToUtf16(glo::ToWide("POINT " + tile.name, tile.codePage)));
     }
     MDB_work_area_tag_type w;
     mpl::FolderMapsDatabase_t base{win::FromSystemPath((written.directory / "10000000").native()), false};

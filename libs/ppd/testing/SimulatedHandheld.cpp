@@ -1,6 +1,8 @@
 #include "ppd/testing/SimulatedHandheld.h"
 
+#include "glo/Encoding.h"
 #include "glo/Optional.h"
+#include "win/CodePage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -167,7 +169,7 @@ Result_t SimulatedHandheld_t::Answer(const std::wstring& function, const glo::By
                 PutWide(record, 12, location.name);
             } else {
                 record[0] = location.kind;
-                const std::string narrow{location.name.begin(), location.name.end()};
+                const std::string narrow = glo::ToNarrow(location.name, win::GetUserAnsiCodePage());
                 std::memcpy(&record[12], narrow.data(), std::min<std::size_t>(narrow.size(), 31));
                 PutWide(record, 44, location.path);
             }

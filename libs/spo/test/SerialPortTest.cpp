@@ -2,6 +2,7 @@
 #include "spo/Enumeration.h"
 #include "spo/Exception.h"
 
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "thr/CancelRequested.h"
 #include "win/StopWatch.h"
@@ -67,7 +68,7 @@ struct Pty_t {
     }
     ~Pty_t() { ::close(master); }
 
-    std::wstring Port() const { return std::wstring(path.begin(), path.end()); }
+    std::wstring Port() const { return glo::FromUtf8(path); }
 
     int master = -1;
     std::string path;

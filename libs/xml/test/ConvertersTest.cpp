@@ -1,5 +1,6 @@
 #include "xml/Converters.h"
 
+#include "glo/Encoding.h"
 #include "support/Environment.h"
 #include "xml/Exception.h"
 #include "xml/SchemaBuiltIn.h"
@@ -53,7 +54,7 @@ TEST(Converters, AnUnusableTimeIsAParseErrorThatNamesIt)
 {
     for (const std::string text :
          {"1969-12-31T23:59:59Z", "2040-01-01T00:00:00Z", "67545-01-01T00:00:00Z", "2009-03-07", "soon"}) {
-        EXPECT_THAT([&] { dateTimeConverter_t::FromString(std::wstring(text.begin(), text.end())); },
+        EXPECT_THAT([&] { dateTimeConverter_t::FromString(glo::FromUtf8(text)); },
                     ::testing::ThrowsMessage<ParseException_t>(::testing::HasSubstr(text)));
     }
     EXPECT_THROW(dateConverter_t::FromString(L"2009-March-07"), ParseException_t);

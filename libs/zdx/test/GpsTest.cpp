@@ -1,5 +1,6 @@
 #include "zdx/gps/Gps.h"
 
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "ioa/Exception.h"
 #include "ioa/RegionInfo.h"
@@ -412,15 +413,14 @@ TEST(SerialGpsFinder, FindsTheUnitThatAnswersAndNotTheSilentPort)
     const auto started = std::chrono::steady_clock::now();
     // The port that is missing is a device file in the sandbox, not one of the machine's.
     const std::wstring missing = (support::SandboxFolder() / "ttyS-missing").wstring();
-    SerialGpsFinder_t finder{
-        true, {std::wstring(path.begin(), path.end()), std::wstring(silentPath.begin(), silentPath.end()), missing}};
+    SerialGpsFinder_t finder{true, {glo::FromUtf8(path), glo::FromUtf8(silentPath), missing}};
     Devices_t devices;
     Messages_t messages;
     finder.Find(devices, messages);
     EXPECT_LT(std::chrono::steady_clock::now() - started, SerialPortProbe_t::QuickWait + std::chrono::seconds{1});
     ASSERT_EQ(devices.size(), 1u);
     auto& found = dynamic_cast<SerialGps_t&>(*devices.front());
-    EXPECT_EQ(found.GetPortName(), std::wstring(path.begin(), path.end()));
+    EXPECT_EQ(found.GetPortName(), glo::FromUtf8(path));
     EXPECT_EQ(found.GetCapabilities(), (std::set<int>{2, 6, 26}));
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -430,7 +430,7 @@ TEST(SerialMapUpload, RunsAtTheChosenRateAndGoesBackToTheStartingOneAfterwards)
     simunit::Unit_t unit{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 1}, {'A', 10}}}};
     const std::string path = unit.ServeSerial();
     thr::AbortSignaledFunctor_t cancel;
-    ios::SerialLink_t link{cancel, std::wstring(path.begin(), path.end())};
+    ios::SerialLink_t link{cancel, glo::FromUtf8(path)};
     std::vector<std::wstring> status;
     const auto show = [&](const std::wstring& text) { status.push_back(text); };
     std::uint32_t uploadRate = 0;

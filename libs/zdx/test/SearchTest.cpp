@@ -8,6 +8,7 @@
 #include "zdx/search/ProxyFinders.h"
 
 #include "devicexml/testing/Samples.h"
+#include "glo/Encoding.h"
 #include "glo/Nonfatal.h"
 #include "iou/testing/SocketBus.h"
 #include "support/Sandbox.h"
@@ -45,8 +46,8 @@ std::wstring MakeDrive(std::string_view name)
     const std::filesystem::path folder = support::MakeFolder() / name;
     std::filesystem::create_directories(folder);
     const std::wstring root = win::FromSystemPath(folder.native()) + L"/";
-    win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(
-        std::wstring{name.begin(), name.end()}, root);
+    win::RegKey_t drives{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create};
+    drives.WriteString(glo::FromUtf8(name), root);
     return root;
 }
 
@@ -191,7 +192,7 @@ TEST_F(Search, TakesDeviceFoldersAndTheLaptopProgramsOneAsTheProgramsOwn)
 {
     const std::wstring devices = win::GetMakerAppDataFolder(L"Devices");
     for (const auto& [name, id] : std::vector<std::pair<std::wstring, unsigned>>{{L"roamdesk", 7}, {L"Unit", 8}}) {
-        const std::filesystem::path folder = win::ToSystemPath(devices) + std::string{name.begin(), name.end()};
+        const std::filesystem::path folder = win::ToSystemPath(devices + name);
         support::WriteFile(folder / "VelmorDevice.XML", devicexml::testing::KwxUnitDescription(id));
     }
     support::WriteFile(win::ToSystemPath(devices) + "Empty/readme.txt", "");

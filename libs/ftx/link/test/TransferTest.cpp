@@ -2,6 +2,7 @@
 #include "ftx/link/Channel.h"
 #include "ftx/link/FitnessPackets.h"
 
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "ioa/UnitTime.h"
 #include "iol/Exception.h"
@@ -33,7 +34,7 @@ struct SerialUnit_t {
     explicit SerialUnit_t(std::vector<Protocol_t> protocols = CourseProtocols())
         : unit(simunit::Config_t{.protocols = std::move(protocols)}),
           path(unit.ServeSerial()),
-          link(cancel, std::wstring(path.begin(), path.end())),
+          link(cancel, glo::FromUtf8(path)),
           channel(link)
     {
     }
