@@ -157,7 +157,9 @@ std::size_t InvokeRemote(const std::wstring& library, const std::wstring& functi
         throw Error_t{result, L"\nCalling '" + function + L"' on '" + library + L"'\nInput Size: " +
                                   std::to_wstring(input.size())};
     if (received.size() > answer.size())
-        throw MemoryOverflow_t{};
+        throw MemoryOverflow_t{L"The answer to '" + function + L"' on '" + library + L"' has " +
+                               std::to_wstring(received.size()) + L" bytes, more than the " +
+                               std::to_wstring(answer.size()) + L" offered"};
     std::copy(received.begin(), received.end(), answer.begin());
     return received.size();
 }
@@ -192,7 +194,8 @@ void OutputStream_t::Write(const std::uint8_t* bytes, std::uint32_t count)
     if (const Result_t result = stream_->Write(bytes, count, written); Failed(result))
         throw Error_t{result, {}};
     if (written < count)
-        throw Error_t{};
+        throw Error_t{L"The handheld took " + std::to_wstring(written) + L" of the " + std::to_wstring(count) +
+                      L" bytes written to its location"};
 }
 
 void OutputStream_t::Close()

@@ -9,6 +9,7 @@
 #include "zgb/Track.h"
 #include "zgb/Waypoint.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -172,7 +173,9 @@ TEST(PocketPcFiles, TakesFreeSpaceOnlyFromAnAnswerOfEightBytes)
     EXPECT_FALSE(GetDiskFreeSpace(L"/Short").IsPresent());
     EXPECT_FALSE(GetDiskFreeSpace(L"/Failing").IsPresent());
     handheld.freeSpace[L"/Long"] = glo::Bytes_t(9, 0);
-    EXPECT_THROW(GetDiskFreeSpace(L"/Long"), MemoryOverflow_t);
+    EXPECT_THAT([] { GetDiskFreeSpace(L"/Long"); },
+                ::testing::ThrowsMessage<MemoryOverflow_t>(::testing::HasSubstr(
+                    "'GetDiskFreeSpace' on 'NalveRapi.dll' has 9 bytes, more than the 8 offered")));
 }
 
 TEST(PocketPcRecords, ConvertsTrackHeadersBothWays)
