@@ -260,12 +260,14 @@ SlotId_t FindSlot(UserId_t userId, const std::wstring& slotName)
     std::uint16_t count = 0;
     Check(desktop->GetSlotCount(userId, count));
     if (count == 0)
-        throw Exception_t{};
+        throw Exception_t{L"The handheld of user " + std::to_wstring(userId) +
+                          L" has no card slots, so none is named \"" + slotName + L"\""};
     for (const SlotId_t slotId : ListSlotIds(*desktop, userId, count)) {
         if (ReadSlotName(*desktop, userId, slotId) == slotName)
             return slotId;
     }
-    throw Exception_t{};
+    throw Exception_t{L"None of the " + std::to_wstring(count) + L" card slots of user " + std::to_wstring(userId) +
+                      L" is named \"" + slotName + L"\""};
 }
 
 void InstallFile(const std::wstring& userName, const std::wstring& path)

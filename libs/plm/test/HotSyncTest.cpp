@@ -5,6 +5,7 @@
 #include "win/Path.h"
 #include "xml/Exception.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace plm {
@@ -103,7 +104,8 @@ TEST_F(HotSync, ReadsSlotsLeavingOutEmulatedMediaAndRetryingLongNames)
     EXPECT_EQ(GetSlots(L"Bo"), (std::map<std::wstring, SlotId_t>{{L"Card", 3}, {std::wstring(300, L'x'), 5}}));
     EXPECT_EQ(FindSlot(8, L"Emulated"), 4u);
     EXPECT_EQ(FindSlot(8, std::wstring(300, L'x')), 5u);
-    EXPECT_THROW(FindSlot(8, L"card"), Exception_t);
+    EXPECT_THAT([] { FindSlot(8, L"card"); }, ::testing::ThrowsMessage<Exception_t>(::testing::HasSubstr(
+                                                  "of the 4 card slots of user 8 is named \"card\"")));
 }
 
 TEST_F(HotSync, AnInstallOfAQueuedNameReplacesItOnceAndASecondRefusalRaises)
