@@ -4,6 +4,10 @@
 #include "thr/Progress.h"
 
 #include <algorithm>
+#include <source_location>
+#include <sstream>
+#include <string>
+#include <string_view>
 
 namespace sym {
 namespace {
@@ -12,10 +16,19 @@ constexpr std::uint32_t ApiVersion = 11;
 constexpr std::wstring_view ClientName = L"Nokia";
 constexpr std::wstring_view MemoryCard = L"MMC";
 
-void Check(std::uint32_t result)
+/// The library's refusal of a call, in words for the log.
+std::wstring Refused(std::wstring_view call, std::uint32_t result)
+{
+    std::wostringstream text;
+    text << L"The phone's connectivity library answered with result 0x" << std::hex << std::uppercase << result
+         << L" when asked " << call;
+    return text.str();
+}
+
+void Check(std::uint32_t result, std::wstring_view call, std::source_location where = std::source_location::current())
 {
     if (result != results::Success)
-        throw Exception_t{};
+        throw Exception_t{Refused(call, result), where};
 }
 
 /// A path split after its last backslash: the folder with its final backslash, and the file name.
@@ -38,7 +51,7 @@ public:
     DeviceList_t(ConnectivityIntf_t& library, Handle_t handle) : library_(library)
     {
         std::uint32_t count = 0;
-        Check(library_.GetDeviceCount(handle, count));
+        Check(library_.GetDeviceCount(handle, count), L"for the count of phones");
         if (count == 0)
             return;
         records_.resize(count);
@@ -46,7 +59,7 @@ public:
         records_.resize(std::min<std::size_t>(count, records_.size()));
         if (result != results::Success) {
             Free();
-            throw Exception_t{};
+            throw Exception_t{Refused(L"for the list of phones", result)};
         }
     }
     ~DeviceList_t() { Free(); }
@@ -79,7 +92,7 @@ public:
     {
         std::uint32_t media = PhoneMedia;
         std::uint32_t deviceId = 0;
-        Check(library_.OpenFileSystem(serial, media, handle_, deviceId));
+        Check(library_.OpenFileSystem(serial, media, handle_, deviceId), L"to open the file system of phone " + serial);
     }
     ~FileSystem_t()
     {
@@ -106,7 +119,7 @@ public:
                    const thr::CancelRequested_t& cancel)
         : library_(library), handle_(handle), progress_(progress), cancel_(cancel)
     {
-        Check(library_.StartListening(handle_, *this));
+        Check(library_.StartListening(handle_, *this), L"to follow a copy");
         listening_ = true;
     }
     ~FileListener_t() override
@@ -125,7 +138,7 @@ public:
     void Stop()
     {
         listening_ = false;
-        Check(library_.StopListening(handle_, *this));
+        Check(library_.StopListening(handle_, *this), L"to stop following a copy");
     }
 
     std::uint32_t OnFileOperation(std::uint32_t, std::uint32_t, std::uint32_t progress) override
@@ -167,10 +180,10 @@ NokiaApi_t& NokiaApi_t::Instance()
 
 NokiaApi_t::NokiaApi_t(std::shared_ptr<ConnectivityIntf_t> library) : library_(std::move(library))
 {
-    Check(library_->Initialize(ApiVersion, ClientName));
-    if (library_->OpenDeviceManagement(deviceManagement_) != results::Success) {
+    Check(library_->Initialize(ApiVersion, ClientName), L"to start");
+    if (const std::uint32_t result = library_->OpenDeviceManagement(deviceManagement_); result != results::Success) {
         library_->Uninitialize(0);
-        throw Exception_t{};
+        throw Exception_t{Refused(L"to open its device management", result)};
     }
 }
 
@@ -221,7 +234,7 @@ glo::Optional_t<std::uint64_t> NokiaApi_t::FindFile(const std::wstring& serial, 
     const std::uint32_t result = library_->FindFile(fileSystem.Get(), split.name, record, split.folder);
     if (result == results::FileNotFound || result == results::FolderNotFound)
         return {};
-    Check(result);
+    Check(result, L"to find " + path);
     const std::uint64_t size = record.size;
     try {
         library_->FreeFileRecord(record);
@@ -248,7 +261,8 @@ std::uint64_t NokiaApi_t::GetFreeSpace(const std::wstring& serial)
     std::uint64_t free = 0;
     std::uint64_t total = 0;
     std::uint64_t used = 0;
-    Check(library_->GetMemoryInfo(fileSystem.Get(), MemoryCard, free, total, used));
+    Check(library_->GetMemoryInfo(fileSystem.Get(), MemoryCard, free, total, used),
+          L"for the room on the memory card of phone " + serial);
     return free;
 }
 
@@ -274,7 +288,7 @@ bool NokiaApi_t::CreateFolderOf(Handle_t fileSystem, const std::wstring& folder)
     const std::uint32_t result = library_->CreateFolder(fileSystem, trimmed.substr(last + 1), parent);
     if (result == results::FolderExists)
         return false;
-    Check(result);
+    Check(result, L"to create the folder " + trimmed);
     return true;
 }
 
@@ -292,8 +306,10 @@ void NokiaApi_t::Copy(const std::wstring& serial, std::uint32_t option, const st
     if (result == results::Cancelled)
         throw glo::ExitThread_t{};
     if (result == results::FileInUse && option == CopyToPhoneOption)
-        throw FileBusy_t{};
-    Check(result);
+        throw FileBusy_t{L"The phone's file " + phonePath + L" is in use"};
+    Check(result,
+          (option == CopyFromPhoneOption ? L"to copy from the phone's file " : L"to copy to the phone's file ") +
+              phonePath);
     listener.Stop();
 }
 

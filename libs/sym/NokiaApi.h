@@ -2,9 +2,9 @@
 
 // Symbian phones through the vendor's connectivity library (Connectivity.h): which connected phones carry our
 // device description, and, for one phone named by its serial number, the files of its memory card. Every failure
-// of the library is an Exception_t without a message, but for a file in use on the phone (FileBusy_t) and a copy
-// that the caller cancelled, which ends the worker with glo::ExitThread_t. Handles and records are given back on
-// every path.
+// of the library is an Exception_t whose message names the call and the library's result, but for a file in use on
+// the phone (FileBusy_t, which names the file) and a copy that the caller cancelled, which ends the worker with
+// glo::ExitThread_t. Handles and records are given back on every path.
 //
 // The connection is process-wide; its calls are serialised, so the device search and a transfer may use it at
 // once. A copy's progress is set on the library's thread.

@@ -17,7 +17,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fil {
@@ -34,8 +36,31 @@ namespace zdx {
 
 class VelmorDeviceFileIntf_t;
 
-/// A mass-storage operation failed; the detail text is the message.
-GLO_EXCEPTION(MSTORTroubleCommunicating_t, MSTORException_t);
+/// Marks a detail of a failure as one for the debug log and the error report only.
+struct DetailForTheLog_t {};
+inline constexpr DetailForTheLog_t DetailForTheLog{};
+
+/// A mass-storage operation failed; the detail text is the message. The user is told the detail after the fixed
+/// text of the trouble, unless it was made as one for the log only.
+class MSTORTroubleCommunicating_t : public MSTORException_t {
+public:
+    using MSTORException_t::MSTORException_t;
+    explicit MSTORTroubleCommunicating_t(std::source_location where = std::source_location::current())
+        : MSTORException_t(where)
+    {
+    }
+    MSTORTroubleCommunicating_t(DetailForTheLog_t, std::wstring_view detail,
+                                std::source_location where = std::source_location::current())
+        : MSTORException_t(detail, where), shown_{false}
+    {
+    }
+
+    /// What the user is told after the fixed text: the message, or nothing for a detail for the log only.
+    std::wstring GetShownDetail() const { return shown_ ? GetMessage() : std::wstring{}; }
+
+private:
+    bool shown_ = true;
+};
 GLO_EXCEPTION(MSTORFileNotFound_t, MSTORException_t);
 /// A file on the unit is damaged.
 GLO_EXCEPTION(MSTORBadStream_t, MSTORException_t);

@@ -6,10 +6,14 @@
 #include "thr/Progress.h"
 #include "win/Path.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace sym {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 using testing::SimulatedPhones_t;
 
@@ -63,8 +67,10 @@ TEST_F(Phones, AsksForFilesWithEitherSeparatorAndTellsMissingOnesApart)
     EXPECT_FALSE(api.GetFileSize(L"222", L"\\\\E:\\Nowhere\\Other.gpx").IsPresent());
     EXPECT_EQ(api.GetFreeSpace(L"222"), 5'000'000'000u);
     phone.broken = true;
-    EXPECT_THROW(api.FileExists(L"222", L"\\\\E:\\Velmor\\VelmorDevice.xml"), Exception_t);
-    EXPECT_THROW(api.GetFreeSpace(L"333"), Exception_t);
+    EXPECT_THAT([&] { api.FileExists(L"222", L"\\\\E:\\Velmor\\VelmorDevice.xml"); },
+                ThrowsMessage<Exception_t>(HasSubstr("when asked to find \\\\E:\\Velmor\\VelmorDevice.xml")));
+    EXPECT_THAT([&] { api.GetFreeSpace(L"333"); },
+                ThrowsMessage<Exception_t>(HasSubstr("when asked to open the file system of phone 333")));
 }
 
 TEST_F(Phones, MakesMissingFoldersOutermostFirst)
@@ -96,10 +102,13 @@ TEST_F(Phones, CopiesBothWaysWithProgressAndStopsWhenCancelled)
     EXPECT_EQ(phone.files.at(L"\\\\E:\\Velmor\\GPX\\Current.gpx"), "new");
 
     phone.busy.insert(L"\\\\E:\\Velmor\\GPX\\Current.gpx");
-    EXPECT_THROW(api.CopyToPhone(L"222", Local("out.gpx"), L"\\\\E:\\Velmor\\GPX\\Current.gpx", progress, cancel_),
-                 FileBusy_t);
-    EXPECT_THROW(api.CopyFromPhone(L"222", L"\\\\E:\\Velmor\\GPX\\None.gpx", Local("in.gpx"), progress, cancel_),
-                 Exception_t);
+    EXPECT_THAT(
+        [&] { api.CopyToPhone(L"222", Local("out.gpx"), L"\\\\E:\\Velmor\\GPX\\Current.gpx", progress, cancel_); },
+        ThrowsMessage<FileBusy_t>(HasSubstr("file \\\\E:\\Velmor\\GPX\\Current.gpx is in use")));
+    EXPECT_THAT(
+        [&] { api.CopyFromPhone(L"222", L"\\\\E:\\Velmor\\GPX\\None.gpx", Local("in.gpx"), progress, cancel_); },
+        ThrowsMessage<Exception_t>(
+            HasSubstr("when asked to copy from the phone's file \\\\E:\\Velmor\\GPX\\None.gpx")));
 
     cancel_.RequestCancel();
     EXPECT_THROW(api.CopyToPhone(L"222", Local("out.gpx"), L"\\\\E:\\Velmor\\New.gpx", progress, cancel_),

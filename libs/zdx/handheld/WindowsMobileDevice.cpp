@@ -99,7 +99,7 @@ void RunGuarded(tui::ProgressDlgIntf_t& dialog, tui::MessageBoxIntf_t& messageBo
     } catch (const MSTORFileNotFound_t&) {
         end(win::ResourceString_t{userdata::strings::DeviceNotFound}.GetText());
     } catch (const MSTORTroubleCommunicating_t& failure) {
-        end(trouble(failure.GetMessage()));
+        end(trouble(failure.GetShownDetail()));
     } catch (const glo::CommunicationsError_t&) {
         end(trouble({}));
     } catch (const glo::Exception_t& failure) {

@@ -64,7 +64,7 @@ void RunFileStep(tui::MessageBoxIntf_t& messageBox, Step step, tui::ProgressDlgI
     } catch (const MSTORFileNotFound_t&) {
         fail(win::ResourceString_t{userdata::strings::DeviceNotFound}.GetText());
     } catch (const MSTORTroubleCommunicating_t& failure) {
-        fail(win::ResourceString_t{userdata::strings::DeviceTrouble}.GetText() + failure.GetMessage());
+        fail(win::ResourceString_t{userdata::strings::DeviceTrouble}.GetText() + failure.GetShownDetail());
     } catch (const glo::CommunicationsError_t&) {
         fail(win::ResourceString_t{userdata::strings::DeviceTrouble}.GetText());
     } catch (const dio::Exception_t&) {

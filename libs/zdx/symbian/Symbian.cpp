@@ -61,7 +61,8 @@ auto Guard(Call_t call)
     } catch (const sym::FileBusy_t&) {
         throw MSTORTroubleCommunicating_t{win::ResourceString_t{symbian::strings::ExitPhoneProgram}.GetText()};
     } catch (const sym::Exception_t& failure) {
-        throw MSTORTroubleCommunicating_t{failure.GetMessage()};
+        // The user is told the trouble alone, as always; the library's call and result are for the log.
+        throw MSTORTroubleCommunicating_t{DetailForTheLog, failure.GetMessage()};
     } catch (const glo::ExitThread_t&) {
         // The library stopped the copy at the caller's request.
         throw glo::Terminate_t{};
@@ -311,7 +312,7 @@ void SymbianDevice_t::RunWorkerJob(tui::MessageBoxIntf_t& messageBox, Job_t job)
     } catch (const MSTORFileNotFound_t&) {
         fail(win::ResourceString_t{userdata::strings::DeviceNotFound}.GetText());
     } catch (const MSTORTroubleCommunicating_t& failure) {
-        fail(win::ResourceString_t{userdata::strings::DeviceTrouble}.GetText() + failure.GetMessage());
+        fail(win::ResourceString_t{userdata::strings::DeviceTrouble}.GetText() + failure.GetShownDetail());
     } catch (const glo::CommunicationsError_t&) {
         fail(win::ResourceString_t{userdata::strings::DeviceTrouble}.GetText());
     }

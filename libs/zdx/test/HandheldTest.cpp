@@ -309,7 +309,9 @@ TEST_F(Symbian, AFailureEndsTheTransferIncompleteAndAnAdmUnitKeepsItsData)
     gpx.broken = true;
     zgb::Database_t received = testing::MakeStore();
     EXPECT_THROW(other.ReceiveUserData(received, {1}, cancel_, progress_, messageBox_), glo::ExitThread_t);
-    EXPECT_EQ(messageBox_.texts.size(), 2u);
+    ASSERT_EQ(messageBox_.texts.size(), 2u);
+    // What the phone's library answered is for the log; the user is told the trouble alone.
+    EXPECT_EQ(messageBox_.texts[1], L"There was a problem communicating with the Velmor device.\n\n");
 }
 
 TEST_F(Symbian, MapImagesGoOntoTheCardWithTheirMapSetBesideAndComeBackFromIt)

@@ -57,7 +57,7 @@ void RunTransferLadder(const dio::UIAccessPoint_t& window, tui::ProgressDlgIntf_
     } catch (const MSTORFileNotFound_t&) {
         tell(win::ResourceString_t{userdata::strings::DeviceNotFound}.GetText());
     } catch (const MSTORTroubleCommunicating_t& failure) {
-        tell(win::ResourceString_t{userdata::strings::DeviceTrouble}.GetText() + failure.GetMessage());
+        tell(win::ResourceString_t{userdata::strings::DeviceTrouble}.GetText() + failure.GetShownDetail());
     } catch (const InvalidFileOnDevice_t& failure) {
         tell(win::ResourceString_t{userdata::strings::InvalidFileOnDevice}.Format(failure.GetMessage()));
     } catch (const RemovableMediaDeviceError_t& failure) {
