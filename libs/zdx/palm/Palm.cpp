@@ -221,7 +221,10 @@ zgb::Database_t& Palm_t::ReceiveUserDataInDialog(const ItemKinds_t&)
                     win::ShowMessageBox(win::ResourceString_t{palm::strings::OtherVersion}.Format(
                                             win::VersionInfo_t::Get().GetProductName()),
                                         win::Buttons_t::Ok, win::Icon_t::Warning);
-                    throw IncompleteTransfer_t{};
+                    throw IncompleteTransfer_t{
+                        !headerRead ? L"The handheld's file " + *fileName + L" has no header of a stored file"
+                                    : L"The handheld's file " + *fileName + L" is of version " +
+                                          std::to_wstring(header.buildInfo.version) + L", not one that can be read"};
                 }
                 zgb::ReadContext_t context{stream, header};
                 try {

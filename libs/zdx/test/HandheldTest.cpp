@@ -29,6 +29,7 @@
 #include "zdx/userdata/Workers.h"
 #include "zgb/Database.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace zdx {
@@ -165,7 +166,9 @@ TEST_F(Palm, AReceiveRefusesAFileOfAnotherVersionAndTellsOfNoTracks)
         doc::WriteFileHeader(out, header);
         out.Close();
     }
-    EXPECT_THROW(palm.ReceiveUserDataInDialog({4}), IncompleteTransfer_t);
+    EXPECT_THAT([&] { palm.ReceiveUserDataInDialog({4}); },
+                ::testing::ThrowsMessage<IncompleteTransfer_t>(
+                    ::testing::HasSubstr("Tracks.zgb is of version " + std::to_string(header.buildInfo.version))));
     ASSERT_EQ(texts_.size(), 2u);
     EXPECT_NE(texts_[1].find(L"cannot open this data because it was created for a different version"),
               std::wstring::npos);
