@@ -113,10 +113,13 @@ AvtnNandCard256_t::AvtnNandCard256_t(AvtnNandDataCard_t& card) : AvtnNandCardInt
                                                                           {L"obstacle", obstacleStart},
                                                                           {L"airport", airportStart},
                                                                           {L"terrain", terrainStart}}};
-    for (const auto& [region, at] : starts)
-        if (at == Unwritten || at > size)
+    for (const auto& [region, at] : starts) {
+        if (at == Unwritten)
+            throw CardCorrupted_t{fmt::format(L"the file table's {} start is not written (0x{:X})", region, at)};
+        if (at > size)
             throw CardCorrupted_t{
                 fmt::format(L"the file table's {} start is 0x{:X}, beyond the card's {} bytes", region, at, size)};
+    }
     const std::uint64_t blocksReadable = std::min(size, card.GetGeometry().GetChipBytes()) / blockSize;
     if (std::uint64_t{serialOffset} + 4 > size || serialOffset / blockSize >= blocksReadable ||
         serialOffset % blockSize + 4 > blockSize)

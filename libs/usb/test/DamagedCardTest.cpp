@@ -51,7 +51,7 @@ TEST_F(DamagedCard, IsToldWithWhatWasWrongAndWhere)
              const auto record = TableRecord(161);
              table.Parse(record.data(), record.size());
          },
-         {L"BBT is corrupted", L"161", L"160"}},
+         {L"BBT is corrupted", L"counts 161 bad blocks, at most 160"}},
         {"a table whose checksum is off",
          [this] {
              Insert({});
@@ -61,7 +61,7 @@ TEST_F(DamagedCard, IsToldWithWhatWasWrongAndWhere)
              const auto record = TableRecord(2, 3);
              table.Parse(record.data(), record.size());
          },
-         {L"BBT is corrupted", L"0x03", L"12 bytes"}},
+         {L"BBT is corrupted", L"first 12 bytes is 0x03"}},
         {"an acknowledgement of another block",
          [this] {
              Insert({});
@@ -75,7 +75,7 @@ TEST_F(DamagedCard, IsToldWithWhatWasWrongAndWhere)
              Insert({}, true, 0x98, 0xDA);
              AvtnNandDataCard_t card{never_, Name};
          },
-         {L"Data card is corrupted", L"basemap", L"0xFFFFFFFF"}},
+         {L"Data card is corrupted", L"basemap start is not written (0xFFFFFFFF)"}},
     };
     for (const Case_t& test : cases) {
         SCOPED_TRACE(test.what);
