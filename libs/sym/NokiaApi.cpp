@@ -16,19 +16,21 @@ constexpr std::uint32_t ApiVersion = 11;
 constexpr std::wstring_view ClientName = L"Nokia";
 constexpr std::wstring_view MemoryCard = L"MMC";
 
-/// The library's refusal of a call, in words for the log.
-std::wstring Refused(std::wstring_view call, std::uint32_t result)
+/// The library's refusal of a call, in words for the log: what it was asked, and of what, when that is named.
+std::wstring Refused(std::uint32_t result, std::wstring_view call, std::wstring_view subject = {})
 {
     std::wostringstream text;
     text << L"The phone's connectivity library answered with result 0x" << std::hex << std::uppercase << result
-         << L" when asked " << call;
+         << L" when asked " << call << subject;
     return text.str();
 }
 
-void Check(std::uint32_t result, std::wstring_view call, std::source_location where = std::source_location::current())
+/// Raises the refusal of a call that did not succeed; the words are put together only then.
+void Check(std::uint32_t result, std::wstring_view call, std::wstring_view subject = {},
+           std::source_location where = std::source_location::current())
 {
     if (result != results::Success)
-        throw Exception_t{Refused(call, result), where};
+        throw Exception_t{Refused(result, call, subject), where};
 }
 
 /// A path split after its last backslash: the folder with its final backslash, and the file name.
@@ -59,7 +61,7 @@ public:
         records_.resize(std::min<std::size_t>(count, records_.size()));
         if (result != results::Success) {
             Free();
-            throw Exception_t{Refused(L"for the list of phones", result)};
+            throw Exception_t{Refused(result, L"for the list of phones")};
         }
     }
     ~DeviceList_t() { Free(); }
@@ -92,7 +94,7 @@ public:
     {
         std::uint32_t media = PhoneMedia;
         std::uint32_t deviceId = 0;
-        Check(library_.OpenFileSystem(serial, media, handle_, deviceId), L"to open the file system of phone " + serial);
+        Check(library_.OpenFileSystem(serial, media, handle_, deviceId), L"to open the file system of phone ", serial);
     }
     ~FileSystem_t()
     {
@@ -183,7 +185,7 @@ NokiaApi_t::NokiaApi_t(std::shared_ptr<ConnectivityIntf_t> library) : library_(s
     Check(library_->Initialize(ApiVersion, ClientName), L"to start");
     if (const std::uint32_t result = library_->OpenDeviceManagement(deviceManagement_); result != results::Success) {
         library_->Uninitialize(0);
-        throw Exception_t{Refused(L"to open its device management", result)};
+        throw Exception_t{Refused(result, L"to open its device management")};
     }
 }
 
@@ -234,7 +236,7 @@ glo::Optional_t<std::uint64_t> NokiaApi_t::FindFile(const std::wstring& serial, 
     const std::uint32_t result = library_->FindFile(fileSystem.Get(), split.name, record, split.folder);
     if (result == results::FileNotFound || result == results::FolderNotFound)
         return {};
-    Check(result, L"to find " + path);
+    Check(result, L"to find ", path);
     const std::uint64_t size = record.size;
     try {
         library_->FreeFileRecord(record);
@@ -262,7 +264,7 @@ std::uint64_t NokiaApi_t::GetFreeSpace(const std::wstring& serial)
     std::uint64_t total = 0;
     std::uint64_t used = 0;
     Check(library_->GetMemoryInfo(fileSystem.Get(), MemoryCard, free, total, used),
-          L"for the room on the memory card of phone " + serial);
+          L"for the room on the memory card of phone ", serial);
     return free;
 }
 
@@ -288,7 +290,7 @@ bool NokiaApi_t::CreateFolderOf(Handle_t fileSystem, const std::wstring& folder)
     const std::uint32_t result = library_->CreateFolder(fileSystem, trimmed.substr(last + 1), parent);
     if (result == results::FolderExists)
         return false;
-    Check(result, L"to create the folder " + trimmed);
+    Check(result, L"to create the folder ", trimmed);
     return true;
 }
 
@@ -307,9 +309,8 @@ void NokiaApi_t::Copy(const std::wstring& serial, std::uint32_t option, const st
         throw glo::ExitThread_t{};
     if (result == results::FileInUse && option == CopyToPhoneOption)
         throw FileBusy_t{L"The phone's file " + phonePath + L" is in use"};
-    Check(result,
-          (option == CopyFromPhoneOption ? L"to copy from the phone's file " : L"to copy to the phone's file ") +
-              phonePath);
+    Check(result, option == CopyFromPhoneOption ? L"to copy from the phone's file " : L"to copy to the phone's file ",
+          phonePath);
     listener.Stop();
 }
 
