@@ -6,6 +6,7 @@
 #include "mic/md2/Builder.h"
 
 #include "bin/fstream.h"
+#include "glo/Encoding.h"
 #include "mdb/Arith.h"
 #include "mdb/Mdr.h"
 #include "mdb/Sort.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <cstring>
 #include <ctime>
+#include <fmt/format.h>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,10 @@ public:
         for (const int k : {1, 5, 7, 11, 20, 21, 22, 28, 29}) {
             const auto& s = d_.sections[k];
             if (fileSize < 0 || s.offset + std::uint64_t{s.count} * s.recordSize > static_cast<std::uint64_t>(fileSize))
-                throw mdr::Exception_t{};
+                throw mdr::Exception_t{
+                    fmt::format("Section {} of the trimmed index, {} records of {} bytes from offset "
+                                "{}, passes the end of its {} bytes",
+                                k, s.count, s.recordSize, s.offset, fileSize)};
         }
         total_ = Count(20) + Count(7) + Count(21) + Count(22);
         if (d_.sections[20].flags & 0x40000)
@@ -158,7 +163,7 @@ private:
             std::uint8_t id[4];
             // A list cut short would give the unit maps without their numbers.
             if (mpl::MdbFileRead(d_.file, static_cast<std::int32_t>(s.offset + i * s.recordSize), id, 4) != 0)
-                throw mdr::Exception_t{};
+                throw mdr::Exception_t{fmt::format("Cannot read map {} of the trimmed index's map list", i + 1)};
             out_.Append(id, 4);
         }
         Describe(0x0B, {at, out_.Size() - at}, 4, noStrings_ ? 1 : 0);
@@ -473,13 +478,13 @@ private:
         for (std::uint32_t i = 1; i <= Count(11); ++i) {
             MDB_mdr_poi_type poi;
             if (MDB_read_mdr_poi_chain(&d_, &poi, i, true) != MDB_ok)
-                throw mdr::Exception_t{};
+                throw mdr::Exception_t{fmt::format("Cannot read point {} of the trimmed index", i)};
             if (poi.string == previous)
                 continue;
             previous = poi.string;
             char buffer[151] = {};
             if (MDB_get_mdr_record_label(&d_, &poi.string, 6, buffer, sizeof buffer, Mapped) != MDB_ok)
-                throw mdr::Exception_t{};
+                throw mdr::Exception_t{fmt::format("Cannot read the name of point {} of the trimmed index", i)};
             MDB_remove_separators(buffer);
             const auto length = static_cast<std::uint32_t>(std::strlen(buffer));
             if (length == 0)
@@ -530,7 +535,8 @@ void builder_t::Build(const std::wstring& path, mdr::ProgressCallback_t callback
     }
     const auto bytes = Build_t{directory_, callback, context}.Run();
     if (!UTL::WriteScratchFile(path, glo::ByteView_t{bytes.data(), bytes.size()}))
-        throw mdr::Exception_t{};
+        throw mdr::Exception_t{"Cannot write the secondary search index to " +
+                               glo::ToNarrow(path, glo::DefaultCodePage)};
 }
 
 } // namespace md2

@@ -187,6 +187,64 @@ TEST(Trimmer, RefusesTablesThatReachBeyondTheFile)
     }
 }
 
+/// The message of the failure of a trim of `input` to its first map; empty when it does not fail.
+std::string TrimFailure(const std::string& input)
+{
+    Index_t index{input};
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    try {
+        trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {0x70001}, nullptr, nullptr);
+    } catch (const Exception_t& failure) {
+        return failure.what();
+    }
+    return {};
+}
+
+TEST(Trimmer, TheMessageOfADamagedIndexNamesTheFaultAndWhere)
+{
+    auto shortHeader = mapfixture::WriteMdr(Family(2)).bytes;
+    Put(shortHeader, 0, 1, 2);
+    auto longTypes = WithTypeIndex(mapfixture::WriteMdr(Family(2)).bytes);
+    {
+        impl::Header_t header;
+        std::copy_n(longTypes.begin(), impl::HeaderSize, header.bytes.begin());
+        header.SetOffset(4, static_cast<std::uint32_t>(longTypes.size()));
+        header.SetLength(4, 34);
+        header.SetRecordSize(4, 17);
+        std::copy(header.bytes.begin(), header.bytes.end(), longTypes.begin());
+        longTypes += std::string(34, '\x2A');
+    }
+    auto beyond = mapfixture::WriteMdr(Family(3)).bytes;
+    const auto end = static_cast<std::uint32_t>(beyond.size());
+    Put(beyond, 0x258, end + 16, 4);
+    Put(beyond, 0x258 + 4, 40, 4);
+    Put(beyond, 0x258 + 8, 20, 4);
+    auto noNameLevel = mapfixture::WriteMdr(Family(2)).bytes;
+    Put(noNameLevel, 0x1D + 10, 1 | 2, 4);
+
+    const struct {
+        std::string input;
+        std::string named;
+    } cases[] = {
+        {shortHeader, "gives its length as 1, expected at least 2"},
+        {longTypes, "Section 4 has records of 17 bytes, expected at most 16"},
+        {beyond, "but 40 bytes from offset " + std::to_string(end + 16) + " are needed"},
+        {noNameLevel, "leaves out neither"},
+    };
+    for (const auto& [input, named] : cases)
+        EXPECT_NE(TrimFailure(input).find(named), std::string::npos) << TrimFailure(input) << "\nexpected: " << named;
+
+    Index_t index{mapfixture::WriteMdr(Family(1)).bytes};
+    impl::Work_t work{*index.directory};
+    try {
+        work.WriteNumber(12, 0x100, 1);
+        ADD_FAILURE() << "a number wider than its field";
+    } catch (const Exception_t& failure) {
+        EXPECT_STREQ(failure.what(),
+                     "The value 256 does not fit the 1-byte field at offset 12 of the trimmed search index");
+    }
+}
+
 TEST(Trimmer, ReadsAMapsBlockNoFurtherThanItsListsReach)
 {
     const auto input = mapfixture::WriteMdr(Family(3)).bytes;

@@ -1,11 +1,13 @@
 #include "mic/mdr/impl/Work.h"
 
 #include "bin/fstream.h"
+#include "glo/Encoding.h"
 #include "mdb/Mdr.h"
 #include "mic/utl/ScratchFile.h"
 #include "mpl/MdbFile.h"
 
 #include <cmath>
+#include <fmt/format.h>
 
 namespace mdr::impl {
 
@@ -36,7 +38,7 @@ std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
         std::uint8_t type = 0;
         std::uint32_t first = 0;
         if (MDB_read_mdr_section9(&d_, &type, &first, 1) != MDB_ok)
-            throw Exception_t{};
+            ThrowUnreadable(9, 1);
         if (type == 1) {
             if (in_.Count(9) == 1) {
                 g = count11;
@@ -44,7 +46,7 @@ std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
                 std::uint8_t secondType = 0;
                 std::uint32_t second = 0;
                 if (MDB_read_mdr_section9(&d_, &secondType, &second, 2) != MDB_ok)
-                    throw Exception_t{};
+                    ThrowUnreadable(9, 2);
                 g = second - first;
             }
         }
@@ -135,7 +137,8 @@ std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
         const std::uint32_t eM = BitsOf(n);
         const std::uint32_t gM = BitsOf(static_cast<std::uint32_t>(k));
         if (eM < gM)
-            throw Exception_t{};
+            throw Exception_t{
+                fmt::format("The {} kept maps need {} bits, more than the {} of the index's {} maps", k, gM, eM, n)};
         a += Ceil8(std::uint64_t{s35_} * (BitsOf(m) + 1)) + Ceil8(std::uint64_t{m} * (gM + in_.RecordSize(36) - eM));
         const std::uint32_t lists = Ceil8(std::uint64_t{s35_} * BitsOf(s35_));
         if (!switch21_)
@@ -227,7 +230,7 @@ void Work_t::Run(const std::wstring& path, const std::vector<std::uint32_t>& map
 
     WriteOutput(0, out_.bytes.data(), HeaderSize);
     if (!UTL::WriteScratchFile(path, glo::ByteView_t{output_.data(), output_.size()}))
-        throw Exception_t{};
+        throw Exception_t{"Cannot write the trimmed search index to " + glo::ToNarrow(path, glo::DefaultCodePage)};
     ReportProgress(0xFFFFFFFF);
 }
 

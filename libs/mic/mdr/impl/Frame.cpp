@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <fmt/format.h>
 
 namespace mdr::impl {
 
@@ -28,6 +29,24 @@ std::uint32_t BitsOf(std::uint32_t value)
     while (bits < 32 && (value >> bits) != 0)
         ++bits;
     return bits;
+}
+
+void ThrowUnreadable(int section, std::uint32_t record, std::source_location where)
+{
+    throw Exception_t{fmt::format("Record {} of section {} of the search index cannot be read", record, section),
+                      where};
+}
+
+void ThrowNoSuchRecord(int section, std::uint32_t record, std::uint32_t count, std::source_location where)
+{
+    throw Exception_t{fmt::format("Record {} of section {} of the search index is named, but the section holds {}",
+                                  record, section, count),
+                      where};
+}
+
+void ThrowNameNotFound(const char* kind, std::uint32_t id, std::uint32_t mapNumber, std::source_location where)
+{
+    throw Exception_t{fmt::format("The search index holds no name of {} {} of map {}", kind, id, mapNumber), where};
 }
 
 std::uint32_t Header_t::U32(std::uint32_t at) const
@@ -164,7 +183,7 @@ void Work_t::ReadInputHeader()
     const std::uint32_t length = in_.U16(0);
     // A stored length below 2 would read a negative count of bytes.
     if (length < 2)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("The search index header gives its length as {}, expected at least 2", length)};
     const std::uint32_t rest = length == 700 ? 570 : length > HeaderSize ? HeaderSize - 2 : length - 2;
     ReadInput(2, in_.bytes.data() + 2, rest);
     out_ = in_;
@@ -224,14 +243,17 @@ void Work_t::ReadInput(std::uint32_t offset, void* buffer, std::uint32_t count)
     if (count == 0)
         return;
     if (mpl::MdbFileRead(d_.file, static_cast<std::int32_t>(offset), buffer, count) != 0)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("Cannot read {} bytes of the search index at offset {}", count, offset)};
 }
 
 void Work_t::CheckInInput(std::uint32_t offset, std::uint64_t length) const
 {
     const std::int32_t size = mpl::MdbFileSeek(d_.file, 0, 2);
-    if (size < 0 || offset + length > static_cast<std::uint64_t>(size))
-        throw Exception_t{};
+    if (size < 0)
+        throw Exception_t{"The size of the search index cannot be read"};
+    if (offset + length > static_cast<std::uint64_t>(size))
+        throw Exception_t{fmt::format("The search index holds {} bytes, but {} bytes from offset {} are needed", size,
+                                      length, offset)};
 }
 
 std::uint32_t Work_t::ReadNumber(std::uint32_t offset, std::uint32_t width)
@@ -249,7 +271,8 @@ void Work_t::WriteOutput(std::uint32_t offset, const void* buffer, std::uint32_t
 {
     const std::uint64_t end = std::uint64_t{offset} + count;
     if (end > 0xFFFFFFFFu)
-        throw Exception_t{};
+        throw Exception_t{
+            fmt::format("The trimmed search index would pass 4 GiB: {} bytes at offset {}", count, offset)};
     if (end > output_.size())
         output_.resize(end);
     if (count)
@@ -262,7 +285,9 @@ void Work_t::WriteNumber(std::uint32_t offset, std::uint32_t value, std::uint32_
     Assert(width <= 4);
     // A number cut to its field would name another record, or none: such an index cannot be written.
     if (width < 4 && value >> (8 * width) != 0)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("The value {} does not fit the {}-byte field at offset {} of the trimmed "
+                                      "search index",
+                                      value, width, offset)};
     std::uint8_t b[4];
     for (std::uint32_t i = 0; i < width; ++i)
         b[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -394,7 +419,9 @@ void Work_t::ReadMapReferenceList(std::vector<std::uint32_t>& out, int kind, std
     // Counts are outside input: a list can hold no more entries than the file has bytes.
     const std::int32_t fileSize = mpl::MdbFileSeek(d_.file, 0, 2);
     if (fileSize < 0 || sum * width > static_cast<std::uint64_t>(fileSize))
-        throw Exception_t{};
+        throw Exception_t{fmt::format("The maps' reference lists of kind {} count {} entries of {} bytes, more "
+                                      "than the {} bytes of the search index",
+                                      kind, sum, width, fileSize)};
     out.reserve(static_cast<std::size_t>(sum));
     std::vector<std::uint8_t> chunk;
     auto readList = [&](std::uint32_t at, std::uint32_t count) {
@@ -479,7 +506,7 @@ std::string Work_t::StringText(std::uint32_t string, std::uint32_t flags)
 {
     char buffer[151] = {};
     if (MDB_get_mdr_record_label(&d_, &string, 6, buffer, sizeof buffer, flags) != MDB_ok)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("The text at offset {} of the search index's strings cannot be read", string)};
     return buffer;
 }
 

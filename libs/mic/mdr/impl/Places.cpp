@@ -6,6 +6,7 @@
 #include "mdb/Mdr.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace mdr::impl {
 
@@ -124,7 +125,9 @@ std::uint32_t Work_t::CollectKeptLevel(bool states)
                             MDB_get_region_name(name.mapIndex, &d_, name.id, &state, &entry.countryName))
                         return status;
                     if (state != place.string)
-                        throw Exception_t{};
+                        throw Exception_t{fmt::format("State record {} names the text at {}, but its first sorted "
+                                                      "name {} names the text at {}",
+                                                      k, place.string, names[cursor], state)};
                     entry.stateName = place.string;
                 }
                 if (place.streets != 0) {
@@ -175,14 +178,14 @@ std::uint32_t Work_t::WritePlaceNames(std::uint32_t offset, bool states)
         MDB_mdr_name_entry_type entry;
         if ((states ? MDB_read_mdr_sorted_region(&d_, &entry, n) : MDB_read_mdr_sorted_country(&d_, &entry, n)) !=
             MDB_ok)
-            throw Exception_t{};
+            ThrowUnreadable(section, n);
         std::uint32_t name = 0;
         std::uint32_t country = 0;
         if (states) {
             if (MDB_get_region_name(entry.mapIndex, &d_, entry.id, &name, &country) != MDB_ok)
-                throw Exception_t{};
+                ThrowNameNotFound("state", entry.id, entry.mapIndex);
         } else if (MDB_get_country_name(entry.id, entry.mapIndex, &d_, &name) != MDB_ok) {
-            throw Exception_t{};
+            ThrowNameNotFound("country", entry.id, entry.mapIndex);
         }
         std::uint32_t text = entry.text & 0x3FFFFF;
         if (name != previousName || country != previousCountry)
@@ -279,19 +282,20 @@ void Work_t::WritePlaceSections(std::uint32_t offset, bool states, std::uint32_t
     for (const std::uint32_t k : keptIndex) {
         MDB_mdr_place_type place;
         if ((states ? MDB_read_mdr_region(&d_, &place, k) : MDB_read_mdr_country(&d_, &place, k)) != MDB_ok)
-            throw Exception_t{};
+            ThrowUnreadable(indexSection, k);
         std::uint32_t rangeEnd = end;
         if (k < in_.Count(indexSection)) {
             MDB_mdr_place_type next;
             if ((states ? MDB_read_mdr_region(&d_, &next, k + 1) : MDB_read_mdr_country(&d_, &next, k + 1)) != MDB_ok)
-                throw Exception_t{};
+                ThrowUnreadable(indexSection, k + 1);
             rangeEnd = next.nameEntry;
         }
         PlaceRecord_t r;
         while (nameCursor < keptNames.size() && keptNames[nameCursor] < place.nameEntry)
             ++nameCursor;
         if (nameCursor == keptNames.size() || keptNames[nameCursor] >= rangeEnd)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("Record {} of section {} has no kept name from entry {} on, before entry {}",
+                                          k, indexSection, place.nameEntry, rangeEnd)};
         r.names = static_cast<std::uint32_t>(nameCursor) + 1;
         if ((in_.Flags(indexSection) & 2) && place.streets != 0) {
             while (streetCursor < keptStreets.size() && keptStreets[streetCursor] < place.streets)
@@ -302,9 +306,10 @@ void Work_t::WritePlaceSections(std::uint32_t offset, bool states, std::uint32_t
         std::uint32_t state = 0;
         if (states) {
             MDB_mdr_name_entry_type entry;
-            if (MDB_read_mdr_sorted_region(&d_, &entry, keptNames[nameCursor]) != MDB_ok ||
-                MDB_get_region_name(entry.mapIndex, &d_, entry.id, &state, &country) != MDB_ok)
-                throw Exception_t{};
+            if (MDB_read_mdr_sorted_region(&d_, &entry, keptNames[nameCursor]) != MDB_ok)
+                ThrowUnreadable(23, keptNames[nameCursor]);
+            if (MDB_get_region_name(entry.mapIndex, &d_, entry.id, &state, &country) != MDB_ok)
+                ThrowNameNotFound("state", entry.id, entry.mapIndex);
             const auto range = statePairs_.equal_range({country, state});
             const auto found = static_cast<std::uint32_t>(std::distance(range.first, range.second));
             if (found != 0 && place.canonical) {

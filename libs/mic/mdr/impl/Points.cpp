@@ -6,6 +6,7 @@
 #include "mdb/Mdr.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <map>
 
 namespace mdr::impl {
@@ -50,7 +51,9 @@ public:
         eBytes_ = (f >> 17) & 7;
         // The engine reads none of these fields wider than 4 bytes.
         if (c_ > 4 || dBytes_ > 4 || eBytes_ > 4)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("The flags {:#x} of section 11 give fields of {}, {} and {} bytes, expected "
+                                          "at most 4",
+                                          f, c_, dBytes_, eBytes_)};
         inSize_ = w_.in_.RecordSize(11);
         outSize_ = w_.outW_ + pointBytes_ + labelBytes_ + c_ + info_ + dBytes_ + eBytes_;
         in_.resize(std::max(inSize_, 1u));
@@ -70,7 +73,7 @@ public:
     std::uint32_t Rewrite(std::uint32_t n, std::uint32_t self, std::uint32_t at, std::uint32_t* labelField)
     {
         if (n < 1 || n > w_.in_.Count(11))
-            throw Exception_t{};
+            ThrowNoSuchRecord(11, n, w_.in_.Count(11));
         w_.ReadInput(w_.in_.Offset(11) + (n - 1) * inSize_, in_.data(), inSize_);
         const std::uint32_t mapNumber = Field(in_.data(), w_.inW_);
         PutField(out_.data(), w_.NewMapNumber(mapNumber), w_.outW_);
@@ -101,7 +104,7 @@ public:
         if ((both_ || !info_) && (flags_ & 0x800) && (label & labelBit)) {
             const std::uint32_t record = label & (labelBit - 1);
             if (record < 1 || record > w_.in_.Count(34))
-                throw Exception_t{};
+                ThrowNoSuchRecord(34, record, w_.in_.Count(34));
             overflow_.push_back(record);
             label = labelBit | static_cast<std::uint32_t>(overflow_.size());
         }
@@ -109,7 +112,7 @@ public:
         if (dBytes_) {
             MDB_mdr_poi_type poi;
             if (MDB_read_mdr_poi_chain(&w_.d_, &poi, n, false) != MDB_ok)
-                throw Exception_t{};
+                ThrowUnreadable(11, n);
             std::uint32_t reference = 0;
             if (poi.next == 0) {
                 numbered_[{mapNumber, n}] = self;
@@ -138,7 +141,7 @@ public:
     {
         const std::uint32_t size = w_.in_.RecordSize(34);
         if (size > 18)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("Section 34 has records of {} bytes, expected at most 18", size)};
         w_.out_.SetOffset(34, at);
         w_.out_.SetRecordSize(34, size);
         w_.out_.SetFlags(34, w_.in_.Flags(34));
@@ -220,7 +223,9 @@ std::uint32_t Work_t::TrimPrefixIndex(std::uint32_t offset, int section, const s
     const std::uint32_t w = k < 0x100 ? 1 : k < 0x10000 ? 2 : k < 0x1000000 ? 3 : 4;
     out_.SetRecordSize(section, p + w);
     if (r <= p || r - p > 4)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("Section {} has records of {} bytes with prefixes of {}, expected 1 to 4 bytes "
+                                      "more",
+                                      section, r, p)};
     const std::uint32_t count = length / r;
     if (count == 0)
         return 0;
@@ -272,7 +277,7 @@ void Work_t::TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std:
     ReadMapReferenceList(kept10, 1);
     const std::uint32_t k = static_cast<std::uint32_t>(kept11_.size());
     if (kept10.size() != k)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("The kept maps list {} point type entries but {} points", kept10.size(), k)};
     if (k == 0)
         return;
     const std::uint32_t n = in_.Count(11);
@@ -437,7 +442,7 @@ void Work_t::WritePointsV2(std::uint32_t& o)
     std::uint8_t type = 0;
     std::uint32_t first = 0;
     if (MDB_read_mdr_section9(&d_, &type, &first, 1) != MDB_ok)
-        throw Exception_t{};
+        ThrowUnreadable(9, 1);
     if (type != 1)
         return;
     const std::uint32_t count11 = in_.Count(11);
@@ -445,7 +450,7 @@ void Work_t::WritePointsV2(std::uint32_t& o)
     if (in_.Count(9) > 1) {
         std::uint8_t nextType = 0;
         if (MDB_read_mdr_section9(&d_, &nextType, &end, 2) != MDB_ok)
-            throw Exception_t{};
+            ThrowUnreadable(9, 2);
     }
     ReadMapReferenceList(kept11_, 0);
     std::vector<std::uint32_t> kept10;
@@ -470,7 +475,7 @@ void Work_t::WritePointsV2(std::uint32_t& o)
         std::uint8_t pointType = 0;
         std::uint32_t rest = 0;
         if (MDB_read_mdr_section10(&d_, &pointType, &rest, entry) != MDB_ok)
-            throw Exception_t{};
+            ThrowUnreadable(10, entry);
         const std::uint32_t n = rest & (inTop - 1);
         std::uint32_t position = 0;
         if (kept11_.empty() || !FindSorted(kept11_, n, &position))
@@ -500,7 +505,9 @@ void Work_t::WritePointsV2(std::uint32_t& o)
         subsections_.push_back(std::move(subsection));
         const auto position = static_cast<std::uint32_t>(subsections_.size());
         if (position > 7)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("The trimmed index would have {} prefix subsections, more than the 7 that "
+                                          "its flags can name",
+                                          position)};
         out_.SetFlags(11, out_.Flags(11) | position << 5);
     }
     {

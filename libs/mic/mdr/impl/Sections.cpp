@@ -7,6 +7,7 @@
 #include "mic/utl/BitBuffer.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <map>
 
 namespace mdr::impl {
@@ -24,11 +25,11 @@ std::uint32_t Field(const std::uint8_t* p, std::uint32_t width)
 /// Bits read from a bit-packed section of the input, least significant first, in any count.
 class BitReader_t {
 public:
-    BitReader_t(MDB_file_type file, std::uint64_t bitOffset)
+    BitReader_t(MDB_file_type file, std::uint64_t bitOffset) : bit_(bitOffset)
     {
         if (MDB_bits_start_file(file, static_cast<std::uint32_t>(bitOffset / 8),
                                 static_cast<std::uint32_t>(bitOffset % 8), &reader_) != MDB_ok)
-            throw Exception_t{};
+            Fail();
     }
 
     /// Up to 64 bits.
@@ -39,10 +40,11 @@ public:
             const std::uint32_t n = std::min<std::uint32_t>(32, count - done);
             std::uint32_t piece = 0;
             if (MDB_bits_read(&reader_, &piece, n) != MDB_ok)
-                throw Exception_t{};
+                Fail();
             if (done < 64)
                 value |= std::uint64_t{piece} << done;
             done += n;
+            bit_ += n;
         }
         return value;
     }
@@ -58,7 +60,14 @@ public:
     }
 
 private:
+    [[noreturn]] void Fail(std::source_location where = std::source_location::current()) const
+    {
+        throw Exception_t{
+            fmt::format("Cannot read the bits of the search index at offset {}, bit {}", bit_ / 8, bit_ % 8), where};
+    }
+
     MDB_bit_reader_type reader_;
+    std::uint64_t bit_; ///< of the next read, from the start of the file
 };
 
 void Put(UTL::bit_buffer& out, std::uint64_t value, std::uint32_t count)
@@ -184,7 +193,7 @@ std::uint32_t Work_t::CopyKeptTypeRecords(std::uint32_t offset, int kind)
         return 0;
     // A record longer than the 16 bytes that any of these sections holds is not one of them.
     if (size > 16)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("Section {} has records of {} bytes, expected at most 16", section, size)};
     std::uint8_t record[16];
     std::uint32_t written = 0;
     for (std::uint32_t at = 0; at + size <= length; at += size) {
@@ -238,7 +247,10 @@ std::uint32_t Work_t::WritePrefixIndex(std::uint32_t offset)
             prefix.resize(prefixLength, '\0');
             if (significant != 0) {
                 if (sortSwitch_ || significant > prefixLength)
-                    throw Exception_t{};
+                    throw Exception_t{fmt::format("A prefix subsection keeps {} significant characters of prefixes of "
+                                                  "{}{}",
+                                                  significant, prefixLength,
+                                                  sortSwitch_ ? ", which the sort description does not allow" : "")};
                 std::fill(prefix.begin() + significant, prefix.end(), '\0');
             }
             WriteOutput(offset + written, prefix.data(), prefixLength);
@@ -276,7 +288,7 @@ std::uint32_t Work_t::TrimMapKeyedBitTable(std::uint32_t offset)
     const std::uint32_t m = in_.U32(0x268) & 0x3F;
     const std::uint32_t fields = t + second + g + first + other + 2 * m;
     if (fields > e)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("The fields of section 39 take {} bits, more than its records of {}", fields, e)};
     const std::uint32_t b = BitsOf(static_cast<std::uint32_t>(blocks_.size()));
     CheckInInput(in_.Offset(39), in_.Length(39));
     CheckInInput(in_.Offset(40), in_.Length(40));
@@ -325,7 +337,7 @@ std::uint32_t Work_t::TrimMapKeyedBitTable(std::uint32_t offset)
     const std::uint32_t at40 = offset + written39;
     if (length40 != 0) {
         if (s40 == 0 || s40 > 4)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("Section 40 has records of {} bytes, expected 1 to 4", s40)};
         std::vector<std::uint8_t> table(length40);
         ReadInput(in_.Offset(40), table.data(), length40);
         for (std::uint32_t at = 0; at + s40 <= length40; at += s40) {
@@ -333,7 +345,8 @@ std::uint32_t Work_t::TrimMapKeyedBitTable(std::uint32_t offset)
             std::uint32_t y = 0;
             if (x != 0) {
                 if (x > numbers.size())
-                    throw Exception_t{};
+                    throw Exception_t{
+                        fmt::format("Section 40 names record {} of section 39, which holds {}", x, count)};
                 y = numbers[x - 1];
             }
             for (std::uint32_t i = 0; i < s40; ++i)
@@ -365,7 +378,7 @@ std::uint32_t Work_t::TrimLinkedStreams(std::uint32_t offset)
     }
     // A head is 20 bytes; a shorter record would leave fields unread.
     if (r < 20)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("Section 41 has records of {} bytes, expected at least 20", r)};
     CheckInInput(in_.Offset(41), std::uint64_t{count} * r);
     std::vector<std::vector<std::uint8_t>> records(count, std::vector<std::uint8_t>(r));
     for (std::uint32_t n = 0; n < count; ++n)
@@ -390,7 +403,9 @@ std::uint32_t Work_t::TrimLinkedStreams(std::uint32_t offset)
         const std::uint32_t fields = g + (firstRef ? a : 0) + (secondRef ? a : 0) + dl + nn + k + 2 * c + p + q;
         const std::uint32_t records_ = bits ? static_cast<std::uint32_t>(std::uint64_t{length} * 8 / bits) : 0;
         if (records_ && fields > bits)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("The fields of stream {} of section 41 take {} bits, more than its records "
+                                          "of {}",
+                                          stream, fields, bits)};
         std::vector<std::uint8_t> bytes;
         UTL::bit_buffer out{bytes};
         std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint64_t>> waiting;

@@ -5,6 +5,7 @@
 #include "mdb/Mdr.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <map>
 
 namespace mdr::impl {
@@ -92,7 +93,7 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
     if (kind == 7 && switch22_)
         return 0;
     if (kind != 2 && kind != 5 && kind != 6 && kind != 7)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("Street list kind {} is not one of 2, 5, 6 and 7", kind)};
     // The second layout keeps its streets in the street list of its name level alone.
     if (kind == 2 && version2_)
         return 0;
@@ -155,11 +156,14 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
             l = (f7out >> 9) & 0x1F;
         }
         if (compact && u == 0)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("Section {} has compact street records but no width of their partial "
+                                          "names (flags {:#x})",
+                                          section, inFlags)};
         if (compact && version2_) {
             // The streets that compact records name are not carried over: the records are written whole.
             if (kind == 5)
-                throw Exception_t{};
+                throw Exception_t{"Section 20 of a second-layout index has compact street records, which are not "
+                                  "trimmed"};
             out_.SetRecordSize(7, (prefixBytes ? 1 : 0) + outW_ + u + 3);
         }
         out_.SetFlags(section, flags);
@@ -299,11 +303,11 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
             n = kept[i];
             MDB_mdr_street_type record;
             if (ReadStreet(&d_, &record, n, kind) != MDB_ok)
-                throw Exception_t{};
+                ThrowUnreadable(section, n);
             if (record.indexForm) {
                 const std::uint32_t named = record.street;
                 if (MDB_read_mdr_street(&d_, &record, named) != MDB_ok)
-                    throw Exception_t{};
+                    ThrowUnreadable(7, named);
             }
             street.mapNumber = NewMapNumber(record.mapIndex);
             street.prefixByte = record.prefix;
@@ -466,7 +470,7 @@ std::uint32_t Work_t::TrimCities(std::uint32_t offset)
         const std::uint32_t n = kept[i];
         MDB_mdr_city_type record;
         if (MDB_read_mdr_city(&d_, &record, n) != MDB_ok)
-            throw Exception_t{};
+            ThrowUnreadable(5, n);
         ReadInput(in_.Offset(5) + (n - 1) * size, raw.data(), size);
         if (in_.Length(20) != 0)
             streetStarts_.push_back(record.linkA);
@@ -479,7 +483,7 @@ std::uint32_t Work_t::TrimCities(std::uint32_t offset)
         if (f5 & 4) {
             if (MDB_get_index_city_names(&d_, record.mapIndex, n, &names.city, &names.state, &names.country, true) !=
                 MDB_ok)
-                throw Exception_t{};
+                ThrowNameNotFound("city", n, record.mapIndex);
         } else {
             // Without state numbers the city's name is all that places it.
             names = {record.string, 0, 0};

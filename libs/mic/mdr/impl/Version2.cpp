@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <fmt/format.h>
 #include <map>
 
 namespace mdr::impl {
@@ -29,7 +30,7 @@ std::uint32_t Span(std::uint32_t count)
 /// A bit-packed input section read whole, its fields least significant bit first.
 class BitSource_t {
 public:
-    BitSource_t(Work_t& work, int section)
+    BitSource_t(Work_t& work, int section) : section_(section)
     {
         const std::uint32_t offset = work.in_.Offset(section);
         bytes_ = Ceil8(work.in_.Length(section));
@@ -44,7 +45,8 @@ public:
     std::uint32_t Read(std::uint32_t count)
     {
         if (bit_ + count > std::uint64_t{bytes_} * 8)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("A field of {} bits at bit {} passes the end of section {}, {} bytes long",
+                                          count, bit_, section_, bytes_)};
         std::uint32_t value = 0;
         for (std::uint32_t i = 0; i < count; ++i, ++bit_)
             if (data_[bit_ / 8] >> (bit_ % 8) & 1)
@@ -55,6 +57,7 @@ public:
     void Skip(std::uint64_t count) { bit_ += count; }
 
 private:
+    int section_;
     std::vector<std::uint8_t> data_;
     std::uint32_t bytes_ = 0;
     std::uint64_t bit_ = 0;
@@ -86,7 +89,9 @@ std::uint32_t Work_t::BitsFor(std::uint32_t n)
 void Work_t::RunVersion2(std::uint32_t& o)
 {
     if (switch21_ == switch22_)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("A second-layout index must leave out the street list of its states or of its "
+                                      "countries, but leaves out {}",
+                                      switch21_ ? "both" : "neither")};
     countryMode_ = switch21_;
     const bool states = !countryMode_;
     auto place = [&](int k, std::uint32_t length) {
@@ -111,8 +116,9 @@ void Work_t::RunVersion2(std::uint32_t& o)
         out_.SetLength(k, 0);
     }
     out_.SetRecordSize(states ? 22 : 21, 0);
-    if ((states ? CollectKeptStates() : CollectKeptCountries()) != 0)
-        throw Exception_t{};
+    if (const std::uint32_t status = states ? CollectKeptStates() : CollectKeptCountries(); status != 0)
+        throw Exception_t{fmt::format("The {} of the search index cannot be read (status {})",
+                                      states ? "states" : "countries", status)};
     ReadMapReferenceList(keptLevelStreets_, states ? 6 : 7);
     place(states ? 21 : 22, TrimStreets(o, states ? 6 : 7));
 
@@ -160,7 +166,9 @@ void Work_t::RunVersion2(std::uint32_t& o)
                 throw Assert_t{};
             const std::uint32_t width = BytesFor(std::max(out_.Length(25) / size, s5_));
             if (std::max<std::uint32_t>(width, 1) != size)
-                throw Exception_t{};
+                throw Exception_t{
+                    fmt::format("The country list takes records of {} bytes, but its city numbers need {}", size,
+                                std::max<std::uint32_t>(width, 1))};
         }
         WritePointsV2(o);
         const std::uint32_t pairs = WriteCountryPairs(o);
@@ -200,7 +208,8 @@ std::uint32_t Work_t::WriteCityBits(std::uint32_t offset)
     if (count == 0)
         return 0;
     if (r < mapBits + cityBits + entryBits)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("Section 36 has records of {} bits, fewer than the {} that its fields take", r,
+                                      mapBits + cityBits + entryBits)};
     BitSource_t source{*this, 36};
     std::vector<std::uint8_t> bytes;
     UTL::bit_buffer bits{bytes};
@@ -233,13 +242,14 @@ std::uint32_t Work_t::WriteCityAttributeBits(std::uint32_t offset)
     const std::uint32_t r = in_.RecordSize(35);
     const std::uint32_t oldBits = Span(in_.Count(36));
     if (!kept35_.empty() && r < oldBits + 8 + (extra ? 1 : 0))
-        throw Exception_t{};
+        throw Exception_t{fmt::format("Section 35 has records of {} bits, fewer than the {} that its fields take", r,
+                                      oldBits + 8 + (extra ? 1 : 0))};
     BitSource_t source{*this, 35};
     std::vector<std::uint8_t> bytes;
     UTL::bit_buffer bits{bytes};
     for (const std::uint32_t n : kept35_) {
         if (n == 0)
-            throw Exception_t{};
+            throw Exception_t{"A map's reference list names record 0 of section 35; records count from 1"};
         source.Seek(std::uint64_t{n - 1} * r);
         const std::uint32_t old = source.Read(oldBits);
         const std::uint32_t translated = old < cityBits_.size() && cityBits_[old] != None ? cityBits_[old] : 0;
@@ -265,7 +275,7 @@ std::uint32_t Work_t::WriteCityLinks(std::uint32_t offset, bool states)
     if (count == 0)
         return 0;
     if (r == 0 || r > 32)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("Section {} has records of {} bits, expected 1 to 32", section, r)};
     BitSource_t source{*this, section};
     std::vector<std::uint8_t> bytes;
     UTL::bit_buffer bits{bytes};
@@ -362,7 +372,7 @@ std::uint32_t Work_t::BuildNamePrefixTables()
             MDB_mdr_street_type street;
             if (MDB_read_mdr_street_by_kind(&d_, &street, keptLevelStreets_[at], kind == 7 ? 3 : 2, false, nullptr) !=
                 MDB_ok)
-                throw Exception_t{};
+                ThrowUnreadable(kind == 7 ? 22 : 21, keptLevelStreets_[at]);
             const std::string prefix = Prefix(StreetText(street, 0x800006), length);
             if (j == 0 || Compare(prefix, last) != 0) {
                 subsection.items.push_back({prefix, j});
@@ -388,7 +398,9 @@ std::uint32_t Work_t::FindNameEntry(std::uint32_t stateName, std::uint32_t count
 {
     const auto found = primaryEntries_.find({countryMode_ ? None : stateName, countryName});
     if (found == primaryEntries_.end())
-        throw Exception_t{};
+        throw Exception_t{fmt::format("No kept name entry has the state at {} and the country at {} of the search "
+                                      "index's strings",
+                                      stateName, countryName)};
     return found->second;
 }
 
@@ -437,7 +449,9 @@ void Work_t::ReadCountryPair(std::uint32_t record, std::uint32_t* first, std::ui
 std::uint32_t Work_t::WritePrefixSubsection(std::uint32_t offset, const Subsection_t& subsection)
 {
     if ((subsection.kind != 6 && subsection.kind != 7) || !(subsection.second & 1))
-        throw Exception_t{};
+        throw Exception_t{fmt::format("A street prefix subsection of kind {} and second word {:#x} is not one of the "
+                                      "name level",
+                                      subsection.kind, subsection.second)};
     std::uint32_t codeBytes = 0;
     const std::uint32_t code = EncodeVarLength(prefixTotal_ + 4, &codeBytes);
     std::uint32_t written = 0;
@@ -455,10 +469,13 @@ std::uint32_t Work_t::WritePrefixSubsection(std::uint32_t offset, const Subsecti
             continue;
         const std::uint32_t next = i + 1 < entries_.size() ? entries_[i + 1].prefixOffset : prefixTotal_;
         if (next < entry.prefixOffset || (next - entry.prefixOffset) % (a + b) != 0)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("The street prefix table of name entry {} runs from {} to {}, not whole "
+                                          "records of {} bytes",
+                                          i + 1, entry.prefixOffset, next, a + b)};
         const std::uint32_t records = (next - entry.prefixOffset) / (a + b);
         if (subsection.items.size() - item < records)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("The street prefix table of name entry {} needs {} prefixes, but {} are left",
+                                          i + 1, records, subsection.items.size() - item)};
         for (std::uint32_t r = 0; r < records; ++r, ++item) {
             std::string prefix = subsection.items[item].prefix;
             prefix.resize(a, '\0');
@@ -469,7 +486,8 @@ std::uint32_t Work_t::WritePrefixSubsection(std::uint32_t offset, const Subsecti
         }
     }
     if (item != subsection.items.size() || written != prefixTotal_ + codeBytes + 4)
-        throw Exception_t{};
+        throw Exception_t{fmt::format("The street prefix tables wrote {} of {} prefixes in {} bytes, expected {}", item,
+                                      subsection.items.size(), written, prefixTotal_ + codeBytes + 4)};
     return written;
 }
 

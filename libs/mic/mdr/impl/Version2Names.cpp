@@ -7,6 +7,7 @@
 #include "mic/utl/BitBuffer.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <map>
 
 namespace mdr::impl {
@@ -73,7 +74,7 @@ void Work_t::WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* name
             if (entry.IsPrimary())
                 sum += countryCities_.count({entry.countryName, 0});
         if (sum > 0xFFFFFFFFu)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("The kept countries list {} cities, more than 32 bits can count", sum)};
         width25_ = std::max(width25_, ByteWidth(static_cast<std::uint32_t>(sum)));
     }
     const std::uint32_t w3 = states ? ByteWidth(LargestValue(statePairs_)) : width25_;
@@ -99,19 +100,20 @@ void Work_t::WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* name
         MDB_mdr_place_type place;
         if ((states ? MDB_read_mdr_region(&d_, &place, entry.record)
                     : MDB_read_mdr_country(&d_, &place, entry.record)) != MDB_ok)
-            throw Exception_t{};
+            ThrowUnreadable(indexSection, entry.record);
         std::uint32_t rangeEnd = nameEnd;
         if (entry.record < in_.Count(indexSection)) {
             MDB_mdr_place_type next;
             if ((states ? MDB_read_mdr_region(&d_, &next, entry.record + 1)
                         : MDB_read_mdr_country(&d_, &next, entry.record + 1)) != MDB_ok)
-                throw Exception_t{};
+                ThrowUnreadable(indexSection, entry.record + 1);
             rangeEnd = next.nameEntry;
         }
         while (nameCursor < keptNames.size() && keptNames[nameCursor] < place.nameEntry)
             ++nameCursor;
         if (nameCursor == keptNames.size() || keptNames[nameCursor] >= rangeEnd)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("Record {} of section {} has no kept name from entry {} on, before entry {}",
+                                          entry.record, indexSection, place.nameEntry, rangeEnd)};
         Record_t record;
         record.Put(static_cast<std::uint32_t>(nameCursor) + 1, w1);
         if (!entry.IsPrimary() && entry.primaryPosition < 1)
@@ -150,7 +152,8 @@ void Work_t::WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* name
             record.Put(entry.flags, 1);
         if (w5 > 0) {
             if (w5 < 4 && entry.newLink >> (8 * w5) != 0)
-                throw Exception_t{};
+                throw Exception_t{fmt::format("The city link {} of record {} of section {} does not fit its {} bytes",
+                                              entry.newLink, entry.record, indexSection, w5)};
             record.Put(entry.newLink, w5);
         }
         if (with42)
@@ -159,7 +162,8 @@ void Work_t::WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* name
             record.Put(entry.newSecond, w2);
         const auto bytes = static_cast<std::uint32_t>(record.Bytes().size());
         if (bytes > MaxIndexRecord)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("Record {} of section {} would take {} bytes, more than the {} allowed",
+                                          entry.record, indexSection, bytes, MaxIndexRecord)};
         if (recordSize == 0)
             recordSize = bytes;
         WriteOutput(at, record.Bytes().data(), bytes);
@@ -260,8 +264,10 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
             ReadCountryPair(i, &one, &other);
             MDB_mdr_place_type first;
             MDB_mdr_place_type second;
-            if (MDB_read_mdr_country(&d_, &first, one) != MDB_ok || MDB_read_mdr_country(&d_, &second, other) != MDB_ok)
-                throw Exception_t{};
+            if (MDB_read_mdr_country(&d_, &first, one) != MDB_ok)
+                ThrowUnreadable(29, one);
+            if (MDB_read_mdr_country(&d_, &second, other) != MDB_ok)
+                ThrowUnreadable(29, other);
             alsoUnder.emplace(second.string, first.string);
         }
     }
@@ -276,7 +282,7 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
             status =
                 MDB_get_index_city_names(&d_, record.mapIndex, number, &names.city, &names.state, &names.country, true);
         if (status != MDB_ok)
-            throw Exception_t{};
+            ThrowNameNotFound("city", number, record.mapIndex);
         names.value = record.value;
         names.primary = record.canonical;
         return names;
@@ -292,7 +298,7 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
             listEnds[n] = next;
             MDB_mdr_city_type record;
             if (MDB_read_mdr_city(&d_, &record, n) != MDB_ok)
-                throw Exception_t{};
+                ThrowUnreadable(5, n);
             if ((record.label & 0x800000) && record.canonical && record.linkA != 0)
                 next = record.linkA;
         }
@@ -313,7 +319,7 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
         const std::uint32_t n = kept[i];
         MDB_mdr_city_type record;
         if (MDB_read_mdr_city(&d_, &record, n) != MDB_ok)
-            throw Exception_t{};
+            ThrowUnreadable(5, n);
         if (record.value > 63)
             throw Assert_t{};
         cityNumbers_[n] = pointsByIndex ? static_cast<std::uint32_t>(i) + 1 : record.city;
@@ -369,7 +375,8 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
         }
         const bool hasList = (f5 & 0x100) && record.linkA != 0;
         if (record.canonical && hasList && entry == nullptr)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("City {} has a street list but no kept name entry of its {}", n,
+                                          states ? "state" : "country")};
         city.lists = record.canonical ? static_cast<std::uint32_t>(lists.size()) : record.canonicalIndex;
         if (record.canonical && hasList) {
             const std::uint32_t end = listEnds[n];
@@ -381,10 +388,10 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
             for (; listCursor < kept20_.size() && kept20_[listCursor] < end; ++listCursor) {
                 MDB_mdr_street_type street;
                 if (MDB_read_mdr_city_street(&d_, &street, kept20_[listCursor]) != MDB_ok)
-                    throw Exception_t{};
+                    ThrowUnreadable(20, kept20_[listCursor]);
                 MDB_mdr_street_type key;
                 if (MDB_read_mdr_street_by_kind(&d_, &key, kept20_[listCursor], 1, false, nullptr) != MDB_ok)
-                    throw Exception_t{};
+                    ThrowUnreadable(20, kept20_[listCursor]);
                 if (any && key.label == lastLabel && key.prefix == lastPrefixByte)
                     continue;
                 any = true;
@@ -392,9 +399,11 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
                 lastPrefixByte = key.prefix;
                 std::uint32_t position = 0;
                 if (levelStreets.empty() || !FindSorted(levelStreets, street.street, &position))
-                    throw Exception_t{};
+                    throw Exception_t{fmt::format("Street {} of city {} is not among the kept streets of its {}",
+                                                  street.street, n, states ? "state" : "country")};
                 if (position < entry->newStreet || position >= entry->newStreet + entry->keptStreets)
-                    throw Exception_t{};
+                    throw Exception_t{fmt::format("Street {} of city {} lies outside the streets of its {}",
+                                                  street.street, n, states ? "state" : "country")};
                 bits.Put(position - entry->newStreet, entry->streetBits);
             }
             bits.PadToByte(true);
@@ -414,7 +423,9 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
         subsections_.push_back(std::move(subsection));
         const auto position = static_cast<std::uint32_t>(subsections_.size());
         if (position > 7)
-            throw Exception_t{};
+            throw Exception_t{fmt::format("The trimmed index would have {} prefix subsections, more than the 7 that "
+                                          "its flags can name",
+                                          position)};
         flags5 |= position << 5;
     }
     out_.SetFlags(5, flags5);
@@ -465,20 +476,20 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
         } else {
             MDB_mdr_city_type dropped;
             if (MDB_read_mdr_city(&d_, &dropped, primary) != MDB_ok)
-                throw Exception_t{};
+                ThrowUnreadable(5, primary);
             const CityNames_t wanted = resolve(dropped, primary);
             auto it = std::lower_bound(keptPrimaries.begin(), keptPrimaries.end(), std::make_pair(primary, 0u));
             for (; it != keptPrimaries.end(); ++it) {
                 MDB_mdr_city_type candidate;
                 if (MDB_read_mdr_city(&d_, &candidate, it->first) != MDB_ok)
-                    throw Exception_t{};
+                    ThrowUnreadable(5, it->first);
                 if (resolve(candidate, it->first) == wanted) {
                     target = it->second;
                     break;
                 }
             }
             if (target == 0)
-                throw Exception_t{};
+                throw Exception_t{fmt::format("No kept primary city after city {} has its names", primary)};
         }
         WriteNumber(field, target, w4);
     }

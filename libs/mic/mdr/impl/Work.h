@@ -28,6 +28,16 @@ std::uint32_t ByteWidth(std::uint32_t value);
 /// Binary digits of the value; 1 for 0 and 1.
 std::uint32_t BitsOf(std::uint32_t value);
 
+/// Raises `Exception_t` for record `record` (from 1) of input section `section`, which the map engine could not read.
+[[noreturn]] void ThrowUnreadable(int section, std::uint32_t record,
+                                  std::source_location where = std::source_location::current());
+/// Raises `Exception_t` for a reference to record `record` of input section `section`, which holds `count` records.
+[[noreturn]] void ThrowNoSuchRecord(int section, std::uint32_t record, std::uint32_t count,
+                                    std::source_location where = std::source_location::current());
+/// Raises `Exception_t` for a state, country or city (`kind`) of a map whose name the index does not hold.
+[[noreturn]] void ThrowNameNotFound(const char* kind, std::uint32_t id, std::uint32_t mapNumber,
+                                    std::source_location where = std::source_location::current());
+
 /// A header image: descriptors by section number, plain fields by offset.
 class Header_t {
 public:
