@@ -30,7 +30,8 @@ void GroundOverlay_t::LoadImage()
         auto image = glo::MakeSmart<gdi::DibSection_t>();
         image->LoadFile(imagePath_);
         if (image->GetWidth() <= 0 || image->GetHeight() <= 0)
-            throw gdi::InvalidImage_t{};
+            throw gdi::InvalidImage_t{L"The image is " + std::to_wstring(image->GetWidth()) + L" by " +
+                                      std::to_wstring(image->GetHeight()) + L" pixels: " + imagePath_};
         image_ = image;
     } catch (const gdi::Exception_t&) {
         image_.Reset();

@@ -360,7 +360,7 @@ const gdi::DibSection_t& TopmarkCache_t::GetImage(std::uint32_t code) const
 {
     const auto found = images_.find(static_cast<std::uint8_t>(code & 0xFF));
     if (found == images_.end())
-        throw ImageNotFoundException_t{};
+        throw ImageNotFoundException_t{L"No topmark image has the code " + std::to_wstring(code & 0xFF)};
     return *found->second;
 }
 

@@ -88,7 +88,8 @@ bool TileManager_t::CheckDetailedMaps()
     case DetailMapCheck_t::MediumUnavailable:
         break;
     }
-    throw DetailedMapCheckFailed_t{};
+    throw DetailedMapCheckFailed_t{L"The medium of the detailed maps of product " +
+                                   std::to_wstring(selection_.GetProduct().GetProductId()) + L" is unavailable"};
 }
 
 void TileManager_t::Update(bool force)

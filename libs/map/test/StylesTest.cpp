@@ -66,6 +66,12 @@ TEST(TopmarkCacheTest, CodesShareTheirPictures)
 {
     const auto& topmarks = TopmarkCache_t::Instance();
     EXPECT_THROW(topmarks.GetImage(57), ImageNotFoundException_t);
+    try {
+        topmarks.GetImage(256 + 57);
+        ADD_FAILURE() << "code 57 has no picture";
+    } catch (const ImageNotFoundException_t& failure) {
+        EXPECT_EQ(failure.GetMessage(), L"No topmark image has the code 57");
+    }
     EXPECT_FALSE(topmarks.HasImage(57));
     EXPECT_EQ(&topmarks.GetImage(150), &topmarks.GetImage(10));
     EXPECT_EQ(topmarks.GetImage(1).GetWidth(), 36);
