@@ -32,7 +32,9 @@ Channel_t::Channel_t(iol::Link_t& link, iol::Timeout_t protocolArrayTimeout) : l
     else
         SetTableProtocols(productData_, protocols_);
     if (protocols_.IsEmpty())
-        throw InvalidProtocolInformation_t{};
+        throw InvalidProtocolInformation_t{L"Unit " + std::to_wstring(productData_.productId) + L", software version " +
+                                           std::to_wstring(productData_.softwareVersion) +
+                                           L", names no protocols and no table knows them"};
     link_.AllowLargeFrames(protocols_.Contains(T001));
     link_.SendPacket(DataRqst_t{});
 }
@@ -132,7 +134,8 @@ void Channel_t::ReceiveTransferComplete(std::uint16_t command)
     TransferCompletePacket_t complete;
     link_.GetPacket(complete);
     if (complete.GetValue() != command)
-        throw Exception_t{};
+        throw Exception_t{L"The unit ended a transfer of command " + std::to_wstring(complete.GetValue()) +
+                          L", expected command " + std::to_wstring(command)};
 }
 
 void Channel_t::AbortTransfer()
@@ -144,7 +147,7 @@ void Channel_t::AbortTransfer()
 void Channel_t::RequireCommandProtocol() const
 {
     if (!protocols_.Contains(A010))
-        throw Exception_t{};
+        throw Exception_t{L"The unit does not speak the command protocol " + A010.ToString()};
 }
 
 void Channel_t::Pause()

@@ -30,10 +30,12 @@ bool Protocols_t::SupportsProtocol(Protocol_t protocol, const std::vector<DataTy
     auto entry = std::ranges::find(entries_, protocol);
     if (entry == entries_.end())
         return false;
-    for (const auto& accepted : dataTypes) {
+    for (std::size_t given = 0; given < dataTypes.size(); ++given) {
+        const auto& accepted = dataTypes[given];
         ++entry;
         if (entry == entries_.end() || entry->tag != 'D')
-            throw Exception_t{};
+            throw Exception_t{L"The unit lists " + std::to_wstring(given) + L" data types after protocol " +
+                              protocol.ToString() + L", expected " + std::to_wstring(dataTypes.size())};
         if (!accepted.contains(entry->number))
             return false;
     }

@@ -13,7 +13,7 @@ glo::Time_t GetUnitEpoch()
 std::uint32_t ToUnitTime(glo::Time_t time)
 {
     if (time < GetUnitEpoch())
-        throw glo::OutOfRange_t();
+        throw glo::OutOfRange_t{L"A unit keeps no time before 31 December 1989"};
     return time.ToDeviceTime();
 }
 

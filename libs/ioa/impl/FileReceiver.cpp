@@ -54,7 +54,9 @@ void Channel_t::ReceiveFile(const ZftpRequest_t::FileSpec_t& file, std::wstring_
             continue;
         written += data.data.size();
         if (written > MaxFileSize)
-            throw ZftpInternalError_t{};
+            throw ZftpInternalError_t{L"The file from the unit passes " + std::to_wstring(MaxFileSize) +
+                                      L" bytes after piece " + std::to_wstring(packets + 1) + L": " +
+                                      std::wstring{localPath}};
         out.Write(data.data);
         if (!out)
             throw ZftpLocalFileError_t{localPath};

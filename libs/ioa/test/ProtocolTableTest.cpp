@@ -1,11 +1,15 @@
 #include "ioa/ProtocolTable.h"
 
+#include "glo/Encoding.h"
 #include "ioa/Exception.h"
 #include "ioa/ProductData.h"
 #include "iol/Exception.h"
 #include "iol/FrameStream.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace ioa {
 namespace {
@@ -67,6 +71,28 @@ TEST(Protocols, SupportsAProtocolWhenItsDataTypesFollowIt)
     EXPECT_FALSE(list.SupportsProtocol({'A', 300}));
     EXPECT_THROW(list.SupportsProtocol({'A', 200}, {{201}}), Exception_t);
     EXPECT_THROW((Protocols_t{{'A', 100}, {'A', 200}}.SupportsProtocol({'A', 100}, {{108}})), Exception_t);
+}
+
+TEST(Protocols, AProtocolWithoutItsDataTypesIsNamedWithTheCounts)
+{
+    const struct {
+        Protocols_t list;
+        std::vector<Protocols_t::DataTypes_t> needed;
+        std::wstring named;
+    } cases[] = {
+        {Protocols_t{{'A', 100}, {'D', 108}, {'A', 200}},
+         {{108}, {109}},
+         L"lists 1 data types after protocol A100, expected 2"},
+        {Protocols_t{{'A', 100}, {'A', 200}}, {{108}}, L"lists 0 data types after protocol A100, expected 1"},
+    };
+    for (const auto& [list, needed, named] : cases) {
+        try {
+            list.SupportsProtocol({'A', 100}, needed);
+            ADD_FAILURE() << glo::ToUtf8(named);
+        } catch (const Exception_t& failure) {
+            EXPECT_NE(failure.GetMessage().find(named), std::wstring::npos) << glo::ToUtf8(failure.GetMessage());
+        }
+    }
 }
 
 TEST(Protocols, DecodeDropsAPartialEntry)
