@@ -78,10 +78,13 @@ std::uint16_t Channel_t::GetDataType(std::uint16_t protocol, std::size_t positio
     for (std::size_t step = 0; step <= position; ++step) {
         ++entry;
         if (entry == entries.end())
-            throw ioa::Exception_t{};
+            throw ioa::Exception_t{L"The unit's protocol A" + std::to_wstring(protocol) + L" lists " +
+                                   std::to_wstring(step) + L" data types, expected at least " +
+                                   std::to_wstring(position + 1)};
     }
     if (entry->tag != 'D')
-        throw ioa::Exception_t{};
+        throw ioa::Exception_t{L"The unit's protocol A" + std::to_wstring(protocol) + L" is followed by " +
+                               entry->ToString() + L" where data type " + std::to_wstring(position + 1) + L" belongs"};
     return entry->number;
 }
 
@@ -152,8 +155,8 @@ void Channel_t::SendCategoryNames(Progress_t& progress)
 {
     if (!ListsProtocol(CategoryProtocol))
         return;
-    if (GetDataType(CategoryProtocol, 0) != CategoryType)
-        throw ioa::DataTypeNotFound_t{};
+    if (const std::uint16_t type = GetDataType(CategoryProtocol, 0); type != CategoryType)
+        throw ioa::DataTypeNotFound_t{ioa::UnknownDataType(L"category", type)};
     AbortingOnCancel([&] {
         progress.SetPhase(ioa::Phase_t::CategoryNames, zgb::WaypointCategoryNames_t::Count);
         const auto names = zgb::WaypointCategoryNames_t::Instance().GetNames();
@@ -231,8 +234,8 @@ void Channel_t::ReceiveCategoryNames(Progress_t& progress)
 {
     if (!ListsProtocol(CategoryProtocol))
         return;
-    if (GetDataType(CategoryProtocol, 0) != CategoryType)
-        throw ioa::DataTypeNotFound_t{};
+    if (const std::uint16_t type = GetDataType(CategoryProtocol, 0); type != CategoryType)
+        throw ioa::DataTypeNotFound_t{ioa::UnknownDataType(L"category", type)};
     AbortingOnCancel([&] {
         SendCommand(TransferCategories);
         const auto names = zgb::WaypointCategoryNames_t::Instance().GetNames();

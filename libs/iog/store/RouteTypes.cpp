@@ -142,14 +142,14 @@ std::unique_ptr<RouteHeader_t> CreateRouteHeaderType(std::uint16_t dataType)
     case 202:
         return std::make_unique<RouteHeader_t>(RouteHeader_t::Kind_t::D202);
     default:
-        throw ioa::DataTypeNotFound_t{};
+        throw ioa::DataTypeNotFound_t{ioa::UnknownDataType(L"route header", dataType)};
     }
 }
 
 std::unique_ptr<D210RteLink_t> CreateRouteLinkType(std::uint16_t dataType)
 {
     if (dataType != 210)
-        throw ioa::DataTypeNotFound_t{};
+        throw ioa::DataTypeNotFound_t{ioa::UnknownDataType(L"route link", dataType)};
     return std::make_unique<D210RteLink_t>();
 }
 

@@ -203,7 +203,7 @@ std::unique_ptr<TrackPointRecord_t> CreateTrackPointType(std::uint16_t dataType)
     case 304:
         return std::make_unique<TrackPointRecord_t>(Kind_t::D304);
     default:
-        throw ioa::DataTypeNotFound_t{};
+        throw ioa::DataTypeNotFound_t{ioa::UnknownDataType(L"track point", dataType)};
     }
 }
 
@@ -218,7 +218,7 @@ std::unique_ptr<TrackHeaderRecord_t> CreateTrackHeaderType(std::uint16_t dataTyp
     case 312:
         return std::make_unique<TrackHeaderRecord_t>(Kind_t::D312);
     default:
-        throw ioa::DataTypeNotFound_t{};
+        throw ioa::DataTypeNotFound_t{ioa::UnknownDataType(L"track header", dataType)};
     }
 }
 

@@ -322,7 +322,7 @@ std::unique_ptr<WaypointInterface_t> CreateWaypointType(std::uint16_t protocol, 
     case 403:
         return std::make_unique<LegacyWaypoint_t>(Legacy_t::D403, id);
     default:
-        throw ioa::DataTypeNotFound_t{};
+        throw ioa::DataTypeNotFound_t{ioa::UnknownDataType(L"waypoint", dataType)};
     }
 }
 

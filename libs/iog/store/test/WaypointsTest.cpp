@@ -1,10 +1,13 @@
 #include "iog/store/Waypoints.h"
 #include "iog/store/Channel.h"
 
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "ioa/Exception.h"
 #include "iog/Exception.h"
 #include "iog/Tables.h"
+#include "iog/store/RouteTypes.h"
+#include "iog/store/TrackTypes.h"
 #include "iol/Exception.h"
 #include "iou/UsbLink.h"
 #include "iou/testing/SocketBus.h"
@@ -15,6 +18,9 @@
 #include "zgb/WaypointPreferences.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace iog {
 namespace {
@@ -211,6 +217,28 @@ TEST(GpsChannel, AnUnknownDataTypeIsRefused)
     zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
     thr::PhasedProgress_t<ioa::Phase_t> progress;
     EXPECT_THROW(channel.ReceiveWaypoints(store, progress), ioa::DataTypeNotFound_t);
+}
+
+TEST(GpsChannel, AnUnknownDataTypeIsNamedWithWhatItWouldHold)
+{
+    const struct {
+        std::function<void()> create;
+        std::wstring named;
+    } cases[] = {
+        {[] { CreateWaypointType(100, 999, false); }, L"waypoint data type D999"},
+        {[] { CreateRouteHeaderType(205); }, L"route header data type D205"},
+        {[] { CreateRouteLinkType(211); }, L"route link data type D211"},
+        {[] { CreateTrackPointType(399); }, L"track point data type D399"},
+        {[] { CreateTrackHeaderType(315); }, L"track header data type D315"},
+    };
+    for (const auto& [create, named] : cases) {
+        try {
+            create();
+            ADD_FAILURE() << glo::ToUtf8(named);
+        } catch (const ioa::DataTypeNotFound_t& failure) {
+            EXPECT_NE(failure.GetMessage().find(named), std::wstring::npos) << glo::ToUtf8(failure.GetMessage());
+        }
+    }
 }
 
 } // namespace
