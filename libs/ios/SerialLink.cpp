@@ -91,7 +91,8 @@ void SerialLink_t::Transmit(const iol::Frame_t& frame)
 {
     const auto& data = frame.GetData();
     if (frame.GetId() > 255 || data.size() > 255)
-        throw glo::OutOfRange_t{};
+        throw glo::OutOfRange_t{L"A frame with id " + std::to_wstring(frame.GetId()) + L" and " +
+                                std::to_wstring(data.size()) + L" bytes is beyond the serial link's 255"};
     std::vector<std::uint8_t> wire;
     wire.reserve(2 * (data.size() + 3) + 3);
     wire.push_back(Dle);
@@ -215,7 +216,8 @@ void SerialLink_t::SendAcknowledged(const iol::Frame_t& frame, iol::Timeout_t ti
             const iol::Frame_t reply = WaitForBlock(timeout);
             if (reply.GetId() == Ack) {
                 if (reply.GetData().empty())
-                    throw Exception_t{};
+                    throw Exception_t{L"The unit acknowledged the frame with id " + std::to_wstring(frame.GetId()) +
+                                      L" without naming it"};
                 if (reply.GetData().front() == frame.GetId())
                     return;
             } else if (reply.GetId() == Nak) {
@@ -284,7 +286,9 @@ void SerialLink_t::WaitForSegmentReply(std::uint16_t kind, iol::PacketId_t id, s
     const auto readNumber = stream.Get<std::uint8_t>();
     stream.Check(readKind == kind && readId == id && readNumber == number);
     if (reply.GetId() != SegmentAccepted)
-        throw TransAbort_t{};
+        throw TransAbort_t{L"The unit answered segment " + std::to_wstring(number) + L" of packet " +
+                           std::to_wstring(id) + L" with frame id " + std::to_wstring(reply.GetId()) + L", expected " +
+                           std::to_wstring(SegmentAccepted)};
 }
 
 void SerialLink_t::AnswerSegment(iol::PacketId_t answer, std::uint16_t kind, iol::PacketId_t id, std::uint8_t number,

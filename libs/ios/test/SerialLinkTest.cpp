@@ -16,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 namespace ios {
@@ -208,6 +209,48 @@ TEST(SerialLink, GathersSegmentsAndRefusesOneWithoutItsNumber)
         f.line.Write(Line_t::AckOf(126));
     }};
     EXPECT_THROW(f.link.ReceiveFrame(1000), iol::BadFrame_t);
+}
+
+TEST(SerialLink, AnAnswerThatTheLinkCannotTakeIsNamedInTheMessage)
+{
+    const Bytes start = [] {
+        Bytes bytes{0x58, 0x02, 0, 0, 0x0E, 0x02};
+        bytes.insert(bytes.end(), 249, 0x21);
+        return bytes;
+    }();
+    const struct {
+        const char* what;
+        iol::Frame_t frame;
+        std::function<void(Line_t&)> unit;
+        std::wstring named;
+    } cases[] = {
+        {"an acknowledgement without data", iol::Frame_t{5, {1}},
+         [](Line_t& line) {
+             line.Read(7);
+             line.Write(Line_t::Block(6, {}));
+         },
+         L"acknowledged the frame with id 5 without naming it"},
+        {"a refused segment", iol::Frame_t{526, Bytes(600, 0x21)},
+         [&](Line_t& line) {
+             line.Read(Line_t::Block(123, start).size());
+             line.Write(Line_t::AckOf(123));
+             line.Write(Line_t::Block(126, {123, 0, 0x0E, 0x02, 0}));
+             line.Read(8);
+         },
+         L"with frame id 126, expected 125"},
+    };
+    for (const auto& [what, frame, unit, named] : cases) {
+        Fixture_t f;
+        f.link.AllowLargeFrames(true);
+        std::jthread answering{[&] { unit(f.line); }};
+        try {
+            f.link.SendFrame(frame, 1000);
+            ADD_FAILURE() << what;
+        } catch (const Exception_t& failure) {
+            EXPECT_NE(failure.GetMessage().find(named), std::wstring::npos)
+                << what << ": " << glo::ToUtf8(failure.GetMessage());
+        }
+    }
 }
 
 TEST(SerialLink, ASilentUnitCostsThreeTries)
