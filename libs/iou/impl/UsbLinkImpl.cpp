@@ -78,8 +78,9 @@ UsbLinkImpl_t::~UsbLinkImpl_t()
 void UsbLinkImpl_t::Open(std::string_view devicePath)
 {
     GetUsbDebugServer() << "Constructing link for DeviceId: " << devicePath << '\n';
-    if (driver_->GetVersion() > SupportedVersion)
-        throw FutureApi_t{};
+    if (const std::uint32_t version = driver_->GetVersion(); version > SupportedVersion)
+        throw FutureApi_t{L"The unit's driver speaks version " + std::to_wstring(version) + L" of its interface, " +
+                          L"expected at most " + std::to_wstring(SupportedVersion)};
     bulkPacketSize_ = driver_->GetBulkPacketSize();
     if (bulkPacketSize_ == 0)
         throw Exception_t{L"The unit's driver reports bulk packets of no size."};
@@ -141,7 +142,9 @@ void UsbLinkImpl_t::SendUsbPacket(std::uint8_t type, iol::PacketId_t id, glo::By
         const auto piece = all.subspan(sent, std::min(WritePiece, all.size() - sent));
         const std::size_t written = driver_->Write(piece, timeout, owner_.GetCancel());
         if (written == 0 || written > piece.size())
-            throw Exception_t{};
+            throw Exception_t{L"The unit's driver took " + std::to_wstring(written) + L" of " +
+                              std::to_wstring(piece.size()) + L" bytes of packet " + std::to_wstring(id) +
+                              L" at byte " + std::to_wstring(sent)};
         sent += written;
     }
     if (buffer.size() % bulkPacketSize_ == 0)
@@ -212,7 +215,7 @@ void UsbLinkImpl_t::RunReader(void (UsbLinkImpl_t::*body)())
         StoreError(Exception_t{error.GetMessage(), error.GetLocation()});
     } catch (...) {
         // The link's thread may not end by a throw: any failure is kept for the caller of the link.
-        StoreError(Exception_t{});
+        StoreError(Exception_t{L"The reader of the unit's link stopped on a failure of an unknown kind"});
     }
 }
 

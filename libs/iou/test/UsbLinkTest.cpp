@@ -1,5 +1,6 @@
 #include "iou/UsbLink.h"
 
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "ioa/Channel.h"
 #include "ioa/Exception.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace iou {
@@ -64,6 +66,31 @@ TEST(UsbLink, RefusesANewerDriverAndAnEmptyPacketSize)
     }
     Plugged_t plugged{{}, {.bulkPacketSize = 0}};
     EXPECT_THROW((UsbLink_t{plugged.cancel, Path}), Exception_t);
+}
+
+TEST(UsbLink, AUnitThatCannotBeUsedIsNamedInTheMessage)
+{
+    const struct {
+        simunit::Config_t unit;
+        testing::DriverAnswers_t driver;
+        std::wstring named;
+    } cases[] = {
+        {{}, {.version = 2}, L"speaks version 2 of its interface, expected at most 1"},
+        {{}, {.bulkPacketSize = 0}, L"bulk packets of no size"},
+        {{.productId = 5, .softwareVersion = 310, .protocols = std::nullopt},
+         {},
+         L"Unit 5, software version 310, names no protocols"},
+    };
+    for (const auto& [unit, driver, named] : cases) {
+        Plugged_t plugged{unit, driver};
+        try {
+            UsbLink_t link{plugged.cancel, Path};
+            ioa::Channel_t channel{link, 50};
+            ADD_FAILURE() << glo::ToUtf8(named);
+        } catch (const glo::Exception_t& failure) {
+            EXPECT_NE(failure.GetMessage().find(named), std::wstring::npos) << glo::ToUtf8(failure.GetMessage());
+        }
+    }
 }
 
 TEST(UsbLink, IdentifiesTheUnitThroughTheChannel)

@@ -5,6 +5,7 @@
 #include "iou/Exception.h"
 #include "thr/CancelRequested.h"
 #include "thr/Event.h"
+#include "win/Error.h"
 #include "win/StopWatch.h"
 
 #include <poll.h>
@@ -94,7 +95,7 @@ private:
         std::array<pollfd, 2> fds{pollfd{socket, POLLIN, 0}, pollfd{stop.GetDescriptor(), POLLIN, 0}};
         for (;;) {
             if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
-                throw Exception_t{};
+                throw Exception_t{L"Cannot wait for the simulated unit: " + win::FormatSystemMessage(errno)};
             if (fds[1].revents != 0)
                 return std::nullopt;
             if (fds[0].revents == 0)
