@@ -11,6 +11,8 @@ HttpHeaders_t ParseHeaders(std::wstring_view text)
 {
     constexpr std::wstring_view LineEnd = L"\r\n";
     constexpr std::size_t None = std::wstring_view::npos;
+    /// Of a header's name in a message: a damaged answer may hold anything before its colon.
+    constexpr std::size_t MaxNameShown = 64;
 
     HttpHeaders_t headers;
     for (std::size_t end = 0; (end = text.find(LineEnd)) != None; text.remove_prefix(end + LineEnd.size())) {
@@ -19,7 +21,8 @@ HttpHeaders_t ParseHeaders(std::wstring_view text)
         if (colon == None)
             continue;
         if (line.find(L'\0') != None)
-            throw Exception_t{};
+            throw Exception_t{L"The answer's header \"" + std::wstring{line.substr(0, std::min(colon, MaxNameShown))} +
+                              L"\" holds a zero character"};
         const std::size_t valueStart = std::min(line.find_first_not_of(L' ', colon + 1), line.size());
         headers.emplace(glo::ToUpper(line.substr(0, colon), glo::DefaultLanguageId), line.substr(valueStart));
     }

@@ -43,6 +43,17 @@ TEST(Http, FirstHeaderOfANameCounts)
               (HttpHeaders_t{{L"CONTENT-TYPE", L"a/b"}, {L"X-A", L"1"}, {L"EMPTY", L""}}));
 }
 
+TEST(Http, AHeaderWithAZeroCharacterIsRefusedByName)
+{
+    using namespace std::string_view_literals;
+    try {
+        ParseHeaders(L"HTTP/1.0 200 OK\r\nX-A: 1\r\nX-Bad: a\0b\r\n"sv);
+        ADD_FAILURE() << "a zero character in a header";
+    } catch (const Exception_t& failure) {
+        EXPECT_EQ(failure.GetMessage(), L"The answer's header \"X-Bad\" holds a zero character");
+    }
+}
+
 TEST(Desktop, OpenerGetsTheUrlAsOneArgument)
 {
     const auto folder = support::MakeFolder();
