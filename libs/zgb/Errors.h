@@ -2,6 +2,7 @@
 
 #include "glo/Exception.h"
 
+#include <cstdint>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -29,10 +30,19 @@ public:
     explicit InvalidRoute_t(const Key_t& key, std::source_location where = std::source_location::current());
 };
 
-/// A store file, or a record in one, that cannot be read. The message is empty.
+/// A store file, or a record in one, that cannot be read. The readers say in the message what was wrong and where;
+/// one made without a message has none.
 class BadStream_t : public glo::Exception_t {
 public:
     explicit BadStream_t(std::source_location where = std::source_location::current()) : glo::Exception_t(where) {}
+    explicit BadStream_t(std::wstring_view message, std::source_location where = std::source_location::current())
+        : glo::Exception_t(message, where)
+    {
+    }
+
+    /// "The record of type 'W' at offset 40 " and what was wrong with it.
+    static BadStream_t InRecord(char type, std::int64_t offset, std::wstring_view what,
+                                std::source_location where = std::source_location::current());
 };
 
 /// A ground overlay whose image cannot be found.

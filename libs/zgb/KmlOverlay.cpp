@@ -31,7 +31,7 @@ std::int32_t ToSemicircles(double degrees)
 {
     const double semicircles = degrees * geo::SemicirclesPerDegree;
     if (!std::isfinite(semicircles) || std::abs(semicircles) >= 0x1p62)
-        throw glo::OutOfRange_t{};
+        throw glo::OutOfRange_t{L"An edge of " + std::to_wstring(degrees) + L" degrees is no angle"};
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(semicircles)));
 }
 

@@ -4,16 +4,19 @@
 #include "zgb/ReadContext.h"
 #include "zgb/impl/oldversions/Import100to143.h"
 
+#include <string>
+#include <string_view>
+
 namespace zgb {
 namespace {
 
 constexpr std::uint16_t FirstCurrentVersion = 144;
 constexpr std::string_view EndMarker = "EndOfFile";
 
-void Require(bool condition, std::source_location where = std::source_location::current())
+void Require(bool condition, std::wstring_view message, std::source_location where = std::source_location::current())
 {
     if (!condition)
-        throw BadStream_t{where};
+        throw BadStream_t{message, where};
 }
 
 } // namespace
@@ -35,11 +38,23 @@ void Database_t::ReadCurrent(ReadContext_t& context)
     bool ended = false;
     bool readItem = false;
     bin::record_t record;
+    std::int64_t offset = file.TellG();
     bin::ReadRecord(file, record);
     while (file) {
         ReadContext_t payload{context, record};
         bin::istream& stream = payload.GetStream();
-        const auto good = [&] { Require(payload.IsGood()); };
+        const auto fail = [&](std::wstring_view what, std::source_location where = std::source_location::current()) {
+            throw BadStream_t::InRecord(record.GetType(), offset, what, where);
+        };
+        const auto good = [&](std::source_location where = std::source_location::current()) {
+            if (!payload.IsGood())
+                fail(L"cannot be read", where);
+        };
+        const auto unique = [&](bool added, const Key_t& key,
+                                std::source_location where = std::source_location::current()) {
+            if (!added)
+                fail(L"holds " + key.Describe() + L" a second time", where);
+        };
         switch (record.GetType()) {
         case 'W': {
             WaypointId_t key;
@@ -47,7 +62,7 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             Waypoint_t waypoint;
             waypoint.Read(payload);
             good();
-            Require(waypoints_.Add(key, std::move(waypoint)).second);
+            unique(waypoints_.Add(key, std::move(waypoint)).second, key);
             SetMask(change::Waypoints);
             readItem = true;
             break;
@@ -58,7 +73,7 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             Route_t route;
             route.Read(payload);
             good();
-            Require(routes_.Add(key, route).second);
+            unique(routes_.Add(key, route).second, key);
             AddRouteReferences(key, route);
             SetMask(change::Routes);
             readItem = true;
@@ -70,7 +85,7 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             Track_t track;
             track.Read(payload);
             good();
-            Require(tracks_.Add(key, std::move(track)).second);
+            unique(tracks_.Add(key, std::move(track)).second, key);
             SetMask(change::Tracks);
             readItem = true;
             break;
@@ -82,8 +97,9 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             overlay.Read(payload);
             good();
             for (const KmlGroundOverlayId_t& id : overlay.groundOverlays)
-                Require(groundOverlays_.contains(id));
-            Require(kmlOverlays_.Add(key, overlay).second);
+                if (!groundOverlays_.contains(id))
+                    fail(L"names " + id.Describe() + L", which no record before it holds");
+            unique(kmlOverlays_.Add(key, overlay).second, key);
             for (const KmlGroundOverlayId_t& id : overlay.groundOverlays)
                 groundOverlayReferences_.emplace(id.id, key);
             SetMask(change::KmlOverlays);
@@ -96,7 +112,7 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             ZjxOverlayData_t overlay;
             overlay.Read(payload);
             good();
-            Require(zjxOverlays_.Add(key, std::move(overlay)).second);
+            unique(zjxOverlays_.Add(key, std::move(overlay)).second, key);
             SetMask(change::ZjxOverlays);
             readItem = true;
             break;
@@ -111,9 +127,10 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             try {
                 overlay.GetMapBox();
             } catch (const glo::OutOfRange_t&) {
-                throw BadStream_t{};
+                fail(L"holds a ground overlay without a complete latitude and longitude box");
             }
-            Require(groundOverlays_.Add(id, overlay).second);
+            if (!groundOverlays_.Add(id, overlay).second)
+                fail(L"holds " + id.Describe() + L" a second time");
             SetMask(change::GroundOverlays);
             readItem = true;
             break;
@@ -123,7 +140,8 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             NumberedEntry_t entry;
             entry.Read(payload);
             good();
-            Require(numberedEntries_.emplace(number, entry).second);
+            if (!numberedEntries_.emplace(number, entry).second)
+                fail(L"holds entry " + std::to_wstring(number) + L" a second time");
             SetMask(change::NumberedEntries);
             readItem = true;
             break;
@@ -133,7 +151,8 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             glo::SmartPtr_t<VehicleIntf_t> boat{new Boat_t};
             boat->Read(payload);
             good();
-            Require(vehicles_.emplace(number, boat).second);
+            if (!vehicles_.emplace(number, boat).second)
+                fail(L"holds vehicle " + std::to_wstring(number) + L" a second time");
             SetMask(change::Vehicles);
             readItem = true;
             break;
@@ -142,7 +161,10 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             RouteListEntry_t entry;
             entry.Read(payload);
             good();
-            Require(routeList_.empty() && routes_.contains(entry.route));
+            if (!routeList_.empty())
+                fail(L"is a second entry of the route list");
+            if (!routes_.contains(entry.route))
+                fail(L"names " + entry.route.Describe() + L", which no record before it holds");
             routeList_.push_back(entry);
             SetMask(change::RouteList);
             readItem = true;
@@ -152,7 +174,7 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             Map_t map;
             map.Read(payload);
             good();
-            Require(maps_.insert(map).second);
+            unique(maps_.insert(map).second, map);
             SetMask(change::Maps);
             readItem = true;
             break;
@@ -171,10 +193,12 @@ void Database_t::ReadCurrent(ReadContext_t& context)
         default:
             break;
         }
+        offset = file.TellG();
         bin::ReadRecord(file, record);
     }
-    Require(ended);
-    Require(!file.IsBad() && readItem);
+    Require(!file.IsBad(), L"The store file ends inside the record at offset " + std::to_wstring(offset));
+    Require(ended, L"The store file has no end marker");
+    Require(readItem, L"The store file holds no items");
 }
 
 } // namespace zgb

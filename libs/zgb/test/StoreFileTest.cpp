@@ -480,5 +480,50 @@ TEST(OldStoreFileTest, APreparedTileNamedOutsideTheProgramsFolderOrNotAtAllIsRef
     }
 }
 
+TEST(StoreFileTest, TheMessageOfADamagedFileNamesTheFaultAndTheRecord)
+{
+    const auto home = [](StoreBytes_t& file) {
+        file.Record('W', [&](bin::ostream& out) { CurrentWaypoint(file, out, L"Home"); });
+    };
+    const auto oldFile = [](const std::function<void(StoreBytes_t&)>& records) {
+        StoreBytes_t file{109};
+        records(file);
+        file.End();
+        return file.GetBytes();
+    };
+    const glo::Bytes_t clashing = ClashingFile(128, false);
+    const struct {
+        glo::Bytes_t bytes;
+        std::wstring named;
+    } cases[] = {
+        {CurrentFile(home), L"The store file has no end marker"},
+        {CurrentFile([](StoreBytes_t& file) { file.End(); }), L"The store file holds no items"},
+        {CurrentFile([&](StoreBytes_t& file) { home(file), home(file), file.End(); }),
+         L"holds Waypoint: Home a second time"},
+        {glo::Bytes_t(clashing.begin(), clashing.end() - 20), L"The store file ends inside the record at offset"},
+        {oldFile([](StoreBytes_t& file) {
+             file.Record('R', [&](bin::ostream& out) { OldRoute(file, out, L"Trip", {{L"Later", 0}}); });
+         }),
+         L"The route Trip names the waypoint Later, which no record before it holds"},
+        {oldFile([](StoreBytes_t& file) {
+             for (int i = 0; i < 2; ++i)
+                 file.Record('W', [&](bin::ostream& out) {
+                     OldWaypointId(file, out, L"Same", 0);
+                     OldWaypoint(file, out, 1);
+                 });
+         }),
+         L"The waypoint Same is in the file twice with the same values"},
+    };
+    for (const auto& [bytes, named] : cases) {
+        Database_t store = NewStore();
+        try {
+            ReadStore(store, bytes);
+            ADD_FAILURE() << glo::ToUtf8(named);
+        } catch (const BadStream_t& failure) {
+            EXPECT_NE(failure.GetMessage().find(named), std::wstring::npos) << glo::ToUtf8(failure.GetMessage());
+        }
+    }
+}
+
 } // namespace
 } // namespace zgb

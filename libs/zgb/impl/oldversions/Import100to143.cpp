@@ -22,10 +22,16 @@ constexpr std::uint16_t FirstStoredCornersVersion = 138;
 constexpr std::uint16_t FirstDrawOrderVersion = 140;
 constexpr std::int32_t DefaultDrawOrder = 20;
 
-void Require(bool condition, std::source_location where = std::source_location::current())
+void Require(bool condition, std::wstring_view message, std::source_location where = std::source_location::current())
 {
     if (!condition)
-        throw BadStream_t{where};
+        throw BadStream_t{message, where};
+}
+
+/// For a message that is built only when it is needed.
+[[noreturn]] void Fail(const std::wstring& message, std::source_location where = std::source_location::current())
+{
+    throw BadStream_t{message, where};
 }
 
 std::wstring Padded(std::int32_t number, std::size_t digits)
@@ -42,20 +48,22 @@ void RequireMapBox(const KmlGroundOverlay_t& overlay)
     try {
         overlay.GetMapBox();
     } catch (const glo::OutOfRange_t&) {
-        throw BadStream_t{};
+        throw BadStream_t{L"A ground overlay has no complete latitude and longitude box"};
     }
 }
 
 /// Files that the store may later delete or rewrite must lie below the program's own folder.
 void RequireOwnFolder(const std::wstring& relative)
 {
-    Require(relative.empty() || ConfineName(GetApplicationDataFolder(), relative).IsPresent());
+    Require(relative.empty() || ConfineName(GetApplicationDataFolder(), relative).IsPresent(),
+            L"An overlay folder lies outside the program's data folder");
 }
 
 void RequireOwnImage(const KmlGroundOverlay_t& overlay)
 {
     if (overlay.IsRelative())
-        Require(ConfineName(GetApplicationDataFolder(), overlay.GetImagePathAsStored()).IsPresent());
+        Require(ConfineName(GetApplicationDataFolder(), overlay.GetImagePathAsStored()).IsPresent(),
+                L"The image of a ground overlay lies outside the program's data folder");
 }
 
 /// The footprint is computed anew from the stored edges, which may be no angles at all.
@@ -64,7 +72,7 @@ KmlGroundOverlay_t MakeGroundOverlay(const GroundOverlay100to143_t& old)
     try {
         return KmlGroundOverlay_t{old};
     } catch (const glo::OutOfRange_t&) {
-        throw BadStream_t{};
+        throw BadStream_t{L"A ground overlay has edges that are no angles"};
     }
 }
 
@@ -117,24 +125,40 @@ void Import100to143_t::Import(ReadContext_t& context)
     glo::Assert(version_ <= LastOldVersion);
     bin::istream& file = context.GetStream();
     bin::record_t record;
+    recordOffset_ = file.TellG();
     bin::ReadRecord(file, record);
     while (file) {
         ReadContext_t payload{context, record};
+        recordType_ = record.GetType();
         ReadRecord(payload, record.GetType());
+        recordOffset_ = file.TellG();
         bin::ReadRecord(file, record);
     }
     if (version_ >= FirstEndMarkerVersion)
-        Require(ended_);
+        Require(ended_, L"The store file has no end marker");
     if (!pending_.empty())
         ResolvePending();
     RunPasses();
-    Require(!file.IsBad() && readItem_);
+    if (file.IsBad())
+        Fail(L"The store file ends inside the record at offset " + std::to_wstring(recordOffset_));
+    Require(readItem_, L"The store file holds no items");
     EnterWaypointsAndRoutes();
 }
 
 void Import100to143_t::ReadRecord(ReadContext_t& record, char type)
 {
-    const auto good = [&] { Require(record.IsGood()); };
+    const auto fail = [&](std::wstring_view what, std::source_location where = std::source_location::current()) {
+        throw BadStream_t::InRecord(recordType_, recordOffset_, what, where);
+    };
+    const auto good = [&](std::source_location where = std::source_location::current()) {
+        if (!record.IsGood())
+            fail(L"cannot be read", where);
+    };
+    const auto require = [&](bool condition, std::wstring_view what,
+                             std::source_location where = std::source_location::current()) {
+        if (!condition)
+            fail(what, where);
+    };
     Database_t& store = database_;
     switch (type) {
     case 'W': {
@@ -162,7 +186,7 @@ void Import100to143_t::ReadRecord(ReadContext_t& record, char type)
         old.Read(record);
         good();
         store.SetMask(change::Tracks);
-        Require(store.tracks_.Add(key, Track_t{old}).second);
+        require(store.tracks_.Add(key, Track_t{old}).second, L"holds a track that is already in the file");
         break;
     }
     case 'O': {
@@ -179,10 +203,11 @@ void Import100to143_t::ReadRecord(ReadContext_t& record, char type)
             const KmlOverlayDataId_t kmlKey{key.GetName()};
             const KmlOverlayData_t overlay{old};
             store.SetMask(change::KmlOverlays);
-            Require(store.kmlOverlays_.Add(kmlKey, overlay).second);
+            require(store.kmlOverlays_.Add(kmlKey, overlay).second, L"holds an overlay that is already in the file");
             for (const KmlGroundOverlayId_t& id : overlay.groundOverlays) {
                 if (version_ >= FirstRequiredPartsVersion)
-                    Require(store.groundOverlays_.contains(id));
+                    require(store.groundOverlays_.contains(id),
+                            L"names a ground overlay that no record before it holds");
                 store.groundOverlayReferences_.emplace(id.id, kmlKey);
             }
         }
@@ -196,15 +221,17 @@ void Import100to143_t::ReadRecord(ReadContext_t& record, char type)
         const std::string id = glo::ToNarrow(name, glo::AsciiCodePage);
         if (old.tilePart) {
             // Preparing a tile rewrites its image.
-            Require(ConfineName(GetApplicationDataFolder(), old.imagePath).IsPresent());
+            require(ConfineName(GetApplicationDataFolder(), old.imagePath).IsPresent(),
+                    L"names a tile image outside the program's data folder");
             store.SetMask(change::ZjxTiles);
-            Require(store.zjxTiles_.Add({id}, ZjxTile_t{old}).second);
+            require(store.zjxTiles_.Add({id}, ZjxTile_t{old}).second, L"holds a tile that is already in the file");
         } else {
             const KmlGroundOverlay_t overlay = MakeGroundOverlay(old);
             RequireMapBox(overlay);
             RequireOwnImage(overlay);
             store.SetMask(change::GroundOverlays);
-            Require(store.groundOverlays_.Add({id}, overlay).second);
+            require(store.groundOverlays_.Add({id}, overlay).second,
+                    L"holds a ground overlay that is already in the file");
         }
         break;
     }
@@ -215,7 +242,7 @@ void Import100to143_t::ReadRecord(ReadContext_t& record, char type)
         tile.ReadOld(record);
         good();
         store.SetMask(change::ZjxTiles);
-        Require(store.zjxTiles_.Add({id.id}, tile).second);
+        require(store.zjxTiles_.Add({id.id}, tile).second, L"holds a tile that is already in the file");
         break;
     }
     case 'J': {
@@ -234,9 +261,9 @@ void Import100to143_t::ReadRecord(ReadContext_t& record, char type)
         overlay.Read(record);
         good();
         for (const KmlGroundOverlayId_t& id : overlay.groundOverlays)
-            Require(store.groundOverlays_.contains(id));
+            require(store.groundOverlays_.contains(id), L"names a ground overlay that no record before it holds");
         store.SetMask(change::KmlOverlays);
-        Require(store.kmlOverlays_.Add(key, overlay).second);
+        require(store.kmlOverlays_.Add(key, overlay).second, L"holds an overlay that is already in the file");
         for (const KmlGroundOverlayId_t& id : overlay.groundOverlays)
             store.groundOverlayReferences_.emplace(id.id, key);
         break;
@@ -249,7 +276,7 @@ void Import100to143_t::ReadRecord(ReadContext_t& record, char type)
         good();
         RequireMapBox(overlay);
         store.SetMask(change::GroundOverlays);
-        Require(store.groundOverlays_.Add(id, overlay).second);
+        require(store.groundOverlays_.Add(id, overlay).second, L"holds a ground overlay that is already in the file");
         break;
     }
     case 'L': {
@@ -257,7 +284,7 @@ void Import100to143_t::ReadRecord(ReadContext_t& record, char type)
         map.Read(record);
         good();
         store.SetMask(change::Maps);
-        Require(store.maps_.insert(map).second);
+        require(store.maps_.insert(map).second, L"holds a map that is already in the file");
         break;
     }
     case 'V': {
@@ -271,7 +298,8 @@ void Import100to143_t::ReadRecord(ReadContext_t& record, char type)
         RouteListEntry_t entry;
         entry.Read(record);
         good();
-        Require(routes_.contains(entry.route) && store.routeList_.empty());
+        require(store.routeList_.empty(), L"is a second entry of the route list");
+        require(routes_.contains(entry.route), L"names a route that no record before it holds");
         store.SetMask(change::RouteList);
         store.routeList_.push_back(entry);
         break;
@@ -293,15 +321,17 @@ void Import100to143_t::AddWaypoint(const WaypointId100to143_t& id, const Waypoin
         return;
     }
     // The same waypoint twice is a damaged file; the same name with other values is another waypoint.
-    Require(FullLess(found->first, id) || FullLess(id, found->first));
-    Require(!pending_.contains(id));
+    if (!FullLess(found->first, id) && !FullLess(id, found->first))
+        Fail(L"The waypoint " + id.name.GetText() + L" is in the file twice with the same values");
+    if (pending_.contains(id))
+        Fail(L"The waypoint " + id.name.GetText() + L" clashes with another name twice");
     pending_.emplace(id, waypoint);
 }
 
 void Import100to143_t::ResolvePending()
 {
     // Clashes found again after a resolution would have routes that named them by their old keys.
-    Require(!resolved_);
+    Require(!resolved_, L"Waypoint names clash again after the routes that name them");
     resolved_ = true;
     for (const auto& [id, waypoint] : pending_) {
         WaypointId100to143_t renamed = id;
@@ -316,7 +346,8 @@ void Import100to143_t::ResolvePending()
                 renamed.name = KeyName_t{Padded(unnamedCounter_++, 4)};
             while (waypoints_.contains(renamed));
         }
-        Require(waypoints_.emplace(renamed, waypoint).second);
+        if (!waypoints_.emplace(renamed, waypoint).second)
+            Fail(L"The waypoint " + id.name.GetText() + L" cannot take a new name");
         renames_.emplace(id, renamed);
     }
     pending_.clear();
@@ -337,9 +368,12 @@ void Import100to143_t::AddRoute(RouteId_t key, Route100to143_t route)
             key = RouteId_t{KeyName_t{text + L"-" + std::to_wstring(++next)}, false};
         while (routes_.contains(key));
     }
-    Require(!route.points.empty());
+    if (route.points.empty())
+        Fail(L"The route " + key.GetName().GetText() + L" has no points");
     for (const RouteWaypoint100to143_t& point : route.points)
-        Require(waypoints_.contains(point.id));
+        if (!waypoints_.contains(point.id))
+            Fail(L"The route " + key.GetName().GetText() + L" names the waypoint " + point.id.name.GetText() +
+                 L", which no record before it holds");
     routes_.emplace(key, std::move(route));
 }
 
@@ -350,7 +384,9 @@ void Import100to143_t::AddZjxOverlay(const ZjxOverlayDataId_t& key, ZjxOverlayDa
     for (const std::string& id : overlay.tileIds) {
         if (requireTiles) {
             const auto tile = database_.zjxTiles_.find({id});
-            Require(tile != database_.zjxTiles_.end());
+            if (tile == database_.zjxTiles_.end())
+                Fail(L"The overlay " + key.GetName().GetText() + L" names the tile " +
+                     glo::ToWide(id, glo::AsciiCodePage) + L", which no record before it holds");
             if (tile->second.text.empty())
                 texts = false;
         }
@@ -358,7 +394,8 @@ void Import100to143_t::AddZjxOverlay(const ZjxOverlayDataId_t& key, ZjxOverlayDa
     }
     overlay.tilesHaveTexts = texts;
     database_.SetMask(change::ZjxOverlays);
-    Require(database_.zjxOverlays_.Add(key, overlay).second);
+    if (!database_.zjxOverlays_.Add(key, overlay).second)
+        Fail(L"The overlay " + key.GetName().GetText() + L" is in the file twice");
 }
 
 void Import100to143_t::RunPasses()
@@ -377,7 +414,8 @@ void Import100to143_t::CountTiles()
     auto& overlays = database_.zjxOverlays_;
     for (auto tile = database_.zjxTiles_.begin(); tile != database_.zjxTiles_.end(); ++tile) {
         const std::set<ZjxOverlayDataId_t> users = database_.FindZjxOverlaysUsingTile(tile->first.id);
-        Require(!users.empty());
+        if (users.empty())
+            Fail(L"No overlay uses the tile " + glo::ToWide(tile->first.id, glo::AsciiCodePage));
         ZjxTile_t& value = database_.zjxTiles_.GetValue(tile);
         for (const ZjxOverlayDataId_t& key : users) {
             const auto overlay = overlays.find(key);
@@ -405,11 +443,14 @@ void Import100to143_t::FindTileFolders()
     auto& overlays = database_.zjxOverlays_;
     for (auto tile = database_.zjxTiles_.begin(); tile != database_.zjxTiles_.end(); ++tile) {
         const std::set<ZjxOverlayDataId_t> users = database_.FindZjxOverlaysUsingTile(tile->first.id);
-        Require(!users.empty());
+        if (users.empty())
+            Fail(L"No overlay uses the tile " + glo::ToWide(tile->first.id, glo::AsciiCodePage));
         const auto pathFor = [&](const ZjxOverlayData_t& overlay) {
             const std::wstring path =
                 L"ZcsOverlays/" + overlay.identifier + L"/" + glo::ToWide(tile->first.id, glo::AsciiCodePage);
-            Require(ConfineName(GetApplicationDataFolder(), path).IsPresent());
+            if (!ConfineName(GetApplicationDataFolder(), path).IsPresent())
+                Fail(L"The tile folder of the overlay " + overlay.identifier +
+                     L" lies outside the program's data folder");
             return path;
         };
         ZjxTile_t& value = database_.zjxTiles_.GetValue(tile);
@@ -427,7 +468,9 @@ void Import100to143_t::FindTileFolders()
         }
         if (!found) {
             const auto first = overlays.find(*users.begin());
-            Require(first != overlays.end());
+            if (first == overlays.end())
+                Fail(L"The tile " + glo::ToWide(tile->first.id, glo::AsciiCodePage) +
+                     L" names an overlay that the file does not hold");
             value.SetFileName(pathFor(first->second));
         }
     }
@@ -443,7 +486,9 @@ void Import100to143_t::RebuildRotatedOverlays()
         bool rotated = false;
         for (const KmlGroundOverlayId_t& id : overlay.groundOverlays) {
             const auto part = database_.groundOverlays_.find(id);
-            Require(part != database_.groundOverlays_.end());
+            if (part == database_.groundOverlays_.end())
+                Fail(L"The overlay " + key.GetName().GetText() +
+                     L" names a ground overlay that the file does not hold");
             parts.emplace_back(id, part->second);
             RequireMapBox(part->second);
             box = box.Union(part->second.GetMapBox());
@@ -490,9 +535,11 @@ Route_t Import100to143_t::MakeRoute(const Route100to143_t& old) const
     for (const RouteWaypoint100to143_t& point : old.points) {
         if (IsComputedPoint(point.id.subclassTail)) {
             // A computed point belongs to the waypoint before it; one that comes first has none.
-            Require(!segments.empty());
+            Require(!segments.empty(), L"A route starts with a computed point");
             const auto found = waypoints_.find(point.id);
-            Require(found != waypoints_.end());
+            if (found == waypoints_.end())
+                Fail(L"A route names the computed point " + point.id.name.GetText() +
+                     L", which the file does not hold");
             const Waypoint100to143_t& waypoint = found->second;
             RouteNode_t node;
             node.position = waypoint.position;
@@ -530,12 +577,14 @@ void Import100to143_t::EnterWaypointsAndRoutes()
             continue;
         const WaypointId_t key{id.name, static_cast<WaypointType_t::Type_t>(id.waypointClass)};
         database_.SetMask(change::Waypoints);
-        Require(database_.waypoints_.Add(key, MakeWaypoint(id, old)).second);
+        if (!database_.waypoints_.Add(key, MakeWaypoint(id, old)).second)
+            Fail(L"The waypoint " + id.name.GetText() + L" is in the file twice");
     }
     for (const auto& [key, old] : routes_) {
         const Route_t route = MakeRoute(old);
         database_.SetMask(change::Routes);
-        Require(database_.routes_.Add(key, route).second);
+        if (!database_.routes_.Add(key, route).second)
+            Fail(L"The route " + key.GetName().GetText() + L" is in the file twice");
         database_.AddRouteReferences(key, route);
     }
 }

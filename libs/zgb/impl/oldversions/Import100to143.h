@@ -55,6 +55,9 @@ private:
     bool resolved_ = false;
     bool readItem_ = false;
     bool ended_ = false;
+    /// Of the record being read, for the messages of its failures.
+    char recordType_ = 0;
+    std::int64_t recordOffset_ = 0;
     /// Where the numbering of each name ended; the maps only grow, so every lower number stays taken.
     std::map<std::wstring, std::uint32_t> nextSuffix_;
 };
