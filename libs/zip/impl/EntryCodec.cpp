@@ -2,8 +2,11 @@
 
 #include "zip/impl/Check.h"
 
+#include <fmt/xchar.h>
+
 #include <algorithm>
 #include <random>
+#include <string_view>
 #include <utility>
 
 namespace zip::impl {
@@ -17,8 +20,9 @@ std::uint32_t CrcStep(std::uint32_t crc, std::uint8_t byte)
     return ::get_crc_table()[(crc ^ byte) & 0xFF] ^ (crc >> 8);
 }
 
-/// Runs `step` until it has used up the input and has no more output.
-void Pump(z_stream& stream, glo::ByteView_t input, const std::function<int()>& step, const BlockSink_t& sink)
+/// Runs `step` until it has used up the input and has no more output. `what` names a step that fails.
+void Pump(z_stream& stream, glo::ByteView_t input, const std::function<int()>& step, const BlockSink_t& sink,
+          std::wstring_view what)
 {
     std::array<std::uint8_t, OutputBlockSize> output;
     stream.next_in = const_cast<Bytef*>(input.data());
@@ -27,7 +31,7 @@ void Pump(z_stream& stream, glo::ByteView_t input, const std::function<int()>& s
         stream.next_out = output.data();
         stream.avail_out = output.size();
         const int result = step();
-        Check(result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR);
+        Check(result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR, what, result);
         sink({output.data(), output.size() - stream.avail_out});
     } while (stream.avail_out == 0);
 }
@@ -89,7 +93,8 @@ Encoder_t::Encoder_t(int level, std::string_view password, std::uint32_t crc, Bl
         header.back() = crc >> 24;
         Emit(header);
     }
-    Check(::deflateInit2(&stream_, level, Z_DEFLATED, -MAX_WBITS, MemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK);
+    const int result = ::deflateInit2(&stream_, level, Z_DEFLATED, -MAX_WBITS, MemoryLevel, Z_DEFAULT_STRATEGY);
+    Check(result == Z_OK, L"The compression of an entry cannot begin at its level", result);
 }
 
 Encoder_t::~Encoder_t()
@@ -116,7 +121,8 @@ Digest_t Encoder_t::Finish()
 void Encoder_t::Deflate(glo::ByteView_t block, int flush)
 {
     Pump(
-        stream_, block, [&] { return ::deflate(&stream_, flush); }, std::bind_front(&Encoder_t::Emit, this));
+        stream_, block, [&] { return ::deflate(&stream_, flush); }, std::bind_front(&Encoder_t::Emit, this),
+        L"An entry cannot be compressed");
 }
 
 void Encoder_t::Emit(glo::ByteView_t block)
@@ -132,7 +138,8 @@ Decoder_t::Decoder_t(bool compressed, std::string_view password, const Digest_t&
 {
     if (!password.empty())
         cipher_.Emplace(password);
-    Check(::inflateInit2(&stream_, -MAX_WBITS) == Z_OK);
+    const int result = ::inflateInit2(&stream_, -MAX_WBITS);
+    Check(result == Z_OK, L"The decompression of an entry cannot begin", result);
 }
 
 Decoder_t::~Decoder_t()
@@ -154,14 +161,19 @@ void Decoder_t::Write(glo::ByteView_t block)
 
 void Decoder_t::Finish() const
 {
-    Check(digest_ == expected_);
+    if (digest_ != expected_) [[unlikely]]
+        Fail(fmt::format(L"An entry's content has {} bytes and the CRC 0x{:08X}, its header gives {} bytes and "
+                         L"0x{:08X}: it is damaged, or the password is wrong",
+                         digest_.size, digest_.crc, expected_.size, expected_.crc),
+             nullptr, std::source_location::current());
 }
 
 void Decoder_t::Expand(glo::ByteView_t block)
 {
     if (compressed_)
         Pump(
-            stream_, block, [&] { return ::inflate(&stream_, Z_NO_FLUSH); }, std::bind_front(&Decoder_t::Emit, this));
+            stream_, block, [&] { return ::inflate(&stream_, Z_NO_FLUSH); }, std::bind_front(&Decoder_t::Emit, this),
+            L"An entry's compressed data is damaged, or the password is wrong");
     else
         Emit(block);
 }
@@ -169,7 +181,9 @@ void Decoder_t::Expand(glo::ByteView_t block)
 void Decoder_t::Emit(glo::ByteView_t block)
 {
     digest_.Add(block);
-    Check(digest_.size <= expected_.size);
+    if (digest_.size > expected_.size) [[unlikely]]
+        Fail(fmt::format(L"An entry's content runs past the {} bytes that its header gives", expected_.size), nullptr,
+             std::source_location::current());
     sink_(block);
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace zip::impl {
@@ -30,7 +31,8 @@ std::string ToAnsi(std::wstring_view text)
 unz_file_info64 GetInfo(unzFile archive)
 {
     unz_file_info64 info{};
-    Check(::unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK);
+    const int result = ::unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+    Check(result == UNZ_OK, L"The entry's record in the archive's directory cannot be read", result);
     return info;
 }
 
@@ -39,7 +41,7 @@ unz_file_info64 GetInfo(unzFile archive)
 ArchiveWriter_t::ArchiveWriter_t(std::wstring_view path)
     : handle_{::zipOpen64(win::ToSystemPathForWriting(path).c_str(), APPEND_STATUS_CREATE)}
 {
-    Check(handle_ != nullptr);
+    Check(handle_ != nullptr, L"The archive cannot be created");
 }
 
 ArchiveWriter_t::~ArchiveWriter_t()
@@ -57,10 +59,12 @@ void ArchiveWriter_t::OpenEntry(const Entry_t& entry, int level, std::wstring_vi
     info.dosDate = entry.dosDateTime;
     const uLong flags = (fitsAnsi ? 0 : Utf8NameFlag) | (password.empty() ? 0 : EncryptedFlag);
     const int method = level == Z_NO_COMPRESSION ? StoredMethod : Z_DEFLATED;
-    Check(::zipOpenNewFileInZip4_64(handle_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method, level, Raw,
-                                    0, 0, 0, nullptr, 0, 0, flags, isHuge) == ZIP_OK);
+    const int opened = ::zipOpenNewFileInZip4_64(handle_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+                                                 level, Raw, 0, 0, 0, nullptr, 0, 0, flags, isHuge);
+    Check(opened == ZIP_OK, L"An entry cannot be begun in the archive", opened);
     encoder_.Emplace(level, ToAnsi(password), crc, [this](glo::ByteView_t block) {
-        Check(::zipWriteInFileInZip(handle_, block.data(), static_cast<unsigned>(block.size())) >= 0);
+        const int written = ::zipWriteInFileInZip(handle_, block.data(), static_cast<unsigned>(block.size()));
+        Check(written >= 0, L"An entry's data cannot be written to the archive", written);
     });
 }
 
@@ -72,17 +76,19 @@ void ArchiveWriter_t::Write(glo::ByteView_t block)
 void ArchiveWriter_t::CloseEntry()
 {
     const Digest_t content = encoder_->Finish();
-    Check(::zipCloseFileInZipRaw64(handle_, content.size, content.crc) == ZIP_OK);
+    const int result = ::zipCloseFileInZipRaw64(handle_, content.size, content.crc);
+    Check(result == ZIP_OK, L"An entry cannot be ended in the archive", result);
 }
 
 void ArchiveWriter_t::Close()
 {
-    Check(::zipClose(std::exchange(handle_, nullptr), nullptr) == ZIP_OK);
+    const int result = ::zipClose(std::exchange(handle_, nullptr), nullptr);
+    Check(result == ZIP_OK, L"The archive's directory cannot be written", result);
 }
 
 ArchiveReader_t::ArchiveReader_t(std::wstring_view path) : handle_{::unzOpen64(win::ToSystemPath(path).c_str())}
 {
-    Check(handle_ != nullptr);
+    Check(handle_ != nullptr, L"The file has no zip archive's directory at its end");
 }
 
 ArchiveReader_t::~ArchiveReader_t()
@@ -93,11 +99,13 @@ ArchiveReader_t::~ArchiveReader_t()
 bool ArchiveReader_t::Next()
 {
     unz_global_info64 archive{};
-    Check(::unzGetGlobalInfo64(handle_, &archive) == UNZ_OK);
+    const int read = ::unzGetGlobalInfo64(handle_, &archive);
+    Check(read == UNZ_OK, L"The archive's directory cannot be read", read);
     if (visited_ == archive.number_entry)
         return false;
     const int result = visited_++ == 0 ? ::unzGoToFirstFile(handle_) : ::unzGoToNextFile(handle_);
-    Check(result == UNZ_OK || result == UNZ_END_OF_LIST_OF_FILE);
+    Check(result == UNZ_OK || result == UNZ_END_OF_LIST_OF_FILE,
+          L"An entry that the archive's directory counts cannot be found in it", result);
     return result == UNZ_OK;
 }
 
@@ -105,7 +113,8 @@ Entry_t ArchiveReader_t::GetEntry() const
 {
     const unz_file_info64 info = GetInfo(handle_);
     std::string name(info.size_filename, '\0');
-    Check(::unzGetCurrentFileInfo64(handle_, nullptr, name.data(), name.size(), nullptr, 0, nullptr, 0) == UNZ_OK);
+    const int result = ::unzGetCurrentFileInfo64(handle_, nullptr, name.data(), name.size(), nullptr, 0, nullptr, 0);
+    Check(result == UNZ_OK, L"An entry's name cannot be read from the archive's directory", result);
 
     const glo::CodePage_t codePage = info.flag & Utf8NameFlag ? glo::Utf8CodePage : win::GetUserAnsiCodePage();
     // Cut at a zero byte here, as the system would later: the name that is checked is then the name that is used.
@@ -114,20 +123,41 @@ Entry_t ArchiveReader_t::GetEntry() const
 
 void ArchiveReader_t::ReadEntry(std::wstring_view password, const BlockSink_t& sink)
 {
+    try {
+        ReadCurrent(password, sink);
+    } catch (InvalidZipFileFormatException_t& failure) {
+        failure.AppendMessage(L": " + NameForFailure());
+        throw;
+    }
+}
+
+std::wstring ArchiveReader_t::NameForFailure() const
+{
+    try {
+        return L"entry " + std::to_wstring(visited_) + L", \"" + GetEntry().name + L"\"";
+    } catch (const InvalidZipFileFormatException_t&) {
+        return L"entry " + std::to_wstring(visited_) + L", whose name cannot be read";
+    }
+}
+
+void ArchiveReader_t::ReadCurrent(std::wstring_view password, const BlockSink_t& sink)
+{
     const unz_file_info64 info = GetInfo(handle_);
     const bool encrypted = info.flag & EncryptedFlag;
-    Check(!encrypted || !password.empty());
-    Check(::unzOpenCurrentFile2(handle_, nullptr, nullptr, Raw) == UNZ_OK);
+    Check(!encrypted || !password.empty(), L"An entry is encrypted, and no password was given");
+    const int opened = ::unzOpenCurrentFile2(handle_, nullptr, nullptr, Raw);
+    Check(opened == UNZ_OK, L"An entry's own header cannot be read", opened);
 
     const Digest_t expected{info.uncompressed_size, static_cast<std::uint32_t>(info.crc)};
     Decoder_t decoder{info.compression_method != StoredMethod, encrypted ? ToAnsi(password) : "", expected, sink};
     std::array<std::uint8_t, ReadBlockSize> block;
     while (const int count = ::unzReadCurrentFile(handle_, block.data(), block.size())) {
-        Check(count > 0);
+        Check(count > 0, L"An entry's data cannot be read", count);
         decoder.Write({block.data(), static_cast<std::size_t>(count)});
     }
     decoder.Finish();
-    Check(::unzCloseCurrentFile(handle_) == UNZ_OK);
+    const int closed = ::unzCloseCurrentFile(handle_);
+    Check(closed == UNZ_OK, L"An entry cannot be ended", closed);
 }
 
 } // namespace zip::impl

@@ -43,10 +43,14 @@ public:
     /// Moves to the first entry, then to each following one. False after the last.
     bool Next();
     Entry_t GetEntry() const;
-    /// Decompresses the entry, and checks its length and CRC after the last block.
+    /// Decompresses the entry, and checks its length and CRC after the last block. A failure names the entry.
     void ReadEntry(std::wstring_view password, const BlockSink_t& sink);
 
 private:
+    void ReadCurrent(std::wstring_view password, const BlockSink_t& sink);
+    /// The entry's name for a failure's message; what stands in for it when even that cannot be read.
+    std::wstring NameForFailure() const;
+
     void* handle_;
     std::uint64_t visited_ = 0;
 };

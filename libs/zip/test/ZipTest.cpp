@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 using support::ReadFile;
 using support::WriteFile;
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 /// 14:30:10 on 15 July 2009, and that time in Berlin as seconds since 1970.
 constexpr std::uint32_t SummerDay = 0x3AEF73C5;
@@ -127,13 +129,26 @@ TEST_F(Zip, NothingOutsideTheFolderIsTouched)
     EXPECT_NE(GetWriteTime(outside), SummerDayInBerlin);
 }
 
-TEST_F(Zip, DamagedArchiveWritesNothing)
+TEST_F(Zip, DamagedArchiveWritesNothingAndSaysWhatWasWrong)
 {
     std::string flipped = MakeArchive({"a", "b"});
     flipped[flipped.rfind("hello")] ^= 1;
-    for (const std::string& bytes : {flipped, flipped.substr(0, 50), std::string{}}) {
+    std::string longer = MakeArchive({"a", "b"});
+    // The first entry's own header and its record in the directory give 4 bytes, of which its data holds 5.
+    longer[22] = longer[72 + 24] = 4;
+    const struct {
+        std::string bytes;
+        std::string named;
+    } cases[] = {
+        {flipped, "has 5 bytes and the CRC 0x0B708F36, its header gives 5 bytes and 0x3610A686: it is damaged, or the "
+                  "password is wrong: entry 2, \"b\""},
+        {longer, "runs past the 4 bytes that its header gives: entry 1, \"a\""},
+        {flipped.substr(0, 50), "no zip archive's directory"},
+        {std::string{}, "no zip archive's directory"},
+    };
+    for (const auto& [bytes, named] : cases) {
         WriteFile(archive_, bytes);
-        EXPECT_THROW(Extract(), InvalidZipFileFormatException_t);
+        EXPECT_THAT([&] { Extract(); }, ThrowsMessage<InvalidZipFileFormatException_t>(HasSubstr(named)));
         EXPECT_TRUE(fs::is_empty(out_));
     }
 }
@@ -147,7 +162,11 @@ TEST_F(Zip, PasswordGuardsTheContent)
     EXPECT_EQ(ReadFile(archive_).find("secret words"), std::string::npos);
 
     unzip_.SetPassword(L"wrong");
-    EXPECT_THROW(Extract(), InvalidZipFileFormatException_t);
+    EXPECT_THAT([&] { Extract(); },
+                ThrowsMessage<InvalidZipFileFormatException_t>(HasSubstr("the password is wrong: entry 1, \"a.txt\"")));
+    unzip_.SetPassword(L"");
+    EXPECT_THAT([&] { Extract(); }, ThrowsMessage<InvalidZipFileFormatException_t>(
+                                        HasSubstr("encrypted, and no password was given: entry 1, \"a.txt\"")));
     unzip_.SetPassword(L"right");
     Extract();
     EXPECT_EQ(ReadFile(out_ / "a.txt"), "secret words");
@@ -174,7 +193,8 @@ TEST_F(Zip, FailedWriteKeepsTheOldArchive)
     zip_.SetOverwrite(true);
     zip_.SetCompressionLevel(UnknownLevel);
     zip_.AddFile(Source("a", "1"));
-    EXPECT_THROW(zip_.Create(), InvalidZipFileFormatException_t);
+    EXPECT_THAT([&] { zip_.Create(); },
+                ThrowsMessage<InvalidZipFileFormatException_t>(HasSubstr("cannot begin at its level (result -2)")));
     EXPECT_THAT(monitor_.log, ElementsAre("1/1", "failed"));
     EXPECT_EQ(ReadFile(archive_), "old");
 }
