@@ -36,16 +36,9 @@ glo::Time_t At(std::int64_t secondsAfterStart)
     return glo::Time_t{SampleStart.GetSeconds() + secondsAfterStart};
 }
 
-/// A FIT unit as a folder: its description and a capabilities file that allows activities.
-struct FitUnit_t {
-    FitUnit_t() { testing::WriteFitUnit(folder); }
-
+/// A unit as a folder of the sandbox.
+struct UnitFolder_t {
     std::wstring Root() const { return win::WithTrailingSlash(win::FromSystemPath(folder.native())); }
-
-    std::filesystem::path Activity(int number) const
-    {
-        return folder / "Velmor" / "Activities" / ("A" + std::to_string(number) + ".FIT");
-    }
 
     VelmorMassStorage_t MakeDevice() const
     {
@@ -54,6 +47,21 @@ struct FitUnit_t {
 
     std::filesystem::path folder = support::MakeFolder();
     fdx::VelmorDeviceFileFactory_t factory;
+};
+
+/// A FIT unit: its description and a capabilities file that allows activities.
+struct FitUnit_t : UnitFolder_t {
+    FitUnit_t() { testing::WriteFitUnit(folder); }
+
+    std::filesystem::path Activity(int number) const
+    {
+        return folder / "Velmor" / "Activities" / ("A" + std::to_string(number) + ".FIT");
+    }
+};
+
+/// A unit whose description gives its history and courses as KWX files.
+struct KwxUnit_t : UnitFolder_t {
+    KwxUnit_t() { devicexml::testing::WriteUnit(Root(), devicexml::testing::KwxUnitDescription()); }
 };
 
 TEST(ReceiveFitnessData, ReadsTheGoodActivityFilesOfAFitUnitAndLeavesThemAsTheyWere)
@@ -190,9 +198,9 @@ fdb::History_t MakeRun(glo::Time_t start)
 
 TEST(ReceiveFitnessData, ReadsEveryKwxHistoryFileOfAUnitWithoutFitActivities)
 {
-    const std::filesystem::path folder = support::MakeFolder();
-    const std::wstring root = win::WithTrailingSlash(win::FromSystemPath(folder.native()));
-    devicexml::testing::WriteUnit(root, devicexml::testing::KwxUnitDescription());
+    const KwxUnit_t unit;
+    const std::filesystem::path& folder = unit.folder;
+    const std::wstring root = unit.Root();
     std::filesystem::create_directories(folder / "Velmor" / "History");
     kwx::WriteActivitiesFile(root + L"Velmor/History/Spring.kwx", MakeRun(SampleStart));
     fdb::History_t two = MakeRun(At(86'400));
@@ -200,8 +208,7 @@ TEST(ReceiveFitnessData, ReadsEveryKwxHistoryFileOfAUnitWithoutFitActivities)
     kwx::WriteActivitiesFile(root + L"Velmor/History/Summer.KWX", two);
     support::WriteFile(folder / "Velmor" / "History" / "Broken.kwx", "<not");
 
-    const fdx::VelmorDeviceFileFactory_t factory;
-    VelmorMassStorage_t device{root, L"Unit", root + L"Velmor/VelmorDevice.xml", factory};
+    VelmorMassStorage_t device = unit.MakeDevice();
     ASSERT_FALSE(device.HasCapability(zdx::CapFitHistory));
     thr::CancelRequestedFunctor_t cancel;
     fdb::History_t history = MakeRun(At(9 * 86'400));
@@ -215,9 +222,9 @@ TEST(ReceiveFitnessData, ReadsEveryKwxHistoryFileOfAUnitWithoutFitActivities)
 
 TEST(ReceiveFitnessData, PassesOverAKwxFileLargerThanAnyUnitWritesAndTakesTheOthers)
 {
-    const std::filesystem::path folder = support::MakeFolder();
-    const std::wstring root = win::WithTrailingSlash(win::FromSystemPath(folder.native()));
-    devicexml::testing::WriteUnit(root, devicexml::testing::KwxUnitDescription());
+    const KwxUnit_t unit;
+    const std::filesystem::path& folder = unit.folder;
+    const std::wstring root = unit.Root();
     for (const char* kind : {"History", "Courses"}) {
         // A start that reads as KWX, and then hundreds of megabytes, sparse here so that they cost the disk nothing.
         const std::filesystem::path huge =
@@ -228,8 +235,7 @@ TEST(ReceiveFitnessData, PassesOverAKwxFileLargerThanAnyUnitWritesAndTakesTheOth
     kwx::WriteCoursesFile(root + L"Velmor/Courses/Hills.kwx", fdb::testing::MakeSampleCourses({L"Hill Loop"}));
     kwx::WriteCoursesFile(root + L"Velmor/Courses/Lake.kwx", fdb::testing::MakeSampleCourses({L"Lake Loop"}));
 
-    const fdx::VelmorDeviceFileFactory_t factory;
-    VelmorMassStorage_t device{root, L"Unit", root + L"Velmor/VelmorDevice.xml", factory};
+    VelmorMassStorage_t device = unit.MakeDevice();
     const thr::CancelRequestedFunctor_t cancel;
     fdb::History_t history;
     Progress_t progress;

@@ -1,5 +1,7 @@
 #include "map/FeatureCandidates.h"
 
+#include "RoadTiles.h"
+
 #include "map/Symbols.h"
 #include "mpl/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
@@ -12,7 +14,6 @@
 namespace map {
 namespace {
 
-using mapfixture::Feature_t;
 using mapfixture::Kind_t;
 
 geo::Position_t At(double latitude, double longitude)
@@ -24,26 +25,11 @@ geo::Position_t At(double latitude, double longitude)
 /// beside the crossing, a spring near it and a lake round it all.
 mapfixture::Tile_t Crossing()
 {
-    mapfixture::Tile_t tile;
-    tile.name = "00000041";
-    tile.mapId = 41;
-    tile.levels = {{24, 1, 1}, {18, 1, 1}};
-    tile.roads.resize(2);
-    tile.roads[0].labels = {"Y"};
-    tile.roads[1].labels = {"X"};
-    const auto add = [&](Kind_t kind, std::uint32_t type, std::string label, std::vector<mapfixture::Degrees_t> points,
-                         int road = -1) {
-        Feature_t feature;
-        feature.kind = kind;
-        feature.type = type;
-        feature.label = std::move(label);
-        feature.points = std::move(points);
-        feature.road = road;
-        tile.features.push_back(std::move(feature));
+    mapfixture::Tile_t tile = testing::CrossingTile(41);
+    const auto add = [&](Kind_t kind, std::uint32_t type, std::string label,
+                         std::vector<mapfixture::Degrees_t> points) {
+        tile.features.push_back(testing::Feature(kind, type, std::move(label), std::move(points)));
     };
-    add(Kind_t::Line, 0x06, "", {{-0.05, 0.05}, {0.02, 0.05}, {0.06, 0.05}}, 0);
-    add(Kind_t::Line, 0x05, "", {{0.02, 0.0}, {0.02, 0.05}}, 1);
-    add(Kind_t::Line, 0x05, "", {{0.02, 0.05}, {0.02, 0.09}}, 1);
     add(Kind_t::Line, 0x07, "BACK ALLEY", {{0.0201, 0.04}, {0.0201, 0.06}});
     add(Kind_t::Line, 0x18, "BROOK", {{0.0199, 0.04}, {0.0199, 0.06}});
     add(Kind_t::Area, 0x3C, "BIG LAKE", {{-0.1, -0.1}, {-0.1, 0.2}, {0.2, 0.2}, {0.2, -0.1}});
@@ -54,12 +40,7 @@ mapfixture::Tile_t Crossing()
 
 TEST(FeatureCandidatesTest, AnIntersectionTakesThePlaceOfItsRoadsAndEveryListKeepsItsOrder)
 {
-    const auto written = mapfixture::WriteTile(Crossing());
-    auto database = std::make_shared<mpl::MemoryMapsDatabase_t>(false);
-    for (const auto& [name, bytes] : written.files)
-        database->Add(name, bytes);
-    NearestSearch_t search{
-        At(0.02, 0.05), 20000, {NearestMap_t{mpl::Map_t(1, mpl::MapsDatabase_t(database), "00000041")}}, 24};
+    NearestSearch_t search{At(0.02, 0.05), 20000, {NearestMap_t{testing::OpenTile(Crossing())}}, 24};
     const FeatureCandidates_t candidates{search, mpl::Criteria_t{mpl::Criteria_t::Exclude}};
 
     ASSERT_TRUE(candidates.GetIntersection().IsPresent());

@@ -1,5 +1,7 @@
 #include "map/Nearest.h"
 
+#include "RoadTiles.h"
+
 #include "gdi/QtImage.h"
 #include "glo/Exception.h"
 #include "map/NearestResult.h"
@@ -45,26 +47,10 @@ geo::Position_t At(const mapfixture::Semicircles_t& p)
 /// of them.
 mapfixture::Tile_t Sample()
 {
-    mapfixture::Tile_t tile;
-    tile.name = "00000040";
-    tile.mapId = 40;
-    tile.levels = {{24, 1, 1}, {18, 1, 1}};
-    tile.roads.resize(2);
-    tile.roads[0].labels = {"Y"};
-    tile.roads[1].labels = {"X"};
-    const auto add = [&](Kind_t kind, std::uint32_t type, std::string label, std::vector<Degrees_t> points,
-                         int road = -1) {
-        Feature_t feature;
-        feature.kind = kind;
-        feature.type = type;
-        feature.label = std::move(label);
-        feature.points = std::move(points);
-        feature.road = road;
-        tile.features.push_back(std::move(feature));
+    mapfixture::Tile_t tile = testing::CrossingTile(40);
+    const auto add = [&](Kind_t kind, std::uint32_t type, std::string label, std::vector<Degrees_t> points) {
+        tile.features.push_back(testing::Feature(kind, type, std::move(label), std::move(points)));
     };
-    add(Kind_t::Line, 0x06, "", {{-0.05, 0.05}, {0.02, 0.05}, {0.06, 0.05}}, 0);
-    add(Kind_t::Line, 0x05, "", {{0.02, 0.0}, {0.02, 0.05}}, 1);
-    add(Kind_t::Line, 0x05, "", {{0.02, 0.05}, {0.02, 0.09}}, 1);
     add(Kind_t::Area, 0x3C, "Open Lake", {{0.11, 0.11}, {0.11, 0.17}, {0.17, 0.17}, {0.17, 0.11}});
     add(Kind_t::Area, 0x14, "Green Park", {{-0.18, -0.18}, {-0.18, -0.08}, {-0.08, -0.08}, {-0.08, -0.18}});
     add(Kind_t::Area, 0x3C, "Duck Pond", {{-0.15, -0.15}, {-0.15, -0.11}, {-0.11, -0.11}, {-0.11, -0.15}});
@@ -84,10 +70,7 @@ protected:
     NearestTest()
     {
         written_ = mapfixture::WriteTile(Sample());
-        auto database = std::make_shared<mpl::MemoryMapsDatabase_t>(false);
-        for (const auto& [name, bytes] : written_.files)
-            database->Add(name, bytes);
-        map_ = mpl::Map_t(1, mpl::MapsDatabase_t(database), "00000040");
+        map_ = testing::OpenTile(written_, "00000040");
     }
 
     NearestSearch_t Search(const geo::Position_t& centre, std::uint32_t radius)
@@ -388,37 +371,18 @@ TEST_F(NearestTest, APointOfAMapOfNoInstalledProductKeepsItsBuiltInSymbol)
 namespace map {
 namespace {
 
-mpl::Map_t OpenTile(const mapfixture::Tile_t& tile)
-{
-    auto database = std::make_shared<mpl::MemoryMapsDatabase_t>(false);
-    for (const auto& [name, bytes] : mapfixture::WriteTile(tile).files)
-        database->Add(name, bytes);
-    return mpl::Map_t(1, mpl::MapsDatabase_t(database), tile.name);
-}
+using testing::OpenTile;
 
 Feature_t Line(std::uint32_t type, std::string label, std::vector<Degrees_t> points, int road = -1)
 {
-    Feature_t line;
-    line.kind = Kind_t::Line;
-    line.type = type;
-    line.label = std::move(label);
-    line.points = std::move(points);
-    line.road = road;
-    return line;
+    return testing::Feature(Kind_t::Line, type, std::move(label), std::move(points), road);
 }
 
 /// Roads P (type 5), Q (type 6), another P (type 7) and an unnamed ramp (type 8, named by its type) meeting at
 /// (0.0205, 0.0505).
 mpl::Map_t MeetingRoads()
 {
-    mapfixture::Tile_t tile;
-    tile.name = "00000041";
-    tile.mapId = 41;
-    tile.levels = {{24, 1, 1}, {18, 1, 1}};
-    tile.roads.resize(3);
-    tile.roads[0].labels = {"P"};
-    tile.roads[1].labels = {"Q"};
-    tile.roads[2].labels = {"P"};
+    mapfixture::Tile_t tile = testing::RoadTile(41, {"P", "Q", "P"});
     const Degrees_t meeting{0.0205, 0.0505};
     tile.features = {Line(0x05, "", {{0.0, 0.0505}, meeting}, 0), Line(0x06, "", {meeting, {0.0205, 0.09}}, 1),
                      Line(0x07, "", {meeting, {0.05, 0.0505}}, 2), Line(0x08, "", {meeting, {0.0, 0.09}})};
@@ -452,13 +416,7 @@ TEST_F(NearestTest, TheLastMapWithAnIntersectionInReachWinsAndEachRoadNameCounts
 
 TEST(NearestIntersection, RoadsThatCrossWithoutASharedPointMeetWhereTheyCross)
 {
-    mapfixture::Tile_t tile;
-    tile.name = "00000043";
-    tile.mapId = 43;
-    tile.levels = {{24, 1, 1}, {18, 1, 1}};
-    tile.roads.resize(2);
-    tile.roads[0].labels = {"A"};
-    tile.roads[1].labels = {"B"};
+    mapfixture::Tile_t tile = testing::RoadTile(43, {"A", "B"});
     tile.features = {Line(0x05, "", {{0.03, 0.0}, {0.03, 0.02}}, 0), Line(0x06, "", {{0.02, 0.01}, {0.04, 0.01}}, 1)};
     NearestSearch_t search(At(0.0301, 0.0101), 20000, {NearestMap_t{OpenTile(tile)}}, 24);
     const auto found = search.FindIntersection();
@@ -472,12 +430,7 @@ TEST(NearestIntersection, RoadsThatCrossWithoutASharedPointMeetWhereTheyCross)
 /// side only) beside them.
 mpl::Map_t ContoursAndStreet()
 {
-    mapfixture::Tile_t tile;
-    tile.name = "00000042";
-    tile.mapId = 42;
-    tile.levels = {{24, 1, 1}, {18, 1, 1}};
-    tile.roads.resize(1);
-    tile.roads[0].labels = {"MAIN ST"};
+    mapfixture::Tile_t tile = testing::RoadTile(42, {"MAIN ST"});
     tile.roads[0].withNumbers = true;
     tile.roads[0].numbers = {1, 21, {2, 0}};
     tile.features = {Line(0x23, "10", {{0.0, 0.1}, {0.0, 0.12}}), Line(0x23, "20", {{0.0003, 0.1}, {0.0003, 0.12}}),

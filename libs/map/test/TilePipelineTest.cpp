@@ -1,5 +1,7 @@
 #include "map/TileFactory.h"
 
+#include "FlushCounter.h"
+
 #include "gdi/Layer.h"
 #include "glo/Nonfatal.h"
 #include "map/MapRenderer.h"
@@ -484,13 +486,8 @@ TEST(TileRendererTest, DisplayServicesZeroLeavesOutServicePointsBelowTwentyFourB
 
 TEST(TileFlushTest, SettingsFontAndUnitsDiscardEveryTile)
 {
-    class Counter_t : public TileFactoryListener_t {
-    public:
-        void OnTilesFlushed() override { ++flushes; }
-        int flushes = 0;
-    } counter;
+    testing::FlushCounter_t counter;
     auto& factory = TileFactory_t::Instance();
-    factory.AddListener(&counter);
     DisplaySettings_t::Instance().Reload();
     EXPECT_EQ(counter.flushes, 1);
     auto font = MapFont_t::GetDefault();
@@ -502,7 +499,6 @@ TEST(TileFlushTest, SettingsFontAndUnitsDiscardEveryTile)
     const auto before = TileFactory_t::GetFlushCount();
     factory.OnUnitsChanged();
     EXPECT_EQ(TileFactory_t::GetFlushCount(), before + 1);
-    factory.RemoveListener(&counter);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "map/MapRenderer.h"
 
+#include "FlushCounter.h"
+
 #include "gdi/Layer.h"
 #include "glo/Nonfatal.h"
 #include "map/Projector.h"
@@ -533,13 +535,8 @@ TEST(ChartVariantTest, ChartsOfCodes29And31DrawSomeClassesTheirOwnWay)
 
 TEST(TileFactoryListenersTest, ChangedSymbolsDiscardEveryTileAndChangedOverlaysNone)
 {
-    class Counter_t : public TileFactoryListener_t {
-    public:
-        void OnTilesFlushed() override { ++flushes; }
-        int flushes = 0;
-    } counter;
+    testing::FlushCounter_t counter;
     auto& factory = TileFactory_t::Instance();
-    factory.AddListener(&counter);
     ImageList_t::Instance().NotifyChanged();
     EXPECT_EQ(counter.flushes, 1);
 
@@ -569,7 +566,6 @@ TEST(TileFactoryListenersTest, ChangedSymbolsDiscardEveryTileAndChangedOverlaysN
     factory.RemoveListener(&failing);
     glo::SetNonfatalLog(previous);
     EXPECT_EQ(logged, std::vector<std::wstring>{L"cannot draw again"});
-    factory.RemoveListener(&counter);
     factory.Flush();
 }
 

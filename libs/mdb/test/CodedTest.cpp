@@ -4,11 +4,14 @@
 #include "mdb/Layout.h"
 #include "mdb/Places.h"
 
+#include "TileParts.h"
+
 #include "mpl/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -177,13 +180,7 @@ struct Store_t {
         std::string store;
         for (const auto& record : records)
             store.append(record.begin(), record.end());
-        const auto put = [&](std::size_t at, std::uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                rgn[at + i] = static_cast<char>(v >> (8 * i));
-        };
-        put(113, static_cast<std::uint32_t>(rgn.size()));
-        put(117, static_cast<std::uint32_t>(store.size()));
-        rgn += store;
+        mdb::testing::AppendTableStore(rgn, store);
         rgn[122] = static_cast<char>(coding);
         streamAt = static_cast<std::uint32_t>(rgn.size());
         rgn.append(stream.begin(), stream.end());
@@ -263,19 +260,38 @@ TEST(CodedLabels, DecodeWithTheFirstCodeTable)
     EXPECT_NE(MDB_read_label(&bare.w, bare.label, text, sizeof text, 0, nullptr), MDB_ok);
 }
 
+/// Codes 0, 10, 110, 111 for the values 0 to 3, in a map whose geometry is coded, and the stream after the store.
+Store_t GeometryStore(const Bytes_t& stream)
+{
+    return Store_t({Table(8, {0, 1, 2, 3})}, {}, 1 << 1, stream);
+}
+
+/// A line read into at most eight points, of which the first `count` stand at (0x100000, 0x200000) before.
+struct CodedLine_t {
+    explicit CodedLine_t(std::uint32_t count = 1) : points(8)
+    {
+        std::fill_n(points.begin(), count, scposn_type{0x100000, 0x200000});
+        line.points = points.data();
+        line.capacity = 8;
+        line.count = count;
+    }
+    CodedLine_t(const CodedLine_t&) = delete;
+    CodedLine_t& operator=(const CodedLine_t&) = delete;
+
+    std::vector<scposn_type> points;
+    MDB_feature_type line;
+};
+
 TEST(CodedGeometry, DeltasWithCommonSignsFromTheFirstPoint)
 {
     // Codes 0, 10, 110, 111 for the values 0 to 3. Sign head 1011: longitudes common and positive, latitudes common
     // and negative; no values; then (1, 2), (3, 0) and (0, 0), which ends a line of three points.
     const Bytes_t stream = {0xB5, 0xB8};
-    Store_t store({Table(8, {0, 1, 2, 3})}, {}, 1 << 1, stream);
+    Store_t store = GeometryStore(stream);
     ASSERT_EQ(store.status, MDB_ok);
-    std::vector<scposn_type> points(8);
-    MDB_feature_type line;
-    line.points = points.data();
-    line.capacity = 8;
-    line.count = 1;
-    points[0] = {0x100000, 0x200000};
+    CodedLine_t coded;
+    const auto& points = coded.points;
+    auto& line = coded.line;
     ASSERT_EQ(MDB_read_coded_line(&store.w, store.streamAt, 24, 0, 2, &line, MDB_all_points, false, nullptr), MDB_ok);
     ASSERT_EQ(line.count, 3u);
     EXPECT_EQ(points[1].lat, 0x100000 - (2 << 8));
@@ -321,14 +337,11 @@ TEST(CodedGeometry, SignHeadsRefinementsValuesAndContinuations)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Store_t store({Table(8, {0, 1, 2, 3})}, {}, 1 << 1, c.stream);
+        Store_t store = GeometryStore(c.stream);
         ASSERT_EQ(store.status, MDB_ok);
-        std::vector<scposn_type> points(8);
-        MDB_feature_type line;
-        line.points = points.data();
-        line.capacity = 8;
-        line.count = 1;
-        points[0] = {0x100000, 0x200000};
+        CodedLine_t coded;
+        const auto& points = coded.points;
+        auto& line = coded.line;
         EXPECT_EQ(MDB_read_coded_line(&store.w, store.streamAt, 24, c.extraBits,
                                       static_cast<std::uint32_t>(c.stream.size()), &line, c.wanted, false, nullptr),
                   c.status);
@@ -340,13 +353,10 @@ TEST(CodedGeometry, SignHeadsRefinementsValuesAndContinuations)
 
     // A continuation keeps the head of the call before and appends a zero pair to a line of two points; the
     // second zero pair then ends it.
-    Store_t store({Table(8, {0, 1, 2, 3})}, {}, 1 << 1, {0x00});
+    Store_t store = GeometryStore({0x00});
     ASSERT_EQ(store.status, MDB_ok);
-    std::vector<scposn_type> points(8, scposn_type{0x100000, 0x200000});
-    MDB_feature_type line;
-    line.points = points.data();
-    line.capacity = 8;
-    line.count = 2;
+    CodedLine_t coded{2};
+    auto& line = coded.line;
     MDB_coded_line_state_type head;
     head.lonSign = head.latSign = 1;
     ASSERT_EQ(MDB_read_coded_line(&store.w, store.streamAt, 24, 0, 1, &line, MDB_all_points, true, &head), MDB_ok);

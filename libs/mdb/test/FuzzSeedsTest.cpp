@@ -6,10 +6,11 @@
 #include "mdb/Roads.h"
 #include "mdb/WorkArea.h"
 
+#include "TileParts.h"
+
 #include "mpl/MapsDatabase.h"
 #include "support/Sandbox.h"
 #include "tests/mapfixture/Dem.h"
-#include "tests/mapfixture/Nodes.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
@@ -30,14 +31,10 @@
 
 namespace {
 
-using mapfixture::Degrees_t;
-using mapfixture::Feature_t;
 using mapfixture::Kind_t;
+using mdb::testing::AddFeature;
 
 const std::string Name = "00000001";
-
-/// Codes 0, 10, 110 and 111 for the values 0 to 3, as record 0 of a table store.
-const std::string CodeTable("\x25\x00\x03\x03\x08\x01\x00\x01\x00\x04\x02\x01\x06\x03\x02\x00\x01\x02\x03", 19);
 
 struct Seed_t {
     std::string name;
@@ -55,30 +52,10 @@ struct Seed_t {
     std::string Bytes() const { return std::string(1, static_cast<char>(page)) + WriteContainer(written, Name); }
 };
 
-Feature_t& Add(mapfixture::Tile_t& tile, Kind_t kind, std::uint32_t type, std::string label,
-               std::vector<Degrees_t> points, std::size_t level = 0)
-{
-    Feature_t feature;
-    feature.kind = kind;
-    feature.type = type;
-    feature.label = std::move(label);
-    feature.points = std::move(points);
-    feature.level = level;
-    tile.features.push_back(feature);
-    return tile.features.back();
-}
-
 /// Puts a table store of the code table at the end of the region subfile.
 void AddCodeTable(mapfixture::Written_t& written)
 {
-    auto& rgn = written.files[Name + ".RGN"];
-    const auto put = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            rgn[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    put(113, static_cast<std::uint32_t>(rgn.size()));
-    put(117, static_cast<std::uint32_t>(CodeTable.size()));
-    rgn += CodeTable;
+    mdb::testing::AppendTableStore(written.files[Name + ".RGN"], mdb::testing::CodeTable);
 }
 
 mapfixture::Tile_t NewTile(std::vector<mapfixture::Level_t> levels = {{24, 1, 1}, {18, 1, 1}})
@@ -95,12 +72,12 @@ Seed_t AcrossTheMeridian()
     auto& tile = seed.tile;
     tile.west = 179.8;
     tile.east = -179.8;
-    Add(tile, Kind_t::Point, 0x2A, "EAST INN", {{0.1, 179.85}});
-    Add(tile, Kind_t::Point, 0x2B, "", {{-0.1, 179.95}});
-    Add(tile, Kind_t::Point, 0x2A, "WEST INN", {{0.05, -179.97}});
-    Add(tile, Kind_t::Point, 0x2C, "", {{-0.15, -179.85}});
-    Add(tile, Kind_t::Line, 0x04, "EDGE RD", {{0.0, 179.9}, {0.01, 179.99}, {0.0, -179.9}});
-    Add(tile, Kind_t::Area, 0x3C, "DATE LAKE", {{-0.18, -179.9}, {-0.12, -179.9}, {-0.12, -179.82}});
+    AddFeature(tile, Kind_t::Point, 0x2A, "EAST INN", {{0.1, 179.85}});
+    AddFeature(tile, Kind_t::Point, 0x2B, "", {{-0.1, 179.95}});
+    AddFeature(tile, Kind_t::Point, 0x2A, "WEST INN", {{0.05, -179.97}});
+    AddFeature(tile, Kind_t::Point, 0x2C, "", {{-0.15, -179.85}});
+    AddFeature(tile, Kind_t::Line, 0x04, "EDGE RD", {{0.0, 179.9}, {0.01, 179.99}, {0.0, -179.9}});
+    AddFeature(tile, Kind_t::Area, 0x3C, "DATE LAKE", {{-0.18, -179.9}, {-0.12, -179.9}, {-0.12, -179.82}});
     seed.written = mapfixture::WriteTile(tile);
     return seed;
 }
@@ -111,18 +88,19 @@ Seed_t Labelled(std::string name, std::uint8_t page, std::uint8_t coding)
     Seed_t seed{std::move(name), page, NewTile({{24, 4, 2}, {18, 2, 1}})};
     auto& tile = seed.tile;
     tile.labelCoding = coding;
-    Add(tile, Kind_t::Point, 0x0B, "WESTWICK", {{0.05, -0.12}});
-    Add(tile, Kind_t::Point, 0x0B, "WESTWICK", {{0.05, -0.12}}, 1);
-    Add(tile, Kind_t::Point, 0x2A, "CAFE", {{-0.03, 0.11}}).subtype = 3;
-    Add(tile, Kind_t::Point, 0x2B, "", {{-0.04, 0.12}});
-    Add(tile, Kind_t::IndexedPoint, 0x06, "TOWN", {{0.15, 0.15}});
-    Add(tile, Kind_t::ExtendedPoint, 0x110, "HARBOUR", {{-0.12, -0.17}}).subtype = 4;
-    Add(tile, Kind_t::Line, 0x06, "MAIN ST", {{-0.15, -0.05}, {-0.05, -0.04}, {0.05, -0.05}, {0.15, -0.04}});
-    Add(tile, Kind_t::Line, 0x20, "120", {{0.12, 0.02}, {0.13, 0.05}, {0.12, 0.08}});
-    Add(tile, Kind_t::Line, 0x01, "", {{-0.19, 0.01}, {-0.1, 0.18}, {-0.11, 0.02}}).deltaWidthCode = 1;
-    Add(tile, Kind_t::Area, 0x3C, "LAKE", {{-0.16, 0.04}, {-0.16, 0.07}, {-0.13, 0.07}});
-    Add(tile, Kind_t::Area, 0x3C, "BIG LAKE", {{-0.15, -0.15}, {-0.02, -0.15}, {-0.02, -0.02}, {-0.15, -0.02}}, 1);
-    Add(tile, Kind_t::Line, 0x02, "", {{0.15, -0.15}, {0.02, 0.15}}, 1).longLength = true;
+    AddFeature(tile, Kind_t::Point, 0x0B, "WESTWICK", {{0.05, -0.12}});
+    AddFeature(tile, Kind_t::Point, 0x0B, "WESTWICK", {{0.05, -0.12}}, 1);
+    AddFeature(tile, Kind_t::Point, 0x2A, "CAFE", {{-0.03, 0.11}}).subtype = 3;
+    AddFeature(tile, Kind_t::Point, 0x2B, "", {{-0.04, 0.12}});
+    AddFeature(tile, Kind_t::IndexedPoint, 0x06, "TOWN", {{0.15, 0.15}});
+    AddFeature(tile, Kind_t::ExtendedPoint, 0x110, "HARBOUR", {{-0.12, -0.17}}).subtype = 4;
+    AddFeature(tile, Kind_t::Line, 0x06, "MAIN ST", {{-0.15, -0.05}, {-0.05, -0.04}, {0.05, -0.05}, {0.15, -0.04}});
+    AddFeature(tile, Kind_t::Line, 0x20, "120", {{0.12, 0.02}, {0.13, 0.05}, {0.12, 0.08}});
+    AddFeature(tile, Kind_t::Line, 0x01, "", {{-0.19, 0.01}, {-0.1, 0.18}, {-0.11, 0.02}}).deltaWidthCode = 1;
+    AddFeature(tile, Kind_t::Area, 0x3C, "LAKE", {{-0.16, 0.04}, {-0.16, 0.07}, {-0.13, 0.07}});
+    AddFeature(tile, Kind_t::Area, 0x3C, "BIG LAKE", {{-0.15, -0.15}, {-0.02, -0.15}, {-0.02, -0.02}, {-0.15, -0.02}},
+               1);
+    AddFeature(tile, Kind_t::Line, 0x02, "", {{0.15, -0.15}, {0.02, 0.15}}, 1).longLength = true;
     seed.written = mapfixture::WriteTile(tile);
     return seed;
 }
@@ -141,27 +119,27 @@ Seed_t RoadsAndExtendedObjects()
     tile.roads[1].withNumbers = true;
     tile.roads[1].evenFirst = true;
     tile.roads[1].numbers = {2, 40, {1, 2}};
-    Add(tile, Kind_t::Line, 0x06, "", {{-0.1, 0.05}, {0.02, 0.05}, {0.1, 0.05}}).road = 0;
-    Add(tile, Kind_t::Line, 0x05, "", {{0.02, -0.15}, {0.02, 0.05}}).road = 1;
-    Add(tile, Kind_t::Line, 0x05, "", {{0.02, 0.05}, {0.02, 0.15}}).road = 1;
-    Add(tile, Kind_t::Area, 0x14, "PARK", {{-0.1, -0.1}, {-0.1, 0.0}, {0.0, 0.0}, {0.0, -0.1}});
+    AddFeature(tile, Kind_t::Line, 0x06, "", {{-0.1, 0.05}, {0.02, 0.05}, {0.1, 0.05}}).road = 0;
+    AddFeature(tile, Kind_t::Line, 0x05, "", {{0.02, -0.15}, {0.02, 0.05}}).road = 1;
+    AddFeature(tile, Kind_t::Line, 0x05, "", {{0.02, 0.05}, {0.02, 0.15}}).road = 1;
+    AddFeature(tile, Kind_t::Area, 0x14, "PARK", {{-0.1, -0.1}, {-0.1, 0.0}, {0.0, 0.0}, {0.0, -0.1}});
     // Class 16: a long block of an index and four values.
     std::string values = "\xE1\x21";
     for (std::uint32_t v : {1u, 2u, 3u, 0x80000004u})
         for (int i = 0; i < 4; ++i)
             values += static_cast<char>(v >> (8 * i));
-    auto& reef = Add(tile, Kind_t::ExtendedArea, 0x86, "REEF", {{0.05, 0.05}, {0.05, 0.1}, {0.1, 0.1}});
+    auto& reef = AddFeature(tile, Kind_t::ExtendedArea, 0x86, "REEF", {{0.05, 0.05}, {0.05, 0.1}, {0.1, 0.1}});
     reef.subtype = 19;
     reef.attributes = values;
     reef.refinement = std::string("\x5A\xA5", 2);
-    auto& depth = Add(tile, Kind_t::ExtendedArea, 0x83, "", {{-0.05, 0.05}, {-0.05, 0.1}, {-0.1, 0.1}});
+    auto& depth = AddFeature(tile, Kind_t::ExtendedArea, 0x83, "", {{-0.05, 0.05}, {-0.05, 0.1}, {-0.1, 0.1}});
     depth.subtype = 2;
     depth.attributes = std::string("\xA3\xFF\xFF", 3);
-    auto& cable = Add(tile, Kind_t::ExtendedLine, 0x41, "CABLE", {{0.1, -0.1}, {0.12, -0.05}, {0.1, 0.0}});
+    auto& cable = AddFeature(tile, Kind_t::ExtendedLine, 0x41, "CABLE", {{0.1, -0.1}, {0.12, -0.05}, {0.1, 0.0}});
     cable.subtype = 8;
     cable.attributes = "\x87\x01";
     cable.refinement = std::string("\x33\x01", 2);
-    Add(tile, Kind_t::ExtendedLine, 0x50, "", {{-0.12, -0.1}, {-0.12, 0.1}}).subtype = 0;
+    AddFeature(tile, Kind_t::ExtendedLine, 0x50, "", {{-0.12, -0.1}, {-0.12, 0.1}}).subtype = 0;
     seed.written = mapfixture::WriteTile(tile);
     seed.deeper = [](MDB_work_area_tag_type& w) {
         std::set<std::string> names;
@@ -191,17 +169,18 @@ Seed_t AddressPointsAndPoiRecords()
     Seed_t seed{"address-points-and-poi-records", 0x10, NewTile()};
     auto& tile = seed.tile;
     tile.poiFlags = 0x2000;
-    Add(tile, Kind_t::Line, 0x06, "ELM ST", {{0.1, 0.1}, {0.11, 0.11}});
+    AddFeature(tile, Kind_t::Line, 0x06, "ELM ST", {{0.1, 0.1}, {0.11, 0.11}});
     for (const auto& [at, name] : {std::pair{0.03, 1}, std::pair{0.04, 0}})
-        Add(tile, Kind_t::Point, 0x64, "", {{at, 0.05}}).poi = std::string{static_cast<char>(name), 0, 0, 0, 0, 0};
+        AddFeature(tile, Kind_t::Point, 0x64, "", {{at, 0.05}}).poi =
+            std::string{static_cast<char>(name), 0, 0, 0, 0, 0};
     // A group of two members: a road reference; member 0 with a label offset of 0; member 1 with the value 7;
     // their type bytes (0x10C subtype 3, 0x10B subtype 4); common positive signs and the deltas (2, 1) of member 1.
-    auto& opener = Add(tile, Kind_t::ExtendedPoint, 0x10A, "", {{0.01, 0.02}});
+    auto& opener = AddFeature(tile, Kind_t::ExtendedPoint, 0x10A, "", {{0.01, 0.02}});
     opener.subtype = 1;
     opener.attributes = std::string("\xE0\x1D\x05\x18\x00\x00\x00\x24\x07\x00\x00\x00\x23\x04\xAD\x00", 16);
     seed.hidden = {3};
     seed.shown = {{1, "ELM ST"}};
-    Add(tile, Kind_t::ExtendedPoint, 0x110, "", {{0.03, 0.04}});
+    AddFeature(tile, Kind_t::ExtendedPoint, 0x110, "", {{0.03, 0.04}});
     seed.written = mapfixture::WriteTile(tile);
     AddCodeTable(seed.written);
     seed.deeper = [](MDB_work_area_tag_type& w) {
@@ -230,7 +209,7 @@ Seed_t AddressPointsAndPoiRecords()
 Seed_t ElevationTiles()
 {
     Seed_t seed{"elevation-tiles", 0x07, NewTile()};
-    Add(seed.tile, Kind_t::Point, 0x2A, "INN", {{0.03, 0.01}});
+    AddFeature(seed.tile, Kind_t::Point, 0x2A, "INN", {{0.03, 0.01}});
     seed.written = mapfixture::WriteTile(seed.tile);
     mapfixture::DemLevel_t level;
     level.north = mapfixture::ToSemicircles(0.1);
@@ -271,50 +250,10 @@ Seed_t RoadsThroughNodes()
 {
     Seed_t seed{"roads-through-nodes", 0x07, NewTile()};
     auto& tile = seed.tile;
-    tile.throughNodes = true;
-    tile.roads.resize(1);
-    tile.roads[0].labels = {"NODE RD"};
-    // Bits most significant first, stored toward lower offsets: the stream's first byte is the last of the string.
-    std::string bits = "00000011" // the stream's length, not used
-                       "0000"     // two segments, entries of 4 bits
-                       "0010"     // the first: two steps, not coded
-                       "00010000" // a coded block of 2 bytes after its head
-                       "11011"    // runs end by a bit; common signs, longitude positive, latitude negative
-                       "10100"    // +1, -1, the run goes on
-                       "11001";   // +2, 0, the run ends
-    while (bits.size() % 8)
-        bits += '0';
-    std::string stream(bits.size() / 8, '\0');
-    for (std::size_t i = 0; i < bits.size(); ++i)
-        if (bits[i] == '1')
-            stream[i / 8] = static_cast<char>(stream[i / 8] | (0x80 >> (i % 8)));
-    tile.roads[0].shape = {stream.rbegin(), stream.rend()};
-    // The finest level's subdivision (3) reaches routing road 0 by one one-byte item.
-    tile.nodeItems[3] = std::string("\x09\x01\x00\x00\x00", 5);
+    mdb::testing::AddRoadThroughNodes(tile);
     seed.written = mapfixture::WriteTile(tile);
     AddCodeTable(seed.written);
-
-    mapfixture::Nod_t nod;
-    mapfixture::NodRoad_t road;
-    mapfixture::NodLevel_t level;
-    level.classByte = 0x06;
-    level.singleSegment = false;
-    level.coded = true;
-    road.levels = {level};
-    road.classes = {{0, 6}};
-    nod.roads = {road};
-    using mapfixture::NodArc_t;
-    using mapfixture::NodNode_t;
-    NodNode_t n0{0, {0.001, 0.001}};
-    n0.arcs = {NodArc_t{1, 0, false, false, 1}};
-    NodNode_t n1{0, {0.002, 0.003}};
-    n1.arcs = {NodArc_t{1, 0, false, false, 2}};
-    NodNode_t n2{0, {0.004, 0.002}};
-    n2.arcs = {NodArc_t{1, 0, true, false, 3}};
-    NodNode_t n3{0, {0.005, 0.005}};
-    n3.arcs = {NodArc_t{2}};
-    nod.nodes = {n0, n1, n2, n3};
-    seed.written.files[Name + ".NOD"] = mapfixture::WriteNod(nod);
+    seed.written.files[Name + ".NOD"] = mdb::testing::RoadThroughNodesNod();
     seed.deeper = [](MDB_work_area_tag_type& w) {
         scposn_type storage[16];
         MDB_feature_type line;

@@ -171,6 +171,22 @@ TEST(ChartRecords, FieldsClassesDatesAndCount)
     EXPECT_EQ(MDB_read_chart_record(&chart.workArea, &record), MDB_not_found);
 }
 
+/// A navaid record or a light's record with its sectors, after its size.
+std::string Counted(const std::string& body)
+{
+    return std::string(1, static_cast<char>(body.size() << 1 | 1)) + body;
+}
+
+MDB_light_cursor_type Lights(const MDB_navaid_type& aid)
+{
+    return {aid.lightCount, aid.lights, 0};
+}
+
+MDB_sector_cursor_type Sectors(const MDB_navaid_light_type& light)
+{
+    return {light.sectorCount, light.sectorExtra, light.sectors, 0, 0};
+}
+
 TEST(Navaids, RecordLightsAndSectors)
 {
     // A navaid with codes A and B, value A, the text "ABCD" and two lights.
@@ -184,10 +200,7 @@ TEST(Navaids, RecordLightsAndSectors)
     // Light 2: two sectors, the first starting at 0.
     std::string light2 = Le(2, 4);
     std::string sectors2 = std::string("\x01") + Le(0, 2) + std::string("\x02") + Le(1800, 2);
-    auto counted = [](const std::string& body) {
-        return std::string(1, static_cast<char>(body.size() << 1 | 1)) + body;
-    };
-    const std::string tail = counted(navaid) + counted(light1 + sectors1) + counted(light2 + sectors2);
+    const std::string tail = Counted(navaid) + Counted(light1 + sectors1) + Counted(light2 + sectors2);
     Chart_t chart{false, "", tail};
     ASSERT_EQ(chart.status, MDB_ok);
 
@@ -203,7 +216,7 @@ TEST(Navaids, RecordLightsAndSectors)
     EXPECT_EQ(aid.navaidClass, 2);
     ASSERT_EQ(aid.lightCount, 2);
 
-    MDB_light_cursor_type lights{aid.lightCount, aid.lights, 0};
+    MDB_light_cursor_type lights = Lights(aid);
     MDB_navaid_light_type light;
     ASSERT_EQ(MDB_read_navaid_light(&chart.workArea, &lights, &light), MDB_ok);
     EXPECT_EQ(light.code, 7);
@@ -213,7 +226,7 @@ TEST(Navaids, RecordLightsAndSectors)
     EXPECT_EQ(light.codeG, 1);
     EXPECT_EQ(light.codeH, 5);
     ASSERT_EQ(light.sectorCount, 3);
-    MDB_sector_cursor_type sectors{light.sectorCount, light.sectorExtra, light.sectors, 0, 0};
+    MDB_sector_cursor_type sectors = Sectors(light);
     MDB_navaid_sector_type sector;
     ASSERT_EQ(MDB_read_light_sector(&chart.workArea, &sectors, &sector), MDB_ok);
     EXPECT_EQ(sector.code, 1);
@@ -231,7 +244,7 @@ TEST(Navaids, RecordLightsAndSectors)
     EXPECT_EQ(MDB_read_light_sector(&chart.workArea, &sectors, &sector), MDB_error);
 
     ASSERT_EQ(MDB_read_navaid_light(&chart.workArea, &lights, &light), MDB_ok);
-    MDB_sector_cursor_type second{light.sectorCount, light.sectorExtra, light.sectors, 0, 0};
+    MDB_sector_cursor_type second = Sectors(light);
     ASSERT_EQ(MDB_read_light_sector(&chart.workArea, &second, &sector), MDB_ok);
     EXPECT_EQ(sector.start, 0);
     EXPECT_EQ(sector.end, 1800);
@@ -249,11 +262,11 @@ TEST(Navaids, RecordLightsAndSectors)
             ASSERT_EQ(damaged.status, MDB_ok);
             if (MDB_read_navaid(&damaged.workArea, damaged.navaids, &aid) != MDB_ok)
                 continue;
-            MDB_light_cursor_type cursor{aid.lightCount, aid.lights, 0};
+            MDB_light_cursor_type cursor = Lights(aid);
             int lightsRead = 0;
             while (MDB_read_navaid_light(&damaged.workArea, &cursor, &light) == MDB_ok) {
                 ASSERT_LE(++lightsRead, 7);
-                MDB_sector_cursor_type arcs{light.sectorCount, light.sectorExtra, light.sectors, 0, 0};
+                MDB_sector_cursor_type arcs = Sectors(light);
                 int sectorsRead = 0;
                 while (MDB_read_light_sector(&damaged.workArea, &arcs, &sector) == MDB_ok)
                     ASSERT_LE(++sectorsRead, 31);
@@ -263,9 +276,6 @@ TEST(Navaids, RecordLightsAndSectors)
 
 TEST(Navaids, NoLightsAndALightOfOneSector)
 {
-    auto counted = [](const std::string& body) {
-        return std::string(1, static_cast<char>(body.size() << 1 | 1)) + body;
-    };
     // Code C and value C, no text and no lights.
     const std::string bare = Le(0x04 | 0x20, 4) + "\xAB" + Le(0x654321, 3);
     // One light with a 2-byte value D and a 2-byte value E, whose only sector has no angle and no extra byte even
@@ -273,7 +283,7 @@ TEST(Navaids, NoLightsAndALightOfOneSector)
     const std::string lit = Le(1 << 6, 4);
     const std::string light = Le(1 | 2 << 17 | 1 << 12 | 1 << 19, 4) + Le(0x0102, 2) + Le(0x1234, 2);
     const std::string sector = "\x45\x09";
-    const std::string tail = counted(bare) + counted(lit) + counted(light + sector);
+    const std::string tail = Counted(bare) + Counted(lit) + Counted(light + sector);
     Chart_t chart{false, "", tail};
     ASSERT_EQ(chart.status, MDB_ok);
 
@@ -290,14 +300,14 @@ TEST(Navaids, NoLightsAndALightOfOneSector)
     const auto second = chart.navaids + 1 + static_cast<std::uint32_t>(bare.size());
     ASSERT_EQ(MDB_read_navaid(&chart.workArea, second, &aid), MDB_ok);
     ASSERT_EQ(aid.lightCount, 1);
-    MDB_light_cursor_type lights{aid.lightCount, aid.lights, 0};
+    MDB_light_cursor_type lights = Lights(aid);
     MDB_navaid_light_type read;
     ASSERT_EQ(MDB_read_navaid_light(&chart.workArea, &lights, &read), MDB_ok);
     EXPECT_EQ(read.valueD, 0x0102);
     EXPECT_EQ(read.valueE, 0x1234);
     EXPECT_EQ(read.sectorExtra, 1);
     ASSERT_EQ(read.sectorCount, 1);
-    MDB_sector_cursor_type sectors{read.sectorCount, read.sectorExtra, read.sectors, 0, 0};
+    MDB_sector_cursor_type sectors = Sectors(read);
     MDB_navaid_sector_type arc;
     ASSERT_EQ(MDB_read_light_sector(&chart.workArea, &sectors, &arc), MDB_ok);
     EXPECT_EQ(arc.code, 5);

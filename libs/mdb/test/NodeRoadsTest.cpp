@@ -3,8 +3,9 @@
 #include "mdb/RoadShapes.h"
 #include "mdb/Roads.h"
 
+#include "TileParts.h"
+
 #include "mpl/MapsDatabase.h"
-#include "tests/mapfixture/Nodes.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
@@ -14,32 +15,6 @@
 #include <vector>
 
 namespace {
-
-using mapfixture::NodArc_t;
-using mapfixture::NodLevel_t;
-using mapfixture::NodNode_t;
-using mapfixture::NodRoad_t;
-
-/// Bits most significant first, stored toward lower offsets: the stream's first byte is the last of the string.
-struct Stream_t {
-    std::string bits;
-    void Put(std::uint32_t value, std::uint32_t n)
-    {
-        for (std::uint32_t i = n; i-- > 0;)
-            bits += ((value >> i) & 1) ? '1' : '0';
-    }
-    std::string Bytes() const
-    {
-        std::string out((bits.size() + 7) / 8, '\0');
-        for (std::size_t i = 0; i < bits.size(); ++i)
-            if (bits[i] == '1')
-                out[i / 8] = static_cast<char>(out[i / 8] | (0x80 >> (i % 8)));
-        return {out.rbegin(), out.rend()};
-    }
-};
-
-/// Codes 0, 10, 110 and 111 for the values 0 to 3, as record 0 of a table store.
-const std::string CodeTable("\x25\x00\x03\x03\x08\x01\x00\x01\x00\x04\x02\x01\x06\x03\x02\x00\x01\x02\x03", 19);
 
 scposn_type At(double lat, double lon)
 {
@@ -61,62 +36,10 @@ struct NodeRoads_t {
     {
         mapfixture::Tile_t tile;
         tile.levels = {{24, 1, 1}, {18, 1, 1}};
-        tile.throughNodes = true;
-        tile.roads.resize(1);
-        tile.roads[0].labels = {"NODE RD"};
-        Stream_t stream;
-        stream.Put(0x03, 8);   // the stream's length, not used
-        stream.Put(0b0000, 4); // two segments, entries of 4 bits
-        stream.Put(0b0010, 4); // the first: two steps, not coded
-        // A coded block of 2 bytes after its head, whose two flag bits (no node flags, forward runs) start the
-        // header: runs end by a bit, common signs: longitude positive, latitude negative.
-        stream.Put(2 << 3, 8);
-        stream.bits += "1"
-                       "10"
-                       "11";
-        stream.bits += "10"
-                       "10"
-                       "0"; // +1, -1, the run goes on
-        stream.bits += "110"
-                       "0"
-                       "1"; // +2, 0, the run ends
-        while (stream.bits.size() % 8)
-            stream.bits += '0';
-        tile.roads[0].shape = stream.Bytes();
-        // The finest level's subdivision (3) reaches routing road 0 by one one-byte item.
-        tile.nodeItems[3] = std::string("\x09\x01\x00\x00\x00", 5);
+        mdb::testing::AddRoadThroughNodes(tile);
         written = mapfixture::WriteTile(tile);
-        auto& rgn = written.files["12345678.RGN"];
-        const auto put = [&](std::size_t at, std::uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                rgn[at + i] = static_cast<char>(v >> (8 * i));
-        };
-        put(113, static_cast<std::uint32_t>(rgn.size()));
-        put(117, static_cast<std::uint32_t>(CodeTable.size()));
-        rgn += CodeTable;
-
-        mapfixture::Nod_t nod;
-        NodRoad_t road;
-        road.reference = {0.0, 0.0};
-        NodLevel_t level;
-        level.classByte = 0x06;
-        level.netValue = 0;
-        level.singleSegment = false;
-        level.coded = true;
-        level.firstNode = 0;
-        road.levels = {level};
-        road.classes = {{0, 6}};
-        nod.roads = {road};
-        NodNode_t n0{0, {0.001, 0.001}};
-        n0.arcs = {NodArc_t{1, 0, false, false, 1}};
-        NodNode_t n1{0, {0.002, 0.003}};
-        n1.arcs = {NodArc_t{1, 0, false, false, 2}};
-        NodNode_t n2{0, {0.004, 0.002}};
-        n2.arcs = {NodArc_t{1, 0, true, false, 3}};
-        NodNode_t n3{0, {0.005, 0.005}};
-        n3.arcs = {NodArc_t{2}};
-        nod.nodes = {n0, n1, n2, n3};
-        written.files["12345678.NOD"] = mapfixture::WriteNod(nod);
+        mdb::testing::AppendTableStore(written.files["12345678.RGN"], mdb::testing::CodeTable);
+        written.files["12345678.NOD"] = mdb::testing::RoadThroughNodesNod();
         for (const auto& [name, bytes] : written.files)
             database.Add(name, bytes);
         EXPECT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);

@@ -3,6 +3,8 @@
 #include "mdb/Labels.h"
 #include "mdb/Poi.h"
 
+#include "TileParts.h"
+
 #include "mpl/MapsDatabase.h"
 #include "tests/mapfixture/Nodes.h"
 #include "tests/mapfixture/Tile.h"
@@ -17,9 +19,7 @@ namespace {
 
 using mapfixture::Feature_t;
 using mapfixture::Kind_t;
-
-/// Codes 0, 10, 110 and 111 for the values 0 to 3, as record 0 of a table store.
-const std::string CodeTable("\x25\x00\x03\x03\x08\x01\x00\x01\x00\x04\x02\x01\x06\x03\x02\x00\x01\x02\x03", 19);
+using mdb::testing::CodeTable;
 
 // A group of two members: a road reference; member 0 with a label offset of 0; member 1 with the value 7; their
 // type bytes (0x10C subtype 3, 0x10B subtype 4); common positive signs and the deltas (2, 1) of member 1.
@@ -56,13 +56,7 @@ struct Grouped_t {
         tile.features.push_back(after);
         auto written = mapfixture::WriteTile(tile);
         auto& rgn = written.files["12345678.RGN"];
-        const auto put = [&](std::size_t at, std::uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                rgn[at + i] = static_cast<char>(v >> (8 * i));
-        };
-        put(113, static_cast<std::uint32_t>(rgn.size()));
-        put(117, static_cast<std::uint32_t>(CodeTable.size()));
-        rgn += CodeTable;
+        mdb::testing::AppendTableStore(rgn, CodeTable);
         placed = written.placed;
         placed.erase(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(labels.size()));
         if (throughNodes)

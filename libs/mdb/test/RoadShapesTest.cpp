@@ -1,5 +1,7 @@
 #include "mdb/RoadShapes.h"
 
+#include "TileParts.h"
+
 #include "mpl/MapsDatabase.h"
 #include "mpl/MdbFile.h"
 #include "tests/mapfixture/Tile.h"
@@ -11,28 +13,8 @@
 
 namespace {
 
-/// Bits most significant first, stored toward lower offsets as the shape streams are: the stream's first byte is
-/// the file's last.
-struct Stream_t {
-    std::string bits;
-    void Put(std::uint32_t value, std::uint32_t n)
-    {
-        for (std::uint32_t i = n; i-- > 0;)
-            bits += ((value >> i) & 1) ? '1' : '0';
-    }
-    void Byte(std::uint8_t value) { Put(value, 8); }
-    std::string Bytes() const
-    {
-        std::string out((bits.size() + 7) / 8, '\0');
-        for (std::size_t i = 0; i < bits.size(); ++i)
-            if (bits[i] == '1')
-                out[i / 8] = static_cast<char>(out[i / 8] | (0x80 >> (i % 8)));
-        return {out.rbegin(), out.rend()};
-    }
-};
-
-/// Codes 0, 10, 110 and 111 for the values 0 to 3, as record 0 of a table store.
-const std::string CodeTable("\x25\x00\x03\x03\x08\x01\x00\x01\x00\x04\x02\x01\x06\x03\x02\x00\x01\x02\x03", 19);
+using Stream_t = mdb::testing::BitStream_t;
+using mdb::testing::CodeTable;
 
 /// A tile whose region subfile has the code table, and a file of the stream's bytes with a reader at its start.
 struct Shapes_t {
@@ -42,13 +24,7 @@ struct Shapes_t {
         tile.levels = {{24, 1, 1}, {18, 1, 1}};
         auto written = mapfixture::WriteTile(tile);
         auto& rgn = written.files["12345678.RGN"];
-        const auto put = [&](std::size_t at, std::uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                rgn[at + i] = static_cast<char>(v >> (8 * i));
-        };
-        put(113, static_cast<std::uint32_t>(rgn.size()));
-        put(117, static_cast<std::uint32_t>(CodeTable.size()));
-        rgn += CodeTable;
+        mdb::testing::AppendTableStore(rgn, CodeTable);
         for (const auto& [name, bytes] : written.files)
             database.Add(name, bytes);
         const auto bytes = stream.Bytes();

@@ -4,6 +4,8 @@
 #include "mdb/Subdivisions.h"
 #include "mdb/WorkArea.h"
 
+#include "TileParts.h"
+
 #include "glo/Encoding.h"
 #include "mpl/MapsDatabase.h"
 #include "support/Sandbox.h"
@@ -23,43 +25,34 @@ namespace {
 using mapfixture::Degrees_t;
 using mapfixture::Feature_t;
 using mapfixture::Kind_t;
+using mdb::testing::AddFeature;
 
 /// A tile with something of everything that the walks meet.
 mapfixture::Tile_t SampleTile()
 {
     mapfixture::Tile_t tile;
-    auto add = [&](Kind_t kind, std::uint32_t type, std::string label, std::vector<Degrees_t> points,
-                   std::size_t level = 0) -> Feature_t& {
-        Feature_t feature;
-        feature.kind = kind;
-        feature.type = type;
-        feature.label = std::move(label);
-        feature.points = std::move(points);
-        feature.level = level;
-        tile.features.push_back(feature);
-        return tile.features.back();
-    };
-    add(Kind_t::Point, 0x0B, "WESTWICK", {{0.05, -0.12}});
-    add(Kind_t::Point, 0x0B, "WESTWICK", {{0.05, -0.12}}, 1);
-    add(Kind_t::Point, 0x2A, "Caf\xE9 R\xEA", {{-0.03, 0.11}}).subtype = 3;
-    add(Kind_t::Point, 0x2B, "", {{-0.04, 0.12}});
-    add(Kind_t::IndexedPoint, 0x06, "EASTON", {{0.15, 0.15}});
-    add(Kind_t::IndexedPoint, 0x07, "NORTHAM", {{0.16, 0.14}});
-    add(Kind_t::ExtendedPoint, 0x110, "HARBOUR", {{-0.12, -0.17}}).subtype = 4;
-    add(Kind_t::ExtendedPoint, 0x10B, "", {{-0.13, -0.16}});
-    add(Kind_t::Line, 0x06, "MAIN ST", {{-0.15, -0.05}, {-0.05, -0.04}, {0.05, -0.05}, {0.15, -0.04}});
-    add(Kind_t::Line, 0x06, "HIGH ST", {{-0.08, -0.15}, {-0.06, -0.05}, {-0.04, 0.05}}).oneWay = true;
-    add(Kind_t::Line, 0x20, "100", {{0.1, 0.02}, {0.11, 0.05}, {0.1, 0.08}});
-    add(Kind_t::Line, 0x20, "120", {{0.12, 0.02}, {0.13, 0.05}, {0.12, 0.08}});
-    add(Kind_t::Line, 0x01, "", {{-0.19, 0.01}, {-0.1, 0.18}, {-0.11, 0.02}}).deltaWidthCode = 1;
+    AddFeature(tile, Kind_t::Point, 0x0B, "WESTWICK", {{0.05, -0.12}});
+    AddFeature(tile, Kind_t::Point, 0x0B, "WESTWICK", {{0.05, -0.12}}, 1);
+    AddFeature(tile, Kind_t::Point, 0x2A, "Caf\xE9 R\xEA", {{-0.03, 0.11}}).subtype = 3;
+    AddFeature(tile, Kind_t::Point, 0x2B, "", {{-0.04, 0.12}});
+    AddFeature(tile, Kind_t::IndexedPoint, 0x06, "EASTON", {{0.15, 0.15}});
+    AddFeature(tile, Kind_t::IndexedPoint, 0x07, "NORTHAM", {{0.16, 0.14}});
+    AddFeature(tile, Kind_t::ExtendedPoint, 0x110, "HARBOUR", {{-0.12, -0.17}}).subtype = 4;
+    AddFeature(tile, Kind_t::ExtendedPoint, 0x10B, "", {{-0.13, -0.16}});
+    AddFeature(tile, Kind_t::Line, 0x06, "MAIN ST", {{-0.15, -0.05}, {-0.05, -0.04}, {0.05, -0.05}, {0.15, -0.04}});
+    AddFeature(tile, Kind_t::Line, 0x06, "HIGH ST", {{-0.08, -0.15}, {-0.06, -0.05}, {-0.04, 0.05}}).oneWay = true;
+    AddFeature(tile, Kind_t::Line, 0x20, "100", {{0.1, 0.02}, {0.11, 0.05}, {0.1, 0.08}});
+    AddFeature(tile, Kind_t::Line, 0x20, "120", {{0.12, 0.02}, {0.13, 0.05}, {0.12, 0.08}});
+    AddFeature(tile, Kind_t::Line, 0x01, "", {{-0.19, 0.01}, {-0.1, 0.18}, {-0.11, 0.02}}).deltaWidthCode = 1;
     std::vector<Degrees_t> long_;
     for (int i = 0; i < 120; ++i)
         long_.push_back({0.01 + 0.0007 * i, 0.01 + 0.0011 * (i % 7) * (i % 2 ? 1 : -1) + 0.0013 * i});
-    add(Kind_t::Line, 0x18, "LONG BROOK", long_);
-    add(Kind_t::Area, 0x14, "GREEN PARK", {{-0.18, 0.02}, {-0.18, 0.09}, {-0.11, 0.09}, {-0.11, 0.02}});
-    add(Kind_t::Area, 0x3C, "MILL POND", {{-0.16, 0.04}, {-0.16, 0.07}, {-0.13, 0.07}});
-    add(Kind_t::Area, 0x3C, "BIG LAKE", {{-0.15, -0.15}, {-0.02, -0.15}, {-0.02, -0.02}, {-0.15, -0.02}}, 1);
-    add(Kind_t::Line, 0x02, "", {{0.15, -0.15}, {0.02, 0.15}}, 1).longLength = true;
+    AddFeature(tile, Kind_t::Line, 0x18, "LONG BROOK", long_);
+    AddFeature(tile, Kind_t::Area, 0x14, "GREEN PARK", {{-0.18, 0.02}, {-0.18, 0.09}, {-0.11, 0.09}, {-0.11, 0.02}});
+    AddFeature(tile, Kind_t::Area, 0x3C, "MILL POND", {{-0.16, 0.04}, {-0.16, 0.07}, {-0.13, 0.07}});
+    AddFeature(tile, Kind_t::Area, 0x3C, "BIG LAKE", {{-0.15, -0.15}, {-0.02, -0.15}, {-0.02, -0.02}, {-0.15, -0.02}},
+               1);
+    AddFeature(tile, Kind_t::Line, 0x02, "", {{0.15, -0.15}, {0.02, 0.15}}, 1).longLength = true;
     return tile;
 }
 

@@ -2,16 +2,17 @@
 #include "mic/mdr/Exception.h"
 #include "mic/mdr/Trimmer.h"
 
-#include "glo/Encoding.h"
 #include "mpl/MapsDatabase.h"
 #include "mpl/access/IndexedMap.h"
 #include "tests/mapfixture/Mdr.h"
 #include "tests/support/Sandbox.h"
+#include "win/Path.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace md2 {
@@ -35,14 +36,30 @@ mapfixture::Mdr_t Family()
     return mdr;
 }
 
-std::string Build(const std::string& mdr)
+/// Map 7 of a database in memory that holds only the index.
+mpl::MapDirectory_t Directory(const std::string& mdr)
 {
     auto database = std::make_shared<mpl::MemoryMapsDatabase_t>(true, 512);
     database->Add("00000007.MDR", mdr);
-    mpl::MapDirectory_t directory{7, mpl::MapsDatabase_t{database}, "00000007"};
+    return mpl::MapDirectory_t{7, mpl::MapsDatabase_t{database}, "00000007"};
+}
+
+std::string Build(const std::string& mdr)
+{
     const auto path = support::MakeFolder() / "00000007.MD2";
-    builder_t{directory}.Build(glo::ToWide(path.string(), glo::DefaultCodePage), nullptr, nullptr);
+    auto directory = Directory(mdr);
+    builder_t{directory}.Build(win::FromSystemPath(path.native()), nullptr, nullptr);
     return support::ReadFile(path);
+}
+
+/// The keys of three characters of the table whose offset and size are at `at`, each with the number after it.
+std::vector<std::pair<std::string, std::uint32_t>> Keys(const std::string& md2, std::size_t at)
+{
+    const std::uint32_t start = Get(md2, at);
+    std::vector<std::pair<std::string, std::uint32_t>> keys;
+    for (std::uint32_t offset = 0; offset + 7 <= Get(md2, at + 4); offset += 7)
+        keys.emplace_back(md2.substr(start + offset, 3), Get(md2, start + offset + 3));
+    return keys;
 }
 
 TEST(Md2Builder, ListsMapsCitiesAndTheNamesOfPoints)
@@ -61,12 +78,8 @@ TEST(Md2Builder, ListsMapsCitiesAndTheNamesOfPoints)
     for (std::uint32_t i = 0; i < 6; ++i)
         EXPECT_EQ(Get(md2, cities + 4 * i), 0xFFFFFFFFu);
     // City names by their first three characters without separators: NEW, OLD (OLDTOWN and OLDBURY share it).
-    const std::uint32_t names = Get(md2, 0xBC);
     ASSERT_EQ(Get(md2, 0xC0), 14u);
-    EXPECT_EQ(md2.substr(names, 3), "NEW");
-    EXPECT_EQ(Get(md2, names + 3), 0u);
-    EXPECT_EQ(md2.substr(names + 7, 3), "OLD");
-    EXPECT_EQ(Get(md2, names + 10), 1u);
+    EXPECT_EQ(Keys(md2, 0xBC), (std::vector<std::pair<std::string, std::uint32_t>>{{"NEW", 0}, {"OLD", 1}}));
     EXPECT_EQ(Get(md2, 0xC8), 3u);
     // Point names compacted, those that compact to nothing left out.
     const std::uint32_t points = Get(md2, 0xCC);
@@ -142,23 +155,16 @@ TEST(Md2Builder, ACityOf2500StreetsGetsPrefixesOfItsOwn)
     EXPECT_EQ(Get(md2, records + 16), 2500u);
     EXPECT_EQ(Get(md2, records + 20), 0xFFFFFFFFu) << "2499 streets make no big city";
     // One key for each run start of ALDER whose first three characters change: MIL at 0, OAK at 2000.
-    const std::uint32_t prefixes = Get(md2, 0x6C);
     ASSERT_EQ(Get(md2, 0x70), 14u);
-    EXPECT_EQ(md2.substr(prefixes, 3), "MIL");
-    EXPECT_EQ(Get(md2, prefixes + 3), 0u);
-    EXPECT_EQ(md2.substr(prefixes + 7, 3), "OAK");
-    EXPECT_EQ(Get(md2, prefixes + 10), 2000u);
+    EXPECT_EQ(Keys(md2, 0x6C), (std::vector<std::pair<std::string, std::uint32_t>>{{"MIL", 0}, {"OAK", 2000}}));
     EXPECT_EQ(Get(md2, 0x74), 7u);
 }
 
 TEST(Md2Builder, ATrimmedIndexWithoutStringsGivesTheMapListAndCitiesOnly)
 {
-    auto database = std::make_shared<mpl::MemoryMapsDatabase_t>(true, 512);
-    database->Add("00000007.MDR", mapfixture::WriteMdr(Family()).bytes);
-    mpl::MapDirectory_t directory{7, mpl::MapsDatabase_t{database}, "00000007"};
     const auto path = support::MakeFolder() / "00000007.MDR";
-    mdr::trimmer_t{directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {0x70001, 0x70003}, nullptr,
-                                  nullptr);
+    auto directory = Directory(mapfixture::WriteMdr(Family()).bytes);
+    mdr::trimmer_t{directory}.Run(win::FromSystemPath(path.native()), {0x70001, 0x70003}, nullptr, nullptr);
     const auto md2 = Build(support::ReadFile(path));
     EXPECT_EQ(Get(md2, 0x0F), 8u);
     EXPECT_EQ(Get(md2, 0x17), 1u);
@@ -171,13 +177,11 @@ TEST(Md2Builder, ATrimmedIndexWithoutStringsGivesTheMapListAndCitiesOnly)
 
 TEST(Md2Builder, StopsWhenTheCallbackAsks)
 {
-    auto database = std::make_shared<mpl::MemoryMapsDatabase_t>(true, 512);
-    database->Add("00000007.MDR", mapfixture::WriteMdr(Family()).bytes);
-    mpl::MapDirectory_t directory{7, mpl::MapsDatabase_t{database}, "00000007"};
+    auto directory = Directory(mapfixture::WriteMdr(Family()).bytes);
     const auto path = support::MakeFolder() / "00000007.MD2";
     auto stop = [](std::uint8_t, void*) { return false; };
     try {
-        builder_t{directory}.Build(glo::ToWide(path.string(), glo::DefaultCodePage), stop, nullptr);
+        builder_t{directory}.Build(win::FromSystemPath(path.native()), stop, nullptr);
         ADD_FAILURE();
     } catch (const mdr::Exception_t& failure) {
         EXPECT_STREQ(failure.what(), "User Cancellation");

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 namespace zdx {
 namespace {
@@ -28,6 +30,27 @@ std::string BothForms()
     return DescriptionOf({DataType("GPSData", {DescribedFile(Gpx, "<Path>Velmor/GPX</Path><BaseName>Current</BaseName>"
                                                                   "<FileExtension>gpx</FileExtension>"),
                                                DescribedFile(Adm, "<FileExtension>adm</FileExtension>")})});
+}
+
+/// The GPX file Velmor/GPX/Current.gpx, and the fitness history that the unit gives as the KWX files of
+/// Velmor/History.
+std::string GpxAndHistory()
+{
+    return DescriptionOf(
+        {DataType("GPSData", {DescribedFile(Gpx, "<Path>Velmor/GPX</Path><BaseName>Current</BaseName>"
+                                                 "<FileExtension>gpx</FileExtension>")}),
+         DataType("FitnessHistory",
+                  {DescribedFile("http://velmor.example/xmlschemas/KorrimoDatabase/v2",
+                                 "<Path>Velmor/History</Path><FileExtension>kwx</FileExtension>", "OutputFromUnit")})});
+}
+
+/// Copies the example history to the unit as Velmor/History/a.kwx; the history folder.
+std::filesystem::path PutHistory(const TestUnit_t& unit)
+{
+    const std::filesystem::path history = unit.GetFolder() / "Velmor" / "History";
+    std::filesystem::create_directories(history);
+    std::filesystem::copy_file(support::SourceFolder() / "examples" / "history.kwx", history / "a.kwx");
+    return history;
 }
 
 zgb::Database_t ReadBack(const std::wstring& path, bool adm)
@@ -141,17 +164,10 @@ TEST(MassStorageUserData, TheRoadOfTheProgressDialogSendsGpxAndEndsTheDialogWhen
 
 TEST(MassStorageUserData, TracksComeFromTheFitnessHistoryAndAFileThatIsNoHistoryIsNamed)
 {
-    TestUnit_t unit{DescriptionOf(
-        {DataType("GPSData", {DescribedFile(Gpx, "<Path>Velmor/GPX</Path><BaseName>Current</BaseName>"
-                                                 "<FileExtension>gpx</FileExtension>")}),
-         DataType("FitnessHistory", {DescribedFile("http://velmor.example/xmlschemas/KorrimoDatabase/v2",
-                                                   "<Path>Velmor/History</Path><FileExtension>kwx</FileExtension>",
-                                                   "OutputFromUnit")})})};
+    TestUnit_t unit{GpxAndHistory()};
     ASSERT_TRUE(unit.GetDevice().HasCapability(CapReceiveTracks));
     ASSERT_TRUE(unit.GetDevice().HasCapability(CapReceiveHistory));
-    const std::filesystem::path history = unit.GetFolder() / "Velmor" / "History";
-    std::filesystem::create_directories(history);
-    std::filesystem::copy_file(support::SourceFolder() / "examples" / "history.kwx", history / "a.kwx");
+    const std::filesystem::path history = PutHistory(unit);
     support::WriteFile(history / "b.kwx", "<not/>");
 
     glo::AutoPtr_t<zgb::Database_t> received;
@@ -167,15 +183,8 @@ TEST(MassStorageUserData, TracksComeFromTheFitnessHistoryAndAFileThatIsNoHistory
 
 TEST(MassStorageUserData, AFileLargerThanAnyUnitWritesIsPassedOverAndTheOthersComeIn)
 {
-    TestUnit_t unit{DescriptionOf(
-        {DataType("GPSData", {DescribedFile(Gpx, "<Path>Velmor/GPX</Path><BaseName>Current</BaseName>"
-                                                 "<FileExtension>gpx</FileExtension>")}),
-         DataType("FitnessHistory", {DescribedFile("http://velmor.example/xmlschemas/KorrimoDatabase/v2",
-                                                   "<Path>Velmor/History</Path><FileExtension>kwx</FileExtension>",
-                                                   "OutputFromUnit")})})};
-    const std::filesystem::path folder = unit.GetFolder() / "Velmor";
-    std::filesystem::create_directories(folder / "History");
-    std::filesystem::copy_file(support::SourceFolder() / "examples" / "history.kwx", folder / "History" / "a.kwx");
+    TestUnit_t unit{GpxAndHistory()};
+    const std::filesystem::path folder = PutHistory(unit).parent_path();
     // Hundreds of megabytes after a start that reads as XML, sparse here so that they cost the disk nothing: they
     // were copied off the unit, or read into memory whole, and then failed the receive or were named as damaged.
     for (const std::filesystem::path& huge : {folder / "GPX" / "Current.gpx", folder / "History" / "huge.kwx"}) {

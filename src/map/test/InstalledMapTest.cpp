@@ -107,6 +107,9 @@ protected:
     static void ShowTheLakeAndTheRoad(std::uint32_t lake, std::uint32_t road);
     /// Shows the product on the page around the lake's south shore, once every tile has come.
     static void ShowTheLake(MapDialog_t& page);
+    /// Installs the product with the spring's picture and names, shows the lake in a fresh process and centres the
+    /// page on the spring; `look` then checks its window.
+    static void AtTheSpring(const std::function<void(MapWindow_t& window, const geo::Position_t& spring)>& look);
 };
 
 TEST_F(InstalledMap, ThePageDrawsTheFeaturesOfAnInstalledProductFromItsFiles)
@@ -135,10 +138,10 @@ std::string SpringStyles()
     return mapfixture::WriteTyp(styles);
 }
 
-TEST_F(InstalledMap, APointTypeThatTheFamilyGivesAPictureIsDrawnWithIt)
+void InstalledMap::AtTheSpring(const std::function<void(MapWindow_t& window, const geo::Position_t& spring)>& look)
 {
     Install(SpringStyles(), true);
-    support::InFreshProcess([] {
+    support::InFreshProcess([&look] {
         OpenMapProducts();
         Document_t document;
         MapDialog_t page;
@@ -146,6 +149,13 @@ TEST_F(InstalledMap, APointTypeThatTheFamilyGivesAPictureIsDrawnWithIt)
         auto& window = page.GetMapWindow();
         const auto place = Degrees(SpringPlace.latitude, SpringPlace.longitude);
         window.GetScale().SetCentre(place);
+        look(window, place);
+    });
+}
+
+TEST_F(InstalledMap, APointTypeThatTheFamilyGivesAPictureIsDrawnWithIt)
+{
+    AtTheSpring([](MapWindow_t& window, const geo::Position_t& place) {
         const auto at = window.GetProjector().MapToScreen(place);
         std::uint32_t colour = 0;
         const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -307,15 +317,7 @@ private:
 
 TEST_F(InstalledMap, ThePopupsOfAPointShowTheSymbolThatTheMapDrawsForIt)
 {
-    Install(SpringStyles(), true);
-    support::InFreshProcess([] {
-        OpenMapProducts();
-        Document_t document;
-        MapDialog_t page;
-        ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
-        auto& window = page.GetMapWindow();
-        const auto place = Degrees(SpringPlace.latitude, SpringPlace.longitude);
-        window.GetScale().SetCentre(place);
+    AtTheSpring([](MapWindow_t& window, const geo::Position_t& place) {
         thr::PumpMessagesUntil(std::chrono::steady_clock::now() + 100ms);
         RestAt(window, window.GetProjector().MapToScreen(place),
                [&] { return PopupsName(window, "Spring & Well") && PopupsName(window, "Korri Lake"); });

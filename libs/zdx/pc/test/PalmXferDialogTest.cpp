@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <memory>
 
 namespace zdx {
 namespace {
@@ -43,21 +44,41 @@ zgb::Database_t MapStore()
     return store;
 }
 
-/// Waits for the end of the send, and closes the dialog with the button that it became. The button reads OK a
-/// moment before the progress thread hides the bar and enables the button again (the queueing disabled it), and a
-/// click before that is lost.
-void FinishSend(ModalScript_t& script, std::wstring& title, std::wstring& hint)
+struct Ending_t {
+    std::wstring title;
+    std::wstring hint;
+};
+
+/// Sends the maps in the dialog, waits for the end of the send, and closes the dialog with the button that it
+/// became. The button reads OK a moment before the progress thread hides the bar and enables the button again (the
+/// queueing disabled it), and a click before that is lost.
+Ending_t SendToTheEnd(Palm_t& palm, zgb::Database_t& store)
 {
+    Ending_t ending;
+    ModalScript_t script;
     script.Then([&](QWidget& dialog) {
         WaitUntil([&] {
             return TextOf(dialog, "cancel") == L"OK" && Find(dialog, "cancel").isEnabled() &&
                    !Find(dialog, "progress").isVisible();
         });
-        title = dialog.windowTitle().toStdWString();
-        hint = TextOf(dialog, tui::controls::Detail);
+        ending.title = dialog.windowTitle().toStdWString();
+        ending.hint = TextOf(dialog, tui::controls::Detail);
         SavePicture(dialog, "palm-send");
         Click(dialog, "cancel");
     });
+    palm.SendUserDataInDialog(store, {0});
+    return ending;
+}
+
+/// A simulated desktop, now the program's, whose user Ann (7) has a card slot.
+std::shared_ptr<SimulatedDesktop_t> DesktopOfAnn()
+{
+    auto desktop = std::make_shared<SimulatedDesktop_t>();
+    desktop->rootFolder = win::ToSystemPath(win::FromSystemPath(support::MakeFolder().native()) + L"/");
+    desktop->users = {
+        {.id = 7, .name = "Ann", .folder = "AnnF", .cardSlots = {{.id = 3, .name = "Card", .mediaType = 0x53444947}}}};
+    plm::SetDesktop(desktop);
+    return desktop;
 }
 
 TEST(PalmXferDialog, QueuesTheMapsAsADatabaseForTheInternalStorageAndAsTheImageForACard)
@@ -65,25 +86,13 @@ TEST(PalmXferDialog, QueuesTheMapsAsADatabaseForTheInternalStorageAndAsTheImageF
     support::InFreshProcess([] {
         zdx::testing::InstallFixtureProduct();
         InstallPalmXferDialogs();
-        auto desktop = std::make_shared<SimulatedDesktop_t>();
-        desktop->rootFolder = win::ToSystemPath(win::FromSystemPath(support::MakeFolder().native()) + L"/");
-        desktop->users = {{.id = 7,
-                           .name = "Ann",
-                           .folder = "AnnF",
-                           .cardSlots = {{.id = 3, .name = "Card", .mediaType = 0x53444947}}}};
-        plm::SetDesktop(desktop);
+        const auto desktop = DesktopOfAnn();
         zgb::Database_t store = MapStore();
         Palm_t palm{L"Ann"};
 
-        {
-            ModalScript_t script;
-            std::wstring title;
-            std::wstring hint;
-            FinishSend(script, title, hint);
-            palm.SendUserDataInDialog(store, {0});
-            EXPECT_EQ(title, L"Transfer Complete - HotSync Required");
-            EXPECT_EQ(hint, L"Please perform a HotSync to complete the transfer to your Nimbrel.");
-        }
+        const Ending_t ending = SendToTheEnd(palm, store);
+        EXPECT_EQ(ending.title, L"Transfer Complete - HotSync Required");
+        EXPECT_EQ(ending.hint, L"Please perform a HotSync to complete the transfer to your Nimbrel.");
         const auto& queue = desktop->FindUser(7)->queue;
         ASSERT_EQ(queue.size(), 1u);
         const std::string& pdb = queue.at("ZMAPSUPP.PDB");
@@ -99,13 +108,7 @@ TEST(PalmXferDialog, QueuesTheMapsAsADatabaseForTheInternalStorageAndAsTheImageF
         ASSERT_EQ(locations->count(), 2);
         EXPECT_EQ(locations->currentRow(), 0);
         locations->setCurrentRow(1);
-        {
-            ModalScript_t script;
-            std::wstring title;
-            std::wstring hint;
-            FinishSend(script, title, hint);
-            palm.SendUserDataInDialog(store, {0});
-        }
+        SendToTheEnd(palm, store);
         EXPECT_EQ(DeviceSettings_t::Instance().palmLocation.Get(), L"Card");
         const auto& card = desktop->FindUser(7)->cardSlots[0].queue;
         ASSERT_EQ(card.size(), 1u);
@@ -129,13 +132,7 @@ TEST(PalmXferDialog, QueuesTheMapsAsADatabaseForTheInternalStorageAndAsTheImageF
 TEST(PalmSettingsPanel, OnlyASelectedRowIsTheStorageLocation)
 {
     support::InFreshProcess([] {
-        auto desktop = std::make_shared<SimulatedDesktop_t>();
-        desktop->rootFolder = win::ToSystemPath(win::FromSystemPath(support::MakeFolder().native()) + L"/");
-        desktop->users = {{.id = 7,
-                           .name = "Ann",
-                           .folder = "AnnF",
-                           .cardSlots = {{.id = 3, .name = "Card", .mediaType = 0x53444947}}}};
-        plm::SetDesktop(desktop);
+        const auto desktop = DesktopOfAnn();
         Palm_t palm{L"Ann"};
         DeviceSettings_t::Instance().palmLocation.Set(L"Card");
         // The panel in a settings area as the device chooser lays it out.
