@@ -82,8 +82,8 @@ Family_t ReadRegistryFamily(const win::RegKey_t& key)
     const auto mdr = ReadOptionalString(key, L"MDR");
     const auto trf = ReadOptionalString(key, L"TRF");
     if ((mdr || trf) && !idx)
-        throw BadProductInstallation_t{key.GetName(), L"The family's settings name a search index or traffic "
-                                                      L"table but no map index (IDX)"};
+        throw BadProductInstallation_t{key.GetName(), L"The family's settings name a map index (MDR) or traffic "
+                                                      L"table (TRF) but no search index (IDX)"};
     return Family_t{id.Get(),
                     key.GetName(),
                     static_cast<std::int32_t>(Origin_t::Registry),

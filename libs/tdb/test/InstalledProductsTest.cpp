@@ -209,6 +209,11 @@ TEST_F(Bundles, ADamagedProductIsReportedAndTheOthersLoad)
 TEST(Families, AMapIndexNeedsASearchIndexAndLaneAssistAFile)
 {
     EXPECT_THROW((Family_t{1, L"F", 0, L"/mdr/", {}, {}, {}}), BadProductInstallation_t);
+    try {
+        Family_t{1, L"F", 0, L"/mdr/", {}, {}, {}};
+    } catch (const BadProductInstallation_t& failure) {
+        EXPECT_EQ(failure.GetMessage(), L"The family has a map index (MDR) but no search index (IDX)");
+    }
     const Family_t family{1, L"F", 0, L"/mdr/", L"/x.idx", L"/x.trf", {}, L"/missing.jcv"};
     EXPECT_TRUE(family.HasSearchIndex());
     EXPECT_FALSE(family.laneAssist);
