@@ -196,7 +196,8 @@ void Database_t::ReadCurrent(ReadContext_t& context)
         offset = file.TellG();
         bin::ReadRecord(file, record);
     }
-    Require(!file.IsBad(), L"The store file ends inside the record at offset " + std::to_wstring(offset));
+    if (file.IsBad())
+        throw BadStream_t{L"The store file ends inside the record at offset " + std::to_wstring(offset)};
     Require(ended, L"The store file has no end marker");
     Require(readItem, L"The store file holds no items");
 }
