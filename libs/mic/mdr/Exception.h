@@ -28,10 +28,14 @@ private:
 };
 
 /// An input that breaks what the index promises (a map it does not hold, a width above 4 bytes, sizes that do not
-/// add up). Its message is empty.
+/// add up). A check that knows what it found says so in the message; the others leave it empty.
 class Assert_t : public Exception_t {
 public:
     explicit Assert_t(std::source_location where = std::source_location::current()) : Exception_t({}, where) {}
+    explicit Assert_t(std::string message, std::source_location where = std::source_location::current())
+        : Exception_t(std::move(message), where)
+    {
+    }
 };
 
 /// Raises `Assert_t` at the caller's place when the condition is false.

@@ -479,7 +479,8 @@ void Work_t::WritePointsV2(std::uint32_t& o)
         const std::uint32_t n = rest & (inTop - 1);
         std::uint32_t position = 0;
         if (kept11_.empty() || !FindSorted(kept11_, n, &position))
-            throw Assert_t{};
+            throw Assert_t{
+                fmt::format("Entry {} of section 10 names point {}, which the kept maps do not list", entry, n)};
         std::uint32_t label = 0;
         const std::uint32_t string = points.Rewrite(n, k + 1, o + k * outSize, &label);
         if (!sortSwitch_ && string != None) {
@@ -527,7 +528,7 @@ void Work_t::WritePointsV2(std::uint32_t& o)
             written10 += 1 + width;
             const TypeKey_t key = MakeTypeKey(1, types[i].type, false);
             if (key[0] == 255)
-                throw Assert_t{};
+                throw Assert_t{fmt::format("The point type {:#x} has no type key", types[i].type)};
             keptTypes_.insert(key);
         }
         place(10, written10);

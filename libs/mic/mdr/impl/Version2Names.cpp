@@ -117,7 +117,9 @@ void Work_t::WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* name
         Record_t record;
         record.Put(static_cast<std::uint32_t>(nameCursor) + 1, w1);
         if (!entry.IsPrimary() && entry.primaryPosition < 1)
-            throw Assert_t{};
+            throw Assert_t{
+                fmt::format("Record {} of section {} is a secondary name whose primary record {} is not kept",
+                            entry.record, indexSection, entry.primary)};
         record.Put(entry.IsPrimary() ? entry.newStreet : entry.primaryPosition, w2);
 
         PlaceKey_t key{place.string, 0};
@@ -125,9 +127,11 @@ void Work_t::WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* name
             MDB_mdr_name_entry_type name;
             std::uint32_t state = 0;
             std::uint32_t country = 0;
-            if (MDB_read_mdr_sorted_region(&d_, &name, place.nameEntry) != MDB_ok ||
-                MDB_get_region_name(name.mapIndex, &d_, name.id, &state, &country) != MDB_ok)
-                throw Assert_t{};
+            if (MDB_read_mdr_sorted_region(&d_, &name, place.nameEntry) != MDB_ok)
+                throw Assert_t{fmt::format("Record {} of section 23 cannot be read", place.nameEntry)};
+            if (MDB_get_region_name(name.mapIndex, &d_, name.id, &state, &country) != MDB_ok)
+                throw Assert_t{
+                    fmt::format("The search index holds no name of state {} of map {}", name.id, name.mapIndex)};
             key = {country, place.string};
         }
         const auto cities = static_cast<std::uint32_t>((states ? statePairs_ : countryCities_).count(key));
@@ -141,7 +145,9 @@ void Work_t::WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* name
                 keys.push_back({None, 0});
         }
         if (entry.prefixLength > 15)
-            throw Assert_t{};
+            throw Assert_t{fmt::format("The street prefixes of record {} of section {} are {} bytes long, expected at "
+                                       "most 15",
+                                       entry.record, indexSection, entry.prefixLength)};
         record.Put(entry.prefixOffset, w4);
         std::uint32_t prefixWord = 0;
         if (entry.prefixLength != 0)
@@ -251,7 +257,7 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
     if (with42)
         flags5 |= 0x2000;
     if (w42 > 4)
-        throw Assert_t{};
+        throw Assert_t{fmt::format("The numbers of section 42 need {} bytes, expected at most 4", w42)};
 
     // The countries that a country pair files under another's name.
     std::multimap<std::uint32_t, std::uint32_t> alsoUnder;
@@ -321,7 +327,7 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
         if (MDB_read_mdr_city(&d_, &record, n) != MDB_ok)
             ThrowUnreadable(5, n);
         if (record.value > 63)
-            throw Assert_t{};
+            throw Assert_t{fmt::format("City {} has the value {}, expected at most 63", n, record.value)};
         cityNumbers_[n] = pointsByIndex ? static_cast<std::uint32_t>(i) + 1 : record.city;
         const CityNames_t names = resolve(record, n);
         const auto number = static_cast<std::uint32_t>(i) + 1;
@@ -433,7 +439,8 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
     const std::uint32_t w4 = ByteWidth(listBytes);
     const std::uint32_t w5 = ByteWidth(static_cast<std::uint32_t>(entries_.size()));
     if (outW_ > 4 || cityBytes > 4 || w4 > 4 || w5 > 4)
-        throw Assert_t{};
+        throw Assert_t{fmt::format("The city fields need {}, {}, {} and {} bytes, expected at most 4 each", outW_,
+                                   cityBytes, w4, w5)};
     const std::uint32_t recordSize = outW_ + cityBytes + 3 + w4 + w5 + ((f5 & 0x1000) ? 1 : 0) + w42;
     out_.SetRecordSize(5, recordSize);
     const std::uint32_t start = offset + listBytes;
