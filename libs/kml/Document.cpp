@@ -51,7 +51,7 @@ std::ofstream Open(const std::wstring& path, std::ios::openmode mode)
 {
     std::ofstream stream{std::filesystem::path{path}, mode | std::ios::binary};
     if (!stream)
-        throw FileOpenError_t{};
+        throw FileOpenError_t{L"Cannot open " + path + L" for writing"};
     return stream;
 }
 

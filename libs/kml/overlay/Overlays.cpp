@@ -156,8 +156,11 @@ void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
 {
     try {
         const auto url = net::CrackUrl(href);
-        if (depth >= MaxNetworkLinkDepth || !url || url->scheme == net::Scheme_t::Other)
-            throw InvalidKmlFile_t{};
+        if (depth >= MaxNetworkLinkDepth)
+            throw InvalidKmlFile_t{L"Network link " + href + L": more than " + std::to_wstring(MaxNetworkLinkDepth) +
+                                   L" links deep"};
+        if (!url || url->scheme == net::Scheme_t::Other)
+            throw InvalidKmlFile_t{L"Network link " + href + L": not an http or https address"};
         // Names of our own, so that a link names no file or folder and an earlier download is never read.
         const std::wstring folder = MakeTransitFolder();
         win::CreateDirectories(folder);
@@ -165,7 +168,7 @@ void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
         const std::wstring download = folder + L"link" + (isPackage ? L".kmz" : L".kml");
         net::DownloadFile(href, download);
         if (!win::IsFile(download))
-            throw InvalidKmlFile_t{};
+            throw InvalidKmlFile_t{L"Network link " + href + L": the download left no file"};
         std::wstring kmlPath = ExtractKmz(download, folder + L"package/");
         if (kmlPath.empty())
             kmlPath = download;

@@ -139,7 +139,13 @@ TEST(KmlDocument, EmptyFoldersGetNoElementButKeepWhatTheirChildrenHold)
 TEST(KmlDocument, RefusesAnOutputThatCannotBeOpened)
 {
     const auto folder = support::MakeFolder();
-    EXPECT_THROW((Document_t{{}, (folder / "missing" / "out.kml").wstring()}), FileOpenError_t);
+    const std::wstring path = (folder / "missing" / "out.kml").wstring();
+    EXPECT_THROW((Document_t{{}, path}), FileOpenError_t);
+    try {
+        Document_t{{}, path};
+    } catch (const FileOpenError_t& failure) {
+        EXPECT_NE(failure.GetMessage().find(path), std::wstring::npos);
+    }
 }
 
 } // namespace
