@@ -2,6 +2,8 @@
 
 #include "xml/Exception.h"
 
+#include <fmt/xchar.h>
+
 #include <algorithm>
 #include <cwctype>
 
@@ -46,7 +48,8 @@ void ReadBase64Group(std::wstring_view group, glo::Bytes_t& bytes)
         if (c == Padding)
             ++padding;
         else if (sextet == std::wstring_view::npos)
-            throw Exception_t{};
+            throw Exception_t{
+                fmt::format(L"Base64 text: character U+{:04X} is not of its alphabet", static_cast<std::uint32_t>(c))};
         bits = bits << 6 | (padding == 0 ? static_cast<std::uint32_t>(sextet) : 0);
     }
     for (std::size_t i = 0; i + padding < GroupBytes; ++i)
@@ -88,7 +91,8 @@ glo::Bytes_t base64BinaryConverter_t::FromString(std::wstring_view text)
     std::wstring significant{text};
     std::erase_if(significant, [](wchar_t c) { return std::iswspace(c); });
     if (significant.size() % GroupCharacters != 0)
-        throw Exception_t{};
+        throw Exception_t{fmt::format(L"Base64 text of {} characters, expected a multiple of {}", significant.size(),
+                                      GroupCharacters)};
 
     glo::Bytes_t bytes;
     for (std::size_t at = 0; at < significant.size(); at += GroupCharacters)

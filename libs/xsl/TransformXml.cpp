@@ -1,5 +1,6 @@
 #include "xsl/TransformXml.h"
 
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "xml/Exception.h"
 #include "xml/IStream.h"
@@ -67,8 +68,11 @@ std::string Transform(std::istream& input, const win::Resource_t& stylesheet)
     transformer.setErrorStream(nullptr);
 
     std::ostringstream output;
-    if (transformer.transform(xalanc::XSLTInputSource{input}, rulesSource, xalanc::XSLTResultTarget{output}) != 0)
-        throw xml::Exception_t{};
+    if (transformer.transform(xalanc::XSLTInputSource{input}, rulesSource, xalanc::XSLTResultTarget{output}) != 0) {
+        const char* reason = transformer.getLastError();
+        throw xml::Exception_t{L"The stylesheet could not be applied: " +
+                               (reason && *reason ? glo::FromUtf8(reason) : std::wstring{L"no reason given"})};
+    }
     return std::move(output).str();
 }
 

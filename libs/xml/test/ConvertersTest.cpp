@@ -77,6 +77,16 @@ TEST(Converters, BinaryTextsReadLeniently)
     EXPECT_EQ(glo::AsText(base64BinaryConverter_t::FromString(L"TW\nFu TWE= ")), "ManMa");
     EXPECT_THROW(base64BinaryConverter_t::FromString(L"TWF"), Exception_t);
     EXPECT_THROW(base64BinaryConverter_t::FromString(L"TW*u"), Exception_t);
+    const auto refusal = [](std::wstring_view text) {
+        try {
+            base64BinaryConverter_t::FromString(text);
+        } catch (const Exception_t& failure) {
+            return failure.GetMessage();
+        }
+        return std::wstring{};
+    };
+    EXPECT_NE(refusal(L"TWF").find(L"of 3 characters, expected a multiple of 4"), std::wstring::npos);
+    EXPECT_NE(refusal(L"TW*u").find(L"U+002A"), std::wstring::npos);
     ExpectRewritten<hexBinaryConverter_t>({{L"00AB", L"00ab"}, {L"zz1f7", L"001f07"}});
 }
 
