@@ -167,7 +167,7 @@ const std::wstring& GetSymbolName(std::int32_t symbol)
     const auto& table = GetSymbolTable();
     const auto found = table.find(symbol);
     if (found == table.end())
-        throw glo::OutOfRange_t{};
+        throw glo::OutOfRange_t{L"Waypoint symbol " + std::to_wstring(symbol) + L" has no name"};
     return found->second;
 }
 

@@ -70,6 +70,11 @@ TEST(GpxRules, SymbolsMatchWithoutCaseAndUnknownTextsAreWaypoints)
     EXPECT_EQ(GetSymbolName(563), L"Custom 63");
     EXPECT_EQ(GetSymbolName(217), L"Number 9, Blue");
     EXPECT_THROW(GetSymbolName(300), glo::OutOfRange_t);
+    try {
+        GetSymbolName(300);
+    } catch (const glo::OutOfRange_t& failure) {
+        EXPECT_NE(failure.GetMessage().find(L"symbol 300"), std::wstring::npos);
+    }
 }
 
 TEST(GpxRules, DegreesGoToSemicirclesAndBackWithFifteenDecimals)
