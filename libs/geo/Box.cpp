@@ -109,14 +109,14 @@ Box_t Box_t::World()
 const Position_t& Box_t::GetNorthEast() const
 {
     if (empty_)
-        throw glo::OutOfRange_t{};
+        throw glo::OutOfRange_t{L"An empty box has no north-east corner"};
     return northEast_;
 }
 
 const Position_t& Box_t::GetSouthWest() const
 {
     if (empty_)
-        throw glo::OutOfRange_t{};
+        throw glo::OutOfRange_t{L"An empty box has no south-west corner"};
     return southWest_;
 }
 

@@ -3,6 +3,7 @@
 #include "glo/Exception.h"
 
 #include <cmath>
+#include <string>
 
 namespace geo {
 
@@ -25,7 +26,8 @@ Position_t Position_t::FromVector(const Vector_t& vector)
 void Position_t::SetLatitude(std::int32_t semicircles)
 {
     if (!IsValidLatitude(semicircles))
-        throw glo::OutOfRange_t{};
+        throw glo::OutOfRange_t{L"Latitude of " + std::to_wstring(semicircles) + L" semicircles (" +
+                                std::to_wstring(SemicirclesToDegrees(semicircles)) + L" degrees), beyond 90 degrees"};
     latitude_ = semicircles;
 }
 

@@ -30,11 +30,11 @@ double ToDegrees(const Exiv2::Value& value, const std::wstring& path)
 }
 
 /// Truncated toward zero; a longitude of 180 degrees or more goes round the circle, so that it fits 32 bits.
-std::int32_t ToSemicircles(double degrees)
+std::int32_t ToSemicircles(double degrees, const std::wstring& path)
 {
     double semicircles = std::trunc(degrees * SemicirclesPerDegree);
     if (!std::isfinite(semicircles))
-        throw InvalidExifData_t{};
+        throw InvalidExifData_t{L"Position of no finite number of degrees: " + path};
     semicircles = std::fmod(semicircles, SemicirclesInCircle);
     if (semicircles >= SemicirclesInCircle / 2)
         semicircles -= SemicirclesInCircle;
@@ -112,7 +112,7 @@ void ImageImpl_t::ReadPosition()
         latitudeDegrees = -latitudeDegrees;
     if (std::abs(latitudeDegrees) > 90)
         throw InvalidExifData_t{L"Latitude beyond a pole: " + path_};
-    position = geo::Position_t{ToSemicircles(latitudeDegrees), ToSemicircles(longitudeDegrees)};
+    position = geo::Position_t{ToSemicircles(latitudeDegrees, path_), ToSemicircles(longitudeDegrees, path_)};
 }
 
 Image_t::Image_t(const std::wstring& path) : impl_(std::make_unique<ImageImpl_t>(path)) {}

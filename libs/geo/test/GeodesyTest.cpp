@@ -49,6 +49,11 @@ TEST(Position, LatitudeBeyondAPoleIsRefusedAndChangesNothing)
     for (const double degrees : {-90.0000001, 100.0, std::nan(""), std::numeric_limits<double>::infinity()})
         EXPECT_THROW(position.SetLatitudeDegrees(degrees), glo::OutOfRange_t) << degrees;
     EXPECT_EQ(position, At(10, 20));
+    try {
+        position.SetLatitude(MaxLatitude + 1);
+    } catch (const glo::OutOfRange_t& failure) {
+        EXPECT_NE(failure.GetMessage().find(std::to_wstring(MaxLatitude + 1) + L" semicircles"), std::wstring::npos);
+    }
 }
 
 TEST(Position, SurvivesTheTripThroughItsVector)
