@@ -87,8 +87,9 @@ auto Translating(Work work, std::source_location where = std::source_location::c
 {
     try {
         return work();
-    } catch (const iol::BadFrame_t&) {
-        throw glo::CommunicationsError_t{L"", where};
+    } catch (const iol::BadFrame_t& failure) {
+        throw glo::CommunicationsError_t{L"The unit sent a frame that could not be read: " + failure.GetMessage(),
+                                         where};
     }
 }
 

@@ -42,11 +42,11 @@ std::uint64_t VelmorMassStorage_t::GetFreeSpace() const
     glo::Optional_t<std::uint64_t> free;
     try {
         free = GetTransfer().GetAvailableSpace(L"");
-    } catch (const win::Error_t&) {
-        throw glo::CommunicationsError_t{L""};
+    } catch (const win::Error_t& failure) {
+        throw glo::CommunicationsError_t{L"The free space of the unit cannot be read: " + failure.GetMessage()};
     }
     if (!free)
-        throw glo::CommunicationsError_t{L""};
+        throw glo::CommunicationsError_t{L"The unit gives no free space"};
     return *free;
 }
 
@@ -54,7 +54,7 @@ std::uint64_t VelmorMassStorage_t::GetKwxCapacity(KwxData_t kind) const
 {
     const std::wstring location = GetKwxLocation(kind, zdx::ToUnit);
     if (location.empty())
-        throw glo::CommunicationsError_t{L""};
+        throw glo::CommunicationsError_t{L"The unit's description names no location for this kind of data to the unit"};
     std::wstring extension = win::SplitPath_t{location}.GetExtension();
     if (extension.empty())
         extension = L".kwx";
@@ -70,7 +70,8 @@ std::uint64_t VelmorMassStorage_t::GetKwxCapacity(KwxData_t kind) const
 std::uint64_t VelmorMassStorage_t::GetFitCapacity(int fitType) const
 {
     if (GetFitFileLocation(zdx::ToUnit, fitType).empty())
-        throw glo::CommunicationsError_t{L""};
+        throw glo::CommunicationsError_t{L"The unit's description names no location for FIT files of type " +
+                                         std::to_wstring(fitType) + L" to the unit"};
     return GetFreeSpace();
 }
 

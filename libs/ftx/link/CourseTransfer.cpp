@@ -261,7 +261,8 @@ void Channel_t::ReceiveCourses(Courses_t& courses, Progress_t* progress)
     }
     EndReceive(commands::TransferCourseTracks);
     if (!gathered.empty() && !GiveTrack(courses, current, gathered))
-        throw glo::CommunicationsError_t{};
+        throw glo::CommunicationsError_t{L"Course track " + std::to_wstring(current) +
+                                         L": no course that the unit sent names this track"};
 
     const auto points = StartReceive(commands::TransferCoursePoints, Phase_t::ReceivingCoursePoints, progress);
     for (std::uint16_t index = 0; index < points; ++index) {
@@ -270,7 +271,8 @@ void Channel_t::ReceiveCourses(Courses_t& courses, Progress_t* progress)
         link_.GetPacket(point);
         const auto course = courses.find(point.GetCourseIndex());
         if (course == courses.end())
-            throw glo::CommunicationsError_t{};
+            throw glo::CommunicationsError_t{L"Course point " + std::to_wstring(index) + L": course " +
+                                             std::to_wstring(point.GetCourseIndex()) + L" was not sent"};
         course->second.points.insert_or_assign(point.GetTime(), point);
     }
     EndReceive(commands::TransferCoursePoints);
