@@ -55,8 +55,8 @@ void LaunchFaultcall(int mode, const std::wstring& applicationName)
     }
     try {
         win::StartProgram(path, {L"/Mode", std::to_wstring(mode), L"/AppName", applicationName});
-    } catch (const win::FileError_t&) {
-        throw FaultcallLaunchFailureException_t{};
+    } catch (const win::FileError_t& failure) {
+        throw FaultcallLaunchFailureException_t{L"The error reporter could not be started: " + failure.GetMessage()};
     }
 }
 

@@ -72,8 +72,13 @@ public:
 
     Converter_t(const std::string& to, const std::string& from) : state_(iconv_open(to.c_str(), from.c_str()))
     {
-        if (reinterpret_cast<std::intptr_t>(state_) == -1)
-            throw win::Error_t{};
+        if (reinterpret_cast<std::intptr_t>(state_) == -1) {
+            win::Error_t failure;
+            // The names of code pages are ASCII, which needs no converter of its own.
+            failure.AppendMessage(L"Code pages: from " + std::wstring(from.begin(), from.end()) + L" to " +
+                                  std::wstring(to.begin(), to.end()));
+            throw failure;
+        }
     }
 
     ~Converter_t() { iconv_close(state_); }
