@@ -186,7 +186,7 @@ bool MapDialog_t::PrintOn(QPrinter& printer)
     try {
         QPainter painter;
         if (!painter.begin(&printer))
-            throw ::map::UnknownPrintException_t{};
+            throw ::map::UnknownPrintException_t{L"The printer could not begin a page"};
         window_.Print(painter);
         painter.end();
         return true;

@@ -474,26 +474,28 @@ void Window_t::Print(QPainter& printer)
 {
     QPaintEngine* engine = printer.isActive() ? printer.paintEngine() : nullptr;
     if (!engine || !engine->hasFeature(QPaintEngine::PixmapTransform))
-        throw StretchDibNotSupportedException_t{};
+        throw StretchDibNotSupportedException_t{L"The printer cannot draw a scaled image"};
     const gdi::RectF rect = GetMapRect();
     const int width = static_cast<int>(rect.width);
     const int height = static_cast<int>(rect.height);
     if (!display_ || width <= 0 || height <= 0)
-        throw UnknownPrintException_t{};
+        throw UnknownPrintException_t{L"The map shows nothing to print"};
 
     // Drawn at the screen's density, so that the page is as sharp as the window.
     const qreal ratio = std::max(devicePixelRatioF(), 1.0);
     QImage image{static_cast<int>(width * ratio), static_cast<int>(height * ratio),
                  QImage::Format_ARGB32_Premultiplied};
     if (image.isNull())
-        throw UnknownPrintException_t{};
+        throw UnknownPrintException_t{L"No image of " + std::to_wstring(static_cast<int>(width * ratio)) + L" by " +
+                                      std::to_wstring(static_cast<int>(height * ratio)) +
+                                      L" pixels could be made to print"};
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     try {
         gdi::GdiPlusRenderer_t renderer{image};
         Draw(renderer);
-    } catch (const gdi::Exception_t&) {
-        throw UnknownPrintException_t{};
+    } catch (const gdi::Exception_t& failure) {
+        throw UnknownPrintException_t{L"The map could not be drawn to print: " + failure.GetMessage()};
     }
 
     QPaintDevice* page = printer.device();
