@@ -128,7 +128,7 @@ std::wstring File_t::GetDisplayName() const
 void File_t::RequireEntry(std::source_location where) const
 {
     if (!entry_)
-        throw BadStream_t(where);
+        throw BadStream_t{L"The FIT file holds no data", where};
 }
 
 const fit1::FITDeviceMetaData_t& File_t::GetMetaData() const

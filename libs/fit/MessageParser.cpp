@@ -79,8 +79,12 @@ glo::Bytes_t ReadRest(bin::istream& stream)
     glo::Bytes_t bytes;
     if (stream.Available() > 0)
         bytes = stream.ReadBytes(stream.Available());
-    if (!stream)
-        throw BadStream_t();
+    if (!stream) {
+        const std::int64_t offset = stream.TellG();
+        throw BadStream_t{offset < 0
+                              ? std::wstring{L"The stream of the FIT file is unreadable"}
+                              : L"The stream of the FIT file is unreadable at offset " + std::to_wstring(offset)};
+    }
     return bytes;
 }
 

@@ -101,6 +101,11 @@ TEST(File, EmptyStreamIsNoErrorButAFailedOneIs)
     failed.SetBad();
     EXPECT_THROW(file.SetData(failed), BadStream_t);
     EXPECT_FALSE(file.HasData());
+    try {
+        file.SetData(failed);
+    } catch (const BadStream_t& failure) {
+        EXPECT_NE(failure.GetMessage().find(L"unreadable"), std::wstring::npos);
+    }
 
     bin::stringstream empty;
     file.SetData(empty);
