@@ -87,21 +87,25 @@ Chs_t ToChs(std::uint32_t sector, const Geometry_t& geometry)
             static_cast<std::uint8_t>(cylinder)};
 }
 
-/// The sector number that CHS bytes name, checked against the geometry. `field` names the bytes in a failure.
-std::uint32_t FromChs(const std::uint8_t* at, const Geometry_t& geometry, std::wstring_view field)
+/// The sector number that CHS bytes name, checked against the geometry. A failure names the partition entry, its
+/// offset and `which` of its two sectors the bytes give.
+std::uint32_t FromChs(const std::uint8_t* at, const Geometry_t& geometry, std::size_t entry, std::size_t entryOffset,
+                      std::wstring_view which)
 {
     const std::uint32_t head = at[0];
     const std::uint32_t sector = at[1] & 0x3F;
     const std::uint32_t cylinder = at[2] | (std::uint32_t{at[1]} & 0xC0) << 2;
     if (sector == 0 || sector > MaxChsSector || cylinder >= geometry.cylinders)
-        throw BadStream_t{fmt::format(L"{}: cylinder {}, head {}, sector {}; expected a sector of 1 to {} and a "
-                                      L"cylinder below {}",
-                                      field, cylinder, head, sector, MaxChsSector, geometry.cylinders)};
+        throw BadStream_t{fmt::format(L"Partition entry {} at offset 0x{:X}, {} sector: cylinder {}, head {}, sector "
+                                      L"{}; expected a sector of 1 to {} and a cylinder below {}",
+                                      entry, entryOffset, which, cylinder, head, sector, MaxChsSector,
+                                      geometry.cylinders)};
     const std::uint64_t number =
         (std::uint64_t{cylinder} * geometry.heads + head) * geometry.sectorsPerTrack + sector - 1;
     if (number >= MaxImageSectors)
-        throw BadStream_t{
-            fmt::format(L"{}: sector {} lies beyond the largest image of {} sectors", field, number, MaxImageSectors)};
+        throw BadStream_t{fmt::format(L"Partition entry {} at offset 0x{:X}, {} sector: sector {} lies beyond the "
+                                      L"largest image of {} sectors",
+                                      entry, entryOffset, which, number, MaxImageSectors)};
     return static_cast<std::uint32_t>(number);
 }
 
@@ -267,14 +271,15 @@ FirstImageSector_t ParseFirstSector(const Sector_t& stored)
         if (partition.startSector != nextStart)
             throw BadStream_t{fmt::format(L"Partition entry {} at offset 0x{:X}: starts at sector {}, expected {}", i,
                                           entryOffset, partition.startSector, nextStart)};
-        const std::wstring field = fmt::format(L"Partition entry {} at offset 0x{:X}", i, entryOffset);
-        if (const std::uint32_t first = FromChs(entry + 1, header.geometry, field + L", first sector");
+        if (const std::uint32_t first = FromChs(entry + 1, header.geometry, i, entryOffset, L"first");
             first != partition.startSector)
-            throw BadStream_t{fmt::format(L"{}: first sector {} by its cylinder, head and sector, {} by its number",
-                                          field, first, partition.startSector)};
-        if (const std::uint32_t end = FromChs(entry + 5, header.geometry, field + L", last sector"); end != last)
-            throw BadStream_t{
-                fmt::format(L"{}: last sector {} by its cylinder, head and sector, {} by its count", field, end, last)};
+            throw BadStream_t{fmt::format(L"Partition entry {} at offset 0x{:X}: first sector {} by its cylinder, head "
+                                          L"and sector, {} by its number",
+                                          i, entryOffset, first, partition.startSector)};
+        if (const std::uint32_t end = FromChs(entry + 5, header.geometry, i, entryOffset, L"last"); end != last)
+            throw BadStream_t{fmt::format(L"Partition entry {} at offset 0x{:X}: last sector {} by its cylinder, head "
+                                          L"and sector, {} by its count",
+                                          i, entryOffset, end, last)};
         nextStart = static_cast<std::uint32_t>(last + 1);
         first.partitions.push_back(partition);
     }
