@@ -587,6 +587,9 @@ TEST(RecordFile, ADamagedOneIsRefusedWithWhatAndWhere)
         bytes[at] = value;
         return bytes;
     };
+    const auto sumBefore = [](const std::vector<std::uint8_t>& bytes) {
+        return impl::ByteSum(std::span{bytes}.first(bytes.size() - FooterSize));
+    };
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -594,7 +597,10 @@ TEST(RecordFile, ADamagedOneIsRefusedWithWhatAndWhere)
     } cases[] = {
         {"another header tag", changed(0, 5), L"File header tag at offset 0: found 5, expected 0"},
         {"a footer beyond the end", changed(3, 1), L"Offset 333 lies beyond the end of the record file of 87 bytes"},
-        {"a changed byte", changed(good.size() - FooterSize - 1, 0x7F), L"Checksum in the footer at offset 77"},
+        {"a changed byte", changed(good.size() - FooterSize - 1, 0x7F),
+         L"Checksum in the footer at offset 77: found " + std::to_wstring(sumBefore(good)) +
+             L", while the bytes before it sum to " +
+             std::to_wstring(sumBefore(changed(good.size() - FooterSize - 1, 0x7F)))},
         {"a later version", MakeFile(FileKind_t::Waypoints, list, 200), L"Format version 200"},
         {"no list", MakeFile(FileKind_t::Waypoints, {}), L"List header tag at offset 15: found 1, expected 2"},
         {"a point count of four bytes",
