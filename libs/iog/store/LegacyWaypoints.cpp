@@ -368,7 +368,7 @@ void LegacyWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& 
     key = zgb::WaypointId_t{};
     waypoint = zgb::Waypoint_t{};
     if (latitude < -MaxLatitude || latitude > MaxLatitude)
-        throw InvalidUserData_t{0};
+        throw InvalidUserData_t{0, {}, InvalidUserData_t::DescribeLatitude(L"waypoint", latitude)};
     waypoint.position = geo::Position_t{latitude, longitude};
     name = glo::ToNarrow(identifier, win::GetUserAnsiCodePage());
     const auto symbol102 = [&] { return zgb::Symbol_t{GetSymbol102Table().FindStore(symbol.code).GetOr(18)}; };
@@ -403,7 +403,10 @@ void LegacyWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& 
                 type = 10;
                 break;
             default:
-                throw InvalidUserData_t{0};
+                throw InvalidUserData_t{0,
+                                        {},
+                                        L"The unit's waypoint has the class " + std::to_wstring(unitClass) +
+                                            L", which no type stands for"};
             }
             key.SetType(type);
         }
@@ -474,7 +477,7 @@ void LegacyWaypoint_t::ToRouteNode(zgb::RouteNode_t& node) const
 {
     node = zgb::RouteNode_t{};
     if (latitude < -MaxLatitude || latitude > MaxLatitude)
-        throw InvalidUserData_t{0};
+        throw InvalidUserData_t{0, {}, InvalidUserData_t::DescribeLatitude(L"route point", latitude)};
     node.position = geo::Position_t{latitude, longitude};
 }
 

@@ -94,7 +94,10 @@ void D210RteLink_t::ToDatabase(zgb::Path_t& link) const
     // Class 0xFF passes the record's check but names no path type.
     const auto type = GetType210Table().FindStore(linkClass);
     if (!type)
-        throw InvalidUserData_t{RouteKind};
+        throw InvalidUserData_t{RouteKind,
+                                {},
+                                L"The unit's route link has the class " + std::to_wstring(linkClass) +
+                                    L", which no path type stands for"};
     link.type = zgb::Path_t::Type_t{static_cast<std::uint32_t>(*type)};
     link.direction =
         zgb::Path_t::Direction_t{static_cast<std::uint32_t>(GetDirection210Table().FindStore(direction).GetOr(0))};

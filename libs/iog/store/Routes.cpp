@@ -238,8 +238,8 @@ void Channel_t::AppendReceivedPoint(const Record& record, zgb::Database_t& store
                                      ? LinkBetween(route.GetLastPoint().GetPosition(positions), waypoint.position)
                                      : zgb::Path_t{};
         route.AppendWaypoint(zgb::RouteWaypoint_t{key, zgb::Path_t{}}, path);
-    } catch (const InvalidUserData_t&) {
-        throw InvalidUserData_t{RouteKind, routeName};
+    } catch (const InvalidUserData_t& failure) {
+        throw InvalidUserData_t{RouteKind, routeName, failure.GetMessage()};
     }
 }
 

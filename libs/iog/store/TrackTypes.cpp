@@ -61,7 +61,7 @@ void TrackPointRecord_t::ToDatabase(zgb::TrackPoint_t& point, bool& isNewTrack) 
     isNewTrack = false;
     if (latitude < -MaxLatitude || latitude > MaxLatitude) {
         if (kind_ <= Kind_t::D302)
-            throw InvalidUserData_t{TrackPointKind};
+            throw InvalidUserData_t{TrackPointKind, {}, InvalidUserData_t::DescribeLatitude(L"track point", latitude)};
         throw TrackPositionUnknown_t{false};
     }
     point.latitude = latitude;

@@ -107,8 +107,8 @@ void Channel_t::ReceiveTracksWithoutHeaders(zgb::Database_t& store, Progress_t& 
             bool newTrack = false;
             try {
                 record->ToDatabase(point, newTrack);
-            } catch (const InvalidUserData_t&) {
-                throw InvalidUserData_t{UnnamedTrackKind};
+            } catch (const InvalidUserData_t& failure) {
+                throw InvalidUserData_t{UnnamedTrackKind, {}, failure.GetMessage()};
             }
             if (newTrack)
                 storeCurrent();
@@ -182,8 +182,8 @@ void Channel_t::ReceiveTracksWithHeaders(std::uint16_t protocol, zgb::Database_t
                     if (unknown.IsNewTrack())
                         storeCurrent();
                     continue;
-                } catch (const InvalidUserData_t&) {
-                    throw InvalidUserData_t{NamedTrackKind, name};
+                } catch (const InvalidUserData_t& failure) {
+                    throw InvalidUserData_t{NamedTrackKind, name, failure.GetMessage()};
                 }
                 if (newTrack)
                     storeCurrent();

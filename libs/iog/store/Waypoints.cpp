@@ -161,12 +161,13 @@ void MapWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& key
     key = zgb::WaypointId_t{};
     waypoint = zgb::Waypoint_t{};
     if (latitude < -MaxLatitude || latitude > MaxLatitude)
-        throw InvalidUserData_t{0};
+        throw InvalidUserData_t{0, {}, InvalidUserData_t::DescribeLatitude(L"waypoint", latitude)};
     waypoint.position = geo::Position_t{latitude, longitude};
     // Class 0xFF passes the record's checks, but the store has no type for it.
     const auto type = (d110 ? GetType110Table() : GetType108Table()).FindStore(unitClass);
     if (!type)
-        throw InvalidUserData_t{0};
+        throw InvalidUserData_t{
+            0, {}, L"The unit's waypoint has the class " + std::to_wstring(unitClass) + L", which no type stands for"};
     key.SetType(static_cast<zgb::WaypointType_t::Type_t>(*type));
     waypoint.displayMode = static_cast<zgb::DisplayMode_t>(GetDisplay109Table().FindStore(display).GetOr(1));
     waypoint.symbol = zgb::Symbol_t{GetSymbol102Table().FindStore(symbol.code).GetOr(18)};
@@ -243,11 +244,12 @@ void MapWaypoint_t::ToRouteNode(zgb::RouteNode_t& node) const
 {
     node = zgb::RouteNode_t{};
     if (latitude < -MaxLatitude || latitude > MaxLatitude)
-        throw InvalidUserData_t{0};
+        throw InvalidUserData_t{0, {}, InvalidUserData_t::DescribeLatitude(L"route point", latitude)};
     node.position = geo::Position_t{latitude, longitude};
     const auto type = (kind_ == Kind_t::D110 ? GetType110Table() : GetType108Table()).FindStore(unitClass);
     if (!type)
-        throw InvalidUserData_t{0};
+        throw InvalidUserData_t{
+            0, {}, L"The unit's waypoint has the class " + std::to_wstring(unitClass) + L", which no type stands for"};
     node.nodeClass = static_cast<zgb::WaypointType_t::Type_t>(*type);
     node.smallNumber = subclassValue;
     node.firstNumber = static_cast<std::int32_t>(subclassWord1);

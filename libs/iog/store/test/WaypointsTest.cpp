@@ -219,8 +219,17 @@ TEST(GpsChannel, AnUnknownDataTypeIsRefused)
     EXPECT_THROW(channel.ReceiveWaypoints(store, progress), ioa::DataTypeNotFound_t);
 }
 
-TEST(GpsChannel, AnUnknownDataTypeIsNamedWithWhatItWouldHold)
+TEST(GpsChannel, AnUnknownDataTypeOrAValueOutOfRangeIsNamedInTheMessage)
 {
+    const auto convert = [](std::int32_t latitude, std::int32_t unitClass) {
+        MapWaypoint_t record{MapWaypoint_t::Kind_t::D109, WaypointId};
+        record.latitude = latitude;
+        record.unitClass = unitClass;
+        std::string name;
+        zgb::WaypointId_t key;
+        zgb::Waypoint_t stored;
+        record.ToDatabaseWaypoint(name, key, stored);
+    };
     const struct {
         std::function<void()> create;
         std::wstring named;
@@ -230,12 +239,14 @@ TEST(GpsChannel, AnUnknownDataTypeIsNamedWithWhatItWouldHold)
         {[] { CreateRouteLinkType(211); }, L"route link data type D211"},
         {[] { CreateTrackPointType(399); }, L"track point data type D399"},
         {[] { CreateTrackHeaderType(315); }, L"track header data type D315"},
+        {[&] { convert(0x7FFFFFFF, 0); }, L"waypoint has the latitude 2147483647 semicircles"},
+        {[&] { convert(0, 0xFF); }, L"waypoint has the class 255, which no type stands for"},
     };
     for (const auto& [create, named] : cases) {
         try {
             create();
             ADD_FAILURE() << glo::ToUtf8(named);
-        } catch (const ioa::DataTypeNotFound_t& failure) {
+        } catch (const glo::Exception_t& failure) {
             EXPECT_NE(failure.GetMessage().find(named), std::wstring::npos) << glo::ToUtf8(failure.GetMessage());
         }
     }
