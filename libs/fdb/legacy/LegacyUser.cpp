@@ -233,7 +233,9 @@ std::map<std::uint32_t, std::wstring> ReadLegacyUserEntries(const LegacyUser_t& 
         try {
             const auto check = [&] {
                 if (!stream)
-                    throw BadStream_t{fmt::format(L"User data: cut short at offset {}", stream.TellG())};
+                    throw BadStream_t{stream.TellG() < 0
+                                          ? std::wstring{L"User data: unreadable"}
+                                          : fmt::format(L"User data: cut short at offset {}", stream.TellG())};
             };
             std::wstring name;
             stream >> name;
