@@ -24,7 +24,7 @@ class SilentBox_t : public tui::MessageBoxIntf_t {
 public:
     win::Answer_t Show(const std::wstring& text, win::Buttons_t, win::Icon_t) override
     {
-        ADD_FAILURE() << "told the user: " << glo::ToNarrow(text, glo::DefaultCodePage);
+        ADD_FAILURE() << "told the user: " << glo::ToUtf8(text);
         return win::Answer_t::Ok;
     }
 };

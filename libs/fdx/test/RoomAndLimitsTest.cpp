@@ -78,13 +78,13 @@ protected:
 
     fdb::FitWorkoutData_t Workout(const std::string& name, std::size_t bytes = 100)
     {
-        sizes_[glo::ToWide(name, glo::DefaultCodePage)] = bytes;
+        sizes_[glo::FromUtf8(name)] = bytes;
         return fdb::FitWorkoutData_t{fit::MessageParser_t{fit::testing::MakeFitWorkout(name)}, L"Unit"};
     }
 
     fdb::CourseEntry_t Course(const std::string& name, std::size_t bytes = 100)
     {
-        sizes_[glo::ToWide(name, glo::DefaultCodePage)] = bytes;
+        sizes_[glo::FromUtf8(name)] = bytes;
         return fdb::CourseEntry_t{fit::MessageParser_t{fit::testing::MakeFitCourse(name)}, L"Unit"};
     }
 

@@ -2,6 +2,7 @@
 
 #include "geo/Box.h"
 #include "glo/Encoding.h"
+#include "glo/Exception.h"
 #include "glo/NoCase.h"
 #include "glo/Uuid.h"
 #include "kml/Strings.h"
@@ -489,7 +490,10 @@ std::vector<std::wstring> LoadOverlays(const std::wstring& path, const std::wstr
     } catch (const InvalidKmlFile_t&) {
         throw;
     } catch (const std::exception& error) {
-        win::DebugServer_t::Log(L"Error importing file " + path + L": " + glo::FromUtf8(error.what()) + L"\n");
+        // Our own exceptions hold their message as wide text; only a library's is narrow, in UTF-8.
+        const auto* ours = dynamic_cast<const glo::Exception_t*>(&error);
+        win::DebugServer_t::Log(L"Error importing file " + path + L": " +
+                                (ours ? ours->GetMessage() : glo::FromUtf8(error.what())) + L"\n");
         throw InvalidKmlFile_t{win::ResourceString_t{strings::NotImported}.GetText()};
     }
 }

@@ -1,13 +1,18 @@
 #include "glo/Encoding.h"
 #include "kml/overlay/Overlays.h"
 #include "net/testing/LoopbackServer.h"
+#include "support/Environment.h"
 #include "support/Sandbox.h"
+#include "win/DebugServer.h"
+#include "win/Path.h"
 #include "zgb/Database.h"
 #include "zip/ZipFile.h"
 
 #include <QImage>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -234,6 +239,32 @@ TEST(KmlNetworkLinks, LinkedPackagesBringTheirOverlaysAndImagesAndLoopsEnd)
     EXPECT_EQ(messages[1], L"Unable to load NetworkLink: " + glo::FromUtf8(localUrl)) << "only the web is fetched";
     EXPECT_EQ(messages.back(), L"Unable to load NetworkLink: " + server.GetUrl("/missing.kmz"));
     EXPECT_LE(server.GetRequestedPaths().size(), 2 * (2u + MaxNetworkLinkDepth)) << "a link back to itself ends";
+}
+
+/// Imports the file with the debug log on, which the log reads from the settings once in a process, and ends.
+[[noreturn]] void ImportWithTheLogOn(const std::wstring& path)
+{
+    const auto config = support::MakeFolder();
+    support::WriteFile(config / "Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01");
+    const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
+    zgb::Database_t store = MakeStore();
+    try {
+        LoadOverlays(path, L"KmlOverlays", store, (support::MakeFolder() / "unpack/").wstring());
+    } catch (const InvalidKmlFile_t&) {
+    }
+    std::_Exit(0);
+}
+
+TEST(KmlImport, TheDebugLogSaysWhyAFileWasNotImportedInTheCharactersOfItsMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Not in a folder of its own: the test runs again in that process, which would make another.
+    const fs::path kml =
+        support::WriteFile(support::SandboxFolder() / "\xD0\x96\xC3\xA9.kml", "<?xml version='1.0'?>\n<kml><Document>");
+    EXPECT_EXIT(ImportWithTheLogOn(win::FromSystemPath(kml.native())), ::testing::ExitedWithCode(0), "");
+    // The reader's message names the file: a name past the narrow code page comes out whole.
+    EXPECT_THAT(support::ReadFile(win::DebugServer_t::MakeFilePath({})),
+                ::testing::HasSubstr("Log: Error importing file " + kml.string() + ": " + kml.string() + "\n"));
 }
 
 } // namespace

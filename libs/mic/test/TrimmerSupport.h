@@ -6,12 +6,12 @@
 #include "mic/mdr/Trimmer.h"
 #include "mic/mdr/impl/Work.h"
 
-#include "glo/Encoding.h"
 #include "mdb/Mdr.h"
 #include "mpl/MapsDatabase.h"
 #include "mpl/access/IndexedMap.h"
 #include "tests/mapfixture/Mdr.h"
 #include "tests/support/Sandbox.h"
+#include "win/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ inline std::string Trim(const std::string& input, const std::vector<std::uint32_
 {
     Index_t index{input};
     const auto path = support::MakeFolder() / "00000007.MDR";
-    trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), ids, callback, context);
+    trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), ids, callback, context);
     return support::ReadFile(path);
 }
 

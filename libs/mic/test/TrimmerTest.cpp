@@ -4,12 +4,12 @@
 #include "mic/mdr/impl/Work.h"
 #include "mic/test/TrimmerSupport.h"
 
-#include "glo/Encoding.h"
 #include "mdb/Mdr.h"
 #include "mpl/MapsDatabase.h"
 #include "mpl/access/IndexedMap.h"
 #include "tests/mapfixture/Mdr.h"
 #include "tests/support/Sandbox.h"
+#include "win/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -88,9 +88,9 @@ TEST(Trimmer, RefusesMapsThatTheIndexLacksBeforeItWrites)
 {
     Index_t index{mapfixture::WriteMdr(Family(3)).bytes};
     const auto path = support::MakeFolder() / "00000007.MDR";
-    EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {0x70001, 0x79999},
-                                                 nullptr, nullptr),
-                 Assert_t);
+    EXPECT_THROW(
+        trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {0x70001, 0x79999}, nullptr, nullptr),
+        Assert_t);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -103,9 +103,7 @@ TEST(Trimmer, StopsWhenTheCallbackAsksAndLeavesTheFileEmpty)
         ++*static_cast<int*>(context);
         return false;
     };
-    EXPECT_THROW(
-        trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {0x70001}, stop, &calls),
-        Abort_t);
+    EXPECT_THROW(trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {0x70001}, stop, &calls), Abort_t);
     EXPECT_EQ(calls, 1);
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
@@ -159,8 +157,7 @@ TEST(Trimmer, RefusesRecordsLongerOrShorterThanTheirReadersTake)
         input += std::string(2 * size, '\x2A');
         Index_t index{input};
         const auto path = support::MakeFolder() / "00000007.MDR";
-        EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {0x70001},
-                                                     nullptr, nullptr),
+        EXPECT_THROW(trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {0x70001}, nullptr, nullptr),
                      Exception_t)
             << section;
     }
@@ -180,8 +177,7 @@ TEST(Trimmer, RefusesTablesThatReachBeyondTheFile)
         Put(input, table.place + 12, table.flags, 4);
         Index_t index{input};
         const auto path = support::MakeFolder() / "00000007.MDR";
-        EXPECT_THROW(trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {0x70001},
-                                                     nullptr, nullptr),
+        EXPECT_THROW(trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {0x70001}, nullptr, nullptr),
                      Exception_t)
             << table.place;
     }
@@ -193,7 +189,7 @@ std::string TrimFailure(const std::string& input)
     Index_t index{input};
     const auto path = support::MakeFolder() / "00000007.MDR";
     try {
-        trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {0x70001}, nullptr, nullptr);
+        trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {0x70001}, nullptr, nullptr);
     } catch (const Exception_t& failure) {
         return failure.what();
     }
@@ -379,7 +375,7 @@ TEST(Trimmer, SecondaryIndexMarksTheStreetsThatStartAStateOrCountry)
     family.countries = {{1, 1, "LAND"}, {2, 1, "LAND"}, {3, 1, "LAND"}};
     Index_t index{WithPlaces(mapfixture::WriteMdr(family).bytes)};
     const auto path = support::MakeFolder() / "00000007.MD2";
-    md2::builder_t{*index.directory}.Build(glo::ToWide(path.string(), glo::DefaultCodePage), nullptr, nullptr);
+    md2::builder_t{*index.directory}.Build(win::FromSystemPath(path.native()), nullptr, nullptr);
     const auto md2 = support::ReadFile(path);
     // Every street is a run of its own: the first of each state, and a name unlike the one before.
     ASSERT_EQ(Get(md2, 0x37, 4), 1u);

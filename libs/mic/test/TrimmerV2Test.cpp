@@ -8,6 +8,7 @@
 #include "mdb/WorkArea.h"
 #include "tests/mapfixture/MdrV2.h"
 #include "tests/mapfixture/Tile.h"
+#include "win/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -348,7 +349,7 @@ TEST(SecondLayout, TheSecondaryIndexWalksTheStreetListsOfTheTrimmedCities)
     ASSERT_EQ(d.sections[15].size, 0u);
     d.useMap = StreetTile_t::Use;
     const auto path = support::MakeFolder() / "00000007.MD2";
-    md2::builder_t{d}.Build(glo::ToWide(path.string(), glo::DefaultCodePage), nullptr, nullptr);
+    md2::builder_t{d}.Build(win::FromSystemPath(path.native()), nullptr, nullptr);
     StreetTile_t::current = nullptr;
     const auto md2 = support::ReadFile(path);
 
@@ -377,7 +378,7 @@ TEST(SecondLayout, TheSecondaryIndexStartsARunAtEachState)
     auto& d = *after.directory;
     d.useMap = StreetTile_t::Use;
     const auto path = support::MakeFolder() / "00000007.MD2";
-    md2::builder_t{d}.Build(glo::ToWide(path.string(), glo::DefaultCodePage), nullptr, nullptr);
+    md2::builder_t{d}.Build(win::FromSystemPath(path.native()), nullptr, nullptr);
     StreetTile_t::current = nullptr;
     const auto md2 = support::ReadFile(path);
     // One name throughout: only the first street is a run by city; by state, each state's first is one too.
@@ -427,9 +428,8 @@ TEST(SecondLayout, RefusesACopiedTableBeyondTheFile)
     Put(input, 0x278, 4, 4);
     Index_t index{input};
     const auto path = support::MakeFolder() / "00000007.MDR";
-    EXPECT_THROW(
-        trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {Id(1)}, nullptr, nullptr),
-        Exception_t);
+    EXPECT_THROW(trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {Id(1)}, nullptr, nullptr),
+                 Exception_t);
 }
 
 TEST(SecondLayout, RefusesAnIndexWithoutExactlyOneNameLevel)
@@ -438,9 +438,8 @@ TEST(SecondLayout, RefusesAnIndexWithoutExactlyOneNameLevel)
     Put(input, 0x1D + 10, 1 | 2, 4);
     Index_t index{input};
     const auto path = support::MakeFolder() / "00000007.MDR";
-    EXPECT_THROW(
-        trimmer_t{*index.directory}.Run(glo::ToWide(path.string(), glo::DefaultCodePage), {Id(1)}, nullptr, nullptr),
-        Exception_t);
+    EXPECT_THROW(trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {Id(1)}, nullptr, nullptr),
+                 Exception_t);
 }
 
 } // namespace

@@ -193,8 +193,7 @@ TEST(LineGraph, NamesZonesSmallInOneSizeWhollyInsideTheirBandsAndClearOfEveryLin
                     for (float t = 0; t <= 1; t += 0.01F) {
                         const gdi::PointF at{line[point - 1].x + (line[point].x - line[point - 1].x) * t,
                                              line[point - 1].y + (line[point].y - line[point - 1].y) * t};
-                        EXPECT_FALSE(inner.Contains(at))
-                            << glo::ToNarrow(zone->label, glo::DefaultCodePage) << " at " << height;
+                        EXPECT_FALSE(inner.Contains(at)) << glo::ToUtf8(zone->label) << " at " << height;
                     }
                 }
             }

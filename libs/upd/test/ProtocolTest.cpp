@@ -1,3 +1,4 @@
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "support/Sandbox.h"
 #include "upd/ErrorResponse.h"
@@ -62,9 +63,9 @@ TEST(Protocol, RequestsAreWrittenPlainAndSavedAnswersWithTheirSchema)
 TEST(Protocol, PartNumbersAndBuildTypesAreCheckedWhenBuilt)
 {
     for (const wchar_t* good : {L"100-A0001-00", L"ÄBC-12345-ÖÜ", L"١٢٣-ABCDE-99"})
-        EXPECT_NO_THROW(updpc2::PartNumber_t{good}) << glo::ToNarrow(good, glo::DefaultCodePage);
+        EXPECT_NO_THROW(updpc2::PartNumber_t{good}) << glo::ToUtf8(good);
     for (const wchar_t* bad : {L"100-a0001-00", L"1000-A0001-00", L"100_A0001_00", L" 100-A0001-00"})
-        EXPECT_THROW(updpc2::PartNumber_t{bad}, glo::OutOfRange_t) << glo::ToNarrow(bad, glo::DefaultCodePage);
+        EXPECT_THROW(updpc2::PartNumber_t{bad}, glo::OutOfRange_t) << glo::ToUtf8(bad);
     EXPECT_NO_THROW(updpc2::BuildType_t{L"Beta"});
     EXPECT_THROW(updpc2::BuildType_t{L"release"}, glo::OutOfRange_t);
     EXPECT_THROW(updunit3::TransferType_t{L"usb"}, glo::OutOfRange_t);

@@ -27,10 +27,10 @@ TEST(Settings, AFirstRunWritesOnlyTheValuesThatHaveDefaults)
     key.WriteRaw(L"AutoCheckForUpdates", win::RegType_t::Binary, std::array<std::uint8_t, 1>{2});
     Registry_t::Reload();
     for (const wchar_t* name : {L"AutoCheckForUpdates", L"AutoCheckForDeviceUpdates", L"MoreDetails", L"DBU"})
-        EXPECT_TRUE(key.HasValue(name)) << glo::ToNarrow(name, glo::DefaultCodePage);
+        EXPECT_TRUE(key.HasValue(name)) << glo::ToUtf8(name);
     for (const wchar_t* name : {L"DaysBetweenUpdateChecks", L"LastCheckForUpdate", L"DesiredCheckForUpdateTime",
                                 L"DaysBetweenDeviceUpdateChecks", L"HideBetaDialogVersion", L"CheckAtStart"})
-        EXPECT_FALSE(key.HasValue(name)) << glo::ToNarrow(name, glo::DefaultCodePage);
+        EXPECT_FALSE(key.HasValue(name)) << glo::ToUtf8(name);
     std::array<std::uint8_t, 1> stored{};
     key.ReadRaw(L"AutoCheckForUpdates", win::RegType_t::Binary, stored);
     EXPECT_EQ(stored[0], 1);

@@ -73,7 +73,7 @@ TEST(UnitUpdate, KeepsTheExtensionOfAUrlOnlyWhenItIsPlain)
                                                             {L"https://velmor.example/a/b.r%2Fn", L""},
                                                             {L"https://velmor.example/a/b.", L""},
                                                             {L"no url", L""}})
-        EXPECT_EQ(GetUrlExtension(url), extension) << glo::ToNarrow(url, glo::DefaultCodePage);
+        EXPECT_EQ(GetUrlExtension(url), extension) << glo::ToUtf8(url);
 }
 
 /// Stands for the manager, and notes what the checker reports.

@@ -190,7 +190,7 @@ TEST_F(NewUserTest, AnAccountTakesTheDeviceOnlyWhenTickedAndRegistrable)
         Connect(&device);
         ModalScript_t script;
         script.Then([&](QWidget& dialog) {
-            Type(dialog, "name", glo::ToWide(test.what, glo::DefaultCodePage));
+            Type(dialog, "name", glo::FromUtf8(test.what));
             if (test.untick)
                 Click(dialog, "addDevice");
             EXPECT_EQ(Find(dialog, "devices").isEnabled(), !test.untick);
@@ -198,7 +198,7 @@ TEST_F(NewUserTest, AnAccountTakesTheDeviceOnlyWhenTickedAndRegistrable)
         });
         EXPECT_TRUE(NewUser({.unitId = UnitId}, false));
         auto& front = Database_t::Instance();
-        EXPECT_EQ(front.GetCurrentUser().name, glo::ToWide(test.what, glo::DefaultCodePage));
+        EXPECT_EQ(front.GetCurrentUser().name, glo::FromUtf8(test.what));
         EXPECT_EQ(front.GetCurrentUser().devices.size(), test.devices);
         EXPECT_EQ(device.profileReads, test.profileReads);
         EXPECT_EQ(front.GetUserProfile().GetWeight(), fdb::MakeDefaultUserProfile().GetWeight());

@@ -145,7 +145,7 @@ TEST(CommandLine, TakesTheUnitIdAfterItsSwitchInEitherCase)
     for (const Case_t& test : cases) {
         CommandLineInfo_t info;
         info.Parse(test.arguments);
-        EXPECT_EQ(info.GetUnitId(), test.unitId) << glo::ToNarrow(test.arguments.back(), glo::DefaultCodePage);
+        EXPECT_EQ(info.GetUnitId(), test.unitId) << glo::ToUtf8(test.arguments.back());
     }
 }
 

@@ -126,7 +126,7 @@ protected:
         for (int index = 0; index < Tree().topLevelItemCount(); ++index)
             if (Tree().topLevelItem(index)->text(0).toStdWString() == label)
                 return Tree().setCurrentItem(Tree().topLevelItem(index));
-        FAIL() << "no top folder " << glo::ToNarrow(label, glo::DefaultCodePage);
+        FAIL() << "no top folder " << glo::ToUtf8(label);
     }
 
     std::vector<std::wstring> ChildLabels(QTreeWidgetItem* item)

@@ -12,6 +12,7 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
+#include "glo/Exception.h"
 #include "glo/Optional.h"
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
@@ -57,6 +58,13 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+/// Our exceptions hold their message as wide text; only a library's is narrow, in UTF-8.
+std::wstring MessageOf(const std::exception& failure)
+{
+    const auto* ours = dynamic_cast<const glo::Exception_t*>(&failure);
+    return ours ? ours->GetMessage() : glo::FromUtf8(failure.what());
+}
 
 void Say(const std::string& what, const std::wstring& text = {})
 {
@@ -118,7 +126,7 @@ private:
         try {
             Answer(*window);
         } catch (const std::exception& failure) {
-            Say("message", L"The driver could not answer a dialog: " + glo::FromUtf8(failure.what()));
+            Say("message", L"The driver could not answer a dialog: " + MessageOf(failure));
         }
         answering_.erase(window);
     }
@@ -204,7 +212,7 @@ int RunCommand(const std::string& command, const std::wstring& path, const glo::
             afx::RethrowCarried();
             Say("finished");
         } catch (const std::exception& failure) {
-            Say("failure", glo::FromUtf8(failure.what()));
+            Say("failure", MessageOf(failure));
             exitCode = EXIT_FAILURE;
         }
         frame->close();

@@ -39,7 +39,7 @@ public:
         for (const auto& [folder, names] : {std::pair{L"Running", running}, std::pair{L"Other", other}}) {
             fdi::TransferItem_t& added = listing_.emplace_back(fdi::TransferItem_t{.id = id++, .name = folder});
             for (const std::string& name : names)
-                added.children.push_back({.kind = kind, .id = id++, .name = glo::ToWide(name, glo::DefaultCodePage)});
+                added.children.push_back({.kind = kind, .id = id++, .name = glo::FromUtf8(name)});
         }
     }
 
