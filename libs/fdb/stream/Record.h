@@ -42,7 +42,7 @@ inline constexpr std::uint16_t CurrentDataVersion = 114;
 /// Throws BadStream_t unless all reads so far succeeded.
 void CheckStream(const doc::VersionedIstream_t& document, std::source_location where = std::source_location::current());
 
-/// Throws BadStream_t with `what` was wrong and the offset at which the document's stream stands, when it has one.
+/// Throws BadStream_t that says `what` was wrong, and at which offset the document's stream stands when it has one.
 [[noreturn]] void RefuseRecord(const doc::VersionedIstream_t& document, std::wstring_view what,
                                std::source_location where = std::source_location::current());
 
