@@ -11,6 +11,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -177,14 +178,30 @@ std::string Counted(const std::string& body)
     return std::string(1, static_cast<char>(body.size() << 1 | 1)) + body;
 }
 
-MDB_light_cursor_type Lights(const MDB_navaid_type& aid)
-{
-    return {aid.lightCount, aid.lights, 0};
-}
+/// A light as read, its sectors as read up to the first read that fails, and where its sector cursor then stood.
+struct ReadLight_t {
+    MDB_navaid_light_type light;
+    std::vector<MDB_navaid_sector_type> sectors;
+    std::uint32_t next = 0;
+};
 
-MDB_sector_cursor_type Sectors(const MDB_navaid_light_type& light)
+/// The navaid's lights as read up to the first read that fails: at most 8, of at most 32 sectors each, so that a
+/// cursor that does not end at its count shows as more than a record holds.
+std::vector<ReadLight_t> ReadLights(MDB_work_area_tag_type& workArea, const MDB_navaid_type& aid)
 {
-    return {light.sectorCount, light.sectorExtra, light.sectors, 0, 0};
+    std::vector<ReadLight_t> lights;
+    MDB_light_cursor_type cursor{aid.lightCount, aid.lights, 0};
+    ReadLight_t read;
+    while (lights.size() < 8 && MDB_read_navaid_light(&workArea, &cursor, &read.light) == MDB_ok) {
+        MDB_sector_cursor_type sectors{read.light.sectorCount, read.light.sectorExtra, read.light.sectors, 0, 0};
+        read.sectors.clear();
+        MDB_navaid_sector_type sector;
+        while (read.sectors.size() < 32 && MDB_read_light_sector(&workArea, &sectors, &sector) == MDB_ok)
+            read.sectors.push_back(sector);
+        read.next = sectors.next;
+        lights.push_back(read);
+    }
+    return lights;
 }
 
 TEST(Navaids, RecordLightsAndSectors)
@@ -216,9 +233,9 @@ TEST(Navaids, RecordLightsAndSectors)
     EXPECT_EQ(aid.navaidClass, 2);
     ASSERT_EQ(aid.lightCount, 2);
 
-    MDB_light_cursor_type lights = Lights(aid);
-    MDB_navaid_light_type light;
-    ASSERT_EQ(MDB_read_navaid_light(&chart.workArea, &lights, &light), MDB_ok);
+    const auto lights = ReadLights(chart.workArea, aid);
+    ASSERT_EQ(lights.size(), 2u);
+    const auto& [light, sectors, next] = lights[0];
     EXPECT_EQ(light.code, 7);
     EXPECT_EQ(light.valueD, 9);
     EXPECT_EQ(light.valueE, 272);
@@ -226,31 +243,23 @@ TEST(Navaids, RecordLightsAndSectors)
     EXPECT_EQ(light.codeG, 1);
     EXPECT_EQ(light.codeH, 5);
     ASSERT_EQ(light.sectorCount, 3);
-    MDB_sector_cursor_type sectors = Sectors(light);
-    MDB_navaid_sector_type sector;
-    ASSERT_EQ(MDB_read_light_sector(&chart.workArea, &sectors, &sector), MDB_ok);
-    EXPECT_EQ(sector.code, 1);
-    EXPECT_EQ(sector.value, 7);
-    EXPECT_EQ(sector.start, 900);
-    EXPECT_EQ(sector.end, 2700);
-    EXPECT_EQ(sector.extraCode, 2);
-    EXPECT_EQ(sector.extraValue, 0x134);
-    ASSERT_EQ(MDB_read_light_sector(&chart.workArea, &sectors, &sector), MDB_ok);
-    EXPECT_EQ(sector.end, 3000);
-    EXPECT_EQ(sector.extraValue, 0x0201);
-    ASSERT_EQ(MDB_read_light_sector(&chart.workArea, &sectors, &sector), MDB_ok);
-    EXPECT_EQ(sector.start, 3000);
-    EXPECT_EQ(sector.end, 900);
-    EXPECT_EQ(MDB_read_light_sector(&chart.workArea, &sectors, &sector), MDB_error);
+    ASSERT_EQ(sectors.size(), 3u);
+    EXPECT_EQ(sectors[0].code, 1);
+    EXPECT_EQ(sectors[0].value, 7);
+    EXPECT_EQ(sectors[0].start, 900);
+    EXPECT_EQ(sectors[0].end, 2700);
+    EXPECT_EQ(sectors[0].extraCode, 2);
+    EXPECT_EQ(sectors[0].extraValue, 0x134);
+    EXPECT_EQ(sectors[1].end, 3000);
+    EXPECT_EQ(sectors[1].extraValue, 0x0201);
+    EXPECT_EQ(sectors[2].start, 3000);
+    EXPECT_EQ(sectors[2].end, 900);
 
-    ASSERT_EQ(MDB_read_navaid_light(&chart.workArea, &lights, &light), MDB_ok);
-    MDB_sector_cursor_type second = Sectors(light);
-    ASSERT_EQ(MDB_read_light_sector(&chart.workArea, &second, &sector), MDB_ok);
-    EXPECT_EQ(sector.start, 0);
-    EXPECT_EQ(sector.end, 1800);
-    ASSERT_EQ(MDB_read_light_sector(&chart.workArea, &second, &sector), MDB_ok);
-    EXPECT_EQ(sector.end, 3600);
-    EXPECT_EQ(MDB_read_navaid_light(&chart.workArea, &lights, &light), MDB_error);
+    const auto& second = lights[1].sectors;
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].start, 0);
+    EXPECT_EQ(second[0].end, 1800);
+    EXPECT_EQ(second[1].end, 3600);
     EXPECT_EQ(MDB_read_navaid(&chart.workArea, chart.navaids + static_cast<std::uint32_t>(tail.size()) - 2, &aid),
               MDB_error);
     // Altered bytes give a status; cursors end at their counts.
@@ -262,15 +271,10 @@ TEST(Navaids, RecordLightsAndSectors)
             ASSERT_EQ(damaged.status, MDB_ok);
             if (MDB_read_navaid(&damaged.workArea, damaged.navaids, &aid) != MDB_ok)
                 continue;
-            MDB_light_cursor_type cursor = Lights(aid);
-            int lightsRead = 0;
-            while (MDB_read_navaid_light(&damaged.workArea, &cursor, &light) == MDB_ok) {
-                ASSERT_LE(++lightsRead, 7);
-                MDB_sector_cursor_type arcs = Sectors(light);
-                int sectorsRead = 0;
-                while (MDB_read_light_sector(&damaged.workArea, &arcs, &sector) == MDB_ok)
-                    ASSERT_LE(++sectorsRead, 31);
-            }
+            const auto read = ReadLights(damaged.workArea, aid);
+            ASSERT_LE(read.size(), 7u);
+            for (const ReadLight_t& each : read)
+                ASSERT_LE(each.sectors.size(), 31u);
         }
 }
 
@@ -300,23 +304,21 @@ TEST(Navaids, NoLightsAndALightOfOneSector)
     const auto second = chart.navaids + 1 + static_cast<std::uint32_t>(bare.size());
     ASSERT_EQ(MDB_read_navaid(&chart.workArea, second, &aid), MDB_ok);
     ASSERT_EQ(aid.lightCount, 1);
-    MDB_light_cursor_type lights = Lights(aid);
-    MDB_navaid_light_type read;
-    ASSERT_EQ(MDB_read_navaid_light(&chart.workArea, &lights, &read), MDB_ok);
+    const auto lights = ReadLights(chart.workArea, aid);
+    ASSERT_EQ(lights.size(), 1u);
+    const auto& [read, sectors, next] = lights[0];
     EXPECT_EQ(read.valueD, 0x0102);
     EXPECT_EQ(read.valueE, 0x1234);
     EXPECT_EQ(read.sectorExtra, 1);
     ASSERT_EQ(read.sectorCount, 1);
-    MDB_sector_cursor_type sectors = Sectors(read);
-    MDB_navaid_sector_type arc;
-    ASSERT_EQ(MDB_read_light_sector(&chart.workArea, &sectors, &arc), MDB_ok);
+    ASSERT_EQ(sectors.size(), 1u);
+    const MDB_navaid_sector_type& arc = sectors[0];
     EXPECT_EQ(arc.code, 5);
     EXPECT_EQ(arc.value, 9);
     EXPECT_EQ(arc.start, 0);
     EXPECT_EQ(arc.end, 3600);
     EXPECT_EQ(arc.extraCode, 0);
-    EXPECT_EQ(sectors.next, read.sectors + 2);
-    EXPECT_EQ(MDB_read_light_sector(&chart.workArea, &sectors, &arc), MDB_error);
+    EXPECT_EQ(next, read.sectors + 2);
 }
 
 } // namespace
