@@ -21,6 +21,11 @@ TEST(ProfilePreferences, ThereAreOnlyFourProfiles)
 {
     EXPECT_THROW(ProfilePreferences_t::GetProfileKeyPath(ProfileType_t::None), glo::OutOfRange_t);
     EXPECT_THROW(ProfilePreferences_t::GetProfileKeyPath(ProfileType_t{5}), glo::OutOfRange_t);
+    try {
+        ProfilePreferences_t::GetProfileKeyPath(ProfileType_t{5});
+    } catch (const glo::OutOfRange_t& failure) {
+        EXPECT_EQ(failure.GetMessage(), L"Profile 5, expected 1 to 4");
+    }
 }
 
 } // namespace
