@@ -18,7 +18,7 @@ using enum SectionType_t;
 void Move(SectionType_t type, Id_t itemId, Id_t folderId)
 {
     if (!FolderExists(folderId))
-        throw InvalidFolderException_t{};
+        throw InvalidFolderException_t{L"No folder " + std::to_wstring(folderId) + L" to move into"};
 
     const Section_t& section = GetSection(type);
     const auto connection = GetConnection();

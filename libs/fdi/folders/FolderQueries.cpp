@@ -15,7 +15,8 @@ void RefuseTargetInside(Id_t folderId, Id_t targetId)
 {
     FillChildFolderIds(folderId, SubtreeSeed_t::Folder);
     if (GetConnection()->HasRow("select 1 from ChildFolderIds where FolderId = @FolderId", {{"@FolderId", targetId}}))
-        throw InvalidFolderException_t{};
+        throw InvalidFolderException_t{L"Folder " + std::to_wstring(targetId) + L" is folder " +
+                                       std::to_wstring(folderId) + L" or lies inside it"};
 }
 
 } // namespace
