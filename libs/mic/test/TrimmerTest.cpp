@@ -183,13 +183,13 @@ TEST(Trimmer, RefusesTablesThatReachBeyondTheFile)
     }
 }
 
-/// The message of the failure of a trim of `input` to its first map; empty when it does not fail.
-std::string TrimFailure(const std::string& input)
+/// The message of the failure of a trim of `input` to these maps; empty when it does not fail.
+std::string TrimFailure(const std::string& input, const std::vector<std::uint32_t>& mapIds = {0x70001})
 {
     Index_t index{input};
     const auto path = support::MakeFolder() / "00000007.MDR";
     try {
-        trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {0x70001}, nullptr, nullptr);
+        trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), mapIds, nullptr, nullptr);
     } catch (const Exception_t& failure) {
         return failure.what();
     }
@@ -229,6 +229,8 @@ TEST(Trimmer, TheMessageOfADamagedIndexNamesTheFaultAndWhere)
     };
     for (const auto& [input, named] : cases)
         EXPECT_NE(TrimFailure(input).find(named), std::string::npos) << TrimFailure(input) << "\nexpected: " << named;
+    EXPECT_EQ(TrimFailure(mapfixture::WriteMdr(Family(3)).bytes, {0x70001, 0x79999}),
+              "The search index lists 1 of the 2 maps asked for");
 
     Index_t index{mapfixture::WriteMdr(Family(1)).bytes};
     impl::Work_t work{*index.directory};

@@ -25,7 +25,8 @@ std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
     requested_ = {mapIds.begin(), mapIds.end()};
     requestedCount_ = static_cast<std::uint32_t>(requested_.size());
     ReadInputHeader();
-    Assert(in_.Flags(1) & 1);
+    if (!(in_.Flags(1) & 1))
+        throw Assert_t{fmt::format("The flags {:#x} of section 1 give the maps no reference lists", in_.Flags(1))};
     TrimMapList(0, true);
     SumPerMapCounts();
     const bool v2 = version2_;

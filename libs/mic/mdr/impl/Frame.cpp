@@ -334,7 +334,8 @@ std::uint32_t Work_t::TrimMapList(std::uint32_t offset, bool counting)
 {
     const std::uint32_t r = in_.RecordSize(1);
     const std::uint32_t n = in_.Count(1);
-    Assert(r >= 8);
+    if (r < 8)
+        throw Assert_t{fmt::format("Section 1 has records of {} bytes, expected at least 8", r)};
     CheckInInput(in_.Offset(1), std::uint64_t{n} * r);
     inputMaps_ = n;
     inW_ = BytesFor(n);
@@ -374,7 +375,9 @@ std::uint32_t Work_t::TrimMapList(std::uint32_t offset, bool counting)
             written += 4;
         }
     }
-    Assert(blocks_.size() == requestedCount_);
+    if (blocks_.size() != requestedCount_)
+        throw Assert_t{
+            fmt::format("The search index lists {} of the {} maps asked for", blocks_.size(), requestedCount_)};
     outW_ = BytesFor(requestedCount_);
     ratio_ = n == 0 ? 0.0 : static_cast<double>(blocks_.size()) / n;
     return written;

@@ -166,7 +166,9 @@ std::uint32_t Work_t::WritePlaceNames(std::uint32_t offset, bool states)
     const auto& kept = states ? keptStateNames_ : keptCountryNames_;
     const std::uint32_t size = in_.RecordSize(section);
     const std::uint32_t fields = states ? 4 : 2;
-    Assert(size >= inW_ + fields + 3 || kept.empty());
+    if (size < inW_ + fields + 3 && !kept.empty())
+        throw Assert_t{fmt::format("Section {} has records of {} bytes, fewer than the {} that its fields take",
+                                   section, size, inW_ + fields + 3)};
     const std::uint32_t outSize = size - inW_ + outW_;
     out_.SetRecordSize(section, outSize);
     std::vector<std::uint8_t> record(size);

@@ -175,7 +175,9 @@ std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
     ReadMapReferenceList(kept11_, 0);
     PointRewriter_t points{*this, false};
     const std::uint32_t outSize = points.OutSize();
-    Assert(points.InputHolds() || kept11_.empty());
+    if (!points.InputHolds() && !kept11_.empty())
+        throw Assert_t{fmt::format("Section 11 has records of {} bytes, too few for the fields that its flags give",
+                                   in_.RecordSize(11))};
     out_.SetRecordSize(11, outSize);
 
     Subsection_t subsection;
@@ -183,7 +185,9 @@ std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
     const bool prefixes = !sortSwitch_ && (in_.Flags(11) & 2) && (!version2_ || switch11_);
     for (std::size_t k = 0; k < kept11_.size(); ++k) {
         const std::uint32_t n = kept11_[k];
-        Assert(n >= 1 && n <= in_.Count(11));
+        if (n < 1 || n > in_.Count(11))
+            throw Assert_t{
+                fmt::format("A map's reference list names point {} of section 11, which holds {}", n, in_.Count(11))};
         std::uint32_t label = 0;
         const std::uint32_t at = offset + static_cast<std::uint32_t>(k) * outSize;
         const std::uint32_t string = points.Rewrite(n, static_cast<std::uint32_t>(k) + 1, at, &label);
@@ -288,7 +292,8 @@ void Work_t::TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std:
     out_.SetRecordSize(18, kb + 2);
     out_.SetFlags(18, kb + 3);
     const std::uint32_t size9 = in_.RecordSize(9);
-    Assert(size9 >= 2 && size9 <= 5);
+    if (size9 < 2 || size9 > 5)
+        throw Assert_t{fmt::format("Section 9 has records of {} bytes, expected 2 to 5", size9)};
 
     struct Run_t {
         std::uint8_t type;
@@ -350,7 +355,8 @@ void Work_t::TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std:
         std::uint32_t position = 0;
         Assert(FindSorted(kept11_, point, &position));
         MDB_mdr_poi_type poi;
-        Assert(MDB_read_mdr_poi_chain(&d_, &poi, point, true) == MDB_ok);
+        if (MDB_read_mdr_poi_chain(&d_, &poi, point, true) != MDB_ok)
+            throw Assert_t{fmt::format("Record {} of section 11 of the search index cannot be read", point)};
         const std::uint32_t string = (in_.Flags(11) & 2) ? poi.string : None;
         const bool flag = i == 0 || subtype != previousSubtype || runStart || string != previousString;
         previousSubtype = subtype;
@@ -455,7 +461,9 @@ void Work_t::WritePointsV2(std::uint32_t& o)
     ReadMapReferenceList(kept11_, 0);
     std::vector<std::uint32_t> kept10;
     ReadMapReferenceList(kept10, 1);
-    Assert(points.InputHolds() || kept10.empty());
+    if (!points.InputHolds() && !kept10.empty())
+        throw Assert_t{fmt::format("Section 11 has records of {} bytes, too few for the fields that its flags give",
+                                   in_.RecordSize(11))};
     const std::uint32_t inWidth = ReferenceWidth(count11);
     const std::uint32_t inTop = 1u << (8 * (inWidth - 1) - 1);
 

@@ -70,11 +70,15 @@ std::uint32_t Work_t::TrimSection6(std::uint32_t offset)
     const std::uint32_t local = (in_.Flags(6) & 3) + 1;
     out_.SetRecordSize(6, outW_ + local);
     const std::uint32_t size = in_.RecordSize(6);
-    Assert(size >= inW_ + local || kept.empty());
+    if (size < inW_ + local && !kept.empty())
+        throw Assert_t{fmt::format("Section 6 has records of {} bytes, fewer than the {} that its fields take", size,
+                                   inW_ + local)};
     std::uint32_t written = 0;
     std::vector<std::uint8_t> record(size);
     for (const std::uint32_t n : kept) {
-        Assert(n >= 1 && n <= in_.Count(6));
+        if (n < 1 || n > in_.Count(6))
+            throw Assert_t{
+                fmt::format("A map's reference list names record {} of section 6, which holds {}", n, in_.Count(6))};
         ReadInput(in_.Offset(6) + (n - 1) * size, record.data(), size);
         std::uint32_t map = 0;
         for (std::uint32_t b = 0; b < inW_; ++b)
@@ -124,9 +128,11 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
         const std::uint32_t s = in_.RecordSize(7);
         if (s != 0) {
             const std::uint32_t stringBytes = (f7 & 1) ? strW_ : 0;
-            Assert(s + outW_ >= inW_);
-            const std::uint32_t size = s - inW_ + outW_ + (copy ? 0 : u);
-            Assert(size >= stringBytes);
+            const std::uint32_t size = s + outW_ >= inW_ ? s - inW_ + outW_ + (copy ? 0 : u) : 0;
+            if (s + outW_ < inW_ || size < stringBytes)
+                throw Assert_t{fmt::format("Section 7 has records of {} bytes, too few for a map number of {} bytes "
+                                           "and a text of {}",
+                                           s, inW_, stringBytes)};
             out_.SetRecordSize(7, size - stringBytes);
         }
         out_.SetFlags(7, flags);
@@ -424,7 +430,8 @@ struct City_t {
 std::uint32_t Work_t::TrimCities(std::uint32_t offset)
 {
     const std::uint32_t f5 = in_.Flags(5);
-    Assert(f5 & 8);
+    if (!(f5 & 8))
+        throw Assert_t{fmt::format("The flags {:#x} of section 5 give the cities no text", f5)};
     std::uint32_t flags = out_.Flags(5) | 0x10;
     std::vector<std::uint32_t> kept;
     ReadMapReferenceList(kept, 3);
@@ -437,7 +444,9 @@ std::uint32_t Work_t::TrimCities(std::uint32_t offset)
     cityNumbers_.clear();
     const bool pointsByIndex = out_.Flags(11) & 0x10;
     const std::uint32_t size = in_.RecordSize(5);
-    Assert(size >= inW_ + cityBytes + 3 || kept.empty());
+    if (size < inW_ + cityBytes + 3 && !kept.empty())
+        throw Assert_t{fmt::format("Section 5 has records of {} bytes, fewer than the {} that its fields take", size,
+                                   inW_ + cityBytes + 3)};
     std::vector<std::uint8_t> raw(size);
 
     Subsection_t subsection;
