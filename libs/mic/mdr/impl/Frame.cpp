@@ -464,7 +464,8 @@ bool Work_t::IsMapKept(std::uint32_t mapNumber) const
 
 std::uint32_t Work_t::NewMapNumber(std::uint32_t mapNumber) const
 {
-    Assert(IsMapKept(mapNumber));
+    if (!IsMapKept(mapNumber))
+        throw Assert_t{fmt::format("A record of a kept map names map {}, which is not kept", mapNumber)};
     return keptTable_[mapNumber];
 }
 

@@ -211,7 +211,8 @@ std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
 std::uint32_t Work_t::LookupCityNumber(std::uint32_t city) const
 {
     const auto found = cityNumbers_.find(city);
-    Assert(found != cityNumbers_.end());
+    if (found == cityNumbers_.end())
+        throw Assert_t{fmt::format("A point names city {}, which the kept maps do not list", city)};
     return found->second;
 }
 
@@ -367,7 +368,9 @@ void Work_t::TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std:
         WriteOutput(at10 + written10, outRecord, outWidth);
         written10 += outWidth;
         const TypeKey_t key = MakeTypeKey(runs[run].type, subtype, poi.point & 0x8000);
-        Assert(key[0] != 255);
+        if (key[0] == 255)
+            throw Assert_t{
+                fmt::format("The point type group {} with subtype {} has no type key", runs[run].type, subtype)};
         keptTypes_.insert(key);
         keyPairs_[i] = {static_cast<std::uint16_t>((key[0] * 256u + key[1]) * 32u + key[2]), value};
         ReportProgress(at10 + written10);

@@ -179,7 +179,9 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
         Assert(!streetStarts_.empty());
     }
     // The field is a number of at most 4 bytes, whatever width the input's flags give it.
-    Assert(u <= 4);
+    if (u > 4)
+        throw Assert_t{
+            fmt::format("The flags of section {} give street numbers of {} bytes, expected at most 4", section, u)};
     if (kept.empty())
         return 0;
 
