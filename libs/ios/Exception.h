@@ -3,7 +3,6 @@
 #include "glo/Exception.h"
 
 #include <cstdint>
-#include <string>
 
 namespace ios {
 
@@ -17,8 +16,7 @@ GLO_EXCEPTION(TransAbort_t, Exception_t);
 class BadRcvBlock_t : public Exception_t {
 public:
     explicit BadRcvBlock_t(std::uint8_t id, std::source_location where = std::source_location::current())
-        : Exception_t(L"A block with id " + std::to_wstring(id) + L" from the line fails its size or checksum", where),
-          id_(id)
+        : Exception_t(where), id_(id)
     {
     }
 

@@ -141,7 +141,7 @@ void LegacyWaypoint_t::Tidy()
     if (table == nullptr)
         return;
     if (IsLocked())
-        throw WaypointLocked_t{L"The unit keeps waypoint \"" + identifier + L"\" locked"};
+        throw WaypointLocked_t{};
     const std::int32_t type = kind_ == Kind_t::D154 && unitClass == 8 ? 0 : table->FindStore(unitClass).GetOr(0);
     if (type != 1)
         altitude = 0;
@@ -456,7 +456,7 @@ void LegacyWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& 
         waypoint.altitude = altitude;
         waypoint.country = country;
         if (IsLocked())
-            throw WaypointLocked_t{L"The unit keeps waypoint \"" + identifier + L"\" locked"};
+            throw WaypointLocked_t{};
         const std::int32_t type =
             kind_ == Kind_t::D154 && unitClass == 8 ? 0 : GetTypeTable()->FindStore(unitClass).GetOr(0);
         key.SetType(static_cast<zgb::WaypointType_t::Type_t>(type));
