@@ -81,8 +81,8 @@ private:
                     r_.Trace("ReadCoursePoints: Invalid stream state");
                 else
                     r_.Trace("ReadCoursePoints: read in type: ", static_cast<int>(type));
-                r_.Refuse(fmt::format(L"Course point {}: node type {}, expected {}", i, type,
-                                      static_cast<int>(legacy::CoursePointNode)));
+                r_.Refuse(fmt::format(L"Course point {}: node type", i),
+                          fmt::format(L"{}, expected {}", type, static_cast<int>(legacy::CoursePointNode)));
             }
             CoursePoint_t point;
             point.Read(r_.Input());
@@ -96,7 +96,7 @@ private:
             r_.Trace("ReadCoursepoints: TempNum Children: ", children);
             if (!r_.IsUsable() || children != 0) {
                 r_.Trace("ReadCoursePoints: Problem reading in TempNum Children after coursepoint");
-                r_.Refuse(fmt::format(L"Course point {}: {} children, expected none", i, children));
+                r_.Refuse(fmt::format(L"Course point {}: children", i), fmt::format(L"{}, expected none", children));
             }
             r_.ThrowIfCancelled("ReadCoursepoints: Cancel called during read of child number ");
             r_.ReportPosition();

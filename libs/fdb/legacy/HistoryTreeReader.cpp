@@ -91,10 +91,10 @@ private:
         r_.Trace("ReadRun: Read in a run: Name:", run.GetName());
         r_.ThrowIfBad();
         if (!run.GetStartTime())
-            r_.Refuse(L"Run: no start time");
+            r_.Refuse(L"Run", L"no start time");
         if (sport < 0 || sport > 2) {
             r_.Trace("ReadRun: Unexpected Folder Type: ", sport);
-            r_.Refuse(fmt::format(L"Run: sport {} of its folder, expected 0 to 2", sport));
+            r_.Refuse(L"Run", fmt::format(L"sport {} of its folder, expected 0 to 2", sport));
         }
         r_.Trace("ReadRun: Run sport: ", SportNames[sport]);
         const glo::Time_t start = *run.GetStartTime();
@@ -121,8 +121,8 @@ private:
             const std::uint8_t type = r_.ReadType();
             r_.Trace("ReadLaps: Child number: ", i, "-Type: ", static_cast<int>(type));
             if (!r_.IsUsable() || type != legacy::LapNode)
-                r_.Refuse(
-                    fmt::format(L"Lap {}: node type {}, expected {}", i, type, static_cast<int>(legacy::LapNode)));
+                r_.Refuse(fmt::format(L"Lap {}: node type", i),
+                          fmt::format(L"{}, expected {}", type, static_cast<int>(legacy::LapNode)));
             Lap_t lap;
             lap.Read(r_.Input());
             lap.SetLapNumber(static_cast<std::int32_t>(i + 1));
@@ -139,7 +139,7 @@ private:
             const std::uint32_t children = r_.ReadCount();
             r_.Trace("ReadLaps: TempNum Children: ", children);
             if (!r_.IsUsable() || children != 0)
-                r_.Refuse(fmt::format(L"Lap {}: {} children, expected none", i, children));
+                r_.Refuse(fmt::format(L"Lap {}: children", i), fmt::format(L"{}, expected none", children));
         }
         if (r_.DataVersion() < FirstLapTrackVersion) {
             r_.Trace("ReadLaps: Legacy Data Convert Tracks required");
@@ -175,7 +175,7 @@ private:
         if (!r_.IsUsable())
             r_.Refuse(L"Multisport session: the number of children");
         if (!start)
-            r_.Refuse(L"Multisport session: no start time");
+            r_.Refuse(L"Multisport session", L"no start time");
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint8_t type = r_.ReadType();
             r_.Trace("ReadMultisportSession: Child number: ", i, "-Type: ", static_cast<int>(type));
@@ -192,14 +192,15 @@ private:
                 const std::uint32_t children = r_.ReadCount();
                 r_.Trace("ReadMultisportSession: Multisport Transition TempNum Children: ", children);
                 if (!r_.IsUsable() || children != 0)
-                    r_.Refuse(
-                        fmt::format(L"Transition {} of a multisport session: {} children, expected none", i, children));
+                    r_.Refuse(fmt::format(L"Transition {} of a multisport session: children", i),
+                              fmt::format(L"{}, expected none", children));
                 r_.ThrowIfCancelled("ReadMultisportSession: Cancel was called after child number: ");
                 r_.ReportPosition();
             } else {
                 r_.Trace("ReadMultisportSession: Unexpected Node Type: ", static_cast<char>(type));
-                r_.Refuse(fmt::format(L"Child {} of a multisport session: node type {}, expected {} or {}", i, type,
-                                      static_cast<int>(legacy::LegNode), static_cast<int>(legacy::TransitionNode)));
+                r_.Refuse(fmt::format(L"Child {} of a multisport session: node type", i),
+                          fmt::format(L"{}, expected {} or {}", type, static_cast<int>(legacy::LegNode),
+                                      static_cast<int>(legacy::TransitionNode)));
             }
         }
     }
@@ -212,7 +213,7 @@ private:
         r_.Trace("ReadMultisportRun: Read in a run: Name: ", leg.GetName());
         r_.ThrowIfBad();
         if (!leg.GetStartTime())
-            r_.Refuse(L"Leg of a multisport session: no start time");
+            r_.Refuse(L"Leg of a multisport session", L"no start time");
         const glo::Time_t start = *leg.GetStartTime();
         const glo::Optional_t<FitnessTrack_t> legacyTrack = leg.GetLegacyTrack();
         collection.AddLeg(sessionStart, std::move(leg));

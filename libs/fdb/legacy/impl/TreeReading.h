@@ -73,12 +73,17 @@ public:
 
     void ThrowIfBad(std::source_location where = std::source_location::current()) const { CheckStream(input_, where); }
 
-    /// Throws BadStream_t whose message is `what`, with the offset, and says so when the stream gave out there.
-    [[noreturn]] void Refuse(std::wstring_view what, std::source_location where = std::source_location::current()) const
+    /// Throws BadStream_t that names `field` and the offset: as cut short when the stream gave out, else with what
+    /// was `found` there.
+    [[noreturn]] void Refuse(std::wstring_view field, std::wstring_view found = {},
+                             std::source_location where = std::source_location::current()) const
     {
-        if (IsUsable())
-            RefuseRecord(input_, what, where);
-        RefuseRecord(input_, std::wstring{what} + L": cut short", where);
+        std::wstring what{field};
+        if (!IsUsable())
+            what += L": cut short";
+        else if (!found.empty())
+            what.append(L": ").append(found);
+        RefuseRecord(input_, what, where);
     }
 
     void ThrowIfCancelled(std::string_view trace, std::source_location where = std::source_location::current()) const

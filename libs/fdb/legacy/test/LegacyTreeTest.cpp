@@ -6,6 +6,7 @@
 #include "fdb/history/BinaryActivitiesFolder.h"
 #include "fdb/legacy/BuiltInWorkouts.h"
 #include "fdb/legacy/Input.h"
+#include "fdb/legacy/impl/TreeReading.h"
 #include "fdb/profile/Defaults.h"
 #include "fdb/profile/UserProfileData.h"
 #include "fdb/records/QuickWorkoutResults.h"
@@ -349,6 +350,26 @@ TEST(LegacyWorkouts, TheBuiltInLibraryIsReadWhole)
     altered[0] ^= 1;
     ReadBuiltInWorkouts(altered, library);
     EXPECT_FALSE(library);
+}
+
+TEST(LegacyTreeReading, ARefusalNamesTheFieldWhatWasFoundAndTheOffset)
+{
+    bin::stringstream stream{glo::Bytes_t{7, 0, 0}};
+    doc::VersionedIstream_t input{stream, doc::FileHeader_t{}};
+    const thr::CancelRequestedFunctor_t never;
+    const legacy::TreeReading_t reading{input, never, nullptr};
+    const auto refusal = [&](std::wstring_view found) {
+        try {
+            reading.Refuse(L"Lap 0: node type", found);
+        } catch (const BadStream_t& failure) {
+            return failure.GetMessage();
+        }
+        return std::wstring{};
+    };
+    reading.ReadType();
+    EXPECT_EQ(refusal(L"7, expected 3"), L"Lap 0: node type: 7, expected 3, at offset 1");
+    reading.ReadCount();
+    EXPECT_EQ(refusal(L"0, expected 3"), L"Lap 0: node type: cut short, at offset 1");
 }
 
 TEST(LegacyInput, RecognisesEachKindByNameAndId)
