@@ -502,7 +502,8 @@ std::string Work_t::StreetText(const MDB_mdr_street_type& street, std::uint32_t 
 {
     char buffer[151] = {};
     if (MDB_get_mdr_record_label(&d_, &street, 8, buffer, sizeof buffer, flags) != MDB_ok)
-        throw Assert_t{};
+        throw Assert_t{fmt::format("The name of the street with label {} of map {} cannot be read", street.label,
+                                   street.mapIndex)};
     return buffer;
 }
 
