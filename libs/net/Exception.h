@@ -44,6 +44,11 @@ public:
         : Exception_t{where}, url_{url}
     {
     }
+    HttpException_t(std::wstring_view url, std::wstring_view message,
+                    std::source_location where = std::source_location::current())
+        : Exception_t{message, where}, url_{url}
+    {
+    }
     explicit HttpException_t(std::source_location where) : Exception_t{where} {}
 
     /// The whole URL, or its path.
@@ -57,7 +62,10 @@ private:
 class HttpCommError_t : public HttpException_t {
 public:
     HttpCommError_t(std::wstring_view path, int status, std::source_location where = std::source_location::current())
-        : HttpException_t{path, where}, status_{status}
+        : HttpException_t{path,
+                          L"The server answered " + std::wstring{path} + L" with status " + std::to_wstring(status),
+                          where},
+          status_{status}
     {
     }
 

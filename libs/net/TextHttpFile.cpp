@@ -71,7 +71,7 @@ bool TextHttpFile_t::AtEnd(const thr::CancelRequested_t& cancel)
 std::string TextHttpFile_t::ReadLine(const thr::CancelRequested_t& cancel)
 {
     if (AtEnd(cancel))
-        throw HttpReadFailure_t{GetUrl()};
+        throw HttpReadFailure_t{GetUrl(), L"The answer from " + GetUrl() + L" ended where a line was expected"};
 
     std::string line;
     while (!AtEnd(cancel)) {

@@ -227,8 +227,9 @@ std::wstring ZHttpFile::GetRawHeaders() const
 std::size_t ZHttpFile::Read(std::span<std::uint8_t> destination, const thr::CancelRequested_t& cancel)
 {
     glo::Assert(transfer_ != nullptr);
-    if (transfer_->AwaitData(cancel) != CURLE_OK)
-        throw HttpReadFailure_t{url_};
+    if (const CURLcode code = transfer_->AwaitData(cancel); code != CURLE_OK)
+        throw HttpReadFailure_t{url_, L"The answer from " + url_ + L" broke off: " +
+                                          glo::ToWide(::curl_easy_strerror(code), glo::AsciiCodePage)};
     return transfer_->Take(destination);
 }
 

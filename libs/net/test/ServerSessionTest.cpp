@@ -79,6 +79,26 @@ TEST_F(Session, TransportFailureIsRetriedThreeTimes)
     EXPECT_THAT([&] { Get(L"/missing"); }, Throws<HttpCommError_t>(Property(&HttpCommError_t::GetStatus, 404)));
 }
 
+TEST_F(Session, AnAnswerThatFailsIsNamedWithItsAddressAndWhatWentWrong)
+{
+    server_.Answer("/cut", {{.body = "one two", .fault = CutShort}});
+    const struct {
+        const wchar_t* path;
+        std::wstring named;
+    } cases[] = {
+        {L"/cut", L"/cut broke off"},
+        {L"/missing", L"answered /missing with status 404"},
+    };
+    for (const auto& [path, named] : cases) {
+        try {
+            Get(path);
+            ADD_FAILURE() << glo::ToUtf8(named);
+        } catch (const HttpException_t& failure) {
+            EXPECT_NE(failure.GetMessage().find(named), std::wstring::npos) << glo::ToUtf8(failure.GetMessage());
+        }
+    }
+}
+
 TEST_F(Session, ProxyLoginIsAskedForAndKept)
 {
     const auto guarded = [](const LoopbackServer_t::Request_t& request) -> LoopbackServer_t::Response_t {
