@@ -346,7 +346,8 @@ void Work_t::TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std:
         const std::uint32_t old = kept10[i];
         while (run < runs.size() && old >= runs[run].end)
             ++run;
-        Assert(run < runs.size());
+        if (run == runs.size())
+            throw Assert_t{fmt::format("Entry {} of section 10 lies beyond the point type groups of section 9", old)};
         const bool runStart = run != previousRun;
         previousRun = run;
         Assert(inWidth <= 5);
@@ -354,7 +355,9 @@ void Work_t::TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std:
         const std::uint8_t subtype = in[0];
         const std::uint32_t point = Field(in.data() + 1, inWidth - 1) & (inTop - 1);
         std::uint32_t position = 0;
-        Assert(FindSorted(kept11_, point, &position));
+        if (!FindSorted(kept11_, point, &position))
+            throw Assert_t{
+                fmt::format("Entry {} of section 10 names point {}, which the kept maps do not list", old, point)};
         MDB_mdr_poi_type poi;
         if (MDB_read_mdr_poi_chain(&d_, &poi, point, true) != MDB_ok)
             throw Assert_t{fmt::format("Record {} of section 11 of the search index cannot be read", point)};

@@ -120,8 +120,13 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
             if (kept.empty()) {
                 u = 1;
             } else {
-                Assert(MeasurePartialNames(kept, &u, &l) == 0);
-                Assert(u >= 1 && u <= 4);
+                if (MeasurePartialNames(kept, &u, &l) != 0)
+                    throw Assert_t{
+                        fmt::format("The partial names of the {} kept streets need more than 32 bits", kept.size())};
+                if (u < 1 || u > 4)
+                    throw Assert_t{fmt::format("The partial names of the {} kept streets need {} bytes, expected 1 "
+                                               "to 4",
+                                               kept.size(), u)};
             }
             flags = (flags & ~0x3FC0u) | u << 6 | l << 9;
         }
@@ -329,7 +334,10 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
             street.base = StreetText(record, Base);
             if (copy) {
                 street.value = ((record.partialIndex << l) | record.indexBits) << 1;
-                Assert(l > 0 || record.indexBits == 0);
+                if (l == 0 && record.indexBits != 0)
+                    throw Assert_t{fmt::format("Street {} has the index bits {:#x}, which the flags of its section "
+                                               "give no room",
+                                               n, record.indexBits)};
             } else {
                 street.suffix = StreetText(record, Suffix);
                 street.prefix = StreetText(record, Whole);
