@@ -158,10 +158,9 @@ void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
     try {
         const auto url = net::CrackUrl(href);
         if (depth >= MaxNetworkLinkDepth)
-            throw InvalidKmlFile_t{L"Network link " + href + L": more than " + std::to_wstring(MaxNetworkLinkDepth) +
-                                   L" links deep"};
+            throw InvalidKmlFile_t{L"more than " + std::to_wstring(MaxNetworkLinkDepth) + L" links deep"};
         if (!url || url->scheme == net::Scheme_t::Other)
-            throw InvalidKmlFile_t{L"Network link " + href + L": not an http or https address"};
+            throw InvalidKmlFile_t{L"not an http or https address"};
         // Names of our own, so that a link names no file or folder and an earlier download is never read.
         const std::wstring folder = MakeTransitFolder();
         win::CreateDirectories(folder);
@@ -169,7 +168,7 @@ void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
         const std::wstring download = folder + L"link" + (isPackage ? L".kmz" : L".kml");
         net::DownloadFile(href, download);
         if (!win::IsFile(download))
-            throw InvalidKmlFile_t{L"Network link " + href + L": the download left no file"};
+            throw InvalidKmlFile_t{L"the download left no file"};
         std::wstring kmlPath = ExtractKmz(download, folder + L"package/");
         if (kmlPath.empty())
             kmlPath = download;
@@ -186,7 +185,12 @@ void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
                 overlays.push_back(std::move(overlay));
             messages.insert(messages.end(), linked->GetMessages().begin(), linked->GetMessages().end());
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The user is told the link; why it was not followed is for the debug log. Our own exceptions hold their
+        // message as wide text; only a library's is narrow, in UTF-8.
+        const auto* ours = dynamic_cast<const glo::Exception_t*>(&error);
+        win::DebugServer_t::Log(L"Network link " + href + L" not followed: " +
+                                (ours ? ours->GetMessage() : glo::FromUtf8(error.what())) + L"\n");
         messages.push_back(win::ResourceString_t{strings::NetworkLinkFailed}.GetText() + L": " + href);
     }
 }

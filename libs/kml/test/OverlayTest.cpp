@@ -267,5 +267,17 @@ TEST(KmlImport, TheDebugLogSaysWhyAFileWasNotImportedInTheCharactersOfItsMessage
                 ::testing::HasSubstr("Log: Error importing file " + kml.string() + ": " + kml.string() + "\n"));
 }
 
+TEST(KmlNetworkLinks, TheDebugLogSaysWhyALinkWasNotFollowed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path kml =
+        support::WriteFile(support::SandboxFolder() / "Elsewhere.kml",
+                           Kml21("<NetworkLink><Link><href>file:///etc/hosts</href></Link></NetworkLink>"));
+    EXPECT_EXIT(ImportWithTheLogOn(win::FromSystemPath(kml.native())), ::testing::ExitedWithCode(0), "");
+    EXPECT_THAT(
+        support::ReadFile(win::DebugServer_t::MakeFilePath({})),
+        ::testing::HasSubstr("Log: Network link file:///etc/hosts not followed: not an http or https address\n"));
+}
+
 } // namespace
 } // namespace kml
