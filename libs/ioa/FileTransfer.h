@@ -18,7 +18,7 @@ GLO_EXCEPTION(ZftpInternalError_t, ZftpException_t);
 class ZftpLocalFileError_t : public ZftpException_t {
 public:
     explicit ZftpLocalFileError_t(std::wstring_view path, std::source_location where = std::source_location::current())
-        : ZftpException_t(where), path_(path)
+        : ZftpException_t(L"Cannot write the unit's file to " + std::wstring{path}, where), path_(path)
     {
     }
 
