@@ -178,30 +178,42 @@ std::string Counted(const std::string& body)
     return std::string(1, static_cast<char>(body.size() << 1 | 1)) + body;
 }
 
-/// A light as read, its sectors as read up to the first read that fails, and where its sector cursor then stood.
+/// A light as read, its sectors as read up to the first read that fails, the status of that read, and where the
+/// sector cursor stood after the last sector.
 struct ReadLight_t {
     MDB_navaid_light_type light;
     std::vector<MDB_navaid_sector_type> sectors;
+    MDB_status_type end = MDB_ok;
     std::uint32_t next = 0;
 };
 
-/// The navaid's lights as read up to the first read that fails: at most 8, of at most 32 sectors each, so that a
-/// cursor that does not end at its count shows as more than a record holds.
-std::vector<ReadLight_t> ReadLights(MDB_work_area_tag_type& workArea, const MDB_navaid_type& aid)
-{
+/// A navaid's lights as read up to the first read that fails, and the status of that read.
+struct ReadLights_t {
     std::vector<ReadLight_t> lights;
+    MDB_status_type end = MDB_ok;
+};
+
+/// At most 8 lights of at most 32 sectors each, so that a cursor that does not end at its count shows as more than
+/// a record holds.
+ReadLights_t ReadLights(MDB_work_area_tag_type& workArea, const MDB_navaid_type& aid)
+{
+    ReadLights_t read;
     MDB_light_cursor_type cursor{aid.lightCount, aid.lights, 0};
-    ReadLight_t read;
-    while (lights.size() < 8 && MDB_read_navaid_light(&workArea, &cursor, &read.light) == MDB_ok) {
-        MDB_sector_cursor_type sectors{read.light.sectorCount, read.light.sectorExtra, read.light.sectors, 0, 0};
-        read.sectors.clear();
+    ReadLight_t light;
+    while (read.lights.size() < 8 && (read.end = MDB_read_navaid_light(&workArea, &cursor, &light.light)) == MDB_ok) {
+        MDB_sector_cursor_type sectors{light.light.sectorCount, light.light.sectorExtra, light.light.sectors, 0, 0};
+        light.sectors.clear();
+        light.end = MDB_ok;
+        light.next = sectors.next;
         MDB_navaid_sector_type sector;
-        while (read.sectors.size() < 32 && MDB_read_light_sector(&workArea, &sectors, &sector) == MDB_ok)
-            read.sectors.push_back(sector);
-        read.next = sectors.next;
-        lights.push_back(read);
+        while (light.sectors.size() < 32 &&
+               (light.end = MDB_read_light_sector(&workArea, &sectors, &sector)) == MDB_ok) {
+            light.sectors.push_back(sector);
+            light.next = sectors.next;
+        }
+        read.lights.push_back(light);
     }
-    return lights;
+    return read;
 }
 
 TEST(Navaids, RecordLightsAndSectors)
@@ -233,9 +245,10 @@ TEST(Navaids, RecordLightsAndSectors)
     EXPECT_EQ(aid.navaidClass, 2);
     ASSERT_EQ(aid.lightCount, 2);
 
-    const auto lights = ReadLights(chart.workArea, aid);
+    const auto [lights, lightsEnd] = ReadLights(chart.workArea, aid);
     ASSERT_EQ(lights.size(), 2u);
-    const auto& [light, sectors, next] = lights[0];
+    EXPECT_EQ(lightsEnd, MDB_error);
+    const auto& [light, sectors, sectorsEnd, next] = lights[0];
     EXPECT_EQ(light.code, 7);
     EXPECT_EQ(light.valueD, 9);
     EXPECT_EQ(light.valueE, 272);
@@ -244,6 +257,7 @@ TEST(Navaids, RecordLightsAndSectors)
     EXPECT_EQ(light.codeH, 5);
     ASSERT_EQ(light.sectorCount, 3);
     ASSERT_EQ(sectors.size(), 3u);
+    EXPECT_EQ(sectorsEnd, MDB_error);
     EXPECT_EQ(sectors[0].code, 1);
     EXPECT_EQ(sectors[0].value, 7);
     EXPECT_EQ(sectors[0].start, 900);
@@ -272,8 +286,8 @@ TEST(Navaids, RecordLightsAndSectors)
             if (MDB_read_navaid(&damaged.workArea, damaged.navaids, &aid) != MDB_ok)
                 continue;
             const auto read = ReadLights(damaged.workArea, aid);
-            ASSERT_LE(read.size(), 7u);
-            for (const ReadLight_t& each : read)
+            ASSERT_LE(read.lights.size(), 7u);
+            for (const ReadLight_t& each : read.lights)
                 ASSERT_LE(each.sectors.size(), 31u);
         }
 }
@@ -304,9 +318,9 @@ TEST(Navaids, NoLightsAndALightOfOneSector)
     const auto second = chart.navaids + 1 + static_cast<std::uint32_t>(bare.size());
     ASSERT_EQ(MDB_read_navaid(&chart.workArea, second, &aid), MDB_ok);
     ASSERT_EQ(aid.lightCount, 1);
-    const auto lights = ReadLights(chart.workArea, aid);
+    const auto lights = ReadLights(chart.workArea, aid).lights;
     ASSERT_EQ(lights.size(), 1u);
-    const auto& [read, sectors, next] = lights[0];
+    const auto& [read, sectors, sectorsEnd, next] = lights[0];
     EXPECT_EQ(read.valueD, 0x0102);
     EXPECT_EQ(read.valueE, 0x1234);
     EXPECT_EQ(read.sectorExtra, 1);
@@ -319,6 +333,7 @@ TEST(Navaids, NoLightsAndALightOfOneSector)
     EXPECT_EQ(arc.end, 3600);
     EXPECT_EQ(arc.extraCode, 0);
     EXPECT_EQ(next, read.sectors + 2);
+    EXPECT_EQ(sectorsEnd, MDB_error);
 }
 
 } // namespace
