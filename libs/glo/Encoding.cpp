@@ -74,9 +74,8 @@ public:
     {
         if (reinterpret_cast<std::intptr_t>(state_) == -1) {
             win::Error_t failure;
-            // The names of code pages are ASCII, which needs no converter of its own.
-            failure.AppendMessage(L"Code pages: from " + std::wstring(from.begin(), from.end()) + L" to " +
-                                  std::wstring(to.begin(), to.end()));
+            // The names of code pages are ASCII, which the UTF-8 decoder reads without a converter of its own.
+            failure.AppendMessage(L"Code pages: from " + FromUtf8(from) + L" to " + FromUtf8(to));
             throw failure;
         }
     }

@@ -20,10 +20,10 @@ void CollectOrNothing(NearestResultQueue_t& results, Collect_t collect)
     try {
         collect();
     } catch (const fil::MediaUnavailable_t& error) {
-        win::DebugServer_t::Instance() << "map::MapDisplayLayer_t: medium gone: " << error.what() << "\n";
+        win::DebugServer_t::Instance() << "map::MapDisplayLayer_t: medium gone: " << error.GetMessage() << "\n";
         ClearResults(results);
     } catch (const mpl::MdbException_t& error) {
-        win::DebugServer_t::Instance() << "map::MapDisplayLayer_t: map not read: " << error.what() << "\n";
+        win::DebugServer_t::Instance() << "map::MapDisplayLayer_t: map not read: " << error.GetMessage() << "\n";
         ClearResults(results);
     }
 }

@@ -191,7 +191,7 @@ bool MapDialog_t::PrintOn(QPrinter& printer)
         painter.end();
         return true;
     } catch (const glo::Exception_t& error) {
-        win::DebugServer_t::Instance() << "Map not printed: " << error.what() << "\n";
+        win::DebugServer_t::Instance() << "Map not printed: " << error.GetMessage() << "\n";
         win::ShowMessageBox(win::ResourceString_t{mappane::strings::PrintFailed}.GetText(), win::Buttons_t::Ok,
                             win::Icon_t::Error);
         return false;

@@ -133,7 +133,10 @@ Window_t::~Window_t()
             collection_.RemoveDisplay(*display_);
         if (display_)
             StoreView();
+    } catch (const glo::Exception_t& error) {
+        win::DebugServer_t::Instance() << "map::Window_t: view not stored: " << error.GetMessage() << "\n";
     } catch (const std::exception& error) {
+        // A library's message, narrow in UTF-8 as the log is.
         win::DebugServer_t::Instance() << "map::Window_t: view not stored: " << error.what() << "\n";
     }
 }
@@ -279,7 +282,8 @@ void Window_t::SetProduct(const tdb::Product_t& product, const std::wstring&, co
         selection_.SelectProduct(id);
     } catch (const glo::Exception_t& error) {
         // The directory could not be read: the window shows no map, as with the null product.
-        win::DebugServer_t::Instance() << "map::Window_t: product " << id << " not selected: " << error.what() << "\n";
+        win::DebugServer_t::Instance() << "map::Window_t: product " << id << " not selected: " << error.GetMessage()
+                                       << "\n";
     }
     glo::Optional_t<View_t> view;
     if (const auto stored = tdb::ProductSettings_t::Instance().GetMapView(id))

@@ -98,7 +98,7 @@ std::uint8_t Window_t::GetBaseMapBits()
     } catch (const glo::Assert_t&) {
         throw;
     } catch (const glo::Exception_t& error) {
-        win::DebugServer_t::Instance() << "map::Window_t: base map not opened: " << error.what() << "\n";
+        win::DebugServer_t::Instance() << "map::Window_t: base map not opened: " << error.GetMessage() << "\n";
     }
     return 0;
 }
@@ -170,7 +170,7 @@ std::vector<NrstFeature_t> Window_t::FindFeaturesAt(const gdi::PointF& point, bo
         throw;
     } catch (const glo::Exception_t& error) {
         // A missing medium or a damaged map: nothing can be told of the spot.
-        win::DebugServer_t::Instance() << "map::Window_t: nothing found: " << error.what() << "\n";
+        win::DebugServer_t::Instance() << "map::Window_t: nothing found: " << error.GetMessage() << "\n";
         return {};
     }
 }

@@ -62,7 +62,7 @@ void OpenMapProducts()
         throw;
     } catch (const glo::Exception_t& error) {
         // The map shows nothing until the products can be read; everything else works.
-        win::DebugServer_t::Instance() << "Map products unavailable: " << error.what() << "\n";
+        win::DebugServer_t::Instance() << "Map products unavailable: " << error.GetMessage() << "\n";
     }
 }
 

@@ -42,7 +42,8 @@ TEST(Encoding, AMissingCharacterIsAQuestionMarkAndNotALookAlike)
 {
     for (const CodePage_t codePage : {DefaultCodePage, AsciiCodePage, Cyrillic})
         EXPECT_EQ(ToNarrow(L"aőb", codePage), "a?b");
-    EXPECT_THROW(ToNarrow(L"a", 99999), win::Error_t);
+    EXPECT_THAT([] { ToNarrow(L"a", 99999); },
+                ::testing::ThrowsMessage<win::Error_t>(::testing::HasSubstr("Code pages: from WCHAR_T to CP99999")));
 }
 
 TEST(Encoding, InvalidSequencesAreReplacedOrRefused)
