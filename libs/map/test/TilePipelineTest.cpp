@@ -29,6 +29,15 @@ using testing::At;
 constexpr std::uint32_t Product = 7;
 constexpr std::uint32_t Level = 6;
 
+/// The tile of the product at `Level` that holds the place.
+TileDescriptor_t TileHolding(const geo::Position_t& place)
+{
+    std::vector<TileDescriptor_t> descriptors;
+    ComputeTileDescriptors(geo::Box_t{place, place}, GetLevelResolution(Level), Level, 0, Product, geo::Box_t::World(),
+                           0, descriptors);
+    return descriptors.at(0);
+}
+
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -111,11 +120,8 @@ protected:
 
     static TileRequest_t Request(double latitude, double longitude)
     {
-        std::vector<TileDescriptor_t> descriptors;
-        ComputeTileDescriptors(geo::Box_t{At(latitude, longitude), At(latitude, longitude)}, GetLevelResolution(Level),
-                               Level, 0, Product, geo::Box_t::World(), 0, descriptors);
         TileRequest_t request;
-        request.descriptor = descriptors.at(0);
+        request.descriptor = TileHolding(At(latitude, longitude));
         request.orders = BuildDrawOrders(false);
         return request;
     }
@@ -285,11 +291,7 @@ TEST(TileRendererTest, ALakeAndARoadAcrossATileEdgeDrawWithoutASeam)
 {
     auto source = std::make_shared<testing::GeneratedSource_t>();
     auto map = std::make_shared<testing::GeneratedMap_t>();
-    std::vector<TileDescriptor_t> descriptors;
-    const double resolution = GetLevelResolution(Level);
-    ComputeTileDescriptors(geo::Box_t{At(0.001, 0.001), At(0.001, 0.001)}, resolution, Level, 0, Product,
-                           geo::Box_t::World(), 0, descriptors);
-    const auto left = descriptors.at(0);
+    const TileDescriptor_t left = TileHolding(At(0.001, 0.001));
     auto right = left;
     const auto width = left.box.GetEast() - left.box.GetWest();
     right = TileDescriptor_t{Product,
@@ -383,10 +385,7 @@ TEST(MarineTileTest, LightsAndTopmarksDrawAndAStrayWedgeIsIgnored)
 {
     auto source = std::make_shared<testing::GeneratedSource_t>();
     auto chart = std::make_shared<testing::GeneratedMap_t>();
-    std::vector<TileDescriptor_t> descriptors;
-    ComputeTileDescriptors(geo::Box_t{At(0.001, 0.001), At(0.001, 0.001)}, GetLevelResolution(Level), Level, 0, Product,
-                           geo::Box_t::World(), 0, descriptors);
-    const auto& descriptor = descriptors.at(0);
+    const TileDescriptor_t descriptor = TileHolding(At(0.001, 0.001));
     MapPointFeature_t light{{0x16, 2, 0}, descriptor.centre};
     light.objectClass = 7;
     light.topmark = 10;
@@ -416,10 +415,7 @@ TEST(MarineTileTest, TheSymbolOfADetailChartJustBeyondTheTileReachesIntoIt)
     // The tile lies in one detail chart; the next begins 2 pixels east of the tile, with a town 3 pixels east whose
     // dot reaches back over the edge: the tile must open that chart, though it does not meet the tile, to draw its
     // part of the dot.
-    std::vector<TileDescriptor_t> descriptors;
-    ComputeTileDescriptors(geo::Box_t{At(0.001, 0.001), At(0.001, 0.001)}, GetLevelResolution(Level), Level, 0, Product,
-                           geo::Box_t::World(), 0, descriptors);
-    auto descriptor = descriptors.at(0);
+    TileDescriptor_t descriptor = TileHolding(At(0.001, 0.001));
     descriptor.compose = true;
     const auto pixel = GetLevelResolution(Level);
     const auto& box = descriptor.box;
@@ -455,10 +451,7 @@ TEST(TileRendererTest, DisplayServicesZeroLeavesOutServicePointsBelowTwentyFourB
 {
     auto source = std::make_shared<testing::GeneratedSource_t>();
     auto map = std::make_shared<testing::GeneratedMap_t>();
-    std::vector<TileDescriptor_t> descriptors;
-    ComputeTileDescriptors(geo::Box_t{At(0.001, 0.001), At(0.001, 0.001)}, GetLevelResolution(Level), Level, 0, Product,
-                           geo::Box_t::World(), 0, descriptors);
-    const auto& descriptor = descriptors.at(0);
+    const TileDescriptor_t descriptor = TileHolding(At(0.001, 0.001));
     map->AddPoint({{0x2A, 0, 1}, descriptor.centre}).AddLabel(1, L"CAFE");
     map->AddPoint({{0x04, 0, 2}, descriptor.centre}).AddLabel(2, L"TOWN");
     source->Add(Product, map);
@@ -521,10 +514,7 @@ TEST(FixtureTileTest, AMapFileDrawsItsLakeRoadAndTownWithTheirLabels)
     source->Add(Product, testing::ReadFixtureMap(fixture));
     SetMapSource(source);
 
-    std::vector<TileDescriptor_t> descriptors;
-    ComputeTileDescriptors(geo::Box_t{At(0.01, 0.01), At(0.01, 0.01)}, GetLevelResolution(Level), Level, 0, Product,
-                           geo::Box_t::World(), 0, descriptors);
-    Tile_t tile{descriptors.at(0), TileLayerFactory_t::Instance()};
+    Tile_t tile{TileHolding(At(0.01, 0.01)), TileLayerFactory_t::Instance()};
     tile.Render({});
     EXPECT_EQ(tile.GetContent(), 24);
     const auto& pixels = gdi::Layer_t::From(tile.GetImage()).GetDibSection();
@@ -554,11 +544,8 @@ TileRequest_t RequestAt(std::int32_t column, std::int32_t row)
     const double cell = TileSize * GetLevelResolution(Level);
     const geo::Position_t middle{static_cast<std::int32_t>((row + 0.5) * cell),
                                  static_cast<std::int32_t>((column + 0.5) * cell)};
-    std::vector<TileDescriptor_t> descriptors;
-    ComputeTileDescriptors(geo::Box_t{middle, middle}, GetLevelResolution(Level), Level, 0, Product,
-                           geo::Box_t::World(), 0, descriptors);
     TileRequest_t request;
-    request.descriptor = descriptors.at(0);
+    request.descriptor = TileHolding(middle);
     request.orders = BuildDrawOrders(false);
     return request;
 }

@@ -103,8 +103,12 @@ protected:
         throw std::logic_error{"no tile layer"};
     }
 
+    /// Installs the product, as `Install` takes `drawStyles` and `named`, and shows its lake on the map page in a
+    /// fresh process; `look` then checks the page.
+    static void OnThePage(const std::string& drawStyles, bool named,
+                          const std::function<void(MapDialog_t& page)>& look);
     /// The colours of the map page at a place in the lake, on land south of it and on the road.
-    static void ShowTheLakeAndTheRoad(std::uint32_t lake, std::uint32_t road);
+    static void ExpectTheLakeAndTheRoad(MapDialog_t& page, std::uint32_t lake, std::uint32_t road);
     /// Shows the product on the page around the lake's south shore, once every tile has come.
     static void ShowTheLake(MapDialog_t& page);
     /// Installs the product with the spring's picture and names, shows the lake in a fresh process and centres the
@@ -114,8 +118,7 @@ protected:
 
 TEST_F(InstalledMap, ThePageDrawsTheFeaturesOfAnInstalledProductFromItsFiles)
 {
-    Install();
-    support::InFreshProcess([] { ShowTheLakeAndTheRoad(Lake, MajorRoad); });
+    OnThePage({}, false, [](MapDialog_t& page) { ExpectTheLakeAndTheRoad(page, Lake, MajorRoad); });
 }
 
 TEST_F(InstalledMap, TheFamilysOwnDrawStylesWinOverTheNumberedOnes)
@@ -123,8 +126,8 @@ TEST_F(InstalledMap, TheFamilysOwnDrawStylesWinOverTheNumberedOnes)
     mapfixture::Typ_t styles;
     styles.polygons.push_back({.code = 0x3C, .day = {0x0000FF}}); // stored as blue, green, red: red
     styles.lines.push_back({.code = 0x01, .day = {0xFF0000, 0x000000}, .width = 5, .border = 1});
-    Install(mapfixture::WriteTyp(styles));
-    support::InFreshProcess([] { ShowTheLakeAndTheRoad(0xFFFF0000, 0xFF0000FF); });
+    OnThePage(mapfixture::WriteTyp(styles), false,
+              [](MapDialog_t& page) { ExpectTheLakeAndTheRoad(page, 0xFFFF0000, 0xFF0000FF); });
 }
 
 /// The family's draw styles: the spring, which has no built-in symbol, gets a red square of 8 pixels.
@@ -138,14 +141,22 @@ std::string SpringStyles()
     return mapfixture::WriteTyp(styles);
 }
 
-void InstalledMap::AtTheSpring(const std::function<void(MapWindow_t& window, const geo::Position_t& spring)>& look)
+void InstalledMap::OnThePage(const std::string& drawStyles, bool named,
+                             const std::function<void(MapDialog_t& page)>& look)
 {
-    Install(SpringStyles(), true);
+    Install(drawStyles, named);
     support::InFreshProcess([&look] {
         OpenMapProducts();
         Document_t document;
         MapDialog_t page;
         ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
+        look(page);
+    });
+}
+
+void InstalledMap::AtTheSpring(const std::function<void(MapWindow_t& window, const geo::Position_t& spring)>& look)
+{
+    OnThePage(SpringStyles(), true, [&look](MapDialog_t& page) {
         auto& window = page.GetMapWindow();
         const auto place = Degrees(SpringPlace.latitude, SpringPlace.longitude);
         window.GetScale().SetCentre(place);
@@ -199,12 +210,8 @@ void InstalledMap::ShowTheLake(MapDialog_t& page)
     ASSERT_EQ(assembler.GetProgress(), 100u);
 }
 
-void InstalledMap::ShowTheLakeAndTheRoad(std::uint32_t lake, std::uint32_t road)
+void InstalledMap::ExpectTheLakeAndTheRoad(MapDialog_t& page, std::uint32_t lake, std::uint32_t road)
 {
-    OpenMapProducts();
-    Document_t document;
-    MapDialog_t page;
-    ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
     auto& window = page.GetMapWindow();
     QImage shot = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     if (const char* path = std::getenv("KORRIMO_TEST_SHOT"))
@@ -250,12 +257,7 @@ void RestAt(QWidget& window, const gdi::PointF& at, const std::function<bool()>&
 
 TEST_F(InstalledMap, APointerAtRestNamesTheFeaturesUnderIt)
 {
-    Install({}, true);
-    support::InFreshProcess([] {
-        OpenMapProducts();
-        Document_t document;
-        MapDialog_t page;
-        ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
+    OnThePage({}, true, [](MapDialog_t& page) {
         auto& window = page.GetMapWindow();
         const auto& projector = window.GetProjector();
 
@@ -347,12 +349,7 @@ TEST_F(InstalledMap, ThePopupsOfAPointShowTheSymbolThatTheMapDrawsForIt)
 
 TEST_F(InstalledMap, TheFeatureMenuFindsWhatLiesUnderAClickAndShowsItOnTheMap)
 {
-    Install({}, true);
-    support::InFreshProcess([] {
-        OpenMapProducts();
-        Document_t document;
-        MapDialog_t page;
-        ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
+    OnThePage({}, true, [](MapDialog_t& page) {
         auto& window = page.GetMapWindow();
         window.SetTool(&window.GetHandTool());
         const auto& projector = window.GetProjector();
@@ -405,12 +402,7 @@ std::pair<int, int> NameRows(::map::Window_t& window)
 
 TEST_F(InstalledMap, TheNamesOfTheMapStayOnTheirFeaturesWhenTheWindowGrows)
 {
-    Install({}, true);
-    support::InFreshProcess([] {
-        OpenMapProducts();
-        Document_t document;
-        MapDialog_t page;
-        ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
+    OnThePage({}, true, [](MapDialog_t& page) {
         auto& window = page.GetMapWindow();
         const auto before = NameRows(window);
         ASSERT_GE(before.first, 0) << "the names are drawn";
@@ -433,12 +425,7 @@ TEST_F(InstalledMap, TheNamesOfTheMapStayOnTheirFeaturesWhenTheWindowGrows)
 
 TEST_F(InstalledMap, PrintingToAPdfGivesAFramedPageOfTheMap)
 {
-    Install();
-    support::InFreshProcess([] {
-        OpenMapProducts();
-        Document_t document;
-        MapDialog_t page;
-        ASSERT_NO_FATAL_FAILURE(ShowTheLake(page));
+    OnThePage({}, false, [](MapDialog_t& page) {
         const QString folder = QString::fromStdWString(win::GetApplicationTempDirectory());
         const QString pdf = folder + "/map.pdf";
         QPrinter printer{QPrinter::HighResolution};
