@@ -1,5 +1,6 @@
 #include "map/testing/FixtureMap.h"
 
+#include "glo/Encoding.h"
 #include "mdb/Features.h"
 #include "mdb/Labels.h"
 #include "mdb/WorkArea.h"
@@ -19,10 +20,7 @@ std::wstring Label(MDB_work_area_tag_type& workArea, void* feature, std::uint8_t
     char16_t text[64] = {};
     if (MDB_get_feature_label(&workArea, feature, kind, text, sizeof text, 0) != MDB_ok)
         return {};
-    std::wstring label;
-    for (const char16_t* c = text; *c != 0; ++c)
-        label += static_cast<wchar_t>(*c);
-    return label;
+    return glo::FromUtf16(text);
 }
 
 } // namespace

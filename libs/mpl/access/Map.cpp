@@ -3,6 +3,7 @@
 #include "geo/Geodesy.h"
 #include "glo/Assert.h"
 #include "glo/Char.h"
+#include "glo/Encoding.h"
 #include "glo/Text.h"
 #include "mdb/Dem.h"
 #include "mdb/Images.h"
@@ -25,6 +26,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <string_view>
 
 namespace mpl {
 
@@ -190,15 +192,11 @@ Feature_t FromRecord(const MDB_feature_type& record)
     return feature;
 }
 
-std::wstring FromUtf16(const std::vector<char16_t>& buffer)
+/// The label up to its end, a pair of surrogates one character.
+std::wstring LabelText(const std::vector<char16_t>& buffer)
 {
-    std::wstring text;
-    for (const auto unit : buffer) {
-        if (unit == 0)
-            break;
-        text.push_back(static_cast<wchar_t>(unit));
-    }
-    return text;
+    const auto end = std::find(buffer.begin(), buffer.end(), u'\0');
+    return glo::FromUtf16(std::u16string_view{buffer.data(), static_cast<std::size_t>(end - buffer.begin())});
 }
 
 /// Sets a kind's filter of the work area for the length of a search.
@@ -666,7 +664,7 @@ std::wstring Map_t::FindLabel(std::uint32_t labelId, std::uint32_t flags)
                                               LabelBufferSize, flags & ~MDB_label_narrow);
     if (status != MDB_ok && status != MDB_not_found)
         throw MdbException_t(status);
-    return FromUtf16(buffer);
+    return LabelText(buffer);
 }
 
 std::wstring Map_t::GetPointLabel(const Point_t& point, std::uint32_t flags)
@@ -677,7 +675,7 @@ std::wstring Map_t::GetPointLabel(const Point_t& point, std::uint32_t flags)
                                               flags & ~MDB_label_narrow);
     if (status != MDB_ok && status != MDB_not_found)
         throw MdbException_t(status);
-    return FromUtf16(buffer);
+    return LabelText(buffer);
 }
 
 namespace {
@@ -695,7 +693,7 @@ std::wstring FeatureLabel(MDB_work_area_tag_type& w, const Feature_t& feature, s
         MDB_get_feature_label(&w, &record, kind, buffer.data(), LabelBufferSize, flags & ~MDB_label_narrow);
     if (status != MDB_ok && status != MDB_not_found)
         throw MdbException_t(status);
-    return FromUtf16(buffer);
+    return LabelText(buffer);
 }
 
 } // namespace

@@ -209,6 +209,27 @@ TEST_F(MapTest, ACopyOpensTheTileAgainWithTheSameStateAndTheSaverPutsTheStateBac
     EXPECT_EQ(map.GetSearchBox(), copy.GetSearchBox());
 }
 
+TEST(MapLabels, ALabelPastTheBasicPlaneComesWhole)
+{
+    mapfixture::Tile_t tile;
+    tile.name = "00004712";
+    tile.mapId = 4712;
+    tile.codePage = 65001;
+    Feature_t point;
+    point.type = 0x2A;
+    point.label = "CAF\xC3\x89 \xF0\x9F\x9A\xB4";
+    point.points = {{0.01, 0.01}};
+    tile.features.push_back(point);
+    const auto folder = support::MakeFolder() / "tile";
+    mapfixture::WriteFiles(mapfixture::WriteTile(tile).files, folder);
+    Map_t map(1, OpenFolderDatabase(win::FromSystemPath(folder.native())), "00004712");
+    map.SelectLevelByBits(24);
+    map.SetSearchCircle(At(0, 0), 5000);
+    std::vector<Nearest_t> slots(2);
+    ASSERT_TRUE(map.FindNearestPoints(At(0, 0), slots));
+    EXPECT_EQ(map.GetPointLabel(map.GetPoint(slots[0].id), 0), L"CAF\u00C9 \U0001F6B4");
+}
+
 } // namespace
 } // namespace mpl
 
