@@ -16,7 +16,18 @@
 namespace usb {
 namespace {
 
-using DamagedCard = CardFixture_t;
+class DamagedCard : public CardFixture_t {
+protected:
+    /// Parses the record as the bad-block table of an empty card in the programmer.
+    void ParseTable(const std::vector<std::uint8_t>& record)
+    {
+        Insert({});
+        DataCardDevice_t device{never_, Name};
+        RawCard_t raw{device, Geometry(), 1};
+        BadBlockTable_t table{device, Geometry(), raw};
+        table.Parse(record.data(), record.size());
+    }
+};
 
 /// A table record that counts these bad blocks, its checksum right unless told otherwise.
 std::vector<std::uint8_t> TableRecord(std::uint16_t count, int checksumError = 0)
@@ -43,24 +54,10 @@ TEST_F(DamagedCard, IsToldWithWhatWasWrongAndWhere)
     };
     const std::vector<Case_t> cases{
         {"a table of too many bad blocks",
-         [this] {
-             Insert({});
-             DataCardDevice_t device{never_, Name};
-             RawCard_t raw{device, Geometry(), 1};
-             BadBlockTable_t table{device, Geometry(), raw};
-             const auto record = TableRecord(161);
-             table.Parse(record.data(), record.size());
-         },
+         [this] { ParseTable(TableRecord(161)); },
          {L"BBT is corrupted", L"counts 161 bad blocks, at most 160"}},
         {"a table whose checksum is off",
-         [this] {
-             Insert({});
-             DataCardDevice_t device{never_, Name};
-             RawCard_t raw{device, Geometry(), 1};
-             BadBlockTable_t table{device, Geometry(), raw};
-             const auto record = TableRecord(2, 3);
-             table.Parse(record.data(), record.size());
-         },
+         [this] { ParseTable(TableRecord(2, 3)); },
          {L"BBT is corrupted", L"first 12 bytes is 0x03"}},
         {"an acknowledgement of another block",
          [this] {
