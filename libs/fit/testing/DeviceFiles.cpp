@@ -104,9 +104,8 @@ glo::Bytes_t MakeBrokenFitRun(glo::Time_t start)
     return file.Build();
 }
 
-glo::Bytes_t MakeFitWorkout(const std::string& name)
+glo::Bytes_t MakeFitWorkout(const std::string& name, std::uint32_t stepSeconds)
 {
-    constexpr std::uint32_t TenMinutes = 600 * MillisecondsPerSecond;
     FileBuilder_t file;
     file.Add(MessageNumber_t::FileId,
              {{fit::file_id::Type, fit::FileType_t::Workout}, {fit::file_id::Manufacturer, fit::VelmorManufacturer}});
@@ -116,12 +115,12 @@ glo::Bytes_t MakeFitWorkout(const std::string& name)
     file.Add(MessageNumber_t::Workout, workout);
     file.Add(MessageNumber_t::WorkoutStep, {{fit::workout_step::MessageIndex, 0},
                                             {fit::workout_step::DurationType, fit::DurationType_t::Time},
-                                            {fit::workout_step::DurationValue, TenMinutes},
+                                            {fit::workout_step::DurationValue, stepSeconds * MillisecondsPerSecond},
                                             {fit::workout_step::TargetType, fit::TargetType_t::Open}});
     return file.Build();
 }
 
-glo::Bytes_t MakeFitCourse(const std::string& name, glo::Time_t start)
+glo::Bytes_t MakeFitCourse(const std::string& name, glo::Time_t start, std::uint32_t lapSeconds)
 {
     constexpr std::uint32_t Seconds = 60;
     const std::uint32_t unitStart = ioa::ToUnitTime(start);
@@ -131,8 +130,8 @@ glo::Bytes_t MakeFitCourse(const std::string& name, glo::Time_t start)
     file.Add(MessageNumber_t::Course, {{fit::course::Name, name}, {fit::course::Sport, fit::Sport_t::Running}});
     AddRecords(file, unitStart, Seconds);
     file.Add(MessageNumber_t::Lap, {{fit::lap::StartTime, unitStart},
-                                    {fit::lap::TotalElapsedTime, Seconds * MillisecondsPerSecond},
-                                    {fit::lap::TotalTimerTime, Seconds * MillisecondsPerSecond},
+                                    {fit::lap::TotalElapsedTime, lapSeconds * MillisecondsPerSecond},
+                                    {fit::lap::TotalTimerTime, lapSeconds * MillisecondsPerSecond},
                                     {fit::lap::TotalDistance, Seconds * CentimetresPerSecond}});
     return file.Build();
 }

@@ -25,11 +25,11 @@ glo::Bytes_t MakeFitMultisport(glo::Time_t start);
 /// A session whose length is not given, which the model refuses.
 glo::Bytes_t MakeBrokenFitRun(glo::Time_t start);
 
-/// A workout of one step of ten minutes. Without a name, the model refuses it.
-glo::Bytes_t MakeFitWorkout(const std::string& name);
+/// A workout of one step, of ten minutes unless told otherwise. Without a name, the model refuses it.
+glo::Bytes_t MakeFitWorkout(const std::string& name, std::uint32_t stepSeconds = 600);
 
-/// A course with a lap and a few records, going north.
-glo::Bytes_t MakeFitCourse(const std::string& name, glo::Time_t start = SampleStart);
+/// A course with a lap and a minute of records, going north. The lap lasts the minute unless told otherwise.
+glo::Bytes_t MakeFitCourse(const std::string& name, glo::Time_t start = SampleStart, std::uint32_t lapSeconds = 60);
 
 /// Writes the bytes to the path and returns it as the program's text.
 std::wstring WriteFitFile(const std::filesystem::path& path, const glo::Bytes_t& bytes);

@@ -8,6 +8,7 @@
 #include "fds/nodes/Nodes.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/Optional.h"
 #include "kwx/convert/Stylesheets.h"
 #include "kwx/write/Writers.h"
 #include "shell/Registry.h"
@@ -214,7 +215,8 @@ void ExportSelection()
                             win::Buttons_t::Ok, win::Icon_t::Warning);
         return;
     }
-    std::wstring failure;
+    // Present once the write threw, whether or not the failure says why.
+    glo::Optional_t<std::wstring> failure;
     {
         const afx::WaitCursor_t busy;
         frame.statusBar()->showMessage(afx::Text_t{path});
@@ -230,8 +232,8 @@ void ExportSelection()
         }
         frame.statusBar()->clearMessage();
     }
-    if (!failure.empty()) {
-        win::ShowMessageBox(win::ResourceString_t{strings::ExportFailed}.Format({path, failure}), win::Buttons_t::Ok,
+    if (failure) {
+        win::ShowMessageBox(win::ResourceString_t{strings::ExportFailed}.Format({path, *failure}), win::Buttons_t::Ok,
                             win::Icon_t::Error);
         return;
     }

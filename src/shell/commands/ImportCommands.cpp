@@ -52,11 +52,17 @@ bool IsFitFile(const std::wstring& path)
     return glo::NoCaseEqual(std::filesystem::path{path}.extension().wstring(), L".fit");
 }
 
+/// A value of the file beyond what it may hold leaves nothing of it to import; the log says which value.
+void LogOutOfRange(const std::wstring& path, const glo::OutOfRange_t& failure)
+{
+    win::DebugServer_t::Instance() << L"Value out of range in " << path << L": " << failure.GetMessage() << "\n";
+}
+
 /// How an import on the worker ended. Shared, since a worker that does not stop in time outlives its dialog.
 struct ImportOutcome_t {
     ImportResult_t result = ImportResult_t::Unreadable;
     TreeNodePtr_t node;
-    std::wstring failure;
+    glo::Optional_t<std::wstring> failure; ///< Present once the import threw, whether or not the failure says why.
     bool cancelled = true;
 };
 
@@ -127,6 +133,9 @@ private:
             return;
         } catch (const dio::Exception_t&) {
             return; // The dialog has gone: the user cancelled.
+        } catch (const glo::OutOfRange_t& error) {
+            LogOutOfRange(path, error);
+            outcome.result = ImportResult_t::Unreadable;
         } catch (const glo::Exception_t& error) {
             outcome.failure = error.GetMessage();
         } catch (const std::exception& error) {
@@ -160,6 +169,9 @@ glo::Optional_t<ImportOutcome_t> ImportOne(const ImportKind_t& kind, const std::
     frame.statusBar()->showMessage(afx::Text_t{path});
     try {
         outcome.result = kind.fit(path, outcome.node);
+    } catch (const glo::OutOfRange_t& error) {
+        LogOutOfRange(path, error);
+        outcome.result = ImportResult_t::Unreadable;
     } catch (const glo::Exception_t& error) {
         outcome.failure = error.GetMessage();
     } catch (const std::exception& error) {
@@ -191,8 +203,8 @@ void Import(const ImportKind_t& kind)
             cancelled = true;
             break;
         }
-        if (!outcome->failure.empty())
-            win::ShowMessageBox(win::ResourceString_t{strings::ImportFailed}.Format({path, outcome->failure}),
+        if (outcome->failure)
+            win::ShowMessageBox(win::ResourceString_t{strings::ImportFailed}.Format({path, *outcome->failure}),
                                 win::Buttons_t::Ok, win::Icon_t::Error);
         else if (outcome->result == ImportResult_t::Unreadable)
             win::ShowMessageBox(win::ResourceString_t{kind.unreadable}.Format(path), win::Buttons_t::Ok,
@@ -239,12 +251,18 @@ void ImportNewLeaf()
     const std::wstring path = dialog.GetPathName();
     auto& front = Database_t::Instance();
     TreeNodePtr_t workouts;
-    std::wstring failure;
+    glo::Optional_t<std::wstring> failure; // Present once the import threw, whether or not the failure says why.
     bool found = false;
     {
         const afx::WaitCursor_t busy;
         try {
-            const auto document = kwx::OpenKorrimoDatabaseDocument(path);
+            glo::AutoPtr_t<kwx::KorrimoDatabaseDocument_t> document;
+            try {
+                document = kwx::OpenKorrimoDatabaseDocument(path);
+            } catch (const glo::OutOfRange_t& error) {
+                // No assessment can be read from it, so the file is told as one without.
+                LogOutOfRange(path, error);
+            }
             if (const nlf1::ClientProfile_t* assessment = FindAssessment(document.Get())) {
                 found = true;
                 front.ImportNewLeaf(*assessment);
@@ -258,8 +276,8 @@ void ImportNewLeaf()
             failure = glo::ToWide(error.what(), glo::DefaultCodePage);
         }
     }
-    if (!failure.empty()) {
-        win::ShowMessageBox(win::ResourceString_t{strings::ImportFailed}.Format({path, failure}), win::Buttons_t::Ok,
+    if (failure) {
+        win::ShowMessageBox(win::ResourceString_t{strings::ImportFailed}.Format({path, *failure}), win::Buttons_t::Ok,
                             win::Icon_t::Error);
         return;
     }

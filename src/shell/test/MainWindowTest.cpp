@@ -3,6 +3,7 @@
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
 #include "fdb/profile/UserProfileData.h"
+#include "fdi/Connection.h"
 #include "fds/Database.h"
 #include "fds/nodes/Nodes.h"
 #include "fds/users/NewUser.h"
@@ -379,6 +380,45 @@ TEST_F(MainWindow, TakesANewLeafAssessmentIntoTheProfileForTheNextSend)
     EXPECT_TRUE(Front().GetForceProfileTransfer());
 }
 
+TEST_F(MainWindow, CallsACourseFileInvalidWhoseLapsRunPastTheEndOfTheClock)
+{
+    // Their courses cannot be stored, whatever the range check that refuses them says. One is a KWX file, read on a
+    // worker, and one a FIT file, read on this thread.
+    const std::string kwx = kwx::testing::DatabaseText(
+        "<Courses><Course><Name>Hill loop</Name><Lap><TotalTimeSeconds>5e9</TotalTimeSeconds><DistanceMeters>5000"
+        "</DistanceMeters><Intensity>Active</Intensity></Lap><Track><Trackpoint><Time>2009-03-01T10:00:00Z</Time>"
+        "<Position><LatitudeDegrees>45</LatitudeDegrees><LongitudeDegrees>6</LongitudeDegrees></Position>"
+        "</Trackpoint></Track></Course></Courses>");
+    constexpr std::uint32_t FortyDays = 40 * glo::SecondsPerDay;
+    const glo::Time_t lastDay{glo::Time_t::MaxSeconds - glo::SecondsPerDay};
+    const auto folder = support::MakeFolder();
+    for (const std::wstring& path :
+         {support::WriteFile(folder / "endless.kwx", kwx).wstring(),
+          testing::WriteFitFile(folder / "endless.fit", testing::MakeFitCourse("Endless", lastDay, FortyDays))}) {
+        ModalScript_t script;
+        script.ChooseFile(path).Answer(QMessageBox::Ok);
+        Run(commands::ImportCourses);
+        ASSERT_EQ(script.GetMessages().size(), 1u) << glo::ToUtf8(path);
+        EXPECT_EQ(script.GetMessages()[0],
+                  L"The file " + path + L" is an invalid course file and could not be opened.");
+    }
+}
+
+TEST_F(MainWindow, SaysThatANewLeafImportFailedWhateverItsFailureSays)
+{
+    // A date of birth that no profile can hold, in a damaged account; the range check that refuses it had nothing to
+    // say. The assessment itself is found, and was once told as taken.
+    fdi::GetConnection()->Execute("update Profiles set DateOfBirth = 700000101");
+    const std::wstring path = (support::MakeFolder() / "ada.nlf").wstring();
+    std::filesystem::copy_file(support::SourceFolder() / "libs/kwx/registry/testing/samples/ClientProfilev1.xml", path);
+    ModalScript_t script;
+    script.ChooseFile(path).Answer(QMessageBox::Ok);
+    Run(commands::ImportNewLeaf);
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_THAT(script.GetMessages()[0], HasSubstr(path + L" could not be imported."));
+    EXPECT_FALSE(Front().GetForceProfileTransfer());
+}
+
 TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
 {
     const auto files = support::MakeFolder();
@@ -508,6 +548,24 @@ TEST_F(MainWindow, ExportsToKwxAndGpxAndTheKwxImportsAgain)
     Import(commands::ImportHistory, (folder / "run.kwx").wstring());
     EXPECT_EQ(fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).size(),
               1u);
+}
+
+TEST_F(MainWindow, SaysThatAnExportFailedWhateverItsFailureSays)
+{
+    // A FIT workout may hold a step of more hours than a KWX step can, so writing it fails; the range check that
+    // refuses it had nothing to say.
+    constexpr std::uint32_t TwentyHours = 20 * 3600;
+    Import(commands::ImportWorkouts,
+           testing::WriteFitFile(support::MakeFolder() / "long.fit", testing::MakeFitWorkout("Endless", TwentyHours)));
+    SelectDown(fds::NodeType_t::Workout);
+    ASSERT_EQ(Selected(), L"Endless");
+    const auto path = support::MakeFolder() / "endless.kwx";
+    ModalScript_t script;
+    script.ChooseFile(path.wstring()).Answer(QMessageBox::Ok);
+    Run(commands::Export);
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_THAT(script.GetMessages()[0], HasSubstr(path.wstring() + L" could not be written."));
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(MainWindow, WritesTheTypeWhoseExtensionTheNameWasTypedWith)
