@@ -6,6 +6,7 @@
 #include "win/MiniDump.h"
 
 #include <fmt/format.h>
+#include <fmt/xchar.h>
 
 #include <atomic>
 #include <dlfcn.h>
@@ -33,6 +34,31 @@ void FailAssertion(std::source_location where)
 void FailRange(std::source_location where)
 {
     throw OutOfRange_t{where};
+}
+
+namespace {
+
+template <class Value>
+[[noreturn]] void FailRangeOf(Value value, std::int64_t least, std::uint64_t greatest, std::source_location where)
+{
+    throw OutOfRange_t{fmt::format(L"Value {} is outside the range {} to {}", value, least, greatest), where};
+}
+
+} // namespace
+
+void FailRange(std::int64_t value, std::int64_t least, std::uint64_t greatest, std::source_location where)
+{
+    FailRangeOf(value, least, greatest, where);
+}
+
+void FailRange(std::uint64_t value, std::int64_t least, std::uint64_t greatest, std::source_location where)
+{
+    FailRangeOf(value, least, greatest, where);
+}
+
+void FailRange(long double value, std::int64_t least, std::uint64_t greatest, std::source_location where)
+{
+    FailRangeOf(value, least, greatest, where);
 }
 
 void ExceptionBase_t::WriteMiniDump() noexcept

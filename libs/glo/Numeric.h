@@ -13,8 +13,34 @@ namespace glo {
 /// Throws `OutOfRange_t` with an empty message.
 [[noreturn]] void FailRange(std::source_location where = std::source_location::current());
 
+/// Throws `OutOfRange_t` whose message names the value and the range that it had to fit. The text is made only here,
+/// so that a check costs no more than its comparison until it fails.
+[[noreturn]] void FailRange(std::int64_t value, std::int64_t least, std::uint64_t greatest,
+                            std::source_location where = std::source_location::current());
+[[noreturn]] void FailRange(std::uint64_t value, std::int64_t least, std::uint64_t greatest,
+                            std::source_location where = std::source_location::current());
+[[noreturn]] void FailRange(long double value, std::int64_t least, std::uint64_t greatest,
+                            std::source_location where = std::source_location::current());
+
+namespace impl {
+
+/// The value as one of the three kinds that `FailRange` names.
+template <class From>
+constexpr auto Widen(From value)
+{
+    if constexpr (std::is_floating_point_v<From>)
+        return static_cast<long double>(value);
+    else if constexpr (std::is_signed_v<From>)
+        return static_cast<std::int64_t>(value);
+    else
+        return static_cast<std::uint64_t>(value);
+}
+
+} // namespace impl
+
 /// Converts to an integer type, cutting off any fraction.
-/// Throws `OutOfRange_t` for a value below the type's least or above its greatest, and for NaN.
+/// Throws `OutOfRange_t` for a value below the type's least or above its greatest, and for NaN, naming the value and
+/// the type's range.
 template <std::integral To, class From>
     requires std::is_arithmetic_v<From>
 constexpr To NumericCast(From value, std::source_location where = std::source_location::current())
@@ -23,7 +49,7 @@ constexpr To NumericCast(From value, std::source_location where = std::source_lo
     static_assert(std::numeric_limits<long double>::digits >= 64);
     const auto wide = static_cast<long double>(value);
     if (!(wide >= std::numeric_limits<To>::min() && wide <= std::numeric_limits<To>::max())) [[unlikely]]
-        FailRange(where);
+        FailRange(impl::Widen(value), std::numeric_limits<To>::min(), std::numeric_limits<To>::max(), where);
     return static_cast<To>(value);
 }
 

@@ -94,7 +94,7 @@ std::uint32_t Time_t::ToDeviceTime() const
 void Time_t::Set(std::int64_t seconds, std::source_location where)
 {
     if (!IsInRange(seconds))
-        FailRange(where);
+        FailRange(seconds, 0, MaxSeconds, where);
     seconds_ = static_cast<std::int32_t>(seconds);
 }
 
@@ -149,7 +149,7 @@ TimeSpan_t Time_t::GetLocalUtcOffsetAt(const std::tm& localFields)
 Time_t& Time_t::operator+=(TimeSpan_t span)
 {
     if (std::isnan(span.GetSeconds()))
-        FailRange();
+        throw OutOfRange_t{fmt::format(L"A span that is no number, added to the time {}", seconds_)};
     Set(seconds_ + ToWholeSeconds(span.GetSeconds()));
     return *this;
 }

@@ -155,6 +155,8 @@ bool Transfer(bool receive, QWidget* owner)
     std::wstring failure;
     try {
         return RunTransfer(receive, owner);
+    } catch (const glo::OutOfRange_t&) {
+        // A value beyond its range is told as the failure alone; its message went to the debug log as it was thrown.
     } catch (const glo::Exception_t& error) {
         failure = error.GetMessage();
     } catch (const std::exception& error) {

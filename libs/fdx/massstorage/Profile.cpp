@@ -126,6 +126,9 @@ void VelmorMassStorage_t::SendUserProfile(const fdb::UserProfileData_t& profile,
         win::CreateDirectories(win::SplitPath_t{location}.GetFolder());
         win::ClearReadOnly(location);
         kwx::UserProfileDocument_t{}.Save(profile, location);
+    } catch (const glo::OutOfRange_t& failure) {
+        // A value that its element cannot hold: the user is told of the trouble, and the log of the value.
+        throw zdx::MSTORTroubleCommunicating_t{zdx::DetailForTheLog, failure.GetMessage()};
     } catch (const glo::Exception_t& failure) {
         throw zdx::MSTORTroubleCommunicating_t{failure.GetMessage()};
     }
@@ -146,6 +149,9 @@ void VelmorMassStorage_t::SendActivityGoals(const fdb::ActivityGoals_t& goals, c
         win::CreateDirectories(win::SplitPath_t{location}.GetFolder());
         win::ClearReadOnly(location);
         kwx::ActivityGoalsDocument_t{}.Save(goals, location);
+    } catch (const glo::OutOfRange_t& failure) {
+        // A value that its element cannot hold: the user is told of the trouble, and the log of the value.
+        throw zdx::MSTORTroubleCommunicating_t{zdx::DetailForTheLog, failure.GetMessage()};
     } catch (const glo::Exception_t& failure) {
         throw zdx::MSTORTroubleCommunicating_t{failure.GetMessage()};
     }

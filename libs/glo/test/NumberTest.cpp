@@ -6,18 +6,40 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace glo {
 namespace {
 
-TEST(Numeric, CastsRefuseWhatDoesNotFit)
+/// The message of the range failure that `cast` throws, or a note that it threw none.
+std::wstring RefusalOf(const std::function<void()>& cast)
+{
+    try {
+        cast();
+    } catch (const OutOfRange_t& failure) {
+        return failure.GetMessage();
+    }
+    return L"(accepted)";
+}
+
+TEST(Numeric, CastsRefuseWhatDoesNotFitNamingTheValueAndTheRange)
 {
     EXPECT_EQ(NumericCast<std::uint16_t>(65534.9), 65534);
     EXPECT_EQ(NumericCast<std::uint64_t>(UINT64_MAX), UINT64_MAX);
-    EXPECT_THROW(NumericCast<std::uint16_t>(65535.5), OutOfRange_t);
-    EXPECT_THROW(NumericCast<std::int64_t>(0x1p63), OutOfRange_t);
-    EXPECT_THROW(NumericCast<int>(NAN), OutOfRange_t);
-    EXPECT_THROW(NarrowCast<std::uint32_t>(-1), OutOfRange_t);
+    EXPECT_EQ(NarrowCast<std::int64_t>(INT64_MIN), INT64_MIN);
+    const std::pair<std::function<void()>, std::wstring_view> cases[] = {
+        {[] { NumericCast<std::uint16_t>(65535.5); }, L"Value 65535.5 is outside the range 0 to 65535"},
+        {[] { NumericCast<std::int64_t>(0x1p63); }, L"Value 9.223372036854775808e+18 is outside the range "
+                                                    L"-9223372036854775808 to 9223372036854775807"},
+        {[] { NumericCast<int>(NAN); }, L"Value nan is outside the range -2147483648 to 2147483647"},
+        {[] { NarrowCast<std::uint32_t>(-1); }, L"Value -1 is outside the range 0 to 4294967295"},
+        {[] { NarrowCast<std::int8_t>(UINT64_MAX); }, L"Value 18446744073709551615 is outside the range -128 to 127"},
+    };
+    for (const auto& [cast, message] : cases)
+        EXPECT_EQ(RefusalOf(cast), message);
 }
 
 TEST(Numeric, RoundsHalvesAwayFromZeroAndSaturates)

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace glo {
 namespace {
@@ -24,10 +28,23 @@ TEST(Time, LeavingTheRangeThrowsAndChangesNothing)
 {
     Time_t first{0};
     Time_t last{Time_t::MaxSeconds};
-    EXPECT_THROW(first -= TimeSpan_t{1}, OutOfRange_t);
-    for (const double seconds : {1.0, 1e300, double{NAN}})
-        EXPECT_THROW(last += TimeSpan_t{seconds}, OutOfRange_t);
-    EXPECT_THROW(first.Set(-1), OutOfRange_t);
+    const auto refusal = [](const std::function<void()>& change) {
+        try {
+            change();
+        } catch (const OutOfRange_t& failure) {
+            return failure.GetMessage();
+        }
+        return std::wstring{L"(accepted)"};
+    };
+    const std::pair<std::function<void()>, std::wstring_view> cases[] = {
+        {[&] { first -= TimeSpan_t{1}; }, L"Value -1 is outside the range 0 to 2147483647"},
+        {[&] { last += TimeSpan_t{1}; }, L"Value 2147483648 is outside the range 0 to 2147483647"},
+        {[&] { last += TimeSpan_t{1e300}; }, L"Value 10737418235 is outside the range 0 to 2147483647"},
+        {[&] { last += TimeSpan_t{NAN}; }, L"A span that is no number, added to the time 2147483647"},
+        {[&] { first.Set(-1); }, L"Value -1 is outside the range 0 to 2147483647"},
+    };
+    for (const auto& [change, message] : cases)
+        EXPECT_EQ(refusal(change), message);
     EXPECT_EQ(first.GetSeconds(), 0);
     EXPECT_EQ(last.ToIso8601(), L"2038-01-19T03:14:07Z");
 

@@ -102,6 +102,9 @@ void RunGuarded(tui::ProgressDlgIntf_t& dialog, tui::MessageBoxIntf_t& messageBo
         end(trouble(failure.GetShownDetail()));
     } catch (const glo::CommunicationsError_t&) {
         end(trouble({}));
+    } catch (const glo::OutOfRange_t&) {
+        // A value of the handheld beyond its range: its message went to the debug log as it was thrown.
+        end(trouble({}));
     } catch (const glo::Exception_t& failure) {
         end(trouble(failure.GetMessage()));
     } catch (const std::exception& failure) {

@@ -406,8 +406,8 @@ TEST_F(MainWindow, CallsACourseFileInvalidWhoseLapsRunPastTheEndOfTheClock)
 
 TEST_F(MainWindow, SaysThatANewLeafImportFailedWhateverItsFailureSays)
 {
-    // A date of birth that no profile can hold, in a damaged account; the range check that refuses it had nothing to
-    // say. The assessment itself is found, and was once told as taken.
+    // A date of birth that no profile can hold, in a damaged account. The assessment itself is found, and was once
+    // told as taken when its failure had nothing to say.
     fdi::GetConnection()->Execute("update Profiles set DateOfBirth = 700000101");
     const std::wstring path = (support::MakeFolder() / "ada.nlf").wstring();
     std::filesystem::copy_file(support::SourceFolder() / "libs/kwx/registry/testing/samples/ClientProfilev1.xml", path);
@@ -416,6 +416,7 @@ TEST_F(MainWindow, SaysThatANewLeafImportFailedWhateverItsFailureSays)
     Run(commands::ImportNewLeaf);
     ASSERT_EQ(script.GetMessages().size(), 1u);
     EXPECT_THAT(script.GetMessages()[0], HasSubstr(path + L" could not be imported."));
+    EXPECT_THAT(script.GetMessages()[0], HasSubstr(L"Value 70000 is outside the range 0 to 65535"));
     EXPECT_FALSE(Front().GetForceProfileTransfer());
 }
 
@@ -552,8 +553,8 @@ TEST_F(MainWindow, ExportsToKwxAndGpxAndTheKwxImportsAgain)
 
 TEST_F(MainWindow, SaysThatAnExportFailedWhateverItsFailureSays)
 {
-    // A FIT workout may hold a step of more hours than a KWX step can, so writing it fails; the range check that
-    // refuses it had nothing to say.
+    // A FIT workout may hold a step of more hours than a KWX step can, so writing it fails. Its failure once had
+    // nothing to say, and the export was told as done.
     constexpr std::uint32_t TwentyHours = 20 * 3600;
     Import(commands::ImportWorkouts,
            testing::WriteFitFile(support::MakeFolder() / "long.fit", testing::MakeFitWorkout("Endless", TwentyHours)));
@@ -565,6 +566,7 @@ TEST_F(MainWindow, SaysThatAnExportFailedWhateverItsFailureSays)
     Run(commands::Export);
     ASSERT_EQ(script.GetMessages().size(), 1u);
     EXPECT_THAT(script.GetMessages()[0], HasSubstr(path.wstring() + L" could not be written."));
+    EXPECT_THAT(script.GetMessages()[0], HasSubstr(L"Value 72000 is outside the range 0 to 65535"));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
