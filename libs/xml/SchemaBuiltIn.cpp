@@ -34,7 +34,7 @@ std::wstring CutToLength(std::wstring_view text, std::size_t length)
 void CheckFacets(bool hold)
 {
     if (!hold)
-        throw glo::OutOfRange_t{};
+        throw glo::OutOfRange_t{L"A value breaks a range, length, pattern or list of its type"};
 }
 
 } // namespace xml

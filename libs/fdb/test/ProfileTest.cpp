@@ -180,6 +180,11 @@ TEST(ProfileAssessment, RaisesAMaximumThatItsZonesExceedAndTakesTheCalorieTable)
     high.maximumHeartRate = std::uint8_t{190};
     high.ApplyAssessment(assessment);
     EXPECT_EQ(high.maximumHeartRate, std::uint8_t{190});
+
+    assessment.calorieBurnData.pop_back();
+    EXPECT_THAT(
+        [&] { UserProfileActivity_t{}.ApplyAssessment(assessment); },
+        ::testing::ThrowsMessage<glo::OutOfRange_t>(::testing::StrEq("A calorie table of 20 bands, expected 21")));
 }
 
 template <class T>

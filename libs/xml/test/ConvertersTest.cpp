@@ -97,5 +97,17 @@ TEST(SchemaBuiltIn, LengthIsCountedAsTheValidatorCountsIt)
     EXPECT_EQ(Short_t{CutToLength(L"ab\U0001F3C3", 3)}.Get(), L"ab");
 }
 
+TEST(SchemaBuiltIn, AValueThatBreaksAFacetSaysSo)
+{
+    const auto breaks = ::testing::ThrowsMessage<glo::OutOfRange_t>(
+        ::testing::StrEq("A value breaks a range, length, pattern or list of its type"));
+    using Zone_t = Range_t<integerConverter_t, 1, 5>;
+    using Intensity_t = TokenOf_t<L"Active", L"Resting">;
+    using Short_t = Text_t<Length_t<1, 3>>;
+    EXPECT_THAT([] { Zone_t{7}; }, breaks);
+    EXPECT_THAT([] { Intensity_t{L"Asleep"}; }, breaks);
+    EXPECT_THAT([] { Short_t{std::wstring(100, L'x')}; }, breaks);
+}
+
 } // namespace
 } // namespace xml

@@ -19,7 +19,7 @@ std::vector<Zone> ReadNumbered(const auto& elements, const Zone& unnumbered, aut
     for (const auto& element : elements) {
         const std::size_t number = element.number.Get();
         if (number < 1 || number > zones.size())
-            glo::FailRange();
+            glo::FailRange(std::uint64_t{number}, 1, zones.size());
         zones[number - 1] = read(element);
     }
     return zones;

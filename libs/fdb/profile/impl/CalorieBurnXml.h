@@ -2,22 +2,25 @@
 
 #include "fdb/profile/UserProfileActivities.h"
 #include "ftx/CalorieBurnData.h"
-#include "glo/Numeric.h"
+#include "glo/Exception.h"
 #include "kwx/nlfcb1/CalorieBurnData.h"
 
 #include <algorithm>
+#include <string>
 
 namespace fdb {
 
 /// The sport that an assessment of that type was made for.
 ftx::Sport_t GetAssessedSport(const kwx::common::AssessmentType_t& type);
 
-/// Converts the element of each band with `toEntry`. Raises glo::OutOfRange_t for a wrong number of them.
+/// Converts the element of each band with `toEntry`. Raises glo::OutOfRange_t, which names the count, for a wrong
+/// number of them.
 ftx::CalorieBurnData_t::ValueList_t ToCalorieTable(const auto& bands, auto toEntry)
 {
     ftx::CalorieBurnData_t::ValueList_t table;
     if (bands.size() != table.size())
-        glo::FailRange();
+        throw glo::OutOfRange_t{L"A calorie table of " + std::to_wstring(bands.size()) + L" bands, expected " +
+                                std::to_wstring(table.size())};
     std::ranges::transform(bands, table.begin(), toEntry);
     return table;
 }
