@@ -31,11 +31,6 @@ void FailAssertion(std::source_location where)
     throw Assert_t{where};
 }
 
-void FailRange(std::source_location where)
-{
-    throw OutOfRange_t{where};
-}
-
 namespace {
 
 template <class Value>

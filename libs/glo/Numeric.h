@@ -10,9 +10,6 @@
 
 namespace glo {
 
-/// Throws `OutOfRange_t` with an empty message.
-[[noreturn]] void FailRange(std::source_location where = std::source_location::current());
-
 /// Throws `OutOfRange_t` whose message names the value and the range that it had to fit. The text is made only here,
 /// so that a check costs no more than its comparison until it fails.
 [[noreturn]] void FailRange(std::int64_t value, std::int64_t least, std::uint64_t greatest,
