@@ -43,19 +43,25 @@ void Walk(const Directory_t& directory, int depth = 0)
     }
 }
 
-std::string Refusal(const glo::Bytes_t& bytes)
+/// How an image is refused: the kind of failure ("none" when it opens and walks whole) and its message.
+struct Refusal_t {
+    std::string kind;
+    std::wstring message;
+};
+
+Refusal_t Refuse(const glo::Bytes_t& bytes)
 {
     try {
         const auto disk = Open(bytes);
         for (std::size_t i = 0; i < disk->GetPartitionCount(); ++i)
             Walk(disk->GetPartition(i).GetRootDirectory());
-        return "none";
-    } catch (const BadStream_t&) {
-        return "BadStream";
-    } catch (const BadImageHeader_t&) {
-        return "BadImageHeader";
-    } catch (const fil::BadFile_t&) {
-        return "BadFile";
+        return {"none", {}};
+    } catch (const BadStream_t& failure) {
+        return {"BadStream", failure.GetMessage()};
+    } catch (const BadImageHeader_t& failure) {
+        return {"BadImageHeader", failure.GetMessage()};
+    } catch (const fil::BadFile_t& failure) {
+        return {"BadFile", failure.GetMessage()};
     }
 }
 
@@ -66,7 +72,7 @@ void MakeSubdirectory(glo::Bytes_t& bytes, std::size_t index, const DirectoryRec
     Record(bytes, index)[16] = 1;
 }
 
-TEST(HostileImage, IsRefusedWhateverItsBytesSay)
+TEST(HostileImage, IsRefusedWhateverItsBytesSayNamingWhatWasWrong)
 {
     const glo::Bytes_t image =
         MakeImage({{L"A.BIN", Pattern(2000, 1)}, {L"SUB", Pattern(512, 2)}}, 0, 1 << 20)->GetBytes();
@@ -74,23 +80,30 @@ TEST(HostileImage, IsRefusedWhateverItsBytesSay)
         const char* what;
         std::function<void(glo::Bytes_t&)> change;
         std::string refusal;
+        /// A phrase of the message that names what was wrong and where; empty where none is checked.
+        std::wstring named;
     } cases[] = {
         {"as made", [](glo::Bytes_t&) {}, "none"},
-        {"cut inside the first sector", [](glo::Bytes_t& bytes) { bytes.resize(300); }, "BadStream"},
-        {"another signature", [](glo::Bytes_t& bytes) { bytes[0x11] = 'X'; }, "BadStream"},
-        {"sectors per track 0", [](glo::Bytes_t& bytes) { bytes[0x18] = 0; }, "BadStream"},
+        {"cut inside the first sector", [](glo::Bytes_t& bytes) { bytes.resize(300); }, "BadStream", L"offset 0"},
+        {"another signature", [](glo::Bytes_t& bytes) { bytes[0x11] = 'X'; }, "BadStream", L"signature at offset 0x10"},
+        {"sectors per track 0", [](glo::Bytes_t& bytes) { bytes[0x18] = 0; }, "BadStream", L"0 sectors per track"},
         {"another boot magic", [](glo::Bytes_t& bytes) { bytes[0x41] = 'X'; }, "BadStream"},
-        {"a huge block shift", [](glo::Bytes_t& bytes) { bytes[0x62] = 200; }, "BadStream"},
+        {"a huge block shift", [](glo::Bytes_t& bytes) { bytes[0x62] = 200; }, "BadStream",
+         L"found 200, expected at most 15"},
         {"blocks beyond the partition", [](glo::Bytes_t& bytes) { bytes[0x62] = 4; }, "BadStream"},
-        {"a partition not from sector 0", [](glo::Bytes_t& bytes) { bytes[0x1BE + 8] = 1; }, "BadStream"},
-        {"no end mark", [](glo::Bytes_t& bytes) { bytes[0x1FE] = 0; }, "BadStream"},
-        {"the root's records out of order", [](glo::Bytes_t& bytes) { Record(bytes, 0)[17] = 1; }, "BadStream"},
+        {"a partition not from sector 0", [](glo::Bytes_t& bytes) { bytes[0x1BE + 8] = 1; }, "BadStream",
+         L"Partition entry 0 at offset 0x1BE: starts at sector 1, expected 0"},
+        {"no end mark", [](glo::Bytes_t& bytes) { bytes[0x1FE] = 0; }, "BadStream", L"offset 0x1FE: found 0xAA00"},
+        {"the root's records out of order", [](glo::Bytes_t& bytes) { Record(bytes, 0)[17] = 1; }, "BadStream",
+         L"offset 4096: part 1, expected 0"},
         {"records beyond the partition",
          [](glo::Bytes_t& bytes) { bytes[0x40] = 255, bytes[0x63] = 100, bytes[0x64] = 0; }, "BadStream"},
         {"a size beyond the blocks", [](glo::Bytes_t& bytes) { std::memset(Record(bytes, 1) + 12, 0x7F, 4); },
          "BadStream"},
-        {"a block beyond the partition", [](glo::Bytes_t& bytes) { Record(bytes, 1)[33] = 0x40; }, "BadImageHeader"},
-        {"a block of two files", [](glo::Bytes_t& bytes) { Record(bytes, 2)[32] = Record(bytes, 1)[32]; }, "BadStream"},
+        {"a block beyond the partition", [](glo::Bytes_t& bytes) { Record(bytes, 1)[33] = 0x40; }, "BadImageHeader",
+         L"of A.BIN"},
+        {"a block of two files", [](glo::Bytes_t& bytes) { Record(bytes, 2)[32] = Record(bytes, 1)[32]; }, "BadStream",
+         L"twice (in the records of SUB)"},
         {"a subdirectory that lists itself",
          [](glo::Bytes_t& bytes) {
              MakeSubdirectory(bytes, 2, {L"SUB", 512, true, false, 0, {FirstBlock(bytes, 2)}});
@@ -103,44 +116,10 @@ TEST(HostileImage, IsRefusedWhateverItsBytesSay)
     for (const auto& test : cases) {
         glo::Bytes_t bytes = image;
         test.change(bytes);
-        EXPECT_EQ(Refusal(bytes), test.refusal) << test.what;
-    }
-}
-
-TEST(HostileImage, IsRefusedWithWhatWasWrongAndWhere)
-{
-    const glo::Bytes_t image =
-        MakeImage({{L"A.BIN", Pattern(2000, 1)}, {L"SUB", Pattern(512, 2)}}, 0, 1 << 20)->GetBytes();
-    const struct {
-        const char* what;
-        std::function<void(glo::Bytes_t&)> change;
-        std::wstring named;
-    } cases[] = {
-        {"cut inside the first sector", [](glo::Bytes_t& bytes) { bytes.resize(300); }, L"offset 0"},
-        {"another signature", [](glo::Bytes_t& bytes) { bytes[0x11] = 'X'; }, L"signature at offset 0x10"},
-        {"sectors per track 0", [](glo::Bytes_t& bytes) { bytes[0x18] = 0; }, L"0 sectors per track"},
-        {"a huge block shift", [](glo::Bytes_t& bytes) { bytes[0x62] = 200; }, L"found 200, expected at most 15"},
-        {"a partition not from sector 0", [](glo::Bytes_t& bytes) { bytes[0x1BE + 8] = 1; },
-         L"Partition entry 0 at offset 0x1BE: starts at sector 1, expected 0"},
-        {"no end mark", [](glo::Bytes_t& bytes) { bytes[0x1FE] = 0; }, L"offset 0x1FE: found 0xAA00"},
-        {"the root's records out of order", [](glo::Bytes_t& bytes) { Record(bytes, 0)[17] = 1; },
-         L"offset 4096: part 1, expected 0"},
-        {"a block beyond the partition", [](glo::Bytes_t& bytes) { Record(bytes, 1)[33] = 0x40; }, L"of A.BIN"},
-        {"a block of two files", [](glo::Bytes_t& bytes) { Record(bytes, 2)[32] = Record(bytes, 1)[32]; },
-         L"twice (in the records of SUB)"},
-    };
-    for (const auto& test : cases) {
-        glo::Bytes_t bytes = image;
-        test.change(bytes);
-        std::wstring message;
-        try {
-            const auto disk = Open(bytes);
-            for (std::size_t i = 0; i < disk->GetPartitionCount(); ++i)
-                Walk(disk->GetPartition(i).GetRootDirectory());
-        } catch (const glo::Exception_t& failure) {
-            message = failure.GetMessage();
-        }
-        EXPECT_NE(message.find(test.named), std::wstring::npos) << test.what << ": " << glo::ToUtf8(message);
+        const auto refusal = Refuse(bytes);
+        EXPECT_EQ(refusal.kind, test.refusal) << test.what;
+        EXPECT_NE(refusal.message.find(test.named), std::wstring::npos)
+            << test.what << ": " << glo::ToUtf8(refusal.message);
     }
 }
 
