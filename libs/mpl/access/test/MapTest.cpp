@@ -209,20 +209,26 @@ TEST_F(MapTest, ACopyOpensTheTileAgainWithTheSameStateAndTheSaverPutsTheStateBac
     EXPECT_EQ(map.GetSearchBox(), copy.GetSearchBox());
 }
 
+/// The map of `tile` with one point more, labelled `label`, at (0.01, 0.01), written to a folder of its own.
+Map_t OpenWithOnePoint(mapfixture::Tile_t tile, const char* label)
+{
+    Feature_t point;
+    point.type = 0x2A;
+    point.label = label;
+    point.points = {{0.01, 0.01}};
+    tile.features.push_back(point);
+    const auto folder = support::MakeFolder() / "tile";
+    mapfixture::WriteFiles(mapfixture::WriteTile(tile).files, folder);
+    return Map_t(1, OpenFolderDatabase(win::FromSystemPath(folder.string())), tile.name);
+}
+
 TEST(MapLabels, ALabelPastTheBasicPlaneComesWhole)
 {
     mapfixture::Tile_t tile;
     tile.name = "00004712";
     tile.mapId = 4712;
     tile.codePage = 65001;
-    Feature_t point;
-    point.type = 0x2A;
-    point.label = "CAF\xC3\x89 \xF0\x9F\x9A\xB4";
-    point.points = {{0.01, 0.01}};
-    tile.features.push_back(point);
-    const auto folder = support::MakeFolder() / "tile";
-    mapfixture::WriteFiles(mapfixture::WriteTile(tile).files, folder);
-    Map_t map(1, OpenFolderDatabase(win::FromSystemPath(folder.native())), "00004712");
+    Map_t map = OpenWithOnePoint(tile, "CAF\xC3\x89 \xF0\x9F\x9A\xB4");
     map.SelectLevelByBits(24);
     map.SetSearchCircle(At(0, 0), 5000);
     std::vector<Nearest_t> slots(2);
@@ -370,14 +376,7 @@ TEST(MapAddresses, TheCountryOfTheMapSaysWhetherTheStreetOrTheNumberComesFirst)
         tile.mapId = 42;
         if (c.country)
             tile.countries.push_back({c.country});
-        mapfixture::Feature_t point;
-        point.type = 0x2A;
-        point.label = "INN";
-        point.points = {{0.01, 0.01}};
-        tile.features.push_back(point);
-        const auto folder = support::MakeFolder() / "address";
-        mapfixture::WriteFiles(mapfixture::WriteTile(tile).files, folder);
-        Map_t map(1, OpenFolderDatabase(win::FromSystemPath(folder.string())), tile.name);
+        Map_t map = OpenWithOnePoint(tile, "INN");
         EXPECT_EQ(map.FormatAddress(12, 2, L"HAUPTSTRASSE"), c.written) << (c.country ? c.country : "none");
         EXPECT_EQ(map.FormatAddress(7, 0, L""), L"7") << "a number without a street";
     }
