@@ -19,7 +19,8 @@ struct ServerSettings_t {
 };
 
 /// The maker's web server, unless the machine's settings for this product have "WebServer", "ServerPort" or "TestUrl".
-/// Raises `win::RegError_t` when one of those has the wrong type.
+/// "ServerPort" is two bytes, low first, or a dword; one of another form is logged in the debug log and passed over.
+/// Raises `win::RegError_t` when one of the texts has the wrong type.
 ServerSettings_t GetServerSettings();
 
 } // namespace net
