@@ -51,26 +51,30 @@ public:
         if (!url || url->scheme == Scheme_t::Other)
             return TransportFailure;
         try {
-            return Fetch(*url, item.expectedMd5, target);
+            return Fetch(*url, item, target);
         } catch (const glo::FileError_t&) {
             return FileFailure;
+        } catch (const AnswerTooLarge_t&) {
+            return TooLarge;
         } catch (const Exception_t&) {
             return TransportFailure;
         }
     }
 
 private:
-    int Fetch(const Url_t& url, const glo::Optional_t<std::wstring>& expectedMd5, const std::wstring& target)
+    int Fetch(const Url_t& url, const DownloadItem_t& item, const std::wstring& target)
     {
         const Security_t security = url.scheme == Scheme_t::Https ? Security_t::Secure : Security_t::Plain;
-        const auto request = GetSession(url).OpenBinaryHttpFile(security, url.GetResource());
+        const auto request = GetSession(url).CreateBinaryHttpFile();
+        request->SetAnswerLimit(item.maxSize);
+        request->OpenRequest(security, Verb_t::Get, url.GetResource());
         request->Send(cancel_);
         if (request->GetStatusCode() != StatusOk)
             return request->GetStatusCode();
 
         win::SafeFile_t file{target};
         request->DownloadToFile(file.GetPath(), progress_, cancel_, percentStep_);
-        if (expectedMd5 && !glo::EqualsIgnoringCase(*expectedMd5, win::CreateMD5Sum(file.GetPath())))
+        if (item.expectedMd5 && !glo::EqualsIgnoringCase(*item.expectedMd5, win::CreateMD5Sum(file.GetPath())))
             return WrongChecksum;
         if (win::GetFileSize(file.GetPath()) == 0)
             return EmptyFile;
@@ -130,7 +134,7 @@ void BinaryDownloader_t::Download(const thr::CancelRequested_t& cancel, thr::Pha
             if (temporary)
                 temporaryFiles_.push_back(temporary);
             Broadcast([&](DownloadListenerIntf_t& listener) { listener.OnDownloadCompleted(item); });
-        } else if (item.attemptsLeft > 0 && result != FileFailure) {
+        } else if (item.attemptsLeft > 0 && result != FileFailure && result != TooLarge) {
             // A file that arrives whole and wrong twice will not be right the third time.
             if (result == WrongChecksum)
                 item.attemptsLeft = 1;

@@ -25,13 +25,21 @@ struct DownloadItem_t {
     glo::Optional_t<std::wstring> targetPath{};
     glo::Optional_t<std::wstring> expectedMd5{};
     int attemptsLeft = 3;
+    /// In bytes; a longer answer is cut off there and fails the item at once. 0 for no bound.
+    std::uint64_t maxSize = 0;
 };
 
 /// Called on the downloading thread.
 class DownloadListenerIntf_t {
 public:
     /// The codes of a failure that is not an HTTP status.
-    enum Failure_t : int { FileFailure = 1000, WrongChecksum = 1001, TransportFailure = 1003, EmptyFile = 1004 };
+    enum Failure_t : int {
+        FileFailure = 1000,
+        WrongChecksum = 1001,
+        TransportFailure = 1003,
+        EmptyFile = 1004,
+        TooLarge = 1005,
+    };
 
     virtual ~DownloadListenerIntf_t() = default;
     /// Before each attempt.

@@ -2,6 +2,7 @@
 
 #include "glo/Exception.h"
 
+#include <cstdint>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -77,6 +78,19 @@ private:
 
 /// The answer broke off.
 GLO_EXCEPTION(HttpReadFailure_t, HttpException_t);
+
+/// The answer was longer than its kind may be, and was cut off there. It is not asked for again.
+class AnswerTooLarge_t : public HttpException_t {
+public:
+    AnswerTooLarge_t(std::wstring_view url, std::uint64_t limit,
+                     std::source_location where = std::source_location::current())
+        : HttpException_t{url,
+                          L"The answer from " + std::wstring{url} + L" is longer than " + std::to_wstring(limit) +
+                              L" bytes, which is all that it may have",
+                          where}
+    {
+    }
+};
 /// The proxy wants a login, and none was given.
 GLO_EXCEPTION(HttpProxyFail_t, HttpException_t);
 GLO_EXCEPTION(URLOpenFailure_t, HttpException_t);

@@ -31,6 +31,7 @@ HttpFile_t::~HttpFile_t() = default;
 void HttpFile_t::OpenRequest(Security_t security, Verb_t verb, std::wstring_view path)
 {
     request_ = glo::MakeAuto<ZHttpFile>(session_, verb, MakeUrl(security, server_, path));
+    request_->SetAnswerLimit(answerLimit_);
     path_ = path;
     AddStandardHeaders();
 }
@@ -72,6 +73,8 @@ void HttpFile_t::SendWithRetries(glo::ByteView_t body, const thr::CancelRequeste
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         try {
             request_->SendRequest(body, cancel);
+        } catch (const AnswerTooLarge_t&) {
+            throw;
         } catch (const UntrustedCertificate_t&) {
             if (!request_->ShowCertificateDialog())
                 throw;

@@ -8,6 +8,7 @@
 #include "net/ZInternetSession.h"
 #include "thr/CancelRequested.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ public:
 
     /// Closes the previous request. Nothing is sent yet.
     void OpenRequest(Security_t security, Verb_t verb, std::wstring_view path);
+    /// For the requests opened from now on: a longer answer raises `AnswerTooLarge_t`, and is not asked for again.
+    /// 0 sets no bound.
+    void SetAnswerLimit(std::uint64_t bytes) { answerLimit_ = bytes; }
     bool IsOpen() const { return request_ != nullptr; }
     void Close();
 
@@ -60,6 +64,7 @@ private:
     ZInternetSession& session_;
     glo::AutoPtr_t<ZHttpFile> request_;
     std::wstring path_;
+    std::uint64_t answerLimit_ = 0;
 };
 
 } // namespace net

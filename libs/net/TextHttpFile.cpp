@@ -6,6 +6,8 @@
 #include "net/Exception.h"
 #include "net/impl/ZHttpFile.h"
 
+#include <utility>
+
 namespace net {
 namespace {
 
@@ -29,6 +31,11 @@ std::string MakeMultipartBody(const TextHttpFile_t::FormPart_t& part)
 }
 
 } // namespace
+
+TextHttpFile_t::TextHttpFile_t(ServerName_t server, ZInternetSession& session) : HttpFile_t{std::move(server), session}
+{
+    SetAnswerLimit(DefaultAnswerLimit);
+}
 
 std::string TextHttpFile_t::Request(Security_t security, Verb_t verb, std::wstring_view path, std::string_view body,
                                     const thr::CancelRequested_t& cancel)

@@ -22,7 +22,11 @@ public:
         std::string transferEncoding{};
     };
 
-    using HttpFile_t::HttpFile_t;
+    /// The answers of text requests are documents and short notes: a longer one raises `AnswerTooLarge_t`, unless
+    /// `SetAnswerLimit` says otherwise.
+    static constexpr std::uint64_t DefaultAnswerLimit = 1024 * 1024;
+
+    TextHttpFile_t(ServerName_t server, ZInternetSession& session);
 
     /// A whole exchange, which must end in status 200. A POST sends the body as a form. Every line of the answer ends
     /// with "\n".

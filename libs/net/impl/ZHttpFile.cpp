@@ -55,27 +55,23 @@ std::string ToWireUrl(std::wstring_view url)
     return glo::PercentEncode(glo::ToUtf8(url), "-._~:/?#[]@!$&'()*+,;=%");
 }
 
-std::size_t AppendTo(char* data, std::size_t size, std::size_t count, void* text) noexcept
-{
-    try {
-        static_cast<std::string*>(text)->append(data, size * count);
-        return size * count;
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-}
+/// The header lines of one answer, redirections included, are at most this long.
+constexpr std::size_t MaxHeaderBytes = 64 * 1024;
 
 } // namespace
 
 /// One sending of the request. It moves only while somebody waits for data, so the answer never piles up in memory.
 class ZHttpFile::Transfer_t : glo::NonCopyable_t {
 public:
-    Transfer_t()
+    /// An answer longer than the limit, when there is one, is cut off where it passes it.
+    explicit Transfer_t(std::uint64_t answerLimit) : answerLimit_{answerLimit}
     {
-        Set(CURLOPT_WRITEFUNCTION, AppendTo);
-        Set(CURLOPT_WRITEDATA, &received_);
-        Set(CURLOPT_HEADERFUNCTION, AppendTo);
-        Set(CURLOPT_HEADERDATA, &headerText_);
+        Set(CURLOPT_WRITEFUNCTION, TakeBody);
+        Set(CURLOPT_WRITEDATA, this);
+        Set(CURLOPT_HEADERFUNCTION, TakeHeader);
+        Set(CURLOPT_HEADERDATA, this);
+        if (answerLimit > 0)
+            Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(answerLimit));
     }
     ~Transfer_t() { ::curl_multi_remove_handle(multi_.get(), easy_.get()); }
 
@@ -133,12 +129,54 @@ public:
     /// Those of the last answer, after any redirections.
     std::string GetHeaderText() const { return headerText_.substr(headerText_.rfind("\nHTTP/") + 1); }
 
+    /// The bound that the answer or its header lines passed, which ended the transfer; curl's own refusal of an
+    /// answer that says beforehand that it is too long counts too.
+    glo::Optional_t<std::uint64_t> GetPassedBound(CURLcode result) const
+    {
+        if (result == CURLE_FILESIZE_EXCEEDED)
+            return answerLimit_;
+        return passedBound_;
+    }
+
 private:
     bool HasData() const { return taken_ < received_.size(); }
+
+    static std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* transfer) noexcept
+    {
+        auto& self = *static_cast<Transfer_t*>(transfer);
+        self.bodyBytes_ += size * count;
+        const bool beyond = self.answerLimit_ > 0 && self.bodyBytes_ > self.answerLimit_;
+        return self.Keep(self.received_, data, size * count, beyond ? self.answerLimit_ : 0);
+    }
+
+    static std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* transfer) noexcept
+    {
+        auto& self = *static_cast<Transfer_t*>(transfer);
+        const bool beyond = self.headerText_.size() + size * count > MaxHeaderBytes;
+        return self.Keep(self.headerText_, data, size * count, beyond ? MaxHeaderBytes : 0);
+    }
+
+    /// What curl takes for a failed write ends the transfer: so does a bound that is passed.
+    std::size_t Keep(std::string& into, const char* data, std::size_t size, std::uint64_t passedBound) noexcept
+    {
+        if (passedBound > 0) {
+            passedBound_ = passedBound;
+            return 0;
+        }
+        try {
+            into.append(data, size);
+            return size;
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+    }
 
     std::string received_;
     std::size_t taken_ = 0;
     std::string headerText_;
+    std::uint64_t answerLimit_;
+    std::uint64_t bodyBytes_ = 0;
+    glo::Optional_t<std::uint64_t> passedBound_;
     glo::Optional_t<CURLcode> result_;
     std::unique_ptr<curl_slist, Deleter_t<::curl_slist_free_all>> headers_;
     std::unique_ptr<CURL, Deleter_t<::curl_easy_cleanup>> easy_{NewHandle()};
@@ -162,10 +200,12 @@ void ZHttpFile::AddRequestHeader(std::wstring_view name, std::wstring_view value
 
 void ZHttpFile::SendRequest(glo::ByteView_t body, const thr::CancelRequested_t& cancel)
 {
-    transfer_ = std::make_unique<Transfer_t>();
+    transfer_ = std::make_unique<Transfer_t>(answerLimit_);
     Configure(*transfer_, body);
     transfer_->Start(headers_);
     const CURLcode result = transfer_->AwaitData(cancel);
+    if (const auto bound = transfer_->GetPassedBound(result))
+        throw AnswerTooLarge_t{url_, *bound};
     if (GetStatusCode() != StatusProxyLoginRequired)
         Check(result);
 }
@@ -227,7 +267,10 @@ std::wstring ZHttpFile::GetRawHeaders() const
 std::size_t ZHttpFile::Read(std::span<std::uint8_t> destination, const thr::CancelRequested_t& cancel)
 {
     glo::Assert(transfer_ != nullptr);
-    if (const CURLcode code = transfer_->AwaitData(cancel); code != CURLE_OK)
+    const CURLcode code = transfer_->AwaitData(cancel);
+    if (const auto bound = code == CURLE_OK ? glo::Optional_t<std::uint64_t>{} : transfer_->GetPassedBound(code))
+        throw AnswerTooLarge_t{url_, *bound};
+    if (code != CURLE_OK)
         throw HttpReadFailure_t{url_, L"The answer from " + url_ + L" broke off: " +
                                           glo::ToWide(::curl_easy_strerror(code), glo::AsciiCodePage)};
     return transfer_->Take(destination);

@@ -26,6 +26,9 @@ public:
     ~ZHttpFile();
 
     const std::wstring& GetUrl() const { return url_; }
+    /// An answer of more bytes, or of header lines beyond a bound of their own, raises `AnswerTooLarge_t` from the
+    /// call that meets it. 0, the default, sets no bound on the body.
+    void SetAnswerLimit(std::uint64_t bytes) { answerLimit_ = bytes; }
     /// Raises `Exception_t` for a line break, which would start a header of its own.
     void AddRequestHeader(std::wstring_view name, std::wstring_view value);
 
@@ -50,6 +53,7 @@ private:
     Verb_t verb_;
     std::wstring url_;
     std::vector<std::string> headers_;
+    std::uint64_t answerLimit_ = 0;
     bool certificateAccepted_ = false;
     std::unique_ptr<Transfer_t> transfer_;
 };

@@ -93,6 +93,26 @@ TEST_F(Downloader, EachFailureHasItsCodeAndLeavesTheTargetAlone)
     }
 }
 
+TEST_F(Downloader, ALongerFileThanItsBoundFailsAtOnce)
+{
+    server_.Answer("/large", {{.body = "hello", .filler = std::uint64_t{1} << 30, .lengthUnsaid = true}});
+    server_.Answer("/said", {{.body = "hello!"}});
+    for (const char* path : {"/large", "/said"}) {
+        SCOPED_TRACE(path);
+        BinaryDownloader_t downloader{
+            DownloadItem_t{.url = server_.GetUrl(path), .targetPath = target_.wstring(), .maxSize = 5}};
+        downloader.AddListener(this);
+        downloader.Download(cancel_);
+        EXPECT_EQ(std::exchange(attempts_, 0), 1);
+        EXPECT_THAT(std::exchange(results_, {}), ElementsAre(TooLarge));
+        ExpectTargetUntouched();
+    }
+    BinaryDownloader_t fits{
+        DownloadItem_t{.url = server_.GetUrl("/said"), .targetPath = target_.wstring(), .maxSize = 6}};
+    fits.Download(cancel_);
+    EXPECT_EQ(ReadFile(target_), "hello!");
+}
+
 TEST_F(Downloader, CancelEndsAStalledTransfer)
 {
     struct CancellingProgress_t : thr::PhasedProgress_t<Phase_t> {

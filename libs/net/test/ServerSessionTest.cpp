@@ -99,6 +99,26 @@ TEST_F(Session, AnAnswerThatFailsIsNamedWithItsAddressAndWhatWentWrong)
     }
 }
 
+TEST_F(Session, AnAnswerLongerThanItsKindIsCutOffAndNotAskedForAgain)
+{
+    constexpr std::uint64_t TwoGigabytes = std::uint64_t{2} << 30;
+    const std::string longHeader = "X-Pad: " + std::string(40000, 'a') + "\r\n";
+    server_.Answer("/declared", {{.filler = TwoGigabytes}});
+    server_.Answer("/unsaid", {{.filler = TwoGigabytes, .lengthUnsaid = true}});
+    server_.Answer("/headers", {{.body = "ok", .headers = longHeader + longHeader}});
+    server_.Answer("/fits", {{.body = "ok", .filler = TextHttpFile_t::DefaultAnswerLimit - 3, .lengthUnsaid = true}});
+    for (const wchar_t* path : {L"/declared", L"/unsaid", L"/headers"}) {
+        SCOPED_TRACE(glo::ToUtf8(path));
+        const std::uint64_t before = server_.GetBytesSent();
+        const std::size_t requests = server_.GetRequests().size();
+        EXPECT_THAT([&] { Get(path); }, testing::ThrowsMessage<AnswerTooLarge_t>(HasSubstr("is longer than")));
+        EXPECT_EQ(server_.GetRequests().size(), requests + 1);
+        // What the sockets held on the way when the client let go, and no more.
+        EXPECT_LT(server_.GetBytesSent() - before, std::uint64_t{64} << 20);
+    }
+    EXPECT_EQ(Get(L"/fits").size(), TextHttpFile_t::DefaultAnswerLimit);
+}
+
 TEST_F(Session, ProxyLoginIsAskedForAndKept)
 {
     const auto guarded = [](const LoopbackServer_t::Request_t& request) -> LoopbackServer_t::Response_t {
@@ -222,6 +242,41 @@ TEST_F(Session, MachineSettingsNameAnotherServer)
     EXPECT_EQ(ServerSession_t{}.OpenBinaryHttpFile(Security_t::Secure, L"a")->GetUrl(),
               server_.GetUrl("/a", Security_t::Secure));
     EXPECT_EQ(GetServerSettings().testUrl, L"http://velmor.example");
+
+    // The port as the settings file spells it.
+    const struct {
+        win::RegType_t type;
+        std::vector<std::uint8_t> bytes;
+        int port;
+    } ports[] = {
+        {win::RegType_t::Binary, {0x90, 0x1F}, 8080},
+        {win::RegType_t::Dword, {0x90, 0x1F, 0, 0}, 8080},
+        {win::RegType_t::Dword, {0, 0, 1, 0}, HttpPort},
+        {win::RegType_t::Binary, {0x90, 0x1F, 0, 0}, HttpPort},
+        {win::RegType_t::String, {'8', '0', '8', '0'}, HttpPort},
+    };
+    for (const auto& [type, bytes, port] : ports) {
+        SCOPED_TRACE(port);
+        key.WriteRaw(L"ServerPort", type, bytes);
+        EXPECT_EQ(GetServerSettings().webServer.port, port);
+    }
+}
+
+TEST(ServerSettings, APortOfTheWrongFormIsLogged)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string folder = support::MakeFolder().string();
+    const auto read = [&] {
+        // The log reads its switch from the settings once in a process, so this runs in a process of its own.
+        support::WriteFile(folder + "/Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01\n"
+                                                             "[Software\\Velmor\\Korrimo]\nServerPort=text:8080\n");
+        const support::ScopedVariable_t user{"XDG_CONFIG_HOME", folder};
+        const support::ScopedVariable_t machine{"XDG_CONFIG_DIRS", folder};
+        std::_Exit(GetServerSettings().webServer.port == HttpPort ? 0 : 1);
+    };
+    EXPECT_EXIT(read(), ::testing::ExitedWithCode(0), "");
+    EXPECT_THAT(support::ReadFile(win::DebugServer_t::MakeFilePath({})),
+                HasSubstr("The setting ServerPort of HKEY_LOCAL_MACHINE\\Software\\Velmor\\Korrimo is no port"));
 }
 
 TEST_F(Session, ConnectionTestMakesFourSilentAttempts)

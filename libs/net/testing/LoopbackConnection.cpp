@@ -86,12 +86,11 @@ glo::Optional_t<std::string> LoopbackConnection_t::Read(std::size_t count)
     return bytes;
 }
 
-void LoopbackConnection_t::Write(std::string_view bytes)
+bool LoopbackConnection_t::Write(std::string_view bytes)
 {
     if (tls_)
-        SSL_write(tls_.get(), bytes.data(), static_cast<int>(bytes.size()));
-    else
-        ::send(socket_.Get(), bytes.data(), bytes.size(), 0);
+        return SSL_write(tls_.get(), bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+    return ::send(socket_.Get(), bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
 }
 
 } // namespace net

@@ -39,7 +39,8 @@ public:
     /// Up to and with the empty line.
     glo::Optional_t<std::string> ReadHead();
     glo::Optional_t<std::string> Read(std::size_t count);
-    void Write(std::string_view bytes);
+    /// False once the client has gone.
+    bool Write(std::string_view bytes);
 
 private:
     win::Handle_t socket_;

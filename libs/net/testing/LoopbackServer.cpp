@@ -10,7 +10,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <utility>
 
 namespace net {
@@ -63,17 +66,47 @@ glo::Optional_t<Request_t> ReadRequest(LoopbackConnection_t& connection)
     return request;
 }
 
-void WriteResponse(LoopbackConnection_t& connection, const Response_t& response)
+constexpr std::size_t FillerBlock = 64 * 1024;
+constexpr auto DripPause = std::chrono::milliseconds{100};
+
+/// Returns the bytes that the client took.
+std::uint64_t WriteResponse(LoopbackConnection_t& connection, const Response_t& response)
 {
     using enum Response_t::Fault_t;
     if (response.fault == HangUp)
-        return;
+        return 0;
     const std::size_t size = response.body.size();
-    connection.Write("HTTP/1.0 " + std::to_string(response.status) +
-                     " Answer\r\nContent-Length: " + std::to_string(size) + "\r\n" + response.headers + "\r\n" +
-                     response.body.substr(0, response.fault == None ? size : size / 2));
+    const std::string length =
+        response.lengthUnsaid ? "" : "Content-Length: " + std::to_string(size + response.filler) + "\r\n";
+    const std::string head =
+        "HTTP/1.0 " + std::to_string(response.status) + " Answer\r\n" + length + response.headers + "\r\n";
+    std::uint64_t sent = 0;
+    const auto send = [&](std::string_view bytes) {
+        const bool taken = connection.Write(bytes);
+        sent += taken ? bytes.size() : 0;
+        return taken;
+    };
+    if (response.fault == Drip) {
+        bool taken = send(head);
+        for (std::size_t at = 0; taken && at < size; ++at) {
+            std::this_thread::sleep_for(DripPause);
+            taken = send(response.body.substr(at, 1));
+        }
+        connection.Read(1);
+        return sent;
+    }
+    if (!send(head + response.body.substr(0, response.fault == None ? size : size / 2)))
+        return sent;
+    const std::string blanks(FillerBlock, ' ');
+    for (std::uint64_t left = response.filler; left > 0;) {
+        const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, blanks.size()));
+        if (!send(std::string_view{blanks}.substr(0, piece)))
+            break;
+        left -= piece;
+    }
     if (response.fault == Stall)
         connection.Read(1);
+    return sent;
 }
 
 } // namespace
@@ -130,6 +163,12 @@ std::vector<Request_t> LoopbackServer_t::GetRequests() const
     return requests_;
 }
 
+std::uint64_t LoopbackServer_t::GetBytesSent() const
+{
+    const std::lock_guard lock{mutex_};
+    return bytesSent_;
+}
+
 std::vector<std::string> LoopbackServer_t::GetRequestedPaths() const
 {
     std::vector<std::string> paths;
@@ -146,7 +185,9 @@ void LoopbackServer_t::Serve(LoopbackConnection_t& connection)
         connection.Write("HTTP/1.0 200 Connected\r\n\r\n");
         Serve(connection);
     } else if (request) {
-        WriteResponse(connection, Respond(*request));
+        const std::uint64_t sent = WriteResponse(connection, Respond(*request));
+        const std::lock_guard lock{mutex_};
+        bytesSent_ += sent;
     }
 }
 

@@ -49,6 +49,8 @@ public:
             CutShort,
             /// Sends half the body and waits until the client gives up.
             Stall,
+            /// Sends the body a byte at a time, a tenth of a second apart, and then waits until the client gives up.
+            Drip,
         };
 
         int status = StatusOk;
@@ -56,6 +58,10 @@ public:
         /// Whole lines, each with its "\r\n".
         std::string headers{};
         Fault_t fault = Fault_t::None;
+        /// Blanks sent after the body, in blocks, for as long as the client takes them.
+        std::uint64_t filler = 0;
+        /// Without a Content-Length, so that only the end of the connection ends the answer.
+        bool lengthUnsaid = false;
     };
 
     /// Runs on the server's thread.
@@ -74,6 +80,8 @@ public:
 
     std::vector<Request_t> GetRequests() const;
     std::vector<std::string> GetRequestedPaths() const;
+    /// The bytes of answers that the clients took, headers included.
+    std::uint64_t GetBytesSent() const;
 
 private:
     void Serve(LoopbackConnection_t& connection);
@@ -82,6 +90,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Handler_t> handlers_;
     std::vector<Request_t> requests_;
+    std::uint64_t bytesSent_ = 0;
     std::unique_ptr<LoopbackIdentity_t> identity_;
     win::Handle_t listener_;
     int port_ = 0;
