@@ -8,8 +8,10 @@
 #include <algorithm>
 
 namespace upd {
+
 namespace {
 
+constexpr std::uint64_t BytesPerKilobyte = 1024;
 constexpr std::wstring_view ReleaseType = L"Release";
 constexpr std::wstring_view BetaType = L"Beta";
 
@@ -19,6 +21,17 @@ Version_t FromElement(const updpc2::Version_t& version)
 }
 
 } // namespace
+
+bool MatchesOfferedSize(std::uint64_t bytes, std::uint64_t kilobytes)
+{
+    return bytes > 0 && bytes + BytesPerKilobyte > kilobytes * BytesPerKilobyte &&
+           bytes <= GetMaxOfferedBytes(kilobytes);
+}
+
+std::uint64_t GetMaxOfferedBytes(std::uint64_t kilobytes)
+{
+    return (kilobytes + 1) * BytesPerKilobyte - 1;
+}
 
 ProgramIdentity_t ProgramIdentity_t::OfThisProgram()
 {

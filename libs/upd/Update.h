@@ -40,6 +40,11 @@ std::wstring ReplaceSuffix(std::wstring_view partNumber, std::wstring_view suffi
 /// last.
 std::vector<std::wstring> GetPartNumberVariants(std::wstring_view partNumber, unsigned windowsVersion = WindowsVersion);
 
+/// Whether a file of that many bytes is what an offer of that many kilobytes, rounded either way, describes.
+bool MatchesOfferedSize(std::uint64_t bytes, std::uint64_t kilobytes);
+/// The most bytes that such a file may have.
+std::uint64_t GetMaxOfferedBytes(std::uint64_t kilobytes);
+
 /// One version of the program on offer.
 struct UpdateEntry_t {
     explicit UpdateEntry_t(const updpc2::Update_t& element);

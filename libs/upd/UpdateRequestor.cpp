@@ -49,7 +49,9 @@ void UpdateRequestor_t::VerifyDownloadedUpdate(const std::wstring& updateFilePat
 {
     readyInstallerPath_.Reset();
     LoadSavedUpdate(updateFilePath);
-    if (foundUpdate_ && IsOwnRegularFile(installerPath)) {
+    // An installer of another size than the offer's is no installer of this update, whatever it holds.
+    if (foundUpdate_ && IsOwnRegularFile(installerPath) &&
+        MatchesOfferedSize(win::GetFileSize(installerPath), foundUpdate_->GetEntries().front().size)) {
         readyInstallerPath_ = installerPath;
         return;
     }

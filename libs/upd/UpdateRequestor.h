@@ -22,7 +22,7 @@ public:
     /// and, for a release build, is a release. Anything else, an unreadable file included, finds nothing.
     void LoadSavedUpdate(const std::wstring& updateFilePath);
     /// The same, and takes the installer as ready when the update is found and the installer is a file of the user's
-    /// own; otherwise deletes both files.
+    /// own of the size on offer; otherwise deletes both files.
     void VerifyDownloadedUpdate(const std::wstring& updateFilePath, const std::wstring& installerPath);
 
     const glo::Optional_t<Update_t>& GetFoundUpdate() const { return foundUpdate_; }

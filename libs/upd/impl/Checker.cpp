@@ -25,6 +25,8 @@
 namespace upd::impl {
 namespace {
 
+using enum net::DownloadListenerIntf_t::Failure_t;
+
 constexpr int DownloadAttempts = 3;
 constexpr std::uint64_t BytesPerKilobyte = 1024;
 constexpr std::wstring_view UnitTransferType = L"USB";
@@ -57,7 +59,17 @@ std::uint32_t CheckRoom(std::uint64_t kilobytes, const std::wstring& folder)
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, std::numeric_limits<std::uint32_t>::max()));
 }
 
-/// Fetches one file to its place, which holds only a whole file that passed its checks. False when it did not come.
+/// Notes a download that was longer than its offer.
+struct SizeListener_t : net::DownloadListenerIntf_t {
+    void OnDownloadStarting(const net::DownloadItem_t&) override {}
+    void OnDownloadCompleted(const net::DownloadItem_t&) override {}
+    void OnDownloadFailed(const net::DownloadItem_t&, int code) override { tooLarge = code == TooLarge; }
+
+    bool tooLarge = false;
+};
+
+/// Fetches one file to its place, which holds only a whole file that passed its checks and is no larger than offered.
+/// False when it did not come; a larger file, or without a digest one of another size, raises `InvalidResponse_t`.
 bool Download(std::wstring location, std::uint64_t kilobytes, glo::Optional_t<std::wstring> md5,
               const std::wstring& target, const thr::CancelRequested_t& cancel,
               thr::PhasedProgress_t<net::Phase_t>* progress)
@@ -65,13 +77,27 @@ bool Download(std::wstring location, std::uint64_t kilobytes, glo::Optional_t<st
     RequireSecureLocation(location);
     DeleteFileIfPresent(target);
     const std::uint32_t bytes = CheckRoom(kilobytes, win::SplitPath_t{target}.GetFolder());
+    const bool digested = md5.IsPresent();
     net::BinaryDownloader_t downloader{net::DownloadItem_t{.expectedSize = bytes,
-                                                           .url = std::move(location),
+                                                           .url = location,
                                                            .targetPath = target,
                                                            .expectedMd5 = std::move(md5),
-                                                           .attemptsLeft = DownloadAttempts}};
+                                                           .attemptsLeft = DownloadAttempts,
+                                                           .maxSize = GetMaxOfferedBytes(kilobytes)}};
+    SizeListener_t sizes;
+    downloader.AddListener(&sizes);
     downloader.Download(cancel, progress, std::uint8_t{1});
-    return !downloader.GetCompletedItems().empty() && IsOwnRegularFile(target);
+    if (sizes.tooLarge)
+        throw InvalidResponse_t::Because(L"The file from " + location + L" is larger than the " +
+                                         std::to_wstring(kilobytes) + L" KB that were offered");
+    if (downloader.GetCompletedItems().empty() || !IsOwnRegularFile(target))
+        return false;
+    if (const std::uint64_t size = win::GetFileSize(target); !digested && !MatchesOfferedSize(size, kilobytes)) {
+        DeleteFileIfPresent(target);
+        throw InvalidResponse_t::Because(L"The file from " + location + L" has " + std::to_wstring(size) +
+                                         L" bytes, where " + std::to_wstring(kilobytes) + L" KB were offered");
+    }
+    return true;
 }
 
 } // namespace
@@ -90,6 +116,8 @@ void SoftwareUpdateChecker_t::Guard(const std::function<void()>& check)
     } catch (const UpdateFailure_t& failure) {
         report(FromException(ErrorKind_t::LocalFile, failure));
     } catch (const net::InvalidResponse_t& failure) {
+        report(FromException(ErrorKind_t::InvalidResponse, failure));
+    } catch (const net::AnswerTooLarge_t& failure) {
         report(FromException(ErrorKind_t::InvalidResponse, failure));
     } catch (const net::InsufficientDownloadDriveSpace_t& failure) {
         report(FromException(ErrorKind_t::NoDiskSpace, failure));

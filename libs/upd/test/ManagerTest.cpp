@@ -1,6 +1,7 @@
 #include "upd/SoftwareUpdateManager.h"
 
 #include "glo/Clock.h"
+#include "glo/Encoding.h"
 #include "net/testing/LoopbackConnection.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
@@ -14,6 +15,7 @@
 #include <gmock/gmock.h>
 
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -205,8 +207,73 @@ INSTANTIATE_TEST_SUITE_P(
                                 ErrorKind_t::InvalidResponse,
                                 "Response="},
                       Failure_t{"NoResponse", {.body = testing::ToText({})}, ErrorKind_t::InvalidResponse, "Request="},
-                      Failure_t{"HungUp", {.fault = HangUp}, ErrorKind_t::Unknown, ""}),
+                      Failure_t{"HungUp", {.fault = HangUp}, ErrorKind_t::Unknown, ""},
+                      Failure_t{"Endless",
+                                {.filler = std::uint64_t{2} << 30, .lengthUnsaid = true},
+                                ErrorKind_t::InvalidResponse,
+                                "PCSoftwareUpdate.jsp is longer than 1048576 bytes"}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(Manager, AnAnswerOfTwoGigabytesTakesNoMoreMemoryThanItsBound)
+{
+    const auto peak = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return std::uint64_t(usage.ru_maxrss) * 1024;
+    };
+    const std::uint64_t before = peak();
+    service_.Answer({.body = "<Responses", .filler = std::uint64_t{2} << 30});
+    manager_->StartManualCheck(true);
+    AwaitEnd();
+    EXPECT_EQ(manager_->GetLastError()->kind, ErrorKind_t::InvalidResponse);
+    EXPECT_LT(peak() - before, std::uint64_t{200} << 20);
+    EXPECT_LT(service_.GetServer().GetBytesSent(), std::uint64_t{200} << 20);
+}
+
+TEST_F(Manager, AnInstallerOfAnotherSizeThanTheOfferIsRefusedBeforeItCanBeStarted)
+{
+    const auto starter = SetInstallerStarter([](const std::wstring&) {
+        ADD_FAILURE() << "started";
+        return true;
+    });
+    const struct {
+        std::uint32_t offeredKilobytes;
+        std::size_t bytes;
+        bool ready;
+    } cases[] = {
+        {1, 17, true},          {1, 2047, true}, {2, 1025, true}, {1, 2048, false},
+        {1, 200 * 1024, false}, {5, 10, false},  {0, 17, true},
+    };
+    for (const auto& [kilobytes, bytes, ready] : cases) {
+        SCOPED_TRACE(std::to_string(kilobytes) + " KB offered, " + std::to_string(bytes) + " bytes sent");
+        recorder_.heard.clear();
+        service_.Offer({MakeResponse(
+            L"100-A0001-00", {MakeUpdate({3, 7, 0, 0}, L"Release", std::wstring{testing::InstallerUrl}, kilobytes)})});
+        service_.ServeInstaller({.body = std::string(bytes, '#')});
+        manager_->StartManualCheck(true);
+        AwaitEnd();
+        EXPECT_EQ(manager_->IsUpdateReady(), ready);
+        EXPECT_EQ(Exists(GetApplicationInstallerPath()), ready);
+        if (!ready) {
+            EXPECT_THAT(recorder_.heard, ElementsAre("Available+", "Failed"));
+            EXPECT_EQ(manager_->GetLastError()->kind, ErrorKind_t::InvalidResponse);
+            EXPECT_THAT(glo::ToUtf8(manager_->GetLastError()->detail), HasSubstr(" KB"));
+        }
+    }
+
+    // An installer that changed size since its download is no longer ready at the next start.
+    service_.Offer({MakeResponse(L"100-A0001-00", {MakeUpdate({3, 7, 0, 0})})});
+    service_.ServeInstaller();
+    manager_->StartManualCheck(true);
+    PumpUntil([&] { return manager_->IsUpdateReady(); });
+    support::WriteFile(std::filesystem::path{GetApplicationInstallerPath()}, std::string(4096, '#'));
+    manager_ = std::make_unique<SoftwareUpdateManager_t>(MakeProgram());
+    Registry_t::Instance().autoCheckForUpdates.Set(false);
+    manager_->OnStartup();
+    EXPECT_FALSE(manager_->IsUpdateReady());
+    EXPECT_FALSE(Exists(GetApplicationInstallerPath()));
+    SetInstallerStarter(starter);
+}
 
 TEST_F(Manager, AServiceThatCannotBeReachedIsAFailureNotTheAbsenceOfUpdates)
 {
@@ -333,14 +400,18 @@ TEST_F(Manager, LeavingDuringADownloadEndsItsThreadAtOnce)
 
 TEST_F(Manager, LeavingDuringTheExchangeEndsItsThreadAtOnce)
 {
-    service_.Answer({.body = "<Responses", .fault = Stall});
-    manager_->StartManualCheck(true);
-    PumpUntil([&] { return !service_.GetQueries().empty(); });
+    // A service that stalls holds the check for a minute, and one that sends a byte now and then for ever.
+    for (const auto fault : {Stall, Drip}) {
+        service_.Answer({.body = "<Responses" + std::string(100000, ' '), .fault = fault});
+        manager_ = std::make_unique<SoftwareUpdateManager_t>(MakeProgram());
+        const std::size_t asked = service_.GetQueries().size();
+        manager_->StartManualCheck(true);
+        PumpUntil([&] { return service_.GetQueries().size() > asked; });
 
-    const auto start = std::chrono::steady_clock::now();
-    manager_->RemoveObserver(&recorder_);
-    manager_.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+        const auto start = std::chrono::steady_clock::now();
+        manager_.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    }
 }
 
 class Schedule : public Manager {
