@@ -1,6 +1,7 @@
 #include "mdb/Numbers.h"
 
 #include "mdb/Arith.h"
+#include "mdb/Coded.h"
 #include "mdb/impl/Bytes.h"
 
 #include <algorithm>
@@ -33,6 +34,13 @@ struct Cursor_t {
         value = U32(bytes);
         return MDB_ok;
     }
+    MDB_status_type Byte(std::uint32_t& value) { return Bytes(1, value); }
+    std::uint32_t At() const { return at; }
+    MDB_status_type Skip(std::uint32_t count)
+    {
+        at += count;
+        return MDB_ok;
+    }
     MDB_status_type Prefixed(std::uint32_t& value)
     {
         std::int32_t offset = static_cast<std::int32_t>(w->network.base + at);
@@ -51,6 +59,48 @@ std::uint16_t WidthFor(std::uint64_t count)
 std::uint16_t WidthUpTo(std::uint64_t count)
 {
     return count <= 256 ? 1 : count <= 65536 ? 2 : 3;
+}
+
+/// One extra entry of a number block: a value for every stretch, or a block of bytes that is skipped. `source`
+/// gives the next byte (`Byte`), tells where it stands (`At`) and skips bytes (`Skip`).
+template <typename Source_t>
+MDB_status_type ReadExtraEntry(Source_t& source, std::uint32_t cities, std::uint16_t stretches,
+                               MDB_extra_entry_type& entry)
+{
+    std::uint32_t f = 0;
+    if (auto status = source.Byte(f))
+        return status;
+    entry.kind = static_cast<std::uint8_t>(f & 3);
+    entry.flag = (f & 0x1C) == 0x1C;
+    const std::uint32_t shift = entry.flag ? 2 : (f & 0x04) ? 0 : 3;
+    entry.width = WidthUpTo(std::uint64_t{cities} << shift);
+    if (f & 0x04) {
+        std::uint32_t length = (f >> 4) + 1;
+        if (f & 0x08) {
+            std::uint32_t next = 0;
+            if (auto status = source.Byte(next))
+                return status;
+            length = ((f >> 5) & 7) + 8 * next + 1;
+        }
+        entry.position = source.At();
+        entry.length = length;
+        return source.Skip(length);
+    }
+    std::uint32_t value = f >> 3;
+    std::uint32_t more = 0;
+    if (entry.width >= 2) {
+        if (auto status = source.Byte(more))
+            return status;
+        value += 32 * more;
+    }
+    if (entry.width == 3) {
+        if (auto status = source.Byte(more))
+            return status;
+        value += 8192 * more;
+    }
+    entry.value = value + 1;
+    entry.count = stretches;
+    return MDB_ok;
 }
 
 /// A ZIP or city part of the plain block by its 2-bit code.
@@ -122,45 +172,9 @@ MDB_status_type ReadPlainBlock(MDB_work_area_tag_type* w, const MDB_road_type* r
         if (x & 3)
             cursor.at += (x & 3) + 1;
         block->extraCount = static_cast<std::uint8_t>((x >> 5) & 3);
-        for (std::uint32_t i = 0; i < block->extraCount; ++i) {
-            auto& entry = block->extras[i];
-            std::uint32_t f = 0;
-            if (auto status = cursor.Bytes(1, f))
+        for (std::uint32_t i = 0; i < block->extraCount; ++i)
+            if (auto status = ReadExtraEntry(cursor, label.cities.count, block->stretches, block->extras[i]))
                 return status;
-            entry.kind = static_cast<std::uint8_t>(f & 3);
-            entry.flag = (f & 0x1C) == 0x1C;
-            const std::uint32_t shift = entry.flag ? 2 : (f & 0x04) ? 0 : 3;
-            entry.width = WidthUpTo(std::uint64_t{label.cities.count} << shift);
-            if (f & 0x04) {
-                std::uint32_t length = 0;
-                if (f & 0x08) {
-                    std::uint32_t next = 0;
-                    if (auto status = cursor.Bytes(1, next))
-                        return status;
-                    length = ((f >> 5) & 7) + 8 * next + 1;
-                } else {
-                    length = (f >> 4) + 1;
-                }
-                entry.position = cursor.at;
-                entry.length = length;
-                cursor.at += length;
-            } else {
-                std::uint32_t value = f >> 3;
-                std::uint32_t more = 0;
-                if (entry.width >= 2) {
-                    if (auto status = cursor.Bytes(1, more))
-                        return status;
-                    value += 32 * more;
-                }
-                if (entry.width == 3) {
-                    if (auto status = cursor.Bytes(1, more))
-                        return status;
-                    value += 8192 * more;
-                }
-                entry.value = value + 1;
-                entry.count = block->stretches;
-            }
-        }
         if (x & 0x80) {
             std::uint32_t length = 0;
             if (auto status = cursor.Prefixed(length))
@@ -213,6 +227,123 @@ MDB_width_code_type WithMode(std::uint32_t bits, std::uint32_t mode)
     return static_cast<MDB_width_code_type>(bits & 0x3F);
 }
 
+/// Bytes of a packed block, read through a bit reader over the NET file; positions are offsets in the subfile.
+struct BitSource_t {
+    MDB_bit_reader_type& reader;
+    std::uint32_t base;
+
+    MDB_status_type Byte(std::uint32_t& value) { return MDB_bits_read(&reader, &value, 8); }
+    std::uint32_t At() const { return reader.position - reader.bits / 8 - base; }
+    MDB_status_type Skip(std::uint32_t count)
+    {
+        return MDB_bits_seek_file(&reader, std::uint64_t{base} + At() + count);
+    }
+};
+
+/// The bytes that hold a value as wide as the bit length of `count`.
+std::uint16_t BitLengthBytes(std::uint32_t count)
+{
+    const std::uint32_t bits = count == 0 ? 0 : 32 - static_cast<std::uint32_t>(__builtin_clz(count));
+    return static_cast<std::uint16_t>((bits + 7) / 8);
+}
+
+/// ZIP and city of a packed road's stretches where its block gives none: the caller's, or those of the road's
+/// entry in the sorted-road table.
+MDB_status_type PackedDefaults(MDB_work_area_tag_type* w, const MDB_road_type* road,
+                               const MDB_number_defaults_type* defaults, MDB_number_defaults_type& out)
+{
+    if (defaults) {
+        out = *defaults;
+        return MDB_ok;
+    }
+    out = MDB_number_defaults_type{};
+    if (!road->flags[MDB_road_flag_numbers])
+        return MDB_ok;
+    MDB_sorted_road_type entry;
+    const auto status = MDB_find_road_entry_by_name(w, road, &entry);
+    if (status == MDB_not_found)
+        return MDB_ok;
+    if (status)
+        return status;
+    out.zip = entry.zip < 0 ? MDB_none : static_cast<std::uint32_t>(entry.zip);
+    out.city = entry.city < 0 ? MDB_none : static_cast<std::uint32_t>(entry.city);
+    return MDB_ok;
+}
+
+constexpr std::uint32_t LongestPackedTable = 0x8000;
+constexpr std::uint32_t LongestPackedStream = 0x10000;
+
+MDB_status_type ReadPackedBlock(MDB_work_area_tag_type* w, const MDB_road_type* road, MDB_number_block_type* block,
+                                std::uint32_t labelCount, const MDB_number_defaults_type* given)
+{
+    if (road->addressBlock == MDB_none)
+        return MDB_error;
+    const auto base = w->network.base;
+    MDB_bit_reader_type reader;
+    if (auto status = MDB_bits_start_file(w->network.file, base + road->addressBlock, 0, &reader))
+        return status;
+    BitSource_t source{reader, base};
+    std::uint32_t length = 0, g = 0;
+    if (auto status = MDB_bits_read_prefixed(&reader, &length))
+        return status;
+    const std::uint32_t start = source.At();
+    if (auto status = source.Byte(g))
+        return status;
+    block->stretches = 1;
+    block->extraCount = static_cast<std::uint8_t>((g >> 4) & 7);
+    MDB_number_defaults_type defaults;
+    if (auto status = PackedDefaults(w, road, given, defaults))
+        return status;
+    const auto& label = w->label;
+    MDB_side_item_type* items[2] = {&block->zips, &block->cities};
+    const std::uint32_t counts[2] = {label.zips.count, label.cities.count};
+    const std::uint32_t fallbacks[2] = {defaults.zip, defaults.city};
+    for (int i = 0; i < 2; ++i) {
+        auto& item = *items[i];
+        item.packed = true;
+        item.width = BitLengthBytes(counts[i]);
+        item.fallback = fallbacks[i];
+        item.single = fallbacks[i];
+    }
+    MDB_number_state_type* streams[2] = {&block->first, &block->second};
+    for (auto* stream : streams) {
+        InitialStyles(road, *stream);
+        stream->maskWidth = static_cast<std::uint8_t>(labelCount);
+    }
+    block->first.labelMask = 0xFF;
+    block->second.labelMask = 0x0F;
+    for (int part = 0; part < 4; ++part) {
+        if (!(g & (1u << part)))
+            continue;
+        std::uint32_t size = 0;
+        if (auto status = MDB_bits_read_prefixed(&reader, &size))
+            return status;
+        if (size >= (part < 2 ? LongestPackedTable : LongestPackedStream))
+            return MDB_error;
+        const std::uint32_t at = source.At();
+        if (part < 2) {
+            auto& item = *items[part];
+            item.position = at;
+            item.length = static_cast<std::uint16_t>(size);
+            item.remaining = 0;
+            item.single = MDB_none;
+        } else {
+            streams[part - 2]->position = at;
+            streams[part - 2]->remaining = static_cast<std::uint16_t>(size);
+        }
+        if (auto status = source.Skip(size))
+            return status;
+    }
+    for (std::uint32_t i = 0; i < block->extraCount; ++i)
+        if (auto status = ReadExtraEntry(source, label.cities.count, block->stretches, block->extras[i]))
+            return status;
+    const std::uint32_t used = source.At() - start;
+    if (used > length)
+        return MDB_error;
+    block->headerSize = static_cast<std::uint16_t>(std::min<std::uint32_t>(used, 0xFFFF));
+    return MDB_ok;
+}
+
 } // namespace
 
 MDB_status_type MDB_read_road_numbers(MDB_work_area_tag_type* w, const MDB_road_type* road,
@@ -222,52 +353,8 @@ MDB_status_type MDB_read_road_numbers(MDB_work_area_tag_type* w, const MDB_road_
     *block = MDB_number_block_type{};
     if (!road->flags[MDB_road_flag_numbers])
         return MDB_not_found;
-    if (road->packed) {
-        // The packed block: ZIP and city from the defaults, numbers from their streams.
-        if (road->addressBlock == MDB_none)
-            return MDB_error;
-        MDB_bit_reader_type reader;
-        if (auto status = MDB_bits_start_file(w->network.file, w->network.base + road->addressBlock, 0, &reader))
-            return status;
-        std::uint32_t length = 0, g = 0;
-        if (auto status = MDB_bits_read_prefixed(&reader, &length))
-            return status;
-        if (auto status = MDB_bits_read(&reader, &g, 8))
-            return status;
-        block->stretches = 1;
-        block->extraCount = static_cast<std::uint8_t>((g >> 4) & 7);
-        block->zips.single = defaults ? defaults->zip : MDB_none;
-        block->cities.single = defaults ? defaults->city : MDB_none;
-        MDB_number_state_type* streams[2] = {&block->first, &block->second};
-        InitialStyles(road, block->first);
-        InitialStyles(road, block->second);
-        block->first.labelMask = 0xFF;
-        block->first.maskWidth = static_cast<std::uint8_t>(labelCount);
-        block->second.labelMask = 0x0F;
-        block->second.maskWidth = static_cast<std::uint8_t>(labelCount);
-        for (int part = 0; part < 4; ++part) {
-            if (!(g & (1u << part)))
-                continue;
-            std::uint32_t size = 0;
-            if (auto status = MDB_bits_read_prefixed(&reader, &size))
-                return status;
-            const std::uint32_t at = reader.position - reader.bits / 8 - w->network.base;
-            if ((part < 2 && size >= 0x8000) || size >= 0x10000)
-                return MDB_error;
-            if (part < 2) {
-                auto& item = part == 0 ? block->zips : block->cities;
-                item.position = at;
-                item.remaining = static_cast<std::uint16_t>(size);
-                item.single = MDB_none;
-            } else {
-                streams[part - 2]->position = at;
-                streams[part - 2]->remaining = static_cast<std::uint16_t>(size);
-            }
-            if (auto status = MDB_bits_start_file(w->network.file, w->network.base + at + size, 0, &reader))
-                return status;
-        }
-        return MDB_ok;
-    }
+    if (road->packed)
+        return ReadPackedBlock(w, road, block, labelCount, defaults);
     return ReadPlainBlock(w, road, block, labelCount);
 }
 
@@ -343,6 +430,23 @@ MDB_status_type MDB_next_side_item(MDB_work_area_tag_type* w, MDB_side_item_type
     }
     --item->run;
     return MDB_ok;
+}
+
+MDB_status_type MDB_step_side_item(MDB_work_area_tag_type* w, MDB_side_item_type* item)
+{
+    if (!item->packed || item->single != MDB_none)
+        return MDB_next_side_item(w, item);
+    if (item->done || (item->run == 0 && item->remaining >= item->length)) {
+        item->done = true;
+        item->values[0] = item->values[1] = MDB_none;
+        return MDB_ok;
+    }
+    MDB_bit_reader_type reader;
+    if (item->run == 0)
+        if (auto status =
+                MDB_bits_start_file(w->network.file, w->network.base + item->position + item->remaining, 0, &reader))
+            return status;
+    return MDB_next_packed_side_item(item, &reader, item->fallback);
 }
 
 MDB_status_type MDB_next_packed_side_item(MDB_side_item_type* item, MDB_bit_reader_type* reader,
@@ -692,8 +796,9 @@ MDB_status_type MDB_next_number_stretch(MDB_work_area_tag_type* w, MDB_number_st
                     return status;
                 v |= more << 9;
             }
-            // This call is the first of the stretches without numbers.
-            s->skip = static_cast<std::uint16_t>((v >> 4) & 0x3FF);
+            // The command stands for field + 1 stretches without numbers, of which this call's is the first.
+            const std::uint32_t stretches = ((v >> 4) & 0x3FF) + 1;
+            s->skip = static_cast<std::uint16_t>(stretches - 1);
             s->start[0] = s->start[1] = s->end[0] = s->end[1] = 0;
             s->changed = true;
             return MDB_ok;

@@ -36,7 +36,9 @@ struct MDB_number_state_type {
     bool started = false; ///< the stream's header has been read
 };
 
-/// A run-length list of ZIP codes or cities.
+/// A run-length list of ZIP codes or cities. A plain list moves `position` on and counts `remaining` down; a
+/// packed one (a bit stream, stepped by `MDB_next_packed_side_item`) keeps `position` at its start, counts in
+/// `remaining` the bytes used and ends at `length`.
 struct MDB_side_item_type {
     std::uint32_t values[2] = {MDB_none, MDB_none};
     std::uint16_t run = 0;
@@ -44,7 +46,10 @@ struct MDB_side_item_type {
     std::uint16_t width = 1;
     bool done = false;
     std::uint32_t position = 0;      ///< NET offset of the next byte
-    std::uint32_t single = MDB_none; ///< part code 2: the one value of every stretch
+    std::uint32_t single = MDB_none; ///< part code 2, or a packed block without the list: every stretch's value
+    bool packed = false;
+    std::uint16_t length = 0;          ///< packed: the list's bytes
+    std::uint32_t fallback = MDB_none; ///< packed: the value that the list's kinds 0 to 3 refer to
 };
 
 struct MDB_extra_entry_type {
@@ -77,13 +82,18 @@ struct MDB_number_defaults_type {
     std::uint32_t city = MDB_none;
 };
 
-/// The road's number block, set up to step through; 3 when the road has no house numbers. `defaults` may be null.
+/// The road's number block, set up to step through; 3 when the road has no house numbers. `defaults` may be null:
+/// a packed block without ZIP or city lists then takes them from the road's entry in the sorted-road table.
+/// 1 for a packed block whose header runs past its stated length, or whose lists are too long.
 MDB_status_type MDB_read_road_numbers(MDB_work_area_tag_type* workArea, const MDB_road_type* road,
                                       MDB_number_block_type* block, std::uint32_t labelCount,
                                       const MDB_number_defaults_type* defaults);
-/// The next stretch's values of a ZIP or city list; both -1 once the list is done.
+/// The next stretch's values of a ZIP or city list; both -1 once the list is done. Plain lists only: a packed
+/// one is stepped by `MDB_step_side_item`.
 MDB_status_type MDB_next_side_item(MDB_work_area_tag_type* workArea, MDB_side_item_type* item);
-/// The packed form of a list step.
+/// The next stretch's values of any list of a number block, plain or packed.
+MDB_status_type MDB_step_side_item(MDB_work_area_tag_type* workArea, MDB_side_item_type* item);
+/// The packed form of a list step; `reader` stands on the list's next byte. 1 for a kind the form lacks.
 MDB_status_type MDB_next_packed_side_item(MDB_side_item_type* item, MDB_bit_reader_type* reader,
                                           std::uint32_t defaultValue);
 

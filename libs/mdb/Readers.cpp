@@ -160,6 +160,22 @@ MDB_status_type MDB_bits_start_file(MDB_file_type file, std::uint32_t offset, st
     return MDB_bits_start(file, offset, skipBits, MDB_bits_refill_file, nullptr, reader);
 }
 
+MDB_status_type MDB_bits_seek_file(MDB_bit_reader_type* reader, std::uint64_t offset)
+{
+    const MDB_file_type file = reader->file;
+    const auto size = mpl::MdbFileSeek(file, 0, 2);
+    if (size < 0 || offset > static_cast<std::uint64_t>(size))
+        return MDB_error;
+    if (offset == static_cast<std::uint64_t>(size)) {
+        *reader = MDB_bit_reader_type{};
+        reader->file = file;
+        reader->refill = MDB_bits_refill_file;
+        reader->position = static_cast<std::uint32_t>(offset);
+        return MDB_ok;
+    }
+    return MDB_bits_start_file(file, static_cast<std::uint32_t>(offset), 0, reader);
+}
+
 MDB_status_type MDB_bits_start_memory(const MDB_memory_block_type* block, std::uint32_t offset, std::uint32_t skipBits,
                                       MDB_bit_reader_type* reader)
 {

@@ -73,6 +73,9 @@ MDB_status_type MDB_bits_start(MDB_file_type file, std::uint32_t offset, std::ui
                                MDB_bit_refill_type refill, void* context, MDB_bit_reader_type* reader);
 MDB_status_type MDB_bits_start_file(MDB_file_type file, std::uint32_t offset, std::uint32_t skipBits,
                                     MDB_bit_reader_type* reader);
+/// Moves a forward file reader to the byte at `offset`. A reader moved to the file's end has no data left (its
+/// next read fails); that is not itself an error, as a block may end the file. 1 beyond the end.
+MDB_status_type MDB_bits_seek_file(MDB_bit_reader_type* reader, std::uint64_t offset);
 /// A reader over `block`, which must outlive it; `offset` is counted from the block's start.
 MDB_status_type MDB_bits_start_memory(const MDB_memory_block_type* block, std::uint32_t offset, std::uint32_t skipBits,
                                       MDB_bit_reader_type* reader);

@@ -200,9 +200,9 @@ MDB_status_type HouseNumbers(MDB_work_area_tag_type* w, const MDB_road_type& roa
         return read;
     const std::uint32_t s = address->stretch;
     for (std::uint32_t i = 0; i <= s; ++i) {
-        if (auto status = MDB_next_side_item(w, &block.zips))
+        if (auto status = MDB_step_side_item(w, &block.zips))
             return status;
-        if (auto status = MDB_next_side_item(w, &block.cities))
+        if (auto status = MDB_step_side_item(w, &block.cities))
             return status;
     }
     MDB_side_item_type extraItems[7];

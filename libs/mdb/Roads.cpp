@@ -256,14 +256,14 @@ std::uint32_t BytePosition(const MDB_bit_reader_type& reader)
     return reader.position - reader.bits / 8;
 }
 
+/// Skips a block given by a prefixed length; `position` receives where its length starts (its file offset).
 MDB_status_type SkipBlock(MDB_bit_reader_type& reader, std::uint32_t& position)
 {
+    position = BytePosition(reader);
     std::uint32_t length = 0;
     if (auto status = MDB_bits_read_prefixed(&reader, &length))
         return status;
-    position = BytePosition(reader);
-    const MDB_file_type file = reader.file;
-    return MDB_bits_start_file(file, position + length, 0, &reader);
+    return MDB_bits_seek_file(&reader, BytePosition(reader) + std::uint64_t{length});
 }
 
 } // namespace
@@ -336,8 +336,14 @@ MDB_status_type MDB_read_packed_road(MDB_road_type* road, MDB_work_area_tag_type
             return status;
         road->addressBlock = position - network.base;
     }
-    if (head & 0x20)
-        return MDB_read_packed_road_extras(&reader, road, road->labelCount);
+    if (head & 0x20) {
+        if (auto status = MDB_read_packed_road_extras(&reader, road, road->labelCount))
+            return status;
+        // The extras' positions are kept, like the address block's, as offsets in the subfile.
+        for (auto* kept : {&road->extraBlocks[0], &road->extraBlocks[1], &road->codedBlock})
+            if (*kept != MDB_none)
+                *kept -= network.base;
+    }
     return MDB_ok;
 }
 

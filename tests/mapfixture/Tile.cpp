@@ -777,6 +777,11 @@ Written_t WriteTile(const Tile_t& tile)
         }
         placeTables.push_back({table.slot, {start, static_cast<std::uint32_t>(places.Size()) - start}});
     }
+    // ZIP codes: a label offset each.
+    const auto zipsStart = static_cast<std::uint32_t>(places.Size());
+    for (const auto& zip : tile.zips)
+        places.U24(placeLabel(Place_t{zip}));
+    placeTables.push_back({114, {zipsStart, static_cast<std::uint32_t>(places.Size()) - zipsStart}});
 
     const std::uint16_t headerLength = tile.images.empty() ? LblHeaderLength : LblImageHeaderLength;
     auto lbl = CommonHeader(headerLength, "LBL", tile.year);
@@ -785,7 +790,7 @@ Written_t WriteTile(const Tile_t& tile)
     for (const auto& [slot, range] : placeTables) {
         lbl.Put32(slot, headerLength + static_cast<std::uint32_t>(labels.Size()) + range.first);
         lbl.Put32(slot + 4, range.second);
-        lbl.Put16(slot + 8, slot == 31 ? 3 : 5);
+        lbl.Put16(slot + 8, slot == 31 || slot == 114 ? 3 : 5);
     }
     lbl.Put16(29, static_cast<std::uint32_t>(tile.labelCoding) << 8); // offset shift 0, then the coding
     if (poiRecords.Size() > 0) {

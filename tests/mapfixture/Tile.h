@@ -81,6 +81,20 @@ struct HouseNumbers_t {
     std::uint8_t styles[2] = {2, 0};
     /// Each further stretch's first and last number.
     std::vector<std::pair<std::int32_t, std::int32_t>> further;
+    /// Before stretch i (0 the first, counted among the stretches with numbers): a command for n stretches
+    /// (1 to 1024) without numbers.
+    std::map<std::size_t, std::uint16_t> skips;
+};
+
+/// A run of a road's list of ZIP codes or cities: `count` stretches (1 to 1024) of one `kind`. Kinds of the plain
+/// form: 0 both sides `values[0]`, 1 side A, 2 side B, 3 side A `values[0]` and side B `values[1]`, 4 to 6 none
+/// on both, A or B. The packed form stores only side B's value of kind 3 and refers otherwise to the road's
+/// default (its entry in the sorted-road table): 0 both, 1 side A, 2 side B, 3 side A the default and side B
+/// `values[1]`, 4 none. Values are 1-based indices into `Tile_t::zips` or `Tile_t::cities`.
+struct SideRun_t {
+    std::uint16_t count = 1;
+    std::uint8_t kind = 0;
+    std::uint32_t values[2] = {};
 };
 
 /// A country, region or city of the label subfile. `parent` is 1-based: a region's country, a city's region (or
@@ -93,12 +107,25 @@ struct Place_t {
     int point = -1;
 };
 
-/// A road of the NET subfile, written in the plain form with segment references.
+/// A road of the NET subfile, written in the plain form with segment references, or with
+/// `Tile_t::packedRoads` in the packed form.
 struct Road_t {
     std::vector<std::string> labels; ///< one to four
     bool evenFirst = false;          ///< side A starts with even numbers
     bool withNumbers = false;
     HouseNumbers_t numbers;
+    /// The number block's lists of ZIP codes and cities; empty: none.
+    std::vector<SideRun_t> zips;
+    std::vector<SideRun_t> cities;
+    /// The number block's extra entries as stored, each from its flag byte (plain at most 3, packed 7).
+    std::vector<std::string> extras;
+    /// A second number stream, of the second stream's coding.
+    bool withSecond = false;
+    HouseNumbers_t second;
+    /// The sorted-road table gives the road this ZIP code and city (1-based; 0 none), as the default of a packed
+    /// road's number block. The table is then written bit-packed, as packed maps have it.
+    std::uint32_t zip = 0;
+    std::uint32_t city = 0;
     /// With `Tile_t::throughNodes`: the road's shape stream as stored, ending just before the road's record slot
     /// (its last byte is the stream's first, read toward lower offsets).
     std::string shape;
@@ -134,6 +161,10 @@ struct Tile_t {
     std::vector<Place_t> countries;
     std::vector<Place_t> regions;
     std::vector<Place_t> cities;
+    /// ZIP codes of the label subfile, one label each.
+    std::vector<std::string> zips;
+    /// Every road in the packed form (with a number block in a bit stream) instead of the plain one.
+    bool packedRoads = false;
     /// The field flags of the POI information section, which say what its records hold.
     std::uint32_t poiFlags = 0;
     /// Items of roads reached through routing nodes, as stored, by subdivision number (from 1, coarsest first):
