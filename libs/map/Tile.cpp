@@ -4,6 +4,7 @@
 #include "bin/stringstream.h"
 #include "gdi/Layer.h"
 #include "gdi/intf/RenderIntf.h"
+#include "glo/Assert.h"
 #include "glo/Exception.h"
 #include "glo/Text.h"
 #include "map/DisplayFeatureSettings.h"
@@ -11,16 +12,21 @@
 #include "map/MapRenderer.h"
 #include "map/Projector.h"
 #include "map/ZoomScales.h"
+#include "tdb/ProductDir.h"
 #include "win/Folders.h"
+#include "win/Path.h"
 #include "win/SafeFile.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <limits>
+#include <fstream>
+#include <map>
 #include <mutex>
+#include <span>
+#include <type_traits>
 
 namespace map {
 
@@ -53,7 +59,7 @@ struct Grid_t {
 };
 
 geo::Box_t Enumerate(const Grid_t& grid, std::int64_t c0, std::int64_t c1, std::int64_t j0, std::int64_t j1,
-                     const TileDescriptor_t& pattern, std::vector<TileDescriptor_t>& out)
+                     const TileKey_t& pattern, std::vector<TileDescriptor_t>& out)
 {
     if (c1 > c0 && j1 > j0)
         out.reserve(out.size() + static_cast<std::size_t>((c1 - c0) * (j1 - j0)));
@@ -71,8 +77,10 @@ geo::Box_t Enumerate(const Grid_t& grid, std::int64_t c0, std::int64_t c1, std::
                 continue;
             const geo::Box_t box{geo::Position_t{Truncate(north), Truncate(east)},
                                  geo::Position_t{Truncate(south), Truncate(west)}};
-            out.emplace_back(pattern.productId, box, static_cast<std::int32_t>(c), static_cast<std::int32_t>(j),
-                             pattern.level, false, RoundPixels(width), RoundPixels(height), pattern.detail, 0);
+            TileKey_t key = pattern;
+            key.column = static_cast<std::int32_t>(c);
+            key.row = static_cast<std::int32_t>(j);
+            out.emplace_back(key, box, RoundPixels(width), RoundPixels(height));
         }
     const double west = std::max(static_cast<double>(c0) * grid.width, MinLongitude);
     const double east = std::min(static_cast<double>(c1) * grid.width, MaxLongitude);
@@ -87,17 +95,90 @@ std::pair<std::int64_t, std::int64_t> Range(double from, double to, double step)
     return {static_cast<std::int64_t>(std::floor(from / step)), static_cast<std::int64_t>(std::ceil(to / step))};
 }
 
-std::string Hex(std::uint32_t value)
-{
-    return fmt::format("{:x}", value);
-}
-
-std::uint32_t Bits(std::int32_t value)
+/// A field of the key as the 32 bits that files hold: a flag as 0 or 1, a signed number as its two's complement.
+template <class T>
+std::uint32_t ToBits(T value)
 {
     return static_cast<std::uint32_t>(value);
 }
 
+template <class T>
+void FromBits(T& field, std::uint32_t bits)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        field = bits != 0;
+    else
+        field = static_cast<T>(bits);
+}
+
+/// The key's fields and then the box's north, south, east and west edges, as the file name holds them.
+std::vector<std::uint32_t> NameFields(const TileDescriptor_t& d)
+{
+    std::vector<std::uint32_t> fields;
+    std::apply([&](const auto&... field) { (fields.push_back(ToBits(field)), ...); }, d.GetKey().Fields());
+    const auto& box = d.box;
+    for (const auto edge : {box.GetNorth(), box.GetSouth(), box.GetEast(), box.GetWest()})
+        fields.push_back(ToBits(edge));
+    return fields;
+}
+
+constexpr std::size_t KeyFieldCount = std::tuple_size_v<decltype(TileKey_t{}.Fields())>;
+
+/// 32-bit FNV-1a.
+std::uint32_t Fingerprint(std::span<const char> bytes)
+{
+    std::uint32_t hash = 2166136261U;
+    for (const char byte : bytes) {
+        hash ^= static_cast<std::uint8_t>(byte);
+        hash *= 16777619U;
+    }
+    return hash;
+}
+
 } // namespace
+
+std::uint32_t GetDrawStyleStamp(std::uint32_t productId)
+{
+    glo::Optional_t<std::wstring> typ;
+    try {
+        const auto& directory = tdb::ProductDir_t::Instance();
+        if (directory.HasFamilyOf(productId))
+            typ = directory.GetFamily(tdb::GetFamilyId(productId)).typ;
+    } catch (const glo::Assert_t&) {
+        throw;
+    } catch (const glo::Exception_t&) {
+        // Without installed products there are no draw styles either.
+    }
+    return typ ? GetDrawStyleFileStamp(std::filesystem::path{win::ToSystemPath(*typ)}) : 0;
+}
+
+std::uint32_t GetDrawStyleFileStamp(const std::filesystem::path& path)
+{
+    struct Seen_t {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type time;
+        std::uint32_t stamp = 0;
+    };
+    static std::mutex lock;
+    static std::map<std::filesystem::path, Seen_t> seen;
+    std::error_code failed;
+    const auto size = std::filesystem::file_size(path, failed);
+    const auto time = failed ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, failed);
+    if (failed)
+        return 0;
+    const std::lock_guard guard{lock};
+    if (const auto found = seen.find(path);
+        found != seen.end() && found->second.size == size && found->second.time == time)
+        return found->second.stamp;
+    std::ifstream file{path, std::ios::binary};
+    const std::vector<char> bytes{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
+    if (!file && !file.eof())
+        return 0;
+    // Never 0, which stands for no file.
+    const auto stamp = std::max<std::uint32_t>(Fingerprint(bytes), 1);
+    seen.insert_or_assign(path, Seen_t{size, time, stamp});
+    return stamp;
+}
 
 double GetLevelResolution(std::uint32_t level)
 {
@@ -106,33 +187,13 @@ double GetLevelResolution(std::uint32_t level)
     return table[index].GetResolution();
 }
 
-TileDescriptor_t::TileDescriptor_t(std::uint32_t productId_, const geo::Box_t& box_, std::int32_t column_,
-                                   std::int32_t row_, std::uint32_t level_, bool compose_, float pixelWidth_,
-                                   float pixelHeight_, std::int32_t detail_, std::int32_t variant_)
-    : productId(productId_),
-      level(level_),
-      compose(compose_),
+TileDescriptor_t::TileDescriptor_t(const TileKey_t& key, const geo::Box_t& box_, float pixelWidth_, float pixelHeight_)
+    : TileKey_t(key),
       pixelWidth(pixelWidth_),
       pixelHeight(pixelHeight_),
-      detail(detail_),
-      variant(variant_),
       box(box_),
-      column(column_),
-      row(row_),
       centre(box_.IsEmpty() ? geo::Position_t{} : box_.GetCenter())
 {
-}
-
-bool TileDescriptor_t::operator<(const TileDescriptor_t& other) const
-{
-    return std::tie(productId, level, compose, detail, variant, column, row) <
-           std::tie(other.productId, other.level, other.compose, other.detail, other.variant, other.column, other.row);
-}
-
-bool TileDescriptor_t::operator==(const TileDescriptor_t& other) const
-{
-    return std::tie(productId, level, compose, detail, variant, column, row) ==
-           std::tie(other.productId, other.level, other.compose, other.detail, other.variant, other.column, other.row);
 }
 
 double TileDescriptor_t::GetDistance(const geo::Position_t& reference) const
@@ -159,10 +220,11 @@ geo::Box_t ComputeTileDescriptors(const geo::Box_t& view, double resolution, std
     const CosProjector_t projector{resolution, box.GetCenter(), gdi::RectF{0, 0, TileSize, TileSize},
                                    referenceLatitude};
     const Grid_t grid{TileSize * projector.GetHorizontalScale(), TileSize * projector.GetScale()};
-    TileDescriptor_t pattern;
+    TileKey_t pattern;
     pattern.productId = productId;
     pattern.level = level;
     pattern.detail = detail;
+    pattern.styles = GetDrawStyleStamp(productId);
 
     const auto [j0, j1] = Range(box.GetSouth(), box.GetNorth(), grid.height);
     if (box.GetEast() >= box.GetWest()) {
@@ -265,19 +327,14 @@ void Tile_t::Read(bin::istream& stream)
         stream.SetFailed();
         return;
     }
-    const auto productId = stream.Get<std::uint32_t>();
+    TileKey_t key;
+    std::apply([&](auto&... field) { (FromBits(field, stream.Get<std::uint32_t>()), ...); }, key.Fields());
     const auto north = stream.Get<std::int32_t>();
     const auto south = stream.Get<std::int32_t>();
     const auto east = stream.Get<std::int32_t>();
     const auto west = stream.Get<std::int32_t>();
-    const auto column = stream.Get<std::int32_t>();
-    const auto row = stream.Get<std::int32_t>();
-    const auto level = stream.Get<std::uint32_t>();
-    const auto compose = stream.Get<std::uint8_t>();
     const auto width = stream.Get<float>();
     const auto height = stream.Get<float>();
-    const auto detail = stream.Get<std::int32_t>();
-    const auto variant = stream.Get<std::int32_t>();
     const auto content = stream.Get<std::uint8_t>();
     if (!stream)
         return;
@@ -287,16 +344,8 @@ void Tile_t::Read(bin::istream& stream)
         stream.SetBad();
         return;
     }
-    descriptor_ = TileDescriptor_t{productId,
-                                   geo::Box_t{geo::Position_t{north, east}, geo::Position_t{south, west}},
-                                   column,
-                                   row,
-                                   level,
-                                   compose != 0,
-                                   std::round(width),
-                                   std::round(height),
-                                   detail,
-                                   variant};
+    descriptor_ = TileDescriptor_t{key, geo::Box_t{geo::Position_t{north, east}, geo::Position_t{south, west}},
+                                   std::round(width), std::round(height)};
     if (content == 0) {
         stream.SetFailed();
         return;
@@ -326,10 +375,10 @@ void Tile_t::SaveToDiskCache()
 {
     bin::stringstream stream;
     const auto& box = descriptor_.box;
-    stream << TileFileVersion << descriptor_.productId << box.GetNorth() << box.GetSouth() << box.GetEast()
-           << box.GetWest() << descriptor_.column << descriptor_.row << descriptor_.level
-           << static_cast<std::uint8_t>(descriptor_.compose ? 1 : 0) << descriptor_.pixelWidth
-           << descriptor_.pixelHeight << descriptor_.detail << descriptor_.variant << content_;
+    stream << TileFileVersion;
+    std::apply([&](const auto&... field) { ((stream << ToBits(field)), ...); }, descriptor_.GetKey().Fields());
+    stream << box.GetNorth() << box.GetSouth() << box.GetEast() << box.GetWest() << descriptor_.pixelWidth
+           << descriptor_.pixelHeight << content_;
     if (content_ != 0) {
         stream << std::uint8_t{0};
         const auto& pixels = gdi::Layer_t::From(canvas_->GetLayer()).GetDibSection();
@@ -369,39 +418,35 @@ std::filesystem::path GetOldTileCacheFolder()
 
 std::filesystem::path MakeTileFileName(const TileDescriptor_t& d)
 {
-    const auto& box = d.box;
-    const auto name = fmt::format("{:08x} {} {} {} {} {} {} {} {} {} {}{}", d.productId, Hex(d.level),
-                                  Hex(Bits(d.detail)), Hex(Bits(box.GetNorth())), Hex(Bits(box.GetSouth())),
-                                  Hex(Bits(box.GetEast())), Hex(Bits(box.GetWest())), Hex(Bits(d.column)),
-                                  Hex(Bits(d.row)), d.compose ? "d" : "b", Hex(Bits(d.variant)), TileFileExtension);
+    const auto fields = NameFields(d);
+    std::string name = fmt::format("{:08x}", fields.front());
+    for (std::size_t i = 1; i < fields.size(); ++i)
+        name += fmt::format(" {:x}", fields[i]);
+    name += TileFileExtension;
     return GetTileCacheFolder() / name;
 }
 
 TileDescriptor_t ParseTileFileName(const std::filesystem::path& path)
 {
     const auto stem = path.stem().string();
-    std::uint32_t fields[9] = {};
-    char flag = 0;
-    long long variant = 0;
-    int used = 0;
-    const int read =
-        std::sscanf(stem.c_str(), "%x %x %x %x %x %x %x %x %x %c %llx%n", &fields[0], &fields[1], &fields[2],
-                    &fields[3], &fields[4], &fields[5], &fields[6], &fields[7], &fields[8], &flag, &variant, &used);
-    if (read != 11 || variant > std::numeric_limits<std::int32_t>::max() ||
-        static_cast<std::int32_t>(fields[3]) < static_cast<std::int32_t>(fields[4]))
+    std::vector<std::uint32_t> fields;
+    bool valid = !stem.empty();
+    for (std::size_t at = 0; valid && at <= stem.size();) {
+        const auto end = std::min(stem.find(' ', at), stem.size());
+        std::uint32_t value = 0;
+        const auto [last, error] = std::from_chars(stem.data() + at, stem.data() + end, value, 16);
+        valid = error == std::errc{} && last == stem.data() + end && end > at;
+        fields.push_back(value);
+        at = end + 1;
+    }
+    const auto edge = [&](std::size_t i) { return static_cast<std::int32_t>(fields[KeyFieldCount + i]); };
+    if (!valid || fields.size() != KeyFieldCount + 4 || edge(0) < edge(1))
         throw glo::Exception_t{L"Invalid tile filename: " + path.filename().wstring()};
-    auto s = [](std::uint32_t bits) { return static_cast<std::int32_t>(bits); };
-    return TileDescriptor_t{
-        fields[0],
-        geo::Box_t{geo::Position_t{s(fields[3]), s(fields[5])}, geo::Position_t{s(fields[4]), s(fields[6])}},
-        s(fields[7]),
-        s(fields[8]),
-        fields[1],
-        flag == 'd',
-        0,
-        0,
-        s(fields[2]),
-        static_cast<std::int32_t>(variant)};
+    TileKey_t key;
+    std::size_t next = 0;
+    std::apply([&](auto&... field) { (FromBits(field, fields[next++]), ...); }, key.Fields());
+    return TileDescriptor_t{key, geo::Box_t{geo::Position_t{edge(0), edge(2)}, geo::Position_t{edge(1), edge(3)}}, 0,
+                            0};
 }
 
 } // namespace map

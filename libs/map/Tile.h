@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <tuple>
 #include <vector>
 
 namespace bin {
@@ -30,32 +31,45 @@ namespace map {
 
 inline constexpr int TileSize = 512;
 
-/// Names one tile. Seven fields identify it: product, level, compose flag, detail, variant, column and row; the
-/// pixel size, box, centre and distance cache take no part in order or equality. A value; copied between threads.
-class TileDescriptor_t {
+/// What makes a tile that tile, and nothing else: the tile's order and equality, its file's header and its file
+/// name all follow from `Fields`, so that a field added there is compared, written, read and named at once.
+struct TileKey_t {
+    std::uint32_t productId = 0;
+    std::uint32_t level = 0;
+    bool compose = false;
+    std::int32_t detail = 0;
+    std::int32_t variant = 0;
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    /// The fingerprint of the product family's draw-style file, 0 without one: a changed file is a changed look.
+    std::uint32_t styles = 0;
+
+    /// The fields in their order of comparison, of the file header and of the file name.
+    auto Fields() { return std::tie(productId, level, compose, detail, variant, column, row, styles); }
+    auto Fields() const { return std::tie(productId, level, compose, detail, variant, column, row, styles); }
+
+    bool operator<(const TileKey_t& other) const { return Fields() < other.Fields(); }
+    bool operator==(const TileKey_t& other) const { return Fields() == other.Fields(); }
+};
+
+/// Names one tile: its key, and the pixel size, box and centre that follow from where it lies, which take no part
+/// in order or equality. A value; copied between threads.
+class TileDescriptor_t : public TileKey_t {
 public:
     TileDescriptor_t() = default;
-    TileDescriptor_t(std::uint32_t productId, const geo::Box_t& box, std::int32_t column, std::int32_t row,
-                     std::uint32_t level, bool compose, float pixelWidth, float pixelHeight, std::int32_t detail,
-                     std::int32_t variant);
+    TileDescriptor_t(const TileKey_t& key, const geo::Box_t& box, float pixelWidth, float pixelHeight);
 
-    bool operator<(const TileDescriptor_t& other) const;
-    bool operator==(const TileDescriptor_t& other) const;
+    const TileKey_t& GetKey() const { return *this; }
+    bool operator<(const TileDescriptor_t& other) const { return GetKey() < other.GetKey(); }
+    bool operator==(const TileDescriptor_t& other) const { return GetKey() == other.GetKey(); }
 
     /// The distance in semicircles from the centre to a reference position, each difference wrapping so that it
     /// runs the short way across the 180th meridian. Kept for the last reference asked for.
     double GetDistance(const geo::Position_t& reference) const;
 
-    std::uint32_t productId = 0;
-    std::uint32_t level = 0;
-    bool compose = false;
     float pixelWidth = 0;
     float pixelHeight = 0;
-    std::int32_t detail = 0;
-    std::int32_t variant = 0;
     geo::Box_t box;
-    std::int32_t column = 0;
-    std::int32_t row = 0;
     geo::Position_t centre;
 
 private:
@@ -63,10 +77,16 @@ private:
     mutable glo::Optional_t<geo::Position_t> reference_;
 };
 
-/// The descriptors of the tiles that cover a view (cleared first), with compose false and variant 0, and the
-/// box they cover (empty when none applies). `resolution` in semicircles per pixel; the product gives the
-/// reference latitude of the grid and its bounds. A view across the 180th meridian yields its eastern cells
-/// first.
+/// The fingerprint of the draw-style file of a product's family, 0 when it has none or is not installed.
+std::uint32_t GetDrawStyleStamp(std::uint32_t productId);
+/// The fingerprint of a file's bytes, never 0; 0 when it cannot be read. Read again only when its size or time
+/// changes.
+std::uint32_t GetDrawStyleFileStamp(const std::filesystem::path& path);
+
+/// The descriptors of the tiles that cover a view (cleared first), with compose false, variant 0 and the product's
+/// draw-style stamp, and the box they cover (empty when none applies). `resolution` in semicircles per pixel; the
+/// product gives the reference latitude of the grid and its bounds. A view across the 180th meridian yields its eastern
+/// cells first.
 geo::Box_t ComputeTileDescriptors(const geo::Box_t& view, double resolution, std::uint32_t level, std::int32_t detail,
                                   std::uint32_t productId, const geo::Box_t& productBounds, double referenceLatitude,
                                   std::vector<TileDescriptor_t>& descriptors);
@@ -136,9 +156,14 @@ const std::filesystem::path& GetTileCacheFolder();
 /// Where earlier versions kept it, under the roaming application data; deleted at start.
 std::filesystem::path GetOldTileCacheFolder();
 inline constexpr std::string_view TileFileExtension = ".tile";
-inline constexpr std::uint16_t TileFileVersion = 11;
+/// A tile file: the version, the key's fields (4 bytes each, little-endian), the box (north, south, east, west),
+/// the pixel width and height (IEEE single) and the content value; when that is not 0, a line-layer byte (0), the
+/// pixels row by row, the labels and an elevation byte (0). A file of another version is passed over and drawn
+/// again.
+inline constexpr std::uint16_t TileFileVersion = 12;
 
-/// The folder and the tile's eleven fields in lower-case hexadecimal, separated by blanks.
+/// The folder, then the key's fields and the box's edges in lower-case hexadecimal, separated by blanks; the
+/// product id in 8 digits. A name of another form (that of an earlier version) does not parse.
 std::filesystem::path MakeTileFileName(const TileDescriptor_t& descriptor);
 /// Throws `glo::Exception_t` for a name that does not parse.
 TileDescriptor_t ParseTileFileName(const std::filesystem::path& path);

@@ -327,17 +327,10 @@ TEST(TileLabelSetTest, LabelsOfATileOnTheOppositeMeridianFollowTheirOwnPositions
     // The whole world fits the screen, so the meridian opposite the centre, -170 degrees, is on it.
     CosProjector_t projector{4294967296.0 / 900, at(10), gdi::RectF{0, 0, 1000, 500}, 0.0};
     ASSERT_TRUE(projector.ShowsOppositeMeridian());
-    const TileDescriptor_t descriptor{1,
+    const TileDescriptor_t descriptor{TileKey_t{.productId = 1},
                                       geo::Box_t{geo::Position_t{at(1).GetLongitude(), at(-169).GetLongitude()},
                                                  geo::Position_t{at(-1).GetLongitude(), at(-171.4).GetLongitude()}},
-                                      0,
-                                      0,
-                                      0,
-                                      false,
-                                      512,
-                                      512,
-                                      0,
-                                      0};
+                                      512, 512};
     TileLabelSet_t set{TilePtr_t{glo::MakeSmart<Tile_t>(descriptor, TileLayerFactory_t::Instance())}, projector};
     std::list<FeatureRecord_t> records(2);
     records.front().position = at(-170.5);

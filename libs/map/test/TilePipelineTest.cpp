@@ -292,19 +292,13 @@ TEST(TileRendererTest, ALakeAndARoadAcrossATileEdgeDrawWithoutASeam)
     auto source = std::make_shared<testing::GeneratedSource_t>();
     auto map = std::make_shared<testing::GeneratedMap_t>();
     const TileDescriptor_t left = TileHolding(At(0.001, 0.001));
-    auto right = left;
     const auto width = left.box.GetEast() - left.box.GetWest();
-    right = TileDescriptor_t{Product,
-                             geo::Box_t{geo::Position_t{left.box.GetNorth(), left.box.GetEast() + width},
-                                        geo::Position_t{left.box.GetSouth(), left.box.GetEast()}},
-                             left.column + 1,
-                             left.row,
-                             Level,
-                             false,
-                             512,
-                             512,
-                             0,
-                             0};
+    TileKey_t next = left.GetKey();
+    ++next.column;
+    const TileDescriptor_t right{next,
+                                 geo::Box_t{geo::Position_t{left.box.GetNorth(), left.box.GetEast() + width},
+                                            geo::Position_t{left.box.GetSouth(), left.box.GetEast()}},
+                                 512, 512};
     const auto middle = (left.box.GetNorth() + left.box.GetSouth()) / 2;
     // A lake over the left tile's upper half, and a widest road along the middle of both.
     map->AddArea({0x3C,
@@ -598,7 +592,7 @@ TEST_F(TilePipelineTest, ATileWithLabelsComesBackFromDiskWithEqualPixelsAndAnEmp
     factory.RequestTile(empty, &third, 1);
     ASSERT_TRUE(PumpUntil([&] { return !third.received.empty(); }));
     EXPECT_EQ(third.received[0]->GetContent(), 0);
-    EXPECT_EQ(std::filesystem::file_size(MakeTileFileName(empty.descriptor)), 52u);
+    EXPECT_EQ(std::filesystem::file_size(MakeTileFileName(empty.descriptor)), 59u);
 }
 
 } // namespace

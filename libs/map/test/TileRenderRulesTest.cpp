@@ -541,9 +541,9 @@ TEST(TileFactoryListenersTest, ChangedSymbolsDiscardEveryTileAndChangedOverlaysN
     EXPECT_EQ(counter.flushes, 1);
 
     // An overlay change reaches the factory and leaves its caches.
-    auto tile =
-        glo::MakeSmart<Tile_t>(TileDescriptor_t{7, geo::Box_t{At(1, 1), At(0, 0)}, 0, 0, 6, false, 512, 512, 0, 0},
-                               TileLayerFactory_t::Instance());
+    auto tile = glo::MakeSmart<Tile_t>(
+        TileDescriptor_t{TileKey_t{.productId = 7, .level = 6}, geo::Box_t{At(1, 1), At(0, 0)}, 512, 512},
+        TileLayerFactory_t::Instance());
     tile->CreateLayers();
     factory.DeliverTile(tile, true);
     const auto held = factory.GetMemoryCount();

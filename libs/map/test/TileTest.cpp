@@ -21,18 +21,19 @@ constexpr double Degree = 2147483648.0 / 180;
 TileDescriptor_t ProofDescriptor()
 {
     return TileDescriptor_t{
-        196613, geo::Box_t{geo::Position_t{134217728, -2097152}, geo::Position_t{133169152, -3145728}},
-        -3,     127,
-        12,     true,
-        512,    512,
-        0,      0};
+        TileKey_t{.productId = 196613, .level = 12, .compose = true, .column = -3, .row = 127, .styles = 0xbeef},
+        geo::Box_t{geo::Position_t{134217728, -2097152}, geo::Position_t{133169152, -3145728}}, 512, 512};
 }
+
+/// Where the header's fields lie: the version, eight fields of the key, four edges, then the pixel size.
+constexpr std::size_t PixelWidthAt = 2 + 8 * 4 + 4 * 4;
+constexpr std::size_t HeaderSize = PixelWidthAt + 2 * 4 + 1;
 
 TEST(TileFileNameTest, WritesHexFieldsAndReadsThemBack)
 {
     const auto descriptor = ProofDescriptor();
     const auto path = MakeTileFileName(descriptor);
-    EXPECT_EQ(path.filename().string(), "00030005 c 0 8000000 7f00000 ffe00000 ffd00000 fffffffd 7f d 0.tile");
+    EXPECT_EQ(path.filename().string(), "00030005 c 1 0 0 fffffffd 7f beef 8000000 7f00000 ffe00000 ffd00000.tile");
     EXPECT_EQ(path.parent_path(), GetTileCacheFolder().parent_path());
 
     const auto parsed = ParseTileFileName(path);
@@ -40,16 +41,41 @@ TEST(TileFileNameTest, WritesHexFieldsAndReadsThemBack)
     EXPECT_EQ(parsed.box, descriptor.box);
     EXPECT_EQ(parsed.column, -3);
 
-    auto plain = descriptor;
-    plain.compose = false;
-    plain.productId = 5;
-    plain.level = 0;
-    EXPECT_EQ(MakeTileFileName(plain).filename().string(),
-              "00000005 0 0 8000000 7f00000 ffe00000 ffd00000 fffffffd 7f b 0.tile");
+    EXPECT_EQ(parsed.styles, 0xbeefu);
 
+    // Another look of the same product is another tile, in a file of its own.
+    auto restyled = descriptor;
+    restyled.styles = 0xbeee;
+    EXPECT_FALSE(restyled == descriptor);
+    EXPECT_TRUE(restyled < descriptor);
+    EXPECT_NE(MakeTileFileName(restyled), path);
+
+    // Names of the earlier form, without the draw styles, do not parse: the start-up scan deletes their files.
     for (const char* bad :
-         {"abc.tile", "1 2 3.tile", "00030005 c 0 8000000 7f00000 ffe00000 ffd00000 1 7f d 80000000.tile"})
+         {"abc.tile", "1 2 3.tile", "00030005 c 0 8000000 7f00000 ffe00000 ffd00000 fffffffd 7f d 0.tile",
+          "00030005 c 1 0 0 fffffffd 7f beef 8000000 7f00000 ffe00000 ffd00000 .tile",
+          "00030005 c 1 0 0 fffffffd 7f beef 7f00000 8000000 ffe00000 ffd00000.tile",
+          "00030005 c 1 0 0 fffffffd 7f 1beef0000 8000000 7f00000 ffe00000 ffd00000.tile"})
         EXPECT_THROW(ParseTileFileName(GetTileCacheFolder() / bad), glo::Exception_t) << bad;
+}
+
+TEST(TileFileNameTest, TheDrawStyleStampFollowsTheFilesBytes)
+{
+    const auto path = std::filesystem::temp_directory_path() / "korrimo-stamp-test.typ";
+    auto write = [&](const char* text) { std::ofstream{path, std::ios::binary | std::ios::trunc} << text; };
+    write("first look");
+    const auto first = GetDrawStyleFileStamp(path);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(GetDrawStyleFileStamp(path), first);
+    // Another length is another size, so the file is read again.
+    write("the second look");
+    const auto second = GetDrawStyleFileStamp(path);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    std::filesystem::remove(path);
+    EXPECT_EQ(GetDrawStyleFileStamp(path), 0u);
+    // A product that is not installed has no draw styles.
+    EXPECT_EQ(GetDrawStyleStamp(0x7fff0001), 0u);
 }
 
 TEST(TileGridTest, CoversTheViewWithWholeCells)
@@ -119,7 +145,7 @@ TEST(TileDescriptorTest, SevenFieldsMakeTheIdentityAndDistancesWrap)
     b.compose = false;
     EXPECT_TRUE(b < a) << "compose sorts after";
 
-    TileDescriptor_t east{1, geo::Box_t{At(1, 179.9), At(0, 179.8)}, 0, 0, 0, false, 512, 512, 0, 0};
+    TileDescriptor_t east{TileKey_t{.productId = 1}, geo::Box_t{At(1, 179.9), At(0, 179.8)}, 512, 512};
     EXPECT_LT(east.GetDistance(At(0.5, -179.9)), 0.5 * Degree) << "the short way across the meridian";
 }
 
@@ -192,20 +218,20 @@ TEST_F(TileFileTest, EmptyShortOrOtherVersionFilesDoNotRead)
     auto old = bytes;
     old[0] = 10;
     EXPECT_FALSE(readsFrom(old)) << "version 10";
-    auto empty = bytes.substr(0, 52);
-    empty[51] = 0;
+    auto empty = bytes.substr(0, HeaderSize);
+    empty[HeaderSize - 1] = 0;
     EXPECT_FALSE(readsFrom(empty)) << "an empty tile is rendered again";
     auto huge = bytes;
     const float width = 100000;
-    std::memcpy(huge.data() + 35, &width, 4);
+    std::memcpy(huge.data() + PixelWidthAt, &width, 4);
     EXPECT_FALSE(readsFrom(huge)) << "a pixel size beyond a tile is refused before anything is made";
 }
 
 TEST(TileIndexTest, FindsTilesByBoxAcrossTheMeridianAndAtTheirEdges)
 {
     TileIndex_t index;
-    TileDescriptor_t across{1, geo::Box_t{At(1, -179), At(0, 179)}, 0, 0, 0, false, 512, 512, 0, 0};
-    TileDescriptor_t plain{1, geo::Box_t{At(1, 2), At(0, 1)}, 1, 0, 0, false, 512, 512, 0, 0};
+    TileDescriptor_t across{TileKey_t{.productId = 1}, geo::Box_t{At(1, -179), At(0, 179)}, 512, 512};
+    TileDescriptor_t plain{TileKey_t{.productId = 1, .column = 1}, geo::Box_t{At(1, 2), At(0, 1)}, 512, 512};
     EXPECT_TRUE(index.Insert(across, nullptr).second);
     EXPECT_FALSE(index.Insert(across, nullptr).second);
     EXPECT_TRUE(index.Insert(plain, nullptr).second);
