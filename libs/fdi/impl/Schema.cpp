@@ -44,6 +44,10 @@ void AddMissingManufacturers(sql::DatabaseIntf_t& connection)
         RunSchemaScript(connection, AddManufacturers);
 }
 
+/// Listing a tree asks each folder whether it has sub-folders, and deleting a folder cascades to them: without this
+/// index both read the whole table once a folder. Files of earlier releases gain it at their next opening.
+constexpr const char* FolderParentIndex = "create index if not exists Folders_ind1 on Folders (ParentId)";
+
 /// A pass over the whole history, to be run when rows may have been left behind.
 constexpr std::int64_t SecondsBetweenClearings = 24 * 3600;
 
@@ -127,6 +131,7 @@ void RunMaintenance(sql::DatabaseIntf_t& connection, const std::string& guid, bo
         else
             ClearLeftoversIfDue(connection, guid);
     }
+    connection.Execute(FolderParentIndex);
     AddMissingManufacturers(connection);
     RenameSystemFolders(connection);
 }

@@ -11,6 +11,7 @@
 #include "fdi/testing/DatabaseTest.h"
 #include "fdi/testing/SampleRecords.h"
 #include "sql/Database.h"
+#include "sql/Query.h"
 #include "support/Sandbox.h"
 #include "win/FileLock.h"
 #include "win/Path.h"
@@ -207,6 +208,29 @@ TEST_F(DatabaseFilesTest, FileThatClaimsVersionZeroKeepsItsActivities)
 
     Restart();
     EXPECT_EQ(CountRows("Activities"), 1);
+}
+
+TEST_F(DatabaseFilesTest, AFileOfAnEarlierReleaseGainsTheFolderTreeIndexAndKeepsItsData)
+{
+    Activity_t run = sample::MakeRun();
+    SaveActivity(run);
+    const Id_t folder = CreateFolder(L"Races", folder_id::MyActivities);
+    const auto indexes = [] {
+        return GetConnection()->SelectValues<std::string>(
+            "select name from sqlite_master where type = 'index' and tbl_name = 'Folders' and sql is not null");
+    };
+    ASSERT_THAT(indexes(), ElementsAre("Folders_ind1"));
+    GetConnection()->Execute("drop index Folders_ind1");
+
+    Restart();
+    EXPECT_THAT(indexes(), ElementsAre("Folders_ind1"));
+    EXPECT_EQ(CountRows("Activities"), 1);
+    EXPECT_EQ(FindChildFolderByName(folder_id::MyActivities, L"Races"), folder);
+    // The question of each listed folder, whether it has sub-folders, seeks the index instead of reading the table.
+    std::string plan;
+    GetConnection()->ForEachRow("explain query plan select 1 from Folders where ParentId = 1", {},
+                                [&](const sql::Query_t& row) { plan += row.GetString("detail"); });
+    EXPECT_THAT(plan, testing::HasSubstr("USING COVERING INDEX Folders_ind1"));
 }
 
 TEST_F(DatabaseFilesTest, OrphansGoAtTheNextStartAndNotBefore)
