@@ -53,11 +53,6 @@ std::uint32_t EstimateWithScratch(SizeList_t& sizes, const zgb::Database_t& stor
     return LayOut(sizes);
 }
 
-bool Contains(std::wstring_view name, std::wstring_view part)
-{
-    return AsciiUpper(name).find(part) != std::wstring::npos;
-}
-
 } // namespace
 
 std::wstring AsciiUpper(std::wstring_view text)
@@ -72,12 +67,12 @@ std::wstring AsciiUpper(std::wstring_view text)
 
 bool IsRoutingSubfile(std::wstring_view name)
 {
-    return Contains(name, L".NOD");
+    return name.find(L".NOD") != std::wstring_view::npos;
 }
 
 bool IsElevationSubfile(std::wstring_view name)
 {
-    return Contains(name, L".DEM");
+    return name.find(L".DEM") != std::wstring_view::npos;
 }
 
 std::uint32_t EstimateMapImageSize(const zgb::Database_t& store, bool includeElevation, bool includeJunctionViews,

@@ -41,7 +41,8 @@ void AddHostFileSizes(SizeList_t& sizes, const std::vector<std::wstring>& paths)
 void ListTileSubfileSizes(SizeList_t& sizes, const zgb::Database_t& store, const std::wstring& scratchPath,
                           bool includeElevation, bool excludeRouting);
 
-/// Whether a subfile of a tile goes into an image. Names are matched as they stand, in upper case.
+/// Whether a subfile of a tile is a routing or an elevation subfile, which an image may leave out. The extension
+/// is matched as it stands, in upper case: a subfile named "12345678.dem" is counted and copied.
 bool IsRoutingSubfile(std::wstring_view name);
 bool IsElevationSubfile(std::wstring_view name);
 

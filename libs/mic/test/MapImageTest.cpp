@@ -412,7 +412,10 @@ TEST(ImageNames, AreUpperCaseInAsciiAndTestedSo)
 {
     EXPECT_EQ(AsciiUpper(L"x.Trf"), L"X.TRF");
     EXPECT_EQ(AsciiUpper(L"i\u00e9.mdr"), L"I\u00e9.MDR") << "no letter of a language's own";
-    EXPECT_TRUE(IsRoutingSubfile(L"12345678.nod"));
+    EXPECT_TRUE(IsRoutingSubfile(L"12345678.NOD"));
+    EXPECT_TRUE(IsElevationSubfile(L"12345678.DEM"));
+    EXPECT_FALSE(IsRoutingSubfile(L"12345678.nod")) << "the extensions are matched as written";
+    EXPECT_FALSE(IsElevationSubfile(L"12345678.dem"));
     EXPECT_FALSE(IsElevationSubfile(L"12345678.TRE"));
 }
 
