@@ -23,10 +23,9 @@ LAYERS = (
     ("Formats and protocols", "libs/xml libs/xsl libs/net libs/kwx/* libs/devicexml libs/fit libs/sql libs/iol "
                               "libs/ioa libs/ios libs/iou libs/iog libs/spo libs/ftx libs/fdb/records"),
     ("Toolkit", "libs/gdi libs/agg libs/ogl libs/afx libs/tui libs/err libs/plt"),
-    ("Data", "libs/fdb libs/kwx libs/fdi libs/fds libs/zgb libs/iog/store libs/jnl libs/journal libs/kml libs/gpxex "
-             "libs/xif"),
-    ("Maps and devices", "libs/tdb libs/dsk libs/unt libs/mpl libs/mdb libs/map libs/mic libs/zjx libs/adm libs/zdx "
-                         "libs/fdx libs/usb libs/ppd libs/plm libs/sym libs/upd libs/ogl/map"),
+    ("Data", "libs/fdb libs/kwx libs/fdi libs/fds libs/zgb libs/iog/store libs/journal libs/kml libs/gpxex libs/xif"),
+    ("Maps", "libs/tdb libs/dsk libs/mpl libs/mdb libs/map libs/mic libs/zjx libs/ogl/map"),
+    ("Devices", "libs/adm libs/zdx libs/fdx libs/usb libs/ppd libs/plm libs/sym libs/upd"),
     ("Programs", "src hoplin quellix"),
     ("Tests, benchmarks and tools", "tests bench examples"),
 )
