@@ -999,7 +999,11 @@ MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* 
     };
     switch (kind) {
     case 0: {
-        const auto& poi = *static_cast<const MDB_mdr_poi_type*>(record);
+        // A record that links on names its point through the last record of its chain.
+        auto poi = *static_cast<const MDB_mdr_poi_type*>(record);
+        if (poi.next != 0)
+            if (auto status = MDB_read_mdr_poi_chain(d, &poi, poi.next, true))
+                return status;
         if (S(d, 11).flags & 2)
             return string(poi.string);
         return NarrowLabel(d, poi.mapIndex, poi.label, text, size, flags);

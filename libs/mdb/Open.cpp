@@ -98,8 +98,13 @@ void MDB_clear_work_area(MDB_work_area_tag_type* w)
     for (auto& cursor : w->cursors)
         cursor.position = 0;
     for (auto& presence : w->presence)
-        presence = MDB_presence_type{};
+        MDB_clear_list(&presence);
     w->closing[0] = w->closing[1] = 0;
+}
+
+void MDB_clear_list(MDB_presence_type* list)
+{
+    *list = MDB_presence_type{};
 }
 
 MDB_status_type MDB_open_gmp(MDB_file_type* file, const char* mapName, const char* extension,

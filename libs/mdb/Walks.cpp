@@ -250,19 +250,23 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
     auto& s = w->subdivision;
     const int section = kind == Lines ? 1 : 0; // of the extended objects
     const bool withExtended = w->options & (kind == Lines ? MDB_include_extended_lines : MDB_include_extended_areas);
+    MDB_status_type failure = MDB_ok;
     // After the subdivision's classic objects, its extended ones (bit 15 of the walk).
     const auto startExtended = [&] {
         if (!withExtended)
             return false;
-        if (!s.extendedLoaded && MDB_read_extended_offsets(w, s.loaded) != MDB_ok)
+        // Extended offsets that cannot be read fail the walk: its objects are not passed over.
+        if (!s.extendedLoaded)
+            if ((failure = MDB_read_extended_offsets(w, s.loaded)) != MDB_ok)
+                return false;
+        if (s.extendedSize[section] == 0)
             return false;
-        if (s.extendedSize[section] == 0 || MDB_open_subdivision_sections(w) != MDB_ok)
+        if ((failure = MDB_open_subdivision_sections(w)) != MDB_ok)
             return false;
         walk = std::uint32_t{s.loaded} << 16 | ExtendedBit | 1;
         return true;
     };
     // Lines: after the classic ones, the roads that the subdivision reaches through the routing nodes (bit 13).
-    MDB_status_type failure = MDB_ok;
     const auto startNodes = [&] {
         if (kind != Lines || !(s.kinds >> RoutingRoads & 1) || !w->nod.file || w->nod.networkWord == 0)
             return false;
@@ -729,7 +733,7 @@ MDB_status_type MDB_next_point_in_window(MDB_work_area_tag_type* w, MDB_point_ty
             if (extended) {
                 if (!s.extendedLoaded)
                     if (auto offsets = MDB_read_extended_offsets(w, s.loaded); offsets != MDB_ok)
-                        continue;
+                        return offsets;
                 if (s.extendedSize[2] == 0)
                     continue;
             } else if (!(s.kinds & 3)) {

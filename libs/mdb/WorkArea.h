@@ -377,3 +377,5 @@ void MDB_clear_nod_state(MDB_nod_state_type* nod);
 void MDB_clear_dem_state(MDB_dem_state_type* dem);
 void MDB_clear_sort_handle(MDB_sort_type* sort);
 void MDB_clear_search_state(MDB_work_area_tag_type* workArea);
+/// Empties a feature list, the types of one kind present at a level: no level, no types.
+void MDB_clear_list(MDB_presence_type* list);

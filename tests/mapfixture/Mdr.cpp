@@ -103,10 +103,14 @@ MdrWritten_t WriteMdr(const Mdr_t& mdr)
     }
     {
         auto& s = sections[11];
-        s.flags = 0x02;
-        s.recordSize = m + 3 + 3 + S;
+        // A link of two bytes after the string (bits 14-16 of the flags) when some point has one.
+        const bool links = std::any_of(mdr.points.begin(), mdr.points.end(), [](const auto& p) { return p.next; });
+        s.flags = 0x02 | (links ? 2u << 14 : 0);
+        s.recordSize = m + 3 + 3 + S + (links ? 2 : 0);
         const auto order = ByName(mdr.points);
         written.points.resize(order.size());
+        for (std::uint32_t r = 0; r < order.size(); ++r)
+            written.points[order[r]] = r + 1;
         Bytes_t b;
         Bytes_t types;
         const std::uint32_t width = BytesFor(2 * static_cast<std::uint32_t>(order.size()));
@@ -118,6 +122,11 @@ MdrWritten_t WriteMdr(const Mdr_t& mdr)
             b.U24(std::uint32_t{p.subdivision} << 8 | p.point);
             b.U24(p.label);
             b.Sized(string(p.name), S);
+            if (links) {
+                if (p.next > mdr.points.size())
+                    impl::Refuse("a point's link to a point that the index does not hold");
+                b.U16(p.next ? written.points[p.next - 1] : 0);
+            }
             types.U8(p.type);
             types.Sized(r + 1, width);
         }

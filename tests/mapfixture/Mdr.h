@@ -30,6 +30,9 @@ struct MdrPoint_t {
     std::uint8_t type = 0x2A;
     std::uint32_t label = 0;
     std::string name;
+    /// The point that this record's link names (1-based, in `Mdr_t::points`); 0 none. A point with a link is read
+    /// through to the end of its chain.
+    std::uint32_t next = 0;
 };
 
 struct MdrRegion_t {

@@ -143,6 +143,29 @@ TEST(ExtendedObjects, WalksHandThemOutAfterTheClassicOnesWhenAsked)
     EXPECT_EQ(filtered.begin()->first, map.IdOf(map.plain));
 }
 
+TEST(ExtendedObjects, AWalkWhoseExtendedOffsetsCannotBeReadFails)
+{
+    Extended_t map;
+    map.Add(Kind_t::ExtendedPoint, 0x10B, 0, "BUOY", "", {{0.02, 0.02}});
+    auto written = mapfixture::WriteTile(map.tile);
+    // The extended-offset records lie beyond the tree subfile.
+    auto& tree = written.files.at("12345678.TRE");
+    for (int i = 0; i < 4; ++i)
+        tree[124 + i] = static_cast<char>(0xF0);
+    for (const auto& [name, bytes] : written.files)
+        map.database.Add(name, bytes);
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &map.database), MDB_ok);
+    w.options = MDB_include_extended_lines;
+    const auto lines = MDB_first_line(&w, &map.feature, MDB_all_points, nullptr);
+    EXPECT_NE(lines, MDB_ok);
+    EXPECT_NE(lines, MDB_not_found) << "the extended lines are not passed over";
+    MDB_point_type point;
+    const auto points = MDB_first_point_in_window(&w, &point, nullptr);
+    EXPECT_NE(points, MDB_ok);
+    EXPECT_NE(points, MDB_not_found) << "nor the extended points";
+}
+
 TEST(ExtendedObjects, AnAreaOfStoredTypeSixSubtype19IsType134OfAttributeClass16)
 {
     Extended_t map;

@@ -49,6 +49,22 @@ struct Directory_t {
     MDB_status_type status = MDB_error;
 };
 
+TEST(SearchIndex, APointThatLinksOnIsNamedByTheEndOfItsChain)
+{
+    auto mdr = TwoMaps();
+    mdr.points.push_back({1, 2, 2, 0x2A, 0x520, "OLD MILL"});
+    mdr.points.back().next = 1;
+    const auto written = mapfixture::WriteMdr(mdr);
+    Directory_t index{written.bytes, "LATIN"};
+    ASSERT_EQ(index.status, MDB_ok);
+    MDB_mdr_poi_type poi;
+    ASSERT_EQ(MDB_read_mdr_poi_chain(&index.directory, &poi, written.points[2], false), MDB_ok);
+    EXPECT_EQ(poi.next, written.points[0]);
+    EXPECT_EQ(index.Text(&poi, 0), "MILL INN");
+    ASSERT_EQ(MDB_read_mdr_poi_chain(&index.directory, &poi, written.points[1], false), MDB_ok);
+    EXPECT_EQ(index.Text(&poi, 0), "CAF\xC9 R\xCA") << "a record without a link names itself";
+}
+
 TEST(SearchIndex, RecordsInNameOrderWithTheirStrings)
 {
     const auto written = mapfixture::WriteMdr(TwoMaps());
