@@ -276,7 +276,7 @@ void Assembler_t::OnAllTilesReady()
     listener_.OnTilesAssembled(composeDrawn_, highestContent_, manager_.GetProgress());
 }
 
-void Assembler_t::Draw(gdi::RenderIntf_t& target)
+void Assembler_t::Draw(gdi::RenderIntf_t& target, const ProjectorIntf_t& view)
 {
     if (!active_) {
         active_ = true;
@@ -284,13 +284,33 @@ void Assembler_t::Draw(gdi::RenderIntf_t& target)
     }
     if (covered_.IsEmpty() || !front_)
         return;
-    const auto& view = scale_.GetProjector();
-    DrawAligned(target, view.MapToScreen(geo::Position_t{covered_.GetNorth(), covered_.GetWest()}));
+    const auto anchor = view.MapToScreen(geo::Position_t{covered_.GetNorth(), covered_.GetWest()});
+    if (std::round(view.GetAngle()) != 0)
+        DrawRotated(target, anchor, view);
+    else
+        DrawAligned(target, anchor, view);
 }
 
-void Assembler_t::DrawAligned(gdi::RenderIntf_t& target, gdi::PointF anchor) const
+void Assembler_t::DrawRotated(gdi::RenderIntf_t& target, gdi::PointF anchor, const ProjectorIntf_t& view) const
 {
-    const auto& view = scale_.GetProjector();
+    gdi::ScopedState_t state{target};
+    target.Translate(anchor.x, anchor.y);
+    target.Rotate(static_cast<float>(view.GetAngle()));
+    // Tiles of a view inside the product are opaque: their pixels replace what lies under them.
+    const bool blending = target.IsAlphaBlending();
+    if (viewCovered_)
+        target.SetAlphaBlending(false);
+    const gdi::RectF whole{0, 0, imageSize_.width, imageSize_.height};
+    target.DrawLayerPart({0, 0}, whole, *front_);
+    const auto west = view.MapToScreen(geo::Position_t{covered_.GetNorth(), covered_.GetWest()}).x;
+    const auto southWest = view.MapToScreen(geo::Position_t{covered_.GetSouth(), covered_.GetWest()}).x;
+    if (west > 0 || southWest > 0)
+        target.DrawLayerPart({static_cast<float>(-WorldSemicircles / view.GetHorizontalScale()), 0}, whole, *front_);
+    target.SetAlphaBlending(blending);
+}
+
+void Assembler_t::DrawAligned(gdi::RenderIntf_t& target, gdi::PointF anchor, const ProjectorIntf_t& view) const
+{
     const auto world = static_cast<float>(std::round(WorldSemicircles / view.GetHorizontalScale()));
     // A world narrower than the screen is shown once, in the middle.
     auto screen = view.GetScreenRect();

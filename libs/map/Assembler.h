@@ -39,7 +39,10 @@ public:
     ~Assembler_t() override;
 
     /// Draws the picture at its place on the screen.
-    void Draw(gdi::RenderIntf_t& target);
+    void Draw(gdi::RenderIntf_t& target) { Draw(target, scale_.GetProjector()); }
+    /// Draws it under a view of the same resolution as the scale's, turned by the view's angle about the picture's
+    /// north-west corner when the angle is not 0.
+    void Draw(gdi::RenderIntf_t& target, const ProjectorIntf_t& view);
     /// Draws the placed labels.
     void DrawLabels();
     std::uint32_t GetProgress() const { return manager_.GetProgress(); }
@@ -64,7 +67,10 @@ public:
 private:
     bool DrawTile(const Tile_t& tile);
     /// Draws the picture north up with its north-west corner at `anchor` on the screen.
-    void DrawAligned(gdi::RenderIntf_t& target, gdi::PointF anchor) const;
+    void DrawAligned(gdi::RenderIntf_t& target, gdi::PointF anchor, const ProjectorIntf_t& view) const;
+    /// Draws the picture turned by the view's angle about `anchor`, and again one world further west when the
+    /// covered box's western edge lies right of the screen's left edge.
+    void DrawRotated(gdi::RenderIntf_t& target, gdi::PointF anchor, const ProjectorIntf_t& view) const;
     /// The overlays over the tile's box, on its place in the image.
     void DrawOverlays(const geo::Box_t& box, const gdi::RectF& rect);
     void UpdateCovered();

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <numbers>
 
 namespace map {
 namespace {
@@ -388,6 +389,86 @@ TEST(TileDisplayTest, DetailMapsAreComposedOnlyWhenTheSettingAndTheViewAskForThe
         EXPECT_TRUE(AllCompose(assembler, false));
         EXPECT_EQ(CentrePixel(display), Lake);
 
+        collection.RemoveDisplay(display);
+        SetMapSource(nullptr);
+        TileQueueManager_t::Instance().Shutdown();
+    });
+}
+
+/// The view of a display turned by an angle: positions land where the north-up view puts them, and only the
+/// picture of the tiles turns.
+class TurnedView_t final : public ProjectorIntf_t {
+public:
+    TurnedView_t(const ProjectorIntf_t& view, double angle) : view_(view), angle_(angle) {}
+    double GetScale() const override { return view_.GetScale(); }
+    double GetHorizontalScale() const override { return view_.GetHorizontalScale(); }
+    double GetAngle() const override { return angle_; }
+    const geo::Position_t& GetCentre() const override { return view_.GetCentre(); }
+    const gdi::RectF& GetScreenRect() const override { return view_.GetScreenRect(); }
+    geo::Box_t GetMapBox() const override { return view_.GetMapBox(); }
+    geo::Box_t ScreenRectToMapBox(const gdi::RectF& rect) const override { return view_.ScreenRectToMapBox(rect); }
+    gdi::PointF MapToScreen(const geo::Position_t& position) const override { return view_.MapToScreen(position); }
+    geo::Position_t ScreenToMap(const gdi::PointF& point) const override { return view_.ScreenToMap(point); }
+
+private:
+    const ProjectorIntf_t& view_;
+    double angle_;
+};
+
+TEST(TileDisplayTest, ATurnedViewDrawsThePictureTurnedAboutItsNorthWestCorner)
+{
+    support::InFreshProcess([] {
+        InstallProduct();
+        auto source = std::make_shared<testing::GeneratedSource_t>();
+        auto map = std::make_shared<testing::GeneratedMap_t>();
+        // A lake over the view's western half.
+        map->AddArea({0x3C, 0, 0, {At(46, 6), At(46, 8), At(48, 8), At(48, 6)}});
+        source->Add(Product, map);
+        SetMapSource(source);
+
+        constexpr gdi::RectF tall{0, 0, 1200, 800};
+        DisplayCollection_t collection;
+        Display_t display{collection, [](const gdi::SizeF& size) {
+                              return glo::MakeAuto<gdi::Layer_t>(size, gdi::LayerKind_t::Software);
+                          }};
+        collection.AddDisplay(display);
+        display.Initialise(tall);
+        collection.GetScale().SetScaleIndex(12);
+        collection.SetProduct(Product, View_t{collection.GetScale().GetProjector().GetScale(), At(47, 8), 0});
+        gdi::Layer_t upright{{tall.width, tall.height}, gdi::LayerKind_t::Software};
+        display.Draw(upright.GetRenderer());
+        auto& assembler = TilesOf(display).GetAssembler();
+        WaitForTiles(assembler);
+        const auto& view = collection.GetScale().GetProjector();
+        upright.GetRenderer().Clear(gdi::Color{0});
+        assembler.Draw(upright.GetRenderer(), view);
+
+        constexpr double Angle = 30;
+        gdi::Layer_t turned{{tall.width, tall.height}, gdi::LayerKind_t::Software};
+        assembler.Draw(turned.GetRenderer(), TurnedView_t{view, Angle});
+        const auto& covered = assembler.GetManager().GetCoveredBox();
+        const auto anchor = view.MapToScreen(geo::Position_t{covered.GetNorth(), covered.GetWest()});
+        const double c = std::cos(Angle * std::numbers::pi / 180), s = std::sin(Angle * std::numbers::pi / 180);
+        int compared = 0, moved = 0;
+        for (int y = 20; y < 800; y += 40)
+            for (int x = 20; x < 1200; x += 40) {
+                const double u = x - anchor.x, v = y - anchor.y;
+                const auto tx = static_cast<int>(std::lround(anchor.x + u * c - v * s));
+                const auto ty = static_cast<int>(std::lround(anchor.y + u * s + v * c));
+                if (tx < 0 || ty < 0 || tx >= 1200 || ty >= 800)
+                    continue;
+                // Points near the lake's shore may blend; the others keep their colour where the turn takes them.
+                const bool lake = upright.GetDibSection().PixelAt(x, y) == Lake;
+                const bool near = upright.GetDibSection().PixelAt(std::min(x + 3, 1199), y) == Lake != lake ||
+                                  upright.GetDibSection().PixelAt(std::max(x - 3, 0), y) == Lake != lake;
+                if (near)
+                    continue;
+                EXPECT_EQ(turned.GetDibSection().PixelAt(tx, ty) == Lake, lake) << x << "," << y;
+                ++compared;
+                moved += (upright.GetDibSection().PixelAt(tx, ty) == Lake) != lake ? 1 : 0;
+            }
+        EXPECT_GT(compared, 100);
+        EXPECT_GT(moved, 10) << "the shore lies elsewhere in the turned picture";
         collection.RemoveDisplay(display);
         SetMapSource(nullptr);
         TileQueueManager_t::Instance().Shutdown();
