@@ -79,6 +79,9 @@ public:
     /// What a chart fills under its detail map's features, as its header says: 0 nothing, 1 white, 2 the chart's
     /// ground.
     virtual std::uint8_t GetBackgroundKind() const { return 2; }
+    /// Whether the map carries an outline of its coverage besides its box; such a detail map lays the product
+    /// background under itself. Our maps carry none.
+    virtual bool HasCoverageOutline() const { return false; }
     /// A chart's detail map that lies over its neighbours (a transparent map) draws its areas and lines after
     /// theirs.
     virtual bool IsDrawnLast() const { return false; }
@@ -168,6 +171,8 @@ public:
     virtual std::vector<MapFeature_t> GetCoverageAreas(std::uint32_t /*productId*/) const { return {}; }
     /// The calling thread lets go of what it opened of the product.
     virtual void ReleaseProduct(std::uint32_t /*productId*/) const {}
+    /// The calling thread keeps only the few maps it used last open; a tile worker asks for it after each job.
+    virtual void ReleaseThreadMaps() const {}
 };
 
 /// The bounds of a product: those its description states, else those of its own map.

@@ -94,6 +94,34 @@ bool SegmentMeetsBox(const geo::Position_t& a, const geo::Position_t& b, const g
     return cut(-dx, x0 - west) && cut(dx, east - x0) && cut(-dy, y0 - box.GetSouth()) && cut(dy, box.GetNorth() - y0);
 }
 
+/// The parts of the pieces inside the rectangle, each a piece of its own.
+gdi::PointBufferList_t ClipPieces(const gdi::PointBufferList_t& pieces, const gdi::RectF& rect)
+{
+    gdi::PointBufferList_t clipped;
+    for (const auto& piece : pieces) {
+        bool open = false;
+        for (std::size_t i = 1; i < piece.size(); ++i) {
+            Segment_t segment{piece[i - 1], piece[i]};
+            if (!ClipSegment(segment, rect)) {
+                open = false;
+                continue;
+            }
+            // The cut may turn the segment round.
+            const auto ax = piece[i].x - piece[i - 1].x, ay = piece[i].y - piece[i - 1].y;
+            if (ax * (segment.to.x - segment.from.x) + ay * (segment.to.y - segment.from.y) < 0)
+                std::swap(segment.from, segment.to);
+            if (!open || !(clipped.back().back() == segment.from)) {
+                clipped.AddBuffer().push_back(segment.from);
+                open = true;
+            }
+            clipped.back().push_back(segment.to);
+            // A segment that leaves the rectangle ends its piece.
+            open = segment.to == piece[i];
+        }
+    }
+    return clipped;
+}
+
 gdi::Color DrawingColor(int index)
 {
     return GetMapColor(index);
@@ -633,10 +661,25 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
         return false;
     Project(line.points, false);
     canvas.SetPenDescriptor(pen);
-    for (const auto& piece : shapes_) {
-        canvas.DrawPolyline(piece);
+    // Charts cut their lines to the screen, widened so that no stroke ends short of its edge, before they draw and
+    // label them. Marks keep the places that the whole line gives them.
+    if (marine_) {
+        const auto& screen = context_.projector.GetScreenRect();
+        const auto pieces =
+            ClipPieces(shapes_, {screen.x - MarineLineMargin, screen.y - MarineLineMargin,
+                                 screen.width + 2 * MarineLineMargin, screen.height + 2 * MarineLineMargin});
         if (tickKind != 0)
-            DrawTicks(piece, tickSize, tickKind);
+            for (const auto& piece : shapes_)
+                DrawTicks(piece, tickSize, tickKind);
+        shapes_.assign(pieces.begin(), pieces.end());
+        for (const auto& piece : shapes_)
+            canvas.DrawPolyline(piece);
+    } else {
+        for (const auto& piece : shapes_) {
+            canvas.DrawPolyline(piece);
+            if (tickKind != 0)
+                DrawTicks(piece, tickSize, tickKind);
+        }
     }
     if (pass == 0 && (customLabel || (pens.labelled && labelLines))) {
         const bool close = context_.projector.GetScale() < CloseZoomScale;
@@ -817,6 +860,24 @@ void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapConte
     context_.labeler.LabelPoint(map, point.point, point.position, width, style);
 }
 
+void FeatureRenderer_t::DrawImage(const gdi::DibSection_t& image, float x, float y, float width, float height,
+                                  int canvas)
+{
+    if (canvas != LineCanvas && canvas != AreaCanvas)
+        throw glo::OutOfRange_t{L"There is no canvas " + std::to_wstring(canvas) + L" to draw an image on"};
+    const auto naturalWidth = static_cast<float>(image.GetWidth());
+    const auto naturalHeight = static_cast<float>(image.GetHeight());
+    if (width < 0 && height < 0) {
+        context_.canvas.DrawImageAt({x, y}, image);
+        return;
+    }
+    if (height < 0)
+        height = naturalWidth > 0 ? width * naturalHeight / naturalWidth : 0;
+    else if (width < 0)
+        width = naturalHeight > 0 ? height * naturalWidth / naturalHeight : 0;
+    context_.canvas.DrawImage({x, y, width, height}, image);
+}
+
 void FeatureRenderer_t::DrawRasterImage(const MapFeature_t& area, const MapContentIntf_t& map)
 {
     if (area.imageIndex < 0 || area.imageIndex > UINT32_MAX || area.imageNorth == area.imageSouth)
@@ -909,6 +970,12 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
             break;
         }
         std::uint8_t drawn = 0;
+        // On land maps the own map's ground lies under the whole view before anything is clipped: our detail maps
+        // carry no outline of their coverage that would give them a ground of their own. Detail charts lay the
+        // grounds that their headers ask for.
+        const auto box = context_.projector.GetMapBox();
+        if (!marine_ && box.Intersects(context_.productBounds))
+            features_.FillProductBackground(box.Intersection(context_.productBounds));
         if (i == 0 && detail) {
             // The own map shows only where no detail map covers the view.
             bool reduced = false;
@@ -952,10 +1019,10 @@ void UnifiedMapRenderer_t::ShadeMaps(std::span<const std::shared_ptr<const MapCo
     const auto& image = shader_.GetImage();
     // The own map's shading of land maps reaches one pixel past every side, so that no edge stays unshaded.
     if (own && !marine_)
-        context_.canvas.DrawImage(
-            {-1, -1, static_cast<float>(image.GetWidth() + 2), static_cast<float>(image.GetHeight() + 2)}, image);
+        features_.DrawImage(image, -1, -1, static_cast<float>(image.GetWidth() + 2),
+                            static_cast<float>(image.GetHeight() + 2), FeatureRenderer_t::AreaCanvas);
     else
-        context_.canvas.DrawImageAt({0, 0}, image);
+        features_.DrawImage(image, 0, 0, -1, -1, FeatureRenderer_t::AreaCanvas);
 }
 
 std::uint8_t UnifiedMapRenderer_t::DrawChartDetailMaps()
@@ -1017,7 +1084,8 @@ void UnifiedMapRenderer_t::FillDetailBackgrounds()
     for (std::size_t i = 1; i < context_.maps.size(); ++i) {
         CheckCancel();
         const auto bounds = context_.maps[i]->GetBounds();
-        if (!bounds.Intersects(box) || !bounds.Intersects(context_.productBounds))
+        if (!context_.maps[i]->HasCoverageOutline() || !bounds.Intersects(box) ||
+            !bounds.Intersects(context_.productBounds))
             continue;
         const auto part = bounds.Intersection(box).Intersection(context_.productBounds);
         if (!part.IsEmpty())
@@ -1072,9 +1140,8 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
         DrawPointsAndImages(map, own, region, keeps(4));
         return map.GetResolutionBits();
     }
-    if (own && box.Intersects(context_.productBounds))
+    if (own && marine_ && box.Intersects(context_.productBounds))
         features_.FillProductBackground(box.Intersection(context_.productBounds));
-
     for (const auto& criteria : context_.orders.areas) {
         if (!keeps(1))
             break;

@@ -131,6 +131,14 @@ public:
     /// The edge of a symbol scaled by the "IconSize" setting, -1 to 3: a half to one and a half.
     static float ScaleSymbol(float edge, int iconSize);
 
+    /// The canvas numbers of `DrawImage`. A tile has one canvas, which serves as both.
+    static constexpr int LineCanvas = 0;
+    static constexpr int AreaCanvas = 1;
+    /// Draws an image with its top left corner at (x, y): at its natural size when both sizes are negative, else
+    /// keeping its proportions from the one size that is not. Throws `glo::OutOfRange_t` for a canvas number that
+    /// is neither `LineCanvas` nor `AreaCanvas`.
+    void DrawImage(const gdi::DibSection_t& image, float x, float y, float width, float height, int canvas);
+
     /// Draws the picture that the map keeps for a raster image area, stretched over the image's box and cut at
     /// the 180 degree meridian. A picture that cannot be read or decoded draws nothing.
     void DrawRasterImage(const MapFeature_t& area, const MapContentIntf_t& map);
@@ -193,7 +201,7 @@ private:
     void DrawPointsAndImages(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region, bool points);
     /// What "DisplayServices" 0 hides: the points of services, all but listed.
     static const mpl::Criteria_t& ServicePoints();
-    /// The product background under every detail map, before any of them draws.
+    /// The product background under every detail map with an outline of its coverage, before any of them draws.
     void FillDetailBackgrounds();
     void DrawPoints(const MapContentIntf_t& map, const geo::Box_t& pointBox, const geo::ScreenRegion_t* region);
     /// The raster image areas of a map in the box.

@@ -285,9 +285,11 @@ void Tile_t::Render(const TileRenderInput_t& input)
     const auto source = GetMapSource();
     if (!source)
         return;
+    // Detail maps draw where the view is finer than the own map's coarsest level, or fine enough for the product.
+    const bool compose =
+        descriptor_.compose && (bits > source->GetTopLevelBits(descriptor_.productId) || bits >= input.detailThreshold);
     const auto maps =
-        source->OpenMaps(descriptor_.productId, GetMapsToOpenBox(input.chartKind, descriptor_.compose, projector), bits,
-                         descriptor_.compose);
+        source->OpenMaps(descriptor_.productId, GetMapsToOpenBox(input.chartKind, compose, projector), bits, compose);
     if (maps.empty())
         return;
     static const DrawOrders_t noOrders = BuildDrawOrders(false);
@@ -318,7 +320,7 @@ void Tile_t::Render(const TileRenderInput_t& input)
     };
     auto renderer = CreateMapRenderer(input.chartKind, context);
     labeler_->SetMinimumPriority(renderer->GetMinimumLabelPriority(projector.GetScale()));
-    content_ = renderer->Render(descriptor_.compose, settings.GetDemShading());
+    content_ = renderer->Render(compose, settings.GetDemShading());
 }
 
 void Tile_t::Read(bin::istream& stream)

@@ -105,6 +105,9 @@ struct TileRenderInput_t {
     bool ownMapUnclipped = false;
     std::uint8_t ownMapKeeps = 7;
     bool coverage = false;
+    /// Detail maps draw in a compose tile when its resolution bits are finer than the own map's coarsest level or
+    /// reach these.
+    std::uint8_t detailThreshold = 32;
 };
 
 /// A rendered tile: its pixels and the labels proposed while it rendered. Built on one worker thread, handed over

@@ -179,6 +179,7 @@ void TileManager_t::Update(bool force)
             static_cast<std::uint8_t>((product.KeepsBaseMapAreas() ? 1 : 0) | (product.KeepsBaseMapLines() ? 2 : 0) |
                                       (product.KeepsBaseMapPoints() ? 4 : 0));
         request.coverage = product.IsCardProduct();
+        request.detailThreshold = product.GetDetailThreshold();
         pending_.insert(request.descriptor);
         TileFactory_t::Instance().RequestTile(request, this, count - k);
     }

@@ -330,7 +330,7 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
             tile = glo::MakeSmart<Tile_t>(descriptor, layers);
             tile->Render(TileRenderInput_t{&request.orders, &GetCancel(), request.chartKind, request.referenceLatitude,
                                            request.productBounds, request.ownMapUnclipped, request.ownMapKeeps,
-                                           request.coverage});
+                                           request.coverage, request.detailThreshold});
             fresh = true;
         }
         if (request.generation != TileFactory_t::GetFlushCount()) {
@@ -373,6 +373,9 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
     }
     busy_ = false;
     ProcessReleases();
+    // The worker's maps are let go after every job but for the few that the next tile most likely needs again.
+    if (const auto source = GetMapSource())
+        source->ReleaseThreadMaps();
 }
 
 void StartTileWorker(const TileQueueIntf_t& queue)

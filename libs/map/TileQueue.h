@@ -33,6 +33,8 @@ struct TileRequest_t {
     std::uint8_t ownMapKeeps = 7;
     /// A card product: the coverage areas of its installed maps are drawn over everything.
     bool coverage = false;
+    /// The resolution bits from which the product's detail maps draw even where its own map is as fine.
+    std::uint8_t detailThreshold = 32;
     /// The tile factory's flush count when the request was made: a tile of an older count is never kept.
     std::uint64_t generation = 0;
     /// The disk cache has room: a fresh tile is written to its file. Without room no file is written, since none

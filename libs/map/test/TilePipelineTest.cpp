@@ -145,6 +145,7 @@ TEST_F(TilePipelineTest, TwoRequestersOfOneTileCauseOneRenderAndOneNoticeEach)
     factory.RequestTile(request, &second, 9);
     ASSERT_TRUE(PumpUntil([&] { return !first.received.empty() && !second.received.empty(); }));
     EXPECT_EQ(source->GetOpenCount(), 1u);
+    EXPECT_TRUE(PumpUntil([&] { return source->GetReleaseCount() >= 1; })) << "the worker let go of its maps";
     EXPECT_EQ(first.received.size(), 1u);
     EXPECT_EQ(second.received.size(), 1u);
     EXPECT_EQ(first.received[0].Get(), second.received[0].Get());

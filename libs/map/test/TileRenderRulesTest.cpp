@@ -156,6 +156,25 @@ TEST(RasterImageAreaTest, ThePictureFillsItsBoxUpToTheMeridianAndABadOneDrawsNot
     EXPECT_EQ(chart.Count(Red), 0);
 }
 
+TEST(FeatureRendererTest, ImagesTakeTheSizeAskedOrTheirOwnAndOnlyCanvasNumbersZeroAndOne)
+{
+    gdi::DibSection_t image{4, 2};
+    std::ranges::fill(image.GetPixels(), Red);
+    Render_t render{At(0, 0)};
+    const auto context = render.Context();
+    FeatureRenderer_t features{context, false};
+    features.DrawImage(image, 10, 10, -1, -1, FeatureRenderer_t::AreaCanvas);
+    EXPECT_EQ(render.Count(Red), 8) << "natural size";
+    features.DrawImage(image, 30, 10, 8, -1, FeatureRenderer_t::LineCanvas);
+    EXPECT_EQ(render.Count(Red), 8 + 32) << "the height follows the width";
+    features.DrawImage(image, 60, 10, -1, 6, FeatureRenderer_t::AreaCanvas);
+    EXPECT_EQ(render.Count(Red), 8 + 32 + 72) << "the width follows the height";
+    features.DrawImage(image, 100, 10, 5, 5, FeatureRenderer_t::AreaCanvas);
+    EXPECT_EQ(render.Count(Red), 8 + 32 + 72 + 25);
+    EXPECT_THROW(features.DrawImage(image, 0, 0, -1, -1, 2), glo::OutOfRange_t);
+    EXPECT_EQ(render.Count(Red), 8 + 32 + 72 + 25);
+}
+
 TEST(PointSymbolTest, SymbolsFollowIconSizeAndLightsShowSectorsOnlyWhenAsked)
 {
     auto map = std::make_shared<testing::GeneratedMap_t>();

@@ -135,7 +135,7 @@ TEST(TileGridTest, AcrossTheMeridianTheEasternCellsComeFirstAndTheRowAt85IsCut)
     EXPECT_GT(descriptors[0].pixelHeight, 0);
 }
 
-TEST(TileDescriptorTest, SevenFieldsMakeTheIdentityAndDistancesWrap)
+TEST(TileDescriptorTest, TheKeyMakesTheIdentityAndDistancesWrap)
 {
     auto a = ProofDescriptor();
     auto b = a;
@@ -194,6 +194,31 @@ TEST_F(TileFileTest, ATileReadsBackWithPixelsAndLabels)
                                    gdi::Layer_t::From(tile.GetImage()).GetDibSection().GetPixels()));
     ASSERT_EQ(read.GetLabeler().GetCount(), 1u);
     EXPECT_EQ(read.GetLabeler().GetLinesAndAreas().front().text, L"Far Lake");
+}
+
+TEST_F(TileFileTest, ComposeTilesDrawDetailMapsWhereTheViewIsFinerThanTheOwnMapOrTheProductAsksForThem)
+{
+    constexpr std::uint32_t Park = 0xFFB9D7AA;
+    auto detail = std::make_shared<testing::GeneratedMap_t>();
+    detail->SetBounds(geo::Box_t{At(1, 1), At(-1, -1)});
+    detail->AddArea({0x14, 0, 0, {At(-1, -1), At(1, -1), At(1, 1), At(-1, 1)}});
+    source_->Add(7, detail);
+    struct Case_t {
+        std::uint8_t topBits;
+        std::uint8_t threshold;
+        bool drawn;
+    };
+    for (const auto& c : {Case_t{0, 32, true}, Case_t{32, 32, false}, Case_t{32, 0, true}}) {
+        source_->SetTopLevelBits(c.topBits);
+        auto descriptor = MakeDescriptor();
+        descriptor.compose = true;
+        Tile_t tile{descriptor, TileLayerFactory_t::Instance()};
+        TileRenderInput_t input;
+        input.detailThreshold = c.threshold;
+        tile.Render(input);
+        const auto& pixels = gdi::Layer_t::From(tile.GetImage()).GetDibSection().GetPixels();
+        EXPECT_EQ(std::ranges::count(pixels, Park) > 0, c.drawn) << int{c.topBits} << " " << int{c.threshold};
+    }
 }
 
 TEST_F(TileFileTest, EmptyShortOrOtherVersionFilesDoNotRead)

@@ -78,13 +78,21 @@ public:
                                                                   std::uint8_t bits, bool compose) const override;
 
     std::vector<MapFeature_t> GetCoverageAreas(std::uint32_t productId) const override;
+    /// 0 unless set: every compose tile then draws the detail maps.
+    void SetTopLevelBits(std::uint8_t bits) { topBits_ = bits; }
+    std::uint8_t GetTopLevelBits(std::uint32_t) const override { return topBits_; }
 
     std::uint32_t GetOpenCount() const { return opens_.load(); }
+    void ReleaseThreadMaps() const override { ++releases_; }
+    /// How often a thread let go of its maps.
+    std::uint32_t GetReleaseCount() const { return releases_.load(); }
 
 private:
     std::map<std::uint32_t, std::vector<MapFeature_t>> coverage_;
     std::map<std::uint32_t, std::vector<std::shared_ptr<const GeneratedMap_t>>> products_;
     mutable std::atomic<std::uint32_t> opens_{0};
+    mutable std::atomic<std::uint32_t> releases_{0};
+    std::uint8_t topBits_ = 0;
 };
 
 } // namespace map::testing

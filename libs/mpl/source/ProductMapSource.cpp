@@ -125,13 +125,25 @@ private:
     std::shared_ptr<const DrawTypes_t> types_;
 };
 
+/// A map that the calling thread has open, and when it last asked for it.
+struct OpenedMap_t {
+    std::shared_ptr<MapContent_t> content;
+    std::uint64_t used = 0;
+};
+
 /// The maps that the calling thread has open, by product and map id.
-using Opened_t = std::map<std::pair<std::uint32_t, std::uint32_t>, std::shared_ptr<MapContent_t>>;
+using Opened_t = std::map<std::pair<std::uint32_t, std::uint32_t>, OpenedMap_t>;
 
 Opened_t& Opened()
 {
     thread_local Opened_t opened;
     return opened;
+}
+
+std::uint64_t NextUse()
+{
+    thread_local std::uint64_t uses = 0;
+    return ++uses;
 }
 
 bool Meets(const MDB_rect_type& rect, const geo::Box_t& box)
@@ -144,14 +156,15 @@ std::shared_ptr<MapContent_t> Open(std::uint32_t productId, const MapData_t& dat
     auto& opened = Opened();
     const auto key = std::make_pair(productId, data.mapId);
     if (const auto found = opened.find(key); found != opened.end()) {
-        found->second->SetResolution(bits);
-        return found->second;
+        found->second.used = NextUse();
+        found->second.content->SetResolution(bits);
+        return found->second.content;
     }
     const auto& product = tdb::ProductDir_t::Instance().GetProduct(productId);
     const thr::CancelRequestedFunctor_t never;
     auto content = std::make_shared<MapContent_t>(
         Map_t(productId, OpenTileDatabase(product, data.name, {}, nullptr, never), data.name), bits);
-    opened.emplace(key, content);
+    opened.emplace(key, OpenedMap_t{content, NextUse()});
     return content;
 }
 
@@ -477,6 +490,13 @@ std::shared_ptr<const map::CustomDrawTypesIntf_t> ProductMapSource_t::GetCustomD
 void ProductMapSource_t::ReleaseProduct(std::uint32_t productId) const
 {
     std::erase_if(Opened(), [&](const auto& entry) { return entry.first.first == productId; });
+}
+
+void ProductMapSource_t::ReleaseThreadMaps() const
+{
+    auto& opened = Opened();
+    while (opened.size() > KeptThreadMaps)
+        opened.erase(std::ranges::min_element(opened, {}, [](const auto& entry) { return entry.second.used; }));
 }
 
 } // namespace mpl

@@ -84,6 +84,9 @@ public:
     /// cannot be read.
     std::shared_ptr<const map::CustomDrawTypesIntf_t> GetCustomDrawTypes(std::uint32_t productId) const override;
     void ReleaseProduct(std::uint32_t productId) const override;
+    /// Keeps the `KeptThreadMaps` maps that the calling thread used last open, and closes its others.
+    void ReleaseThreadMaps() const override;
+    static constexpr std::size_t KeptThreadMaps = 4;
 };
 
 } // namespace mpl
