@@ -170,7 +170,9 @@ private:
     ZoneTotals_t zoneTotals_;
 };
 
-/// How much of the way from x0 to x1 the straight line between two points spends in the band, bounds included.
-double LengthInZone(const plt::ZoneBand_t& band, double x0, double y0, double x1, double y1);
+/// How much of the way from x0 to x1 the straight line between two points spends in the band. The band holds its low
+/// bound, and its high one only when `holdsHigh` (the top band of a row), so that the bands of a row, each of which
+/// begins where the one below ends, share out every line without counting any part of it twice.
+double LengthInZone(const plt::ZoneBand_t& band, double x0, double y0, double x1, double y1, bool holdsHigh = true);
 
 } // namespace fdb

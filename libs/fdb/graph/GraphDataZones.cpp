@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace fdb {
 namespace {
@@ -71,20 +72,49 @@ std::vector<double> SumLengthsInZones(const Bands_t& bands, const plt::SeriesInt
     const auto last = axis.End() - 1;
     for (auto x = axis.Begin(), y = values.Begin(); x != last; ++x, ++y) {
         for (std::size_t band = 0; band < bands.size(); ++band)
-            sums[band] += LengthInZone(bands[band], x[0].GetValue(), y[0].GetValue(), x[1].GetValue(), y[1].GetValue());
+            sums[band] += LengthInZone(bands[band], x[0].GetValue(), y[0].GetValue(), x[1].GetValue(), y[1].GetValue(),
+                                       band + 1 == bands.size());
     }
     return sums;
+}
+
+/// The totals in whole steps, each rounded down or up so that together they make the rounded sum, as a reader who
+/// adds up the rows expects: the largest remainders are rounded up. A total of 0 stays 0.
+std::vector<double> RoundKeepingTheSum(const std::vector<double>& totals, double step)
+{
+    std::vector<double> rounded(totals.size());
+    std::vector<std::pair<double, std::size_t>> remainders;
+    double sum = 0;
+    double roundedSum = 0;
+    for (std::size_t i = 0; i < totals.size(); ++i) {
+        const double steps = std::max(totals[i], 0.0) / step;
+        rounded[i] = std::floor(steps);
+        sum += steps;
+        roundedSum += rounded[i];
+        if (steps > rounded[i])
+            remainders.emplace_back(steps - rounded[i], i);
+    }
+    std::ranges::sort(remainders, std::greater{});
+    const auto missing = static_cast<std::size_t>(std::max(0.0, std::round(sum) - roundedSum));
+    for (std::size_t i = 0; i < std::min(missing, remainders.size()); ++i)
+        rounded[remainders[i].second] += 1;
+    for (double& total : rounded)
+        total *= step;
+    return rounded;
 }
 
 /// A zone that the line never entered is left blank.
 std::vector<std::wstring> FormatTotals(const plt::TimeSpanSeries_t&, const std::vector<double>& seconds)
 {
     using Span_t = glo::TimeSpan_t;
+    constexpr double Second = 1;
+    const std::vector<double> rounded = RoundKeepingTheSum(seconds, Second);
     std::vector<std::wstring> totals;
-    for (const double sum : seconds) {
-        totals.push_back(sum <= 0 ? std::wstring{}
-                                  : Span_t{sum}.Format(Span_t::Days_t::IntoHours, Span_t::Precision_t::Seconds,
-                                                       Span_t::ZeroHours_t::Omit));
+    for (std::size_t zone = 0; zone < seconds.size(); ++zone) {
+        totals.push_back(seconds[zone] <= 0
+                             ? std::wstring{}
+                             : Span_t{rounded[zone]}.Format(Span_t::Days_t::IntoHours, Span_t::Precision_t::Seconds,
+                                                            Span_t::ZeroHours_t::Omit));
     }
     return totals;
 }
@@ -93,22 +123,29 @@ std::vector<std::wstring> FormatTotals(const plt::TimeSpanSeries_t&, const std::
 /// glance.
 std::vector<std::wstring> FormatTotals(const plt::ConverterSeries_t& axis, const std::vector<double>& distances)
 {
+    constexpr int MajorDecimals = 2;
+    constexpr double MajorStep = 0.01;
+    constexpr double MinorStep = 1;
     const mat::UnitConverterIntf_t& converter = *axis.GetConverter();
     double longest = 0;
     for (const double sum : distances)
         longest = std::max(longest, axis.FromDisplay(sum));
     const bool major = converter.IsAboveThreshold(longest);
-    std::vector<std::wstring> totals;
+    std::vector<double> shown;
     for (const double sum : distances) {
         const double base = axis.FromDisplay(sum);
-        if (sum <= 0)
+        shown.push_back(major ? converter.BaseToMajor(base) : converter.BaseToMinor(base));
+    }
+    shown = RoundKeepingTheSum(shown, major ? MajorStep : MinorStep);
+    std::vector<std::wstring> totals;
+    for (std::size_t zone = 0; zone < distances.size(); ++zone) {
+        if (distances[zone] <= 0)
             totals.emplace_back();
         else if (major)
-            totals.push_back(converter.FormatMajorValue(converter.BaseToMajor(base), true, 2) + L' ' +
+            totals.push_back(converter.FormatMajorValue(shown[zone], true, MajorDecimals) + L' ' +
                              converter.GetMajorUnitLabel());
         else
-            totals.push_back(converter.FormatMinorValue(converter.BaseToMinor(base), true, 0) + L' ' +
-                             converter.GetMinorUnitLabel());
+            totals.push_back(converter.FormatMinorValue(shown[zone], true, 0) + L' ' + converter.GetMinorUnitLabel());
     }
     return totals;
 }
@@ -141,13 +178,14 @@ std::vector<std::wstring> DescribeRanges(const Bands_t& heartRate, const Bands_t
 
 } // namespace
 
-double LengthInZone(const plt::ZoneBand_t& band, double x0, double y0, double x1, double y1)
+double LengthInZone(const plt::ZoneBand_t& band, double x0, double y0, double x1, double y1, bool holdsHigh)
 {
     const auto [lowest, highest] = std::minmax(y0, y1);
     if (x0 >= x1 || highest < band.low || lowest > band.high)
         return 0;
+    // Only a line that stays on one value can spend time on a bound; it counts in the band that begins there.
     if (lowest == highest)
-        return x1 - x0;
+        return lowest < band.high || holdsHigh ? x1 - x0 : 0;
     return (x1 - x0) * (std::min(highest, band.high) - std::max(lowest, band.low)) / (highest - lowest);
 }
 

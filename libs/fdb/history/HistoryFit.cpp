@@ -2,6 +2,7 @@
 #include "fdb/activity/FitSession.h"
 #include "fdb/history/History.h"
 #include "fit/MessageParser.h"
+#include "fit/Time.h"
 #include "fit/profile/Fields.h"
 #include "glo/NumberText.h"
 #include "ioa/UnitTime.h"
@@ -112,9 +113,9 @@ public:
         return {std::move(message), start, GetEnd()};
     }
 
-private:
     glo::Time_t GetEnd() const { return origin_ + glo::TimeSpan_t{milliseconds_ / 1000}; }
 
+private:
     glo::Time_t origin_;
     double milliseconds_ = 0;
 };
@@ -132,8 +133,22 @@ std::vector<Span_t> LayOutSessions(const std::vector<fit::Message_t>& sessions, 
     return spans;
 }
 
-/// Drops the laps of no length, except the last, and closes the gaps in the indexes.
-std::vector<Span_t> LayOutLaps(const std::vector<fit::Message_t>& laps, glo::Time_t origin)
+/// Where a lap begins by its own start time, when that lies after the end of the laps before it and before `last`:
+/// some units start each lap a second after the end of the one before, and the laps after such a gap begin later
+/// than their lengths alone would say.
+glo::Optional_t<glo::Time_t> GetOwnStart(const fit::Message_t& lap, double timeOffset, glo::Time_t earliest,
+                                         glo::Time_t last)
+{
+    const auto start = fit::ToTime(lap.GetRaw(fit::lap::StartTime), timeOffset);
+    if (!start || *start <= earliest || *start >= last)
+        return {};
+    return start;
+}
+
+/// Drops the laps of no length, except the last, and closes the gaps in the indexes. A lap follows the one before
+/// it, or begins at its own start time after a gap, up to the end of the last session.
+std::vector<Span_t> LayOutLaps(const std::vector<fit::Message_t>& laps, glo::Time_t origin, double timeOffset,
+                               glo::Time_t last)
 {
     Timeline_t timeline{origin};
     std::vector<Span_t> spans;
@@ -149,6 +164,8 @@ std::vector<Span_t> LayOutLaps(const std::vector<fit::Message_t>& laps, glo::Tim
             throw InvalidFitData_t{L"Lap " + glo::ToWString(index) + L" had invalid total_timer_time\n"};
         if (*length == 0 && &lap != &laps.back())
             continue;
+        if (const auto start = GetOwnStart(lap, timeOffset, timeline.GetEnd(), last))
+            timeline = Timeline_t{*start};
         spans.push_back(timeline.Append(lap, *length));
         spans.back().message.Set(fit::lap::MessageIndex, index);
     }
@@ -170,7 +187,7 @@ public:
           creator_(parser, deviceName),
           track_(parser, timeOffset),
           sessions_(LayOutSessions(summary.sessions, start_)),
-          laps_(LayOutLaps(summary.laps, start_))
+          laps_(LayOutLaps(summary.laps, start_, timeOffset, sessions_.back().end))
     {
     }
 

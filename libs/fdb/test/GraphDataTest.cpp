@@ -1,14 +1,24 @@
 #include "fdb/graph/GraphData.h"
 
+#include "fdb/activity/Lap.h"
+#include "fdb/history/History.h"
 #include "fdb/profile/Defaults.h"
 #include "fdb/testing/SampleCourses.h"
 #include "fdb/track/FitnessTrack.h"
+#include "fit/MessageParser.h"
 #include "mat/Units.h"
 #include "plt/scale/LinearXScale.h"
 #include "plt/scale/LinearYScale.h"
+#include "support/Sandbox.h"
+#include "win/DebugServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace fdb {
 namespace {
@@ -301,13 +311,76 @@ TEST_F(GraphData, AnswersThePanesUnderTheirNames)
     EXPECT_EQ(data->GetZoneBands(L"Heart Rate (bpm)").at(4).label, L"Heart Rate (bpm) Zone 5");
 }
 
-TEST(LengthInZone, CountsBoundsAsInsideAndFallingLinesLikeRisingOnes)
+TEST(LengthInZone, CountsALineOnABoundInTheBandAboveItAndFallingLinesLikeRisingOnes)
 {
     const plt::ZoneBand_t band{120, 140, L""};
-    EXPECT_EQ(LengthInZone(band, 0, 140, 10, 140), 10);
-    EXPECT_EQ(LengthInZone(band, 0, 160, 60, 100), 20);
+    EXPECT_EQ(LengthInZone(band, 0, 120, 10, 120, false), 10);
+    EXPECT_EQ(LengthInZone(band, 0, 140, 10, 140, false), 0);
+    EXPECT_EQ(LengthInZone(band, 0, 140, 10, 140, true), 10) << "the top band holds its high bound";
+    EXPECT_EQ(LengthInZone(band, 0, 160, 60, 100, false), 20);
     EXPECT_EQ(LengthInZone(band, 0, 141, 10, 150), 0);
     EXPECT_EQ(LengthInZone(band, 5, 130, 5, 131), 0);
+}
+
+TEST_F(GraphData, CountsTenMinutesOnTheBoundOfTwoZonesInOneOfThem)
+{
+    Compute(MakeTrack({{{0, 0, 140}, {300, 1000, 140}, {600, 2000, 140}}}));
+    EXPECT_THAT(data->GetZoneTotals().heartRateTime, ElementsAre(L"", L"", L"10:00", L"", L""));
+    Compute(MakeTrack({{{0, 0, 200}, {600, 2000, 200}}}));
+    EXPECT_THAT(data->GetZoneTotals().heartRateTime, ElementsAre(L"", L"", L"", L"", L"10:00"));
+}
+
+/// The seconds of "1:02:03" or "2:03", and the metres of "8.26 km" or "830 m".
+double ParseTotal(const std::wstring& text)
+{
+    std::wistringstream in{text};
+    double value = 0;
+    in >> value;
+    if (text.ends_with(L" km"))
+        return value * 1000;
+    if (text.ends_with(L" m"))
+        return value;
+    wchar_t colon = 0;
+    for (double part = 0; in >> colon >> part;)
+        value = value * 60 + part;
+    return value;
+}
+
+double SumOf(const std::vector<std::wstring>& totals)
+{
+    double sum = 0;
+    for (const std::wstring& total : totals)
+        sum += total.empty() ? 0 : ParseTotal(total);
+    return sum;
+}
+
+TEST(ZoneTotals, OfTheSampleTempoRunAddUpToItsTimeAndDistanceAsShown)
+{
+    mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
+    std::ifstream file{support::SourceFolder() / "examples" / "tempo-run.fit", std::ios::binary};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>{file}, {}};
+    const History_t history{fit::MessageParser_t{bytes}, 0, L"Unit", win::DebugServer_t::Instance()};
+    const glo::Time_t start = *history.RunsBySport().at(ftx::Sport_t::Running).begin()->GetStartTime();
+    double seconds = 0;
+    double metres = 0;
+    for (const Lap_t& lap : history.GetRunLaps(start)) {
+        seconds += lap.GetTotalTime().GetSeconds();
+        metres += lap.GetDistance();
+    }
+    ASSERT_EQ(std::lround(seconds), 45 * 60 + 35);
+    ASSERT_EQ(std::lround(metres / 10), 826);
+
+    struct Axis_t : ShowingDistanceFunctorBase_t {
+        bool operator()() const override { return true; }
+    } axis;
+    const auto data =
+        history.GetRunTrack(start)->MakeGraphData(MakeDefaultUserProfile(), ftx::Sport_t::Running, L"Run", &axis);
+    // Each row as shown, in whole seconds and hundredths of a kilometre, adds up to the activity's.
+    const ZoneTotals_t& totals = data->GetZoneTotals();
+    EXPECT_EQ(SumOf(totals.heartRateTime), 45 * 60 + 35);
+    EXPECT_EQ(SumOf(totals.speedTime), 45 * 60 + 35);
+    EXPECT_NEAR(SumOf(totals.heartRateDistance), 8260, 0.01);
+    EXPECT_NEAR(SumOf(totals.speedDistance), 8260, 0.01);
 }
 
 } // namespace

@@ -161,6 +161,27 @@ TEST(HistoryFromFit, KeepsEveryRecordOfASessionWhoseLapsStartASecondAfterTheLast
     EXPECT_EQ(std::prev(laps.end())->GetTrack()->GetLast().time, At(60));
 }
 
+TEST(HistoryFromFit, ALapAfterAGapKeepsItsOwnStartEndAndDuration)
+{
+    FileBuilder_t file;
+    AddSession(file, 0, 3'600'000, fit::Sport_t::Running);
+    AddLap(file, 1'200'000, 0, {{fit::lap::StartTime, Start}});
+    AddLap(file, 1'199'000, 1, {{fit::lap::StartTime, Start + 1201}});
+    AddLap(file, 1'199'000, 2, {{fit::lap::StartTime, Start + 2401}});
+    AddRecords(file, 0, 3600);
+
+    const History_t history = Read(file);
+    std::vector<std::vector<std::uint32_t>> found;
+    for (const Lap_t& lap : history.GetRunLaps(At(0))) {
+        const auto second = [](glo::Time_t time) { return static_cast<std::uint32_t>((time - At(0)).GetSeconds()); };
+        found.push_back({second(*lap.GetStartTime()), second(*lap.GetEndTime()),
+                         static_cast<std::uint32_t>(lap.GetTotalTime().GetSeconds()),
+                         second(lap.GetTrack()->GetFirst().time), second(lap.GetTrack()->GetLast().time)});
+    }
+    EXPECT_THAT(found, ElementsAre(ElementsAre(0, 1200, 1200, 0, 1200), ElementsAre(1201, 2400, 1199, 1201, 2400),
+                                   ElementsAre(2401, 3600, 1199, 2401, 3600)));
+}
+
 TEST(HistoryFromFit, GivesEachOfSeveralRunsTheLapsOfItsOwnSpan)
 {
     FileBuilder_t file;
