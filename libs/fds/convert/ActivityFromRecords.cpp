@@ -7,6 +7,7 @@
 #include "fdb/workout/WorkoutType.h"
 #include "fds/impl/Codes.h"
 #include "fds/impl/RecordValues.h"
+#include "fds/impl/StoredValues.h"
 #include "fds/impl/VersionText.h"
 #include "glo/Encoding.h"
 #include "win/DebugServer.h"
@@ -37,30 +38,33 @@ glo::Optional_t<fdb::FitnessTrack_t> GetSpan(const fdb::FitnessTrack_t& track, g
     return span;
 }
 
-template <class Number>
-glo::Optional_t<Number> Narrow(const glo::Optional_t<std::int32_t>& value)
-{
-    if (!value)
-        return {};
-    return static_cast<Number>(*value);
-}
+/// Far beyond any activity, and within what the clock can add to a time.
+constexpr double MostSeconds = 100.0 * 365 * 24 * 60 * 60;
+/// Far beyond any activity's way, and within what a float holds.
+constexpr double MostMetres = 1e9;
+/// Far beyond any speed on the earth's surface.
+constexpr double MostMetresPerSecond = 1e4;
+/// Below any ocean's floor and above any flight.
+constexpr double MostAltitudeMetres = 1e5;
 
 ftx::Lap_t MakeDeviceLap(const fdi::Totals_t& totals, glo::Time_t start, fdi::TriggerType_t trigger,
                          fdi::IntensityType_t intensity, const glo::Optional_t<fdb::FitnessTrack_t>& span)
 {
     ftx::Lap_t values;
     values.startTime = start;
-    values.totalTime = glo::TimeSpan_t{totals.totalTime.GetOr(0)};
-    values.distance = static_cast<float>(totals.totalDistance.GetOr(0));
-    values.calories = static_cast<std::uint16_t>(totals.totalCalories.GetOr(0));
+    values.totalTime =
+        glo::TimeSpan_t{FiniteOrUnset(totals.totalTime.GetOr(0), 0, MostSeconds, "Totals.TotalTime").GetOr(0)};
+    values.distance =
+        FiniteOrUnset<float>(totals.totalDistance.GetOr(0), 0, MostMetres, "Totals.TotalDistance").GetOr(0);
+    values.calories = FitOrUnset<std::uint16_t>(totals.totalCalories.GetOr(0), "Totals.TotalCalories").GetOr(0);
     values.averageHeartRate = totals.averageHeartRate;
     values.intensity = ToIntensity(intensity);
     if (totals.maxSpeed)
-        values.maximumSpeed = static_cast<float>(*totals.maxSpeed);
+        values.maximumSpeed = FiniteOrUnset<float>(*totals.maxSpeed, 0, MostMetresPerSecond, "Totals.MaxSpeed");
     values.maximumHeartRate = totals.maxHeartRate;
     values.cadence = ftx::Cadence_t{totals.averageCadence};
     values.triggerMethod = ToTriggerMethod(trigger);
-    values.fatCalories = Narrow<std::uint16_t>(totals.totalFatCalories);
+    values.fatCalories = FitOrUnset<std::uint16_t>(totals.totalFatCalories, "Totals.TotalFatCalories");
     if (span)
         SetEndsFromTrack(*span, values);
     return values;
@@ -74,9 +78,10 @@ fdb::Lap_t MakeLap(const fdi::ActivityLap_t& record, const fdb::FitnessTrack_t& 
         MakeDeviceLap(totals, record.row.startTime, record.row.triggerType, record.row.intensityType, span);
     fdb::LapExtensionValues_t extension;
     if (totals.averageSpeed)
-        extension.averageSpeed = static_cast<float>(*totals.averageSpeed);
+        extension.averageSpeed =
+            FiniteOrUnset<float>(*totals.averageSpeed, 0, MostMetresPerSecond, "Totals.AverageSpeed");
     extension.maximumBikeCadence = ftx::Cadence_t{totals.maxCadence};
-    extension.steps = Narrow<std::uint16_t>(totals.totalSteps);
+    extension.steps = FitOrUnset<std::uint16_t>(totals.totalSteps, "Totals.TotalSteps");
     extension.averagePower = totals.averagePower;
     extension.maximumPower = totals.maxPower;
     fdb::Lap_t lap{values, record.row.lapNumber, std::move(span), extension};
@@ -90,8 +95,10 @@ void ApplyTraining(const fdi::ActivityData_t& row, fdb::AbstractRun_t& run)
     run.SetPacePartner(row.isPacePartner.GetOr(false));
     const auto type = row.trainingType;
     if (type == fdi::TrainingType_t::QuickWorkout) {
-        run.SetQuickWorkoutResults(fdb::QuickWorkoutResults_t{static_cast<std::int32_t>(row.quickWorkoutTime.GetOr(0)),
-                                                              row.quickWorkoutDistance.GetOr(0)});
+        run.SetQuickWorkoutResults(fdb::QuickWorkoutResults_t{
+            FitOrUnset<std::int32_t>(row.quickWorkoutTime.GetOr(0), "Activities.QuickWorkoutTime").GetOr(0),
+            FiniteOrUnset<float>(row.quickWorkoutDistance.GetOr(0), 0, MostMetres, "Activities.QuickWorkoutDistance")
+                .GetOr(0)});
     } else if (type == fdi::TrainingType_t::IntervalWorkout) {
         run.SetIntervalWorkout(true);
     } else if (row.trainingSourceName) {
@@ -103,9 +110,11 @@ void ApplyTraining(const fdi::ActivityData_t& row, fdb::AbstractRun_t& run)
     }
 }
 
+/// A sport that the model does not know files the activity under Other.
 ftx::Sport_t ToSport(fdi::Id_t sportCategoryId)
 {
-    return static_cast<ftx::Sport_t>(sportCategoryId);
+    return KnownOrUnset(sportCategoryId, ftx::Sport_t::Other, "SportCategories.SportCategoryId")
+        .GetOr(ftx::Sport_t::Other);
 }
 
 bool LiesWithin(const fdi::ActivityLapData_t& lap, const fdi::ActivitySegmentData_t& segment)
@@ -220,17 +229,19 @@ fdb::TrackPoint_t ConvertFdiToFdb_t::GetFdbTrackPoint(const fdi::TrackPointData_
     fdb::TrackPoint_t point;
     if (row.latitude && row.longitude)
         point.position = geo::Position_t{*row.latitude, *row.longitude};
-    point.altitude = row.altitude;
+    if (row.altitude)
+        point.altitude = FiniteOrUnset(*row.altitude, -MostAltitudeMetres, MostAltitudeMetres, "TrackPoints.Altitude");
     point.heartRate = row.heartRate;
     point.cadence = ftx::Cadence_t{row.cadence};
     if (row.distanceFromStart)
-        point.distance = static_cast<float>(*row.distanceFromStart);
+        point.distance = FiniteOrUnset<float>(*row.distanceFromStart, 0, MostMetres, "TrackPoints.DistanceFromStart");
     if (row.speed)
-        point.speed = static_cast<float>(*row.speed);
+        point.speed = FiniteOrUnset<float>(*row.speed, 0, MostMetresPerSecond, "TrackPoints.Speed");
     if (row.hasSensorLegacy)
         point.sensorState = *row.hasSensorLegacy ? Sensor_t::Present : Sensor_t::Absent;
     if (row.legacySensorType)
-        point.cadenceSensor = static_cast<fdb::SourceSensorType_t>(*row.legacySensorType);
+        point.cadenceSensor =
+            KnownOrUnset(*row.legacySensorType, fdb::SourceSensorType_t::Bike, "TrackPoints.LegacySensorType");
     point.power = row.powerValue;
     point.temperature = row.temperature;
     return point;
@@ -242,7 +253,8 @@ fdb::Creator_t ConvertFdiToFdb_t::GetFdbCreator(const glo::Optional_t<fdi::DataS
         return fdb::Creator_t::Unknown();
     const fdi::DataSourceData_t& row = *dataSource;
     const fdb::Version_t version = ParseVersion(row.version.GetOr({}));
-    const auto manufacturerId = static_cast<std::uint16_t>(row.manufacturerId.GetOr(0));
+    const auto manufacturerId =
+        FitOrUnset<std::uint16_t>(row.manufacturerId.GetOr(0), "DataSources.ManufacturerId").GetOr(0);
     if (row.dataSourceType == fdi::DataSourceType_t::Device) {
         const std::wstring serial = row.serialNumber.GetOr({});
         std::uint32_t unitId = 0;

@@ -2,6 +2,7 @@
 
 #include "fds/impl/Codes.h"
 #include "fds/impl/RecordValues.h"
+#include "fds/impl/StoredValues.h"
 #include "win/DebugServer.h"
 #include "win/ScopedTrace.h"
 #include "win/StopWatch.h"
@@ -9,6 +10,15 @@
 #include <utility>
 
 namespace fds {
+namespace {
+
+/// As for activities: far beyond any course, and within what a time and a float hold.
+constexpr double MostSeconds = 100.0 * 365 * 24 * 60 * 60;
+constexpr double MostMetres = 1e9;
+constexpr double MostAltitudeMetres = 1e5;
+
+} // namespace
+
 fdb::CourseData_t ConvertFdiToFdb_t::GetFdbCourseData(const fdi::Course_t& record)
 {
     const win::ScopedTrace_t trace{"fds::ConvertFdiToFdb_t::Start Convert Course\n",
@@ -23,8 +33,10 @@ fdb::CourseData_t ConvertFdiToFdb_t::GetFdbCourseData(const fdi::Course_t& recor
         const auto& stored = lap.row.deviceTotalsId ? lap.deviceTotals : lap.totals;
         const fdi::Totals_t totals = stored.GetOr({});
         fdb::CourseLapValues_t values;
-        values.totalTime = glo::TimeSpan_t{totals.totalTime.GetOr(0)};
-        values.distance = static_cast<float>(totals.totalDistance.GetOr(0));
+        values.totalTime =
+            glo::TimeSpan_t{FiniteOrUnset(totals.totalTime.GetOr(0), 0, MostSeconds, "Totals.TotalTime").GetOr(0)};
+        values.distance =
+            FiniteOrUnset<float>(totals.totalDistance.GetOr(0), 0, MostMetres, "Totals.TotalDistance").GetOr(0);
         values.averageHeartRate = totals.averageHeartRate;
         values.maximumHeartRate = totals.maxHeartRate;
         values.intensity = ToIntensity(lap.row.intensityType);
@@ -47,8 +59,13 @@ fdb::CourseData_t ConvertFdiToFdb_t::GetFdbCourseData(const fdi::Course_t& recor
 
 fdb::CoursePoint_t ConvertFdiToFdb_t::GetFdbCoursePoint(const fdi::CoursePointData_t& row)
 {
-    fdb::CoursePoint_t point{row.pointTime, geo::Position_t{row.latitude, row.longitude}, row.altitude, row.name,
-                             static_cast<fdb::CoursePoint_t::PointType_t>(row.coursePointType)};
+    using PointType_t = fdb::CoursePoint_t::PointType_t;
+    const glo::Optional_t<double> altitude =
+        row.altitude ? FiniteOrUnset(*row.altitude, -MostAltitudeMetres, MostAltitudeMetres, "CoursePoints.Altitude")
+                     : glo::Optional_t<double>{};
+    fdb::CoursePoint_t point{row.pointTime, geo::Position_t{row.latitude, row.longitude}, altitude, row.name,
+                             KnownOrUnset(row.coursePointType, PointType_t::Sprint, "CoursePoints.CoursePointType")
+                                 .GetOr(PointType_t::Generic)};
     point.SetNotes(row.notes.GetOr({}));
     return point;
 }

@@ -1,5 +1,7 @@
 #include "fds/convert/ConvertFdiToFdb.h"
 
+#include "fds/impl/StoredValues.h"
+
 #include <utility>
 #include <vector>
 
@@ -19,19 +21,31 @@ std::vector<Zone> GetZones(const fdi::ProfileActivity_t& activity, ZoneType_t ty
     return zones;
 }
 
-fdb::UserProfileActivity_t GetFdbActivity(const fdi::ProfileActivity_t& record,
-                                          const std::vector<fdi::BikeData_t>& bikes)
+/// Any weight of a person or of gear lies below this.
+constexpr double MostKilograms = 1000;
+
+/// Empty for a row of a sport that the model does not know, which is left out as damaged.
+glo::Optional_t<fdb::UserProfileActivity_t> GetFdbActivity(const fdi::ProfileActivity_t& record,
+                                                           const std::vector<fdi::BikeData_t>& bikes)
 {
     const fdi::ProfileActivityData_t& row = record.row;
     fdb::UserProfileActivity_t activity;
-    const auto sport = static_cast<ftx::Sport_t>(row.sportCategoryId);
+    const auto known = KnownOrUnset(row.sportCategoryId, ftx::Sport_t::Other, "ProfileActivities.SportCategoryId");
+    if (!known)
+        return {};
+    const ftx::Sport_t sport = *known;
     activity.sport = sport;
     activity.maximumHeartRate = row.maxHeartRate;
-    activity.gearWeight = fdb::Weight_t{row.gearWeight};
-    activity.heartRateType = static_cast<fdb::HRType_t>(row.heartRateDisplayType);
-    activity.speedType = static_cast<fdb::SpeedType_t>(row.speedDisplayType);
+    if (row.gearWeight)
+        activity.gearWeight =
+            fdb::Weight_t{FiniteOrUnset<float>(*row.gearWeight, 0, MostKilograms, "ProfileActivities.GearWeight")};
+    activity.heartRateType =
+        KnownOrUnset(row.heartRateDisplayType, fdb::HRType_t::BeatsPerMinute, "ProfileActivities.HeartRateDisplayType");
+    activity.speedType =
+        KnownOrUnset(row.speedDisplayType, fdb::SpeedType_t::Speed, "ProfileActivities.SpeedDisplayType");
     if (row.powerDisplayType)
-        activity.powerType = static_cast<fdb::PowerType_t>(*row.powerDisplayType);
+        activity.powerType =
+            KnownOrUnset(*row.powerDisplayType, fdb::PowerType_t::Watts, "ProfileActivities.PowerDisplayType");
 
     const auto heartRates = GetZones<fdb::HeartRateZone_t>(record, ZoneType_t::HeartRate, [](const auto& zone) {
         const auto& range = dynamic_cast<const fdi::ProfileActivityZoneHR_t&>(zone);
@@ -75,12 +89,13 @@ fdb::UserProfileActivity_t GetFdbActivity(const fdi::ProfileActivity_t& record,
     if (sport == ftx::Sport_t::Biking && !bikes.empty()) {
         fdb::BikeProfileActivityData_t bikeData;
         for (const fdi::BikeData_t& bike : bikes) {
-            bikeData.bikes.push_back({.name = bike.name,
-                                      .odometer = bike.odometerReading,
-                                      .weight = bike.weight,
-                                      .wheel = {static_cast<std::uint32_t>(bike.wheelSize), bike.autoWheelSize},
-                                      .hasCadenceSensor = bike.hasCadenceSensor,
-                                      .hasPowerSensor = bike.hasPowerSensor});
+            bikeData.bikes.push_back(
+                {.name = bike.name,
+                 .odometer = bike.odometerReading,
+                 .weight = bike.weight,
+                 .wheel = {FitOrUnset<std::uint32_t>(bike.wheelSize, "Bikes.WheelSize").GetOr(0), bike.autoWheelSize},
+                 .hasCadenceSensor = bike.hasCadenceSensor,
+                 .hasPowerSensor = bike.hasPowerSensor});
         }
         activity.bikes = std::move(bikeData);
     }
@@ -94,14 +109,18 @@ fdb::UserProfileData_t ConvertFdiToFdb_t::GetFdbUserProfile(const fdi::Profile_t
     fdb::UserProfileData_t profile;
     const fdi::ProfileData_t& row = record.row;
     if (row.weight)
-        profile.SetWeight(*row.weight);
+        if (const auto weight = FiniteOrUnset<float>(*row.weight, 0, MostKilograms, "Profiles.Weight"))
+            profile.SetWeight(*weight);
     if (row.dateOfBirth)
-        profile.SetBirthDate(*row.dateOfBirth);
+        if (const auto date = RealDateOrUnset(*row.dateOfBirth, "Profiles.DateOfBirth"))
+            profile.SetBirthDate(*date);
     if (row.gender)
-        profile.SetGender(static_cast<fdb::UserProfileData_t::Gender_t>(*row.gender));
+        if (const auto gender = KnownOrUnset(*row.gender, fdb::UserProfileData_t::Gender_t::Male, "Profiles.Gender"))
+            profile.SetGender(*gender);
     profile.SetTimeStamp(row.profileTimeStamp);
     for (const auto& [category, activity] : record.activities)
-        profile.GetActivities().Add(GetFdbActivity(activity, record.bikes));
+        if (auto converted = GetFdbActivity(activity, record.bikes))
+            profile.GetActivities().Add(std::move(*converted));
     profile.GetActivities().SetRestingHeartRate(row.restingHeartRate);
     return profile;
 }

@@ -2,6 +2,7 @@
 
 #include "fdb/workout/step/Step.h"
 #include "fdi/account/SportQueries.h"
+#include "fds/impl/StoredValues.h"
 #include "glo/Assert.h"
 #include "win/DebugServer.h"
 #include "win/ScopedTrace.h"
@@ -40,7 +41,9 @@ glo::AutoPtr_t<fdb::Duration_t> GetFdbDuration(const fdi::WorkoutStepDuration_t&
     switch (duration.type) {
     case Distance:
         return glo::MakeAuto<fdb::DurationDistance_t>(
-            static_cast<std::uint16_t>(As<fdi::WorkoutStepDurationDistance_t>(duration).amount));
+            FitOrUnset<std::uint16_t>(As<fdi::WorkoutStepDurationDistance_t>(duration).amount,
+                                      "WorkoutStepDurations.Amount")
+                .GetOr(0));
     case Time:
         return glo::MakeAuto<fdb::DurationTime_t>(As<fdi::WorkoutStepDurationTime_t>(duration).amount);
     case HeartRateAbove: {
@@ -136,13 +139,22 @@ fdb::WorkoutData_t ConvertFdiToFdb_t::GetFdbWorkoutData(const fdi::Workout_t& re
     const win::ScopedTrace_t trace{"fds::ConvertFdiToFdb_t::Start Convert Workout\n",
                                    "fds::ConvertFdiToFdb_t::End Convert Workout: Elapsed Time: "};
     fdb::Schedule_t schedule;
-    for (const glo::Date_t& date : record.scheduleDates)
-        schedule.insert(glo::Time_t{date.GetYear(), date.GetMonth(), date.GetDay(), 12, 0, 0});
+    for (const glo::Date_t& date : record.scheduleDates) {
+        if (!RealDateOrUnset(date, "WorkoutScheduleDates.ScheduleDate"))
+            continue;
+        try {
+            schedule.insert(glo::Time_t{date.GetYear(), date.GetMonth(), date.GetDay(), 12, 0, 0});
+        } catch (const glo::OutOfRange_t& failure) {
+            LogUnsetValue("WorkoutScheduleDates.ScheduleDate", failure.GetMessage());
+        }
+    }
     fdb::Workout_t workout{GetFdbSteps(record), GetFdbCreator(record.dataSource), std::move(schedule)};
     workout.SetName(record.row.name);
     workout.SetNotes(record.row.notes.GetOr({}));
     fdb::WorkoutData_t data;
-    data.Add(std::move(workout), static_cast<ftx::Sport_t>(fdi::GetSportCategoryId(record.row.sportId)));
+    data.Add(std::move(workout), KnownOrUnset(fdi::GetSportCategoryId(record.row.sportId), ftx::Sport_t::Other,
+                                              "SportCategories.SportCategoryId")
+                                     .GetOr(ftx::Sport_t::Other));
     return data;
 }
 
