@@ -171,42 +171,49 @@ MDB_status_type MDB_read_coded_label(MDB_work_area_tag_type* w, MDB_file_type fi
 MDB_status_type MDB_select_road_label(MDB_work_area_tag_type* w, std::uint32_t* roadOffset, std::uint32_t* label,
                                       std::uint32_t* index, bool followFurther, bool shieldShortcut)
 {
-    (void)followFurther; // a road's labels are all in its one record here
     *label = MDB_none;
     *index = 0;
-    std::uint32_t labels[4] = {};
-    std::uint32_t classWord = 0;
-    if (auto status = MDB_read_road_labels(w, *roadOffset, MDB_none, 4, labels, &classWord))
-        return status;
     MDB_road_type road;
     road.id = *roadOffset;
-    std::uint8_t roadClass = 0xF0;
-    if (MDB_read_net_road(w, &road, false, nullptr, 0) == MDB_ok)
-        roadClass = road.roadClass;
-    bool accepted = false;
-    for (std::uint32_t i = 0; i < 4; ++i) {
-        if (labels[i] == MDB_none || labels[i] == 0)
+    if (auto status = MDB_read_net_road(w, &road, false, nullptr, 0))
+        return status;
+    *label = road.labels[0];
+    // Road labels count as ones in the user's language (mdb/Layout.h): the first accepted one is the choice.
+    static_assert(mdb::layout::RoadLabelsInEveryLanguage);
+    bool chosen = false;
+    const auto choose = [&](std::uint32_t slot) {
+        *label = road.labels[slot];
+        *index = slot;
+        *roadOffset = road.id;
+        chosen = true;
+    };
+    for (std::uint32_t i = 0;; ++i) {
+        const std::uint32_t slot = i % 4;
+        if (i > 0 && slot == 0) {
+            if (!followFurther)
+                break;
+            const auto status = MDB_next_road_record(w, &road);
+            if (status == MDB_not_found)
+                break;
+            if (status)
+                return status;
+        }
+        if (slot >= road.labelCount || road.labels[slot] == MDB_none || road.labels[slot] == 0)
             break;
         char text[12] = {};
-        const auto status = MDB_read_label(w, labels[i], text, sizeof text, MDB_label_whole, nullptr);
+        const auto status = MDB_read_label(w, road.labels[slot], text, sizeof text, MDB_label_whole, nullptr);
         if (status && status != MDB_not_found)
             return status;
-        if (shieldShortcut && text[0] >= 1 && text[0] <= 6) {
-            *label = labels[i];
-            *index = i;
-            return MDB_ok;
-        }
-        if (MDB_accept_road_label(roadClass, text, i, w->label.codePage)) {
-            *label = labels[i];
-            *index = i;
-            accepted = true;
+        if (i == 0 && shieldShortcut && text[0] >= 1 && text[0] <= 6) {
+            choose(slot);
             break;
         }
-        if (*label == MDB_none) {
-            *label = labels[i];
-            *index = i;
+        if (MDB_accept_road_label(road.roadClass, text, slot, w->label.codePage)) {
+            choose(slot);
+            break;
         }
+        if (!chosen)
+            choose(slot);
     }
-    (void)accepted;
     return MDB_ok;
 }

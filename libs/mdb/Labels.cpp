@@ -1,6 +1,8 @@
 #include "mdb/Labels.h"
+#include "mdb/Attributes.h"
 #include "mdb/Layout.h"
 #include "mdb/Roads.h"
+#include "mdb/Sort.h"
 
 #include "mdb/Features.h"
 #include "mdb/impl/Bytes.h"
@@ -15,6 +17,7 @@
 #include <cwctype>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 using namespace mdb::impl;
 
@@ -559,9 +562,9 @@ namespace {
 bool FastLabel(MDB_work_area_tag_type* w, std::uint32_t reference, std::uint8_t kind, std::uint32_t type,
                std::uint32_t flags, void* buffer, std::uint32_t size)
 {
-    constexpr std::uint32_t Changing = MDB_label_short | MDB_label_shield | MDB_label_only_alternate |
-                                       MDB_label_capitalize | MDB_label_mark_prefix | MDB_label_after_short | 0x100000 |
-                                       MDB_label_extra | MDB_label_narrow;
+    constexpr std::uint32_t Changing =
+        MDB_label_short | MDB_label_shield | MDB_label_only_alternate | MDB_label_capitalize | MDB_label_mark_prefix |
+        MDB_label_after_short | MDB_label_base_chars | MDB_label_extra | MDB_label_narrow | MDB_label_route_direction;
     auto& label = w->label;
     if ((flags & Changing) || label.coding != 9 || label.codePage != glo::DefaultCodePage || size < 4 ||
         reference == 0 || reference == MDB_none || (reference & 0x80000000u) || label.shift > 24 ||
@@ -605,20 +608,69 @@ bool FastLabel(MDB_work_area_tag_type* w, std::uint32_t reference, std::uint8_t 
 
 namespace {
 
-/// The label of a road: its chosen one when asked, else its first, or its shield label when the road marks one.
-MDB_status_type RoadLabel(MDB_work_area_tag_type* w, std::uint32_t roadOffset, bool choose, std::uint32_t* label)
+/// How the label of a road is found: its chosen one, its first unless its labels carry direction codes (then the
+/// choice with the shield shortcut), or its first.
+enum class RoadLabel_t { Chosen, ByDirections, First };
+
+MDB_status_type RoadLabel(MDB_work_area_tag_type* w, std::uint32_t roadOffset, RoadLabel_t how, std::uint32_t* label)
 {
     std::uint32_t road = roadOffset, index = 0, classWord = 0;
-    if (choose)
+    if (how == RoadLabel_t::Chosen)
         return MDB_select_road_label(w, &road, label, &index, true, false);
     if (auto status = MDB_read_road_labels(w, roadOffset, MDB_none, 0, label, &classWord))
         return status;
-    if (classWord & 0x08)
+    if (how == RoadLabel_t::ByDirections && (classWord & 0x08))
         return MDB_select_road_label(w, &road, label, &index, false, true);
     return MDB_ok;
 }
 
+/// The label of an object with a list of labels in several languages, in the user's language where the list has
+/// it; `label` unchanged otherwise.
+MDB_status_type UserLanguageLabel(MDB_work_area_tag_type* w, std::uint32_t id, std::uint32_t list, std::uint32_t flags,
+                                  std::uint32_t& label)
+{
+    if (!(id & 0x8000) || id == MDB_none || list == MDB_none || !(flags & MDB_label_user_language))
+        return MDB_ok;
+    std::uint32_t chosen = MDB_none;
+    const auto status = MDB_find_label_for_language(w, list, label, &chosen, nullptr);
+    if (status == MDB_not_found)
+        return MDB_ok;
+    if (status == MDB_ok && chosen != MDB_none)
+        label = chosen;
+    return status;
+}
+
 } // namespace
+
+bool MDB_append_route_direction(MDB_work_area_tag_type* w, const MDB_feature_type* line, char* text, std::uint32_t size,
+                                std::uint32_t codePage)
+{
+    static constexpr char Letters[12] = {'N', 'S', 'E', 'W', 'N', 'S', 'E', 'O', 'N', 'S', 'E', 'O'};
+    // The letters and the blank are the same byte in every code page that labels use, so a text in another code
+    // page than the map's takes them alike.
+    (void)codePage;
+    if (!text || !line || line->roadOffset == MDB_none || line->label == MDB_none)
+        return false;
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length + 3 > size)
+        return false;
+    MDB_road_type road;
+    road.id = line->roadOffset;
+    if (MDB_read_net_road(w, &road, false, nullptr, 0) != MDB_ok)
+        return false;
+    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(road.labelCount, 4); ++i) {
+        if (road.labels[i] != (line->label & 0x3FFFFF))
+            continue;
+        const std::uint8_t code = road.labelValues[i];
+        if (code < 1 || code > 12)
+            return false;
+        text[length] = ' ';
+        text[length + 1] = Letters[code - 1];
+        text[length + 2] = 0;
+        return true;
+    }
+    return false;
+}
 
 MDB_status_type MDB_read_exit_label_ref(MDB_work_area_tag_type* w, std::uint32_t record, std::uint32_t* reference)
 {
@@ -653,6 +705,8 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
         if (area->label == MDB_none)
             status = MDB_get_area(w, area, 0, nullptr);
         reference = area->label;
+        if (status == MDB_ok)
+            status = UserLanguageLabel(w, area->id, area->languageList, flags, reference);
         type = area->type;
         subtype = area->subtype;
         break;
@@ -660,14 +714,38 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
     case MDB_line_label:
     case MDB_road_label: {
         auto* line = static_cast<MDB_feature_type*>(feature);
-        if (line->label == MDB_none && line->id != MDB_none && kind == MDB_line_label)
+        const bool known = line->label != MDB_none;
+        // Objects are numbered from 1 in their subdivision: an id of 0 names none, as -1 does.
+        const auto idKnown = [&] { return line->id != MDB_none && (line->id & 0xFFFF) != 0; };
+        if (kind == MDB_line_label && !known && !idKnown() && line->roadOffset != MDB_none && !w->plainRoads) {
+            // A road known by its offset alone: its first line says what it is.
+            const std::uint32_t road = line->roadOffset;
+            std::uint32_t first = MDB_none;
+            status = MDB_read_road_first_line(w, road, &first);
+            if (status == MDB_ok && first != MDB_none) {
+                line->id = first;
+                status = MDB_get_line(w, line, 0, nullptr);
+                if (line->roadOffset == MDB_none)
+                    line->roadOffset = road;
+            }
+        } else if (!known && idKnown() && kind == MDB_line_label) {
             status = MDB_get_line(w, line, 0, nullptr);
+        }
         // A road's own labels are in its NET record; a contour known by neither has no text.
-        noText = line->label == MDB_none && line->id == MDB_none && line->roadOffset == MDB_none &&
-                 line->type >= 0x20 && line->type <= 0x22;
-        if (status == MDB_ok && line->label == MDB_none && line->roadOffset != MDB_none)
-            status =
-                RoadLabel(w, line->roadOffset, kind == MDB_line_label && (flags & MDB_label_road_choice), &line->label);
+        noText = line->label == MDB_none && !idKnown() && line->roadOffset == MDB_none && line->type >= 0x20 &&
+                 line->type <= 0x22;
+        if (status == MDB_ok && line->label == MDB_none && line->roadOffset != MDB_none) {
+            RoadLabel_t how = RoadLabel_t::ByDirections;
+            if (kind == MDB_line_label)
+                how = (flags & MDB_label_road_choice)                                   ? RoadLabel_t::Chosen
+                      : (flags & MDB_label_user_language) && mpl::MdbGetLanguage() != 0 ? RoadLabel_t::ByDirections
+                                                                                        : RoadLabel_t::First;
+            status = RoadLabel(w, line->roadOffset, how, &line->label);
+        } else if (status == MDB_ok && known && kind == MDB_line_label) {
+            std::uint32_t replaced = line->label;
+            status = UserLanguageLabel(w, line->id, line->languageList, flags, replaced);
+            line->label = replaced;
+        }
         if (status == MDB_not_found)
             status = MDB_ok;
         reference = line->label;
@@ -684,6 +762,8 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
         if (status == MDB_not_found)
             status = MDB_ok;
         reference = point->label;
+        if (status == MDB_ok)
+            status = UserLanguageLabel(w, point->id, point->languageList, flags, reference);
         type = point->type;
         subtype = point->subtype;
         break;
@@ -789,6 +869,18 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
         mpl::CapitalizeLabel(codePage, text.data());
         text.pop_back();
     }
+    if ((flags & MDB_label_route_direction) && kind == MDB_line_label) {
+        auto* line = static_cast<const MDB_feature_type*>(feature);
+        std::vector<char> room(text.begin(), text.end());
+        room.resize(text.size() + 3, '\0');
+        const auto fits = static_cast<std::uint32_t>(std::min<std::size_t>(room.size(), size));
+        if (MDB_append_route_direction(w, line, room.data(), fits, codePage))
+            text.assign(room.data());
+    }
+    if ((flags & MDB_label_base_chars) && status == MDB_ok && codePage == w->label.codePage &&
+        MDB_srt_is_open(&w->sort) && MDB_srt_mode(&w->sort) == 0)
+        for (auto& c : text)
+            c = static_cast<char>(MDB_srt_base_char(&w->sort, static_cast<std::uint8_t>(c)));
     if (text.size() > size - 1)
         text.resize(size - 1);
     std::memcpy(buffer, text.data(), text.size());

@@ -28,9 +28,15 @@ inline constexpr std::uint32_t MDB_label_number = 0x200;
 inline constexpr std::uint32_t MDB_label_capitalize = 0x800;
 inline constexpr std::uint32_t MDB_label_depth = 0x1000;
 inline constexpr std::uint32_t MDB_label_number2 = 0x2000;
+inline constexpr std::uint32_t MDB_label_route_direction =
+    0x8000; ///< lines: the road label's direction letter after it
+inline constexpr std::uint32_t MDB_label_user_language =
+    0x10000; ///< the label in the user's language where there is one
 inline constexpr std::uint32_t MDB_label_mark_prefix = 0x20000;
 inline constexpr std::uint32_t MDB_label_after_short = 0x40000;
 inline constexpr std::uint32_t MDB_label_highway_text = 0x80000;
+inline constexpr std::uint32_t MDB_label_base_chars =
+    0x100000; ///< each character its sort description's base character
 inline constexpr std::uint32_t MDB_label_extra = 0x200000;
 inline constexpr std::uint32_t MDB_label_narrow = 0x800000; ///< leave the text in the map's code page
 
@@ -119,10 +125,16 @@ MDB_status_type MDB_read_varint(MDB_byte_reader_type* reader, std::uint32_t* val
 MDB_status_type MDB_read_coded_label(MDB_work_area_tag_type* workArea, MDB_file_type file, std::uint32_t offset,
                                      std::uint32_t end, char* buffer, std::uint32_t size, std::uint32_t* taken,
                                      std::uint32_t* pairSum);
-/// The label of a road to show among its up to four: the first that `MDB_accept_road_label` accepts, else its first;
-/// with `shieldShortcut` a leading shield label at once.
+/// The label of a road to show among its labels: the first that `MDB_accept_road_label` accepts, else its first;
+/// with `shieldShortcut` a first label that is a shield at once. With `followFurther` the labels of the road's
+/// further records count too (Roads.h); `*roadOffset` then receives the record that holds the chosen label.
 MDB_status_type MDB_select_road_label(MDB_work_area_tag_type* workArea, std::uint32_t* roadOffset, std::uint32_t* label,
                                       std::uint32_t* index, bool followFurther, bool shieldShortcut);
+/// Appends a blank and the route-direction letter ("N", "S", "E", "W", "O") that the road of `line` (its road offset)
+/// gives the label `line->label`, to the narrow `text` of `size` bytes in code page `codePage`; false when nothing
+/// was appended (no road or label, no direction, an empty text or no room for two more characters).
+bool MDB_append_route_direction(MDB_work_area_tag_type* workArea, const MDB_feature_type* line, char* text,
+                                std::uint32_t size, std::uint32_t codePage);
 /// The label of exit record `record` (1-based) of the label subfile's exit section.
 MDB_status_type MDB_read_exit_label_ref(MDB_work_area_tag_type* workArea, std::uint32_t record,
                                         std::uint32_t* reference);

@@ -57,8 +57,15 @@ inline constexpr int NetCodingByte = 1;
 /// An exit record of the label subfile's exit section begins with the 22-bit label of the exit.
 inline constexpr std::uint32_t ExitLabelMask = 0x3FFFFF;
 
-/// A road has one record: the labels of the NET record are all its labels.
-inline constexpr bool OneRecordARoad = true;
+/// A road goes on in a further record when its record's further flag is set (bit 1 of the options byte before a
+/// plain record, bit 2 of the head of a packed one): the record of the next road id. The further record's labels
+/// come after the road's own (its fifth label is the further record's first), and the road steps of an address
+/// point lead from a record to its further one.
+inline constexpr std::uint32_t FurtherRecordStep = 1;
+
+/// Road labels carry no language of their own: each counts as one in the user's language. The per-label values of
+/// a road record are route directions (1 to 12; 0 none).
+inline constexpr bool RoadLabelsInEveryLanguage = true;
 
 /// The class 7 attribute record of a light: the colour of a light without sectors is code L, its extra byte code M,
 /// and the position stored by bit 15 of its flags word is its colour table.

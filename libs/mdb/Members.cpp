@@ -305,7 +305,10 @@ MDB_status_type MDB_read_address_point(MDB_work_area_tag_type* w, const MDB_poi_
     std::uint32_t nodePoints = 0;
     if (auto status = CountNodePoints(w, &road, &nodePoints))
         return status;
-    // A road has one record in these maps, so a step to a further record stays on it.
+    // The road steps lead on through the road's further records; the numbers and the street are the last one's.
+    for (std::uint32_t step = 0; step < properties.roadSteps; ++step)
+        if (auto status = MDB_next_road_record(w, &road))
+            return status;
     MDB_number_block_type block;
     const auto numbers = MDB_read_road_numbers(w, &road, &block, road.labelCount, nullptr);
     if (numbers != MDB_ok && numbers != MDB_not_found)
@@ -317,9 +320,9 @@ MDB_status_type MDB_read_address_point(MDB_work_area_tag_type* w, const MDB_poi_
         const std::uint32_t node = nodePoints + properties.value;
         std::uint32_t zip = MDB_none, city = MDB_none;
         for (std::uint32_t i = 0; i <= node; ++i) {
-            if (!block.zips.done && MDB_next_side_item(w, &block.zips) == MDB_ok)
+            if (!block.zips.done && MDB_step_side_item(w, &block.zips) == MDB_ok)
                 zip = block.zips.values[properties.side];
-            if (!block.cities.done && MDB_next_side_item(w, &block.cities) == MDB_ok)
+            if (!block.cities.done && MDB_step_side_item(w, &block.cities) == MDB_ok)
                 city = block.cities.values[properties.side];
         }
         info->zip = zip;

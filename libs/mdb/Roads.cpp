@@ -4,6 +4,7 @@
 #include "mdb/Coded.h"
 #include "mdb/Geometry.h"
 #include "mdb/Labels.h"
+#include "mdb/Layout.h"
 #include "mdb/Nodes.h"
 #include "mdb/Sort.h"
 #include "mdb/Subdivisions.h"
@@ -287,6 +288,17 @@ MDB_status_type MDB_read_net_road(MDB_work_area_tag_type* w, MDB_road_type* road
             return status;
         }
     return MDB_ok;
+}
+
+MDB_status_type MDB_next_road_record(MDB_work_area_tag_type* w, MDB_road_type* road)
+{
+    if (!road->furtherFlag || road->id == MDB_none)
+        return MDB_not_found;
+    const std::uint32_t next = road->id + mdb::layout::FurtherRecordStep;
+    const bool reversed = road->reversed;
+    *road = MDB_road_type{};
+    road->id = next;
+    return MDB_read_net_road(w, road, reversed, nullptr, 0);
 }
 
 MDB_status_type MDB_read_packed_road(MDB_road_type* road, MDB_work_area_tag_type* w, bool reversed)

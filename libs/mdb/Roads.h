@@ -63,6 +63,10 @@ MDB_status_type MDB_read_net_road(MDB_work_area_tag_type* workArea, MDB_road_typ
 MDB_status_type MDB_read_packed_road(MDB_road_type* road, MDB_work_area_tag_type* workArea, bool reversed);
 MDB_status_type MDB_read_packed_road_extras(MDB_bit_reader_type* reader, MDB_road_type* road, std::uint32_t labels);
 
+/// Moves `road` on to the road's further record (mdb/Layout.h says where it lies), read as `MDB_read_net_road`
+/// reads, with the same reversal flag: 3 when the road has none.
+MDB_status_type MDB_next_road_record(MDB_work_area_tag_type* workArea, MDB_road_type* road);
+
 /// `count` line ids of the current level from the walk position, in walk order; the position moves past them.
 /// 3 when the road id is -1, count is 0 or the references lie outside the level's list.
 MDB_status_type MDB_read_segment_refs(MDB_work_area_tag_type* workArea, MDB_road_type* road, std::uint32_t* ids,

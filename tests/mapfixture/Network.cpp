@@ -249,17 +249,56 @@ double Length(const std::vector<Semicircles_t>& points)
     return total;
 }
 
+/// The route direction of each of the road's labels.
+std::vector<std::uint8_t> DirectionCodes(const Road_t& road)
+{
+    if (road.directions.size() != road.labels.size())
+        Refuse("a route direction for each label of a road, or none");
+    for (const auto direction : road.directions)
+        if (direction > 12)
+            Refuse("a route direction of 0 to 12");
+    return road.directions;
+}
+
+/// The bytes stored before a plain record, lowest first: the route directions (four bits a label, the first
+/// label's in the low bits of the lowest byte), then the options byte (bit 1 the further flag, bits 2-3 the width
+/// of the directions). Empty when the road needs none.
+std::string PlainPrefix(const Road_t& road)
+{
+    if (!road.further && road.directions.empty())
+        return {};
+    std::string prefix;
+    if (!road.directions.empty()) {
+        LowFirstBits_t codes;
+        for (const auto direction : DirectionCodes(road))
+            codes.Put(direction, 4);
+        prefix = codes.Get();
+    }
+    Append(prefix, (road.further ? 0x02u : 0) | (road.directions.empty() ? 0 : 2u << 2), 1);
+    return prefix;
+}
+
 /// A packed road record: a head byte (labels, a number block, side A even first), the labels in 24 bits each
 /// (every one a street name), then the number block.
 std::string PackedRecord(const Tile_t& tile, const Road_t& road, const std::vector<std::uint32_t>& labels)
 {
     LowFirstBits_t head;
-    head.Put(0x01u | (road.withNumbers ? 0x02u : 0) | (road.evenFirst ? 0x10u : 0), 8);
+    head.Put(0x01u | (road.withNumbers ? 0x02u : 0) | (road.further ? 0x04u : 0) | (road.evenFirst ? 0x10u : 0) |
+                 (road.directions.empty() ? 0 : 0x20u),
+             8);
     for (std::size_t i = 0; i < labels.size(); ++i)
         head.Put(labels[i] | 0x400000u | (i + 1 == labels.size() ? 0x800000u : 0), 24);
     auto record = head.Get();
     if (road.withNumbers)
         record += PackedNumbers(road, tile.zips.size(), tile.cities.size());
+    if (!road.directions.empty()) {
+        // The extras byte: a value of four bits a label.
+        LowFirstBits_t extras;
+        extras.Put(2 << 1, 8);
+        for (const auto direction : DirectionCodes(road))
+            extras.Put(direction, 4);
+        record += extras.Get();
+    }
     return record;
 }
 
@@ -278,10 +317,13 @@ std::string WriteNetwork(const Tile_t& tile, const Written_t& written,
     net.replace(2, 10, "VELMOR NET");
     Put(net, 12, 1, 2);
     Put(net, 14, tile.year, 2);
-    if (tile.throughNodes) {
+    // Room before the first slot: for its road's shape stream, or for its options.
+    const bool prefixes = std::any_of(tile.roads.begin(), tile.roads.end(),
+                                      [](const Road_t& road) { return road.further || !road.directions.empty(); });
+    if (tile.throughNodes)
         net[56] = static_cast<char>(tile.netCodeTable << 2);
+    if (tile.throughNodes || (prefixes && !tile.packedRoads))
         net.append(RoadSlot, '\0');
-    }
     const std::size_t roadsAt = net.size();
     // The road section; in a packed map it holds the packed records, which the packed section gives too.
     Put(net, 21, static_cast<std::uint32_t>(roadsAt), 4);
@@ -307,7 +349,10 @@ std::string WriteNetwork(const Tile_t& tile, const Written_t& written,
             // No class byte before the record; bit 4 house numbers, bit 5 side A even first, bit 6 an extras
             // byte in the number block.
             const bool extras = road.withNumbers && (!road.extras.empty() || road.withSecond);
-            Append(record, 0x04u | (road.withNumbers ? 0x10u : 0) | (road.evenFirst ? 0x20u : 0) | (extras ? 0x40u : 0),
+            // Bit 7: options before the record.
+            Append(record,
+                   0x04u | (road.withNumbers ? 0x10u : 0) | (road.evenFirst ? 0x20u : 0) | (extras ? 0x40u : 0) |
+                       (PlainPrefix(road).empty() ? 0 : 0x80u),
                    1);
             std::vector<std::vector<std::size_t>> perLevel(tile.levels.size());
             double length = 0;
@@ -342,11 +387,17 @@ std::string WriteNetwork(const Tile_t& tile, const Written_t& written,
         if (record.size() > RoadSlot)
             Refuse("a road record longer than its slot");
         record.resize(RoadSlot, '\0');
+        // What lies before the record's slot: the shape stream, or the plain record's prefix.
+        const std::size_t room = r == 0 ? RoadSlot : RoadSlot - recordLengths.back();
         if (!road.shape.empty()) {
-            const std::size_t room = r == 0 ? RoadSlot : RoadSlot - recordLengths.back();
             if (!tile.throughNodes || road.shape.size() > room)
                 Refuse("a road shape stream needs roads through nodes and room before the road's slot");
             net.replace(net.size() - road.shape.size(), road.shape.size(), road.shape);
+        }
+        if (const auto prefix = tile.packedRoads ? std::string() : PlainPrefix(road); !prefix.empty()) {
+            if (!road.shape.empty() || prefix.size() > room)
+                Refuse("a road record's options need room before its slot, and no shape stream there");
+            net.replace(net.size() - prefix.size(), prefix.size(), prefix);
         }
         recordLengths.push_back(recordLength);
         net += record;

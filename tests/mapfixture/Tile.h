@@ -126,6 +126,10 @@ struct Road_t {
     /// road's number block. The table is then written bit-packed, as packed maps have it.
     std::uint32_t zip = 0;
     std::uint32_t city = 0;
+    /// The road goes on in the next road's record (its further flag): that road's labels come after this one's.
+    bool further = false;
+    /// Each label's route direction, 1 to 12 (0 none); empty: none. Written four bits a label.
+    std::vector<std::uint8_t> directions;
     /// With `Tile_t::throughNodes`: the road's shape stream as stored, ending just before the road's record slot
     /// (its last byte is the stream's first, read toward lower offsets).
     std::string shape;

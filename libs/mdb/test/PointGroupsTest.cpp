@@ -68,14 +68,20 @@ struct Grouped_t {
 
     /// Road 0 "NODE RD" / "OAK AVE", numbered 1 to 21 and then 23 to 41 on its odd side, is every item of the
     /// finest subdivision's list of roads reached through routing nodes; its routing road runs through three
-    /// nodes, of which the middle one is a node point of its one segment.
+    /// nodes, of which the middle one is a node point of its one segment. It goes on in the record of road 1,
+    /// "PINE ST" / "BIRCH LN", numbered 101 to 121 and 123 to 141.
     void ReachRoadThroughNodes()
     {
         tile.throughNodes = true;
-        tile.roads.resize(1);
+        tile.roads.resize(2);
         tile.roads[0].labels = {"NODE RD", "OAK AVE"};
         tile.roads[0].withNumbers = true;
         tile.roads[0].numbers = {1, 21, {2, 0}, {{23, 41}}};
+        // Its further record, with numbers of its own.
+        tile.roads[0].further = true;
+        tile.roads[1].labels = {"PINE ST", "BIRCH LN"};
+        tile.roads[1].withNumbers = true;
+        tile.roads[1].numbers = {101, 121, {2, 0}, {{123, 141}}};
         tile.nodeItems[3] = std::string("\x11\x01\x00\x04\x00\x00\x00\x00\x00", 9);
     }
 
@@ -167,7 +173,8 @@ struct BitWriter_t {
 /// A group of two address points of road reference 4 whose flags byte gives each member its side-kind, a
 /// road-step count and a street label. Member 0 has the value 9 in its header, the house number as the label
 /// "7-1B", the street "ELM ST" and value A 5; member 1 the plain number 4 and no value.
-std::string AddressGroup(const std::map<std::string, std::uint32_t>& labels)
+/// `steps`: the road steps of member 1, which lead from the group's road to its further records.
+std::string AddressGroup(const std::map<std::string, std::uint32_t>& labels, std::uint32_t steps = 0)
 {
     BitWriter_t first;
     first.Put(0, 22); // no label of its own
@@ -185,7 +192,7 @@ std::string AddressGroup(const std::map<std::string, std::uint32_t>& labels)
     second.Put(0, 22);
     second.Put(0, 1);
     second.Put(1, 2);
-    second.Put(0, 3);
+    second.Put(steps, 3);
     second.Put(0, 1);
     second.Put(4, 8);
     second.Put(0, 3); // no street, phone or value A
@@ -300,6 +307,20 @@ TEST(PointGroups, AMembersRoadReachedThroughRoutingNodesGivesItsStreetAndNumber)
     const MDB_poi_point_type second{members[1].type, members[1].poiReference, members[1].group, members[1].id};
     ASSERT_EQ(MDB_read_poi_info(&map.w, &info, &second, MDB_label_narrow), MDB_ok);
     EXPECT_STREQ(info.address, "27 OAK AVE");
+
+    // One road step: the street and the numbers are those of the road's further record.
+    Grouped_t stepped(AddressGroup(labels, 1), texts, true);
+    ASSERT_EQ(stepped.status, MDB_ok);
+    stepped.w.label.poiProperties.flags = 3u << 14;
+    members.clear();
+    for (auto s = MDB_first_point_in_window(&stepped.w, &point, nullptr); s == MDB_ok;
+         s = MDB_next_point_in_window(&stepped.w, &point, nullptr))
+        if (point.group)
+            members.push_back(point);
+    ASSERT_EQ(members.size(), 2u);
+    const MDB_poi_point_type further{members[1].type, members[1].poiReference, members[1].group, members[1].id};
+    ASSERT_EQ(MDB_read_poi_info(&stepped.w, &info, &further, MDB_label_narrow), MDB_ok);
+    EXPECT_STREQ(info.address, "127 BIRCH LN");
 }
 
 TEST(PointGroups, AMemberNumberCountsFromTheRangeStartTowardsItsEnd)
