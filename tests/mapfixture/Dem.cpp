@@ -31,9 +31,10 @@ std::uint32_t SmallestBits(std::uint32_t value)
 /// The coder's state, kept in step with what a decoder holds after each value.
 class Encoder_t {
 public:
-    Encoder_t(std::uint32_t width, std::uint16_t maximum) : w_(width), h_(maximum)
+    Encoder_t(std::uint32_t width, std::uint16_t maximum, std::uint16_t tolerance)
+        : w_(width), h_(maximum), t_(tolerance)
     {
-        q_ = h_ + 1;
+        q_ = t_ > 0 ? (h_ + 2 * t_) / (2 * t_ + 1) + 1 : h_ + 1;
         const std::uint32_t v = SmallestBits(h_ + 1u);
         b_ = SmallestBits(q_);
         e_ = static_cast<std::uint8_t>(v < 8 ? 2 * v - b_ + 15 : 4 * v - b_ - 1);
@@ -44,7 +45,9 @@ public:
         }
     }
 
-    void Row(const std::vector<std::uint16_t>& p, const std::vector<std::uint16_t>& x)
+    /// Codes row `x` against the row above, `p` (both with their border entries); with a tolerance the row then
+    /// holds what the decoder will make of it, which the next row is coded against.
+    void Row(const std::vector<std::uint16_t>& p, std::vector<std::uint16_t>& x)
     {
         const std::int32_t w = static_cast<std::int32_t>(w_);
         std::int32_t left = p[1];
@@ -52,22 +55,25 @@ public:
         std::int32_t upLeft = p[0];
         std::int32_t nextUp = p[2];
         std::int32_t c = 1;
+        const auto near = [&](std::int32_t a, std::int32_t b) { return std::abs(a - b) <= t_; };
         while (c <= w) {
-            if (up != left) {
-                Ordinary(up > left ? 1 : -1, left + up - upLeft, x[c]);
+            if (!near(up, left)) {
+                x[c] = static_cast<std::uint16_t>(Ordinary(up > left ? 1 : -1, left + up - upLeft, x[c]));
                 left = x[c];
             } else {
                 const std::uint32_t limit = static_cast<std::uint32_t>(w - c + 1);
                 std::uint32_t run = 0;
-                while (run < limit && x[c + run] == left)
+                while (run < limit && near(x[c + run], left)) {
+                    x[c + run] = static_cast<std::uint16_t>(left);
                     ++run;
+                }
                 Run(run, limit);
                 c += static_cast<std::int32_t>(run);
                 if (c > w)
                     break;
                 up = p[c];
                 nextUp = p[c + 1];
-                AfterRun(up, left, x[c]);
+                x[c] = static_cast<std::uint16_t>(AfterRun(up, left, x[c]));
                 left = x[c];
             }
             upLeft = up;
@@ -94,12 +100,16 @@ private:
 
     std::int32_t Wrap(std::int32_t value) const
     {
-        if (value < 0)
-            value += q_;
-        else if (value > h_)
-            value -= q_;
+        const std::int32_t step = 2 * t_ + 1;
+        if (value < -t_)
+            value += step * q_;
+        else if (value > h_ + t_)
+            value -= step * q_;
         return std::clamp<std::int32_t>(value, 0, h_);
     }
+
+    /// Whether a coded value stands for `x`: exactly, or within the tolerance.
+    bool Stands(std::int32_t value, std::int32_t x) const { return std::abs(value - x) <= t_; }
 
     bool Fits(std::uint32_t m, std::uint32_t g, std::uint32_t limit) const
     {
@@ -129,18 +139,29 @@ private:
         ++n_[k];
     }
 
-    void Ordinary(int sign, std::int32_t prediction, std::int32_t x)
+    std::int32_t Ordinary(int sign, std::int32_t prediction, std::int32_t x)
     {
         constexpr int k = 1;
         prediction = std::clamp<std::int32_t>(prediction, 0, h_);
         const std::uint32_t g = Parameter(n_[k], a_[k]);
-        const bool inverted = g == 0 && 2 * c_[k] <= -static_cast<std::int32_t>(n_[k]);
+        const std::int32_t step = 2 * t_ + 1;
+        const bool inverted = t_ == 0 && g == 0 && 2 * c_[k] <= -static_cast<std::int32_t>(n_[k]);
+        const auto value = [&](std::int32_t d) {
+            return Wrap(sign < 0 ? prediction - d * step : prediction + d * step);
+        };
         const std::int32_t wanted = sign > 0 ? x - prediction : prediction - x;
+        // Lossless: the difference itself or a wrapped one; with a tolerance, any quantised difference will do.
+        std::vector<std::int32_t> candidates = {wanted, wanted - q_, wanted + q_};
+        if (t_ > 0) {
+            candidates.clear();
+            for (std::int32_t d = -q_ - 1; d <= q_ + 1; ++d)
+                candidates.push_back(d);
+        }
         std::int32_t best = -1;
-        for (const std::int32_t d : {wanted, wanted - q_, wanted + q_}) {
+        for (const std::int32_t d : candidates) {
             const std::int32_t raw = inverted ? -1 - d : d;
             const std::int32_t m = raw >= 0 ? 2 * raw : -2 * raw - 1;
-            if (Wrap(sign < 0 ? prediction - d : prediction + d) != x || !Fits(static_cast<std::uint32_t>(m), g, e_))
+            if (!Stands(value(d), x) || !Fits(static_cast<std::uint32_t>(m), g, e_))
                 continue;
             if (best < 0 || m < best)
                 best = m;
@@ -155,7 +176,8 @@ private:
             d = -1 - d;
             magnitude = std::abs(d);
         }
-        c_[k] = static_cast<std::int16_t>(c_[k] + d);
+        const std::int32_t coded = value(d);
+        c_[k] = static_cast<std::int16_t>(c_[k] + d * step);
         a_[k] = static_cast<std::uint16_t>(a_[k] + magnitude);
         Count(k);
         const std::int32_t n = n_[k];
@@ -168,6 +190,7 @@ private:
             if (c_[k] > 0)
                 c_[k] = 0;
         }
+        return coded;
     }
 
     void Advance()
@@ -199,10 +222,11 @@ private:
         }
     }
 
-    void AfterRun(std::int32_t up, std::int32_t left, std::int32_t x)
+    std::int32_t AfterRun(std::int32_t up, std::int32_t left, std::int32_t x)
     {
-        const int f = up == left ? 1 : 0;
+        const int f = std::abs(up - left) <= t_ ? 1 : 0;
         const int k = 2 + f;
+        const std::int32_t step = 2 * t_ + 1;
         const std::uint32_t threshold = f ? a_[k] + n_[k] / 2u : a_[k];
         const std::uint32_t g = Parameter(n_[k], threshold);
         const auto limit = static_cast<std::uint8_t>(e_ - lastRun_);
@@ -219,21 +243,28 @@ private:
                 *magnitude = v - f;
             }
             if (f == 1)
-                return Wrap(left + v);
-            return Wrap(up < left ? up - v : up + v);
+                return Wrap(left + v * step);
+            return Wrap(up < left ? up - v * step : up + v * step);
         };
         const std::int32_t wanted = f ? x - left : (up < left ? up - x : x - up);
         std::int64_t best = -1;
-        for (const std::int32_t v : {wanted, wanted - q_, wanted + q_}) {
-            const std::int64_t centre = 2 * static_cast<std::int64_t>(std::abs(v));
-            for (std::int64_t m = std::max<std::int64_t>(0, centre - 3); m <= centre + 3; ++m) {
-                std::int32_t magnitude = 0;
-                bool odd = false;
-                if (decode(static_cast<std::uint32_t>(m), &magnitude, &odd) != x ||
-                    !Fits(static_cast<std::uint32_t>(m), g, limit))
-                    continue;
-                if (best < 0 || m < best)
-                    best = m;
+        const auto consider = [&](std::int64_t m) {
+            std::int32_t magnitude = 0;
+            bool odd = false;
+            if (!Stands(decode(static_cast<std::uint32_t>(m), &magnitude, &odd), x) ||
+                !Fits(static_cast<std::uint32_t>(m), g, limit))
+                return;
+            if (best < 0 || m < best)
+                best = m;
+        };
+        if (t_ > 0) {
+            for (std::int64_t m = 0; m <= 2 * std::int64_t{q_} + 4; ++m)
+                consider(m);
+        } else {
+            for (const std::int32_t v : {wanted, wanted - q_, wanted + q_}) {
+                const std::int64_t centre = 2 * static_cast<std::int64_t>(std::abs(v));
+                for (std::int64_t m = std::max<std::int64_t>(0, centre - 3); m <= centre + 3; ++m)
+                    consider(m);
             }
         }
         if (best < 0)
@@ -242,15 +273,17 @@ private:
         Put(m, g, limit);
         std::int32_t magnitude = 0;
         bool odd = false;
-        decode(m, &magnitude, &odd);
+        const std::int32_t coded = decode(m, &magnitude, &odd);
         if (odd)
             c_[k] = static_cast<std::int16_t>(c_[k] + 1);
         a_[k] = static_cast<std::uint16_t>(a_[k] + magnitude);
         Count(k);
+        return coded;
     }
 
     std::uint32_t w_;
     std::int32_t h_;
+    std::int32_t t_;
     std::int32_t q_ = 0;
     std::uint32_t b_ = 0;
     std::uint8_t e_ = 0;
@@ -302,28 +335,29 @@ TileBytes_t EncodeTile(const DemLevel_t& level, std::uint32_t tile)
     out.base = static_cast<std::int16_t>(lowest);
     if (!missing && lowest == highest)
         return out;
-    // With the extra byte's bit 1 the top delta means no data.
+    // With the extra byte's bit 1 the top deltas mean no data.
     if (missing)
         out.extra = static_cast<std::uint8_t>(out.extra | 2);
-    const std::int32_t span = highest - lowest + (missing ? 1 : 0);
+    // The top code is no data: a tolerance keeps the values it may round to clear of it.
+    const std::int32_t span = highest - lowest + (missing ? 2 * level.tolerance + 1 : 0);
     if (span > 0xFFFF)
         Refuse("an elevation tile whose range needs more than 16 bits");
     out.difference = static_cast<std::uint16_t>(span);
     std::vector<std::uint16_t> deltas;
     for (const auto s : samples)
         deltas.push_back(static_cast<std::uint16_t>(s == DemNoData ? span : s - lowest));
-    out.data = EncodeDemTile(deltas, w, h, out.difference);
+    out.data = EncodeDemTile(deltas, w, h, out.difference, level.tolerance);
     return out;
 }
 
 } // namespace
 
 std::string EncodeDemTile(const std::vector<std::uint16_t>& deltas, std::uint32_t width, std::uint32_t height,
-                          std::uint16_t maximumDelta)
+                          std::uint16_t maximumDelta, std::uint16_t tolerance)
 {
     if (deltas.size() != std::size_t{width} * height || maximumDelta == 0)
         Refuse("an elevation tile of the wrong size");
-    Encoder_t encoder{width, maximumDelta};
+    Encoder_t encoder{width, maximumDelta, tolerance};
     std::vector<std::uint16_t> previous(width + 3, 0);
     std::vector<std::uint16_t> current(width + 3, 0);
     for (std::uint32_t y = 0; y < height; ++y) {
@@ -373,7 +407,7 @@ std::string WriteDem(const Dem_t& dem)
         file.Put32(r + 6, level.tileHeight);
         file.Put32(r + 10, level.lastRowHeight - 1u);
         file.Put32(r + 14, level.lastColumnWidth - 1u);
-        file.Put16(r + 18, 0);
+        file.Put16(r + 18, level.tolerance);
         file.Put32(r + 20, level.columns - 1);
         file.Put32(r + 24, level.rows - 1);
         file.Put16(r + 28, EntryLayout);

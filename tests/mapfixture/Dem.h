@@ -6,7 +6,8 @@
 #include <vector>
 
 /// Elevation subfiles written from their samples. Tiles whose samples all agree are written flat; the others
-/// go through a small lossless encoder of the map tiles' elevation coder, written from the layout on its own.
+/// go through a small encoder of the map tiles' elevation coder, written from the layout on its own: lossless, or
+/// with a level's tolerance lossy, each sample then within the tolerance of what is stored.
 namespace mapfixture {
 
 /// Stored samples: -32768 is no data.
@@ -25,6 +26,9 @@ struct DemLevel_t {
     std::uint32_t rows = 1;    ///< tiles down
     std::uint16_t lastColumnWidth = 8;
     std::uint16_t lastRowHeight = 8;
+    /// The coding's tolerance T (the level record's coding field): 0 lossless, else each decoded sample lies
+    /// within T of its stored one.
+    std::uint16_t tolerance = 0;
     std::int16_t minimum = -32000;
     std::int16_t maximum = 32000;
     /// Row by row over the whole level: (tileHeight x (rows - 1) + lastRowHeight) rows of
@@ -45,8 +49,9 @@ struct Dem_t {
 /// Throws std::invalid_argument for a level whose samples do not match its sizes.
 std::string WriteDem(const Dem_t& dem);
 
-/// The compressed bytes of one tile of `width` x `height` deltas from 0 to `maximumDelta` (lossless coding).
+/// The compressed bytes of one tile of `width` x `height` deltas from 0 to `maximumDelta`, lossless or within
+/// `tolerance`.
 std::string EncodeDemTile(const std::vector<std::uint16_t>& deltas, std::uint32_t width, std::uint32_t height,
-                          std::uint16_t maximumDelta);
+                          std::uint16_t maximumDelta, std::uint16_t tolerance = 0);
 
 } // namespace mapfixture

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -137,6 +138,21 @@ TEST(DemDecoder, ReadsBackWhatTheFixtureEncodes)
     const auto rows = Decode(bytes, w, r, h);
     for (std::uint32_t y = 0; y < r; ++y)
         EXPECT_EQ(rows[y], std::vector<std::uint16_t>(deltas.begin() + y * w, deltas.begin() + (y + 1) * w)) << y;
+
+    // Lossy codings: every value within the tolerance, in fewer bytes.
+    for (const std::uint16_t t : {1, 3, 20}) {
+        const auto lossy = mapfixture::EncodeDemTile(deltas, w, r, h, t);
+        EXPECT_LT(lossy.size(), bytes.size()) << t;
+        const auto near = Decode(lossy, w, r, h, t);
+        int exact = 0;
+        for (std::uint32_t y = 0; y < r; ++y)
+            for (std::uint32_t x = 0; x < w; ++x) {
+                const int stored = deltas[y * w + x], read = near[y][x];
+                EXPECT_LE(std::abs(read - stored), t) << t << " at " << x << " " << y;
+                exact += read == stored;
+            }
+        EXPECT_LT(exact, w * r) << "the coding is lossy";
+    }
 }
 
 TEST(DemDecoder, SeeksRowsForwardAndRestartsForEarlierOnes)
@@ -218,6 +234,32 @@ TEST_P(DemSamples, EverySampleReadsBackThroughTheCache)
 }
 
 INSTANTIATE_TEST_SUITE_P(SeparateAndContained, DemSamples, testing::Bool());
+
+TEST(DemSampling, ALossyLevelReadsEachSampleWithinItsTolerance)
+{
+    mapfixture::Dem_t dem;
+    dem.levels.push_back(Terrain(24, 3, 2, 17));
+    auto& level = dem.levels[0];
+    level.tolerance = 2;
+    level.samples[5] = mapfixture::DemNoData;
+    DemMap_t map{mapfixture::WriteDem(dem)};
+    ASSERT_EQ(map.status, MDB_ok);
+    ASSERT_EQ(map.Prepare(0), MDB_ok);
+    MDB_dem_tile_cache_type cache;
+    ASSERT_EQ(MDB_dem_tile_cache_init(&cache, 2), MDB_ok);
+    for (std::uint32_t y = 0; y < level.Height(); ++y)
+        for (std::uint32_t x = 0; x < level.Width(); ++x) {
+            const auto position = map.At(level, y, x);
+            std::int32_t value = 0;
+            ASSERT_EQ(MDB_dem_elevation_at(&cache, &map.workArea, &position, &value, false), MDB_ok) << x << " " << y;
+            const auto stored = level.samples[y * level.Width() + x];
+            if (stored == mapfixture::DemNoData)
+                EXPECT_EQ(value, MDB_no_elevation);
+            else
+                EXPECT_LE(std::abs(value - stored * 256), 2 * 256) << x << " " << y;
+        }
+    MDB_dem_tile_cache_free(&cache);
+}
 
 TEST(DemSampling, InterpolatesAcrossTileEdgesAndClampsAtTheLevelsEnd)
 {
