@@ -64,6 +64,17 @@ void PutText(std::uint8_t* at, std::string_view text)
 }
 
 /// Up to the first space of a space-padded field.
+/// The eight bytes of the name and the three of the extension, each filled with spaces, of a name "NAME.EXT".
+std::string MakeNameFields(std::string_view name)
+{
+    const std::size_t dot = name.find('.');
+    std::string stem{name.substr(0, dot)};
+    std::string extension{dot == name.npos ? std::string_view{} : name.substr(dot + 1)};
+    stem.resize(8, ' ');
+    extension.resize(3, ' ');
+    return stem + extension;
+}
+
 std::string_view CutAtSpace(const std::uint8_t* at, std::size_t size)
 {
     const std::string_view field{reinterpret_cast<const char*>(at), size};
@@ -336,15 +347,10 @@ void DirectoryRecord_t::Write(std::uint8_t* record) const
         return;
     }
     std::memset(record, 0xFF, Size);
-    const std::string narrow = glo::ToNarrow(name, win::GetAsciiCodePage());
-    const std::size_t dot = narrow.find('.');
-    std::string stem = narrow.substr(0, dot);
-    std::string extension = dot == narrow.npos ? std::string{} : narrow.substr(dot + 1);
-    stem.resize(8, ' ');
-    extension.resize(3, ' ');
     record[0] = 1;
-    PutText(record + 1, stem);
-    PutText(record + 9, extension);
+    const std::string fields =
+        storedName.size() == NameFieldsSize ? storedName : MakeNameFields(glo::ToNarrow(name, win::GetAsciiCodePage()));
+    std::memcpy(record + 1, fields.data(), NameFieldsSize);
     Put32(record + 12, size);
     record[16] = static_cast<std::uint8_t>((directory ? 1 : 0) | (readOnly ? 2 : 0));
     record[17] = part;
@@ -368,6 +374,9 @@ DirectoryRecord_t DirectoryRecord_t::Read(const std::uint8_t* record)
     if (record[9] != ' ')
         name.append(".").append(CutAtSpace(record + 9, 3));
     read.name = glo::ToWide(name, win::GetAsciiCodePage());
+    // A name that would be written back otherwise keeps the bytes that were read.
+    if (std::string fields{reinterpret_cast<const char*>(record + 1), NameFieldsSize}; fields != MakeNameFields(name))
+        read.storedName = std::move(fields);
     read.size = Get32(record + 12);
     read.directory = record[16] & 1;
     read.readOnly = record[16] & 2;

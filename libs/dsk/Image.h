@@ -86,6 +86,7 @@ std::wstring UnpackPartNumber(const std::array<std::uint8_t, 9>& bytes);
 /// One 512-byte record of a directory.
 struct DirectoryRecord_t {
     static constexpr std::size_t Size = 512;
+    static constexpr std::size_t NameFieldsSize = 11;
 
     /// 8.3, with the full stop; empty for the root directory's own records.
     std::wstring name;
@@ -96,6 +97,9 @@ struct DirectoryRecord_t {
 
     /// At most `BlocksPerRecord`.
     std::vector<std::uint16_t> blocks;
+    /// The eight bytes of the name and the three of the extension as another program wrote them, when `name` would
+    /// not give them back: a full stop inside the eight, say. They are written again as they stand.
+    std::string storedName;
 
     /// A record without blocks is written unused.
     void Write(std::uint8_t* record) const;

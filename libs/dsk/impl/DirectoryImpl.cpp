@@ -100,6 +100,8 @@ void DirectoryImpl_t::Read()
             FileBuffer_t& entry = *buffer;
             files_[group->name] = std::move(buffer);
             entries_[group->name] = &entry;
+            if (!group->storedName.empty())
+                storedNames_[group->name] = group->storedName;
             if (entry.IsDirectory() && !entry.GetName().empty()) {
                 auto subdirectory = std::make_unique<DirectoryImpl_t>(*partition_, entry, this);
                 subdirectory->Read();
@@ -112,6 +114,7 @@ void DirectoryImpl_t::Read()
 
 void DirectoryImpl_t::CopyFrom(const DirectoryImpl_t& other)
 {
+    storedNames_ = other.storedNames_;
     for (const auto& [name, file] : other.entries_) {
         if (file == other.ownFile_ && IsRoot())
             continue;
@@ -226,6 +229,8 @@ void DirectoryImpl_t::Write()
         for (std::uint32_t part = 0; part < count; ++part) {
             DirectoryRecord_t record;
             record.name = name;
+            if (const auto stored = storedNames_.find(name); stored != storedNames_.end())
+                record.storedName = stored->second;
             record.part = static_cast<std::uint8_t>(part);
             if (part == 0) {
                 record.size = entry->GetSize();

@@ -60,6 +60,8 @@ private:
     Entries_t entries_;
     std::map<std::wstring, std::unique_ptr<FileBuffer_t>> files_;
     std::map<std::wstring, std::unique_ptr<DirectoryImpl_t>> subdirectories_;
+    /// The name fields as read, of the entries whose names would not give them back (DirectoryRecord_t::storedName).
+    std::map<std::wstring, std::string> storedNames_;
     bool changed_ = false;
 };
 

@@ -78,6 +78,33 @@ TEST(Files, TakeARecordPer240BlocksInNameOrderAndReadBackEqual)
     EXPECT_EQ(ReadAll(disk->GetPartition(0).GetRootDirectory()), files);
 }
 
+TEST(Files, OfAnotherProgramKeepTheirNamesWhenTheDirectoryIsWrittenAgain)
+{
+    // Names that another program wrote with a full stop or a space inside the eight bytes of the name.
+    const Files_t files{{L"AB.IMG", Pattern(700, 2)}, {L"CD.IMG", Pattern(900, 3)}};
+    glo::Bytes_t bytes = MakeImage(files, 0, 1 << 20)->GetBytes();
+    const std::size_t records = 8 * 512;
+    std::memcpy(bytes.data() + records + 512 + 1, "A.B     IMG", 11);
+    std::memcpy(bytes.data() + records + 1024 + 1, "C D     IMG", 11);
+
+    auto medium = glo::MakeSmart<MemoryMedia_t>(bytes);
+    {
+        const auto disk = glo::MakeSmart<Disk_t>(medium, 8);
+        // A file that grows has its directory written again.
+        File_t file{L"C.IMG", disk->GetPartition(0).GetRootDirectory(), File_t::Mode_t::Append};
+        const glo::Bytes_t more = Pattern(3000, 4);
+        file.Write(more.data(), static_cast<std::uint32_t>(more.size()));
+        file.Close();
+        disk->Flush();
+    }
+    EXPECT_EQ(At(medium->GetBytes(), records + 512 + 1, 11), "A.B     IMG");
+    EXPECT_EQ(At(medium->GetBytes(), records + 1024 + 1, 11), "C D     IMG");
+    const Files_t read = ReadAll(Open(medium->GetBytes())->GetPartition(0).GetRootDirectory());
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read.begin()->second, Pattern(700, 2));
+    EXPECT_EQ(read.rbegin()->second.size(), 3900u);
+}
+
 TEST(Files, ReadFromAScrambledImageAndKeepItScrambled)
 {
     const Files_t files{{L"A.IMG", Pattern(5000, 4)}, {L"B", Pattern(700, 5)}};

@@ -9,6 +9,7 @@
 #include "fdx/transfer/FitnessTransferSettings.h"
 #include "fit/CsvExport.h"
 #include "fit/Exception.h"
+#include "fit/codec/Decoder.h"
 #include "fit/profile/Fields.h"
 #include "fit/profile/Values.h"
 #include "glo/Exception.h"
@@ -65,13 +66,39 @@ fit::File_t VelmorMassStorage_t::ReadFitCapabilitiesFile(int direction) const
         try {
             file.SetData(stream);
         } catch (const fit::BadStream_t&) {
-            return fit::File_t{};
+            file = fit::File_t{};
         }
         path = found;
         break;
     }
     file.SetPath(path);
     return file;
+}
+
+bool VelmorMassStorage_t::IsDamagedCapabilitiesFile(const fit::File_t& capabilities)
+{
+    if (!capabilities.GetPath() || !win::IsFile(*capabilities.GetPath()))
+        return false;
+    if (!capabilities.HasData())
+        return true;
+    // A whole file that lists nothing says that the unit keeps nothing; only one that cannot be read to its end is
+    // damaged.
+    fit::DecoderState_t decoder;
+    fit::DecodeStatus_t status;
+    while ((status = decoder.DecodeBytes(capabilities.GetData())) == fit::DecodeStatus_t::MessageReady) {
+    }
+    return status != fit::DecodeStatus_t::Finished;
+}
+
+bool VelmorMassStorage_t::OffersFitType(fit::FileType_t type) const
+{
+    const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
+    if (IsDamagedCapabilitiesFile(capabilities)) {
+        win::DebugServer_t::Log(L"The unit's description of itself is damaged: " + *capabilities.GetPath() +
+                                L"; its FIT files are looked for where its description and the defaults place them\n");
+        return true;
+    }
+    return capabilities.HasData() && capabilities.GetParser().GetCapabilities().Find(type);
 }
 
 std::wstring VelmorMassStorage_t::GetFitFileLocation(int direction, int fitType) const
@@ -81,14 +108,17 @@ std::wstring VelmorMassStorage_t::GetFitFileLocation(int direction, int fitType)
         !location.empty())
         return location;
     const fit::File_t capabilities = ReadFitCapabilitiesFile(direction);
-    if (!capabilities.GetPath() || !capabilities.HasData())
+    const bool damaged = IsDamagedCapabilitiesFile(capabilities);
+    if (!capabilities.GetPath() || (!capabilities.HasData() && !damaged))
         return {};
     const std::wstring& path = *capabilities.GetPath();
-    // The capabilities file says the folder; it is kept below the unit's root like every other path.
-    const std::wstring folder = capabilities.GetParser()
-                                    .GetCapabilities()
-                                    .GetDirectory(static_cast<fit::FileType_t>(fitType))
-                                    .GetOr(std::wstring{impl::FitIdentifier});
+    // The capabilities file says the folder, a damaged one the default; it is kept below the unit's root like every
+    // other path.
+    const std::wstring folder = damaged ? std::wstring{impl::FitIdentifier}
+                                        : capabilities.GetParser()
+                                              .GetCapabilities()
+                                              .GetDirectory(static_cast<fit::FileType_t>(fitType))
+                                              .GetOr(std::wstring{impl::FitIdentifier});
     const std::wstring relative = GetTransfer().GetRelativePath(win::SplitPath_t{path}.GetFolder()) + folder;
     const std::wstring mapped = GetTransfer().GetFullPath(relative);
     if (mapped.empty())
@@ -236,8 +266,7 @@ void VelmorMassStorage_t::ReadFitFiles(int fitType, const wchar_t* kind, ftx::Ph
 void VelmorMassStorage_t::ReceiveFitHistory(fdb::History_t& history, const thr::CancelRequested_t& cancel,
                                             Progress_t* progress)
 {
-    const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
-    if (!capabilities.HasData() || !capabilities.GetParser().GetCapabilities().Find(fit::FileType_t::Activity))
+    if (!OffersFitType(fit::FileType_t::Activity))
         return;
     const std::wstring deviceName = GetDescription();
     ReadFitFiles(static_cast<int>(fit::FileType_t::Activity), L"History", ftx::Phase_t::ReceivingRuns, cancel, progress,
@@ -256,8 +285,7 @@ void VelmorMassStorage_t::ReceiveWorkouts(fdb::WorkoutData_t& workouts, const th
         return;
     }
     workouts.Clear();
-    const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
-    if (!capabilities.HasData() || !capabilities.GetParser().GetCapabilities().Find(fit::FileType_t::Workout))
+    if (!OffersFitType(fit::FileType_t::Workout))
         return;
     // The planned dates of every workout are in the first schedules file.
     glo::Optional_t<fit::File_t> schedules;
@@ -286,8 +314,7 @@ void VelmorMassStorage_t::ReceiveCourses(fdb::CourseData_t& courses, const thr::
         return;
     }
     courses.Clear();
-    const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
-    if (!capabilities.HasData() || !capabilities.GetParser().GetCapabilities().Find(fit::FileType_t::Course))
+    if (!OffersFitType(fit::FileType_t::Course))
         return;
     const std::wstring deviceName = GetDescription();
     ReadFitFiles(static_cast<int>(fit::FileType_t::Course), L"Course", ftx::Phase_t::ReceivingCourses, cancel, progress,

@@ -58,8 +58,14 @@ public:
     /// The pattern of the files of a FIT type: the description's location, else the folder that the
     /// capabilities file names for the type beside itself ("FIT" when it names none). Empty when neither.
     std::wstring GetFitFileLocation(int direction, int fitType) const;
-    /// Without data when the unit has none, or it cannot be read.
+    /// Without data when the unit has none, or it cannot be read; with the path of the file that was read.
     fit::File_t ReadFitCapabilitiesFile(int direction) const;
+    /// A capabilities file that is there and cannot be read, being cut short, empty or noise.
+    static bool IsDamagedCapabilitiesFile(const fit::File_t& capabilities);
+    /// Whether the unit keeps files of the type, as its capabilities file says. A unit whose capabilities file is
+    /// damaged is taken to keep every type where its description and the defaults place them, so that what it holds
+    /// still comes in.
+    bool OffersFitType(fit::FileType_t type) const;
     /// The paths of the files of a FIT type from the unit, in name order: nothing for 255, every type for one
     /// above 14. A cancel ends the list early; the caller asks the cancel object again.
     std::vector<std::wstring> FindFitFilesOfType(int fitType, const thr::CancelRequested_t& cancel) const;

@@ -77,5 +77,39 @@ TEST(ExampleUnit, IsFoundInBothPlacesAndGivesItsThreeActivities)
     zdx::Drives_t::Instance().Clear();
 }
 
+TEST(ExampleUnit, WithADamagedCapabilitiesFileStillGivesItsThreeActivities)
+{
+    const std::filesystem::path devices{win::ToSystemPath(win::GetMakerAppDataFolder(L"Devices"))};
+    const std::filesystem::path unit = CopyExampleUnit(devices / "Damaged-230");
+    std::filesystem::copy_file(unit / "Velmor" / "VelmorDevice.xml", unit / "VelmorDevice.XML");
+    const std::filesystem::path capabilities = unit / "Velmor" / "DeviceCapabilities.fit";
+    const std::string whole = support::ReadFile(capabilities);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } damages[] = {
+        {"cut short", whole.substr(0, whole.size() / 2)},
+        {"empty", {}},
+        {"noise", std::string(whole.size(), '\x5a')},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        support::WriteFile(capabilities, damage.bytes);
+        zdx::Drives_t::Instance().Clear();
+        zdx::DeviceFinder_t finder;
+        SilentBox_t box;
+        finder.Find(*MakeFitnessFinders(), box, true);
+        const zdx::Devices_t found = finder.GetDevices();
+        ASSERT_EQ(found.size(), 1U);
+        auto* device = dynamic_cast<Device_t*>(found[0].Get());
+        ASSERT_NE(device, nullptr);
+        fdb::History_t history;
+        device->ReceiveFitnessData(history, thr::CancelRequestedFunctor_t{}, nullptr);
+        EXPECT_EQ(history.CountActivities(), 3U);
+    }
+    std::filesystem::remove_all(unit);
+    zdx::Drives_t::Instance().Clear();
+}
+
 } // namespace
 } // namespace fdx
