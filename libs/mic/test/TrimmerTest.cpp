@@ -215,6 +215,14 @@ TEST(Trimmer, TheMessageOfADamagedIndexNamesTheFaultAndWhere)
     Put(beyond, 0x258, end + 16, 4);
     Put(beyond, 0x258 + 4, 40, 4);
     Put(beyond, 0x258 + 8, 20, 4);
+    // Section 30 and its second part, each stating 64 MiB where the file ends.
+    auto longCopy = mapfixture::WriteMdr(Family(3)).bytes;
+    const auto copyEnd = static_cast<std::uint32_t>(longCopy.size());
+    Put(longCopy, impl::Header_t::Place(30), copyEnd, 4);
+    Put(longCopy, impl::Header_t::Place(30) + 4, 64 << 20, 4);
+    auto longSecond = mapfixture::WriteMdr(Family(3)).bytes;
+    Put(longSecond, impl::Header_t::Place(31) + 14, copyEnd, 4);
+    Put(longSecond, impl::Header_t::Place(31) + 18, 64 << 20, 4);
     auto noNameLevel = mapfixture::WriteMdr(Family(2)).bytes;
     Put(noNameLevel, 0x1D + 10, 1 | 2, 4);
 
@@ -225,6 +233,8 @@ TEST(Trimmer, TheMessageOfADamagedIndexNamesTheFaultAndWhere)
         {shortHeader, "gives its length as 1, expected at least 2"},
         {longTypes, "Section 4 has records of 17 bytes, expected at most 16"},
         {beyond, "but 40 bytes from offset " + std::to_string(end + 16) + " are needed"},
+        {longCopy, "but 67108864 bytes from offset " + std::to_string(copyEnd) + " are needed"},
+        {longSecond, "but 67108864 bytes from offset " + std::to_string(copyEnd) + " are needed"},
         {noNameLevel, "leaves out neither"},
     };
     for (const auto& [input, named] : cases)

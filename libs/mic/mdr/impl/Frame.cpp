@@ -297,6 +297,8 @@ void Work_t::WriteNumber(std::uint32_t offset, std::uint32_t value, std::uint32_
 std::uint32_t Work_t::CopyInputToOutput(std::uint32_t from, std::uint32_t count, std::uint32_t to)
 {
     constexpr std::uint32_t Piece = 1024;
+    // A read at the end of the file gives zeros, so a length that a damaged header states would be copied whole.
+    CheckInInput(from, count);
     std::uint8_t piece[Piece];
     std::uint32_t done = 0;
     while (done < count) {
