@@ -14,22 +14,50 @@ namespace {
 constexpr double SemicirclesPerDegree = 2147483648.0 / 180.0;
 constexpr double SemicirclesInCircle = 4294967296.0;
 
-/// Degrees, minutes and seconds; a part over zero counts as nothing.
+/// Degrees, minutes and seconds. A part over zero or below zero has no value, and a position of damaged parts would
+/// put the photo somewhere else, so either refuses the position.
 double ToDegrees(const Exiv2::Value& value, const std::wstring& path)
 {
     if (value.count() != 3)
         throw InvalidExifData_t{L"Position of " + std::to_wstring(value.count()) + L" parts: " + path};
+    // The library hands unsigned rationals over as signed ones, which turns the largest into small negative numbers.
+    const auto* unsignedValue = dynamic_cast<const Exiv2::URationalValue*>(&value);
     double degrees = 0;
     double unit = 1;
     for (long i = 0; i < 3; ++i, unit *= 60) {
-        const Exiv2::Rational part = value.toRational(i);
-        if (part.second != 0)
-            degrees += static_cast<double>(part.first) / part.second / unit;
+        double numerator = 0;
+        double denominator = 0;
+        if (unsignedValue && static_cast<std::size_t>(i) < unsignedValue->value_.size()) {
+            numerator = unsignedValue->value_[static_cast<std::size_t>(i)].first;
+            denominator = unsignedValue->value_[static_cast<std::size_t>(i)].second;
+        } else {
+            const Exiv2::Rational part = value.toRational(i);
+            numerator = part.first;
+            denominator = part.second;
+        }
+        if (denominator == 0)
+            throw InvalidExifData_t{L"Position with a part of no value (a denominator of 0): " + path};
+        if (numerator / denominator < 0)
+            throw InvalidExifData_t{L"Position with a negative part: " + path};
+        degrees += numerator / denominator / unit;
     }
     return degrees;
 }
 
-/// Truncated toward zero; a longitude of 180 degrees or more goes round the circle, so that it fits 32 bits.
+/// The sign of a position given by its reference letter, which must be one of the two of its axis.
+double SignOf(const Exiv2::Value& reference, char positive, char negative, const std::wstring& path)
+{
+    const std::string text = reference.toString();
+    if (text.size() == 1 && text[0] == positive)
+        return 1;
+    if (text.size() == 1 && text[0] == negative)
+        return -1;
+    throw InvalidExifData_t{L"Position reference \"" + glo::FromUtf8(text) + L"\", expected " +
+                            std::wstring(1, static_cast<wchar_t>(positive)) + L" or " +
+                            std::wstring(1, static_cast<wchar_t>(negative)) + L": " + path};
+}
+
+/// Truncated toward zero; a longitude of 180 degrees goes round the circle, so that it fits 32 bits.
 std::int32_t ToSemicircles(double degrees, const std::wstring& path)
 {
     double semicircles = std::trunc(degrees * SemicirclesPerDegree);
@@ -104,14 +132,12 @@ void ImageImpl_t::ReadPosition()
     const Exiv2::Value* longitude = Find("Exif.GPSInfo.GPSLongitude");
     if (!latitudeRef || !latitude || !longitudeRef || !longitude)
         return;
-    double latitudeDegrees = ToDegrees(*latitude, path_);
-    double longitudeDegrees = ToDegrees(*longitude, path_);
-    if (longitudeRef->toString() == "W")
-        longitudeDegrees = -longitudeDegrees;
-    if (latitudeRef->toString() == "S")
-        latitudeDegrees = -latitudeDegrees;
+    const double latitudeDegrees = SignOf(*latitudeRef, 'N', 'S', path_) * ToDegrees(*latitude, path_);
+    const double longitudeDegrees = SignOf(*longitudeRef, 'E', 'W', path_) * ToDegrees(*longitude, path_);
     if (std::abs(latitudeDegrees) > 90)
         throw InvalidExifData_t{L"Latitude beyond a pole: " + path_};
+    if (std::abs(longitudeDegrees) > 180)
+        throw InvalidExifData_t{L"Longitude beyond 180 degrees: " + path_};
     position = geo::Position_t{ToSemicircles(latitudeDegrees, path_), ToSemicircles(longitudeDegrees, path_)};
 }
 

@@ -62,10 +62,9 @@ TEST(PhotoPosition, DegreesMinutesAndSecondsBecomeSemicircles)
     Tags_t south;
     south.latitudeRef = "S";
     south.longitudeRef = "W";
-    south.latitude = "48/1 30/1 0/0";
     const auto southWest = PositionOf(south);
     ASSERT_TRUE(southWest);
-    EXPECT_EQ(southWest->GetLatitude(), -578627538) << "seconds of 0/0 count as nothing";
+    EXPECT_EQ(southWest->GetLatitude(), -578627538);
     EXPECT_EQ(southWest->GetLongitude(), -134337032);
 
     Tags_t dateLine;
@@ -91,11 +90,29 @@ TEST(PhotoPosition, BadTagsAndFilesRaiseTheModulesErrors)
     twoPartLongitude.longitude = "11/1 15/1";
     Tags_t pole;
     pole.latitude = "91/1 0/1 0/1";
-    for (const Tags_t& tags : {shortVersion, twoParts, twoPartLongitude, pole}) {
+    // Damaged parts and letters, which would put the photo elsewhere (at 0, 0, or a wrapped minute away).
+    Tags_t noSeconds;
+    noSeconds.latitude = "48/1 30/1 0/0";
+    Tags_t noDegrees;
+    noDegrees.latitude = "0/0 0/0 0/0";
+    noDegrees.longitude = "0/0 0/0 0/0";
+    Tags_t wrappedMinutes;
+    wrappedMinutes.latitude = "0/1 4294967295/1 0/1";
+    Tags_t wrappedLongitude;
+    wrappedLongitude.longitude = "0/1 4294967295/1 0/1";
+    Tags_t lowerCase;
+    lowerCase.latitudeRef = "n";
+    Tags_t otherLetter;
+    otherLetter.longitudeRef = "N";
+    Tags_t noLetter;
+    noLetter.latitudeRef = "";
+    for (const Tags_t& tags : {shortVersion, twoParts, twoPartLongitude, pole, noSeconds, noDegrees, wrappedMinutes,
+                               wrappedLongitude, lowerCase, otherLetter, noLetter}) {
         const auto photo = MakePhoto(tags);
         try {
             Image_t{photo.wstring()};
-            ADD_FAILURE() << "no error for " << tags.latitude << " " << tags.longitude;
+            ADD_FAILURE() << "no error for " << tags.latitudeRef << " " << tags.latitude << " " << tags.longitudeRef
+                          << " " << tags.longitude;
         } catch (const InvalidExifData_t& error) {
             EXPECT_NE(error.GetMessage().find(photo.wstring()), std::wstring::npos) << "the error names the photo";
         }
