@@ -10,6 +10,7 @@
 #include "win/DebugServer.h"
 #include "win/FileSystem.h"
 #include "win/Path.h"
+#include "zdx/Transfer.h"
 
 // The user's profile, as a KWX file or the FIT settings and sport files, and the activity goals.
 namespace fdx {
@@ -35,7 +36,7 @@ bool VelmorMassStorage_t::ReadKwxUserProfile(fdb::UserProfileData_t& profile, co
         progress->SetPhase(ftx::Phase_t::ReceivingUserProfile, 1);
     profile = {};
     const std::wstring location = GetKwxFileLocation(KwxData_t::UserProfile, zdx::FromUnit);
-    if (location.empty() || !win::IsFile(location))
+    if (location.empty() || !win::IsFile(location) || !zdx::IsOfSaneSize(location))
         return false;
     const kwx::UserProfileDocument_t document{location};
     if (!document.GetRoot())

@@ -116,6 +116,11 @@ TEST_F(Profile, AKwxUnitKeepsOneProfileFileThatASendReplacesEvenWhenReadOnly)
 
     support::WriteFile(file, "<not a profile");
     EXPECT_THROW(device.ReadUserProfile(profile, cancel_, nullptr), glo::CommunicationsError_t);
+
+    // A start that reads as a profile, and then hundreds of megabytes, sparse so that they cost the disk nothing.
+    support::WriteFile(file, "<?xml version='1.0'?>\n<KorrimoDatabase>");
+    std::filesystem::resize_file(file, std::uint64_t{300} << 20);
+    EXPECT_FALSE(device.ReadUserProfile(profile, cancel_, nullptr)) << "passed over, as the unit's other files are";
 }
 
 TEST_F(Profile, GoalsGoToEveryUnitAsAKwxFileThatTheProxyCanErase)
