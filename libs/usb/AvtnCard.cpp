@@ -120,6 +120,12 @@ AvtnNandCard256_t::AvtnNandCard256_t(AvtnNandDataCard_t& card) : AvtnNandCardInt
             throw CardCorrupted_t{
                 fmt::format(L"the file table's {} start is 0x{:X}, beyond the card's {} bytes", region, at, size)};
     }
+    // Each region ends where the next starts, so the starts must come in the order of the regions.
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        if (starts[i].second < starts[i - 1].second)
+            throw CardCorrupted_t{fmt::format(L"the file table's {} start 0x{:X} lies before its {} start 0x{:X}",
+                                              starts[i].first, starts[i].second, starts[i - 1].first,
+                                              starts[i - 1].second)};
     const std::uint64_t blocksReadable = std::min(size, card.GetGeometry().GetChipBytes()) / blockSize;
     if (std::uint64_t{serialOffset} + 4 > size || serialOffset / blockSize >= blocksReadable ||
         serialOffset % blockSize + 4 > blockSize)
@@ -204,15 +210,20 @@ std::uint32_t AvtnNandDataCard_t::GetRegionStart(std::uint16_t region)
 
 std::uint32_t AvtnNandDataCard_t::GetRegionCapacity(std::uint16_t region)
 {
+    // The bytes from a region's start to the next's, or to the card's end; none when a damaged table turns them
+    // round, rather than a difference that wraps to nearly 4 GiB.
+    const auto between = [](std::uint64_t start, std::uint64_t end) {
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(end > start ? end - start : 0, 0xFFFFFFFFu));
+    };
     switch (region) {
     case BaseMapRegion:
-        return layout_->obstacleStart - layout_->basemapStart;
+        return between(layout_->basemapStart, layout_->obstacleStart);
     case ObstacleRegion:
-        return layout_->airportStart - layout_->obstacleStart;
+        return between(layout_->obstacleStart, layout_->airportStart);
     case AirportRegion:
-        return layout_->terrainStart - layout_->airportStart;
+        return between(layout_->airportStart, layout_->terrainStart);
     case TerrainRegion:
-        return static_cast<std::uint32_t>(GetSize() - layout_->terrainStart);
+        return between(layout_->terrainStart, GetSize());
     default:
         throw AvtnRegionInvalid_t{region};
     }

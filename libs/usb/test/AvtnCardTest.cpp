@@ -141,11 +141,15 @@ TEST_F(AvtnCard, OfLargePagesTakesItsLayoutFromTheFileTable)
 
 TEST_F(AvtnCard, Of256MBWhoseFileTableCannotBeRightIsCorrupted)
 {
-    // Never written; a region beyond the card; the serial number across the end of a block.
-    const std::array<glo::Optional_t<std::array<std::uint32_t, 5>>, 3> tables{
+    // Never written; a region beyond the card; the serial number across the end of a block; regions out of order,
+    // whose capacities would wrap round and let a region's data run into the next.
+    const std::array<glo::Optional_t<std::array<std::uint32_t, 5>>, 6> tables{
         std::nullopt,
         std::array<std::uint32_t, 5>{0x20000, 0x2000000, 0x4000000, 0x20000000, 1020},
         std::array<std::uint32_t, 5>{0x20000, 0x2000000, 0x4000000, 0x6000000, 0x20000 - 2},
+        std::array<std::uint32_t, 5>{0x2000000, 0x20000, 0x4000000, 0x6000000, 1020},
+        std::array<std::uint32_t, 5>{0x20000, 0x4000000, 0x2000000, 0x6000000, 1020},
+        std::array<std::uint32_t, 5>{0x20000, 0x2000000, 0x6000000, 0x4000000, 1020},
     };
     for (const auto& table : tables) {
         Insert({}, true, 0x98, 0xDA);
