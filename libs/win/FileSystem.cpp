@@ -10,6 +10,8 @@
 #include "win/Strings.h"
 #include "win/impl/Posix.h"
 
+#include <cerrno>
+
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
@@ -143,7 +145,11 @@ bool DeleteFile(std::wstring_view path)
 
 bool MoveFile(std::wstring_view from, std::wstring_view to)
 {
-    return !IsTaken(to) && MoveFileReplacing(from, to);
+    if (IsTaken(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return MoveFileReplacing(from, to);
 }
 
 bool MoveFileReplacing(std::wstring_view from, std::wstring_view to)
@@ -166,7 +172,11 @@ bool CopyFile(std::wstring_view from, std::wstring_view to)
 
 bool CopyFileNoOverwrite(std::wstring_view from, std::wstring_view to)
 {
-    return !IsTaken(to) && CopyFile(from, to);
+    if (IsTaken(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return CopyFile(from, to);
 }
 
 bool CreateDirectory(std::wstring_view path)

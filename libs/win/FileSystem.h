@@ -32,7 +32,7 @@ std::uint64_t GetFreeDiskSpaceOfPath(std::wstring_view path);
 
 bool DeleteFile(std::wstring_view path);
 
-/// Fails when the target exists. Moves between drives too.
+/// Fails when the target exists (errno EEXIST). Moves between drives too. A failure leaves its reason in errno.
 bool MoveFile(std::wstring_view from, std::wstring_view to);
 bool MoveFileReplacing(std::wstring_view from, std::wstring_view to);
 

@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 
@@ -77,7 +78,13 @@ TEST_F(Files, MovesAndCopiesOverwriteOnlyWhenAsked)
     const glo::Time_t written{2009, 3, 8};
     File_t{source}.SetLastWriteTime(written);
 
-    EXPECT_FALSE(MoveFile(source, target) || CopyFileNoOverwrite(source, target) || CopyFile(folder.Path("x"), target));
+    errno = 0;
+    EXPECT_FALSE(MoveFile(source, target));
+    EXPECT_EQ(errno, EEXIST) << "the reason is the target in the way";
+    errno = 0;
+    EXPECT_FALSE(CopyFileNoOverwrite(source, target));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_FALSE(CopyFile(folder.Path("x"), target));
     EXPECT_EQ(folder.Read("target"), "old");
     EXPECT_TRUE(CopyFile(source, target));
     EXPECT_EQ(folder.Read("target"), "new");

@@ -114,7 +114,7 @@ private:
             const plm::SlotId_t slot = plm::FindSlot(user, args_.storageLocation);
             const std::wstring queued = GetQueuedImagePath();
             if (!win::MoveFile(args_.imagePath, queued))
-                throw win::Error_t{errno};
+                throw win::FileError_t{queued};
             Queue(queued, [&] { plm::InstallFileToSlot(user, slot, queued); });
         } else {
             const std::wstring queued = GetQueuedDatabasePath();
