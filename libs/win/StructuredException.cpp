@@ -156,6 +156,7 @@ private:
 StructuredException_t::StructuredException_t(const Fault_t& fault, std::source_location where)
     : Exception_t(fmt::to_string(Describe(fault)), where), fault_(fault)
 {
+    CaptureReturnAddresses();
     WriteMiniDump();
 }
 

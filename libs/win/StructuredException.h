@@ -19,8 +19,9 @@ struct Fault_t {
     bool isStackOverflow = false;
 };
 
-/// A fault in the form that error reports take. It is never thrown from the signal handler, since nothing
-/// can be unwound safely from there.
+/// A fault in the form that error reports take, with the return addresses of where it is made when the program
+/// asked for them, as an assertion has. It is never thrown from the signal handler, since nothing can be unwound
+/// safely from there.
 class StructuredException_t : public glo::Exception_t {
 public:
     explicit StructuredException_t(const Fault_t& fault, std::source_location where = std::source_location::current());

@@ -174,6 +174,18 @@ TEST(Fault, IsDescribedByItsKind)
     EXPECT_THAT(describe({.signal = SIGSYS}), StartsWith("Exception: 0x1F at program"));
 }
 
+TEST(Fault, CarriesTheCallStackWhenTheProgramAsksForOne)
+{
+    EXPECT_TRUE(StructuredException_t{Fault_t{.signal = SIGSEGV}}.GetReturnAddresses().empty());
+    glo::SetReturnAddressCapture(true);
+    const StructuredException_t fault{Fault_t{.signal = SIGSEGV}};
+    const glo::Assert_t assertion;
+    glo::SetReturnAddressCapture(false);
+    EXPECT_FALSE(fault.GetReturnAddresses().empty());
+    EXPECT_LE(fault.GetReturnAddresses().size(), glo::MaxReturnAddresses);
+    EXPECT_FALSE(assertion.GetReturnAddresses().empty()) << "as an assertion does";
+}
+
 TEST_F(FreshProcess, AFaultLeavesADumpAndEndsTheProcess)
 {
     const auto writeToProtectedPage = [] {
