@@ -34,8 +34,8 @@ updunit3::Responses_t ServerSession_t::QueryUnitSoftwareUpdates(const updunit3::
     PostRequest(GetUpdateUrlPath() + GetUnitUpdateServletName(), request, answer, updunit3::CreateRegistry(), cancel);
     if (const auto* responses = answer.GetRoot().Find<updunit3::Responses_t>())
         return *responses;
-    throw InvalidResponse_t{request.requests.empty() ? std::wstring{} : request.requests.front().partNumber.Get(),
-                            ToText(request), answer.GetRoot() ? ToText(*answer.GetRoot()) : std::string{}};
+    // A unit's failure carries neither its part number nor the texts of the query and its answer, only what was wrong.
+    throw InvalidResponse_t::Because(L"The update service did not answer the unit query with its responses");
 }
 
 } // namespace upd

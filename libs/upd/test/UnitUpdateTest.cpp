@@ -1,6 +1,7 @@
 #include "upd/UnitUpdate.h"
 
 #include "glo/Encoding.h"
+#include "glo/PercentEncoding.h"
 #include "support/Sandbox.h"
 #include "thr/Object.h"
 #include "upd/Exceptions.h"
@@ -178,6 +179,22 @@ TEST_F(UnitCheck, AFileWithTheWrongDigestFailsTheDownload)
     EXPECT_THAT(reports_.heard, ElementsAre("Failed 6"));
     EXPECT_EQ(reports_.detail, L"The unit's update did not come whole from https://velmor.example/units/main.rgn");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path{GetUnitDownloadPath(L"006-B7777-00.rgn")}));
+}
+
+TEST_F(UnitCheck, AnAnswerThatIsNoResponsesCarriesNeitherTheQueryNorTheAnswer)
+{
+    Offer({MakeUnitResponse(L"006-B3333-00", {})});
+    Check(L"006-B3333-00", {3, 4, 0, 0});
+    std::string query;
+    for (const auto& request : service_.GetServer().GetRequests())
+        if (request.path == "/support/FKSoftwareUpdate.jsp")
+            query = glo::PercentDecode(request.body.substr(request.body.find('=') + 1));
+    ASSERT_THAT(query, ::testing::HasSubstr("006-B3333-00"));
+    // The service sends the query back: a document of the protocol, but no responses.
+    service_.GetServer().Answer("/support/FKSoftwareUpdate.jsp", {{.body = query}});
+    Check(L"006-B4444-00", {3, 4, 0, 0});
+    EXPECT_THAT(reports_.heard, ElementsAre("Failed 6"));
+    EXPECT_EQ(reports_.detail, L"The update service did not answer the unit query with its responses");
 }
 
 TEST_F(UnitCheck, ASoftwareOfTheSameMajorAndMinorNumbersIsNoUpdate)
