@@ -32,7 +32,8 @@ void Link_t::GetPacket(Packet_t& packet, Timeout_t timeout)
         if (HasTimedOut(watch, timeout)) {
             if (log.IsEnabled())
                 log << "iol::Link_t: Timed out trying to get packet " << watch.GetElapsed() << '\n';
-            throw glo::Timeout_t{};
+            throw glo::Timeout_t{L"No packet with id " + std::to_wstring(packet.GetId()) + L" came within " +
+                                 std::to_wstring(timeout) + L" ms"};
         }
         if (log.IsEnabled())
             log << "iol::Link_t: Start GetFrame with timeout at time " << watch.GetElapsed();
@@ -67,7 +68,10 @@ std::size_t Link_t::GetPacket(std::span<Packet_t* const> packets, Timeout_t time
             }
         }
     }
-    throw glo::Timeout_t{};
+    std::wstring ids;
+    for (const Packet_t* packet : packets)
+        ids += (ids.empty() ? L"" : L", ") + std::to_wstring(packet->GetId());
+    throw glo::Timeout_t{L"No packet with id " + ids + L" came within " + std::to_wstring(timeout) + L" ms"};
 }
 
 win::DebugServer_t& GetLinkDebugServer()

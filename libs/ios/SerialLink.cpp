@@ -165,13 +165,30 @@ void SerialLink_t::Feed(std::uint8_t byte)
     block_.push_back(byte);
 }
 
+glo::Timeout_t SerialLink_t::Silence(iol::Timeout_t timeout, std::uint64_t receivedBefore) const
+{
+    const std::uint64_t bytes = received_ - receivedBefore;
+    return glo::Timeout_t{L"No block came from the unit on " + portName_ + L" within " + std::to_wstring(timeout) +
+                          L" ms: " +
+                          (bytes == 0 ? std::wstring{L"nothing came at all"}
+                                      : std::to_wstring(bytes) + L" bytes came, but no whole block")};
+}
+
 iol::Frame_t SerialLink_t::WaitForBlock(iol::Timeout_t timeout)
 {
     const win::StopWatch_t watch;
+    const std::uint64_t before = received_;
     while (decoded_.empty()) {
         if (HasTimedOut(watch, timeout))
-            throw glo::Timeout_t{};
-        for (const auto byte : port_.Read(timeout, GetCancel())) {
+            throw Silence(timeout, before);
+        std::span<const std::uint8_t> bytes;
+        try {
+            bytes = port_.Read(timeout, GetCancel());
+        } catch (const glo::Timeout_t&) {
+            throw Silence(timeout, before);
+        }
+        received_ += bytes.size();
+        for (const auto byte : bytes) {
             Feed(byte);
             if (badBlock_) {
                 const auto id = *badBlock_;
@@ -188,6 +205,7 @@ iol::Frame_t SerialLink_t::WaitForBlock(iol::Timeout_t timeout)
 iol::Frame_t SerialLink_t::ReceiveAcknowledged(iol::Timeout_t timeout)
 {
     const win::StopWatch_t watch;
+    const std::uint64_t before = received_;
     while (!HasTimedOut(watch, timeout)) {
         try {
             const iol::Frame_t frame = WaitForBlock(timeout);
@@ -200,7 +218,7 @@ iol::Frame_t SerialLink_t::ReceiveAcknowledged(iol::Timeout_t timeout)
             Transmit(Build(Nak, [&](auto& stream) { stream << bad.GetId(); }));
         }
     }
-    throw glo::Timeout_t{};
+    throw Silence(timeout, before);
 }
 
 void SerialLink_t::SendAcknowledged(const iol::Frame_t& frame, iol::Timeout_t timeout,
@@ -211,7 +229,7 @@ void SerialLink_t::SendAcknowledged(const iol::Frame_t& frame, iol::Timeout_t ti
     win::StopWatch_t watch;
     for (;;) {
         if (HasTimedOut(watch, timeout))
-            throw glo::Timeout_t{};
+            throw Silence(timeout, received_);
         try {
             const iol::Frame_t reply = WaitForBlock(timeout);
             if (reply.GetId() == Ack) {
@@ -225,9 +243,11 @@ void SerialLink_t::SendAcknowledged(const iol::Frame_t& frame, iol::Timeout_t ti
             } else if (abortId && reply.GetId() == *abortId) {
                 throw iol::Abort_t{1};
             }
-        } catch (const glo::Timeout_t&) {
+        } catch (const glo::Timeout_t& silence) {
             if (++silences == SilenceRetries)
-                throw;
+                throw glo::Timeout_t{L"The unit on " + portName_ + L" did not acknowledge the block with id " +
+                                     std::to_wstring(frame.GetId()) + L" sent " + std::to_wstring(SilenceRetries) +
+                                     L" times. " + silence.GetMessage()};
             Transmit(frame);
             watch.Start();
         } catch (const BadRcvBlock_t&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glo/Exception.h"
 #include "glo/Optional.h"
 #include "iol/Link.h"
 #include "spo/SerialPort.h"
@@ -64,6 +65,8 @@ public:
     Timing_t timing;
 
 private:
+    /// The time-out of a wait that began when `receivedBefore` bytes had come, saying what came since.
+    glo::Timeout_t Silence(iol::Timeout_t timeout, std::uint64_t receivedBefore) const;
     iol::Frame_t WaitForBlock(iol::Timeout_t timeout);
     iol::Frame_t ReceiveAcknowledged(iol::Timeout_t timeout);
     void Feed(std::uint8_t byte);
@@ -76,6 +79,8 @@ private:
     spo::SerialPort_t port_;
     std::wstring portName_;
     bool largeFrames_ = false;
+    /// Every byte that came from the unit, counted so that a time-out can say whether anything did.
+    std::uint64_t received_ = 0;
 
     // The decoder of the line: hunting, after DLE, in a block, after DLE in a block.
     int state_ = 0;

@@ -4,6 +4,7 @@
 #include "glo/Exception.h"
 #include "spo/Exception.h"
 #include "spo/impl/Line.h"
+#include "spo/impl/PortLock.h"
 #include "thr/CancelRequested.h"
 #include "win/StopWatch.h"
 
@@ -73,6 +74,9 @@ std::string GetDevicePath(std::wstring_view portName)
 SerialPort_t::SerialPort_t(std::wstring_view portName, const LineSettings_t& settings)
 {
     const std::string path = GetDevicePath(portName);
+    if (::access(path.c_str(), F_OK) != 0)
+        throw CommFileError_t{errno};
+    lock_ = std::make_unique<impl::PortLock_t>(path);
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0)
         throw CommFileError_t{errno};
@@ -81,9 +85,18 @@ SerialPort_t::SerialPort_t(std::wstring_view portName, const LineSettings_t& set
         fd_ = -1;
         throw CommFileError_t{code};
     };
-    // Ours alone: against other programs the terminal's exclusive mode, against ourselves a lock.
+    // Ours alone: against programs that open it later the terminal's exclusive mode, against those that lock it
+    // (and ourselves) a lock, and against one that had it open before a look at who has it open.
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
         fail(errno == EWOULDBLOCK ? EBUSY : errno);
+    // Looked at before the exclusive mode, which would keep the other program from opening it again.
+    if (const int other = impl::FindOtherOpener(path)) {
+        ::close(fd_);
+        fd_ = -1;
+        CommFileError_t busy{EBUSY};
+        busy.AppendMessage(L"\nThe port is open in process " + std::to_wstring(other) + L".");
+        throw busy;
+    }
     ::ioctl(fd_, TIOCEXCL);
     if (!ConfigureLine(fd_, settings))
         fail(errno);
@@ -139,7 +152,7 @@ std::span<const std::uint8_t> SerialPort_t::Read(std::uint32_t timeoutMs, const 
     for (;;) {
         CheckLineErrors();
         if (!WaitReady(fd_, POLLIN, watch, timeoutMs, cancel))
-            throw glo::Timeout_t{};
+            throw glo::Timeout_t{L"Nothing came from the serial port within " + std::to_wstring(timeoutMs) + L" ms"};
         const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
         if (got > 0) {
             CheckLineErrors();
@@ -164,7 +177,7 @@ void SerialPort_t::Write(std::span<const std::uint8_t> bytes, std::uint32_t time
         if (wrote < 0 && errno != EAGAIN && errno != EINTR)
             throw CommFileError_t{errno};
         if (!WaitReady(fd_, POLLOUT, watch, timeoutMs, cancel))
-            throw glo::Timeout_t{};
+            throw glo::Timeout_t{L"The serial port took nothing more within " + std::to_wstring(timeoutMs) + L" ms"};
     }
     // The bytes must have left before the unit can answer them; they leave at the line's pace.
     for (;;) {

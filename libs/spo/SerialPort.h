@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ class CancelRequested_t;
 }
 
 namespace spo {
+namespace impl {
+class PortLock_t;
+}
 
 /// The settings of a line. Every caller uses these but the rate.
 struct LineSettings_t {
@@ -37,13 +41,17 @@ struct LineSettings_t {
 /// and a path is taken as it is.
 std::string GetDevicePath(std::wstring_view portName);
 
-/// One serial port, opened for this process alone, raw. One thread uses it at a time; the cancel object is the
+/// One serial port, opened for this process alone, raw. A port that another program holds is not taken: one that it
+/// has open, as far as this user may see, one whose lock file in /var/lock names a living process, or one that it has
+/// locked with `flock` or made exclusive. While open, the port is exclusive, locked, and has a lock file of this
+/// process when the lock folder lets this user write. One thread uses it at a time; the cancel object is the
 /// only signal from another. Time-outs are milliseconds, 0xFFFFFFFF without limit.
 class SerialPort_t : glo::NonCopyable_t {
 public:
     static constexpr std::size_t BufferSize = 256;
 
-    /// Raises `CommFileError_t` when the port cannot be opened, is in use, or refuses the settings.
+    /// Raises `CommFileError_t` when the port cannot be opened, is in use (EBUSY, with the process that holds it when
+    /// known), or refuses the settings.
     explicit SerialPort_t(std::wstring_view portName, const LineSettings_t& settings = {});
     ~SerialPort_t();
 
@@ -62,6 +70,7 @@ public:
 private:
     void CheckLineErrors();
 
+    std::unique_ptr<impl::PortLock_t> lock_;
     int fd_ = -1;
     std::array<std::uint8_t, BufferSize> buffer_{};
     /// The line's error counters when last looked at; a port without them reports none.

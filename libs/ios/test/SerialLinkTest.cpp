@@ -9,7 +9,7 @@
 #include "spo/Exception.h"
 #include "thr/CancelRequested.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -253,11 +253,23 @@ TEST(SerialLink, AnAnswerThatTheLinkCannotTakeIsNamedInTheMessage)
     }
 }
 
-TEST(SerialLink, ASilentUnitCostsThreeTries)
+TEST(SerialLink, ASilentUnitCostsThreeTriesAndTheTimeOutSaysWhatCame)
 {
     Fixture_t f;
-    EXPECT_THROW(f.link.SendFrame(iol::Frame_t{5, {1}}, 30), glo::Timeout_t);
+    const std::string port = glo::ToUtf8(f.line.Port());
+    EXPECT_THAT(
+        [&] {
+            f.link.SendFrame(iol::Frame_t{5, {1}}, 30);
+        },
+        ::testing::ThrowsMessage<glo::Timeout_t>(
+            ::testing::StrEq("The unit on " + port +
+                             " did not acknowledge the block with id 5 sent 3 times. No block came from the unit on " +
+                             port + " within 30 ms: nothing came at all")));
     EXPECT_EQ(f.line.Read(3 * 7, 100).size(), 3u * 7);
+
+    f.line.Write({0x01, 0x02, 0x03});
+    EXPECT_THAT([&] { f.link.ReceiveFrame(30); },
+                ::testing::ThrowsMessage<glo::Timeout_t>(::testing::EndsWith("3 bytes came, but no whole block")));
 }
 
 TEST(SerialLink, ThePortIsOursAlone)

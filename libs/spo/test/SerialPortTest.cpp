@@ -1,6 +1,7 @@
 #include "spo/SerialPort.h"
 #include "spo/Enumeration.h"
 #include "spo/Exception.h"
+#include "spo/impl/PortLock.h"
 
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
@@ -10,6 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -116,6 +126,90 @@ TEST(SerialPort, TakesAnyRateAndFailsForAMissingPort)
         EXPECT_EQ(error.GetCode(), ENOENT);
         EXPECT_EQ(error.GetSubId(), std::to_string(ENOENT));
     }
+}
+
+/// Another program, which sleeps until it is ended; with a device, it has it open as its standard input.
+struct OtherProgram_t {
+    explicit OtherProgram_t(const std::string& device = {})
+    {
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        if (!device.empty())
+            ::posix_spawn_file_actions_addopen(&actions, 0, device.c_str(), O_RDWR | O_NOCTTY, 0);
+        char sleep[] = "sleep";
+        char forever[] = "600";
+        char* arguments[] = {sleep, forever, nullptr};
+        EXPECT_EQ(::posix_spawnp(&pid, "sleep", &actions, nullptr, arguments, environ), 0);
+        ::posix_spawn_file_actions_destroy(&actions);
+    }
+    ~OtherProgram_t() { End(); }
+
+    void End()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        pid = 0;
+    }
+
+    pid_t pid = 0;
+};
+
+int BusyCode(const Pty_t& pty, std::wstring* message = nullptr)
+{
+    try {
+        SerialPort_t port{pty.Port()};
+        return 0;
+    } catch (const CommFileError_t& error) {
+        if (message)
+            *message = error.GetMessage();
+        return error.GetCode();
+    }
+}
+
+TEST(SerialPort, LeavesAPortThatAnotherProgramHasOpenOrLocked)
+{
+    Pty_t pty;
+    const std::string lock = impl::GetLockFilePath(pty.path);
+    EXPECT_EQ(lock, "/var/lock/LCK..pts_" + pty.path.substr(pty.path.rfind('/') + 1));
+    EXPECT_EQ(impl::GetLockFilePath("/dev/ttyS0"), "/var/lock/LCK..ttyS0");
+    std::wstring message;
+    {
+        // Opened plainly, without a lock of any kind.
+        const OtherProgram_t other{pty.path};
+        EXPECT_EQ(BusyCode(pty, &message), EBUSY);
+        EXPECT_NE(message.find(L"open in process " + std::to_wstring(other.pid)), std::wstring::npos)
+            << glo::ToUtf8(message);
+    }
+    {
+        // A lock file of a living program, in the text form and the binary form.
+        OtherProgram_t other;
+        char text[16];
+        std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(other.pid));
+        for (const std::string& content :
+             {std::string{text}, std::string(reinterpret_cast<const char*>(&other.pid), 4)}) {
+            std::ofstream{lock, std::ios::binary} << content;
+            EXPECT_EQ(BusyCode(pty, &message), EBUSY);
+            EXPECT_NE(message.find(L"locked by process " + std::to_wstring(other.pid)), std::wstring::npos);
+        }
+        // Once it has ended, its lock is stale: the port is taken, with a lock of this process.
+        other.End();
+        SerialPort_t port{pty.Port()};
+        std::ifstream file{lock};
+        const std::string held{std::istreambuf_iterator<char>{file}, {}};
+        std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(::getpid()));
+        EXPECT_EQ(held, text);
+    }
+    EXPECT_FALSE(std::filesystem::exists(lock)) << "the lock goes with the port";
+    {
+        // A program that locks the device itself.
+        const int other = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(BusyCode(pty), EBUSY);
+        ::close(other);
+    }
+    EXPECT_EQ(BusyCode(pty), 0);
 }
 
 TEST(CommError, NamesTheFirstErrorThatMatters)
