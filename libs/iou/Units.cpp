@@ -4,12 +4,14 @@
 #include "glo/Exception.h"
 #include "ioa/Channel.h"
 #include "iou/Exception.h"
+#include "iou/UsbDebug.h"
 #include "iou/UsbLink.h"
 #include "thr/CancelRequested.h"
+#include "win/DebugServer.h"
 
 namespace iou {
 
-std::map<std::uint32_t, UnitInfo_t> EnumerateUnits()
+std::map<std::uint32_t, UnitInfo_t> EnumerateUnits(std::vector<UnopenedUnit_t>* unopened)
 {
     std::map<std::uint32_t, UnitInfo_t> units;
     for (const auto& path : FindDevices()) {
@@ -26,8 +28,15 @@ std::map<std::uint32_t, UnitInfo_t> EnumerateUnits()
             units.insert_or_assign(unitId, std::move(info));
         } catch (const FutureApi_t&) {
             throw;
-        } catch (const glo::Exception_t&) {
-            // A unit that cannot be opened or identified now is left out.
+        } catch (const CannotOpen_t& failure) {
+            win::DebugServer_t::Log(L"The USB unit " + glo::FromUtf8(path) + L" cannot be opened: " +
+                                    failure.GetMessage() + L"\n");
+            if (unopened)
+                unopened->push_back({path, failure.GetMessage()});
+        } catch (const glo::Exception_t& failure) {
+            // A unit that cannot be identified now is left out.
+            GetUsbDebugServer() << "The unit " << path << " cannot be identified: " << glo::ToUtf8(failure.GetMessage())
+                                << '\n';
         }
     }
     return units;

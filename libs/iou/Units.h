@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace iou {
 
@@ -20,9 +21,16 @@ struct UnitInfo_t {
     ioa::ProductData_t productData;
 };
 
+/// A unit that the system would not open for this user, or that another program held.
+struct UnopenedUnit_t {
+    std::string devicePath;
+    std::wstring reason;
+};
+
 /// The units present now, by unit id: each is opened, identified and closed again. A unit that cannot be opened
-/// or identified is left out, except that a driver too new raises `FutureApi_t` and ends the enumeration.
-std::map<std::uint32_t, UnitInfo_t> EnumerateUnits();
+/// or identified is left out, with a line in the USB debug log, except that a driver too new raises `FutureApi_t`
+/// and ends the enumeration. Those that could not be opened are added to `unopened` when it is given.
+std::map<std::uint32_t, UnitInfo_t> EnumerateUnits(std::vector<UnopenedUnit_t>* unopened = nullptr);
 
 /// Tells of units that arrive and are removed while it is registered.
 ///

@@ -33,6 +33,11 @@ Exception_t UsbError(int code, std::string_view what)
     return Exception_t{glo::FromUtf8(fmt::format("{}: {}", what, libusb_strerror(code)))};
 }
 
+CannotOpen_t OpenError(int code, std::string_view what)
+{
+    return CannotOpen_t{glo::FromUtf8(fmt::format("{}: {}", what, libusb_strerror(code)))};
+}
+
 libusb_context* GetContext()
 {
     static libusb_context* context = [] {
@@ -83,7 +88,7 @@ public:
     explicit LibusbDriver_t(libusb_device* device)
     {
         if (const int code = libusb_open(device, &handle_); code != 0)
-            throw UsbError(code, "The unit cannot be opened");
+            throw OpenError(code, "The unit cannot be opened");
         libusb_set_auto_detach_kernel_driver(handle_, 1);
         libusb_config_descriptor* config = nullptr;
         if (const int code = libusb_get_active_config_descriptor(device, &config); code != 0) {
@@ -98,7 +103,7 @@ public:
         }
         if (const int code = libusb_claim_interface(handle_, interface_); code != 0) {
             libusb_close(handle_);
-            throw UsbError(code, "The unit is in use");
+            throw OpenError(code, "The unit is in use");
         }
     }
 

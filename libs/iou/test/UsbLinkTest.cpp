@@ -333,6 +333,21 @@ TEST(Units, AnEndOfTransferLeftFromAnEarlierOpeningIsNotTakenForTheNextOne)
     EXPECT_EQ(EnumerateUnits().size(), 1u);
 }
 
+TEST(Units, AUnitThatCannotBeOpenedIsNamedWithItsReasonAndTheOthersFound)
+{
+    testing::InstalledSocketBus_t bus;
+    simunit::Unit_t unit{{.unitId = 11}};
+    const auto end = bus->Plug("/dev/bus/usb/001/002");
+    unit.ServeUsb(end.interruptSocket, end.bulkSocket);
+    bus->Plug("/dev/bus/usb/001/003", {.refusal = L"Access denied"});
+    bus->Plug("/dev/bus/usb/001/004"); // one that never answers is no failure to open
+    std::vector<UnopenedUnit_t> unopened;
+    EXPECT_EQ(EnumerateUnits(&unopened).size(), 1u);
+    ASSERT_EQ(unopened.size(), 1u);
+    EXPECT_EQ(unopened[0].devicePath, "/dev/bus/usb/001/003");
+    EXPECT_EQ(unopened[0].reason, L"Access denied");
+}
+
 TEST(Units, ANewerDriverEndsTheEnumeration)
 {
     testing::InstalledSocketBus_t bus;

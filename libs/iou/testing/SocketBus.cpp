@@ -181,8 +181,10 @@ std::unique_ptr<UsbDriverIntf_t> SocketBus_t::Open(std::string_view devicePath)
     const auto found = devices_.find(std::string{devicePath});
     if (found == devices_.end())
         throw Exception_t{L"There is no such unit."};
+    if (!found->second->answers.refusal.empty())
+        throw CannotOpen_t{found->second->answers.refusal};
     if (found->second->open.exchange(true))
-        throw Exception_t{L"The unit is in use."};
+        throw CannotOpen_t{L"The unit is in use."};
     return std::make_unique<Driver_t>(found->second);
 }
 

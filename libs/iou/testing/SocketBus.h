@@ -23,6 +23,8 @@ struct UnitEnd_t {
 struct DriverAnswers_t {
     std::uint32_t version = 1;
     std::uint16_t bulkPacketSize = 64;
+    /// When not empty, opening fails with this reason, as the system refuses a unit to a user without the right.
+    std::wstring refusal;
 };
 
 /// A bus whose units are socket pairs.

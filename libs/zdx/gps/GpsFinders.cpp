@@ -24,14 +24,18 @@ namespace zdx {
 void UsbGpsFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t& messageBox)
 {
     std::map<std::uint32_t, iou::UnitInfo_t> units;
+    std::vector<iou::UnopenedUnit_t> unopened;
     try {
-        units = iou::EnumerateUnits();
+        units = iou::EnumerateUnits(&unopened);
     } catch (const iou::FutureApi_t&) {
         // A driver newer than this program: no unit on USB is tried, and the user is told what to get.
         messageBox.Show(
             win::ResourceString_t{strings::UsbDriverTooNew}.Format(win::VersionInfo_t::Get().GetProductName()));
         return;
     }
+    for (const iou::UnopenedUnit_t& unit : unopened)
+        messageBox.Show(
+            win::ResourceString_t{strings::UsbUnitNotOpened}.Format({glo::FromUtf8(unit.devicePath), unit.reason}));
     for (const auto& [unitId, unit] : units) {
         try {
             const GpsIdentity_t identity{glo::FromUtf8(unit.displayName), unit.protocols, unit.productData};

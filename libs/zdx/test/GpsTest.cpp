@@ -158,6 +158,20 @@ TEST(GpsUnit, IsFoundOnUsbAndReceivesWhatItsProtocolsAllow)
     EXPECT_NE(messages.shown.at(0).find(L"1. Routes\n2. Tracks\n"), std::wstring::npos);
 }
 
+TEST(GpsUnit, AUnitThatTheSystemWillNotOpenIsToldWithTheReason)
+{
+    iou::testing::InstalledSocketBus_t bus;
+    bus->Plug(Path, {.refusal = L"The unit cannot be opened: Access denied (insufficient permissions)"});
+    Devices_t devices;
+    Messages_t messages;
+    UsbGpsFinder_t{}.Find(devices, messages);
+    EXPECT_TRUE(devices.empty());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].starts_with(L"The USB unit /dev/bus/usb/002/001 was found but could not be opened"))
+        << glo::ToUtf8(messages.shown[0]);
+    EXPECT_NE(messages.shown[0].find(L"Access denied (insufficient permissions)"), std::wstring::npos);
+}
+
 TEST(GpsUnit, ReadsItsClockAndTakesMapsWhenItsMemorySaysNoState)
 {
     PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 900}, {'A', 600}}}};
