@@ -6,6 +6,7 @@
 #include "gpxex/impl/Factories.h"
 #include "thr/CancelRequested.h"
 #include "win/File.h"
+#include "win/FileSystem.h"
 #include "win/SafeFile.h"
 #include "win/SmartTempFile.h"
 #include "xml/Dom.h"
@@ -16,7 +17,10 @@
 #include "zgb/Database.h"
 #include "zgb/Geocache.h"
 
+#include <algorithm>
 #include <fstream>
+
+#include <unistd.h>
 
 namespace gpxex {
 namespace {
@@ -168,8 +172,24 @@ DocumentPtr_t DocumentFactory::Parse(const xml::IStream_t& stream)
     }
 }
 
+std::uint64_t DocumentFactory::GetLargestFileBytes()
+{
+    constexpr std::uint64_t Largest = std::uint64_t{128} << 20;
+    // What reading takes, about 90 times the file, stays within some half of the memory.
+    constexpr std::uint64_t MemoryShare = 160;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageBytes = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageBytes <= 0)
+        return Largest;
+    return std::min(Largest, static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageBytes) / MemoryShare);
+}
+
 DocumentPtr_t DocumentFactory::Open(const std::wstring& path)
 {
+    if (const std::uint64_t size = win::GetFileSize(path); size > GetLargestFileBytes())
+        ThrowInvalid(path, L"the file of " + std::to_wstring(size) + L" bytes is larger than the " +
+                               std::to_wstring(GetLargestFileBytes()) +
+                               L" bytes that this computer can read into the waypoints, routes and tracks");
     const auto parse = [&](const std::wstring& file) -> DocumentPtr_t {
         const xml::IFileStream_t stream{file};
         const std::wstring ns = xml::ReadRootNamespace(stream);

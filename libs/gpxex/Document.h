@@ -4,6 +4,7 @@
 #include "glo/Exception.h"
 #include "glo/NonCopyable.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -62,10 +63,14 @@ using DocumentPtr_t = std::unique_ptr<DocumentIntf_t>;
 /// Makes documents of files, by the namespace of their root: GPX 1.0 or GPX 1.1.
 namespace DocumentFactory {
 
+/// The largest file that `Open` reads. A document and its elements take about a hundred times the file's bytes, so
+/// the bound is a share of the computer's memory, and at most 128 MiB, far more than any unit keeps.
+std::uint64_t GetLargestFileBytes();
+
 /// Opens and validates the file. A root of another namespace, or of none, gives null. A file whose first parse fails
 /// on a character that XML does not allow is parsed once more without such characters, read in the encoding that
-/// it declares; the copy is deleted before this returns. Raises `InvalidGpxFile_t` naming the file, and the file
-/// system's errors.
+/// it declares; the copy is deleted before this returns. Raises `InvalidGpxFile_t` naming the file, also for a file
+/// larger than `GetLargestFileBytes`, and the file system's errors.
 DocumentPtr_t Open(const std::wstring& path);
 
 /// The same without the recovery. Raises `InvalidGpxFile_t`.

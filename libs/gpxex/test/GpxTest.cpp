@@ -284,6 +284,40 @@ TEST(GpxFactory, InvalidCharactersAreDroppedInTheDeclaredEncoding)
     EXPECT_THROW(DocumentFactory::Open(WriteGpx("<wpt lat=\"95\" lon=\"1\"/>").wstring()), InvalidGpxFile_t);
 }
 
+TEST(GpxFactory, AFileOfZerosIsRefusedWithWhatWasFound)
+{
+    for (const std::uint64_t size : {std::uint64_t{4096}, DocumentFactory::GetLargestFileBytes()}) {
+        // Sparse, so that the large one costs the disk nothing.
+        const auto zeros = support::WriteFile(support::MakeFolder() / "zeros.gpx", "");
+        std::filesystem::resize_file(zeros, size);
+        try {
+            DocumentFactory::Open(zeros.wstring());
+            ADD_FAILURE() << "no error";
+        } catch (const InvalidGpxFile_t& error) {
+            EXPECT_EQ(error.GetMessage(), zeros.wstring() + L": Fatal Error: \nFile Path: " + zeros.wstring() +
+                                              L", line: 1, char: 1\nMessage: invalid document structure");
+        }
+    }
+}
+
+TEST(GpxFactory, AFileLargerThanTheComputerCanHoldAsADocumentIsRefusedBeforeItIsRead)
+{
+    const std::uint64_t largest = DocumentFactory::GetLargestFileBytes();
+    EXPECT_GE(largest, std::uint64_t{16} << 20) << "far more than a unit keeps";
+    EXPECT_LE(largest, std::uint64_t{128} << 20);
+    // A whole GPX document, and then zeros, sparse so that they cost the disk nothing.
+    const auto large = WriteGpx("");
+    std::filesystem::resize_file(large, largest + 1);
+    try {
+        DocumentFactory::Open(large.wstring());
+        ADD_FAILURE() << "no error";
+    } catch (const InvalidGpxFile_t& error) {
+        EXPECT_EQ(error.GetMessage(), large.wstring() + L": the file of " + std::to_wstring(largest + 1) +
+                                          L" bytes is larger than the " + std::to_wstring(largest) +
+                                          L" bytes that this computer can read into the waypoints, routes and tracks");
+    }
+}
+
 TEST(Gpx10Reading, GeocachesAreWrittenBackAsGpx11WithTheirLogs)
 {
     zgb::Database_t store = MakeStore();
