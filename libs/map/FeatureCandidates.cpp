@@ -34,7 +34,7 @@ FeatureCandidates_t::FeatureCandidates_t(NearestSearch_t& search, const mpl::Cri
     lines_ = search.FindLines(true, WindowQueryCriteria());
     if (intersection_)
         std::erase_if(lines_, [](const NearestLine_t& line) {
-            return IsNamedByIntersection(PairLookupTable::Instance().GetClass(line.ref.type, line.ref.subtype));
+            return IsNamedByIntersection(LineClassTable_t::Instance().GetClass(line.ref.type, line.ref.subtype));
         });
     areas_ = search.FindAreas(mpl::Criteria_t{mpl::Criteria_t::Exclude});
 }

@@ -49,7 +49,7 @@ void Labeler_t::LabelLine(const LabelSourceIntf_t& map, std::uint32_t labelId, s
 {
     if (labelId == 0)
         return;
-    const int lineClass = PairLookupTable::Instance().GetClass(type, subtype);
+    const int lineClass = LineClassTable_t::Instance().GetClass(type, subtype);
     const auto priority = GetLineLabelPriority(lineClass);
     if (priority + 1 < minimumPriority_)
         return;

@@ -6,6 +6,7 @@
 #include "map/AreaClassTable.h"
 #include "map/DisplaySettings.h"
 #include "map/LabelGeometry.h"
+#include "map/Looks.h"
 #include "map/Projector.h"
 #include "map/RenderAborted.h"
 #include "map/Symbols.h"
@@ -190,7 +191,10 @@ void FeatureRenderer_t::FillProductBackground(const geo::Box_t& box, int kind)
     const auto* custom = FindCustomBrush(75, 0);
     if (!custom)
         custom = FindCustomBrush(141, 1);
-    const int style = !marine_ ? 46 : kind == 1 ? 13 : context_.chartKind == 1 ? 35 : 45;
+    const auto style = !marine_                  ? Brush::LandGround
+                       : kind == 1               ? Brush::OwnChartWater
+                       : context_.chartKind == 1 ? Brush::ChartLand
+                                                 : Brush::ChartGround;
     auto& canvas = context_.canvas;
     canvas.SetBrush(custom ? *custom : brushes_.GetBrush(style));
     // The ground replaces what lies under it, also where a family's own ground is translucent.
@@ -199,147 +203,6 @@ void FeatureRenderer_t::FillProductBackground(const geo::Box_t& box, int kind)
     canvas.FillRectangle(
         gdi::RectF::FromEdges(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
     canvas.SetAlphaBlending(blending);
-}
-
-int FeatureRenderer_t::GetMarineColorBrushStyle(int code)
-{
-    if (code >= 1 && code <= 14)
-        return code + 50;
-    if (code >= 15 && code <= 22)
-        return 50;
-    switch (code) {
-    case 23:
-    case 24:
-    case 25:
-    case 30:
-    case 32:
-    case 33:
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-        return 49;
-    case 27:
-        return 65;
-    case 28:
-    case 29:
-        return 48;
-    case 31:
-        return 66;
-    case 34:
-        return 67;
-    default:
-        return 0;
-    }
-}
-
-int FeatureRenderer_t::GetAreaOutlinePen(int areaClass, std::uint8_t subtype, bool marine)
-{
-    if (areaClass == 22)
-        return 6;
-    if (marine && areaClass == 32 && subtype == 6)
-        return 92;
-    return -1;
-}
-
-int FeatureRenderer_t::GetAreaBrushStyle(int areaClass, std::uint8_t subtype, bool marine, bool ownMap, bool chartCode)
-{
-    if (marine) {
-        switch (areaClass) {
-        case 2:
-            return chartCode ? 42 : 1;
-        case 4:
-            return chartCode ? 19 : 18;
-        case 14:
-        case 15:
-        case 16:
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-            return chartCode ? 34 : ownMap ? 13 : 12;
-        case 29:
-            return chartCode ? 68 : 5;
-        case 32:
-            if (subtype == 1)
-                return chartCode ? 35 : 37;
-            if (subtype == 2)
-                return chartCode ? 36 : 38;
-            return subtype == 3 ? 41 : subtype == 5 ? 40 : subtype == 6 ? 0 : 1;
-        case 33:
-            return subtype >= 1 && subtype <= 6 ? (chartCode ? 27 : 21) + subtype : 1;
-        case 34:
-            return subtype == 8 || subtype == 9 ? 15 : 0;
-        case 35:
-            return subtype == 3 || subtype == 8 ? 15 : 0;
-        case 36:
-            return subtype == 1 || subtype == 18 ? 41 : subtype == 2 || subtype == 17 ? 43 : subtype == 10 ? 44 : 0;
-        default:
-            if (areaClass == 23 || areaClass > 37)
-                return 1;
-            break;
-        }
-    }
-    switch (areaClass) {
-    case 1:
-        return marine && ownMap ? 38 : 6;
-    case 3:
-        return 21;
-    case 4:
-        return 18;
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-        return 7;
-    case 10:
-        return 8;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-        return marine && ownMap ? 13 : 12;
-    case 22:
-        return 0;
-    case 24:
-        return 20;
-    case 25:
-        return 9;
-    case 26:
-        return 11;
-    case 27:
-        return 10;
-    case 28:
-        return 4;
-    case 29:
-        return 5;
-    case 30:
-        return 3;
-    case 31:
-        return 2;
-    case 32:
-        return subtype == 1 ? 37 : subtype == 2 ? 38 : subtype == 3 ? 41 : subtype == 4 ? 39 : subtype == 5 ? 40 : 1;
-    case 33:
-        return subtype >= 1 && subtype <= 6 ? 21 + subtype : 1;
-    case 34:
-    case 35:
-        return 0;
-    case 36:
-        return subtype == 1 || subtype == 18 ? 41 : subtype == 10 ? 44 : 0;
-    case 37:
-        return subtype == 1 ? 14 : subtype == 2 ? 16 : subtype == 3 ? 17 : 1;
-    default:
-        return areaClass >= 38 && areaClass <= 53 ? areaClass + 31 : 1;
-    }
 }
 
 const glo::SmartPtr_t<gdi::BrushDescriptor_t>* FeatureRenderer_t::FindCustomBrush(std::uint16_t type,
@@ -399,7 +262,7 @@ void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_
         return;
     auto& canvas = context_.canvas;
     const int areaClass = AreaClassTable_t::Instance().GetClass(area.type, area.subtype);
-    int outline = -1;
+    AreaLook_t look;
     LabelStyle_t labelStyle;
     if (const auto* brush = FindCustomBrush(area.type, area.subtype)) {
         canvas.SetBrush(*brush);
@@ -407,202 +270,18 @@ void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_
     } else if (area.marineStyle == 5) {
         canvas.SetSolidBrush(DrawingColor(area.colorIndex));
     } else if (marine_ && area.marineColorCode >= 0) {
-        canvas.SetBrush(brushes_.GetBrush(GetMarineColorBrushStyle(area.marineColorCode)));
+        canvas.SetBrush(brushes_.GetBrush(FindMarineColourBrush(area.marineColorCode)));
     } else {
-        canvas.SetBrush(
-            brushes_.GetBrush(GetAreaBrushStyle(areaClass, area.subtype, marine_, ownMap, HasChartCode(map))));
-        outline = GetAreaOutlinePen(areaClass, area.subtype, marine_);
+        look = FindAreaLook(areaClass, area.subtype, marine_, ownMap, HasChartCode(map));
+        canvas.SetBrush(brushes_.GetBrush(look.brush));
     }
     Project(area.points, true);
     canvas.FillPolygons(shapes_);
-    if (outline >= 0) {
-        canvas.SetPenDescriptor(pens_.GetPen(outline));
+    if (look.outlined) {
+        canvas.SetPenDescriptor(pens_.GetPen(look.outline));
         canvas.DrawPolygons(shapes_);
     }
     context_.labeler.LabelArea(map, area.labelId, area.type, area.subtype, context_.projector, shapes_, {}, labelStyle);
-}
-
-FeatureRenderer_t::LinePens_t FeatureRenderer_t::GetLinePens(int lineClass, const MapFeature_t& line, bool minor,
-                                                             bool intermediate, bool major, bool marine, bool chartCode)
-{
-    LinePens_t pens;
-    if (marine && lineClass >= 24 && lineClass <= 26) {
-        // Depth contours of charts of their own code have a pen of their own for each depth class.
-        pens.pen = chartCode ? 114 - lineClass : 2;
-        return pens;
-    }
-    // Charts have no pens of their own for these classes.
-    if (marine && lineClass >= 29 && lineClass <= 35)
-        return pens;
-    if (marine && lineClass >= 38 && lineClass <= 43) {
-        const unsigned subtype = line.subtype;
-        switch (lineClass) {
-        case 38: {
-            static constexpr int bySubtype[] = {50, 51, 53, 54, 55, 52, 56, 58, 59, 46, 46};
-            pens.pen = subtype <= 10 ? bySubtype[subtype] : 43;
-            if (subtype == 6)
-                pens.outline = 57;
-            pens.labelled = subtype != 9 && subtype != 10;
-            break;
-        }
-        case 39:
-            pens.pen = subtype <= 3 ? 60 : subtype <= 5 ? 61 : subtype <= 8 ? 56 + static_cast<int>(subtype) : 43;
-            break;
-        case 40: {
-            static constexpr int bySubtype[] = {50, 65, 66, 50, 67, 68, 69, 70, 71, 71, 56, 50, 50};
-            pens.pen = subtype <= 12 ? bySubtype[subtype] : 43;
-            break;
-        }
-        case 41:
-            pens.pen = 70;
-            break;
-        case 42: {
-            static constexpr int bySubtype[] = {51, 1,  72, 73, 74, 75, 50, 50, 76, 50,
-                                                78, 77, 79, 80, 50, 81, 50, 82, 53};
-            pens.pen = subtype <= 18 ? bySubtype[subtype] : 43;
-            break;
-        }
-        default: {
-            static constexpr int bySubtype[] = {50, 83, 84, 85, 86, 50, 50, 87};
-            pens.pen = subtype <= 7 ? bySubtype[subtype] : 1;
-            break;
-        }
-        }
-        return pens;
-    }
-    auto two = [&](int pen, int outline) {
-        pens.pen = pen;
-        pens.outline = outline;
-    };
-    switch (lineClass) {
-    case 1:
-        two(25, 26);
-        break;
-    case 2:
-        two(23, 24);
-        break;
-    case 3:
-        two(19, 20);
-        break;
-    case 4:
-        two(16, 17);
-        break;
-    case 5:
-        two(3, 4);
-        break;
-    case 6:
-        two(7, 8);
-        break;
-    case 7:
-        two(9, 10);
-        break;
-    case 8:
-        two(31, 32);
-        break;
-    case 9:
-        if (marine)
-            pens.pen = 13;
-        else
-            two(13, 14);
-        break;
-    case 10:
-        pens.pen = 27;
-        break;
-    case 11:
-        two(11, 12);
-        break;
-    case 13:
-        pens.pen = marine ? 1 : 30;
-        pens.ticks = true;
-        break;
-    case 15:
-        if (marine)
-            pens.pen = 28;
-        else
-            two(28, 29);
-        break;
-    case 16:
-    case 20:
-        pens.pen = 15;
-        break;
-    case 18:
-        pens.pen = 35;
-        break;
-    case 19:
-        pens.pen = 21;
-        break;
-    case 21:
-        pens.pen = 5;
-        pens.labelled = !(intermediate || major);
-        break;
-    case 22:
-        pens.pen = minor ? 18 : 5;
-        pens.labelled = minor;
-        break;
-    case 23:
-        pens.pen = minor ? 22 : intermediate ? 18 : 5;
-        break;
-    case 24:
-    case 25:
-    case 26:
-        pens.pen = 2;
-        break;
-    case 27:
-        pens.pen = 39;
-        break;
-    case 29:
-    case 30:
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-        pens.pen = 64 + lineClass;
-        break;
-    case 35:
-        pens.pen = 91;
-        break;
-    case 37:
-        pens.pen = 42;
-        break;
-    case 38:
-        switch (line.subtype) {
-        case 1:
-            pens.pen = 48;
-            break;
-        case 4:
-            pens.pen = 44;
-            break;
-        case 8:
-            pens.pen = line.colorIndex == 2 && line.patternKind == 0 ? 44 : 45;
-            break;
-        case 9:
-            pens.pen = 46;
-            break;
-        default:
-            pens.pen = 43;
-            break;
-        }
-        break;
-    case 39:
-        pens.pen = 47;
-        break;
-    case 40:
-    case 42:
-        pens.pen = 43;
-        break;
-    case 41:
-        pens.pen = 37;
-        break;
-    case 43: {
-        static constexpr int bySubtype[] = {1, 33, 34, 36, 37, 38, 40, 41};
-        pens.pen = line.subtype >= 1 && line.subtype <= 7 ? bySubtype[line.subtype] : 1;
-        break;
-    }
-    default:
-        pens.pen = 1;
-        break;
-    }
-    return pens;
 }
 
 std::uint32_t FeatureRenderer_t::GetPatternPicture(int patternKind)
@@ -619,8 +298,8 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
     if (line.points.size() < 2)
         return false;
     auto& canvas = context_.canvas;
-    const int lineClass = PairLookupTable::Instance().GetClass(line.type, line.subtype);
-    LinePens_t pens;
+    const int lineClass = LineClassTable_t::Instance().GetClass(line.type, line.subtype);
+    LineLook_t look;
     glo::SmartPtr_t<gdi::PenDescriptor_t> pen;
     bool secondPass = false;
     int tickKind = 0;
@@ -647,11 +326,12 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
         }
         tickKind = line.tickKind;
     } else {
-        pens = GetLinePens(lineClass, line, minor, intermediate, major, marine_, HasChartCode(map));
-        const bool outlinePass = pass == 0 && pens.outline >= 0;
-        pen = pens_.GetPen(outlinePass ? pens.outline : pens.pen);
+        look = FindLineLook(lineClass, line.subtype, line.colorIndex, line.patternKind, {minor, intermediate, major},
+                            marine_, HasChartCode(map));
+        const bool outlinePass = pass == 0 && look.outlined;
+        pen = pens_.GetPen(outlinePass ? look.outline : look.pen);
         secondPass = outlinePass;
-        if (pens.ticks) {
+        if (look.ticks) {
             tickKind = 3;
             tickSize = 3;
         }
@@ -681,7 +361,7 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
                 DrawTicks(piece, tickSize, tickKind);
         }
     }
-    if (pass == 0 && (customLabel || (pens.labelled && labelLines))) {
+    if (pass == 0 && (customLabel || (look.labelled && labelLines))) {
         const bool close = context_.projector.GetScale() < CloseZoomScale;
         const auto style = customLabel ? *customLabel : LabelStyle_t{};
         for (const auto& piece : shapes_)

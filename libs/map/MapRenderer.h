@@ -101,12 +101,6 @@ public:
                   bool intermediate, bool major);
     void DrawPoint(const MapPointFeature_t& point, const MapContentIntf_t& map);
 
-    /// The brush style of an area class; the outline pen of the class, or -1.
-    /// `chartCode`: the map's header product code is 29 or 31, whose charts draw some classes their own way.
-    static int GetAreaBrushStyle(int areaClass, std::uint8_t subtype, bool marine, bool ownMap, bool chartCode = false);
-    static int GetAreaOutlinePen(int areaClass, std::uint8_t subtype, bool marine);
-    /// The brush style of a chart's own colour code, 0 to 38.
-    static int GetMarineColorBrushStyle(int code);
     /// The picture of a line's pattern kind, 4 to 30; 0 for the others.
     static std::uint32_t GetPatternPicture(int patternKind);
     /// Radius, start and end angle of a light sector's arc, and its colour.
@@ -117,15 +111,6 @@ public:
         gdi::Color color;
     };
     static SectorArc_t GetSectorArc(const LightSector_t& sector);
-    /// The pen styles of a line class: the line's own, and the outline drawn under it in a first pass, or -1.
-    struct LinePens_t {
-        int pen = 1;
-        int outline = -1;
-        bool ticks = false;
-        bool labelled = true;
-    };
-    static LinePens_t GetLinePens(int lineClass, const MapFeature_t& line, bool minor, bool intermediate, bool major,
-                                  bool marine, bool chartCode = false);
     /// Whether the map's header product code is one whose charts have styles of their own (29 and 31).
     static bool HasChartCode(const MapContentIntf_t& map);
     /// The edge of a symbol scaled by the "IconSize" setting, -1 to 3: a half to one and a half.

@@ -190,7 +190,7 @@ std::wstring FormatElevation(double metres, int decimals)
 
 int LineClass(std::uint32_t type, std::uint32_t subtype)
 {
-    return PairLookupTable::Instance().GetClass(type, subtype);
+    return LineClassTable_t::Instance().GetClass(type, subtype);
 }
 
 bool IsLandContour(int lineClass)

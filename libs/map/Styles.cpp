@@ -33,92 +33,256 @@ constexpr std::uint32_t FirstTopmark = 26350, LastTopmark = 26414;
 
 enum class Dash_t { Solid = 0, Dashed = 1, Dotted = 2, DashDot = 3 };
 
+/// A row of the pen table: the pen, how it draws and whether its width follows the scale. A pen with a pattern
+/// picture draws the picture in its colour, and only the colour counts beside it.
 struct PenStyle_t {
+    Pen pen = Pen::None;
     Dash_t dash = Dash_t::Solid;
     float width = 1;
     std::uint32_t argb = 0xFF000000;
-    std::uint32_t image = 0; ///< a pattern picture; then only the colour counts
+    std::uint32_t image = 0;
+    bool scales = false;
+
+    constexpr int Number() const { return static_cast<int>(pen); }
 };
 
-constexpr PenStyle_t S(float width, std::uint32_t argb)
+constexpr bool Scales = true;
+
+constexpr PenStyle_t Solid(Pen pen, float width, std::uint32_t argb, bool scales = false)
 {
-    return {Dash_t::Solid, width, argb, 0};
+    return {pen, Dash_t::Solid, width, argb, 0, scales};
 }
-constexpr PenStyle_t D(float width, std::uint32_t argb)
+constexpr PenStyle_t Dashed(Pen pen, float width, std::uint32_t argb, bool scales = false)
 {
-    return {Dash_t::Dashed, width, argb, 0};
+    return {pen, Dash_t::Dashed, width, argb, 0, scales};
 }
-constexpr PenStyle_t O(float width, std::uint32_t argb)
+constexpr PenStyle_t Dotted(Pen pen, float width, std::uint32_t argb, bool scales = false)
 {
-    return {Dash_t::Dotted, width, argb, 0};
+    return {pen, Dash_t::Dotted, width, argb, 0, scales};
 }
-constexpr PenStyle_t I(std::uint32_t image, std::uint32_t argb)
+constexpr PenStyle_t Image(Pen pen, std::uint32_t image, std::uint32_t argb)
 {
-    return {Dash_t::Solid, 1, argb, image};
+    return {pen, Dash_t::Solid, 1, argb, image, false};
 }
 
-constexpr std::array<PenStyle_t, PenCache_t::StyleCount> PenStyles{
-    S(0, 0x00000000),     S(1, 0xFF000000),     S(1, 0xFF0088FF),     S(4, 0xFFFFFFFF),     S(6, 0xFF000000),
-    S(0.5, 0xFFB99466),   S(1, 0xFFC0C0C0),     S(2, 0xFFFFFFFF),     S(4, 0xFF808080),     S(2, 0xFFFFFFFF),
-    S(4, 0xFFC0C0C0),     S(3, 0xFFFFFFFF),     S(5, 0xFF808080),     S(1.5, 0xFFFFFFFF),   D(3.5, 0xFF808080),
-    S(1, 0xFF3C9DFF),     S(5, 0xFFFFFFFF),     S(7, 0xFF404040),     S(1, 0xFFB99466),     S(5, 0xFFFFF578),
-    S(7, 0xFF808080),     S(2, 0xFF808080),     S(1.5, 0xFFB99466),   S(5, 0xFFFFCD4B),     S(7, 0xFF404040),
-    S(5, 0xFFFAAA2D),     S(7, 0xFFC09040),     S(3, 0xFF404040),     D(2, 0xFF967346),     S(4, 0xFFFFFFFF),
-    S(1, 0xFF808080),     S(3, 0xFFFFFFFF),     S(5, 0xFF000000),     D(1, 0xFF000000),     S(1, 0xFF4C4C4C),
-    D(1, 0xFF000000),     S(1, 0xFF0080FF),     S(1, 0xFFFFC8C8),     S(1, 0xFF967346),     D(1, 0xFF3C9DFF),
-    S(1, 0xFF000000),     S(1, 0xFFFFFF00),     S(1, 0xFFFF0000),     S(1, 0xFF000000),     O(1, 0xFF000000),
-    S(1, 0xFFE400E4),     S(2, 0xFF000000),     S(1, 0xFF0090FC),     S(1, 0xFF808080),     S(1, 0xFF000000),
-    I(26467, 0xFFB900AA), S(1, 0xFF000000),     S(1, 0xFF907000),     S(1, 0xFF000080),     S(1, 0xFF5A5A5A),
-    I(26440, 0xFF008000), I(26458, 0xFFE8E064), I(26458, 0xFF5A5A5A), S(3, 0xFF807040),     I(26467, 0xFFB900AA),
-    S(1, 0xFF000080),     S(1, 0xFF0000FF),     S(1, 0xFF8CB1D7),     S(1, 0xFF006000),     S(1, 0xFF87A4A4),
-    I(26448, 0xFFB900AA), I(26453, 0xFFB900AA), I(26469, 0xFF000000), I(26457, 0xFFB900AA), I(26456, 0xFFB900AA),
-    I(26466, 0xFFB900AA), I(26466, 0xFFFF0000), S(1, 0xFF000000),     I(26471, 0xFFB900AA), I(26472, 0xFFB900AA),
-    I(26473, 0xFFB900AA), S(1, 0xFFB900AA),     S(1, 0xFFB900AA),     S(1, 0xFFB900AA),     S(1, 0xFFB900AA),
-    S(1, 0xFFB900AA),     S(1, 0xFF000000),     S(1, 0xFFB900AA),     O(1, 0xFFFF0000),     S(1, 0xFFFF0000),
-    I(26438, 0xFF006000), S(1, 0xFFFF0000),     S(1, 0xFFB900AA),     S(1, 0xFF000080),     S(1, 0xFF0000FF),
-    S(1, 0xFF2855AF),     O(1, 0xFF808080),     S(2, 0xFF00FFFF),     S(2, 0xFFFFFF00),     S(2, 0xFFFFFF00),
-    S(2, 0xFF000000),     D(2, 0xFFFFFF00),     S(2, 0xFFFF00FF),     S(2, 0xFFFFFF00),
+template <class Row_t, std::size_t N>
+constexpr bool InNumberOrder(const Row_t (&rows)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (static_cast<std::size_t>(rows[i].Number()) != i)
+            return false;
+    return true;
+}
+
+constexpr PenStyle_t PenStyles[] = {
+    Solid(Pen::None, 0, 0x00000000),
+    Solid(Pen::Black, 1, 0xFF000000),
+    Solid(Pen::DepthContour, 1, 0xFF0088FF),
+    Solid(Pen::CollectorRoad, 4, 0xFFFFFFFF, Scales),
+    Solid(Pen::CollectorRoadCasing, 6, 0xFF000000, Scales),
+    Solid(Pen::ThinContour, 0.5, 0xFFB99466),
+    Solid(Pen::AreaOutline, 1, 0xFFC0C0C0),
+    Solid(Pen::Street, 2, 0xFFFFFFFF, Scales),
+    Solid(Pen::StreetCasing, 4, 0xFF808080, Scales),
+    Solid(Pen::Alley, 2, 0xFFFFFFFF),
+    Solid(Pen::AlleyCasing, 4, 0xFFC0C0C0),
+    Solid(Pen::Connector, 3, 0xFFFFFFFF, Scales),
+    Solid(Pen::ConnectorCasing, 5, 0xFF808080, Scales),
+    Solid(Pen::HighSpeedRamp, 1.5, 0xFFFFFFFF, Scales),
+    Dashed(Pen::HighSpeedRampCasing, 3.5, 0xFF808080, Scales),
+    Solid(Pen::Water, 1, 0xFF3C9DFF),
+    Solid(Pen::ArterialRoad, 5, 0xFFFFFFFF, Scales),
+    Solid(Pen::ArterialRoadCasing, 7, 0xFF404040, Scales),
+    Solid(Pen::Contour, 1, 0xFFB99466),
+    Solid(Pen::OtherHighway, 5, 0xFFFFF578, Scales),
+    Solid(Pen::OtherHighwayCasing, 7, 0xFF808080, Scales),
+    Solid(Pen::TimeZone, 2, 0xFF808080),
+    Solid(Pen::MajorContour, 1.5, 0xFFB99466),
+    Solid(Pen::PrincipalHighway, 5, 0xFFFFCD4B, Scales),
+    Solid(Pen::PrincipalHighwayCasing, 7, 0xFF404040, Scales),
+    Solid(Pen::MajorHighway, 5, 0xFFFAAA2D, Scales),
+    Solid(Pen::MajorHighwayCasing, 7, 0xFFC09040, Scales),
+    Solid(Pen::UnpavedRoad, 3, 0xFF404040),
+    Dashed(Pen::Trail, 2, 0xFF967346, Scales),
+    Solid(Pen::TrailCasing, 4, 0xFFFFFFFF, Scales),
+    Solid(Pen::Railway, 1, 0xFF808080),
+    Solid(Pen::LowSpeedRamp, 3, 0xFFFFFFFF, Scales),
+    Solid(Pen::LowSpeedRampCasing, 5, 0xFF000000, Scales),
+    Dashed(Pen::DashedBlack, 1, 0xFF000000),
+    Solid(Pen::DarkGrey, 1, 0xFF4C4C4C),
+    Dashed(Pen::Boundary, 1, 0xFF000000),
+    Solid(Pen::Blue, 1, 0xFF0080FF),
+    Solid(Pen::Pink, 1, 0xFFFFC8C8),
+    Solid(Pen::Brown, 1, 0xFF967346),
+    Dashed(Pen::Ferry, 1, 0xFF3C9DFF),
+    Solid(Pen::BlackSecond, 1, 0xFF000000),
+    Solid(Pen::Yellow, 1, 0xFFFFFF00),
+    Solid(Pen::Runway, 1, 0xFFFF0000),
+    Solid(Pen::ChartLine, 1, 0xFF000000),
+    Dotted(Pen::DottedBlack, 1, 0xFF000000),
+    Solid(Pen::Magenta, 1, 0xFFE400E4),
+    Solid(Pen::WideBlack, 2, 0xFF000000),
+    Solid(Pen::MarineDepthContour, 1, 0xFF0090FC),
+    Solid(Pen::Grey, 1, 0xFF808080),
+    Solid(Pen::BlackThird, 1, 0xFF000000),
+    Image(Pen::MagentaDashes, 26467, 0xFFB900AA),
+    Solid(Pen::ChartBlack, 1, 0xFF000000),
+    Solid(Pen::Ochre, 1, 0xFF907000),
+    Solid(Pen::Navy, 1, 0xFF000080),
+    Solid(Pen::DimGrey, 1, 0xFF5A5A5A),
+    Image(Pen::GreenPattern, 26440, 0xFF008000),
+    Image(Pen::SandPattern, 26458, 0xFFE8E064),
+    Image(Pen::GreyPattern, 26458, 0xFF5A5A5A),
+    Solid(Pen::WideOlive, 3, 0xFF807040),
+    Image(Pen::MagentaDashesSecond, 26467, 0xFFB900AA),
+    Solid(Pen::ChartNavy, 1, 0xFF000080),
+    Solid(Pen::ChartBlue, 1, 0xFF0000FF),
+    Solid(Pen::PaleBlue, 1, 0xFF8CB1D7),
+    Solid(Pen::DarkGreen, 1, 0xFF006000),
+    Solid(Pen::SlateGrey, 1, 0xFF87A4A4),
+    Image(Pen::MagentaPatternA, 26448, 0xFFB900AA),
+    Image(Pen::MagentaPatternB, 26453, 0xFFB900AA),
+    Image(Pen::BlackPattern, 26469, 0xFF000000),
+    Image(Pen::MagentaPatternC, 26457, 0xFFB900AA),
+    Image(Pen::MagentaPatternD, 26456, 0xFFB900AA),
+    Image(Pen::MagentaPatternE, 26466, 0xFFB900AA),
+    Image(Pen::RedPattern, 26466, 0xFFFF0000),
+    Solid(Pen::ChartBlackSecond, 1, 0xFF000000),
+    Image(Pen::MagentaPatternF, 26471, 0xFFB900AA),
+    Image(Pen::MagentaPatternG, 26472, 0xFFB900AA),
+    Image(Pen::MagentaPatternH, 26473, 0xFFB900AA),
+    Solid(Pen::ChartMagentaA, 1, 0xFFB900AA),
+    Solid(Pen::ChartMagentaB, 1, 0xFFB900AA),
+    Solid(Pen::ChartMagentaC, 1, 0xFFB900AA),
+    Solid(Pen::ChartMagentaD, 1, 0xFFB900AA),
+    Solid(Pen::ChartMagentaE, 1, 0xFFB900AA),
+    Solid(Pen::ChartBlackThird, 1, 0xFF000000),
+    Solid(Pen::ChartMagentaF, 1, 0xFFB900AA),
+    Dotted(Pen::DottedRed, 1, 0xFFFF0000),
+    Solid(Pen::Red, 1, 0xFFFF0000),
+    Image(Pen::DarkGreenPattern, 26438, 0xFF006000),
+    Solid(Pen::RedSecond, 1, 0xFFFF0000),
+    Solid(Pen::ChartMagentaG, 1, 0xFFB900AA),
+    Solid(Pen::CodedMajorDepthContour, 1, 0xFF000080),
+    Solid(Pen::CodedIntermediateDepthContour, 1, 0xFF0000FF),
+    Solid(Pen::CodedMinorDepthContour, 1, 0xFF2855AF),
+    Dotted(Pen::DottedGrey, 1, 0xFF808080),
+    Solid(Pen::Cyan, 2, 0xFF00FFFF),
+    Solid(Pen::WideYellow, 2, 0xFFFFFF00),
+    Solid(Pen::WideYellowSecond, 2, 0xFFFFFF00),
+    Solid(Pen::WideBlackSecond, 2, 0xFF000000),
+    Dashed(Pen::DashedWideYellow, 2, 0xFFFFFF00),
+    Solid(Pen::WideMagenta, 2, 0xFFFF00FF),
+    Solid(Pen::WideYellowThird, 2, 0xFFFFFF00),
 };
+static_assert(std::size(PenStyles) == PenCount && InNumberOrder(PenStyles), "one row per pen, in number order");
 
-constexpr std::array<int, 20> ScalingStyles{3, 4, 7, 8, 11, 12, 13, 14, 16, 17, 19, 20, 23, 24, 25, 26, 28, 29, 31, 32};
-
-/// A brush style: a solid colour, or a texture picture when `image` is set.
+/// A row of the brush table: a solid colour, or a texture picture.
 struct BrushStyle_t {
+    Brush brush = Brush::Clear;
     std::uint32_t argb = 0;
     std::uint32_t image = 0;
+
+    constexpr int Number() const { return static_cast<int>(brush); }
 };
 
-std::vector<BrushStyle_t> MakeBrushStyles()
+constexpr BrushStyle_t Colour(Brush brush, std::uint32_t argb)
 {
-    auto c = [](std::uint32_t argb) { return BrushStyle_t{argb, 0}; };
-    auto t = [](std::uint32_t image) { return BrushStyle_t{0, image}; };
-    std::vector<BrushStyle_t> styles{
-        c(0x00000000), c(0xFFFFFFFF), t(26423),      t(26431),      t(26434),      t(26433),      c(0xFFEBEBEB),
-        c(0xFFB9D7AA), c(0xFF006000), t(26424),      t(26430),      t(26429),      c(0xFF97AFD5), c(0xFFFFFFFF),
-        t(26422),      t(26435),      t(26421),      t(26420),      c(0xFF808080), c(0xFFFC3840), t(26427),
-        c(0xFFFFF0D2), c(0xFFC0F0BC), c(0xFF00BFFF), c(0xFF55D5FF), c(0xFF7BE8FF), c(0xFFA5F3FF), c(0xFFCEFFFF),
-        c(0xFF98C064), c(0xFFA0A0FF), c(0xFFB0B0FF), c(0xFFC0C0FF), c(0xFFD0D0FF), c(0xFFE0E0FF), c(0xFFADC1E8),
-        c(0xFFE8E064), c(0xFFD8A850), c(0xFFDCD494), c(0xFFFCDC00), c(0xFFFFFFFF), c(0xFF784400), t(26425),
-        t(26426),      t(26494),      c(0xFFE400E4), c(0xFFDCD494), c(0xFFFFFFE6), c(0xFFEBEBEB), c(0xFFFFFFFF),
-        c(0xFF647786), c(0xFF807040),
-    };
-    for (std::uint32_t image = 26476; image <= 26492; ++image)
-        styles.push_back(t(image));
-    styles.push_back(t(26493));
-    for (auto argb : {0xFFFF0000U, 0xFF00C800U, 0xFF00C800U, 0xFFFFFFFFU})
-        styles.push_back(c(argb));
-    styles.push_back(t(26495));
-    for (auto argb : {0xFF404040U, 0xFF000000U, 0xFFC0C0C0U, 0xFFC0C0C0U, 0xFFC0C0C0U, 0xFF00C800U, 0xFF404040U,
-                      0xFFFF0000U, 0xFFC0C0C0U, 0xFFC0C0C0U, 0xFF0000FFU})
-        styles.push_back(c(argb));
-    return styles;
+    return {brush, argb, 0};
+}
+constexpr BrushStyle_t Texture(Brush brush, std::uint32_t image)
+{
+    return {brush, 0, image};
 }
 
-const std::vector<BrushStyle_t>& BrushStyles()
-{
-    static const std::vector<BrushStyle_t> styles = MakeBrushStyles();
-    return styles;
-}
+constexpr BrushStyle_t BrushStyles[] = {
+    Colour(Brush::Clear, 0x00000000),
+    Colour(Brush::Plain, 0xFFFFFFFF),
+    Texture(Brush::Flat, 26423),
+    Texture(Brush::Tundra, 26431),
+    Texture(Brush::Woods, 26434),
+    Texture(Brush::Wetland, 26433),
+    Colour(Brush::City, 0xFFEBEBEB),
+    Colour(Brush::Park, 0xFFB9D7AA),
+    Colour(Brush::DarkPark, 0xFF006000),
+    Texture(Brush::Glacier, 26424),
+    Texture(Brush::Scrub, 26430),
+    Texture(Brush::Orchard, 26429),
+    Colour(Brush::Water, 0xFF97AFD5),
+    Colour(Brush::OwnChartWater, 0xFFFFFFFF),
+    Texture(Brush::ChartTexture37A, 26422),
+    Texture(Brush::ChartHatch, 26435),
+    Texture(Brush::ChartTexture37B, 26421),
+    Texture(Brush::ChartTexture37C, 26420),
+    Colour(Brush::Runway, 0xFF808080),
+    Colour(Brush::CodedRunway, 0xFFFC3840),
+    Texture(Brush::IntermittentWater, 26427),
+    Colour(Brush::Reservation, 0xFFFFF0D2),
+    Colour(Brush::Depth1, 0xFFC0F0BC),
+    Colour(Nth(Brush::Depth1, 1), 0xFF00BFFF),
+    Colour(Nth(Brush::Depth1, 2), 0xFF55D5FF),
+    Colour(Nth(Brush::Depth1, 3), 0xFF7BE8FF),
+    Colour(Nth(Brush::Depth1, 4), 0xFFA5F3FF),
+    Colour(Nth(Brush::Depth1, 5), 0xFFCEFFFF),
+    Colour(Brush::CodedDepth1, 0xFF98C064),
+    Colour(Nth(Brush::CodedDepth1, 1), 0xFFA0A0FF),
+    Colour(Nth(Brush::CodedDepth1, 2), 0xFFB0B0FF),
+    Colour(Nth(Brush::CodedDepth1, 3), 0xFFC0C0FF),
+    Colour(Nth(Brush::CodedDepth1, 4), 0xFFD0D0FF),
+    Colour(Nth(Brush::CodedDepth1, 5), 0xFFE0E0FF),
+    Colour(Brush::CodedWater, 0xFFADC1E8),
+    Colour(Brush::ChartLand, 0xFFE8E064),
+    Colour(Brush::CodedTidalSecond, 0xFFD8A850),
+    Colour(Brush::Tidal, 0xFFDCD494),
+    Colour(Brush::TidalSecond, 0xFFFCDC00),
+    Colour(Brush::TidalWhite, 0xFFFFFFFF),
+    Colour(Brush::TidalBrown, 0xFF784400),
+    Texture(Brush::TidalTexture, 26425),
+    Texture(Brush::CodedFacility, 26426),
+    Texture(Brush::ChartTexture36, 26494),
+    Colour(Brush::ChartMagenta, 0xFFE400E4),
+    Colour(Brush::ChartGround, 0xFFDCD494),
+    Colour(Brush::LandGround, 0xFFFFFFE6),
+    Colour(Brush::LightGrey, 0xFFEBEBEB),
+    Colour(Brush::ColourWhite, 0xFFFFFFFF),
+    Colour(Brush::ColourSlate, 0xFF647786),
+    Colour(Brush::ColourOlive, 0xFF807040),
+    Texture(Brush::FirstChartColour, 26476),
+    Texture(Nth(Brush::FirstChartColour, 1), 26477),
+    Texture(Nth(Brush::FirstChartColour, 2), 26478),
+    Texture(Nth(Brush::FirstChartColour, 3), 26479),
+    Texture(Nth(Brush::FirstChartColour, 4), 26480),
+    Texture(Nth(Brush::FirstChartColour, 5), 26481),
+    Texture(Nth(Brush::FirstChartColour, 6), 26482),
+    Texture(Nth(Brush::FirstChartColour, 7), 26483),
+    Texture(Nth(Brush::FirstChartColour, 8), 26484),
+    Texture(Nth(Brush::FirstChartColour, 9), 26485),
+    Texture(Nth(Brush::FirstChartColour, 10), 26486),
+    Texture(Nth(Brush::FirstChartColour, 11), 26487),
+    Texture(Nth(Brush::FirstChartColour, 12), 26488),
+    Texture(Nth(Brush::FirstChartColour, 13), 26489),
+    Texture(Brush::ColourTexture27, 26490),
+    Texture(Brush::ColourTexture31, 26491),
+    Texture(Brush::ColourTexture34, 26492),
+    Texture(Brush::CodedWetland, 26493),
+    Colour(Brush::FirstPatterned, 0xFFFF0000),
+    Colour(Nth(Brush::FirstPatterned, 1), 0xFF00C800),
+    Colour(Nth(Brush::FirstPatterned, 2), 0xFF00C800),
+    Colour(Nth(Brush::FirstPatterned, 3), 0xFFFFFFFF),
+    Texture(Nth(Brush::FirstPatterned, 4), 26495),
+    Colour(Nth(Brush::FirstPatterned, 5), 0xFF404040),
+    Colour(Nth(Brush::FirstPatterned, 6), 0xFF000000),
+    Colour(Nth(Brush::FirstPatterned, 7), 0xFFC0C0C0),
+    Colour(Nth(Brush::FirstPatterned, 8), 0xFFC0C0C0),
+    Colour(Nth(Brush::FirstPatterned, 9), 0xFFC0C0C0),
+    Colour(Nth(Brush::FirstPatterned, 10), 0xFF00C800),
+    Colour(Nth(Brush::FirstPatterned, 11), 0xFF404040),
+    Colour(Nth(Brush::FirstPatterned, 12), 0xFFFF0000),
+    Colour(Nth(Brush::FirstPatterned, 13), 0xFFC0C0C0),
+    Colour(Nth(Brush::FirstPatterned, 14), 0xFFC0C0C0),
+    Colour(Nth(Brush::FirstPatterned, 15), 0xFF0000FF),
+};
+static_assert(std::size(BrushStyles) == BrushCount && InNumberOrder(BrushStyles), "one row per brush, in number order");
 
 constexpr std::array<std::pair<std::uint8_t, std::uint32_t>, 77> TopmarkCodes{{
     {1, 26376},   {2, 26383},   {3, 26371},   {4, 26387},   {5, 26366},   {6, 26381},   {7, 26397},   {8, 26356},
@@ -233,14 +397,14 @@ void PenCache_t::SetScale(double scaleValue)
 
 bool PenCache_t::IsScaling(int style)
 {
-    return std::ranges::find(ScalingStyles, style) != ScalingStyles.end();
+    return style >= 0 && style < PenCount && PenStyles[static_cast<std::size_t>(style)].scales;
 }
 
 const glo::SmartPtr_t<gdi::PenDescriptor_t>& PenCache_t::GetPen(int style)
 {
     if (auto found = styles_.find(style); found != styles_.end())
         return found->second;
-    glo::Assert(style >= 0 && style < StyleCount);
+    glo::Assert(style >= 0 && style < PenCount);
     const auto& description = PenStyles[static_cast<std::size_t>(style)];
     glo::SmartPtr_t<gdi::PenDescriptor_t> pen;
     if (description.image != 0) {
@@ -289,8 +453,9 @@ void PenCache_t::OnViewChanged(const View_t& view)
     SetScale(view.scale);
     if (old == widthFactor_)
         return;
-    for (int style : ScalingStyles)
-        styles_.erase(style);
+    for (const auto& row : PenStyles)
+        if (row.scales)
+            styles_.erase(row.Number());
 }
 
 BrushCache_t::BrushCache_t(tdb::ProductSelection_t* selection) : selection_(selection)
@@ -309,9 +474,8 @@ const glo::SmartPtr_t<gdi::BrushDescriptor_t>& BrushCache_t::GetBrush(int style)
 {
     if (auto found = styles_.find(style); found != styles_.end())
         return found->second;
-    const auto& styles = BrushStyles();
-    glo::Assert(style >= 0 && static_cast<std::size_t>(style) < styles.size());
-    const auto& description = styles[static_cast<std::size_t>(style)];
+    glo::Assert(style >= 0 && style < BrushCount);
+    const auto& description = BrushStyles[static_cast<std::size_t>(style)];
     glo::SmartPtr_t<gdi::BrushDescriptor_t> brush;
     if (description.image != 0) {
         const auto* picture = MapImages_t::Instance().Find(description.image);
@@ -452,7 +616,6 @@ void FontCache_t::OnFontChanged()
 void CreateSharedRenderObjects()
 {
     std::lock_guard lock{glo::GetGlobalLock()};
-    BrushStyles();
     MapImages_t::Instance();
     GetColorTable();
     mat::Units_t::Get();
@@ -460,7 +623,7 @@ void CreateSharedRenderObjects()
     DisplaySettings_t::Instance();
     ImageList_t::Instance();
     AreaClassTable_t::Instance();
-    PairLookupTable::Instance();
+    LineClassTable_t::Instance();
     PointClassTable_t::Instance();
     RoadShieldImages_t::Instance();
     DrawOrderTables::LandAreas();

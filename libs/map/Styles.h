@@ -6,6 +6,7 @@
 #include "glo/Exception.h"
 #include "glo/NonCopyable.h"
 #include "glo/SmartPtr.h"
+#include "map/Looks.h"
 #include "map/MapFont.h"
 #include "map/Scale.h"
 #include "tdb/ProductSelection.h"
@@ -41,12 +42,10 @@ private:
 /// The width factor of lines at a scale in semicircles per pixel: 1 / (log2 s / log2 826)^2, within 0.25 and 3.
 float LineWidthFactor(double scale);
 
-/// The pens of map lines: 99 numbered styles, some of whose widths follow the scale, and the product's own pens
-/// stored under a key of the feature's type. One render's thread.
+/// The pens of map lines: the numbered pens (`Pen`), some of whose widths follow the scale, and the product's own
+/// pens stored under a key of the feature's type. One render's thread.
 class PenCache_t : public tdb::ProductSelectionListener_t, public ScaleListener_t, glo::NonCopyable_t {
 public:
-    static constexpr int StyleCount = 99;
-
     /// (type, subtype, variant).
     using CustomKey_t = std::tuple<std::uint16_t, std::uint8_t, std::uint8_t>;
 
@@ -56,6 +55,7 @@ public:
 
     /// Asserts a style from 0 to 98.
     const glo::SmartPtr_t<gdi::PenDescriptor_t>& GetPen(int style);
+    const glo::SmartPtr_t<gdi::PenDescriptor_t>& GetPen(Pen pen) { return GetPen(static_cast<int>(pen)); }
     /// Null when none is stored.
     const glo::SmartPtr_t<gdi::PenDescriptor_t>* FindCustomPen(const CustomKey_t& key) const;
     const glo::SmartPtr_t<gdi::PenDescriptor_t>& AddCustomPen(const CustomKey_t& key,
@@ -82,10 +82,9 @@ private:
     bool forced_ = false;
 };
 
-/// The brushes of map areas: 85 numbered styles of colours and textures, and the product's own brushes.
+/// The brushes of map areas: the numbered brushes of colours and textures (`Brush`), and the product's own brushes.
 class BrushCache_t : public tdb::ProductSelectionListener_t, glo::NonCopyable_t {
 public:
-    static constexpr int StyleCount = 85;
     using CustomKey_t = std::pair<std::uint16_t, std::uint8_t>;
 
     explicit BrushCache_t(tdb::ProductSelection_t* selection);
@@ -93,6 +92,7 @@ public:
 
     /// Asserts a style from 0 to 84.
     const glo::SmartPtr_t<gdi::BrushDescriptor_t>& GetBrush(int style);
+    const glo::SmartPtr_t<gdi::BrushDescriptor_t>& GetBrush(Brush brush) { return GetBrush(static_cast<int>(brush)); }
     const glo::SmartPtr_t<gdi::BrushDescriptor_t>* FindCustomBrush(const CustomKey_t& key) const;
     const glo::SmartPtr_t<gdi::BrushDescriptor_t>& AddCustomBrush(const CustomKey_t& key,
                                                                   glo::SmartPtr_t<gdi::BrushDescriptor_t> brush);

@@ -16,18 +16,18 @@ std::vector<ClassTable_t::Row_t> LineRows()
     using namespace line_class;
     return {
         // Roads, widest first; a roundabout draws as a street.
-        {0x01, 0, 1},
-        {0x02, 0, 2},
-        {0x03, 0, 3},
-        {0x04, 0, 4},
-        {0x05, 0, 5},
-        {0x06, 0, 6},
-        {0x07, 0, 7},
-        {0x08, 0, 8},
-        {0x09, 0, 9},
-        {0x0A, 0, 10},
-        {0x0B, 0, 11},
-        {0x0C, 0, 6},
+        {0x01, 0, MajorHighway},
+        {0x02, 0, PrincipalHighway},
+        {0x03, 0, OtherHighway},
+        {0x04, 0, ArterialRoad},
+        {0x05, 0, CollectorRoad},
+        {0x06, 0, Street},
+        {0x07, 0, Alley},
+        {0x08, 0, LowSpeedRamp},
+        {0x09, 0, HighSpeedRamp},
+        {0x0A, 0, UnpavedRoad},
+        {0x0B, 0, Connector},
+        {0x0C, 0, Street},
         {0x14, 0, Railway},
         {0x15, 0, Shoreline},
         {0x16, 0, Trail},
@@ -57,15 +57,15 @@ std::vector<ClassTable_t::Row_t> LineRows()
         {0x28, 0, Pipeline},
         {0x29, 0, PowerLine},
         // Marine lines.
-        {0x40, 0, 29},
-        {0x41, 0, 30},
-        {0x42, 0, 31},
-        {0x43, 0, 32},
-        {0x44, 0, 33},
-        {0x45, 0, 34},
-        {0x46, 0, 35},
-        {0x47, 0, 38},
-        {0x48, 0, 43},
+        {0x40, 0, ChartLine40},
+        {0x41, 0, ChartLine41},
+        {0x42, 0, ChartLine42},
+        {0x43, 0, ChartLine43},
+        {0x44, 0, ChartLine44},
+        {0x45, 0, ChartLine45},
+        {0x46, 0, ChartLine46},
+        {0x47, 0, ChartLines47},
+        {0x48, 0, ChartLines48},
         {0x4A, 0, MarineDepthContour},
     };
 }
@@ -127,7 +127,7 @@ int ClassTable_t::GetClass(std::uint32_t type, std::uint32_t subtype) const
     return default_;
 }
 
-const ClassTable_t& PairLookupTable::Instance()
+const ClassTable_t& LineClassTable_t::Instance()
 {
     static const ClassTable_t table{LineRows(), line_class::Default};
     return table;

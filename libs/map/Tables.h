@@ -17,8 +17,19 @@ namespace map {
 /// Classes of lines. 1 to 11 are roads, widest first; 7 is the class kept beside an intersection.
 namespace line_class {
 inline constexpr int FirstRoad = 1;
+inline constexpr int MajorHighway = 1;
+inline constexpr int PrincipalHighway = 2;
+inline constexpr int OtherHighway = 3;
+inline constexpr int ArterialRoad = 4;
+inline constexpr int CollectorRoad = 5;
+inline constexpr int Street = 6;
+inline constexpr int Alley = 7;
+inline constexpr int LowSpeedRamp = 8;
+inline constexpr int HighSpeedRamp = 9;
+inline constexpr int UnpavedRoad = 10;
+inline constexpr int Connector = 11;
 inline constexpr int LastRoad = 11;
-inline constexpr int KeptAtIntersection = 7;
+inline constexpr int KeptAtIntersection = Alley;
 inline constexpr int Railway = 13;
 /// Each class below draws in the pen that its look asks for: trails dashed brown over white, shores and rivers
 /// thin blue, boundaries dashed black, ferry routes dashed blue.
@@ -34,7 +45,17 @@ inline constexpr int MinorDepthContour = 24; ///< 24 to 26: depth contours, labe
 inline constexpr int IntermediateDepthContour = 25;
 inline constexpr int MajorDepthContour = 26;
 inline constexpr int Ferry = 27;
+/// 29 to 35 and 38, 43: the charts' line types 0x40 to 0x48, named by their type; the last two look by subtype.
+inline constexpr int ChartLine40 = 29;
+inline constexpr int ChartLine41 = 30;
+inline constexpr int ChartLine42 = 31;
+inline constexpr int ChartLine43 = 32;
+inline constexpr int ChartLine44 = 33;
+inline constexpr int ChartLine45 = 34;
+inline constexpr int ChartLine46 = 35;
 inline constexpr int Runway = 37;
+inline constexpr int ChartLines47 = 38;
+inline constexpr int ChartLines48 = 43;
 inline constexpr int MarineDepthContour = 39;
 inline constexpr int Pipeline = 40;
 inline constexpr int InternationalBoundary = 41;
@@ -87,8 +108,9 @@ private:
     int default_ = 0;
 };
 
-/// The line classes; the nearest search and the renderers look lines up here.
-class PairLookupTable {
+/// The classes of lines by their type and subtype; the nearest search, the labels and the renderers look lines up
+/// here.
+class LineClassTable_t {
 public:
     static const ClassTable_t& Instance();
 };

@@ -2,8 +2,11 @@
 
 #include "gdi/Layer.h"
 #include "gdi/intf/RenderIntf.h"
+#include "map/AreaClassTable.h"
 #include "map/DemShader.h"
+#include "map/Looks.h"
 #include "map/MapRenderer.h"
+#include "map/Tables.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,52 @@ TEST(PenCacheTest, ScalingWidthsFollowTheScaleAndOthersStay)
     pens.OnViewChanged({19999.9, {}, 0});
     EXPECT_TRUE(pens.IsFineScale());
     EXPECT_TRUE((PenCache_t{nullptr, nullptr, 1e6, true}.IsFineScale()));
+}
+
+TEST(LookTablesTest, EveryClassHasALookAndEveryPenAndBrushItsPicture)
+{
+    // Every numbered pen and brush is made, its picture found; pens that scale are exactly those the table marks.
+    PenCache_t pens{nullptr, nullptr, 826.0 * 826.0, true};
+    int scaling = 0;
+    for (int pen = 0; pen < PenCount; ++pen) {
+        ASSERT_NO_THROW(pens.GetPen(pen)) << pen;
+        scaling += PenCache_t::IsScaling(pen) ? 1 : 0;
+    }
+    EXPECT_EQ(scaling, 20);
+    BrushCache_t brushes{nullptr};
+    for (int brush = 0; brush < BrushCount; ++brush)
+        ASSERT_NO_THROW(brushes.GetBrush(brush)) << brush;
+
+    // Every area class and chart colour code gives a brush of the table, and an outline pen of it.
+    for (int areaClass = 0; areaClass <= AreaClassTable_t::Unknown; ++areaClass)
+        for (int subtype = 0; subtype < 256; ++subtype)
+            for (int flags = 0; flags < 8; ++flags) {
+                const auto look =
+                    FindAreaLook(areaClass, static_cast<std::uint8_t>(subtype), flags & 1, flags & 2, flags & 4);
+                ASSERT_LT(static_cast<int>(look.brush), BrushCount) << areaClass << "/" << subtype;
+                ASSERT_LT(static_cast<int>(look.outline), PenCount) << areaClass << "/" << subtype;
+            }
+    for (int code = 1; code <= 38; ++code)
+        EXPECT_EQ(FindMarineColourBrush(code) == Brush::Clear, code == 26) << code;
+
+    // Every line type that the class table lists has a row of its own on land maps: only the chart lines of type
+    // 0x48 draw their subtype 0 in the plain pen. Every pen chosen, on land and on charts, is one of the table.
+    const auto& classes = LineClassTable_t::Instance();
+    for (std::uint32_t type = 0; type < 0x50; ++type) {
+        const int lineClass = classes.GetClass(type, 0);
+        if (lineClass == classes.GetDefault())
+            continue;
+        EXPECT_TRUE(FindLineLook(lineClass, 0, -1, 0, {}, false, false).pen != Pen::Black ||
+                    lineClass == line_class::ChartLines48)
+            << "type " << type << " class " << lineClass;
+        for (int subtype = 0; subtype < 256; ++subtype)
+            for (const bool marine : {false, true}) {
+                const auto look = FindLineLook(lineClass, static_cast<std::uint8_t>(subtype), 2, 0,
+                                               {true, false, false}, marine, true);
+                ASSERT_LT(static_cast<int>(look.pen), PenCount);
+                ASSERT_LT(static_cast<int>(look.outline), PenCount);
+            }
+    }
 }
 
 TEST(BrushCacheTest, StylesAreMadeOnceFromTheirColoursAndTextures)
@@ -162,25 +211,22 @@ TEST(MarineRulesTest, SectorsAreasAndLinesFollowTheChartTables)
     EXPECT_EQ(FeatureRenderer_t::GetSectorArc({0, 900, 1, 30}).radius, 100);
     EXPECT_EQ(FeatureRenderer_t::GetSectorArc({0, 900, 1, 30}).color.argb, 0xFFFF0000u);
 
-    EXPECT_EQ(FeatureRenderer_t::GetMarineColorBrushStyle(26), 0);
-    EXPECT_EQ(FeatureRenderer_t::GetMarineColorBrushStyle(39), 0);
-    EXPECT_EQ(FeatureRenderer_t::GetMarineColorBrushStyle(14), 64);
-    EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(1, 0, true, true), 38);
-    EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(1, 0, false, true), 6);
-    EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(45, 0, false, true), 76);
-    EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(45, 0, true, true), 1);
-    EXPECT_EQ(FeatureRenderer_t::GetAreaOutlinePen(32, 6, true), 92);
+    EXPECT_EQ(FindMarineColourBrush(26), Brush::Clear);
+    EXPECT_EQ(FindMarineColourBrush(39), Brush::Clear);
+    EXPECT_EQ(static_cast<int>(FindMarineColourBrush(14)), 64);
+    EXPECT_EQ(static_cast<int>(FindAreaLook(1, 0, true, true, false).brush), 38);
+    EXPECT_EQ(static_cast<int>(FindAreaLook(1, 0, false, true, false).brush), 6);
+    EXPECT_EQ(static_cast<int>(FindAreaLook(45, 0, false, true, false).brush), 76);
+    EXPECT_EQ(FindAreaLook(45, 0, true, true, false).brush, Brush::Plain);
+    EXPECT_EQ(FindAreaLook(32, 6, true, false, false), (AreaLook_t{Brush::Clear, true, Pen::Cyan}));
 
-    MapFeature_t line;
-    line.subtype = 6;
-    const auto pens = FeatureRenderer_t::GetLinePens(38, line, false, false, false, true);
-    EXPECT_EQ(pens.pen, 56);
-    EXPECT_EQ(pens.outline, 57);
-    line.subtype = 9;
-    EXPECT_FALSE(FeatureRenderer_t::GetLinePens(38, line, false, false, false, true).labelled);
-    EXPECT_EQ(FeatureRenderer_t::GetLinePens(9, line, false, false, false, false).outline, 14)
+    const auto sand = FindLineLook(line_class::ChartLines47, 6, -1, 0, {}, true, false);
+    EXPECT_EQ(static_cast<int>(sand.pen), 56);
+    EXPECT_EQ(static_cast<int>(sand.outline), 57);
+    EXPECT_FALSE(FindLineLook(line_class::ChartLines47, 9, -1, 0, {}, true, false).labelled);
+    EXPECT_EQ(FindLineLook(line_class::HighSpeedRamp, 9, -1, 0, {}, false, false).outline, Pen::HighSpeedRampCasing)
         << "a land road of class 9 is drawn twice";
-    EXPECT_EQ(FeatureRenderer_t::GetLinePens(9, line, false, false, false, true).outline, -1);
+    EXPECT_FALSE(FindLineLook(line_class::HighSpeedRamp, 9, -1, 0, {}, true, false).outlined);
     EXPECT_EQ(FeatureRenderer_t::GetPatternPicture(4), 26443u);
     EXPECT_EQ(FeatureRenderer_t::GetPatternPicture(30), 26473u);
     EXPECT_EQ(FeatureRenderer_t::GetPatternPicture(31), 0u);

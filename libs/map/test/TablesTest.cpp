@@ -11,7 +11,7 @@ namespace {
 
 TEST(ClassTablesTest, LookUpThePairThenTheTypeThenTheDefault)
 {
-    const auto& lines = PairLookupTable::Instance();
+    const auto& lines = LineClassTable_t::Instance();
     EXPECT_EQ(lines.GetClass(0x01, 0), 1);
     EXPECT_EQ(lines.GetClass(0x07, 3), line_class::KeptAtIntersection);
     EXPECT_EQ(lines.GetClass(0x49, 4), line_class::IntermediateDepthContour);

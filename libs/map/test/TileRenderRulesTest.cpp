@@ -520,14 +520,13 @@ TEST(ChartVariantTest, ChartsOfCodes29And31DrawSomeClassesTheirOwnWay)
                           Case_t{21, 0, false, 12, 34}, Case_t{13, 0, true, 13, 13}, Case_t{29, 0, false, 5, 68},
                           Case_t{32, 1, false, 37, 35}, Case_t{32, 2, false, 38, 36}, Case_t{32, 3, false, 41, 41},
                           Case_t{33, 1, false, 22, 28}, Case_t{33, 6, false, 27, 33}, Case_t{33, 7, false, 1, 1}}) {
-        EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(c.areaClass, c.subtype, true, c.own, false), c.plain)
+        EXPECT_EQ(static_cast<int>(FindAreaLook(c.areaClass, c.subtype, true, c.own, false).brush), c.plain)
             << c.areaClass << "/" << int{c.subtype};
-        EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(c.areaClass, c.subtype, true, c.own, true), c.coded)
+        EXPECT_EQ(static_cast<int>(FindAreaLook(c.areaClass, c.subtype, true, c.own, true).brush), c.coded)
             << c.areaClass << "/" << int{c.subtype};
     }
-    EXPECT_EQ(FeatureRenderer_t::GetAreaBrushStyle(4, 0, false, false, true), 18) << "land maps keep theirs";
+    EXPECT_EQ(FindAreaLook(4, 0, false, false, true).brush, Brush::Runway) << "land maps keep theirs";
 
-    const MapFeature_t line;
     struct LineCase_t {
         int lineClass;
         bool marine;
@@ -538,7 +537,7 @@ TEST(ChartVariantTest, ChartsOfCodes29And31DrawSomeClassesTheirOwnWay)
          {LineCase_t{24, true, true, 90}, LineCase_t{25, true, true, 89}, LineCase_t{26, true, true, 88},
           LineCase_t{24, true, false, 2}, LineCase_t{26, false, true, 2}, LineCase_t{29, true, false, 1},
           LineCase_t{35, true, false, 1}, LineCase_t{29, false, false, 93}, LineCase_t{35, false, false, 91}})
-        EXPECT_EQ(FeatureRenderer_t::GetLinePens(c.lineClass, line, false, false, false, c.marine, c.coded).pen, c.pen)
+        EXPECT_EQ(static_cast<int>(FindLineLook(c.lineClass, 0, -1, 0, {}, c.marine, c.coded).pen), c.pen)
             << c.lineClass << " marine " << c.marine << " coded " << c.coded;
 
     // Drawn: a chart area of class 4 takes its brush by the map's product code.
