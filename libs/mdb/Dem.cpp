@@ -305,6 +305,72 @@ MDB_status_type MDB_dem_read_callback(void* destination, std::uint32_t count, st
     return MDB_ok;
 }
 
+namespace {
+
+/// The tile table record of `tile` of the current level, from the level's table copy or from the file.
+MDB_status_type ReadTileRecord(const MDB_dem_state_type& d, const MDB_dem_level_type& level, std::uint32_t tile,
+                               std::uint8_t record[9])
+{
+    const std::uint32_t bytes = EntryBytes(level.tableLayout);
+    const std::uint64_t at = std::uint64_t{level.tableOffset} + std::uint64_t{tile} * level.tableRecordSize;
+    if (d.tileTable && d.table == 0) {
+        std::memcpy(record, d.tileTable + std::uint64_t{tile} * level.tableRecordSize, bytes);
+        return MDB_ok;
+    }
+    if (d.base + at + bytes > d.fileSize)
+        return MDB_error;
+    return ReadAt(d.file, d.base, at, record, bytes);
+}
+
+/// A record's data offset and maximum difference (0: a flat tile).
+void TileRecordFields(const MDB_dem_level_type& level, const std::uint8_t* p, std::uint32_t& offset,
+                      std::uint16_t& difference)
+{
+    const std::uint32_t offsetBytes = (level.tableLayout & 3u) + 1;
+    offset = 0;
+    for (std::uint32_t i = 0; i < offsetBytes; ++i)
+        offset |= std::uint32_t{p[i]} << (8 * i);
+    p += offsetBytes + (level.tableLayout & 4 ? 2 : 1);
+    difference = level.tableLayout & 8 ? static_cast<std::uint16_t>(U16(p)) : *p;
+}
+
+/// How many following tiles are looked at for the one whose data comes next.
+constexpr std::uint32_t TilesAhead = 16;
+
+} // namespace
+
+MDB_status_type MDB_dem_tile_data_length(MDB_work_area_tag_type* w, std::uint32_t tile, std::uint64_t* length)
+{
+    auto& d = w->dem;
+    const auto* level = CurrentLevel(d);
+    if (!level || std::uint64_t{tile} >= std::uint64_t{level->columns} * level->rows)
+        return MDB_error;
+    *length = 0;
+    std::uint8_t record[9] = {};
+    if (auto status = ReadTileRecord(d, *level, tile, record))
+        return status;
+    std::uint32_t offset = 0;
+    std::uint16_t difference = 0;
+    TileRecordFields(*level, record, offset, difference);
+    if (difference == 0)
+        return MDB_ok;
+    const std::uint64_t start = std::uint64_t{d.base} + level->dataOffset + offset;
+    *length = start < d.fileSize ? d.fileSize - start : 0;
+    const std::uint64_t tiles = std::uint64_t{level->columns} * level->rows;
+    for (std::uint64_t next = tile + 1; next < tiles && next <= std::uint64_t{tile} + TilesAhead; ++next) {
+        if (auto status = ReadTileRecord(d, *level, static_cast<std::uint32_t>(next), record))
+            return status;
+        std::uint32_t nextOffset = 0;
+        std::uint16_t nextDifference = 0;
+        TileRecordFields(*level, record, nextOffset, nextDifference);
+        if (nextDifference != 0 && nextOffset > offset) {
+            *length = std::min<std::uint64_t>(*length, nextOffset - offset);
+            break;
+        }
+    }
+    return MDB_ok;
+}
+
 MDB_status_type MDB_read_dem_tile_entry(MDB_work_area_tag_type* w, std::uint32_t tile, MDB_dem_decoder_type* decoder)
 {
     auto& d = w->dem;
@@ -317,16 +383,8 @@ MDB_status_type MDB_read_dem_tile_entry(MDB_work_area_tag_type* w, std::uint32_t
     decoder->width = decoder->height = 0;
     decoder->dataOffset = 0;
     std::uint8_t record[9] = {};
-    const std::uint32_t bytes = EntryBytes(level->tableLayout);
-    const std::uint64_t at = std::uint64_t{level->tableOffset} + std::uint64_t{tile} * level->tableRecordSize;
-    if (d.tileTable && d.table == 0) {
-        std::memcpy(record, d.tileTable + std::uint64_t{tile} * level->tableRecordSize, bytes);
-    } else {
-        if (d.base + at + bytes > d.fileSize)
-            return MDB_error;
-        if (const auto status = ReadAt(d.file, d.base, at, record, bytes))
-            return status;
-    }
+    if (const auto status = ReadTileRecord(d, *level, tile, record))
+        return status;
     const std::uint8_t* p = record;
     const std::uint32_t offsetBytes = (level->tableLayout & 3u) + 1;
     std::uint32_t offset = 0;

@@ -118,6 +118,9 @@ MDB_status_type MDB_prepare_dem_level(MDB_work_area_tag_type* workArea, std::uin
                                       std::uint32_t bufferSize, std::uint32_t* used);
 MDB_status_type MDB_dem_read_callback(void* destination, std::uint32_t count, std::uint32_t* position,
                                       MDB_work_area_tag_type* workArea);
+/// The bytes that tile `tile` of the current level may take: from its data to the data of the next tile stored
+/// after it, or to the end of the file; 0 for a flat tile. 1 without a current level or for a tile beyond it.
+MDB_status_type MDB_dem_tile_data_length(MDB_work_area_tag_type* workArea, std::uint32_t tile, std::uint64_t* length);
 /// Reads the tile's table entry into the cursor and the decoder. 0; 1 tile number out of range; or a read status.
 MDB_status_type MDB_read_dem_tile_entry(MDB_work_area_tag_type* workArea, std::uint32_t tile,
                                         MDB_dem_decoder_type* decoder);

@@ -83,14 +83,18 @@ bool Evict(MDB_dem_tile_cache_type* cache, bool forced, std::uint32_t skip, std:
     return true;
 }
 
+/// Decodes the tile into the entry's samples; a tile whose decoding has read past its own bytes (and the block read
+/// ahead of them) is damaged.
 MDB_status_type Fill(MDB_work_area_tag_type* w, const MDB_dem_level_type& level, MDB_dem_tile_type& e,
-                     Variant_t variant)
+                     Variant_t variant, std::uint64_t length)
 {
     auto& d = w->dem;
     for (std::uint32_t r = 0; r < e.height; ++r) {
         if (const auto status = MDB_load_dem_tile(w, e.tile, r))
             return status;
         if (!d.decoder || d.decoder->width != e.width)
+            return MDB_error;
+        if (!d.tileFlat && d.decoder->consumed > length + 2 * MDB_dem_block_size)
             return MDB_error;
         const std::uint16_t* row = d.rows[1] + 1;
         const std::int32_t h = d.decoder->maximumDelta;
@@ -127,6 +131,8 @@ MDB_status_type Fill(MDB_work_area_tag_type* w, const MDB_dem_level_type& level,
 }
 
 constexpr std::uint64_t MostTileSamples = std::uint64_t{1} << 24;
+constexpr std::uint64_t RunSamplesABit = std::uint64_t{1} << 15;
+constexpr std::uint64_t PrimedBytes = 4; ///< the decoder's bit window is filled ahead of its position
 
 MDB_status_type Load(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w, const MDB_dem_level_type& level,
                      std::uint32_t tile, Variant_t variant, MDB_dem_tile_type** out)
@@ -148,8 +154,17 @@ MDB_status_type Load(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w, 
         e.width = level.lastColumnWidth;
         e.flags |= LastColumn;
     }
-    // A tile of more samples than any elevation data holds comes from a damaged level: it is not allocated.
-    if (std::uint64_t{e.width} * e.height > MostTileSamples) {
+    // A tile of more samples than any elevation data holds comes from a damaged level: it is not allocated. Nor
+    // is one of more than its bytes can hold: each row takes at least one bit, and one bit stands for at most
+    // RunSamplesABit samples (a run at its longest unit).
+    std::uint64_t length = 0;
+    if (const auto status = MDB_dem_tile_data_length(w, tile, &length)) {
+        e = MDB_dem_tile_type{};
+        return status;
+    }
+    const std::uint64_t samples = std::uint64_t{e.width} * e.height;
+    const std::uint64_t bits = 8 * (length + PrimedBytes);
+    if (samples > MostTileSamples || (length != 0 && (e.height > bits || samples > bits * RunSamplesABit))) {
         e = MDB_dem_tile_type{};
         return MDB_error;
     }
@@ -162,7 +177,7 @@ MDB_status_type Load(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w, 
         if (cache->index.empty() || !Evict(cache, true, chosen, &other))
             return MDB_no_room;
     }
-    if (const auto status = Fill(w, level, e, variant)) {
+    if (const auto status = Fill(w, level, e, variant, length)) {
         MDB_free(&e.samples);
         e = MDB_dem_tile_type{};
         return status;

@@ -261,6 +261,36 @@ TEST(DemSampling, ALossyLevelReadsEachSampleWithinItsTolerance)
     MDB_dem_tile_cache_free(&cache);
 }
 
+TEST(DemDamage, ATileOfMoreRowsThanItsBytesCanHoldIsRefused)
+{
+    // Two tiles of 8 x 8; then the level says they are 60000 rows high, and long runs follow the data, which a
+    // decoder would take for rows of the first tile.
+    mapfixture::Dem_t dem;
+    dem.levels.push_back(Terrain(8, 2, 1, 8));
+    auto bytes = mapfixture::WriteDem(dem);
+    constexpr std::size_t Record = 41;
+    const auto put = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    put(Record + 6, 60000);
+    put(Record + 10, 59999);
+    bytes.append(16384, '\xFF');
+    DemMap_t map{bytes};
+    ASSERT_EQ(map.status, MDB_ok);
+    ASSERT_EQ(map.Prepare(0), MDB_ok);
+    std::uint64_t length = 0;
+    ASSERT_EQ(MDB_dem_tile_data_length(&map.workArea, 0, &length), MDB_ok);
+    EXPECT_GT(length, 0u);
+    EXPECT_LT(length, 60000u / 8) << "the first tile's bytes end where the second's begin";
+    MDB_dem_tile_cache_type cache;
+    ASSERT_EQ(MDB_dem_tile_cache_init(&cache, 2), MDB_ok);
+    const auto position = map.At(dem.levels[0], 100, 3);
+    std::int32_t value = 0;
+    EXPECT_EQ(MDB_dem_elevation_at(&cache, &map.workArea, &position, &value, false), MDB_error);
+    MDB_dem_tile_cache_free(&cache);
+}
+
 TEST(DemSampling, InterpolatesAcrossTileEdgesAndClampsAtTheLevelsEnd)
 {
     DemLevel_t level;
