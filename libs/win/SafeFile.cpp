@@ -13,9 +13,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace win {
@@ -81,8 +83,9 @@ bool IsInUse(const Handle_t& file)
 }
 
 /// Removes what writers that ended before their commit left in the folder, however large: a backup or a restore
-/// cut short leaves a copy of a whole account. A file that a writer still has is kept.
-void RemoveLeftovers(const fs::path& folder)
+/// cut short leaves a copy of a whole account. A file that a writer still has is kept, and so is one younger than
+/// the age given.
+void RemoveLeftovers(const fs::path& folder, std::time_t minimumAge)
 {
     std::vector<std::string> names;
     if (!impl::ListFolder(folder.native(), names))
@@ -95,11 +98,30 @@ void RemoveLeftovers(const fs::path& folder)
         const Handle_t file = impl::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
         struct stat status;
         if (!file.IsValid() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-            now - status.st_mtime < LeftoverSeconds)
+            now - status.st_mtime < minimumAge)
             continue;
         if (!IsInUse(file))
             unlink(path.c_str());
     }
+}
+
+/// Whether the folder is due to be swept of leftovers. Each save would otherwise list its folder, which made writing
+/// many files into one folder take time with the square of their number; a leftover waits a minute to be taken
+/// anyway, so a folder is swept at most once in that time.
+bool IsSweepDue(const fs::path& folder)
+{
+    constexpr std::size_t MaxFoldersRemembered = 4096;
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::time_t> swept;
+    const std::time_t now = std::time(nullptr);
+    const std::lock_guard lock{mutex};
+    if (const auto last = swept.find(folder.native());
+        last != swept.end() && now - last->second < LeftoverSeconds && now >= last->second)
+        return false;
+    if (swept.size() >= MaxFoldersRemembered)
+        swept.clear();
+    swept[folder.native()] = now;
+    return true;
 }
 
 } // namespace
@@ -115,7 +137,8 @@ SafeFile_t::SafeFile_t(std::wstring_view target)
         throw FileError_t{target, EACCES};
     if (target_.empty())
         throw FileNotFound_t{target};
-    RemoveLeftovers(fs::path{target_}.parent_path());
+    if (const fs::path folder = fs::path{target_}.parent_path(); IsSweepDue(folder))
+        RemoveLeftovers(folder, LeftoverSeconds);
 
     do {
         beside_ = MakeNameBeside(target_);
@@ -193,6 +216,11 @@ void SafeFile_t::Commit()
 bool IsUncommittedSafeFile(std::wstring_view path)
 {
     return IsUncommittedName(fs::path{ToSystemPath(path)}.filename().native());
+}
+
+void RemoveUncommittedFiles(std::wstring_view folder)
+{
+    RemoveLeftovers(fs::path{ToSystemPath(folder)}, 0);
 }
 
 void WriteFileSafely(std::wstring_view path, glo::ByteView_t bytes)

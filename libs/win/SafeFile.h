@@ -15,7 +15,8 @@ namespace win {
 /// stays as it was. Every failure throws `FileError_t` with the target's path.
 ///
 /// Making one removes from the folder the files that writers which ended before their commit left beside their
-/// targets, once they are a minute old; the file of a writer that is still at work is locked, and stays.
+/// targets, once they are a minute old; the file of a writer that is still at work is locked, and stays. A folder is
+/// swept so at most once a minute in a process.
 class SafeFile_t : glo::NonCopyable_t {
 public:
     /// The folder must exist, and an existing target must be writable. A link is followed, and the target's
@@ -47,6 +48,11 @@ private:
 /// Whether the file is one that a `SafeFile_t` writes beside its target. Such a file is never a target itself: one
 /// that is found was left behind by a process that ended before its commit, and may be whole or cut anywhere.
 bool IsUncommittedSafeFile(std::wstring_view path);
+
+/// Removes at once, whatever their age, the files that writers which ended before their commit left in the folder,
+/// as far as no writer holds them. For a folder that no other process may be writing, such as the program's own at a
+/// start when no other instance runs. A folder that cannot be listed is left alone.
+void RemoveUncommittedFiles(std::wstring_view folder);
 
 /// One `SafeFile_t`, written and committed.
 void WriteFileSafely(std::wstring_view path, glo::ByteView_t bytes);

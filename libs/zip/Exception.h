@@ -35,5 +35,7 @@ GLO_EXCEPTION(FileAlreadyExistsException_t, FileException_t);
 GLO_EXCEPTION(CreateDirectoryException_t, FileException_t);
 GLO_EXCEPTION(InvalidOutputDirectoryException_t, FileException_t);
 GLO_EXCEPTION(NotEnoughSpaceException_t, FileException_t);
+/// The archive unpacks to more bytes than its reader allows.
+GLO_EXCEPTION(TooLargeException_t, FileException_t);
 
 } // namespace zip

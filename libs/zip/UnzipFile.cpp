@@ -50,7 +50,11 @@ void UnzipFile_t::Prepare(const std::wstring& folder)
     std::int32_t count = 0;
     std::uint64_t bytes = 0;
     for (impl::ArchiveReader_t archive{path_}; archive.Next(); ++count)
-        archive.ReadEntry(password_, [&](glo::ByteView_t block) { bytes += block.size(); });
+        archive.ReadEntry(password_, [&](glo::ByteView_t block) {
+            bytes += block.size();
+            if (maxUnpackedSize_ > 0 && bytes > maxUnpackedSize_)
+                throw TooLargeException_t{path_};
+        });
     if (win::GetFreeDiskSpaceOfPath(folder) < bytes)
         throw NotEnoughSpaceException_t{folder};
     monitor_->OnPrepared(count, bytes);

@@ -3,6 +3,7 @@
 #include "glo/Optional.h"
 #include "zip/ProgressMonitor.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,9 @@ public:
     explicit UnzipFile_t(std::wstring path) : path_{std::move(path)} {}
 
     void SetPassword(std::wstring password) { password_ = std::move(password); }
+    /// An archive whose entries hold more bytes in all raises `TooLargeException_t` before anything is written. 0, the
+    /// default, sets no bound but the free space of the folder.
+    void SetMaxUnpackedSize(std::uint64_t bytes) { maxUnpackedSize_ = bytes; }
     /// Not owned; may be null.
     void SetProgressMonitor(ProgressMonitorIntf_t* monitor) { monitor_ = ProgressMonitorManager_t{monitor}; }
 
@@ -33,6 +37,7 @@ private:
 
     std::wstring path_;
     std::wstring password_;
+    std::uint64_t maxUnpackedSize_ = 0;
     ProgressMonitorManager_t monitor_;
 };
 

@@ -145,6 +145,27 @@ TEST_F(Files, WhatAWriterCutShortLeftBesideItsTargetGoesAtTheNextWriteUnlessItIs
     EXPECT_EQ(folder.Read("backup.krd"), "new");
 }
 
+TEST_F(Files, AFolderIsSweptOfLeftoversOnceAMinuteAndAtOnceWhenNoOtherWriterCanBeThere)
+{
+    // Listing the folder at each save made many saves into one folder take time with the square of their number.
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours{1};
+    WriteFileSafely(folder.Path("first"), "swept");
+    const std::wstring left = folder.Write(".0badcafe.tmp", "left an hour ago");
+    fs::last_write_time(fs::path{left}, anHourAgo);
+    for (int file = 0; file < 3; ++file)
+        WriteFileSafely(folder.Path("entry" + std::to_string(file)), "x");
+    EXPECT_TRUE(fs::exists(fs::path{left})) << "swept again within the minute";
+
+    const std::wstring young = folder.Write(".1badcafe.tmp", "left by a process killed just now");
+    const SafeFile_t busy{folder.Path("other")};
+    RemoveUncommittedFiles(folder.Path());
+    EXPECT_FALSE(fs::exists(fs::path{left}));
+    EXPECT_FALSE(fs::exists(fs::path{young}));
+    EXPECT_TRUE(fs::exists(fs::path{busy.GetPath()})) << "a file that a writer holds is never removed";
+    EXPECT_EQ(folder.Read("entry2"), "x");
+    EXPECT_NO_THROW(RemoveUncommittedFiles(folder.Path("missing")));
+}
+
 TEST_F(Files, ASafeFileRespectsLinksAndPermissions)
 {
     constexpr fs::perms Private = fs::perms::owner_read | fs::perms::owner_write;
