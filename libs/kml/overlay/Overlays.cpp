@@ -4,10 +4,12 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/NoCase.h"
+#include "glo/NonCopyable.h"
 #include "glo/Uuid.h"
 #include "kml/Strings.h"
 #include "net/BinaryDownloader.h"
 #include "net/Url.h"
+#include "thr/CancelRequested.h"
 #include "win/DebugServer.h"
 #include "win/FileSystem.h"
 #include "win/Folders.h"
@@ -28,6 +30,7 @@
 #include "zip/ZipFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -42,6 +45,37 @@ constexpr win::Resource_t PruneStylesheet{"XSL", 11663, "kml/Prune.xsl"};
 
 constexpr std::int32_t DefaultDrawOrder = 20;
 constexpr std::int32_t MaxDrawOrder = 100;
+
+/// A package holds images, which pack to about their own size, and a KML file, which packs to a tenth of it or less.
+constexpr std::uint64_t MaxUnpackRatio = 20;
+constexpr std::uint64_t MinUnpackBound = std::uint64_t{16} << 20;
+constexpr std::uint64_t MaxUnpackBound = std::uint64_t{1} << 30;
+constexpr auto LinkTimeLimit = std::chrono::minutes{2};
+
+/// What the network links of one file, and of the files that they lead to, may still take.
+struct LinkBudget_t {
+    int linksLeft = MaxNetworkLinks;
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + LinkTimeLimit;
+};
+
+/// Removes a folder of ours when it is no longer needed, however that comes.
+class FolderRemover_t : glo::NonCopyable_t {
+public:
+    explicit FolderRemover_t(std::wstring folder) : folder_{std::move(folder)} {}
+    ~FolderRemover_t()
+    {
+        try {
+            if (!folder_.empty())
+                win::DeleteDirectory(folder_);
+        } catch (const std::exception&) {
+            // Called on the way out of a failure too: what stays is in a folder of a name of our own.
+        }
+    }
+    void Keep() { folder_.clear(); }
+
+private:
+    std::wstring folder_;
+};
 
 const xml::SchemaList_t& GetSchemas()
 {
@@ -95,7 +129,9 @@ glo::Optional_t<std::wstring> LocalImage(const std::wstring& folder, std::wstrin
 }
 
 void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
-                     std::vector<kml22::GroundOverlay_t>& overlays, std::vector<std::wstring>& messages, int depth);
+                     std::vector<kml22::GroundOverlay_t>& overlays, std::vector<std::wstring>& messages, int depth,
+                     LinkBudget_t& links);
+DocumentPtr_t ReadKml(const std::wstring& path, const std::wstring& mainFolder, int depth, LinkBudget_t& links);
 
 /// A parser's message about the normalised copy, told of the file that was read: the copy is gone by the time
 /// anybody reads the message, and its lines are not the file's.
@@ -108,7 +144,7 @@ std::wstring NamingSource(std::wstring message, const std::wstring& normalised, 
 }
 
 DocumentPtr_t ReadKmlDocument(const std::wstring& normalised, const std::wstring& source,
-                              const std::wstring& mainFolder, int depth)
+                              const std::wstring& mainFolder, int depth, LinkBudget_t& budget)
 {
     const xml::IFileStream_t stream{normalised};
     std::vector<kml22::Document_t> documents;
@@ -145,7 +181,7 @@ DocumentPtr_t ReadKmlDocument(const std::wstring& normalised, const std::wstring
     std::vector<std::wstring> messages;
     for (const kml22::NetworkLink_t& link : links) {
         if (link.link && link.link->href)
-            LoadNetworkLink(*link.link->href, mainFolder, overlays, messages, depth);
+            LoadNetworkLink(*link.link->href, mainFolder, overlays, messages, depth, budget);
     }
     auto document = std::make_unique<Document2x_t>(source, documents, std::move(overlays));
     document->AddMessages(messages);
@@ -153,7 +189,8 @@ DocumentPtr_t ReadKmlDocument(const std::wstring& normalised, const std::wstring
 }
 
 void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
-                     std::vector<kml22::GroundOverlay_t>& overlays, std::vector<std::wstring>& messages, int depth)
+                     std::vector<kml22::GroundOverlay_t>& overlays, std::vector<std::wstring>& messages, int depth,
+                     LinkBudget_t& links)
 {
     try {
         const auto url = net::CrackUrl(href);
@@ -161,12 +198,25 @@ void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
             throw InvalidKmlFile_t{L"more than " + std::to_wstring(MaxNetworkLinkDepth) + L" links deep"};
         if (!url || url->scheme == net::Scheme_t::Other)
             throw InvalidKmlFile_t{L"not an http or https address"};
-        // Names of our own, so that a link names no file or folder and an earlier download is never read.
+        if (links.linksLeft <= 0)
+            throw InvalidKmlFile_t{L"more than " + std::to_wstring(MaxNetworkLinks) + L" links in all"};
+        const auto timeLeft =
+            std::chrono::duration_cast<std::chrono::milliseconds>(links.deadline - std::chrono::steady_clock::now());
+        if (timeLeft <= std::chrono::milliseconds::zero())
+            throw InvalidKmlFile_t{L"the links took longer than their time in all"};
+        --links.linksLeft;
+        // Names of our own, so that a link names no file or folder and an earlier download is never read. The
+        // images that the overlays use are copied out of it, so it goes once it is read.
         const std::wstring folder = MakeTransitFolder();
         win::CreateDirectories(folder);
+        const FolderRemover_t remover{folder};
         const bool isPackage = glo::EqualsIgnoringCase(win::SplitPath_t{url->fileName}.GetExtension(), L".kmz");
         const std::wstring download = folder + L"link" + (isPackage ? L".kmz" : L".kml");
-        net::DownloadFile(href, download);
+        net::BinaryDownloader_t{net::DownloadItem_t{.url = href,
+                                                    .targetPath = download,
+                                                    .maxSize = isPackage ? MaxLinkedPackageBytes : MaxKmlBytes,
+                                                    .timeLimit = timeLeft}}
+            .Download(thr::CancelRequestedFunctor_t{});
         if (!win::IsFile(download))
             throw InvalidKmlFile_t{L"the download left no file"};
         std::wstring kmlPath = ExtractKmz(download, folder + L"package/");
@@ -180,7 +230,7 @@ void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
                     win::CopyFile(images + file.GetName(), mainFolder + L"files/" + file.GetName());
             }
         }
-        if (const DocumentPtr_t linked = ReadKmlFile(kmlPath, mainFolder, depth + 1)) {
+        if (const DocumentPtr_t linked = ReadKml(kmlPath, mainFolder, depth + 1, links)) {
             for (kml22::GroundOverlay_t& overlay : linked->GetOverlays())
                 overlays.push_back(std::move(overlay));
             messages.insert(messages.end(), linked->GetMessages().begin(), linked->GetMessages().end());
@@ -355,13 +405,31 @@ void Document2x_t::AddOverlays(GroundOverlays_t& overlays)
     overlays_ = std::move(written);
 }
 
-DocumentPtr_t ReadKmlFile(const std::wstring& path, const std::wstring& mainFolder, int depth)
+namespace {
+
+DocumentPtr_t ReadKml(const std::wstring& path, const std::wstring& mainFolder, int depth, LinkBudget_t& links)
 {
+    if (const std::uint64_t size = win::GetFileSize(path); size > MaxKmlBytes)
+        throw InvalidKmlFile_t{path + L" has " + std::to_wstring(size) + L" bytes, more than the " +
+                               std::to_wstring(MaxKmlBytes) + L" that a KML file may have"};
     const win::SmartTempFile_t normalised{L"tmp"};
     xsl::TransformXml(path, normalised.GetPath(), ToKml22Stylesheet);
     const win::SmartTempFile_t pruned{L"tmp2"};
     xsl::TransformXml(normalised.GetPath(), pruned.GetPath(), PruneStylesheet);
-    return ReadKmlDocument(pruned.GetPath(), path, mainFolder, depth);
+    return ReadKmlDocument(pruned.GetPath(), path, mainFolder, depth, links);
+}
+
+} // namespace
+
+DocumentPtr_t ReadKmlFile(const std::wstring& path, const std::wstring& mainFolder, int depth)
+{
+    LinkBudget_t links;
+    return ReadKml(path, mainFolder, depth, links);
+}
+
+std::uint64_t GetMaxUnpackedSize(std::uint64_t packageBytes)
+{
+    return std::clamp(packageBytes * MaxUnpackRatio, MinUnpackBound, MaxUnpackBound);
 }
 
 std::wstring ExtractKmz(const std::wstring& path, const std::wstring& folder)
@@ -369,7 +437,9 @@ std::wstring ExtractKmz(const std::wstring& path, const std::wstring& folder)
     if (!glo::EqualsIgnoringCase(win::SplitPath_t{path}.GetExtension(), L".kmz"))
         return {};
     win::CreateDirectories(folder);
-    zip::UnzipFile_t{path}.ExtractTo(folder);
+    zip::UnzipFile_t package{path};
+    package.SetMaxUnpackedSize(GetMaxUnpackedSize(win::GetFileSize(path)));
+    package.ExtractTo(folder);
     std::vector<std::wstring> found;
     for (win::FoundFile_t file{win::WithTrailingSlash(folder) + L"*"}; file.IsFound(); file.FindNext()) {
         if (!file.IsDirectory() && glo::EqualsIgnoringCase(win::SplitPath_t{file.GetName()}.GetExtension(), L".kml"))
@@ -449,6 +519,8 @@ std::vector<std::wstring> LoadOverlays(const std::wstring& path, const std::wstr
         // A set of this name is refused before its unpack folder is touched.
         if (store.GetKmlOverlays().find(key) != store.GetKmlOverlays().end())
             throw InvalidKmlFile_t{win::ResourceString_t{strings::NotImported}.GetText()};
+        // An unpack folder that this import makes goes again if the import fails.
+        FolderRemover_t unpacked{win::IsDirectory(unpackFolder) ? std::wstring{} : unpackFolder};
         std::wstring kmlPath = ExtractKmz(path, unpackFolder);
         if (kmlPath.empty())
             kmlPath = path;
@@ -490,6 +562,7 @@ std::vector<std::wstring> LoadOverlays(const std::wstring& path, const std::wstr
         }
         zgb::KmlOverlayData_t set{pairs, box, input.GetFileName()};
         store.AddKmlOverlay(key, set, overlays);
+        unpacked.Keep();
         return messages;
     } catch (const InvalidKmlFile_t&) {
         throw;

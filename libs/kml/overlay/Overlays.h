@@ -5,6 +5,7 @@
 #include "kml/overlay/Elements.h"
 #include "zgb/KmlOverlay.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,15 +82,25 @@ private:
     std::vector<std::wstring> messages_;
 };
 
-/// Network links are followed this deep.
+/// Network links are followed this deep, and this many in all from one file, within two minutes in all.
 inline constexpr int MaxNetworkLinkDepth = 4;
+inline constexpr int MaxNetworkLinks = 32;
+/// A KML file of ground overlays is a few kilobytes for each; a longer one is refused before it is parsed.
+inline constexpr std::uint64_t MaxKmlBytes = std::uint64_t{16} << 20;
+/// A package that a network link leads to is downloaded up to this size.
+inline constexpr std::uint64_t MaxLinkedPackageBytes = std::uint64_t{64} << 20;
+
+/// The bytes that a package of that size may unpack to: twenty times its size, but no less than 16 MiB and no more
+/// than 1 GiB, and never more than the free space of the folder that it is unpacked into.
+std::uint64_t GetMaxUnpackedSize(std::uint64_t packageBytes);
 
 /// Reads a KML 2.0, 2.1 or 2.2 file, following its network links; images of linked packages are copied below
 /// `mainFolder`. Null when the file is not KML. Raises `InvalidKmlFile_t` for a file that cannot be parsed.
 DocumentPtr_t ReadKmlFile(const std::wstring& path, const std::wstring& mainFolder, int depth = 0);
 
 /// Unpacks a ".kmz" file, in any case, into the folder, which is made; the path of the KML file at its top level,
-/// the last by name when there are several. Empty for another file or a package without one.
+/// the last by name when there are several. Empty for another file or a package without one. A package that unpacks
+/// to more than `GetMaxUnpackedSize` raises `zip::TooLargeException_t` before anything is written.
 std::wstring ExtractKmz(const std::wstring& path, const std::wstring& folder);
 
 /// Imports a KML or KMZ file as one overlay set of the store, keyed by the file's name, unpacking a package into

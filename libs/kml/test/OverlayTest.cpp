@@ -4,6 +4,7 @@
 #include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "win/DebugServer.h"
+#include "win/Folders.h"
 #include "win/Path.h"
 #include "zgb/Database.h"
 #include "zip/ZipFile.h"
@@ -239,6 +240,64 @@ TEST(KmlNetworkLinks, LinkedPackagesBringTheirOverlaysAndImagesAndLoopsEnd)
     EXPECT_EQ(messages[1], L"Unable to load NetworkLink: " + glo::FromUtf8(localUrl)) << "only the web is fetched";
     EXPECT_EQ(messages.back(), L"Unable to load NetworkLink: " + server.GetUrl("/missing.kmz"));
     EXPECT_LE(server.GetRequestedPaths().size(), 2 * (2u + MaxNetworkLinkDepth)) << "a link back to itself ends";
+}
+
+TEST(KmlNetworkLinks, LinksAreFollowedOnlySoManyAndLeaveNoDownloadBehind)
+{
+    // Each file answers with ten more links, four levels down: 11,110 files, were they all followed.
+    net::LoopbackServer_t server;
+    const auto links = [&](const std::string& path) {
+        std::string text = Overlay("At " + path, "", "");
+        for (char digit = '0'; digit <= '9'; ++digit)
+            text += "<NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl(path + digit + ".kml")) +
+                    "</href></Link></NetworkLink>";
+        return Kml21(text);
+    };
+    std::vector<std::string> paths{"/l"};
+    for (std::size_t level = 0, begin = 0; level < MaxNetworkLinkDepth; ++level) {
+        const std::size_t end = paths.size();
+        for (std::size_t at = begin; at < end; ++at)
+            for (char digit = '0'; digit <= '9'; ++digit)
+                paths.push_back(paths[at] + digit);
+        begin = end;
+    }
+    for (const std::string& path : paths)
+        server.Handle(path + ".kml",
+                      [&, path](const auto&) { return net::LoopbackServer_t::Response_t{.body = links(path)}; });
+
+    const fs::path folder = support::MakeFolder();
+    const fs::path kml = support::WriteFile(folder / "Main.kml", links("/l"));
+    const DocumentPtr_t document = ReadKmlFile(kml.wstring(), folder.wstring() + L"/");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(server.GetRequests().size(), std::size_t{MaxNetworkLinks});
+    EXPECT_EQ(document->GetOverlays().size(), 1u + MaxNetworkLinks);
+    const fs::path transit = fs::path{win::GetMakerAppDataFolder(L"Korrimo")} / "KmlOverlays";
+    EXPECT_TRUE(!fs::exists(transit) || fs::is_empty(transit)) << "a link's download goes once it is read";
+}
+
+TEST(KmzImport, APackageOrFileBeyondItsBoundIsRefusedAndLeavesNothing)
+{
+    const fs::path folder = support::MakeFolder();
+    // A small package of a large image, and a file of an overlay and 17 MB of blanks.
+    support::WriteFile(folder / "doc.kml", Kml21(Overlay("One", "files/a.png", "")));
+    support::WriteFile(folder / "files/a.png", std::string(std::size_t{40} << 20, '\0'));
+    zip::ZipFile_t archive{(folder / "Bomb.kmz").wstring()};
+    archive.AddFile((folder / "doc.kml").wstring());
+    archive.AddFile((folder / "files/a.png").wstring(), L"files");
+    archive.Create();
+    EXPECT_LT(fs::file_size(folder / "Bomb.kmz"), std::uintmax_t{1} << 20);
+    std::string padded = Kml21(Overlay("One", "", ""));
+    padded.insert(padded.find("<Folder>"), std::size_t{17} << 20, ' ');
+    const fs::path large = support::WriteFile(folder / "Large.kml", padded);
+
+    for (const fs::path& file : {folder / "Bomb.kmz", large}) {
+        SCOPED_TRACE(file.string());
+        zgb::Database_t store = MakeStore();
+        const fs::path unpack = support::MakeFolder() / "Set/";
+        EXPECT_THROW(LoadOverlays(file.wstring(), L"KmlOverlays", store, unpack.wstring()), InvalidKmlFile_t);
+        EXPECT_FALSE(fs::exists(unpack));
+        EXPECT_TRUE(store.GetKmlOverlays().empty());
+    }
 }
 
 /// Imports the file with the debug log on, which the log reads from the settings once in a process, and ends.
