@@ -7,6 +7,7 @@
 #include "win/Folders.h"
 #include "win/Path.h"
 #include "win/Process.h"
+#include "win/SafeFile.h"
 #include "win/VersionInfo.h"
 
 #include <sys/stat.h>
@@ -115,6 +116,22 @@ void DeleteFileIfPresent(std::wstring_view path)
         win::DeleteFile(path);
     } catch (const glo::Exception_t&) {
         // What cannot be deleted makes the move that follows fail.
+    }
+}
+
+void RemoveUnfinishedDownloads()
+{
+    try {
+        const std::wstring folder = win::GetTempDirectory() + std::wstring{FolderName} + L"/";
+        if (!win::IsDirectory(folder))
+            return;
+        // Through the checks of a folder of our own, so that nothing is removed from another's.
+        win::RemoveUncommittedFiles(GetDownloadFolder());
+        const std::wstring units = folder + win::VersionInfo_t::Get().GetProductName() + L"/";
+        if (win::IsDirectory(units))
+            win::RemoveUncommittedFiles(GetUnitUpdateFolder());
+    } catch (const glo::Exception_t&) {
+        // What cannot be removed now is removed by a later save into that folder.
     }
 }
 

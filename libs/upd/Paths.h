@@ -27,6 +27,10 @@ std::wstring GetUrlExtension(std::wstring_view url);
 /// Never fails; a file that stays makes what follows fail.
 void DeleteFileIfPresent(std::wstring_view path);
 
+/// Removes from the download folders what downloads that were killed before their end left there. Only for a start
+/// when no other instance runs; a missing folder is not made. Never fails.
+void RemoveUnfinishedDownloads();
+
 /// Whether the path names a regular file, not a link, that the user owns.
 bool IsOwnRegularFile(std::wstring_view path);
 

@@ -1,5 +1,6 @@
 #include "shell/Application.h"
 
+#include "accounts/BackupRestore.h"
 #include "accounts/Database.h"
 #include "afx/core/Application.h"
 #include "afx/core/Guard.h"
@@ -31,6 +32,8 @@
 #include "shell/trees/ImageFactory.h"
 #include "tdb/splash/SplashWindow.h"
 #include "tdb/update/ProductUpdateDialog.h"
+#include "upd/Paths.h"
+#include "upd/pc/ProxyLoginDialog.h"
 #include "win/DebugServer.h"
 #include "win/Error.h"
 #include "win/FileLock.h"
@@ -38,6 +41,7 @@
 #include "win/MessageBox.h"
 #include "win/Path.h"
 #include "win/Registry.h"
+#include "win/SafeFile.h"
 #include "win/StructuredException.h"
 #include "win/VersionInfo.h"
 
@@ -178,6 +182,9 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     }
     // Another instance with a temporary folder of its own finds this one through the lock of the open account.
     fdi::DatabaseManager_t::Instance().SetLockNote(glo::ToUtf8(state_->instance->GetAddress()));
+    // What a backup or an update download killed on the way left, now that no other instance can be writing it.
+    win::RemoveUncommittedFiles(GetDefaultBackupFolder());
+    upd::RemoveUnfinishedDownloads();
 
     // SIGTERM and SIGINT close the window as the user would, from the loop.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, state_->sockets) == 0) {
@@ -205,6 +212,7 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     }
 
     afx::InstallDesktopServices();
+    upd::InstallProxyLoginPrompt();
     afx::InstallIndicatorStyle();
     err::GetDialog() = &err::GetFallbackDialog();
     QApplication::setApplicationDisplayName(afx::Text_t{win::ResourceString_t{strings::AppName}.GetText()});

@@ -1,7 +1,10 @@
 #include "net/testing/LoopbackServer.h"
 #include "support/Sandbox.h"
+#include "win/DebugServer.h"
+#include "win/Folders.h"
 #include "win/RegKey.h"
 #include "win/RegValue.h"
+#include "win/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 
 // The program itself, started as the user starts it, in the test's sandbox.
@@ -22,8 +26,6 @@ namespace {
 constexpr int PatienceMilliseconds = 30'000;
 /// A second instance ends within this; a first one runs on.
 constexpr int EndsAtOnceMilliseconds = 3'000;
-/// The program ends this soon after SIGTERM, even when it was looking for an update.
-constexpr int EndsAfterCheckMilliseconds = 2'500;
 
 QString ProgramPath()
 {
@@ -133,15 +135,36 @@ TEST(Program, SigtermEndsAStartThatAHugeSettingsFileHolds)
     support::ResetSettings();
 }
 
-TEST(Program, EndsWithinASecondOfSigtermWhileItLooksForAnUpdate)
+TEST(Program, AStartRemovesWhatAKilledBackupAndAKilledDownloadLeft)
+{
+    // The temporary files of a backup and of an installer's download that were killed a moment ago, beside files of the
+    // user's.
+    const std::filesystem::path backups{win::GetMakerAppDataFolder(L"Korrimo") + L"Backups"};
+    const std::filesystem::path downloads{win::GetTempDirectory() + L"Velmor Software Updates"};
+    std::filesystem::create_directories(downloads);
+    std::filesystem::permissions(downloads, std::filesystem::perms::owner_all);
+    const auto backupLeft = support::WriteFile(backups / ".0badcafe.tmp", std::string(1 << 20, 'x'));
+    const auto downloadLeft = support::WriteFile(downloads / ".1badcafe.tmp", "half an installer");
+    const auto kept = support::WriteFile(backups / "Ann_kodatabasebackup.krd.tmp", "the user's");
+
+    QProcess program;
+    Start(program);
+    EXPECT_TRUE(
+        WaitFor([&] { return !std::filesystem::exists(backupLeft) && !std::filesystem::exists(downloadLeft); }));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(PatienceMilliseconds));
+}
+
+TEST(Program, EndsOnSigtermWithoutWaitingForAnUpdateCheck)
 {
     // The update service takes the question and never answers.
     net::LoopbackServer_t service;
     service.Answer("/", {{}});
     service.Answer("/support/PCSoftwareUpdate.jsp",
                    {{.body = "<Responses", .fault = net::LoopbackServer_t::Response_t::Fault_t::Stall}});
-    // A build for development looks at start only when told to.
-    win::RegValue_t<bool>{win::ApplicationSettingsKey(), L"CheckAtStart"}.Set(true);
+
+    win::RegValue_t<bool>{win::ApplicationSettingsKey(), win::Registry_t::ShowDebugName}.Set(true);
 
     QProcess program;
     Start(program);
@@ -149,12 +172,16 @@ TEST(Program, EndsWithinASecondOfSigtermWhileItLooksForAnUpdate)
         const auto paths = service.GetRequestedPaths();
         return std::find(paths.begin(), paths.end(), "/support/PCSoftwareUpdate.jsp") != paths.end();
     }));
-    // The check ends at once; the rest of the program's end takes up to a second of its own on a busy machine. A check
-    // that held on would keep the end waiting for its thread, which the program gives three seconds.
+    // A check that held on would keep the end waiting for its thread until the program gives up on it, which the
+    // debug log tells. How soon the program ends is a matter of the machine's load, and of the benchmark.
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(EndsAfterCheckMilliseconds)) << "still running after SIGTERM";
+    ASSERT_TRUE(program.waitForFinished(PatienceMilliseconds)) << "still running after SIGTERM";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+    const std::string log = support::ReadFile(win::DebugServer_t::MakeFilePath({}));
+    EXPECT_NE(log.find("Closing on a signal"), std::string::npos);
+    EXPECT_EQ(log.find("Thread did not terminate"), std::string::npos) << log;
+    support::ResetSettings();
 }
 
 } // namespace

@@ -275,6 +275,23 @@ TEST_F(Manager, AnInstallerOfAnotherSizeThanTheOfferIsRefusedBeforeItCanBeStarte
     SetInstallerStarter(starter);
 }
 
+TEST_F(Manager, AStartRemovesWhatKilledDownloadsLeftAndNothingElse)
+{
+    const std::filesystem::path folder{GetDownloadPath(L"")};
+    const std::filesystem::path units{GetUnitUpdateFolder()};
+    // Of a download killed a moment ago, before the next start.
+    const auto left = support::WriteFile(folder / ".0badcafe.tmp", "half an installer");
+    const auto unitLeft = support::WriteFile(units / ".1badcafe.tmp", "half a unit's software");
+    const auto kept = support::WriteFile(folder / "notes.tmp", "the user's");
+    RemoveUnfinishedDownloads();
+    EXPECT_FALSE(std::filesystem::exists(left) || std::filesystem::exists(unitLeft));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+
+    std::filesystem::remove_all(folder);
+    RemoveUnfinishedDownloads();
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "made by a start that found nothing to remove";
+}
+
 TEST_F(Manager, AServiceThatCannotBeReachedIsAFailureNotTheAbsenceOfUpdates)
 {
     // A proxy that nobody listens to stands for the network.
@@ -416,8 +433,6 @@ TEST_F(Manager, LeavingDuringTheExchangeEndsItsThreadAtOnce)
 
 class Schedule : public Manager {
 protected:
-    Schedule() { Registry_t::Instance().checkAtStart.Set(true); }
-
     glo::FixedClock_t clock_{glo::Time_t{1'700'000'000}};
 };
 
@@ -479,14 +494,8 @@ TEST_F(Schedule, AFirstStartChecksOnceAndThenEveryFourteenDays)
     EXPECT_THAT(recorder_.heard, ElementsAre("Available+", "UpdateReady"));
 }
 
-TEST_F(Manager, ABuildForDevelopmentChecksAtStartOnlyWhenToldTo)
+TEST_F(Manager, ABuildThatIsNoReleaseChecksAtEveryStartUnlessToldToKeepToTheSchedule)
 {
-    manager_->OnStartup();
-    EXPECT_EQ(manager_->IsChecking(), ChecksAtStartByDefault());
-    AwaitEnd();
-
-    // Not a release, so it checks at every start unless told to keep to the schedule.
-    Registry_t::Instance().checkAtStart.Set(true);
     Registry_t::Instance().daysBetweenUpdateChecks.Set(14);
     Registry_t::Instance().lastCheckForUpdate.Set(glo::Time_t{}.GetSeconds());
     manager_ = std::make_unique<SoftwareUpdateManager_t>(MakeProgram({3, 6, 5, 0}, L"Beta"));
