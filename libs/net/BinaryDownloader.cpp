@@ -67,6 +67,7 @@ private:
         const Security_t security = url.scheme == Scheme_t::Https ? Security_t::Secure : Security_t::Plain;
         const auto request = GetSession(url).CreateBinaryHttpFile();
         request->SetAnswerLimit(item.maxSize);
+        request->SetTimeLimit(item.timeLimit);
         request->OpenRequest(security, Verb_t::Get, url.GetResource());
         request->Send(cancel_);
         if (request->GetStatusCode() != StatusOk)

@@ -6,6 +6,7 @@
 #include "thr/PhasedProgress.h"
 #include "win/SmartTempFile.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,9 @@ struct DownloadItem_t {
     int attemptsLeft = 3;
     /// In bytes; a longer answer is cut off there and fails the item at once. 0 for no bound.
     std::uint64_t maxSize = 0;
+    /// For each attempt, which fails as a transport failure when it takes longer. 0 for no bound beyond that on a
+    /// server that stalls.
+    std::chrono::milliseconds timeLimit{0};
 };
 
 /// Called on the downloading thread.

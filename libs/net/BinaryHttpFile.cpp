@@ -38,7 +38,7 @@ void BinaryHttpFile_t::Send(const thr::CancelRequested_t& cancel)
         int attempt = 0;
         do
             GetRequest().SendRequest({}, cancel);
-        while (!CheckProxyAuthentication(attempt++));
+        while (!CheckProxyAuthentication(attempt++, cancel));
     });
 }
 

@@ -32,6 +32,7 @@ void HttpFile_t::OpenRequest(Security_t security, Verb_t verb, std::wstring_view
 {
     request_ = glo::MakeAuto<ZHttpFile>(session_, verb, MakeUrl(security, server_, path));
     request_->SetAnswerLimit(answerLimit_);
+    request_->SetTimeLimit(timeLimit_);
     path_ = path;
     AddStandardHeaders();
 }
@@ -84,16 +85,16 @@ void HttpFile_t::SendWithRetries(glo::ByteView_t body, const thr::CancelRequeste
                 throw;
             continue;
         }
-        if (CheckProxyAuthentication(attempt))
+        if (CheckProxyAuthentication(attempt, cancel))
             return;
     }
 }
 
-bool HttpFile_t::CheckProxyAuthentication(int attempt)
+bool HttpFile_t::CheckProxyAuthentication(int attempt, const thr::CancelRequested_t& cancel)
 {
     if (GetStatusCode() != StatusProxyLoginRequired || attempt == LastRetry)
         return true;
-    if (!request_->ShowProxyAuthenticationDialog())
+    if (!request_->ShowProxyAuthenticationDialog(cancel))
         throw HttpProxyFail_t{path_};
     return false;
 }

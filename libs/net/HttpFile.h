@@ -8,6 +8,7 @@
 #include "net/ZInternetSession.h"
 #include "thr/CancelRequested.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,9 @@ public:
     /// For the requests opened from now on: a longer answer raises `AnswerTooLarge_t`, and is not asked for again.
     /// 0 sets no bound.
     void SetAnswerLimit(std::uint64_t bytes) { answerLimit_ = bytes; }
+    /// For the requests opened from now on: one that takes longer in all fails as a transport failure. 0 sets no
+    /// bound beyond that on a server that stalls.
+    void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
     bool IsOpen() const { return request_ != nullptr; }
     void Close();
 
@@ -51,7 +55,7 @@ protected:
     /// caller.
     void SendWithRetries(glo::ByteView_t body, const thr::CancelRequested_t& cancel);
     /// False when the user has given the proxy a login, and the request should be sent again.
-    bool CheckProxyAuthentication(int attempt);
+    bool CheckProxyAuthentication(int attempt, const thr::CancelRequested_t& cancel);
     /// Raises `HttpCommError_t` for any status but 200.
     void RequireSuccess() const;
     /// Runs the exchange, and closes the request if that raises.
@@ -65,6 +69,7 @@ private:
     glo::AutoPtr_t<ZHttpFile> request_;
     std::wstring path_;
     std::uint64_t answerLimit_ = 0;
+    std::chrono::milliseconds timeLimit_{0};
 };
 
 } // namespace net

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glo/Optional.h"
+#include "thr/CancelRequested.h"
 
 #include <functional>
 #include <string>
@@ -14,8 +15,10 @@ struct Credentials_t {
 
 /// Questions to the user, put on the thread that makes the request. One that is not set counts as refused.
 struct Prompts_t {
-    /// The login for the proxy on the way to the URL; absent when the user cancels.
-    std::function<glo::Optional_t<Credentials_t>(const std::wstring& url)> askProxyLogin{};
+    /// The login for the proxy on the way to the URL; absent when the user cancels. A cancel of the request while the
+    /// question is open raises `glo::Terminate_t` at once.
+    std::function<glo::Optional_t<Credentials_t>(const std::wstring& url, const thr::CancelRequested_t& cancel)>
+        askProxyLogin{};
     /// Whether to go on with this one request although no known authority vouches for the server.
     std::function<bool(const std::wstring& url)> acceptCertificate{};
 };

@@ -76,9 +76,11 @@ glo::SmartPtr_t<TextHttpFile_t> ServerSession_t::CreateTextHttpFile()
 bool ServerSession_t::TestConnection(const thr::CancelRequested_t& cancel)
 {
     ZHttpFile request{session_, Verb_t::Get, settings_.testUrl};
+    lastTestStatus_ = 0;
     for (int attempt = 0; attempt < TestAttempts; ++attempt) {
         try {
-            if (FetchStatus(request, cancel) == StatusOk)
+            lastTestStatus_ = 0;
+            if ((lastTestStatus_ = FetchStatus(request, cancel)) == StatusOk)
                 return true;
         } catch (const glo::Exception_t&) {
             continue;
@@ -87,14 +89,15 @@ bool ServerSession_t::TestConnection(const thr::CancelRequested_t& cancel)
     return false;
 }
 
-bool ServerSession_t::TestConnectionWithProxyAuthentication()
+bool ServerSession_t::TestConnectionWithProxyAuthentication(const thr::CancelRequested_t& cancel)
 {
     ZHttpFile request{session_, Verb_t::Get, settings_.testUrl};
+    lastTestStatus_ = 0;
     for (int attempt = 0; attempt < TestAttempts; ++attempt) {
-        const int status = FetchStatus(request);
+        const int status = lastTestStatus_ = FetchStatus(request, cancel);
         if (status == StatusOk)
             return true;
-        if (status == StatusProxyLoginRequired && !request.ShowProxyAuthenticationDialog())
+        if (status == StatusProxyLoginRequired && !request.ShowProxyAuthenticationDialog(cancel))
             break;
     }
     return false;

@@ -35,8 +35,9 @@ public:
     /// Whether the settings' test URL answers with status 200 in one of four attempts. Never raises; a cancel gives
     /// false.
     bool TestConnection(const thr::CancelRequested_t& cancel = thr::CancelRequestedFunctor_t{});
-    /// The same, but it asks the user for a proxy's login and lets transport failures out.
-    bool TestConnectionWithProxyAuthentication();
+    /// The same, but it asks the user for a proxy's login and lets transport failures out; a cancel raises
+    /// `glo::Terminate_t`.
+    bool TestConnectionWithProxyAuthentication(const thr::CancelRequested_t& cancel = thr::CancelRequestedFunctor_t{});
 
     /// Replaces the file by the text, with "\r\n" for every line end and a zero byte after the last.
     void GetTextToFile(std::wstring_view serverPath, std::wstring_view filePath);
@@ -51,9 +52,14 @@ public:
                     const xml::FactoryRegistry_t& registry, std::string_view subjectName,
                     std::string_view subjectVersion);
 
+    const ServerSettings_t& GetSettings() const { return settings_; }
+    /// The status of the last answer to a connection test; 0 before one, or when there was none.
+    int GetLastTestStatus() const { return lastTestStatus_; }
+
 private:
     ZInternetSession session_;
     ServerSettings_t settings_ = GetServerSettings();
+    int lastTestStatus_ = 0;
 };
 
 } // namespace net

@@ -224,6 +224,7 @@ void ZHttpFile::Configure(Transfer_t& transfer, glo::ByteView_t body) const
     transfer.Set(CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
     transfer.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     transfer.Set(CURLOPT_LOW_SPEED_TIME, StallTimeoutSeconds);
+    transfer.Set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeLimit_.count()));
 
     transfer.Set(CURLOPT_SSL_VERIFYPEER, certificateAccepted_ ? 0L : 1L);
     if (const char* authorities = std::getenv("SSL_CERT_FILE"); authorities && *authorities)
@@ -276,10 +277,10 @@ std::size_t ZHttpFile::Read(std::span<std::uint8_t> destination, const thr::Canc
     return transfer_->Take(destination);
 }
 
-bool ZHttpFile::ShowProxyAuthenticationDialog()
+bool ZHttpFile::ShowProxyAuthenticationDialog(const thr::CancelRequested_t& cancel)
 {
     const auto ask = GetPrompts().askProxyLogin;
-    session_.proxyLogin = ask ? ask(url_) : std::nullopt;
+    session_.proxyLogin = ask ? ask(url_, cancel) : std::nullopt;
     return session_.proxyLogin.IsPresent();
 }
 

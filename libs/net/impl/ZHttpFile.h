@@ -6,6 +6,7 @@
 #include "net/ZInternetSession.h"
 #include "thr/CancelRequested.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -29,6 +30,9 @@ public:
     /// An answer of more bytes, or of header lines beyond a bound of their own, raises `AnswerTooLarge_t` from the
     /// call that meets it. 0, the default, sets no bound on the body.
     void SetAnswerLimit(std::uint64_t bytes) { answerLimit_ = bytes; }
+    /// An exchange that takes longer in all, a server that sends a byte now and then included, fails as a transport
+    /// failure. 0, the default, sets no bound beyond that on a server that stalls.
+    void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
     /// Raises `Exception_t` for a line break, which would start a header of its own.
     void AddRequestHeader(std::wstring_view name, std::wstring_view value);
 
@@ -40,8 +44,9 @@ public:
     /// 0 at the end of the answer. Raises `HttpReadFailure_t` when that is cut short.
     std::size_t Read(std::span<std::uint8_t> destination, const thr::CancelRequested_t& cancel);
 
-    /// Both put the question to the user, and answer whether to send again.
-    bool ShowProxyAuthenticationDialog();
+    /// Both put the question to the user, and answer whether to send again. A cancel while the login is asked for
+    /// raises `glo::Terminate_t`.
+    bool ShowProxyAuthenticationDialog(const thr::CancelRequested_t& cancel);
     bool ShowCertificateDialog();
 
 private:
@@ -54,6 +59,7 @@ private:
     std::wstring url_;
     std::vector<std::string> headers_;
     std::uint64_t answerLimit_ = 0;
+    std::chrono::milliseconds timeLimit_{0};
     bool certificateAccepted_ = false;
     std::unique_ptr<Transfer_t> transfer_;
 };

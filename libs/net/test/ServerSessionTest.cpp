@@ -132,7 +132,7 @@ TEST_F(Session, ProxyLoginIsAskedForAndKept)
     EXPECT_FALSE(session_.TestConnectionWithProxyAuthentication());
 
     int prompts = 0;
-    SetPrompts({.askProxyLogin = [&](const std::wstring&) {
+    SetPrompts({.askProxyLogin = [&](const std::wstring&, const thr::CancelRequested_t&) {
         return Credentials_t{L"ann", ++prompts > 3 ? L"right" : L"wrong"};
     }});
     EXPECT_THAT([&] { Get(L"/"); }, Throws<HttpCommError_t>(Property(&HttpCommError_t::GetStatus, 407)));
