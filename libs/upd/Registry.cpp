@@ -33,11 +33,6 @@ win::RegValue_t<T> Bind(const win::RegKey_t& key, std::wstring_view name, glo::O
 
 } // namespace
 
-bool ChecksAtStartByDefault()
-{
-    return !UPD_DEVELOPMENT_BUILD;
-}
-
 Registry_t::Registry_t(const win::RegKey_t& key)
     : hideBetaDialogVersion{Bind<std::wstring>(key, GetNames()[0])},
       autoCheckForUpdates{key, GetNames()[1], true},
@@ -47,8 +42,7 @@ Registry_t::Registry_t(const win::RegKey_t& key)
       autoCheckForDeviceUpdates{key, GetNames()[5], DeviceUpdateSetting_t::Never},
       daysBetweenDeviceUpdateChecks{Bind<std::uint32_t>(key, GetNames()[6])},
       moreDetails{key, GetNames()[7], false},
-      dbu{key, GetNames()[8], false},
-      checkAtStart{Bind<bool>(key, GetNames()[9])}
+      dbu{key, GetNames()[8], false}
 {
     // Any byte but 0 reads as true; store it as 1.
     autoCheckForUpdates.Write();
@@ -75,8 +69,7 @@ const std::vector<std::wstring_view>& Registry_t::GetNames()
                                                       L"AutoCheckForDeviceUpdates",
                                                       L"DaysBetweenDeviceUpdateChecks",
                                                       L"MoreDetails",
-                                                      L"DBU",
-                                                      L"CheckAtStart"};
+                                                      L"DBU"};
     return names;
 }
 

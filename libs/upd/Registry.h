@@ -41,12 +41,7 @@ struct Registry_t {
     win::RegValue_t<bool> moreDetails;
     /// Keeps a build that is not a release from checking at every start.
     win::RegValue_t<bool> dbu;
-    /// Lets a build made for development check at start at all, as a release does.
-    win::RegValue_t<bool> checkAtStart;
 };
-
-/// False for a build made for development, which checks for updates at start only when "CheckAtStart" is set.
-bool ChecksAtStartByDefault();
 
 /// The paths of requests on the update service, which the machine's settings may change. Read at each call.
 std::wstring GetUpdateUrlPath();

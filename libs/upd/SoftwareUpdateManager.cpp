@@ -131,10 +131,7 @@ void SoftwareUpdateManager_t::OnStartup()
         broadcaster_.UpdateReady();
         return;
     }
-    Registry_t& settings = Registry_t::Instance();
-    if (!ChecksAtStartByDefault() && !settings.checkAtStart.Find().GetOr(false))
-        return;
-    if (!requestor_.GetProgram().IsRelease() && !settings.dbu.Find().GetOr(false)) {
+    if (!requestor_.GetProgram().IsRelease() && !Registry_t::Instance().dbu.Find().GetOr(false)) {
         StartAutomaticCheck();
         return;
     }

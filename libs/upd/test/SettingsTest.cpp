@@ -29,7 +29,7 @@ TEST(Settings, AFirstRunWritesOnlyTheValuesThatHaveDefaults)
     for (const wchar_t* name : {L"AutoCheckForUpdates", L"AutoCheckForDeviceUpdates", L"MoreDetails", L"DBU"})
         EXPECT_TRUE(key.HasValue(name)) << glo::ToUtf8(name);
     for (const wchar_t* name : {L"DaysBetweenUpdateChecks", L"LastCheckForUpdate", L"DesiredCheckForUpdateTime",
-                                L"DaysBetweenDeviceUpdateChecks", L"HideBetaDialogVersion", L"CheckAtStart"})
+                                L"DaysBetweenDeviceUpdateChecks", L"HideBetaDialogVersion"})
         EXPECT_FALSE(key.HasValue(name)) << glo::ToUtf8(name);
     std::array<std::uint8_t, 1> stored{};
     key.ReadRaw(L"AutoCheckForUpdates", win::RegType_t::Binary, stored);
