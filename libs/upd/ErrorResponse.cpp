@@ -17,4 +17,11 @@ std::wstring ErrorResponse_t::GetMessage() const
     return win::ResourceString_t{Messages[index]}.GetText();
 }
 
+std::wstring ErrorResponse_t::GetMessageForUser() const
+{
+    if (kind == ErrorKind_t::InternetAccess && !detail.empty())
+        return GetMessage() + L"\n\n" + detail;
+    return GetMessage();
+}
+
 } // namespace upd

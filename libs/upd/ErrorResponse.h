@@ -34,6 +34,9 @@ struct ErrorResponse_t {
 
     /// The text of the kind, for the user.
     std::wstring GetMessage() const;
+    /// The same, and the address that could not be reached when that is what went wrong, so that the user can tell
+    /// whether it is the network or the address.
+    std::wstring GetMessageForUser() const;
 
     bool operator==(const ErrorResponse_t&) const = default;
 

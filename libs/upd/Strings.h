@@ -32,6 +32,9 @@ inline constexpr win::String_t UnknownProblem{
     9838, L"Unknown error during processing of update request.  Try your request again.  If this problem persists, "
           L"contact Velmor Customer Support."};
 
+/// The detail of a failure to reach the service.
+inline constexpr win::String_t AddressNotReached{9872, L"%1$@ could not be reached."};
+
 inline constexpr win::String_t PercentComplete{5888, L"%1$@% complete"};
 inline constexpr win::String_t PercentCompleteRemaining{5889, L"%1$@% complete, %2$@ remaining"};
 

@@ -15,6 +15,7 @@
 #include "upd/Paths.h"
 #include "upd/Registry.h"
 #include "upd/ServerSession.h"
+#include "upd/Strings.h"
 #include "win/Drives.h"
 #include "win/FileSystem.h"
 #include "win/Path.h"
@@ -57,6 +58,26 @@ std::uint32_t CheckRoom(std::uint64_t kilobytes, const std::wstring& folder)
         throw net::InsufficientDownloadDriveSpace_t{
             win::ResourceString_t{net::strings::NotEnoughDiskSpace}.Format(win::GetMountPoint(folder))};
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, std::numeric_limits<std::uint32_t>::max()));
+}
+
+/// Raises `net::InternetConnectionFailure_t`, which names the service's test address, when that does not answer, and
+/// `net::HttpProxyFail_t` when a proxy wants a login that it did not get. Only the program's own check asks for one; a
+/// cancel, also while it asks, raises `glo::Terminate_t`.
+void RequireConnection(ServerSession_t& session, bool askProxyLogin, const thr::CancelRequested_t& cancel)
+{
+    bool reached = false;
+    try {
+        reached =
+            askProxyLogin ? session.TestConnectionWithProxyAuthentication(cancel) : session.TestConnection(cancel);
+    } catch (const net::Exception_t&) {
+        // A transport failure of the test is the address that could not be reached.
+    }
+    thr::ThrowIfCancelled(cancel);
+    if (!reached && session.GetLastTestStatus() == net::StatusProxyLoginRequired)
+        throw net::HttpProxyFail_t{session.GetSettings().testUrl};
+    if (!reached)
+        throw net::InternetConnectionFailure_t{
+            win::ResourceString_t{strings::AddressNotReached}.Format(session.GetSettings().testUrl)};
 }
 
 /// Notes a download that was longer than its offer.
@@ -176,10 +197,7 @@ glo::Optional_t<Update_t> SoftwareUpdateChecker_t::RequestApplicationUpdate(cons
     }
 
     ServerSession_t session;
-    if (!session.TestConnection(GetCancel())) {
-        thr::ThrowIfCancelled(GetCancel());
-        throw net::InternetConnectionFailure_t{};
-    }
+    RequireConnection(session, true, GetCancel());
     const updpc2::Responses_t responses = session.QueryPcSoftwareUpdates(request, GetCancel());
     if (responses.responses.empty())
         throw InvalidResponse_t{program.partNumber, ToText(request), ToText(responses)};
@@ -246,10 +264,7 @@ glo::Optional_t<UnitFirmwareUpdate_t> SoftwareUpdateChecker_t::RequestUnitUpdate
                                   {version.major, version.minor, updunit3::BuildType_t{buildType}}}}});
 
     ServerSession_t session;
-    if (!session.TestConnection(GetCancel())) {
-        thr::ThrowIfCancelled(GetCancel());
-        throw net::InternetConnectionFailure_t{};
-    }
+    RequireConnection(session, false, GetCancel());
     const updunit3::Responses_t responses = session.QueryUnitSoftwareUpdates(request, GetCancel());
     if (responses.responses.size() != 1)
         throw InvalidResponse_t{partNumber, ToText(request), ToText(responses)};

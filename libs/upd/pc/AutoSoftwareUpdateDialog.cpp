@@ -1,5 +1,6 @@
 #include "upd/pc/AutoSoftwareUpdateDialog.h"
 
+#include "afx/Strings.h"
 #include "glo/Exception.h"
 #include "upd/SoftwareUpdateManager.h"
 #include "upd/pc/SoftwareUpdateChangeDiffsDialog.h"
@@ -18,15 +19,22 @@ AutoSoftwareUpdateDialog_t::AutoSoftwareUpdateDialog_t(SoftwareUpdateManager_t& 
       autoCheckBox_{"autoCheck", strings::AutomaticallyCheck},
       everyLabel_{"everyLabel", strings::CheckEvery},
       daysLabel_{"daysLabel", strings::Days},
-      checkNow_{"checkNow", strings::CheckNow}
+      checkNow_{"checkNow", strings::CheckNow},
+      checking_{"checking", strings::Checking},
+      cancelCheck_{"cancelCheck", afx::strings::Cancel}
 {
     using namespace afx;
     daysEdit_.setRange(MinimumDays, MaximumDays);
     everyLabel_.setBuddy(&daysEdit_);
-    SetForm(Column({autoCheckBox_, Row({Gap(), everyLabel_, daysEdit_, daysLabel_, Stretch()}), Gap(),
-                    Row({checkNow_, Stretch()}), lastCheck_, Buttons()}));
+    // Busy, without a share of its own.
+    checkingProgress_.setRange(0, 0);
+    checkingProgress_.setTextVisible(false);
+    SetForm(Column(
+        {autoCheckBox_, Row({Gap(), everyLabel_, daysEdit_, daysLabel_, Stretch()}), Gap(), Row({checkNow_, Stretch()}),
+         Panel(checkingPanel_, Row({checking_, Grow(checkingProgress_), cancelCheck_})), lastCheck_, Buttons()}));
     OnClick(autoCheckBox_, [this] { ApplyCheckBox(); });
     OnClick(checkNow_, [this] { CheckNow(); });
+    OnClick(cancelCheck_, [this] { CancelCheck(); });
 }
 
 AutoSoftwareUpdateDialog_t::~AutoSoftwareUpdateDialog_t()
@@ -41,6 +49,7 @@ void AutoSoftwareUpdateDialog_t::OnInitDialog()
     RefreshLastCheck();
     autoCheckBox_.setChecked(autoCheck_);
     ApplyCheckBox();
+    ShowChecking(false);
 }
 
 void AutoSoftwareUpdateDialog_t::ApplyCheckBox()
@@ -86,18 +95,38 @@ void AutoSoftwareUpdateDialog_t::CheckNow()
     listening_ = true;
     manager_.AddObserver(this);
     manager_.StartManualCheck(false);
+    ShowChecking(manager_.IsChecking());
+}
+
+void AutoSoftwareUpdateDialog_t::ShowChecking(bool checking)
+{
+    checkNow_.setEnabled(!checking);
+    checkingPanel_.setVisible(checking);
+    adjustSize();
+}
+
+void AutoSoftwareUpdateDialog_t::CancelCheck()
+{
+    manager_.RemoveObserver(this);
+    listening_ = false;
+    manager_.RequestExit();
+    ShowChecking(false);
 }
 
 void AutoSoftwareUpdateDialog_t::UpdateAvailable(bool)
 {
     manager_.RemoveObserver(this);
-    afx::Post(*this, [this] { OfferDownload(); });
+    afx::Post(*this, [this] {
+        ShowChecking(false);
+        OfferDownload();
+    });
 }
 
 void AutoSoftwareUpdateDialog_t::NoUpdateAvailable()
 {
     manager_.RemoveObserver(this);
     afx::Post(*this, [this] {
+        ShowChecking(false);
         RefreshLastCheck();
         Tell(win::ResourceString_t{strings::NoUpdates}.GetText());
     });
@@ -107,10 +136,11 @@ void AutoSoftwareUpdateDialog_t::CheckFailed()
 {
     manager_.RemoveObserver(this);
     afx::Post(*this, [this] {
+        ShowChecking(false);
         std::wstring text =
             win::ResourceString_t{strings::CheckError}.Format(win::VersionInfo_t::Get().GetProductName());
         if (const auto error = manager_.GetLastError())
-            text += L"  " + error->GetMessage();
+            text += L"  " + error->GetMessageForUser();
         Tell(text);
     });
 }
@@ -132,7 +162,7 @@ void AutoSoftwareUpdateDialog_t::OfferDownload()
 
 void AutoSoftwareUpdateDialog_t::Tell(const std::wstring& text)
 {
-    win::ShowMessageBox(text, win::Buttons_t::OkCancel);
+    win::ShowMessageBox(text, win::Buttons_t::Ok);
 }
 
 } // namespace upd

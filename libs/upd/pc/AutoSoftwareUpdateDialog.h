@@ -6,6 +6,7 @@
 #include "upd/SoftwareUpdateObserver.h"
 
 #include <QCheckBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -39,6 +40,9 @@ private:
     void ApplyCheckBox();
     void RefreshLastCheck();
     void CheckNow();
+    /// Shows whether a check of its own runs, which its Cancel ends at once.
+    void ShowChecking(bool checking);
+    void CancelCheck();
     void OfferDownload();
     void Tell(const std::wstring& text);
 
@@ -53,6 +57,10 @@ private:
     afx::Ctrl_t<QSpinBox> daysEdit_{"days"};
     afx::Static_t daysLabel_;
     afx::Ctrl_t<QPushButton> checkNow_;
+    QWidget checkingPanel_;
+    afx::Static_t checking_;
+    afx::Ctrl_t<QProgressBar> checkingProgress_{"checkingProgress"};
+    afx::Ctrl_t<QPushButton> cancelCheck_;
     afx::Static_t lastCheck_{"lastCheck"};
 };
 

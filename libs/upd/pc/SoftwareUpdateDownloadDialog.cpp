@@ -109,7 +109,7 @@ void SoftwareUpdateDownloadDialog_t::Refresh()
         progress_.HideProgressBar();
         other_.hide();
         SetHeading(win::ResourceString_t{strings::CheckError}.Format(win::VersionInfo_t::Get().GetProductName()) +
-                   L"  " + error->GetMessage());
+                   L"  " + error->GetMessageForUser());
         progress_.ShowControl(tui::controls::Status, false);
         afx::SetText(ok, strings::Close);
     } else {

@@ -36,6 +36,12 @@ inline constexpr win::String_t ExitQuestion{
           L"transfer.\nDo you really want to exit?"};
 inline constexpr win::String_t Exit{9871, L"Exit"};
 
+inline constexpr win::String_t ProxyLoginTitle{9873, L"Proxy Login"};
+inline constexpr win::String_t ProxyLoginQuestion{
+    9874, L"The proxy server on the way to %1$@ asks for a login. It is kept only until this exchange ends."};
+inline constexpr win::String_t ProxyUser{9875, L"&User name:"};
+inline constexpr win::String_t ProxyPassword{9876, L"&Password:"};
+
 inline constexpr win::String_t LaunchFailedClosing{392, L"%1$@\n\n%2$@ will now close."};
 
 } // namespace upd::strings

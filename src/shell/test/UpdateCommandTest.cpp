@@ -87,6 +87,9 @@ TEST_F(UpdateCommand, OffersAnUpdateThatIsReadyAtStartAndAsksBeforeEndingADownlo
     afx::testing::WaitUntil([&] { return offered; });
 
     // A download that runs keeps the window open unless the user lets it go.
+    service_.Offer({upd::testing::MakeResponse(
+        L"100-A0001-00",
+        {upd::testing::MakeUpdate({9, 0, 0, 0}, L"Release", std::wstring{upd::testing::InstallerUrl}, 100)})});
     service_.ServeInstaller(
         {.body = std::string(100'000, 'x'), .fault = net::LoopbackServer_t::Response_t::Fault_t::Stall});
     upd::SoftwareUpdateManager_t& again = Frame().GetSoftwareUpdates().GetManager();

@@ -1,10 +1,12 @@
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
+#include "support/Sandbox.h"
 #include "upd/Paths.h"
 #include "upd/Registry.h"
 #include "upd/SoftwareUpdateManager.h"
 #include "upd/pc/AutoSoftwareUpdateDialog.h"
 #include "upd/pc/CheckForUpdates.h"
+#include "upd/pc/ProxyLoginDialog.h"
 #include "upd/pc/SoftwareUpdateChangeDiffsDialog.h"
 #include "upd/pc/SoftwareUpdateDownloadDialog.h"
 #include "upd/testing/UpdateService.h"
@@ -14,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
@@ -106,6 +109,95 @@ TEST_F(Dialogs, CheckingNowTellsWhatWasFoundOrWhatWentWrong)
     EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
     EXPECT_EQ(script.GetMessages().back(), L"Korrimo encountered an error checking for updates.  Problem making update "
                                            L"request via the Internet.  Check your connection status and try again.");
+}
+
+TEST_F(Dialogs, ACheckThatCannotReachTheServiceNamesItsAddressWithOneButton)
+{
+    // No host is set, so the maker's own is asked, which does not answer here.
+    service_.GetServer().Answer("/", {{.fault = net::LoopbackServer_t::Response_t::Fault_t::HangUp}});
+    ModalScript_t script;
+    script.ThenClick("checkNow")
+        .Then<QMessageBox>([](QMessageBox& box) {
+            EXPECT_EQ(box.buttons().size(), 1);
+            SavePicture(box, "update-unreachable");
+            box.button(QMessageBox::Ok)->click();
+        })
+        .ThenClick("cancel");
+    AutoSoftwareUpdateDialog_t dialog{manager_};
+    dialog.DoModal();
+    ASSERT_TRUE(manager_.GetLastError());
+    EXPECT_EQ(manager_.GetLastError()->GetMessageForUser(),
+              L"Error Accessing the Internet.  Check your connection status and try again.\n\nhttp://velmor.example "
+              L"could not be reached.");
+}
+
+TEST_F(Dialogs, ACheckThatWaitsForAnAnswerShowsItAndACancelEndsIt)
+{
+    // The service takes the question and never answers.
+    service_.Answer({.body = "<Responses", .fault = net::LoopbackServer_t::Response_t::Fault_t::Stall});
+    ModalScript_t script;
+    script.Then<AutoSoftwareUpdateDialog_t>([&](AutoSoftwareUpdateDialog_t& dialog) {
+        EXPECT_FALSE(Find(dialog, "checking").isVisible());
+        Click(dialog, "checkNow");
+        EXPECT_TRUE(Find(dialog, "checking").isVisible());
+        EXPECT_TRUE(Find(dialog, "checkingProgress").isVisible());
+        EXPECT_FALSE(Find(dialog, "checkNow").isEnabled());
+        WaitUntil([&] { return !service_.GetQueries().empty(); });
+        SavePicture(dialog, "update-settings-checking");
+        Click(dialog, "cancelCheck");
+        EXPECT_FALSE(manager_.IsChecking());
+        EXPECT_FALSE(Find(dialog, "checking").isVisible());
+        EXPECT_TRUE(Find(dialog, "checkNow").isEnabled());
+        Click(dialog, "cancel");
+    });
+    AutoSoftwareUpdateDialog_t dialog{manager_};
+    EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
+    EXPECT_THAT(script.GetMessages(), ::testing::IsEmpty()) << "a cancelled check tells nothing";
+}
+
+TEST_F(Dialogs, AProxyThatWantsALoginAsksForOneAndACancelEndsTheQuestion)
+{
+    InstallProxyLoginPrompt();
+    // "ann:secret"
+    service_.GetServer().Handle("/", [](const net::LoopbackServer_t::Request_t& request) {
+        const auto login = request.headers.find(L"PROXY-AUTHORIZATION");
+        if (login != request.headers.end() && login->second == L"Basic YW5uOnNlY3JldA==")
+            return net::LoopbackServer_t::Response_t{};
+        return net::LoopbackServer_t::Response_t{.status = 407,
+                                                 .headers = "Proxy-Authenticate: Basic realm=\"office\"\r\n"};
+    });
+    OfferNewer();
+    ModalScript_t script;
+    script.Then<ProxyLoginDialog_t>([](ProxyLoginDialog_t& dialog) {
+        EXPECT_THAT(TextOf(dialog, "question"), HasSubstr(L"http://velmor.example"));
+        Type(dialog, "proxyUser", L"ann");
+        Type(dialog, "proxyPassword", L"secret");
+        SavePicture(dialog, "proxy-login");
+        Click(dialog, "ok");
+    });
+    manager_.StartManualCheck(false);
+    WaitUntil([&] { return !manager_.IsChecking(); });
+    EXPECT_TRUE(manager_.IsUpdateFound());
+    EXPECT_EQ(support::ReadFile(support::SettingsFile()).find("secret"), std::string::npos);
+
+    // A check cancelled while the login is asked for ends, and takes the question with it.
+    bool closed = false;
+    script.Then<ProxyLoginDialog_t>([&](ProxyLoginDialog_t& dialog) {
+        manager_.RequestExit();
+        WaitUntil([&] { return !dialog.IsRunning(); });
+        closed = true;
+    });
+    manager_.StartManualCheck(false);
+    WaitUntil([&] { return closed; });
+    EXPECT_FALSE(manager_.IsChecking());
+
+    // One that the user cancels fails as a login that the proxy did not get.
+    script.ThenClick("cancel");
+    manager_.StartManualCheck(false);
+    WaitUntil([&] { return !manager_.IsChecking(); });
+    ASSERT_TRUE(manager_.GetLastError());
+    EXPECT_EQ(manager_.GetLastError()->kind, ErrorKind_t::ProxyLogin);
+    net::SetPrompts({});
 }
 
 TEST_F(Dialogs, AnUpdateFoundNowCanBeDownloadedAtOnce)
