@@ -255,8 +255,9 @@ bool Wanted(const MDB_work_area_tag_type* w)
     MDB_rect_contains(&w->exclusion, &s.bounds, &inside);
     if (inside)
         return false;
+    // A subdivision before the first with an extended-offset record has no mask: nothing says it lacks a kind.
     if (w->walkKindMask && s.extendedLoaded && (w->tree.extended.flags >> 10 & 1) &&
-        !(s.extendedMask & w->walkKindMask))
+        s.loaded >= w->tree.extended.firstCovered && !(s.extendedMask & w->walkKindMask))
         return false;
     return true;
 }
@@ -304,6 +305,10 @@ MDB_status_type MDB_next_subdivision(MDB_work_area_tag_type* w, std::uint8_t lev
         s.walk[level] = static_cast<std::uint16_t>(candidate);
         if (auto status = MDB_load_subdivision(w, candidate, false))
             return status;
+        // A walk for some kinds reads the subdivision's kinds mask, with or without extra coordinate bits.
+        if (w->walkKindMask && (w->tree.extended.flags >> 10 & 1) && !s.extendedLoaded)
+            if (auto status = MDB_read_extended_offsets(w, candidate))
+                return status;
         if (Wanted(w))
             return MDB_ok;
         position = candidate;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace mapfixture {
 
@@ -564,6 +565,35 @@ Written_t WriteTile(const Tile_t& tile)
     for (int k = 0; k < 2; ++k)
         secondStarts[k].push_back(static_cast<std::uint32_t>(secondStreams[k].Size()));
     const bool refined = tile.extraBits != 0 && anyExtended;
+    const bool extendedRecords = anyExtended || tile.kindMasks;
+    if (tile.kindMasks) {
+        if (refined)
+            Refuse("kinds masks with extra coordinate bits");
+        // Each record gains the mask of the kinds that its subdivision and those below it hold (one byte), after
+        // the three offsets; the closing record 0. Children come after their parents.
+        std::vector<std::uint32_t> masks(subdivisions.size() + 1, 0);
+        for (std::size_t r = subdivisions.size(); r-- > 0;) {
+            for (const auto& list : subdivisions[r].features)
+                for (const auto f : list) {
+                    if (tile.features[f].group > 7)
+                        Refuse("a kind of objects above 7");
+                    masks[r] |= 1u << tile.features[f].group;
+                }
+            if (subdivisions[r].firstChild != 0)
+                for (std::size_t child = subdivisions[r].firstChild - 1u; child < subdivisions.size(); ++child) {
+                    masks[r] |= masks[child];
+                    if (subdivisions[child].lastChild)
+                        break;
+                }
+        }
+        const std::string table = extendedTable.Get();
+        Bytes_t masked;
+        for (std::size_t r = 0; r * 12 < table.size(); ++r) {
+            masked.Text(table.substr(r * 12, 12));
+            masked.U8(masks[std::min(r, subdivisions.size())]);
+        }
+        extendedTable = masked;
+    }
     if (refined) {
         // Each record also gives where the subdivision's part of the six extra-precision streams starts: the first
         // three (classic objects) are empty, the areas' refinements come before the lines'.
@@ -625,67 +655,68 @@ Written_t WriteTile(const Tile_t& tile)
     }
     subdivisionSection.U32(blockOffsets.back());
 
-    // Overviews: every type with the highest level it occurs on, in type order.
-    std::map<std::uint32_t, std::uint32_t> lineTypes, areaTypes;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> pointTypes, extendedTypes;
+    // Overviews: every type with the highest level it occurs on, in type order; with kinds masks once for each
+    // kind it belongs to, the kind + 1 in a further byte.
+    using Key_t = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>; // type, subtype, kind
+    std::map<Key_t, std::uint32_t> lineTypes, areaTypes, pointTypes, extendedTypes;
     for (const auto& feature : tile.features) {
         const auto level = static_cast<std::uint32_t>(feature.level);
+        const std::uint32_t group = tile.kindMasks ? feature.group : 0;
+        const auto subtype = static_cast<std::uint32_t>(std::max(feature.subtype, 0));
+        const auto note = [&](std::map<Key_t, std::uint32_t>& table, Key_t key) {
+            table[key] = std::max(table[key], level);
+        };
         switch (feature.kind) {
         case Kind_t::Line:
-            lineTypes[feature.type & 0x3F] = std::max(lineTypes[feature.type & 0x3F], level);
+            note(lineTypes, {feature.type & 0x3F, 0, group});
             break;
         case Kind_t::Area:
-            areaTypes[feature.type & 0x7F] = std::max(areaTypes[feature.type & 0x7F], level);
+            note(areaTypes, {feature.type & 0x7F, 0, group});
             break;
         case Kind_t::ExtendedLine:
         case Kind_t::ExtendedArea:
             break; // no overview: walks without a filter meet them
-        case Kind_t::ExtendedPoint: {
-            const std::pair key{feature.type, static_cast<std::uint32_t>(std::max(feature.subtype, 0))};
-            extendedTypes[key] = std::max(extendedTypes[key], level);
+        case Kind_t::ExtendedPoint:
+            note(extendedTypes, {feature.type, subtype, group});
             break;
-        }
-        default: {
-            const std::pair key{feature.type & 0x7F, static_cast<std::uint32_t>(std::max(feature.subtype, 0))};
-            pointTypes[key] = std::max(pointTypes[key], level);
-        }
+        default:
+            note(pointTypes, {feature.type & 0x7F, subtype, group});
         }
     }
+    const std::uint32_t kindByte = tile.kindMasks ? 1 : 0;
     Bytes_t overviews;
     const std::uint32_t base =
         TreHeaderLength + static_cast<std::uint32_t>(levelSection.Size() + subdivisionSection.Size());
+    const auto write = [&](const std::map<Key_t, std::uint32_t>& table, std::uint32_t typeBase, bool subtypes) {
+        for (const auto& [key, level] : table) {
+            const auto& [type, subtype, group] = key;
+            overviews.U8(type - typeBase);
+            overviews.U8(level);
+            if (subtypes)
+                overviews.U8(subtype);
+            if (kindByte)
+                overviews.U8(group + 1);
+        }
+    };
     const auto lineAt = base;
-    for (const auto& [type, level] : lineTypes) {
-        overviews.U8(type);
-        overviews.U8(level);
-    }
+    write(lineTypes, 0, false);
     const auto areaAt = base + static_cast<std::uint32_t>(overviews.Size());
-    for (const auto& [type, level] : areaTypes) {
-        overviews.U8(type);
-        overviews.U8(level);
-    }
+    write(areaTypes, 0, false);
     const auto pointAt = base + static_cast<std::uint32_t>(overviews.Size());
-    for (const auto& [key, level] : pointTypes) {
-        overviews.U8(key.first);
-        overviews.U8(level);
-        overviews.U8(key.second);
-    }
-
+    write(pointTypes, 0, true);
     const auto extendedOverviewAt = base + static_cast<std::uint32_t>(overviews.Size());
-    for (const auto& [key, level] : extendedTypes) {
-        overviews.U8(key.first - 0x100);
-        overviews.U8(level);
-        overviews.U8(key.second);
-    }
+    write(extendedTypes, 0x100, true);
     const auto extendedTableAt = base + static_cast<std::uint32_t>(overviews.Size());
-    if (anyExtended) {
+    if (extendedRecords) {
         set32(124, extendedTableAt);
         set32(128, static_cast<std::uint32_t>(extendedTable.Size()));
-        set16(132, refined ? 32 : 12);
-        // The records hold the offsets of extended areas, lines and points, with extra bits those of the streams.
-        set32(134, 7u | (refined ? (static_cast<std::uint32_t>(tile.extraBits) << 11 | 1u << 14 | 1u << 15) : 0));
+        set16(132, refined ? 32 : tile.kindMasks ? 13 : 12);
+        // The records hold the offsets of extended areas, lines and points, with extra bits those of the streams;
+        // with kinds masks each overview's records have their kind byte (bits 6-9) and each record its mask (10).
+        set32(134, 7u | (refined ? (static_cast<std::uint32_t>(tile.extraBits) << 11 | 1u << 14 | 1u << 15) : 0) |
+                       (tile.kindMasks ? 0x7C0u : 0));
         set32(138, extendedOverviewAt);
-        set16(146, 3);
+        set16(146, 3 + kindByte);
         set16(152, static_cast<std::uint32_t>(extendedTypes.size()));
     }
     set32(33, TreHeaderLength);
@@ -693,22 +724,22 @@ Written_t WriteTile(const Tile_t& tile)
     set32(41, TreHeaderLength + static_cast<std::uint32_t>(levelSection.Size()));
     set32(45, static_cast<std::uint32_t>(subdivisionSection.Size()));
     set32(74, lineAt);
-    set32(78, static_cast<std::uint32_t>(lineTypes.size() * 2));
-    set16(82, 2);
+    set32(78, static_cast<std::uint32_t>(lineTypes.size() * (2 + kindByte)));
+    set16(82, 2 + kindByte);
     set32(88, areaAt);
-    set32(92, static_cast<std::uint32_t>(areaTypes.size() * 2));
-    set16(96, 2);
+    set32(92, static_cast<std::uint32_t>(areaTypes.size() * (2 + kindByte)));
+    set16(96, 2 + kindByte);
     set32(102, pointAt);
-    set32(106, static_cast<std::uint32_t>(pointTypes.size() * 3));
-    set16(110, 3);
+    set32(106, static_cast<std::uint32_t>(pointTypes.size() * (3 + kindByte)));
+    set16(110, 3 + kindByte);
     set32(116, tile.mapId);
     set32(63, tile.treeFlags);
     if (tile.productCode != 0)
         set32(67, static_cast<std::uint32_t>(tile.productCode) << 16);
 
     const auto treName = tile.name + ".TRE";
-    written.files[treName] =
-        h + levelSection.Get() + subdivisionSection.Get() + overviews.Get() + (anyExtended ? extendedTable.Get() : "");
+    written.files[treName] = h + levelSection.Get() + subdivisionSection.Get() + overviews.Get() +
+                             (extendedRecords ? extendedTable.Get() : "");
 
     auto rgn = CommonHeader(RgnHeaderLength, "RGN", tile.year);
     // With extra bits the extra-precision block follows the header: its length, the streams' offset and the

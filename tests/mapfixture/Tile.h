@@ -68,6 +68,9 @@ struct Feature_t {
     /// Extended lines and areas of a tile with extra bits: the object's second stream, corrections of extra bits
     /// + 1 bits (longitude, then latitude) for its points, least significant bit first; empty: none.
     std::string refinement;
+    /// With `Tile_t::kindMasks`: the kind of objects (0 to 7) that the feature belongs to, which the tree's
+    /// overviews give its type and the kinds masks of its subdivision and those above it hold.
+    std::uint8_t group = 0;
     /// Regular points: the point's record of POI information as stored in the label subfile (its name label
     /// first); the point then refers to it instead of carrying a label. Empty: none.
     std::string poi;
@@ -187,6 +190,9 @@ struct Tile_t {
     std::uint16_t imageRecordSize = 8;
     /// Extra coordinate bits (1 to 7) of the finest level: extended lines and areas then have second streams.
     std::uint8_t extraBits = 0;
+    /// The tree says which kinds of objects (`Feature_t::group`) each type belongs to and each subdivision holds
+    /// (its flags bits 6 to 10): a walk for some types passes over the subdivisions without their kinds.
+    bool kindMasks = false;
 };
 
 /// The attribute block of a raster image area (type 0x86, subtype 19): the image index in `width` bytes (the

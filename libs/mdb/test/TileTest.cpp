@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <map>
 #include <set>
 #include <tuple>
@@ -414,6 +416,38 @@ TEST(TileTypes, ALevelWithoutWantedTypesIsNotWalked)
     EXPECT_EQ(MDB_find_present_type(0x110, 0, types, masks, 3, &index), MDB_ok) << "0 asks for any subtype";
     EXPECT_EQ(MDB_find_present_type(4, 0, types, masks, 3, &index), MDB_not_found);
     EXPECT_EQ(MDB_find_present_type(4, 0, nullptr, masks, 3, &index), MDB_error);
+}
+
+TEST(TileTypes, AWalkForSomeKindsPassesOverSubdivisionsWithoutThem)
+{
+    // Two subdivisions of the finest level, west and east, each with one area of its own kind.
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 2, 1}, {18, 1, 1}};
+    tile.kindMasks = true;
+    AddFeature(tile, Kind_t::Area, 0x14, "", {{-0.1, -0.15}, {-0.1, -0.05}, {0.0, -0.05}}, 0).group = 0;
+    AddFeature(tile, Kind_t::Area, 0x3C, "", {{-0.1, 0.05}, {-0.1, 0.15}, {0.0, 0.15}}, 0).group = 1;
+    const auto written = mapfixture::WriteTile(tile);
+    Opened_t opened{written};
+    ASSERT_EQ(opened.status, MDB_ok);
+    auto& w = opened.workArea;
+    MDB_set_type_filter(&w.areaFilter, std::array<std::uint16_t, 1>{0x3C}.data(), 1);
+    ASSERT_EQ(MDB_level_has_wanted_types(&w, &w.areaFilter, MDB_areas, &w.presence[1]), 1u);
+    EXPECT_EQ(MDB_filter_kind_mask(&w, &w.presence[1], &w.areaFilter), 1u << 1);
+    const auto visited = [&] {
+        std::vector<std::uint32_t> numbers;
+        MDB_reset_subdivision_walk(&w);
+        while (MDB_next_subdivision(&w, w.currentLevel) == MDB_ok)
+            numbers.push_back(w.subdivision.loaded);
+        return numbers;
+    };
+    const auto every = visited();
+    ASSERT_EQ(every.size(), 2u);
+    w.walkKindMask = 1u << 1;
+    EXPECT_EQ(visited(), std::vector<std::uint32_t>{written.placed[1].subdivision});
+    MDB_feature_type area;
+    ASSERT_EQ(MDB_first_area(&w, &area, 0, nullptr), MDB_ok);
+    EXPECT_EQ(area.type, 0x3Cu);
+    EXPECT_EQ(MDB_next_area(&w, &area, 0, nullptr), MDB_not_found);
 }
 
 } // namespace
