@@ -20,7 +20,9 @@ install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallLauncher.cmake)
 
 # The installer's actions, for the installers of the maker's programs to load.
 install(TARGETS quellix LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/velmor)
-install(FILES ${PROJECT_SOURCE_DIR}/quellix/Quellix.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmor)
+# Its header is for those who write installers, and installed only when asked for: `--component Development`.
+install(FILES ${PROJECT_SOURCE_DIR}/quellix/Quellix.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmor
+        COMPONENT Development EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/src/app/korrimo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The icon is the drawing of the main window's, as it is and as pictures of the sizes that desktops ask for.
@@ -50,6 +52,18 @@ foreach(line ${lines})
     endif()
 endforeach()
 list(JOIN runTime ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+
+# The package's own documents: the licence and the history of its versions, compressed as Debian keeps them.
+set(documents ${CMAKE_INSTALL_DATADIR}/doc/korrimo)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${documents})
+install(CODE "execute_process(COMMAND gzip -9nc \"${PROJECT_SOURCE_DIR}/cmake/debian/changelog\"
+    OUTPUT_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${documents}/changelog.gz\" COMMAND_ERROR_IS_FATAL ANY)")
+
+# The machine's settings and the autostart entry are the administrator's to change: an upgrade keeps the changes,
+# and only a purge removes them.
+file(WRITE ${PROJECT_BINARY_DIR}/debian/conffiles "/etc/xdg/Velmor/settings.conf\n/etc/xdg/autostart/hoplin.desktop\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korrimo)
