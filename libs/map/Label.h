@@ -21,6 +21,9 @@ class ostream;
 // The labels that map renderers propose, and how they are placed on the screen without covering each other.
 namespace map {
 
+/// A reference into a map's own records that a feature does not have.
+inline constexpr std::uint32_t NoMapReference = 0xFFFFFFFF;
+
 /// A point of a map as its labels need it: its type, its label and, for marine points, the value it carries.
 struct LabelPoint_t {
     std::uint16_t type = 0;
@@ -35,6 +38,20 @@ struct LabelPoint_t {
     int qualifier = 0;
     std::uint8_t soundingUnit = 0;
     std::int32_t value = 0;
+    /// Where the map keeps the point and, for a point named in its record of points of interest, that record:
+    /// with them the map finds a name that `labelId` does not hold.
+    std::uint32_t pointId = NoMapReference;
+    std::uint32_t poiReference = NoMapReference;
+};
+
+/// A line of a map as its label needs it. A road of a routable map has its names in its road record, which
+/// `roadOffset` locates, and no label of its own.
+struct LabelLine_t {
+    std::uint16_t type = 0;
+    std::uint8_t subtype = 0;
+    std::uint32_t labelId = 0;
+    std::uint32_t lineId = NoMapReference;
+    std::uint32_t roadOffset = NoMapReference;
 };
 
 /// What a label asks of the map it comes from. The map product access implements it over an opened map; the
@@ -47,6 +64,14 @@ public:
     /// The label and the label id of a point, looked up with the map's flags.
     virtual std::pair<std::wstring, std::uint32_t> GetLabelAndId(const LabelPoint_t& point,
                                                                  std::uint32_t flags) const = 0;
+    /// The label and the label id of a line; a road without a label of its own takes the one its road record
+    /// chooses. Empty with id 0 when the line has none.
+    virtual std::pair<std::wstring, std::uint32_t> GetLineLabelAndId(const LabelLine_t& line) const
+    {
+        if (line.labelId == 0 || line.labelId == NoMapReference)
+            return {};
+        return {FindLabel(line.labelId, false), line.labelId};
+    }
     /// A Windows locale identifier, the language of the map's texts.
     virtual std::uint32_t GetLocale() const = 0;
 };

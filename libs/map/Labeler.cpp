@@ -2,9 +2,12 @@
 
 #include "bin/istream.h"
 #include "bin/ostream.h"
+#include "glo/Assert.h"
+#include "glo/Nonfatal.h"
 #include "map/AreaClassTable.h"
 #include "map/LabelGeometry.h"
 #include "map/Projector.h"
+#include "map/RenderAborted.h"
 #include "map/Tables.h"
 
 #include <cmath>
@@ -15,6 +18,22 @@ namespace {
 
 /// The fewest bytes of a stored label record: its fixed fields and the zero that ends its text.
 constexpr std::size_t MinimumRecordBytes = 30;
+
+/// A label that the map cannot give costs only that label: its feature is drawn all the same, and the failure
+/// goes to the error log.
+template <typename Body>
+void LabelOrLog(Body&& body)
+{
+    try {
+        body();
+    } catch (const glo::Assert_t&) {
+        throw;
+    } catch (const RenderAborted_t&) {
+        throw;
+    } catch (const glo::Exception_t& failure) {
+        glo::LogNonfatalException(failure);
+    }
+}
 
 } // namespace
 
@@ -37,19 +56,20 @@ void Labeler_t::LabelArea(const LabelSourceIntf_t& map, std::uint32_t labelId, s
     const auto anchor = FindAreaLabelAnchor(screen_, shapes, region);
     if (!anchor)
         return;
-    FeatureRecord_t record{style.sizeCode, style.color, labelId, areaClass, map, projector.ScreenToMap(*anchor),
-                           priority};
-    if (!record.text.empty())
-        AddCandidate(record);
+    LabelOrLog([&] {
+        FeatureRecord_t record{style.sizeCode, style.color, labelId, areaClass, map, projector.ScreenToMap(*anchor),
+                               priority};
+        if (!record.text.empty())
+            AddCandidate(record);
+    });
 }
 
-void Labeler_t::LabelLine(const LabelSourceIntf_t& map, std::uint32_t labelId, std::uint32_t type,
-                          std::uint32_t subtype, const ProjectorIntf_t& projector, const gdi::PointBuffer_t& piece,
-                          bool closeZoom, const LabelStyle_t& style)
+void Labeler_t::LabelLine(const LabelSourceIntf_t& map, const LabelLine_t& line, const ProjectorIntf_t& projector,
+                          const gdi::PointBuffer_t& piece, bool closeZoom, const LabelStyle_t& style)
 {
-    if (labelId == 0)
+    if ((line.labelId == 0 || line.labelId == NoMapReference) && line.roadOffset == NoMapReference)
         return;
-    const int lineClass = LineClassTable_t::Instance().GetClass(type, subtype);
+    const int lineClass = LineClassTable_t::Instance().GetClass(line.type, line.subtype);
     const auto priority = GetLineLabelPriority(lineClass);
     if (priority + 1 < minimumPriority_)
         return;
@@ -60,21 +80,23 @@ void Labeler_t::LabelLine(const LabelSourceIntf_t& map, std::uint32_t labelId, s
     const float dy = segment.to.y - segment.from.y;
     if (!closeZoom && std::sqrt(dx * dx + dy * dy) < MinimumLineLabelPixels)
         return;
-    auto text = map.FindLabel(labelId, false);
-    if (text.empty())
-        return;
-    const gdi::PointF middle{(segment.from.x + segment.to.x) / 2, (segment.from.y + segment.to.y) / 2};
-    FeatureRecord_t record{style.sizeCode,
-                           style.color,
-                           labelId,
-                           lineClass,
-                           projector.ScreenToMap(middle),
-                           {segment.from.x, segment.from.y, segment.to.x, segment.to.y},
-                           priority,
-                           std::move(text),
-                           map.GetLocale()};
-    if (!record.text.empty())
-        AddCandidate(record);
+    LabelOrLog([&] {
+        auto [text, id] = map.GetLineLabelAndId(line);
+        if (text.empty())
+            return;
+        const gdi::PointF middle{(segment.from.x + segment.to.x) / 2, (segment.from.y + segment.to.y) / 2};
+        FeatureRecord_t record{style.sizeCode,
+                               style.color,
+                               id,
+                               lineClass,
+                               projector.ScreenToMap(middle),
+                               {segment.from.x, segment.from.y, segment.to.x, segment.to.y},
+                               priority,
+                               std::move(text),
+                               map.GetLocale()};
+        if (!record.text.empty())
+            AddCandidate(record);
+    });
 }
 
 void Labeler_t::LabelPoint(const LabelSourceIntf_t& map, const LabelPoint_t& point, const geo::Position_t& position,
@@ -84,9 +106,11 @@ void Labeler_t::LabelPoint(const LabelSourceIntf_t& map, const LabelPoint_t& poi
     const auto priority = GetPointLabelPriority(pointClass);
     if (priority < minimumPriority_)
         return;
-    FeatureRecord_t record{style.sizeCode, style.color, point, symbolWidth, map, position, priority};
-    if (!record.text.empty())
-        AddCandidate(record);
+    LabelOrLog([&] {
+        FeatureRecord_t record{style.sizeCode, style.color, point, symbolWidth, map, position, priority};
+        if (!record.text.empty())
+            AddCandidate(record);
+    });
 }
 
 void SimpleLabeler_t::AddCandidate(const FeatureRecord_t& record)

@@ -20,7 +20,8 @@ struct LabelStyle_t {
 
 /// Collects the labels that a renderer proposes for the features it draws. A renderer never draws labels into
 /// its pixels: labels are placed later across the edges of tiles. The labeler keeps what lies in its geographic
-/// box and reaches its minimum priority. One thread at a time.
+/// box and reaches its minimum priority. A label that the map fails to give is left out and logged as a nonfatal
+/// error; its feature and the rest of the tile are unharmed. One thread at a time.
 class Labeler_t {
 public:
     Labeler_t(const gdi::RectF& screen, const geo::Box_t& box) : screen_(screen), box_(box) {}
@@ -37,11 +38,11 @@ public:
     void LabelArea(const LabelSourceIntf_t& map, std::uint32_t labelId, std::uint32_t type, std::uint32_t subtype,
                    const ProjectorIntf_t& projector, const gdi::PointBufferList_t& shapes,
                    const glo::Optional_t<geo::ScreenRegion_t>& region, const LabelStyle_t& style = {});
-    /// Labels one projected piece of a line on its longest visible segment. Away from `closeZoom` a segment of
-    /// fewer than `MinimumLineLabelPixels` takes no label.
-    void LabelLine(const LabelSourceIntf_t& map, std::uint32_t labelId, std::uint32_t type, std::uint32_t subtype,
-                   const ProjectorIntf_t& projector, const gdi::PointBuffer_t& piece, bool closeZoom,
-                   const LabelStyle_t& style = {});
+    /// Labels one projected piece of a line on its longest visible segment, with its own label or, for a road,
+    /// the one its road record chooses. Away from `closeZoom` a segment of fewer than `MinimumLineLabelPixels`
+    /// takes no label.
+    void LabelLine(const LabelSourceIntf_t& map, const LabelLine_t& line, const ProjectorIntf_t& projector,
+                   const gdi::PointBuffer_t& piece, bool closeZoom, const LabelStyle_t& style = {});
     /// Labels a point at its position; `symbolWidth` is that of the symbol drawn there, absent when none.
     void LabelPoint(const LabelSourceIntf_t& map, const LabelPoint_t& point, const geo::Position_t& position,
                     glo::Optional_t<int> symbolWidth, const LabelStyle_t& style = {});

@@ -43,6 +43,9 @@ struct MapFeature_t {
     std::int32_t imageEast = 0;
     std::int32_t imageSouth = 0;
     std::int32_t imageWest = 0;
+    /// Where the map keeps the feature and, for a road of a routable map, its road record, which holds its names.
+    std::uint32_t id = NoMapReference;
+    std::uint32_t roadOffset = NoMapReference;
 };
 
 /// One sector of a light: bearings in tenths of a degree, its colour kind and its range.

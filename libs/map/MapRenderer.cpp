@@ -365,8 +365,8 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
         const bool close = context_.projector.GetScale() < CloseZoomScale;
         const auto style = customLabel ? *customLabel : LabelStyle_t{};
         for (const auto& piece : shapes_)
-            context_.labeler.LabelLine(map, line.labelId, line.type, line.subtype, context_.projector, piece, close,
-                                       style);
+            context_.labeler.LabelLine(map, {line.type, line.subtype, line.labelId, line.id, line.roadOffset},
+                                       context_.projector, piece, close, style);
     }
     return secondPass;
 }

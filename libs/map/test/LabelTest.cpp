@@ -1,17 +1,21 @@
 #include "map/Label.h"
 
 #include "bin/stringstream.h"
+#include "glo/Nonfatal.h"
 #include "map/DisplayFeatureSettings.h"
 #include "map/Labeler.h"
 #include "map/Projector.h"
+#include "map/RenderAborted.h"
 #include "map/Tables.h"
 #include "map/TileLabeler.h"
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
+#include "mpl/Errors.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace map {
 namespace {
@@ -57,6 +61,60 @@ public:
 FeatureRecord_t LineLabel(int lineClass, std::wstring text, std::array<float, 4> segment = {0, 0, 10, 0})
 {
     return FeatureRecord_t{0, {}, 7, lineClass, geo::Position_t{0, 0}, segment, 10, std::move(text), 1033};
+}
+
+/// A routable map: its roads have their names in their road records only, and one record cannot be read.
+class Roads_t : public Labels_t {
+public:
+    std::pair<std::wstring, std::uint32_t> GetLineLabelAndId(const LabelLine_t& line) const override
+    {
+        if (line.roadOffset == 66)
+            throw mpl::MdbException_t{1};
+        if (line.roadOffset == 77)
+            throw RenderAborted_t{};
+        return line.roadOffset == 5 ? std::pair{std::wstring{L"RING ROAD"}, 120u} : Labels_t::GetLineLabelAndId(line);
+    }
+    std::pair<std::wstring, std::uint32_t> GetLabelAndId(const LabelPoint_t& point, std::uint32_t flags) const override
+    {
+        if (point.poiReference == 66)
+            throw mpl::MdbException_t{1};
+        return Labels_t::GetLabelAndId(point, flags);
+    }
+};
+
+TEST(LabelerTest, RoadsAreNamedThroughTheirRoadRecordAndALabelThatFailsCostsOnlyItself)
+{
+    std::vector<std::wstring> logged;
+    const auto previous =
+        glo::SetNonfatalLog([&](const glo::NonfatalError_t& error) { logged.push_back(error.message); });
+    Roads_t map;
+    map.texts[9] = L"MILL LANE";
+    map.texts[4] = L"BAKERY";
+    const CosProjector_t projector{1 << 10, {0, 0}, {0, 0, 200, 200}};
+    SimpleLabeler_t labeler{{0, 0, 200, 200}, {}};
+    const gdi::PointBuffer_t piece{{10, 100}, {190, 100}};
+    constexpr std::uint16_t Residential = 6;
+
+    labeler.LabelLine(map, {Residential, 0, 0, 3, 66}, projector, piece, false);
+    LabelPoint_t failing{0x2A, 0, 0};
+    failing.poiReference = 66;
+    labeler.LabelPoint(map, failing, {0, 0}, 16);
+    EXPECT_EQ(labeler.GetCount(), 0u);
+    EXPECT_EQ(logged.size(), 2u) << "each failure is logged";
+    EXPECT_THROW(labeler.LabelLine(map, {Residential, 0, 0, 3, 77}, projector, piece, false), RenderAborted_t)
+        << "a drawing that is given up stops";
+
+    labeler.LabelLine(map, {Residential, 0, 0, 3, 5}, projector, piece, false);
+    labeler.LabelLine(map, {Residential, 0, 9}, projector, piece, false);
+    labeler.LabelLine(map, {Residential, 0, 0xFFFFFFFF, 3}, projector, piece, false);
+    labeler.LabelPoint(map, {0x2A, 0, 4}, {0, 0}, 16);
+    ASSERT_EQ(labeler.GetLinesAndAreas().size(), 2u);
+    EXPECT_EQ(labeler.GetLinesAndAreas().front().text, L"RING ROAD");
+    EXPECT_EQ(labeler.GetLinesAndAreas().front().id, 120u) << "the label that the road record chose";
+    EXPECT_EQ(labeler.GetLinesAndAreas().back().text, L"MILL LANE");
+    ASSERT_EQ(labeler.GetPoints().size(), 1u);
+    EXPECT_EQ(labeler.GetPoints().front().text, L"BAKERY");
+    glo::SetNonfatalLog(previous);
 }
 
 TEST(LabelTextTest, ContourLabelsTakeTheUsersUnits)

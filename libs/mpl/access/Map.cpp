@@ -669,18 +669,13 @@ std::wstring Map_t::FindLabel(std::uint32_t labelId, std::uint32_t flags)
 
 std::wstring Map_t::GetPointLabel(const Point_t& point, std::uint32_t flags)
 {
-    std::vector<char16_t> buffer(LabelBufferSize / 2);
-    auto record = point.record;
-    const auto status = MDB_get_feature_label(&GetWorkArea(), &record, MDB_point_label, buffer.data(), LabelBufferSize,
-                                              flags & ~MDB_label_narrow);
-    if (status != MDB_ok && status != MDB_not_found)
-        throw MdbException_t(status);
-    return LabelText(buffer);
+    return GetLabelAndId(point, flags).first;
 }
 
 namespace {
 
-std::wstring FeatureLabel(MDB_work_area_tag_type& w, const Feature_t& feature, std::uint8_t kind, std::uint32_t flags)
+std::pair<std::wstring, std::uint32_t> FeatureLabelAndId(MDB_work_area_tag_type& w, const Feature_t& feature,
+                                                         std::uint8_t kind, std::uint32_t flags)
 {
     MDB_feature_type record;
     record.type = feature.type;
@@ -693,24 +688,37 @@ std::wstring FeatureLabel(MDB_work_area_tag_type& w, const Feature_t& feature, s
         MDB_get_feature_label(&w, &record, kind, buffer.data(), LabelBufferSize, flags & ~MDB_label_narrow);
     if (status != MDB_ok && status != MDB_not_found)
         throw MdbException_t(status);
-    return LabelText(buffer);
+    // The engine fills in the label that it chose among the road's.
+    return {LabelText(buffer), record.label == MDB_none ? 0 : record.label};
 }
 
 } // namespace
 
 std::wstring Map_t::GetLineLabel(const Line_t& line, std::uint32_t flags)
 {
-    return FeatureLabel(GetWorkArea(), line, MDB_line_label, flags);
+    return FeatureLabelAndId(GetWorkArea(), line, MDB_line_label, flags).first;
+}
+
+std::pair<std::wstring, std::uint32_t> Map_t::GetLineLabelAndId(const Line_t& line, std::uint32_t flags)
+{
+    return FeatureLabelAndId(GetWorkArea(), line, MDB_line_label, flags);
 }
 
 std::wstring Map_t::GetAreaLabel(const Area_t& area, std::uint32_t flags)
 {
-    return FeatureLabel(GetWorkArea(), area, MDB_area_label, flags);
+    return FeatureLabelAndId(GetWorkArea(), area, MDB_area_label, flags).first;
 }
 
 std::pair<std::wstring, std::uint32_t> Map_t::GetLabelAndId(const Point_t& point, std::uint32_t flags)
 {
-    return {GetPointLabel(point, flags), point.labelId};
+    std::vector<char16_t> buffer(LabelBufferSize / 2);
+    // The engine fills in the label that it found through the point's record of points of interest.
+    auto record = point.record;
+    const auto status = MDB_get_feature_label(&GetWorkArea(), &record, MDB_point_label, buffer.data(), LabelBufferSize,
+                                              flags & ~MDB_label_narrow);
+    if (status != MDB_ok && status != MDB_not_found)
+        throw MdbException_t(status);
+    return {LabelText(buffer), record.label == MDB_none ? 0 : record.label};
 }
 
 namespace {

@@ -251,7 +251,11 @@ public:
     std::wstring GetPointLabel(const Point_t& point, std::uint32_t flags);
     std::wstring GetLineLabel(const Line_t& line, std::uint32_t flags);
     std::wstring GetAreaLabel(const Area_t& area, std::uint32_t flags);
-    /// The label and its id.
+    /// A line's label and the label reference that named it; a road without a label of its own takes one of its
+    /// road record's (with `MDB_label_road_choice`, the one that suits a name best). 0 when it has none.
+    std::pair<std::wstring, std::uint32_t> GetLineLabelAndId(const Line_t& line, std::uint32_t flags);
+    /// The label and the label reference that named it, also one found through the point's record of points of
+    /// interest; 0 when the point has none.
     std::pair<std::wstring, std::uint32_t> GetLabelAndId(const Point_t& point, std::uint32_t flags);
 
     /// Heights and depths in metres: a spot height's or sounding's number (stored in feet, as the labels of

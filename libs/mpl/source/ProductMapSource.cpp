@@ -28,6 +28,8 @@ map::MapFeature_t ToFeature(const Feature_t& feature)
     out.type = feature.type;
     out.subtype = feature.subtype;
     out.labelId = feature.labelId;
+    out.id = feature.id;
+    out.roadOffset = feature.roadOffset;
     out.points.reserve(feature.points.size());
     for (const auto& point : feature.points)
         out.points.push_back(ToPosition(point));
@@ -235,6 +237,8 @@ void MapContent_t::SearchPoints(const geo::Box_t& box, const Criteria_t& criteri
         out.point.qualifier = point.valueQualifier;
         out.point.soundingUnit = point.valueUnit;
         out.point.value = point.value;
+        out.point.pointId = point.id;
+        out.point.poiReference = point.record.poiReference;
         out.position = ToPosition(point.position);
         out.objectClass = point.attributes.attributeClass > 1 ? point.attributes.attributeClass : 0;
         out.wedgeBearing = GetBearing(point);
@@ -265,11 +269,25 @@ std::pair<std::wstring, std::uint32_t> MapContent_t::GetLabelAndId(const map::La
     Point_t record;
     record.type = point.type;
     record.subtype = point.subtype;
+    record.id = point.pointId;
     record.labelId = point.labelId;
     record.record.type = point.type;
     record.record.subtype = point.subtype;
+    record.record.id = point.pointId;
     record.record.label = point.labelId;
+    record.record.poiReference = point.poiReference;
     return map_.GetLabelAndId(record, flags);
+}
+
+std::pair<std::wstring, std::uint32_t> MapContent_t::GetLineLabelAndId(const map::LabelLine_t& line) const
+{
+    Line_t record;
+    record.type = line.type;
+    record.subtype = line.subtype;
+    record.id = line.lineId;
+    record.labelId = line.labelId;
+    record.roadOffset = line.roadOffset;
+    return map_.GetLineLabelAndId(record, 0);
 }
 
 std::uint32_t MapContent_t::GetLocale() const

@@ -34,6 +34,7 @@ public:
     std::wstring FindLabel(std::uint32_t id, bool extended) const override;
     std::pair<std::wstring, std::uint32_t> GetLabelAndId(const map::LabelPoint_t& point,
                                                          std::uint32_t flags) const override;
+    std::pair<std::wstring, std::uint32_t> GetLineLabelAndId(const map::LabelLine_t& line) const override;
     std::uint32_t GetLocale() const override;
     /// Throws `MdbException_t` when the map's image table is damaged.
     std::vector<std::uint8_t> GetRasterImage(std::uint32_t index) const override;
