@@ -1,5 +1,6 @@
 #include "mdb/Images.h"
 
+#include "mdb/Places.h"
 #include "mdb/impl/Bytes.h"
 #include "mpl/Layout.h"
 
@@ -31,20 +32,17 @@ MDB_status_type MDB_read_raster_image(MDB_work_area_tag_type* w, std::uint32_t i
         return MDB_not_found;
     // The subfile's own size: a read beyond the end of the file would succeed with the buffer untouched.
     const std::uint64_t fileEnd = FileSize(w->label.file);
-    const std::uint64_t recordAt = std::uint64_t{table->offset} + std::uint64_t{index} * table->recordSize;
-    if (w->label.base + recordAt + mpl::layout::RasterImageRecordSize > fileEnd)
+    if (w->label.base + std::uint64_t{table->offset} + std::uint64_t{table->count} * table->recordSize > fileEnd)
         return MDB_error;
-    std::uint8_t record[8] = {};
-    if (auto status = ReadAt(w->label.file, w->label.base, recordAt, record, sizeof record))
+    MDB_block_range_type range;
+    if (auto status = MDB_get_block_range(w, index, &range))
         return status;
-    const std::uint32_t offset = U32(record);
-    const std::uint32_t length = U32(record + 4);
-    if (w->label.base + std::uint64_t{offset} + length > fileEnd)
+    if (w->label.base + std::uint64_t{range.offset} + range.length > fileEnd)
         return MDB_error;
-    bytes->resize(length);
-    if (length == 0)
+    bytes->resize(range.length);
+    if (range.length == 0)
         return MDB_ok;
-    if (auto status = ReadAt(w->label.file, w->label.base, offset, bytes->data(), length)) {
+    if (auto status = ReadAt(w->label.file, w->label.base, range.offset, bytes->data(), range.length)) {
         bytes->clear();
         return status;
     }

@@ -62,13 +62,13 @@ inline constexpr std::uint32_t SpotHeightType = 99;
 
 /// Raster images stored in a map. A raster image feature is an extended area whose attributes are of class 16:
 /// its image index, then the image box as four 32-bit values in semicircles, north, east, south and west. The
-/// image bytes (a PNG or JPEG file as it stands) lie in the label subfile: the table at header offset 388 (the
-/// sixteenth of the label header's later sections) holds one record of `RasterImageRecordSize` bytes per image,
-/// in index order, each the offset of the image's bytes from the start of the label subfile and their count,
-/// both 32-bit little-endian.
+/// image bytes (a PNG or JPEG file as it stands) lie in the label subfile, one block of its block table (the table
+/// at header offset 388, the sixteenth of the label header's later sections) per image, in index order: a record of
+/// `RasterImageRecordSize` bytes gives where an image starts, from the section's base; an image ends where the
+/// next starts, the last at the section's end value.
 /// The engine sizes the index of every indexed record (classes 15 and 16) by the count of this table.
 inline constexpr std::size_t RasterImageSection = 15;
-inline constexpr std::uint32_t RasterImageRecordSize = 8;
+inline constexpr std::uint32_t RasterImageRecordSize = 4;
 inline constexpr std::uint8_t RasterImageClass = 16;
 
 /// Marine values of features, by the class of their attribute block (the engine's `MDB_object_attributes_type`):

@@ -830,7 +830,8 @@ Written_t WriteTile(const Tile_t& tile)
         lbl.Put32(96, tile.poiFlags); // after the offset shift 0 at 95
     }
     lbl.Put16(170, tile.codePage);
-    // Raster images: a table of {offset, length} records at 388, then the images' bytes.
+    // Raster images: the label subfile's block table at 388, one block an image: a record of its start (from the
+    // section's base, 0: the subfile's start) each, the end of the last in the section's end value; then the bytes.
     std::string images;
     if (!tile.images.empty()) {
         const auto tableAt =
@@ -840,12 +841,8 @@ Written_t WriteTile(const Tile_t& tile)
         std::string table, data;
         for (const auto& image : tile.images) {
             std::string record(recordSize, '\0');
-            const auto put = [&](std::size_t at, std::uint32_t value) {
-                for (int i = 0; i < 4 && at + i < record.size(); ++i)
-                    record[at + i] = static_cast<char>(value >> (8 * i));
-            };
-            put(0, dataAt);
-            put(4, static_cast<std::uint32_t>(image.size()));
+            for (std::size_t i = 0; i < 4 && i < record.size(); ++i)
+                record[i] = static_cast<char>(dataAt >> (8 * i));
             table += record;
             data += image;
             dataAt += static_cast<std::uint32_t>(image.size());
@@ -853,6 +850,9 @@ Written_t WriteTile(const Tile_t& tile)
         lbl.Put32(388, tableAt);
         lbl.Put32(392, static_cast<std::uint32_t>(table.size()));
         lbl.Put16(396, recordSize);
+        lbl.Put32(398, 0); // one block an entry
+        lbl.Put32(402, 0);
+        lbl.Put32(406, dataAt);
         images = table + data;
     }
     written.files[tile.name + ".LBL"] = lbl.Get() + labels.Get() + places.Get() + poiRecords.Get() + images;

@@ -186,8 +186,8 @@ struct Tile_t {
     /// Raster images stored in the label subfile, by index, as the bytes of their files; the areas that show
     /// them carry attributes of class 16 with the index (see `RasterImageAttributes`).
     std::vector<std::string> images;
-    /// The size of the image table's records (8; a smaller one is a damaged table).
-    std::uint16_t imageRecordSize = 8;
+    /// The size of the image table's records (4; a smaller one is a damaged table).
+    std::uint16_t imageRecordSize = 4;
     /// Extra coordinate bits (1 to 7) of the finest level: extended lines and areas then have second streams.
     std::uint8_t extraBits = 0;
     /// The tree says which kinds of objects (`Feature_t::group`) each type belongs to and each subdivision holds

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -98,6 +99,76 @@ TEST(Places, RecordsOutsideALanguageGroupHaveNoNeighbours)
     highway.index = 1;
     EXPECT_EQ(MDB_read_highway(&map.w, &highway), MDB_not_found);
     EXPECT_EQ(highway.label, MDB_none);
+}
+
+/// A tile whose label subfile's block table holds `blocks`, in records of `recordSize` bytes; `change` may alter
+/// the label subfile first.
+struct Blocks_t {
+    Blocks_t(std::vector<std::string> blocks, std::uint16_t recordSize,
+             const std::function<void(std::string&)>& change = {})
+    {
+        tile.images = std::move(blocks);
+        tile.imageRecordSize = recordSize;
+        auto written = mapfixture::WriteTile(tile);
+        auto& lbl = written.files.at("12345678.LBL");
+        if (change)
+            change(lbl);
+        label = lbl;
+        for (const auto& [name, bytes] : written.files)
+            database.Add(name, bytes);
+        status = MDB_open_map(&w, "12345678", nullptr, &database);
+    }
+
+    std::string Block(std::uint32_t offset, std::uint32_t length) const { return label.substr(offset, length); }
+
+    mapfixture::Tile_t tile;
+    std::string label;
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    MDB_work_area_tag_type w;
+    MDB_status_type status = MDB_error;
+};
+
+std::uint32_t Word(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= std::uint32_t{static_cast<std::uint8_t>(bytes[at + i])} << (8 * i);
+    return value;
+}
+
+TEST(BlockTable, ABlockEndsWhereTheNextStartsAndTheLastAtTheTablesEnd)
+{
+    Blocks_t map({"abc", "defgh"}, 4);
+    ASSERT_EQ(map.status, MDB_ok);
+    MDB_block_range_type range;
+    ASSERT_EQ(MDB_get_block_range(&map.w, 0, &range), MDB_ok);
+    EXPECT_EQ(map.Block(range.offset, range.length), "abc");
+    EXPECT_EQ(range.secondLength, 0u);
+    ASSERT_EQ(MDB_get_block_range(&map.w, 1, &range), MDB_ok);
+    EXPECT_EQ(map.Block(range.offset, range.length), "defgh") << "the last block ends at the end value";
+    EXPECT_EQ(MDB_get_block_range(&map.w, 2, &range), MDB_error) << "no such block";
+}
+
+TEST(BlockTable, InTheTwoPartFormAnEntryHasTwoBlocks)
+{
+    // Each entry's second start one byte after its first: its first block is one byte long.
+    Blocks_t map({"abc", "defgh"}, 8, [](std::string& lbl) {
+        lbl[398] = 1;
+        const std::uint32_t table = Word(lbl, 388);
+        for (std::uint32_t entry = 0; entry < 2; ++entry) {
+            const std::uint32_t second = Word(lbl, table + 8 * entry) + 1;
+            for (int i = 0; i < 4; ++i)
+                lbl[table + 8 * entry + 4 + i] = static_cast<char>(second >> (8 * i));
+        }
+    });
+    ASSERT_EQ(map.status, MDB_ok);
+    MDB_block_range_type range;
+    ASSERT_EQ(MDB_get_block_range(&map.w, 0, &range), MDB_ok);
+    EXPECT_EQ(map.Block(range.offset, range.length), "a");
+    EXPECT_EQ(map.Block(range.secondOffset, range.secondLength), "bc");
+    ASSERT_EQ(MDB_get_block_range(&map.w, 1, &range), MDB_ok);
+    EXPECT_EQ(map.Block(range.offset, range.length), "d");
+    EXPECT_EQ(map.Block(range.secondOffset, range.secondLength), "efgh");
 }
 
 } // namespace

@@ -132,21 +132,19 @@ TEST(MarineImages, AMapWithoutImagesOrWithADamagedTableGivesNone)
 
     // A table whose records are too short to hold an image's place is no table.
     tile = Chart();
-    tile.imageRecordSize = 4;
+    tile.imageRecordSize = 2;
     folder = support::MakeFolder() / "short";
     mapfixture::WriteFiles(mapfixture::WriteTile(tile).files, folder);
     Map_t shortRecords(1, OpenFolderDatabase(win::FromSystemPath(folder.string())), tile.name);
     EXPECT_EQ(shortRecords.GetRasterImageCount(), 0u);
     EXPECT_TRUE(shortRecords.GetRasterImage(0).empty());
 
-    // A record that says its image runs past the end of the label subfile.
+    // A table whose last image runs past the end of the label subfile.
     tile = Chart();
     tile.images = {std::string(4, 'x')};
     auto written = mapfixture::WriteTile(tile);
     auto& lbl = written.files.at(tile.name + ".LBL");
-    const auto tableAt = static_cast<std::size_t>(static_cast<std::uint8_t>(lbl[388])) |
-                         static_cast<std::size_t>(static_cast<std::uint8_t>(lbl[389])) << 8;
-    lbl[tableAt + 4] = static_cast<char>(0x7F); // the length
+    lbl[409] = static_cast<char>(0x7F); // the table's end value
     folder = support::MakeFolder() / "damaged";
     mapfixture::WriteFiles(written.files, folder);
     Map_t damaged(1, OpenFolderDatabase(win::FromSystemPath(folder.string())), tile.name);
