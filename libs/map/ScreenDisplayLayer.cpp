@@ -22,7 +22,7 @@ void ScreenDisplayLayer_t::Draw(gdi::RenderIntf_t& renderer)
     const auto length = static_cast<float>(ScaleBarPixels);
     if (screen.width < length + 2 * Margin || screen.height < 4 * Margin)
         return;
-    const std::wstring label{scale_.GetTable()[scale_.GetScaleIndex()].label};
+    const std::wstring label = scale_.GetTable()[scale_.GetScaleIndex()].GetLabel();
     const float left = screen.x + Margin;
     const float base = screen.Bottom() - Margin;
     const gdi::PointBuffer_t bar{

@@ -2,6 +2,7 @@
 #include "glo/Exception.h"
 #include "map/Projector.h"
 #include "map/Scale.h"
+#include "support/Environment.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ TEST_F(ScaleTest, OtherUnitsTakeTheirNearestStep)
 {
     scale_.SetScaleIndex(17); // 2 km
     scale_.SetTable(GetZoomTable(mat::DistUnitsTypes_t::Statute));
-    EXPECT_EQ(scale_.GetTable()[scale_.GetScaleIndex()].label, L"1.2 mi");
+    EXPECT_EQ(scale_.GetTable()[scale_.GetScaleIndex()].GetLabel(), L"1.2 mi");
 }
 
 } // namespace
@@ -183,6 +184,37 @@ TEST(GenericMapBox, ASearchCircleAndTheOppositeMeridianFollowTheProjection)
     const CosProjector_t world{16777216.0, Degrees(0, 0), Screen, 0.0};
     EXPECT_TRUE(world.ShowsOppositeMeridian());
     EXPECT_EQ(world.GetOppositeMeridian(), std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(ZoomSteps, LabelsFollowTheUnitsAndTheLocalesDecimalSign)
+{
+    const auto labelOf = [](mat::DistUnitsTypes_t units, double metres) {
+        for (const ZoomStep_t& step : GetZoomTable(units))
+            if (std::abs(step.metres - metres) < 1)
+                return step.GetLabel();
+        return std::wstring{};
+    };
+    using enum mat::DistUnitsTypes_t;
+    const struct {
+        mat::DistUnitsTypes_t units;
+        double metres;
+        const wchar_t* english;
+        const wchar_t* german;
+    } cases[]{
+        {Metric, 1200, L"1.2 km", L"1,2 km"},          {Metric, 800, L"800 m", L"800 m"},
+        {Metric, 5000e3, L"5000 km", L"5000 km"},      {Statute, 0.8 * 1609.344, L"0.8 mi", L"0,8 mi"},
+        {Statute, 500 * 0.3048, L"500 ft", L"500 ft"}, {NauticalMeters, 0.12 * 1852, L"0.12 nm", L"0,12 nm"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(labelOf(c.units, c.metres), c.english);
+    const support::ScopedLocale_t german{"de_DE"};
+    for (const auto& c : cases)
+        EXPECT_EQ(labelOf(c.units, c.metres), c.german);
+    // Metric steps never pass through miles, nor statute ones through kilometres.
+    for (const ZoomStep_t& step : GetZoomTable(Metric))
+        EXPECT_TRUE(step.unit == ScaleUnit_t::Metre || step.unit == ScaleUnit_t::Kilometre) << step.metres;
+    for (const ZoomStep_t& step : GetZoomTable(Statute))
+        EXPECT_TRUE(step.unit == ScaleUnit_t::Mile || step.unit == ScaleUnit_t::Foot) << step.metres;
 }
 
 } // namespace
