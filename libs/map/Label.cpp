@@ -10,10 +10,10 @@
 #include "map/Tables.h"
 #include "mat/UnitConverterTable.h"
 #include "mat/Units.h"
+#include "mpl/LabelCase.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cwctype>
 #include <numbers>
 
 namespace map {
@@ -431,29 +431,11 @@ std::int32_t GetLabelTextType(const std::wstring& text)
     return 1;
 }
 
-std::wstring FormatLabelCase(const std::wstring& text, std::uint32_t /*locale*/)
+std::wstring FormatLabelCase(const std::wstring& text, std::uint32_t locale)
 {
-    static const std::wstring_view lowerWords[] = {L"of", L"the", L"and", L"at", L"on", L"in", L"de", L"la"};
-    std::wstring result;
-    result.reserve(text.size());
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        auto end = start;
-        while (end < text.size() && std::iswalpha(text[end]))
-            ++end;
-        std::wstring word = text.substr(start, end - start);
-        std::transform(word.begin(), word.end(), word.begin(), [](wchar_t c) { return std::towlower(c); });
-        const bool inside = start > 0 && end < text.size();
-        const bool small = inside && std::ranges::find(lowerWords, std::wstring_view{word}) != std::end(lowerWords);
-        if (!word.empty() && !small)
-            word[0] = static_cast<wchar_t>(std::towupper(word[0]));
-        result += word;
-        if (end >= text.size())
-            break;
-        result += text[end];
-        start = end + 1;
-    }
-    return result;
+    std::wstring mixed = text;
+    mpl::FormatLabelCase(mixed, static_cast<glo::LocaleId_t>(locale));
+    return mixed;
 }
 
 const std::wstring& FormatLabelText(FeatureRecord_t& record)

@@ -134,8 +134,7 @@ std::int32_t GetLabelTextType(const std::wstring& text);
 /// The text to show, with elevations and depths in the user's units; converts the record once.
 const std::wstring& FormatLabelText(FeatureRecord_t& record);
 
-/// Upper-case map text in mixed case: each word capitalised, the rest lower case; short words such as "of" stay
-/// lower case inside a name.
+/// Upper-case map text in the mixed case of the locale, by the rules of `mpl::FormatLabelCase`.
 std::wstring FormatLabelCase(const std::wstring& text, std::uint32_t locale);
 
 /// A rectangle turned about a point: its four corners clockwise from the top left.

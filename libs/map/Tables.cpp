@@ -6,6 +6,10 @@ namespace map {
 
 namespace {
 
+/// The area classes of the map definition area and of the background area (`AreaClassTable.h`).
+constexpr int DefinitionAreaClass = 22;
+constexpr int BackgroundAreaClass = 23;
+
 std::uint32_t Key(std::uint32_t type, std::uint32_t subtype)
 {
     return (type & 0xFFFFU) << 8 | (subtype & 0xFFU);
@@ -181,6 +185,8 @@ gdi::Color GetMapColor(int index)
 int GetAreaLabelPriority(int areaClass)
 {
     // Large waters and parks first, built-up areas last: their names repeat those of the places inside them.
+    if (areaClass == DefinitionAreaClass || areaClass == BackgroundAreaClass)
+        return NeverLabelled;
     if (areaClass >= 11 && areaClass <= 21)
         return 24; // waters
     if (areaClass >= 5 && areaClass <= 10)

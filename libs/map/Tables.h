@@ -139,7 +139,9 @@ gdi::Color GetMapColor(int index);
 bool HasMapColor(int index);
 
 /// Label priorities, larger first. A renderer drops labels below a minimum that grows as the map zooms out, so
-/// these decide what stays readable on a wide view.
+/// these decide what stays readable on a wide view. The definition and background areas that lie under a whole
+/// map name the map, not a place: they get `NeverLabelled`, below every minimum.
+inline constexpr int NeverLabelled = -1;
 int GetAreaLabelPriority(int areaClass);
 int GetLineLabelPriority(int lineClass);
 int GetPointLabelPriority(int pointClass);

@@ -132,7 +132,7 @@ TEST(LabelTextTest, ContourLabelsTakeTheUsersUnits)
         {line_class::MinorDepthContour, L"30", mat::ElevationUnits_t::Meters, mat::DepthUnits_t::Fathoms, L"5.0"},
         {line_class::MinorDepthContour, L"30", mat::ElevationUnits_t::Feet, mat::DepthUnits_t::Feet, L"30"},
         {line_class::MajorContour, L"high", mat::ElevationUnits_t::Meters, mat::DepthUnits_t::Meters, L""},
-        {3, L"MAIN STREET OF TOWN", mat::ElevationUnits_t::Meters, mat::DepthUnits_t::Meters, L"Main Street of Town"},
+        {3, L"MAIN STREET OF TOWN", mat::ElevationUnits_t::Meters, mat::DepthUnits_t::Meters, L"Main Street Of Town"},
     };
     for (const auto& c : cases) {
         UseUnits(c.elevation, c.depth);
@@ -141,6 +141,21 @@ TEST(LabelTextTest, ContourLabelsTakeTheUsersUnits)
         EXPECT_EQ(record.conversion, Conversion_t::None);
         EXPECT_EQ(FormatLabelText(record), c.shown) << "converted once";
     }
+}
+
+TEST(LabelTextTest, StoredCapitalsTakeTheMixedCaseOfTheMapsLanguage)
+{
+    const struct {
+        const wchar_t* stored;
+        std::uint32_t locale;
+        const wchar_t* shown;
+    } cases[]{
+        {L"HAUPTSTRAßE", 1031, L"Hauptstraße"},   {L"RUE DE L'ÉGLISE", 1036, L"Rue De L'Église"},
+        {L"CAFÉ GRÜNSEE", 1031, L"Café Grünsee"}, {L"MCDONALD'S", 1033, L"McDonald's"},
+        {L"MAIN STREET", 1049, L"MAIN STREET"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatLabelCase(c.stored, c.locale), c.shown) << c.stored;
 }
 
 TEST(LabelTextTest, LineLabelsTakeTheirAngleAndShieldsTheirNumber)
@@ -340,6 +355,25 @@ TEST(SimpleLabelerTest, KeepsWhatLiesInItsBoxAndReadsWhatItWrote)
     none.Read(lying);
     EXPECT_FALSE(lying) << "a count beyond the bytes left is not believed";
     EXPECT_EQ(none.GetCount(), 0u);
+}
+
+TEST(SimpleLabelerTest, TheAreasUnderAWholeMapNameNoPlace)
+{
+    const geo::Box_t box{geo::Position_t{100000, 100000}, geo::Position_t{-100000, -100000}};
+    const CosProjector_t projector{100, geo::Position_t{0, 0}, {0, 0, 512, 512}};
+    const gdi::PointBufferList_t square{{{100, 100}, {400, 100}, {400, 400}, {100, 400}}};
+    Labels_t labels;
+    labels.texts = {{1, L"TEST MAP"}, {2, L"GREEN LAKE"}};
+    const struct {
+        std::uint32_t type;
+        std::uint32_t label;
+        std::size_t labelled;
+    } cases[]{{0x4B, 1, 0}, {0x4A, 1, 0}, {0x3C, 2, 1}};
+    for (const auto& c : cases) {
+        SimpleLabeler_t labeler{{0, 0, 512, 512}, box};
+        labeler.LabelArea(labels, c.label, c.type, 0, projector, square, {});
+        EXPECT_EQ(labeler.GetCount(), c.labelled) << std::hex << c.type;
+    }
 }
 
 TEST(SimpleLabelerTest, AnEmptyListStillMarksTheLabelerAndAFailedStreamLeavesItAlone)
