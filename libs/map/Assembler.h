@@ -61,8 +61,11 @@ public:
     void OnTilesDirty(const DescriptorSet_t& descriptors) override;
     void OnAllTilesReady() override;
 
+    /// Where the product's tiles have not come yet.
     static constexpr gdi::Color InsideBackground{0xFFEBEBEB};
-    static constexpr gdi::Color OutsideBackground{0x66666666};
+    /// Beyond the product: clear, so that the display's one plain background shows there whatever the zoom steps
+    /// stretched before.
+    static constexpr gdi::Color OutsideBackground{0x00000000};
 
 private:
     bool DrawTile(const Tile_t& tile);

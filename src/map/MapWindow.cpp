@@ -21,6 +21,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace ko {
@@ -36,6 +37,8 @@ constexpr gdi::SizeF CoursePointIconSize{17, 15};
 /// The dots at the start and the finish of the shown track, and at the graph's cursor.
 constexpr float EndMarkerRadius = 6;
 constexpr float CursorMarkerRadius = 5;
+/// Pixels on the screen from which the piece under the cursor gets a dot at its end.
+constexpr float CursorDotFromLength = 6 * CursorMarkerRadius;
 constexpr gdi::Color StartColour{0xFF2E9E44};
 constexpr gdi::Color FinishColour{0xFFD32F2F};
 constexpr gdi::Color CursorColour{0xFF1565C0};
@@ -108,17 +111,27 @@ public:
     int GetOrder() const override { return 10; }
     void Draw(gdi::RenderIntf_t& renderer) override
     {
-        // The piece under the cursor stands out, with one dot where the cursor has reached.
+        // The piece under the cursor stands out. Where it is short on the screen it is the marker itself; a dot
+        // where the cursor has reached is added only where the piece is long enough to need one, so that the
+        // cursor never reads as two markers.
         ::map::DrawUserTrack(renderer, projector_, cursorLine_, {}, ::map::Highlight_t::Selected, zgb::Color_t::Default,
                              false, ExtraTrackWidth, false);
-        if (!cursorLine_.empty())
-            DrawMarker(renderer, projector_.MapToScreen(cursorLine_.GetPositions().back()), CursorMarkerRadius,
-                       CursorColour);
+        if (!cursorLine_.empty()) {
+            const gdi::PointF from = projector_.MapToScreen(cursorLine_.GetPositions().front());
+            const gdi::PointF reached = projector_.MapToScreen(cursorLine_.GetPositions().back());
+            if (std::hypot(reached.x - from.x, reached.y - from.y) > CursorDotFromLength)
+                DrawMarker(renderer, reached, CursorMarkerRadius, CursorColour);
+        }
+        DrawCoursePoints(renderer);
+    }
+
+private:
+    void DrawCoursePoints(gdi::RenderIntf_t& renderer)
+    {
         DrawCoursePoints(renderer, window_.GetCoursePoints(), false);
         DrawCoursePoints(renderer, window_.GetSelectedCoursePoints(), true);
     }
 
-private:
     void DrawCoursePoints(gdi::RenderIntf_t& renderer, const std::vector<fdb::CoursePoint_t>& points, bool disc)
     {
         const qreal ratio = window_.devicePixelRatioF();
@@ -263,10 +276,9 @@ void MapWindow_t::OnRightButtonUp(unsigned flags, const gdi::PointF& point)
     ::map::ToolIntf_t* tool = GetTool();
     if (!tool)
         return;
+    // The tools have the right button: the zoom tool zooms out, the others ignore it. The feature menu stays with
+    // the menu key.
     tool->OnRightButtonUp(flags, point);
-    // The hand tool has no use of its own for the right button: it opens the menu of the feature there.
-    if (tool == &handTool_)
-        ShowFeatureMenu(flags, point);
 }
 
 void MapWindow_t::SetTrack(const fdb::FitnessTrack_t& track)

@@ -221,7 +221,11 @@ void Window_t::ZoomOutFully()
 {
     if (dragging_)
         return;
-    // An open base map would give the product's box; the null product has none.
+    // With its base map open the product shows whole, and no wider; the null product has no box.
+    if (const auto box = GetProductBox(); box && !box->IsEmpty()) {
+        GetScale().ShowBox(*box);
+        return;
+    }
     GetScale().ZoomOutFully();
 }
 

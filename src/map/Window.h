@@ -159,13 +159,16 @@ public:
     bool SelectFeatureAt(const gdi::PointF& point);
     /// The popups for the features under the pointer, when it rests over the map and the tool allows them.
     void OnHover();
-    /// Centres the picked feature at a scale that suits its kind; asserts one that lies at a spot.
+    /// Centres the picked point feature and marks it as the search result; a view wider than the step that suits
+    /// its kind of place zooms in to that step, a closer one keeps its scale. Asserts a feature with a position.
     void ShowPickedFeature();
     /// Appends "Show On Map", and "Feature Properties..." (or, for a tide station, "Predict Tides..."), after a
     /// separator when the menu holds items already.
     void AddFeatureMenuItems(QMenu& menu, const gdi::PointF& point);
-    /// Runs a command of the feature menu; 0 for none. True when the result is to be cleared.
+    /// Runs a command of the feature menu; 0 for none. True when the result is to be cleared: false only after
+    /// "Show On Map", whose result is the feature it marks.
     virtual bool ExecuteFeatureCommand(unsigned flags, const gdi::PointF& point, int command);
+    /// Only for a picked point feature with a position.
     virtual glo::Optional_t<std::wstring> GetShowOnMapMenuText() const;
     /// Only when the program can show properties of the picked feature.
     virtual glo::Optional_t<std::wstring> GetPropertiesMenuText() const;
@@ -239,6 +242,8 @@ private:
 
     /// The maps that searches read, opened once per product.
     mpl::Map_t* OpenSearchMap(const mpl::MapData_t& data, std::uint8_t bits);
+    /// The box of the product on show while its base map opens; none for the null product or without a base map.
+    glo::Optional_t<geo::Box_t> GetProductBox();
     /// The resolution bits of the base map's finest level; 0 without one.
     std::uint8_t GetBaseMapBits();
     std::wstring DescribeCandidate(const NrstFeature_t& feature, bool tideList) const;

@@ -103,6 +103,25 @@ std::uint8_t Window_t::GetBaseMapBits()
     return 0;
 }
 
+glo::Optional_t<geo::Box_t> Window_t::GetProductBox()
+{
+    if (!selection_.HasProduct() || selection_.GetProduct().GetProductId() == 0)
+        return {};
+    const tdb::Product_t& product = selection_.GetProduct();
+    try {
+        for (const auto& data : mpl::GetProductMaps(product.GetProductId()))
+            if (data.isBaseMap) {
+                OpenSearchMap(data, 0);
+                return product.GetBounds(mpl::ToBox(data.bounds));
+            }
+    } catch (const glo::Assert_t&) {
+        throw;
+    } catch (const glo::Exception_t& error) {
+        win::DebugServer_t::Instance() << "map::Window_t: base map not opened: " << error.GetMessage() << "\n";
+    }
+    return {};
+}
+
 bool Window_t::ShowsDetailMaps()
 {
     const std::uint8_t base = GetBaseMapBits();
@@ -308,6 +327,8 @@ void Window_t::contextMenuEvent(QContextMenuEvent* event)
 
 glo::Optional_t<std::wstring> Window_t::GetShowOnMapMenuText() const
 {
+    if (picked_.kind != FeatureKind_t::Point || !picked_.mapPoint)
+        return {};
     return win::ResourceString_t{strings::ShowOnMap}.GetText();
 }
 
@@ -336,7 +357,7 @@ void Window_t::AddFeatureMenuItems(QMenu& menu, const gdi::PointF&)
     const auto properties = GetPropertiesMenuText();
     if (!menu.isEmpty() && (showOnMap || properties))
         menu.addSeparator();
-    if (showOnMap && !picked_.IsEmpty())
+    if (showOnMap)
         menu.addAction(ToQt(*showOnMap))->setData(ShowOnMapCommand);
     // Tides are predicted by the program's provider of feature properties; without one the item would do nothing.
     if (picked_.kind == FeatureKind_t::Point && picked_.type == TideStationType) {
@@ -353,7 +374,8 @@ bool Window_t::ExecuteFeatureCommand(unsigned, const gdi::PointF&, int command)
         if (tool_)
             tool_->CancelRightButton();
         ShowPickedFeature();
-        break;
+        // The feature stays marked where the view now shows it.
+        return false;
     case PropertiesCommand:
     case PredictTidesCommand: {
         const PropertiesDisplay_t& properties = PropertiesDisplay_t::Instance();
@@ -393,13 +415,16 @@ bool Window_t::ExecuteFeatureCommand(unsigned, const gdi::PointF&, int command)
 
 void Window_t::ShowPickedFeature()
 {
-    glo::Assert(picked_.mapPoint.IsPresent() || (picked_.record && !picked_.record->points.empty()));
-    const geo::Position_t position =
-        picked_.mapPoint ? *picked_.mapPoint : mpl::ToBox(picked_.record->bounds).GetCenter();
-    GetScale().SetCentre(position);
-    const int pointClass = PointClassTable_t::Instance().GetClass(picked_.type, picked_.subtype);
-    const std::size_t step = StepOfPointClass(pointClass);
-    GetScale().SetScaleIndex(std::min(step, GetScale().GetTable().size() - 1));
+    glo::Assert(picked_.mapPoint.IsPresent());
+    const NrstFeature_t feature = picked_;
+    GetScale().SetCentre(*feature.mapPoint);
+    // The step of the point's kind of place brings a wide view close enough to see it; a closer view stays.
+    const int pointClass = PointClassTable_t::Instance().GetClass(feature.type, feature.subtype);
+    const std::size_t step = std::min(StepOfPointClass(pointClass), GetScale().GetTable().size() - 1);
+    if (GetScale().GetScaleIndex() < step)
+        GetScale().SetScaleIndex(step);
+    ShowMapPointResult(feature);
+    SetFoundFeature(feature);
 }
 
 void Window_t::SetPickedFeature(const NrstFeature_t& feature)

@@ -12,6 +12,7 @@
 #include "mpl/Units.h"
 #include "mpl/access/MapsDatabase.h"
 #include "support/FreshProcess.h"
+#include "support/Sandbox.h"
 #include "tests/mapfixture/Product.h"
 #include "tests/mapfixture/Tile.h"
 #include "tests/mapfixture/Typ.h"
@@ -19,6 +20,11 @@
 #include "win/Path.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <set>
@@ -471,6 +477,29 @@ TEST(NearestLines, OnlyTheNearestDepthContourWithADepthIsReportedAndANumberedRoa
         EXPECT_EQ(address->GetFeatureIndex(), 0xFFFFFFFFu);
         EXPECT_TRUE(address->HasProperties());
         EXPECT_FALSE(street.FindLines(false, {}).front().hasAddress) << "addresses only when asked for";
+    }
+}
+
+/// Every point of interest of the town that an independent compiler mapped is found where it stands, with its
+/// name, though the names live in the label subfile's records of points of interest.
+TEST(NearestOnTheTown, EveryPointOfInterestIsFoundAtItsPlaceWithItsName)
+{
+    const auto folder = support::SourceFolder() / "tests/maps/seldwyla";
+    mpl::Map_t map{1, mpl::OpenImageDatabase((folder / "63240001.img").wstring()), "63240001"};
+    QFile file{QString::fromStdString((folder / "expected.json").string())};
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray pois = QJsonDocument::fromJson(file.readAll()).object()["pois"].toArray();
+    ASSERT_EQ(pois.size(), 20);
+    for (const auto& value : pois) {
+        const QJsonObject poi = value.toObject();
+        const std::wstring name = poi["name"].toString().toStdWString();
+        // Within the 8 pixels of a pick at 50 m a hundred pixels: 4 m, in semicircles.
+        NearestSearch_t search{At(poi["lat"].toDouble(), poi["lon"].toDouble()), 430, {NearestMap_t{map}}, 24};
+        const auto points = search.FindPoints({}, {}, 5);
+        const bool found = std::ranges::any_of(points, [&](const NearestPoint_t& point) {
+            return QString::fromStdWString(point.name).compare(QString::fromStdWString(name), Qt::CaseInsensitive) == 0;
+        });
+        EXPECT_TRUE(found) << poi["name"].toString().toStdString() << ": " << points.size() << " points";
     }
 }
 

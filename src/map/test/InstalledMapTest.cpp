@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
@@ -30,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace ko {
 namespace {
@@ -278,32 +281,46 @@ TEST_F(InstalledMap, APointerAtRestNamesTheFeaturesUnderIt)
     });
 }
 
-/// Plays the user in front of the next popup menu: notes its items and chooses the one with the text, or dismisses
-/// the menu when there is none.
+/// Plays the user in front of the next popup menus: notes the items of each and chooses the one with the text that
+/// is next in line, or dismisses the menu when it has none.
 class MenuChoice_t {
 public:
-    explicit MenuChoice_t(QString choice) : choice_(std::move(choice)) { Arm(); }
-    const QStringList& GetItems() const { return items_; }
+    explicit MenuChoice_t(QStringList choices) : choices_(std::move(choices)) { Arm(); }
+    explicit MenuChoice_t(const char* choice) : MenuChoice_t(QStringList{choice}) {}
+    ~MenuChoice_t() { *alive_ = false; }
+    MenuChoice_t(const MenuChoice_t&) = delete;
+    MenuChoice_t& operator=(const MenuChoice_t&) = delete;
+    /// The items of the first menu.
+    const QStringList& GetItems() const { return menus_.empty() ? none_ : menus_.front(); }
+    const std::vector<QStringList>& GetMenus() const { return menus_; }
 
 private:
     void Arm()
     {
-        QTimer::singleShot(20, [this] {
+        // The timer may outlive a choice whose menu never came.
+        QTimer::singleShot(20, [this, alive = alive_] {
+            if (!*alive)
+                return;
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) {
+            if (!menu || menu == last_) {
                 Arm();
                 return;
             }
+            last_ = menu;
             if (const char* path = std::getenv("KORRIMO_TEST_MENU"); path && menu->parentWidget())
                 menu->parentWidget()->grab().save(path);
             QAction* chosen = nullptr;
+            QStringList& items = menus_.emplace_back();
+            const QString choice = choices_.isEmpty() ? QString{} : choices_.takeFirst();
             for (QAction* action : menu->actions()) {
                 if (action->isSeparator())
                     continue;
-                items_ << action->text();
-                if (action->text() == choice_)
+                items << action->text();
+                if (!choice.isEmpty() && action->text().contains(choice, Qt::CaseInsensitive))
                     chosen = action;
             }
+            if (!choices_.isEmpty())
+                Arm();
             if (chosen) {
                 menu->setActiveAction(chosen);
                 QTest::keyClick(menu, Qt::Key_Return);
@@ -313,8 +330,11 @@ private:
         });
     }
 
-    QString choice_;
-    QStringList items_;
+    QStringList choices_;
+    std::vector<QStringList> menus_;
+    QStringList none_;
+    const QMenu* last_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 TEST_F(InstalledMap, ThePopupsOfAPointShowTheSymbolThatTheMapDrawsForIt)
@@ -347,37 +367,60 @@ TEST_F(InstalledMap, ThePopupsOfAPointShowTheSymbolThatTheMapDrawsForIt)
     });
 }
 
-TEST_F(InstalledMap, TheFeatureMenuFindsWhatLiesUnderAClickAndShowsItOnTheMap)
+/// The menu key, with the pointer resting at the point.
+void PressMenuKey(QWidget& window, const QPoint& at)
+{
+    QCursor::setPos(window.mapToGlobal(at));
+    QContextMenuEvent key{QContextMenuEvent::Keyboard, at, window.mapToGlobal(at), Qt::NoModifier};
+    QApplication::sendEvent(&window, &key);
+}
+
+TEST_F(InstalledMap, TheFeatureMenuFindsWhatLiesUnderThePointerAndShowsAPointOnTheMap)
 {
     OnThePage({}, true, [](MapDialog_t& page) {
         auto& window = page.GetMapWindow();
         window.SetTool(&window.GetHandTool());
         const auto& projector = window.GetProjector();
+        const auto spring = Degrees(SpringPlace.latitude, SpringPlace.longitude);
+        const auto pointAt = [&](const geo::Position_t& place) {
+            const gdi::PointF at = projector.MapToScreen(place);
+            return QPoint{static_cast<int>(at.x), static_cast<int>(at.y)};
+        };
 
-        // The spring in the lake: two candidates, the spring with its ampersand shown, then the lake.
-        window.GetScale().SetCentre(Degrees(SpringPlace.latitude, SpringPlace.longitude));
-        const gdi::PointF spring = projector.MapToScreen(Degrees(SpringPlace.latitude, SpringPlace.longitude));
-        MenuChoice_t candidates{"Show On Map"};
-        QTest::mouseClick(&window, Qt::RightButton, Qt::NoModifier,
-                          QPoint{static_cast<int>(spring.x), static_cast<int>(spring.y)});
-        ASSERT_GE(candidates.GetItems().size(), 2);
-        EXPECT_TRUE(candidates.GetItems()[0].contains("\"Spring && Well\"", Qt::CaseInsensitive))
-            << candidates.GetItems()[0].toStdString();
-        EXPECT_TRUE(candidates.GetItems().last().contains("Korri Lake", Qt::CaseInsensitive))
-            << candidates.GetItems().last().toStdString();
-        EXPECT_TRUE(window.GetPickedFeature().IsEmpty()) << "the menu was dismissed";
+        // The tools have the right button: the hand ignores it, and no menu comes.
+        window.GetScale().SetCentre(spring);
+        QTest::mouseClick(&window, Qt::RightButton, Qt::NoModifier, pointAt(spring));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
-        // On the road: one candidate, so the feature menu comes at once; "Show On Map" centres it.
-        window.GetScale().ShowBox(geo::Box_t{Degrees(0.09, 0.105), Degrees(0.08, 0.095)});
-        const gdi::PointF road = projector.MapToScreen(Degrees(RoadLatitude, 0.098));
-        MenuChoice_t feature{"Show On Map"};
-        QTest::mouseClick(&window, Qt::RightButton, Qt::NoModifier,
-                          QPoint{static_cast<int>(road.x), static_cast<int>(road.y)});
-        EXPECT_EQ(feature.GetItems(), QStringList{"Show On Map"});
-        const geo::Position_t centre = projector.GetCentre();
-        EXPECT_NEAR(centre.GetLatitude(), Degrees(RoadLatitude, 0).GetLatitude(), 2 * projector.GetScale());
+        // The menu key: two candidates, the spring with its ampersand shown, then the lake. "Show On Map" centres
+        // the spring and marks it.
+        auto& scale = window.GetScale();
+        MenuChoice_t menus{{"Spring && Well", "Show On Map"}};
+        PressMenuKey(window, pointAt(spring));
+        ASSERT_EQ(menus.GetMenus().size(), 2u) << menus.GetItems().join(" / ").toStdString();
+        const QStringList& candidates = menus.GetMenus()[0];
+        ASSERT_GE(candidates.size(), 2);
+        EXPECT_TRUE(candidates[0].contains("\"Spring && Well\"", Qt::CaseInsensitive)) << candidates[0].toStdString();
+        EXPECT_TRUE(candidates.last().contains("Korri Lake", Qt::CaseInsensitive)) << candidates.last().toStdString();
+        EXPECT_EQ(menus.GetMenus()[1], QStringList{"Show On Map"});
+        EXPECT_NEAR(projector.GetCentre().GetLatitude(), spring.GetLatitude(), 2 * projector.GetScale());
+        EXPECT_EQ(window.GetFeatureLabel().GetText(), L"Spring & Well") << "the point is marked";
+
+        // Closer than the step of its kind, off the middle: the view comes to the spring at the scale it had.
+        scale.SetScaleIndex(scale.GetTable().size() - 1);
+        scale.SetCentre(Degrees(SpringPlace.latitude + 0.0001, SpringPlace.longitude));
+        MenuChoice_t again{"Show On Map"};
+        PressMenuKey(window, pointAt(spring));
+        EXPECT_EQ(again.GetMenus().size(), 1u);
+        EXPECT_NEAR(projector.GetCentre().GetLatitude(), spring.GetLatitude(), 2 * projector.GetScale());
+        EXPECT_EQ(scale.GetScaleIndex(), scale.GetTable().size() - 1) << "the view keeps its scale";
+
+        // A road is no point: nothing to show on the map, and no menu.
+        scale.ShowBox(geo::Box_t{Degrees(0.09, 0.105), Degrees(0.08, 0.095)});
+        MenuChoice_t none{QStringList{}};
+        PressMenuKey(window, pointAt(Degrees(RoadLatitude, 0.098)));
+        EXPECT_TRUE(none.GetMenus().empty());
         EXPECT_TRUE(window.GetPickedFeature().IsEmpty()) << "picked only while the menu is open";
-        EXPECT_TRUE(window.GetFeatureLabel().IsEmpty()) << "the result goes with the menu";
     });
 }
 

@@ -443,13 +443,28 @@ TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutA
     window_.SetPickedFeature(station);
     EXPECT_EQ(items(), QStringList{"Show On Map"}) << "no properties without a provider";
 
-    // The feature's kind of place decides the scale: a place of class 8 is shown at step 19 from the widest.
+    // A line or an area is no point to show.
+    for (const auto kind : {::map::FeatureKind_t::Line, ::map::FeatureKind_t::Area}) {
+        ::map::NrstFeature_t street = station;
+        street.kind = kind;
+        window_.SetPickedFeature(street);
+        EXPECT_TRUE(items().isEmpty());
+    }
+
+    // The feature's kind of place decides how close a wide view comes: a place of class 8 at step 19 from the
+    // widest. The point stays marked; a closer view keeps its scale.
     station.type = 0x08;
     station.mapPoint = geo::Position_t::FromDegrees(47, 8);
+    window_.GetScale().SetScaleIndex(10);
     window_.SetPickedFeature(station);
-    EXPECT_TRUE(window_.ExecuteFeatureCommand(0, {}, ::map::Window_t::ShowOnMapCommand));
+    EXPECT_FALSE(window_.ExecuteFeatureCommand(0, {}, ::map::Window_t::ShowOnMapCommand)) << "the result stays";
     EXPECT_EQ(window_.GetScale().GetScaleIndex(), 19u);
     EXPECT_NEAR(window_.GetProjector().GetCentre().GetLatitude(), station.mapPoint->GetLatitude(), 2);
+    EXPECT_EQ(window_.GetFeatureLabel().GetText(), L"Harbour");
+    EXPECT_EQ(window_.GetFoundFeature().name, L"Harbour");
+    window_.GetScale().SetScaleIndex(25);
+    window_.ExecuteFeatureCommand(0, {}, ::map::Window_t::ShowOnMapCommand);
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 25u);
 }
 
 TEST_F(MapWindowTest, AnAreaAcrossTheDateLineIsLabelledInItsMiddleAndAClearedResultLeavesNoLabel)
