@@ -14,7 +14,10 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fds/export/ExportData.h"
 #include "glo/Assert.h"
+#include "glo/Char.h"
 #include "thr/CancelRequested.h"
+
+#include <algorithm>
 
 namespace ko {
 namespace {
@@ -31,6 +34,28 @@ glo::Optional_t<fds::Id_t> ToFolderId(const fds::NodePtr_t& folder)
         return {};
     glo::Assert(folder->IsFolder());
     return folder->GetId();
+}
+
+/// The characters of a course name that a unit keeps, blanks left out as the store leaves them out.
+constexpr std::size_t CourseNameCharacters = 15;
+
+/// The activity's name shortened by whole parts, such as the seconds of its start time, until it fits a course
+/// name: so that the store need not cut it in the middle of a part. A first part too long is left to the store.
+std::wstring FitCourseName(std::wstring name)
+{
+    const auto kept = [](const std::wstring& text) {
+        return static_cast<std::size_t>(std::ranges::count_if(text, [](wchar_t c) { return !glo::IsSpace(c); }));
+    };
+    while (kept(name) > CourseNameCharacters) {
+        const std::size_t cut = name.find_last_of(L" :", name.find_last_not_of(L" :"));
+        if (cut == std::wstring::npos)
+            break;
+        const std::size_t end = name.find_last_not_of(L" :", cut);
+        if (end == std::wstring::npos)
+            break;
+        name.erase(end + 1);
+    }
+    return name;
 }
 
 bool IsCourse(const TreeNodePtr_t& node)
@@ -121,7 +146,8 @@ glo::AutoPtr_t<fdb::Course_t> Database_t::CreateCourseFromActivity(const TreeNod
         return {};
     if (GetFitnessData(activity).IsEmpty())
         return {};
-    const std::wstring courseName = name.empty() ? win::ResourceString_t{strings::DefaultCourseName}.GetText() : name;
+    const std::wstring courseName =
+        name.empty() ? win::ResourceString_t{strings::DefaultCourseName}.GetText() : FitCourseName(name);
     return Store().MakeCourseFromActivity(activity, courseName);
 }
 

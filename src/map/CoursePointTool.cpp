@@ -79,7 +79,10 @@ void CoursePointTool_t::PlaceOnSegment(const TreeNodePtr_t& course, const fdb::F
 {
     const auto a = SnapToTrack(track, metres, position);
     if (a == track.end()) {
-        ShowCourse(course, GetViews());
+        // A click away from the course only refreshes the tree: its selection, its open folders and the course on
+        // the map and the graph stay.
+        if (ViewsIntf_t* views = GetViews())
+            views->RefreshTreeKeepingState(TreeKind_t::Courses, {});
         return;
     }
     auto b = a;

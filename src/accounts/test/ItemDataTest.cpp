@@ -75,6 +75,11 @@ TEST_F(ItemData_t, ACourseIsMadeOfAnActivityOrALegOnly)
     const auto second = Front().CreateCourseFromActivity(run, L"");
     ASSERT_TRUE(second);
     EXPECT_EQ(second->GetName(), L"NewCourse 1");
+
+    // The name of an activity, its start time, loses its seconds rather than the last of their digits.
+    EXPECT_EQ(Front().CreateCourseFromActivity(run, L"1 Jun 2026 08:00:00")->GetName(), L"1Jun202608:00");
+    EXPECT_EQ(Front().CreateCourseFromActivity(run, L"Tempo Run")->GetName(), L"TempoRun");
+    EXPECT_EQ(Front().CreateCourseFromActivity(run, L"Morning ride round the lake")->GetName(), L"Morningride");
 }
 
 TEST_F(ItemData_t, AProfileIsStampedWithTheTimeOfSavingUnlessItHasAStamp)
