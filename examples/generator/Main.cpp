@@ -3,6 +3,7 @@
 //     make_examples FOLDER
 
 #include "Fit.h"
+#include "Map.h"
 #include "Track.h"
 
 #include "fdb/course/CourseData.h"
@@ -185,6 +186,9 @@ void WriteAll(const std::wstring& folder)
         root.courses = kwx::MakeCourseList(courses);
         kwx::WriteRootFile(folder + L"history.kwx", root);
     }
+
+    // The map of the area, which the tour installs in the map folder.
+    WriteMap(win::ToSystemPath(folder), {Woods, LakeRoad, Ridge});
 
     // The unit's own folder, with three activities that are not yet in any account.
     const std::wstring unit = folder + L"device/";

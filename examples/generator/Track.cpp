@@ -92,6 +92,23 @@ double LoopLength(const Loop_t& loop)
     return length;
 }
 
+LatLon_t Offset(const LatLon_t& centre, double east, double north)
+{
+    const double metresPerDegree = EarthRadius * std::numbers::pi / 180;
+    const double metresPerDegreeEast = metresPerDegree * std::cos(centre.latitude * std::numbers::pi / 180);
+    return {centre.latitude + north / metresPerDegree, centre.longitude + east / metresPerDegreeEast};
+}
+
+std::vector<LatLon_t> LoopOutline(const Loop_t& loop, int count, double scale)
+{
+    std::vector<LatLon_t> outline;
+    for (int index = 0; index < count; ++index) {
+        const Place_t place = PlaceAt(loop, 2 * std::numbers::pi * index / count);
+        outline.push_back(Offset({loop.latitude, loop.longitude}, scale * place.east, scale * place.north));
+    }
+    return outline;
+}
+
 std::vector<Sample_t> Simulate(const Outing_t& outing)
 {
     Noise_t noise{outing.seed};

@@ -54,6 +54,19 @@ struct Outing_t {
 /// Metres once around the loop, over the hills.
 double LoopLength(const Loop_t& loop);
 
+/// A place in degrees.
+struct LatLon_t {
+    double latitude = 0;
+    double longitude = 0;
+};
+
+/// The loop's line without the satellites' error, `count` places a round from where the outings start, with its
+/// distance from the centre scaled by `scale`: 1 is the way itself, less a shore inside it, more a wood around it.
+std::vector<LatLon_t> LoopOutline(const Loop_t& loop, int count, double scale = 1);
+
+/// The place `east` and `north` metres from a centre.
+LatLon_t Offset(const LatLon_t& centre, double east, double north);
+
 /// The samples from the start to the end of the distance, one every `interval` seconds, and the last.
 std::vector<Sample_t> Simulate(const Outing_t& outing);
 
