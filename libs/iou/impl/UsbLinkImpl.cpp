@@ -1,6 +1,7 @@
 #include "iou/impl/UsbLinkImpl.h"
 
 #include "glo/Assert.h"
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "iou/UsbDebug.h"
 #include "thr/CancelRequested.h"
@@ -98,7 +99,8 @@ void UsbLinkImpl_t::Open(std::string_view devicePath)
 
     SendUsbPacket(UsbLayer, usb::StartSession, {}, owner_.defaultTimeout);
     if (!WaitFor(sessionStarted_, owner_.defaultTimeout))
-        throw glo::Timeout_t{};
+        throw glo::Timeout_t{L"The unit " + glo::FromUtf8(devicePath) + L" did not start a session within " +
+                             std::to_wstring(owner_.defaultTimeout) + L" ms"};
 
     SendUsbPacket(UsbLayer, usb::RequestLimit, {}, owner_.defaultTimeout);
     if (!WaitFor(limitKnown_, owner_.defaultTimeout)) {
@@ -186,10 +188,13 @@ iol::Frame_t UsbLinkImpl_t::ReceiveFrame(iol::Timeout_t timeout)
             continue;
         }
         const auto elapsed = watch.GetElapsed();
+        const auto silence = [&] {
+            return glo::Timeout_t{L"No block came from the unit within " + std::to_wstring(timeout) + L" ms"};
+        };
         if (timeout != iol::NoTimeout && elapsed > timeout)
-            throw glo::Timeout_t{};
+            throw silence();
         if (!WaitFor(applicationData_, timeout == iol::NoTimeout ? iol::NoTimeout : timeout - elapsed))
-            throw glo::Timeout_t{};
+            throw silence();
     }
 }
 

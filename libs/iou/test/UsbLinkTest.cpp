@@ -52,10 +52,15 @@ TEST(UsbLink, AssumesTwoHundredFiftyFiveWithoutALimit)
     EXPECT_EQ(link.GetMaxDataSize(), 255u);
 }
 
-TEST(UsbLink, TimesOutWhenTheUnitStartsNoSession)
+TEST(UsbLink, TimesOutWhenTheUnitStartsNoSessionAndSaysSo)
 {
     Plugged_t plugged{simunit::Config_t{.startsSession = false}};
-    EXPECT_THROW((UsbLink_t{plugged.cancel, Path, false, 50}), glo::Timeout_t);
+    try {
+        UsbLink_t link{plugged.cancel, Path, false, 50};
+        ADD_FAILURE() << "no time-out";
+    } catch (const glo::Timeout_t& silence) {
+        EXPECT_EQ(silence.GetMessage(), L"The unit " + glo::FromUtf8(Path) + L" did not start a session within 50 ms");
+    }
 }
 
 TEST(UsbLink, RefusesANewerDriverAndAnEmptyPacketSize)
