@@ -3,6 +3,7 @@
 #include "mdb/Arith.h"
 #include "mdb/Subdivisions.h"
 #include "mdb/impl/Bytes.h"
+#include "mpl/Convert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -257,4 +258,9 @@ MDB_status_type MDB_read_chart_record(MDB_work_area_tag_type* w, MDB_chart_recor
     record->count = static_cast<std::uint8_t>(r[41] + ((chart.flags & 1) ? 1 : 0));
     record->value43 = U24(r + 43);
     return MDB_ok;
+}
+
+geo::Box_t MDB_projector_box(const MDB_projector_type* projector)
+{
+    return geo::Box_t{mpl::ToPosition(projector->northEast), mpl::ToPosition(projector->southWest)};
 }

@@ -2,6 +2,8 @@
 
 #include "mdb/WorkArea.h"
 
+#include "geo/Box.h"
+
 #include <cstdint>
 
 // Planar helpers of the searches on 32-bit map coordinates: distances with longitudes scaled by the cosine of
@@ -74,3 +76,12 @@ struct MDB_chart_record_type {
 
 /// 3 for number 0, a record size of 0 or a number beyond the section.
 MDB_status_type MDB_read_chart_record(MDB_work_area_tag_type* workArea, MDB_chart_record_type* record);
+
+/// What a projection shows, by its north-east and its south-west corner in map units.
+struct MDB_projector_type {
+    scposn_type northEast;
+    scposn_type southWest;
+};
+/// The projector's corners as a geographic box, never empty. Throws `glo::OutOfRange_t` for a corner beyond the
+/// poles.
+geo::Box_t MDB_projector_box(const MDB_projector_type* projector);

@@ -46,6 +46,16 @@ TEST(Geometry, NearestPointOfAPolyline)
     EXPECT_EQ(MDB_nearest_on_polyline(&point, One, &far, &shape, &result), 0u);
 }
 
+TEST(Geometry, AProjectorsCornersMakeItsBox)
+{
+    const MDB_projector_type projector{{0x10000000, 0x20000000}, {-0x10000000, -0x400000}};
+    const auto box = MDB_projector_box(&projector);
+    EXPECT_FALSE(box.IsEmpty());
+    EXPECT_DOUBLE_EQ(box.GetNorthEast().GetLatitudeDegrees(), 22.5);
+    EXPECT_DOUBLE_EQ(box.GetNorthEast().GetLongitudeDegrees(), 45.0);
+    EXPECT_DOUBLE_EQ(box.GetSouthWest().GetLatitudeDegrees(), -22.5);
+}
+
 TEST(Geometry, CrossingsAndRectangles)
 {
     const scposn_type a[2] = {{0, 0}, {1001, 1001}};
