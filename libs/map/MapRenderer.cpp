@@ -684,10 +684,14 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
 void UnifiedMapRenderer_t::ShadeMaps(std::span<const std::shared_ptr<const MapContentIntf_t>> maps, bool own)
 {
     CheckCancel();
+    if (maps.empty())
+        return;
     const auto& screen = context_.projector.GetScreenRect();
     bool any = false;
-    // Each band writes its samples over what an earlier map wrote, so the maps go last to first.
-    shader_.Shade(screen, context_.projector.GetMapBox(), context_.resolutionBits,
+    // Each band writes its samples over what an earlier map wrote, so the maps go last to first. The relief is
+    // as steep as the first map's level says: the view's own bits pass 24 close in, where the divisor turns
+    // negative and every slope faces away from the light.
+    shader_.Shade(screen, context_.projector.GetMapBox(), maps.front()->GetResolutionBits(),
                   [&](const geo::Box_t& box, std::int32_t columns, std::int32_t rows,
                       const std::function<void(const DemBand_t&)>& band) {
                       for (auto map = maps.rbegin(); map != maps.rend(); ++map)

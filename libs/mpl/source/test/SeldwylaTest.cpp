@@ -4,6 +4,7 @@
 #include "geo/Geodesy.h"
 #include "glo/Nonfatal.h"
 #include "map/DemShader.h"
+#include "map/DisplaySettings.h"
 #include "map/MapRenderer.h"
 #include "map/Projector.h"
 #include "map/Tile.h"
@@ -346,6 +347,67 @@ Drawn_t DrawTown(std::wstring_view step, const std::vector<geo::Position_t>& pla
     }
     map::SetMapSource(nullptr);
     return drawn;
+}
+
+/// The relief on the ground at a place: the grey of the ground over a tiny canvas drawn without shading and with
+/// it, and the alpha that the shading's formula gives for the ground's slope there.
+struct Relief_t {
+    int unshaded = 0;
+    int shaded = 0;
+    int formula = 0;
+};
+
+Relief_t DrawRelief(std::wstring_view step, double latitude, double longitude)
+{
+    const ProductMapSource_t source;
+    const auto& product = tdb::ProductDir_t::Instance().GetProduct(SeldwylaProduct);
+    const map::CosProjector_t projector{map::GetLevelResolution(LevelOf(step)), Degrees(latitude, longitude),
+                                        gdi::RectF{0, 0, 64, 64}, map::GetProductReferenceLatitude(product)};
+    const auto bits = map::ComputeResolutionBits(projector, 0);
+    const auto maps = source.OpenMaps(SeldwylaProduct, projector.GetMapBox(), bits, true);
+    const auto orders = map::BuildDrawOrders(false);
+    Relief_t relief;
+    for (const bool shade : {false, true}) {
+        gdi::Layer_t layer{{64, 64}, gdi::LayerKind_t::Software};
+        map::SimpleLabeler_t labeler{{0, 0, 64, 64}, {}};
+        map::RenderContext_t context{layer.GetRenderer(), labeler, projector, maps, orders};
+        context.resolutionBits = bits;
+        context.productBounds = map::GetProductBounds(product);
+        EXPECT_GT(map::CreateMapRenderer(2, context)->Render(true, shade), 0);
+        (shade ? relief.shaded : relief.unshaded) =
+            static_cast<int>(layer.GetDibSection().PixelAt(32, 32) >> 16 & 0xFF);
+    }
+
+    // The slope of the ground, east and north, and the normal of the shading in its units: the differences across
+    // the samples against their spacing, stretched by the divisor of the detail map's level.
+    constexpr double Step = 1e-5;
+    constexpr double MetresPerDegree = 40075016.7 / 360;
+    const double east = (GroundHeight(latitude, longitude + Step) - GroundHeight(latitude, longitude - Step)) /
+                        (2 * Step * MetresPerDegree * std::cos(latitude * std::numbers::pi / 180));
+    const double north = (GroundHeight(latitude + Step, longitude) - GroundHeight(latitude - Step, longitude)) /
+                         (2 * Step * MetresPerDegree);
+    const auto divisor = map::ShadeVerticalDivisor(maps.back()->GetResolutionBits());
+    constexpr double Unit = 1 << 12;
+    const map::Vector3_t normal{static_cast<std::int32_t>(std::lround(-east * Unit)),
+                                static_cast<std::int32_t>(std::lround(-north * Unit)),
+                                static_cast<std::int32_t>(std::lround(Unit * 256 / divisor))};
+    relief.formula = map::ShadeAlpha(normal, map::GetShadeLight());
+    return relief;
+}
+
+TEST(Seldwyla, TheReliefOfTheTownsGentleSlopeIsShadedAsItsFormulaSays)
+{
+    const Installed_t installed{"nopoi"};
+    support::InFreshProcess([] {
+        // A block of the town with nothing in it, on a slope of about 5 % that falls to the east.
+        constexpr double Latitude = 47.30545, Longitude = 8.51596;
+        for (const auto step : {L"500 m", L"200 m", L"80 m", L"50 m", L"20 m"}) {
+            SCOPED_TRACE(QString::fromWCharArray(step).toStdString());
+            const auto relief = DrawRelief(step, Latitude, Longitude);
+            EXPECT_NEAR(relief.shaded, relief.unshaded * (255 - relief.formula) / 255.0, 10)
+                << relief.unshaded << " shaded with alpha " << relief.formula;
+        }
+    });
 }
 
 class SeldwylaTiles : public ::testing::TestWithParam<std::string> {};
