@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -210,14 +211,17 @@ TEST(DemUnits, FeetBecomeSixteenthsOfAMetreWithArithmeticShifts)
     EXPECT_EQ(MDB_dem_to_elevation(-3, false), -768);
 }
 
-class DemSamples : public testing::TestWithParam<bool> {};
+/// Separate subfiles or a container, and the level's tolerance: lossy levels read each sample within it.
+class DemSamples : public testing::TestWithParam<std::tuple<bool, std::uint16_t>> {};
 
 TEST_P(DemSamples, EverySampleReadsBackThroughTheCache)
 {
+    const auto [container, tolerance] = GetParam();
     mapfixture::Dem_t dem;
     dem.levels.push_back(Terrain(24, 3, 2, 17));
     dem.levels[0].samples[5] = mapfixture::DemNoData;
-    DemMap_t map{mapfixture::WriteDem(dem), GetParam()};
+    dem.levels[0].tolerance = tolerance;
+    DemMap_t map{mapfixture::WriteDem(dem), container};
     ASSERT_EQ(map.status, MDB_ok);
     ASSERT_EQ(map.Prepare(0), MDB_ok);
     MDB_dem_tile_cache_type cache;
@@ -229,37 +233,17 @@ TEST_P(DemSamples, EverySampleReadsBackThroughTheCache)
             std::int32_t value = 0;
             ASSERT_EQ(MDB_dem_elevation_at(&cache, &map.workArea, &position, &value, false), MDB_ok) << x << " " << y;
             const auto stored = level.samples[y * level.Width() + x];
-            EXPECT_EQ(value, stored == mapfixture::DemNoData ? MDB_no_elevation : stored * 256) << x << " " << y;
-        }
-}
-
-INSTANTIATE_TEST_SUITE_P(SeparateAndContained, DemSamples, testing::Bool());
-
-TEST(DemSampling, ALossyLevelReadsEachSampleWithinItsTolerance)
-{
-    mapfixture::Dem_t dem;
-    dem.levels.push_back(Terrain(24, 3, 2, 17));
-    auto& level = dem.levels[0];
-    level.tolerance = 2;
-    level.samples[5] = mapfixture::DemNoData;
-    DemMap_t map{mapfixture::WriteDem(dem)};
-    ASSERT_EQ(map.status, MDB_ok);
-    ASSERT_EQ(map.Prepare(0), MDB_ok);
-    MDB_dem_tile_cache_type cache;
-    ASSERT_EQ(MDB_dem_tile_cache_init(&cache, 2), MDB_ok);
-    for (std::uint32_t y = 0; y < level.Height(); ++y)
-        for (std::uint32_t x = 0; x < level.Width(); ++x) {
-            const auto position = map.At(level, y, x);
-            std::int32_t value = 0;
-            ASSERT_EQ(MDB_dem_elevation_at(&cache, &map.workArea, &position, &value, false), MDB_ok) << x << " " << y;
-            const auto stored = level.samples[y * level.Width() + x];
             if (stored == mapfixture::DemNoData)
-                EXPECT_EQ(value, MDB_no_elevation);
+                EXPECT_EQ(value, MDB_no_elevation) << x << " " << y;
             else
-                EXPECT_LE(std::abs(value - stored * 256), 2 * 256) << x << " " << y;
+                EXPECT_LE(std::abs(value - stored * 256), tolerance * 256) << x << " " << y;
         }
     MDB_dem_tile_cache_free(&cache);
 }
+
+INSTANTIATE_TEST_SUITE_P(SeparateContainedAndLossy, DemSamples,
+                         testing::Values(std::tuple{false, std::uint16_t{0}}, std::tuple{true, std::uint16_t{0}},
+                                         std::tuple{false, std::uint16_t{2}}));
 
 TEST(DemDamage, ATileOfMoreRowsThanItsBytesCanHoldIsRefused)
 {
