@@ -49,17 +49,23 @@ class Layers(unittest.TestCase):
             "a testing helper that includes a header of the program": (
                 {"libs/fdx/CMakeLists.txt": "korrimo_library(fdx DEPENDS fdb glo TEST_DEPENDS accounts_testing)",
                  "libs/fdx/testing/Unit.cpp": '#include "accounts/testing/Files.h"'},
-                ["libs/fdx/CMakeLists.txt: fdx_testing (Maps and devices) links accounts_testing (Programs), "
-                 "a later layer",
-                 "libs/fdx/testing/Unit.cpp: fdx_testing (Maps and devices) includes accounts/testing/Files.h of "
+                ["libs/fdx/CMakeLists.txt: fdx_testing (Devices) links accounts_testing (Programs), a later layer",
+                 "libs/fdx/testing/Unit.cpp: fdx_testing (Devices) includes accounts/testing/Files.h of "
                  "accounts_testing (Programs), a later layer"]),
             "a library that includes a header of a later layer": (
                 {"libs/fdb/CMakeLists.txt": "korrimo_library(fdb DEPENDS fdx glo)",
                  "libs/fdx/CMakeLists.txt": "korrimo_library(fdx DEPENDS glo)",
                  "libs/fdx/Device.h": "#pragma once",
                  "libs/fdb/Model.h": '#include "fdx/Device.h"'},
-                ["libs/fdb/CMakeLists.txt: fdb (Data) links fdx (Maps and devices), a later layer",
-                 "libs/fdb/Model.h: fdb (Data) includes fdx/Device.h of fdx (Maps and devices), a later layer"]),
+                ["libs/fdb/CMakeLists.txt: fdb (Data) links fdx (Devices), a later layer",
+                 "libs/fdb/Model.h: fdb (Data) includes fdx/Device.h of fdx (Devices), a later layer"]),
+            "a map library that includes a device library": (
+                {"libs/map/CMakeLists.txt": "korrimo_library(map DEPENDS zdx glo)",
+                 "libs/zdx/CMakeLists.txt": "korrimo_library(zdx DEPENDS glo)",
+                 "libs/zdx/Device.h": "#pragma once",
+                 "libs/map/Tile.cpp": '#include "zdx/Device.h"'},
+                ["libs/map/CMakeLists.txt: map (Maps) links zdx (Devices), a later layer",
+                 "libs/map/Tile.cpp: map (Maps) includes zdx/Device.h of zdx (Devices), a later layer"]),
             "a test that includes a later layer it does not even name": (
                 {"libs/glo/test/TextTest.cpp": '#include "fdb/Model.h"'},
                 ["libs/glo/test/TextTest.cpp: glo_test (Foundation) includes fdb/Model.h of fdb (Data), "
