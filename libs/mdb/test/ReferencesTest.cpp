@@ -33,17 +33,18 @@ std::string Counted(const std::string& bytes)
     return static_cast<char>(bytes.size() << 1 | 1) + bytes;
 }
 
-/// A list of labels in several languages: the default in language 1, then `label` in language 2.
-std::string LanguageList(std::uint32_t label)
+/// A list of labels in several languages: the default in language 1, then `label` in language 2; with `swapped` the
+/// default in language 2 and `label` in language 1, the program's own (English).
+std::string LanguageList(std::uint32_t label, bool swapped = false)
 {
-    return Counted(std::string("\x41", 1) + Le(label | 2u << 24 | 1u << 31, 4));
+    return Counted(std::string(1, swapped ? '\x42' : '\x41') + Le(label | (swapped ? 1u : 2u) << 24 | 1u << 31, 4));
 }
 
 /// An extended line "RIVER" whose reference list holds a byte (field 0) and its labels in two languages (field 1),
 /// and an extended point "LAKE" whose reference list holds its labels in two languages; regular points carry the
 /// labels that the lists name. Property layouts lie in record 15 of the region's table store.
 struct References_t {
-    explicit References_t(bool lineLayout = true)
+    explicit References_t(bool lineLayout = true, bool swapped = false) : swapped(swapped)
     {
         std::map<std::string, std::uint32_t> labels{{"FLUSS", 0}, {"LAC", 0}};
         Build(labels, lineLayout);
@@ -74,14 +75,14 @@ struct References_t {
         river.type = 0x45;
         river.label = "RIVER";
         river.points = {{0.01, 0.01}, {0.02, 0.05}, {0.03, 0.02}};
-        river.references = std::string("\x2A", 1) + Counted(LanguageList(labels.at("FLUSS")));
+        river.references = std::string("\x2A", 1) + Counted(LanguageList(labels.at("FLUSS"), swapped));
         tile.features.push_back(river);
         Feature_t lake;
         lake.kind = Kind_t::ExtendedPoint;
         lake.type = 0x150;
         lake.label = "LAKE";
         lake.points = {{-0.05, 0.05}};
-        lake.references = Counted(LanguageList(labels.at("LAC")));
+        lake.references = Counted(LanguageList(labels.at("LAC"), swapped));
         tile.features.push_back(lake);
         written = mapfixture::WriteTile(tile);
         auto& rgn = written.files["12345678.RGN"];
@@ -105,6 +106,7 @@ struct References_t {
         this->labels = labels;
     }
 
+    bool swapped = false;
     mapfixture::Written_t written;
     std::unique_ptr<mpl::MemoryMapsDatabase_t> database;
     MDB_work_area_tag_type w;
@@ -139,6 +141,31 @@ TEST(References, AnExtendedLinesReferenceListGivesItsFieldsAndItsLabelsInOtherLa
     EXPECT_EQ(label, map.labels.at("FLUSS"));
     EXPECT_EQ(index, 1u);
     EXPECT_EQ(MDB_next_line(&map.w, &line, MDB_all_points, nullptr), MDB_not_found);
+}
+
+TEST(References, FeatureLabelsInTheUsersLanguageComeFromTheLists)
+{
+    References_t map(true, true);
+    MDB_reset_search_state(&map.w);
+    map.w.options = MDB_include_extended_lines;
+    MDB_feature_type line;
+    ASSERT_EQ(MDB_first_line(&map.w, &line, 0, nullptr), MDB_ok);
+    MDB_point_type point, lake;
+    for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
+         s = MDB_next_point_in_window(&map.w, &point, nullptr))
+        if (point.type == 0x150)
+            lake = point;
+    ASSERT_EQ(lake.type, 0x150);
+    const auto text = [&](void* feature, std::uint8_t kind, std::uint32_t flags) {
+        char buffer[32] = {};
+        EXPECT_EQ(MDB_get_feature_label(&map.w, feature, kind, buffer, sizeof buffer, flags | MDB_label_narrow),
+                  MDB_ok);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(text(&line, MDB_line_label, 0), "RIVER");
+    EXPECT_EQ(text(&line, MDB_line_label, MDB_label_user_language), "FLUSS");
+    EXPECT_EQ(text(&lake, MDB_point_label, 0), "LAKE");
+    EXPECT_EQ(text(&lake, MDB_point_label, MDB_label_user_language), "LAC");
 }
 
 TEST(References, AReferenceListWithoutItsTypesLayoutFailsTheRead)
