@@ -248,12 +248,13 @@ TEST(Seldwyla, TheEngineReadsEveryFeatureOfTheTown)
     });
 }
 
-/// The zoom level of a step of the metric zoom table, counted from the finest step as tiles count them.
-std::uint32_t LevelOf(std::wstring_view label)
+/// The zoom level of the step of the metric zoom table whose scale bar stands for `metres`, counted from the
+/// finest step as tiles count them.
+std::uint32_t LevelOf(double metres)
 {
     const auto table = map::GetZoomTable(mat::DistUnitsTypes_t::Metric);
     for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i].label == label)
+        if (table[i].metres == metres)
             return static_cast<std::uint32_t>(table.size() - 1 - i);
     ADD_FAILURE() << "no such zoom step";
     return 0;
@@ -276,7 +277,7 @@ struct Drawn_t {
 
 /// Draws the tiles of a zoom step over the town as the map page asks for them, and tells what they hold. With
 /// `places`, only the tiles that hold one of them.
-Drawn_t DrawTown(std::wstring_view step, const std::vector<geo::Position_t>& places = {})
+Drawn_t DrawTown(double step, const std::vector<geo::Position_t>& places = {})
 {
     const auto source = std::make_shared<ProductMapSource_t>();
     map::SetMapSource(source);
@@ -357,7 +358,7 @@ struct Relief_t {
     int formula = 0;
 };
 
-Relief_t DrawRelief(std::wstring_view step, double latitude, double longitude)
+Relief_t DrawRelief(double step, double latitude, double longitude)
 {
     const ProductMapSource_t source;
     const auto& product = tdb::ProductDir_t::Instance().GetProduct(SeldwylaProduct);
@@ -401,8 +402,8 @@ TEST(Seldwyla, TheReliefOfTheTownsGentleSlopeIsShadedAsItsFormulaSays)
     support::InFreshProcess([] {
         // A block of the town with nothing in it, on a slope of about 5 % that falls to the east.
         constexpr double Latitude = 47.30545, Longitude = 8.51596;
-        for (const auto step : {L"500 m", L"200 m", L"80 m", L"50 m", L"20 m"}) {
-            SCOPED_TRACE(QString::fromWCharArray(step).toStdString());
+        for (const double step : {500, 200, 80, 50, 20}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(step)) + " m");
             const auto relief = DrawRelief(step, Latitude, Longitude);
             EXPECT_NEAR(relief.shaded, relief.unshaded * (255 - relief.formula) / 255.0, 10)
                 << relief.unshaded << " shaded with alpha " << relief.formula;
@@ -442,12 +443,12 @@ TEST_P(SeldwylaTiles, EveryTileOfTheTownIsDrawnWithTheSymbolsAndNamesThatItsLeve
         win::RegValue_t<bool>{win::ApplicationSettingsKey(), L"DemShading", true}.Set(false);
         std::vector<std::wstring> failures;
         glo::SetNonfatalLog([&](const glo::NonfatalError_t& error) { failures.push_back(error.message); });
-        for (const auto step : {L"500 m", L"200 m", L"80 m", L"50 m", L"20 m"}) {
-            SCOPED_TRACE(QString::fromWCharArray(step).toStdString());
-            const bool close = step == std::wstring_view{L"50 m"} || step == std::wstring_view{L"20 m"};
+        for (const double step : {500, 200, 80, 50, 20}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(step)) + " m");
+            const bool close = step <= 50;
             const auto drawn = DrawTown(step, close ? places : std::vector<geo::Position_t>{});
             // A street not much longer on the screen than a line's shortest label may take none.
-            const double metresPerPixel = std::stod(QString::fromWCharArray(step).toStdString()) / map::ScaleBarPixels;
+            const double metresPerPixel = step / map::ScaleBarPixels;
             EXPECT_GT(drawn.tiles, 0u);
             EXPECT_EQ(drawn.blank, 0u);
             for (const auto& poi : pois) {
@@ -465,9 +466,9 @@ TEST_P(SeldwylaTiles, EveryTileOfTheTownIsDrawnWithTheSymbolsAndNamesThatItsLeve
                     lengths[street] / metresPerPixel >= 2 * map::Labeler_t::MinimumLineLabelPixels)
                     EXPECT_TRUE(drawn.lineLabels.contains(street)) << "its name";
             }
-            if (points && step == std::wstring_view{L"20 m"})
+            if (points && step == 20)
                 EXPECT_EQ(drawn.shownPoints, pois) << "every point shows at the finest level";
-            if (step == std::wstring_view{L"20 m"})
+            if (step == 20)
                 EXPECT_TRUE(
                     std::includes(drawn.shownLines.begin(), drawn.shownLines.end(), streets.begin(), streets.end()))
                     << "every street shows at the finest level";
