@@ -361,10 +361,21 @@ void TileDisplayLayer_t::Draw(gdi::RenderIntf_t& renderer)
     drawing_ = true;
     try {
         assembler_.Draw(renderer);
-        if (assembler_.GetProgress() == 100) {
-            labels_->SetTarget(&renderer);
-            assembler_.DrawLabels();
-        }
+    } catch (...) {
+        drawing_ = false;
+        throw;
+    }
+    drawing_ = false;
+}
+
+void TileDisplayLayer_t::DrawLabels(gdi::RenderIntf_t& renderer)
+{
+    if ((shown_ && !shown_()) || assembler_.GetProgress() != 100)
+        return;
+    drawing_ = true;
+    try {
+        labels_->SetTarget(&renderer);
+        assembler_.DrawLabels();
     } catch (...) {
         // The labels let go of the renderer on any failure, which then goes on to the caller.
         labels_->SetTarget(nullptr);

@@ -113,7 +113,10 @@ public:
 
     Plane_t GetPlane() const override { return Plane_t::Map; }
     int GetOrder() const override { return 1; }
+    /// The tiles; their labels are drawn by `DrawLabels`.
     void Draw(gdi::RenderIntf_t& renderer) override;
+    /// The labels of the tiles, once every tile of the view has come.
+    void DrawLabels(gdi::RenderIntf_t& renderer);
 
     void OnTilesAssembled(bool composeDrawn, std::uint8_t highestContent, std::uint32_t progress) override;
     void OnTilesRedrawn() override;
@@ -126,6 +129,23 @@ private:
     bool drawing_ = false;
     std::unique_ptr<TextLabelRenderer_t> labels_;
     Assembler_t assembler_;
+};
+
+/// The names of the map over the user's data, so that a track never hides the name of the road it follows or
+/// crosses. It draws the labels of a tile layer that the display holds as well; the tile layer's redraw also
+/// redraws the user's plane.
+class TileLabelDisplayLayer_t final : public DisplayLayerIntf_t {
+public:
+    /// The tile layer is not owned.
+    explicit TileLabelDisplayLayer_t(TileDisplayLayer_t& tiles) : tiles_(tiles) {}
+
+    Plane_t GetPlane() const override { return Plane_t::UserData; }
+    /// Above every layer of the user's data.
+    int GetOrder() const override { return 1000; }
+    void Draw(gdi::RenderIntf_t& renderer) override { tiles_.DrawLabels(renderer); }
+
+private:
+    TileDisplayLayer_t& tiles_;
 };
 
 } // namespace map

@@ -54,9 +54,17 @@ void Display_t::Initialise(const gdi::RectF& screen)
 {
     canvas_ = CreateCanvas(maker_);
     list_.Add(glo::MakeAuto<BaseMapDisplayLayer_t>(background_));
-    list_.Add(glo::MakeAuto<TileDisplayLayer_t>(
-        collection_.GetProductSelection(), GetScale(), [this] { GetCanvas().Invalidate(Plane_t::Map); },
-        [this] { return collection_.GetProductId() != 0; }));
+    auto tiles = glo::MakeAuto<TileDisplayLayer_t>(
+        collection_.GetProductSelection(), GetScale(),
+        [this] {
+            // The tiles' labels lie over the user's data.
+            GetCanvas().Invalidate(Plane_t::Map);
+            GetCanvas().Invalidate(Plane_t::UserData);
+        },
+        [this] { return collection_.GetProductId() != 0; });
+    auto labels = glo::MakeAuto<TileLabelDisplayLayer_t>(*tiles);
+    list_.Add(std::move(tiles));
+    list_.Add(std::move(labels));
     SetScreenRect(screen);
 }
 

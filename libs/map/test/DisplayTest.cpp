@@ -111,7 +111,8 @@ TEST_F(DisplayTest, AnAbandonedPlaneStaysDirtyAndTheOthersStillShow)
     EXPECT_FALSE(display_.GetCanvas().IsDirty(Plane_t::UserData));
 
     display_.GetDisplayList().Remove(held);
-    EXPECT_EQ(display_.GetDisplayList().GetLayers().size(), 2u) << "the base map and the tiles of installed products";
+    EXPECT_EQ(display_.GetDisplayList().GetLayers().size(), 3u)
+        << "the base map, and the tiles of installed products with their names";
 }
 
 TEST(UserTrack, LineWidthFollowsTheResolutionWithinItsBounds)

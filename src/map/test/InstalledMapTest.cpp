@@ -1,6 +1,7 @@
 #include "map/MapDialog.h"
 #include "map/MapWindow.h"
 
+#include "fdb/track/FitnessTrack.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "map/Assembler.h"
 #include "map/Tile.h"
@@ -463,6 +464,47 @@ TEST_F(InstalledMap, TheNamesOfTheMapStayOnTheirFeaturesWhenTheWindowGrows)
         const auto after = NameRows(window);
         EXPECT_NEAR(after.first, before.first + shift, 1);
         EXPECT_NEAR(after.second, before.second + shift, 1);
+    });
+}
+
+TEST_F(InstalledMap, ATrackAlongARoadLeavesItsNameReadable)
+{
+    OnThePage({}, true, [](MapDialog_t& page) {
+        auto& window = page.GetMapWindow();
+        const auto darkOnTheRoad = [&] {
+            const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const int road = static_cast<int>(window.GetProjector().MapToScreen(Degrees(RoadLatitude, 0.1)).y);
+            int dark = 0;
+            for (int y = road - 6; y <= road + 6; ++y)
+                for (int x = 150; x < shot.width() - 30; ++x) {
+                    const QRgb colour = shot.pixel(x, y);
+                    dark += qRed(colour) < 60 && qGreen(colour) < 60 && qBlue(colour) < 60 ? 1 : 0;
+                }
+            return dark;
+        };
+        const int named = darkOnTheRoad();
+        ASSERT_GT(named, 20) << "the road's name is drawn on it";
+
+        // A ride along the whole road, drawn over the map and under its names.
+        fdb::TimedPoints_t points;
+        for (int index = 0; index <= 20; ++index) {
+            fdb::TrackPoint_t point;
+            point.position = Degrees(RoadLatitude, 0.05 + index * 0.005);
+            points.push_back({glo::Time_t{1'000'000'000 + index * 10}, point});
+        }
+        fdb::FitnessTrack_t track;
+        track.AppendSegment(fdb::TrackSegment_t{std::move(points)});
+        const geo::Position_t centre = window.GetProjector().GetCentre();
+        const std::size_t step = window.GetScale().GetScaleIndex();
+        window.SetTrack(track);
+        window.GetScale().SetScaleIndex(step);
+        window.GetScale().SetCentre(centre);
+        auto& assembler = AssemblerOf(window.GetDisplay());
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        do
+            thr::PumpMessagesUntil(std::chrono::steady_clock::now() + 20ms);
+        while (assembler.GetProgress() < 100 && std::chrono::steady_clock::now() < deadline);
+        EXPECT_GE(darkOnTheRoad(), named * 9 / 10);
     });
 }
 
