@@ -6,6 +6,7 @@
 #include "afx/drawing/Icon.h"
 #include "map/CoursePointTool.h"
 #include "map/PaneStrings.h"
+#include "shell/Strings.h"
 #include "shell/panes/Panes.h"
 #include "tdb/ProductDir.h"
 #include "tdb/ProductSettings.h"
@@ -115,6 +116,11 @@ void MapDialog_t::CreateCommands()
 void MapDialog_t::OnInitDialog()
 {
     FillProducts();
+    // A map that went away since the last start is told once; the pane goes on with the track alone.
+    if (window_.LostItsProducts())
+        win::ShowMessageBox(
+            win::ResourceString_t{strings::NoMapProducts}.Format(win::ResourceString_t{strings::AppName}.GetText()),
+            win::Buttons_t::Ok, win::Icon_t::Information);
 }
 
 void MapDialog_t::FillProducts()

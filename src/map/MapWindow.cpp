@@ -251,14 +251,20 @@ void MapWindow_t::ChooseProduct()
     // directory holds only the null product, and without a directory the null product serves as well.
     const tdb::ProductDir_t* directory = tdb::ProductDir_t::Find();
     const tdb::Product_t* chosen = nullptr;
+    tdb::ProductSettings_t& settings = tdb::ProductSettings_t::Instance();
+    const std::uint32_t last = settings.GetMruProduct();
     if (directory) {
-        const std::uint32_t last = tdb::ProductSettings_t::Instance().GetMruProduct();
         if (directory->HasProduct(last))
             chosen = &directory->GetProduct(last);
         else if (!directory->GetProducts().empty())
             chosen = &directory->GetProducts().begin()->second;
     }
-    SetProduct(chosen ? *chosen : tdb::GetNullProduct(), {}, {});
+    const tdb::Product_t& shown = chosen ? *chosen : tdb::GetNullProduct();
+    SetProduct(shown, {}, {});
+    // The product shown is remembered, so that the next start finds it again or can tell that it went.
+    lostProducts_ = last != 0 && shown.GetProductId() == 0;
+    if (shown.GetProductId() != 0 || lostProducts_)
+        settings.SetMruProduct(shown.GetProductId());
 }
 
 void MapWindow_t::CreateDisplayLayers()

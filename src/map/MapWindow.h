@@ -84,6 +84,8 @@ public:
     CoursePointTool_t& GetCoursePointTool() { return *coursePointTool_; }
     /// Whether the course-point tool can be used: in the courses layout, for an item with a track.
     static bool CanPlaceCoursePoints();
+    /// The product that the pane showed last time is no longer installed, and no other is: the pane shows no map.
+    bool LostItsProducts() const { return lostProducts_; }
 
 protected:
     void CreateDisplayLayers() override;
@@ -97,6 +99,7 @@ private:
     /// Tells a screen reader how many of the track's points the map shows.
     void NameForScreenReaders();
 
+    bool lostProducts_ = false;
     fdb::FitnessTrack_t track_;
     /// A track given while the pane was hidden is fitted once the pane has its size.
     bool fitPending_ = false;

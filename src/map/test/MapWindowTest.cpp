@@ -19,6 +19,7 @@
 #include "mat/Units.h"
 #include "shell/Document.h"
 #include "tdb/ProductDir.h"
+#include "tdb/ProductSettings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -608,6 +609,28 @@ TEST_F(NoMapProducts_t, ThePageOpensOnTheNullProductWithTheProductBoxHidden)
     page.GetMapWindow().ShowPointAtDistance(4000);
     afx::testing::SavePicture(page, "map-page");
     EXPECT_EQ(MakeInsertDiskPrompt(L"50% %s Maps"), L"Please insert the disk \"50% %s Maps\" into drive %s.");
+}
+
+TEST_F(NoMapProducts_t, AProductThatWentAwaySinceTheLastStartIsToldOnce)
+{
+    tdb::ProductDir_t::Instance();
+    tdb::ProductSettings_t::Instance().SetMruProduct(0x18B40001);
+    Document_t document;
+    {
+        ModalScript_t script;
+        script.Answer(QMessageBox::Ok);
+        MapDialog_t page;
+        page.Create();
+        page.show();
+        ASSERT_EQ(script.GetMessages().size(), 1u);
+        EXPECT_EQ(script.GetMessages()[0], L"Korrimo could not find any available map products.");
+        EXPECT_EQ(page.GetMapWindow().GetDisplayCollection().GetProductId(), 0U) << "the track is shown alone";
+    }
+    ModalScript_t quiet;
+    MapDialog_t again;
+    again.Create();
+    again.show();
+    EXPECT_TRUE(quiet.GetMessages().empty());
 }
 
 } // namespace
