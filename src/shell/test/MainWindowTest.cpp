@@ -406,9 +406,11 @@ TEST_F(MainWindow, CallsACourseFileInvalidWhoseLapsRunPastTheEndOfTheClock)
 
 TEST_F(MainWindow, SaysThatANewLeafImportFailedWhateverItsFailureSays)
 {
-    // A date of birth that no profile can hold, in a damaged account. The assessment itself is found, and was once
-    // told as taken when its failure had nothing to say.
-    fdi::GetConnection()->Execute("update Profiles set DateOfBirth = 700000101");
+    // An account that refuses to store the profile, without a word of why. The assessment itself is found, and was
+    // once told as taken when its failure had nothing to say.
+    for (const char* change : {"insert", "update", "delete"})
+        fdi::GetConnection()->Execute(std::string{"create trigger Refuse"} + change + " before " + change +
+                                      " on Profiles begin select raise(abort, ''); end");
     const std::wstring path = (support::MakeFolder() / "ada.nlf").wstring();
     std::filesystem::copy_file(support::SourceFolder() / "libs/kwx/registry/testing/samples/ClientProfilev1.xml", path);
     ModalScript_t script;
@@ -416,7 +418,6 @@ TEST_F(MainWindow, SaysThatANewLeafImportFailedWhateverItsFailureSays)
     Run(commands::ImportNewLeaf);
     ASSERT_EQ(script.GetMessages().size(), 1u);
     EXPECT_THAT(script.GetMessages()[0], HasSubstr(path + L" could not be imported."));
-    EXPECT_THAT(script.GetMessages()[0], HasSubstr(L"Value 70000 is outside the range 0 to 65535"));
     EXPECT_FALSE(Front().GetForceProfileTransfer());
 }
 
