@@ -366,10 +366,23 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
             glo::LogNonfatalError(L"Caught unknown exception");
         }
         // The display still gets a tile, empty and not cached, so that its progress completes and its labels are
-        // placed.
-        auto empty = glo::MakeSmart<Tile_t>(descriptor, layers);
-        empty->CreateLayers();
-        queue_.TileRendered(TilePtr_t{empty.Get()}, request.generation, false);
+        // placed. When not even that can be made, as when memory runs out, the job ends without a tile: the queue
+        // must not wait for it, nor the worker end.
+        glo::SmartPtr_t<Tile_t> empty;
+        try {
+            empty = glo::MakeSmart<Tile_t>(descriptor, layers);
+            empty->CreateLayers();
+        } catch (const thr::AbortThread_t&) {
+            busy_ = false;
+            throw;
+        } catch (...) {
+            glo::LogCurrentException();
+            empty.Reset();
+        }
+        if (empty)
+            queue_.TileRendered(TilePtr_t{empty.Get()}, request.generation, false);
+        else
+            queue_.RequestDone(descriptor);
     }
     busy_ = false;
     ProcessReleases();

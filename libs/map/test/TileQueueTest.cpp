@@ -1,5 +1,7 @@
 #include "map/TileQueue.h"
 
+#include "gdi/intf/LayerIntf.h"
+#include "glo/Nonfatal.h"
 #include "map/MapContent.h"
 #include "map/TileFactory.h"
 
@@ -129,6 +131,44 @@ TEST_F(TileQueueTest, ATileBegunBeforeAFlushLeavesNoFileForTheNextRenderToRead)
     EXPECT_EQ(first_->jobs, (std::vector<std::int32_t>{1, 1}));
     EXPECT_FALSE(first_->fileSeen) << "the render after the flush must not find the old file";
     EXPECT_FALSE(factory.LookupTile(Request(1).descriptor));
+}
+
+/// A queue that records what its worker reports.
+class RecordingQueue_t final : public thr::ObjectOf_t<TileQueueIntf_t> {
+public:
+    void AddWorker(const glo::SmartPtr_t<TileWorkerIntf_t>&) override {}
+    void TileRendered(const TilePtr_t&, std::uint64_t, bool) override { ++rendered; }
+    void RequestDone(const TileDescriptor_t&) override { ++done; }
+
+    int rendered = 0;
+    int done = 0;
+};
+
+/// Layers that cannot be made, as when memory runs out.
+class NoLayers_t final : public gdi::LayerFactoryIntf_t {
+public:
+    glo::AutoPtr_t<gdi::LayerIntf_t> CreateLayer(const gdi::SizeF&) override { throw glo::Exception_t{L"no memory"}; }
+};
+
+TEST(TileWorkerTest, ATileWhoseEmptyStandInFailsTooEndsItsJobAndTheWorkerGoesOn)
+{
+    int logged = 0;
+    const auto previous = glo::SetNonfatalLog([&](const glo::NonfatalError_t&) { ++logged; });
+    const auto queue = glo::MakeSmart<RecordingQueue_t>();
+    const auto worker = glo::MakeSmart<TileWorker_t>(*queue);
+    NoLayers_t layers;
+    auto request = Request(3);
+    request.descriptor.pixelWidth = request.descriptor.pixelHeight = 8;
+    request.layers = &layers;
+    request.writeFile = false;
+    request.generation = TileFactory_t::GetFlushCount();
+    EXPECT_NO_THROW(worker->RenderTile(request));
+    EXPECT_EQ(queue->rendered, 0);
+    EXPECT_EQ(queue->done, 1) << "the queue no longer waits for the tile";
+    EXPECT_NO_THROW(worker->RenderTile(request)) << "the next job runs";
+    EXPECT_EQ(queue->done, 2);
+    EXPECT_GE(logged, 2);
+    glo::SetNonfatalLog(previous);
 }
 
 } // namespace
