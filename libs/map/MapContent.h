@@ -162,6 +162,9 @@ public:
     virtual geo::Box_t GetBounds(std::uint32_t /*productId*/) const { return geo::Box_t::World(); }
     /// The resolution bits of the coarsest level of the product's own map; 0 when it cannot be opened.
     virtual std::uint8_t GetTopLevelBits(std::uint32_t /*productId*/) const { return 0; }
+    /// The resolution bits of the coarsest level of the product's own map that holds data; 0 when it cannot be
+    /// opened. A view finer than it needs the detail maps.
+    virtual std::uint8_t GetTopDataLevelBits(std::uint32_t /*productId*/) const { return 0; }
     /// Tries the product's detail maps in the order of its map index until one opens, and closes it again.
     virtual DetailMapCheck_t CheckDetailMaps(std::uint32_t /*productId*/) const { return DetailMapCheck_t::Openable; }
     /// The styles of the product family's own draw-style file for the calling thread; null when it has none.

@@ -285,9 +285,9 @@ void Tile_t::Render(const TileRenderInput_t& input)
     const auto source = GetMapSource();
     if (!source)
         return;
-    // Detail maps draw where the view is finer than the own map's coarsest level, or fine enough for the product.
-    const bool compose =
-        descriptor_.compose && (bits > source->GetTopLevelBits(descriptor_.productId) || bits >= input.detailThreshold);
+    // Detail maps draw where the view is finer than the own map's data, or fine enough for the product.
+    const bool compose = descriptor_.compose &&
+                         (bits > source->GetTopDataLevelBits(descriptor_.productId) || bits >= input.detailThreshold);
     const auto maps =
         source->OpenMaps(descriptor_.productId, GetMapsToOpenBox(input.chartKind, compose, projector), bits, compose);
     if (maps.empty())

@@ -105,8 +105,8 @@ struct TileRenderInput_t {
     bool ownMapUnclipped = false;
     std::uint8_t ownMapKeeps = 7;
     bool coverage = false;
-    /// Detail maps draw in a compose tile when its resolution bits are finer than the own map's coarsest level or
-    /// reach these.
+    /// Detail maps draw in a compose tile when its resolution bits are finer than the own map's coarsest level that
+    /// holds data or reach these.
     std::uint8_t detailThreshold = 32;
 };
 

@@ -210,6 +210,7 @@ TEST(MarineRulesTest, SectorsAreasAndLinesFollowTheChartTables)
     EXPECT_EQ(near.color, gdi::White);
     EXPECT_EQ(FeatureRenderer_t::GetSectorArc({0, 900, 1, 30}).radius, 100);
     EXPECT_EQ(FeatureRenderer_t::GetSectorArc({0, 900, 1, 30}).color.argb, 0xFFFF0000u);
+    EXPECT_EQ(FeatureRenderer_t::GetSectorArc({0, 900, 0, 30}).color, gdi::White) << "colour kind 0";
 
     EXPECT_EQ(FindMarineColourBrush(26), Brush::Clear);
     EXPECT_EQ(FindMarineColourBrush(39), Brush::Clear);

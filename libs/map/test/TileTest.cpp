@@ -196,7 +196,7 @@ TEST_F(TileFileTest, ATileReadsBackWithPixelsAndLabels)
     EXPECT_EQ(read.GetLabeler().GetLinesAndAreas().front().text, L"Far Lake");
 }
 
-TEST_F(TileFileTest, ComposeTilesDrawDetailMapsWhereTheViewIsFinerThanTheOwnMapOrTheProductAsksForThem)
+TEST_F(TileFileTest, ComposeTilesDrawDetailMapsWhereTheViewIsFinerThanTheOwnMapsDataOrTheProductAsksForThem)
 {
     constexpr std::uint32_t Park = 0xFFB9D7AA;
     auto detail = std::make_shared<testing::GeneratedMap_t>();
@@ -204,12 +204,12 @@ TEST_F(TileFileTest, ComposeTilesDrawDetailMapsWhereTheViewIsFinerThanTheOwnMapO
     detail->AddArea({0x14, 0, 0, {At(-1, -1), At(1, -1), At(1, 1), At(-1, 1)}});
     source_->Add(7, detail);
     struct Case_t {
-        std::uint8_t topBits;
+        std::uint8_t topDataBits;
         std::uint8_t threshold;
         bool drawn;
     };
     for (const auto& c : {Case_t{0, 32, true}, Case_t{32, 32, false}, Case_t{32, 0, true}}) {
-        source_->SetTopLevelBits(c.topBits);
+        source_->SetTopDataLevelBits(c.topDataBits);
         auto descriptor = MakeDescriptor();
         descriptor.compose = true;
         Tile_t tile{descriptor, TileLayerFactory_t::Instance()};
@@ -217,7 +217,7 @@ TEST_F(TileFileTest, ComposeTilesDrawDetailMapsWhereTheViewIsFinerThanTheOwnMapO
         input.detailThreshold = c.threshold;
         tile.Render(input);
         const auto& pixels = gdi::Layer_t::From(tile.GetImage()).GetDibSection().GetPixels();
-        EXPECT_EQ(std::ranges::count(pixels, Park) > 0, c.drawn) << int{c.topBits} << " " << int{c.threshold};
+        EXPECT_EQ(std::ranges::count(pixels, Park) > 0, c.drawn) << int{c.topDataBits} << " " << int{c.threshold};
     }
 }
 

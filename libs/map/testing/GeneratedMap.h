@@ -79,8 +79,8 @@ public:
 
     std::vector<MapFeature_t> GetCoverageAreas(std::uint32_t productId) const override;
     /// 0 unless set: every compose tile then draws the detail maps.
-    void SetTopLevelBits(std::uint8_t bits) { topBits_ = bits; }
-    std::uint8_t GetTopLevelBits(std::uint32_t) const override { return topBits_; }
+    void SetTopDataLevelBits(std::uint8_t bits) { topDataBits_ = bits; }
+    std::uint8_t GetTopDataLevelBits(std::uint32_t) const override { return topDataBits_; }
 
     std::uint32_t GetOpenCount() const { return opens_.load(); }
     void ReleaseThreadMaps() const override { ++releases_; }
@@ -92,7 +92,7 @@ private:
     std::map<std::uint32_t, std::vector<std::shared_ptr<const GeneratedMap_t>>> products_;
     mutable std::atomic<std::uint32_t> opens_{0};
     mutable std::atomic<std::uint32_t> releases_{0};
-    std::uint8_t topBits_ = 0;
+    std::uint8_t topDataBits_ = 0;
 };
 
 } // namespace map::testing

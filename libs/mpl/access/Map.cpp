@@ -433,6 +433,15 @@ std::uint8_t Map_t::GetFinestLevelBits() const
     return tree.displayBits[tree.lowestLevel];
 }
 
+std::uint8_t Map_t::GetTopDataLevelBits() const
+{
+    const auto& tree = GetWorkArea().tree;
+    for (int level = std::min<int>(tree.highestLevel, MDB_level_count - 1); level >= tree.lowestLevel; --level)
+        if (tree.firstSubdivision[level] != 0 && !(tree.levelMask >> level & 1))
+            return tree.displayBits[level];
+    return tree.displayBits[tree.highestLevel];
+}
+
 std::uint8_t Map_t::GetCurrentLevelBits() const
 {
     const auto& w = GetWorkArea();

@@ -206,6 +206,8 @@ public:
     /// current one.
     std::uint8_t GetTopLevelBits() const;
     std::uint8_t GetFinestLevelBits() const;
+    /// Resolution bits of the coarsest level that holds data and is not masked; of the coarsest level when none.
+    std::uint8_t GetTopDataLevelBits() const;
     std::uint8_t GetCurrentLevelBits() const;
     /// The level whose bits equal `bits`, else the engine's choice for them.
     void SelectLevelByBits(std::uint8_t bits);

@@ -450,14 +450,17 @@ geo::Box_t ProductMapSource_t::GetBounds(std::uint32_t productId) const
     return geo::Box_t::World();
 }
 
-std::uint8_t ProductMapSource_t::GetTopLevelBits(std::uint32_t productId) const
+namespace {
+
+/// What the calling thread's open base map of the product gives; `none` when the product has no base map that
+/// opens.
+template <class Read_t>
+std::uint8_t ReadBaseMap(std::uint32_t productId, const std::vector<MapData_t>& maps, Read_t read)
 {
-    if (!tdb::ProductDir_t::Instance().HasProduct(productId))
-        return 0;
-    for (const auto& data : GetProductMaps(productId))
+    for (const auto& data : maps)
         if (data.isBaseMap) {
             try {
-                return Open(productId, data, 0)->GetMap().GetTopLevelBits();
+                return read(Open(productId, data, 0)->GetMap());
             } catch (const glo::Assert_t&) {
                 throw;
             } catch (const glo::Exception_t&) {
@@ -465,6 +468,23 @@ std::uint8_t ProductMapSource_t::GetTopLevelBits(std::uint32_t productId) const
             }
         }
     return 0;
+}
+
+} // namespace
+
+std::uint8_t ProductMapSource_t::GetTopLevelBits(std::uint32_t productId) const
+{
+    if (!tdb::ProductDir_t::Instance().HasProduct(productId))
+        return 0;
+    return ReadBaseMap(productId, GetProductMaps(productId), [](const Map_t& map) { return map.GetTopLevelBits(); });
+}
+
+std::uint8_t ProductMapSource_t::GetTopDataLevelBits(std::uint32_t productId) const
+{
+    if (!tdb::ProductDir_t::Instance().HasProduct(productId))
+        return 0;
+    return ReadBaseMap(productId, GetProductMaps(productId),
+                       [](const Map_t& map) { return map.GetTopDataLevelBits(); });
 }
 
 map::DetailMapCheck_t ProductMapSource_t::CheckDetailMaps(std::uint32_t productId) const

@@ -78,6 +78,7 @@ public:
     geo::Box_t GetBounds(std::uint32_t productId) const override;
     /// Of the product's base map; 0 when it has none or it cannot be opened.
     std::uint8_t GetTopLevelBits(std::uint32_t productId) const override;
+    std::uint8_t GetTopDataLevelBits(std::uint32_t productId) const override;
     /// Opens the product's detail tiles in the description's order until one opens; a tile that fails as a map is
     /// passed over, a medium that is gone ends the check.
     map::DetailMapCheck_t CheckDetailMaps(std::uint32_t productId) const override;

@@ -94,7 +94,9 @@ TEST_F(ProductMapSource, TellsTheBaseMapsCoarsestBitsAndWhetherADetailTileOpens)
         const ProductMapSource_t source;
         EXPECT_EQ(source.GetTopLevelBits(ProductId), 16) << "the empty level above the 18-bit one";
         EXPECT_EQ(source.CheckDetailMaps(ProductId), map::DetailMapCheck_t::Openable);
+        EXPECT_EQ(source.GetTopDataLevelBits(ProductId), 18) << "the level that holds data";
         EXPECT_EQ(source.GetTopLevelBits(0x01370001), 0) << "no such product";
+        EXPECT_EQ(source.GetTopDataLevelBits(0x01370001), 0);
         EXPECT_EQ(source.CheckDetailMaps(0x01370001), map::DetailMapCheck_t::NoneOpenable);
 
         // With every tile gone but the base map, none opens.
@@ -163,10 +165,11 @@ TEST_F(ProductMapSource, GivesTheSlopesOfATilesElevationData)
             EXPECT_EQ(samples[i + 1], 0) << i;
         }
 
-        // A tile drawn over the slope is shaded there, and not beyond the elevation data.
+        // A tile drawn over the slope is shaded there, and not beyond the elevation data. Its level is finer than
+        // the base map's data, so that the detail map with the elevation data draws.
         map::SetMapSource(std::make_shared<ProductMapSource_t>());
         std::vector<map::TileDescriptor_t> descriptors;
-        constexpr std::uint32_t Level = 12;
+        constexpr std::uint32_t Level = 11;
         map::ComputeTileDescriptors(geo::Box_t{Degrees(0.18, 0.02), Degrees(0.18, 0.02)},
                                     map::GetLevelResolution(Level), Level, 0, ProductId, geo::Box_t::World(), 0,
                                     descriptors);
