@@ -7,7 +7,6 @@
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -93,10 +92,11 @@ TEST_F(Settings, DamagedLinesDoNotCostTheOthers)
     EXPECT_EQ(key.ReadString(L"b"), L"kept");
 }
 
-TEST_F(Settings, AFileOfManyValuesIsReadInTimeInProportionToItsLength)
+TEST_F(Settings, AFileOfManyValuesAndSectionsIsReadWhole)
 {
     // One section of 100,000 values, and as many sections of one value each, as a hostile or runaway writer leaves.
-    // Looked up one by one as they were read, they took more than two minutes.
+    // Looked up one by one as they were read, they took more than two minutes; the benchmark settings-parse holds
+    // the reading to time in proportion to the file.
     constexpr int Count = 100'000;
     std::string lines;
     std::string sections;
@@ -105,11 +105,9 @@ TEST_F(Settings, AFileOfManyValuesIsReadInTimeInProportionToItsLength)
         sections += "[Software\\Velmor\\Many\\K" + std::to_string(number) + "]\nA=text:x\n";
     }
     Store(lines + "v7=dword:70\n" + sections);
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(key.GetValueNames().size(), static_cast<std::size_t>(Count));
     EXPECT_EQ((ConstRegValue_t<Dword_t>{key, L"V7"}.Get()), 70u) << "a later value of the same name replaces it";
     EXPECT_EQ(RegKey_t(MakerUserKey(), L"Many").GetSubKeyNames().size(), static_cast<std::size_t>(Count));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds{30}) << "read a value at a time";
 }
 
 TEST_F(Settings, EveryValueAndKeyOfAHugeSectionCanBeWalkedOneByOne)
