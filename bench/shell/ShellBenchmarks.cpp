@@ -1,3 +1,4 @@
+#include "ImportedAccounts.h"
 #include "accounts/Database.h"
 #include "accounts/testing/FitFiles.h"
 #include "bin/memstream.h"
@@ -10,14 +11,11 @@
 #include "shell/frame/MainFrame.h"
 #include "shell/list/ListView.h"
 #include "shell/trees/AbstractTree.h"
-#include "support/Sandbox.h"
 
 #include <QApplication>
 #include <QTreeWidgetItemIterator>
 
-#include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 // The main window on a history of 5,000 activities, set against one of 50: opening it filled, and showing a
@@ -68,28 +66,6 @@ const std::string& SmallAccount()
 const std::string& HugeAccount()
 {
     static const std::string guid = MakeAccount(L"Huge", HugeHistory, SecondsPerDay * LargeHistory / HugeHistory);
-    return guid;
-}
-
-/// An account filled through the import command, one short run a file. Returns its Guid.
-std::string MakeImportedAccount(const std::wstring& name, int files)
-{
-    auto& store = fds::Database_t::Instance();
-    const std::string guid = store.CreateUser({.name = name, .profile = {}});
-    store.SelectUserDatabase(guid);
-    auto& front = ko::Database_t::Instance();
-    front.Initialize();
-    const std::filesystem::path folder = support::MakeFolder();
-    for (int index = 0; index < files; ++index) {
-        const std::wstring path = ko::testing::WriteFitFile(
-            folder / ("Run " + std::to_string(index) + ".fit"),
-            ko::testing::MakeFitRun(ko::testing::SampleStart + glo::TimeSpan_t{SecondsPerDay * index}, RunSeconds,
-                                    RunSeconds));
-        ko::TreeNodePtr_t node;
-        if (ko::Database_t::ImportFitActivities(path, node) != ko::ImportResult_t::Stored)
-            throw std::runtime_error{"an import failed"};
-    }
-    front.CloseUser();
     return guid;
 }
 
@@ -162,12 +138,12 @@ const bench::Benchmark_t startLarge{"start-large", 2, [] {
                                                               [&] { return TimeStart(large); });
                                     }};
 
-const bench::Benchmark_t startImported{"start-imported", 2, [] {
-                                           const std::string many = MakeImportedAccount(L"Many imports", ManyImports);
-                                           const std::string few = MakeImportedAccount(L"Few imports", FewImports);
-                                           return bench::Compare([&] { return TimeStart(many); },
-                                                                 [&] { return TimeStart(few); });
-                                       }};
+const bench::Benchmark_t startImported{
+    "start-imported", 2, [] {
+        const std::string many = bench::MakeImportedAccount(L"Many imports", ManyImports);
+        const std::string few = bench::MakeImportedAccount(L"Few imports", FewImports);
+        return bench::Compare([&] { return TimeStart(many); }, [&] { return TimeStart(few); });
+    }};
 
 const bench::Benchmark_t startMemory{"start-memory", 1.3, [] {
                                          const std::string& large = LargeAccount();
