@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <vector>
 
 namespace net {
 namespace {
@@ -33,6 +34,40 @@ std::uint32_t CheckFreeSpace(const std::vector<DownloadItem_t>& items)
         throw InsufficientDownloadDriveSpace_t{
             win::ResourceString_t{strings::NotEnoughDiskSpace}.Format(win::GetMountPoint(folder))};
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(total, std::numeric_limits<std::uint32_t>::max()));
+}
+
+/// The digest of the body that the server gives in a Content-MD5 header, as lower-case hexadecimal digits; absent
+/// without one, or for one that is no digest in base64.
+glo::Optional_t<std::wstring> GetAnsweredMd5(const HttpHeaders_t& headers)
+{
+    constexpr std::wstring_view Alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    constexpr std::size_t DigestBytes = 16;
+    constexpr std::size_t Base64Length = 24;
+    const auto header = headers.find(L"CONTENT-MD5");
+    if (header == headers.end() || header->second.size() != Base64Length || !header->second.ends_with(L"=="))
+        return {};
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (const wchar_t character : std::wstring_view{header->second}.substr(0, Base64Length - 2)) {
+        const std::size_t value = Alphabet.find(character);
+        if (value == std::wstring_view::npos)
+            return {};
+        bits = bits << 6 | static_cast<std::uint32_t>(value);
+        if ((count += 6) >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<std::uint8_t>(bits >> count));
+        }
+    }
+    if (bytes.size() != DigestBytes)
+        return {};
+    std::wstring digits;
+    for (const std::uint8_t byte : bytes) {
+        constexpr std::wstring_view Hex = L"0123456789abcdef";
+        digits += Hex[byte >> 4];
+        digits += Hex[byte & 0xF];
+    }
+    return digits;
 }
 
 /// Makes single attempts, keeping one session for as long as the server stays the same.
@@ -73,9 +108,11 @@ private:
         if (request->GetStatusCode() != StatusOk)
             return request->GetStatusCode();
 
+        // The server's own digest counts too, where the item brings none.
+        const auto md5 = item.expectedMd5 ? item.expectedMd5 : GetAnsweredMd5(request->GetResponseHeaders());
         win::SafeFile_t file{target};
         request->DownloadToFile(file.GetPath(), progress_, cancel_, percentStep_);
-        if (item.expectedMd5 && !glo::EqualsIgnoringCase(*item.expectedMd5, win::CreateMD5Sum(file.GetPath())))
+        if (md5 && !glo::EqualsIgnoringCase(*md5, win::CreateMD5Sum(file.GetPath())))
             return WrongChecksum;
         if (win::GetFileSize(file.GetPath()) == 0)
             return EmptyFile;

@@ -54,7 +54,8 @@ public:
 };
 
 /// Fetches files over HTTP or HTTPS. An item that fails is tried again after the others. A target is replaced only by a
-/// download that is whole and has passed its checks.
+/// download that is whole and has passed its checks: the item's digest, or else the one that the server gives in a
+/// Content-MD5 header.
 class BinaryDownloader_t : glo::NonCopyable_t {
 public:
     explicit BinaryDownloader_t(std::vector<DownloadItem_t> items) : requested_{std::move(items)} {}

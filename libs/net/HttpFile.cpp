@@ -57,6 +57,11 @@ int HttpFile_t::GetStatusCode() const
     return request_->GetStatusCode();
 }
 
+HttpHeaders_t HttpFile_t::GetResponseHeaders() const
+{
+    return ParseHeaders(request_->GetRawHeaders());
+}
+
 void HttpFile_t::AddStandardHeaders()
 {
     const win::VersionInfo_t& version = win::VersionInfo_t::Get();

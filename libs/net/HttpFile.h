@@ -42,6 +42,8 @@ public:
     const std::wstring& GetUrl() const;
     /// 0 when there is no answer.
     int GetStatusCode() const;
+    /// The header lines of the answer so far, by their names in capitals.
+    HttpHeaders_t GetResponseHeaders() const;
 
 protected:
     static constexpr int MaxAttempts = 6;

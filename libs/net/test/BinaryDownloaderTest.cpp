@@ -67,6 +67,8 @@ TEST_F(Downloader, FailedItemIsTriedAgainAfterTheOthers)
 TEST_F(Downloader, EachFailureHasItsCodeAndLeavesTheTargetAlone)
 {
     server_.Answer("/wrong", {{.body = "hullo"}});
+    // The server's own digest, in base64, is of "hello".
+    server_.Answer("/digested", {{.body = "hullo", .headers = "Content-MD5: XUFAKrxLKna5cZ2REBfFkg==\r\n"}});
     server_.Answer("/empty", {{}});
     server_.Answer("/cut", {{.body = "hello", .fault = CutShort}});
     const struct {
@@ -77,6 +79,7 @@ TEST_F(Downloader, EachFailureHasItsCodeAndLeavesTheTargetAlone)
     } cases[] = {
         {server_.GetUrl("/missing"), {}, 3, 404},
         {server_.GetUrl("/wrong"), std::wstring{Md5OfHello}, 2, WrongChecksum},
+        {server_.GetUrl("/digested"), {}, 2, WrongChecksum},
         {server_.GetUrl("/empty"), {}, 3, EmptyFile},
         {server_.GetUrl("/cut"), {}, 3, TransportFailure},
         {L"https://other.example/wrong", {}, 3, TransportFailure},
@@ -96,7 +99,8 @@ TEST_F(Downloader, EachFailureHasItsCodeAndLeavesTheTargetAlone)
 TEST_F(Downloader, ALongerFileThanItsBoundFailsAtOnce)
 {
     server_.Answer("/large", {{.body = "hello", .filler = std::uint64_t{1} << 30, .lengthUnsaid = true}});
-    server_.Answer("/said", {{.body = "hello!"}});
+    // With the server's own digest of it, which it matches.
+    server_.Answer("/said", {{.body = "hello!", .headers = "Content-MD5: Wo3TrQdWqT3tcrgjsZ3Ydw==\r\n"}});
     for (const char* path : {"/large", "/said"}) {
         SCOPED_TRACE(path);
         BinaryDownloader_t downloader{
