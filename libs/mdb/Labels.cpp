@@ -184,11 +184,7 @@ MDB_status_type ReadSixBit(Chunks_t& chunks, char* buffer, std::uint32_t size, s
 
 bool IsLead(std::uint8_t byte, std::uint32_t codePage)
 {
-    if (codePage == 932)
-        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    if (codePage == 936 || codePage == 949 || codePage == 950)
-        return byte >= 0x81 && byte <= 0xFE;
-    return false;
+    return MDB_is_lead_byte(byte, codePage);
 }
 
 /// Seven- and eight-bit codings; `pairs` receives the sum of the embedded pairs' second values.
@@ -952,6 +948,15 @@ bool MDB_wide_to_code_page(void* buffer, std::uint32_t size, std::uint32_t codeP
     std::memset(buffer, 0, size);
     std::memcpy(buffer, narrow.data(), narrow.size());
     return true;
+}
+
+bool MDB_is_lead_byte(std::uint8_t byte, std::uint32_t codePage)
+{
+    if (codePage == 932)
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    if (codePage == 936 || codePage == 949 || codePage == 950)
+        return byte >= 0x81 && byte <= 0xFE;
+    return false;
 }
 
 char16_t MDB_code_page_char_at(const char* text, std::uint32_t index, std::uint32_t codePage)

@@ -99,6 +99,8 @@ MDB_status_type MDB_read_poi_label_ref(MDB_work_area_tag_type* workArea, std::ui
 std::uint32_t MDB_code_page_to_wide(void* buffer, std::uint32_t size, std::uint32_t codePage);
 /// Converts the UTF-16 text in `buffer` to the code page in place: at most size - 1 bytes, zeros after them.
 bool MDB_wide_to_code_page(void* buffer, std::uint32_t size, std::uint32_t codePage);
+/// Whether the byte begins a character of two bytes in the double-byte code page; false in any other code page.
+bool MDB_is_lead_byte(std::uint8_t byte, std::uint32_t codePage);
 /// The UTF-16 unit at `index` of the converted text; 0 past its end.
 char16_t MDB_code_page_char_at(const char* text, std::uint32_t index, std::uint32_t codePage);
 inline constexpr std::uint32_t MDB_unicode_code_page()

@@ -128,11 +128,23 @@ std::uint32_t IconOf(MDB_work_area_tag_type* w, const MDB_point_type& point)
 void MDB_upper_case_text(MDB_work_area_tag_type* w, char* text)
 {
     const std::uint32_t codePage = w->label.codePage;
-    for (char* p = text; *p; ++p) {
+    for (char* p = text; *p;) {
         const auto c = static_cast<unsigned char>(*p);
+        // A character of two bytes changes whole: its trail byte alone may look like a lower-case letter.
+        if (MDB_is_lead_byte(c, codePage) && p[1]) {
+            const std::uint32_t value = std::uint32_t{c} << 8 | static_cast<unsigned char>(p[1]);
+            const std::uint32_t upper = MDB_char_upper(value, codePage);
+            if (upper != value && upper > 0xFF && upper <= 0xFFFF) {
+                p[0] = static_cast<char>(upper >> 8);
+                p[1] = static_cast<char>(upper & 0xFF);
+            }
+            p += 2;
+            continue;
+        }
         const std::uint32_t upper = MDB_char_upper(c, codePage);
         if (upper != c && upper < 0x100)
             *p = static_cast<char>(upper);
+        ++p;
     }
 }
 

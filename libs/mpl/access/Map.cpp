@@ -11,6 +11,7 @@
 #include "mdb/Lights.h"
 #include "mdb/MapInfo.h"
 #include "mdb/Places.h"
+#include "mdb/Searches.h"
 #include "mdb/Subdivisions.h"
 #include "mpl/Callbacks.h"
 #include "mpl/Convert.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cwctype>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -945,9 +945,14 @@ bool Map_t::FindNearestPoints(const scposn_type& centre, std::vector<Nearest_t>&
 {
     const Plane_t plane(centre);
     std::vector<Nearest_t> found;
-    std::wstring wanted(name);
-    for (auto& c : wanted)
-        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    // Names are matched as the engine matches them, in the map's code page and under its sort description: each
+    // character upper-cased there, the characters of double-byte code pages whole, whatever the locale.
+    const std::string wanted = glo::ToNarrow(name, GetCodePage());
+    MDB_name_criteria_type criteria;
+    criteria.pattern = wanted.c_str();
+    criteria.asciiOnly = std::all_of(wanted.begin(), wanted.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 128;
+    });
     auto search = GetPointSearchParameters();
     for (const auto& point : SearchPoints(search)) {
         const auto [x, y] = plane(point.position);
@@ -955,10 +960,9 @@ bool Map_t::FindNearestPoints(const scposn_type& centre, std::vector<Nearest_t>&
         if (radius_ > 0 && distance > radius_)
             continue;
         if (!wanted.empty()) {
-            auto label = GetPointLabel(point, 0);
-            for (auto& c : label)
-                c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-            if (!label.starts_with(wanted))
+            auto record = point.record;
+            Check(MDB_match_point_name(&criteria, &GetWorkArea(), &record));
+            if (!criteria.matched)
                 continue;
         }
         found.push_back({point.id, distance});

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <algorithm>
 #include <map>
 
@@ -234,6 +236,36 @@ TEST(MapLabels, ALabelPastTheBasicPlaneComesWhole)
     std::vector<Nearest_t> slots(2);
     ASSERT_TRUE(map.FindNearestPoints(At(0, 0), slots));
     EXPECT_EQ(map.GetPointLabel(map.GetPoint(slots[0].id), 0), L"CAF\u00C9 \U0001F6B4");
+}
+
+TEST(MapLabels, ANameIsSearchedInTheMapsCodePageWhateverTheLocale)
+{
+    // The process's locale knows no letters beyond ASCII; the map's code page does.
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    mapfixture::Tile_t western;
+    western.name = "00004713";
+    western.mapId = 4713;
+    Map_t cafe = OpenWithOnePoint(western, "CAF\xC9 \xC9VORA");
+    cafe.SelectLevelByBits(24);
+    cafe.SetSearchCircle(At(0, 0), 5000);
+    std::vector<Nearest_t> slots(2);
+    EXPECT_TRUE(cafe.FindNearestPoints(At(0, 0), slots, L"Caf\u00E9"));
+    EXPECT_TRUE(cafe.FindNearestPoints(At(0, 0), slots, L"\u00E9vora")) << "anywhere in the name";
+    EXPECT_FALSE(cafe.FindNearestPoints(At(0, 0), slots, L"Cafe Lac"));
+
+    // In a double-byte code page the trail byte of katakana DI (0x83 0x61) is no letter a to upper-case: the
+    // name is not katakana A (0x83 0x41).
+    mapfixture::Tile_t japanese;
+    japanese.name = "00004714";
+    japanese.mapId = 4714;
+    japanese.codePage = 932;
+    Map_t di = OpenWithOnePoint(japanese, "\x83\x61");
+    di.SelectLevelByBits(24);
+    di.SetSearchCircle(At(0, 0), 5000);
+    EXPECT_TRUE(di.FindNearestPoints(At(0, 0), slots, L"\u30C2"));
+    EXPECT_FALSE(di.FindNearestPoints(At(0, 0), slots, L"\u30A2"));
+    std::setlocale(LC_ALL, locale.c_str());
 }
 
 } // namespace
