@@ -2,9 +2,47 @@
 
 #include "geo/Box.h"
 #include "gpxex/Strings.h"
+#include "win/DebugServer.h"
+#include "win/Path.h"
 #include "win/VersionInfo.h"
 
+#include <algorithm>
+
 namespace gpxex {
+
+namespace {
+
+/// The file that a link names inside the folder, when it is a plain relative path that stays there.
+glo::Optional_t<std::wstring> PathInFolder(const std::wstring& folder, std::wstring link)
+{
+    std::replace(link.begin(), link.end(), L'\\', L'/');
+    if (folder.empty() || link.find_first_of(L":*?") != std::wstring::npos)
+        return {};
+    return win::ConfinePath(folder, link);
+}
+
+} // namespace
+
+void ReadWaypointLinks(const ReadContext_t& context, const zgb::WaypointId_t& key, std::vector<std::wstring> links,
+                       zgb::Waypoint_t& waypoint)
+{
+    waypoint.AssignLinks(std::move(links));
+    for (const std::wstring& link : waypoint.GetLinks()) {
+        // A web address names no file here.
+        if (!zgb::HasImageExtension(link) || link.find(L"://") != std::wstring::npos)
+            continue;
+        const auto picture = PathInFolder(context.folder, link);
+        if (!picture) {
+            win::DebugServer_t::Log(L"The picture " + link + L" of the waypoint " + key.GetName().GetText() +
+                                    L" is not read: it is not a file in the folder of the GPX file\n");
+            continue;
+        }
+        if (zgb::IsImageFile(*picture)) {
+            waypoint.SetThumbnail(zgb::Thumbnail_t{*picture});
+            return;
+        }
+    }
+}
 
 zgb::WaypointId_t MakeWaypointKey(zgb::Database_t& store, const glo::Optional_t<std::wstring>& name)
 {

@@ -7,6 +7,7 @@
 #include "thr/CancelRequested.h"
 #include "win/File.h"
 #include "win/FileSystem.h"
+#include "win/Path.h"
 #include "win/SafeFile.h"
 #include "win/SmartTempFile.h"
 #include "xml/Dom.h"
@@ -195,7 +196,10 @@ DocumentPtr_t DocumentFactory::Open(const std::wstring& path)
         const std::wstring ns = xml::ReadRootNamespace(stream);
         if (ns != Gpx10Namespace && ns != Gpx11Namespace)
             return {};
-        return ParseValidated(stream);
+        DocumentPtr_t document = ParseValidated(stream);
+        if (document)
+            document->SetFolder(win::SplitPath_t{path}.GetFolder());
+        return document;
     };
     try {
         return parse(path);

@@ -56,6 +56,11 @@ public:
     /// The code page of the encoding that the loaded file declares (UTF-8 for one made by the factory); links are
     /// decoded with it.
     virtual glo::CodePage_t GetCodePage() const = 0;
+    /// The folder of the file that the document was read from. A waypoint link that is a relative path inside it
+    /// names the waypoint's picture; any other link names none. Empty, so that no link names a picture, for a
+    /// document that was not opened from a file.
+    virtual const std::wstring& GetFolder() const = 0;
+    virtual void SetFolder(std::wstring folder) = 0;
 };
 
 using DocumentPtr_t = std::unique_ptr<DocumentIntf_t>;
@@ -67,7 +72,8 @@ namespace DocumentFactory {
 /// the bound is a share of the computer's memory, and at most 128 MiB, far more than any unit keeps.
 std::uint64_t GetLargestFileBytes();
 
-/// Opens and validates the file. A root of another namespace, or of none, gives null. A file whose first parse fails
+/// Opens and validates the file; the document's folder is the file's. A root of another namespace, or of none, gives
+/// null. A file whose first parse fails
 /// on a character that XML does not allow is parsed once more without such characters, read in the encoding that
 /// it declares; the copy is deleted before this returns. Raises `InvalidGpxFile_t` naming the file, also for a file
 /// larger than `GetLargestFileBytes`, and the file system's errors.

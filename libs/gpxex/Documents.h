@@ -30,6 +30,8 @@ public:
     void Load(const xml::IStream_t& stream) override;
     void Save(xml::OStream_t& stream) const override;
     glo::CodePage_t GetCodePage() const override { return codePage_; }
+    const std::wstring& GetFolder() const override { return folder_; }
+    void SetFolder(std::wstring folder) override { folder_ = std::move(folder); }
 
     /// Asserts that a root is held.
     const Root& GetRoot() const;
@@ -40,6 +42,7 @@ protected:
 private:
     xml::WildcardPtr_t root_;
     glo::CodePage_t codePage_ = glo::Utf8CodePage;
+    std::wstring folder_;
 };
 
 class Document10_t : public Document_t<gpx10::Gpx_t> {

@@ -26,7 +26,7 @@ std::pair<zgb::WaypointId_t, zgb::Waypoint_t> ReadWaypoint(ReadContext_t& contex
         waypoint.symbol = zgb::Symbol_t{GetSymbolId(*wpt.sym)};
     if (wpt.time)
         waypoint.time = FromXmlDateTimeOrNothing(*wpt.time);
-    waypoint.AssignLinks(ReadUrl(wpt.url, context.codePage));
+    ReadWaypointLinks(context, key, ReadUrl(wpt.url, context.codePage), waypoint);
     for (const xml::WildcardPtr_t& element : wpt.foreign) {
         if (const auto* cache = element.Find<groundspeak::Cache_t>()) {
             ReadGeocache(waypoint, *cache);
@@ -116,7 +116,7 @@ gpx10::Wpt_t WriteWaypoint(const zgb::WaypointId_t& key, const zgb::Waypoint_t& 
 void Document10_t::ToDatabase(zgb::Database_t& store) const
 {
     const gpx10::Gpx_t& root = GetRoot();
-    ReadContext_t context{store, GetCodePage(), {}};
+    ReadContext_t context{store, GetCodePage(), GetFolder(), {}};
     for (const gpx10::Wpt_t& wpt : root.wpt) {
         auto [key, waypoint] = ReadWaypoint(context, wpt);
         InsertReadWaypoint(store, std::move(key), waypoint);

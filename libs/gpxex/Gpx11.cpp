@@ -90,8 +90,7 @@ std::pair<zgb::WaypointId_t, zgb::Waypoint_t> ReadWaypoint(ReadContext_t& contex
         waypoint.symbol = zgb::Symbol_t{GetSymbolId(*wpt.sym)};
     if (wpt.time)
         waypoint.time = FromXmlDateTimeOrNothing(*wpt.time);
-    // The links are kept as text; nothing that a file names is opened.
-    waypoint.AssignLinks(ReadLinks(wpt.link, context.codePage));
+    ReadWaypointLinks(context, key, ReadLinks(wpt.link, context.codePage), waypoint);
     ReadWaypointExtensions(wpt.extensions, context.categories, waypoint);
     return {std::move(key), std::move(waypoint)};
 }
@@ -392,7 +391,7 @@ bool Cancelled(const thr::CancelRequested_t* cancel)
 void Document11_t::ToDatabase(zgb::Database_t& store) const
 {
     const gpx11::Gpx_t& root = GetRoot();
-    ReadContext_t context{store, GetCodePage(), {}};
+    ReadContext_t context{store, GetCodePage(), GetFolder(), {}};
     for (const gpx11::Wpt_t& wpt : root.wpt) {
         auto [key, waypoint] = ReadWaypoint(context, wpt);
         InsertReadWaypoint(store, std::move(key), waypoint);

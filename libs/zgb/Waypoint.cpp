@@ -155,8 +155,11 @@ void Thumbnail_t::Read(ReadContext_t& context)
 
 bool IsImageFile(const std::wstring& path)
 {
-    if (!win::IsFile(path) && !win::IsDirectory(path))
-        return false;
+    return (win::IsFile(path) || win::IsDirectory(path)) && HasImageExtension(path);
+}
+
+bool HasImageExtension(const std::wstring& path)
+{
     const std::wstring extension = glo::ToUpper(win::SplitPath_t{path}.GetExtension());
     constexpr std::array<const wchar_t*, 7> Extensions{L".BMP", L".ICO", L".GIF", L".JPEG", L".JPG", L".PNG", L".TIFF"};
     for (const wchar_t* known : Extensions)

@@ -90,6 +90,8 @@ private:
 
 /// True when the path exists and its extension is that of an image we read, in any case.
 bool IsImageFile(const std::wstring& path);
+/// True when the extension is that of an image we read, in any case; the path itself is not looked at.
+bool HasImageExtension(const std::wstring& path);
 
 class Waypoint_t {
 public:

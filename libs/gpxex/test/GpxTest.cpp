@@ -2,17 +2,22 @@
 #include "gpxex/Documents.h"
 #include "gpxex/Elements.h"
 #include "gpxex/Rules.h"
+#include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
+#include "win/DebugServer.h"
 #include "win/SmartTempFile.h"
 #include "xml/IStream.h"
 #include "xml/OStream.h"
 #include "zgb/Database.h"
 #include "zgb/Geocache.h"
 
+#include <QImage>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -172,6 +177,75 @@ lines  </desc><sym>flag, red</sym>
     EXPECT_FALSE(named.expiration.IsPresent()) << "an expiration out of range is left unset";
 
     EXPECT_FALSE(Waypoint(store, L"Odd mode").depth.IsPresent()) << "an unreadable extension is passed over";
+}
+
+/// A folder with an image in "pics/", another image beside the folder, and a file of the body in the folder.
+struct PictureFolders_t {
+    explicit PictureFolders_t(std::string_view body, std::string_view head = Gpx11Head)
+    {
+        std::filesystem::create_directories(folder / "pics");
+        QImage image{4, 4, QImage::Format_RGB32};
+        image.fill(Qt::red);
+        image.save(QString::fromStdString((folder / "pics/inside.png").string()));
+        image.save(QString::fromStdString(outside.string()));
+        gpx = support::WriteFile(folder / "file.gpx", std::string{head} + std::string{body} + "</gpx>\n");
+    }
+
+    const std::filesystem::path root = support::MakeFolder();
+    const std::filesystem::path folder = root / "gpx";
+    const std::filesystem::path outside = root / "outside.png";
+    std::filesystem::path gpx;
+};
+
+TEST(GpxReading, AWaypointTakesItsPictureOnlyFromAnImageInsideTheFilesFolder)
+{
+    const struct {
+        std::string_view head;
+        std::string body;
+    } files[] = {
+        {Gpx11Head, R"(<wpt lat="1" lon="1"><name>A</name><link href="../outside.png"/><link href="OUTSIDE.PNG"/>
+  <link href="http://a.example/pics/inside.png"/><link href="pics\inside.png"/></wpt>
+  <wpt lat="1" lon="1"><name>B</name><link href="../outside.png"/><link href="pics/../../outside.png"/></wpt>)"},
+        {R"(<gpx xmlns="http://www.topografix.com/GPX/1/0" version="1.0" creator="hand">)",
+         R"(<wpt lat="1" lon="1"><name>A</name><url>pics/inside.png</url></wpt>
+  <wpt lat="1" lon="1"><name>B</name><url>../outside.png</url></wpt>)"},
+    };
+    for (const auto& [head, body] : files) {
+        const PictureFolders_t folders{body, head};
+        zgb::Database_t store = MakeStore();
+        Read(folders.gpx, store);
+
+        const zgb::Thumbnail_t& inside = Waypoint(store, L"A").GetThumbnail();
+        EXPECT_EQ(inside.GetSourcePath(), (folders.folder / "pics/inside.png").wstring()) << head;
+        EXPECT_TRUE(inside.HasBitmap());
+        const zgb::Waypoint_t& beside = Waypoint(store, L"B");
+        EXPECT_TRUE(beside.GetThumbnail().GetSourcePath().empty()) << head;
+        EXPECT_FALSE(beside.GetThumbnail().HasBitmap());
+        EXPECT_EQ(beside.GetLinks().front(), L"../outside.png") << "a picture that is not read stays a link";
+    }
+}
+
+/// Reads the file with the debug log on, which the log reads from the settings once in a process, and ends.
+[[noreturn]] void ReadWithTheLogOn(const std::filesystem::path& gpx)
+{
+    const auto config = support::MakeFolder();
+    support::WriteFile(config / "Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01");
+    const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
+    zgb::Database_t store = MakeStore();
+    Read(gpx, store);
+    std::_Exit(0);
+}
+
+TEST(GpxReading, TheDebugLogNamesAPictureThatLiesOutsideTheFilesFolder)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const PictureFolders_t folders{R"(<wpt lat="1" lon="1"><name>Far</name><link href="http://a.example/b.png"/>
+  <link href="/etc/c.png"/><link href="pics/inside.png"/></wpt>)"};
+    EXPECT_EXIT(ReadWithTheLogOn(folders.gpx), ::testing::ExitedWithCode(0), "");
+    const std::string log = support::ReadFile(win::DebugServer_t::MakeFilePath({}));
+    EXPECT_THAT(log, ::testing::HasSubstr("Log: The picture /etc/c.png of the waypoint Far is not read: it is not a "
+                                          "file in the folder of the GPX file\n"));
+    EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("a.example"))) << "a web address is no file";
 }
 
 TEST(Gpx11Reading, RoutePointsCarryTheirAutoroutedShape)
