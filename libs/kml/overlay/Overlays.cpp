@@ -33,6 +33,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace kml {
 namespace {
@@ -149,12 +150,14 @@ DocumentPtr_t ReadKmlDocument(const std::wstring& normalised, const std::wstring
     const xml::IFileStream_t stream{normalised};
     std::vector<kml22::Document_t> documents;
     std::vector<kml22::GroundOverlay_t> overlays;
-    std::vector<kml22::NetworkLink_t> links;
+    // The links' elements live as long as the parsed tree.
+    std::optional<xml::Reader_t> reader;
+    std::vector<xml::DomElement_t> links;
     try {
         if (xml::ReadRootNamespace(stream) != kml22::Namespace)
             return {};
-        const xml::Reader_t reader{stream, GetSchemas()};
-        const xml::DomElement_t root = reader.GetDocumentElement();
+        reader.emplace(stream, GetSchemas());
+        const xml::DomElement_t root = reader->GetDocumentElement();
         if (root.GetNamespaceURI() != kml22::Namespace)
             return {};
         std::vector<xml::DomElement_t> found;
@@ -169,19 +172,29 @@ DocumentPtr_t ReadKmlDocument(const std::wstring& normalised, const std::wstring
         Collect(root, L"GroundOverlay", found);
         for (const xml::DomElement_t element : found)
             overlays.push_back(Build<kml22::GroundOverlay_t>(element, stream));
-        found.clear();
-        Collect(root, L"NetworkLink", found);
-        for (const xml::DomElement_t element : found)
-            links.push_back(Build<kml22::NetworkLink_t>(element, stream));
+        Collect(root, L"NetworkLink", links);
     } catch (const xml::Exception_t& error) {
         const std::wstring message = NamingSource(error.GetMessage(), normalised, source);
         win::DebugServer_t::Log(L"Error reading file " + source + L": " + message + L"\n");
         throw InvalidKmlFile_t{message};
     }
+    // A link that cannot be had costs the file that link alone.
     std::vector<std::wstring> messages;
-    for (const kml22::NetworkLink_t& link : links) {
-        if (link.link && link.link->href)
-            LoadNetworkLink(*link.link->href, mainFolder, overlays, messages, depth, budget);
+    for (const xml::DomElement_t element : links) {
+        glo::Optional_t<std::wstring> href;
+        try {
+            const auto link = Build<kml22::NetworkLink_t>(element, stream);
+            if (link.link)
+                href = link.link->href;
+        } catch (const glo::Exception_t& error) {
+            // The binding's faults and its values out of range alike.
+            win::DebugServer_t::Log(L"A network link of " + source + L" cannot be read: " +
+                                    NamingSource(error.GetMessage(), normalised, source) + L"\n");
+            messages.push_back(win::ResourceString_t{strings::NetworkLinkFailed}.GetText() + L".");
+            continue;
+        }
+        if (href)
+            LoadNetworkLink(*href, mainFolder, overlays, messages, depth, budget);
     }
     auto document = std::make_unique<Document2x_t>(source, documents, std::move(overlays));
     document->AddMessages(messages);

@@ -1,24 +1,22 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<!-- Makes a KML 2.2 document of a KML 2.0, 2.1 or 2.2 one: every element of the KML family, of the Atom and address
-     vocabularies or of no namespace takes its local name in the KML 2.2 namespace; elements of other vocabularies,
-     the KML extensions among them, keep theirs. Text and plain attributes stay; comments fall away. -->
+<!-- Makes a KML 2.2 document of a KML 2.0, 2.1 or 2.2 one, or of one that another vocabulary holds: every element
+     takes its local name in the KML 2.2 namespace, except those of the KML extensions, which keep theirs. Text and
+     plain attributes stay; comments fall away. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
                 xmlns="http://www.opengis.net/kml/2.2">
   <xsl:output method="xml" encoding="UTF-8"/>
 
   <xsl:template match="*">
-    <xsl:variable name="ns" select="namespace-uri()"/>
     <xsl:choose>
-      <xsl:when test="$ns = '' or contains($ns, '/kml/2.') or $ns = 'http://www.w3.org/2005/Atom'
-                      or $ns = 'urn:oasis:names:tc:ciq:xsdschema:xAL:2.0'">
-        <xsl:element name="{local-name()}" namespace="http://www.opengis.net/kml/2.2">
-          <xsl:apply-templates select="@*|node()"/>
-        </xsl:element>
-      </xsl:when>
-      <xsl:otherwise>
+      <xsl:when test="contains(namespace-uri(), '/kml/ext/')">
         <xsl:copy>
           <xsl:apply-templates select="@*|node()"/>
         </xsl:copy>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:element name="{local-name()}" namespace="http://www.opengis.net/kml/2.2">
+          <xsl:apply-templates select="@*|node()"/>
+        </xsl:element>
       </xsl:otherwise>
     </xsl:choose>
   </xsl:template>

@@ -188,7 +188,11 @@ TEST(KmzImport, FilesThatHoldNoOverlaysAreRefused)
         return std::wstring{};
     };
     EXPECT_EQ(refused("none.kml", Kml21("")), L"File contains no GroundOverlays.");
-    EXPECT_EQ(refused("other.kml", "<other xmlns='urn:x'><y/></other>"), L"Failed to read the file.");
+    EXPECT_EQ(refused("extension.kml", "<gx:Tour xmlns:gx='http://earth.example/kml/ext/2.2'><gx:Playlist/></gx:Tour>"),
+              L"Failed to read the file.")
+        << "an element of the KML extensions keeps its namespace, and is no KML 2.2 root";
+    EXPECT_NE(refused("other.kml", "<other xmlns='urn:x'><y/></other>").find(L"other"), std::wstring::npos)
+        << "a root of another vocabulary becomes one of KML 2.2, which has no such element";
     EXPECT_NE(refused("entity.kml", "<!DOCTYPE kml [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>"
                                     "<kml xmlns='http://www.opengis.net/kml/2.2'>&e;</kml>"),
               L"")
@@ -200,6 +204,57 @@ TEST(KmzImport, FilesThatHoldNoOverlaysAreRefused)
     EXPECT_EQ(invalid.find(L"tmp2"), std::wstring::npos)
         << "the copy that was parsed is gone: " << glo::ToUtf8(invalid);
     EXPECT_TRUE(store.GetKmlOverlays().empty());
+}
+
+std::vector<std::wstring> OverlayNames(const DocumentIntf_t& document)
+{
+    std::vector<std::wstring> names;
+    for (const kml22::GroundOverlay_t& overlay : document.GetOverlays())
+        names.push_back(overlay.name ? *overlay.name : L"-");
+    return names;
+}
+
+TEST(KmlReading, ElementsOfOtherVocabulariesAreReadAsKml22)
+{
+    const fs::path folder = support::MakeFolder();
+    const fs::path kml = support::WriteFile(
+        folder / "Other.kml",
+        "<?xml version='1.0'?>\n<kml xmlns='urn:maps:v1' xmlns:o='urn:other' xmlns:gx='http://earth.example/kml/ext/2.2'>"
+        "<o:Document><o:name>Mixed</o:name>" +
+            Overlay("Plain", "", "") +
+            "<o:GroundOverlay><name>Foreign</name><gx:LatLonQuad><gx:coordinates>1,2</gx:coordinates></gx:LatLonQuad>"
+            "<o:LatLonBox><north>2</north><south>1</south><east>2</east><west>1</west></o:LatLonBox></o:GroundOverlay>"
+            "</o:Document></kml>\n");
+    const DocumentPtr_t document = ReadKmlFile(kml.wstring(), folder.wstring() + L"/");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetName(), L"Mixed");
+    EXPECT_THAT(OverlayNames(*document), ::testing::ElementsAre(L"Plain", L"Foreign"));
+    ASSERT_TRUE(document->GetOverlays()[1].latLonBox);
+    EXPECT_EQ(document->GetOverlays()[1].latLonBox->north, 2);
+}
+
+TEST(KmlReading, ASavedFileAndAFileOfOneGroundOverlayReadBack)
+{
+    const fs::path folder = support::MakeFolder();
+    const fs::path kml = support::WriteFile(folder / "Two.kml", Kml21(Overlay("A", "", "") + Overlay("B", "", "")));
+    const DocumentPtr_t read = ReadKmlFile(kml.wstring(), folder.wstring() + L"/");
+    ASSERT_TRUE(read);
+    const fs::path saved = folder / "Saved.kml";
+    read->Save(saved.wstring());
+    const std::string text = support::ReadFile(saved);
+    EXPECT_THAT(text, ::testing::HasSubstr("<Document xmlns=\"http://www.opengis.net/kml/2.2\""));
+    EXPECT_EQ(text.find("<kml"), std::string::npos) << "the root is the document, with no name";
+    const DocumentPtr_t again = ReadKmlFile(saved.wstring(), folder.wstring() + L"/");
+    ASSERT_TRUE(again);
+    EXPECT_THAT(OverlayNames(*again), ::testing::ElementsAre(L"A", L"B"));
+    EXPECT_EQ(again->GetName(), L"Saved") << "a document without a name takes the file's";
+    EXPECT_EQ(again->GetOverlays()[1].latLonBox->east, read->GetOverlays()[1].latLonBox->east);
+
+    const fs::path one = support::WriteFile(
+        folder / "One.kml", "<GroundOverlay xmlns='http://www.opengis.net/kml/2.2'><name>Alone</name></GroundOverlay>");
+    const DocumentPtr_t alone = ReadKmlFile(one.wstring(), folder.wstring() + L"/");
+    ASSERT_TRUE(alone);
+    EXPECT_THAT(OverlayNames(*alone), ::testing::ElementsAre(L"Alone"));
 }
 
 } // namespace
