@@ -174,12 +174,20 @@ WrittenProduct_t WriteProduct(const Product_t& product, const std::filesystem::p
         leaf.U32(tile.mapId).U32(0);
         leaf.U32(semicircles(tile.north)).U32(semicircles(tile.east)).U32(semicircles(tile.south));
         leaf.U32(semicircles(tile.west)).Text(tile.name);
-        leaf.U16(0).U16(static_cast<std::uint32_t>(tileWritten.files.size()));
+        std::vector<const Product_t::StatedFile_t*> stated;
+        for (const auto& file : product.statedFiles)
+            if (file.tile == tile.name)
+                stated.push_back(&file);
+        leaf.U16(0).U16(static_cast<std::uint32_t>(tileWritten.files.size() + stated.size()));
         for (const auto& [name, bytes] : tileWritten.files)
             leaf.U32(static_cast<std::uint32_t>(bytes.size()));
+        for (const auto* file : stated)
+            leaf.U32(file->size);
         leaf.U8(0).U16(0).U32(0);
         for (const auto& [name, bytes] : tileWritten.files)
             leaf.Text(name);
+        for (const auto* file : stated)
+            leaf.Text(file->name);
         leaf.U16(0);
         written.description += leaf.As('L');
         Record_t entry;

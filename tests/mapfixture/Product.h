@@ -45,6 +45,14 @@ struct Product_t {
     std::vector<FamilyFile_t> familyFiles;
     Tile_t baseMap;
     std::vector<Tile_t> tiles;
+    /// Subfiles that the description lists for a detail tile after those written, with the sizes it states;
+    /// nothing is written for them. A description can so promise sums that no test could write.
+    struct StatedFile_t {
+        std::string tile;
+        std::string name;
+        std::uint32_t size = 0;
+    };
+    std::vector<StatedFile_t> statedFiles;
 
     std::uint32_t ProductId() const { return std::uint32_t{familyId} << 16 | productNumber; }
 };

@@ -1,11 +1,13 @@
 #include "mic/MapImage.h"
 
 #include "dsk/Errors.h"
+#include "dsk/Sizing.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "mdb/WorkArea.h"
 #include "mic/JcvFiles.h"
 #include "mic/Strings.h"
+#include "mic/impl/Builders.h"
 #include "mic/impl/Estimate.h"
 #include "mic/impl/Families.h"
 #include "mic/impl/ProductList.h"
@@ -28,15 +30,24 @@
 #include "thr/CancelRequested.h"
 #include "thr/Progress.h"
 #include "tui/MessageBox.h"
+#include "win/Drives.h"
+#include "win/FileSystem.h"
 #include "win/Folders.h"
 #include "win/Path.h"
 #include "win/ResourceString.h"
+#include "win/VersionInfo.h"
 #include "zgb/Database.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace mic {
 namespace {
@@ -111,7 +122,8 @@ protected:
         second.streetLabels = {0};
         for (const auto& tile : product.tiles)
             second.streetLabels.push_back(RoadLabel(tile));
-        product.familyFiles = {{"IDX", "SECOND.MDR", mapfixture::WriteMdrV2(second).bytes}};
+        product.familyFiles = {{"IDX", "SECOND.MDR", mapfixture::WriteMdrV2(second).bytes},
+                               {"TRF", "SECOND.TRF", FamilyTrafficTable()}};
         mapfixture::WriteProduct(product, bundle_);
     }
 
@@ -417,6 +429,236 @@ TEST(ImageNames, AreUpperCaseInAsciiAndTestedSo)
     EXPECT_FALSE(IsRoutingSubfile(L"12345678.nod")) << "the extensions are matched as written";
     EXPECT_FALSE(IsElevationSubfile(L"12345678.dem"));
     EXPECT_FALSE(IsElevationSubfile(L"12345678.TRE"));
+}
+
+/// Enters a mount namespace of this process's own, whose mounts neither show outside it nor outlive it; false
+/// where the system allows none.
+bool EnterOwnMounts()
+{
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (uid != 0 || unshare(CLONE_NEWNS) != 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        std::ofstream{"/proc/self/setgroups"} << "deny";
+        std::ofstream{"/proc/self/uid_map"} << "0 " << uid << " 1";
+        std::ofstream{"/proc/self/gid_map"} << "0 " << gid << " 1";
+    }
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+/// A file system of `bytes` over the folder, in this process's own mounts.
+bool MountSmallVolume(const fs::path& folder, std::size_t bytes)
+{
+    const std::string options = "size=" + std::to_string(bytes);
+    return mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+/// Whether a process of this program can have mounts of its own here.
+bool CanMountPrivately()
+{
+    const fs::path folder = support::MakeFolder();
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(EnterOwnMounts() && MountSmallVolume(folder, 1 << 16) ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+constexpr std::uint16_t StatedFamilyId = 9;
+constexpr std::uint32_t StatedProductKey = std::uint32_t{StatedFamilyId} << 16 | 1;
+
+/// Writes, in place of any earlier one, a product of one tile (10000001) whose description lists further subfiles
+/// with the sizes given. Call it before the process first reads the installed products.
+void WriteStatedProduct(std::uint16_t familyId, const std::vector<mapfixture::Product_t::StatedFile_t>& stated,
+                        const std::string& folder = "Stated.zmap")
+{
+    mapfixture::Product_t product = mapfixture::AdjoiningProduct();
+    product.folderName = folder;
+    product.familyId = familyId;
+    product.familyName = "Stated Maps";
+    product.productName = "Stated Roads";
+    product.tiles.resize(1);
+    product.statedFiles = stated;
+    const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
+    fs::remove_all(bundle / folder);
+    mapfixture::WriteProduct(product, bundle);
+}
+
+/// The sizes of the stated product's tile with `last` as the size of a last subfile after one of 3.8 GiB, which
+/// only blocks of 128 KiB can list. A product list of one record takes one such block, as any small file does.
+dsk::PartitionParams_t LayOutStatedTile(std::uint32_t last)
+{
+    std::vector<std::uint64_t> sizes;
+    for (const auto& [name, bytes] : mapfixture::WriteTile(mapfixture::AdjoiningProduct().tiles[0]).files)
+        sizes.push_back(bytes.size());
+    sizes.insert(sizes.end(), {std::uint64_t{31130} << 17, last, 100});
+    return dsk::AutomaticPartitionParams(sizes);
+}
+
+TEST_F(MapImage, TheEstimateHoldsBelowFourGibibytesAndAnOverflowWithoutRoomIsTold)
+{
+    if (win::GetFreeDiskSpaceOfPath(glo::FromUtf8(support::MakeFolder().string())) <= std::uint64_t{1} << 32)
+        GTEST_SKIP() << "the computer's disk cannot take an image of 4 GiB";
+    // The size of the last subfile that lays the tile out in exactly 4 GiB.
+    std::uint32_t exact = 0;
+    for (std::uint32_t last = 1 << 17; exact == 0 && last < 1u << 30; last += 1 << 17)
+        if (LayOutStatedTile(last).GetSectors() == dsk::MaxImageSectors)
+            exact = last;
+    ASSERT_NE(exact, 0u);
+    const std::wstring above4Gb =
+        win::ResourceString_t{strings::MapSetAbove4Gb}.Format(win::VersionInfo_t::Get().GetProductName());
+
+    const struct {
+        std::uint32_t last;
+        bool fits;
+    } cases[] = {{exact, false}, {exact - (1 << 17), true}};
+    for (const auto& c : cases) {
+        support::InFreshProcess([&] {
+            WriteStatedProduct(StatedFamilyId,
+                               {{"10000001", "10000001.BIG", 31130u << 17}, {"10000001", "10000001.END", c.last}});
+            zgb::Database_t store = MakeStore({Tiles[0]}, StatedProductKey, L"Stated Roads");
+            SizeList_t sizes;
+            ListTileSubfileSizes(sizes, store, glo::FromUtf8((support::MakeFolder() / "list").string()), true, true);
+            ASSERT_EQ(dsk::AutomaticPartitionParams(sizes).GetSectors(),
+                      c.fits ? dsk::MaxImageSectors - 256 : dsk::MaxImageSectors);
+
+            if (c.fits)
+                EXPECT_EQ(EstimateMapImageSize(store, true, false, true), 0xFFFE0000u) << "4 GiB less a block";
+            else
+                EXPECT_THROW(EstimateMapImageSize(store, true, false, true), dsk::ExceededMaxDiskSize_t);
+
+            // An image of unstated room is as large as the largest geometry, 4 MiB short of 4 GiB: the set that
+            // the estimate passes overflows it while written, and the user learns why all the same.
+            Build_t build;
+            EXPECT_THROW(build.Run(store), glo::ExitThread_t);
+            EXPECT_EQ(build.messages.shown, std::vector<std::wstring>{above4Gb});
+            EXPECT_EQ(build.phases.seen, c.fits ? "ITM" : "");
+        });
+    }
+}
+
+TEST_F(MapImage, RefusesASetLargerThanTheFreeSpaceOfTheComputersDisk)
+{
+    if (!CanMountPrivately())
+        GTEST_SKIP() << "this system gives a process no mounts of its own";
+    support::InFreshProcess([] {
+        WriteStatedProduct(StatedFamilyId, {{"10000001", "10000001.BIG", 1 << 20}});
+        ASSERT_TRUE(EnterOwnMounts());
+        const fs::path volume = support::MakeFolder() / "small";
+        fs::create_directory(volume);
+        ASSERT_TRUE(MountSmallVolume(volume, 256 << 10));
+        zgb::Database_t store = MakeStore({Tiles[0]}, StatedProductKey, L"Stated Roads");
+
+        Build_t build;
+        build.image = volume / "map.img";
+        const std::wstring image = glo::FromUtf8(build.image.string());
+        ASSERT_LT(win::GetFreeDiskSpaceOfPath(image), EstimateMapImageSize(store, true, false, true));
+        EXPECT_THROW(build.Run(store), glo::ExitThread_t);
+        // The message names the volume by its root, as every drive is named.
+        const std::wstring root = glo::FromUtf8(volume.string()) + L"/";
+        EXPECT_EQ(win::GetMountPoint(image), root);
+        EXPECT_EQ(build.messages.shown,
+                  std::vector<std::wstring>{win::ResourceString_t{strings::NoDiskSpace}.Format(root)});
+        EXPECT_EQ(build.phases.seen, "");
+        EXPECT_FALSE(fs::exists(build.image));
+    });
+}
+
+TEST_F(MapImage, BuildsTheIndexesInTheSecondFolderWhenTheFirstCannotBeEmptied)
+{
+    if (!CanMountPrivately())
+        GTEST_SKIP() << "this system gives a process no mounts of its own";
+    support::InFreshProcess([] {
+        ASSERT_TRUE(EnterOwnMounts());
+        // A volume mounted inside the first folder holds it: the folder cannot be removed.
+        const fs::path temporary{win::ToSystemPath(win::GetApplicationTempDirectory())};
+        const fs::path held = temporary / "ZdxIndexBuilder" / "held";
+        fs::create_directories(held);
+        ASSERT_TRUE(MountSmallVolume(held, 1 << 16));
+        support::WriteFile(temporary / "ZdxIndexBuilder2" / "left.MDR", "an earlier build's");
+
+        zgb::Database_t store = MakeStore({Tiles[0]});
+        const thr::CancelRequestedFunctor_t nobody;
+        thr::Progress_t progress;
+        const OwnedFiles_t files = BuildIndexFiles(progress, nobody, CollectSelectedFamilies(store, nobody));
+        std::vector<std::wstring> expected;
+        for (const char* name : {"00000007.MDR", "00000007.SRT", "00000007.MD2"})
+            expected.push_back(glo::FromUtf8((temporary / "ZdxIndexBuilder2" / name).string()));
+        EXPECT_EQ(files.GetPaths(), expected);
+        for (const std::wstring& path : files.GetPaths())
+            EXPECT_TRUE(win::IsFile(path)) << glo::ToUtf8(path);
+        EXPECT_FALSE(fs::exists(temporary / "ZdxIndexBuilder2" / "left.MDR")) << "the second folder is emptied too";
+    });
+}
+
+TEST_F(MapImage, TakesTheTrafficTableOfEachFamilyTrimmedToItsMaps)
+{
+    support::InFreshProcess([] {
+        zgb::Database_t store = MakeStore({Tiles[0]});
+        store.InsertMap(zgb::Map_t{Tiles[2], L"Second tile", SecondProductKey, L"Second Roads", L"Roads"});
+        const thr::CancelRequestedFunctor_t nobody;
+        thr::Progress_t progress;
+        const OwnedFiles_t files = BuildTrafficFiles(progress, nobody, CollectSelectedFamilies(store, nobody));
+        const fs::path temporary{win::ToSystemPath(win::GetApplicationTempDirectory())};
+        EXPECT_EQ(files.GetPaths(), (std::vector<std::wstring>{glo::FromUtf8((temporary / "00000007.TRF").string()),
+                                                               glo::FromUtf8((temporary / "00000008.TRF").string())}));
+
+        Build_t build;
+        build.Run(store);
+        EXPECT_TRUE(build.messages.shown.empty());
+        const mpl::MapsDatabase_t image = mpl::OpenImageDatabase(glo::FromUtf8(build.image.string()));
+        // Family 7 keeps P0 on its map and, under map 0, the point of the dropped map that P0 refers to; family 8
+        // keeps P2 alone.
+        const struct {
+            const char* name;
+            std::vector<std::uint32_t> maps;
+            std::uint32_t locations;
+        } tables[] = {{"00000007.TRF", {0, Tiles[0]}, 2}, {"00000008.TRF", {Tiles[2]}, 1}};
+        for (const auto& table : tables) {
+            const trf::Source_t traffic{
+                mpl::MakeMemorySource(std::make_shared<const std::string>(ReadSubfile(image, table.name)))};
+            EXPECT_EQ(traffic.ReadMapIds(), table.maps) << table.name;
+            EXPECT_EQ(traffic.ReadCountry(0).locations.count, table.locations) << table.name;
+        }
+    });
+}
+
+TEST_F(MapImage, LeavesOutTheLastOfFiveSubfilesOfOneProductWithoutRouting)
+{
+    constexpr std::uint32_t Big = 10 << 20;
+    constexpr std::uint16_t FiveSubfileFamily = 2; // product 0x00020001
+    constexpr std::uint16_t OtherFamily = 3;
+    // The tile's own three subfiles, then those the description adds, the big one last.
+    const struct {
+        std::uint16_t family;
+        std::vector<std::string> extensions;
+        bool keepRouting;
+        bool includeElevation;
+        bool bigCounted;
+    } cases[] = {
+        {FiveSubfileFamily, {"A", "BIG"}, false, true, false},
+        {FiveSubfileFamily, {"A", "BIG"}, true, true, true},
+        {FiveSubfileFamily, {"A", "B", "BIG"}, false, true, true},
+        {FiveSubfileFamily, {"NOD", "A", "BIG"}, false, true, true},
+        {OtherFamily, {"A", "BIG"}, false, true, true},
+        {OtherFamily, {"DEM"}, false, false, false},
+        {OtherFamily, {"dem"}, false, false, true},
+        {OtherFamily, {"nod"}, false, true, true},
+    };
+    for (const auto& c : cases) {
+        support::InFreshProcess([&] {
+            std::vector<mapfixture::Product_t::StatedFile_t> stated;
+            for (const std::string& extension : c.extensions)
+                stated.push_back(
+                    {"10000001", "10000001." + extension, extension == "A" || extension == "B" ? 100 : Big});
+            WriteStatedProduct(c.family, stated);
+            const std::uint32_t key = std::uint32_t{c.family} << 16 | 1;
+            zgb::Database_t store = MakeStore({Tiles[0]}, key, L"Stated Roads");
+            const std::uint32_t size = EstimateMapsOnlySize(store, c.includeElevation, !c.keepRouting);
+            EXPECT_EQ(size >= Big, c.bigCounted) << size;
+        });
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -472,6 +473,85 @@ TEST(Trimmer, KeepsAStreamWithoutMapNumbersAsItIs)
     EXPECT_EQ(Get(output, Get(output, h.Offset(41), 4), 2), 0xE808u);
     EXPECT_EQ(Get(output, h.Offset(41) + 8, 4), 8u) << "the record length of the records as written";
     EXPECT_EQ(Get(output, h.Offset(41) + 12, 4), 5u << 24) << "still no map number";
+}
+
+/// Reads bit fields low first from a byte offset, as the streams hold them.
+struct Bits_t {
+    const std::string& bytes;
+    std::uint64_t at;
+
+    std::uint32_t Read(std::uint32_t width)
+    {
+        std::uint32_t value = 0;
+        for (std::uint32_t i = 0; i < width; ++i, ++at)
+            value |= std::uint32_t{(static_cast<std::uint8_t>(bytes.at(at / 8)) >> (at % 8)) & 1u} << i;
+        return value;
+    }
+};
+
+TEST(Trimmer, RenumbersTheLinksOfAStreamToItsOwnLaterRecordsAndIntoAnotherStream)
+{
+    auto input = mapfixture::WriteMdr(Family(3)).bytes;
+    auto append = [&](const std::string& bytes) {
+        const auto at = static_cast<std::uint32_t>(input.size());
+        input += bytes;
+        return at;
+    };
+    auto head = [](std::uint32_t at, std::uint32_t length, std::uint32_t bits, std::uint32_t w, std::uint32_t v) {
+        std::string h(20, '\0');
+        Put(h, 0, at, 4);
+        Put(h, 4, length, 4);
+        Put(h, 8, bits, 4);
+        Put(h, 12, w, 4);
+        Put(h, 16, v, 4);
+        return h;
+    };
+    // Stream 2: records of a 2-bit map number alone, on maps 1, 2, 3 and 3.
+    const std::uint32_t second = append("\xF9");
+    // Stream 1: a 2-bit map number, a 3-bit link, a 2-bit link count, 3 bits of flags naming a stream, a 1-bit
+    // value p and 5 bits of rest. Its first record links to its own third (p set); the third and fourth link into
+    // stream 2: its records 1 to 3, and its record 4.
+    // Each record as {map, link, link count, stream, p, rest}.
+    using Record_t = std::array<std::uint32_t, 6>;
+    const Record_t records[] = {{1, 3, 0, 0, 1, 21}, {2, 1, 0, 0, 1, 0}, {3, 1, 3, 2, 0, 9}, {1, 4, 1, 2, 0, 30}};
+    std::string first;
+    for (const Record_t& r : records) {
+        const std::uint32_t bits = r[0] | r[1] << 2 | r[2] << 5 | r[3] << 7 | r[4] << 10 | r[5] << 11;
+        first += static_cast<char>(bits & 0xFF);
+        first += static_cast<char>(bits >> 8);
+    }
+    const std::uint32_t firstAt = append(first);
+    const std::uint32_t w = 2 | 3 << 18 | 3 << 24;
+    const std::uint32_t v = 2 | 1 << 11;
+    const std::uint32_t table = append(head(firstAt, 8, 16, w, v) + head(second, 1, 2, 2, 0));
+    Put(input, 0x258, table, 4);
+    Put(input, 0x25C, 40, 4);
+    Put(input, 0x260, 20, 4);
+
+    const auto output = Trim(input, {0x70001, 0x70003});
+    ExpectSectionsApart(output);
+    impl::Header_t h;
+    std::copy_n(output.begin(), impl::HeaderSize, h.bytes.begin());
+    ASSERT_EQ(h.Length(41), 40u);
+    const std::uint32_t heads = h.Offset(41);
+    // Stream 2 keeps its records 1, 3 and 4, as 1 to 3, on the new map numbers 1, 2 and 2.
+    ASSERT_EQ(Get(output, heads + 24, 4), 1u);
+    EXPECT_EQ(Get(output, Get(output, heads + 20, 4), 1), 0x29u);
+    // Stream 1 keeps its records 1, 3 and 4.
+    ASSERT_EQ(Get(output, heads + 4, 4), 6u);
+    EXPECT_EQ(Get(output, heads + 8, 4), 16u);
+    Bits_t kept{output, std::uint64_t{Get(output, heads, 4)} * 8};
+    const Record_t expected[] = {
+        {1, 2, 0, 0, 1, 21}, // its own record 3, numbered 2 only after it was written
+        {2, 1, 2, 2, 0, 9},  // stream 2's records 1 and 3 of the range 1 to 3
+        {1, 3, 1, 2, 0, 30}, // stream 2's record 4, now 3
+    };
+    for (const Record_t& e : expected) {
+        Record_t r;
+        for (std::size_t i = 0; const std::uint32_t width : {2, 3, 2, 3, 1, 5})
+            r[i++] = kept.Read(width);
+        EXPECT_EQ(r, e);
+    }
 }
 
 TEST(TrimmerCodes, BitFieldsArePatchedInPlaceAtAnyWidth)
