@@ -34,6 +34,12 @@ public:
         bin::WriteRecord(out_, record);
         return *this;
     }
+    /// Bytes that follow the header as they are, as in the side files of the store.
+    StoreBytes_t& Raw(const std::function<void(bin::ostream&)>& fill)
+    {
+        fill(out_);
+        return *this;
+    }
     StoreBytes_t& End(const char* marker = "EndOfFile")
     {
         return Record('X', [&](bin::ostream& out) { out << std::string_view{marker}; });

@@ -1,8 +1,11 @@
+#include "glo/Encoding.h"
 #include "win/FileSystem.h"
 #include "win/SafeFile.h"
 #include "zgb/Database.h"
 #include "zgb/Errors.h"
 #include "zgb/Folders.h"
+#include "zgb/Geocache.h"
+#include "zgb/Track.h"
 #include "zgb/test/StoreBytes.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +23,11 @@ Database_t NewStore()
 
 // Current records (1.44 on).
 
+using Fill_t = std::function<void(bin::ostream&)>;
+
 void CurrentWaypoint(const StoreBytes_t& file, bin::ostream& out, const std::wstring& name, std::int32_t latitude = 0,
-                     std::int32_t symbol = 141, std::uint32_t phoneCount = 0, const char* thumbnail = nullptr)
+                     std::int32_t symbol = 141, std::uint32_t phoneCount = 0, const char* thumbnail = nullptr,
+                     const Fill_t& geocache = {})
 {
     file.KeyName(out, name);
     out << std::uint32_t{0};
@@ -36,7 +42,9 @@ void CurrentWaypoint(const StoreBytes_t& file, bin::ostream& out, const std::wst
     out << false << false;   // altitude, depth
     out << std::uint32_t{0}; // links
     out << false << false;   // temperature, time
-    out << false;            // geocache
+    out << static_cast<bool>(geocache);
+    if (geocache)
+        geocache(out);
     out << (thumbnail != nullptr);
     if (thumbnail) {
         StoreBytes_t::Utf8(out, L"");
@@ -163,6 +171,194 @@ TEST(StoreFileTest, AThumbnailOrSegmentNamedOutsideTheSideFolderIsBad)
         EXPECT_THROW(ReadStore(store, withThumbnail(name), side), BadStream_t) << name;
         EXPECT_THROW(ReadStore(store, withSegment(name), side), BadStream_t) << name;
     }
+}
+
+/// The logs block of a geocache: one group of one log, and one group of one travel bug.
+void GeocacheLogs(bin::ostream& out, const std::function<void(bin::ostream&, const std::wstring&)>& text)
+{
+    out << std::uint32_t{1} << std::uint32_t{1};
+    text(out, L"2009-07-15");
+    text(out, L"Found it");
+    out << std::uint32_t{1};
+    text(out, L"f-1");
+    text(out, L"Ann");
+    out << std::uint32_t{1};
+    text(out, L"t-1");
+    text(out, L"Easy find");
+    out << std::uint32_t{1} << std::int32_t{1000} << std::int32_t{-2000};
+    text(out, L"log-1");
+    out << std::uint32_t{1} << std::uint32_t{1};
+    text(out, L"Bug");
+    text(out, L"b-1");
+    text(out, L"TB1");
+}
+
+/// The description that a waypoint record holds, with its logs inline or in the side file of that name.
+Fill_t Geocache(const char* logFile)
+{
+    return [=](bin::ostream& out) {
+        const auto text = [](bin::ostream& to, const std::wstring& value) { StoreBytes_t::Utf8(to, value); };
+        text(out, L"Café cache");
+        text(out, L"Ann");
+        out << std::uint32_t{1};
+        text(out, L"o-1");
+        text(out, L"Owner");
+        for (const wchar_t* value : {L"Traditional", L"Small", L"1.5", L"2", L"Germany", L"Bavaria"})
+            text(out, value);
+        out << std::uint32_t{1};
+        text(out, L"<b>short</b>");
+        out << true;
+        out << std::uint32_t{2};
+        text(out, L"long one");
+        out << false;
+        text(out, L"long two");
+        out << true;
+        for (const wchar_t* value : {L"hint", L"GC123", L"True", L"False"})
+            text(out, value);
+        out << true;
+        if (logFile)
+            out << std::string_view{logFile};
+        else
+            GeocacheLogs(out, text);
+    };
+}
+
+TEST(StoreFileTest, AGeocacheDescriptionReadsBackWithItsLogsInlineOrFromItsSideFile)
+{
+    const auto file = [](const char* logFile) {
+        return CurrentFile([&](StoreBytes_t& bytes) {
+            bytes.Record('W', [&](bin::ostream& out) {
+                CurrentWaypoint(bytes, out, L"Cache", 0, 141, 0, nullptr, Geocache(logFile));
+            });
+            bytes.End();
+        });
+    };
+    const auto expectLogs = [](Geocache_t& cache) {
+        ASSERT_EQ(cache.GetLogs().size(), 1u);
+        ASSERT_EQ(cache.GetLogs()[0].size(), 1u);
+        const GeocacheLog_t& log = cache.GetLogs()[0][0];
+        EXPECT_EQ(log.date, L"2009-07-15");
+        EXPECT_EQ(log.type, L"Found it");
+        EXPECT_EQ(log.finders, (std::vector<GeocacheLog_t::Pair_t>{{L"f-1", L"Ann"}}));
+        EXPECT_EQ(log.texts, (std::vector<GeocacheLog_t::Pair_t>{{L"t-1", L"Easy find"}}));
+        EXPECT_EQ(log.positions, (std::vector<geo::Position_t>{{1000, -2000}}));
+        EXPECT_EQ(log.id, L"log-1");
+        ASSERT_EQ(cache.GetTravelBugs().size(), 1u);
+        ASSERT_EQ(cache.GetTravelBugs()[0].size(), 1u);
+        EXPECT_EQ(cache.GetTravelBugs()[0][0].name, L"Bug");
+        EXPECT_EQ(cache.GetTravelBugs()[0][0].id, L"b-1");
+        EXPECT_EQ(cache.GetTravelBugs()[0][0].ref, L"TB1");
+    };
+
+    Database_t inline_ = NewStore();
+    ReadStore(inline_, file(nullptr));
+    Geocache_t cache = *inline_.GetWaypoints().begin()->second.GetGeocache();
+    EXPECT_EQ(cache.name, L"Café cache");
+    EXPECT_EQ(cache.placedBy, L"Ann");
+    EXPECT_EQ(cache.owners, (std::vector<Geocache_t::Pair_t>{{L"o-1", L"Owner"}}));
+    EXPECT_EQ(std::vector<std::wstring>({cache.type, cache.container, cache.difficulty, cache.terrain, cache.country,
+                                         cache.state}),
+              std::vector<std::wstring>({L"Traditional", L"Small", L"1.5", L"2", L"Germany", L"Bavaria"}));
+    EXPECT_EQ(cache.shortDescriptions, (std::vector<Geocache_t::Description_t>{{L"<b>short</b>", 1}}));
+    EXPECT_EQ(cache.longDescriptions, (std::vector<Geocache_t::Description_t>{{L"long one", 0}, {L"long two", 1}}));
+    EXPECT_EQ(std::vector<std::wstring>({cache.encodedHints, cache.id, cache.available, cache.archived}),
+              std::vector<std::wstring>({L"hint", L"GC123", L"True", L"False"}));
+    EXPECT_TRUE(cache.flag);
+    EXPECT_TRUE(cache.logFileName.empty());
+    expectLogs(cache);
+
+    // With a side folder the logs stay in their file until they are asked for.
+    const std::wstring side = GetApplicationDataFolder() + L"Caches/";
+    win::CreateDirectories(side + L"GeocacheLogs/");
+    Database_t onDisk = NewStore();
+    ReadStore(onDisk, file("logs-1"), side);
+    Geocache_t lazy = *onDisk.GetWaypoints().begin()->second.GetGeocache();
+    EXPECT_EQ(lazy.name, L"Café cache");
+    EXPECT_EQ(lazy.logFileName, "logs-1");
+    EXPECT_EQ(lazy.logFilePath, side + L"GeocacheLogs/logs-1");
+    StoreBytes_t logs{144};
+    logs.Raw([](bin::ostream& out) {
+        GeocacheLogs(out, [](bin::ostream& to, const std::wstring& value) {
+            to << std::string_view{glo::ToUtf8(value)};
+        });
+    });
+    win::WriteFileSafely(lazy.logFilePath, logs.GetBytes());
+    expectLogs(lazy);
+
+    Geocache_t missing = *onDisk.GetWaypoints().begin()->second.GetGeocache();
+    win::DeleteFile(missing.logFilePath);
+    EXPECT_TRUE(missing.GetLogs().empty());
+    EXPECT_TRUE(missing.logFilePath.empty()) << "a missing side file is no error";
+}
+
+std::vector<TrackPoint_t> Points(Track_t& track)
+{
+    std::vector<TrackPoint_t> points;
+    for (auto point = track.Begin(); point != track.End(); ++point)
+        points.push_back(*point);
+    return points;
+}
+
+TEST(StoreFileTest, ATracksPointsComeFromItsSegmentFileWhenTheyAreFirstNeeded)
+{
+    const std::wstring side = GetApplicationDataFolder() + L"Segments/";
+    win::CreateDirectories(side + L"TrackSegments/");
+    const auto file = [](std::int32_t pointCount) {
+        return CurrentFile([&](StoreBytes_t& bytes) {
+            bytes.Record('T', [&](bin::ostream& out) {
+                bytes.KeyName(out, L"Run");
+                out << true << std::uint32_t{2} << std::uint32_t{0};
+                StoreBytes_t::Utf8(out, L"Run");
+                out << 0.0 << false << false << std::int32_t{30} << std::int32_t{30} << std::int32_t{0}
+                    << std::int32_t{0};
+                out << false << 0.0 << false;
+                out << std::uint32_t{1} << false << std::int32_t{30} << std::int32_t{30} << std::int32_t{0}
+                    << std::int32_t{0};
+                out << std::uint32_t{3};
+                for (std::int32_t i = 0; i < 3; ++i)
+                    out << i * 10 << i * 10;
+                out << pointCount << std::string_view{"seg-1"};
+            });
+            bytes.End();
+        });
+    };
+    // Each point: its altitude, time and heart rate; no depth nor temperatures, nor cadence.
+    StoreBytes_t segments{144};
+    segments.Raw([](bin::ostream& out) {
+        out << std::uint32_t{3};
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            out << true << 100.0 + i << true << std::uint32_t{1'000'000'000 + 60 * i};
+            out << false << false << false << false << true << static_cast<std::uint8_t>(120 + i) << false;
+        }
+    });
+
+    Database_t store = NewStore();
+    ReadStore(store, file(3), side);
+    // Written after the store was read: it is read when the points are first needed.
+    win::WriteFileSafely(side + L"TrackSegments/seg-1", segments.GetBytes());
+    Track_t track = store.GetTracks().begin()->second;
+    const std::vector<TrackPoint_t> points = Points(track);
+    ASSERT_EQ(points.size(), 3u);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(points[i].GetPosition(), (geo::Position_t{static_cast<std::int32_t>(10 * i),
+                                                            static_cast<std::int32_t>(10 * i)}));
+        EXPECT_EQ(points[i].altitude, 100.0 + i);
+        EXPECT_EQ(points[i].heartRate, 120 + i);
+        EXPECT_FALSE(points[i].depth.IsPresent());
+        ASSERT_TRUE(points[i].time.IsPresent());
+        EXPECT_EQ(points[i].time->GetSeconds() - points[0].time->GetSeconds(), static_cast<std::int32_t>(60 * i));
+    }
+    EXPECT_FALSE(track.IsSuperseded());
+
+    // A file of another count than the track's gives positions only, and is not read again.
+    Database_t other = NewStore();
+    ReadStore(other, file(4), side);
+    Track_t stale = other.GetTracks().begin()->second;
+    const std::vector<TrackPoint_t> positions = Points(stale);
+    ASSERT_EQ(positions.size(), 3u);
+    EXPECT_FALSE(positions[1].altitude.IsPresent());
+    EXPECT_TRUE(stale.IsSuperseded());
 }
 
 TEST(StoreFileTest, ARecordLongerThanTheFileIsBad)
