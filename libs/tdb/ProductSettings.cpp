@@ -18,7 +18,6 @@ constexpr std::wstring_view AngleName = L"MRUAngle";
 constexpr std::wstring_view UpdateQueryName = L"UpdateQuery";
 constexpr std::wstring_view ProjectionAngleName = L"ProjectionAngle";
 
-constexpr std::uint32_t DefaultMruProduct = 1;
 constexpr std::uint32_t ProjectionAngleLimit = 90;
 constexpr double FullCircle = 360;
 

@@ -26,7 +26,10 @@ public:
     /// Throws `win::RegError_t` when the stored last product is not a number.
     static ProductSettings_t& Instance();
 
-    /// 1 until one is stored.
+    /// The last product until one is stored, which names no product that was ever shown.
+    static constexpr std::uint32_t DefaultMruProduct = 1;
+
+    /// `DefaultMruProduct` until one is stored.
     std::uint32_t GetMruProduct() const { return mruProduct_.Get(); }
     void SetMruProduct(std::uint32_t productId) { mruProduct_.Set(productId); }
 

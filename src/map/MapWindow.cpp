@@ -262,7 +262,8 @@ void MapWindow_t::ChooseProduct()
     const tdb::Product_t& shown = chosen ? *chosen : tdb::GetNullProduct();
     SetProduct(shown, {}, {});
     // The product shown is remembered, so that the next start finds it again or can tell that it went.
-    lostProducts_ = last != 0 && shown.GetProductId() == 0;
+    // A first start, with the default still stored, has lost nothing.
+    lostProducts_ = last != 0 && last != tdb::ProductSettings_t::DefaultMruProduct && shown.GetProductId() == 0;
     if (shown.GetProductId() != 0 || lostProducts_)
         settings.SetMruProduct(shown.GetProductId());
 }

@@ -614,8 +614,15 @@ TEST_F(NoMapProducts_t, ThePageOpensOnTheNullProductWithTheProductBoxHidden)
 TEST_F(NoMapProducts_t, AProductThatWentAwaySinceTheLastStartIsToldOnce)
 {
     tdb::ProductDir_t::Instance();
-    tdb::ProductSettings_t::Instance().SetMruProduct(0x18B40001);
     Document_t document;
+    {
+        ModalScript_t quiet;
+        MapDialog_t page;
+        page.Create();
+        page.show();
+        EXPECT_TRUE(quiet.GetMessages().empty()) << "a first start, which never showed a map, has lost none";
+    }
+    tdb::ProductSettings_t::Instance().SetMruProduct(0x18B40001);
     {
         ModalScript_t script;
         script.Answer(QMessageBox::Ok);
