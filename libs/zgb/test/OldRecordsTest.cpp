@@ -1,7 +1,9 @@
 #include "bin/stringstream.h"
 #include "doc/FileHeader.h"
 #include "glo/Encoding.h"
+#include "zgb/Geocache.h"
 #include "zgb/ReadContext.h"
+#include "zgb/Route.h"
 #include "zgb/impl/oldversions/Records100to143.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,190 @@ TEST(OldWaypointIdTest, FieldsFollowTheVersion)
     ReadOld<WaypointId100to143_t>(
         103, [](bin::ostream& out) { out << std::string_view{"Bad"} << std::int32_t{15}; }, &good);
     EXPECT_FALSE(good) << "a class above 14";
+}
+
+void Text(bin::ostream& out, const char* text)
+{
+    out << std::string_view{text};
+}
+
+void OptionalText(bin::ostream& out, const char* text)
+{
+    out << (text != nullptr);
+    if (text)
+        Text(out, text);
+}
+
+/// A geocache whose seven optional texts after its owners are T1 to T7, with an empty log group and an empty
+/// travel-bug group among the full ones.
+void WriteOldGeocache(bin::ostream& out)
+{
+    OptionalText(out, "Cache");
+    OptionalText(out, nullptr);
+    out << std::uint32_t{1};
+    Text(out, "o-1");
+    Text(out, "Owner");
+    for (const char* text : {"T1", "T2", "T3", "T4", "T5", "T6", "T7"})
+        OptionalText(out, text);
+    out << std::uint32_t{1};
+    Text(out, "short");
+    out << true;
+    out << std::uint32_t{1};
+    Text(out, "long");
+    out << true;
+    OptionalText(out, nullptr);
+    out << std::uint32_t{2} << std::uint32_t{1};
+    OptionalText(out, "2009-07-15");
+    OptionalText(out, nullptr);
+    out << std::uint32_t{1};
+    Text(out, "f-1");
+    Text(out, "Ann");
+    out << std::uint32_t{0};
+    out << std::uint32_t{1} << std::int32_t{100} << std::int32_t{200} << true << 12.5;
+    OptionalText(out, "log-1");
+    out << std::uint32_t{0};
+    out << std::uint32_t{2} << std::uint32_t{0} << std::uint32_t{1};
+    OptionalText(out, nullptr);
+    Text(out, "b-1");
+    Text(out, "TB1");
+    for (const char* text : {"GC1", "True", "False"})
+        Text(out, text);
+}
+
+/// An old waypoint with every field that its version has.
+void WriteOldWaypoint(bin::ostream& out, std::uint16_t version)
+{
+    out << std::int32_t{1000} << std::int32_t{2000} << true << 450.0;
+    Text(out, "comment");
+    out << true << 25.0;
+    out << std::int32_t{2} << std::uint32_t{3} << std::int32_t{18};
+    for (const char* text : {"City", "State", "Alt street"})
+        Text(out, text);
+    out << std::uint8_t{4} << false;
+    Text(out, "");
+    Text(out, "Alt city");
+    if (version >= 102) {
+        out << std::uint32_t{42};
+        Text(out, "Node");
+    }
+    if (version >= 109) {
+        out << std::uint32_t{1};
+        Text(out, "http://a.example/");
+    } else if (version >= 106) {
+        Text(out, "http://a.example/");
+    }
+    if (version >= 106)
+        out << std::uint16_t{5} << true << 21.0 << true << std::uint32_t{1'000'000'000};
+    if (version >= 109) {
+        out << std::uint32_t{1};
+        Text(out, "555-1234");
+        OptionalText(out, "home");
+        Text(out, "Germany");
+        Text(out, "80331");
+    }
+    if (version >= 110)
+        out << true << std::uint8_t{1};
+    if (version >= 111) {
+        out << true;
+        WriteOldGeocache(out);
+    }
+    if (version >= 112)
+        out << false;
+    if (version >= 119)
+        out << true << std::int32_t{9} << false;
+}
+
+TEST(OldWaypointTest, FieldsFollowTheVersion)
+{
+    bool good = false;
+    const auto early = ReadOld<Waypoint100to143_t>(105, [](bin::ostream& out) { WriteOldWaypoint(out, 105); }, &good);
+    ASSERT_TRUE(good);
+    EXPECT_EQ(early.position, (geo::Position_t{1000, 2000}));
+    EXPECT_EQ(early.altitude, 450.0);
+    EXPECT_EQ(early.comment, L"comment");
+    EXPECT_EQ(early.symbol, Symbol_t{18});
+    EXPECT_EQ(early.altCity, L"Alt city");
+    EXPECT_EQ(early.nodeValue, 42.0);
+    EXPECT_EQ(early.nodeName, L"Node");
+    EXPECT_TRUE(early.links.empty());
+    EXPECT_EQ(early.categories, 0u);
+    EXPECT_FALSE(early.temperature.IsPresent());
+    EXPECT_FALSE(early.time.IsPresent());
+    EXPECT_TRUE(early.phoneNumbers.empty());
+    EXPECT_TRUE(early.country.empty());
+    EXPECT_FALSE(early.nodeKind.IsPresent());
+    EXPECT_FALSE(early.geocache.IsPresent());
+    EXPECT_FALSE(early.samples.IsPresent());
+
+    const auto late = ReadOld<Waypoint100to143_t>(119, [](bin::ostream& out) { WriteOldWaypoint(out, 119); }, &good);
+    ASSERT_TRUE(good);
+    EXPECT_EQ(late.links, std::vector<std::wstring>{L"http://a.example/"});
+    EXPECT_EQ(late.categories, 5u);
+    EXPECT_EQ(late.temperature, 21.0);
+    ASSERT_TRUE(late.time.IsPresent());
+    ASSERT_EQ(late.phoneNumbers.size(), 1u);
+    EXPECT_EQ(late.phoneNumbers[0].category, std::wstring{L"home"});
+    EXPECT_EQ(late.postalCode, L"80331");
+    EXPECT_EQ(late.nodeKind, std::uint8_t{1});
+    EXPECT_EQ(late.samples, 9);
+    EXPECT_FALSE(late.expiration.IsPresent());
+    ASSERT_TRUE(late.geocache.IsPresent());
+
+    // The third optional text after the owners is read and dropped.
+    const Geocache100to143_t& old = *late.geocache;
+    EXPECT_EQ(std::vector<glo::Optional_t<std::wstring>>(
+                  {old.type, old.container, old.difficulty, old.terrain, old.country, old.state}),
+              std::vector<glo::Optional_t<std::wstring>>({L"T1", L"T2", L"T4", L"T5", L"T6", L"T7"}));
+    Geocache_t cache{old};
+    EXPECT_EQ(cache.name, L"Cache");
+    EXPECT_TRUE(cache.placedBy.empty());
+    EXPECT_EQ(cache.longDescriptions, (std::vector<Geocache_t::Description_t>{{L"long", 1}}));
+    EXPECT_EQ(cache.archived, L"False");
+    EXPECT_FALSE(cache.logFileName.empty());
+    EXPECT_TRUE(cache.logFilePath.empty());
+    ASSERT_EQ(cache.GetLogs().size(), 1u) << "an empty log group is left out";
+    const GeocacheLog_t& log = cache.GetLogs()[0].at(0);
+    EXPECT_EQ(log.date, L"2009-07-15");
+    EXPECT_TRUE(log.type.empty());
+    EXPECT_EQ(log.positions, std::vector<geo::Position_t>{geo::Position_t(100, 200)});
+    EXPECT_EQ(log.id, L"log-1");
+    ASSERT_EQ(cache.GetTravelBugs().size(), 1u) << "an empty travel-bug group is left out";
+    EXPECT_EQ(cache.GetTravelBugs()[0].at(0).ref, L"TB1");
+    EXPECT_TRUE(cache.GetTravelBugs()[0].at(0).name.empty());
+}
+
+TEST(OldRouteTest, ARouteOfNoPointsStillReadsTheFieldsOfItsVersion)
+{
+    bool good = false;
+    const auto route = ReadOld<Route100to143_t>(
+        118,
+        [](bin::ostream& out) {
+            out << true << std::uint32_t{0};
+            out << std::uint32_t{1};
+            Text(out, "http://a.example/trip");
+            out << std::uint32_t{5} << false;
+            Text(out, "note");
+            out << true;
+            out << std::uint32_t{1} << std::int32_t{10} << std::int32_t{20} << false;
+            out << true;
+            out << true << std::uint64_t{77};
+        },
+        &good);
+    ASSERT_TRUE(good);
+    EXPECT_TRUE(route.points.empty());
+    EXPECT_EQ(route.links, std::vector<std::wstring>{L"http://a.example/trip"});
+    EXPECT_EQ(route.color, Color_t{5});
+    EXPECT_EQ(route.text, L"note");
+    EXPECT_EQ(route.flag, 1);
+    EXPECT_EQ(route.storedShape.size(), 1u);
+    EXPECT_EQ(route.identifier, std::uint64_t{77});
+
+    const auto early = ReadOld<Route100to143_t>(
+        108, [](bin::ostream& out) { out << true << std::uint32_t{0} << std::string_view{"http://a.example/"}; },
+        &good);
+    ASSERT_TRUE(good) << "before 1.09 a route has one link and nothing after it";
+    EXPECT_EQ(early.links, std::vector<std::wstring>{L"http://a.example/"});
+    EXPECT_EQ(early.color, Route_t::DefaultColor);
 }
 
 TEST(OldTrackTest, PointsFillChunksOfAHundred)

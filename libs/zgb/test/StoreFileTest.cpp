@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace zgb {
 namespace {
 
@@ -510,6 +512,24 @@ TEST(OldStoreFileTest, ClashingNamesGetNumbersAndRoutesFollowTheRenamedWaypoint)
     EXPECT_EQ(store.GetChangeMask(), change::Waypoints | change::Routes);
 }
 
+TEST(OldStoreFileTest, NamelessWaypointsThatClashAreNumberedFromOne)
+{
+    // Three waypoints without a name, told apart only by their class.
+    StoreBytes_t file{109};
+    for (std::int32_t type = 0; type < 3; ++type)
+        file.Record('W', [&](bin::ostream& out) {
+            OldWaypointId(file, out, L"", type);
+            OldWaypoint(file, out, type);
+        });
+    file.End();
+    Database_t store = NewStore();
+    ReadStore(store, file.GetBytes());
+    std::map<std::uint32_t, std::wstring> names;
+    for (const auto& [key, waypoint] : store.GetWaypoints())
+        names[key.GetType()] = key.GetName().GetText();
+    EXPECT_EQ(names, (std::map<std::uint32_t, std::wstring>{{0, L""}, {1, L"0001"}, {2, L"0002"}}));
+}
+
 TEST(OldStoreFileTest, AFileWithoutEndMarkerWhoseLastRecordIsCutShortIsBad)
 {
     const glo::Bytes_t bytes = ClashingFile(128, false);
@@ -567,7 +587,17 @@ TEST(OldStoreFileTest, BrokenOrderOrRepeatsFail)
         file.End();
         return file.GetBytes();
     };
-    for (const glo::Bytes_t& bytes : {routeFirst(), twice(), computedFirst()}) {
+    const auto noPoints = [] {
+        StoreBytes_t file{109};
+        file.Record('W', [&](bin::ostream& out) {
+            OldWaypointId(file, out, L"Home", 0);
+            OldWaypoint(file, out, 1);
+        });
+        file.Record('R', [&](bin::ostream& out) { OldRoute(file, out, L"Trip", {}); });
+        file.End();
+        return file.GetBytes();
+    };
+    for (const glo::Bytes_t& bytes : {routeFirst(), twice(), computedFirst(), noPoints()}) {
         Database_t store = NewStore();
         EXPECT_THROW(ReadStore(store, bytes), BadStream_t);
     }
@@ -649,6 +679,102 @@ TEST(OldStoreFileTest, TilesAreCountedForTheOverlaysThatUseThem)
     EXPECT_TRUE(overlay.tilesHaveTexts);
     EXPECT_EQ(store.GetZjxTiles().find({"t2"})->second.GetKind(), 0);
     EXPECT_EQ(store.GetChangeMask(), change::ZjxOverlays | change::ZjxTiles);
+}
+
+/// A box, with an altitude at each corner before version 1.44.
+void VersionedBox(const StoreBytes_t& file, bin::ostream& out, std::int32_t north, std::int32_t east,
+                  std::int32_t south, std::int32_t west)
+{
+    out << false;
+    for (const auto& [latitude, longitude] : {std::pair{north, east}, std::pair{south, west}}) {
+        out << latitude << longitude;
+        if (file.GetVersion() < 144)
+            out << true << 350.0;
+    }
+}
+
+/// A raster-tile overlay of no tiles, with every field that its version has.
+void RasterOverlay(const StoreBytes_t& file, bin::ostream& out)
+{
+    const std::uint16_t version = file.GetVersion();
+    file.KeyName(out, L"Chart");
+    out << std::uint32_t{0};
+    out.SetCodePage(glo::DefaultCodePage);
+    for (const wchar_t* text : {L"ZjxTiles/Chart", L"chart-id", L"first", L"second", L"third"})
+        out << std::wstring_view{text};
+    out << std::int16_t{7};
+    VersionedBox(file, out, 2000, 3000, 1000, 500);
+    out << std::uint32_t{1};
+    for (const wchar_t* text : {L"level a", L"level b", L"level c"})
+        file.KeyName(out, text);
+    out << std::int32_t{5};
+    out << std::uint32_t{1} << std::uint32_t{1} << std::uint32_t{9};
+    VersionedBox(file, out, 1800, 2500, 1200, 600);
+    out << std::uint32_t{3} << std::uint32_t{0} << std::uint32_t{4} << std::uint32_t{5} << std::uint32_t{6};
+    out << std::uint32_t{2} << std::uint8_t{0xAB} << std::uint8_t{0xCD};
+    out << true << false; // the state flag of old versions, no time
+    if (version >= 131)
+        out << true;
+    if (version >= 133)
+        out << true << std::string_view{"narrow"};
+    if (version >= 134)
+        out << std::int32_t{6} << true << true << std::int32_t{8} << true << std::string_view{"wide"};
+    if (version >= 135)
+        out << std::int32_t{ZjxOverlayData_t::SomeTilesMissing};
+    if (version >= 136)
+        out << false;
+    if (version >= 137)
+        out << std::int32_t{3} << std::int32_t{2} << std::int32_t{1};
+    if (version >= 140)
+        out << true << std::int32_t{12};
+}
+
+TEST(OldStoreFileTest, ARasterTileOverlayReadsTheFieldsOfItsVersion)
+{
+    struct Expected_t {
+        std::uint16_t version;
+        bool hasNarrow;   ///< The texts and numbers of 1.33 and 1.34.
+        std::int32_t tileState;
+        std::int32_t tileCount;
+        std::int32_t fileValue2;
+    };
+    for (const Expected_t expected : {Expected_t{130, false, ZjxOverlayData_t::AllTilesPresent, 0, 15},
+                                      Expected_t{135, true, ZjxOverlayData_t::SomeTilesMissing, 0, 15},
+                                      Expected_t{143, true, ZjxOverlayData_t::SomeTilesMissing, 3, 12},
+                                      Expected_t{144, true, ZjxOverlayData_t::SomeTilesMissing, 3, 12}}) {
+        SCOPED_TRACE(expected.version);
+        StoreBytes_t file{expected.version};
+        file.Record('J', [&](bin::ostream& out) { RasterOverlay(file, out); });
+        file.End();
+        Database_t store = NewStore();
+        ReadStore(store, file.GetBytes());
+        ASSERT_EQ(store.GetZjxOverlays().size(), 1u);
+        const ZjxOverlayData_t& overlay = store.GetZjxOverlays().begin()->second;
+        EXPECT_EQ(overlay.tileFolder, L"ZjxTiles/Chart");
+        EXPECT_EQ(overlay.identifier, L"chart-id");
+        EXPECT_EQ(overlay.third, L"third");
+        EXPECT_EQ(overlay.fileValue, 7);
+        EXPECT_EQ(overlay.bounds, (geo::Box_t{{2000, 3000}, {1000, 500}}));
+        ASSERT_EQ(overlay.levels.count(5), 1u);
+        EXPECT_EQ(overlay.levels.at(5), (ZjxLevelDescription_t{L"level a", L"level b", L"level c", 5}));
+        ASSERT_EQ(overlay.tileSets.count(9), 1u);
+        const ZjxTileSetDescription_t& tileSet = overlay.tileSets.at(9);
+        EXPECT_EQ(tileSet.bounds, (geo::Box_t{{1800, 2500}, {1200, 600}}));
+        EXPECT_EQ(tileSet.third, 3u);
+        EXPECT_FALSE(tileSet.time.IsPresent()) << "a time of 0 is none";
+        EXPECT_EQ(tileSet.values[2], 6u);
+        EXPECT_EQ(tileSet.bytes, (std::vector<std::uint8_t>{0xAB, 0xCD}));
+        EXPECT_EQ(overlay.narrowText.IsPresent(), expected.hasNarrow);
+        EXPECT_EQ(overlay.fileNumber, expected.hasNarrow ? 6 : 2);
+        EXPECT_EQ(overlay.flag2, expected.hasNarrow);
+        EXPECT_EQ(overlay.number.IsPresent(), expected.hasNarrow);
+        EXPECT_EQ(overlay.wideText.IsPresent(), expected.hasNarrow);
+        EXPECT_EQ(overlay.tileState, expected.tileState);
+        EXPECT_EQ(overlay.tileCount, expected.tileCount);
+        EXPECT_EQ(overlay.failedCount, expected.tileCount == 0 ? 0 : 1);
+        EXPECT_EQ(overlay.flag3, expected.fileValue2 != 15);
+        EXPECT_EQ(overlay.fileValue2, expected.fileValue2);
+    }
 }
 
 TEST(OldStoreFileTest, APreparedTileNamedOutsideTheProgramsFolderOrNotAtAllIsRefused)
