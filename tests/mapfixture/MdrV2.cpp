@@ -158,7 +158,8 @@ MdrV2Written_t WriteMdrV2(const MdrV2_t& mdr)
         written.pointLabels[m] = 0x4000 + m * 256;
         base.cities.push_back({m, static_cast<std::uint16_t>(m), written.cityLabels[m], "CITY " + number(m)});
         base.streets.push_back({m, written.streetLabels[m], "STREET " + number(m)});
-        base.points.push_back({m, 1, 1, 0x2A, written.pointLabels[m], "POINT " + number(m)});
+        if (mdr.points.empty())
+            base.points.push_back({m, 1, 1, 0x2A, written.pointLabels[m], "POINT " + number(m)});
         const std::string& place = mdr.places[placeOf[m] - 1].name;
         if (mdr.states) {
             base.regions.push_back({m, 1, 1, place});
@@ -176,6 +177,11 @@ MdrV2Written_t WriteMdrV2(const MdrV2_t& mdr)
                 else
                     base.countries.push_back({m, 2, place.name});
             }
+    for (const MdrPoint_t& point : mdr.points) {
+        if (point.mapIndex < 1 || point.mapIndex > maps)
+            impl::Refuse("a point of a map that the list does not hold");
+        base.points.push_back(point);
+    }
     Index_t index{WriteMdr(base).bytes};
     const std::uint32_t mw = Width(maps);
     const int streetSection = mdr.states ? 21 : 22;

@@ -163,6 +163,44 @@ TEST(SecondLayout, KeepsTheCountriesCitiesStreetsAndPointsOfTheKeptMaps)
     }
 }
 
+TEST(SecondLayout, PointsOfOneNameShareARunAndLinksReachPointsWrittenLater)
+{
+    mapfixture::MdrV2_t mdr = Countries();
+    // In name order: ALPHA links to DELTA, written after it; map 2's point goes; the two CAFEs, of maps 1 and 3,
+    // share type and name; ECHO links back to DELTA.
+    mdr.points = {{1, 1, 1, 0x2A, 0x4101, "ALPHA", 5}, {2, 1, 1, 0x2A, 0x4201, "BETA"},
+                  {1, 1, 2, 0x2A, 0x4102, "CAFE"},     {3, 1, 1, 0x2A, 0x4301, "CAFE"},
+                  {1, 1, 3, 0x2A, 0x4103, "DELTA"},    {1, 1, 4, 0x2A, 0x4104, "ECHO", 5},
+                  {1, 1, 5, 0x2B, 0x4105, "ECHO"}};
+    const auto output = Trim(mapfixture::WriteMdrV2(mdr).bytes, {Id(1), Id(3)});
+    ExpectSectionsApart(output);
+    Index_t after{output};
+    auto& d = *after.directory;
+
+    // Map number, point, label and link: the map number takes one byte for two maps, the string offset stays out.
+    const auto& points = d.sections[11];
+    ASSERT_EQ(points.recordSize, 1u + 3 + 3 + 2);
+    ASSERT_EQ(points.count, 6u);
+    const struct {
+        std::uint32_t map, label, link;
+    } expected[] = {{1, 0x4101, 4}, {1, 0x4102, 0}, {2, 0x4301, 0}, {1, 0x4103, 0}, {1, 0x4104, 4}, {1, 0x4105, 0}};
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        const std::uint32_t at = points.offset + i * points.recordSize;
+        EXPECT_EQ(Get(output, at, 1), expected[i].map) << i;
+        EXPECT_EQ(Get(output, at + 4, 3), expected[i].label) << i;
+        EXPECT_EQ(Get(output, at + 7, 2), expected[i].link) << i;
+    }
+    // A run starts at each change of type or name: the second CAFE continues the first's, and the ECHO of
+    // another type starts one.
+    const std::uint32_t mdr10 = Get(output, 0x9B, 4);
+    ASSERT_EQ(Get(output, 0x9B + 4, 4), 12u);
+    const bool starts[] = {true, true, false, true, true, true};
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(Get(output, mdr10 + 2 * i, 1), i == 5 ? 0x2Bu : 0x2Au) << i;
+        EXPECT_EQ(Get(output, mdr10 + 2 * i + 1, 1), (starts[i] ? 0x80u : 0) | (i + 1)) << i;
+    }
+}
+
 TEST(SecondLayout, DropsTheCountriesAndCityLinksOfTheDroppedMaps)
 {
     auto mdr = Countries();
