@@ -13,6 +13,8 @@ constexpr float TickHeight = 5;
 constexpr float LabelGap = 2;
 constexpr gdi::Color BarColor{0xFF303030};
 constexpr float LabelPoints = 8;
+constexpr gdi::Color PlateColor{0xD0FFFFFF};
+constexpr float PlateMargin = 2;
 
 } // namespace
 
@@ -35,8 +37,12 @@ void ScreenDisplayLayer_t::Draw(gdi::RenderIntf_t& renderer)
 
     renderer.SetFont({gdi::DefaultFontFace, LabelPoints});
     const gdi::SizeF size = renderer.MeasureText(label);
+    const gdi::PointF at{left + (length - size.width) / 2, base - TickHeight - LabelGap - size.height};
+    // A light plate rather than a halo: a halo's white copies read as a second text on a dark background.
+    renderer.SetSolidBrush(PlateColor);
+    renderer.FillRectangle({at.x - PlateMargin, at.y, size.width + 2 * PlateMargin, size.height});
     renderer.SetSolidBrush(BarColor);
-    renderer.DrawText({left + (length - size.width) / 2, base - TickHeight - LabelGap - size.height}, label, true);
+    renderer.DrawText(at, label);
 }
 
 } // namespace map
