@@ -2,6 +2,10 @@
 
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
+#include "dsk/Disk.h"
+#include "dsk/MemoryMedia.h"
+#include "dsk/Partition.h"
+#include "dsk/Sizing.h"
 #include "iou/testing/SocketBus.h"
 #include "simunit/Unit.h"
 #include "support/FreshProcess.h"
@@ -211,6 +215,75 @@ TEST(GpsXferDialog, SendsTheStoresMapsAsOneImageIntoTheUnitsMapRegionAndThenTheW
             std::find_if(packets.begin(), packets.end(), [](const Record_t& p) { return p.id == 35; });
         EXPECT_LT(closed, waypoint);
         EXPECT_NE(waypoint, packets.end());
+    });
+}
+
+TEST(GpsXferDialog, SendsAMapImageWhosePartitionFillsItOverASerialLineAtTheChosenRate)
+{
+    support::InFreshProcess([] {
+        testing::InstallFixtureProduct();
+        InstallGpsXferDialogs();
+        // Map memory of 1 MiB in region 5, which takes maps, and a unit that changes its rate.
+        simunit::Unit_t unit{{.descriptions = {"Simulated Serial Chart Software Version 2.00"},
+                              .protocols = std::vector<simunit::Protocol_t>{
+                                  {'L', 1}, {'A', 1}, {'A', 10}, {'A', 900}, {'A', 100}, {'D', 108}}}};
+        constexpr std::uint32_t Memory = 1 << 20;
+        unit.Reply(63, {{95, Bytes_t{}.U16(5).U16(2).U32(Memory)}});
+        unit.Answer(75, {{74, Bytes_t{}.U16(0)}});
+        const std::string port = unit.ServeSerial();
+        Devices_t devices;
+        struct Silent_t : tui::MessageBoxIntf_t {
+            win::Answer_t Show(const std::wstring&, win::Buttons_t, win::Icon_t) override { return {}; }
+        } silent;
+        SerialGpsFinder_t{true, {glo::FromUtf8(port)}}.Find(devices, silent);
+        ASSERT_EQ(devices.size(), 1u);
+        auto& gps = dynamic_cast<SerialGps_t&>(*devices.front());
+
+        zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+        testing::InsertFixtureMaps(store);
+        store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"HUT"}, 0}, zgb::Waypoint_t{});
+        ModalScript_t script;
+        script.Then([](QWidget& dialog) {
+            WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK" && Find(dialog, "cancel").isEnabled(); });
+            EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully sent.");
+            Click(dialog, "cancel");
+        });
+        gps.SendUserDataInDialog(store, {0, 1});
+        EXPECT_TRUE(script.GetMessages().empty());
+
+        const std::vector<Record_t> packets = unit.GetPackets();
+        const auto id = [](std::uint16_t wanted) { return [wanted](const Record_t& p) { return p.id == wanted; }; };
+        // The rate goes up to the chosen one for the region and back before the waypoints.
+        const auto faster = std::find_if(packets.begin(), packets.end(), id(48));
+        ASSERT_TRUE(faster != packets.end()) << "the rate never changed";
+        EXPECT_EQ(faster->data, std::vector<std::uint8_t>(Bytes_t{}.U32(gps.GetChosenBaudRate())));
+        const auto opened = std::find_if(packets.begin(), packets.end(), id(75));
+        const auto closed = std::find_if(packets.begin(), packets.end(), id(45));
+        const auto waypoint = std::find_if(packets.begin(), packets.end(), id(35));
+        EXPECT_LT(faster, opened);
+        EXPECT_LT(opened, closed);
+        EXPECT_LT(closed, waypoint);
+        EXPECT_TRUE(waypoint != packets.end()) << "no waypoint went";
+
+        const std::vector<std::string> names = testing::ListUploadedSubfiles(unit);
+        for (const std::string name : {"10000001.TRE", "10000002.TRE", "OSTRELPK.OPK"})
+            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+        // Over a serial line the map partition takes all the image, which is as large as the unit's map memory;
+        // only what the files use is sent.
+        glo::Bytes_t image;
+        for (const Record_t& packet : packets)
+            if (packet.id == 36 && packet.data.size() > 4) {
+                const std::size_t at =
+                    packet.data[0] | packet.data[1] << 8 | packet.data[2] << 16 | std::size_t{packet.data[3]} << 24;
+                image.resize(std::max(image.size(), at + packet.data.size() - 4));
+                std::copy(packet.data.begin() + 4, packet.data.end(), image.begin() + static_cast<long>(at));
+            }
+        EXPECT_LT(image.size(), Memory / 4);
+        const auto disk = glo::MakeSmart<dsk::Disk_t>(glo::MakeSmart<dsk::MemoryMedia_t>(image), 8);
+        ASSERT_EQ(disk->GetPartitionCount(), 1u);
+        dsk::Partition_t& partition = disk->GetPartition(0);
+        EXPECT_GT(std::uint64_t{partition.GetBlockSize()} * partition.GetBlockCount(), Memory - Memory / 16);
+        EXPECT_LT(std::uint64_t{disk->GetFreeSectors()} * dsk::SectorSize, partition.GetBlockSize());
     });
 }
 
