@@ -189,6 +189,8 @@ public:
 
     std::vector<UserInfo_t> GetUserNames();
     std::vector<UserInfo_t> GetUserNamesIn(const std::wstring& directory);
+    /// The files below the directory that bear an account's extension and cannot be opened, each with the reason.
+    std::vector<DamagedAccountFile_t> GetDamagedAccountFilesIn(const std::wstring& directory);
     std::uint32_t GetUserCount();
     bool HasUsers();
     bool HasUserWithGuid(const std::string& guid);

@@ -261,6 +261,11 @@ std::vector<fds::UserInfo_t> Database_t::GetUsersInFolder(const std::wstring& fo
     return Store().GetUserNamesIn(folder);
 }
 
+std::vector<fds::DamagedAccountFile_t> Database_t::GetDamagedFilesInFolder(const std::wstring& folder)
+{
+    return Store().GetDamagedAccountFilesIn(folder);
+}
+
 std::uint32_t Database_t::GetUserCount()
 {
     return Store().GetUserCount();

@@ -137,6 +137,8 @@ public:
     std::vector<fds::UserInfo_t> GetAllUsers();
     /// The accounts whose files lie in the folder or below it.
     std::vector<fds::UserInfo_t> GetUsersInFolder(const std::wstring& folder);
+    /// The account files there that cannot be opened, each with the reason.
+    std::vector<fds::DamagedAccountFile_t> GetDamagedFilesInFolder(const std::wstring& folder);
     std::uint32_t GetUserCount();
     bool HasUsers();
     /// The database to open at start-up and whether it can be opened. Never throws.

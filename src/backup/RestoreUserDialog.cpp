@@ -122,6 +122,15 @@ void RestoreUserDialog_t::RebuildList()
         item->setText(CurrentColumn, afx::Text_t{!openGuid_.empty() && entry.guid == openGuid_ ? yes : L""});
         item->setData(NameColumn, Qt::UserRole, static_cast<qulonglong>(index));
     }
+    // A backup that cannot be opened is named with the reason, and cannot be chosen.
+    for (const fds::DamagedAccountFile_t& damaged : Database_t::Instance().GetDamagedFilesInFolder(folder_)) {
+        auto* item = new QTreeWidgetItem{&list_};
+        item->setText(NameColumn, afx::Text_t{win::ResourceString_t{strings::CannotBeRestored}.Format(damaged.why)});
+        item->setText(FileColumn, afx::Text_t{win::SplitPath_t{damaged.path}.GetFullName()});
+        item->setToolTip(NameColumn, afx::Text_t{damaged.path});
+        item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
+        item->setData(NameColumn, Qt::UserRole, static_cast<qulonglong>(entries_.size()));
+    }
     LastSearchedFolder() = folder_;
     listBuilt_ = true;
     list_.AutoSizeColumns();

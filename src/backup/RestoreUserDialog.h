@@ -19,7 +19,8 @@ namespace ko {
 
 /// "Restore": the backups found in a folder and below it, and whether the chosen one replaces its account or
 /// becomes a new one. The open account's backups come first. Continue with a backup chosen gives it and the way to
-/// restore it; a backup of an account that no longer exists can only become a new one.
+/// restore it; a backup of an account that no longer exists can only become a new one. A file that cannot be opened
+/// is listed after them with the reason, and cannot be chosen.
 class RestoreUserDialog_t : public afx::Dialog_t {
 public:
     explicit RestoreUserDialog_t(QWidget* owner = nullptr);

@@ -44,6 +44,7 @@ inline constexpr win::String_t ColumnUserAccountName{491, L"User Account Name"};
 inline constexpr win::String_t ColumnFileName{492, L"File Name"};
 inline constexpr win::String_t ColumnCurrentAccount{493, L"Backup of Current User Account?"};
 inline constexpr win::String_t Yes{494, L"Yes"};
+inline constexpr win::String_t CannotBeRestored{30420, L"Cannot be restored: %1$@"};
 inline constexpr win::String_t ReplaceWithBackup{482, L"Replace existing user account with backup file"};
 inline constexpr win::String_t CreateFromBackup{483, L"Create new user account from backup file"};
 inline constexpr win::String_t ReplaceNamedWithSelected{484,

@@ -9,8 +9,10 @@
 #include "fdi/files/SchemaCheck.h"
 #include "fds/impl/CopyStream.h"
 #include "glo/Exception.h"
+#include "glo/NoCase.h"
 #include "thr/Progress.h"
 #include "win/FileSystem.h"
+#include "win/Path.h"
 #include "win/SafeFile.h"
 
 #include <cwctype>
@@ -98,6 +100,17 @@ std::vector<UserInfo_t> Database_t::GetUserNames()
 std::vector<UserInfo_t> Database_t::GetUserNamesIn(const std::wstring& directory)
 {
     return ListUsers(fdi::DatabaseManager_t::Instance().GetSummary(directory));
+}
+
+std::vector<DamagedAccountFile_t> Database_t::GetDamagedAccountFilesIn(const std::wstring& directory)
+{
+    std::vector<DamagedAccountFile_t> files;
+    const fdi::DatabaseSummary_t summary = fdi::DatabaseManager_t::Instance().GetSummary(directory);
+    for (const auto& bad : summary.GetBadDatabases()) {
+        if (glo::EqualsIgnoringCase(win::SplitPath_t{bad->path}.GetExtension(), fdi::DatabaseExtension))
+            files.push_back({bad->path, fdi::DescribeProblem(*bad)});
+    }
+    return files;
 }
 
 std::uint32_t Database_t::GetUserCount()

@@ -34,6 +34,12 @@ struct UserInfo_t {
     std::wstring databasePath{};                  ///< Only in the lists of users.
 };
 
+/// A file with an account's name that cannot be opened, and why, in a sentence for the user.
+struct DamagedAccountFile_t {
+    std::wstring path;
+    std::wstring why;
+};
+
 /// The database to open at start-up. Good and empty means that none has been used yet.
 struct UserDatabase_t {
     bool isGood = false;

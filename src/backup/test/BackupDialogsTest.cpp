@@ -16,6 +16,7 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Clock.h"
+#include "sql/Database.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "win/RegValue.h"
@@ -194,6 +195,30 @@ TEST_F(BackupDialogsTest, TheRestoreListOffersWhatEachBackupAllows)
         EXPECT_EQ(choose(1), "1011");
         EXPECT_EQ(choose(2), "0011");
         EXPECT_EQ(TextOf(dialog, "replace"), L"Replace existing user account with backup file");
+        Click(dialog, "cancel");
+    });
+    RestoreFromBackup();
+}
+
+TEST_F(BackupDialogsTest, ABackupThatLacksATableIsListedAsDamagedAndCannotBeChosen)
+{
+    std::filesystem::create_directories(backups_);
+    const auto damaged = backups_ / "Ann_kodatabasebackup.krd";
+    std::filesystem::copy_file(DatabasePath(guid_), damaged);
+    sql::Database_t{damaged.wstring()}.ExecuteScript("drop table Folders;");
+
+    ModalScript_t script;
+    script.Then<RestoreUserDialog_t>([](RestoreUserDialog_t& dialog) {
+        auto& list = Find<QTreeWidget>(dialog, "backups");
+        ASSERT_EQ(list.topLevelItemCount(), 1);
+        QTreeWidgetItem* item = list.topLevelItem(0);
+        EXPECT_EQ(item->text(0).toStdWString(),
+                  L"Cannot be restored: It is damaged: these parts are missing or changed: folders");
+        EXPECT_EQ(item->text(1).toStdWString(), L"Ann_kodatabasebackup.krd");
+        list.setCurrentItem(item);
+        EXPECT_TRUE(list.selectedItems().isEmpty());
+        EXPECT_FALSE(Find<QRadioButton>(dialog, "createNew").isEnabled());
+        SavePicture(dialog, "restore-damaged");
         Click(dialog, "cancel");
     });
     RestoreFromBackup();
