@@ -17,6 +17,7 @@
 #include "fdi/database/FitnessDatabase.h"
 #include "fdi/files/DatabaseInfo.h"
 #include "fdi/files/DatabaseManager.h"
+#include "fdi/files/DatabaseRegistry.h"
 #include "fds/Database.h"
 #include "fil/FileError.h"
 #include "glo/Encoding.h"
@@ -37,6 +38,7 @@
 #include "win/DebugServer.h"
 #include "win/Error.h"
 #include "win/FileLock.h"
+#include "win/FileSystem.h"
 #include "win/MemoryManager.h"
 #include "win/MessageBox.h"
 #include "win/Path.h"
@@ -56,6 +58,7 @@
 #include <set>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ko {
 namespace {
@@ -140,6 +143,8 @@ struct Application_t::State_t {
     std::unique_ptr<QSocketNotifier> signalNotifier;
     int sockets[2]{-1, -1};
     bool closing = false; ///< What start-up posted is not done any more.
+    /// The account file that this start made for the first account, which goes again unless the account is named.
+    std::wstring madeForFirstAccount;
     CommandLineInfo_t commandLine;
 };
 
@@ -235,6 +240,7 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     state_->sweep = std::make_unique<SweepAfterPaint_t>();
     try {
         OpenStartingUser();
+        NoteNewAccount();
         OpenAccountOrAnother([&] { front.Initialize(); });
     } catch (const fdi::AccountInUse_t& inUse) {
         // The account is open in another instance, which comes to the front; this one ends, as a second does.
@@ -343,10 +349,41 @@ void Application_t::OpenAccountOrAnother(const std::function<void()>& open)
                 database->path, win::ResourceString_t{fdi::strings::FileDamaged}.Format(fdi::DescribeFailure(failure))};
             const bool anotherOpens = SelectAnotherAccount(refused);
             TellRefused({file}, anotherOpens);
-            if (!anotherOpens)
+            if (!anotherOpens) {
                 fdi::DatabaseManager_t::Instance().NewDatabase();
+                NoteNewAccount();
+            }
         }
     }
+}
+
+void Application_t::NoteNewAccount()
+{
+    const auto current = fdi::DatabaseManager_t::Instance().GetCurrentDatabase();
+    if (current->status == fdi::DatabaseFileStatus_t::NotCreated)
+        state_->madeForFirstAccount = current->path;
+}
+
+void Application_t::DiscardUnnamedAccount()
+{
+    const std::wstring path = std::exchange(state_->madeForFirstAccount, {});
+    auto& front = Database_t::Instance();
+    auto& manager = fdi::DatabaseManager_t::Instance();
+    if (path.empty() || manager.GetCurrentDatabase()->path != path ||
+        (front.IsUserOpen() && !front.GetCurrentUser().name.empty()))
+        return;
+    try {
+        front.CloseUser();
+    } catch (const glo::Exception_t&) {
+        // The file goes either way.
+    }
+    manager.ForgetCurrentDatabase();
+    for (const wchar_t* suffix : {L"", L"-journal", L"-wal", L"-shm"})
+        win::DeleteFile(path + suffix);
+    // The next start chooses as if none had been used, and names again what it could not open.
+    fdi::SetLastDatabaseUsed({});
+    fdi::SetLastDatabaseUsedUser({});
+    win::DebugServer_t::Instance() << L"The first account was not named; its new file is gone: " << path << "\n";
 }
 
 void Application_t::OnStartWithoutUser()
@@ -355,9 +392,11 @@ void Application_t::OnStartWithoutUser()
     if (!flow || state_->closing)
         return;
     if (!flow(state_->commandLine.GetUnitId())) {
+        DiscardUnnamedAccount();
         state_->frame->close();
         return;
     }
+    state_->madeForFirstAccount.clear();
     Database_t::Instance().Reload();
     state_->frame->UpdateFrame();
 }

@@ -65,6 +65,11 @@ private:
     void OpenAccountOrAnother(const std::function<void()>& open);
     void OnStartWithoutUser();
     void OnDeviceNamed(std::uint32_t unitId);
+    /// Remembers the current account's file when it is yet to be made, for the first account.
+    void NoteNewAccount();
+    /// When the first account was not named, removes the file that this start made for it, so that a start that
+    /// ends there leaves nothing behind.
+    void DiscardUnnamedAccount();
 
     std::unique_ptr<State_t> state_;
 };

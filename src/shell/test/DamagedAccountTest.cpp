@@ -158,6 +158,7 @@ TEST_P(DamagedAccount, StartsWithAWindowAndNamesTheFileBeforeMakingAnything)
     afx::testing::WaitUntil([&] { return askedForAnAccount; });
 
     application.ExitInstance();
+    EXPECT_EQ(accountFiles(), 1) << "the first account was not named, and no file is left for it";
     EXPECT_EQ(Contents(account), before) << "the damaged file is kept for its recovery";
     EXPECT_NE(fdi::GetLastDatabaseUsed().GetOr({}), guid) << "the settings name an account that opens";
     Application_t::StartWithoutUserFlow().Set(flow);
