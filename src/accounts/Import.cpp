@@ -134,12 +134,15 @@ ImportResult_t StoreInNewFolder(const std::function<TreeNodePtr_t()>& makeFolder
     return ImportResult_t::Stored;
 }
 
-/// Reads a document; what it throws makes the file unreadable. The database is not touched while reading.
+/// Reads a document; what it throws makes the file unreadable. The database is not touched while reading. A value
+/// out of range goes on to the caller, as it does when storing, so that the user hears which value it was.
 bool TryReading(const std::function<void()>& read)
 {
     try {
         read();
         return true;
+    } catch (const glo::OutOfRange_t&) {
+        throw;
     } catch (const glo::Exception_t& failure) {
         LogFailure(L"Unreadable KWX file: ", failure);
     } catch (const std::exception& failure) {

@@ -32,12 +32,12 @@ ftx::Lap_t DeviceLapFromKwx(const ko2::ActivityLap_t& element)
 {
     ftx::Lap_t values{
         .startTime = element.startTime,
-        .totalTime = glo::TimeSpan_t{element.totalTimeSeconds},
-        .distance = static_cast<float>(element.distanceMeters),
+        .totalTime = ToLapTime(element.totalTimeSeconds),
+        .distance = ToPlausibleDistance(element.distanceMeters).GetOr(0),
         .calories = element.calories,
         .averageHeartRate = ToOptionalByte(element.averageHeartRateBpm),
         .intensity = FromToken<ftx::Intensity_t>(element.intensity),
-        .maximumSpeed = ToOptionalFloat(element.maximumSpeed),
+        .maximumSpeed = ToPlausibleSpeed(element.maximumSpeed),
         .maximumHeartRate = ToOptionalByte(element.maximumHeartRateBpm),
         .cadence = ToCadence(element.cadence),
         .triggerMethod = FromToken<ftx::Lap_t::TriggerMethod_t>(element.triggerMethod),
@@ -51,7 +51,7 @@ LapExtensionValues_t GetLapExtensionValues(const ko2::ActivityLap_t& element)
 {
     const auto find = [&](auto... members) { return FindExtensionValue(element.extensions, members...); };
     return {
-        .averageSpeed = ToOptionalFloat(find(&Extension_t::avgSpeed, &OldExtension_t::avgSpeed)),
+        .averageSpeed = ToPlausibleSpeed(find(&Extension_t::avgSpeed, &OldExtension_t::avgSpeed)),
         .maximumBikeCadence = ToCadence(find(&Extension_t::maxBikeCadence, &OldExtension_t::maxBikeCadence)),
         .averageRunCadence = ToCadence(find(&Extension_t::avgRunCadence, &OldExtension_t::avgRunCadence)),
         .maximumRunCadence = ToCadence(find(&Extension_t::maxRunCadence, &OldExtension_t::maxRunCadence)),

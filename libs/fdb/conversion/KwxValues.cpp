@@ -1,8 +1,31 @@
 #include "fdb/conversion/KwxValues.h"
 
+#include "glo/Exception.h"
+#include "glo/Time.h"
 #include "kwx/ko2/Activities.h"
 
+#include <fmt/xchar.h>
+
+#include <cmath>
+
 namespace fdb {
+namespace {
+
+/// Below any ocean's floor and above any flight.
+constexpr double MostAltitudeMetres = 1e5;
+/// Far beyond the way of any activity, and within what a float holds.
+constexpr double MostMetres = 1e9;
+/// Far beyond any speed on the earth's surface.
+constexpr double MostMetresPerSecond = 1e4;
+
+glo::Optional_t<double> WithinRange(const glo::Optional_t<double>& value, double lowest, double highest)
+{
+    if (!value || !std::isfinite(*value) || *value < lowest || *value > highest)
+        return {};
+    return value;
+}
+
+} // namespace
 
 std::wstring ReadNotesText(const std::wstring& text)
 {
@@ -74,6 +97,29 @@ glo::Optional_t<double> ToOptionalDouble(const glo::Optional_t<float>& value)
     if (!value)
         return {};
     return static_cast<double>(*value);
+}
+
+glo::Optional_t<double> ToPlausibleAltitude(const glo::Optional_t<double>& metres)
+{
+    return WithinRange(metres, -MostAltitudeMetres, MostAltitudeMetres);
+}
+
+glo::Optional_t<float> ToPlausibleDistance(const glo::Optional_t<double>& metres)
+{
+    return ToOptionalFloat(WithinRange(metres, 0, MostMetres));
+}
+
+glo::Optional_t<float> ToPlausibleSpeed(const glo::Optional_t<double>& metresPerSecond)
+{
+    return ToOptionalFloat(WithinRange(metresPerSecond, 0, MostMetresPerSecond));
+}
+
+glo::TimeSpan_t ToLapTime(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > glo::Time_t::MaxSeconds)
+        throw glo::OutOfRange_t{
+            fmt::format(L"Lap with TotalTimeSeconds {}: no time that the clock can count", seconds)};
+    return glo::TimeSpan_t{seconds};
 }
 
 } // namespace fdb

@@ -3,6 +3,7 @@
 #include "ftx/Cadence.h"
 #include "geo/Position.h"
 #include "glo/Optional.h"
+#include "glo/TimeSpan.h"
 #include "kwx/ko2/Forward.h"
 
 #include <cstdint>
@@ -30,6 +31,17 @@ ftx::Cadence_t ToCadence(const glo::Optional_t<kwx::common::CadenceValue_t>& ele
 glo::Optional_t<kwx::common::CadenceValue_t> ToKwxCadence(ftx::Cadence_t cadence);
 
 glo::Optional_t<float> ToOptionalFloat(const glo::Optional_t<double>& value);
+
+// Measures as a file gives them. One that is no number, infinite, or beyond what any activity on the earth could
+// show is missing at that point, so that the totals and graphs of the rest still hold.
+
+glo::Optional_t<double> ToPlausibleAltitude(const glo::Optional_t<double>& metres);
+glo::Optional_t<float> ToPlausibleDistance(const glo::Optional_t<double>& metres);
+glo::Optional_t<float> ToPlausibleSpeed(const glo::Optional_t<double>& metresPerSecond);
+
+/// The time of a lap: glo::OutOfRange_t, naming the element and the value, for one that is no number, negative or
+/// longer than the clock runs.
+glo::TimeSpan_t ToLapTime(double seconds);
 glo::Optional_t<double> ToOptionalDouble(const glo::Optional_t<float>& value);
 
 } // namespace fdb

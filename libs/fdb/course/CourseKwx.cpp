@@ -15,12 +15,12 @@ namespace {
 CourseLapValues_t ReadLapValues(const ko2::CourseLap_t& element)
 {
     return {
-        .totalTime = glo::TimeSpan_t{element.totalTimeSeconds},
-        .distance = static_cast<float>(element.distanceMeters),
+        .totalTime = ToLapTime(element.totalTimeSeconds),
+        .distance = ToPlausibleDistance(element.distanceMeters).GetOr(0),
         .beginPosition = ToOptionalPosition(element.beginPosition),
-        .beginAltitude = element.beginAltitudeMeters,
+        .beginAltitude = ToPlausibleAltitude(element.beginAltitudeMeters),
         .endPosition = ToOptionalPosition(element.endPosition),
-        .endAltitude = element.endAltitudeMeters,
+        .endAltitude = ToPlausibleAltitude(element.endAltitudeMeters),
         .averageHeartRate = ToOptionalByte(element.averageHeartRateBpm),
         .maximumHeartRate = ToOptionalByte(element.maximumHeartRateBpm),
         .intensity = FromToken<ftx::Intensity_t>(element.intensity.Get()),
@@ -74,8 +74,8 @@ ko2::CourseLap_t CourseLap_t::ToKwx() const
 }
 
 CoursePoint_t::CoursePoint_t(const ko2::CoursePoint_t& element)
-    : CoursePoint_t(element.time, *ToOptionalPosition(element.position), element.altitudeMeters, element.name.Get(),
-                    FromToken<PointType_t>(element.pointType.Get()))
+    : CoursePoint_t(element.time, *ToOptionalPosition(element.position), ToPlausibleAltitude(element.altitudeMeters),
+                    element.name.Get(), FromToken<PointType_t>(element.pointType.Get()))
 {
     notes_ = ReadOptionalNotes(element.notes);
 }

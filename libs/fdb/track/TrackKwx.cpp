@@ -40,14 +40,14 @@ TrackPoint_t::TrackPoint_t(const ko2::Trackpoint_t& element)
     : position(ToOptionalPosition(element.position)),
       heartRate(ToOptionalByte(element.heartRateBpm)),
       cadence(ToCadence(element.cadence)),
-      altitude(element.altitudeMeters),
-      distance(ToOptionalFloat(element.distanceMeters))
+      altitude(ToPlausibleAltitude(element.altitudeMeters)),
+      distance(ToPlausibleDistance(element.distanceMeters))
 {
     if (element.sensorState)
         sensorState = FromToken<Sensor_t>(*element.sensorState);
 
     const auto& extensions = element.extensions;
-    speed = ToOptionalFloat(FindExtensionValue(extensions, &Extension_t::speed, &OldExtension_t::speed));
+    speed = ToPlausibleSpeed(FindExtensionValue(extensions, &Extension_t::speed, &OldExtension_t::speed));
     power = FindExtensionValue(extensions, &Extension_t::watts);
     if (!element.cadence) {
         cadence = ToCadence(FindExtensionValue(extensions, &Extension_t::runCadence, &OldExtension_t::runCadence));

@@ -54,8 +54,14 @@ void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::
         const kwx::HistoryDocument_t document{path};
         if (document.GetRoot()) {
             fdb::History_t read;
-            document.ReadActivities(read);
-            history.Append(std::move(read));
+            try {
+                document.ReadActivities(read);
+                history.Append(std::move(read));
+            } catch (const glo::OutOfRange_t& failure) {
+                // A value that no activity can have: the file is passed over, and the others still come in.
+                win::DebugServer_t::Log(L"Skipped history file with a value out of range: " + path + L": " +
+                                        failure.GetMessage() + L"\n");
+            }
         } else {
             win::DebugServer_t::Log(L"Skipped unreadable history file: " + path + L"\n");
         }

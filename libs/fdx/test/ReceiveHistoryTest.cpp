@@ -207,6 +207,11 @@ TEST(ReceiveFitnessData, ReadsEveryKwxHistoryFileOfAUnitWithoutFitActivities)
     two.Append(MakeRun(At(2 * 86'400)));
     kwx::WriteActivitiesFile(root + L"Velmor/History/Summer.KWX", two);
     support::WriteFile(folder / "Velmor" / "History" / "Broken.kwx", "<not");
+    // A lap time that no clock can count passes the file over, and only it.
+    std::string endless = support::ReadFile(folder / "Velmor" / "History" / "Spring.kwx");
+    const auto time = endless.find("<TotalTimeSeconds>") + std::string_view{"<TotalTimeSeconds>"}.size();
+    endless.replace(time, endless.find('<', time) - time, "NaN");
+    support::WriteFile(folder / "Velmor" / "History" / "Endless.kwx", endless);
 
     VelmorMassStorage_t device = unit.MakeDevice();
     ASSERT_FALSE(device.HasCapability(zdx::CapFitHistory));

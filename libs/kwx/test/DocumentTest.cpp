@@ -6,6 +6,8 @@
 #include "fdb/records/RunWorkout.h"
 #include "fdb/testing/SampleProfile.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
+#include "glo/Encoding.h"
+#include "glo/Exception.h"
 #include "kwx/ag1/ActivityGoals.h"
 #include "kwx/convert/Stylesheets.h"
 #include "kwx/document/DeviceDocuments.h"
@@ -23,16 +25,20 @@
 #include "xml/testing/Texts.h"
 #include "xsl/TransformXml.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <map>
 
 namespace kwx {
 namespace {
 
 using testing::ActivityText;
 using testing::DatabaseText;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::LapText;
 using testing::MakeFile;
@@ -126,6 +132,75 @@ TEST(Documents, AnActivityIsFoundByItsIdAndKeepsTheLapsOfItsOwnStart)
     fdb::History_t list;
     KorrimoDatabaseDocument_t{MakeFile(text)}.ReadActivities(list);
     EXPECT_EQ(list.GetRunLaps(Start).size(), 2u);
+}
+
+/// The lap of a walk up a hill, a point each second and ten metres, with what `damage` gives in place of the altitude
+/// and the distance of some points; an empty text leaves the element out.
+fdb::Lap_t ReadHillLap(const std::function<std::pair<std::string, std::string>(int)>& damage)
+{
+    constexpr int Points = 60;
+    std::string points;
+    for (int i = 0; i < Points; ++i) {
+        auto [altitude, distance] = damage(i);
+        if (altitude == "=")
+            altitude = std::to_string(100 + i % 20);
+        if (distance == "=")
+            distance = std::to_string(10 * i);
+        points += "<Trackpoint><Time>" + testing::TimeText(Start + glo::TimeSpan_t(i)) + "</Time>" +
+                  (altitude.empty() ? "" : "<AltitudeMeters>" + altitude + "</AltitudeMeters>") +
+                  (distance.empty() ? "" : "<DistanceMeters>" + distance + "</DistanceMeters>") +
+                  "<HeartRateBpm><Value>130</Value></HeartRateBpm></Trackpoint>";
+    }
+    const std::string lap = "<Lap StartTime='" + testing::TimeText(Start) +
+                            "'><TotalTimeSeconds>59</TotalTimeSeconds>"
+                            "<DistanceMeters>" +
+                            damage(-1).second +
+                            "</DistanceMeters><Calories>1</Calories>"
+                            "<Intensity>Active</Intensity><TriggerMethod>Manual</TriggerMethod><Track>" +
+                            points + "</Track></Lap>";
+    fdb::History_t history;
+    KorrimoDatabaseDocument_t{MakeFile(DatabaseText("<Activities>" + ActivityText(Start, lap) + "</Activities>"))}
+        .ReadActivities(history);
+    return *history.GetRunLaps(Start).begin();
+}
+
+TEST(Documents, AMeasureThatIsNoNumberOrBeyondAnyActivityIsMissingAtItsPointAndTheRestKeepsItsTotals)
+{
+    const std::map<int, std::string> bad{{5, "1e300"}, {12, "NaN"}, {23, "INF"}, {37, "-INF"}, {44, "-1e300"}};
+    const fdb::Lap_t damaged = ReadHillLap([&](int i) -> std::pair<std::string, std::string> {
+        if (i < 0)
+            return {"", "INF"};
+        const auto found = bad.find(i);
+        return found == bad.end() ? std::pair{"=", "="} : std::pair{found->second, found->second};
+    });
+    const fdb::Lap_t without = ReadHillLap([&](int i) -> std::pair<std::string, std::string> {
+        if (i < 0)
+            return {"", "0"};
+        return bad.contains(i) ? std::pair{"", ""} : std::pair{"=", "="};
+    });
+    EXPECT_EQ(damaged.GetDistance(), 0);
+    ASSERT_TRUE(without.GetTotalAscent());
+    EXPECT_EQ(damaged.GetTotalAscent(), without.GetTotalAscent());
+    EXPECT_EQ(damaged.GetTotalDescent(), without.GetTotalDescent());
+    EXPECT_EQ(damaged.GetTrack(), without.GetTrack());
+}
+
+TEST(Documents, ALapTimeThatTheClockCannotCountIsRefusedByItsElementAndValue)
+{
+    for (const char* seconds : {"5e9", "NaN", "-1"}) {
+        const std::string lap = "<Lap StartTime='" + testing::TimeText(Start) + "'><TotalTimeSeconds>" + seconds +
+                                "</TotalTimeSeconds><DistanceMeters>0</DistanceMeters><Calories>1</Calories>"
+                                "<Intensity>Active</Intensity><TriggerMethod>Manual</TriggerMethod></Lap>";
+        fdb::History_t history;
+        try {
+            KorrimoDatabaseDocument_t{
+                MakeFile(DatabaseText("<Activities>" + ActivityText(Start, lap) + "</Activities>"))}
+                .ReadActivities(history);
+            ADD_FAILURE() << seconds << " was taken";
+        } catch (const glo::OutOfRange_t& refusal) {
+            EXPECT_THAT(glo::ToUtf8(refusal.GetMessage()), HasSubstr("TotalTimeSeconds"));
+        }
+    }
 }
 
 TEST(Documents, AFolderNameOfAnyLengthIsCutToWhatATreeShows)

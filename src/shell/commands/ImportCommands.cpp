@@ -63,6 +63,7 @@ struct ImportOutcome_t {
     ImportResult_t result = ImportResult_t::Unreadable;
     TreeNodePtr_t node;
     glo::Optional_t<std::wstring> failure; ///< Present once the import threw, whether or not the failure says why.
+    std::wstring reason; ///< Why an unreadable file was refused, naming what was wrong and where, when that is known.
     bool cancelled = true;
 };
 
@@ -124,6 +125,7 @@ private:
                 throw;
             } catch (const glo::Exception_t& failure) {
                 win::DebugServer_t::Instance() << L"Unreadable KWX file: " << failure.GetMessage() << "\n";
+                outcome.reason = failure.GetMessage();
             }
             dialog.DisableCancel();
             thr::ThrowIfCancelled(cancel);
@@ -136,6 +138,7 @@ private:
         } catch (const glo::OutOfRange_t& error) {
             LogOutOfRange(path, error);
             outcome.result = ImportResult_t::Unreadable;
+            outcome.reason = error.GetMessage();
         } catch (const glo::Exception_t& error) {
             outcome.failure = error.GetMessage();
         } catch (const std::exception& error) {
@@ -172,6 +175,7 @@ glo::Optional_t<ImportOutcome_t> ImportOne(const ImportKind_t& kind, const std::
     } catch (const glo::OutOfRange_t& error) {
         LogOutOfRange(path, error);
         outcome.result = ImportResult_t::Unreadable;
+        outcome.reason = error.GetMessage();
     } catch (const glo::Exception_t& error) {
         outcome.failure = error.GetMessage();
     } catch (const std::exception& error) {
@@ -207,8 +211,9 @@ void Import(const ImportKind_t& kind)
             win::ShowMessageBox(win::ResourceString_t{strings::ImportFailed}.Format({path, *outcome->failure}),
                                 win::Buttons_t::Ok, win::Icon_t::Error);
         else if (outcome->result == ImportResult_t::Unreadable)
-            win::ShowMessageBox(win::ResourceString_t{kind.unreadable}.Format(path), win::Buttons_t::Ok,
-                                win::Icon_t::Warning);
+            win::ShowMessageBox(win::ResourceString_t{kind.unreadable}.Format(path) +
+                                    (outcome->reason.empty() ? L"" : L"\n\n" + outcome->reason),
+                                win::Buttons_t::Ok, win::Icon_t::Warning);
         else if (outcome->result == ImportResult_t::Empty)
             win::ShowMessageBox(win::ResourceString_t{kind.empty}.Format(path), win::Buttons_t::Ok,
                                 win::Icon_t::Warning);

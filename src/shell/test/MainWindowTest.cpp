@@ -48,6 +48,7 @@ using afx::testing::ModalScript_t;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 constexpr glo::Time_t GpxStart{1'300'000'000};
 constexpr glo::Time_t KwxStart{1'310'000'000};
@@ -392,15 +393,19 @@ TEST_F(MainWindow, CallsACourseFileInvalidWhoseLapsRunPastTheEndOfTheClock)
     constexpr std::uint32_t FortyDays = 40 * glo::SecondsPerDay;
     const glo::Time_t lastDay{glo::Time_t::MaxSeconds - glo::SecondsPerDay};
     const auto folder = support::MakeFolder();
-    for (const std::wstring& path :
-         {support::WriteFile(folder / "endless.kwx", kwx).wstring(),
-          testing::WriteFitFile(folder / "endless.fit", testing::MakeFitCourse("Endless", lastDay, FortyDays))}) {
+    // The refusal names the value, and the element where the file has one.
+    const std::pair<std::wstring, std::wstring> files[] = {
+        {support::WriteFile(folder / "endless.kwx", kwx).wstring(), L"TotalTimeSeconds 5000000000"},
+        {testing::WriteFitFile(folder / "endless.fit", testing::MakeFitCourse("Endless", lastDay, FortyDays)),
+         L"2150853247"}};
+    for (const auto& [path, value] : files) {
         ModalScript_t script;
         script.ChooseFile(path).Answer(QMessageBox::Ok);
         Run(commands::ImportCourses);
         ASSERT_EQ(script.GetMessages().size(), 1u) << glo::ToUtf8(path);
-        EXPECT_EQ(script.GetMessages()[0],
-                  L"The file " + path + L" is an invalid course file and could not be opened.");
+        EXPECT_THAT(script.GetMessages()[0],
+                    StartsWith(L"The file " + path + L" is an invalid course file and could not be opened.\n\n"));
+        EXPECT_THAT(script.GetMessages()[0], HasSubstr(value));
     }
 }
 
