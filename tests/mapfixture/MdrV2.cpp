@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 
 namespace mapfixture {
 
@@ -155,6 +156,8 @@ MdrV2Written_t WriteMdrV2(const MdrV2_t& mdr)
     for (std::uint32_t m = 1; m <= maps; ++m) {
         written.cityLabels[m] = 0x100 + m;
         written.streetLabels[m] = m < mdr.streetLabels.size() ? mdr.streetLabels[m] : 0x2000 + m;
+        if (m < mdr.moreStreetLabels.size() && !mdr.moreStreetLabels[m].empty())
+            written.streetLabels[m] = mdr.moreStreetLabels[m].front();
         written.pointLabels[m] = 0x4000 + m * 256;
         base.cities.push_back({m, static_cast<std::uint16_t>(m), written.cityLabels[m], "CITY " + number(m)});
         base.streets.push_back({m, written.streetLabels[m], "STREET " + number(m)});
@@ -192,6 +195,11 @@ MdrV2Written_t WriteMdrV2(const MdrV2_t& mdr)
 
     // The streets, names and cities of the name level, place by place; the first of each place.
     std::vector<std::uint32_t> levelStreet(maps + 1), firstStreet(places), firstName(places), firstLink(places);
+    auto labelsOf = [&](std::uint32_t m) {
+        if (m < mdr.moreStreetLabels.size() && !mdr.moreStreetLabels[m].empty())
+            return mdr.moreStreetLabels[m];
+        return std::vector<std::uint32_t>{written.streetLabels[m]};
+    };
     impl::Bytes_t streets, names;
     LsbBits_t links;
     const std::uint32_t linkBits = Bits(maps);
@@ -214,10 +222,13 @@ MdrV2Written_t WriteMdrV2(const MdrV2_t& mdr)
         firstStreet[p] = streetCount + 1;
         firstLink[p] = linkCount + 1;
         for (const std::uint32_t m : inPlace) {
-            levelStreet[m] = ++streetCount;
-            streets.Sized(m, mw);
-            streets.U24(written.streetLabels[m]);
-            streets.U24(index.Text("STREET " + number(m)));
+            levelStreet[m] = streetCount + 1;
+            for (const std::uint32_t label : labelsOf(m)) {
+                ++streetCount;
+                streets.Sized(m, mw);
+                streets.U24(label);
+                streets.U24(index.Text("STREET " + number(m)));
+            }
             ++nameCount;
             names.Sized(m, mw);
             names.U16(1);
@@ -275,8 +286,13 @@ MdrV2Written_t WriteMdrV2(const MdrV2_t& mdr)
     }
 
     // Cities with place, string, street list start and name-index number; their street lists by number.
+    std::uint32_t listEntries = 0;
+    for (std::uint32_t m = 1; m <= maps; ++m)
+        listEntries += static_cast<std::uint32_t>(labelsOf(m).size());
+    std::vector<std::uint32_t> cityList(maps + 1);
     {
-        const std::uint32_t startWidth = Width(maps);
+        const std::uint32_t startWidth = Width(listEntries);
+        std::uint32_t start = 1;
         impl::Bytes_t cities, lists;
         for (std::uint32_t m = 1; m <= maps; ++m) {
             cities.Sized(m, mw);
@@ -284,9 +300,13 @@ MdrV2Written_t WriteMdrV2(const MdrV2_t& mdr)
             cities.U24(0x800000 | written.cityLabels[m]);
             cities.U16(mdr.states ? 1 : 0x4001);
             cities.U24(index.Text("CITY " + number(m)));
-            cities.Sized(m, startWidth);
+            cityList[m] = start;
+            cities.Sized(start, startWidth);
             cities.Sized(placeOf[m], Width(places));
-            lists.Sized(levelStreet[m], Width(streetCount));
+            const auto count = static_cast<std::uint32_t>(labelsOf(m).size());
+            for (std::uint32_t i = 0; i < count; ++i)
+                lists.Sized(levelStreet[m] + i, Width(streetCount));
+            start += count;
         }
         index.Section(5, cities.Get(), mw + 2 + 3 + 2 + 3 + startWidth + Width(places),
                       0x1 | 0x4 | 0x8 | 0x100 | 0x400);
@@ -305,8 +325,13 @@ MdrV2Written_t WriteMdrV2(const MdrV2_t& mdr)
         index.Section(43, pairs.Get(), 2 * Width(places), 3);
     }
     for (std::uint32_t m = 1; m <= maps; ++m) {
-        index.List(m, 38, {m}, Width(maps));
-        index.List(m, mdr.states ? 46 : 54, {levelStreet[m]}, Width(streetCount));
+        // The map's entries in the street lists by city, and in the streets of the name level.
+        std::vector<std::uint32_t> listed(labelsOf(m).size());
+        std::iota(listed.begin(), listed.end(), cityList[m]);
+        index.List(m, 38, listed, Width(listEntries));
+        std::vector<std::uint32_t> ofMap(listed.size());
+        std::iota(ofMap.begin(), ofMap.end(), levelStreet[m]);
+        index.List(m, mdr.states ? 46 : 54, ofMap, Width(streetCount));
         index.List(m, 62, {m}, Width(maps));
     }
     index.Put(Place(1) + 10, 0x3, 4); // per-map blocks, second layout

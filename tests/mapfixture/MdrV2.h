@@ -31,6 +31,10 @@ struct MdrV2_t {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> countryPairs;
     /// Labels of the maps' streets, by map from 1 (index 0 unused); empty: 0x2000 + the map's number.
     std::vector<std::uint32_t> streetLabels;
+    /// The labels of each map's streets, by map from 1, where a map has more than one; the first takes the place
+    /// of the map's entry in `streetLabels`. They follow each other in the name level's street list and in the
+    /// street list of the map's city.
+    std::vector<std::vector<std::uint32_t>> moreStreetLabels;
     /// The points of interest, each in a map of the list, with their links; empty: one for each map, named
     /// "POINT " and 1000 + the map's number, whose labels `MdrV2Written_t::pointLabels` gives.
     std::vector<MdrPoint_t> points;

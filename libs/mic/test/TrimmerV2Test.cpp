@@ -406,6 +406,55 @@ TEST(SecondLayout, TheSecondaryIndexWalksTheStreetListsOfTheTrimmedCities)
     EXPECT_EQ(Get(md2, Get(md2, 0x3F, 4), 1), 0x0Bu);
 }
 
+TEST(SecondLayout, TheSecondaryIndexGivesACityOf2500StreetsPrefixesFromItsOwnFirstStreet)
+{
+    StreetTile_t tile{{"MILL LANE", "MILL ROAD", "OAK WAY", "OAK LANE", "PINE ROAD", "PINE WAY"}};
+    StreetTile_t::current = &tile;
+    // A city's list holds a street once where it follows itself: two names take turns.
+    const auto turns = [&](std::uint32_t first, std::uint32_t count) {
+        std::vector<std::uint32_t> labels;
+        for (std::uint32_t i = 0; i < count; ++i)
+            labels.push_back(tile.labels[first + i % 2]);
+        return labels;
+    };
+    // In city order (maps 1, 3, 4, 5): a MILL LANE, an OAK WAY, then 1000 MILL streets and 1500 OAK streets, then
+    // 2499 PINE streets.
+    auto mdr = Countries();
+    mdr.mapIds.push_back(Id(5));
+    mdr.places[1].maps.push_back(5);
+    mdr.streetLabels = {0, tile.labels[0], tile.labels[2], tile.labels[2], 0, 0};
+    mdr.moreStreetLabels.resize(6);
+    mdr.moreStreetLabels[4] = turns(0, 1000);
+    const auto oaks = turns(2, 1500);
+    mdr.moreStreetLabels[4].insert(mdr.moreStreetLabels[4].end(), oaks.begin(), oaks.end());
+    mdr.moreStreetLabels[5] = turns(4, 2499);
+    const auto output = Trim(mapfixture::WriteMdrV2(mdr).bytes, {Id(1), Id(3), Id(4), Id(5)});
+    Index_t after{output};
+    auto& d = *after.directory;
+    ASSERT_EQ(d.sections[20].flags & 0x40000, 0x40000u) << "street lists by city packed";
+    d.useMap = StreetTile_t::Use;
+    const auto path = support::MakeFolder() / "00000007.MD2";
+    md2::builder_t{d}.Build(win::FromSystemPath(path.native()), nullptr, nullptr);
+    StreetTile_t::current = nullptr;
+    const auto md2 = support::ReadFile(path);
+
+    const std::uint32_t records = Get(md2, 0x4B, 4);
+    ASSERT_EQ(Get(md2, 0x4F, 4), 32u);
+    const std::uint32_t expected[][2] = {{0, 0xFFFFFFFF}, {1, 0xFFFFFFFF}, {2, 0}, {2502, 0xFFFFFFFF}};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Get(md2, records + 8 * i, 4), expected[i][0]) << i;
+        EXPECT_EQ(Get(md2, records + 8 * i + 4, 4), expected[i][1]) << i;
+    }
+    // The big city's keys where its runs change their first letters, counted from its own first street.
+    const std::uint32_t prefixes = Get(md2, 0x6C, 4);
+    ASSERT_EQ(Get(md2, 0x70, 4), 14u);
+    EXPECT_EQ(Get(md2, 0x74, 4), 7u);
+    EXPECT_EQ(md2.substr(prefixes, 3), "MIL");
+    EXPECT_EQ(Get(md2, prefixes + 3, 4), 0u);
+    EXPECT_EQ(md2.substr(prefixes + 7, 3), "OAK");
+    EXPECT_EQ(Get(md2, prefixes + 10, 4), 1000u);
+}
+
 TEST(SecondLayout, TheSecondaryIndexStartsARunAtEachState)
 {
     StreetTile_t tile{{"MILL LANE"}};
