@@ -63,7 +63,6 @@ void PutText(std::uint8_t* at, std::string_view text)
     std::memcpy(at, text.data(), text.size());
 }
 
-/// Up to the first space of a space-padded field.
 /// The eight bytes of the name and the three of the extension, each filled with spaces, of a name "NAME.EXT".
 std::string MakeNameFields(std::string_view name)
 {
@@ -75,6 +74,7 @@ std::string MakeNameFields(std::string_view name)
     return stem + extension;
 }
 
+/// Up to the first space of a space-padded field.
 std::string_view CutAtSpace(const std::uint8_t* at, std::size_t size)
 {
     const std::string_view field{reinterpret_cast<const char*>(at), size};
