@@ -19,6 +19,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace gpxex {
@@ -246,6 +247,73 @@ TEST(GpxReading, TheDebugLogNamesAPictureThatLiesOutsideTheFilesFolder)
     EXPECT_THAT(log, ::testing::HasSubstr("Log: The picture /etc/c.png of the waypoint Far is not read: it is not a "
                                           "file in the folder of the GPX file\n"));
     EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("a.example"))) << "a web address is no file";
+}
+
+TEST(GpxRules, AReadWaypointTakesTheKeyOfARoutePointOrMakesItsOwnUniqueOne)
+{
+    using Kind_t = zgb::WaypointType_t::Type_t;
+    constexpr Kind_t User = zgb::WaypointType_t::User;
+    constexpr Kind_t Photo = zgb::WaypointType_t::Photo;
+    constexpr Kind_t RoutePoint = static_cast<Kind_t>(8);
+    const auto named = [](const wchar_t* comment) {
+        zgb::Waypoint_t waypoint;
+        waypoint.comment = comment;
+        return waypoint;
+    };
+    using Keys_t = std::set<std::pair<std::wstring, std::uint32_t>>;
+    const struct {
+        const char* what;
+        Kind_t storedKind;
+        Kind_t readKind;
+        const wchar_t* readComment;
+        Keys_t keys;
+        std::pair<std::wstring, std::uint32_t> result;
+    } cases[] = {
+        {"equal to a route point: the route point takes the read key",
+         RoutePoint,
+         User,
+         L"same",
+         {{L"home", User}},
+         {L"home", User}},
+        {"equal to a route point, read from a photo", RoutePoint, Photo, L"same", {{L"home", Photo}}, {L"home", Photo}},
+        {"equal to a user waypoint: the stored one stands for it",
+         User,
+         User,
+         L"same",
+         {{L"Home", User}},
+         {L"Home", User}},
+        {"equal, read as a route point: the user waypoint stands for it",
+         User,
+         RoutePoint,
+         L"same",
+         {{L"Home", User}},
+         {L"Home", User}},
+        {"other than a route point: the route point moves aside",
+         RoutePoint,
+         User,
+         L"other",
+         {{L"Home1", RoutePoint}, {L"home", User}},
+         {L"home", User}},
+        {"other than a user waypoint: the read one moves aside",
+         User,
+         User,
+         L"other",
+         {{L"Home", User}, {L"home1", User}},
+         {L"home1", User}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        zgb::Database_t store = MakeStore();
+        store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Home"}, test.storedKind}, named(L"same"));
+        const auto entry = InsertReadWaypoint(store, zgb::WaypointId_t{zgb::KeyName_t{L"home"}, test.readKind},
+                                              named(test.readComment));
+        Keys_t keys;
+        for (const auto& [key, waypoint] : store.GetWaypoints())
+            keys.emplace(key.GetName().GetText(), key.GetType());
+        EXPECT_EQ(keys, test.keys);
+        EXPECT_EQ(std::pair(entry->first.GetName().GetText(), std::uint32_t{entry->first.GetType()}), test.result);
+        EXPECT_EQ(entry->second.comment, test.readComment);
+    }
 }
 
 TEST(Gpx11Reading, RoutePointsCarryTheirAutoroutedShape)
@@ -494,6 +562,9 @@ TEST(Gpx10Writing, AStoreWritesAValidGpx10File)
     document.Save(text);
     const std::string& written = text.GetText();
     EXPECT_EQ(written.find("a.example/2"), std::string::npos) << "only the first link is a GPX 1.0 url";
+    EXPECT_THAT(written, ::testing::HasSubstr("<cmt>Note</cmt>\n    <desc>Note</desc>")) << "a comment is both";
+    EXPECT_EQ(written.find("<cmt>", written.find("<cmt>") + 1), std::string::npos) << "no comment, neither";
+    EXPECT_EQ(written.find("<desc>", written.find("<desc>") + 1), std::string::npos);
     EXPECT_EQ(written.find("<trkseg>", written.find("<trkseg>") + 1), std::string::npos) << "one segment";
     const DocumentPtr_t reread = DocumentFactory::Parse(xml::IStringStream_t{written});
     ASSERT_TRUE(dynamic_cast<Document10_t*>(reread.get()));

@@ -219,7 +219,8 @@ TEST(KmlReading, ElementsOfOtherVocabulariesAreReadAsKml22)
     const fs::path folder = support::MakeFolder();
     const fs::path kml = support::WriteFile(
         folder / "Other.kml",
-        "<?xml version='1.0'?>\n<kml xmlns='urn:maps:v1' xmlns:o='urn:other' xmlns:gx='http://earth.example/kml/ext/2.2'>"
+        "<?xml version='1.0'?>\n<kml xmlns='urn:maps:v1' xmlns:o='urn:other' "
+        "xmlns:gx='http://earth.example/kml/ext/2.2'>"
         "<o:Document><o:name>Mixed</o:name>" +
             Overlay("Plain", "", "") +
             "<o:GroundOverlay><name>Foreign</name><gx:LatLonQuad><gx:coordinates>1,2</gx:coordinates></gx:LatLonQuad>"

@@ -162,7 +162,8 @@ void WriteOldWaypoint(bin::ostream& out, std::uint16_t version)
 TEST(OldWaypointTest, FieldsFollowTheVersion)
 {
     bool good = false;
-    const auto early = ReadOld<Waypoint100to143_t>(105, [](bin::ostream& out) { WriteOldWaypoint(out, 105); }, &good);
+    const auto early = ReadOld<Waypoint100to143_t>(
+        105, [](bin::ostream& out) { WriteOldWaypoint(out, 105); }, &good);
     ASSERT_TRUE(good);
     EXPECT_EQ(early.position, (geo::Position_t{1000, 2000}));
     EXPECT_EQ(early.altitude, 450.0);
@@ -181,7 +182,8 @@ TEST(OldWaypointTest, FieldsFollowTheVersion)
     EXPECT_FALSE(early.geocache.IsPresent());
     EXPECT_FALSE(early.samples.IsPresent());
 
-    const auto late = ReadOld<Waypoint100to143_t>(119, [](bin::ostream& out) { WriteOldWaypoint(out, 119); }, &good);
+    const auto late = ReadOld<Waypoint100to143_t>(
+        119, [](bin::ostream& out) { WriteOldWaypoint(out, 119); }, &good);
     ASSERT_TRUE(good);
     EXPECT_EQ(late.links, std::vector<std::wstring>{L"http://a.example/"});
     EXPECT_EQ(late.categories, 5u);

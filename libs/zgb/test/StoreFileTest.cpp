@@ -258,8 +258,8 @@ TEST(StoreFileTest, AGeocacheDescriptionReadsBackWithItsLogsInlineOrFromItsSideF
     EXPECT_EQ(cache.name, L"Café cache");
     EXPECT_EQ(cache.placedBy, L"Ann");
     EXPECT_EQ(cache.owners, (std::vector<Geocache_t::Pair_t>{{L"o-1", L"Owner"}}));
-    EXPECT_EQ(std::vector<std::wstring>({cache.type, cache.container, cache.difficulty, cache.terrain, cache.country,
-                                         cache.state}),
+    EXPECT_EQ(std::vector<std::wstring>(
+                  {cache.type, cache.container, cache.difficulty, cache.terrain, cache.country, cache.state}),
               std::vector<std::wstring>({L"Traditional", L"Small", L"1.5", L"2", L"Germany", L"Bavaria"}));
     EXPECT_EQ(cache.shortDescriptions, (std::vector<Geocache_t::Description_t>{{L"<b>short</b>", 1}}));
     EXPECT_EQ(cache.longDescriptions, (std::vector<Geocache_t::Description_t>{{L"long one", 0}, {L"long two", 1}}));
@@ -280,9 +280,8 @@ TEST(StoreFileTest, AGeocacheDescriptionReadsBackWithItsLogsInlineOrFromItsSideF
     EXPECT_EQ(lazy.logFilePath, side + L"GeocacheLogs/logs-1");
     StoreBytes_t logs{144};
     logs.Raw([](bin::ostream& out) {
-        GeocacheLogs(out, [](bin::ostream& to, const std::wstring& value) {
-            to << std::string_view{glo::ToUtf8(value)};
-        });
+        GeocacheLogs(out,
+                     [](bin::ostream& to, const std::wstring& value) { to << std::string_view{glo::ToUtf8(value)}; });
     });
     win::WriteFileSafely(lazy.logFilePath, logs.GetBytes());
     expectLogs(lazy);
@@ -343,8 +342,8 @@ TEST(StoreFileTest, ATracksPointsComeFromItsSegmentFileWhenTheyAreFirstNeeded)
     ASSERT_EQ(points.size(), 3u);
     for (std::size_t i = 0; i < points.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(points[i].GetPosition(), (geo::Position_t{static_cast<std::int32_t>(10 * i),
-                                                            static_cast<std::int32_t>(10 * i)}));
+        EXPECT_EQ(points[i].GetPosition(),
+                  (geo::Position_t{static_cast<std::int32_t>(10 * i), static_cast<std::int32_t>(10 * i)}));
         EXPECT_EQ(points[i].altitude, 100.0 + i);
         EXPECT_EQ(points[i].heartRate, 120 + i);
         EXPECT_FALSE(points[i].depth.IsPresent());
@@ -733,7 +732,7 @@ TEST(OldStoreFileTest, ARasterTileOverlayReadsTheFieldsOfItsVersion)
 {
     struct Expected_t {
         std::uint16_t version;
-        bool hasNarrow;   ///< The texts and numbers of 1.33 and 1.34.
+        bool hasNarrow; ///< The texts and numbers of 1.33 and 1.34.
         std::int32_t tileState;
         std::int32_t tileCount;
         std::int32_t fileValue2;
