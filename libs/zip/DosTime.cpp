@@ -36,7 +36,7 @@ std::uint32_t ToDosDateTime(const std::tm& localTime)
            Hour.Pack(localTime.tm_hour) | Minute.Pack(localTime.tm_min) | DoubleSecond.Pack(localTime.tm_sec / 2);
 }
 
-void SetFileTimesFromDos(std::wstring_view path, std::uint32_t dosDateTime)
+std::time_t FromDosDateTime(std::uint32_t dosDateTime)
 {
     std::tm local{};
     local.tm_year = Year.Unpack(dosDateTime) + FirstYear;
@@ -46,8 +46,12 @@ void SetFileTimesFromDos(std::wstring_view path, std::uint32_t dosDateTime)
     local.tm_min = Minute.Unpack(dosDateTime);
     local.tm_sec = DoubleSecond.Unpack(dosDateTime) * 2;
     local.tm_isdst = -1;
+    return std::mktime(&local);
+}
 
-    const timespec accessAndWrite[] = {{0, UTIME_OMIT}, {std::mktime(&local), 0}};
+void SetFileTimesFromDos(std::wstring_view path, std::uint32_t dosDateTime)
+{
+    const timespec accessAndWrite[] = {{0, UTIME_OMIT}, {FromDosDateTime(dosDateTime), 0}};
     ::utimensat(AT_FDCWD, win::ToSystemPath(path).c_str(), accessAndWrite, AT_SYMLINK_NOFOLLOW);
 }
 

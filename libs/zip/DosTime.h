@@ -10,6 +10,9 @@ namespace zip {
 /// Earlier times become the start of 1980.
 std::uint32_t ToDosDateTime(const std::tm& localTime);
 
+/// The local time that the form stands for.
+std::time_t FromDosDateTime(std::uint32_t dosDateTime);
+
 /// Sets the time of the last write of a file or folder. Failures are ignored.
 void SetFileTimesFromDos(std::wstring_view path, std::uint32_t dosDateTime);
 

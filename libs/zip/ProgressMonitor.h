@@ -32,6 +32,7 @@ public:
     explicit ProgressMonitorManager_t(ProgressMonitorIntf_t* monitor = nullptr) : monitor_{monitor} {}
 
     ProgressMonitorIntf_t* operator->() { return monitor_ ? monitor_ : &nobody_; }
+    ProgressMonitorIntf_t& operator*() { return *operator->(); }
 
 private:
     ProgressMonitorIntf_t* monitor_;

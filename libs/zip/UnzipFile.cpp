@@ -6,7 +6,7 @@
 #include "win/SafeFile.h"
 #include "zip/DosTime.h"
 #include "zip/Exception.h"
-#include "zip/impl/Minizip.h"
+#include "zip/impl/Archive.h"
 
 #include <algorithm>
 #include <map>

@@ -1,37 +1,14 @@
 #include "zip/ZipFile.h"
 
-#include "win/File.h"
 #include "win/FileSystem.h"
 #include "win/FoundFile.h"
 #include "win/Path.h"
 #include "win/SafeFile.h"
 #include "zip/DosTime.h"
 #include "zip/Exception.h"
-#include "zip/impl/Minizip.h"
-
-#include <array>
+#include "zip/impl/Archive.h"
 
 namespace zip {
-namespace {
-
-constexpr std::size_t BlockSize = 16384;
-
-void ReadBlocks(const std::wstring& path, const impl::BlockSink_t& sink)
-{
-    win::File_t file{path};
-    std::array<std::uint8_t, BlockSize> block;
-    while (const std::size_t count = file.Read(block.data(), block.size()))
-        sink({block.data(), count});
-}
-
-std::uint32_t Crc32OfFile(const std::wstring& path)
-{
-    impl::Digest_t digest;
-    ReadBlocks(path, [&](glo::ByteView_t block) { digest.Add(block); });
-    return digest.crc;
-}
-
-} // namespace
 
 void ZipFile_t::AddFile(std::wstring path, std::wstring folderInArchive)
 {
@@ -84,32 +61,18 @@ void ZipFile_t::CheckArchivePath() const
 bool ZipFile_t::Write()
 {
     win::SafeFile_t file{path_};
-    impl::ArchiveWriter_t archive{file.GetPath()};
-    auto source = sources_.begin();
-    for (; source != sources_.end() && !monitor_->IsCancelled(); ++source)
-        WriteEntry(archive, *source);
-    archive.Close();
+    impl::ArchiveWriter_t archive{file.GetPath(), level_, password_};
+    for (const Source_t& source : sources_) {
+        const win::FoundFile_t found{source.path};
+        if (!found.IsFound())
+            throw Exception_t{source.path};
+        archive.Add(source.path, {win::WithTrailingSlash(win::ToForwardSlashes(source.folder)) +
+                                      win::SplitPath_t{source.path}.GetFullName(),
+                                  ToDosDateTime(found.GetLastWriteTime().ToLocalTm()), found.GetSize()});
+    }
+    const bool whole = archive.Write(*monitor_);
     file.Commit();
-    return source == sources_.end();
-}
-
-void ZipFile_t::WriteEntry(impl::ArchiveWriter_t& archive, const Source_t& source)
-{
-    const win::FoundFile_t file{source.path};
-    if (!file.IsFound())
-        throw Exception_t{source.path};
-    monitor_->OnEntryStart(source.path, file.GetSize());
-
-    const impl::Entry_t entry{win::WithTrailingSlash(win::ToForwardSlashes(source.folder)) +
-                                  win::SplitPath_t{source.path}.GetFullName(),
-                              ToDosDateTime(file.GetLastWriteTime().ToLocalTm()), file.GetSize()};
-    archive.OpenEntry(entry, level_, password_, password_.empty() ? 0 : Crc32OfFile(source.path));
-    ReadBlocks(source.path, [&](glo::ByteView_t block) {
-        archive.Write(block);
-        monitor_->OnBytes(static_cast<std::int32_t>(block.size()));
-    });
-    archive.CloseEntry();
-    monitor_->OnEntryDone();
+    return whole;
 }
 
 } // namespace zip

@@ -8,10 +8,6 @@
 
 namespace zip {
 
-namespace impl {
-class ArchiveWriter_t;
-}
-
 /// Packs files into a new archive. Failures raise the exceptions of zip/Exception.h, or `win::FileError_t`.
 class ZipFile_t {
 public:
@@ -44,7 +40,6 @@ private:
     void CheckArchivePath() const;
     /// False when cancelled.
     bool Write();
-    void WriteEntry(impl::ArchiveWriter_t& archive, const Source_t& source);
 
     std::wstring path_;
     std::wstring password_;

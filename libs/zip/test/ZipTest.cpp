@@ -172,6 +172,26 @@ TEST_F(Zip, PasswordGuardsTheContent)
     EXPECT_EQ(ReadFile(out_ / "a.txt"), "secret words");
 }
 
+TEST_F(Zip, AnArchiveThatAnotherToolEncryptedOpensWithItsPassword)
+{
+    // "a.txt" deflated and encrypted by the password "right", with a data descriptor, as another program wrote it.
+    constexpr std::string_view Hex =
+        "504b0304140009000800c583ef3a2d768e9b200000002900000005000000612e747874f02b023ee73e50deb758e0fa09e4f5a78b49"
+        "53d0047559defb11a45943f1a9a5504b07082d768e9b2000000029000000504b01021e03140009000800c583ef3a2d768e9b200000"
+        "0029000000050000000000000001000000a48100000000612e747874504b0506000000000100010033000000530000000000";
+    std::string bytes;
+    for (std::size_t at = 0; at < Hex.size(); at += 2)
+        bytes += static_cast<char>(std::stoi(std::string{Hex.substr(at, 2)}, nullptr, 16));
+    WriteFile(archive_, bytes);
+
+    unzip_.SetPassword(L"wrong");
+    EXPECT_THAT([&] { Extract(); }, ThrowsMessage<InvalidZipFileFormatException_t>(HasSubstr("password is wrong")));
+    EXPECT_TRUE(fs::is_empty(out_));
+    unzip_.SetPassword(L"right");
+    Extract();
+    EXPECT_EQ(ReadFile(out_ / "a.txt"), "secret words, secret words, secret words\n");
+}
+
 TEST_F(Zip, BadPathsAreToldApart)
 {
     EXPECT_THROW(Extract(), InvalidZipFileException_t);
@@ -193,8 +213,8 @@ TEST_F(Zip, FailedWriteKeepsTheOldArchive)
     zip_.SetOverwrite(true);
     zip_.SetCompressionLevel(UnknownLevel);
     zip_.AddFile(Source("a", "1"));
-    EXPECT_THAT([&] { zip_.Create(); },
-                ThrowsMessage<InvalidZipFileFormatException_t>(HasSubstr("cannot begin at its level (result -2)")));
+    EXPECT_THAT([&] { zip_.Create(); }, ThrowsMessage<InvalidZipFileFormatException_t>(
+                                            HasSubstr("The compression of an entry cannot begin at its level")));
     EXPECT_THAT(monitor_.log, ElementsAre("1/1", "failed"));
     EXPECT_EQ(ReadFile(archive_), "old");
 }
