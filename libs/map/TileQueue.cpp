@@ -28,17 +28,32 @@ constexpr std::uint32_t CostPerMap = 8;
 
 TileQueueImpl_t::TileQueueImpl_t(unsigned workers)
 {
-    for (unsigned i = 0; i < workers; ++i) {
-        StartTileWorker(*this);
-        ++started_;
+    threads_.reserve(workers);
+    try {
+        for (unsigned i = 0; i < workers; ++i) {
+            threads_.push_back(StartTileWorker(*this));
+            ++started_;
+        }
+    } catch (...) {
+        EndWorkers();
+        throw;
     }
 }
 
 TileQueueImpl_t::~TileQueueImpl_t()
 {
+    EndWorkers();
+}
+
+void TileQueueImpl_t::EndWorkers()
+{
     dying_ = true;
-    requests_.clear();
+    RefuseCalls();
+    CancelAll();
     workers_.clear();
+    // A worker that registers only now is refused, and one that renders sees its cancel: each leaves its loop.
+    for (auto& thread : threads_)
+        thread.JoinServingCalls();
 }
 
 bool TileQueueImpl_t::IsBeingRendered(const TileDescriptor_t& descriptor) const
@@ -391,14 +406,19 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
         source->ReleaseThreadMaps();
 }
 
-void StartTileWorker(const TileQueueIntf_t& queue)
+thr::Thread_t StartTileWorker(const TileQueueIntf_t& queue)
 {
-    thr::StartThread([address = thr::AddressOf<TileQueueIntf_t>(queue)]() mutable {
+    return thr::Thread_t{[address = thr::AddressOf<TileQueueIntf_t>(queue)]() mutable {
         TileQueueProxy_t proxy{std::move(address)};
         const auto worker = glo::MakeSmart<TileWorker_t>(proxy);
-        proxy.AddWorker(worker);
+        try {
+            proxy.AddWorker(worker);
+        } catch (const thr::AbortThread_t&) {
+            // The queue went before this worker could join it: there is nothing to render.
+            return;
+        }
         worker->Run();
-    });
+    }};
 }
 
 } // namespace map

@@ -5,6 +5,7 @@
 #include "thr/Interface.h"
 #include "thr/Object.h"
 #include "thr/Proxy.h"
+#include "thr/Thread.h"
 
 #include <chrono>
 #include <cstdint>
@@ -96,6 +97,7 @@ class TileQueueImpl_t final : public thr::ObjectOf_t<TileQueueIntf_t> {
 public:
     /// Starts `workers` threads, which register themselves later.
     explicit TileQueueImpl_t(unsigned workers);
+    /// Cancels the renders in hand, lets go of the workers and waits for their threads to end.
     ~TileQueueImpl_t() override;
 
     void QueueRequest(const TileRequest_t& request, std::int32_t priority);
@@ -133,6 +135,7 @@ private:
     };
 
     void Dispatch();
+    void EndWorkers();
     bool IsBeingRendered(const TileDescriptor_t& descriptor) const;
     void FinishTileJob(const TileDescriptor_t& descriptor);
 
@@ -143,6 +146,7 @@ private:
     std::uint32_t productId_ = 0;
     bool dying_ = false;
     unsigned started_ = 0;
+    std::vector<thr::Thread_t> threads_;
 };
 
 /// The process-wide holder of the queue. It forwards to the queue while one exists and does nothing otherwise.
@@ -194,7 +198,7 @@ private:
     bool busy_ = false;
 };
 
-/// Starts one worker thread for the queue.
-void StartTileWorker(const TileQueueIntf_t& queue);
+/// Starts one worker thread for the queue; it ends once the queue lets go of it, or has gone.
+thr::Thread_t StartTileWorker(const TileQueueIntf_t& queue);
 
 } // namespace map

@@ -24,9 +24,10 @@
 ///     };
 ///
 /// Arguments and results travel as copies, or are moved. A `glo::SmartPtr_t` to such an interface arrives as a new
-/// proxy, because reference counts are not atomic. A worker thread usually starts like this:
+/// proxy, because reference counts are not atomic. A worker thread usually starts like this, its `thr::Thread_t`
+/// kept by the client, which refuses calls, lets go of the worker and joins the thread when it ends:
 ///
-///     thr::StartThread([address = thr::AddressOf<ClientIntf_t>(*this)]() mutable {
+///     thread_.Emplace([address = thr::AddressOf<ClientIntf_t>(*this)]() mutable {
 ///         ClientProxy_t client{std::move(address)};
 ///         const auto copier = glo::MakeSmart<Copier_t>(client);
 ///         client.SetWorker(copier);

@@ -18,7 +18,7 @@ Object_t::Object_t(Interface_t& interface) : reference_{std::make_shared<LocalRe
 
 Object_t::~Object_t()
 {
-    reference_->RefuseCalls();
+    RefuseCalls();
     const auto deadline = std::chrono::steady_clock::now() + DetachTimeout;
     while (reference_->HasProxy() && std::chrono::steady_clock::now() < deadline) {
         try {
@@ -46,6 +46,11 @@ void Object_t::Run()
             glo::LogCurrentException();
         }
     } while (reference_->HasProxy());
+}
+
+void Object_t::RefuseCalls()
+{
+    reference_->RefuseCalls();
 }
 
 void Object_t::RequestExit()

@@ -34,6 +34,9 @@ protected:
     explicit Object_t(Interface_t& interface);
 
     virtual void OnExitRequested() {}
+    /// From now on calls to this object no longer run, as once it is destroyed. For a destructor that waits for
+    /// threads which may still call it.
+    void RefuseCalls();
     Attachment_t NewAttachment() const { return Attachment_t{reference_}; }
 
 private:

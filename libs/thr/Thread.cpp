@@ -1,32 +1,33 @@
 #include "thr/Thread.h"
 
 #include "glo/Nonfatal.h"
+#include "thr/Mailbox.h"
+#include "thr/MessageLoop.h"
 #include "win/DebugServer.h"
 #include "win/Error.h"
 #include "win/StructuredException.h"
 
+#include <array>
 #include <system_error>
-#include <type_traits>
 #include <utility>
 
 namespace {
 
-template <class... Args>
-void RunGuarded(thr::Task_t<Args...> procedure, std::type_identity_t<Args>... args)
+std::thread Launch(thr::Task_t<> procedure, const win::Event_t& ended)
 {
     try {
-        win::InstallStructuredExceptionTranslator();
-        procedure(args...);
-    } catch (...) {
-        // Nothing may leave a thread's procedure, which would end the process: what escapes is logged.
-        glo::LogCurrentException();
-    }
-}
-
-std::thread Launch(thr::Task_t<> body)
-{
-    try {
-        return std::thread{std::move(body)};
+        return std::thread{[procedure = std::move(procedure), ended]() mutable {
+            try {
+                win::InstallStructuredExceptionTranslator();
+                // Moved out, so that what the procedure owns is gone before the end is announced.
+                auto body = std::move(procedure);
+                body();
+            } catch (...) {
+                // Nothing may leave a thread's procedure, which would end the process: what escapes is logged.
+                glo::LogCurrentException();
+            }
+            ended.Set();
+        }};
     } catch (const std::system_error& failure) {
         throw win::Error_t{failure.code().value()};
     }
@@ -34,37 +35,67 @@ std::thread Launch(thr::Task_t<> body)
 
 } // namespace
 
-void thr::StartThread(Task_t<> procedure)
+namespace thr {
+
+Thread_t::Thread_t(Task_t<> procedure) : thread_{Launch(std::move(procedure), ended_)} {}
+
+Thread_t::~Thread_t()
 {
-    Launch([procedure = std::move(procedure)]() mutable { RunGuarded(std::move(procedure)); }).detach();
+    Join();
 }
+
+void Thread_t::Join()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void Thread_t::JoinServingCalls()
+{
+    if (!thread_.joinable())
+        return;
+    const std::array events{ended_, Mailbox_t::Get()->GetPendingEvent(Mailbox_t::Filter_t::ObjectMessages)};
+    while (!HasEnded()) {
+        win::WaitForAny(events);
+        try {
+            PumpOneMessage();
+        } catch (...) {
+            // A call that fails here has no caller left to tell: it is logged, and the wait goes on.
+            glo::LogCurrentException();
+        }
+    }
+    thread_.join();
+}
+
+bool Thread_t::HasEnded() const
+{
+    return ended_.Wait(std::chrono::milliseconds::zero());
+}
+
+} // namespace thr
 
 namespace win {
 
-WorkerThread_t::WorkerThread_t(Procedure_t procedure, const Event_t& stopEvent) : stopEvent_{stopEvent}
+WorkerThread_t::WorkerThread_t(Procedure_t procedure, const Event_t& stopEvent)
+    : stopEvent_{stopEvent},
+      thread_{[procedure = std::move(procedure), stop = stopEvent_]() mutable { procedure(stop); }}
 {
-    thread_ = Launch([procedure = std::move(procedure), stop = stopEvent_, ended = endedEvent_]() mutable {
-        RunGuarded(std::move(procedure), stop);
-        ended.Set();
-    });
 }
 
 WorkerThread_t::~WorkerThread_t()
 {
-    if (Stop(StopTimeout)) {
-        thread_.join();
-        return;
+    if (!Stop(StopTimeout)) {
+        DebugServer_t::Instance() << "Thread did not terminate in " << StopTimeout.count() << " ms\n";
+        thread_.JoinServingCalls();
     }
-    DebugServer_t::Instance() << "Thread did not terminate in " << StopTimeout.count() << " ms\n";
-    thread_.detach();
 }
 
 bool WorkerThread_t::Stop(std::chrono::milliseconds timeout)
 {
-    if (endedEvent_.Wait(std::chrono::milliseconds::zero()))
+    if (thread_.HasEnded())
         return true;
     stopEvent_.Set();
-    return endedEvent_.Wait(timeout);
+    return thread_.GetEndedEvent().Wait(timeout);
 }
 
 } // namespace win

@@ -8,17 +8,36 @@
 
 namespace thr {
 
-/// Runs the procedure on a new thread that nobody waits for. What it raises is recorded as a nonfatal error.
-/// Raises `win::Error_t` when no thread can be started.
-void StartThread(Task_t<> procedure);
+/// A thread that its owner waits for: destroying it waits until the procedure has returned. The owner asks the
+/// procedure to end first, in whatever way the procedure watches for, and must not hold what the procedure waits
+/// for. What the procedure raises is recorded as a nonfatal error.
+class Thread_t {
+public:
+    /// Starts at once. Raises `win::Error_t` when no thread can be started.
+    explicit Thread_t(Task_t<> procedure);
+    Thread_t(Thread_t&&) noexcept = default;
+    Thread_t& operator=(Thread_t&&) = delete;
+    ~Thread_t();
+
+    /// Waits until the procedure has returned and has been destroyed. Does nothing the second time.
+    void Join();
+    /// Joins, running meanwhile the calls that other threads make to this thread's objects, so that a procedure that
+    /// waits for an answer from one of them can end. For owners whose own objects take no more calls.
+    void JoinServingCalls();
+    /// True once the procedure has returned and has been destroyed.
+    bool HasEnded() const;
+    const win::Event_t& GetEndedEvent() const { return ended_; }
+
+private:
+    win::Event_t ended_{win::Event_t::Reset_t::Manual};
+    std::thread thread_;
+};
 
 } // namespace thr
 
 namespace win {
 
 /// A thread with an event that asks it to stop. What its procedure raises is recorded as a nonfatal error.
-///
-/// A thread that does not stop in time is left running, so its procedure should own or share whatever it uses.
 class WorkerThread_t {
 public:
     using Procedure_t = thr::Task_t<const Event_t&>;
@@ -30,7 +49,8 @@ public:
     explicit WorkerThread_t(Procedure_t procedure, const Event_t& stopEvent = Event_t{Event_t::Reset_t::Manual});
     WorkerThread_t(const WorkerThread_t&) = delete;
     WorkerThread_t& operator=(const WorkerThread_t&) = delete;
-    /// Stops the thread, waiting no longer than `StopTimeout`.
+    /// Stops the thread and waits for it. One that has not ended after `StopTimeout` is logged, and waited for on,
+    /// serving this thread's calls meanwhile in case it waits for one of them.
     ~WorkerThread_t();
 
     /// Sets the stop event, unless the thread has ended already, and waits. True when the thread has ended.
@@ -38,12 +58,11 @@ public:
 
     const Event_t& GetStopEvent() const { return stopEvent_; }
     /// Set once the procedure has returned and has been destroyed.
-    const Event_t& GetEndedEvent() const { return endedEvent_; }
+    const Event_t& GetEndedEvent() const { return thread_.GetEndedEvent(); }
 
 private:
     Event_t stopEvent_;
-    Event_t endedEvent_{Event_t::Reset_t::Manual};
-    std::thread thread_;
+    thr::Thread_t thread_;
 };
 
 } // namespace win

@@ -109,10 +109,22 @@ void BackupRestoreWorker_t::Restore(const std::string& guid, const std::wstring&
         client_.RestoreFailed(reason);
 }
 
+BackupRestoreClient_t::~BackupRestoreClient_t()
+{
+    // The worker's late answers find no client: its calls are refused before its thread is waited for.
+    RefuseCalls();
+    if (worker_) {
+        worker_->RequestExit();
+        worker_.Reset();
+    }
+    if (thread_)
+        thread_->JoinServingCalls();
+}
+
 void BackupRestoreClient_t::StartWorker()
 {
     if (!workerArrived_) {
-        thr::StartThread([address = thr::AddressOf<BackupRestoreClientIntf_t>(*this)]() mutable {
+        thread_.Emplace([address = thr::AddressOf<BackupRestoreClientIntf_t>(*this)]() mutable {
             BackupRestoreClientProxy_t client{std::move(address)};
             const auto worker = glo::MakeSmart<BackupRestoreWorker_t>(client);
             client.SetWorker(worker);

@@ -7,6 +7,7 @@
 #include "thr/Object.h"
 #include "thr/ProgressReporter.h"
 #include "thr/Proxy.h"
+#include "thr/Thread.h"
 
 #include <cstdint>
 #include <string>
@@ -121,6 +122,9 @@ private:
 /// The client side, on the user-interface thread. A derived class shows the progress and the results.
 class BackupRestoreClient_t : public thr::ObjectOf_t<BackupRestoreClientIntf_t> {
 public:
+    /// Asks the worker to abandon its operation, lets it go and waits for its thread to end.
+    ~BackupRestoreClient_t() override;
+
     /// Stores the worker. An override calls this first and then starts its operation.
     void SetWorker(const BackupRestoreWorkerPtr_t& worker) override
     {
@@ -143,6 +147,7 @@ protected:
 private:
     BackupRestoreWorkerPtr_t worker_;
     bool workerArrived_ = false;
+    glo::Optional_t<thr::Thread_t> thread_;
 };
 
 /// The backup's file name: with a time, its local date and time "yyyyMMdd-HHmmss_" first; then the account's name

@@ -255,10 +255,22 @@ void MergeAccountWorker_t::OnExitRequested()
     win::DebugServer_t::Instance() << "MergeAccountWorker_t: Canceled\n";
 }
 
+MergeAccountClient_t::~MergeAccountClient_t()
+{
+    // The worker's late answers find no client: its calls are refused before its thread is waited for.
+    RefuseCalls();
+    if (worker_) {
+        worker_->RequestExit();
+        worker_.Reset();
+    }
+    if (thread_)
+        thread_->JoinServingCalls();
+}
+
 void MergeAccountClient_t::StartWorker()
 {
     if (!workerArrived_) {
-        thr::StartThread([address = thr::AddressOf<MergeAccountClientIntf_t>(*this)]() mutable {
+        thread_.Emplace([address = thr::AddressOf<MergeAccountClientIntf_t>(*this)]() mutable {
             MergeAccountClientProxy_t client{std::move(address)};
             const auto worker = glo::MakeSmart<MergeAccountWorker_t>(client);
             client.SetWorker(worker);

@@ -10,6 +10,7 @@
 #include "glo/SmartPtr.h"
 #include "thr/Object.h"
 #include "thr/Proxy.h"
+#include "thr/Thread.h"
 
 #include <map>
 #include <string>
@@ -115,6 +116,9 @@ private:
 /// The client side, on the user-interface thread: the merge and migration dialogs derive from it.
 class MergeAccountClient_t : public thr::ObjectOf_t<MergeAccountClientIntf_t> {
 public:
+    /// Asks the worker to abandon its operation, lets it go and waits for its thread to end.
+    ~MergeAccountClient_t() override;
+
     void SetWorker(const MergeAccountWorkerPtr_t& worker) override
     {
         worker_ = worker;
@@ -135,6 +139,7 @@ protected:
 private:
     MergeAccountWorkerPtr_t worker_;
     bool workerArrived_ = false;
+    glo::Optional_t<thr::Thread_t> thread_;
 };
 
 /// A new account named after the legacy account, with its profile (the default one when the profile file is missing

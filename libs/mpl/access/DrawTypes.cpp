@@ -8,7 +8,7 @@
 
 #include <map>
 #include <mutex>
-#include <thread>
+#include <set>
 
 namespace mpl {
 
@@ -38,15 +38,42 @@ void Check(std::uint32_t status)
         throw MdbException_t(status);
 }
 
+struct ThreadStyles_t;
+
+/// The styles kept by every living thread, so that a product's can be forgotten on all of them.
 struct Kept_t {
     std::mutex lock;
-    std::map<std::pair<std::thread::id, std::uint32_t>, std::shared_ptr<const DrawTypes_t>> styles;
+    std::set<ThreadStyles_t*> threads;
 };
 
 Kept_t& Kept()
 {
     static Kept_t kept;
     return kept;
+}
+
+/// One thread's styles by product, which end with the thread. Read and changed under the lock of `Kept`.
+struct ThreadStyles_t {
+    ThreadStyles_t()
+    {
+        const std::lock_guard guard(Kept().lock);
+        Kept().threads.insert(this);
+    }
+    ~ThreadStyles_t()
+    {
+        const std::lock_guard guard(Kept().lock);
+        Kept().threads.erase(this);
+    }
+    ThreadStyles_t(const ThreadStyles_t&) = delete;
+    ThreadStyles_t& operator=(const ThreadStyles_t&) = delete;
+
+    std::map<std::uint32_t, std::shared_ptr<const DrawTypes_t>> styles;
+};
+
+ThreadStyles_t& ThisThreadStyles()
+{
+    thread_local ThreadStyles_t styles;
+    return styles;
 }
 
 } // namespace
@@ -154,10 +181,9 @@ std::wstring DrawTypes_t::GetName(std::uint32_t labels, std::uint8_t language) c
 std::shared_ptr<const DrawTypes_t> GetCustomDrawTypes(std::uint32_t productId)
 {
     impl::WatchProductRemovals();
-    auto& kept = Kept();
-    const std::lock_guard guard(kept.lock);
-    const auto key = std::make_pair(std::this_thread::get_id(), productId);
-    if (const auto found = kept.styles.find(key); found != kept.styles.end())
+    auto& mine = ThisThreadStyles().styles;
+    const std::lock_guard guard(Kept().lock);
+    if (const auto found = mine.find(productId); found != mine.end())
         return found->second;
     std::shared_ptr<const DrawTypes_t> styles;
     const auto& directory = tdb::ProductDir_t::Instance();
@@ -166,7 +192,7 @@ std::shared_ptr<const DrawTypes_t> GetCustomDrawTypes(std::uint32_t productId)
         if (family.typ)
             styles = std::make_shared<const DrawTypes_t>(*family.typ);
     }
-    kept.styles.emplace(key, styles);
+    mine.emplace(productId, styles);
     return styles;
 }
 
@@ -174,7 +200,8 @@ void ForgetCustomDrawTypes(std::uint32_t productId)
 {
     auto& kept = Kept();
     const std::lock_guard guard(kept.lock);
-    std::erase_if(kept.styles, [&](const auto& entry) { return entry.first.second == productId; });
+    for (auto* thread : kept.threads)
+        thread->styles.erase(productId);
 }
 
 } // namespace mpl

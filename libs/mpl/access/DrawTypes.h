@@ -50,7 +50,7 @@ private:
 };
 
 /// The draw styles of the product's family for the calling thread, opened on first use and kept per product and
-/// thread, until the product leaves the product directory; null when the family has none or the product is not
+/// thread, until the product leaves the product directory or the thread ends; null when the family has none or the product is not
 /// installed. Throws as `DrawTypes_t`, and then keeps nothing.
 std::shared_ptr<const DrawTypes_t> GetCustomDrawTypes(std::uint32_t productId);
 

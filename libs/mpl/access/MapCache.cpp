@@ -10,10 +10,20 @@ MapCache_t& MapCache_t::Instance()
     return cache;
 }
 
+namespace {
+
+/// Lets go of the maps of its thread when the thread ends, so that no later thread given the same id finds them.
+struct ThreadEnd_t {
+    ~ThreadEnd_t() { MapCache_t::Instance().RemoveThread(std::this_thread::get_id()); }
+};
+
+} // namespace
+
 std::shared_ptr<CachedMap_t> MapCache_t::Get(std::uint32_t productId, std::uint32_t mapId,
                                              const std::function<Map_t()>& open)
 {
     impl::WatchProductRemovals();
+    thread_local const ThreadEnd_t threadEnd;
     const auto thread = std::this_thread::get_id();
     const auto matches = [&](const Entry_t& entry) {
         return entry.thread == thread && entry.productId == productId && entry.mapId == mapId;
@@ -40,6 +50,21 @@ void MapCache_t::RemoveProduct(std::uint32_t productId)
 {
     const std::lock_guard guard(lock_);
     maps_.remove_if([&](const Entry_t& entry) { return entry.productId == productId; });
+}
+
+void MapCache_t::RemoveThread(std::thread::id thread)
+{
+    std::list<Entry_t> gone;
+    {
+        const std::lock_guard guard(lock_);
+        for (auto entry = maps_.begin(); entry != maps_.end();) {
+            const auto next = std::next(entry);
+            if (entry->thread == thread)
+                gone.splice(gone.end(), maps_, entry);
+            entry = next;
+        }
+    }
+    // The maps close outside the lock.
 }
 
 void MapCache_t::Clear()

@@ -34,6 +34,8 @@ public:
 
     /// Drops the maps of the product.
     void RemoveProduct(std::uint32_t productId);
+    /// Drops the maps that a thread was handed; done by itself when that thread ends.
+    void RemoveThread(std::thread::id thread);
     void Clear();
     std::size_t GetSize() const;
 

@@ -12,8 +12,6 @@
 
 #include <fmt/format.h>
 
-#include <mutex>
-#include <thread>
 
 namespace mpl {
 
@@ -119,10 +117,8 @@ struct MapFactory_t::State_t {
 
 MapFactory_t MapFactory_t::GetThreadState()
 {
-    static std::mutex lock;
-    static std::map<std::thread::id, std::shared_ptr<State_t>> states;
-    const std::lock_guard guard(lock);
-    auto& state = states[std::this_thread::get_id()];
+    // The thread's own: it ends with the thread, so that a later thread given the same id starts afresh.
+    thread_local std::shared_ptr<State_t> state;
     if (!state)
         state = std::make_shared<State_t>();
     return MapFactory_t(state);

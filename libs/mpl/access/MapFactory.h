@@ -13,7 +13,7 @@
 #include <vector>
 
 // The map factory: what one thread knows of the product it shows. Each thread has a state of its own, made on
-// first use and kept for the rest of the process; a handle reaches the calling thread's state and may be copied,
+// first use and kept until the thread ends; a handle reaches the calling thread's state and may be copied,
 // but is used on that thread only.
 
 namespace mpl {

@@ -4,10 +4,12 @@
 #include "net/Exception.h"
 #include "net/testing/LoopbackServer.h"
 #include "support/Sandbox.h"
+#include "thr/Thread.h"
 
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace net {
 namespace {
@@ -122,9 +124,10 @@ TEST_F(Downloader, CancelEndsAStalledTransfer)
     struct CancellingProgress_t : thr::PhasedProgress_t<Phase_t> {
         void Advance(std::uint32_t) override
         {
-            thr::StartThread([clone = cancel.Clone()] { clone->RequestCancel(); });
+            cancellers.emplace_back([clone = cancel.Clone()] { clone->RequestCancel(); });
         }
         thr::AbortSignaledFunctor_t cancel;
+        std::vector<thr::Thread_t> cancellers;
     } progress;
 
     server_.Answer("/slow", {{.body = "hello", .fault = Stall}});

@@ -88,6 +88,29 @@ protected:
     Peer_t remote_;
 };
 
+TEST(OwnedThread, OwnerThatRefusesCallsStillAnswersAThreadThatWaitsForOne)
+{
+    struct Owner_t : RealPeer_t {
+        using Object_t::RefuseCalls;
+    };
+    const auto owner = glo::MakeSmart<Owner_t>();
+    const win::Event_t asking;
+    bool refused = false;
+    Thread_t thread{[address = AddressOf<PeerIntf_t>(*owner), asking, &refused]() mutable {
+        PeerProxy_t peer{std::move(address)};
+        asking.Set();
+        try {
+            peer.Ask(Answering(1));
+        } catch (const AbortThread_t&) {
+            refused = true;
+        }
+    }};
+    asking.Wait();
+    owner->RefuseCalls();
+    thread.JoinServingCalls();
+    EXPECT_TRUE(refused);
+}
+
 TEST_F(ThreadObject, TwoThreadsCallEachOtherWhileBothWait)
 {
     const auto local = glo::MakeSmart<RealPeer_t>();

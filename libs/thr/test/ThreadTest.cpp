@@ -22,7 +22,7 @@ TEST(Cancel, RequestFromAnotherThreadEndsADelay)
 {
     AbortSignaledFunctor_t cancel;
     EXPECT_EQ(cancel.Wait(0ms), WaitResult_t{TimedOut});
-    StartThread([clone = cancel.Clone()] { clone->RequestCancel(); });
+    const Thread_t canceller{[clone = cancel.Clone()] { clone->RequestCancel(); }};
     EXPECT_THROW(Delay(win::Infinite, cancel), glo::Terminate_t);
     EXPECT_TRUE(cancel.IsCancelRequested());
 
@@ -52,17 +52,24 @@ TEST(WorkerThread, StopSignalsOnlyAThreadThatStillRuns)
     EXPECT_FALSE(finished.GetStopEvent().Wait(0ms));
 }
 
-TEST(WorkerThread, ThreadThatOutlivesItsOwnerKeepsItsEvents)
+TEST(Thread, DestroyingWaitsForTheProcedureAndWhatItOwns)
 {
-    const win::Event_t ownerGone;
-    glo::Optional_t<win::WorkerThread_t> worker{std::in_place, [ownerGone](const win::Event_t& stop) {
-                                                    ownerGone.Wait();
-                                                    EXPECT_TRUE(stop.Wait(0ms));
-                                                }};
-    const win::Event_t ended = worker->GetEndedEvent();
-    worker.Reset();
-    ownerGone.Set();
-    EXPECT_TRUE(ended.Wait());
+    auto owned = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = owned;
+    const win::Event_t go;
+    {
+        const Thread_t thread{[owned = std::move(owned), go] {
+            go.Wait();
+            ++*owned;
+        }};
+        go.Set();
+    }
+    EXPECT_TRUE(watch.expired());
+
+    Thread_t joined{[] {}};
+    joined.Join();
+    EXPECT_TRUE(joined.HasEnded());
+    EXPECT_NO_THROW(joined.Join());
 }
 
 struct Listener_t : win::TimerEventIntf_t {

@@ -99,8 +99,7 @@ public:
     ProgressThread_t(const ProgressMember_t& member, std::shared_ptr<const WatchedProgressIntf_t> progress,
                      TransferKind_t kind, dio::UIAccessPoint_t window, const win::Event_t& transferStop,
                      std::function<void()> atTransferStop = {});
-    /// Stops the thread, waiting at most `win::WorkerThread_t::StopTimeout`; one that is still running then owns
-    /// all it reads.
+    /// Stops the thread and waits for it, as `win::WorkerThread_t` does.
     ~ProgressThread_t();
     ProgressThread_t(const ProgressThread_t&) = delete;
     ProgressThread_t& operator=(const ProgressThread_t&) = delete;

@@ -101,6 +101,7 @@ TEST(DrawTypes, AFamilysStylesAreKeptForEachThread)
         std::shared_ptr<const DrawTypes_t> other;
         std::thread([&] { other = GetCustomDrawTypes(320u << 16 | 1); }).join();
         EXPECT_NE(other, styles) << "each thread reads with a handle of its own";
+        EXPECT_EQ(other.use_count(), 1) << "a thread's styles are let go when it ends";
         EXPECT_EQ(GetCustomDrawTypes(0x01500001), nullptr) << "no such product";
 
         // The engine's type labels take the family's names.

@@ -107,12 +107,14 @@ TEST_F(InstalledProduct, TheFamilyMapIndexNamesTheProductAndTileOfEachMap)
         EXPECT_EQ(MdbUseIndexedMap(&directory, 1), 0u);
         EXPECT_EQ(directory.currentMap, first) << "the second time the map comes from the cache";
         const MDB_work_area_tag_type* onAnotherThread = nullptr;
+        const auto cachedBefore = MapCache_t::Instance().GetSize();
         std::thread([&] {
             MapDirectory_t own(310, OpenFolderDatabase(win::FromSystemPath(folder.string())), "FIXTURE");
             EXPECT_EQ(MdbUseIndexedMap(&own, 1), 0u);
             onAnotherThread = own.currentMap;
         }).join();
         EXPECT_NE(onAnotherThread, first) << "each thread reads maps of its own";
+        EXPECT_EQ(MapCache_t::Instance().GetSize(), cachedBefore) << "a thread's maps leave the cache when it ends";
         EXPECT_EQ(MdbUseIndexedMap(&directory, 4), 3u);
         EXPECT_EQ(MdbUseIndexedMap(&directory, 0), 3u);
         EXPECT_EQ(MdbUseIndexedMap(&directory, 3), 1u) << "map 1 is in no product of the family";
@@ -157,6 +159,9 @@ TEST_F(InstalledProduct, TheFactoryOpensOnlyTheMapAtThePositionAndCountsTheMapsO
         ASSERT_TRUE(factory.IsMapLoaded());
         EXPECT_EQ(factory.OpenMap().GetMapId(), 10000002u);
         EXPECT_EQ(MapFactory_t::GetThreadState().OpenMap().GetMapId(), 10000002u) << "one state for the thread";
+        // The system often gives a new thread the id of one just ended: the new one still starts afresh.
+        std::thread([] { MapFactory_t::GetThreadState().SetProduct(ProductId); }).join();
+        std::thread([] { EXPECT_FALSE(MapFactory_t::GetThreadState().CurrentProductId()); }).join();
         factory.LoadProduct(Degrees(-0.1, -0.1), 24);
         EXPECT_EQ(factory.OpenMap().GetMapId(), 10000002u) << "nothing while a map is open";
         factory.OpenMapData(Degrees(-0.1, -0.1), 24);
