@@ -275,6 +275,39 @@ TEST(DemDamage, ATileOfMoreRowsThanItsBytesCanHoldIsRefused)
     MDB_dem_tile_cache_free(&cache);
 }
 
+TEST(DemDamage, ATileWhoseDecodingRunsPastItsBytesIsRefused)
+{
+    // Two tiles of 128 x 128; then the table gives the first only 12 bytes, room for its rows by count but not for
+    // what its coding takes: read on, it would decode the rest of its bytes as another tile's.
+    mapfixture::Dem_t dem;
+    dem.levels.push_back(Terrain(128, 2, 1, 128));
+    auto bytes = mapfixture::WriteDem(dem);
+    constexpr std::size_t Record = 41;
+    constexpr std::size_t EntrySize = 9;
+    const auto get = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= std::uint32_t{static_cast<std::uint8_t>(bytes[at + i])} << (8 * i);
+        return value;
+    };
+    const std::size_t second = get(Record + 32) + EntrySize;
+    ASSERT_GT(get(second), 2 * MDB_dem_block_size + 100) << "the first tile's coding is long enough";
+    for (int i = 0; i < 4; ++i)
+        bytes[second + i] = static_cast<char>(i == 0 ? 12 : 0);
+    DemMap_t map{bytes};
+    ASSERT_EQ(map.status, MDB_ok);
+    ASSERT_EQ(map.Prepare(0), MDB_ok);
+    std::uint64_t length = 0;
+    ASSERT_EQ(MDB_dem_tile_data_length(&map.workArea, 0, &length), MDB_ok);
+    ASSERT_EQ(length, 12u);
+    MDB_dem_tile_cache_type cache;
+    ASSERT_EQ(MDB_dem_tile_cache_init(&cache, 2), MDB_ok);
+    const auto position = map.At(dem.levels[0], 100, 3);
+    std::int32_t value = 0;
+    EXPECT_EQ(MDB_dem_elevation_at(&cache, &map.workArea, &position, &value, false), MDB_error);
+    MDB_dem_tile_cache_free(&cache);
+}
+
 TEST(DemSampling, InterpolatesAcrossTileEdgesAndClampsAtTheLevelsEnd)
 {
     DemLevel_t level;
