@@ -6,10 +6,13 @@
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/nodes/Nodes.h"
+#include "glo/Date.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 #include <ostream>
 
 // Values that another program, a damaged page or a hostile hand left in an account, each outside what the model
@@ -26,7 +29,7 @@ Database_t& Store()
 void Damage(const std::string& statement)
 {
     fdi::GetConnection()->ExecuteScript("pragma ignore_check_constraints = 1; pragma foreign_keys = 0; " + statement +
-                                        "; pragma ignore_check_constraints = 0;");
+                                        "; pragma ignore_check_constraints = 0; pragma foreign_keys = 1;");
 }
 
 struct Case_t {
@@ -112,6 +115,23 @@ TEST_P(StoredValue, ThatTheModelCannotHoldIsTakenAsUnset)
 }
 
 INSTANTIATE_TEST_SUITE_P(Damaged, StoredValue, testing::ValuesIn(Cases));
+
+class DamagedBirthDate : public fdi::DatabaseTest_t {};
+
+TEST_F(DamagedBirthDate, CanBeSetAgainAndTheProfileSaved)
+{
+    for (const char* stored : {"-20000101", "700000101", "-1"}) {
+        SCOPED_TRACE(stored);
+        Store().SaveUserProfile(sample::MakeProfile());
+        Damage(std::string{"update Profiles set DateOfBirth = "} + stored);
+        fdb::UserProfileData_t profile = Store().GetUserProfile();
+        profile.SetBirthDate(glo::Date_t{1980, 5, 17});
+        ASSERT_NO_THROW(Store().SaveUserProfile(profile));
+        EXPECT_EQ(fdi::GetConnection()->SelectValues<int>("select DateOfBirth from Profiles"),
+                  std::vector{19800517});
+        EXPECT_EQ(Store().GetUserProfile().GetBirthYear(), 1980);
+    }
+}
 
 } // namespace
 } // namespace fds
