@@ -209,13 +209,18 @@ void Assembler_t::OnTilesChanged(const DescriptorSet_t& released, const Descript
     listener_.OnTilesAssembled(composeDrawn_, highestContent_, manager_.GetProgress());
 }
 
+gdi::RectF Assembler_t::LayerRect(const geo::Box_t& box) const
+{
+    const auto rect = BoxToScreenRect(box, imageProjector_);
+    return Rounded({rect.x + imageOrigin_.x, rect.y + imageOrigin_.y, rect.width, rect.height});
+}
+
 bool Assembler_t::DrawTile(const Tile_t& tile)
 {
     const auto& descriptor = tile.GetDescriptor();
     if (tile.GetContent() == 0 || !front_ || covered_.Intersection(descriptor.box).IsEmpty())
         return false;
-    auto rect = BoxToScreenRect(descriptor.box, imageProjector_);
-    rect = Rounded({rect.x + imageOrigin_.x, rect.y + imageOrigin_.y, rect.width, rect.height});
+    const auto rect = LayerRect(descriptor.box);
     if (descriptor.compose)
         composeDrawn_ = true;
     highestContent_ = std::max(highestContent_, tile.GetContent());
@@ -248,7 +253,25 @@ void Assembler_t::OnTileReady(const TilePtr_t& tile)
     if (DrawTile(*tile)) {
         labeler_.AddTile(tile);
         listener_.OnTilesAssembled(composeDrawn_, highestContent_, manager_.GetProgress());
+    } else if (tile->GetContent() == 0) {
+        ClearTile(*tile);
     }
+}
+
+void Assembler_t::ClearTile(const Tile_t& tile)
+{
+    // A tile with nothing drawn leaves the background, not the stretched picture of the step before, which would
+    // stay there blurred beside the sharp tiles for as long as the view lasts.
+    const auto& descriptor = tile.GetDescriptor();
+    if (!front_ || covered_.Intersection(descriptor.box).IsEmpty())
+        return;
+    auto& renderer = front_->GetRenderer();
+    gdi::ScopedState_t state{renderer};
+    renderer.SetAlphaBlending(false);
+    renderer.SetAntiAlias(false);
+    renderer.SetSolidBrush(Background());
+    renderer.FillRectangle(LayerRect(descriptor.box));
+    listener_.OnTilesAssembled(composeDrawn_, highestContent_, manager_.GetProgress());
 }
 
 void Assembler_t::OnTilesDirty(const DescriptorSet_t& descriptors)

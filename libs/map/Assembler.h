@@ -69,6 +69,9 @@ public:
 
 private:
     bool DrawTile(const Tile_t& tile);
+    void ClearTile(const Tile_t& tile);
+    /// Where a box lies in the picture, in whole pixels.
+    gdi::RectF LayerRect(const geo::Box_t& box) const;
     /// Draws the picture north up with its north-west corner at `anchor` on the screen.
     void DrawAligned(gdi::RenderIntf_t& target, gdi::PointF anchor, const ProjectorIntf_t& view) const;
     /// Draws the picture turned by the view's angle about `anchor`, and again one world further west when the

@@ -154,23 +154,40 @@ void CheckOverlayChanges(DisplayCollection_t& collection)
     EXPECT_TRUE(listener.dirty.empty());
 }
 
-void ShowTheLakeAndThenNoMap()
-{
-    InstallProduct();
-    auto source = std::make_shared<testing::GeneratedSource_t>();
-    auto map = std::make_shared<testing::GeneratedMap_t>();
-    map->AddArea({0x3C, 0, 0, {At(46, 7), At(46, 9), At(48, 9), At(48, 7)}});
-    source->Add(Product, map);
-    SetMapSource(source);
+/// The product with a map of one lake, shown on a display of the screen's size at zoom step 12 over the lake.
+struct LakeView_t {
+    LakeView_t()
+    {
+        InstallProduct();
+        map->AddArea({0x3C, 0, 0, {At(46, 7), At(46, 9), At(48, 9), At(48, 7)}});
+        source->Add(Product, map);
+        SetMapSource(source);
+        collection.AddDisplay(display);
+        display.Initialise(Screen);
+        collection.GetScale().SetScaleIndex(12);
+        collection.SetProduct(Product, View_t{collection.GetScale().GetProjector().GetScale(), At(47, 8), 0});
+    }
+    ~LakeView_t()
+    {
+        collection.RemoveDisplay(display);
+        SetMapSource(nullptr);
+        TileQueueManager_t::Instance().Shutdown();
+    }
 
+    std::shared_ptr<testing::GeneratedSource_t> source = std::make_shared<testing::GeneratedSource_t>();
+    std::shared_ptr<testing::GeneratedMap_t> map = std::make_shared<testing::GeneratedMap_t>();
     DisplayCollection_t collection;
     Display_t display{collection, [](const gdi::SizeF& size) {
                           return glo::MakeAuto<gdi::Layer_t>(size, gdi::LayerKind_t::Software);
                       }};
-    collection.AddDisplay(display);
-    display.Initialise(Screen);
-    collection.GetScale().SetScaleIndex(12);
-    collection.SetProduct(Product, View_t{collection.GetScale().GetProjector().GetScale(), At(47, 8), 0});
+};
+
+void ShowTheLakeAndThenNoMap()
+{
+    LakeView_t lake;
+    auto& map = lake.map;
+    auto& collection = lake.collection;
+    auto& display = lake.display;
     EXPECT_EQ(CentrePixel(display), NoMapBackground.argb) << "the first drawing only asks for the tiles";
 
     auto& assembler = TilesOf(display).GetAssembler();
@@ -251,9 +268,6 @@ void ShowTheLakeAndThenNoMap()
 
     collection.SetProduct(0, {});
     EXPECT_EQ(CentrePixel(display), NoMapBackground.argb) << "without a product nothing of it is drawn";
-    collection.RemoveDisplay(display);
-    SetMapSource(nullptr);
-    TileQueueManager_t::Instance().Shutdown();
 }
 
 TEST(TileDisplayTest, AProductsTilesArriveWithTheirLabelsAndWithoutAProductNothingIsDrawn)
@@ -392,6 +406,27 @@ TEST(TileDisplayTest, DetailMapsAreComposedOnlyWhenTheSettingAndTheViewAskForThe
         collection.RemoveDisplay(display);
         SetMapSource(nullptr);
         TileQueueManager_t::Instance().Shutdown();
+    });
+}
+
+TEST(TileDisplayTest, AZoomStepWhoseTilesHoldNothingShowsNoStretchedPictureOfTheStepBefore)
+{
+    support::InFreshProcess([] {
+        LakeView_t lake;
+        CentrePixel(lake.display);
+        auto& assembler = TilesOf(lake.display).GetAssembler();
+        WaitForTiles(assembler);
+        ASSERT_EQ(CentrePixel(lake.display), Lake);
+
+        // One step in, the map has nothing: the lake stretched stands in only until the tiles come.
+        SetMapSource(std::make_shared<testing::GeneratedSource_t>());
+        lake.collection.GetScale().SetScaleIndex(11);
+        EXPECT_EQ(CentrePixel(lake.display), Lake) << "the step before, stretched";
+        WaitForTiles(assembler);
+        ASSERT_FALSE(assembler.GetManager().GetHeldTiles().empty());
+        for (const auto& [descriptor, tile] : assembler.GetManager().GetHeldTiles())
+            ASSERT_EQ(tile->GetContent(), 0u);
+        EXPECT_NE(CentrePixel(lake.display), Lake);
     });
 }
 

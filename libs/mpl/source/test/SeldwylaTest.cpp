@@ -1,13 +1,19 @@
 #include "mpl/source/ProductMapSource.h"
 
 #include "gdi/Layer.h"
+#include "gdi/intf/RenderIntf.h"
 #include "geo/Geodesy.h"
 #include "glo/Nonfatal.h"
+#include "map/Assembler.h"
 #include "map/DemShader.h"
+#include "map/Display.h"
+#include "map/DisplayCollection.h"
 #include "map/DisplaySettings.h"
 #include "map/MapRenderer.h"
 #include "map/Projector.h"
 #include "map/Tile.h"
+#include "map/TileManager.h"
+#include "map/TileQueue.h"
 #include "map/ZoomScales.h"
 #include "mdb/Dem.h"
 #include "mdb/WorkArea.h"
@@ -16,6 +22,7 @@
 #include "support/Environment.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
+#include "thr/MessageLoop.h"
 #include "tdb/ProductDir.h"
 #include "win/RegKey.h"
 #include "win/RegValue.h"
@@ -28,6 +35,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -483,6 +491,82 @@ INSTANTIATE_TEST_SUITE_P(Variants, SeldwylaTiles, ::testing::Values("", "nopoi",
            : info.param == "nopoi" ? "WithoutPoints"
                                    : "WithoutPointsOrRelief";
 });
+
+/// The tile layer of a display.
+map::TileDisplayLayer_t& TilesOf(map::Display_t& display)
+{
+    for (const auto& layer : display.GetDisplayList().GetLayers())
+        if (auto* tiles = dynamic_cast<map::TileDisplayLayer_t*>(layer.get()))
+            return *tiles;
+    throw std::logic_error{"no tile layer"};
+}
+
+TEST(Seldwyla, ZoomingInStepByStepShowsEveryTilePixelForPixel)
+{
+    const Installed_t installed{""};
+    support::InFreshProcess([] {
+        using namespace std::chrono_literals;
+        win::RegValue_t<bool>{win::ApplicationSettingsKey(), L"DemShading", true}.Set(false);
+        map::SetMapSource(std::make_shared<ProductMapSource_t>());
+        constexpr gdi::RectF Screen{0, 0, 800, 600};
+        map::DisplayCollection_t collection;
+        map::Display_t display{collection, [](const gdi::SizeF& size) {
+                                   return glo::MakeAuto<gdi::Layer_t>(size, gdi::LayerKind_t::Software);
+                               }};
+        collection.AddDisplay(display);
+        display.Initialise(Screen);
+        auto& scale = collection.GetScale();
+        const auto table = map::GetZoomTable(mat::DistUnitsTypes_t::Metric);
+        scale.SetTable(table);
+        const auto stepOf = [&](double metres) {
+            return static_cast<std::size_t>(std::ranges::find(table, metres, &map::ZoomStep_t::metres) -
+                                            table.begin());
+        };
+        scale.SetScaleIndex(stepOf(300));
+        collection.SetProduct(
+            SeldwylaProduct, map::View_t{scale.GetProjector().GetScale(), Degrees(47.3082, 8.5121), 0},
+            map::GetProductReferenceLatitude(tdb::ProductDir_t::Instance().GetProduct(SeldwylaProduct)));
+        auto& tiles = TilesOf(display);
+        auto& assembler = tiles.GetAssembler();
+        gdi::Layer_t target{{Screen.width, Screen.height}, gdi::LayerKind_t::Software};
+        for (const double step : {300, 200, 120, 80, 50, 30, 20}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(step)) + " m");
+            scale.SetScaleIndex(stepOf(step));
+            tiles.Draw(target.GetRenderer());
+            const auto deadline = std::chrono::steady_clock::now() + 60s;
+            while (assembler.GetProgress() < 100 && std::chrono::steady_clock::now() < deadline)
+                thr::PumpMessagesUntil(std::min(deadline, std::chrono::steady_clock::now() + 20ms));
+            ASSERT_EQ(assembler.GetProgress(), 100u);
+            target.GetRenderer().Clear(gdi::Color{0xFFFF00FF});
+            tiles.Draw(target.GetRenderer());
+
+            // No stretched picture of the step before, no seam, no pixel that no tile gave.
+            const auto& shown = target.GetDibSection();
+            std::size_t pixels = 0, differing = 0;
+            for (const auto& [descriptor, tile] : assembler.GetManager().GetHeldTiles()) {
+                ASSERT_NE(tile->GetContent(), 0u);
+                const auto& drawn = gdi::Layer_t::From(tile->GetImage()).GetDibSection();
+                const auto at = map::BoxToScreenRect(descriptor.box, scale.GetProjector());
+                const int left = static_cast<int>(std::round(at.x)), top = static_cast<int>(std::round(at.y));
+                for (int y = std::max(0, top); y < std::min(shown.GetHeight(), top + drawn.GetHeight()); ++y)
+                    for (int x = std::max(0, left); x < std::min(shown.GetWidth(), left + drawn.GetWidth()); ++x) {
+                        // Past the product's edge a tile is clear, and the view's background shows.
+                        const auto pixel = drawn.PixelAt(x - left, y - top);
+                        if (pixel >> 24 != 0xFF)
+                            continue;
+                        ++pixels;
+                        differing += shown.PixelAt(x, y) != pixel;
+                    }
+            }
+            EXPECT_GT(pixels, static_cast<std::size_t>(Screen.width * Screen.height / 2)) << "the town fills the view";
+            EXPECT_EQ(differing, 0u);
+        }
+        collection.RemoveDisplay(display);
+        map::SetMapSource(nullptr);
+        map::TileQueueManager_t::Instance().Shutdown();
+        support::ResetSettings();
+    });
+}
 
 // Each house number is the street's number beside the house. A house at a crossing may be numbered instead by the
 // stretch of no length that the compiler puts at the crossing's node, where the stretches on both sides of the
