@@ -159,10 +159,23 @@ std::shared_ptr<const MapContent_t> OpenTile(const ProductMapSource_t& source)
     return nullptr;
 }
 
-TEST(Seldwyla, TheEngineReadsEveryFeatureOfTheTown)
+/// The product as the compiler wrote it, and its variants without points of interest and without relief.
+std::string VariantName(const ::testing::TestParamInfo<std::string>& info)
 {
-    const Installed_t installed{""};
+    return info.param.empty() ? "Whole" : info.param == "nopoi" ? "WithoutPoints" : "WithoutPointsOrRelief";
+}
+
+const auto Variants = ::testing::Values("", "nopoi", "nopoi-nodem");
+
+class SeldwylaEngine : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SeldwylaEngine, TheEngineReadsEveryFeatureOfTheTown)
+{
+    const Installed_t installed{GetParam()};
     support::InFreshProcess([] {
+        // The variants lack the points of interest, and the points that name the lake and the forest.
+        const bool points = GetParam().empty();
+        const bool relief = GetParam() != "nopoi-nodem";
         const ProductMapSource_t source;
         const auto tile = OpenTile(source);
         ASSERT_TRUE(tile);
@@ -171,16 +184,16 @@ TEST(Seldwyla, TheEngineReadsEveryFeatureOfTheTown)
         auto search = map.GetPointSearchParameters();
         search.box = FromBox(TileBox);
 
-        const auto points = map.SearchPoints(search);
+        const auto found = map.SearchPoints(search);
         const auto named = [&](const QJsonObject& feature) {
-            for (const auto& point : points)
+            for (const auto& point : found)
                 if (map.GetPointLabel(point, 0) == Stored(feature["name"]) &&
                     Near(point.position, feature["lat"].toDouble(), feature["lon"].toDouble()))
                     return true;
             return false;
         };
         for (const auto& poi : expected["pois"].toArray())
-            EXPECT_TRUE(named(poi.toObject())) << poi.toObject()["name"].toString().toStdString();
+            EXPECT_EQ(named(poi.toObject()), points) << poi.toObject()["name"].toString().toStdString();
         for (const auto& place : expected["places"].toArray())
             EXPECT_TRUE(named(place.toObject())) << place.toObject()["name"].toString().toStdString();
 
@@ -231,13 +244,18 @@ TEST(Seldwyla, TheEngineReadsEveryFeatureOfTheTown)
                            });
                 })) << name;
             }
-            EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const Point_t& point) {
-                return map.GetPointLabel(point, 0) == Stored(area["name"]);
-            })) << name;
+            EXPECT_EQ(std::any_of(found.begin(), found.end(),
+                                  [&](const Point_t& point) { return map.GetPointLabel(point, 0) == Stored(area["name"]); }),
+                      points)
+                << name;
         }
 
         // Heights over the tile, against the ground that the product was made from.
         auto& workArea = map.GetWorkArea();
+        if (!relief) {
+            EXPECT_NE(MDB_read_dem_header(&workArea, 0), MDB_ok);
+            return;
+        }
         ASSERT_EQ(MDB_read_dem_header(&workArea, 0), MDB_ok);
         std::vector<std::uint8_t> buffer(MDB_dem_buffer_size(&workArea, 0));
         ASSERT_EQ(
@@ -255,6 +273,8 @@ TEST(Seldwyla, TheEngineReadsEveryFeatureOfTheTown)
             }
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, SeldwylaEngine, Variants, VariantName);
 
 /// The zoom level of the step of the metric zoom table whose scale bar stands for `metres`, counted from the
 /// finest step as tiles count them.
@@ -404,20 +424,28 @@ Relief_t DrawRelief(double step, double latitude, double longitude)
     return relief;
 }
 
-TEST(Seldwyla, TheReliefOfTheTownsGentleSlopeIsShadedAsItsFormulaSays)
+class SeldwylaRelief : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SeldwylaRelief, TheReliefOfTheTownsGentleSlopeIsShadedAsItsFormulaSays)
 {
-    const Installed_t installed{"nopoi"};
+    const Installed_t installed{GetParam()};
     support::InFreshProcess([] {
+        const bool relief = GetParam() != "nopoi-nodem";
         // A block of the town with nothing in it, on a slope of about 5 % that falls to the east.
         constexpr double Latitude = 47.30545, Longitude = 8.51596;
         for (const double step : {500, 200, 80, 50, 20}) {
             SCOPED_TRACE(std::to_string(static_cast<int>(step)) + " m");
-            const auto relief = DrawRelief(step, Latitude, Longitude);
-            EXPECT_NEAR(relief.shaded, relief.unshaded * (255 - relief.formula) / 255.0, 10)
-                << relief.unshaded << " shaded with alpha " << relief.formula;
+            const auto shade = DrawRelief(step, Latitude, Longitude);
+            if (relief)
+                EXPECT_NEAR(shade.shaded, shade.unshaded * (255 - shade.formula) / 255.0, 10)
+                    << shade.unshaded << " shaded with alpha " << shade.formula;
+            else
+                EXPECT_EQ(shade.shaded, shade.unshaded) << "without relief nothing is shaded";
         }
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, SeldwylaRelief, Variants, VariantName);
 
 class SeldwylaTiles : public ::testing::TestWithParam<std::string> {};
 
@@ -486,11 +514,7 @@ TEST_P(SeldwylaTiles, EveryTileOfTheTownIsDrawnWithTheSymbolsAndNamesThatItsLeve
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, SeldwylaTiles, ::testing::Values("", "nopoi", "nopoi-nodem"), [](const auto& info) {
-    return info.param.empty()      ? std::string{"Whole"}
-           : info.param == "nopoi" ? "WithoutPoints"
-                                   : "WithoutPointsOrRelief";
-});
+INSTANTIATE_TEST_SUITE_P(Variants, SeldwylaTiles, Variants, VariantName);
 
 /// The tile layer of a display.
 map::TileDisplayLayer_t& TilesOf(map::Display_t& display)
