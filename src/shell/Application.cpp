@@ -68,11 +68,13 @@ constexpr int SplashMilliseconds = 3000;
 
 /// The end of a socket pair that the signal handler writes to; the loop reads the other end.
 int signalSocket = -1;
-/// Until the window is there nothing would close it. A signal that comes before is answered once the window is
-/// there, as if it came then; a start that does not get there within this time ends at its alarm.
+/// Until the window is there nothing would close it. A signal that comes before closes what the start shows
+/// meanwhile, as the user would, and is answered once the window is there, as if it came then; a start that does not
+/// get there within this time ends at its alarm, as the signal would have ended it without a handler.
 constexpr unsigned StartGraceSeconds = 5;
 volatile std::sig_atomic_t windowUp = 0;
 volatile std::sig_atomic_t endAsked = 0;
+volatile std::sig_atomic_t signalAsked = SIGTERM;
 
 void AskToEnd()
 {
@@ -80,14 +82,21 @@ void AskToEnd()
     [[maybe_unused]] const auto written = ::write(signalSocket, &byte, 1);
 }
 
-void OnTerminationSignal(int)
+void OnTerminationSignal(int signal)
 {
-    if (windowUp) {
-        AskToEnd();
-    } else if (!endAsked) {
+    if (!windowUp && !endAsked) {
         endAsked = 1;
+        signalAsked = signal;
         ::alarm(StartGraceSeconds);
     }
+    AskToEnd();
+}
+
+/// The grace is over: whoever sent the signal sees the program end by it, not by an alarm of its own.
+void OnStartGraceOver(int)
+{
+    std::signal(signalAsked, SIG_DFL);
+    std::raise(signalAsked);
 }
 
 /// Once the window is there, what the signal asked for before is done.
@@ -133,6 +142,21 @@ bool SelectAnotherAccount(const std::set<std::string>& refused)
     return false;
 }
 
+/// Cancels each dialog as it shows until the main window is there.
+class StartDismisser_t : public QObject {
+public:
+    StartDismisser_t() { qApp->installEventFilter(this); }
+
+private:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (!windowUp && event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QDialog*>(object))
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        return false;
+    }
+};
+
 } // namespace
 
 struct Application_t::State_t {
@@ -141,6 +165,7 @@ struct Application_t::State_t {
     std::unique_ptr<SweepAfterPaint_t> sweep;
     std::unique_ptr<MainFrame_t> frame;
     std::unique_ptr<QSocketNotifier> signalNotifier;
+    std::unique_ptr<StartDismisser_t> startDismisser;
     int sockets[2]{-1, -1};
     bool closing = false; ///< What start-up posted is not done any more.
     /// The account file that this start made for the first account, which goes again unless the account is named.
@@ -187,9 +212,6 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     }
     // Another instance with a temporary folder of its own finds this one through the lock of the open account.
     fdi::DatabaseManager_t::Instance().SetLockNote(glo::ToUtf8(state_->instance->GetAddress()));
-    // What a backup or an update download killed on the way left, now that no other instance can be writing it.
-    win::RemoveUncommittedFiles(GetDefaultBackupFolder());
-    upd::RemoveUnfinishedDownloads();
 
     // SIGTERM and SIGINT close the window as the user would, from the loop.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, state_->sockets) == 0) {
@@ -198,12 +220,19 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
         afx::Connect(*state_->signalNotifier, &QSocketNotifier::activated, *state_->signalNotifier, [this] {
             char byte = 0;
             [[maybe_unused]] const auto got = ::read(state_->sockets[1], &byte, 1);
-            win::DebugServer_t::Instance() << "Closing on a signal\n";
             state_->closing = true;
             // As if the user cancelled what is open, then closed the window.
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
                     dialog->reject();
+            if (!windowUp) {
+                // Before the window is there, each message that the start shows meanwhile goes the same way, so that
+                // the start gets to the window, which then closes.
+                if (!state_->startDismisser)
+                    state_->startDismisser = std::make_unique<StartDismisser_t>();
+                return;
+            }
+            win::DebugServer_t::Instance() << "Closing on a signal\n";
             if (state_->frame)
                 state_->frame->close();
             QApplication::exit(EXIT_SUCCESS);
@@ -214,7 +243,15 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
         action.sa_flags = SA_RESTART;
         sigaction(SIGTERM, &action, nullptr);
         sigaction(SIGINT, &action, nullptr);
+        struct sigaction graceOver {};
+        graceOver.sa_handler = OnStartGraceOver;
+        sigemptyset(&graceOver.sa_mask);
+        sigaction(SIGALRM, &graceOver, nullptr);
     }
+
+    // What a backup or an update download killed on the way left, now that no other instance can be writing it.
+    win::RemoveUncommittedFiles(GetDefaultBackupFolder());
+    upd::RemoveUnfinishedDownloads();
 
     afx::InstallDesktopServices();
     upd::InstallProxyLoginPrompt();
@@ -470,9 +507,12 @@ void Application_t::ExitInstance()
     windowUp = 0;
     endAsked = 0;
     if (state_->signalNotifier) {
+        ::alarm(0);
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGALRM, SIG_DFL);
         state_->signalNotifier.reset();
+        state_->startDismisser.reset();
         signalSocket = -1;
         ::close(state_->sockets[0]);
         ::close(state_->sockets[1]);

@@ -62,6 +62,38 @@ void Start(QProcess& program)
     ASSERT_TRUE(program.waitForStarted(PatienceMilliseconds));
 }
 
+constexpr std::string_view UpdateQueryPath = "/support/PCSoftwareUpdate.jsp";
+
+/// The update service, which answers that nothing is newer. A start asks it from its loop once it makes its main
+/// window, with the account open, so its question tells that the start got that far however long it took. The
+/// settings are those of a program that has never looked for updates, which looks at its first start.
+class UpdateService_t {
+public:
+    UpdateService_t()
+    {
+        support::ResetSettings();
+        service_.Answer("/", {{}});
+        service_.Answer(std::string{UpdateQueryPath}, {{.body = "<Responses/>"}});
+    }
+
+    std::size_t CountQuestions() const
+    {
+        const auto paths = service_.GetRequestedPaths();
+        return static_cast<std::size_t>(std::count(paths.begin(), paths.end(), UpdateQueryPath));
+    }
+
+    /// Whether a start asked after `before` questions.
+    bool WindowCameUp(std::size_t before) const
+    {
+        return WaitFor([&] { return CountQuestions() > before; });
+    }
+
+    net::LoopbackServer_t& Get() { return service_; }
+
+private:
+    net::LoopbackServer_t service_;
+};
+
 TEST(Program, ASecondStartEndsAtOnceAndAStartAfterACrashRunsAndClosesOnSigterm)
 {
     QProcess first;
@@ -82,9 +114,11 @@ TEST(Program, ASecondStartEndsAtOnceAndAStartAfterACrashRunsAndClosesOnSigterm)
 
     // The next start takes the instance, and writes its settings anew.
     support::ResetSettings();
+    const UpdateService_t service;
     QProcess third;
     Start(third);
     ASSERT_TRUE(WaitFor([] { return SettingsHold("MainFrame"); }));
+    ASSERT_TRUE(service.WindowCameUp(0)) << "the start after the crash never showed its window";
     EXPECT_FALSE(third.waitForFinished(EndsAtOnceMilliseconds)) << "the start after the crash ended";
     ::kill(static_cast<pid_t>(third.processId()), SIGTERM);
     ASSERT_TRUE(third.waitForFinished(PatienceMilliseconds));
@@ -96,11 +130,11 @@ TEST(Program, ASecondStartEndsAtOnceAndAStartAfterACrashRunsAndClosesOnSigterm)
 
 TEST(Program, ASecondStartWithATemporaryFolderOfItsOwnHandsOverToTheFirstOnTheSameAccount)
 {
+    // The first has opened its account once its window is up.
+    const UpdateService_t service;
     QProcess first;
     Start(first);
-    ASSERT_TRUE(WaitFor([] { return SettingsHold("MainFrame"); }));
-    // Let the first open its account.
-    ASSERT_FALSE(first.waitForFinished(EndsAtOnceMilliseconds));
+    ASSERT_TRUE(service.WindowCameUp(0));
 
     QProcess second;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -156,22 +190,42 @@ TEST(Program, AStartRemovesWhatAKilledBackupAndAKilledDownloadLeft)
     ASSERT_TRUE(program.waitForFinished(PatienceMilliseconds));
 }
 
+TEST(Program, SigtermWhileAStartShowsItsMessagesClosesItInOrder)
+{
+    // A file among the accounts that is none is named in a message before the window is there. Once the start has
+    // removed what a killed download left, it answers the signal.
+    support::ResetSettings();
+    const std::filesystem::path accounts{win::GetMakerAppDataFolder(L"Korrimo") + L"UserData"};
+    const auto noAccount = support::WriteFile(accounts / "Noise.krd", std::string(8192, '\x5a'));
+    const std::filesystem::path downloads{win::GetTempDirectory() + L"Velmor Software Updates"};
+    std::filesystem::create_directories(downloads);
+    std::filesystem::permissions(downloads, std::filesystem::perms::owner_all);
+    const auto downloadLeft = support::WriteFile(downloads / ".2badcafe.tmp", "half an installer");
+
+    QProcess program;
+    Start(program);
+    ASSERT_TRUE(WaitFor([&] { return !std::filesystem::exists(downloadLeft); }));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(PatienceMilliseconds));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "the start ended by the signal, not by its window";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(SettingsHold("Placement"));
+    EXPECT_TRUE(std::filesystem::exists(noAccount));
+    std::filesystem::remove(noAccount);
+}
+
 TEST(Program, EndsOnSigtermWithoutWaitingForAnUpdateCheck)
 {
     // The update service takes the question and never answers.
-    net::LoopbackServer_t service;
-    service.Answer("/", {{}});
-    service.Answer("/support/PCSoftwareUpdate.jsp",
-                   {{.body = "<Responses", .fault = net::LoopbackServer_t::Response_t::Fault_t::Stall}});
+    UpdateService_t service;
+    service.Get().Answer(std::string{UpdateQueryPath},
+                         {{.body = "<Responses", .fault = net::LoopbackServer_t::Response_t::Fault_t::Stall}});
 
     win::RegValue_t<bool>{win::ApplicationSettingsKey(), win::Registry_t::ShowDebugName}.Set(true);
 
     QProcess program;
     Start(program);
-    ASSERT_TRUE(WaitFor([&] {
-        const auto paths = service.GetRequestedPaths();
-        return std::find(paths.begin(), paths.end(), "/support/PCSoftwareUpdate.jsp") != paths.end();
-    }));
+    ASSERT_TRUE(service.WindowCameUp(0));
     // A check that held on would keep the end waiting for its thread until the program gives up on it, which the
     // debug log tells. How soon the program ends is a matter of the machine's load, and of the benchmark.
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
