@@ -124,8 +124,12 @@ LoopbackServer_t::LoopbackServer_t()
     thread_.Emplace([this](const win::Event_t&) {
         BlockBrokenPipeSignal();
         for (int socket = 0; (socket = ::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
-            LoopbackConnection_t connection{win::Handle_t{socket}};
-            Serve(connection);
+            {
+                LoopbackConnection_t connection{win::Handle_t{socket}};
+                Serve(connection);
+            }
+            const std::lock_guard lock{mutex_};
+            ++endedExchanges_;
         }
     });
 }
@@ -167,6 +171,12 @@ std::uint64_t LoopbackServer_t::GetBytesSent() const
 {
     const std::lock_guard lock{mutex_};
     return bytesSent_;
+}
+
+std::size_t LoopbackServer_t::CountEndedExchanges() const
+{
+    const std::lock_guard lock{mutex_};
+    return endedExchanges_;
 }
 
 std::vector<std::string> LoopbackServer_t::GetRequestedPaths() const

@@ -82,6 +82,9 @@ public:
     std::vector<std::string> GetRequestedPaths() const;
     /// The bytes of answers that the clients took, headers included.
     std::uint64_t GetBytesSent() const;
+    /// The exchanges that are over, answered in full or given up by either side. The server takes one at a time, so
+    /// a client that holds on to a stalled answer keeps this where it is.
+    std::size_t CountEndedExchanges() const;
 
 private:
     void Serve(LoopbackConnection_t& connection);
@@ -91,6 +94,7 @@ private:
     std::map<std::string, Handler_t> handlers_;
     std::vector<Request_t> requests_;
     std::uint64_t bytesSent_ = 0;
+    std::size_t endedExchanges_ = 0;
     std::unique_ptr<LoopbackIdentity_t> identity_;
     win::Handle_t listener_;
     int port_ = 0;

@@ -387,8 +387,9 @@ TEST_F(Manager, ChecksTheRoomForTheInstallerInBytes)
 
 TEST_F(Manager, ACancelledDownloadMakesWayForTheNextCheck)
 {
+    // An installer of the size on offer, of which half comes.
     OfferThree();
-    service_.ServeInstaller({.body = std::string(100000, 'x'), .fault = Stall});
+    service_.ServeInstaller({.body = std::string(1024, 'x'), .fault = Stall});
     manager_->StartManualCheck(true);
     PumpUntil([&] { return service_.WasAsked(testing::InstallerPath); });
     manager_->RequestExit();
@@ -403,31 +404,36 @@ TEST_F(Manager, ACancelledDownloadMakesWayForTheNextCheck)
 
 TEST_F(Manager, LeavingDuringADownloadEndsItsThreadAtOnce)
 {
+    // An installer of the size on offer, of which half comes.
     OfferThree();
-    service_.ServeInstaller({.body = std::string(100000, 'x'), .fault = Stall});
+    service_.ServeInstaller({.body = std::string(1024, 'x'), .fault = Stall});
     manager_->StartManualCheck(true);
     PumpUntil([&] { return service_.WasAsked(testing::InstallerPath); });
 
-    const auto start = std::chrono::steady_clock::now();
+    // The download's thread lets go of the stalled answer at the end, though its own time-out is a minute off: a
+    // thread that the end left behind would hold the exchange until then.
+    const std::size_t ended = service_.GetServer().CountEndedExchanges();
     manager_->RemoveObserver(&recorder_);
     manager_.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    PumpUntil([&] { return service_.GetServer().CountEndedExchanges() > ended; });
     EXPECT_FALSE(Exists(GetApplicationInstallerPath()));
 }
 
 TEST_F(Manager, LeavingDuringTheExchangeEndsItsThreadAtOnce)
 {
-    // A service that stalls holds the check for a minute, and one that sends a byte now and then for ever.
+    // A service that stalls holds the check for a minute, and one that sends a byte now and then for ever; the end
+    // lets go of either.
     for (const auto fault : {Stall, Drip}) {
+        SCOPED_TRACE(fault == Stall ? "stall" : "drip");
         service_.Answer({.body = "<Responses" + std::string(100000, ' '), .fault = fault});
         manager_ = std::make_unique<SoftwareUpdateManager_t>(MakeProgram());
         const std::size_t asked = service_.GetQueries().size();
         manager_->StartManualCheck(true);
         PumpUntil([&] { return service_.GetQueries().size() > asked; });
 
-        const auto start = std::chrono::steady_clock::now();
+        const std::size_t ended = service_.GetServer().CountEndedExchanges();
         manager_.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+        PumpUntil([&] { return service_.GetServer().CountEndedExchanges() > ended; });
     }
 }
 

@@ -122,9 +122,8 @@ protected:
 
     void Offer(std::vector<updunit3::Response_t> responses)
     {
-        updunit3::Responses_t document;
-        document.responses = std::move(responses);
-        service_.GetServer().Answer("/support/FKSoftwareUpdate.jsp", {{.body = ToText(document)}});
+        service_.GetServer().Answer("/support/FKSoftwareUpdate.jsp",
+                                    {{.body = testing::ToUnitText(std::move(responses))}});
     }
 
     void Check(const std::wstring& partNumber, Version_t version)

@@ -1,10 +1,11 @@
 #include "upd/testing/UpdateService.h"
 
+#include "glo/Encoding.h"
+#include "glo/Host.h"
 #include "glo/PercentEncoding.h"
 #include "thr/MessageLoop.h"
 #include "upd/Paths.h"
 #include "upd/Registry.h"
-#include "upd/ServerSession.h"
 #include "win/RegKey.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +37,107 @@ updpc2::Response_t MakeResponse(std::wstring partNumber, std::vector<updpc2::Upd
     return {updpc2::PartNumber_t{partNumber}, {}, std::move(updates)};
 }
 
+namespace {
+
+/// The text of an element's content, in UTF-8, with what the markup would take for its own escaped.
+std::string Escaped(std::wstring_view text)
+{
+    std::string escaped;
+    for (const char byte : glo::ToUtf8(text)) {
+        switch (byte) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        default: escaped += byte;
+        }
+    }
+    return escaped;
+}
+
+std::string Element(std::string_view name, std::string_view content)
+{
+    return "<" + std::string{name} + ">" + std::string{content} + "</" + std::string{name} + ">";
+}
+
+std::string Element(std::string_view name, std::wstring_view text)
+{
+    return Element(name, Escaped(text));
+}
+
+std::string Element(std::string_view name, std::int64_t number)
+{
+    return Element(name, std::to_string(number));
+}
+
+/// The element when it is there.
+std::string OptionalElement(std::string_view name, const glo::Optional_t<std::wstring>& text)
+{
+    return text ? Element(name, std::wstring_view{*text}) : std::string{};
+}
+
+std::string Document(std::string_view schema, std::string_view content)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Responses xmlns=\"" GLO_SCHEMA_ROOT + std::string{schema} +
+           "\">" + std::string{content} + "</Responses>\n";
+}
+
+std::string VersionText(const updpc2::Version_t& version)
+{
+    return Element("Version", Element("VersionMajor", version.versionMajor) +
+                                  Element("VersionMinor", version.versionMinor) +
+                                  Element("BuildMajor", version.buildMajor) + Element("BuildMinor", version.buildMinor) +
+                                  Element("BuildType", version.buildType.Get()));
+}
+
+} // namespace
+
 std::string ToText(std::vector<updpc2::Response_t> responses)
 {
-    updpc2::Responses_t document;
-    document.responses = std::move(responses);
-    return upd::ToText(document);
+    // Written out element by element as the service sends it, so that a misreading of the schema by the program's
+    // reader or writer cannot hide behind the same misreading here.
+    std::string text;
+    for (const updpc2::Response_t& response : responses) {
+        std::string content = Element("RequestedPartNumber", response.requestedPartNumber.Get());
+        content += OptionalElement("AdditionalInfo", response.additionalInfo);
+        for (const updpc2::Update_t& update : response.updates) {
+            std::string offer = OptionalElement("AdditionalInfo", update.additionalInfo);
+            offer += VersionText(update.version);
+            offer += Element("ChangeDescriptionFile", update.changeDescriptionFile);
+            offer += Element("UpdateFile", Element("Location", update.updateFile.location) +
+                                               Element("Size", update.updateFile.size));
+            content += Element("Update", offer);
+        }
+        text += Element("Response", content);
+    }
+    return Document("PcSoftwareUpdate/v2", text);
+}
+
+std::string ToUnitText(std::vector<updunit3::Response_t> responses)
+{
+    std::string text;
+    for (const updunit3::Response_t& response : responses) {
+        std::string content = Element("RequestedPartNumber", response.requestedPartNumber.Get());
+        content += Element("LicenseLocation", response.licenseLocation);
+        content += OptionalElement("AdditionalInfo", response.additionalInfo);
+        for (const updunit3::Update_t& update : response.updates) {
+            std::string offer = Element("Description", update.description.Get());
+            offer += Element("RequestedRegionId", std::int64_t{update.requestedRegionId});
+            offer += OptionalElement("AdditionalInfo", update.additionalInfo);
+            offer += Element("Version", Element("VersionMajor", update.version.versionMajor) +
+                                            Element("VersionMinor", update.version.versionMinor) +
+                                            Element("BuildType", update.version.buildType.Get()));
+            if (update.changeDescription)
+                offer += Element("ChangeDescription", update.changeDescription->Get());
+            if (update.notes)
+                offer += Element("Notes", update.notes->Get());
+            offer += Element("UpdateFile", Element("Location", update.updateFile.location) +
+                                               Element("Size", update.updateFile.size) +
+                                               OptionalElement("MD5Sum", update.updateFile.md5Sum));
+            content += Element("Update", offer);
+        }
+        text += Element("Response", content);
+    }
+    return Document("UnitSoftwareUpdate/v3", text);
 }
 
 void ForgetUpdates()
