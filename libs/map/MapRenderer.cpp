@@ -128,6 +128,15 @@ gdi::Color DrawingColor(int index)
     return GetMapColor(index);
 }
 
+/// The screen rectangle of a box, as a region.
+geo::ScreenRegion_t ScreenRegionOf(const geo::Box_t& box, const ProjectorIntf_t& projector)
+{
+    const auto a = projector.MapToScreen(box.GetNorthEast());
+    const auto b = projector.MapToScreen(box.GetSouthWest());
+    return geo::ScreenRegion_t{
+        geo::ScreenRect_t{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)}};
+}
+
 } // namespace
 
 glo::AutoPtr_t<MapRendererIntf_t> CreateMapRenderer(std::int32_t chartKind, const RenderContext_t& context)
@@ -691,13 +700,17 @@ void UnifiedMapRenderer_t::ShadeMaps(std::span<const std::shared_ptr<const MapCo
     // Each band writes its samples over what an earlier map wrote, so the maps go last to first. The relief is
     // as steep as the first map's level says: the view's own bits pass 24 close in, where the divisor turns
     // negative and every slope faces away from the light.
-    shader_.Shade(screen, context_.projector.GetMapBox(), maps.front()->GetResolutionBits(),
-                  [&](const geo::Box_t& box, std::int32_t columns, std::int32_t rows,
-                      const std::function<void(const DemBand_t&)>& band) {
-                      for (auto map = maps.rbegin(); map != maps.rend(); ++map)
-                          any = (*map)->QueryDem(box, columns, rows, band) || any;
-                      return any;
-                  });
+    // The elevation grid reaches past the edges of the maps: shade only where they lie, so that no band of relief
+    // darkens the plain background beyond them.
+    shader_.Shade(
+        screen, context_.projector.GetMapBox(), maps.front()->GetResolutionBits(),
+        [&](const geo::Box_t& box, std::int32_t columns, std::int32_t rows,
+            const std::function<void(const DemBand_t&)>& band) {
+            for (auto map = maps.rbegin(); map != maps.rend(); ++map)
+                any = (*map)->QueryDem(box, columns, rows, band) || any;
+            return any;
+        },
+        GetMapsRegion(maps));
     if (!any)
         return;
     const auto& image = shader_.GetImage();
@@ -707,6 +720,27 @@ void UnifiedMapRenderer_t::ShadeMaps(std::span<const std::shared_ptr<const MapCo
                             static_cast<float>(image.GetHeight() + 2), FeatureRenderer_t::AreaCanvas);
     else
         features_.DrawImage(image, 0, 0, -1, -1, FeatureRenderer_t::AreaCanvas);
+}
+
+glo::Optional_t<geo::ScreenRegion_t>
+UnifiedMapRenderer_t::GetMapsRegion(std::span<const std::shared_ptr<const MapContentIntf_t>> maps) const
+{
+    const auto& projector = context_.projector;
+    const auto& screen = projector.GetScreenRect();
+    const geo::ScreenRegion_t whole{geo::ScreenRect_t{screen.x, screen.y, screen.width, screen.height}};
+    geo::ScreenRegion_t region;
+    for (const auto& map : maps) {
+        const auto bounds = map->GetBounds();
+        // A map that does not know its bounds may lie anywhere.
+        if (bounds.IsEmpty())
+            return {};
+        if (!bounds.Intersects(projector.GetMapBox()))
+            continue;
+        region.Unite(ScreenRegionOf(bounds, projector));
+    }
+    if (whole.Difference(region).IsEmpty())
+        return {};
+    return region;
 }
 
 std::uint8_t UnifiedMapRenderer_t::DrawChartDetailMaps()
@@ -802,11 +836,8 @@ geo::ScreenRegion_t UnifiedMapRenderer_t::GetBaseRegion(bool& reduced) const
         const auto bounds = context_.maps[i]->GetBounds();
         if (bounds.IsEmpty() || !bounds.Intersects(projector.GetMapBox()))
             continue;
-        const auto a = projector.MapToScreen(bounds.GetNorthEast());
-        const auto b = projector.MapToScreen(bounds.GetSouthWest());
         reduced = true;
-        base.Subtract(geo::ScreenRegion_t{
-            geo::ScreenRect_t{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)}});
+        base.Subtract(ScreenRegionOf(bounds, projector));
         if (base.IsEmpty())
             break;
     }

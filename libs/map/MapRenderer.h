@@ -199,6 +199,9 @@ private:
     /// Shades the maps into one image and lays it over the canvas. Where maps overlap, the first of them that has
     /// elevation there shades the place, so that no place darkens twice.
     void ShadeMaps(std::span<const std::shared_ptr<const MapContentIntf_t>> maps, bool own);
+    /// Where the maps lie on the screen, absent when they cover all of it.
+    glo::Optional_t<geo::ScreenRegion_t>
+    GetMapsRegion(std::span<const std::shared_ptr<const MapContentIntf_t>> maps) const;
     /// The detail maps of a chart that meet the view: the grounds that their headers ask for, their areas and
     /// lines with the maps that lie over their neighbours last, then their points. The highest bits drawn.
     std::uint8_t DrawChartDetailMaps();

@@ -410,6 +410,27 @@ TEST(ReliefTest, OverlappingDetailMapsShadeAPlaceOnce)
     EXPECT_EQ(twice, once);
 }
 
+TEST(ReliefTest, ElevationBeyondTheMapsLeavesThePlaceUnshaded)
+{
+    // The elevation grid of each map reaches over the whole view, though the own map lies only west of 10 east
+    // and its detail map only west of 0: east of them the ground stays as it is, inside them it is shaded.
+    for (const bool compose : {false, true}) {
+        Render_t render{At(0, 0)};
+        auto own = std::make_shared<testing::GeneratedMap_t>(1);
+        own->SetBounds({At(10, 10), At(-10, -20)}).SetSlope(4000, -4000);
+        render.maps = {own};
+        if (compose) {
+            auto detail = std::make_shared<testing::GeneratedMap_t>(2);
+            detail->SetBounds({At(10, 0), At(-10, -20)}).SetSlope(4000, -4000);
+            render.maps.push_back(detail);
+        }
+        render.Run(render.Context(), compose, true);
+        EXPECT_EQ(render.Pixel(190, 50), Ground) << compose;
+        EXPECT_NE(render.Pixel(compose ? 125 : 110, 50), Ground) << compose;
+        EXPECT_NE(render.Pixel(50, 50), Ground) << compose;
+    }
+}
+
 TEST(CoverageAreaTest, ACardProductDrawsTheCoverageThatMeetsTheViewOverTheChart)
 {
     // Class 22 areas fill clear and draw their outline in pen 6. The view spans 20 degrees east and west and 10
