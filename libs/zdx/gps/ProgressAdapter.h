@@ -11,7 +11,7 @@ namespace zdx {
 /// A link transfer's progress that shows itself on a progress dialog as it changes, on the thread that reports it
 /// (so through the worker's proxy): the phase's line, the bar, "% complete" with the remaining time once the phase
 /// has run five seconds, and at phase 16 the completion with OK. A line is written only when its text changes.
-class IOAProgressAdapter_t final : public thr::PhasedProgress_t<ioa::Phase_t> {
+class IOAProgressAdapter_t : public thr::PhasedProgress_t<ioa::Phase_t> {
 public:
     /// Mode 0 sends, 1 receives, 2 erases; the title names the description for the first two.
     IOAProgressAdapter_t(tui::ProgressDlgIntf_t& dialog, int mode, const std::wstring& description);

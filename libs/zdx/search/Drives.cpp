@@ -24,7 +24,12 @@ std::wstring Drives_t::GetDescriptionPath(const std::wstring& root)
 
 void Drives_t::List()
 {
-    for (const auto& [root, name] : win::GetRemovableDrives()) {
+    List(win::GetRemovableDrives());
+}
+
+void Drives_t::List(const Map_t& removable)
+{
+    for (const auto& [root, name] : removable) {
         glo::Assert(!name.empty());
         try {
             if (!win::IsDirectory(root)) {

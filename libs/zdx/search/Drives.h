@@ -17,6 +17,8 @@ public:
     /// Sorts the drives; call only when not listed. A description that the factory refuses leaves a nonfatal
     /// entry in the error log.
     void List();
+    /// The same over the removable drives given, from their roots to their display names.
+    void List(const Map_t& removable);
     void Clear();
     bool IsListed() const { return listed_; }
 

@@ -11,6 +11,8 @@
 #include "thr/PhasedProgress.h"
 #include "win/SmartTempFile.h"
 #include "zdx/removable/RemovableMediaFiles.h"
+#include "zdx/search/Drives.h"
+#include "zdx/search/RemovableMediaFinder.h"
 #include "zdx/testing/UserDataUnits.h"
 #include "zdx/userdata/ItemKinds.h"
 #include "zdx/userdata/UserDataFiles.h"
@@ -269,6 +271,31 @@ TEST_F(RemovableMedia, AReceiveReadsTheMapsOfTheCardsImageAndSaysSoWhenItHasNone
     EXPECT_TRUE(store.GetMaps().empty());
     ASSERT_EQ(messageBox_.texts.size(), 1u);
     EXPECT_EQ(messageBox_.texts[0], L"The selected device has no maps on it.");
+}
+
+TEST(RemovableMediaFinder, ListsADriveThatIsNotReadyOnlyWhenAskedTo)
+{
+    const std::wstring stick = win::FromSystemPath(support::MakeFolder().native()) + L"/";
+    const std::wstring reader = stick + L"no card/";
+    Drives_t& drives = Drives_t::Instance();
+    const auto find = [&](bool notReady) {
+        drives.Clear();
+        drives.List({{stick, L"Stick"}, {reader, L"Card Reader"}});
+        RemovableMediaFinder_t finder{notReady};
+        testing::RecordingMessageBox_t messageBox;
+        Devices_t found;
+        finder.Find(found, messageBox);
+        std::vector<std::wstring> names;
+        for (const auto& device : found)
+            names.push_back(device->GetDescription());
+        EXPECT_TRUE(messageBox.texts.empty());
+        return names;
+    };
+    EXPECT_THAT(find(false), ::testing::ElementsAre(L"Stick"));
+    EXPECT_THAT(find(true), ::testing::ElementsAre(L"Stick", L"Card Reader"));
+
+    RemovableMediaFinder_t{false}.Reset();
+    EXPECT_FALSE(drives.IsListed()) << "the next search lists the drives anew";
 }
 
 } // namespace
