@@ -114,6 +114,18 @@ void Graph_t::ZoomToFit()
     Zoom(&ScaleIntf_t::ZoomToFit);
 }
 
+void Graph_t::ZoomAt(const gdi::PointF& point, bool in)
+{
+    if (!hasPlotArea_ || areas_.plot.width <= 0)
+        return;
+    const float along = std::clamp(point.x - areas_.plot.x, 0.0F, areas_.plot.width);
+    const double value = xScale_->FromScreen(areas_.plot.width, along);
+    cache_.Reset();
+    xScale_->ZoomAbout(value, in);
+    for (ScaleIntf_t* scale : GetVerticalScales())
+        scale->ZoomToFit();
+}
+
 bool Graph_t::CanZoomIn() const
 {
     return xScale_->CanZoomIn();

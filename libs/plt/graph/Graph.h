@@ -52,6 +52,7 @@ public:
     /// Zooming acts on the horizontal axis, by its scale's steps; the vertical axes stay fitted to their values.
     bool CanZoomIn() const override;
     bool CanZoomOut() const override;
+    void ZoomAt(const gdi::PointF& point, bool in) override;
 
     void ScrollX(ScrollRequest_t request, int position) override;
     void ScrollY(ScrollRequest_t request, int position) override;

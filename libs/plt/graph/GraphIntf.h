@@ -24,6 +24,8 @@ public:
     virtual void ZoomToFit() = 0;
     virtual bool CanZoomIn() const = 0;
     virtual bool CanZoomOut() const = 0;
+    /// Zooms as ZoomIn or ZoomOut, about the value under the point of the plot area, or of its nearer edge.
+    virtual void ZoomAt(const gdi::PointF& point, bool in) = 0;
 
     virtual void ScrollX(ScrollRequest_t request, int position) = 0;
     virtual void ScrollY(ScrollRequest_t request, int position) = 0;

@@ -16,6 +16,10 @@ namespace {
 constexpr int UsualDensity = 6;
 constexpr float DensityStretch = 350;
 
+/// What ZoomIn keeps of the view, and what ZoomOut makes of it.
+constexpr double ZoomInShare = 2.0 / 3;
+constexpr double ZoomOutGrowth = 1.5;
+
 constexpr float SmallestFont = 8.5F;
 constexpr float LargestFont = 11;
 
@@ -94,6 +98,31 @@ void LinearScale_t::ZoomOut()
     const Range_t limits = WidenIfFlat(GetZoomLimits());
     SetViewRange(
         {std::max(viewRange_.minimum - growth, limits.minimum), std::min(viewRange_.maximum + growth, limits.maximum)});
+}
+
+void LinearScale_t::ZoomAbout(double value, bool in)
+{
+    if (in ? !CanZoomIn() : !CanZoomOut())
+        return;
+    const double span = viewRange_.Span();
+    // What lies on each side of the value keeps its share of the view.
+    const double share = std::clamp((value - viewRange_.minimum) / span, 0.0, 1.0);
+    const double anchor = viewRange_.minimum + share * span;
+    const double next = in ? span * ZoomInShare : span * ZoomOutGrowth;
+    Range_t range{anchor - share * next, anchor + (1 - share) * next};
+    if (!in) {
+        // Room that one end of the limits refuses goes to the other.
+        const Range_t limits = WidenIfFlat(GetZoomLimits());
+        if (range.minimum < limits.minimum) {
+            range.maximum = std::min(limits.maximum, range.maximum + limits.minimum - range.minimum);
+            range.minimum = limits.minimum;
+        }
+        if (range.maximum > limits.maximum) {
+            range.minimum = std::max(limits.minimum, range.minimum - (range.maximum - limits.maximum));
+            range.maximum = limits.maximum;
+        }
+    }
+    SetViewRange(range);
 }
 
 void LinearScale_t::ZoomToFit()

@@ -25,6 +25,7 @@ public:
     void ZoomToFit() override;
     bool CanZoomIn() const override;
     bool CanZoomOut() const override;
+    void ZoomAbout(double value, bool in) override;
 
     void Scroll(ScrollRequest_t request, int position) override;
     ScrollInfo_t GetScrollInfo() const override;

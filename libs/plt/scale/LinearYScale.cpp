@@ -150,6 +150,28 @@ double TimeSpanYScale_t::ComputeTickStep(double rawStep) const
     return RoundTimeSpanStep(rawStep);
 }
 
+Range_t TimeSpanYScale_t::GetFitRange() const
+{
+    return NotBelowZero(LinearYScale_t::GetFitRange());
+}
+
+Range_t TimeSpanYScale_t::GetZoomLimits() const
+{
+    return NotBelowZero(LinearYScale_t::GetZoomLimits());
+}
+
+Range_t TimeSpanYScale_t::GetScrollRange() const
+{
+    return NotBelowZero(LinearYScale_t::GetScrollRange());
+}
+
+Range_t TimeSpanYScale_t::NotBelowZero(const Range_t& range) const
+{
+    if (GetDataMinimum() < 0)
+        return range;
+    return {std::max(range.minimum, 0.0), range.maximum};
+}
+
 LinearYScaleSlave_t::LinearYScaleSlave_t(ScaleSettings_t settings, const SeriesIntf_t& series,
                                          const ScaleDataIntf_t& master)
     : LinearYScale_t{std::move(settings), series}, master_{master}
@@ -185,6 +207,19 @@ double LinearYScaleSlave_t::GetNextLargerStep(double step) const
 double TimeSpanYScaleSlave_t::ComputeTickStep(double rawStep) const
 {
     return RoundTimeSpanStep(rawStep);
+}
+
+std::vector<double> TimeSpanYScaleSlave_t::MakeTicks() const
+{
+    std::vector<double> ticks = LinearYScaleSlave_t::MakeTicks();
+    if (ticks.size() < 2 || ticks.front() >= 0 || GetDataMinimum() < 0)
+        return ticks;
+    // The ticks are whole steps apart, so as many steps up put the lowest at 0:00.
+    const double step = ticks[1] - ticks[0];
+    const double shift = std::ceil(-ticks.front() / step - ValueTolerance) * step;
+    for (double& tick : ticks)
+        tick += shift;
+    return ticks;
 }
 
 } // namespace plt

@@ -28,13 +28,21 @@ private:
     float GetLabelRise(std::size_t index, float labelHeight) const;
 };
 
-/// A vertical axis for a pace, with ticks at round seconds or minutes.
+/// A vertical axis for a pace, with ticks at round seconds or minutes. Its room below the data stops at 0:00, as
+/// no time is shorter.
 class TimeSpanYScale_t : public LinearYScale_t {
 public:
     using LinearYScale_t::LinearYScale_t;
 
 protected:
     double ComputeTickStep(double rawStep) const override;
+    Range_t GetFitRange() const override;
+    Range_t GetZoomLimits() const override;
+    Range_t GetScrollRange() const override;
+
+private:
+    /// The range, raised to start at 0 unless the data go below it.
+    Range_t NotBelowZero(const Range_t& range) const;
 };
 
 /// A further vertical axis that always has as many ticks as its master, so that they fall on the same grid lines.
@@ -54,12 +62,14 @@ private:
     const ScaleDataIntf_t& master_;
 };
 
+/// A further axis for a pace, whose ticks start at 0:00 at the lowest, whatever its master's.
 class TimeSpanYScaleSlave_t : public LinearYScaleSlave_t {
 public:
     using LinearYScaleSlave_t::LinearYScaleSlave_t;
 
 protected:
     double ComputeTickStep(double rawStep) const override;
+    std::vector<double> MakeTicks() const override;
 };
 
 } // namespace plt

@@ -89,6 +89,9 @@ public:
     virtual void ZoomToFit() = 0;
     virtual bool CanZoomIn() const = 0;
     virtual bool CanZoomOut() const = 0;
+    /// Zooms in or out by the steps of ZoomIn and ZoomOut, keeping `value` where it is along the axis, as far as the
+    /// zoom limits allow.
+    virtual void ZoomAbout(double value, bool in) = 0;
 
     /// Moves by whole ticks, no farther than the data reach. Only ThumbTrack reads `position`.
     virtual void Scroll(ScrollRequest_t request, int position) = 0;

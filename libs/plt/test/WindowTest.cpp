@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace plt {
 namespace {
@@ -82,6 +83,41 @@ TEST_F(PlotWindow, ScrollBarFollowsTheZoomAndMovesTheGraph)
 
     bar.setSliderPosition(0);
     Settle();
+    EXPECT_EQ(FirstTimeShown(), 0);
+}
+
+TEST_F(PlotWindow, TheWheelZoomsTheTimeAboutThePointerAndBackToTheWhole)
+{
+    const auto turn = [&](int delta, Qt::KeyboardModifiers keys = {}) {
+        QWheelEvent event{QPointF{600, 150},
+                          window.viewport()->mapToGlobal(QPointF{600, 150}),
+                          {},
+                          {0, delta},
+                          Qt::NoButton,
+                          keys,
+                          Qt::NoScrollPhase,
+                          false};
+        QApplication::sendEvent(window.viewport(), &event);
+        Settle();
+    };
+    const auto timeAt = [&](float x) { return graph->GetProjector(LeftLine)->FromScreen({x, 0}).x; };
+    const double pointed = timeAt(600);
+    const double whole = timeAt(640) - FirstTimeShown();
+
+    for (int notch = 0; notch < 3; ++notch)
+        turn(QWheelEvent::DefaultDeltasPerStep);
+    EXPECT_LT(timeAt(640) - FirstTimeShown(), whole / 2);
+    // The rounding of the ends to whole ticks moves it a little; the middle of the graph would have gone far.
+    EXPECT_NEAR(timeAt(600), pointed, whole / 10);
+    EXPECT_TRUE(graph->CanZoomOut());
+
+    // A touchpad's small steps add up to notches; a wheel with Control held does not zoom.
+    for (int step = 0; step < 4; ++step)
+        turn(-QWheelEvent::DefaultDeltasPerStep / 2);
+    turn(-QWheelEvent::DefaultDeltasPerStep, Qt::ControlModifier);
+    EXPECT_TRUE(graph->CanZoomOut());
+    turn(-QWheelEvent::DefaultDeltasPerStep);
+    EXPECT_FALSE(graph->CanZoomOut());
     EXPECT_EQ(FirstTimeShown(), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "plt/window/Window.h"
 
+#include <cstdlib>
+
 namespace plt {
 
 Window_t::Window_t(GraphIntf_t& graph, QWidget* parent) : WindowBase_t{parent}, graph_{graph}
@@ -55,6 +57,13 @@ void Window_t::MouseMove(const gdi::PointF& point, const MouseKeys_t& keys)
 void Window_t::UpdateCursor(const gdi::PointF&)
 {
     viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void Window_t::Wheel(const gdi::PointF& point, int notches)
+{
+    for (int notch = 0; notch < std::abs(notches); ++notch)
+        graph_.ZoomAt(point, notches > 0);
+    Repaint();
 }
 
 void Window_t::HorizontalScroll(ScrollRequest_t request, int position)

@@ -28,6 +28,8 @@ protected:
     void RightButtonUp(const gdi::PointF& point) override { graph_.OnRightButtonUp(point); }
     void MouseMove(const gdi::PointF& point, const MouseKeys_t& keys) override;
     void UpdateCursor(const gdi::PointF& point) override;
+    /// Zooms the horizontal axis about the point, a step a notch: in when the wheel turns away from the user.
+    void Wheel(const gdi::PointF& point, int notches) override;
 
     void HorizontalScroll(ScrollRequest_t request, int position) override;
     void VerticalScroll(ScrollRequest_t request, int position) override;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
@@ -156,6 +157,21 @@ void WindowBase_t::mouseMoveEvent(QMouseEvent* event)
 {
     UpdateCursor(PointOf(*event));
     MouseMove(PointOf(*event), KeysOf(*event));
+}
+
+void WindowBase_t::wheelEvent(QWheelEvent* event)
+{
+    const int turned = event->angleDelta().y();
+    if (turned == 0 || event->modifiers().testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    wheelRest_ += turned;
+    const int notches = wheelRest_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelRest_ %= QWheelEvent::DefaultDeltasPerStep;
+    if (notches != 0)
+        Wheel({static_cast<float>(event->position().x()), static_cast<float>(event->position().y())}, notches);
 }
 
 } // namespace plt

@@ -37,6 +37,9 @@ protected:
     virtual void RightButtonUp(const gdi::PointF& point) = 0;
     virtual void MouseMove(const gdi::PointF& point, const MouseKeys_t& keys) = 0;
     virtual void UpdateCursor(const gdi::PointF& point) = 0;
+    /// The wheel turned by whole notches at the point, away from the user when `notches` is positive. Comes only
+    /// while neither Shift nor Control is down; with them the wheel scrolls.
+    virtual void Wheel(const gdi::PointF& point, int notches) = 0;
 
     virtual void HorizontalScroll(ScrollRequest_t request, int position) = 0;
     virtual void VerticalScroll(ScrollRequest_t request, int position) = 0;
@@ -54,11 +57,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void Listen(QScrollBar& bar, void (WindowBase_t::*scroll)(ScrollRequest_t, int));
 
     qreal pixelRatio_ = devicePixelRatio();
+    /// What a wheel that turns in small steps, as a touchpad does, has turned short of a notch.
+    int wheelRest_ = 0;
 };
 
 } // namespace plt

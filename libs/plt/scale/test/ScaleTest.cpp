@@ -143,6 +143,34 @@ TEST(SlaveScale, CentresItsDataOnAsManyTicksAsItsMasterHas)
     }
 }
 
+TEST(PaceScale, NeverReachesBelowNoTime)
+{
+    // A pause drawn as a slow pace widens the range so much that its margin would reach below 0:00.
+    const BasicSeries_t pace = Between(20, 600);
+    TimeSpanYScale_t scale{{}, pace};
+    EXPECT_THAT(LaidOutTicks(std::move(scale)).front(), DoubleEq(0));
+    TimeSpanYScale_t zoomed{{}, pace};
+    zoomed.Layout(GraphSize);
+    zoomed.RebuildTicks();
+    EXPECT_EQ(zoomed.GetViewRange().minimum, 0);
+    zoomed.ZoomIn();
+    zoomed.ZoomOut();
+    zoomed.ZoomOut();
+    EXPECT_EQ(zoomed.GetViewRange().minimum, 0);
+    EXPECT_FALSE(zoomed.CanZoomOut());
+
+    // A heart rate scale from 0 to 140 would put a further pace axis over 0 to 10 seconds a tick below 0:00.
+    const BasicSeries_t masterData = Between(0, 140);
+    LinearYScale_t master{{.bottomMargin = 0, .topMargin = 0}, masterData};
+    master.Layout({100, 200});
+    ASSERT_EQ(TicksOf(master).size(), 4);
+    const BasicSeries_t shortPace = Between(0, 10);
+    const Values_t ticks = LaidOutTicks(TimeSpanYScaleSlave_t{{}, shortPace, master});
+    ASSERT_EQ(ticks.size(), 4);
+    EXPECT_THAT(ticks.front(), DoubleEq(0));
+    EXPECT_GE(ticks.back(), 10);
+}
+
 TEST(XScale, ScrollsByWholeTicksWithinTheData)
 {
     const BasicSeries_t series = Between(0, 99);
