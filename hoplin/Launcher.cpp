@@ -132,7 +132,11 @@ bool Launcher_t::UpdateDialog(bool openedByUser)
                 view_.Hide();
                 return false;
             }
-            view_.ShowLayout(Layout_t::NoUnit, win::ResourceString_t{strings::NoUnit}.GetText(), {}, -1);
+            // No unit may be connected, or none looked for.
+            if (const auto notLooking = source_.WhyNotLooking())
+                view_.ShowLayout(Layout_t::NoUnit, notLooking->reason, {}, -1, notLooking->remedy);
+            else
+                view_.ShowLayout(Layout_t::NoUnit, win::ResourceString_t{strings::NoUnit}.GetText(), {}, -1, {});
             return true;
         }
         if (units_.size() == 1)
@@ -152,7 +156,7 @@ void Launcher_t::ShowSingleUnit()
 {
     const auto& [id, unit] = *units_.begin();
     selectedUnit_ = id;
-    view_.ShowLayout(Layout_t::SingleUnit, FormatString(strings::OneUnit, {unit.displayName}), {}, -1);
+    view_.ShowLayout(Layout_t::SingleUnit, FormatString(strings::OneUnit, {unit.displayName}), {}, -1, {});
 }
 
 void Launcher_t::ShowSeveralUnits()
@@ -170,7 +174,7 @@ void Launcher_t::ShowSeveralUnits()
     }
     if (selectedUnit_ == 0)
         selectedUnit_ = choices[static_cast<std::size_t>(selected)].second;
-    view_.ShowLayout(Layout_t::SeveralUnits, {}, choices, selected);
+    view_.ShowLayout(Layout_t::SeveralUnits, {}, choices, selected, {});
 }
 
 bool Launcher_t::FillTaskList(std::uint32_t unitId)

@@ -28,7 +28,9 @@ public:
     virtual ~LauncherViewIntf_t() = default;
 
     /// `message` is for NoUnit and SingleUnit; `units` and `selectedUnit`, an index into them, for SeveralUnits.
-    virtual void ShowLayout(Layout_t layout, const std::wstring& message, const Choices_t& units, int selectedUnit) = 0;
+    /// `hint` goes under the message of NoUnit, in place of the hint to connect a unit, when it is not empty.
+    virtual void ShowLayout(Layout_t layout, const std::wstring& message, const Choices_t& units, int selectedUnit,
+                            const std::wstring& hint) = 0;
     virtual void ShowTasks(const std::vector<std::wstring>& tasks, int selected) = 0;
 
     /// The text of the chosen task; empty when none is chosen.

@@ -2,10 +2,15 @@
 
 #include "afx/core/Guard.h"
 #include "glo/Encoding.h"
+#include "glo/QtText.h"
+#include "hoplin/Format.h"
+#include "hoplin/Strings.h"
 #include "iou/Exception.h"
+#include "iou/Settings.h"
 #include "iou/Units.h"
 
 #include <QObject>
+#include <QStandardPaths>
 
 namespace app {
 namespace {
@@ -29,6 +34,19 @@ public:
                 unit.protocols.push_back({protocol.tag, protocol.number});
         }
         return units;
+    }
+
+    /// Without the maker's vendor id in the settings, the link takes no USB device for a unit.
+    glo::Optional_t<NotLooking_t> WhyNotLooking() const override
+    {
+        const auto vendor = iou::UsbSettings_t::Read().vendorId.Find();
+        if (vendor && *vendor != 0)
+            return {};
+        const std::wstring settings =
+            glo::FromQString(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) +
+            L"/Velmor/settings.conf";
+        return NotLooking_t{win::ResourceString_t{strings::NoVendorId}.GetText(),
+                            FormatString(strings::SetVendorId, {settings})};
     }
 
     void Watch(Listener_t changed) override

@@ -11,14 +11,18 @@
 #include "net/Exception.h"
 #include "win/Error.h"
 #include "win/MessageBox.h"
+#include "win/Path.h"
 #include "win/RegKey.h"
 
 #include <QApplication>
+
 #include <QEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <filesystem>
+#include <system_error>
 
 namespace app {
 namespace {
@@ -108,6 +112,9 @@ MainDialog_t::~MainDialog_t() = default;
 
 void MainDialog_t::Start()
 {
+    // The user's autostart entry is written at the first start, so that its absence tells of one.
+    std::error_code unknown;
+    const bool firstStart = !std::filesystem::exists(win::ToSystemPath(GetAutostartPath()), unknown);
     trayIcon_.Add();
     try {
         source_.Watch([this](UnitSourceIntf_t::Change_t change, const std::string& devicePath) {
@@ -127,6 +134,9 @@ void MainDialog_t::Start()
     } catch (const win::RegException_t&) {
     } catch (const win::FileError_t&) {
     }
+    // Without a tray nothing else would show that the launcher runs, and what it looks for.
+    if (firstStart && hidden_ && !trayIcon_.IsInTray())
+        launcher_.OnOpen();
 }
 
 void MainDialog_t::FillTrayMenu()
@@ -194,7 +204,8 @@ void MainDialog_t::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
-void MainDialog_t::ShowLayout(Layout_t layout, const std::wstring& message, const Choices_t& units, int selectedUnit)
+void MainDialog_t::ShowLayout(Layout_t layout, const std::wstring& message, const Choices_t& units, int selectedUnit,
+                              const std::wstring& hint)
 {
     const bool several = layout == Layout_t::SeveralUnits;
     const bool none = layout == Layout_t::NoUnit;
@@ -210,6 +221,10 @@ void MainDialog_t::ShowLayout(Layout_t layout, const std::wstring& message, cons
     launch_.setDefault(!none);
     if (!several)
         message_.SetText(message);
+    if (hint.empty())
+        connectHint_.SetText(strings::ConnectUnit);
+    else
+        connectHint_.SetText(hint);
     if (several) {
         const QSignalBlocker quiet{chooser_};
         chooser_.clear();

@@ -35,7 +35,7 @@ public:
     ~MainDialog_t() override;
 
     /// Puts the icon in the tray, watches for units, offers those connected already and writes the autostart entry.
-    /// The window stays hidden unless there is something to choose.
+    /// The window stays hidden unless there is something to choose, or this is the first start and there is no tray.
     void Start();
 
     Launcher_t& GetLauncher() { return launcher_; }
@@ -54,7 +54,8 @@ protected:
 
 private:
     // LauncherViewIntf_t
-    void ShowLayout(Layout_t layout, const std::wstring& message, const Choices_t& units, int selectedUnit) override;
+    void ShowLayout(Layout_t layout, const std::wstring& message, const Choices_t& units, int selectedUnit,
+                    const std::wstring& hint) override;
     void ShowTasks(const std::vector<std::wstring>& tasks, int selected) override;
     std::wstring GetSelectedTask() const override;
     void ShowCentred() override;

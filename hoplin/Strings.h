@@ -38,5 +38,11 @@ inline constexpr String_t ExitTitle{127, L"Exit Hoplin"};
 inline constexpr String_t ExitQuestion{128, L"Hoplin will no longer start programs when a unit is connected."};
 inline constexpr String_t StartAtLogin{129, L"&Start Hoplin when I log in"};
 inline constexpr String_t AboutTitle{130, L"About Hoplin"};
+inline constexpr String_t NoVendorId{131, L"Hoplin looks for no USB unit: the settings name no vendor id for Velmor's "
+                                          L"units."};
+inline constexpr String_t SetVendorId{132, L"Set it as \"UsbVendorId\" in the section "
+                                           L"[Software\\Velmor\\SharedSettings] of %0, to the vendor id that lsusb "
+                                           L"shows for your unit: UsbVendorId=dword:4660 for the vendor 0x1234. Then "
+                                           L"connect the unit again."};
 
 } // namespace app::strings

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glo/Exception.h"
+#include "glo/Optional.h"
 #include "hoplin/Settings.h"
 
 #include <cstdint>
@@ -50,6 +51,13 @@ public:
     /// Identifies every connected unit; one that cannot be opened or identified is left out. Throws DriverTooNew_t,
     /// and glo::Exception_t when the units cannot be listed at all. May take seconds for a unit that does not answer.
     virtual Units_t EnumerateUnits() = 0;
+
+    /// Why the source finds no unit whatever is connected, and what the user can do about it; empty while it looks.
+    struct NotLooking_t {
+        std::wstring reason;
+        std::wstring remedy;
+    };
+    virtual glo::Optional_t<NotLooking_t> WhyNotLooking() const { return {}; }
 
     using Listener_t = std::function<void(Change_t change, const std::string& devicePath)>;
 

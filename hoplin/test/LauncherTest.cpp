@@ -2,11 +2,15 @@
 
 #include "afx/testing/User.h"
 #include "hoplin/LinkUnits.h"
+#include "hoplin/Settings.h"
 #include "hoplin/Version.h"
 #include "hoplin/test/Fixture.h"
 #include "iou/testing/SocketBus.h"
 #include "simunit/Unit.h"
 #include "win/MessageBox.h"
+#include "win/Path.h"
+#include "win/RegKey.h"
+#include "win/RegValue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,6 +32,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr std::uint32_t UnitId = 3900000001;
+constexpr std::uint32_t VendorId = 0x1234;
 
 simunit::Config_t WatchConfig(std::uint32_t unitId = UnitId)
 {
@@ -40,6 +45,9 @@ protected:
     Launcher()
     {
         InstallVersion();
+        // A start after the first, on a machine whose settings name the maker's units.
+        support::WriteFile(win::ToSystemPath(GetAutostartPath()), MakeAutostartEntry(L"/usr/bin/hoplin"));
+        vendorId.Set(win::Dword_t{VendorId});
         previousBoxes_ = win::SetMessageBoxHandler([this](const win::MessageBox_t& box) {
             messages.push_back(box.text);
             return win::Answer_t::Ok;
@@ -89,6 +97,7 @@ protected:
     }
 
     iou::testing::InstalledSocketBus_t bus;
+    win::RegValue_t<win::Dword_t> vendorId{win::SharedSettingsKey(), L"UsbVendorId"};
     testing::Recorder_t recorder;
     std::vector<std::wstring> messages;
 
@@ -326,6 +335,27 @@ TEST_F(Launcher, OpensOnRequestWithTheNoUnitMessage)
     EXPECT_FALSE(afx::testing::Find<QListWidget>(dialog, "tasks").isVisible());
     afx::testing::Click(dialog, "hide");
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(Launcher, OpensAtTheFirstStartWithoutATrayAndSaysWhereToNameTheVendorOfTheUnits)
+{
+    std::filesystem::remove(win::ToSystemPath(GetAutostartPath()));
+    vendorId.Reset();
+    testing::WriteMachineSettings(testing::Task("Receive", {10}, "Korrimo"));
+    MainDialog_t& dialog = Start();
+    ASSERT_TRUE(dialog.isVisible()) << "no tray shows the launcher";
+    afx::testing::SavePicture(dialog, "hoplin-no-vendor");
+    EXPECT_EQ(afx::testing::TextOf(dialog, "message"),
+              L"Hoplin looks for no USB unit: the settings name no vendor id for Velmor's units.");
+    EXPECT_THAT(afx::testing::TextOf(dialog, "connectHint"), ::testing::HasSubstr(L"UsbVendorId=dword:4660"));
+    EXPECT_THAT(afx::testing::TextOf(dialog, "connectHint"), ::testing::HasSubstr(L"/Velmor/settings.conf"));
+    afx::testing::Click(dialog, "hide");
+
+    // Once the vendor is named, the window says what it finds.
+    vendorId.Set(win::Dword_t{VendorId});
+    dialog.OnTrayDoubleClick();
+    EXPECT_EQ(afx::testing::TextOf(dialog, "message"), L"No Velmor unit that a program is installed for is connected.");
+    EXPECT_EQ(afx::testing::TextOf(dialog, "connectHint"), L"Connect a unit, and the program for it starts by itself.");
 }
 
 } // namespace
