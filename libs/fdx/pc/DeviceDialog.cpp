@@ -1,6 +1,8 @@
 #include "fdx/pc/DeviceDialog.h"
 
+#include "fdx/pc/Strings.h"
 #include "fdx/search/FitnessFinders.h"
+#include "glo/Exception.h"
 #include "zdx/Device.h"
 
 namespace fdx {
@@ -30,6 +32,23 @@ bool DeviceDialog_t::IsDeviceAcceptable(zdx::Device_t& device)
         return false;
     const std::uint32_t unitId = device.GetUnitId();
     return include_.contains(unitId) || !exclude_.contains(unitId);
+}
+
+std::wstring DeviceDialog_t::ExplainEmptyList(int found)
+{
+    std::wstring names;
+    for (const zdx::DevicePtr_t& device : GetFoundDevices()) {
+        try {
+            if (zdx::DeviceDialog_t::IsDeviceAcceptable(*device) && device->HasCapability(zdx::CapUnitId) &&
+                exclude_.contains(device->GetUnitId()))
+                names += (names.empty() ? L"" : L", ") + device->GetDescription();
+        } catch (const glo::CommunicationsError_t&) {
+            // Nor is a device that does not answer listed.
+        }
+    }
+    if (names.empty())
+        return zdx::DeviceDialog_t::ExplainEmptyList(found);
+    return win::ResourceString_t{pc::strings::DeviceOfTheAccount}.Format(names);
 }
 
 zdx::FindersPtr_t DeviceDialog_t::GetFinders(bool)

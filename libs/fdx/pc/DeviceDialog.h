@@ -23,6 +23,8 @@ public:
     void SetUnitIdFilters(UnitIds_t include, UnitIds_t exclude);
 
     bool IsDeviceAcceptable(zdx::Device_t& device) override;
+    /// Names the devices that are left out because the account has them already.
+    std::wstring ExplainEmptyList(int found) override;
     /// The fitness finders, whose devices all carry fdx::Device_t.
     zdx::FindersPtr_t GetFinders(bool firstSearch) override;
 

@@ -15,4 +15,9 @@ inline constexpr win::String_t ShareOfSpace{11748, L"%1$@ % of available space."
 inline constexpr win::String_t CoursesToSend{11750, L"Courses to send:"};
 inline constexpr win::String_t SendCoursesTitle{11751, L"Send Courses"};
 
+// The device panel of the account dialogs.
+inline constexpr win::String_t DeviceOfTheAccount{
+    40560, L"This user account has the device that was found already: %1$@.\nTo add another device, connect it to "
+           L"the computer and turn it on, then click Find Device."};
+
 } // namespace fdx::pc::strings

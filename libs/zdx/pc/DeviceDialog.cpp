@@ -182,8 +182,12 @@ void DeviceDialog_t::OnFindDevice()
     const int found = FindDevices();
     if (list_.count() > 0)
         return;
-    win::ShowMessageBox(
-        win::ResourceString_t{found > 0 ? pc::strings::NoCapableDevices : pc::strings::NoDevicesFound}.GetText());
+    win::ShowMessageBox(ExplainEmptyList(found));
+}
+
+std::wstring DeviceDialog_t::ExplainEmptyList(int found)
+{
+    return win::ResourceString_t{found > 0 ? pc::strings::NoCapableDevices : pc::strings::NoDevicesFound}.GetText();
 }
 
 } // namespace zdx

@@ -51,6 +51,10 @@ public:
 
     /// By default whether the device has any of the required capabilities.
     virtual bool IsDeviceAcceptable(Device_t& device);
+    /// What Find Device says when it lists nothing, after `found` devices were found.
+    virtual std::wstring ExplainEmptyList(int found);
+    /// The devices of the last search, those that are not listed too.
+    const Devices_t& GetFoundDevices() const { return finder_.GetDevices(); }
     /// By default those of every search.
     virtual FindersPtr_t GetFinders(bool firstSearch);
 
