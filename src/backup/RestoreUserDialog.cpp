@@ -133,6 +133,9 @@ void RestoreUserDialog_t::RebuildList()
     }
     LastSearchedFolder() = folder_;
     listBuilt_ = true;
+    // With one backup only there is nothing to choose.
+    if (list_.topLevelItemCount() == 1)
+        list_.topLevelItem(0)->setSelected(true);
     list_.AutoSizeColumns();
     list_.setUpdatesEnabled(true);
 }

@@ -12,6 +12,9 @@
 #include "shell/trees/AbstractTree.h"
 #include "win/MessageBox.h"
 
+#include <algorithm>
+#include <vector>
+
 // The commands that change the items of the trees: folders, deleting, sports, courses made from activities, undo.
 namespace ko {
 namespace {
@@ -31,6 +34,27 @@ const fds::Node_t* SelectedNode()
 {
     const TreeNodePtr_t selected = GetActiveSelection();
     return selected ? selected->GetNode().Get() : nullptr;
+}
+
+/// Where the selection goes once the item goes, the nearest first: the item after it, else the one before it, else
+/// its parent, and so on up to the top.
+std::vector<TreeNodePtr_t> PlacesAfterDeleting(QTreeWidgetItem* item)
+{
+    std::vector<TreeNodePtr_t> places;
+    const auto add = [&](QTreeWidgetItem* candidate) {
+        if (candidate && !AbstractTree_t::AsTreeItem(candidate)->IsPlaceholder())
+            places.push_back(AbstractTree_t::AsTreeItem(candidate)->GetTreeNode());
+    };
+    for (; item; item = item->parent()) {
+        QTreeWidgetItem* parent = item->parent();
+        QTreeWidget& tree = *item->treeWidget();
+        const int index = parent ? parent->indexOfChild(item) : tree.indexOfTopLevelItem(item);
+        const auto sibling = [&](int at) { return parent ? parent->child(at) : tree.topLevelItem(at); };
+        add(sibling(index + 1));
+        add(sibling(index - 1));
+        add(parent);
+    }
+    return places;
 }
 
 } // namespace
@@ -101,6 +125,7 @@ void DeleteSelection()
                             win::Buttons_t::YesNoDefaultNo, win::Icon_t::Question) != win::Answer_t::Yes)
         return;
     const TreeNodePtr_t container = tree.FindContainerNode(tree.currentItem()->parent());
+    const std::vector<TreeNodePtr_t> places = PlacesAfterDeleting(tree.currentItem());
     bool deleted = false;
     {
         const afx::WaitCursor_t busy;
@@ -112,7 +137,10 @@ void DeleteSelection()
         return;
     }
     tree.Refresh(nullptr, tree.GetExpandedNodes());
-    tree.SelectNode(container);
+    // A week that held only the item goes with it.
+    const auto place = std::ranges::find_if(
+        places, [&](const TreeNodePtr_t& candidate) { return tree.FindItem(*candidate->GetNode()) != nullptr; });
+    tree.SelectNode(place != places.end() ? *place : container);
     tree.UpdateNodeSelect();
 }
 

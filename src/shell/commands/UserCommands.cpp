@@ -6,11 +6,16 @@
 #include "dialogs/accounts/AccountDialogs.h"
 #include "dialogs/accounts/AddUserDeviceDialog.h"
 #include "dialogs/profile/UserProfileDialog.h"
+#include "fds/nodes/Nodes.h"
 #include "shell/Strings.h"
 #include "shell/commands/Commands.h"
 #include "shell/commands/Ids.h"
 #include "shell/commands/Table.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/trees/AbstractTree.h"
+
+#include <algorithm>
+#include <vector>
 
 // The commands of the user's accounts: the profile, devices, new and deleted accounts, backups, and the older
 // program's accounts.
@@ -29,6 +34,42 @@ void NameBackedUpAccount(afx::Command_t& command)
     command.setText(
         afx::Text_t{name.empty() ? win::ResourceString_t{backup::strings::BackupCommand}.GetText()
                                  : win::ResourceString_t{strings::BackupNamedUser}.Format(afx::EscapeMenuText(name))});
+}
+
+/// The item that a tree had selected, as the store names it.
+struct KeptSelection_t {
+    TreeKind_t tree;
+    fds::NodePtr_t node;
+};
+
+/// Restores an account from a backup. When the open account is the one that comes back, each tree selects again what
+/// it had selected, where the backup holds it, and the layout on show its own last.
+void RestoreKeepingSelection()
+{
+    auto& front = Database_t::Instance();
+    const std::string guid = HasOpenUser() ? front.GetCurrentUser().guid : std::string{};
+    const TreeKind_t shown = Frame().GetActiveTree().GetKind();
+    std::vector<KeptSelection_t> kept;
+    for (const TreeKind_t tree : {TreeKind_t::History, TreeKind_t::Workouts, TreeKind_t::Courses}) {
+        const AbstractTree_t& view = Frame().GetTree(tree);
+        if (const TreeNodePtr_t selected = view.IsOpen() ? view.GetSelectedNode() : TreeNodePtr_t{})
+            kept.push_back({tree, selected->GetNode()});
+    }
+    std::ranges::stable_partition(kept, [shown](const KeptSelection_t& entry) { return entry.tree != shown; });
+
+    RestoreFromBackup();
+    Frame().UpdateFrame();
+    if (guid.empty() || !HasOpenUser() || front.GetCurrentUser().guid != guid)
+        return;
+    for (const auto& [tree, node] : kept) {
+        const fds::Week_t* week = node->GetType() == fds::NodeType_t::Week ? &node->As<fds::Week_t>() : nullptr;
+        const TreeNodePtr_t again =
+            week ? front.MakeTreeNode(node->GetId(), node->GetType(), week->GetFromDate(), week->GetToDate())
+                 : front.MakeTreeNode(node->GetId(), node->GetType());
+        if (again)
+            Frame().ShowImportedNode(tree, again);
+    }
+    Frame().UpdateNodeSelect();
 }
 
 } // namespace
@@ -81,11 +122,7 @@ CommandTable_t UserCommandTable()
          {{Bar_t::UserMenu, 3, 0}}},
         {{.id = commands::Restore,
           .text = backup::strings::RestoreCommand,
-          .run =
-              [] {
-                  RestoreFromBackup();
-                  Frame().UpdateFrame();
-              },
+          .run = RestoreKeepingSelection,
           .prompt = backup::strings::RestorePrompt},
          {{Bar_t::UserMenu, 3, 1}}},
         {{.id = commands::MergeLegacy,
