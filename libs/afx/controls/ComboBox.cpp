@@ -16,6 +16,9 @@ int GetComboBoxDroppedWidth(const QComboBox& combo)
         const int iconWidth = combo.itemIcon(index).isNull() ? 0 : combo.iconSize().width();
         widest = std::max(widest, iconWidth + metrics.horizontalAdvance(combo.itemText(index)));
     }
+    // The popup's own items may want more, as a style that draws them as menu items does, with room for a mark.
+    if (const QAbstractItemView* view = combo.view(); view && combo.count() > 0)
+        widest = std::max(widest, view->sizeHintForColumn(0));
     const QStyle& style = *combo.style();
     return widest + metrics.averageCharWidth() + style.pixelMetric(QStyle::PM_ScrollBarExtent) +
            2 * style.pixelMetric(QStyle::PM_DefaultFrameWidth);

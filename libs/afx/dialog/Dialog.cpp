@@ -8,6 +8,7 @@
 #include "win/Rect.h"
 #include "win/RegValue.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -32,6 +33,24 @@ glo::Optional_t<QRect> ReadPlacement(const win::RegKey_t& key)
     if (!std::ranges::all_of(std::array{left, top, right, bottom}, plausible) || right <= left)
         return {};
     return QRect{left, top, right - left, bottom - top};
+}
+
+/// Beside its title a window's frame holds its icon and its buttons, some lines of text wide.
+constexpr int TitleBarLines = 6;
+
+/// Widens the dialog to the width that its title, as the desktop shows it with the program's name, takes in its frame.
+void FitTitle(QDialog& dialog)
+{
+    auto* box = qobject_cast<QBoxLayout*>(dialog.layout());
+    if (!box || box->direction() != QBoxLayout::TopToBottom)
+        return;
+    QString title = dialog.windowTitle();
+    if (!QGuiApplication::applicationDisplayName().isEmpty())
+        title += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    const QFontMetrics metrics{QGuiApplication::font()};
+    const QMargins margins = box->contentsMargins();
+    const int wanted = metrics.horizontalAdvance(title) + TitleBarLines * metrics.height();
+    box->addStrut(wanted - margins.left() - margins.right());
 }
 
 bool IsOnAScreen(const QRect& rect)
@@ -72,6 +91,10 @@ DialogResult_t NoRegDialog_t::DoModal()
 
 void NoRegDialog_t::ShowAndWait()
 {
+    if (!titleFitted_) {
+        FitTitle(*this);
+        titleFitted_ = true;
+    }
     RestorePosition();
     show();
 

@@ -90,6 +90,7 @@ private:
     QDialogButtonBox* buttons_ = nullptr;
     QEventLoop* loop_ = nullptr;
     bool running_ = false;
+    bool titleFitted_ = false; ///< The dialog is at least as wide as its title.
     DialogResult_t result_ = DialogResult_t::Cancel;
 };
 
