@@ -6,6 +6,7 @@
 #include "afx/dialog/Layout.h"
 #include "afx/drawing/Icon.h"
 #include "glo/Assert.h"
+#include "glo/Text.h"
 #include "graphs/GraphCommands.h"
 #include "graphs/GraphDataList.h"
 #include "graphs/GraphWindow.h"
@@ -57,7 +58,7 @@ bool IsSameTrack(const fdb::FitnessTrack_t& a, const fdb::FitnessTrack_t& b)
     return a.CompareSegments(b);
 }
 
-/// The series that tells how fast it went: speed on a ride, pace on foot and on a course.
+/// The series that tells how fast it went: speed on a ride, pace on foot and where the sport is not known.
 std::wstring GetMotionSeriesName(glo::Optional_t<ftx::Sport_t> sport)
 {
     return fdb::GetGraphName(sport == ftx::Sport_t::Biking ? fdb::GraphKind_t::Speed : fdb::GraphKind_t::Pace);
@@ -150,9 +151,10 @@ GraphDialog_t::~GraphDialog_t()
 }
 
 void GraphDialog_t::SetTrack(const fdb::FitnessTrack_t& track, glo::Optional_t<ftx::Sport_t> sport,
-                             const std::wstring& label, const fdb::UserProfileData_t& profile)
+                             const std::wstring& label, const fdb::UserProfileData_t& profile,
+                             glo::Optional_t<ftx::Sport_t> motionSport)
 {
-    const glo::Optional_t<ftx::Sport_t> trackSport = sport;
+    const glo::Optional_t<ftx::Sport_t> trackSport = motionSport;
     sport = GetZoneSport(profile, sport);
     if (graphData_ && !graphData_->IsStale(profile, sport, label) && trackSport == sport_ &&
         IsSameTrack(cachedTrack_, track))
@@ -191,7 +193,18 @@ void GraphDialog_t::ShowGraphArea(bool hasGraph, const std::wstring& label)
     for (QWidget* control :
          std::initializer_list<QWidget*>{&toolBar_, &axis_, &left_, &right_, &inside_, &insideRight_})
         control->setEnabled(hasGraph);
-    message_.SetText(win::ResourceString_t{strings::NoGraphForItem}.Format(label));
+    // Without a graph the combos would stand empty. Those of the series go, keeping their room so that nothing moves;
+    // the axis, which stands in the tool bar, shows the one that a graph would take.
+    if (!hasGraph && axis_.count() == 0)
+        axis_.addItem(afx::Text_t{Settings().bottomScale.Get()});
+    for (QWidget* combo : std::initializer_list<QWidget*>{&left_, &right_, &inside_, &insideRight_}) {
+        QSizePolicy policy = combo->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        combo->setSizePolicy(policy);
+        combo->setVisible(hasGraph);
+    }
+    // A folder's name may end in a blank, which would stand inside the quotes.
+    message_.SetText(win::ResourceString_t{strings::NoGraphForItem}.Format(glo::Trim(label)));
     if (!hasGraph) {
         DestroyGraph();
         for (QComboBox* combo : std::initializer_list<QComboBox*>{&left_, &inside_, &insideRight_, &right_})

@@ -70,10 +70,12 @@ public:
 
     void SetZoneStatisticsReceiver(ZoneStatisticsReceiver_t receiver) { zoneReceiver_ = std::move(receiver); }
 
-    /// Shows the track. The sport picks the zones; there is none for a course. Nothing is done when the track, the
-    /// sport, the label, the profile and the units are those of the graph on show, so that the zoom stays.
+    /// Shows the track. The sport picks the zones; there is none for a course. `motionSport` picks how the speed is
+    /// shown, as a ride's speed or as a run's pace; for a course it is what the course was made for. Nothing is done
+    /// when the track, the sports, the label, the profile and the units are those of the graph on show, so that the
+    /// zoom stays.
     void SetTrack(const fdb::FitnessTrack_t& track, glo::Optional_t<ftx::Sport_t> sport, const std::wstring& label,
-                  const fdb::UserProfileData_t& profile);
+                  const fdb::UserProfileData_t& profile, glo::Optional_t<ftx::Sport_t> motionSport);
 
     /// Builds the graph anew from the choices of the combos and the settings. There must be graph data.
     void ReGraph();
@@ -99,7 +101,7 @@ private:
     // Destroyed in reverse: the plot window, which draws the graph, before it, and the graph, which reads the
     // series, before the graph data that holds them.
     fdb::FitnessTrack_t cachedTrack_;
-    glo::Optional_t<ftx::Sport_t> sport_; ///< Of the track on show, whatever its zones.
+    glo::Optional_t<ftx::Sport_t> sport_; ///< How the track on show tells its speed, whatever its zones.
     ShowingDistance_t showingDistance_;
     glo::SmartPtr_t<fdb::GraphData_t> graphData_;
     glo::AutoPtr_t<GraphWindow_t> graph_;

@@ -4,6 +4,7 @@
 #include "afx/dialog/Layout.h"
 #include "glo/Encoding.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/list/ItemSport.h"
 #include "shell/list/ListView.h"
 #include "win/DebugServer.h"
 #include "win/ScopedTrace.h"
@@ -58,6 +59,7 @@ void GraphView_t::Update()
     static const fdb::FitnessTrack_t noTrack;
     const fdb::FitnessTrack_t* track = &noTrack;
     glo::Optional_t<ftx::Sport_t> sport;
+    glo::Optional_t<ftx::Sport_t> motionSport;
     std::wstring label;
     fdb::UserProfileData_t profile;
     if (selected) {
@@ -66,6 +68,7 @@ void GraphView_t::Update()
             track = selected->GetView().track.Get();
         // The zones are those of the item's sport; a course, a folder or a week has none.
         sport = GetNodeRecordId(node);
+        motionSport = GetMotionSport(node, selected->GetView().totals);
         label = node.GetName();
         profile = front.GetUserProfile();
     }
@@ -73,7 +76,7 @@ void GraphView_t::Update()
         return win::TraceTexts_t{"Start GraphDialog::SetTrack\n",
                                  "Done GraphDialog::SetTrack: " + glo::ToUtf8(label) + ": Elapsed Time: "};
     }};
-    pane_.SetTrack(*track, sport, label, profile);
+    pane_.SetTrack(*track, sport, label, profile, motionSport);
 }
 
 } // namespace ko

@@ -82,6 +82,12 @@ inline constexpr win::String_t EmptyHistory{
 inline constexpr win::String_t EmptyCourses{
     30090, L"You have no courses yet.\n\nImport a course file, or make one from an activity of your history."};
 inline constexpr win::String_t NothingSelected{30091, L"Select an item in the tree to see its totals."};
+inline constexpr win::String_t EmptyActivityFolder{
+    30092, L"\"%1$@\" holds no activities yet.\n\nImport them with File > Import > History..., receive them from your "
+           L"device, or drag them here from another folder."};
+inline constexpr win::String_t EmptyCourseFolder{
+    30093, L"\"%1$@\" holds no courses yet.\n\nImport them with File > Import > Courses..., make one from an "
+           L"activity of your history, or drag them here from another folder."};
 inline constexpr win::String_t HeartRateTime{256, L"Heart Rate (Time)"};
 inline constexpr win::String_t HeartRateDistance{257, L"Heart Rate (Distance)"};
 inline constexpr win::String_t SpeedTime{258, L"Speed (Time)"};

@@ -5,6 +5,7 @@
 #include "shell/trees/AbstractTree.h"
 #include "workouts/WorkoutSchedule.h"
 
+#include <QEvent>
 #include <QSignalBlocker>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
@@ -13,6 +14,9 @@ namespace ko {
 namespace {
 
 constexpr int DaysPerWeek = 7;
+/// A palette whose base is darker than this is dark.
+constexpr int DarkBaseLightness = 128;
+constexpr QRgb WeekendOnDark = 0xFFFF7A7A;
 constexpr int ShownDays = 6 * DaysPerWeek;
 
 glo::Time_t LocalTime(QDate date, int hour, int minute, int second)
@@ -51,6 +55,23 @@ MonthCalCtrl_t::MonthCalCtrl_t()
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setDateRange(afx::ToLocalDate(glo::Time_t{1971, 1, 1, 0, 0, 0}),
                  afx::ToLocalDate(glo::Time_t{2036, 12, 31, 0, 0, 0}));
+    ColourWeekend();
+}
+
+void MonthCalCtrl_t::changeEvent(QEvent* event)
+{
+    QCalendarWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        ColourWeekend();
+}
+
+void MonthCalCtrl_t::ColourWeekend()
+{
+    const bool dark = palette().color(QPalette::Base).lightness() < DarkBaseLightness;
+    QTextCharFormat weekend;
+    weekend.setForeground(dark ? QColor{WeekendOnDark} : QColor{Qt::red});
+    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
+        setWeekdayTextFormat(day, weekend);
 }
 
 std::pair<QDate, QDate> MonthCalCtrl_t::GetShownDates() const

@@ -27,6 +27,13 @@ public:
 
     /// The first and the last day of the grid, which shows parts of the neighbouring months.
     std::pair<QDate, QDate> GetShownDates() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    /// The weekend's red, lighter on a dark palette so that it stands out from it.
+    void ColourWeekend();
 };
 
 /// The month calendar above the history tree. Days on which an activity starts are bold; the calendar follows the

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QTextDocument>
 
 namespace ko {
 namespace {
@@ -138,7 +139,9 @@ WorkoutDialog_t::WorkoutDialog_t(fdb::Workout_t& workout, ftx::Sport_t sport, fd
     moveBar_.setOrientation(Qt::Vertical);
 
     notes_.setTabChangesFocus(true);
-    notes_.setMinimumHeight(afx::TextSize(notes_, 1, NotesLines).height());
+    // The notes keep their lines whatever the editors of the step below take or give back; the steps take the rest.
+    notes_.setFixedHeight(afx::TextSize(notes_, 1, NotesLines).height() + 2 * notes_.frameWidth() +
+                          static_cast<int>(2 * notes_.document()->documentMargin()));
     tree_.setHeaderHidden(true);
     tree_.setColumnCount(1);
     tree_.setItemsExpandable(false);

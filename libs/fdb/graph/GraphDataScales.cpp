@@ -4,6 +4,8 @@
 #include "plt/scale/LinearXScale.h"
 #include "plt/scale/LinearYScale.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace fdb {
@@ -12,7 +14,15 @@ namespace {
 /// Times print wider than distances, so their axis has fewer ticks.
 constexpr int TimeAxisDensity = -2;
 /// How much white, in percent, a graph's colour takes on a dark sheet.
-constexpr unsigned DarkSheetWhite = 40;
+constexpr double DarkSheetWhite = 0.4;
+/// The least brightness (0 to 255, as the eye weighs red, green and blue) of a colour on a dark sheet: a dark colour,
+/// as navy, takes more white to reach it.
+constexpr double DarkSheetBrightness = 140;
+
+double Brightness(double red, double green, double blue)
+{
+    return 0.299 * red + 0.587 * green + 0.114 * blue;
+}
 
 struct Look_t {
     win::String_t title;
@@ -73,8 +83,11 @@ plt::ScaleSettings_t GraphData_t::GetScaleStyle(const std::wstring& graphName, b
 
 gdi::Color GraphData_t::ForDarkSheet(gdi::Color colour)
 {
-    const auto lift = [](std::uint8_t part) {
-        return static_cast<std::uint8_t>(part + (0xFFU - part) * DarkSheetWhite / 100);
+    // Mixing with white raises the brightness in step with the share of white.
+    const double own = Brightness(colour.Red(), colour.Green(), colour.Blue());
+    const double share = own >= 0xFF ? 0 : std::max(DarkSheetWhite, (DarkSheetBrightness - own) / (0xFF - own));
+    const auto lift = [share](std::uint8_t part) {
+        return static_cast<std::uint8_t>(std::lround(part + (0xFF - part) * std::min(share, 1.0)));
     };
     return gdi::Color::FromArgb(colour.Alpha(), lift(colour.Red()), lift(colour.Green()), lift(colour.Blue()));
 }

@@ -65,7 +65,7 @@ protected:
     void Show(const fdb::FitnessTrack_t& track, glo::Optional_t<ftx::Sport_t> sport = ftx::Sport_t::Biking,
               const std::wstring& label = L"Morning Ride")
     {
-        pane.SetTrack(track, sport, label, profile);
+        pane.SetTrack(track, sport, label, profile, sport);
         QApplication::processEvents();
         QApplication::processEvents();
         afx::RethrowCarried();

@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace ko {
@@ -40,8 +42,11 @@ namespace {
 
 MainFrame_t* instance = nullptr;
 
+/// The size that the layouts are drawn up for; the window that opens first takes a share of the screen.
 constexpr int DefaultWidth = 1180;
 constexpr int DefaultHeight = 760;
+/// Of each side of the screen's free room, what the window takes at the first start.
+constexpr double ScreenShare = 0.9;
 constexpr int TreeWidth = 300;
 /// Of the list above a graph at first: room for an activity's laps and its zones. The graph takes the rest, and what
 /// the window gains.
@@ -247,6 +252,8 @@ void MainFrame_t::CreateToolBar()
     FillBar(Bar_t::ToolBar, *bar);
     deviceBox_ = new afx::ToolBarComboBox_t{"deviceBox"};
     deviceBox_->setMinimumWidth(DeviceBoxWidth);
+    // A unit's name with its id is long; the box widens rather than cut it.
+    deviceBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     deviceBox_->setToolTip(afx::Text_t{strings::DeviceBoxPrompt});
     deviceBox_->setStatusTip(afx::Text_t{strings::DeviceBoxPrompt});
     afx::OnChoose(*deviceBox_, [this] {
@@ -426,11 +433,13 @@ void MainFrame_t::RestorePlacement()
 {
     auto& registry = Registry_t::Instance();
     const glo::Bytes_t geometry = registry.GetWindowState(L"Placement");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     if (geometry.empty() || !restoreGeometry(QByteArray{reinterpret_cast<const char*>(geometry.data()),
                                                         static_cast<qsizetype>(geometry.size())})) {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        resize(std::min(DefaultWidth, screen.width()), std::min(DefaultHeight, screen.height()));
+        resize(static_cast<int>(screen.width() * ScreenShare), static_cast<int>(screen.height() * ScreenShare));
         move(screen.center() - rect().center());
+    } else if (!isMaximized() && !isFullScreen()) {
+        FitToScreen(screen);
     }
     const glo::Bytes_t state = registry.GetWindowState(L"ToolBars");
     restoreState(QByteArray{reinterpret_cast<const char*>(state.data()), static_cast<qsizetype>(state.size())});
@@ -440,6 +449,33 @@ void MainFrame_t::RestorePlacement()
             splitter->restoreState(
                 QByteArray{reinterpret_cast<const char*>(sizes.data()), static_cast<qsizetype>(sizes.size())});
     }
+}
+
+void MainFrame_t::FitToScreen(const QRect& screen)
+{
+    // A place kept from a larger screen, or from a smaller scale, would leave the window's edges off this one.
+    const QMargins frame{x() - frameGeometry().x(), y() - frameGeometry().y(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom()};
+    const QRect room = screen.marginsRemoved(frame);
+    if (room.contains(geometry()))
+        return;
+    resize(std::min(width(), room.width()), std::min(height(), room.height()));
+    move(std::clamp(x(), room.left(), std::max(room.left(), room.right() - width() + 1)),
+         std::clamp(y(), room.top(), std::max(room.top(), room.bottom() - height() + 1)));
+}
+
+void MainFrame_t::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (std::exchange(shownOnce_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible() && !isMaximized() && !isFullScreen() && screen())
+                FitToScreen(screen()->availableGeometry());
+        },
+        Qt::QueuedConnection);
 }
 
 void MainFrame_t::SavePlacement()

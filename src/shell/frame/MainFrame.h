@@ -86,6 +86,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// Fits the window to the screen once more when it first shows, as only then is its frame known.
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -105,12 +107,16 @@ private:
     QWidget* CreateCoursesLayout();
     void ShowTreeMenu(QPoint where);
     void FillUserMenu(afx::Menu_t& menu);
+    /// The place of the last run, or at the first start a large share of the screen.
     void RestorePlacement();
+    /// Makes the window, with its frame, lie within the screen's free room.
+    void FitToScreen(const QRect& screen);
     void SavePlacement();
 
     Document_t document_;
     afx::CommandSet_t commands_{*this};
     ViewType_t view_ = ViewType_t::History;
+    bool shownOnce_ = false;
 
     QStackedWidget* layouts_ = nullptr;
     std::vector<QSplitter*> splitters_;

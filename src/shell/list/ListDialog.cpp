@@ -15,6 +15,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -141,8 +142,10 @@ constexpr int NameWidth = 260;
 constexpr int NumberWidth = 80;
 /// The least that a name takes of a list that its columns fit.
 constexpr int FittedNameWidth = 200;
-/// The columns that give way first where the list is too narrow for all.
-constexpr int ColumnsByRank[] = {12, 11, 7, 14, 10, 6, 9, 13, 3, 5, 8, 4, 2, 1};
+/// The columns that give way first where the list is too narrow for all: on a ride the pace before the speed.
+constexpr std::array<int, 14> ColumnsByRank{12, 11, 7, 14, 10, 6, 9, 13, 3, 5, 8, 4, 2, 1};
+/// On foot the speed gives way before the pace.
+constexpr std::array<int, 14> ColumnsByRankOnFoot{12, 11, 7, 14, 10, 6, 9, 13, 3, 4, 8, 5, 2, 1};
 
 /// Room beside a column's title for the header's margins and its sort mark.
 constexpr int TitlePadding = 28;
@@ -246,7 +249,7 @@ void ListDialog_t::FitColumns()
     for (int index = 1; index < count; ++index)
         total += widths[static_cast<std::size_t>(index)];
     // Those that matter least give way until the rest fit.
-    for (const int index : ColumnsByRank) {
+    for (const int index : sport_ == ftx::Sport_t::Running ? ColumnsByRankOnFoot : ColumnsByRank) {
         if (total <= room)
             break;
         shown[static_cast<std::size_t>(index)] = false;
@@ -261,12 +264,17 @@ void ListDialog_t::FitColumns()
     header.resizeSection(0, std::max(name, name + room - total));
 }
 
-void ListDialog_t::SetRows(const std::vector<fds::TotalsInfo_t>& rows, const std::wstring& emptyText)
+void ListDialog_t::SetRows(const std::vector<fds::TotalsInfo_t>& rows, const std::wstring& emptyText,
+                           glo::Optional_t<ftx::Sport_t> sport)
 {
     rows_ = rows;
+    const bool sportChanged = sport != sport_;
+    sport_ = sport;
     empty_.setText(afx::Text_t{emptyText});
     stack_.setCurrentWidget(rows_.empty() && !emptyText.empty() ? static_cast<QWidget*>(&empty_) : &list_);
     Reformat();
+    if (sportChanged && fitColumns_)
+        FitColumns();
 }
 
 void ListDialog_t::Reformat()
@@ -323,9 +331,15 @@ void ListDialog_t::SetZoneStatistics(const ZoneTable_t& heartRateByTime, const Z
         {strings::HeartRateDistance, &heartRateByDistance},
         {strings::SpeedTime, &speedByTime},
         {strings::SpeedDistance, &speedByDistance}};
+    // A table without a time or a distance in any zone, as that of the heart rate of an activity without it, is
+    // left out.
+    const auto isBlank = [](const ZoneTable_t& table) {
+        return std::ranges::all_of(table, [](const std::wstring& text) { return text.empty(); });
+    };
     std::size_t zoneCount = 0;
     for (const auto& [title, table] : tables)
-        zoneCount = std::max(zoneCount, table->size());
+        if (!isBlank(*table))
+            zoneCount = std::max(zoneCount, table->size());
     zones_.clear();
     if (zoneCount == 0) {
         zones_.hide();
@@ -339,7 +353,7 @@ void ListDialog_t::SetZoneStatistics(const ZoneTable_t& heartRateByTime, const Z
     for (std::size_t zone = 0; zone < std::min(zoneCount, ranges.size()); ++zone)
         zones_.headerItem()->setToolTip(static_cast<int>(zone) + 1, afx::Text_t{ranges[zone]});
     for (const auto& [title, table] : tables) {
-        if (table->empty())
+        if (isBlank(*table))
             continue;
         auto* item = new QTreeWidgetItem{&zones_};
         item->setText(0, afx::Text_t{title});

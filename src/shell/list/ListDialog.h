@@ -4,6 +4,8 @@
 #include "afx/list/Header.h"
 #include "afx/list/ListCtrlBase.h"
 #include "fds/views/TotalsInfo.h"
+#include "ftx/Sport.h"
+#include "glo/Optional.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -26,7 +28,9 @@ public:
     ~ListDialog_t() override;
 
     /// Shows these rows, the first being the selected item's own. `emptyText` is shown in place of an empty list.
-    void SetRows(const std::vector<fds::TotalsInfo_t>& rows, const std::wstring& emptyText = {});
+    /// Where the columns do not all fit, a run keeps its pace before its speed, and any other sport its speed.
+    void SetRows(const std::vector<fds::TotalsInfo_t>& rows, const std::wstring& emptyText = {},
+                 glo::Optional_t<ftx::Sport_t> sport = {});
     /// Shows the rows again, as after a change of units.
     void Reformat();
 
@@ -56,6 +60,7 @@ private:
     afx::ListCtrlBase_t zones_{"zoneList"};
     QLabel empty_;
     std::vector<fds::TotalsInfo_t> rows_;
+    glo::Optional_t<ftx::Sport_t> sport_;
     bool fitColumns_ = false;
     bool fitting_ = false;
 };

@@ -3,8 +3,10 @@
 #include "accounts/Database.h"
 #include "afx/dialog/Layout.h"
 #include "fds/Database.h"
+#include "glo/Text.h"
 #include "shell/Strings.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/list/ItemSport.h"
 #include "shell/panes/Panes.h"
 #include "shell/trees/AbstractTree.h"
 
@@ -31,8 +33,11 @@ void ListParent_t::Update()
     auto& front = Database_t::Instance();
     const NodeDataPtr_t selection = front.GetSelectedNode();
     std::vector<fds::TotalsInfo_t> rows;
-    if (selection)
+    glo::Optional_t<ftx::Sport_t> sport;
+    if (selection) {
         rows = selection->GetView().totals;
+        sport = GetMotionSport(*selection->GetNode(), rows);
+    }
     std::wstring emptyText;
     // Only a folder, or nothing, can be selected in a history or a list of courses that is empty.
     const bool mayBeEmpty = !selection || selection->GetNode()->IsFolder();
@@ -44,8 +49,12 @@ void ListParent_t::Update()
         emptyText = win::ResourceString_t{strings::EmptyCourses}.GetText();
     } else if (!selection) {
         emptyText = win::ResourceString_t{strings::NothingSelected}.GetText();
+    } else if (selection->GetNode()->IsFolder() && rows.empty()) {
+        emptyText = win::ResourceString_t{kind_ == TreeKind_t::History ? strings::EmptyActivityFolder
+                                                                       : strings::EmptyCourseFolder}
+                        .Format(glo::Trim(selection->GetNode()->GetName()));
     }
-    list_.SetRows(rows, emptyText);
+    list_.SetRows(rows, emptyText, sport);
     notes_.Refresh();
 }
 

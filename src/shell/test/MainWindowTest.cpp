@@ -2,6 +2,9 @@
 #include "accounts/testing/FitFiles.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
+#include "backup/BackupRestoreDialog.h"
+#include "backup/BackupUserDialog.h"
+#include "backup/RestoreUserDialog.h"
 #include "fdb/profile/UserProfileData.h"
 #include "fdi/Connection.h"
 #include "fds/Database.h"
@@ -30,10 +33,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTest>
 
 #include <filesystem>
@@ -485,6 +490,87 @@ TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
     EXPECT_THAT(topLabels(), Not(Contains(L"Spring Races")));
 }
 
+/// Three runs an hour apart, in one week.
+std::wstring WriteThreeRuns()
+{
+    using namespace kwx::testing;
+    std::string runs;
+    for (const double hour : {0, 1, 2}) {
+        const glo::Time_t start = KwxStart + glo::TimeSpan_t{hour * glo::SecondsPerHour};
+        runs += ActivityText(start, LapText(start, 10));
+    }
+    return support::WriteFile(support::MakeFolder() / "three runs.kwx",
+                              DatabaseText("<Activities>" + runs + "</Activities>"))
+        .wstring();
+}
+
+TEST_F(MainWindow, ADeleteSelectsTheItemAfterTheDeletedOneElseTheOneBeforeElseWhatHeldIt)
+{
+    Import(commands::ImportHistory, WriteThreeRuns());
+    SelectTop(L"Imported Activities");
+    SelectDown(fds::NodeType_t::Week);
+    QTreeWidgetItem* week = Tree().currentItem();
+    const std::wstring weekLabel = Selected();
+    week->setExpanded(true);
+    ASSERT_EQ(week->childCount(), 3);
+    const std::vector<std::wstring> runs = ChildLabels(week);
+    const auto remove = [&](const std::wstring& run) {
+        ASSERT_EQ(Selected(), run);
+        ModalScript_t confirm;
+        confirm.Answer(QMessageBox::Yes);
+        Run(commands::Delete);
+    };
+
+    Tree().setCurrentItem(week->child(1));
+    remove(runs[1]);
+    EXPECT_EQ(Selected(), runs[2]);
+    remove(runs[2]);
+    EXPECT_EQ(Selected(), runs[0]) << "the last one gives way to the one before it";
+    remove(runs[0]);
+    // The week went with its last run: what held it is selected.
+    EXPECT_EQ(SelectedType(), fds::NodeType_t::Folder);
+    EXPECT_NE(Selected(), L"My Activities");
+    EXPECT_EQ(Front().GetSelectedNode()->GetNode()->GetName(), Selected()) << "the panes show it";
+}
+
+TEST_F(MainWindow, RestoringTheOpenAccountSelectsAgainWhatEachTreeHadSelected)
+{
+    const auto backups = support::MakeFolder() / "Backups";
+    win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(backups.wstring());
+    Import(commands::ImportHistory, WriteThreeRuns());
+    SelectTop(L"Imported Activities");
+    SelectDown(fds::NodeType_t::Activity);
+    const std::wstring earliest = Selected();
+    {
+        ModalScript_t script;
+        script.Then<BackupUserDialog_t>([](BackupUserDialog_t& dialog) { afx::testing::Click(dialog, "ok"); })
+            .Then<BackupRestoreDialog_t>([](BackupRestoreDialog_t& dialog) {
+                afx::testing::WaitUntil([&] { return dialog.IsFinished(); });
+                afx::testing::Click(dialog, "cancel");
+            });
+        Run(commands::Backup);
+    }
+    ASSERT_FALSE(Selected().empty());
+    ASSERT_EQ(Selected(), earliest);
+
+    ModalScript_t script;
+    script
+        .Then<RestoreUserDialog_t>([](RestoreUserDialog_t& dialog) {
+            // The only backup is chosen already, to replace the open account.
+            EXPECT_EQ(afx::testing::Find<QTreeWidget>(dialog, "backups").selectedItems().size(), 1);
+            afx::testing::Click(dialog, "ok");
+        })
+        .Answer(QMessageBox::Yes)
+        .Then<BackupRestoreDialog_t>([](BackupRestoreDialog_t& dialog) {
+            afx::testing::WaitUntil([&] { return dialog.IsFinished(); });
+            afx::testing::Click(dialog, "cancel");
+        });
+    Run(commands::Restore);
+    EXPECT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_EQ(Selected(), earliest) << "not the latest activity";
+    EXPECT_EQ(Front().GetSelectedNode()->GetNode()->GetName(), earliest);
+}
+
 TEST_F(MainWindow, StoresNotesEditedTwiceInARow)
 {
     Import(commands::ImportHistory,
@@ -696,7 +782,8 @@ TEST_F(MainWindow, StartsAgainWithTheSameViewDataAndPlacement)
     Import(commands::ImportHistory,
            testing::WriteFitFile(support::MakeFolder() / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
     Run(commands::ViewCourses);
-    Frame().resize(900, 640);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    Frame().resize(screen.size() * 3 / 4);
     const QSize size = Frame().size();
     Stop();
 
@@ -707,6 +794,23 @@ TEST_F(MainWindow, StartsAgainWithTheSameViewDataAndPlacement)
     Run(commands::ViewHistory);
     EXPECT_FALSE(
         fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).empty());
+
+    // A place kept from a larger screen is fitted to this one.
+    Frame().setGeometry(screen.adjusted(screen.width() / 2, screen.height() / 2, screen.width(), screen.height()));
+    Stop();
+    Start();
+    EXPECT_TRUE(screen.contains(Frame().geometry())) << "status bar and all";
+}
+
+TEST_F(MainWindow, OpensAtFirstOnMostOfTheScreen)
+{
+    Stop();
+    Registry_t::Instance().SetWindowState(L"Placement", {});
+    Start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(Frame().geometry()));
+    EXPECT_GE(Frame().width(), screen.width() * 4 / 5);
+    EXPECT_GE(Frame().height(), screen.height() * 4 / 5);
 }
 
 TEST_F(MainWindow, HandsTheSelectedWorkoutToTheWorkoutDialogs)
