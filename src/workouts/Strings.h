@@ -62,5 +62,8 @@ inline constexpr win::String_t NewWorkoutName{34026, L"&Name of new workout:"};
 inline constexpr win::String_t NewWorkoutFolder{34027, L"&Folder for new workout:"};
 inline constexpr win::String_t ScheduleHelp{34025, L"Select a day to add or remove it. Scheduled days are bolded."};
 inline constexpr win::String_t DiscardWorkoutChanges{34028, L"Discard the changes to the workout \"%1$@\"?"};
+inline constexpr win::String_t WorkoutStepsTitle{34040, L"Steps of the workout"};
+inline constexpr win::String_t SelectWorkoutForSteps{34041, L"Select a workout to see its steps."};
+inline constexpr win::String_t NamedStep{34042, L"%1$@: %2$@"};
 
 } // namespace ko::workouts::strings

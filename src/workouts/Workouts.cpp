@@ -12,6 +12,7 @@
 #include "workouts/WorkoutCalendar.h"
 #include "workouts/WorkoutDialog.h"
 #include "workouts/WorkoutSchedule.h"
+#include "workouts/WorkoutSteps.h"
 
 #include <algorithm>
 #include <iterator>
@@ -29,6 +30,7 @@ void RegisterWorkouts()
                                   &parent};
     });
     PaneMaker(Pane_t::WorkoutCalendar).Set([](QWidget& parent) { return new WorkoutCalendar_t{&parent}; });
+    PaneMaker(Pane_t::WorkoutSteps).Set([](QWidget& parent) { return new WorkoutSteps_t{&parent}; });
 }
 
 bool EditStoredWorkout(const TreeNodePtr_t& workout)

@@ -3,8 +3,11 @@
 #include "glo/Exception.h"
 
 #include <QAbstractItemView>
+
 #include <QKeyEvent>
+#include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 namespace afx {
 
@@ -16,9 +19,6 @@ int GetComboBoxDroppedWidth(const QComboBox& combo)
         const int iconWidth = combo.itemIcon(index).isNull() ? 0 : combo.iconSize().width();
         widest = std::max(widest, iconWidth + metrics.horizontalAdvance(combo.itemText(index)));
     }
-    // The popup's own items may want more, as a style that draws them as menu items does, with room for a mark.
-    if (const QAbstractItemView* view = combo.view(); view && combo.count() > 0)
-        widest = std::max(widest, view->sizeHintForColumn(0));
     const QStyle& style = *combo.style();
     return widest + metrics.averageCharWidth() + style.pixelMetric(QStyle::PM_ScrollBarExtent) +
            2 * style.pixelMetric(QStyle::PM_DefaultFrameWidth);
@@ -38,6 +38,21 @@ void ComboBoxBase_t::showPopup()
 {
     SetComboDroppedWidth(*this);
     QComboBox::showPopup();
+    // The popup's items may want more than their texts, as a style that draws them as menu items does, with room
+    // for a mark. Only the popup widens: the box itself keeps the width of its texts.
+    if (count() == 0)
+        return;
+    const QStyle& style = *this->style();
+    QWidget& popup = *view()->window();
+    const int wanted = view()->sizeHintForColumn(0) + style.pixelMetric(QStyle::PM_ScrollBarExtent) +
+                       2 * style.pixelMetric(QStyle::PM_DefaultFrameWidth);
+    if (popup.width() >= wanted)
+        return;
+    popup.resize(wanted, popup.height());
+    if (const QScreen* shown = screen())
+        popup.move(std::max(shown->availableGeometry().left(),
+                            std::min(popup.x(), shown->availableGeometry().right() + 1 - wanted)),
+                   popup.y());
 }
 
 void ComboBoxBase_t::CheckIndex(int index) const

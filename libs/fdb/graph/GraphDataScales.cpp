@@ -17,7 +17,7 @@ constexpr int TimeAxisDensity = -2;
 constexpr double DarkSheetWhite = 0.4;
 /// The least brightness (0 to 255, as the eye weighs red, green and blue) of a colour on a dark sheet: a dark colour,
 /// as navy, takes more white to reach it.
-constexpr double DarkSheetBrightness = 140;
+constexpr double DarkSheetBrightness = 170;
 
 double Brightness(double red, double green, double blue)
 {

@@ -286,12 +286,17 @@ QWidget* MainFrame_t::CreateHistoryLayout()
 QWidget* MainFrame_t::CreateWorkoutsLayout()
 {
     QSplitter* layout = MakeSplitter(Qt::Horizontal, "workoutsLayout");
+    QSplitter* left = MakeSplitter(Qt::Vertical, "workoutsLeft", layout);
     workoutsTree_ = new WorkoutsTree_t;
-    layout->addWidget(workoutsTree_);
+    left->addWidget(workoutsTree_);
+    MakePane(Pane_t::WorkoutSteps, *left);
+    left->setStretchFactor(0, 1);
+    left->setSizes({DefaultHeight - ListHeight, ListHeight});
     MakePane(Pane_t::WorkoutCalendar, *layout);
     layout->setStretchFactor(1, 1);
     layout->setSizes({TreeWidth, DefaultWidth - TreeWidth});
     splitters_.push_back(layout);
+    splitters_.push_back(left);
     return layout;
 }
 

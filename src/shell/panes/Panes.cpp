@@ -21,6 +21,8 @@ const char* GetPaneName(Pane_t pane)
         return "courseGraph";
     case Pane_t::WorkoutCalendar:
         return "workoutCalendar";
+    case Pane_t::WorkoutSteps:
+        return "workoutSteps";
     case Pane_t::MapPage:
         return "mapPage";
     }

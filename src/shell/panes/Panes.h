@@ -14,6 +14,7 @@ enum class Pane_t {
     HistoryGraph,    ///< Below the history list.
     CourseGraph,     ///< Below the course list.
     WorkoutCalendar, ///< Beside the workouts tree.
+    WorkoutSteps,    ///< Below the workouts tree: the steps of the selected workout.
     MapPage,         ///< The second page of the list sheets, one for history and one for courses; the last.
 };
 

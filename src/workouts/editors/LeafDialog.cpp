@@ -156,6 +156,11 @@ std::wstring LeafDialog_t::GetDescription()
 {
     if (HasCustomName() && !customName_.text().isEmpty())
         return afx::GetText(customName_);
+    return GetActionDescription();
+}
+
+std::wstring LeafDialog_t::GetActionDescription()
+{
     glo::Assert(duration_ && target_);
     return fdb::JoinStepDescription(duration_->GetDescription(), target_->GetDescription());
 }

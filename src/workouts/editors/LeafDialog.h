@@ -24,6 +24,8 @@ public:
     LeafDialog_t(const fdb::LeafStep_t& step, const fdb::UserProfileData_t& profile, ftx::Sport_t sport);
 
     std::wstring GetDescription() override;
+    /// What the step does, its custom name aside.
+    std::wstring GetActionDescription();
     glo::AutoPtr_t<fdb::Step_t> CreateStep() override;
     bool IsRepeat() const override { return false; }
 

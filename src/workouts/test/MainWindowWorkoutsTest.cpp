@@ -1,4 +1,6 @@
+#include "glo/Encoding.h"
 #include "workouts/WorkoutCalendar.h"
+#include "workouts/WorkoutSteps.h"
 #include "workouts/Workouts.h"
 
 #include "accounts/Database.h"
@@ -76,6 +78,11 @@ TEST_F(WorkoutsInMainWindow, ANewWorkoutIsScheduledAndShownOnTheCalendar)
     const TreeNodePtr_t selected = frame_->GetWorkoutsTree().GetSelectedNode();
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->GetNode()->GetName(), L"Hills");
+    // Below the tree, the steps of the workout selected, as the editor words them.
+    const auto& steps = afx::testing::Find<WorkoutSteps_t>(*frame_, "workoutSteps");
+    EXPECT_EQ(afx::testing::TextOf(steps, "workoutStepsTitle"), L"Hills");
+    EXPECT_TRUE(steps.GetStepsText().starts_with(L"1. ")) << glo::ToUtf8(steps.GetStepsText());
+    EXPECT_EQ(steps.GetStepsText().find(L"2. "), std::wstring::npos) << "one step";
 
     const glo::Time_t day = calendar.GetShownRange().first + glo::TimeSpan_t{7 * 86'400.0};
     const QDate date = afx::ToLocalDate(day);
