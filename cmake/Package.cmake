@@ -70,9 +70,11 @@ set(CPACK_PACKAGE_NAME korrimo)
 set(CPACK_PACKAGE_VENDOR Velmor)
 set(CPACK_PACKAGE_CONTACT "Korrimo developers <korrimo@velmor.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop companion for athletes with GPS devices")
+# Lines of the description are kept under 80 characters, as Debian asks.
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Korrimo receives the activities of GPS sports units, keeps years of history in one database for each athlete, "
-    "shows them as lists, graphs and maps, and sends workouts and courses back to the unit.")
+    "Korrimo receives the activities of GPS sports units, keeps years of history\n"
+    "in one database for each athlete, shows them as lists, graphs and maps, and\n"
+    "sends workouts and courses back to the unit.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY korrimo)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
