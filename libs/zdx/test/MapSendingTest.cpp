@@ -3,6 +3,7 @@
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
+#include "win/FileSystem.h"
 #include "win/Folders.h"
 #include "win/Path.h"
 #include "zdx/Device.h"
@@ -81,6 +82,48 @@ TEST(MapSending, AProductsMapsGoToAUnitWithTheirJunctionViewsAndReadBack)
             ReceiveFromUnit(args, messageBox, cancel, progress);
             EXPECT_EQ(MapIds(received), (std::set<std::uint32_t>{testing::FixtureTiles[0], testing::FixtureTiles[1]}));
         }
+    });
+}
+
+TEST(MapSending, AMapSetWithItsJunctionViewsLargerThanTheRoomIsRefusedBeforeAnythingIsWritten)
+{
+    support::InFreshProcess([] {
+        testing::InstallFixtureProduct({.junctionViews = true});
+        const auto send = [](testing::TestUnit_t& unit, glo::Optional_t<std::uint64_t> room) {
+            zgb::Database_t store = MapStore();
+            MSTORXferArgs_t args;
+            args.store = &store;
+            args.kinds = {Maps};
+            args.transfer = &unit.GetTransfer();
+            args.description = &unit.GetDevice().GetDescriptionFile();
+            args.capabilities = {CapSendLaneAssist};
+            unit.GetTransfer().freeBytes = room;
+            testing::RecordingMessageBox_t messageBox;
+            thr::PhasedProgress_t<int> progress;
+            try {
+                SendToUnit(args, messageBox, thr::CancelRequestedFunctor_t{}, progress);
+            } catch (const glo::ExitThread_t&) {
+                messageBox.texts.push_back(L"(ended)");
+            }
+            return messageBox.texts;
+        };
+        testing::TestUnit_t roomy{MapDescription()};
+        ASSERT_TRUE(send(roomy, {}).empty());
+        const std::uint64_t image = fs::file_size(roomy.GetFolder() / "Velmor" / "zmapsupp.img");
+        const std::uint64_t needed = image + std::string_view{"junction views"}.size();
+
+        testing::TestUnit_t tight{MapDescription()};
+        const std::vector<std::wstring> said = send(tight, needed - 1);
+        ASSERT_EQ(said.size(), 2u);
+        EXPECT_EQ(said[0], L"The map set is approximately " + win::FormatByteSize(needed) + L", but only " +
+                               win::FormatByteSize(needed - 1) +
+                               L" is available in the destination.\nPlease select fewer maps and try again.");
+        EXPECT_EQ(said[1], L"(ended)");
+        EXPECT_FALSE(fs::exists(tight.GetFolder() / "Velmor" / "zmapsupp.img"));
+        EXPECT_FALSE(fs::exists(tight.GetFolder() / "Velmor" / "JCV"));
+
+        testing::TestUnit_t exact{MapDescription()};
+        EXPECT_TRUE(send(exact, needed).empty()) << "the image and its views fill the room exactly";
     });
 }
 

@@ -6,8 +6,9 @@
 #include "zdx/testing/UserDataUnits.h"
 #include "zdx/userdata/ItemKinds.h"
 #include "zdx/userdata/UserDataFiles.h"
+#include "zdx/userdata/Workers.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -225,6 +226,37 @@ TEST(MassStorageUserData, AUnitWithoutAPlaceOrAFormatForUserDataRefusesASend)
                  glo::CommunicationsError_t);
     // Kinds without user data write nothing.
     EXPECT_NO_THROW(none.GetDevice().SendUserData(store, {Maps}, cancel, progress, messageBox));
+}
+
+TEST(MassStorageUserData, TheFormatOfUserDataIsGpxBeforeAdmAndAnyOtherIsNamed)
+{
+    using ::testing::ThrowsMessage;
+    const auto format = [](const std::string& description) {
+        TestUnit_t unit{description};
+        return ChooseGpsDataFormat(unit.GetDevice().GetDescriptionFile(), ToUnit);
+    };
+    constexpr std::string_view Location = "<FileExtension>dat</FileExtension>";
+    constexpr int GpxForm = 0;
+    constexpr int AdmForm = 1;
+    EXPECT_EQ(format(BothForms()), GpxForm);
+    EXPECT_EQ(format(DescriptionOf({DataType("GPSData", {DescribedFile(Adm, Location)})})), AdmForm);
+    EXPECT_EQ(format(DescriptionOf({DataType(
+                  "GPSData", {DescribedFile("Other", Location), DescribedFile(Adm, Location)})})),
+              AdmForm);
+    EXPECT_THAT(
+        [&] {
+            format(DescriptionOf({DataType(
+                "GPSData", {DescribedFile("Other", Location), DescribedFile("Third", Location)})}));
+        },
+        ThrowsMessage<glo::CommunicationsError_t>(::testing::StrEq("Unknown identifer: Other")));
+    EXPECT_THAT([&] { format(DescriptionOf({DataType("SupplementalMaps", {DescribedFile("IMG", Location)})})); },
+                ThrowsMessage<glo::CommunicationsError_t>(
+                    ::testing::StrEq("No identifier provided for GPS data transfer")));
+    // Only the files of the direction count.
+    EXPECT_THAT(
+        [&] { format(DescriptionOf({DataType("GPSData", {DescribedFile(Gpx, Location, "OutputFromUnit")})})); },
+        ThrowsMessage<glo::CommunicationsError_t>(
+            ::testing::StrEq("No identifier provided for GPS data transfer")));
 }
 
 TEST(MassStorageUserData, ReceivingFromAnEmptyUnitSaysWhatItLacks)
