@@ -219,6 +219,7 @@ inline constexpr win::String_t EarthViewerSite{30163, L"Visit Google Earth websi
 
 // Given by the start-up of the program.
 inline constexpr win::String_t CannotFindFile{8926, L"%1$@ cannot find the following file:\n%2$@\n%1$@ will now exit."};
-inline constexpr win::String_t NoMapProducts{215, L"%1$@ could not find any available map products."};
+inline constexpr win::String_t NoMapProducts{
+    215, L"%1$@ could not find any available map products.\n\nPlease insert a map product and start %1$@ again."};
 
 } // namespace ko::strings

@@ -630,7 +630,8 @@ TEST_F(NoMapProducts_t, AProductThatWentAwaySinceTheLastStartIsToldOnce)
         page.Create();
         page.show();
         ASSERT_EQ(script.GetMessages().size(), 1u);
-        EXPECT_EQ(script.GetMessages()[0], L"Korrimo could not find any available map products.");
+        EXPECT_EQ(script.GetMessages()[0], L"Korrimo could not find any available map products.\n\nPlease insert a map "
+                                           L"product and start Korrimo again.");
         EXPECT_EQ(page.GetMapWindow().GetDisplayCollection().GetProductId(), 0U) << "the track is shown alone";
     }
     ModalScript_t quiet;
