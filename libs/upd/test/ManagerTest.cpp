@@ -458,6 +458,31 @@ TEST_F(Schedule, ArmsTheTimerForWhatIsLeftOfTheInterval)
     EXPECT_FALSE(manager_->GetArmedDelay());
 }
 
+TEST_F(Schedule, ACheckIsDueOnceTheWholeIntervalHasPassed)
+{
+    Registry_t::Instance().daysBetweenUpdateChecks.Set(14);
+    Registry_t::Instance().lastCheckForUpdate.Set(static_cast<std::int32_t>(1'700'000'000 - 14 * Day + 1));
+    manager_->OnStartup();
+    EXPECT_FALSE(manager_->IsChecking()) << "a second short of the interval";
+    EXPECT_EQ(manager_->GetArmedDelay(), std::chrono::seconds{1});
+
+    Registry_t::Instance().lastCheckForUpdate.Set(static_cast<std::int32_t>(1'700'000'000 - 14 * Day));
+    manager_->OnStartup();
+    EXPECT_TRUE(manager_->IsChecking()) << "the interval to the second";
+    AwaitEnd();
+}
+
+TEST_F(Schedule, TurningChecksOnWithoutAnIntervalStoresFourteenDays)
+{
+    Registry_t::Instance().lastCheckForUpdate.Set(static_cast<std::int32_t>(1'700'000'000 - 4 * Day));
+    manager_->SetAutomaticCheckEnabled(false);
+    EXPECT_FALSE(manager_->GetArmedDelay());
+    ASSERT_FALSE(manager_->GetDaysBetweenChecks());
+    manager_->SetAutomaticCheckEnabled(true);
+    EXPECT_EQ(manager_->GetDaysBetweenChecks(), 14u);
+    EXPECT_EQ(manager_->GetArmedDelay(), std::chrono::seconds{10 * Day});
+}
+
 TEST_F(Schedule, ALastCheckStoredAsNoTimeKeepsToTheInterval)
 {
     // Before 1970, as a damaged settings file may say: the check counts as just made, and the start goes on.
