@@ -242,6 +242,61 @@ std::vector<Record> ReadPoints(ByteReader_t& reader, const DescriptorTable_t& ta
     return points;
 }
 
+/// A list's header, read and checked: where its records start and how many there are, with the table of their fields
+/// and, for routes and tracks, the table of their points' fields.
+struct List_t {
+    DescriptorTable_t table;
+    DescriptorTable_t pointTable;
+    std::uint32_t firstRecord = 0;
+    std::uint32_t count = 0;
+};
+
+/// Reads the list header at `offset` and its tables, checks that its records fit in the file, and leaves the reader
+/// at the first record.
+List_t ReadList(ByteReader_t& reader, std::uint32_t offset, bool withPoints)
+{
+    reader.Seek(offset);
+    if (const std::uint16_t tag = reader.U16(); tag != ListHeaderTag)
+        throw InvalidFileFormat_t{Unexpected(L"List header", offset, tag, ListHeaderTag)};
+    reader.U32();
+    const std::uint32_t tableOffset = reader.U32();
+    const std::uint32_t tableCount = reader.U32();
+    std::uint32_t pointTableOffset = 0;
+    std::uint32_t pointTableCount = 0;
+    if (withPoints) {
+        pointTableOffset = reader.U32();
+        pointTableCount = reader.U32();
+    }
+    List_t list;
+    list.firstRecord = reader.U32();
+    list.count = reader.U32();
+    list.table = ReadTable(reader, tableOffset, tableCount);
+    if (withPoints)
+        list.pointTable = ReadTable(reader, pointTableOffset, pointTableCount);
+    CheckRecords(reader, list.firstRecord, list.count, list.table);
+    reader.Seek(list.firstRecord);
+    return list;
+}
+
+/// The fields of a route or track record at the reader's position and then its points, from where the record's
+/// point offset says, or else from behind the record. `readField` takes a field it knows, the point count among
+/// them, and says whether it did; the others are passed over.
+template <class Point, class ReadField, class ReadPoint>
+std::vector<Point> ReadRecordAndPoints(ByteReader_t& reader, const List_t& list, std::uint16_t offsetField,
+                                       ReadField readField, ReadPoint readPoint)
+{
+    std::uint32_t pointCount = 0;
+    glo::Optional_t<std::uint32_t> pointOffset;
+    for (const Descriptor_t& descriptor : list.table) {
+        if (descriptor.id == offsetField)
+            pointOffset = reader.U32();
+        else if (!readField(descriptor, pointCount))
+            reader.Skip(descriptor.size);
+    }
+    const auto offset = pointOffset ? *pointOffset : static_cast<std::uint32_t>(reader.GetPosition());
+    return ReadPoints<Point>(reader, list.pointTable, offset, pointCount, readPoint);
+}
+
 /// The store's key and waypoint of a record.
 std::pair<zgb::WaypointId_t, zgb::Waypoint_t> ToStore(const Waypoint_t& record)
 {
@@ -353,21 +408,10 @@ void FileReaderImpl_t::Read(fil::FileIntf_t& file, thr::Progress_t& progress)
 
 void FileReaderImpl_t::ReadWaypointList(ByteReader_t& reader, std::uint32_t offset, thr::Progress_t& progress)
 {
-    reader.Seek(offset);
-    if (const std::uint16_t tag = reader.U16(); tag != ListHeaderTag)
-        throw InvalidFileFormat_t{Unexpected(L"List header", offset, tag, ListHeaderTag)};
-    reader.U32();
-    const std::uint32_t tableOffset = reader.U32();
-    const std::uint32_t tableCount = reader.U32();
-    const std::uint32_t firstRecord = reader.U32();
-    const std::uint32_t count = reader.U32();
-    const DescriptorTable_t table = ReadTable(reader, tableOffset, tableCount);
-    CheckRecords(reader, firstRecord, count, table);
-
-    progress.SetTotal(count);
-    reader.Seek(firstRecord);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const auto [key, waypoint] = ToStore(ReadWaypoint(reader, table));
+    const List_t list = ReadList(reader, offset, false);
+    progress.SetTotal(list.count);
+    for (std::uint32_t i = 0; i < list.count; ++i) {
+        const auto [key, waypoint] = ToStore(ReadWaypoint(reader, list.table));
         if (store_.FindWaypoint(key) == store_.GetWaypoints().end())
             store_.InsertWaypoint(key, waypoint);
         progress.Advance(1);
@@ -381,7 +425,7 @@ void FileReaderImpl_t::StoreRoutePointWaypoint(zgb::WaypointId_t& key, const zgb
         store_.InsertWaypoint(key, waypoint);
         return;
     }
-    if (found->second == waypoint)
+    if (found->second.EqualExceptTimeSubclassLowAndAttachments(waypoint))
         return;
     if (IsUserKind(key.GetType()) && IsMapKind(found->first.GetType())) {
         const zgb::WaypointId_t stored = found->first;
@@ -397,47 +441,23 @@ void FileReaderImpl_t::StoreRoutePointWaypoint(zgb::WaypointId_t& key, const zgb
 
 void FileReaderImpl_t::ReadRouteList(ByteReader_t& reader, std::uint32_t offset, thr::Progress_t& progress)
 {
-    reader.Seek(offset);
-    if (const std::uint16_t tag = reader.U16(); tag != ListHeaderTag)
-        throw InvalidFileFormat_t{Unexpected(L"List header", offset, tag, ListHeaderTag)};
-    reader.U32();
-    const std::uint32_t routeTableOffset = reader.U32();
-    const std::uint32_t routeTableCount = reader.U32();
-    const std::uint32_t pointTableOffset = reader.U32();
-    const std::uint32_t pointTableCount = reader.U32();
-    const std::uint32_t firstRecord = reader.U32();
-    const std::uint32_t count = reader.U32();
-    const DescriptorTable_t routeTable = ReadTable(reader, routeTableOffset, routeTableCount);
-    const DescriptorTable_t pointTable = ReadTable(reader, pointTableOffset, pointTableCount);
-    CheckRecords(reader, firstRecord, count, routeTable);
-
-    progress.SetTotal(count);
-    reader.Seek(firstRecord);
-    for (std::uint32_t i = 0; i < count; ++i) {
+    const List_t list = ReadList(reader, offset, true);
+    progress.SetTotal(list.count);
+    for (std::uint32_t i = 0; i < list.count; ++i) {
         Route_t record;
-        std::uint32_t pointCount = 0;
-        std::uint32_t pointOffset = 0;
-        bool hasOffset = false;
-        for (const Descriptor_t& descriptor : routeTable) {
+        const auto readField = [&](const Descriptor_t& descriptor, std::uint32_t& pointCount) {
             switch (descriptor.id) {
             case field::RouteName:
                 record.name = ToWideText(reader.Text(descriptor.size));
-                break;
+                return true;
             case field::RoutePointCount:
                 pointCount = reader.U32();
-                break;
-            case field::RoutePointOffset:
-                pointOffset = reader.U32();
-                hasOffset = true;
-                break;
+                return true;
             default:
-                reader.Skip(descriptor.size);
-                break;
+                return false;
             }
-        }
-        if (!hasOffset)
-            pointOffset = reader.GetPosition();
-        record.points = ReadPoints<Waypoint_t>(reader, pointTable, pointOffset, pointCount, ReadWaypoint);
+        };
+        record.points = ReadRecordAndPoints<Waypoint_t>(reader, list, field::RoutePointOffset, readField, ReadWaypoint);
 
         if (!record.points.empty()) {
             zgb::RouteId_t key{zgb::KeyName_t{record.name}};
@@ -463,53 +483,30 @@ void FileReaderImpl_t::ReadRouteList(ByteReader_t& reader, std::uint32_t offset,
 
 void FileReaderImpl_t::ReadTrackList(ByteReader_t& reader, std::uint32_t offset, thr::Progress_t& progress)
 {
-    reader.Seek(offset);
-    if (const std::uint16_t tag = reader.U16(); tag != ListHeaderTag)
-        throw InvalidFileFormat_t{Unexpected(L"List header", offset, tag, ListHeaderTag)};
-    reader.U32();
-    const std::uint32_t trackTableOffset = reader.U32();
-    const std::uint32_t trackTableCount = reader.U32();
-    const std::uint32_t pointTableOffset = reader.U32();
-    const std::uint32_t pointTableCount = reader.U32();
-    const std::uint32_t firstRecord = reader.U32();
-    const std::uint32_t count = reader.U32();
-    const DescriptorTable_t trackTable = ReadTable(reader, trackTableOffset, trackTableCount);
-    const DescriptorTable_t pointTable = ReadTable(reader, pointTableOffset, pointTableCount);
-    CheckRecords(reader, firstRecord, count, trackTable);
-
-    progress.SetTotal(count);
-    reader.Seek(firstRecord);
-    for (std::uint32_t i = 0; i < count; ++i) {
+    const List_t list = ReadList(reader, offset, true);
+    progress.SetTotal(list.count);
+    for (std::uint32_t i = 0; i < list.count; ++i) {
         Track_t record;
-        std::uint32_t pointCount = 0;
-        std::uint32_t pointOffset = 0;
-        bool hasOffset = false;
-        for (const Descriptor_t& descriptor : trackTable) {
+        const auto readField = [&](const Descriptor_t& descriptor, std::uint32_t& pointCount) {
             switch (descriptor.id) {
             case field::TrackName:
                 record.name = ToWideText(reader.Text(descriptor.size));
-                break;
+                return true;
             case field::TrackPointCount:
                 pointCount = reader.U16();
-                break;
+                return true;
             case field::TrackDisplay:
                 record.display = reader.U8() != 0;
-                break;
+                return true;
             case field::TrackColor:
                 record.color = reader.U8();
-                break;
-            case field::TrackPointOffset:
-                pointOffset = reader.U32();
-                hasOffset = true;
-                break;
+                return true;
             default:
-                reader.Skip(descriptor.size);
-                break;
+                return false;
             }
-        }
-        if (!hasOffset)
-            pointOffset = reader.GetPosition();
-        record.points = ReadPoints<Trackpoint_t>(reader, pointTable, pointOffset, pointCount, ReadTrackpoint);
+        };
+        record.points =
+            ReadRecordAndPoints<Trackpoint_t>(reader, list, field::TrackPointOffset, readField, ReadTrackpoint);
 
         if (!record.points.empty()) {
             const std::wstring name =

@@ -332,7 +332,7 @@ zgb::Database_t::Waypoints_t::iterator InsertReadWaypoint(zgb::Database_t& store
         return store.InsertWaypoint(key, waypoint);
     const zgb::WaypointId_t storedKey = stored->first;
     const bool takesOver = isRead(key.GetType()) && isRoutePoint(storedKey.GetType());
-    if (stored->second == waypoint) {
+    if (stored->second.EqualExceptTimeSubclassLowAndAttachments(waypoint)) {
         if (!takesOver)
             return stored;
         store.ChangeWaypointKey(storedKey, key);

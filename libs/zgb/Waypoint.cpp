@@ -191,51 +191,14 @@ Waypoint_t::Waypoint_t(const geo::Position_t& position_, const std::wstring& com
     impl::ToLabelCase(comment, win::UserDefaultLcid());
 }
 
-Waypoint_t::Waypoint_t(const Waypoint_t& other)
-    : position(other.position),
-      comment(other.comment),
-      proximity(other.proximity),
-      displayMode(other.displayMode),
-      symbol(other.symbol),
-      temperature(other.temperature),
-      time(other.time),
-      city(other.city),
-      state(other.state),
-      subclassWord1(other.subclassWord1),
-      subclassWord2(other.subclassWord2),
-      subclassTail(other.subclassTail),
-      subclassLow(other.subclassLow),
-      subclassHigh(other.subclassHigh),
-      subclassWord2Override(other.subclassWord2Override),
-      altitude(other.altitude),
-      depth(other.depth),
-      streetAddress(other.streetAddress),
-      categories(other.categories),
-      phoneNumbers(other.phoneNumbers),
-      country(other.country),
-      postalCode(other.postalCode),
-      samples(other.samples),
-      expiration(other.expiration),
-      links_(other.links_),
-      thumbnail_(other.thumbnail_),
-      geocache_(other.geocache_ ? std::make_unique<Geocache_t>(*other.geocache_) : nullptr)
-{
-}
-
-Waypoint_t& Waypoint_t::operator=(const Waypoint_t& other)
-{
-    if (this != &other) {
-        Waypoint_t copy{other};
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
+// Out of line, where a geocache description is a complete type.
+Waypoint_t::Waypoint_t(const Waypoint_t&) = default;
+Waypoint_t& Waypoint_t::operator=(const Waypoint_t&) = default;
 Waypoint_t::Waypoint_t(Waypoint_t&&) noexcept = default;
 Waypoint_t& Waypoint_t::operator=(Waypoint_t&&) noexcept = default;
 Waypoint_t::~Waypoint_t() = default;
 
-bool Waypoint_t::operator==(const Waypoint_t& other) const
+bool Waypoint_t::EqualExceptTimeSubclassLowAndAttachments(const Waypoint_t& other) const
 {
     return position == other.position && comment == other.comment && proximity == other.proximity &&
            displayMode == other.displayMode && symbol == other.symbol && temperature == other.temperature &&

@@ -2,6 +2,7 @@
 
 #include "gdi/DibSection.h"
 #include "geo/Position.h"
+#include "glo/CopiedPtr.h"
 #include "glo/Optional.h"
 #include "glo/SmartPtr.h"
 #include "glo/Time.h"
@@ -102,15 +103,15 @@ public:
                DisplayMode_t displayMode, Symbol_t symbol, const std::wstring& city, const std::wstring& state,
                std::uint8_t subclassHigh, const glo::Optional_t<double>& depth, const std::wstring& streetAddress,
                const std::vector<std::wstring>& links, const std::vector<ContactInfo_t>& phoneNumbers);
-    Waypoint_t(const Waypoint_t& other);
-    Waypoint_t& operator=(const Waypoint_t& other);
+    Waypoint_t(const Waypoint_t&);
+    Waypoint_t& operator=(const Waypoint_t&);
     Waypoint_t(Waypoint_t&&) noexcept;
     Waypoint_t& operator=(Waypoint_t&&) noexcept;
     /// Deletes no file.
     ~Waypoint_t();
 
-    /// Time, subclassLow, thumbnail and geocache take no part.
-    bool operator==(const Waypoint_t& other) const;
+    /// Equal in every member but the time, subclassLow, the thumbnail and the geocache description.
+    bool EqualExceptTimeSubclassLowAndAttachments(const Waypoint_t& other) const;
 
     /// Replaces the links and makes the thumbnail follow the first link that names an image, deleting the
     /// file of the thumbnail it replaces.
@@ -162,7 +163,7 @@ public:
 private:
     std::vector<std::wstring> links_;
     Thumbnail_t thumbnail_;
-    std::unique_ptr<Geocache_t> geocache_;
+    glo::CopiedPtr_t<Geocache_t> geocache_;
 };
 
 } // namespace zgb

@@ -1,3 +1,4 @@
+#include "glo/CopiedPtr.h"
 #include "glo/Exception.h"
 #include "glo/Optional.h"
 #include "glo/PointerSet.h"
@@ -47,6 +48,20 @@ TEST(AutoPtr, KeepsTheObjectItIsGivenAgain)
     EXPECT_EQ(deletions, 0);
     owner.Reset();
     EXPECT_EQ(deletions, 1);
+}
+
+TEST(CopiedPtr, ACopyOwnsACopyAndAnEmptyOneStaysEmpty)
+{
+    CopiedPtr_t<std::string> owner = std::make_unique<std::string>("cache");
+    CopiedPtr_t<std::string> copy = owner;
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.get(), owner.get());
+    *owner += "d";
+    EXPECT_EQ(*copy, "cache");
+    copy = CopiedPtr_t<std::string>{};
+    EXPECT_FALSE(copy);
+    copy = owner;
+    EXPECT_EQ(*copy, "cached");
 }
 
 TEST(Holders, AssertWhenUsedEmpty)

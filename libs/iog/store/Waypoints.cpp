@@ -336,7 +336,7 @@ void StoreReceivedWaypoint(zgb::Database_t& store, zgb::WaypointId_t key, const 
         store.InsertWaypoint(key, waypoint);
         return;
     }
-    if (stored->second == waypoint)
+    if (stored->second.EqualExceptTimeSubclassLowAndAttachments(waypoint))
         return;
     if (!mergesByName || IsMapType(key.GetType()) || key.GetType() == D110Class1) {
         store.MakeUniqueWaypointId(key);
