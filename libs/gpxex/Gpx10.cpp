@@ -17,15 +17,7 @@ std::vector<std::wstring> ReadUrl(const glo::Optional_t<std::wstring>& url, glo:
 std::pair<zgb::WaypointId_t, zgb::Waypoint_t> ReadWaypoint(ReadContext_t& context, const gpx10::Wpt_t& wpt)
 {
     zgb::WaypointId_t key = MakeWaypointKey(context.store, wpt.name);
-    zgb::Waypoint_t waypoint;
-    waypoint.position = PositionFromDegrees(wpt.lat, wpt.lon);
-    if (wpt.ele)
-        waypoint.altitude = wpt.ele->Get();
-    waypoint.comment = ReadComment(wpt.cmt, wpt.desc);
-    if (wpt.sym)
-        waypoint.symbol = zgb::Symbol_t{GetSymbolId(*wpt.sym)};
-    if (wpt.time)
-        waypoint.time = FromXmlDateTimeOrNothing(*wpt.time);
+    zgb::Waypoint_t waypoint = ReadWaypointBasics(wpt);
     ReadWaypointLinks(context, key, ReadUrl(wpt.url, context.codePage), waypoint);
     for (const xml::WildcardPtr_t& element : wpt.foreign) {
         if (const auto* cache = element.Find<groundspeak::Cache_t>()) {
@@ -115,16 +107,8 @@ gpx10::Wpt_t WriteWaypoint(const zgb::WaypointId_t& key, const zgb::Waypoint_t& 
 
 void Document10_t::ToDatabase(zgb::Database_t& store) const
 {
-    const gpx10::Gpx_t& root = GetRoot();
     ReadContext_t context{store, GetCodePage(), GetFolder(), {}};
-    for (const gpx10::Wpt_t& wpt : root.wpt) {
-        auto [key, waypoint] = ReadWaypoint(context, wpt);
-        InsertReadWaypoint(store, std::move(key), waypoint);
-    }
-    for (const gpx10::Rte_t& rte : root.rte)
-        ReadRoute(context, rte);
-    for (const gpx10::Trk_t& trk : root.trk)
-        ReadTrack(context, trk);
+    ReadDocument(GetRoot(), context, ReadWaypoint, ReadRoute, ReadTrack);
 }
 
 void Document10_t::FromDatabase(zgb::Database_t& store)

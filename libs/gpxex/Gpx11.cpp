@@ -81,15 +81,7 @@ void ReadWaypointExtensions(const glo::Optional_t<xml::Extensions_t>& extensions
 std::pair<zgb::WaypointId_t, zgb::Waypoint_t> ReadWaypoint(ReadContext_t& context, const gpx11::Wpt_t& wpt)
 {
     zgb::WaypointId_t key = MakeWaypointKey(context.store, wpt.name);
-    zgb::Waypoint_t waypoint;
-    waypoint.position = PositionFromDegrees(wpt.lat, wpt.lon);
-    if (wpt.ele)
-        waypoint.altitude = wpt.ele->Get();
-    waypoint.comment = ReadComment(wpt.cmt, wpt.desc);
-    if (wpt.sym)
-        waypoint.symbol = zgb::Symbol_t{GetSymbolId(*wpt.sym)};
-    if (wpt.time)
-        waypoint.time = FromXmlDateTimeOrNothing(*wpt.time);
+    zgb::Waypoint_t waypoint = ReadWaypointBasics(wpt);
     ReadWaypointLinks(context, key, ReadLinks(wpt.link, context.codePage), waypoint);
     ReadWaypointExtensions(wpt.extensions, context.categories, waypoint);
     return {std::move(key), std::move(waypoint)};
@@ -390,16 +382,8 @@ bool Cancelled(const thr::CancelRequested_t* cancel)
 
 void Document11_t::ToDatabase(zgb::Database_t& store) const
 {
-    const gpx11::Gpx_t& root = GetRoot();
     ReadContext_t context{store, GetCodePage(), GetFolder(), {}};
-    for (const gpx11::Wpt_t& wpt : root.wpt) {
-        auto [key, waypoint] = ReadWaypoint(context, wpt);
-        InsertReadWaypoint(store, std::move(key), waypoint);
-    }
-    for (const gpx11::Rte_t& rte : root.rte)
-        ReadRoute(context, rte);
-    for (const gpx11::Trk_t& trk : root.trk)
-        ReadTrack(context, trk);
+    ReadDocument(GetRoot(), context, ReadWaypoint, ReadRoute, ReadTrack);
 }
 
 void Document11_t::FromDatabase(zgb::Database_t& store)

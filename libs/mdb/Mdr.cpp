@@ -9,6 +9,7 @@
 #include "mdb/impl/Bytes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -762,43 +763,40 @@ MDB_status_type MDB_read_mdr_string(std::uint16_t size, MDB_map_directory_type* 
     return MDB_ok;
 }
 
+namespace {
+
+/// Record `number` of a label section, counted from 1: its first bytes, as many as `bytes` holds, which stay zero
+/// for number 0. MDB_not_found beyond the section's records.
+template <std::size_t Size>
+MDB_status_type ReadLabelRecord(MDB_work_area_tag_type* w, const MDB_section_type& section, std::uint32_t number,
+                                std::array<std::uint8_t, Size>& bytes)
+{
+    if (number > section.count)
+        return MDB_not_found;
+    if (number == 0)
+        return MDB_ok;
+    const std::uint64_t at = section.offset + std::uint64_t{number - 1} * section.recordSize;
+    return ReadAt(w->label.file, w->label.base, at, bytes.data(), Size);
+}
+
+} // namespace
+
 MDB_status_type MDB_read_lbl_country_label(MDB_work_area_tag_type* w, std::uint32_t country, std::uint32_t* out)
 {
-    const auto& s = w->label.countries;
-    if (country > s.count) {
-        *out = 0xFFFFFFFF;
-        return MDB_not_found;
-    }
-    *out = 0;
-    if (country == 0)
-        return MDB_ok;
-    std::uint8_t b[3] = {};
-    const std::uint64_t at = s.offset + std::uint64_t{country - 1} * s.recordSize;
-    if (const auto status = ReadAt(w->label.file, w->label.base, at, b, 3))
-        return status;
-    *out = U24(b) & 0x3FFFFF;
-    return MDB_ok;
+    std::array<std::uint8_t, 3> b{};
+    const auto status = ReadLabelRecord(w, w->label.countries, country, b);
+    *out = status == MDB_not_found ? 0xFFFFFFFF : status == MDB_ok ? U24(b.data()) & 0x3FFFFF : 0;
+    return status;
 }
 
 MDB_status_type MDB_read_lbl_region(MDB_work_area_tag_type* w, std::uint32_t region, std::uint32_t* country,
                                     std::uint32_t* label)
 {
-    const auto& s = w->label.regions;
-    *country = 0;
-    if (region > s.count) {
-        *label = 0xFFFFFFFF;
-        return MDB_not_found;
-    }
-    *label = 0;
-    if (region == 0)
-        return MDB_ok;
-    std::uint8_t b[5] = {};
-    const std::uint64_t at = s.offset + std::uint64_t{region - 1} * s.recordSize;
-    if (const auto status = ReadAt(w->label.file, w->label.base, at, b, 5))
-        return status;
-    *country = U16(b) & 0x3FFF;
-    *label = U24(b + 2) & 0x3FFFFF;
-    return MDB_ok;
+    std::array<std::uint8_t, 5> b{};
+    const auto status = ReadLabelRecord(w, w->label.regions, region, b);
+    *country = status == MDB_ok ? U16(b.data()) & 0x3FFF : 0;
+    *label = status == MDB_not_found ? 0xFFFFFFFF : status == MDB_ok ? U24(b.data() + 2) & 0x3FFFFF : 0;
+    return status;
 }
 
 MDB_status_type MDB_resolve_lbl_place(MDB_work_area_tag_type* w, std::uint32_t reference, std::uint32_t* country,

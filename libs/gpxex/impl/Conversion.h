@@ -4,6 +4,7 @@
 #include "zgb/Database.h"
 
 #include <string>
+#include <utility>
 
 // What the readers of both versions share.
 namespace gpxex {
@@ -43,5 +44,37 @@ struct Bounds_t {
 glo::Optional_t<Bounds_t> GetBounds(const zgb::Database_t& store);
 /// Product name, a blank and the version.
 std::wstring GetCreator();
+
+/// A waypoint of what the wpt elements of both versions carry: position, elevation, comment, symbol and time.
+template <class Wpt>
+zgb::Waypoint_t ReadWaypointBasics(const Wpt& wpt)
+{
+    zgb::Waypoint_t waypoint;
+    waypoint.position = PositionFromDegrees(wpt.lat, wpt.lon);
+    if (wpt.ele)
+        waypoint.altitude = wpt.ele->Get();
+    waypoint.comment = ReadComment(wpt.cmt, wpt.desc);
+    if (wpt.sym)
+        waypoint.symbol = zgb::Symbol_t{GetSymbolId(*wpt.sym)};
+    if (wpt.time)
+        waypoint.time = FromXmlDateTimeOrNothing(*wpt.time);
+    return waypoint;
+}
+
+/// Reads a document's waypoints, then its routes and then its tracks into the context's store, with the readers of
+/// its version; each waypoint is inserted as `InsertReadWaypoint` says.
+template <class Root, class ReadWaypoint, class ReadRoute, class ReadTrack>
+void ReadDocument(const Root& root, ReadContext_t& context, ReadWaypoint readWaypoint, ReadRoute readRoute,
+                  ReadTrack readTrack)
+{
+    for (const auto& wpt : root.wpt) {
+        auto [key, waypoint] = readWaypoint(context, wpt);
+        InsertReadWaypoint(context.store, std::move(key), waypoint);
+    }
+    for (const auto& rte : root.rte)
+        readRoute(context, rte);
+    for (const auto& trk : root.trk)
+        readTrack(context, trk);
+}
 
 } // namespace gpxex

@@ -4,6 +4,8 @@
 #include "mic/trf/Writer.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace trf {
 namespace {
@@ -67,6 +69,22 @@ void WriteReference(UTL::bit_buffer& buffer, const NewEntry_t* target, std::uint
     if (!target)
         throw Assert_t{std::string{"Reference without a target in "} + std::string{record}};
     buffer.Put(target->newIndex, Bytes(count) * 8);
+}
+
+/// A reference that a record carries when its flag is set: the target and the size of the target's table.
+struct FlaggedReference_t {
+    std::uint32_t flag;
+    const NewEntry_t* target;
+    std::uint32_t count;
+};
+
+/// Writes, in their order, the references whose flags are set.
+void WriteFlaggedReferences(UTL::bit_buffer& buffer, std::uint32_t flags,
+                            std::initializer_list<FlaggedReference_t> references, std::string_view record)
+{
+    for (const FlaggedReference_t& reference : references)
+        if (flags & reference.flag)
+            WriteReference(buffer, reference.target, reference.count, record);
 }
 
 } // namespace
@@ -362,14 +380,12 @@ void InfoTableRecord_t::Write(UTL::bit_buffer& buffer, std::int64_t newOffset, c
     constexpr std::string_view Record = "location info record";
     newOffset_ = newOffset;
     buffer.Put(flags, 8);
-    if (flags & LocationHasArea)
-        WriteReference(buffer, areaTarget, areaCount, Record);
-    if (flags & LocationHasRoad)
-        WriteReference(buffer, roadTarget, roadCount, Record);
-    if (flags & LocationHasFirstLocation)
-        WriteReference(buffer, firstLocationTarget, locationCount, Record);
-    if (flags & LocationHasSecondLocation)
-        WriteReference(buffer, secondLocationTarget, locationCount, Record);
+    WriteFlaggedReferences(buffer, flags,
+                           {{LocationHasArea, areaTarget, areaCount},
+                            {LocationHasRoad, roadTarget, roadCount},
+                            {LocationHasFirstLocation, firstLocationTarget, locationCount},
+                            {LocationHasSecondLocation, secondLocationTarget, locationCount}},
+                           Record);
     if (flags & LocationHasLabels)
         WriteLabels(buffer, labels, newHeader, true);
     if (flags & LocationHasMapInfos) {
@@ -448,18 +464,16 @@ void InfoTableRoadRecord_t::Write(UTL::bit_buffer& buffer, std::int64_t newOffse
     constexpr std::string_view Record = "road info record";
     newOffset_ = newOffset;
     buffer.Put(flags, 8);
-    if (flags & RoadHasFirstRoad)
-        WriteReference(buffer, firstRoadTarget, roadCount, Record);
-    if (flags & RoadHasSecondRoad)
-        WriteReference(buffer, secondRoadTarget, roadCount, Record);
-    if (flags & RoadHasLocation)
-        WriteReference(buffer, locationTarget, locationCount, Record);
-    if (flags & RoadHasMainLabels)
-        WriteLabels(buffer, mainLabels, newHeader, true);
-    if (flags & RoadHasSecondLabels)
-        WriteLabels(buffer, secondLabels, newHeader, true);
-    if (flags & RoadHasThirdLabels)
-        WriteLabels(buffer, thirdLabels, newHeader, true);
+    WriteFlaggedReferences(buffer, flags,
+                           {{RoadHasFirstRoad, firstRoadTarget, roadCount},
+                            {RoadHasSecondRoad, secondRoadTarget, roadCount},
+                            {RoadHasLocation, locationTarget, locationCount}},
+                           Record);
+    for (const auto& [flag, list] :
+         {std::pair{RoadHasMainLabels, &mainLabels}, std::pair{RoadHasSecondLabels, &secondLabels},
+          std::pair{RoadHasThirdLabels, &thirdLabels}})
+        if (flags & flag)
+            WriteLabels(buffer, *list, newHeader, true);
     if (!(flags & RoadIsExtended))
         return;
     buffer.Put(extensionFlags, 3);

@@ -18,6 +18,7 @@
 #include <new>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 
 namespace zdx {
 
@@ -28,104 +29,94 @@ constexpr std::chrono::milliseconds Tick{1000};
 /// Updates at 1 percent or more that show the percentage alone, before the remaining time is trusted.
 constexpr unsigned PlainUpdates = 5;
 
-glo::Optional_t<win::String_t> Pick(TransferKind_t kind, const win::String_t& sending, const win::String_t& receiving)
+/// A phase and its text, one for a send and one for a receive.
+template <class Phase>
+struct PhaseRow_t {
+    constexpr PhaseRow_t(Phase phase_, win::String_t text) : phase{phase_}, sending{text}, receiving{text} {}
+    constexpr PhaseRow_t(Phase phase_, win::String_t sending_, win::String_t receiving_)
+        : phase{phase_}, sending{sending_}, receiving{receiving_}
+    {
+    }
+
+    Phase phase;
+    win::String_t sending;
+    win::String_t receiving;
+};
+
+/// A phase's text from a table of phases; none for a phase that the table lacks.
+template <class Phase, std::size_t Rows>
+glo::Optional_t<win::String_t> FindPhaseText(int phase, TransferKind_t kind,
+                                             const std::array<PhaseRow_t<Phase>, Rows>& rows)
 {
-    return kind == TransferKind_t::Send ? sending : receiving;
+    for (const auto& row : rows)
+        if (static_cast<int>(row.phase) == phase)
+            return kind == TransferKind_t::Send ? row.sending : row.receiving;
+    return std::nullopt;
 }
 
 glo::Optional_t<win::String_t> GpsPhaseText(int phase, TransferKind_t kind)
 {
+    using ioa::Phase_t;
     using namespace strings;
-    switch (static_cast<ioa::Phase_t>(phase)) {
-    case ioa::Phase_t::None:
-        return PhaseInitializing;
-    case ioa::Phase_t::BuildingMapSet:
-        return PhaseBuildingMapSet;
-    case ioa::Phase_t::BuildingIndex:
-        return PhaseBuildingIndex;
-    case ioa::Phase_t::BuildingTraffic:
-        return PhaseBuildingTraffic;
-    case ioa::Phase_t::WaitingForUnit:
-        return PhaseErasingMapSet;
-    case ioa::Phase_t::CategoryNames:
-        return Pick(kind, PhaseSendingCategories, PhaseReceivingCategories);
-    case ioa::Phase_t::ProximityWaypoints:
-        return Pick(kind, PhaseSendingProximity, PhaseReceivingProximity);
-    case ioa::Phase_t::Waypoints:
-        return Pick(kind, PhaseSendingWaypoints, PhaseReceivingWaypoints);
-    case ioa::Phase_t::Routes:
-        return Pick(kind, PhaseSendingRoutes, PhaseReceivingRoutes);
-    case ioa::Phase_t::Tracks:
-        return Pick(kind, PhaseSendingTracks, PhaseReceivingTracks);
-    case ioa::Phase_t::UserData:
-        return Pick(kind, PhaseSendingMapSet, PhaseReceivingMapSet);
-    default:
-        return std::nullopt;
-    }
+    static constexpr std::array<PhaseRow_t<Phase_t>, 11> Rows{{
+        {Phase_t::None, PhaseInitializing},
+        {Phase_t::BuildingMapSet, PhaseBuildingMapSet},
+        {Phase_t::BuildingIndex, PhaseBuildingIndex},
+        {Phase_t::BuildingTraffic, PhaseBuildingTraffic},
+        {Phase_t::WaitingForUnit, PhaseErasingMapSet},
+        {Phase_t::CategoryNames, PhaseSendingCategories, PhaseReceivingCategories},
+        {Phase_t::ProximityWaypoints, PhaseSendingProximity, PhaseReceivingProximity},
+        {Phase_t::Waypoints, PhaseSendingWaypoints, PhaseReceivingWaypoints},
+        {Phase_t::Routes, PhaseSendingRoutes, PhaseReceivingRoutes},
+        {Phase_t::Tracks, PhaseSendingTracks, PhaseReceivingTracks},
+        {Phase_t::UserData, PhaseSendingMapSet, PhaseReceivingMapSet},
+    }};
+    return FindPhaseText(phase, kind, Rows);
 }
 
-glo::Optional_t<win::String_t> RemovableMediaPhaseText(int phase, TransferKind_t)
+glo::Optional_t<win::String_t> RemovableMediaPhaseText(int phase, TransferKind_t kind)
 {
+    using ioa::Phase_t;
     using namespace strings;
-    switch (static_cast<ioa::Phase_t>(phase)) {
-    case ioa::Phase_t::None:
-        return PhaseInitializing;
-    case ioa::Phase_t::BuildingMapSet:
-        return PhaseBuildingMapSet;
-    case ioa::Phase_t::BuildingIndex:
-        return PhaseBuildingIndex;
-    case ioa::Phase_t::BuildingTraffic:
-        return PhaseBuildingTraffic;
-    case ioa::Phase_t::Waypoints:
-    case ioa::Phase_t::UserData:
-        return PhaseTransferringUserData;
-    case ioa::Phase_t::FinalizingMapSet:
-        return PhaseTransferringMapSet;
-    default:
-        return std::nullopt;
-    }
+    static constexpr std::array<PhaseRow_t<Phase_t>, 7> Rows{{
+        {Phase_t::None, PhaseInitializing},
+        {Phase_t::BuildingMapSet, PhaseBuildingMapSet},
+        {Phase_t::BuildingIndex, PhaseBuildingIndex},
+        {Phase_t::BuildingTraffic, PhaseBuildingTraffic},
+        {Phase_t::Waypoints, PhaseTransferringUserData},
+        {Phase_t::UserData, PhaseTransferringUserData},
+        {Phase_t::FinalizingMapSet, PhaseTransferringMapSet},
+    }};
+    return FindPhaseText(phase, kind, Rows);
 }
 
-glo::Optional_t<win::String_t> MassStoragePhaseText(int phase, TransferKind_t)
+glo::Optional_t<win::String_t> MassStoragePhaseText(int phase, TransferKind_t kind)
 {
     using Phase_t = MSTORProgressThread_t::Phase_t;
     using namespace strings;
-    switch (static_cast<Phase_t>(phase)) {
-    case Phase_t::Initializing:
-        return PhaseInitializing;
-    case Phase_t::CreateMapSet:
-        return PhaseBuildingMapSet;
-    case Phase_t::CreateIndex:
-        return PhaseBuildingIndex;
-    case Phase_t::CreateTraffic:
-        return PhaseBuildingTraffic;
-    case Phase_t::TransferMapSet:
-        return PhaseTransferringMapSet;
-    case Phase_t::TransferUserData:
-        return PhaseTransferringUserData;
-    default:
-        return std::nullopt;
-    }
+    static constexpr std::array<PhaseRow_t<Phase_t>, 6> Rows{{
+        {Phase_t::Initializing, PhaseInitializing},
+        {Phase_t::CreateMapSet, PhaseBuildingMapSet},
+        {Phase_t::CreateIndex, PhaseBuildingIndex},
+        {Phase_t::CreateTraffic, PhaseBuildingTraffic},
+        {Phase_t::TransferMapSet, PhaseTransferringMapSet},
+        {Phase_t::TransferUserData, PhaseTransferringUserData},
+    }};
+    return FindPhaseText(phase, kind, Rows);
 }
 
-glo::Optional_t<win::String_t> PalmPhaseText(int phase, TransferKind_t)
+glo::Optional_t<win::String_t> PalmPhaseText(int phase, TransferKind_t kind)
 {
     using Phase_t = PalmProgressThread_t::Phase_t;
     using namespace strings;
-    switch (static_cast<Phase_t>(phase)) {
-    case Phase_t::Initializing:
-        return PhaseInitializing;
-    case Phase_t::BuildingIndex:
-        return PhaseBuildingIndex;
-    case Phase_t::BuildingTraffic:
-        return PhaseBuildingTraffic;
-    case Phase_t::BuildingMapSet:
-        return PhaseBuildingMapSet;
-    case Phase_t::QueueingMapSet:
-        return PhaseSendingMapSet;
-    default:
-        return std::nullopt;
-    }
+    static constexpr std::array<PhaseRow_t<Phase_t>, 5> Rows{{
+        {Phase_t::Initializing, PhaseInitializing},
+        {Phase_t::BuildingIndex, PhaseBuildingIndex},
+        {Phase_t::BuildingTraffic, PhaseBuildingTraffic},
+        {Phase_t::BuildingMapSet, PhaseBuildingMapSet},
+        {Phase_t::QueueingMapSet, PhaseSendingMapSet},
+    }};
+    return FindPhaseText(phase, kind, Rows);
 }
 
 void AfterPalmPhase(int phase, tui::ProgressDlgIntf_t& dialog)
