@@ -134,5 +134,27 @@ TEST_F(Report, ShowsTheErrorItselfWithoutFaultcall)
     EXPECT_THAT(messages, IsEmpty());
 }
 
+TEST_F(Report, ShowsTheErrorItselfWithoutTheLogWhenTheLogCannotBeWritten)
+{
+    const testing::Recorder_t faultcall{"faultcall", "Fault call"};
+    testing::WriteMachineSettings(
+        "[Software\\Velmor\\Faultcall]\nInstallDir=text:" + faultcall.GetPath().parent_path().string() + "\n");
+    // A file where the log's folder should be.
+    const std::filesystem::path folder = std::filesystem::path{err::LogFile_t::GetPath()}.parent_path();
+    std::filesystem::remove_all(folder);
+    support::WriteFile(folder, "in the way");
+    afx::testing::ModalScript_t script;
+    bool shown = false;
+    script.Then([&](QWidget& dialog) {
+        shown = true;
+        dynamic_cast<QDialog&>(dialog).reject();
+    });
+    FailAnAssertion();
+    std::filesystem::remove(folder);
+    EXPECT_TRUE(shown);
+    EXPECT_THAT(faultcall.GetStarts(), IsEmpty()) << "there is no log to hand over";
+    EXPECT_THAT(messages, IsEmpty());
+}
+
 } // namespace
 } // namespace app
