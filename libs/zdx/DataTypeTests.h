@@ -5,6 +5,7 @@
 
 #include "devicexml/Shapes.h"
 #include "glo/NoCase.h"
+#include "zdx/Direction.h"
 #include "zdx/Names.h"
 
 #include <algorithm>
@@ -16,10 +17,10 @@ namespace zdx {
 
 /// Whether a transfer direction word allows the direction. Names and words of a description match without regard
 /// to case, the same in every language.
-bool MatchesDirection(const std::wstring& word, int direction);
+bool MatchesDirection(const std::wstring& word, Direction_t direction);
 
 template <class Tag>
-bool HasFileInDirection(const devicexml::DataType_t<Tag>& dataType, int direction)
+bool HasFileInDirection(const devicexml::DataType_t<Tag>& dataType, Direction_t direction)
 {
     return std::ranges::any_of(dataType.files,
                                [&](const auto& file) { return MatchesDirection(file.transferDirection, direction); });
@@ -28,19 +29,19 @@ bool HasFileInDirection(const devicexml::DataType_t<Tag>& dataType, int directio
 template <class Tag>
 bool HasFileInputToUnit(const devicexml::DataType_t<Tag>& dataType)
 {
-    return HasFileInDirection(dataType, 0);
+    return HasFileInDirection(dataType, ToUnit);
 }
 
 template <class Tag>
 bool HasFileOutputFromUnit(const devicexml::DataType_t<Tag>& dataType)
 {
-    return HasFileInDirection(dataType, 1);
+    return HasFileInDirection(dataType, FromUnit);
 }
 
 /// A file of the direction that has no identifier, or one of the list (compared exactly).
 template <class Tag>
 bool HasKnownFileInDirection(const std::vector<std::wstring>& identifiers, const devicexml::DataType_t<Tag>& dataType,
-                             int direction)
+                             Direction_t direction)
 {
     return std::ranges::any_of(dataType.files, [&](const auto& file) {
         const auto& identifier = file.specification.identifier;
@@ -52,19 +53,20 @@ bool HasKnownFileInDirection(const std::vector<std::wstring>& identifiers, const
 template <class Tag>
 bool HasKnownFileInputToUnit(const std::vector<std::wstring>& identifiers, const devicexml::DataType_t<Tag>& dataType)
 {
-    return HasKnownFileInDirection(identifiers, dataType, 0);
+    return HasKnownFileInDirection(identifiers, dataType, ToUnit);
 }
 
 template <class Tag>
 bool HasKnownFileOutputFromUnit(const std::vector<std::wstring>& identifiers,
                                 const devicexml::DataType_t<Tag>& dataType)
 {
-    return HasKnownFileInDirection(identifiers, dataType, 1);
+    return HasKnownFileInDirection(identifiers, dataType, FromUnit);
 }
 
 /// A file of the direction whose identifier (empty when it has none) is the given one, without regard to case.
 template <class Tag>
-bool HasFileWithIdentifier(const devicexml::DataType_t<Tag>& dataType, int direction, const std::wstring& identifier)
+bool HasFileWithIdentifier(const devicexml::DataType_t<Tag>& dataType, Direction_t direction,
+                           const std::wstring& identifier)
 {
     return std::ranges::any_of(dataType.files, [&](const auto& file) {
         return MatchesDirection(file.transferDirection, direction) &&
@@ -80,7 +82,7 @@ void AddFileCapabilities(const devicexml::DataType_t<Tag>& dataType, std::set<in
     constexpr int Wma = 30;
     for (const auto& file : dataType.files) {
         const auto& identifier = file.specification.identifier;
-        if (!identifier || !MatchesDirection(file.transferDirection, 1))
+        if (!identifier || !MatchesDirection(file.transferDirection, FromUnit))
             continue;
         if (glo::EqualsIgnoringCase(*identifier, names::Mp3))
             capabilities.insert({Mp3, Mp3 + 1});

@@ -19,6 +19,7 @@
 #include "glo/Optional.h"
 #include "ioa/ProductInventory.h"
 #include "xml/Document.h"
+#include "zdx/Direction.h"
 
 #include <map>
 #include <set>
@@ -31,8 +32,6 @@ class MSTORTransferIntf_t;
 
 /// From a data-type name to the file identifiers that the program can read or write for it.
 using KnownFileIdentifiers_t = std::map<std::wstring, std::vector<std::wstring>>;
-
-enum Direction_t : int { ToUnit = 0, FromUnit = 1 };
 
 class VelmorDeviceFileIntf_t : glo::NonCopyable_t {
 public:
@@ -56,16 +55,17 @@ public:
                                                                  const std::vector<std::wstring>& identifiers,
                                                                  const std::wstring& defaultFolder,
                                                                  const std::wstring& defaultBaseName,
-                                                                 int direction) const;
+                                                                 Direction_t direction) const;
     /// As `GetFilePaths`, but a file without a base name gives the files of its extension that exist in its
     /// folder and below; when nothing at all was found, the default base name.
     virtual std::vector<std::wstring> FindFiles(const std::wstring& dataType, const std::wstring& identifier,
                                                 const std::wstring& defaultFolder, const std::wstring& defaultBaseName,
-                                                int direction, const MSTORTransferIntf_t& transfer) const = 0;
+                                                Direction_t direction, const MSTORTransferIntf_t& transfer) const = 0;
     /// The device paths of the files of a data type, identifier (empty for files without one) and direction.
     virtual std::vector<std::wstring> GetFilePaths(const std::wstring& dataType, const std::wstring& identifier,
                                                    const std::wstring& defaultFolder,
-                                                   const std::wstring& defaultBaseName, int direction) const = 0;
+                                                   const std::wstring& defaultBaseName,
+                                                   Direction_t direction) const = 0;
     /// Folder, "/", base name or "*", ".", extension of every file that can come from the unit.
     virtual std::set<std::wstring> GetFilePatternsFromUnit() const = 0;
     virtual glo::Optional_t<std::wstring> FindUpdateFilePartNumber(const std::wstring& folder,
@@ -77,7 +77,7 @@ public:
     virtual std::wstring GetPartNumber() const = 0;
     virtual ioa::ProductInventory_t GetUpdateFiles() const = 0;
     virtual unsigned int GetId() const = 0;
-    virtual std::vector<std::wstring> GetFileIdentifiers(const std::wstring& dataType, int direction) const = 0;
+    virtual std::vector<std::wstring> GetFileIdentifiers(const std::wstring& dataType, Direction_t direction) const = 0;
     /// The parsed document.
     virtual const xml::Document_t* GetDocument() const = 0;
     virtual glo::Optional_t<std::wstring> GetUpdateFileFolder(const std::wstring& fileName) const = 0;
@@ -86,7 +86,7 @@ public:
     virtual glo::Optional_t<std::wstring> GetDataTypePath(const std::wstring& dataType,
                                                           const std::wstring& ignored) const = 0;
     virtual std::vector<std::wstring> GetUpdateFilePartNumbers() const = 0;
-    virtual bool SupportsFileIdentifier(const std::wstring& dataType, int direction,
+    virtual bool SupportsFileIdentifier(const std::wstring& dataType, Direction_t direction,
                                         const std::wstring& identifier) const;
     virtual glo::Optional_t<mstorcm1::CustomMapsExtension_t> GetCustomMapsExtension() const = 0;
 };

@@ -91,7 +91,7 @@ glo::Optional_t<std::uint64_t> FileTransfer_t::GetAvailableSpace(const std::wstr
 }
 
 std::wstring FileTransfer_t::GetMapSetPath(const VelmorDeviceFileIntf_t& description,
-                                           const std::vector<std::wstring>& identifiers, int direction) const
+                                           const std::vector<std::wstring>& identifiers, Direction_t direction) const
 {
     const std::vector<std::wstring> paths =
         description.GetFilePathsForIdentifiers(std::wstring{names::SupplementalMaps}, identifiers,

@@ -13,6 +13,7 @@
 
 #include "glo/NonCopyable.h"
 #include "glo/Optional.h"
+#include "zdx/Direction.h"
 #include "zdx/Exception.h"
 
 #include <cstddef>
@@ -93,12 +94,12 @@ public:
     /// replace count as room. Raises MSTORTroubleCommunicating_t.
     virtual glo::Optional_t<std::uint64_t> GetAvailableSpace(const std::wstring& devicePathOrPattern) const = 0;
     /// Brackets every run of a transfer; `direction` is 0 towards the unit and 1 from it.
-    virtual void BeginTransfer(const VelmorDeviceFileIntf_t& description, int direction) = 0;
+    virtual void BeginTransfer(const VelmorDeviceFileIntf_t& description, Direction_t direction) = 0;
     virtual void EndTransfer() = 0;
     /// The full path of the first location of the map images that the description names, trying the identifiers
     /// in order. Ask only of a unit whose description names one.
     virtual std::wstring GetMapSetPath(const VelmorDeviceFileIntf_t& description,
-                                       const std::vector<std::wstring>& identifiers, int direction) const = 0;
+                                       const std::vector<std::wstring>& identifiers, Direction_t direction) const = 0;
     /// The computer's path of a device path; the root itself for an empty one.
     virtual std::wstring GetFullPath(const std::wstring& devicePath) const = 0;
     /// The device path of a computer's path below the root; any other path comes back unchanged.
@@ -138,7 +139,7 @@ public:
     void CreateFolders(const std::wstring& devicePath) const override;
     glo::Optional_t<std::uint64_t> GetAvailableSpace(const std::wstring& devicePathOrPattern) const override;
     std::wstring GetMapSetPath(const VelmorDeviceFileIntf_t& description, const std::vector<std::wstring>& identifiers,
-                               int direction) const override;
+                               Direction_t direction) const override;
     void WriteFile(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
                    const thr::CancelRequested_t& cancel) const override;
     void WriteFileSmallPieces(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
@@ -177,7 +178,7 @@ public:
 
     bool FileExists(const std::wstring& devicePath, const thr::CancelRequested_t& cancel,
                     bool wait = false) const override;
-    void BeginTransfer(const VelmorDeviceFileIntf_t&, int) override {}
+    void BeginTransfer(const VelmorDeviceFileIntf_t&, Direction_t) override {}
     void EndTransfer() override {}
     std::wstring GetFullPath(const std::wstring& devicePath) const override;
     std::wstring GetRelativePath(const std::wstring& fullPath) const override;

@@ -48,7 +48,7 @@ bool IsOfSaneSize(const std::wstring& path, const wchar_t* kind)
 
 } // namespace
 
-fit::File_t VelmorMassStorage_t::ReadFitCapabilitiesFile(int direction) const
+fit::File_t VelmorMassStorage_t::ReadFitCapabilitiesFile(zdx::Direction_t direction) const
 {
     const std::wstring location =
         GetFileLocation(std::wstring{impl::FitBinary}, direction, std::wstring{impl::FitIdentifier}, L"Velmor", L"*");
@@ -101,7 +101,7 @@ bool VelmorMassStorage_t::OffersFitType(fit::FileType_t type) const
     return capabilities.HasData() && capabilities.GetParser().GetCapabilities().Find(type);
 }
 
-std::wstring VelmorMassStorage_t::GetFitFileLocation(int direction, int fitType) const
+std::wstring VelmorMassStorage_t::GetFitFileLocation(zdx::Direction_t direction, int fitType) const
 {
     if (std::wstring location =
             GetFileLocation(MakeFitTypeName(fitType), direction, std::wstring{impl::FitIdentifier}, L"Velmor", L"*");

@@ -20,14 +20,14 @@
 // KWX files: the history, workout and course files of a unit, and the files that a send replaces or spares.
 namespace fdx {
 
-std::wstring VelmorMassStorage_t::GetKwxFileLocation(KwxData_t kind, int direction) const
+std::wstring VelmorMassStorage_t::GetKwxFileLocation(KwxData_t kind, zdx::Direction_t direction) const
 {
     const impl::KwxKind_t& described = impl::Describe(kind);
     return GetFileLocation(std::wstring{described.dataType}, direction, std::wstring{impl::KwxNamespace},
                            std::wstring{described.fileFolder}, std::wstring{described.fileBaseName});
 }
 
-std::wstring VelmorMassStorage_t::GetKwxLocation(KwxData_t kind, int direction) const
+std::wstring VelmorMassStorage_t::GetKwxLocation(KwxData_t kind, zdx::Direction_t direction) const
 {
     return GetFileLocation(std::wstring{impl::Describe(kind).dataType}, direction, std::wstring{impl::KwxNamespace},
                            L"Velmor", L"*");
@@ -130,7 +130,7 @@ std::set<std::wstring> VelmorMassStorage_t::FindSparedKwxFiles() const
 {
     std::set<std::wstring> spared;
     for (const KwxData_t other : {KwxData_t::History, KwxData_t::UserProfile, KwxData_t::ActivityGoals}) {
-        for (int direction : {zdx::ToUnit, zdx::FromUnit}) {
+        for (zdx::Direction_t direction : {zdx::ToUnit, zdx::FromUnit}) {
             for (std::wstring& path : FindKwxFiles(other, direction))
                 spared.insert(std::move(path));
         }
@@ -150,7 +150,7 @@ std::vector<std::wstring> VelmorMassStorage_t::FindReplacedKwxFiles(const std::w
     return replaced;
 }
 
-std::vector<std::wstring> VelmorMassStorage_t::FindKwxFiles(KwxData_t kind, int direction) const
+std::vector<std::wstring> VelmorMassStorage_t::FindKwxFiles(KwxData_t kind, zdx::Direction_t direction) const
 {
     const std::wstring location = GetKwxLocation(kind, direction);
     if (location.empty())

@@ -83,7 +83,7 @@ std::set<std::wstring> VelmorMassStorage_t::ListDescribedFiles() const
     return files;
 }
 
-std::wstring VelmorMassStorage_t::GetFileLocation(const std::wstring& dataType, int direction,
+std::wstring VelmorMassStorage_t::GetFileLocation(const std::wstring& dataType, zdx::Direction_t direction,
                                                   const std::wstring& identifier, const std::wstring& defaultFolder,
                                                   const std::wstring& defaultBaseName) const
 {

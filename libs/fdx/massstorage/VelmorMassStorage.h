@@ -51,15 +51,16 @@ public:
     /// Adds the activity files of every FIT file type when the unit has a FIT capabilities file.
     std::set<std::wstring> ListDescribedFiles() const override;
 
-    /// The computer's path of the first file of the data type in that direction (zdx::Direction_t), perhaps
+    /// The computer's path of the first file of the data type in that direction , perhaps
     /// with "*" as its name; empty when the description names none, or none below the root.
-    std::wstring GetFileLocation(const std::wstring& dataType, int direction, const std::wstring& identifier,
-                                 const std::wstring& defaultFolder, const std::wstring& defaultBaseName) const;
+    std::wstring GetFileLocation(const std::wstring& dataType, zdx::Direction_t direction,
+                                 const std::wstring& identifier, const std::wstring& defaultFolder,
+                                 const std::wstring& defaultBaseName) const;
     /// The pattern of the files of a FIT type: the description's location, else the folder that the
     /// capabilities file names for the type beside itself ("FIT" when it names none). Empty when neither.
-    std::wstring GetFitFileLocation(int direction, int fitType) const;
+    std::wstring GetFitFileLocation(zdx::Direction_t direction, int fitType) const;
     /// Without data when the unit has none, or it cannot be read; with the path of the file that was read.
-    fit::File_t ReadFitCapabilitiesFile(int direction) const;
+    fit::File_t ReadFitCapabilitiesFile(zdx::Direction_t direction) const;
     /// A capabilities file that is there and cannot be read, being cut short, empty or noise.
     static bool IsDamagedCapabilitiesFile(const fit::File_t& capabilities);
     /// Whether the unit keeps files of the type, as its capabilities file says. A unit whose capabilities file is
@@ -188,11 +189,11 @@ public:
 
 protected:
     /// The location of the KWX file of the user profile or the activity goals, with their own defaults.
-    std::wstring GetKwxFileLocation(KwxData_t kind, int direction) const;
+    std::wstring GetKwxFileLocation(KwxData_t kind, zdx::Direction_t direction) const;
 
 private:
     /// The location of a kind's KWX files, which the description may give a base name of its own.
-    std::wstring GetKwxLocation(KwxData_t kind, int direction) const;
+    std::wstring GetKwxLocation(KwxData_t kind, zdx::Direction_t direction) const;
     glo::Optional_t<std::uint32_t> GetTimeOffset() const;
     /// The files of the history, the profile and the goals, which a send of other KWX files leaves alone.
     std::set<std::wstring> FindSparedKwxFiles() const;
@@ -205,7 +206,7 @@ private:
                       const std::vector<std::pair<std::wstring, std::wstring>>& items,
                       const thr::CancelRequested_t& cancel, Progress_t* progress);
     /// The files of a kind's location on the unit.
-    std::vector<std::wstring> FindKwxFiles(KwxData_t kind, int direction) const;
+    std::vector<std::wstring> FindKwxFiles(KwxData_t kind, zdx::Direction_t direction) const;
     /// Reads each file of the FIT type and gives those that decode to `take`, which may raise glo::Exception_t
     /// for a file that it cannot use: that file is logged under `kind` and passed over.
     void ReadFitFiles(int fitType, const wchar_t* kind, ftx::Phase_t phase, const thr::CancelRequested_t& cancel,

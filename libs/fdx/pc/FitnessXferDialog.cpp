@@ -14,7 +14,7 @@ FitnessXferDialog_t::FitnessXferDialog_t(zdx::DevicePtr_t device, HistoryDatabas
                                          WorkoutDatabaseIntf_t& workouts, CourseDatabaseIntf_t& courses, QWidget* owner)
     : ProgressDlg_t(strings::ReceivingData, {.owner = owner}),
       device_(std::move(device)),
-      direction_(Direction_t::Receive),
+      direction_(Direction_t::FromUnit),
       history_(&history),
       workouts_(&workouts),
       courses_(&courses)
@@ -26,7 +26,7 @@ FitnessXferDialog_t::FitnessXferDialog_t(zdx::DevicePtr_t device, WorkoutDatabas
                                          CourseDatabaseIntf_t& courses, QWidget* owner)
     : ProgressDlg_t(strings::SendingData, {.owner = owner}),
       device_(std::move(device)),
-      direction_(Direction_t::Send),
+      direction_(Direction_t::ToUnit),
       history_(nullptr),
       workouts_(&workouts),
       courses_(&courses)

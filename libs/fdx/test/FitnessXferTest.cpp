@@ -178,7 +178,7 @@ TEST(FitnessXfer, StoresWhatCameThroughAndNamesWhatFailed)
         device.failWorkouts = failing.workouts;
         device.failCourses = failing.courses;
         Stores_t stores;
-        FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore,
+        FitnessXfer_t transfer{device, Direction_t::FromUnit, &stores, &stores.workoutStore, &stores.courseStore,
                                stores};
         Phases_t phases;
         const XferResult_t result = transfer.Run(thr::CancelRequestedFunctor_t{}, &phases);
@@ -209,7 +209,7 @@ TEST(FitnessXfer, AReceiveOfNothingIsNotCalledASuccessAndNamesTheKindsTheUnitLac
         FakeDevice_t device{each.capabilities};
         device.empty = true;
         Stores_t stores;
-        FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore,
+        FitnessXfer_t transfer{device, Direction_t::FromUnit, &stores, &stores.workoutStore, &stores.courseStore,
                                stores};
         const XferResult_t result = transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr);
         EXPECT_EQ(result.message, each.message);
@@ -236,7 +236,7 @@ TEST(FitnessXfer, AUnitWhosePathsAreAllRefusedGivesNothingAndSaysSo)
     ASSERT_TRUE(device.HasCapability(zdx::CapReceiveHistory));
 
     Stores_t stores;
-    FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore, stores};
+    FitnessXfer_t transfer{device, Direction_t::FromUnit, &stores, &stores.workoutStore, &stores.courseStore, stores};
     const XferResult_t result = transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr);
     EXPECT_EQ(result.message, L"The selected device has no activities, workouts, or courses on it.");
     EXPECT_EQ(stores.activities, 0u);
@@ -246,7 +246,7 @@ TEST(FitnessXfer, SendsNothingFromEmptyLibrariesAndSaysSo)
 {
     FakeDevice_t device{{zdx::CapSendWorkouts, zdx::CapSendCourses}};
     Stores_t stores;
-    FitnessXfer_t transfer{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore, stores};
+    FitnessXfer_t transfer{device, Direction_t::ToUnit, nullptr, &stores.workoutStore, &stores.courseStore, stores};
     EXPECT_EQ(transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr).message,
               L"Workouts and Courses were successfully received from your device.  Nothing was sent to your device.");
 }
@@ -261,11 +261,11 @@ TEST(FitnessXfer, NamesOnlyWhatWasSentWhenTheUnitRefusesWorkouts)
     const std::wstring refusedSentence =
         L"  Korrimo was unable to send all of the workouts because some are not supported by your device.";
     device.refuse = {L"Hills"};
-    FitnessXfer_t some{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore, stores};
+    FitnessXfer_t some{device, Direction_t::ToUnit, nullptr, &stores.workoutStore, &stores.courseStore, stores};
     EXPECT_EQ(some.Run(thr::CancelRequestedFunctor_t{}, nullptr).message,
               L"Your workouts were successfully sent to your device." + refusedSentence);
     device.refuse = {L"Hills", L"Tempo"};
-    FitnessXfer_t none{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore, stores};
+    FitnessXfer_t none{device, Direction_t::ToUnit, nullptr, &stores.workoutStore, &stores.courseStore, stores};
     EXPECT_EQ(none.Run(thr::CancelRequestedFunctor_t{}, nullptr).message,
               L"Workouts and Courses were successfully received from your device.  Nothing was sent to your device." +
                   refusedSentence)
@@ -282,7 +282,7 @@ TEST(FitnessXfer, NamesTheCoursesThatTheUnitCouldNotTakeBesideOthers)
     const std::wstring unsentSentence = L"  Korrimo was unable to send these courses, because their files would have "
                                         L"replaced those of other courses on your device: Tempo 137.";
     device.unsent = {L"Tempo 137"};
-    FitnessXfer_t some{device, Direction_t::Send, nullptr, &stores.workoutStore, &stores.courseStore, stores};
+    FitnessXfer_t some{device, Direction_t::ToUnit, nullptr, &stores.workoutStore, &stores.courseStore, stores};
     EXPECT_EQ(some.Run(thr::CancelRequestedFunctor_t{}, nullptr).message,
               L"Your courses were successfully sent to your device." + unsentSentence);
 }
@@ -293,7 +293,7 @@ TEST(FitnessXfer, ACancelStoresNothing)
     Stores_t stores;
     thr::CancelRequestedFunctor_t cancel;
     cancel.RequestCancel();
-    FitnessXfer_t transfer{device, Direction_t::Receive, &stores, &stores.workoutStore, &stores.courseStore, stores};
+    FitnessXfer_t transfer{device, Direction_t::FromUnit, &stores, &stores.workoutStore, &stores.courseStore, stores};
     EXPECT_THROW(transfer.Run(cancel, nullptr), glo::Terminate_t);
     EXPECT_EQ(stores.histories, 0);
 }

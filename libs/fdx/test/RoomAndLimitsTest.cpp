@@ -318,7 +318,7 @@ TEST_F(RoomAndLimits, LimitsBelowTheLibraryAskTheUserAndCancelSendsOnlyTheCourse
     SilentBox_t box;
     GetFitnessTransferSettings().SetUnscheduledWorkouts({L"Kept"});
     Chooser_t chooser;
-    FitnessXfer_t cancelled{unit, Direction_t::Send, nullptr, &library, &courses, box, &chooser};
+    FitnessXfer_t cancelled{unit, Direction_t::ToUnit, nullptr, &library, &courses, box, &chooser};
     EXPECT_EQ(cancelled.Run(NoCancel, nullptr).message, L"Your courses were successfully sent to your device.");
     EXPECT_EQ(chooser.workoutChoices, 1);
     EXPECT_EQ(chooser.courseChoices, 0) << "the course fits";
@@ -328,7 +328,7 @@ TEST_F(RoomAndLimits, LimitsBelowTheLibraryAskTheUserAndCancelSendsOnlyTheCourse
 
     chooser.workouts_.Emplace();
     chooser.workouts_->Insert(*library.workouts.Find(L"Tempo"));
-    FitnessXfer_t chosen{unit, Direction_t::Send, nullptr, &library, &courses, box, &chooser};
+    FitnessXfer_t chosen{unit, Direction_t::ToUnit, nullptr, &library, &courses, box, &chooser};
     EXPECT_EQ(chosen.Run(NoCancel, nullptr).message,
               L"Your workouts and courses were successfully sent to your device.");
     EXPECT_THAT(GetFitnessTransferSettings().GetUnscheduledWorkouts(), ElementsAre(L"Tempo"));

@@ -64,7 +64,7 @@ FitnessXfer_t::FitnessXfer_t(zdx::Device_t& device, Direction_t direction, Histo
       messageBox_(messageBox),
       selection_(selection)
 {
-    if (direction_ == Direction_t::Receive) {
+    if (direction_ == Direction_t::FromUnit) {
         wanted_[History] = device_.HasCapability(zdx::CapReceiveHistory);
         wanted_[Workouts] = device_.HasCapability(zdx::CapWorkouts);
         wanted_[Courses] = device_.HasCapability(zdx::CapCourses);
@@ -80,7 +80,7 @@ XferResult_t FitnessXfer_t::Run(const thr::CancelRequested_t& cancel, Progress_t
         progress->SetPhase(ftx::Phase_t::Initializing, 0);
     ReceiveStep(cancel, progress);
     thr::ThrowIfCancelled(cancel);
-    XferResult_t result = direction_ == Direction_t::Receive ? StoreStep(cancel) : SendStep(cancel, progress);
+    XferResult_t result = direction_ == Direction_t::FromUnit ? StoreStep(cancel) : SendStep(cancel, progress);
     thr::ThrowIfCancelled(cancel);
     return result;
 }

@@ -9,6 +9,7 @@
 #include "fdx/transfer/DatabaseTransferDlg.h"
 #include "fdx/transfer/Stores.h"
 #include "glo/Optional.h"
+#include "zdx/Direction.h"
 
 #include <string>
 #include <utility>
@@ -23,7 +24,8 @@ class Device_t;
 
 namespace fdx {
 
-enum class Direction_t { Send = 0, Receive = 1 };
+/// A fitness transfer goes the ways of every transfer: a send to the unit, a receive from it.
+using Direction_t = zdx::Direction_t;
 
 /// What a transfer ends with: the sentence for the user, and whether every item went through.
 struct XferResult_t {

@@ -114,7 +114,7 @@ void DataCardProgrammer_t::ReceiveUserData(zgb::Database_t& store, const ItemKin
     }
 }
 
-void DataCardProgrammer_t::RunTransferDialog(int direction, const ItemKinds_t& kinds, zgb::Database_t& store)
+void DataCardProgrammer_t::RunTransferDialog(Direction_t direction, const ItemKinds_t& kinds, zgb::Database_t& store)
 {
     const DcpXferArgs_t args{.devicePath = devicePath_,
                              .description = GetDescription(),
@@ -127,7 +127,7 @@ void DataCardProgrammer_t::RunTransferDialog(int direction, const ItemKinds_t& k
 
 void DataCardProgrammer_t::SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds)
 {
-    RunTransferDialog(0, kinds, store);
+    RunTransferDialog(ToUnit, kinds, store);
 }
 
 zgb::Database_t& DataCardProgrammer_t::ReceiveUserDataInDialog(const ItemKinds_t& kinds)
@@ -135,7 +135,7 @@ zgb::Database_t& DataCardProgrammer_t::ReceiveUserDataInDialog(const ItemKinds_t
     const zgb::WaypointPreferences_t& preferences = zgb::WaypointPreferences_t::Instance();
     received_.Reset(new zgb::Database_t{preferences.GetDefaultNamePrefix(), preferences.GetMaxNameLength()});
     try {
-        RunTransferDialog(1, kinds, *received_);
+        RunTransferDialog(FromUnit, kinds, *received_);
     } catch (const IncompleteTransfer_t&) {
         received_->EndTransaction();
         throw;

@@ -7,6 +7,7 @@
 
 #include "glo/AutoPtr.h"
 #include "zdx/Device.h"
+#include "zdx/Direction.h"
 
 #include <cstdint>
 #include <set>
@@ -44,7 +45,7 @@ public:
     const std::wstring& GetDevicePath() const { return devicePath_; }
 
     /// Shows the transfer dialog; raises IncompleteTransfer_t unless it ends with OK.
-    void RunTransferDialog(int direction, const ItemKinds_t& kinds, zgb::Database_t& store);
+    void RunTransferDialog(Direction_t direction, const ItemKinds_t& kinds, zgb::Database_t& store);
 
 private:
     std::wstring description_;

@@ -92,7 +92,7 @@ private:
     void Transfer(const win::Event_t& stop)
     {
         thr::AbortSignaledFunctor_t cancel{stop};
-        const bool receiving = args_.direction != 0;
+        const bool receiving = args_.direction != ToUnit;
         auto progress = std::make_shared<CardProgress_t>();
         DcpProgressThread_t shown{args_.devicePath, progress,
                                   receiving ? TransferKind_t::Receive : TransferKind_t::Send, window_, stop};

@@ -13,6 +13,7 @@
 #include "dio/AccessPoint.h"
 #include "thr/Event.h"
 #include "zdx/Device.h"
+#include "zdx/Direction.h"
 #include "zdx/XferDialogs.h"
 
 #include <string>
@@ -29,7 +30,7 @@ struct DcpXferArgs_t {
     std::wstring description;
     zgb::Database_t* store = nullptr;
     /// 0 sends to the card, any other value receives.
-    int direction = 0;
+    Direction_t direction = ToUnit;
     ItemKinds_t kinds;
 };
 

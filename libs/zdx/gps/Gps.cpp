@@ -494,7 +494,7 @@ zgb::Database_t& Gps_t::ReceiveUserDataToStore(glo::AutoPtr_t<zgb::Database_t>& 
 
 void Gps_t::SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds)
 {
-    GpsXferArgs_t args{.unit = this, .store = &store, .direction = 0, .kinds = kinds};
+    GpsXferArgs_t args{.unit = this, .store = &store, .direction = ToUnit, .kinds = kinds};
     if (auto* serial = dynamic_cast<SerialGps_t*>(this))
         args.baudRate = serial->GetChosenBaudRate();
     if (!RunXferDialogs(GpsXferDialogs(), args))
@@ -505,7 +505,7 @@ zgb::Database_t& Gps_t::ReceiveUserDataInDialog(const ItemKinds_t& kinds)
 {
     const zgb::WaypointPreferences_t& preferences = zgb::WaypointPreferences_t::Instance();
     received_.Reset(new zgb::Database_t{preferences.GetDefaultNamePrefix(), preferences.GetMaxNameLength()});
-    GpsXferArgs_t args{.unit = this, .store = received_.Get(), .direction = 1, .kinds = kinds};
+    GpsXferArgs_t args{.unit = this, .store = received_.Get(), .direction = FromUnit, .kinds = kinds};
     if (auto* serial = dynamic_cast<SerialGps_t*>(this))
         args.baudRate = serial->GetChosenBaudRate();
     const bool done = RunXferDialogs(GpsXferDialogs(), args);

@@ -128,7 +128,7 @@ private:
     {
         thr::AbortSignaledFunctor_t cancel{stop};
         LinkCancel_t linkCancel{cancel};
-        const bool receiving = args_.direction != 0;
+        const bool receiving = args_.direction != ToUnit;
         std::shared_ptr<GpsProgress_t> progress;
         glo::Optional_t<GpsProgressThread_t> shown;
         {

@@ -9,6 +9,7 @@
 #include "glo/Optional.h"
 #include "thr/Event.h"
 #include "zdx/Device.h"
+#include "zdx/Direction.h"
 #include "zdx/XferDialogs.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ struct GpsXferArgs_t {
     Gps_t* unit = nullptr;
     zgb::Database_t* store = nullptr;
     /// 0 sends to the unit, 1 receives.
-    int direction = 0;
+    Direction_t direction = ToUnit;
     ItemKinds_t kinds;
     /// A unit on a serial port: the rate chosen for map uploads.
     glo::Optional_t<std::uint32_t> baudRate;

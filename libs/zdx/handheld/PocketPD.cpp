@@ -29,8 +29,8 @@ namespace {
 constexpr std::array<int, 4> SettingsCapabilities{CapSendMaps, CapSendMapsFormat2, CapReceiveMaps, CapSendCustomPoi};
 constexpr std::uint8_t MapLocations = 1;
 constexpr std::uint8_t PoiLocations = 2;
-constexpr int Sending = 0;
-constexpr int Receiving = 1;
+constexpr Direction_t Sending = ToUnit;
+constexpr Direction_t Receiving = FromUnit;
 
 /// Tells the user what went wrong on a caller's worker, ends its dialog and leaves the thread. A failure to tell
 /// or to end is passed over.

@@ -102,7 +102,7 @@ private:
             End();
             return;
         }
-        const bool receiving = args_.direction != 0;
+        const bool receiving = args_.direction != ToUnit;
         auto progress = std::make_shared<PpdProgress_t>();
         glo::Optional_t<PpdProgressThread_t> shown;
         shown.Emplace(progress, receiving ? TransferKind_t::Receive : TransferKind_t::Send, window_, stop);

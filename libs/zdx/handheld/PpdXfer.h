@@ -13,6 +13,7 @@
 #include "thr/Event.h"
 #include "thr/PhasedProgress.h"
 #include "zdx/Device.h"
+#include "zdx/Direction.h"
 #include "zdx/XferDialogs.h"
 
 #include <string>
@@ -34,7 +35,7 @@ struct PpdXferArgs_t {
     zgb::Database_t* store = nullptr;
     ItemKinds_t kinds;
     /// 0 sends to the handheld, 1 receives.
-    int direction = 0;
+    Direction_t direction = ToUnit;
     std::wstring temporaryPath;
     glo::Optional_t<ppd::NalveStorageLocation_t> location;
 };

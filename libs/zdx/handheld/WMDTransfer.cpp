@@ -101,7 +101,7 @@ glo::Optional_t<std::uint64_t> WMDTransfer_t::GetAvailableSpace(const std::wstri
     return free;
 }
 
-void WMDTransfer_t::BeginTransfer(const VelmorDeviceFileIntf_t& description, int direction)
+void WMDTransfer_t::BeginTransfer(const VelmorDeviceFileIntf_t& description, Direction_t direction)
 {
     glo::Assert(direction == ToUnit || direction == FromUnit);
     const glo::Optional_t<std::wstring> named = description.GetAppPath();
@@ -135,7 +135,8 @@ void WMDTransfer_t::EndTransfer()
     }
 }
 
-std::wstring WMDTransfer_t::GetMapSetPath(const VelmorDeviceFileIntf_t&, const std::vector<std::wstring>&, int) const
+std::wstring WMDTransfer_t::GetMapSetPath(const VelmorDeviceFileIntf_t&, const std::vector<std::wstring>&,
+                                          Direction_t) const
 {
     glo::Assert(location_.IsPresent());
     return location_->GetPath();

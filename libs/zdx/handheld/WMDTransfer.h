@@ -9,6 +9,7 @@
 #include "glo/Optional.h"
 #include "ppd/Device.h"
 #include "ppd/Files.h"
+#include "zdx/Direction.h"
 #include "zdx/Transfer.h"
 
 #include <cstdint>
@@ -58,12 +59,12 @@ public:
     glo::Optional_t<std::uint64_t> GetAvailableSpace(const std::wstring& devicePath) const override;
     /// Starts the application with "-entergpximport" towards the handheld, "-entergpxexport" from it; nothing
     /// when it is not installed. Raises MSTORException_t when it cannot be started.
-    void BeginTransfer(const VelmorDeviceFileIntf_t& description, int direction) override;
+    void BeginTransfer(const VelmorDeviceFileIntf_t& description, Direction_t direction) override;
     /// Starts the application with "-exitgpx" when BeginTransfer did; any failure is passed over.
     void EndTransfer() override;
     /// The path of the location given at construction, which must be there.
     std::wstring GetMapSetPath(const VelmorDeviceFileIntf_t& description, const std::vector<std::wstring>& identifiers,
-                               int direction) const override;
+                               Direction_t direction) const override;
     std::wstring GetFullPath(const std::wstring& devicePath) const override { return devicePath; }
     std::wstring GetRelativePath(const std::wstring& fullPath) const override { return fullPath; }
     /// In blocks of 1 MiB and 256 KiB. A cancel raises glo::Terminate_t.

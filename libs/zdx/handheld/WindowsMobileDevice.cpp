@@ -272,7 +272,7 @@ std::uint64_t WindowsMobileDevice_t::GetMapCapacity()
     return FindMapCapacity().GetOr(0);
 }
 
-void WindowsMobileDevice_t::RunTransferDialog(int direction, const ItemKinds_t& kinds, zgb::Database_t& store)
+void WindowsMobileDevice_t::RunTransferDialog(Direction_t direction, const ItemKinds_t& kinds, zgb::Database_t& store)
 {
     glo::Optional_t<WindowsMobileLocation_t> location;
     if (locations_ && kinds.contains(0)) {

@@ -15,6 +15,7 @@
 #include "win/SmartTempFile.h"
 #include "zdx/Device.h"
 #include "zdx/DeviceFile.h"
+#include "zdx/Direction.h"
 #include "zdx/handheld/WMDTransfer.h"
 
 #include <QPointer>
@@ -86,7 +87,7 @@ public:
     const VelmorDeviceFileIntf_t& GetDeviceFile() const { return *description_; }
 
 private:
-    void RunTransferDialog(int direction, const ItemKinds_t& kinds, zgb::Database_t& store);
+    void RunTransferDialog(Direction_t direction, const ItemKinds_t& kinds, zgb::Database_t& store);
 
     std::wstring descriptionPath_;
     win::SmartTempFile_t localCopy_;

@@ -76,7 +76,7 @@ void RunFileStep(tui::MessageBoxIntf_t& messageBox, Step step, tui::ProgressDlgI
 
 /// The location of a data type's file towards the unit or from it, as a device path; empty without one.
 std::wstring FirstLocation(const VelmorDeviceFileIntf_t& description, const wchar_t* dataType,
-                           const std::wstring& identifier, std::wstring_view defaultBaseName, int direction)
+                           const std::wstring& identifier, std::wstring_view defaultBaseName, Direction_t direction)
 {
     const auto paths = description.GetFilePaths(dataType, identifier, std::wstring{DefaultFolder},
                                                 std::wstring{defaultBaseName}, direction);
@@ -327,7 +327,7 @@ zgb::Database_t& VelmorMassStorage_t::ReceiveUserDataInDialog(const ItemKinds_t&
     return *received_;
 }
 
-void VelmorMassStorage_t::RunTransferDialog(int direction, const ItemKinds_t& kinds, zgb::Database_t& store)
+void VelmorMassStorage_t::RunTransferDialog(Direction_t direction, const ItemKinds_t& kinds, zgb::Database_t& store)
 {
     MSTORXferArgs_t args;
     args.store = &store;

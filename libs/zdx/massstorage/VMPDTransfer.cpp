@@ -40,7 +40,7 @@ bool VMPDTransfer_t::FileExists(const std::wstring& path, const thr::CancelReque
     return found.IsFound();
 }
 
-void VMPDTransfer_t::BeginTransfer(const VelmorDeviceFileIntf_t& description, int direction)
+void VMPDTransfer_t::BeginTransfer(const VelmorDeviceFileIntf_t& description, Direction_t direction)
 {
     glo::Assert(direction == ToUnit || direction == FromUnit);
     const glo::Optional_t<std::wstring> program = description.GetAppPath();

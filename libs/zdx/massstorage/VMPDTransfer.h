@@ -5,6 +5,7 @@
 // its user data, and after it. Only that local folder's description may name a program to start; no description
 // of a drive ever does.
 
+#include "zdx/Direction.h"
 #include "zdx/Transfer.h"
 
 #include <string>
@@ -21,7 +22,7 @@ public:
     /// Starts the program that the description names, with "-entergpximport" to take what is sent or
     /// "-entergpxexport" to give what is received; nothing when it names none. Raises MSTORException_t when it
     /// cannot be started.
-    void BeginTransfer(const VelmorDeviceFileIntf_t& description, int direction) override;
+    void BeginTransfer(const VelmorDeviceFileIntf_t& description, Direction_t direction) override;
     /// Starts the program with "-exitgpx"; any failure is passed over.
     void EndTransfer() override;
     std::wstring GetFullPath(const std::wstring& devicePath) const override { return devicePath; }

@@ -92,7 +92,7 @@ glo::Optional_t<std::wstring> VelmorMassStorage_t::GetUpdateFileLocation(const s
 
 std::wstring VelmorMassStorage_t::GetDevicePath(const std::wstring& dataType, const std::wstring& identifier,
                                                 const std::wstring& defaultFolder, const std::wstring& defaultBaseName,
-                                                int direction) const
+                                                Direction_t direction) const
 {
     const auto paths = description_->GetFilePaths(dataType, identifier, defaultFolder, defaultBaseName, direction);
     return paths.empty() ? std::wstring{} : transfer_->GetFullPath(paths.front());
@@ -101,7 +101,8 @@ std::wstring VelmorMassStorage_t::GetDevicePath(const std::wstring& dataType, co
 std::vector<std::wstring> VelmorMassStorage_t::FindDevicePaths(const std::wstring& dataType,
                                                                const std::wstring& identifier,
                                                                const std::wstring& defaultFolder,
-                                                               const std::wstring& defaultBaseName, int direction) const
+                                                               const std::wstring& defaultBaseName,
+                                                               Direction_t direction) const
 {
     std::vector<std::wstring> paths;
     for (const std::wstring& devicePath :

@@ -7,6 +7,7 @@
 #include "glo/Optional.h"
 #include "zdx/Device.h"
 #include "zdx/DeviceFile.h"
+#include "zdx/Direction.h"
 #include "zdx/Names.h"
 #include "zdx/Transfer.h"
 
@@ -139,11 +140,11 @@ public:
     /// The computer's path of the first location of a data type; empty when it has none.
     std::wstring GetDevicePath(const std::wstring& dataType, const std::wstring& identifier,
                                const std::wstring& defaultFolder, const std::wstring& defaultBaseName,
-                               int direction) const;
+                               Direction_t direction) const;
     /// The computer's paths of the files that `FindFiles` of the description gives.
     std::vector<std::wstring> FindDevicePaths(const std::wstring& dataType, const std::wstring& identifier,
                                               const std::wstring& defaultFolder, const std::wstring& defaultBaseName,
-                                              int direction) const;
+                                              Direction_t direction) const;
     void CreateFolders(const std::wstring& devicePath) const { transfer_->CreateFolders(devicePath); }
 
     VelmorDeviceFileIntf_t& GetDescriptionFile() const { return *description_; }
@@ -162,7 +163,7 @@ private:
                              const std::wstring& devicePath);
     void ReadHistoryTracks(zgb::Database_t& store, const ItemKinds_t& kinds, thr::Progress_t& progress,
                            tui::MessageBoxIntf_t& messageBox);
-    void RunTransferDialog(int direction, const ItemKinds_t& kinds, zgb::Database_t& store);
+    void RunTransferDialog(Direction_t direction, const ItemKinds_t& kinds, zgb::Database_t& store);
     void CollectBaseMapImages();
 
     std::wstring name_;

@@ -191,7 +191,7 @@ void Palm_t::SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kin
     const win::SmartTempFile_t image{L"tmp"};
     const PalmXferArgs_t args{.kinds = kinds,
                               .store = &store,
-                              .direction = 0,
+                              .direction = ToUnit,
                               .imagePath = image.GetPath(),
                               .userName = userName_,
                               .storageLocation = GetStorageLocation()};

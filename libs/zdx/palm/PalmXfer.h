@@ -7,6 +7,7 @@
 #include "dio/AccessPoint.h"
 #include "thr/Event.h"
 #include "zdx/Device.h"
+#include "zdx/Direction.h"
 #include "zdx/XferDialogs.h"
 
 #include <string>
@@ -22,7 +23,7 @@ struct PalmXferArgs_t {
     ItemKinds_t kinds;
     zgb::Database_t* store = nullptr;
     /// Always 0: maps are only sent.
-    int direction = 0;
+    Direction_t direction = ToUnit;
     /// The temporary file that takes the image.
     std::wstring imagePath;
     std::wstring userName;

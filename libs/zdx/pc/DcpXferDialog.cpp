@@ -13,8 +13,8 @@ DcpXferDialog_t::DcpXferDialog_t(const DcpXferArgs_t& args, QWidget* owner)
 void DcpXferDialog_t::OnInitDialog()
 {
     ProgressDlg_t::OnInitDialog();
-    SetTitle(win::ResourceString_t{args_.direction != 0 ? userdata::strings::ReceivingTitle
-                                                        : userdata::strings::SendingTitle}
+    SetTitle(win::ResourceString_t{args_.direction != ToUnit ? userdata::strings::ReceivingTitle
+                                                             : userdata::strings::SendingTitle}
                  .GetText());
     SetControlText(tui::controls::Heading, args_.description);
     StartWorker([args = args_](const dio::UIAccessPoint_t& window, const win::Event_t& stop) {

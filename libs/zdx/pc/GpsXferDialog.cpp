@@ -18,8 +18,8 @@ GpsXferDialog_t::GpsXferDialog_t(const GpsXferArgs_t& args, QWidget* owner)
 void GpsXferDialog_t::OnInitDialog()
 {
     ProgressDlg_t::OnInitDialog();
-    SetTitle(win::ResourceString_t{args_.direction != 0 ? userdata::strings::ReceivingTitle
-                                                        : userdata::strings::SendingTitle}
+    SetTitle(win::ResourceString_t{args_.direction != ToUnit ? userdata::strings::ReceivingTitle
+                                                             : userdata::strings::SendingTitle}
                  .GetText());
     SetControlText(tui::controls::Status, L"");
     turnOff_.setChecked(DeviceSettings_t::Instance().turnOff.Get());

@@ -13,8 +13,8 @@ PalmXferDialog_t::PalmXferDialog_t(const PalmXferArgs_t& args, QWidget* owner)
 void PalmXferDialog_t::OnInitDialog()
 {
     ProgressDlg_t::OnInitDialog();
-    SetTitle(win::ResourceString_t{args_.direction != 0 ? userdata::strings::ReceivingTitle
-                                                        : userdata::strings::SendingTitle}
+    SetTitle(win::ResourceString_t{args_.direction != ToUnit ? userdata::strings::ReceivingTitle
+                                                             : userdata::strings::SendingTitle}
                  .GetText());
     StartWorker([args = args_](const dio::UIAccessPoint_t& window, const win::Event_t& stop) {
         RunPalmTransfer(args, window, stop);

@@ -8,7 +8,7 @@
 
 namespace zdx {
 
-TransferDialog_t::TransferDialog_t(int direction, QWidget* owner)
+TransferDialog_t::TransferDialog_t(Direction_t direction, QWidget* owner)
     : ProgressDlg_t({}, {.owner = owner}), direction_(direction)
 {
     setObjectName("userDataTransferDialog");
@@ -17,9 +17,9 @@ TransferDialog_t::TransferDialog_t(int direction, QWidget* owner)
 void TransferDialog_t::StartTransfer(const std::wstring& location,
                                      std::function<void(const dio::UIAccessPoint_t&, const win::Event_t&)> work)
 {
-    SetTitle(
-        win::ResourceString_t{direction_ == 0 ? userdata::strings::SendingTitle : userdata::strings::ReceivingTitle}
-            .GetText());
+    SetTitle(win::ResourceString_t{direction_ == ToUnit ? userdata::strings::SendingTitle
+                                                        : userdata::strings::ReceivingTitle}
+                 .GetText());
     SetControlText(tui::controls::Heading, location);
     workEnded_ = std::make_shared<win::Event_t>(win::Event_t::Reset_t::Manual);
     StartWorker(

@@ -8,6 +8,7 @@
 
 #include "thr/Event.h"
 #include "tui/ProgressDlg.h"
+#include "zdx/Direction.h"
 #include "zdx/userdata/TransferDialogs.h"
 
 #include <memory>
@@ -20,14 +21,14 @@ public:
     void WaitForWorker() const;
 
 protected:
-    TransferDialog_t(int direction, QWidget* owner);
+    TransferDialog_t(Direction_t direction, QWidget* owner);
 
     /// Starts the work with the location for the top line.
     void StartTransfer(const std::wstring& location,
                        std::function<void(const dio::UIAccessPoint_t&, const win::Event_t&)> work);
 
 private:
-    int direction_;
+    Direction_t direction_;
     std::shared_ptr<win::Event_t> workEnded_;
 };
 

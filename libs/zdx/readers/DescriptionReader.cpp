@@ -74,14 +74,14 @@ bool IsName(const std::wstring& name)
 
 } // namespace
 
-bool MatchesDirection(const std::wstring& word, int direction)
+bool MatchesDirection(const std::wstring& word, Direction_t direction)
 {
     if (glo::EqualsIgnoringCase(word, names::InputOutput))
-        return direction == 0 || direction == 1;
+        return direction == ToUnit || direction == FromUnit;
     if (glo::EqualsIgnoringCase(word, names::InputToUnit))
-        return direction == 0;
+        return direction == ToUnit;
     if (glo::EqualsIgnoringCase(word, names::OutputFromUnit))
-        return direction == 1;
+        return direction == FromUnit;
     return false;
 }
 
@@ -138,7 +138,7 @@ const devicexml::MassStorageMode_t<Tag>& DescriptionReader_t<Tag>::GetMassStorag
 
 template <class Tag>
 template <class Visit>
-void DescriptionReader_t<Tag>::ForEachFile(const std::wstring& dataType, int direction, Visit visit) const
+void DescriptionReader_t<Tag>::ForEachFile(const std::wstring& dataType, Direction_t direction, Visit visit) const
 {
     for (const DataType_t& type : GetMassStorage().dataTypes) {
         if (!glo::EqualsIgnoringCase(type.name, dataType))
@@ -204,22 +204,22 @@ const std::set<int>& DescriptionReader_t<Tag>::GetCapabilities(const KnownFileId
             if (row.needsKnown && entry == known.end())
                 continue;
             const auto& identifiers = entry == known.end() ? NoIdentifiers : entry->second;
-            const auto passes = [&](int direction) {
+            const auto passes = [&](Direction_t direction) {
                 if (!row.testsFiles)
                     return true;
                 return row.needsKnown ? HasKnownFileInDirection(identifiers, type, direction)
                                       : HasFileInDirection(type, direction);
             };
-            if (!row.toUnit.empty() && passes(0))
+            if (!row.toUnit.empty() && passes(ToUnit))
                 capabilities_.insert(row.toUnit.begin(), row.toUnit.end());
-            if (!row.fromUnit.empty() && passes(1))
+            if (!row.fromUnit.empty() && passes(FromUnit))
                 capabilities_.insert(row.fromUnit.begin(), row.fromUnit.end());
         }
         if (glo::EqualsIgnoringCase(type.name, names::SupplementalMaps) && known.contains(names::SupplementalMaps) &&
             HasKnownFileInputToUnit(known.at(names::SupplementalMaps), type)) {
-            if (HasFileWithIdentifier(type, 0, names::Img) || HasFileWithIdentifier(type, 0, names::Img2))
+            if (HasFileWithIdentifier(type, ToUnit, names::Img) || HasFileWithIdentifier(type, ToUnit, names::Img2))
                 capabilities_.insert({CapSendMaps, CapSendMapsFormat2});
-            if (HasFileWithIdentifier(type, 0, names::Img1))
+            if (HasFileWithIdentifier(type, ToUnit, names::Img1))
                 capabilities_.insert(CapSendMaps);
         }
     }
@@ -271,7 +271,7 @@ template <class Tag>
 std::vector<std::wstring>
 DescriptionReader_t<Tag>::GetFilePaths(const std::wstring& dataType, const std::wstring& identifier,
                                        const std::wstring& defaultFolder, const std::wstring& defaultBaseName,
-                                       int direction) const
+                                       Direction_t direction) const
 {
     std::vector<std::wstring> paths;
     if (!GetContent())
@@ -293,7 +293,7 @@ template <class Tag>
 std::vector<std::wstring>
 DescriptionReader_t<Tag>::FindFiles(const std::wstring& dataType, const std::wstring& identifier,
                                     const std::wstring& defaultFolder, const std::wstring& defaultBaseName,
-                                    int direction, const MSTORTransferIntf_t& transfer) const
+                                    Direction_t direction, const MSTORTransferIntf_t& transfer) const
 {
     std::vector<std::wstring> paths;
     if (!GetContent())
@@ -328,7 +328,7 @@ std::set<std::wstring> DescriptionReader_t<Tag>::GetFilePatternsFromUnit() const
     std::set<std::wstring> patterns;
     for (const DataType_t& type : GetMassStorage().dataTypes) {
         for (const auto& file : type.files) {
-            if (!MatchesDirection(file.transferDirection, 1))
+            if (!MatchesDirection(file.transferDirection, FromUnit))
                 continue;
             const auto& location = file.location;
             const std::wstring folder = location.path ? FolderOfPath(*location.path, codePage_, false) : L"";
@@ -416,7 +416,7 @@ ioa::ProductInventory_t DescriptionReader_t<Tag>::GetUpdateFiles() const
 
 template <class Tag>
 std::vector<std::wstring> DescriptionReader_t<Tag>::GetFileIdentifiers(const std::wstring& dataType,
-                                                                       int direction) const
+                                                                       Direction_t direction) const
 {
     std::vector<std::wstring> identifiers;
     if (!GetContent())
@@ -454,7 +454,7 @@ template class DescriptionReader_t<mstordx4::Tag_t>;
 
 std::vector<std::wstring> VelmorDeviceFileIntf_t::GetFilePathsForIdentifiers(
     const std::wstring& dataType, const std::vector<std::wstring>& identifiers, const std::wstring& defaultFolder,
-    const std::wstring& defaultBaseName, int direction) const
+    const std::wstring& defaultBaseName, Direction_t direction) const
 {
     for (const std::wstring& identifier : identifiers) {
         if (auto paths = GetFilePaths(dataType, identifier, defaultFolder, defaultBaseName, direction); !paths.empty())
@@ -463,7 +463,7 @@ std::vector<std::wstring> VelmorDeviceFileIntf_t::GetFilePathsForIdentifiers(
     return {};
 }
 
-bool VelmorDeviceFileIntf_t::SupportsFileIdentifier(const std::wstring& dataType, int direction,
+bool VelmorDeviceFileIntf_t::SupportsFileIdentifier(const std::wstring& dataType, Direction_t direction,
                                                     const std::wstring& identifier) const
 {
     const std::vector<std::wstring> identifiers = GetFileIdentifiers(dataType, direction);

@@ -8,6 +8,7 @@
 #include "glo/Optional.h"
 #include "zdx/DataTypeTests.h"
 #include "zdx/DeviceFile.h"
+#include "zdx/Direction.h"
 
 #include <set>
 #include <string>
@@ -54,16 +55,16 @@ public:
                                    const std::wstring& defaultFileName) const override;
     std::vector<std::wstring> FindFiles(const std::wstring& dataType, const std::wstring& identifier,
                                         const std::wstring& defaultFolder, const std::wstring& defaultBaseName,
-                                        int direction, const MSTORTransferIntf_t& transfer) const override;
+                                        Direction_t direction, const MSTORTransferIntf_t& transfer) const override;
     std::vector<std::wstring> GetFilePaths(const std::wstring& dataType, const std::wstring& identifier,
                                            const std::wstring& defaultFolder, const std::wstring& defaultBaseName,
-                                           int direction) const override;
+                                           Direction_t direction) const override;
     std::set<std::wstring> GetFilePatternsFromUnit() const override;
     glo::Optional_t<std::wstring> FindUpdateFilePartNumber(const std::wstring& folder,
                                                            const std::wstring& fileName) const override;
     glo::Optional_t<std::wstring> GetUpdateFileLocation(const std::wstring& partNumber) const override;
     ioa::ProductInventory_t GetUpdateFiles() const override;
-    std::vector<std::wstring> GetFileIdentifiers(const std::wstring& dataType, int direction) const override;
+    std::vector<std::wstring> GetFileIdentifiers(const std::wstring& dataType, Direction_t direction) const override;
     glo::Optional_t<std::wstring> GetUpdateFileFolder(const std::wstring& fileName) const override;
     glo::Optional_t<std::wstring> GetUpdateFilePartNumber(const std::wstring& fileName) const override;
     glo::Optional_t<std::wstring> GetDataTypePath(const std::wstring& dataType,
@@ -87,7 +88,7 @@ protected:
 
     /// The data types of that name, and their files of that direction, in document order.
     template <class Visit>
-    void ForEachFile(const std::wstring& dataType, int direction, Visit visit) const;
+    void ForEachFile(const std::wstring& dataType, Direction_t direction, Visit visit) const;
     /// An empty mode when the description has none, or its version 3 extension could not be read: it names no files.
     const devicexml::MassStorageMode_t<Tag>& GetMassStorage() const;
     const devicexml::MassStorageMode_t<Tag>* FindMassStorage() const;

@@ -365,7 +365,7 @@ zgb::Database_t& RemovableMedia_t::ReceiveUserDataInDialog(const ItemKinds_t& ki
     return *received_;
 }
 
-void RemovableMedia_t::RunTransferDialog(int direction, const ItemKinds_t& kinds, zgb::Database_t& store)
+void RemovableMedia_t::RunTransferDialog(Direction_t direction, const ItemKinds_t& kinds, zgb::Database_t& store)
 {
     RemovableMediaXferArgs_t args;
     args.store = &store;

@@ -11,6 +11,7 @@
 #include "glo/AutoPtr.h"
 #include "thr/Event.h"
 #include "zdx/Device.h"
+#include "zdx/Direction.h"
 
 #include <set>
 #include <string>
@@ -97,7 +98,7 @@ public:
     zgb::Database_t* GetReceivedStore() const { return received_.Get(); }
 
 private:
-    void RunTransferDialog(int direction, const ItemKinds_t& kinds, zgb::Database_t& store);
+    void RunTransferDialog(Direction_t direction, const ItemKinds_t& kinds, zgb::Database_t& store);
 
     /// Copies a prepared file to the device path; shows 5747 and ends the thread when it does not fit.
     void SendFile(const std::wstring& file, const std::wstring& devicePath, const thr::CancelRequested_t& cancel,

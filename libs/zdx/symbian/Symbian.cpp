@@ -135,7 +135,7 @@ glo::Optional_t<std::uint64_t> SymbianTransfer_t::GetAvailableSpace(const std::w
 }
 
 std::wstring SymbianTransfer_t::GetMapSetPath(const VelmorDeviceFileIntf_t& description,
-                                              const std::vector<std::wstring>& identifiers, int direction) const
+                                              const std::vector<std::wstring>& identifiers, Direction_t direction) const
 {
     const std::vector<std::wstring> paths = description.GetFilePathsForIdentifiers(
         names::SupplementalMaps, identifiers, DefaultFolder, DefaultBaseName, direction);
@@ -277,7 +277,7 @@ const std::set<int>& SymbianDevice_t::GetCapabilities() const
     return description_->GetCapabilities(known);
 }
 
-int SymbianDevice_t::GetGpsDataFormat(int direction) const
+int SymbianDevice_t::GetGpsDataFormat(Direction_t direction) const
 {
     const std::vector<std::wstring> identifiers = description_->GetFileIdentifiers(names::GpsData, direction);
     if (std::find(identifiers.begin(), identifiers.end(), names::Gpx11) != identifiers.end())
@@ -289,7 +289,7 @@ int SymbianDevice_t::GetGpsDataFormat(int direction) const
     throw glo::CommunicationsError_t{L"Unknown identifer: " + identifiers.front()};
 }
 
-std::wstring SymbianDevice_t::GetGpsDataPath(int format, int direction) const
+std::wstring SymbianDevice_t::GetGpsDataPath(int format, Direction_t direction) const
 {
     const std::vector<std::wstring> paths = description_->GetFilePaths(
         names::GpsData, format == Gpx ? names::Gpx11 : names::AdmImage, DefaultFolder, DefaultBaseName, direction);

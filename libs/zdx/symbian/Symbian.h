@@ -8,6 +8,7 @@
 #include "glo/AutoPtr.h"
 #include "zdx/Device.h"
 #include "zdx/DeviceFile.h"
+#include "zdx/Direction.h"
 #include "zdx/Transfer.h"
 
 #include <set>
@@ -33,10 +34,10 @@ public:
     /// The free bytes of the card, with the size of the file that the path names exactly; empty when the phone
     /// does not tell.
     glo::Optional_t<std::uint64_t> GetAvailableSpace(const std::wstring& devicePathOrPattern) const override;
-    void BeginTransfer(const VelmorDeviceFileIntf_t&, int) override {}
+    void BeginTransfer(const VelmorDeviceFileIntf_t&, Direction_t) override {}
     void EndTransfer() override {}
     std::wstring GetMapSetPath(const VelmorDeviceFileIntf_t& description, const std::vector<std::wstring>& identifiers,
-                               int direction) const override;
+                               Direction_t direction) const override;
     std::wstring GetFullPath(const std::wstring& devicePath) const override;
     std::wstring GetRelativePath(const std::wstring& fullPath) const override;
     /// A file in use on the phone is told as such.
@@ -97,8 +98,8 @@ public:
 
 private:
     /// 0 for GPX, 1 for an ADM image.
-    int GetGpsDataFormat(int direction) const;
-    std::wstring GetGpsDataPath(int format, int direction) const;
+    int GetGpsDataFormat(Direction_t direction) const;
+    std::wstring GetGpsDataPath(int format, Direction_t direction) const;
     template <class Job_t>
     void RunWorkerJob(tui::MessageBoxIntf_t& messageBox, Job_t job);
 

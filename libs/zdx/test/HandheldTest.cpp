@@ -335,7 +335,7 @@ TEST_F(Symbian, MapImagesGoOntoTheCardWithTheirMapSetBesideAndComeBackFromIt)
                                        L"Fixture Roads", L"Roads"});
         SymbianTransfer_t transfer{L"6"};
         MSTORXferArgs_t args{.store = &store,
-                             .direction = 0,
+                             .direction = ToUnit,
                              .kinds = {0},
                              .transfer = &transfer,
                              .description = &device.GetDescriptionFile(),
@@ -349,7 +349,7 @@ TEST_F(Symbian, MapImagesGoOntoTheCardWithTheirMapSetBesideAndComeBackFromIt)
 
         zgb::Database_t received = testing::MakeStore();
         args.store = &received;
-        args.direction = 1;
+        args.direction = FromUnit;
         ReceiveFromUnit(args, messageBox_, cancel_, progress_);
         EXPECT_EQ(received.GetMaps().size(), 2u);
     });

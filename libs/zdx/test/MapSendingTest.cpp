@@ -78,7 +78,7 @@ TEST(MapSending, AProductsMapsGoToAUnitWithTheirJunctionViewsAndReadBack)
 
             zgb::Database_t received = testing::MakeStore();
             args.store = &received;
-            args.direction = 1;
+            args.direction = FromUnit;
             ReceiveFromUnit(args, messageBox, cancel, progress);
             EXPECT_EQ(MapIds(received), (std::set<std::uint32_t>{testing::FixtureTiles[0], testing::FixtureTiles[1]}));
         }
@@ -147,7 +147,7 @@ TEST(MapSending, AProductsMapsGoToACardAndReadBack)
 
         zgb::Database_t received = testing::MakeStore();
         args.store = &received;
-        args.direction = 1;
+        args.direction = FromUnit;
         ReceiveFromCard(args, messageBox, cancel, progress);
         EXPECT_EQ(MapIds(received), (std::set<std::uint32_t>{testing::FixtureTiles[0], testing::FixtureTiles[1]}));
     });

@@ -321,7 +321,7 @@ TEST(WindowsMobileMaps, GoToTheLocationThatTheUserChoseAndComeBackFromIt)
         // The map set comes back out of the image on the handheld, read in place.
         zgb::Database_t received = testing::MakeStore();
         args.store = &received;
-        args.direction = 1;
+        args.direction = FromUnit;
         ReceiveFromUnit(args, messageBox, cancel, progress);
         EXPECT_EQ(received.GetMaps().size(), 2u);
         EXPECT_EQ(handheld.GetOpenHandles(), 0u);

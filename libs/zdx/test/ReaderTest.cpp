@@ -78,8 +78,8 @@ TEST_F(Reader, BuildsDevicePathsOnTheUnitAndRefusesThoseThatLeaveIt)
         if (test.version == "v1")
             text = Replaced(text, "VelmorDevice/v2", "VelmorDevice/v1");
         const auto reader = Open(text);
-        EXPECT_EQ(reader->GetFilePaths(L"maps", L"", L"Velmor", L"Temp", 0), test.paths) << test.location;
-        EXPECT_TRUE(reader->GetFilePaths(L"Maps", L"", L"Velmor", L"Temp", 1).empty());
+        EXPECT_EQ(reader->GetFilePaths(L"maps", L"", L"Velmor", L"Temp", ToUnit), test.paths) << test.location;
+        EXPECT_TRUE(reader->GetFilePaths(L"Maps", L"", L"Velmor", L"Temp", FromUnit).empty());
     }
 }
 
@@ -88,13 +88,13 @@ TEST_F(Reader, FindsTheFilesOfAnOpenBaseNameBelowItsFolderOnly)
     const auto reader = Open(
         Description(FileOf("<Path>Velmor/Activities</Path><FileExtension>fit</FileExtension>", "", "OutputFromUnit")));
     const MSDTransfer_t transfer{Folder(), L"Unit"};
-    EXPECT_EQ(reader->FindFiles(L"Maps", L"", L"Velmor", L"Temp", 1, transfer),
+    EXPECT_EQ(reader->FindFiles(L"Maps", L"", L"Velmor", L"Temp", FromUnit, transfer),
               std::vector<std::wstring>{L"/Velmor/Activities/Temp.fit"});
 
     support::WriteFile(folder_ / "Velmor/Activities/2026/a.FIT", "a");
     support::WriteFile(folder_ / "Velmor/Activities/b.fit", "b");
     support::WriteFile(folder_ / "Velmor/c.fit", "c");
-    auto found = reader->FindFiles(L"Maps", L"", L"Velmor", L"Temp", 1, transfer);
+    auto found = reader->FindFiles(L"Maps", L"", L"Velmor", L"Temp", FromUnit, transfer);
     std::ranges::sort(found);
     EXPECT_EQ(found, (std::vector<std::wstring>{L"/Velmor/Activities/2026/a.FIT", L"/Velmor/Activities/b.fit"}));
     EXPECT_EQ(reader->GetFilePatternsFromUnit(), std::set<std::wstring>{L"Velmor/Activities/*.fit"});
@@ -158,7 +158,7 @@ TEST_F(Reader, NamesTheUnitAndItsUpdateFiles)
     EXPECT_EQ(version3->GetUpdateFileVersion(L"006-B0456-00"), 333);
     EXPECT_EQ(version3->GetSoftwareVersion(), 0);
     EXPECT_EQ(*version3->GetDisplayName(), L"Roadster 1000 (Unit ID 77)");
-    EXPECT_EQ(version3->GetFilePaths(L"GPSData", L"http://www.topografix.com/GPX/1/1", L"Velmor", L"Temp", 0),
+    EXPECT_EQ(version3->GetFilePaths(L"GPSData", L"http://www.topografix.com/GPX/1/1", L"Velmor", L"Temp", ToUnit),
               std::vector<std::wstring>{L"/Velmor/GPX/Current.GPX"});
     EXPECT_EQ(version3->GetCapabilities(GetKnownFileIdentifiers()), (std::set<int>{2, 3, 4, 6, 7, 8, 9, 23, 26, 27}));
 }
@@ -183,7 +183,7 @@ TEST_F(Reader, RefusesWhatIsNoDeviceButFallsBackOverABrokenExtension)
     const std::string file = FileOf("<FileExtension>img</FileExtension>");
     const std::string twice = Description(file, "<DataType><Name>Maps</Name><File>" + file + "</File></DataType>");
     EXPECT_THROW(Open(twice), InvalidVelmorDeviceFile_t);
-    EXPECT_EQ(Open(Replaced(twice, "v2", "v1"))->GetFilePaths(L"Maps", L"", L"F", L"B", 0).size(), 2u);
+    EXPECT_EQ(Open(Replaced(twice, "v2", "v1"))->GetFilePaths(L"Maps", L"", L"F", L"B", ToUnit).size(), 2u);
 
     try {
         Open(R"(<AppPathExtension xmlns="http://velmor.example/xmlschemas/VelmorMobileAppPathExtension/v1">

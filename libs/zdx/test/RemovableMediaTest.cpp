@@ -260,7 +260,7 @@ TEST_F(RemovableMedia, AReceiveReadsTheMapsOfTheCardsImageAndSaysSoWhenItHasNone
         disk->Flush();
     };
     zgb::Database_t store = testing::MakeStore();
-    RemovableMediaXferArgs_t args{&store, 1, {Maps}, root_};
+    RemovableMediaXferArgs_t args{&store, FromUnit, {Maps}, root_};
     writeImage(record(1, "North") + record(2, "South"));
     ReceiveFromCard(args, messageBox_, cancel_, progress_);
     EXPECT_EQ(store.GetMaps().size(), 2u);

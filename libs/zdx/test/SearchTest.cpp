@@ -206,7 +206,7 @@ TEST_F(Search, TakesDeviceFoldersAndTheLaptopProgramsOneAsTheProgramsOwn)
     const auto& unit = dynamic_cast<VelmorMassStorage_t&>(*found[0]);
     EXPECT_EQ(unit.GetRootPath(), devices + L"Unit/");
     EXPECT_EQ(unit.GetDevicePath(L"FitnessWorkouts", L"http://velmor.example/xmlschemas/KorrimoDatabase/v2", L"Velmor",
-                                 L"Temp", 0),
+                                 L"Temp", ToUnit),
               devices + L"Unit/Velmor/Workouts/Workouts.kwx");
     EXPECT_TRUE(found[0]->HasCapability(CapReceiveHistory));
     std::filesystem::remove_all(win::ToSystemPath(devices));

@@ -262,7 +262,7 @@ TEST_F(WindowsMobileTransfer, StartsNoApplicationWhereNoneIsInstalled)
     handheld_.AddFile(WindowsMobileDescription, ToBytes(HandheldDescription()));
     const VelmorDeviceFileFactory_t factory;
     const WindowsMobileDevice_t device{WindowsMobileDescription, factory};
-    transfer_.BeginTransfer(device.GetDeviceFile(), 1);
+    transfer_.BeginTransfer(device.GetDeviceFile(), FromUnit);
     transfer_.EndTransfer();
     EXPECT_TRUE(handheld_.processes.empty());
     EXPECT_THROW(transfer_.ExtractMapSetFile(L"/Missing.img", L"/tmp/unused", cancel_), MSTORFileNotFound_t);

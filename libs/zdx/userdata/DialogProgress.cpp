@@ -5,13 +5,13 @@
 
 namespace zdx {
 
-DialogProgress_t::DialogProgress_t(tui::ProgressDlgIntf_t& dialog, int direction, const std::wstring& location)
+DialogProgress_t::DialogProgress_t(tui::ProgressDlgIntf_t& dialog, Direction_t direction, const std::wstring& location)
     : dialog_(dialog)
 {
     dialog_.ShowProgressBar();
     dialog_.SetTitle(
-        win::ResourceString_t{direction == 0 ? userdata::strings::SendingTo : userdata::strings::ReceivingFrom}.Format(
-            location));
+        win::ResourceString_t{direction == ToUnit ? userdata::strings::SendingTo : userdata::strings::ReceivingFrom}
+            .Format(location));
     for (const char* line : {tui::controls::Heading, tui::controls::Status, tui::controls::Detail})
         dialog_.SetControlText(line, L"");
     dialog_.SetPosition(0);

@@ -2,6 +2,7 @@
 
 #include "thr/PhasedProgress.h"
 #include "tui/ProgressDlgIntf.h"
+#include "zdx/Direction.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace zdx {
 class DialogProgress_t : public thr::PhasedProgress_t<int> {
 public:
     /// The title is "Sending To" or "Receiving From" the location.
-    DialogProgress_t(tui::ProgressDlgIntf_t& dialog, int direction, const std::wstring& location);
+    DialogProgress_t(tui::ProgressDlgIntf_t& dialog, Direction_t direction, const std::wstring& location);
 
 protected:
     void OnChanged() override;

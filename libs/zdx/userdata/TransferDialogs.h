@@ -4,6 +4,7 @@
 // through this interface, which the program sets at start-up; each returns true when the transfer ended with OK.
 
 #include "zdx/Device.h"
+#include "zdx/Direction.h"
 
 #include <set>
 #include <string>
@@ -21,7 +22,7 @@ class VelmorDeviceFileIntf_t;
 struct MSTORXferArgs_t {
     zgb::Database_t* store = nullptr;
     /// 0 sends to the unit, any other value receives.
-    int direction = 0;
+    Direction_t direction = ToUnit;
     ItemKinds_t kinds;
     MSTORTransferIntf_t* transfer = nullptr;
     const VelmorDeviceFileIntf_t* description = nullptr;
@@ -34,7 +35,7 @@ struct MSTORXferArgs_t {
 /// What the worker of a transfer with a memory card needs.
 struct RemovableMediaXferArgs_t {
     zgb::Database_t* store = nullptr;
-    int direction = 0;
+    Direction_t direction = ToUnit;
     ItemKinds_t kinds;
     /// The card's mount path with a closing "/".
     std::wstring root;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zdx/Direction.h"
 #include "zdx/Transfer.h"
 
 namespace zgb {
@@ -11,7 +12,8 @@ namespace zdx {
 /// Begins a transfer and ends it on every way out; a failure of the end is passed over.
 class MSTORTransferScope_t {
 public:
-    MSTORTransferScope_t(MSTORTransferIntf_t& transfer, const VelmorDeviceFileIntf_t& description, int direction)
+    MSTORTransferScope_t(MSTORTransferIntf_t& transfer, const VelmorDeviceFileIntf_t& description,
+                         Direction_t direction)
         : transfer_(transfer)
     {
         transfer_.BeginTransfer(description, direction);

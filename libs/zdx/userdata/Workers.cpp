@@ -114,7 +114,7 @@ std::wstring MapFormatIdentifier(const zgb::Database_t& store)
 }
 
 /// The device path of the unit's user-data file of the format; raises glo::CommunicationsError_t without one.
-std::wstring UserDataLocation(const MSTORXferArgs_t& args, int format, int direction)
+std::wstring UserDataLocation(const MSTORXferArgs_t& args, int format, Direction_t direction)
 {
     const std::wstring identifier = format == Gpx ? names::Gpx11 : names::AdmImage;
     const auto paths = args.description->GetFilePaths(names::GpsData, identifier, std::wstring{Folder},
@@ -125,7 +125,8 @@ std::wstring UserDataLocation(const MSTORXferArgs_t& args, int format, int direc
     return paths.front();
 }
 
-std::wstring MapLocation(const MSTORXferArgs_t& args, const std::vector<std::wstring>& identifiers, int direction)
+std::wstring MapLocation(const MSTORXferArgs_t& args, const std::vector<std::wstring>& identifiers,
+                         Direction_t direction)
 {
     const auto paths = args.description->GetFilePathsForIdentifiers(
         names::SupplementalMaps, identifiers, std::wstring{Folder}, std::wstring{BaseName}, direction);
@@ -169,7 +170,7 @@ void ReadGpxOfUnit(thr::Progress_t& progress, const std::wstring& path, const It
 }
 
 template <class Work>
-void RunWithProgress(const ProgressMember_t& member, int direction, int finalPhase, int startPhase,
+void RunWithProgress(const ProgressMember_t& member, Direction_t direction, int finalPhase, int startPhase,
                      const dio::UIAccessPoint_t& window, const win::Event_t& stop, Work work)
 {
     tui::ProxyProgressDlg_t dialog{window};
@@ -177,7 +178,7 @@ void RunWithProgress(const ProgressMember_t& member, int direction, int finalPha
     RunTransferLadder(window, dialog, messageBox, [&] {
         auto progress = std::make_shared<thr::PhasedProgress_t<int>>(0, startPhase);
         ProgressThread_t shown{member, std::make_shared<WatchedProgress_t<int>>(progress),
-                               direction == 0 ? TransferKind_t::Send : TransferKind_t::Receive, window, stop};
+                               direction == ToUnit ? TransferKind_t::Send : TransferKind_t::Receive, window, stop};
         const thr::AbortSignaledFunctor_t cancel{stop};
         work(messageBox, cancel, *progress);
         progress->SetPhase(finalPhase, 0);
@@ -187,7 +188,7 @@ void RunWithProgress(const ProgressMember_t& member, int direction, int finalPha
 
 } // namespace
 
-int ChooseGpsDataFormat(const VelmorDeviceFileIntf_t& description, int direction)
+int ChooseGpsDataFormat(const VelmorDeviceFileIntf_t& description, Direction_t direction)
 {
     const std::vector<std::wstring> identifiers = description.GetFileIdentifiers(names::GpsData, direction);
     if (std::ranges::find(identifiers, names::Gpx11) != identifiers.end())
@@ -421,16 +422,16 @@ void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t
 
 void RunMSTORXfer(const MSTORXferArgs_t& args, const dio::UIAccessPoint_t& window, const win::Event_t& stop)
 {
-    RunWithProgress(
-        MSTORProgressThread_t::Member, args.direction, ToInt(Phase_t::Done), ToInt(Phase_t::Initializing), window, stop,
-        [&](tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel,
-            thr::PhasedProgress_t<int>& progress) {
-            const MSTORTransferScope_t scope{*args.transfer, *args.description, args.direction == 0 ? 0 : 1};
-            if (args.direction == 0)
-                SendToUnit(args, messageBox, cancel, progress);
-            else
-                ReceiveFromUnit(args, messageBox, cancel, progress);
-        });
+    RunWithProgress(MSTORProgressThread_t::Member, args.direction, ToInt(Phase_t::Done), ToInt(Phase_t::Initializing),
+                    window, stop,
+                    [&](tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel,
+                        thr::PhasedProgress_t<int>& progress) {
+                        const MSTORTransferScope_t scope{*args.transfer, *args.description, args.direction};
+                        if (args.direction == ToUnit)
+                            SendToUnit(args, messageBox, cancel, progress);
+                        else
+                            ReceiveFromUnit(args, messageBox, cancel, progress);
+                    });
 }
 
 void RunRemovableMediaXfer(const RemovableMediaXferArgs_t& args, const dio::UIAccessPoint_t& window,
@@ -441,7 +442,7 @@ void RunRemovableMediaXfer(const RemovableMediaXferArgs_t& args, const dio::UIAc
                     [&](tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel,
                         thr::PhasedProgress_t<int>& progress) {
                         try {
-                            if (args.direction == 0)
+                            if (args.direction == ToUnit)
                                 SendToCard(args, messageBox, cancel, progress);
                             else
                                 ReceiveFromCard(args, messageBox, cancel, progress);

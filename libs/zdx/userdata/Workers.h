@@ -7,6 +7,7 @@
 
 #include "dio/AccessPoint.h"
 #include "thr/Event.h"
+#include "zdx/Direction.h"
 #include "zdx/userdata/TransferDialogs.h"
 
 #include <memory>
@@ -25,7 +26,7 @@ namespace zdx {
 
 /// 0 for GPX, 1 for an ADM image: the form in which the unit keeps its user data, GPX when it takes both. Raises
 /// glo::CommunicationsError_t for a unit that names no form, or only unknown ones.
-int ChooseGpsDataFormat(const VelmorDeviceFileIntf_t& description, int direction);
+int ChooseGpsDataFormat(const VelmorDeviceFileIntf_t& description, Direction_t direction);
 
 /// One run of a transfer with a file-based unit, as the dialog's worker. Never throws.
 void RunMSTORXfer(const MSTORXferArgs_t& args, const dio::UIAccessPoint_t& window, const win::Event_t& stop);

@@ -178,7 +178,7 @@ void Query(zdx::VelmorDeviceFileIntf_t& description, const zdx::MSTORTransferInt
     for (const std::wstring_view name : DataTypes) {
         const std::wstring dataType{name};
         description.GetDataTypePath(dataType, L"");
-        for (const int direction : {zdx::ToUnit, zdx::FromUnit}) {
+        for (const zdx::Direction_t direction : {zdx::ToUnit, zdx::FromUnit}) {
             std::vector<std::wstring> identifiers = description.GetFileIdentifiers(dataType, direction);
             identifiers.emplace_back();
             for (const std::wstring& identifier : identifiers) {
