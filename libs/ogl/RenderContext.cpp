@@ -4,6 +4,9 @@
 #include "ogl/TextureSizeRule.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <vector>
 
 namespace ogl {
 namespace {
@@ -36,6 +39,35 @@ void MakeSurface(RenderSlot_t& slot, int width, int height)
     slot.surface = std::move(surface);
 }
 
+/// The contexts that exist, so that a thread that ends lets go of its slots in those alone.
+struct LiveContexts_t {
+    std::mutex lock;
+    std::set<RenderContext_t*> contexts;
+};
+
+LiveContexts_t& Live()
+{
+    static LiveContexts_t live;
+    return live;
+}
+
+/// The contexts in which the calling thread has a slot. When the thread ends, its slots in those that still exist go.
+struct ThreadSlots_t {
+    ThreadSlots_t() = default;
+    ThreadSlots_t(const ThreadSlots_t&) = delete;
+    ThreadSlots_t& operator=(const ThreadSlots_t&) = delete;
+    ~ThreadSlots_t()
+    {
+        auto& live = Live();
+        const std::lock_guard guard(live.lock);
+        for (RenderContext_t* context : contexts)
+            if (live.contexts.contains(context))
+                context->ReleaseSlot(std::this_thread::get_id());
+    }
+
+    std::vector<RenderContext_t*> contexts;
+};
+
 } // namespace
 
 RenderContext_t& RenderContext_t::Instance()
@@ -45,10 +77,20 @@ RenderContext_t& RenderContext_t::Instance()
     return context;
 }
 
-RenderContext_t::RenderContext_t(bool powerOfTwo) : powerOfTwo_(powerOfTwo) {}
+RenderContext_t::RenderContext_t(bool powerOfTwo) : powerOfTwo_(powerOfTwo)
+{
+    auto& live = Live();
+    const std::lock_guard guard(live.lock);
+    live.contexts.insert(this);
+}
 
 RenderContext_t::~RenderContext_t()
 {
+    {
+        auto& live = Live();
+        const std::lock_guard guard(live.lock);
+        live.contexts.erase(this);
+    }
     Clear();
 }
 
@@ -56,8 +98,12 @@ RenderSlot_t& RenderContext_t::GetSlot()
 {
     std::lock_guard lock(lock_);
     auto& slot = slots_[std::this_thread::get_id()];
-    if (!slot)
+    if (!slot) {
+        thread_local ThreadSlots_t threadSlots;
+        if (std::ranges::find(threadSlots.contexts, this) == threadSlots.contexts.end())
+            threadSlots.contexts.push_back(this);
         slot = glo::MakeAuto<RenderSlot_t>();
+    }
     return *slot;
 }
 
@@ -136,6 +182,20 @@ void RenderContext_t::Clear()
         }
     }
     slots_.clear();
+}
+
+void RenderContext_t::ReleaseSlot(std::thread::id thread)
+{
+    glo::AutoPtr_t<RenderSlot_t> slot;
+    {
+        std::lock_guard lock(lock_);
+        const auto found = slots_.find(thread);
+        if (found == slots_.end())
+            return;
+        slot = std::move(found->second);
+        slots_.erase(found);
+    }
+    // The surface ends outside the lock.
 }
 
 RenderContext_t::Area_t RenderContext_t::GetArea(const RenderSlot_t& slot) const

@@ -25,7 +25,7 @@ struct RenderSlot_t {
 
 /// The surfaces on which billboard pictures are painted with the software renderer before they become textures:
 /// one for each thread that paints, so that worker threads never share one and need no lock for it. A thread's
-/// surface lives until the context ends.
+/// surface lives until the thread or the context ends.
 ///
 /// The area that `CopyImage` and `GetPixels` read is the requested size, with each side grown to the next power of
 /// two when textures need such sides. Surfaces are not cleared between drawings.
@@ -57,6 +57,8 @@ public:
 
     /// Ends every thread's slot.
     void Clear();
+    /// Ends the slot of a thread, done by itself when the thread ends.
+    void ReleaseSlot(std::thread::id thread);
 
 private:
     struct Area_t {

@@ -95,14 +95,14 @@ TEST(RenderContextTest, EachThreadHasASlotOfItsOwn)
 {
     RenderContext_t context(false);
     RenderSlot_t* mine = &context.GetSlot();
-    RenderSlot_t* theirs = nullptr;
     std::thread([&] {
         context.GetRenderer(500, 20);
-        theirs = &context.GetSlot();
+        EXPECT_NE(&context.GetSlot(), mine);
+        EXPECT_EQ(context.GetSlot().surface->GetWidth(), 500);
     }).join();
-    EXPECT_NE(mine, theirs);
     EXPECT_FALSE(mine->surface);
-    EXPECT_EQ(theirs->surface->GetWidth(), 500);
+    // The system often gives a new thread the id of one just ended: its slot ended with that thread all the same.
+    std::thread([&] { EXPECT_FALSE(context.GetSlot().surface); }).join();
 }
 
 TEST(TextureSizeRuleTest, NextPowerOfTwo)
