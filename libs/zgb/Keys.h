@@ -64,10 +64,13 @@ public:
     KeyName_t& GetName() { return name_; }
     void SetName(const KeyName_t& name) { name_ = name; }
 
-    friend bool operator==(const Derived& a, const Derived& b) { return a.GetName() == b.GetName(); }
-    friend std::strong_ordering operator<=>(const Derived& a, const Derived& b) { return a.GetName() <=> b.GetName(); }
+    // The names are compared straight, without a virtual call: an ordered map compares keys many times a lookup.
+    friend bool operator==(const Derived& a, const Derived& b) { return Name(a) == Name(b); }
+    friend std::strong_ordering operator<=>(const Derived& a, const Derived& b) { return Name(a) <=> Name(b); }
 
 private:
+    static const KeyName_t& Name(const Derived& key) { return static_cast<const NamedKey_t&>(key).name_; }
+
     KeyName_t name_;
 };
 

@@ -516,64 +516,61 @@ public:
     {
     }
 
+    /// The cursor moves through a local pointer, which stays in a register, and stops at the first field that the
+    /// bytes cut short.
     bool Read(TrackPoint_t& point)
     {
-        TakeOptional(point.altitude);
-        TakeOptionalTime(point.time);
-        TakeOptional(point.depth);
-        if (version_ >= 106)
-            TakeOptional(point.temperature);
-        if (version_ >= 119) {
-            TakeOptional(point.waterTemperature);
-            TakeOptional(point.airTemperature);
-            TakeOptional(point.heartRate);
-            TakeOptional(point.cadence);
-        }
-        return !failed_;
+        const std::uint8_t* at = bytes_.data() + position_;
+        const std::uint8_t* const end = bytes_.data() + bytes_.size();
+        const bool read = TakeOptional(at, end, point.altitude) && TakeOptionalTime(at, end, point.time) &&
+                          TakeOptional(at, end, point.depth) &&
+                          (version_ < 106 || TakeOptional(at, end, point.temperature)) &&
+                          (version_ < 119 ||
+                           (TakeOptional(at, end, point.waterTemperature) &&
+                            TakeOptional(at, end, point.airTemperature) && TakeOptional(at, end, point.heartRate) &&
+                            TakeOptional(at, end, point.cadence)));
+        position_ = static_cast<std::size_t>(at - bytes_.data());
+        return read;
     }
     std::size_t GetPosition() const { return position_; }
 
 private:
+    /// A presence byte and the value behind it; with compact optionals an absent value has no bytes.
     template <class T>
-    bool Take(T& value)
+    bool TakeOptional(const std::uint8_t*& at, const std::uint8_t* end, glo::Optional_t<T>& target) const
     {
-        if (failed_ || bytes_.size() - position_ < sizeof value) {
-            failed_ = true;
+        if (at == end)
             return false;
+        const bool present = *at++ != 0;
+        if (!present && compactOptionals_)
+            return true;
+        if (static_cast<std::size_t>(end - at) < sizeof(T))
+            return false;
+        if (present) {
+            T value;
+            std::memcpy(&value, at, sizeof value);
+            target = value;
         }
-        std::memcpy(&value, bytes_.data() + position_, sizeof value);
-        position_ += sizeof value;
+        at += sizeof(T);
         return true;
     }
-    template <class T>
-    void TakeOptional(glo::Optional_t<T>& target)
-    {
-        std::uint8_t present = 0;
-        if (!Take(present))
-            return;
-        if (!present && compactOptionals_)
-            return;
-        T value{};
-        if (Take(value) && present)
-            target = value;
-    }
-    void TakeOptionalTime(glo::Optional_t<glo::Time_t>& target)
+    bool TakeOptionalTime(const std::uint8_t*& at, const std::uint8_t* end, glo::Optional_t<glo::Time_t>& target) const
     {
         glo::Optional_t<std::uint32_t> seconds;
-        TakeOptional(seconds);
+        if (!TakeOptional(at, end, seconds))
+            return false;
         if (!seconds)
-            return;
+            return true;
         if (*seconds > static_cast<std::uint32_t>(glo::Time_t::MaxSeconds))
-            failed_ = true;
-        else
-            target = glo::Time_t{static_cast<std::int64_t>(*seconds)};
+            return false;
+        target = glo::Time_t{static_cast<std::int64_t>(*seconds)};
+        return true;
     }
 
     glo::ByteView_t bytes_;
     std::size_t position_;
     std::uint16_t version_;
     bool compactOptionals_;
-    bool failed_ = false;
 };
 
 } // namespace
@@ -612,7 +609,8 @@ std::int32_t ReadTrackChunks(ReadContext_t& context, const std::vector<BoxedPoly
             chunks.push_back(std::move(next));
             index = 1;
         }
-        TrackPoint_t point{line->polyline[index]};
+        // The point is made in its place in the chunk; a failure returns at once, and the caller drops the chunks.
+        TrackPoint_t& point = chunks.back().points.emplace_back(line->polyline[index]);
         if (cursor) {
             if (!cursor->Read(point)) {
                 stream.SetFailed();
@@ -623,7 +621,6 @@ std::int32_t ReadTrackChunks(ReadContext_t& context, const std::vector<BoxedPoly
             if (!context.IsGood())
                 return 0;
         }
-        chunks.back().AppendPoint(point);
         ++index;
     }
     if (cursor)
@@ -673,13 +670,18 @@ public:
         std::uint32_t count = 0;
         if (!Take(count) || (bytes_.size() - position_) / 8 < count)
             return false;
+        // The count fits the bytes left, so the positions are read without a check of their own.
         std::vector<geo::Position_t> positions;
         positions.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            geo::Position_t& position = positions.emplace_back();
-            if (!TakePosition(position))
+        const std::uint8_t* at = bytes_.data() + position_;
+        for (std::uint32_t i = 0; i < count; ++i, at += 8) {
+            std::int32_t coordinates[2];
+            std::memcpy(coordinates, at, sizeof coordinates);
+            if (!geo::IsValidLatitude(coordinates[0]))
                 return false;
+            positions.emplace_back(coordinates[0], coordinates[1]);
         }
+        position_ += std::size_t{count} * 8;
         line.polyline = geo::Polyline_t{std::move(positions)};
         return true;
     }

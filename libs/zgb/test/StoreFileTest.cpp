@@ -362,6 +362,72 @@ TEST(StoreFileTest, ATracksPointsComeFromItsSegmentFileWhenTheyAreFirstNeeded)
     EXPECT_TRUE(stale.IsSuperseded());
 }
 
+TEST(StoreFileTest, ATracksPointsReadFromItsRecordAndAPointCutShortOrOutOfTimeIsBad)
+{
+    // A track of three points in one polyline, its values inline behind the point count.
+    const auto file = [](const std::function<void(bin::ostream&, std::uint32_t)>& point) {
+        return CurrentFile([&](StoreBytes_t& bytes) {
+            bytes.Record('T', [&](bin::ostream& out) {
+                bytes.KeyName(out, L"Ride");
+                out << true << std::uint32_t{2} << std::uint32_t{0};
+                StoreBytes_t::Utf8(out, L"Ride");
+                out << 0.0 << false << false << std::int32_t{30} << std::int32_t{30} << std::int32_t{0}
+                    << std::int32_t{0};
+                out << false << 0.0 << false;
+                out << std::uint32_t{1} << false << std::int32_t{30} << std::int32_t{30} << std::int32_t{0}
+                    << std::int32_t{0};
+                out << std::uint32_t{3};
+                for (std::int32_t i = 0; i < 3; ++i)
+                    out << i * 10 << i * 10;
+                out << std::int32_t{3} << std::uint32_t{3};
+                for (std::uint32_t i = 0; i < 3; ++i)
+                    point(out, i);
+            });
+            bytes.End();
+        });
+    };
+    // Altitude, time and heart rate; an absent value is its presence byte alone.
+    const auto full = [](bin::ostream& out, std::uint32_t i) {
+        out << true << 100.0 + i << true << std::uint32_t{1'000'000'000 + 60 * i};
+        out << false << false << false << false << true << static_cast<std::uint8_t>(120 + i) << false;
+    };
+
+    Database_t store = NewStore();
+    ReadStore(store, file(full));
+    Track_t track = store.GetTracks().begin()->second;
+    const std::vector<TrackPoint_t> points = Points(track);
+    ASSERT_EQ(points.size(), 3u);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(points[i].latitude, static_cast<std::int32_t>(10 * i));
+        EXPECT_EQ(points[i].altitude, 100.0 + i);
+        EXPECT_EQ(points[i].heartRate, 120 + i);
+        EXPECT_FALSE(points[i].depth.IsPresent());
+        EXPECT_FALSE(points[i].cadence.IsPresent());
+        ASSERT_TRUE(points[i].time.IsPresent());
+        EXPECT_EQ(points[i].time->GetSeconds(), static_cast<std::int64_t>(1'000'000'000 + 60 * i));
+    }
+
+    const std::vector<std::pair<const char*, std::function<void(bin::ostream&, std::uint32_t)>>> bad{
+        {"the last point without its cadence",
+         [&](bin::ostream& out, std::uint32_t i) {
+             if (i < 2)
+                 return full(out, i);
+             out << true << 100.0 << true << std::uint32_t{1'000'000'000};
+             out << false << false << false << false << true << std::uint8_t{120};
+         }},
+        {"a time past the last second",
+         [](bin::ostream& out, std::uint32_t i) {
+             out << true << 100.0 << true << std::uint32_t{0x80000000u + i};
+             out << false << false << false << false << false << false;
+         }},
+    };
+    for (const auto& [what, point] : bad) {
+        Database_t refused = NewStore();
+        EXPECT_THROW(ReadStore(refused, file(point)), BadStream_t) << what;
+    }
+}
+
 TEST(StoreFileTest, ARecordLongerThanTheFileIsBad)
 {
     StoreBytes_t file{144};
