@@ -11,6 +11,9 @@ class AreaClassTable_t {
 public:
     /// A type that the table does not know.
     static constexpr int Unknown = 55;
+    /// The map definition area and the background area, which stand for the coverage of their map.
+    static constexpr int Definition = 22;
+    static constexpr int Background = 23;
 
     static const AreaClassTable_t& Instance();
 

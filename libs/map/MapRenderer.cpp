@@ -285,11 +285,34 @@ void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_
         canvas.SetBrush(brushes_.GetBrush(look.brush));
     }
     Project(area.points, true);
+    // A map's definition and background areas stand for its coverage; at a coarse level their outlines lie off the
+    // map's bounds, and beyond them they would draw the product's edge a second time, offset from the first.
+    const auto bounds = map.GetBounds();
+    bool clipped = false;
+    if ((areaClass == AreaClassTable_t::Definition || areaClass == AreaClassTable_t::Background) && !bounds.IsEmpty()) {
+        const auto a = context_.projector.MapToScreen(bounds.GetNorthEast());
+        const auto b = context_.projector.MapToScreen(bounds.GetSouthWest());
+        const auto inside =
+            gdi::RectF::FromEdges(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+        clipped = std::ranges::any_of(shapes_, [&inside](const gdi::PointBuffer_t& shape) {
+            return std::ranges::any_of(shape, [&inside](const gdi::PointF& point) {
+                return point.x < inside.x || point.y < inside.y || point.x > inside.Right() ||
+                       point.y > inside.Bottom();
+            });
+        });
+        if (clipped) {
+            // A clip polygon, which limits the outline as well as the fill.
+            canvas.SaveState();
+            canvas.SetClipPolygon(gdi::MakeRectPolygon(inside));
+        }
+    }
     canvas.FillPolygons(shapes_);
     if (look.outlined) {
         canvas.SetPenDescriptor(pens_.GetPen(look.outline));
         canvas.DrawPolygons(shapes_);
     }
+    if (clipped)
+        canvas.RestoreState();
     context_.labeler.LabelArea(map, area.labelId, area.type, area.subtype, context_.projector, shapes_, {}, labelStyle);
 }
 

@@ -288,6 +288,27 @@ MapFeature_t Coloured(int colorIndex, double north, double east, double south, d
     return area;
 }
 
+TEST(CoverageAreaTest, AMapsDefinitionAndBackgroundAreasStayWithinItsBounds)
+{
+    // The map lies from 10 west to 10 east and 5 south to 5 north, 50 to 150 and 25 to 75 pixels; its outlined
+    // definition area and its background area, as a coarse level gives them, reach further: neither their fill nor
+    // their outline shows beyond the bounds.
+    for (const std::uint16_t type : {0x4A, 0x4B}) {
+        auto map = std::make_shared<testing::GeneratedMap_t>();
+        auto area = Square(8, 15, -8, -15);
+        area.type = type;
+        map->SetBounds({At(5, 10), At(-5, -10)}).AddArea(area);
+        Render_t render{At(0, 0)};
+        render.maps = {map};
+        render.Run(render.Context());
+        const auto beyond = render.Pixel(5, 50);
+        if (type == 0x4B)
+            EXPECT_NE(render.Pixel(100, 50), beyond) << "the background inside the bounds";
+        for (const auto& [x, y] : {std::pair{30, 50}, {25, 50}, {100, 10}, {174, 89}})
+            EXPECT_EQ(render.Pixel(x, y), beyond) << type << " at " << x << ", " << y;
+    }
+}
+
 TEST(ChartDetailMapTest, DetailChartsFillTheGroundTheirHeadersAskForAndTransparentOnesDrawLast)
 {
     // The detail chart covers the view's eastern half. Its ground shows at 10 degrees east, 150 pixels right; a
