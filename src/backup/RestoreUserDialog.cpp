@@ -9,6 +9,8 @@
 #include "win/Path.h"
 
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -137,6 +139,13 @@ void RestoreUserDialog_t::RebuildList()
     if (list_.topLevelItemCount() == 1)
         list_.topLevelItem(0)->setSelected(true);
     list_.AutoSizeColumns();
+    // The list widens, and the dialog with it, until its columns show whole, as far as the screen leaves room.
+    int columns = 2 * list_.frameWidth() + list_.verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < list_.columnCount(); ++column)
+        columns += list_.columnWidth(column);
+    const QScreen* screen = list_.screen();
+    const int room = screen ? screen->availableGeometry().width() * 4 / 5 : columns;
+    list_.setMinimumWidth(std::max(afx::TextSize(list_, ListCharacters, ListLines).width(), std::min(columns, room)));
     list_.setUpdatesEnabled(true);
 }
 

@@ -164,8 +164,9 @@ TEST_F(BackupDialogsTest, TheRestoreListOffersWhatEachBackupAllows)
     std::filesystem::copy_file(DatabasePath(cleo), backups_ / "old" / "c.krd");
     store.DeleteUserDatabase(cleo);
     Front().OpenUser(guid_);
-    std::filesystem::copy_file(DatabasePath(guid_), backups_ / "z.krd");
-    std::filesystem::copy_file(DatabasePath(guid_), backups_ / "old" / "z.krd");
+    // A name as long as those that a backup is given, beside the longest column title.
+    std::filesystem::copy_file(DatabasePath(guid_), backups_ / "z-20261229-211455_kodatabasebackup.krd");
+    std::filesystem::copy_file(DatabasePath(guid_), backups_ / "old" / "z-20261229-211455_kodatabasebackup.krd");
     support::WriteFile(backups_ / "notes.txt", "no database");
 
     ModalScript_t script;
@@ -177,7 +178,11 @@ TEST_F(BackupDialogsTest, TheRestoreListOffersWhatEachBackupAllows)
             return item->text(0).toStdWString() + L"|" + item->text(1).toStdWString() + L"|" +
                    item->text(2).toStdWString();
         };
-        EXPECT_EQ(row(0), L"Ann|z.krd|Yes");
+        EXPECT_EQ(row(0), L"Ann|z-20261229-211455_kodatabasebackup.krd|Yes");
+        int columns = 0;
+        for (int column = 0; column < list.columnCount(); ++column)
+            columns += list.columnWidth(column);
+        EXPECT_LE(columns, list.viewport()->width()) << "the columns would be cut";
         EXPECT_EQ(row(1), L"Ben|b.krd|");
         EXPECT_EQ(row(2), L"Cleo|c.krd|");
         EXPECT_FALSE(Find<QRadioButton>(dialog, "replace").isEnabled());

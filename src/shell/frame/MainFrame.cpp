@@ -48,9 +48,13 @@ constexpr int DefaultHeight = 760;
 /// Of each side of the screen's free room, what the window takes at the first start.
 constexpr double ScreenShare = 0.9;
 constexpr int TreeWidth = 300;
-/// Of the list above a graph at first: room for an activity's laps and its zones. The graph takes the rest, and what
-/// the window gains.
-constexpr int ListHeight = 250;
+/// Of the list above a graph at first: room for the tabs, an activity with ten laps and its zone table. The graph
+/// takes the rest, and what the window gains.
+constexpr int ListHeight = 340;
+/// Of a low window, the most that the list takes at first, so that the graph keeps room to read.
+constexpr double ListShare = 0.45;
+/// Of the steps below the workouts tree at first.
+constexpr int StepsHeight = 250;
 constexpr int DeviceBoxWidth = 180;
 
 QSplitter* MakeSplitter(Qt::Orientation orientation, const char* name, QWidget* parent = nullptr)
@@ -280,6 +284,7 @@ QWidget* MainFrame_t::CreateHistoryLayout()
     layout->setStretchFactor(1, 1);
     layout->setSizes({TreeWidth, DefaultWidth - TreeWidth});
     splitters_ = {layout, left, right};
+    listSplitters_.push_back(right);
     return layout;
 }
 
@@ -291,7 +296,7 @@ QWidget* MainFrame_t::CreateWorkoutsLayout()
     left->addWidget(workoutsTree_);
     MakePane(Pane_t::WorkoutSteps, *left);
     left->setStretchFactor(0, 1);
-    left->setSizes({DefaultHeight - ListHeight, ListHeight});
+    left->setSizes({DefaultHeight - StepsHeight, StepsHeight});
     MakePane(Pane_t::WorkoutCalendar, *layout);
     layout->setStretchFactor(1, 1);
     layout->setSizes({TreeWidth, DefaultWidth - TreeWidth});
@@ -320,6 +325,7 @@ QWidget* MainFrame_t::CreateCoursesLayout()
     layout->setSizes({TreeWidth, DefaultWidth - TreeWidth});
     splitters_.push_back(layout);
     splitters_.push_back(right);
+    listSplitters_.push_back(right);
     return layout;
 }
 
@@ -450,9 +456,10 @@ void MainFrame_t::RestorePlacement()
     restoreState(QByteArray{reinterpret_cast<const char*>(state.data()), static_cast<qsizetype>(state.size())});
     for (QSplitter* splitter : splitters_) {
         const glo::Bytes_t sizes = registry.GetWindowState(glo::FromQString(splitter->objectName()));
-        if (!sizes.empty())
+        if (!sizes.empty() &&
             splitter->restoreState(
-                QByteArray{reinterpret_cast<const char*>(sizes.data()), static_cast<qsizetype>(sizes.size())});
+                QByteArray{reinterpret_cast<const char*>(sizes.data()), static_cast<qsizetype>(sizes.size())}))
+            std::erase(listSplitters_, splitter);
     }
 }
 
@@ -479,8 +486,20 @@ void MainFrame_t::showEvent(QShowEvent* event)
         [this] {
             if (isVisible() && !isMaximized() && !isFullScreen() && screen())
                 FitToScreen(screen()->availableGeometry());
+            SizeListPanes();
         },
         Qt::QueuedConnection);
+}
+
+void MainFrame_t::SizeListPanes()
+{
+    // Every layout is as tall as the stack that holds them, shown or not.
+    const int height = layouts_->height();
+    for (QSplitter* splitter : std::exchange(listSplitters_, {})) {
+        const int room = height - splitter->handleWidth();
+        const int list = std::min(ListHeight, static_cast<int>(room * ListShare));
+        splitter->setSizes({list, room - list});
+    }
 }
 
 void MainFrame_t::SavePlacement()

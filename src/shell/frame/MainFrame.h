@@ -111,6 +111,9 @@ private:
     void RestorePlacement();
     /// Makes the window, with its frame, lie within the screen's free room.
     void FitToScreen(const QRect& screen);
+    /// Gives each list above a graph whose split was not kept the room for an activity's laps, as far as the window
+    /// allows.
+    void SizeListPanes();
     void SavePlacement();
 
     Document_t document_;
@@ -120,6 +123,7 @@ private:
 
     QStackedWidget* layouts_ = nullptr;
     std::vector<QSplitter*> splitters_;
+    std::vector<QSplitter*> listSplitters_; ///< Those of lists above graphs, until the first show sizes them.
     ActivitiesTree_t* activitiesTree_ = nullptr;
     WorkoutsTree_t* workoutsTree_ = nullptr;
     CoursesTree_t* coursesTree_ = nullptr;
