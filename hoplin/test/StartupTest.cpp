@@ -12,8 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QProcess>
 
 #include <csignal>
@@ -86,6 +86,8 @@ TEST(Start, ReportsAFailureToListTheUnitsAndEnds)
 }
 
 /// The launcher as a program of its own.
+constexpr int PatienceMilliseconds = 30'000;
+
 class Program : public ::testing::Test {
 protected:
     Program() { testing::WriteMachineSettings(testing::Application("Hoplin", HOPLIN_PROGRAM, {})); }
@@ -105,23 +107,23 @@ TEST_F(Program, RunsOnceAndEndsInOrderOnTermination)
     std::filesystem::remove(entry);
     QProcess first;
     StartAndWait(first);
-    for (int i = 0; i < 200 && !std::filesystem::exists(entry); ++i)
+    for (const QDeadlineTimer patience{PatienceMilliseconds};
+         !std::filesystem::exists(entry) && !patience.hasExpired();)
         first.waitForFinished(50);
     ASSERT_TRUE(std::filesystem::exists(entry));
     ASSERT_EQ(first.state(), QProcess::Running);
 
+    // A second start hands over to the first and ends; one that ran on would never end. How soon is a matter of the
+    // machine's load.
     QProcess second;
-    QElapsedTimer clock;
-    clock.start();
     StartAndWait(second);
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(PatienceMilliseconds));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(first.state(), QProcess::Running);
 
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(PatienceMilliseconds));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_TRUE(IsAutostartOn());

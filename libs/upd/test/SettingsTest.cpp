@@ -12,7 +12,6 @@
 
 #include <array>
 #include <chrono>
-#include <thread>
 
 namespace upd {
 namespace {
@@ -80,7 +79,8 @@ protected:
     }
 
     SoftwareUpdateManager_t manager_{testing::MakeProgram()};
-    ProgressAdapter_t adapter_{manager_, 200ms};
+    /// Longer than any load makes a test.
+    ProgressAdapter_t adapter_{manager_, 1h};
     std::vector<std::string> heard_;
 };
 
@@ -94,7 +94,6 @@ TEST_F(Progress, ReportsTheDownloadNoMoreOftenThanItsIntervalButAlwaysItsEnd)
     EXPECT_THAT(heard_, ElementsAre("phase 1", "phase 2", "0 0% complete", "100 100% complete"));
 
     heard_.clear();
-    std::this_thread::sleep_for(250ms);
     adapter_.SetCurrent(50);
     EXPECT_THAT(heard_, ElementsAre());
     adapter_.SetPhase(net::Phase_t::UpdateReady, 0);
