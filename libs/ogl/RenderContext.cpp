@@ -1,11 +1,11 @@
 #include "ogl/RenderContext.h"
 
 #include "glo/GlobalLock.h"
+#include "glo/Registry.h"
 #include "ogl/TextureSizeRule.h"
 
 #include <algorithm>
 #include <mutex>
-#include <set>
 #include <vector>
 
 namespace ogl {
@@ -40,14 +40,9 @@ void MakeSurface(RenderSlot_t& slot, int width, int height)
 }
 
 /// The contexts that exist, so that a thread that ends lets go of its slots in those alone.
-struct LiveContexts_t {
-    std::mutex lock;
-    std::set<RenderContext_t*> contexts;
-};
-
-LiveContexts_t& Live()
+glo::Registry_t<RenderContext_t>& Live()
 {
-    static LiveContexts_t live;
+    static glo::Registry_t<RenderContext_t> live;
     return live;
 }
 
@@ -59,9 +54,9 @@ struct ThreadSlots_t {
     ~ThreadSlots_t()
     {
         auto& live = Live();
-        const std::lock_guard guard(live.lock);
+        const auto guard = live.Lock();
         for (RenderContext_t* context : contexts)
-            if (live.contexts.contains(context))
+            if (live.GetObjects().contains(context))
                 context->ReleaseSlot(std::this_thread::get_id());
     }
 
@@ -79,18 +74,12 @@ RenderContext_t& RenderContext_t::Instance()
 
 RenderContext_t::RenderContext_t(bool powerOfTwo) : powerOfTwo_(powerOfTwo)
 {
-    auto& live = Live();
-    const std::lock_guard guard(live.lock);
-    live.contexts.insert(this);
+    Live().Add(*this);
 }
 
 RenderContext_t::~RenderContext_t()
 {
-    {
-        auto& live = Live();
-        const std::lock_guard guard(live.lock);
-        live.contexts.erase(this);
-    }
+    Live().Remove(*this);
     Clear();
 }
 

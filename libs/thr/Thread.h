@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glo/Optional.h"
 #include "thr/Event.h"
 #include "thr/Task.h"
 
@@ -32,6 +33,20 @@ private:
     win::Event_t ended_{win::Event_t::Reset_t::Manual};
     std::thread thread_;
 };
+
+/// For the destructor of a client whose worker runs on `thread` and may still call it, once the client refuses
+/// those calls: asks the worker to abandon its operation, lets go of it and waits for the thread, serving the
+/// calling thread's calls meanwhile. Either may be empty.
+template <class WorkerPtr>
+void ReleaseWorkerAndJoin(WorkerPtr& worker, glo::Optional_t<Thread_t>& thread)
+{
+    if (worker) {
+        worker->RequestExit();
+        worker.Reset();
+    }
+    if (thread)
+        thread->JoinServingCalls();
+}
 
 } // namespace thr
 

@@ -259,12 +259,7 @@ MergeAccountClient_t::~MergeAccountClient_t()
 {
     // The worker's late answers find no client: its calls are refused before its thread is waited for.
     RefuseCalls();
-    if (worker_) {
-        worker_->RequestExit();
-        worker_.Reset();
-    }
-    if (thread_)
-        thread_->JoinServingCalls();
+    thr::ReleaseWorkerAndJoin(worker_, thread_);
 }
 
 void MergeAccountClient_t::StartWorker()

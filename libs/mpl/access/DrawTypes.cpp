@@ -1,14 +1,13 @@
 #include "mpl/access/DrawTypes.h"
 
 #include "glo/Encoding.h"
+#include "glo/Registry.h"
 #include "mpl/Errors.h"
 #include "mpl/access/impl/ProductRemoval.h"
 #include "tdb/ProductDir.h"
 #include "win/Path.h"
 
 #include <map>
-#include <mutex>
-#include <set>
 
 namespace mpl {
 
@@ -40,30 +39,17 @@ void Check(std::uint32_t status)
 
 struct ThreadStyles_t;
 
-/// The styles kept by every living thread, so that a product's can be forgotten on all of them.
-struct Kept_t {
-    std::mutex lock;
-    std::set<ThreadStyles_t*> threads;
-};
-
-Kept_t& Kept()
+/// The styles of every living thread, so that a product's can be forgotten on all of them.
+glo::Registry_t<ThreadStyles_t>& Kept()
 {
-    static Kept_t kept;
+    static glo::Registry_t<ThreadStyles_t> kept;
     return kept;
 }
 
 /// One thread's styles by product, which end with the thread. Read and changed under the lock of `Kept`.
 struct ThreadStyles_t {
-    ThreadStyles_t()
-    {
-        const std::lock_guard guard(Kept().lock);
-        Kept().threads.insert(this);
-    }
-    ~ThreadStyles_t()
-    {
-        const std::lock_guard guard(Kept().lock);
-        Kept().threads.erase(this);
-    }
+    ThreadStyles_t() { Kept().Add(*this); }
+    ~ThreadStyles_t() { Kept().Remove(*this); }
     ThreadStyles_t(const ThreadStyles_t&) = delete;
     ThreadStyles_t& operator=(const ThreadStyles_t&) = delete;
 
@@ -182,7 +168,7 @@ std::shared_ptr<const DrawTypes_t> GetCustomDrawTypes(std::uint32_t productId)
 {
     impl::WatchProductRemovals();
     auto& mine = ThisThreadStyles().styles;
-    const std::lock_guard guard(Kept().lock);
+    const auto guard = Kept().Lock();
     if (const auto found = mine.find(productId); found != mine.end())
         return found->second;
     std::shared_ptr<const DrawTypes_t> styles;
@@ -199,8 +185,8 @@ std::shared_ptr<const DrawTypes_t> GetCustomDrawTypes(std::uint32_t productId)
 void ForgetCustomDrawTypes(std::uint32_t productId)
 {
     auto& kept = Kept();
-    const std::lock_guard guard(kept.lock);
-    for (auto* thread : kept.threads)
+    const auto guard = kept.Lock();
+    for (auto* thread : kept.GetObjects())
         thread->styles.erase(productId);
 }
 
