@@ -30,6 +30,10 @@ LAYERS = (
     ("Tests, benchmarks and tools", "tests bench examples"),
 )
 
+# Testing helpers that write a file format from its description, for the tests of the library that reads it. They
+# include nothing of that library, so that a misreading of the format in the library cannot pass on both sides.
+INDEPENDENT_FIXTURES = ("libs/adm/testing",)
+
 
 @dataclass
 class Project:
@@ -151,6 +155,9 @@ def find_bad_includes(project, file):
             yield f"{place}: includes {name}, but {target} does not depend on {owner}"
         elif "/impl/" in name and owner != project.library(target):
             yield f"{place}: includes {name}, which is private to {owner}"
+        elif owner == project.library(target) and any(
+                file.is_relative_to(project.root / folder) for folder in INDEPENDENT_FIXTURES):
+            yield f"{place}: includes {name}, but this fixture writes its format without {owner}"
 
 
 def main(root=ROOT):

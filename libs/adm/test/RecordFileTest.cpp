@@ -1,8 +1,7 @@
+#include "adm/testing/RecordFile.h"
 #include "adm/Exception.h"
 #include "adm/FileReader.h"
 #include "adm/FileWriter.h"
-#include "adm/Format.h"
-#include "adm/impl/Bytes.h"
 #include "fil/File.h"
 #include "fil/FileError.h"
 #include "glo/Encoding.h"
@@ -22,16 +21,23 @@
 namespace adm {
 namespace {
 
-using impl::ByteWriter_t;
+using testing::Item_t;
+using testing::ItemList_t;
+using testing::Kind_t;
+using testing::NoValue;
+using testing::WaypointList_t;
+using Bytes_t = std::vector<std::uint8_t>;
 
 zgb::Database_t MakeStore()
 {
     return zgb::Database_t{zgb::KeyName_t{L"WPT"}, 30};
 }
 
+/// With the symbol of unit code 18, the record files' default.
 zgb::Waypoint_t At(double latitude, double longitude)
 {
     zgb::Waypoint_t waypoint;
+    waypoint.symbol = zgb::Symbol_t{18};
     waypoint.position.SetLatitudeDegrees(latitude);
     waypoint.position.SetLongitudeDegrees(longitude);
     return waypoint;
@@ -86,125 +92,31 @@ private:
     std::wstring path_;
 };
 
-/// Header, list and footer around list bytes that start at offset 15.
-std::vector<std::uint8_t> MakeFile(FileKind_t kind, const std::vector<std::uint8_t>& list,
-                                   std::uint32_t version = FormatVersion)
+/// Equal bytes, or where they first differ.
+::testing::AssertionResult SameBytes(const Bytes_t& actual, const Bytes_t& expected)
 {
-    ByteWriter_t out;
-    out.U16(FileHeaderTag);
-    out.U32(static_cast<std::uint32_t>(FileHeaderSize + list.size()));
-    out.U8(static_cast<std::uint8_t>(kind));
-    out.U32(FileHeaderSize);
-    out.U32(version);
-    out.Bytes(list);
-    const std::uint32_t sum = impl::ByteSum(out.GetBytes());
-    out.U16(FooterTag);
-    out.U32(FooterSize);
-    out.U32(sum);
-    return out.GetBytes();
+    const auto [a, b] = std::ranges::mismatch(actual, expected);
+    if (a == actual.end() && b == expected.end())
+        return ::testing::AssertionSuccess();
+    const auto at = a - actual.begin();
+    return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                         << ", first difference at offset " << at << ": "
+                                         << (a == actual.end() ? -1 : int{*a}) << " where the format gives "
+                                         << (b == expected.end() ? -1 : int{*b});
 }
 
-/// A track list of one track and its points, by the built-in tables but for the points' own table.
-std::vector<std::uint8_t>
-MakeTrackList(const std::string& name, const std::vector<Trackpoint_t>& points,
-              const DescriptorTable_t& pointTable = GetDescriptorTable(TableKey_t::TrackPoints))
+std::vector<testing::Record_t> TrackPoints(int count)
 {
-    DescriptorTable_t trackTable = GetDescriptorTable(TableKey_t::Tracks);
-    trackTable[0].size = static_cast<std::uint16_t>(name.size());
-    const std::uint32_t start = FileHeaderSize;
-    const std::uint32_t tables = DescriptorSize * static_cast<std::uint32_t>(trackTable.size() + pointTable.size());
-    const std::uint32_t first = start + ItemListHeaderSize + tables;
-    ByteWriter_t out;
-    out.U16(ListHeaderTag);
-    out.U32(0);
-    out.U32(start + ItemListHeaderSize);
-    out.U32(static_cast<std::uint32_t>(trackTable.size()));
-    out.U32(start + ItemListHeaderSize + DescriptorSize * static_cast<std::uint32_t>(trackTable.size()));
-    out.U32(static_cast<std::uint32_t>(pointTable.size()));
-    out.U32(first);
-    out.U32(1);
-    for (const auto& table : {trackTable, pointTable}) {
-        for (const Descriptor_t& descriptor : table) {
-            out.U16(descriptor.id);
-            out.U16(descriptor.size);
-        }
-    }
-    out.Text(name, static_cast<std::uint16_t>(name.size()));
-    out.U16(static_cast<std::uint16_t>(points.size()));
-    out.U8(1);
-    out.U8(3);
-    out.U32(first + GetRecordSize(trackTable));
-    for (const Trackpoint_t& point : points) {
-        for (const Descriptor_t& descriptor : pointTable) {
-            switch (descriptor.id) {
-            case field::PointLatitude:
-                out.U32(static_cast<std::uint32_t>(point.latitude));
-                break;
-            case field::PointLongitude:
-                out.U32(static_cast<std::uint32_t>(point.longitude));
-                break;
-            case field::PointTime:
-                out.U32(point.time);
-                break;
-            case field::PointDepth:
-                out.F32(point.depth);
-                break;
-            case field::PointNewSegment:
-                out.U8(point.newSegment ? 1 : 0);
-                break;
-            case field::PointTemperature:
-                out.F32(point.temperature);
-                break;
-            default:
-                out.Bytes(std::vector<std::uint8_t>(descriptor.size, 0xAB));
-            }
-        }
-    }
-    return out.GetBytes();
-}
-
-/// The descriptor table of a written list.
-DescriptorTable_t TableAt(impl::ByteReader_t& in, std::uint32_t offset, std::uint32_t count)
-{
-    in.Seek(offset);
-    DescriptorTable_t table;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint16_t id = in.U16();
-        table.push_back({id, in.U16()});
-    }
-    return table;
-}
-
-/// The fields of the record at the reader's position, each as its bytes.
-std::map<std::uint16_t, std::vector<std::uint8_t>> RecordAt(impl::ByteReader_t& in, const DescriptorTable_t& table)
-{
-    std::map<std::uint16_t, std::vector<std::uint8_t>> fields;
-    for (const Descriptor_t& descriptor : table) {
-        const auto bytes = in.Take(descriptor.size);
-        fields[descriptor.id].assign(bytes.begin(), bytes.end());
-    }
-    return fields;
-}
-
-std::uint32_t U32Of(const std::vector<std::uint8_t>& bytes)
-{
-    return impl::ByteReader_t{bytes}.U32();
-}
-
-std::vector<Trackpoint_t> MakePoints(int count)
-{
-    std::vector<Trackpoint_t> points(count);
-    for (int i = 0; i < count; ++i) {
-        points[i].latitude = 1000 * i;
-        points[i].longitude = 2000 * i;
-        points[i].time = 1000 + i;
-    }
+    std::vector<testing::Record_t> points;
+    for (int i = 0; i < count; ++i)
+        points.push_back(testing::TrackpointRecord(
+            {.latitude = 1000 * i, .longitude = 2000 * i, .time = static_cast<std::uint32_t>(1000 + i)}));
     return points;
 }
 
 TEST(RecordFile, AnEmptyWaypointFileIsTheEightySevenBytesOfTheFormat)
 {
-    const std::vector<std::uint8_t> expected{
+    const Bytes_t expected{
         0x00, 0x00, 0x4d, 0x00, 0x00, 0x00, 0x00, 0x0f, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, // header
         0x02, 0x00, 0x3e, 0x00, 0x00, 0x00, 0x25, 0x00, 0x00, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x4d,
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // list header
@@ -213,50 +125,165 @@ TEST(RecordFile, AnEmptyWaypointFileIsTheEightySevenBytesOfTheFormat)
         0x04, 0x00, 0x19, 0x00, 0x04, 0x00, 0x1a, 0x00, 0x04, 0x00, // descriptors
         0x01, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x38, 0x02, 0x00, 0x00, // footer, checksum 568
     };
+    EXPECT_EQ(testing::MakeFile(Kind_t::Waypoints, WaypointList_t{}), expected) << "the fixture";
     zgb::Database_t store = MakeStore();
     // A map point goes to the proximity file alone, never to the file of user waypoints.
     store.InsertWaypoint(Wpt(L"Exit 4", 9), At(1, 2));
     const RecordFile_t file;
-    EXPECT_EQ(file.Write(store, &FileWriter_t::WriteWaypoints), expected);
+    EXPECT_TRUE(SameBytes(file.Write(store, &FileWriter_t::WriteWaypoints), expected));
 }
 
 TEST(RecordFile, VersionsBelowTwoHundredReadAndLaterOnesAreRefused)
 {
     const RecordFile_t file;
-    zgb::Database_t empty = MakeStore();
-    std::vector<std::uint8_t> bytes = file.Write(empty, &FileWriter_t::WriteWaypoints);
-    const std::vector<std::uint8_t> list(bytes.begin() + FileHeaderSize, bytes.end() - FooterSize);
+    const Bytes_t list = testing::MakeList(Kind_t::Waypoints, WaypointList_t{});
     for (const std::uint32_t version : {0U, 100U, 199U}) {
-        file.Put(MakeFile(FileKind_t::Waypoints, list, version));
+        file.Put(testing::MakeFile(Kind_t::Waypoints, list, version));
         zgb::Database_t store = MakeStore();
         EXPECT_NO_THROW(file.ReadInto(store)) << version;
     }
-    file.Put(MakeFile(FileKind_t::Waypoints, list, 200));
+    file.Put(testing::MakeFile(Kind_t::Waypoints, list, 200));
     zgb::Database_t store = MakeStore();
     EXPECT_THROW(file.ReadInto(store), VersionMismatch_t);
 }
 
 TEST(RecordFile, TheChecksumCoversEveryByteBeforeTheFooterButNotTheirOrder)
 {
-    zgb::Database_t store = MakeStore();
-    store.InsertWaypoint(Wpt(L"Home"), At(50, 8));
+    const Bytes_t good = testing::MakeFile(
+        Kind_t::Waypoints, WaypointList_t{{testing::WaypointRecord({.latitude = 1 << 20, .name = "Home"})}});
     const RecordFile_t file;
-    const std::vector<std::uint8_t> good = file.Write(store, &FileWriter_t::WriteWaypoints);
+    const std::size_t footer = good.size() - 10;
 
-    std::vector<std::uint8_t> changed = good;
-    ++changed[changed.size() - FooterSize - 1];
+    Bytes_t changed = good;
+    ++changed[footer - 1];
     file.Put(changed);
     zgb::Database_t a = MakeStore();
     EXPECT_THROW(file.ReadInto(a), InvalidFileFormat_t);
     EXPECT_TRUE(a.GetWaypoints().empty());
 
-    // The two bytes of the name's record size swapped with its neighbours leave the sum as it was.
-    std::vector<std::uint8_t> swapped = good;
-    std::swap(swapped[good.size() - FooterSize - 1], swapped[good.size() - FooterSize - 2]);
+    // Swapping the last two bytes of the record leaves the sum as it was; a byte after the footer is not checked.
+    Bytes_t swapped = good;
+    std::swap(swapped[footer - 1], swapped[footer - 2]);
     swapped.push_back(0x55);
     file.Put(swapped);
     zgb::Database_t b = MakeStore();
     EXPECT_NO_THROW(file.ReadInto(b));
+    EXPECT_EQ(b.GetWaypoints().size(), 1u);
+}
+
+// Files of each kind made from the format alone read as it says, and the writer gives their bytes back.
+TEST(RecordFile, FilesOfTheFormatReadAsItSaysAndWriteBackByteForByte)
+{
+    const std::uint32_t day = 86400;
+    const testing::Waypoint_t home{.latitude = 100'000,
+                                   .longitude = -200'000,
+                                   .name = "Home",
+                                   .comment = "Caf\xe9 by the gate",
+                                   .display = 5,
+                                   .depth = 3.5F,
+                                   .temperature = 21.0F,
+                                   .time = day,
+                                   .identifier = "Home"};
+    const testing::Waypoint_t tower{
+        .latitude = -300'000, .longitude = 400'000, .name = "Tower", .display = 1, .identifier = "Tower"};
+    testing::Waypoint_t exit{.dataKind = 2,
+                             .latitude = 500'000,
+                             .longitude = 600'000,
+                             .name = "Exit 4",
+                             .identifier = "Exit 4",
+                             .streetAddress = "Ring Road",
+                             .city = "Merrowby",
+                             .detailCode = 0x1234,
+                             .detailByte = 7,
+                             .detailWord1 = 11,
+                             .detailWord2 = 12,
+                             .detailBytes = {1, 2, 3, 4, 5, 6, 7, 8},
+                             .waypointClass = 2,
+                             .proximity = 50.0F};
+    testing::Waypoint_t bell = tower;
+    bell.name = bell.identifier = "Bell";
+    bell.proximity = 250.0F;
+    const testing::Record_t morning = testing::TrackRecord("Morning", false, 9);
+
+    const Bytes_t waypoints = testing::MakeFile(
+        Kind_t::Waypoints, WaypointList_t{{testing::WaypointRecord(home), testing::WaypointRecord(tower)}});
+    const Bytes_t proximity = testing::MakeFile(
+        Kind_t::Proximity, WaypointList_t{{testing::ProximityRecord(bell), testing::ProximityRecord(exit)}});
+    const Bytes_t routes = testing::MakeFile(
+        Kind_t::Routes, ItemList_t{{Item_t{testing::RouteRecord("Back"), {testing::RoutePointRecord(tower)}},
+                                    Item_t{testing::RouteRecord("Out"),
+                                           {testing::RoutePointRecord(home), testing::RoutePointRecord(tower)}}}});
+    const Bytes_t tracks = testing::MakeFile(
+        Kind_t::Tracks,
+        ItemList_t{{Item_t{
+            morning,
+            {testing::TrackpointRecord(
+                 {.latitude = 10, .longitude = 20, .time = day, .first = 1.5F, .newSegment = true, .second = 4.0F}),
+             testing::TrackpointRecord({.latitude = 30, .longitude = 40})}}}});
+
+    // Each file alone into a store, which the writer gives back as the same bytes.
+    const auto read = [](const Bytes_t& bytes, auto write) {
+        zgb::Database_t store = MakeStore();
+        const RecordFile_t file;
+        file.Put(bytes);
+        file.ReadInto(store);
+        EXPECT_TRUE(SameBytes(file.Write(store, write), bytes));
+        return store;
+    };
+    const zgb::Database_t fromWaypoints = read(waypoints, &FileWriter_t::WriteWaypoints);
+    const zgb::Database_t fromProximity = read(proximity, &FileWriter_t::WriteProximityWaypoints);
+    const zgb::Database_t fromRoutes = read(routes, &FileWriter_t::WriteRoutes);
+    const zgb::Database_t fromTracks = read(tracks, &FileWriter_t::WriteTracks);
+
+    ASSERT_EQ(fromWaypoints.GetWaypoints().size(), 2u);
+    const zgb::Waypoint_t& readHome = fromWaypoints.GetWaypoints().find(Wpt(L"Home"))->second;
+    EXPECT_EQ(readHome.position, (geo::Position_t{100'000, -200'000}));
+    EXPECT_EQ(readHome.comment, L"Caf\u00e9 by the gate");
+    EXPECT_EQ(readHome.displayMode, zgb::DisplayMode_t::SymbolAndComment);
+    EXPECT_EQ(readHome.depth, 3.5);
+    EXPECT_EQ(readHome.temperature, 21.0);
+    EXPECT_EQ(readHome.time, ioa::GetUnitEpoch() + glo::TimeSpan_t{double(day)});
+    EXPECT_FALSE(readHome.proximity);
+    const zgb::Waypoint_t& readTower = fromWaypoints.GetWaypoints().find(Wpt(L"Tower"))->second;
+    EXPECT_EQ(readTower.displayMode, zgb::DisplayMode_t::Symbol);
+    EXPECT_FALSE(readTower.depth);
+    EXPECT_FALSE(readTower.time);
+    ASSERT_EQ(fromProximity.GetWaypoints().size(), 2u);
+    EXPECT_EQ(fromProximity.GetWaypoints().find(Wpt(L"Bell"))->second.proximity, 250.0);
+    // Class 2 is the second map kind, 9, which keeps its address and details.
+    const auto readExit = fromProximity.GetWaypoints().find(Wpt(L"Exit 4", 9));
+    ASSERT_NE(readExit, fromProximity.GetWaypoints().end());
+    EXPECT_EQ(readExit->second.position, (geo::Position_t{500'000, 600'000}));
+    EXPECT_EQ(readExit->second.streetAddress, L"Ring Road");
+    EXPECT_EQ(readExit->second.city, L"Merrowby");
+    EXPECT_EQ(readExit->second.subclassLow, 0x1234);
+    EXPECT_EQ(readExit->second.subclassHigh, 7);
+    EXPECT_EQ(readExit->second.subclassWord1, 11u);
+    EXPECT_EQ(readExit->second.subclassWord2, 12u);
+    EXPECT_EQ(readExit->second.subclassTail, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(readExit->second.proximity, 50.0);
+
+    ASSERT_EQ(fromRoutes.GetRoutes().size(), 2u);
+    const zgb::Route_t& out = fromRoutes.GetRoutes().find(zgb::RouteId_t{zgb::KeyName_t{L"Out"}})->second;
+    EXPECT_EQ(out.GetWaypointKeys(), (std::vector{Wpt(L"Home"), Wpt(L"Tower")}));
+    EXPECT_EQ(fromRoutes.GetWaypoints().size(), 2u) << "the points' waypoints, each once";
+
+    ASSERT_EQ(fromTracks.GetTracks().size(), 1u);
+    EXPECT_EQ(fromTracks.GetTracks().begin()->first.GetName().GetText(), L"Morning");
+    zgb::Track_t track = fromTracks.GetTracks().begin()->second;
+    EXPECT_EQ(track.color, zgb::Color_t::Red) << "byte 9";
+    EXPECT_FALSE(track.display);
+    std::vector<zgb::TrackPoint_t> points;
+    for (auto point = track.Begin(); point != track.End(); ++point)
+        points.push_back(*point);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].GetPosition(), (geo::Position_t{10, 20}));
+    EXPECT_EQ(points[0].time, ioa::GetUnitEpoch() + glo::TimeSpan_t{double(day)});
+    EXPECT_EQ(points[0].depth, 1.5);
+    EXPECT_EQ(points[0].temperature, 4.0);
+    EXPECT_FALSE(points[0].altitude);
+    EXPECT_FALSE(points[1].time);
+    EXPECT_FALSE(points[1].depth);
 }
 
 TEST(RecordFile, WaypointsRoutesAndTracksReadBackAsTheyWereWritten)
@@ -300,7 +327,7 @@ TEST(RecordFile, WaypointsRoutesAndTracksReadBackAsTheyWereWritten)
     for (const auto write : {&FileWriter_t::WriteProximityWaypoints, &FileWriter_t::WriteWaypoints,
                              &FileWriter_t::WriteRoutes, &FileWriter_t::WriteTracks}) {
         const RecordFile_t file;
-        const std::vector<std::uint8_t> bytes = file.Write(store, write);
+        const Bytes_t bytes = file.Write(store, write);
         EXPECT_EQ(file.Write(store, write), bytes) << "the same store gives the same bytes";
         file.ReadWith(reader);
     }
@@ -309,10 +336,7 @@ TEST(RecordFile, WaypointsRoutesAndTracksReadBackAsTheyWereWritten)
     const zgb::Waypoint_t& readHome = back.GetWaypoints().find(Wpt(L"Home"))->second;
     EXPECT_EQ(readHome.comment, home.comment);
     EXPECT_EQ(readHome.position, home.position);
-    EXPECT_EQ(readHome.depth, home.depth);
-    EXPECT_EQ(readHome.temperature, home.temperature);
     EXPECT_EQ(readHome.time, home.time);
-    EXPECT_EQ(readHome.displayMode, home.displayMode);
     EXPECT_EQ(back.GetWaypoints().find(Wpt(L"Bell"))->second.proximity, bell.proximity);
     // A photo waypoint goes to a unit as a user waypoint.
     EXPECT_EQ(back.GetWaypoints().find(Wpt(L"Photo"))->first.GetType(), zgb::WaypointType_t::User);
@@ -353,68 +377,46 @@ TEST(RecordFile, RoutePointsCarryNoDetailBytesAndFollowTheirRouteRecord)
     store.InsertRoute(backKey, back);
     zgb::RouteId_t loopKey{zgb::KeyName_t{L"Loop"}};
     store.InsertRoute(loopKey, loop);
-    const RecordFile_t file;
-    const std::vector<std::uint8_t> bytes = file.Write(store, &FileWriter_t::WriteRoutes);
 
-    impl::ByteReader_t in{bytes};
-    in.Seek(2);
-    const std::uint32_t footer = in.U32();
-    in.Seek(FileHeaderSize);
-    EXPECT_EQ(in.U16(), ListHeaderTag);
-    EXPECT_EQ(in.U32(), footer - FileHeaderSize) << "the list runs up to the footer";
-    const std::uint32_t routeTableAt = in.U32();
-    const std::uint32_t routeFields = in.U32();
-    const std::uint32_t pointTableAt = in.U32();
-    const std::uint32_t pointFields = in.U32();
-    const std::uint32_t first = in.U32();
-    EXPECT_EQ(in.U32(), 2u);
-    const DescriptorTable_t routeTable = TableAt(in, routeTableAt, routeFields);
-    const DescriptorTable_t pointTable = TableAt(in, pointTableAt, pointFields);
-    EXPECT_EQ(in.GetPosition(), first);
-
-    auto one = RecordAt(in, routeTable);
-    EXPECT_EQ(U32Of(one[field::RoutePointCount]), 1u);
-    EXPECT_EQ(U32Of(one[field::RoutePointOffset]), in.GetPosition());
-    EXPECT_EQ(RecordAt(in, pointTable)[field::DetailBytes], std::vector<std::uint8_t>(8, 0xFF));
-    auto route = RecordAt(in, routeTable);
-    EXPECT_EQ(U32Of(route[field::RoutePointCount]), 2u);
-    EXPECT_EQ(U32Of(route[field::RoutePointOffset]), in.GetPosition());
-    for (int i = 0; i < 2; ++i) {
-        auto point = RecordAt(in, pointTable);
-        EXPECT_EQ(point[field::DetailBytes], std::vector<std::uint8_t>(8, 0xFF)) << i;
-        EXPECT_EQ(U32Of(point[field::DetailWord1]), 7u) << i;
-    }
-    EXPECT_EQ(in.GetPosition(), footer);
+    const auto point = [&](const wchar_t* name) {
+        const zgb::Waypoint_t& stored = store.GetWaypoints().find(Wpt(name))->second;
+        const std::string text{static_cast<char>(name[0])};
+        return testing::RoutePointRecord({.latitude = stored.position.GetLatitude(),
+                                          .longitude = stored.position.GetLongitude(),
+                                          .name = text,
+                                          .identifier = text,
+                                          .detailWord1 = stored.subclassWord1});
+    };
+    // In key order, each route record followed by its points.
+    const Bytes_t expected = testing::MakeFile(
+        Kind_t::Routes, ItemList_t{{Item_t{testing::RouteRecord("Back"), {point(L"B")}},
+                                    Item_t{testing::RouteRecord("Loop"), {point(L"A"), point(L"A")}}}});
+    EXPECT_TRUE(SameBytes(RecordFile_t{}.Write(store, &FileWriter_t::WriteRoutes), expected));
 }
 
 TEST(RecordFile, TheProximityFileTakesEveryKindWithItsDataKindAndClass)
 {
     zgb::Database_t store = MakeStore();
-    for (const zgb::WaypointType_t::Type_t kind : {0, 9, 14}) {
+    std::vector<testing::Record_t> expected;
+    // By key order: P0, P14, P9; a map point keeps its class byte, a kind 14 point is written as a user one.
+    for (const zgb::WaypointType_t::Type_t kind : {0, 14, 9}) {
         zgb::Waypoint_t waypoint = At(1, kind);
         waypoint.proximity = 100.0;
-        store.InsertWaypoint(Wpt(L"P" + std::to_wstring(kind), kind), waypoint);
+        const std::string name = "P" + std::to_string(kind);
+        store.InsertWaypoint(Wpt(glo::FromUtf8(name), kind), waypoint);
+        expected.push_back(testing::ProximityRecord({.dataKind = static_cast<std::uint8_t>(kind == 9 ? 2 : 0),
+                                                     .latitude = waypoint.position.GetLatitude(),
+                                                     .longitude = waypoint.position.GetLongitude(),
+                                                     .name = name,
+                                                     .identifier = name,
+                                                     .waypointClass = static_cast<std::uint8_t>(kind == 9 ? 2 : 0),
+                                                     .proximity = 100.0F}));
     }
     store.InsertWaypoint(Wpt(L"Q"), At(2, 2));
-    const RecordFile_t file;
-    const std::vector<std::uint8_t> bytes = file.Write(store, &FileWriter_t::WriteProximityWaypoints);
-    impl::ByteReader_t in{bytes};
-    in.Seek(FileHeaderSize + 6);
-    const std::uint32_t tableAt = in.U32();
-    const std::uint32_t fields = in.U32();
-    const std::uint32_t first = in.U32();
-    ASSERT_EQ(in.U32(), 3u) << "only the waypoints with a proximity distance";
-    const DescriptorTable_t table = TableAt(in, tableAt, fields);
-    in.Seek(first);
-    // By key order: P0, P14, P9; a map point keeps its class byte, a photo point is written as a user one.
-    const std::pair<std::uint8_t, std::uint8_t> expected[] = {{0, 0}, {0, 0}, {2, 2}};
-    for (const auto& [dataKind, waypointClass] : expected) {
-        auto record = RecordAt(in, table);
-        EXPECT_EQ(record[field::DataKind], std::vector<std::uint8_t>{dataKind});
-        EXPECT_EQ(record[field::Class], std::vector<std::uint8_t>{waypointClass});
-    }
+    EXPECT_TRUE(SameBytes(RecordFile_t{}.Write(store, &FileWriter_t::WriteProximityWaypoints),
+                          testing::MakeFile(Kind_t::Proximity, WaypointList_t{expected})))
+        << "only the waypoints with a proximity distance";
 }
-
 TEST(RecordFile, WhatTheFormatCannotHoldStopsTheCallButATextThatTheFileLeavesOutDoesNot)
 {
     const auto failure = [](const zgb::Database_t& store, auto write) -> std::string {
@@ -461,11 +463,13 @@ TEST(RecordFile, TextSizesAreFittedToTheConvertedBytes)
     waypoint.comment = L"\u20ac\u20ac\u20ac";
     store.InsertWaypoint(Wpt(L"Euro"), waypoint);
     const RecordFile_t file;
-    const std::vector<std::uint8_t> bytes = file.Write(store, &FileWriter_t::WriteWaypoints);
-    // The comment's descriptor (id 21) says three bytes, one for each euro sign of code page 1252.
-    const std::size_t descriptors = FileHeaderSize + WaypointListHeaderSize;
-    EXPECT_EQ(bytes[descriptors + 4 * 4], 21);
-    EXPECT_EQ(bytes[descriptors + 4 * 4 + 2], 3);
+    // The comment's column is three bytes wide, one for each euro sign of code page 1252.
+    const Bytes_t expected = testing::MakeFile(
+        Kind_t::Waypoints, WaypointList_t{{testing::WaypointRecord({.latitude = waypoint.position.GetLatitude(),
+                                                                    .longitude = waypoint.position.GetLongitude(),
+                                                                    .name = "Euro",
+                                                                    .comment = "\x80\x80\x80"})}});
+    EXPECT_TRUE(SameBytes(file.Write(store, &FileWriter_t::WriteWaypoints), expected));
     zgb::Database_t back = MakeStore();
     file.ReadInto(back);
     EXPECT_EQ(back.GetWaypoints().begin()->second.comment, waypoint.comment);
@@ -473,11 +477,14 @@ TEST(RecordFile, TextSizesAreFittedToTheConvertedBytes)
 
 TEST(RecordFile, FlagsOnTheFirstAndSixthPointsSplitATrackAndABadLatitudeDropsOnlyItsPoint)
 {
-    std::vector<Trackpoint_t> points = MakePoints(10);
-    points[0].newSegment = true;
-    points[5].newSegment = true;
+    std::vector<testing::Record_t> points = TrackPoints(10);
+    for (const int i : {0, 5})
+        points[i] = testing::TrackpointRecord({.latitude = 1000 * i,
+                                               .longitude = 2000 * i,
+                                               .time = static_cast<std::uint32_t>(1000 + i),
+                                               .newSegment = true});
     const RecordFile_t file;
-    file.Put(MakeFile(FileKind_t::Tracks, MakeTrackList("", points)));
+    file.Put(testing::MakeFile(Kind_t::Tracks, ItemList_t{{Item_t{testing::TrackRecord(""), points}}}));
     zgb::Database_t store = MakeStore();
     file.ReadInto(store);
     ASSERT_EQ(store.GetTracks().size(), 2u);
@@ -486,15 +493,18 @@ TEST(RecordFile, FlagsOnTheFirstAndSixthPointsSplitATrackAndABadLatitudeDropsOnl
         EXPECT_TRUE(key.GetName().GetText().starts_with(L"Track"));
     }
 
-    points = MakePoints(10);
-    points[4].latitude = (1 << 30) + 1;
-    // An unknown field between the known ones is skipped by its size.
-    DescriptorTable_t table = GetDescriptorTable(TableKey_t::TrackPoints);
-    table.insert(table.begin() + 2, Descriptor_t{999, 3});
-    file.Put(MakeFile(FileKind_t::Tracks, MakeTrackList("Walk", points, table)));
+    // An unknown field between the known ones, in the track and in its points, is skipped by its size.
+    points = TrackPoints(10);
+    points[4] = testing::TrackpointRecord({.latitude = (1 << 30) + 1});
+    for (testing::Record_t& point : points)
+        point.insert(point.begin() + 2, testing::Raw(999, {1, 2, 3}));
+    testing::Record_t walk = testing::TrackRecord("Walk");
+    walk.insert(walk.begin() + 1, testing::Raw(998, {4, 5}));
+    file.Put(testing::MakeFile(Kind_t::Tracks, ItemList_t{{Item_t{walk, points}}}));
     zgb::Database_t other = MakeStore();
     file.ReadInto(other);
     ASSERT_EQ(other.GetTracks().size(), 1u);
+    EXPECT_EQ(other.GetTracks().begin()->first.GetName().GetText(), L"Walk");
     zgb::Track_t track = other.GetTracks().begin()->second;
     std::vector<std::int32_t> latitudes;
     for (auto point = track.Begin(); point != track.End(); ++point)
@@ -504,36 +514,24 @@ TEST(RecordFile, FlagsOnTheFirstAndSixthPointsSplitATrackAndABadLatitudeDropsOnl
 
 TEST(RecordFile, ARouteFileThatFailsInItsSecondRouteLeavesNoneOfItsWaypoints)
 {
-    zgb::Database_t source = MakeStore();
-    source.InsertWaypoint(Wpt(L"A"), At(1, 1));
-    source.InsertWaypoint(Wpt(L"B"), At(2, 2));
-    source.InsertWaypoint(Wpt(L"C"), At(3, 3));
-    for (const auto& [name, points] : {std::pair{L"First", std::vector{L"A", L"B"}}, {L"Second", {L"C"}}}) {
-        zgb::Route_t route;
-        for (const wchar_t* point : points)
-            route.AppendWaypoint(zgb::RouteWaypoint_t{Wpt(point), {}}, {});
-        zgb::RouteId_t key{zgb::KeyName_t{name}};
-        source.InsertRoute(key, route);
-    }
-    const RecordFile_t routes;
-    std::vector<std::uint8_t> bytes = routes.Write(source, &FileWriter_t::WriteRoutes);
-
-    // The second route claims more points than the file holds; its count follows its name.
-    const std::string second = "Second";
-    const auto name = std::search(bytes.begin(), bytes.end(), second.begin(), second.end());
-    ASSERT_NE(name, bytes.end());
-    const auto count = name + static_cast<std::ptrdiff_t>(second.size());
+    const auto point = [](const std::string& name) {
+        return testing::RoutePointRecord({.name = name, .identifier = name});
+    };
+    // The second route claims more points than the file holds.
+    testing::Record_t second = testing::RouteRecord("Second");
+    ItemList_t list{{Item_t{testing::RouteRecord("First"), {point("A"), point("B")}}, Item_t{second, {point("C")}}}};
+    Bytes_t bytes = testing::MakeList(Kind_t::Routes, list);
+    const std::string name = "Second";
+    const auto count = std::search(bytes.begin(), bytes.end(), name.begin(), name.end()) + 6;
     ASSERT_EQ(*count, 1);
     *count = 0xFF;
-    std::vector<std::uint8_t> list(bytes.begin() + FileHeaderSize, bytes.end() - FooterSize);
-    routes.Put(MakeFile(FileKind_t::Routes, list));
+    const RecordFile_t routes;
+    routes.Put(testing::MakeFile(Kind_t::Routes, bytes));
 
     zgb::Database_t store = MakeStore();
     FileReader_t reader{store};
     const RecordFile_t earlier;
-    zgb::Database_t kept = MakeStore();
-    kept.InsertWaypoint(Wpt(L"Kept"), At(5, 5));
-    earlier.Write(kept, &FileWriter_t::WriteWaypoints);
+    earlier.Put(testing::MakeFile(Kind_t::Waypoints, WaypointList_t{{testing::WaypointRecord({.name = "Kept"})}}));
     earlier.ReadWith(reader);
     EXPECT_THROW(routes.ReadWith(reader), InvalidFileFormat_t);
     ASSERT_EQ(store.GetWaypoints().size(), 1u);
@@ -543,34 +541,29 @@ TEST(RecordFile, ARouteFileThatFailsInItsSecondRouteLeavesNoneOfItsWaypoints)
 
 TEST(RecordFile, CountsAndSizesThatDoNotFitTheFileAreInvalid)
 {
-    const auto waypointList = [](const DescriptorTable_t& table, std::uint32_t count) {
-        ByteWriter_t out;
-        const auto tableSize = DescriptorSize * static_cast<std::uint32_t>(table.size());
-        out.U16(ListHeaderTag);
-        out.U32(0);
-        out.U32(FileHeaderSize + WaypointListHeaderSize);
-        out.U32(static_cast<std::uint32_t>(table.size()));
-        out.U32(FileHeaderSize + WaypointListHeaderSize + tableSize);
-        out.U32(count);
-        for (const Descriptor_t& descriptor : table) {
-            out.U16(descriptor.id);
-            out.U16(descriptor.size);
-        }
-        return out.GetBytes();
+    const auto waypoints = [](const testing::Table_t& table, std::uint32_t count) {
+        return testing::MakeFile(Kind_t::Waypoints, WaypointList_t{{}, table, count});
+    };
+    const auto track = [](const testing::Table_t& pointTable) {
+        return testing::MakeFile(Kind_t::Tracks, ItemList_t{{Item_t{testing::TrackRecord("T"), {}}}, {}, pointTable});
     };
     const struct {
         const char* what;
-        FileKind_t kind;
-        std::vector<std::uint8_t> list;
+        Bytes_t bytes;
     } cases[] = {
-        {"records of size 0", FileKind_t::Waypoints, waypointList({}, 4000000000U)},
-        {"more records than bytes", FileKind_t::Waypoints, waypointList(GetDescriptorTable(TableKey_t::Waypoints), 1)},
-        {"a symbol of one byte", FileKind_t::Waypoints, waypointList({{field::Symbol, 1}}, 0)},
-        {"a point count of four bytes", FileKind_t::Tracks, MakeTrackList("T", {}, {{field::TrackPointCount, 4}})},
+        {"records of size 0", waypoints({}, 4000000000U)},
+        {"more records than bytes", waypoints({{0, 1}, {1, 4}, {2, 4}, {24, 4}}, 1)},
+        {"a symbol of one byte", waypoints({{22, 1}}, 0)},
+        {"a point count of four bytes", track({{301, 4}})},
+        {"a track's point count of four bytes",
+         testing::MakeFile(Kind_t::Tracks, ItemList_t{{Item_t{{testing::Text(300, "T"), testing::U32(301, 0)}, {}}}})},
+        {"a latitude of two bytes", waypoints({{1, 2}}, 0)},
+        {"a route's point offset of two bytes",
+         testing::MakeFile(Kind_t::Routes, ItemList_t{{Item_t{{testing::Text(200, "R"), testing::U16(202, 0)}, {}}}})},
     };
-    for (const auto& [what, kind, list] : cases) {
+    for (const auto& [what, bytes] : cases) {
         const RecordFile_t file;
-        file.Put(MakeFile(kind, list));
+        file.Put(bytes);
         zgb::Database_t store = MakeStore();
         EXPECT_THROW(file.ReadInto(store), InvalidFileFormat_t) << what;
     }
@@ -579,32 +572,31 @@ TEST(RecordFile, CountsAndSizesThatDoNotFitTheFileAreInvalid)
 TEST(RecordFile, ADamagedOneIsRefusedWithWhatAndWhere)
 {
     const RecordFile_t file;
-    zgb::Database_t empty = MakeStore();
-    const std::vector<std::uint8_t> good = file.Write(empty, &FileWriter_t::WriteWaypoints);
-    const std::vector<std::uint8_t> list(good.begin() + FileHeaderSize, good.end() - FooterSize);
+    const Bytes_t list = testing::MakeList(Kind_t::Waypoints, WaypointList_t{});
+    const Bytes_t good = testing::MakeFile(Kind_t::Waypoints, list);
+    const std::size_t footer = good.size() - 10;
     const auto changed = [&](std::size_t at, std::uint8_t value) {
-        std::vector<std::uint8_t> bytes = good;
+        Bytes_t bytes = good;
         bytes[at] = value;
         return bytes;
     };
-    const auto sumBefore = [](const std::vector<std::uint8_t>& bytes) {
-        return impl::ByteSum(std::span{bytes}.first(bytes.size() - FooterSize));
-    };
     const struct {
         const char* what;
-        std::vector<std::uint8_t> bytes;
+        Bytes_t bytes;
         std::wstring named;
     } cases[] = {
         {"another header tag", changed(0, 5), L"File header tag at offset 0: found 5, expected 0"},
         {"a footer beyond the end", changed(3, 1), L"Offset 333 lies beyond the end of the record file of 87 bytes"},
-        {"a changed byte", changed(good.size() - FooterSize - 1, 0x7F),
-         L"Checksum in the footer at offset 77: found " + std::to_wstring(sumBefore(good)) +
-             L", while the bytes before it sum to " +
-             std::to_wstring(sumBefore(changed(good.size() - FooterSize - 1, 0x7F)))},
-        {"a later version", MakeFile(FileKind_t::Waypoints, list, 200), L"Format version 200"},
-        {"no list", MakeFile(FileKind_t::Waypoints, {}), L"List header tag at offset 15: found 1, expected 2"},
+        {"a changed byte", changed(footer - 1, 0x7F),
+         L"Checksum in the footer at offset 77: found " + std::to_wstring(testing::Sum(good, footer)) +
+             L", while the bytes before it sum to " + std::to_wstring(testing::Sum(changed(footer - 1, 0x7F), footer))},
+        {"a later version", testing::MakeFile(Kind_t::Waypoints, list, 200), L"Format version 200"},
+        {"no list", testing::MakeFile(Kind_t::Waypoints, Bytes_t{}),
+         L"List header tag at offset 15: found 1, expected 2"},
         {"a point count of four bytes",
-         MakeFile(FileKind_t::Tracks, MakeTrackList("T", {}, {{field::TrackPointCount, 4}})), L": size 4, expected 2"},
+         testing::MakeFile(Kind_t::Tracks,
+                           ItemList_t{{Item_t{testing::TrackRecord("T"), {}}}, {}, testing::Table_t{{301, 4}}}),
+         L": size 4, expected 2"},
     };
     for (const auto& test : cases) {
         file.Put(test.bytes);
