@@ -18,6 +18,8 @@ namespace upd {
 namespace {
 
 constexpr int FieldCharacters = 30;
+/// Wide enough that the question holds a common address on one line, rather than broken at its slashes.
+constexpr int QuestionCharacters = 60;
 constexpr auto CancelPoll = std::chrono::milliseconds{50};
 
 /// One question, between the thread that asks and the user-interface thread that shows it.
@@ -79,6 +81,7 @@ ProxyLoginDialog_t::ProxyLoginDialog_t(const std::wstring& url, QWidget* owner)
     using namespace afx;
     question_.SetText(win::ResourceString_t{strings::ProxyLoginQuestion}.Format(url));
     question_.setWordWrap(true);
+    question_.setMinimumWidth(TextSize(question_, QuestionCharacters).width());
     user_.setMinimumWidth(TextSize(user_, FieldCharacters).width());
     password_.setEchoMode(QLineEdit::Password);
     SetForm(Column({question_, Form({{strings::ProxyUser, user_}, {strings::ProxyPassword, password_}}), Buttons()}));
