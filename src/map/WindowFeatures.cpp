@@ -472,6 +472,9 @@ void Window_t::OnHover()
             const unsigned flags =
                 (tool_->IsLeftButtonDown() ? LeftButton : 0U) | (tool_->IsRightButtonDown() ? RightButton : 0U);
             tool_->OnMouseMove(flags, *popups_.GetAnchor());
+            // A tool holding its button, as the hand does, may have moved the view, which takes the popups away.
+            if (!popups_.GetAnchor())
+                return;
         }
         popups_.Show(features, *this);
     } catch (const glo::OutOfRange_t&) {

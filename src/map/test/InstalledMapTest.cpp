@@ -1,6 +1,7 @@
 #include "map/MapDialog.h"
 #include "map/MapWindow.h"
 
+#include "afx/core/Guard.h"
 #include "fdb/track/FitnessTrack.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "map/Assembler.h"
@@ -279,6 +280,34 @@ TEST_F(InstalledMap, APointerAtRestNamesTheFeaturesUnderIt)
         // A change of view takes them away.
         window.GetScale().ZoomIn();
         EXPECT_TRUE(window.GetPopups().IsEmpty());
+    });
+}
+
+TEST_F(InstalledMap, TheHandHeldStillOverAFeatureMovesTheMapWithoutPopups)
+{
+    OnThePage({}, true, [](MapDialog_t& page) {
+        auto& window = page.GetMapWindow();
+        window.SetTool(&window.GetHandTool());
+        // Just off the road, so that the popups' anchor on the road differs from the pointer: the hand, holding
+        // the map, takes the view there when the pointer comes to rest, and the popups go with the old view.
+        const auto road = window.GetProjector().MapToScreen(Degrees(RoadLatitude, 0.1));
+        const QPointF at{road.x, road.y + 4};
+        const auto before = window.GetProjector().GetCentre();
+        const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event{type, at, window.mapToGlobal(at), button, buttons, Qt::NoModifier};
+            QApplication::sendEvent(&window, &event);
+        };
+        send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (window.GetProjector().GetCentre() == before && std::chrono::steady_clock::now() < deadline) {
+            QTest::qWait(10);
+            thr::PumpMessagesUntil(std::chrono::steady_clock::now() + 10ms);
+        }
+        EXPECT_NE(window.GetProjector().GetCentre(), before);
+        EXPECT_TRUE(window.GetPopups().IsEmpty());
+        EXPECT_NO_THROW(afx::RethrowCarried()) << "what the rest of the pointer raised";
+        send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
     });
 }
 
