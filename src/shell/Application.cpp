@@ -70,8 +70,10 @@ constexpr int SplashMilliseconds = 3000;
 int signalSocket = -1;
 /// Until the window is there nothing would close it. A signal that comes before closes what the start shows
 /// meanwhile, as the user would, and is answered once the window is there, as if it came then; a start that does not
-/// get there within this time ends at its alarm, as the signal would have ended it without a handler.
-constexpr unsigned StartGraceSeconds = 5;
+/// get there within this time ends at its alarm, as the signal would have ended it without a handler. The time is
+/// ample, since a start that shows a message or two takes seconds on a loaded machine, and under the time that a
+/// session's end gives a program before it kills it.
+constexpr unsigned StartGraceSeconds = 30;
 volatile std::sig_atomic_t windowUp = 0;
 volatile std::sig_atomic_t endAsked = 0;
 volatile std::sig_atomic_t signalAsked = SIGTERM;
