@@ -50,8 +50,8 @@ private:
 };
 
 /// The draw styles of the product's family for the calling thread, opened on first use and kept per product and
-/// thread, until the product leaves the product directory or the thread ends; null when the family has none or the product is not
-/// installed. Throws as `DrawTypes_t`, and then keeps nothing.
+/// thread, until the product leaves the product directory or the thread ends; null when the family has none or the
+/// product is not installed. Throws as `DrawTypes_t`, and then keeps nothing.
 std::shared_ptr<const DrawTypes_t> GetCustomDrawTypes(std::uint32_t productId);
 
 /// Forgets the styles kept for a product, on every thread.
