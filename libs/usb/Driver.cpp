@@ -14,6 +14,7 @@ public:
         error = ENOENT;
         return nullptr;
     }
+    bool IsInstalled() const override { return false; }
 };
 
 struct Current_t {

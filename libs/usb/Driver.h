@@ -38,6 +38,8 @@ public:
     virtual ~ProgrammerDriverIntf_t() = default;
     /// Opens the programmer by its device name, for this process alone; null with `error` set when it cannot.
     virtual std::unique_ptr<ProgrammerHandleIntf_t> Open(std::wstring_view deviceName, int& error) = 0;
+    /// False for the absent driver, through which no programmer ever opens: a search then tries no name.
+    virtual bool IsInstalled() const { return true; }
 };
 
 /// The driver that programmers open through: the absent one unless another was set.

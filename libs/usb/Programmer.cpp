@@ -253,6 +253,8 @@ bool DataCardDevice_t::IsCardwell()
 std::vector<std::wstring> FindProgrammers(const thr::CancelRequested_t& cancel, std::wstring_view prefix)
 {
     std::vector<std::wstring> names;
+    if (!GetProgrammerDriver()->IsInstalled())
+        return names;
     for (int n = 0; n < MaxProgrammers; ++n) {
         std::wstring name = std::wstring{prefix} + std::to_wstring(n);
         if (!DataCardDevice_t{cancel, name}.HasOpenFailed())
