@@ -126,6 +126,8 @@ void Database_t::RefreshTrees(const std::multimap<TreeKind_t, fds::Id_t>& expand
     auto* views = GetViews();
     if (!views)
         return;
+    // The selected item is the same, but what it holds may not be: its figures are read again as the trees reselect.
+    selection_.Reset();
     for (const TreeKind_t tree : TreeOrder) {
         fds::NodeSet_t expand;
         const auto [from, to] = expandFolders.equal_range(tree);
@@ -145,6 +147,8 @@ void Database_t::RefreshTreesKeepingState(const std::multimap<TreeKind_t, TreeNo
     auto* views = GetViews();
     if (!views)
         return;
+    // The selected item is the same, but what it holds may not be: its figures are read again as the trees reselect.
+    selection_.Reset();
     for (const TreeKind_t tree : TreeOrder) {
         fds::NodeSet_t expand;
         const auto [from, to] = show.equal_range(tree);

@@ -732,6 +732,38 @@ TEST_F(MainWindow, ReceivingKeepsTheTreesPlaceAndBringsWhatCameIntoSight)
     EXPECT_NE(Tree().FindItem(**received.begin()), nullptr);
 }
 
+TEST_F(MainWindow, AFolderSelectedDuringAReceiveShowsWhatCameIntoIt)
+{
+    const auto hasWeek = [] {
+        const NodeDataPtr_t selection = Front().GetSelectedNode();
+        return selection && std::ranges::any_of(selection->GetView().totals, [](const fds::TotalsInfo_t& row) {
+                   return row.nodeType == fds::NodeType_t::Week;
+               });
+    };
+    ASSERT_EQ(SelectedType(), fds::NodeType_t::Folder);
+    ASSERT_FALSE(hasWeek());
+
+    const auto unit = support::MakeFolder() / "unit";
+    const std::wstring root = fdx::testing::WriteFitUnit(unit);
+    win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(L"unit", root);
+    testing::WriteFitFile(unit / "Velmor" / "Activities" / "A1.fit",
+                          testing::MakeFitRun(testing::SampleStart, 600, 300));
+    {
+        ModalScript_t script;
+        script.Then([](QWidget& dialog) {
+            afx::testing::WaitUntil([&] { return afx::testing::TextOf(dialog, "cancel") == L"OK"; });
+            afx::testing::Click(dialog, "cancel");
+        });
+        Run(commands::ReceiveFromDevice);
+    }
+    win::SharedSettingsKey().DeleteSubKey(L"Drives");
+    zdx::Drives_t::Instance().Clear();
+
+    ASSERT_EQ(SelectedType(), fds::NodeType_t::Folder);
+    ASSERT_TRUE(Front().GetSelectedNode());
+    EXPECT_TRUE(hasWeek()) << "the list shows the week that came";
+}
+
 TEST_F(MainWindow, MakesACourseFromAnActivityAndShowsIt)
 {
     Import(commands::ImportHistory,
