@@ -224,6 +224,10 @@ TEST(Trimmer, TheMessageOfADamagedIndexNamesTheFaultAndWhere)
     auto longSecond = mapfixture::WriteMdr(Family(3)).bytes;
     Put(longSecond, impl::Header_t::Place(31) + 14, copyEnd, 4);
     Put(longSecond, impl::Header_t::Place(31) + 18, 64 << 20, 4);
+    // A type index stating 64 MiB of types where the file ends.
+    const auto typesAt = static_cast<std::uint32_t>(mapfixture::WriteMdr(Family(2)).bytes.size());
+    auto manyTypes = WithTypeIndex(mapfixture::WriteMdr(Family(2)).bytes);
+    Put(manyTypes, 0x91, 64 << 20, 4);
     auto noNameLevel = mapfixture::WriteMdr(Family(2)).bytes;
     Put(noNameLevel, 0x1D + 10, 1 | 2, 4);
 
@@ -236,6 +240,7 @@ TEST(Trimmer, TheMessageOfADamagedIndexNamesTheFaultAndWhere)
         {beyond, "but 40 bytes from offset " + std::to_string(end + 16) + " are needed"},
         {longCopy, "but 67108864 bytes from offset " + std::to_string(copyEnd) + " are needed"},
         {longSecond, "but 67108864 bytes from offset " + std::to_string(copyEnd) + " are needed"},
+        {manyTypes, "but 67108864 bytes from offset " + std::to_string(typesAt) + " are needed"},
         {noNameLevel, "leaves out neither"},
     };
     for (const auto& [input, named] : cases)

@@ -295,6 +295,8 @@ void Work_t::TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std:
     const std::uint32_t size9 = in_.RecordSize(9);
     if (size9 < 2 || size9 > 5)
         throw Assert_t{fmt::format("Section 9 has records of {} bytes, expected 2 to 5", size9)};
+    // Reads past the end give zeros, so a count that a damaged header states would be walked type by type.
+    CheckInInput(in_.Offset(9), std::uint64_t{types} * size9);
 
     struct Run_t {
         std::uint8_t type;
