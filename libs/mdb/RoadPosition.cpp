@@ -109,9 +109,49 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
     std::uint16_t stretch = 0;
     std::size_t foundAt = 0;
     bool ended = false;
+    // Notes the stretch of what was just found; true when the walk ends with it.
+    const auto settle = [&] {
+        result.stretch = stretch;
+        if (numbered)
+            return false;
+        // Without numbers the walk ends with the segment of the position.
+        std::size_t j = foundAt;
+        std::uint32_t to = running;
+        while (j + 1 < v.size() && !v[j].lastOfSegment) {
+            to += Length(v[j].position, v[j + 1].position, v[j + 1].factor);
+            ++j;
+        }
+        result.stretchLength = to;
+        return true;
+    };
     for (std::size_t i = 0; i < v.size() && !ended; ++i) {
         if (i > 0)
             running += Length(v[i - 1].position, v[i].position, v[i].factor);
+        // A point at a distance is looked for in the piece that arrives at vertex i before a numbering node
+        // there starts the next stretch: that piece is the last of the stretch before.
+        if (!result.found && !toPosition && (!numbered || stretch == request.stretch) &&
+            running >= request.distance) {
+            result.found = true;
+            result.distance = request.distance;
+            const scposn_type& prev = i > 0 ? v[i - 1].position : v[i].position;
+            const std::uint32_t piece = i > 0 ? Length(prev, v[i].position, v[i].factor) : 0;
+            if (request.distance == 0 || piece == 0) {
+                result.position = request.distance == 0 ? prev : v[i].position;
+            } else {
+                const auto over = static_cast<std::int32_t>(running - request.distance);
+                const auto p = static_cast<std::int32_t>(std::min<std::uint32_t>(piece, 0x7FFFFFFF));
+                result.position = {
+                    Diff(v[i].position.lat, MDB_muldiv_round(over, Diff(v[i].position.lat, prev.lat), p)),
+                    Diff(v[i].position.lon, MDB_muldiv_round(over, Diff(v[i].position.lon, prev.lon), p))};
+            }
+            result.pieceStart = prev;
+            result.pieceEnd =
+                piece == 0 && !v[i].lastOfSegment && i + 1 < v.size() ? v[i + 1].position : v[i].position;
+            result.heading = HeadingAt(v, i);
+            foundAt = i;
+            if (settle())
+                return result;
+        }
         if (numbered && i > 0 && v[i].node && !v[i].lastOfSegment) {
             // A numbering node ends the stretch before it.
             if (result.found) {
@@ -123,51 +163,17 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
             if (stretch > limit)
                 break;
         }
-        if (!result.found) {
-            if (toPosition) {
-                if ((v[i].segment & 0xFFFF) == request.segment && v[i].index == request.pairIndex) {
-                    result.found = true;
-                    result.distance = running + Length(v[i].position, request.position, v[i].factor);
-                    result.position = request.position;
-                    result.heading = i + 1 < v.size() && !v[i].lastOfSegment ? HeadingAt(v, i + 1) : HeadingAt(v, i);
-                    result.pieceStart = v[i].position;
-                    result.pieceEnd = i + 1 < v.size() ? v[i + 1].position : v[i].position;
-                    foundAt = i;
-                }
-            } else if ((!numbered || stretch == request.stretch) && running >= request.distance) {
-                result.found = true;
-                result.distance = request.distance;
-                const scposn_type& prev = i > 0 ? v[i - 1].position : v[i].position;
-                const std::uint32_t piece = i > 0 ? Length(prev, v[i].position, v[i].factor) : 0;
-                if (request.distance == 0 || piece == 0) {
-                    result.position = request.distance == 0 ? prev : v[i].position;
-                } else {
-                    const auto over = static_cast<std::int32_t>(running - request.distance);
-                    const auto p = static_cast<std::int32_t>(std::min<std::uint32_t>(piece, 0x7FFFFFFF));
-                    result.position = {
-                        Diff(v[i].position.lat, MDB_muldiv_round(over, Diff(v[i].position.lat, prev.lat), p)),
-                        Diff(v[i].position.lon, MDB_muldiv_round(over, Diff(v[i].position.lon, prev.lon), p))};
-                }
-                result.pieceStart = prev;
-                result.pieceEnd =
-                    piece == 0 && !v[i].lastOfSegment && i + 1 < v.size() ? v[i + 1].position : v[i].position;
-                result.heading = HeadingAt(v, i);
-                foundAt = i;
-            }
-            if (result.found) {
-                result.stretch = stretch;
-                if (!numbered) {
-                    // Without numbers the walk ends with the segment of the position.
-                    std::size_t j = foundAt;
-                    std::uint32_t to = running;
-                    while (j + 1 < v.size() && !v[j].lastOfSegment) {
-                        to += Length(v[j].position, v[j + 1].position, v[j + 1].factor);
-                        ++j;
-                    }
-                    result.stretchLength = to;
-                    return result;
-                }
-            }
+        if (!result.found && toPosition && (v[i].segment & 0xFFFF) == request.segment &&
+            v[i].index == request.pairIndex) {
+            result.found = true;
+            result.distance = running + Length(v[i].position, request.position, v[i].factor);
+            result.position = request.position;
+            result.heading = i + 1 < v.size() && !v[i].lastOfSegment ? HeadingAt(v, i + 1) : HeadingAt(v, i);
+            result.pieceStart = v[i].position;
+            result.pieceEnd = i + 1 < v.size() ? v[i + 1].position : v[i].position;
+            foundAt = i;
+            if (settle())
+                return result;
         }
     }
     if (result.found) {

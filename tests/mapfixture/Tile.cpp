@@ -221,7 +221,8 @@ void PutDelta(Bits_t& bits, const Coding_t& coding, std::int64_t delta)
 }
 
 /// The header byte and bit stream of a line's or area's points after the first, in level units.
-std::string Geometry(const std::vector<Semicircles_t>& points, std::uint8_t bits, int forced)
+std::string Geometry(const std::vector<Semicircles_t>& points, std::uint8_t bits, int forced,
+                     const std::vector<bool>& nodes = {})
 {
     const int shift = 32 - bits;
     std::vector<std::int64_t> lon, lat;
@@ -240,9 +241,14 @@ std::string Geometry(const std::vector<Semicircles_t>& points, std::uint8_t bits
         if (coding->sameSign)
             stream.Put(coding->negative, 1);
     }
+    const auto node = [&](std::size_t i) { return i < nodes.size() && nodes[i] ? 1u : 0u; };
+    if (!nodes.empty())
+        stream.Put(node(0), 1);
     for (std::size_t i = 0; i < lon.size(); ++i) {
         PutDelta(stream, lonCoding, lon[i]);
         PutDelta(stream, latCoding, lat[i]);
+        if (!nodes.empty())
+            stream.Put(node(i + 1), 1);
     }
     return std::string(1, static_cast<char>(latCoding.code << 4 | lonCoding.code)) + stream.Get();
 }
@@ -440,14 +446,16 @@ Written_t WriteTile(const Tile_t& tile)
                         section.U8(static_cast<std::uint32_t>(feature.subtype));
                     continue;
                 }
-                const auto geometry = Geometry(placed.points, static_cast<std::uint8_t>(bits), feature.deltaWidthCode);
+                const auto geometry =
+                    Geometry(placed.points, static_cast<std::uint8_t>(bits), feature.deltaWidthCode, feature.nodes);
                 const auto length = geometry.size() - 1;
                 const bool twoBytes = feature.longLength || length > 0xFF;
                 if (length > 0xFFFF)
                     Refuse("a geometry too long");
                 const std::uint32_t mask = order[k] == Kind_t::Line ? 0x3F : 0x7F;
                 section.U8((feature.type & mask) | (feature.oneWay ? 0x40 : 0) | (twoBytes ? 0x80 : 0));
-                section.U24(feature.road >= 0 ? RoadField(feature.road) : labelOffsets[f]);
+                section.U24(feature.road >= 0 ? RoadField(feature.road) | (feature.nodes.empty() ? 0 : 0x400000u)
+                                              : labelOffsets[f]);
                 section.U16(lon);
                 section.U16(lat);
                 twoBytes ? section.U16(static_cast<std::uint32_t>(length))

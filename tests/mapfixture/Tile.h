@@ -60,6 +60,9 @@ struct Feature_t {
     /// Lines: the road (an index in `Tile_t::roads`) that the line is a segment of; the line then has no label of
     /// its own. A road's segments are its lines in the description's order, level by level.
     int road = -1;
+    /// Lines of a road: one flag a point, set where a numbering node lies; the line then stores an extra bit
+    /// with each point. Empty: no extra bits.
+    std::vector<bool> nodes;
     /// Extended objects: the attribute block as stored, its head byte first; empty: none.
     std::string attributes;
     /// Extended objects: the reference list as stored (a property record laid out by the type's property layout,

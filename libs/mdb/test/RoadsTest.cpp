@@ -287,6 +287,62 @@ TEST(NetRoads, APointAtADistanceAlongTheRoad)
     EXPECT_EQ(MDB_walk_road_position(&w, &roads.line, 0, 0, &request, &address), MDB_not_found);
 }
 
+TEST(NetRoads, APointInTheLastPieceOfANumberingStretchIsFoundInThatStretch)
+{
+    // Main Street's middle point becomes a numbering node: stretch 0 runs from its south end to the node and
+    // numbers 1 to 9, stretch 1 runs on to its north end and numbers 11 to 21.
+    Roads_t plain;
+    auto tile = plain.tile;
+    tile.features[plain.main].nodes = {false, true, false};
+    tile.roads[MainStreet].numbers = {1, 9, {2, 0}, {{11, 21}}};
+    const auto written = mapfixture::WriteTile(tile);
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    for (const auto& [name, bytes] : written.files)
+        database.Add(name, bytes);
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    std::vector<scposn_type> storage(64);
+    MDB_feature_type line;
+    line.points = storage.data();
+    line.capacity = static_cast<std::uint32_t>(storage.size());
+    const auto point = [&](std::size_t i) {
+        const auto& p = written.placed[plain.main].points[i];
+        return scposn_type{p.latitude, p.longitude};
+    };
+
+    // The length of stretch 0: the distance of the node, walked to as a position in the road's first piece.
+    MDB_road_request_type request;
+    request.roadOffset = MainStreet;
+    request.position = point(1);
+    MDB_address_type address;
+    ASSERT_EQ(MDB_walk_road_position(&w, &line, 0, 1, &request, &address), MDB_ok);
+    EXPECT_EQ(address.stretch, 0);
+    const std::uint32_t first = address.distance;
+    ASSERT_GT(first, 0u);
+
+    struct Case_t {
+        std::uint16_t stretch;
+        std::uint32_t distance;
+        double north; ///< the expected position's share of the way from the south end to the node (stretch 0) or
+                      ///< from the node to the north end (stretch 1)
+    };
+    for (const Case_t c : {Case_t{0, first * 3 / 4, 0.75}, Case_t{0, first, 1.0}, Case_t{1, 0, 0.0}}) {
+        SCOPED_TRACE(testing::Message() << "stretch " << c.stretch << ", distance " << c.distance);
+        MDB_road_request_type at;
+        at.roadOffset = request.roadOffset;
+        at.stretch = c.stretch;
+        at.distance = c.distance;
+        ASSERT_EQ(MDB_walk_road_position(&w, &line, 0, 0, &at, &address), MDB_ok);
+        EXPECT_EQ(address.stretch, c.stretch);
+        EXPECT_EQ(address.distance, c.distance);
+        const auto from = point(c.stretch), to = point(c.stretch + 1);
+        EXPECT_NEAR(address.position.lat, from.lat + c.north * (to.lat - from.lat), 256.0 * 2);
+        EXPECT_EQ(address.position.lon, from.lon);
+        if (c.stretch == 0)
+            EXPECT_EQ(address.stretchLength, first);
+    }
+}
+
 TEST(NetRoads, ARouteIsCutAtItsStartAndEndByTheirDistancesAlongTheRoads)
 {
     Roads_t roads;
