@@ -583,19 +583,36 @@ bool FastLabel(MDB_work_area_tag_type* w, std::uint32_t reference, std::uint8_t 
     const std::uint8_t* bytes = page.bytes + (offset - page.offset);
     const std::uint32_t available =
         std::min<std::uint32_t>(page.length - static_cast<std::uint32_t>(offset - page.offset), ScratchSize);
-    std::uint32_t length = 0;
-    while (length < available && bytes[length] != 0) {
-        if (bytes[length] < 0x20 || bytes[length] == 0x7F)
-            return false;
-        ++length;
-    }
-    if (length == 0 || length == available)
-        return false;
+    // Converted as it is scanned; a marker, or a text without its end in the page, hands the general path an empty
+    // buffer again.
     const auto& units = WesternUnits();
-    const std::uint32_t written = std::min(length, size / 2 - 1);
+    const std::uint32_t room = size / 2 - 1;
     auto* out = static_cast<char16_t*>(buffer);
-    for (std::uint32_t i = 0; i < written; ++i)
-        out[i] = units[bytes[i]];
+    std::uint32_t length = 0;
+    // Eight bytes at a time while none of them is below a blank or DEL (the end of the text is 0, below a blank).
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+    for (; length + 8 <= available && length + 8 <= room; length += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + length, 8);
+        const std::uint64_t below = (word - 0x20 * Ones) & ~word & Highs;
+        const std::uint64_t del = word ^ (0x7F * Ones);
+        if (below | ((del - Ones) & ~del & Highs))
+            break;
+        for (std::uint32_t i = 0; i < 8; ++i)
+            out[length + i] = units[bytes[length + i]];
+    }
+    for (; length < available; ++length) {
+        const std::uint8_t c = bytes[length];
+        if (c < 0x20 || c == 0x7F)
+            break;
+        if (length < room)
+            out[length] = units[c];
+    }
+    if (length == 0 || length == available || bytes[length] != 0) {
+        std::memset(buffer, 0, size);
+        return false;
+    }
+    const std::uint32_t written = std::min(length, room);
     std::memset(out + written, 0, size - 2 * written);
     return true;
 }

@@ -198,6 +198,7 @@ void MDB_close_map(MDB_work_area_tag_type* w)
                                 &w->nod.walkFile, &w->sort.file, &w->dem.file})
         mpl::MdbFileClose(file);
     w->subdivision = MDB_subdivision_state_type{};
+    w->region.block = {};
     w->label.page = MDB_page_window_type{};
     mpl::MdbFileClose(&w->tree.file);
     w->mapId = 0;

@@ -3,6 +3,8 @@
 #include "mdb/impl/Bytes.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -23,24 +25,42 @@ struct Stream_t {
     std::uint64_t bitsLeft = 0;
     bool ok = false;
 
-    bool Read(std::uint32_t n, std::uint32_t& value)
+    [[gnu::always_inline]] bool Read(std::uint32_t n, std::uint32_t& value)
     {
         if (!ok || n == 0 || n > 32 || bitsLeft < n)
             return false;
         bitsLeft -= n;
         if (!bytes)
             return MDB_bits_read(&reader, &value, n) == MDB_ok;
-        while (have < n) {
+        if (have < n)
+            Refill();
+        value = static_cast<std::uint32_t>(accumulator & ((std::uint64_t{1} << n) - 1));
+        accumulator >>= n;
+        have -= n;
+        return true;
+    }
+
+    /// Tops the accumulator up to at least 56 bits: whole bytes at once inside the block, one by one at its end.
+    [[gnu::noinline]] void Refill()
+    {
+        if (std::uint64_t{next} + 8 <= size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + next, 8);
+            if constexpr (std::endian::native == std::endian::big)
+                word = __builtin_bswap64(word);
+            const std::uint32_t take = (63 - have) / 8;
+            accumulator |= (word & ((std::uint64_t{1} << (take * 8)) - 1)) << have;
+            next += take;
+            have += take * 8;
+            return;
+        }
+        while (have <= 56) {
             // Bytes past the block read as 0, as they do at the end of a file.
             const std::uint64_t byte = next < size ? bytes[next] : 0;
             ++next;
             accumulator |= byte << have;
             have += 8;
         }
-        value = static_cast<std::uint32_t>(accumulator & ((std::uint64_t{1} << n) - 1));
-        accumulator >>= n;
-        have -= n;
-        return true;
     }
 
     void Start(const MDB_polyline_state_type& state)
@@ -58,7 +78,7 @@ struct Stream_t {
 };
 
 /// The field width in the low 5 bits, the sign rule in bits 6 and 7, the escape from bit 8 up.
-std::int32_t Code(Stream_t& stream, int width, bool& ok)
+[[gnu::always_inline]] inline std::int32_t Code(Stream_t& stream, int width, bool& ok)
 {
     std::uint32_t bit = 0;
     if (!stream.Read(1, bit)) {
@@ -75,7 +95,7 @@ std::int32_t Code(Stream_t& stream, int width, bool& ok)
 }
 
 /// One delta in level units; false at the end of the stream.
-bool Delta(Stream_t& stream, std::int32_t code, std::int64_t& delta)
+[[gnu::always_inline]] inline bool Delta(Stream_t& stream, std::int32_t code, std::int64_t& delta)
 {
     const std::uint32_t width = code & 0x1F;
     std::int64_t sum = 0;
@@ -181,43 +201,50 @@ std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* p
         return done;
     }
 
-    state->currentLat = state->startLat;
-    state->currentLon = state->startLon;
+    // The position and the bounds are kept in locals while the points are decoded, and stored once at the end.
+    std::int32_t lat = state->startLat, lon = state->startLon;
     std::uint32_t first = 0;
-    if (!extraValue(first))
+    if (!extraValue(first)) {
+        state->currentLat = lat;
+        state->currentLon = lon;
         return 0;
+    }
     if (state->flags & 2)
-        state->currentLat = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->currentLat) + first);
-    state->bounds = {state->startLat, 0, state->startLat, 0};
+        lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(lat) + first);
+    MDB_rect_type bounds{state->startLat, 0, state->startLat, 0};
     const std::uint32_t capacity = count & 0x7FFF;
+    const bool keep = capacity && points;
+    const std::int32_t lonCode = state->lonCode, latCode = state->latCode, startLon = state->startLon;
+    const bool extraInLat = state->flags & 2;
     std::uint32_t decoded = 0;
     for (;;) {
-        if (capacity && decoded < capacity && points)
-            points[decoded] = {state->currentLat, state->currentLon};
+        if (keep && decoded < capacity)
+            points[decoded] = {lat, lon};
         ++decoded;
         std::int64_t dlon = 0, dlat = 0;
-        if (!Delta(stream, state->lonCode, dlon) || !Delta(stream, state->latCode, dlat))
+        if (!Delta(stream, lonCode, dlon) || !Delta(stream, latCode, dlat))
             break;
-        state->currentLon = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->currentLon) +
-                                                      static_cast<std::uint32_t>(Shifted(dlon, shift)));
-        state->currentLat = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->currentLat) +
-                                                      static_cast<std::uint32_t>(Shifted(dlat, shift)));
+        lon = static_cast<std::int32_t>(static_cast<std::uint32_t>(lon) + static_cast<std::uint32_t>(Shifted(dlon, shift)));
+        lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(lat) + static_cast<std::uint32_t>(Shifted(dlat, shift)));
         std::uint32_t d = 0;
         if (extraBits) {
             if (!extraValue(d))
                 break;
-            state->currentLat = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->currentLat) & ~0xFFu);
+            lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(lat) & ~0xFFu);
         }
-        const std::int32_t relative = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->currentLon) -
-                                                                static_cast<std::uint32_t>(state->startLon));
-        Widen(state->bounds, state->currentLat, relative, false);
-        if (state->flags & 2)
-            state->currentLat = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->currentLat) | d);
+        const std::int32_t relative =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(lon) - static_cast<std::uint32_t>(startLon));
+        Widen(bounds, lat, relative, false);
+        if (extraInLat)
+            lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(lat) | d);
     }
-    state->bounds.east = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->bounds.east) +
-                                                   static_cast<std::uint32_t>(state->startLon));
-    state->bounds.west = static_cast<std::int32_t>(static_cast<std::uint32_t>(state->bounds.west) +
-                                                   static_cast<std::uint32_t>(state->startLon));
+    state->currentLat = lat;
+    state->currentLon = lon;
+    bounds.east = static_cast<std::int32_t>(static_cast<std::uint32_t>(bounds.east) +
+                                            static_cast<std::uint32_t>(state->startLon));
+    bounds.west = static_cast<std::int32_t>(static_cast<std::uint32_t>(bounds.west) +
+                                            static_cast<std::uint32_t>(state->startLon));
+    state->bounds = bounds;
     return capacity ? std::min(decoded, capacity) : decoded;
 }
 

@@ -169,16 +169,27 @@ MDB_status_type MDB_open_subdivision_sections(MDB_work_area_tag_type* w)
     const std::uint32_t present = static_cast<std::uint32_t>(std::popcount(kinds));
     std::uint32_t end[MDB_kind_count] = {};
     // Only the bytes that the file holds are read; the records check what lies past them, which reads as zeros.
-    auto& block = w->region.block;
-    const std::uint64_t blockAt = std::uint64_t{w->region.base} + w->region.dataOffset + s.blockOffset;
-    const std::uint64_t fileSize = FileSize(w->region.file);
+    auto& region = w->region;
+    const std::uint64_t blockAt = std::uint64_t{region.base} + region.dataOffset + s.blockOffset;
+    const std::uint64_t fileSize = FileSize(region.file);
     if (s.blockSize > 0 && blockAt >= fileSize)
         return MDB_error;
-    block.resize(
-        static_cast<std::size_t>(std::min<std::uint64_t>(s.blockSize, fileSize - std::min(blockAt, fileSize))));
-    if (!block.empty())
-        if (auto status = ReadAt(w->region.file, 0, blockAt, block.data(), static_cast<std::uint32_t>(block.size())))
-            return status;
+    const auto blockLength =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(s.blockSize, fileSize - std::min(blockAt, fileSize)));
+    region.block = {};
+    if (blockLength > 0) {
+        const std::uint8_t* window = nullptr;
+        if (blockAt <= 0x7FFFFFFF && mpl::MdbFileSeek(region.file, static_cast<std::int32_t>(blockAt), 0) >= 0 &&
+            mpl::MdbFileContents(region.file, &window, nullptr) >= blockLength && window) {
+            region.block = {window, blockLength};
+        } else {
+            region.blockCopy.resize(blockLength);
+            if (auto status = ReadAt(region.file, 0, blockAt, region.blockCopy.data(), blockLength))
+                return status;
+            region.block = region.blockCopy;
+        }
+    }
+    const auto& block = region.block;
     if (present > 0) {
         std::uint8_t pointers[8] = {};
         const std::uint32_t table = 2 * (present - 1);

@@ -50,9 +50,14 @@ MDB_status_type Prepare(MDB_work_area_tag_type* w, std::uint32_t subdivision)
 }
 
 /// Bytes of the open subdivision's block, zeros past its end.
-void BlockBytes(const MDB_work_area_tag_type* w, std::uint32_t at, std::uint8_t* out, std::uint32_t length)
+template <std::uint32_t length>
+void BlockBytes(const MDB_work_area_tag_type* w, std::uint32_t at, std::uint8_t (&out)[length])
 {
     const auto& block = w->region.block;
+    if (at <= block.size() && block.size() - at >= length) {
+        std::memcpy(out, block.data() + at, length);
+        return;
+    }
     std::memset(out, 0, length);
     if (at < block.size())
         std::memcpy(out, block.data() + at, std::min<std::size_t>(length, block.size() - at));
@@ -87,7 +92,9 @@ MDB_status_type MDB_read_line_header(MDB_work_area_tag_type* w, MDB_kind_cursor_
     const std::uint32_t end = cursor->start + cursor->size;
     if (cursor->current >= end)
         return MDB_not_found;
-    BlockBytes(w, cursor->current, head, 10);
+    std::uint8_t bytes[10];
+    BlockBytes(w, cursor->current, bytes);
+    std::memcpy(head, bytes, sizeof bytes);
     const bool longLength = head[0] & 0x80;
     const std::uint32_t length = longLength ? U16(head + 8) : head[8];
     const std::uint32_t size = (longLength ? 10 : 9) + length + 1;
@@ -145,7 +152,9 @@ MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* w, MDB_kind_cursor_
         feature->roadOffset = MDB_none;
         feature->label = labelField & 0x3FFFFF;
     }
-    feature->first = {FromCentre(s.centre.lat, S16(head + 6), s.bits), FromCentre(s.centre.lon, S16(head + 4), s.bits)};
+    const scposn_type first{FromCentre(s.centre.lat, S16(head + 6), s.bits),
+                            FromCentre(s.centre.lon, S16(head + 4), s.bits)};
+    feature->first = first;
     std::fill(std::begin(feature->attributes), std::end(feature->attributes), MDB_none);
     feature->count = 0;
     feature->closed = false;
@@ -178,8 +187,8 @@ MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* w, MDB_kind_cursor_
         decoder.shiftBits = s.bits;
         decoder.flags = isLine && (labelField & 0xC00000) == 0xC00000 ? ((flags & MDB_keep_extra_bit) ? 3 : 1) : 0;
         decoder.bytesLeft = (longLength ? U16(head + 8) : head[8]) + 1u;
-        decoder.startLat = feature->first.lat;
-        decoder.startLon = feature->first.lon;
+        decoder.startLat = first.lat;
+        decoder.startLon = first.lon;
         const MDB_memory_block_type block{w->region.block.data(), static_cast<std::uint32_t>(w->region.block.size())};
         decoder.block = &block;
         decoder.filePosition = recordAt + (longLength ? 10 : 9);
@@ -187,7 +196,11 @@ MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* w, MDB_kind_cursor_
         if (decoded == 0)
             return MDB_no_room;
         feature->count = capacity ? decoded : 0;
-        feature->bounds = decoder.bounds;
+        // Field by field: the decoder has just stored them one by one.
+        feature->bounds.north = decoder.bounds.north;
+        feature->bounds.east = decoder.bounds.east;
+        feature->bounds.south = decoder.bounds.south;
+        feature->bounds.west = decoder.bounds.west;
         feature->closed = feature->count > 2 && feature->points[0].lat == feature->points[feature->count - 1].lat &&
                           feature->points[0].lon == feature->points[feature->count - 1].lon;
 
@@ -450,7 +463,7 @@ MDB_status_type ReadStoredPoint(MDB_work_area_tag_type* w, std::uint32_t at, std
     const auto& s = w->subdivision;
     if (at + PointSize > end)
         return MDB_error;
-    BlockBytes(w, at, bytes, 9);
+    BlockBytes(w, at, bytes);
     const std::uint32_t value = U24(bytes + 1);
     const bool subtype = !indexed && (value & 0x800000);
     size = subtype ? 9 : 8;

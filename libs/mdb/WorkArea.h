@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -108,9 +109,11 @@ struct MDB_subdivision_state_type {
 
 struct MDB_region_part_type {
     MDB_file_type file = nullptr;
-    /// The block of the subdivision whose sections are open, read whole once: its records and coordinate streams
-    /// are read from here.
-    std::vector<std::uint8_t> block;
+    /// The block of the subdivision whose sections are open: its records and coordinate streams are read from
+    /// here. It lies in a page of the file's when one holds it whole (pages live as long as the file), in `blockCopy`
+    /// otherwise.
+    std::span<const std::uint8_t> block;
+    std::vector<std::uint8_t> blockCopy;
     std::uint32_t base = 0;
     std::uint32_t dataOffset = 0;
     std::uint32_t dataLength = 0;

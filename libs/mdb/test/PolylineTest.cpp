@@ -29,8 +29,8 @@ std::vector<std::pair<std::int32_t, std::int32_t>> Decode(const std::string& str
     state.bytesLeft = static_cast<std::uint32_t>(stream.size());
     state.file = file;
     state.filePosition = 3;
-    std::vector<scposn_type> points(16);
-    const auto count = MDB_decode_polyline(&state, points.data(), 16, 0);
+    std::vector<scposn_type> points(64);
+    const auto count = MDB_decode_polyline(&state, points.data(), 64, 0);
     mpl::MdbFileClose(&file);
     if (bounds)
         *bounds = state.bounds;
@@ -72,6 +72,52 @@ TEST(Polyline, ReadsWidthsSignsAndEscapes)
 
     EXPECT_TRUE(Decode("").empty());
     EXPECT_EQ(Decode(Bytes({0x22})).size(), 0u) << "no sign bits";
+}
+
+/// The same stream as `Decode`, from a block in memory that ends where the stream does.
+Units_t DecodeInBlock(const std::string& stream)
+{
+    const std::string bytes = "pad" + stream;
+    const MDB_memory_block_type block{reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      static_cast<std::uint32_t>(bytes.size())};
+    MDB_polyline_state_type state;
+    state.shiftBits = 24;
+    state.bytesLeft = static_cast<std::uint32_t>(stream.size());
+    state.block = &block;
+    state.filePosition = 3;
+    std::vector<scposn_type> points(64);
+    const auto count = MDB_decode_polyline(&state, points.data(), 64, 0);
+    Units_t units;
+    for (std::uint32_t i = 0; i < count; ++i)
+        units.emplace_back(points[i].lon >> 8, points[i].lat >> 8);
+    return units;
+}
+
+TEST(Polyline, ABlockInMemoryReadsAsTheFileDoes)
+{
+    // 40 points of fields 13 and 5 bits wide, same-sign and negative latitudes: 18 bits a point, so the fields
+    // straddle bytes and words and the last ones lie in the block's final bytes.
+    std::string stream = Bytes({0x3A});
+    std::uint64_t pending = 0b1101;
+    std::uint32_t have = 4;
+    Units_t expected{{0, 0}};
+    for (int i = 1; i < 40; ++i) {
+        const std::uint64_t lon = (i * 37) % 8191, lat = (i * 5) % 31;
+        pending |= (lon | lat << 13) << have;
+        have += 18;
+        while (have >= 8) {
+            stream.push_back(static_cast<char>(pending & 0xFF));
+            pending >>= 8;
+            have -= 8;
+        }
+        expected.emplace_back(expected.back().first + static_cast<std::int32_t>(lon),
+                              expected.back().second - static_cast<std::int32_t>(lat));
+    }
+    if (have)
+        stream.push_back(static_cast<char>(pending));
+    EXPECT_EQ(Decode(stream), expected);
+    EXPECT_EQ(DecodeInBlock(stream), expected);
+    EXPECT_EQ(DecodeInBlock(Bytes({0x22, 0x0C, 0x0F, 0x7B, 0x00})), (Units_t{{0, 0}, {3, -2}, {-15, -1}}));
 }
 
 TEST(Polyline, FixedWidthRefinementEndsAtItsMarker)
