@@ -88,6 +88,28 @@ TEST_F(ProductMapSource, OpensTheBaseMapAndTheTilesOfTheBoxAndReadsThemForTheRen
     });
 }
 
+TEST_F(ProductMapSource, AfterEachJobAThreadKeepsOnlyTheFourMapsItUsedLast)
+{
+    support::InFreshProcess([] {
+        const ProductMapSource_t source;
+        const geo::Box_t all{Degrees(0.25, 0.25), Degrees(-0.25, -0.25)};
+        const geo::Box_t second{Degrees(0.15, 0.15), Degrees(0.05, 0.05)};
+        const auto before = source.OpenMaps(ProductId, all, 24, true);
+        ASSERT_EQ(before.size(), 5u) << "the base map and its four tiles";
+        const auto recent = source.OpenMaps(ProductId, second, 24, true); // the base map and one tile, used again
+        source.ReleaseThreadMaps();
+        const auto after = source.OpenMaps(ProductId, all, 24, true);
+        ASSERT_EQ(Ids(after), Ids(before));
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < after.size(); ++i)
+            kept += after[i] == before[i];
+        EXPECT_EQ(kept, ProductMapSource_t::KeptThreadMaps);
+        for (const auto& map : recent)
+            EXPECT_NE(std::ranges::find(after, map), after.end()) << map->GetMapId() << " was used last";
+        source.ReleaseProduct(ProductId);
+    });
+}
+
 TEST_F(ProductMapSource, TellsTheBaseMapsCoarsestBitsAndWhetherADetailTileOpens)
 {
     support::InFreshProcess([] {
