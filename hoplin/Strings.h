@@ -40,8 +40,9 @@ inline constexpr String_t StartAtLogin{129, L"&Start Hoplin when I log in"};
 inline constexpr String_t AboutTitle{130, L"About Hoplin"};
 inline constexpr String_t NoVendorId{131, L"Hoplin looks for no USB unit: the settings name no vendor id for Velmor's "
                                           L"units."};
+// The file stands on a line of its own, so that a long path does not break at a slash.
 inline constexpr String_t SetVendorId{132, L"Set it as \"UsbVendorId\" in the section "
-                                           L"[Software\\Velmor\\SharedSettings] of %0, to the vendor id that lsusb "
+                                           L"[Software\\Velmor\\SharedSettings] of\n%0\nto the vendor id that lsusb "
                                            L"shows for your unit: UsbVendorId=dword:4660 for the vendor 0x1234. Then "
                                            L"connect the unit again."};
 
