@@ -32,7 +32,7 @@ LAYERS = (
 
 # Testing helpers that write a file format from its description, for the tests of the library that reads it. They
 # include nothing of that library, so that a misreading of the format in the library cannot pass on both sides.
-INDEPENDENT_FIXTURES = ("libs/adm/testing",)
+INDEPENDENT_FIXTURES = ("libs/adm/testing", "libs/fit/testing")
 
 
 @dataclass

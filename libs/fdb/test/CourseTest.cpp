@@ -71,7 +71,7 @@ std::vector<float> DistancesOf(const Course_t& course)
 
 FileBuilder_t NamedFitCourse(const std::string& name = "Loop")
 {
-    return FileBuilder_t{}.Add(MessageNumber_t::Course, {{fit::course::Name, name}});
+    return FileBuilder_t{}.Add(fit::testing::Message_t::Course, {{fit::testing::course::Name, name}});
 }
 
 CourseEntry_t ReadFit(const glo::Bytes_t& bytes)
@@ -231,26 +231,27 @@ TEST(CourseFit, NeedsANameAndTakesTheLast)
 {
     EXPECT_THROW(ReadFit(NamedFitCourse("").Build()), InvalidFitData_t);
     auto file = NamedFitCourse()
-                    .Add(MessageNumber_t::Course, {{fit::course::Name, "ABCDEFGHIJKLMNOP"}})
-                    .Add(MessageNumber_t::Course, {{fit::course::Name, ""}});
+                    .Add(fit::testing::Message_t::Course, {{fit::testing::course::Name, "ABCDEFGHIJKLMNOP"}})
+                    .Add(fit::testing::Message_t::Course, {{fit::testing::course::Name, ""}});
     EXPECT_EQ(ReadFit(file.Build()).GetCourse().GetName(), L"ABCDEFGHIJKLMNOP");
 }
 
 TEST(CourseFit, CompletesSparseLapsAndDropsImpossibleOnes)
 {
-    namespace lap = fit::lap;
+    namespace lap = fit::testing::lap;
     const std::uint32_t start = ioa::ToUnitTime(testing::SampleCourseStart);
     auto file = NamedFitCourse();
     for (const std::uint32_t second : {0U, 91U, 92U})
-        file.Add(MessageNumber_t::Record,
-                 {{fit::record::Timestamp, start + second}, {fit::record::Altitude, (500 + second) * 5}});
-    file.Add(MessageNumber_t::Lap, {{lap::StartTime, start},
-                                    {lap::TotalTimerTime, 90'500},
-                                    {lap::EndPositionLat, 1},
-                                    {lap::EndPositionLong, 2},
-                                    {lap::AvgCadence, 80}})
-        .Add(MessageNumber_t::Lap, {{lap::StartPositionLat, geo::MaxLatitude + 1}, {lap::StartPositionLong, 0}})
-        .Add(MessageNumber_t::Lap, {{lap::Intensity, fit::Intensity_t::Warmup}});
+        file.Add(fit::testing::Message_t::Record, {{fit::testing::record::Timestamp, start + second},
+                                                   {fit::testing::record::Altitude, (500 + second) * 5}});
+    file.Add(fit::testing::Message_t::Lap, {{fit::testing::lap::StartTime, start},
+                                            {fit::testing::lap::TotalTimerTime, 90'500},
+                                            {fit::testing::lap::EndPositionLat, 1},
+                                            {fit::testing::lap::EndPositionLong, 2},
+                                            {fit::testing::lap::AvgCadence, 80}})
+        .Add(fit::testing::Message_t::Lap,
+             {{fit::testing::lap::StartPositionLat, geo::MaxLatitude + 1}, {fit::testing::lap::StartPositionLong, 0}})
+        .Add(fit::testing::Message_t::Lap, {{fit::testing::lap::Intensity, fit::Intensity_t::Warmup}});
 
     const Course_t::Laps_t laps = ReadFit(file.Build()).GetCourse().GetLaps();
     ASSERT_EQ(laps.size(), 2U);
@@ -262,23 +263,23 @@ TEST(CourseFit, CompletesSparseLapsAndDropsImpossibleOnes)
     EXPECT_EQ(laps[1].GetLapNumber(), 3);
     EXPECT_EQ(laps[1].GetValues().intensity, ftx::Intensity_t::Resting);
 
-    file.Add(MessageNumber_t::Session,
-             {{fit::session::StartTime, start}, {fit::session::Sport, fit::Sport_t::Cycling}});
+    file.Add(fit::testing::Message_t::Session,
+             {{fit::testing::session::StartTime, start}, {fit::testing::session::Sport, fit::Sport_t::Cycling}});
     EXPECT_EQ(ReadFit(file.Build()).GetCourse().GetCadence().GetByte(), 80);
 }
 
 TEST(CourseFit, TakesOnlyPointsWithAPlaceAndATimeOfTheirOwn)
 {
-    namespace point = fit::course_point;
+    namespace point = fit::testing::course_point;
     auto file = NamedFitCourse();
     for (const char* name : {"first", "second"})
-        file.Add(MessageNumber_t::CoursePoint, {{point::Timestamp, 500},
-                                                {point::PositionLat, 1},
-                                                {point::PositionLong, 2},
-                                                {point::Type, 16},
-                                                {point::Name, name}});
-    file.Add(MessageNumber_t::CoursePoint, {{point::Timestamp, 600}})
-        .Add(MessageNumber_t::CoursePoint, {{point::PositionLat, 1}, {point::PositionLong, 2}});
+        file.Add(fit::testing::Message_t::CoursePoint, {{point::Timestamp, 500},
+                                                        {point::PositionLat, 1},
+                                                        {point::PositionLong, 2},
+                                                        {point::Type, 16},
+                                                        {point::Name, name}});
+    file.Add(fit::testing::Message_t::CoursePoint, {{point::Timestamp, 600}})
+        .Add(fit::testing::Message_t::CoursePoint, {{point::PositionLat, 1}, {point::PositionLong, 2}});
 
     const CoursePoints_t points = ReadFit(file.Build()).GetPoints();
     ASSERT_EQ(points.size(), 1U);

@@ -28,10 +28,10 @@ fit::MessageParser_t FitOf(const Creator_t& creator)
     creator.ToFit(fileId, fileCreator);
     FileBuilder_t file;
     if (const auto product = fileId.Get(fit::file_id::Product))
-        file.Add(MessageNumber_t::FileId, {{fit::file_id::Product, *product}});
-    file.Add(MessageNumber_t::FileCreator,
-             {{fit::file_creator::SoftwareVersion, *fileCreator.Get(fit::file_creator::SoftwareVersion)},
-              {fit::file_creator::HardwareVersion, *fileCreator.Get(fit::file_creator::HardwareVersion)}});
+        file.Add(fit::testing::Message_t::FileId, {{fit::testing::file_id::Product, *product}});
+    file.Add(fit::testing::Message_t::FileCreator,
+             {{fit::testing::file_creator::SoftwareVersion, *fileCreator.Get(fit::file_creator::SoftwareVersion)},
+              {fit::testing::file_creator::HardwareVersion, *fileCreator.Get(fit::file_creator::HardwareVersion)}});
     return fit::MessageParser_t{file.Build()};
 }
 
@@ -64,7 +64,7 @@ TEST(CreatorFit, LeavesTheProductOutForAPartNumberWithoutDigits)
 TEST(CreatorFit, NamesAProgramWhosePartNumberKwxCannotHoldInNoElement)
 {
     FileBuilder_t file;
-    file.Add(MessageNumber_t::FileId, {{fit::file_id::Product, 30'000}});
+    file.Add(fit::testing::Message_t::FileId, {{fit::testing::file_id::Product, 30'000}});
     const Creator_t creator{fit::MessageParser_t{file.Build()}, L"Unit"};
     ASSERT_TRUE(creator.HasSource());
     EXPECT_FALSE(creator.GetSource().IsDevice());
@@ -75,8 +75,8 @@ TEST(CreatorFit, NamesAProgramWhosePartNumberKwxCannotHoldInNoElement)
 TEST(CreatorFit, TakesNoVersionFromAFileCreatorWithoutOne)
 {
     FileBuilder_t file;
-    file.Add(MessageNumber_t::FileId, {{fit::file_id::Product, 20'001}});
-    file.Add(MessageNumber_t::FileCreator, {{fit::file_creator::HardwareVersion, 1}});
+    file.Add(fit::testing::Message_t::FileId, {{fit::testing::file_id::Product, 20'001}});
+    file.Add(fit::testing::Message_t::FileCreator, {{fit::testing::file_creator::HardwareVersion, 1}});
     const Creator_t creator{fit::MessageParser_t{file.Build()}, L"Unit"};
     EXPECT_EQ(creator.GetSource().GetVersion(), Version_t{});
 }

@@ -37,36 +37,37 @@ glo::Time_t At(std::uint32_t second)
 void AddSession(FileBuilder_t& file, std::uint32_t start, std::uint32_t milliseconds, fit::Sport_t sport,
                 glo::Optional_t<std::uint16_t> index = {})
 {
-    std::vector<FieldValue_t> fields{{fit::session::StartTime, Start + start},
-                                     {fit::session::TotalElapsedTime, milliseconds},
-                                     {fit::session::TotalTimerTime, milliseconds},
-                                     {fit::session::Sport, sport}};
+    std::vector<FieldValue_t> fields{{fit::testing::session::StartTime, Start + start},
+                                     {fit::testing::session::TotalElapsedTime, milliseconds},
+                                     {fit::testing::session::TotalTimerTime, milliseconds},
+                                     {fit::testing::session::Sport, sport}};
     if (index)
-        fields.push_back({fit::session::MessageIndex, *index});
-    file.Add(MessageNumber_t::Session, fields);
+        fields.push_back({fit::testing::session::MessageIndex, *index});
+    file.Add(fit::testing::Message_t::Session, fields);
 }
 
 void AddLap(FileBuilder_t& file, std::uint32_t milliseconds, glo::Optional_t<std::uint16_t> index,
             std::vector<FieldValue_t> more = {})
 {
-    more.push_back({fit::lap::TotalElapsedTime, milliseconds});
-    more.push_back({fit::lap::TotalTimerTime, milliseconds});
+    more.push_back({fit::testing::lap::TotalElapsedTime, milliseconds});
+    more.push_back({fit::testing::lap::TotalTimerTime, milliseconds});
     if (index)
-        more.push_back({fit::lap::MessageIndex, *index});
-    file.Add(MessageNumber_t::Lap, more);
+        more.push_back({fit::testing::lap::MessageIndex, *index});
+    file.Add(fit::testing::Message_t::Lap, more);
 }
 
 void AddRecords(FileBuilder_t& file, std::uint32_t from, std::uint32_t to)
 {
     for (std::uint32_t second = from; second <= to; ++second) {
-        file.Add(MessageNumber_t::Record,
-                 {{fit::record::Timestamp, Start + second}, {fit::record::Distance, second * 300}});
+        file.Add(fit::testing::Message_t::Record,
+                 {{fit::testing::record::Timestamp, Start + second}, {fit::testing::record::Distance, second * 300}});
     }
 }
 
 void AddActivity(FileBuilder_t& file, fit::ActivityType_t type)
 {
-    file.Add(MessageNumber_t::Activity, {{fit::activity::Event, fit::Event_t::Activity}, {fit::activity::Type, type}});
+    file.Add(fit::testing::Message_t::Activity,
+             {{fit::testing::activity::Event, fit::Event_t::Activity}, {fit::testing::activity::Type, type}});
 }
 
 History_t Read(const FileBuilder_t& file)
@@ -87,10 +88,10 @@ TEST(HistoryFromFit, ReadsTheValuesOfALapInTheirUnits)
     FileBuilder_t file;
     AddSession(file, 0, 360'500, fit::Sport_t::Running);
     AddLap(file, 360'500, 0,
-           {{fit::lap::StartTime, Start},
-            {fit::lap::TotalDistance, 123'456},
-            {fit::lap::TotalCycles, 2600},
-            {fit::lap::Sport, fit::Sport_t::Running}});
+           {{fit::testing::lap::StartTime, Start},
+            {fit::testing::lap::TotalDistance, 123'456},
+            {fit::testing::lap::TotalCycles, 2600},
+            {fit::testing::lap::Sport, fit::Sport_t::Running}});
 
     const History_t history = Read(file);
     const Laps_t& laps = history.GetRunLaps(At(0));
@@ -145,9 +146,9 @@ TEST(HistoryFromFit, KeepsEveryRecordOfASessionWhoseLapsStartASecondAfterTheLast
     // times add up to two seconds less than the session's.
     FileBuilder_t file;
     AddSession(file, 0, 60'000, fit::Sport_t::Running);
-    AddLap(file, 19'000, 0, {{fit::lap::StartTime, Start}});
-    AddLap(file, 19'000, 1, {{fit::lap::StartTime, Start + 20}});
-    AddLap(file, 20'000, 2, {{fit::lap::StartTime, Start + 40}});
+    AddLap(file, 19'000, 0, {{fit::testing::lap::StartTime, Start}});
+    AddLap(file, 19'000, 1, {{fit::testing::lap::StartTime, Start + 20}});
+    AddLap(file, 20'000, 2, {{fit::testing::lap::StartTime, Start + 40}});
     AddRecords(file, 0, 60);
 
     const Laps_t laps = Read(file).GetRunLaps(At(0));
@@ -165,9 +166,9 @@ TEST(HistoryFromFit, ALapAfterAGapKeepsItsOwnStartEndAndDuration)
 {
     FileBuilder_t file;
     AddSession(file, 0, 3'600'000, fit::Sport_t::Running);
-    AddLap(file, 1'200'000, 0, {{fit::lap::StartTime, Start}});
-    AddLap(file, 1'199'000, 1, {{fit::lap::StartTime, Start + 1201}});
-    AddLap(file, 1'199'000, 2, {{fit::lap::StartTime, Start + 2401}});
+    AddLap(file, 1'200'000, 0, {{fit::testing::lap::StartTime, Start}});
+    AddLap(file, 1'199'000, 1, {{fit::testing::lap::StartTime, Start + 1201}});
+    AddLap(file, 1'199'000, 2, {{fit::testing::lap::StartTime, Start + 2401}});
     AddRecords(file, 0, 3600);
 
     const History_t history = Read(file);
@@ -235,7 +236,7 @@ TEST(HistoryFromFit, HasNothingWithoutASessionAndRefusesADamagedSummary)
     EXPECT_TRUE(Read(empty).IsEmpty());
 
     FileBuilder_t timeless;
-    timeless.Add(MessageNumber_t::Session, {{fit::session::Sport, fit::Sport_t::Running}});
+    timeless.Add(fit::testing::Message_t::Session, {{fit::testing::session::Sport, fit::Sport_t::Running}});
     EXPECT_THROW(Read(timeless), InvalidFitData_t);
 }
 

@@ -145,10 +145,10 @@ TEST(ProfileFit, ReadsTheCalorieTableOfASportFileByItsMetZones)
     for (const auto& [count, zones, expected] : cases) {
         fit::testing::FileBuilder_t file;
         for (const Zone_t& zone : zones) {
-            file.Add(fit::MessageNumber_t::MetZone, {{fit::met_zone::MessageIndex, zone.index},
-                                                     {fit::met_zone::HighBpm, zone.high},
-                                                     {fit::met_zone::Calories, zone.calories},
-                                                     {fit::met_zone::FatCalories, zone.fat}});
+            file.Add(fit::testing::Message_t::MetZone, {{fit::testing::met_zone::MessageIndex, zone.index},
+                                                        {fit::testing::met_zone::HighBpm, zone.high},
+                                                        {fit::testing::met_zone::Calories, zone.calories},
+                                                        {fit::testing::met_zone::FatCalories, zone.fat}});
         }
         const UserProfileActivity_t read{fit::MessageParser_t{file.Build()}, {}, count, nullptr};
         ASSERT_EQ(read.calorieBurn.IsPresent(), expected.IsPresent()) << zones.size();

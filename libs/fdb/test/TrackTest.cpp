@@ -34,14 +34,15 @@ std::vector<std::int32_t> SecondsOf(const TrackSegment_t& segment, glo::Time_t o
 
 void AddRecord(FileBuilder_t& file, std::uint32_t second, std::uint8_t heartRate = 120)
 {
-    file.Add(MessageNumber_t::Record, {{fit::record::Timestamp, Start + second}, {fit::record::HeartRate, heartRate}});
+    file.Add(fit::testing::Message_t::Record,
+             {{fit::testing::record::Timestamp, Start + second}, {fit::testing::record::HeartRate, heartRate}});
 }
 
 void AddTimer(FileBuilder_t& file, std::uint32_t second, fit::EventType_t type)
 {
-    file.Add(MessageNumber_t::Event, {{fit::event::Timestamp, Start + second},
-                                      {fit::event::Event, fit::Event_t::Timer},
-                                      {fit::event::EventType, type}});
+    file.Add(fit::testing::Message_t::Event, {{fit::testing::event::Timestamp, Start + second},
+                                              {fit::testing::event::Event, fit::Event_t::Timer},
+                                              {fit::testing::event::EventType, type}});
 }
 
 FitnessTrack_t ReadFit(const FileBuilder_t& file)
@@ -116,8 +117,8 @@ TEST(TrackFromFit, CancelsAPauseThatEndsBeforeItBeganOrThatPowerEnds)
     FileBuilder_t poweredDown;
     AddRecord(poweredDown, 0);
     AddTimer(poweredDown, 1, fit::EventType_t::Stop);
-    poweredDown.Add(MessageNumber_t::Event,
-                    {{fit::event::Timestamp, Start + 2}, {fit::event::Event, fit::Event_t::PowerUp}});
+    poweredDown.Add(fit::testing::Message_t::Event,
+                    {{fit::testing::event::Timestamp, Start + 2}, {fit::testing::event::Event, fit::Event_t::PowerUp}});
     AddRecord(poweredDown, 3);
     EXPECT_EQ(ReadFit(poweredDown).GetPointCount(), 2U);
 }
@@ -126,9 +127,9 @@ TEST(TrackFromFit, UnpacksCompressedDistancesAcrossTheirWrap)
 {
     FileBuilder_t file;
     for (auto [second, high, low] : {std::tuple{0U, 0xFF, 0xA0}, std::tuple{1U, 0x00, 0xA0}}) {
-        FieldValue_t packed{fit::record::CompressedSpeedDistance, ""};
+        FieldValue_t packed{fit::testing::record::CompressedSpeedDistance, ""};
         packed.bytes = {0x40, static_cast<std::uint8_t>(low | 0x01), static_cast<std::uint8_t>(high)};
-        file.Add(MessageNumber_t::Record, {{fit::record::Timestamp, Start + second}, packed});
+        file.Add(fit::testing::Message_t::Record, {{fit::testing::record::Timestamp, Start + second}, packed});
     }
     const FitnessTrack_t track = ReadFit(file);
     EXPECT_FLOAT_EQ(*track.GetFirst().point.distance, 4090 / 16.0F);
@@ -139,14 +140,14 @@ TEST(TrackFromFit, UnpacksCompressedDistancesAcrossTheirWrap)
 TEST(TrackFromFit, RefusesARecordOrTimerWithoutATime)
 {
     FileBuilder_t record;
-    record.Add(MessageNumber_t::Record, {{fit::record::Timestamp, 0xFFFFFFFFU}});
+    record.Add(fit::testing::Message_t::Record, {{fit::testing::record::Timestamp, 0xFFFFFFFFU}});
     EXPECT_THROW(ReadFit(record), InvalidFitData_t);
 
     FileBuilder_t stop;
     AddRecord(stop, 0);
-    stop.Add(MessageNumber_t::Event, {{fit::event::Timestamp, 0xFFFFFFFFU},
-                                      {fit::event::Event, fit::Event_t::Timer},
-                                      {fit::event::EventType, fit::EventType_t::Stop}});
+    stop.Add(fit::testing::Message_t::Event, {{fit::testing::event::Timestamp, 0xFFFFFFFFU},
+                                              {fit::testing::event::Event, fit::Event_t::Timer},
+                                              {fit::testing::event::EventType, fit::EventType_t::Stop}});
     EXPECT_THROW(ReadFit(stop), InvalidFitData_t);
 }
 

@@ -182,9 +182,10 @@ TEST(ReceiveFitnessData, KeepsTheFolderThatACapabilitiesFileNamesBelowTheRoot)
     // The description names no folder for the unit's own files (type 1): the capabilities file may, but not
     // one outside the unit.
     FileBuilder_t capabilities;
-    capabilities.Add(MessageNumber_t::FileCapabilities, {{fit::file_capabilities::Type, fit::FileType_t::Device},
-                                                         {fit::file_capabilities::Flags, Readable},
-                                                         {fit::file_capabilities::Directory, "../../outside"}});
+    capabilities.Add(fit::testing::Message_t::FileCapabilities,
+                     {{fit::testing::file_capabilities::Type, fit::FileType_t::Device},
+                      {fit::testing::file_capabilities::Flags, Readable},
+                      {fit::testing::file_capabilities::Directory, "../../outside"}});
     fit::testing::WriteFitFile(unit.folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
     const VelmorMassStorage_t device = unit.MakeDevice();
     EXPECT_EQ(device.GetFitFileLocation(zdx::FromUnit, 1), unit.Root() + L"Velmor/FIT/*.fit");

@@ -23,8 +23,9 @@ std::wstring WriteFitUnit(const std::filesystem::path& folder)
     fit::testing::FileBuilder_t capabilities;
     for (const fit::FileType_t type : {fit::FileType_t::Settings, fit::FileType_t::Sport, fit::FileType_t::Activity,
                                        fit::FileType_t::Workout, fit::FileType_t::Course, fit::FileType_t::Schedules})
-        capabilities.Add(fit::MessageNumber_t::FileCapabilities,
-                         {{fit::file_capabilities::Type, type}, {fit::file_capabilities::Flags, Readable}});
+        capabilities.Add(
+            fit::testing::Message_t::FileCapabilities,
+            {{fit::testing::file_capabilities::Type, type}, {fit::testing::file_capabilities::Flags, Readable}});
     fit::testing::WriteFitFile(folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
     return root;
 }

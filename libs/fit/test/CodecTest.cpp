@@ -13,9 +13,9 @@ namespace {
 using testing::Bytes_t;
 using ::testing::ElementsAre;
 using testing::FileBuilder_t;
-using enum BaseType_t;
+using enum testing::BaseType_t;
 
-constexpr MessageNumber_t Unknown{99};
+constexpr testing::Message_t Unknown{99};
 constexpr auto BigEndian = FileBuilder_t::ByteOrder_t::BigEndian;
 
 std::vector<Message_t> DecodeIntact(const Bytes_t& bytes)
@@ -40,7 +40,8 @@ Message_t Record(std::uint32_t timestamp, std::uint8_t heartRate)
 
 FileBuilder_t OneRecord()
 {
-    return FileBuilder_t{}.Add(MessageNumber_t::Record, {{record::Timestamp, 1000}, {record::HeartRate, 120}});
+    return FileBuilder_t{}.Add(testing::Message_t::Record,
+                               {{testing::record::Timestamp, 1000}, {testing::record::HeartRate, 120}});
 }
 
 /// Has a long header, both byte orders, an unknown message, a record of 300 bytes and compressed timestamps.
@@ -50,10 +51,10 @@ Bytes_t MakeAwkwardFile()
     longRecord.insert(longRecord.end(), {0, 0, 0x03, 0xE8, 120});
     return FileBuilder_t{}
         .SetHeaderSize(14)
-        .Define(5, MessageNumber_t::Record, {{90, 255, Byte}, {91, 40, Byte}, {253, 4, Uint32}, {3, 1, Uint8}},
+        .Define(5, testing::Message_t::Record, {{90, 255, Byte}, {91, 40, Byte}, {253, 4, Uint32}, {3, 1, Uint8}},
                 BigEndian)
         .Define(6, Unknown, {{0, 2, Uint16}})
-        .Define(2, MessageNumber_t::Record, {{3, 1, Uint8}})
+        .Define(2, testing::Message_t::Record, {{3, 1, Uint8}})
         .AddData(5, longRecord)
         .AddData(6, {1, 2})
         .AddCompressed(2, 10, {121})
@@ -139,7 +140,7 @@ TEST(Decoder, FollowsTheTimeOfMessagesThatItSkips)
 {
     const Bytes_t bytes = FileBuilder_t{}
                               .Define(1, Unknown, {{0, 1, Uint8}, {253, 4, Uint32}}, BigEndian)
-                              .Define(2, MessageNumber_t::Record, {{3, 1, Uint8}})
+                              .Define(2, testing::Message_t::Record, {{3, 1, Uint8}})
                               .AddData(1, {7, 0, 0, 0x03, 0xE8})
                               .AddData(1, {7, 0xFF, 0xFF, 0xFF, 0xFF})
                               .AddCompressed(2, 10, {121})
@@ -151,7 +152,7 @@ TEST(Decoder, FitsFieldsOfAnySizeIntoTheLayout)
 {
     const Bytes_t bytes =
         FileBuilder_t{}
-            .Define(0, MessageNumber_t::FileId, {{1, 0, Uint16}, {3, 2, Uint16z}, {2, 4, Uint16}, {0, 1, Enum}})
+            .Define(0, testing::Message_t::FileId, {{1, 0, Uint16}, {3, 2, Uint16z}, {2, 4, Uint16}, {0, 1, Enum}})
             .AddData(0, {0x34, 0x12, 1, 2, 3, 4, 5})
             .Build();
     EXPECT_THAT(DecodeIntact(bytes), ElementsAre(Message_t{MessageNumber_t::FileId}
@@ -163,7 +164,7 @@ TEST(Decoder, FitsFieldsOfAnySizeIntoTheLayout)
 TEST(Decoder, ReversesEachElementOfABigEndianArray)
 {
     const Bytes_t bytes = FileBuilder_t{}
-                              .Define(0, MessageNumber_t::DeviceSettings, {{2, 8, Uint32}}, BigEndian)
+                              .Define(0, testing::Message_t::DeviceSettings, {{2, 8, Uint32}}, BigEndian)
                               .AddData(0, {1, 2, 3, 4, 5, 6, 7, 8})
                               .Build();
     const Bytes_t data = DecodeIntact(bytes).at(0).data;
@@ -178,12 +179,12 @@ TEST(Decoder, SurvivesRandomDefinitions)
         std::vector<FileBuilder_t::Column_t> columns(below(256));
         std::size_t recordSize = 0;
         for (auto& column : columns) {
-            column = {below(8) == 0 ? TimestampFieldNumber : below(30), below(20), BaseType_t{below(256)}};
+            column = {below(8) == 0 ? testing::TimestampNumber : below(30), below(20), testing::BaseType_t{below(256)}};
             recordSize += column.size;
         }
         const Bytes_t data(recordSize, below(256));
         FileBuilder_t file = OneRecord();
-        file.Define(1, MessageNumber_t{below(40)}, columns, FileBuilder_t::ByteOrder_t{below(2)});
+        file.Define(1, testing::Message_t{below(40)}, columns, FileBuilder_t::ByteOrder_t{below(2)});
         for (const Message_t& message : DecodeIntact(file.AddData(1, data).AddCompressed(1, 9, data).Build()))
             EXPECT_EQ(message.data.size(), GetMessageSize(message.number));
     }

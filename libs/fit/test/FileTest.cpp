@@ -26,8 +26,9 @@ Message_t MakeFileId(FileType_t type)
 glo::Bytes_t MakeActivityBytes()
 {
     return testing::FileBuilder_t{}
-        .Add(MessageNumber_t::FileId,
-             {{file_id::Type, FileType_t::Activity}, {file_id::Manufacturer, 1}, {file_id::SerialNumber, 0}})
+        .Add(testing::Message_t::FileId, {{testing::file_id::Type, FileType_t::Activity},
+                                          {testing::file_id::Manufacturer, 1},
+                                          {testing::file_id::SerialNumber, 0}})
         .Build();
 }
 

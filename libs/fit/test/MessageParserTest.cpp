@@ -11,6 +11,7 @@ namespace {
 
 using testing::FileBuilder_t;
 using Number_t = MessageNumber_t;
+using Made_t = testing::Message_t;
 
 constexpr std::uint32_t Start = 700'000'000;
 
@@ -21,25 +22,25 @@ glo::Time_t At(int seconds)
 
 void Announce(FileBuilder_t& file, FileType_t type, const std::string& directory, int flags = 0x02)
 {
-    using namespace file_capabilities;
-    file.Add(Number_t::FileCapabilities, {{Type, type}, {Directory, directory}, {Flags, flags}});
+    using namespace testing::file_capabilities;
+    file.Add(Made_t::FileCapabilities, {{Type, type}, {Directory, directory}, {Flags, flags}});
 }
 
 void LimitMetZones(FileBuilder_t& file, FileType_t type, CountType_t countType, int count)
 {
-    using namespace mesg_capabilities;
-    file.Add(Number_t::MessageCapabilities,
-             {{FileType, type}, {MessageNumber, Number_t::MetZone}, {CountType, countType}, {Count, count}});
+    using namespace testing::mesg_capabilities;
+    file.Add(Made_t::MessageCapabilities,
+             {{FileType, type}, {MessageNumber, Made_t::MetZone}, {CountType, countType}, {Count, count}});
 }
 
 TEST(MessageParser, LookupsPassOverMessagesWithoutTheValue)
 {
     const MessageParser_t parser{FileBuilder_t{}
-                                     .Add(Number_t::FileCreator, {{file_creator::HardwareVersion, 1}})
-                                     .Add(Number_t::FileCreator, {{file_creator::SoftwareVersion, 250}})
-                                     .Add(Number_t::DeviceSettings, {{device_settings::UtcOffset, 0xFFFFFFFF}})
-                                     .Add(Number_t::DeviceSettings, {{device_settings::UtcOffset, 3600}})
-                                     .Add(Number_t::DeviceInfo, {{device_info::DeviceIndex, 1}})
+                                     .Add(Made_t::FileCreator, {{testing::file_creator::HardwareVersion, 1}})
+                                     .Add(Made_t::FileCreator, {{testing::file_creator::SoftwareVersion, 250}})
+                                     .Add(Made_t::DeviceSettings, {{testing::device_settings::UtcOffset, 0xFFFFFFFF}})
+                                     .Add(Made_t::DeviceSettings, {{testing::device_settings::UtcOffset, 3600}})
+                                     .Add(Made_t::DeviceInfo, {{testing::device_info::DeviceIndex, 1}})
                                      .Build()};
     EXPECT_EQ(parser.GetProfileVersion(), 100);
     EXPECT_EQ(parser.GetFileCreator()->Get(file_creator::SoftwareVersion), 250);
@@ -51,10 +52,10 @@ TEST(MessageParser, LookupsPassOverMessagesWithoutTheValue)
 
 TEST(MessageParser, SportIsThatOfTheLastSessionStarted)
 {
-    using namespace session;
+    using namespace testing::session;
     const MessageParser_t parser{FileBuilder_t{}
-                                     .Add(Number_t::Session, {{StartTime, Start + 100}, {Sport, Sport_t::Running}})
-                                     .Add(Number_t::Session, {{StartTime, Start}, {Sport, Sport_t::Cycling}})
+                                     .Add(Made_t::Session, {{StartTime, Start + 100}, {Sport, Sport_t::Running}})
+                                     .Add(Made_t::Session, {{StartTime, Start}, {Sport, Sport_t::Cycling}})
                                      .Build()};
     EXPECT_EQ(parser.GetSessionSport(0, At(-1)), ftx::Sport_t::Other);
     EXPECT_EQ(parser.GetSessionSport(0, At(99)), ftx::Sport_t::Biking);
@@ -65,15 +66,15 @@ TEST(MessageParser, SportIsThatOfTheLastSessionStarted)
 
 TEST(MessageParser, SourcesStayInForceUntilOthersAreNamed)
 {
-    using namespace data_source;
-    using device_info::DeviceIndex, device_info::DeviceType;
+    using namespace testing::data_source;
+    using testing::device_info::DeviceIndex, testing::device_info::DeviceType;
     const MessageParser_t parser{
         FileBuilder_t{}
-            .Add(Number_t::DataSource, {{Timestamp, Start}, {CadenceDevice, 1}, {SpeedDevice, 9}})
-            .Add(Number_t::DataSource, {{Timestamp, Start + 10}, {CadenceDevice, 9}})
-            .Add(Number_t::DataSource, {{Timestamp, Start + 20}, {DistanceDevice, 2}})
-            .Add(Number_t::DeviceInfo, {{DeviceIndex, 1}, {DeviceType, DeviceType_t::BikeCadence}})
-            .Add(Number_t::DeviceInfo, {{DeviceIndex, 2}, {DeviceType, DeviceType_t::StrideSpeedDistance}})
+            .Add(Made_t::DataSource, {{Timestamp, Start}, {CadenceDevice, 1}, {SpeedDevice, 9}})
+            .Add(Made_t::DataSource, {{Timestamp, Start + 10}, {CadenceDevice, 9}})
+            .Add(Made_t::DataSource, {{Timestamp, Start + 20}, {DistanceDevice, 2}})
+            .Add(Made_t::DeviceInfo, {{DeviceIndex, 1}, {DeviceType, DeviceType_t::BikeCadence}})
+            .Add(Made_t::DeviceInfo, {{DeviceIndex, 2}, {DeviceType, DeviceType_t::StrideSpeedDistance}})
             .Build()};
     EXPECT_TRUE(parser.GetSourceDeviceTypes(At(-1)).empty());
     EXPECT_EQ(parser.GetSourceDeviceTypes(At(19)),
@@ -89,9 +90,9 @@ TEST(Capabilities, FirstWordCountsWhereverTheTypeIsAnnounced)
     LimitMetZones(file, FileType_t::Sport, CountType_t::NumberPerFile, 5);
     LimitMetZones(file, FileType_t::Sport, CountType_t::NumberPerFile, 7);
     LimitMetZones(file, FileType_t::Course, CountType_t::NumberPerFile, 1);
-    using namespace field_capabilities;
-    file.Add(Number_t::FieldCapabilities,
-             {{FileType, FileType_t::Sport}, {MessageNumber, Number_t::HrZone}, {FieldNumber, 1}, {Count, 3}});
+    using namespace testing::field_capabilities;
+    file.Add(Made_t::FieldCapabilities,
+             {{FileType, FileType_t::Sport}, {MessageNumber, Made_t::HrZone}, {FieldNumber, 1}, {Count, 3}});
     Announce(file, FileType_t::Sport, "SixteenLetters16", 0x0C);
     Announce(file, FileType_t::Sport, "Other");
     Announce(file, FileType_t::Activity, "Activities", 0x0A);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fit/profile/Values.h"
+#include "fit/testing/Profile.h"
 #include "glo/Bytes.h"
 #include "glo/Time.h"
 
@@ -17,7 +17,7 @@ inline constexpr glo::Time_t SampleStart{1'299'334'029};
 /// A single-sport activity: a record each second with a place (unless indoors), a heart rate and a distance, cut into
 /// laps of `lapSeconds`, in one session.
 glo::Bytes_t MakeFitRun(glo::Time_t start, std::uint32_t seconds, std::uint32_t lapSeconds,
-                        fit::Sport_t sport = fit::Sport_t::Running, bool withPositions = true);
+                        Sport_t sport = Sport_t::Running, bool withPositions = true);
 
 /// A run of five minutes, a transition of one and a ride of five, as one multisport session.
 glo::Bytes_t MakeFitMultisport(glo::Time_t start);

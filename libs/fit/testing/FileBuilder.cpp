@@ -33,18 +33,19 @@ std::uint16_t ComputeCrc(const Bytes_t& bytes)
 
 } // namespace
 
-FieldValue_t::FieldValue_t(const BytesField_t& field, const std::string& text)
-    : number(field.definition.number), type(field.definition.type), bytes(text.begin(), text.end())
+FieldValue_t::FieldValue_t(const Field_t& field, const std::string& text)
+    : number(field.number), type(field.type), bytes(text.begin(), text.end())
 {
-    bytes.push_back(0);
+    if (type == BaseType_t::String)
+        bytes.push_back(0);
 }
 
 FieldValue_t::FieldValue_t(std::uint8_t fieldNumber, BaseType_t baseType, std::uint64_t value)
-    : number(fieldNumber), type(baseType), bytes(ToLittleEndian(value, GetTraits(baseType).size))
+    : number(fieldNumber), type(baseType), bytes(ToLittleEndian(value, SizeOf(baseType)))
 {
 }
 
-FileBuilder_t& FileBuilder_t::Add(MessageNumber_t number, const std::vector<FieldValue_t>& fields)
+FileBuilder_t& FileBuilder_t::Add(Message_t number, const std::vector<FieldValue_t>& fields)
 {
     std::vector<Column_t> columns;
     Bytes_t data;
@@ -55,8 +56,8 @@ FileBuilder_t& FileBuilder_t::Add(MessageNumber_t number, const std::vector<Fiel
     return Define(0, number, columns).AddData(0, data);
 }
 
-FileBuilder_t& FileBuilder_t::Define(std::uint8_t localType, MessageNumber_t number,
-                                     const std::vector<Column_t>& columns, ByteOrder_t order)
+FileBuilder_t& FileBuilder_t::Define(std::uint8_t localType, Message_t number, const std::vector<Column_t>& columns,
+                                     ByteOrder_t order)
 {
     Bytes_t numberBytes = ToLittleEndian(static_cast<std::uint16_t>(number), 2);
     if (order == ByteOrder_t::BigEndian)

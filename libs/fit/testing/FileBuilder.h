@@ -1,11 +1,12 @@
 #pragma once
 
-#include "fit/profile/BaseType.h"
-#include "fit/profile/Field.h"
+#include "fit/testing/Profile.h"
 #include "glo/Bytes.h"
 
+#include <concepts>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace fit::testing {
@@ -14,13 +15,15 @@ using glo::Bytes_t;
 
 /// One field of a hand-made message.
 struct FieldValue_t {
-    template <typename T, typename Value_t>
-    FieldValue_t(const Field_t<T>& field, Value_t value)
-        : FieldValue_t(field.definition.number, field.definition.type, static_cast<std::uint64_t>(value))
+    /// A number, or a code of any enumeration, in the size of the field's base type.
+    template <typename Value_t>
+        requires std::integral<Value_t> || std::is_enum_v<Value_t>
+    FieldValue_t(const Field_t& field, Value_t value)
+        : FieldValue_t(field.number, field.type, static_cast<std::uint64_t>(value))
     {
     }
-    /// The text's bytes and a zero byte; the reader drops what does not fit the field.
-    FieldValue_t(const BytesField_t& field, const std::string& text);
+    /// The text's bytes and a zero byte; the reader drops what does not fit the field. For a byte array, its bytes.
+    FieldValue_t(const Field_t& field, const std::string& text);
     FieldValue_t(std::uint8_t fieldNumber, BaseType_t baseType, std::uint64_t value);
 
     std::uint8_t number;
@@ -28,9 +31,10 @@ struct FieldValue_t {
     Bytes_t bytes;
 };
 
-/// Puts FIT files together without the product's writer, as a device would write them or as none should:
+/// Puts FIT files together from the protocol's description, without the product's codec or profile, as a device
+/// would write them or as none should:
 ///
-///     FileBuilder_t{}.Add(MessageNumber_t::Lap, {{lap::MessageIndex, 0}, {lap::TotalDistance, 100'000}}).Build()
+///     FileBuilder_t{}.Add(Message_t::Lap, {{lap::MessageIndex, 0}, {lap::TotalDistance, 100'000}}).Build()
 class FileBuilder_t {
 public:
     struct Column_t {
@@ -41,9 +45,9 @@ public:
     enum class ByteOrder_t : std::uint8_t { LittleEndian, BigEndian };
 
     /// A definition of local type 0 with just these fields, and one data record.
-    FileBuilder_t& Add(MessageNumber_t number, const std::vector<FieldValue_t>& fields);
+    FileBuilder_t& Add(Message_t number, const std::vector<FieldValue_t>& fields);
 
-    FileBuilder_t& Define(std::uint8_t localType, MessageNumber_t number, const std::vector<Column_t>& columns,
+    FileBuilder_t& Define(std::uint8_t localType, Message_t number, const std::vector<Column_t>& columns,
                           ByteOrder_t order = ByteOrder_t::LittleEndian);
     FileBuilder_t& AddData(std::uint8_t localType, const Bytes_t& bytes);
     FileBuilder_t& AddCompressed(std::uint8_t localType, std::uint8_t timeOffset, const Bytes_t& bytes);

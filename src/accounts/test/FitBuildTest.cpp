@@ -33,8 +33,8 @@ TEST(BuildFromFit, TakesTheActivityWithItsLaps)
 TEST(BuildFromFit, TellsAnUnreadableFileFromOneWithoutActivities)
 {
     fit::testing::FileBuilder_t laterProtocol;
-    laterProtocol.SetProtocolVersion(0x20).Add(fit::MessageNumber_t::FileId,
-                                               {{fit::file_id::Type, fit::FileType_t::Activity}});
+    laterProtocol.SetProtocolVersion(0x20).Add(fit::testing::Message_t::FileId,
+                                               {{fit::testing::file_id::Type, fit::FileType_t::Activity}});
     const glo::Bytes_t garbage{'n', 'o', 't', ' ', 'F', 'I', 'T', '!', '!', '!', '!', '!', '!', '!'};
     const glo::Bytes_t workout = testing::MakeFitWorkout("Tempo");
 

@@ -73,8 +73,8 @@ TEST_F(Import_t, AFitActivityLandsInAFolderNamedAfterTheFileAndTheTime)
 TEST_F(Import_t, AFileThatFailsLeavesNoFolderAndNothingStored)
 {
     fit::testing::FileBuilder_t laterProtocol;
-    laterProtocol.SetProtocolVersion(0x20).Add(fit::MessageNumber_t::FileId,
-                                               {{fit::file_id::Type, fit::FileType_t::Activity}});
+    laterProtocol.SetProtocolVersion(0x20).Add(fit::testing::Message_t::FileId,
+                                               {{fit::testing::file_id::Type, fit::FileType_t::Activity}});
     const struct {
         std::wstring path;
         ImportResult_t result;

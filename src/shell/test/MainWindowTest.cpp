@@ -683,9 +683,9 @@ TEST_F(MainWindow, WritesTheTypeWhoseExtensionTheNameWasTypedWith)
 
 TEST_F(MainWindow, SaysSoInsteadOfWritingAnEmptyGpxFileForAnActivityWithoutPositions)
 {
-    Import(commands::ImportHistory,
-           testing::WriteFitFile(support::MakeFolder() / "b.fit",
-                                 testing::MakeFitRun(testing::SampleStart, 300, 100, fit::Sport_t::Cycling, false)));
+    Import(commands::ImportHistory, testing::WriteFitFile(support::MakeFolder() / "b.fit",
+                                                          testing::MakeFitRun(testing::SampleStart, 300, 100,
+                                                                              fit::testing::Sport_t::Cycling, false)));
     const auto folder = support::MakeFolder();
     for (const fds::NodeType_t type : {fds::NodeType_t::Week, fds::NodeType_t::Activity}) {
         SelectDown(type);

@@ -70,8 +70,9 @@ void WriteCapabilities(const fs::path& unit)
         constexpr std::uint8_t Readable = 2;
         fit::testing::FileBuilder_t capabilities;
         for (const fit::FileType_t type : {fit::FileType_t::Activity, fit::FileType_t::Course})
-            capabilities.Add(fit::MessageNumber_t::FileCapabilities,
-                             {{fit::file_capabilities::Type, type}, {fit::file_capabilities::Flags, Readable}});
+            capabilities.Add(
+                fit::testing::Message_t::FileCapabilities,
+                {{fit::testing::file_capabilities::Type, type}, {fit::testing::file_capabilities::Flags, Readable}});
         return capabilities.Build();
     }();
     fit::testing::WriteFitFile(unit / "Velmor" / "DeviceCapabilities.fit", bytes);
