@@ -224,8 +224,10 @@ std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* p
         std::int64_t dlon = 0, dlat = 0;
         if (!Delta(stream, lonCode, dlon) || !Delta(stream, latCode, dlat))
             break;
-        lon = static_cast<std::int32_t>(static_cast<std::uint32_t>(lon) + static_cast<std::uint32_t>(Shifted(dlon, shift)));
-        lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(lat) + static_cast<std::uint32_t>(Shifted(dlat, shift)));
+        lon = static_cast<std::int32_t>(static_cast<std::uint32_t>(lon) +
+                                        static_cast<std::uint32_t>(Shifted(dlon, shift)));
+        lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(lat) +
+                                        static_cast<std::uint32_t>(Shifted(dlat, shift)));
         std::uint32_t d = 0;
         if (extraBits) {
             if (!extraValue(d))

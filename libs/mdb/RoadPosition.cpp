@@ -129,8 +129,7 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
             running += Length(v[i - 1].position, v[i].position, v[i].factor);
         // A point at a distance is looked for in the piece that arrives at vertex i before a numbering node
         // there starts the next stretch: that piece is the last of the stretch before.
-        if (!result.found && !toPosition && (!numbered || stretch == request.stretch) &&
-            running >= request.distance) {
+        if (!result.found && !toPosition && (!numbered || stretch == request.stretch) && running >= request.distance) {
             result.found = true;
             result.distance = request.distance;
             const scposn_type& prev = i > 0 ? v[i - 1].position : v[i].position;
@@ -145,8 +144,7 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
                     Diff(v[i].position.lon, MDB_muldiv_round(over, Diff(v[i].position.lon, prev.lon), p))};
             }
             result.pieceStart = prev;
-            result.pieceEnd =
-                piece == 0 && !v[i].lastOfSegment && i + 1 < v.size() ? v[i + 1].position : v[i].position;
+            result.pieceEnd = piece == 0 && !v[i].lastOfSegment && i + 1 < v.size() ? v[i + 1].position : v[i].position;
             result.heading = HeadingAt(v, i);
             foundAt = i;
             if (settle())

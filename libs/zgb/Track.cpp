@@ -522,13 +522,12 @@ public:
     {
         const std::uint8_t* at = bytes_.data() + position_;
         const std::uint8_t* const end = bytes_.data() + bytes_.size();
-        const bool read = TakeOptional(at, end, point.altitude) && TakeOptionalTime(at, end, point.time) &&
-                          TakeOptional(at, end, point.depth) &&
-                          (version_ < 106 || TakeOptional(at, end, point.temperature)) &&
-                          (version_ < 119 ||
-                           (TakeOptional(at, end, point.waterTemperature) &&
-                            TakeOptional(at, end, point.airTemperature) && TakeOptional(at, end, point.heartRate) &&
-                            TakeOptional(at, end, point.cadence)));
+        const bool read =
+            TakeOptional(at, end, point.altitude) && TakeOptionalTime(at, end, point.time) &&
+            TakeOptional(at, end, point.depth) && (version_ < 106 || TakeOptional(at, end, point.temperature)) &&
+            (version_ < 119 ||
+             (TakeOptional(at, end, point.waterTemperature) && TakeOptional(at, end, point.airTemperature) &&
+              TakeOptional(at, end, point.heartRate) && TakeOptional(at, end, point.cadence)));
         position_ = static_cast<std::size_t>(at - bytes_.data());
         return read;
     }

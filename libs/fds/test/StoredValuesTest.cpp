@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
-#include <ostream>
 
 // Values that another program, a damaged page or a hostile hand left in an account, each outside what the model
 // holds. The account still reads, the value is taken as unset, and the rest of the record stays.
@@ -127,8 +127,7 @@ TEST_F(DamagedBirthDate, CanBeSetAgainAndTheProfileSaved)
         fdb::UserProfileData_t profile = Store().GetUserProfile();
         profile.SetBirthDate(glo::Date_t{1980, 5, 17});
         ASSERT_NO_THROW(Store().SaveUserProfile(profile));
-        EXPECT_EQ(fdi::GetConnection()->SelectValues<int>("select DateOfBirth from Profiles"),
-                  std::vector{19800517});
+        EXPECT_EQ(fdi::GetConnection()->SelectValues<int>("select DateOfBirth from Profiles"), std::vector{19800517});
         EXPECT_EQ(Store().GetUserProfile().GetBirthYear(), 1980);
     }
 }

@@ -45,10 +45,17 @@ std::string Escaped(std::wstring_view text)
     std::string escaped;
     for (const char byte : glo::ToUtf8(text)) {
         switch (byte) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        default: escaped += byte;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        default:
+            escaped += byte;
         }
     }
     return escaped;
@@ -83,10 +90,10 @@ std::string Document(std::string_view schema, std::string_view content)
 
 std::string VersionText(const updpc2::Version_t& version)
 {
-    return Element("Version", Element("VersionMajor", version.versionMajor) +
-                                  Element("VersionMinor", version.versionMinor) +
-                                  Element("BuildMajor", version.buildMajor) + Element("BuildMinor", version.buildMinor) +
-                                  Element("BuildType", version.buildType.Get()));
+    return Element("Version",
+                   Element("VersionMajor", version.versionMajor) + Element("VersionMinor", version.versionMinor) +
+                       Element("BuildMajor", version.buildMajor) + Element("BuildMinor", version.buildMinor) +
+                       Element("BuildType", version.buildType.Get()));
 }
 
 } // namespace
@@ -103,8 +110,8 @@ std::string ToText(std::vector<updpc2::Response_t> responses)
             std::string offer = OptionalElement("AdditionalInfo", update.additionalInfo);
             offer += VersionText(update.version);
             offer += Element("ChangeDescriptionFile", update.changeDescriptionFile);
-            offer += Element("UpdateFile", Element("Location", update.updateFile.location) +
-                                               Element("Size", update.updateFile.size));
+            offer += Element("UpdateFile",
+                             Element("Location", update.updateFile.location) + Element("Size", update.updateFile.size));
             content += Element("Update", offer);
         }
         text += Element("Response", content);

@@ -240,23 +240,22 @@ TEST(MassStorageUserData, TheFormatOfUserDataIsGpxBeforeAdmAndAnyOtherIsNamed)
     constexpr int AdmForm = 1;
     EXPECT_EQ(format(BothForms()), GpxForm);
     EXPECT_EQ(format(DescriptionOf({DataType("GPSData", {DescribedFile(Adm, Location)})})), AdmForm);
-    EXPECT_EQ(format(DescriptionOf({DataType(
-                  "GPSData", {DescribedFile("Other", Location), DescribedFile(Adm, Location)})})),
-              AdmForm);
+    EXPECT_EQ(
+        format(DescriptionOf({DataType("GPSData", {DescribedFile("Other", Location), DescribedFile(Adm, Location)})})),
+        AdmForm);
     EXPECT_THAT(
         [&] {
-            format(DescriptionOf({DataType(
-                "GPSData", {DescribedFile("Other", Location), DescribedFile("Third", Location)})}));
+            format(DescriptionOf(
+                {DataType("GPSData", {DescribedFile("Other", Location), DescribedFile("Third", Location)})}));
         },
         ThrowsMessage<glo::CommunicationsError_t>(::testing::StrEq("Unknown identifer: Other")));
-    EXPECT_THAT([&] { format(DescriptionOf({DataType("SupplementalMaps", {DescribedFile("IMG", Location)})})); },
-                ThrowsMessage<glo::CommunicationsError_t>(
-                    ::testing::StrEq("No identifier provided for GPS data transfer")));
+    EXPECT_THAT(
+        [&] { format(DescriptionOf({DataType("SupplementalMaps", {DescribedFile("IMG", Location)})})); },
+        ThrowsMessage<glo::CommunicationsError_t>(::testing::StrEq("No identifier provided for GPS data transfer")));
     // Only the files of the direction count.
     EXPECT_THAT(
         [&] { format(DescriptionOf({DataType("GPSData", {DescribedFile(Gpx, Location, "OutputFromUnit")})})); },
-        ThrowsMessage<glo::CommunicationsError_t>(
-            ::testing::StrEq("No identifier provided for GPS data transfer")));
+        ThrowsMessage<glo::CommunicationsError_t>(::testing::StrEq("No identifier provided for GPS data transfer")));
 }
 
 TEST(MassStorageUserData, ReceivingFromAnEmptyUnitSaysWhatItLacks)

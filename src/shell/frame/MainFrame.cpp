@@ -456,9 +456,8 @@ void MainFrame_t::RestorePlacement()
     restoreState(QByteArray{reinterpret_cast<const char*>(state.data()), static_cast<qsizetype>(state.size())});
     for (QSplitter* splitter : splitters_) {
         const glo::Bytes_t sizes = registry.GetWindowState(glo::FromQString(splitter->objectName()));
-        if (!sizes.empty() &&
-            splitter->restoreState(
-                QByteArray{reinterpret_cast<const char*>(sizes.data()), static_cast<qsizetype>(sizes.size())}))
+        if (!sizes.empty() && splitter->restoreState(QByteArray{reinterpret_cast<const char*>(sizes.data()),
+                                                                static_cast<qsizetype>(sizes.size())}))
             std::erase(listSplitters_, splitter);
     }
 }

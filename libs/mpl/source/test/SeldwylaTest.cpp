@@ -22,8 +22,8 @@
 #include "support/Environment.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
-#include "thr/MessageLoop.h"
 #include "tdb/ProductDir.h"
+#include "thr/MessageLoop.h"
 #include "win/RegKey.h"
 #include "win/RegValue.h"
 
@@ -244,9 +244,10 @@ TEST_P(SeldwylaEngine, TheEngineReadsEveryFeatureOfTheTown)
                            });
                 })) << name;
             }
-            EXPECT_EQ(std::any_of(found.begin(), found.end(),
-                                  [&](const Point_t& point) { return map.GetPointLabel(point, 0) == Stored(area["name"]); }),
-                      points)
+            EXPECT_EQ(
+                std::any_of(found.begin(), found.end(),
+                            [&](const Point_t& point) { return map.GetPointLabel(point, 0) == Stored(area["name"]); }),
+                points)
                 << name;
         }
 
@@ -543,8 +544,7 @@ TEST(Seldwyla, ZoomingInStepByStepShowsEveryTilePixelForPixel)
         const auto table = map::GetZoomTable(mat::DistUnitsTypes_t::Metric);
         scale.SetTable(table);
         const auto stepOf = [&](double metres) {
-            return static_cast<std::size_t>(std::ranges::find(table, metres, &map::ZoomStep_t::metres) -
-                                            table.begin());
+            return static_cast<std::size_t>(std::ranges::find(table, metres, &map::ZoomStep_t::metres) - table.begin());
         };
         scale.SetScaleIndex(stepOf(300));
         collection.SetProduct(
