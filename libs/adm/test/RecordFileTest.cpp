@@ -24,7 +24,6 @@ namespace {
 using testing::Item_t;
 using testing::ItemList_t;
 using testing::Kind_t;
-using testing::NoValue;
 using testing::WaypointList_t;
 using Bytes_t = std::vector<std::uint8_t>;
 

@@ -62,6 +62,16 @@ Bytes_t MakeAwkwardFile()
         .Build();
 }
 
+TEST(Decoder, ReadsARecordLaidOutByTheProtocol)
+{
+    // The header, a definition of the record message (global number 20) with its timestamp and heart rate, their
+    // data, and the CRC, each byte as the protocol gives it.
+    const Bytes_t bytes{0x0C, 0x10, 0x64, 0x00, 0x12, 0x00, 0x00, 0x00, 0x2E, 0x46, 0x49, 0x54, 0x40, 0x00, 0x00, 0x14,
+                        0x00, 0x02, 0xFD, 0x04, 0x86, 0x03, 0x01, 0x02, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x78, 0xDE, 0x42};
+    EXPECT_EQ(OneRecord().Build(), bytes) << "the fixture";
+    EXPECT_THAT(DecodeIntact(bytes), ElementsAre(Record(1000, 120)));
+}
+
 TEST(Decoder, ReadsAnAwkwardFile)
 {
     EXPECT_THAT(DecodeIntact(MakeAwkwardFile()), ElementsAre(Record(1000, 120), Record(1002, 121), Record(1027, 122)));
