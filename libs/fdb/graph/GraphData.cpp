@@ -211,6 +211,7 @@ void GraphData_t::BuildSeries(TrackCurves_t curves)
             else
                 seconds[kind] = std::move(byTime.x);
         }
+        graph.firstTakenAt = byDistance.firstTakenAt;
         graph.valuesByDistance = MakeValueSeries(kind, std::move(byDistance.y));
         graph.valuesByTime =
             HasSameValuesOnBothAxes(kind) ? graph.valuesByDistance : MakeValueSeries(kind, std::move(byTime.y));

@@ -142,6 +142,8 @@ private:
         std::shared_ptr<plt::TimeSpanSeries_t> timeAxis = std::make_shared<plt::TimeSpanSeries_t>();
         std::shared_ptr<const plt::SeriesIntf_t> valuesByDistance;
         std::shared_ptr<const plt::SeriesIntf_t> valuesByTime;
+        /// In metres, where the first value over distance was taken (Curve_t::firstTakenAt).
+        glo::Optional_t<double> firstTakenAt;
     };
 
     const UserProfileActivity_t* FindSportSettings() const;

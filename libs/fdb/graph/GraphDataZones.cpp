@@ -63,12 +63,19 @@ Bands_t MakePercentBands(const UserProfileActivity_t& settings)
                      [maximum](double heartRate) { return heartRate * 100 / maximum; });
 }
 
-/// For each band, how much of the axis the line spends in it: in one pass, as a long track is read from memory.
+/// For each band, how much of the axis the line spends in it: in one pass, as a long track is read from memory. The
+/// line's first value also holds from `start`, where it was taken, to its first place.
 std::vector<double> SumLengthsInZones(const Bands_t& bands, const plt::SeriesIntf_t& axis,
-                                      const plt::SeriesIntf_t& values)
+                                      const plt::SeriesIntf_t& values, glo::Optional_t<double> start)
 {
     glo::Assert(axis.Size() == values.Size());
     std::vector<double> sums(bands.size());
+    if (start && *start < axis.Begin()[0].GetValue()) {
+        const double first = values.Begin()[0].GetValue();
+        for (std::size_t band = 0; band < bands.size(); ++band)
+            sums[band] += LengthInZone(bands[band], *start, first, axis.Begin()[0].GetValue(), first,
+                                       band + 1 == bands.size());
+    }
     const auto last = axis.End() - 1;
     for (auto x = axis.Begin(), y = values.Begin(); x != last; ++x, ++y) {
         for (std::size_t band = 0; band < bands.size(); ++band)
@@ -150,11 +157,12 @@ std::vector<std::wstring> FormatTotals(const plt::ConverterSeries_t& axis, const
     return totals;
 }
 
-std::vector<std::wstring> MakeTotals(const Bands_t& bands, const auto& axis, const plt::SeriesIntf_t& values)
+std::vector<std::wstring> MakeTotals(const Bands_t& bands, const auto& axis, const plt::SeriesIntf_t& values,
+                                     glo::Optional_t<double> start = {})
 {
     if (values.IsEmpty())
         return {};
-    return FormatTotals(axis, SumLengthsInZones(bands, axis, values));
+    return FormatTotals(axis, SumLengthsInZones(bands, axis, values, start));
 }
 
 /// "Heart Rate (bpm) Zone 2: 121 - 141" and "Speed Zone 2 - Easy: 18.0 - 24.0 km/h", a line each, for every zone.
@@ -224,9 +232,13 @@ void GraphData_t::ComputeZoneTotals()
     const Bands_t heartRateBands = GetZones(GraphKind_t::HeartRate);
     const Graph_t& speed = graphs_[GraphKind_t::Speed];
     const Bands_t speedBands = GetZones(GraphKind_t::Speed);
+    glo::Optional_t<double> heartRateStart;
+    if (heartRate.firstTakenAt && !heartRate.distanceAxis->series.IsEmpty())
+        heartRateStart = heartRate.distanceAxis->series.ToDisplay(*heartRate.firstTakenAt);
     zoneTotals_ = {
         .heartRateTime = MakeTotals(heartRateBands, *heartRate.timeAxis, *heartRate.valuesByTime),
-        .heartRateDistance = MakeTotals(heartRateBands, heartRate.distanceAxis->series, *heartRate.valuesByDistance),
+        .heartRateDistance =
+            MakeTotals(heartRateBands, heartRate.distanceAxis->series, *heartRate.valuesByDistance, heartRateStart),
         .speedTime = MakeTotals(speedBands, *speed.timeAxis, *speed.valuesByTime),
         .speedDistance = MakeTotals(speedBands, speed.distanceAxis->series, *speed.valuesByDistance),
         .zoneRanges = DescribeRanges(heartRateBands, speedBands),

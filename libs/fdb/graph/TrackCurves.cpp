@@ -136,8 +136,10 @@ private:
     using Point_t = TrackSegment_t::const_iterator;
 
     /// `axis` collects the places of the points with readings. A curve leaves its x empty while it has a value at
-    /// each of them, and takes a copy of the places it had once it misses one.
-    void AddReadings(PerGraph_t<Curve_t>& curves, plt::Coordinates_t& axis, double x, const TrackPoint_t& point) const
+    /// each of them, and takes a copy of the places it had once it misses one. `takenAt` is where the point lies,
+    /// for the point that begins an interval, which is placed at the interval's end.
+    void AddReadings(PerGraph_t<Curve_t>& curves, plt::Coordinates_t& axis, double x, const TrackPoint_t& point,
+                     glo::Optional_t<double> takenAt = {}) const
     {
         if (!HasReadings(point))
             return;
@@ -146,6 +148,8 @@ private:
         axis.emplace_back(x);
         const auto add = [&](GraphKind_t kind, double y) {
             Curve_t& curve = curves[kind];
+            if (curve.y.empty() && takenAt)
+                curve.firstTakenAt = takenAt;
             if (curve.x.empty() && curve.y.size() + 1 == axis.size()) {
                 if (curve.y.empty())
                     curve.y.reserve(curve.expected);
@@ -203,7 +207,8 @@ private:
         for (auto point = from; point <= to; ++point) {
             const double interpolated = lastMovedTo_ + SecondsBetween(from->time, point->time) / seconds * metres;
             if (HasReadings(point->point))
-                AddReadings(curves_.byDistance, curves_.readingDistances, odometer_.Reach(interpolated), point->point);
+                AddReadings(curves_.byDistance, curves_.readingDistances, odometer_.Reach(interpolated), point->point,
+                            point == from ? glo::Optional_t<double>{interpolated} : glo::Optional_t<double>{});
         }
         lastMovedTo_ = odometer_.Get();
     }

@@ -29,6 +29,9 @@ struct Curve_t {
     bool onReadingAxis = false;
     /// Set when x is left empty as it would repeat the places of that earlier curve.
     glo::Optional_t<GraphKind_t> placedAs;
+    /// Over distance, where the first value was taken. The readings of an interval are placed at its end, so the
+    /// first interval of a track holds its first value before the curve's first place.
+    glo::Optional_t<double> firstTakenAt;
 
     void Add(double xValue, double yValue)
     {

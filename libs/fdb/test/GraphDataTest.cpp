@@ -354,6 +354,18 @@ double SumOf(const std::vector<std::wstring>& totals)
     return sum;
 }
 
+TEST_F(GraphData, CountsTheFirstIntervalOverDistanceInTheZoneOfItsFirstReading)
+{
+    // The readings of an interval are placed at its end, the first one's at 1 km; its way is still counted.
+    Compute(MakeTrack({{{0, 0, 110}, {600, 1000, 110}, {1200, 2000, 150}}}));
+    const ZoneTotals_t& totals = data->GetZoneTotals();
+    EXPECT_THAT(totals.heartRateTime, ElementsAre(L"12:30", L"5:00", L"2:30", L"", L""));
+    EXPECT_THAT(totals.heartRateDistance, ElementsAre(L"2.00 km", L"", L"", L"", L""));
+    // A heart rate that comes only at the second point begins where it was taken.
+    Compute(MakeTrack({{{0, 0}, {600, 1000, 110}, {1200, 2000, 150}}}));
+    EXPECT_THAT(data->GetZoneTotals().heartRateDistance, ElementsAre(L"1000 m", L"", L"", L"", L""));
+}
+
 TEST(ZoneTotals, OfTheSampleTempoRunAddUpToItsTimeAndDistanceAsShown)
 {
     mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
