@@ -65,7 +65,7 @@ protected:
             const std::wstring path =
                 testing::WriteFitFile(folder / ("ride" + std::to_string(ride) + ".fit"),
                                       testing::MakeFitRun(testing::SampleStart + glo::TimeSpan_t{ride * 86'400.0}, 900,
-                                                          300, fit::Sport_t::Cycling));
+                                                          300, fit::testing::Sport_t::Cycling));
             afx::testing::ModalScript_t script;
             script.ChooseFile(path);
             Run(commands::ImportHistory);
