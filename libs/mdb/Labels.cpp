@@ -583,8 +583,8 @@ bool FastLabel(MDB_work_area_tag_type* w, std::uint32_t reference, std::uint8_t 
     const std::uint8_t* bytes = page.bytes + (offset - page.offset);
     const std::uint32_t available =
         std::min<std::uint32_t>(page.length - static_cast<std::uint32_t>(offset - page.offset), ScratchSize);
-    // Converted as it is scanned; a marker, or a text without its end in the page, hands the general path an empty
-    // buffer again.
+    // Converted as it is scanned; a marker, or a text without its end in the page, leaves the text to the general
+    // path, which clears the buffer first.
     const auto& units = WesternUnits();
     const std::uint32_t room = size / 2 - 1;
     auto* out = static_cast<char16_t*>(buffer);
@@ -608,10 +608,8 @@ bool FastLabel(MDB_work_area_tag_type* w, std::uint32_t reference, std::uint8_t 
         if (length < room)
             out[length] = units[c];
     }
-    if (length == 0 || length == available || bytes[length] != 0) {
-        std::memset(buffer, 0, size);
+    if (length == 0 || length == available || bytes[length] != 0)
         return false;
-    }
     const std::uint32_t written = std::min(length, room);
     std::memset(out + written, 0, size - 2 * written);
     return true;
@@ -704,9 +702,11 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
 {
     if (!buffer || size == 0)
         return MDB_no_room;
-    std::memset(buffer, 0, size);
-    if (!feature)
+    // The buffer is cleared on every way out but the quick one below, which writes all of it.
+    if (!feature) {
+        std::memset(buffer, 0, size);
         return MDB_error;
+    }
     std::uint32_t codePage = w->label.codePage;
     std::uint32_t reference = MDB_none;
     std::uint32_t type = 0, subtype = 0;
@@ -808,6 +808,7 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
         break;
     }
     default:
+        std::memset(buffer, 0, size);
         return MDB_ok;
     }
 
@@ -831,6 +832,7 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
 
     if (status == MDB_ok && !noText && FastLabel(w, reference, kind, type, flags, buffer, size))
         return MDB_ok;
+    std::memset(buffer, 0, size);
     const std::uint32_t room = std::max(size, ScratchSize);
     std::string text;
     {

@@ -13,11 +13,10 @@ constexpr int Widths[16] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 21, 
 constexpr std::int32_t SameSign = 1 << 6;
 constexpr std::int32_t Negative = 1 << 7;
 
-/// Bits of the stream, least significant first, never beyond its last byte: from a block in memory through an
-/// accumulator, or from a file through a bit reader.
-struct Stream_t {
-    MDB_bit_reader_type reader;
-    const std::uint8_t* bytes = nullptr; ///< the block, when the stream lies in memory
+/// Bits of a stream in a block in memory, least significant first, through an accumulator; never beyond the
+/// stream's last byte. Kept in locals of the decoder, so that its fields stay in registers.
+struct BlockStream_t {
+    const std::uint8_t* bytes = nullptr;
     std::uint32_t size = 0;
     std::uint32_t next = 0; ///< the next byte of the block to take into the accumulator
     std::uint64_t accumulator = 0;
@@ -25,13 +24,20 @@ struct Stream_t {
     std::uint64_t bitsLeft = 0;
     bool ok = false;
 
+    explicit BlockStream_t(const MDB_polyline_state_type& state)
+        : bytes(state.block->base),
+          size(state.block->length),
+          next(state.filePosition),
+          bitsLeft(std::uint64_t{state.bytesLeft} * 8),
+          ok(bytes && state.filePosition < size)
+    {
+    }
+
     [[gnu::always_inline]] bool Read(std::uint32_t n, std::uint32_t& value)
     {
         if (!ok || n == 0 || n > 32 || bitsLeft < n)
             return false;
         bitsLeft -= n;
-        if (!bytes)
-            return MDB_bits_read(&reader, &value, n) == MDB_ok;
         if (have < n)
             Refill();
         value = static_cast<std::uint32_t>(accumulator & ((std::uint64_t{1} << n) - 1));
@@ -41,7 +47,7 @@ struct Stream_t {
     }
 
     /// Tops the accumulator up to at least 56 bits: whole bytes at once inside the block, one by one at its end.
-    [[gnu::noinline]] void Refill()
+    [[gnu::always_inline]] void Refill()
     {
         if (std::uint64_t{next} + 8 <= size) {
             std::uint64_t word = 0;
@@ -62,22 +68,30 @@ struct Stream_t {
             have += 8;
         }
     }
+};
 
-    void Start(const MDB_polyline_state_type& state)
+/// Bits of a stream in a file, least significant first, through a bit reader; never beyond its last byte.
+struct FileStream_t {
+    MDB_bit_reader_type reader;
+    std::uint64_t bitsLeft = 0;
+    bool ok = false;
+
+    FileStream_t(MDB_file_type file, std::uint32_t position, std::uint32_t bytes)
+        : bitsLeft(std::uint64_t{bytes} * 8), ok(MDB_bits_start_file(file, position, 0, &reader) == MDB_ok)
     {
-        if (state.block) {
-            bytes = state.block->base;
-            size = state.block->length;
-            next = state.filePosition;
-            ok = bytes && state.filePosition < size;
-        } else {
-            ok = MDB_bits_start_file(state.file, state.filePosition, 0, &reader) == MDB_ok;
-        }
-        bitsLeft = std::uint64_t{state.bytesLeft} * 8;
+    }
+
+    bool Read(std::uint32_t n, std::uint32_t& value)
+    {
+        if (!ok || n == 0 || n > 32 || bitsLeft < n)
+            return false;
+        bitsLeft -= n;
+        return MDB_bits_read(&reader, &value, n) == MDB_ok;
     }
 };
 
 /// The field width in the low 5 bits, the sign rule in bits 6 and 7, the escape from bit 8 up.
+template <class Stream_t>
 [[gnu::always_inline]] inline std::int32_t Code(Stream_t& stream, int width, bool& ok)
 {
     std::uint32_t bit = 0;
@@ -95,6 +109,7 @@ struct Stream_t {
 }
 
 /// One delta in level units; false at the end of the stream.
+template <class Stream_t>
 [[gnu::always_inline]] inline bool Delta(Stream_t& stream, std::int32_t code, std::int64_t& delta)
 {
     const std::uint32_t width = code & 0x1F;
@@ -136,14 +151,14 @@ void Widen(MDB_rect_type& bounds, std::int32_t lat, std::int32_t lon, bool first
 
 } // namespace
 
-std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* points, std::uint32_t count,
-                                  std::uint32_t refine)
+namespace {
+
+/// The decoding of a stream that lies in a block or in a file.
+template <class Stream_t>
+[[gnu::always_inline]] inline std::uint32_t Decode(MDB_polyline_state_type* state, scposn_type* points,
+                                                   std::uint32_t count, std::uint32_t refine, Stream_t& stream)
 {
-    if (state->shiftBits == 0 || state->shiftBits > 32 || state->bytesLeft == 0)
-        return 0;
     const std::uint32_t shift = 32u - state->shiftBits;
-    Stream_t stream;
-    stream.Start(*state);
     std::uint32_t header = 0;
     if (!stream.Read(8, header))
         return 0;
@@ -172,7 +187,7 @@ std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* p
         state->refined = 1;
     }
     state->extraCode = static_cast<std::uint8_t>(extraBits << 4 | (flagBitMode ? 4 : 0) | (state->flags & 2 ? 8 : 0));
-    const auto extraValue = [&](std::uint32_t& d) {
+    const auto extraValue = [&](std::uint32_t& d) __attribute__((always_inline)) {
         d = 0;
         if (!extraBits)
             return true;
@@ -250,14 +265,27 @@ std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* p
     return capacity ? std::min(decoded, capacity) : decoded;
 }
 
+} // namespace
+
+std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* points, std::uint32_t count,
+                                  std::uint32_t refine)
+{
+    if (state->shiftBits == 0 || state->shiftBits > 32 || state->bytesLeft == 0)
+        return 0;
+    if (state->block) {
+        BlockStream_t stream{*state};
+        return Decode(state, points, count, refine, stream);
+    }
+    FileStream_t stream{state->file, state->filePosition, state->bytesLeft};
+    return Decode(state, points, count, refine, stream);
+}
+
 std::uint32_t MDB_refine_polyline(MDB_refinement_state_type* state, scposn_type* points, std::uint32_t count)
 {
     const std::uint32_t p = state->bits;
     if (p > 7 || state->bytesLeft == 0)
         return 0;
-    Stream_t stream;
-    stream.ok = MDB_bits_start_file(state->file, state->filePosition, 0, &stream.reader) == MDB_ok;
-    stream.bitsLeft = std::uint64_t{state->bytesLeft} * 8;
+    FileStream_t stream{state->file, state->filePosition, state->bytesLeft};
     const std::uint32_t width = p + 1;
     const std::int32_t end = -(1 << p);
     const auto signedField = [&](std::uint32_t v) {
