@@ -224,6 +224,17 @@ TEST(Trimmer, TheMessageOfADamagedIndexNamesTheFaultAndWhere)
     auto longSecond = mapfixture::WriteMdr(Family(3)).bytes;
     Put(longSecond, impl::Header_t::Place(31) + 14, copyEnd, 4);
     Put(longSecond, impl::Header_t::Place(31) + 18, 64 << 20, 4);
+    // Point types stating 64 MiB of records where the file ends.
+    auto manyPointTypes = mapfixture::WriteMdr(Family(2)).bytes;
+    const auto pointTypesAt = static_cast<std::uint32_t>(manyPointTypes.size());
+    {
+        impl::Header_t header;
+        std::copy_n(manyPointTypes.begin(), impl::HeaderSize, header.bytes.begin());
+        header.SetOffset(2, pointTypesAt);
+        header.SetLength(2, 64 << 20);
+        header.SetRecordSize(2, 2);
+        std::copy(header.bytes.begin(), header.bytes.end(), manyPointTypes.begin());
+    }
     // A type index stating 64 MiB of types where the file ends.
     const auto typesAt = static_cast<std::uint32_t>(mapfixture::WriteMdr(Family(2)).bytes.size());
     auto manyTypes = WithTypeIndex(mapfixture::WriteMdr(Family(2)).bytes);
@@ -241,6 +252,7 @@ TEST(Trimmer, TheMessageOfADamagedIndexNamesTheFaultAndWhere)
         {longCopy, "but 67108864 bytes from offset " + std::to_string(copyEnd) + " are needed"},
         {longSecond, "but 67108864 bytes from offset " + std::to_string(copyEnd) + " are needed"},
         {manyTypes, "but 67108864 bytes from offset " + std::to_string(typesAt) + " are needed"},
+        {manyPointTypes, "but 67108864 bytes from offset " + std::to_string(pointTypesAt) + " are needed"},
         {noNameLevel, "leaves out neither"},
     };
     for (const auto& [input, named] : cases)

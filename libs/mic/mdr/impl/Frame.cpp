@@ -242,6 +242,9 @@ void Work_t::ReadInput(std::uint32_t offset, void* buffer, std::uint32_t count)
     Assert(mpl::MdbFileIsOpen(d_.file));
     if (count == 0)
         return;
+    // The file layer reads on from the end with zeros for an offset past 2 GiB, and a loop over what a damaged
+    // header states would go on for billions of records: every read lies within the file.
+    CheckInInput(offset, count);
     if (mpl::MdbFileRead(d_.file, static_cast<std::int32_t>(offset), buffer, count) != 0)
         throw Exception_t{fmt::format("Cannot read {} bytes of the search index at offset {}", count, offset)};
 }

@@ -194,6 +194,7 @@ std::uint32_t Work_t::CopyKeptTypeRecords(std::uint32_t offset, int kind)
     // A record longer than the 16 bytes that any of these sections holds is not one of them.
     if (size > 16)
         throw Exception_t{fmt::format("Section {} has records of {} bytes, expected at most 16", section, size)};
+    CheckInInput(in_.Offset(section), length);
     std::uint8_t record[16];
     std::uint32_t written = 0;
     for (std::uint32_t at = 0; at + size <= length; at += size) {
