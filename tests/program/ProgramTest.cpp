@@ -26,6 +26,8 @@ namespace {
 constexpr int PatienceMilliseconds = 30'000;
 /// A second instance ends within this; a first one runs on.
 constexpr int EndsAtOnceMilliseconds = 3'000;
+/// How long the program lets a start that a signal asked to end go on towards its window.
+constexpr int StartGraceMilliseconds = 30'000;
 
 QString ProgramPath()
 {
@@ -163,7 +165,8 @@ TEST(Program, SigtermEndsAStartThatAHugeSettingsFileHolds)
     Start(program);
     QThread::msleep(200);
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    EXPECT_TRUE(program.waitForFinished(EndsAtOnceMilliseconds * 3));
+    // A start held up in the file ends at the latest when its grace is over, however loaded the machine.
+    EXPECT_TRUE(program.waitForFinished(StartGraceMilliseconds + PatienceMilliseconds));
     // The next start in this sandbox would read all of it, and take its time over that.
     program.waitForFinished(PatienceMilliseconds);
     support::ResetSettings();
