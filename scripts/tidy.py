@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Runs clang-tidy with the project's .clang-tidy over the translation units of a built tree, failing on any warning.
+
+    scripts/tidy.py BUILD_DIR [--all]
+
+Without --all it checks what the change touches, as against the merge base with main (origin/main where the clone
+has it), counting uncommitted changes; on main itself, what its last commit touched. It runs over the changed sources
+and, for a changed header, over one unit that includes it, and reports what it finds on the changed lines alone, so
+that a change answers for its own lines. Which headers a unit includes comes from the build's own dependency records,
+so the tree must have been built. A whole run, which reports everything, costs about as much as a build of
+everything; it is for when the checks change."""
+import json
+import os
+import shlex
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+TIDY = "clang-tidy-16"
+
+
+def git(*args):
+    return subprocess.run(["git", "-C", str(ROOT), *args], check=True, capture_output=True, text=True).stdout
+
+
+def changed_lines():
+    """The changed files, by absolute path, with the ranges of their changed lines; None for a whole file."""
+    base = None
+    for branch in ("origin/main", "main"):
+        found = subprocess.run(["git", "-C", str(ROOT), "merge-base", "HEAD", branch], capture_output=True, text=True)
+        if found.returncode == 0:
+            base = found.stdout.strip()
+            break
+    head = git("rev-parse", "HEAD").strip()
+    if base is None or base == head:
+        parents = git("rev-list", "--parents", "-n", "1", "HEAD").split()
+        base = parents[1] if len(parents) > 1 else None
+    changed = {}
+    if base:
+        current = None
+        for line in git("diff", "-U0", "--no-color", base).splitlines():
+            if line.startswith("+++ "):
+                name = line[4:].removeprefix("b/")
+                current = None if name == "/dev/null" else str((ROOT / name).resolve())
+                if current:
+                    changed.setdefault(current, [])
+            elif line.startswith("@@") and current:
+                added = line.split()[2].lstrip("+").split(",")
+                first, count = int(added[0]), int(added[1]) if len(added) > 1 else 1
+                if count:
+                    changed[current].append([first, first + count - 1])
+    else:
+        changed = {str((ROOT / name).resolve()): None for name in git("ls-files").splitlines()}
+    for name in git("ls-files", "--others", "--exclude-standard").splitlines():
+        changed[str((ROOT / name).resolve())] = None
+    return {name: lines for name, lines in changed.items() if name.endswith((".cpp", ".h", ".clang-tidy"))}
+
+
+def included_headers(build):
+    """The headers that each object file of the build read when it was last compiled, by object."""
+    deps = subprocess.run(["ninja", "-C", str(build), "-t", "deps"], check=True, capture_output=True, text=True).stdout
+    headers, current = {}, None
+    for line in deps.splitlines():
+        if line and not line.startswith(" "):
+            current = str((build / line.split(":")[0]).resolve())
+            headers[current] = set()
+        elif line.strip() and current:
+            headers[current].add(str((build / line.strip()).resolve()))
+    return headers
+
+
+def units(build, everything):
+    """The units to check, and the line filter for clang-tidy, which is None where everything is reported."""
+    commands = json.loads((build / "compile_commands.json").read_text())
+    sources = {}
+    for entry in commands:
+        source = str(Path(entry["directory"], entry["file"]).resolve())
+        if "/build/" in source.removeprefix(str(ROOT)) or not source.startswith(str(ROOT)):
+            continue  # generated sources, such as Qt's meta-object code and the precompiled headers
+        words = shlex.split(entry["command"])
+        sources[source] = str(Path(entry["directory"], words[words.index("-o") + 1]).resolve())
+    if everything:
+        return sorted(sources), None
+    changed = changed_lines()
+    if str(ROOT / ".clang-tidy") in changed:
+        return sorted(sources), None
+    todo = {source for source in sources if source in changed}
+    headers = included_headers(build)
+    for header in (name for name in changed if name.endswith(".h")):
+        if not any(header in headers.get(sources[source], set()) for source in todo):
+            including = sorted(s for s, o in sources.items() if header in headers.get(o, set()))
+            todo.update(including[:1])
+    lines = [{"name": name, "lines": ranges} if ranges is not None else {"name": name}
+             for name, ranges in changed.items() if ranges or ranges is None]
+    return sorted(todo), json.dumps(lines or [{"name": "none"}])
+
+
+def check(build, source, line_filter):
+    filtering = [f"--line-filter={line_filter}"] if line_filter else []
+    run = subprocess.run([TIDY, "-p", str(build), "--quiet", "--warnings-as-errors=*", *filtering, source],
+                         capture_output=True, text=True)
+    return run.returncode, run.stdout
+
+
+def main():
+    build = Path(sys.argv[1]).resolve()
+    todo, line_filter = units(build, "--all" in sys.argv[2:])
+    failed = 0
+    with ThreadPoolExecutor(os.cpu_count()) as pool:
+        for (status, output), source in zip(pool.map(lambda s: check(build, s, line_filter), todo), todo):
+            if status != 0:
+                failed += 1
+                print(output, end="")
+    lines = "the changed lines of " if line_filter else ""
+    print(f"clang-tidy checked {lines}{len(todo)} translation units: {failed} with warnings.")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
