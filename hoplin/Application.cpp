@@ -130,7 +130,8 @@ int RunLauncher(UnitSourceIntf_t& source)
         err::FatalDialog_t{error};
     } catch (...) {
         // Nothing may leave the program's start: a failure of no known type is still told.
-        err::FatalDialog_t{glo::Exception_t{}};
+        const glo::Exception_t unknown;
+        const err::FatalDialog_t told{unknown};
     }
     return EXIT_FAILURE;
 }

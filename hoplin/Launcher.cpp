@@ -147,7 +147,7 @@ bool Launcher_t::UpdateDialog(bool openedByUser)
     } catch (const win::RegException_t&) {
         return false;
     } catch (const glo::Exception_t& error) {
-        err::FatalDialog_t{error};
+        const err::FatalDialog_t told{error};
         return false;
     }
 }

@@ -25,7 +25,7 @@ enum class Sensors_t { Without, With };
 /// cadence as a watch records them.
 std::filesystem::path MakeTrackFile(int points, Sensors_t sensors = Sensors_t::Without)
 {
-    const auto path = support::MakeFolder() / "track.gpx";
+    auto path = support::MakeFolder() / "track.gpx";
     std::ofstream file{path};
     file << "<?xml version='1.0' encoding='UTF-8'?>\n<gpx xmlns='http://www.topografix.com/GPX/1/1' version='1.1' "
             "creator='bench' xmlns:t='http://velmor.example/xmlschemas/TrackPointExtension/v1'>\n"

@@ -22,7 +22,7 @@ constexpr int ActivitiesPerFolder = 20;
 std::filesystem::path MakeHistory(int activities, int points)
 {
     constexpr int Start = 1'236'420'000;
-    const auto path = support::MakeFolder() / "history.kwx";
+    auto path = support::MakeFolder() / "history.kwx";
     std::ofstream file{path};
     file << "<KorrimoDatabase xmlns='" GLO_SCHEMA_ROOT "KorrimoDatabase/v2' "
             "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>\n<Folders><History><Running Name='Running'>";

@@ -17,6 +17,7 @@ const geo::Region_t Terrain{geo::Box_t(geo::Position_t(100000, 100000), geo::Pos
 geo::Polyline_t Zigzag(std::int32_t leg, std::int32_t offset)
 {
     std::vector<geo::Position_t> positions;
+    positions.reserve(Points);
     for (int i = 0; i < Points; ++i)
         positions.emplace_back(offset + (i % 2) * 10, (i % 2 == 0 ? -1 : 1) * leg / 2);
     return geo::Polyline_t(std::move(positions));

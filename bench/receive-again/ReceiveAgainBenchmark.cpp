@@ -62,7 +62,7 @@ bench::Result_t CompareReceiving()
     };
     if (receive() != ActivityCount)
         throw std::runtime_error("the unit's activities were not all received");
-    const auto result = bench::CompareTimes(
+    auto result = bench::CompareTimes(
         [&] { bench::Keep(receive()); },
         [&] {
             std::size_t count = 0;

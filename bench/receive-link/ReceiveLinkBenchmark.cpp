@@ -52,16 +52,16 @@ bench::Result_t CompareReceiving()
     };
     if (receive() != ActivityCount)
         throw std::runtime_error("the unit's activities were not all received");
-    const auto result = bench::CompareTimes([&] { bench::Keep(receive()); },
-                                            [&] {
-                                                thr::CancelRequestedFunctor_t linkCancel;
-                                                iou::UsbLink_t link{linkCancel, unit.path};
-                                                ftx::Channel_t channel{link};
-                                                ftx::History_t history;
-                                                channel.ReceiveFitnessData(history);
-                                                bench::Keep(history.runs.size());
-                                            },
-                                            3);
+    auto result = bench::CompareTimes([&] { bench::Keep(receive()); },
+                                      [&] {
+                                          thr::CancelRequestedFunctor_t linkCancel;
+                                          iou::UsbLink_t link{linkCancel, unit.path};
+                                          ftx::Channel_t channel{link};
+                                          ftx::History_t history;
+                                          channel.ReceiveFitnessData(history);
+                                          bench::Keep(history.runs.size());
+                                      },
+                                      3);
     ko::Database_t::Instance().CloseUser();
     return result;
 }

@@ -37,6 +37,7 @@ constexpr int OutlinePlaces = 180;
 std::vector<Degrees_t> ToDegrees(const std::vector<LatLon_t>& places, bool closed)
 {
     std::vector<Degrees_t> points;
+    points.reserve(places.size() + 1);
     for (const LatLon_t& place : places)
         points.push_back({place.latitude, place.longitude});
     if (closed && !points.empty())

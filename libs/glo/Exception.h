@@ -11,6 +11,8 @@
 
 /// Declares an exception class that adds nothing to its base. Inheriting the constructors by hand is not
 /// enough: the implicit default constructor would report the line of the class instead of that of the throw.
+/// The arguments are names of classes, which parentheses would not leave names.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define GLO_EXCEPTION(Name, Base)                                                                                      \
     class Name : public Base {                                                                                         \
         using Base_t = Base;                                                                                           \
@@ -19,6 +21,7 @@
         using Base_t::Base_t;                                                                                          \
         explicit Name(std::source_location where = std::source_location::current()) : Base_t(where) {}                 \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 namespace glo {
 

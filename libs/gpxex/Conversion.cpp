@@ -23,10 +23,10 @@ glo::Optional_t<std::wstring> PathInFolder(const std::wstring& folder, std::wstr
 
 } // namespace
 
-void ReadWaypointLinks(const ReadContext_t& context, const zgb::WaypointId_t& key, std::vector<std::wstring> links,
-                       zgb::Waypoint_t& waypoint)
+void ReadWaypointLinks(const ReadContext_t& context, const zgb::WaypointId_t& key,
+                       const std::vector<std::wstring>& links, zgb::Waypoint_t& waypoint)
 {
-    waypoint.AssignLinks(std::move(links));
+    waypoint.AssignLinks(links);
     for (const std::wstring& link : waypoint.GetLinks()) {
         // A web address names no file here.
         if (!zgb::HasImageExtension(link) || link.find(L"://") != std::wstring::npos)
@@ -85,7 +85,7 @@ zgb::WaypointId_t InsertRoutePoint(zgb::Database_t& store, zgb::WaypointId_t key
     constexpr zgb::WaypointType_t::Type_t RoutePointKind = 8;
     key.SetType(RoutePointKind);
     const auto entry = InsertReadWaypoint(store, key, waypoint);
-    const zgb::WaypointId_t stored = entry->first;
+    zgb::WaypointId_t stored = entry->first;
     if (stored.GetType() == RoutePointKind) {
         zgb::Waypoint_t symbolOnly = entry->second;
         symbolOnly.displayMode = zgb::DisplayMode_t::Symbol;

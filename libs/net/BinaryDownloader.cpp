@@ -54,7 +54,8 @@ glo::Optional_t<std::wstring> GetAnsweredMd5(const HttpHeaders_t& headers)
         if (value == std::wstring_view::npos)
             return {};
         bits = bits << 6 | static_cast<std::uint32_t>(value);
-        if ((count += 6) >= 8) {
+        count += 6;
+        if (count >= 8) {
             count -= 8;
             bytes.push_back(static_cast<std::uint8_t>(bits >> count));
         }

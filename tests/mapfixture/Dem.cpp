@@ -344,6 +344,7 @@ TileBytes_t EncodeTile(const DemLevel_t& level, std::uint32_t tile)
         Refuse("an elevation tile whose range needs more than 16 bits");
     out.difference = static_cast<std::uint16_t>(span);
     std::vector<std::uint16_t> deltas;
+    deltas.reserve(samples.size());
     for (const auto s : samples)
         deltas.push_back(static_cast<std::uint16_t>(s == DemNoData ? span : s - lowest));
     out.data = EncodeDemTile(deltas, w, h, out.difference, level.tolerance);

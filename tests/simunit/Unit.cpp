@@ -357,7 +357,7 @@ std::string Unit_t::ServeSerial()
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
         throw std::runtime_error("no pseudo-terminal");
-    const std::string path = ::ptsname(master_);
+    std::string path = ::ptsname(master_);
     // Held open so that the master side never reads the end of the line, and raw so that nothing is echoed
     // before the host sets the line up.
     slave_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -189,6 +189,8 @@ QSize EditCtrl_t::sizeHint() const
     return {Digits * fontMetrics().horizontalAdvance('0'), Guarded_t::sizeHint().height()};
 }
 
+// The argument is a type, which parentheses would not leave one.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define AFX_INSTANTIATE_FIELD_NUMBER(T)                                                                                \
     template T EditCtrl_t::GetValue<T>() const;                                                                        \
     template void EditCtrl_t::GetValue(T&) const;                                                                      \
@@ -196,6 +198,7 @@ QSize EditCtrl_t::sizeHint() const
     template void EditCtrl_t::SetValue(T);                                                                             \
     template std::wstring EditCtrl_t::Format(T) const;                                                                 \
     template bool EditCtrl_t::TryParse(T&, const std::wstring&);
+// NOLINTEND(bugprone-macro-parentheses)
 
 AFX_INSTANTIATE_FIELD_NUMBER(float)
 AFX_INSTANTIATE_FIELD_NUMBER(double)

@@ -31,7 +31,7 @@ glo::Optional_t<std::wstring> FindLanguageFile(const std::wstring& basePath)
 {
     const glo::LocaleId_t user = win::UserDefaultLcid();
     for (const std::wstring& language : {Abbreviate(user), Abbreviate(GetMainCountry(user)), std::wstring{L"LOC"}}) {
-        const std::wstring path = basePath + language + L".lang";
+        std::wstring path = basePath + language + L".lang";
         if (!language.empty() && win::IsFile(path))
             return path;
     }

@@ -91,7 +91,7 @@ std::string Version3Description(unsigned id)
 
 std::wstring WriteUnit(std::wstring_view folder, std::string_view description)
 {
-    const std::wstring path = win::WithTrailingSlash(folder) + L"Velmor/VelmorDevice.xml";
+    std::wstring path = win::WithTrailingSlash(folder) + L"Velmor/VelmorDevice.xml";
     win::CreateParentDirectories(path);
     std::ofstream{win::ToSystemPathForWriting(path), std::ios::binary} << description;
     return path;

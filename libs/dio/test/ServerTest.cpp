@@ -44,7 +44,7 @@ protected:
     void StartWorker(std::function<void(PromptIntf_t&)> work)
     {
         worker_.Emplace(
-            [this, work](const UIAccessPoint_t& window, const win::Event_t&) {
+            [this, work = std::move(work)](const UIAccessPoint_t& window, const win::Event_t&) {
                 PromptProxy_t prompt{{key_, window}};
                 work(prompt);
             },

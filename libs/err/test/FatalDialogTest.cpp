@@ -37,12 +37,14 @@ protected:
 
 TEST_F(FatalDialog, LogsAndShowsTheErrorWithAFreshDump)
 {
-    FatalDialog_t{std::runtime_error{"no disk"}};
+    const std::runtime_error noDisk{"no disk"};
+    const FatalDialog_t told{noDisk};
     EXPECT_THAT(report, HasSubstr(L"\nFATALDIALOGTEST.CPP-"));
     EXPECT_THAT(report, HasSubstr(L"\nProducts Installed:\nNoneno disk\nAttached File: "));
     EXPECT_THAT(LogFile_t{}.GetText(), HasSubstr("no disk"));
 
-    FatalDialog_t{std::source_location::current(), glo::Exception_t{L"caught"}};
+    const glo::Exception_t caught{L"caught"};
+    const FatalDialog_t toldAtTheCatch{std::source_location::current(), caught};
     EXPECT_THAT(report, Not(HasSubstr(L"Attached File")));
     EXPECT_EQ(plainFacts, L"");
 }
@@ -51,7 +53,8 @@ TEST_F(FatalDialog, ShowsThePlainFactsWhenTheLogIsUnusable)
 {
     LogFile_t::SetFolderName(L"Blocked");
     support::WriteFile(std::filesystem::path{LogFile_t::GetPath()}.parent_path(), "a file where the folder should be");
-    FatalDialog_t{glo::Exception_t{L"no disk", "28"}};
+    const glo::Exception_t noDisk{L"no disk", "28"};
+    const FatalDialog_t told{noDisk};
     EXPECT_EQ(report, L"");
     EXPECT_THAT(plainFacts, ::testing::EndsWith(L"\nExtra: no disk\nSub ID: 28"));
 }

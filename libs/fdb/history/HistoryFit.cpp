@@ -33,6 +33,7 @@ public:
     std::vector<fit::Message_t> ToList() const
     {
         std::vector<fit::Message_t> list;
+        list.reserve(messages_.size());
         for (const auto& [key, message] : messages_)
             list.push_back(*message);
         return list;

@@ -41,10 +41,10 @@ UserProfileActivity_t& UserProfileActivities_t::Get(ftx::Sport_t sport)
     return const_cast<UserProfileActivity_t&>(std::as_const(*this).Get(sport));
 }
 
-void UserProfileActivities_t::Add(UserProfileActivity_t activity)
+void UserProfileActivities_t::Add(const UserProfileActivity_t& activity)
 {
     const ftx::Sport_t sport = activity.GetSportOrOther();
-    activities_.try_emplace(sport, std::move(activity));
+    activities_.try_emplace(sport, activity);
 }
 
 void UserProfileActivities_t::MergeFrom(const UserProfileActivities_t& other)

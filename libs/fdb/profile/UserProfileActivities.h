@@ -34,7 +34,7 @@ public:
     UserProfileActivity_t& Get(ftx::Sport_t sport);
 
     /// Under its sport, or Other when it names none. The first settings of a sport stay.
-    void Add(UserProfileActivity_t activity);
+    void Add(const UserProfileActivity_t& activity);
     /// Merges the sports that both have.
     void MergeFrom(const UserProfileActivities_t& other);
 

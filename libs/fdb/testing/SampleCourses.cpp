@@ -16,7 +16,8 @@ TimedPoint_t MakePoint(int step)
     const int metres = step * MetresPerStep;
     TrackPoint_t point;
     point.position = geo::Position_t::FromDegrees(47 + metres / MetresPerDegree, 8);
-    point.altitude = 400 + metres / 25;
+    const int climbed = metres / 25; // a metre up for each 25 along, in whole metres
+    point.altitude = 400 + climbed;
     point.distance = static_cast<float>(metres);
     return {SampleCourseStart + glo::TimeSpan_t{static_cast<double>(step * SecondsPerStep)}, point};
 }

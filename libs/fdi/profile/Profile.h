@@ -19,7 +19,7 @@ using ProfileActivityZoneGroup_t = glo::PointerVector_t<ProfileActivityZone_t>;
 
 /// The profile's settings and zones for one sport category.
 struct ProfileActivity_t {
-    explicit ProfileActivity_t(ProfileActivityData_t activityRow) : row(std::move(activityRow)) {}
+    explicit ProfileActivity_t(ProfileActivityData_t activityRow) : row(activityRow) {}
 
     /// Appends the zone to the group of its type.
     void AddZone(glo::AutoPtr_t<ProfileActivityZone_t> zone);
@@ -33,8 +33,7 @@ struct ProfileActivity_t {
 
 /// The user's profile with its settings for each sport category and the user's bikes.
 struct Profile_t {
-    Profile_t(glo::Optional_t<std::wstring> name, ProfileData_t profileRow)
-        : userName(std::move(name)), row(std::move(profileRow))
+    Profile_t(glo::Optional_t<std::wstring> name, ProfileData_t profileRow) : userName(std::move(name)), row(profileRow)
     {
     }
 

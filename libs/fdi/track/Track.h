@@ -31,7 +31,7 @@ struct TrackSensorData_t {
 /// A track with all its points.
 struct Track_t {
     Track_t() = default;
-    explicit Track_t(TrackData_t trackRow) : row(std::move(trackRow)) {}
+    explicit Track_t(TrackData_t trackRow) : row(trackRow) {}
 
     /// Marks everything in the track as unchanged.
     void ClearModified();

@@ -122,6 +122,7 @@ glo::Optional_t<std::vector<Workout_t>> FindWorkoutsByNameAndStepCount(const std
         "group by WorkoutId having count(*) = @NumberOfSteps",
         {{"@Name", name}, {"@NumberOfSteps", numberOfSteps}});
     std::vector<Workout_t> workouts;
+    workouts.reserve(ids.size());
     for (const Id_t id : ids)
         workouts.push_back(std::move(*LoadWorkout(id)));
     return workouts;

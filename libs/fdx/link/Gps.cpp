@@ -340,7 +340,7 @@ void Gps_t::ReceiveCourses(fdb::CourseData_t& courses, const thr::CancelRequeste
             made.FromDevice(record.track, {});
             track = std::move(made);
         }
-        const fdb::Course_t course{record.header.GetName(), std::move(laps), track, L"", fdb::Creator_t::Unknown()};
+        fdb::Course_t course{record.header.GetName(), std::move(laps), track, L"", fdb::Creator_t::Unknown()};
         fdb::CoursePoints_t points;
         if (track) {
             for (const auto& [time, point] : record.points) {

@@ -259,7 +259,7 @@ void D906Lap_t::ReadFrom(iol::FrameStream_t& stream)
     const auto track = stream.Get<std::uint8_t>();
     stream.Skip(1);
     stream.Check();
-    lap_ = std::move(lap);
+    lap_ = lap;
     index_ = track;
 }
 
@@ -268,7 +268,7 @@ void D1001Lap_t::ReadFrom(iol::FrameStream_t& stream)
     const auto index = stream.Get<std::uint32_t>();
     Lap_t lap = ReadCommonLap(stream);
     stream.Check();
-    lap_ = std::move(lap);
+    lap_ = lap;
     index_ = index;
 }
 
@@ -277,7 +277,7 @@ void D1011Lap_t::ReadFrom(iol::FrameStream_t& stream)
     std::uint32_t index = 0;
     Lap_t lap = ReadD1011Lap(stream, index);
     stream.Check();
-    lap_ = std::move(lap);
+    lap_ = lap;
     index_ = index;
 }
 
@@ -290,7 +290,7 @@ void D1015Lap_t::ReadFrom(iol::FrameStream_t& stream)
     stream.Check();
     if (fat != NoFatCalories)
         lap.fatCalories = fat;
-    lap_ = std::move(lap);
+    lap_ = lap;
     index_ = index;
 }
 

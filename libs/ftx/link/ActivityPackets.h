@@ -54,7 +54,7 @@ struct D1010Run_t : RunPacket_t {
 class LapPacket_t : public iol::Packet_t {
 public:
     explicit LapPacket_t(Lap_t lap = MakeEmptyLap(), std::uint32_t index = 0)
-        : iol::Packet_t(LapId), lap_(std::move(lap)), index_(index)
+        : iol::Packet_t(LapId), lap_(lap), index_(index)
     {
     }
 

@@ -44,7 +44,7 @@ public:
 
     D1007CourseLap_t() : iol::Packet_t(Id) {}
     D1007CourseLap_t(fdb::CourseLapValues_t values, std::int32_t courseIndex, std::int32_t lapIndex)
-        : iol::Packet_t(Id), values_(std::move(values)), courseIndex_(courseIndex), lapIndex_(lapIndex)
+        : iol::Packet_t(Id), values_(values), courseIndex_(courseIndex), lapIndex_(lapIndex)
     {
     }
 

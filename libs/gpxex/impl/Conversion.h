@@ -23,8 +23,8 @@ zgb::WaypointId_t MakeWaypointKey(zgb::Database_t& store, const glo::Optional_t<
 /// Gives the waypoint the links and, from the first of them that names an image file inside the file's folder, its
 /// picture. A link to an image elsewhere, by an absolute path or by "..", is a file that the GPX file may not make
 /// us read: it stays a link, and the debug log says that it was not read.
-void ReadWaypointLinks(const ReadContext_t& context, const zgb::WaypointId_t& key, std::vector<std::wstring> links,
-                       zgb::Waypoint_t& waypoint);
+void ReadWaypointLinks(const ReadContext_t& context, const zgb::WaypointId_t& key,
+                       const std::vector<std::wstring>& links, zgb::Waypoint_t& waypoint);
 /// A comment from "cmt", else "desc": stored line ends, no trailing blanks.
 std::wstring ReadComment(const glo::Optional_t<std::wstring>& cmt, const glo::Optional_t<std::wstring>& desc);
 /// A track key of the name, or of the default track name; unique in the store.

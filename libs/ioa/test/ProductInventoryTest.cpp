@@ -18,7 +18,7 @@ std::vector<std::uint8_t> Entry(std::uint16_t version, std::uint32_t kinds, cons
         bytes.push_back(static_cast<std::uint8_t>(kinds >> shift));
     for (const char* text : {second, part}) {
         std::uint8_t field[13] = {};
-        std::memcpy(field, text, std::min<std::size_t>(std::strlen(text), sizeof field));
+        std::copy_n(text, std::min<std::size_t>(std::strlen(text), sizeof field), field);
         bytes.insert(bytes.end(), field, field + sizeof field);
     }
     bytes.insert(bytes.end(), description, description + std::strlen(description) + 1);

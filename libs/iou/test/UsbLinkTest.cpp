@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace iou {
 namespace {
@@ -28,7 +29,7 @@ constexpr const char* Path = "/dev/bus/usb/001/007";
 struct Plugged_t {
     explicit Plugged_t(simunit::Config_t config = {}, testing::DriverAnswers_t answers = {}) : unit(std::move(config))
     {
-        const auto end = bus->Plug(Path, answers);
+        const auto end = bus->Plug(Path, std::move(answers));
         unit.ServeUsb(end.interruptSocket, end.bulkSocket);
     }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 
 namespace iou::testing {
 
@@ -118,7 +119,7 @@ private:
 };
 
 SocketBus_t::Device_t::Device_t(int interrupt, int bulk, DriverAnswers_t driverAnswers)
-    : interruptSocket(interrupt), bulkSocket(bulk), answers(driverAnswers)
+    : interruptSocket(interrupt), bulkSocket(bulk), answers(std::move(driverAnswers))
 {
 }
 
@@ -142,7 +143,7 @@ UnitEnd_t SocketBus_t::Plug(const std::string& devicePath, DriverAnswers_t answe
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, interrupt.data()) != 0 ||
         ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, bulk.data()) != 0)
         throw glo::Exception_t{L"No socket pair for a unit."};
-    auto device = std::make_shared<Device_t>(interrupt[0], bulk[0], answers);
+    auto device = std::make_shared<Device_t>(interrupt[0], bulk[0], std::move(answers));
     {
         const std::lock_guard lock{mutex_};
         if (auto old = devices_.find(devicePath); old != devices_.end())
@@ -170,6 +171,7 @@ std::vector<std::string> SocketBus_t::FindDevices()
 {
     const std::lock_guard lock{mutex_};
     std::vector<std::string> paths;
+    paths.reserve(devices_.size());
     for (const auto& [path, device] : devices_)
         paths.push_back(path);
     return paths;

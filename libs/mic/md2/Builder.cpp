@@ -524,8 +524,6 @@ builder_t::builder_t(mpl::MapDirectory_t& directory) : directory_(directory)
     mdr::Assert(mpl::MdbFileIsOpen(directory_.file));
 }
 
-builder_t::~builder_t() = default;
-
 void builder_t::Build(const std::wstring& path, mdr::ProgressCallback_t callback, void* context)
 {
     {

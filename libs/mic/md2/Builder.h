@@ -19,7 +19,6 @@ class builder_t : glo::NonCopyable_t {
 public:
     /// Throws `mdr::Exception_t` when the directory's index file is not open.
     explicit builder_t(mpl::MapDirectory_t& directory);
-    ~builder_t();
 
     /// Writes the secondary index to the file at `path`, creating or replacing it, reporting progress through
     /// `callback` when one is given. Throws `mdr::Exception_t` when it cannot be built (the caller then leaves it

@@ -29,7 +29,7 @@ TEST(BloomFilter, SizesItsCellsByTheBits)
     EXPECT_EQ(bloom_filter_t{0}.byte_count(), 4194304u);
     EXPECT_EQ(bloom_filter_t{1}.byte_count(), 1u);
     try {
-        bloom_filter_t{33};
+        const bloom_filter_t tooLarge{33};
         ADD_FAILURE();
     } catch (const Exception_t& failure) {
         EXPECT_STREQ(failure.what(), "Bloom filter bit size is too large");

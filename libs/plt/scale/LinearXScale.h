@@ -31,7 +31,11 @@ public:
     double GetDataMaximum() const override { return dataMaximum_; }
 
 protected:
-    std::vector<double> MakeTicks() const override { return LinearScale_t::MakeTicks(); }
+    /// Round ticks at both ends, as any linear scale has them, rather than the exact ends of the view.
+    std::vector<double> MakeTicks() const override
+    {
+        return LinearScale_t::MakeTicks(); // NOLINT(bugprone-parent-virtual-call): the ends are meant to be round
+    }
     Range_t GetScrollRange() const override { return RoundOutToTicks(GetDataRange()); }
 
 private:

@@ -53,6 +53,7 @@ private:
     static std::vector<const LocationIntf_t*> Pointers(const std::vector<Location>& locations)
     {
         std::vector<const LocationIntf_t*> pointers;
+        pointers.reserve(locations.size());
         for (const Location& location : locations)
             pointers.push_back(&location);
         return pointers;

@@ -238,7 +238,7 @@ Result_t SimulatedHandheld_t::Answer(const std::wstring& function, const glo::By
         if (!sentTracks.empty()) {
             sentTracks.back().blocks.push_back(count);
             for (std::uint32_t index = 0; index < count; ++index) {
-                const auto begin = input.begin() + static_cast<std::ptrdiff_t>(8 + 24 * index);
+                const auto begin = input.begin() + 8 + 24 * static_cast<std::ptrdiff_t>(index);
                 sentTracks.back().points.emplace_back(begin, begin + 24);
             }
         }

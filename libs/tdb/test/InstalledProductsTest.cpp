@@ -150,7 +150,7 @@ TEST_F(Bundles, BundleFamiliesHideThoseOfTheMappingApplication)
         const win::RegKey_t family{machine, L"Ostrel\\Families\\" + std::wstring{path},
                                    win::RegKey_t::Access_t::Create};
         family.WriteRaw(L"ID", win::RegType_t::Binary, glo::ByteView_t{reinterpret_cast<const std::uint8_t*>(&id), 2});
-        const win::RegKey_t sub{family, L"1", win::RegKey_t::Access_t::Create};
+        win::RegKey_t sub{family, L"1", win::RegKey_t::Access_t::Create};
         sub.WriteString(L"TDB", file);
         sub.WriteString(L"Bmap", base);
         sub.WriteString(L"Loc", Wide(files));

@@ -91,7 +91,7 @@ struct SizeListener_t : net::DownloadListenerIntf_t {
 
 /// Fetches one file to its place, which holds only a whole file that passed its checks and is no larger than offered.
 /// False when it did not come; a larger file, or without a digest one of another size, raises `InvalidResponse_t`.
-bool Download(std::wstring location, std::uint64_t kilobytes, glo::Optional_t<std::wstring> md5,
+bool Download(const std::wstring& location, std::uint64_t kilobytes, glo::Optional_t<std::wstring> md5,
               const std::wstring& target, const thr::CancelRequested_t& cancel,
               thr::PhasedProgress_t<net::Phase_t>* progress)
 {

@@ -25,7 +25,7 @@ protected:
     CardFixture_t() : programmer_{driver_->Attach(Name)} {}
 
     /// A card whose bad blocks are also listed in a table in block 0 (none: no table at all).
-    void Insert(std::set<std::uint64_t> bad = {}, bool withTable = true, std::uint8_t manufacturer = 0x98,
+    void Insert(const std::set<std::uint64_t>& bad = {}, bool withTable = true, std::uint8_t manufacturer = 0x98,
                 std::uint8_t device = 0x79)
     {
         const CardGeometry_t geometry = *FindCardGeometry(manufacturer, device);

@@ -22,7 +22,7 @@ struct Tags_t {
 /// A small JPEG, with the GPS tags given.
 std::filesystem::path MakePhoto(const glo::Optional_t<Tags_t>& tags, const std::string& name = "photo.jpg")
 {
-    const auto path = support::MakeFolder() / name;
+    auto path = support::MakeFolder() / name;
     QImage image{8, 8, QImage::Format_RGB32};
     image.fill(Qt::green);
     EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "JPG"));
@@ -110,7 +110,7 @@ TEST(PhotoPosition, BadTagsAndFilesRaiseTheModulesErrors)
                                wrappedLongitude, lowerCase, otherLetter, noLetter}) {
         const auto photo = MakePhoto(tags);
         try {
-            Image_t{photo.wstring()};
+            const Image_t image{photo.wstring()};
             ADD_FAILURE() << "no error for " << tags.latitudeRef << " " << tags.latitude << " " << tags.longitudeRef
                           << " " << tags.longitude;
         } catch (const InvalidExifData_t& error) {

@@ -29,7 +29,7 @@ protected:
     /// A second account, made current in the store only, as the restore or the new-user dialog leaves it.
     std::string MakeBen()
     {
-        const std::string ben = Store().CreateUser({.name = L"Ben", .profile = {}});
+        std::string ben = Store().CreateUser({.name = L"Ben", .profile = {}});
         Store().SelectUserDatabase(guid_);
         return ben;
     }

@@ -19,7 +19,7 @@ namespace {
 
 TreeNodePtr_t GetEarthSelection()
 {
-    const TreeNodePtr_t selected = GetActiveSelection();
+    TreeNodePtr_t selected = GetActiveSelection();
     if (!selected || MainFrame_t::Instance().GetActiveTree().GetKind() == TreeKind_t::Workouts)
         return {};
     switch (selected->GetNode()->GetType()) {

@@ -87,7 +87,7 @@ TEST_F(WorkoutStore, ListsTheWorkoutFoldersOfTheAccount)
                std::ranges::any_of(item.children, [&](const auto& child) { return self(self, child); });
     };
     EXPECT_TRUE(std::ranges::any_of(listing, [&](const auto& item) { return holdsTempo(holdsTempo, item); }));
-    EXPECT_TRUE(CourseStore_t{}.ListItems().size() >= 1u) << "the course folders, empty or not";
+    EXPECT_FALSE(CourseStore_t{}.ListItems().empty()) << "the course folders, empty or not";
 }
 
 std::vector<std::wstring> Texts(const QTreeWidget& tree)

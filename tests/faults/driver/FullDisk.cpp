@@ -101,7 +101,9 @@ std::uint64_t DatabaseSize()
 
 void PrepareFullDisk(const std::string& path)
 {
-    if (!path.empty() && (folder = fs::absolute(path), MountSmallDisk())) {
+    if (!path.empty())
+        folder = fs::absolute(path);
+    if (!path.empty() && MountSmallDisk()) {
         mode = Mode_t::Tmpfs;
         std::cout << "disk tmpfs" << std::endl;
     } else {

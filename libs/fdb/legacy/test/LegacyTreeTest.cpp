@@ -98,7 +98,7 @@ public:
         return *this;
     }
     /// A version 103 activity: its track is its own, and its laps have none.
-    TreeWriter_t& Run103(int start, const FitnessTrack_t& track, std::vector<int> laps)
+    TreeWriter_t& Run103(int start, const FitnessTrack_t& track, const std::vector<int>& laps)
     {
         BeginWrite(document_, NodeType_t::Run);
         WriteFields(document_, At(start), std::wstring{}, true, static_cast<std::uint32_t>(track.GetSegments().size()));
@@ -133,7 +133,7 @@ public:
         workout.Write(document_);
         return *this;
     }
-    TreeWriter_t& Course(const std::wstring& name, std::vector<int> pointTimes)
+    TreeWriter_t& Course(const std::wstring& name, const std::vector<int>& pointTimes)
     {
         Course_t{name, {}, {}, L"", Creator_t{}}.Write(document_);
         Count(static_cast<std::uint32_t>(pointTimes.size()));

@@ -23,7 +23,9 @@ StepList_t& Step_t::GetSteps()
     glo::FailAssertion();
 }
 
-StepList_t::StepList_t(const StepList_t& other) : glo::PointerVector_t<Step_t>()
+// The steps are copied one by one below, each as its own kind; the base would copy the pointers alone.
+StepList_t::StepList_t(const StepList_t& other)
+    : glo::PointerVector_t<Step_t>() // NOLINT(bugprone-copy-constructor-init)
 {
     reserve(other.size());
     for (const auto& step : other)

@@ -34,6 +34,7 @@ geo::Position_t Degrees(double latitude, double longitude)
 std::vector<std::uint32_t> Ids(const std::vector<std::shared_ptr<const map::MapContentIntf_t>>& maps)
 {
     std::vector<std::uint32_t> ids;
+    ids.reserve(maps.size());
     for (const auto& content : maps)
         ids.push_back(content->GetMapId());
     return ids;

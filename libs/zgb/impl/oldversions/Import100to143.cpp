@@ -446,7 +446,7 @@ void Import100to143_t::FindTileFolders()
         if (users.empty())
             Fail(L"No overlay uses the tile " + glo::ToWide(tile->first.id, glo::AsciiCodePage));
         const auto pathFor = [&](const ZjxOverlayData_t& overlay) {
-            const std::wstring path =
+            std::wstring path =
                 L"ZcsOverlays/" + overlay.identifier + L"/" + glo::ToWide(tile->first.id, glo::AsciiCodePage);
             if (!ConfineName(GetApplicationDataFolder(), path).IsPresent())
                 Fail(L"The tile folder of the overlay " + overlay.identifier +
