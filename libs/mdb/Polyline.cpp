@@ -187,7 +187,8 @@ template <class Stream_t>
         state->refined = 1;
     }
     state->extraCode = static_cast<std::uint8_t>(extraBits << 4 | (flagBitMode ? 4 : 0) | (state->flags & 2 ? 8 : 0));
-    const auto extraValue = [&](std::uint32_t& d) __attribute__((always_inline)) {
+    const auto extraValue = [&](std::uint32_t & d) __attribute__((always_inline))
+    {
         d = 0;
         if (!extraBits)
             return true;

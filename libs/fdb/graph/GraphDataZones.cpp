@@ -73,8 +73,8 @@ std::vector<double> SumLengthsInZones(const Bands_t& bands, const plt::SeriesInt
     if (start && *start < axis.Begin()[0].GetValue()) {
         const double first = values.Begin()[0].GetValue();
         for (std::size_t band = 0; band < bands.size(); ++band)
-            sums[band] += LengthInZone(bands[band], *start, first, axis.Begin()[0].GetValue(), first,
-                                       band + 1 == bands.size());
+            sums[band] +=
+                LengthInZone(bands[band], *start, first, axis.Begin()[0].GetValue(), first, band + 1 == bands.size());
     }
     const auto last = axis.End() - 1;
     for (auto x = axis.Begin(), y = values.Begin(); x != last; ++x, ++y) {
