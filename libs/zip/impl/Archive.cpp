@@ -292,6 +292,16 @@ void ArchiveReader_t::ReadCurrent(std::wstring_view password, const BlockSink_t&
     Check(zip_stat_index(archive, index, 0, &stat) == 0,
           L"The entry's record in the archive's directory cannot be read", ErrorOf(archive));
     const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    // The library keeps what it made for an entry of a method that it does not know, so such an entry is refused
+    // before it is opened.
+    if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0)) {
+        const int error = ZIP_ER_COMPNOTSUPP;
+        Fail(L"An entry is compressed in a way that cannot be read", &error, std::source_location::current());
+    }
+    if (encrypted && !zip_encryption_method_supported(stat.encryption_method, 0)) {
+        const int error = ZIP_ER_ENCRNOTSUPP;
+        Fail(L"An entry is encrypted in a way that cannot be read", &error, std::source_location::current());
+    }
     Check(!encrypted || !password.empty(), L"An entry is encrypted, and no password was given");
     const std::string secret = encrypted ? ToAnsi(password) : std::string{};
 
