@@ -417,7 +417,7 @@ void Application_t::DiscardUnnamedAccount()
         // The file goes either way.
     }
     manager.ForgetCurrentDatabase();
-    for (const wchar_t* suffix : {L"", L"-journal", L"-wal", L"-shm"})
+    for (const wchar_t* suffix : {L"", L"-journal", L"-wal", L"-shm", L".lock"})
         win::DeleteFile(path + suffix);
     // The next start chooses as if none had been used, and names again what it could not open.
     fdi::SetLastDatabaseUsed({});

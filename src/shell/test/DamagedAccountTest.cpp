@@ -159,6 +159,9 @@ TEST_P(DamagedAccount, StartsWithAWindowAndNamesTheFileBeforeMakingAnything)
 
     application.ExitInstance();
     EXPECT_EQ(accountFiles(), 1) << "the first account was not named, and no file is left for it";
+    for (const auto& entry : fs::directory_iterator{folder})
+        if (entry.path().extension() == ".lock")
+            EXPECT_TRUE(fs::exists(fs::path{entry.path()}.replace_extension())) << entry.path() << " locks no account";
     EXPECT_EQ(Contents(account), before) << "the damaged file is kept for its recovery";
     EXPECT_NE(fdi::GetLastDatabaseUsed().GetOr({}), guid) << "the settings name an account that opens";
     Application_t::StartWithoutUserFlow().Set(flow);
