@@ -223,8 +223,15 @@ function(_korrimo_add_tests name widgets)
         _korrimo_link_application(${name}_test ${widgets})
         target_link_libraries(${name}_test PRIVATE support_test_main ${libraries})
         cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME label)
+        # These tests open pseudo-terminals as serial ports and take the machine's port locks, so CTest runs them
+        # one at a time rather than let them find each other's ports held.
+        set(serialPortTests spo ios ioa ftx_link zdx zdx_pc)
+        set(lock)
+        if(name IN_LIST serialPortTests)
+            set(lock RESOURCE_LOCK serial-ports)
+        endif()
         gtest_discover_tests(${name}_test
             TEST_PREFIX ${name}. NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-            PROPERTIES LABELS ${label} TIMEOUT ${KORRIMO_TEST_TIMEOUT_SECONDS})
+            PROPERTIES LABELS ${label} TIMEOUT ${KORRIMO_TEST_TIMEOUT_SECONDS} ${lock})
     endif()
 endfunction()
