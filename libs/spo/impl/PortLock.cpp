@@ -3,6 +3,7 @@
 #include "glo/Encoding.h"
 #include "spo/Exception.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -59,7 +60,11 @@ int GetLockingProcess(const std::string& lockFile)
     const char* end = bytes + got;
     while (at < end && *at == ' ')
         ++at;
-    if (const auto [next, error] = std::from_chars(at, end, pid); error != std::errc{} || next == at) {
+    // The text form is digits, blanks and a line end alone: four bytes with any other among them are the binary
+    // form, even where its first byte reads as a digit.
+    const bool text = std::all_of(static_cast<const char*>(bytes), end,
+                                  [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '\n'; });
+    if (const auto [next, error] = std::from_chars(at, end, pid); !text || error != std::errc{} || next == at) {
         if (got != 4)
             return 0;
         pid = static_cast<int>(static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8 |
