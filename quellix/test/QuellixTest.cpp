@@ -5,19 +5,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace quellix {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::ElementsAre;
 
 /// Gathers the lines that an action logs.
@@ -67,6 +69,11 @@ public:
     {
         const std::filesystem::path program = support::MakeFolder() / name;
         std::filesystem::copy_file("/bin/sleep", program);
+        // Until the child has run exec, /proc names the test's own program; the pipe closes at the exec, however
+        // long a loaded machine takes to get there.
+        int execed[2];
+        if (pipe2(execed, O_CLOEXEC) != 0)
+            throw std::system_error{errno, std::generic_category(), "pipe2"};
         pid_ = fork();
         if (pid_ == 0) {
             if (onTerm == OnTerm_t::Ignore)
@@ -74,10 +81,14 @@ public:
             execl(program.c_str(), name.c_str(), "60", nullptr);
             _exit(127);
         }
-        // Until the child has run exec, /proc names the test's own program.
-        for (int i = 0; i < 500 && ReadExecutable(pid_) != name; ++i)
-            usleep(2000);
+        close(execed[1]);
+        char unused = 0;
+        while (read(execed[0], &unused, 1) < 0 && errno == EINTR) {
+        }
+        close(execed[0]);
     }
+
+    pid_t Pid() const { return pid_; }
     Child_t(const Child_t&) = delete;
     Child_t& operator=(const Child_t&) = delete;
 
@@ -136,7 +147,7 @@ TEST(StopProgram, EndsAProgramThatClosesOnTerminationWithoutForce)
     Installation_t installation;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(StopProgram(&installation.record, OwnChildren_t{}, Hoplin), 0U);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, CloseGrace);
     EXPECT_THAT(installation.lines, ElementsAre("Kill Hoplin.exe: KillProcess returned true "));
     EXPECT_EQ(child.EndingSignal(), SIGTERM);
 }
@@ -165,8 +176,15 @@ TEST(StopProgram, SaysFalseWhenTheProgramIsNotRunningAndLeavesOthersAlone)
 
 TEST(StopProgram, StopsOnlyTheFirstInstance)
 {
-    Child_t first{"Korrimo.exe", Child_t::OnTerm_t::End};
-    Child_t second{"Korrimo.exe", Child_t::OnTerm_t::End};
+    Child_t one{"Korrimo.exe", Child_t::OnTerm_t::End};
+    Child_t other{"Korrimo.exe", Child_t::OnTerm_t::End};
+    // The first is the first that the process list names, which need not be the older once process ids wrap.
+    const std::vector<Process_t> listed = OwnChildren_t{}.List();
+    const auto firstListed = std::ranges::find_if(
+        listed, [&](const Process_t& process) { return process.pid == one.Pid() || process.pid == other.Pid(); });
+    ASSERT_NE(firstListed, listed.end());
+    Child_t& first = firstListed->pid == one.Pid() ? one : other;
+    Child_t& second = firstListed->pid == one.Pid() ? other : one;
     Installation_t installation;
     StopProgram(&installation.record, OwnChildren_t{}, Korrimo);
     EXPECT_THAT(installation.lines, ElementsAre("Kill Korrimo.exe.exe: KillProcess returned true "));
