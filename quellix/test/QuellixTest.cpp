@@ -20,6 +20,7 @@
 namespace quellix {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ElementsAre;
 
 /// Gathers the lines that an action logs.
