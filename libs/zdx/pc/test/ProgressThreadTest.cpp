@@ -11,6 +11,7 @@
 #include <QProgressBar>
 
 #include <atomic>
+#include <cwctype>
 #include <functional>
 
 namespace zdx {
@@ -85,28 +86,48 @@ TEST(ProgressThread, ShowsEachPhaseAndTheCompletionOfAReceive)
 
 TEST(ProgressThread, TellsTheRemainingTimeFromTheSeventhUpdateAndNeverInTheErasingPhase)
 {
+    // The transfer sets each count once the dialog shows the one before, so that each of the thread's updates, a
+    // second apart, has a new count to show, however slowly the machine goes.
+    std::atomic<int> shownPercent = -1;
+    std::atomic<int> shownPosition = -1;
+    std::atomic<bool> slowShown = false;
     std::vector<std::wstring> lines;
     Transfer_t transfer{[&](Window_t window, Stop_t stop) {
+        const auto waitFor = [&](const auto& shown) {
+            while (!shown() && !stop.Wait(1ms)) {
+            }
+        };
         auto progress = std::make_shared<GpsProgress_t>();
         GpsProgressThread_t shown{progress, TransferKind_t::Send, window, stop};
         progress->SetPhase(ioa::Phase_t::Tracks, 100);
-        for (std::uint32_t done = 1; done <= 8; ++done) {
-            progress->SetCurrent(done);
-            std::this_thread::sleep_for(1000ms);
+        waitFor([&] { return shownPercent == 0; });
+        for (int done = 1; done <= 8; ++done) {
+            progress->SetCurrent(static_cast<std::uint32_t>(done));
+            waitFor([&] { return shownPercent == done; });
         }
         progress->SetPhase(ioa::Phase_t::WaitingForUnit, 100);
+        waitFor([&] { return slowShown.load(); });
+        // The bar moves with an update of the thread, which finds the slow phase again.
         progress->SetCurrent(50);
-        std::this_thread::sleep_for(1100ms);
+        waitFor([&] { return shownPosition == 50; });
         progress->SetPhase(ioa::Phase_t::Finished, 0);
         shown.WaitUntilEnded();
     }};
     ModalScript_t script;
     script.Then([&](QWidget& dialog) {
-        const auto finished = [&] { return !Find(dialog, "progress").isVisible(); };
+        const auto& bar = Find<QProgressBar>(dialog, "progress");
+        const auto finished = [&] { return !bar.isVisible(); };
         while (!finished()) {
-            WaitUntil(
-                [&] { return finished() || lines.empty() || TextOf(dialog, tui::controls::Detail) != lines.back(); });
-            lines.push_back(TextOf(dialog, tui::controls::Detail));
+            WaitUntil([&] {
+                return finished() || lines.empty() || TextOf(dialog, tui::controls::Detail) != lines.back() ||
+                       bar.value() != shownPosition;
+            });
+            const std::wstring line = TextOf(dialog, tui::controls::Detail);
+            if (lines.empty() || line != lines.back())
+                lines.push_back(line);
+            shownPercent = line.empty() || !std::iswdigit(line.front()) ? -1 : std::stoi(line);
+            slowShown = slowShown || line == L"(this may take a few minutes)";
+            shownPosition = bar.value();
         }
         EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully sent.");
         Click(dialog, "cancel");
@@ -118,7 +139,10 @@ TEST(ProgressThread, TellsTheRemainingTimeFromTheSeventhUpdateAndNeverInTheErasi
                                          [](const std::wstring& line) { return line.ends_with(L"remaining"); });
     EXPECT_GE(plain, 6) << lines.size();
     EXPECT_GE(estimated, 1);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), L"(this may take a few minutes)"), lines.end());
+    const auto slow = std::find(lines.begin(), lines.end(), L"(this may take a few minutes)");
+    ASSERT_NE(slow, lines.end());
+    EXPECT_TRUE(std::none_of(slow, lines.end(), [](const std::wstring& line) { return line.ends_with(L"remaining"); }))
+        << "the slow phase tells no remaining time";
     const auto firstEstimate =
         std::find_if(lines.begin(), lines.end(), [](const std::wstring& line) { return line.ends_with(L"remaining"); });
     EXPECT_GE(
