@@ -8,7 +8,9 @@
 
 include(GoogleTest)
 
-set(KORRIMO_TEST_TIMEOUT_SECONDS 180)
+# A test's time-out only ends a hang. The longest tests start the program dozens of times (40 s on a quiet machine)
+# and run beside every other test, so the bound leaves room for a machine many times busier than its cores.
+set(KORRIMO_TEST_TIMEOUT_SECONDS 600)
 
 add_library(korrimo_includes INTERFACE)
 # The programs beside src/, hoplin/ and quellix/, are reached by their folder names from the root.
