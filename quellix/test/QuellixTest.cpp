@@ -95,8 +95,12 @@ public:
 
     ~Child_t()
     {
+        // Waited for, not only asked after: a child still dying would be the next test's "running program".
         kill(pid_, SIGKILL);
-        Reap();
+        int status = 0;
+        if (!reaped_)
+            while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
     }
 
     /// The signal that ended it, or 0 while it runs.
