@@ -16,6 +16,8 @@
 
 #include <QListWidget>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 namespace tdb {
@@ -78,12 +80,19 @@ protected:
 TEST_F(MapUpdates, TheNewestOfEachLineIsListedAYearAfterItsFileAndThirtyDaysAfterEachNotice)
 {
     support::InFreshProcess([] {
-        const auto start = glo::Time_t{};
+        // The age of a product is that of its files, which the file system dates.
+        std::int32_t oldest = INT32_MAX;
+        std::int32_t newest = 0;
+        for (const auto& [key, product] : ProductDir_t::Instance().GetProducts()) {
+            oldest = std::min(oldest, product.GetFileTime().GetSeconds());
+            newest = std::max(newest, product.GetFileTime().GetSeconds());
+        }
+        const auto start = glo::Time_t{newest};
         EXPECT_TRUE(HasUpdatableMap(ProductDir_t::Instance().GetProduct(Key(310))));
         EXPECT_FALSE(HasUpdatableMap(ProductDir_t::Instance().GetProduct(Key(313))));
         EXPECT_FALSE(HasUpdatableMap(ProductDir_t::Instance().GetProduct(Key(316)))) << "its first map is damaged";
         {
-            const glo::FixedClock_t clock{glo::Time_t{start.GetSeconds() + 364 * Day}};
+            const glo::FixedClock_t clock{glo::Time_t{oldest + 364 * Day}};
             EXPECT_TRUE(Due().empty()) << "the files are not a year old";
         }
         glo::FixedClock_t clock{glo::Time_t{start.GetSeconds() + 366 * Day}};
