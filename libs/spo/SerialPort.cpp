@@ -78,11 +78,13 @@ SerialPort_t::SerialPort_t(std::wstring_view portName, const LineSettings_t& set
         throw CommFileError_t{errno};
     lock_ = std::make_unique<impl::PortLock_t>(path);
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0)
-        throw CommFileError_t{errno};
+    if (fd_ < 0) {
+        const int code = errno;
+        Close();
+        throw CommFileError_t{code};
+    }
     const auto fail = [this](int code) {
-        ::close(fd_);
-        fd_ = -1;
+        Close();
         throw CommFileError_t{code};
     };
     // Ours alone: against programs that open it later the terminal's exclusive mode, against those that lock it
@@ -91,8 +93,7 @@ SerialPort_t::SerialPort_t(std::wstring_view portName, const LineSettings_t& set
         fail(errno == EWOULDBLOCK ? EBUSY : errno);
     // Looked at before the exclusive mode, which would keep the other program from opening it again.
     if (const int other = impl::FindOtherOpener(path)) {
-        ::close(fd_);
-        fd_ = -1;
+        Close();
         CommFileError_t busy{EBUSY};
         busy.AppendMessage(L"\nThe port is open in process " + std::to_wstring(other) + L".");
         throw busy;
@@ -109,8 +110,17 @@ SerialPort_t::SerialPort_t(std::wstring_view portName, const LineSettings_t& set
 
 SerialPort_t::~SerialPort_t()
 {
+    Close();
+}
+
+void SerialPort_t::Close() noexcept
+{
+    // The lock goes first: once the last descriptor of a pseudo-terminal is closed, its number is given to the next
+    // one that any program opens, which would find this process's lock on it and take the new port for held.
+    lock_.reset();
     if (fd_ >= 0)
         ::close(fd_);
+    fd_ = -1;
 }
 
 std::uint32_t SerialPort_t::GetBaudRate() const

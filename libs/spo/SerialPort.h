@@ -69,6 +69,8 @@ public:
 
 private:
     void CheckLineErrors();
+    /// Gives up the lock file and then the port.
+    void Close() noexcept;
 
     std::unique_ptr<impl::PortLock_t> lock_;
     int fd_ = -1;
