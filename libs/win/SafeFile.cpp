@@ -97,8 +97,10 @@ void RemoveLeftovers(const fs::path& folder, std::time_t minimumAge)
         const std::string path = folder / name;
         const Handle_t file = impl::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
         struct stat status;
+        // With no age asked, a file's time is not looked at: the file system may date a file written a moment ago
+        // a second ahead of the clock.
         if (!file.IsValid() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-            now - status.st_mtime < minimumAge)
+            (minimumAge > 0 && now - status.st_mtime < minimumAge))
             continue;
         if (!IsInUse(file))
             unlink(path.c_str());

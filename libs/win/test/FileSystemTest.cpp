@@ -157,10 +157,14 @@ TEST_F(Files, AFolderIsSweptOfLeftoversOnceAMinuteAndAtOnceWhenNoOtherWriterCanB
     EXPECT_TRUE(fs::exists(fs::path{left})) << "swept again within the minute";
 
     const std::wstring young = folder.Write(".1badcafe.tmp", "left by a process killed just now");
+    // A file system may date a file written a moment ago a little ahead of the clock.
+    const std::wstring ahead = folder.Write(".2badcafe.tmp", "dated ahead of the clock");
+    fs::last_write_time(fs::path{ahead}, fs::file_time_type::clock::now() + std::chrono::seconds{5});
     const SafeFile_t busy{folder.Path("other")};
     RemoveUncommittedFiles(folder.Path());
     EXPECT_FALSE(fs::exists(fs::path{left}));
     EXPECT_FALSE(fs::exists(fs::path{young}));
+    EXPECT_FALSE(fs::exists(fs::path{ahead}));
     EXPECT_TRUE(fs::exists(fs::path{busy.GetPath()})) << "a file that a writer holds is never removed";
     EXPECT_EQ(folder.Read("entry2"), "x");
     EXPECT_NO_THROW(RemoveUncommittedFiles(folder.Path("missing")));
