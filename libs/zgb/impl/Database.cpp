@@ -145,6 +145,13 @@ void Database_t::EndTransaction()
     if (journal && !journal->IsEmpty() && !journal->Back().IsTransactionComplete())
         journal->Add(TransactionComplete_t{});
     changeMask_ = 0;
+    waypoints_.Settle();
+    routes_.Settle();
+    tracks_.Settle();
+    kmlOverlays_.Settle();
+    zjxOverlays_.Settle();
+    groundOverlays_.Settle();
+    zjxTiles_.Settle();
 }
 
 // Waypoints
