@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace zgb {
 namespace {
@@ -517,54 +518,87 @@ public:
     }
 
     /// The cursor moves through a local pointer, which stays in a register, and stops at the first field that the
-    /// bytes cut short.
+    /// bytes cut short. While the bytes left hold the longest point there can be, no field needs a check of its own.
     bool Read(TrackPoint_t& point)
     {
-        const std::uint8_t* at = bytes_.data() + position_;
-        const std::uint8_t* const end = bytes_.data() + bytes_.size();
-        const bool read =
-            TakeOptional(at, end, point.altitude) && TakeOptionalTime(at, end, point.time) &&
-            TakeOptional(at, end, point.depth) && (version_ < 106 || TakeOptional(at, end, point.temperature)) &&
-            (version_ < 119 ||
-             (TakeOptional(at, end, point.waterTemperature) && TakeOptional(at, end, point.airTemperature) &&
-              TakeOptional(at, end, point.heartRate) && TakeOptional(at, end, point.cadence)));
-        position_ = static_cast<std::size_t>(at - bytes_.data());
+        const Fields_t fields{bytes_.data() + position_, bytes_.data() + bytes_.size(), version_, compactOptionals_};
+        Fields_t cursor = fields;
+        const bool read = static_cast<std::size_t>(fields.end - fields.at) >= MaxPointBytes ? cursor.Read<false>(point)
+                                                                                            : cursor.Read<true>(point);
+        position_ += static_cast<std::size_t>(cursor.at - fields.at);
         return read;
     }
     std::size_t GetPosition() const { return position_; }
 
 private:
-    /// A presence byte and the value behind it; with compact optionals an absent value has no bytes.
-    template <class T>
-    bool TakeOptional(const std::uint8_t*& at, const std::uint8_t* end, glo::Optional_t<T>& target) const
-    {
-        if (at == end)
-            return false;
-        const bool present = *at++ != 0;
-        if (!present && compactOptionals_)
-            return true;
-        if (static_cast<std::size_t>(end - at) < sizeof(T))
-            return false;
-        if (present) {
-            T value;
-            std::memcpy(&value, at, sizeof value);
-            target = value;
+    /// Six doubles, the time and two bytes, each behind its presence byte.
+    static constexpr std::size_t MaxPointBytes = 6 * (1 + sizeof(double)) + (1 + sizeof(std::uint32_t)) + 2 * 2;
+
+    /// The cursor's state as values of its own, which the writes to a point cannot change, so that they stay in
+    /// registers from field to field.
+    struct Fields_t {
+        const std::uint8_t* at;
+        const std::uint8_t* end;
+        std::uint16_t version;
+        bool compact;
+
+        template <bool Checked>
+        bool Read(TrackPoint_t& point)
+        {
+            return Take<Checked>(point.altitude) && TakeTime<Checked>(point.time) && Take<Checked>(point.depth) &&
+                   (version < 106 || Take<Checked>(point.temperature)) &&
+                   (version < 119 || (Take<Checked>(point.waterTemperature) && Take<Checked>(point.airTemperature) &&
+                                      Take<Checked>(point.heartRate) && Take<Checked>(point.cadence)));
         }
-        at += sizeof(T);
-        return true;
-    }
-    bool TakeOptionalTime(const std::uint8_t*& at, const std::uint8_t* end, glo::Optional_t<glo::Time_t>& target) const
-    {
-        glo::Optional_t<std::uint32_t> seconds;
-        if (!TakeOptional(at, end, seconds))
-            return false;
-        if (!seconds)
+
+        /// A presence byte and the value behind it; with compact optionals an absent value has no bytes. Gives the
+        /// value's bytes when it is present, else null.
+        template <bool Checked, std::size_t Size>
+        bool TakeBytes(const std::uint8_t*& value)
+        {
+            value = nullptr;
+            if (Checked && at == end)
+                return false;
+            const bool present = *at++ != 0;
+            if (!present && compact)
+                return true;
+            if (Checked && static_cast<std::size_t>(end - at) < Size)
+                return false;
+            if (present)
+                value = at;
+            at += Size;
             return true;
-        if (*seconds > static_cast<std::uint32_t>(glo::Time_t::MaxSeconds))
-            return false;
-        target = glo::Time_t{static_cast<std::int64_t>(*seconds)};
-        return true;
-    }
+        }
+        template <bool Checked, class T>
+        bool Take(glo::Optional_t<T>& target)
+        {
+            const std::uint8_t* bytes = nullptr;
+            if (!TakeBytes<Checked, sizeof(T)>(bytes))
+                return false;
+            if (bytes) {
+                T value;
+                std::memcpy(&value, bytes, sizeof value);
+                target.Set(value);
+            }
+            return true;
+        }
+        /// 32-bit seconds since 1970; a count beyond the range of `glo::Time_t` fails the point.
+        template <bool Checked>
+        bool TakeTime(glo::Optional_t<glo::Time_t>& target)
+        {
+            const std::uint8_t* bytes = nullptr;
+            if (!TakeBytes<Checked, sizeof(std::uint32_t)>(bytes))
+                return false;
+            if (bytes) {
+                std::uint32_t seconds = 0;
+                std::memcpy(&seconds, bytes, sizeof seconds);
+                if (seconds > static_cast<std::uint32_t>(glo::Time_t::MaxSeconds))
+                    return false;
+                target.Set(glo::Time_t{static_cast<std::int64_t>(seconds)});
+            }
+            return true;
+        }
+    };
 
     glo::ByteView_t bytes_;
     std::size_t position_;
@@ -599,28 +633,38 @@ std::int32_t ReadTrackChunks(ReadContext_t& context, const std::vector<BoxedPoly
     chunks.emplace_back();
     auto line = polylines.begin();
     std::size_t index = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        while (index >= line->polyline.size()) {
-            if (++line == polylines.end() || chunks.back().points.empty())
-                return 0;
-            TrackChunk_t next;
-            next.AppendPoint(chunks.back().points.back());
-            chunks.push_back(std::move(next));
-            index = 1;
-        }
-        // The point is made in its place in the chunk; a failure returns at once, and the caller drops the chunks.
-        TrackPoint_t& point = chunks.back().points.emplace_back(line->polyline[index]);
+    std::uint32_t read = 0;
+    for (;;) {
+        // The points of this line that are still to come, each made in its place in the chunk; a failure returns at
+        // once, and the caller drops the chunks.
+        const std::vector<geo::Position_t>& positions = line->polyline.GetPositions();
+        const std::size_t take =
+            index < positions.size() ? std::min<std::size_t>(positions.size() - index, count - read) : 0;
+        std::vector<TrackPoint_t>& points = chunks.back().points;
+        points.reserve(points.size() + take);
         if (cursor) {
-            if (!cursor->Read(point)) {
-                stream.SetFailed();
-                return 0;
-            }
+            for (std::size_t end = index + take; index < end; ++index)
+                if (!cursor->Read(points.emplace_back(positions[index]))) {
+                    stream.SetFailed();
+                    return 0;
+                }
         } else {
-            point.Read(context);
-            if (!context.IsGood())
-                return 0;
+            for (std::size_t end = index + take; index < end; ++index) {
+                points.emplace_back(positions[index]).Read(context);
+                if (!context.IsGood())
+                    return 0;
+            }
         }
-        ++index;
+        read += static_cast<std::uint32_t>(take);
+        if (read == count)
+            break;
+        // The next line's chunk begins with the point that ended this one.
+        if (++line == polylines.end() || chunks.back().points.empty())
+            return 0;
+        TrackChunk_t next;
+        next.AppendPoint(chunks.back().points.back());
+        chunks.push_back(std::move(next));
+        index = 1;
     }
     if (cursor)
         stream.SeekG(static_cast<std::int64_t>(cursor->GetPosition()));
@@ -669,17 +713,16 @@ public:
         std::uint32_t count = 0;
         if (!Take(count) || (bytes_.size() - position_) / 8 < count)
             return false;
-        // The count fits the bytes left, so the positions are read without a check of their own.
-        std::vector<geo::Position_t> positions;
-        positions.reserve(count);
-        const std::uint8_t* at = bytes_.data() + position_;
-        for (std::uint32_t i = 0; i < count; ++i, at += 8) {
-            std::int32_t coordinates[2];
-            std::memcpy(coordinates, at, sizeof coordinates);
-            if (!geo::IsValidLatitude(coordinates[0]))
+        // The count fits the bytes left, so the positions are read without a check of their own. A position holds
+        // its latitude and then its longitude, as the record does: they are copied at once and then checked.
+        static_assert(std::is_trivially_copyable_v<geo::Position_t> && std::is_standard_layout_v<geo::Position_t> &&
+                      sizeof(geo::Position_t) == 8);
+        std::vector<geo::Position_t> positions(count);
+        if (count != 0)
+            std::memcpy(positions.data(), bytes_.data() + position_, std::size_t{count} * 8);
+        for (const geo::Position_t& position : positions)
+            if (!geo::IsValidLatitude(position.GetLatitude()))
                 return false;
-            positions.emplace_back(coordinates[0], coordinates[1]);
-        }
         position_ += std::size_t{count} * 8;
         line.polyline = geo::Polyline_t{std::move(positions)};
         return true;

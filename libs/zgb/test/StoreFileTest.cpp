@@ -428,6 +428,65 @@ TEST(StoreFileTest, ATracksPointsReadFromItsRecordAndAPointCutShortOrOutOfTimeIs
     }
 }
 
+TEST(StoreFileTest, ALongTracksPointsFillAChunkForEachPolylineAndABadValueAmongThemIsBad)
+{
+    // 250 points in polylines of 100, 100 and 52 positions, each after the first beginning with the position that
+    // ended the one before; a point's values take 21 bytes, so all but the last few lie far from the record's end.
+    constexpr std::uint32_t Count = 250;
+    constexpr std::uint32_t BadTime = 0x80000000u;
+    const auto file = [&](std::uint32_t badTimeAt, std::int32_t badLatitudeAt) {
+        return CurrentFile([&](StoreBytes_t& bytes) {
+            bytes.Record('T', [&](bin::ostream& out) {
+                bytes.KeyName(out, L"Ride");
+                out << true << std::uint32_t{2} << std::uint32_t{0};
+                StoreBytes_t::Utf8(out, L"Ride");
+                out << 0.0 << false << false << std::int32_t{300} << std::int32_t{300} << std::int32_t{0}
+                    << std::int32_t{0};
+                out << false << 0.0 << false;
+                const std::vector<std::pair<std::int32_t, std::int32_t>> lines{{0, 100}, {99, 199}, {198, 250}};
+                out << static_cast<std::uint32_t>(lines.size());
+                for (const auto& [first, end] : lines) {
+                    out << true << static_cast<std::uint32_t>(end - first);
+                    for (std::int32_t i = first; i < end; ++i)
+                        out << (i == badLatitudeAt ? std::int32_t{0x40000001} : i) << -i;
+                }
+                out << static_cast<std::int32_t>(Count) << Count;
+                for (std::uint32_t i = 0; i < Count; ++i) {
+                    out << true << 100.0 + i << true << (i == badTimeAt ? BadTime : 1'000'000'000 + i);
+                    out << false << false << false << false << true << static_cast<std::uint8_t>(i % 200) << false;
+                }
+            });
+            bytes.End();
+        });
+    };
+
+    Database_t store = NewStore();
+    ReadStore(store, file(Count, -1));
+    Track_t track = store.GetTracks().begin()->second;
+    const std::vector<TrackPoint_t> points = Points(track);
+    ASSERT_EQ(points.size(), Count);
+    for (std::uint32_t i = 0; i < Count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(points[i].latitude, static_cast<std::int32_t>(i));
+        EXPECT_EQ(points[i].longitude, -static_cast<std::int32_t>(i));
+        EXPECT_EQ(points[i].altitude, 100.0 + i);
+        ASSERT_TRUE(points[i].time.IsPresent());
+        EXPECT_EQ(points[i].time->GetSeconds(), 1'000'000'000 + std::int64_t{i});
+        EXPECT_EQ(points[i].heartRate, i % 200);
+        EXPECT_FALSE(points[i].depth.IsPresent() || points[i].cadence.IsPresent());
+    }
+    std::vector<std::size_t> sizes;
+    for (const TrackChunk_t& chunk : track.GetChunks())
+        sizes.push_back(chunk.points.size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{100, 100, 52}));
+    EXPECT_EQ(std::next(track.GetChunks().begin())->points.front(), points[99]);
+
+    for (const auto& [badTimeAt, badLatitudeAt] : {std::pair{10u, -1}, std::pair{Count, 150}}) {
+        Database_t refused = NewStore();
+        EXPECT_THROW(ReadStore(refused, file(badTimeAt, badLatitudeAt)), BadStream_t) << badTimeAt << badLatitudeAt;
+    }
+}
+
 TEST(StoreFileTest, ARecordLongerThanTheFileIsBad)
 {
     StoreBytes_t file{144};
