@@ -183,6 +183,7 @@ Track_t::Track_t(const Track_t& other)
       polylines_(other.polylines_),
       levels_(other.levels_),
       chunks_(other.chunks_),
+      pointValues_(other.pointValues_),
       segmentId_(other.segmentId_),
       superseded_(other.superseded_),
       segmentPath_(other.segmentPath_)
@@ -252,6 +253,7 @@ void Track_t::Clear()
     stats_ = {};
     ClearDisplayPolylines();
     chunks_.clear();
+    pointValues_.Reset();
     superseded_ = true;
 }
 
@@ -317,6 +319,10 @@ const std::vector<BoxedPolyline_t>& Track_t::GetLevel(int level)
 
 void Track_t::LoadSegments()
 {
+    if (pointValues_) {
+        MakeChunksFromValues();
+        return;
+    }
     if (segmentPath_.empty() || superseded_)
         return;
     if (!win::IsFile(segmentPath_)) {
@@ -399,8 +405,8 @@ void Track_t::Read(ReadContext_t& context)
             }
             read.segmentPath_ = *path;
         }
-    } else if (ReadTrackChunks(context, read.polylines_, read.chunks_) != read.pointCount) {
-        RebuildTrackChunks(read.polylines_, read.chunks_);
+    } else {
+        read.ReadPoints(context);
     }
     if (context.IsGood())
         *this = std::move(read);
@@ -606,69 +612,177 @@ private:
     bool compactOptionals_;
 };
 
+/// How a walk of the point data form over the polylines ended.
+enum class Walk_t {
+    Done,
+    /// The values of a point could not be read.
+    Bad,
+    /// The polylines ran out, or the first gave no point: the form gives no points.
+    Short,
+};
+
+/// Walks `count` points over the polylines: the first from position 0 of the first polyline, each later polyline's
+/// from its position 1, since the chunk of a later polyline begins with the point that ended the one before.
+/// `take(positions, first, end)` makes the points of positions [first, end) and answers whether their values could
+/// be read; `next()` begins the chunk of the next polyline. There is a polyline, and `count` is not 0.
+template <class Take, class Next>
+Walk_t WalkPoints(const std::vector<BoxedPolyline_t>& polylines, std::uint32_t count, Take take, Next next)
+{
+    auto line = polylines.begin();
+    std::size_t index = 0;
+    std::uint32_t read = 0;
+    bool chunkEmpty = true;
+    for (;;) {
+        const std::vector<geo::Position_t>& positions = line->polyline.GetPositions();
+        const std::size_t taken =
+            index < positions.size() ? std::min<std::size_t>(positions.size() - index, count - read) : 0;
+        if (!take(positions, index, index + taken))
+            return Walk_t::Bad;
+        chunkEmpty = chunkEmpty && taken == 0;
+        read += static_cast<std::uint32_t>(taken);
+        if (read == count)
+            return Walk_t::Done;
+        if (++line == polylines.end() || chunkEmpty)
+            return Walk_t::Short;
+        next();
+        chunkEmpty = false;
+        index = 1;
+    }
+}
+
+/// The count of the point data form, when the polylines have room for that many points.
+glo::Optional_t<std::uint32_t> ReadPointCount(ReadContext_t& context, const std::vector<BoxedPolyline_t>& polylines)
+{
+    if (polylines.empty())
+        return {};
+    const auto count = context.GetStream().Get<std::uint32_t>();
+    // Every point holds at least its presence bytes.
+    if (!context.IsGood() || count == 0 || !RequireCount(context, count, 2))
+        return {};
+    std::size_t total = 0;
+    for (const BoxedPolyline_t& line : polylines)
+        total += line.polyline.size();
+    if (count > total)
+        return {};
+    return count;
+}
+
+/// A chunk after the last that begins with the last one's last point, its statistics left until asked for.
+void BeginChunk(std::list<TrackChunk_t>& chunks)
+{
+    const TrackPoint_t& last = chunks.back().points.back();
+    chunks.emplace_back().AppendPoint(last);
+}
+
+/// Makes the points in chunks, their values read from the cursor.
+Walk_t MakeChunks(const std::vector<BoxedPolyline_t>& polylines, std::uint32_t count, PointCursor_t& cursor,
+                  std::list<TrackChunk_t>& chunks)
+{
+    chunks.emplace_back();
+    // Each point is made in its place in the chunk; after a failure the caller drops the chunks.
+    const auto take = [&](const std::vector<geo::Position_t>& positions, std::size_t first, std::size_t end) {
+        std::vector<TrackPoint_t>& points = chunks.back().points;
+        points.reserve(points.size() + (end - first));
+        for (std::size_t i = first; i < end; ++i)
+            if (!cursor.Read(points.emplace_back(positions[i])))
+                return false;
+        return true;
+    };
+    return WalkPoints(polylines, count, take, [&] { BeginChunk(chunks); });
+}
+
 } // namespace
 
 std::int32_t ReadTrackChunks(ReadContext_t& context, const std::vector<BoxedPolyline_t>& polylines,
                              std::list<TrackChunk_t>& chunks)
 {
     chunks.clear();
-    if (polylines.empty())
+    const glo::Optional_t<std::uint32_t> count = ReadPointCount(context, polylines);
+    if (!count)
         return 0;
     bin::istream& stream = context.GetStream();
-    const auto count = stream.Get<std::uint32_t>();
-    // Every point holds at least its presence bytes.
-    if (!context.IsGood() || count == 0 || !RequireCount(context, count, 2))
-        return 0;
-    std::size_t total = 0;
-    for (const BoxedPolyline_t& line : polylines)
-        total += line.polyline.size();
-    if (count > total)
-        return 0;
     // A record's payload lies in memory: its points are read from its bytes at once.
-    auto* const memory = dynamic_cast<bin::stringstream*>(&stream);
-    glo::Optional_t<PointCursor_t> cursor;
-    if (memory && context.GetStoreVersion() >= FirstTrackRecordVersion)
-        cursor.Emplace(glo::ByteView_t{memory->GetBytes()}, static_cast<std::size_t>(stream.TellG()),
-                       context.GetStoreVersion(), context.GetModelVersion());
-    chunks.emplace_back();
-    auto line = polylines.begin();
-    std::size_t index = 0;
-    std::uint32_t read = 0;
-    for (;;) {
-        // The points of this line that are still to come, each made in its place in the chunk; a failure returns at
-        // once, and the caller drops the chunks.
-        const std::vector<geo::Position_t>& positions = line->polyline.GetPositions();
-        const std::size_t take =
-            index < positions.size() ? std::min<std::size_t>(positions.size() - index, count - read) : 0;
-        std::vector<TrackPoint_t>& points = chunks.back().points;
-        points.reserve(points.size() + take);
-        if (cursor) {
-            for (std::size_t end = index + take; index < end; ++index)
-                if (!cursor->Read(points.emplace_back(positions[index]))) {
-                    stream.SetFailed();
-                    return 0;
-                }
-        } else {
-            for (std::size_t end = index + take; index < end; ++index) {
-                points.emplace_back(positions[index]).Read(context);
-                if (!context.IsGood())
-                    return 0;
-            }
-        }
-        read += static_cast<std::uint32_t>(take);
-        if (read == count)
-            break;
-        // The next line's chunk begins with the point that ended this one.
-        if (++line == polylines.end() || chunks.back().points.empty())
+    if (auto* const memory = dynamic_cast<bin::stringstream*>(&stream);
+        memory && context.GetStoreVersion() >= FirstTrackRecordVersion) {
+        PointCursor_t cursor{glo::ByteView_t{memory->GetBytes()}, static_cast<std::size_t>(stream.TellG()),
+                             context.GetStoreVersion(), context.GetModelVersion()};
+        const Walk_t walk = MakeChunks(polylines, *count, cursor, chunks);
+        if (walk == Walk_t::Bad)
+            stream.SetFailed();
+        if (walk != Walk_t::Done)
             return 0;
-        TrackChunk_t next;
-        next.AppendPoint(chunks.back().points.back());
-        chunks.push_back(std::move(next));
-        index = 1;
+        stream.SeekG(static_cast<std::int64_t>(cursor.GetPosition()));
+        return static_cast<std::int32_t>(*count);
     }
-    if (cursor)
-        stream.SeekG(static_cast<std::int64_t>(cursor->GetPosition()));
-    return static_cast<std::int32_t>(count);
+    chunks.emplace_back();
+    const auto take = [&](const std::vector<geo::Position_t>& positions, std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            chunks.back().points.emplace_back(positions[i]).Read(context);
+            if (!context.IsGood())
+                return false;
+        }
+        return true;
+    };
+    const auto next = [&] { BeginChunk(chunks); };
+    return WalkPoints(polylines, *count, take, next) == Walk_t::Done ? static_cast<std::int32_t>(*count) : 0;
+}
+
+void Track_t::ReadPoints(ReadContext_t& context)
+{
+    bin::istream& stream = context.GetStream();
+    auto* const memory = dynamic_cast<bin::stringstream*>(&stream);
+    if (!memory) {
+        if (ReadTrackChunks(context, polylines_, chunks_) != pointCount)
+            RebuildTrackChunks(polylines_, chunks_);
+        return;
+    }
+    // The values are read as `ReadTrackChunks` reads them and fail the record alike, but the points are made only
+    // when they are first needed: a store often only lists its tracks.
+    chunks_.clear();
+    glo::Optional_t<std::uint32_t> count = ReadPointCount(context, polylines_);
+    if (count) {
+        const glo::ByteView_t bytes{memory->GetBytes()};
+        const auto start = static_cast<std::size_t>(stream.TellG());
+        PointCursor_t cursor{bytes, start, context.GetStoreVersion(), context.GetModelVersion()};
+        TrackPoint_t values;
+        const auto take = [&](const std::vector<geo::Position_t>&, std::size_t first, std::size_t end) {
+            for (std::size_t i = first; i < end; ++i)
+                if (!cursor.Read(values))
+                    return false;
+            return true;
+        };
+        switch (WalkPoints(polylines_, *count, take, [] {})) {
+        case Walk_t::Done:
+            stream.SeekG(static_cast<std::int64_t>(cursor.GetPosition()));
+            if (static_cast<std::int32_t>(*count) == pointCount) {
+                pointValues_ = PointValues_t{
+                    std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                                              bytes.begin() + static_cast<std::ptrdiff_t>(cursor.GetPosition())),
+                    *count, context.GetStoreVersion(), context.GetModelVersion()};
+                return;
+            }
+            break;
+        case Walk_t::Bad:
+            stream.SetFailed();
+            return;
+        case Walk_t::Short:
+            count.Reset();
+            break;
+        }
+    }
+    if (static_cast<std::int32_t>(count.GetOr(0)) != pointCount)
+        RebuildTrackChunks(polylines_, chunks_);
+}
+
+void Track_t::MakeChunksFromValues()
+{
+    const PointValues_t values = std::move(*pointValues_);
+    pointValues_.Reset();
+    PointCursor_t cursor{glo::ByteView_t{values.bytes}, 0, values.storeVersion, values.modelVersion};
+    chunks_.clear();
+    // The values were checked when they were read.
+    if (MakeChunks(polylines_, values.count, cursor, chunks_) != Walk_t::Done)
+        RebuildTrackChunks(polylines_, chunks_);
 }
 
 void RebuildTrackChunks(const std::vector<BoxedPolyline_t>& polylines, std::list<TrackChunk_t>& chunks)

@@ -160,8 +160,8 @@ public:
     /// Level 0, 1 or 2; asserts on any other.
     const std::vector<BoxedPolyline_t>& GetLevel(int level);
 
-    /// Loads the points from the segment file while it is current. A missing or mismatched file leaves points with
-    /// positions only.
+    /// Makes the points of a track read from a store's record, or loads them from the segment file while it is
+    /// current. A missing or mismatched file leaves points with positions only.
     void LoadSegments();
     void SetNullFilter();
     void SetFilter(const TrackFilterIntf_t& filter);
@@ -191,6 +191,19 @@ public:
     glo::Optional_t<glo::Time_t> startTime;
 
 private:
+    /// The values of the points of a track read from a store's record, checked and kept as the record holds them
+    /// until the points are first needed: the bytes of `count` point value records of that store version and model
+    /// version.
+    struct PointValues_t {
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t count = 0;
+        std::uint16_t storeVersion = 0;
+        std::uint16_t modelVersion = 0;
+    };
+
+    /// The point data form of a record after the polylines.
+    void ReadPoints(ReadContext_t& context);
+    void MakeChunksFromValues();
     void MarkChanged();
     TrackChunk_t& GetLastChunk();
     void RecomputeStatistics();
@@ -204,6 +217,7 @@ private:
     std::vector<BoxedPolyline_t> polylines_;
     std::array<std::vector<BoxedPolyline_t>, 3> levels_;
     std::list<TrackChunk_t> chunks_;
+    glo::Optional_t<PointValues_t> pointValues_;
     std::string segmentId_;
     bool superseded_ = false;
     std::wstring segmentPath_;

@@ -434,7 +434,7 @@ TEST(StoreFileTest, ALongTracksPointsFillAChunkForEachPolylineAndABadValueAmongT
     // ended the one before; a point's values take 21 bytes, so all but the last few lie far from the record's end.
     constexpr std::uint32_t Count = 250;
     constexpr std::uint32_t BadTime = 0x80000000u;
-    const auto file = [&](std::uint32_t badTimeAt, std::int32_t badLatitudeAt) {
+    const auto file = [&](std::uint32_t badTimeAt, std::int32_t badLatitudeAt, std::int32_t stated = Count) {
         return CurrentFile([&](StoreBytes_t& bytes) {
             bytes.Record('T', [&](bin::ostream& out) {
                 bytes.KeyName(out, L"Ride");
@@ -450,7 +450,7 @@ TEST(StoreFileTest, ALongTracksPointsFillAChunkForEachPolylineAndABadValueAmongT
                     for (std::int32_t i = first; i < end; ++i)
                         out << (i == badLatitudeAt ? std::int32_t{0x40000001} : i) << -i;
                 }
-                out << static_cast<std::int32_t>(Count) << Count;
+                out << stated << Count;
                 for (std::uint32_t i = 0; i < Count; ++i) {
                     out << true << 100.0 + i << true << (i == badTimeAt ? BadTime : 1'000'000'000 + i);
                     out << false << false << false << false << true << static_cast<std::uint8_t>(i % 200) << false;
@@ -480,6 +480,23 @@ TEST(StoreFileTest, ALongTracksPointsFillAChunkForEachPolylineAndABadValueAmongT
         sizes.push_back(chunk.points.size());
     EXPECT_EQ(sizes, (std::vector<std::size_t>{100, 100, 52}));
     EXPECT_EQ(std::next(track.GetChunks().begin())->points.front(), points[99]);
+
+    // The points are made when first needed, in a copy too, and neither an added point nor a clearing finds them
+    // made again behind it.
+    Track_t extended = store.GetTracks().begin()->second;
+    extended.AddPoint(TrackPoint_t{geo::Position_t{250, -250}});
+    EXPECT_EQ(Points(extended).size(), Count + 1);
+    EXPECT_EQ(Points(extended)[200], points[200]);
+    Track_t cleared = store.GetTracks().begin()->second;
+    cleared.Clear();
+    EXPECT_TRUE(Points(cleared).empty());
+    // A count other than the summary's keeps the positions alone.
+    Database_t miscounted = NewStore();
+    ReadStore(miscounted, file(Count, -1, Count - 1));
+    Track_t positions = miscounted.GetTracks().begin()->second;
+    ASSERT_EQ(Points(positions).size(), Count);
+    EXPECT_EQ(Points(positions)[200].latitude, 200);
+    EXPECT_FALSE(Points(positions)[200].altitude.IsPresent());
 
     for (const auto& [badTimeAt, badLatitudeAt] : {std::pair{10u, -1}, std::pair{Count, 150}}) {
         Database_t refused = NewStore();
