@@ -1,5 +1,7 @@
 #include "zgb/ItemIndex.h"
 
+#include "zgb/Database.h"
+
 #include "geo/Semicircles.h"
 #include "glo/Exception.h"
 
@@ -7,6 +9,8 @@
 
 #include <map>
 #include <random>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -127,6 +131,43 @@ TEST(ItemIndexTest, RemovalGoesByTheBoxTheItemHasNow)
     EXPECT_THROW(index.Find(geo::Box_t{}), glo::OutOfRange_t);
     index.Clear();
     EXPECT_EQ(index.GetEntryCount(), 0u);
+}
+
+TEST(ItemMapTest, LookupsAndAdditionsAgreeWithAPlainSetWhateverWasLookedUpOrStoredBefore)
+{
+    // Names mostly one after the one before, as numbering makes them, now and then one far off; each is looked up,
+    // then often stored, sometimes erased, so that what the map remembers is used and outdated in every way.
+    Database_t::Waypoints_t map;
+    std::set<std::wstring> expected;
+    std::mt19937 random{17};
+    int number = 0;
+    for (int step = 0; step < 4000; ++step) {
+        number = random() % 5 == 0 ? static_cast<int>(random() % 600) : number + 1;
+        const WaypointId_t key{KeyName_t{L"Point" + std::to_wstring(number)}, 0};
+        const std::wstring& folded = key.GetName().GetFolded();
+        ASSERT_EQ(map.contains(key), expected.contains(folded)) << step;
+        if (random() % 8 == 0)
+            ASSERT_EQ(map.contains(key), expected.contains(folded)) << step;
+        switch (random() % 4) {
+        case 0:
+        case 1:
+            ASSERT_EQ(map.Add(key, Waypoint_t{}).second, expected.insert(folded).second) << step;
+            break;
+        case 2:
+            if (const auto item = map.find(key); item != map.end()) {
+                map.Erase(item);
+                expected.erase(folded);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    std::set<std::wstring> stored;
+    for (const auto& [key, waypoint] : map)
+        stored.insert(key.GetName().GetFolded());
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(map.GetIndex().GetEntryCount(), expected.size());
 }
 
 } // namespace
