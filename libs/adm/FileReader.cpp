@@ -3,6 +3,7 @@
 #include "adm/Exception.h"
 #include "adm/Format.h"
 #include "adm/impl/Bytes.h"
+#include "adm/impl/Fields.h"
 #include "fil/FileError.h"
 #include "fil/FileIntf.h"
 #include "geo/Position.h"
@@ -99,124 +100,17 @@ void CheckRecords(const ByteReader_t& reader, std::uint64_t offset, std::uint64_
                                               offset, count, size, reader.GetSize())};
 }
 
-void ReadDetails(ByteReader_t& reader, Details_t& details)
-{
-    details.word1 = reader.U32();
-    details.word2 = reader.U32();
-    const auto bytes = reader.Take(details.bytes.size());
-    std::ranges::copy(bytes, details.bytes.begin());
-}
-
 /// One waypoint record at the reader's position, which ends behind it.
 Waypoint_t ReadWaypoint(ByteReader_t& reader, const DescriptorTable_t& table)
 {
-    Waypoint_t waypoint;
-    for (const Descriptor_t& descriptor : table) {
-        switch (descriptor.id) {
-        case field::DataKind:
-            waypoint.dataKind = reader.U8();
-            break;
-        case field::Latitude:
-            waypoint.latitude = reader.I32();
-            break;
-        case field::Longitude:
-            waypoint.longitude = reader.I32();
-            break;
-        case field::Name:
-            waypoint.name = ToWideText(reader.Text(descriptor.size));
-            break;
-        case field::Comment:
-            waypoint.comment = ToWideText(reader.Text(descriptor.size));
-            break;
-        case field::Symbol: {
-            const std::int32_t code = reader.U16();
-            waypoint.symbol = iog::GetSymbol102Table().FindStore(code) ? code : 18;
-            break;
-        }
-        case field::Display:
-            waypoint.display = ReadDisplayOption(reader.U8());
-            break;
-        case field::Depth:
-            waypoint.depth = reader.F32();
-            break;
-        case field::Temperature:
-            waypoint.temperature = reader.F32();
-            break;
-        case field::Time:
-            waypoint.time = reader.U32();
-            break;
-        case field::Identifier:
-            waypoint.identifier = ToWideText(reader.Text(descriptor.size));
-            break;
-        case field::StreetAddress:
-            waypoint.streetAddress = ToWideText(reader.Text(descriptor.size));
-            break;
-        case field::City:
-            waypoint.city = ToWideText(reader.Text(descriptor.size));
-            break;
-        case field::DetailCode:
-            waypoint.detailCode = reader.U16();
-            break;
-        case field::DetailByte:
-            waypoint.detailByte = reader.U8();
-            break;
-        case field::OldDetails:
-            ReadDetails(reader, waypoint.oldDetails);
-            break;
-        case field::DetailWord1:
-            waypoint.details.word1 = reader.U32();
-            break;
-        case field::DetailWord2:
-            waypoint.details.word2 = reader.U32();
-            break;
-        case field::DetailBytes: {
-            const auto bytes = reader.Take(waypoint.details.bytes.size());
-            std::ranges::copy(bytes, waypoint.details.bytes.begin());
-            break;
-        }
-        case field::Class:
-            waypoint.waypointClass = reader.U8();
-            break;
-        case field::Proximity:
-            waypoint.proximity = reader.F32();
-            break;
-        default:
-            reader.Skip(descriptor.size);
-            break;
-        }
-    }
+    Waypoint_t waypoint = impl::ReadRecord<Waypoint_t>(reader, table);
     CheckedLatitude(waypoint.latitude);
     return waypoint;
 }
 
 Trackpoint_t ReadTrackpoint(ByteReader_t& reader, const DescriptorTable_t& table)
 {
-    Trackpoint_t point;
-    for (const Descriptor_t& descriptor : table) {
-        switch (descriptor.id) {
-        case field::PointLatitude:
-            point.latitude = reader.I32();
-            break;
-        case field::PointLongitude:
-            point.longitude = reader.I32();
-            break;
-        case field::PointTime:
-            point.time = reader.U32();
-            break;
-        case field::PointDepth:
-            point.depth = reader.F32();
-            break;
-        case field::PointNewSegment:
-            point.newSegment = reader.U8() != 0;
-            break;
-        case field::PointTemperature:
-            point.temperature = reader.F32();
-            break;
-        default:
-            reader.Skip(descriptor.size);
-            break;
-        }
-    }
+    Trackpoint_t point = impl::ReadRecord<Trackpoint_t>(reader, table);
     CheckedLatitude(point.latitude);
     return point;
 }

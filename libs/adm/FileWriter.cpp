@@ -2,6 +2,7 @@
 
 #include "adm/Format.h"
 #include "adm/impl/Bytes.h"
+#include "adm/impl/Fields.h"
 #include "fil/FileIntf.h"
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
@@ -35,36 +36,9 @@ std::string Encode(const std::wstring& text)
 /// A waypoint record with its texts as they go into the file.
 struct EncodedWaypoint_t {
     Waypoint_t record;
-    std::string name;
-    std::string comment;
-    std::string streetAddress;
-    std::string city;
+    impl::EncodedTexts_t texts;
 
-    explicit EncodedWaypoint_t(Waypoint_t waypoint)
-        : record(std::move(waypoint)),
-          name(Encode(record.name)),
-          comment(Encode(record.comment)),
-          streetAddress(Encode(record.streetAddress)),
-          city(Encode(record.city))
-    {
-    }
-
-    const std::string* GetText(std::uint16_t id) const
-    {
-        switch (id) {
-        case field::Name:
-        case field::Identifier:
-            return &name;
-        case field::Comment:
-            return &comment;
-        case field::StreetAddress:
-            return &streetAddress;
-        case field::City:
-            return &city;
-        default:
-            return nullptr;
-        }
-    }
+    explicit EncodedWaypoint_t(Waypoint_t waypoint) : record(std::move(waypoint)), texts(record) {}
 };
 
 struct EncodedRoute_t {
@@ -91,9 +65,8 @@ void Fit(DescriptorTable_t& table, std::uint16_t id, std::size_t length)
 void FitWaypoints(DescriptorTable_t& table, const std::vector<EncodedWaypoint_t>& waypoints)
 {
     for (const EncodedWaypoint_t& waypoint : waypoints) {
-        for (const std::uint16_t id :
-             {field::Name, field::Comment, field::Identifier, field::StreetAddress, field::City})
-            Fit(table, id, waypoint.GetText(id)->size());
+        for (const auto& [id, text] : waypoint.texts.GetAll())
+            Fit(table, id, text.size());
     }
 }
 
@@ -153,91 +126,12 @@ void WriteDescriptors(ByteWriter_t& out, const DescriptorTable_t& table)
 
 void WriteWaypoint(ByteWriter_t& out, const DescriptorTable_t& table, const EncodedWaypoint_t& encoded)
 {
-    const Waypoint_t& waypoint = encoded.record;
-    for (const Descriptor_t& descriptor : table) {
-        if (const std::string* text = encoded.GetText(descriptor.id)) {
-            out.Text(*text, descriptor.size);
-            continue;
-        }
-        CheckFieldSize(descriptor);
-        switch (descriptor.id) {
-        case field::DataKind:
-            out.U8(waypoint.dataKind);
-            break;
-        case field::Latitude:
-            out.U32(static_cast<std::uint32_t>(waypoint.latitude));
-            break;
-        case field::Longitude:
-            out.U32(static_cast<std::uint32_t>(waypoint.longitude));
-            break;
-        case field::Symbol:
-            out.U16(static_cast<std::uint16_t>(waypoint.symbol));
-            break;
-        case field::Display:
-            out.U8(static_cast<std::uint8_t>(waypoint.display));
-            break;
-        case field::Depth:
-            out.F32(waypoint.depth);
-            break;
-        case field::Temperature:
-            out.F32(waypoint.temperature);
-            break;
-        case field::Time:
-            out.U32(waypoint.time);
-            break;
-        case field::DetailCode:
-            out.U16(waypoint.detailCode);
-            break;
-        case field::DetailByte:
-            out.U8(waypoint.detailByte);
-            break;
-        case field::DetailWord1:
-            out.U32(waypoint.details.word1);
-            break;
-        case field::DetailWord2:
-            out.U32(waypoint.details.word2);
-            break;
-        case field::DetailBytes:
-            out.Bytes(waypoint.details.bytes);
-            break;
-        case field::Class:
-            out.U8(waypoint.waypointClass);
-            break;
-        case field::Proximity:
-            out.F32(waypoint.proximity);
-            break;
-        default:
-            glo::Assert(false);
-        }
-    }
+    impl::WriteRecord(out, table, encoded.record, encoded.texts);
 }
 
 void WriteTrackpoint(ByteWriter_t& out, const DescriptorTable_t& table, const Trackpoint_t& point)
 {
-    for (const Descriptor_t& descriptor : table) {
-        switch (descriptor.id) {
-        case field::PointLatitude:
-            out.U32(static_cast<std::uint32_t>(point.latitude));
-            break;
-        case field::PointLongitude:
-            out.U32(static_cast<std::uint32_t>(point.longitude));
-            break;
-        case field::PointTime:
-            out.U32(point.time);
-            break;
-        case field::PointDepth:
-            out.F32(point.depth);
-            break;
-        case field::PointNewSegment:
-            out.U8(point.newSegment ? 1 : 0);
-            break;
-        case field::PointTemperature:
-            out.F32(point.temperature);
-            break;
-        default:
-            glo::Assert(false);
-        }
-    }
+    impl::WriteRecord(out, table, point, impl::EncodedTexts_t{point});
 }
 
 /// The header and the footer around a list that `writeList` appends, into the file.

@@ -1,6 +1,7 @@
 #include "adm/Format.h"
 
 #include "adm/Exception.h"
+#include "adm/impl/Fields.h"
 #include "glo/Assert.h"
 #include "iog/MapWaypointRecord.h"
 
@@ -20,49 +21,37 @@ using field::City, field::Class, field::Comment, field::DataKind, field::Depth, 
     field::Time, field::TrackColor, field::TrackDisplay, field::TrackName, field::TrackPointCount,
     field::TrackPointOffset;
 
-/// The size that every field of fixed size must have.
-const std::map<std::uint16_t, std::uint16_t>& GetFixedSizes()
+/// The fields of the lists that no record holds: the fixed ones with their sizes, the texts with 0.
+constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 8> ListFields{{
+    {RouteName, 0},
+    {RoutePointCount, 4},
+    {RoutePointOffset, 4},
+    {TrackName, 0},
+    {TrackPointCount, 2},
+    {TrackDisplay, 1},
+    {TrackColor, 1},
+    {TrackPointOffset, 4},
+}};
+
+/// Every field that this program knows, by id: the size that one of fixed size must have, 0 for a text.
+const std::map<std::uint16_t, std::uint16_t>& GetFieldSizes()
 {
-    static const std::map<std::uint16_t, std::uint16_t> sizes{
-        {DataKind, 1},
-        {Latitude, 4},
-        {Longitude, 4},
-        {Symbol, 2},
-        {Display, 1},
-        {Depth, 4},
-        {Temperature, 4},
-        {Time, 4},
-        {DetailCode, 2},
-        {DetailByte, 1},
-        {field::OldDetails, 16},
-        {DetailWord1, 4},
-        {DetailWord2, 4},
-        {DetailBytes, 8},
-        {Class, 1},
-        {Proximity, 4},
-        {RoutePointCount, 4},
-        {RoutePointOffset, 4},
-        {TrackPointCount, 2},
-        {TrackDisplay, 1},
-        {TrackColor, 1},
-        {TrackPointOffset, 4},
-        {PointLatitude, 4},
-        {PointLongitude, 4},
-        {PointTime, 4},
-        {PointDepth, 4},
-        {PointNewSegment, 1},
-        {PointTemperature, 4},
-    };
+    static const std::map<std::uint16_t, std::uint16_t> sizes = [] {
+        impl::FieldSizes_t fields;
+        Waypoint_t{}.Members(fields);
+        Trackpoint_t{}.Members(fields);
+        std::map<std::uint16_t, std::uint16_t> all{ListFields.begin(), ListFields.end()};
+        all.insert(fields.GetAll().begin(), fields.GetAll().end());
+        return all;
+    }();
     return sizes;
 }
 
 DescriptorTable_t MakeTable(std::initializer_list<std::uint16_t> ids)
 {
     DescriptorTable_t table;
-    for (const std::uint16_t id : ids) {
-        const auto fixed = GetFixedSizes().find(id);
-        table.push_back({id, fixed == GetFixedSizes().end() ? std::uint16_t{0} : fixed->second});
-    }
+    for (const std::uint16_t id : ids)
+        table.push_back({id, GetFieldSizes().at(id)});
     return table;
 }
 
@@ -101,7 +90,7 @@ constexpr std::array<std::pair<std::uint8_t, zgb::WaypointType_t::Type_t>, 13> C
 
 // Built before any thread reads them.
 [[maybe_unused]] const auto& builtTables = GetTables();
-[[maybe_unused]] const auto& builtSizes = GetFixedSizes();
+[[maybe_unused]] const auto& builtSizes = GetFieldSizes();
 
 } // namespace
 
@@ -122,26 +111,16 @@ std::uint32_t GetRecordSize(const DescriptorTable_t& table)
 
 bool IsTextField(std::uint16_t id)
 {
-    switch (id) {
-    case Name:
-    case Comment:
-    case Identifier:
-    case StreetAddress:
-    case City:
-    case RouteName:
-    case TrackName:
-        return true;
-    default:
-        return false;
-    }
+    const auto known = GetFieldSizes().find(id);
+    return known != GetFieldSizes().end() && known->second == 0;
 }
 
 void CheckFieldSize(const Descriptor_t& descriptor)
 {
-    const auto fixed = GetFixedSizes().find(descriptor.id);
-    if (fixed != GetFixedSizes().end() && fixed->second != descriptor.size)
+    const auto known = GetFieldSizes().find(descriptor.id);
+    if (known != GetFieldSizes().end() && known->second != 0 && known->second != descriptor.size)
         throw InvalidFileFormat_t{fmt::format(L"Descriptor of field 0x{:04X}: size {}, expected {}", descriptor.id,
-                                              descriptor.size, fixed->second)};
+                                              descriptor.size, known->second)};
 }
 
 DisplayOption_t ReadDisplayOption(std::uint8_t byte)

@@ -9,7 +9,8 @@
 // seconds since the units' epoch; measured values are 32-bit floats, 1.0e25 meaning none; texts are code page 1252,
 // zero-padded to their size, cut without a terminator when longer. The footer holds the plain sum of the bytes
 // before it. Readers walk the table that the file carries, checking the sizes of the fields they know and skipping
-// the others; the writer always writes the built-in tables, their text sizes fitted to the data.
+// the others; the writer always writes the built-in tables, their text sizes fitted to the data. The records of
+// waypoints and track points name their fields in `Members` (see adm/impl/Fields.h).
 
 #include "iog/Tables.h"
 #include "zgb/Keys.h"
@@ -161,6 +162,32 @@ struct Waypoint_t {
     Details_t details;
 
     Waypoint_t();
+
+    /// The fields of the record, each once: reading, writing and the sizes of the fields follow from them.
+    void Members(auto& bind)
+    {
+        bind.Field(field::DataKind, dataKind);
+        bind.Field(field::Latitude, latitude);
+        bind.Field(field::Longitude, longitude);
+        bind.Text(field::Name, name);
+        bind.Text(field::Comment, comment);
+        bind.Symbol(field::Symbol, symbol);
+        bind.Field(field::Display, display);
+        bind.Field(field::Depth, depth);
+        bind.Field(field::Temperature, temperature);
+        bind.Field(field::Time, time);
+        bind.Text(field::Identifier, identifier);
+        bind.Text(field::StreetAddress, streetAddress);
+        bind.Text(field::City, city);
+        bind.Field(field::DetailCode, detailCode);
+        bind.Field(field::DetailByte, detailByte);
+        bind.Field(field::OldDetails, oldDetails);
+        bind.Field(field::DetailWord1, details.word1);
+        bind.Field(field::DetailWord2, details.word2);
+        bind.Field(field::DetailBytes, details.bytes);
+        bind.Field(field::Class, waypointClass);
+        bind.Field(field::Proximity, proximity);
+    }
 };
 
 struct Route_t {
@@ -177,6 +204,16 @@ struct Trackpoint_t {
     bool newSegment = false;
 
     Trackpoint_t();
+
+    void Members(auto& bind)
+    {
+        bind.Field(field::PointLatitude, latitude);
+        bind.Field(field::PointLongitude, longitude);
+        bind.Field(field::PointTime, time);
+        bind.Field(field::PointDepth, depth);
+        bind.Field(field::PointNewSegment, newSegment);
+        bind.Field(field::PointTemperature, temperature);
+    }
 };
 
 struct Track_t {
