@@ -1,6 +1,7 @@
 #include "kml/Document.h"
 
 #include "glo/Encoding.h"
+#include "xml/Escape.h"
 
 #include <array>
 #include <charconv>
@@ -57,27 +58,6 @@ std::ofstream Open(const std::wstring& path, std::ios::openmode mode)
 
 } // namespace
 
-std::string EscapeText(const std::wstring& text)
-{
-    std::string escaped;
-    for (char c : Utf8(text)) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 std::string MakeCData(const std::wstring& text)
 {
     // A "]]>" of the text would end the section: it is split over two.
@@ -99,7 +79,7 @@ Document_t::Document_t(const geo::Box_t& box, const std::wstring& path, const st
     : body_(Open(bodyFile_.GetPath(), std::ios::out | std::ios::trunc)),
       output_(Open(path, std::ios::out | std::ios::trunc)),
       box_(box),
-      iconHost_(EscapeText(iconHost))
+      iconHost_(xml::EscapeText(iconHost))
 {
     output_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" << LineEnd;
     output_ << "<kml xmlns=\"" << Namespace << "\">" << LineEnd;
@@ -115,11 +95,11 @@ void Document_t::WriteFolder(const Folder_t& folder, bool isRoot)
 {
     const bool isEmpty = folder.IsEmpty();
     if (isRoot)
-        output_ << "<Document><name>" << EscapeText(folder.GetName()) << "</name>" << LineEnd
+        output_ << "<Document><name>" << xml::EscapeText(folder.GetName()) << "</name>" << LineEnd
                 << "<Style id=\"point\"><IconStyle><scale>0.9</scale><Icon><href>" << iconHost_ << PointIconPath
                 << "</href></Icon></IconStyle></Style>" << LineEnd;
     else if (!isEmpty)
-        body_ << "<Folder><name>" << EscapeText(folder.GetName()) << "</name>";
+        body_ << "<Folder><name>" << xml::EscapeText(folder.GetName()) << "</name>";
     WritePlacemarks(folder);
     WritePaths(folder);
     for (const auto& subfolder : folder.GetSubfolders())
@@ -149,7 +129,7 @@ void Document_t::WritePlacemarks(const Folder_t& folder)
         if (placemark.icon.empty())
             body_ << "<styleUrl>#point</styleUrl>";
         else
-            body_ << "<Style><IconStyle><scale>0.9</scale><Icon><href>" << EscapeText(placemark.icon)
+            body_ << "<Style><IconStyle><scale>0.9</scale><Icon><href>" << xml::EscapeText(placemark.icon)
                   << "</href></Icon></IconStyle></Style>";
         body_ << "<Point><coordinates>" << Fixed(Degrees(placemark.longitude)) << ", "
               << Fixed(Degrees(placemark.latitude)) << ", "
@@ -170,7 +150,7 @@ void Document_t::WritePathStyle(const Path_t& path)
         output_ << DefaultColour;
     }
     if (!path.width.empty())
-        output_ << "<width>" << EscapeText(path.width) << "</width>";
+        output_ << "<width>" << xml::EscapeText(path.width) << "</width>";
     else
         output_ << "<width>4</width>";
     output_ << "</LineStyle></Style>" << LineEnd;

@@ -56,8 +56,6 @@ private:
     bool closed_ = false;
 };
 
-/// Character data with "&", "<" and ">" escaped.
-std::string EscapeText(const std::wstring& text);
 /// A CDATA section that holds the text as it is, even where the text holds "]]>".
 std::string MakeCData(const std::wstring& text);
 

@@ -7,6 +7,7 @@
 #include "upd/Paths.h"
 #include "upd/Registry.h"
 #include "win/RegKey.h"
+#include "xml/Escape.h"
 
 #include <gtest/gtest.h>
 
@@ -39,28 +40,6 @@ updpc2::Response_t MakeResponse(std::wstring partNumber, std::vector<updpc2::Upd
 
 namespace {
 
-/// The text of an element's content, in UTF-8, with what the markup would take for its own escaped.
-std::string Escaped(std::wstring_view text)
-{
-    std::string escaped;
-    for (const char byte : glo::ToUtf8(text)) {
-        switch (byte) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        default:
-            escaped += byte;
-        }
-    }
-    return escaped;
-}
-
 std::string Element(std::string_view name, std::string_view content)
 {
     return "<" + std::string{name} + ">" + std::string{content} + "</" + std::string{name} + ">";
@@ -68,7 +47,7 @@ std::string Element(std::string_view name, std::string_view content)
 
 std::string Element(std::string_view name, std::wstring_view text)
 {
-    return Element(name, Escaped(text));
+    return Element(name, xml::EscapeText(text));
 }
 
 std::string Element(std::string_view name, std::int64_t number)
