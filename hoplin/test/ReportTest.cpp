@@ -105,15 +105,21 @@ TEST_F(Report, CarriesTheReturnAddressesOfAnAssertionUpToFifty)
                 ::testing::HasSubstr("StackTrace"));
 }
 
+/// A step of a script that closes the dialog of the error and notes that it was shown.
+auto CloseNoting(bool& shown)
+{
+    return [&shown](QWidget& dialog) {
+        shown = true;
+        dynamic_cast<QDialog&>(dialog).reject();
+    };
+}
+
 TEST_F(Report, ShowsTheErrorItselfWhenFaultcallCannotBeStarted)
 {
     testing::WriteMachineSettings("[Software\\Velmor\\Faultcall]\nInstallDir=text:/nowhere\n");
     afx::testing::ModalScript_t script;
     bool shown = false;
-    script.Answer(QMessageBox::Ok).Then([&](QWidget& dialog) {
-        shown = true;
-        dynamic_cast<QDialog&>(dialog).reject();
-    });
+    script.Answer(QMessageBox::Ok).Then(CloseNoting(shown));
     FailAnAssertion();
     EXPECT_THAT(script.GetMessages(),
                 ElementsAre(L"Hoplin could not start the error report program. The error is shown instead."));
@@ -125,10 +131,7 @@ TEST_F(Report, ShowsTheErrorItselfWithoutFaultcall)
     testing::WriteMachineSettings("");
     afx::testing::ModalScript_t script;
     bool shown = false;
-    script.Then([&](QWidget& dialog) {
-        shown = true;
-        dynamic_cast<QDialog&>(dialog).reject();
-    });
+    script.Then(CloseNoting(shown));
     FailAnAssertion();
     EXPECT_TRUE(shown);
     EXPECT_THAT(messages, IsEmpty());
@@ -145,10 +148,7 @@ TEST_F(Report, ShowsTheErrorItselfWithoutTheLogWhenTheLogCannotBeWritten)
     support::WriteFile(folder, "in the way");
     afx::testing::ModalScript_t script;
     bool shown = false;
-    script.Then([&](QWidget& dialog) {
-        shown = true;
-        dynamic_cast<QDialog&>(dialog).reject();
-    });
+    script.Then(CloseNoting(shown));
     FailAnAssertion();
     std::filesystem::remove(folder);
     EXPECT_TRUE(shown);

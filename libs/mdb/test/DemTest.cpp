@@ -50,6 +50,28 @@ struct DemMap_t {
                 static_cast<std::int32_t>(level.west + column * level.longitudeSpacing)};
     }
 
+    /// The length of the first tile of the level, which it makes current; a failure is the test's.
+    std::uint64_t FirstTileLength(std::uint8_t level)
+    {
+        std::uint64_t length = 0;
+        EXPECT_EQ(status, MDB_ok);
+        EXPECT_EQ(Prepare(level), MDB_ok);
+        EXPECT_EQ(MDB_dem_tile_data_length(&workArea, 0, &length), MDB_ok);
+        return length;
+    }
+
+    /// How reading the elevation at a sample of the current level ends, through a tile cache of its own.
+    MDB_status_type ReadThroughCache(const DemLevel_t& level, std::int64_t row, std::int64_t column)
+    {
+        MDB_dem_tile_cache_type cache;
+        EXPECT_EQ(MDB_dem_tile_cache_init(&cache, 2), MDB_ok);
+        const auto position = At(level, row, column);
+        std::int32_t value = 0;
+        const MDB_status_type read = MDB_dem_elevation_at(&cache, &workArea, &position, &value, false);
+        MDB_dem_tile_cache_free(&cache);
+        return read;
+    }
+
     mpl::MemoryMapsDatabase_t database;
     MDB_work_area_tag_type workArea;
     MDB_status_type status = MDB_error;
@@ -93,27 +115,45 @@ MDB_status_type ReadMemory(void* destination, std::uint32_t count, std::uint32_t
     return MDB_ok;
 }
 
+/// The row decoder of a tile of `width` by `height` over bytes in memory, with its two rows. One at a time.
+struct RowDecoder_t {
+    RowDecoder_t(std::string bytes, std::uint16_t width, std::uint16_t height, std::uint16_t maximumDelta,
+                 std::uint16_t tolerance = 0)
+        : source{std::move(bytes)}, a(width + 3u), b(width + 3u)
+    {
+        memory = &source;
+        decoder.read = ReadMemory;
+        decoder.width = width;
+        decoder.height = height;
+        decoder.maximumDelta = maximumDelta;
+        decoder.tolerance = tolerance;
+    }
+    ~RowDecoder_t() { memory = nullptr; }
+    RowDecoder_t(const RowDecoder_t&) = delete;
+    RowDecoder_t& operator=(const RowDecoder_t&) = delete;
+
+    MDB_status_type DecodeRow(std::uint16_t row) { return MDB_dem_decode_rows(&previous, &current, &decoder, row); }
+    /// The values of the current or the previous row, without the decoder's margins.
+    std::vector<std::uint16_t> Current() const { return {current + 1, current + 1 + decoder.width}; }
+    std::vector<std::uint16_t> Previous() const { return {previous + 1, previous + 1 + decoder.width}; }
+
+    Memory_t source;
+    MDB_dem_decoder_type decoder;
+    std::vector<std::uint16_t> a, b;
+    std::uint16_t* previous = a.data();
+    std::uint16_t* current = b.data();
+};
+
 /// Decodes a tile from bytes alone, as the row decoder sees them.
 std::vector<std::vector<std::uint16_t>> Decode(const std::string& bytes, std::uint16_t w, std::uint16_t r,
                                                std::uint16_t h, std::uint16_t t = 0)
 {
-    Memory_t source{bytes};
-    memory = &source;
-    MDB_dem_decoder_type decoder;
-    decoder.read = ReadMemory;
-    decoder.width = w;
-    decoder.height = r;
-    decoder.maximumDelta = h;
-    decoder.tolerance = t;
-    std::vector<std::uint16_t> a(w + 3), b(w + 3);
-    std::uint16_t* previous = a.data();
-    std::uint16_t* current = b.data();
+    RowDecoder_t decoder{bytes, w, r, h, t};
     std::vector<std::vector<std::uint16_t>> rows;
     for (std::uint16_t row = 0; row < r; ++row) {
-        EXPECT_EQ(MDB_dem_decode_rows(&previous, &current, &decoder, row), MDB_ok);
-        rows.emplace_back(current + 1, current + 1 + w);
+        EXPECT_EQ(decoder.DecodeRow(row), MDB_ok);
+        rows.push_back(decoder.Current());
     }
-    memory = nullptr;
     return rows;
 }
 
@@ -159,24 +199,13 @@ TEST(DemDecoder, ReadsBackWhatTheFixtureEncodes)
 TEST(DemDecoder, SeeksRowsForwardAndRestartsForEarlierOnes)
 {
     const std::vector<std::uint16_t> deltas{0, 1, 2, 3, 3, 2, 1, 0, 1, 1, 1, 1};
-    const auto bytes = mapfixture::EncodeDemTile(deltas, 4, 3, 3);
-    Memory_t source{bytes};
-    memory = &source;
-    MDB_dem_decoder_type decoder;
-    decoder.read = ReadMemory;
-    decoder.width = 4;
-    decoder.height = 3;
-    decoder.maximumDelta = 3;
-    std::vector<std::uint16_t> a(7), b(7);
-    std::uint16_t* previous = a.data();
-    std::uint16_t* current = b.data();
-    ASSERT_EQ(MDB_dem_decode_rows(&previous, &current, &decoder, 2), MDB_ok);
-    EXPECT_EQ(std::vector<std::uint16_t>(current + 1, current + 5), (std::vector<std::uint16_t>{1, 1, 1, 1}));
-    EXPECT_EQ(std::vector<std::uint16_t>(previous + 1, previous + 5), (std::vector<std::uint16_t>{3, 2, 1, 0}));
-    ASSERT_EQ(MDB_dem_decode_rows(&previous, &current, &decoder, 0), MDB_ok);
-    EXPECT_EQ(std::vector<std::uint16_t>(current + 1, current + 5), (std::vector<std::uint16_t>{0, 1, 2, 3}));
-    EXPECT_EQ(MDB_dem_decode_rows(&previous, &current, &decoder, 3), MDB_not_found);
-    memory = nullptr;
+    RowDecoder_t decoder{mapfixture::EncodeDemTile(deltas, 4, 3, 3), 4, 3, 3};
+    ASSERT_EQ(decoder.DecodeRow(2), MDB_ok);
+    EXPECT_EQ(decoder.Current(), (std::vector<std::uint16_t>{1, 1, 1, 1}));
+    EXPECT_EQ(decoder.Previous(), (std::vector<std::uint16_t>{3, 2, 1, 0}));
+    ASSERT_EQ(decoder.DecodeRow(0), MDB_ok);
+    EXPECT_EQ(decoder.Current(), (std::vector<std::uint16_t>{0, 1, 2, 3}));
+    EXPECT_EQ(decoder.DecodeRow(3), MDB_not_found);
 }
 
 TEST(DemDecoder, DamagedDataStaysInRange)
@@ -184,23 +213,13 @@ TEST(DemDecoder, DamagedDataStaysInRange)
     std::string junk;
     for (int i = 0; i < 3000; ++i)
         junk.push_back(static_cast<char>((i * 97 + 13) & 0xFF));
-    Memory_t source{junk};
-    memory = &source;
-    MDB_dem_decoder_type decoder;
-    decoder.read = ReadMemory;
-    decoder.width = 33;
-    decoder.height = 40;
-    decoder.maximumDelta = 77;
-    std::vector<std::uint16_t> a(36), b(36);
-    std::uint16_t* previous = a.data();
-    std::uint16_t* current = b.data();
+    RowDecoder_t decoder{junk, 33, 40, 77};
     for (std::uint16_t row = 0; row < 40; ++row) {
-        if (MDB_dem_decode_rows(&previous, &current, &decoder, row) != MDB_ok)
+        if (decoder.DecodeRow(row) != MDB_ok)
             break;
-        for (int c = 1; c <= 33; ++c)
-            EXPECT_LE(current[c], 77);
+        for (const std::uint16_t value : decoder.Current())
+            EXPECT_LE(value, 77);
     }
-    memory = nullptr;
 }
 
 TEST(DemUnits, FeetBecomeSixteenthsOfAMetreWithArithmeticShifts)
@@ -261,18 +280,10 @@ TEST(DemDamage, ATileOfMoreRowsThanItsBytesCanHoldIsRefused)
     put(Record + 10, 59999);
     bytes.append(16384, '\xFF');
     DemMap_t map{bytes};
-    ASSERT_EQ(map.status, MDB_ok);
-    ASSERT_EQ(map.Prepare(0), MDB_ok);
-    std::uint64_t length = 0;
-    ASSERT_EQ(MDB_dem_tile_data_length(&map.workArea, 0, &length), MDB_ok);
+    const std::uint64_t length = map.FirstTileLength(0);
     EXPECT_GT(length, 0u);
     EXPECT_LT(length, 60000u / 8) << "the first tile's bytes end where the second's begin";
-    MDB_dem_tile_cache_type cache;
-    ASSERT_EQ(MDB_dem_tile_cache_init(&cache, 2), MDB_ok);
-    const auto position = map.At(dem.levels[0], 100, 3);
-    std::int32_t value = 0;
-    EXPECT_EQ(MDB_dem_elevation_at(&cache, &map.workArea, &position, &value, false), MDB_error);
-    MDB_dem_tile_cache_free(&cache);
+    EXPECT_EQ(map.ReadThroughCache(dem.levels[0], 100, 3), MDB_error);
 }
 
 TEST(DemDamage, ATileWhoseDecodingRunsPastItsBytesIsRefused)
@@ -295,17 +306,8 @@ TEST(DemDamage, ATileWhoseDecodingRunsPastItsBytesIsRefused)
     for (int i = 0; i < 4; ++i)
         bytes[second + i] = static_cast<char>(i == 0 ? 12 : 0);
     DemMap_t map{bytes};
-    ASSERT_EQ(map.status, MDB_ok);
-    ASSERT_EQ(map.Prepare(0), MDB_ok);
-    std::uint64_t length = 0;
-    ASSERT_EQ(MDB_dem_tile_data_length(&map.workArea, 0, &length), MDB_ok);
-    ASSERT_EQ(length, 12u);
-    MDB_dem_tile_cache_type cache;
-    ASSERT_EQ(MDB_dem_tile_cache_init(&cache, 2), MDB_ok);
-    const auto position = map.At(dem.levels[0], 100, 3);
-    std::int32_t value = 0;
-    EXPECT_EQ(MDB_dem_elevation_at(&cache, &map.workArea, &position, &value, false), MDB_error);
-    MDB_dem_tile_cache_free(&cache);
+    ASSERT_EQ(map.FirstTileLength(0), 12u);
+    EXPECT_EQ(map.ReadThroughCache(dem.levels[0], 100, 3), MDB_error);
 }
 
 TEST(DemSampling, InterpolatesAcrossTileEdgesAndClampsAtTheLevelsEnd)

@@ -3,7 +3,7 @@
 #include "mdb/Labels.h"
 #include "mdb/Poi.h"
 
-#include "mpl/MapsDatabase.h"
+#include "TileParts.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ using mapfixture::Degrees_t;
 using mapfixture::Feature_t;
 using mapfixture::Kind_t;
 
-struct Extended_t {
+struct Extended_t : mdb::testing::MemoryTile_t {
     Extended_t()
     {
         tile.levels = {{24, 1, 1}, {18, 1, 1}};
@@ -35,10 +35,7 @@ struct Extended_t {
         // Class 6: a short block of one byte.
         cable = Add(Kind_t::ExtendedLine, 0x41, 8, "CABLE", "\x87\x01", {{0.1, -0.1}, {0.12, -0.05}, {0.1, 0.0}});
         plain = Add(Kind_t::ExtendedLine, 0x50, 0, "", "", {{-0.12, -0.1}, {-0.12, 0.1}});
-        written = mapfixture::WriteTile(tile);
-        for (const auto& [name, bytes] : written.files)
-            database.Add(name, bytes);
-        status = MDB_open_map(&w, "12345678", nullptr, &database);
+        Open();
         feature.points = storage.data();
         feature.capacity = static_cast<std::uint32_t>(storage.size());
     }
@@ -89,11 +86,6 @@ struct Extended_t {
         return attributes;
     }
 
-    mapfixture::Tile_t tile;
-    mapfixture::Written_t written;
-    mpl::MemoryMapsDatabase_t database{false, 16};
-    MDB_work_area_tag_type w;
-    MDB_status_type status = MDB_error;
     std::vector<scposn_type> storage = std::vector<scposn_type>(32);
     MDB_feature_type feature;
     std::size_t reef = 0, depth = 0, cable = 0, plain = 0;
@@ -194,8 +186,8 @@ TEST(ExtendedObjects, AnAreaOfStoredTypeSixSubtype19IsType134OfAttributeClass16)
 
 TEST(ExtendedObjects, PointsStepOverTheirAttributeBlocks)
 {
-    mapfixture::Tile_t tile;
-    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
     const std::string blocks[] = {std::string("\x81\x05", 2), std::string("\xE0\x07\x01\x02\x03", 5), ""};
     for (int i = 0; i < 3; ++i) {
         Feature_t point;
@@ -205,28 +197,23 @@ TEST(ExtendedObjects, PointsStepOverTheirAttributeBlocks)
         point.label = "BUOY " + std::to_string(i);
         point.attributes = blocks[i];
         point.points = {{0.01 * i, 0.02}};
-        tile.features.push_back(point);
+        map.tile.features.push_back(point);
     }
-    const auto written = mapfixture::WriteTile(tile);
-    mpl::MemoryMapsDatabase_t database{false, 16};
-    for (const auto& [name, bytes] : written.files)
-        database.Add(name, bytes);
-    MDB_work_area_tag_type w;
-    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    ASSERT_EQ(map.Open(), MDB_ok);
     std::vector<std::uint8_t> subtypes;
     MDB_point_type point;
-    for (auto s = MDB_first_point_in_window(&w, &point, nullptr); s == MDB_ok;
-         s = MDB_next_point_in_window(&w, &point, nullptr)) {
+    for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
+         s = MDB_next_point_in_window(&map.w, &point, nullptr)) {
         subtypes.push_back(point.subtype);
-        EXPECT_EQ(point.position.lat, written.placed[point.subtype].points[0].latitude);
+        EXPECT_EQ(point.position.lat, map.written.placed[point.subtype].points[0].latitude);
     }
     EXPECT_EQ(subtypes, (std::vector<std::uint8_t>{0, 1, 2}));
 }
 
 TEST(ExtendedObjects, AddressPointsHaveTheirPropertiesInTheirAttributeBlock)
 {
-    mapfixture::Tile_t tile;
-    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
     // Least significant bit first: 22 bits of a name offset, a house number of the digit pairs 0x8C and 0x95
     // ("11" and "1-"), and no street, city, ZIP or phone.
     const std::uint64_t bits = 1ull << 22 | 0x8Cull << 23 | 0x95ull << 31;
@@ -238,19 +225,14 @@ TEST(ExtendedObjects, AddressPointsHaveTheirPropertiesInTheirAttributeBlock)
     point.type = 0x10B;
     point.attributes = block;
     point.points = {{0.01, 0.02}};
-    tile.features.push_back(point);
-    const auto written = mapfixture::WriteTile(tile);
-    mpl::MemoryMapsDatabase_t database{false, 16};
-    for (const auto& [name, bytes] : written.files)
-        database.Add(name, bytes);
-    MDB_work_area_tag_type w;
-    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    map.tile.features.push_back(point);
+    ASSERT_EQ(map.Open(), MDB_ok);
     MDB_point_type found;
-    ASSERT_EQ(MDB_first_point_in_window(&w, &found, nullptr), MDB_ok);
+    ASSERT_EQ(MDB_first_point_in_window(&map.w, &found, nullptr), MDB_ok);
     ASSERT_NE(found.poiReference, MDB_none);
     MDB_poi_info_type info;
     const MDB_poi_point_type poi{found.type, found.poiReference, 0};
-    ASSERT_EQ(MDB_read_poi_info(&w, &info, &poi, MDB_label_narrow), MDB_ok);
+    ASSERT_EQ(MDB_read_poi_info(&map.w, &info, &poi, MDB_label_narrow), MDB_ok);
     EXPECT_STREQ(info.address, "111");
     EXPECT_EQ(info.houseNumberLength, 3);
     EXPECT_EQ(info.street, MDB_poi_none);

@@ -4,6 +4,7 @@
 #include "mdb/Numbers.h"
 #include "mdb/Searches.h"
 
+#include "TileParts.h"
 #include "mpl/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
@@ -24,7 +25,7 @@ constexpr int MainStreet = 0, HighStreet = 1, Lane = 2;
 
 /// Three roads: Main Street runs north along longitude 0.05, numbered 1 to 21 on its odd side; High Street runs east
 /// along latitude 0.02 in two segments that meet it at one point; Lane has no numbers. A park lies west of Main Street.
-struct Roads_t {
+struct Roads_t : mdb::testing::MemoryTile_t {
     Roads_t()
     {
         // One subdivision a level, so that every line lies inside its subdivision's bounds.
@@ -45,10 +46,7 @@ struct Roads_t {
         tile.features[lane].oneWay = true;
         park = Add(Kind_t::Area, 0x14, {{-0.1, -0.1}, {-0.1, 0.0}, {0.0, 0.0}, {0.0, -0.1}}, -1);
         tile.features[park].label = "PARK";
-        written = mapfixture::WriteTile(tile);
-        for (const auto& [name, bytes] : written.files)
-            database.Add(name, bytes);
-        status = MDB_open_map(&w, "12345678", nullptr, &database);
+        Open();
         line.points = storage.data();
         line.capacity = static_cast<std::uint32_t>(storage.size());
     }
@@ -80,11 +78,6 @@ struct Roads_t {
         return {p.latitude, p.longitude};
     }
 
-    mapfixture::Tile_t tile;
-    mapfixture::Written_t written;
-    mpl::MemoryMapsDatabase_t database{false, 16};
-    MDB_work_area_tag_type w;
-    MDB_status_type status = MDB_error;
     std::vector<scposn_type> storage = std::vector<scposn_type>(64);
     MDB_feature_type line;
     std::size_t main = 0, highWest = 0, highEast = 0, lane = 0, park = 0;

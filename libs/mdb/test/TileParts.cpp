@@ -6,6 +6,15 @@
 
 namespace mdb::testing {
 
+MDB_status_type MemoryTile_t::Open()
+{
+    written = mapfixture::WriteTile(tile);
+    for (const auto& [name, bytes] : written.files)
+        database.Add(name, bytes);
+    status = MDB_open_map(&w, "12345678", nullptr, &database);
+    return status;
+}
+
 std::string BitStream_t::Bytes() const
 {
     std::string out((bits.size() + 7) / 8, '\0');

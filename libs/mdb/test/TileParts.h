@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mdb/WorkArea.h"
+#include "mpl/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <cstddef>
@@ -9,6 +11,18 @@
 
 // Parts of the fixture tiles that several tests of the engine build alike.
 namespace mdb::testing {
+
+/// The map of one fixture tile, in memory: what most fixtures of the engine's tests hold.
+struct MemoryTile_t {
+    /// Writes the tile and opens it as map "12345678"; the status is kept in `status` too.
+    MDB_status_type Open();
+
+    mapfixture::Tile_t tile;
+    mapfixture::Written_t written;
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    MDB_work_area_tag_type w;
+    MDB_status_type status = MDB_error;
+};
 
 /// Bits most significant first, stored toward lower offsets as the shape streams are: the stream's first byte is
 /// the file's last.

@@ -300,37 +300,47 @@ std::vector<TrackPoint_t> Points(Track_t& track)
     return points;
 }
 
+/// A current file of one track of three points in one polyline; `tail` writes what follows their positions.
+glo::Bytes_t ThreePointTrackFile(const std::wstring& name, const Fill_t& tail)
+{
+    return CurrentFile([&](StoreBytes_t& bytes) {
+        bytes.Record('T', [&](bin::ostream& out) {
+            bytes.KeyName(out, name);
+            out << true << std::uint32_t{2} << std::uint32_t{0};
+            StoreBytes_t::Utf8(out, name);
+            out << 0.0 << false << false << std::int32_t{30} << std::int32_t{30} << std::int32_t{0} << std::int32_t{0};
+            out << false << 0.0 << false;
+            out << std::uint32_t{1} << false << std::int32_t{30} << std::int32_t{30} << std::int32_t{0}
+                << std::int32_t{0};
+            out << std::uint32_t{3};
+            for (std::int32_t i = 0; i < 3; ++i)
+                out << i * 10 << i * 10;
+            tail(out);
+        });
+        bytes.End();
+    });
+}
+
+/// The values of point `i`: its altitude, time and heart rate; an absent value is its presence byte alone.
+void FullPoint(bin::ostream& out, std::uint32_t i)
+{
+    out << true << 100.0 + i << true << std::uint32_t{1'000'000'000 + 60 * i};
+    out << false << false << false << false << true << static_cast<std::uint8_t>(120 + i) << false;
+}
+
 TEST(StoreFileTest, ATracksPointsComeFromItsSegmentFileWhenTheyAreFirstNeeded)
 {
     const std::wstring side = GetApplicationDataFolder() + L"Segments/";
     win::CreateDirectories(side + L"TrackSegments/");
     const auto file = [](std::int32_t pointCount) {
-        return CurrentFile([&](StoreBytes_t& bytes) {
-            bytes.Record('T', [&](bin::ostream& out) {
-                bytes.KeyName(out, L"Run");
-                out << true << std::uint32_t{2} << std::uint32_t{0};
-                StoreBytes_t::Utf8(out, L"Run");
-                out << 0.0 << false << false << std::int32_t{30} << std::int32_t{30} << std::int32_t{0}
-                    << std::int32_t{0};
-                out << false << 0.0 << false;
-                out << std::uint32_t{1} << false << std::int32_t{30} << std::int32_t{30} << std::int32_t{0}
-                    << std::int32_t{0};
-                out << std::uint32_t{3};
-                for (std::int32_t i = 0; i < 3; ++i)
-                    out << i * 10 << i * 10;
-                out << pointCount << std::string_view{"seg-1"};
-            });
-            bytes.End();
-        });
+        return ThreePointTrackFile(L"Run", [&](bin::ostream& out) { out << pointCount << std::string_view{"seg-1"}; });
     };
     // Each point: its altitude, time and heart rate; no depth nor temperatures, nor cadence.
     StoreBytes_t segments{144};
     segments.Raw([](bin::ostream& out) {
         out << std::uint32_t{3};
-        for (std::uint32_t i = 0; i < 3; ++i) {
-            out << true << 100.0 + i << true << std::uint32_t{1'000'000'000 + 60 * i};
-            out << false << false << false << false << true << static_cast<std::uint8_t>(120 + i) << false;
-        }
+        for (std::uint32_t i = 0; i < 3; ++i)
+            FullPoint(out, i);
     });
 
     Database_t store = NewStore();
@@ -366,34 +376,15 @@ TEST(StoreFileTest, ATracksPointsReadFromItsRecordAndAPointCutShortOrOutOfTimeIs
 {
     // A track of three points in one polyline, its values inline behind the point count.
     const auto file = [](const std::function<void(bin::ostream&, std::uint32_t)>& point) {
-        return CurrentFile([&](StoreBytes_t& bytes) {
-            bytes.Record('T', [&](bin::ostream& out) {
-                bytes.KeyName(out, L"Ride");
-                out << true << std::uint32_t{2} << std::uint32_t{0};
-                StoreBytes_t::Utf8(out, L"Ride");
-                out << 0.0 << false << false << std::int32_t{30} << std::int32_t{30} << std::int32_t{0}
-                    << std::int32_t{0};
-                out << false << 0.0 << false;
-                out << std::uint32_t{1} << false << std::int32_t{30} << std::int32_t{30} << std::int32_t{0}
-                    << std::int32_t{0};
-                out << std::uint32_t{3};
-                for (std::int32_t i = 0; i < 3; ++i)
-                    out << i * 10 << i * 10;
-                out << std::int32_t{3} << std::uint32_t{3};
-                for (std::uint32_t i = 0; i < 3; ++i)
-                    point(out, i);
-            });
-            bytes.End();
+        return ThreePointTrackFile(L"Ride", [&](bin::ostream& out) {
+            out << std::int32_t{3} << std::uint32_t{3};
+            for (std::uint32_t i = 0; i < 3; ++i)
+                point(out, i);
         });
-    };
-    // Altitude, time and heart rate; an absent value is its presence byte alone.
-    const auto full = [](bin::ostream& out, std::uint32_t i) {
-        out << true << 100.0 + i << true << std::uint32_t{1'000'000'000 + 60 * i};
-        out << false << false << false << false << true << static_cast<std::uint8_t>(120 + i) << false;
     };
 
     Database_t store = NewStore();
-    ReadStore(store, file(full));
+    ReadStore(store, file(FullPoint));
     Track_t track = store.GetTracks().begin()->second;
     const std::vector<TrackPoint_t> points = Points(track);
     ASSERT_EQ(points.size(), 3u);
@@ -412,7 +403,7 @@ TEST(StoreFileTest, ATracksPointsReadFromItsRecordAndAPointCutShortOrOutOfTimeIs
         {"the last point without its cadence",
          [&](bin::ostream& out, std::uint32_t i) {
              if (i < 2)
-                 return full(out, i);
+                 return FullPoint(out, i);
              out << true << 100.0 << true << std::uint32_t{1'000'000'000};
              out << false << false << false << false << true << std::uint8_t{120};
          }},
