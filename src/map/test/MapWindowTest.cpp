@@ -18,6 +18,10 @@
 #include "map/UserTrack.h"
 #include "mat/Units.h"
 #include "shell/Document.h"
+#include "shell/Registry.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/list/ListView.h"
+#include "shell/trees/AbstractTree.h"
 #include "tdb/ProductDir.h"
 #include "tdb/ProductSettings.h"
 
@@ -588,6 +592,54 @@ TEST_F(CoursePointToolTest, CancelStoresNothingAndAClickAwayFromTheTrackDoesNoth
     ClickAt({(a.x + b.x) / 2 + 60, (a.y + b.y) / 2});
     EXPECT_TRUE(Front().GetCoursePoints(course_).empty());
     EXPECT_EQ(Front().GetCourseData(course_).begin()->GetCourse().GetTrack()->GetPointCount(), 2U);
+}
+
+// In the main window a click away from the course must leave the courses tree as it is: the course stays selected,
+// and on the map and the graph.
+TEST_F(NoMapProducts_t, ACoursePointClickAwayFromTheCourseKeepsTheCourseSelectedInTheMainWindow)
+{
+    RegisterMapPage();
+    const std::string guid =
+        fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = fdb::MakeDefaultUserProfile()});
+    Database_t& front = Database_t::Instance();
+    front.OpenUser(guid);
+    fdb::CourseData_t courses;
+    courses.Add(fdb::Course_t{L"Loop", {}, MakeLoop(), L"", fdb::Creator_t::ThisApplication()});
+    const auto course = front.MakeTreeNode(front.AddCourses(courses), fds::NodeType_t::Course);
+    Registry_t::Instance().SetView(Registry_t::ViewType_t::Courses);
+    front.Initialize();
+    MainFrame_t frame;
+    afx::testing::Activate(frame);
+    front.Reload();
+    frame.UpdateFrame();
+    frame.ShowImportedNode(TreeKind_t::Courses, course);
+    frame.UpdateNodeSelect();
+    QApplication::processEvents();
+    ASSERT_EQ(front.GetSelectedNode()->GetNode()->GetId(), course->GetNode()->GetId());
+
+    // The Map tab of the list sheet.
+    ListParent_t& sheet = frame.GetListView().GetListParent();
+    sheet.setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* page = dynamic_cast<MapDialog_t*>(&sheet.GetActivePage());
+    ASSERT_NE(page, nullptr);
+    MapWindow_t* window = &page->GetMapWindow();
+    ASSERT_FALSE(window->GetTrack().IsEmpty());
+    window->SetTool(&window->GetCoursePointTool());
+    // The loop's centre lies far from the loop.
+    const gdi::PointF centre = window->GetProjector().MapToScreen(geo::Position_t::FromDegrees(47.36, 8.54));
+    SendMouse(*window, QEvent::MouseButtonPress, {centre.x, centre.y}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(*window, QEvent::MouseButtonRelease, {centre.x, centre.y}, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(front.GetCoursePoints(course).empty());
+    ASSERT_NE(front.GetSelectedNode(), nullptr);
+    EXPECT_EQ(front.GetSelectedNode()->GetNode()->GetId(), course->GetNode()->GetId());
+    ASSERT_NE(frame.GetActiveTree().GetSelectedNode(), nullptr);
+    EXPECT_EQ(frame.GetActiveTree().GetSelectedNode()->GetNode()->GetId(), course->GetNode()->GetId());
+    EXPECT_FALSE(window->GetTrack().IsEmpty()) << "the course stays on the map";
+    frame.close();
+    front.CloseUser();
 }
 
 TEST_F(NoMapProducts_t, ThePageOpensOnTheNullProductWithTheProductBoxHidden)
