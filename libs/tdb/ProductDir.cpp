@@ -15,6 +15,13 @@ constexpr std::uint32_t NullProductId = 0;
 
 std::atomic<bool> nullProductAllowed{false};
 std::atomic<ProductDir_t*> built{nullptr};
+std::atomic<bool> scanPending{false};
+
+std::set<ProductScanListener_t*>& ScanListeners()
+{
+    static std::set<ProductScanListener_t*> listeners;
+    return listeners;
+}
 
 void ReportBadProduct(const InstalledProduct_t& installed)
 {
@@ -39,7 +46,7 @@ ProductDir_t& ProductDir_t::Instance()
 
 ProductDir_t* ProductDir_t::Find()
 {
-    return built.load();
+    return scanPending ? nullptr : built.load();
 }
 
 ProductDir_t::ProductDir_t(const FamilyMap_t& families, const ProductMap_t& installed) : families_(families)
@@ -123,6 +130,39 @@ const Product_t& GetNullProduct()
 {
     static const Product_t product{NullProductId};
     return product;
+}
+
+void BeginProductScan()
+{
+    scanPending = true;
+}
+
+void EndProductScan()
+{
+    if (!scanPending.exchange(false))
+        return;
+    // A listener may leave while it is told.
+    const std::set<ProductScanListener_t*> listeners = ScanListeners();
+    for (ProductScanListener_t* listener : listeners) {
+        if (ScanListeners().contains(listener))
+            listener->OnProductScanEnded();
+    }
+}
+
+bool IsProductScanPending()
+{
+    return scanPending;
+}
+
+void AddProductScanListener(ProductScanListener_t* listener)
+{
+    glo::Assert(listener != nullptr);
+    ScanListeners().insert(listener);
+}
+
+void RemoveProductScanListener(ProductScanListener_t* listener)
+{
+    ScanListeners().erase(listener);
 }
 
 void SetNullProductAllowed(bool allowed)

@@ -19,10 +19,10 @@ public:
     virtual void OnProductRemoved(const std::uint32_t& productId) = 0;
 };
 
-/// The map products that the program may show, by product id, and their families. Built once on the
-/// user-interface thread, from the installed products, before the map workers start; afterwards products only
-/// leave it, on that thread, and any thread may read it. References to products stay valid until the product
-/// is removed.
+/// The map products that the program may show, by product id, and their families. Built once, from the installed
+/// products, on the user-interface thread or on the thread of a scan (see `BeginProductScan`); afterwards products
+/// only leave it, on the user-interface thread, and any thread may read it. References to products stay valid until
+/// the product is removed.
 ///
 /// A product whose description file cannot be opened or read, or names another product, is left out with a
 /// line on the standard error stream: one damaged product never keeps the program from starting.
@@ -35,7 +35,7 @@ public:
     /// be empty; then nothing is kept and the next call builds again.
     static ProductDir_t& Instance();
 
-    /// The directory when it has been built, else null; never builds it.
+    /// The directory when it has been built and no scan is pending, else null; never builds it.
     static ProductDir_t* Find();
 
     /// Builds a directory of these families and products.
@@ -67,6 +67,24 @@ private:
     Products_t products_;
     std::set<ProductDirListener_t*> listeners_;
 };
+
+/// Told on the user-interface thread when a pending scan has ended. Listeners register themselves and are not owned.
+class ProductScanListener_t {
+public:
+    virtual ~ProductScanListener_t() = default;
+    virtual void OnProductScanEnded() = 0;
+};
+
+/// While the installed products are being found on another thread, `ProductDir_t::Find` gives null, as before the
+/// directory is built, and a selection takes the null product without it, so that what the user interface shows
+/// first does not wait for the scan; `ProductDir_t::Instance` waits for it. `EndProductScan`, on the user-interface
+/// thread, lets the directory be found and tells the listeners.
+void BeginProductScan();
+void EndProductScan();
+bool IsProductScanPending();
+/// User-interface thread only.
+void AddProductScanListener(ProductScanListener_t* listener);
+void RemoveProductScanListener(ProductScanListener_t* listener);
 
 /// The product that stands for no map: id 0, "No Map".
 const Product_t& GetNullProduct();

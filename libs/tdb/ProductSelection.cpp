@@ -24,7 +24,11 @@ void ProductSelection_t::SelectProduct(std::uint32_t productId)
 {
     if (selected_ && selected_->GetProductId() == productId)
         return;
-    selected_ = &ProductDir_t::Instance().GetProduct(productId);
+    // While the products are being found, the null product stands on its own rather than wait for the directory.
+    const Product_t& null = GetNullProduct();
+    selected_ = productId == null.GetProductId() && IsProductScanPending()
+                    ? &null
+                    : &ProductDir_t::Instance().GetProduct(productId);
     for (ProductSelectionListener_t* listener : listeners_)
         listener->OnProductSelectionChanged();
 }

@@ -55,6 +55,7 @@ MapDialog_t::MapDialog_t(QWidget* parent) : PropertyPage_t("mapPage", mappane::s
 
 MapDialog_t::~MapDialog_t()
 {
+    tdb::RemoveProductScanListener(this);
     Document_t::Instance().RemoveView(*this);
 }
 
@@ -115,12 +116,30 @@ void MapDialog_t::CreateCommands()
 
 void MapDialog_t::OnInitDialog()
 {
+    if (window_.IsChoicePending() && !tdb::IsProductScanPending())
+        window_.ChooseProduct();
     FillProducts();
+    if (window_.IsChoicePending())
+        tdb::AddProductScanListener(this);
+    else
+        TellLostProducts();
+}
+
+void MapDialog_t::TellLostProducts()
+{
     // A map that went away since the last start is told once; the pane goes on with the track alone.
     if (window_.LostItsProducts())
         win::ShowMessageBox(
             win::ResourceString_t{strings::NoMapProducts}.Format(win::ResourceString_t{strings::AppName}.GetText()),
             win::Buttons_t::Ok, win::Icon_t::Information);
+}
+
+void MapDialog_t::OnProductScanEnded()
+{
+    tdb::RemoveProductScanListener(this);
+    window_.ChooseProduct();
+    FillProducts();
+    TellLostProducts();
 }
 
 void MapDialog_t::FillProducts()

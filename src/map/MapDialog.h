@@ -7,6 +7,7 @@
 #include "afx/dialog/PropertySheet.h"
 #include "map/MapWindow.h"
 #include "shell/Document.h"
+#include "tdb/ProductDir.h"
 
 #include <QComboBox>
 
@@ -33,7 +34,7 @@ namespace ko {
 
 /// The "Map" page of the list sheets: the map pane with its tools and zoom commands, and the choice of the map
 /// product, hidden while only one is installed. It shows the track of the selected item whenever it is on show.
-class MapDialog_t : public afx::PropertyPage_t, public ViewIntf_t {
+class MapDialog_t : public afx::PropertyPage_t, public ViewIntf_t, private tdb::ProductScanListener_t {
 public:
     explicit MapDialog_t(QWidget* parent = nullptr);
     ~MapDialog_t() override;
@@ -57,6 +58,10 @@ protected:
 private:
     void CreateCommands();
     void FillProducts();
+    /// The products that were being found as the page was made are there: the pane chooses one.
+    void OnProductScanEnded() override;
+    /// Tells once that the product shown last time went.
+    void TellLostProducts();
     void OnProductChosen();
 
     MapWindow_t window_;

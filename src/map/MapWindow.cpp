@@ -247,6 +247,13 @@ MapWindow_t::~MapWindow_t()
 
 void MapWindow_t::ChooseProduct()
 {
+    choicePending_ = tdb::IsProductScanPending();
+    if (choicePending_) {
+        // Nothing is lost yet, nor remembered.
+        SetProduct(tdb::GetNullProduct(), {}, {});
+        lostProducts_ = false;
+        return;
+    }
     // The last product shown when it is still installed, else the first installed; with nothing installed the
     // directory holds only the null product, and without a directory the null product serves as well.
     const tdb::ProductDir_t* directory = tdb::ProductDir_t::Find();

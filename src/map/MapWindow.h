@@ -86,6 +86,11 @@ public:
     static bool CanPlaceCoursePoints();
     /// The product that the pane showed last time is no longer installed, and no other is: the pane shows no map.
     bool LostItsProducts() const { return lostProducts_; }
+    /// Shows the product shown last time when it is still installed, else the first installed. While the products
+    /// are still being found the pane shows no map, and is to choose again once they are there.
+    void ChooseProduct();
+    /// Chosen while the products were being found.
+    bool IsChoicePending() const { return choicePending_; }
 
 protected:
     void CreateDisplayLayers() override;
@@ -93,13 +98,13 @@ protected:
     void OnSizeChanged() override;
 
 private:
-    void ChooseProduct();
     void ShowPiece(const glo::Optional_t<TrackPlaces_t::Piece_t>& piece);
     void ReadCoursePoints();
     /// Tells a screen reader how many of the track's points the map shows.
     void NameForScreenReaders();
 
     bool lostProducts_ = false;
+    bool choicePending_ = false;
     fdb::FitnessTrack_t track_;
     /// A track given while the pane was hidden is fitted once the pane has its size.
     bool fitPending_ = false;

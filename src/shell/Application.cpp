@@ -31,6 +31,7 @@
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/SweepAfterPaint.h"
 #include "shell/trees/ImageFactory.h"
+#include "tdb/ProductDir.h"
 #include "tdb/splash/SplashWindow.h"
 #include "tdb/update/ProductUpdateDialog.h"
 #include "upd/Paths.h"
@@ -270,7 +271,11 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     state_->commandLine.Parse(arguments);
     Registry_t::Instance();
     ImageFactory_t::Instance();
-    OpenMapProducts();
+    // A scan of many product folders would hold up the window: the map pane waits for it alone.
+    OpenMapProductsInBackground([] {
+        if (MainFrame_t::Exists())
+            tdb::ShowMapUpdateNotice(&MainFrame_t::Instance());
+    });
     if (const std::wstring aside = win::TakeKeptAsideSettings(); !aside.empty())
         win::ShowMessageBox(win::ResourceString_t{strings::SettingsKeptAside}.Format(aside), win::Buttons_t::Ok,
                             win::Icon_t::Warning);
@@ -305,7 +310,9 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     const qint64 left = std::max<qint64>(0, SplashMilliseconds - shown.elapsed());
     QTimer::singleShot(static_cast<int>(left), state_->frame.get(), [this] { state_->splash.reset(); });
 
-    afx::Post(*state_->frame, [this] { tdb::ShowMapUpdateNotice(state_->frame.get()); });
+    // Once the products are there: now, or when their scan ends.
+    if (!tdb::IsProductScanPending())
+        afx::Post(*state_->frame, [this] { tdb::ShowMapUpdateNotice(state_->frame.get()); });
     if (!front.HasUsers() || !front.IsUserOpen() || front.GetCurrentUser().name.empty())
         afx::Post(*state_->frame, [this] { OnStartWithoutUser(); });
     else if (const auto unitId = state_->commandLine.GetUnitId())
@@ -505,6 +512,7 @@ void Application_t::ExitInstance()
         state_->frame->close();
         state_->frame.reset();
     }
+    WaitForMapProducts();
     state_->splash.reset();
     windowUp = 0;
     endAsked = 0;

@@ -1,5 +1,6 @@
 #include "shell/MapProducts.h"
 
+#include "afx/core/Guard.h"
 #include "err/InstalledProducts.h"
 #include "glo/Exception.h"
 #include "map/MapContent.h"
@@ -7,6 +8,12 @@
 #include "tdb/ProductDir.h"
 #include "win/DebugServer.h"
 #include "win/Error.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+#include <thread>
+#include <utility>
 
 namespace ko {
 
@@ -47,23 +54,84 @@ std::vector<err::InstalledProduct_t> DescribeProducts()
     return described;
 }
 
-} // namespace
-
-void OpenMapProducts()
+void Prepare()
 {
     err::ProductSource().Set(DescribeProducts);
     map::SetMapSource(std::make_shared<mpl::ProductMapSource_t>());
     tdb::SetNullProductAllowed(true);
+}
+
+void LogUnavailable(const std::wstring& why)
+{
+    // The map shows nothing until the products can be read; everything else works.
+    win::DebugServer_t::Instance() << "Map products unavailable: " << why << "\n";
+}
+
+/// Builds the directory when it is not built yet, unless building it failed already on the scan's thread: that
+/// failure is told as one here would be. With other products the null product goes.
+void KeepInstalledProducts(const std::exception_ptr& failure = {})
+{
     try {
+        if (failure)
+            std::rethrow_exception(failure);
         tdb::ProductDir_t& directory = tdb::ProductDir_t::Instance();
         if (directory.GetProducts().size() > 1)
             directory.RemoveProduct(tdb::GetNullProduct().GetProductId());
     } catch (const glo::Assert_t&) {
         throw;
     } catch (const glo::Exception_t& error) {
-        // The map shows nothing until the products can be read; everything else works.
-        win::DebugServer_t::Instance() << "Map products unavailable: " << error.GetMessage() << "\n";
+        LogUnavailable(error.GetMessage());
     }
+}
+
+std::thread& ScanThread()
+{
+    static std::thread thread;
+    return thread;
+}
+
+} // namespace
+
+void OpenMapProducts()
+{
+    Prepare();
+    KeepInstalledProducts();
+}
+
+void OpenMapProductsInBackground(std::function<void()> ended)
+{
+    Prepare();
+    WaitForMapProducts();
+    tdb::BeginProductScan();
+    ScanThread() = std::thread{[ended = std::move(ended)] {
+        std::exception_ptr failure;
+        try {
+            if (const auto before = BeforeProductScan().Get())
+                before();
+            tdb::ProductDir_t::Instance();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Products leave the directory on the user-interface thread alone, and only then is it found there.
+        afx::Post(*QCoreApplication::instance(), [ended, failure] {
+            KeepInstalledProducts(failure);
+            tdb::EndProductScan();
+            if (ended)
+                ended();
+        });
+    }};
+}
+
+void WaitForMapProducts()
+{
+    if (ScanThread().joinable())
+        ScanThread().join();
+}
+
+glo::Hook_t<void()>& BeforeProductScan()
+{
+    static glo::Hook_t<void()> hook;
+    return hook;
 }
 
 } // namespace ko

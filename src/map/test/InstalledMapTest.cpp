@@ -9,6 +9,7 @@
 #include "shell/Document.h"
 #include "shell/MapProducts.h"
 #include "support/FreshProcess.h"
+#include "tdb/ProductDir.h"
 #include "tdb/ProductSelection.h"
 #include "tests/mapfixture/Product.h"
 #include "tests/mapfixture/Typ.h"
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace ko {
@@ -133,6 +135,33 @@ TEST_F(InstalledMap, TheFamilysOwnDrawStylesWinOverTheNumberedOnes)
     styles.lines.push_back({.code = 0x01, .day = {0xFF0000, 0x000000}, .width = 5, .border = 1});
     OnThePage(mapfixture::WriteTyp(styles), false,
               [](MapDialog_t& page) { ExpectTheLakeAndTheRoad(page, 0xFFFF0000, 0xFF0000FF); });
+}
+
+TEST_F(InstalledMap, APageMadeWhileTheProductsAreFoundShowsNoMapUntilTheyAreThere)
+{
+    Install();
+    support::InFreshProcess([] {
+        std::promise<void> pageMade;
+        BeforeProductScan().Set([made = pageMade.get_future().share()] { made.wait_for(60s); });
+        OpenMapProductsInBackground({});
+        Document_t document;
+        MapDialog_t page;
+        page.Create();
+        auto& window = page.GetMapWindow();
+        EXPECT_EQ(window.GetProductSelection().GetProduct().GetProductId(), tdb::GetNullProduct().GetProductId());
+        EXPECT_FALSE(window.LostItsProducts());
+        EXPECT_EQ(page.GetProductCombo().count(), 0);
+
+        pageMade.set_value();
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (tdb::IsProductScanPending() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            thr::PumpMessagesUntil(std::chrono::steady_clock::now() + 10ms);
+        }
+        EXPECT_EQ(window.GetProductSelection().GetProduct().GetProductId(), mapfixture::AdjoiningProduct().ProductId());
+        EXPECT_EQ(page.GetProductCombo().count(), 1);
+        WaitForMapProducts();
+    });
 }
 
 /// The family's draw styles: the spring, which has no built-in symbol, gets a red square of 8 pixels.

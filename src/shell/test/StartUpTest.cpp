@@ -5,12 +5,19 @@
 #include "fds/users/NewUser.h"
 #include "glo/Nonfatal.h"
 #include "shell/Application.h"
+#include "shell/MapProducts.h"
 #include "shell/frame/MainFrame.h"
 #include "support/FreshProcess.h"
+#include "tdb/ProductDir.h"
+#include "thr/MessageLoop.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <new>
 
 namespace ko {
@@ -61,8 +68,42 @@ void StartAndLookAtWhatItInstalled()
     EXPECT_FALSE(MainFrame_t::Exists());
 }
 
+/// The scan of the map products waits until the window is up; should the window wait for the scan instead, the
+/// scan goes on after a minute, and the window comes after it.
+void StartWhileTheProductScanWaits()
+{
+    using namespace std::chrono_literals;
+    fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
+    std::promise<void> windowUp;
+    BeforeProductScan().Set([up = windowUp.get_future().share()] { up.wait_for(60s); });
+
+    Application_t application;
+    ASSERT_TRUE(application.InitInstance({}));
+    ASSERT_TRUE(MainFrame_t::Exists());
+    EXPECT_TRUE(MainFrame_t::Instance().isVisible());
+    EXPECT_TRUE(tdb::IsProductScanPending());
+    EXPECT_EQ(tdb::ProductDir_t::Find(), nullptr);
+
+    windowUp.set_value();
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (tdb::IsProductScanPending() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        thr::PumpMessagesUntil(std::chrono::steady_clock::now() + 10ms);
+    }
+    EXPECT_FALSE(tdb::IsProductScanPending());
+    // With none installed, the directory holds the null product.
+    ASSERT_NE(tdb::ProductDir_t::Find(), nullptr);
+    EXPECT_TRUE(tdb::ProductDir_t::Find()->HasProduct(tdb::GetNullProduct().GetProductId()));
+    application.ExitInstance();
+}
+
 /// On an account folder of its own, which the process of the start below makes anew.
 using StartUp = fdi::DatabaseTest_t;
+
+TEST_F(StartUp, TheWindowShowsBeforeTheScanOfTheMapProductsEnds)
+{
+    support::InFreshProcess(StartWhileTheProductScanWaits);
+}
 
 TEST_F(StartUp, InstallsWhatTheLibrariesLeaveToTheProgramAndOpensTheWindow)
 {
