@@ -18,6 +18,7 @@
 #include "shell/commands/Ids.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/list/ListView.h"
+#include "shell/testing/MainWindow.h"
 #include "shell/trees/AbstractTree.h"
 #include "support/Sandbox.h"
 
@@ -43,7 +44,7 @@ using ::testing::HasSubstr;
 using ::testing::SizeIs;
 
 /// The main window with the graphs, on a real database that holds three rides.
-class GraphsInMainWindow : public ::testing::Test {
+class GraphsInMainWindow : public ko::testing::MainWindowTest_t {
 protected:
     GraphsInMainWindow()
     {
@@ -55,11 +56,7 @@ protected:
         fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = fdb::MakeDefaultUserProfile()});
         mat::Units_t::Get().ApplyMeasurementSystem(
             *mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Metric));
-        Front().Initialize();
-        frame_ = std::make_unique<MainFrame_t>();
-        afx::testing::Activate(*frame_);
-        Front().Reload();
-        frame_->UpdateFrame();
+        Start();
         const auto folder = support::MakeFolder();
         for (int ride = 0; ride < 3; ++ride) {
             const std::wstring path =
@@ -72,40 +69,17 @@ protected:
         }
     }
 
-    ~GraphsInMainWindow() override
-    {
-        frame_->close();
-        frame_.reset();
-        Front().CloseUser();
-    }
-
-    static Database_t& Front() { return Database_t::Instance(); }
-    MainFrame_t& Frame() { return *frame_; }
-    AbstractTree_t& Tree() { return Frame().GetActiveTree(); }
-
-    void Run(afx::CommandId_t command)
-    {
-        Frame().GetCommands().Update();
-        Frame().GetCommands().Get(command).trigger();
-    }
+    ~GraphsInMainWindow() override { Stop(); }
 
     /// Selects the last item of that type in the tree, expanding everything on the way.
     void SelectLast(fds::NodeType_t type)
     {
         QTreeWidgetItem* last = nullptr;
-        const auto search = [&](auto& self, QTreeWidgetItem* item) -> void {
-            item->setExpanded(true);
-            for (int index = 0; index < item->childCount(); ++index) {
-                auto* child = AbstractTree_t::AsTreeItem(item->child(index));
-                if (child->IsPlaceholder())
-                    continue;
-                if (child->GetTreeNode()->GetNode()->GetType() == type)
-                    last = child;
-                self(self, child);
-            }
-        };
         for (int index = 0; index < Tree().topLevelItemCount(); ++index)
-            search(search, Tree().topLevelItem(index));
+            ko::testing::FindItemBelow(*Tree().topLevelItem(index), type, [&](QTreeWidgetItem& item) {
+                last = &item;
+                return false;
+            });
         ASSERT_NE(last, nullptr);
         Tree().setCurrentItem(last);
         QApplication::processEvents();
@@ -117,8 +91,6 @@ protected:
         EXPECT_NE(pane, nullptr);
         return *pane;
     }
-
-    std::unique_ptr<MainFrame_t> frame_;
 };
 
 TEST_F(GraphsInMainWindow, ShowsARideWithTheBikingZonesAndFillsTheZoneTables)

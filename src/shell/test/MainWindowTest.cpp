@@ -1,3 +1,4 @@
+#include "shell/testing/MainWindow.h"
 #include "accounts/Database.h"
 #include "accounts/testing/FitFiles.h"
 #include "afx/testing/ModalScript.h"
@@ -59,7 +60,7 @@ constexpr glo::Time_t GpxStart{1'300'000'000};
 constexpr glo::Time_t KwxStart{1'310'000'000};
 
 /// The program's main window on a real database of the user "Ann", as it starts.
-class MainWindow : public ::testing::Test {
+class MainWindow : public testing::MainWindowTest_t {
 protected:
     MainWindow()
     {
@@ -73,34 +74,6 @@ protected:
 
     ~MainWindow() override { Stop(); }
 
-    void Start()
-    {
-        Front().Initialize();
-        frame_ = std::make_unique<MainFrame_t>();
-        afx::testing::Activate(*frame_);
-        Front().Reload();
-        frame_->UpdateFrame();
-    }
-
-    void Stop()
-    {
-        if (!frame_)
-            return;
-        frame_->close();
-        frame_.reset();
-        Front().CloseUser();
-    }
-
-    static Database_t& Front() { return Database_t::Instance(); }
-    MainFrame_t& Frame() { return *frame_; }
-    AbstractTree_t& Tree() { return Frame().GetActiveTree(); }
-
-    void Run(afx::CommandId_t command)
-    {
-        Frame().GetCommands().Update();
-        Frame().GetCommands().Get(command).trigger();
-    }
-
     /// The label of the selected item.
     std::wstring Selected() { return Tree().GetSelectedNode() ? Tree().GetSelectedNode()->GetNode()->GetName() : L""; }
     fds::NodeType_t SelectedType() { return Tree().GetSelectedNode()->GetNode()->GetType(); }
@@ -110,20 +83,7 @@ protected:
     {
         QTreeWidgetItem* start = Tree().currentItem();
         ASSERT_NE(start, nullptr);
-        const auto search = [&](auto& self, QTreeWidgetItem* item) -> QTreeWidgetItem* {
-            item->setExpanded(true);
-            for (int index = 0; index < item->childCount(); ++index) {
-                auto* child = AbstractTree_t::AsTreeItem(item->child(index));
-                if (child->IsPlaceholder())
-                    continue;
-                if (child->GetTreeNode()->GetNode()->GetType() == type)
-                    return child;
-                if (QTreeWidgetItem* found = self(self, child))
-                    return found;
-            }
-            return nullptr;
-        };
-        QTreeWidgetItem* found = search(search, start);
+        QTreeWidgetItem* found = testing::FindItemBelow(*start, type, [](QTreeWidgetItem&) { return true; });
         ASSERT_NE(found, nullptr);
         Tree().setCurrentItem(found);
     }
@@ -153,7 +113,25 @@ protected:
         Run(command);
     }
 
-    std::unique_ptr<MainFrame_t> frame_;
+    /// Receives from a FIT unit, found on a drive of its own, that holds one activity beginning at `start`; the
+    /// transfer dialog is closed with OK.
+    void ReceiveActivityFromUnit(glo::Time_t start)
+    {
+        const auto unit = support::MakeFolder() / "unit";
+        const std::wstring root = fdx::testing::WriteFitUnit(unit);
+        win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(L"unit", root);
+        testing::WriteFitFile(unit / "Velmor" / "Activities" / "A1.fit", testing::MakeFitRun(start, 600, 300));
+        {
+            ModalScript_t script;
+            script.Then([](QWidget& dialog) {
+                afx::testing::WaitUntil([&] { return afx::testing::TextOf(dialog, "cancel") == L"OK"; });
+                afx::testing::Click(dialog, "cancel");
+            });
+            Run(commands::ReceiveFromDevice);
+        }
+        win::SharedSettingsKey().DeleteSubKey(L"Drives");
+        zdx::Drives_t::Instance().Clear();
+    }
 };
 
 std::wstring WriteGpx(int seconds = 30)
@@ -706,21 +684,8 @@ TEST_F(MainWindow, ReceivingKeepsTheTreesPlaceAndBringsWhatCameIntoSight)
     SelectDown(fds::NodeType_t::Activity);
     const fds::NodePtr_t open = Tree().GetSelectedNode()->GetNode();
 
-    const auto unit = support::MakeFolder() / "unit";
-    const std::wstring root = fdx::testing::WriteFitUnit(unit);
-    win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(L"unit", root);
     const glo::Time_t later = testing::SampleStart + glo::TimeSpan_t{30 * 86'400};
-    testing::WriteFitFile(unit / "Velmor" / "Activities" / "A1.fit", testing::MakeFitRun(later, 600, 300));
-    {
-        ModalScript_t script;
-        script.Then([](QWidget& dialog) {
-            afx::testing::WaitUntil([&] { return afx::testing::TextOf(dialog, "cancel") == L"OK"; });
-            afx::testing::Click(dialog, "cancel");
-        });
-        Run(commands::ReceiveFromDevice);
-    }
-    win::SharedSettingsKey().DeleteSubKey(L"Drives");
-    zdx::Drives_t::Instance().Clear();
+    ReceiveActivityFromUnit(later);
 
     ASSERT_TRUE(Tree().GetSelectedNode());
     EXPECT_EQ(Tree().GetSelectedNode()->GetNode()->GetId(), open->GetId());
@@ -743,21 +708,7 @@ TEST_F(MainWindow, AFolderSelectedDuringAReceiveShowsWhatCameIntoIt)
     ASSERT_EQ(SelectedType(), fds::NodeType_t::Folder);
     ASSERT_FALSE(hasWeek());
 
-    const auto unit = support::MakeFolder() / "unit";
-    const std::wstring root = fdx::testing::WriteFitUnit(unit);
-    win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(L"unit", root);
-    testing::WriteFitFile(unit / "Velmor" / "Activities" / "A1.fit",
-                          testing::MakeFitRun(testing::SampleStart, 600, 300));
-    {
-        ModalScript_t script;
-        script.Then([](QWidget& dialog) {
-            afx::testing::WaitUntil([&] { return afx::testing::TextOf(dialog, "cancel") == L"OK"; });
-            afx::testing::Click(dialog, "cancel");
-        });
-        Run(commands::ReceiveFromDevice);
-    }
-    win::SharedSettingsKey().DeleteSubKey(L"Drives");
-    zdx::Drives_t::Instance().Clear();
+    ReceiveActivityFromUnit(testing::SampleStart);
 
     ASSERT_EQ(SelectedType(), fds::NodeType_t::Folder);
     ASSERT_TRUE(Front().GetSelectedNode());

@@ -6,6 +6,7 @@
 #include "shell/commands/Ids.h"
 #include "shell/commands/UpdateCommands.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/testing/MainWindow.h"
 #include "upd/Paths.h"
 #include "upd/Registry.h"
 #include "upd/pc/SoftwareUpdateDownloadDialog.h"
@@ -23,7 +24,7 @@ namespace {
 using afx::testing::ModalScript_t;
 
 /// The main window on the account of "Ann", with its software updates.
-class UpdateCommand : public ::testing::Test {
+class UpdateCommand : public testing::MainWindowTest_t {
 protected:
     UpdateCommand()
     {
@@ -35,34 +36,7 @@ protected:
     }
     ~UpdateCommand() override { Stop(); }
 
-    void Start()
-    {
-        Database_t::Instance().Initialize();
-        frame_ = std::make_unique<MainFrame_t>();
-        afx::testing::Activate(*frame_);
-        Database_t::Instance().Reload();
-        frame_->UpdateFrame();
-    }
-
-    void Stop()
-    {
-        if (!frame_)
-            return;
-        frame_->close();
-        frame_.reset();
-        Database_t::Instance().CloseUser();
-    }
-
-    void Run(afx::CommandId_t command)
-    {
-        Frame().GetCommands().Update();
-        Frame().GetCommands().Get(command).trigger();
-    }
-
-    MainFrame_t& Frame() { return *frame_; }
-
     upd::testing::UpdateService_t service_;
-    std::unique_ptr<MainFrame_t> frame_;
 };
 
 TEST_F(UpdateCommand, OffersAnUpdateThatIsReadyAtStartAndAsksBeforeEndingADownload)
