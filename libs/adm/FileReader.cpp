@@ -8,13 +8,11 @@
 #include "fil/FileIntf.h"
 #include "geo/Position.h"
 #include "glo/Assert.h"
-#include "glo/Encoding.h"
 #include "ioa/UnitTime.h"
 #include "iog/MapWaypointRecord.h"
 #include "iog/Strings.h"
 #include "journal/Journal.h"
 #include "thr/Progress.h"
-#include "win/CodePage.h"
 #include "zgb/Database.h"
 
 #include <fmt/xchar.h>
@@ -38,11 +36,6 @@ struct FileHeader_t {
 std::wstring Unexpected(std::wstring_view what, std::uint64_t offset, std::uint16_t found, std::uint16_t expected)
 {
     return fmt::format(L"{} tag at offset {}: found {}, expected {}", what, offset, found, expected);
-}
-
-std::wstring ToWideText(const std::string& bytes)
-{
-    return glo::ToWide(bytes, win::GetUserAnsiCodePage());
 }
 
 std::wstring WithoutTrailingBlanks(std::wstring text)
@@ -172,23 +165,18 @@ List_t ReadList(ByteReader_t& reader, std::uint32_t offset, bool withPoints)
     return list;
 }
 
-/// The fields of a route or track record at the reader's position and then its points, from where the record's
-/// point offset says, or else from behind the record. `readField` takes a field it knows, the point count among
-/// them, and says whether it did; the others are passed over.
-template <class Point, class ReadField, class ReadPoint>
-std::vector<Point> ReadRecordAndPoints(ByteReader_t& reader, const List_t& list, std::uint16_t offsetField,
-                                       ReadField readField, ReadPoint readPoint)
+/// A route or track record at the reader's position and then its points, from where the record's point offset says,
+/// or else from behind the record.
+template <class Record, class ReadPoint>
+Record ReadRecordAndPoints(ByteReader_t& reader, const List_t& list, std::uint16_t offsetField, ReadPoint readPoint)
 {
-    std::uint32_t pointCount = 0;
-    glo::Optional_t<std::uint32_t> pointOffset;
-    for (const Descriptor_t& descriptor : list.table) {
-        if (descriptor.id == offsetField)
-            pointOffset = reader.U32();
-        else if (!readField(descriptor, pointCount))
-            reader.Skip(descriptor.size);
-    }
-    const auto offset = pointOffset ? *pointOffset : static_cast<std::uint32_t>(reader.GetPosition());
-    return ReadPoints<Point>(reader, list.pointTable, offset, pointCount, readPoint);
+    Record record = impl::ReadRecord<Record>(reader, list.table);
+    const bool placed =
+        std::ranges::any_of(list.table, [&](const Descriptor_t& field) { return field.id == offsetField; });
+    const auto offset = placed ? record.pointOffset : static_cast<std::uint32_t>(reader.GetPosition());
+    using Point = typename decltype(record.points)::value_type;
+    record.points = ReadPoints<Point>(reader, list.pointTable, offset, record.pointCount, readPoint);
+    return record;
 }
 
 /// The store's key and waypoint of a record.
@@ -338,20 +326,7 @@ void FileReaderImpl_t::ReadRouteList(ByteReader_t& reader, std::uint32_t offset,
     const List_t list = ReadList(reader, offset, true);
     progress.SetTotal(list.count);
     for (std::uint32_t i = 0; i < list.count; ++i) {
-        Route_t record;
-        const auto readField = [&](const Descriptor_t& descriptor, std::uint32_t& pointCount) {
-            switch (descriptor.id) {
-            case field::RouteName:
-                record.name = ToWideText(reader.Text(descriptor.size));
-                return true;
-            case field::RoutePointCount:
-                pointCount = reader.U32();
-                return true;
-            default:
-                return false;
-            }
-        };
-        record.points = ReadRecordAndPoints<Waypoint_t>(reader, list, field::RoutePointOffset, readField, ReadWaypoint);
+        const auto record = ReadRecordAndPoints<Route_t>(reader, list, field::RoutePointOffset, ReadWaypoint);
 
         if (!record.points.empty()) {
             zgb::RouteId_t key{zgb::KeyName_t{record.name}};
@@ -380,27 +355,7 @@ void FileReaderImpl_t::ReadTrackList(ByteReader_t& reader, std::uint32_t offset,
     const List_t list = ReadList(reader, offset, true);
     progress.SetTotal(list.count);
     for (std::uint32_t i = 0; i < list.count; ++i) {
-        Track_t record;
-        const auto readField = [&](const Descriptor_t& descriptor, std::uint32_t& pointCount) {
-            switch (descriptor.id) {
-            case field::TrackName:
-                record.name = ToWideText(reader.Text(descriptor.size));
-                return true;
-            case field::TrackPointCount:
-                pointCount = reader.U16();
-                return true;
-            case field::TrackDisplay:
-                record.display = reader.U8() != 0;
-                return true;
-            case field::TrackColor:
-                record.color = reader.U8();
-                return true;
-            default:
-                return false;
-            }
-        };
-        record.points =
-            ReadRecordAndPoints<Trackpoint_t>(reader, list, field::TrackPointOffset, readField, ReadTrackpoint);
+        const auto record = ReadRecordAndPoints<Track_t>(reader, list, field::TrackPointOffset, ReadTrackpoint);
 
         if (!record.points.empty()) {
             const std::wstring name =

@@ -5,13 +5,11 @@
 #include "adm/impl/Fields.h"
 #include "fil/FileIntf.h"
 #include "glo/Assert.h"
-#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Numeric.h"
 #include "ioa/UnitTime.h"
 #include "iog/MapWaypointRecord.h"
 #include "thr/Progress.h"
-#include "win/CodePage.h"
 #include "zgb/Database.h"
 #include "zgb/Errors.h"
 
@@ -28,11 +26,6 @@ float ToFloat(const glo::Optional_t<double>& value)
     return value ? static_cast<float>(*value) : iog::NoValue();
 }
 
-std::string Encode(const std::wstring& text)
-{
-    return glo::ToNarrow(text, win::GetUserAnsiCodePage());
-}
-
 /// A waypoint record with its texts as they go into the file.
 struct EncodedWaypoint_t {
     Waypoint_t record;
@@ -41,14 +34,16 @@ struct EncodedWaypoint_t {
     explicit EncodedWaypoint_t(Waypoint_t waypoint) : record(std::move(waypoint)), texts(record) {}
 };
 
+/// A route record, whose points stand beside it, and a track record, with their texts as they go into the file.
 struct EncodedRoute_t {
-    std::string name;
+    Route_t record;
+    impl::EncodedTexts_t texts;
     std::vector<EncodedWaypoint_t> points;
 };
 
 struct EncodedTrack_t {
-    std::string name;
     Track_t record;
+    impl::EncodedTexts_t texts;
 };
 
 /// Raises the size of a text field to the longest of its texts, in bytes. Only a text that the table carries
@@ -62,12 +57,17 @@ void Fit(DescriptorTable_t& table, std::uint16_t id, std::size_t length)
     }
 }
 
+/// Raises the sizes of the table's text fields to the texts of a record.
+void FitTexts(DescriptorTable_t& table, const impl::EncodedTexts_t& texts)
+{
+    for (const auto& [id, text] : texts.GetAll())
+        Fit(table, id, text.size());
+}
+
 void FitWaypoints(DescriptorTable_t& table, const std::vector<EncodedWaypoint_t>& waypoints)
 {
-    for (const EncodedWaypoint_t& waypoint : waypoints) {
-        for (const auto& [id, text] : waypoint.texts.GetAll())
-            Fit(table, id, text.size());
-    }
+    for (const EncodedWaypoint_t& waypoint : waypoints)
+        FitTexts(table, waypoint.texts);
 }
 
 Waypoint_t FromStore(const zgb::WaypointId_t& key, const zgb::Waypoint_t& waypoint)
@@ -206,7 +206,10 @@ void FileWriterImpl_t::WriteRoutes(fil::FileIntf_t& file, thr::Progress_t& progr
     DescriptorTable_t routeTable = GetDescriptorTable(TableKey_t::Routes);
     DescriptorTable_t pointTable = GetDescriptorTable(TableKey_t::RoutePoints);
     for (const auto& [key, route] : store_.GetRoutes()) {
-        EncodedRoute_t encoded{Encode(key.GetName().GetText()), {}};
+        Route_t record;
+        record.name = key.GetName().GetText();
+        impl::EncodedTexts_t texts{record};
+        EncodedRoute_t encoded{std::move(record), std::move(texts), {}};
         for (const zgb::RouteSegment_t& segment : route.GetSegments()) {
             const auto found = store_.GetWaypoints().find(segment.waypoint.key);
             if (found == store_.GetWaypoints().end())
@@ -215,7 +218,8 @@ void FileWriterImpl_t::WriteRoutes(fil::FileIntf_t& file, thr::Progress_t& progr
             copy.subclassTail.assign(8, 0xFF);
             encoded.points.emplace_back(FromStore(segment.waypoint.key, copy));
         }
-        Fit(routeTable, field::RouteName, encoded.name.size());
+        encoded.record.pointCount = static_cast<std::uint32_t>(encoded.points.size());
+        FitTexts(routeTable, encoded.texts);
         FitWaypoints(pointTable, encoded.points);
         routes.push_back(std::move(encoded));
     }
@@ -235,16 +239,9 @@ void FileWriterImpl_t::WriteRoutes(fil::FileIntf_t& file, thr::Progress_t& progr
         WriteDescriptors(out, pointTable);
         const std::uint32_t routeSize = GetRecordSize(routeTable);
         progress.SetTotal(static_cast<std::uint32_t>(routes.size()));
-        for (const EncodedRoute_t& route : routes) {
-            const std::uint32_t position = out.GetPosition();
-            for (const Descriptor_t& descriptor : routeTable) {
-                if (descriptor.id == field::RouteName)
-                    out.Text(route.name, descriptor.size);
-                else if (descriptor.id == field::RoutePointCount)
-                    out.U32(static_cast<std::uint32_t>(route.points.size()));
-                else
-                    out.U32(position + routeSize);
-            }
+        for (EncodedRoute_t& route : routes) {
+            route.record.pointOffset = out.GetPosition() + routeSize;
+            impl::WriteRecord(out, routeTable, route.record, route.texts);
             for (const EncodedWaypoint_t& point : route.points)
                 WriteWaypoint(out, pointTable, point);
             progress.Advance(1);
@@ -259,16 +256,19 @@ void FileWriterImpl_t::WriteTracks(fil::FileIntf_t& file, thr::Progress_t& progr
     DescriptorTable_t trackTable = GetDescriptorTable(TableKey_t::Tracks);
     const DescriptorTable_t pointTable = GetDescriptorTable(TableKey_t::TrackPoints);
     for (const auto& [key, stored] : store_.GetTracks()) {
-        EncodedTrack_t encoded{Encode(key.GetName().GetText()), {}};
-        encoded.record.display = stored.display;
-        encoded.record.color = ToColorByte(stored.color);
+        Track_t record;
+        record.name = key.GetName().GetText();
+        record.display = stored.display;
+        record.color = ToColorByte(stored.color);
         zgb::Track_t track = stored;
         for (auto point = track.Begin(); point != track.End(); ++point)
-            encoded.record.points.push_back(FromStore(*point));
-        if (!encoded.record.points.empty())
-            encoded.record.points.front().newSegment = true;
-        glo::NarrowCast<std::uint16_t>(encoded.record.points.size());
-        Fit(trackTable, field::TrackName, encoded.name.size());
+            record.points.push_back(FromStore(*point));
+        if (!record.points.empty())
+            record.points.front().newSegment = true;
+        record.pointCount = glo::NarrowCast<std::uint16_t>(record.points.size());
+        impl::EncodedTexts_t texts{record};
+        EncodedTrack_t encoded{std::move(record), std::move(texts)};
+        FitTexts(trackTable, encoded.texts);
         tracks.push_back(std::move(encoded));
     }
     WriteFile(file, FileKind_t::Tracks, [&](ByteWriter_t& out) {
@@ -287,27 +287,9 @@ void FileWriterImpl_t::WriteTracks(fil::FileIntf_t& file, thr::Progress_t& progr
         WriteDescriptors(out, pointTable);
         const std::uint32_t trackSize = GetRecordSize(trackTable);
         progress.SetTotal(static_cast<std::uint32_t>(tracks.size()));
-        for (const EncodedTrack_t& track : tracks) {
-            const std::uint32_t position = out.GetPosition();
-            for (const Descriptor_t& descriptor : trackTable) {
-                switch (descriptor.id) {
-                case field::TrackName:
-                    out.Text(track.name, descriptor.size);
-                    break;
-                case field::TrackPointCount:
-                    out.U16(static_cast<std::uint16_t>(track.record.points.size()));
-                    break;
-                case field::TrackDisplay:
-                    out.U8(track.record.display ? 1 : 0);
-                    break;
-                case field::TrackColor:
-                    out.U8(track.record.color);
-                    break;
-                default:
-                    out.U32(position + trackSize);
-                    break;
-                }
-            }
+        for (EncodedTrack_t& track : tracks) {
+            track.record.pointOffset = out.GetPosition() + trackSize;
+            impl::WriteRecord(out, trackTable, track.record, track.texts);
             for (const Trackpoint_t& point : track.record.points)
                 WriteTrackpoint(out, pointTable, point);
             progress.Advance(1);

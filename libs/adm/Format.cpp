@@ -21,28 +21,16 @@ using field::City, field::Class, field::Comment, field::DataKind, field::Depth, 
     field::Time, field::TrackColor, field::TrackDisplay, field::TrackName, field::TrackPointCount,
     field::TrackPointOffset;
 
-/// The fields of the lists that no record holds: the fixed ones with their sizes, the texts with 0.
-constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 8> ListFields{{
-    {RouteName, 0},
-    {RoutePointCount, 4},
-    {RoutePointOffset, 4},
-    {TrackName, 0},
-    {TrackPointCount, 2},
-    {TrackDisplay, 1},
-    {TrackColor, 1},
-    {TrackPointOffset, 4},
-}};
-
 /// Every field that this program knows, by id: the size that one of fixed size must have, 0 for a text.
 const std::map<std::uint16_t, std::uint16_t>& GetFieldSizes()
 {
     static const std::map<std::uint16_t, std::uint16_t> sizes = [] {
         impl::FieldSizes_t fields;
         Waypoint_t{}.Members(fields);
+        Route_t{}.Members(fields);
+        Track_t{}.Members(fields);
         Trackpoint_t{}.Members(fields);
-        std::map<std::uint16_t, std::uint16_t> all{ListFields.begin(), ListFields.end()};
-        all.insert(fields.GetAll().begin(), fields.GetAll().end());
-        return all;
+        return std::map<std::uint16_t, std::uint16_t>{fields.GetAll().begin(), fields.GetAll().end()};
     }();
     return sizes;
 }

@@ -9,8 +9,8 @@
 // seconds since the units' epoch; measured values are 32-bit floats, 1.0e25 meaning none; texts are code page 1252,
 // zero-padded to their size, cut without a terminator when longer. The footer holds the plain sum of the bytes
 // before it. Readers walk the table that the file carries, checking the sizes of the fields they know and skipping
-// the others; the writer always writes the built-in tables, their text sizes fitted to the data. The records of
-// waypoints and track points name their fields in `Members` (see adm/impl/Fields.h).
+// the others; the writer always writes the built-in tables, their text sizes fitted to the data. Each record names
+// its fields in `Members` (see adm/impl/Fields.h).
 
 #include "iog/Tables.h"
 #include "zgb/Keys.h"
@@ -192,7 +192,17 @@ struct Waypoint_t {
 
 struct Route_t {
     std::wstring name;
+    /// As the record holds them: how many points follow and where they start.
+    std::uint32_t pointCount = 0;
+    std::uint32_t pointOffset = 0;
     std::vector<Waypoint_t> points;
+
+    void Members(auto& bind)
+    {
+        bind.Text(field::RouteName, name);
+        bind.Field(field::RoutePointCount, pointCount);
+        bind.Field(field::RoutePointOffset, pointOffset);
+    }
 };
 
 struct Trackpoint_t {
@@ -220,7 +230,19 @@ struct Track_t {
     std::wstring name;
     bool display = true;
     std::uint8_t color = 0;
+    /// As the record holds them: how many points follow and where they start.
+    std::uint16_t pointCount = 0;
+    std::uint32_t pointOffset = 0;
     std::vector<Trackpoint_t> points;
+
+    void Members(auto& bind)
+    {
+        bind.Text(field::TrackName, name);
+        bind.Field(field::TrackPointCount, pointCount);
+        bind.Field(field::TrackDisplay, display);
+        bind.Field(field::TrackColor, color);
+        bind.Field(field::TrackPointOffset, pointOffset);
+    }
 };
 
 } // namespace adm

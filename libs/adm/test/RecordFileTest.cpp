@@ -285,6 +285,50 @@ TEST(RecordFile, FilesOfTheFormatReadAsItSaysAndWriteBackByteForByte)
     EXPECT_FALSE(points[1].depth);
 }
 
+TEST(RecordFile, WithoutAPointOffsetPointsFollowTheirRecordAndFieldsOfUnknownIdsArePassedOver)
+{
+    const testing::Waypoint_t hut{.latitude = 100, .longitude = 200, .name = "Hut", .identifier = "Hut"};
+    const testing::Waypoint_t peak{.latitude = 300, .longitude = 400, .name = "Peak", .identifier = "Peak"};
+    // Tables of the file's own: a field that no record knows between the name and the count, and no offset.
+    const testing::Table_t routeTable{{200, 6}, {999, 3}, {201, 4}};
+    const testing::Table_t trackTable{{300, 6}, {999, 3}, {301, 2}, {302, 1}, {303, 1}};
+    const Bytes_t routes = testing::MakeFile(
+        Kind_t::Routes, ItemList_t{{Item_t{testing::RouteRecord("Up"),
+                                           {testing::RoutePointRecord(hut), testing::RoutePointRecord(peak)}},
+                                    Item_t{testing::RouteRecord("Down"), {testing::RoutePointRecord(hut)}}},
+                                   routeTable});
+    const Bytes_t tracks = testing::MakeFile(
+        Kind_t::Tracks,
+        ItemList_t{
+            {Item_t{testing::TrackRecord("Walk", false, 9),
+                    {testing::TrackpointRecord({.latitude = 10, .longitude = 20, .newSegment = true}),
+                     testing::TrackpointRecord({.latitude = 30, .longitude = 40})}},
+             Item_t{testing::TrackRecord("Run"), {testing::TrackpointRecord({.latitude = 50, .longitude = 60})}}},
+            trackTable});
+
+    zgb::Database_t store = MakeStore();
+    const RecordFile_t routeFile;
+    routeFile.Put(routes);
+    routeFile.ReadInto(store);
+    const RecordFile_t trackFile;
+    trackFile.Put(tracks);
+    trackFile.ReadInto(store);
+
+    ASSERT_EQ(store.GetRoutes().size(), 2u);
+    EXPECT_EQ(store.GetRoutes().find(zgb::RouteId_t{zgb::KeyName_t{L"Up"}})->second.GetWaypointKeys(),
+              (std::vector{Wpt(L"Hut"), Wpt(L"Peak")}));
+    EXPECT_EQ(store.GetRoutes().find(zgb::RouteId_t{zgb::KeyName_t{L"Down"}})->second.GetWaypointKeys(),
+              (std::vector{Wpt(L"Hut")}));
+    ASSERT_EQ(store.GetTracks().size(), 2u);
+    const zgb::Track_t& walk = store.GetTracks().find(zgb::TrackId_t{zgb::KeyName_t{L"Walk"}})->second;
+    EXPECT_EQ(walk.pointCount, 2);
+    EXPECT_FALSE(walk.display);
+    EXPECT_EQ(walk.color, zgb::Color_t::Red);
+    const zgb::Track_t& run = store.GetTracks().find(zgb::TrackId_t{zgb::KeyName_t{L"Run"}})->second;
+    EXPECT_EQ(run.pointCount, 1);
+    EXPECT_TRUE(run.display);
+}
+
 TEST(RecordFile, WaypointsRoutesAndTracksReadBackAsTheyWereWritten)
 {
     zgb::Database_t store = MakeStore();
