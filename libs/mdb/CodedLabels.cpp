@@ -89,9 +89,7 @@ MDB_status_type ExpandDictionary(MDB_work_area_tag_type* w, std::string& text)
         if (auto status = DecodeAt(w, label.file, at, std::uint64_t{label.base} + label.dataOffset + label.dataLength,
                                    word, bits))
             return status;
-        if (spaced && !out.empty() && out.back() != 0x1B && out.back() != 0x1E && out.back() != ' ')
-            out += ' ';
-        else if (spaceAfter)
+        if ((spaced && !out.empty() && out.back() != 0x1B && out.back() != 0x1E && out.back() != ' ') || spaceAfter)
             out += ' ';
         out += word;
         spaceAfter = spaced && !word.empty() && word.back() != 0x1E && word.back() != 0x1B;

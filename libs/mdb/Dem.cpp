@@ -396,7 +396,9 @@ MDB_status_type MDB_read_dem_tile_entry(MDB_work_area_tag_type* w, std::uint32_t
         base = static_cast<std::int16_t>(U16(p));
         p += 2;
     } else {
-        base = static_cast<std::int8_t>(*p++);
+        // A single byte holds the base as a signed number.
+        const std::uint8_t byte = *p++;
+        base = static_cast<std::int16_t>(byte < 0x80 ? byte : byte - 0x100);
     }
     std::uint16_t difference = 0;
     if (level->tableLayout & 8) {

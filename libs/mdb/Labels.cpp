@@ -926,8 +926,7 @@ std::uint32_t MDB_code_page_to_wide(void* buffer, std::uint32_t size, std::uint3
     }
     const std::wstring wide = Widen(std::string_view(bytes, strnlen(bytes, size)), codePage);
     std::u16string units;
-    for (const wchar_t c : wide) {
-        const auto v = static_cast<std::uint32_t>(c);
+    for (const char32_t v : wide) {
         if (v > 0xFFFF) {
             units.push_back(static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10)));
             units.push_back(static_cast<char16_t>(0xDC00 + ((v - 0x10000) & 0x3FF)));

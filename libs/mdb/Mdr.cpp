@@ -147,7 +147,7 @@ bool Start(const MDB_map_directory_type* d, int k, std::uint32_t index, std::uin
         std::uint32_t value_ = 0;                                                                                      \
         if (const auto status_ = f.Read((n), &value_))                                                                 \
             return status_;                                                                                            \
-        target = value_;                                                                                               \
+        (target) = value_;                                                                                             \
     } while (false)
 
 void Info(std::uint32_t byte, bool* canonical, bool* flagB, std::uint8_t* value)
@@ -696,7 +696,8 @@ MDB_status_type MDB_read_mdr_section41(MDB_map_directory_type* d, MDB_mdr_sectio
         const std::uint64_t at = s.offset + std::uint64_t{i} * s.recordSize;
         if (at + 20 > FileSize(d->file))
             return MDB_error;
-        if ((status = ReadAt(d->file, 0, at, r, 20)) != MDB_ok)
+        status = ReadAt(d->file, 0, at, r, 20);
+        if (status != MDB_ok)
             return status;
         auto& e = out->entries[i];
         const std::uint32_t w12 = U32(r + 12);

@@ -75,22 +75,24 @@ MDB_status_type MDB_read_navaid(MDB_work_area_tag_type* w, std::uint32_t offset,
     if (status == MDB_ok)
         status = f.Read(4, &flags);
     std::uint32_t v = 0;
-    if (status == MDB_ok && (flags & 1) && (status = f.Read(1, &v)) == MDB_ok)
+    // Reads the next field into v, keeping its status.
+    const auto read = [&](std::uint32_t n) { return (status = f.Read(n, &v)) == MDB_ok; };
+    if (status == MDB_ok && (flags & 1) && read(1))
         out->codeA = v & 0x7F;
-    if (status == MDB_ok && (flags & 2) && (status = f.Read(1, &v)) == MDB_ok)
+    if (status == MDB_ok && (flags & 2) && read(1))
         out->codeB = v & 0x3F;
-    if (status == MDB_ok && (flags & 4) && (status = f.Read(1, &v)) == MDB_ok)
+    if (status == MDB_ok && (flags & 4) && read(1))
         out->codeC = static_cast<std::uint8_t>(v);
-    if (status == MDB_ok && (flags & 8) && (status = f.Read(3, &v)) == MDB_ok)
+    if (status == MDB_ok && (flags & 8) && read(3))
         out->valueA = static_cast<std::int32_t>(v);
-    if (status == MDB_ok && (flags & 0x10) && (status = f.Read(3, &v)) == MDB_ok)
+    if (status == MDB_ok && (flags & 0x10) && read(3))
         out->valueB = static_cast<std::int32_t>(v);
-    if (status == MDB_ok && (flags & 0x20) && (status = f.Read(3, &v)) == MDB_ok)
+    if (status == MDB_ok && (flags & 0x20) && read(3))
         out->valueC = static_cast<std::int32_t>(v);
     if (status == MDB_ok && (flags & 0x200)) {
         std::uint32_t n = 0;
         do {
-            if ((status = f.Read(1, &v)) != MDB_ok)
+            if (!read(1))
                 break;
             if (n < 3)
                 out->text[n++] = static_cast<char>(v & 0x7F);
@@ -125,19 +127,20 @@ MDB_status_type MDB_read_navaid_light(MDB_work_area_tag_type* w, MDB_light_curso
     std::uint32_t flags = 0;
     std::uint32_t v = 0;
     MDB_status_type status = f.Read(4, &flags);
-    if (status == MDB_ok && ((flags >> 17) & 3) && (status = f.Read((flags >> 17) & 3, &v)) == MDB_ok)
+    const auto read = [&](std::uint32_t n) { return (status = f.Read(n, &v)) == MDB_ok; };
+    if (status == MDB_ok && ((flags >> 17) & 3) && read((flags >> 17) & 3))
         out->valueD = static_cast<std::int32_t>(v);
     if (status == MDB_ok && (flags & 0x2000)) {
-        if ((status = f.Read(1, &v)) == MDB_ok)
+        if (read(1))
             out->valueE = static_cast<std::int16_t>(v + (flags & 0x1000 ? 256 : 0));
     } else if (status == MDB_ok && (flags & 0x1000)) {
-        if ((status = f.Read(2, &v)) == MDB_ok)
+        if (read(2))
             out->valueE = static_cast<std::int16_t>(v);
     }
-    if (status == MDB_ok && (flags & 0x100000) && (status = f.Read(1, &v)) == MDB_ok) {
+    if (status == MDB_ok && (flags & 0x100000) && read(1)) {
         out->codeF = v & 0xF;
         out->codeG = (v >> 4) & 7;
-        if ((v & 0x80) && (status = f.Read(1, &v)) == MDB_ok)
+        if ((v & 0x80) && read(1))
             out->codeH = v & 7;
     }
     if (status != MDB_ok)

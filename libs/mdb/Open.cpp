@@ -147,7 +147,10 @@ MDB_status_type MDB_open_gmp(MDB_file_type* file, const char* mapName, const cha
         const std::uint32_t length = U16(head);
         if ((U16(head + 12) & 0x7FFF) != 1 || (U32(head + 21) & 7) > 1 || slot >= length)
             status = MDB_error;
-        else if ((status = ReadAt(*file, 0, slot, entry, 4)) == MDB_ok && U32(entry) == 0)
+        else
+            status = ReadAt(*file, 0, slot, entry, 4);
+        // A slot of zero names no table.
+        if (status == MDB_ok && U32(entry) == 0)
             status = MDB_error;
     }
     if (status != MDB_ok) {

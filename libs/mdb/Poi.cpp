@@ -310,17 +310,19 @@ MDB_status_type MDB_read_poi_info(MDB_work_area_tag_type* w, MDB_poi_info_type* 
         b.flags = static_cast<std::uint8_t>(a);
         std::uint32_t v = 0;
         MDB_status_type status = MDB_ok;
-        if ((a & 1) && (status = r.Read(3, &b.first)) != MDB_ok)
+        // Reads the next field, keeping its status.
+        const auto read = [&](std::uint32_t n, std::uint32_t* into) { return (status = r.Read(n, into)) == MDB_ok; };
+        if ((a & 1) && !read(3, &b.first))
             return status;
-        if ((a & 2) && (status = r.Read(3, &b.second)) != MDB_ok)
+        if ((a & 2) && !read(3, &b.second))
             return status;
-        if ((a & 0xC) && (status = r.Read(1, &v)) == MDB_ok)
+        if ((a & 0xC) && read(1, &v))
             b.bytes[0] = static_cast<std::uint8_t>(v);
-        if (status == MDB_ok && (a & 0x30) && (status = r.Read(1, &v)) == MDB_ok)
+        if (status == MDB_ok && (a & 0x30) && read(1, &v))
             b.bytes[1] = static_cast<std::uint8_t>(v);
         if (status == MDB_ok && (a & 0x40))
             status = r.Read(4, &b.value);
-        if (status == MDB_ok && (a & 0x80) && (status = r.Read(1, &v)) == MDB_ok) {
+        if (status == MDB_ok && (a & 0x80) && read(1, &v)) {
             b.count = static_cast<std::uint8_t>(v);
             b.entries = r.Offset();
             r.Skip(4 * (v & 7));

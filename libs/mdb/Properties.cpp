@@ -69,7 +69,7 @@ MDB_status_type ReadLanguageList(Bits_t& in, std::uint32_t& chosen)
 }
 
 /// The house number and street of an address, with the unit split off the number and put at the end.
-MDB_status_type ComposeAddress(MDB_work_area_tag_type* w, MDB_poi_info_type* info, std::string number,
+MDB_status_type ComposeAddress(MDB_work_area_tag_type* w, MDB_poi_info_type* info, const std::string& number,
                                const char* street)
 {
     if (number.size() >= AddressSize)

@@ -752,7 +752,8 @@ MDB_status_type NextOneRoad(MDB_work_area_tag_type* w, MDB_feature_type* shape, 
                 StraightShape(shape, from, to);
                 return MDB_ok;
             }
-            walk->segment = walk->reversed ? firstSegment : firstSegment;
+            // Either way the walk starts at the route's first segment; reversed, it counts down from there.
+            walk->segment = firstSegment;
         }
         if (walk->reversed) {
             std::swap(firstSegment, lastSegment);

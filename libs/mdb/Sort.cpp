@@ -355,13 +355,10 @@ Group_t Look(const MDB_sort_type* sort, const char* text)
         const bool good = MDB_utf8_decode(sort, text, &cp, &length) == MDB_ok;
         g.bytes = std::max<std::uint32_t>(length, 1);
         g.value = cp;
-        if (!good) {
-            g.kind = Group_t::Kind_t::None;
-            g.elements = 0;
-        } else if (Ideograph(cp)) {
+        if (good && Ideograph(cp)) {
             g.kind = Group_t::Kind_t::Ideograph;
             g.elements = 2;
-        } else if (CodePointRecord(sort, cp, &g.record)) {
+        } else if (good && CodePointRecord(sort, cp, &g.record)) {
             g.kind = Group_t::Kind_t::Record;
             g.elements = g.record.Elements();
         } else {

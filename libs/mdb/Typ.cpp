@@ -157,10 +157,12 @@ MDB_status_type ReadBitmap(MDB_bit_reader_type* r, std::uint8_t flags, Bitmap_t*
     b->day = Info(v);
     b->position = Tell(*r);
     const std::uint64_t day = TableBytes(b->day, b->width, b->height) + PixelBytes(b->day, b->width, b->height);
-    if ((status = SeekTo(r, std::uint64_t{b->position} + day)) != MDB_ok)
+    status = SeekTo(r, std::uint64_t{b->position} + day);
+    if (status != MDB_ok)
         return status;
     if (flags & 2) {
-        if ((status = Read(r, 16, &v)) != MDB_ok)
+        status = Read(r, 16, &v);
+        if (status != MDB_ok)
             return status;
         b->night = Info(v);
         std::uint64_t night = TableBytes(b->night, b->width, b->height);
@@ -168,7 +170,8 @@ MDB_status_type ReadBitmap(MDB_bit_reader_type* r, std::uint8_t flags, Bitmap_t*
             night += PixelBytes(b->night, b->width, b->height);
         else
             b->night.pixelBits = 0;
-        if ((status = SeekTo(r, std::uint64_t{Tell(*r)} + night)) != MDB_ok)
+        status = SeekTo(r, std::uint64_t{Tell(*r)} + night);
+        if (status != MDB_ok)
             return status;
     }
     return MDB_ok;

@@ -269,12 +269,15 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
         if (!withExtended)
             return false;
         // Extended offsets that cannot be read fail the walk: its objects are not passed over.
-        if (!s.extendedLoaded)
-            if ((failure = MDB_read_extended_offsets(w, s.loaded)) != MDB_ok)
+        if (!s.extendedLoaded) {
+            failure = MDB_read_extended_offsets(w, s.loaded);
+            if (failure != MDB_ok)
                 return false;
+        }
         if (s.extendedSize[section] == 0)
             return false;
-        if ((failure = MDB_open_subdivision_sections(w)) != MDB_ok)
+        failure = MDB_open_subdivision_sections(w);
+        if (failure != MDB_ok)
             return false;
         walk = std::uint32_t{s.loaded} << 16 | ExtendedBit | 1;
         return true;
@@ -283,9 +286,11 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
     const auto startNodes = [&] {
         if (kind != Lines || !(s.kinds >> RoutingRoads & 1) || !w->nod.file || w->nod.networkWord == 0)
             return false;
-        if ((failure = MDB_open_subdivision_sections(w)) != MDB_ok)
+        failure = MDB_open_subdivision_sections(w);
+        if (failure != MDB_ok)
             return false;
-        if ((failure = MDB_read_node_items_header(w, 0)) != MDB_ok) {
+        failure = MDB_read_node_items_header(w, 0);
+        if (failure != MDB_ok) {
             if (failure == MDB_not_found)
                 failure = MDB_ok;
             return false;
@@ -758,14 +763,11 @@ MDB_status_type MDB_next_point_in_window(MDB_work_area_tag_type* w, MDB_point_ty
         const auto status = MDB_read_point(extra, point, w);
         if (status != MDB_ok && status != MDB_not_found)
             return status;
-        if (s.loaded != SubdivisionOf(walk) || IndexOf(walk) == IndexMask)
+        // Past the subdivision, or with its points used up, the walk goes on to the next subdivision.
+        if (s.loaded != SubdivisionOf(walk) || IndexOf(walk) == IndexMask ||
+            (extended ? s.extendedCursors[2].current >= s.extendedCursors[2].size
+                      : IndexOf(walk) >= s.cursors[IndexedPoints].size / PointSize && UsedUp(s.cursors[Points])))
             walk &= ~IndexMask;
-        else if (extended) {
-            if (s.extendedCursors[2].current >= s.extendedCursors[2].size)
-                walk &= ~IndexMask;
-        } else if (IndexOf(walk) >= s.cursors[IndexedPoints].size / PointSize && UsedUp(s.cursors[Points])) {
-            walk &= ~IndexMask;
-        }
         if (status == MDB_not_found)
             continue;
         std::uint8_t inside = 0, excluded = 0;

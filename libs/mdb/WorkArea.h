@@ -7,6 +7,7 @@
 #include "mpl/MapsDatabase.h"
 #include "mpl/MdbTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -130,7 +131,7 @@ struct MDB_region_part_type {
         std::uint32_t words[2] = {};
     } precision;
     /// Records 0 to 3 of the table store, each read once; `tableLoading` marks a read that failed.
-    std::vector<std::uint8_t> tables[4];
+    std::array<std::vector<std::uint8_t>, 4> tables;
     bool tableLoading[4] = {};
     /// Where the table store's records lie, each found once, as far as the store was asked for: file offset and
     /// size with the count, for the store at `offset` and `length`.

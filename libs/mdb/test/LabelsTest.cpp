@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace std::string_literals;
 
@@ -26,7 +27,8 @@ struct Labels_t {
         w.label.dataLength = static_cast<std::uint32_t>(bytes.size());
         w.label.coding = coding;
         w.label.codePage = codePage;
-        mpl::MdbFileAdopt(&w.label.file, mpl::MakeMemorySource(std::make_shared<const std::string>(bytes), 3));
+        mpl::MdbFileAdopt(&w.label.file,
+                          mpl::MakeMemorySource(std::make_shared<const std::string>(std::move(bytes)), 3));
     }
 
     std::string Read(std::uint32_t reference, std::uint32_t flags = 0, std::uint32_t size = 64,

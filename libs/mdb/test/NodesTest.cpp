@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,7 +43,7 @@ struct Nodes_t {
         road.road = 0;
         tile.features.push_back(road);
         auto written = mapfixture::WriteTile(tile);
-        written.files["12345678.NOD"] = nodBytes.empty() ? mapfixture::WriteNod(description) : nodBytes;
+        written.files["12345678.NOD"] = nodBytes.empty() ? mapfixture::WriteNod(description) : std::move(nodBytes);
         layout = mapfixture::LayOutNod(description);
         for (const auto& [name, bytes] : written.files)
             database.Add(name, bytes);

@@ -17,7 +17,6 @@ namespace {
 
 using mapfixture::HouseNumbers_t;
 using mapfixture::Road_t;
-using mapfixture::SideRun_t;
 using mapfixture::Tile_t;
 
 enum class Form_t { Plain, Packed };

@@ -47,6 +47,7 @@ mapfixture::Tile_t SampleTile()
     AddFeature(tile, Kind_t::Line, 0x20, "120", {{0.12, 0.02}, {0.13, 0.05}, {0.12, 0.08}});
     AddFeature(tile, Kind_t::Line, 0x01, "", {{-0.19, 0.01}, {-0.1, 0.18}, {-0.11, 0.02}}).deltaWidthCode = 1;
     std::vector<Degrees_t> long_;
+    long_.reserve(120);
     for (int i = 0; i < 120; ++i)
         long_.push_back({0.01 + 0.0007 * i, 0.01 + 0.0011 * (i % 7) * (i % 2 ? 1 : -1) + 0.0013 * i});
     AddFeature(tile, Kind_t::Line, 0x18, "LONG BROOK", long_);
@@ -81,6 +82,7 @@ using Found_t = std::tuple<std::uint32_t, std::uint32_t, std::vector<std::pair<s
 std::vector<std::pair<std::int32_t, std::int32_t>> Points(const std::vector<mapfixture::Semicircles_t>& points)
 {
     std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    out.reserve(points.size());
     for (const auto& p : points)
         out.emplace_back(p.latitude, p.longitude);
     return out;
@@ -93,8 +95,8 @@ std::map<Kind_t, std::set<Found_t>> Walk(MDB_work_area_tag_type& w)
     MDB_point_type point;
     for (auto status = MDB_first_point_in_window(&w, &point, nullptr); status == MDB_ok;
          status = MDB_next_point_in_window(&w, &point, nullptr)) {
-        const auto kind = point.label == MDB_none || true ? Kind_t::Point : Kind_t::Point;
-        found[kind].insert({point.type, point.id, {{point.position.lat, point.position.lon}}});
+        // Plain, indexed and extended points all count as points.
+        found[Kind_t::Point].insert({point.type, point.id, {{point.position.lat, point.position.lon}}});
     }
     std::vector<scposn_type> storage(400);
     MDB_feature_type feature;
