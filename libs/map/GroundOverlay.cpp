@@ -52,7 +52,9 @@ void GroundOverlay_t::ComputeResolution()
     if (!image_)
         return;
     const auto width = static_cast<std::uint32_t>(image_->GetWidth());
-    resolution_ = static_cast<double>(bounds_.GetWidth() / width);
+    // Whole semicircles per pixel: the division is meant to drop the rest.
+    const std::uint32_t perPixel = bounds_.GetWidth() / width;
+    resolution_ = perPixel;
 }
 
 glo::Optional_t<double> GroundOverlay_t::GetResolution() const

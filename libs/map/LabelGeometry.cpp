@@ -28,9 +28,7 @@ struct CutPair_t {
     bool IsComplete() const { return count == 2; }
     void Add(const gdi::PointF& point)
     {
-        if (count == 0)
-            points[count++] = point;
-        else if (count == 1 && !(points[0] == point))
+        if (count == 0 || (count == 1 && !(points[0] == point)))
             points[count++] = point;
     }
 };

@@ -178,7 +178,7 @@ LabelCell_t* Dymo_t::CellAt(const gdi::PointF& point)
     const int row = static_cast<int>(std::floor((point.y - screen_.y) / height));
     if (column < 0 || column >= columns_ || row < 0 || row >= rows_)
         return nullptr;
-    return &cells_[static_cast<std::size_t>(row * columns_ + column)];
+    return &cells_[static_cast<std::size_t>(row) * columns_ + column];
 }
 
 bool Dymo_t::Place(const FeatureRecord_t& record, const gdi::PointF& anchor, float viewAngle)
@@ -195,7 +195,7 @@ bool Dymo_t::Place(const FeatureRecord_t& record, const gdi::PointF& anchor, flo
         for (int column = cell->GetColumn() - 1; column <= cell->GetColumn() + 1; ++column) {
             if (row < 0 || row >= rows_ || column < 0 || column >= columns_)
                 continue;
-            if (!cells_[static_cast<std::size_t>(row * columns_ + column)].MayPlace(placed)) {
+            if (!cells_[static_cast<std::size_t>(row) * columns_ + column].MayPlace(placed)) {
                 records_.pop_back();
                 return false;
             }

@@ -420,7 +420,8 @@ void FeatureRenderer_t::DrawTicks(const gdi::PointBuffer_t& piece, float size, i
         if (squared == 0)
             continue;
         const double m = std::sqrt(squared) / 8;
-        const auto count = static_cast<int>(m + 0.5);
+        // m is never negative, so that truncating m + 0.5 rounds it to the nearest count.
+        const auto count = static_cast<int>(std::trunc(m + 0.5));
         if (count < 1)
             continue;
         Segment_t visible{from, to};

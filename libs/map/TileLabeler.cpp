@@ -126,25 +126,26 @@ void TileLabeler_t::OnAllTilesReady()
     }
     columns_ = static_cast<int>(columnIndex.size());
     rows_ = static_cast<int>(rowIndex.size());
-    grid_.assign(static_cast<std::size_t>(columns_ * rows_), nullptr);
+    grid_.assign(static_cast<std::size_t>(columns_) * rows_, nullptr);
     for (const auto& [descriptor, set] : sets_)
-        grid_[static_cast<std::size_t>(rowIndex.at(descriptor.row) * columns_ + columnIndex.at(descriptor.column))] =
+        grid_[static_cast<std::size_t>(rowIndex.at(descriptor.row)) * columns_ + columnIndex.at(descriptor.column)] =
             set.get();
     Place();
 }
 
 void TileLabeler_t::Place()
 {
+    const auto cell = [&](int r, int c) { return grid_[static_cast<std::size_t>(r) * columns_ + c]; };
     for (int c = 0; c < columns_; ++c)
         for (int r = 0; r < rows_; ++r) {
-            auto* set = grid_[static_cast<std::size_t>(r * columns_ + c)];
+            auto* set = cell(r, c);
             if (set == nullptr || !set->NeedsPlacement())
                 continue;
             std::vector<TileLabelSet_t*> neighbours;
             for (int nc = std::max(c - 1, 0); nc <= std::min(c + 1, columns_ - 1); ++nc)
                 for (int nr = std::max(r - 1, 0); nr <= std::min(r + 1, rows_ - 1); ++nr)
-                    if ((nc != c || nr != r) && grid_[static_cast<std::size_t>(nr * columns_ + nc)] != nullptr)
-                        neighbours.push_back(grid_[static_cast<std::size_t>(nr * columns_ + nc)]);
+                    if ((nc != c || nr != r) && cell(nr, nc) != nullptr)
+                        neighbours.push_back(cell(nr, nc));
             PlaceTile(*set, neighbours);
         }
     placementDue_ = false;

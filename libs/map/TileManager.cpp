@@ -44,6 +44,7 @@ TileManager_t::~TileManager_t()
 void TileManager_t::OverlayListener_t::OnOverlaysChanged(const std::vector<geo::Box_t>& areas)
 {
     std::vector<OverlayChange_t> changes;
+    changes.reserve(areas.size());
     for (const auto& area : areas)
         changes.push_back({area});
     manager_.OnOverlaysChanged(changes);

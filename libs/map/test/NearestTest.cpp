@@ -122,6 +122,7 @@ TEST_F(NearestTest, AtACrossingTheIntersectionStandsForItsRoads)
     // Without the intersection the roads are listed, each name once.
     const auto lines = search.FindLines(true, {});
     std::vector<std::wstring> names;
+    names.reserve(lines.size());
     for (const auto& line : lines)
         names.push_back(line.name);
     std::sort(names.begin(), names.end());

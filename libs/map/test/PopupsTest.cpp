@@ -59,6 +59,7 @@ TEST(PopupWindowListTest, AMarkerAndAtMostThreeBoxesTheNearestOnTop)
     PopupWindowList_t popups;
     const gdi::PointF pointer{100, 200};
     std::vector<NrstFeature_t> five;
+    five.reserve(5);
     for (int i = 0; i < 5; ++i)
         five.push_back(Feature(L"Feature " + std::to_wstring(i), geo::Position_t{0, 0}));
     five[0].secondText = L" (far)";
