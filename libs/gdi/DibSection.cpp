@@ -130,7 +130,7 @@ void DibSection_t::WriteJpeg(bin::ostream& stream, bool withSize) const
 std::size_t DibSection_t::IndexOf(int x, int y) const
 {
     glo::Assert(Holds(x, y, 1, 1));
-    return static_cast<std::size_t>(y * width_ + x);
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
 }
 
 bool DibSection_t::Holds(int x, int y, int width, int height) const
