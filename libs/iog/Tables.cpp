@@ -56,6 +56,7 @@ CodeTable_t Consecutive(std::int32_t firstUnit, std::int32_t count, std::int32_t
                         std::initializer_list<CodeTable_t::Row_t> extra = {})
 {
     std::vector<CodeTable_t::Row_t> rows;
+    rows.reserve(static_cast<std::size_t>(count) + extra.size());
     for (std::int32_t index = 0; index < count; ++index)
         rows.emplace_back(firstUnit + index, firstStore + index);
     rows.insert(rows.end(), extra.begin(), extra.end());
@@ -175,7 +176,7 @@ const CodeTable_t& GetDirection210Table()
     return table;
 }
 
-CodeTable_t::CodeTable_t(std::vector<Row_t> rows)
+CodeTable_t::CodeTable_t(const std::vector<Row_t>& rows)
 {
     for (const auto& row : rows) {
         glo::Assert(!FindStore(row.first) && !FindUnit(row.second));

@@ -19,7 +19,7 @@ public:
     using Row_t = std::pair<std::int32_t, std::int32_t>;
 
     CodeTable_t(std::initializer_list<Row_t> rows) : CodeTable_t(std::vector<Row_t>(rows)) {}
-    explicit CodeTable_t(std::vector<Row_t> rows);
+    explicit CodeTable_t(const std::vector<Row_t>& rows);
 
     glo::Optional_t<std::int32_t> FindStore(std::int32_t unit) const;
     glo::Optional_t<std::int32_t> FindUnit(std::int32_t store) const;

@@ -61,7 +61,7 @@ TEST(FileTransfer, WritesEachPieceOnceUntilAShortOne)
     ioa::Channel_t channel{f.link};
     const auto file = support::MakeFolder() / "products.xml";
     channel.ReceiveFile({1, 10, L"products.xml"}, file.wstring());
-    EXPECT_EQ(ReadFile(file), std::string(254, 'a') + std::string("end", 4));
+    EXPECT_EQ(ReadFile(file), std::string(254, 'a') + "end" + '\0');
     const auto request = f.unit.GetPackets().back();
     EXPECT_EQ(request.data, (Bytes_t{}.U16(0).U16(1).U16(10).Text("products.xml").bytes));
 }
@@ -131,6 +131,7 @@ TEST(RegionUpload, SendsTheRegionInChunksAndClosesIt)
     const auto data = Sent(unit, RgnData_t::Id);
     ASSERT_EQ(data.size(), 3u);
     std::vector<std::size_t> sizes;
+    sizes.reserve(data.size());
     for (const auto& packet : data)
         sizes.push_back(packet.data.size() - 4);
     EXPECT_EQ(sizes, (std::vector<std::size_t>{250, 250, 100}));

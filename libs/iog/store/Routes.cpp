@@ -336,7 +336,7 @@ void Channel_t::ReceiveRoutesA200(zgb::Database_t& store, Progress_t& progress)
                 }
                 if (got == 0) {
                     received.push_back(std::move(current));
-                    current.route = zgb::Route_t{};
+                    current = ReceivedRoute_t();
                     header->ToDatabase(current.name, current.key, current.isRouteZero);
                 } else {
                     try {

@@ -89,6 +89,7 @@ TEST(Routes, A201SendsAHeaderAndEachPointWithALinkBetween)
     const auto batch = f.unit.GetReceived().at(0);
     EXPECT_EQ(batch.announced, 6);
     std::vector<std::uint16_t> ids;
+    ids.reserve(batch.records.size());
     for (const auto& record : batch.records)
         ids.push_back(record.id);
     EXPECT_EQ(ids, (std::vector<std::uint16_t>{29, 30, 98, 30, 98, 30}));

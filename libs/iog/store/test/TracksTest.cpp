@@ -69,6 +69,7 @@ TEST(Tracks, A300MarksTheFirstPointOfEachTrack)
     const auto batch = f.unit.GetReceived().at(0);
     ASSERT_EQ(batch.records.size(), 5u);
     std::vector<std::uint8_t> flags;
+    flags.reserve(batch.records.size());
     for (const auto& record : batch.records)
         flags.push_back(record.data.at(20));
     EXPECT_EQ(flags, (std::vector<std::uint8_t>{1, 0, 1, 0, 0}));

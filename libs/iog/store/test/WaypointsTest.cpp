@@ -26,7 +26,6 @@ namespace iog {
 namespace {
 
 using simunit::Bytes_t;
-using simunit::Record_t;
 
 Bytes_t D109(std::string_view name, std::uint8_t unitClass = 0, std::uint8_t display = 0x3F,
              std::uint16_t symbol = 8284, std::uint8_t attributes = 0x70)
