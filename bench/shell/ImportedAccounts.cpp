@@ -29,7 +29,7 @@ void ImportRuns(int files, unsigned runSeconds, int firstDay)
 std::string MakeImportedAccount(const std::wstring& name, int files)
 {
     auto& store = fds::Database_t::Instance();
-    const std::string guid = store.CreateUser({.name = name, .profile = {}});
+    std::string guid = store.CreateUser({.name = name, .profile = {}});
     store.SelectUserDatabase(guid);
     auto& front = ko::Database_t::Instance();
     front.Initialize();

@@ -37,7 +37,7 @@ constexpr double SecondsPerDay = 86400;
 std::string MakeAccount(const std::wstring& name, int activities, double secondsApart = SecondsPerDay)
 {
     auto& store = fds::Database_t::Instance();
-    const std::string guid = store.CreateUser({.name = name, .profile = {}});
+    std::string guid = store.CreateUser({.name = name, .profile = {}});
     fdb::History_t history;
     for (int index = 0; index < activities; ++index) {
         const glo::Bytes_t bytes = ko::testing::MakeFitRun(

@@ -8,7 +8,7 @@ namespace fdx {
 
 std::wstring GetDeviceFolder(std::uint32_t unitId)
 {
-    const std::wstring folder =
+    std::wstring folder =
         win::WithTrailingSlash(win::GetMakerAppDataFolder(L"Devices")) + std::to_wstring(unitId) + L"/";
     win::CreateDirectories(folder);
     return folder;

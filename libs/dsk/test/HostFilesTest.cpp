@@ -36,8 +36,8 @@ void WriteHost(const fs::path& path, const glo::Bytes_t& bytes)
 /// A new image with one formatted partition on a host file.
 glo::SmartPtr_t<Disk_t> NewImage(const fs::path& path, std::uint32_t cacheBlocks = 8)
 {
-    const auto disk = glo::MakeSmart<Disk_t>(glo::MakeSmart<FileMedia_t>(Path(path), FileMedia_t::Mode_t::Create),
-                                             cacheBlocks, GeometryForSize(1 << 20));
+    auto disk = glo::MakeSmart<Disk_t>(glo::MakeSmart<FileMedia_t>(Path(path), FileMedia_t::Mode_t::Create),
+                                       cacheBlocks, GeometryForSize(1 << 20));
     disk->CreatePartition(L"", PartitionSizeForFreeSectors(disk->GetFreeSectors())).FormatDefault();
     return disk;
 }

@@ -71,6 +71,7 @@ std::set<std::wstring> SendFitItems(const VelmorMassStorage_t& unit, const Items
         thr::ThrowIfCancelled(cancel);
         const std::vector<fit::File_t>& files = Kind::FitFilesOf(item);
         std::vector<std::wstring> targets;
+        targets.reserve(files.size());
         for (const fit::File_t& file : files)
             targets.push_back(unit.GetFitFileTarget(file));
         if (std::ranges::any_of(targets, [&](const std::wstring& target) { return written.contains(target); })) {

@@ -69,13 +69,13 @@ void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Ev
         }
     } catch (const glo::Exception_t& failure) {
         try {
-            err::ProxyFatalDialog_t{window, failure};
+            const err::ProxyFatalDialog_t shown{window, failure};
             progress.End();
         } catch (const dio::Exception_t&) {
         }
     } catch (const std::exception& failure) {
         try {
-            err::ProxyFatalDialog_t{window, failure};
+            const err::ProxyFatalDialog_t shown{window, failure};
             progress.End();
         } catch (const dio::Exception_t&) {
         }

@@ -22,10 +22,7 @@
 namespace fdx {
 namespace {
 
-using testing::LinkLap;
-using testing::LinkRun;
 using testing::LinkStart;
-using testing::LinkTrack;
 
 struct Silent_t : tui::MessageBoxIntf_t {
     win::Answer_t Show(const std::wstring&, win::Buttons_t, win::Icon_t) override { return win::Answer_t::Ok; }

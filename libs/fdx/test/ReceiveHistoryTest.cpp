@@ -24,7 +24,6 @@
 namespace fdx {
 namespace {
 
-using fit::MessageNumber_t;
 using fit::testing::FileBuilder_t;
 using fit::testing::MakeFitRun;
 using fit::testing::SampleStart;

@@ -31,7 +31,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 
 const thr::CancelRequestedFunctor_t NoCancel;
 

@@ -18,7 +18,7 @@ constexpr std::uint8_t Readable = 2;
 std::wstring WriteFitUnit(const std::filesystem::path& folder)
 {
     std::filesystem::create_directories(folder / "Velmor" / "Activities");
-    const std::wstring root = win::WithTrailingSlash(win::FromSystemPath(folder.native()));
+    std::wstring root = win::WithTrailingSlash(win::FromSystemPath(folder.native()));
     devicexml::testing::WriteUnit(root, devicexml::testing::FitUnitDescription());
     fit::testing::FileBuilder_t capabilities;
     for (const fit::FileType_t type : {fit::FileType_t::Settings, fit::FileType_t::Sport, fit::FileType_t::Activity,

@@ -24,7 +24,7 @@ const MeasurementSystemIntf_t& System(MeasurementSystemType_t type)
 win::RegKey_t MakeKey(const Stored_t& values = {None, None, None, None, None, None, None, None})
 {
     win::MakerUserKey().DeleteSubKey(L"UnitsTest");
-    const win::RegKey_t key{win::MakerUserKey(), L"UnitsTest", win::RegKey_t::Access_t::Create};
+    win::RegKey_t key{win::MakerUserKey(), L"UnitsTest", win::RegKey_t::Access_t::Create};
     for (std::size_t index = 0; index < values.size(); ++index) {
         if (values[index] != None)
             win::RegValue_t<std::int32_t>{key, ValueNames[index]}.Set(values[index]);

@@ -32,7 +32,8 @@ using ::testing::IsEmpty;
 /// stores do.
 class Listing_t {
 public:
-    Listing_t(fdi::TransferItemKind_t kind, std::vector<std::string> running, std::vector<std::string> other)
+    Listing_t(fdi::TransferItemKind_t kind, const std::vector<std::string>& running,
+              const std::vector<std::string>& other)
         : kind_(kind)
     {
         fdi::Id_t id = 1;
@@ -161,6 +162,7 @@ std::vector<std::wstring> Rows(QWidget& dialog)
 {
     auto& list = Find<QListWidget>(dialog, "sendList");
     std::vector<std::wstring> rows;
+    rows.reserve(static_cast<std::size_t>(list.count()));
     for (int row = 0; row < list.count(); ++row)
         rows.push_back(list.item(row)->text().toStdWString());
     return rows;
