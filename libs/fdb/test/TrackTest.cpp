@@ -91,6 +91,14 @@ TEST(TrackSegments, AreBuiltAlikeFromAListThatMayBeReused)
          {glo::Time_t{103}, data},
          {glo::Time_t{104}, powerOnly}},
         {{glo::Time_t{100}, data}, {glo::Time_t{101}, {}}, {glo::Time_t{105}, {}}, {glo::Time_t{106}, data}},
+        // A pause after an empty point inside, which goes, and a first point that keeps its time alone.
+        {{glo::Time_t{100}, powerOnly},
+         {glo::Time_t{101}, data},
+         {glo::Time_t{102}, {}},
+         {glo::Time_t{103}, data},
+         {glo::Time_t{104}, {}},
+         {glo::Time_t{108}, {}},
+         {glo::Time_t{109}, data}},
     };
     for (const TimedPoints_t& points : lists) {
         FitnessTrack_t copied;

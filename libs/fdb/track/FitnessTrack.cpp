@@ -82,7 +82,7 @@ void FitnessTrack_t::AppendSegment(Segment_t segment)
         if (first != segment.end() && first->time == last.time && first->point.distance == last.point.distance)
             ++first;
         if (first != segment.begin())
-            segment = Segment_t{TimedPoints_t(first, segment.end())};
+            segment = Segment_t::Part(first, segment.end());
     }
     if (!segment.empty())
         Edit().push_back(std::move(segment));
@@ -129,20 +129,23 @@ void FitnessTrack_t::BuildSegments(std::span<const TimedPoint_t> points)
 
 void FitnessTrack_t::BuildSegments(TimedPoints_t&& points)
 {
-    const auto isPause = [&](std::size_t i) {
-        return i + 1 < points.size() && points[i].point.IsEmpty() && points[i + 1].point.IsEmpty();
-    };
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (isPause(i))
-            return BuildSegments(std::span<const TimedPoint_t>{points});
-    }
-    // Without a pause only the empty points inside go, which leaves the others in place.
+    // Without a pause only the empty points inside go, which leaves the others in place: in one pass, which moves
+    // points only once one has gone, as a long track is read from memory.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!points[i].point.IsEmpty())
-            points[kept++] = points[i];
-        else if (i == 0 || i + 1 == points.size())
+        const bool isLast = i + 1 == points.size();
+        if (!points[i].point.IsEmpty()) {
+            if (kept != i)
+                points[kept] = points[i];
+            ++kept;
+        } else if (!isLast && points[i + 1].point.IsEmpty()) {
+            // A pause: the points that went so far were empty points inside, which the segments leave out as well.
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(kept),
+                         points.begin() + static_cast<std::ptrdiff_t>(i));
+            return BuildSegments(std::span<const TimedPoint_t>{points});
+        } else if (i == 0 || isLast) {
             points[kept++] = {points[i].time, {}};
+        }
     }
     points.resize(kept);
     AppendSegment(Segment_t{std::move(points)});
@@ -172,7 +175,7 @@ FitnessTrack_t FitnessTrack_t::Extract(glo::Time_t start, const glo::Optional_t<
         const auto first = segment->LowerBound(start);
         const auto last = end ? segment->UpperBound(*end) : segment->end();
         if (first < last)
-            part.AppendSegment(Segment_t{TimedPoints_t(first, last)});
+            part.AppendSegment(Segment_t::Part(first, last));
         if (last != segment->end())
             break;
     }

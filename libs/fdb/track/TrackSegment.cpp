@@ -24,6 +24,13 @@ TrackSegment_t::TrackSegment_t(TimedPoints_t points) : points_(std::move(points)
         points_.shrink_to_fit();
 }
 
+TrackSegment_t TrackSegment_t::Part(const_iterator first, const_iterator last)
+{
+    TrackSegment_t part;
+    part.points_.assign(first, last);
+    return part;
+}
+
 const TimedPoint_t& TrackSegment_t::GetFirst() const
 {
     glo::Assert(!empty());

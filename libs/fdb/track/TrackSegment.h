@@ -26,6 +26,8 @@ public:
     TrackSegment_t() = default;
     /// Of several points with one time, the first is kept.
     explicit TrackSegment_t(TimedPoints_t points);
+    /// The points of a segment from `first` up to `last`, which are in order already.
+    static TrackSegment_t Part(const_iterator first, const_iterator last);
 
     const_iterator begin() const { return points_.begin(); }
     const_iterator end() const { return points_.end(); }
