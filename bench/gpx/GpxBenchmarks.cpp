@@ -21,8 +21,8 @@ namespace {
 
 enum class Sensors_t { Without, With };
 
-/// A GPX 1.1 file of one track, its points a second apart with an elevation each, and with a heart rate and a
-/// cadence as a watch records them.
+/// A GPX 1.1 file of one track from 7 March 2009 on, its points a second apart with an elevation each, and with a
+/// heart rate and a cadence as a watch records them. Up to 24 days.
 std::filesystem::path MakeTrackFile(int points, Sensors_t sensors = Sensors_t::Without)
 {
     auto path = support::MakeFolder() / "track.gpx";
@@ -32,8 +32,8 @@ std::filesystem::path MakeTrackFile(int points, Sensors_t sensors = Sensors_t::W
             "<trk><name>Long</name><trkseg>\n";
     for (int i = 0; i < points; ++i) {
         file << fmt::format(
-            "<trkpt lat='{:.9f}' lon='{:.9f}'><ele>{}.5</ele><time>2009-03-07T{:02}:{:02}:{:02}Z</time>", 45 + i * 1e-6,
-            6 + i * 2e-6, i % 900, i / 3600 % 24, i / 60 % 60, i % 60);
+            "<trkpt lat='{:.9f}' lon='{:.9f}'><ele>{}.5</ele><time>2009-03-{:02}T{:02}:{:02}:{:02}Z</time>",
+            45 + i * 1e-6, 6 + i * 2e-6, i % 900, 7 + i / 86'400, i / 3600 % 24, i / 60 % 60, i % 60);
         if (sensors == Sensors_t::With) {
             file << fmt::format("<extensions><t:TrackPointExtension><t:hr>{}</t:hr><t:cad>{}</t:cad>"
                                 "</t:TrackPointExtension></extensions>",
