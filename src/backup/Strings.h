@@ -10,8 +10,8 @@ inline constexpr win::String_t BackupCommand{30401, L"&Backup..."};
 inline constexpr win::String_t BackupPrompt{30402, L"Save a copy of the open user account in a file."};
 inline constexpr win::String_t RestoreCommand{30403, L"&Restore..."};
 inline constexpr win::String_t RestorePrompt{30404, L"Bring back a user account from a backup file."};
-inline constexpr win::String_t BackupTitle{479, L"Backup Velmor Korrimo® User Account"};
-inline constexpr win::String_t RestoreTitle{490, L"Restore Velmor Korrimo® User Account"};
+inline constexpr win::String_t BackupTitle{479, L"Backup Velmor Korrimo(r) User Account"};
+inline constexpr win::String_t RestoreTitle{490, L"Restore Velmor Korrimo(r) User Account"};
 inline constexpr win::String_t BackingUp{477, L"Backing up user account data..."};
 inline constexpr win::String_t BackupCompleted{478, L"Backup Completed"};
 inline constexpr win::String_t BackupNotCompleted{480, L"Backup Not Completed"};
@@ -67,7 +67,7 @@ inline constexpr win::String_t MergeLegacyTitle{450, L"Merge Legacy User Data"};
 inline constexpr win::String_t MigrateLegacyTitle{451, L"Add New User Accounts from Legacy User Accounts"};
 inline constexpr win::String_t MigrateInstructions{466,
                                                    L"Select the legacy user accounts for which you would like Velmor "
-                                                   L"Korrimo® to create new user accounts."};
+                                                   L"Korrimo(r) to create new user accounts."};
 inline constexpr win::String_t AccountsFoundIn{448, L"Users Accounts found in %1$@"};
 inline constexpr win::String_t BrowseForAccounts{30418, L"Browse to find additional user accounts."};
 

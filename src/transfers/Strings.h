@@ -22,12 +22,12 @@ inline constexpr win::String_t ProfilesDiffer{
 inline constexpr win::String_t KeepDeviceProfile{377, L"Keep the user profile in my device"};
 inline constexpr win::String_t KeepProgramProfile{11797, L"Keep the user profile in this program"};
 inline constexpr win::String_t ProfileRepaired{
-    11798, L"The user profile is not compatible with this version of Velmor Korrimo® and the following fields have "
+    11798, L"The user profile is not compatible with this version of Velmor Korrimo(r) and the following fields have "
            L"been modified to correct the issue."};
 inline constexpr win::String_t ReviewRepairs{
     11799, L"The changes that were made can be reviewed by opening the user profile from the User menu."};
 inline constexpr win::String_t NewLeafNotSupported{
-    370, L"Velmor Korrimo® has detected New Leaf user profile data, but the current device does not support the "
+    370, L"Velmor Korrimo(r) has detected New Leaf user profile data, but the current device does not support the "
          L"transfer of this data.  Please make sure you have the correct device connected and that it has the minimum "
          L"required firmware version to support New Leaf user profile transfer.  Go to the New Leaf website for "
          L"details."};

@@ -641,7 +641,7 @@ class Journey:
 
     def back_up(self):
         self.menu("User", f"Backup \"{USER_NAME}\"...")
-        window, dialog = self.dialog("Backup Velmor Korrimo® User Account")
+        window, dialog = self.dialog("Backup Velmor Korrimo(r) User Account")
         folder = self.screen.wait_find(pyatspi.ROLE_TEXT, None, dialog, "the backup's folder")
         wait_for("the backup's folder to be filled in", lambda: folder.queryText().characterCount > 0)
         self.backups = folder.queryText().getText(0, -1)
@@ -682,7 +682,7 @@ class Journey:
     def restore(self):
         """The backup brings the tempo run back."""
         self.menu("User", "Restore...")
-        window, dialog = self.dialog("Restore Velmor Korrimo® User Account")
+        window, dialog = self.dialog("Restore Velmor Korrimo(r) User Account")
         self.screen.click(self.screen.wait_find(pyatspi.ROLE_TABLE_CELL, os.path.basename(self.backup), dialog,
                                                 "the backup in the list"))
         self.screen.click(self.screen.wait_find(pyatspi.ROLE_RADIO_BUTTON, "Replace existing user account", dialog,

@@ -59,10 +59,10 @@ inline constexpr win::String_t KeepCadenceBetween{10977, L"Try to keep my cadenc
 inline constexpr win::String_t KeepPowerBetween{11030, L"Try to keep my power between %1$@ and %2$@."};
 
 inline constexpr win::String_t ExportScheduleQuestion{
-    10980, L"Velmor Korrimo® has detected scheduled workouts in your calendar. Do you want to include this schedule "
+    10980, L"Velmor Korrimo(r) has detected scheduled workouts in your calendar. Do you want to include this schedule "
            L"information in the export?"};
 inline constexpr win::String_t ImportScheduleQuestion{
-    10981, L"Velmor Korrimo® has detected scheduled workouts in the file. Do you want to add this schedule "
+    10981, L"Velmor Korrimo(r) has detected scheduled workouts in the file. Do you want to add this schedule "
            L"information to your calendar?"};
 
 inline constexpr win::String_t RunningWorkouts{10988, L"Running"};
