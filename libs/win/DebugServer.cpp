@@ -30,7 +30,7 @@ void DebugServer_t::Log(std::wstring_view text)
 
 std::wstring DebugServer_t::GetFolder()
 {
-    const std::wstring folder = GetApplicationTempDirectory() + VersionInfo_t::Get().GetVersionText() + L"/";
+    std::wstring folder = GetApplicationTempDirectory() + VersionInfo_t::Get().GetVersionText() + L"/";
     CreateDirectory(folder);
     return folder;
 }

@@ -55,6 +55,7 @@ std::vector<std::wstring> SelectInOrder(const std::vector<std::string>& names, s
     std::ranges::sort(foldedAndExact);
 
     std::vector<std::wstring> selected;
+    selected.reserve(foldedAndExact.size());
     for (auto& [folded, exact] : foldedAndExact)
         selected.push_back(std::move(exact));
     return selected;

@@ -30,6 +30,7 @@ std::vector<std::wstring> SplitKeyPath(std::wstring_view path)
 std::vector<std::wstring> GetNames(const auto& items)
 {
     std::vector<std::wstring> names;
+    names.reserve(items.size());
     for (const auto& item : items)
         names.push_back(item.name);
     return names;

@@ -123,7 +123,8 @@ protected:
         support::WriteFile(config / "Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01");
         const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
         const glo::Exception_t original{L"Ж", "7"};
-        const glo::Exception_t copy = original;
+        // The copy is the point: it must leave the log alone.
+        const glo::Exception_t copy = original; // NOLINT(performance-unnecessary-copy-initialization)
         std::_Exit(0);
     }
 };

@@ -152,7 +152,7 @@ TEST_F(Settings, AFileThatCannotBeReadIsKeptAsideOnceAndTheSettingsStartAgain)
         SCOPED_TRACE(what);
         Store(text);
         EXPECT_FALSE(key.HasValue(L"B"));
-        RegValue_t<bool>{key, L"Fresh", true};
+        const RegValue_t<bool> fresh{key, L"Fresh", true}; // writes its default into the fresh file
         const std::wstring aside = TakeKeptAsideSettings();
         ASSERT_FALSE(aside.empty());
         EXPECT_EQ(TakeKeptAsideSettings(), L"") << "told once";
@@ -207,6 +207,7 @@ TEST_F(Settings, WritersAtTheSameTimeLoseNothing)
     constexpr int Writers = 4;
     constexpr int ValuesEach = 5;
     std::vector<std::jthread> writers;
+    writers.reserve(Writers);
     for (int writer = 0; writer < Writers; ++writer) {
         writers.emplace_back([this, writer] {
             for (int value = 0; value < ValuesEach; ++value)
