@@ -238,6 +238,7 @@ TEST(Reader, WhatEntitiesAddToADocumentIsBoundedInCharacters)
 TEST(Reader, ThreadsShareTheCompiledSchemas)
 {
     std::vector<std::future<std::string>> readers;
+    readers.reserve(8);
     for (int i = 0; i < 8; ++i)
         readers.push_back(std::async(std::launch::async, [] { return Write(*Read(Boxed, Shelves)); }));
     for (auto& reader : readers)
