@@ -80,7 +80,8 @@ bool ServerSession_t::TestConnection(const thr::CancelRequested_t& cancel)
     for (int attempt = 0; attempt < TestAttempts; ++attempt) {
         try {
             lastTestStatus_ = 0;
-            if ((lastTestStatus_ = FetchStatus(request, cancel)) == StatusOk)
+            lastTestStatus_ = FetchStatus(request, cancel);
+            if (lastTestStatus_ == StatusOk)
                 return true;
         } catch (const glo::Exception_t&) {
             continue;

@@ -41,7 +41,7 @@ int ReadPort(const win::RegKey_t& key)
 ServerSettings_t GetServerSettings()
 {
     const std::wstring host{glo::WideMakerHost};
-    const ServerSettings_t defaults{{host}, L"http://" + host};
+    ServerSettings_t defaults{{host}, L"http://" + host};
     const std::wstring& product = win::VersionInfo_t::Get().GetProductName();
     if (!win::HasMakerMachineKey() || !win::MakerMachineKey().HasSubKey(product))
         return defaults;

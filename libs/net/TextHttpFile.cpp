@@ -84,7 +84,8 @@ std::string TextHttpFile_t::ReadLine(const thr::CancelRequested_t& cancel)
     while (!AtEnd(cancel)) {
         const auto character = static_cast<char>(buffer_[position_++]);
         if (character == '\n' || character == '\r') {
-            if (!AtEnd(cancel) && buffer_[position_] == (character == '\n' ? '\r' : '\n'))
+            const char pair = character == '\n' ? '\r' : '\n';
+            if (!AtEnd(cancel) && static_cast<char>(buffer_[position_]) == pair)
                 ++position_;
             break;
         }

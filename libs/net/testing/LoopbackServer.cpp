@@ -142,7 +142,7 @@ LoopbackServer_t::~LoopbackServer_t()
 void LoopbackServer_t::Answer(const std::string& path, std::deque<Response_t> responses)
 {
     Handle(path, [responses = std::move(responses)](const Request_t&) mutable {
-        const Response_t next = responses.front();
+        Response_t next = responses.front();
         if (responses.size() > 1)
             responses.pop_front();
         return next;
