@@ -166,6 +166,7 @@ glo::Optional_t<std::vector<Course_t>> FindMatchingCourses(const std::wstring& n
          {"@NumberOfSegments", numberOfSegments},
          {"@NumberOfTrackPoints", numberOfTrackPoints}});
     std::vector<Course_t> courses;
+    courses.reserve(ids.size());
     for (const Id_t id : ids)
         courses.push_back(*LoadCourse(id));
     return courses;

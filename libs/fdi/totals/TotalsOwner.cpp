@@ -6,7 +6,7 @@ void TotalsOwner_t::SetTotals(glo::Optional_t<Totals_t> newTotals)
 {
     if (newTotals && totals && totals->IsStored())
         newTotals->Set(&Totals_t::id, totals->id);
-    totals = std::move(newTotals);
+    totals = newTotals;
 }
 
 void DeviceTotalsOwner_t::ClearTotalsModified()

@@ -31,7 +31,7 @@ std::vector<TrackSegment_t> SelectSegments(Id_t trackId, glo::Time_t startTime, 
                 segment.row.trackId = trackId;
                 segment.row.modified = true; // As every row read is.
             }
-            segments.back().points.push_back(std::move(point));
+            segments.back().points.push_back(point);
         });
     return segments;
 }

@@ -62,6 +62,7 @@ void DeleteWorkoutScheduleDate(Id_t workoutId, const glo::Date_t& date)
 void ScheduleWorkout(Id_t workoutId, const std::vector<glo::Time_t>& times)
 {
     std::vector<glo::Date_t> dates;
+    dates.reserve(times.size());
     for (const glo::Time_t time : times)
         dates.emplace_back(time.ToLocalTm());
     AddWorkoutScheduleDates(workoutId, dates);

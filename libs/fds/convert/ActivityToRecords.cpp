@@ -118,7 +118,7 @@ std::vector<fdi::ActivityLap_t> ConvertFdbToFdi_t::ConvertLaps(const fdb::Laps_t
             totals.averageSpeed = static_cast<double>(*speed);
         totals.maxCadence = lap.GetMaximumCadence().ToOptional();
         fdi::ActivityLap_t& record = records.emplace_back(std::move(row));
-        record.deviceTotals = std::move(totals);
+        record.deviceTotals = totals;
     }
     return records;
 }

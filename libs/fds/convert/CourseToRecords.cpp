@@ -56,7 +56,7 @@ fdi::Course_t ConvertFdbToFdi_t::ConvertCourse(const fdb::CourseEntry_t& entry)
     totals.averageCadence = course.GetCadence().ToOptional();
     totals.startTime = start;
     totals.endTime = end;
-    record.deviceTotals = std::move(totals);
+    record.deviceTotals = totals;
 
     glo::Optional_t<glo::Time_t> lapStart = start;
     int logNumber = 1;
@@ -87,7 +87,7 @@ fdi::Course_t ConvertFdbToFdi_t::ConvertCourse(const fdb::CourseEntry_t& entry)
         lapTotals.startTime = lapStart;
         lapTotals.endTime = lapEnd;
         fdi::CourseLap_t& lapRecord = record.laps.emplace_back(std::move(lapRow));
-        lapRecord.deviceTotals = std::move(lapTotals);
+        lapRecord.deviceTotals = lapTotals;
         if (lapEnd)
             lapStart = *lapEnd + glo::TimeSpan_t{1};
     }

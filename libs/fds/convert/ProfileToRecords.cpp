@@ -59,7 +59,7 @@ fdi::Profile_t ConvertFdbToFdi_t::ConvertUserProfile(const glo::Optional_t<std::
         row.gender = static_cast<fdi::Gender_t>(*gender);
     row.profileTimeStamp = profile.GetTimeStamp().GetOr(glo::Time_t{});
 
-    fdi::Profile_t record{userName, std::move(row)};
+    fdi::Profile_t record{userName, row};
     for (const auto& [sport, settings] : profile.GetActivities()) {
         fdi::ProfileActivityData_t activityRow;
         activityRow.sportCategoryId = static_cast<std::uint8_t>(sport);
@@ -72,7 +72,7 @@ fdi::Profile_t ConvertFdbToFdi_t::ConvertUserProfile(const glo::Optional_t<std::
             static_cast<fdi::SpeedDisplayType_t>(settings.speedType.GetOr(fdb::SpeedType_t::Pace));
         if (settings.powerType)
             activityRow.powerDisplayType = static_cast<fdi::PowerDisplayType_t>(*settings.powerType);
-        fdi::ProfileActivity_t activity{std::move(activityRow)};
+        fdi::ProfileActivity_t activity{activityRow};
 
         if (settings.powerData)
             AddPowerZones(*settings.powerData, activity);

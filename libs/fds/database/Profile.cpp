@@ -67,7 +67,7 @@ UserInfo_t Database_t::GetCurrentUser()
 std::string Database_t::CreateUser(const NewUser_t& newUser)
 {
     const UserInfo_t current = GetCurrentUser();
-    const std::string guid = current.name.empty() ? current.guid : CreateUserDatabase();
+    std::string guid = current.name.empty() ? current.guid : CreateUserDatabase();
     SetUserName(newUser.name);
     SaveUserProfile(newUser.profile);
     if (!HasWorkouts())

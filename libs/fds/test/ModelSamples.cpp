@@ -19,7 +19,8 @@ fdb::TrackPoint_t MakePoint(int seconds)
     point.position = geo::Position_t{500'000'000 + seconds * 1000, 100'000'000};
     point.heartRate = static_cast<std::uint8_t>(120 + seconds % 40);
     point.cadence = ftx::Cadence_t{static_cast<std::uint8_t>(80 + seconds % 10)};
-    point.altitude = 100.0 + seconds / 10;
+    const int climbed = seconds / 10; // a metre up every ten seconds, in whole metres
+    point.altitude = 100.0 + climbed;
     point.distance = static_cast<float>(seconds * 3);
     point.speed = 3.0F;
     point.sensorState = fdb::TrackPoint_t::Sensor_t::Present;
@@ -187,6 +188,7 @@ fdb::UserProfileData_t MakeProfile()
         const std::vector<fdb::HeartRateZone_t> heartRates{{100, 120}, {120, 140}, {140, 160}, {160, 175}, {175, 190}};
         activity.heartRateZones = fdb::HeartRateZones_t{std::span{heartRates}};
         std::vector<fdb::SpeedZone_t> speeds;
+        speeds.reserve(10);
         for (int zone = 0; zone < 10; ++zone)
             speeds.push_back({1.0F + zone, 2.0F + zone, L"Zone " + std::to_wstring(zone + 1)});
         activity.speedZones = fdb::SpeedZones_t{std::span{speeds}};

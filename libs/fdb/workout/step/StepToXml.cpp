@@ -135,8 +135,8 @@ private:
 
     ko2::Step_t ToElement(const LeafStep_t& leaf)
     {
-        const ko2::Step_t element{NextId(), ToStepName(leaf.GetName()), ToDurationOrOpen(ToKwx, leaf.GetDuration()),
-                                  ko2::Intensity_t{ToToken(leaf.GetIntensity())}, ToTargetOrNone(leaf.GetTarget())};
+        ko2::Step_t element{NextId(), ToStepName(leaf.GetName()), ToDurationOrOpen(ToKwx, leaf.GetDuration()),
+                            ko2::Intensity_t{ToToken(leaf.GetIntensity())}, ToTargetOrNone(leaf.GetTarget())};
         if (const auto* power = dynamic_cast<const TargetPower_t*>(&leaf.GetTarget())) {
             extensionSteps_.push_back({element.stepId, element.name,
                                        ToDurationOrOpen(ToWorkoutExtension, leaf.GetDuration()), element.intensity,
