@@ -8,7 +8,6 @@
 #include "zgb/Track.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace ppd {
 
@@ -38,7 +37,7 @@ void PutText(std::uint8_t* field, std::size_t width, const std::string& text)
     std::fill_n(field, width, std::uint8_t{0});
     if (width == 0)
         return;
-    std::memcpy(field, text.data(), std::min(text.size(), width - 1));
+    std::copy_n(text.data(), std::min(text.size(), width - 1), field);
 }
 
 std::string GetText(const std::uint8_t* field, std::size_t width)

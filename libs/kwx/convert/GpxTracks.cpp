@@ -224,7 +224,7 @@ public:
             watch_.progress->SetTotal(ToUnits(file_.GetSize()));
     }
 
-    xml::WildcardPtr_t TakeRoot() { return std::move(root_); }
+    xml::WildcardPtr_t TakeRoot() const { return root_; }
 
     void StartElement(std::u16string_view namespaceUri, std::u16string_view localName,
                       std::span<const xml::StreamedAttribute_t> attributes) override

@@ -38,11 +38,9 @@ namespace {
 
 using testing::ActivityText;
 using testing::DatabaseText;
-using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::LapText;
 using testing::MakeFile;
-using ::testing::Not;
 using testing::Sample;
 using xml::testing::Replaced;
 

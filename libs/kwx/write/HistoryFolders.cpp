@@ -15,7 +15,7 @@ using References_t = std::vector<ko2::ActivityReference_t>;
 using RunIndex_t = ListIndex_t<ko2::Activity_t, glo::Time_t>;
 using SessionIndex_t = ListIndex_t<ko2::MultiSportSession_t, glo::Time_t>;
 
-constexpr glo::TimeSpan_t MidnightToNoon{glo::SecondsPerDay / 2};
+constexpr glo::TimeSpan_t MidnightToNoon{12 * glo::SecondsPerHour};
 constexpr glo::TimeSpan_t OneWeek{7 * glo::SecondsPerDay};
 
 void AddReferences(References_t& references, const auto& nodes, const auto& written)
