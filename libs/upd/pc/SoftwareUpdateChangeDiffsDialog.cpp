@@ -25,7 +25,7 @@ void ShowChanges(QPlainTextEdit& edit, const std::wstring& changes)
 }
 
 SoftwareUpdateChangeDiffsDialog_t::SoftwareUpdateChangeDiffsDialog_t(SoftwareUpdateManager_t& manager,
-                                                                     std::wstring question, std::wstring okLabel,
+                                                                     const std::wstring& question, std::wstring okLabel,
                                                                      std::wstring cancelLabel, QWidget* owner)
     : NoRegDialog_t(strings::SoftwareUpdateTitle, owner),
       manager_{manager},

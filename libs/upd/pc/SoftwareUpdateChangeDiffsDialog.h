@@ -16,8 +16,8 @@ class SoftwareUpdateManager_t;
 class SoftwareUpdateChangeDiffsDialog_t : public afx::NoRegDialog_t {
 public:
     /// The manager must have found an update, and outlive the dialog.
-    SoftwareUpdateChangeDiffsDialog_t(SoftwareUpdateManager_t& manager, std::wstring question, std::wstring okLabel,
-                                      std::wstring cancelLabel, QWidget* owner = nullptr);
+    SoftwareUpdateChangeDiffsDialog_t(SoftwareUpdateManager_t& manager, const std::wstring& question,
+                                      std::wstring okLabel, std::wstring cancelLabel, QWidget* owner = nullptr);
 
 private:
     void OnInitDialog() override;

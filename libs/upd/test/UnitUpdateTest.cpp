@@ -37,7 +37,10 @@ updunit3::Update_t MakeUnitUpdate(std::int8_t region, std::uint16_t major, std::
 
 updunit3::Response_t MakeUnitResponse(std::wstring partNumber, std::vector<updunit3::Update_t> updates)
 {
-    return {updunit3::PartNumber_t{partNumber}, L"https://velmor.example/units/licence.txt", {}, std::move(updates)};
+    return {updunit3::PartNumber_t{std::move(partNumber)},
+            L"https://velmor.example/units/licence.txt",
+            {},
+            std::move(updates)};
 }
 
 const std::vector<UnitProduct_t> Products{{L"Stride 230", L"USB", L"006-B1234-00"}};

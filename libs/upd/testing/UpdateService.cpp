@@ -28,14 +28,14 @@ updpc2::Update_t MakeUpdate(Version_t version, std::wstring buildType, std::wstr
                             std::wstring changes)
 {
     return {{},
-            {version.major, version.minor, version.build, version.revision, updpc2::BuildType_t{buildType}},
+            {version.major, version.minor, version.build, version.revision, updpc2::BuildType_t{std::move(buildType)}},
             std::move(changes),
             {std::move(location), kilobytes}};
 }
 
 updpc2::Response_t MakeResponse(std::wstring partNumber, std::vector<updpc2::Update_t> updates)
 {
-    return {updpc2::PartNumber_t{partNumber}, {}, std::move(updates)};
+    return {updpc2::PartNumber_t{std::move(partNumber)}, {}, std::move(updates)};
 }
 
 namespace {
@@ -77,7 +77,7 @@ std::string VersionText(const updpc2::Version_t& version)
 
 } // namespace
 
-std::string ToText(std::vector<updpc2::Response_t> responses)
+std::string ToText(const std::vector<updpc2::Response_t>& responses)
 {
     // Written out element by element as the service sends it, so that a misreading of the schema by the program's
     // reader or writer cannot hide behind the same misreading here.
@@ -98,7 +98,7 @@ std::string ToText(std::vector<updpc2::Response_t> responses)
     return Document("PcSoftwareUpdate/v2", text);
 }
 
-std::string ToUnitText(std::vector<updunit3::Response_t> responses)
+std::string ToUnitText(const std::vector<updunit3::Response_t>& responses)
 {
     std::string text;
     for (const updunit3::Response_t& response : responses) {

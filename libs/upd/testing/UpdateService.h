@@ -25,9 +25,9 @@ updpc2::Update_t MakeUpdate(Version_t version, std::wstring buildType = L"Releas
                             std::wstring changes = L"Faster maps.\nNew watch faces.");
 updpc2::Response_t MakeResponse(std::wstring partNumber, std::vector<updpc2::Update_t> updates = {});
 /// The service's answer that offers these, written by hand from the schema: none of the program's XML code makes it.
-std::string ToText(std::vector<updpc2::Response_t> responses);
+std::string ToText(const std::vector<updpc2::Response_t>& responses);
 /// The unit update service's answer that offers these, written by hand in the same way.
-std::string ToUnitText(std::vector<updunit3::Response_t> responses);
+std::string ToUnitText(const std::vector<updunit3::Response_t>& responses);
 
 /// The update service on loopback, over HTTPS with a certificate of its own, which answers every check with what it
 /// was last told. While it lives, no request leaves the machine.
