@@ -3,8 +3,6 @@
 #include "dio/Exception.h"
 #include "dio/impl/LocalAccessPoint.h"
 
-#include <utility>
-
 namespace dio {
 
 Server_t::Server_t() : local_{std::make_shared<LocalAccessPoint_t>()} {}
@@ -19,9 +17,9 @@ std::size_t Server_t::Unregister(const ObjectKey_t& key)
     return local_->objects.erase(key);
 }
 
-void Server_t::RegisterPointer(const ObjectKey_t& key, std::any object)
+void Server_t::RegisterPointer(const ObjectKey_t& key, const std::any& object)
 {
-    Check(local_->objects.try_emplace(key, std::move(object)).second);
+    Check(local_->objects.try_emplace(key, object).second);
 }
 
 } // namespace dio

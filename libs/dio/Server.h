@@ -36,7 +36,7 @@ public:
     UIAccessPoint_t GetAccessPoint() const { return UIAccessPoint_t{local_}; }
 
 private:
-    void RegisterPointer(const ObjectKey_t& key, std::any object);
+    void RegisterPointer(const ObjectKey_t& key, const std::any& object);
 
     std::shared_ptr<LocalAccessPoint_t> local_;
 };
