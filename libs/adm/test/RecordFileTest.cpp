@@ -107,6 +107,7 @@ private:
 std::vector<testing::Record_t> TrackPoints(int count)
 {
     std::vector<testing::Record_t> points;
+    points.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         points.push_back(testing::TrackpointRecord(
             {.latitude = 1000 * i, .longitude = 2000 * i, .time = static_cast<std::uint32_t>(1000 + i)}));
