@@ -120,7 +120,7 @@ fdb::UserProfileData_t ConvertFdiToFdb_t::GetFdbUserProfile(const fdi::Profile_t
     profile.SetTimeStamp(row.profileTimeStamp);
     for (const auto& [category, activity] : record.activities)
         if (auto converted = GetFdbActivity(activity, record.bikes))
-            profile.GetActivities().Add(std::move(*converted));
+            profile.GetActivities().Add(*converted);
     profile.GetActivities().SetRestingHeartRate(row.restingHeartRate);
     return profile;
 }

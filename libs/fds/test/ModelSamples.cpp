@@ -204,7 +204,7 @@ fdb::UserProfileData_t MakeProfile()
             activity.bikes = fdb::BikeProfileActivityData_t{{{L"Road", 1234.5, 8.2, {2096, false}, true, true},
                                                              {L"Commuter", 20.0, 14.0, {2105, true}, false, false}}};
         }
-        profile.GetActivities().Add(std::move(activity));
+        profile.GetActivities().Add(activity);
     }
     profile.GetActivities().SetRestingHeartRate(52);
     return profile;
