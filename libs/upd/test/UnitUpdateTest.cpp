@@ -123,10 +123,9 @@ protected:
         testing::PumpUntil([&] { return thread_->GetEndedEvent().Wait(std::chrono::milliseconds{0}); });
     }
 
-    void Offer(std::vector<updunit3::Response_t> responses)
+    void Offer(const std::vector<updunit3::Response_t>& responses)
     {
-        service_.GetServer().Answer("/support/FKSoftwareUpdate.jsp",
-                                    {{.body = testing::ToUnitText(std::move(responses))}});
+        service_.GetServer().Answer("/support/FKSoftwareUpdate.jsp", {{.body = testing::ToUnitText(responses)}});
     }
 
     void Check(const std::wstring& partNumber, Version_t version)

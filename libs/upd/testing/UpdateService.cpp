@@ -144,9 +144,9 @@ UpdateService_t::UpdateService_t()
     server_.Answer("/", {{}});
 }
 
-void UpdateService_t::Offer(std::vector<updpc2::Response_t> responses)
+void UpdateService_t::Offer(const std::vector<updpc2::Response_t>& responses)
 {
-    Answer({.body = ToText(std::move(responses))});
+    Answer({.body = ToText(responses)});
 }
 
 void UpdateService_t::Answer(net::LoopbackServer_t::Response_t response)

@@ -39,7 +39,7 @@ public:
     /// and with an empty download folder.
     UpdateService_t();
 
-    void Offer(std::vector<updpc2::Response_t> responses);
+    void Offer(const std::vector<updpc2::Response_t>& responses);
     void Answer(net::LoopbackServer_t::Response_t response);
     void ServeInstaller(net::LoopbackServer_t::Response_t response = {.body = std::string{InstallerBody}});
 
