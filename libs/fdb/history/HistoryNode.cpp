@@ -79,7 +79,8 @@ const glo::Optional_t<FitnessTrack_t>& HistoryNode_t::GetTrack() const
     return none;
 }
 
-void HistoryNode_t::SetTrack(glo::Optional_t<FitnessTrack_t>)
+// By value, as the overrides that keep the track take it.
+void HistoryNode_t::SetTrack(glo::Optional_t<FitnessTrack_t>) // NOLINT(performance-unnecessary-value-param)
 {
     glo::FailAssertion();
 }
