@@ -22,7 +22,6 @@
 namespace fdb {
 namespace {
 
-using fit::MessageNumber_t;
 using fit::testing::FieldValue_t;
 using fit::testing::FileBuilder_t;
 using ::testing::ElementsAre;

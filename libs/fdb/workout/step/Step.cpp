@@ -24,8 +24,8 @@ StepList_t& Step_t::GetSteps()
 }
 
 // The steps are copied one by one below, each as its own kind; the base would copy the pointers alone.
-StepList_t::StepList_t(const StepList_t& other)
-    : glo::PointerVector_t<Step_t>() // NOLINT(bugprone-copy-constructor-init)
+// NOLINTNEXTLINE(bugprone-copy-constructor-init)
+StepList_t::StepList_t(const StepList_t& other) : glo::PointerVector_t<Step_t>()
 {
     reserve(other.size());
     for (const auto& step : other)
