@@ -77,7 +77,7 @@ glo::Optional_t<std::wstring> ConfineName(std::wstring_view folder, std::wstring
 
 bool IsBelowApplicationData(std::wstring_view path)
 {
-    const std::wstring root = GetApplicationDataFolder();
+    const std::wstring& root = GetApplicationDataFolder();
     const std::wstring normal = win::NormalizeForwardSlashes(path);
     if (!normal.starts_with(root))
         return false;

@@ -129,7 +129,7 @@ RouteId_t MakeDefaultRouteId(const Route_t& route, const Databases_t& databases,
             ? win::ResourceString_t{strings::EmptyRoute}.GetText()
             : win::ResourceString_t{strings::RouteFromTo}.Format({segments.front().waypoint.key.GetName().GetText(),
                                                                   segments.back().waypoint.key.GetName().GetText()});
-    const RouteId_t automatic{KeyName_t{base}, true};
+    RouteId_t automatic{KeyName_t{base}, true};
     if (currentKey && *currentKey == automatic)
         return automatic;
     const auto candidate = [&](std::uint32_t counter) {

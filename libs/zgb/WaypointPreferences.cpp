@@ -72,6 +72,7 @@ std::vector<std::wstring> WaypointCategoryNames_t::GetNames()
         }
     }
     std::vector<std::wstring> names;
+    names.reserve(values_.size());
     for (const auto& value : values_)
         names.push_back(value.Get());
     return names;

@@ -535,14 +535,14 @@ std::size_t Database_t::EraseMap(const Map_t& map)
     const auto stored = maps_.find(map);
     if (stored == maps_.end())
         return 0;
-    const Map_t erased = map;
     BeginTransaction();
     SetMask(change::Maps);
-    maps_.erase(stored);
+    // Taken out whole rather than erased: `map` may be the stored entry itself, and the listeners are told of it.
+    const auto erased = maps_.extract(stored);
     ++removals_;
     SetVol(VolValue_t{vol_.front()});
-    broadcaster_.NotifyMapErased(erased);
-    Record<MapErase_t>(erased);
+    broadcaster_.NotifyMapErased(erased.value());
+    Record<MapErase_t>(erased.value());
     return 1;
 }
 

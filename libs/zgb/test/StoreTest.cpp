@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ public:
     void WaypointInserted(const WaypointId_t& key, const Waypoint_t&) override { Add("inserted", key); }
     void WaypointErased(const WaypointId_t& key) override { Add("erased", key); }
     void RouteInserted(const RouteId_t& key, const Route_t&) override { Add("route", key); }
+    void MapErased(const Map_t& map) override { Add("map erased", map); }
 
     void Add(const char* what, const Key_t& key)
     {
@@ -265,6 +267,25 @@ TEST_F(StoreTest, AutomaticVolNameJoinsTheMapNames)
 
     store.InsertMap(Map_t{1, std::wstring(60, L'x'), 9, L"", L""});
     EXPECT_EQ(store.GetVol().name.size(), VolValue_t::MaxAutomaticLength);
+}
+
+TEST_F(StoreTest, AMapErasedThroughItsOwnStoredEntryIsToldWholeAndComesBackOnUndo)
+{
+    journal::UndoJournal_t journal{store};
+    store.InsertMap(Map_t{1, L"Alps", 7, L"", L""});
+    store.EndTransaction();
+    Listener_t listener;
+    store.GetBroadcaster().AddListener(&listener);
+
+    // The map passed is the very entry that the store takes out.
+    EXPECT_EQ(store.EraseMap(*store.GetMaps().begin()), 1u);
+    EXPECT_TRUE(store.GetMaps().empty());
+    EXPECT_EQ(std::ranges::count(listener.events, "map erased Alps"), 1);
+
+    journal.Rollback();
+    ASSERT_EQ(store.GetMaps().size(), 1u);
+    EXPECT_EQ(store.GetMaps().begin()->GetName().GetText(), L"Alps");
+    store.GetBroadcaster().RemoveListener(&listener);
 }
 
 TEST_F(StoreTest, ACopyHasNoJournalNorListenersAndIsIndependent)
