@@ -62,7 +62,7 @@ bool WaitReady(int fd, short events, const win::StopWatch_t& watch, std::uint32_
 
 std::string GetDevicePath(std::wstring_view portName)
 {
-    const std::string name = glo::ToUtf8(portName);
+    std::string name = glo::ToUtf8(portName);
     if (name.size() == 4 && (name[0] == 'C' || name[0] == 'c') && (name[1] == 'O' || name[1] == 'o') &&
         (name[2] == 'M' || name[2] == 'm') && name[3] >= '1' && name[3] < '1' + FixedPortCount)
         return "/dev/ttyS" + std::string(1, static_cast<char>(name[3] - 1));

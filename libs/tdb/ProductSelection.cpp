@@ -35,7 +35,7 @@ void ProductSelection_t::SelectProduct(std::uint32_t productId)
 
 std::wstring GetLanguageAbbreviation()
 {
-    const std::wstring abbreviation =
+    std::wstring abbreviation =
         win::GetLocaleInfo(win::GetResourceLanguageId(), win::LocaleItem_t::LanguageAbbreviation);
     if (abbreviation.size() != AbbreviationLength)
         return {};

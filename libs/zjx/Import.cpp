@@ -49,10 +49,10 @@ TileCounts_t CountTiles(const File_t& file)
 /// copy in the given one. Empty when the copy fails.
 std::wstring KeepCopy(const std::wstring& path, const std::wstring& folder, const std::wstring& identifier)
 {
-    const std::wstring stored = zgb::GetZjxFilesFolder() + identifier + L".zjx";
+    std::wstring stored = zgb::GetZjxFilesFolder() + identifier + L".zjx";
     if (win::IsFile(stored))
         return stored;
-    const std::wstring local = folder + identifier + L".zjx";
+    std::wstring local = folder + identifier + L".zjx";
     if (win::IsFile(local))
         return local;
     try {

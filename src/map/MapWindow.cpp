@@ -147,8 +147,11 @@ private:
                 renderer.DrawEllipse(around);
             }
             const gdi::DibSection_t& icon = GetCoursePointImage(CoursePointIconIndex(point.GetPointType()), ratio);
-            const gdi::PointF topLeft{at.x - (static_cast<float>(static_cast<int>(width) / 2) + 1),
-                                      at.y - (static_cast<float>(static_cast<int>(height) / 2) + 1)};
+            // The icon stands a whole number of pixels off the point: the halves drop their fractions.
+            const int halfWidth = static_cast<int>(width) / 2;
+            const int halfHeight = static_cast<int>(height) / 2;
+            const gdi::PointF topLeft{at.x - (static_cast<float>(halfWidth) + 1),
+                                      at.y - (static_cast<float>(halfHeight) + 1)};
             renderer.DrawImage(gdi::RectF::At(topLeft, CoursePointIconSize), icon);
         }
     }
@@ -174,7 +177,7 @@ TrackPlaces_t::TrackPlaces_t(const fdb::FitnessTrack_t& track)
         const auto& points = segments[s];
         geo::Polyline_t line;
         line.Reserve(points.size());
-        if (points.size() == 0)
+        if (points.empty())
             continue;
         std::size_t previousByDistance = 0;
         std::size_t previousByTime = 0;

@@ -87,7 +87,8 @@ TEST(MeshTest, AQuadIsOneStripFromTopLeftToBottomRight)
     EXPECT_EQ(quad.GetTextureCoordinates(), (std::vector<float>{0, 1, 1, 1, 0, 0, 1, 0}));
     EXPECT_EQ(quad.GetIndexLists(), (std::vector<Mesh_t::IndexList_t>{{2, 0, 3, 1}}));
 
-    const Mesh_t copy = quad;
+    // A copy as a plain mesh keeps the shape and leaves the texture behind.
+    const Mesh_t copy = quad; // NOLINT(performance-unnecessary-copy-initialization): the copy is what is tested
     EXPECT_EQ(copy.GetVertices(), quad.GetVertices());
     EXPECT_EQ(copy.GetIndexLists(), quad.GetIndexLists());
     EXPECT_TRUE(copy.GetTextureCoordinates().empty());

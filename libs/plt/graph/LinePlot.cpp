@@ -98,7 +98,9 @@ gdi::PointBuffer_t LinePlot_t::GetLine() const
     return line;
 }
 
-void LinePlot_t::DrawLine(gdi::RenderIntf_t& renderer, gdi::PointBuffer_t line) const
+// By value for the smooth line's override, which works on the points in place.
+void LinePlot_t::DrawLine(gdi::RenderIntf_t& renderer,
+                          gdi::PointBuffer_t line) const // NOLINT(performance-unnecessary-value-param)
 {
     renderer.DrawPolyline(line);
 }

@@ -198,7 +198,7 @@ void AddFamilyV2(const mp2::Family_t& document, const std::wstring& folder, Fami
 
 } // namespace
 
-ProductInfoFile_t::ProductInfoFile_t(std::wstring folder) : folder_(win::WithTrailingSlash(std::move(folder)))
+ProductInfoFile_t::ProductInfoFile_t(const std::wstring& folder) : folder_(win::WithTrailingSlash(folder))
 {
     if (ReadRoot(win::ResolvePath(folder_ + std::wstring{Version2FileName}),
                  xml::MakeRegistry<mp2::Family_t>(mp2::SchemaResource), root_))

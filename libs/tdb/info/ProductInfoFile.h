@@ -13,7 +13,7 @@ class ProductInfoFile_t {
 public:
     /// Reads "info_v2.xml", or "info.xml" when that is missing or invalid. Names match without regard to case.
     /// Throws `BadProductInstallation_t` naming the folder when neither can be read.
-    explicit ProductInfoFile_t(std::wstring folder);
+    explicit ProductInfoFile_t(const std::wstring& folder);
 
     /// Adds the family and its products, unless the family is known already; the first product whose key is
     /// known ends the file. Throws `BadProductInstallation_t` for a document of neither version, a path that
