@@ -11,8 +11,6 @@ trimmer_t::trimmer_t(mpl::MapDirectory_t& directory) : directory_(directory)
     Assert(mpl::MdbFileIsOpen(directory_.file));
 }
 
-trimmer_t::~trimmer_t() = default;
-
 void trimmer_t::Run(const std::wstring& path, const std::vector<std::uint32_t>& mapIds, ProgressCallback_t callback,
                     void* context)
 {

@@ -24,7 +24,6 @@ class trimmer_t : glo::NonCopyable_t {
 public:
     /// Throws `Exception_t` when the directory's index file is not open.
     explicit trimmer_t(mpl::MapDirectory_t& directory);
-    ~trimmer_t();
 
     /// Writes the trimmed index of the maps with these ids (duplicates are ignored) to the file at `path`, creating
     /// or replacing it, reporting progress through `callback` when one is given. Throws `Exception_t` for bad input

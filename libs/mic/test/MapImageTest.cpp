@@ -649,6 +649,7 @@ TEST_F(MapImage, LeavesOutTheLastOfFiveSubfilesOfOneProductWithoutRouting)
     for (const auto& c : cases) {
         support::InFreshProcess([&] {
             std::vector<mapfixture::Product_t::StatedFile_t> stated;
+            stated.reserve(c.extensions.size());
             for (const std::string& extension : c.extensions)
                 stated.push_back(
                     {"10000001", "10000001." + extension, extension == "A" || extension == "B" ? 100 : Big});

@@ -166,6 +166,7 @@ InfoRecordBase_t::LabelLang_t* LabelSet_t::Offer(std::unique_ptr<InfoRecordBase_
 std::vector<InfoRecordBase_t::LabelLang_t*> LabelSet_t::GetLabels() const
 {
     std::vector<InfoRecordBase_t::LabelLang_t*> labels;
+    labels.reserve(labels_.size());
     for (const auto& [key, label] : labels_)
         labels.push_back(label.get());
     return labels;

@@ -161,7 +161,9 @@ void TRF_TrimmerBackEnd_t::ScanPoint(const CountryRecord_t& country, std::uint32
     info->RemapMapInfos(newIndexOfSourceMap_);
     record->info = info.get();
     InfoTableRecord_t& attached = *info;
-    table.points.emplace(record->locationId, KeptPoint_t{std::move(record), std::move(info), {}});
+    // The key is read before the record moves into its entry: a call's arguments are evaluated in no fixed order.
+    const auto id = record->locationId;
+    table.points.emplace(id, KeptPoint_t{std::move(record), std::move(info), {}});
     pointInfosByMap_[SmallestMapId(attached)].push_back(&attached);
     PushReferences(attached);
     Follow(table);
@@ -179,8 +181,8 @@ const NewEntry_t* TRF_TrimmerBackEnd_t::LoadPoint(Table_t& table, std::uint32_t 
     info->RemapMapInfos(newIndexOfSourceMap_);
     record->info = info.get();
     InfoTableRecord_t& attached = *info;
-    KeptPoint_t& kept =
-        table.points.emplace(record->locationId, KeptPoint_t{std::move(record), std::move(info), {}}).first->second;
+    const auto id = record->locationId;
+    KeptPoint_t& kept = table.points.emplace(id, KeptPoint_t{std::move(record), std::move(info), {}}).first->second;
     pointInfosByMap_[onSelectedMap ? SmallestMapId(attached) : 0].push_back(&attached);
     PushReferences(attached);
     return &kept.entry;
@@ -196,8 +198,8 @@ const NewEntry_t* TRF_TrimmerBackEnd_t::LoadRoad(Table_t& table, std::uint32_t i
     info->Read(source_, table.source, *record, labels_);
     record->info = info.get();
     InfoTableRoadRecord_t& attached = *info;
-    KeptRoad_t& kept =
-        table.roads.emplace(record->locationId, KeptRoad_t{std::move(record), std::move(info), {}}).first->second;
+    const auto id = record->locationId;
+    KeptRoad_t& kept = table.roads.emplace(id, KeptRoad_t{std::move(record), std::move(info), {}}).first->second;
     table.roadInfos.push_back(&attached);
     PushReferences(attached);
     return &kept.entry;
@@ -213,8 +215,8 @@ const NewEntry_t* TRF_TrimmerBackEnd_t::LoadArea(Table_t& table, std::uint32_t i
     info->Read(source_, table.source, *record, labels_);
     record->info = info.get();
     InfoTableAreaRecord_t& attached = *info;
-    KeptArea_t& kept =
-        table.areas.emplace(record->locationId, KeptArea_t{std::move(record), std::move(info), {}}).first->second;
+    const auto id = record->locationId;
+    KeptArea_t& kept = table.areas.emplace(id, KeptArea_t{std::move(record), std::move(info), {}}).first->second;
     table.areaInfos.push_back(&attached);
     return &kept.entry;
 }

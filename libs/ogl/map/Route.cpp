@@ -66,7 +66,7 @@ void Route_t::BuildSectionFromRoute(const MapMesh_t& terrain, const Scale_t& vie
                                     const glo::Optional_t<double>& endDistance)
 {
     geo::Polyline_t section;
-    map::BuildRouteSectionPolyline(std::move(first), last, resolver, startDistance, endDistance, section);
+    map::BuildRouteSectionPolyline(first, last, resolver, startDistance, endDistance, section);
     BuildSection(terrain, view, section);
 }
 

@@ -56,7 +56,7 @@ void Track_t::BuildSectionFromTrack(const MapMesh_t& terrain, const Scale_t& vie
                                     const glo::Optional_t<double>& endDistance)
 {
     geo::Polyline_t section;
-    map::BuildTrackSectionPolyline(std::move(first), last, startDistance, endDistance, section);
+    map::BuildTrackSectionPolyline(first, last, startDistance, endDistance, section);
     sectionLine_.Drape(terrain, view, section);
 }
 

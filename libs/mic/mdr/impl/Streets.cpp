@@ -255,6 +255,7 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
             }
         } else {
             std::vector<std::string> bases;
+            bases.reserve(group.size());
             for (const auto& street : group)
                 bases.push_back(street.base);
             const auto baseNumbers = Numbered(bases);
