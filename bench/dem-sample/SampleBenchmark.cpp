@@ -2,7 +2,7 @@
 #include "harness/Benchmark.h"
 #include "mdb/Dem.h"
 #include "mdb/WorkArea.h"
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Dem.h"
 #include "tests/mapfixture/Tile.h"
 

@@ -2,7 +2,7 @@
 #include "harness/Benchmark.h"
 #include "mdb/Searches.h"
 #include "mdb/WorkArea.h"
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "map/MapConstants.h"
 #include "map/StaticCriteria.h"
 #include "map/Symbols.h"
-#include "mpl/SearchParameters.h"
+#include "mpl/base/SearchParameters.h"
 #include "pro/ProfilePreferences.h"
 
 #include <algorithm>

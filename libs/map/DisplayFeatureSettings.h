@@ -1,7 +1,7 @@
 #pragma once
 
 #include "glo/Optional.h"
-#include "mpl/Criteria.h"
+#include "mpl/base/Criteria.h"
 #include "win/RegKey.h"
 
 #include <cstdint>

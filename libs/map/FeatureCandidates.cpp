@@ -3,7 +3,7 @@
 #include "map/StaticCriteria.h"
 #include "map/Symbols.h"
 #include "map/Tables.h"
-#include "mpl/Convert.h"
+#include "mpl/base/Convert.h"
 
 #include <algorithm>
 

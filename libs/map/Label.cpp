@@ -10,7 +10,7 @@
 #include "map/Tables.h"
 #include "mat/UnitConverterTable.h"
 #include "mat/Units.h"
-#include "mpl/LabelCase.h"
+#include "mpl/base/LabelCase.h"
 
 #include <algorithm>
 #include <cmath>

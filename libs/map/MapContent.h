@@ -6,7 +6,7 @@
 #include "map/DemShader.h"
 #include "map/Label.h"
 #include "map/Labeler.h"
-#include "mpl/Criteria.h"
+#include "mpl/base/Criteria.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "map/DisplayFeatureSettings.h"
 #include "map/DisplaySettings.h"
 #include "map/MapCache.h"
-#include "mpl/Errors.h"
+#include "mpl/base/Errors.h"
 #include "tdb/Product.h"
 #include "tdb/ProductSelection.h"
 #include "win/DebugServer.h"

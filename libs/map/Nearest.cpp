@@ -10,10 +10,10 @@
 #include "map/Tables.h"
 #include "mat/Units.h"
 #include "mdb/Geometry.h"
-#include "mpl/Convert.h"
-#include "mpl/Errors.h"
-#include "mpl/Units.h"
 #include "mpl/access/DrawTypes.h"
+#include "mpl/base/Convert.h"
+#include "mpl/base/Errors.h"
+#include "mpl/base/Units.h"
 #include "tdb/Product.h"
 #include "tdb/ProductDir.h"
 

@@ -3,8 +3,8 @@
 #include "geo/Position.h"
 #include "glo/Optional.h"
 #include "mdb/ObjectKeys.h"
-#include "mpl/Criteria.h"
 #include "mpl/access/Map.h"
+#include "mpl/base/Criteria.h"
 
 #include <array>
 #include <cstdint>

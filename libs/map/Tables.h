@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gdi/intf/Color.h"
-#include "mpl/Criteria.h"
+#include "mpl/base/Criteria.h"
 
 #include <cstdint>
 #include <map>

@@ -3,7 +3,7 @@
 #include "mdb/Layout.h"
 
 #include "mdb/impl/Bytes.h"
-#include "mpl/Callbacks.h"
+#include "mpl/base/Callbacks.h"
 
 #include <algorithm>
 #include <cstring>

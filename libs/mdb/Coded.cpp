@@ -5,7 +5,7 @@
 #include "mdb/impl/Bytes.h"
 
 #include "glo/Char.h"
-#include "mpl/Callbacks.h"
+#include "mpl/base/Callbacks.h"
 
 #include <algorithm>
 #include <bit>

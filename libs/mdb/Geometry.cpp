@@ -3,7 +3,7 @@
 #include "mdb/Arith.h"
 #include "mdb/Subdivisions.h"
 #include "mdb/impl/Bytes.h"
-#include "mpl/Convert.h"
+#include "mpl/base/Convert.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "mdb/Places.h"
 #include "mdb/impl/Bytes.h"
-#include "mpl/Layout.h"
+#include "mpl/base/Layout.h"
 
 using namespace mdb::impl;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-// The raster images that a map keeps in its label subfile, by image index (the layout is in mpl/Layout.h).
+// The raster images that a map keeps in its label subfile, by image index (the layout is in mpl/base/Layout.h).
 
 /// How many images the map holds; 0 without an image table.
 std::uint32_t MDB_raster_image_count(const MDB_work_area_tag_type* workArea);

@@ -6,7 +6,7 @@
 
 #include "mdb/Features.h"
 #include "mdb/impl/Bytes.h"
-#include "mpl/Callbacks.h"
+#include "mpl/base/Callbacks.h"
 
 #include "glo/Encoding.h"
 #include "glo/Exception.h"

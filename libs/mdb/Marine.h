@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mdb/Readers.h"
-#include "mpl/MdbTypes.h"
+#include "mpl/base/MdbTypes.h"
 
 #include <cstdint>
 

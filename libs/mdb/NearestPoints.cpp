@@ -8,7 +8,7 @@
 #include "mdb/Searches.h"
 #include "mdb/Sort.h"
 
-#include "mpl/Callbacks.h"
+#include "mpl/base/Callbacks.h"
 
 #include <algorithm>
 #include <cstring>

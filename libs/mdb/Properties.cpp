@@ -4,7 +4,7 @@
 #include "mdb/Coded.h"
 #include "mdb/Labels.h"
 #include "mdb/impl/Bytes.h"
-#include "mpl/Callbacks.h"
+#include "mpl/base/Callbacks.h"
 
 #include <cstring>
 #include <string>

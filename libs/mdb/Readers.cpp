@@ -1,7 +1,7 @@
 #include "mdb/Readers.h"
 
 #include "glo/Assert.h"
-#include "mpl/MdbFile.h"
+#include "mpl/base/MdbFile.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mpl/MdbTypes.h"
+#include "mpl/base/MdbTypes.h"
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 #include "mdb/Dem.h"
 #include "mdb/Readers.h"
 #include "mdb/Sort.h"
-#include "mpl/Criteria.h"
-#include "mpl/MapsDatabase.h"
-#include "mpl/MdbTypes.h"
+#include "mpl/base/Criteria.h"
+#include "mpl/base/MapsDatabase.h"
+#include "mpl/base/MdbTypes.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "map/DisplayFeatureSettings.h"
 
-#include "mpl/SearchParameters.h"
+#include "mpl/base/SearchParameters.h"
 #include "win/RegKey.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "RoadTiles.h"
 
 #include "map/Symbols.h"
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>

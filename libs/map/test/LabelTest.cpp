@@ -10,7 +10,7 @@
 #include "map/TileLabeler.h"
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
-#include "mpl/Errors.h"
+#include "mpl/base/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "RoadTiles.h"
 
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 
 #include <memory>
 #include <utility>

@@ -4,7 +4,7 @@
 #include "mdb/Features.h"
 #include "mdb/Labels.h"
 #include "mdb/WorkArea.h"
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mdb/Readers.h"
-#include "mpl/MdbFile.h"
+#include "mpl/base/MdbFile.h"
 
 #include <cstdint>
 #include <cstring>

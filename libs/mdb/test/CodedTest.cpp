@@ -6,7 +6,7 @@
 
 #include "TileParts.h"
 
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "mdb/Labels.h"
 #include "mdb/WorkArea.h"
 
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "mdb/Layout.h"
 #include "mdb/WorkArea.h"
 
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Dem.h"
 #include "tests/mapfixture/Tile.h"
 

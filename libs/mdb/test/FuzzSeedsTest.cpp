@@ -8,7 +8,7 @@
 
 #include "TileParts.h"
 
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "support/Sandbox.h"
 #include "tests/mapfixture/Dem.h"
 #include "tests/mapfixture/Tile.h"

@@ -1,7 +1,7 @@
 #include "mdb/IndexLookups.h"
 
-#include "mpl/MapsDatabase.h"
-#include "mpl/MdbFile.h"
+#include "mpl/base/MapsDatabase.h"
+#include "mpl/base/MdbFile.h"
 #include "tests/mapfixture/Mdr.h"
 
 #include <gtest/gtest.h>

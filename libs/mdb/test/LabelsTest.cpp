@@ -1,6 +1,6 @@
 #include "mdb/Labels.h"
 
-#include "mpl/MdbFile.h"
+#include "mpl/base/MdbFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "mdb/Lights.h"
 #include "mdb/Extended.h"
 
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "mdb/Navaid.h"
 #include "mdb/WorkArea.h"
 
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>

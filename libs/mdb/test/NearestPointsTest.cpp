@@ -1,6 +1,6 @@
 #include "mdb/Searches.h"
 
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Srt.h"
 #include "tests/mapfixture/Tile.h"
 

@@ -1,6 +1,6 @@
 #include "mdb/Nodes.h"
 
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Nodes.h"
 #include "tests/mapfixture/Tile.h"
 

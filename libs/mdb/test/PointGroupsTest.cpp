@@ -5,7 +5,7 @@
 
 #include "TileParts.h"
 
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Nodes.h"
 #include "tests/mapfixture/Tile.h"
 

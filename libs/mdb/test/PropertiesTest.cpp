@@ -4,8 +4,8 @@
 #include "mdb/Labels.h"
 #include "mdb/Poi.h"
 
-#include "mpl/Callbacks.h"
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/Callbacks.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "mdb/Readers.h"
 #include "mdb/Arith.h"
 
-#include "mpl/MdbFile.h"
+#include "mpl/base/MdbFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "mdb/Labels.h"
 #include "mdb/Searches.h"
 
-#include "mpl/MapsDatabase.h"
-#include "mpl/MdbFile.h"
+#include "mpl/base/MapsDatabase.h"
+#include "mpl/base/MdbFile.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "mdb/Numbers.h"
 #include "mdb/Roads.h"
 
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "TileParts.h"
 
-#include "mpl/MapsDatabase.h"
-#include "mpl/MdbFile.h"
+#include "mpl/base/MapsDatabase.h"
+#include "mpl/base/MdbFile.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "mdb/Sort.h"
 #include "mdb/WorkArea.h"
 
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Srt.h"
 #include "tests/mapfixture/Tile.h"
 

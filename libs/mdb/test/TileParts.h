@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mdb/WorkArea.h"
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <cstddef>

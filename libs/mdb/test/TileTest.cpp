@@ -7,7 +7,7 @@
 #include "TileParts.h"
 
 #include "glo/Encoding.h"
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "support/Sandbox.h"
 #include "tests/mapfixture/Product.h"
 #include "tests/mapfixture/Tile.h"

@@ -12,8 +12,8 @@
 #include "mdb/Sort.h"
 #include "mic/mdr/Exception.h"
 #include "mic/utl/ScratchFile.h"
-#include "mpl/MdbFile.h"
 #include "mpl/access/IndexedMap.h"
+#include "mpl/base/MdbFile.h"
 
 #include <array>
 #include <cstring>

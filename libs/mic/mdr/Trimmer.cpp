@@ -1,8 +1,8 @@
 #include "mic/mdr/Trimmer.h"
 
 #include "mic/mdr/impl/Work.h"
-#include "mpl/MdbFile.h"
 #include "mpl/access/IndexedMap.h"
+#include "mpl/base/MdbFile.h"
 
 namespace mdr {
 

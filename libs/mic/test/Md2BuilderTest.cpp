@@ -2,8 +2,8 @@
 #include "mic/mdr/Exception.h"
 #include "mic/mdr/Trimmer.h"
 
-#include "mpl/MapsDatabase.h"
 #include "mpl/access/IndexedMap.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Mdr.h"
 #include "tests/support/Sandbox.h"
 #include "win/Path.h"

@@ -5,8 +5,8 @@
 #include "mic/test/TrimmerSupport.h"
 
 #include "mdb/Mdr.h"
-#include "mpl/MapsDatabase.h"
 #include "mpl/access/IndexedMap.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Mdr.h"
 #include "tests/support/Sandbox.h"
 #include "win/Path.h"

@@ -4,7 +4,7 @@
 #include "mdb/Readers.h"
 #include "mdb/Trf.h"
 #include "mic/trf/Header.h"
-#include "mpl/MdbFile.h"
+#include "mpl/base/MdbFile.h"
 
 #include <array>
 #include <cstdint>

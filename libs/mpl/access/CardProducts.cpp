@@ -1,6 +1,6 @@
 #include "mpl/access/CardProducts.h"
 
-#include "mpl/Layout.h"
+#include "mpl/base/Layout.h"
 #include "tdb/Errors.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "mpl/access/Dem3d.h"
 
 #include "glo/Assert.h"
-#include "mpl/Convert.h"
-#include "mpl/Errors.h"
 #include "mpl/access/Map.h"
+#include "mpl/base/Convert.h"
+#include "mpl/base/Errors.h"
 
 #include <algorithm>
 #include <cmath>

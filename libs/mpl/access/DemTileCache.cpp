@@ -1,6 +1,6 @@
 #include "mpl/access/DemTileCache.h"
 
-#include "mpl/Errors.h"
+#include "mpl/base/Errors.h"
 
 namespace mpl {
 

@@ -2,8 +2,8 @@
 
 #include "glo/Encoding.h"
 #include "glo/Registry.h"
-#include "mpl/Errors.h"
 #include "mpl/access/impl/ProductRemoval.h"
+#include "mpl/base/Errors.h"
 #include "tdb/ProductDir.h"
 #include "win/Path.h"
 

@@ -3,8 +3,8 @@
 #include "glo/NonCopyable.h"
 #include "glo/Optional.h"
 #include "mdb/Typ.h"
-#include "mpl/Criteria.h"
-#include "mpl/MdbFile.h"
+#include "mpl/base/Criteria.h"
+#include "mpl/base/MdbFile.h"
 
 #include <cstdint>
 #include <memory>

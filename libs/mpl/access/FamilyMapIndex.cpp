@@ -1,9 +1,9 @@
 #include "mpl/access/FamilyMapIndex.h"
 
 #include "glo/Bytes.h"
-#include "mpl/Errors.h"
-#include "mpl/Layout.h"
 #include "mpl/access/impl/ProductRemoval.h"
+#include "mpl/base/Errors.h"
+#include "mpl/base/Layout.h"
 #include "tdb/ProductDir.h"
 #include "win/Path.h"
 

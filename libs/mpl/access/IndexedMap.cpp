@@ -2,8 +2,8 @@
 
 #include "fil/FileError.h"
 #include "mdb/Readers.h"
-#include "mpl/Errors.h"
 #include "mpl/access/FamilyMapIndex.h"
+#include "mpl/base/Errors.h"
 
 #include <fmt/format.h>
 

@@ -13,12 +13,12 @@
 #include "mdb/Places.h"
 #include "mdb/Searches.h"
 #include "mdb/Subdivisions.h"
-#include "mpl/Callbacks.h"
-#include "mpl/Convert.h"
-#include "mpl/Errors.h"
-#include "mpl/Layout.h"
-#include "mpl/Units.h"
 #include "mpl/access/DrawTypes.h"
+#include "mpl/base/Callbacks.h"
+#include "mpl/base/Convert.h"
+#include "mpl/base/Errors.h"
+#include "mpl/base/Layout.h"
+#include "mpl/base/Units.h"
 
 #include <algorithm>
 #include <charconv>

@@ -8,8 +8,8 @@
 #include "mdb/Features.h"
 #include "mdb/Searches.h"
 #include "mdb/WorkArea.h"
-#include "mpl/Criteria.h"
 #include "mpl/access/MapsDatabase.h"
+#include "mpl/base/Criteria.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "mpl/access/MapCaching.h"
 
 #include "glo/Assert.h"
-#include "mpl/Convert.h"
 #include "mpl/access/MapsDatabase.h"
+#include "mpl/base/Convert.h"
 #include "thr/CancelRequested.h"
 
 #include <algorithm>

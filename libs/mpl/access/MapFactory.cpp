@@ -1,9 +1,9 @@
 #include "mpl/access/MapFactory.h"
 
 #include "glo/Assert.h"
-#include "mpl/Convert.h"
-#include "mpl/Errors.h"
 #include "mpl/access/MapsDatabase.h"
+#include "mpl/base/Convert.h"
+#include "mpl/base/Errors.h"
 #include "tdb/ProductDir.h"
 #include "tdb/Region.h"
 #include "tdb/RegionDir.h"

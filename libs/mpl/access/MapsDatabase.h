@@ -2,7 +2,7 @@
 
 #include "dsk/Media.h"
 #include "glo/SmartPtr.h"
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 
 #include <cstdint>
 #include <memory>

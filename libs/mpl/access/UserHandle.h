@@ -2,7 +2,7 @@
 
 #include "glo/NonCopyable.h"
 #include "mdb/Trf.h"
-#include "mpl/MdbFile.h"
+#include "mpl/base/MdbFile.h"
 
 #include <string>
 

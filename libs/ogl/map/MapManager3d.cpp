@@ -1,9 +1,9 @@
 #include "ogl/map/MapManager3d.h"
 
 #include "glo/Assert.h"
-#include "mpl/Errors.h"
 #include "mpl/access/Map.h"
 #include "mpl/access/MapCaching.h"
+#include "mpl/base/Errors.h"
 
 namespace ogl {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "glo/Time.h"
 #include "glo/TimeSpan.h"
-#include "mpl/Errors.h"
 #include "mpl/access/Map.h"
 #include "mpl/access/MapsDatabase.h"
+#include "mpl/base/Errors.h"
 #include "tdb/ProductSettings.h"
 
 #include <fmt/format.h>

@@ -13,8 +13,8 @@
 #include "mdb/Searches.h"
 #include "mdb/Sort.h"
 #include "mdb/WorkArea.h"
-#include "mpl/MapsDatabase.h"
-#include "mpl/MdbFile.h"
+#include "mpl/base/MapsDatabase.h"
+#include "mpl/base/MdbFile.h"
 #include "support/Fuzz.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include "glo/Encoding.h"
 #include "mdb/Mdr.h"
 #include "mic/utl/ScratchFile.h"
-#include "mpl/MdbFile.h"
+#include "mpl/base/MdbFile.h"
 
 #include <cmath>
 #include <fmt/format.h>

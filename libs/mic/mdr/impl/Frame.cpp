@@ -3,7 +3,7 @@
 #include "bin/fstream.h"
 #include "mdb/Arith.h"
 #include "mdb/Sort.h"
-#include "mpl/MdbFile.h"
+#include "mpl/base/MdbFile.h"
 #include "win/SafeFile.h"
 
 #include <algorithm>

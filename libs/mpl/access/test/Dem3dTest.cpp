@@ -1,9 +1,9 @@
 #include "mpl/access/Dem3d.h"
 #include "glo/Assert.h"
-#include "mpl/Errors.h"
-#include "mpl/MapsDatabase.h"
 #include "mpl/access/Map.h"
 #include "mpl/access/MapsDatabase.h"
+#include "mpl/base/Errors.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Dem.h"
 #include "tests/mapfixture/Tile.h"
 

@@ -1,9 +1,9 @@
-#include "mpl/Callbacks.h"
-#include "mpl/Errors.h"
 #include "mpl/access/DemTileCache.h"
 #include "mpl/access/DrawTypes.h"
 #include "mpl/access/Map.h"
 #include "mpl/access/UserHandle.h"
+#include "mpl/base/Callbacks.h"
+#include "mpl/base/Errors.h"
 
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"

@@ -1,9 +1,9 @@
 #include "mpl/access/Map.h"
 
 #include "mdb/Labels.h"
-#include "mpl/Convert.h"
-#include "mpl/Errors.h"
-#include "mpl/Units.h"
+#include "mpl/base/Convert.h"
+#include "mpl/base/Errors.h"
+#include "mpl/base/Units.h"
 #include "support/Sandbox.h"
 #include "tests/mapfixture/Tile.h"
 #include "win/Path.h"

@@ -1,6 +1,6 @@
 #include "mpl/access/Map.h"
 
-#include "mpl/Errors.h"
+#include "mpl/base/Errors.h"
 #include "support/Sandbox.h"
 #include "tests/mapfixture/Tile.h"
 #include "win/Path.h"

@@ -1,6 +1,6 @@
-#include "mpl/Errors.h"
 #include "mpl/access/FileMedia.h"
 #include "mpl/access/MapsDatabase.h"
+#include "mpl/base/Errors.h"
 
 #include "fil/FileError.h"
 #include "support/Environment.h"

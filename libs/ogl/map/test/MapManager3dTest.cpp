@@ -1,10 +1,10 @@
 #include "ogl/map/MapManager3d.h"
 #include "glo/Exception.h"
-#include "mpl/MapsDatabase.h"
 #include "mpl/access/Map.h"
 #include "mpl/access/MapCaching.h"
 #include "mpl/access/MapFactory.h"
 #include "mpl/access/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Dem.h"
 #include "tests/mapfixture/Tile.h"
 

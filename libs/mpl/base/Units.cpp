@@ -1,4 +1,4 @@
-#include "mpl/Units.h"
+#include "mpl/base/Units.h"
 
 #include "glo/Assert.h"
 

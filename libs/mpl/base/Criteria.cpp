@@ -1,7 +1,7 @@
-#include "mpl/Criteria.h"
+#include "mpl/base/Criteria.h"
 
 #include "glo/Assert.h"
-#include "mpl/Layout.h"
+#include "mpl/base/Layout.h"
 
 #include <array>
 

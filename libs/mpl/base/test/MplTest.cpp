@@ -1,8 +1,8 @@
-#include "mpl/Callbacks.h"
-#include "mpl/Convert.h"
-#include "mpl/Criteria.h"
-#include "mpl/MapsDatabase.h"
-#include "mpl/MdbFile.h"
+#include "mpl/base/Callbacks.h"
+#include "mpl/base/Convert.h"
+#include "mpl/base/Criteria.h"
+#include "mpl/base/MapsDatabase.h"
+#include "mpl/base/MdbFile.h"
 
 #include "glo/Exception.h"
 #include "support/Sandbox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mpl/Criteria.h"
+#include "mpl/base/Criteria.h"
 #include "win/ResourceString.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "mpl/Criteria.h"
-#include "mpl/Layout.h"
-#include "mpl/SearchParameters.h"
+#include "mpl/base/Criteria.h"
+#include "mpl/base/Layout.h"
+#include "mpl/base/SearchParameters.h"
 
 #include "glo/Exception.h"
 

@@ -1,8 +1,8 @@
-#include "mpl/SearchParameters.h"
+#include "mpl/base/SearchParameters.h"
 
 #include "glo/Assert.h"
-#include "mpl/Layout.h"
-#include "mpl/Strings.h"
+#include "mpl/base/Layout.h"
+#include "mpl/base/Strings.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "mpl/LabelCase.h"
+#include "mpl/base/LabelCase.h"
 
 #include "glo/Char.h"
 

@@ -2,7 +2,7 @@
 
 #include "geo/Box.h"
 #include "geo/Position.h"
-#include "mpl/MdbTypes.h"
+#include "mpl/base/MdbTypes.h"
 
 namespace mpl {
 

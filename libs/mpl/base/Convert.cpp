@@ -1,4 +1,4 @@
-#include "mpl/Convert.h"
+#include "mpl/base/Convert.h"
 
 namespace mpl {
 

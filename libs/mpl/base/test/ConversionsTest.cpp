@@ -1,6 +1,6 @@
-#include "mpl/Criteria.h"
-#include "mpl/LabelCase.h"
-#include "mpl/Units.h"
+#include "mpl/base/Criteria.h"
+#include "mpl/base/LabelCase.h"
+#include "mpl/base/Units.h"
 
 #include "glo/Exception.h"
 

@@ -1,9 +1,9 @@
-#include "mpl/MdbFile.h"
+#include "mpl/base/MdbFile.h"
 
 #include "fil/CachedReadFile.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 #include "win/Path.h"
 
 #include <algorithm>

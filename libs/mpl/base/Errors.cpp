@@ -1,4 +1,4 @@
-#include "mpl/Errors.h"
+#include "mpl/base/Errors.h"
 
 namespace mpl {
 

@@ -1,4 +1,4 @@
-#include "mpl/MapsDatabase.h"
+#include "mpl/base/MapsDatabase.h"
 
 #include "glo/Encoding.h"
 #include "win/Path.h"

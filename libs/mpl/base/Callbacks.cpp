@@ -1,8 +1,8 @@
-#include "mpl/Callbacks.h"
+#include "mpl/base/Callbacks.h"
 
 #include "glo/Char.h"
 #include "glo/Exception.h"
-#include "mpl/Strings.h"
+#include "mpl/base/Strings.h"
 #include "win/CodePage.h"
 #include "win/Locale.h"
 #include "win/ResourceModule.h"

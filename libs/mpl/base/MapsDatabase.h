@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mpl/MdbFile.h"
+#include "mpl/base/MdbFile.h"
 
 #include <map>
 #include <memory>
