@@ -227,7 +227,7 @@ function(_korrimo_add_tests name widgets)
         cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME label)
         # These tests open pseudo-terminals as serial ports and take the machine's port locks, so CTest runs them
         # one at a time rather than let them find each other's ports held.
-        set(serialPortTests spo ios ioa ftx_link zdx zdx_pc)
+        set(serialPortTests spo ios ioa ftx_link zdx_gps zdx_pc)
         set(lock)
         if(name IN_LIST serialPortTests)
             set(lock RESOURCE_LOCK serial-ports)

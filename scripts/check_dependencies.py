@@ -30,6 +30,13 @@ LAYERS = (
     ("Tests, benchmarks and tools", "tests bench examples"),
 )
 
+# Libraries that stand side by side: none of them uses another, directly or through a third, so that each kind of
+# device rests on the core of the devices and on what it uses itself. The device search and the dialogs gather them.
+SIDE_BY_SIDE = (
+    "libs/zdx/card libs/zdx/gps libs/zdx/handheld libs/zdx/massstorage libs/zdx/palm libs/zdx/proxy "
+    "libs/zdx/removable libs/zdx/symbian",
+)
+
 # Testing helpers that write a file format from its description, for the tests of the library that reads it. They
 # include nothing of that library, so that a misreading of the format in the library cannot pass on both sides.
 INDEPENDENT_FIXTURES = ("libs/adm/testing", "libs/fit/testing")
@@ -160,9 +167,20 @@ def find_bad_includes(project, file):
             yield f"{place}: includes {name}, but this fixture writes its format without {owner}"
 
 
+def find_crossed_siblings(project):
+    folders = {lists.parent.relative_to(project.root).as_posix(): target for target, lists in project.lists.items()}
+    for group in SIDE_BY_SIDE:
+        members = {folders[folder] for folder in group.split() if folder in folders}
+        for target in sorted(members):
+            for other in sorted(project.reachable(target) & (members - {target})):
+                lists = project.lists[target].relative_to(project.root)
+                yield f"{lists}: {target} uses {other}, which stands beside it; move what both need below them"
+
+
 def main(root=ROOT):
     project = read_project(root)
     faults = list(find_cycles(project)) + list(find_unplaced(project)) + list(find_later_links(project))
+    faults += find_crossed_siblings(project)
     files = (path for name in SOURCE_ROOTS for path in (root / name).rglob("*") if path.suffix in (".h", ".cpp"))
     for file in sorted(files):
         if project.owner(file):

@@ -2,11 +2,11 @@
 #include "tui/MessageBox.h"
 #include "win/RegKey.h"
 #include "win/RegValue.h"
+#include "zdx/massstorage/MassStorageFinders.h"
+#include "zdx/massstorage/MobilePcFinder.h"
+#include "zdx/proxy/ProxyFinders.h"
+#include "zdx/removable/RemovableMediaFinder.h"
 #include "zdx/search/Finder.h"
-#include "zdx/search/MassStorageFinders.h"
-#include "zdx/search/MobilePcFinder.h"
-#include "zdx/search/ProxyFinders.h"
-#include "zdx/search/RemovableMediaFinder.h"
 
 #include <memory>
 #include <stdexcept>

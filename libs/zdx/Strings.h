@@ -24,4 +24,20 @@ inline constexpr win::String_t UsbDriverTooNew{
     5831, L"Your Velmor USB GPS driver is newer than %1$@.\nPlease get the latest version of %1$@ from the %1$@ Update "
           L"Web Page."};
 
+// What transfers of more than one kind of device say.
+inline constexpr win::String_t InvalidWaypoint{
+    8427, L"An invalid waypoint was received from the GPS.\n\nTo fix this, delete the waypoint named \"%1$@\" from "
+          L"your GPS and perform the transfer again."};
+inline constexpr win::String_t InvalidRoute{
+    8428, L"An invalid route was received from the GPS.\n\nTo fix this, delete the route named \"%1$@\" from your "
+          L"GPS and perform the transfer again."};
+inline constexpr win::String_t InvalidTrack{
+    8429, L"An invalid track was received from the GPS.\n\nIf your GPS allows it, delete the track named \"%1$@\" "
+          L"from your GPS and perform the transfer again."};
+inline constexpr win::String_t InvalidActiveTrack{
+    8430, L"An invalid track was received from the GPS.\n\nIf your GPS allows it, delete the active track log from "
+          L"your GPS and perform the transfer again."};
+inline constexpr win::String_t SendingTo{5781, L"Sending To %1$@"};
+inline constexpr win::String_t ReceivingFrom{5782, L"Receiving From %1$@"};
+
 } // namespace zdx::strings

@@ -259,4 +259,20 @@ void CopyStreamToFile(fil::FileIntf_t& source, const std::wstring& destination, 
     output.Commit();
 }
 
+void CopyFile(const std::wstring& source, const std::wstring& destination, thr::Progress_t& progress,
+              const thr::CancelRequested_t& cancel, std::size_t chunkSize)
+{
+    fil::File_t input;
+    try {
+        input.Open(source);
+    } catch (const fil::FileError_t&) {
+        throw MSTORTroubleCommunicating_t{L"Cannot read " + source};
+    }
+    try {
+        CopyStreamToFile(input, destination, progress, cancel, chunkSize);
+    } catch (const MSTORException_t&) {
+        throw MSTORTroubleCommunicating_t{L"Cannot read " + source};
+    }
+}
+
 } // namespace zdx

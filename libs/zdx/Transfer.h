@@ -208,4 +208,10 @@ bool IsOfSaneSize(const std::wstring& fullPath, std::uint64_t maxBytes = MaxUnit
 void CopyStreamToFile(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
                       const thr::CancelRequested_t& cancel, std::size_t chunkSize = CopyChunkSize);
 
+/// Copies a file in pieces, advancing the progress by the bytes written, as CopyStreamToFile does. A source that
+/// cannot be read raises MSTORTroubleCommunicating_t, a failed write win::FileError_t, and neither leaves a
+/// partial file.
+void CopyFile(const std::wstring& source, const std::wstring& destination, thr::Progress_t& progress,
+              const thr::CancelRequested_t& cancel, std::size_t chunkSize = CopyChunkSize);
+
 } // namespace zdx

@@ -91,6 +91,27 @@ class Layers(unittest.TestCase):
                               "libs/fdb/Model.h": '#include "adm/checksum/Crc.h"'})
         self.assertEqual((status, errors), (0, ""))
 
+    def test_a_kind_of_device_that_uses_another_is_refused_and_their_search_may_use_both(self):
+        kinds = {"libs/zdx/CMakeLists.txt": "korrimo_library(zdx DEPENDS glo)",
+                 "libs/zdx/Device.h": "#pragma once",
+                 "libs/zdx/gps/CMakeLists.txt": "korrimo_library(zdx_gps DEPENDS zdx)",
+                 "libs/zdx/gps/Gps.h": '#include "zdx/Device.h"',
+                 "libs/zdx/search/CMakeLists.txt": "korrimo_library(zdx_search DEPENDS zdx_palm zdx_gps zdx)",
+                 "libs/zdx/search/Finder.cpp": '#include "zdx/palm/Palm.h"\n#include "zdx/gps/Gps.h"'}
+        beside = {"libs/zdx/palm/CMakeLists.txt": "korrimo_library(zdx_palm DEPENDS zdx)",
+                  "libs/zdx/palm/Palm.h": '#include "zdx/Device.h"'}
+        self.assertEqual(run({**kinds, **beside}), (0, ""))
+        # Through a third library too: the palm library reaches the serial units through the search.
+        for depends in ("zdx_gps zdx", "zdx_search zdx"):
+            with self.subTest(depends):
+                crossed = {"libs/zdx/palm/CMakeLists.txt": f"korrimo_library(zdx_palm DEPENDS {depends})",
+                           "libs/zdx/search/CMakeLists.txt": "korrimo_library(zdx_search DEPENDS zdx_gps zdx)",
+                           "libs/zdx/search/Finder.cpp": '#include "zdx/gps/Gps.h"'}
+                status, errors = run({**kinds, **beside, **crossed})
+                self.assertEqual(status, 1)
+                self.assertIn("libs/zdx/palm/CMakeLists.txt: zdx_palm uses zdx_gps, which stands beside it; move "
+                              "what both need below them", errors.splitlines())
+
 
 if __name__ == "__main__":
     unittest.main()

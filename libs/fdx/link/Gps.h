@@ -13,7 +13,7 @@
 #include "glo/Optional.h"
 #include "ioa/ProductData.h"
 #include "iol/Link.h"
-#include "zdx/gps/Capabilities.h"
+#include "zdx/Capabilities.h"
 #include "zdx/gps/Gps.h"
 
 #include <memory>

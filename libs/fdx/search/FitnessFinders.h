@@ -4,7 +4,8 @@
 // fitness side (fdx::VelmorMassStorage_t).
 
 #include "zdx/gps/GpsFinders.h"
-#include "zdx/search/MassStorageFinders.h"
+#include "zdx/massstorage/MassStorageFinders.h"
+#include "zdx/search/Finder.h"
 
 #include <set>
 

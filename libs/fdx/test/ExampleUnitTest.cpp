@@ -9,7 +9,7 @@
 #include "win/Folders.h"
 #include "win/Path.h"
 #include "win/RegKey.h"
-#include "zdx/search/Drives.h"
+#include "zdx/Drives.h"
 #include "zdx/search/Finder.h"
 
 #include <gtest/gtest.h>

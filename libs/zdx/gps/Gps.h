@@ -17,8 +17,8 @@
 #include "iol/Link.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
+#include "zdx/Capabilities.h"
 #include "zdx/Device.h"
-#include "zdx/gps/Capabilities.h"
 
 #include <atomic>
 #include <memory>

@@ -7,8 +7,8 @@
 #include "ioa/ProductData.h"
 #include "ioa/Protocols.h"
 #include "thr/Thread.h"
+#include "zdx/Finders.h"
 #include "zdx/gps/Gps.h"
-#include "zdx/search/Finder.h"
 
 #include <memory>
 #include <string>

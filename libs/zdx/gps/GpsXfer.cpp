@@ -21,12 +21,12 @@
 #include "win/SmartTempFile.h"
 #include "win/StopWatch.h"
 #include "win/StructuredException.h"
+#include "zdx/DeviceSettings.h"
 #include "zdx/Strings.h"
 #include "zdx/gps/Gps.h"
 #include "zdx/gps/Strings.h"
 #include "zdx/progress/ProgressThread.h"
 #include "zdx/progress/Strings.h"
-#include "zdx/search/DeviceSettings.h"
 #include "zdx/userdata/Strings.h"
 #include "zgb/Database.h"
 
@@ -161,7 +161,7 @@ private:
     void Receive(iog::Channel_t& channel, const ItemKinds_t& kinds, const ioa::ProductData_t& product,
                  GpsProgress_t& progress)
     {
-        dialog_.SetTitle(win::ResourceString_t{userdata::strings::ReceivingFrom}.Format(product.descriptions.front()));
+        dialog_.SetTitle(win::ResourceString_t{strings::ReceivingFrom}.Format(product.descriptions.front()));
         zgb::Database_t& store = *args_.store;
         store.Clear();
         bool before = false;
@@ -203,7 +203,7 @@ private:
     void Send(iog::Channel_t& channel, iol::Link_t& link, const ItemKinds_t& kinds, const ioa::ProductData_t& product,
               GpsProgress_t& progress, const thr::CancelRequested_t& cancel)
     {
-        dialog_.SetTitle(win::ResourceString_t{userdata::strings::SendingTo}.Format(product.descriptions.front()));
+        dialog_.SetTitle(win::ResourceString_t{strings::SendingTo}.Format(product.descriptions.front()));
         const LinkTimeoutScope_t timeout{channel};
         link.defaultTimeout = SendTimeout;
         zgb::Database_t& store = *args_.store;

@@ -1,8 +1,8 @@
 #include "glo/Assert.h"
 #include "glo/NumberText.h"
+#include "zdx/DeviceSettings.h"
 #include "zdx/gps/Gps.h"
 #include "zdx/gps/Strings.h"
-#include "zdx/search/DeviceSettings.h"
 #include "zgb/Database.h"
 
 #include <QComboBox>

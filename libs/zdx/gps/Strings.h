@@ -15,8 +15,6 @@ inline constexpr win::String_t CannotTransferEnd{
     5739,
     L"\nEither the GPS does not support the items or %1$@ needs\nto be upgraded.\n\nPress OK to transfer the other "
     L"items you selected (if any).\n"};
-inline constexpr win::String_t PhaseFinalizing{8424, L"Finalizing transfer..."};
-inline constexpr win::String_t PhaseTransferringPhotos{8448, L"Transferring geotagged photos..."};
 inline constexpr win::String_t BaudRateLabel{5854, L"Baud Rate:"};
 inline constexpr win::String_t LowerBaudRate{5855, L"If errors occur, use a lower baud rate."};
 inline constexpr win::String_t SerialBaudRate{5740, L"Serial port baud rate is %1$@"};
@@ -34,17 +32,5 @@ inline constexpr win::String_t UnitCannotProgram{
     5789, L"The GPS is unable to program the requested memory region.\nThis could be due to an incompatibility "
           L"between this application and the GPS.\n\nIf this error continues to occur, please contact VELMOR "
           L"Technical Support."};
-inline constexpr win::String_t InvalidWaypoint{
-    8427, L"An invalid waypoint was received from the GPS.\n\nTo fix this, delete the waypoint named \"%1$@\" from "
-          L"your GPS and perform the transfer again."};
-inline constexpr win::String_t InvalidRoute{
-    8428, L"An invalid route was received from the GPS.\n\nTo fix this, delete the route named \"%1$@\" from your "
-          L"GPS and perform the transfer again."};
-inline constexpr win::String_t InvalidTrack{
-    8429, L"An invalid track was received from the GPS.\n\nIf your GPS allows it, delete the track named \"%1$@\" "
-          L"from your GPS and perform the transfer again."};
-inline constexpr win::String_t InvalidActiveTrack{
-    8430, L"An invalid track was received from the GPS.\n\nIf your GPS allows it, delete the active track log from "
-          L"your GPS and perform the transfer again."};
 
 } // namespace zdx::strings

@@ -13,8 +13,8 @@
 #include "glo/Optional.h"
 #include "ppd/Device.h"
 #include "ppd/page/SettingsDialog.h"
+#include "zdx/Capabilities.h"
 #include "zdx/Device.h"
-#include "zdx/gps/Capabilities.h"
 
 #include <QPointer>
 

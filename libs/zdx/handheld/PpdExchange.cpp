@@ -9,7 +9,7 @@
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
 #include "win/CodePage.h"
-#include "zdx/gps/MapSet.h"
+#include "zdx/userdata/MapSet.h"
 #include "zdx/userdata/UserDataFiles.h"
 #include "zgb/Database.h"
 #include "zgb/WaypointPreferences.h"

@@ -17,11 +17,10 @@
 #include "thr/CancelRequested.h"
 #include "tui/Proxies.h"
 #include "win/CodePage.h"
-#include "zdx/gps/Strings.h"
+#include "zdx/DeviceSettings.h"
+#include "zdx/Strings.h"
 #include "zdx/handheld/PpdExchange.h"
 #include "zdx/progress/ProgressThread.h"
-#include "zdx/search/DeviceSettings.h"
-#include "zdx/userdata/Strings.h"
 #include "zgb/Database.h"
 
 #include <array>
@@ -109,9 +108,7 @@ private:
         std::this_thread::yield();
         thr::AbortSignaledFunctor_t cancel{stop};
         const std::wstring name = product.descriptions.empty() ? std::wstring{} : product.descriptions.front();
-        dialog_.SetTitle(
-            win::ResourceString_t{receiving ? userdata::strings::ReceivingFrom : userdata::strings::SendingTo}.Format(
-                name));
+        dialog_.SetTitle(win::ResourceString_t{receiving ? strings::ReceivingFrom : strings::SendingTo}.Format(name));
         PpdExchange_t exchange{*device, *progress, cancel};
         if (receiving)
             Receive(exchange, *progress);

@@ -175,10 +175,4 @@ private:
     std::map<std::wstring, std::wstring> baseMaps_; ///< From the upper-case path, for comparison, to the path.
 };
 
-/// Copies a file in pieces, advancing the progress by the bytes written, as CopyStreamToFile does. A source that
-/// cannot be read raises MSTORTroubleCommunicating_t, a failed write win::FileError_t, and neither leaves a
-/// partial file.
-void CopyFile(const std::wstring& source, const std::wstring& destination, thr::Progress_t& progress,
-              const thr::CancelRequested_t& cancel, std::size_t chunkSize = CopyChunkSize);
-
 } // namespace zdx

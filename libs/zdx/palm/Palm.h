@@ -7,8 +7,8 @@
 // do comes from the status file that our status conduit leaves, and from the conduits that are registered.
 
 #include "glo/AutoPtr.h"
+#include "zdx/Capabilities.h"
 #include "zdx/Device.h"
-#include "zdx/gps/Capabilities.h"
 
 #include <memory>
 #include <set>

@@ -16,9 +16,10 @@
 #include "win/Path.h"
 #include "win/SmartTempFile.h"
 #include "win/VersionInfo.h"
+#include "zdx/DeviceSettings.h"
+#include "zdx/Strings.h"
 #include "zdx/palm/Strings.h"
 #include "zdx/progress/ProgressThread.h"
-#include "zdx/search/DeviceSettings.h"
 #include "zdx/userdata/Strings.h"
 
 #include <chrono>
@@ -61,7 +62,7 @@ public:
         try {
             auto progress = std::make_shared<PalmProgress_t>();
             const PalmProgressThread_t shown{progress, TransferKind_t::Send, window_, stop};
-            dialog_.SetTitle(win::ResourceString_t{userdata::strings::SendingTo}.Format(
+            dialog_.SetTitle(win::ResourceString_t{strings::SendingTo}.Format(
                 win::ResourceString_t{palm::strings::ProductTitle}.GetText()));
             const thr::AbortSignaledFunctor_t cancel{stop};
             Transfer(cancel, *progress);

@@ -7,8 +7,8 @@
 #include "glo/NoCase.h"
 #include "tui/MessageBox.h"
 #include "win/MessageBox.h"
+#include "zdx/DeviceSettings.h"
 #include "zdx/pc/Strings.h"
-#include "zdx/search/DeviceSettings.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

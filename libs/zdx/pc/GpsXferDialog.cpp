@@ -1,9 +1,9 @@
 #include "zdx/pc/GpsXferDialog.h"
 
 #include "afx/dialog/Layout.h"
+#include "zdx/DeviceSettings.h"
 #include "zdx/gps/Gps.h"
 #include "zdx/pc/Strings.h"
-#include "zdx/search/DeviceSettings.h"
 #include "zdx/userdata/Strings.h"
 
 namespace zdx {

@@ -39,4 +39,7 @@ inline constexpr win::String_t PerformHotSync{5774,
                                               L"Please perform a HotSync to complete the transfer to your Nimbrel."};
 inline constexpr win::String_t UnknownError{5890, L"Unknown error."};
 
+inline constexpr win::String_t PhaseFinalizing{8424, L"Finalizing transfer..."};
+inline constexpr win::String_t PhaseTransferringPhotos{8448, L"Transferring geotagged photos..."};
+
 } // namespace zdx::strings

@@ -21,9 +21,9 @@
 #include "win/SmartTempFile.h"
 #include "zdx/DeviceFile.h"
 #include "zdx/Transfer.h"
-#include "zdx/removable/RemovableMediaFiles.h"
 #include "zdx/userdata/DialogProgress.h"
 #include "zdx/userdata/ItemKinds.h"
+#include "zdx/userdata/RemovableMediaFiles.h"
 #include "zdx/userdata/Strings.h"
 #include "zdx/userdata/TransferDialogs.h"
 #include "zdx/userdata/TransferScope.h"
@@ -80,21 +80,6 @@ void RunCardStep(tui::MessageBoxIntf_t& messageBox, Step step, tui::ProgressDlgI
         if (!dialog)
             throw;
         throw glo::ExitThread_t{};
-    }
-}
-
-glo::Optional_t<glo::Time_t> LastWriteTime(const MSTORTransferIntf_t& card, const std::wstring& devicePath)
-{
-    const std::wstring path = card.GetFullPath(devicePath);
-    if (path.empty())
-        return {};
-    try {
-        const win::FoundFile_t found{path};
-        if (!found.IsFound() || found.IsDirectory())
-            return {};
-        return found.GetLastWriteTime();
-    } catch (const win::Error_t& failure) {
-        throw RemovableMediaDeviceError_t{failure};
     }
 }
 
@@ -241,11 +226,7 @@ void RemovableMedia_t::SendUserDataFile(zgb::Database_t& store, const ItemKinds_
 
 std::wstring RemovableMedia_t::ChooseUserDataFile() const
 {
-    const auto adm = LastWriteTime(*card_, UserDataAdmPath);
-    const auto gpx = LastWriteTime(*card_, UserDataGpxPath);
-    if (adm && (!gpx || *gpx < *adm))
-        return UserDataAdmPath;
-    return gpx ? UserDataGpxPath : L"";
+    return zdx::ChooseUserDataFile(*card_);
 }
 
 void RemovableMedia_t::ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds,

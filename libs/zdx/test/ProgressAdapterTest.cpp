@@ -1,4 +1,4 @@
-#include "zdx/gps/ProgressAdapter.h"
+#include "zdx/progress/ProgressAdapter.h"
 
 #include "glo/Exception.h"
 

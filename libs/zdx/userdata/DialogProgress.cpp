@@ -1,7 +1,7 @@
 #include "zdx/userdata/DialogProgress.h"
 
 #include "win/ResourceString.h"
-#include "zdx/userdata/Strings.h"
+#include "zdx/Strings.h"
 
 namespace zdx {
 
@@ -10,8 +10,7 @@ DialogProgress_t::DialogProgress_t(tui::ProgressDlgIntf_t& dialog, Direction_t d
 {
     dialog_.ShowProgressBar();
     dialog_.SetTitle(
-        win::ResourceString_t{direction == ToUnit ? userdata::strings::SendingTo : userdata::strings::ReceivingFrom}
-            .Format(location));
+        win::ResourceString_t{direction == ToUnit ? strings::SendingTo : strings::ReceivingFrom}.Format(location));
     for (const char* line : {tui::controls::Heading, tui::controls::Status, tui::controls::Detail})
         dialog_.SetControlText(line, L"");
     dialog_.SetPosition(0);

@@ -7,7 +7,7 @@
 #include "win/FoundFile.h"
 #include "win/Path.h"
 #include "xif/Image.h"
-#include "zdx/massstorage/VelmorMassStorage.h"
+#include "zdx/Transfer.h"
 #include "zgb/Database.h"
 
 #include <filesystem>

@@ -52,8 +52,6 @@ inline constexpr win::String_t WaypointsWord{5767, L"waypoints"};
 inline constexpr win::String_t RoutesWord{5768, L"routes"};
 inline constexpr win::String_t TracksWord{5769, L"tracks"};
 
-inline constexpr win::String_t SendingTo{5781, L"Sending To %1$@"};
-inline constexpr win::String_t ReceivingFrom{5782, L"Receiving From %1$@"};
 inline constexpr win::String_t SendingTitle{5731, L"Sending To..."};
 inline constexpr win::String_t ReceivingTitle{5732, L"Receiving From..."};
 inline constexpr win::String_t CardReader{5786, L"Storage Card Reader"};

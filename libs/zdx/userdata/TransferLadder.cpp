@@ -7,7 +7,7 @@
 #include "tui/ProgressDlgIntf.h"
 #include "win/ResourceString.h"
 #include "zdx/Transfer.h"
-#include "zdx/removable/RemovableMediaFiles.h"
+#include "zdx/userdata/RemovableMediaFiles.h"
 #include "zdx/userdata/Strings.h"
 
 #include <cerrno>

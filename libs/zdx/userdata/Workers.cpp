@@ -26,14 +26,13 @@
 #include "win/Path.h"
 #include "win/SmartTempFile.h"
 #include "zdx/DeviceFile.h"
+#include "zdx/DeviceSettings.h"
 #include "zdx/Names.h"
 #include "zdx/Transfer.h"
-#include "zdx/gps/MapSet.h"
 #include "zdx/progress/ProgressThread.h"
-#include "zdx/removable/RemovableMedia.h"
-#include "zdx/removable/RemovableMediaFiles.h"
-#include "zdx/search/DeviceSettings.h"
 #include "zdx/userdata/ItemKinds.h"
+#include "zdx/userdata/MapSet.h"
+#include "zdx/userdata/RemovableMediaFiles.h"
 #include "zdx/userdata/Strings.h"
 #include "zdx/userdata/TransferLadder.h"
 #include "zdx/userdata/TransferScope.h"
@@ -387,8 +386,7 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
 void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& messageBox,
                      const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress)
 {
-    const RemovableMedia_t device{args.root, args.root};
-    const MSTORTransferIntf_t& card = device.GetCard();
+    const MSDTransfer_t card{args.root, args.root};
     zgb::Database_t& store = *args.store;
     store.Clear();
     if (args.kinds.contains(Maps)) {
@@ -407,7 +405,7 @@ void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t
         }
     }
     if (HasUserDataKinds(args.kinds)) {
-        if (const std::wstring chosen = device.ChooseUserDataFile(); !chosen.empty()) {
+        if (const std::wstring chosen = ChooseUserDataFile(card); !chosen.empty()) {
             const win::SmartTempFile_t local{L"tmp"};
             CopyFromRemovableMedia(card, chosen, local.GetPath(), progress, cancel);
             if (chosen == UserDataGpxPath)

@@ -27,7 +27,7 @@
 #include "support/Sandbox.h"
 #include "win/Path.h"
 #include "win/RegKey.h"
-#include "zdx/search/Drives.h"
+#include "zdx/Drives.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -23,7 +23,7 @@
 #include "win/Path.h"
 #include "win/RegKey.h"
 #include "zdx/Device.h"
-#include "zdx/search/Drives.h"
+#include "zdx/Drives.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include "tui/ProgressDlgIntf.h"
 #include "win/Path.h"
 #include "win/RegKey.h"
-#include "zdx/search/Drives.h"
+#include "zdx/Drives.h"
 
 #include <QListWidget>
 #include <QTreeWidget>

@@ -3,8 +3,8 @@
 #include "afx/testing/User.h"
 #include "win/MessageBox.h"
 #include "win/RegKey.h"
+#include "zdx/DeviceSettings.h"
 #include "zdx/pc/Strings.h"
-#include "zdx/search/DeviceSettings.h"
 
 #include <gtest/gtest.h>
 

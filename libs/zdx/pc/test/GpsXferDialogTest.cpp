@@ -11,10 +11,10 @@
 #include "support/FreshProcess.h"
 #include "thr/CancelRequested.h"
 #include "tui/Proxies.h"
+#include "zdx/DeviceSettings.h"
 #include "zdx/Exception.h"
 #include "zdx/gps/Gps.h"
 #include "zdx/gps/GpsFinders.h"
-#include "zdx/search/DeviceSettings.h"
 #include "zdx/testing/MapProduct.h"
 #include "zgb/Database.h"
 

@@ -5,14 +5,14 @@
 #include "ppd/page/SettingsDialog.h"
 #include "ppd/testing/SimulatedHandheld.h"
 #include "thr/CancelRequested.h"
+#include "zdx/Capabilities.h"
+#include "zdx/DeviceSettings.h"
 #include "zdx/Exception.h"
-#include "zdx/gps/Capabilities.h"
 #include "zdx/handheld/PocketPD.h"
 #include "zdx/handheld/WindowsMobileDevice.h"
+#include "zdx/massstorage/testing/UserDataUnits.h"
 #include "zdx/pc/PpdXferDialog.h"
 #include "zdx/pc/TransferDialogs.h"
-#include "zdx/search/DeviceSettings.h"
-#include "zdx/testing/UserDataUnits.h"
 
 #include <gtest/gtest.h>
 

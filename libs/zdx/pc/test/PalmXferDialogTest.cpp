@@ -11,11 +11,11 @@
 #include "tests/mapfixture/Srt.h"
 #include "win/Folders.h"
 #include "win/Path.h"
+#include "zdx/DeviceSettings.h"
 #include "zdx/Exception.h"
+#include "zdx/massstorage/testing/UserDataUnits.h"
 #include "zdx/palm/Palm.h"
-#include "zdx/search/DeviceSettings.h"
 #include "zdx/testing/MapProduct.h"
-#include "zdx/testing/UserDataUnits.h"
 #include "zgb/Database.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/Progress.h"
+#include "zdx/massstorage/testing/UserDataUnits.h"
 #include "zdx/removable/RemovableMedia.h"
-#include "zdx/testing/UserDataUnits.h"
 #include "zdx/userdata/ItemKinds.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,30 @@
+#include "zdx/card/DataCardFinder.h"
+
+#include "thr/CancelRequested.h"
+#include "usb/Programmer.h"
+#include "win/ResourceString.h"
+#include "zdx/card/DataCardProgrammer.h"
+#include "zdx/card/Strings.h"
+
+namespace zdx {
+
+std::wstring NumberDescription(const std::wstring& text, std::size_t ordinal, std::size_t found)
+{
+    return found < 2 ? text : text + L" " + std::to_wstring(ordinal);
+}
+
+void DataCardDeviceFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t&)
+{
+    const thr::CancelRequestedFunctor_t never;
+    const std::vector<std::wstring> names = usb::FindDataCardProgrammers(never);
+    const std::wstring text = win::ResourceString_t{card::strings::DataCardProgrammer}.GetText();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        devices.push_back(CreateDevice(NumberDescription(text, i + 1, names.size()), names[i]));
+}
+
+DevicePtr_t DataCardDeviceFinder_t::CreateDevice(const std::wstring& description, const std::wstring& devicePath)
+{
+    return DevicePtr_t{new DataCardProgrammer_t{description, devicePath}};
+}
+
+} // namespace zdx
