@@ -12,6 +12,7 @@
 #include "zdx/pc/GpsXferDialog.h"
 #include "zdx/pc/PalmXferDialog.h"
 #include "zdx/pc/PpdXferDialog.h"
+#include "zdx/pc/SettingsPanels.h"
 #include "zdx/pc/TransferDialogs.h"
 
 #include <map>
@@ -118,6 +119,7 @@ void RegisterDeviceChooser()
     zdx::InstallPalmXferDialogs();
     zdx::InstallTransferDialogs();
     zdx::InstallPpdXferDialogs();
+    zdx::InstallSettingsPanels();
     DeviceChooserFactory().Set(
         [](const DeviceChooserOptions_t& options) { return std::make_unique<DeviceChooser_t>(options); });
 }

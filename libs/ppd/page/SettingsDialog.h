@@ -29,6 +29,8 @@ public:
     /// In free-space mode a location shows its free bytes and those of the map file it holds, and one that does not
     /// know its free space is left out; otherwise it shows what its map file takes. `currentName` is the location
     /// chosen last time.
+    SettingsDialog_t(QWidget* parent, std::vector<const LocationIntf_t*> locations, bool freeSpaceMode,
+                     std::wstring currentName);
     template <class Location>
     SettingsDialog_t(QWidget* parent, const std::vector<Location>& locations, bool freeSpaceMode,
                      std::wstring currentName)
@@ -46,9 +48,6 @@ public:
     glo::Optional_t<std::size_t> GetSelectedIndex() const;
 
 private:
-    SettingsDialog_t(QWidget* parent, std::vector<const LocationIntf_t*> locations, bool freeSpaceMode,
-                     std::wstring currentName);
-
     template <class Location>
     static std::vector<const LocationIntf_t*> Pointers(const std::vector<Location>& locations)
     {

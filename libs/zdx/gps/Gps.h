@@ -19,6 +19,7 @@
 #include "thr/PhasedProgress.h"
 #include "zdx/Capabilities.h"
 #include "zdx/Device.h"
+#include "zdx/gps/SerialSettings.h"
 
 #include <atomic>
 #include <memory>
@@ -290,11 +291,9 @@ public:
     ~SerialGps_t() override;
 
 private:
-    struct SettingsPanel_t;
-
     std::wstring portName_;
     std::wstring description_;
-    std::unique_ptr<SettingsPanel_t> panel_;
+    std::unique_ptr<BaudRatePanel_t> panel_;
 };
 
 } // namespace zdx

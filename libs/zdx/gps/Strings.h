@@ -15,8 +15,6 @@ inline constexpr win::String_t CannotTransferEnd{
     5739,
     L"\nEither the GPS does not support the items or %1$@ needs\nto be upgraded.\n\nPress OK to transfer the other "
     L"items you selected (if any).\n"};
-inline constexpr win::String_t BaudRateLabel{5854, L"Baud Rate:"};
-inline constexpr win::String_t LowerBaudRate{5855, L"If errors occur, use a lower baud rate."};
 inline constexpr win::String_t SerialBaudRate{5740, L"Serial port baud rate is %1$@"};
 inline constexpr win::String_t NegotiatingBaudRate{5745, L"Negotiating baud rate..."};
 inline constexpr win::String_t TooManyMaps{5780, L"The map set contains %1$@ too many items to fit in the GPS."};

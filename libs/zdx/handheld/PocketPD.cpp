@@ -80,19 +80,19 @@ bool RunGuarded(tui::ProgressDlgIntf_t& dialog, tui::MessageBoxIntf_t& messageBo
 PpdSettingsPage_t::PpdSettingsPage_t(QWidget* parent, ppd::Device_t& device, bool freeSpaceMode,
                                      const std::wstring& currentName, std::uint8_t kind)
     : list_(std::make_unique<ppd::DeviceLocationList_t>(device, freeSpaceMode, kind)),
-      dialog_(new ppd::SettingsDialog_t{parent, list_->GetLocations(), freeSpaceMode, currentName})
+      dialog_(MakeLocationPage(parent, list_->GetLocations(), freeSpaceMode, currentName))
 {
 }
 
 PpdSettingsPage_t::~PpdSettingsPage_t()
 {
-    delete dialog_.data();
+    dialog_.reset();
 }
 
 glo::Optional_t<ppd::NalveStorageLocation_t> PpdSettingsPage_t::GetSelectedLocation() const
 {
     const ppd::StorageLocations_t& locations = list_->GetLocations();
-    if (locations.empty() || !dialog_)
+    if (locations.empty() || !GetDialog())
         return {};
     const glo::Optional_t<std::size_t> index = dialog_->GetSelectedIndex();
     if (!index.IsPresent())
@@ -150,14 +150,14 @@ QWidget* PocketPD_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget
         page_ = std::make_unique<PpdSettingsPage_t>(parent, *device_, freeSpace,
                                                     DeviceSettings_t::Instance().ppdLocation.Get(), kind);
     }
-    return page_->GetDialog();
+    return page_->GetDialog()->GetWidget();
 }
 
 void PocketPD_t::UpdateSettingsPanel(const std::set<int>& kinds)
 {
     if (!page_ || !page_->GetDialog())
         return;
-    ppd::SettingsDialog_t& dialog = *page_->GetDialog();
+    LocationPage_t& dialog = *page_->GetDialog();
     if (kinds.contains(0) && !dialog.IsEnabled())
         dialog.Fill();
     else if (!kinds.contains(0) && dialog.IsEnabled())

@@ -15,8 +15,7 @@
 #include "ppd/page/SettingsDialog.h"
 #include "zdx/Capabilities.h"
 #include "zdx/Device.h"
-
-#include <QPointer>
+#include "zdx/handheld/LocationPage.h"
 
 #include <memory>
 #include <set>
@@ -30,7 +29,7 @@ inline const std::set<int> PpdDefaultCapabilities{0, 2, 4, 5, 6, 8, 9, 10, 23};
 /// The storage locations of the handheld and the page that shows them.
 class PpdSettingsPage_t : glo::NonCopyable_t {
 public:
-    /// Reads the locations of the kind from the handheld, telling the user of a failure, then makes the page as a
+    /// Reads the locations of the kind from the handheld, telling the user of a failure, then has the page made as a
     /// child of `parent`.
     PpdSettingsPage_t(QWidget* parent, ppd::Device_t& device, bool freeSpaceMode, const std::wstring& currentName,
                       std::uint8_t kind);
@@ -40,11 +39,11 @@ public:
     glo::Optional_t<ppd::NalveStorageLocation_t> GetSelectedLocation() const;
     bool IsEmpty() const;
     /// Null once Qt deleted it with its parent.
-    ppd::SettingsDialog_t* GetDialog() const { return dialog_.data(); }
+    LocationPage_t* GetDialog() const { return dialog_ && dialog_->GetWidget() ? dialog_.get() : nullptr; }
 
 private:
     std::unique_ptr<ppd::DeviceLocationList_t> list_;
-    QPointer<ppd::SettingsDialog_t> dialog_;
+    std::unique_ptr<LocationPage_t> dialog_;
 };
 
 class PocketPD_t : public Device_t {

@@ -150,17 +150,17 @@ WindowsMobileLocationList_t::WindowsMobileLocationList_t(QWidget* parent, const 
         find.Close();
         locations_.emplace_back(candidate, name, ppd::GetDiskFreeSpace(folder), used);
     }
-    page_ = new ppd::SettingsDialog_t{parent, locations_, freeSpaceMode, currentName};
+    page_ = MakeLocationPage(parent, locations_, freeSpaceMode, currentName);
 }
 
 WindowsMobileLocationList_t::~WindowsMobileLocationList_t()
 {
-    delete page_.data();
+    page_.reset();
 }
 
 glo::Optional_t<WindowsMobileLocation_t> WindowsMobileLocationList_t::GetSelectedLocation() const
 {
-    if (locations_.empty() || !page_)
+    if (locations_.empty() || !GetPage())
         return {};
     const glo::Optional_t<std::size_t> index = page_->GetSelectedIndex();
     if (!index.IsPresent())
@@ -238,14 +238,14 @@ QWidget* WindowsMobileDevice_t::GetSettingsPanel(const std::set<int>& capabiliti
             std::make_unique<WindowsMobileLocationList_t>(parent, descriptionPath_, std::move(candidates), freeSpace,
                                                           DeviceSettings_t::Instance().windowsMobileLocation.Get());
     }
-    return locations_->GetPage();
+    return locations_->GetPage()->GetWidget();
 }
 
 void WindowsMobileDevice_t::UpdateSettingsPanel(const std::set<int>& kinds)
 {
     if (!locations_ || !locations_->GetPage())
         return;
-    ppd::SettingsDialog_t& page = *locations_->GetPage();
+    LocationPage_t& page = *locations_->GetPage();
     if (kinds.contains(0) && !page.IsEnabled())
         page.Fill();
     else if (!kinds.contains(0) && page.IsEnabled())

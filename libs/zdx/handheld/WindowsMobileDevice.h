@@ -11,14 +11,12 @@
 #include "glo/AutoPtr.h"
 #include "glo/NonCopyable.h"
 #include "ppd/Connection.h"
-#include "ppd/page/SettingsDialog.h"
 #include "win/SmartTempFile.h"
 #include "zdx/Device.h"
 #include "zdx/DeviceFile.h"
 #include "zdx/Direction.h"
+#include "zdx/handheld/LocationPage.h"
 #include "zdx/handheld/WMDTransfer.h"
-
-#include <QPointer>
 
 #include <memory>
 #include <set>
@@ -44,11 +42,11 @@ public:
     /// Nothing without locations or a page.
     glo::Optional_t<WindowsMobileLocation_t> GetSelectedLocation() const;
     /// Null once Qt deleted it with its parent.
-    ppd::SettingsDialog_t* GetPage() const { return page_.data(); }
+    LocationPage_t* GetPage() const { return page_ && page_->GetWidget() ? page_.get() : nullptr; }
 
 private:
     std::vector<WindowsMobileLocation_t> locations_;
-    QPointer<ppd::SettingsDialog_t> page_;
+    std::unique_ptr<LocationPage_t> page_;
 };
 
 class WindowsMobileDevice_t : public Device_t {

@@ -21,11 +21,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QListWidget>
-#include <QPointer>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <array>
 #include <string_view>
@@ -85,11 +80,11 @@ std::wstring ProductName()
 
 } // namespace
 
-struct Palm_t::SettingsPanel_t {
-    /// Qt deletes the panel with its parent; these notice.
-    QPointer<QWidget> panel;
-    QPointer<QListWidget> locations;
-};
+PalmLocationPanels_t& PalmLocationPanels()
+{
+    static PalmLocationPanels_t panels;
+    return panels;
+}
 
 Palm_t::Palm_t(std::wstring userName, const CapabilitiesFinderList_t& finders)
     : description_(ProductName() + L" (" + userName + L")"), userName_(std::move(userName))
@@ -122,11 +117,7 @@ Palm_t::Palm_t(std::wstring userName, const CapabilitiesFinderList_t& finders)
     }
 }
 
-Palm_t::~Palm_t()
-{
-    if (panel_ && panel_->panel)
-        delete panel_->panel.data();
-}
+Palm_t::~Palm_t() = default;
 
 bool Palm_t::HasSettingsPanel(const std::set<int>& capabilities)
 {
@@ -142,47 +133,28 @@ bool Palm_t::HasSettingsPanelFor(int capability)
 QWidget* Palm_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent)
 {
     glo::Assert(HasSettingsPanel(capabilities));
-    if (panel_ && panel_->panel)
-        return panel_->panel;
+    if (panel_ && panel_->GetWidget())
+        return panel_->GetWidget();
     std::vector<std::wstring> names{win::ResourceString_t{palm::strings::InternalStorage}.GetText()};
     {
         const plm::Libraries_t libraries;
         for (const auto& [name, slot] : plm::GetSlots(userName_))
             names.push_back(name);
     }
-    panel_ = std::make_unique<SettingsPanel_t>();
-    auto* panel = new QWidget{parent};
-    panel->setObjectName("palmSettings");
-    auto* locations = new QListWidget{panel};
-    locations->setObjectName("storageLocation");
-    const std::wstring chosen = DeviceSettings_t::Instance().palmLocation.Get();
-    int selected = 0;
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        locations->addItem(QString::fromStdWString(names[index]));
-        if (names[index] == chosen)
-            selected = static_cast<int>(index);
-    }
-    locations->setCurrentRow(selected);
-    auto* column = new QVBoxLayout{panel};
-    auto* label =
-        new QLabel{QString::fromStdWString(win::ResourceString_t{palm::strings::StorageLocation}.GetText()), panel};
-    label->setBuddy(locations);
-    column->addWidget(label);
-    column->addWidget(locations);
-    panel_->panel = panel;
-    panel_->locations = locations;
-    return panel;
+    panel_.reset();
+    panel_ = MakeSettingsPanel(PalmLocationPanels(), parent, names, DeviceSettings_t::Instance().palmLocation.Get());
+    return panel_->GetWidget();
 }
 
 std::wstring Palm_t::GetStorageLocation()
 {
-    std::wstring location = win::ResourceString_t{palm::strings::InternalStorage}.GetText();
     // A row can stay current after the user took its selection away; only a selected row counts.
-    if (panel_ && panel_->locations && !panel_->locations->selectedItems().isEmpty()) {
-        location = panel_->locations->selectedItems().front()->text().toStdWString();
-        DeviceSettings_t::Instance().palmLocation.Set(location);
-    }
-    return location;
+    const glo::Optional_t<std::wstring> selected =
+        panel_ ? panel_->GetSelectedLocation() : glo::Optional_t<std::wstring>{};
+    if (!selected.IsPresent())
+        return win::ResourceString_t{palm::strings::InternalStorage}.GetText();
+    DeviceSettings_t::Instance().palmLocation.Set(*selected);
+    return *selected;
 }
 
 void Palm_t::SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds)

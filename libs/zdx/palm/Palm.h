@@ -9,6 +9,7 @@
 #include "glo/AutoPtr.h"
 #include "zdx/Capabilities.h"
 #include "zdx/Device.h"
+#include "zdx/palm/StorageLocationPanel.h"
 
 #include <memory>
 #include <set>
@@ -51,12 +52,10 @@ public:
     std::uint32_t GetUnitId() override;
 
 private:
-    struct SettingsPanel_t;
-
     std::wstring description_;
     std::wstring userName_;
     glo::AutoPtr_t<zgb::Database_t> store_;
-    std::unique_ptr<SettingsPanel_t> panel_;
+    std::unique_ptr<PalmLocationPanel_t> panel_;
     std::set<int> capabilities_;
 };
 

@@ -8,7 +8,6 @@ namespace zdx::palm::strings {
 inline constexpr win::String_t ProductName{8402, L"Nimbrel"};
 inline constexpr win::String_t ProductTitle{5795, L"Nimbrel"};
 inline constexpr win::String_t InternalStorage{8116, L"Internal Storage"};
-inline constexpr win::String_t StorageLocation{8419, L"Storage Location:"};
 inline constexpr win::String_t OtherVersion{
     8408, L"%1$@ cannot open this data because it was created for a different version of %1$@."};
 inline constexpr win::String_t CannotRemoveQueued{

@@ -17,5 +17,9 @@ inline constexpr win::String_t ConnectHint{8418, L"If you don't see your device 
                                                  L"computer and turn it on, then click Find Device."};
 inline constexpr win::String_t Device{8440, L"&Device:"};
 inline constexpr win::String_t TurnOffGps{5853, L"&Turn off GPS after each transfer"};
+// The settings panels of the devices.
+inline constexpr win::String_t BaudRateLabel{5854, L"Baud Rate:"};
+inline constexpr win::String_t LowerBaudRate{5855, L"If errors occur, use a lower baud rate."};
+inline constexpr win::String_t StorageLocation{8419, L"Storage Location:"};
 
 } // namespace zdx::pc::strings

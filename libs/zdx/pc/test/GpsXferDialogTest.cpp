@@ -15,6 +15,7 @@
 #include "zdx/Exception.h"
 #include "zdx/gps/Gps.h"
 #include "zdx/gps/GpsFinders.h"
+#include "zdx/pc/SettingsPanels.h"
 #include "zdx/testing/MapProduct.h"
 #include "zgb/Database.h"
 
@@ -383,6 +384,7 @@ TEST(GpsUnit, ReceivesIntoANewStoreOnTheCallersDialogAndSaysWhenNothingCame)
 
 TEST(SerialGpsSettings, OfferTheRatesAndStartAtTheOneChosenLast)
 {
+    InstallSettingsPanels();
     const GpsIdentity_t identity{L"Unit", {}, {}};
     auto& chosen = DeviceSettings_t::Instance().serialBaudRate;
     for (const auto& [stored, index] : {std::pair{L"38400", 2}, std::pair{L"", 0}, std::pair{L"4800", 0}}) {
@@ -400,8 +402,16 @@ TEST(SerialGpsSettings, OfferTheRatesAndStartAtTheOneChosenLast)
         EXPECT_EQ(chosen.Get(), L"19200");
     }
     chosen.Set(L"");
+    QWidget later;
     SerialGps_t unit{L"/dev/ttyS0", identity};
     EXPECT_THROW(unit.GetSettingsPanel({2, 3}, nullptr), glo::Assert_t);
+    // A panel that went with its parent chooses nothing, and the next call makes another.
+    {
+        QWidget parent;
+        Find<QComboBox>(*unit.GetSettingsPanel({0}, &parent), "baudRate").setCurrentIndex(4);
+    }
+    EXPECT_EQ(unit.GetChosenBaudRate(), 115200u);
+    EXPECT_EQ(Find<QComboBox>(*unit.GetSettingsPanel({0}, &later), "baudRate").currentIndex(), 0);
 }
 
 } // namespace

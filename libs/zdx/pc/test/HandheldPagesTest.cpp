@@ -12,6 +12,7 @@
 #include "zdx/handheld/WindowsMobileDevice.h"
 #include "zdx/massstorage/testing/UserDataUnits.h"
 #include "zdx/pc/PpdXferDialog.h"
+#include "zdx/pc/SettingsPanels.h"
 #include "zdx/pc/TransferDialogs.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,7 @@ protected:
                                {0, 2, 0, 5000, L"Points", L"\\Poi"},
                                {0, 1, 0, 20971520, L"Storage Card", L"\\Storage Card"}};
         InstallPpdXferDialogs();
+        InstallSettingsPanels();
     }
     ~PocketPcPage() override { PpdXferDialogs().Set({}); }
 
@@ -227,6 +229,7 @@ TEST(WindowsMobileLocations, NameMainMemoryAndSkipFoldersThatAreNotThere)
     handheld.AddFile(L"/Storage/Velmor/supp.img", glo::Bytes_t(3000, 0));
     handheld.folders.insert(L"/Storage Card");
     handheld.freeSpace[L"/Storage"] = {0x40, 0x42, 0x0F, 0, 0, 0, 0, 0};
+    InstallSettingsPanels();
     QWidget parent;
     const WindowsMobileLocationList_t list{
         &parent,
@@ -243,7 +246,7 @@ TEST(WindowsMobileLocations, NameMainMemoryAndSkipFoldersThatAreNotThere)
     EXPECT_FALSE(list.GetLocations()[1].GetFreeSpace().IsPresent());
     list.GetPage()->Fill();
     // A location without a free-space figure is not offered for maps.
-    EXPECT_EQ(Rows(*list.GetPage()), (std::vector<std::wstring>{L"Memory|979 KB"}));
+    EXPECT_EQ(Rows(*list.GetPage()->GetWidget()), (std::vector<std::wstring>{L"Memory|979 KB"}));
     EXPECT_EQ(list.GetSelectedLocation()->GetPath(), L"/Storage/Velmor/supp.img");
 
     const WindowsMobileLocationList_t root{
@@ -273,6 +276,7 @@ TEST(WindowsMobilePage, ListsMapLocationsOrCustomPointLocationsByTheCapabilities
     handheld.folders.insert(L"/Storage Card");
     handheld.freeSpace[L"/Storage Card"] = {0, 0, 0x10, 0, 0, 0, 0, 0};
     handheld.freeSpace[L"/Velmor"] = {0, 0, 0x20, 0, 0, 0, 0, 0};
+    InstallSettingsPanels();
     QWidget parent;
     const auto rowsFor = [&](const std::set<int>& capabilities, const QString& column) {
         WindowsMobileDevice_t device{WindowsMobileDescription, VelmorDeviceFileFactory_t{}};

@@ -15,6 +15,7 @@
 #include "zdx/Exception.h"
 #include "zdx/massstorage/testing/UserDataUnits.h"
 #include "zdx/palm/Palm.h"
+#include "zdx/pc/SettingsPanels.h"
 #include "zdx/testing/MapProduct.h"
 #include "zgb/Database.h"
 
@@ -86,6 +87,7 @@ TEST(PalmXferDialog, QueuesTheMapsAsADatabaseForTheInternalStorageAndAsTheImageF
     support::InFreshProcess([] {
         zdx::testing::InstallFixtureProduct();
         InstallPalmXferDialogs();
+        InstallSettingsPanels();
         const auto desktop = DesktopOfAnn();
         zgb::Database_t store = MapStore();
         Palm_t palm{L"Ann"};
@@ -132,6 +134,7 @@ TEST(PalmXferDialog, QueuesTheMapsAsADatabaseForTheInternalStorageAndAsTheImageF
 TEST(PalmSettingsPanel, OnlyASelectedRowIsTheStorageLocation)
 {
     support::InFreshProcess([] {
+        InstallSettingsPanels();
         const auto desktop = DesktopOfAnn();
         Palm_t palm{L"Ann"};
         DeviceSettings_t::Instance().palmLocation.Set(L"Card");
