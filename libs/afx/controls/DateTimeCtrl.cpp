@@ -76,7 +76,7 @@ glo::Time_t DateTimeCtrl_t::GetTime() const
     return glo::Time_t{std::clamp<std::int64_t>(seconds, minimum_.GetSeconds(), maximum_.GetSeconds())};
 }
 
-void DateTimeCtrl_t::OnChange(std::function<void()> handler)
+void DateTimeCtrl_t::OnChange(const std::function<void()>& handler)
 {
     Connect(date_, &QDateEdit::dateChanged, *this, handler);
     Connect(time_, &QTimeEdit::timeChanged, *this, handler);

@@ -30,7 +30,7 @@ public:
     glo::Time_t GetTime() const;
 
     /// Runs when the user changes either picker.
-    void OnChange(std::function<void()> handler);
+    void OnChange(const std::function<void()>& handler);
 
 private:
     QDateTime ToFields(Zone_t zone, glo::Time_t time) const;

@@ -65,7 +65,9 @@ TEST_F(ListCtrl, RemembersItsColumnsUntilTheirNumberChanges)
 
 TEST_F(ListCtrl, DamagedSettingsGiveWayToTheDefaults)
 {
-    Run_t{};
+    {
+        const Run_t first; // stores the columns once, as the list's first showing would
+    }
     win::RegValue_t<std::int32_t>{ColumnKey(L"1"), L"Position"}.Set(70000);
     win::RegValue_t<std::uint8_t>{ColumnKey(L"2"), L"Autosize"}.Set(2);
     Run_t run;

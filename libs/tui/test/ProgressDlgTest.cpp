@@ -128,17 +128,18 @@ TEST(ProgressDlg, TakesAWorkersFatalErrorsAndEndsWithoutBeforeEnd)
     const std::vector<err::Failure_t>& reported = reporter->failures;
     std::uint16_t caughtLine = 0;
     std::source_location caughtAt;
-    Job_t job{[&](Window_t window, Stop_t) {
-                  caughtLine = std::source_location::current().line() + 1;
-                  err::ProxyFatalDialog_t{window, std::runtime_error{"no disk"}};
+    Job_t job{
+        [&](Window_t window, Stop_t) {
+            caughtLine = std::source_location::current().line() + 1;
+            const err::ProxyFatalDialog_t noDisk{window, std::runtime_error{"no disk"}};
 
-                  glo::Exception_t withDump{L"torn", "7"};
-                  withDump.WriteMiniDump();
-                  err::ProxyFatalDialog_t{window, withDump};
-                  err::ProxyFatalDialog_t{window, caughtAt = std::source_location::current(), withDump};
-                  ProxyProgressDlg_t{window}.End();
-              },
-              {.fatalDialog = std::move(reporter)}};
+            glo::Exception_t withDump{L"torn", "7"};
+            withDump.WriteMiniDump();
+            const err::ProxyFatalDialog_t torn{window, withDump};
+            const err::ProxyFatalDialog_t tornAtTheCatch{window, caughtAt = std::source_location::current(), withDump};
+            ProxyProgressDlg_t{window}.End();
+        },
+        {.fatalDialog = std::move(reporter)}};
     job.beforeEnd = [] { ADD_FAILURE(); };
     EXPECT_EQ(job.DoModal(), DialogResult_t::Cancel);
 
