@@ -83,6 +83,7 @@ protected:
     static std::vector<std::wstring> Items(const QListWidget& list)
     {
         std::vector<std::wstring> items;
+        items.reserve(list.count());
         for (int i = 0; i < list.count(); ++i)
             items.push_back(list.item(i)->text().toStdWString());
         return items;
@@ -91,6 +92,7 @@ protected:
     static std::vector<std::wstring> Items(const QComboBox& combo)
     {
         std::vector<std::wstring> items;
+        items.reserve(combo.count());
         for (int i = 0; i < combo.count(); ++i)
             items.push_back(combo.itemText(i).toStdWString());
         return items;

@@ -100,7 +100,7 @@ TEST_F(Report, CarriesTheReturnAddressesOfAnAssertionUpToFifty)
     testing::WriteMachineSettings("");
     afx::testing::ModalScript_t script;
     script.Then([](QWidget& dialog) { dynamic_cast<QDialog&>(dialog).reject(); });
-    err::FatalDialog_t{shallow};
+    const err::FatalDialog_t told{shallow};
     EXPECT_THAT(support::ReadFile(std::filesystem::path{err::LogFile_t::GetPath()}),
                 ::testing::HasSubstr("StackTrace"));
 }

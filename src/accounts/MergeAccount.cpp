@@ -293,7 +293,7 @@ glo::Optional_t<std::string> CreateUserFromLegacyAccount(const fdb::LegacyUser_t
     } catch (const glo::Exception_t&) {
         // A damaged profile leaves the account with the default one.
     }
-    const std::string guid = fds::Database_t::Instance().CreateUser(user);
+    std::string guid = fds::Database_t::Instance().CreateUser(user);
     if (guid.empty())
         return {};
     for (const auto& [unitId, name] : fdb::ReadLegacyUserEntries(account))

@@ -44,7 +44,7 @@ BackupRestoreDialog_t::BackupRestoreDialog_t(fds::UserInfo_t account, Mode_t mod
       account_{std::move(account)},
       mode_{mode},
       filePath_{std::move(filePath)},
-      restoreMode_{std::move(restoreMode)}
+      restoreMode_{restoreMode}
 {
     setObjectName("backupRestoreDialog");
 }

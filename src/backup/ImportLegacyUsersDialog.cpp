@@ -18,7 +18,7 @@ constexpr int ListCharacters = 50;
 
 } // namespace
 
-ImportLegacyUsersDialog_t::ImportLegacyUsersDialog_t(std::wstring message, const win::String_t& caption,
+ImportLegacyUsersDialog_t::ImportLegacyUsersDialog_t(const std::wstring& message, const win::String_t& caption,
                                                      glo::Optional_t<std::wstring> nameToTick, QWidget* owner)
     : Dialog_t(caption, L"ImportLegacyUsersDialog", owner),
       folder_{fdb::LegacyDatabasePath()},

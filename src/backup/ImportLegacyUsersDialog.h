@@ -21,7 +21,7 @@ namespace ko {
 class ImportLegacyUsersDialog_t : public afx::Dialog_t {
 public:
     /// The account named `nameToTick` is ticked when the dialog first opens, if the folder holds it.
-    ImportLegacyUsersDialog_t(std::wstring message, const win::String_t& caption,
+    ImportLegacyUsersDialog_t(const std::wstring& message, const win::String_t& caption,
                               glo::Optional_t<std::wstring> nameToTick = {}, QWidget* owner = nullptr);
     ~ImportLegacyUsersDialog_t() override;
 

@@ -15,7 +15,7 @@ constexpr int ListLines = 16;
 
 } // namespace
 
-ComparePicker_t::ComparePicker_t(const fds::NodePtr_t& selected, std::vector<Branch_t> branches,
+ComparePicker_t::ComparePicker_t(const fds::NodePtr_t& selected, const std::vector<Branch_t>& branches,
                                  ChildrenOf_t childrenOf, QWidget* owner)
     : NoRegDialog_t(strings::PickerTitle, owner), selected_(selected), childrenOf_(std::move(childrenOf))
 {
@@ -24,7 +24,7 @@ ComparePicker_t::ComparePicker_t(const fds::NodePtr_t& selected, std::vector<Bra
     prompt_.setTextFormat(Qt::PlainText);
     items_.setHeaderHidden(true);
     items_.setMinimumSize(afx::TextSize(items_, ListColumns, ListLines));
-    for (Branch_t& branch : branches) {
+    for (const Branch_t& branch : branches) {
         auto* top = new QTreeWidgetItem{&items_, {afx::Text_t{branch.title}}};
         for (const fds::NodePtr_t& node : branch.nodes)
             AddItem(*top, node);

@@ -26,7 +26,7 @@ public:
         fds::NodeSet_t nodes;
     };
 
-    ComparePicker_t(const fds::NodePtr_t& selected, std::vector<Branch_t> branches, ChildrenOf_t childrenOf,
+    ComparePicker_t(const fds::NodePtr_t& selected, const std::vector<Branch_t>& branches, ChildrenOf_t childrenOf,
                     QWidget* owner = nullptr);
 
     /// After OK, the item chosen.

@@ -311,6 +311,7 @@ TEST(BackupList, PutsTheOpenAccountFirstThenByFileNameOnceEach)
                                        entry("c", L"/f/sub/a.krd"), entry("d", L""), entry("o", L"/f/y.krd")},
                                       "o");
     std::vector<std::wstring> paths;
+    paths.reserve(ordered.size());
     for (const auto& backup : ordered)
         paths.push_back(backup.databasePath);
     EXPECT_THAT(paths, ElementsAre(L"/f/y.krd", L"/f/z.krd", L"/f/a.krd", L"/f/b.krd"));

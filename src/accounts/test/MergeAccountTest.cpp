@@ -166,6 +166,7 @@ TEST_F(MergeAccountTest, ACancelStoresNothingMore)
 {
     // Enough activities that the cancel, sent just after the merge, always arrives while they are still being read.
     std::vector<int> starts;
+    starts.reserve(400);
     for (int hour = 0; hour < 400; ++hour)
         starts.push_back(hour * 3600);
     testing::WriteLegacyHistory(legacy_ / "1" / "HistoryTree.bin", starts);

@@ -69,6 +69,7 @@ void SpeedZonesPage_t::OnInitDialog()
 std::vector<fdb::SpeedZone_t> SpeedZonesPage_t::ReadRows()
 {
     std::vector<fdb::SpeedZone_t> zones;
+    zones.reserve(rows_.size());
     for (auto& row : rows_)
         zones.push_back(row->GetZone(!IsPace()));
     return zones;

@@ -29,7 +29,6 @@ using afx::testing::ModalScript_t;
 using afx::testing::TextOf;
 using afx::testing::Type;
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 using Zones_t = std::vector<fdb::HeartRateZone_t>;
 
@@ -243,6 +242,7 @@ TEST_F(ProfileTest, ZonesInPercentAndPaceAreShownWithinTheRangesOfTheirOwnKind)
     biking.powerType = fdb::PowerType_t::PercentFtp;
     biking.powerData->functionalThresholdPower = 400;
     std::vector<fdb::SpeedZone_t> speeds;
+    speeds.reserve(10);
     for (int zone = 0; zone < 10; ++zone)
         speeds.push_back({zone == 0 ? 0.0F : 1.0F + zone, 2.0F + zone, L""});
     biking.speedZones = fdb::SpeedZones_t{std::span<const fdb::SpeedZone_t>{speeds}};
@@ -279,6 +279,7 @@ TEST_F(ProfileTest, StatuteUnitsShowSpeedsInMilesAndPacesPerMile)
     fdb::UserProfileData_t profile = fdb::MakeDefaultUserProfile();
     auto& other = profile.GetActivities().Get(ftx::Sport_t::Other);
     std::vector<fdb::SpeedZone_t> zones;
+    zones.reserve(10);
     for (int zone = 0; zone < 10; ++zone)
         zones.push_back({3.0F + 0.5F * zone, 3.5F + 0.5F * zone, zone == 0 ? L"Easy" : L""});
     other.speedZones = fdb::SpeedZones_t{std::span<const fdb::SpeedZone_t>{zones}};

@@ -23,11 +23,11 @@ namespace ko {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 std::vector<std::wstring> Entries(const QComboBox& combo)
 {
     std::vector<std::wstring> entries;
+    entries.reserve(combo.count());
     for (int index = 0; index < combo.count(); ++index)
         entries.push_back(combo.itemText(index).toStdWString());
     return entries;

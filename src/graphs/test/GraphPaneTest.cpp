@@ -37,6 +37,7 @@ using ::testing::SizeIs;
 std::vector<std::wstring> Entries(const QComboBox& combo)
 {
     std::vector<std::wstring> entries;
+    entries.reserve(combo.count());
     for (int index = 0; index < combo.count(); ++index)
         entries.push_back(combo.itemText(index).toStdWString());
     return entries;

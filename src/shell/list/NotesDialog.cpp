@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t MaxShownCharacters = (std::size_t{1} << 20) + 1000;
 
 // The notes of the databases keep the line ends of the platform that wrote them first.
-std::wstring ToStored(std::wstring text)
+std::wstring ToStored(const std::wstring& text)
 {
     std::wstring stored;
     stored.reserve(text.size());

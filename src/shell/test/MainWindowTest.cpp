@@ -99,6 +99,7 @@ protected:
     std::vector<std::wstring> ChildLabels(QTreeWidgetItem* item)
     {
         std::vector<std::wstring> labels;
+        labels.reserve(item->childCount());
         for (int index = 0; index < item->childCount(); ++index)
             labels.push_back(item->child(index)->text(0).toStdWString());
         return labels;

@@ -204,6 +204,7 @@ protected:
     {
         std::vector<std::wstring> names;
         QListWidget& list = calendar_.GetDay(day).GetList();
+        names.reserve(list.count());
         for (int i = 0; i < list.count(); ++i)
             names.push_back(list.item(i)->text().toStdWString());
         return names;
