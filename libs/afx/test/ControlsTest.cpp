@@ -4,6 +4,7 @@
 #include "afx/controls/EditCtrlMB.h"
 #include "afx/controls/Static.h"
 #include "afx/dialog/Layout.h"
+#include "afx/test/Browser.h"
 #include "afx/testing/User.h"
 #include "support/Environment.h"
 
@@ -182,16 +183,6 @@ TEST(DateTimeCtrl, EditsAnInstantAtTheUsersOffset)
     EXPECT_EQ(TextOf(control, "time"), L"11:00:00 PM UTC");
 }
 
-class Browser_t : public QObject {
-    Q_OBJECT
-
-public:
-    QUrl opened;
-
-public slots:
-    void Open(const QUrl& url) { opened = url; }
-};
-
 TEST(HyperLink, OpensItsTargetAndThenLooksVisited)
 {
     Browser_t browser;
@@ -209,5 +200,3 @@ TEST(HyperLink, OpensItsTargetAndThenLooksVisited)
 
 } // namespace
 } // namespace afx::testing
-
-#include "ControlsTest.moc"
