@@ -397,7 +397,9 @@ bool Map_t::HasDemData() const
 std::uint8_t Map_t::GetDemLevelForBits(std::uint8_t bits) const
 {
     const auto& w = GetWorkArea();
-    for (int level = 0; level < MDB_dem_levels && level < MDB_level_count; ++level)
+    // The elevation levels and the levels of the tree are counted apart; read no further than both go.
+    constexpr int levels = std::min(MDB_dem_levels, MDB_level_count);
+    for (int level = 0; level < levels; ++level)
         if (w.dem.levels[0][level].tableRecordSize != 0 && w.tree.displayBits[level] == bits)
             return static_cast<std::uint8_t>(level);
     return 0;
@@ -858,7 +860,7 @@ bool Map_t::WritesStreetFirst()
 
 std::wstring Map_t::FormatAddress(std::uint32_t houseNumber, std::uint8_t /*numberFormat*/, const std::wstring& street)
 {
-    const std::wstring number = std::to_wstring(houseNumber);
+    std::wstring number = std::to_wstring(houseNumber);
     if (street.empty())
         return number;
     return WritesStreetFirst() ? street + L" " + number : number + L" " + street;

@@ -61,7 +61,7 @@ std::vector<std::string> FolderMapsDatabase_t::ListSubfiles() const
     return {names.begin(), names.end()};
 }
 
-void MemoryMapsDatabase_t::Add(std::string name, std::string bytes)
+void MemoryMapsDatabase_t::Add(std::string_view name, std::string bytes)
 {
     files_[Upper(name)] = std::make_shared<const std::string>(std::move(bytes));
 }
@@ -84,6 +84,7 @@ std::vector<std::string> MemoryMapsDatabase_t::ListMaps() const
 std::vector<std::string> MemoryMapsDatabase_t::ListSubfiles() const
 {
     std::vector<std::string> names;
+    names.reserve(files_.size());
     for (const auto& [name, bytes] : files_)
         names.push_back(name);
     return names;

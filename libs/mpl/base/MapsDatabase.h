@@ -54,7 +54,7 @@ public:
     }
 
     /// Adds or replaces a file.
-    void Add(std::string name, std::string bytes);
+    void Add(std::string_view name, std::string bytes);
 
     bool KeepsContainers() const override { return containers_; }
     std::unique_ptr<MdbSourceIntf_t> OpenSubfile(std::string_view name) override;

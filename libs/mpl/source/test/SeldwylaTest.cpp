@@ -134,7 +134,7 @@ private:
     static fs::path Copy(const std::string& variant)
     {
         const fs::path from = support::SourceFolder() / "tests/maps/seldwyla" / variant;
-        const fs::path to = support::MakeFolder() / "seldwyla";
+        fs::path to = support::MakeFolder() / "seldwyla";
         fs::create_directories(to);
         for (const auto& entry : fs::directory_iterator(from))
             if (entry.is_regular_file())
