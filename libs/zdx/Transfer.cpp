@@ -169,7 +169,7 @@ void FileTransfer_t::Receive(const std::wstring& fullPath, const std::wstring& l
     }
 }
 
-MSDTransfer_t::MSDTransfer_t(std::wstring root, std::wstring locationName)
+MSDTransfer_t::MSDTransfer_t(const std::wstring& root, std::wstring locationName)
     : FileTransfer_t(std::move(locationName)), root_(win::WithTrailingSlash(win::ToForwardSlashes(root)))
 {
 }

@@ -174,7 +174,7 @@ private:
 class MSDTransfer_t : public FileTransfer_t {
 public:
     /// The root ends with "/"; one is added when it does not.
-    MSDTransfer_t(std::wstring root, std::wstring locationName);
+    MSDTransfer_t(const std::wstring& root, std::wstring locationName);
 
     bool FileExists(const std::wstring& devicePath, const thr::CancelRequested_t& cancel,
                     bool wait = false) const override;

@@ -79,7 +79,8 @@ public:
                      win::Icon_t::Warning);
             } else {
                 try {
-                    err::ProxyFatalDialog_t{window_, glo::Assert_t{}};
+                    const glo::Assert_t broken{};
+                    const err::ProxyFatalDialog_t told{window_, broken};
                 } catch (...) {
                     // The report of a broken rule is best effort: the dialog ends whether it could be shown or not.
                 }

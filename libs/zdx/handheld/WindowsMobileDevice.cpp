@@ -122,8 +122,8 @@ std::wstring GpsDataIdentifier(int format)
 } // namespace
 
 WindowsMobileLocationList_t::WindowsMobileLocationList_t(QWidget* parent, const std::wstring& descriptionPath,
-                                                         std::vector<std::wstring> candidates, bool freeSpaceMode,
-                                                         const std::wstring& currentName)
+                                                         const std::vector<std::wstring>& candidates,
+                                                         bool freeSpaceMode, const std::wstring& currentName)
 {
     std::wstring first = descriptionPath;
     if (!first.empty() && first.front() == L'/')

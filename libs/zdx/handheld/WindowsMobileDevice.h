@@ -34,7 +34,7 @@ class WindowsMobileLocationList_t : glo::NonCopyable_t {
 public:
     /// A candidate whose top folder is missing gives no location; the top folder names it, "Memory" for main memory.
     WindowsMobileLocationList_t(QWidget* parent, const std::wstring& descriptionPath,
-                                std::vector<std::wstring> candidates, bool freeSpaceMode,
+                                const std::vector<std::wstring>& candidates, bool freeSpaceMode,
                                 const std::wstring& currentName);
     ~WindowsMobileLocationList_t();
 

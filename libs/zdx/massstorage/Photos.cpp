@@ -29,7 +29,7 @@ constexpr int FinishedPhase = static_cast<int>(ioa::Phase_t::Finished);
 
 std::wstring GetLocalPhotoFolder()
 {
-    const std::wstring folder = win::WithTrailingSlash(
+    std::wstring folder = win::WithTrailingSlash(
         win::GetMakerAppDataFolder(win::VersionInfo_t::Get().GetProductName() + L"/LinkedPhotos"));
     win::CreateDirectories(folder);
     return folder;

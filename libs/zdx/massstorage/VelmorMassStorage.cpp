@@ -44,11 +44,11 @@ const KnownFileIdentifiers_t& GetKnownFileIdentifiers()
     return known;
 }
 
-VelmorMassStorage_t::VelmorMassStorage_t(std::wstring root, std::wstring name, std::wstring descriptionPath,
+VelmorMassStorage_t::VelmorMassStorage_t(const std::wstring& root, std::wstring name, std::wstring descriptionPath,
                                          const VelmorDeviceFileFactoryIntf_t& factory)
     : name_(std::move(name)), descriptionPath_(std::move(descriptionPath)), description_(factory.Read(descriptionPath_))
 {
-    transfer_.Reset(new MSDTransfer_t{std::move(root), GetDescription()});
+    transfer_.Reset(new MSDTransfer_t{root, GetDescription()});
 }
 
 VelmorMassStorage_t::VelmorMassStorage_t(std::wstring name, std::wstring descriptionPath,

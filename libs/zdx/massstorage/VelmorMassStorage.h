@@ -34,7 +34,7 @@ class VelmorMassStorage_t : public Device_t {
 public:
     /// `root` ends with "/": a mount point, a folder named in a setting, or a device folder. Raises
     /// InvalidVelmorDeviceFile_t when the description cannot be read.
-    VelmorMassStorage_t(std::wstring root, std::wstring name, std::wstring descriptionPath,
+    VelmorMassStorage_t(const std::wstring& root, std::wstring name, std::wstring descriptionPath,
                         const VelmorDeviceFileFactoryIntf_t& factory);
     /// Over a transfer of its own, for units that are reached in another way than as a folder.
     VelmorMassStorage_t(std::wstring name, std::wstring descriptionPath, const VelmorDeviceFileFactoryIntf_t& factory,

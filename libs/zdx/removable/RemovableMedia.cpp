@@ -108,8 +108,8 @@ void ReadUserData(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress, 
 
 } // namespace
 
-RemovableMedia_t::RemovableMedia_t(std::wstring root, std::wstring description)
-    : description_(std::move(description)), card_(glo::MakeAuto<MSDTransfer_t>(std::move(root), description_))
+RemovableMedia_t::RemovableMedia_t(const std::wstring& root, std::wstring description)
+    : description_(std::move(description)), card_(glo::MakeAuto<MSDTransfer_t>(root, description_))
 {
 }
 

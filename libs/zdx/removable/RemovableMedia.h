@@ -23,7 +23,7 @@ class MSTORTransferIntf_t;
 class RemovableMedia_t : public Device_t {
 public:
     /// `root` is the card's mount path; a closing "/" is added when it lacks one.
-    RemovableMedia_t(std::wstring root, std::wstring description);
+    RemovableMedia_t(const std::wstring& root, std::wstring description);
     /// Over a transfer of its own, whose full path of "" is the root.
     RemovableMedia_t(std::wstring description, glo::AutoPtr_t<MSTORTransferIntf_t> card);
     ~RemovableMedia_t() override;

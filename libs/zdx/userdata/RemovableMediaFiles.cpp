@@ -21,7 +21,7 @@ constexpr std::uint64_t CheckedRoom = 0x100000000ULL;
 
 std::wstring FullPath(const MSTORTransferIntf_t& card, const std::wstring& devicePath)
 {
-    const std::wstring path = card.GetFullPath(devicePath);
+    std::wstring path = card.GetFullPath(devicePath);
     if (path.empty())
         throw RemovableMediaDeviceError_t{ENOENT};
     return path;

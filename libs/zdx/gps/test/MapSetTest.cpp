@@ -24,7 +24,8 @@ Bytes_t& Record(Bytes_t& file, char type, const std::vector<std::uint8_t>& paylo
     return file.U8(static_cast<std::uint8_t>(type)).U16(static_cast<std::uint16_t>(payload.size())).Raw(payload);
 }
 
-std::vector<std::uint8_t> MapRecord(std::uint32_t mapId, const std::string& name, std::vector<std::uint32_t> ids = {7})
+std::vector<std::uint8_t> MapRecord(std::uint32_t mapId, const std::string& name,
+                                    const std::vector<std::uint32_t>& ids = {7})
 {
     Bytes_t payload;
     payload.U32(1234).U32(mapId).Text("Region").Text(name).Text("2026");

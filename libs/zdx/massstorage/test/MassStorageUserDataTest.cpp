@@ -48,7 +48,7 @@ std::string GpxAndHistory()
 /// Copies the example history to the unit as Velmor/History/a.kwx; the history folder.
 std::filesystem::path PutHistory(const TestUnit_t& unit)
 {
-    const std::filesystem::path history = unit.GetFolder() / "Velmor" / "History";
+    std::filesystem::path history = unit.GetFolder() / "Velmor" / "History";
     std::filesystem::create_directories(history);
     std::filesystem::copy_file(support::SourceFolder() / "examples" / "history.kwx", history / "a.kwx");
     return history;

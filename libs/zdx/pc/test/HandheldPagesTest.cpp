@@ -36,6 +36,7 @@ std::vector<std::wstring> Rows(QWidget& page)
 {
     std::vector<std::wstring> rows;
     QTreeWidget& list = ListOf(page);
+    rows.reserve(static_cast<std::size_t>(list.topLevelItemCount()));
     for (int row = 0; row < list.topLevelItemCount(); ++row)
         rows.push_back((list.topLevelItem(row)->text(0) + QChar{'|'} + list.topLevelItem(row)->text(1)).toStdWString());
     return rows;

@@ -58,7 +58,7 @@ std::filesystem::path MakePhoto(const std::filesystem::path& path, bool tagged)
     return path;
 }
 
-void AddLinked(zgb::Database_t& store, const std::wstring& name, std::vector<std::wstring> links,
+void AddLinked(zgb::Database_t& store, const std::wstring& name, const std::vector<std::wstring>& links,
                zgb::WaypointType_t::Type_t kind = zgb::WaypointType_t::User)
 {
     zgb::Waypoint_t waypoint;

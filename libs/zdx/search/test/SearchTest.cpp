@@ -46,7 +46,7 @@ std::wstring MakeDrive(std::string_view name)
 {
     const std::filesystem::path folder = support::MakeFolder() / name;
     std::filesystem::create_directories(folder);
-    const std::wstring root = win::FromSystemPath(folder.native()) + L"/";
+    std::wstring root = win::FromSystemPath(folder.native()) + L"/";
     win::RegKey_t drives{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create};
     drives.WriteString(glo::FromUtf8(name), root);
     return root;
