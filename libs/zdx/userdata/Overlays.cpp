@@ -27,7 +27,7 @@ std::wstring GetKmlOverlayFolderOf(const std::wstring& root)
     while (!mount.empty() && (mount.back() == L'/' || mount.back() == L'\\'))
         mount.pop_back();
     const std::wstring last = MakeOverlayFileName(win::SplitPath_t{mount}.GetFullName());
-    const std::wstring folder = win::WithTrailingSlash(win::GetApplicationLocalDataFolder(OverlayFolder)) + last + L"/";
+    std::wstring folder = win::WithTrailingSlash(win::GetApplicationLocalDataFolder(OverlayFolder)) + last + L"/";
     win::CreateDirectories(folder);
     return folder;
 }

@@ -42,7 +42,7 @@ void RunTransferLadder(const dio::UIAccessPoint_t& window, tui::ProgressDlgIntf_
     };
     const auto report = [&](const auto& failure, auto... where) {
         Quietly([&] {
-            err::ProxyFatalDialog_t{window, where..., failure};
+            const err::ProxyFatalDialog_t shown{window, where..., failure};
             dialog.End();
         });
     };
@@ -73,7 +73,7 @@ void RunTransferLadder(const dio::UIAccessPoint_t& window, tui::ProgressDlgIntf_
         report(failure);
     } catch (const std::exception& failure) {
         Quietly([&] {
-            err::ProxyFatalDialog_t{window, failure};
+            const err::ProxyFatalDialog_t shown{window, failure};
             dialog.End();
         });
     } catch (...) {
