@@ -295,7 +295,7 @@ Written_t WriteTile(const Tile_t& tile)
     int parentColumns = 1, parentRows = 1;
     for (std::size_t l = levels.size(); l-- > 0;) {
         const auto& level = levels[l];
-        cellNumber[l].assign(static_cast<std::size_t>(level.columns * level.rows), 0);
+        cellNumber[l].assign(static_cast<std::size_t>(level.columns) * level.rows, 0);
         const int perColumn = level.columns / parentColumns, perRow = level.rows / parentRows;
         std::vector<std::pair<int, int>> cells;
         std::vector<std::uint16_t> numbers;
@@ -319,7 +319,7 @@ Written_t WriteTile(const Tile_t& tile)
                         Refuse("too many subdivisions");
                     subdivisions.push_back(cell);
                     const auto number = static_cast<std::uint16_t>(subdivisions.size());
-                    cellNumber[l][static_cast<std::size_t>(row * level.columns + column)] = number;
+                    cellNumber[l][static_cast<std::size_t>(row) * level.columns + column] = number;
                     cells.emplace_back(column, row);
                     numbers.push_back(number);
                 }
@@ -386,7 +386,7 @@ Written_t WriteTile(const Tile_t& tile)
                                       static_cast<double>(height) * level.rows);
         const int c = std::clamp(static_cast<int>(column), 0, level.columns - 1);
         const int r = std::clamp(static_cast<int>(row), 0, level.rows - 1);
-        placed.subdivision = cellNumber[feature.level][static_cast<std::size_t>(r * level.columns + c)];
+        placed.subdivision = cellNumber[feature.level][static_cast<std::size_t>(r) * level.columns + c];
         auto& list = subdivisions[placed.subdivision - 1].features[static_cast<int>(feature.kind)];
         list.push_back(f);
         if (list.size() > 4095)
