@@ -120,8 +120,8 @@ TEST(Protocol, ASavedAnswerCountsOnlyForThisProgramAndANewerVersion)
 {
     const std::wstring file = (support::MakeFolder() / "Korrimo.udr").wstring();
     const std::wstring installer = (support::MakeFolder() / "Korrimo.exe").wstring();
-    const auto save = [&](std::vector<updpc2::Response_t> responses) {
-        support::WriteFile(file, testing::ToText(std::move(responses)));
+    const auto save = [&](const std::vector<updpc2::Response_t>& responses) {
+        support::WriteFile(file, testing::ToText(responses));
         support::WriteFile(installer, testing::InstallerBody);
     };
     UpdateRequestor_t requestor{MakeProgram()};
