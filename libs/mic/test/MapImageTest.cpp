@@ -499,7 +499,7 @@ dsk::PartitionParams_t LayOutStatedTile(std::uint32_t last)
 TEST_F(MapImage, TheEstimateHoldsBelowFourGibibytesAndAnOverflowWithoutRoomIsTold)
 {
     if (win::GetFreeDiskSpaceOfPath(glo::FromUtf8(support::MakeFolder().string())) <= std::uint64_t{1} << 32)
-        GTEST_SKIP() << "the computer's disk cannot take an image of 4 GiB";
+        GTEST_FAIL() << "this test cannot run here: it needs more than 4 GiB free on the disk of the temporary folder";
     // The size of the last subfile that lays the tile out in exactly 4 GiB.
     std::uint32_t exact = 0;
     for (std::uint32_t last = 1 << 17; exact == 0 && last < 1u << 30; last += 1 << 17)
@@ -541,7 +541,7 @@ TEST_F(MapImage, TheEstimateHoldsBelowFourGibibytesAndAnOverflowWithoutRoomIsTol
 TEST_F(MapImage, RefusesASetLargerThanTheFreeSpaceOfTheComputersDisk)
 {
     if (!CanMountPrivately())
-        GTEST_SKIP() << "this system gives a process no mounts of its own";
+        GTEST_FAIL() << "this test cannot run here: the system gives a process no mounts of its own";
     support::InFreshProcess([] {
         WriteStatedProduct(StatedFamilyId, {{"10000001", "10000001.BIG", 1 << 20}});
         ASSERT_TRUE(EnterOwnMounts());
@@ -568,7 +568,7 @@ TEST_F(MapImage, RefusesASetLargerThanTheFreeSpaceOfTheComputersDisk)
 TEST_F(MapImage, BuildsTheIndexesInTheSecondFolderWhenTheFirstCannotBeEmptied)
 {
     if (!CanMountPrivately())
-        GTEST_SKIP() << "this system gives a process no mounts of its own";
+        GTEST_FAIL() << "this test cannot run here: the system gives a process no mounts of its own";
     support::InFreshProcess([] {
         ASSERT_TRUE(EnterOwnMounts());
         // A volume mounted inside the first folder holds it: the folder cannot be removed.
