@@ -159,7 +159,9 @@ void SetMarineValues(Point_t& point)
     }
 }
 
-Point_t FromRecord(const MDB_point_type& record, const MDB_object_attributes_type* attributes = nullptr)
+} // namespace
+
+Point_t PointFromRecord(const MDB_point_type& record, const MDB_object_attributes_type* attributes)
 {
     Point_t point;
     point.type = record.type;
@@ -175,6 +177,8 @@ Point_t FromRecord(const MDB_point_type& record, const MDB_object_attributes_typ
     }
     return point;
 }
+
+namespace {
 
 Feature_t FromRecord(const MDB_feature_type& record)
 {
@@ -587,7 +591,7 @@ std::vector<Point_t> Map_t::SearchPoints(const MapSearch_t& search)
     std::vector<Point_t> found;
     Search(MDB_points, search, [&](void* record) {
         const auto& point = *static_cast<MDB_point_type*>(record);
-        found.push_back(FromRecord(point, point.decoded));
+        found.push_back(PointFromRecord(point, point.decoded));
         return true;
     });
     return found;
@@ -638,7 +642,7 @@ Point_t Map_t::GetPoint(std::uint32_t id)
     const auto status = MDB_get_point_by_id(&w, &point, nullptr);
     w.currentLevel = level;
     Check(status);
-    return FromRecord(point, &attributes);
+    return PointFromRecord(point, &attributes);
 }
 
 Line_t Map_t::GetLine(std::uint32_t id)

@@ -74,6 +74,9 @@ struct Point_t {
     MDB_point_type record; ///< as the engine read it
 };
 
+/// The point of a record as the engine hands it out, with the marine values of the attributes when there are any.
+Point_t PointFromRecord(const MDB_point_type& record, const MDB_object_attributes_type* attributes = nullptr);
+
 /// A line or an area with its points (semicircles).
 struct Feature_t {
     std::uint16_t type = 0;

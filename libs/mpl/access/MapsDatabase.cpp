@@ -21,7 +21,6 @@
 #include "win/SafeFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -30,17 +29,9 @@ namespace mpl {
 
 namespace {
 
-std::string Upper(std::string_view name)
-{
-    std::string upper(name);
-    for (auto& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
-}
-
 bool EndsWithNoCase(std::string_view name, std::string_view extension)
 {
-    return name.size() >= extension.size() && Upper(name.substr(name.size() - extension.size())) == extension;
+    return name.size() >= extension.size() && UpperName(name.substr(name.size() - extension.size())) == extension;
 }
 
 bool IsFolder(const std::wstring& path)
@@ -127,9 +118,9 @@ private:
 
     static dsk::FileBuffer_t* FindNoCase(const dsk::Directory_t& directory, std::string_view name)
     {
-        const auto wanted = Upper(name);
+        const auto wanted = UpperName(name);
         for (auto& file : directory)
-            if (Upper(glo::ToNarrow(file.GetName(), glo::DefaultCodePage)) == wanted)
+            if (UpperName(glo::ToNarrow(file.GetName(), glo::DefaultCodePage)) == wanted)
                 return &file.GetFileBuffer();
         return nullptr;
     }

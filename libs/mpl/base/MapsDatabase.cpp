@@ -10,15 +10,15 @@
 
 namespace mpl {
 
-namespace {
-
-std::string Upper(std::string_view name)
+std::string UpperName(std::string_view name)
 {
     std::string upper(name);
     for (auto& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return upper;
 }
+
+namespace {
 
 /// The map name of a subfile name: what comes before the extension.
 std::string MapName(std::string_view name)
@@ -44,7 +44,7 @@ std::vector<std::string> FolderMapsDatabase_t::ListMaps() const
     std::set<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(win::ToSystemPath(folder_), error)) {
-        const auto extension = Upper(entry.path().extension().string());
+        const auto extension = UpperName(entry.path().extension().string());
         if (extension == (containers_ ? ".GMP" : ".TRE"))
             names.insert(entry.path().stem().string());
     }
@@ -63,12 +63,12 @@ std::vector<std::string> FolderMapsDatabase_t::ListSubfiles() const
 
 void MemoryMapsDatabase_t::Add(std::string_view name, std::string bytes)
 {
-    files_[Upper(name)] = std::make_shared<const std::string>(std::move(bytes));
+    files_[UpperName(name)] = std::make_shared<const std::string>(std::move(bytes));
 }
 
 std::unique_ptr<MdbSourceIntf_t> MemoryMapsDatabase_t::OpenSubfile(std::string_view name)
 {
-    const auto found = files_.find(Upper(name));
+    const auto found = files_.find(UpperName(name));
     return found == files_.end() ? nullptr : MakeMemorySource(found->second, pageSize_);
 }
 

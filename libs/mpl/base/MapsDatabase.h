@@ -10,6 +10,9 @@
 
 namespace mpl {
 
+/// A subfile name as names are matched without case: each byte upper-cased as the C library does it.
+std::string UpperName(std::string_view name);
+
 /// Where the engine finds a map's subfiles: a folder, an image, or bytes in memory. The engine keeps a plain
 /// pointer to it in its work area, so the database outlives every map opened from it. One thread at a time.
 class MapsDatabaseIntf_t {

@@ -266,17 +266,13 @@ std::wstring MapContent_t::FindLabel(std::uint32_t id, bool extended) const
 std::pair<std::wstring, std::uint32_t> MapContent_t::GetLabelAndId(const map::LabelPoint_t& point,
                                                                    std::uint32_t flags) const
 {
-    Point_t record;
+    MDB_point_type record;
     record.type = point.type;
     record.subtype = point.subtype;
     record.id = point.pointId;
-    record.labelId = point.labelId;
-    record.record.type = point.type;
-    record.record.subtype = point.subtype;
-    record.record.id = point.pointId;
-    record.record.label = point.labelId;
-    record.record.poiReference = point.poiReference;
-    return map_.GetLabelAndId(record, flags);
+    record.label = point.labelId;
+    record.poiReference = point.poiReference;
+    return map_.GetLabelAndId(PointFromRecord(record), flags);
 }
 
 std::pair<std::wstring, std::uint32_t> MapContent_t::GetLineLabelAndId(const map::LabelLine_t& line) const
