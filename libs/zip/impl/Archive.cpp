@@ -42,6 +42,16 @@ int ErrorOf(zip_t* archive)
     return zip_error_code_zip(zip_get_error(archive));
 }
 
+/// The record of an entry in the archive's directory.
+zip_stat_t StatOf(zip_t* archive, zip_uint64_t index)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    Check(zip_stat_index(archive, index, 0, &stat) == 0,
+          L"The entry's record in the archive's directory cannot be read", ErrorOf(archive));
+    return stat;
+}
+
 /// The length and CRC of an entry's content.
 struct Digest_t {
     void Add(glo::ByteView_t block)
@@ -249,10 +259,7 @@ Entry_t ArchiveReader_t::GetEntry() const
 {
     zip_t* archive = Handle(archive_);
     const zip_uint64_t index = visited_ - 1;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    Check(zip_stat_index(archive, index, 0, &stat) == 0,
-          L"The entry's record in the archive's directory cannot be read", ErrorOf(archive));
+    const zip_stat_t stat = StatOf(archive, index);
     const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
     const char* strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
     Check(raw && strict, L"An entry's name cannot be read from the archive's directory", ErrorOf(archive));
@@ -287,10 +294,7 @@ void ArchiveReader_t::ReadCurrent(std::wstring_view password, const BlockSink_t&
 {
     zip_t* archive = Handle(archive_);
     const zip_uint64_t index = visited_ - 1;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    Check(zip_stat_index(archive, index, 0, &stat) == 0,
-          L"The entry's record in the archive's directory cannot be read", ErrorOf(archive));
+    const zip_stat_t stat = StatOf(archive, index);
     const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
     // The library keeps what it made for an entry of a method that it does not know, so such an entry is refused
     // before it is opened.
