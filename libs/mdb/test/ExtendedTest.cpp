@@ -54,10 +54,8 @@ struct Extended_t : mdb::testing::MemoryTile_t {
         return tile.features.size() - 1;
     }
 
-    std::uint32_t IdOf(std::size_t f) const
-    {
-        return std::uint32_t{written.placed[f].subdivision} << 16 | 0x8000u | written.placed[f].index;
-    }
+    /// Extended features have bit 15 of their index set.
+    std::uint32_t IdOf(std::size_t f) const { return MemoryTile_t::IdOf(f) | 0x8000u; }
 
     std::vector<std::pair<std::int32_t, std::int32_t>> Placed(std::size_t f) const
     {

@@ -1,5 +1,6 @@
 #include "mdb/Searches.h"
 
+#include "TileParts.h"
 #include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Srt.h"
 #include "tests/mapfixture/Tile.h"
@@ -20,7 +21,7 @@ double Units(int k)
     return k * 10 * 180.0 / (1 << 23);
 }
 
-struct Points_t {
+struct Points_t : mdb::testing::MemoryTile_t {
     /// Points north (or south, for negative steps) of the origin, in the walk's order.
     /// `poi` holds the points' POI information records, as far as they have them, under the section flags
     /// `poiFlags`.
@@ -39,23 +40,10 @@ struct Points_t {
                 f.poi = poi[i];
             tile.features.push_back(f);
         }
-        written = mapfixture::WriteTile(tile);
-        for (const auto& [name, bytes] : written.files)
-            database.Add(name, bytes);
-        status = MDB_open_map(&w, "12345678", nullptr, &database);
+        Open();
         reference = {0, mapfixture::ToSemicircles(Units(1))};
     }
 
-    std::uint32_t IdOf(std::size_t f) const
-    {
-        return std::uint32_t{written.placed[f].subdivision} << 16 | written.placed[f].index;
-    }
-
-    mapfixture::Tile_t tile;
-    mapfixture::Written_t written;
-    mpl::MemoryMapsDatabase_t database{false, 16};
-    MDB_work_area_tag_type w;
-    MDB_status_type status = MDB_error;
     scposn_type reference;
 };
 
@@ -233,7 +221,7 @@ TEST(NearestPoints, PointsAreSearchedByTheNamesOfTheirPOIRecords)
     named.name = "CAF";
     const scposn_type reference{0, mapfixture::ToSemicircles(Units(1))};
     ASSERT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 2, &named), MDB_ok);
-    EXPECT_EQ(rows[0].id, std::uint32_t{written.placed[1].subdivision} << 16 | written.placed[1].index);
+    EXPECT_EQ(rows[0].id, mdb::testing::ObjectId(written.placed[1]));
     EXPECT_EQ(rows[1].id, 0u);
     named.name = "TEA";
     EXPECT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 2, &named), MDB_not_found);

@@ -106,6 +106,17 @@ struct References_t {
         this->labels = labels;
     }
 
+    /// The extended point "LAKE", as the walk of the window's points finds it.
+    MDB_point_type FindLake()
+    {
+        MDB_point_type point, lake;
+        for (auto s = MDB_first_point_in_window(&w, &point, nullptr); s == MDB_ok;
+             s = MDB_next_point_in_window(&w, &point, nullptr))
+            if (point.type == 0x150)
+                lake = point;
+        return lake;
+    }
+
     bool swapped = false;
     mapfixture::Written_t written;
     std::unique_ptr<mpl::MemoryMapsDatabase_t> database;
@@ -150,11 +161,7 @@ TEST(References, FeatureLabelsInTheUsersLanguageComeFromTheLists)
     map.w.options = MDB_include_extended_lines;
     MDB_feature_type line;
     ASSERT_EQ(MDB_first_line(&map.w, &line, 0, nullptr), MDB_ok);
-    MDB_point_type point, lake;
-    for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
-         s = MDB_next_point_in_window(&map.w, &point, nullptr))
-        if (point.type == 0x150)
-            lake = point;
+    MDB_point_type lake = map.FindLake();
     ASSERT_EQ(lake.type, 0x150);
     const auto text = [&](void* feature, std::uint8_t kind, std::uint32_t flags) {
         char buffer[32] = {};
@@ -181,11 +188,7 @@ TEST(References, APointsNamesInOtherLanguagesMatchAndTheirLanguagePassesTheFilte
 {
     References_t map;
     MDB_reset_search_state(&map.w);
-    MDB_point_type point, lake;
-    for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
-         s = MDB_next_point_in_window(&map.w, &point, nullptr))
-        if (point.type == 0x150)
-            lake = point;
+    MDB_point_type lake = map.FindLake();
     ASSERT_EQ(lake.type, 0x150);
     ASSERT_NE(lake.languageList, MDB_none);
     EXPECT_EQ(lake.references[4], lake.languageList);

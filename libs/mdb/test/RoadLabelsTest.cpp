@@ -1,6 +1,7 @@
 #include "mdb/Labels.h"
 #include "mdb/Roads.h"
 
+#include "TileParts.h"
 #include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Srt.h"
 #include "tests/mapfixture/Tile.h"
@@ -21,7 +22,7 @@ constexpr std::uint32_t Rejected = 0, Elm = 1, Shield = 2;
 
 /// Road 0 has only route numbers that are not names, and goes on in road 1's record; road 1 is Elm Street with the
 /// route B7 eastward; road 2's first label is a shield. Each road is drawn by one line.
-struct RoadLabels_t {
+struct RoadLabels_t : mdb::testing::MemoryTile_t {
     explicit RoadLabels_t(bool packed)
     {
         tile.levels = {{24, 1, 1}, {18, 1, 1}};
@@ -46,13 +47,10 @@ struct RoadLabels_t {
             line.points = {{0.01 * road, -0.1}, {0.01 * road, 0.1}};
             tile.features.push_back(line);
         }
-        written = mapfixture::WriteTile(tile);
-        for (const auto& [name, bytes] : written.files)
-            database.Add(name, bytes);
         mapfixture::Srt_t srt;
         srt.first.emplace_back();
         database.Add("LATIN.SRT", mapfixture::WriteSrt(srt));
-        status = MDB_open_map(&w, "12345678", "LATIN", &database);
+        Open("LATIN");
     }
 
     std::string Text(std::uint32_t label)
@@ -77,17 +75,6 @@ struct RoadLabels_t {
                   MDB_ok);
         return text;
     }
-
-    std::uint32_t IdOf(std::size_t feature) const
-    {
-        return std::uint32_t{written.placed[feature].subdivision} << 16 | written.placed[feature].index;
-    }
-
-    mapfixture::Tile_t tile;
-    mapfixture::Written_t written;
-    mpl::MemoryMapsDatabase_t database{false, 16};
-    MDB_work_area_tag_type w;
-    MDB_status_type status = MDB_error;
 };
 
 using Choice_t = std::pair<std::string, std::uint32_t>;

@@ -62,11 +62,6 @@ struct Roads_t : mdb::testing::MemoryTile_t {
         return tile.features.size() - 1;
     }
 
-    std::uint32_t IdOf(std::size_t feature) const
-    {
-        return std::uint32_t{written.placed[feature].subdivision} << 16 | written.placed[feature].index;
-    }
-
     scposn_type At(double latitude, double longitude) const
     {
         return {mapfixture::ToSemicircles(latitude), mapfixture::ToSemicircles(longitude)};

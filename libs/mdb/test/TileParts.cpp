@@ -6,12 +6,12 @@
 
 namespace mdb::testing {
 
-MDB_status_type MemoryTile_t::Open()
+MDB_status_type MemoryTile_t::Open(const char* sort)
 {
     written = mapfixture::WriteTile(tile);
     for (const auto& [name, bytes] : written.files)
         database.Add(name, bytes);
-    status = MDB_open_map(&w, "12345678", nullptr, &database);
+    status = MDB_open_map(&w, "12345678", sort, &database);
     return status;
 }
 

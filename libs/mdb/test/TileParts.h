@@ -12,10 +12,20 @@
 // Parts of the fixture tiles that several tests of the engine build alike.
 namespace mdb::testing {
 
+/// The object id that the readers give a feature where the writer placed it: its subdivision and index. Extended
+/// features have bit 15 set besides.
+inline std::uint32_t ObjectId(const mapfixture::Placed_t& placed)
+{
+    return std::uint32_t{placed.subdivision} << 16 | placed.index;
+}
+
 /// The map of one fixture tile, in memory: what most fixtures of the engine's tests hold.
 struct MemoryTile_t {
-    /// Writes the tile and opens it as map "12345678"; the status is kept in `status` too.
-    MDB_status_type Open();
+    /// Writes the tile and opens it as map "12345678", with the sort description of that name if one is given; the
+    /// status is kept in `status` too.
+    MDB_status_type Open(const char* sort = nullptr);
+
+    std::uint32_t IdOf(std::size_t feature) const { return ObjectId(written.placed[feature]); }
 
     mapfixture::Tile_t tile;
     mapfixture::Written_t written;

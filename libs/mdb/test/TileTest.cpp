@@ -28,6 +28,7 @@ using mapfixture::Degrees_t;
 using mapfixture::Feature_t;
 using mapfixture::Kind_t;
 using mdb::testing::AddFeature;
+using mdb::testing::ObjectId;
 
 /// A tile with something of everything that the walks meet.
 mapfixture::Tile_t SampleTile()
@@ -210,7 +211,7 @@ TEST(TileLabels, FeaturesComeWithTheirLabelsInEitherCoding)
                 for (const unsigned char c : tile.features[i].label)
                     text.push_back(c);
                 const std::uint32_t extended = tile.features[i].kind == Kind_t::ExtendedPoint ? 0x8000 : 0;
-                expected[std::uint32_t{placed.subdivision} << 16 | extended | placed.index] = text;
+                expected[ObjectId(placed) | extended] = text;
             }
         EXPECT_EQ(labels, expected) << "coding " << int{coding};
     }
@@ -223,13 +224,13 @@ TEST(TileLabels, EmptyLabelsMayTakeTheTypeName)
     Opened_t opened{written};
     auto& w = opened.workArea;
     MDB_point_type point;
-    point.id = std::uint32_t{written.placed[3].subdivision} << 16 | written.placed[3].index;
+    point.id = ObjectId(written.placed[3]);
     EXPECT_EQ(Label(w, &point, MDB_point_label), u"");
     point = {};
-    point.id = std::uint32_t{written.placed[3].subdivision} << 16 | written.placed[3].index;
+    point.id = ObjectId(written.placed[3]);
     EXPECT_EQ(Label(w, &point, MDB_point_label, MDB_label_type_name), u"Lodging");
     point = {};
-    point.id = std::uint32_t{written.placed[0].subdivision} << 16 | written.placed[0].index;
+    point.id = ObjectId(written.placed[0]);
     EXPECT_EQ(Label(w, &point, MDB_point_label, MDB_label_capitalize), u"Westwick");
 }
 
@@ -278,9 +279,7 @@ TEST(TileWindow, AWindowAcross180DegreesAndATypeFilterGiveTheirSubsets)
     lake.points = {{-0.18, -179.9}, {-0.12, -179.9}, {-0.12, -179.82}};
     tile.features.push_back(lake);
     const auto written = mapfixture::WriteTile(tile);
-    const auto id = [&](std::size_t i, std::uint32_t kind = 0) {
-        return kind | std::uint32_t{written.placed[i].subdivision} << 16 | written.placed[i].index;
-    };
+    const auto id = [&](std::size_t i, std::uint32_t kind = 0) { return kind | ObjectId(written.placed[i]); };
     Opened_t opened{written, true, 7};
     ASSERT_EQ(opened.status, MDB_ok);
     auto& w = opened.workArea;

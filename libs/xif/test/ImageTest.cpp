@@ -59,55 +59,38 @@ TEST(PhotoPosition, DegreesMinutesAndSecondsBecomeSemicircles)
     EXPECT_EQ(north->GetLatitude(), 578627538);
     EXPECT_EQ(north->GetLongitude(), 134337032);
 
-    Tags_t south;
-    south.latitudeRef = "S";
-    south.longitudeRef = "W";
-    const auto southWest = PositionOf(south);
+    const auto southWest = PositionOf({.latitudeRef = "S", .longitudeRef = "W"});
     ASSERT_TRUE(southWest);
     EXPECT_EQ(southWest->GetLatitude(), -578627538);
     EXPECT_EQ(southWest->GetLongitude(), -134337032);
 
-    Tags_t dateLine;
-    dateLine.longitude = "180/1 0/1 0/1";
+    const Tags_t dateLine{.longitude = "180/1 0/1 0/1"};
     EXPECT_EQ(PositionOf(dateLine)->GetLongitude(), -2147483647 - 1) << "180 east is 180 west";
 }
 
 TEST(PhotoPosition, TagsWithoutTheGpsVersionGiveNoPosition)
 {
-    Tags_t unversioned;
-    unversioned.version.clear();
-    EXPECT_FALSE(PositionOf(unversioned));
+    EXPECT_FALSE(PositionOf({.version = ""}));
     EXPECT_FALSE(Image_t{MakePhoto({}).wstring()}.GetPosition()) << "a photo without Exif data";
 }
 
 TEST(PhotoPosition, BadTagsAndFilesRaiseTheModulesErrors)
 {
-    Tags_t shortVersion;
-    shortVersion.version = "2 2 0";
-    Tags_t twoParts;
-    twoParts.latitude = "48/1 30/1";
-    Tags_t twoPartLongitude;
-    twoPartLongitude.longitude = "11/1 15/1";
-    Tags_t pole;
-    pole.latitude = "91/1 0/1 0/1";
-    // Damaged parts and letters, which would put the photo elsewhere (at 0, 0, or a wrapped minute away).
-    Tags_t noSeconds;
-    noSeconds.latitude = "48/1 30/1 0/0";
-    Tags_t noDegrees;
-    noDegrees.latitude = "0/0 0/0 0/0";
-    noDegrees.longitude = "0/0 0/0 0/0";
-    Tags_t wrappedMinutes;
-    wrappedMinutes.latitude = "0/1 4294967295/1 0/1";
-    Tags_t wrappedLongitude;
-    wrappedLongitude.longitude = "0/1 4294967295/1 0/1";
-    Tags_t lowerCase;
-    lowerCase.latitudeRef = "n";
-    Tags_t otherLetter;
-    otherLetter.longitudeRef = "N";
-    Tags_t noLetter;
-    noLetter.latitudeRef = "";
-    for (const Tags_t& tags : {shortVersion, twoParts, twoPartLongitude, pole, noSeconds, noDegrees, wrappedMinutes,
-                               wrappedLongitude, lowerCase, otherLetter, noLetter}) {
+    const Tags_t bad[] = {
+        {.version = "2 2 0"},
+        {.latitude = "48/1 30/1"},
+        {.longitude = "11/1 15/1"},
+        {.latitude = "91/1 0/1 0/1"},
+        // Damaged parts and letters, which would put the photo elsewhere (at 0, 0, or a wrapped minute away).
+        {.latitude = "48/1 30/1 0/0"},
+        {.latitude = "0/0 0/0 0/0", .longitude = "0/0 0/0 0/0"},
+        {.latitude = "0/1 4294967295/1 0/1"},
+        {.longitude = "0/1 4294967295/1 0/1"},
+        {.latitudeRef = "n"},
+        {.longitudeRef = "N"},
+        {.latitudeRef = ""},
+    };
+    for (const Tags_t& tags : bad) {
         const auto photo = MakePhoto(tags);
         try {
             const Image_t image{photo.wstring()};

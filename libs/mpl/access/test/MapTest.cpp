@@ -8,6 +8,8 @@
 #include "tests/mapfixture/Tile.h"
 #include "win/Path.h"
 
+#include <fmt/format.h>
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -224,15 +226,22 @@ Map_t OpenWithOnePoint(mapfixture::Tile_t tile, const char* label)
     return Map_t(1, OpenFolderDatabase(win::FromSystemPath(folder.string())), tile.name);
 }
 
-TEST(MapLabels, ALabelPastTheBasicPlaneComesWhole)
+/// That map, of a tile of the id and code page given, searched at its finest level within 5 km of (0, 0).
+Map_t SearchOnePoint(std::uint32_t mapId, std::uint16_t codePage, const char* label)
 {
     mapfixture::Tile_t tile;
-    tile.name = "00004712";
-    tile.mapId = 4712;
-    tile.codePage = 65001;
-    Map_t map = OpenWithOnePoint(tile, "CAF\xC3\x89 \xF0\x9F\x9A\xB4");
+    tile.name = fmt::format("{:08}", mapId);
+    tile.mapId = mapId;
+    tile.codePage = codePage;
+    Map_t map = OpenWithOnePoint(tile, label);
     map.SelectLevelByBits(24);
     map.SetSearchCircle(At(0, 0), 5000);
+    return map;
+}
+
+TEST(MapLabels, ALabelPastTheBasicPlaneComesWhole)
+{
+    Map_t map = SearchOnePoint(4712, 65001, "CAF\xC3\x89 \xF0\x9F\x9A\xB4");
     std::vector<Nearest_t> slots(2);
     ASSERT_TRUE(map.FindNearestPoints(At(0, 0), slots));
     EXPECT_EQ(map.GetPointLabel(map.GetPoint(slots[0].id), 0), L"CAF\u00C9 \U0001F6B4");
@@ -243,12 +252,7 @@ TEST(MapLabels, ANameIsSearchedInTheMapsCodePageWhateverTheLocale)
     // The process's locale knows no letters beyond ASCII; the map's code page does.
     const std::string locale = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "C");
-    mapfixture::Tile_t western;
-    western.name = "00004713";
-    western.mapId = 4713;
-    Map_t cafe = OpenWithOnePoint(western, "CAF\xC9 \xC9VORA");
-    cafe.SelectLevelByBits(24);
-    cafe.SetSearchCircle(At(0, 0), 5000);
+    Map_t cafe = SearchOnePoint(4713, 1252, "CAF\xC9 \xC9VORA");
     std::vector<Nearest_t> slots(2);
     EXPECT_TRUE(cafe.FindNearestPoints(At(0, 0), slots, L"Caf\u00E9"));
     EXPECT_TRUE(cafe.FindNearestPoints(At(0, 0), slots, L"\u00E9vora")) << "anywhere in the name";
@@ -256,13 +260,7 @@ TEST(MapLabels, ANameIsSearchedInTheMapsCodePageWhateverTheLocale)
 
     // In a double-byte code page the trail byte of katakana DI (0x83 0x61) is no letter a to upper-case: the
     // name is not katakana A (0x83 0x41).
-    mapfixture::Tile_t japanese;
-    japanese.name = "00004714";
-    japanese.mapId = 4714;
-    japanese.codePage = 932;
-    Map_t di = OpenWithOnePoint(japanese, "\x83\x61");
-    di.SelectLevelByBits(24);
-    di.SetSearchCircle(At(0, 0), 5000);
+    Map_t di = SearchOnePoint(4714, 932, "\x83\x61");
     EXPECT_TRUE(di.FindNearestPoints(At(0, 0), slots, L"\u30C2"));
     EXPECT_FALSE(di.FindNearestPoints(At(0, 0), slots, L"\u30A2"));
     std::setlocale(LC_ALL, locale.c_str());
