@@ -15,8 +15,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <iterator>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace fdb {
@@ -72,6 +74,19 @@ void AddActivity(FileBuilder_t& file, fit::ActivityType_t type)
 History_t Read(const FileBuilder_t& file)
 {
     return History_t{fit::MessageParser_t{file.Build()}, 0, L"Unit", win::DebugServer_t::Instance()};
+}
+
+/// A run of `seconds` whose laps each start where given (seconds into the run) and last the milliseconds given,
+/// with a record each second from its start to its end.
+FileBuilder_t TimedLaps(std::uint32_t seconds, std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> laps)
+{
+    FileBuilder_t file;
+    AddSession(file, 0, seconds * 1000, fit::Sport_t::Running);
+    std::uint16_t index = 0;
+    for (const auto& [start, milliseconds] : laps)
+        AddLap(file, milliseconds, index++, {{fit::testing::lap::StartTime, Start + start}});
+    AddRecords(file, 0, seconds);
+    return file;
 }
 
 std::vector<std::int32_t> NumbersOf(const Laps_t& laps)
@@ -143,14 +158,7 @@ TEST(HistoryFromFit, KeepsEveryRecordOfASessionWhoseLapsStartASecondAfterTheLast
 {
     // Each lap starts with a record of its own, one second after the end of the one before: the laps' elapsed
     // times add up to two seconds less than the session's.
-    FileBuilder_t file;
-    AddSession(file, 0, 60'000, fit::Sport_t::Running);
-    AddLap(file, 19'000, 0, {{fit::testing::lap::StartTime, Start}});
-    AddLap(file, 19'000, 1, {{fit::testing::lap::StartTime, Start + 20}});
-    AddLap(file, 20'000, 2, {{fit::testing::lap::StartTime, Start + 40}});
-    AddRecords(file, 0, 60);
-
-    const Laps_t laps = Read(file).GetRunLaps(At(0));
+    const Laps_t laps = Read(TimedLaps(60, {{0, 19'000}, {20, 19'000}, {40, 20'000}})).GetRunLaps(At(0));
     ASSERT_EQ(laps.size(), 3U);
     std::set<glo::Time_t> stored;
     for (const Lap_t& lap : laps) {
@@ -163,14 +171,7 @@ TEST(HistoryFromFit, KeepsEveryRecordOfASessionWhoseLapsStartASecondAfterTheLast
 
 TEST(HistoryFromFit, ALapAfterAGapKeepsItsOwnStartEndAndDuration)
 {
-    FileBuilder_t file;
-    AddSession(file, 0, 3'600'000, fit::Sport_t::Running);
-    AddLap(file, 1'200'000, 0, {{fit::testing::lap::StartTime, Start}});
-    AddLap(file, 1'199'000, 1, {{fit::testing::lap::StartTime, Start + 1201}});
-    AddLap(file, 1'199'000, 2, {{fit::testing::lap::StartTime, Start + 2401}});
-    AddRecords(file, 0, 3600);
-
-    const History_t history = Read(file);
+    const History_t history = Read(TimedLaps(3600, {{0, 1'200'000}, {1201, 1'199'000}, {2401, 1'199'000}}));
     std::vector<std::vector<std::uint32_t>> found;
     for (const Lap_t& lap : history.GetRunLaps(At(0))) {
         const auto second = [](glo::Time_t time) { return static_cast<std::uint32_t>((time - At(0)).GetSeconds()); };

@@ -63,6 +63,69 @@ TileDisplayLayer_t& TilesOf(Display_t& display)
     throw std::logic_error{"no tile layer"};
 }
 
+/// Runs the message loop until `done` holds, for 20 seconds at the most.
+template <class Done_t>
+void PumpUntil(const Done_t& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        thr::PumpMessagesUntil(std::min(deadline, std::chrono::steady_clock::now() + 20ms));
+}
+
+void WaitForTiles(Assembler_t& assembler)
+{
+    PumpUntil([&] { return assembler.GetProgress() >= 100 && !assembler.GetManager().GetHeldTiles().empty(); });
+}
+
+/// A map of one lake between its southern and northern latitudes and its western and eastern longitudes.
+std::shared_ptr<testing::GeneratedMap_t> LakeMap(double south, double west, double north, double east)
+{
+    auto map = std::make_shared<testing::GeneratedMap_t>();
+    map->AddArea({0x3C, 0, 0, {At(south, west), At(south, east), At(north, east), At(north, west)}});
+    return map;
+}
+
+/// A source of that map alone, as the product's.
+std::shared_ptr<testing::GeneratedSource_t> SourceOf(std::shared_ptr<const testing::GeneratedMap_t> map)
+{
+    auto source = std::make_shared<testing::GeneratedSource_t>();
+    source->Add(Product, std::move(map));
+    return source;
+}
+
+/// The product installed with its maps from a source, and a display of the size given; at the end the display goes,
+/// with the source, and the tile workers stop.
+struct ProductView_t {
+    ProductView_t(std::shared_ptr<const MapSourceIntf_t> source, const gdi::RectF& screen)
+    {
+        InstallProduct();
+        SetMapSource(std::move(source));
+        collection.AddDisplay(display);
+        display.Initialise(screen);
+    }
+    ~ProductView_t()
+    {
+        collection.RemoveDisplay(display);
+        SetMapSource(nullptr);
+        TileQueueManager_t::Instance().Shutdown();
+    }
+    ProductView_t(const ProductView_t&) = delete;
+    ProductView_t& operator=(const ProductView_t&) = delete;
+
+    /// Shows the product at a zoom step over a centre, the view in the reference latitude given, if any.
+    void Show(int step, const geo::Position_t& centre, glo::Optional_t<double> referenceLatitude = {})
+    {
+        collection.GetScale().SetScaleIndex(step);
+        collection.SetProduct(Product, View_t{collection.GetScale().GetProjector().GetScale(), centre, 0},
+                              referenceLatitude);
+    }
+
+    DisplayCollection_t collection;
+    Display_t display{collection, [](const gdi::SizeF& size) {
+                          return glo::MakeAuto<gdi::Layer_t>(size, gdi::LayerKind_t::Software);
+                      }};
+};
+
 /// An overlay over a box that draws nothing.
 class BoxOverlay_t final : public OverlayIntf_t {
 public:
@@ -129,9 +192,7 @@ void CheckOverlayChanges(DisplayCollection_t& collection)
     TileManager_t manager{listener, collection.GetProductSelection(), collection.GetScale(),
                           TileLayerFactory_t::Instance()};
     manager.OnProductSelectionChanged();
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (manager.GetProgress() < 100 && std::chrono::steady_clock::now() < deadline)
-        thr::PumpMessagesUntil(std::min(deadline, std::chrono::steady_clock::now() + 20ms));
+    PumpUntil([&] { return manager.GetProgress() >= 100; });
     const auto& held = manager.GetHeldTiles();
     ASSERT_FALSE(held.empty());
     const auto memory = TileFactory_t::Instance().GetMemoryCount();
@@ -155,31 +216,14 @@ void CheckOverlayChanges(DisplayCollection_t& collection)
 }
 
 /// The product with a map of one lake, shown on a display of the screen's size at zoom step 12 over the lake.
-struct LakeView_t {
-    LakeView_t()
+struct LakeView_t : ProductView_t {
+    explicit LakeView_t(std::shared_ptr<testing::GeneratedMap_t> lake = LakeMap(46, 7, 48, 9))
+        : ProductView_t{SourceOf(lake), Screen}, map(std::move(lake))
     {
-        InstallProduct();
-        map->AddArea({0x3C, 0, 0, {At(46, 7), At(46, 9), At(48, 9), At(48, 7)}});
-        source->Add(Product, map);
-        SetMapSource(source);
-        collection.AddDisplay(display);
-        display.Initialise(Screen);
-        collection.GetScale().SetScaleIndex(12);
-        collection.SetProduct(Product, View_t{collection.GetScale().GetProjector().GetScale(), At(47, 8), 0});
-    }
-    ~LakeView_t()
-    {
-        collection.RemoveDisplay(display);
-        SetMapSource(nullptr);
-        TileQueueManager_t::Instance().Shutdown();
+        Show(12, At(47, 8));
     }
 
-    std::shared_ptr<testing::GeneratedSource_t> source = std::make_shared<testing::GeneratedSource_t>();
-    std::shared_ptr<testing::GeneratedMap_t> map = std::make_shared<testing::GeneratedMap_t>();
-    DisplayCollection_t collection;
-    Display_t display{collection, [](const gdi::SizeF& size) {
-                          return glo::MakeAuto<gdi::Layer_t>(size, gdi::LayerKind_t::Software);
-                      }};
+    std::shared_ptr<testing::GeneratedMap_t> map;
 };
 
 void ShowTheLakeAndThenNoMap()
@@ -191,9 +235,7 @@ void ShowTheLakeAndThenNoMap()
     EXPECT_EQ(CentrePixel(display), NoMapBackground.argb) << "the first drawing only asks for the tiles";
 
     auto& assembler = TilesOf(display).GetAssembler();
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (assembler.GetProgress() < 100 && std::chrono::steady_clock::now() < deadline)
-        thr::PumpMessagesUntil(std::min(deadline, std::chrono::steady_clock::now() + 20ms));
+    PumpUntil([&] { return assembler.GetProgress() >= 100; });
     ASSERT_EQ(assembler.GetProgress(), 100u);
     EXPECT_GT(assembler.GetManager().GetHeldTiles().size(), 0u);
     EXPECT_EQ(CentrePixel(display), Lake);
@@ -212,10 +254,7 @@ void ShowTheLakeAndThenNoMap()
     OverlayManager_t::Instance().AddZjxOverlay(red,
                                                glo::MakeSmart<RedOverlay_t>(geo::Box_t{At(47.3, 8.7), At(46.7, 7.3)}));
     TileFactory_t::Instance().Flush();
-    const auto drawn = std::chrono::steady_clock::now() + 20s;
-    while ((CentrePixel(display) != 0xFFFF0000u || assembler.GetProgress() < 100) &&
-           std::chrono::steady_clock::now() < drawn)
-        thr::PumpMessagesUntil(std::min(drawn, std::chrono::steady_clock::now() + 20ms));
+    PumpUntil([&] { return CentrePixel(display) == 0xFFFF0000u && assembler.GetProgress() >= 100; });
     EXPECT_EQ(CentrePixel(display), 0xFFFF0000u);
     OverlayManager_t::Instance().RemoveZjxOverlay(red);
     EXPECT_EQ(CentrePixel(display), Lake);
@@ -239,10 +278,7 @@ void ShowTheLakeAndThenNoMap()
     map->AddLabel(2, L"SMALL POND");
     TileFactory_t::Instance().Flush();
     CentrePixel(display);
-    const auto again = std::chrono::steady_clock::now() + 20s;
-    while ((assembler.GetProgress() < 100 || assembler.GetManager().GetHeldTiles().empty()) &&
-           std::chrono::steady_clock::now() < again)
-        thr::PumpMessagesUntil(std::min(again, std::chrono::steady_clock::now() + 20ms));
+    WaitForTiles(assembler);
     std::size_t proposed = 0;
     for (const auto& [descriptor, tile] : assembler.GetManager().GetHeldTiles())
         proposed += tile->GetLabeler().GetCount();
@@ -302,35 +338,15 @@ bool AllCompose(Assembler_t& assembler, bool compose)
            std::ranges::all_of(held, [&](const auto& entry) { return entry.first.compose == compose; });
 }
 
-void WaitForTiles(Assembler_t& assembler)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while ((assembler.GetProgress() < 100 || assembler.GetManager().GetHeldTiles().empty()) &&
-           std::chrono::steady_clock::now() < deadline)
-        thr::PumpMessagesUntil(std::min(deadline, std::chrono::steady_clock::now() + 20ms));
-}
-
 TEST(TileDisplayTest, AWorldNarrowerThanTheScreenIsDrawnOnceInTheMiddle)
 {
     support::InFreshProcess([] {
-        InstallProduct();
-        auto source = std::make_shared<testing::GeneratedSource_t>();
-        auto map = std::make_shared<testing::GeneratedMap_t>();
-        map->AddArea({0x3C, 0, 0, {At(-30, -40), At(-30, 40), At(30, 40), At(30, -40)}});
-        source->Add(Product, map);
-        SetMapSource(source);
-
         constexpr gdi::RectF wide{0, 0, 1800, 300};
-        DisplayCollection_t collection;
-        Display_t display{collection, [](const gdi::SizeF& size) {
-                              return glo::MakeAuto<gdi::Layer_t>(size, gdi::LayerKind_t::Software);
-                          }};
-        collection.AddDisplay(display);
-        display.Initialise(wide);
-        collection.GetScale().SetScaleIndex(0);
+        ProductView_t view{SourceOf(LakeMap(-30, -40, 30, 40)), wide};
         // As the map window does, the view takes the product's reference latitude, which its tiles are drawn with.
-        collection.SetProduct(Product, View_t{collection.GetScale().GetProjector().GetScale(), At(0, 0), 0},
-                              GetProductReferenceLatitude(tdb::ProductDir_t::Instance().GetProduct(Product)));
+        view.Show(0, At(0, 0), GetProductReferenceLatitude(tdb::ProductDir_t::Instance().GetProduct(Product)));
+        auto& collection = view.collection;
+        auto& display = view.display;
         gdi::Layer_t target{{wide.width, wide.height}, gdi::LayerKind_t::Software};
         display.Draw(target.GetRenderer());
         WaitForTiles(TilesOf(display).GetAssembler());
@@ -355,30 +371,18 @@ TEST(TileDisplayTest, AWorldNarrowerThanTheScreenIsDrawnOnceInTheMiddle)
         const auto west = 900 - wider / 2;
         EXPECT_EQ(pixels.PixelAt(static_cast<int>(west + wider * 0.25F), 150), Lake) << "0 degrees, wrapped in";
         EXPECT_NE(pixels.PixelAt(static_cast<int>(west + wider * 0.75F), 150), Lake) << "180 degrees";
-        collection.RemoveDisplay(display);
-        SetMapSource(nullptr);
-        TileQueueManager_t::Instance().Shutdown();
     });
 }
 
 TEST(TileDisplayTest, DetailMapsAreComposedOnlyWhenTheSettingAndTheViewAskForThem)
 {
     support::InFreshProcess([] {
-        InstallProduct();
         auto source = std::make_shared<CheckedSource_t>();
-        auto map = std::make_shared<testing::GeneratedMap_t>();
-        map->AddArea({0x3C, 0, 0, {At(46, 7), At(46, 9), At(48, 9), At(48, 7)}});
-        source->maps.Add(Product, map);
-        SetMapSource(source);
-
-        DisplayCollection_t collection;
-        Display_t display{collection, [](const gdi::SizeF& size) {
-                              return glo::MakeAuto<gdi::Layer_t>(size, gdi::LayerKind_t::Software);
-                          }};
-        collection.AddDisplay(display);
-        display.Initialise(Screen);
-        collection.GetScale().SetScaleIndex(12);
-        collection.SetProduct(Product, View_t{collection.GetScale().GetProjector().GetScale(), At(47, 8), 0});
+        source->maps.Add(Product, LakeMap(46, 7, 48, 9));
+        ProductView_t view{source, Screen};
+        view.Show(12, At(47, 8));
+        auto& collection = view.collection;
+        auto& display = view.display;
         CentrePixel(display);
         auto& assembler = TilesOf(display).GetAssembler();
         WaitForTiles(assembler);
@@ -402,10 +406,6 @@ TEST(TileDisplayTest, DetailMapsAreComposedOnlyWhenTheSettingAndTheViewAskForThe
         WaitForTiles(assembler);
         EXPECT_TRUE(AllCompose(assembler, false));
         EXPECT_EQ(CentrePixel(display), Lake);
-
-        collection.RemoveDisplay(display);
-        SetMapSource(nullptr);
-        TileQueueManager_t::Instance().Shutdown();
     });
 }
 
@@ -453,23 +453,12 @@ private:
 TEST(TileDisplayTest, ATurnedViewDrawsThePictureTurnedAboutItsNorthWestCorner)
 {
     support::InFreshProcess([] {
-        InstallProduct();
-        auto source = std::make_shared<testing::GeneratedSource_t>();
-        auto map = std::make_shared<testing::GeneratedMap_t>();
-        // A lake over the view's western half.
-        map->AddArea({0x3C, 0, 0, {At(46, 6), At(46, 8), At(48, 8), At(48, 6)}});
-        source->Add(Product, map);
-        SetMapSource(source);
-
         constexpr gdi::RectF tall{0, 0, 1200, 800};
-        DisplayCollection_t collection;
-        Display_t display{collection, [](const gdi::SizeF& size) {
-                              return glo::MakeAuto<gdi::Layer_t>(size, gdi::LayerKind_t::Software);
-                          }};
-        collection.AddDisplay(display);
-        display.Initialise(tall);
-        collection.GetScale().SetScaleIndex(12);
-        collection.SetProduct(Product, View_t{collection.GetScale().GetProjector().GetScale(), At(47, 8), 0});
+        // A lake over the view's western half.
+        ProductView_t shown{SourceOf(LakeMap(46, 6, 48, 8)), tall};
+        shown.Show(12, At(47, 8));
+        auto& collection = shown.collection;
+        auto& display = shown.display;
         gdi::Layer_t upright{{tall.width, tall.height}, gdi::LayerKind_t::Software};
         display.Draw(upright.GetRenderer());
         auto& assembler = TilesOf(display).GetAssembler();
@@ -504,9 +493,6 @@ TEST(TileDisplayTest, ATurnedViewDrawsThePictureTurnedAboutItsNorthWestCorner)
             }
         EXPECT_GT(compared, 100);
         EXPECT_GT(moved, 10) << "the shore lies elsewhere in the turned picture";
-        collection.RemoveDisplay(display);
-        SetMapSource(nullptr);
-        TileQueueManager_t::Instance().Shutdown();
     });
 }
 
