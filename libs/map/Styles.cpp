@@ -18,18 +18,25 @@
 #include <cmath>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace map {
 
 namespace {
 
-// Pictures: pen patterns 26438 to 26475, area textures 26420 to 26435 and 26476 to 26495, topmarks 26350 to
-// 26414, made by scripts/make_map_images.py.
-constexpr std::uint32_t FirstPattern = 26438, LastPattern = 26475;
-constexpr std::uint32_t FirstTexture = 26420, LastTexture = 26435;
-constexpr std::uint32_t FirstTexture2 = 26476, LastTexture2 = 26495;
-constexpr std::uint32_t FirstTopmark = 26350, LastTopmark = 26414;
+/// A run of the pictures' resource numbers and the folder that holds them.
+struct PictureRun_t {
+    std::uint32_t first;
+    std::uint32_t last;
+    const char* folder;
+};
+
+// The pictures, made by scripts/make_map_images.py: pen patterns, area textures in two runs, topmarks.
+constexpr PictureRun_t PictureRuns[] = {
+    {26438, 26475, "patterns"},
+    {26420, 26435, "textures"},
+    {26476, 26495, "textures"},
+    {26350, 26414, "topmarks"},
+};
 
 enum class Dash_t { Solid = 0, Dashed = 1, Dotted = 2, DashDot = 3 };
 
@@ -322,32 +329,24 @@ constexpr std::array<KindFont_t, 16> KindFonts{{
     {75, true, true},
 }};
 
-std::string ResourcePath(std::uint32_t number)
+/// A picture that the tables name: every one of them is there.
+const gdi::DibSection_t& Picture(std::uint32_t number)
 {
-    const char* folder = number >= FirstPattern && number <= LastPattern   ? "patterns"
-                         : number >= FirstTopmark && number <= LastTopmark ? "topmarks"
-                                                                           : "textures";
-    return std::string{"mappics/"} + folder + "/" + std::to_string(number) + ".png";
+    const auto* picture = MapImages_t::Instance().Find(number);
+    glo::Assert(picture != nullptr);
+    return *picture;
 }
 
 } // namespace
 
 MapImages_t::MapImages_t()
 {
-    std::vector<std::uint32_t> numbers;
-    for (auto n = FirstPattern; n <= LastPattern; ++n)
-        numbers.push_back(n);
-    for (auto n = FirstTexture; n <= LastTexture; ++n)
-        numbers.push_back(n);
-    for (auto n = FirstTexture2; n <= LastTexture2; ++n)
-        numbers.push_back(n);
-    for (auto n = FirstTopmark; n <= LastTopmark; ++n)
-        numbers.push_back(n);
-    for (auto number : numbers) {
-        const auto path = ResourcePath(number);
-        auto image = gdi::LoadImageResource(win::Resource_t{"PNG", number, path});
-        images_.emplace(number, std::move(*image));
-    }
+    for (const auto& run : PictureRuns)
+        for (auto number = run.first; number <= run.last; ++number) {
+            const auto path = std::string{"mappics/"} + run.folder + "/" + std::to_string(number) + ".png";
+            auto image = gdi::LoadImageResource(win::Resource_t{"PNG", number, path});
+            images_.emplace(number, std::move(*image));
+        }
 }
 
 const MapImages_t& MapImages_t::Instance()
@@ -408,9 +407,7 @@ const glo::SmartPtr_t<gdi::PenDescriptor_t>& PenCache_t::GetPen(int style)
     const auto& description = PenStyles[static_cast<std::size_t>(style)];
     glo::SmartPtr_t<gdi::PenDescriptor_t> pen;
     if (description.image != 0) {
-        const auto* picture = MapImages_t::Instance().Find(description.image);
-        glo::Assert(picture != nullptr);
-        gdi::DibSection_t coloured = *picture;
+        gdi::DibSection_t coloured = Picture(description.image);
         coloured.ReplaceColor(gdi::Black, gdi::Color{description.argb});
         pen = new gdi::PenDescriptor_t{coloured};
     } else {
@@ -478,9 +475,7 @@ const glo::SmartPtr_t<gdi::BrushDescriptor_t>& BrushCache_t::GetBrush(int style)
     const auto& description = BrushStyles[static_cast<std::size_t>(style)];
     glo::SmartPtr_t<gdi::BrushDescriptor_t> brush;
     if (description.image != 0) {
-        const auto* picture = MapImages_t::Instance().Find(description.image);
-        glo::Assert(picture != nullptr);
-        brush = new gdi::BrushDescriptor_t{glo::MakeAuto<gdi::DibSection_t>(*picture)};
+        brush = new gdi::BrushDescriptor_t{glo::MakeAuto<gdi::DibSection_t>(Picture(description.image))};
     } else {
         brush = new gdi::BrushDescriptor_t{gdi::Color{description.argb}};
     }
@@ -501,12 +496,8 @@ BrushCache_t::AddCustomBrush(const CustomKey_t& key, glo::SmartPtr_t<gdi::BrushD
 
 TopmarkCache_t::TopmarkCache_t()
 {
-    const auto& images = MapImages_t::Instance();
-    for (const auto& [code, resource] : TopmarkCodes) {
-        const auto* picture = images.Find(resource);
-        glo::Assert(picture != nullptr);
-        images_.emplace(code, picture);
-    }
+    for (const auto& [code, resource] : TopmarkCodes)
+        images_.emplace(code, &Picture(resource));
 }
 
 const TopmarkCache_t& TopmarkCache_t::Instance()
