@@ -1,6 +1,7 @@
 #include "fdx/transfer/ProgressAdapter.h"
 
 #include "glo/Exception.h"
+#include "zdx/testing/ProgressDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,35 +12,7 @@
 namespace fdx {
 namespace {
 
-/// Keeps what the adapter did to the dialog.
-struct Dialog_t : tui::ProgressDlgIntf_t {
-    void SetControlText(std::string_view control, const std::wstring& text) override
-    {
-        texts[std::string{control}] = text;
-    }
-    void ShowControl(std::string_view control, bool shown) override { visible[std::string{control}] = shown; }
-    void SetPosition(int position) override { positions.push_back(position); }
-    void SetTitle(const std::wstring& text) override { title = text; }
-    void ShowDialog() override {}
-    void HideDialog() override {}
-    void ShowProgressBar() override { bar = true; }
-    void HideProgressBar() override { bar = false; }
-    void StartIndefinite() override {}
-    void StopIndefinite() override {}
-    void DisableCancel() override {}
-    void EnableCancel() override {}
-    void HideCancel() override {}
-    void ShowCancel() override {}
-    void ShowFinished() override { finished = true; }
-    void End() override {}
-
-    std::map<std::string, std::wstring> texts;
-    std::map<std::string, bool> visible;
-    std::vector<int> positions;
-    std::wstring title;
-    bool bar = false;
-    bool finished = false;
-};
+using Dialog_t = zdx::testing::RecordingProgressDlg_t;
 
 TEST(FTXProgressAdapter, DrawsTheBarAtMostOnceAnIntervalBelow100Percent)
 {

@@ -1,6 +1,7 @@
 #include "zdx/progress/ProgressAdapter.h"
 
 #include "glo/Exception.h"
+#include "zdx/testing/ProgressDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,39 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using P = ioa::Phase_t;
 
-/// Keeps what the adapter did to the dialog.
-struct Dialog_t : tui::ProgressDlgIntf_t {
-    void SetControlText(std::string_view control, const std::wstring& text) override
-    {
-        texts[std::string{control}] = text;
-    }
-    void ShowControl(std::string_view, bool) override {}
-    void SetPosition(int position) override { positions.push_back(position); }
-    void SetTitle(const std::wstring& text) override { title = text; }
-    void ShowDialog() override {}
-    void HideDialog() override {}
-    void ShowProgressBar() override { bar = true; }
-    void HideProgressBar() override { bar = false; }
-    void StartIndefinite() override { ++indefinite; }
-    void StopIndefinite() override {}
-    void DisableCancel() override {}
-    void EnableCancel() override {}
-    void HideCancel() override {}
-    void ShowCancel() override {}
-    void ShowFinished() override { finished = true; }
-    void End() override {}
-
-    std::wstring Heading() { return texts[tui::controls::Heading]; }
-    std::wstring Status() { return texts[tui::controls::Status]; }
-    std::wstring Detail() { return texts[tui::controls::Detail]; }
-
-    std::map<std::string, std::wstring> texts;
-    std::vector<int> positions;
-    std::wstring title;
-    bool bar = false;
-    int indefinite = 0;
-    bool finished = false;
-};
+using Dialog_t = testing::RecordingProgressDlg_t;
 
 /// An adapter whose phases have run as long as the test says.
 class Adapter_t : public IOAProgressAdapter_t {

@@ -6,11 +6,11 @@
 #include "glo/Optional.h"
 #include "support/Sandbox.h"
 #include "tui/MessageBox.h"
-#include "tui/ProgressDlgIntf.h"
 #include "win/Path.h"
 #include "zdx/Transfer.h"
 #include "zdx/massstorage/VelmorMassStorage.h"
 #include "zdx/readers/VelmorDeviceFile.h"
+#include "zdx/testing/ProgressDialog.h"
 #include "zgb/Database.h"
 
 #include <filesystem>
@@ -61,32 +61,6 @@ public:
     std::vector<std::wstring> texts;
     /// The answers to give, in turn; Yes, or OK, when they run out.
     std::vector<win::Answer_t> answers;
-};
-
-/// Keeps what a transfer did to its dialog.
-class RecordingProgressDlg_t : public tui::ProgressDlgIntf_t {
-public:
-    void SetControlText(std::string_view, const std::wstring&) override {}
-    void ShowControl(std::string_view, bool) override {}
-    void SetPosition(int position) override { positions.push_back(position); }
-    void SetTitle(const std::wstring& text) override { title = text; }
-    void ShowDialog() override {}
-    void HideDialog() override {}
-    void ShowProgressBar() override {}
-    void HideProgressBar() override {}
-    void StartIndefinite() override {}
-    void StopIndefinite() override {}
-    void DisableCancel() override {}
-    void EnableCancel() override {}
-    void HideCancel() override {}
-    void ShowCancel() override {}
-    void ShowFinished() override { finished = true; }
-    void End() override { ended = true; }
-
-    std::vector<int> positions;
-    std::wstring title;
-    bool finished = false;
-    bool ended = false;
 };
 
 zgb::Database_t MakeStore();
