@@ -65,7 +65,7 @@ const bench::Benchmark_t userDataSend{
         const thr::CancelRequestedFunctor_t cancel;
         return bench::CompareTimes(
             [&] {
-                thr::PhasedProgress_t<int> progress;
+                thr::PhasedProgress_t<zdx::DevicePhase_t> progress;
                 card.SendUserData(store, zdx::MakeItemKinds(false, true, false, true, true), cancel, progress,
                                   messageBox);
             },

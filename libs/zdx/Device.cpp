@@ -56,7 +56,7 @@ bool Device_t::LacksStorageLocation()
 }
 
 void Device_t::SendUserData(zgb::Database_t&, const ItemKinds_t&, const thr::CancelRequested_t&,
-                            thr::PhasedProgress_t<int>&, tui::MessageBoxIntf_t&)
+                            thr::PhasedProgress_t<DevicePhase_t>&, tui::MessageBoxIntf_t&)
 {
     Unsupported();
 }
@@ -73,7 +73,7 @@ void Device_t::SendUserDataInDialog(zgb::Database_t&, const ItemKinds_t&)
 }
 
 void Device_t::ReceiveUserData(zgb::Database_t&, const ItemKinds_t&, const thr::CancelRequested_t&,
-                               thr::PhasedProgress_t<int>&, tui::MessageBoxIntf_t&)
+                               thr::PhasedProgress_t<DevicePhase_t>&, tui::MessageBoxIntf_t&)
 {
     Unsupported();
 }
@@ -90,7 +90,8 @@ zgb::Database_t& Device_t::ReceiveUserDataInDialog(const ItemKinds_t&)
     Unsupported();
 }
 
-void Device_t::ReceiveLinkedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&)
+void Device_t::ReceiveLinkedPhotos(zgb::Database_t&, const thr::CancelRequested_t&,
+                                   thr::PhasedProgress_t<DevicePhase_t>&)
 {
     Unsupported();
 }
@@ -100,17 +101,18 @@ void Device_t::ImportPhotoFile(zgb::Database_t&, thr::Progress_t&, const std::ws
     Unsupported();
 }
 
-void Device_t::ReceiveGeotaggedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&)
+void Device_t::ReceiveGeotaggedPhotos(zgb::Database_t&, const thr::CancelRequested_t&,
+                                      thr::PhasedProgress_t<DevicePhase_t>&)
 {
     Unsupported();
 }
 
-void Device_t::ImportKmlOverlayFile(zgb::Database_t&, thr::PhasedProgress_t<int>&, const std::wstring&)
+void Device_t::ImportKmlOverlayFile(zgb::Database_t&, thr::PhasedProgress_t<DevicePhase_t>&, const std::wstring&)
 {
     Unsupported();
 }
 
-void Device_t::ReceiveCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&,
+void Device_t::ReceiveCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<DevicePhase_t>&,
                                  tui::MessageBoxIntf_t&)
 {
     Unsupported();
@@ -121,12 +123,13 @@ std::wstring Device_t::GetKmlOverlayFolder()
     return win::GetApplicationLocalDataFolder(L"DeviceKmlOverlays");
 }
 
-void Device_t::ReceiveZjxOverlays(zgb::Database_t&, thr::PhasedProgress_t<int>&, const thr::CancelRequested_t&)
+void Device_t::ReceiveZjxOverlays(zgb::Database_t&, thr::PhasedProgress_t<DevicePhase_t>&,
+                                  const thr::CancelRequested_t&)
 {
     Unsupported();
 }
 
-void Device_t::ImportZjxOverlayFile(zgb::Database_t&, thr::PhasedProgress_t<int>&, const std::wstring&)
+void Device_t::ImportZjxOverlayFile(zgb::Database_t&, thr::PhasedProgress_t<DevicePhase_t>&, const std::wstring&)
 {
     Unsupported();
 }
@@ -161,25 +164,25 @@ ioa::ProductInventory_t Device_t::GetUpdateFiles()
     Unsupported();
 }
 
-void Device_t::SendLinkedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&)
+void Device_t::SendLinkedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<DevicePhase_t>&)
 {
     Unsupported();
 }
 
-void Device_t::SendCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&,
+void Device_t::SendCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<DevicePhase_t>&,
                               tui::MessageBoxIntf_t&)
 {
     Unsupported();
 }
 
-void Device_t::SendZjxOverlays(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&,
+void Device_t::SendZjxOverlays(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<DevicePhase_t>&,
                                tui::MessageBoxIntf_t&)
 {
     Unsupported();
 }
 
-void Device_t::SendGeotaggedPhotos(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&,
-                                   tui::MessageBoxIntf_t&)
+void Device_t::SendGeotaggedPhotos(zgb::Database_t&, const thr::CancelRequested_t&,
+                                   thr::PhasedProgress_t<DevicePhase_t>&, tui::MessageBoxIntf_t&)
 {
     Unsupported();
 }

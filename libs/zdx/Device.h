@@ -13,6 +13,7 @@
 #include "glo/SmartPtr.h"
 #include "glo/Time.h"
 #include "ioa/ProductInventory.h"
+#include "zdx/Phase.h"
 
 #include <cstdint>
 #include <set>
@@ -131,13 +132,13 @@ public:
 
     // User data; the first two of each direction run on the transfer thread.
     virtual void SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                              thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
+                              thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox);
     virtual void SendUserDataGpx(zgb::Database_t& store, const ItemKinds_t& kinds, tui::ProgressDlgIntf_t& progress,
                                  tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel);
     /// Runs the device's modal transfer dialog; raises IncompleteTransfer_t unless it ends with OK.
     virtual void SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds);
     virtual void ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                                 thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
+                                 thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox);
     /// Fills `result` with a new store and returns it.
     virtual zgb::Database_t& ReceiveUserDataToStore(glo::AutoPtr_t<zgb::Database_t>& result, const ItemKinds_t& kinds,
                                                     tui::ProgressDlgIntf_t& progress, tui::MessageBoxIntf_t& messageBox,
@@ -148,19 +149,19 @@ public:
 
     // Photos, overlays and custom maps.
     virtual void ReceiveLinkedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                     thr::PhasedProgress_t<int>& progress);
+                                     thr::PhasedProgress_t<DevicePhase_t>& progress);
     virtual void ImportPhotoFile(zgb::Database_t& store, thr::Progress_t& progress, const std::wstring& photo);
     virtual void ReceiveGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                        thr::PhasedProgress_t<int>& progress);
-    virtual void ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+                                        thr::PhasedProgress_t<DevicePhase_t>& progress);
+    virtual void ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                                       const std::wstring& path);
     virtual void ReceiveCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                   thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
+                                   thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox);
     /// The local folder of the device's unpacked KML overlays, with a final "/"; made when missing.
     virtual std::wstring GetKmlOverlayFolder();
-    virtual void ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+    virtual void ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                                     const thr::CancelRequested_t& cancel);
-    virtual void ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+    virtual void ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                                       const std::wstring& path);
     /// The local folder of the copies of the device's raster-tile overlays, with a final "/"; made when missing.
     virtual std::wstring GetZjxOverlayFolder();
@@ -175,13 +176,13 @@ public:
     virtual ioa::ProductInventory_t GetUpdateFiles();
 
     virtual void SendLinkedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                  thr::PhasedProgress_t<int>& progress);
+                                  thr::PhasedProgress_t<DevicePhase_t>& progress);
     virtual void SendCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
+                                thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox);
     virtual void SendZjxOverlays(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                 thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
+                                 thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox);
     virtual void SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                     thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
+                                     thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox);
     virtual void SendRegionFile(const std::wstring& regionFile, std::uint32_t regionId, std::uint32_t flags);
 
     bool HasCapability(int capability) const;

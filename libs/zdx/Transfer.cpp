@@ -140,21 +140,22 @@ void FileTransfer_t::Write(fil::FileIntf_t& source, const std::wstring& destinat
 }
 
 void FileTransfer_t::ReceiveFile(const std::wstring& fullPath, const std::wstring& localPath,
-                                 thr::PhasedProgress_t<int>& progress, const thr::CancelRequested_t& cancel) const
+                                 thr::PhasedProgress_t<DevicePhase_t>& progress,
+                                 const thr::CancelRequested_t& cancel) const
 {
     Receive(fullPath, localPath, progress, cancel, ReceivePhase);
 }
 
 void FileTransfer_t::ReceiveFileLinkPhase(const std::wstring& fullPath, const std::wstring& localPath,
-                                          thr::PhasedProgress_t<int>& progress,
+                                          thr::PhasedProgress_t<DevicePhase_t>& progress,
                                           const thr::CancelRequested_t& cancel) const
 {
     Receive(fullPath, localPath, progress, cancel, ReceiveLinkPhase);
 }
 
 void FileTransfer_t::Receive(const std::wstring& fullPath, const std::wstring& localPath,
-                             thr::PhasedProgress_t<int>& progress, const thr::CancelRequested_t& cancel,
-                             int phase) const
+                             thr::PhasedProgress_t<DevicePhase_t>& progress, const thr::CancelRequested_t& cancel,
+                             DevicePhase_t phase) const
 {
     const std::wstring path = Confine(fullPath);
     if (path.empty())

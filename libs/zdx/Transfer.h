@@ -15,6 +15,7 @@
 #include "glo/Optional.h"
 #include "zdx/Direction.h"
 #include "zdx/Exception.h"
+#include "zdx/Phase.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,8 +69,8 @@ GLO_EXCEPTION(MSTORBadStream_t, MSTORException_t);
 
 /// The phases in which a received file is counted: among those of a mass-storage transfer, and among those of a
 /// link transfer. Both are "Transferring user data...".
-inline constexpr int ReceivePhase = 5;
-inline constexpr int ReceiveLinkPhase = 13;
+inline constexpr DevicePhase_t ReceivePhase = MassStoragePhase_t::TransferUserData;
+inline constexpr DevicePhase_t ReceiveLinkPhase = ioa::Phase_t::UserData;
 
 /// The pieces in which files are copied: onto the unit and off it, and onto units that take small writes best.
 inline constexpr std::size_t CopyChunkSize = 1 << 20;
@@ -116,9 +117,10 @@ public:
     /// the reading that follows counts the rest. A file that cannot be opened, or of 4 GiB or more, raises
     /// fil::FileError_t; a path off the unit or a failed local write MSTORTroubleCommunicating_t.
     virtual void ReceiveFile(const std::wstring& fullPath, const std::wstring& localPath,
-                             thr::PhasedProgress_t<int>& progress, const thr::CancelRequested_t& cancel) const = 0;
+                             thr::PhasedProgress_t<DevicePhase_t>& progress,
+                             const thr::CancelRequested_t& cancel) const = 0;
     virtual void ReceiveFileLinkPhase(const std::wstring& fullPath, const std::wstring& localPath,
-                                      thr::PhasedProgress_t<int>& progress,
+                                      thr::PhasedProgress_t<DevicePhase_t>& progress,
                                       const thr::CancelRequested_t& cancel) const = 0;
     /// Copies the map-set file ("OSTRELPK.OPK", exactly) of the map image at a full path of the unit to a local
     /// path; nothing for an image without one. Raises MSTORBadStream_t for a damaged image, MSTORFileNotFound_t
@@ -144,10 +146,11 @@ public:
                    const thr::CancelRequested_t& cancel) const override;
     void WriteFileSmallPieces(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
                               const thr::CancelRequested_t& cancel) const override;
-    void ReceiveFile(const std::wstring& fullPath, const std::wstring& localPath, thr::PhasedProgress_t<int>& progress,
+    void ReceiveFile(const std::wstring& fullPath, const std::wstring& localPath,
+                     thr::PhasedProgress_t<DevicePhase_t>& progress,
                      const thr::CancelRequested_t& cancel) const override;
     void ReceiveFileLinkPhase(const std::wstring& fullPath, const std::wstring& localPath,
-                              thr::PhasedProgress_t<int>& progress,
+                              thr::PhasedProgress_t<DevicePhase_t>& progress,
                               const thr::CancelRequested_t& cancel) const override;
     void ExtractMapSetFile(const std::wstring& imagePath, const std::wstring& localPath,
                            const thr::CancelRequested_t& cancel) const override;
@@ -163,8 +166,9 @@ protected:
 private:
     void Write(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
                const thr::CancelRequested_t& cancel, std::size_t chunkSize) const;
-    void Receive(const std::wstring& fullPath, const std::wstring& localPath, thr::PhasedProgress_t<int>& progress,
-                 const thr::CancelRequested_t& cancel, int phase) const;
+    void Receive(const std::wstring& fullPath, const std::wstring& localPath,
+                 thr::PhasedProgress_t<DevicePhase_t>& progress, const thr::CancelRequested_t& cancel,
+                 DevicePhase_t phase) const;
 
     std::wstring locationName_;
 };

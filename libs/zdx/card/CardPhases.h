@@ -10,7 +10,7 @@
 
 namespace zdx {
 
-/// `Phase` is `usb::Phase_t`, or `int` for a device's own transfers on a caller's worker, with the same numbers.
+/// `Phase` is `usb::Phase_t`, or `DevicePhase_t` for a device's own transfers on a caller's worker.
 template <class Phase>
 class CardMapPhaseChange_t final : public mic::MapImagePhaseChangeIntf_t {
 public:
@@ -20,7 +20,7 @@ public:
     void StartMapSet() override { Set(usb::Phase_t::BuildMapSet); }
 
 private:
-    void Set(usb::Phase_t phase) { progress_.SetPhase(static_cast<Phase>(phase), 0); }
+    void Set(usb::Phase_t phase) { progress_.SetPhase(phase, 0); }
 
     thr::PhasedProgress_t<Phase>& progress_;
 };
@@ -35,7 +35,7 @@ public:
     void StartTracks() override { Set(usb::Phase_t::Tracks); }
 
 private:
-    void Set(usb::Phase_t phase) { progress_.SetPhase(static_cast<Phase>(phase), 0); }
+    void Set(usb::Phase_t phase) { progress_.SetPhase(phase, 0); }
 
     thr::PhasedProgress_t<Phase>& progress_;
 };

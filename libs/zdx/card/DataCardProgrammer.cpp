@@ -57,12 +57,13 @@ const std::set<int>& DataCardProgrammer_t::GetCapabilities() const
 }
 
 void DataCardProgrammer_t::SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds,
-                                        const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
+                                        const thr::CancelRequested_t& cancel,
+                                        thr::PhasedProgress_t<DevicePhase_t>& progress,
                                         tui::MessageBoxIntf_t& messageBox)
 {
     if (!HasUserData(kinds))
         return;
-    CardAdmPhaseChange_t<int> phases{progress};
+    CardAdmPhaseChange_t<DevicePhase_t> phases{progress};
     const glo::SmartPtr_t<mpl::DcpMedia_t> media{new mpl::DcpMedia_t{devicePath_, cancel, false}};
     glo::SmartPtr_t<dsk::Disk_t> disk;
     try {
@@ -88,7 +89,8 @@ void DataCardProgrammer_t::SendUserData(zgb::Database_t& store, const ItemKinds_
 }
 
 void DataCardProgrammer_t::ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds,
-                                           const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
+                                           const thr::CancelRequested_t& cancel,
+                                           thr::PhasedProgress_t<DevicePhase_t>& progress,
                                            tui::MessageBoxIntf_t& messageBox)
 {
     const glo::SmartPtr_t<mpl::DcpMedia_t> media{new mpl::DcpMedia_t{devicePath_, cancel, true}};
@@ -101,7 +103,7 @@ void DataCardProgrammer_t::ReceiveUserData(zgb::Database_t& store, const ItemKin
     }
     if (!HasUserData(kinds))
         return;
-    CardAdmPhaseChange_t<int> phases{progress};
+    CardAdmPhaseChange_t<DevicePhase_t> phases{progress};
     try {
         ReadAdmImage(progress, phases, *disk, kinds, store);
     } catch (const fil::BadFilePosition_t&) {

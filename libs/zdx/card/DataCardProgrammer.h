@@ -8,6 +8,7 @@
 #include "glo/AutoPtr.h"
 #include "zdx/Device.h"
 #include "zdx/Direction.h"
+#include "zdx/Phase.h"
 
 #include <cstdint>
 #include <set>
@@ -31,10 +32,10 @@ public:
     /// The user data into the card's image, made when the card holds none. A card that is full or too small is
     /// told through the box; the rest fails, and `glo::Terminate_t` ends it on a cancel. Maps are not sent here.
     void SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                      thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                      thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     /// The card's user data into the store; a card without an image, or with damaged files, is told through the box.
     void ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                         thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     void SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds) override;
     /// A new store, kept until the next receive; it stays the device's when the dialog ends without OK.
     zgb::Database_t& ReceiveUserDataInDialog(const ItemKinds_t& kinds) override;

@@ -11,13 +11,16 @@ namespace zdx {
 
 namespace {
 
-glo::Optional_t<win::String_t> DcpPhaseText(int phase, TransferKind_t kind)
+glo::Optional_t<win::String_t> DcpPhaseText(DevicePhase_t phase, TransferKind_t kind)
 {
     using namespace strings;
     const auto pick = [kind](const win::String_t& sending, const win::String_t& receiving) {
         return kind == TransferKind_t::Send ? sending : receiving;
     };
-    switch (static_cast<usb::Phase_t>(phase)) {
+    const glo::Optional_t<usb::Phase_t> cardPhase = phase.As<usb::Phase_t>();
+    if (!cardPhase)
+        return std::nullopt;
+    switch (*cardPhase) {
     case usb::Phase_t::Initializing:
         return PhaseInitializing;
     case usb::Phase_t::BuildMapSet:
@@ -50,7 +53,7 @@ glo::Optional_t<win::String_t> DcpPhaseText(int phase, TransferKind_t kind)
 } // namespace
 
 const ProgressMember_t DcpProgressThread_t::Member{
-    .finalPhase = static_cast<int>(usb::Phase_t::Done), .phaseLine = tui::controls::Status, .phaseText = DcpPhaseText};
+    .finalPhase = usb::Phase_t::Done, .phaseLine = tui::controls::Status, .phaseText = DcpPhaseText};
 
 void DcpProgressThread_t::AbortPipes(const std::wstring& devicePath) noexcept
 {

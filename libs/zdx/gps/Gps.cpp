@@ -49,15 +49,15 @@ void Tell(tui::MessageBoxIntf_t& messageBox, const std::wstring& text)
     messageBox.Show(text, win::Buttons_t::Ok, win::Icon_t::Warning);
 }
 
-/// Reports the counts of a link transfer to a progress of plain phase numbers as well.
+/// Reports the phases and counts of a link transfer to the progress of the device transfer as well.
 class ForwardedProgress_t final : public GpsProgress_t {
 public:
-    explicit ForwardedProgress_t(thr::PhasedProgress_t<int>& target) : target_{target} {}
+    explicit ForwardedProgress_t(thr::PhasedProgress_t<DevicePhase_t>& target) : target_{target} {}
 
     void SetPhase(ioa::Phase_t phase, std::uint32_t total) override
     {
         GpsProgress_t::SetPhase(phase, total);
-        target_.SetPhase(static_cast<int>(phase), total);
+        target_.SetPhase(phase, total);
     }
     void SetCurrent(std::uint32_t value) override
     {
@@ -76,7 +76,7 @@ public:
     }
 
 private:
-    thr::PhasedProgress_t<int>& target_;
+    thr::PhasedProgress_t<DevicePhase_t>& target_;
 };
 
 std::wstring DescribeInvalidItem(const iog::InvalidUserData_t& failure)
@@ -446,14 +446,14 @@ void Gps_t::ReceiveUserDataInto(zgb::Database_t& store, const ItemKinds_t& kinds
 }
 
 void Gps_t::SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+                         thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox)
 {
     ForwardedProgress_t forwarded{progress};
     Send(store, kinds, cancel, forwarded, messageBox, {.includeJunctionViews = true});
 }
 
 void Gps_t::ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                            thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+                            thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox)
 {
     ForwardedProgress_t forwarded{progress};
     ReceiveUserDataInto(store, kinds, cancel, forwarded, messageBox);

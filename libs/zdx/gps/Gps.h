@@ -19,6 +19,7 @@
 #include "thr/PhasedProgress.h"
 #include "zdx/Capabilities.h"
 #include "zdx/Device.h"
+#include "zdx/Phase.h"
 #include "zdx/gps/SerialSettings.h"
 
 #include <atomic>
@@ -195,9 +196,9 @@ public:
     /// The store's maps as one image in the unit's map memory, then waypoints with their categories and proximity
     /// waypoints, routes and tracks, in that order.
     void SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                      thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                      thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     void ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                         thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     /// The same, shown on a progress dialog of the caller's worker (its proxy) as the transfer goes. A receive that
     /// finds nothing of what was asked says so.
     void SendUserDataGpx(zgb::Database_t& store, const ItemKinds_t& kinds, tui::ProgressDlgIntf_t& progress,

@@ -174,7 +174,8 @@ void WMDTransfer_t::WriteFileSmallPieces(fil::FileIntf_t& source, const std::wst
 }
 
 void WMDTransfer_t::Receive(const std::wstring& fullPath, const std::wstring& localPath,
-                            thr::PhasedProgress_t<int>& progress, const thr::CancelRequested_t& cancel, int phase) const
+                            thr::PhasedProgress_t<DevicePhase_t>& progress, const thr::CancelRequested_t& cancel,
+                            DevicePhase_t phase) const
 {
     Translated([&] {
         ppd::File_t file;
@@ -194,13 +195,14 @@ void WMDTransfer_t::Receive(const std::wstring& fullPath, const std::wstring& lo
 }
 
 void WMDTransfer_t::ReceiveFile(const std::wstring& fullPath, const std::wstring& localPath,
-                                thr::PhasedProgress_t<int>& progress, const thr::CancelRequested_t& cancel) const
+                                thr::PhasedProgress_t<DevicePhase_t>& progress,
+                                const thr::CancelRequested_t& cancel) const
 {
     Receive(fullPath, localPath, progress, cancel, ReceivePhase);
 }
 
 void WMDTransfer_t::ReceiveFileLinkPhase(const std::wstring& fullPath, const std::wstring& localPath,
-                                         thr::PhasedProgress_t<int>& progress,
+                                         thr::PhasedProgress_t<DevicePhase_t>& progress,
                                          const thr::CancelRequested_t& cancel) const
 {
     Receive(fullPath, localPath, progress, cancel, ReceiveLinkPhase);

@@ -10,6 +10,7 @@
 #include "ppd/Device.h"
 #include "ppd/Files.h"
 #include "zdx/Direction.h"
+#include "zdx/Phase.h"
 #include "zdx/Transfer.h"
 
 #include <cstdint>
@@ -73,10 +74,11 @@ public:
     void WriteFileSmallPieces(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
                               const thr::CancelRequested_t& cancel) const override;
     /// In the phases of a mass-storage and of a link transfer.
-    void ReceiveFile(const std::wstring& fullPath, const std::wstring& localPath, thr::PhasedProgress_t<int>& progress,
+    void ReceiveFile(const std::wstring& fullPath, const std::wstring& localPath,
+                     thr::PhasedProgress_t<DevicePhase_t>& progress,
                      const thr::CancelRequested_t& cancel) const override;
     void ReceiveFileLinkPhase(const std::wstring& fullPath, const std::wstring& localPath,
-                              thr::PhasedProgress_t<int>& progress,
+                              thr::PhasedProgress_t<DevicePhase_t>& progress,
                               const thr::CancelRequested_t& cancel) const override;
     void ExtractMapSetFile(const std::wstring& imagePath, const std::wstring& localPath,
                            const thr::CancelRequested_t& cancel) const override;
@@ -90,8 +92,9 @@ public:
 private:
     void Write(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
                const thr::CancelRequested_t& cancel, std::uint32_t block) const;
-    void Receive(const std::wstring& fullPath, const std::wstring& localPath, thr::PhasedProgress_t<int>& progress,
-                 const thr::CancelRequested_t& cancel, int phase) const;
+    void Receive(const std::wstring& fullPath, const std::wstring& localPath,
+                 thr::PhasedProgress_t<DevicePhase_t>& progress, const thr::CancelRequested_t& cancel,
+                 DevicePhase_t phase) const;
 
     glo::Optional_t<WindowsMobileLocation_t> location_;
     std::wstring name_;

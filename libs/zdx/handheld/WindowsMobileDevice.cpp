@@ -47,14 +47,14 @@ const KnownFileIdentifiers_t& GetWindowsMobileIdentifiers()
     return known;
 }
 
-/// The integer phases of a mass-storage transfer shown as the phases of a link transfer.
-class LinkPhaseProgress_t final : public thr::PhasedProgress_t<int> {
+/// The progress of a mass-storage transfer whose phases are a link's, shown as that of a link transfer.
+class LinkPhaseProgress_t final : public thr::PhasedProgress_t<DevicePhase_t> {
 public:
     explicit LinkPhaseProgress_t(IOAProgressAdapter_t& shown) : shown_(shown) {}
-    void SetPhase(int phase, std::uint32_t total) override
+    void SetPhase(DevicePhase_t phase, std::uint32_t total) override
     {
         PhasedProgress_t::SetPhase(phase, total);
-        shown_.SetPhase(static_cast<ioa::Phase_t>(phase), total);
+        shown_.SetPhase(phase.Get<ioa::Phase_t>(), total);
     }
     void Advance(std::uint32_t amount) override
     {
@@ -334,10 +334,10 @@ void WindowsMobileDevice_t::SendUserDataGpx(zgb::Database_t& store, const ItemKi
                     win::Buttons_t::Ok, win::Icon_t::Warning);
                 throw glo::ExitThread_t{};
             }
-            progress.SetPhase(static_cast<int>(ioa::Phase_t::UserData), size);
+            progress.SetPhase(ioa::Phase_t::UserData, size);
             transfer.WriteFileSmallPieces(source, path, progress, cancel);
         }
-        progress.SetPhase(static_cast<int>(ioa::Phase_t::Finished), 0);
+        progress.SetPhase(ioa::Phase_t::Finished, 0);
     });
 }
 
@@ -377,7 +377,7 @@ zgb::Database_t& WindowsMobileDevice_t::ReceiveUserDataToStore(glo::AutoPtr_t<zg
             messageBox.Show(DescribeNothingReceived(kinds), win::Buttons_t::Ok, win::Icon_t::Warning);
             throw glo::ExitThread_t{};
         }
-        progress.SetPhase(static_cast<int>(ioa::Phase_t::Finished), 0);
+        progress.SetPhase(ioa::Phase_t::Finished, 0);
     });
     return store;
 }

@@ -20,14 +20,14 @@ namespace zdx {
 
 namespace {
 
-constexpr int TransferPhase = static_cast<int>(ioa::Phase_t::UserData);
-constexpr int FinishedPhase = static_cast<int>(ioa::Phase_t::Finished);
+constexpr ioa::Phase_t TransferPhase = ioa::Phase_t::UserData;
+constexpr ioa::Phase_t FinishedPhase = ioa::Phase_t::Finished;
 constexpr wchar_t KmlNamespace[] = L"http://www.opengis.net/kml/2.2";
 constexpr wchar_t ZjxIdentifier[] = L"ZJX";
 
 /// Copies a prepared overlay file to its place on the unit; tells the user and ends the thread when it does not fit.
 void SendOverlayFile(MSTORTransferIntf_t& transfer, const std::wstring& file, const std::wstring& destination,
-                     const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
+                     const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<DevicePhase_t>& progress,
                      tui::MessageBoxIntf_t& messageBox)
 {
     fil::File_t source{file};
@@ -49,7 +49,7 @@ std::wstring VelmorMassStorage_t::GetKmlOverlayFolder()
     return GetKmlOverlayFolderOf(GetRootPath());
 }
 
-void VelmorMassStorage_t::ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+void VelmorMassStorage_t::ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                                                const std::wstring& path)
 {
     progress.SetPhase(TransferPhase, OverlayProgressTotal);
@@ -60,7 +60,8 @@ void VelmorMassStorage_t::ImportKmlOverlayFile(zgb::Database_t& store, thr::Phas
 }
 
 void VelmorMassStorage_t::SendCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+                                         thr::PhasedProgress_t<DevicePhase_t>& progress,
+                                         tui::MessageBoxIntf_t& messageBox)
 {
     for (const auto& [key, overlay] : store.GetKmlOverlays()) {
         try {
@@ -87,7 +88,7 @@ void VelmorMassStorage_t::SendCustomMaps(zgb::Database_t& store, const thr::Canc
     progress.SetPhase(FinishedPhase, 0);
 }
 
-void VelmorMassStorage_t::ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+void VelmorMassStorage_t::ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                                              const thr::CancelRequested_t&)
 {
     const std::wstring path =
@@ -97,14 +98,15 @@ void VelmorMassStorage_t::ReceiveZjxOverlays(zgb::Database_t& store, thr::Phased
                     GetZjxOverlayFolder());
 }
 
-void VelmorMassStorage_t::ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+void VelmorMassStorage_t::ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                                                const std::wstring& path)
 {
     ImportZjxFile(store, progress, path, GetZjxOverlayFolder());
 }
 
 void VelmorMassStorage_t::SendZjxOverlays(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                          thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+                                          thr::PhasedProgress_t<DevicePhase_t>& progress,
+                                          tui::MessageBoxIntf_t& messageBox)
 {
     for (const auto& [key, overlay] : store.GetZjxOverlays()) {
         try {

@@ -24,8 +24,8 @@ namespace zdx {
 
 namespace {
 
-constexpr int TransferPhase = static_cast<int>(ioa::Phase_t::UserData);
-constexpr int FinishedPhase = static_cast<int>(ioa::Phase_t::Finished);
+constexpr ioa::Phase_t TransferPhase = ioa::Phase_t::UserData;
+constexpr ioa::Phase_t FinishedPhase = ioa::Phase_t::Finished;
 
 std::wstring GetLocalPhotoFolder()
 {
@@ -38,7 +38,7 @@ std::wstring GetLocalPhotoFolder()
 } // namespace
 
 void VelmorMassStorage_t::SendLinkedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                           thr::PhasedProgress_t<int>& progress)
+                                           thr::PhasedProgress_t<DevicePhase_t>& progress)
 {
     progress.SetPhase(TransferPhase, 0);
     PhotoNames_t taken;
@@ -70,7 +70,7 @@ void VelmorMassStorage_t::SendLinkedPhotos(zgb::Database_t& store, const thr::Ca
 }
 
 void VelmorMassStorage_t::ReceiveLinkedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                              thr::PhasedProgress_t<int>& progress)
+                                              thr::PhasedProgress_t<DevicePhase_t>& progress)
 {
     progress.SetPhase(TransferPhase, 0);
     PhotoNames_t taken;
@@ -105,7 +105,7 @@ void VelmorMassStorage_t::ReceiveLinkedPhotos(zgb::Database_t& store, const thr:
 }
 
 void VelmorMassStorage_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                              thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t&)
+                                              thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t&)
 {
     progress.SetPhase(TransferPhase, 0);
     for (const auto& [key, waypoint] : store.GetWaypoints()) {
@@ -132,7 +132,7 @@ void VelmorMassStorage_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr:
 }
 
 void VelmorMassStorage_t::ReceiveGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                                 thr::PhasedProgress_t<int>& progress)
+                                                 thr::PhasedProgress_t<DevicePhase_t>& progress)
 {
     progress.SetPhase(TransferPhase, 0);
     std::vector<std::wstring> photos = FindDevicePaths(names::GeotaggedPhotos, names::Jpg, std::wstring{DefaultFolder},

@@ -30,8 +30,8 @@ namespace zdx {
 
 namespace {
 
-constexpr int TransferPhase = static_cast<int>(ioa::Phase_t::UserData);
-constexpr int FinishedPhase = static_cast<int>(ioa::Phase_t::Finished);
+constexpr ioa::Phase_t TransferPhase = ioa::Phase_t::UserData;
+constexpr ioa::Phase_t FinishedPhase = ioa::Phase_t::Finished;
 constexpr wchar_t NoKnownFormat[] = L"Device does not support any known file formats";
 
 bool HasExtension(const std::wstring& path, std::wstring_view extension)
@@ -101,7 +101,8 @@ void LogGpxError(const std::wstring& devicePath, const std::wstring& device, con
 } // namespace
 
 void VelmorMassStorage_t::SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds,
-                                       const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
+                                       const thr::CancelRequested_t& cancel,
+                                       thr::PhasedProgress_t<DevicePhase_t>& progress,
                                        tui::MessageBoxIntf_t& messageBox)
 {
     if (!HasUserDataKinds(kinds))
@@ -119,7 +120,8 @@ void VelmorMassStorage_t::SendUserData(zgb::Database_t& store, const ItemKinds_t
 }
 
 void VelmorMassStorage_t::SendUserDataFile(zgb::Database_t& store, const ItemKinds_t& kinds,
-                                           const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
+                                           const thr::CancelRequested_t& cancel,
+                                           thr::PhasedProgress_t<DevicePhase_t>& progress,
                                            tui::MessageBoxIntf_t& messageBox, const std::wstring& devicePath)
 {
     RunFileStep(
@@ -194,7 +196,8 @@ void VelmorMassStorage_t::SendUserDataInDialog(zgb::Database_t& store, const Ite
 }
 
 void VelmorMassStorage_t::ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds,
-                                          const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
+                                          const thr::CancelRequested_t& cancel,
+                                          thr::PhasedProgress_t<DevicePhase_t>& progress,
                                           tui::MessageBoxIntf_t& messageBox)
 {
     const MSTORTransferScope_t scope{*transfer_, *description_, FromUnit};
@@ -231,8 +234,8 @@ void VelmorMassStorage_t::ReceiveUserData(zgb::Database_t& store, const ItemKind
 
 void VelmorMassStorage_t::ReceiveUserDataFile(zgb::Database_t& store, const ItemKinds_t& kinds,
                                               const thr::CancelRequested_t& cancel,
-                                              thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox,
-                                              const std::wstring& devicePath)
+                                              thr::PhasedProgress_t<DevicePhase_t>& progress,
+                                              tui::MessageBoxIntf_t& messageBox, const std::wstring& devicePath)
 {
     RunFileStep(messageBox, [&] {
         const win::SmartTempFile_t local{L"tmp"};

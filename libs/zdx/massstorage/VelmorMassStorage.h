@@ -9,6 +9,7 @@
 #include "zdx/DeviceFile.h"
 #include "zdx/Direction.h"
 #include "zdx/Names.h"
+#include "zdx/Phase.h"
 #include "zdx/Transfer.h"
 
 #include <cstddef>
@@ -50,7 +51,7 @@ public:
     void SetDisplayName(const std::wstring& name) override { description_->SetDisplayName(name); }
     ioa::ProductInventory_t GetUpdateFiles() override { return description_->GetUpdateFiles(); }
     /// Custom maps are not received from this kind of unit.
-    void ReceiveCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<int>&,
+    void ReceiveCustomMaps(zgb::Database_t&, const thr::CancelRequested_t&, thr::PhasedProgress_t<DevicePhase_t>&,
                            tui::MessageBoxIntf_t&) override
     {
     }
@@ -64,14 +65,14 @@ public:
     /// Prefers ADM when the unit takes both. Raises glo::CommunicationsError_t when the unit takes neither or
     /// names no location for the one it takes.
     void SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                      thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                      thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     /// GPX alone.
     void SendUserDataGpx(zgb::Database_t& store, const ItemKinds_t& kinds, tui::ProgressDlgIntf_t& progress,
                          tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel) override;
     void SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds) override;
     /// When the unit has both forms, the newer file, GPX when they are as old.
     void ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                         thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     /// GPX alone. A unit without any of the kinds is told to the user, and ends the thread.
     zgb::Database_t& ReceiveUserDataToStore(glo::AutoPtr_t<zgb::Database_t>& result, const ItemKinds_t& kinds,
                                             tui::ProgressDlgIntf_t& progress, tui::MessageBoxIntf_t& messageBox,
@@ -92,22 +93,22 @@ public:
 
     /// The folder of the unit's unpacked KMZ files: "DeviceKmlOverlays/", the last name of the unit's root, "/".
     std::wstring GetKmlOverlayFolder() override;
-    void ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+    void ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                               const std::wstring& path) override;
     /// Each KML overlay of the store with its ground overlays as a KMZ package; one without ground overlays is
     /// passed over. Any failure raises MSTORException_t.
     void SendCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                        thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                        thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     /// Every raster-tile file of the unit's overlay folder; files that cannot be read are passed over, and a unit
     /// that names no such folder gives none.
-    void ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+    void ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                             const thr::CancelRequested_t& cancel) override;
-    void ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+    void ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                               const std::wstring& path) override;
     /// The stored file of each raster-tile overlay; one that keeps no file is passed over. Any failure raises
     /// MSTORException_t.
     void SendZjxOverlays(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                         thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
 
     // Photos.
 
@@ -115,16 +116,17 @@ public:
     /// or that is already the unit's copy, stays; a name that another photo took gets a free one. Raises
     /// MSTORException_t when the unit names no place for photos.
     void SendLinkedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                          thr::PhasedProgress_t<int>& progress) override;
+                          thr::PhasedProgress_t<DevicePhase_t>& progress) override;
     /// Copies the unit's photos that waypoints link to into the local "LinkedPhotos/" and links them there.
     void ReceiveLinkedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                             thr::PhasedProgress_t<int>& progress) override;
+                             thr::PhasedProgress_t<DevicePhase_t>& progress) override;
     /// Copies the photos of photo waypoints that the unit lacks or has older.
     void SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                             thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                             thr::PhasedProgress_t<DevicePhase_t>& progress,
+                             tui::MessageBoxIntf_t& messageBox) override;
     /// Makes a photo waypoint of each photo of the unit that has a position.
     void ReceiveGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                thr::PhasedProgress_t<int>& progress) override;
+                                thr::PhasedProgress_t<DevicePhase_t>& progress) override;
     void ImportPhotoFile(zgb::Database_t& store, thr::Progress_t& progress, const std::wstring& photo) override;
 
     /// The computer's paths of every file that the description says can come from the unit.
@@ -156,10 +158,10 @@ public:
 
 private:
     void SendUserDataFile(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                          thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox,
+                          thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox,
                           const std::wstring& devicePath);
     void ReceiveUserDataFile(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                             thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox,
+                             thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox,
                              const std::wstring& devicePath);
     void ReadHistoryTracks(zgb::Database_t& store, const ItemKinds_t& kinds, thr::Progress_t& progress,
                            tui::MessageBoxIntf_t& messageBox);

@@ -45,16 +45,16 @@ struct PhaseRow_t {
 
 /// A phase's text from a table of phases; none for a phase that the table lacks.
 template <class Phase, std::size_t Rows>
-glo::Optional_t<win::String_t> FindPhaseText(int phase, TransferKind_t kind,
+glo::Optional_t<win::String_t> FindPhaseText(DevicePhase_t phase, TransferKind_t kind,
                                              const std::array<PhaseRow_t<Phase>, Rows>& rows)
 {
     for (const auto& row : rows)
-        if (static_cast<int>(row.phase) == phase)
+        if (DevicePhase_t{row.phase} == phase)
             return kind == TransferKind_t::Send ? row.sending : row.receiving;
     return std::nullopt;
 }
 
-glo::Optional_t<win::String_t> GpsPhaseText(int phase, TransferKind_t kind)
+glo::Optional_t<win::String_t> GpsPhaseText(DevicePhase_t phase, TransferKind_t kind)
 {
     using ioa::Phase_t;
     using namespace strings;
@@ -74,7 +74,7 @@ glo::Optional_t<win::String_t> GpsPhaseText(int phase, TransferKind_t kind)
     return FindPhaseText(phase, kind, Rows);
 }
 
-glo::Optional_t<win::String_t> RemovableMediaPhaseText(int phase, TransferKind_t kind)
+glo::Optional_t<win::String_t> RemovableMediaPhaseText(DevicePhase_t phase, TransferKind_t kind)
 {
     using ioa::Phase_t;
     using namespace strings;
@@ -90,7 +90,7 @@ glo::Optional_t<win::String_t> RemovableMediaPhaseText(int phase, TransferKind_t
     return FindPhaseText(phase, kind, Rows);
 }
 
-glo::Optional_t<win::String_t> MassStoragePhaseText(int phase, TransferKind_t kind)
+glo::Optional_t<win::String_t> MassStoragePhaseText(DevicePhase_t phase, TransferKind_t kind)
 {
     using Phase_t = MSTORProgressThread_t::Phase_t;
     using namespace strings;
@@ -105,7 +105,7 @@ glo::Optional_t<win::String_t> MassStoragePhaseText(int phase, TransferKind_t ki
     return FindPhaseText(phase, kind, Rows);
 }
 
-glo::Optional_t<win::String_t> PalmPhaseText(int phase, TransferKind_t kind)
+glo::Optional_t<win::String_t> PalmPhaseText(DevicePhase_t phase, TransferKind_t kind)
 {
     using Phase_t = PalmProgressThread_t::Phase_t;
     using namespace strings;
@@ -119,12 +119,12 @@ glo::Optional_t<win::String_t> PalmPhaseText(int phase, TransferKind_t kind)
     return FindPhaseText(phase, kind, Rows);
 }
 
-void AfterPalmPhase(int phase, tui::ProgressDlgIntf_t& dialog)
+void AfterPalmPhase(DevicePhase_t phase, tui::ProgressDlgIntf_t& dialog)
 {
-    if (phase == static_cast<int>(PalmProgressThread_t::Phase_t::Initializing))
+    if (phase == PalmPhase_t::Initializing)
         return;
     dialog.SetControlText(tui::controls::Status, L"");
-    if (phase == static_cast<int>(PalmProgressThread_t::Phase_t::QueueingMapSet)) {
+    if (phase == PalmPhase_t::QueueingMapSet) {
         // The queueing cannot be stopped half-way.
         dialog.HideProgressBar();
         dialog.DisableCancel();
@@ -193,7 +193,7 @@ private:
 
     void ShowPhase()
     {
-        const int phase = progress_->GetPhase();
+        const DevicePhase_t phase = progress_->GetPhase();
         if (phase == member_.finalPhase)
             return;
         const glo::Optional_t<win::String_t> text = member_.phaseText(phase, kind_);
@@ -261,31 +261,26 @@ private:
 
 } // namespace
 
-const ProgressMember_t GpsProgressThread_t::Member{.finalPhase = static_cast<int>(ioa::Phase_t::Finished),
+const ProgressMember_t GpsProgressThread_t::Member{.finalPhase = ioa::Phase_t::Finished,
                                                    .phaseLine = tui::controls::Heading,
                                                    .phaseText = GpsPhaseText,
-                                                   .slowPhase = static_cast<int>(ioa::Phase_t::WaitingForUnit)};
+                                                   .slowPhase = DevicePhase_t{ioa::Phase_t::WaitingForUnit}};
 
-const ProgressMember_t PpdProgressThread_t::Member{.finalPhase = static_cast<int>(ioa::Phase_t::Finished),
-                                                   .phaseLine = tui::controls::Heading,
-                                                   .phaseText = GpsPhaseText};
+const ProgressMember_t PpdProgressThread_t::Member{
+    .finalPhase = ioa::Phase_t::Finished, .phaseLine = tui::controls::Heading, .phaseText = GpsPhaseText};
 
-const ProgressMember_t PalmProgressThread_t::Member{
-    .finalPhase = static_cast<int>(PalmProgressThread_t::Phase_t::Finished),
-    .phaseLine = tui::controls::Heading,
-    .phaseText = PalmPhaseText,
-    .slowPhase = static_cast<int>(PalmProgressThread_t::Phase_t::QueueingMapSet),
-    .afterPhase = AfterPalmPhase,
-    .completion = CompletePalmTransfer};
+const ProgressMember_t PalmProgressThread_t::Member{.finalPhase = PalmPhase_t::Finished,
+                                                    .phaseLine = tui::controls::Heading,
+                                                    .phaseText = PalmPhaseText,
+                                                    .slowPhase = DevicePhase_t{PalmPhase_t::QueueingMapSet},
+                                                    .afterPhase = AfterPalmPhase,
+                                                    .completion = CompletePalmTransfer};
 
-const ProgressMember_t RemovableMediaProgressThread_t::Member{.finalPhase = static_cast<int>(ioa::Phase_t::Finished),
-                                                              .phaseLine = tui::controls::Status,
-                                                              .phaseText = RemovableMediaPhaseText};
+const ProgressMember_t RemovableMediaProgressThread_t::Member{
+    .finalPhase = ioa::Phase_t::Finished, .phaseLine = tui::controls::Status, .phaseText = RemovableMediaPhaseText};
 
-const ProgressMember_t MSTORProgressThread_t::Member{.finalPhase =
-                                                         static_cast<int>(MSTORProgressThread_t::Phase_t::Done),
-                                                     .phaseLine = tui::controls::Status,
-                                                     .phaseText = MassStoragePhaseText};
+const ProgressMember_t MSTORProgressThread_t::Member{
+    .finalPhase = MassStoragePhase_t::Done, .phaseLine = tui::controls::Status, .phaseText = MassStoragePhaseText};
 
 void ShowTransferComplete(TransferKind_t kind, tui::ProgressDlgIntf_t& dialog)
 {

@@ -20,11 +20,11 @@
 #include "dio/AccessPoint.h"
 #include "dio/UIThread.h"
 #include "glo/Optional.h"
-#include "ioa/Phase.h"
 #include "thr/Event.h"
 #include "thr/PhasedProgress.h"
 #include "tui/ProgressDlgIntf.h"
 #include "win/ResourceString.h"
+#include "zdx/Phase.h"
 
 #include <functional>
 #include <memory>
@@ -36,18 +36,18 @@ namespace zdx {
 /// What a transfer does; the progress texts of a receive serve an erase too.
 enum class TransferKind_t { Send = 0, Receive = 1, Erase = 2 };
 
-/// What one kind of transfer shows. Phases are the numbers of the member's phase enumeration.
+/// What one kind of transfer shows, in the phases of its kind.
 struct ProgressMember_t {
     /// The transfer sets it last; the completion follows.
-    int finalPhase = 0;
+    DevicePhase_t finalPhase;
     /// The line that names the phase: `tui::controls::Heading` or `tui::controls::Status`.
     std::string_view phaseLine;
     /// The text of a phase before the final one. Nothing for a phase that has none, which is a broken invariant.
-    glo::Optional_t<win::String_t> (*phaseText)(int phase, TransferKind_t kind) = nullptr;
+    glo::Optional_t<win::String_t> (*phaseText)(DevicePhase_t phase, TransferKind_t kind) = nullptr;
     /// A phase of unknown length, whose bottom line reads "(this may take a few minutes)" in place of the percentage.
-    glo::Optional_t<int> slowPhase;
+    glo::Optional_t<DevicePhase_t> slowPhase;
     /// Further changes of the dialog after the text of a phase.
-    void (*afterPhase)(int phase, tui::ProgressDlgIntf_t& dialog) = nullptr;
+    void (*afterPhase)(DevicePhase_t phase, tui::ProgressDlgIntf_t& dialog) = nullptr;
     /// In place of `ShowTransferComplete`.
     void (*completion)(TransferKind_t kind, tui::ProgressDlgIntf_t& dialog) = nullptr;
 };
@@ -63,7 +63,7 @@ std::wstring DescribePercent(int percent, const std::wstring* remaining = nullpt
 class WatchedProgressIntf_t {
 public:
     virtual ~WatchedProgressIntf_t() = default;
-    virtual int GetPhase() const = 0;
+    virtual DevicePhase_t GetPhase() const = 0;
     virtual int GetPercentRounded() const = 0;
     virtual std::wstring GetRemainingTimeText() const = 0;
     /// Set by each new phase, cleared by the wait that sees it.
@@ -78,7 +78,7 @@ public:
     {
     }
 
-    int GetPhase() const override { return static_cast<int>(progress_->GetPhase()); }
+    DevicePhase_t GetPhase() const override { return progress_->GetPhase(); }
     int GetPercentRounded() const override { return static_cast<int>(progress_->GetPercentRounded()); }
     std::wstring GetRemainingTimeText() const override { return progress_->GetRemainingTimeText(); }
     const win::Event_t& GetChangeEvent() const override { return progress_->GetChangeEvent(); }
@@ -142,14 +142,7 @@ public:
 /// end, and a send ends asking for a HotSync.
 class PalmProgressThread_t : public ProgressThread_t {
 public:
-    enum class Phase_t {
-        Initializing = 0,
-        BuildingIndex = 1,
-        BuildingTraffic = 2,
-        BuildingMapSet = 3,
-        QueueingMapSet = 4,
-        Finished = 5,
-    };
+    using Phase_t = PalmPhase_t;
 
     static const ProgressMember_t Member;
 
@@ -177,15 +170,7 @@ public:
 /// Of mass-storage units, in the middle line: sends and receives.
 class MSTORProgressThread_t : public ProgressThread_t {
 public:
-    enum class Phase_t {
-        Initializing = 0,
-        CreateMapSet = 1,
-        CreateIndex = 2,
-        CreateTraffic = 3,
-        TransferMapSet = 4,
-        TransferUserData = 5,
-        Done = 6,
-    };
+    using Phase_t = MassStoragePhase_t;
 
     static const ProgressMember_t Member;
 

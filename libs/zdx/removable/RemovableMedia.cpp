@@ -34,9 +34,9 @@ namespace zdx {
 
 namespace {
 
-constexpr int TransferPhase = static_cast<int>(ioa::Phase_t::UserData);
-constexpr int UserDataPhase = static_cast<int>(ioa::Phase_t::Waypoints);
-constexpr int FinishedPhase = static_cast<int>(ioa::Phase_t::Finished);
+constexpr ioa::Phase_t TransferPhase = ioa::Phase_t::UserData;
+constexpr ioa::Phase_t UserDataPhase = ioa::Phase_t::Waypoints;
+constexpr ioa::Phase_t FinishedPhase = ioa::Phase_t::Finished;
 /// The blocks that reading a map image for its flag caches.
 constexpr std::uint32_t ImageCacheBlocks = 8;
 
@@ -190,15 +190,16 @@ std::uint64_t RemovableMedia_t::GetMapCapacity()
 }
 
 void RemovableMedia_t::SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds,
-                                    const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
-                                    tui::MessageBoxIntf_t& messageBox)
+                                    const thr::CancelRequested_t& cancel,
+                                    thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox)
 {
     SendUserDataFile(store, kinds, cancel, progress, messageBox, UserDataAdmPath);
     SendUserDataFile(store, kinds, cancel, progress, messageBox, UserDataGpxPath);
 }
 
 void RemovableMedia_t::SendUserDataFile(zgb::Database_t& store, const ItemKinds_t& kinds,
-                                        const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
+                                        const thr::CancelRequested_t& cancel,
+                                        thr::PhasedProgress_t<DevicePhase_t>& progress,
                                         tui::MessageBoxIntf_t& messageBox, const std::wstring& devicePath)
 {
     RunCardStep(messageBox, [&] {
@@ -230,7 +231,8 @@ std::wstring RemovableMedia_t::ChooseUserDataFile() const
 }
 
 void RemovableMedia_t::ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds,
-                                       const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
+                                       const thr::CancelRequested_t& cancel,
+                                       thr::PhasedProgress_t<DevicePhase_t>& progress,
                                        tui::MessageBoxIntf_t& messageBox)
 {
     RunCardStep(messageBox, [&] {
@@ -240,7 +242,8 @@ void RemovableMedia_t::ReceiveUserData(zgb::Database_t& store, const ItemKinds_t
 }
 
 void RemovableMedia_t::ReceiveUserDataFile(zgb::Database_t& store, const ItemKinds_t& kinds,
-                                           const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
+                                           const thr::CancelRequested_t& cancel,
+                                           thr::PhasedProgress_t<DevicePhase_t>& progress,
                                            tui::MessageBoxIntf_t& messageBox, const std::wstring& devicePath)
 {
     RunCardStep(messageBox, [&] {

@@ -12,6 +12,7 @@
 #include "thr/Event.h"
 #include "zdx/Device.h"
 #include "zdx/Direction.h"
+#include "zdx/Phase.h"
 
 #include <set>
 #include <string>
@@ -41,10 +42,10 @@ public:
     std::uint64_t GetMapCapacity() override;
 
     void SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                      thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                      thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     void SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds) override;
     void ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                         thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     zgb::Database_t& ReceiveUserDataInDialog(const ItemKinds_t& kinds) override;
 
     /// Both files, behind a progress dialog of the worker's.
@@ -58,10 +59,10 @@ public:
                                                                       const win::Event_t& abort);
     /// One file, ADM or GPX by its extension.
     void SendUserDataFile(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                          thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox,
+                          thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox,
                           const std::wstring& devicePath);
     void ReceiveUserDataFile(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                             thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox,
+                             thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox,
                              const std::wstring& devicePath);
     /// The device path of the user-data file to read: the newer, GPX when they are as old; empty without one.
     std::wstring ChooseUserDataFile() const;
@@ -69,28 +70,29 @@ public:
     // Photos and custom maps, in "Velmor/JPEG" and "Velmor/CustomMaps".
     void ImportPhotoFile(zgb::Database_t& store, thr::Progress_t& progress, const std::wstring& photo) override;
     /// Raises kml::InvalidKmlFile_t, after a line in the debug log.
-    void ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+    void ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                               const std::wstring& path) override;
     /// Every KMZ file of the card; those that cannot be read are logged, passed over and named to the user at the
     /// end.
     void ReceiveCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                           thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                           thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     std::wstring GetKmlOverlayFolder() override;
     void SendCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                        thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                        thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     /// Every raster-tile file of "Velmor/Hovrin"; files that cannot be read are passed over.
-    void ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+    void ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                             const thr::CancelRequested_t& cancel) override;
-    void ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+    void ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                               const std::wstring& path) override;
     /// The stored file of each raster-tile overlay as "Velmor/Hovrin/<name>.zjx"; one that keeps no file is passed
     /// over. Raises RemovableMediaDeviceError_t.
     void SendZjxOverlays(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                         thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     /// The photos of photo waypoints that the card lacks or has older. When one does not fit, the user is told
     /// and the thread ends with glo::ExitThread_t.
     void SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                             thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                             thr::PhasedProgress_t<DevicePhase_t>& progress,
+                             tui::MessageBoxIntf_t& messageBox) override;
 
     /// The card's mount path with its closing "/".
     std::wstring GetRootPath() const;
@@ -102,7 +104,7 @@ private:
 
     /// Copies a prepared file to the device path; shows 5747 and ends the thread when it does not fit.
     void SendFile(const std::wstring& file, const std::wstring& devicePath, const thr::CancelRequested_t& cancel,
-                  thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox);
+                  thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox);
     /// Shows 5747, naming the card, and ends the thread.
     [[noreturn]] void TellNoRoom(tui::MessageBoxIntf_t& messageBox) const;
 

@@ -28,8 +28,8 @@ namespace zdx {
 
 namespace {
 
-constexpr int TransferPhase = static_cast<int>(ioa::Phase_t::UserData);
-constexpr int FinishedPhase = static_cast<int>(ioa::Phase_t::Finished);
+constexpr ioa::Phase_t TransferPhase = ioa::Phase_t::UserData;
+constexpr ioa::Phase_t FinishedPhase = ioa::Phase_t::Finished;
 constexpr wchar_t CustomMapsFolder[] = L"Velmor/CustomMaps/";
 constexpr wchar_t PhotosFolder[] = L"Velmor/JPEG/";
 constexpr wchar_t HovrinFolder[] = L"Velmor/Hovrin/";
@@ -52,7 +52,7 @@ std::wstring RemovableMedia_t::GetKmlOverlayFolder()
     return GetKmlOverlayFolderOf(GetRootPath());
 }
 
-void RemovableMedia_t::ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+void RemovableMedia_t::ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                                             const std::wstring& path)
 {
     progress.SetPhase(TransferPhase, OverlayProgressTotal);
@@ -68,7 +68,8 @@ void RemovableMedia_t::ImportKmlOverlayFile(zgb::Database_t& store, thr::PhasedP
 }
 
 void RemovableMedia_t::ReceiveCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t&,
-                                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+                                         thr::PhasedProgress_t<DevicePhase_t>& progress,
+                                         tui::MessageBoxIntf_t& messageBox)
 {
     progress.SetPhase(TransferPhase, OverlayProgressTotal);
     std::wstring bad;
@@ -96,7 +97,7 @@ void RemovableMedia_t::ReceiveCustomMaps(zgb::Database_t& store, const thr::Canc
 }
 
 void RemovableMedia_t::SendCustomMaps(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                      thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+                                      thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox)
 {
     for (const auto& [key, overlay] : store.GetKmlOverlays()) {
         try {
@@ -122,7 +123,7 @@ void RemovableMedia_t::SendCustomMaps(zgb::Database_t& store, const thr::CancelR
 }
 
 void RemovableMedia_t::SendFile(const std::wstring& file, const std::wstring& devicePath,
-                                const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
+                                const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<DevicePhase_t>& progress,
                                 tui::MessageBoxIntf_t& messageBox)
 {
     fil::File_t source{file};
@@ -140,20 +141,21 @@ void RemovableMedia_t::TellNoRoom(tui::MessageBoxIntf_t& messageBox) const
     throw glo::ExitThread_t{};
 }
 
-void RemovableMedia_t::ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+void RemovableMedia_t::ReceiveZjxOverlays(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                                           const thr::CancelRequested_t&)
 {
     ReceiveZjxFiles(store, progress, *card_, card_->GetFullPath(HovrinFolder), GetZjxOverlayFolder());
 }
 
-void RemovableMedia_t::ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress,
+void RemovableMedia_t::ImportZjxOverlayFile(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
                                             const std::wstring& path)
 {
     ImportZjxFile(store, progress, path, GetZjxOverlayFolder());
 }
 
 void RemovableMedia_t::SendZjxOverlays(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                       thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+                                       thr::PhasedProgress_t<DevicePhase_t>& progress,
+                                       tui::MessageBoxIntf_t& messageBox)
 {
     for (const auto& [key, overlay] : store.GetZjxOverlays()) {
         try {
@@ -180,7 +182,8 @@ void RemovableMedia_t::SendZjxOverlays(zgb::Database_t& store, const thr::Cancel
 }
 
 void RemovableMedia_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr::CancelRequested_t& cancel,
-                                           thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox)
+                                           thr::PhasedProgress_t<DevicePhase_t>& progress,
+                                           tui::MessageBoxIntf_t& messageBox)
 {
     progress.SetPhase(TransferPhase, 0);
     for (const auto& [key, waypoint] : store.GetWaypoints()) {

@@ -35,8 +35,8 @@ namespace {
 
 constexpr int Gpx = 0;
 constexpr int Adm = 1;
-constexpr int TransferPhase = static_cast<int>(ioa::Phase_t::UserData);
-constexpr int FinishedPhase = static_cast<int>(ioa::Phase_t::Finished);
+constexpr ioa::Phase_t TransferPhase = ioa::Phase_t::UserData;
+constexpr ioa::Phase_t FinishedPhase = ioa::Phase_t::Finished;
 /// The default folder and base name that the description's locations fall back on.
 constexpr wchar_t DefaultFolder[] = L"Velmor";
 constexpr wchar_t DefaultBaseName[] = L"Temp";
@@ -175,8 +175,8 @@ void SymbianTransfer_t::WriteFileSmallPieces(fil::FileIntf_t& source, const std:
 }
 
 void SymbianTransfer_t::Receive(const std::wstring& fullPath, const std::wstring& localPath,
-                                thr::PhasedProgress_t<int>& progress, const thr::CancelRequested_t& cancel,
-                                int phase) const
+                                thr::PhasedProgress_t<DevicePhase_t>& progress, const thr::CancelRequested_t& cancel,
+                                DevicePhase_t phase) const
 {
     Guard([&] {
         const glo::Optional_t<std::uint64_t> size = Api().GetFileSize(serialNumber_, fullPath);
@@ -189,13 +189,14 @@ void SymbianTransfer_t::Receive(const std::wstring& fullPath, const std::wstring
 }
 
 void SymbianTransfer_t::ReceiveFile(const std::wstring& fullPath, const std::wstring& localPath,
-                                    thr::PhasedProgress_t<int>& progress, const thr::CancelRequested_t& cancel) const
+                                    thr::PhasedProgress_t<DevicePhase_t>& progress,
+                                    const thr::CancelRequested_t& cancel) const
 {
     Receive(fullPath, localPath, progress, cancel, ReceivePhase);
 }
 
 void SymbianTransfer_t::ReceiveFileLinkPhase(const std::wstring& fullPath, const std::wstring& localPath,
-                                             thr::PhasedProgress_t<int>& progress,
+                                             thr::PhasedProgress_t<DevicePhase_t>& progress,
                                              const thr::CancelRequested_t& cancel) const
 {
     Receive(fullPath, localPath, progress, cancel, ReceiveLinkPhase);
@@ -319,7 +320,7 @@ void SymbianDevice_t::RunWorkerJob(tui::MessageBoxIntf_t& messageBox, Job_t job)
 }
 
 void SymbianDevice_t::SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds,
-                                   const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
+                                   const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<DevicePhase_t>& progress,
                                    tui::MessageBoxIntf_t& messageBox)
 {
     RunWorkerJob(messageBox, [&] {
@@ -350,8 +351,8 @@ void SymbianDevice_t::SendUserData(zgb::Database_t& store, const ItemKinds_t& ki
 }
 
 void SymbianDevice_t::ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds,
-                                      const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress,
-                                      tui::MessageBoxIntf_t& messageBox)
+                                      const thr::CancelRequested_t& cancel,
+                                      thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox)
 {
     RunWorkerJob(messageBox, [&] {
         SymbianTransfer_t transfer{serialNumber_};

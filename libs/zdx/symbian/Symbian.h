@@ -9,6 +9,7 @@
 #include "zdx/Device.h"
 #include "zdx/DeviceFile.h"
 #include "zdx/Direction.h"
+#include "zdx/Phase.h"
 #include "zdx/Transfer.h"
 
 #include <set>
@@ -46,10 +47,11 @@ public:
     void WriteFileSmallPieces(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
                               const thr::CancelRequested_t& cancel) const override;
     /// MSTORFileNotFound_t for a missing file.
-    void ReceiveFile(const std::wstring& fullPath, const std::wstring& localPath, thr::PhasedProgress_t<int>& progress,
+    void ReceiveFile(const std::wstring& fullPath, const std::wstring& localPath,
+                     thr::PhasedProgress_t<DevicePhase_t>& progress,
                      const thr::CancelRequested_t& cancel) const override;
     void ReceiveFileLinkPhase(const std::wstring& fullPath, const std::wstring& localPath,
-                              thr::PhasedProgress_t<int>& progress,
+                              thr::PhasedProgress_t<DevicePhase_t>& progress,
                               const thr::CancelRequested_t& cancel) const override;
     /// The phone keeps the map-set file beside its image: MSTORFileNotFound_t without one.
     void ExtractMapSetFile(const std::wstring& imagePath, const std::wstring& localPath,
@@ -60,8 +62,9 @@ public:
                     const thr::CancelRequested_t& cancel) const override;
 
 private:
-    void Receive(const std::wstring& fullPath, const std::wstring& localPath, thr::PhasedProgress_t<int>& progress,
-                 const thr::CancelRequested_t& cancel, int phase) const;
+    void Receive(const std::wstring& fullPath, const std::wstring& localPath,
+                 thr::PhasedProgress_t<DevicePhase_t>& progress, const thr::CancelRequested_t& cancel,
+                 DevicePhase_t phase) const;
 
     std::wstring serialNumber_;
 };
@@ -84,11 +87,11 @@ public:
     /// glo::ExitThread_t; a unit that keeps its data in another form raises glo::CommunicationsError_t before
     /// anything is written.
     void SendUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                      thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                      thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     void SendUserDataInDialog(zgb::Database_t& store, const ItemKinds_t& kinds) override;
     /// Into the given store; nothing received is told and ends the thread.
     void ReceiveUserData(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
-                         thr::PhasedProgress_t<int>& progress, tui::MessageBoxIntf_t& messageBox) override;
+                         thr::PhasedProgress_t<DevicePhase_t>& progress, tui::MessageBoxIntf_t& messageBox) override;
     zgb::Database_t& ReceiveUserDataInDialog(const ItemKinds_t& kinds) override;
 
     /// The free bytes of the card and the map image that a new one replaces. Raises glo::CommunicationsError_t

@@ -60,10 +60,10 @@ bool WriteKmzPackage(const zgb::Database_t& store, const zgb::KmlOverlayData_t& 
     return true;
 }
 
-void ReceiveZjxFiles(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress, const MSTORTransferIntf_t& unit,
-                     const std::wstring& folder, const std::wstring& localFolder)
+void ReceiveZjxFiles(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
+                     const MSTORTransferIntf_t& unit, const std::wstring& folder, const std::wstring& localFolder)
 {
-    progress.SetPhase(static_cast<int>(ioa::Phase_t::UserData), OverlayProgressTotal);
+    progress.SetPhase(ioa::Phase_t::UserData, OverlayProgressTotal);
     if (!folder.empty()) {
         for (win::FoundFile_t found{folder + L"*.zjx"}; found.IsFound(); found.FindNext()) {
             const std::wstring path = found.IsDirectory() ? L"" : ConfineToUnit(unit, found.GetPath());
@@ -74,17 +74,17 @@ void ReceiveZjxFiles(zgb::Database_t& store, thr::PhasedProgress_t<int>& progres
         }
     }
     store.EndTransaction();
-    progress.SetPhase(static_cast<int>(ioa::Phase_t::Finished), 0);
+    progress.SetPhase(ioa::Phase_t::Finished, 0);
 }
 
-void ImportZjxFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress, const std::wstring& path,
+void ImportZjxFile(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress, const std::wstring& path,
                    const std::wstring& localFolder)
 {
-    progress.SetPhase(static_cast<int>(ioa::Phase_t::UserData), OverlayProgressTotal);
+    progress.SetPhase(ioa::Phase_t::UserData, OverlayProgressTotal);
     progress.SetCurrent(OverlayProgressStep);
     zjx::LoadFileIntoDatabase(path, store, localFolder);
     store.EndTransaction();
-    progress.SetPhase(static_cast<int>(ioa::Phase_t::Finished), 0);
+    progress.SetPhase(ioa::Phase_t::Finished, 0);
 }
 
 } // namespace zdx

@@ -3,6 +3,8 @@
 // What the overlay transfers of units share: the local folder of a unit's unpacked KMZ files, the file names made
 // of overlay names, and the KMZ package of one KML overlay.
 
+#include "zdx/Phase.h"
+
 #include <cstdint>
 #include <string>
 
@@ -42,11 +44,11 @@ bool WriteKmzPackage(const zgb::Database_t& store, const zgb::KmlOverlayData_t& 
 /// Imports every raster-tile file of a unit's folder (a full path with its final separator; empty for none), matched
 /// without regard to case and kept below the unit's root, keeping the copies in `localFolder`. Files that cannot be
 /// read are passed over. Moves the progress on by 20 a file and ends the store's transaction.
-void ReceiveZjxFiles(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress, const MSTORTransferIntf_t& unit,
-                     const std::wstring& folder, const std::wstring& localFolder);
+void ReceiveZjxFiles(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress,
+                     const MSTORTransferIntf_t& unit, const std::wstring& folder, const std::wstring& localFolder);
 
-/// One raster-tile file into the store, in phases 13 and 16.
-void ImportZjxFile(zgb::Database_t& store, thr::PhasedProgress_t<int>& progress, const std::wstring& path,
+/// One raster-tile file into the store, in the link's phases of user data and of the end.
+void ImportZjxFile(zgb::Database_t& store, thr::PhasedProgress_t<DevicePhase_t>& progress, const std::wstring& path,
                    const std::wstring& localFolder);
 
 } // namespace zdx

@@ -83,13 +83,13 @@ void CopyToRemovableMedia(fil::FileIntf_t& source, const MSTORTransferIntf_t& ca
 }
 
 void CopyFromRemovableMedia(const MSTORTransferIntf_t& card, const std::wstring& devicePath,
-                            const std::wstring& localPath, thr::PhasedProgress_t<int>& progress,
+                            const std::wstring& localPath, thr::PhasedProgress_t<DevicePhase_t>& progress,
                             const thr::CancelRequested_t& cancel)
 {
     const std::wstring path = FullPath(card, devicePath);
     try {
         fil::File_t source{path};
-        progress.SetPhase(static_cast<int>(ioa::Phase_t::UserData), fil::CheckedSize(source.GetSize() + 2, path));
+        progress.SetPhase(ioa::Phase_t::UserData, fil::CheckedSize(source.GetSize() + 2, path));
         CopyStreamToFile(source, localPath, progress, cancel);
     } catch (const fil::FileNotFound_t&) {
         throw RemovableMediaDeviceError_t{ENOENT};

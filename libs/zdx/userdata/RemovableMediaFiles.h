@@ -8,6 +8,7 @@
 
 #include "glo/Optional.h"
 #include "win/Error.h"
+#include "zdx/Phase.h"
 
 #include <cstdint>
 #include <string>
@@ -54,10 +55,10 @@ std::wstring ChooseUserDataFile(const MSTORTransferIntf_t& card);
 void CopyToRemovableMedia(fil::FileIntf_t& source, const MSTORTransferIntf_t& card, const std::wstring& devicePath,
                           thr::Progress_t& progress, const thr::CancelRequested_t& cancel);
 
-/// Copies a file of the card to a local path, setting the progress to phase 13 with the size and 2 as total: the
-/// reading that follows counts the rest. Raises RemovableMediaDeviceError_t as above.
+/// Copies a file of the card to a local path, setting the progress to the link's phase of user data with the size
+/// and 2 as total: the reading that follows counts the rest. Raises RemovableMediaDeviceError_t as above.
 void CopyFromRemovableMedia(const MSTORTransferIntf_t& card, const std::wstring& devicePath,
-                            const std::wstring& localPath, thr::PhasedProgress_t<int>& progress,
+                            const std::wstring& localPath, thr::PhasedProgress_t<DevicePhase_t>& progress,
                             const thr::CancelRequested_t& cancel);
 
 /// Makes the folders of the device path on the card; a failure, or a card whose root has gone, raises

@@ -48,15 +48,6 @@ namespace {
 
 using Phase_t = MSTORProgressThread_t::Phase_t;
 
-constexpr int ToInt(Phase_t phase)
-{
-    return static_cast<int>(phase);
-}
-constexpr int ToInt(ioa::Phase_t phase)
-{
-    return static_cast<int>(phase);
-}
-
 constexpr std::wstring_view Folder = L"Velmor";
 constexpr std::wstring_view BaseName = L"Temp";
 constexpr std::wstring_view HistoryBaseName = L"*";
@@ -67,16 +58,16 @@ constexpr int Adm = 1;
 template <class Phase>
 class MapPhaseChange_t : public mic::MapImagePhaseChangeIntf_t {
 public:
-    MapPhaseChange_t(thr::PhasedProgress_t<int>& progress, Phase index, Phase traffic, Phase mapSet)
+    MapPhaseChange_t(thr::PhasedProgress_t<DevicePhase_t>& progress, Phase index, Phase traffic, Phase mapSet)
         : progress_(progress), index_(index), traffic_(traffic), mapSet_(mapSet)
     {
     }
-    void StartIndex() override { progress_.SetPhase(static_cast<int>(index_), 0); }
-    void StartTraffic() override { progress_.SetPhase(static_cast<int>(traffic_), 0); }
-    void StartMapSet() override { progress_.SetPhase(static_cast<int>(mapSet_), 0); }
+    void StartIndex() override { progress_.SetPhase(index_, 0); }
+    void StartTraffic() override { progress_.SetPhase(traffic_, 0); }
+    void StartMapSet() override { progress_.SetPhase(mapSet_, 0); }
 
 private:
-    thr::PhasedProgress_t<int>& progress_;
+    thr::PhasedProgress_t<DevicePhase_t>& progress_;
     Phase index_;
     Phase traffic_;
     Phase mapSet_;
@@ -169,14 +160,14 @@ void ReadGpxOfUnit(thr::Progress_t& progress, const std::wstring& path, const It
 }
 
 template <class Work>
-void RunWithProgress(const ProgressMember_t& member, Direction_t direction, int finalPhase, int startPhase,
-                     const dio::UIAccessPoint_t& window, const win::Event_t& stop, Work work)
+void RunWithProgress(const ProgressMember_t& member, Direction_t direction, DevicePhase_t finalPhase,
+                     DevicePhase_t startPhase, const dio::UIAccessPoint_t& window, const win::Event_t& stop, Work work)
 {
     tui::ProxyProgressDlg_t dialog{window};
     tui::ProxyMessageBox_t messageBox{window};
     RunTransferLadder(window, dialog, messageBox, [&] {
-        auto progress = std::make_shared<thr::PhasedProgress_t<int>>(0, startPhase);
-        ProgressThread_t shown{member, std::make_shared<WatchedProgress_t<int>>(progress),
+        auto progress = std::make_shared<thr::PhasedProgress_t<DevicePhase_t>>(0, startPhase);
+        ProgressThread_t shown{member, std::make_shared<WatchedProgress_t<DevicePhase_t>>(progress),
                                direction == ToUnit ? TransferKind_t::Send : TransferKind_t::Receive, window, stop};
         const thr::AbortSignaledFunctor_t cancel{stop};
         work(messageBox, cancel, *progress);
@@ -200,7 +191,7 @@ int ChooseGpsDataFormat(const VelmorDeviceFileIntf_t& description, Direction_t d
 }
 
 void SendToUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel,
-                thr::PhasedProgress_t<int>& progress)
+                thr::PhasedProgress_t<DevicePhase_t>& progress)
 {
     MSTORTransferIntf_t& transfer = *args.transfer;
     zgb::Database_t& store = *args.store;
@@ -231,7 +222,7 @@ void SendToUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox, 
         if (available && *available < needed)
             MapSetTooLarge(messageBox, needed, *available);
         transfer.CreateFolders(location);
-        progress.SetPhase(ToInt(Phase_t::TransferMapSet), fil::CheckedSize(source.GetSize(), source.GetPath()));
+        progress.SetPhase(Phase_t::TransferMapSet, fil::CheckedSize(source.GetSize(), source.GetPath()));
         const std::wstring destination = transfer.GetFullPath(location);
         transfer.WriteFile(source, destination, progress, cancel);
         transfer.FinishFile(source, destination, progress, cancel);
@@ -240,7 +231,7 @@ void SendToUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox, 
             const win::SplitPath_t first{transfer.GetFullPath(jcvPaths.front())};
             const std::wstring folder = first.GetDrive() + first.GetDirectory();
             for (auto& file : jcvFiles) {
-                progress.SetPhase(ToInt(Phase_t::TransferMapSet), fil::CheckedSize(file->GetSize(), file->GetPath()));
+                progress.SetPhase(Phase_t::TransferMapSet, fil::CheckedSize(file->GetSize(), file->GetPath()));
                 transfer.WriteFile(*file, folder + win::SplitPath_t{file->GetPath()}.GetFullName(), progress, cancel);
             }
         }
@@ -258,13 +249,13 @@ void SendToUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox, 
         fil::File_t source{local.GetPath()};
         if (!HasRoomFor(transfer.GetAvailableSpace(location), source.GetSize()))
             NoRoomFor(messageBox, transfer.GetLocationName());
-        progress.SetPhase(ToInt(Phase_t::TransferUserData), fil::CheckedSize(source.GetSize(), source.GetPath()));
+        progress.SetPhase(Phase_t::TransferUserData, fil::CheckedSize(source.GetSize(), source.GetPath()));
         transfer.WriteFile(source, transfer.GetFullPath(location), progress, cancel);
     }
 }
 
 void ReceiveFromUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox,
-                     const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress)
+                     const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<DevicePhase_t>& progress)
 {
     MSTORTransferIntf_t& transfer = *args.transfer;
     zgb::Database_t& store = *args.store;
@@ -275,7 +266,7 @@ void ReceiveFromUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& message
                                           : args.mapLocation;
         if (transfer.FileExists(location, cancel, false)) {
             const win::SmartTempFile_t local{L"tmp"};
-            progress.SetPhase(ToInt(Phase_t::TransferMapSet), 2);
+            progress.SetPhase(Phase_t::TransferMapSet, 2);
             try {
                 transfer.ExtractMapSetFile(transfer.GetFullPath(location), local.GetPath(), cancel);
                 progress.Advance(1);
@@ -321,7 +312,7 @@ void ReceiveFromUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& message
 }
 
 void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& messageBox,
-                const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress)
+                const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<DevicePhase_t>& progress)
 {
     const MSDTransfer_t card{args.root, args.root};
     zgb::Database_t& store = *args.store;
@@ -356,7 +347,7 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
         if (available && *available < source.GetSize())
             MapSetTooLarge(messageBox, source.GetSize(), *available);
         CreateFoldersOnCard(card, MapImagePath);
-        progress.SetPhase(ToInt(ioa::Phase_t::FinalizingMapSet), fil::CheckedSize(source.GetSize(), source.GetPath()));
+        progress.SetPhase(ioa::Phase_t::FinalizingMapSet, fil::CheckedSize(source.GetSize(), source.GetPath()));
         CopyToRemovableMedia(source, card, MapImagePath, progress, cancel);
     }
     if (HasUserDataKinds(args.kinds)) {
@@ -377,14 +368,14 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
         const std::uint64_t size = std::uint64_t{admSource.GetSize()} + gpxSource.GetSize();
         if (!HasRoomFor(room, size))
             NoRoomFor(messageBox, args.root);
-        progress.SetPhase(ToInt(ioa::Phase_t::Waypoints), glo::NumericCast<std::uint32_t>(size));
+        progress.SetPhase(ioa::Phase_t::Waypoints, glo::NumericCast<std::uint32_t>(size));
         CopyToRemovableMedia(admSource, card, UserDataAdmPath, progress, cancel);
         CopyToRemovableMedia(gpxSource, card, UserDataGpxPath, progress, cancel);
     }
 }
 
 void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& messageBox,
-                     const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress)
+                     const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<DevicePhase_t>& progress)
 {
     const MSDTransfer_t card{args.root, args.root};
     zgb::Database_t& store = *args.store;
@@ -392,7 +383,7 @@ void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t
     if (args.kinds.contains(Maps)) {
         if (const std::wstring image = card.GetFullPath(MapImagePath); !image.empty() && win::IsFile(image)) {
             const win::SmartTempFile_t local{L"opk"};
-            progress.SetPhase(ToInt(ioa::Phase_t::FinalizingMapSet), 2);
+            progress.SetPhase(ioa::Phase_t::FinalizingMapSet, 2);
             try {
                 MSDTransfer_t{args.root, args.root}.ExtractMapSetFile(image, local.GetPath(), cancel);
                 progress.Advance(1);
@@ -420,10 +411,9 @@ void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t
 
 void RunMSTORXfer(const MSTORXferArgs_t& args, const dio::UIAccessPoint_t& window, const win::Event_t& stop)
 {
-    RunWithProgress(MSTORProgressThread_t::Member, args.direction, ToInt(Phase_t::Done), ToInt(Phase_t::Initializing),
-                    window, stop,
+    RunWithProgress(MSTORProgressThread_t::Member, args.direction, Phase_t::Done, Phase_t::Initializing, window, stop,
                     [&](tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel,
-                        thr::PhasedProgress_t<int>& progress) {
+                        thr::PhasedProgress_t<DevicePhase_t>& progress) {
                         const MSTORTransferScope_t scope{*args.transfer, *args.description, args.direction};
                         if (args.direction == ToUnit)
                             SendToUnit(args, messageBox, cancel, progress);
@@ -435,10 +425,10 @@ void RunMSTORXfer(const MSTORXferArgs_t& args, const dio::UIAccessPoint_t& windo
 void RunRemovableMediaXfer(const RemovableMediaXferArgs_t& args, const dio::UIAccessPoint_t& window,
                            const win::Event_t& stop)
 {
-    RunWithProgress(RemovableMediaProgressThread_t::Member, args.direction, ToInt(ioa::Phase_t::Finished),
-                    ToInt(ioa::Phase_t::None), window, stop,
+    RunWithProgress(RemovableMediaProgressThread_t::Member, args.direction, ioa::Phase_t::Finished, ioa::Phase_t::None,
+                    window, stop,
                     [&](tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel,
-                        thr::PhasedProgress_t<int>& progress) {
+                        thr::PhasedProgress_t<DevicePhase_t>& progress) {
                         try {
                             if (args.direction == ToUnit)
                                 SendToCard(args, messageBox, cancel, progress);

@@ -8,6 +8,7 @@
 #include "dio/AccessPoint.h"
 #include "thr/Event.h"
 #include "zdx/Direction.h"
+#include "zdx/Phase.h"
 #include "zdx/userdata/TransferDialogs.h"
 
 #include <memory>
@@ -36,12 +37,12 @@ void RunRemovableMediaXfer(const RemovableMediaXferArgs_t& args, const dio::UIAc
 
 /// The parts of the runs, without the dialog, each raising what the ladder takes.
 void SendToUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel,
-                thr::PhasedProgress_t<int>& progress);
+                thr::PhasedProgress_t<DevicePhase_t>& progress);
 void ReceiveFromUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox,
-                     const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress);
+                     const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<DevicePhase_t>& progress);
 void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& messageBox,
-                const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress);
+                const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<DevicePhase_t>& progress);
 void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& messageBox,
-                     const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<int>& progress);
+                     const thr::CancelRequested_t& cancel, thr::PhasedProgress_t<DevicePhase_t>& progress);
 
 } // namespace zdx

@@ -19,15 +19,15 @@ namespace {
 const std::wstring First = std::wstring{usb::DataCardPrefix} + L"0";
 
 /// Records every phase it is set to.
-class PhaseLog_t : public thr::PhasedProgress_t<int> {
+class PhaseLog_t : public thr::PhasedProgress_t<DevicePhase_t> {
 public:
-    void SetPhase(int phase, std::uint32_t total) override
+    void SetPhase(DevicePhase_t phase, std::uint32_t total) override
     {
-        phases.push_back(phase);
+        phases.push_back(phase.Get<usb::Phase_t>());
         totals.push_back(total);
         PhasedProgress_t::SetPhase(phase, total);
     }
-    std::vector<int> phases;
+    std::vector<usb::Phase_t> phases;
     std::vector<std::uint32_t> totals;
 };
 
@@ -108,13 +108,13 @@ TEST_F(DataCardProgrammer, WritesUserDataIntoANewImageAndReadsThemBack)
     PhaseLog_t sending;
     device.SendUserData(store, {1, 2}, never_, sending, messages_);
     EXPECT_TRUE(messages_.texts.empty());
-    EXPECT_EQ(sending.phases, (std::vector<int>{7, 6}));
+    EXPECT_EQ(sending.phases, (std::vector{usb::Phase_t::Waypoints, usb::Phase_t::ProximityWaypoints}));
 
     zgb::Database_t received{zgb::KeyName_t{L"WPT"}, 30};
     PhaseLog_t receiving;
     device.ReceiveUserData(received, {1, 2}, never_, receiving, messages_);
     EXPECT_EQ(received.GetWaypoints().size(), 20u);
-    EXPECT_EQ(receiving.phases, (std::vector<int>{6, 7}));
+    EXPECT_EQ(receiving.phases, (std::vector{usb::Phase_t::ProximityWaypoints, usb::Phase_t::Waypoints}));
     EXPECT_EQ(receiving.totals, (std::vector<std::uint32_t>{0, 0}));
     EXPECT_EQ(device.GetMapCapacity(), 32u << 20);
 }

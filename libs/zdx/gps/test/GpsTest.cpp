@@ -349,10 +349,10 @@ TEST(GpsUnit, SendsItsMapsAsOneImageIntoItsMapRegionAndThenTheWaypoints)
         zgb::Database_t store = MapStore();
         testing::RecordingMessageBox_t messages;
         thr::AbortSignaledFunctor_t cancel;
-        thr::PhasedProgress_t<int> progress;
+        thr::PhasedProgress_t<DevicePhase_t> progress;
         device->SendUserData(store, {0, 1}, cancel, progress, messages);
         EXPECT_TRUE(messages.texts.empty());
-        EXPECT_EQ(progress.GetPhase(), static_cast<int>(ioa::Phase_t::Finished));
+        EXPECT_EQ(progress.GetPhase(), DevicePhase_t{ioa::Phase_t::Finished});
 
         // The region opens, its bytes follow and it closes before the waypoints go.
         EXPECT_EQ(PacketIds(f.unit, {75, 36, 45, 35}), (std::vector<std::uint16_t>{75, 36, 45, 35}));
@@ -391,7 +391,7 @@ TEST(GpsUnit, SendsNothingWhenItsMapMemoryRefusesTheMaps)
         testing::RecordingMessageBox_t messages;
         messages.answers = {answer};
         thr::AbortSignaledFunctor_t cancel;
-        thr::PhasedProgress_t<int> progress;
+        thr::PhasedProgress_t<DevicePhase_t> progress;
         EXPECT_THROW(device->SendUserData(store, {0, 1}, cancel, progress, messages), glo::ExitThread_t);
         ASSERT_EQ(messages.texts.size(), 1u);
         EXPECT_TRUE(messages.texts[0].starts_with(message)) << messages.texts[0];

@@ -312,7 +312,7 @@ TEST(WindowsMobileMaps, GoToTheLocationThatTheUserChoseAndComeBackFromIt)
         args.mapLocation = chosen;
         testing::RecordingMessageBox_t messageBox;
         thr::CancelRequestedFunctor_t cancel;
-        thr::PhasedProgress_t<int> progress;
+        thr::PhasedProgress_t<DevicePhase_t> progress;
         SendToUnit(args, messageBox, cancel, progress);
         EXPECT_TRUE(messageBox.texts.empty());
         EXPECT_GT(handheld.files[chosen].size(), 0u);

@@ -269,8 +269,8 @@ TEST_F(WindowsMobileTransfer, StartsNoApplicationWhereNoneIsInstalled)
     handheld_.AddFile(L"/Broken.img", glo::Bytes_t(2048, 0x5A));
     EXPECT_THAT([&] { transfer_.ExtractMapSetFile(L"/Broken.img", L"/tmp/unused", cancel_); },
                 ::testing::ThrowsMessage<MSTORBadStream_t>(::testing::HasSubstr("The map image /Broken.img")));
-    EXPECT_THROW(transfer_.ReceiveFile(L"/Missing.gpx", L"/tmp/unused", *std::make_unique<thr::PhasedProgress_t<int>>(),
-                                       cancel_),
+    EXPECT_THROW(transfer_.ReceiveFile(L"/Missing.gpx", L"/tmp/unused",
+                                       *std::make_unique<thr::PhasedProgress_t<DevicePhase_t>>(), cancel_),
                  MSTORFileNotFound_t);
 }
 

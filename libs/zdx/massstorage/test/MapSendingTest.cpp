@@ -67,7 +67,7 @@ TEST(MapSending, AProductsMapsGoToAUnitWithTheirJunctionViewsAndReadBack)
                 args.capabilities = {CapSendLaneAssist};
             testing::RecordingMessageBox_t messageBox;
             const thr::CancelRequestedFunctor_t cancel;
-            thr::PhasedProgress_t<int> progress;
+            thr::PhasedProgress_t<DevicePhase_t> progress;
             SendToUnit(args, messageBox, cancel, progress);
             EXPECT_TRUE(messageBox.texts.empty());
             EXPECT_GT(fs::file_size(unit.GetFolder() / "Velmor" / "zmapsupp.img"), 0u);
@@ -99,7 +99,7 @@ TEST(MapSending, AMapSetWithItsJunctionViewsLargerThanTheRoomIsRefusedBeforeAnyt
             args.capabilities = {CapSendLaneAssist};
             unit.GetTransfer().freeBytes = room;
             testing::RecordingMessageBox_t messageBox;
-            thr::PhasedProgress_t<int> progress;
+            thr::PhasedProgress_t<DevicePhase_t> progress;
             try {
                 SendToUnit(args, messageBox, thr::CancelRequestedFunctor_t{}, progress);
             } catch (const glo::ExitThread_t&) {
@@ -140,7 +140,7 @@ TEST(MapSending, AProductsMapsGoToACardAndReadBack)
         args.root = win::WithTrailingSlash(win::FromSystemPath(card.native()));
         testing::RecordingMessageBox_t messageBox;
         const thr::CancelRequestedFunctor_t cancel;
-        thr::PhasedProgress_t<int> progress;
+        thr::PhasedProgress_t<DevicePhase_t> progress;
         SendToCard(args, messageBox, cancel, progress);
         EXPECT_TRUE(messageBox.texts.empty());
         EXPECT_TRUE(fs::exists(card / "velmor" / "zmapsupp.img"));
@@ -167,7 +167,7 @@ TEST(MapSending, ACardThatHasGoneIsFoundAtItsRoomBeforeAnythingIsBuiltOrWritten)
             args.root = win::WithTrailingSlash(win::FromSystemPath(card.native()));
             testing::RecordingMessageBox_t messageBox;
             const thr::CancelRequestedFunctor_t cancel;
-            thr::PhasedProgress_t<int> progress;
+            thr::PhasedProgress_t<DevicePhase_t> progress;
             try {
                 SendToCard(args, messageBox, cancel, progress);
                 ADD_FAILURE() << "a card that has gone took the send";
@@ -175,7 +175,7 @@ TEST(MapSending, ACardThatHasGoneIsFoundAtItsRoomBeforeAnythingIsBuiltOrWritten)
                 EXPECT_TRUE(IsMediaGone(failure.GetCode())) << failure.GetCode();
             }
             // No image was begun, no question asked, and nothing landed where the card was.
-            EXPECT_EQ(progress.GetPhase(), 0);
+            EXPECT_EQ(progress.GetPhase(), DevicePhase_t{ioa::Phase_t::None});
             EXPECT_TRUE(messageBox.texts.empty());
             EXPECT_FALSE(fs::exists(card));
         }

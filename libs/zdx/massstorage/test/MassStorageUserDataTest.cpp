@@ -72,14 +72,14 @@ TEST(MassStorageUserData, AUnitThatTakesBothFormsGetsAnImageAtTheDefaultsAndOneW
     zgb::Database_t store = testing::MakeStore();
     testing::FillStore(store, 4);
     testing::RecordingMessageBox_t messageBox;
-    thr::PhasedProgress_t<int> progress;
+    thr::PhasedProgress_t<DevicePhase_t> progress;
     const thr::CancelRequestedFunctor_t cancel;
     unit.GetDevice().SendUserData(store, MakeAllItemKinds(true), cancel, progress, messageBox);
 
     const std::filesystem::path image = unit.GetFolder() / "Velmor" / "Temp.adm";
     ASSERT_TRUE(std::filesystem::is_regular_file(image));
     EXPECT_FALSE(std::filesystem::exists(unit.GetFolder() / "Velmor" / "GPX"));
-    EXPECT_EQ(progress.GetPhase(), 16);
+    EXPECT_EQ(progress.GetPhase(), DevicePhase_t{ioa::Phase_t::Finished});
     const zgb::Database_t back = ReadBack(win::FromSystemPath(image.native()), true);
     EXPECT_EQ(back.GetWaypoints().size(), 4u);
     EXPECT_EQ(back.GetRoutes().size(), 1u);
@@ -108,7 +108,7 @@ TEST(MassStorageUserData, AGpxUnitGetsGpxAndTooLittleRoomOrACancelLeavesItsOldFi
     zgb::Database_t store = testing::MakeStore();
     testing::FillStore(store, 3);
     testing::RecordingMessageBox_t messageBox;
-    thr::PhasedProgress_t<int> progress;
+    thr::PhasedProgress_t<DevicePhase_t> progress;
     thr::CancelRequestedFunctor_t cancel;
     unit.GetDevice().SendUserData(store, {Waypoints}, cancel, progress, messageBox);
     const std::filesystem::path file = unit.GetFolder() / "Velmor" / "GPX" / "Current.GPX";
@@ -202,7 +202,7 @@ TEST(MassStorageUserData, AFileLargerThanAnyUnitWritesIsPassedOverAndTheOthersCo
     EXPECT_TRUE(messageBox.texts.empty());
 
     zgb::Database_t store = testing::MakeStore();
-    thr::PhasedProgress_t<int> progress;
+    thr::PhasedProgress_t<DevicePhase_t> progress;
     unit.GetDevice().ReceiveUserData(store, {Waypoints, Tracks}, thr::CancelRequestedFunctor_t{}, progress, messageBox);
     EXPECT_FALSE(store.GetTracks().empty());
     EXPECT_TRUE(messageBox.texts.empty());
@@ -213,7 +213,7 @@ TEST(MassStorageUserData, AUnitWithoutAPlaceOrAFormatForUserDataRefusesASend)
     zgb::Database_t store = testing::MakeStore();
     testing::FillStore(store, 1);
     testing::RecordingMessageBox_t messageBox;
-    thr::PhasedProgress_t<int> progress;
+    thr::PhasedProgress_t<DevicePhase_t> progress;
     const thr::CancelRequestedFunctor_t cancel;
     TestUnit_t none{
         DescriptionOf({DataType("GPSData", {DescribedFile("Unknown", "<FileExtension>dat</FileExtension>")})})};
@@ -293,7 +293,7 @@ TEST(MassStorageUserData, AReceiveReadsTheNewerOfTheTwoFilesAndGpxWhenTheyAreAsO
 
     const auto receive = [&] {
         zgb::Database_t store = testing::MakeStore();
-        thr::PhasedProgress_t<int> progress;
+        thr::PhasedProgress_t<DevicePhase_t> progress;
         unit.GetDevice().ReceiveUserData(store, {Waypoints}, thr::CancelRequestedFunctor_t{}, progress, messageBox);
         return store.GetWaypoints().size();
     };

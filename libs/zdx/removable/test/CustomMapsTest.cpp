@@ -47,7 +47,7 @@ TEST(CustomMaps, ACardsPackagesAreReadPastABadOneAndGoToAnotherCardUnderNamesTha
     EXPECT_TRUE(card.GetKmlOverlayFolder().ends_with(L"/DeviceKmlOverlays/CARD/"));
 
     zgb::Database_t store = testing::MakeStore();
-    thr::PhasedProgress_t<int> progress;
+    thr::PhasedProgress_t<DevicePhase_t> progress;
     const thr::CancelRequestedFunctor_t cancel;
     testing::RecordingMessageBox_t told;
     card.ReceiveCustomMaps(store, cancel, progress, told);
@@ -57,7 +57,7 @@ TEST(CustomMaps, ACardsPackagesAreReadPastABadOneAndGoToAnotherCardUnderNamesTha
     EXPECT_EQ(told.texts[0], L"There was a problem communicating with the Velmor device.\n\nAn error occurred while "
                              L"transferring the following file(s):\n\n" +
                                  win::FromSystemPath((maps / "Broken.kmz").native()));
-    EXPECT_EQ(progress.GetPhase(), 16);
+    EXPECT_EQ(progress.GetPhase(), DevicePhase_t{ioa::Phase_t::Finished});
 
     // A name from the store that would lead out of the folder stays in it.
     zgb::KmlOverlayData_t overlay = store.GetKmlOverlays().begin()->second;

@@ -76,7 +76,7 @@ protected:
     TestUnit_t unit_{PhotoUnit()};
     std::filesystem::path local_ = support::MakeFolder();
     zgb::Database_t store_ = testing::MakeStore();
-    thr::PhasedProgress_t<int> progress_;
+    thr::PhasedProgress_t<DevicePhase_t> progress_;
     thr::CancelRequestedFunctor_t cancel_;
     testing::RecordingMessageBox_t messageBox_;
 };
@@ -136,7 +136,7 @@ TEST_F(MassStoragePhotos, AGeotaggedPhotoIsCopiedOnceAndAgainWhenItChanges)
     std::filesystem::last_write_time(photo, std::filesystem::last_write_time(copy) + std::chrono::seconds{10});
     unit_.GetDevice().SendGeotaggedPhotos(store_, cancel_, progress_, messageBox_);
     EXPECT_EQ(support::ReadFile(copy), support::ReadFile(photo));
-    EXPECT_EQ(progress_.GetPhase(), 16);
+    EXPECT_EQ(progress_.GetPhase(), DevicePhase_t{ioa::Phase_t::Finished});
 }
 
 TEST_F(MassStoragePhotos, GeotaggedPhotosOfTheUnitBecomePhotoWaypointsOfUniqueNames)
@@ -175,7 +175,7 @@ TEST_F(MassStoragePhotos, ACardTakesEachPhotoOnceAndSaysWhenOneDoesNotFit)
     const std::filesystem::path folder = std::filesystem::path{win::ToSystemPath(root)} / "Velmor" / "JPEG";
     ASSERT_EQ(support::ReadFile(folder / "Summit.jpg"), support::ReadFile(summit));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator{folder}, std::filesystem::directory_iterator{}), 1);
-    EXPECT_EQ(progress_.GetPhase(), 16);
+    EXPECT_EQ(progress_.GetPhase(), DevicePhase_t{ioa::Phase_t::Finished});
 
     support::WriteFile(folder / "Summit.jpg", "kept");
     device.SendGeotaggedPhotos(store_, cancel_, progress_, messageBox_);

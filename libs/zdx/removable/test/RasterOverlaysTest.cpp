@@ -56,11 +56,11 @@ TEST(RasterOverlays, AUnitsFilesAreImportedPastABadOneAndSentToAnotherUnit)
     // The unit spells the folder in another case than its description.
     FillOverlayFolder(unit.GetFolder() / "Velmor" / "hovrin");
     zgb::Database_t store = testing::MakeStore();
-    thr::PhasedProgress_t<int> progress;
+    thr::PhasedProgress_t<DevicePhase_t> progress;
     const thr::CancelRequestedFunctor_t cancel;
     unit.GetDevice().ReceiveZjxOverlays(store, progress, cancel);
     ASSERT_EQ(store.GetZjxOverlays().size(), 2u);
-    EXPECT_EQ(progress.GetPhase(), 16);
+    EXPECT_EQ(progress.GetPhase(), DevicePhase_t{ioa::Phase_t::Finished});
     EXPECT_EQ(store.GetChangeMask(), 0u);
     const zgb::ZjxOverlayData_t& lake = store.GetZjxOverlays().begin()->second;
     EXPECT_EQ(store.GetZjxOverlays().begin()->first.GetName().GetText(), L"Lake");
@@ -89,11 +89,11 @@ TEST(RasterOverlays, AUnitWithoutAnOverlayPlaceReceivesNothingAndCannotBeSentTo)
 {
     testing::TestUnit_t unit{testing::DescriptionOf({})};
     zgb::Database_t store = testing::MakeStore();
-    thr::PhasedProgress_t<int> progress;
+    thr::PhasedProgress_t<DevicePhase_t> progress;
     const thr::CancelRequestedFunctor_t cancel;
     unit.GetDevice().ReceiveZjxOverlays(store, progress, cancel);
     EXPECT_TRUE(store.GetZjxOverlays().empty());
-    EXPECT_EQ(progress.GetPhase(), 16);
+    EXPECT_EQ(progress.GetPhase(), DevicePhase_t{ioa::Phase_t::Finished});
 
     zgb::ZjxOverlayData_t overlay;
     overlay.filePath = support::WriteFile(support::MakeFolder() / "a.zjx", ZjxFile("r33a")).wstring();
@@ -108,11 +108,11 @@ TEST(RasterOverlays, ACardsFilesAreImportedAndSentWithoutEmptyingTheCardsCopies)
     FillOverlayFolder(first / "Velmor" / "Hovrin");
     RemovableMedia_t card{win::FromSystemPath(first.native()), L"Card"};
     zgb::Database_t store = testing::MakeStore();
-    thr::PhasedProgress_t<int> progress;
+    thr::PhasedProgress_t<DevicePhase_t> progress;
     const thr::CancelRequestedFunctor_t cancel;
     card.ReceiveZjxOverlays(store, progress, cancel);
     ASSERT_EQ(store.GetZjxOverlays().size(), 2u);
-    EXPECT_EQ(progress.GetPhase(), 16);
+    EXPECT_EQ(progress.GetPhase(), DevicePhase_t{ioa::Phase_t::Finished});
 
     store.InsertZjxOverlay(zgb::ZjxOverlayDataId_t{zgb::KeyName_t{L"../Empty"}}, zgb::ZjxOverlayData_t{});
     const fs::path second = support::MakeFolder() / "OTHER";
@@ -124,7 +124,7 @@ TEST(RasterOverlays, ACardsFilesAreImportedAndSentWithoutEmptyingTheCardsCopies)
     EXPECT_EQ(Names(sent), (std::vector<std::string>{"Lake.zjx", "Moor.zjx", "_.._Empty.zjx"}));
     EXPECT_EQ(support::ReadFile(sent / "Moor.zjx"), ZjxFile("r33moor"));
     EXPECT_EQ(support::ReadFile(sent / "_.._Empty.zjx"), "kept");
-    EXPECT_EQ(progress.GetPhase(), 16);
+    EXPECT_EQ(progress.GetPhase(), DevicePhase_t{ioa::Phase_t::Finished});
 
     // One file imported by name.
     zgb::Database_t single = testing::MakeStore();

@@ -40,7 +40,7 @@ protected:
     testing::RoomTransfer_t* card_;
     glo::SmartPtr_t<RemovableMedia_t> device_;
     testing::RecordingMessageBox_t messageBox_;
-    thr::PhasedProgress_t<int> progress_;
+    thr::PhasedProgress_t<DevicePhase_t> progress_;
     thr::CancelRequestedFunctor_t cancel_;
 };
 
@@ -63,7 +63,7 @@ TEST_F(RemovableMedia, ASendWritesBothFormsThatReadBackTheSameItems)
         EXPECT_EQ(back.GetRoutes().size(), 1u) << isAdm;
         EXPECT_EQ(back.GetTracks().size(), 1u) << isAdm;
     }
-    EXPECT_EQ(progress_.GetPhase(), 16);
+    EXPECT_EQ(progress_.GetPhase(), DevicePhase_t{ioa::Phase_t::Finished});
 
     // Routes alone keep the waypoints that they use.
     device_->SendUserData(store, {Routes}, cancel_, progress_, messageBox_);

@@ -70,7 +70,7 @@ protected:
     std::shared_ptr<sym::ConnectivityIntf_t> previous_;
     testing::RecordingMessageBox_t messageBox_;
     thr::CancelRequestedFunctor_t cancel_;
-    thr::PhasedProgress_t<int> progress_;
+    thr::PhasedProgress_t<DevicePhase_t> progress_;
 };
 
 TEST_F(Symbian, TheFinderTakesPhonesWithAReadableDescriptionOnly)

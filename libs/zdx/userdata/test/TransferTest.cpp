@@ -157,10 +157,10 @@ TEST_F(Transfer, AReceivedFileCountsItsBytesInThePhaseOfItsKind)
     const std::wstring local = Local(folder_ / "copy.gpx");
     struct Case_t {
         bool link;
-        int phase;
+        DevicePhase_t phase;
     };
     for (const Case_t test : {Case_t{false, ReceivePhase}, Case_t{true, ReceiveLinkPhase}}) {
-        thr::PhasedProgress_t<int> progress;
+        thr::PhasedProgress_t<DevicePhase_t> progress;
         const std::wstring path = transfer_.GetFullPath(L"Velmor/GPX/Current.gpx");
         if (test.link)
             transfer_.ReceiveFileLinkPhase(path, local, progress, cancel_);
@@ -171,7 +171,7 @@ TEST_F(Transfer, AReceivedFileCountsItsBytesInThePhaseOfItsKind)
         EXPECT_EQ(progress.GetCurrent(), 10u);
         EXPECT_EQ(support::ReadFile(folder_ / "copy.gpx"), std::string(10, 'g'));
     }
-    thr::PhasedProgress_t<int> progress;
+    thr::PhasedProgress_t<DevicePhase_t> progress;
     EXPECT_THROW(transfer_.ReceiveFile(transfer_.GetFullPath(L"Velmor/none.gpx"), local, progress, cancel_),
                  glo::Exception_t);
     EXPECT_THROW(transfer_.ReceiveFile(Local(folder_ / "map.img"), local, progress, cancel_),
