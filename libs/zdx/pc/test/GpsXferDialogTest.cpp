@@ -188,6 +188,31 @@ TEST(GpsXferDialog, MapsGoOnlyToAUnitWithRoomForThemAndNothingElseGoesWhenTheyCa
     }
 }
 
+/// Sends the fixture product's maps and a waypoint through the unit's transfer dialog, which must end with the
+/// sentence of a send; OK closes it.
+void SendMapsAndAWaypoint(Device_t& device)
+{
+    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+    testing::InsertFixtureMaps(store);
+    store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"HUT"}, 0}, zgb::Waypoint_t{});
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK" && Find(dialog, "cancel").isEnabled(); });
+        EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully sent.");
+        Click(dialog, "cancel");
+    });
+    device.SendUserDataInDialog(store, {0, 1});
+    EXPECT_TRUE(script.GetMessages().empty());
+}
+
+/// Expects the subfiles of both fixture maps and the map set's file among what the unit took.
+void ExpectFixtureMapsUploaded(const simunit::Unit_t& unit)
+{
+    const std::vector<std::string> names = testing::ListUploadedSubfiles(unit);
+    for (const std::string name : {"10000001.TRE", "10000002.TRE", "OSTRELPK.OPK"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+}
+
 TEST(GpsXferDialog, SendsTheStoresMapsAsOneImageIntoTheUnitsMapRegionAndThenTheWaypoints)
 {
     support::InFreshProcess([] {
@@ -195,20 +220,8 @@ TEST(GpsXferDialog, SendsTheStoresMapsAsOneImageIntoTheUnitsMapRegionAndThenTheW
         Unit_t f{1, {{'L', 1}, {'A', 10}, {'A', 900}, {'A', 914}, {'A', 100}, {'D', 108}}};
         f.unit.Reply(63, {{95, Bytes_t{}.U16(5).U16(2).U32(1 << 24)}});
         f.unit.Answer(75, {{74, Bytes_t{}.U16(0)}});
-        zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
-        testing::InsertFixtureMaps(store);
-        store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"HUT"}, 0}, zgb::Waypoint_t{});
-        ModalScript_t script;
-        script.Then([](QWidget& dialog) {
-            WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK" && Find(dialog, "cancel").isEnabled(); });
-            EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully sent.");
-            Click(dialog, "cancel");
-        });
-        f.Gps().SendUserDataInDialog(store, {0, 1});
-        EXPECT_TRUE(script.GetMessages().empty());
-        const std::vector<std::string> names = testing::ListUploadedSubfiles(f.unit);
-        for (const std::string name : {"10000001.TRE", "10000002.TRE", "OSTRELPK.OPK"})
-            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+        SendMapsAndAWaypoint(f.Gps());
+        ExpectFixtureMapsUploaded(f.unit);
         // The region closes before the waypoints go.
         const std::vector<Record_t> packets = f.unit.GetPackets();
         const auto closed = std::find_if(packets.begin(), packets.end(), [](const Record_t& p) { return p.id == 45; });
@@ -240,17 +253,7 @@ TEST(GpsXferDialog, SendsAMapImageWhosePartitionFillsItOverASerialLineAtTheChose
         ASSERT_EQ(devices.size(), 1u);
         auto& gps = dynamic_cast<SerialGps_t&>(*devices.front());
 
-        zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
-        testing::InsertFixtureMaps(store);
-        store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"HUT"}, 0}, zgb::Waypoint_t{});
-        ModalScript_t script;
-        script.Then([](QWidget& dialog) {
-            WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK" && Find(dialog, "cancel").isEnabled(); });
-            EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully sent.");
-            Click(dialog, "cancel");
-        });
-        gps.SendUserDataInDialog(store, {0, 1});
-        EXPECT_TRUE(script.GetMessages().empty());
+        SendMapsAndAWaypoint(gps);
 
         const std::vector<Record_t> packets = unit.GetPackets();
         const auto id = [](std::uint16_t wanted) { return [wanted](const Record_t& p) { return p.id == wanted; }; };
@@ -266,9 +269,7 @@ TEST(GpsXferDialog, SendsAMapImageWhosePartitionFillsItOverASerialLineAtTheChose
         EXPECT_LT(closed, waypoint);
         EXPECT_TRUE(waypoint != packets.end()) << "no waypoint went";
 
-        const std::vector<std::string> names = testing::ListUploadedSubfiles(unit);
-        for (const std::string name : {"10000001.TRE", "10000002.TRE", "OSTRELPK.OPK"})
-            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+        ExpectFixtureMapsUploaded(unit);
         // Over a serial line the map partition takes all the image, which is as large as the unit's map memory;
         // only what the files use is sent.
         glo::Bytes_t image;
