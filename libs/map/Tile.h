@@ -32,7 +32,8 @@ namespace map {
 inline constexpr int TileSize = 512;
 
 /// What makes a tile that tile, and nothing else: the tile's order and equality, its file's header and its file
-/// name all follow from `Fields`, so that a field added there is compared, written, read and named at once.
+/// name all follow from the one list of its fields in `Tie`, so that a field added there is compared, written, read
+/// and named at once.
 struct TileKey_t {
     std::uint32_t productId = 0;
     std::uint32_t level = 0;
@@ -44,9 +45,19 @@ struct TileKey_t {
     /// The fingerprint of the product family's draw-style file, 0 without one: a changed file is a changed look.
     std::uint32_t styles = 0;
 
+private:
+    /// The one list of the fields, for a key that may be changed and for one that may not.
+    template <class Key_t>
+    static auto Tie(Key_t& key)
+    {
+        return std::tie(key.productId, key.level, key.compose, key.detail, key.variant, key.column, key.row,
+                        key.styles);
+    }
+
+public:
     /// The fields in their order of comparison, of the file header and of the file name.
-    auto Fields() { return std::tie(productId, level, compose, detail, variant, column, row, styles); }
-    auto Fields() const { return std::tie(productId, level, compose, detail, variant, column, row, styles); }
+    auto Fields() { return Tie(*this); }
+    auto Fields() const { return Tie(*this); }
 
     bool operator<(const TileKey_t& other) const { return Fields() < other.Fields(); }
     bool operator==(const TileKey_t& other) const { return Fields() == other.Fields(); }
