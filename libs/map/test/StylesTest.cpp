@@ -73,6 +73,25 @@ TEST(LookTablesTest, EveryClassHasALookAndEveryPenAndBrushItsPicture)
     for (int code = 1; code <= 38; ++code)
         EXPECT_EQ(FindMarineColourBrush(code) == Brush::Clear, code == 26) << code;
 
+    // Every area class has a row of its own for some subtype, on land maps and on charts, so that a row lost from a
+    // table shows; only these are left to the plain brush that an area without a row gets.
+    const auto hasRow = [](int areaClass, bool marine) {
+        for (int subtype = 0; subtype < 256; ++subtype)
+            for (const bool chartCode : {false, true})
+                if (FindAreaLook(areaClass, static_cast<std::uint8_t>(subtype), marine, false, chartCode) !=
+                    AreaLook_t{})
+                    return true;
+        return false;
+    };
+    for (int areaClass = 0; areaClass <= AreaClassTable_t::Unknown; ++areaClass) {
+        const bool unclassed = areaClass == 0 || areaClass > area_class::LastPatterned;
+        const bool plainOnLand = unclassed || areaClass == area_class::Facility || areaClass == area_class::Background;
+        const bool plainOnCharts =
+            unclassed || areaClass == area_class::Background || areaClass >= area_class::FirstPatterned;
+        EXPECT_EQ(hasRow(areaClass, false), !plainOnLand) << "land class " << areaClass;
+        EXPECT_EQ(hasRow(areaClass, true), !plainOnCharts) << "chart class " << areaClass;
+    }
+
     // Every line type that the class table lists has a row of its own on land maps: only the chart lines of type
     // 0x48 draw their subtype 0 in the plain pen. Every pen chosen, on land and on charts, is one of the table.
     const auto& classes = LineClassTable_t::Instance();
