@@ -89,6 +89,8 @@ public:
     Id_t AddFolder(const std::wstring& name, const Node_t& parent, const std::wstring& notes = {});
     void RenameFolder(const std::wstring& name, const Node_t& folder);
     std::set<std::wstring> GetSubFolderNames(const Node_t& folder);
+    /// Whether a sub-folder of the folder has this very name; one seek, however many sub-folders it has.
+    bool HasSubFolderNamed(const Node_t& folder, const std::wstring& name);
     std::set<std::wstring> GetSiblingFolderNames(const Node_t& folder);
     /// Returns the id under which the item is found afterwards: a week takes that of the target, and a folder that of
     /// a namesake there, into which it is merged. A move that cannot be made changes nothing.

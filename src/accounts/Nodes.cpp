@@ -153,9 +153,9 @@ TreeNodePtr_t Database_t::AddFolder(const TreeNodePtr_t& parent, const std::wstr
     if (!parent || !parent->GetNode() || !parent->GetNode()->IsFolder())
         return {};
     const fds::Node_t& parentNode = *parent->GetNode();
-    const Names_t taken = GetChildFolderNames(parentNode);
+    // Each name is looked up alone: a folder of imports has a sub-folder for each file imported.
     std::wstring candidate = name;
-    for (int counter = 1; taken.contains(candidate);)
+    for (int counter = 1; Store().HasSubFolderNamed(parentNode, candidate);)
         candidate = name + L" (" + glo::ToWString(++counter) + L")";
 
     TreeNodePtr_t folder = MakeTreeNode(CreateFolder(candidate, parentNode), fds::NodeType_t::Folder);

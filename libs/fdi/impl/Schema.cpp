@@ -44,9 +44,19 @@ void AddMissingManufacturers(sql::DatabaseIntf_t& connection)
         RunSchemaScript(connection, AddManufacturers);
 }
 
-/// Listing a tree asks each folder whether it has sub-folders, and deleting a folder cascades to them: without this
-/// index both read the whole table once a folder. Files of earlier releases gain it at their next opening.
-constexpr const char* FolderParentIndex = "create index if not exists Folders_ind1 on Folders (ParentId)";
+/// Listing a tree asks each folder whether it has sub-folders, deleting a folder cascades to them, and a new folder's
+/// name is looked for among its siblings': without this index each reads the whole table, or all the siblings, once
+/// a folder. Files of earlier releases gain it at their next opening.
+constexpr const char* FolderParentIndex = "create index if not exists Folders_ind1 on Folders (ParentId, Name)";
+
+void AddFolderParentIndex(sql::DatabaseIntf_t& connection)
+{
+    // An earlier form of the index held the parent alone, which leaves the name to be read from every sibling.
+    if (connection.HasRow("select 1 from sqlite_master where type = 'index' and name = 'Folders_ind1'") &&
+        !connection.HasRow("select 1 from pragma_index_info('Folders_ind1') where name = 'Name'"))
+        connection.Execute("drop index Folders_ind1");
+    connection.Execute(FolderParentIndex);
+}
 
 /// A pass over the whole history, to be run when rows may have been left behind.
 constexpr std::int64_t SecondsBetweenClearings = 24 * 3600;
@@ -131,7 +141,7 @@ void RunMaintenance(sql::DatabaseIntf_t& connection, const std::string& guid, bo
         else
             ClearLeftoversIfDue(connection, guid);
     }
-    connection.Execute(FolderParentIndex);
+    AddFolderParentIndex(connection);
     AddMissingManufacturers(connection);
     RenameSystemFolders(connection);
 }

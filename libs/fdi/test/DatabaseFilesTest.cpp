@@ -7,6 +7,7 @@
 #include "fdi/database/Undo.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseRegistry.h"
+#include "fdi/folders/Filing.h"
 #include "fdi/folders/FolderQueries.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fdi/testing/SampleRecords.h"
@@ -212,25 +213,46 @@ TEST_F(DatabaseFilesTest, FileThatClaimsVersionZeroKeepsItsActivities)
 
 TEST_F(DatabaseFilesTest, AFileOfAnEarlierReleaseGainsTheFolderTreeIndexAndKeepsItsData)
 {
-    Activity_t run = sample::MakeRun();
-    SaveActivity(run);
-    const Id_t folder = CreateFolder(L"Races", folder_id::MyActivities);
+    // The earlier release wrote the same tables and indexes as this one, less the index of the folders by parent;
+    // builds since then had that index without the name.
+    const Id_t imported = CreateFolder(L"Imported Activities", folder_id::MyActivities);
+    const Id_t ride = CreateFolder(L"ride.fit", imported, L"from the watch");
+    FileActivity(sample::MakeDuathlon(), ride);
+    FileActivity(sample::MakeRun(9000), folder_id::MyActivities);
+    Course_t course = sample::MakeCourse(L"Loop");
+    SaveCourseInFolder(course, folder_id::CoursesRoot);
+    Workout_t workout = sample::MakeWorkout(L"Intervals");
+    SaveWorkoutInFolder(workout, folder_id::WorkoutsRoot);
+    const auto plan = [](const std::string& query) {
+        std::string details;
+        GetConnection()->ForEachRow("explain query plan " + query, {},
+                                    [&](const sql::Query_t& row) { details += row.GetString("detail"); });
+        return details;
+    };
     const auto indexes = [] {
         return GetConnection()->SelectValues<std::string>(
             "select name from sqlite_master where type = 'index' and tbl_name = 'Folders' and sql is not null");
     };
     ASSERT_THAT(indexes(), ElementsAre("Folders_ind1"));
-    GetConnection()->Execute("drop index Folders_ind1");
+    Restart(); // Undo is gone at a start; what stays is the file's data.
+    const auto written = DumpDatabase();
 
-    Restart();
-    EXPECT_THAT(indexes(), ElementsAre("Folders_ind1"));
-    EXPECT_EQ(CountRows("Activities"), 1);
-    EXPECT_EQ(FindChildFolderByName(folder_id::MyActivities, L"Races"), folder);
-    // The question of each listed folder, whether it has sub-folders, seeks the index instead of reading the table.
-    std::string plan;
-    GetConnection()->ForEachRow("explain query plan select 1 from Folders where ParentId = 1", {},
-                                [&](const sql::Query_t& row) { plan += row.GetString("detail"); });
-    EXPECT_THAT(plan, testing::HasSubstr("USING COVERING INDEX Folders_ind1"));
+    for (const char* earlier :
+         {"drop index Folders_ind1", "drop index Folders_ind1; create index Folders_ind1 on Folders (ParentId)"}) {
+        GetConnection()->ExecuteScript(earlier);
+        Restart();
+        EXPECT_THAT(indexes(), ElementsAre("Folders_ind1")) << earlier;
+        EXPECT_EQ(DumpDatabase(), written) << earlier;
+        EXPECT_EQ(CountRows("Activities"), 2);
+        EXPECT_EQ(FindChildFolderByName(imported, L"ride.fit"), ride);
+        // Whether a listed folder has sub-folders, and whether a new folder's name is taken, each seek the index
+        // instead of reading the table or every sibling.
+        EXPECT_THAT(plan("select 1 from Folders where ParentId = 1"),
+                    testing::HasSubstr("USING COVERING INDEX Folders_ind1 (ParentId=?)"));
+        EXPECT_THAT(plan("select FolderId from Folders where Name = 'x' and ParentId = 1"),
+                    testing::HasSubstr("USING COVERING INDEX Folders_ind1 (ParentId=? AND Name=?)"))
+            << earlier;
+    }
 }
 
 TEST_F(DatabaseFilesTest, OrphansGoAtTheNextStartAndNotBefore)

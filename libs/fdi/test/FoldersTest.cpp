@@ -33,23 +33,6 @@ std::vector<Id_t> GetFoldersOfActivity(Id_t activityId)
                                                {{"@Id", activityId}});
 }
 
-/// Every row of every table, with its row id.
-std::vector<std::string> DumpDatabase()
-{
-    std::vector<std::string> rows;
-    const auto connection = GetConnection();
-    for (const auto& table :
-         connection->SelectValues<std::string>("select name from sqlite_master where type = 'table'")) {
-        connection->ForEachRow("select rowid as RowNumber, * from main." + table + " order by 1", {},
-                               [&](const sql::Query_t& row) {
-                                   rows.push_back(table);
-                                   for (const std::string& column : row.GetColumnNames())
-                                       rows.back() += " " + row.GetOptionalString(column).GetOr("NULL");
-                               });
-    }
-    return rows;
-}
-
 TEST_F(FoldersTest, OneUndoRestoresADeletedTreeWithEveryRowAndId)
 {
     const Id_t races = CreateFolder(L"Ada's races", MyActivities, L"it's a note");

@@ -3,6 +3,7 @@
 #include "fdi/Connection.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/folders/Filing.h"
+#include "sql/Query.h"
 #include "support/Sandbox.h"
 #include "win/RegKey.h"
 
@@ -39,6 +40,22 @@ Id_t DatabaseTest_t::FileActivity(Activity_t activity, Id_t folderId)
 {
     SaveActivityInFolder(activity, folderId);
     return activity.row.id;
+}
+
+std::vector<std::string> DatabaseTest_t::DumpDatabase()
+{
+    std::vector<std::string> rows;
+    const auto connection = GetConnection();
+    for (const auto& table :
+         connection->SelectValues<std::string>("select name from sqlite_master where type = 'table'")) {
+        connection->ForEachRow("select rowid as RowNumber, * from main." + table + " order by 1", {},
+                               [&](const sql::Query_t& row) {
+                                   rows.push_back(table);
+                                   for (const std::string& column : row.GetColumnNames())
+                                       rows.back() += " " + row.GetOptionalString(column).GetOr("NULL");
+                               });
+    }
+    return rows;
 }
 
 } // namespace fdi

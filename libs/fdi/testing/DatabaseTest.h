@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace fdi {
 
@@ -22,6 +23,9 @@ protected:
 
     /// Saves the activity in the folder and returns its id.
     static Id_t FileActivity(Activity_t activity, Id_t folderId);
+
+    /// Every row of every table, with its row id.
+    static std::vector<std::string> DumpDatabase();
 };
 
 } // namespace fdi

@@ -75,6 +75,11 @@ std::set<std::wstring> Database_t::GetSubFolderNames(const Node_t& folder)
     return GetNames(fdi::GetChildFolders(folder.GetId()));
 }
 
+bool Database_t::HasSubFolderNamed(const Node_t& folder, const std::wstring& name)
+{
+    return fdi::FindChildFolderByName(folder.GetId(), name).IsPresent();
+}
+
 std::set<std::wstring> Database_t::GetSiblingFolderNames(const Node_t& folder)
 {
     return GetNames(fdi::GetSiblingFolders(folder.GetId()));
