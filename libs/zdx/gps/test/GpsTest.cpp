@@ -16,6 +16,7 @@
 #include "zdx/gps/GpsXfer.h"
 #include "zdx/massstorage/testing/UserDataUnits.h"
 #include "zdx/testing/MapProduct.h"
+#include "zdx/testing/WaypointRecords.h"
 #include "zgb/Database.h"
 
 #include <gmock/gmock.h>
@@ -117,24 +118,13 @@ struct PluggedUnit_t {
     simunit::Unit_t unit;
 };
 
-Bytes_t D108(std::string_view name)
-{
-    Bytes_t bytes;
-    bytes.U8(0).U8(0xFF).U8(0).U8(0x60).U16(18);
-    for (int index = 0; index < 18; ++index)
-        bytes.U8(0);
-    bytes.I32(1 << 29).I32(1 << 28).F32(1.0e25f).F32(1.0e25f).F32(1.0e25f).Field("  ", 2).Field("  ", 2);
-    bytes.Text(name).Text("").Text("").Text("").Text("").Text("");
-    return bytes;
-}
-
 TEST(GpsUnit, IsFoundOnUsbAndReceivesWhatItsProtocolsAllow)
 {
     PluggedUnit_t f{{.productId = 412,
                      .softwareVersion = 260,
                      .descriptions = {"Simulated Trail Software Version 2.60"},
                      .protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
-    f.unit.Store(7, {{35, D108("HUT")}});
+    f.unit.Store(7, {testing::D108Waypoint("HUT")});
     const DevicePtr_t device = f.Find();
     ASSERT_TRUE(device);
     auto& unit = dynamic_cast<UsbGps_t&>(*device);
@@ -220,7 +210,7 @@ TEST(GpsUnit, ReceivesItsMapsUnlessItsMapMemorySaysNoAndGoesOnWithTheWaypoints)
             {.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 900}, {'A', 100}, {'D', 108}}}};
         f.unit.Reply(63, {{95, region}});
         f.unit.Answer(89, {{91, Bytes_t{}.U32(1)}, {90, piece}});
-        f.unit.Store(7, {{35, D108("HUT")}});
+        f.unit.Store(7, {testing::D108Waypoint("HUT")});
         const DevicePtr_t device = f.Find();
         ASSERT_TRUE(device);
         zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};

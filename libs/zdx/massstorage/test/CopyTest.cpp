@@ -5,6 +5,7 @@
 #include "thr/CancelRequested.h"
 #include "thr/Progress.h"
 #include "win/Path.h"
+#include "zdx/testing/CancelAfterFirst.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,7 @@
 namespace zdx {
 namespace {
 
-/// Asks for a cancel once the copy has written its first piece.
-class CancelAfterFirst_t : public thr::Progress_t {
-public:
-    explicit CancelAfterFirst_t(thr::CancelRequested_t& cancel) : cancel_(cancel) {}
-
-    void Advance(std::uint32_t amount) override
-    {
-        Progress_t::Advance(amount);
-        cancel_.RequestCancel();
-    }
-
-private:
-    thr::CancelRequested_t& cancel_;
-};
+using testing::CancelAfterFirst_t;
 
 TEST(CopyFile, CopiesInPiecesAndLeavesNothingHalfWrittenWhenCancelled)
 {

@@ -17,6 +17,7 @@
 #include "zdx/gps/GpsFinders.h"
 #include "zdx/pc/SettingsPanels.h"
 #include "zdx/testing/MapProduct.h"
+#include "zdx/testing/WaypointRecords.h"
 #include "zgb/Database.h"
 
 #include <gtest/gtest.h>
@@ -32,19 +33,9 @@ namespace {
 using namespace afx::testing;
 using simunit::Bytes_t;
 using simunit::Record_t;
+using testing::D108Waypoint;
 
 constexpr const char* Path = "/dev/bus/usb/006/001";
-
-Record_t D108(const std::string& name)
-{
-    Bytes_t bytes;
-    bytes.U8(0).U8(0xFF).U8(0).U8(0x60).U16(18);
-    for (int index = 0; index < 18; ++index)
-        bytes.U8(0);
-    bytes.I32(1 << 29).I32(1 << 28).F32(1.0e25f).F32(1.0e25f).F32(1.0e25f).Field("  ", 2).Field("  ", 2);
-    bytes.Text(name).Text("").Text("").Text("").Text("").Text("");
-    return {35, bytes};
-}
 
 /// A unit on USB that keeps waypoints and no routes, found as the search finds it.
 struct Unit_t {
@@ -57,7 +48,7 @@ struct Unit_t {
         unit.ServeUsb(end.interruptSocket, end.bulkSocket);
         std::vector<Record_t> records;
         for (std::size_t index = 0; index < waypoints; ++index)
-            records.push_back(D108("WPT" + std::to_string(index)));
+            records.push_back(D108Waypoint("WPT" + std::to_string(index)));
         unit.StoreWaypoints(std::move(records));
         Devices_t devices;
         struct Silent_t : tui::MessageBoxIntf_t {
@@ -293,7 +284,7 @@ TEST(GpsXferDialog, SendsAMapImageWhosePartitionFillsItOverASerialLineAtTheChose
 /// however late a script gets to it.
 void StallOnWaypoints(simunit::Unit_t& unit)
 {
-    unit.Reply(7, {{27, Bytes_t{}.U16(3000)}, D108("WPT0")});
+    unit.Reply(7, {{27, Bytes_t{}.U16(3000)}, D108Waypoint("WPT0")});
 }
 
 TEST(GpsXferDialog, AbortEndsWithoutAMessageOrAHang)
