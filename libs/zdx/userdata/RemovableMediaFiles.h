@@ -9,23 +9,12 @@
 #include "glo/Optional.h"
 #include "win/Error.h"
 #include "zdx/Phase.h"
+#include "zdx/Transfer.h"
 
 #include <cstdint>
 #include <string>
 
-namespace fil {
-class FileIntf_t;
-}
-namespace thr {
-class CancelRequested_t;
-template <typename Phase>
-class PhasedProgress_t;
-class Progress_t;
-} // namespace thr
-
 namespace zdx {
-
-class MSTORTransferIntf_t;
 
 /// A card that failed while it was read or written; the code tells whether it was taken away (`IsMediaGone`).
 class RemovableMediaDeviceError_t : public win::Error_t {
