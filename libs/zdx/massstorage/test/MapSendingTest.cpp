@@ -39,6 +39,29 @@ std::set<std::uint32_t> MapIds(const zgb::Database_t& store)
     return ids;
 }
 
+/// A send of the store's maps to the unit.
+MSTORXferArgs_t MapSend(testing::TestUnit_t& unit, zgb::Database_t& store)
+{
+    MSTORXferArgs_t args;
+    args.store = &store;
+    args.kinds = {Maps};
+    args.transfer = &unit.GetTransfer();
+    args.description = &unit.GetDevice().GetDescriptionFile();
+    return args;
+}
+
+/// Receives, into a store of its own, from where the send of `args` went: the maps read back are the fixture's two
+/// tiles.
+template <class Args, class Receive>
+void ExpectFixtureMapsBack(Args args, const Receive& receive)
+{
+    zgb::Database_t received = testing::MakeStore();
+    args.store = &received;
+    args.direction = FromUnit;
+    receive(args);
+    EXPECT_EQ(MapIds(received), (std::set<std::uint32_t>{testing::FixtureTiles[0], testing::FixtureTiles[1]}));
+}
+
 std::string MapDescription()
 {
     using namespace testing;
@@ -58,11 +81,7 @@ TEST(MapSending, AProductsMapsGoToAUnitWithTheirJunctionViewsAndReadBack)
             SCOPED_TRACE(junctionViews);
             testing::TestUnit_t unit{MapDescription()};
             zgb::Database_t store = MapStore();
-            MSTORXferArgs_t args;
-            args.store = &store;
-            args.kinds = {Maps};
-            args.transfer = &unit.GetTransfer();
-            args.description = &unit.GetDevice().GetDescriptionFile();
+            MSTORXferArgs_t args = MapSend(unit, store);
             if (junctionViews)
                 args.capabilities = {CapSendLaneAssist};
             testing::RecordingMessageBox_t messageBox;
@@ -76,11 +95,8 @@ TEST(MapSending, AProductsMapsGoToAUnitWithTheirJunctionViewsAndReadBack)
             if (junctionViews)
                 EXPECT_EQ(support::ReadFile(views), "junction views");
 
-            zgb::Database_t received = testing::MakeStore();
-            args.store = &received;
-            args.direction = FromUnit;
-            ReceiveFromUnit(args, messageBox, cancel, progress);
-            EXPECT_EQ(MapIds(received), (std::set<std::uint32_t>{testing::FixtureTiles[0], testing::FixtureTiles[1]}));
+            ExpectFixtureMapsBack(
+                args, [&](const MSTORXferArgs_t& back) { ReceiveFromUnit(back, messageBox, cancel, progress); });
         }
     });
 }
@@ -91,11 +107,7 @@ TEST(MapSending, AMapSetWithItsJunctionViewsLargerThanTheRoomIsRefusedBeforeAnyt
         testing::InstallFixtureProduct({.junctionViews = true});
         const auto send = [](testing::TestUnit_t& unit, glo::Optional_t<std::uint64_t> room) {
             zgb::Database_t store = MapStore();
-            MSTORXferArgs_t args;
-            args.store = &store;
-            args.kinds = {Maps};
-            args.transfer = &unit.GetTransfer();
-            args.description = &unit.GetDevice().GetDescriptionFile();
+            MSTORXferArgs_t args = MapSend(unit, store);
             args.capabilities = {CapSendLaneAssist};
             unit.GetTransfer().freeBytes = room;
             testing::RecordingMessageBox_t messageBox;
@@ -145,11 +157,8 @@ TEST(MapSending, AProductsMapsGoToACardAndReadBack)
         EXPECT_TRUE(messageBox.texts.empty());
         EXPECT_TRUE(fs::exists(card / "velmor" / "zmapsupp.img"));
 
-        zgb::Database_t received = testing::MakeStore();
-        args.store = &received;
-        args.direction = FromUnit;
-        ReceiveFromCard(args, messageBox, cancel, progress);
-        EXPECT_EQ(MapIds(received), (std::set<std::uint32_t>{testing::FixtureTiles[0], testing::FixtureTiles[1]}));
+        ExpectFixtureMapsBack(
+            args, [&](const RemovableMediaXferArgs_t& back) { ReceiveFromCard(back, messageBox, cancel, progress); });
     });
 }
 

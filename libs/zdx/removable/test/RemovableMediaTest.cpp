@@ -24,6 +24,24 @@
 namespace zdx {
 namespace {
 
+/// Makes the card's map image anew at that path: a disk of one partition whose root holds one file.
+void WriteMapImage(const std::filesystem::path& image, const wchar_t* name, std::string_view content)
+{
+    std::filesystem::create_directories(image.parent_path());
+    std::filesystem::remove(image);
+    const auto disk =
+        glo::MakeSmart<dsk::Disk_t>(glo::SmartPtr_t<dsk::Media_t>{new dsk::FileMedia_t{
+                                        win::FromSystemPath(image.native()), dsk::FileMedia_t::Mode_t::Create}},
+                                    8, dsk::GeometryForSize(1 << 20));
+    dsk::Partition_t& partition =
+        disk->CreatePartition(L"MAPS", dsk::PartitionSizeForFreeSectors(disk->GetFreeSectors()));
+    partition.FormatDefault();
+    dsk::File_t file{name, partition.GetRootDirectory(), dsk::File_t::Mode_t::Write};
+    file.Write(content.data(), static_cast<std::uint32_t>(content.size()));
+    file.Close();
+    disk->Flush();
+}
+
 class RemovableMedia : public ::testing::Test {
 protected:
     RemovableMedia()
@@ -196,29 +214,14 @@ TEST_F(RemovableMedia, MapsAreListedAndAnImageThatCameWithTheCardIsReplacedOnlyA
 TEST_F(RemovableMedia, TheMapSetFileComesOutOfAMapImageByItsExactName)
 {
     const std::filesystem::path image = Folder() / "velmor" / "zmapsupp.img";
-    std::filesystem::create_directories(image.parent_path());
-    const auto write = [&](const wchar_t* name) {
-        std::filesystem::remove(image);
-        const auto disk =
-            glo::MakeSmart<dsk::Disk_t>(glo::SmartPtr_t<dsk::Media_t>{new dsk::FileMedia_t{
-                                            win::FromSystemPath(image.native()), dsk::FileMedia_t::Mode_t::Create}},
-                                        8, dsk::GeometryForSize(1 << 20));
-        dsk::Partition_t& partition =
-            disk->CreatePartition(L"MAPS", dsk::PartitionSizeForFreeSectors(disk->GetFreeSectors()));
-        partition.FormatDefault();
-        dsk::File_t file{name, partition.GetRootDirectory(), dsk::File_t::Mode_t::Write};
-        file.Write("map set", 7);
-        file.Close();
-        disk->Flush();
-    };
     const win::SmartTempFile_t local{L"opk"};
     const thr::CancelRequestedFunctor_t cancel;
-    write(L"OSTRELPK.OPK");
+    WriteMapImage(image, L"OSTRELPK.OPK", "map set");
     card_->ExtractMapSetFile(win::FromSystemPath(image.native()), local.GetPath(), cancel);
     EXPECT_EQ(support::ReadFile(win::ToSystemPath(local.GetPath())), "map set");
 
     std::filesystem::remove(win::ToSystemPath(local.GetPath()));
-    write(L"ostrelpk.opk");
+    WriteMapImage(image, L"ostrelpk.opk", "map set");
     card_->ExtractMapSetFile(win::FromSystemPath(image.native()), local.GetPath(), cancel);
     EXPECT_FALSE(std::filesystem::exists(win::ToSystemPath(local.GetPath())));
 
@@ -243,30 +246,15 @@ TEST_F(RemovableMedia, AReceiveReadsTheMapsOfTheCardsImageAndSaysSoWhenItHasNone
         u32(0);
         return std::string{"L"} + static_cast<char>(payload.size()) + static_cast<char>(payload.size() >> 8) + payload;
     };
-    const auto writeImage = [&](const std::string& mapSet) {
-        const std::filesystem::path image = Folder() / "velmor" / "zmapsupp.img";
-        std::filesystem::create_directories(image.parent_path());
-        std::filesystem::remove(image);
-        const auto disk =
-            glo::MakeSmart<dsk::Disk_t>(glo::SmartPtr_t<dsk::Media_t>{new dsk::FileMedia_t{
-                                            win::FromSystemPath(image.native()), dsk::FileMedia_t::Mode_t::Create}},
-                                        8, dsk::GeometryForSize(1 << 20));
-        dsk::Partition_t& partition =
-            disk->CreatePartition(L"MAPS", dsk::PartitionSizeForFreeSectors(disk->GetFreeSectors()));
-        partition.FormatDefault();
-        dsk::File_t file{L"OSTRELPK.OPK", partition.GetRootDirectory(), dsk::File_t::Mode_t::Write};
-        file.Write(mapSet.data(), static_cast<std::uint32_t>(mapSet.size()));
-        file.Close();
-        disk->Flush();
-    };
+    const std::filesystem::path image = Folder() / "velmor" / "zmapsupp.img";
     zgb::Database_t store = testing::MakeStore();
     RemovableMediaXferArgs_t args{&store, FromUnit, {Maps}, root_};
-    writeImage(record(1, "North") + record(2, "South"));
+    WriteMapImage(image, L"OSTRELPK.OPK", record(1, "North") + record(2, "South"));
     ReceiveFromCard(args, messageBox_, cancel_, progress_);
     EXPECT_EQ(store.GetMaps().size(), 2u);
     EXPECT_TRUE(messageBox_.texts.empty());
 
-    writeImage("L\x40");
+    WriteMapImage(image, L"OSTRELPK.OPK", "L\x40");
     EXPECT_THROW(ReceiveFromCard(args, messageBox_, cancel_, progress_), glo::ExitThread_t);
     EXPECT_TRUE(store.GetMaps().empty());
     ASSERT_EQ(messageBox_.texts.size(), 1u);
