@@ -36,6 +36,29 @@ std::filesystem::path CopyExampleUnit(const std::filesystem::path& to)
     return to;
 }
 
+/// The units that a search finds, as the program searches, with the drives listed anew.
+zdx::Devices_t FindUnits()
+{
+    zdx::Drives_t::Instance().Clear();
+    zdx::DeviceFinder_t finder;
+    SilentBox_t box;
+    finder.Find(*MakeFitnessFinders(), box, true);
+    return finder.GetDevices();
+}
+
+/// The history that a fitness unit found gives; empty, with a failure, for a unit of another kind.
+fdb::History_t ReceiveHistory(zdx::Device_t& found)
+{
+    fdb::History_t history;
+    auto* unit = dynamic_cast<Device_t*>(&found);
+    if (unit == nullptr) {
+        ADD_FAILURE() << "the unit found is not a fitness unit";
+        return history;
+    }
+    unit->ReceiveFitnessData(history, thr::CancelRequestedFunctor_t{}, nullptr);
+    return history;
+}
+
 /// The watch of the examples folder, in both places where the README puts it: a folder named in the settings as a
 /// drive, and a folder of its own under the device folders, with its description beside its files. Copies leave
 /// the source tree alone.
@@ -53,22 +76,14 @@ TEST(ExampleUnit, IsFoundInBothPlacesAndGivesItsThreeActivities)
                 L"Examples", win::FromSystemPath(drive.native()) + L"/");
             std::filesystem::remove(proxy / "VelmorDevice.XML");
         }
-        zdx::Drives_t::Instance().Clear();
-
-        zdx::DeviceFinder_t finder;
-        SilentBox_t box;
-        finder.Find(*MakeFitnessFinders(), box, true);
-        const zdx::Devices_t found = finder.GetDevices();
+        const zdx::Devices_t found = FindUnits();
         ASSERT_EQ(found.size(), 1U);
         EXPECT_EQ(found[0]->GetUnitId(), 3912345678U);
         EXPECT_TRUE(found[0]->HasCapability(zdx::CapFitHistory));
         EXPECT_TRUE(found[0]->HasCapability(zdx::CapFitWorkouts));
         EXPECT_TRUE(found[0]->HasCapability(zdx::CapFitCourses));
 
-        auto* unit = dynamic_cast<Device_t*>(found[0].Get());
-        ASSERT_NE(unit, nullptr);
-        fdb::History_t history;
-        unit->ReceiveFitnessData(history, thr::CancelRequestedFunctor_t{}, nullptr);
+        const fdb::History_t history = ReceiveHistory(*found[0]);
         EXPECT_EQ(history.CountActivities(), 3U);
         EXPECT_EQ(history.RunsBySport().at(ftx::Sport_t::Running).size(), 2U);
         EXPECT_EQ(history.RunsBySport().at(ftx::Sport_t::Biking).size(), 1U);
@@ -95,17 +110,9 @@ TEST(ExampleUnit, WithADamagedCapabilitiesFileStillGivesItsThreeActivities)
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
         support::WriteFile(capabilities, damage.bytes);
-        zdx::Drives_t::Instance().Clear();
-        zdx::DeviceFinder_t finder;
-        SilentBox_t box;
-        finder.Find(*MakeFitnessFinders(), box, true);
-        const zdx::Devices_t found = finder.GetDevices();
+        const zdx::Devices_t found = FindUnits();
         ASSERT_EQ(found.size(), 1U);
-        auto* device = dynamic_cast<Device_t*>(found[0].Get());
-        ASSERT_NE(device, nullptr);
-        fdb::History_t history;
-        device->ReceiveFitnessData(history, thr::CancelRequestedFunctor_t{}, nullptr);
-        EXPECT_EQ(history.CountActivities(), 3U);
+        EXPECT_EQ(ReceiveHistory(*found[0]).CountActivities(), 3U);
     }
     std::filesystem::remove_all(unit);
     zdx::Drives_t::Instance().Clear();
