@@ -3,6 +3,7 @@
 #include "bin/fstream.h"
 #include "fdi/account/DeviceQueries.h"
 #include "fdi/account/UserQueries.h"
+#include "fdi/database/FitnessDatabase.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseRegistry.h"
 #include "fdi/files/DatabaseSummary.h"
@@ -242,6 +243,8 @@ RestoreResult_t Database_t::RestoreUserDatabase(const std::string& guid, const s
         if (!CopyFileSafely(backupPath, existing->path, progress, cancel, keepIdentity))
             return {false, existing->guid};
         DeleteStaleJournals(existing->path);
+        // The file that was tidied under this Guid is gone: the restored one is tidied as it opens, as at a start.
+        fdi::FitnessDatabase_t::Instance().ForgetMaintenance();
         return {true, existing->guid};
     }
 

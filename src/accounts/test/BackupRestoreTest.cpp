@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -239,6 +240,28 @@ TEST_F(BackupRestoreTest, WhatABackupBringsOfItsOwnSchemaIsDroppedBeforeItBecome
         EXPECT_EQ(SchemaNames(restored->path, "trigger"), triggers);
         EXPECT_THAT(SchemaNames(restored->path, "view"), ::testing::Not(::testing::Contains("Spy")));
         EXPECT_THAT(SchemaNames(restored->path, "table"), ::testing::Not(::testing::Contains("Stash")));
+    }
+}
+
+TEST_F(BackupRestoreTest, ABackupOfAnEarlierReleaseComesBackWithItsDataAndTheFolderIndex)
+{
+    Front().AddFolder(Folder(fdi::folder_id::MyActivities), L"Hills");
+    ASSERT_EQ(Backup(backupPath_), "backed up");
+    Front().CloseUser();
+    // The earlier release made no index of the folders by parent; builds since then made it without the name.
+    for (const char* earlier :
+         {"drop index Folders_ind1;", "drop index Folders_ind1; create index Folders_ind1 on Folders (ParentId);"}) {
+        SCOPED_TRACE(earlier);
+        const auto path = folder_ / "earlier.krd";
+        std::filesystem::copy_file(backupPath_, path, std::filesystem::copy_options::overwrite_existing);
+        sql::Database_t{path.wstring()}.ExecuteScript(earlier);
+        EXPECT_EQ(Restore(guid_, L"Ann", path.wstring(), RestoreMode_t::Replace), "restored " + guid_);
+        Front().Reload();
+        EXPECT_THAT(NamesBelow(fdi::folder_id::MyActivities), ::testing::Contains(L"Hills"));
+        EXPECT_THAT(sql::Database_t{DatabasePath()}.SelectValues<std::string>(
+                        "select name from pragma_index_info('Folders_ind1') order by seqno"),
+                    ElementsAre("ParentId", "Name"));
+        Front().CloseUser();
     }
 }
 
