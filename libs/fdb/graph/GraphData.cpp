@@ -16,7 +16,7 @@
 namespace fdb {
 namespace {
 
-using SeriesPtr_t = std::shared_ptr<const plt::SeriesIntf_t>;
+using SeriesPtr_t = std::shared_ptr<const plt::Series_t>;
 
 /// How far the curves reach that are long enough to be plotted.
 double FindEnd(const PerGraph_t<Curve_t>& curves, const plt::Coordinates_t& readingAxis)

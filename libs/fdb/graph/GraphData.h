@@ -140,8 +140,8 @@ private:
         std::shared_ptr<DistanceAxis_t> distanceAxis = std::make_shared<DistanceAxis_t>();
         /// It shows its seconds as they are.
         std::shared_ptr<plt::TimeSpanSeries_t> timeAxis = std::make_shared<plt::TimeSpanSeries_t>();
-        std::shared_ptr<const plt::SeriesIntf_t> valuesByDistance;
-        std::shared_ptr<const plt::SeriesIntf_t> valuesByTime;
+        std::shared_ptr<const plt::Series_t> valuesByDistance;
+        std::shared_ptr<const plt::Series_t> valuesByTime;
         /// In metres, where the first value over distance was taken (Curve_t::firstTakenAt).
         glo::Optional_t<double> firstTakenAt;
     };

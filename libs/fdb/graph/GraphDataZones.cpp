@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <utility>
 
 namespace fdb {
@@ -63,24 +64,87 @@ Bands_t MakePercentBands(const UserProfileActivity_t& settings)
                      [maximum](double heartRate) { return heartRate * 100 / maximum; });
 }
 
-/// For each band, how much of the axis the line spends in it: in one pass, as a long track is read from memory. The
-/// line's first value also holds from `start`, where it was taken, to its first place.
-std::vector<double> SumLengthsInZones(const Bands_t& bands, const plt::SeriesIntf_t& axis,
-                                      const plt::SeriesIntf_t& values, glo::Optional_t<double> start)
+bool Meets(const plt::ZoneBand_t& band, double lowest, double highest)
 {
-    glo::Assert(axis.Size() == values.Size());
-    std::vector<double> sums(bands.size());
-    if (start && *start < axis.Begin()[0].GetValue()) {
-        const double first = values.Begin()[0].GetValue();
-        for (std::size_t band = 0; band < bands.size(); ++band)
-            sums[band] +=
-                LengthInZone(bands[band], *start, first, axis.Begin()[0].GetValue(), first, band + 1 == bands.size());
+    return !(highest < band.low || lowest > band.high);
+}
+
+/// How much of a line that goes `width` along the axis, between the values `lowest` and `highest`, lies in the band,
+/// which it meets.
+double ShareInZone(const plt::ZoneBand_t& band, double width, double lowest, double highest, bool holdsHigh)
+{
+    // Only a line that stays on one value can spend time on a bound; it counts in the band that begins there.
+    if (lowest == highest)
+        return lowest < band.high || holdsHigh ? width : 0;
+    return width * (std::min(highest, band.high) - std::max(lowest, band.low)) / (highest - lowest);
+}
+
+/// Finds the bands that the lines of a row meet. Zones are entered as bands whose bounds rise from one to the next,
+/// and those that a line meets then follow one another, near the ones that the line before met: the search starts
+/// there. Other bands, and lines without a value, are tried band by band.
+class BandFinder_t {
+public:
+    explicit BandFinder_t(const Bands_t& bands)
+        : bands_{bands}, rising_{std::ranges::adjacent_find(bands, [](const auto& band, const auto& next) {
+                                     return !(band.low <= next.low && band.high <= next.high);
+                                 }) == bands.end()}
+    {
     }
-    const auto last = axis.End() - 1;
-    for (auto x = axis.Begin(), y = values.Begin(); x != last; ++x, ++y) {
+
+    /// Calls `visit` with the index of each band that a line between the two values meets, the lowest index first.
+    void ForEachMet(double lowest, double highest, auto visit)
+    {
+        if (!rising_ || std::isnan(lowest) || std::isnan(highest)) {
+            for (std::size_t band = 0; band < bands_.size(); ++band) {
+                if (Meets(bands_[band], lowest, highest))
+                    visit(band);
+            }
+            return;
+        }
+        // The first band that ends at or above the lowest value, and the first after those that begin at or below
+        // the highest.
+        while (first_ > 0 && bands_[first_ - 1].high >= lowest)
+            --first_;
+        while (first_ < bands_.size() && bands_[first_].high < lowest)
+            ++first_;
+        while (end_ < bands_.size() && bands_[end_].low <= highest)
+            ++end_;
+        while (end_ > 0 && bands_[end_ - 1].low > highest)
+            --end_;
+        for (std::size_t band = first_; band < end_; ++band)
+            visit(band);
+    }
+
+private:
+    const Bands_t& bands_;
+    bool rising_;
+    std::size_t first_ = 0;
+    std::size_t end_ = 0;
+};
+
+/// For each band, how much of the axis the line spends in it: in one pass over the values as they are held, as a long
+/// track is read from memory. The line's first value also holds from `start`, where it was taken, to its first place.
+std::vector<double> SumLengthsInZones(const Bands_t& bands, const plt::Series_t& axis, const plt::Series_t& values,
+                                      glo::Optional_t<double> start)
+{
+    const std::span<const double> x = axis.GetCoordinates().GetValues();
+    const std::span<const double> y = values.GetCoordinates().GetValues();
+    glo::Assert(x.size() == y.size());
+    std::vector<double> sums(bands.size());
+    if (start && *start < x[0]) {
         for (std::size_t band = 0; band < bands.size(); ++band)
-            sums[band] += LengthInZone(bands[band], x[0].GetValue(), y[0].GetValue(), x[1].GetValue(), y[1].GetValue(),
-                                       band + 1 == bands.size());
+            sums[band] += LengthInZone(bands[band], *start, y[0], x[0], y[0], band + 1 == bands.size());
+    }
+    BandFinder_t finder{bands};
+    for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+        if (x[i] >= x[i + 1])
+            continue;
+        const double width = x[i + 1] - x[i];
+        const auto [lowest, highest] = std::minmax(y[i], y[i + 1]);
+        // The bands that the line does not meet gain nothing.
+        finder.ForEachMet(lowest, highest, [&](std::size_t band) {
+            sums[band] += ShareInZone(bands[band], width, lowest, highest, band + 1 == bands.size());
+        });
     }
     return sums;
 }
@@ -157,7 +221,7 @@ std::vector<std::wstring> FormatTotals(const plt::ConverterSeries_t& axis, const
     return totals;
 }
 
-std::vector<std::wstring> MakeTotals(const Bands_t& bands, const auto& axis, const plt::SeriesIntf_t& values,
+std::vector<std::wstring> MakeTotals(const Bands_t& bands, const auto& axis, const plt::Series_t& values,
                                      glo::Optional_t<double> start = {})
 {
     if (values.IsEmpty())
@@ -189,12 +253,9 @@ std::vector<std::wstring> DescribeRanges(const Bands_t& heartRate, const Bands_t
 double LengthInZone(const plt::ZoneBand_t& band, double x0, double y0, double x1, double y1, bool holdsHigh)
 {
     const auto [lowest, highest] = std::minmax(y0, y1);
-    if (x0 >= x1 || highest < band.low || lowest > band.high)
+    if (x0 >= x1 || !Meets(band, lowest, highest))
         return 0;
-    // Only a line that stays on one value can spend time on a bound; it counts in the band that begins there.
-    if (lowest == highest)
-        return lowest < band.high || holdsHigh ? x1 - x0 : 0;
-    return (x1 - x0) * (std::min(highest, band.high) - std::max(lowest, band.low)) / (highest - lowest);
+    return ShareInZone(band, x1 - x0, lowest, highest, holdsHigh);
 }
 
 std::vector<plt::ZoneBand_t> GraphData_t::GetZones(const std::wstring& graphName) const

@@ -330,6 +330,13 @@ TEST_F(GraphData, CountsTenMinutesOnTheBoundOfTwoZonesInOneOfThem)
     EXPECT_THAT(data->GetZoneTotals().heartRateTime, ElementsAre(L"", L"", L"", L"", L"10:00"));
 }
 
+TEST_F(GraphData, SharesOutLinesThatCrossSeveralZonesOnTheWayUpAndDown)
+{
+    // A bpm a second: up over every zone, down within the top two, then over three, and up again over the bound of two.
+    Compute(MakeTrack({{{0, {}, 110}, {80, {}, 190}, {100, {}, 170}, {140, {}, 130}, {160, {}, 150}}}));
+    EXPECT_THAT(data->GetZoneTotals().heartRateTime, ElementsAre(L"0:10", L"0:40", L"0:50", L"0:40", L"0:20"));
+}
+
 /// The seconds of "1:02:03" or "2:03", and the metres of "8.26 km" or "830 m".
 double ParseTotal(const std::wstring& text)
 {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,9 @@ public:
 
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
+
+    /// The values alone, for work that walks every one of them and has no use for their colours.
+    std::span<const double> GetValues() const { return values_; }
 
     bool operator==(const Coordinates_t& other) const
     {

@@ -15,9 +15,9 @@ Series_t::Series_t(Coordinates_t coordinates) : coordinates_{std::move(coordinat
 {
     if (coordinates_.empty())
         return;
-    const auto [lowest, highest] = std::ranges::minmax(coordinates_, {}, &ConverterDataType_t::GetValue);
-    minimum_ = lowest.GetValue();
-    maximum_ = highest.GetValue();
+    const auto [lowest, highest] = std::ranges::minmax(coordinates_.GetValues());
+    minimum_ = lowest;
+    maximum_ = highest;
 }
 
 std::wstring Series_t::FormatWithUnits(double value, bool allowExtraDecimal) const

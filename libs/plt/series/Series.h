@@ -23,6 +23,8 @@ public:
     bool IsEmpty() const override { return coordinates_.empty(); }
     ConverterDataType_t At(std::size_t index) const override;
     std::size_t Size() const override { return coordinates_.size(); }
+    /// The values as they are held, for work that walks all of them.
+    const Coordinates_t& GetCoordinates() const { return coordinates_; }
 
 protected:
     Series_t() = default;
