@@ -146,7 +146,9 @@ private:
         if (axis.empty())
             axis.reserve(curves[GraphKind_t::HeartRate].expected);
         axis.emplace_back(x);
-        const auto add = [&](GraphKind_t kind, double y) {
+        // Each point comes here three times, for five curves each: inlined, every call knows its curve.
+        const auto add = [&](GraphKind_t kind, double y) __attribute__((always_inline))
+        {
             Curve_t& curve = curves[kind];
             if (curve.y.empty() && takenAt)
                 curve.firstTakenAt = takenAt;
