@@ -91,11 +91,16 @@ public:
         if (memoVersion_ == version_) {
             if (hasAdded_) {
                 if (map_.key_comp()(added_->first, key)) {
-                    // Just after the last addition, as the next number of a name mostly is.
-                    const auto after = std::next(added_);
-                    if (after == map_.end() || map_.key_comp()(key, after->first)) {
-                        Remember(after, true);
-                        return false;
+                    // Just after the last addition, as the next number of a name mostly is, or a few items on
+                    // where the number carries: with "Name129" stored last, "Name130" lies beyond "Name13".
+                    auto after = std::next(added_);
+                    for (int step = 0; step < NearbySteps; ++step, ++after) {
+                        if (after == map_.end() || map_.key_comp()(key, after->first)) {
+                            Remember(after, true);
+                            return false;
+                        }
+                        if (!map_.key_comp()(after->first, key))
+                            return true;
                     }
                 } else if (!map_.key_comp()(key, added_->first)) {
                     return true;
@@ -120,6 +125,9 @@ public:
     Index_t& GetIndex() { return index_; }
 
 private:
+    /// How many items after the last addition a lookup reads before it walks down the map.
+    static constexpr int NearbySteps = 4;
+
     /// Whether the key would go in just before the gap's item: then the map lacks it.
     bool IsInGap(const Key& key) const
     {
