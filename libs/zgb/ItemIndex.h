@@ -4,6 +4,7 @@
 #include "mat/SpatialIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -304,8 +305,28 @@ private:
                                                  scale(centre0(entries[i].rect) - low0, span0));
             order[i] = (std::uint64_t{key} << 32) | i;
         }
-        std::sort(order.begin(), order.end());
+        SortByHighHalf(order);
         return order;
+    }
+
+    /// Sorts keys whose low halves ascend by their high halves, a byte at a time from the lowest: each pass keeps
+    /// the order of equal bytes, so the keys end up in the order of their whole values, in time that grows with
+    /// their number alone.
+    static void SortByHighHalf(std::vector<std::uint64_t>& keys)
+    {
+        std::vector<std::uint64_t> sorted(keys.size());
+        for (int shift = 32; shift < 64; shift += 8) {
+            std::array<std::size_t, 257> starts{};
+            for (const std::uint64_t key : keys)
+                ++starts[((key >> shift) & 0xFF) + 1];
+            if (starts[((keys.front() >> shift) & 0xFF) + 1] == keys.size())
+                continue; // One byte for all: the pass would change nothing.
+            for (std::size_t byte = 1; byte < starts.size(); ++byte)
+                starts[byte] += starts[byte - 1];
+            for (const std::uint64_t key : keys)
+                sorted[starts[(key >> shift) & 0xFF]++] = key;
+            keys.swap(sorted);
+        }
     }
 
     /// The levels of the tree from the entries up; the last has at most `Fanout` nodes.

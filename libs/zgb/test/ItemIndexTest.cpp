@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -131,6 +132,30 @@ TEST(ItemIndexTest, RemovalGoesByTheBoxTheItemHasNow)
     EXPECT_THROW(index.Find(geo::Box_t{}), glo::OutOfRange_t);
     index.Clear();
     EXPECT_EQ(index.GetEntryCount(), 0u);
+}
+
+TEST(ItemIndexTest, APackedIndexKeepsNeighboursTogether)
+{
+    // Points of a square grid come in row by row; packed, a search of the world names each next to the one before.
+    constexpr int Side = 64;
+    constexpr std::int32_t Step = Degree / 100;
+    Items_t items;
+    Index_t index;
+    for (int row = 0; row < Side; ++row)
+        for (int column = 0; column < Side; ++column)
+            index.Insert(
+                items
+                    .emplace(row * Side + column, mat::IndexBox_t{row * Step, column * Step, row * Step, column * Step})
+                    .first);
+    index.Settle();
+    ASSERT_EQ(index.GetPendingCount(), 0u);
+    const auto& found = index.Find(geo::Box_t::World());
+    ASSERT_EQ(found.size(), items.size());
+    for (std::size_t i = 1; i < found.size(); ++i) {
+        const int before = found[i - 1]->first;
+        const int now = found[i]->first;
+        ASSERT_EQ(std::abs(now / Side - before / Side) + std::abs(now % Side - before % Side), 1) << i;
+    }
 }
 
 TEST(ItemMapTest, LookupsAndAdditionsAgreeWithAPlainSetWhateverWasLookedUpOrStoredBefore)
