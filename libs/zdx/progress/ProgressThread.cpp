@@ -205,10 +205,16 @@ private:
 
     void ShowProgress()
     {
+        // The phase is read once and first, so that the line follows the phase that was read: a count read just as
+        // the transfer sets its final phase cannot show as a percentage in the slow phase's place. The final phase
+        // shows no count; its completion follows.
+        const DevicePhase_t phase = progress_->GetPhase();
+        if (phase == member_.finalPhase)
+            return;
         const int percent = progress_->GetPercentRounded();
         dialog_.SetPosition(percent);
         std::wstring text;
-        if (member_.slowPhase && progress_->GetPhase() == *member_.slowPhase) {
+        if (member_.slowPhase && phase == *member_.slowPhase) {
             text = win::ResourceString_t{strings::MayTakeMinutes}.GetText();
         } else if (percent < 1) {
             updates_ = 0;

@@ -151,6 +151,54 @@ TEST(ProgressThread, TellsTheRemainingTimeFromTheSeventhUpdateAndNeverInTheErasi
         6);
 }
 
+/// A slow phase whose transfer ends in the instant after the thread has read the count. Once ended, each reading of
+/// the phase waits until the test has seen the dialog's bottom line, or for a second.
+class EndedWhileCounted_t : public WatchedProgressIntf_t {
+public:
+    explicit EndedWhileCounted_t(const win::Event_t& seen) : seen_(seen) { change_.Set(); }
+
+    DevicePhase_t GetPhase() const override
+    {
+        if (!ended_)
+            return ioa::Phase_t::WaitingForUnit;
+        seen_.Wait(1s);
+        return ioa::Phase_t::Finished;
+    }
+    int GetPercentRounded() const override
+    {
+        ended_ = true;
+        return 50;
+    }
+    std::wstring GetRemainingTimeText() const override { return L"1 minute(s)"; }
+    const win::Event_t& GetChangeEvent() const override { return change_; }
+
+private:
+    win::Event_t seen_;
+    win::Event_t change_;
+    mutable std::atomic<bool> ended_ = false;
+};
+
+TEST(ProgressThread, ASlowPhaseThatEndsAsItsCountIsReadStillShowsNoPercentage)
+{
+    const win::Event_t seen{win::Event_t::Reset_t::Manual};
+    Transfer_t transfer{[&](Window_t window, Stop_t stop) {
+        const ProgressThread_t shown{GpsProgressThread_t::Member, std::make_shared<EndedWhileCounted_t>(seen),
+                                     TransferKind_t::Send, window, stop};
+        shown.WaitUntilEnded();
+    }};
+    ModalScript_t script;
+    script.Then([&](QWidget& dialog) {
+        WaitUntil([&] { return !TextOf(dialog, tui::controls::Detail).empty(); });
+        EXPECT_EQ(TextOf(dialog, tui::controls::Detail), L"(this may take a few minutes)");
+        seen.Set();
+        WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK"; });
+        EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully sent.");
+        Click(dialog, "cancel");
+    });
+    EXPECT_EQ(transfer.DoModal(), DialogResult_t::Ok);
+    EXPECT_TRUE(transfer.failures->empty());
+}
+
 TEST(ProgressThread, APalmSendTakesAbortAwayWhileItQueuesAndAsksForAHotSyncAtTheEnd)
 {
     using Phase_t = PalmProgressThread_t::Phase_t;
