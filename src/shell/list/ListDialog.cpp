@@ -18,7 +18,9 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace ko {
 namespace {
@@ -151,6 +153,67 @@ constexpr std::array<int, 14> ColumnsByRankOnFoot{12, 11, 7, 14, 10, 6, 9, 13, 3
 constexpr int TitlePadding = 28;
 constexpr int ZoneRowCount = 4;
 
+/// A row of the totals that puts its cells into words only when the list first asks for them, which is when it shows
+/// them: a folder of years of weeks then fills the list, and gives way to an activity, in the time that the few rows
+/// on show take. The totals are the list page's, which it keeps while the row is in the list.
+class TotalsItem_t final : public QTreeWidgetItem {
+public:
+    TotalsItem_t(const fds::TotalsInfo_t& row, QIcon icon, bool bold) : row_(row), icon_(std::move(icon)), bold_(bold)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        const auto& columns = GetColumns();
+        if (column < 0 || column >= static_cast<int>(columns.size()))
+            return QTreeWidgetItem::data(column, role);
+        const bool hasFigure = column > 0 && row_.totals;
+        switch (role) {
+        case Qt::DisplayRole:
+            if (column == 0 || hasFigure)
+                return Text(column);
+            break;
+        case Qt::DecorationRole:
+            if (column == 0)
+                return icon_;
+            break;
+        case Qt::TextAlignmentRole:
+            if (hasFigure)
+                return QVariant::fromValue(Qt::Alignment{Qt::AlignRight | Qt::AlignVCenter});
+            break;
+        case Qt::FontRole:
+            if (bold_) {
+                QFont bold;
+                bold.setBold(true);
+                return bold;
+            }
+            break;
+        default:
+            break;
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    const QString& Text(int column) const
+    {
+        const auto& columns = GetColumns();
+        if (texts_.empty())
+            texts_.resize(columns.size());
+        auto& text = texts_[static_cast<std::size_t>(column)];
+        if (!text) {
+            text =
+                afx::Text_t{column == 0 ? row_.name : columns[static_cast<std::size_t>(column)].format(*row_.totals)};
+        }
+        return *text;
+    }
+
+    const fds::TotalsInfo_t& row_;
+    QIcon icon_;
+    bool bold_;
+    mutable std::vector<std::optional<QString>> texts_;
+};
+
 } // namespace
 
 ListDialog_t::ListDialog_t(const std::wstring& settingsName) : PropertyPage_t("listPage", strings::ListPage)
@@ -267,6 +330,8 @@ void ListDialog_t::FitColumns()
 void ListDialog_t::SetRows(const std::vector<fds::TotalsInfo_t>& rows, const std::wstring& emptyText,
                            glo::Optional_t<ftx::Sport_t> sport)
 {
+    // The rows on show read the totals that they stand for.
+    list_.clear();
     rows_ = rows;
     const bool sportChanged = sport != sport_;
     sport_ = sport;
@@ -282,12 +347,10 @@ void ListDialog_t::Reformat()
     SetColumnTitles();
     list_.setUpdatesEnabled(false);
     list_.clear();
-    const auto& columns = GetColumns();
     const auto& images = ImageFactory_t::Instance();
     QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows_.size()));
     for (const fds::TotalsInfo_t& row : rows_) {
-        auto* item = new QTreeWidgetItem;
-        item->setText(0, afx::Text_t{row.name});
         int image = ImageFactory_t::Folder;
         if (row.sportCategory)
             image = images.GetSportImage(*row.sportCategory);
@@ -303,20 +366,8 @@ void ListDialog_t::Reformat()
             image = ImageFactory_t::MultisportSession;
         else if (row.nodeType == fds::NodeType_t::MultisportTransition)
             image = ImageFactory_t::MultisportTransition;
-        item->setIcon(0, images.GetIcon(image));
-        if (row.totals)
-            for (int index = 1; index < static_cast<int>(columns.size()); ++index) {
-                item->setText(index, afx::Text_t{columns[index].format(*row.totals)});
-                item->setTextAlignment(index, Qt::AlignRight | Qt::AlignVCenter);
-            }
-        items.push_back(item);
-    }
-    if (!items.empty()) {
         // The selected item's own row stands out from those of its parts.
-        QFont bold = items.front()->font(0);
-        bold.setBold(true);
-        for (int index = 0; index < static_cast<int>(columns.size()); ++index)
-            items.front()->setFont(index, bold);
+        items.push_back(new TotalsItem_t{row, images.GetIcon(image), items.empty()});
     }
     list_.addTopLevelItems(items);
     list_.setUpdatesEnabled(true);

@@ -62,6 +62,32 @@ TEST(ListPage, ARunKeepsItsPaceAndARideItsSpeedWhereNotAllColumnsFit)
     }
 }
 
+TEST(ListPage, ShowsEachRowsTotalsInTheUnitsOfTheMomentWithTheSelectedItemsOwnInBold)
+{
+    mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
+    ListDialog_t page{L"ListPageTest"};
+    page.show();
+    std::vector<fds::TotalsInfo_t> rows = Activity(ftx::Sport_t::Running);
+    rows.push_back({.name = L"Untimed", .nodeType = fds::NodeType_t::Lap});
+    page.SetRows(rows);
+    QApplication::processEvents();
+    const QTreeWidget& list = page.GetList();
+    ASSERT_EQ(list.topLevelItemCount(), 4);
+    EXPECT_TRUE(list.topLevelItem(0)->font(0).bold());
+    EXPECT_FALSE(list.topLevelItem(1)->font(0).bold());
+    EXPECT_EQ(list.topLevelItem(1)->text(0), "Item");
+    EXPECT_EQ(list.topLevelItem(1)->text(2), "27:47");
+    EXPECT_EQ(list.topLevelItem(1)->textAlignment(2), int{Qt::AlignRight | Qt::AlignVCenter});
+    EXPECT_EQ(list.topLevelItem(1)->text(1), "5.00");
+    EXPECT_EQ(list.topLevelItem(3)->text(0), "Untimed");
+    EXPECT_TRUE(list.topLevelItem(3)->text(1).isEmpty()) << "a row without totals has no figures";
+
+    mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Statute);
+    page.Reformat();
+    EXPECT_EQ(list.topLevelItem(1)->text(1), "3.11") << "in miles after a change of units";
+    mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
+}
+
 TEST(ListPage, LeavesOutTheZoneRowsOfWhatTheActivityDidNotRecord)
 {
     ListDialog_t page{L"ListPageTest"};
