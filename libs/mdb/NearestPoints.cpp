@@ -64,6 +64,14 @@ bool GroupTakes(const MDB_type_group_type& group, const MDB_point_type& point)
     return false;
 }
 
+bool AnyGroupTakes(const MDB_type_groups_type& groups, const MDB_point_type& point)
+{
+    for (std::uint32_t g = 0; g < groups.count; ++g)
+        if (GroupTakes(groups.groups[g], point))
+            return true;
+    return false;
+}
+
 /// Puts the point into rows from..to - 1, before the first empty row or one with a greater distance. True when
 /// the range's last row is filled afterwards.
 bool Insert(MDB_point_row_type* rows, std::uint32_t from, std::uint32_t to, const MDB_point_row_type& row)
@@ -325,8 +333,16 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
     const bool oneRange = !groups || groups->count == 1;
     MDB_point_type point;
     MDB_status_type status = MDB_ok;
+    // Where only the groups decide, a point that none of them takes is passed over before its distance is
+    // reckoned: the name and house number checks, which read further records, still see every point.
+    const bool groupsDecide = groups && !name.pattern && !(criteria && criteria->houseNumber);
     for (status = MDB_first_point_in_window(w, &point, nullptr); status == MDB_ok;
          status = MDB_next_point_in_window(w, &point, nullptr)) {
+        if (groupsDecide && !AnyGroupTakes(*groups, point)) {
+            if (w->progress && w->progress(w->progressUser) == 0)
+                return MDB_stopped;
+            continue;
+        }
         const std::int32_t mean = static_cast<std::int32_t>((std::int64_t{reference->lat} + point.position.lat) / 2);
         const std::int32_t factor = std::max(MDB_cos(mean), 1);
         const std::int32_t dlon = Diff(point.position.lon, reference->lon);

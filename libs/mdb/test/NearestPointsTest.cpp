@@ -241,6 +241,22 @@ TEST(NearestPoints, NothingOutsideTheMapAndAStopWhenAsked)
     map.w.progress = [](void*) -> std::uint32_t { return 0; };
     EXPECT_EQ(MDB_find_nearest_points(&map.w, &map.reference, &current, rows, 2, nullptr), MDB_stopped);
     EXPECT_EQ(map.w.window.north, kept.north);
+
+    // Points that no group takes still answer to a stop.
+    Points_t others({{1, 0x2B}, {2, 0x2B}});
+    ASSERT_EQ(others.status, MDB_ok);
+    const std::uint16_t cafes[] = {0x2A};
+    MDB_type_group_type group;
+    group.count = 1;
+    group.types = cafes;
+    group.capacity = 1;
+    MDB_type_groups_type groups{&group, 1};
+    MDB_point_criteria_type criteria;
+    criteria.kind = 9;
+    criteria.groups = &groups;
+    EXPECT_EQ(MDB_find_nearest_points(&others.w, &others.reference, &current, rows, 2, &criteria), MDB_not_found);
+    others.w.progress = [](void*) -> std::uint32_t { return 0; };
+    EXPECT_EQ(MDB_find_nearest_points(&others.w, &others.reference, &current, rows, 2, &criteria), MDB_stopped);
 }
 
 } // namespace
