@@ -12,7 +12,8 @@ namespace usb {
 
 namespace {
 
-/// Tables of a reflected CRC for sixteen bytes at a time: entry k of a byte is its CRC followed by k zero bytes.
+/// Tables of a reflected CRC for sixteen or eight bytes at a time: entry k of a byte is its CRC followed by k zero
+/// bytes.
 template <class Crc>
 struct CrcTables_t {
     std::array<std::array<Crc, 256>, 16> table{};
@@ -57,6 +58,18 @@ Crc RunCrc(const CrcTables_t<Crc>& tables, std::span<const std::uint8_t> bytes, 
             t[11][(low >> 32) & 0xFF] ^ t[10][(low >> 40) & 0xFF] ^ t[9][(low >> 48) & 0xFF] ^ t[8][low >> 56] ^
             t[7][high & 0xFF] ^ t[6][(high >> 8) & 0xFF] ^ t[5][(high >> 16) & 0xFF] ^ t[4][(high >> 24) & 0xFF] ^
             t[3][(high >> 32) & 0xFF] ^ t[2][(high >> 40) & 0xFF] ^ t[1][(high >> 48) & 0xFF] ^ t[0][high >> 56]);
+    }
+    if (left >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, 8);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        word ^= crc;
+        crc = static_cast<Crc>(t[7][word & 0xFF] ^ t[6][(word >> 8) & 0xFF] ^ t[5][(word >> 16) & 0xFF] ^
+                               t[4][(word >> 24) & 0xFF] ^ t[3][(word >> 32) & 0xFF] ^ t[2][(word >> 40) & 0xFF] ^
+                               t[1][(word >> 48) & 0xFF] ^ t[0][word >> 56]);
+        at += 8;
+        left -= 8;
     }
     for (; left > 0; --left, ++at)
         crc = static_cast<Crc>((crc >> 8) ^ t[0][(crc ^ *at) & 0xFF]);

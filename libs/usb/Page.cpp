@@ -57,39 +57,91 @@ std::uint32_t FoldedCode(std::uint64_t word)
     return ByteCodes[word & 0xFF];
 }
 
+/// Two 64-bit words side by side; the compiler keeps them in one vector register where the processor has one.
+using WordPair_t = std::uint64_t __attribute__((vector_size(16)));
+
+WordPair_t LoadPair(const std::uint8_t* at)
+{
+    WordPair_t pair;
+    std::memcpy(&pair, at, sizeof pair);
+    if constexpr (std::endian::native == std::endian::big)
+        for (int lane = 0; lane < 2; ++lane)
+            pair[lane] = __builtin_bswap64(pair[lane]);
+    return pair;
+}
+
 /// The bases lie above every index they are added to, so base + i is base | i, and the sum over the bytes of odd
 /// parity splits into the base (once for each such byte) and the exclusive or of their indexes. Bit k of that is
-/// the parity of the bytes whose index has bit k. Whole 64-bit words give the three low bits at once, and halving
-/// the words pair by pair gives the others, one bit for each halving.
+/// the parity of the bytes whose index has bit k. The bytes go in runs of 64, eight words held as four pairs: the
+/// exclusive or of all the words gives the three low bits, the words of each run give the next three by their
+/// place in it, and halving the runs' sums pair by pair gives the others, one bit for each halving.
 std::uint32_t EccPart(std::span<const std::uint8_t> bytes, std::uint32_t base)
 {
     glo::Assert(bytes.size() <= (base & (0u - base)));
-    constexpr std::size_t MaxWords = 256;
+    constexpr std::size_t RunBytes = 64;
+    constexpr std::size_t MaxRuns = 32;
     constexpr std::uint64_t InWord[3] = {0xFF00FF00FF00FF00, 0xFFFF0000FFFF0000, 0xFFFFFFFF00000000};
-    std::size_t words = std::min(bytes.size() / 8, MaxWords);
-    std::array<std::uint64_t, MaxWords> level;
-    std::memcpy(level.data(), bytes.data(), words * 8);
-    if constexpr (std::endian::native == std::endian::big)
-        for (std::size_t j = 0; j < words; ++j)
-            level[j] = __builtin_bswap64(level[j]);
-    std::uint32_t indexes = 0;
-    for (std::uint32_t bit = 3; words > 1; ++bit) {
-        std::uint64_t odd = 0;
+    const std::size_t wholeWords = bytes.size() / 8;
+    const std::size_t wholeRuns = bytes.size() / RunBytes;
+    const std::size_t runs = (wholeWords * 8 + RunBytes - 1) / RunBytes;
+    glo::Assert(runs <= MaxRuns);
+    std::array<std::uint64_t, MaxRuns> level;
+    // Of the words whose place in their run has bit 1, and bit 2; bit 0 is the odd lane of the runs' sums.
+    WordPair_t second{};
+    WordPair_t fourth{};
+    WordPair_t odd{};
+    for (std::size_t run = 0; run < wholeRuns; ++run) {
+        const std::uint8_t* at = bytes.data() + run * RunBytes;
+        const WordPair_t p0 = LoadPair(at);
+        const WordPair_t p1 = LoadPair(at + 16);
+        const WordPair_t p2 = LoadPair(at + 32);
+        const WordPair_t p3 = LoadPair(at + 48);
+        const WordPair_t high = p2 ^ p3;
+        const WordPair_t sum = p0 ^ p1 ^ high;
+        second ^= p1 ^ p3;
+        fourth ^= high;
+        odd ^= sum;
+        level[run] = sum[0] ^ sum[1];
+    }
+    std::uint64_t oddWords = odd[1];
+    std::uint64_t secondWords = second[0] ^ second[1];
+    std::uint64_t fourthWords = fourth[0] ^ fourth[1];
+    if (runs > wholeRuns) {
+        // The words of a short last run, one at a time.
+        std::uint64_t sum = 0;
+        for (std::size_t place = 0; place < wholeWords - wholeRuns * 8; ++place) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + wholeRuns * RunBytes + place * 8, 8);
+            if constexpr (std::endian::native == std::endian::big)
+                word = __builtin_bswap64(word);
+            sum ^= word;
+            oddWords ^= word & (0 - std::uint64_t{place & 1});
+            secondWords ^= word & (0 - std::uint64_t{place >> 1 & 1});
+            fourthWords ^= word & (0 - std::uint64_t{place >> 2 & 1});
+        }
+        level[wholeRuns] = sum;
+    }
+    std::uint32_t indexes = static_cast<std::uint32_t>(std::popcount(oddWords) & 1) << 3 |
+                            static_cast<std::uint32_t>(std::popcount(secondWords) & 1) << 4 |
+                            static_cast<std::uint32_t>(std::popcount(fourthWords) & 1) << 5;
+    std::size_t words = runs;
+    for (std::uint32_t bit = 6; words > 1; ++bit) {
+        std::uint64_t upper = 0;
         const std::size_t pairs = words / 2;
         for (std::size_t j = 0; j < pairs; ++j) {
-            odd ^= level[2 * j + 1];
+            upper ^= level[2 * j + 1];
             level[j] = level[2 * j] ^ level[2 * j + 1];
         }
         if (words % 2 != 0)
             level[pairs] = level[words - 1];
         words = pairs + words % 2;
-        indexes |= static_cast<std::uint32_t>(std::popcount(odd) & 1) << bit;
+        indexes |= static_cast<std::uint32_t>(std::popcount(upper) & 1) << bit;
     }
-    const std::uint64_t all = bytes.size() >= 8 ? level[0] : 0;
+    const std::uint64_t all = runs > 0 ? level[0] : 0;
     std::uint32_t codes = FoldedCode(all);
     for (std::uint32_t bit = 0; bit < 3; ++bit)
         indexes |= static_cast<std::uint32_t>(std::popcount(all & InWord[bit]) & 1) << bit;
-    for (std::size_t i = bytes.size() / 8 * 8; i < bytes.size(); ++i) {
+    for (std::size_t i = wholeWords * 8; i < bytes.size(); ++i) {
         const std::uint32_t code = ByteCodes[bytes[i]];
         codes ^= code;
         indexes ^= static_cast<std::uint32_t>(i) & (0u - (code & 1));
@@ -287,7 +339,8 @@ void Page512_t::Encode(std::uint8_t* page)
     std::uint8_t* spare = page + size;
     std::fill(spare, spare + spareSize, 0);
     Put24(spare, GetPageNumber());
-    const std::uint16_t crc = Crc16({spare, spareSize - 4}, Crc16({page, size}, Crc16Start));
+    // The spare area follows the data, so one run covers both.
+    const std::uint16_t crc = Crc16({page, size + spareSize - 4}, Crc16Start);
     Put16(spare + spareSize - 4, crc);
     Put16(spare + spareSize - 2, Ecc({spare, spareSize - 2}, {page, size}, Ecc16));
 }

@@ -20,6 +20,37 @@ TEST(CardCrc, GivesTheCheckValuesOfItsTwoPolynomials)
     EXPECT_EQ(~Crc32(Bytes("123456789"), 0xFFFFFFFF), 0xCBF43926u);
 }
 
+/// A reflected sum a bit at a time, as the polynomial defines it.
+template <class Crc>
+Crc BitByBit(std::span<const std::uint8_t> bytes, Crc crc, Crc polynomial)
+{
+    for (const std::uint8_t byte : bytes) {
+        crc = static_cast<Crc>(crc ^ byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<Crc>((crc & 1) != 0 ? (crc >> 1) ^ polynomial : crc >> 1);
+    }
+    return crc;
+}
+
+TEST(CardCrc, TablesGiveWhatTheBitByBitSumGivesForEveryShortLength)
+{
+    std::vector<std::uint8_t> bytes(80);
+    std::uint32_t state = 7;
+    for (std::uint8_t& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 23);
+    }
+    for (std::size_t size = 0; size <= bytes.size(); ++size) {
+        const std::span<const std::uint8_t> run{bytes.data(), size};
+        for (const std::uint32_t start : {0u, 0xFFFFu, 0x9F34AB5Au}) {
+            ASSERT_EQ(Crc16ByTables(run, static_cast<std::uint16_t>(start)),
+                      BitByBit<std::uint16_t>(run, static_cast<std::uint16_t>(start), 0x8408))
+                << size << " bytes";
+            ASSERT_EQ(Crc32ByTables(run, start), BitByBit<std::uint32_t>(run, start, 0xEDB88320)) << size << " bytes";
+        }
+    }
+}
+
 TEST(CardCrc, FoldsLongRunsToWhatTheTablesGiveForEveryLengthAndStart)
 {
     std::vector<std::uint8_t> bytes(700);

@@ -59,6 +59,76 @@ TEST(PageCoding, WritesTheSpareAreasOfZeroPagesAsTheFormatFixes)
     EXPECT_FALSE(huge.HasError(erased.data()));
 }
 
+/// The error-correcting word as its definition gives it, a byte at a time: the exclusive or of the code of each byte
+/// (the positions of its one bits, twice, and its parity), and of base + index, shifted past that code, of each
+/// byte of odd parity; the parity of the rest of the word then goes into its lowest bit.
+std::uint32_t PlainEcc(const std::uint8_t* spare, std::size_t spareSize, const std::uint8_t* data, std::size_t dataSize,
+                       std::uint32_t spareBase, std::uint32_t dataBase, std::uint32_t mask)
+{
+    std::uint32_t word = 0;
+    const auto add = [&](const std::uint8_t* bytes, std::size_t size, std::uint32_t base) {
+        for (std::size_t i = 0; i < size; ++i) {
+            std::uint32_t positions = 0;
+            std::uint32_t ones = 0;
+            for (std::uint32_t bit = 0; bit < 8; ++bit)
+                if ((bytes[i] >> bit & 1) != 0) {
+                    positions ^= bit;
+                    ++ones;
+                }
+            word ^= positions << 1 | (ones & 1);
+            if ((ones & 1) != 0)
+                word ^= (base + static_cast<std::uint32_t>(i)) << 4;
+        }
+    };
+    add(spare, spareSize, spareBase);
+    add(data, dataSize, dataBase);
+    word &= mask;
+    std::uint32_t rest = 0;
+    for (std::uint32_t bit = 1; bit < 32; ++bit)
+        rest ^= word >> bit & 1;
+    return word ^ rest;
+}
+
+TEST(PageCoding, WritesTheErrorCorrectingWordsThatTheirDefinitionGivesForRandomPages)
+{
+    std::uint32_t state = 2024;
+    const auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    Page512_t small{Small};
+    Page2048_t large{Large};
+    Page2048For2GB_t huge{TwoGigabytes};
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const std::uint32_t page = next() & 0xFFFFFF;
+        // Sparse pages as well as dense ones, so that few bytes of odd parity are met too.
+        const std::uint32_t density = round % 4 == 0 ? 97 : 1;
+        const auto random = [&](std::size_t size) {
+            Bytes_t bytes(size, 0);
+            for (std::uint8_t& byte : bytes)
+                if (next() % density == 0)
+                    byte = static_cast<std::uint8_t>(next());
+            return bytes;
+        };
+
+        const Bytes_t s = Encoded(small, page, random(512));
+        const std::uint32_t smallWord = s[512 + 14] | s[512 + 15] << 8;
+        EXPECT_EQ(smallWord, PlainEcc(&s[512], 14, s.data(), 512, 0x600, 0xC00, 0xFFFF));
+
+        const Bytes_t l = Encoded(large, page, random(2048));
+        const std::uint32_t largeWord =
+            std::uint32_t{l[2048 + 60]} | l[2048 + 61] << 8 | l[2048 + 62] << 16 | std::uint32_t{l[2048 + 63]} << 24;
+        EXPECT_EQ(largeWord, PlainEcc(&l[2048], 60, l.data(), 2048, 0x6000000, 0xC000000, 0xFFFFFFFF));
+
+        const Bytes_t h = Encoded(huge, page, random(2048));
+        for (std::size_t chunk = 0; chunk < 8; ++chunk) {
+            const std::uint32_t stored = (h[2048 + 48 + 2 * chunk] | h[2048 + 49 + 2 * chunk] << 8) ^ 0xFFFF;
+            EXPECT_EQ(stored, PlainEcc(&h[2048 + 6 * chunk], 6, &h[256 * chunk], 256, 0x600, 0xC00, 0xFFFF)) << chunk;
+        }
+    }
+}
+
 TEST(PageCoding, RepairsOneFlippedBitAndRefusesTwoInOneByte)
 {
     const struct {
