@@ -87,19 +87,8 @@ glo::Optional_t<std::wstring> FirstUri(const std::vector<std::wstring>& links)
 gpx10::Wpt_t WriteWaypoint(const zgb::WaypointId_t& key, const zgb::Waypoint_t& waypoint)
 {
     gpx10::Wpt_t wpt;
-    wpt.lat = MakeDecimal(waypoint.position.GetLatitudeDegrees());
-    wpt.lon = MakeDecimal(waypoint.position.GetLongitudeDegrees());
-    if (waypoint.altitude)
-        wpt.ele = MakeDecimal(*waypoint.altitude);
-    if (waypoint.time)
-        wpt.time = ToXmlDateTime(*waypoint.time);
-    wpt.name = key.GetName().GetText();
-    if (!waypoint.comment.empty()) {
-        wpt.cmt = waypoint.comment;
-        wpt.desc = waypoint.comment;
-    }
+    WriteWaypointBasics(key, waypoint, wpt);
     wpt.url = FirstUri(waypoint.GetLinks());
-    wpt.sym = GetSymbolName(static_cast<std::int32_t>(waypoint.symbol));
     return wpt;
 }
 

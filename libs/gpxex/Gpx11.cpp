@@ -254,18 +254,7 @@ void WriteValues(const zgb::Waypoint_t& waypoint, const CategoryNames_t& names, 
 
 void WriteCommon(const zgb::WaypointId_t& key, const zgb::Waypoint_t& waypoint, gpx11::Wpt_t& wpt)
 {
-    wpt.lat = MakeDecimal(waypoint.position.GetLatitudeDegrees());
-    wpt.lon = MakeDecimal(waypoint.position.GetLongitudeDegrees());
-    if (waypoint.altitude)
-        wpt.ele = MakeDecimal(*waypoint.altitude);
-    if (waypoint.time)
-        wpt.time = ToXmlDateTime(*waypoint.time);
-    wpt.name = key.GetName().GetText();
-    if (!waypoint.comment.empty()) {
-        wpt.cmt = waypoint.comment;
-        wpt.desc = waypoint.comment;
-    }
-    wpt.sym = GetSymbolName(static_cast<std::int32_t>(waypoint.symbol));
+    WriteWaypointBasics(key, waypoint, wpt);
     for (const std::wstring& link : waypoint.GetLinks()) {
         if (const auto uri = LinkToUri(link))
             wpt.link.push_back({*uri, {}});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gpxex/Elements.h"
 #include "gpxex/Rules.h"
 #include "zgb/Database.h"
 
@@ -59,6 +60,25 @@ zgb::Waypoint_t ReadWaypointBasics(const Wpt& wpt)
     if (wpt.time)
         waypoint.time = FromXmlDateTimeOrNothing(*wpt.time);
     return waypoint;
+}
+
+/// Writes into a wpt element of either version what both carry of a waypoint: position, elevation, time, name, the
+/// comment as both "cmt" and "desc", and symbol.
+template <class Wpt>
+void WriteWaypointBasics(const zgb::WaypointId_t& key, const zgb::Waypoint_t& waypoint, Wpt& wpt)
+{
+    wpt.lat = MakeDecimal(waypoint.position.GetLatitudeDegrees());
+    wpt.lon = MakeDecimal(waypoint.position.GetLongitudeDegrees());
+    if (waypoint.altitude)
+        wpt.ele = MakeDecimal(*waypoint.altitude);
+    if (waypoint.time)
+        wpt.time = ToXmlDateTime(*waypoint.time);
+    wpt.name = key.GetName().GetText();
+    if (!waypoint.comment.empty()) {
+        wpt.cmt = waypoint.comment;
+        wpt.desc = waypoint.comment;
+    }
+    wpt.sym = GetSymbolName(static_cast<std::int32_t>(waypoint.symbol));
 }
 
 /// Reads a document's waypoints, then its routes and then its tracks into the context's store, with the readers of
