@@ -1,6 +1,7 @@
 #include "win/impl/SettingsFile.h"
 
 #include "glo/Text.h"
+#include "glo/impl/Utf8.h"
 #include "win/Error.h"
 #include "win/FileSystem.h"
 #include "win/Path.h"
@@ -93,10 +94,17 @@ Settings_t Load(const std::wstring& folder, bool keepDamagedAside)
     static std::mutex mutex;
     static auto& parsedFiles = *new std::map<std::string, ParsedFile_t>;
 
-    const std::string path = ToSystemPath(folder + FileName);
+    // The name as it stands is used when it is there: only a name that is not is looked for under other
+    // spellings, which costs a look at each folder on the way.
+    const std::wstring name = folder + FileName;
+    std::string path =
+        name.find(L'\0') == name.npos ? glo::impl::EncodeUtf8(name, glo::impl::StrayBytes_t::Keep) : std::string{};
     struct stat status;
-    if (stat(path.c_str(), &status) != 0)
-        return MakeEmpty(errno);
+    if (path.empty() || stat(path.c_str(), &status) != 0) {
+        path = ToSystemPath(name);
+        if (stat(path.c_str(), &status) != 0)
+            return MakeEmpty(errno);
+    }
 
     const std::lock_guard lock{mutex};
     ParsedFile_t& parsed = parsedFiles[path];
