@@ -42,8 +42,10 @@ void MakeSurface(RenderSlot_t& slot, int width, int height)
 /// The contexts that exist, so that a thread that ends lets go of its slots in those alone.
 glo::Registry_t<RenderContext_t>& Live()
 {
-    static glo::Registry_t<RenderContext_t> live;
-    return live;
+    // Never destroyed: a thread that ends while the program exits, after the statics made later than its own
+    // have gone, still takes its entry out.
+    static auto* const live = new glo::Registry_t<RenderContext_t>;
+    return *live;
 }
 
 /// The contexts in which the calling thread has a slot. When the thread ends, its slots in those that still exist go.

@@ -42,8 +42,10 @@ struct ThreadStyles_t;
 /// The styles of every living thread, so that a product's can be forgotten on all of them.
 glo::Registry_t<ThreadStyles_t>& Kept()
 {
-    static glo::Registry_t<ThreadStyles_t> kept;
-    return kept;
+    // Never destroyed: a thread that ends while the program exits, after the statics made later than its own
+    // have gone, still takes its entry out.
+    static auto* const kept = new glo::Registry_t<ThreadStyles_t>;
+    return *kept;
 }
 
 /// One thread's styles by product, which end with the thread. Read and changed under the lock of `Kept`.
