@@ -32,14 +32,20 @@ Crc BitByBit(std::span<const std::uint8_t> bytes, Crc crc, Crc polynomial)
     return crc;
 }
 
+/// `count` bytes from a plain linear congruential sequence that starts at `seed`.
+std::vector<std::uint8_t> ScatteredBytes(std::size_t count, std::uint32_t seed)
+{
+    std::vector<std::uint8_t> bytes(count);
+    for (std::uint8_t& byte : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(seed >> 23);
+    }
+    return bytes;
+}
+
 TEST(CardCrc, TablesGiveWhatTheBitByBitSumGivesForEveryShortLength)
 {
-    std::vector<std::uint8_t> bytes(80);
-    std::uint32_t state = 7;
-    for (std::uint8_t& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<std::uint8_t>(state >> 23);
-    }
+    const std::vector<std::uint8_t> bytes = ScatteredBytes(80, 7);
     for (std::size_t size = 0; size <= bytes.size(); ++size) {
         const std::span<const std::uint8_t> run{bytes.data(), size};
         for (const std::uint32_t start : {0u, 0xFFFFu, 0x9F34AB5Au}) {
@@ -53,12 +59,7 @@ TEST(CardCrc, TablesGiveWhatTheBitByBitSumGivesForEveryShortLength)
 
 TEST(CardCrc, FoldsLongRunsToWhatTheTablesGiveForEveryLengthAndStart)
 {
-    std::vector<std::uint8_t> bytes(700);
-    std::uint32_t state = 99;
-    for (std::uint8_t& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<std::uint8_t>(state >> 23);
-    }
+    const std::vector<std::uint8_t> bytes = ScatteredBytes(700, 99);
     for (std::size_t size = 0; size <= bytes.size(); ++size) {
         const std::span<const std::uint8_t> run{bytes.data(), size};
         for (const std::uint32_t start : {0u, 0xFFFFu, 0x9F34AB5Au, 0xFFFFFFFFu}) {
