@@ -53,7 +53,7 @@ double PeakMegabytesOfChild(const Work_t& work)
 bool RunAndReport(const std::string& name, const Entry_t& entry)
 {
     const Result_t result = entry.run();
-    const double ratio = result.measured / result.floor;
+    const double ratio = result.ratio.value_or(result.measured / result.floor);
     fmt::print("{} ratio={:.2f} limit={} measured={:.4g}{} floor={:.4g}{}\n", name, ratio, entry.limit, result.measured,
                result.unit, result.floor, result.unit);
     std::fflush(stdout);
@@ -91,11 +91,13 @@ Result_t Compare(const std::function<double()>& measured, const std::function<do
 {
     std::vector<double> measures;
     std::vector<double> floors;
+    std::vector<double> ratios;
     for (int run = 0; run < runs; ++run) {
         measures.push_back(measured());
         floors.push_back(floor());
+        ratios.push_back(measures.back() / floors.back());
     }
-    return {Median(measures), Median(floors)};
+    return {.measured = Median(measures), .floor = Median(floors), .ratio = Median(ratios)};
 }
 
 Result_t CompareTimes(const Work_t& measured, const Work_t& floor, int runs)

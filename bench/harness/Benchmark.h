@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 /// A benchmark sets one figure against a floor, or a smaller case, measured in the same run, so that its ratio means
@@ -20,6 +21,8 @@ struct Result_t {
     double measured = 0;
     double floor = 0;
     std::string unit = "s";
+    /// The figure judged against the limit; measured / floor where it is not given.
+    std::optional<double> ratio;
 };
 
 /// Registers a benchmark, which fails when measured / floor is above `limit`.
@@ -30,7 +33,9 @@ struct Benchmark_t {
 /// The wall-clock time of one call.
 double Seconds(const Work_t& work);
 
-/// The medians of two figures, taken in turns. For work whose set-up must stay out of the figure.
+/// The medians of two figures, taken in turns, and the median of the ratios of the turns: each turn's two figures
+/// meet the same state of the machine, which the ratio of the medians would mix when the processor's speed changes
+/// between turns. For work whose set-up must stay out of the figure.
 Result_t Compare(const std::function<double()>& measured, const std::function<double()>& floor, int runs = DefaultRuns);
 
 /// The median times of two pieces of work, run in turns.
