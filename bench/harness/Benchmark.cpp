@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <malloc.h>
 #include <map>
 #include <stdexcept>
@@ -50,12 +51,20 @@ double PeakMegabytesOfChild(const Work_t& work)
     return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
+/// The system's load average over the last minute. A figure is reported with the higher of those at its start and end.
+double LoadAverage()
+{
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : 0;
+}
+
 bool RunAndReport(const std::string& name, const Entry_t& entry)
 {
+    const double load = LoadAverage();
     const Result_t result = entry.run();
     const double ratio = result.ratio.value_or(result.measured / result.floor);
-    fmt::print("{} ratio={:.2f} limit={} measured={:.4g}{} floor={:.4g}{}\n", name, ratio, entry.limit, result.measured,
-               result.unit, result.floor, result.unit);
+    fmt::print("{} ratio={:.2f} limit={} measured={:.4g}{} floor={:.4g}{} load={:.1f}\n", name, ratio, entry.limit,
+               result.measured, result.unit, result.floor, result.unit, std::max(load, LoadAverage()));
     std::fflush(stdout);
     return ratio <= entry.limit;
 }
