@@ -45,6 +45,16 @@ DecoderState_t::DecoderState_t(Framing_t framing)
 DecodeStatus_t DecoderState_t::DecodeBytes(glo::ByteView_t piece)
 {
     while (readPosition_ < piece.size()) {
+        // The fields of a data record that the piece holds whole go in one step, which spares a long file most of the
+        // steps of a byte at a time; what that step skips, or whose record is cut by the end of the piece, goes a byte
+        // at a time. Both give the same messages, statuses and CRC.
+        if (const std::size_t size = GetWholeRecordSize(piece.size() - readPosition_)) {
+            const DecodeStatus_t status = TakeDataRecord(piece.subspan(readPosition_, size));
+            readPosition_ += size;
+            if (status != DecodeStatus_t::NeedMoreData)
+                return status;
+            continue;
+        }
         const DecodeStatus_t status = TakeByte(piece[readPosition_++]);
         if (status != DecodeStatus_t::NeedMoreData)
             return status;
@@ -249,6 +259,37 @@ DecodeStatus_t DecoderState_t::TakeDataByte(std::uint8_t byte)
     CompleteField(field);
     const bool isComplete = ++fieldIndex_ == definition.retainedCount && definition.GetMessageFieldCount() > 0;
     return isComplete ? DecodeStatus_t::MessageReady : DecodeStatus_t::NeedMoreData;
+}
+
+/// The size of the data record just begun when `available` bytes hold it whole and none of them is the file's CRC, or
+/// else 0.
+std::size_t DecoderState_t::GetWholeRecordSize(std::size_t available) const
+{
+    if (expecting_ != Expecting_t::DataBytes || byteCount_ != 0)
+        return 0;
+    const std::uint32_t size = definitions_[localType_].recordSize;
+    if (size > available || (isLengthTracked_ && bytesLeft_ < std::uint64_t{size} + CrcSize))
+        return 0;
+    return size;
+}
+
+/// Takes a data record as TakeDataByte takes it a byte at a time: each field is copied and completed in turn, and the
+/// message is ready at the end of the record instead of at the end of its last field, which only leaves out steps
+/// that could tell nothing.
+DecodeStatus_t DecoderState_t::TakeDataRecord(glo::ByteView_t record)
+{
+    crc_ = Crc16(crc_, record);
+    if (isLengthTracked_)
+        bytesLeft_ -= record.size();
+    const LocalDefinition_t& definition = GetCurrent();
+    for (const RetainedField_t& field : std::span{definition.retained}.first(definition.retainedCount)) {
+        std::ranges::copy(record.subspan(field.recordOffset, field.size), buffer_.begin() + field.bufferOffset);
+        CompleteField(field);
+    }
+    byteCount_ = definition.recordSize;
+    fieldIndex_ = definition.retainedCount;
+    expecting_ = Expecting_t::RecordHeader;
+    return definition.GetMessageFieldCount() > 0 ? DecodeStatus_t::MessageReady : DecodeStatus_t::NeedMoreData;
 }
 
 void DecoderState_t::CompleteField(const RetainedField_t& field)

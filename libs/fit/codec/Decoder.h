@@ -97,6 +97,8 @@ private:
     void SetMessageNumber(std::uint8_t secondByte);
     void AddField(BaseType_t type);
     DecodeStatus_t TakeDataByte(std::uint8_t byte);
+    std::size_t GetWholeRecordSize(std::size_t available) const;
+    DecodeStatus_t TakeDataRecord(glo::ByteView_t record);
     void CompleteField(const RetainedField_t& field);
 
     LocalDefinition_t& GetCurrent() { return definitions_[localType_]; }

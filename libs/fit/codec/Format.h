@@ -54,12 +54,17 @@ constexpr std::uint16_t Crc16(std::uint16_t crc, std::uint8_t byte)
     return static_cast<std::uint16_t>(addNibble(addNibble(crc, byte), byte >> 4));
 }
 
-constexpr std::uint16_t Crc16(std::span<const std::uint8_t> bytes)
+/// Adds a run of bytes to a running CRC.
+constexpr std::uint16_t Crc16(std::uint16_t crc, std::span<const std::uint8_t> bytes)
 {
-    std::uint16_t crc = 0;
     for (const std::uint8_t byte : bytes)
         crc = Crc16(crc, byte);
     return crc;
+}
+
+constexpr std::uint16_t Crc16(std::span<const std::uint8_t> bytes)
+{
+    return Crc16(0, bytes);
 }
 
 } // namespace fit

@@ -1,10 +1,12 @@
 #include "fit/codec/Decoder.h"
 #include "fit/codec/Encoder.h"
+#include "fit/codec/Format.h"
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <random>
 
 namespace fit {
@@ -42,6 +44,37 @@ FileBuilder_t OneRecord()
 {
     return FileBuilder_t{}.Add(testing::Message_t::Record,
                                {{testing::record::Timestamp, 1000}, {testing::record::HeartRate, 120}});
+}
+
+/// The messages that a decoder gives when the bytes arrive in pieces of `pieceSize`, and the status that ends them.
+struct Outcome_t {
+    std::vector<Message_t> messages;
+    DecodeStatus_t status = DecodeStatus_t::NeedMoreData;
+
+    bool operator==(const Outcome_t&) const = default;
+};
+
+Outcome_t DecodeInPieces(const Bytes_t& bytes, std::size_t pieceSize,
+                         DecoderState_t::Framing_t framing = DecoderState_t::Framing_t::File)
+{
+    DecoderState_t decoder{framing};
+    Outcome_t outcome;
+    for (std::size_t start = 0; start < bytes.size() && outcome.status == DecodeStatus_t::NeedMoreData;
+         start += pieceSize) {
+        const glo::ByteView_t piece = std::span{bytes}.subspan(start, std::min(pieceSize, bytes.size() - start));
+        while ((outcome.status = decoder.DecodeBytes(piece)) == DecodeStatus_t::MessageReady)
+            outcome.messages.emplace_back(decoder.GetDecodedMessageNumber(), decoder.GetDecodedMessageData());
+    }
+    return outcome;
+}
+
+/// A record that a piece holds whole is read in one step, any other a byte at a time: pieces of a byte leave the
+/// step to records of one byte, and pieces of a few bytes mix the two ways.
+void ExpectTheSameInAnyPieces(const Bytes_t& bytes, DecoderState_t::Framing_t framing = DecoderState_t::Framing_t::File)
+{
+    const Outcome_t whole = DecodeInPieces(bytes, std::max<std::size_t>(bytes.size(), 1), framing);
+    for (const std::size_t pieceSize : {1, 3, 40})
+        ASSERT_EQ(DecodeInPieces(bytes, pieceSize, framing), whole) << "in pieces of " << pieceSize;
 }
 
 /// Has a long header, both byte orders, an unknown message, a record of 300 bytes and compressed timestamps.
@@ -134,6 +167,32 @@ TEST(Decoder, TakesAFileInPieces)
     EXPECT_EQ(status, DecodeStatus_t::Finished);
 }
 
+TEST(Decoder, GivesTheSameInPiecesOfAnySize)
+{
+    const Bytes_t awkward = MakeAwkwardFile();
+    ExpectTheSameInAnyPieces(awkward);
+    ExpectTheSameInAnyPieces(OneRecord().AddCompressed(0, 10, {0xE8, 0x03, 0, 0, 121}).GetRecords(),
+                             DecoderState_t::Framing_t::RecordsOnly);
+    for (std::size_t bit = 0; bit < 8 * awkward.size(); ++bit) {
+        Bytes_t flipped = awkward;
+        flipped[bit / 8] ^= 1 << bit % 8;
+        SCOPED_TRACE(::testing::Message() << "bit " << bit);
+        ExpectTheSameInAnyPieces(flipped);
+    }
+    for (std::size_t size = 1; size < awkward.size(); ++size) {
+        SCOPED_TRACE(::testing::Message() << "size " << size);
+        ExpectTheSameInAnyPieces({awkward.begin(), awkward.begin() + size});
+    }
+
+    // A file whose header counts fewer bytes than its records take: the last record runs into what is then the CRC.
+    for (std::uint8_t shortBy = 1; shortBy < 8; ++shortBy) {
+        Bytes_t cut = OneRecord().AddData(0, {0xE9, 0x03, 0, 0, 121}).Build();
+        cut[file_header::DataSizeOffset] -= shortBy;
+        SCOPED_TRACE(::testing::Message() << "short by " << int{shortBy});
+        ExpectTheSameInAnyPieces(cut);
+    }
+}
+
 TEST(Decoder, RecordsWithoutHeaderNeverFinish)
 {
     const Bytes_t records = OneRecord().AddCompressed(0, 10, {0xE8, 0x03, 0, 0, 121}).GetRecords();
@@ -195,8 +254,10 @@ TEST(Decoder, SurvivesRandomDefinitions)
         const Bytes_t data(recordSize, below(256));
         FileBuilder_t file = OneRecord();
         file.Define(1, testing::Message_t{below(40)}, columns, FileBuilder_t::ByteOrder_t{below(2)});
-        for (const Message_t& message : DecodeIntact(file.AddData(1, data).AddCompressed(1, 9, data).Build()))
+        const Bytes_t bytes = file.AddData(1, data).AddCompressed(1, 9, data).Build();
+        for (const Message_t& message : DecodeIntact(bytes))
             EXPECT_EQ(message.data.size(), GetMessageSize(message.number));
+        ExpectTheSameInAnyPieces(bytes);
     }
 }
 
