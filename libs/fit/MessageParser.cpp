@@ -27,23 +27,6 @@ constexpr std::pair<DataKind_t, Field_t<std::uint8_t>> SourceFields[] = {
     {DataKind_t::HeartRate, data_source::HeartRateDevice},
 };
 
-template <typename Predicate_t>
-glo::Optional_t<Message_t> FindFirst(const std::vector<Message_t>& messages, MessageNumber_t number,
-                                     Predicate_t isWanted)
-{
-    for (const Message_t& message : messages) {
-        if (message.number == number && isWanted(message))
-            return message;
-    }
-    return {};
-}
-
-template <typename T>
-glo::Optional_t<Message_t> FindFirstWith(const std::vector<Message_t>& messages, const Field_t<T>& field)
-{
-    return FindFirst(messages, field.message, [&](const Message_t& message) { return message.Get(field).IsPresent(); });
-}
-
 template <typename T>
 T GetInForce(const std::map<glo::Time_t, T>& timeline, glo::Time_t time, const T& beforeFirst)
 {
@@ -51,12 +34,11 @@ T GetInForce(const std::map<glo::Time_t, T>& timeline, glo::Time_t time, const T
     return next == timeline.begin() ? beforeFirst : std::prev(next)->second;
 }
 
-DeviceTypes_t CollectDeviceTypes(const std::vector<Message_t>& messages)
+DeviceTypes_t CollectDeviceTypes(const std::vector<Message_t>& messages, std::span<const std::uint32_t> places)
 {
     DeviceTypes_t types;
-    for (const Message_t& message : messages) {
-        if (message.number != MessageNumber_t::DeviceInfo)
-            continue;
+    for (const std::uint32_t place : places) {
+        const Message_t& message = messages[place];
         if (const auto index = message.Get(device_info::DeviceIndex))
             types.try_emplace(*index, message.Get(device_info::DeviceType));
     }
@@ -105,11 +87,53 @@ ftx::Sport_t ToDeviceSport(Sport_t sport)
 MessageParser_t::MessageParser_t(glo::Bytes_t bytes) : bytes_(std::move(bytes))
 {
     messages_ = DecodeFile(bytes_, hasErrors_);
+    IndexMessages();
 }
 
 MessageParser_t::MessageParser_t(std::vector<Message_t> messages)
     : bytes_(EncodeFile(messages)), messages_(std::move(messages))
 {
+    IndexMessages();
+}
+
+std::span<const std::uint32_t> MessageParser_t::GetPlaces(MessageNumber_t number) const
+{
+    const auto found = std::ranges::find(places_, number, &decltype(places_)::value_type::first);
+    return found == places_.end() ? std::span<const std::uint32_t>{} : found->second;
+}
+
+void MessageParser_t::IndexMessages()
+{
+    // A file has messages of a few dozen numbers at most, and those of one number mostly follow each other.
+    std::vector<std::uint32_t>* current = nullptr;
+    MessageNumber_t currentNumber{};
+    for (std::uint32_t place = 0; place < messages_.size(); ++place) {
+        const MessageNumber_t number = messages_[place].number;
+        if (!current || number != currentNumber) {
+            auto found = std::ranges::find(places_, number, &decltype(places_)::value_type::first);
+            if (found == places_.end())
+                found = places_.insert(found, {number, {}});
+            current = &found->second;
+            currentNumber = number;
+        }
+        current->push_back(place);
+    }
+}
+
+template <typename Predicate_t>
+glo::Optional_t<Message_t> MessageParser_t::FindFirst(MessageNumber_t number, Predicate_t isWanted) const
+{
+    for (const std::uint32_t place : GetPlaces(number)) {
+        if (isWanted(messages_[place]))
+            return messages_[place];
+    }
+    return {};
+}
+
+template <typename T>
+glo::Optional_t<Message_t> MessageParser_t::FindFirstWith(const Field_t<T>& field) const
+{
+    return FindFirst(field.message, [&](const Message_t& message) { return message.Get(field).IsPresent(); });
 }
 
 void MessageParser_t::Read(bin::istream& stream)
@@ -134,23 +158,23 @@ std::uint16_t MessageParser_t::GetProfileVersion() const
 
 glo::Optional_t<Message_t> MessageParser_t::GetFileId() const
 {
-    return FindFirst(messages_, MessageNumber_t::FileId, [](const Message_t&) { return true; });
+    return FindFirst(MessageNumber_t::FileId, [](const Message_t&) { return true; });
 }
 
 glo::Optional_t<Message_t> MessageParser_t::GetFileCreator() const
 {
-    return FindFirstWith(messages_, file_creator::SoftwareVersion);
+    return FindFirstWith(file_creator::SoftwareVersion);
 }
 
 glo::Optional_t<Message_t> MessageParser_t::GetDeviceInfo(std::uint8_t deviceIndex) const
 {
-    return FindFirst(messages_, MessageNumber_t::DeviceInfo,
+    return FindFirst(MessageNumber_t::DeviceInfo,
                      [&](const Message_t& info) { return info.GetRaw(device_info::DeviceIndex) == deviceIndex; });
 }
 
 glo::Optional_t<std::uint32_t> MessageParser_t::GetUtcOffset() const
 {
-    if (const auto settings = FindFirstWith(messages_, device_settings::UtcOffset))
+    if (const auto settings = FindFirstWith(device_settings::UtcOffset))
         return settings->Get(device_settings::UtcOffset);
     return {};
 }
@@ -163,8 +187,8 @@ Capabilities_t MessageParser_t::GetCapabilities() const
 std::vector<Message_t> MessageParser_t::GetSourceMessages() const
 {
     std::vector<Message_t> sources;
-    std::ranges::copy_if(messages_, std::back_inserter(sources),
-                         [](const Message_t& message) { return message.number == MessageNumber_t::DataSource; });
+    for (const std::uint32_t place : GetPlaces(MessageNumber_t::DataSource))
+        sources.push_back(messages_[place]);
     return sources;
 }
 
@@ -186,7 +210,7 @@ ftx::Sport_t MessageParser_t::GetSessionSport(double timeOffset, const glo::Opti
 
 MessageParser_t::Timeline_t<SourceDeviceTypes_t> MessageParser_t::CollectSources() const
 {
-    const DeviceTypes_t deviceTypes = CollectDeviceTypes(messages_);
+    const DeviceTypes_t deviceTypes = CollectDeviceTypes(messages_, GetPlaces(MessageNumber_t::DeviceInfo));
     Timeline_t<SourceDeviceTypes_t> timeline;
     for (const Message_t& message : GetSourceMessages()) {
         const auto time = ioa::FromUnitTime(message.GetRaw(data_source::Timestamp));
@@ -200,9 +224,8 @@ MessageParser_t::Timeline_t<SourceDeviceTypes_t> MessageParser_t::CollectSources
 MessageParser_t::Timeline_t<ftx::Sport_t> MessageParser_t::CollectSports(double timeOffset) const
 {
     Timeline_t<ftx::Sport_t> timeline;
-    for (const Message_t& message : messages_) {
-        if (message.number != MessageNumber_t::Session)
-            continue;
+    for (const std::uint32_t place : GetPlaces(MessageNumber_t::Session)) {
+        const Message_t& message = messages_[place];
         if (const auto start = ToTime(message.GetRaw(session::StartTime), timeOffset))
             timeline.try_emplace(*start, ToDeviceSport(message.GetRaw(session::Sport)));
     }

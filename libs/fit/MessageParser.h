@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace bin {
@@ -42,6 +44,8 @@ public:
     const glo::Bytes_t& GetData() const { return bytes_; }
     /// In file order.
     const std::vector<Message_t>& GetMessages() const { return messages_; }
+    /// Where in GetMessages() those with the number lie, in file order.
+    std::span<const std::uint32_t> GetPlaces(MessageNumber_t number) const;
     bool HasErrors() const { return hasErrors_; }
     /// 0 when the file is too short to have one.
     std::uint16_t GetProfileVersion() const;
@@ -65,12 +69,21 @@ private:
     template <typename T>
     using Timeline_t = std::map<glo::Time_t, T>;
 
+    void IndexMessages();
+    template <typename Predicate_t>
+    glo::Optional_t<Message_t> FindFirst(MessageNumber_t number, Predicate_t isWanted) const;
+    template <typename T>
+    glo::Optional_t<Message_t> FindFirstWith(const Field_t<T>& field) const;
+
     Timeline_t<SourceDeviceTypes_t> CollectSources() const;
     Timeline_t<ftx::Sport_t> CollectSports(double timeOffset) const;
 
     glo::Bytes_t bytes_;
     bool hasErrors_ = false;
     std::vector<Message_t> messages_;
+    /// The places of the messages of each number that the file has. The questions about the few messages of one kind
+    /// then pass over those alone, instead of over every record of a long recording.
+    std::vector<std::pair<MessageNumber_t, std::vector<std::uint32_t>>> places_;
     mutable glo::Optional_t<Timeline_t<SourceDeviceTypes_t>> sources_;
     mutable glo::Optional_t<Timeline_t<ftx::Sport_t>> sports_;
 };

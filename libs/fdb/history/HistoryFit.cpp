@@ -10,6 +10,7 @@
 
 #include <fmt/xchar.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -62,7 +63,14 @@ Summary_t CollectMessages(const fit::MessageParser_t& parser)
     const fit::Message_t* activity = nullptr;
     IndexedMessages_t sessions;
     IndexedMessages_t laps;
-    for (const fit::Message_t& message : parser.GetMessages()) {
+    // Those three kinds alone, in file order, so that the first fault of the file is the one reported.
+    std::vector<std::uint32_t> places;
+    for (const fit::MessageNumber_t number :
+         {fit::MessageNumber_t::Session, fit::MessageNumber_t::Lap, fit::MessageNumber_t::Activity})
+        std::ranges::copy(parser.GetPlaces(number), std::back_inserter(places));
+    std::ranges::sort(places);
+    for (const std::uint32_t place : places) {
+        const fit::Message_t& message = parser.GetMessages()[place];
         if (message.number == fit::MessageNumber_t::Session) {
             sessions.Add(RequireData(message, L"Session"), fit::session::MessageIndex);
         } else if (message.number == fit::MessageNumber_t::Lap) {

@@ -52,12 +52,9 @@ class PointCollector_t {
 public:
     PointCollector_t(const fit::MessageParser_t& parser, double timeOffset) : parser_(parser), timeOffset_(timeOffset)
     {
-        // At most a point for each record and two for each pause, which the decoded messages hold already.
-        std::size_t room = 0;
-        for (const fit::Message_t& message : parser.GetMessages())
-            room += message.number == fit::MessageNumber_t::Record  ? 1
-                    : message.number == fit::MessageNumber_t::Event ? 2
-                                                                    : 0;
+        // At most a point for each record and two for each pause.
+        const std::size_t room = parser.GetPlaces(fit::MessageNumber_t::Record).size() +
+                                 2 * parser.GetPlaces(fit::MessageNumber_t::Event).size();
         points_.reserve(room);
         firstIndexBySecond_.reserve(room);
 

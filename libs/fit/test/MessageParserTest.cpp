@@ -33,6 +33,25 @@ void LimitMetZones(FileBuilder_t& file, FileType_t type, CountType_t countType, 
              {{FileType, type}, {MessageNumber, Made_t::MetZone}, {CountType, countType}, {Count, count}});
 }
 
+TEST(MessageParser, KnowsWhereTheMessagesOfEachNumberLie)
+{
+    std::vector<Message_t> messages;
+    for (const Number_t number : {Number_t::Record, Number_t::Event, Number_t::Record, Number_t::Lap, Number_t::Record})
+        messages.emplace_back(number);
+    for (const MessageParser_t& parser :
+         {MessageParser_t{messages}, MessageParser_t{MessageParser_t{messages}.GetData()}}) {
+        const auto places = [&](Number_t number) {
+            const auto found = parser.GetPlaces(number);
+            return std::vector(found.begin(), found.end());
+        };
+        EXPECT_EQ(places(Number_t::Record), (std::vector<std::uint32_t>{0, 2, 4}));
+        EXPECT_EQ(places(Number_t::Event), (std::vector<std::uint32_t>{1}));
+        EXPECT_EQ(places(Number_t::Lap), (std::vector<std::uint32_t>{3}));
+        EXPECT_TRUE(places(Number_t::Session).empty());
+    }
+    EXPECT_TRUE(MessageParser_t{}.GetPlaces(Number_t::Record).empty());
+}
+
 TEST(MessageParser, LookupsPassOverMessagesWithoutTheValue)
 {
     const MessageParser_t parser{FileBuilder_t{}
