@@ -112,6 +112,30 @@ TEST(TrackSegments, AreBuiltAlikeFromAListThatMayBeReused)
     EXPECT_FALSE(track.GetFirst().point.power);
 }
 
+TEST(TrackSegments, PutPointsInTimeOrderAndKeepTheFirstOfEachTime)
+{
+    const auto at = [](std::int32_t second, std::uint8_t heartRate) {
+        TrackPoint_t point;
+        point.heartRate = heartRate;
+        return TimedPoint_t{glo::Time_t{second}, point};
+    };
+    struct Case_t {
+        TimedPoints_t points;
+        std::vector<std::pair<std::int32_t, std::uint8_t>> kept;
+    };
+    const Case_t cases[] = {
+        {{at(1, 10), at(2, 20), at(3, 30)}, {{1, 10}, {2, 20}, {3, 30}}},
+        {{at(1, 10), at(2, 20), at(2, 21), at(3, 30)}, {{1, 10}, {2, 20}, {3, 30}}},
+        {{at(3, 30), at(1, 10), at(2, 20), at(1, 11)}, {{1, 10}, {2, 20}, {3, 30}}},
+    };
+    for (const Case_t& c : cases) {
+        std::vector<std::pair<std::int32_t, std::uint8_t>> kept;
+        for (const auto& [time, point] : TrackSegment_t{c.points})
+            kept.emplace_back(time.GetSeconds(), *point.heartRate);
+        EXPECT_EQ(kept, c.kept) << c.points.size();
+    }
+}
+
 TEST(TrackFromFit, CancelsAPauseThatEndsBeforeItBeganOrThatPowerEnds)
 {
     FileBuilder_t backwards;

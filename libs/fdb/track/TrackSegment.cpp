@@ -15,10 +15,15 @@ constexpr std::size_t SlackDivisor = 8;
 
 TrackSegment_t::TrackSegment_t(TimedPoints_t points) : points_(std::move(points))
 {
-    if (!std::ranges::is_sorted(points_, {}, &TimedPoint_t::time))
-        std::ranges::stable_sort(points_, {}, &TimedPoint_t::time);
-    const auto sameTime = [](const TimedPoint_t& a, const TimedPoint_t& b) { return a.time == b.time; };
-    points_.erase(std::unique(points_.begin(), points_.end(), sameTime), points_.end());
+    // Points in strict time order, as a recording gives them, need neither sorting nor thinning. One look at each
+    // time tells so, which reads a long track from memory once instead of twice.
+    const auto notBefore = [](glo::Time_t time, glo::Time_t next) { return time >= next; };
+    if (std::ranges::adjacent_find(points_, notBefore, &TimedPoint_t::time) != points_.end()) {
+        if (!std::ranges::is_sorted(points_, {}, &TimedPoint_t::time))
+            std::ranges::stable_sort(points_, {}, &TimedPoint_t::time);
+        const auto sameTime = [](const TimedPoint_t& a, const TimedPoint_t& b) { return a.time == b.time; };
+        points_.erase(std::unique(points_.begin(), points_.end(), sameTime), points_.end());
+    }
     // Tracks are kept for long, but copying a long one to save a few places would cost more than it saves.
     if (points_.capacity() - points_.size() > points_.size() / SlackDivisor)
         points_.shrink_to_fit();
