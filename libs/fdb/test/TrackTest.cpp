@@ -98,6 +98,10 @@ TEST(TrackSegments, AreBuiltAlikeFromAListThatMayBeReused)
          {glo::Time_t{104}, {}},
          {glo::Time_t{108}, {}},
          {glo::Time_t{109}, data}},
+        // Out of time order, and with a second point for one time.
+        {{glo::Time_t{100}, data}, {glo::Time_t{102}, powerOnly}, {glo::Time_t{101}, data}},
+        {{glo::Time_t{100}, data}, {glo::Time_t{100}, powerOnly}, {glo::Time_t{101}, data}},
+        {{glo::Time_t{100}, {}}, {glo::Time_t{100}, data}, {glo::Time_t{101}, data}},
     };
     for (const TimedPoints_t& points : lists) {
         FitnessTrack_t copied;

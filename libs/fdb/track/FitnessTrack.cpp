@@ -132,9 +132,14 @@ void FitnessTrack_t::BuildSegments(TimedPoints_t&& points)
     // Without a pause only the empty points inside go, which leaves the others in place: in one pass, which moves
     // points only once one has gone, as a long track is read from memory.
     std::size_t kept = 0;
+    // Whether the points kept follow each other in time, which this pass sees at no cost and spares the segment a
+    // pass of its own.
+    bool isOrdered = true;
+    const auto isAfterLastKept = [&](std::size_t i) { return kept == 0 || points[kept - 1].time < points[i].time; };
     for (std::size_t i = 0; i < points.size(); ++i) {
         const bool isLast = i + 1 == points.size();
         if (!points[i].point.IsEmpty()) {
+            isOrdered = isOrdered && isAfterLastKept(i);
             if (kept != i)
                 points[kept] = points[i];
             ++kept;
@@ -144,11 +149,12 @@ void FitnessTrack_t::BuildSegments(TimedPoints_t&& points)
                          points.begin() + static_cast<std::ptrdiff_t>(i));
             return BuildSegments(std::span<const TimedPoint_t>{points});
         } else if (i == 0 || isLast) {
+            isOrdered = isOrdered && isAfterLastKept(i);
             points[kept++] = {points[i].time, {}};
         }
     }
     points.resize(kept);
-    AppendSegment(Segment_t{std::move(points)});
+    AppendSegment(isOrdered ? Segment_t::FromOrdered(std::move(points)) : Segment_t{std::move(points)});
 }
 
 void FitnessTrack_t::SetPoint(glo::Time_t time, const TrackPoint_t& point)

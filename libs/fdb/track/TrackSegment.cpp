@@ -24,9 +24,15 @@ TrackSegment_t::TrackSegment_t(TimedPoints_t points) : points_(std::move(points)
         const auto sameTime = [](const TimedPoint_t& a, const TimedPoint_t& b) { return a.time == b.time; };
         points_.erase(std::unique(points_.begin(), points_.end(), sameTime), points_.end());
     }
-    // Tracks are kept for long, but copying a long one to save a few places would cost more than it saves.
-    if (points_.capacity() - points_.size() > points_.size() / SlackDivisor)
-        points_.shrink_to_fit();
+    DropSlack();
+}
+
+TrackSegment_t TrackSegment_t::FromOrdered(TimedPoints_t points)
+{
+    TrackSegment_t segment;
+    segment.points_ = std::move(points);
+    segment.DropSlack();
+    return segment;
 }
 
 TrackSegment_t TrackSegment_t::Part(const_iterator first, const_iterator last)
@@ -34,6 +40,13 @@ TrackSegment_t TrackSegment_t::Part(const_iterator first, const_iterator last)
     TrackSegment_t part;
     part.points_.assign(first, last);
     return part;
+}
+
+void TrackSegment_t::DropSlack()
+{
+    // Tracks are kept for long, but copying a long one to save a few places would cost more than it saves.
+    if (points_.capacity() - points_.size() > points_.size() / SlackDivisor)
+        points_.shrink_to_fit();
 }
 
 const TimedPoint_t& TrackSegment_t::GetFirst() const

@@ -26,6 +26,8 @@ public:
     TrackSegment_t() = default;
     /// Of several points with one time, the first is kept.
     explicit TrackSegment_t(TimedPoints_t points);
+    /// Points in strict time order already, as the caller has made sure while it laid them out.
+    static TrackSegment_t FromOrdered(TimedPoints_t points);
     /// The points of a segment from `first` up to `last`, which are in order already.
     static TrackSegment_t Part(const_iterator first, const_iterator last);
 
@@ -54,6 +56,8 @@ public:
     bool operator==(const TrackSegment_t&) const = default;
 
 private:
+    void DropSlack();
+
     TimedPoints_t points_;
 };
 
