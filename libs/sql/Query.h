@@ -104,15 +104,23 @@ public:
     glo::Optional_t<T> GetOptional(Column_t column) const
     {
         const int index = GetColumnIndex(column);
-        if (IsNull(index))
-            return {};
-        // Known not to be NULL, a number needs no second look at its type; that counts in a long track.
-        if constexpr ((std::integral<T> || std::is_enum_v<T>)&&!std::same_as<T, bool>)
-            return static_cast<T>(ReadInt64(index));
-        else if constexpr (std::floating_point<T>)
-            return static_cast<T>(ReadDouble(index));
-        else
+        // NULL reads as 0, so a number is read first and only a 0 needs a look at the type: one call into SQLite
+        // for most values of a long track instead of two.
+        if constexpr ((std::integral<T> || std::is_enum_v<T>)&&!std::same_as<T, bool>) {
+            const std::int64_t number = ReadInt64(index);
+            if (number == 0 && IsNull(index))
+                return {};
+            return static_cast<T>(number);
+        } else if constexpr (std::floating_point<T>) {
+            const double number = ReadDouble(index);
+            if (number == 0 && IsNull(index))
+                return {};
+            return static_cast<T>(number);
+        } else {
+            if (IsNull(index))
+                return {};
             return Get<T>(index);
+        }
     }
 
     auto GetOptionalBool(Column_t column) const { return GetOptional<bool>(column); }
