@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <variant>
 
 namespace sql {
@@ -50,6 +51,7 @@ QueryImpl_t::QueryImpl_t(DatabaseImpl_t& file, std::string_view sqlText)
     if (result != SQLITE_OK || !statement)
         Fail("Cannot Prepare", result);
 
+    parameterCount_ = sqlite3_bind_parameter_count(statement);
     for (int index = 0, count = sqlite3_column_count(statement); index < count; ++index) {
         if (const char* name = sqlite3_column_name(statement, index))
             columns_.insert_or_assign(name, index);
@@ -68,11 +70,25 @@ void QueryImpl_t::Bind(int parameterIndex, const Value_t& value)
 {
     Reset();
     log_.Add(parameterIndex, value);
+    // A parameter holds NULL until it is bound, so NULL for one that holds it already needs no call: a row of a track
+    // has several columns that most devices leave empty.
+    const bool isNull = std::holds_alternative<std::monostate>(value.Get());
+    const std::uint64_t bit = GetParameterBit(parameterIndex);
+    if (isNull && bit != 0 && (boundValues_ & bit) == 0)
+        return;
     const int result = std::visit(Binder_t{statement_.get(), parameterIndex}, value.Get());
     if (result != SQLITE_OK) {
         const char* name = sqlite3_bind_parameter_name(statement_.get(), parameterIndex);
         Fail(fmt::format("Cannot Bind '{}'", name ? name : "?"), result);
     }
+    boundValues_ = isNull ? boundValues_ & ~bit : boundValues_ | bit;
+}
+
+std::uint64_t QueryImpl_t::GetParameterBit(int parameterIndex) const
+{
+    constexpr int Bits = 64;
+    const bool hasBit = parameterIndex >= 1 && parameterIndex <= std::min(parameterCount_, Bits);
+    return hasBit ? std::uint64_t{1} << (parameterIndex - 1) : 0;
 }
 
 int QueryImpl_t::Execute()
@@ -128,6 +144,7 @@ void QueryImpl_t::Rewind()
 {
     sqlite3_reset(statement_.get());
     sqlite3_clear_bindings(statement_.get());
+    boundValues_ = 0;
     log_.Clear();
     state_ = State_t::Ready;
 }

@@ -60,6 +60,9 @@ private:
     void Rewind();
     bool Step();
 
+    /// The bit of a parameter in boundValues_; 0 for one that has none.
+    std::uint64_t GetParameterBit(int parameterIndex) const;
+
     DatabaseImpl_t& file_;
     sqlite3* handle_;
     std::string sqlText_;
@@ -67,6 +70,9 @@ private:
     State_t state_ = State_t::Ready;
     ColumnMap_t columns_;
     ParameterLog_t log_;
+    int parameterCount_ = 0;
+    /// Among the first 64 parameters, those that hold a value other than NULL.
+    std::uint64_t boundValues_ = 0;
 };
 
 } // namespace sql
