@@ -88,7 +88,8 @@ void SaveTrackSegment(TrackSegment_t& segment)
 {
     const auto connection = GetConnection();
     sql::Savepoint_t savepoint{*connection};
-    // The new points of a new segment go when an undo removes it, so the journal needs no entry for each.
+    // The new points of a new segment go when an undo removes it, so the journal needs no entry for each; that they
+    // all belong to the segment spares it looking at each for its parent.
     const bool allNew = !segment.row.IsStored() && std::ranges::none_of(segment.points, &Row_t::IsStored);
     TrackSegmentDataManager_t::Save(segment.row);
     // The points of a deleted segment have just gone with it.
@@ -97,7 +98,7 @@ void SaveTrackSegment(TrackSegment_t& segment)
             PlaceInSegment(point, segment.row.id);
         const auto save = [&] { TrackPointDataManager_t::SaveAll(segment.points); };
         if (allNew)
-            sql::InsertUnderNewParents(*connection, "TrackPoints", save);
+            sql::InsertUnderNewParent(*connection, "TrackPoints", segment.row.id, save);
         else
             save();
     }

@@ -170,6 +170,11 @@ ChildInserts_t MakeChildInserts(const std::string& table, const std::vector<Casc
                         "from main.{} as {}, temp.JournalControl as control "
                         "where {}.rowid > @LastRowId and {} order by {}.rowid",
                         ReverseOfInsert(table), Identifier(table), NewRow, NewRow, ParentsAreOld(cascades), NewRow),
+        .parentIsNew = cascades.size() == 1
+                           ? fmt::format("select 1 from {} n, temp.JournalControl c where n.Key = @Key and "
+                                         "n.PageId = c.PageId",
+                                         NewKeysTable(cascades.front().parent))
+                           : std::string{},
     };
 }
 

@@ -17,6 +17,8 @@ struct ChildInserts_t {
     std::string lastRowId;
     /// For the rows whose rowid is above @LastRowId, in the order of their rowids.
     std::string recordInserts;
+    /// Whether the page inserted the parent row whose key is @Key; empty when the table has more than one parent.
+    std::string parentIsNew;
 };
 
 struct JournalScript_t {

@@ -108,6 +108,19 @@ void JournalingDatabase_t::CacheUndoSql(const std::vector<std::string>& tables, 
 
 void JournalingDatabase_t::InsertUnderNewParents(const std::string& table, const std::function<void()>& insert)
 {
+    InsertWithTriggerSetAside(table, {}, insert);
+}
+
+void JournalingDatabase_t::InsertUnderNewParent(const std::string& table, std::int64_t parentKey,
+                                                const std::function<void()>& insert)
+{
+    InsertWithTriggerSetAside(table, parentKey, insert);
+}
+
+void JournalingDatabase_t::InsertWithTriggerSetAside(const std::string& table,
+                                                     const glo::Optional_t<std::int64_t>& parentKey,
+                                                     const std::function<void()>& insert)
+{
     const auto found = childInserts_->find(table);
     // Within a call for the same table the outer one records everything.
     if (found == childInserts_->end() || std::ranges::count(tablesSetAside_, table) != 0) {
@@ -118,7 +131,11 @@ void JournalingDatabase_t::InsertUnderNewParents(const std::string& table, const
     const RedoGuard_t redoGuard{*this};
     // Setting the trigger aside is part of the savepoint, so a rollback puts it back.
     Savepoint_t savepoint{*this};
-    const std::int64_t lastRowId = inner_->SelectValue<std::int64_t>(journal.lastRowId).GetOr(0);
+    // The rows of a parent that this page inserted need no entries. Knowing that from one lookup spares the statement
+    // that would look at each row for its parent and record none of them: a new track's points are all such rows.
+    const bool parentIsNew =
+        parentKey && !journal.parentIsNew.empty() && inner_->HasRow(journal.parentIsNew, {{"@Key", *parentKey}});
+    const std::int64_t lastRowId = parentIsNew ? 0 : inner_->SelectValue<std::int64_t>(journal.lastRowId).GetOr(0);
     inner_->ExecuteScript(journal.dropTrigger);
     tablesSetAside_.push_back(table);
     try {
@@ -129,7 +146,8 @@ void JournalingDatabase_t::InsertUnderNewParents(const std::string& table, const
         throw;
     }
     tablesSetAside_.pop_back();
-    inner_->Execute(journal.recordInserts, {{"@LastRowId", lastRowId}});
+    if (!parentIsNew)
+        inner_->Execute(journal.recordInserts, {{"@LastRowId", lastRowId}});
     inner_->ExecuteScript(journal.createTrigger);
     savepoint.Release();
 }
@@ -242,6 +260,15 @@ void InsertUnderNewParents(DatabaseIntf_t& connection, const std::string& table,
 {
     if (auto* journal = dynamic_cast<JournalingDatabase_t*>(&connection))
         journal->InsertUnderNewParents(table, insert);
+    else
+        insert();
+}
+
+void InsertUnderNewParent(DatabaseIntf_t& connection, const std::string& table, std::int64_t parentKey,
+                          const std::function<void()>& insert)
+{
+    if (auto* journal = dynamic_cast<JournalingDatabase_t*>(&connection))
+        journal->InsertUnderNewParent(table, parentKey, insert);
     else
         insert();
 }

@@ -39,6 +39,9 @@ public:
     /// the trigger would have. Nothing of it stays when `insert` throws, which passes. With no such parent table it
     /// only runs `insert`.
     void InsertUnderNewParents(const std::string& table, const std::function<void()>& insert);
+    /// The same for rows that all have the row `parentKey` of the table's one parent table as their parent. When the
+    /// page inserted that row, none of them needs an entry, and nothing looks at them to find out.
+    void InsertUnderNewParent(const std::string& table, std::int64_t parentKey, const std::function<void()>& insert);
 
     /// A write that changes a journaled row ends redo. When Undo or Redo throws, nothing has changed.
     bool CanUndo();
@@ -64,6 +67,8 @@ private:
 
     using PageStack_t = std::vector<int>;
 
+    void InsertWithTriggerSetAside(const std::string& table, const glo::Optional_t<std::int64_t>& parentKey,
+                                   const std::function<void()>& insert);
     int NewPage();
     void BeginJournalPage();
     void EndPage() noexcept;
@@ -86,5 +91,8 @@ private:
 
 /// JournalingDatabase_t::InsertUnderNewParents on a connection with a journal; `insert` alone on any other.
 void InsertUnderNewParents(DatabaseIntf_t& connection, const std::string& table, const std::function<void()>& insert);
+/// JournalingDatabase_t::InsertUnderNewParent on a connection with a journal; `insert` alone on any other.
+void InsertUnderNewParent(DatabaseIntf_t& connection, const std::string& table, std::int64_t parentKey,
+                          const std::function<void()>& insert);
 
 } // namespace sql

@@ -129,9 +129,12 @@ TEST_F(JournalTest, NothingThatTheFileHoldsIsRunAsSql)
     EXPECT_EQ(plain.SelectValue<int>(R"(select * from "x""; drop table T; --")"), 1);
 }
 
-/// A parent and its children, which go with it, stored in one step by plain inserts or through InsertUnderNewParents.
+/// A parent and its children, which go with it, stored in one step by plain inserts, through InsertUnderNewParents,
+/// or through InsertUnderNewParent once for each parent.
 class ChildJournalTest : public testing::Test {
 protected:
+    enum class Store_t { ByTrigger, UnderNewParents, UnderEachParent };
+
     struct Journal_t {
         const std::wstring path = (support::MakeFolder() / "children.db").wstring();
         glo::AutoPtr_t<JournalingDatabase_t> connection;
@@ -148,19 +151,33 @@ protected:
         }
 
         /// A new parent with three kids, and two kids for the parent stored before.
-        void Store(bool underNewParents)
+        void Store(Store_t how)
         {
             Savepoint_t step{*connection};
             connection->Execute("insert into Parent values (2)");
-            const auto insert = [&] {
+            const auto newKids = [&] {
                 for (int kid = 0; kid < 3; ++kid)
                     connection->Execute("insert into Kid (ParentId, V) values (2, @V)", {{"@V", kid}});
+            };
+            const auto oldKids = [&] {
                 connection->Execute("insert into Kid (ParentId, V) values (1, 'a'), (1, 'b')");
             };
-            if (underNewParents)
-                InsertUnderNewParents(*connection, "Kid", insert);
-            else
-                insert();
+            switch (how) {
+            case Store_t::ByTrigger:
+                newKids();
+                oldKids();
+                break;
+            case Store_t::UnderNewParents:
+                InsertUnderNewParents(*connection, "Kid", [&] {
+                    newKids();
+                    oldKids();
+                });
+                break;
+            case Store_t::UnderEachParent:
+                InsertUnderNewParent(*connection, "Kid", 2, newKids);
+                InsertUnderNewParent(*connection, "Kid", 1, oldKids);
+                break;
+            }
             step.Release();
         }
 
@@ -183,26 +200,28 @@ protected:
 TEST_F(ChildJournalTest, RecordsWhatTheTriggerWouldAndUndoesTheSame)
 {
     Journal_t plain;
-    plain.Store(false);
-    Journal_t quick;
-    quick.Store(true);
+    plain.Store(Store_t::ByTrigger);
+    for (const Store_t how : {Store_t::UnderNewParents, Store_t::UnderEachParent}) {
+        Journal_t quick;
+        quick.Store(how);
 
-    EXPECT_EQ(quick.Entries(), plain.Entries());
-    // Only the parent and the kids of the old parent have an entry.
-    EXPECT_EQ(std::ranges::count_if(quick.Entries(),
-                                    [](const std::string& entry) { return entry.find("\"Kid\"") != entry.npos; }),
-              2);
-    EXPECT_EQ(quick.Rows(), plain.Rows());
-    const std::string stored = quick.Rows();
-    quick.connection->Undo();
-    EXPECT_EQ(quick.Rows(), "");
-    quick.connection->Redo();
-    EXPECT_EQ(quick.Rows(), stored);
+        EXPECT_EQ(quick.Entries(), plain.Entries());
+        // Only the parent and the kids of the old parent have an entry.
+        EXPECT_EQ(std::ranges::count_if(quick.Entries(),
+                                        [](const std::string& entry) { return entry.find("\"Kid\"") != entry.npos; }),
+                  2);
+        EXPECT_EQ(quick.Rows(), plain.Rows());
+        const std::string stored = quick.Rows();
+        quick.connection->Undo();
+        EXPECT_EQ(quick.Rows(), "");
+        quick.connection->Redo();
+        EXPECT_EQ(quick.Rows(), stored);
 
-    // The trigger is back: a kid for an old parent, stored on its own, is a step of its own.
-    quick.connection->Execute("insert into Kid (ParentId, V) values (1, 'c')");
-    quick.connection->Undo();
-    EXPECT_EQ(quick.Rows(), stored);
+        // The trigger is back: a kid for an old parent, stored on its own, is a step of its own.
+        quick.connection->Execute("insert into Kid (ParentId, V) values (1, 'c')");
+        quick.connection->Undo();
+        EXPECT_EQ(quick.Rows(), stored);
+    }
 }
 
 TEST_F(ChildJournalTest, AFailedInsertLeavesNothingAndTheTriggerInPlace)
