@@ -8,6 +8,7 @@
 #include "sql/DatabaseIntf.h"
 #include "sql/Savepoint.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -25,12 +26,26 @@ glo::Optional_t<Id_t> SelectInFolderTree(Id_t folderId, const std::string& claus
         bindings);
 }
 
+/// Whether the file is to hold no points of the track but those in memory, and none of them has a legacy sensor type:
+/// then no lap can take one from them. Asked before the track is stored, which gives its rows their ids.
+bool IsNewTrackWithoutSensorTypes(const Track_t& track)
+{
+    const auto isStoredOrTyped = [](const TrackPointData_t& point) {
+        return point.IsStored() || point.legacySensorType.IsPresent();
+    };
+    return !track.row.IsStored() && std::ranges::none_of(track.segments, [&](const TrackSegment_t& segment) {
+        return segment.row.IsStored() || std::ranges::any_of(segment.points, isStoredOrTyped);
+    });
+}
+
 } // namespace
 
 void SaveActivity(Activity_t& activity)
 {
     const auto connection = GetConnection();
     sql::Savepoint_t savepoint{*connection};
+    // Most new tracks carry no sensor types, and looking for them would read every point back from the file.
+    const bool lapsTakeSensorTypes = !IsNewTrackWithoutSensorTypes(activity.track);
     RefreshActivityTotals(activity);
     SaveBothTotals(activity);
     activity.row.dataSourceId = SaveNewDataSource(activity.dataSource);
@@ -48,7 +63,8 @@ void SaveActivity(Activity_t& activity)
         segment.row.activityId = activity.row.id;
         SaveActivitySegment(segment);
     }
-    UpdateLapLegacySensorTypes(activity.row.id);
+    if (lapsTakeSensorTypes)
+        UpdateLapLegacySensorTypes(activity.row.id);
     savepoint.Release();
 }
 

@@ -155,6 +155,18 @@ TEST_F(ActivityStorageTest, LapTakesTheCommonestSensorTypeOfItsPoints)
     const auto laps = LoadActivityLaps(Saved(run).row.id);
     EXPECT_EQ(laps.at(0).row.legacySensorType, LegacySensorType_t::Bike);
     EXPECT_FALSE(laps.at(1).row.legacySensorType);
+
+    // Saved again without its points in memory, a lap takes the type from those that the file holds.
+    Activity_t loaded = *LoadActivity(laps.at(0).row.activityId);
+    loaded.track.segments.clear();
+    loaded.laps.at(0).row.Set(&ActivityLapData_t::legacySensorType, glo::Optional_t<LegacySensorType_t>{});
+    SaveActivity(loaded);
+    EXPECT_EQ(LoadActivityLaps(loaded.row.id).at(0).row.legacySensorType, LegacySensorType_t::Bike);
+
+    // A new track without types leaves a lap the type it has.
+    Activity_t untyped = MakeRun();
+    untyped.laps[1].row.legacySensorType = LegacySensorType_t::Footpod;
+    EXPECT_EQ(LoadActivityLaps(Saved(untyped).row.id).at(1).row.legacySensorType, LegacySensorType_t::Footpod);
 }
 
 TEST_F(ActivityStorageTest, SegmentsHoldOnlyTheLapsWhollyInsideThem)
