@@ -16,7 +16,10 @@ constexpr std::string_view LogMessageSql = "insert into LogMessages (Message) va
 
 Database_t::Database_t(std::wstring path) : file_(std::make_unique<DatabaseImpl_t>(std::move(path))) {}
 
-Database_t::~Database_t() = default;
+Database_t::~Database_t()
+{
+    ForgetKeptQueries();
+}
 
 glo::AutoPtr_t<Query_t> Database_t::CreateQuery(std::string_view sqlText)
 {

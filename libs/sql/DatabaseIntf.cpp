@@ -2,6 +2,16 @@
 
 namespace sql {
 
+Query_t& DatabaseIntf_t::GetKeptQuery(const std::string& sqlText)
+{
+    auto found = keptQueries_.find(sqlText);
+    if (found == keptQueries_.end())
+        found = keptQueries_.emplace(sqlText, CreateQuery(sqlText)).first;
+    Query_t& query = *found->second;
+    query.Restart();
+    return query;
+}
+
 glo::AutoPtr_t<Query_t> DatabaseIntf_t::Prepare(std::string_view sqlText, Bindings_t bindings)
 {
     auto query = CreateQuery(sqlText);

@@ -8,6 +8,8 @@
 #include "sql/Value.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -40,6 +42,12 @@ public:
     virtual void LogMessage(const std::wstring& message) = 0;
 
     // One statement from start to end, for example Execute("delete from T where Id = @Id", {{"@Id", id}}).
+
+    /// A statement that the connection prepares once and keeps for as long as it lives, handed out each time
+    /// afresh with every parameter NULL. Only for one that is run to its end before it is asked for again, such as
+    /// the insert of one row, which costs less to run than to prepare: most of all into a journaled table, whose
+    /// triggers are compiled into every statement that writes it.
+    Query_t& GetKeptQuery(const std::string& sqlText);
 
     /// CreateQuery with the parameters bound.
     glo::AutoPtr_t<Query_t> Prepare(std::string_view sqlText, Bindings_t bindings);
@@ -89,6 +97,13 @@ public:
         while (query->Next())
             visit(*query);
     }
+
+protected:
+    /// The statements kept must go while the file is still open: the first thing that a connection's destructor does.
+    void ForgetKeptQueries() noexcept { keptQueries_.clear(); }
+
+private:
+    std::map<std::string, glo::AutoPtr_t<Query_t>, std::less<>> keptQueries_;
 };
 
 } // namespace sql

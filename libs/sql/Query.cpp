@@ -62,6 +62,11 @@ int Query_t::GetParameterIndex(std::string_view name) const
     return statement_->GetParameterIndex(name);
 }
 
+void Query_t::Restart()
+{
+    statement_->Rewind();
+}
+
 int Query_t::Execute()
 {
     return statement_->Execute();

@@ -50,6 +50,8 @@ public:
     /// For bulk writes. Parameters count from 1, in the order in which the statement first names them.
     void Bind(int parameterIndex, const Value_t& value);
     int GetParameterIndex(std::string_view name) const;
+    /// Starts the statement afresh with every parameter NULL, whatever state it is in.
+    void Restart();
 
     /// Steps once and returns the number of rows changed. A select is left on its first row, which Next hands out.
     virtual int Execute();

@@ -64,17 +64,17 @@ void Table_t::Bind(sql::Query_t& query, const Row_t& row) const
 
 int Table_t::Insert(sql::DatabaseIntf_t& connection, Row_t& row) const
 {
-    return RunInsert(*connection.CreateQuery(insertSql_), row);
+    return RunInsert(connection.GetKeptQuery(insertSql_), row);
 }
 
 int Table_t::Update(sql::DatabaseIntf_t& connection, const Row_t& row) const
 {
-    return RunUpdate(*connection.CreateQuery(updateSql_), row);
+    return RunUpdate(connection.GetKeptQuery(updateSql_), row);
 }
 
 int Table_t::Delete(sql::DatabaseIntf_t& connection, Id_t id) const
 {
-    return RunDelete(*connection.CreateQuery(deleteSql_), id);
+    return RunDelete(connection.GetKeptQuery(deleteSql_), id);
 }
 
 bool Table_t::DeleteById(Id_t id) const

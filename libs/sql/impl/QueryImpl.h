@@ -31,6 +31,8 @@ public:
     int Execute();
     bool Next();
     std::int64_t GetLastInsertRowId() const;
+    /// Resets the statement and clears its parameters.
+    void Rewind();
 
     /// A name that occurs twice has its last index.
     const ColumnMap_t& GetColumns() const { return columns_; }
@@ -57,7 +59,6 @@ private:
 
     std::string Describe(std::string_view message, const glo::Optional_t<int>& returnCode) const;
     void Reset();
-    void Rewind();
     bool Step();
 
     /// The bit of a parameter in boundValues_; 0 for one that has none.

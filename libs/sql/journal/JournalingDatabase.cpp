@@ -84,7 +84,10 @@ JournalingDatabase_t::JournalingDatabase_t(glo::AutoPtr_t<Database_t> inner)
 {
 }
 
-JournalingDatabase_t::~JournalingDatabase_t() = default;
+JournalingDatabase_t::~JournalingDatabase_t()
+{
+    ForgetKeptQueries();
+}
 
 void JournalingDatabase_t::CacheUndoSql(const std::vector<std::string>& tables, const std::string& databaseName,
                                         bool upgraded)

@@ -60,9 +60,30 @@ TEST_F(QueryTest, SteppingClearsTheBindingsForTheNextRun)
     insert->Bind("@V", 3);
     insert->Execute();
     insert->Execute();
+    insert->Bind("@W", 4);
+    insert->BindNull("@W");
+    insert->Execute();
 
     EXPECT_THAT(database.SelectValues<std::string>("select quote(V) || ' ' || quote(W) from T"),
-                ElementsAre("1 2", "3 NULL", "NULL NULL"));
+                ElementsAre("1 2", "3 NULL", "NULL NULL", "NULL NULL"));
+}
+
+TEST_F(QueryTest, KeptStatementComesBackAfreshAndOutlivesAChangeOfSchema)
+{
+    const std::string sqlText = "insert into T (V, W) values (@V, @W)";
+    Query_t& insert = database.GetKeptQuery(sqlText);
+    insert.Bind("@V", 1);
+    insert.Bind("@W", 2);
+    insert.Execute();
+    database.GetKeptQuery(sqlText).Bind("@V", 5);
+    database.ExecuteScript("create index T_V on T (V)");
+
+    Query_t& again = database.GetKeptQuery(sqlText);
+    EXPECT_EQ(&again, &insert);
+    again.Bind("@W", 3);
+    again.Execute();
+    EXPECT_THAT(database.SelectValues<std::string>("select quote(V) || ' ' || quote(W) from T"),
+                ElementsAre("1 2", "NULL 3"));
 }
 
 TEST_F(QueryTest, NextHandsOutTheRowThatExecuteReached)
