@@ -236,7 +236,22 @@ void DecoderState_t::AddField(BaseType_t type)
     } else {
         return;
     }
-    definition.retained[definition.retainedCount++] = field;
+    definition.Retain(field);
+}
+
+void DecoderState_t::LocalDefinition_t::Retain(const RetainedField_t& field)
+{
+    retained[retainedCount++] = field;
+    if (runCount > 0) {
+        RetainedField_t& last = runs[runCount - 1];
+        const bool follows =
+            last.recordOffset + last.size == field.recordOffset && last.bufferOffset + last.size == field.bufferOffset;
+        if (follows && !last.NeedsCompletion() && !field.NeedsCompletion()) {
+            last.size = static_cast<std::uint8_t>(last.size + field.size);
+            return;
+        }
+    }
+    runs[runCount++] = field;
 }
 
 DecodeStatus_t DecoderState_t::TakeDataByte(std::uint8_t byte)
@@ -273,18 +288,19 @@ std::size_t DecoderState_t::GetWholeRecordSize(std::size_t available) const
     return size;
 }
 
-/// Takes a data record as TakeDataByte takes it a byte at a time: each field is copied and completed in turn, and the
-/// message is ready at the end of the record instead of at the end of its last field, which only leaves out steps
-/// that could tell nothing.
+/// Takes a data record as TakeDataByte takes it a byte at a time: each run of fields is copied and completed in turn,
+/// and the message is ready at the end of the record instead of at the end of its last field, which only leaves out
+/// steps that could tell nothing.
 DecodeStatus_t DecoderState_t::TakeDataRecord(glo::ByteView_t record)
 {
     crc_ = Crc16(crc_, record);
     if (isLengthTracked_)
         bytesLeft_ -= record.size();
     const LocalDefinition_t& definition = GetCurrent();
-    for (const RetainedField_t& field : std::span{definition.retained}.first(definition.retainedCount)) {
-        std::ranges::copy(record.subspan(field.recordOffset, field.size), buffer_.begin() + field.bufferOffset);
-        CompleteField(field);
+    for (const RetainedField_t& run : std::span{definition.runs}.first(definition.runCount)) {
+        std::ranges::copy(record.subspan(run.recordOffset, run.size), buffer_.begin() + run.bufferOffset);
+        if (run.NeedsCompletion())
+            CompleteField(run);
     }
     byteCount_ = definition.recordSize;
     fieldIndex_ = definition.retainedCount;

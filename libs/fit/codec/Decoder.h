@@ -69,6 +69,8 @@ private:
         std::uint8_t size = 0;
         std::uint8_t reversedElementSize = 0; ///< 0 when the bytes are little-endian already.
         bool isTimestamp = false;
+
+        bool NeedsCompletion() const { return reversedElementSize != 0 || isTimestamp; }
     };
 
     struct LocalDefinition_t {
@@ -82,9 +84,15 @@ private:
         bool hasSpareTimestamp = false;
         std::size_t retainedCount = 0; ///< The spare timestamp included.
         std::array<RetainedField_t, MaxMessageFields + 1> retained{};
+        /// The retained fields again, in the same order, where a field that follows the one before it both in the
+        /// record and in the message and needs no completion joins it: a record in the order of the layout is then
+        /// copied at once.
+        std::size_t runCount = 0;
+        std::array<RetainedField_t, MaxMessageFields + 1> runs{};
         Buffer_t emptyMessage{};
 
         std::size_t GetMessageFieldCount() const { return retainedCount - (hasSpareTimestamp ? 1 : 0); }
+        void Retain(const RetainedField_t& field);
     };
 
     DecodeStatus_t TakeByte(std::uint8_t byte);

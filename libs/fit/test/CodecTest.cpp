@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 namespace fit {
@@ -183,6 +184,34 @@ TEST(Decoder, GivesTheSameInPiecesOfAnySize)
         SCOPED_TRACE(::testing::Message() << "size " << size);
         ExpectTheSameInAnyPieces({awkward.begin(), awkward.begin() + size});
     }
+
+    // Fields laid out as the messages keep them, which a whole record copies together unless they need turning.
+    std::vector<Message_t> everyMessage;
+    std::uint8_t next = 0;
+    for (const MessageDefinition_t& definition : Profile) {
+        for (std::uint8_t& byte : everyMessage.emplace_back(definition.number).data)
+            byte = next++;
+    }
+    ExpectTheSameInAnyPieces(EncodeFile(everyMessage));
+    Bytes_t record(30);
+    std::iota(record.begin(), record.end(), std::uint8_t{1});
+    Bytes_t timeless = record;
+    std::fill_n(timeless.begin(), 4, 0xFF);
+    ExpectTheSameInAnyPieces(FileBuilder_t{}
+                                 .Define(0, testing::Message_t::Record,
+                                         {{253, 4, Uint32},
+                                          {0, 4, Sint32},
+                                          {1, 4, Sint32},
+                                          {5, 4, Uint32},
+                                          {11, 4, Sint32},
+                                          {8, 3, Byte},
+                                          {3, 1, Uint8},
+                                          {2, 2, Uint16}},
+                                         BigEndian)
+                                 .AddData(0, record)
+                                 .AddData(0, timeless)
+                                 .AddCompressed(0, 10, record)
+                                 .Build());
 
     // A file whose header counts fewer bytes than its records take: the last record runs into what is then the CRC.
     for (std::uint8_t shortBy = 1; shortBy < 8; ++shortBy) {
