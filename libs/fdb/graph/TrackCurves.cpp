@@ -82,6 +82,10 @@ public:
     Tracer_t(glo::Optional_t<std::uint8_t> maximumHeartRate, std::size_t pointCount)
         : maximumHeartRate_(maximumHeartRate.GetOr(0))
     {
+        if (maximumHeartRate_ != 0) {
+            for (std::size_t heartRate = 0; heartRate < heartRatePercents_.size(); ++heartRate)
+                heartRatePercents_[heartRate] = static_cast<int>(heartRate) * 100.0 / maximumHeartRate_;
+        }
         // Each reading lands once over time; over distance the points that end an interval start the next as well.
         for (Curve_t& curve : curves_.byTime)
             curve.expected = pointCount + 1;
@@ -104,7 +108,7 @@ public:
         Point_t lastPlaced;
         for (auto point = segment.begin(); point != segment.end(); ++point) {
             elapsed_ = elapsedAt(point);
-            AddReadings(curves_.byTime, curves_.readingTimes, elapsed_, point->point);
+            AddReadings(curves_.byTime, curves_.readingTimes, alignedByTime_, elapsed_, point->point);
             if (!point->point.HasDistanceOrPosition())
                 continue;
             if (firstPlaced) {
@@ -137,18 +141,26 @@ private:
 
     /// `axis` collects the places of the points with readings. A curve leaves its x empty while it has a value at
     /// each of them, and takes a copy of the places it had once it misses one. `takenAt` is where the point lies,
-    /// for the point that begins an interval, which is placed at the interval's end.
-    void AddReadings(PerGraph_t<Curve_t>& curves, plt::Coordinates_t& axis, double x, const TrackPoint_t& point,
-                     glo::Optional_t<double> takenAt = {}) const
+    /// for the point that begins an interval, which is placed at the interval's end. `aligned` holds the kinds of
+    /// reading (Bit) whose curves are on the axis with a value at each of its places.
+    void AddReadings(PerGraph_t<Curve_t>& curves, plt::Coordinates_t& axis, unsigned& aligned, double x,
+                     const TrackPoint_t& point, glo::Optional_t<double> takenAt = {}) const
     {
-        if (!HasReadings(point))
+        const unsigned readings = ReadingsOf(point);
+        if (readings == 0)
             return;
+        // Most points have the readings that all points before them had: each curve then only takes its value, and
+        // stays on the axis. Each point comes here three times, so this spares most of the work of a long track.
+        if (readings == aligned) {
+            axis.emplace_back(x);
+            ForEachReading(point, readings, [&](GraphKind_t kind, double y) { curves[kind].y.emplace_back(y); });
+            return;
+        }
+
         if (axis.empty())
             axis.reserve(curves[GraphKind_t::HeartRate].expected);
         axis.emplace_back(x);
-        // Each point comes here three times, for five curves each: inlined, every call knows its curve.
-        const auto add = [&](GraphKind_t kind, double y) __attribute__((always_inline))
-        {
+        ForEachReading(point, readings, [&](GraphKind_t kind, double y) {
             Curve_t& curve = curves[kind];
             if (curve.y.empty() && takenAt)
                 curve.firstTakenAt = takenAt;
@@ -163,17 +175,45 @@ private:
                 curve.x.assign(axis.begin(), axis.begin() + static_cast<std::ptrdiff_t>(curve.y.size()));
             }
             curve.Add(x, y);
-        };
-        if (point.heartRate) {
-            add(GraphKind_t::HeartRate, *point.heartRate);
-            if (maximumHeartRate_ != 0)
-                add(GraphKind_t::HeartRatePercent, *point.heartRate * 100.0 / maximumHeartRate_);
+        });
+        aligned = 0;
+        for (std::size_t i = 0; i < ReadingKinds.size(); ++i) {
+            const Curve_t& curve = curves[ReadingKinds[i]];
+            if (curve.x.empty() && curve.y.size() == axis.size())
+                aligned |= Bit(i);
         }
+    }
+
+    static constexpr unsigned Bit(std::size_t readingKind) { return 1U << readingKind; }
+
+    /// The kinds of reading that the point has, as the bits of their places in ReadingKinds.
+    unsigned ReadingsOf(const TrackPoint_t& point) const
+    {
+        unsigned readings = 0;
+        if (point.heartRate)
+            readings |= maximumHeartRate_ != 0 ? Bit(0) | Bit(1) : Bit(0);
         if (point.cadence.HasValue())
-            add(GraphKind_t::Cadence, point.cadence.GetValue());
+            readings |= Bit(2);
         if (point.power)
-            add(GraphKind_t::Power, *point.power);
+            readings |= Bit(3);
         if (point.altitude)
+            readings |= Bit(4);
+        return readings;
+    }
+
+    /// Calls `add` with each reading that `readings` names, in the order of ReadingKinds.
+    void ForEachReading(const TrackPoint_t& point, unsigned readings, auto add) const __attribute__((always_inline))
+    {
+        // Inlined, every call knows its curve.
+        if ((readings & Bit(0)) != 0)
+            add(GraphKind_t::HeartRate, *point.heartRate);
+        if ((readings & Bit(1)) != 0)
+            add(GraphKind_t::HeartRatePercent, heartRatePercents_[*point.heartRate]);
+        if ((readings & Bit(2)) != 0)
+            add(GraphKind_t::Cadence, point.cadence.GetByte());
+        if ((readings & Bit(3)) != 0)
+            add(GraphKind_t::Power, *point.power);
+        if ((readings & Bit(4)) != 0)
             add(GraphKind_t::Elevation, *point.altitude);
     }
 
@@ -209,7 +249,8 @@ private:
         for (auto point = from; point <= to; ++point) {
             const double interpolated = lastMovedTo_ + SecondsBetween(from->time, point->time) / seconds * metres;
             if (HasReadings(point->point))
-                AddReadings(curves_.byDistance, curves_.readingDistances, odometer_.Reach(interpolated), point->point,
+                AddReadings(curves_.byDistance, curves_.readingDistances, alignedByDistance_,
+                            odometer_.Reach(interpolated), point->point,
                             point == from ? glo::Optional_t<double>{interpolated} : glo::Optional_t<double>{});
         }
         lastMovedTo_ = odometer_.Get();
@@ -238,6 +279,10 @@ private:
     }
 
     std::uint8_t maximumHeartRate_;
+    /// Each heart rate in percent of the maximum, worked out once rather than divided at every point.
+    std::array<double, 256> heartRatePercents_{};
+    unsigned alignedByTime_ = 0;
+    unsigned alignedByDistance_ = 0;
     TrackCurves_t curves_;
     Odometer_t odometer_;
     double elapsed_ = 0;
