@@ -98,6 +98,21 @@ double UnitConverter_t::ParseMinor(const std::wstring& text) const
     return MinorToBase(Parse(text));
 }
 
+void UnitConverter_t::BaseToMajorInPlace(std::span<double> values) const
+{
+    // A copy, which the values cannot overlap, lets the loop keep the factors at hand.
+    const ConversionFunctor_t functor = functor_;
+    for (double& value : values)
+        value = functor.BaseToMajor(value);
+}
+
+void UnitConverter_t::BaseToMinorInPlace(std::span<double> values) const
+{
+    const ConversionFunctor_t functor = functor_;
+    for (double& value : values)
+        value = functor.BaseToMinor(value);
+}
+
 bool UnitConverter_t::ConvertSeries(const std::vector<double>& values, std::vector<double>& converted) const
 {
     glo::Assert(!values.empty());

@@ -30,6 +30,8 @@ public:
     double MinorToBase(double minor) const override { return functor_.MinorToBase(minor); }
     double BaseToMajor(double base) const override { return functor_.BaseToMajor(base); }
     double BaseToMinor(double base) const override { return functor_.BaseToMinor(base); }
+    void BaseToMajorInPlace(std::span<double> values) const override;
+    void BaseToMinorInPlace(std::span<double> values) const override;
 
     bool ConvertSeries(const std::vector<double>& values, std::vector<double>& converted) const override;
     bool IsAboveThreshold(double base) const override { return threshold_ < base; }

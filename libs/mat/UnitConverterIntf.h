@@ -2,6 +2,7 @@
 
 #include "glo/Optional.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     virtual double MinorToBase(double minor) const = 0;
     virtual double BaseToMajor(double base) const = 0;
     virtual double BaseToMinor(double base) const = 0;
+    /// The same for every value of a series, in place: one call for a long series rather than one for each value.
+    virtual void BaseToMajorInPlace(std::span<double> values) const = 0;
+    virtual void BaseToMinorInPlace(std::span<double> values) const = 0;
 
     /// Converts a whole series, which must not be empty, into one unit: the major one, and then the result is true,
     /// when its maximum IsAboveThreshold.

@@ -34,9 +34,9 @@ double FindEnd(const PerGraph_t<Curve_t>& curves, const plt::Coordinates_t& read
 
 SeriesPtr_t MakePaceSeries(plt::Coordinates_t paces)
 {
+    // The curves of a track have no colours, so the values alone are converted.
     const mat::UnitConverterIntf_t& converter = *mat::Units_t::Get().GetPaceConverter();
-    for (std::size_t i = 0; i < paces.size(); ++i)
-        paces.Set(i, converter.BaseToMajor(paces[i].GetValue()));
+    converter.BaseToMajorInPlace(paces.GetValuesToChange());
     return std::make_shared<plt::TimeSpanSeries_t>(std::move(paces), converter.GetMajorUnitLabel(), true);
 }
 

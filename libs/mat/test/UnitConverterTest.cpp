@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 namespace mat {
@@ -107,6 +109,25 @@ TEST(UnitConverter, ASeriesTakesTheMajorUnitOnlyAboveTheThreshold)
     EXPECT_FALSE(distance.ConvertSeries({-5000, 1000}, converted));
     EXPECT_THAT(converted, ElementsAre(-5000, 1000));
     EXPECT_THROW(distance.ConvertSeries({}, converted), glo::Assert_t);
+}
+
+TEST(UnitConverter, ConvertsASeriesInPlaceToTheValuesThatItGivesOneByOne)
+{
+    const std::vector<double> base{0, -3.5, 0.1, 1609.344, 1e300, std::numeric_limits<double>::quiet_NaN()};
+    for (const UnitConverterIntf_t* converter :
+         {Tables().GetDistanceConverter(Statute), Tables().GetPaceConverter(Metric),
+          Tables().GetElevationConverter(ElevationUnits_t::Feet)}) {
+        std::vector<double> major = base;
+        std::vector<double> minor = base;
+        converter->BaseToMajorInPlace(major);
+        converter->BaseToMinorInPlace(minor);
+        for (std::size_t i = 0; i < base.size(); ++i) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(major[i]),
+                      std::bit_cast<std::uint64_t>(converter->BaseToMajor(base[i])));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(minor[i]),
+                      std::bit_cast<std::uint64_t>(converter->BaseToMinor(base[i])));
+        }
+    }
 }
 
 TEST(UnitConverterTable, NauticalSettingsHaveAPace)

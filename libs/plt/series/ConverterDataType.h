@@ -155,6 +155,8 @@ public:
 
     /// The values alone, for work that walks every one of them and has no use for their colours.
     std::span<const double> GetValues() const { return values_; }
+    /// The same, to change in place; the colours stay as they are.
+    std::span<double> GetValuesToChange() { return values_; }
 
     bool operator==(const Coordinates_t& other) const
     {

@@ -18,8 +18,10 @@ double FromBase(double value, const mat::UnitConverterIntf_t& converter, UnitKin
 
 Coordinates_t AllFromBase(Coordinates_t values, const mat::UnitConverterIntf_t& converter, UnitKind_t kind)
 {
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values.Set(i, {FromBase(values[i].GetValue(), converter, kind), values[i].GetColour()});
+    if (kind == UnitKind_t::Major)
+        converter.BaseToMajorInPlace(values.GetValuesToChange());
+    else
+        converter.BaseToMinorInPlace(values.GetValuesToChange());
     return values;
 }
 
