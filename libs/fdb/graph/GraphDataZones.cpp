@@ -136,15 +136,35 @@ std::vector<double> SumLengthsInZones(const Bands_t& bands, const plt::Series_t&
             sums[band] += LengthInZone(bands[band], *start, y[0], x[0], y[0], band + 1 == bands.size());
     }
     BandFinder_t finder{bands};
+    // Most lines of a reading stay on one value, as the next line often does: the one band that gains from a line
+    // on that value is kept for the next. The others gain nothing, so the sums are the same.
+    struct Level_t {
+        double value;
+        std::size_t band;
+    };
+    glo::Optional_t<Level_t> level;
     for (std::size_t i = 0; i + 1 < x.size(); ++i) {
         if (x[i] >= x[i + 1])
             continue;
         const double width = x[i + 1] - x[i];
+        if (level && y[i] == level->value && y[i + 1] == level->value) {
+            sums[level->band] += width;
+            continue;
+        }
         const auto [lowest, highest] = std::minmax(y[i], y[i + 1]);
+        std::size_t gaining = 0;
+        std::size_t lastGaining = 0;
         // The bands that the line does not meet gain nothing.
         finder.ForEachMet(lowest, highest, [&](std::size_t band) {
-            sums[band] += ShareInZone(bands[band], width, lowest, highest, band + 1 == bands.size());
+            const double share = ShareInZone(bands[band], width, lowest, highest, band + 1 == bands.size());
+            sums[band] += share;
+            if (share != 0) {
+                ++gaining;
+                lastGaining = band;
+            }
         });
+        if (lowest == highest && gaining == 1)
+            level = Level_t{lowest, lastGaining};
     }
     return sums;
 }
