@@ -30,16 +30,6 @@ InteriorAverage_t::InteriorAverage_t(const DataPoints_t& points, std::size_t win
         sum_ += points[i].y;
 }
 
-double InteriorAverage_t::At(std::size_t index)
-{
-    const std::size_t start = index - window_ / 2;
-    for (; start_ < start; ++start_) {
-        // Adding the difference keeps a level stretch exactly level.
-        sum_ += points_[start_ + window_].y - points_[start_].y;
-    }
-    return sum_ / static_cast<double>(window_);
-}
-
 DataPoints_t MovingAverage(const DataPoints_t& points, std::size_t window)
 {
     glo::Assert(window % 2 == 1);
@@ -60,9 +50,12 @@ DataPoints_t MovingAverage(const DataPoints_t& points, std::size_t window)
     return averaged;
 }
 
-DataSmoother_t::DataSmoother_t(DataPoints_t input, std::size_t window)
-    : window_{window}, input_{std::move(input)}, result_{Reduce(MovingAverage(input_, window))}
+DataSmoother_t::DataSmoother_t(DataPoints_t input, std::size_t window) : window_{window}, input_{std::move(input)} {}
+
+const DataPoints_t& DataSmoother_t::GetResult() const
 {
+    std::call_once(result_->found, [this] { result_->points = Reduce(MovingAverage(input_, window_)); });
+    return result_->points;
 }
 
 } // namespace plt

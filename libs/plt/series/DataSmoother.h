@@ -3,6 +3,8 @@
 #include "plt/series/DataPoint.h"
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 
 namespace plt {
 
@@ -24,8 +26,16 @@ public:
     InteriorAverage_t(const DataPoints_t& points, std::size_t window);
 
     /// The mean of the `window` values centred on `index`, which lies at least half a window from each end and is no
-    /// smaller than at the call before.
-    double At(std::size_t index);
+    /// smaller than at the call before. Inline, as a grade reads it at every point.
+    double At(std::size_t index)
+    {
+        const std::size_t start = index - window_ / 2;
+        for (; start_ < start; ++start_) {
+            // Adding the difference keeps a level stretch exactly level.
+            sum_ += points_[start_ + window_].y - points_[start_].y;
+        }
+        return sum_ / static_cast<double>(window_);
+    }
 
 private:
     const DataPoints_t& points_;
@@ -34,7 +44,10 @@ private:
     double sum_ = 0;
 };
 
-/// A line with its noise taken out: the key points of its moving average, computed once at construction.
+/// A line with its noise taken out: the key points of its moving average, found when they are first asked for.
+///
+/// Most smoothers are only read point by point, for a grade, and the key points of a long line cost as much as the
+/// rest of its graphs, so no work is done for them until then. Any thread may ask; copies share what was found.
 class DataSmoother_t {
 public:
     DataSmoother_t(DataPoints_t input, std::size_t window);
@@ -44,12 +57,17 @@ public:
     const DataPoints_t& GetInput() const { return input_; }
 
     /// Empty when the input is too short to average; just the two ends when the average is flat.
-    const DataPoints_t& GetResult() const { return result_; }
+    const DataPoints_t& GetResult() const;
 
 private:
+    struct Result_t {
+        std::once_flag found;
+        DataPoints_t points;
+    };
+
     std::size_t window_;
     DataPoints_t input_;
-    DataPoints_t result_;
+    std::shared_ptr<Result_t> result_ = std::make_shared<Result_t>();
 };
 
 } // namespace plt
