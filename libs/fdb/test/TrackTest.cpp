@@ -3,6 +3,7 @@
 #include "bin/stringstream.h"
 #include "doc/VersionedStream.h"
 #include "fdb/Exception.h"
+#include "fdb/track/ElevationSmoother.h"
 #include "fit/MessageParser.h"
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
@@ -11,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 namespace fdb {
@@ -274,6 +277,31 @@ TEST(TrackStatistics, AreComputedAgainAfterEveryChange)
     track.Read(in);
     EXPECT_EQ(track.GetDistance(), 0);
     EXPECT_EQ(track.GetBox().GetWidth(), 0U);
+}
+
+TEST(TrackStatistics, MeasureTheSameDistanceAloneAsWithTheElevationProfiles)
+{
+    FitnessTrack_t track;
+    for (int segment = 0; segment < 2; ++segment) {
+        TrackSegment_t points;
+        for (int second = 0; second < 40; ++second) {
+            TrackPoint_t point;
+            if (second % 7 != 3)
+                point.position = geo::Position_t::FromDegrees(45 + 0.0001 * second, 7 + 0.0003 * second * second);
+            if (second % 5 == 0)
+                point.distance = 9.5F * static_cast<float>(second);
+            if (second % 4 != 1)
+                point.altitude = 300 + second % 9;
+            point.heartRate = std::uint8_t{120};
+            points.Insert(glo::Time_t{1'000'000'000 + 100 * segment + second}, point);
+        }
+        track.AppendSegment(std::move(points));
+    }
+    const FitnessTrack_t profiledFirst = track;
+    ASSERT_FALSE(profiledFirst.GetDistanceSmoother().GetInput().empty());
+    EXPECT_GT(track.GetDistance(), 0);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(profiledFirst.GetDistance()),
+              std::bit_cast<std::uint64_t>(track.GetDistance()));
 }
 
 TEST(TrackRecord, DropsEmptySegmentsAndStopsAtTheFirstFailedRead)

@@ -25,7 +25,10 @@ public:
     {
         const glo::Time_t start = segment.GetFirst().time;
         auto anchor = segment.end();
+        // A long track is read once for its distance too, rather than once more when that is asked for.
+        SegmentLength_t length;
         for (auto current = segment.begin(); current != segment.end(); ++current) {
+            length.Pass(current->point);
             if (!current->point.altitude)
                 continue;
             if (byTime_.empty())
@@ -35,11 +38,14 @@ public:
                 anchor = current;
         }
         elapsed_ += segment.GetLast().time - start;
+        trackDistance_ += length.Get();
     }
 
     ElevationProfiles_t Finish() &&
     {
-        return {ElevationSmoother_t{std::move(byDistance_)}, {std::move(byTime_), std::move(knotDistances_)}};
+        return {ElevationSmoother_t{std::move(byDistance_)},
+                {std::move(byTime_), std::move(knotDistances_)},
+                trackDistance_};
     }
 
 private:
@@ -76,6 +82,7 @@ private:
 
     glo::TimeSpan_t elapsed_;
     double distance_ = 0;
+    double trackDistance_ = 0;
     plt::DataPoints_t byDistance_;
     plt::DataPoints_t byTime_;
     std::vector<double> knotDistances_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fdb/track/TrackPoint.h"
 #include "plt/series/DataSmoother.h"
 
 #include <cstddef>
@@ -29,9 +30,30 @@ private:
 struct ElevationProfiles_t {
     ElevationSmoother_t distanceSmoother; ///< Against metres.
     ElevationSmoother_t timeSmoother;     ///< Against seconds, not counting pauses.
+    /// What FitnessTrack_t::GetDistance gives, measured in the same pass over the points.
+    double trackDistance = 0;
 };
 
 /// Steps that stand still, or that are faster than anyone can travel, are bridged.
 ElevationProfiles_t BuildElevationSmoothers(const FitnessTrack_t& track);
+
+/// The way between the points of a segment that have a distance or a position, each to the one before, given them
+/// in their order: what FitnessTrack_t::GetDistance adds up for each segment.
+class SegmentLength_t {
+public:
+    void Pass(const TrackPoint_t& point)
+    {
+        if (!point.HasDistanceOrPosition())
+            return;
+        if (previous_)
+            metres_ += point.DistanceTo(*previous_);
+        previous_ = &point;
+    }
+    double Get() const { return metres_; }
+
+private:
+    double metres_ = 0;
+    const TrackPoint_t* previous_ = nullptr;
+};
 
 } // namespace fdb

@@ -11,16 +11,10 @@ constexpr double Down = -1;
 
 double MeasureDistance(const TrackSegment_t& segment)
 {
-    double metres = 0;
-    const TrackPoint_t* previous = nullptr;
-    for (const auto& [time, point] : segment) {
-        if (!point.HasDistanceOrPosition())
-            continue;
-        if (previous)
-            metres += point.DistanceTo(*previous);
-        previous = &point;
-    }
-    return metres;
+    SegmentLength_t length;
+    for (const auto& [time, point] : segment)
+        length.Pass(point);
+    return length.Get();
 }
 
 /// Neighbours go in by pairs, each joined the shorter way round the earth.
@@ -70,7 +64,9 @@ glo::TimeSpan_t FitnessTrack_t::GetTotalTime() const
 
 double FitnessTrack_t::GetDistance() const
 {
-    if (!cache_.totalDistance) {
+    if (!cache_.totalDistance && cache_.elevation) {
+        cache_.totalDistance = cache_.elevation->trackDistance;
+    } else if (!cache_.totalDistance) {
         double metres = 0;
         for (const Segment_t& segment : segments_)
             metres += MeasureDistance(segment);
