@@ -40,8 +40,15 @@ ConverterSeries_t::ConverterSeries_t(Coordinates_t baseValues, const mat::UnitCo
 {
 }
 
-ConverterSeries_t::ConverterSeries_t(const Coordinates_t& baseValues, const mat::UnitConverterIntf_t& converter)
-    : ConverterSeries_t{baseValues, converter, ChooseUnit(baseValues, converter)}
+// The values of a braced list are evaluated in their order: the unit is chosen before the values are moved.
+ConverterSeries_t::ConverterSeries_t(Coordinates_t baseValues, const mat::UnitConverterIntf_t& converter)
+    : ConverterSeries_t{ChooseUnit(baseValues, converter), std::move(baseValues), converter}
+{
+}
+
+ConverterSeries_t::ConverterSeries_t(UnitKind_t kind, Coordinates_t baseValues,
+                                     const mat::UnitConverterIntf_t& converter)
+    : ConverterSeries_t{std::move(baseValues), converter, kind}
 {
 }
 

@@ -32,7 +32,7 @@ public:
     /// The converter must outlive the series.
     ConverterSeries_t(Coordinates_t baseValues, const mat::UnitConverterIntf_t& converter, UnitKind_t kind);
     /// In the major unit when the largest value is above the converter's threshold. Needs at least one value.
-    ConverterSeries_t(const Coordinates_t& baseValues, const mat::UnitConverterIntf_t& converter);
+    ConverterSeries_t(Coordinates_t baseValues, const mat::UnitConverterIntf_t& converter);
 
     std::wstring GetUnitsLabel() const override;
     int GetPrecision() const override;
@@ -46,6 +46,9 @@ public:
     UnitKind_t GetUnitKind() const override { return kind_; }
 
 private:
+    /// The unit first, so that it is chosen before the values are moved in.
+    ConverterSeries_t(UnitKind_t kind, Coordinates_t baseValues, const mat::UnitConverterIntf_t& converter);
+
     const mat::UnitConverterIntf_t& Converter() const;
     bool ShowsMajorUnit() const { return kind_ == UnitKind_t::Major; }
 
