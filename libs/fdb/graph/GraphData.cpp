@@ -146,11 +146,15 @@ void GraphData_t::ComputeGraphSeries(const FitnessTrack_t& track, const Elevatio
     const UserProfileActivity_t* settings = FindSportSettings();
     trace.Step("Enter SegmentProcessing Loop: Elapsed Time: ");
 
+    // The grade is traced first, though the log tells of it after the loop: the elevation profiles that it reads
+    // have often just been built, and a long ride's curves would push them out of the cache.
+    Curve_t gradeByDistance = TraceGrade(distanceSmoother);
+    Curve_t gradeByTime = TraceGrade(timeSmoother);
     TrackCurves_t curves = TraceTrack(track, settings ? settings->maximumHeartRate : std::nullopt);
     trace.Step("Done SegmentProcessing Loop: Elapsed Time: ");
 
-    curves.byDistance[GraphKind_t::Grade] = TraceGrade(distanceSmoother);
-    curves.byTime[GraphKind_t::Grade] = TraceGrade(timeSmoother);
+    curves.byDistance[GraphKind_t::Grade] = std::move(gradeByDistance);
+    curves.byTime[GraphKind_t::Grade] = std::move(gradeByTime);
     trace.Step("Done Computing Grade: Elapsed Time: ");
 
     AddSplitPace(curves, splitMeters);
