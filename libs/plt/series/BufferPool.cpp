@@ -1,6 +1,7 @@
 #include "plt/series/BufferPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -8,11 +9,24 @@
 namespace plt {
 namespace {
 
-/// Each buffer starts with its size, a cache line ahead of the values so that they keep the alignment of a new one.
-constexpr std::size_t HeaderBytes = 64;
+constexpr std::size_t LineBytes = 64;
+/// The lines of a page of memory.
+constexpr std::size_t Colours = 64;
+
+/// What lies just ahead of the values of a buffer.
+struct Header_t {
+    std::byte* start; ///< Of the allocation.
+    std::size_t bytes;
+};
+
+/// The values of a buffer begin a cache line or more into its allocation, each buffer on the next line of a page
+/// (its colour) after the one before. Large allocations all begin at the same place in a page, and the curves of a
+/// track are written side by side at the same index: had their values the same place in a page too, a dozen of them
+/// would compete for the same few sets of the processor's first cache, and keep pushing each other out.
+std::atomic<std::size_t> nextColour{0};
 
 struct Pooled_t {
-    std::byte* start;
+    std::byte* values;
     std::size_t bytes;
 };
 
@@ -34,19 +48,19 @@ public:
         }
         if (best == buffers_.end())
             return nullptr;
-        std::byte* start = best->start;
+        std::byte* values = best->values;
         pooledBytes_ -= best->bytes;
         buffers_.erase(best);
-        return start;
+        return values;
     }
 
     /// False when the pool has no room for it.
-    bool Give(std::byte* start, std::size_t bytes)
+    bool Give(std::byte* values, std::size_t bytes)
     {
         const std::lock_guard lock{mutex_};
         if (pooledBytes_ + bytes > BufferPool_t::MaximumBytes || buffers_.size() == MaximumBuffers)
             return false;
-        buffers_.push_back({start, bytes});
+        buffers_.push_back({values, bytes});
         pooledBytes_ += bytes;
         return true;
     }
@@ -70,28 +84,32 @@ Pool_t& ThePool()
     return *pool;
 }
 
-std::size_t& SizeOf(std::byte* start)
+Header_t& HeaderOf(std::byte* values)
 {
-    return *reinterpret_cast<std::size_t*>(start);
+    return *reinterpret_cast<Header_t*>(values - sizeof(Header_t));
 }
 
 } // namespace
 
 void* BufferPool_t::Take(std::size_t bytes)
 {
-    std::byte* start = ThePool().Take(bytes);
-    if (!start) {
-        start = static_cast<std::byte*>(::operator new(HeaderBytes + bytes, std::align_val_t{HeaderBytes}));
-        SizeOf(start) = bytes;
+    std::byte* values = ThePool().Take(bytes);
+    if (!values) {
+        const std::size_t colour = nextColour.fetch_add(1, std::memory_order_relaxed) % Colours;
+        const std::size_t offset = LineBytes * (1 + colour);
+        auto* start = static_cast<std::byte*>(::operator new(offset + bytes, std::align_val_t{LineBytes}));
+        values = start + offset;
+        HeaderOf(values) = {start, bytes};
     }
-    return start + HeaderBytes;
+    return values;
 }
 
 void BufferPool_t::Give(void* buffer) noexcept
 {
-    std::byte* start = static_cast<std::byte*>(buffer) - HeaderBytes;
-    if (!ThePool().Give(start, SizeOf(start)))
-        ::operator delete(start, std::align_val_t{HeaderBytes});
+    auto* values = static_cast<std::byte*>(buffer);
+    const Header_t header = HeaderOf(values);
+    if (!ThePool().Give(values, header.bytes))
+        ::operator delete(header.start, std::align_val_t{LineBytes});
 }
 
 std::size_t BufferPool_t::GetPooledBytes()

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <set>
 #include <vector>
 
 namespace plt {
@@ -70,6 +73,23 @@ TEST_F(BufferPool, KeepsTheValuesOfLongSeriesOnly)
     };
     EXPECT_FALSE(poolGrowsBy(1000));
     EXPECT_TRUE(poolGrowsBy(10 * Large / sizeof(double)));
+}
+
+TEST_F(BufferPool, StartsNewBuffersAtDifferentPlacesInAPageAlignedForAnyValue)
+{
+    constexpr std::uintptr_t PageBytes = 4096;
+    std::vector<void*> buffers;
+    std::set<std::uintptr_t> places;
+    for (int i = 0; i < 8; ++i) {
+        buffers.push_back(BufferPool_t::Take(Large + static_cast<std::size_t>(i)));
+        const auto address = reinterpret_cast<std::uintptr_t>(buffers.back());
+        EXPECT_EQ(address % alignof(std::max_align_t), 0U);
+        places.insert(address % PageBytes);
+    }
+    // Curves written side by side would otherwise fall on the same sets of the processor's cache.
+    EXPECT_EQ(places.size(), buffers.size());
+    for (void* buffer : buffers)
+        BufferPool_t::Give(buffer);
 }
 
 } // namespace
