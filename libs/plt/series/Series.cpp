@@ -11,13 +11,18 @@
 
 namespace plt {
 
-Series_t::Series_t(Coordinates_t coordinates) : coordinates_{std::move(coordinates)}
+Series_t::Series_t(Coordinates_t coordinates) : coordinates_{std::move(coordinates)} {}
+
+const Series_t::Extremes_t& Series_t::GetExtremes() const
 {
-    if (coordinates_.empty())
-        return;
-    const auto [lowest, highest] = std::ranges::minmax(coordinates_.GetValues());
-    minimum_ = lowest;
-    maximum_ = highest;
+    std::call_once(extremes_->found, [this] {
+        if (coordinates_.empty())
+            return;
+        const auto [lowest, highest] = std::ranges::minmax(coordinates_.GetValues());
+        extremes_->minimum = lowest;
+        extremes_->maximum = highest;
+    });
+    return *extremes_;
 }
 
 std::wstring Series_t::FormatWithUnits(double value, bool allowExtraDecimal) const

@@ -3,9 +3,15 @@
 #include "glo/Optional.h"
 #include "plt/series/SeriesIntf.h"
 
+#include <memory>
+#include <mutex>
+
 namespace plt {
 
 /// What all series share: the values, fixed at construction, and their extremes.
+///
+/// The extremes are found when first asked for, by whichever thread asks first: a track gives many series, and only
+/// those that are drawn need them. Copies share what was found.
 class Series_t : public SeriesIntf_t {
 public:
     /// The value followed directly by the label.
@@ -15,8 +21,8 @@ public:
     double ToDisplay(double value) const override { return value; }
     double FromDisplay(double value) const override { return value; }
 
-    double GetMinimum() const override { return *minimum_; }
-    double GetMaximum() const override { return *maximum_; }
+    double GetMinimum() const override { return *GetExtremes().minimum; }
+    double GetMaximum() const override { return *GetExtremes().maximum; }
 
     Iterator_t Begin() const override { return coordinates_.begin(); }
     Iterator_t End() const override { return coordinates_.end(); }
@@ -34,9 +40,16 @@ protected:
     int ChooseDecimals(double value, bool allowExtraDecimal) const;
 
 private:
+    struct Extremes_t {
+        std::once_flag found;
+        glo::Optional_t<double> minimum;
+        glo::Optional_t<double> maximum;
+    };
+
+    const Extremes_t& GetExtremes() const;
+
     Coordinates_t coordinates_;
-    glo::Optional_t<double> minimum_;
-    glo::Optional_t<double> maximum_;
+    std::shared_ptr<Extremes_t> extremes_ = std::make_shared<Extremes_t>();
 };
 
 /// Plain numbers with a fixed label: heart rate, cadence, power, grade.
