@@ -298,8 +298,10 @@ public:
         : input_{profile.GetInput()}, half_{profile.GetHalfWindow()}
     {
         if (plt::CanAverage(input_.size(), profile.GetWindow()))
-            average_.Emplace(input_, profile.GetWindow());
+            average_ = &storage_.Emplace(input_, profile.GetWindow());
     }
+    SmoothedInterior_t(const SmoothedInterior_t&) = delete;
+    SmoothedInterior_t& operator=(const SmoothedInterior_t&) = delete;
 
     double At(std::size_t index)
     {
@@ -311,7 +313,9 @@ public:
 private:
     const plt::DataPoints_t& input_;
     std::size_t half_;
-    glo::Optional_t<plt::InteriorAverage_t> average_;
+    glo::Optional_t<plt::InteriorAverage_t> storage_;
+    /// Into `storage_`, which the grade reads at every point: a pointer is not asked each time whether it holds one.
+    plt::InteriorAverage_t* average_ = nullptr;
 };
 
 /// Finds when each of a rising row of distances was reached. The lists are parallel and not empty.
@@ -342,6 +346,30 @@ private:
     std::size_t next_ = 0;
 };
 
+/// TraceGrade for a profile whose metres at an input point `distanceAt` gives: the profile's kind is asked once
+/// rather than at every point.
+Curve_t TraceGradeOver(const ElevationSmoother_t& profile, auto distanceAt)
+{
+    const plt::DataPoints_t& points = profile.GetInput();
+    // Each end of the window reads the line once, from the start.
+    SmoothedInterior_t startElevation{profile};
+    SmoothedInterior_t endElevation{profile};
+
+    Curve_t grade{.expected = points.size() + 1};
+    std::size_t start = 0;
+    for (std::size_t end = 1; end < points.size(); ++end) {
+        const double endDistance = distanceAt(end);
+        const auto window = [&] { return endDistance - distanceAt(start); };
+        if (window() <= FullGradeWindow && end + 1 < points.size())
+            continue;
+        grade.AddFromOrigin(points[end].x, GradePercent(startElevation.At(start), endElevation.At(end), window()));
+        do
+            ++start;
+        while (start + 2 <= end && window() > ShrunkGradeWindow);
+    }
+    return grade;
+}
+
 void AddStep(Curve_t& curve, double start, double end, double value)
 {
     curve.Add(start, value);
@@ -349,22 +377,6 @@ void AddStep(Curve_t& curve, double start, double end, double value)
 }
 
 } // namespace
-
-void Curve_t::AddFromOrigin(double xValue, double yValue)
-{
-    if (x.empty())
-        Add(0, yValue);
-    Add(xValue, yValue);
-}
-
-void Curve_t::AddValueFromOrigin(double yValue)
-{
-    if (y.empty()) {
-        y.reserve(expected);
-        y.emplace_back(yValue);
-    }
-    y.emplace_back(yValue);
-}
 
 TrackCurves_t TraceTrack(const FitnessTrack_t& track, glo::Optional_t<std::uint8_t> maximumHeartRate)
 {
@@ -377,22 +389,10 @@ TrackCurves_t TraceTrack(const FitnessTrack_t& track, glo::Optional_t<std::uint8
 Curve_t TraceGrade(const ElevationSmoother_t& profile)
 {
     const plt::DataPoints_t& points = profile.GetInput();
-    // Each end of the window reads the line once, from the start.
-    SmoothedInterior_t startElevation{profile};
-    SmoothedInterior_t endElevation{profile};
-
-    Curve_t grade{.expected = points.size() + 1};
-    std::size_t start = 0;
-    for (std::size_t end = 1; end < points.size(); ++end) {
-        const auto window = [&] { return profile.GetDistanceAt(end) - profile.GetDistanceAt(start); };
-        if (window() <= FullGradeWindow && end + 1 < points.size())
-            continue;
-        grade.AddFromOrigin(points[end].x, GradePercent(startElevation.At(start), endElevation.At(end), window()));
-        do
-            ++start;
-        while (start + 2 <= end && window() > ShrunkGradeWindow);
-    }
-    return grade;
+    const std::vector<double>& distances = profile.GetDistances();
+    if (distances.empty())
+        return TraceGradeOver(profile, [&points](std::size_t index) { return points[index].x; });
+    return TraceGradeOver(profile, [&distances](std::size_t index) { return distances[index]; });
 }
 
 void AddSplitPace(TrackCurves_t& curves, double splitLength)

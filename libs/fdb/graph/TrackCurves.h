@@ -33,9 +33,10 @@ struct Curve_t {
     /// first interval of a track holds its first value before the curve's first place.
     glo::Optional_t<double> firstTakenAt;
 
-    void Add(double xValue, double yValue)
+    /// Inline, as they come at every point of a track.
+    [[gnu::always_inline]] void Add(double xValue, double yValue)
     {
-        if (x.empty()) {
+        if (x.empty()) [[unlikely]] {
             x.reserve(expected);
             y.reserve(expected);
         }
@@ -43,9 +44,21 @@ struct Curve_t {
         y.emplace_back(yValue);
     }
     /// The first value is also given to x = 0.
-    void AddFromOrigin(double xValue, double yValue);
+    [[gnu::always_inline]] void AddFromOrigin(double xValue, double yValue)
+    {
+        if (x.empty()) [[unlikely]]
+            Add(0, yValue);
+        Add(xValue, yValue);
+    }
     /// The same for a curve that is placed as another.
-    void AddValueFromOrigin(double yValue);
+    [[gnu::always_inline]] void AddValueFromOrigin(double yValue)
+    {
+        if (y.empty()) [[unlikely]] {
+            y.reserve(expected);
+            y.emplace_back(yValue);
+        }
+        y.emplace_back(yValue);
+    }
     bool IsLine() const { return y.size() >= 2; }
 };
 

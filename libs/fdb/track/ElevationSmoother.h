@@ -22,6 +22,8 @@ public:
     {
         return distances_.empty() ? GetInput()[index].x : distances_[index];
     }
+    /// Those metres where they are not the x of the input points: empty against distance.
+    const std::vector<double>& GetDistances() const { return distances_; }
 
 private:
     std::vector<double> distances_;
