@@ -5,6 +5,7 @@
 #include "fdb/Exception.h"
 #include "fdb/track/ElevationSmoother.h"
 #include "fit/MessageParser.h"
+#include "fit/Time.h"
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
 #include "geo/Position.h"
@@ -76,6 +77,52 @@ TEST(TrackFromFit, BreaksAtTheTimerAndDropsWhatCameDuringThePause)
     EXPECT_THAT(SecondsOf(again.GetSegments()[0], origin), ElementsAre(0, 1, 2));
     EXPECT_THAT(SecondsOf(again.GetSegments()[1], origin), ElementsAre(10, 11));
     EXPECT_TRUE(again.CompareSegments(track));
+}
+
+TEST(TrackFromFit, MarksBothEndsOfAPauseBetweenRecords)
+{
+    FileBuilder_t file;
+    for (std::uint32_t second : {0, 1, 2})
+        AddRecord(file, second);
+    AddTimer(file, 3, fit::EventType_t::Stop);
+    AddTimer(file, 10, fit::EventType_t::Start);
+    AddRecord(file, 11);
+    AddRecord(file, 12);
+
+    const FitnessTrack_t track = ReadFit(file);
+    const glo::Time_t origin = track.GetFirst().time;
+    ASSERT_EQ(track.GetSegments().size(), 2U);
+    EXPECT_THAT(SecondsOf(track.GetSegments()[0], origin), ElementsAre(0, 1, 2, 3));
+    EXPECT_THAT(SecondsOf(track.GetSegments()[1], origin), ElementsAre(10, 11, 12));
+}
+
+TEST(TrackFromFit, KeepsRecordsInTimeOrderWithOnePointForEachSecond)
+{
+    struct Record_t {
+        std::uint32_t second;
+        bool hasValues = true;
+    };
+    struct Case_t {
+        std::vector<Record_t> records;
+        std::vector<std::int32_t> kept;
+    };
+    const Case_t cases[] = {
+        {{{0}, {1}, {2}}, {0, 1, 2}}, {{{0}, {1, false}, {2}}, {0, 1, 2}}, {{{0}, {1}, {2, false}}, {0, 1, 2}},
+        {{{0}, {2}, {1}}, {0, 1, 2}}, {{{0}, {1}, {1}, {2}}, {0, 1, 2}},   {{{0}, {1, false}, {1}, {2}}, {0, 1, 2}},
+    };
+    const glo::Time_t origin = *fit::ToTime(Start, 0);
+    for (const Case_t& c : cases) {
+        FileBuilder_t file;
+        for (const Record_t& record : c.records) {
+            if (record.hasValues)
+                AddRecord(file, record.second);
+            else
+                file.Add(fit::testing::Message_t::Record, {{fit::testing::record::Timestamp, Start + record.second}});
+        }
+        const FitnessTrack_t track = ReadFit(file);
+        ASSERT_EQ(track.GetSegments().size(), 1U);
+        EXPECT_EQ(SecondsOf(track.GetSegments()[0], origin), c.kept) << &c - cases;
+    }
 }
 
 TEST(TrackSegments, AreBuiltAlikeFromAListThatMayBeReused)

@@ -67,6 +67,9 @@ public:
     }
 
     TimedPoints_t TakePoints() { return std::move(points_); }
+    /// Whether every point has values and comes after the one before it, as in a recording without pauses: the
+    /// points then form a segment as they stand, which spares a long track a pass over all of them.
+    bool AreValuesInOrder() const { return areValuesInOrder_; }
 
 private:
     void OnRecord(const fit::Message_t& record)
@@ -178,6 +181,8 @@ private:
 
     void Append(const TimedPoint_t& point)
     {
+        areValuesInOrder_ =
+            areValuesInOrder_ && !point.point.IsEmpty() && (points_.empty() || points_.back().time < point.time);
         const std::int32_t second = point.time.GetSeconds();
         if (firstIndexBySecond_.empty() || firstIndexBySecond_.back().second < second) {
             firstIndexBySecond_.push_back({second, points_.size()});
@@ -190,6 +195,7 @@ private:
     const fit::MessageParser_t& parser_;
     const double timeOffset_;
     TimedPoints_t points_;
+    bool areValuesInOrder_ = true;
     std::vector<FirstAt_t> firstIndexBySecond_;
     /// Present while the timer stands.
     glo::Optional_t<glo::Time_t> stopTime_;
@@ -211,7 +217,11 @@ fit::Message_t MakeTimerEvent(fit::EventType_t type, glo::Time_t time)
 
 FitnessTrack_t::FitnessTrack_t(const fit::MessageParser_t& parser, double timeOffset)
 {
-    BuildSegments(PointCollector_t{parser, timeOffset}.TakePoints());
+    PointCollector_t collector{parser, timeOffset};
+    if (collector.AreValuesInOrder())
+        AppendSegment(Segment_t::FromOrdered(collector.TakePoints()));
+    else
+        BuildSegments(collector.TakePoints());
 }
 
 fit::Message_t TrackPoint_t::ToFitRecord(glo::Time_t time) const
