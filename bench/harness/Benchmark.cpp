@@ -96,8 +96,16 @@ double Seconds(const Work_t& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-Result_t Compare(const std::function<double()>& measured, const std::function<double()>& floor, int runs)
+namespace {
+
+/// `runs` turns of both figures; with `warmUp`, after one turn of each that is not counted, which pays for the
+/// process's first use of the memory and code that the work needs.
+Result_t TakeTurns(const std::function<double()>& measured, const std::function<double()>& floor, int runs, bool warmUp)
 {
+    if (warmUp) {
+        measured();
+        floor();
+    }
     std::vector<double> measures;
     std::vector<double> floors;
     std::vector<double> ratios;
@@ -109,6 +117,13 @@ Result_t Compare(const std::function<double()>& measured, const std::function<do
     return {.measured = Median(measures), .floor = Median(floors), .ratio = Median(ratios)};
 }
 
+} // namespace
+
+Result_t Compare(const std::function<double()>& measured, const std::function<double()>& floor, int runs)
+{
+    return TakeTurns(measured, floor, runs, /*warmUp=*/true);
+}
+
 Result_t CompareTimes(const Work_t& measured, const Work_t& floor, int runs)
 {
     return Compare([&] { return Seconds(measured); }, [&] { return Seconds(floor); }, runs);
@@ -118,8 +133,8 @@ Result_t CompareMemory(const Work_t& measured, const Work_t& floor)
 {
     constexpr int Runs = 3;
     const double idle = PeakMegabytesOfChild([] {});
-    Result_t result = Compare([&] { return PeakMegabytesOfChild(measured) - idle; },
-                              [&] { return PeakMegabytesOfChild(floor) - idle; }, Runs);
+    Result_t result = TakeTurns([&] { return PeakMegabytesOfChild(measured) - idle; },
+                                [&] { return PeakMegabytesOfChild(floor) - idle; }, Runs, /*warmUp=*/false);
     result.unit = "MB";
     return result;
 }
@@ -128,8 +143,8 @@ Result_t CompareMemoryWith(const Work_t& measured, double floorMegabytes)
 {
     constexpr int Runs = 3;
     const double idle = PeakMegabytesOfChild([] {});
-    Result_t result =
-        Compare([&] { return PeakMegabytesOfChild(measured) - idle; }, [&] { return floorMegabytes; }, Runs);
+    Result_t result = TakeTurns([&] { return PeakMegabytesOfChild(measured) - idle; }, [&] { return floorMegabytes; },
+                                Runs, /*warmUp=*/false);
     result.unit = "MB";
     return result;
 }

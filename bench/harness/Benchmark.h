@@ -33,12 +33,12 @@ struct Benchmark_t {
 /// The wall-clock time of one call.
 double Seconds(const Work_t& work);
 
-/// The medians of two figures, taken in turns, and the median of the ratios of the turns: each turn's two figures
-/// meet the same state of the machine, which the ratio of the medians would mix when the processor's speed changes
-/// between turns. For work whose set-up must stay out of the figure.
+/// The medians of two figures, taken in turns after a turn of each that is not counted, and the median of the ratios
+/// of the turns: each turn's two figures meet the same state of the machine, which the ratio of the medians would mix
+/// when the processor's speed changes between turns. For work whose set-up must stay out of the figure.
 Result_t Compare(const std::function<double()>& measured, const std::function<double()>& floor, int runs = DefaultRuns);
 
-/// The median times of two pieces of work, run in turns.
+/// The same of the times of two pieces of work.
 Result_t CompareTimes(const Work_t& measured, const Work_t& floor, int runs = DefaultRuns);
 
 /// How far each piece of work raises the peak of resident memory. Each runs in a forked process.
