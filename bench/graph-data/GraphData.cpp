@@ -43,14 +43,17 @@ double TimeGraphsAndTotals(int hours, bool hillyOnly = false)
     return seconds;
 }
 
+// An hour's graph data take about a millisecond: too short a figure to be steady on a shared machine in five turns.
+constexpr int Runs = 15;
+
 const bench::Benchmark_t graphData{
     "graph-data", 11,
-    [] { return bench::Compare([] { return TimeGraphsAndTotals(10); }, [] { return TimeGraphsAndTotals(1); }); }};
+    [] { return bench::Compare([] { return TimeGraphsAndTotals(10); }, [] { return TimeGraphsAndTotals(1); }, Runs); }};
 
 /// The key points of a hilly line grow with its hills when each chord is searched point by point.
 const bench::Benchmark_t graphDataDay{"graph-data-day", 26, [] {
                                           return bench::Compare([] { return TimeGraphsAndTotals(24, true); },
-                                                                [] { return TimeGraphsAndTotals(1, true); });
+                                                                [] { return TimeGraphsAndTotals(1, true); }, Runs);
                                       }};
 
 } // namespace

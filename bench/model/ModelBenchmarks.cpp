@@ -81,9 +81,13 @@ double TimeConversion(int records, int laps)
     });
 }
 
+// An hour's recording takes about a millisecond to convert: too short a figure to be steady on a shared machine in
+// five turns.
+constexpr int ConversionRuns = 15;
+
 const bench::Benchmark_t fitToModel{"fit-to-model", 11, [] {
                                         return bench::Compare([] { return TimeConversion(36'000, 100); },
-                                                              [] { return TimeConversion(3'600, 10); });
+                                                              [] { return TimeConversion(3'600, 10); }, ConversionRuns);
                                     }};
 
 constexpr int Laps = 2'000;
