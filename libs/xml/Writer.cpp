@@ -4,8 +4,11 @@
 #include "xml/impl/DomErrorHandler.h"
 #include "xml/impl/Xerces.h"
 
-#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/util/XMLUni.hpp>
+
+#include <exception>
+#include <string>
 
 namespace xml {
 namespace {
@@ -21,24 +24,69 @@ void Configure(xercesc::DOMConfiguration& configuration, xercesc::DOMErrorHandle
     configuration.setParameter(XMLUni::fgDOMWRTBOM, false);
 }
 
+/// Hands the serialiser's output on in pieces of a size that a file takes in one cheap write. The document is never
+/// held whole: a long one would be copied each time that its buffer grew, into memory that is new each time.
+/// A failure of the sink waits until the serialiser is done, since exceptions are not to pass through the library.
+class PieceTarget_t : public xercesc::XMLFormatTarget {
+public:
+    explicit PieceTarget_t(const OStream_t::Sink_t& sink) : sink_(sink) { piece_.reserve(PieceSize); }
+
+    void writeChars(const XMLByte* bytes, XMLSize_t count, xercesc::XMLFormatter*) override
+    {
+        piece_.append(reinterpret_cast<const char*>(bytes), count);
+        if (piece_.size() >= PieceSize)
+            flush();
+    }
+
+    void flush() override
+    {
+        if (!failure_ && !piece_.empty()) {
+            try {
+                sink_(piece_);
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+        }
+        piece_.clear();
+    }
+
+    /// Hands on the rest, and raises what the sink raised.
+    void Finish()
+    {
+        flush();
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+private:
+    static constexpr std::size_t PieceSize = 256 * 1024;
+
+    const OStream_t::Sink_t& sink_;
+    std::string piece_;
+    std::exception_ptr failure_;
+};
+
 } // namespace
 
 void Writer_t::Write(OStream_t& stream, const DomDocument_t& document) const
 {
     auto& implementation = GetDomImplementation();
-    Guarded([&] {
-        DomErrorHandler_t errors;
-        const Released_t<xercesc::DOMLSSerializer> serializer{implementation.createLSSerializer()};
-        Configure(*serializer->getDomConfig(), errors);
+    stream.Write([&](const OStream_t::Sink_t& sink) {
+        Guarded([&] {
+            DomErrorHandler_t errors;
+            const Released_t<xercesc::DOMLSSerializer> serializer{implementation.createLSSerializer()};
+            Configure(*serializer->getDomConfig(), errors);
 
-        xercesc::MemBufFormatTarget bytes;
-        const Released_t<xercesc::DOMLSOutput> output{implementation.createLSOutput()};
-        output->setEncoding(u"UTF-8");
-        output->setByteStream(&bytes);
+            PieceTarget_t pieces{sink};
+            const Released_t<xercesc::DOMLSOutput> output{implementation.createLSOutput()};
+            output->setEncoding(u"UTF-8");
+            output->setByteStream(&pieces);
 
-        if (!serializer->write(&Native_t::Of(document), output.get()) || errors.HasFailed())
-            throw Exception_t{errors.GetText()};
-        stream.Write({reinterpret_cast<const char*>(bytes.getRawBuffer()), bytes.getLen()});
+            const bool written = serializer->write(&Native_t::Of(document), output.get());
+            pieces.Finish();
+            if (!written || errors.HasFailed())
+                throw Exception_t{errors.GetText()};
+        });
     });
 }
 

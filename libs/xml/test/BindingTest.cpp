@@ -13,7 +13,9 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 #include <future>
+#include <iterator>
 
 namespace xml {
 namespace {
@@ -260,7 +262,8 @@ TEST(Document, KeepsItsRootAndCodePageThroughAFailedRead)
 
 TEST(OFileStream, AFailedWriteRaisesAndSparesTheOldFile)
 {
-    const std::wstring path = support::MakeFolder().wstring() + L"/50% #l\u00E4uft.xml";
+    const std::filesystem::path folder = support::MakeFolder();
+    const std::wstring path = folder.wstring() + L"/50% #l\u00E4uft.xml";
     Shelf_t shelf = Read(Boxed, Shelves).Get<Shelf_t>();
     OFileStream_t file{path};
     shelf.WriteDocument(file);
@@ -277,6 +280,23 @@ TEST(OFileStream, AFailedWriteRaisesAndSparesTheOldFile)
     WildcardPtr_t root;
     root.Read(IFileStream_t{path, Shelves});
     EXPECT_EQ(root.Get<Shelf_t>().label, L"A");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{folder}, std::filesystem::directory_iterator{}), 1);
+}
+
+TEST(OFileStream, ALongDocumentReachesTheFileWholeAndInOrder)
+{
+    Shelf_t shelf = Read(Boxed, Shelves).Get<Shelf_t>();
+    for (int i = 0; i < 20'000; ++i)
+        shelf.items.push_back(Shoe_t{.size = 30.5 + i % 20});
+    shelf.label.assign(300'000, L'x');
+    OStringStream_t text;
+    shelf.WriteDocument(text);
+    ASSERT_GT(text.GetText().size(), 1'000'000U);
+
+    const std::wstring path = support::MakeFolder().wstring() + L"/long.xml";
+    OFileStream_t file{path};
+    shelf.WriteDocument(file);
+    EXPECT_EQ(support::ReadFile(path), text.GetText());
 }
 
 TEST(Dom, FindsChildrenOfTheParentsNamespaceAndRefusesBadNames)
