@@ -37,14 +37,18 @@ public:
         boxes_.reserve(points.size() / RunLength);
         for (std::size_t start = 0; start + RunLength <= points.size(); start += RunLength) {
             Box_t box{points[start].x, points[start].x, points[start].y, points[start].y, true};
+            // x - x is 0 for a finite x and NaN for any other, so that the sum stays 0 while the points are finite:
+            // the loop needs no branch for them.
+            double nonFinite = 0;
             for (std::size_t i = start; i < start + RunLength; ++i) {
                 const DataPoint_t& point = points[i];
-                box.finite = box.finite && std::isfinite(point.x) && std::isfinite(point.y);
+                nonFinite += (point.x - point.x) + (point.y - point.y);
                 box.left = std::min(box.left, point.x);
                 box.right = std::max(box.right, point.x);
                 box.bottom = std::min(box.bottom, point.y);
                 box.top = std::max(box.top, point.y);
             }
+            box.finite = nonFinite == 0;
             boxes_.push_back(box);
         }
     }
