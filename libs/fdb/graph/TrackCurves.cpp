@@ -143,20 +143,28 @@ private:
     /// each of them, and takes a copy of the places it had once it misses one. `takenAt` is where the point lies,
     /// for the point that begins an interval, which is placed at the interval's end. `aligned` holds the kinds of
     /// reading (Bit) whose curves are on the axis with a value at each of its places.
-    void AddReadings(PerGraph_t<Curve_t>& curves, plt::Coordinates_t& axis, unsigned& aligned, double x,
-                     const TrackPoint_t& point, glo::Optional_t<double> takenAt = {}) const
+    [[gnu::always_inline]] void AddReadings(PerGraph_t<Curve_t>& curves, plt::Coordinates_t& axis, unsigned& aligned,
+                                            double x, const TrackPoint_t& point,
+                                            glo::Optional_t<double> takenAt = {}) const
     {
         const unsigned readings = ReadingsOf(point);
         if (readings == 0)
             return;
         // Most points have the readings that all points before them had: each curve then only takes its value, and
-        // stays on the axis. Each point comes here three times, so this spares most of the work of a long track.
-        if (readings == aligned) {
+        // stays on the axis. Each point comes here three times, so this spares most of the work of a long track,
+        // and it is compiled into its callers; the rest is not.
+        if (readings == aligned) [[likely]] {
             axis.emplace_back(x);
             ForEachReading(point, readings, [&](GraphKind_t kind, double y) { curves[kind].y.emplace_back(y); });
             return;
         }
+        AddOtherReadings(curves, axis, aligned, x, point, readings, takenAt);
+    }
 
+    [[gnu::noinline]] void AddOtherReadings(PerGraph_t<Curve_t>& curves, plt::Coordinates_t& axis, unsigned& aligned,
+                                            double x, const TrackPoint_t& point, unsigned readings,
+                                            glo::Optional_t<double> takenAt) const
+    {
         if (axis.empty())
             axis.reserve(curves[GraphKind_t::HeartRate].expected);
         axis.emplace_back(x);
