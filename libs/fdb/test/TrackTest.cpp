@@ -98,30 +98,32 @@ TEST(TrackFromFit, MarksBothEndsOfAPauseBetweenRecords)
 
 TEST(TrackFromFit, KeepsRecordsInTimeOrderWithOnePointForEachSecond)
 {
+    // A record of a second that has a point already adds its values to that point.
     struct Record_t {
         std::uint32_t second;
-        bool hasValues = true;
+        std::uint8_t heartRate = 120;
     };
     struct Case_t {
         std::vector<Record_t> records;
-        std::vector<std::int32_t> kept;
+        std::vector<std::pair<std::int32_t, std::uint8_t>> kept;
     };
     const Case_t cases[] = {
-        {{{0}, {1}, {2}}, {0, 1, 2}}, {{{0}, {1, false}, {2}}, {0, 1, 2}}, {{{0}, {1}, {2, false}}, {0, 1, 2}},
-        {{{0}, {2}, {1}}, {0, 1, 2}}, {{{0}, {1}, {1}, {2}}, {0, 1, 2}},   {{{0}, {1, false}, {1}, {2}}, {0, 1, 2}},
+        {{{0}, {1}, {2}}, {{0, 120}, {1, 120}, {2, 120}}},
+        {{{0}, {2, 122}, {1, 121}}, {{0, 120}, {1, 121}, {2, 122}}},
+        {{{0}, {1}, {1, 130}, {2}}, {{0, 120}, {1, 130}, {2, 120}}},
+        {{{0}, {2}, {1, 121}, {2, 130}, {3}}, {{0, 120}, {1, 121}, {2, 130}, {3, 120}}},
     };
     const glo::Time_t origin = *fit::ToTime(Start, 0);
     for (const Case_t& c : cases) {
         FileBuilder_t file;
-        for (const Record_t& record : c.records) {
-            if (record.hasValues)
-                AddRecord(file, record.second);
-            else
-                file.Add(fit::testing::Message_t::Record, {{fit::testing::record::Timestamp, Start + record.second}});
-        }
+        for (const Record_t& record : c.records)
+            AddRecord(file, record.second, record.heartRate);
         const FitnessTrack_t track = ReadFit(file);
         ASSERT_EQ(track.GetSegments().size(), 1U);
-        EXPECT_EQ(SecondsOf(track.GetSegments()[0], origin), c.kept) << &c - cases;
+        std::vector<std::pair<std::int32_t, std::uint8_t>> kept;
+        for (const auto& [time, point] : track.GetSegments()[0])
+            kept.emplace_back((time - origin).GetSeconds(), point.heartRate.GetOr(0));
+        EXPECT_EQ(kept, c.kept) << &c - cases;
     }
 }
 

@@ -56,7 +56,6 @@ public:
         const std::size_t room = parser.GetPlaces(fit::MessageNumber_t::Record).size() +
                                  2 * parser.GetPlaces(fit::MessageNumber_t::Event).size();
         points_.reserve(room);
-        firstIndexBySecond_.reserve(room);
 
         for (const fit::Message_t& message : parser.GetMessages()) {
             if (message.number == fit::MessageNumber_t::Record)
@@ -165,6 +164,8 @@ private:
         std::size_t index;
     };
 
+    static std::int32_t GetSecond(const TimedPoint_t& point) { return point.time.GetSeconds(); }
+
     std::vector<FirstAt_t>::iterator FindSecond(std::int32_t second)
     {
         return std::ranges::lower_bound(firstIndexBySecond_, second, {}, &FirstAt_t::second);
@@ -173,6 +174,12 @@ private:
     TrackPoint_t* FindFirstAt(glo::Time_t time)
     {
         const std::int32_t second = time.GetSeconds();
+        if (!isIndexed_) {
+            if (points_.empty() || GetSecond(points_.back()) < second)
+                return nullptr;
+            const auto found = std::ranges::lower_bound(points_, second, {}, &GetSecond);
+            return found != points_.end() && GetSecond(*found) == second ? &found->point : nullptr;
+        }
         if (firstIndexBySecond_.empty() || firstIndexBySecond_.back().second < second)
             return nullptr;
         const auto found = FindSecond(second);
@@ -184,6 +191,13 @@ private:
         areValuesInOrder_ =
             areValuesInOrder_ && !point.point.IsEmpty() && (points_.empty() || points_.back().time < point.time);
         const std::int32_t second = point.time.GetSeconds();
+        if (!isIndexed_) {
+            if (points_.empty() || GetSecond(points_.back()) < second) {
+                points_.push_back(point);
+                return;
+            }
+            Index();
+        }
         if (firstIndexBySecond_.empty() || firstIndexBySecond_.back().second < second) {
             firstIndexBySecond_.push_back({second, points_.size()});
         } else if (const auto place = FindSecond(second); place->second != second) {
@@ -192,11 +206,22 @@ private:
         points_.push_back(point);
     }
 
+    void Index()
+    {
+        firstIndexBySecond_.reserve(points_.capacity());
+        for (std::size_t index = 0; index < points_.size(); ++index)
+            firstIndexBySecond_.push_back({GetSecond(points_[index]), index});
+        isIndexed_ = true;
+    }
+
     const fit::MessageParser_t& parser_;
     const double timeOffset_;
     TimedPoints_t points_;
     bool areValuesInOrder_ = true;
+    /// Made once the points are no longer in strict time order. Until then each point has a second of its own and is
+    /// found among the points themselves, which spares a long recording a list as long beside them.
     std::vector<FirstAt_t> firstIndexBySecond_;
+    bool isIndexed_ = false;
     /// Present while the timer stands.
     glo::Optional_t<glo::Time_t> stopTime_;
     /// Recorded after the stop. Those from the restart on count: a device may write them before its start event.
