@@ -32,6 +32,26 @@ Number ReadNumber(const QueryImpl_t& query, int index, Number (*read)(sqlite3_st
     return number;
 }
 
+/// Telling a number from NULL takes two calls into SQLite, its type and its value, unless the value comes first and is
+/// not 0, which NULL reads as. A column of a long track mostly holds NULL in every row or in none, so what it held in
+/// the row before decides which call comes first: then one call does for most values.
+template <class Number, class Read>
+bool TellNumberFromNull(const QueryImpl_t& query, int index, Number& number, Read read)
+{
+    if (query.WasNull(index)) {
+        if (query.IsNull(index))
+            return false;
+        query.NoteNull(index, false);
+        number = static_cast<Number>(read(query.GetStatement(), index));
+        return true;
+    }
+    number = static_cast<Number>(read(query.GetStatement(), index));
+    if (number != 0 || !query.IsNull(index))
+        return true;
+    query.NoteNull(index, true);
+    return false;
+}
+
 } // namespace
 
 Query_t::Query_t(DatabaseImpl_t& file, std::string_view sqlText)
@@ -143,14 +163,14 @@ std::wstring Query_t::GetWString(Column_t column) const
     return text ? glo::FromUtf16(static_cast<const char16_t*>(text)) : L"";
 }
 
-std::int64_t Query_t::ReadInt64(int index) const
+bool Query_t::ReadNumberOrNull(int index, std::int64_t& number) const
 {
-    return sqlite3_column_int64(statement_->GetStatement(), index);
+    return TellNumberFromNull(*statement_, index, number, sqlite3_column_int64);
 }
 
-double Query_t::ReadDouble(int index) const
+bool Query_t::ReadNumberOrNull(int index, double& number) const
 {
-    return sqlite3_column_double(statement_->GetStatement(), index);
+    return TellNumberFromNull(*statement_, index, number, sqlite3_column_double);
 }
 
 glo::Time_t Query_t::GetTime(Column_t column) const

@@ -106,16 +106,14 @@ public:
     glo::Optional_t<T> GetOptional(Column_t column) const
     {
         const int index = GetColumnIndex(column);
-        // NULL reads as 0, so a number is read first and only a 0 needs a look at the type: one call into SQLite
-        // for most values of a long track instead of two.
         if constexpr ((std::integral<T> || std::is_enum_v<T>)&&!std::same_as<T, bool>) {
-            const std::int64_t number = ReadInt64(index);
-            if (number == 0 && IsNull(index))
+            std::int64_t number = 0;
+            if (!ReadNumberOrNull(index, number))
                 return {};
             return static_cast<T>(number);
         } else if constexpr (std::floating_point<T>) {
-            const double number = ReadDouble(index);
-            if (number == 0 && IsNull(index))
+            double number = 0;
+            if (!ReadNumberOrNull(index, number))
                 return {};
             return static_cast<T>(number);
         } else {
@@ -136,9 +134,9 @@ public:
 
 private:
     int FindColumn(std::string_view name) const;
-    /// The value of a column that is not NULL.
-    std::int64_t ReadInt64(int index) const;
-    double ReadDouble(int index) const;
+    /// Whether the column holds a value, which then goes to `number`.
+    bool ReadNumberOrNull(int index, std::int64_t& number) const;
+    bool ReadNumberOrNull(int index, double& number) const;
 
     std::unique_ptr<QueryImpl_t> statement_;
 };

@@ -116,6 +116,14 @@ bool QueryImpl_t::IsNull(int column) const
     return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL;
 }
 
+void QueryImpl_t::NoteNull(int column, bool isNull) const
+{
+    if (column < 0 || column >= 64)
+        return;
+    const std::uint64_t bit = std::uint64_t{1} << column;
+    nullColumns_ = isNull ? nullColumns_ | bit : nullColumns_ & ~bit;
+}
+
 sqlite3_stmt* QueryImpl_t::CheckColumn(int column) const
 {
     if (IsNull(column))

@@ -38,6 +38,9 @@ public:
     const ColumnMap_t& GetColumns() const { return columns_; }
     sqlite3_stmt* GetStatement() const { return statement_.get(); }
     bool IsNull(int column) const;
+    /// Whether the column held NULL when it was last told from a number; known for the first 64 columns.
+    bool WasNull(int column) const { return column >= 0 && column < 64 && (nullColumns_ >> column & 1U) != 0; }
+    void NoteNull(int column, bool isNull) const;
     /// The statement, for reading a column that must have a value.
     sqlite3_stmt* CheckColumn(int column) const;
 
@@ -71,6 +74,7 @@ private:
     State_t state_ = State_t::Ready;
     ColumnMap_t columns_;
     ParameterLog_t log_;
+    mutable std::uint64_t nullColumns_ = 0;
     int parameterCount_ = 0;
     /// Among the first 64 parameters, those that hold a value other than NULL.
     std::uint64_t boundValues_ = 0;

@@ -53,6 +53,20 @@ TEST_F(QueryTest, ValuesKeepTheirStoredForm)
     EXPECT_EQ(database.SelectValue<std::string>("pragma encoding"), "UTF-16le");
 }
 
+TEST_F(QueryTest, NumbersAreToldFromNullWhateverTheRowBeforeHeld)
+{
+    database.ExecuteScript("insert into T (V, W) values (null, null), (0, 0.0), (7, 2.5), (null, null), (null, null), "
+                           "(3, -0.5), (0, 0.0), ('0', null)");
+    std::vector<std::string> read;
+    database.ForEachRow("select V, W from T order by Id", {}, [&](const Query_t& row) {
+        const auto number = row.GetOptionalInt64("V");
+        const auto fraction = row.GetOptionalDouble("W");
+        read.push_back((number ? std::to_string(*number) : "-") + "/" + (fraction ? std::to_string(*fraction) : "-"));
+    });
+
+    EXPECT_THAT(read, ElementsAre("-/-", "0/0.000000", "7/2.500000", "-/-", "-/-", "3/-0.500000", "0/0.000000", "0/-"));
+}
+
 TEST_F(QueryTest, SteppingClearsTheBindingsForTheNextRun)
 {
     const auto insert = database.Prepare("insert into T (V, W) values (@V, @W)", {{"@V", 1}, {"@W", 2}});
