@@ -10,13 +10,6 @@ namespace fit {
 
 namespace {
 
-auto Locate(auto& message, const BytesField_t& field)
-{
-    const std::size_t size = field.definition.GetSize();
-    glo::Assert(field.message == message.number && field.offset + size <= message.data.size());
-    return std::span{message.data}.subspan(field.offset, size);
-}
-
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes)
 {
     const auto continuesCharacter = [](char byte) { return (byte & 0xC0) == 0x80; };
@@ -52,11 +45,6 @@ Message_t& Message_t::SetText(const TextField_t& field, std::wstring_view text, 
     return *this;
 }
 
-glo::ByteView_t Message_t::GetBytes(const BytesField_t& field) const
-{
-    return Locate(*this, field);
-}
-
 std::string Message_t::GetNarrowText(const BytesField_t& field) const
 {
     const std::span bytes = GetBytes(field);
@@ -65,7 +53,8 @@ std::string Message_t::GetNarrowText(const BytesField_t& field) const
 
 std::span<std::uint8_t> Message_t::GetWritableBytes(const BytesField_t& field)
 {
-    return Locate(*this, field);
+    const glo::ByteView_t bytes = GetBytes(field);
+    return std::span{data}.subspan(field.offset, bytes.size());
 }
 
 Message_t& Message_t::SetBits(const BytesField_t& field, std::uint64_t bits)

@@ -2,9 +2,11 @@
 
 #include "fit/codec/LittleEndian.h"
 #include "fit/profile/Field.h"
+#include "glo/Assert.h"
 #include "glo/Bytes.h"
 #include "glo/Optional.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -59,7 +61,13 @@ struct Message_t {
     Message_t& SetText(const TextField_t& field, std::wstring_view text,
                        Terminator_t terminator = Terminator_t::Required);
 
-    glo::ByteView_t GetBytes(const BytesField_t& field) const;
+    /// Asked for each value of each record of a long recording, so it is compiled into its callers.
+    glo::ByteView_t GetBytes(const BytesField_t& field) const
+    {
+        const std::size_t size = field.definition.GetSize();
+        glo::Assert(field.message == number && field.offset + size <= data.size());
+        return std::span{data}.subspan(field.offset, size);
+    }
     /// The bytes before the first zero, or all when there is none.
     std::string GetNarrowText(const BytesField_t& field) const;
 
