@@ -1,9 +1,11 @@
 #include "plt/series/DataSmoother.h"
 
 #include "glo/Assert.h"
+#include "glo/Optional.h"
 #include "plt/series/KeyPoints.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace plt {
@@ -19,6 +21,26 @@ DataPoints_t Reduce(const DataPoints_t& points)
     if (limits.deviation == 0 || limits.chordLength == 0)
         return {{left.x, lowest.y}, {right.x, highest.y}};
     return FindKeyPoints(points, limits);
+}
+
+/// Reduce(MovingAverage(points, window)) for a level line of finite values, without the copy of the line that the
+/// average makes: the average of equal values is the same everywhere, so its key points are the ends. Many devices
+/// record no change of altitude at all. Absent for any other line.
+glo::Optional_t<DataPoints_t> ReduceLevel(const DataPoints_t& points, std::size_t window)
+{
+    if (!CanAverage(points.size(), window))
+        return {};
+    const double first = points.front().y;
+    if (!std::ranges::all_of(points, [first](const DataPoint_t& point) { return point.y == first; }))
+        return {};
+    const double average = InteriorAverage_t{points, window}.At(window / 2);
+    if (!std::isfinite(average))
+        return {};
+    const auto [left, right] = std::ranges::minmax(points, {}, &DataPoint_t::x);
+    const auto limits = KeyPointLimits_t::ForExtent(right.x - left.x, average - average);
+    if (limits.deviation != 0 && limits.chordLength != 0)
+        return {};
+    return DataPoints_t{{left.x, average}, {right.x, average}};
 }
 
 } // namespace
@@ -54,7 +76,10 @@ DataSmoother_t::DataSmoother_t(DataPoints_t input, std::size_t window) : window_
 
 const DataPoints_t& DataSmoother_t::GetResult() const
 {
-    std::call_once(result_->found, [this] { result_->points = Reduce(MovingAverage(input_, window_)); });
+    std::call_once(result_->found, [this] {
+        glo::Optional_t<DataPoints_t> level = ReduceLevel(input_, window_);
+        result_->points = level ? std::move(*level) : Reduce(MovingAverage(input_, window_));
+    });
     return result_->points;
 }
 

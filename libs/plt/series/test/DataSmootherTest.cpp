@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <numeric>
@@ -44,12 +46,19 @@ TEST(DataSmoother, NeedsAWindowAndAHalfOfPoints)
     EXPECT_EQ(DataSmoother_t(Ramp(13), 9).GetResult().size(), 13U);
 }
 
-TEST(DataSmoother, FlatProfileBecomesItsTwoEnds)
+TEST(DataSmoother, FlatProfileBecomesItsTwoEndsAtTheValueOfItsAverage)
 {
-    const DataPoints_t result = DataSmoother_t(Line(std::vector(500, 123.4)), 9).GetResult();
-    ASSERT_EQ(result.size(), 2U);
-    EXPECT_EQ(result[1].x, 499);
-    EXPECT_EQ(result[0].y, result[1].y);
+    for (const double height : {123.4, 0.1, -0.0, 1e300}) {
+        const DataPoints_t line = Line(std::vector(500, height));
+        const DataPoints_t result = DataSmoother_t(line, 9).GetResult();
+        ASSERT_EQ(result.size(), 2U);
+        EXPECT_EQ(result[0].x, 0);
+        EXPECT_EQ(result[1].x, 499);
+        // The sum of nine values need not be nine times one of them: the ends take what the average gives.
+        const double average = MovingAverage(line, 9)[250].y;
+        for (const DataPoint_t& end : result)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(end.y), std::bit_cast<std::uint64_t>(average)) << height;
+    }
 }
 
 TEST(KeyPoints, KeepPeaksAndDropRipples)
