@@ -137,20 +137,22 @@ std::vector<double> SumLengthsInZones(const Bands_t& bands, const plt::Series_t&
     }
     BandFinder_t finder{bands};
     // Most lines of a reading stay on one value, as the next line often does: the one band that gains from a line
-    // on that value is kept for the next. The others gain nothing, so the sums are the same.
-    struct Level_t {
-        double value;
-        std::size_t band;
-    };
-    glo::Optional_t<Level_t> level;
+    // on that value is kept for the next, and the others gain nothing, so the sums are the same. That band's sum is
+    // kept at hand meanwhile, so that each line waits for the addition before it alone, not for memory as well.
+    bool onLevel = false;
+    double levelValue = 0;
+    std::size_t levelBand = 0;
+    double levelSum = 0;
     for (std::size_t i = 0; i + 1 < x.size(); ++i) {
         if (x[i] >= x[i + 1])
             continue;
         const double width = x[i + 1] - x[i];
-        if (level && y[i] == level->value && y[i + 1] == level->value) {
-            sums[level->band] += width;
+        if (onLevel && y[i] == levelValue && y[i + 1] == levelValue) {
+            levelSum += width;
             continue;
         }
+        if (onLevel)
+            sums[levelBand] = levelSum;
         const auto [lowest, highest] = std::minmax(y[i], y[i + 1]);
         std::size_t gaining = 0;
         std::size_t lastGaining = 0;
@@ -163,9 +165,16 @@ std::vector<double> SumLengthsInZones(const Bands_t& bands, const plt::Series_t&
                 lastGaining = band;
             }
         });
-        if (lowest == highest && gaining == 1)
-            level = Level_t{lowest, lastGaining};
+        if (lowest == highest && gaining == 1) {
+            onLevel = true;
+            levelValue = lowest;
+            levelBand = lastGaining;
+        }
+        if (onLevel)
+            levelSum = sums[levelBand];
     }
+    if (onLevel)
+        sums[levelBand] = levelSum;
     return sums;
 }
 
