@@ -74,10 +74,22 @@ SeriesPtr_t MakeValueSeries(GraphKind_t kind, plt::Coordinates_t values)
     glo::FailAssertion();
 }
 
-/// Empty for a single point, which makes no line.
-Curve_t TakeLine(Curve_t& curve)
+/// Whether each curve makes a line. One placed as another does where that one does, as it may keep nothing of its
+/// own.
+PerGraph_t<bool> FindLines(const PerGraph_t<Curve_t>& curves)
 {
-    return curve.IsLine() ? std::move(curve) : Curve_t{};
+    PerGraph_t<bool> lines;
+    for (const GraphKind_t kind : AllGraphKinds) {
+        const Curve_t& curve = curves[kind];
+        lines[kind] = curve.placedAs ? curves[*curve.placedAs].IsLine() : curve.IsLine();
+    }
+    return lines;
+}
+
+/// Empty for a single point, which makes no line.
+Curve_t TakeLine(Curve_t& curve, bool isLine)
+{
+    return isLine ? std::move(curve) : Curve_t{};
 }
 
 bool HasSameValuesOnBothAxes(GraphKind_t kind)
@@ -175,9 +187,11 @@ void GraphData_t::BuildSeries(TrackCurves_t curves)
     PerGraph_t<plt::Coordinates_t> seconds;
     glo::Optional_t<GraphKind_t> onReadingDistances;
     glo::Optional_t<GraphKind_t> onReadingTimes;
+    const PerGraph_t<bool> linesByDistance = FindLines(curves.byDistance);
+    const PerGraph_t<bool> linesByTime = FindLines(curves.byTime);
     for (const GraphKind_t kind : AllGraphKinds) {
-        Curve_t byDistance = TakeLine(curves.byDistance[kind]);
-        Curve_t byTime = TakeLine(curves.byTime[kind]);
+        Curve_t byDistance = TakeLine(curves.byDistance[kind], linesByDistance[kind]);
+        Curve_t byTime = TakeLine(curves.byTime[kind], linesByTime[kind]);
         Graph_t& graph = graphs_[kind];
         const auto earlier = std::span{AllGraphKinds.begin(), std::ranges::find(AllGraphKinds, kind)};
 

@@ -269,12 +269,13 @@ private:
         return point.heartRate || point.cadence.HasValue() || point.power || point.altitude;
     }
 
+    /// Over time pace and speed show the values that they have over distance, so that only the places of pace are
+    /// kept there.
     void AddMotion(double pace, double speed)
     {
         curves_.byDistance[GraphKind_t::Pace].AddFromOrigin(odometer_.Get(), pace);
-        curves_.byTime[GraphKind_t::Pace].AddFromOrigin(elapsed_, pace);
+        curves_.byTime[GraphKind_t::Pace].AddPlaceFromOrigin(elapsed_);
         curves_.byDistance[GraphKind_t::Speed].AddValueFromOrigin(speed);
-        curves_.byTime[GraphKind_t::Speed].AddValueFromOrigin(speed);
     }
 
     /// A stretch that begins where the previous one ended continues it.

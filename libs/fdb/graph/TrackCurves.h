@@ -4,6 +4,7 @@
 #include "glo/Optional.h"
 #include "plt/series/ConverterDataType.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -22,6 +23,7 @@ using SegmentMap_t = std::map<double, glo::Optional_t<double>>;
 
 struct Curve_t {
     plt::Coordinates_t x;
+    /// Left empty over time for pace and speed, which show there the values that they have over distance.
     plt::Coordinates_t y;
     /// How many values the curve may come to hold, which it makes room for at its first.
     std::size_t expected = 0;
@@ -59,7 +61,17 @@ struct Curve_t {
         }
         y.emplace_back(yValue);
     }
-    bool IsLine() const { return y.size() >= 2; }
+    /// The same for a curve whose values are those of the curve over distance, which keeps its places alone.
+    [[gnu::always_inline]] void AddPlaceFromOrigin(double xValue)
+    {
+        if (x.empty()) [[unlikely]] {
+            x.reserve(expected);
+            x.emplace_back(0);
+        }
+        x.emplace_back(xValue);
+    }
+    /// Two places or two values: over time, pace keeps its places alone, and speed neither.
+    bool IsLine() const { return std::max(x.size(), y.size()) >= 2; }
 };
 
 /// The curves of a track in base units: metres, seconds, metres per second and seconds per metre.
