@@ -159,13 +159,16 @@ void QueryImpl_t::Rewind()
 
 bool QueryImpl_t::Step()
 {
-    const win::StopWatch_t stopWatch;
+    // A statement waits for the file's lock as it starts, and the time since then also covers any later wait. Reading
+    // the clock only then spares a reading for each row of a long select.
+    if (state_ == State_t::Ready)
+        runTime_.Start();
     const int result = sqlite3_step(statement_.get());
     if (result == SQLITE_ROW || result == SQLITE_DONE)
         return result == SQLITE_ROW;
 
     const std::string text = Describe(
-        result == SQLITE_BUSY ? fmt::format("Cannot step: Database Busy: Elapsed Time: {} ms", stopWatch.GetElapsed())
+        result == SQLITE_BUSY ? fmt::format("Cannot step: Database Busy: Elapsed Time: {} ms", runTime_.GetElapsed())
                               : "Cannot step",
         result);
     // Left as it is, the statement could not be bound again, and a busy one would block the rollback.

@@ -3,6 +3,7 @@
 #include "glo/Optional.h"
 #include "sql/Value.h"
 #include "sql/impl/ParameterLog.h"
+#include "win/StopWatch.h"
 
 #include <cstdint>
 #include <functional>
@@ -72,6 +73,8 @@ private:
     std::string sqlText_;
     std::unique_ptr<sqlite3_stmt, Finalizer_t> statement_;
     State_t state_ = State_t::Ready;
+    /// From the first step of the current run.
+    win::StopWatch_t runTime_;
     ColumnMap_t columns_;
     ParameterLog_t log_;
     mutable std::uint64_t nullColumns_ = 0;
