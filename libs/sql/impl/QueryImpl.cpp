@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 #include <variant>
 
 namespace sql {
@@ -82,6 +84,7 @@ void QueryImpl_t::Bind(int parameterIndex, const Value_t& value)
         Fail(fmt::format("Cannot Bind '{}'", name ? name : "?"), result);
     }
     boundValues_ = isNull ? boundValues_ & ~bit : boundValues_ | bit;
+    staleValues_ &= ~bit;
 }
 
 std::uint64_t QueryImpl_t::GetParameterBit(int parameterIndex) const
@@ -151,18 +154,38 @@ void QueryImpl_t::Reset()
 void QueryImpl_t::Rewind()
 {
     sqlite3_reset(statement_.get());
-    sqlite3_clear_bindings(statement_.get());
-    boundValues_ = 0;
+    // Clearing the parameters here would cost a pass over all of them for each row of a bulk write, which binds most of
+    // them again. Those that are not bound anew get their NULL before the next step instead.
+    if (parameterCount_ <= 64) {
+        staleValues_ = boundValues_;
+    } else {
+        sqlite3_clear_bindings(statement_.get());
+        boundValues_ = 0;
+    }
     log_.Clear();
     state_ = State_t::Ready;
+}
+
+void QueryImpl_t::ClearStaleValues()
+{
+    for (std::uint64_t stale = std::exchange(staleValues_, 0); stale != 0; stale &= stale - 1) {
+        const int parameterIndex = std::countr_zero(stale) + 1;
+        const int result = sqlite3_bind_null(statement_.get(), parameterIndex);
+        if (result != SQLITE_OK)
+            Fail("Cannot clear the parameters", result);
+        boundValues_ &= ~GetParameterBit(parameterIndex);
+    }
 }
 
 bool QueryImpl_t::Step()
 {
     // A statement waits for the file's lock as it starts, and the time since then also covers any later wait. Reading
     // the clock only then spares a reading for each row of a long select.
-    if (state_ == State_t::Ready)
+    if (state_ == State_t::Ready) {
         runTime_.Start();
+        if (staleValues_ != 0)
+            ClearStaleValues();
+    }
     const int result = sqlite3_step(statement_.get());
     if (result == SQLITE_ROW || result == SQLITE_DONE)
         return result == SQLITE_ROW;

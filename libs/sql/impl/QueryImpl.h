@@ -32,7 +32,7 @@ public:
     int Execute();
     bool Next();
     std::int64_t GetLastInsertRowId() const;
-    /// Resets the statement and clears its parameters.
+    /// Resets the statement; its parameters are NULL for the next run unless bound again.
     void Rewind();
 
     /// A name that occurs twice has its last index.
@@ -63,6 +63,8 @@ private:
 
     std::string Describe(std::string_view message, const glo::Optional_t<int>& returnCode) const;
     void Reset();
+    /// Gives NULL to the parameters that still hold a value of the run before.
+    void ClearStaleValues();
     bool Step();
 
     /// The bit of a parameter in boundValues_; 0 for one that has none.
@@ -81,6 +83,8 @@ private:
     int parameterCount_ = 0;
     /// Among the first 64 parameters, those that hold a value other than NULL.
     std::uint64_t boundValues_ = 0;
+    /// Those of them that hold it from the run before, and are to be NULL for the next one unless bound again.
+    std::uint64_t staleValues_ = 0;
 };
 
 } // namespace sql
