@@ -76,6 +76,11 @@ DataSmoother_t::DataSmoother_t(DataPoints_t input, std::size_t window) : window_
 
 const DataPoints_t& DataSmoother_t::GetResult() const
 {
+    // One that was moved from has no input left, and so no result of its own.
+    if (!result_) {
+        static const DataPoints_t none;
+        return none;
+    }
     std::call_once(result_->found, [this] {
         glo::Optional_t<DataPoints_t> level = ReduceLevel(input_, window_);
         result_->points = level ? std::move(*level) : Reduce(MovingAverage(input_, window_));

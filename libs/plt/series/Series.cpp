@@ -15,6 +15,11 @@ Series_t::Series_t(Coordinates_t coordinates) : coordinates_{std::move(coordinat
 
 const Series_t::Extremes_t& Series_t::GetExtremes() const
 {
+    // One that was moved from has no values left, and so none of its own.
+    if (!extremes_) {
+        static const Extremes_t none;
+        return none;
+    }
     std::call_once(extremes_->found, [this] {
         if (coordinates_.empty())
             return;

@@ -12,6 +12,7 @@
 #include <limits>
 #include <numeric>
 #include <random>
+#include <thread>
 
 namespace plt {
 namespace {
@@ -44,6 +45,27 @@ TEST(DataSmoother, NeedsAWindowAndAHalfOfPoints)
     EXPECT_TRUE(DataSmoother_t({}, 3).GetResult().empty());
     EXPECT_TRUE(DataSmoother_t(Ramp(12), 9).GetResult().empty());
     EXPECT_EQ(DataSmoother_t(Ramp(13), 9).GetResult().size(), 13U);
+}
+
+TEST(DataSmoother, CopiesMovesAndThreadsFindTheSameKeyPoints)
+{
+    const DataSmoother_t original{Ramp(40), 9};
+    const DataSmoother_t copy = original;
+    DataPoints_t copyResult;
+    std::thread asking{[&] { copyResult = copy.GetResult(); }};
+    const DataPoints_t& result = original.GetResult();
+    asking.join();
+    EXPECT_EQ(result.size(), 40U);
+    EXPECT_EQ(copyResult, result);
+
+    DataSmoother_t moved = original;
+    const DataSmoother_t into = std::move(moved);
+    EXPECT_EQ(into.GetResult(), result);
+    // What was moved from has no input, and so no key points.
+    // NOLINTBEGIN(bugprone-use-after-move)
+    EXPECT_TRUE(moved.GetInput().empty());
+    EXPECT_TRUE(moved.GetResult().empty());
+    // NOLINTEND(bugprone-use-after-move)
 }
 
 TEST(DataSmoother, FlatProfileBecomesItsTwoEndsAtTheValueOfItsAverage)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace plt {
 namespace {
 
@@ -19,6 +21,37 @@ TEST(Series, KnowsItsExtremesUnlessItIsEmpty)
     EXPECT_EQ(series.GetMaximum(), 8);
     EXPECT_THROW(series.At(4), glo::Assert_t);
     EXPECT_THROW(BasicSeries_t{}.GetMinimum(), glo::Assert_t);
+}
+
+TEST(Series, CopiesMovesAndThreadsFindTheSameExtremes)
+{
+    const BasicSeries_t original{{3, -1, 8, 2}, L"%"};
+    // Copied before the extremes are first asked for, then asked from two threads at once.
+    const BasicSeries_t copy = original;
+    double copyMaximum = 0;
+    std::thread asking{[&] { copyMaximum = copy.GetMaximum(); }};
+    const double maximum = original.GetMaximum();
+    asking.join();
+    EXPECT_EQ(maximum, 8);
+    EXPECT_EQ(copyMaximum, 8);
+    EXPECT_EQ(copy.GetMinimum(), -1);
+
+    BasicSeries_t moved = original;
+    BasicSeries_t into = std::move(moved);
+    EXPECT_EQ(into.GetMinimum(), -1);
+    // What was moved from holds no values, and fails as an empty series does.
+    // NOLINTBEGIN(bugprone-use-after-move)
+    ASSERT_TRUE(moved.IsEmpty());
+    EXPECT_THROW(moved.GetMinimum(), glo::Assert_t);
+    EXPECT_THROW(moved.GetMaximum(), glo::Assert_t);
+    // NOLINTEND(bugprone-use-after-move)
+
+    // A series given new values over one whose extremes were found, as an axis that changes its unit.
+    into = BasicSeries_t{{40, 50}, L"%"};
+    EXPECT_EQ(into.GetMinimum(), 40);
+    EXPECT_EQ(original.GetMinimum(), -1);
+    moved = into;
+    EXPECT_EQ(moved.GetMaximum(), 50);
 }
 
 TEST(BasicSeries, PrintsAnExtraDecimalOnlyWhereItTellsSomething)
