@@ -14,6 +14,9 @@ UsbSettings_t::UsbSettings_t(const win::RegKey_t& key)
 
 UsbSettings_t UsbSettings_t::Read()
 {
+    // Every search for units reads these: the key and both values come from one look at the settings file instead
+    // of one for each step.
+    const win::RegReadScope_t oneLook;
     return UsbSettings_t{win::SharedSettingsKey()};
 }
 

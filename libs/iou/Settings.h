@@ -13,7 +13,7 @@ namespace iou {
 struct UsbSettings_t {
     explicit UsbSettings_t(const win::RegKey_t& key);
 
-    /// Read afresh each time, so that a change applies to the next search.
+    /// Read afresh each time, with one look at the settings file, so that a change applies to the next search.
     static UsbSettings_t Read();
 
     /// "UsbVendorId": the vendor id, 1 to 65535.

@@ -48,6 +48,43 @@ struct LoadedKey_t {
 
 } // namespace
 
+struct RegReadScope_t::Looks_t {
+    glo::Optional_t<impl::Settings_t> user;
+    glo::Optional_t<impl::Settings_t> machine;
+};
+
+namespace {
+
+/// Those of the outermost scope of this thread; null outside every scope.
+thread_local RegReadScope_t::Looks_t* threadLooks = nullptr;
+
+impl::Settings_t LookAt(bool user)
+{
+    const auto look = [user] { return user ? impl::LoadUserSettings() : impl::LoadMachineSettings(); };
+    if (threadLooks == nullptr)
+        return look();
+    glo::Optional_t<impl::Settings_t>& held = user ? threadLooks->user : threadLooks->machine;
+    if (!held)
+        held = look();
+    return *held;
+}
+
+} // namespace
+
+RegReadScope_t::RegReadScope_t()
+{
+    if (threadLooks != nullptr)
+        return;
+    looks_ = std::make_unique<Looks_t>();
+    threadLooks = looks_.get();
+}
+
+RegReadScope_t::~RegReadScope_t()
+{
+    if (looks_)
+        threadLooks = nullptr;
+}
+
 RegException_t::RegException_t(std::wstring_view name, std::source_location where) : RegException_t(name, {}, where) {}
 
 RegException_t::RegException_t(std::wstring_view name, std::string_view subId, std::source_location where)
@@ -65,7 +102,7 @@ RegError_t::RegError_t(std::wstring_view name, int code, std::source_location wh
 auto RegKey_t::Load() const
 {
     glo::Assert(tree_ != Tree_t::None);
-    impl::Settings_t settings = tree_ == Tree_t::User ? impl::LoadUserSettings() : impl::LoadMachineSettings();
+    impl::Settings_t settings = LookAt(tree_ == Tree_t::User);
     if (settings.error != 0)
         throw RegError_t{GetPath(), settings.error};
     static const SettingsKey_t& deleted = *new SettingsKey_t;
@@ -78,6 +115,9 @@ void RegKey_t::Change(std::wstring_view name, const auto& change) const
     glo::Assert(tree_ != Tree_t::None);
     if (!writable_)
         throw RegError_t{name, EACCES};
+    // The reads after a change see it, even when it failed part way.
+    if (threadLooks != nullptr)
+        threadLooks->user = {};
     try {
         impl::ChangeUserSettings([&](SettingsKey_t& root) { change(root.Create(components_)); });
     } catch (const Error_t& error) {

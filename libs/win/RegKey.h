@@ -2,10 +2,12 @@
 
 #include "glo/Bytes.h"
 #include "glo/Exception.h"
+#include "glo/NonCopyable.h"
 #include "glo/Optional.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -112,6 +114,23 @@ private:
     Tree_t tree_ = Tree_t::None;
     bool writable_ = false;
     std::vector<std::wstring> components_;
+};
+
+/// While one lives, the settings that its thread reads are those of one look at each tree, taken at the first read of
+/// that tree, instead of a look at the files for every read: for work that reads several settings together, since a
+/// look costs far more than finding a value in it. A change that the thread makes is seen by its reads after it;
+/// those of other threads and programs are seen once the scope has ended. Scopes nest, and the outermost one holds
+/// the looks.
+class RegReadScope_t : glo::NonCopyable_t {
+public:
+    RegReadScope_t();
+    ~RegReadScope_t();
+
+    /// The looks, one for each tree that has been read.
+    struct Looks_t;
+
+private:
+    std::unique_ptr<Looks_t> looks_;
 };
 
 /// "Software\Velmor" of the user, created when missing.

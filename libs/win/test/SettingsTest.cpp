@@ -218,6 +218,30 @@ TEST_F(Settings, WritersAtTheSameTimeLoseNothing)
     EXPECT_EQ(key.GetValueCount(), std::size_t{Writers * ValuesEach});
 }
 
+TEST_F(Settings, AReadScopeHoldsOneLookUntilItsOwnThreadChangesSomething)
+{
+    const auto zoom = [&] { return ConstRegValue_t<Dword_t>{key, L"Zoom"}.Get().value; };
+    Store("Zoom=dword:3\n");
+    {
+        const RegReadScope_t scope;
+        EXPECT_EQ(zoom(), 3u);
+        Store("Zoom=dword:40\n"); // as another program writes it
+        {
+            const RegReadScope_t inner;
+        }
+        EXPECT_EQ(zoom(), 3u) << "the outer scope holds the look";
+        std::uint32_t elsewhere = 0;
+        std::jthread{[&] { elsewhere = zoom(); }}.join();
+        EXPECT_EQ(elsewhere, 40u) << "another thread looks for itself";
+
+        RegValue_t<Dword_t>{key, L"Zoom"}.Set(500);
+        EXPECT_EQ(zoom(), 500u);
+        Store("Zoom=dword:6000\n");
+        EXPECT_EQ(zoom(), 500u);
+    }
+    EXPECT_EQ(zoom(), 6000u);
+}
+
 TEST_F(Settings, TheCommonRecordMendsWhatItCannotUse)
 {
     Store("UseLocalTime=hex:02\nShowDebug=hex:02\nShowUsbDebug=dword:1\nUserTimeZoneId=hex:01\n");
