@@ -15,6 +15,8 @@ void AviationDataCardDeviceFinder_t::Find(Devices_t& devices, tui::MessageBoxInt
 {
     const thr::CancelRequestedFunctor_t never;
     const std::vector<std::wstring> names = usb::FindAviationCardProgrammers(never);
+    if (names.empty())
+        return; // Without looking up the name, which every search would pay on a machine without a programmer.
     const std::wstring text = win::ResourceString_t{card::strings::AviationCardProgrammer}.GetText();
     for (std::size_t i = 0; i < names.size(); ++i) {
         DevicePtr_t device = CreateDevice(NumberDescription(text, i + 1, names.size()), names[i]);

@@ -17,6 +17,8 @@ void DataCardDeviceFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t&)
 {
     const thr::CancelRequestedFunctor_t never;
     const std::vector<std::wstring> names = usb::FindDataCardProgrammers(never);
+    if (names.empty())
+        return; // Without looking up the name, which every search would pay on a machine without a programmer.
     const std::wstring text = win::ResourceString_t{card::strings::DataCardProgrammer}.GetText();
     for (std::size_t i = 0; i < names.size(); ++i)
         devices.push_back(CreateDevice(NumberDescription(text, i + 1, names.size()), names[i]));
