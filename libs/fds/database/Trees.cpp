@@ -22,8 +22,9 @@ using enum NodeType_t;
 
 void Insert(NodeSet_t& nodes, const fdi::FolderItems_t& items)
 {
+    // The listings mostly come in the nodes' order, which the hint turns into a constant cost for each.
     for (const auto& item : items)
-        nodes.insert(MakeNode(*item));
+        nodes.insert(nodes.end(), MakeNode(*item));
 }
 
 NodeSet_t GetRootNodes(Id_t rootId)

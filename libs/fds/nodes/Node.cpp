@@ -104,8 +104,9 @@ bool Node_t::operator<(const Node_t& other) const
         return type < other.GetType();
     if (GetId() != other.GetId())
         return GetId() < other.GetId();
+    // Only a `Week_t` is of that type; a tree of years of weeks compares them often enough for a checked cast to show.
     if (type == Week)
-        return As<Week_t>().GetFromDate() < other.As<Week_t>().GetFromDate();
+        return static_cast<const Week_t&>(*this).GetFromDate() < static_cast<const Week_t&>(other).GetFromDate();
     return false;
 }
 
