@@ -63,6 +63,32 @@ AbstractTree_t::AbstractTree_t(const char* name, TreeKind_t kind) : kind_(kind)
     afx::Connect(*this, &QTreeWidget::itemChanged, *this, [this](QTreeWidgetItem* item) { OnRenamed(item); });
 }
 
+bool TreeItem_t::ShowsNodeName(int column, int role) const
+{
+    return column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole) && node_ && !hasOwnText_;
+}
+
+QVariant TreeItem_t::data(int column, int role) const
+{
+    if (!ShowsNodeName(column, role))
+        return QTreeWidgetItem::data(column, role);
+    if (!nodeName_)
+        nodeName_ = afx::Text_t{AbstractTree_t::GetNodeLabel(*node_)};
+    return *nodeName_;
+}
+
+void TreeItem_t::setData(int column, int role, const QVariant& value)
+{
+    if (ShowsNodeName(column, role)) {
+        // As with a text of its own, the text that it shows already changes nothing and is not reported.
+        if (value == data(column, role))
+            return;
+        hasOwnText_ = true;
+        nodeName_ = {};
+    }
+    QTreeWidgetItem::setData(column, role, value);
+}
+
 TreeItem_t* AbstractTree_t::AsTreeItem(QTreeWidgetItem* item)
 {
     return static_cast<TreeItem_t*>(item);
@@ -182,16 +208,22 @@ void AbstractTree_t::RefreshNode(const fds::Node_t& node, const fds::NodeSet_t& 
 
 TreeItem_t* AbstractTree_t::MakeItem(const TreeNodePtr_t& node)
 {
-    auto* item = new TreeItem_t;
-    UpdateItem(*item, node);
+    // Its label is its node's name until it is given another.
+    auto* item = new TreeItem_t{node};
+    Describe(*item);
     return item;
 }
 
 void AbstractTree_t::UpdateItem(TreeItem_t& item, const TreeNodePtr_t& node)
 {
-    const fds::Node_t& storeNode = *node->GetNode();
     item.SetTreeNode(node);
     item.setText(0, afx::Text_t{GetNodeLabel(*node)});
+    Describe(item);
+}
+
+void AbstractTree_t::Describe(TreeItem_t& item)
+{
+    const fds::Node_t& storeNode = *item.GetTreeNode()->GetNode();
     item.setIcon(0, ImageFactory_t::Instance().GetIcon(ImageFactory_t::Instance().GetNodeImages(storeNode).first));
     // One text for each type, as a tree may hold years of weeks.
     static std::map<fds::NodeType_t, QString> typeTexts;
@@ -352,7 +384,7 @@ glo::Optional_t<glo::Time_t> AbstractTree_t::GetSelectedStartTime() const
     return {};
 }
 
-std::wstring AbstractTree_t::GetNodeLabel(const TreeNode_t& node) const
+std::wstring AbstractTree_t::GetNodeLabel(const TreeNode_t& node)
 {
     return node.GetNode()->GetName();
 }

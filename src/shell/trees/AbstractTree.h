@@ -16,6 +16,10 @@
 namespace ko {
 
 /// An item of a navigation tree. One without a node stands for children that are not loaded yet.
+///
+/// Until it is given a text of its own, an item with a node shows the node's name, which it takes when it is first
+/// asked for: a folder may hold years of weeks, of which the tree paints a screenful, and naming a week formats two
+/// dates.
 class TreeItem_t : public QTreeWidgetItem {
 public:
     explicit TreeItem_t(TreeNodePtr_t node = {}) : node_(std::move(node)) {}
@@ -24,8 +28,16 @@ public:
     bool IsPlaceholder() const { return !node_; }
     void SetTreeNode(TreeNodePtr_t node) { node_ = std::move(node); }
 
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant& value) override;
+
 private:
+    bool ShowsNodeName(int column, int role) const;
+
     TreeNodePtr_t node_;
+    bool hasOwnText_ = false;
+    /// The name shown, once it has been asked for.
+    mutable glo::Optional_t<QString> nodeName_;
 };
 
 /// A navigation tree of the open account: folders and what they hold, read from the account front a level at a
@@ -68,7 +80,7 @@ public:
     TreeNodePtr_t FindContainerNode(QTreeWidgetItem* item) const;
     /// A week's first day, or the start of the activity or session that holds the selected item.
     glo::Optional_t<glo::Time_t> GetSelectedStartTime() const;
-    std::wstring GetNodeLabel(const TreeNode_t& node) const;
+    static std::wstring GetNodeLabel(const TreeNode_t& node);
 
     /// The loaded item of the node below `below` (anywhere when null), depth first; or null.
     TreeItem_t* FindItem(const fds::Node_t& node, QTreeWidgetItem* below = nullptr) const;
@@ -101,6 +113,8 @@ private:
     /// A new item of the node, not yet in the tree.
     TreeItem_t* MakeItem(const TreeNodePtr_t& node);
     void UpdateItem(TreeItem_t& item, const TreeNodePtr_t& node);
+    /// Gives the item the icon, tool tip, flags and placeholder of its node.
+    static void Describe(TreeItem_t& item);
     void FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t& expand);
     void OnExpanded(QTreeWidgetItem* item);
     void OnCurrentChanged();
