@@ -5,7 +5,10 @@
 
 #include <gmock/gmock.h>
 
+#include <fmt/format.h>
+
 #include <limits>
+#include <random>
 
 namespace sql {
 namespace {
@@ -80,6 +83,66 @@ TEST_F(QueryTest, SteppingClearsTheBindingsForTheNextRun)
 
     EXPECT_THAT(database.SelectValues<std::string>("select quote(V) || ' ' || quote(W) from T"),
                 ElementsAre("1 2", "3 NULL", "NULL NULL", "NULL NULL"));
+}
+
+TEST_F(QueryTest, EachRunHoldsWhatWasBoundForItAndNullForTheRest)
+{
+    // Runs of one statement, each binding some parameters to a value, some to NULL and leaving the others alone,
+    // some failing, some after a restart: a row holds just what its own run bound. With more parameters than 64 too.
+    for (const int columns : {3, 70}) {
+        SCOPED_TRACE(columns);
+        std::string create = "create table R (Run";
+        std::string insertText = "insert into R values (@Run";
+        for (int column = 0; column < columns; ++column) {
+            create += fmt::format(", C{}", column);
+            insertText += fmt::format(", @C{}", column);
+        }
+        database.ExecuteScript("drop table if exists R; " + create + ", check (C0 is null or C0 >= 0));");
+        insertText += ")";
+        const auto insert = database.CreateQuery(insertText);
+
+        std::mt19937 random{static_cast<std::uint32_t>(columns)};
+        std::vector<std::string> expected;
+        for (int run = 0; run < 300; ++run) {
+            const bool fails = random() % 10 == 0;
+            const bool kept = random() % 4 == 0;
+            Query_t& query = kept ? database.GetKeptQuery(insertText) : *insert;
+            query.Bind(1, run);
+            std::string row = std::to_string(run);
+            for (int column = 0; column < columns; ++column) {
+                const int parameter = column + 2;
+                switch (random() % 4) {
+                case 0:
+                    row += " NULL";
+                    break;
+                case 1:
+                    query.Bind(parameter, Value_t{});
+                    row += " NULL";
+                    break;
+                case 2:
+                    query.Bind(parameter, 7);
+                    query.Bind(parameter, Value_t{});
+                    row += " NULL";
+                    break;
+                default:
+                    query.Bind(parameter, column == 0 && fails ? -1 : run * 100 + column);
+                    row += " " + std::to_string(column == 0 && fails ? -1 : run * 100 + column);
+                    break;
+                }
+            }
+            if (fails && row.find(" -1") != std::string::npos) {
+                EXPECT_THROW(query.Execute(), SqlException_t);
+                continue;
+            }
+            query.Execute();
+            expected.push_back(row);
+        }
+
+        std::string select = "select Run";
+        for (int column = 0; column < columns; ++column)
+            select += fmt::format(" || ' ' || quote(C{})", column);
+        EXPECT_EQ(database.SelectValues<std::string>(select + " from R order by rowid"), expected);
+    }
 }
 
 TEST_F(QueryTest, KeptStatementComesBackAfreshAndOutlivesAChangeOfSchema)
