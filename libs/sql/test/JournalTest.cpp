@@ -224,6 +224,47 @@ TEST_F(ChildJournalTest, RecordsWhatTheTriggerWouldAndUndoesTheSame)
     }
 }
 
+TEST_F(ChildJournalTest, KeptInsertFollowsTheTriggerBeingSetAsideAndPutBack)
+{
+    // A statement kept on the connection was prepared with the insert trigger in place or set aside; each time that it
+    // runs, it must follow the trigger as it stands then.
+    const std::string insertKid = "insert into Kid (ParentId, V) values (@ParentId, @V)";
+    Journal_t plain;
+    Journal_t kept;
+    const auto insert = [&](Journal_t& journal, int parent, const std::string& value) {
+        if (&journal == &plain) {
+            journal.connection->Execute(insertKid, {{"@ParentId", parent}, {"@V", value}});
+            return;
+        }
+        Query_t& query = journal.connection->GetKeptQuery(insertKid);
+        query.Bind({{"@ParentId", parent}, {"@V", value}});
+        query.Execute();
+    };
+    const auto store = [&](Journal_t& journal, int parent) {
+        Savepoint_t step{*journal.connection};
+        journal.connection->Execute("insert into Parent values (@Id)", {{"@Id", parent}});
+        InsertUnderNewParent(*journal.connection, "Kid", parent, [&] { insert(journal, parent, "new"); });
+        step.Release();
+    };
+    for (Journal_t* journal : {&plain, &kept}) {
+        store(*journal, 2);
+        insert(*journal, 1, "old");
+        store(*journal, 3);
+        insert(*journal, 1, "older");
+    }
+
+    EXPECT_EQ(kept.Entries(), plain.Entries());
+    const std::string stored = "1/2=new 2/1=old 3/3=new 4/1=older";
+    EXPECT_EQ(kept.Rows(), stored);
+    for (const std::string& before : {"1/2=new 2/1=old 3/3=new", "1/2=new 2/1=old", "1/2=new", ""}) {
+        kept.connection->Undo();
+        EXPECT_EQ(kept.Rows(), before);
+    }
+    while (kept.connection->CanRedo())
+        kept.connection->Redo();
+    EXPECT_EQ(kept.Rows(), stored);
+}
+
 TEST_F(ChildJournalTest, AFailedInsertLeavesNothingAndTheTriggerInPlace)
 {
     Journal_t journal;
