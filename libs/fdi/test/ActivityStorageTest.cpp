@@ -127,9 +127,22 @@ TEST_F(ActivityStorageTest, OneUndoTakesBackTheWholeSave)
 {
     const Activity_t run = Saved(MakeRun());
     Undo();
-    EXPECT_EQ(CountRows("Tracks"), 0);
+    for (const std::string table : {"Activities", "ActivityLaps", "Tracks", "TrackSegments", "TrackPoints"})
+        EXPECT_EQ(CountRows(table), 0) << table;
     Redo();
-    EXPECT_EQ(LoadActivity(run.row.id)->track.segments.at(0).points, run.track.segments[0].points);
+    const auto points = run.track.segments[0].points;
+    EXPECT_EQ(LoadActivity(run.row.id)->track.segments.at(0).points, points);
+
+    // New points in a segment stored before are undone on their own, and redone.
+    Activity_t extended = *LoadActivity(run.row.id);
+    extended.track.segments.at(0).points.push_back(MakePoint(100'000));
+    SaveActivity(extended);
+    const auto extendedPoints = LoadActivity(run.row.id)->track.segments.at(0).points;
+    ASSERT_EQ(extendedPoints.size(), points.size() + 1);
+    Undo();
+    EXPECT_EQ(LoadActivity(run.row.id)->track.segments.at(0).points, points);
+    Redo();
+    EXPECT_EQ(LoadActivity(run.row.id)->track.segments.at(0).points, extendedPoints);
 }
 
 TEST_F(ActivityStorageTest, CountsTooLargeForTheTableAreDroppedAndTheActivityKept)
