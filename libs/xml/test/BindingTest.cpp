@@ -270,12 +270,17 @@ TEST(OFileStream, AFailedWriteRaisesAndSparesTheOldFile)
 
     rlimit unlimited{};
     getrlimit(RLIMIT_FSIZE, &unlimited);
-    const rlimit full{.rlim_cur = 16, .rlim_max = unlimited.rlim_max};
     std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &full);
-    shelf.label = L"B";
-    EXPECT_THROW(shelf.WriteDocument(file), Exception_t);
-    setrlimit(RLIMIT_FSIZE, &unlimited);
+    // The disk is full at once, or only once a long document has put its first pieces in the file.
+    for (const rlim_t room : {rlim_t{16}, rlim_t{600'000}}) {
+        SCOPED_TRACE(room);
+        Shelf_t changed = shelf;
+        changed.label.assign(room > 16 ? 2'000'000 : 1, L'B');
+        const rlimit full{.rlim_cur = room, .rlim_max = unlimited.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &full);
+        EXPECT_THROW(changed.WriteDocument(file), Exception_t);
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+    }
 
     WildcardPtr_t root;
     root.Read(IFileStream_t{path, Shelves});
