@@ -424,6 +424,11 @@ TEST(UsbSettings, NameTheVendorAndItsProducts)
     EXPECT_TRUE(UsbSettings_t::Read().IsUnit(0x1234, 4));
     EXPECT_FALSE(UsbSettings_t::Read().IsUnit(0x1234, 9));
     EXPECT_FALSE(UsbSettings_t::Read().IsUnit(0x4321, 4));
+
+    // What another thread or program stores between two searches applies to the second.
+    std::jthread{[&] { key.WriteString(L"UsbProductIds", L"9"); }}.join();
+    EXPECT_TRUE(UsbSettings_t::Read().IsUnit(0x1234, 9));
+    EXPECT_FALSE(UsbSettings_t::Read().IsUnit(0x1234, 4));
 }
 
 } // namespace
