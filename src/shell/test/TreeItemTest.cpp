@@ -14,7 +14,8 @@ TreeNodePtr_t Folder(const std::wstring& name)
     return TreeNodePtr_t{new TreeNode_t{fds::NodePtr_t{new fds::Folder_t{7, name, false}}}};
 }
 
-// The item takes its label from its node only when it is asked for it, and must behave as if it had been given it.
+// The item takes its label, icon and tool tip from its node only when it is asked for them, and must behave as if it
+// had been given them.
 TEST(TreeItem, ShowsItsNodesNameUntilGivenATextAndReportsOnlyChanges)
 {
     QTreeWidget tree;
@@ -41,6 +42,14 @@ TEST(TreeItem, ShowsItsNodesNameUntilGivenATextAndReportsOnlyChanges)
     renamed->setText(0, "New");
     EXPECT_EQ(changes, 2) << "the new name differs from the one shown";
     EXPECT_EQ(renamed->text(0), "New");
+
+    EXPECT_EQ(renamed->toolTip(0), "Folder");
+    EXPECT_FALSE(renamed->icon(0).isNull());
+    renamed->setToolTip(0, "Folder");
+    EXPECT_EQ(changes, 2);
+    renamed->setToolTip(0, "Box");
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(renamed->toolTip(0), "Box");
 
     EXPECT_TRUE(TreeItem_t{}.text(0).isEmpty());
 }

@@ -63,28 +63,45 @@ AbstractTree_t::AbstractTree_t(const char* name, TreeKind_t kind) : kind_(kind)
     afx::Connect(*this, &QTreeWidget::itemChanged, *this, [this](QTreeWidgetItem* item) { OnRenamed(item); });
 }
 
-bool TreeItem_t::ShowsNodeName(int column, int role) const
+TreeItem_t::Shown_t TreeItem_t::ShownFromNode(int column, int role) const
 {
-    return column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole) && node_ && !hasOwnText_;
+    if (column != 0 || !node_)
+        return Nothing;
+    Shown_t shown = Nothing;
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        shown = Label;
+    else if (role == Qt::DecorationRole)
+        shown = Icon;
+    else if (role == Qt::ToolTipRole)
+        shown = Type;
+    return (ownRoles_ & shown) != 0 ? Nothing : shown;
 }
 
 QVariant TreeItem_t::data(int column, int role) const
 {
-    if (!ShowsNodeName(column, role))
+    switch (ShownFromNode(column, role)) {
+    case Label:
+        if (!nodeName_)
+            nodeName_ = afx::Text_t{AbstractTree_t::GetNodeLabel(*node_)};
+        return *nodeName_;
+    case Icon:
+        if (!icon_)
+            icon_ = QVariant{AbstractTree_t::GetNodeIcon(*node_->GetNode())};
+        return *icon_;
+    case Type:
+        return AbstractTree_t::GetTypeText(*node_->GetNode());
+    default:
         return QTreeWidgetItem::data(column, role);
-    if (!nodeName_)
-        nodeName_ = afx::Text_t{AbstractTree_t::GetNodeLabel(*node_)};
-    return *nodeName_;
+    }
 }
 
 void TreeItem_t::setData(int column, int role, const QVariant& value)
 {
-    if (ShowsNodeName(column, role)) {
-        // As with a text of its own, the text that it shows already changes nothing and is not reported.
+    if (const Shown_t shown = ShownFromNode(column, role); shown != Nothing) {
+        // As with a value of its own, the one that it shows already changes nothing and is not reported.
         if (value == data(column, role))
             return;
-        hasOwnText_ = true;
-        nodeName_ = {};
+        ownRoles_ |= shown;
     }
     QTreeWidgetItem::setData(column, role, value);
 }
@@ -208,7 +225,7 @@ void AbstractTree_t::RefreshNode(const fds::Node_t& node, const fds::NodeSet_t& 
 
 TreeItem_t* AbstractTree_t::MakeItem(const TreeNodePtr_t& node)
 {
-    // Its label is its node's name until it is given another.
+    // Its label, icon and tool tip are its node's until it is given others.
     auto* item = new TreeItem_t{node};
     Describe(*item);
     return item;
@@ -218,19 +235,29 @@ void AbstractTree_t::UpdateItem(TreeItem_t& item, const TreeNodePtr_t& node)
 {
     item.SetTreeNode(node);
     item.setText(0, afx::Text_t{GetNodeLabel(*node)});
+    item.setIcon(0, GetNodeIcon(*node->GetNode()));
+    item.setToolTip(0, GetTypeText(*node->GetNode()));
     Describe(item);
+}
+
+QIcon AbstractTree_t::GetNodeIcon(const fds::Node_t& node)
+{
+    return ImageFactory_t::Instance().GetIcon(ImageFactory_t::Instance().GetNodeImages(node).first);
+}
+
+const QString& AbstractTree_t::GetTypeText(const fds::Node_t& node)
+{
+    // One text for each type, as a tree may hold years of weeks.
+    static std::map<fds::NodeType_t, QString> typeTexts;
+    auto typeText = typeTexts.find(node.GetType());
+    if (typeText == typeTexts.end())
+        typeText = typeTexts.emplace(node.GetType(), afx::Text_t{node.GetTypeText()}).first;
+    return typeText->second;
 }
 
 void AbstractTree_t::Describe(TreeItem_t& item)
 {
     const fds::Node_t& storeNode = *item.GetTreeNode()->GetNode();
-    item.setIcon(0, ImageFactory_t::Instance().GetIcon(ImageFactory_t::Instance().GetNodeImages(storeNode).first));
-    // One text for each type, as a tree may hold years of weeks.
-    static std::map<fds::NodeType_t, QString> typeTexts;
-    auto typeText = typeTexts.find(storeNode.GetType());
-    if (typeText == typeTexts.end())
-        typeText = typeTexts.emplace(storeNode.GetType(), afx::Text_t{storeNode.GetTypeText()}).first;
-    item.setToolTip(0, typeText->second);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (storeNode.IsRenamable())
         flags |= Qt::ItemIsEditable;

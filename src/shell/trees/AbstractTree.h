@@ -17,9 +17,9 @@ namespace ko {
 
 /// An item of a navigation tree. One without a node stands for children that are not loaded yet.
 ///
-/// Until it is given a text of its own, an item with a node shows the node's name, which it takes when it is first
-/// asked for: a folder may hold years of weeks, of which the tree paints a screenful, and naming a week formats two
-/// dates.
+/// Until it is given its own, an item with a node shows the node's name, the icon of its kind and the name of its type
+/// as its tool tip, which it takes when they are first asked for: a folder may hold years of weeks, of which the tree
+/// paints a screenful, and naming a week formats two dates.
 class TreeItem_t : public QTreeWidgetItem {
 public:
     explicit TreeItem_t(TreeNodePtr_t node = {}) : node_(std::move(node)) {}
@@ -32,12 +32,17 @@ public:
     void setData(int column, int role, const QVariant& value) override;
 
 private:
-    bool ShowsNodeName(int column, int role) const;
+    /// What it takes from its node, as bits.
+    enum Shown_t : unsigned { Nothing = 0, Label = 1, Icon = 2, Type = 4 };
+
+    /// What the role is of those shown from the node; `Nothing` once it has been given its own.
+    Shown_t ShownFromNode(int column, int role) const;
 
     TreeNodePtr_t node_;
-    bool hasOwnText_ = false;
-    /// The name shown, once it has been asked for.
+    unsigned ownRoles_ = Nothing;
+    /// The name shown and the icon, once they have been asked for.
     mutable glo::Optional_t<QString> nodeName_;
+    mutable glo::Optional_t<QVariant> icon_;
 };
 
 /// A navigation tree of the open account: folders and what they hold, read from the account front a level at a
@@ -81,6 +86,9 @@ public:
     /// A week's first day, or the start of the activity or session that holds the selected item.
     glo::Optional_t<glo::Time_t> GetSelectedStartTime() const;
     static std::wstring GetNodeLabel(const TreeNode_t& node);
+    static QIcon GetNodeIcon(const fds::Node_t& node);
+    /// "Folder", "Course Point" and so on, made once for each type.
+    static const QString& GetTypeText(const fds::Node_t& node);
 
     /// The loaded item of the node below `below` (anywhere when null), depth first; or null.
     TreeItem_t* FindItem(const fds::Node_t& node, QTreeWidgetItem* below = nullptr) const;
@@ -113,7 +121,7 @@ private:
     /// A new item of the node, not yet in the tree.
     TreeItem_t* MakeItem(const TreeNodePtr_t& node);
     void UpdateItem(TreeItem_t& item, const TreeNodePtr_t& node);
-    /// Gives the item the icon, tool tip, flags and placeholder of its node.
+    /// Gives the item the flags and placeholder of its node.
     static void Describe(TreeItem_t& item);
     void FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t& expand);
     void OnExpanded(QTreeWidgetItem* item);
