@@ -187,8 +187,10 @@ void AbstractTree_t::FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t&
             child->setExpanded(true);
             continue;
         }
-        // What was loaded may be out of date: fold it, to be read again when it is opened.
-        child->setExpanded(false);
+        // What was loaded may be out of date: fold it, to be read again when it is opened. Asking first spares the
+        // view's work for each of years of weeks, which are folded.
+        if (child->isExpanded())
+            child->setExpanded(false);
         const bool hasPlaceholder = child->childCount() == 1 && AsTreeItem(child->child(0))->IsPlaceholder();
         if (!hasPlaceholder) {
             bool holdsCurrent = false;
