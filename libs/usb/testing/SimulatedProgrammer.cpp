@@ -60,8 +60,27 @@ private:
 
 void SimulatedProgrammer_t::Delay() const
 {
+    {
+        std::unique_lock lock{holdMutex_};
+        resumed_.wait_for(lock, HoldLimit, [this] { return !paused_; });
+    }
     if (const std::chrono::milliseconds delay = delay_.load(); delay.count() > 0)
         std::this_thread::sleep_for(delay);
+}
+
+void SimulatedProgrammer_t::Pause()
+{
+    const std::scoped_lock lock{holdMutex_};
+    paused_ = true;
+}
+
+void SimulatedProgrammer_t::Resume()
+{
+    {
+        const std::scoped_lock lock{holdMutex_};
+        paused_ = false;
+    }
+    resumed_.notify_all();
 }
 
 void SimulatedProgrammer_t::StopAnswering()

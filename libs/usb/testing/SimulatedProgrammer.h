@@ -50,6 +50,10 @@ public:
     /// aborted through any handle (it then fails with `ECANCELED`, and the programmer answers again) or until
     /// `HoldLimit` has passed (`ETIMEDOUT`).
     void StopAnswering();
+    /// Every later control waits until `Resume`, though no longer than `HoldLimit`, so that a test can look at what a
+    /// transfer shows before it has gone any further.
+    void Pause();
+    void Resume();
     /// Whether a bulk control is waiting for an answer.
     bool IsHoldingAControl() const;
     static constexpr std::chrono::seconds HoldLimit{10};
@@ -107,6 +111,8 @@ private:
     std::condition_variable holdEnded_;
     bool holding_ = false;
     int heldControls_ = 0;
+    mutable std::condition_variable resumed_;
+    bool paused_ = false;
 };
 
 /// Programmers by device name. Install it with `usb::SetProgrammerDriver`.

@@ -91,9 +91,12 @@ TEST(DcpXferDialog, SendsMapsAndWaypointsToTheCardAndReceivesThemBack)
             store.InsertMap(zgb::Map_t{tile, L"Tile " + std::to_wstring(tile), ProductKey, L"Fixture Roads", L"Roads"});
         AddWaypoints(store, 12);
         {
+            // Held until the heading is read, since the completion takes it away again.
+            f.programmer->Pause();
             ModalScript_t script;
-            script.Then([](QWidget& dialog) {
+            script.Then([&f](QWidget& dialog) {
                 EXPECT_EQ(TextOf(dialog, tui::controls::Heading), L"USB Data Card Programmer");
+                f.programmer->Resume();
                 // The bar goes just after the button becomes OK.
                 WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK" && !Find(dialog, "progress").isVisible(); });
                 EXPECT_EQ(TextOf(dialog, tui::controls::Status), L"The data was successfully sent.");
