@@ -117,10 +117,14 @@ double PassThroughSockets(const std::vector<Record_t>& track)
     return seconds;
 }
 
+// Both figures last some milliseconds and hang on how soon the system wakes the threads that the packets pass between:
+// too short and too uneven to be steady in five turns.
+constexpr int Runs = 15;
+
 const bench::Benchmark_t linkHistory{"link-history", 3, [] {
                                          const auto track = MakeTrack();
                                          return bench::Compare([&] { return Receive(track); },
-                                                               [&] { return PassThroughSockets(track); });
+                                                               [&] { return PassThroughSockets(track); }, Runs);
                                      }};
 
 } // namespace
