@@ -48,11 +48,14 @@ std::string Application(const std::string& name, const std::filesystem::path& pr
 Recorder_t::Recorder_t(const std::string& fileName, const std::string& folderName)
     : path_(support::MakeFolder() / folderName / fileName)
 {
+    // Each start writes its arguments to a file of its own and appends that to the log in one write, so that the
+    // log holds whole starts only, once each, even when a second start comes before the first has ended.
     support::WriteFile(path_, "#!/bin/sh\n"
                               "log=\"$(dirname \"$0\")/starts.txt\"\n"
-                              "for argument in \"$@\"; do printf '%s\\n' \"$argument\" >> \"$log.part\"; done\n"
-                              "printf '\\n' >> \"$log.part\"\n"
-                              "cat \"$log.part\" >> \"$log\" && rm \"$log.part\"\n");
+                              "part=\"$log.$$\"\n"
+                              "for argument in \"$@\"; do printf '%s\\n' \"$argument\" >> \"$part\"; done\n"
+                              "printf '\\n' >> \"$part\"\n"
+                              "cat \"$part\" >> \"$log\" && rm \"$part\"\n");
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
 }
 
