@@ -27,12 +27,16 @@ using ::testing::ElementsAre;
 /// Seconds after the devices' epoch of the first record.
 constexpr std::uint32_t Start = 1'000'000'000;
 
-std::vector<std::int32_t> SecondsOf(const TrackSegment_t& segment, glo::Time_t origin)
+/// The seconds of each segment's points after `origin`, segment by segment.
+std::vector<std::vector<std::int32_t>> SegmentSeconds(const FitnessTrack_t& track, glo::Time_t origin)
 {
-    std::vector<std::int32_t> seconds;
-    for (const auto& [time, point] : segment)
-        seconds.push_back(static_cast<std::int32_t>((time - origin).GetSeconds()));
-    return seconds;
+    std::vector<std::vector<std::int32_t>> segments;
+    for (const TrackSegment_t& segment : track.GetSegments()) {
+        std::vector<std::int32_t>& seconds = segments.emplace_back();
+        for (const auto& [time, point] : segment)
+            seconds.push_back(static_cast<std::int32_t>((time - origin).GetSeconds()));
+    }
+    return segments;
 }
 
 void AddRecord(FileBuilder_t& file, std::uint32_t second, std::uint8_t heartRate = 120)
@@ -67,15 +71,11 @@ TEST(TrackFromFit, BreaksAtTheTimerAndDropsWhatCameDuringThePause)
 
     const FitnessTrack_t track = ReadFit(file);
     const glo::Time_t origin = track.GetFirst().time;
-    ASSERT_EQ(track.GetSegments().size(), 2U);
-    EXPECT_THAT(SecondsOf(track.GetSegments()[0], origin), ElementsAre(0, 1, 2));
-    EXPECT_THAT(SecondsOf(track.GetSegments()[1], origin), ElementsAre(10, 11));
+    EXPECT_THAT(SegmentSeconds(track, origin), ElementsAre(ElementsAre(0, 1, 2), ElementsAre(10, 11)));
 
     FitnessTrack_t again;
     again.FromDevice(track.ToDevice(), ftx::Sport_t::Running);
-    ASSERT_EQ(again.GetSegments().size(), 2U);
-    EXPECT_THAT(SecondsOf(again.GetSegments()[0], origin), ElementsAre(0, 1, 2));
-    EXPECT_THAT(SecondsOf(again.GetSegments()[1], origin), ElementsAre(10, 11));
+    EXPECT_THAT(SegmentSeconds(again, origin), ElementsAre(ElementsAre(0, 1, 2), ElementsAre(10, 11)));
     EXPECT_TRUE(again.CompareSegments(track));
 }
 
@@ -91,9 +91,7 @@ TEST(TrackFromFit, MarksBothEndsOfAPauseBetweenRecords)
 
     const FitnessTrack_t track = ReadFit(file);
     const glo::Time_t origin = track.GetFirst().time;
-    ASSERT_EQ(track.GetSegments().size(), 2U);
-    EXPECT_THAT(SecondsOf(track.GetSegments()[0], origin), ElementsAre(0, 1, 2, 3));
-    EXPECT_THAT(SecondsOf(track.GetSegments()[1], origin), ElementsAre(10, 11, 12));
+    EXPECT_THAT(SegmentSeconds(track, origin), ElementsAre(ElementsAre(0, 1, 2, 3), ElementsAre(10, 11, 12)));
 }
 
 TEST(TrackFromFit, KeepsRecordsInTimeOrderWithOnePointForEachSecond)
