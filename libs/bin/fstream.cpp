@@ -1,5 +1,8 @@
 #include "bin/fstream.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <utility>
 
 namespace bin {
@@ -62,6 +65,23 @@ glo::ByteView_t filebase::ReadFile(std::size_t position)
     return {bytes, count};
 }
 
+bool filebase::ReadFileInto(std::size_t position, void* buffer, std::size_t count)
+{
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    try {
+        for (std::size_t done = 0; done < count;) {
+            const auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(count - done, UINT32_MAX));
+            const std::uint32_t got = file_.ReadAt(position + done, bytes + done, chunk);
+            if (got == 0)
+                return false;
+            done += got;
+        }
+    } catch (const fil::FileError_t&) {
+        return false;
+    }
+    return true;
+}
+
 std::size_t filebase::WriteFile(std::size_t position, glo::ByteView_t bytes)
 {
     try {
@@ -87,7 +107,14 @@ istream& ifstream::Read(void* buffer, std::size_t count)
 {
     if (count == 0 || !*this)
         SetFailed();
-    return istream::Read(buffer, count);
+    if (count < DirectReadSize || !Require(count))
+        return istream::Read(buffer, count);
+    const auto position = static_cast<std::size_t>(TellG());
+    if (ReadFileInto(position, buffer, count))
+        SetReadPosition(position + count);
+    else
+        SetBad();
+    return *this;
 }
 
 void ofstream::Open(std::wstring_view path, Share_t share)

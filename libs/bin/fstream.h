@@ -25,6 +25,8 @@ public:
 protected:
     void OpenFile(std::wstring_view path, fil::File_t::Mode_t mode, Share_t share);
     glo::ByteView_t ReadFile(std::size_t position);
+    /// Reads `count` bytes from a position straight into `buffer`; false when they cannot all be read.
+    bool ReadFileInto(std::size_t position, void* buffer, std::size_t count);
     std::size_t WriteFile(std::size_t position, glo::ByteView_t bytes);
 
 private:
@@ -38,8 +40,11 @@ public:
 
     void Open(std::wstring_view path, Share_t share = Share_t::DenyNone);
 
-    /// Unlike on the other streams, reading no bytes fails.
+    /// Unlike on the other streams, reading no bytes fails. Reads of `DirectReadSize` bytes and more go from the
+    /// file straight into the buffer, not a page at a time.
     istream& Read(void* buffer, std::size_t count) override;
+
+    static constexpr std::size_t DirectReadSize = 65536;
 
 private:
     std::size_t GetInputSize() const override { return GetSize(); }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 namespace bin {
 namespace {
 
@@ -92,6 +95,32 @@ TEST(FileStream, ReadsWhatWasWrittenAcrossPages)
     EXPECT_TRUE(in && in.IsEnd());
     EXPECT_EQ(in.SeekGFrom(-4, Origin_t::End).Get<int>(), 42);
     EXPECT_FALSE(in.SeekG(0).Read(nullptr, 0));
+}
+
+TEST(FileStream, ALargeReadGetsTheBytesThatFollowAndAFileCutShortMakesItBad)
+{
+    const win::testing::TestFolder_t folder;
+    std::string bytes(3 * ifstream::DirectReadSize + 5, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 % 251);
+    const std::wstring path = folder.Write("file", bytes);
+
+    ifstream in{path};
+    EXPECT_EQ(in.Get<char>(), bytes[0]);
+    std::string large(2 * ifstream::DirectReadSize, '\0');
+    ASSERT_TRUE(in.Read(large.data(), large.size()));
+    EXPECT_EQ(large, bytes.substr(1, large.size()));
+    EXPECT_EQ(in.Get<char>(), bytes[large.size() + 1]);
+    EXPECT_EQ(in.TellG(), static_cast<std::int64_t>(large.size() + 2));
+    EXPECT_FALSE(in.Read(large.data(), large.size()));
+    in.Clear();
+    EXPECT_EQ(in.TellG(), static_cast<std::int64_t>(large.size() + 2));
+
+    // The stream knows the size that the file had when it opened.
+    ifstream cut{path};
+    std::filesystem::resize_file(std::filesystem::path{path}, ifstream::DirectReadSize);
+    EXPECT_FALSE(cut.Read(large.data(), large.size()));
+    EXPECT_TRUE(cut.IsBad());
 }
 
 TEST(FileStream, FileErrorsMakeItBad)
