@@ -53,6 +53,7 @@ Recorder_t::Recorder_t(const std::string& fileName, const std::string& folderNam
     support::WriteFile(path_, "#!/bin/sh\n"
                               "log=\"$(dirname \"$0\")/starts.txt\"\n"
                               "part=\"$log.$$\"\n"
+                              ": > \"$part\"\n"
                               "for argument in \"$@\"; do printf '%s\\n' \"$argument\" >> \"$part\"; done\n"
                               "printf '\\n' >> \"$part\"\n"
                               "cat \"$part\" >> \"$log\" && rm \"$part\"\n");

@@ -112,9 +112,16 @@ TEST(FileStream, ALargeReadGetsTheBytesThatFollowAndAFileCutShortMakesItBad)
     EXPECT_EQ(large, bytes.substr(1, large.size()));
     EXPECT_EQ(in.Get<char>(), bytes[large.size() + 1]);
     EXPECT_EQ(in.TellG(), static_cast<std::int64_t>(large.size() + 2));
+    // More than is left fails before anything is read; what is left reads to the end.
     EXPECT_FALSE(in.Read(large.data(), large.size()));
+    EXPECT_TRUE(in.IsFailed());
+    EXPECT_FALSE(in.IsBad());
     in.Clear();
     EXPECT_EQ(in.TellG(), static_cast<std::int64_t>(large.size() + 2));
+    const std::size_t rest = bytes.size() - large.size() - 2;
+    ASSERT_TRUE(in.Read(large.data(), rest));
+    EXPECT_EQ(large.substr(0, rest), bytes.substr(large.size() + 2));
+    EXPECT_TRUE(in.IsEnd());
 
     // The stream knows the size that the file had when it opened.
     ifstream cut{path};
