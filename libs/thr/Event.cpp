@@ -8,6 +8,7 @@
 #include <sys/eventfd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <limits>
 #include <mutex>
@@ -25,18 +26,23 @@ public:
             throw Error_t{};
     }
 
+    // A flag that is already as asked, or a look at a manual event, needs neither the lock nor a call to the
+    // system: the flag changes only under the lock, together with the descriptor.
     void Store(bool set)
     {
+        if (set_.load(std::memory_order_acquire) == set)
+            return;
         const std::lock_guard lock{mutex_};
         Change(set);
     }
 
     bool Take()
     {
+        if (reset_ == Reset_t::Manual || !set_.load(std::memory_order_acquire))
+            return set_.load(std::memory_order_acquire);
         const std::lock_guard lock{mutex_};
-        const bool wasSet = set_;
-        if (reset_ == Reset_t::Automatic)
-            Change(false);
+        const bool wasSet = set_.load(std::memory_order_relaxed);
+        Change(false);
         return wasSet;
     }
 
@@ -45,18 +51,18 @@ public:
 private:
     void Change(bool set)
     {
-        if (set == set_)
+        if (set == set_.load(std::memory_order_relaxed))
             return;
         eventfd_t count = 1;
         if ((set ? ::eventfd_write(GetDescriptor(), count) : ::eventfd_read(GetDescriptor(), &count)) != 0)
             throw Error_t{};
-        set_ = set;
+        set_.store(set, std::memory_order_release);
     }
 
     const Reset_t reset_;
     const Handle_t handle_;
     std::mutex mutex_;
-    bool set_ = false;
+    std::atomic<bool> set_ = false;
 };
 
 Event_t::Event_t(Reset_t reset) : state_{std::make_shared<State_t>(reset)} {}

@@ -4,12 +4,16 @@
 #include "glo/Optional.h"
 #include "thr/CancelRequested.h"
 #include "thr/DistributedCallbackTimer.h"
+#include "thr/Event.h"
 #include "thr/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace thr {
@@ -39,6 +43,65 @@ TEST(Cancel, PlainFlagSharesNothingWithItsClone)
     flag.RequestCancel();
     EXPECT_EQ(flag.Wait(win::Infinite), WaitResult_t{Cancelled});
     EXPECT_NO_THROW(Delay(1ms, *clone));
+}
+
+TEST(Event, AManualEventStaysSetUntilItsResetAndItsDescriptorIsReadableJustAsLong)
+{
+    const win::Event_t manual{win::Event_t::Reset_t::Manual};
+    const auto readable = [&] {
+        pollfd descriptor{manual.GetDescriptor(), POLLIN, 0};
+        return ::poll(&descriptor, 1, 0) == 1;
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(manual.Wait(0ms));
+        EXPECT_FALSE(readable());
+        manual.Set();
+        manual.Set();
+        EXPECT_TRUE(manual.Wait(0ms));
+        EXPECT_TRUE(manual.Wait(0ms));
+        EXPECT_TRUE(readable());
+        manual.Reset();
+        manual.Reset();
+    }
+    EXPECT_FALSE(readable());
+}
+
+TEST(Event, EachHandOffFromAnotherThreadWakesTheWaiterOfEitherKind)
+{
+    // The way a queue's reader waits: clear the event, look again, and wait only when there was nothing.
+    constexpr int HandOffs = 20000;
+    for (const auto kind : {win::Event_t::Reset_t::Manual, win::Event_t::Reset_t::Automatic}) {
+        std::mutex mutex;
+        int queued = 0;
+        const win::Event_t arrived{kind};
+        std::thread producer{[&] {
+            for (int count = 0; count < HandOffs; ++count) {
+                {
+                    const std::lock_guard lock{mutex};
+                    ++queued;
+                }
+                arrived.Set();
+            }
+        }};
+        const auto take = [&] {
+            const std::lock_guard lock{mutex};
+            return queued > 0 ? (--queued, true) : false;
+        };
+        int taken = 0;
+        while (taken < HandOffs) {
+            if (take()) {
+                ++taken;
+                continue;
+            }
+            arrived.Reset();
+            if (take())
+                ++taken;
+            else if (!arrived.Wait(10s))
+                break;
+        }
+        producer.join();
+        EXPECT_EQ(taken, HandOffs) << "a wake-up was lost";
+    }
 }
 
 TEST(WorkerThread, StopSignalsOnlyAThreadThatStillRuns)
