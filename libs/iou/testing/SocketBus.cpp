@@ -93,25 +93,24 @@ public:
 private:
     static glo::Optional_t<std::size_t> Read(int socket, std::span<std::uint8_t> buffer, const win::Event_t& stop)
     {
+        // The tag and the transfer land in place: no copy. A transfer that is there already is taken at once; the
+        // reader waits only when there is none.
+        std::uint8_t tag = 0;
+        std::array<iovec, 2> parts{iovec{&tag, 1}, iovec{buffer.data(), std::min(buffer.size(), MaxTransfer)}};
+        msghdr message{};
+        message.msg_iov = parts.data();
+        message.msg_iovlen = parts.size();
         std::array<pollfd, 2> fds{pollfd{socket, POLLIN, 0}, pollfd{stop.GetDescriptor(), POLLIN, 0}};
         for (;;) {
+            if (stop.Wait(std::chrono::milliseconds{0}))
+                return std::nullopt;
+            const ssize_t got = ::recvmsg(socket, &message, MSG_DONTWAIT);
+            if (got > 0)
+                return static_cast<std::size_t>(got) - 1;
+            if (got == 0 || (errno != EAGAIN && errno != EINTR))
+                throw Exception_t{L"The unit was pulled out."};
             if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
                 throw Exception_t{L"Cannot wait for the simulated unit: " + win::FormatSystemMessage(errno)};
-            if (fds[1].revents != 0)
-                return std::nullopt;
-            if (fds[0].revents == 0)
-                continue;
-            // The tag and the transfer land in place: no copy.
-            std::uint8_t tag = 0;
-            std::array<iovec, 2> parts{iovec{&tag, 1}, iovec{buffer.data(), std::min(buffer.size(), MaxTransfer)}};
-            msghdr message{};
-            message.msg_iov = parts.data();
-            message.msg_iovlen = parts.size();
-            const ssize_t got = ::recvmsg(socket, &message, 0);
-            if (got <= 0)
-                throw Exception_t{L"The unit was pulled out."};
-            const std::size_t count = static_cast<std::size_t>(got) - 1;
-            return count;
         }
     }
 
