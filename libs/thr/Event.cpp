@@ -26,20 +26,27 @@ public:
             throw Error_t{};
     }
 
-    // A flag that is already as asked, or a look at a manual event, needs neither the lock nor a call to the
-    // system: the flag changes only under the lock, together with the descriptor.
+    // A flag that is as asked already, a look at a manual event and a look at an automatic one that is not set need
+    // neither the lock nor a call to the system. The flag changes only under the lock, and it is never behind the
+    // descriptor: it is set before the descriptor becomes readable, and cleared after it has been drained. The fences
+    // keep a change safe for threads that share their data without a lock: either a Set sees the Reset before it and
+    // signals, or the thread that reset and then looks sees what was written before the Set.
     void Store(bool set)
     {
-        if (set_.load(std::memory_order_acquire) == set)
-            return;
-        const std::lock_guard lock{mutex_};
-        Change(set);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (set_.load(std::memory_order_relaxed) != set) {
+            const std::lock_guard lock{mutex_};
+            Change(set);
+        }
+        std::atomic_thread_fence(std::memory_order_seq_cst);
     }
 
     bool Take()
     {
-        if (reset_ == Reset_t::Manual || !set_.load(std::memory_order_acquire))
+        if (reset_ == Reset_t::Manual)
             return set_.load(std::memory_order_acquire);
+        if (!set_.load(std::memory_order_acquire))
+            return false;
         const std::lock_guard lock{mutex_};
         const bool wasSet = set_.load(std::memory_order_relaxed);
         Change(false);
@@ -54,9 +61,17 @@ private:
         if (set == set_.load(std::memory_order_relaxed))
             return;
         eventfd_t count = 1;
-        if ((set ? ::eventfd_write(GetDescriptor(), count) : ::eventfd_read(GetDescriptor(), &count)) != 0)
-            throw Error_t{};
-        set_.store(set, std::memory_order_release);
+        if (set) {
+            set_.store(true, std::memory_order_release);
+            if (::eventfd_write(GetDescriptor(), count) != 0) {
+                set_.store(false, std::memory_order_relaxed);
+                throw Error_t{};
+            }
+        } else {
+            if (::eventfd_read(GetDescriptor(), &count) != 0)
+                throw Error_t{};
+            set_.store(false, std::memory_order_release);
+        }
     }
 
     const Reset_t reset_;

@@ -45,62 +45,80 @@ TEST(Cancel, PlainFlagSharesNothingWithItsClone)
     EXPECT_NO_THROW(Delay(1ms, *clone));
 }
 
-TEST(Event, AManualEventStaysSetUntilItsResetAndItsDescriptorIsReadableJustAsLong)
+TEST(Event, AnEventIsSetUntilAResetOrTheWaitThatTakesItAndItsDescriptorIsReadableJustAsLong)
 {
-    const win::Event_t manual{win::Event_t::Reset_t::Manual};
-    const auto readable = [&] {
-        pollfd descriptor{manual.GetDescriptor(), POLLIN, 0};
-        return ::poll(&descriptor, 1, 0) == 1;
-    };
-    for (int round = 0; round < 2; ++round) {
-        EXPECT_FALSE(manual.Wait(0ms));
-        EXPECT_FALSE(readable());
-        manual.Set();
-        manual.Set();
-        EXPECT_TRUE(manual.Wait(0ms));
-        EXPECT_TRUE(manual.Wait(0ms));
-        EXPECT_TRUE(readable());
-        manual.Reset();
-        manual.Reset();
+    for (const auto kind : {win::Event_t::Reset_t::Manual, win::Event_t::Reset_t::Automatic}) {
+        const bool manual = kind == win::Event_t::Reset_t::Manual;
+        const win::Event_t event{kind};
+        const auto readable = [&] {
+            pollfd descriptor{event.GetDescriptor(), POLLIN, 0};
+            return ::poll(&descriptor, 1, 0) == 1;
+        };
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_FALSE(event.Wait(0ms)) << manual;
+            EXPECT_FALSE(readable()) << manual;
+            event.Set();
+            event.Set();
+            EXPECT_TRUE(readable()) << manual;
+            EXPECT_TRUE(event.Wait(0ms)) << manual;
+            // A manual event stays set for every look; the first look took an automatic one.
+            EXPECT_EQ(event.Wait(0ms), manual);
+            EXPECT_EQ(readable(), manual);
+            event.Reset();
+            event.Reset();
+        }
+        EXPECT_FALSE(readable()) << manual;
     }
-    EXPECT_FALSE(readable());
 }
 
 TEST(Event, EachHandOffFromAnotherThreadWakesTheWaiterOfEitherKind)
 {
-    // The way a queue's reader waits: clear the event, look again, and wait only when there was nothing.
-    constexpr int HandOffs = 20000;
+    // The way a queue's reader waits: clear the event, look again, and wait only when there was nothing. The
+    // producer hands on the next item only once the last was taken, so that the reader waits for most of them.
+    constexpr int HandOffs = 5000;
     for (const auto kind : {win::Event_t::Reset_t::Manual, win::Event_t::Reset_t::Automatic}) {
         std::mutex mutex;
         int queued = 0;
         const win::Event_t arrived{kind};
+        const win::Event_t took;
+        std::atomic<bool> lost = false;
         std::thread producer{[&] {
-            for (int count = 0; count < HandOffs; ++count) {
+            for (int count = 0; count < HandOffs && !lost; ++count) {
                 {
                     const std::lock_guard lock{mutex};
                     ++queued;
                 }
                 arrived.Set();
+                lost = !took.Wait(10s);
             }
         }};
         const auto take = [&] {
             const std::lock_guard lock{mutex};
-            return queued > 0 ? (--queued, true) : false;
+            if (queued == 0)
+                return false;
+            --queued;
+            return true;
         };
         int taken = 0;
-        while (taken < HandOffs) {
-            if (take()) {
-                ++taken;
-                continue;
+        int waits = 0;
+        while (taken < HandOffs && !lost) {
+            bool got = take();
+            if (!got) {
+                arrived.Reset();
+                got = take();
             }
-            arrived.Reset();
-            if (take())
+            if (got) {
                 ++taken;
-            else if (!arrived.Wait(10s))
-                break;
+                took.Set();
+            } else {
+                ++waits;
+                lost = !arrived.Wait(10s);
+            }
         }
         producer.join();
-        EXPECT_EQ(taken, HandOffs) << "a wake-up was lost";
+        EXPECT_FALSE(lost) << "a wake-up was lost after " << taken << " hand-offs";
+        EXPECT_EQ(taken, HandOffs);
+        EXPECT_GT(waits, 0);
     }
 }
 
