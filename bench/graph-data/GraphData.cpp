@@ -27,6 +27,7 @@ fdb::FitnessTrack_t MakeRide(int hours, double hillHeight)
 }
 
 /// A new track each time, as one keeps what it has computed. A level ride and a hilly one, or the hilly one alone.
+/// The work runs on this thread alone and is timed by its processor time.
 double TimeGraphsAndTotals(int hours, bool hillyOnly = false)
 {
     double seconds = 0;
@@ -34,7 +35,7 @@ double TimeGraphsAndTotals(int hours, bool hillyOnly = false)
         if (hillyOnly && hillHeight == 0)
             continue;
         const fdb::FitnessTrack_t ride = MakeRide(hours, hillHeight);
-        seconds += bench::Seconds([&] {
+        seconds += bench::ThreadSeconds([&] {
             bench::Keep(ride.MakeGraphData(fdb::MakeDefaultUserProfile(), ftx::Sport_t::Biking, L"Ride", nullptr));
             bench::Keep(ride.GetDistance());
             bench::Keep(ride.GetTotalAscent());

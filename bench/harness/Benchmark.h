@@ -33,6 +33,11 @@ struct Benchmark_t {
 /// The wall-clock time of one call.
 double Seconds(const Work_t& work);
 
+/// The processor time that the calling thread spends on one call, in seconds. For work that runs on that thread
+/// alone: a machine whose cores are all busy shares them out in turns, which stretches the wall-clock time of one
+/// turn and not the next, but not the time that the work itself takes.
+double ThreadSeconds(const Work_t& work);
+
 /// The medians of two figures, taken in turns after a turn of each that is not counted, and the median of the ratios
 /// of the turns: each turn's two figures meet the same state of the machine, which the ratio of the medians would mix
 /// when the processor's speed changes between turns. For work whose set-up must stay out of the figure.

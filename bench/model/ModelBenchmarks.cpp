@@ -71,11 +71,12 @@ glo::Bytes_t MakeRideFile(int records, int laps)
     return fit::File_t{std::move(messages), /*keepDeviceIdentity=*/true}.GetData();
 }
 
-/// From the bytes, as a transfer gets them, to the activity with its laps and their tracks.
+/// From the bytes, as a transfer gets them, to the activity with its laps and their tracks, timed by the processor time
+/// of this thread, which does all of it.
 double TimeConversion(int records, int laps)
 {
     const glo::Bytes_t bytes = MakeRideFile(records, laps);
-    return bench::Seconds([&] {
+    return bench::ThreadSeconds([&] {
         const fit::MessageParser_t parser{bytes};
         bench::Keep(fdb::History_t{parser, 0, L"Unit", win::DebugServer_t::Instance()});
     });

@@ -64,12 +64,13 @@ double FindIn(int count)
 const bench::Benchmark_t find{
     "store-find", 3, [] { return bench::Compare([] { return FindIn(100'000); }, [] { return FindIn(1'000); }); }};
 
-/// Every waypoint comes with the same name, as units send them, and is given a unique one.
+/// Every waypoint comes with the same name, as units send them, and is given a unique one. The store is in memory
+/// and this thread does all the work, which is timed by its processor time.
 double InsertNamed(int count)
 {
     zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 32};
     journal::UndoJournal_t journal{store};
-    return bench::Seconds([&] {
+    return bench::ThreadSeconds([&] {
         for (int i = 0; i < count; ++i) {
             zgb::WaypointId_t key{zgb::KeyName_t{L"Waypoint"}, 0};
             store.MakeUniqueWaypointId(key);
