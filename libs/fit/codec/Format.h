@@ -35,30 +35,43 @@ inline constexpr std::uint8_t CompressedLocalTypeMask = 0x03;
 
 inline constexpr std::size_t CrcSize = 2;
 
-/// The remainders of every four bits under the reflected polynomial 0xA001.
-inline constexpr std::array<std::uint16_t, 16> CrcTable = [] {
-    std::array<std::uint16_t, 16> table{};
-    for (unsigned nibble = 0; nibble < table.size(); ++nibble) {
-        unsigned remainder = nibble;
-        for (int bit = 0; bit < 4; ++bit)
+/// The remainders under the reflected polynomial 0xA001 of every byte, in row 0, and of every byte followed by as many
+/// zero bytes as the number of its row, so that eight bytes at a time go in eight independent look-ups.
+inline constexpr std::array<std::array<std::uint16_t, 256>, 8> CrcTables = [] {
+    std::array<std::array<std::uint16_t, 256>, 8> tables{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        unsigned remainder = byte;
+        for (int bit = 0; bit < 8; ++bit)
             remainder = remainder >> 1 ^ (remainder & 1 ? 0xA001 : 0);
-        table[nibble] = static_cast<std::uint16_t>(remainder);
+        tables[0][byte] = static_cast<std::uint16_t>(remainder);
     }
-    return table;
+    for (std::size_t row = 1; row < tables.size(); ++row) {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            const unsigned before = tables[row - 1][byte];
+            tables[row][byte] = static_cast<std::uint16_t>(before >> 8 ^ tables[0][before & 0xFF]);
+        }
+    }
+    return tables;
 }();
 
 /// Adds one byte to a running CRC, which starts at 0. Run over a whole intact file, it ends at 0 again.
 constexpr std::uint16_t Crc16(std::uint16_t crc, std::uint8_t byte)
 {
-    constexpr auto addNibble = [](unsigned sum, unsigned nibble) { return sum >> 4 ^ CrcTable[(sum ^ nibble) & 0xF]; };
-    return static_cast<std::uint16_t>(addNibble(addNibble(crc, byte), byte >> 4));
+    return static_cast<std::uint16_t>(crc >> 8 ^ CrcTables[0][(crc ^ byte) & 0xFF]);
 }
 
-/// Adds a run of bytes to a running CRC.
+/// Adds a run of bytes to a running CRC: the same as adding them one at a time.
 constexpr std::uint16_t Crc16(std::uint16_t crc, std::span<const std::uint8_t> bytes)
 {
-    for (const std::uint8_t byte : bytes)
-        crc = Crc16(crc, byte);
+    const auto& t = CrcTables;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        const std::uint8_t* b = bytes.data() + at;
+        crc = static_cast<std::uint16_t>(t[7][(b[0] ^ crc) & 0xFF] ^ t[6][(b[1] ^ crc >> 8) & 0xFF] ^ t[5][b[2]] ^
+                                         t[4][b[3]] ^ t[3][b[4]] ^ t[2][b[5]] ^ t[1][b[6]] ^ t[0][b[7]]);
+    }
+    for (; at < bytes.size(); ++at)
+        crc = Crc16(crc, bytes[at]);
     return crc;
 }
 

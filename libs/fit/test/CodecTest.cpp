@@ -7,8 +7,10 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <random>
+#include <span>
 
 namespace fit {
 namespace {
@@ -287,6 +289,24 @@ TEST(Decoder, SurvivesRandomDefinitions)
         for (const Message_t& message : DecodeIntact(bytes))
             EXPECT_EQ(message.data.size(), GetMessageSize(message.number));
         ExpectTheSameInAnyPieces(bytes);
+    }
+}
+
+TEST(Crc, ARunOfBytesGivesWhatTheyGiveOneAtATime)
+{
+    const std::array<std::uint8_t, 9> digits{'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    EXPECT_EQ(Crc16(digits), 0xBB3D);
+
+    std::mt19937 random{7};
+    Bytes_t bytes(40);
+    for (std::uint8_t& byte : bytes)
+        byte = static_cast<std::uint8_t>(random());
+    for (std::size_t size = 0; size <= bytes.size(); ++size) {
+        const auto run = std::span{bytes}.first(size);
+        std::uint16_t oneByOne = 0x1D0F;
+        for (const std::uint8_t byte : run)
+            oneByOne = Crc16(oneByOne, byte);
+        EXPECT_EQ(Crc16(0x1D0F, run), oneByOne) << size << " bytes";
     }
 }
 
