@@ -27,8 +27,10 @@ constexpr std::pair<DataKind_t, Field_t<std::uint8_t>> SourceFields[] = {
     {DataKind_t::HeartRate, data_source::HeartRateDevice},
 };
 
+constexpr ftx::Sport_t OtherSport = ftx::Sport_t::Other;
+
 template <typename T>
-T GetInForce(const std::map<glo::Time_t, T>& timeline, glo::Time_t time, const T& beforeFirst)
+const T& GetInForce(const std::map<glo::Time_t, T>& timeline, glo::Time_t time, const T& beforeFirst)
 {
     const auto next = timeline.upper_bound(time);
     return next == timeline.begin() ? beforeFirst : std::prev(next)->second;
@@ -104,16 +106,31 @@ std::span<const std::uint32_t> MessageParser_t::GetPlaces(MessageNumber_t number
 
 void MessageParser_t::IndexMessages()
 {
-    // A file has messages of a few dozen numbers at most, and those of one number mostly follow each other.
-    std::vector<std::uint32_t>* current = nullptr;
+    // A file has messages of a few dozen numbers at most, and those of one number mostly follow each other. The
+    // messages of each number are counted first, so that the list of a long recording's records is made at its size
+    // at once instead of being copied each time it grows.
+    std::vector<std::pair<MessageNumber_t, std::uint32_t>> counts;
+    std::uint32_t* currentCount = nullptr;
     MessageNumber_t currentNumber{};
+    for (const Message_t& message : messages_) {
+        if (!currentCount || message.number != currentNumber) {
+            auto found = std::ranges::find(counts, message.number, &decltype(counts)::value_type::first);
+            if (found == counts.end())
+                found = counts.insert(found, {message.number, 0});
+            currentCount = &found->second;
+            currentNumber = message.number;
+        }
+        ++*currentCount;
+    }
+    places_.reserve(counts.size());
+    for (const auto& [number, count] : counts)
+        places_.emplace_back(number, std::vector<std::uint32_t>{}).second.reserve(count);
+
+    std::vector<std::uint32_t>* current = nullptr;
     for (std::uint32_t place = 0; place < messages_.size(); ++place) {
         const MessageNumber_t number = messages_[place].number;
         if (!current || number != currentNumber) {
-            auto found = std::ranges::find(places_, number, &decltype(places_)::value_type::first);
-            if (found == places_.end())
-                found = places_.insert(found, {number, {}});
-            current = &found->second;
+            current = &std::ranges::find(places_, number, &decltype(places_)::value_type::first)->second;
             currentNumber = number;
         }
         current->push_back(place);
@@ -192,11 +209,12 @@ std::vector<Message_t> MessageParser_t::GetSourceMessages() const
     return sources;
 }
 
-SourceDeviceTypes_t MessageParser_t::GetSourceDeviceTypes(glo::Time_t time) const
+const SourceDeviceTypes_t& MessageParser_t::GetSourceDeviceTypes(glo::Time_t time) const
 {
+    static const SourceDeviceTypes_t none;
     if (!sources_)
         sources_ = CollectSources();
-    return GetInForce(*sources_, time, {});
+    return GetInForce(*sources_, time, none);
 }
 
 ftx::Sport_t MessageParser_t::GetSessionSport(double timeOffset, const glo::Optional_t<glo::Time_t>& time) const
@@ -204,7 +222,7 @@ ftx::Sport_t MessageParser_t::GetSessionSport(double timeOffset, const glo::Opti
     if (!sports_)
         sports_ = CollectSports(timeOffset);
     if (time)
-        return GetInForce(*sports_, *time, ftx::Sport_t::Other);
+        return GetInForce(*sports_, *time, OtherSport);
     return sports_->empty() ? ftx::Sport_t::Other : sports_->begin()->second;
 }
 

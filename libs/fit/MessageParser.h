@@ -59,8 +59,9 @@ public:
     Capabilities_t GetCapabilities() const;
 
     std::vector<Message_t> GetSourceMessages() const;
-    /// The sensors in use at that time; none before the file first names any.
-    SourceDeviceTypes_t GetSourceDeviceTypes(glo::Time_t time) const;
+    /// The sensors in use at that time; none before the file first names any. Asked for each record of a long
+    /// recording, so it is not copied: it lasts as long as the parser, until it is read anew.
+    const SourceDeviceTypes_t& GetSourceDeviceTypes(glo::Time_t time) const;
     /// The sport of the last session that had started by then; without a time, of the first. Other when there is
     /// none. The time offset of the first call serves all later ones.
     ftx::Sport_t GetSessionSport(double timeOffset, const glo::Optional_t<glo::Time_t>& time) const;
