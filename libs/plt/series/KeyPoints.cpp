@@ -1,9 +1,11 @@
 #include "plt/series/KeyPoints.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <vector>
 
 namespace plt {
 namespace {
@@ -30,11 +32,16 @@ double Area(double dx, double dy, const DataPoint_t& origin, double x, double y)
 /// The chords of a hilly line are split at its hills one by one, so that a search point by point takes time in
 /// proportion to the points times the hills. Runs of points are first bounded by their boxes, and a run that cannot
 /// hold a farther point, or an equally far one that comes earlier, is passed over. The answer is the same.
+///
+/// The boxes of runs are paired into the boxes of twice as many points, level by level, and a search looks at the
+/// largest boxes that fit in its chord, opening first the one that may hold the farthest point: bounding every run of
+/// a long chord would again take time in proportion to its points, and a long line has many long chords.
 class FarthestFinder_t {
 public:
     explicit FarthestFinder_t(const DataPoints_t& points) : points_{points}
     {
-        boxes_.reserve(points.size() / RunLength);
+        std::vector<Box_t>& runs = levels_.emplace_back();
+        runs.reserve(points.size() / RunLength);
         for (std::size_t start = 0; start + RunLength <= points.size(); start += RunLength) {
             Box_t box{points[start].x, points[start].x, points[start].y, points[start].y, true};
             // x - x is 0 for a finite x and NaN for any other, so that the sum stays 0 while the points are finite:
@@ -49,7 +56,14 @@ public:
                 box.top = std::max(box.top, point.y);
             }
             box.finite = nonFinite == 0;
-            boxes_.push_back(box);
+            runs.push_back(box);
+        }
+        while (levels_.back().size() >= 2) {
+            const std::vector<Box_t>& below = levels_.back();
+            std::vector<Box_t> level(below.size() / 2);
+            for (std::size_t i = 0; i < level.size(); ++i)
+                level[i] = Union(below[2 * i], below[2 * i + 1]);
+            levels_.push_back(std::move(level));
         }
     }
 
@@ -72,20 +86,33 @@ public:
 
         Scan(first + 1, firstRun * RunLength, dx, dy, origin, best);
         Scan(endRun * RunLength, last, dx, dy, origin, best);
-        bounds_.resize(endRun - firstRun);
-        std::size_t highest = 0;
-        for (std::size_t run = firstRun; run < endRun; ++run) {
-            bounds_[run - firstRun] = Bound(boxes_[run], dx, dy, origin);
-            if (bounds_[run - firstRun] > bounds_[highest])
-                highest = run - firstRun;
+        open_.clear();
+        const auto add = [&](std::size_t level, std::size_t index) {
+            open_.push_back({Bound(levels_[level][index], dx, dy, origin), level, index});
+            std::ranges::push_heap(open_, {}, &Node_t::bound);
+        };
+        // The fewest boxes that together hold the whole runs of the chord, from the runs at its ends upwards.
+        for (std::size_t level = 0, begin = firstRun, end = endRun; begin < end; ++level, begin /= 2, end /= 2) {
+            if (begin % 2 == 1)
+                add(level, begin++);
+            if (end % 2 == 1)
+                add(level, --end);
         }
-        // The run that may hold the farthest point first, so that the best found passes over most others.
-        ScanRun(firstRun + highest, dx, dy, origin, best);
-        for (std::size_t run = firstRun; run < endRun; ++run) {
-            const double bound = bounds_[run - firstRun];
-            if (run - firstRun != highest &&
-                (bound > best.area || (bound == best.area && run * RunLength < best.index)))
-                ScanRun(run, dx, dy, origin, best);
+        while (!open_.empty()) {
+            std::ranges::pop_heap(open_, {}, &Node_t::bound);
+            const Node_t node = open_.back();
+            open_.pop_back();
+            // Every box left is bounded as low or lower.
+            if (node.bound < best.area)
+                break;
+            if (node.bound == best.area && (node.index << node.level) * RunLength >= best.index)
+                continue;
+            if (node.level == 0) {
+                ScanRun(node.index, dx, dy, origin, best);
+            } else {
+                add(node.level - 1, 2 * node.index);
+                add(node.level - 1, 2 * node.index + 1);
+            }
         }
         return {best.index, best.area / length};
     }
@@ -110,7 +137,20 @@ private:
         double area;
     };
 
-    /// Runs are not looked at in their order, so an equal area earlier on wins too.
+    /// A box still to be looked at: the `index`th of its level, whose boxes hold 2 to the power `level` runs each.
+    struct Node_t {
+        double bound;
+        std::size_t level;
+        std::size_t index;
+    };
+
+    static Box_t Union(const Box_t& a, const Box_t& b)
+    {
+        return {std::min(a.left, b.left), std::max(a.right, b.right), std::min(a.bottom, b.bottom),
+                std::max(a.top, b.top), a.finite && b.finite};
+    }
+
+    /// Boxes are not looked at in their order, so an equal area earlier on wins too.
     void Scan(std::size_t begin, std::size_t end, double dx, double dy, const DataPoint_t& origin, Best_t& best) const
     {
         for (std::size_t i = begin; i < end; ++i) {
@@ -125,20 +165,26 @@ private:
         Scan(run * RunLength, (run + 1) * RunLength, dx, dy, origin, best);
     }
 
+    /// No less than the area of any point in the box. Where the areas of the corners overflow into no number, the
+    /// box is bounded by nothing and is always looked into.
     static double Bound(const Box_t& box, double dx, double dy, const DataPoint_t& origin)
     {
         if (!box.finite)
             return std::numeric_limits<double>::infinity();
-        const double corners = std::max({std::abs(Area(dx, dy, origin, box.left, box.bottom)),
-                                         std::abs(Area(dx, dy, origin, box.left, box.top)),
-                                         std::abs(Area(dx, dy, origin, box.right, box.bottom)),
-                                         std::abs(Area(dx, dy, origin, box.right, box.top))});
-        return corners * (1 + BoundMargin);
+        const std::array corners{
+            std::abs(Area(dx, dy, origin, box.left, box.bottom)), std::abs(Area(dx, dy, origin, box.left, box.top)),
+            std::abs(Area(dx, dy, origin, box.right, box.bottom)), std::abs(Area(dx, dy, origin, box.right, box.top))};
+        // A sum of magnitudes is no number only when one of them is none; the heap of boxes needs an order.
+        if (std::isnan(corners[0] + corners[1] + corners[2] + corners[3]))
+            return std::numeric_limits<double>::infinity();
+        return std::ranges::max(corners) * (1 + BoundMargin);
     }
 
     const DataPoints_t& points_;
-    std::vector<Box_t> boxes_;
-    mutable std::vector<double> bounds_;
+    /// The boxes of the runs first, then those of pairs of boxes of the level below.
+    std::vector<std::vector<Box_t>> levels_;
+    /// The boxes of a search that are still to be opened, with the highest bound on top.
+    mutable std::vector<Node_t> open_;
 };
 
 } // namespace
