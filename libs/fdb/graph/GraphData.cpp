@@ -10,6 +10,7 @@
 #include "win/ScopedTrace.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <utility>
 
@@ -18,16 +19,39 @@ namespace {
 
 using SeriesPtr_t = std::shared_ptr<const plt::Series_t>;
 
-/// How far the curves reach that are long enough to be plotted.
+/// The largest of the values, which are not empty, compared as std::ranges::max compares them: a value that is no
+/// number never wins, and one at the start is the answer. Four maxima are kept side by side, so that each comparison
+/// waits for the one four values back rather than for the last, as a long track's places are many.
+double Largest(std::span<const double> values)
+{
+    constexpr std::size_t Lanes = 4;
+    std::array<double, Lanes> largest;
+    largest.fill(values.front());
+    const auto keepLarger = [](double& kept, double value) { kept = kept < value ? value : kept; };
+    std::size_t i = 0;
+    for (; i + Lanes <= values.size(); i += Lanes) {
+        for (std::size_t lane = 0; lane < Lanes; ++lane)
+            keepLarger(largest[lane], values[i + lane]);
+    }
+    for (; i < values.size(); ++i)
+        keepLarger(largest[0], values[i]);
+    for (std::size_t lane = 1; lane < Lanes; ++lane)
+        keepLarger(largest[0], largest[lane]);
+    return largest[0];
+}
+
+/// How far the curves reach that are long enough to be plotted. Those on the axis of the readings end together, so
+/// that axis is measured once.
 double FindEnd(const PerGraph_t<Curve_t>& curves, const plt::Coordinates_t& readingAxis)
 {
     double end = 0;
+    bool measuredReadingAxis = false;
     for (const Curve_t& curve : curves) {
         // One that is placed as another ends where that one does.
-        if (curve.IsLine() && !curve.placedAs) {
-            const plt::Coordinates_t& x = curve.onReadingAxis ? readingAxis : curve.x;
-            end = std::max(end, std::ranges::max(x, {}, &plt::ConverterDataType_t::GetValue).GetValue());
-        }
+        if (!curve.IsLine() || curve.placedAs || (curve.onReadingAxis && std::exchange(measuredReadingAxis, true)))
+            continue;
+        const plt::Coordinates_t& x = curve.onReadingAxis ? readingAxis : curve.x;
+        end = std::max(end, Largest(x.GetValues()));
     }
     return end;
 }
