@@ -255,11 +255,18 @@ private:
                   to->point.speed ? recordedSpeed : metres / seconds);
 
         for (auto point = from; point <= to; ++point) {
-            const double interpolated = lastMovedTo_ + SecondsBetween(from->time, point->time) / seconds * metres;
-            if (HasReadings(point->point))
-                AddReadings(curves_.byDistance, curves_.readingDistances, alignedByDistance_,
-                            odometer_.Reach(interpolated), point->point,
-                            point == from ? glo::Optional_t<double>{interpolated} : glo::Optional_t<double>{});
+            if (!HasReadings(point->point))
+                continue;
+            // At the ends the share of the interval is 0 or 1 exactly, which spares most intervals, that have no
+            // point between their ends, both divisions. The way is finite, as its speed is plausible.
+            double interpolated = lastMovedTo_ + metres;
+            if (point == from)
+                interpolated = lastMovedTo_;
+            else if (point != to)
+                interpolated = lastMovedTo_ + SecondsBetween(from->time, point->time) / seconds * metres;
+            AddReadings(curves_.byDistance, curves_.readingDistances, alignedByDistance_, odometer_.Reach(interpolated),
+                        point->point,
+                        point == from ? glo::Optional_t<double>{interpolated} : glo::Optional_t<double>{});
         }
         lastMovedTo_ = odometer_.Get();
     }
