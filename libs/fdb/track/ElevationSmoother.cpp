@@ -72,7 +72,10 @@ private:
         const double climb = *to.point.altitude - altitude;
         byTime_.push_back({elapsedAtStart.GetSeconds(), altitude});
         knotDistances_.push_back(distance_);
-        for (const TimedPoint_t& inner : step) {
+        // At the first point no time has passed, and as the times of a segment rise, 0 divided by the seconds is the
+        // 0 that it was: most steps have no point inside, and that spares them half their divisions.
+        byDistance_.push_back({distance_ + 0 * metres, altitude + 0 * climb});
+        for (const TimedPoint_t& inner : step.subspan(1)) {
             const double passed = (inner.time - from.time).GetSeconds();
             byDistance_.push_back({distance_ + passed * metres / seconds, altitude + passed * climb / seconds});
         }
