@@ -11,15 +11,43 @@
 namespace plt {
 namespace {
 
+struct Extent_t {
+    double left;
+    double right;
+    double lowest;
+    double highest;
+};
+
+/// The least and the largest x and y of points that are not empty, as std::ranges::minmax finds them, in one pass
+/// over a long line rather than two. Of equal values, such as 0 and -0, it takes the first as the least and the last
+/// as the largest, and so does this; a line with a value that is no number is left to it.
+Extent_t FindExtent(const DataPoints_t& points)
+{
+    Extent_t extent{points[0].x, points[0].x, points[0].y, points[0].y};
+    // Infinite values compare as any others; only one that is no number upsets the comparisons.
+    bool noNumber = false;
+    for (const DataPoint_t& point : points) {
+        noNumber |= std::isnan(point.x) || std::isnan(point.y);
+        extent.left = point.x < extent.left ? point.x : extent.left;
+        extent.right = point.x < extent.right ? extent.right : point.x;
+        extent.lowest = point.y < extent.lowest ? point.y : extent.lowest;
+        extent.highest = point.y < extent.highest ? extent.highest : point.y;
+    }
+    if (!noNumber)
+        return extent;
+    const auto [left, right] = std::ranges::minmax(points, {}, &DataPoint_t::x);
+    const auto [lowest, highest] = std::ranges::minmax(points, {}, &DataPoint_t::y);
+    return {left.x, right.x, lowest.y, highest.y};
+}
+
 DataPoints_t Reduce(const DataPoints_t& points)
 {
     if (points.empty())
         return {};
-    const auto [left, right] = std::ranges::minmax(points, {}, &DataPoint_t::x);
-    const auto [lowest, highest] = std::ranges::minmax(points, {}, &DataPoint_t::y);
-    const auto limits = KeyPointLimits_t::ForExtent(right.x - left.x, highest.y - lowest.y);
+    const Extent_t extent = FindExtent(points);
+    const auto limits = KeyPointLimits_t::ForExtent(extent.right - extent.left, extent.highest - extent.lowest);
     if (limits.deviation == 0 || limits.chordLength == 0)
-        return {{left.x, lowest.y}, {right.x, highest.y}};
+        return {{extent.left, extent.lowest}, {extent.right, extent.highest}};
     return FindKeyPoints(points, limits);
 }
 
