@@ -52,10 +52,8 @@ void TrackPoint_t::Merge(const TrackPoint_t& other)
     sensorState = other.sensorState;
 }
 
-double TrackPoint_t::DistanceTo(const TrackPoint_t& other) const
+double TrackPoint_t::DistanceByPosition(const TrackPoint_t& other) const
 {
-    if (distance && other.distance)
-        return std::abs(*distance - *other.distance);
     if (position && other.position)
         return geo::Distance(*position, *other.position);
     return 0;

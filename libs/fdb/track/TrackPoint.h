@@ -9,6 +9,7 @@
 #include "glo/Time.h"
 #include "kwx/ko2/Forward.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace fdb {
@@ -45,8 +46,14 @@ struct TrackPoint_t {
     /// Takes over the sensor state and every value that the other has, except the temperature.
     void Merge(const TrackPoint_t& other);
 
-    /// Metres: by the recorded distances when both have one, else by the positions, else 0.
-    double DistanceTo(const TrackPoint_t& other) const;
+    /// Metres: by the recorded distances when both have one, else by the positions, else 0. Inline, as the graphs
+    /// and totals of a track ask it for each of its points, most of which have a recorded distance.
+    double DistanceTo(const TrackPoint_t& other) const
+    {
+        if (distance && other.distance)
+            return std::abs(*distance - *other.distance);
+        return DistanceByPosition(other);
+    }
 
     ftx::Trackpoint_t ToDevice(glo::Time_t time) const;
     ko2::Trackpoint_t ToKwx(glo::Time_t time) const;
@@ -59,6 +66,10 @@ struct TrackPoint_t {
     /// Whether two records tell of the same sample: position, heart rate and cadence agree, and altitude and speed
     /// do so within what file formats round away. Nothing else is compared.
     bool operator==(const TrackPoint_t& other) const;
+
+private:
+    /// The rest of DistanceTo, for points that lack a recorded distance.
+    double DistanceByPosition(const TrackPoint_t& other) const;
 };
 
 inline double TrackpointDistance(const TrackPoint_t& a, const TrackPoint_t& b)
