@@ -17,9 +17,15 @@ std::wstring TrimSpaces(const std::wstring& text)
     return {begin, end};
 }
 
-std::wstring Fold(const std::wstring& text)
+std::wstring Fold(std::wstring_view text)
 {
     return text.empty() ? std::wstring{} : glo::ToUpper(text, glo::UserLocale);
+}
+
+/// Digits are their own upper case in every language.
+bool IsDecimal(std::wstring_view text)
+{
+    return std::ranges::all_of(text, [](wchar_t character) { return character >= L'0' && character <= L'9'; });
 }
 
 template <class Key>
@@ -40,6 +46,21 @@ KeyName_t& KeyName_t::operator=(const std::wstring& text)
     text_ = text;
     folded_ = Fold(text_);
     return *this;
+}
+
+KeyName_t KeyName_t::Joined(std::wstring_view suffix) const
+{
+    // Case maps one character to one, by itself, so the folded suffix continues the folded name.
+    KeyName_t joined;
+    joined.text_.reserve(text_.size() + suffix.size());
+    joined.text_.append(text_).append(suffix);
+    joined.folded_.reserve(folded_.size() + suffix.size());
+    joined.folded_.append(folded_);
+    if (IsDecimal(suffix))
+        joined.folded_.append(suffix);
+    else
+        joined.folded_.append(Fold(suffix));
+    return joined;
 }
 
 void KeyName_t::Read(ReadContext_t& context)

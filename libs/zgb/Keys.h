@@ -3,6 +3,8 @@
 #include <compare>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 // The keys of the GPS data store. Every item is filed under a key whose name compares without regard to letter
 // case: a `KeyName_t` keeps the text as shown and a copy folded to upper case, and keys order and compare by the
@@ -24,6 +26,8 @@ public:
     const std::wstring& GetFolded() const { return folded_; }
     /// Takes both texts of another name, folding nothing.
     void Replace(const KeyName_t& other) { *this = other; }
+    /// This name with the text added at its end, as `operator=` would make it of both texts: nothing is trimmed.
+    KeyName_t Joined(std::wstring_view suffix) const;
 
     /// A key-name text; on success the name is built from it anew. A failed stream leaves the name as it was.
     void Read(ReadContext_t& context);
@@ -58,11 +62,11 @@ template <class Derived>
 class NamedKey_t : public Key_t {
 public:
     NamedKey_t() = default;
-    explicit NamedKey_t(const KeyName_t& name) : name_(name) {}
+    explicit NamedKey_t(KeyName_t name) : name_(std::move(name)) {}
 
     const KeyName_t& GetName() const override { return name_; }
     KeyName_t& GetName() { return name_; }
-    void SetName(const KeyName_t& name) { name_ = name; }
+    void SetName(KeyName_t name) { name_ = std::move(name); }
 
     // The names are compared straight, without a virtual call: an ordered map compares keys many times a lookup.
     friend bool operator==(const Derived& a, const Derived& b) { return Name(a) == Name(b); }
@@ -77,7 +81,7 @@ private:
 class WaypointId_t : public NamedKey_t<WaypointId_t> {
 public:
     WaypointId_t() = default;
-    WaypointId_t(const KeyName_t& name, WaypointType_t::Type_t type) : NamedKey_t(name), type_(type) {}
+    WaypointId_t(KeyName_t name, WaypointType_t::Type_t type) : NamedKey_t(std::move(name)), type_(type) {}
 
     WaypointType_t::Type_t GetType() const { return type_; }
     void SetType(WaypointType_t::Type_t type) { type_ = type; }
@@ -94,8 +98,8 @@ class RouteId_t : public NamedKey_t<RouteId_t> {
 public:
     /// An empty name that the store replaces by one made from the route.
     RouteId_t() = default;
-    explicit RouteId_t(const KeyName_t& name) : NamedKey_t(name), automatic_(false) {}
-    RouteId_t(const KeyName_t& name, bool automatic) : NamedKey_t(name), automatic_(automatic) {}
+    explicit RouteId_t(KeyName_t name) : NamedKey_t(std::move(name)), automatic_(false) {}
+    RouteId_t(KeyName_t name, bool automatic) : NamedKey_t(std::move(name)), automatic_(automatic) {}
 
     /// The name is made from the route's first and last waypoint whenever the store takes the route.
     bool IsAutomatic() const { return automatic_; }

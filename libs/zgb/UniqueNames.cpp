@@ -1,11 +1,13 @@
 #include "zgb/UniqueNames.h"
 
+#include "glo/Char.h"
 #include "win/ResourceString.h"
 #include "zgb/Database.h"
 #include "zgb/Strings.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace zgb {
 
@@ -28,9 +30,22 @@ struct NameHints_t {
 
 namespace {
 
+/// The number as `std::to_wstring` writes it, without the formatting machinery of the C library: naming many items
+/// writes a number or two for each.
+std::wstring Decimal(std::uint32_t number)
+{
+    wchar_t digits[10];
+    std::size_t first = std::size(digits);
+    do {
+        digits[--first] = static_cast<wchar_t>(L'0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    return {digits + first, digits + std::size(digits)};
+}
+
 std::wstring Padded(std::uint32_t number, std::size_t digits)
 {
-    std::wstring text = std::to_wstring(number);
+    std::wstring text = Decimal(number);
     if (text.size() < digits)
         text.insert(0, digits - text.size(), L'0');
     return text;
@@ -74,16 +89,26 @@ void MakeUniqueWaypointId(WaypointId_t& key, const Databases_t& databases)
     const auto cut = [&](std::size_t size) {
         return WaypointId_t{KeyName_t{text.substr(0, std::min<std::size_t>(size, text.size()))}, key.GetType()};
     };
+    // The candidates of a call mostly keep the same part of the name, which is then folded once. A name made of
+    // that part and the number needs no trimming unless the part begins with a blank.
+    std::size_t preparedKeep = std::wstring::npos;
+    KeyName_t prepared;
     const auto candidate = [&](std::uint32_t counter) {
-        const std::wstring number = std::to_wstring(counter);
-        const std::size_t keep = length > number.size() ? length - number.size() : 0;
-        return WaypointId_t{KeyName_t{text.substr(0, std::min(keep, text.size())) + number}, key.GetType()};
+        const std::wstring number = Decimal(counter);
+        const std::size_t keep = std::min(length > number.size() ? length - number.size() : 0, text.size());
+        if (keep != 0 && glo::IsSpace(text.front()))
+            return WaypointId_t{KeyName_t{text.substr(0, keep) + number}, key.GetType()};
+        if (keep != preparedKeep) {
+            prepared = text.substr(0, keep);
+            preparedKeep = keep;
+        }
+        return WaypointId_t{prepared.Joined(number), key.GetType()};
     };
     const WaypointId_t base = cut(length);
-    const std::wstring hintId = L"W" + std::to_wstring(length) + L":" + KeyName_t{text}.GetFolded();
+    const std::wstring hintId = L"W" + Decimal(length) + L":" + KeyName_t{text}.GetFolded();
     const auto held = [&](const WaypointId_t& c) { return HeldBy(databases, c, &Database_t::GetWaypoints); };
-    const WaypointId_t unique = Number(base, databases, hintId, held, candidate);
-    key.SetName(unique.GetName());
+    WaypointId_t unique = Number(base, databases, hintId, held, candidate);
+    key.SetName(std::move(unique.GetName()));
 }
 
 void MakeUniqueRouteId(RouteId_t& key, const Databases_t& databases)
@@ -91,7 +116,7 @@ void MakeUniqueRouteId(RouteId_t& key, const Databases_t& databases)
     glo::Assert(!databases.empty());
     const std::wstring text = key.GetName().GetText();
     const auto candidate = [&](std::uint32_t counter) {
-        return RouteId_t{KeyName_t{text + L" " + std::to_wstring(counter)}, key.IsAutomatic()};
+        return RouteId_t{KeyName_t{text + L" " + Decimal(counter)}, key.IsAutomatic()};
     };
     const auto held = [&](const RouteId_t& c) { return HeldBy(databases, c, &Database_t::GetRoutes); };
     const RouteId_t unique = Number(key, databases, L"R:" + key.GetName().GetFolded(), held, candidate);
@@ -114,7 +139,7 @@ void MakeUniqueZjxOverlayId(ZjxOverlayDataId_t& key, const Databases_t& database
     glo::Assert(!databases.empty());
     const std::wstring text = key.GetName().GetText();
     const auto candidate = [&](std::uint32_t counter) {
-        return ZjxOverlayDataId_t{KeyName_t{text + L" " + std::to_wstring(counter)}};
+        return ZjxOverlayDataId_t{KeyName_t{text + L" " + Decimal(counter)}};
     };
     const auto held = [&](const ZjxOverlayDataId_t& c) { return HeldBy(databases, c, &Database_t::GetZjxOverlays); };
     key = Number(key, databases, L"J:" + key.GetName().GetFolded(), held, candidate);
@@ -133,7 +158,7 @@ RouteId_t MakeDefaultRouteId(const Route_t& route, const Databases_t& databases,
     if (currentKey && *currentKey == automatic)
         return automatic;
     const auto candidate = [&](std::uint32_t counter) {
-        return RouteId_t{KeyName_t{automatic.GetName().GetText() + L" " + std::to_wstring(counter)}, true};
+        return RouteId_t{KeyName_t{automatic.GetName().GetText() + L" " + Decimal(counter)}, true};
     };
     // The route's current name is its own to keep, so that a renamed route may get it back.
     const auto held = [&](const RouteId_t& c) {

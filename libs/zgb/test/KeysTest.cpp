@@ -28,6 +28,24 @@ TEST(KeyNameTest, TrimsAndFoldsButKeepsTheShownCase)
     EXPECT_TRUE(KeyName_t{L"   "}.GetFolded().empty());
 }
 
+TEST(KeyNameTest, AJoinedNameIsTheNameOfBothTextsUntrimmed)
+{
+    struct Case_t {
+        const wchar_t* start;
+        const wchar_t* suffix;
+    };
+    for (const Case_t& test : {Case_t{L"Hill", L"12"}, Case_t{L" hill ", L"7"}, Case_t{L"", L"0"},
+                               Case_t{L"straße", L" über"}, Case_t{L"Hill", L""}}) {
+        KeyName_t start;
+        start = test.start;
+        KeyName_t whole;
+        whole = std::wstring{test.start} + test.suffix;
+        const KeyName_t joined = start.Joined(test.suffix);
+        EXPECT_EQ(joined.GetText(), whole.GetText());
+        EXPECT_EQ(joined.GetFolded(), whole.GetFolded());
+    }
+}
+
 TEST(KeyNameTest, OrdersByFoldedCodeUnits)
 {
     EXPECT_LT(KeyName_t{L"ab"}, KeyName_t{L"ABC"});

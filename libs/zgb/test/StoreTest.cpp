@@ -236,6 +236,25 @@ TEST_F(StoreTest, UniqueNamesAreCutAndNumbered)
     EXPECT_EQ(taken.GetName().GetText(), L"trip 1");
 }
 
+TEST_F(StoreTest, NumberedNamesAreTrimmedAsAnyNewName)
+{
+    // The kept part ends in a blank, which stays before the number.
+    Database_t short8{KeyName_t{L""}, 8};
+    short8.InsertWaypoint(Wpt(L"Twelve c"), At(0, 0));
+    WaypointId_t key = Wpt(L"Twelve chars");
+    short8.MakeUniqueWaypointId(key);
+    EXPECT_EQ(key.GetName().GetText(), L"Twelve 1");
+    EXPECT_EQ(key.GetName().GetFolded(), L"TWELVE 1");
+
+    // A name given with a leading blank loses it once numbered.
+    short8.InsertWaypoint(Wpt(L"Hill"), At(0, 0));
+    WaypointId_t blank = Wpt(L"Hill");
+    blank.GetName() = L" Hill";
+    short8.MakeUniqueWaypointId(blank);
+    EXPECT_EQ(blank.GetName().GetText(), L"Hill1");
+    EXPECT_EQ(blank.GetName().GetFolded(), L"HILL1");
+}
+
 TEST_F(StoreTest, DefaultWaypointNamesKeepThePrefixShort)
 {
     Database_t store8{KeyName_t{L"Waypoint10"}, 8};
