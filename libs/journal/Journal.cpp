@@ -92,24 +92,31 @@ UndoJournal_t::UndoJournal_t(Database_t& database, JournalObserverIntf_t* observ
 
 UndoJournal_t::~UndoJournal_t()
 {
+    auto& actions = GetActions();
+    // Everything is handed over as one transaction: the first start marker and every action after it but the
+    // other start markers, oldest first.
+    bool merging = false;
+    std::size_t handed = 0;
     try {
         database_.SetJournal(previous_);
-        auto& actions = GetActions();
         if (previous_ && !actions.empty()) {
             glo::Assert(actions.front()->IsTransactionStart());
-            std::vector<std::unique_ptr<Action_t>> merged;
-            merged.push_back(std::move(actions.front()));
-            for (std::size_t i = 1; i < actions.size(); ++i)
-                if (!actions[i]->IsTransactionStart())
-                    merged.push_back(std::move(actions[i]));
-            actions = std::move(merged);
-            while (!actions.empty()) {
-                previous_->Add(*actions.front());
-                actions.erase(actions.begin());
-            }
+            merging = true;
+            for (; handed < actions.size(); ++handed)
+                if (handed == 0 || !actions[handed]->IsTransactionStart())
+                    previous_->Add(*actions[handed]);
         }
     } catch (...) {
         // Called from a destructor: what was not handed over is discarded below.
+    }
+    if (merging) {
+        // What went over, and the start markers left out, go without being discarded, in one sweep rather than one
+        // by one from the front.
+        std::size_t kept = 0;
+        for (std::size_t i = handed; i < actions.size(); ++i)
+            if (i == 0 || !actions[i]->IsTransactionStart())
+                actions[kept++] = std::move(actions[i]);
+        actions.resize(kept);
     }
     // Whatever was not handed over is discarded by the base.
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,38 @@ TEST(UndoJournalTest, HandsItsWorkToThePreviousJournalAsOneTransaction)
     EXPECT_EQ(Names(previous), (std::vector<std::string>{"old", "start", "a1", "complete", "a2", "complete"}));
     EXPECT_EQ(observer.calls, 6);
     EXPECT_TRUE(log.events.empty()) << "nothing is discarded";
+}
+
+TEST(UndoJournalTest, WhatCannotBeHandedOverIsDiscardedWithoutTheLeftOutStartMarkers)
+{
+    static constexpr std::size_t Never = std::numeric_limits<std::size_t>::max();
+    /// Fails once the previous journal holds the given number of actions.
+    class FailingObserver_t : public JournalObserverIntf_t {
+    public:
+        void JournalChanged(Journal_t& journal) override
+        {
+            if (journal.GetSize() == failAt)
+                throw std::runtime_error{"full"};
+        }
+        std::size_t failAt = Never;
+    };
+    Log_t log;
+    FailingObserver_t observer;
+    Journal_t previous{&observer};
+    log.SetJournal(&previous);
+    {
+        UndoJournal_t journal{log};
+        journal.Add(LoggedAction_t{log, "start1", Kind_t::Start});
+        journal.Add(LoggedAction_t{log, "a1"});
+        journal.Add(LoggedAction_t{log, "complete1", Kind_t::Complete});
+        journal.Add(LoggedAction_t{log, "start2", Kind_t::Start});
+        journal.Add(LoggedAction_t{log, "a2"});
+        journal.Add(LoggedAction_t{log, "complete2", Kind_t::Complete});
+        observer.failAt = 3;
+    }
+    EXPECT_EQ(Names(previous), (std::vector<std::string>{"start1", "a1", "complete1"}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"discard complete2", "discard a2", "discard complete1"}));
+    observer.failAt = Never;
 }
 
 TEST(UndoJournalTest, WithoutPreviousJournalDiscardsNewestFirst)
