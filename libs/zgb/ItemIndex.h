@@ -236,12 +236,17 @@ private:
     /// the old one's place, so that an allocation that fails leaves the index as it was.
     void Pack()
     {
-        std::vector<Entry_t> entries;
-        entries.reserve(items_.size() - marked_ + pending_.size());
-        for (std::size_t i = 0; i < items_.size(); ++i)
-            if (!removed_[i])
-                entries.push_back({levels_[0][i], items_[i]});
-        entries.insert(entries.end(), pending_.begin(), pending_.end());
+        // Without a tree yet, as after a store's first filling, the waiting entries are all there is and are read
+        // where they wait.
+        std::vector<Entry_t> gathered;
+        if (!items_.empty()) {
+            gathered.reserve(items_.size() - marked_ + pending_.size());
+            for (std::size_t i = 0; i < items_.size(); ++i)
+                if (!removed_[i])
+                    gathered.push_back({levels_[0][i], items_[i]});
+            gathered.insert(gathered.end(), pending_.begin(), pending_.end());
+        }
+        const std::vector<Entry_t>& entries = items_.empty() ? pending_ : gathered;
 
         std::vector<std::vector<Rect_t>> levels;
         std::vector<Iterator> items;
