@@ -45,12 +45,26 @@ DecoderState_t::DecoderState_t(Framing_t framing)
 DecodeStatus_t DecoderState_t::DecodeBytes(glo::ByteView_t piece)
 {
     while (readPosition_ < piece.size()) {
-        // The fields of a data record that the piece holds whole go in one step, which spares a long file most of the
-        // steps of a byte at a time; what that step skips, or whose record is cut by the end of the piece, goes a byte
-        // at a time. Both give the same messages, statuses and CRC.
-        if (const std::size_t size = GetWholeRecordSize(piece.size() - readPosition_)) {
-            const DecodeStatus_t status = TakeDataRecord(piece.subspan(readPosition_, size));
+        // A data record that the piece holds whole, its header with it, goes in one step, which spares a long file
+        // most of the steps of a byte at a time; so do the fields of one whose header came before. What those steps
+        // skip, or whose record is cut by the end of the piece, goes a byte at a time. All give the same messages,
+        // statuses and CRC.
+        const std::size_t available = piece.size() - readPosition_;
+        if (const std::size_t size = GetWholeRecordWithHeaderSize(piece[readPosition_], available)) {
+            const glo::ByteView_t record = piece.subspan(readPosition_, size);
             readPosition_ += size;
+            TakeWholeBytes(record);
+            TakeRecordHeader(record[0]);
+            const DecodeStatus_t status = TakeDataFields(record.subspan(1));
+            if (status != DecodeStatus_t::NeedMoreData)
+                return status;
+            continue;
+        }
+        if (const std::size_t size = GetWholeRecordSize(available)) {
+            const glo::ByteView_t record = piece.subspan(readPosition_, size);
+            readPosition_ += size;
+            TakeWholeBytes(record);
+            const DecodeStatus_t status = TakeDataFields(record);
             if (status != DecodeStatus_t::NeedMoreData)
                 return status;
             continue;
@@ -288,14 +302,39 @@ std::size_t DecoderState_t::GetWholeRecordSize(std::size_t available) const
     return size;
 }
 
-/// Takes a data record as TakeDataByte takes it a byte at a time: each run of fields is copied and completed in turn,
-/// and the message is ready at the end of the record instead of at the end of its last field, which only leaves out
-/// steps that could tell nothing.
-DecodeStatus_t DecoderState_t::TakeDataRecord(glo::ByteView_t record)
+/// The size of the data record, its header included, that begins with `header` when `available` bytes hold it whole
+/// and none of them is the file's CRC, or else 0. A record that would fail, or has no fields, is left to TakeByte.
+std::size_t DecoderState_t::GetWholeRecordWithHeaderSize(std::uint8_t header, std::size_t available) const
 {
-    crc_ = Crc16(crc_, record);
+    using namespace record_header;
+
+    if (expecting_ != Expecting_t::RecordHeader || (header & (CompressedTimestamp | Definition)) == Definition)
+        return 0;
+    const std::size_t localType = header & CompressedTimestamp
+                                      ? header >> CompressedLocalTypeShift & CompressedLocalTypeMask
+                                      : header & LocalTypeMask;
+    const LocalDefinition_t& definition = definitions_[localType];
+    if (!definition.isDefined || definition.recordSize == 0)
+        return 0;
+    const std::size_t size = std::size_t{1} + definition.recordSize;
+    if (size > available || (isLengthTracked_ && bytesLeft_ < std::uint64_t{size} + CrcSize))
+        return 0;
+    return size;
+}
+
+/// What TakeByte does with each byte for the CRC and the length, for bytes of which none is the file's CRC.
+void DecoderState_t::TakeWholeBytes(glo::ByteView_t bytes)
+{
+    crc_ = Crc16(crc_, bytes);
     if (isLengthTracked_)
-        bytesLeft_ -= record.size();
+        bytesLeft_ -= bytes.size();
+}
+
+/// Takes the fields of a data record as TakeDataByte takes them a byte at a time: each run of fields is copied and
+/// completed in turn, and the message is ready at the end of the record instead of at the end of its last field, which
+/// only leaves out steps that could tell nothing.
+DecodeStatus_t DecoderState_t::TakeDataFields(glo::ByteView_t record)
+{
     const LocalDefinition_t& definition = GetCurrent();
     for (const RetainedField_t& run : std::span{definition.runs}.first(definition.runCount)) {
         std::ranges::copy(record.subspan(run.recordOffset, run.size), buffer_.begin() + run.bufferOffset);

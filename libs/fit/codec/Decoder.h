@@ -106,7 +106,9 @@ private:
     void AddField(BaseType_t type);
     DecodeStatus_t TakeDataByte(std::uint8_t byte);
     std::size_t GetWholeRecordSize(std::size_t available) const;
-    DecodeStatus_t TakeDataRecord(glo::ByteView_t record);
+    std::size_t GetWholeRecordWithHeaderSize(std::uint8_t header, std::size_t available) const;
+    void TakeWholeBytes(glo::ByteView_t bytes);
+    DecodeStatus_t TakeDataFields(glo::ByteView_t record);
     void CompleteField(const RetainedField_t& field);
 
     LocalDefinition_t& GetCurrent() { return definitions_[localType_]; }
