@@ -25,10 +25,7 @@ Message_t::Message_t(MessageNumber_t messageNumber) : number(messageNumber), dat
     glo::Assert(IsDefinitionSupported(FindMessageDefinition(number), data));
 }
 
-Message_t::Message_t(MessageNumber_t messageNumber, glo::ByteView_t bytes)
-    : number(messageNumber), data(bytes.begin(), bytes.end())
-{
-}
+Message_t::Message_t(MessageNumber_t messageNumber, glo::ByteView_t bytes) : number(messageNumber), data(bytes) {}
 
 std::wstring Message_t::GetText(const TextField_t& field) const
 {

@@ -6,6 +6,8 @@
 #include "glo/Bytes.h"
 #include "glo/Optional.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -17,6 +19,46 @@ namespace fit {
 
 /// Whether a text may take the last byte of its field, or leaves that for a zero.
 enum class Terminator_t { Required, Optional };
+
+/// The bytes of one message, held in the message itself. A long recording has a message for each second; a list of
+/// bytes of its own for each would cost an allocation to read it and another to free it, and would scatter the records
+/// over the heap, where reading them one after another meets them in no order.
+class MessageBytes_t {
+public:
+    /// No message of the profile is larger.
+    static constexpr std::size_t Capacity = 68;
+
+    MessageBytes_t() = default;
+    /// Zeros.
+    explicit MessageBytes_t(std::size_t size) : size_(Fit(size)) {}
+    explicit MessageBytes_t(glo::ByteView_t bytes) : size_(Fit(bytes.size()))
+    {
+        std::ranges::copy(bytes, bytes_.begin());
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::uint8_t* data() { return bytes_.data(); }
+    const std::uint8_t* data() const { return bytes_.data(); }
+    std::uint8_t* begin() { return data(); }
+    std::uint8_t* end() { return data() + size_; }
+    const std::uint8_t* begin() const { return data(); }
+    const std::uint8_t* end() const { return data() + size_; }
+    std::uint8_t& operator[](std::size_t index) { return bytes_[index]; }
+    std::uint8_t operator[](std::size_t index) const { return bytes_[index]; }
+
+    bool operator==(const MessageBytes_t& other) const { return std::ranges::equal(*this, other); }
+
+private:
+    static std::uint8_t Fit(std::size_t size)
+    {
+        glo::Assert(size <= Capacity);
+        return static_cast<std::uint8_t>(size);
+    }
+
+    std::uint8_t size_ = 0;
+    std::array<std::uint8_t, Capacity> bytes_{};
+};
 
 /// One message in the layout of the profile. Name its fields with the constants of "fit/profile/Fields.h";
 /// using a field of another message fails an assertion.
@@ -74,7 +116,7 @@ struct Message_t {
     bool operator==(const Message_t&) const = default;
 
     MessageNumber_t number;
-    glo::Bytes_t data;
+    MessageBytes_t data;
 
 private:
     std::span<std::uint8_t> GetWritableBytes(const BytesField_t& field);

@@ -43,7 +43,7 @@ public:
 private:
     static constexpr std::size_t LocalTypeCount = 16;
     static constexpr std::size_t MaxMessageFields = 29;
-    static constexpr std::size_t MaxMessageSize = 68;
+    static constexpr std::size_t MaxMessageSize = MessageBytes_t::Capacity;
     /// Where a timestamp is assembled that has no place in the message but still moves the running time.
     static constexpr std::uint8_t SpareTimestampOffset = MaxMessageSize;
     using Buffer_t = std::array<std::uint8_t, MaxMessageSize + sizeof(std::uint32_t)>;

@@ -267,7 +267,7 @@ TEST(Decoder, ReversesEachElementOfABigEndianArray)
                               .Define(0, testing::Message_t::DeviceSettings, {{2, 8, Uint32}}, BigEndian)
                               .AddData(0, {1, 2, 3, 4, 5, 6, 7, 8})
                               .Build();
-    const Bytes_t data = DecodeIntact(bytes).at(0).data;
+    const MessageBytes_t data = DecodeIntact(bytes).at(0).data;
     EXPECT_EQ(Bytes_t(data.begin() + 4, data.begin() + 12), (Bytes_t{4, 3, 2, 1, 8, 7, 6, 5}));
 }
 

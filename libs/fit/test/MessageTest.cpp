@@ -14,7 +14,8 @@ TEST(Message, StartsWithEveryFieldInvalid)
     const std::vector<std::uint8_t> expected{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F,
                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF,
                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0x7F};
-    EXPECT_EQ(Message_t{MessageNumber_t::Record}.data, expected);
+    const Message_t record{MessageNumber_t::Record};
+    EXPECT_EQ(std::vector<std::uint8_t>(record.data.begin(), record.data.end()), expected);
     EXPECT_FALSE(Message_t{MessageNumber_t::FileId}.Get(file_id::SerialNumber));
     EXPECT_EQ(Message_t{MessageNumber_t::FileId}.GetRaw(file_id::Product), 0xFFFF);
 }
