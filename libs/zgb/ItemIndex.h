@@ -4,7 +4,6 @@
 #include "mat/SpatialIndex.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -211,7 +210,8 @@ private:
         return true;
     }
 
-    /// The position of a point along the Hilbert curve that fills a square of 2^16 cells on a side.
+    /// The position of a point along the Hilbert curve that fills a square of 2^16 cells on a side. Each step
+    /// reflects and swaps by masks rather than branches, which the points of a store would mostly mispredict.
     static std::uint32_t HilbertKey(std::uint32_t x, std::uint32_t y)
     {
         std::uint32_t key = 0;
@@ -219,15 +219,18 @@ private:
             const std::uint32_t rx = (x & side) ? 1 : 0;
             const std::uint32_t ry = (y & side) ? 1 : 0;
             key += side * side * ((3 * rx) ^ ry);
-            if (ry == 0) {
-                if (rx == 1) {
-                    x = side - 1 - (x & (side - 1));
-                    y = side - 1 - (y & (side - 1));
-                }
-                std::swap(x, y);
-            }
-            x &= side - 1;
-            y &= side - 1;
+            const std::uint32_t below = side - 1;
+            x &= below;
+            y &= below;
+            // In the lower half the quadrant is reflected when on the right, side - 1 - v being below ^ v, and
+            // then turned by swapping the two.
+            const std::uint32_t lower = ry - 1;
+            const std::uint32_t reflect = below & lower & (0u - rx);
+            x ^= reflect;
+            y ^= reflect;
+            const std::uint32_t swap = (x ^ y) & lower;
+            x ^= swap;
+            y ^= swap;
         }
         return key;
     }
@@ -314,22 +317,31 @@ private:
         return order;
     }
 
-    /// Sorts keys whose low halves ascend by their high halves, a byte at a time from the lowest: each pass keeps
-    /// the order of equal bytes, so the keys end up in the order of their whole values, in time that grows with
-    /// their number alone.
+    /// Sorts keys whose low halves ascend by their high halves, in three passes of 11, 11 and 10 bits from the
+    /// lowest: each pass keeps the order of equal digits, so the keys end up in the order of their whole values, in
+    /// time that grows with their number alone. One reading of the keys counts the digits of all three passes.
     static void SortByHighHalf(std::vector<std::uint64_t>& keys)
     {
-        std::vector<std::uint64_t> sorted(keys.size());
-        for (int shift = 32; shift < 64; shift += 8) {
-            std::array<std::size_t, 257> starts{};
+        constexpr int DigitBits = 11;
+        constexpr std::size_t Digits = std::size_t{1} << DigitBits;
+        constexpr int Passes = 3;
+        std::vector<std::size_t> starts(Passes * (Digits + 1), 0);
+        const auto digit = [](std::uint64_t key, int pass) {
+            return static_cast<std::size_t>((key >> (32 + pass * DigitBits)) & (Digits - 1));
+        };
+        for (const std::uint64_t key : keys)
+            for (int pass = 0; pass < Passes; ++pass)
+                ++starts[pass * (Digits + 1) + digit(key, pass) + 1];
+        std::vector<std::uint64_t> sorted;
+        for (int pass = 0; pass < Passes; ++pass) {
+            std::size_t* const start = starts.data() + pass * (Digits + 1);
+            if (start[digit(keys.front(), pass) + 1] == keys.size())
+                continue; // One digit for all: the pass would change nothing.
+            for (std::size_t i = 1; i <= Digits; ++i)
+                start[i] += start[i - 1];
+            sorted.resize(keys.size());
             for (const std::uint64_t key : keys)
-                ++starts[((key >> shift) & 0xFF) + 1];
-            if (starts[((keys.front() >> shift) & 0xFF) + 1] == keys.size())
-                continue; // One byte for all: the pass would change nothing.
-            for (std::size_t byte = 1; byte < starts.size(); ++byte)
-                starts[byte] += starts[byte - 1];
-            for (const std::uint64_t key : keys)
-                sorted[starts[(key >> shift) & 0xFF]++] = key;
+                sorted[start[digit(key, pass)]++] = key;
             keys.swap(sorted);
         }
     }
