@@ -89,23 +89,28 @@ void MakeUniqueWaypointId(WaypointId_t& key, const Databases_t& databases)
     const auto cut = [&](std::size_t size) {
         return WaypointId_t{KeyName_t{text.substr(0, std::min<std::size_t>(size, text.size()))}, key.GetType()};
     };
+    const WaypointId_t base = cut(length);
     // The candidates of a call mostly keep the same part of the name, which is then folded once. A name made of
-    // that part and the number needs no trimming unless the part begins with a blank.
-    std::size_t preparedKeep = std::wstring::npos;
-    KeyName_t prepared;
+    // that part and the number needs no trimming unless the part begins with a blank. A name that its base keeps
+    // whole, as trimming and cutting leave most, is already folded there.
+    const bool baseWhole = base.GetName().GetText().size() == text.size();
+    std::size_t preparedKeep = baseWhole ? text.size() : std::wstring::npos;
+    KeyName_t folded;
+    const KeyName_t* prepared = baseWhole ? &base.GetName() : &folded;
     const auto candidate = [&](std::uint32_t counter) {
         const std::wstring number = Decimal(counter);
         const std::size_t keep = std::min(length > number.size() ? length - number.size() : 0, text.size());
         if (keep != 0 && glo::IsSpace(text.front()))
             return WaypointId_t{KeyName_t{text.substr(0, keep) + number}, key.GetType()};
         if (keep != preparedKeep) {
-            prepared = text.substr(0, keep);
+            folded = text.substr(0, keep);
+            prepared = &folded;
             preparedKeep = keep;
         }
-        return WaypointId_t{prepared.Joined(number), key.GetType()};
+        return WaypointId_t{prepared->Joined(number), key.GetType()};
     };
-    const WaypointId_t base = cut(length);
-    const std::wstring hintId = L"W" + Decimal(length) + L":" + KeyName_t{text}.GetFolded();
+    const std::wstring hintId =
+        L"W" + Decimal(length) + L":" + (baseWhole ? base.GetName().GetFolded() : KeyName_t{text}.GetFolded());
     const auto held = [&](const WaypointId_t& c) { return HeldBy(databases, c, &Database_t::GetWaypoints); };
     WaypointId_t unique = Number(base, databases, hintId, held, candidate);
     key.SetName(std::move(unique.GetName()));

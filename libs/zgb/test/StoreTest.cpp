@@ -255,6 +255,30 @@ TEST_F(StoreTest, NumberedNamesAreTrimmedAsAnyNewName)
     EXPECT_EQ(blank.GetName().GetFolded(), L"HILL1");
 }
 
+TEST_F(StoreTest, ANameThatFitsIsCutOnceItsNumberNoLongerDoes)
+{
+    Database_t short6{KeyName_t{L""}, 6};
+    std::vector<std::wstring> names;
+    for (int i = 0; i <= 100; ++i) {
+        WaypointId_t key = Wpt(L"Hill");
+        short6.MakeUniqueWaypointId(key);
+        short6.InsertWaypoint(key, At(0, 0));
+        names.push_back(key.GetName().GetText() + L"/" + key.GetName().GetFolded());
+    }
+    EXPECT_EQ(names[0], L"Hill/HILL");
+    EXPECT_EQ(names[99], L"Hill99/HILL99");
+    EXPECT_EQ(names[100], L"Hil100/HIL100");
+
+    // A name that ends in a blank keeps it before the number, though its base has lost it.
+    Database_t other{KeyName_t{L""}, 32};
+    other.InsertWaypoint(Wpt(L"Hill"), At(0, 0));
+    WaypointId_t blank = Wpt(L"Hill");
+    blank.GetName() = L"Hill ";
+    other.MakeUniqueWaypointId(blank);
+    EXPECT_EQ(blank.GetName().GetText(), L"Hill 1");
+    EXPECT_EQ(blank.GetName().GetFolded(), L"HILL 1");
+}
+
 TEST_F(StoreTest, DefaultWaypointNamesKeepThePrefixShort)
 {
     Database_t store8{KeyName_t{L"Waypoint10"}, 8};
