@@ -125,6 +125,34 @@ TEST(TrackFromFit, KeepsRecordsInTimeOrderWithOnePointForEachSecond)
     }
 }
 
+TEST(TrackFromFit, TakesAPositionOnlyWithBothHalvesAndDropsARecordBeyondAPole)
+{
+    const geo::Position_t somewhere = geo::Position_t::FromDegrees(-47.5, 8.25);
+    const auto lat = fit::testing::record::PositionLat;
+    const auto lon = fit::testing::record::PositionLong;
+    const auto at = [](std::uint32_t second) { return FieldValue_t{fit::testing::record::Timestamp, Start + second}; };
+    const auto heart = FieldValue_t{fit::testing::record::HeartRate, std::uint8_t{120}};
+    constexpr std::int32_t BeyondThePole = 0x40000001;
+    FileBuilder_t file;
+    file.Add(fit::testing::Message_t::Record,
+             {at(0), heart, {lat, somewhere.GetLatitude()}, {lon, somewhere.GetLongitude()}});
+    file.Add(fit::testing::Message_t::Record, {at(1), heart, {lat, somewhere.GetLatitude()}});
+    file.Add(fit::testing::Message_t::Record, {at(2), heart, {lon, somewhere.GetLongitude()}});
+    file.Add(fit::testing::Message_t::Record, {at(3), heart, {lat, BeyondThePole}, {lon, std::int32_t{0}}});
+    file.Add(fit::testing::Message_t::Record, {at(4), heart, {lat, -BeyondThePole}, {lon, std::int32_t{0}}});
+    file.Add(fit::testing::Message_t::Record, {at(5), heart});
+
+    const FitnessTrack_t track = ReadFit(file);
+    ASSERT_EQ(track.GetSegments().size(), 1U);
+    std::vector<std::pair<std::int32_t, glo::Optional_t<geo::Position_t>>> points;
+    for (const auto& [time, point] : track)
+        points.emplace_back((time - *fit::ToTime(Start, 0)).GetSeconds(), point.position);
+    EXPECT_THAT(points, ElementsAre(std::pair{0, glo::Optional_t<geo::Position_t>{somewhere}},
+                                    std::pair{1, glo::Optional_t<geo::Position_t>{}},
+                                    std::pair{2, glo::Optional_t<geo::Position_t>{}},
+                                    std::pair{5, glo::Optional_t<geo::Position_t>{}}));
+}
+
 TEST(TrackSegments, AreBuiltAlikeFromAListThatMayBeReused)
 {
     TrackPoint_t data;

@@ -129,10 +129,14 @@ private:
         using namespace fit::record;
 
         TrackPoint_t point;
-        try {
-            point.position = GetFitPosition(record, PositionLat, PositionLong);
-        } catch (const glo::OutOfRange_t&) {
-            return {};
+        // As GetFitPosition does, but with the fields known here, so that each comes down to one load and one
+        // comparison instead of a walk over bytes whose count is looked up first: this is done for every record.
+        if (const auto north = record.Get(PositionLat), east = record.Get(PositionLong); north && east) {
+            try {
+                point.position = geo::Position_t{*north, *east};
+            } catch (const glo::OutOfRange_t&) {
+                return {};
+            }
         }
         point.cadenceSensor = GetSourceSensorType(parser_, timeOffset_, time);
         point.heartRate = record.Get(HeartRate);
