@@ -153,6 +153,26 @@ TEST(TrackFromFit, TakesAPositionOnlyWithBothHalvesAndDropsARecordBeyondAPole)
                                     std::pair{5, glo::Optional_t<geo::Position_t>{}}));
 }
 
+TEST(TrackFromFit, GivesEachPointTheCadenceSensorOfTheSportInForceAtItsTime)
+{
+    FileBuilder_t file;
+    const auto addSession = [&](std::uint32_t second, fit::Sport_t sport) {
+        file.Add(fit::testing::Message_t::Session,
+                 {{fit::testing::session::StartTime, Start + second}, {fit::testing::session::Sport, sport}});
+    };
+    addSession(0, fit::Sport_t::Running);
+    addSession(3, fit::Sport_t::Cycling);
+    addSession(5, fit::Sport_t::Running);
+    for (std::uint32_t second = 0; second < 7; ++second)
+        AddRecord(file, second);
+
+    std::vector<glo::Optional_t<SourceSensorType_t>> sensors;
+    for (const auto& [time, point] : ReadFit(file))
+        sensors.push_back(point.cadenceSensor);
+    using enum SourceSensorType_t;
+    EXPECT_THAT(sensors, ElementsAre(Footpod, Footpod, Footpod, Bike, Bike, Footpod, Footpod));
+}
+
 TEST(TrackSegments, AreBuiltAlikeFromAListThatMayBeReused)
 {
     TrackPoint_t data;

@@ -78,16 +78,16 @@ private:
         const glo::Time_t time = ToTime(record.GetRaw(fit::record::Timestamp), L"Record message has invalid timestamp");
         if (!points_.empty() && time < points_.front().time)
             return;
-        const auto point = ToPoint(record, time);
-        if (!point)
+        TimedPoint_t point{time, {}};
+        if (!ReadPoint(record, time, point.point))
             return;
 
         if (stopTime_ && *stopTime_ < time)
-            pending_.push_back({time, *point});
+            pending_.push_back(point);
         else if (TrackPoint_t* earlier = FindFirstAt(time); earlier && !earlier->IsEmpty())
-            earlier->Merge(*point);
+            earlier->Merge(point.point);
         else
-            Append({time, *point});
+            Append(point);
     }
 
     void OnEvent(const fit::Message_t& message)
@@ -123,22 +123,22 @@ private:
         pending_.clear();
     }
 
-    /// Absent for a record whose position is not on the earth.
-    glo::Optional_t<TrackPoint_t> ToPoint(const fit::Message_t& record, glo::Time_t time)
+    /// Fills in a point made empty, where it is to be kept, so that the values of each record are written once. False
+    /// for a record whose position is not on the earth.
+    bool ReadPoint(const fit::Message_t& record, glo::Time_t time, TrackPoint_t& point)
     {
         using namespace fit::record;
 
-        TrackPoint_t point;
         // As GetFitPosition does, but with the fields known here, so that each comes down to one load and one
         // comparison instead of a walk over bytes whose count is looked up first: this is done for every record.
         if (const auto north = record.Get(PositionLat), east = record.Get(PositionLong); north && east) {
             try {
                 point.position = geo::Position_t{*north, *east};
             } catch (const glo::OutOfRange_t&) {
-                return {};
+                return false;
             }
         }
-        point.cadenceSensor = GetSourceSensorType(parser_, timeOffset_, time);
+        point.cadenceSensor = GetSensor(time);
         point.heartRate = record.Get(HeartRate);
         point.cadence = ftx::Cadence_t{record.Get(Cadence)};
         point.power = record.Get(Power);
@@ -151,7 +151,21 @@ private:
         if (const auto speed = record.Get(Speed))
             point.speed = static_cast<float>(*speed / MillimetresPerMetre);
         motion_.Unpack(record.GetBytes(CompressedSpeedDistance), point);
-        return point;
+        return true;
+    }
+
+    /// As GetSourceSensorType, which depends on the sources and the sport in force alone: those stay the same over
+    /// long stretches of a recording, so that most records take the sensor of the one before.
+    SourceSensorType_t GetSensor(glo::Time_t time)
+    {
+        const fit::SourceDeviceTypes_t& sources = parser_.GetSourceDeviceTypes(time);
+        const ftx::Sport_t sport = parser_.GetSessionSport(timeOffset_, time);
+        if (&sources != sensorSources_ || sport != sensorSport_) {
+            sensorSources_ = &sources;
+            sensorSport_ = sport;
+            sensor_ = GetSourceSensorType(sources, sport);
+        }
+        return sensor_;
     }
 
     glo::Time_t ToTime(std::uint32_t timestamp, std::wstring_view complaint) const
@@ -231,6 +245,10 @@ private:
     /// Recorded after the stop. Those from the restart on count: a device may write them before its start event.
     TimedPoints_t pending_;
     CompressedMotion_t motion_;
+    /// What GetSensor found last, and for what.
+    const fit::SourceDeviceTypes_t* sensorSources_ = nullptr;
+    ftx::Sport_t sensorSport_{};
+    SourceSensorType_t sensor_{};
 };
 
 fit::Message_t MakeTimerEvent(fit::EventType_t type, glo::Time_t time)
