@@ -133,7 +133,9 @@ private:
         // comparison instead of a walk over bytes whose count is looked up first: this is done for every record.
         if (const auto north = record.Get(PositionLat), east = record.Get(PositionLong); north && east) {
             try {
-                point.position = geo::Position_t{*north, *east};
+                // Made in its place: a position made aside and copied in is read back whole before its two halves
+                // are stored, which holds up every record.
+                point.position.Emplace(*north, *east);
             } catch (const glo::OutOfRange_t&) {
                 return false;
             }
