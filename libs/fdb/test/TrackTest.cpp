@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -426,6 +427,27 @@ TEST(TrackRecord, DropsEmptySegmentsAndStopsAtTheFirstFailedRead)
     doc::VersionedIstream_t in{input, header};
     EXPECT_THROW(track.Read(in), BadStream_t);
     EXPECT_EQ(track.GetPointCount(), 1U);
+}
+
+TEST(TrackSegments, FindTheBoundsOfEveryTimeWithAndWithoutGaps)
+{
+    const std::vector<std::vector<std::int32_t>> layouts{
+        {}, {100}, {100, 101, 102, 103, 104}, {100, 101, 104, 105, 106, 120, 121, 200}, {100, 150},
+    };
+    for (const std::vector<std::int32_t>& seconds : layouts) {
+        TimedPoints_t points;
+        for (const std::int32_t second : seconds)
+            points.push_back({glo::Time_t{second}, {}});
+        const TrackSegment_t segment = TrackSegment_t::FromOrdered(points);
+        for (std::int32_t second = 95; second <= 205; ++second) {
+            const glo::Time_t time{second};
+            const auto lower = std::ranges::lower_bound(seconds, second) - seconds.begin();
+            const auto upper = std::ranges::upper_bound(seconds, second) - seconds.begin();
+            EXPECT_EQ(segment.LowerBound(time) - segment.begin(), lower) << seconds.size() << " at " << second;
+            EXPECT_EQ(segment.UpperBound(time) - segment.begin(), upper) << seconds.size() << " at " << second;
+            EXPECT_EQ(segment.Find(time) != nullptr, std::ranges::binary_search(seconds, second)) << second;
+        }
+    }
 }
 
 } // namespace

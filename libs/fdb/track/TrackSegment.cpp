@@ -3,6 +3,7 @@
 #include "glo/Assert.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace fdb {
@@ -10,6 +11,23 @@ namespace {
 
 /// The share of unused places that a segment keeps: one in this many.
 constexpr std::size_t SlackDivisor = 8;
+
+/// The points among which the first one at or after the second lies. Each point comes at least a second after the one
+/// before, so that the point at index i lies at least i seconds after the first and at least size - 1 - i seconds
+/// before the last: a recording without gaps is searched at one place instead of across all its points, which in a
+/// long track are seldom in the cache.
+std::pair<TrackSegment_t::const_iterator, TrackSegment_t::const_iterator> GetReach(const TimedPoints_t& points,
+                                                                                   std::int64_t second)
+{
+    if (points.empty())
+        return {points.begin(), points.end()};
+    const auto count = static_cast<std::int64_t>(points.size());
+    const std::int64_t first = points.front().time.GetSeconds();
+    const std::int64_t last = points.back().time.GetSeconds();
+    const std::int64_t low = std::clamp<std::int64_t>(second - last + count - 1, 0, count);
+    const std::int64_t high = std::clamp<std::int64_t>(second - first, 0, count);
+    return {points.begin() + low, points.begin() + high};
+}
 
 } // namespace
 
@@ -63,12 +81,14 @@ const TimedPoint_t& TrackSegment_t::GetLast() const
 
 TrackSegment_t::const_iterator TrackSegment_t::LowerBound(glo::Time_t time) const
 {
-    return std::ranges::lower_bound(points_, time, {}, &TimedPoint_t::time);
+    const auto [first, last] = GetReach(points_, time.GetSeconds());
+    return std::ranges::lower_bound(first, last, time, {}, &TimedPoint_t::time);
 }
 
 TrackSegment_t::const_iterator TrackSegment_t::UpperBound(glo::Time_t time) const
 {
-    return std::ranges::upper_bound(points_, time, {}, &TimedPoint_t::time);
+    const auto [first, last] = GetReach(points_, std::int64_t{time.GetSeconds()} + 1);
+    return std::ranges::upper_bound(first, last, time, {}, &TimedPoint_t::time);
 }
 
 const TrackPoint_t* TrackSegment_t::Find(glo::Time_t time) const
