@@ -113,6 +113,22 @@ void UnitConverter_t::BaseToMinorInPlace(std::span<double> values) const
         value = functor.BaseToMinor(value);
 }
 
+void UnitConverter_t::BaseToMajorInto(std::span<const double> values, std::span<double> converted) const
+{
+    glo::Assert(converted.size() == values.size());
+    const ConversionFunctor_t functor = functor_;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        converted[i] = functor.BaseToMajor(values[i]);
+}
+
+void UnitConverter_t::BaseToMinorInto(std::span<const double> values, std::span<double> converted) const
+{
+    glo::Assert(converted.size() == values.size());
+    const ConversionFunctor_t functor = functor_;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        converted[i] = functor.BaseToMinor(values[i]);
+}
+
 bool UnitConverter_t::ConvertSeries(const std::vector<double>& values, std::vector<double>& converted) const
 {
     glo::Assert(!values.empty());

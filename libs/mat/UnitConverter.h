@@ -32,6 +32,8 @@ public:
     double BaseToMinor(double base) const override { return functor_.BaseToMinor(base); }
     void BaseToMajorInPlace(std::span<double> values) const override;
     void BaseToMinorInPlace(std::span<double> values) const override;
+    void BaseToMajorInto(std::span<const double> values, std::span<double> converted) const override;
+    void BaseToMinorInto(std::span<const double> values, std::span<double> converted) const override;
 
     bool ConvertSeries(const std::vector<double>& values, std::vector<double>& converted) const override;
     bool IsAboveThreshold(double base) const override { return threshold_ < base; }

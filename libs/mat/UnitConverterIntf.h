@@ -54,6 +54,9 @@ public:
     /// The same for every value of a series, in place: one call for a long series rather than one for each value.
     virtual void BaseToMajorInPlace(std::span<double> values) const = 0;
     virtual void BaseToMinorInPlace(std::span<double> values) const = 0;
+    /// The same into `converted`, which is as long as `values`: a copy of a long series is converted as it is made.
+    virtual void BaseToMajorInto(std::span<const double> values, std::span<double> converted) const = 0;
+    virtual void BaseToMinorInto(std::span<const double> values, std::span<double> converted) const = 0;
 
     /// Converts a whole series, which must not be empty, into one unit: the major one, and then the result is true,
     /// when its maximum IsAboveThreshold.

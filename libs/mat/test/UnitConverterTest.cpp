@@ -111,7 +111,7 @@ TEST(UnitConverter, ASeriesTakesTheMajorUnitOnlyAboveTheThreshold)
     EXPECT_THROW(distance.ConvertSeries({}, converted), glo::Assert_t);
 }
 
-TEST(UnitConverter, ConvertsASeriesInPlaceToTheValuesThatItGivesOneByOne)
+TEST(UnitConverter, ConvertsASeriesInPlaceOrIntoACopyToTheValuesThatItGivesOneByOne)
 {
     const std::vector<double> base{0, -3.5, 0.1, 1609.344, 1e300, std::numeric_limits<double>::quiet_NaN()};
     for (const UnitConverterIntf_t* converter :
@@ -121,11 +121,17 @@ TEST(UnitConverter, ConvertsASeriesInPlaceToTheValuesThatItGivesOneByOne)
         std::vector<double> minor = base;
         converter->BaseToMajorInPlace(major);
         converter->BaseToMinorInPlace(minor);
+        std::vector<double> majorCopy(base.size());
+        std::vector<double> minorCopy(base.size());
+        converter->BaseToMajorInto(base, majorCopy);
+        converter->BaseToMinorInto(base, minorCopy);
         for (std::size_t i = 0; i < base.size(); ++i) {
             EXPECT_EQ(std::bit_cast<std::uint64_t>(major[i]),
                       std::bit_cast<std::uint64_t>(converter->BaseToMajor(base[i])));
             EXPECT_EQ(std::bit_cast<std::uint64_t>(minor[i]),
                       std::bit_cast<std::uint64_t>(converter->BaseToMinor(base[i])));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(majorCopy[i]), std::bit_cast<std::uint64_t>(major[i]));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(minorCopy[i]), std::bit_cast<std::uint64_t>(minor[i]));
         }
     }
 }

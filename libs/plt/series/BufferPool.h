@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 
 namespace plt {
 
@@ -51,6 +52,14 @@ struct PoolAllocator_t {
             ::operator delete(values);
         else
             BufferPool_t::Give(values);
+    }
+
+    /// A value made without one is left as it is, for its owner to write: a long series that is written as it is
+    /// made is then written once rather than twice.
+    template <class U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(at)) U;
     }
 
     template <class U>

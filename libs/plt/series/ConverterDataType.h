@@ -120,6 +120,17 @@ public:
             push_back(*first);
     }
 
+    /// A copy of `from` whose values `convert` writes, called with the values of `from` and as many to write: a long
+    /// series is converted as it is copied, in one pass. The colours are copied as they are.
+    static Coordinates_t Converted(const Coordinates_t& from, auto convert)
+    {
+        Coordinates_t converted;
+        converted.values_.resize(from.size());
+        converted.colours_ = from.colours_;
+        convert(from.GetValues(), std::span<double>{converted.values_});
+        return converted;
+    }
+
     std::size_t size() const { return values_.size(); }
     bool empty() const { return values_.empty(); }
     void reserve(std::size_t count) { values_.reserve(count); }

@@ -4,6 +4,7 @@
 #include "mat/UnitConverterIntf.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 namespace plt {
@@ -25,6 +26,16 @@ Coordinates_t AllFromBase(Coordinates_t values, const mat::UnitConverterIntf_t& 
     return values;
 }
 
+Coordinates_t CopyFromBase(const Coordinates_t& values, const mat::UnitConverterIntf_t& converter, UnitKind_t kind)
+{
+    return Coordinates_t::Converted(values, [&](std::span<const double> base, std::span<double> shown) {
+        if (kind == UnitKind_t::Major)
+            converter.BaseToMajorInto(base, shown);
+        else
+            converter.BaseToMinorInto(base, shown);
+    });
+}
+
 UnitKind_t ChooseUnit(const Coordinates_t& baseValues, const mat::UnitConverterIntf_t& converter)
 {
     glo::Assert(!baseValues.empty());
@@ -34,7 +45,13 @@ UnitKind_t ChooseUnit(const Coordinates_t& baseValues, const mat::UnitConverterI
 
 } // namespace
 
-ConverterSeries_t::ConverterSeries_t(Coordinates_t baseValues, const mat::UnitConverterIntf_t& converter,
+ConverterSeries_t::ConverterSeries_t(const Coordinates_t& baseValues, const mat::UnitConverterIntf_t& converter,
+                                     UnitKind_t kind)
+    : Series_t{CopyFromBase(baseValues, converter, kind)}, converter_{&converter}, kind_{kind}
+{
+}
+
+ConverterSeries_t::ConverterSeries_t(Coordinates_t&& baseValues, const mat::UnitConverterIntf_t& converter,
                                      UnitKind_t kind)
     : Series_t{AllFromBase(std::move(baseValues), converter, kind)}, converter_{&converter}, kind_{kind}
 {

@@ -29,8 +29,9 @@ class ConverterSeries_t : public Series_t, public ConverterIntf_t {
 public:
     /// Empty and without a unit: converting or printing fails an assertion.
     ConverterSeries_t() = default;
-    /// The converter must outlive the series.
-    ConverterSeries_t(Coordinates_t baseValues, const mat::UnitConverterIntf_t& converter, UnitKind_t kind);
+    /// The converter must outlive the series. Values that the caller keeps are converted as they are copied.
+    ConverterSeries_t(const Coordinates_t& baseValues, const mat::UnitConverterIntf_t& converter, UnitKind_t kind);
+    ConverterSeries_t(Coordinates_t&& baseValues, const mat::UnitConverterIntf_t& converter, UnitKind_t kind);
     /// In the major unit when the largest value is above the converter's threshold. Needs at least one value.
     ConverterSeries_t(Coordinates_t baseValues, const mat::UnitConverterIntf_t& converter);
 

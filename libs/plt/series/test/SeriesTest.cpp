@@ -92,6 +92,19 @@ TEST(ConverterSeries, ChoosesUnitAndPrecisionByItsLargestValue)
     }
 }
 
+TEST(ConverterSeries, ValuesThatAreKeptAreCopiedWithTheirColoursAndLeftInBaseUnits)
+{
+    const Coordinates_t metres{{1500, 0xFF0000FF}, {-250}, {0.5, 7}};
+    for (const UnitKind_t kind : {UnitKind_t::Major, UnitKind_t::Minor}) {
+        const ConverterSeries_t copied{metres, Kilometres(), kind};
+        const ConverterSeries_t moved{Coordinates_t{metres}, Kilometres(), kind};
+        ASSERT_EQ(copied.Size(), moved.Size());
+        for (std::size_t i = 0; i < moved.Size(); ++i)
+            EXPECT_EQ(copied.At(i), moved.At(i));
+    }
+    EXPECT_EQ(metres, (Coordinates_t{{1500, 0xFF0000FF}, {-250}, {0.5, 7}}));
+}
+
 TEST(ConverterSeries, SmallDifferenceReadsInTheMinorUnit)
 {
     const ConverterSeries_t marathon{{0, 42195}, Kilometres()};
