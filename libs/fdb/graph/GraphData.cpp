@@ -41,7 +41,7 @@ double Largest(std::span<const double> values)
 }
 
 /// How far the curves reach that are long enough to be plotted. Those on the axis of the readings end together, so
-/// that axis is measured once.
+/// that axis is measured once, at its end, as are the other curves whose places rise: a long ride's places are many.
 double FindEnd(const PerGraph_t<Curve_t>& curves, const plt::Coordinates_t& readingAxis)
 {
     double end = 0;
@@ -51,7 +51,7 @@ double FindEnd(const PerGraph_t<Curve_t>& curves, const plt::Coordinates_t& read
         if (!curve.IsLine() || curve.placedAs || (curve.onReadingAxis && std::exchange(measuredReadingAxis, true)))
             continue;
         const plt::Coordinates_t& x = curve.onReadingAxis ? readingAxis : curve.x;
-        end = std::max(end, Largest(x.GetValues()));
+        end = std::max(end, curve.onReadingAxis || curve.rising ? x.GetValues().back() : Largest(x.GetValues()));
     }
     return end;
 }

@@ -93,6 +93,10 @@ public:
             curve.expected = 2 * pointCount + 1;
         curves_.byDistance[GraphKind_t::Pace].expected = curves_.byDistance[GraphKind_t::Speed].expected =
             pointCount + 1;
+        // The distance covered and the elapsed time never fall.
+        for (const GraphKind_t kind : ReadingKinds)
+            curves_.byDistance[kind].rising = curves_.byTime[kind].rising = true;
+        curves_.byDistance[GraphKind_t::Pace].rising = curves_.byTime[GraphKind_t::Pace].rising = true;
         // Speed comes at each place of pace.
         curves_.byDistance[GraphKind_t::Speed].placedAs = curves_.byTime[GraphKind_t::Speed].placedAs =
             GraphKind_t::Pace;

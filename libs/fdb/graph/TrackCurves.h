@@ -29,6 +29,8 @@ struct Curve_t {
     std::size_t expected = 0;
     /// Set when x is left empty as it would repeat the places of the readings, which TrackCurves_t holds.
     bool onReadingAxis = false;
+    /// Set when no place is smaller than the one before it, so that the last is the farthest.
+    bool rising = false;
     /// Set when x is left empty as it would repeat the places of that earlier curve.
     glo::Optional_t<GraphKind_t> placedAs;
     /// Over distance, where the first value was taken. The readings of an interval are placed at its end, so the
@@ -81,6 +83,7 @@ struct TrackCurves_t {
     SegmentMap_t segmentMap;
     double totalDistance = 0;
     /// Where the points lie that have any reading: heart rate, cadence, power or altitude. Most points have all.
+    /// Neither falls, as no place of a track does.
     plt::Coordinates_t readingDistances;
     plt::Coordinates_t readingTimes;
 };
