@@ -110,18 +110,23 @@ public:
 
         glo::Optional_t<Point_t> firstPlaced;
         Point_t lastPlaced;
+        // The readings that a point has are told once, though the point comes to the curves over distance as the end
+        // of one interval and as the start of the next.
+        unsigned lastPlacedReadings = 0;
         for (auto point = segment.begin(); point != segment.end(); ++point) {
             elapsed_ = elapsedAt(point);
-            AddReadings(curves_.byTime, curves_.readingTimes, alignedByTime_, elapsed_, point->point);
+            const unsigned readings = ReadingsOf(point->point);
+            AddReadings(curves_.byTime, curves_.readingTimes, alignedByTime_, elapsed_, point->point, readings);
             if (!point->point.HasDistanceOrPosition())
                 continue;
             if (firstPlaced) {
-                AddInterval(lastPlaced, point);
+                AddInterval(lastPlaced, lastPlacedReadings, point, readings);
             } else {
                 firstPlaced = point;
                 odometer_.Start(*point);
             }
             lastPlaced = point;
+            lastPlacedReadings = readings;
         }
         if (firstPlaced && *firstPlaced != lastPlaced)
             AddStretch(elapsedAt(*firstPlaced), elapsedAt(lastPlaced));
@@ -146,12 +151,12 @@ private:
     /// `axis` collects the places of the points with readings. A curve leaves its x empty while it has a value at
     /// each of them, and takes a copy of the places it had once it misses one. `takenAt` is where the point lies,
     /// for the point that begins an interval, which is placed at the interval's end. `aligned` holds the kinds of
-    /// reading (Bit) whose curves are on the axis with a value at each of its places.
+    /// reading (Bit) whose curves are on the axis with a value at each of its places; `readings` those that the point
+    /// has (ReadingsOf).
     [[gnu::always_inline]] void AddReadings(PerGraph_t<Curve_t>& curves, plt::Coordinates_t& axis, unsigned& aligned,
-                                            double x, const TrackPoint_t& point,
+                                            double x, const TrackPoint_t& point, unsigned readings,
                                             glo::Optional_t<double> takenAt = {}) const
     {
-        const unsigned readings = ReadingsOf(point);
         if (readings == 0)
             return;
         // Most points have the readings that all points before them had: each curve then only takes its value, and
@@ -243,8 +248,8 @@ private:
         }
     }
 
-    /// Both points are of one segment, so time passes between them.
-    void AddInterval(Point_t from, Point_t to)
+    /// Both points are of one segment, so time passes between them. Each comes with the readings that it has.
+    void AddInterval(Point_t from, unsigned fromReadings, Point_t to, unsigned toReadings)
     {
         const double seconds = SecondsBetween(from->time, to->time);
         const double metres = TrackpointDistance(from->point, to->point);
@@ -259,7 +264,10 @@ private:
                   to->point.speed ? recordedSpeed : metres / seconds);
 
         for (auto point = from; point <= to; ++point) {
-            if (!HasReadings(point->point))
+            const unsigned readings = point == from ? fromReadings
+                                      : point == to ? toReadings
+                                                    : ReadingsOf(point->point);
+            if (readings == 0)
                 continue;
             // At the ends the share of the interval is 0 or 1 exactly, which spares most intervals, that have no
             // point between their ends, both divisions. The way is finite, as its speed is plausible.
@@ -269,15 +277,10 @@ private:
             else if (point != to)
                 interpolated = lastMovedTo_ + SecondsBetween(from->time, point->time) / seconds * metres;
             AddReadings(curves_.byDistance, curves_.readingDistances, alignedByDistance_, odometer_.Reach(interpolated),
-                        point->point,
+                        point->point, readings,
                         point == from ? glo::Optional_t<double>{interpolated} : glo::Optional_t<double>{});
         }
         lastMovedTo_ = odometer_.Get();
-    }
-
-    static bool HasReadings(const TrackPoint_t& point)
-    {
-        return point.heartRate || point.cadence.HasValue() || point.power || point.altitude;
     }
 
     /// Over time pace and speed show the values that they have over distance, so that only the places of pace are
