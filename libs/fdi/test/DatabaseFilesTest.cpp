@@ -1,6 +1,7 @@
 #include "fdi/Connection.h"
 #include "fdi/account/DeviceQueries.h"
 #include "fdi/account/UserQueries.h"
+#include "fdi/activity/ActivityLoading.h"
 #include "fdi/activity/ActivityQueries.h"
 #include "fdi/course/CourseQueries.h"
 #include "fdi/database/FitnessDatabase.h"
@@ -20,8 +21,10 @@
 #include "win/SafeFile.h"
 
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace fdi {
@@ -252,6 +255,72 @@ TEST_F(DatabaseFilesTest, AFileOfAnEarlierReleaseGainsTheFolderTreeIndexAndKeeps
         EXPECT_THAT(plan("select FolderId from Folders where Name = 'x' and ParentId = 1"),
                     testing::HasSubstr("USING COVERING INDEX Folders_ind1 (ParentId=? AND Name=?)"))
             << earlier;
+    }
+}
+
+/// Unpacks a file that gzip packed.
+void Unpack(const fs::path& from, const fs::path& to)
+{
+    const gzFile in = gzopen(from.c_str(), "rb");
+    ASSERT_NE(in, nullptr) << from;
+    std::ofstream out{to, std::ios::binary};
+    char buffer[1 << 16];
+    for (int read; (read = gzread(in, buffer, sizeof buffer)) > 0;)
+        out.write(buffer, read);
+    EXPECT_EQ(gzclose(in), Z_OK);
+}
+
+TEST_F(DatabaseFilesTest, AnAccountFileOfTheLastReleaseOpensWithItsDataAndGainsTheFolderTreeIndex)
+{
+    // As the last release wrote it, before the folders had an index: the account "Ada", with a duathlon and a run each
+    // in a folder of its own under "Imported Activities", another run in "My Activities", the course "Loop" in
+    // "Hills" under "My Courses" and the workout "Intervals".
+    const fs::path path = folder / "Earlier.krd";
+    fs::create_directories(folder);
+    Unpack(support::SourceFolder() / "libs/fdi/test/data/EarlierRelease.krd.gz", path);
+    std::vector<std::string> written;
+    {
+        sql::Database_t file{path.wstring()};
+        written = DumpDatabase(file);
+        ASSERT_FALSE(file.HasRow("select 1 from sqlite_master where type = 'index' and tbl_name = 'Folders'"));
+    }
+    const auto earlier = DatabaseSummary_t::ReadDatabaseFile(path.wstring());
+    ASSERT_EQ(earlier->status, Good) << earlier->Describe();
+    EXPECT_EQ(earlier->userName, L"Ada");
+
+    for (int opening = 0; opening < 2; ++opening) {
+        ASSERT_TRUE(manager.SelectDatabase(earlier->guid));
+        EXPECT_EQ(DumpDatabase(), written);
+        std::string plan;
+        GetConnection()->ForEachRow("explain query plan select FolderId from Folders where ParentId = 1 and Name = 'x'",
+                                    {}, [&](const sql::Query_t& row) { plan += row.GetString("detail"); });
+        EXPECT_THAT(plan, testing::HasSubstr("USING COVERING INDEX Folders_ind1 (ParentId=? AND Name=?)"));
+
+        ASSERT_TRUE(FindChildFolderByName(folder_id::MyActivities, L"Imported Activities"));
+        const Id_t imported = *FindChildFolderByName(folder_id::MyActivities, L"Imported Activities");
+        const auto activityIn = [](Id_t folderId) {
+            return *GetConnection()->SelectValue<Id_t>(
+                "select ActivityId from FolderActivities where FolderId = @Folder", {{"@Folder", folderId}});
+        };
+        // The values of the points, without the ids that storing gives them.
+        const auto points = [](const Activity_t& activity) {
+            std::vector<TrackPointData_t> all;
+            for (const auto& segment : activity.track.segments) {
+                for (TrackPointData_t point : segment.points) {
+                    point.id = point.trackSegmentId = 0;
+                    all.push_back(point);
+                }
+            }
+            return all;
+        };
+        EXPECT_EQ(points(*LoadActivity(activityIn(*FindChildFolderByName(imported, L"ride.fit")))),
+                  points(sample::MakeDuathlon()));
+        EXPECT_EQ(points(*LoadActivity(activityIn(*FindChildFolderByName(imported, L"run.fit")))),
+                  points(sample::MakeRun(9000)));
+        EXPECT_EQ(LoadCourse(*GetConnection()->SelectValue<Id_t>("select CourseId from Courses"))->row.name, L"Loop");
+        EXPECT_TRUE(FindChildFolderByName(folder_id::MyCourses, L"Hills"));
+        EXPECT_EQ(CountRows("Workouts where Name = 'Intervals'"), 1);
+        Restart();
     }
 }
 

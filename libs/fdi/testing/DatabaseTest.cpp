@@ -44,16 +44,20 @@ Id_t DatabaseTest_t::FileActivity(Activity_t activity, Id_t folderId)
 
 std::vector<std::string> DatabaseTest_t::DumpDatabase()
 {
+    return DumpDatabase(*GetConnection());
+}
+
+std::vector<std::string> DatabaseTest_t::DumpDatabase(sql::DatabaseIntf_t& connection)
+{
     std::vector<std::string> rows;
-    const auto connection = GetConnection();
     for (const auto& table :
-         connection->SelectValues<std::string>("select name from sqlite_master where type = 'table'")) {
-        connection->ForEachRow("select rowid as RowNumber, * from main." + table + " order by 1", {},
-                               [&](const sql::Query_t& row) {
-                                   rows.push_back(table);
-                                   for (const std::string& column : row.GetColumnNames())
-                                       rows.back() += " " + row.GetOptionalString(column).GetOr("NULL");
-                               });
+         connection.SelectValues<std::string>("select name from sqlite_master where type = 'table'")) {
+        connection.ForEachRow("select rowid as RowNumber, * from main." + table + " order by 1", {},
+                              [&](const sql::Query_t& row) {
+                                  rows.push_back(table);
+                                  for (const std::string& column : row.GetColumnNames())
+                                      rows.back() += " " + row.GetOptionalString(column).GetOr("NULL");
+                              });
     }
     return rows;
 }

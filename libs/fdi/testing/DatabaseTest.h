@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fdi/activity/Activity.h"
+#include "sql/DatabaseIntf.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,9 @@ protected:
     /// Saves the activity in the folder and returns its id.
     static Id_t FileActivity(Activity_t activity, Id_t folderId);
 
-    /// Every row of every table, with its row id.
+    /// Every row of every table, with its row id: of the current account, or of another file's connection.
     static std::vector<std::string> DumpDatabase();
+    static std::vector<std::string> DumpDatabase(sql::DatabaseIntf_t& connection);
 };
 
 } // namespace fdi
