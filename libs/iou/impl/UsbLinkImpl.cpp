@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 
 #include <pthread.h>
@@ -27,8 +28,15 @@ constexpr std::size_t WritePiece = 4096;
 constexpr std::size_t MaxBlockSize = 4 * 1024 * 1024;
 /// Far more than a unit sends ahead of what the host takes; a unit that goes beyond it is sending unasked.
 constexpr std::size_t MaxQueuedBytes = 64 * 1024 * 1024;
+/// A reader keeps the room of its last block up to this size, and gives back the room of a larger one.
+constexpr std::size_t KeptBlockRoom = 64 * 1024;
 constexpr std::uint32_t SupportedVersion = 1;
 constexpr std::uint32_t UnknownLimitDataSize = 255;
+
+/// How long the owner's thread watches for the next frame before it sleeps. A unit that is sending puts its packets
+/// some microseconds apart: watching costs less than going to sleep and being woken for each, and a reader that
+/// finds the owner watching need not wake it.
+constexpr auto FrameWatch = std::chrono::microseconds{30};
 
 constexpr std::uint8_t UsbLayer = 0;
 constexpr std::uint8_t ApplicationLayer = 20;
@@ -56,6 +64,16 @@ void PutU32(std::uint8_t* bytes, std::uint32_t value)
 {
     for (int index = 0; index < 4; ++index)
         bytes[index] = static_cast<std::uint8_t>(value >> (8 * index));
+}
+
+/// Tells the processor that the thread is waiting on memory, so that it yields to its sibling and saves power.
+void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
 }
 
 } // namespace
@@ -167,18 +185,29 @@ iol::Frame_t UsbLinkImpl_t::ReceiveFrame(iol::Timeout_t timeout)
     if (HasError())
         RaiseStoredError();
     const win::StopWatch_t watch;
+    // A look that finds nothing first watches a moment for a frame that is on its way; only then is the event cleared
+    // and slept on. A wait that may not last does not watch.
+    bool watched = timeout == 0;
     for (bool armed = false;; armed = !armed) {
         {
             const std::lock_guard lock{queueMutex_};
             if (!queue_.empty()) {
-                Block_t block = std::move(queue_.front());
+                iol::Frame_t frame = queue_.front();
                 queue_.pop_front();
-                queuedBytes_ -= block.size();
-                const auto id = ReadU16(&block[4]);
+                queuedFrames_.store(queue_.size(), std::memory_order_relaxed);
+                queuedBytes_ -= HeaderSize + frame.GetData().size();
                 auto& log = GetUsbDebugServer();
                 if (log.IsEnabled())
-                    log << "GetFrameWithTimeout complete. Id: " << id << " Size: " << block.size() - HeaderSize << '\n';
-                return iol::Frame_t{id, block.data() + HeaderSize, block.size() - HeaderSize};
+                    log << "GetFrameWithTimeout complete. Id: " << frame.GetId() << " Size: " << frame.GetData().size()
+                        << '\n';
+                return frame;
+            }
+        }
+        if (!watched) {
+            watched = true;
+            if (AwaitFrameBriefly()) {
+                armed = !armed;
+                continue;
             }
         }
         // The event is cleared and the queue looked at again before each wait, so a block queued in between is
@@ -195,6 +224,20 @@ iol::Frame_t UsbLinkImpl_t::ReceiveFrame(iol::Timeout_t timeout)
             throw silence();
         if (!WaitFor(applicationData_, timeout == iol::NoTimeout ? iol::NoTimeout : timeout - elapsed))
             throw silence();
+    }
+}
+
+bool UsbLinkImpl_t::AwaitFrameBriefly() const
+{
+    const auto end = std::chrono::steady_clock::now() + FrameWatch;
+    for (;;) {
+        for (int look = 0; look < 64; ++look) {
+            if (queuedFrames_.load(std::memory_order_relaxed) != 0)
+                return true;
+            Pause();
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
     }
 }
 
@@ -227,6 +270,7 @@ void UsbLinkImpl_t::RunReader(void (UsbLinkImpl_t::*body)())
 void UsbLinkImpl_t::RunBulkReader()
 {
     const std::array events{stop_, bulkData_};
+    Block_t block;
     for (;;) {
         if (win::WaitForAny(events).GetOr(0) == 0)
             return;
@@ -234,7 +278,6 @@ void UsbLinkImpl_t::RunBulkReader()
         // An empty transfer before the first block is the end of a transfer that an earlier link left unread when
         // it closed, not the end of the data just announced: those are read on.
         for (bool any = false;;) {
-            Block_t block;
             if (!ReadBlock(block, BulkChunk, true))
                 return;
             if (block.empty()) {
@@ -243,18 +286,18 @@ void UsbLinkImpl_t::RunBulkReader()
                 continue;
             }
             any = true;
-            Sort(std::move(block));
+            Sort(block);
         }
     }
 }
 
 void UsbLinkImpl_t::RunInterruptReader()
 {
+    Block_t block;
     for (;;) {
-        Block_t block;
         if (!ReadBlock(block, InterruptChunk, false))
             return;
-        Sort(std::move(block));
+        Sort(block);
     }
 }
 
@@ -262,6 +305,9 @@ bool UsbLinkImpl_t::ReadBlock(Block_t& block, std::size_t chunk, bool bulk)
 {
     // Each piece lands in a scratch buffer, so that only what came is copied into the block.
     std::array<std::uint8_t, BulkChunk> piece;
+    if (block.capacity() > KeptBlockRoom)
+        Block_t{}.swap(block);
+    block.clear();
     for (;;) {
         if (block.size() + chunk > MaxBlockSize)
             throw Exception_t{L"The unit sent a transfer without end."};
@@ -276,7 +322,7 @@ bool UsbLinkImpl_t::ReadBlock(Block_t& block, std::size_t chunk, bool bulk)
     }
 }
 
-void UsbLinkImpl_t::Sort(Block_t block)
+void UsbLinkImpl_t::Sort(const Block_t& block)
 {
     if (block.size() < HeaderSize || ReadU32(&block[8]) != block.size() - HeaderSize) {
         if (tolerateMalformed_)
@@ -295,12 +341,14 @@ void UsbLinkImpl_t::Sort(Block_t block)
     if (type == ApplicationLayer) {
         if (!started)
             return;
+        iol::Frame_t frame{id, block.data() + HeaderSize, size};
         {
             const std::lock_guard lock{queueMutex_};
             if (queuedBytes_ + block.size() > MaxQueuedBytes)
                 throw Exception_t{L"The unit sent far more than was asked of it."};
             queuedBytes_ += block.size();
-            queue_.push_back(std::move(block));
+            queue_.push_back(std::move(frame));
+            queuedFrames_.store(queue_.size(), std::memory_order_relaxed);
         }
         applicationData_.Set();
     } else if (type == UsbLayer && id == usb::DataAvailable && started) {

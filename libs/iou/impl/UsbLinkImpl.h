@@ -7,6 +7,7 @@
 #include "iou/Exception.h"
 #include "thr/Event.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -38,8 +39,11 @@ private:
     void RunBulkReader();
     void RunInterruptReader();
     void RunReader(void (UsbLinkImpl_t::*body)());
+    /// Reads one transfer into the block, which it empties first and whose room is kept from one to the next.
     bool ReadBlock(Block_t& block, std::size_t chunk, bool bulk);
-    void Sort(Block_t block);
+    void Sort(const Block_t& block);
+    /// Watches the queue for a short while without sleeping; true when a frame came in that time.
+    bool AwaitFrameBriefly() const;
     void StoreError(const Exception_t& error);
     [[noreturn]] void RaiseStoredError();
     bool HasError() const;
@@ -58,9 +62,12 @@ private:
     win::Event_t stop_{win::Event_t::Reset_t::Manual};
 
     mutable std::mutex queueMutex_;
-    std::deque<Block_t> queue_;
-    /// The bytes of the blocks in the queue.
+    /// The application's frames, made on the reader's thread so that the owner's thread only takes them.
+    std::deque<iol::Frame_t> queue_;
+    /// The bytes of the blocks in the queue, headers included.
     std::size_t queuedBytes_ = 0;
+    /// The length of the queue, changed under its lock, for a look without it.
+    std::atomic<std::size_t> queuedFrames_ = 0;
     mutable std::mutex sessionMutex_;
     bool sessionStarted = false;
     std::uint32_t unitId_ = 0;
