@@ -28,8 +28,10 @@ constexpr std::size_t WritePiece = 4096;
 constexpr std::size_t MaxBlockSize = 4 * 1024 * 1024;
 /// Far more than a unit sends ahead of what the host takes; a unit that goes beyond it is sending unasked.
 constexpr std::size_t MaxQueuedBytes = 64 * 1024 * 1024;
-/// A reader keeps the room of its last block up to this size, and gives back the room of a larger one.
+/// A block keeps its room for the next transfer up to this size, and gives back the room of a larger one.
 constexpr std::size_t KeptBlockRoom = 64 * 1024;
+/// The spare blocks kept for the readers at most.
+constexpr std::size_t MaxSpareBlocks = 256;
 constexpr std::uint32_t SupportedVersion = 1;
 constexpr std::uint32_t UnknownLimitDataSize = 255;
 
@@ -189,19 +191,14 @@ iol::Frame_t UsbLinkImpl_t::ReceiveFrame(iol::Timeout_t timeout)
     // and slept on. A wait that may not last does not watch.
     bool watched = timeout == 0;
     for (bool armed = false;; armed = !armed) {
-        {
-            const std::lock_guard lock{queueMutex_};
-            if (!queue_.empty()) {
-                iol::Frame_t frame = queue_.front();
-                queue_.pop_front();
-                queuedFrames_.store(queue_.size(), std::memory_order_relaxed);
-                queuedBytes_ -= HeaderSize + frame.GetData().size();
-                auto& log = GetUsbDebugServer();
-                if (log.IsEnabled())
-                    log << "GetFrameWithTimeout complete. Id: " << frame.GetId() << " Size: " << frame.GetData().size()
-                        << '\n';
-                return frame;
-            }
+        if (next_ < taken_.size() || TakeQueued()) {
+            const Block_t& block = taken_[next_++];
+            queuedBytes_.fetch_sub(block.size(), std::memory_order_relaxed);
+            const auto id = ReadU16(&block[4]);
+            auto& log = GetUsbDebugServer();
+            if (log.IsEnabled())
+                log << "GetFrameWithTimeout complete. Id: " << id << " Size: " << block.size() - HeaderSize << '\n';
+            return iol::Frame_t{id, block.data() + HeaderSize, block.size() - HeaderSize};
         }
         if (!watched) {
             watched = true;
@@ -225,6 +222,24 @@ iol::Frame_t UsbLinkImpl_t::ReceiveFrame(iol::Timeout_t timeout)
         if (!WaitFor(applicationData_, timeout == iol::NoTimeout ? iol::NoTimeout : timeout - elapsed))
             throw silence();
     }
+}
+
+bool UsbLinkImpl_t::TakeQueued()
+{
+    const std::lock_guard lock{queueMutex_};
+    if (queue_.empty())
+        return false;
+    for (Block_t& block : taken_) {
+        if (spare_.size() == MaxSpareBlocks)
+            break;
+        if (block.capacity() <= KeptBlockRoom)
+            spare_.push_back(std::move(block));
+    }
+    taken_.clear();
+    taken_.swap(queue_);
+    next_ = 0;
+    queuedFrames_.store(0, std::memory_order_relaxed);
+    return true;
 }
 
 bool UsbLinkImpl_t::AwaitFrameBriefly() const
@@ -322,7 +337,7 @@ bool UsbLinkImpl_t::ReadBlock(Block_t& block, std::size_t chunk, bool bulk)
     }
 }
 
-void UsbLinkImpl_t::Sort(const Block_t& block)
+void UsbLinkImpl_t::Sort(Block_t& block)
 {
     if (block.size() < HeaderSize || ReadU32(&block[8]) != block.size() - HeaderSize) {
         if (tolerateMalformed_)
@@ -341,14 +356,18 @@ void UsbLinkImpl_t::Sort(const Block_t& block)
     if (type == ApplicationLayer) {
         if (!started)
             return;
-        iol::Frame_t frame{id, block.data() + HeaderSize, size};
         {
             const std::lock_guard lock{queueMutex_};
-            if (queuedBytes_ + block.size() > MaxQueuedBytes)
+            if (queuedBytes_.load(std::memory_order_relaxed) + block.size() > MaxQueuedBytes)
                 throw Exception_t{L"The unit sent far more than was asked of it."};
-            queuedBytes_ += block.size();
-            queue_.push_back(std::move(frame));
+            queuedBytes_.fetch_add(block.size(), std::memory_order_relaxed);
+            queue_.push_back(std::move(block));
             queuedFrames_.store(queue_.size(), std::memory_order_relaxed);
+            block.clear();
+            if (!spare_.empty()) {
+                block.swap(spare_.back());
+                spare_.pop_back();
+            }
         }
         applicationData_.Set();
     } else if (type == UsbLayer && id == usb::DataAvailable && started) {

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -41,7 +40,10 @@ private:
     void RunReader(void (UsbLinkImpl_t::*body)());
     /// Reads one transfer into the block, which it empties first and whose room is kept from one to the next.
     bool ReadBlock(Block_t& block, std::size_t chunk, bool bulk);
-    void Sort(const Block_t& block);
+    /// May trade the block for a spare one, whose room the reader then fills again.
+    void Sort(Block_t& block);
+    /// Takes every block queued so far for the owner's thread, and gives the room of those it used to the readers.
+    bool TakeQueued();
     /// Watches the queue for a short while without sleeping; true when a frame came in that time.
     bool AwaitFrameBriefly() const;
     void StoreError(const Exception_t& error);
@@ -62,12 +64,18 @@ private:
     win::Event_t stop_{win::Event_t::Reset_t::Manual};
 
     mutable std::mutex queueMutex_;
-    /// The application's frames, made on the reader's thread so that the owner's thread only takes them.
-    std::deque<iol::Frame_t> queue_;
-    /// The bytes of the blocks in the queue, headers included.
-    std::size_t queuedBytes_ = 0;
+    /// The application's blocks in the order they came. The owner's thread takes them all at once, and the blocks
+    /// that it has made frames of go back to the readers as spares: a transfer needs no new block, none is freed on
+    /// a thread other than the one that made it, and the threads lock each other out only once a batch.
+    std::vector<Block_t> queue_;
+    std::vector<Block_t> spare_;
     /// The length of the queue, changed under its lock, for a look without it.
     std::atomic<std::size_t> queuedFrames_ = 0;
+    /// The bytes of the blocks that the host has not taken yet, headers included; added to under the queue's lock.
+    std::atomic<std::size_t> queuedBytes_ = 0;
+    /// The owner's thread's own: the blocks taken from the queue, and the next to make a frame of.
+    std::vector<Block_t> taken_;
+    std::size_t next_ = 0;
     mutable std::mutex sessionMutex_;
     bool sessionStarted = false;
     std::uint32_t unitId_ = 0;
