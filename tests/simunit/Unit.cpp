@@ -165,19 +165,19 @@ void Unit_t::Store(std::uint16_t command, std::vector<Record_t> records, std::op
 {
     const std::lock_guard lock{mutex_};
     const auto announced = count.value_or(static_cast<std::uint16_t>(records.size()));
-    stores_[command] = {std::move(records), announced};
+    stores_[command] = {std::make_shared<const std::vector<Record_t>>(std::move(records)), announced};
 }
 
 void Unit_t::Answer(std::uint16_t packetId, std::vector<Record_t> replies)
 {
     const std::lock_guard lock{mutex_};
-    answers_[packetId] = std::move(replies);
+    answers_[packetId] = std::make_shared<const std::vector<Record_t>>(std::move(replies));
 }
 
 void Unit_t::Reply(std::uint16_t command, std::vector<Record_t> replies)
 {
     const std::lock_guard lock{mutex_};
-    commandReplies_[command] = std::move(replies);
+    commandReplies_[command] = std::make_shared<const std::vector<Record_t>>(std::move(replies));
 }
 
 std::vector<Batch_t> Unit_t::GetReceived() const
@@ -198,12 +198,18 @@ std::vector<Record_t> Unit_t::GetPackets() const
     return packets_;
 }
 
-void Unit_t::HandlePacket(const Record_t& packet, std::vector<Record_t>& replies)
+void Unit_t::HandlePacket(const Record_t& packet, Replies_t& replies)
 {
+    const auto add = [&](Record_t reply) { replies.push_back(std::make_shared<const Record_t>(std::move(reply))); };
+    // Each shares the list that holds it: no record is copied.
+    const auto addAll = [&](const Records_t& records) {
+        for (const auto& record : *records)
+            replies.emplace_back(records, &record);
+    };
     const std::lock_guard lock{mutex_};
     packets_.push_back(packet);
     if (const auto answer = answers_.find(packet.id); answer != answers_.end()) {
-        replies = answer->second;
+        addAll(answer->second);
         return;
     }
     switch (packet.id) {
@@ -212,21 +218,21 @@ void Unit_t::HandlePacket(const Record_t& packet, std::vector<Record_t>& replies
         data.U16(config_.productId).U16(static_cast<std::uint16_t>(config_.softwareVersion));
         for (const auto& text : config_.descriptions)
             data.Text(text);
-        replies.push_back({ProductData, data});
+        add({ProductData, data});
         if (config_.protocols) {
             Bytes_t array;
             for (const auto& entry : *config_.protocols)
                 array.U8(static_cast<std::uint8_t>(entry.tag)).U16(entry.number);
-            replies.push_back({ProtocolArray, array});
+            add({ProtocolArray, array});
         }
         return;
     }
     case UnitNameRequest:
         if (!config_.unitName.empty())
-            replies.push_back({UnitNameReply, Bytes_t{}.Text(config_.unitName)});
+            add({UnitNameReply, Bytes_t{}.Text(config_.unitName)});
         return;
     case BaudRequest:
-        replies.push_back({BaudAccept, packet.data});
+        add({BaudAccept, packet.data});
         return;
     case Records:
         if (packet.data.size() >= 2)
@@ -245,19 +251,19 @@ void Unit_t::HandlePacket(const Record_t& packet, std::vector<Record_t>& replies
             return;
         const auto command = U16At(packet.data, 0);
         if (command == CommandUnitId) {
-            replies.push_back({UnitIdReply, Bytes_t{}.U32(config_.unitId)});
+            add({UnitIdReply, Bytes_t{}.U32(config_.unitId)});
             return;
         }
         if (const auto reply = commandReplies_.find(command); reply != commandReplies_.end()) {
-            replies = reply->second;
+            addAll(reply->second);
             return;
         }
         const auto store = stores_.find(command);
         if (store == stores_.end())
             return;
-        replies.push_back({Records, Bytes_t{}.U16(store->second.second)});
-        replies.insert(replies.end(), store->second.first.begin(), store->second.first.end());
-        replies.push_back({TransferComplete, Bytes_t{}.U16(command)});
+        add({Records, Bytes_t{}.U16(store->second.second)});
+        addAll(store->second.first);
+        add({TransferComplete, Bytes_t{}.U16(command)});
         return;
     }
     default:
@@ -308,7 +314,7 @@ void Unit_t::RunUsb()
                 const auto reply = UsbPacket(0, 17, Bytes_t{}.U32(config_.packetLimit));
                 SendMessage(interruptSocket_, reply.data(), reply.size());
             } else if (type == 20) {
-                std::vector<Record_t> replies;
+                Replies_t replies;
                 HandlePacket(packet, replies);
                 SendUsb(replies);
             }
@@ -316,19 +322,19 @@ void Unit_t::RunUsb()
     }
 }
 
-void Unit_t::SendUsb(const std::vector<Record_t>& replies)
+void Unit_t::SendUsb(const Replies_t& replies)
 {
     if (replies.empty())
         return;
     const auto announce = UsbPacket(0, 2, {});
     SendMessage(interruptSocket_, announce.data(), announce.size());
-    for (const auto& reply : replies) {
+    for (const auto& shared : replies) {
+        const Record_t& reply = *shared;
         const std::size_t total = UsbHeader + reply.data.size();
         if (total <= UsbPiece) {
             // Header and data go from where they lie, in one transfer.
-            const auto header = UsbPacket(20, reply.id, {});
-            std::array<std::uint8_t, UsbHeader> head{};
-            std::copy(header.begin(), header.end(), head.begin());
+            std::array<std::uint8_t, UsbHeader> head{
+                20, 0, 0, 0, static_cast<std::uint8_t>(reply.id), static_cast<std::uint8_t>(reply.id >> 8)};
             head[8] = static_cast<std::uint8_t>(reply.data.size());
             head[9] = static_cast<std::uint8_t>(reply.data.size() >> 8);
             std::uint8_t tag = 'D';
@@ -600,11 +606,11 @@ void Unit_t::HandleSerialFrame(const Record_t& frame)
             return;
         }
         // The whole packet is kept before the host hears that its last part came.
-        std::vector<Record_t> replies;
+        Replies_t replies;
         HandlePacket({segmentId_, segment_}, replies);
         SendSerial(accepted);
         for (const auto& reply : replies)
-            SendSerial(reply);
+            SendSerial(*reply);
         return;
     }
     if (packet.id == Command && packet.data.size() >= 2 && U16At(packet.data, 0) == CommandPowerOff) {
@@ -613,12 +619,12 @@ void Unit_t::HandleSerialFrame(const Record_t& frame)
         return;
     }
     // The packet is kept before the host hears that it came, so that a test sees it once the send returns.
-    std::vector<Record_t> replies;
+    Replies_t replies;
     HandlePacket(packet, replies);
     if (!isSegment && frame.id != 69)
         WriteSerialFrame(Ack, Bytes_t{}.U16(frame.id));
     for (const auto& reply : replies)
-        SendSerial(reply);
+        SendSerial(*reply);
 }
 
 } // namespace simunit

@@ -129,10 +129,14 @@ public:
     void GoSilent() { silent_ = true; }
 
 private:
-    void HandlePacket(const Record_t& packet, std::vector<Record_t>& replies);
+    using Records_t = std::shared_ptr<const std::vector<Record_t>>;
+    /// The replies to one packet. They point into what the unit holds, so that a long store goes out uncopied.
+    using Replies_t = std::vector<std::shared_ptr<const Record_t>>;
+
+    void HandlePacket(const Record_t& packet, Replies_t& replies);
     void RunUsb();
     void RunSerial();
-    void SendUsb(const std::vector<Record_t>& replies);
+    void SendUsb(const Replies_t& replies);
     void SendSerial(const Record_t& record);
     void SendSerialBlock(const Record_t& record);
     void WaitForSegmentReply();
@@ -144,9 +148,9 @@ private:
     Config_t config_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    std::map<std::uint16_t, std::pair<std::vector<Record_t>, std::uint16_t>> stores_;
-    std::map<std::uint16_t, std::vector<Record_t>> answers_;
-    std::map<std::uint16_t, std::vector<Record_t>> commandReplies_;
+    std::map<std::uint16_t, std::pair<Records_t, std::uint16_t>> stores_;
+    std::map<std::uint16_t, Records_t> answers_;
+    std::map<std::uint16_t, Records_t> commandReplies_;
     std::vector<Batch_t> received_;
     std::vector<Record_t> packets_;
     std::optional<Batch_t> incoming_;
