@@ -186,14 +186,17 @@ std::size_t SimulatedProgrammer_t::GetStoredBlocks() const
     return blocks_.size();
 }
 
-void SimulatedProgrammer_t::Program(std::uint64_t page, const std::uint8_t* raw)
+std::uint64_t SimulatedProgrammer_t::Program(std::uint64_t page, const std::uint8_t* raw, std::uint64_t pages)
 {
+    // One look-up for the pages that fall in the same block.
+    const std::uint64_t count = std::min(pages, PagesPerBlock() - page % PagesPerBlock());
     if (spec_.badBlocks.contains(page / PagesPerBlock()))
-        return;
+        return count;
     std::uint8_t* __restrict to = PageBytes(page);
     const std::uint8_t* __restrict from = raw;
-    for (std::uint32_t i = 0, stride = Stride(); i < stride; ++i)
+    for (std::uint64_t i = 0, bytes = count * Stride(); i < bytes; ++i)
         to[i] &= from[i];
+    return count;
 }
 
 int SimulatedProgrammer_t::Reset()
@@ -333,8 +336,9 @@ int SimulatedProgrammer_t::WriteBulk(std::span<const std::uint8_t> data, std::ui
     std::size_t at = 0;
     while (at < data.size()) {
         if (pending_.empty() && data.size() - at >= Stride()) {
-            Program(page_++, data.data() + at);
-            at += Stride();
+            const std::uint64_t count = Program(page_, data.data() + at, (data.size() - at) / Stride());
+            page_ += count;
+            at += count * Stride();
             continue;
         }
         const std::size_t part = std::min(data.size() - at, Stride() - pending_.size());
@@ -342,7 +346,7 @@ int SimulatedProgrammer_t::WriteBulk(std::span<const std::uint8_t> data, std::ui
                         data.begin() + static_cast<std::ptrdiff_t>(at + part));
         at += part;
         if (pending_.size() == Stride()) {
-            Program(page_++, pending_.data());
+            Program(page_++, pending_.data(), 1);
             pending_.clear();
         }
     }

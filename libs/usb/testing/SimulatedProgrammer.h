@@ -88,7 +88,8 @@ private:
     std::uint32_t Stride() const { return spec_.pageBytes + spec_.spareBytes; }
     std::uint64_t PagesPerBlock() const { return spec_.blockBytes / spec_.pageBytes; }
     std::uint8_t* PageBytes(std::uint64_t page);
-    void Program(std::uint64_t page, const std::uint8_t* raw);
+    /// Programs whole pages from `page` on, as many of `pages` as lie in its block; returns how many that is.
+    std::uint64_t Program(std::uint64_t page, const std::uint8_t* raw, std::uint64_t pages);
 
     mutable std::recursive_mutex mutex_;
     std::string model_;
