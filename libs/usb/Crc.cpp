@@ -71,6 +71,16 @@ Crc RunCrc(const CrcTables_t<Crc>& tables, std::span<const std::uint8_t> bytes, 
         at += 8;
         left -= 8;
     }
+    // Four bytes still hold the whole register, of either width.
+    if (left >= 4) {
+        const std::uint32_t word = (std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+                                    std::uint32_t{at[3]} << 24) ^
+                                   crc;
+        crc = static_cast<Crc>(t[3][word & 0xFF] ^ t[2][(word >> 8) & 0xFF] ^ t[1][(word >> 16) & 0xFF] ^
+                               t[0][word >> 24]);
+        at += 4;
+        left -= 4;
+    }
     for (; left > 0; --left, ++at)
         crc = static_cast<Crc>((crc >> 8) ^ t[0][(crc ^ *at) & 0xFF]);
     return crc;
@@ -117,6 +127,36 @@ constexpr FoldConstants_t Crc16Folds = MakeFoldConstants(0x10210000);
 constexpr FoldConstants_t Crc32Folds = MakeFoldConstants(0x04C11DB7);
 static_assert(Crc32Folds.oneLow == 0x1751997D0 && Crc32Folds.fourHigh == 0x1C6E41596);
 
+/// The multipliers of both halves of sixteen bytes that move them forward by `bytes`.
+struct FoldPair_t {
+    std::uint64_t low, high;
+};
+
+constexpr FoldPair_t FoldForward(unsigned bytes, std::uint32_t low)
+{
+    return {FoldBy(8 * bytes + 32, low), FoldBy(8 * bytes - 32, low)};
+}
+
+/// Where the processor has 512-bit carry-less multiplication, four strands of 64 bytes each take 256 bytes at a
+/// time. They come together by moving the first three forward by 192, 128 and 64 bytes, and the four lanes of what
+/// is left by moving the first three forward by 48, 32 and 16 bytes, each set of moves at once.
+struct WideFolds_t {
+    FoldPair_t strand256, strand192, strand128, strand64;
+    FoldPair_t lane48, lane32, lane16;
+};
+
+constexpr WideFolds_t MakeWideFolds(std::uint32_t low)
+{
+    return {FoldForward(256, low), FoldForward(192, low), FoldForward(128, low), FoldForward(64, low),
+            FoldForward(48, low),  FoldForward(32, low),  FoldForward(16, low)};
+}
+
+constexpr WideFolds_t Crc16WideFolds = MakeWideFolds(0x10210000);
+constexpr WideFolds_t Crc32WideFolds = MakeWideFolds(0x04C11DB7);
+static_assert(Crc32WideFolds.lane16.low == Crc32Folds.oneLow && Crc32WideFolds.strand64.high == Crc32Folds.fourHigh);
+
+constexpr std::size_t WideFoldBytes = 256;
+
 constexpr std::size_t FoldBytes = 64;
 
 __attribute__((target("pclmul,sse2"))) inline __m128i Fold(__m128i value, __m128i by, __m128i next)
@@ -151,21 +191,85 @@ FoldAll(const std::uint8_t*& at, std::size_t& left, std::uint32_t crc, const Fol
     return rest;
 }
 
+#define KORRIMO_WIDE_FOLD __attribute__((target("avx512f,avx2,vpclmulqdq,pclmul,sse2")))
+
+KORRIMO_WIDE_FOLD inline __m512i WideFold(__m512i value, __m512i by)
+{
+    return _mm512_xor_si512(_mm512_clmulepi64_epi128(value, by, 0x00), _mm512_clmulepi64_epi128(value, by, 0x11));
+}
+
+KORRIMO_WIDE_FOLD inline __m512i EachLane(FoldPair_t pair)
+{
+    return _mm512_broadcast_i32x4(_mm_set_epi64x(static_cast<long long>(pair.high), static_cast<long long>(pair.low)));
+}
+
+KORRIMO_WIDE_FOLD inline __m512i LoadWide(const std::uint8_t* from)
+{
+    return _mm512_loadu_si512(from);
+}
+
+/// The same as `FoldAll` for at least WideFoldBytes bytes, 64 bytes to a register.
+KORRIMO_WIDE_FOLD std::array<std::uint8_t, 16> FoldAllWide(const std::uint8_t*& at, std::size_t& left,
+                                                           std::uint32_t crc, const WideFolds_t& wide,
+                                                           const FoldConstants_t& folds)
+{
+    __m512i strands[4] = {
+        _mm512_xor_si512(LoadWide(at), _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(crc)))),
+        LoadWide(at + 64), LoadWide(at + 128), LoadWide(at + 192)};
+    at += WideFoldBytes;
+    left -= WideFoldBytes;
+    const __m512i by256 = EachLane(wide.strand256);
+    for (; left >= WideFoldBytes; at += WideFoldBytes, left -= WideFoldBytes)
+        for (int strand = 0; strand < 4; ++strand)
+            strands[strand] = _mm512_xor_si512(WideFold(strands[strand], by256), LoadWide(at + 64 * strand));
+    const __m512i by64 = EachLane(wide.strand64);
+    __m512i value = _mm512_xor_si512(_mm512_xor_si512(WideFold(strands[0], EachLane(wide.strand192)),
+                                                      WideFold(strands[1], EachLane(wide.strand128))),
+                                     _mm512_xor_si512(WideFold(strands[2], by64), strands[3]));
+    for (; left >= 64; at += 64, left -= 64)
+        value = _mm512_xor_si512(WideFold(value, by64), LoadWide(at));
+    // The last lane is multiplied by zero and then put back as it was.
+    const __m512i byLane =
+        _mm512_set_epi64(0, 0, static_cast<long long>(wide.lane16.high), static_cast<long long>(wide.lane16.low),
+                         static_cast<long long>(wide.lane32.high), static_cast<long long>(wide.lane32.low),
+                         static_cast<long long>(wide.lane48.high), static_cast<long long>(wide.lane48.low));
+    const __m512i lanes = _mm512_mask_mov_epi64(WideFold(value, byLane), 0xC0, value);
+    const __m256i halves = _mm256_xor_si256(_mm512_castsi512_si256(lanes), _mm512_extracti64x4_epi64(lanes, 1));
+    __m128i folded = _mm_xor_si128(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1));
+    const __m128i byOne = _mm_set_epi64x(static_cast<long long>(folds.oneHigh), static_cast<long long>(folds.oneLow));
+    for (; left >= 16; at += 16, left -= 16)
+        folded = Fold(folded, byOne, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    std::array<std::uint8_t, 16> rest;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rest.data()), folded);
+    return rest;
+}
+
+#undef KORRIMO_WIDE_FOLD
+
 bool CanMultiplyCarryLess()
 {
     static const bool can = __builtin_cpu_supports("pclmul") != 0;
     return can;
 }
 
+bool CanMultiplyCarryLessWide()
+{
+    static const bool can =
+        CanMultiplyCarryLess() && __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("vpclmulqdq") != 0;
+    return can;
+}
+
 template <class Crc>
-Crc RunFolded(const CrcTables_t<Crc>& tables, const FoldConstants_t& folds, std::span<const std::uint8_t> bytes,
-              Crc crc)
+Crc RunFolded(const CrcTables_t<Crc>& tables, const FoldConstants_t& folds, const WideFolds_t& wide,
+              std::span<const std::uint8_t> bytes, Crc crc)
 {
     if (bytes.size() < FoldBytes || !CanMultiplyCarryLess())
         return RunCrc(tables, bytes, crc);
     const std::uint8_t* at = bytes.data();
     std::size_t left = bytes.size();
-    const std::array<std::uint8_t, 16> rest = FoldAll(at, left, crc, folds);
+    const std::array<std::uint8_t, 16> rest = bytes.size() >= WideFoldBytes && CanMultiplyCarryLessWide()
+                                                  ? FoldAllWide(at, left, crc, wide, folds)
+                                                  : FoldAll(at, left, crc, folds);
     return RunCrc(tables, {at, left}, RunCrc(tables, std::span<const std::uint8_t>{rest}, Crc{0}));
 }
 
@@ -176,7 +280,7 @@ Crc RunFolded(const CrcTables_t<Crc>& tables, const FoldConstants_t& folds, std:
 std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t crc)
 {
 #if defined(__x86_64__)
-    return RunFolded(Crc16Tables, Crc16Folds, bytes, crc);
+    return RunFolded(Crc16Tables, Crc16Folds, Crc16WideFolds, bytes, crc);
 #else
     return RunCrc(Crc16Tables, bytes, crc);
 #endif
@@ -185,7 +289,7 @@ std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t crc)
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc)
 {
 #if defined(__x86_64__)
-    return RunFolded(Crc32Tables, Crc32Folds, bytes, crc);
+    return RunFolded(Crc32Tables, Crc32Folds, Crc32WideFolds, bytes, crc);
 #else
     return RunCrc(Crc32Tables, bytes, crc);
 #endif

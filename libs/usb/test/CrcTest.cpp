@@ -59,7 +59,7 @@ TEST(CardCrc, TablesGiveWhatTheBitByBitSumGivesForEveryShortLength)
 
 TEST(CardCrc, FoldsLongRunsToWhatTheTablesGiveForEveryLengthAndStart)
 {
-    const std::vector<std::uint8_t> bytes = ScatteredBytes(700, 99);
+    const std::vector<std::uint8_t> bytes = ScatteredBytes(1200, 99);
     for (std::size_t size = 0; size <= bytes.size(); ++size) {
         const std::span<const std::uint8_t> run{bytes.data(), size};
         for (const std::uint32_t start : {0u, 0xFFFFu, 0x9F34AB5Au, 0xFFFFFFFFu}) {
