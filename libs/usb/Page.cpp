@@ -14,6 +14,10 @@
 #include <span>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace usb {
 
 namespace {
@@ -70,6 +74,92 @@ WordPair_t LoadPair(const std::uint8_t* at)
     return pair;
 }
 
+#if defined(__x86_64__)
+
+#define KORRIMO_WIDE_ECC __attribute__((target("avx512f,avx2")))
+
+/// The exclusive or of the eight words of a 512-bit register.
+KORRIMO_WIDE_ECC inline std::uint64_t FoldWords(__m512i value)
+{
+    const __m256i halves = _mm256_xor_si256(_mm512_castsi512_si256(value), _mm512_extracti64x4_epi64(value, 1));
+    const __m128i pair = _mm_xor_si128(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1));
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(pair) ^ _mm_extract_epi64(pair, 1));
+}
+
+/// `EccPart` of 2^Levels whole runs of 64 bytes, one run to a register: the exclusive or of all runs gives the six
+/// low bits of the indexes, that of the runs whose number has bit m gives bit 6 + m.
+template <int Levels>
+KORRIMO_WIDE_ECC std::uint32_t EccPartInRegisters(std::span<const std::uint8_t> bytes, std::uint32_t base)
+{
+    constexpr std::uint64_t InWord[3] = {0xFF00FF00FF00FF00, 0xFFFF0000FFFF0000, 0xFFFFFFFF00000000};
+    __m512i sum = _mm512_setzero_si512();
+    std::array<__m512i, Levels + 1> byRun{};
+#pragma clang loop unroll(full)
+    for (std::size_t run = 0; run < std::size_t{1} << Levels; ++run) {
+        const __m512i bytesOfRun = _mm512_loadu_si512(bytes.data() + 64 * run);
+        sum = _mm512_xor_si512(sum, bytesOfRun);
+        for (int level = 0; level < Levels; ++level)
+            if ((run >> level & 1) != 0)
+                byRun[level] = _mm512_xor_si512(byRun[level], bytesOfRun);
+    }
+    alignas(64) std::array<std::uint64_t, 8> words;
+    _mm512_store_si512(words.data(), sum);
+    const std::uint64_t all = words[0] ^ words[1] ^ words[2] ^ words[3] ^ words[4] ^ words[5] ^ words[6] ^ words[7];
+    const std::uint64_t odd = words[1] ^ words[3] ^ words[5] ^ words[7];
+    const std::uint64_t second = words[2] ^ words[3] ^ words[6] ^ words[7];
+    const std::uint64_t fourth = words[4] ^ words[5] ^ words[6] ^ words[7];
+    std::uint32_t indexes = static_cast<std::uint32_t>(std::popcount(odd) & 1) << 3 |
+                            static_cast<std::uint32_t>(std::popcount(second) & 1) << 4 |
+                            static_cast<std::uint32_t>(std::popcount(fourth) & 1) << 5;
+    for (std::uint32_t bit = 0; bit < 3; ++bit)
+        indexes |= static_cast<std::uint32_t>(std::popcount(all & InWord[bit]) & 1) << bit;
+    for (int level = 0; level < Levels; ++level)
+        indexes |= static_cast<std::uint32_t>(std::popcount(FoldWords(byRun[level])) & 1) << (6 + level);
+    const std::uint32_t codes = FoldedCode(all);
+    return codes ^ (((codes & 1) != 0 ? base : 0) ^ indexes) << 4;
+}
+
+#undef KORRIMO_WIDE_ECC
+
+bool HasWideRegisters()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") != 0;
+    return has;
+}
+
+/// A power of two of whole runs of 64 bytes, as pages and their eighths are, goes through 512-bit registers where the
+/// processor has them; false for other sizes, or where it has none.
+bool EccPartInRegisters(std::span<const std::uint8_t> bytes, std::uint32_t base, std::uint32_t& part)
+{
+    const std::size_t runs = bytes.size() / 64;
+    if (bytes.size() % 64 != 0 || !std::has_single_bit(runs) || !HasWideRegisters())
+        return false;
+    switch (std::countr_zero(runs)) {
+    case 0:
+        part = EccPartInRegisters<0>(bytes, base);
+        return true;
+    case 1:
+        part = EccPartInRegisters<1>(bytes, base);
+        return true;
+    case 2:
+        part = EccPartInRegisters<2>(bytes, base);
+        return true;
+    case 3:
+        part = EccPartInRegisters<3>(bytes, base);
+        return true;
+    case 4:
+        part = EccPartInRegisters<4>(bytes, base);
+        return true;
+    case 5:
+        part = EccPartInRegisters<5>(bytes, base);
+        return true;
+    default:
+        return false;
+    }
+}
+
+#endif
+
 /// The bases lie above every index they are added to, so base + i is base | i, and the sum over the bytes of odd
 /// parity splits into the base (once for each such byte) and the exclusive or of their indexes. Bit k of that is
 /// the parity of the bytes whose index has bit k. The bytes go in runs of 64, eight words held as four pairs: the
@@ -78,6 +168,10 @@ WordPair_t LoadPair(const std::uint8_t* at)
 std::uint32_t EccPart(std::span<const std::uint8_t> bytes, std::uint32_t base)
 {
     glo::Assert(bytes.size() <= (base & (0u - base)));
+#if defined(__x86_64__)
+    if (std::uint32_t part = 0; EccPartInRegisters(bytes, base, part))
+        return part;
+#endif
     constexpr std::size_t RunBytes = 64;
     constexpr std::size_t MaxRuns = 32;
     constexpr std::uint64_t InWord[3] = {0xFF00FF00FF00FF00, 0xFFFF0000FFFF0000, 0xFFFFFFFF00000000};
