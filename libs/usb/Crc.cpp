@@ -12,11 +12,11 @@ namespace usb {
 
 namespace {
 
-/// Tables of a reflected CRC for sixteen or eight bytes at a time: entry k of a byte is its CRC followed by k zero
-/// bytes.
+/// Tables of a reflected CRC for sixteen, eight or four bytes at a time: entry k of a byte is its CRC followed by k
+/// zero bytes. The entries beyond 15 serve the end of a folded run (`RunRest`).
 template <class Crc>
 struct CrcTables_t {
-    std::array<std::array<Crc, 256>, 16> table{};
+    std::array<std::array<Crc, 256>, 31> table{};
 };
 
 template <class Crc>
@@ -246,6 +246,21 @@ KORRIMO_WIDE_FOLD std::array<std::uint8_t, 16> FoldAllWide(const std::uint8_t*& 
 
 #undef KORRIMO_WIDE_FOLD
 
+/// The sum from 0 of the sixteen bytes that folding leaves followed by the fewer than sixteen bytes after them: each
+/// byte through the entry of the number of bytes behind it, all at once rather than one step after another.
+template <class Crc>
+Crc RunRest(const CrcTables_t<Crc>& tables, const std::array<std::uint8_t, 16>& rest, const std::uint8_t* tail,
+            std::size_t left)
+{
+    const auto& t = tables.table;
+    Crc crc = 0;
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        crc ^= t[rest.size() - 1 + left - i][rest[i]];
+    for (std::size_t i = 0; i < left; ++i)
+        crc ^= t[left - 1 - i][tail[i]];
+    return crc;
+}
+
 bool CanMultiplyCarryLess()
 {
     static const bool can = __builtin_cpu_supports("pclmul") != 0;
@@ -270,7 +285,7 @@ Crc RunFolded(const CrcTables_t<Crc>& tables, const FoldConstants_t& folds, cons
     const std::array<std::uint8_t, 16> rest = bytes.size() >= WideFoldBytes && CanMultiplyCarryLessWide()
                                                   ? FoldAllWide(at, left, crc, wide, folds)
                                                   : FoldAll(at, left, crc, folds);
-    return RunCrc(tables, {at, left}, RunCrc(tables, std::span<const std::uint8_t>{rest}, Crc{0}));
+    return RunRest(tables, rest, at, left);
 }
 
 #endif
