@@ -1,5 +1,7 @@
 #include "usb/Crc.h"
 
+#include "usb/WideRegisters.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -282,9 +284,10 @@ Crc RunFolded(const CrcTables_t<Crc>& tables, const FoldConstants_t& folds, cons
         return RunCrc(tables, bytes, crc);
     const std::uint8_t* at = bytes.data();
     std::size_t left = bytes.size();
-    const std::array<std::uint8_t, 16> rest = bytes.size() >= WideFoldBytes && CanMultiplyCarryLessWide()
-                                                  ? FoldAllWide(at, left, crc, wide, folds)
-                                                  : FoldAll(at, left, crc, folds);
+    const std::array<std::uint8_t, 16> rest =
+        bytes.size() >= WideFoldBytes && AreWideRegistersAllowed() && CanMultiplyCarryLessWide()
+            ? FoldAllWide(at, left, crc, wide, folds)
+            : FoldAll(at, left, crc, folds);
     return RunRest(tables, rest, at, left);
 }
 

@@ -6,6 +6,7 @@
 #include "glo/Exception.h"
 #include "usb/Crc.h"
 #include "usb/Exceptions.h"
+#include "usb/WideRegisters.h"
 
 #include <algorithm>
 #include <array>
@@ -132,7 +133,7 @@ bool HasWideRegisters()
 bool EccPartInRegisters(std::span<const std::uint8_t> bytes, std::uint32_t base, std::uint32_t& part)
 {
     const std::size_t runs = bytes.size() / 64;
-    if (bytes.size() % 64 != 0 || !std::has_single_bit(runs) || !HasWideRegisters())
+    if (bytes.size() % 64 != 0 || !std::has_single_bit(runs) || !AreWideRegistersAllowed() || !HasWideRegisters())
         return false;
     switch (std::countr_zero(runs)) {
     case 0:

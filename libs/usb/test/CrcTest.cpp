@@ -1,5 +1,7 @@
 #include "usb/Crc.h"
 
+#include "usb/WideRegisters.h"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -60,13 +62,18 @@ TEST(CardCrc, TablesGiveWhatTheBitByBitSumGivesForEveryShortLength)
 TEST(CardCrc, FoldsLongRunsToWhatTheTablesGiveForEveryLengthAndStart)
 {
     const std::vector<std::uint8_t> bytes = ScatteredBytes(1200, 99);
-    for (std::size_t size = 0; size <= bytes.size(); ++size) {
-        const std::span<const std::uint8_t> run{bytes.data(), size};
-        for (const std::uint32_t start : {0u, 0xFFFFu, 0x9F34AB5Au, 0xFFFFFFFFu}) {
-            ASSERT_EQ(Crc16(run, static_cast<std::uint16_t>(start)),
-                      Crc16ByTables(run, static_cast<std::uint16_t>(start)))
-                << size << " bytes";
-            ASSERT_EQ(Crc32(run, start), Crc32ByTables(run, start)) << size << " bytes";
+    // With the processor's widest registers and without them, as processors that lack them fold.
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide registers" : "narrow registers");
+        const WideRegistersScope_t registers{wide};
+        for (std::size_t size = 0; size <= bytes.size(); ++size) {
+            const std::span<const std::uint8_t> run{bytes.data(), size};
+            for (const std::uint32_t start : {0u, 0xFFFFu, 0x9F34AB5Au, 0xFFFFFFFFu}) {
+                ASSERT_EQ(Crc16(run, static_cast<std::uint16_t>(start)),
+                          Crc16ByTables(run, static_cast<std::uint16_t>(start)))
+                    << size << " bytes";
+                ASSERT_EQ(Crc32(run, start), Crc32ByTables(run, start)) << size << " bytes";
+            }
         }
     }
     // An erased 2 GB page, data and spare, is good under its sum.

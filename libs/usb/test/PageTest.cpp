@@ -4,6 +4,7 @@
 #include "bin/stringstream.h"
 #include "usb/CardTypes.h"
 #include "usb/Exceptions.h"
+#include "usb/WideRegisters.h"
 
 #include <gtest/gtest.h>
 
@@ -91,40 +92,46 @@ std::uint32_t PlainEcc(const std::uint8_t* spare, std::size_t spareSize, const s
 
 TEST(PageCoding, WritesTheErrorCorrectingWordsThatTheirDefinitionGivesForRandomPages)
 {
-    std::uint32_t state = 2024;
-    const auto next = [&] {
-        state = state * 1103515245u + 12345u;
-        return state >> 8;
-    };
-    Page512_t small{Small};
-    Page2048_t large{Large};
-    Page2048For2GB_t huge{TwoGigabytes};
-    for (int round = 0; round < 40; ++round) {
-        SCOPED_TRACE(round);
-        const std::uint32_t page = next() & 0xFFFFFF;
-        // Sparse pages as well as dense ones, so that few bytes of odd parity are met too.
-        const std::uint32_t density = round % 4 == 0 ? 97 : 1;
-        const auto random = [&](std::size_t size) {
-            Bytes_t bytes(size, 0);
-            for (std::uint8_t& byte : bytes)
-                if (next() % density == 0)
-                    byte = static_cast<std::uint8_t>(next());
-            return bytes;
+    // With the processor's widest registers and without them, as processors that lack them code pages.
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide registers" : "narrow registers");
+        const WideRegistersScope_t registers{wide};
+        std::uint32_t state = 2024;
+        const auto next = [&] {
+            state = state * 1103515245u + 12345u;
+            return state >> 8;
         };
+        Page512_t small{Small};
+        Page2048_t large{Large};
+        Page2048For2GB_t huge{TwoGigabytes};
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE(round);
+            const std::uint32_t page = next() & 0xFFFFFF;
+            // Sparse pages as well as dense ones, so that few bytes of odd parity are met too.
+            const std::uint32_t density = round % 4 == 0 ? 97 : 1;
+            const auto random = [&](std::size_t size) {
+                Bytes_t bytes(size, 0);
+                for (std::uint8_t& byte : bytes)
+                    if (next() % density == 0)
+                        byte = static_cast<std::uint8_t>(next());
+                return bytes;
+            };
 
-        const Bytes_t s = Encoded(small, page, random(512));
-        const std::uint32_t smallWord = s[512 + 14] | s[512 + 15] << 8;
-        EXPECT_EQ(smallWord, PlainEcc(&s[512], 14, s.data(), 512, 0x600, 0xC00, 0xFFFF));
+            const Bytes_t s = Encoded(small, page, random(512));
+            const std::uint32_t smallWord = s[512 + 14] | s[512 + 15] << 8;
+            EXPECT_EQ(smallWord, PlainEcc(&s[512], 14, s.data(), 512, 0x600, 0xC00, 0xFFFF));
 
-        const Bytes_t l = Encoded(large, page, random(2048));
-        const std::uint32_t largeWord =
-            std::uint32_t{l[2048 + 60]} | l[2048 + 61] << 8 | l[2048 + 62] << 16 | std::uint32_t{l[2048 + 63]} << 24;
-        EXPECT_EQ(largeWord, PlainEcc(&l[2048], 60, l.data(), 2048, 0x6000000, 0xC000000, 0xFFFFFFFF));
+            const Bytes_t l = Encoded(large, page, random(2048));
+            const std::uint32_t largeWord = std::uint32_t{l[2048 + 60]} | l[2048 + 61] << 8 | l[2048 + 62] << 16 |
+                                            std::uint32_t{l[2048 + 63]} << 24;
+            EXPECT_EQ(largeWord, PlainEcc(&l[2048], 60, l.data(), 2048, 0x6000000, 0xC000000, 0xFFFFFFFF));
 
-        const Bytes_t h = Encoded(huge, page, random(2048));
-        for (std::size_t chunk = 0; chunk < 8; ++chunk) {
-            const std::uint32_t stored = (h[2048 + 48 + 2 * chunk] | h[2048 + 49 + 2 * chunk] << 8) ^ 0xFFFF;
-            EXPECT_EQ(stored, PlainEcc(&h[2048 + 6 * chunk], 6, &h[256 * chunk], 256, 0x600, 0xC00, 0xFFFF)) << chunk;
+            const Bytes_t h = Encoded(huge, page, random(2048));
+            for (std::size_t chunk = 0; chunk < 8; ++chunk) {
+                const std::uint32_t stored = (h[2048 + 48 + 2 * chunk] | h[2048 + 49 + 2 * chunk] << 8) ^ 0xFFFF;
+                EXPECT_EQ(stored, PlainEcc(&h[2048 + 6 * chunk], 6, &h[256 * chunk], 256, 0x600, 0xC00, 0xFFFF))
+                    << chunk;
+            }
         }
     }
 }
