@@ -315,7 +315,8 @@ Page_t::Page_t(const CardGeometry_t& geometry)
     : pageSize_{geometry.GetPageBytes()},
       spareSize_{geometry.spareSize},
       maskFirst_{geometry.bbtOffset / geometry.GetPageBytes()},
-      maskEnd_{(geometry.bbtOffset + geometry.bbtLength) / geometry.GetPageBytes()}
+      maskEnd_{(geometry.bbtOffset + geometry.bbtLength) / geometry.GetPageBytes()},
+      expected_(pageSize_)
 {
     glo::Assert(geometry.bbtLength >= pageSize_ && geometry.bbtLength % pageSize_ == 0);
 }
@@ -404,8 +405,7 @@ std::uint32_t Page_t::CompareWithStream(bin::istream& stream, std::uint8_t* slot
     equal = true;
     if (stream.Available() == 0)
         return 0;
-    std::vector<std::uint8_t> expected(pageSize_);
-    const std::size_t read = stream.ReadSome(expected.data(), pageSize_);
+    const std::size_t read = stream.ReadSome(expected_.data(), pageSize_);
     if (stream.IsBad() || (read == 0 && !stream))
         throw glo::Exception_t{L"The data to compare with the card could not be read."};
     if (read == 0)
@@ -413,7 +413,7 @@ std::uint32_t Page_t::CompareWithStream(bin::istream& stream, std::uint8_t* slot
     Check(slot);
     if (IsMasked())
         std::fill(slot, slot + read, 0);
-    equal = std::memcmp(expected.data(), slot, read) == 0;
+    equal = std::memcmp(expected_.data(), slot, read) == 0;
     ++pageNumber_;
     return pageSize_;
 }

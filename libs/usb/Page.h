@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace bin {
 class istream;
@@ -86,6 +87,8 @@ private:
     bool maskOn_ = false;
     std::uint32_t maskFirst_;
     std::uint32_t maskEnd_;
+    /// The stream's bytes of the page being compared, kept from page to page.
+    std::vector<std::uint8_t> expected_;
 };
 
 class Page512_t : public Page_t {
