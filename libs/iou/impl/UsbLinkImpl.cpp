@@ -36,8 +36,7 @@ constexpr std::uint32_t SupportedVersion = 1;
 constexpr std::uint32_t UnknownLimitDataSize = 255;
 
 /// How long the owner's thread watches for the next frame before it sleeps. A unit that is sending puts its packets
-/// some microseconds apart: watching costs less than going to sleep and being woken for each, and a reader that
-/// finds the owner watching need not wake it.
+/// some microseconds apart: watching costs less than going to sleep and being woken for each.
 constexpr auto FrameWatch = std::chrono::microseconds{30};
 
 constexpr std::uint8_t UsbLayer = 0;

@@ -65,8 +65,8 @@ private:
 
     mutable std::mutex queueMutex_;
     /// The application's blocks in the order they came. The owner's thread takes them all at once, and the blocks
-    /// that it has made frames of go back to the readers as spares: a transfer needs no new block, none is freed on
-    /// a thread other than the one that made it, and the threads lock each other out only once a batch.
+    /// that it has made frames of go back to the readers as spares: a transfer needs no new block unless it is
+    /// larger than the room that a block keeps, and the threads lock each other out only once a batch.
     std::vector<Block_t> queue_;
     std::vector<Block_t> spare_;
     /// The length of the queue, changed under its lock, for a look without it.
