@@ -44,7 +44,8 @@ double TimeGraphsAndTotals(int hours, bool hillyOnly = false)
     return seconds;
 }
 
-// An hour's graph data take about a millisecond: too short a figure to be steady on a shared machine in five turns.
+// An hour's graph data take well under a millisecond: too short a figure to be steady on a shared machine in five
+// turns.
 constexpr int Runs = 15;
 
 const bench::Benchmark_t graphData{

@@ -82,8 +82,8 @@ double TimeConversion(int records, int laps)
     });
 }
 
-// An hour's recording takes about a millisecond to convert: too short a figure to be steady on a shared machine in
-// five turns.
+// An hour's recording takes about a quarter of a millisecond to convert: too short a figure to be steady on a shared
+// machine in five turns.
 constexpr int ConversionRuns = 15;
 
 const bench::Benchmark_t fitToModel{"fit-to-model", 11, [] {
