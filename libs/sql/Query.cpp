@@ -127,6 +127,15 @@ bool Query_t::IsNull(Column_t column) const
 
 bool Query_t::GetBool(Column_t column) const
 {
+    // Most are stored, or computed, as the integers 0 and 1, which need no text: a tree of many folders reads two
+    // for each.
+    const int index = GetColumnIndex(column);
+    sqlite3_stmt* const statement = statement_->CheckColumn(index);
+    if (sqlite3_column_type(statement, index) == SQLITE_INTEGER) {
+        const sqlite3_int64 value = sqlite3_column_int64(statement, index);
+        if (value == 0 || value == 1)
+            return value == 1;
+    }
     const std::string text = GetString(column);
     const bool isTrue = IsOneOf(text, TrueWords);
     if (!isTrue && !IsOneOf(text, FalseWords))
