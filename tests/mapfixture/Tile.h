@@ -14,7 +14,9 @@
 /// A tile has an inherited top level without data above one or more data levels, finest first in `levels`. Each
 /// data level cuts the tile into a grid of subdivisions; a finer grid must divide each cell of the next coarser
 /// one evenly. A feature lies on one data level, in the subdivision that holds its first point, and its
-/// positions are moved to that level's grid: `Written_t::placed` says where the reader should find them.
+/// positions are moved to that level's grid: `Written_t::placed` says where the reader should find them. As a map
+/// compiler sizes subdivisions to their contents, a subdivision's bounds grow past its cell to hold each of its
+/// features whole, and a parent's to hold its children's, so that a reader meets a large feature wherever it lies.
 namespace mapfixture {
 
 /// A position in degrees.
