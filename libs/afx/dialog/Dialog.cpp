@@ -35,22 +35,17 @@ glo::Optional_t<QRect> ReadPlacement(const win::RegKey_t& key)
     return QRect{left, top, right - left, bottom - top};
 }
 
-/// Beside its title a window's frame holds its icon and its buttons, some lines of text wide.
-constexpr int TitleBarLines = 6;
-
-/// Widens the dialog to the width that its title, as the desktop shows it with the program's name, takes in its frame.
-void FitTitle(QDialog& dialog)
+/// Widens the dialog to the width that its title, as the desktop shows it, takes in its frame. Returns that width.
+int FitTitle(QDialog& dialog, int fitted)
 {
     auto* box = qobject_cast<QBoxLayout*>(dialog.layout());
     if (!box || box->direction() != QBoxLayout::TopToBottom)
-        return;
-    QString title = dialog.windowTitle();
-    if (!QGuiApplication::applicationDisplayName().isEmpty())
-        title += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
-    const QFontMetrics metrics{QGuiApplication::font()};
+        return fitted;
     const QMargins margins = box->contentsMargins();
-    const int wanted = metrics.horizontalAdvance(title) + TitleBarLines * metrics.height();
-    box->addStrut(wanted - margins.left() - margins.right());
+    const int wanted = GetTitleWidth(dialog) - margins.left() - margins.right();
+    if (wanted > fitted)
+        box->addStrut(wanted);
+    return std::max(wanted, fitted);
 }
 
 bool IsOnAScreen(const QRect& rect)
@@ -91,10 +86,7 @@ DialogResult_t NoRegDialog_t::DoModal()
 
 void NoRegDialog_t::ShowAndWait()
 {
-    if (!titleFitted_) {
-        FitTitle(*this);
-        titleFitted_ = true;
-    }
+    titleWidth_ = FitTitle(*this, titleWidth_);
     RestorePosition();
     show();
 
@@ -133,6 +125,14 @@ void NoRegDialog_t::accept()
 void NoRegDialog_t::reject()
 {
     RunGuarded([this] { OnCancel(); });
+}
+
+void NoRegDialog_t::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // A title that grows while the dialog is up, as a progress dialog's may, widens it too.
+    if (event->type() == QEvent::WindowTitleChange && running_ && isVisible())
+        titleWidth_ = FitTitle(*this, titleWidth_);
 }
 
 void NoRegDialog_t::closeEvent(QCloseEvent* event)

@@ -14,12 +14,14 @@
 #include "win/MessageBox.h"
 #include "win/Rect.h"
 #include "win/RegValue.h"
+#include "win/VersionInfo.h"
 
 #include <gmock/gmock.h>
 
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QListView>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
 
@@ -166,6 +168,55 @@ TEST(Dialog, IgnoresAPlacementThatIsOnNoScreen)
         const auto [left, top, right, bottom] = win::RegValue_t<win::Rect_t>{key, L"Position"}.Get();
         EXPECT_EQ(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), shown);
     }
+}
+
+/// What a window manager's frame needs beside a title drawn in bold: openbox's default theme, with its icon and three
+/// buttons, took 87 pixels at lines of 14.
+int FrameBesideTitle(const QString& title)
+{
+    QFont bold = QGuiApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics{bold};
+    constexpr int MeasuredFrame = 87;
+    constexpr int MeasuredLine = 14;
+    return metrics.horizontalAdvance(title) + MeasuredFrame * metrics.height() / MeasuredLine;
+}
+
+class NameDialog_t : public NoRegDialog_t {
+public:
+    explicit NameDialog_t(const Text_t& title) : NoRegDialog_t(title) { SetForm(Column({name_, Buttons()})); }
+
+private:
+    EditCtrl_t name_{"name"};
+};
+
+TEST(Dialog, IsWideEnoughForItsTitleInTheFrameOfAWindowManager)
+{
+    QGuiApplication::setApplicationDisplayName("Korrimo");
+    NameDialog_t dialog{L"Add New User Account"};
+    ModalScript_t script;
+    script.Then([&](QWidget&) {
+        EXPECT_GE(dialog.width(), FrameBesideTitle("Add New User Account \u2014 Korrimo"));
+        // A progress dialog's title tells how it ended.
+        dialog.setWindowTitle("Backup Velmor Korrimo(r) User Account Completed");
+        QApplication::processEvents();
+        EXPECT_GE(dialog.width(), FrameBesideTitle("Backup Velmor Korrimo(r) User Account Completed \u2014 Korrimo"));
+        EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
+        dialog.reject();
+    });
+    dialog.DoModal();
+
+    // A message box, whose caption the platform gives the program's name too.
+    QGuiApplication::setApplicationDisplayName("Velmor Korrimo Training Log");
+    int boxWidth = 0;
+    script.Then<QMessageBox>([&](QMessageBox& box) {
+        boxWidth = box.width();
+        box.reject();
+    });
+    win::ShowMessageBox(L"Done.");
+    QGuiApplication::setApplicationDisplayName({});
+    EXPECT_GE(boxWidth, FrameBesideTitle(QString::fromStdWString(win::VersionInfo_t::Get().GetProductName()) +
+                                         " \u2014 Velmor Korrimo Training Log"));
 }
 
 TEST(FieldLeft, ValidatesOnceOnMovingOnButNotOnCancel)
