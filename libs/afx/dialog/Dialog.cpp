@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -46,6 +47,36 @@ int FitTitle(QDialog& dialog, int fitted)
     if (wanted > fitted)
         box->addStrut(wanted);
     return std::max(wanted, fitted);
+}
+
+/// Lets the wrapped texts of a dialog that is wider than its screen break inside their words, as a message box's do,
+/// so that a long name does not push the buttons off the screen.
+void KeepOnScreen(QDialog& dialog)
+{
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    if (!screen || !dialog.layout() || dialog.minimumSizeHint().width() <= screen->availableGeometry().width())
+        return;
+    constexpr QChar BreakHere{0x200B}; // A zero-width space, where a line may break.
+    constexpr qsizetype LongWord = 20;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->wordWrap() || label->textFormat() == Qt::RichText)
+            continue;
+        const QString text = label->text();
+        QString broken;
+        for (qsizetype start = 0; start < text.size();) {
+            qsizetype end = start;
+            while (end < text.size() && !text[end].isSpace())
+                ++end;
+            for (qsizetype at = start; at < end; ++at) {
+                if (end - start > LongWord && at > start && !text[at].isLowSurrogate())
+                    broken += BreakHere;
+                broken += text[at];
+            }
+            for (start = end; start < text.size() && text[start].isSpace(); ++start)
+                broken += text[start];
+        }
+        label->setText(broken);
+    }
 }
 
 bool IsOnAScreen(const QRect& rect)
@@ -87,6 +118,7 @@ DialogResult_t NoRegDialog_t::DoModal()
 void NoRegDialog_t::ShowAndWait()
 {
     titleWidth_ = FitTitle(*this, titleWidth_);
+    KeepOnScreen(*this);
     RestorePosition();
     show();
 

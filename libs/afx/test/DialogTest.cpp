@@ -2,6 +2,7 @@
 
 #include "afx/controls/EditCtrl.h"
 #include "afx/controls/EditCtrlMB.h"
+#include "afx/controls/Static.h"
 #include "afx/core/Application.h"
 #include "afx/dialog/FieldLeft.h"
 #include "afx/dialog/FileDialog.h"
@@ -20,6 +21,7 @@
 
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
 #include <QScreen>
 #include <QTest>
@@ -217,6 +219,37 @@ TEST(Dialog, IsWideEnoughForItsTitleInTheFrameOfAWindowManager)
     QGuiApplication::setApplicationDisplayName({});
     EXPECT_GE(boxWidth, FrameBesideTitle(QString::fromStdWString(win::VersionInfo_t::Get().GetProductName()) +
                                          " \u2014 Velmor Korrimo Training Log"));
+}
+
+class LabelDialog_t : public NoRegDialog_t {
+public:
+    explicit LabelDialog_t(const std::wstring& text) : NoRegDialog_t(L"Backup")
+    {
+        label_.setWordWrap(true);
+        label_.SetText(text);
+        SetForm(Column({label_, Buttons()}));
+    }
+
+private:
+    Static_t label_{"label"};
+};
+
+TEST(Dialog, StaysWithinTheScreenWhenAWordIsWiderThanIt)
+{
+    const std::wstring name(240, L'W');
+    LabelDialog_t dialog{L"Back up \"" + name + L"\" to this folder:"};
+    ModalScript_t script;
+    script.Then([&](QWidget&) {
+        const QRect screen = dialog.screen()->availableGeometry();
+        EXPECT_LE(dialog.width(), screen.width());
+        const QWidget& ok = Find(dialog, OkButtonName);
+        EXPECT_TRUE(screen.contains(QRect{ok.mapToGlobal(QPoint{}), ok.size()})) << "OK can be pressed";
+        QString shown = Find<QLabel>(dialog, "label").text();
+        shown.remove(QChar{0x200B});
+        EXPECT_EQ(shown.toStdWString(), L"Back up \"" + name + L"\" to this folder:") << "the same text";
+        dialog.reject();
+    });
+    dialog.DoModal();
 }
 
 TEST(FieldLeft, ValidatesOnceOnMovingOnButNotOnCancel)
