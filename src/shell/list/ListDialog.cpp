@@ -293,9 +293,10 @@ void ListDialog_t::changeEvent(QEvent* event)
 
 void ListDialog_t::ColourHint()
 {
-    // Between the text and the window behind it, from the page's own colours: a scheme that gives no colour for
-    // placeholders would leave one made for light windows, which a dark window all but hides.
-    constexpr double HintShare = 0.65;
+    // Mostly the text's colour, toned towards the window's, from the page's own colours: a scheme that gives no colour
+    // for placeholders would leave one made for light windows, which a dark window all but hides. The tab's pane
+    // behind the hint is a little lighter than the window, so the hint keeps most of the text's contrast.
+    constexpr double HintShare = 0.8;
     const QColor text = palette().color(QPalette::WindowText);
     const QColor window = palette().color(QPalette::Window);
     const auto mix = [](int a, int b) { return static_cast<int>(std::lround(HintShare * a + (1 - HintShare) * b)); };
