@@ -323,6 +323,13 @@ TEST(BackupFileName, HoldsTheLocalDateAndTimeAndAValidName)
     EXPECT_EQ(MakeBackupFileName(L"Ann", at), L"20110305-140709_Ann_kodatabasebackup.krd");
     EXPECT_EQ(MakeBackupFileName(L"A<n>?*:/\\|\"n", {}), L"Ann_kodatabasebackup.krd");
     EXPECT_EQ(MakeBackupFileName(L"", {}), L"_kodatabasebackup.krd");
+
+    // A name of 240 bytes: the whole would take 277, and the file system takes 255, cut between characters.
+    const std::wstring name(120, L'\u00df');
+    EXPECT_EQ(MakeBackupFileName(name, at),
+              L"20110305-140709_" + std::wstring(109, L'\u00df') + L"_kodatabasebackup.krd");
+    EXPECT_EQ(MakeBackupFileName(L"a" + name, {}), L"a" + std::wstring(116, L'\u00df') + L"_kodatabasebackup.krd");
+    EXPECT_EQ(glo::ToUtf8(MakeBackupFileName(std::wstring(300, L'a'), {})).size(), 255u);
 }
 
 TEST(BackupList, PutsTheOpenAccountFirstThenByFileNameOnceEach)
