@@ -138,8 +138,12 @@ Settings_t Load(const std::wstring& folder, bool keepDamagedAside)
     struct stat status;
     if (path.empty() || stat(path.c_str(), &status) != 0) {
         path = ToSystemPath(name);
-        if (stat(path.c_str(), &status) != 0)
-            return MakeEmpty(errno);
+        if (stat(path.c_str(), &status) != 0) {
+            // A link that leads round to itself holds no file either.
+            if (errno != ELOOP)
+                return MakeEmpty(errno);
+            status.st_mode = S_IFLNK;
+        }
     }
 
     const std::lock_guard lock{TreesMutex()};

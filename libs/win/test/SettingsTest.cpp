@@ -177,6 +177,7 @@ TEST_F(Settings, APathThatHoldsNoFileIsLeftAsItIsAndTheSettingsGoOnInMemory)
         {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", path); }},
         {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
         {"a folder", [&] { fs::create_directory(path); }},
+        {"a link that leads to itself", [&] { fs::create_symlink(path.filename(), path); }},
     };
     for (const auto& [what, make] : kinds) {
         SCOPED_TRACE(what);
