@@ -31,7 +31,11 @@ namespace {
 /// one, and is skipped, so that the others still come in.
 constexpr std::uint64_t MaxFitFileBytes = std::uint64_t{128} << 20;
 
-bool IsOfSaneSize(const std::wstring& path, const wchar_t* kind)
+/// Far more than the list of a unit's file types takes. The capabilities file is read where the user waits for a
+/// unit's answer, so a larger one is passed over as damaged.
+constexpr std::uint64_t MaxCapabilitiesFileBytes = std::uint64_t{1} << 20;
+
+bool IsOfSaneSize(const std::wstring& path, const wchar_t* kind, std::uint64_t maxBytes = MaxFitFileBytes)
 {
     // Only a regular file is read: a FIFO would wait for a writer, and a device might never end.
     if (win::IsFile(path) && !win::IsRegularFile(path)) {
@@ -45,7 +49,7 @@ bool IsOfSaneSize(const std::wstring& path, const wchar_t* kind)
     } catch (const glo::Exception_t&) {
         return true; // Reading it says what is wrong.
     }
-    if (size <= MaxFitFileBytes)
+    if (size <= maxBytes)
         return true;
     win::DebugServer_t::Log(std::wstring{L"Skipped FIT "} + kind + L" file larger than any unit writes: " + path +
                             L"\n");
@@ -67,7 +71,7 @@ fit::File_t VelmorMassStorage_t::ReadFitCapabilitiesFile(zdx::Direction_t direct
         path = win::SplitPath_t{location}.GetFolder() + std::wstring{FitCapabilitiesFileName};
     for (const std::wstring& found : FindMatchingFiles(path, GetTransfer().GetFullPath(L""))) {
         path = found;
-        if (!IsOfSaneSize(found, L"capabilities"))
+        if (!IsOfSaneSize(found, L"capabilities", MaxCapabilitiesFileBytes))
             break;
         bin::ifstream stream{found};
         if (!stream)
