@@ -86,7 +86,7 @@ Thumbnail_t::Thumbnail_t(const std::wstring& imagePath) : sourcePath_(imagePath)
 bool Thumbnail_t::Load()
 {
     if (!bitmap_ && !filePath_.empty()) {
-        if (win::IsFile(filePath_)) {
+        if (win::IsRegularFile(filePath_)) {
             try {
                 bitmap_ = Share(gdi::LoadImageFile(filePath_));
             } catch (const glo::Exception_t&) {
@@ -155,7 +155,8 @@ void Thumbnail_t::Read(ReadContext_t& context)
 
 bool IsImageFile(const std::wstring& path)
 {
-    return (win::IsFile(path) || win::IsDirectory(path)) && HasImageExtension(path);
+    // Only a regular file has a picture's bytes: a FIFO of that name would hold up the read for ever.
+    return win::IsRegularFile(path) && HasImageExtension(path);
 }
 
 bool HasImageExtension(const std::wstring& path)
