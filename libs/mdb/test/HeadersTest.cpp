@@ -1,0 +1,63 @@
+#include "mdb/WorkArea.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+struct NamedId_t {
+    const char* name;
+    std::array<std::uint8_t, 5> date; // month, day, hour, minute, second
+    std::uint32_t id;
+};
+
+TEST(TreeHeader, AShortHeaderTakesItsMapIdFromTheNameOrElseTheDate)
+{
+    const NamedId_t cases[] = {
+        {"12345678", {1, 9, 0, 0, 0}, (12345678 & 0x3FFFF) + (1 << 18)},
+        {"MAP:I0042", {6, 1, 0, 0, 0}, 42 + (2 << 18)},
+        {"A:1f", {4, 1, 0, 0, 0}, 0x1F},
+        {"X:", {5, 1, 0, 0, 0}, 1 << 18},
+        {"X:I", {7, 1, 0, 0, 0}, 3 << 18},
+        // A character that is no hexadecimal digit gives the minutes since the year's start, in 31-day months.
+        {"I12", {3, 2, 4, 5, 0}, (((2 * 31 + 1) * 24 + 4) * 60 + 5) & 0xFFFF},
+        {"TOWN:12G", {1, 1, 0, 1, 0}, 1},
+        {"TOWN:12G", {1, 1, 0, 0, 0}, 0xFFFF},
+        {"", {1, 1, 0, 2, 0}, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MDB_map_id_from_name(c.name, c.date.data()), c.id) << '"' << c.name << '"';
+}
+
+TEST(TreeHeader, TheSpecialHeaderIsKnownByItsDateAndWordsWhateverItsLength)
+{
+    std::uint8_t header[207] = {};
+    header[0] = 116; // stored length: the words at 116 and beyond are not the header's own
+    std::memcpy(header + 2, "VELMOR TRE", 10);
+    header[12] = 1;
+    header[14] = 2001 & 0xFF;
+    header[15] = 2001 >> 8;
+    header[16] = 2;
+    header[17] = 2;
+    header[69] = 0x0B;
+    EXPECT_TRUE(MDB_is_special_tre(header));
+
+    auto other = [&](std::size_t at, std::uint8_t value) {
+        std::uint8_t changed[207];
+        std::memcpy(changed, header, sizeof changed);
+        changed[at] = value;
+        return MDB_is_special_tre(changed);
+    };
+    EXPECT_FALSE(other(16, 3)) << "month";
+    EXPECT_FALSE(other(17, 1)) << "day";
+    EXPECT_FALSE(other(14, 2002 & 0xFF)) << "year";
+    EXPECT_FALSE(other(70, 1)) << "word at 69";
+    const std::uint8_t excluded[] = {0xFE, 0x6E, 0x20, 0x00};
+    std::memcpy(header + 116, excluded, 4);
+    EXPECT_FALSE(MDB_is_special_tre(header)) << "the one map id left out";
+}
+
+} // namespace
