@@ -81,6 +81,8 @@ MDB_status_type MDB_list_types(MDB_work_area_tag_type* w, MDB_overview_index tab
         if (tableIndex == MDB_ext_points &&
             ((type == 0x139 && !(w->shownTypes & 1)) || (type == 0x13A && !(w->shownTypes & 2))))
             continue;
+        // A full list stops only at a type that finds no room: further records of its last type still add their
+        // subtypes, so that a list with room for every type is whole and says so.
         if (!listedAny || type != last) {
             if (*count >= capacity)
                 return MDB_no_room;

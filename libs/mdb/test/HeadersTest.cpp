@@ -1,4 +1,7 @@
+#include "mdb/Overviews.h"
 #include "mdb/WorkArea.h"
+
+#include "TileParts.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,21 @@ TEST(TreeHeader, TheSpecialHeaderIsKnownByItsDateAndWordsWhateverItsLength)
     const std::uint8_t excluded[] = {0xFE, 0x6E, 0x20, 0x00};
     std::memcpy(header + 116, excluded, 4);
     EXPECT_FALSE(MDB_is_special_tre(header)) << "the one map id left out";
+}
+
+TEST(TreeHeader, ATypeListThatFillsItsRoomKeepsTheSubtypesOfItsLastType)
+{
+    mdb::testing::MemoryTile_t map;
+    mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x2A, "INN", {{0.01, 0.01}}).subtype = 1;
+    mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x2A, "CAFE", {{0.02, 0.02}}).subtype = 5;
+    ASSERT_EQ(map.Open(), MDB_ok);
+    std::uint16_t type = 0;
+    std::uint32_t mask = 0;
+    std::uint32_t count = 0;
+    EXPECT_EQ(MDB_list_point_types(&map.w, &type, 1, &count, &mask), MDB_ok) << "every type found room";
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(type, 0x2A);
+    EXPECT_EQ(mask, 1u << 1 | 1u << 5);
 }
 
 } // namespace
