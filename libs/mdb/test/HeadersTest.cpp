@@ -3,11 +3,14 @@
 
 #include "TileParts.h"
 
+#include "tests/mapfixture/Nodes.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -76,6 +79,25 @@ TEST(TreeHeader, ATypeListThatFillsItsRoomKeepsTheSubtypesOfItsLastType)
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(type, 0x2A);
     EXPECT_EQ(mask, 1u << 1 | 1u << 5);
+}
+
+TEST(TreeHeader, TheRoutingNodesSayWhetherTheTreeFlagsHoldBitFive)
+{
+    for (const auto& [treeFlags, nodFlags, expected] :
+         {std::tuple{0x20u, 0x000u, 0x00u}, std::tuple{0x00u, 0x100u, 0x20u}, std::tuple{0x21u, 0x100u, 0x21u}}) {
+        mdb::testing::MemoryTile_t map;
+        map.tile.treeFlags = treeFlags;
+        mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x2A, "INN", {{0.01, 0.01}});
+        mapfixture::Nod_t nod;
+        nod.flags = nodFlags;
+        map.written = mapfixture::WriteTile(map.tile);
+        map.written.files["12345678.NOD"] = mapfixture::WriteNod(nod);
+        for (const auto& [name, bytes] : map.written.files)
+            map.database.Add(name, bytes);
+        ASSERT_EQ(MDB_open_map(&map.w, "12345678", nullptr, &map.database), MDB_ok);
+        ASSERT_TRUE(map.w.nod.file) << "routable";
+        EXPECT_EQ(map.w.tree.flags & 0x21, expected) << treeFlags << " " << nodFlags;
+    }
 }
 
 } // namespace
