@@ -81,6 +81,26 @@ TEST(TreeHeader, ATypeListThatFillsItsRoomKeepsTheSubtypesOfItsLastType)
     EXPECT_EQ(mask, 1u << 1 | 1u << 5);
 }
 
+TEST(TreeHeader, ATypeListSaysWhichKindOfObjectsEachTypeBelongsTo)
+{
+    mdb::testing::MemoryTile_t map;
+    map.tile.kindMasks = true;
+    mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Area, 0x14, "", {{-0.1, -0.15}, {-0.1, -0.05}, {0.0, -0.05}})
+        .group = 0;
+    mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Area, 0x3C, "", {{-0.1, 0.05}, {-0.1, 0.15}, {0.0, 0.15}})
+        .group = 2;
+    ASSERT_EQ(map.Open(), MDB_ok);
+    std::uint16_t types[4] = {};
+    std::uint32_t count = 0;
+    MDB_kind_pair_type groups[4];
+    std::uint32_t groupCount = 0;
+    ASSERT_EQ(MDB_list_area_types(&map.w, types, 4, &count, nullptr, groups, 4, &groupCount), MDB_ok);
+    ASSERT_EQ(groupCount, 2u);
+    EXPECT_EQ(std::tuple(groups[0].type, groups[0].kind, groups[0].mask), std::tuple(0x14, 0, 0xFFFFFFFFu));
+    EXPECT_EQ(std::tuple(groups[1].type, groups[1].kind, groups[1].mask), std::tuple(0x3C, 2, 0xFFFFFFFFu));
+    EXPECT_EQ(MDB_list_area_types(&map.w, types, 4, &count, nullptr, groups, 1, &groupCount), MDB_no_room);
+}
+
 TEST(TreeHeader, TheRoutingNodesSayWhetherTheTreeFlagsHoldBitFive)
 {
     for (const auto& [treeFlags, nodFlags, expected] :
