@@ -350,6 +350,7 @@ void MDB_close_map(MDB_work_area_tag_type* workArea);
 MDB_status_type MDB_open_gmp(MDB_file_type* file, const char* mapName, const char* extension,
                              mpl::MapsDatabaseIntf_t* database, std::uint32_t* offset);
 
+/// `headerFlags` (may be null) receives the header's flags byte (offset 13), 0 when the header cannot be read.
 MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* mapId, std::uint8_t* headerFlags);
 MDB_status_type MDB_open_rgn(MDB_work_area_tag_type* workArea);
 MDB_status_type MDB_open_lbl(MDB_work_area_tag_type* workArea);
