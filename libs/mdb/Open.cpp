@@ -230,8 +230,7 @@ MDB_status_type MDB_open_map(MDB_work_area_tag_type* w, const char* mapName, con
         return status;
     }
     if (MDB_open_nod(&w->nod, w->mapName, database, nullptr, 0) == MDB_ok) {
-        if (w->nod.flags & 0x100)
-            w->tree.flags |= 0x20;
+        w->tree.flags = (w->tree.flags & ~0x20u) | ((w->nod.flags & 0x100) ? 0x20u : 0);
     } else {
         mpl::MdbFileClose(&w->nod.file);
         mpl::MdbFileClose(&w->nod.walkFile);
