@@ -76,10 +76,15 @@ inline constexpr bool LightColourIsCodeL = true;
 /// a country record whose range of section 24 entries belongs to it.
 inline constexpr bool CountryWithoutEntryInSection43 = true;
 
-/// The extra-precision streams (of the six a subdivision may have) that refine extended areas and lines: the fourth
-/// and the fifth, after those of classic areas, lines and points.
-inline constexpr int ExtendedAreaStream = 3;
-inline constexpr int ExtendedLineStream = 4;
+/// The six extra-precision streams of a subdivision, by their place in its extended-offset record: the first three
+/// refine its extended areas, lines and points; classic areas, lines and points, which the record does not name,
+/// take the three further ones.
+inline constexpr int ExtendedAreaStream = 0;
+inline constexpr int ExtendedLineStream = 1;
+inline constexpr int ExtendedPointStream = 2;
+inline constexpr int ClassicAreaStream = 3;
+inline constexpr int ClassicLineStream = 4;
+inline constexpr int ClassicPointStream = 5;
 
 /// The property layouts of extended types (which fields their property records define, and the fields' sizes) lie in
 /// this record of the region's table store: entries of 14 bytes, each the kind (0 extended areas, 1 lines, 2 points),

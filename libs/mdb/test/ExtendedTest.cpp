@@ -208,6 +208,55 @@ TEST(ExtendedObjects, PointsStepOverTheirAttributeBlocks)
     EXPECT_EQ(subtypes, (std::vector<std::uint8_t>{0, 1, 2}));
 }
 
+TEST(ExtendedObjects, PointsOfAMapWithExtraBitsTakeTheCorrectionsOfTheirRecords)
+{
+    // Three extra bits: each extended point owns 8 bits of its subdivision's stream of extended points, a 4-bit
+    // longitude and then a 4-bit latitude correction in units of 2^5 semicircles. A classic point beside them has
+    // a stream of its own, which this map leaves empty.
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    map.tile.extraBits = 3;
+    const int corrections[3][2] = {{2, -3}, {-8, 7}, {0, -1}};
+    for (int i = 0; i < 3; ++i) {
+        Feature_t point;
+        point.kind = Kind_t::ExtendedPoint;
+        point.type = 0x10B;
+        point.subtype = i;
+        point.points = {{0.01 * i, 0.02}};
+        point.attributes = i == 1 ? std::string("\xE0\x07\x01\x02\x03", 5) : "";
+        point.extraLongitude = corrections[i][0];
+        point.extraLatitude = corrections[i][1];
+        map.tile.features.push_back(point);
+    }
+    Feature_t classic;
+    classic.type = 0x2F;
+    classic.points = {{0.03, 0.03}};
+    map.tile.features.push_back(classic);
+    ASSERT_EQ(map.Open(), MDB_ok);
+    std::vector<std::uint32_t> ids;
+    MDB_point_type point;
+    for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
+         s = MDB_next_point_in_window(&map.w, &point, nullptr)) {
+        ids.push_back(point.id);
+        const std::size_t f = point.type == 0x2F ? 3 : point.subtype;
+        const auto& placed = map.written.placed[f].points[0];
+        const int lon = f < 3 ? corrections[f][0] : 0, lat = f < 3 ? corrections[f][1] : 0;
+        EXPECT_EQ(point.position.lon, placed.longitude + lon * 32) << f;
+        EXPECT_EQ(point.position.lat, placed.latitude + lat * 32) << f;
+    }
+    ASSERT_EQ(ids.size(), 4u);
+    // Read again out of order: asking for an earlier point starts the records' count over.
+    for (const std::size_t k : {3u, 1u, 2u}) {
+        point.id = ids[k];
+        ASSERT_EQ(MDB_read_point(nullptr, &point, &map.w), MDB_ok) << k;
+        if (point.type == 0x2F)
+            continue;
+        EXPECT_EQ(point.position.lat,
+                  map.written.placed[point.subtype].points[0].latitude + corrections[point.subtype][1] * 32)
+            << k;
+    }
+}
+
 TEST(ExtendedObjects, AddressPointsHaveTheirPropertiesInTheirAttributeBlock)
 {
     mdb::testing::MemoryTile_t map;
