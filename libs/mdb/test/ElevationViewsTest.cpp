@@ -374,8 +374,8 @@ struct Mesh_t {
         parameters.tolerateMissing = tolerate;
         memory.resize((sizeof(MDB_dem3d_area_type) + MDB_dem3d_required_size(&parameters)) / 8 + 1);
         area = reinterpret_cast<MDB_dem3d_area_type*>(memory.data());
-        status = MDB_dem3d_init(area, static_cast<std::uint32_t>(memory.size() * 8), &parameters, Map, &ramp, nullptr,
-                                &ramp.cache, nullptr);
+        status = MDB_dem3d_init(area, static_cast<std::uint32_t>(memory.size() * 8), &parameters, Mesh_t::Map, &ramp,
+                                nullptr, &ramp.cache, nullptr);
     }
 
     static MDB_status_type Map(std::uint32_t previous, const MDB_dem3d_cell_type*, MDB_work_area_tag_type** w,
@@ -478,6 +478,44 @@ TEST(ElevationMesh, VerticesWithinHalfASpacingOfTheLevelsEdgeTakeTheEdgesElevati
             }
             EXPECT_EQ(last[2], (expected * 107) >> 8) << row << " " << beyond;
         }
+    }
+}
+
+TEST(ElevationMesh, TheAreaNeedsTheRoomOfItsCellsArraysAndStripsAndAFixedPoolPart)
+{
+    // Four cells of a budget of 400: 100 vertices each, 10 samples a side; then three cells of 100 with colours
+    // and texture: 33 vertices, 5 a side. Sizes of cells (44 bytes), vertices (12), colours (16), texture (8),
+    // strip tables and index lists, each rounded, then the pool header (156) and the decode buffer (2636).
+    struct Case_t {
+        std::uint16_t cells;
+        std::uint32_t budget;
+        std::uint8_t flags;
+        std::uint32_t required;
+    };
+    for (const auto& c : {Case_t{4, 400, 0, 308 + 4 * 1200 + 4 * 232 + 4 * 488 + 156 + 2636},
+                          Case_t{3, 100, MDB_dem3d_colours | MDB_dem3d_texture,
+                                 264 + 3 * 396 + 3 * 528 + 3 * 264 + 3 * 112 + 3 * 148 + 156 + 2636}}) {
+        Ramp_t ramp;
+        MDB_dem3d_parameters_type parameters;
+        parameters.cellCount = c.cells;
+        parameters.triangleBudget = c.budget;
+        parameters.flags = c.flags;
+        EXPECT_EQ(MDB_dem3d_required_size(&parameters), c.required) << c.cells;
+        std::vector<std::uint64_t> memory((MDB_dem3d_header + c.required + 7) / 8);
+        auto* area = reinterpret_cast<MDB_dem3d_area_type*>(memory.data());
+        ASSERT_EQ(MDB_dem3d_init(area, MDB_dem3d_header + c.required, &parameters, Mesh_t::Map, &ramp, nullptr,
+                                 &ramp.cache, nullptr),
+                  MDB_ok);
+        EXPECT_EQ(area->poolLimit, c.required);
+        EXPECT_EQ(area->resetPoint, 2792u);
+        EXPECT_EQ(area->poolPosition, 2792u);
+        const auto* header = static_cast<const MDB_dem3d_pool_header_type*>(
+            static_cast<const void*>(reinterpret_cast<const std::uint8_t*>(area) + MDB_dem3d_header));
+        EXPECT_EQ(header->decodeBufferOffset, 156u);
+        EXPECT_EQ(header->decodeBufferSize, 2636u);
+        EXPECT_EQ(MDB_dem3d_init(area, MDB_dem3d_header + c.required - 1, &parameters, Mesh_t::Map, &ramp, nullptr,
+                                 &ramp.cache, nullptr),
+                  MDB_error);
     }
 }
 
