@@ -342,8 +342,15 @@ MDB_status_type MDB_read_label(MDB_work_area_tag_type* w, std::uint32_t referenc
     end += pairSum;
     if (status != MDB_ok)
         return status;
-    if (flags & MDB_label_extra)
-        buffer[0] = 0; // the extra part lives in the label-extra section, which these maps do not carry
+    if (flags & MDB_label_extra) {
+        // The extra part follows the label's bytes, when the map's extra section says that labels have one.
+        std::memset(buffer, 0, size);
+        if (label.later[mdb::layout::LabelExtraSection].flags & 1) {
+            const MDB_label_extra_request_type request{w, buffer, size, flags};
+            if (auto status = MDB_read_label_extra(&request, file, &end))
+                return status;
+        }
+    }
     MDB_format_label_text(&w->sort, buffer, size, flags);
     if (endOffset)
         *endOffset = end;
