@@ -853,7 +853,11 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
         work[0] = 0;
         if (status == MDB_ok && !noText && reference != MDB_none)
             status = MDB_read_label(w, reference, work, room, flags | MDB_label_narrow, nullptr);
-        text.assign(work);
+        // An extra part begins with its class byte, which may be 0.
+        if ((flags & MDB_label_extra) && (work[0] != 0 || work[1] != 0))
+            text = std::string(1, work[0]) + (work + 1);
+        else
+            text.assign(work);
     }
 
     if (text.empty() && (flags & (MDB_label_type_name | MDB_label_ramp_name))) {
@@ -906,8 +910,11 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
     if (text.size() > size - 1)
         text.resize(size - 1);
     std::memcpy(buffer, text.data(), text.size());
-    if (status == MDB_ok && !(flags & MDB_label_narrow))
-        MDB_code_page_to_wide(buffer, size, codePage);
+    if (status == MDB_ok && !(flags & MDB_label_narrow)) {
+        // The class byte of an extra part stays a byte; the text after it is converted.
+        const bool extra = (flags & MDB_label_extra) && !text.empty();
+        MDB_code_page_to_wide(static_cast<char*>(buffer) + (extra ? 1 : 0), size - (extra ? 1 : 0), codePage);
+    }
     return status;
 }
 

@@ -103,6 +103,11 @@ TEST(Labels, TheExtraPartFollowsTheTextAndItsCharactersStandForEntries)
     EXPECT_EQ(labels.Read(1, MDB_label_extra), "\x13"
                                                "8 M")
         << "class 0x23 is written as 2 * 8 + 3; the character 0x0A has no entry";
+    // As a feature's label: the class byte, then the text in UTF-16.
+    std::uint32_t reference = 1;
+    char wide[16];
+    ASSERT_EQ(MDB_get_feature_label(&labels.w, &reference, MDB_bare_label, wide, sizeof wide, MDB_label_extra), MDB_ok);
+    EXPECT_EQ(std::string(wide, 8), Bytes({0x13, '8', 0, ' ', 0, 'M', 0, 0}));
     extra.flags = 0;
     EXPECT_EQ(labels.Read(1, MDB_label_extra), "") << "the map's labels have no extra parts";
 }
