@@ -297,7 +297,7 @@ MDB_status_type MDB_select_road_label(MDB_work_area_tag_type* w, std::uint32_t* 
         if (slot >= road.labelCount || road.labels[slot] == MDB_none || road.labels[slot] == 0)
             break;
         char text[12] = {};
-        const auto status = MDB_read_label(w, road.labels[slot], text, sizeof text, MDB_label_whole, nullptr);
+        const auto status = MDB_read_label(w, road.labels[slot], text, sizeof text, MDB_label_narrow, nullptr);
         if (status && status != MDB_not_found)
             return status;
         if (i == 0 && shieldShortcut && text[0] >= 1 && text[0] <= 6) {
