@@ -28,7 +28,9 @@ inline constexpr int RefinementWord = 0;
 
 /// The decoding buffer of an elevation level: the decoder state at its first suitably aligned byte, then the two
 /// rows of 16-bit samples, each as wide as the widest tile of the level in either level table plus 3, then the
-/// level's tile table when room is left. These are the bytes before the rows, alignment included.
+/// level's tile table when room is left. These are the bytes before the rows, alignment included. The state holds
+/// the decoder's read callback and work area, so that its size follows the width of a pointer (584 bytes where a
+/// pointer has 8, 576 where it has 4): callers size the buffer by `MDB_dem_buffer_size`, never by a figure.
 inline constexpr std::uint32_t DemDecoderBytes = sizeof(MDB_dem_decoder_type) + alignof(MDB_dem_decoder_type) + 1;
 
 /// Byte tiles of the second elevation table hold their filled values (the tile's base added, clamped to the level),
