@@ -238,6 +238,8 @@ private:
                     (std::int64_t{level.bounds.north} - position.lat) % latSpacing_ == 0;
                 std::int32_t value = MDB_no_elevation;
                 const auto status = MDB_dem_elevation_at(q_.cache, w, &position, &value, !exact);
+                // Outside the map's level, or in a tile that the map lacks: this sample stays without data, and
+                // the others of the block are still filled, so that one missing tile leaves no more of a hole.
                 if (status == MDB_not_found)
                     continue;
                 if (status != MDB_ok)
