@@ -264,7 +264,10 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
     const int section = kind == Lines ? 1 : 0; // of the extended objects
     const bool withExtended = w->options & (kind == Lines ? MDB_include_extended_lines : MDB_include_extended_areas);
     MDB_status_type failure = MDB_ok;
-    // After the subdivision's classic objects, its extended ones (bit 15 of the walk).
+    // Lines: after each subdivision's classic lines, its extended ones (bit 15 of the walk). Areas: the classic
+    // areas of every subdivision first, then the walk starts again for the extended areas (bit 15 marks that
+    // phase), so that these are drawn over all classic areas.
+    const bool areaPhases = kind == Areas;
     const auto startExtended = [&] {
         if (!withExtended)
             return false;
@@ -306,17 +309,31 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
                 ++walk;
         }
         if (SubdivisionOf(walk) && !IndexOf(walk) && !(walk & ExtendedBit) && s.loaded == SubdivisionOf(walk) &&
-            ((!(walk & NodeBit) && startNodes()) || (failure == MDB_ok && startExtended()))) {
+            ((!(walk & NodeBit) && startNodes()) || (failure == MDB_ok && !areaPhases && startExtended()))) {
         } else if (failure) {
             return failure;
         } else if (!SubdivisionOf(walk) || !IndexOf(walk)) {
             if (Stopped(w))
                 return MDB_stopped;
-            if (auto status = MDB_next_subdivision(w, w->currentLevel))
+            const bool extendedPhase = areaPhases && (walk & ExtendedBit);
+            if (auto status = MDB_next_subdivision(w, w->currentLevel)) {
+                if (status == MDB_not_found && areaPhases && withExtended && !extendedPhase) {
+                    MDB_reset_subdivision_walk(w);
+                    walk = ExtendedBit;
+                    continue;
+                }
                 return status;
+            }
             walk = std::uint32_t{s.loaded} << 16;
-            if (!(s.kinds >> kind & 1)) {
-                if (!startNodes() && (failure || !startExtended())) {
+            if (extendedPhase) {
+                if (!startExtended()) {
+                    if (failure)
+                        return failure;
+                    walk |= ExtendedBit;
+                    continue;
+                }
+            } else if (!(s.kinds >> kind & 1)) {
+                if (!startNodes() && (failure || areaPhases || !startExtended())) {
                     if (failure)
                         return failure;
                     continue;

@@ -133,6 +133,33 @@ TEST(ExtendedObjects, WalksHandThemOutAfterTheClassicOnesWhenAsked)
     EXPECT_EQ(filtered.begin()->first, map.IdOf(map.plain));
 }
 
+TEST(ExtendedObjects, ExtendedAreasComeAfterTheClassicAreasOfAllSubdivisions)
+{
+    // Two subdivisions at the finest level, each with a classic and an extended area.
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 2, 1}, {18, 1, 1}};
+    for (const double west : {-0.15, 0.05})
+        for (const auto kind : {Kind_t::Area, Kind_t::ExtendedArea}) {
+            Feature_t area;
+            area.kind = kind;
+            area.type = kind == Kind_t::Area ? 0x14 : 0x83;
+            area.subtype = kind == Kind_t::Area ? -1 : 1;
+            area.points = {{-0.1, west}, {-0.1, west + 0.05}, {-0.05, west + 0.05}};
+            map.tile.features.push_back(area);
+        }
+    ASSERT_EQ(map.Open(), MDB_ok);
+    map.w.options = MDB_include_extended_areas;
+    std::vector<scposn_type> storage(8);
+    MDB_feature_type area;
+    area.points = storage.data();
+    area.capacity = 8;
+    std::vector<std::pair<std::uint16_t, std::int32_t>> found;
+    for (auto s = MDB_first_area(&map.w, &area, MDB_all_points, nullptr); s == MDB_ok;
+         s = MDB_next_area(&map.w, &area, MDB_all_points, nullptr))
+        found.emplace_back(area.type, area.bounds.west < 0 ? 0 : 1);
+    EXPECT_EQ(found, (std::vector<std::pair<std::uint16_t, std::int32_t>>{{0x14, 0}, {0x14, 1}, {0x83, 0}, {0x83, 1}}));
+}
+
 TEST(ExtendedObjects, AWalkWhoseExtendedOffsetsCannotBeReadFails)
 {
     Extended_t map;
