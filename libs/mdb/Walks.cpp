@@ -727,13 +727,35 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
             point->code = references.code;
             point->languageList = references.e;
         }
+        // An address-carrying point is named by its attribute block (a label offset, or its name in place); a
+        // block that names nothing leaves it without a label.
+        if (attributes != MDB_none && MDB_poi_is_extended(point->type)) {
+            MDB_object_attributes_type named;
+            std::uint32_t at = attributes;
+            point->label =
+                MDB_read_object_attributes(w, MDB_point_kind, point->type, point->subtype, &at, &named) == MDB_ok &&
+                        named.attributeClass == 14
+                    ? named.value
+                    : MDB_none;
+        }
+        // Maps that say so give a point its type in its property record: the code's low byte and its subtype.
+        if ((w->region.flags & mdb::layout::TypeInProperties) && referenced && references.code != 0) {
+            point->type = static_cast<std::uint16_t>(0x100 + (references.code & 0xFF));
+            point->subtype = static_cast<std::uint8_t>((references.code >> 8) & 0x1F);
+        }
     }
     point->id = id;
     // An opener without members' data is no point of its own.
     if (point->type == 0x10A && !member)
         return MDB_not_found;
-    if (w->activeFilter && !w->activeFilter->Accepts(point->type, point->subtype))
+    if (w->activeFilter && !w->activeFilter->Accepts(point->type, point->subtype)) {
+        if (member) {
+            // A member passed over keeps nothing of its group.
+            point->poiReference = MDB_none;
+            point->group = 0;
+        }
         return MDB_not_found;
+    }
     if ((point->type == 0x139 && !(w->shownTypes & 1)) || (point->type == 0x13A && !(w->shownTypes & 2)))
         return MDB_not_found;
     if (!member)

@@ -4,6 +4,7 @@
 #include "mdb/Poi.h"
 
 #include "TileParts.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,47 @@ TEST(ExtendedObjects, PointsOfAMapWithExtraBitsTakeTheCorrectionsOfTheirRecords)
         EXPECT_EQ(point.position.lat,
                   map.written.placed[point.subtype].points[0].latitude + corrections[point.subtype][1] * 32)
             << k;
+    }
+}
+
+TEST(ExtendedObjects, AMapThatSaysSoGivesAPointItsTypeInItsPropertyRecord)
+{
+    // A point of stored type 0x50 whose property record holds the code 0x0135 (field 5, two bytes); the layout of
+    // type 0x50 lies in record 15 of the table store. With bit 5 of the region's flags word the code is the
+    // point's type and subtype; without it, it is only the record's code.
+    for (const bool typeInProperties : {false, true}) {
+        mapfixture::Tile_t tile;
+        tile.levels = {{24, 1, 1}, {18, 1, 1}};
+        Feature_t point;
+        point.kind = Kind_t::ExtendedPoint;
+        point.type = 0x150;
+        point.subtype = 4;
+        point.references = std::string("\x35\x01", 2);
+        point.points = {{0.01, 0.01}};
+        tile.features.push_back(point);
+        auto written = mapfixture::WriteTile(tile);
+        auto& rgn = written.files["12345678.RGN"];
+        std::string store(15, '\x01');
+        const std::string layout("\x02\x50\x20\0\0\0\x01\0\0\0\0\0\0\0", 14);
+        store += static_cast<char>(layout.size() << 1 | 1) + layout;
+        mdb::testing::AppendTableStore(rgn, store);
+        if (typeInProperties)
+            rgn[121] = static_cast<char>(rgn[121] | 0x20);
+        mpl::MemoryMapsDatabase_t database{false, 16};
+        for (const auto& [name, bytes] : written.files)
+            database.Add(name, bytes);
+        MDB_work_area_tag_type w;
+        ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+        MDB_point_type found;
+        ASSERT_EQ(MDB_first_point_in_window(&w, &found, nullptr), MDB_ok);
+        EXPECT_EQ(found.code, 0x0135u);
+        EXPECT_EQ(found.type, typeInProperties ? 0x135u : 0x150u);
+        EXPECT_EQ(found.subtype, typeInProperties ? 1u : 4u);
+        // The filter decides on the type that the record gives.
+        w.pointFilter.SetMode(mpl::Criteria_t::Include);
+        w.pointFilter.AddType(0x150);
+        EXPECT_EQ(MDB_first_point_in_window(&w, &found, nullptr), typeInProperties ? MDB_not_found : MDB_ok);
+        MDB_close_map(&w);
     }
 }
 
