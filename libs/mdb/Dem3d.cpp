@@ -153,7 +153,12 @@ private:
                                         (std::int64_t{a_.west} + a_.cellWidth / 2 + std::int64_t{k} * a_.cellWidth);
                 const std::int64_t dy = std::int64_t{a_.eyeLatitude} -
                                         (std::int64_t{a_.south} + a_.cellHeight / 2 + std::int64_t{j} * a_.cellHeight);
-                distance[k + side * j] = static_cast<std::uint64_t>(dx * dx) + static_cast<std::uint64_t>(dy * dy);
+                // Squares of unsigned magnitudes: an eye half a turn away squares past the signed range.
+                const auto square = [](std::int64_t v) {
+                    const auto u = static_cast<std::uint64_t>(v < 0 ? -v : v);
+                    return u * u;
+                };
+                distance[k + side * j] = square(dx) + square(dy);
             }
         std::vector<std::uint32_t> order(count);
         std::iota(order.begin(), order.end(), 0);
