@@ -182,6 +182,8 @@ MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* w, MDB_kind_cursor_
         feature->count = capacity ? 1 : 0;
         feature->bounds = {feature->first.lat, feature->first.lon, feature->first.lat, feature->first.lon};
     } else {
+        // With no points wanted the stream is still decoded, for the bounds alone: the walks test them against
+        // the window.
         const bool longLength = head[0] & 0x80;
         MDB_polyline_state_type decoder;
         decoder.shiftBits = s.bits;
