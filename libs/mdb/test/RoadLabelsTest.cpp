@@ -1,5 +1,6 @@
 #include "mdb/Labels.h"
 #include "mdb/Roads.h"
+#include "mdb/Searches.h"
 
 #include "TileParts.h"
 #include "mpl/base/MapsDatabase.h"
@@ -127,6 +128,30 @@ TEST_P(RoadLabels, ARouteLabelTakesItsDirectionLetter)
 
 INSTANTIATE_TEST_SUITE_P(PlainAndPacked, RoadLabels, testing::Bool(),
                          [](const auto& info) { return info.param ? "Packed" : "Plain"; });
+
+TEST(RoadLabelsOfPositions, APositionOnARoadShowsTheLabelChosenAmongItsRecords)
+{
+    // Plain records, whose segments the walk follows.
+    RoadLabels_t map(false);
+    ASSERT_EQ(map.status, MDB_ok);
+    std::vector<scposn_type> storage(8);
+    MDB_feature_type line;
+    line.points = storage.data();
+    line.capacity = 8;
+    const auto at = [&](std::uint32_t road) {
+        MDB_road_request_type request;
+        request.roadOffset = road;
+        request.position = {map.written.placed[road].points[0].latitude, map.written.placed[road].points[0].longitude};
+        MDB_address_type address;
+        EXPECT_EQ(MDB_walk_road_position(&map.w, &line, 0, 1, &request, &address), MDB_ok) << road;
+        return std::pair{map.Text(address.sides[0].label), request.roadOffset};
+    };
+    // The shield is passed over for the name after it; a road whose labels are all refused shows the name of
+    // the further record that goes on from it, and the walk reads that record.
+    EXPECT_EQ(at(Shield), Choice_t("OAK AVE", Shield));
+    EXPECT_EQ(at(Rejected), Choice_t("ELM ST", Elm));
+    EXPECT_EQ(at(Elm), Choice_t("ELM ST", Elm));
+}
 
 TEST(RoadLabels, ALineKnownByItsRoadAloneIsReadThroughTheRoadsFirstLine)
 {
