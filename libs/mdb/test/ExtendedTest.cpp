@@ -210,19 +210,26 @@ TEST(ExtendedObjects, AnAreaOfStoredTypeSixSubtype19IsType134OfAttributeClass16)
     EXPECT_EQ(map.Attributes(map.reef, false).attributeClass, 16);
 }
 
+/// Extended point i of type 0x10B, with subtype i, north of the others before it.
+Feature_t NumberedPoint(int i, std::string attributes)
+{
+    Feature_t point;
+    point.kind = Kind_t::ExtendedPoint;
+    point.type = 0x10B;
+    point.subtype = i;
+    point.attributes = std::move(attributes);
+    point.points = {{0.01 * i, 0.02}};
+    return point;
+}
+
 TEST(ExtendedObjects, PointsStepOverTheirAttributeBlocks)
 {
     mdb::testing::MemoryTile_t map;
     map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
     const std::string blocks[] = {std::string("\x81\x05", 2), std::string("\xE0\x07\x01\x02\x03", 5), ""};
     for (int i = 0; i < 3; ++i) {
-        Feature_t point;
-        point.kind = Kind_t::ExtendedPoint;
-        point.type = 0x10B;
-        point.subtype = i;
+        auto point = NumberedPoint(i, blocks[i]);
         point.label = "BUOY " + std::to_string(i);
-        point.attributes = blocks[i];
-        point.points = {{0.01 * i, 0.02}};
         map.tile.features.push_back(point);
     }
     ASSERT_EQ(map.Open(), MDB_ok);
@@ -246,12 +253,7 @@ TEST(ExtendedObjects, PointsOfAMapWithExtraBitsTakeTheCorrectionsOfTheirRecords)
     map.tile.extraBits = 3;
     const int corrections[3][2] = {{2, -3}, {-8, 7}, {0, -1}};
     for (int i = 0; i < 3; ++i) {
-        Feature_t point;
-        point.kind = Kind_t::ExtendedPoint;
-        point.type = 0x10B;
-        point.subtype = i;
-        point.points = {{0.01 * i, 0.02}};
-        point.attributes = i == 1 ? std::string("\xE0\x07\x01\x02\x03", 5) : "";
+        auto point = NumberedPoint(i, i == 1 ? std::string("\xE0\x07\x01\x02\x03", 5) : "");
         point.extraLongitude = corrections[i][0];
         point.extraLatitude = corrections[i][1];
         map.tile.features.push_back(point);
