@@ -210,6 +210,16 @@ TEST(ExtendedObjects, AnAreaOfStoredTypeSixSubtype19IsType134OfAttributeClass16)
     EXPECT_EQ(map.Attributes(map.reef, false).attributeClass, 16);
 }
 
+/// Calls `visit` with each point of the window, in walk order.
+template <typename Visit_t>
+void ForEachPoint(MDB_work_area_tag_type& w, Visit_t visit)
+{
+    MDB_point_type point;
+    for (auto s = MDB_first_point_in_window(&w, &point, nullptr); s == MDB_ok;
+         s = MDB_next_point_in_window(&w, &point, nullptr))
+        visit(point);
+}
+
 /// Extended point i of type 0x10B, with subtype i, north of the others before it.
 Feature_t NumberedPoint(int i, std::string attributes)
 {
@@ -234,12 +244,10 @@ TEST(ExtendedObjects, PointsStepOverTheirAttributeBlocks)
     }
     ASSERT_EQ(map.Open(), MDB_ok);
     std::vector<std::uint8_t> subtypes;
-    MDB_point_type point;
-    for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
-         s = MDB_next_point_in_window(&map.w, &point, nullptr)) {
+    ForEachPoint(map.w, [&](const MDB_point_type& point) {
         subtypes.push_back(point.subtype);
         EXPECT_EQ(point.position.lat, map.written.placed[point.subtype].points[0].latitude);
-    }
+    });
     EXPECT_EQ(subtypes, (std::vector<std::uint8_t>{0, 1, 2}));
 }
 
@@ -264,16 +272,15 @@ TEST(ExtendedObjects, PointsOfAMapWithExtraBitsTakeTheCorrectionsOfTheirRecords)
     map.tile.features.push_back(classic);
     ASSERT_EQ(map.Open(), MDB_ok);
     std::vector<std::uint32_t> ids;
-    MDB_point_type point;
-    for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
-         s = MDB_next_point_in_window(&map.w, &point, nullptr)) {
+    ForEachPoint(map.w, [&](const MDB_point_type& point) {
         ids.push_back(point.id);
         const std::size_t f = point.type == 0x2F ? 3 : point.subtype;
         const auto& placed = map.written.placed[f].points[0];
         const int lon = f < 3 ? corrections[f][0] : 0, lat = f < 3 ? corrections[f][1] : 0;
         EXPECT_EQ(point.position.lon, placed.longitude + lon * 32) << f;
         EXPECT_EQ(point.position.lat, placed.latitude + lat * 32) << f;
-    }
+    });
+    MDB_point_type point;
     ASSERT_EQ(ids.size(), 4u);
     // Read again out of order: asking for an earlier point starts the records' count over.
     for (const std::size_t k : {3u, 1u, 2u}) {
