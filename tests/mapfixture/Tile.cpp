@@ -595,6 +595,10 @@ Written_t WriteTile(const Tile_t& tile)
     Bytes_t extendedObjects[2]; // areas, lines
     Bytes_t secondStreams[2];   // with extra bits: each extended area's and line's refinement
     std::vector<std::uint32_t> secondStarts[2];
+    // With extra bits: each extended point's corrections, 2 x (extra bits + 1) bits a record, least significant
+    // bit first; each subdivision's part starts on a byte.
+    std::string pointCorrections;
+    std::vector<std::uint32_t> pointCorrectionStarts;
     bool anyExtended = false;
     for (const auto& subdivision : subdivisions) {
         extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[0].Size()));
@@ -602,6 +606,19 @@ Written_t WriteTile(const Tile_t& tile)
         extendedTable.U32(static_cast<std::uint32_t>(extendedPoints.Size()));
         for (int k = 0; k < 2; ++k)
             secondStarts[k].push_back(static_cast<std::uint32_t>(secondStreams[k].Size()));
+        pointCorrectionStarts.push_back(static_cast<std::uint32_t>(pointCorrections.size()));
+        std::uint32_t correctionBit = 0;
+        const auto putCorrection = [&](std::int32_t value) {
+            const std::uint32_t width = tile.extraBits + 1u;
+            if (value < -(1 << tile.extraBits) || value >= (1 << tile.extraBits))
+                Refuse("an extended point's correction wider than the extra bits");
+            for (std::uint32_t i = 0; i < width; ++i, ++correctionBit) {
+                if (correctionBit % 8 == 0)
+                    pointCorrections += '\0';
+                if ((static_cast<std::uint32_t>(value) >> i) & 1)
+                    pointCorrections.back() = static_cast<char>(pointCorrections.back() | (1 << (correctionBit % 8)));
+            }
+        };
         const int bits = subdivision.level == static_cast<int>(top)
                              ? tile.topBits
                              : levels[static_cast<std::size_t>(subdivision.level)].bits;
@@ -666,6 +683,10 @@ Written_t WriteTile(const Tile_t& tile)
                 extendedPoints.U24(labelOffsets[f]);
             extendedPoints.Text(feature.attributes);
             extendedPoints.Text(feature.references);
+            if (tile.extraBits) {
+                putCorrection(feature.extraLongitude);
+                putCorrection(feature.extraLatitude);
+            }
         }
     }
     extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[0].Size()));
@@ -673,6 +694,7 @@ Written_t WriteTile(const Tile_t& tile)
     extendedTable.U32(static_cast<std::uint32_t>(extendedPoints.Size()));
     for (int k = 0; k < 2; ++k)
         secondStarts[k].push_back(static_cast<std::uint32_t>(secondStreams[k].Size()));
+    pointCorrectionStarts.push_back(static_cast<std::uint32_t>(pointCorrections.size()));
     const bool refined = tile.extraBits != 0 && anyExtended;
     const bool extendedRecords = anyExtended || tile.kindMasks;
     if (tile.kindMasks) {
@@ -704,16 +726,20 @@ Written_t WriteTile(const Tile_t& tile)
         extendedTable = masked;
     }
     if (refined) {
-        // Each record also gives where the subdivision's part of the six extra-precision streams starts: the first
-        // three (classic objects) are empty, the areas' refinements come before the lines'.
+        // Each record also gives where the subdivision's part of the extra-precision streams starts: those of
+        // its extended areas, lines and points, in that order, then two further streams, left empty.
         const std::string table = extendedTable.Get();
+        const auto areas = static_cast<std::uint32_t>(secondStreams[0].Size());
+        const auto lines = static_cast<std::uint32_t>(secondStreams[1].Size());
+        const auto end = areas + lines + static_cast<std::uint32_t>(pointCorrections.size());
         Bytes_t widened;
         for (std::size_t r = 0; r * 12 < table.size(); ++r) {
             widened.Text(table.substr(r * 12, 12));
-            for (int k = 0; k < 3; ++k)
-                widened.U32(0);
             widened.U32(secondStarts[0][r]);
-            widened.U32(static_cast<std::uint32_t>(secondStreams[0].Size()) + secondStarts[1][r]);
+            widened.U32(areas + secondStarts[1][r]);
+            widened.U32(areas + lines + pointCorrectionStarts[r]);
+            widened.U32(end);
+            widened.U32(end);
         }
         extendedTable = widened;
     }
@@ -877,9 +903,9 @@ Written_t WriteTile(const Tile_t& tile)
         block.U32(0);
         precision = block.Get();
     }
-    written.files[tile.name + ".RGN"] = rgn.Get() + precision + data.Get() + extendedObjects[0].Get() +
-                                        extendedObjects[1].Get() + extendedPoints.Get() +
-                                        (refined ? secondStreams[0].Get() + secondStreams[1].Get() : "");
+    written.files[tile.name + ".RGN"] =
+        rgn.Get() + precision + data.Get() + extendedObjects[0].Get() + extendedObjects[1].Get() +
+        extendedPoints.Get() + (refined ? secondStreams[0].Get() + secondStreams[1].Get() + pointCorrections : "");
 
     // Places after the labels: countries (3 bytes), regions (5) and cities (5), each table at its header slot.
     Bytes_t places;
