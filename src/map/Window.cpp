@@ -10,6 +10,7 @@
 #include "tdb/ProductSettings.h"
 #include "win/DebugServer.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -71,6 +72,11 @@ AfxDisplay_t::AfxDisplay_t(Window_t& window)
                 }),
       window_(window)
 {
+}
+
+bool AfxDisplay_t::HasFocus() const
+{
+    return QApplication::focusWidget() == &window_;
 }
 
 glo::AutoPtr_t<Canvas_t> AfxDisplay_t::CreateCanvas(LayerMaker_t maker)

@@ -47,6 +47,9 @@ class AfxDisplay_t : public Display_t {
 public:
     explicit AfxDisplay_t(Window_t& window);
 
+    /// Whether the widget that holds the keyboard focus is this display's window.
+    bool HasFocus() const;
+
 protected:
     glo::AutoPtr_t<Canvas_t> CreateCanvas(LayerMaker_t maker) override;
 

@@ -176,6 +176,21 @@ TEST_F(PaintAbortTest, ZoomKeysAndTheRightButtonAbandonOnlyWhileTheViewCanZoomTh
     }
 }
 
+TEST_F(PaintAbortTest, TheDisplayKnowsWhenItsWindowHoldsTheFocus)
+{
+    QWidget other;
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.show();
+    other.activateWindow();
+    other.setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(window_.GetDisplay().HasFocus());
+    window_.activateWindow();
+    window_.setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(window_.GetDisplay().HasFocus());
+}
+
 TEST_F(PaintAbortTest, OnlyTheZoomToolLetsAClickAbandonAndAShortPaintNeverLooks)
 {
     window_.SetTool(&window_.GetHandTool());
