@@ -260,7 +260,9 @@ std::vector<std::uint8_t> MapContent_t::GetRasterImage(std::uint32_t index) cons
 
 std::wstring MapContent_t::FindLabel(std::uint32_t id, bool extended) const
 {
-    return map_.FindLabel(id, extended ? MDB_label_extra : 0);
+    // The extended fields follow the name in the stored text itself (a summit's height after the code 31), so the
+    // whole text is kept; the label's separate extra part is another thing.
+    return map_.FindLabel(id, extended ? MDB_label_whole : 0);
 }
 
 std::pair<std::wstring, std::uint32_t> MapContent_t::GetLabelAndId(const map::LabelPoint_t& point,
