@@ -29,10 +29,10 @@ using Fill_t = std::function<void(bin::ostream&)>;
 
 void CurrentWaypoint(const StoreBytes_t& file, bin::ostream& out, const std::wstring& name, std::int32_t latitude = 0,
                      std::int32_t symbol = 141, std::uint32_t phoneCount = 0, const char* thumbnail = nullptr,
-                     const Fill_t& geocache = {})
+                     const Fill_t& geocache = {}, std::uint32_t type = 0)
 {
     file.KeyName(out, name);
-    out << std::uint32_t{0};
+    out << type;
     out << latitude << std::int32_t{0};
     StoreBytes_t::Utf8(out, L"comment");
     out << false << std::int32_t{1} << symbol;
@@ -95,6 +95,10 @@ TEST(StoreFileTest, BadRecordsAreRefused)
         {"a symbol outside the codes",
          [](StoreBytes_t& file) {
              file.Record('W', [&](bin::ostream& out) { CurrentWaypoint(file, out, L"A", 0, 249); });
+         }},
+        {"a waypoint type above 14",
+         [](StoreBytes_t& file) {
+             file.Record('W', [&](bin::ostream& out) { CurrentWaypoint(file, out, L"A", 0, 141, 0, nullptr, {}, 15); });
          }},
         {"a latitude beyond the pole",
          [](StoreBytes_t& file) {
