@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <limits>
 
 #include <cmath>
@@ -108,6 +110,31 @@ TEST(KmlOverlayStoreTest, UndoingAnEraseBringsTheGroundOverlaysBack)
     EXPECT_EQ(store.GetKmlOverlays().size(), 1u);
     EXPECT_EQ(store.GetGroundOverlayMap().size(), 1u);
     EXPECT_EQ(store.FindKmlOverlaysUsingGroundOverlay("g").size(), 1u);
+}
+
+TEST(WaypointTest, AGivenCommentLosesItsTrailingBlanksAndTakesTheMixedCaseOfMapLabels)
+{
+    const auto made = [](QLocale::Language language, QLocale::Country country) {
+        const QLocale before;
+        QLocale::setDefault(QLocale{language, country});
+        const Waypoint_t waypoint{geo::Position_t{},
+                                  L"  MCDONALD'S iPhone 3RD   ",
+                                  {},
+                                  DisplayMode_t::SymbolAndName,
+                                  DefaultWaypointSymbol,
+                                  L"",
+                                  L"",
+                                  0,
+                                  {},
+                                  L"",
+                                  {},
+                                  {}};
+        QLocale::setDefault(before);
+        return waypoint.comment;
+    };
+    // Each word keeps its first letter and the rest become small, as a map label shows it.
+    EXPECT_EQ(made(QLocale::English, QLocale::UnitedStates), L"  McDonald's iphone 3rd");
+    EXPECT_EQ(made(QLocale::Russian, QLocale::Russia), L"  MCDONALD'S iPhone 3RD");
 }
 
 TEST(WaypointEraseTest, DiscardDeletesOnlyPhotosOfTheProgramsOwnFolder)
