@@ -137,6 +137,23 @@ TEST(WaypointTest, AGivenCommentLosesItsTrailingBlanksAndTakesTheMixedCaseOfMapL
     EXPECT_EQ(made(QLocale::Russian, QLocale::Russia), L"  MCDONALD'S iPhone 3RD");
 }
 
+TEST(KmlGroundOverlayTest, DeletingTheImageTakesOnlyTheProgramsOwnCopy)
+{
+    const std::wstring own = L"KmlOverlays/Lake/own.png";
+    const std::wstring user = (support::SandboxFolder() / "user.png").wstring();
+    Touch(GetApplicationDataFolder() + own);
+    Touch(user);
+    KmlGroundOverlay_t ours;
+    ours.SetImage(own, true, false);
+    KmlGroundOverlay_t theirs;
+    theirs.SetImage(user, false, false);
+    ours.DeleteImage();
+    theirs.DeleteImage();
+    EXPECT_FALSE(win::IsFile(GetApplicationDataFolder() + own));
+    EXPECT_TRUE(win::IsFile(user)) << "an image outside the program's folder is the user's";
+    EXPECT_EQ(theirs.GetImageState(), 0);
+}
+
 TEST(WaypointEraseTest, DiscardDeletesOnlyPhotosOfTheProgramsOwnFolder)
 {
     const std::wstring ownPhoto = GetGeotaggedPhotosFolder() + L"own.jpg";
