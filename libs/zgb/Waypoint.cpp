@@ -4,6 +4,7 @@
 #include "glo/Char.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/LabelCase.h"
 #include "glo/Uuid.h"
 #include "win/FileSystem.h"
 #include "win/Locale.h"
@@ -11,7 +12,6 @@
 #include "zgb/Folders.h"
 #include "zgb/Geocache.h"
 #include "zgb/ReadContext.h"
-#include "zgb/impl/LabelCase.h"
 
 #include <array>
 
@@ -189,7 +189,8 @@ Waypoint_t::Waypoint_t(const geo::Position_t& position_, const std::wstring& com
       phoneNumbers(phoneNumbers_),
       links_(links)
 {
-    impl::ToLabelCase(comment, win::UserDefaultLcid());
+    // The comment is shown beside map labels and takes their mixed case.
+    glo::FormatLabelCase(comment, win::UserDefaultLcid());
 }
 
 // Out of line, where a geocache description is a complete type.

@@ -189,6 +189,8 @@ void ZjxOverlayData_t::Read(ReadContext_t& context)
         stream >> read.flag3 >> read.fileValue2;
     if (!context.IsGood())
         return;
+    // The tile folder and the file copy are deleted when the overlay's erase is discarded: a store file may name only
+    // the program's own.
     if ((!read.tileFolder.empty() && !IsConfinedBelowApplicationData(read.tileFolder)) ||
         (read.filePath && !IsBelowApplicationData(*read.filePath))) {
         context.Fail();

@@ -186,6 +186,37 @@ TEST_F(MainWindow, ShowsImportedFilesUnderTheirWeeksWithLapsAndTotals)
     EXPECT_NE(TotalsList().headerItem()->text(1).indexOf("mi"), -1);
 }
 
+TEST_F(MainWindow, TheUnitsCommandsChooseDistanceElevationAndWeightAndAreCheckedByTheDistance)
+{
+    mat::Units_t& units = mat::Units_t::Get();
+    units.ApplyMeasurementSystem(*mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Statute));
+    units.SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
+    const auto checked = [&](afx::CommandId_t command) {
+        Frame().GetCommands().Update();
+        return Frame().GetCommands().Get(command).isChecked();
+    };
+    EXPECT_TRUE(checked(commands::MetricUnits));
+    EXPECT_FALSE(checked(commands::StatuteUnits));
+
+    // The other kinds and the stored system stay the statute ones that the user had.
+    Run(commands::MetricUnits);
+    mat::UnitChoices_t expected = mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Statute)->GetUnits();
+    expected.distance = mat::DistUnitsTypes_t::Metric;
+    expected.elevation = mat::ElevationUnits_t::Meters;
+    expected.weight = mat::WeightUnitsTypes_t::Kilograms;
+    EXPECT_EQ(units.GetUnits(), expected);
+    EXPECT_EQ(units.GetMeasurementSystem().GetType(), mat::MeasurementSystemType_t::Statute);
+
+    units.ApplyMeasurementSystem(*mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Nautical));
+    Run(commands::StatuteUnits);
+    expected = mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Nautical)->GetUnits();
+    expected.distance = mat::DistUnitsTypes_t::Statute;
+    EXPECT_EQ(units.GetUnits(), expected);
+    EXPECT_EQ(units.GetMeasurementSystem().GetType(), mat::MeasurementSystemType_t::Nautical);
+    EXPECT_TRUE(checked(commands::StatuteUnits));
+    EXPECT_FALSE(checked(commands::MetricUnits));
+}
+
 /// Counts the paints of a window.
 class PaintCounter_t : public QObject {
 public:
