@@ -363,8 +363,9 @@ TEST(KmlNetworkLinks, ThePackagesOfAllLinksTogetherUnpackNoMoreThanTheReadMay)
 TEST(KmlNetworkLinks, ServersThatNeverAnswerHoldTheReadNoLongerThanItsTimeForLinks)
 {
     // Each of the three tries of a download had all the time that was left, and a stalled one ended after a minute.
-    net::LoopbackServer_t server;
+    // Outlives the server, whose thread may still be in the handler when the test ends.
     std::atomic<bool> released = false;
+    net::LoopbackServer_t server;
     server.Handle("/silent.kml", [&](const auto&) {
         while (!released)
             std::this_thread::sleep_for(std::chrono::milliseconds{10});
