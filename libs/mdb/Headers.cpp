@@ -49,7 +49,9 @@ std::uint32_t MDB_map_id_from_name(const char* mapName, const std::uint8_t date[
         hex &= std::isxdigit(static_cast<unsigned char>(*c)) != 0;
         decimal &= std::isdigit(static_cast<unsigned char>(*c)) != 0;
     }
-    if (hex && *digits) {
+    // Digits after a colon convert even when there are none ("X:" is number 0); only a name that holds nothing
+    // at all to convert takes the date rule.
+    if (hex && (*digits || digits != mapName)) {
         std::uint64_t value = 0;
         for (const char* c = digits; *c; ++c) {
             const unsigned char ch = static_cast<unsigned char>(*c);
@@ -62,10 +64,10 @@ std::uint32_t MDB_map_id_from_name(const char* mapName, const std::uint8_t date[
     return minutes == 0 ? 0xFFFF : minutes;
 }
 
-bool MDB_is_special_tre(const std::uint8_t* header, std::uint32_t length)
+bool MDB_is_special_tre(const std::uint8_t* header)
 {
-    return length >= 120 && U16(header + 14) == 2001 && header[16] == 2 && header[17] == 2 &&
-           U16(header + 69) == 0x000B && U32(header + 116) != 0x206EFE;
+    return U16(header + 14) == 2001 && header[16] == 2 && header[17] == 2 && U16(header + 69) == 0x000B &&
+           U32(header + 116) != 0x206EFE;
 }
 
 MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* mapId, std::uint8_t* headerFlags)
@@ -75,7 +77,8 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
         *headerFlags = 0;
     if (auto status = MDB_open_gmp(&tree.file, workArea->mapName, ".TRE", workArea->database, &tree.base))
         return status;
-    std::uint8_t h[TreReadLength];
+    // A file shorter than the bytes fetched leaves the rest of the buffer as it was: zero.
+    std::uint8_t h[TreReadLength] = {};
     if (auto status = ReadAt(tree.file, tree.base, 0, h, TreReadLength))
         return status;
     const std::uint32_t length = U16(h);
@@ -196,7 +199,7 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
             }
         }
     }
-    if (MDB_is_special_tre(h, length)) {
+    if (MDB_is_special_tre(h)) {
         tree.priority = 71;
         tree.priorityClass = 6;
     }

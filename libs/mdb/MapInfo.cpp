@@ -54,7 +54,7 @@ MDB_status_type MDB_get_map_info(MDB_work_area_tag_type* w, MDB_map_info_type* i
         features |= MDB_has_poi_points;
     info->features = features;
 
-    std::uint8_t h[TreReadLength];
+    std::uint8_t h[TreReadLength] = {};
     if (auto status = ReadAt(tree.file, tree.base, 0, h, TreReadLength))
         return status;
     const std::uint32_t length = tree.headerLength;
@@ -64,7 +64,7 @@ MDB_status_type MDB_get_map_info(MDB_work_area_tag_type* w, MDB_map_info_type* i
     for (const auto& [bit, feature] : TreeBits)
         if (flags >> bit & 1)
             info->features |= feature;
-    if ((flags >> 18 & 0xFF) || MDB_is_special_tre(h, length))
+    if ((flags >> 18 & 0xFF) || MDB_is_special_tre(h))
         info->features |= MDB_has_priority;
     if (flags >> 28 & 1)
         info->features |= MDB_has_update;

@@ -273,8 +273,9 @@ MDB_status_type PackedDefaults(MDB_work_area_tag_type* w, const MDB_road_type* r
 constexpr std::uint32_t LongestPackedTable = 0x8000;
 constexpr std::uint32_t LongestPackedStream = 0x10000;
 
-MDB_status_type ReadPackedBlock(MDB_work_area_tag_type* w, const MDB_road_type* road, MDB_number_block_type* block,
-                                std::uint32_t labelCount, const MDB_number_defaults_type* given)
+MDB_status_type MDB_read_packed_road_numbers(MDB_work_area_tag_type* w, const MDB_road_type* road,
+                                             MDB_number_block_type* block, std::uint32_t labelCount,
+                                             const MDB_number_defaults_type* given)
 {
     if (road->addressBlock == MDB_none)
         return MDB_error;
@@ -354,7 +355,7 @@ MDB_status_type MDB_read_road_numbers(MDB_work_area_tag_type* w, const MDB_road_
     if (!road->flags[MDB_road_flag_numbers])
         return MDB_not_found;
     if (road->packed)
-        return ReadPackedBlock(w, road, block, labelCount, defaults);
+        return MDB_read_packed_road_numbers(w, road, block, labelCount, defaults);
     return ReadPlainBlock(w, road, block, labelCount);
 }
 

@@ -63,6 +63,8 @@ void MDB_clear_search_state(MDB_work_area_tag_type* w)
         filter->SetMode(mpl::Criteria_t::Exclude);
         filter->Clear();
     }
+    // Not zeros: a window of zeros is the point at 0, 0, and a zero exclusion rectangle would exclude the objects
+    // there. A walk that nobody gave a window sees the whole map, and excludes nothing.
     w->window = MDB_world_rect;
     w->exclusion = EmptyRect;
     w->pointWalk = w->areaWalk = w->lineWalk = 0;
@@ -230,8 +232,7 @@ MDB_status_type MDB_open_map(MDB_work_area_tag_type* w, const char* mapName, con
         return status;
     }
     if (MDB_open_nod(&w->nod, w->mapName, database, nullptr, 0) == MDB_ok) {
-        if (w->nod.flags & 0x100)
-            w->tree.flags |= 0x20;
+        w->tree.flags = (w->tree.flags & ~0x20u) | ((w->nod.flags & 0x100) ? 0x20u : 0);
     } else {
         mpl::MdbFileClose(&w->nod.file);
         mpl::MdbFileClose(&w->nod.walkFile);

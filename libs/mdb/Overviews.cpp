@@ -81,6 +81,8 @@ MDB_status_type MDB_list_types(MDB_work_area_tag_type* w, MDB_overview_index tab
         if (tableIndex == MDB_ext_points &&
             ((type == 0x139 && !(w->shownTypes & 1)) || (type == 0x13A && !(w->shownTypes & 2))))
             continue;
+        // A full list stops only at a type that finds no room: further records of its last type still add their
+        // subtypes, so that a list with room for every type is whole and says so.
         if (!listedAny || type != last) {
             if (*count >= capacity)
                 return MDB_no_room;
@@ -111,21 +113,24 @@ MDB_status_type MDB_list_types(MDB_work_area_tag_type* w, MDB_overview_index tab
 }
 
 MDB_status_type MDB_list_line_types(MDB_work_area_tag_type* w, std::uint16_t* types, std::uint32_t capacity,
-                                    std::uint32_t* count, std::uint32_t* masks)
+                                    std::uint32_t* count, std::uint32_t* masks, MDB_kind_pair_type* groups,
+                                    std::uint32_t groupCapacity, std::uint32_t* groupCount)
 {
-    return ListBoth(w, 0, &w->lineFilter, types, capacity, count, masks);
+    return ListBoth(w, 0, &w->lineFilter, types, capacity, count, masks, groups, groupCapacity, groupCount);
 }
 
 MDB_status_type MDB_list_area_types(MDB_work_area_tag_type* w, std::uint16_t* types, std::uint32_t capacity,
-                                    std::uint32_t* count, std::uint32_t* masks)
+                                    std::uint32_t* count, std::uint32_t* masks, MDB_kind_pair_type* groups,
+                                    std::uint32_t groupCapacity, std::uint32_t* groupCount)
 {
-    return ListBoth(w, 1, &w->areaFilter, types, capacity, count, masks);
+    return ListBoth(w, 1, &w->areaFilter, types, capacity, count, masks, groups, groupCapacity, groupCount);
 }
 
 MDB_status_type MDB_list_point_types(MDB_work_area_tag_type* w, std::uint16_t* types, std::uint32_t capacity,
-                                     std::uint32_t* count, std::uint32_t* masks)
+                                     std::uint32_t* count, std::uint32_t* masks, MDB_kind_pair_type* groups,
+                                     std::uint32_t groupCapacity, std::uint32_t* groupCount)
 {
-    return ListBoth(w, 2, &w->pointFilter, types, capacity, count, masks);
+    return ListBoth(w, 2, &w->pointFilter, types, capacity, count, masks, groups, groupCapacity, groupCount);
 }
 
 bool MDB_has_point_types(MDB_work_area_tag_type* w, const std::uint16_t* types, std::uint32_t count)

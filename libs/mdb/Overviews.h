@@ -18,13 +18,17 @@ MDB_status_type MDB_list_types(MDB_work_area_tag_type* workArea, MDB_overview_in
                                std::uint32_t groupCapacity, std::uint32_t* groupCount);
 
 /// Classic types first, then extended ones, through the work area's filter of the kind. A missing extended table
-/// is no failure; a missing classic one gives 3.
+/// is no failure; a missing classic one gives 3. `groups` (with room for `groupCapacity`) receives the kinds of
+/// objects that each type belongs to, where the overviews say so; it and `groupCount` may be null.
 MDB_status_type MDB_list_area_types(MDB_work_area_tag_type* workArea, std::uint16_t* types, std::uint32_t capacity,
-                                    std::uint32_t* count, std::uint32_t* masks);
+                                    std::uint32_t* count, std::uint32_t* masks, MDB_kind_pair_type* groups = nullptr,
+                                    std::uint32_t groupCapacity = 0, std::uint32_t* groupCount = nullptr);
 MDB_status_type MDB_list_line_types(MDB_work_area_tag_type* workArea, std::uint16_t* types, std::uint32_t capacity,
-                                    std::uint32_t* count, std::uint32_t* masks);
+                                    std::uint32_t* count, std::uint32_t* masks, MDB_kind_pair_type* groups = nullptr,
+                                    std::uint32_t groupCapacity = 0, std::uint32_t* groupCount = nullptr);
 MDB_status_type MDB_list_point_types(MDB_work_area_tag_type* workArea, std::uint16_t* types, std::uint32_t capacity,
-                                     std::uint32_t* count, std::uint32_t* masks);
+                                     std::uint32_t* count, std::uint32_t* masks, MDB_kind_pair_type* groups = nullptr,
+                                     std::uint32_t groupCapacity = 0, std::uint32_t* groupCount = nullptr);
 /// True when one of the point types occurs at the current level.
 bool MDB_has_point_types(MDB_work_area_tag_type* workArea, const std::uint16_t* types, std::uint32_t count);
 

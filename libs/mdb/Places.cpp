@@ -64,7 +64,7 @@ std::uint32_t NumberWidth(std::uint32_t length)
     return length < 256 ? 1 : length < 65536 ? 2 : length < 0x1000000 ? 3 : 4;
 }
 
-MDB_status_type ReadCountry(MDB_work_area_tag_type* w, MDB_place_type* place)
+MDB_status_type MDB_read_country(MDB_work_area_tag_type* w, MDB_place_type* place)
 {
     Record_t r;
     if (auto status = Load(w, w->label.countries, place->index & 0x3FFF, r))
@@ -89,7 +89,7 @@ MDB_status_type ReadCountry(MDB_work_area_tag_type* w, MDB_place_type* place)
     return MDB_ok;
 }
 
-MDB_status_type ReadRegion(MDB_work_area_tag_type* w, MDB_place_type* place)
+MDB_status_type MDB_read_region(MDB_work_area_tag_type* w, MDB_place_type* place)
 {
     Record_t r;
     if (auto status = Load(w, w->label.regions, place->index & 0x3FFF, r))
@@ -109,7 +109,7 @@ MDB_status_type ReadRegion(MDB_work_area_tag_type* w, MDB_place_type* place)
     return MDB_ok;
 }
 
-MDB_status_type ReadCity(MDB_work_area_tag_type* w, MDB_place_type* place)
+MDB_status_type MDB_read_city(MDB_work_area_tag_type* w, MDB_place_type* place)
 {
     Record_t r;
     if (auto status = Load(w, w->label.cities, place->index, r))
@@ -165,11 +165,11 @@ MDB_status_type MDB_read_place(MDB_work_area_tag_type* w, MDB_place_type* place)
         return MDB_not_found;
     switch (place->kind) {
     case MDB_city:
-        return ReadCity(w, place);
+        return MDB_read_city(w, place);
     case MDB_region:
-        return ReadRegion(w, place);
+        return MDB_read_region(w, place);
     default:
-        return ReadCountry(w, place);
+        return MDB_read_country(w, place);
     }
 }
 

@@ -66,6 +66,7 @@ MDB_status_type MDB_byte_reader_read(MDB_byte_reader_type* reader, void* destina
 
 MDB_status_type MDB_byte_reader_seek(MDB_byte_reader_type* reader, std::int32_t offset)
 {
+    // Only the bytes of the last refill count: a short one at the file's end leaves the front of the window stale.
     const std::int64_t validFrom = std::int64_t{reader->fetchOffset} - (reader->capacity - reader->first);
     if (validFrom <= offset && offset < reader->fetchOffset) {
         reader->cursor = static_cast<std::uint8_t>(reader->capacity - (reader->fetchOffset - offset));

@@ -128,7 +128,9 @@ MDB_status_type MDB_read_trf_map_record(const MDB_trf_type* t, MDB_trf_map_recor
     for (auto& value : r->trailing)
         if (const auto status = MDB_bits_read_sized(&reader, t->largestTrailing, &value))
             return status;
-    // Each table ends where the next begins; the counts found stay in the record when a later read fails.
+    // The 16-bit word after each table's offset is its record size, as the traffic tables of map images are written
+    // and read by the trimmer; the count follows from where the next table begins. The counts found stay in the
+    // record when a later read fails.
     for (auto& list : r->lists)
         list.count = 0;
     const auto count = [](MDB_trf_table_type& list, std::uint32_t end) {

@@ -350,6 +350,7 @@ void MDB_close_map(MDB_work_area_tag_type* workArea);
 MDB_status_type MDB_open_gmp(MDB_file_type* file, const char* mapName, const char* extension,
                              mpl::MapsDatabaseIntf_t* database, std::uint32_t* offset);
 
+/// `headerFlags` (may be null) receives the header's flags byte (offset 13), 0 when the header cannot be read.
 MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* mapId, std::uint8_t* headerFlags);
 MDB_status_type MDB_open_rgn(MDB_work_area_tag_type* workArea);
 MDB_status_type MDB_open_lbl(MDB_work_area_tag_type* workArea);
@@ -361,8 +362,12 @@ MDB_status_type MDB_open_nod(MDB_nod_state_type* nod, const char* mapName, mpl::
 MDB_status_type MDB_open_named_srt(MDB_work_area_tag_type* workArea);
 MDB_status_type MDB_open_dem(MDB_work_area_tag_type* workArea);
 
+/// The map id of a tree header too short to hold one: the number after the name's colon (or the whole name),
+/// else a count of minutes from the creation date (`date`: month, day, hour, minute, second).
 std::uint32_t MDB_map_id_from_name(const char* mapName, const std::uint8_t date[5]);
-bool MDB_is_special_tre(const std::uint8_t* header, std::uint32_t length);
+/// True for the one tree header, by its creation date and words at 69 and 116, whose maps take a fixed priority;
+/// `header` holds the 207 bytes fetched from the header's start, whatever its stored length.
+bool MDB_is_special_tre(const std::uint8_t* header);
 
 /// Whole world, nothing excluded, the finest level, no filters.
 void MDB_reset_search_state(MDB_work_area_tag_type* workArea);

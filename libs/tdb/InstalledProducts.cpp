@@ -183,6 +183,7 @@ void InstalledProducts_t::ReadRegistry(const win::RegKey_t& machineKey)
         try {
             installDir = ReadOptionalString(singles, InstallDirName);
         } catch (const win::RegException_t&) {
+            // The products are still found; only their map logos are not.
         }
         for (const std::wstring& name : SortedSubKeys(singles)) {
             const auto key = ReadKeyNumber(name, std::numeric_limits<std::uint32_t>::max());
@@ -193,6 +194,8 @@ void InstalledProducts_t::ReadRegistry(const win::RegKey_t& machineKey)
                     *key, ReadRegistryProduct(L"Product " + name, win::RegKey_t{singles, name}, installDir, false));
             } catch (const BadProductInstallation_t&) {
             } catch (const win::RegException_t&) {
+                // A value of the wrong type is a damaged installation like any other: it drops its product (or,
+                // below, its family) and never keeps the program from starting.
             }
         }
     }

@@ -314,6 +314,8 @@ double Product_t::GetReferenceLatitude(const glo::Optional_t<geo::Box_t>& openMa
         latitude = *setting;
     } else {
         geo::Box_t box;
+        // Stated bounds serve whether or not a map is open: the latitude is kept for the product's life, and
+        // must not hang on whether the first caller had a map at hand.
         if (!regionBounds_.IsEmpty())
             box = regionBounds_;
         else if (!statedBounds_.IsEmpty() || openMapBounds)

@@ -89,7 +89,8 @@ class LeafRegion_t : public AbstRegion_t {
 public:
     explicit LeafRegion_t(std::uint32_t productId) : AbstRegion_t(productId, 0, 0, {}, {}) {}
 
-    /// The sum of the sizes of the files.
+    /// The sum of the sizes of the files. The sizes and names are kept, though the map display needs neither: the
+    /// size estimate of a map image counts the files of each tile it sends, by kind.
     std::uint32_t GetSize() const override;
     void Read(bin::istream& record) override;
     std::wostream& Print(std::wostream& stream) const override;

@@ -57,6 +57,8 @@ private:
     const std::wstring& folder_;
 };
 
+/// An id beyond 16 bits damages one information file, which is left out like any other damaged one rather than
+/// ending the whole scan.
 std::uint16_t ToId(std::uint32_t id, const std::wstring& subject)
 {
     if (id > std::numeric_limits<std::uint16_t>::max())

@@ -37,7 +37,7 @@ void SlideShowCtrl_t::SetSlides(const std::vector<std::wstring>& entries)
     current_ = 0;
     for (const std::wstring& entry : entries) {
         Slide_t slide = Slide_t::Parse(entry);
-        if (!win::IsFile(slide.path))
+        if (!win::IsRegularFile(slide.path))
             continue;
         // A file that holds no picture is left out rather than shown as nothing.
         QImage image{glo::ToQString(win::ResolvePath(slide.path))};
@@ -108,7 +108,9 @@ SlideShow_t::SlideShow_t(bool aboutMode, QScreen* screen, QWidget* mainWindow, c
     : afx::NoRegDialog_t({}, mainWindow), aboutMode_(aboutMode), screen_(screen), mainWindow_(mainWindow)
 {
     setObjectName("slideShow");
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // The about show is a popup, which the clicks anywhere in the program reach, also those on the windows that
+    // it blocks; a grab of the mouse by a dialog leaves those to the windows they fall on, which drop them.
+    setWindowFlags((aboutMode ? Qt::Popup : Qt::Dialog) | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     control_.setParent(this);
     std::vector<std::wstring> entries;
     for (const auto& [id, product] : products) {
@@ -134,8 +136,6 @@ void SlideShow_t::OnInitDialog()
 void SlideShow_t::OnDestroy() noexcept
 {
     timer_.stop();
-    if (aboutMode_)
-        releaseMouse();
 }
 
 void SlideShow_t::OnTimer()
@@ -171,14 +171,6 @@ void SlideShow_t::Layout()
     setFixedSize(size);
     move(place.topLeft());
     control_.setGeometry(0, 0, size.width(), size.height());
-}
-
-void SlideShow_t::showEvent(QShowEvent* event)
-{
-    afx::NoRegDialog_t::showEvent(event);
-    // A click anywhere ends the about show.
-    if (aboutMode_)
-        grabMouse();
 }
 
 } // namespace tdb

@@ -72,7 +72,6 @@ protected:
     void OnInitDialog() override;
     void OnDestroy() noexcept override;
     void mousePressEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void OnTimer();

@@ -126,6 +126,7 @@ TEST(ProductFile, OddIdsAndStatedBounds)
     EXPECT_EQ(product.GetMode(), 0);
     EXPECT_TRUE(product.IsLayered());
     EXPECT_EQ(product.GetBounds({}).GetNorth(), Semicircles(10));
+    EXPECT_NEAR(product.GetReferenceLatitude(), 7.5, 1e-6) << "stated bounds serve without an open map";
     EXPECT_EQ(Read(Header(0x07F90001, "World")).GetName(), L"Global Map");
 }
 

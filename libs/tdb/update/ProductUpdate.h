@@ -24,7 +24,8 @@ bool HasUpdatableMap(const Product_t& product);
 
 /// Appends the ids of the products of the directory due for the notice: at most one of each product line, in
 /// ascending product code. A product listed before whose next time lies beyond the range of times has now stored
-/// as its time instead. Settings errors pass to the caller. User-interface thread.
+/// as its time instead. Settings errors pass to the caller. User-interface thread. It lives here rather than on the
+/// directory because it opens maps, which the directory's own library lies below.
 void FindProductsDueForUpdate(const ProductDir_t& directory, std::vector<std::uint32_t>& out);
 
 } // namespace tdb

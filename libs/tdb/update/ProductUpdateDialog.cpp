@@ -44,6 +44,9 @@ void ProductUpdateDialog_t::OnInitDialog()
     const auto& directory = ProductDir_t::Instance();
     for (const auto id : productIds_)
         products_.addItem(afx::Text_t{directory.GetProduct(id).GetName()});
+    // The notice opens on "Remind Me Later", its default button, so that Enter answers it rather than following
+    // the link that comes before it.
+    GetButton(QDialogButtonBox::Ok).setFocus();
 }
 
 void ProductUpdateDialog_t::RecordQueries()

@@ -21,6 +21,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace mpl {
@@ -223,6 +224,19 @@ TEST_F(ProductMapSource, GivesTheSlopesOfATilesElevationData)
             EXPECT_NEAR(samples[i] / 256.0, 20.0, 0.5) << i;
             EXPECT_EQ(samples[i + 1], 0) << i;
         }
+        // Pixels more than ten samples apart are read with a small sample block, a band of columns at a time:
+        // each band comes out at its own column.
+        const geo::Box_t wide{Degrees(0.19, 0.04), Degrees(0.17, 0.01)};
+        std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> eastward;
+        ASSERT_TRUE(maps[1]->QueryDem(wide, 2, 2, [&](const map::DemBand_t& band) {
+            for (std::int32_t row = 0; row < band.rows; ++row)
+                for (std::int32_t column = 0; column < band.columns; ++column)
+                    eastward[{band.firstRow + row, band.firstColumn + column}] =
+                        band.samples[3 * static_cast<std::size_t>(row * band.columns + column)];
+        }));
+        ASSERT_EQ(eastward.size(), 4u);
+        for (const auto& [at, value] : eastward)
+            EXPECT_NEAR(value / 256.0, 20.0, 0.5) << at.first << " " << at.second;
 
         // A tile drawn over the slope is shaded there, and not beyond the elevation data. Its level is finer than
         // the base map's data, so that the detail map with the elevation data draws.

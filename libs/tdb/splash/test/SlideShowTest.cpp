@@ -102,6 +102,21 @@ TEST_F(Shows, AClickEndsOnlyTheAboutShow)
     EXPECT_GE(clock.elapsed(), 280);
 }
 
+TEST_F(Shows, AClickOnTheMainWindowEndsTheAboutShowOverIt)
+{
+    const std::wstring logo = Picture(folder / "logo.bmp", {30, 30});
+    Add(1, {}, {logo + L";3000"});
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    SlideShow_t about{true, nullptr, &main, products};
+    QTimer::singleShot(50, &about, [&] { QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, QPoint{10, 10}); });
+    QElapsedTimer clock;
+    clock.start();
+    about.DoModal();
+    EXPECT_LT(clock.elapsed(), 2000) << "the main window lies outside the show, which blocks it";
+}
+
 TEST_F(Shows, WithoutLogosNothingAppears)
 {
     Add(1, {win::FromSystemPath((folder / "missing.bmp").native())});

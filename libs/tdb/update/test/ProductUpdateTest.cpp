@@ -106,6 +106,8 @@ TEST_F(MapUpdates, TheNewestOfEachLineIsListedAYearAfterItsFileAndThirtyDaysAfte
             EXPECT_EQ(list.item(0)->text(), "Topo 2006");
             EXPECT_EQ(list.item(1)->text(), "Trails East");
             EXPECT_EQ(afx::GetText(afx::GetDlgItemChecked(dialog, "link")), std::wstring(MapUpdatePage));
+            EXPECT_EQ(dialog.focusWidget(), &afx::GetDlgItemChecked(dialog, afx::OkButtonName))
+                << "Enter answers the notice";
             afx::testing::PressKey(dialog, Qt::Key_Escape);
         });
         ProductUpdateDialog_t dialog(expected);
