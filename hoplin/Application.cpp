@@ -80,7 +80,7 @@ private:
 
 int RunGuardedPart(UnitSourceIntf_t& source)
 {
-    const afx::InstanceChecker_t instance{std::wstring{ClassNameGuid}};
+    afx::InstanceChecker_t instance{std::wstring{ClassNameGuid}};
     if (instance.IsAnotherInstanceRunning()) {
         instance.ActivateOtherInstance();
         return EXIT_SUCCESS;
@@ -88,6 +88,8 @@ int RunGuardedPart(UnitSourceIntf_t& source)
     CheckProvenance();
     const SignalWatch_t signalWatch;
     MainDialog_t dialog{source};
+    // Without a tray, starting the launcher again is the one way back to its hidden window.
+    instance.OnActivation([&dialog] { dialog.OnTrayDoubleClick(); });
     dialog.Start();
     return afx::Run();
 }

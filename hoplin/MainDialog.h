@@ -43,7 +43,8 @@ public:
     /// The tray's menu, filled each time it opens.
     QMenu& GetTrayMenu() { return trayMenu_; }
 
-    /// What the tray's double click does: the units are identified again and the window shows them.
+    /// What the tray's double click, and a second start of the launcher, do: the units are identified again and the
+    /// window shows them.
     void OnTrayDoubleClick();
 
     bool IsHidden() const override { return hidden_; }

@@ -6,12 +6,17 @@
 
 #include <string>
 
-// Importing 200 FIT files of an hour each through the import command into an account that already holds 5,000
-// imported files, each in its folder, against importing them into a new, empty account.
+// Importing 200 FIT files of an hour each through the import command into an account that already holds 50,000
+// imported files, each in its folder, against importing them into a new, empty account. All come from one unit of a
+// maker that the account's table of manufacturers does not list, as many units' makers are not.
 
 namespace {
 
-constexpr int HistoryFiles = 5000;
+constexpr int HistoryFiles = 50'000;
+constexpr double HistorySecondsApart = 2 * 3600;
+/// The day after the history's last run.
+constexpr int FirstImportDay = static_cast<int>(HistoryFiles * HistorySecondsApart / bench::SecondsPerDay) + 1;
+constexpr fit::testing::Unit_t ForeignUnit{.manufacturer = 123, .product = 2130, .serialNumber = 3'900'123};
 constexpr int ImportedFiles = 200;
 constexpr int Runs = 3;
 
@@ -22,7 +27,8 @@ double TimeImports(const std::string& guid, int& firstDay)
     fds::Database_t::Instance().SelectUserDatabase(guid);
     auto& front = ko::Database_t::Instance();
     front.Initialize();
-    const double seconds = bench::Seconds([&] { bench::ImportRuns(ImportedFiles, bench::HourRunSeconds, firstDay); });
+    const double seconds = bench::Seconds(
+        [&] { bench::ImportRuns(ImportedFiles, bench::HourRunSeconds, firstDay, bench::SecondsPerDay, ForeignUnit); });
     firstDay += ImportedFiles;
     front.CloseUser();
     return seconds;
@@ -30,12 +36,13 @@ double TimeImports(const std::string& guid, int& firstDay)
 
 const bench::Benchmark_t importHistory{
     "import-history", 1.2, [] {
-        const std::string history = bench::MakeImportedAccount(L"History", HistoryFiles);
-        int historyDay = HistoryFiles;
+        const std::string history =
+            bench::MakeImportedAccount(L"History", HistoryFiles, HistorySecondsApart, ForeignUnit);
+        int historyDay = FirstImportDay;
         int emptyCount = 0;
         return bench::Compare([&] { return TimeImports(history, historyDay); },
                               [&] {
-                                  int firstDay = HistoryFiles;
+                                  int firstDay = FirstImportDay;
                                   const std::string empty = fds::Database_t::Instance().CreateUser(
                                       {.name = L"Empty " + std::to_wstring(++emptyCount), .profile = {}});
                                   return TimeImports(empty, firstDay);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fit/testing/DeviceFiles.h"
+
 #include <string>
 
 // Accounts filled as File > Import fills them, for the benchmarks of the window and of importing.
@@ -10,12 +12,16 @@ inline constexpr unsigned ShortRunSeconds = 60;
 inline constexpr unsigned HourRunSeconds = 3600;
 inline constexpr unsigned LapSeconds = 300;
 
-/// Writes that many FIT files of runs a day apart into a folder of the sandbox and imports each through the import
-/// command into the account, which must be the open one, each into a folder of its own under "Imported Activities".
-/// `firstDay` is the day of the first run, counted from the sample start. Throws when an import fails.
-void ImportRuns(int files, unsigned runSeconds, int firstDay = 0);
+inline constexpr double SecondsPerDay = 86400;
+
+/// Writes that many FIT files of runs `secondsApart` apart into a folder of the sandbox and imports each through the
+/// import command into the account, which must be the open one, each into a folder of its own under "Imported
+/// Activities". `firstDay` is the day of the first run, counted from the sample start. Throws when an import fails.
+void ImportRuns(int files, unsigned runSeconds, int firstDay = 0, double secondsApart = SecondsPerDay,
+                fit::testing::Unit_t unit = {});
 
 /// A new account, opened, filled with that many imported short runs, and closed again. Returns its Guid.
-std::string MakeImportedAccount(const std::wstring& name, int files);
+std::string MakeImportedAccount(const std::wstring& name, int files, double secondsApart = SecondsPerDay,
+                                fit::testing::Unit_t unit = {});
 
 } // namespace bench

@@ -30,6 +30,7 @@ constexpr int SmallHistory = 50;
 constexpr int HugeHistory = 50'000;
 constexpr int ManyImports = 5000;
 constexpr int FewImports = 500;
+constexpr int HugeImports = 50000;
 constexpr std::uint32_t RunSeconds = 60;
 constexpr double SecondsPerDay = 86400;
 
@@ -143,6 +144,16 @@ const bench::Benchmark_t startImported{
         const std::string many = bench::MakeImportedAccount(L"Many imports", ManyImports);
         const std::string few = bench::MakeImportedAccount(L"Few imports", FewImports);
         return bench::Compare([&] { return TimeStart(many); }, [&] { return TimeStart(few); });
+    }};
+
+/// Imports every two hours for eleven years, each in its folder beside the others, against a tenth of them: the tree
+/// must open in time that grows with the folders, not with their square.
+const bench::Benchmark_t startImportedLarge{
+    "start-imported-large", 2.5, [] {
+        constexpr double HoursApart = 2 * 3600;
+        const std::string huge = bench::MakeImportedAccount(L"Huge imports", HugeImports, HoursApart);
+        const std::string many = bench::MakeImportedAccount(L"Many imports", ManyImports, HoursApart);
+        return bench::Compare([&] { return TimeStart(huge); }, [&] { return TimeStart(many); });
     }};
 
 const bench::Benchmark_t startMemory{"start-memory", 1.3, [] {

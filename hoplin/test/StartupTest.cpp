@@ -1,12 +1,16 @@
 #include "hoplin/Application.h"
 
+#include "afx/startup/InstanceChecker.h"
+
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
 #include "err/FatalDialog.h"
+#include "hoplin/MainDialog.h"
 #include "hoplin/Settings.h"
 #include "hoplin/Version.h"
 #include "hoplin/test/Fixture.h"
 #include "win/MessageBox.h"
+#include "win/Path.h"
 #include "win/ResourceModule.h"
 
 #include <gmock/gmock.h>
@@ -15,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QProcess>
+#include <QTimer>
 
 #include <csignal>
 #include <filesystem>
@@ -82,6 +87,42 @@ TEST(Start, ReportsAFailureToListTheUnitsAndEnds)
     EXPECT_EQ(RunLauncher(units), EXIT_FAILURE);
     EXPECT_THAT(shown, ::testing::HasSubstr(L"The bus is gone."));
     err::GetDialog() = nullptr;
+    win::SetResourceModule();
+}
+
+/// No unit connected, and none arriving.
+class NoUnits_t final : public UnitSourceIntf_t {
+public:
+    Units_t EnumerateUnits() override { return {}; }
+    void Watch(Listener_t) override {}
+};
+
+TEST(Start, ASecondStartShowsTheHiddenWindowOfTheFirst)
+{
+    // Not the first start, and no tray: the window stays hidden, and nothing on the desktop leads back to it.
+    InstallVersion();
+    testing::WriteMachineSettings("");
+    support::WriteFile(win::ToSystemPath(GetAutostartPath()), MakeAutostartEntry(L"/usr/bin/hoplin"));
+    NoUnits_t units;
+    bool hiddenFirst = false;
+    bool shownThen = false;
+    QTimer::singleShot(0, [&] {
+        MainDialog_t* window = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<MainDialog_t*>(widget))
+                window = dialog;
+        if (window) {
+            hiddenFirst = !window->isVisible();
+            afx::InstanceChecker_t{std::wstring{ClassNameGuid}}.ActivateOtherInstance();
+            afx::testing::WaitUntil([&] { return window->isVisible(); });
+            shownThen = window->isVisible();
+            EXPECT_THAT(afx::testing::TextOf(*window, "connectHint"), ::testing::Not(::testing::IsEmpty()));
+        }
+        QApplication::exit(EXIT_SUCCESS);
+    });
+    EXPECT_EQ(RunLauncher(units), EXIT_SUCCESS);
+    EXPECT_TRUE(hiddenFirst);
+    EXPECT_TRUE(shownThen);
     win::SetResourceModule();
 }
 

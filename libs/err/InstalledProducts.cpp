@@ -39,7 +39,8 @@ std::wstring DescribeProduct(const InstalledProduct_t& product)
     if (std::ranges::any_of(product.copyrights, NamesTheMaker))
         text += L" (Velmor Product)";
     text += L"\nMap Id: " + glo::ToWString(product.id);
-    text += L"\nMap Version: " + glo::ToFixedWString(product.version / 100.0, 2);
+    // The major and the minor number, each as a plain number: 105 is 1.5, 250 is 2.50.
+    text += L"\nMap Version: " + glo::ToWString(product.version / 100) + L"." + glo::ToWString(product.version % 100);
     text += L"\nMap Type: " + NameOf(product.kind);
     text += L"\nCustom Drawn Map: " + YesOrNo(product.hasCustomDrawTypes);
     text += L"\nDigital Elevation Model: " + YesOrNo(product.hasElevation);

@@ -14,7 +14,7 @@ struct InstalledProduct_t {
 
     std::wstring name;
     std::uint32_t id = 0;      ///< 0 is the product that stands for "no map", and is not listed.
-    std::uint32_t version = 0; ///< In hundredths.
+    std::uint32_t version = 0; ///< The major number times 100, plus the minor number.
     Kind_t kind = Kind_t::Unknown;
     std::vector<std::wstring> copyrights;
     bool hasCustomDrawTypes = false;

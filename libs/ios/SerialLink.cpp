@@ -165,19 +165,41 @@ void SerialLink_t::Feed(std::uint8_t byte)
     block_.push_back(byte);
 }
 
-glo::Timeout_t SerialLink_t::Silence(iol::Timeout_t timeout, std::uint64_t receivedBefore) const
+glo::Timeout_t SerialLink_t::Silence(iol::Timeout_t timeout, const Heard_t& before) const
 {
-    const std::uint64_t bytes = received_ - receivedBefore;
-    return glo::Timeout_t{L"No block came from the unit on " + portName_ + L" within " + std::to_wstring(timeout) +
-                          L" ms: " +
-                          (bytes == 0 ? std::wstring{L"nothing came at all"}
-                                      : std::to_wstring(bytes) + L" bytes came, but no whole block")};
+    const std::uint64_t bytes = heard_.bytes - before.bytes;
+    const std::uint64_t blocks = heard_.blocks - before.blocks;
+    const std::wstring within = L" within " + std::to_wstring(timeout) + L" ms: ";
+    if (blocks == 0) {
+        return glo::Timeout_t{L"No block came from the unit on " + portName_ + within +
+                              (bytes == 0 ? std::wstring{L"nothing came at all"}
+                                          : std::to_wstring(bytes) + L" bytes came, but no whole block")};
+    }
+    const std::uint64_t naks = heard_.naks - before.naks;
+    const std::uint64_t acks = heard_.acks - before.acks;
+    std::wstring what = std::to_wstring(blocks) + (blocks == 1 ? L" block came" : L" blocks came") + L" in " +
+                        std::to_wstring(bytes) + L" bytes";
+    if (naks == blocks) {
+        what += blocks == 1 ? L", a NAK" : L", every one a NAK";
+    } else {
+        std::wstring kinds;
+        const auto count = [&](std::uint64_t number, std::wstring_view kind) {
+            if (number != 0)
+                kinds += (kinds.empty() ? L"" : L", ") + std::to_wstring(number) + L' ' + std::wstring{kind};
+        };
+        count(naks, naks == 1 ? L"NAK" : L"NAKs");
+        count(acks, acks == 1 ? L"ACK" : L"ACKs");
+        const std::uint64_t others = blocks - naks - acks;
+        count(others, others == 1 ? L"other" : L"others");
+        what += L" (" + kinds + L"), none of them the one awaited";
+    }
+    return glo::Timeout_t{L"No answer came from the unit on " + portName_ + within + what};
 }
 
 iol::Frame_t SerialLink_t::WaitForBlock(iol::Timeout_t timeout)
 {
     const win::StopWatch_t watch;
-    const std::uint64_t before = received_;
+    const Heard_t before = heard_;
     while (decoded_.empty()) {
         if (HasTimedOut(watch, timeout))
             throw Silence(timeout, before);
@@ -187,7 +209,7 @@ iol::Frame_t SerialLink_t::WaitForBlock(iol::Timeout_t timeout)
         } catch (const glo::Timeout_t&) {
             throw Silence(timeout, before);
         }
-        received_ += bytes.size();
+        heard_.bytes += bytes.size();
         for (const auto byte : bytes) {
             Feed(byte);
             if (badBlock_) {
@@ -199,13 +221,18 @@ iol::Frame_t SerialLink_t::WaitForBlock(iol::Timeout_t timeout)
     }
     iol::Frame_t frame = decoded_.front();
     decoded_.pop_front();
+    ++heard_.blocks;
+    if (frame.GetId() == Ack)
+        ++heard_.acks;
+    else if (frame.GetId() == Nak)
+        ++heard_.naks;
     return frame;
 }
 
 iol::Frame_t SerialLink_t::ReceiveAcknowledged(iol::Timeout_t timeout)
 {
     const win::StopWatch_t watch;
-    const std::uint64_t before = received_;
+    const Heard_t before = heard_;
     while (!HasTimedOut(watch, timeout)) {
         try {
             const iol::Frame_t frame = WaitForBlock(timeout);
@@ -227,9 +254,10 @@ void SerialLink_t::SendAcknowledged(const iol::Frame_t& frame, iol::Timeout_t ti
     Transmit(frame);
     int silences = 0;
     win::StopWatch_t watch;
+    Heard_t before = heard_;
     for (;;) {
         if (HasTimedOut(watch, timeout))
-            throw Silence(timeout, received_);
+            throw Silence(timeout, before);
         try {
             const iol::Frame_t reply = WaitForBlock(timeout);
             if (reply.GetId() == Ack) {
@@ -250,6 +278,7 @@ void SerialLink_t::SendAcknowledged(const iol::Frame_t& frame, iol::Timeout_t ti
                                      L" times. " + silence.GetMessage()};
             Transmit(frame);
             watch.Start();
+            before = heard_;
         } catch (const BadRcvBlock_t&) {
             Transmit(frame);
         }

@@ -65,8 +65,16 @@ public:
     Timing_t timing;
 
 private:
-    /// The time-out of a wait that began when `receivedBefore` bytes had come, saying what came since.
-    glo::Timeout_t Silence(iol::Timeout_t timeout, std::uint64_t receivedBefore) const;
+    /// What came from the unit so far, counted so that a time-out can say what came while it waited.
+    struct Heard_t {
+        std::uint64_t bytes = 0;
+        std::uint64_t blocks = 0;
+        std::uint64_t acks = 0;
+        std::uint64_t naks = 0;
+    };
+
+    /// The time-out of a wait that began when `before` had come, saying what came since.
+    glo::Timeout_t Silence(iol::Timeout_t timeout, const Heard_t& before) const;
     iol::Frame_t WaitForBlock(iol::Timeout_t timeout);
     iol::Frame_t ReceiveAcknowledged(iol::Timeout_t timeout);
     void Feed(std::uint8_t byte);
@@ -79,8 +87,7 @@ private:
     spo::SerialPort_t port_;
     std::wstring portName_;
     bool largeFrames_ = false;
-    /// Every byte that came from the unit, counted so that a time-out can say whether anything did.
-    std::uint64_t received_ = 0;
+    Heard_t heard_;
 
     // The decoder of the line: hunting, after DLE, in a block, after DLE in a block.
     int state_ = 0;

@@ -13,6 +13,9 @@
 // without undoing it is told so (`Discard`): that is when the files that only an undo could still want go.
 //
 // Nothing here has a lock: a data set, its journal and their actions belong to one thread at a time.
+//
+// The namespace is spelt out because the C library declares a Bessel function `jnl` at global scope (math.h), and a
+// namespace of that name would clash with it in every file that includes both.
 namespace journal {
 
 class Journal_t;

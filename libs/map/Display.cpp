@@ -122,13 +122,20 @@ void Display_t::DrawPlane(Plane_t plane, CanvasLayer_t& layer)
 {
     gdi::RenderIntf_t& renderer = layer.surface->GetRenderer();
     renderer.Clear(gdi::Transparent);
+    // Clean from the start, so that what dirties it while it draws (a tile that arrives while the canvas looks at
+    // the waiting input) is drawn by the next paint.
+    layer.dirty = false;
+    Canvas_t& canvas = GetCanvas();
     try {
-        for (const auto& item : list_.GetLayers())
-            if (item->GetPlane() == plane)
-                item->Draw(renderer);
-        layer.dirty = false;
+        for (const auto& item : list_.GetLayers()) {
+            if (item->GetPlane() != plane)
+                continue;
+            canvas.CheckAbort();
+            item->Draw(renderer);
+        }
     } catch (const RenderAborted_t&) {
         // Stays dirty: the next paint draws it again.
+        layer.dirty = true;
     }
 }
 

@@ -4,6 +4,8 @@
 #include "map/DisplayFeatureSettings.h"
 #include "map/MapConstants.h"
 #include "map/Projector.h"
+#include "map/Strings.h"
+#include "win/ResourceString.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +99,20 @@ int DisplaySettings_t::GetIconSize() const
 double DisplaySettings_t::GetIconSizeFactor() const
 {
     return 0.75 + 0.25 * GetIconSize();
+}
+
+const std::map<int, std::wstring>& GetDetailLevelNames()
+{
+    static const std::map<int, std::wstring> names = [] {
+        std::map<int, std::wstring> built;
+        int level = DisplaySettings_t::MinDetail;
+        for (const win::String_t* text :
+             {&strings::DetailLowest, &strings::DetailLower, &strings::DetailLow, &strings::DetailMedium,
+              &strings::DetailHigh, &strings::DetailHigher, &strings::DetailHighest})
+            built.emplace(level++, win::ResourceString_t{*text}.GetText());
+        return built;
+    }();
+    return names;
 }
 
 std::uint8_t ComputeResolutionBits(const ProjectorIntf_t& projector, int detail)

@@ -3,8 +3,10 @@
 #include "win/RegValue.h"
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace map {
 
@@ -76,6 +78,11 @@ private:
     std::mutex mutex_;
     std::set<DisplaySettingsListener_t*> listeners_;
 };
+
+/// The names of the detail levels, by level from `DisplaySettings_t::MinDetail` ("Lowest") to `MaxDetail`
+/// ("Highest"), in the user's language. Built on first use; the tile workers build it under the process-wide lock
+/// before they render, and only read it after that.
+const std::map<int, std::wstring>& GetDetailLevelNames();
 
 /// The detail of the maps that a view needs, in bits of resolution: 31 less log2 of the projector's semicircles per
 /// pixel, plus the setting "Detail" times log2(1.5), rounded up and held within 0 to 32.

@@ -611,6 +611,7 @@ void CreateSharedRenderObjects()
     GetColorTable();
     mat::Units_t::Get();
     mat::UnitConverterTableImpl_t::Get();
+    GetDetailLevelNames();
     DisplaySettings_t::Instance();
     ImageList_t::Instance();
     AreaClassTable_t::Instance();

@@ -6,6 +6,7 @@
 #include "gdi/intf/RenderIntf.h"
 #include "glo/Assert.h"
 #include "glo/Exception.h"
+#include "glo/Optional.h"
 #include "glo/Text.h"
 #include "map/DisplayFeatureSettings.h"
 #include "map/DisplaySettings.h"
@@ -20,6 +21,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -95,34 +97,26 @@ std::pair<std::int64_t, std::int64_t> Range(double from, double to, double step)
     return {static_cast<std::int64_t>(std::floor(from / step)), static_cast<std::int64_t>(std::ceil(to / step))};
 }
 
-/// A field of the key as the 32 bits that files hold: a flag as 0 or 1, a signed number as its two's complement.
-template <class T>
-std::uint32_t ToBits(T value)
+/// A signed field as the 32 bits that names and files hold: its two's complement.
+std::uint32_t Bits(std::int32_t value)
 {
     return static_cast<std::uint32_t>(value);
 }
 
+/// A whole blank-separated field of a file name in hexadecimal; none when it is not one.
 template <class T>
-void FromBits(T& field, std::uint32_t bits)
+glo::Optional_t<T> ParseHex(std::string_view text)
 {
-    if constexpr (std::is_same_v<T, bool>)
-        field = bits != 0;
-    else
-        field = static_cast<T>(bits);
+    T value{};
+    const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc{} || last != text.data() + text.size() || text.empty())
+        return {};
+    return value;
 }
 
-/// The key's fields and then the box's north, south, east and west edges, as the file name holds them.
-std::vector<std::uint32_t> NameFields(const TileDescriptor_t& d)
-{
-    std::vector<std::uint32_t> fields;
-    std::apply([&](const auto&... field) { (fields.push_back(ToBits(field)), ...); }, d.GetKey().Fields());
-    const auto& box = d.box;
-    for (const auto edge : {box.GetNorth(), box.GetSouth(), box.GetEast(), box.GetWest()})
-        fields.push_back(ToBits(edge));
-    return fields;
-}
-
-constexpr std::size_t KeyFieldCount = std::tuple_size_v<decltype(TileKey_t{}.Fields())>;
+/// The letter of the compose flag in a file name.
+constexpr char ComposeLetter = 'd';
+constexpr char PlainLetter = 'b';
 
 /// 32-bit FNV-1a.
 std::uint32_t Fingerprint(std::span<const char> bytes)
@@ -323,20 +317,27 @@ void Tile_t::Render(const TileRenderInput_t& input)
     content_ = renderer->Render(compose, settings.GetDemShading());
 }
 
-void Tile_t::Read(bin::istream& stream)
+void Tile_t::Read(bin::istream& stream, std::uint32_t styles)
 {
     if (stream.Get<std::uint16_t>() != TileFileVersion) {
         stream.SetFailed();
         return;
     }
     TileKey_t key;
-    std::apply([&](auto&... field) { (FromBits(field, stream.Get<std::uint32_t>()), ...); }, key.Fields());
+    key.productId = stream.Get<std::uint32_t>();
     const auto north = stream.Get<std::int32_t>();
     const auto south = stream.Get<std::int32_t>();
     const auto east = stream.Get<std::int32_t>();
     const auto west = stream.Get<std::int32_t>();
+    key.column = stream.Get<std::int32_t>();
+    key.row = stream.Get<std::int32_t>();
+    key.level = stream.Get<std::uint32_t>();
+    key.compose = stream.Get<std::uint8_t>() != 0;
     const auto width = stream.Get<float>();
     const auto height = stream.Get<float>();
+    key.detail = stream.Get<std::int32_t>();
+    key.variant = stream.Get<std::int32_t>();
+    key.styles = styles;
     const auto content = stream.Get<std::uint8_t>();
     if (!stream)
         return;
@@ -376,11 +377,11 @@ void Tile_t::Read(bin::istream& stream)
 void Tile_t::SaveToDiskCache()
 {
     bin::stringstream stream;
-    const auto& box = descriptor_.box;
-    stream << TileFileVersion;
-    std::apply([&](const auto&... field) { ((stream << ToBits(field)), ...); }, descriptor_.GetKey().Fields());
-    stream << box.GetNorth() << box.GetSouth() << box.GetEast() << box.GetWest() << descriptor_.pixelWidth
-           << descriptor_.pixelHeight << content_;
+    const auto& d = descriptor_;
+    const auto& box = d.box;
+    stream << TileFileVersion << d.productId << box.GetNorth() << box.GetSouth() << box.GetEast() << box.GetWest()
+           << d.column << d.row << d.level << static_cast<std::uint8_t>(d.compose ? 1 : 0) << d.pixelWidth
+           << d.pixelHeight << d.detail << d.variant << content_;
     if (content_ != 0) {
         stream << std::uint8_t{0};
         const auto& pixels = gdi::Layer_t::From(canvas_->GetLayer()).GetDibSection();
@@ -420,35 +421,65 @@ std::filesystem::path GetOldTileCacheFolder()
 
 std::filesystem::path MakeTileFileName(const TileDescriptor_t& d)
 {
-    const auto fields = NameFields(d);
-    std::string name = fmt::format("{:08x}", fields.front());
-    for (std::size_t i = 1; i < fields.size(); ++i)
-        name += fmt::format(" {:x}", fields[i]);
+    const auto& box = d.box;
+    std::string name =
+        fmt::format("{:08x} {:x} {:x} {:x} {:x} {:x} {:x} {:x} {:x} {} {:x}", d.productId, d.level, Bits(d.detail),
+                    Bits(box.GetNorth()), Bits(box.GetSouth()), Bits(box.GetEast()), Bits(box.GetWest()),
+                    Bits(d.column), Bits(d.row), d.compose ? ComposeLetter : PlainLetter, Bits(d.variant));
+    // The look of the family's draw styles follows the variant, where a name without them ends.
+    if (d.styles != 0)
+        name += fmt::format(" {:x}", d.styles);
     name += TileFileExtension;
     return GetTileCacheFolder() / name;
 }
 
 TileDescriptor_t ParseTileFileName(const std::filesystem::path& path)
 {
+    const auto invalid = [&] { return glo::Exception_t{L"Invalid tile filename: " + path.filename().wstring()}; };
     const auto stem = path.stem().string();
-    std::vector<std::uint32_t> fields;
-    bool valid = !stem.empty();
-    for (std::size_t at = 0; valid && at <= stem.size();) {
-        const auto end = std::min(stem.find(' ', at), stem.size());
-        std::uint32_t value = 0;
-        const auto [last, error] = std::from_chars(stem.data() + at, stem.data() + end, value, 16);
-        valid = error == std::errc{} && last == stem.data() + end && end > at;
-        fields.push_back(value);
-        at = end + 1;
+    std::vector<std::string_view> fields;
+    for (std::size_t at = 0; at < stem.size();) {
+        const auto start = stem.find_first_not_of(' ', at);
+        if (start == std::string::npos)
+            break;
+        const auto end = std::min(stem.find(' ', start), stem.size());
+        fields.emplace_back(stem.data() + start, end - start);
+        at = end;
     }
-    const auto edge = [&](std::size_t i) { return static_cast<std::int32_t>(fields[KeyFieldCount + i]); };
-    if (!valid || fields.size() != KeyFieldCount + 4 || edge(0) < edge(1))
-        throw glo::Exception_t{L"Invalid tile filename: " + path.filename().wstring()};
+    constexpr std::size_t LetterField = 9;
+    constexpr std::size_t VariantField = 10;
+    if (fields.size() <= VariantField || fields[LetterField].size() != 1)
+        throw invalid();
+    std::array<std::uint32_t, LetterField> numbers{};
+    for (std::size_t i = 0; i < LetterField; ++i) {
+        const auto number = ParseHex<std::uint32_t>(fields[i]);
+        if (!number)
+            throw invalid();
+        numbers[i] = *number;
+    }
+    // The variant is signed: one written as 80000000 or more does not read back.
+    const auto variant = ParseHex<std::int32_t>(fields[VariantField]);
+    if (!variant)
+        throw invalid();
+    const auto signedAt = [&](std::size_t i) { return static_cast<std::int32_t>(numbers[i]); };
+    const std::int32_t north = signedAt(3);
+    const std::int32_t south = signedAt(4);
+    if (north < south)
+        throw invalid();
     TileKey_t key;
-    std::size_t next = 0;
-    std::apply([&](auto&... field) { (FromBits(field, fields[next++]), ...); }, key.Fields());
-    return TileDescriptor_t{key, geo::Box_t{geo::Position_t{edge(0), edge(2)}, geo::Position_t{edge(1), edge(3)}}, 0,
-                            0};
+    key.productId = numbers[0];
+    key.level = numbers[1];
+    key.detail = signedAt(2);
+    key.column = signedAt(7);
+    key.row = signedAt(8);
+    key.compose = fields[LetterField][0] == ComposeLetter;
+    key.variant = *variant;
+    // What follows the variant is the draw-style stamp when it reads as one; nothing else after it is looked at.
+    if (fields.size() > VariantField + 1)
+        if (const auto styles = ParseHex<std::uint32_t>(fields[VariantField + 1]))
+            key.styles = *styles;
+    return TileDescriptor_t{key, geo::Box_t{geo::Position_t{north, signedAt(5)}, geo::Position_t{south, signedAt(6)}},
+                            0, 0};
 }
 
 } // namespace map

@@ -131,8 +131,9 @@ public:
 
     /// Draws the tile's maps; throws `RenderAborted_t` when cancelled.
     void Render(const TileRenderInput_t& input);
-    /// Fills the tile from a tile file; reports failure through the stream. An empty tile never reads.
-    void Read(bin::istream& stream);
+    /// Fills the tile from a tile file; reports failure through the stream. An empty tile never reads. The file's
+    /// content does not hold the draw-style stamp: `styles` is the one that the name under which it was found gives.
+    void Read(bin::istream& stream, std::uint32_t styles = 0);
     /// Writes the tile's file under a temporary name and renames it, making the folder when missing.
     void SaveToDiskCache();
 
@@ -170,16 +171,20 @@ const std::filesystem::path& GetTileCacheFolder();
 /// Where earlier versions kept it, under the roaming application data; deleted at start.
 std::filesystem::path GetOldTileCacheFolder();
 inline constexpr std::string_view TileFileExtension = ".tile";
-/// A tile file: the version, the key's fields (4 bytes each, little-endian), the box (north, south, east, west),
-/// the pixel width and height (IEEE single) and the content value; when that is not 0, a line-layer byte (0), the
-/// pixels row by row, the labels and an elevation byte (0). A file of another version is passed over and drawn
-/// again.
-inline constexpr std::uint16_t TileFileVersion = 12;
+/// A tile file, little-endian: the version (2 bytes); the product id; the box's north, south, east and west edges;
+/// the column and the row; the level (4 bytes each); the compose flag (1 byte); the pixel width and height (IEEE
+/// single); the detail and the variant (4 bytes each); the content value (1 byte). When that is not 0 there follow a
+/// line-layer byte (0), the pixels row by row, the labels and an elevation byte (0). The draw-style stamp is held by
+/// the file's name alone. A file of another version is passed over and drawn again.
+inline constexpr std::uint16_t TileFileVersion = 11;
 
-/// The folder, then the key's fields and the box's edges in lower-case hexadecimal, separated by blanks; the
-/// product id in 8 digits. A name of another form (that of an earlier version) does not parse.
+/// The folder, then eleven fields separated by blanks: the product id in 8 lower-case hexadecimal digits; the level,
+/// the detail, the north, south, east and west edges, the column and the row in lower-case hexadecimal without
+/// leading zeros (a negative number as its 32-bit two's complement); "d" for a compose tile, else "b"; the variant.
+/// A draw-style stamp other than 0 follows as a twelfth field.
 std::filesystem::path MakeTileFileName(const TileDescriptor_t& descriptor);
-/// Throws `glo::Exception_t` for a name that does not parse.
+/// Throws `glo::Exception_t` ("Invalid tile filename: " and the file's name) for a name that does not parse; the
+/// descriptor has no pixel size.
 TileDescriptor_t ParseTileFileName(const std::filesystem::path& path);
 
 } // namespace map

@@ -328,7 +328,7 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
         if (win::IsFile(path)) {
             tile = glo::MakeSmart<Tile_t>(layers);
             bin::ifstream file{path};
-            tile->Read(file);
+            tile->Read(file, descriptor.styles);
             if (!file || !(tile->GetDescriptor() == descriptor))
                 tile.Reset();
         }

@@ -41,6 +41,8 @@ private:
     win::RegValue_t<Enum> value_;
 };
 
+/// A value of another type, as a hand edit of the settings file leaves it, counts as absent and is written anew:
+/// refusing it would stop every start of the program until someone mended the file.
 glo::Optional_t<MeasurementSystemType_t> FindStoredSystem(const win::RegKey_t& key)
 {
     try {

@@ -1,6 +1,7 @@
 #include "mdb/Coded.h"
 #include "mdb/Labels.h"
 #include "mdb/Layout.h"
+#include "mdb/Readers.h"
 #include "mdb/Roads.h"
 #include "mdb/impl/Bytes.h"
 
@@ -17,12 +18,12 @@ constexpr std::uint32_t WorkSize = 152;  ///< labels are at most 151 characters
 constexpr std::uint32_t InputSize = 512; ///< coded bytes read for one label
 constexpr int MostPairs = 4;
 
-/// Decodes the coded text stored at `offset` of `file` with code table 0; `bits` receives the bits it used.
+/// Decodes the coded text stored at `offset` of `file` with code table `index`; `bits` receives the bits it used.
 MDB_status_type DecodeAt(MDB_work_area_tag_type* w, MDB_file_type file, std::uint64_t offset, std::uint64_t end,
-                         std::string& text, std::uint32_t& bits)
+                         std::string& text, std::uint32_t& bits, std::uint32_t index = 0)
 {
     MDB_code_table_type table;
-    if (auto status = MDB_prepare_code_table(w, 0, &table))
+    if (auto status = MDB_prepare_code_table(w, index, &table))
         return status;
     if (offset >= end)
         return MDB_error;
@@ -164,6 +165,103 @@ MDB_status_type MDB_read_coded_label(MDB_work_area_tag_type* w, MDB_file_type fi
     return MDB_ok;
 }
 
+MDB_status_type MDB_read_label_extra(const MDB_label_extra_request_type* request, MDB_file_type file,
+                                     std::uint32_t* offset)
+{
+    auto* const w = request->workArea;
+    char* const buffer = request->buffer;
+    const std::uint32_t size = request->size;
+    if (!w || !buffer || size == 0 || !offset || *offset > 0x7FFFFFFF)
+        return MDB_error;
+    std::memset(buffer, 0, size);
+    const auto& label = w->label;
+    const auto& section = label.later[mdb::layout::LabelExtraSection];
+    const std::uint32_t flags = section.flags;
+    auto at = static_cast<std::int32_t>(*offset);
+    std::uint32_t count = 0;
+    if (auto status = MDB_read_prefixed_at(file, &at, &count))
+        return status;
+    const std::uint64_t end = std::uint64_t{static_cast<std::uint32_t>(at)} + count;
+    if (end > 0xFFFFFFFF)
+        return MDB_error;
+    *offset = static_cast<std::uint32_t>(end);
+    if (count == 0)
+        return MDB_ok;
+    // Header bytes: the first holds the text-omitted flag (bit 0) and the class (bits 1-7).
+    const std::uint32_t headerBytes = (flags >> 2) & 3;
+    if (count < headerBytes)
+        return MDB_error;
+    std::uint8_t header[3] = {};
+    if (headerBytes)
+        if (auto status = ReadAt(file, 0, static_cast<std::uint32_t>(at), header, headerBytes))
+            return status;
+    const bool omitted = headerBytes && (header[0] & 1);
+    const std::uint32_t kind = headerBytes ? header[0] >> 1 : (flags >> 8) & 0x7F;
+    const std::uint32_t textAt = static_cast<std::uint32_t>(at) + headerBytes;
+    const std::uint32_t textBytes = count - headerBytes;
+    const bool coded = flags & 2;
+    const std::uint32_t table = (flags >> 4) & 15;
+
+    std::string text;
+    if (coded) {
+        if (!omitted && textBytes > 0) {
+            std::uint32_t bits = 0;
+            if (auto status = DecodeAt(w, file, textAt, std::uint64_t{textAt} + textBytes, text, bits, table))
+                return status;
+        }
+    } else {
+        // Bytes up to a zero; with the text omitted the count does not bound them.
+        std::uint8_t bytes[WorkSize - 1] = {};
+        const std::uint32_t most = std::min(omitted ? 65535u : textBytes, WorkSize - 1);
+        if (most > 0)
+            if (auto status = ReadAt(file, 0, textAt, bytes, most))
+                return status;
+        text.assign(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), most));
+    }
+
+    std::string out(1, static_cast<char>(((kind >> 4) & 7) * 8 + (kind & 15)));
+    const std::uint32_t recordSize = section.recordSize;
+    const std::uint32_t entries = recordSize ? section.length / recordSize : 0;
+    for (const char c : text) {
+        const auto v = static_cast<std::uint8_t>(c);
+        if (v == 0 || v > entries || recordSize < 3)
+            continue; // no entry of the section stands for it
+        std::uint8_t bytes[3] = {};
+        if (auto status = ReadAt(label.file, label.base,
+                                 std::uint64_t{section.offset} + std::uint64_t{v - 1u} * recordSize, bytes, 3))
+            return status;
+        const std::uint32_t entry = MDB_read_le_value(bytes, 3);
+        if (!(entry & 0x800000)) {
+            out += static_cast<char>(entry & 0xFF);
+            continue;
+        }
+        if (label.shift > 24)
+            return MDB_error;
+        const std::uint64_t wordAt =
+            std::uint64_t{label.base} + label.dataOffset + (std::uint64_t{entry & 0x3FFFFF} << label.shift);
+        const std::uint64_t labelsEnd = std::uint64_t{label.base} + label.dataOffset + label.dataLength;
+        std::string word;
+        if (coded) {
+            std::uint32_t bits = 0;
+            if (auto status = DecodeAt(w, label.file, wordAt, labelsEnd, word, bits, table))
+                return status;
+        } else {
+            std::uint8_t bytes8[WorkSize - 1] = {};
+            const auto most = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(labelsEnd > wordAt ? labelsEnd - wordAt : 0, WorkSize - 1));
+            if (most > 0)
+                if (auto status = ReadAt(label.file, 0, wordAt, bytes8, most))
+                    return status;
+            word.assign(reinterpret_cast<const char*>(bytes8), strnlen(reinterpret_cast<const char*>(bytes8), most));
+        }
+        if ((entry & 0x400000) && !out.empty())
+            out += ' ';
+        out += word;
+    }
+    MDB_copy_text(buffer, out.substr(0, WorkSize - 1).c_str(), size);
+    return MDB_ok;
+}
+
 // Road labels
 
 MDB_status_type MDB_select_road_label(MDB_work_area_tag_type* w, std::uint32_t* roadOffset, std::uint32_t* label,
@@ -199,7 +297,7 @@ MDB_status_type MDB_select_road_label(MDB_work_area_tag_type* w, std::uint32_t* 
         if (slot >= road.labelCount || road.labels[slot] == MDB_none || road.labels[slot] == 0)
             break;
         char text[12] = {};
-        const auto status = MDB_read_label(w, road.labels[slot], text, sizeof text, MDB_label_whole, nullptr);
+        const auto status = MDB_read_label(w, road.labels[slot], text, sizeof text, MDB_label_narrow, nullptr);
         if (status && status != MDB_not_found)
             return status;
         if (i == 0 && shieldShortcut && text[0] >= 1 && text[0] <= 6) {

@@ -204,7 +204,9 @@ struct MDB_dem_tile_cache_type {
     std::uint32_t capacity = 0;
     std::uint32_t victim = 0; ///< the hand that chooses the next entry to reuse
     std::uint32_t ageing = 0; ///< the hand that clears reference bits while the cache is full
-    std::unordered_map<Key_t, std::uint32_t, KeyHash_t> index; ///< entries by key
+    /// Entries by key. A hash index: the last hit is tried first, and any other tile is found in one step, so
+    /// that the neighbour in key order needs no test of its own and no order is kept.
+    std::unordered_map<Key_t, std::uint32_t, KeyHash_t> index;
     std::uint32_t lastHit = 0;
     bool hasLastHit = false;
 };

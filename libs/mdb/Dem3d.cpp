@@ -21,9 +21,12 @@ std::uint64_t Rounded(std::uint64_t x)
     return x + (x % 4);
 }
 
+// Cells and strips are stored as these records, in their sizes.
+static_assert(sizeof(MDB_dem3d_cell_type) == 44 && sizeof(MDB_dem3d_strip_type) == 8);
+
 std::uint8_t* Pool(MDB_dem3d_area_type* area)
 {
-    return reinterpret_cast<std::uint8_t*>(area) + sizeof(MDB_dem3d_area_type);
+    return reinterpret_cast<std::uint8_t*>(area) + MDB_dem3d_header;
 }
 
 /// A zeroed block of the pool; 0 when the pool is exhausted.
@@ -150,7 +153,12 @@ private:
                                         (std::int64_t{a_.west} + a_.cellWidth / 2 + std::int64_t{k} * a_.cellWidth);
                 const std::int64_t dy = std::int64_t{a_.eyeLatitude} -
                                         (std::int64_t{a_.south} + a_.cellHeight / 2 + std::int64_t{j} * a_.cellHeight);
-                distance[k + side * j] = static_cast<std::uint64_t>(dx * dx) + static_cast<std::uint64_t>(dy * dy);
+                // Squares of unsigned magnitudes: an eye half a turn away squares past the signed range.
+                const auto square = [](std::int64_t v) {
+                    const auto u = static_cast<std::uint64_t>(v < 0 ? -v : v);
+                    return u * u;
+                };
+                distance[k + side * j] = square(dx) + square(dy);
             }
         std::vector<std::uint32_t> order(count);
         std::iota(order.begin(), order.end(), 0);
@@ -489,10 +497,10 @@ std::uint32_t MDB_dem3d_required_size(const MDB_dem3d_parameters_type* p)
         size += n * Rounded(8 * v);
     size += n * Rounded(f > 0 ? 24 * f - 8 : 0);
     size += n * Rounded(f >= 2 ? 2 * ((2 * f - 4) * (f - 1) + 10 * f) : 20 * f);
-    size += sizeof(MDB_dem3d_pool_header_type);
+    size += MDB_dem3d_pool_header;
     size = Rounded(size) + MDB_dem3d_decode_buffer;
     size = Rounded(size);
-    return size > 0xFFFFFFFFu - sizeof(MDB_dem3d_area_type) ? 0 : static_cast<std::uint32_t>(size);
+    return size > 0xFFFFFFFFu - MDB_dem3d_header ? 0 : static_cast<std::uint32_t>(size);
 }
 
 MDB_status_type MDB_dem3d_init(MDB_dem3d_area_type* area, std::uint32_t size, const MDB_dem3d_parameters_type* p,
@@ -502,7 +510,7 @@ MDB_status_type MDB_dem3d_init(MDB_dem3d_area_type* area, std::uint32_t size, co
     if (!area || !p || !mapCallback || !cache)
         return MDB_error;
     const std::uint32_t required = MDB_dem3d_required_size(p);
-    if (required == 0 || size < sizeof(MDB_dem3d_area_type) + std::uint64_t{required})
+    if (required == 0 || size < MDB_dem3d_header + std::uint64_t{required})
         return MDB_error;
     new (area) MDB_dem3d_area_type{};
     area->parameters = *p;
@@ -514,13 +522,13 @@ MDB_status_type MDB_dem3d_init(MDB_dem3d_area_type* area, std::uint32_t size, co
     area->mapCallback = mapCallback;
     area->mapCallbackData = mapCallbackData;
     area->callerData = callerData;
-    area->poolLimit = size - static_cast<std::uint32_t>(sizeof(MDB_dem3d_area_type));
+    area->poolLimit = size - MDB_dem3d_header;
     auto* header = new (Pool(area)) MDB_dem3d_pool_header_type{};
     header->cache = cache;
     header->secondCache = secondCache;
-    header->decodeBufferOffset = sizeof(MDB_dem3d_pool_header_type);
+    header->decodeBufferOffset = MDB_dem3d_pool_header;
     header->decodeBufferSize = MDB_dem3d_decode_buffer;
-    area->resetPoint = area->poolPosition = sizeof(MDB_dem3d_pool_header_type) + MDB_dem3d_decode_buffer;
+    area->resetPoint = area->poolPosition = MDB_dem3d_pool_start;
     return MDB_ok;
 }
 

@@ -99,13 +99,25 @@ struct MDB_dem3d_area_type {
     std::uint32_t poolPosition = 0;
 };
 
-/// What the pool starts with.
+/// What the pool starts with, in the first `MDB_dem3d_pool_header` bytes; the decode buffer follows them.
 struct MDB_dem3d_pool_header_type {
     MDB_dem_tile_cache_type* cache = nullptr;
     std::uint32_t decodeBufferSize = MDB_dem3d_decode_buffer;
     std::uint32_t decodeBufferOffset = 0;
     MDB_dem_tile_cache_type* secondCache = nullptr;
 };
+
+/// The pool's fixed part: its header's room and the decode buffer. The blocks of a build start at
+/// `MDB_dem3d_pool_start`, so that pool offsets, and the size that an area needs, do not depend on the width of
+/// a pointer.
+inline constexpr std::uint32_t MDB_dem3d_pool_header = 156;
+inline constexpr std::uint32_t MDB_dem3d_pool_start = MDB_dem3d_pool_header + MDB_dem3d_decode_buffer;
+static_assert(sizeof(MDB_dem3d_pool_header_type) <= MDB_dem3d_pool_header);
+
+/// The area header holds the caller's pointers and callbacks, so that its size follows the width and alignment of
+/// a pointer (152 bytes where a pointer has 8, 132 where it has 4): an area is `MDB_dem3d_header` bytes plus the
+/// required size, and the pool after it is aligned for the pointers of its header.
+inline constexpr std::uint32_t MDB_dem3d_header = sizeof(MDB_dem3d_area_type);
 
 /// Bytes that an area needs beyond its header, for these parameters.
 std::uint32_t MDB_dem3d_required_size(const MDB_dem3d_parameters_type* parameters);

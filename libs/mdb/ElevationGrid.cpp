@@ -28,33 +28,45 @@ class Grid_t {
 public:
     explicit Grid_t(const MDB_elevation_grid_request_type& q) : q_(q) {}
 
+    /// Band by band from the west, each band as wide as the block lets its pixels' samples be; in a band row by row.
+    /// A batch ends when the output buffer is full or the band ends.
     MDB_status_type Build()
     {
         if (const auto status = Init())
             return status;
         Layout();
-        const std::uint32_t rowsPerBatch = std::min<std::uint32_t>(q_.rows, q_.capacity / (3 * q_.columns));
-        std::uint32_t batchStart = 0;
-        std::uint32_t inBatch = 0;
-        for (std::uint32_t j = 0; j < q_.rows; ++j) {
-            std::int32_t* out = q_.values + std::size_t{inBatch} * q_.columns * 3;
-            for (std::uint32_t i = 0; i < q_.columns; ++i)
-                if (const auto status = Pixel(i, j, out + std::size_t{i} * 3))
-                    return status;
-            if (++inBatch == rowsPerBatch || j + 1 == q_.rows) {
-                MDB_elevation_batch_type batch;
-                batch.values = q_.values;
-                batch.auxiliary = auxiliary_;
-                batch.longitudeSpan = static_cast<std::int32_t>(2 * lonSpacing_);
-                batch.latitudeSpan = static_cast<std::int32_t>(2 * latSpacing_);
-                batch.firstRow = batchStart;
-                batch.pixels = inBatch * q_.columns;
-                batch.rows = inBatch;
-                if (const auto status = q_.batch(&batch, q_.context))
-                    return status;
-                batchStart = j + 1;
-                inBatch = 0;
-            }
+        const std::uint32_t perBatch = q_.capacity / 3;
+        const std::int64_t reach = interpolate_ ? 2 : 1;
+        for (std::uint32_t bandStart = 0; bandStart < q_.columns;) {
+            const std::int64_t left = Column(bandStart) - 1;
+            std::uint32_t bandEnd = bandStart + 1;
+            while (bandEnd < q_.columns && Column(bandEnd) + reach - left < blockWidth_)
+                ++bandEnd;
+            MDB_elevation_batch_type batch;
+            batch.values = q_.values;
+            batch.auxiliary = auxiliary_;
+            batch.longitudeSpan = static_cast<std::int32_t>(2 * lonSpacing_);
+            batch.latitudeSpan = static_cast<std::int32_t>(2 * latSpacing_);
+            batch.bandColumn = bandStart;
+            batch.bandColumns = bandEnd - bandStart;
+            std::uint32_t inBatch = 0;
+            for (std::uint32_t j = 0; j < q_.rows; ++j)
+                for (std::uint32_t i = bandStart; i < bandEnd; ++i) {
+                    if (inBatch == 0) {
+                        batch.firstRow = j;
+                        batch.firstColumn = i;
+                    }
+                    if (const auto status = Pixel(i, j, left, q_.values + std::size_t{inBatch} * 3))
+                        return status;
+                    if (++inBatch < perBatch && !(j + 1 == q_.rows && i + 1 == bandEnd))
+                        continue;
+                    batch.pixels = inBatch;
+                    batch.rows = j - batch.firstRow + 1;
+                    if (const auto status = q_.batch(&batch, q_.context))
+                        return status;
+                    inBatch = 0;
+                }
+            bandStart = bandEnd;
         }
         return MDB_ok;
     }
@@ -226,6 +238,8 @@ private:
                     (std::int64_t{level.bounds.north} - position.lat) % latSpacing_ == 0;
                 std::int32_t value = MDB_no_elevation;
                 const auto status = MDB_dem_elevation_at(q_.cache, w, &position, &value, !exact);
+                // Outside the map's level, or in a tile that the map lacks: this sample stays without data, and
+                // the others of the block are still filled, so that one missing tile leaves no more of a hole.
                 if (status == MDB_not_found)
                     continue;
                 if (status != MDB_ok)
@@ -281,7 +295,11 @@ private:
         return c;
     }
 
-    MDB_status_type Pixel(std::uint32_t i, std::uint32_t j, std::int32_t* out)
+    /// The sample column at or before pixel column `i`.
+    std::int64_t Column(std::uint32_t i) const { return (startX_ + std::int64_t{i} * stepX_) >> shiftX_; }
+
+    /// `left`: the westernmost sample column that the pixels of the band need.
+    MDB_status_type Pixel(std::uint32_t i, std::uint32_t j, std::int64_t left, std::int32_t* out)
     {
         const std::int64_t sx = startX_ + std::int64_t{i} * stepX_;
         const std::int64_t sy = startY_ + std::int64_t{j} * stepY_;
@@ -289,7 +307,7 @@ private:
         const std::int64_t row = sy >> shiftY_;
         const std::int64_t reach = interpolate_ ? 2 : 1;
         if (!Inside(column - 1, row - 1) || !Inside(column + reach, row + reach)) {
-            if (const auto status = Move(column - 1, row - 1))
+            if (const auto status = Move(left, row - 1))
                 return status;
         }
         const std::uint32_t fx =
@@ -354,8 +372,10 @@ MDB_status_type MDB_build_elevation_grid(const MDB_elevation_grid_request_type* 
         return MDB_error;
     if (!q->batch || !q->maps || !q->shading || q->shadingEntries == 0 || q->columns == 0 || q->rows == 0 || !q->cache)
         return MDB_not_found;
-    // Each pixel takes three values, and batches hold whole rows.
-    if (!q->values || q->capacity / 3 < q->columns || !q->block || q->blockCount < SmallestBlock)
+    // The buffer holds at least one value a column; a batch is as many pixels, three values each, as it holds
+    // (one pixel at least).
+    if (!q->values || q->capacity < std::max<std::uint32_t>(q->columns, 3) || !q->block ||
+        q->blockCount < SmallestBlock)
         return MDB_no_room;
     return Grid_t{*q}.Build();
 }

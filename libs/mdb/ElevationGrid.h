@@ -13,7 +13,10 @@ inline constexpr std::uint8_t MDB_grid_elevation = 1; ///< outputs: the elevatio
 inline constexpr std::uint8_t MDB_grid_slope = 2;     ///< outputs: the two differences; neither bit: both
 
 /// One batch of pixels. Each pixel has three values: east minus west (or, in auxiliary mode, the auxiliary
-/// value), south minus north, elevation; values not asked for are left as they were.
+/// value), south minus north, elevation; values not asked for are left as they were. The grid is walked in bands
+/// of whole columns from the west (one band when the sample block is as wide as the grid), each band row by row,
+/// and a batch is a run of that walk: its first pixel lies at `firstRow`, `firstColumn`, and it goes on along the
+/// rows of its band, which may begin and end inside a row.
 struct MDB_elevation_batch_type {
     std::int32_t* values = nullptr;
     bool auxiliary = false;
@@ -21,7 +24,10 @@ struct MDB_elevation_batch_type {
     std::int32_t latitudeSpan = 0;
     std::uint32_t firstRow = 0;
     std::uint32_t pixels = 0;
-    std::uint32_t rows = 0;
+    std::uint32_t rows = 0; ///< rows that the batch reaches into
+    std::uint32_t firstColumn = 0;
+    std::uint32_t bandColumn = 0;  ///< the band's first pixel column
+    std::uint32_t bandColumns = 0; ///< pixels in each row of the band
 };
 
 /// Non-zero stops the build with that status.
@@ -39,7 +45,7 @@ struct MDB_elevation_grid_request_type {
     std::uint8_t resampling = 0;
     bool markerAsZero = false; ///< the sample `MDB_elevation_marker` counts as 0 in differences
     std::int32_t* values = nullptr;
-    std::uint32_t capacity = 0;    ///< values; at least the number of columns
+    std::uint32_t capacity = 0;    ///< values; at least the number of columns, and 3 (one pixel)
     const void* shading = nullptr; ///< the caller's colour table; must be there
     std::uint32_t shadingEntries = 0;
     std::int32_t* block = nullptr; ///< scratch samples, at least 16
@@ -56,8 +62,8 @@ struct MDB_elevation_grid_request_type {
     MDB_dem_tile_cache_type* byteCache = nullptr; ///< auxiliary tiles; needed in auxiliary mode
 };
 
-/// 0; 1 bad resampling mode; 2 output capacity below the columns or a block below 16 samples; 3 no callback,
-/// shading, columns, rows or map, or steps out of range; else a reader's or the batch callback's status.
+/// 0; 1 bad resampling mode; 2 output capacity below the columns (or one pixel) or a block below 16 samples; 3 no
+/// callback, shading, columns, rows or map, or steps out of range; else a reader's or the batch callback's status.
 MDB_status_type MDB_build_elevation_grid(const MDB_elevation_grid_request_type* request);
 
 /// Bilinear interpolation between four samples at 16.16 fractions; the corner nearest the fractions decides

@@ -16,6 +16,10 @@
 // An attribute block is a head byte and 0 to n attribute bytes. Its meaning follows from a class that the
 // object's kind, full type and subtype choose; class 1 is a block that is not decoded.
 
+/// The kind codes of the attribute classes. Extended areas have the full types from 0x80 up and extended lines
+/// those from 0x40 up, by the type numbering of the whole engine (its walks, filters and overviews); the class
+/// rows of types 0x80 and up are therefore those of areas, under kind 2, and the rows of types 0x40 to 0x7F those
+/// of lines, under kind 12.
 inline constexpr std::uint8_t MDB_area_kind = 2;
 inline constexpr std::uint8_t MDB_line_kind = 12;
 inline constexpr std::uint8_t MDB_point_kind = 18;

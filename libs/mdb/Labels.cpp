@@ -342,8 +342,15 @@ MDB_status_type MDB_read_label(MDB_work_area_tag_type* w, std::uint32_t referenc
     end += pairSum;
     if (status != MDB_ok)
         return status;
-    if (flags & MDB_label_extra)
-        buffer[0] = 0; // the extra part lives in the label-extra section, which these maps do not carry
+    if (flags & MDB_label_extra) {
+        // The extra part follows the label's bytes, when the map's extra section says that labels have one.
+        std::memset(buffer, 0, size);
+        if (label.later[mdb::layout::LabelExtraSection].flags & 1) {
+            const MDB_label_extra_request_type request{w, buffer, size, flags};
+            if (auto status = MDB_read_label_extra(&request, file, &end))
+                return status;
+        }
+    }
     MDB_format_label_text(&w->sort, buffer, size, flags);
     if (endOffset)
         *endOffset = end;
@@ -846,7 +853,11 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
         work[0] = 0;
         if (status == MDB_ok && !noText && reference != MDB_none)
             status = MDB_read_label(w, reference, work, room, flags | MDB_label_narrow, nullptr);
-        text.assign(work);
+        // An extra part begins with its class byte, which may be 0.
+        if ((flags & MDB_label_extra) && (work[0] != 0 || work[1] != 0))
+            text = std::string(1, work[0]) + (work + 1);
+        else
+            text.assign(work);
     }
 
     if (text.empty() && (flags & (MDB_label_type_name | MDB_label_ramp_name))) {
@@ -899,8 +910,11 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
     if (text.size() > size - 1)
         text.resize(size - 1);
     std::memcpy(buffer, text.data(), text.size());
-    if (status == MDB_ok && !(flags & MDB_label_narrow))
-        MDB_code_page_to_wide(buffer, size, codePage);
+    if (status == MDB_ok && !(flags & MDB_label_narrow)) {
+        // The class byte of an extra part stays a byte; the text after it is converted.
+        const bool extra = (flags & MDB_label_extra) && !text.empty();
+        MDB_code_page_to_wide(static_cast<char*>(buffer) + (extra ? 1 : 0), size - (extra ? 1 : 0), codePage);
+    }
     return status;
 }
 

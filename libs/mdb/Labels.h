@@ -127,6 +127,20 @@ MDB_status_type MDB_read_varint(MDB_byte_reader_type* reader, std::uint32_t* val
 MDB_status_type MDB_read_coded_label(MDB_work_area_tag_type* workArea, MDB_file_type file, std::uint32_t offset,
                                      std::uint32_t end, char* buffer, std::uint32_t size, std::uint32_t* taken,
                                      std::uint32_t* pairSum);
+/// What the extra part of a label is read for: the map (its label subfile's extra section) and the buffer.
+struct MDB_label_extra_request_type {
+    MDB_work_area_tag_type* workArea = nullptr;
+    char* buffer = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t flags = 0; ///< the label flags of the request
+};
+/// The extra part that follows a label's text at `*offset` of `file`: a prefixed byte count, the header bytes that
+/// the extra section's flags announce, then the text, prefix-coded or in bytes, each character of which stands for
+/// an entry of the section (a character or the text of a label). The buffer receives the class byte and the
+/// expanded text, terminated; `*offset` moves past the part. 0, or 1 for a count shorter than its header bytes,
+/// an unusable code table or a read failure.
+MDB_status_type MDB_read_label_extra(const MDB_label_extra_request_type* request, MDB_file_type file,
+                                     std::uint32_t* offset);
 /// The label of a road to show among its labels: the first that `MDB_accept_road_label` accepts, else its first;
 /// with `shieldShortcut` a first label that is a shield at once. With `followFurther` the labels of the road's
 /// further records count too (Roads.h); `*roadOffset` then receives the record that holds the chosen label.

@@ -28,7 +28,9 @@ inline constexpr int RefinementWord = 0;
 
 /// The decoding buffer of an elevation level: the decoder state at its first suitably aligned byte, then the two
 /// rows of 16-bit samples, each as wide as the widest tile of the level in either level table plus 3, then the
-/// level's tile table when room is left. These are the bytes before the rows, alignment included.
+/// level's tile table when room is left. These are the bytes before the rows, alignment included. The state holds
+/// the decoder's read callback and work area, so that its size follows the width of a pointer (584 bytes where a
+/// pointer has 8, 576 where it has 4): callers size the buffer by `MDB_dem_buffer_size`, never by a figure.
 inline constexpr std::uint32_t DemDecoderBytes = sizeof(MDB_dem_decoder_type) + alignof(MDB_dem_decoder_type) + 1;
 
 /// Byte tiles of the second elevation table hold their filled values (the tile's base added, clamped to the level),
@@ -76,10 +78,15 @@ inline constexpr bool LightColourIsCodeL = true;
 /// a country record whose range of section 24 entries belongs to it.
 inline constexpr bool CountryWithoutEntryInSection43 = true;
 
-/// The extra-precision streams (of the six a subdivision may have) that refine extended areas and lines: the fourth
-/// and the fifth, after those of classic areas, lines and points.
-inline constexpr int ExtendedAreaStream = 3;
-inline constexpr int ExtendedLineStream = 4;
+/// The six extra-precision streams of a subdivision, by their place in its extended-offset record: the first three
+/// refine its extended areas, lines and points; classic areas, lines and points, which the record does not name,
+/// take the three further ones.
+inline constexpr int ExtendedAreaStream = 0;
+inline constexpr int ExtendedLineStream = 1;
+inline constexpr int ExtendedPointStream = 2;
+inline constexpr int ClassicAreaStream = 3;
+inline constexpr int ClassicLineStream = 4;
+inline constexpr int ClassicPointStream = 5;
 
 /// The property layouts of extended types (which fields their property records define, and the fields' sizes) lie in
 /// this record of the region's table store: entries of 14 bytes, each the kind (0 extended areas, 1 lines, 2 points),

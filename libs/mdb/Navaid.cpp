@@ -1,7 +1,7 @@
 #include "mdb/Navaid.h"
 
 #include "mdb/WorkArea.h"
-#include "mdb/impl/Bytes.h"
+#include "mdb/impl/FieldReader.h"
 
 using namespace mdb::impl;
 
@@ -9,55 +9,10 @@ namespace {
 
 constexpr std::uint16_t FullCircle = 3600;
 
-/// Bytes of the region subfile read one field at a time from an offset.
-class Fields_t {
+/// The region subfile's fields from an offset.
+class Fields_t : public FieldReader_t {
 public:
-    Fields_t(MDB_work_area_tag_type* w, std::uint32_t offset)
-        : file_(w->region.file), base_(w->region.base), offset_(offset), size_(FileSize(w->region.file))
-    {
-    }
-
-    std::uint32_t Offset() const { return offset_; }
-
-    /// A little-endian value of `n` bytes (0 to 4).
-    MDB_status_type Read(std::uint32_t n, std::uint32_t* out)
-    {
-        *out = 0;
-        if (n == 0)
-            return MDB_ok;
-        std::uint8_t b[4] = {};
-        if (!file_ || std::uint64_t{base_} + offset_ + n > size_)
-            return MDB_error;
-        if (const auto status = ReadAt(file_, base_, offset_, b, n))
-            return status;
-        offset_ += n;
-        for (std::uint32_t i = 0; i < n; ++i)
-            *out |= std::uint32_t{b[i]} << (8 * i);
-        return MDB_ok;
-    }
-
-    /// A count of 1 to 4 bytes whose first byte's low bits give its length.
-    MDB_status_type Prefixed(std::uint32_t* out)
-    {
-        std::uint32_t first = 0;
-        if (const auto status = Read(1, &first))
-            return status;
-        const std::uint32_t n = first & 1 ? 1 : first & 2 ? 2 : first & 4 ? 3 : 4;
-        std::uint32_t rest = 0;
-        if (const auto status = Read(n - 1, &rest))
-            return status;
-        const std::uint32_t value = first | rest << 8;
-        *out = value >> n;
-        if (n == 4)
-            *out = value >> 3;
-        return MDB_ok;
-    }
-
-private:
-    MDB_file_type file_;
-    std::uint32_t base_;
-    std::uint32_t offset_;
-    std::uint32_t size_;
+    Fields_t(MDB_work_area_tag_type* w, std::uint32_t offset) : FieldReader_t(w->region.file, w->region.base, offset) {}
 };
 
 } // namespace

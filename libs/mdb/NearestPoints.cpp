@@ -321,6 +321,7 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
         return MDB_not_found;
     const std::uint8_t kind = criteria ? criteria->kind : 10;
     MDB_name_criteria_type name;
+    std::vector<std::uint8_t> routeLanguages;
     if (criteria && HasName(kind) && criteria->name && criteria->name[0] && w->sort.file) {
         name.pattern = criteria->name;
         name.asciiOnly = AsciiOnly(criteria->name);
@@ -328,6 +329,13 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
         name.languages = criteria->languages;
         name.languageCount = criteria->languageCount;
         name.languageFilter = criteria->languageFilter;
+        if (AlongRoute(kind)) {
+            // Along a route the value list, given with a name, holds the languages of the name.
+            for (std::uint32_t i = 0; criteria->values && i < criteria->valueCount; ++i)
+                routeLanguages.push_back(static_cast<std::uint8_t>(criteria->values[i]));
+            name.languages = routeLanguages.data();
+            name.languageCount = static_cast<std::uint32_t>(routeLanguages.size());
+        }
     }
     const MDB_type_groups_type* groups = criteria && HasGroups(kind) ? criteria->groups : nullptr;
     const bool oneRange = !groups || groups->count == 1;
@@ -427,7 +435,8 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
             }
             if (auto s = MDB_match_point_name(&name, w, &named))
                 return s;
-            matched = name.matched && MDB_match_name_language(&name, w, &named) != MDB_not_found;
+            // The search by POI information asks the name alone; the others the language of the name matched too.
+            matched = name.matched && (kind == 1 || MDB_match_name_language(&name, w, &named) != MDB_not_found);
         }
         if (matched && criteria && criteria->houseNumber && kind >= 1 && kind <= 8) {
             MDB_poi_info_type info;

@@ -63,6 +63,8 @@ void MDB_clear_search_state(MDB_work_area_tag_type* w)
         filter->SetMode(mpl::Criteria_t::Exclude);
         filter->Clear();
     }
+    // Not zeros: a window of zeros is the point at 0, 0, and a zero exclusion rectangle would exclude the objects
+    // there. A walk that nobody gave a window sees the whole map, and excludes nothing.
     w->window = MDB_world_rect;
     w->exclusion = EmptyRect;
     w->pointWalk = w->areaWalk = w->lineWalk = 0;

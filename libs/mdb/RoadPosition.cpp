@@ -1,5 +1,6 @@
 #include "mdb/Arith.h"
 #include "mdb/Geometry.h"
+#include "mdb/Labels.h"
 #include "mdb/Numbers.h"
 #include "mdb/Roads.h"
 #include "mdb/Searches.h"
@@ -375,15 +376,35 @@ MDB_status_type MDB_walk_road_position(MDB_work_area_tag_type* w, MDB_feature_ty
     road.id = request->roadOffset;
     auto status = MDB_read_net_road(w, &road, false, nullptr, 0);
     std::vector<Vertex_t> vertices;
-    const bool numbered = road.flags[MDB_road_flag_numbers];
     if (status == MDB_ok) {
-        const std::uint32_t labelIndex = toPosition ? 0 : std::min<std::uint32_t>(request->labelIndex, 3);
+        std::uint32_t labelIndex = std::min<std::uint32_t>(request->labelIndex, 3);
+        std::uint32_t label = labelIndex < road.labelCount ? road.labels[labelIndex] : MDB_none;
+        if (toPosition) {
+            // The label to show, chosen among the road's labels and those of its further records; a further
+            // record that holds it is the road walked, unless it lacks the address data that the first has.
+            std::uint32_t holder = road.id;
+            status = MDB_select_road_label(w, &holder, &label, &labelIndex, true, false);
+            if (status == MDB_ok && holder != road.id) {
+                MDB_road_type later;
+                later.id = holder;
+                status = MDB_read_net_road(w, &later, false, nullptr, 0);
+                if (status == MDB_ok && !later.flags[MDB_road_flag_numbers] && road.flags[MDB_road_flag_numbers]) {
+                    holder = road.id;
+                    status = MDB_select_road_label(w, &holder, &label, &labelIndex, false, false);
+                } else if (status == MDB_ok) {
+                    road = later;
+                    request->roadOffset = holder;
+                }
+            }
+        }
         for (auto& side : address->sides) {
             side.labelIndex = static_cast<std::uint8_t>(labelIndex);
-            side.label = labelIndex < road.labelCount ? road.labels[labelIndex] : MDB_none;
+            side.label = label;
         }
-        status = ReadVertices(w, &road, line, flags, numbered, vertices);
     }
+    const bool numbered = status == MDB_ok && road.flags[MDB_road_flag_numbers];
+    if (status == MDB_ok)
+        status = ReadVertices(w, &road, line, flags, numbered, vertices);
     if (status == MDB_ok) {
         const Located_t located = Walk(vertices, numbered, toPosition, *request);
         address->distance = located.distance;

@@ -238,7 +238,7 @@ struct MDB_point_criteria_type {
     const MDB_route_segment_type* excluded = nullptr;
     std::uint32_t excludedCount = 0;
     std::uint32_t maxDistance = 0;
-    const std::uint32_t* values = nullptr; ///< icon ids, ascending (or language bytes for kinds 3 and 7 by name)
+    const std::uint32_t* values = nullptr; ///< icon ids, ascending; kinds 3 and 7 with a name: its languages
     std::uint32_t valueCount = 0;
     const MDB_type_groups_type* groups = nullptr;
 };

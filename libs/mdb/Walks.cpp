@@ -182,6 +182,8 @@ MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* w, MDB_kind_cursor_
         feature->count = capacity ? 1 : 0;
         feature->bounds = {feature->first.lat, feature->first.lon, feature->first.lat, feature->first.lon};
     } else {
+        // With no points wanted the stream is still decoded, for the bounds alone: the walks test them against
+        // the window.
         const bool longLength = head[0] & 0x80;
         MDB_polyline_state_type decoder;
         decoder.shiftBits = s.bits;
@@ -264,7 +266,10 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
     const int section = kind == Lines ? 1 : 0; // of the extended objects
     const bool withExtended = w->options & (kind == Lines ? MDB_include_extended_lines : MDB_include_extended_areas);
     MDB_status_type failure = MDB_ok;
-    // After the subdivision's classic objects, its extended ones (bit 15 of the walk).
+    // Lines: after each subdivision's classic lines, its extended ones (bit 15 of the walk). Areas: the classic
+    // areas of every subdivision first, then the walk starts again for the extended areas (bit 15 marks that
+    // phase), so that these are drawn over all classic areas.
+    const bool areaPhases = kind == Areas;
     const auto startExtended = [&] {
         if (!withExtended)
             return false;
@@ -306,17 +311,31 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
                 ++walk;
         }
         if (SubdivisionOf(walk) && !IndexOf(walk) && !(walk & ExtendedBit) && s.loaded == SubdivisionOf(walk) &&
-            ((!(walk & NodeBit) && startNodes()) || (failure == MDB_ok && startExtended()))) {
+            ((!(walk & NodeBit) && startNodes()) || (failure == MDB_ok && !areaPhases && startExtended()))) {
         } else if (failure) {
             return failure;
         } else if (!SubdivisionOf(walk) || !IndexOf(walk)) {
             if (Stopped(w))
                 return MDB_stopped;
-            if (auto status = MDB_next_subdivision(w, w->currentLevel))
+            const bool extendedPhase = areaPhases && (walk & ExtendedBit);
+            if (auto status = MDB_next_subdivision(w, w->currentLevel)) {
+                if (status == MDB_not_found && areaPhases && withExtended && !extendedPhase) {
+                    MDB_reset_subdivision_walk(w);
+                    walk = ExtendedBit;
+                    continue;
+                }
                 return status;
+            }
             walk = std::uint32_t{s.loaded} << 16;
-            if (!(s.kinds >> kind & 1)) {
-                if (!startNodes() && (failure || !startExtended())) {
+            if (extendedPhase) {
+                if (!startExtended()) {
+                    if (failure)
+                        return failure;
+                    walk |= ExtendedBit;
+                    continue;
+                }
+            } else if (!(s.kinds >> kind & 1)) {
+                if (!startNodes() && (failure || areaPhases || !startExtended())) {
                     if (failure)
                         return failure;
                     continue;
@@ -347,7 +366,10 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
             *feature->decoded = MDB_object_attributes_type{};
         const auto status =
             extended ? MDB_read_extended_line(w, &cursor, feature, flags, feature->decoded, nullptr, false)
-                     : MDB_next_line_object(w, &cursor, feature, &s.precisionCursors[kind == Lines ? 1 : 0], flags);
+                     : MDB_next_line_object(w, &cursor, feature,
+                                            &s.precisionCursors[kind == Lines ? mdb::layout::ClassicLineStream
+                                                                              : mdb::layout::ClassicAreaStream],
+                                            flags);
         if (extended)
             feature->id = walk;
         if (status == MDB_ok || status == MDB_not_found) {
@@ -437,8 +459,9 @@ MDB_status_type GetFeature(MDB_work_area_tag_type* w, MDB_feature_type* feature,
     if (feature->id & NodeBit)
         return MDB_not_found;
     auto& s = w->subdivision;
-    const auto status =
-        MDB_next_line_object(w, &s.cursors[kind], feature, &s.precisionCursors[kind == Lines ? 1 : 0], flags);
+    const auto status = MDB_next_line_object(
+        w, &s.cursors[kind], feature,
+        &s.precisionCursors[kind == Lines ? mdb::layout::ClassicLineStream : mdb::layout::ClassicAreaStream], flags);
     if (status == MDB_ok && kind == Lines)
         feature->type &= 0x3F;
     return status;
@@ -489,17 +512,21 @@ MDB_status_type ReadStoredPoint(MDB_work_area_tag_type* w, std::uint32_t at, std
     return MDB_ok;
 }
 
-void Refine(MDB_work_area_tag_type* w, MDB_point_type* point, std::uint32_t index)
+/// Adds the extra bits that record `index` (from 1) of a subdivision's points owns in the stream at `stream`:
+/// 2e + 2 bits a record, a signed longitude and then a signed latitude correction of e + 1 bits each.
+void Refine(MDB_work_area_tag_type* w, scposn_type& position, std::uint32_t index, int stream)
 {
     const auto& s = w->subdivision;
     const std::uint32_t e = s.extraBits;
-    if (!e || !(w->region.flags & 1) || s.precisionCursors[2].size == 0)
-        return; // the subdivision has no refinements of points
+    if (!e || !(w->region.flags & 1) || s.precisionCursors[stream].size == 0 || index == 0)
+        return; // the subdivision has no refinements of these points
     const std::uint32_t width = 2 * e + 2;
     const std::uint64_t bit = std::uint64_t{index - 1} * width;
+    if (bit + width > std::uint64_t{s.precisionCursors[stream].size} * 8)
+        return;
     MDB_bit_reader_type reader;
     const std::uint64_t byte =
-        std::uint64_t{w->region.base} + w->region.precision.offset + s.precisionCursors[2].start + bit / 8;
+        std::uint64_t{w->region.base} + w->region.precision.offset + s.precisionCursors[stream].start + bit / 8;
     if (byte > 0x7FFFFFFF || MDB_bits_start_file(w->region.file, static_cast<std::uint32_t>(byte),
                                                  static_cast<std::uint32_t>(bit % 8), &reader) != MDB_ok)
         return;
@@ -507,8 +534,8 @@ void Refine(MDB_work_area_tag_type* w, MDB_point_type* point, std::uint32_t inde
     if (MDB_bits_read(&reader, &lon, e + 1) || MDB_bits_read(&reader, &lat, e + 1))
         return;
     const auto signExtend = [&](std::uint32_t v) { return static_cast<std::int32_t>(v << (31 - e)) >> (31 - e); };
-    point->position.lon += signExtend(lon) * (1 << (8 - e));
-    point->position.lat += signExtend(lat) * (1 << (8 - e));
+    position.lon += signExtend(lon) * (1 << (8 - e));
+    position.lat += signExtend(lat) * (1 << (8 - e));
 }
 
 } // namespace
@@ -563,7 +590,7 @@ MDB_status_type MDB_read_point(void*, MDB_point_type* point, MDB_work_area_tag_t
         }
     }
     point->id = id;
-    Refine(w, point, index);
+    Refine(w, point->position, index, mdb::layout::ClassicPointStream);
     if (w->activeFilter && !w->activeFilter->Accepts(point->type, point->subtype))
         return MDB_not_found;
     return MDB_ok;
@@ -585,15 +612,22 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
     auto& cursor = s.extendedCursors[2];
     if (cursor.size == 0 || wanted == 0)
         return MDB_not_found;
+    // The item number of the corrections' cursor numbers the records: a point group's opener counts once, its
+    // members not at all.
+    auto& corrections = s.precisionCursors[mdb::layout::ExtendedPointStream];
     if (wanted < cursor.item) {
         cursor.current = cursor.start;
         cursor.item = 1;
+        corrections.current = corrections.start;
+        corrections.item = 1;
     }
     const std::uint64_t base = std::uint64_t{w->region.extended[2].offset} + s.extendedStart[2];
     bool member = false;
+    std::uint32_t record = 0;
     while (cursor.item <= wanted) {
         if (cursor.current >= cursor.size)
             return MDB_not_found;
+        record = corrections.item;
         std::uint8_t head[9] = {};
         const std::uint32_t left = cursor.size - cursor.current;
         if (left < 6)
@@ -655,11 +689,14 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
             if (wanted >= cursor.item + count) {
                 cursor.current += size;
                 cursor.item = static_cast<std::uint16_t>(cursor.item + count);
+                ++corrections.item;
                 continue;
             }
             MDB_point_group_type group;
-            const scposn_type at{FromCentre(s.centre.lat, S16(head + 4), s.bits),
-                                 FromCentre(s.centre.lon, S16(head + 2), s.bits)};
+            scposn_type at{FromCentre(s.centre.lat, S16(head + 4), s.bits),
+                           FromCentre(s.centre.lon, S16(head + 2), s.bits)};
+            // The members lie around the opener's refined position.
+            Refine(w, at, record, mdb::layout::ExtendedPointStream);
             if (auto status =
                     MDB_read_point_group(w, block, static_cast<std::uint8_t>(flags & 0x1F), at, s.bits, &group))
                 return status;
@@ -674,6 +711,7 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
             break;
         }
         cursor.current += size;
+        ++corrections.item;
         if (cursor.item++ != wanted)
             continue;
         point->type = static_cast<std::uint16_t>(0x100 + head[0]);
@@ -691,15 +729,39 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
             point->code = references.code;
             point->languageList = references.e;
         }
+        // An address-carrying point is named by its attribute block (a label offset, or its name in place); a
+        // block that names nothing leaves it without a label.
+        if (attributes != MDB_none && MDB_poi_is_extended(point->type)) {
+            MDB_object_attributes_type named;
+            std::uint32_t at = attributes;
+            point->label =
+                MDB_read_object_attributes(w, MDB_point_kind, point->type, point->subtype, &at, &named) == MDB_ok &&
+                        named.attributeClass == 14
+                    ? named.value
+                    : MDB_none;
+        }
+        // Maps that say so give a point its type in its property record: the code's low byte and its subtype.
+        if ((w->region.flags & mdb::layout::TypeInProperties) && referenced && references.code != 0) {
+            point->type = static_cast<std::uint16_t>(0x100 + (references.code & 0xFF));
+            point->subtype = static_cast<std::uint8_t>((references.code >> 8) & 0x1F);
+        }
     }
     point->id = id;
     // An opener without members' data is no point of its own.
     if (point->type == 0x10A && !member)
         return MDB_not_found;
-    if (w->activeFilter && !w->activeFilter->Accepts(point->type, point->subtype))
+    if (w->activeFilter && !w->activeFilter->Accepts(point->type, point->subtype)) {
+        if (member) {
+            // A member passed over keeps nothing of its group.
+            point->poiReference = MDB_none;
+            point->group = 0;
+        }
         return MDB_not_found;
+    }
     if ((point->type == 0x139 && !(w->shownTypes & 1)) || (point->type == 0x13A && !(w->shownTypes & 2)))
         return MDB_not_found;
+    if (!member)
+        Refine(w, point->position, record, mdb::layout::ExtendedPointStream);
     return MDB_ok;
 }
 

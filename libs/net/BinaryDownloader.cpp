@@ -14,6 +14,7 @@
 #include "win/VersionInfo.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <limits>
 #include <vector>
@@ -71,6 +72,23 @@ glo::Optional_t<std::wstring> GetAnsweredMd5(const HttpHeaders_t& headers)
     return digits;
 }
 
+bool IsPastDeadline(const DownloadItem_t& item)
+{
+    return item.deadline && std::chrono::steady_clock::now() >= *item.deadline;
+}
+
+/// The time that one attempt may take.
+std::chrono::milliseconds GetTimeLimit(const DownloadItem_t& item)
+{
+    if (!item.deadline)
+        return item.timeLimit;
+    // 0 would be no bound at all.
+    const auto left =
+        std::max(std::chrono::ceil<std::chrono::milliseconds>(*item.deadline - std::chrono::steady_clock::now()),
+                 std::chrono::milliseconds{1});
+    return item.timeLimit.count() == 0 ? left : std::min(item.timeLimit, left);
+}
+
 /// Makes single attempts, keeping one session for as long as the server stays the same.
 class Fetcher_t {
 public:
@@ -103,7 +121,7 @@ private:
         const Security_t security = url.scheme == Scheme_t::Https ? Security_t::Secure : Security_t::Plain;
         const auto request = GetSession(url).CreateBinaryHttpFile();
         request->SetAnswerLimit(item.maxSize);
-        request->SetTimeLimit(item.timeLimit);
+        request->SetTimeLimit(GetTimeLimit(item));
         request->OpenRequest(security, Verb_t::Get, url.GetResource());
         request->Send(cancel_);
         if (request->GetStatusCode() != StatusOk)
@@ -164,6 +182,10 @@ void BinaryDownloader_t::Download(const thr::CancelRequested_t& cancel, thr::Pha
         if (cancel.IsCancelRequested())
             throw DownloadAborted_t{};
 
+        if (IsPastDeadline(item)) {
+            Broadcast([&](DownloadListenerIntf_t& listener) { listener.OnDownloadFailed(item, TransportFailure); });
+            continue;
+        }
         Broadcast([&](DownloadListenerIntf_t& listener) { listener.OnDownloadStarting(item); });
         const auto temporary = item.targetPath ? nullptr : glo::MakeSmart<win::SmartTempFile_t>(L"dwn");
         const int result = fetcher.Attempt(item, temporary ? temporary->GetPath() : *item.targetPath);

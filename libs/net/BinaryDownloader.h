@@ -31,6 +31,9 @@ struct DownloadItem_t {
     /// For each attempt, which fails as a transport failure when it takes longer. 0 for no bound beyond that on a
     /// server that stalls.
     std::chrono::milliseconds timeLimit{0};
+    /// When present, the attempts end by then all together: none begins after it, and each has at most the time
+    /// left, whatever `timeLimit` and the bound on a server that stalls allow.
+    glo::Optional_t<std::chrono::steady_clock::time_point> deadline{};
 };
 
 /// Called on the downloading thread.

@@ -125,6 +125,7 @@ void ServerSession_t::PostReport(std::wstring_view path, const xml::Wildcard_t& 
                                  std::string_view subjectVersion)
 {
     const std::string text = ToText(report);
+    // The subject is encoded as well: a program name holding "&" or "=" would otherwise end its field early.
     const std::string form =
         "subject=" + EncodeText(subjectName) + " " + EncodeText(subjectVersion) + "&body=" + FormEncode(text);
     const thr::CancelRequestedFunctor_t never;

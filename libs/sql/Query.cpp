@@ -2,12 +2,15 @@
 
 #include "glo/Encoding.h"
 #include "sql/impl/QueryImpl.h"
+#include "win/DebugServer.h"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 
 namespace sql {
 namespace {
@@ -32,6 +35,40 @@ Number ReadNumber(const QueryImpl_t& query, int index, Number (*read)(sqlite3_st
     return number;
 }
 
+/// The column as the debug log names it: its table and its name where SQLite knows them.
+std::string DescribeColumn(sqlite3_stmt* statement, int index)
+{
+    const char* table = sqlite3_column_table_name(statement, index);
+    const char* name = sqlite3_column_name(statement, index);
+    return fmt::format("{}{}{}", table ? table : "", table ? "." : "", name ? name : std::to_string(index));
+}
+
+void LogUnset(sqlite3_stmt* statement, int index, std::string_view why)
+{
+    win::DebugServer_t::Log(
+        glo::FromUtf8(fmt::format("Stored {} taken as unset: {}\n", DescribeColumn(statement, index), why)));
+}
+
+/// SQLite reads text that is no number as 0; text that spells 0, or blanks around it, is a number.
+bool IsNumber(sqlite3_stmt* statement, int index)
+{
+    const int type = sqlite3_column_type(statement, index);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return true;
+    if (type != SQLITE_TEXT)
+        return false;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    std::string_view text{bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, index))};
+    constexpr std::string_view Blanks = " \t\n\r";
+    text.remove_prefix(std::min(text.find_first_not_of(Blanks), text.size()));
+    text.remove_suffix(text.size() - std::min(text.find_last_not_of(Blanks) + 1, text.size()));
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    double number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return !text.empty() && error == std::errc{} && end == text.data() + text.size();
+}
+
 /// Telling a number from NULL takes two calls into SQLite, its type and its value, unless the value comes first and is
 /// not 0, which NULL reads as. A column of a long track mostly holds NULL in every row or in none, so what it held in
 /// the row before decides which call comes first: then one call does for most values.
@@ -43,12 +80,21 @@ bool TellNumberFromNull(const QueryImpl_t& query, int index, Number& number, Rea
             return false;
         query.NoteNull(index, false);
         number = static_cast<Number>(read(query.GetStatement(), index));
-        return true;
+        if (number != 0 || IsNumber(query.GetStatement(), index))
+            return true;
+        LogUnset(query.GetStatement(), index, "no number");
+        return false;
     }
     number = static_cast<Number>(read(query.GetStatement(), index));
-    if (number != 0 || !query.IsNull(index))
+    if (number != 0)
         return true;
-    query.NoteNull(index, true);
+    if (query.IsNull(index)) {
+        query.NoteNull(index, true);
+        return false;
+    }
+    if (IsNumber(query.GetStatement(), index))
+        return true;
+    LogUnset(query.GetStatement(), index, "no number");
     return false;
 }
 
@@ -127,6 +173,15 @@ bool Query_t::IsNull(Column_t column) const
 
 bool Query_t::GetBool(Column_t column) const
 {
+    // Most are stored, or computed, as the integers 0 and 1, which need no text: a tree of many folders reads two
+    // for each.
+    const int index = GetColumnIndex(column);
+    sqlite3_stmt* const statement = statement_->CheckColumn(index);
+    if (sqlite3_column_type(statement, index) == SQLITE_INTEGER) {
+        const sqlite3_int64 value = sqlite3_column_int64(statement, index);
+        if (value == 0 || value == 1)
+            return value == 1;
+    }
     const std::string text = GetString(column);
     const bool isTrue = IsOneOf(text, TrueWords);
     if (!isTrue && !IsOneOf(text, FalseWords))
@@ -171,6 +226,17 @@ bool Query_t::ReadNumberOrNull(int index, std::int64_t& number) const
 bool Query_t::ReadNumberOrNull(int index, double& number) const
 {
     return TellNumberFromNull(*statement_, index, number, sqlite3_column_double);
+}
+
+void Query_t::LogOutOfRange(int index, std::int64_t number) const
+{
+    LogUnset(statement_->GetStatement(), index, fmt::format("value {} out of range", number));
+}
+
+void Query_t::FailOutOfRange(int index, std::int64_t number) const
+{
+    statement_->Fail(
+        fmt::format("Value {} out of range in column '{}'", number, DescribeColumn(statement_->GetStatement(), index)));
 }
 
 glo::Time_t Query_t::GetTime(Column_t column) const

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace sql {
@@ -93,11 +94,13 @@ public:
     glo::Time_t GetTime(Column_t column) const;
     glo::Date_t GetDate(Column_t column) const;
 
-    /// The getter for T. Narrow integers keep their low bits, and an enumeration takes the number as it is.
+    /// The getter for T. A value that a narrow integer or an enumeration's type cannot hold throws, as NULL does.
     template <class T>
     T Get(Column_t column) const;
 
-    // These give a fallback or an empty optional for NULL.
+    // These give a fallback or an empty optional for NULL. A stored value is outside input: the optionals are also
+    // empty for a value that T cannot hold, or text that is no number in a column of numbers, with a line in the
+    // debug log that names the column and the value.
 
     int GetInt(Column_t column, int fallback) const;
     std::wstring GetWString(Column_t column, const std::wstring& fallback) const;
@@ -110,6 +113,10 @@ public:
             std::int64_t number = 0;
             if (!ReadNumberOrNull(index, number))
                 return {};
+            if (!Holds<T>(number)) {
+                LogOutOfRange(index, number);
+                return {};
+            }
             return static_cast<T>(number);
         } else if constexpr (std::floating_point<T>) {
             double number = 0;
@@ -133,10 +140,22 @@ public:
     auto GetOptionalDate(Column_t column) const { return GetOptional<glo::Date_t>(column); }
 
 private:
+    /// Whether T holds the number. Integers of 64 bits take it as it is, so that an unsigned one keeps its bits.
+    template <class T>
+    static bool Holds(std::int64_t number)
+    {
+        using Integer =
+            typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        return sizeof(Integer) >= sizeof(std::int64_t) || std::in_range<Integer>(number);
+    }
+
     int FindColumn(std::string_view name) const;
-    /// Whether the column holds a value, which then goes to `number`.
+    /// Whether the column holds a number, which then goes to `number`; false for NULL, and for text that is no
+    /// number, which is logged.
     bool ReadNumberOrNull(int index, std::int64_t& number) const;
     bool ReadNumberOrNull(int index, double& number) const;
+    void LogOutOfRange(int index, std::int64_t number) const;
+    [[noreturn]] void FailOutOfRange(int index, std::int64_t number) const;
 
     std::unique_ptr<QueryImpl_t> statement_;
 };
@@ -146,9 +165,12 @@ T Query_t::Get(Column_t column) const
 {
     if constexpr (std::same_as<T, bool>)
         return GetBool(column);
-    else if constexpr (std::integral<T> || std::is_enum_v<T>)
-        return static_cast<T>(GetInt64(column));
-    else if constexpr (std::floating_point<T>)
+    else if constexpr (std::integral<T> || std::is_enum_v<T>) {
+        const std::int64_t number = GetInt64(column);
+        if (!Holds<T>(number))
+            FailOutOfRange(GetColumnIndex(column), number);
+        return static_cast<T>(number);
+    } else if constexpr (std::floating_point<T>)
         return static_cast<T>(GetDouble(column));
     else if constexpr (std::same_as<T, std::string>)
         return GetString(column);

@@ -99,6 +99,12 @@ bool IsDirectory(std::wstring_view path)
     return status && S_ISDIR(status->st_mode);
 }
 
+bool IsRegularFile(std::wstring_view path)
+{
+    const auto status = FindStatus(path);
+    return status && S_ISREG(status->st_mode);
+}
+
 bool IsReadOnlyFile(std::wstring_view path)
 {
     // The permissions are looked at too because they do not stop an administrator.

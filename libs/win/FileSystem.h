@@ -12,8 +12,11 @@
 
 namespace win {
 
+/// Whether the path names anything but a folder: a FIFO or a device is one too.
 bool IsFile(std::wstring_view path);
 bool IsDirectory(std::wstring_view path);
+/// Whether the path, or the link that it names, leads to a regular file: the only kind whose bytes are read.
+bool IsRegularFile(std::wstring_view path);
 
 /// True when the file exists and we may not write to it.
 bool IsReadOnlyFile(std::wstring_view path);

@@ -52,6 +52,18 @@ std::wstring FindSpelling(const std::wstring& folder, const std::wstring& name)
     return best.GetOr(name);
 }
 
+/// Each name of a path in turn, with the folder spelled so far, whose result is the name's spelling.
+std::wstring SpellEachName(std::wstring_view path, const auto& spell)
+{
+    if (Exists(path))
+        return std::wstring{path};
+    std::wstring resolved;
+    for (const std::wstring& name : glo::Split(ToForwardSlashes(path), L'/'))
+        resolved += spell(resolved, name) + L'/';
+    resolved.pop_back();
+    return resolved;
+}
+
 /// A link that leads nowhere yet could still be written through, to a place that we cannot check.
 bool HasDanglingLink(fs::path path)
 {
@@ -131,16 +143,36 @@ std::wstring MakeValidFileName(std::wstring_view name, glo::Optional_t<wchar_t> 
 
 std::wstring ResolvePath(std::wstring_view path)
 {
-    if (Exists(path))
-        return std::wstring{path};
-    std::wstring resolved;
-    for (const std::wstring& name : glo::Split(ToForwardSlashes(path), L'/'))
-        resolved += FindSpelling(resolved, name) + L'/';
-    resolved.pop_back();
-    return resolved;
+    return SpellEachName(path, FindSpelling);
 }
 
-glo::Optional_t<std::wstring> ConfinePath(std::wstring_view root, std::wstring_view relative)
+std::wstring PathSpellings_t::Resolve(std::wstring_view path)
+{
+    return SpellEachName(path,
+                         [&](const std::wstring& folder, const std::wstring& name) { return Spell(folder, name); });
+}
+
+std::wstring PathSpellings_t::Spell(const std::wstring& folder, const std::wstring& name)
+{
+    if (name.empty() || Exists(folder + name))
+        return name;
+    const auto [known, isNew] = folders_.try_emplace(folder);
+    std::map<std::wstring, std::wstring>& names = known->second;
+    if (isNew) {
+        std::vector<std::string> entries;
+        impl::ListFolder(Encode(folder), entries);
+        for (const std::string& entry : entries) {
+            const std::wstring spelling = FromSystemPath(entry);
+            const auto [place, isFirst] = names.try_emplace(glo::FoldCase(spelling), spelling);
+            if (!isFirst && spelling < place->second)
+                place->second = spelling;
+        }
+    }
+    return names.try_emplace(glo::FoldCase(name), name).first->second;
+}
+
+glo::Optional_t<std::wstring> ConfinePath(std::wstring_view root, std::wstring_view relative,
+                                          PathSpellings_t* spellings)
 {
     const std::wstring inside = ToForwardSlashes(relative);
     if (inside.starts_with(L'/') || HasDrive(inside) || inside.find(L'\0') != inside.npos)
@@ -150,7 +182,8 @@ glo::Optional_t<std::wstring> ConfinePath(std::wstring_view root, std::wstring_v
         return {};
 
     const std::wstring folder = ResolvePath(WithTrailingSlash(root.empty() ? L"." : root));
-    std::wstring path = ResolvePath(folder + FromSystemPath(normal == "." ? "" : normal.native()));
+    const std::wstring joined = folder + FromSystemPath(normal == "." ? "" : normal.native());
+    std::wstring path = spellings ? spellings->Resolve(joined) : ResolvePath(joined);
     std::error_code error;
     if (!LiesBelow(fs::absolute(Encode(path), error), fs::absolute(Encode(folder), error)))
         return {};

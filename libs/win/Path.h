@@ -2,6 +2,7 @@
 
 #include "glo/Optional.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -56,9 +57,25 @@ std::wstring MakeValidFileName(std::wstring_view name, glo::Optional_t<wchar_t> 
 /// The path with each name spelled as it is on disk. What does not exist stays as written.
 std::wstring ResolvePath(std::wstring_view path);
 
-/// Joins a path that comes from outside (an archive, a device's description) to a root folder, and resolves it.
-/// Absent when it is absolute or leads out of the root, by ".." or through a link.
-glo::Optional_t<std::wstring> ConfinePath(std::wstring_view root, std::wstring_view relative);
+/// Resolves many paths as ResolvePath does, for one who is making the files that they name: each folder is listed at
+/// most once, and a name that the folder did not hold is taken as made in the spelling returned, so that a later
+/// name that differs from it only in case comes to the same file. Writing n new files into a folder so costs time in
+/// proportion to n, where ResolvePath would list the folder for each. For folders that no one else changes meanwhile.
+class PathSpellings_t {
+public:
+    std::wstring Resolve(std::wstring_view path);
+
+private:
+    std::wstring Spell(const std::wstring& folder, const std::wstring& name);
+
+    /// By folder, the spelling of each name by its folded form: of several, the least.
+    std::map<std::wstring, std::map<std::wstring, std::wstring>> folders_;
+};
+
+/// Joins a path that comes from outside (an archive, a device's description) to a root folder, and resolves it,
+/// through `spellings` when given. Absent when it is absolute or leads out of the root, by ".." or through a link.
+glo::Optional_t<std::wstring> ConfinePath(std::wstring_view root, std::wstring_view relative,
+                                          PathSpellings_t* spellings = nullptr);
 
 /// The resolved path as system calls and C libraries take it.
 std::string ToSystemPath(std::wstring_view path);

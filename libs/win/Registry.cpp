@@ -46,4 +46,9 @@ std::wstring TakeKeptAsideSettings()
     return impl::TakeKeptAsideSettings();
 }
 
+std::wstring TakeSettingsThatAreNoFile()
+{
+    return impl::TakeSettingsThatAreNoFile();
+}
+
 } // namespace win

@@ -32,4 +32,9 @@ struct Registry_t {
 /// and nothing is lost; empty when it did not. Each file is told once. The settings go on from the defaults.
 std::wstring TakeKeptAsideSettings();
 
+/// The path of the user's settings file when it holds something other than a file, such as a folder, a FIFO or a
+/// link to a device, once; empty when it does not. The path is left as it is: the settings go on from the defaults,
+/// and what the user changes is kept until the program ends.
+std::wstring TakeSettingsThatAreNoFile();
+
 } // namespace win

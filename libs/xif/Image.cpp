@@ -90,7 +90,8 @@ private:
 
 ImageImpl_t::ImageImpl_t(const std::wstring& path) : path_(path)
 {
-    if (!win::IsFile(path))
+    // Only a regular file: Exiv2 would wait on a FIFO for a writer, and read a device without end.
+    if (!win::IsRegularFile(path))
         throw UnknownImage_t{L"No image: " + path};
     const std::string absolute = std::filesystem::absolute(std::filesystem::path{glo::ToUtf8(path)}).string();
     try {

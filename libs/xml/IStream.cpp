@@ -1,10 +1,9 @@
 #include "xml/IStream.h"
 
-#include "win/Path.h"
+#include "win/ReadOnlyFile.h"
 #include "xml/Reader.h"
 #include "xml/UnknownWildcard.h"
 
-#include <fstream>
 #include <sstream>
 #include <utility>
 
@@ -49,7 +48,7 @@ IFileStream_t::IFileStream_t(std::wstring path, FactoryRegistry_t registry)
 
 std::unique_ptr<std::istream> IFileStream_t::Open() const
 {
-    return std::make_unique<std::ifstream>(win::ToSystemPath(GetName()), std::ios::binary);
+    return win::OpenInputStream(GetName());
 }
 
 IStringStream_t::IStringStream_t(std::string bytes, FactoryRegistry_t registry)

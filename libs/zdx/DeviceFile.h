@@ -21,6 +21,7 @@
 #include "xml/Document.h"
 #include "zdx/Direction.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -101,6 +102,13 @@ public:
     /// Never empty. Raises InvalidVelmorDeviceFile_t for a file that cannot be used.
     virtual VelmorDeviceFilePtr_t Read(const std::wstring& path) const = 0;
 };
+
+/// Far more than any unit's description of itself takes. A larger file is refused unread, so that a hostile one cannot
+/// fill the memory.
+inline constexpr std::uint64_t MaxDescriptionFileBytes = std::uint64_t{8} << 20;
+
+/// Raises InvalidVelmorDeviceFile_t for a description file larger than `MaxDescriptionFileBytes`.
+void CheckDescriptionFileSize(const std::wstring& path);
 
 /// Chooses the version by the root alone, so that a broken extension still lets the reader fall back.
 class VelmorDeviceFileFactory_t : public VelmorDeviceFileFactoryIntf_t {

@@ -16,6 +16,8 @@ inline constexpr win::String_t OutdatedDevice{
     L"\nCommunication with the device may continue with reduced functionality.  Please contact Velmor customer "
     L"support for assistance."};
 inline constexpr win::String_t UnsupportedSchema{8446, L"Unsupported Schema"};
+inline constexpr win::String_t DescriptionTooLarge{
+    5783, L"The unit's description of itself, %1$@, is not read: at %2$@ bytes it is larger than any unit writes."};
 inline constexpr win::String_t UsbUnitNotOpened{
     5874, L"The USB unit %1$@ was found but could not be opened, so it is not offered.\n\n%2$@\n\nA unit that only "
           L"the administrator may open needs the rule for Velmor's units that the package installs, and the unit "

@@ -231,6 +231,7 @@ void Geocache_t::Read(ReadContext_t& context)
         if (!context.IsGood())
             return;
         if (!read.logFileName.empty()) {
+            // The side file is deleted with the description: a store file may name only one of its own folder.
             const auto path = ConfineName(GetGeocacheLogsFolder(context.GetSideFolder()),
                                           glo::ToWide(read.logFileName, glo::AsciiCodePage));
             if (!path) {

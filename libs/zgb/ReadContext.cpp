@@ -46,6 +46,8 @@ void ReadTime(ReadContext_t& context, glo::Time_t& time)
     const auto seconds = context.GetStream().Get<std::uint32_t>();
     if (!context.IsGood())
         return;
+    // A time past the last that the program holds is damaged data like any other: the record fails, and the store's
+    // error names it, rather than a range error from the time type.
     if (seconds > static_cast<std::uint32_t>(glo::Time_t::MaxSeconds)) {
         context.Fail();
         return;

@@ -190,6 +190,7 @@ Route_t::Route_t(const Route_t& other)
       kindNumber(other.kindNumber),
       segments_(other.segments_),
       box_(other.box_),
+      isBoxUnion_(other.isBoxUnion_),
       polyline_(other.polyline_),
       preferences_(other.preferences_ ? std::make_unique<RoutePreferences_t>(*other.preferences_) : nullptr)
 {
@@ -216,18 +217,35 @@ bool Route_t::operator==(const Route_t& other) const
 
 void Route_t::AppendWaypoint(const RouteWaypoint_t& waypoint, const Path_t& path)
 {
-    if (!segments_.empty())
-        GetLastPoint().CopyLink(path);
+    geo::Box_t replaced;
+    geo::Box_t added = waypoint.GetLink().shapeBox;
+    if (!segments_.empty()) {
+        RoutePointIntf_t& last = GetLastPoint();
+        replaced = last.GetLink().shapeBox;
+        last.CopyLink(path);
+        added = added.Union(path.shapeBox);
+    }
     segments_.push_back({waypoint, {}});
-    UpdateBoundingBox();
+    WidenBoundingBox(replaced, added);
 }
 
 void Route_t::AppendPoint(const RouteNode_t& node, const Path_t& path)
 {
     glo::Assert(!segments_.empty());
-    GetLastPoint().CopyLink(path);
+    RoutePointIntf_t& last = GetLastPoint();
+    const geo::Box_t replaced = last.GetLink().shapeBox;
+    last.CopyLink(path);
     segments_.back().nodes.push_back(node);
-    UpdateBoundingBox();
+    WidenBoundingBox(replaced, path.shapeBox.Union(node.GetLink().shapeBox));
+}
+
+void Route_t::WidenBoundingBox(const geo::Box_t& replaced, const geo::Box_t& added)
+{
+    // A link replaced by another may have been all that reached so far: only a box made anew says.
+    if (isBoxUnion_ && replaced.IsEmpty())
+        box_ = box_.Union(added);
+    else
+        UpdateBoundingBox();
 }
 
 RoutePointIntf_t& Route_t::GetLastPoint()
@@ -248,6 +266,7 @@ void Route_t::Clear()
 
 void Route_t::UpdateBoundingBox()
 {
+    isBoxUnion_ = true;
     box_ = {};
     for (const RoutePointIntf_t& point : *this)
         box_ = box_.Union(point.GetLink().shapeBox);
@@ -335,6 +354,7 @@ void Route_t::Read(ReadContext_t& context)
         read.segments_.push_back(std::move(segment));
     }
     ReadBox(context, read.box_);
+    read.isBoxUnion_ = false;
     ReadLinkList(context, read.links);
     const auto color = stream.Get<std::uint32_t>();
     if (context.IsGood() && color > LastColor)

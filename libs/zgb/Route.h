@@ -172,7 +172,8 @@ public:
     /// Asserts that the route is not empty.
     RoutePointIntf_t& GetLastPoint();
     void Clear();
-    /// The union of the boxes of the points' paths.
+    /// The union of the boxes of the points' paths. The appends keep it so, in time that does not grow with the
+    /// route, unless the box was set from outside, which the next append corrects.
     void UpdateBoundingBox();
     /// The concatenation of the paths' shapes.
     void UpdatePolyline();
@@ -188,7 +189,11 @@ public:
     const std::list<RouteSegment_t>& GetSegments() const { return segments_; }
     std::list<RouteSegment_t>& GetSegments() { return segments_; }
     const geo::Box_t& GetBoundingBox() const { return box_; }
-    void SetBoundingBox(const geo::Box_t& box) { box_ = box; }
+    void SetBoundingBox(const geo::Box_t& box)
+    {
+        box_ = box;
+        isBoxUnion_ = false;
+    }
     const geo::Polyline_t& GetPolyline() const { return polyline_; }
     const RoutePreferences_t* GetPreferences() const { return preferences_.get(); }
     void SetPreferences(const RoutePreferences_t* preferences);
@@ -205,7 +210,12 @@ public:
 
 private:
     std::list<RouteSegment_t> segments_;
+    /// Keeps the box after an append that replaced a link whose box was `replaced` and added links within `added`.
+    void WidenBoundingBox(const geo::Box_t& replaced, const geo::Box_t& added);
+
     geo::Box_t box_;
+    /// Whether the box is the union that UpdateBoundingBox makes, rather than one set or read.
+    bool isBoxUnion_ = true;
     geo::Polyline_t polyline_;
     std::unique_ptr<RoutePreferences_t> preferences_;
 };

@@ -109,8 +109,13 @@ void MakeUniqueWaypointId(WaypointId_t& key, const Databases_t& databases)
         }
         return WaypointId_t{prepared->Joined(number), key.GetType()};
     };
+    // The candidates are made of the text as it stands, blanks at its ends included, so the hint is kept under that
+    // text: " Hill" numbers apart from "Hill", whose candidates keep another part.
+    KeyName_t whole;
+    if (!baseWhole)
+        whole = text;
     const std::wstring hintId =
-        L"W" + Decimal(length) + L":" + (baseWhole ? base.GetName().GetFolded() : KeyName_t{text}.GetFolded());
+        L"W" + Decimal(length) + L":" + (baseWhole ? base.GetName().GetFolded() : whole.GetFolded());
     const auto held = [&](const WaypointId_t& c) { return HeldBy(databases, c, &Database_t::GetWaypoints); };
     WaypointId_t unique = Number(base, databases, hintId, held, candidate);
     key.SetName(std::move(unique.GetName()));

@@ -4,6 +4,7 @@
 #include "glo/Char.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/LabelCase.h"
 #include "glo/Uuid.h"
 #include "win/FileSystem.h"
 #include "win/Locale.h"
@@ -11,7 +12,6 @@
 #include "zgb/Folders.h"
 #include "zgb/Geocache.h"
 #include "zgb/ReadContext.h"
-#include "zgb/impl/LabelCase.h"
 
 #include <array>
 
@@ -86,7 +86,7 @@ Thumbnail_t::Thumbnail_t(const std::wstring& imagePath) : sourcePath_(imagePath)
 bool Thumbnail_t::Load()
 {
     if (!bitmap_ && !filePath_.empty()) {
-        if (win::IsFile(filePath_)) {
+        if (win::IsRegularFile(filePath_)) {
             try {
                 bitmap_ = Share(gdi::LoadImageFile(filePath_));
             } catch (const glo::Exception_t&) {
@@ -155,7 +155,8 @@ void Thumbnail_t::Read(ReadContext_t& context)
 
 bool IsImageFile(const std::wstring& path)
 {
-    return (win::IsFile(path) || win::IsDirectory(path)) && HasImageExtension(path);
+    // Only a regular file has a picture's bytes: a FIFO of that name would hold up the read for ever.
+    return win::IsRegularFile(path) && HasImageExtension(path);
 }
 
 bool HasImageExtension(const std::wstring& path)
@@ -188,7 +189,8 @@ Waypoint_t::Waypoint_t(const geo::Position_t& position_, const std::wstring& com
       phoneNumbers(phoneNumbers_),
       links_(links)
 {
-    impl::ToLabelCase(comment, win::UserDefaultLcid());
+    // The comment is shown beside map labels and takes their mixed case.
+    glo::FormatLabelCase(comment, win::UserDefaultLcid());
 }
 
 // Out of line, where a geocache description is a complete type.

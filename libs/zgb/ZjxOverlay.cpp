@@ -7,12 +7,12 @@
 #include "glo/Encoding.h"
 #include "win/FileSystem.h"
 #include "win/Path.h"
+#include "win/ReadOnlyFile.h"
 #include "win/SafeFile.h"
 #include "zgb/Folders.h"
 #include "zgb/ReadContext.h"
 #include "zgb/impl/oldversions/Records100to143.h"
 
-#include <fstream>
 #include <iterator>
 
 namespace zgb {
@@ -189,6 +189,8 @@ void ZjxOverlayData_t::Read(ReadContext_t& context)
         stream >> read.flag3 >> read.fileValue2;
     if (!context.IsGood())
         return;
+    // The tile folder and the file copy are deleted when the overlay's erase is discarded: a store file may name only
+    // the program's own.
     if ((!read.tileFolder.empty() && !IsConfinedBelowApplicationData(read.tileFolder)) ||
         (read.filePath && !IsBelowApplicationData(*read.filePath))) {
         context.Fail();
@@ -303,10 +305,10 @@ void ZjxTile_t::Crop()
 
 void ZjxTile_t::StripImagePrefix(const std::wstring& path)
 {
-    std::ifstream file{win::ToSystemPath(path), std::ios::binary};
-    if (!file)
+    const std::unique_ptr<std::istream> file = win::OpenInputStream(path);
+    if (!*file)
         throw gdi::BadImageStream_t{path};
-    const std::string bytes{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
+    const std::string bytes{std::istreambuf_iterator<char>{*file}, std::istreambuf_iterator<char>{}};
     if (bytes.size() <= 1)
         throw gdi::BadImageStream_t{path};
     if (!win::IsFile(path) || bytes.size() != win::GetFileSize(path))

@@ -9,6 +9,7 @@
 #include "zip/impl/Archive.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 namespace zip {
@@ -63,12 +64,13 @@ void UnzipFile_t::Prepare(const std::wstring& folder)
 void UnzipFile_t::Extract(const std::wstring& folder)
 {
     std::map<std::wstring, std::uint32_t> times;
+    win::PathSpellings_t spellings;
     for (impl::ArchiveReader_t archive{path_}; archive.Next();) {
         if (monitor_->IsCancelled())
             return;
         const impl::Entry_t entry = archive.GetEntry();
         monitor_->OnEntryStart(entry.name, entry.size);
-        if (const auto target = GetExtractPath(entry.name, folder)) {
+        if (const auto target = GetExtractPath(entry.name, folder, &spellings)) {
             WriteEntry(archive, *target);
             times[*target] = entry.dosDateTime;
         }
@@ -82,7 +84,9 @@ void UnzipFile_t::Extract(const std::wstring& folder)
 void UnzipFile_t::WriteEntry(impl::ArchiveReader_t& archive, const std::wstring& target)
 {
     CreateFolder(win::SplitPath_t{target}.GetFolder());
-    if (win::IsDirectory(target))
+    // The target is spelled already: looked up again, a new name would have its folder listed for other spellings.
+    std::error_code error;
+    if (std::filesystem::is_directory(win::ToSystemPathForWriting(target), error))
         return;
     win::SafeFile_t file{target};
     archive.ReadEntry(password_, [&](glo::ByteView_t block) {
@@ -92,7 +96,8 @@ void UnzipFile_t::WriteEntry(impl::ArchiveReader_t& archive, const std::wstring&
     file.Commit();
 }
 
-glo::Optional_t<std::wstring> GetExtractPath(std::wstring_view entryName, std::wstring_view folder)
+glo::Optional_t<std::wstring> GetExtractPath(std::wstring_view entryName, std::wstring_view folder,
+                                             win::PathSpellings_t* spellings)
 {
     const win::SplitPath_t parts{entryName};
     std::wstring relative = parts.GetDirectory() + parts.GetFullName();
@@ -100,7 +105,7 @@ glo::Optional_t<std::wstring> GetExtractPath(std::wstring_view entryName, std::w
     if (relative.empty() || std::ranges::count(glo::Split(relative, L'/'), L"..") > 0)
         return {};
 
-    auto target = win::ConfinePath(folder, relative);
+    auto target = win::ConfinePath(folder, relative, spellings);
     if (target && relative.ends_with(L'/'))
         target = win::WithTrailingSlash(*target);
     return target;

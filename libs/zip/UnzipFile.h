@@ -8,6 +8,10 @@
 #include <string_view>
 #include <utility>
 
+namespace win {
+class PathSpellings_t;
+}
+
 namespace zip {
 
 namespace impl {
@@ -42,6 +46,8 @@ private:
 };
 
 /// Where an entry goes: below the folder, even if its name is absolute. Absent when it would lead out of the folder.
-glo::Optional_t<std::wstring> GetExtractPath(std::wstring_view entryName, std::wstring_view folder);
+/// With `spellings`, the entry is taken as written there (see win::PathSpellings_t).
+glo::Optional_t<std::wstring> GetExtractPath(std::wstring_view entryName, std::wstring_view folder,
+                                             win::PathSpellings_t* spellings = nullptr);
 
 } // namespace zip

@@ -22,6 +22,12 @@
 #include <set>
 
 namespace ko {
+namespace {
+
+/// The longest file name that the file systems of Linux take, in bytes of UTF-8.
+constexpr std::size_t FileNameBytes = 255;
+
+} // namespace
 
 void BackupRestoreClientProxy_t::SetWorker(const BackupRestoreWorkerPtr_t& worker)
 {
@@ -153,7 +159,16 @@ std::wstring MakeBackupFileName(const std::wstring& userName, const glo::Optiona
                       local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
         name = prefix;
     }
-    return name + win::MakeValidFileName(userName + L"_kodatabasebackup.krd");
+    const std::wstring suffix = L"_kodatabasebackup.krd";
+    // The account's name gives way, a whole character at a time, to what the file system takes.
+    std::size_t bytes = glo::ToUtf8(name + suffix).size();
+    for (const wchar_t character : win::MakeValidFileName(userName)) {
+        bytes += glo::ToUtf8(std::wstring_view{&character, 1}).size();
+        if (bytes > FileNameBytes)
+            break;
+        name += character;
+    }
+    return name + suffix;
 }
 
 std::wstring GetDefaultBackupFolder()

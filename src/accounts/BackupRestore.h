@@ -151,7 +151,8 @@ private:
 };
 
 /// The backup's file name: with a time, its local date and time "yyyyMMdd-HHmmss_" first; then the account's name
-/// and "_kodatabasebackup.krd", without the characters that no file name may hold.
+/// and "_kodatabasebackup.krd", without the characters that no file name may hold. A name too long for a file name
+/// is cut short, so that the whole takes at most 255 bytes.
 std::wstring MakeBackupFileName(const std::wstring& userName, const glo::Optional_t<glo::Time_t>& prependTime);
 
 /// Where backups go unless the user chose a folder: "Backups/" in the program's folder of the user's data. Ends in

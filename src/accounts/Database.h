@@ -399,7 +399,9 @@ private:
 /// Whether the two refer to the same item: neither comes before the other.
 bool IsSameNode(const fds::NodePtr_t& a, const fds::NodePtr_t& b);
 
-/// The sport whose zones apply to the node: present for activities, legs, laps and workouts.
-glo::Optional_t<ftx::Sport_t> GetNodeRecordId(const fds::Node_t& node);
+/// The row of the item's own record: present for activities, legs of a session, laps and workouts, absent for
+/// folders, weeks, sessions, transitions, courses and course points. The sport whose zones apply to a node is
+/// fds::GetSportCategory's. The id keeps the store's 64 bits, so that a large id never names another row.
+glo::Optional_t<fds::Id_t> GetNodeRecordId(const fds::Node_t& node);
 
 } // namespace ko

@@ -47,9 +47,25 @@ bool IsSameNode(const fds::NodePtr_t& a, const fds::NodePtr_t& b)
     return !less(a, b) && !less(b, a);
 }
 
-glo::Optional_t<ftx::Sport_t> GetNodeRecordId(const fds::Node_t& node)
+glo::Optional_t<fds::Id_t> GetNodeRecordId(const fds::Node_t& node)
 {
-    return fds::GetSportCategory(node);
+    using enum fds::NodeType_t;
+    switch (node.GetType()) {
+    case Activity:
+    case MultisportActivity:
+    case Lap:
+    case Workout:
+        return node.GetId();
+    case Folder:
+    case Week:
+    case MultisportSession:
+    case MultisportTransition:
+    case Course:
+    case CoursePoint:
+        return {};
+    }
+    glo::Assert(false);
+    return {};
 }
 
 NodeDataPtr_t Database_t::GetSelectedNode() const

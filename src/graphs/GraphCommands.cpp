@@ -107,8 +107,10 @@ void SetUpGraphMessage(afx::Static_t& message)
     message.setFont(big);
     message.setAlignment(Qt::AlignCenter);
     message.setWordWrap(true);
-    message.SetBackgroundColor(QColor{Qt::white});
-    message.SetTextColor(Qt::black);
+    // The colours of a list or a text field, which are white and black unless the desktop's scheme says otherwise.
+    message.setAutoFillBackground(true);
+    message.setBackgroundRole(QPalette::Base);
+    message.setForegroundRole(QPalette::Text);
 }
 
 void SelectText(QComboBox& combo, const std::wstring& text)

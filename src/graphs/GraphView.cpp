@@ -2,6 +2,7 @@
 
 #include "accounts/Database.h"
 #include "afx/dialog/Layout.h"
+#include "fds/nodes/Nodes.h"
 #include "glo/Encoding.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/list/ItemSport.h"
@@ -67,7 +68,7 @@ void GraphView_t::Update()
         if (selected->GetView().track)
             track = selected->GetView().track.Get();
         // The zones are those of the item's sport; a course, a folder or a week has none.
-        sport = GetNodeRecordId(node);
+        sport = fds::GetSportCategory(node);
         motionSport = GetMotionSport(node, selected->GetView().totals);
         label = node.GetName();
         profile = front.GetUserProfile();

@@ -2,6 +2,7 @@
 
 #include "accounts/Database.h"
 #include "accounts/NodeData.h"
+#include "fds/nodes/Nodes.h"
 #include "graphs/ComparePicker.h"
 #include "graphs/ComparisonGraphDialog.h"
 #include "graphs/GraphView.h"
@@ -60,7 +61,7 @@ void CompareSelection()
     const auto item = [&noTrack](const NodeData_t& data) {
         const fds::Node_t& node = *data.GetNode();
         return ComparedItem_t{data.GetView().track ? *data.GetView().track : noTrack, node.GetName(),
-                              GetNodeRecordId(node)};
+                              fds::GetSportCategory(node)};
     };
     ComparisonGraphDialog_t dialog{item(firstData), item(secondData), front.GetUserProfile(), &MainFrame_t::Instance()};
     dialog.DoModal();

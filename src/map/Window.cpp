@@ -4,11 +4,13 @@
 #include "gdi/GdiPlusRenderer.h"
 #include "gdi/Layer.h"
 #include "geo/Semicircles.h"
+#include "map/RenderAborted.h"
 #include "map/Tools.h"
 #include "tdb/Product.h"
 #include "tdb/ProductSettings.h"
 #include "win/DebugServer.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace map {
 namespace {
@@ -71,6 +74,11 @@ AfxDisplay_t::AfxDisplay_t(Window_t& window)
 {
 }
 
+bool AfxDisplay_t::HasFocus() const
+{
+    return QApplication::focusWidget() == &window_;
+}
+
 glo::AutoPtr_t<Canvas_t> AfxDisplay_t::CreateCanvas(LayerMaker_t maker)
 {
     return glo::MakeAuto<ScreenCanvas_t>(window_, GetScale(), std::move(maker));
@@ -96,6 +104,80 @@ void ScreenCanvas_t::OnViewChanged(const View_t& view)
 void ScreenCanvas_t::RequestRedraw()
 {
     window_.update();
+}
+
+void ScreenCanvas_t::UpdateSize()
+{
+    abortWatch_.Start();
+    Canvas_t::UpdateSize();
+}
+
+void ScreenCanvas_t::BeginPaint()
+{
+    // The clock of a drawing starts with its paint, so that every paint has its time before it looks at the input.
+    abortWatch_.Start();
+    painting_ = true;
+    aborted_ = false;
+}
+
+bool ScreenCanvas_t::EndPaint()
+{
+    painting_ = false;
+    return std::exchange(aborted_, false);
+}
+
+void ScreenCanvas_t::CheckAbort()
+{
+    // A printout, or a drawing outside a paint, is never made obsolete by input.
+    if (!painting_ || abortWatch_.GetElapsed() <= AbortAfterMilliseconds)
+        return;
+    HeldInput_t& input = window_.GetHeldInput();
+    input.Poll();
+    Scale_t& scale = GetScale();
+    const auto abort = [this] {
+        aborted_ = true;
+        throw RenderAborted_t{};
+    };
+    if (const ToolIntf_t* tool = window_.GetTool(); tool && tool->AbortsRenderingOnClick()) {
+        if (const auto* down = input.FindFirst(QEvent::MouseButtonPress, Qt::LeftButton)) {
+            const auto* up = input.FindFirst(QEvent::MouseButtonRelease, Qt::LeftButton);
+            if (up && up->timestamp > down->timestamp)
+                abort();
+        }
+        if (input.FindFirst(QEvent::MouseButtonPress, Qt::RightButton) && scale.CanZoomOut())
+            abort();
+    }
+    const auto* key = input.FindFirst(QEvent::KeyPress);
+    if (!key)
+        return;
+    switch (key->key) {
+    case Qt::Key_Control:
+        // Held now, as far as the waiting input tells: the window system reports no state of a letter key.
+        if (input.IsKeyHeld(Qt::Key_Control) && input.IsKeyHeld(Qt::Key_G))
+            abort();
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        abort();
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: // The main keyboard's plus key, unshifted.
+        if (scale.CanZoomIn())
+            abort();
+        break;
+    case Qt::Key_Minus:
+        if (scale.CanZoomOut())
+            abort();
+        break;
+    default:
+        break;
+    }
 }
 
 Window_t::Window_t(QWidget* parent, bool scrollBars) : Guarded_t(parent)
@@ -467,8 +549,21 @@ void Window_t::paintEvent(QPaintEvent*)
     }
     if (GetMapRect().IsEmpty())
         return;
-    Draw(renderer);
+    auto& canvas = static_cast<ScreenCanvas_t&>(display_->GetCanvas());
+    canvas.BeginPaint();
+    try {
+        Draw(renderer);
+    } catch (...) {
+        canvas.EndPaint();
+        heldInput_.Release();
+        throw;
+    }
+    const bool aborted = canvas.EndPaint();
+    heldInput_.Release();
     popups_.Paint(renderer);
+    if (aborted)
+        // What was abandoned is drawn again once the input that waited has had its turn.
+        afx::Post(*this, [this] { update(); });
 }
 
 void Window_t::Draw(gdi::RenderIntf_t& renderer)

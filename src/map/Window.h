@@ -5,6 +5,7 @@
 #include "glo/Exception.h"
 #include "map/Display.h"
 #include "map/DisplayCollection.h"
+#include "map/HeldInput.h"
 #include "map/Nearest.h"
 #include "map/NrstFeature.h"
 #include "map/Popups.h"
@@ -13,6 +14,7 @@
 #include "mat/Units.h"
 #include "mpl/access/MapFactory.h"
 #include "tdb/ProductSelection.h"
+#include "win/StopWatch.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -45,6 +47,9 @@ class AfxDisplay_t : public Display_t {
 public:
     explicit AfxDisplay_t(Window_t& window);
 
+    /// Whether the widget that holds the keyboard focus is this display's window.
+    bool HasFocus() const;
+
 protected:
     glo::AutoPtr_t<Canvas_t> CreateCanvas(LayerMaker_t maker) override;
 
@@ -53,15 +58,36 @@ private:
 };
 
 /// The canvas of a map window: a redraw it asks for is a paint of the window, and a new view takes the popups away.
+/// A paint of the window that has run longer than `AbortAfterMilliseconds` is abandoned when input that makes it
+/// obsolete is waiting (`CheckAbort`).
 class ScreenCanvas_t : public Canvas_t {
 public:
+    /// How long a drawing runs before it looks at the waiting input.
+    static constexpr std::uint32_t AbortAfterMilliseconds = 150;
+
     ScreenCanvas_t(Window_t& window, Scale_t& scale, LayerMaker_t maker);
     void OnScaleChanged() override;
     void OnViewChanged(const View_t& view) override;
     void RequestRedraw() override;
+    /// Throws `RenderAborted_t` while the window paints, once the drawing has run for `AbortAfterMilliseconds`, when
+    /// the first waiting click (with a tool that lets a click abort), or the first waiting key, would move the view:
+    /// a left click whose release is waiting too, a right press while the view can zoom out, an arrow, page, Home or
+    /// End key, plus or minus while the view can zoom that way, or Ctrl with G. Only looks: what waits is handed to
+    /// the window after the paint.
+    void CheckAbort() override;
+    /// Restarts the drawing's clock.
+    void UpdateSize() override;
+
+    /// A paint begins: its drawing may be abandoned from now on, and its clock restarts.
+    void BeginPaint();
+    /// The paint ended; true when its drawing was abandoned.
+    bool EndPaint();
 
 private:
     Window_t& window_;
+    win::StopWatch_t abortWatch_;
+    bool painting_ = false;
+    bool aborted_ = false;
 };
 
 /// The interactive map: one display of the selected map product and the layers that a derived window adds, moved
@@ -195,6 +221,8 @@ public:
 
     /// The view changed: the popups no longer fit it.
     void DropPopups();
+    /// The input that waited while the window painted; it is handed on when the paint ends.
+    HeldInput_t& GetHeldInput() { return heldInput_; }
 
 protected:
     /// Makes the display, joins it to the collection and adds the layers. Call once, from the derived constructor.
@@ -272,6 +300,7 @@ private:
     glo::Optional_t<gdi::PointF> pointer_;
     std::uint32_t searchProduct_ = 0;
     std::map<std::uint32_t, mpl::Map_t> searchMaps_;
+    HeldInput_t heldInput_{*this};
 };
 
 } // namespace map

@@ -279,6 +279,9 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     if (const std::wstring aside = win::TakeKeptAsideSettings(); !aside.empty())
         win::ShowMessageBox(win::ResourceString_t{strings::SettingsKeptAside}.Format(aside), win::Buttons_t::Ok,
                             win::Icon_t::Warning);
+    if (const std::wstring noFile = win::TakeSettingsThatAreNoFile(); !noFile.empty())
+        win::ShowMessageBox(win::ResourceString_t{strings::SettingsNoFile}.Format(noFile), win::Buttons_t::Ok,
+                            win::Icon_t::Warning);
 
     auto& front = Database_t::Instance();
     state_->sweep = std::make_unique<SweepAfterPaint_t>();

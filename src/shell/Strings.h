@@ -196,6 +196,9 @@ inline constexpr win::String_t BadDatabase{
     30150, L"The data of the account used last cannot be opened:\n%1$@\n\nAnother account is opened instead."};
 inline constexpr win::String_t SettingsKeptAside{
     30153, L"The settings could not be read, and start again from their defaults. The damaged file is kept as:\n%1$@"};
+inline constexpr win::String_t SettingsNoFile{
+    30155, L"The settings are not read from %1$@: it is not a file. It is left as it is, and the settings start from "
+           L"their defaults; changes are kept until the program ends."};
 inline constexpr win::String_t AccountInUse{
     30152, L"The account in this file is open in another copy of the program, which has to be closed first:\n%1$@"};
 inline constexpr win::String_t BadDatabases{

@@ -181,6 +181,7 @@ void WorkoutDialog_t::OnInitDialog()
     sports_.Select(static_cast<int>(sport_));
     Refresh();
     loaded_ = DescribeEdits();
+    loadedSteps_ = BuildSteps();
     tree_.setFocus();
 }
 
@@ -196,6 +197,20 @@ std::wstring WorkoutDialog_t::DescribeEdits() const
     for (int top = 0; top < tree_.topLevelItemCount(); ++top)
         describe(describe, *tree_.topLevelItem(top), 0);
     return text;
+}
+
+fdb::StepList_t WorkoutDialog_t::BuildSteps()
+{
+    fdb::StepList_t steps;
+    for (int i = 0; i < tree_.topLevelItemCount(); ++i)
+        steps.push_back(BuildStep(*tree_.topLevelItem(i)));
+    return steps;
+}
+
+bool WorkoutDialog_t::HasEdits()
+{
+    // A step's sentence leaves out what it does once it has a name of its own, and whether it is a rest.
+    return DescribeEdits() != loaded_ || BuildSteps() != loadedSteps_;
 }
 
 void WorkoutDialog_t::LoadWorkout()
@@ -452,10 +467,7 @@ void WorkoutDialog_t::StoreWorkout()
         sport_ = static_cast<ftx::Sport_t>(sports_.GetSelected());
     workout_.SetName(afx::GetText(name_));
     workout_.SetNotes(glo::FromQString(notes_.toPlainText().replace("\n", "\r\n")));
-    fdb::StepList_t steps;
-    for (int i = 0; i < tree_.topLevelItemCount(); ++i)
-        steps.push_back(BuildStep(*tree_.topLevelItem(i)));
-    workout_.GetSteps() = std::move(steps);
+    workout_.GetSteps() = BuildSteps();
 }
 
 glo::AutoPtr_t<fdb::Step_t> WorkoutDialog_t::BuildStep(QTreeWidgetItem& item)
@@ -470,7 +482,7 @@ glo::AutoPtr_t<fdb::Step_t> WorkoutDialog_t::BuildStep(QTreeWidgetItem& item)
 void WorkoutDialog_t::OnCancel()
 {
     Refresh();
-    if (DescribeEdits() != loaded_ &&
+    if (HasEdits() &&
         win::ShowMessageBox(win::ResourceString_t{strings::DiscardWorkoutChanges}.Format(name_.text().toStdWString()),
                             win::Buttons_t::YesNoDefaultNo, win::Icon_t::Question) != win::Answer_t::Yes)
         return;

@@ -69,6 +69,9 @@ private:
     bool ValidateName();
     /// What the user would lose: the name, notes, sport and the sentence of every step.
     std::wstring DescribeEdits() const;
+    /// The steps as the editors would store them now, every field of each.
+    fdb::StepList_t BuildSteps();
+    bool HasEdits();
 
     void OnNewStep();
     void OnNewRepeat();
@@ -98,7 +101,8 @@ private:
     afx::Ctrl_t<QStackedWidget> editors_; ///< Each item's editor; the selected one on show.
     std::vector<afx::Command_t*> commands_;
     bool refreshPending_ = false;
-    std::wstring loaded_; ///< `DescribeEdits` as the dialog opened.
+    std::wstring loaded_;         ///< `DescribeEdits` as the dialog opened.
+    fdb::StepList_t loadedSteps_; ///< `BuildSteps` as the dialog opened.
 };
 
 } // namespace ko

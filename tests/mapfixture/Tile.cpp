@@ -132,6 +132,106 @@ struct Subdivision_t {
     std::vector<std::size_t> features[7]; ///< by kind
 };
 
+int BitsOf(const Subdivision_t& subdivision, const Tile_t& tile)
+{
+    return subdivision.level == static_cast<int>(tile.levels.size())
+               ? tile.topBits
+               : tile.levels[static_cast<std::size_t>(subdivision.level)].bits;
+}
+
+/// What a subdivision's bounds take in, in semicircles west, east, south and north of its centre.
+struct Reach_t {
+    std::int64_t west = 0;
+    std::int64_t east = 0;
+    std::int64_t south = 0;
+    std::int64_t north = 0;
+
+    void Take(std::int64_t eastward, std::int64_t northward)
+    {
+        west = std::min(west, eastward);
+        east = std::max(east, eastward);
+        south = std::min(south, northward);
+        north = std::max(north, northward);
+    }
+};
+
+Reach_t ReachOf(const Subdivision_t& subdivision, int bits)
+{
+    const std::int64_t width = std::int64_t{subdivision.halfWidth} << (32 - bits);
+    const std::int64_t height = std::int64_t{subdivision.halfHeight} << (32 - bits);
+    return {-width, width, -height, height};
+}
+
+/// Where a position lies from a subdivision's centre, in semicircles east (wrapping at 180 degrees) and north.
+std::pair<std::int64_t, std::int64_t> FromCentre(const Subdivision_t& subdivision, const Semicircles_t& at)
+{
+    return {static_cast<std::int32_t>(East(subdivision.centre.longitude, at.longitude)),
+            std::int64_t{at.latitude} - subdivision.centre.latitude};
+}
+
+/// Widens a subdivision's bounds to take in `need` (from its centre) when they fall short; the centre then moves
+/// to the middle of what they must hold, as a map compiler sizes a subdivision to its contents.
+void Widen(Subdivision_t& subdivision, int bits, const Reach_t& need)
+{
+    const auto own = ReachOf(subdivision, bits);
+    if (need.west >= own.west && need.east <= own.east && need.south >= own.south && need.north <= own.north)
+        return;
+    Reach_t whole = own;
+    whole.Take(need.west, need.south);
+    whole.Take(need.east, need.north);
+    const Semicircles_t centre{Snap(Wrap(std::int64_t{subdivision.centre.latitude} + (whole.south + whole.north) / 2),
+                                    static_cast<std::uint8_t>(bits)),
+                               Snap(Wrap(std::int64_t{subdivision.centre.longitude} + (whole.west + whole.east) / 2),
+                                    static_cast<std::uint8_t>(bits))};
+    const auto [east, north] = FromCentre(subdivision, centre);
+    const std::int64_t unit = std::int64_t{1} << (32 - bits);
+    // One unit more, as the grid's cells have, for the rounding of positions to the level's grid.
+    const auto half = [&](std::int64_t from, std::int64_t to) { return (std::max(-from, to) + unit - 1) / unit + 1; };
+    const auto halfWidth = half(whole.west - east, whole.east - east);
+    const auto halfHeight = half(whole.south - north, whole.north - north);
+    if (halfWidth > 0x7FFF || halfHeight > 0x7FFF)
+        Refuse("a feature too large for a subdivision of its level");
+    subdivision.centre = centre;
+    subdivision.halfWidth = static_cast<std::uint32_t>(halfWidth);
+    subdivision.halfHeight = static_cast<std::uint32_t>(halfHeight);
+}
+
+/// A reader walks only the subdivisions whose bounds meet its window, and reaches those of a level through their
+/// parents. So every subdivision's bounds hold each feature in it whole, however far past its cell the feature
+/// reaches, and a parent's bounds hold its children's.
+void HoldWhole(std::vector<Subdivision_t>& subdivisions, const std::vector<Placed_t>& placed, const Tile_t& tile)
+{
+    for (auto& subdivision : subdivisions) {
+        const int bits = BitsOf(subdivision, tile);
+        auto need = ReachOf(subdivision, bits);
+        for (const auto& list : subdivision.features)
+            for (const auto f : list)
+                for (const auto& point : placed[f].points) {
+                    const auto [east, north] = FromCentre(subdivision, point);
+                    need.Take(east, north);
+                }
+        Widen(subdivision, bits, need);
+    }
+    // Children are numbered after their parents, so each child is final before its parent takes it in.
+    for (std::size_t s = subdivisions.size(); s-- > 0;) {
+        auto& parent = subdivisions[s];
+        if (parent.firstChild == 0)
+            continue;
+        const int bits = BitsOf(parent, tile);
+        auto need = ReachOf(parent, bits);
+        for (std::size_t c = parent.firstChild - 1u; c < subdivisions.size(); ++c) {
+            const auto& child = subdivisions[c];
+            const auto reach = ReachOf(child, BitsOf(child, tile));
+            const auto [east, north] = FromCentre(parent, child.centre);
+            need.Take(east + reach.west, north + reach.south);
+            need.Take(east + reach.east, north + reach.north);
+            if (child.lastChild)
+                break;
+        }
+        Widen(parent, bits, need);
+    }
+}
+
 std::string SixBit(const std::string& text)
 {
     std::vector<std::uint32_t> codes;
@@ -392,6 +492,7 @@ Written_t WriteTile(const Tile_t& tile)
         if (list.size() > 4095)
             Refuse("more than 4095 features of a kind in one subdivision");
     }
+    HoldWhole(subdivisions, written.placed, tile);
     for (auto& subdivision : subdivisions) {
         const auto& indexed = subdivision.features[static_cast<int>(Kind_t::IndexedPoint)];
         const auto& regular = subdivision.features[static_cast<int>(Kind_t::Point)];
@@ -494,6 +595,10 @@ Written_t WriteTile(const Tile_t& tile)
     Bytes_t extendedObjects[2]; // areas, lines
     Bytes_t secondStreams[2];   // with extra bits: each extended area's and line's refinement
     std::vector<std::uint32_t> secondStarts[2];
+    // With extra bits: each extended point's corrections, 2 x (extra bits + 1) bits a record, least significant
+    // bit first; each subdivision's part starts on a byte.
+    std::string pointCorrections;
+    std::vector<std::uint32_t> pointCorrectionStarts;
     bool anyExtended = false;
     for (const auto& subdivision : subdivisions) {
         extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[0].Size()));
@@ -501,6 +606,19 @@ Written_t WriteTile(const Tile_t& tile)
         extendedTable.U32(static_cast<std::uint32_t>(extendedPoints.Size()));
         for (int k = 0; k < 2; ++k)
             secondStarts[k].push_back(static_cast<std::uint32_t>(secondStreams[k].Size()));
+        pointCorrectionStarts.push_back(static_cast<std::uint32_t>(pointCorrections.size()));
+        std::uint32_t correctionBit = 0;
+        const auto putCorrection = [&](std::int32_t value) {
+            const std::uint32_t width = tile.extraBits + 1u;
+            if (value < -(1 << tile.extraBits) || value >= (1 << tile.extraBits))
+                Refuse("an extended point's correction wider than the extra bits");
+            for (std::uint32_t i = 0; i < width; ++i, ++correctionBit) {
+                if (correctionBit % 8 == 0)
+                    pointCorrections += '\0';
+                if ((static_cast<std::uint32_t>(value) >> i) & 1)
+                    pointCorrections.back() = static_cast<char>(pointCorrections.back() | (1 << (correctionBit % 8)));
+            }
+        };
         const int bits = subdivision.level == static_cast<int>(top)
                              ? tile.topBits
                              : levels[static_cast<std::size_t>(subdivision.level)].bits;
@@ -565,6 +683,10 @@ Written_t WriteTile(const Tile_t& tile)
                 extendedPoints.U24(labelOffsets[f]);
             extendedPoints.Text(feature.attributes);
             extendedPoints.Text(feature.references);
+            if (tile.extraBits) {
+                putCorrection(feature.extraLongitude);
+                putCorrection(feature.extraLatitude);
+            }
         }
     }
     extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[0].Size()));
@@ -572,6 +694,7 @@ Written_t WriteTile(const Tile_t& tile)
     extendedTable.U32(static_cast<std::uint32_t>(extendedPoints.Size()));
     for (int k = 0; k < 2; ++k)
         secondStarts[k].push_back(static_cast<std::uint32_t>(secondStreams[k].Size()));
+    pointCorrectionStarts.push_back(static_cast<std::uint32_t>(pointCorrections.size()));
     const bool refined = tile.extraBits != 0 && anyExtended;
     const bool extendedRecords = anyExtended || tile.kindMasks;
     if (tile.kindMasks) {
@@ -603,16 +726,20 @@ Written_t WriteTile(const Tile_t& tile)
         extendedTable = masked;
     }
     if (refined) {
-        // Each record also gives where the subdivision's part of the six extra-precision streams starts: the first
-        // three (classic objects) are empty, the areas' refinements come before the lines'.
+        // Each record also gives where the subdivision's part of the extra-precision streams starts: those of
+        // its extended areas, lines and points, in that order, then two further streams, left empty.
         const std::string table = extendedTable.Get();
+        const auto areas = static_cast<std::uint32_t>(secondStreams[0].Size());
+        const auto lines = static_cast<std::uint32_t>(secondStreams[1].Size());
+        const auto end = areas + lines + static_cast<std::uint32_t>(pointCorrections.size());
         Bytes_t widened;
         for (std::size_t r = 0; r * 12 < table.size(); ++r) {
             widened.Text(table.substr(r * 12, 12));
-            for (int k = 0; k < 3; ++k)
-                widened.U32(0);
             widened.U32(secondStarts[0][r]);
-            widened.U32(static_cast<std::uint32_t>(secondStreams[0].Size()) + secondStarts[1][r]);
+            widened.U32(areas + secondStarts[1][r]);
+            widened.U32(areas + lines + pointCorrectionStarts[r]);
+            widened.U32(end);
+            widened.U32(end);
         }
         extendedTable = widened;
     }
@@ -776,9 +903,9 @@ Written_t WriteTile(const Tile_t& tile)
         block.U32(0);
         precision = block.Get();
     }
-    written.files[tile.name + ".RGN"] = rgn.Get() + precision + data.Get() + extendedObjects[0].Get() +
-                                        extendedObjects[1].Get() + extendedPoints.Get() +
-                                        (refined ? secondStreams[0].Get() + secondStreams[1].Get() : "");
+    written.files[tile.name + ".RGN"] =
+        rgn.Get() + precision + data.Get() + extendedObjects[0].Get() + extendedObjects[1].Get() +
+        extendedPoints.Get() + (refined ? secondStreams[0].Get() + secondStreams[1].Get() + pointCorrections : "");
 
     // Places after the labels: countries (3 bytes), regions (5) and cities (5), each table at its header slot.
     Bytes_t places;

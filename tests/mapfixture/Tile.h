@@ -14,7 +14,9 @@
 /// A tile has an inherited top level without data above one or more data levels, finest first in `levels`. Each
 /// data level cuts the tile into a grid of subdivisions; a finer grid must divide each cell of the next coarser
 /// one evenly. A feature lies on one data level, in the subdivision that holds its first point, and its
-/// positions are moved to that level's grid: `Written_t::placed` says where the reader should find them.
+/// positions are moved to that level's grid: `Written_t::placed` says where the reader should find them. As a map
+/// compiler sizes subdivisions to their contents, a subdivision's bounds grow past its cell to hold each of its
+/// features whole, and a parent's to hold its children's, so that a reader meets a large feature wherever it lies.
 namespace mapfixture {
 
 /// A position in degrees.
@@ -71,6 +73,10 @@ struct Feature_t {
     /// Extended lines and areas of a tile with extra bits: the object's second stream, corrections of extra bits
     /// + 1 bits (longitude, then latitude) for its points, least significant bit first; empty: none.
     std::string refinement;
+    /// Extended points of a tile with extra bits: the signed corrections of longitude and latitude, in units of
+    /// 2^(8 - extra bits) semicircles; each must fit in extra bits + 1 bits.
+    std::int32_t extraLongitude = 0;
+    std::int32_t extraLatitude = 0;
     /// With `Tile_t::kindMasks`: the kind of objects (0 to 7) that the feature belongs to, which the tree's
     /// overviews give its type and the kinds masks of its subdivision and those above it hold.
     std::uint8_t group = 0;
@@ -191,7 +197,8 @@ struct Tile_t {
     std::vector<std::string> images;
     /// The size of the image table's records (4; a smaller one is a damaged table).
     std::uint16_t imageRecordSize = 4;
-    /// Extra coordinate bits (1 to 7) of the finest level: extended lines and areas then have second streams.
+    /// Extra coordinate bits (1 to 7) of the finest level: extended lines and areas then have second streams, and
+    /// extended points corrections (`Feature_t::extraLongitude`, `extraLatitude`).
     std::uint8_t extraBits = 0;
     /// The tree says which kinds of objects (`Feature_t::group`) each type belongs to and each subdivision holds
     /// (its flags bits 6 to 10): a walk for some types passes over the subdivisions without their kinds.

@@ -7,15 +7,21 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
 #include <QThread>
 
+#include <algorithm>
 #include <map>
 
 namespace afx {
 namespace {
 
 using Box_t = QMessageBox;
+
+/// Beside its title a window's frame holds its icon and its buttons, some lines of text wide.
+constexpr int TitleBarLines = 8;
 
 struct ButtonSet_t {
     Box_t::StandardButtons buttons;
@@ -55,6 +61,13 @@ win::Answer_t ShowBox(const win::MessageBox_t& request)
     box.setDefaultButton(set.preset);
     box.setTextFormat(Qt::PlainText);
     box.setText(Text_t{request.text});
+    // The box sizes itself to its text; a strut across its last row, which takes no height, keeps the title whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(GetTitleWidth(box) - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      std::max(0, grid->rowCount() - 1), 0, 1, grid->columnCount());
+    }
     const auto answer = Answers.find(ExecGuarded(box));
     return answer != Answers.end() ? answer->second : win::Answer_t::Cancel;
 }
@@ -79,6 +92,21 @@ QWidget* GetFrontWindow()
 {
     QWidget* modal = QApplication::activeModalWidget();
     return modal && !modal->testAttribute(Qt::WA_DontShowOnScreen) ? modal : win::GetMainWindow();
+}
+
+int GetTitleWidth(const QWidget& window)
+{
+    QString title = window.windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !title.endsWith(program))
+        title += (title.isEmpty() ? QString{} : QStringLiteral(" \u2014 ")) + program;
+    // Window managers draw titles in bold.
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics{font};
+    const int wanted = metrics.horizontalAdvance(title) + TitleBarLines * metrics.height();
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
 }
 
 } // namespace afx

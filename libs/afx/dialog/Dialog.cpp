@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -35,22 +36,47 @@ glo::Optional_t<QRect> ReadPlacement(const win::RegKey_t& key)
     return QRect{left, top, right - left, bottom - top};
 }
 
-/// Beside its title a window's frame holds its icon and its buttons, some lines of text wide.
-constexpr int TitleBarLines = 6;
-
-/// Widens the dialog to the width that its title, as the desktop shows it with the program's name, takes in its frame.
-void FitTitle(QDialog& dialog)
+/// Widens the dialog to the width that its title, as the desktop shows it, takes in its frame. Returns that width.
+int FitTitle(QDialog& dialog, int fitted)
 {
     auto* box = qobject_cast<QBoxLayout*>(dialog.layout());
     if (!box || box->direction() != QBoxLayout::TopToBottom)
-        return;
-    QString title = dialog.windowTitle();
-    if (!QGuiApplication::applicationDisplayName().isEmpty())
-        title += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
-    const QFontMetrics metrics{QGuiApplication::font()};
+        return fitted;
     const QMargins margins = box->contentsMargins();
-    const int wanted = metrics.horizontalAdvance(title) + TitleBarLines * metrics.height();
-    box->addStrut(wanted - margins.left() - margins.right());
+    const int wanted = GetTitleWidth(dialog) - margins.left() - margins.right();
+    if (wanted > fitted)
+        box->addStrut(wanted);
+    return std::max(wanted, fitted);
+}
+
+/// Lets the wrapped texts of a dialog that is wider than its screen break inside their words, as a message box's do,
+/// so that a long name does not push the buttons off the screen.
+void KeepOnScreen(QDialog& dialog)
+{
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    if (!screen || !dialog.layout() || dialog.minimumSizeHint().width() <= screen->availableGeometry().width())
+        return;
+    constexpr QChar BreakHere{0x200B}; // A zero-width space, where a line may break.
+    constexpr qsizetype LongWord = 20;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->wordWrap() || label->textFormat() == Qt::RichText)
+            continue;
+        const QString text = label->text();
+        QString broken;
+        for (qsizetype start = 0; start < text.size();) {
+            qsizetype end = start;
+            while (end < text.size() && !text[end].isSpace())
+                ++end;
+            for (qsizetype at = start; at < end; ++at) {
+                if (end - start > LongWord && at > start && !text[at].isLowSurrogate())
+                    broken += BreakHere;
+                broken += text[at];
+            }
+            for (start = end; start < text.size() && text[start].isSpace(); ++start)
+                broken += text[start];
+        }
+        label->setText(broken);
+    }
 }
 
 bool IsOnAScreen(const QRect& rect)
@@ -91,10 +117,8 @@ DialogResult_t NoRegDialog_t::DoModal()
 
 void NoRegDialog_t::ShowAndWait()
 {
-    if (!titleFitted_) {
-        FitTitle(*this);
-        titleFitted_ = true;
-    }
+    titleWidth_ = FitTitle(*this, titleWidth_);
+    KeepOnScreen(*this);
     RestorePosition();
     show();
 
@@ -133,6 +157,14 @@ void NoRegDialog_t::accept()
 void NoRegDialog_t::reject()
 {
     RunGuarded([this] { OnCancel(); });
+}
+
+void NoRegDialog_t::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // A title that grows while the dialog is up, as a progress dialog's may, widens it too.
+    if (event->type() == QEvent::WindowTitleChange && running_ && isVisible())
+        titleWidth_ = FitTitle(*this, titleWidth_);
 }
 
 void NoRegDialog_t::closeEvent(QCloseEvent* event)

@@ -82,6 +82,7 @@ protected:
     virtual void SavePosition() {}
 
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void ShowAndWait();
@@ -90,7 +91,7 @@ private:
     QDialogButtonBox* buttons_ = nullptr;
     QEventLoop* loop_ = nullptr;
     bool running_ = false;
-    bool titleFitted_ = false; ///< The dialog is at least as wide as its title.
+    int titleWidth_ = 0; ///< The dialog is at least this wide inside its margins, for its title.
     DialogResult_t result_ = DialogResult_t::Cancel;
 };
 

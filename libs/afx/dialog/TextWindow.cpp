@@ -2,6 +2,7 @@
 
 #include "afx/Strings.h"
 #include "glo/Encoding.h"
+#include "win/FileSystem.h"
 #include "win/Path.h"
 
 #include <QFile>
@@ -33,8 +34,9 @@ void TextWindow_t::OnInitDialog()
 
 std::wstring TextWindow_t::ReadTextFile() const
 {
-    QFile file{Text_t{win::ResolvePath(*path_)}};
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const std::wstring path = win::ResolvePath(*path_);
+    QFile file{Text_t{path}};
+    if (!win::IsRegularFile(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return win::ResourceString_t{strings::CannotOpenLink}.Format(*path_);
     return glo::ToWide(file.readAll().toStdString(), glo::DefaultCodePage);
 }

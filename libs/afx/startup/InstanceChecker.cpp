@@ -57,7 +57,10 @@ void InstanceChecker_t::Listen()
     Connect(*server_, &QLocalServer::newConnection, *server_, [this] {
         while (QLocalSocket* caller = server_->nextPendingConnection())
             caller->deleteLater();
-        ComeToFront();
+        if (bringBack_)
+            bringBack_();
+        else
+            ComeToFront();
     });
     server_->listen(Text_t{socketPath_});
 }

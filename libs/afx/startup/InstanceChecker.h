@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,10 @@ public:
     /// Asks the first instance, if this is not it, to restore its main window and come to the front.
     void ActivateOtherInstance() const;
 
+    /// What the first instance does when a later one asks, in place of restoring its main window: a program whose
+    /// window may be hidden shows it. Called from the event loop.
+    void OnActivation(std::function<void()> bringBack) { bringBack_ = std::move(bringBack); }
+
     /// Where this instance, if it is the first, can be asked to come to the front.
     const std::wstring& GetAddress() const { return socketPath_; }
     /// Asks the instance at that address, whatever its temporary folder, to come to the front.
@@ -32,6 +37,7 @@ private:
     std::wstring socketPath_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<QLocalServer> server_;
+    std::function<void()> bringBack_;
     bool anotherInstance_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "afx/controls/EditCtrl.h"
 #include "afx/controls/EditCtrlMB.h"
+#include "afx/controls/Static.h"
 #include "afx/core/Application.h"
 #include "afx/dialog/FieldLeft.h"
 #include "afx/dialog/FileDialog.h"
@@ -14,12 +15,15 @@
 #include "win/MessageBox.h"
 #include "win/Rect.h"
 #include "win/RegValue.h"
+#include "win/VersionInfo.h"
 
 #include <gmock/gmock.h>
 
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
 
@@ -166,6 +170,86 @@ TEST(Dialog, IgnoresAPlacementThatIsOnNoScreen)
         const auto [left, top, right, bottom] = win::RegValue_t<win::Rect_t>{key, L"Position"}.Get();
         EXPECT_EQ(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), shown);
     }
+}
+
+/// What a window manager's frame needs beside a title drawn in bold: openbox's default theme, with its icon and three
+/// buttons, took 87 pixels at lines of 14.
+int FrameBesideTitle(const QString& title)
+{
+    QFont bold = QGuiApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics{bold};
+    constexpr int MeasuredFrame = 87;
+    constexpr int MeasuredLine = 14;
+    return metrics.horizontalAdvance(title) + MeasuredFrame * metrics.height() / MeasuredLine;
+}
+
+class NameDialog_t : public NoRegDialog_t {
+public:
+    explicit NameDialog_t(const Text_t& title) : NoRegDialog_t(title) { SetForm(Column({name_, Buttons()})); }
+
+private:
+    EditCtrl_t name_{"name"};
+};
+
+TEST(Dialog, IsWideEnoughForItsTitleInTheFrameOfAWindowManager)
+{
+    QGuiApplication::setApplicationDisplayName("Korrimo");
+    NameDialog_t dialog{L"Add New User Account"};
+    ModalScript_t script;
+    script.Then([&](QWidget&) {
+        EXPECT_GE(dialog.width(), FrameBesideTitle("Add New User Account \u2014 Korrimo"));
+        // A progress dialog's title tells how it ended.
+        dialog.setWindowTitle("Backup Velmor Korrimo(r) User Account Completed");
+        QApplication::processEvents();
+        EXPECT_GE(dialog.width(), FrameBesideTitle("Backup Velmor Korrimo(r) User Account Completed \u2014 Korrimo"));
+        EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
+        dialog.reject();
+    });
+    dialog.DoModal();
+
+    // A message box, whose caption the platform gives the program's name too.
+    QGuiApplication::setApplicationDisplayName("Velmor Korrimo Training Log");
+    int boxWidth = 0;
+    script.Then<QMessageBox>([&](QMessageBox& box) {
+        boxWidth = box.width();
+        box.reject();
+    });
+    win::ShowMessageBox(L"Done.");
+    QGuiApplication::setApplicationDisplayName({});
+    EXPECT_GE(boxWidth, FrameBesideTitle(QString::fromStdWString(win::VersionInfo_t::Get().GetProductName()) +
+                                         " \u2014 Velmor Korrimo Training Log"));
+}
+
+class LabelDialog_t : public NoRegDialog_t {
+public:
+    explicit LabelDialog_t(const std::wstring& text) : NoRegDialog_t(L"Backup")
+    {
+        label_.setWordWrap(true);
+        label_.SetText(text);
+        SetForm(Column({label_, Buttons()}));
+    }
+
+private:
+    Static_t label_{"label"};
+};
+
+TEST(Dialog, StaysWithinTheScreenWhenAWordIsWiderThanIt)
+{
+    const std::wstring name(240, L'W');
+    LabelDialog_t dialog{L"Back up \"" + name + L"\" to this folder:"};
+    ModalScript_t script;
+    script.Then([&](QWidget&) {
+        const QRect screen = dialog.screen()->availableGeometry();
+        EXPECT_LE(dialog.width(), screen.width());
+        const QWidget& ok = Find(dialog, OkButtonName);
+        EXPECT_TRUE(screen.contains(QRect{ok.mapToGlobal(QPoint{}), ok.size()})) << "OK can be pressed";
+        QString shown = Find<QLabel>(dialog, "label").text();
+        shown.remove(QChar{0x200B});
+        EXPECT_EQ(shown.toStdWString(), L"Back up \"" + name + L"\" to this folder:") << "the same text";
+        dialog.reject();
+    });
+    dialog.DoModal();
 }
 
 TEST(FieldLeft, ValidatesOnceOnMovingOnButNotOnCancel)

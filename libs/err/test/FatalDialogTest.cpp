@@ -63,11 +63,16 @@ TEST_F(FatalDialog, ListsTheInstalledMaps)
 {
     ProductSource().Set([] {
         return std::vector<InstalledProduct_t>{
-            {}, {L"Alps", 7, 105, InstalledProduct_t::Kind_t::Card, {L"Others", L"© Velmor"}, false, true}};
+            {},
+            {L"Alps", 7, 105, InstalledProduct_t::Kind_t::Card, {L"Others", L"© Velmor"}, false, true},
+            {L"Coast", 8, 1200, InstalledProduct_t::Kind_t::Bundle, {}, true, false}};
     });
+    // The version is its major and its minor number: 105 is 1.5 and 1200 is 12.0.
     EXPECT_EQ(DescribeInstalledProducts(),
-              L"Map Name: Alps (Velmor Product)\nMap Id: 7\nMap Version: 1.05\nMap Type: Card\n"
-              L"Custom Drawn Map: No\nDigital Elevation Model: Yes\n\n");
+              L"Map Name: Alps (Velmor Product)\nMap Id: 7\nMap Version: 1.5\nMap Type: Card\n"
+              L"Custom Drawn Map: No\nDigital Elevation Model: Yes\n\n"
+              L"Map Name: Coast\nMap Id: 8\nMap Version: 12.0\nMap Type: Bundle\n"
+              L"Custom Drawn Map: Yes\nDigital Elevation Model: No\n\n");
 
     ProductSource().Set([]() -> std::vector<InstalledProduct_t> { throw win::FileNotFound_t{L"products.xml"}; });
     EXPECT_EQ(DescribeInstalledProducts(), L"None specified by application");

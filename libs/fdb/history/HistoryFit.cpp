@@ -154,10 +154,47 @@ glo::Optional_t<glo::Time_t> GetOwnStart(const fit::Message_t& lap, double timeO
     return start;
 }
 
-/// Drops the laps of no length, except the last, and closes the gaps in the indexes. A lap follows the one before
-/// it, or begins at its own start time after a gap, up to the end of the last session.
+/// The laps in the order of their own start times where every lap has one, for some units number them backwards;
+/// else, or for laps that start together, in the order of their indexes.
+std::vector<fit::Message_t> InTimeOrder(std::vector<fit::Message_t> laps, double timeOffset)
+{
+    std::vector<std::pair<glo::Time_t, std::size_t>> starts;
+    starts.reserve(laps.size());
+    for (const fit::Message_t& lap : laps) {
+        const auto start = fit::ToTime(lap.GetRaw(fit::lap::StartTime), timeOffset);
+        if (!start)
+            return laps;
+        starts.emplace_back(*start, starts.size());
+    }
+    if (std::ranges::is_sorted(starts))
+        return laps;
+    std::ranges::sort(starts);
+    std::vector<fit::Message_t> ordered;
+    ordered.reserve(laps.size());
+    for (const auto& [start, place] : starts)
+        ordered.push_back(std::move(laps[place]));
+    return ordered;
+}
+
+/// Cuts a lap that runs past `reach`, and its times with it, so that no lap lasts longer than what the file recorded.
+void CutAt(Span_t& span, glo::Time_t reach)
+{
+    if (span.end <= reach)
+        return;
+    span.start = std::min(span.start, reach);
+    span.end = reach;
+    const auto milliseconds = static_cast<std::uint32_t>((reach - span.start).GetSeconds() * 1000);
+    for (const auto& field : {fit::lap::TotalElapsedTime, fit::lap::TotalTimerTime}) {
+        if (const auto length = span.message.Get(field); length && *length > milliseconds)
+            span.message.Set(field, milliseconds);
+    }
+}
+
+/// Drops the laps of no length, except the last, and closes the gaps in the indexes. The first lap begins with the
+/// session, so that no record comes before every lap; each later one follows the one before it, or begins at its
+/// own start time after a gap, up to the end of the last session. No lap reaches past `reach`.
 std::vector<Span_t> LayOutLaps(const std::vector<fit::Message_t>& laps, glo::Time_t origin, double timeOffset,
-                               glo::Time_t last)
+                               glo::Time_t last, glo::Time_t reach)
 {
     Timeline_t timeline{origin};
     std::vector<Span_t> spans;
@@ -173,14 +210,24 @@ std::vector<Span_t> LayOutLaps(const std::vector<fit::Message_t>& laps, glo::Tim
             throw InvalidFitData_t{L"Lap " + glo::ToWString(index) + L" had invalid total_timer_time\n"};
         if (*length == 0 && &lap != &laps.back())
             continue;
-        if (const auto start = GetOwnStart(lap, timeOffset, timeline.GetEnd(), last))
-            timeline = Timeline_t{*start};
+        if (!spans.empty()) {
+            if (const auto start = GetOwnStart(lap, timeOffset, timeline.GetEnd(), last))
+                timeline = Timeline_t{*start};
+        }
         spans.push_back(timeline.Append(lap, *length));
         spans.back().message.Set(fit::lap::MessageIndex, index);
+        CutAt(spans.back(), reach);
     }
     if (!report.empty())
         win::DebugServer_t::Log(L'\n' + report);
     return spans;
+}
+
+/// The end of what the file holds: its last session's, or its last record's when that comes later.
+glo::Time_t GetReach(const std::vector<Span_t>& sessions, const FitnessTrack_t& track)
+{
+    const glo::Time_t end = sessions.back().end;
+    return track.IsEmpty() ? end : std::max(end, track.GetLast().time);
 }
 
 /// Builds the nodes of one file, which has at least one session.
@@ -196,7 +243,8 @@ public:
           creator_(parser, deviceName),
           track_(parser, timeOffset),
           sessions_(LayOutSessions(summary.sessions, start_)),
-          laps_(LayOutLaps(summary.laps, start_, timeOffset, sessions_.back().end))
+          reach_(GetReach(sessions_, track_)),
+          laps_(LayOutLaps(InTimeOrder(summary.laps, timeOffset), start_, timeOffset, sessions_.back().end, reach_))
     {
     }
 
@@ -224,7 +272,7 @@ private:
             while (next != laps_.end() && (isLast || next->start < session.end))
                 ++next;
             std::int32_t number = 1;
-            for (const Span_t& span : ReachingTheEnd(first, next, session)) {
+            for (const Span_t& span : Covering(first, next, isLast ? reach_ : session.end)) {
                 Lap_t lap = MakeLap(span);
                 lap.SetLapNumber(number++);
                 history.AddRunLap(session.start, std::move(lap));
@@ -252,21 +300,27 @@ private:
                     last = std::next(lap);
                 }
             }
-            for (const Span_t& span : ReachingTheEnd(first, last, session))
+            for (const Span_t& span : Covering(first, last, session.end))
                 history.AddLegLap(session.start, MakeLap(span));
         }
         return history;
     }
 
-    /// The laps of a session, the last of which reaches the session's end. Some units start each lap a second after
-    /// the end of the one before, so that laps laid end to end stop short of the session and would leave its last
-    /// records in no lap.
-    static std::vector<Span_t> ReachingTheEnd(std::vector<Span_t>::const_iterator first,
-                                              std::vector<Span_t>::const_iterator last, const Span_t& session)
+    /// The laps of a session, whose tracks together hold every record up to `end`: each reaches up to the next
+    /// one's start, and the last to the end. Some units start each lap a second after the end of the one before, so
+    /// that laps laid end to end stop short of the session and would leave records in no lap. Only the tracks
+    /// reach further; the laps keep their times.
+    static std::vector<Span_t> Covering(std::vector<Span_t>::const_iterator first,
+                                        std::vector<Span_t>::const_iterator last, glo::Time_t end)
     {
+        constexpr glo::TimeSpan_t Second{1};
         std::vector<Span_t> laps(first, last);
-        if (!laps.empty() && laps.back().end < session.end)
-            laps.back().end = session.end;
+        for (std::size_t at = 0; at + 1 < laps.size(); ++at) {
+            if (const glo::Time_t before = laps[at + 1].start - Second; laps[at].end < before)
+                laps[at].end = before;
+        }
+        if (!laps.empty() && laps.back().end < end)
+            laps.back().end = end;
         return laps;
     }
 
@@ -288,6 +342,8 @@ private:
     const Creator_t creator_;
     const FitnessTrack_t track_;
     const std::vector<Span_t> sessions_;
+    /// See GetReach.
+    const glo::Time_t reach_;
     const std::vector<Span_t> laps_;
 };
 

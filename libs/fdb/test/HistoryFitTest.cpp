@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <set>
@@ -181,6 +182,81 @@ TEST(HistoryFromFit, ALapAfterAGapKeepsItsOwnStartEndAndDuration)
     }
     EXPECT_THAT(found, ElementsAre(ElementsAre(0, 1200, 1200, 0, 1200), ElementsAre(1201, 2400, 1199, 1201, 2400),
                                    ElementsAre(2401, 3600, 1199, 2401, 3600)));
+}
+
+/// A lap of a test file: where it starts, in seconds from the session's start, and for how long.
+struct LapAt_t {
+    std::int64_t start;
+    std::uint32_t milliseconds;
+    std::uint16_t index;
+};
+
+/// Laps whose indexes, order or times disagree with the records, which each case holds a second apart.
+struct DisorderedFile_t {
+    const char* name;
+    std::uint32_t sessionSeconds;
+    std::vector<LapAt_t> laps;
+    std::vector<std::uint32_t> recordSeconds;
+};
+
+std::vector<std::uint32_t> Seconds(std::uint32_t from, std::uint32_t to)
+{
+    std::vector<std::uint32_t> seconds;
+    for (std::uint32_t second = from; second <= to; ++second)
+        seconds.push_back(second);
+    return seconds;
+}
+
+std::vector<DisorderedFile_t> DisorderedFiles()
+{
+    std::vector<LapAt_t> emptyLaps;
+    for (std::uint16_t index = 0; index < 20'000; ++index)
+        emptyLaps.push_back({300, 0, index});
+    std::vector<std::uint32_t> backwards = Seconds(0, 600);
+    std::ranges::reverse(backwards);
+    return {
+        {"indexes that run backwards",
+         3600,
+         {{2400, 1'200'000, 0}, {1200, 1'200'000, 1}, {0, 1'200'000, 2}},
+         Seconds(0, 3600)},
+        {"records that run backwards", 600, {{0, 600'000, 0}}, backwards},
+        {"20,000 laps of no length", 600, emptyLaps, Seconds(0, 600)},
+        {"overlapping laps", 3600, {{0, 2'000'000, 0}, {1000, 2'600'000, 1}}, Seconds(0, 3600)},
+        {"a lap from long before to long after", 600, {{-100'000, 800'000'000, 0}}, Seconds(0, 600)},
+        {"laps with gaps between them",
+         3600,
+         {{0, 1'000'000, 0}, {1100, 1'000'000, 1}, {2200, 1'000'000, 2}},
+         Seconds(0, 3600)},
+    };
+}
+
+TEST(HistoryFromFit, KeepsEveryRecordInTimeOrderAndNoLapOutlastsThem)
+{
+    for (const DisorderedFile_t& each : DisorderedFiles()) {
+        SCOPED_TRACE(each.name);
+        FileBuilder_t file;
+        AddSession(file, 0, each.sessionSeconds * 1000, fit::Sport_t::Running);
+        for (const LapAt_t& lap : each.laps)
+            AddLap(file, lap.milliseconds, lap.index,
+                   {{fit::testing::lap::StartTime, static_cast<std::uint32_t>(Start + lap.start)}});
+        for (const std::uint32_t second : each.recordSeconds)
+            file.Add(fit::testing::Message_t::Record, {{fit::testing::record::Timestamp, Start + second},
+                                                       {fit::testing::record::Distance, second * 300}});
+
+        const History_t history = Read(file);
+        const auto track = history.GetRunTrack(At(0));
+        ASSERT_TRUE(track);
+        std::vector<glo::Time_t> times;
+        for (const auto& point : *track)
+            times.push_back(point.time);
+        EXPECT_EQ(times.size(), each.recordSeconds.size());
+        EXPECT_TRUE(std::ranges::is_sorted(times));
+
+        double seconds = 0;
+        for (const Lap_t& lap : history.GetRunLaps(At(0)))
+            seconds += lap.GetTotalTime().GetSeconds();
+        EXPECT_LE(seconds, std::ranges::max(each.recordSeconds));
+    }
 }
 
 TEST(HistoryFromFit, GivesEachOfSeveralRunsTheLapsOfItsOwnSpan)

@@ -65,7 +65,13 @@ public:
         }
     }
 
-    TimedPoints_t TakePoints() { return std::move(points_); }
+    /// In time order: a record that comes after later ones takes its place among them.
+    TimedPoints_t TakePoints()
+    {
+        if (isIndexed_)
+            std::ranges::stable_sort(points_, {}, &TimedPoint_t::time);
+        return std::move(points_);
+    }
     /// Whether every point has values and comes after the one before it, as in a recording without pauses: the
     /// points then form a segment as they stand, which spares a long track a pass over all of them.
     bool AreValuesInOrder() const { return areValuesInOrder_; }
@@ -76,8 +82,6 @@ private:
         if (record.data.empty())
             throw InvalidFitData_t{L"Record message is invalid"};
         const glo::Time_t time = ToTime(record.GetRaw(fit::record::Timestamp), L"Record message has invalid timestamp");
-        if (!points_.empty() && time < points_.front().time)
-            return;
         TimedPoint_t point{time, {}};
         if (!ReadPoint(record, time, point.point))
             return;
@@ -178,7 +182,8 @@ private:
         return *time;
     }
 
-    /// Where the first point of each second is. Records come in time order but for those kept over a pause.
+    /// Where the first point of each second is. Records come in time order but for those kept over a pause and those
+    /// of units that write them out of order.
     struct FirstAt_t {
         std::int32_t second;
         std::size_t index;

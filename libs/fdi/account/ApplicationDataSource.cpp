@@ -18,7 +18,7 @@ glo::Optional_t<DataSourceData_t> FindApplicationDataSource(DataSourceType_t typ
         "and ifnull(BuildTime, 'NULL') = @BuildTime and ifnull(Builder, 'NULL') = @Builder "
         "and ifnull(BuildType, 'NULL') = @BuildType",
         {{"@DataSourceType", type},
-         {"@ManufacturerId", manufacturerId},
+         {"@ManufacturerId", StoredManufacturerId(manufacturerId)},
          {"@ProductId", productId},
          {"@Version", version},
          {"@DataSourceLanguage", language},

@@ -11,11 +11,16 @@ constexpr Id_t UnknownManufacturerId = 0;
 template <class Row>
 void ReplaceUnlistedManufacturer(Row& row)
 {
-    if (row.manufacturerId && *row.manufacturerId > LastManufacturerId)
+    if (row.manufacturerId && *row.manufacturerId != StoredManufacturerId(*row.manufacturerId))
         row.Set(&Row::manufacturerId, UnknownManufacturerId);
 }
 
 } // namespace
+
+Id_t StoredManufacturerId(Id_t manufacturerId)
+{
+    return manufacturerId > LastManufacturerId ? UnknownManufacturerId : manufacturerId;
+}
 
 bool SaveDevice(DeviceData_t& device)
 {
@@ -28,7 +33,9 @@ glo::Optional_t<Id_t> FindDeviceId(Id_t manufacturerId, const std::wstring& seri
     return GetConnection()->SelectValue<Id_t>(
         "select DeviceId from Devices "
         "where ManufacturerId = @ManufacturerId and SerialNumber = @SerialNumber and ProductId = @ProductId",
-        {{"@ManufacturerId", manufacturerId}, {"@SerialNumber", serialNumber}, {"@ProductId", productId}});
+        {{"@ManufacturerId", StoredManufacturerId(manufacturerId)},
+         {"@SerialNumber", serialNumber},
+         {"@ProductId", productId}});
 }
 
 void SetCurrentDevice(Id_t deviceId)
@@ -66,7 +73,7 @@ glo::Optional_t<DataSourceData_t> FindDataSource(DataSourceType_t type, Id_t man
         "from DataSources where DataSourceType = @DataSourceType and ManufacturerId = @ManufacturerId"
         " and SerialNumber = @SerialNumber and ProductId = @ProductId",
         {{"@DataSourceType", type},
-         {"@ManufacturerId", manufacturerId},
+         {"@ManufacturerId", StoredManufacturerId(manufacturerId)},
          {"@SerialNumber", serialNumber},
          {"@ProductId", productId}});
 }

@@ -15,6 +15,11 @@ namespace fdi {
 /// The last row of the table Manufacturers. A higher number is stored as 0, "Unknown".
 inline constexpr Id_t LastManufacturerId = 50;
 
+/// The manufacturer as a row stores it: 0, "Unknown", for a number above LastManufacturerId. The lookups below take
+/// the number that a file or a unit gives and compare what is stored, so that a unit of an unlisted maker is found
+/// again rather than recorded anew at every import.
+Id_t StoredManufacturerId(Id_t manufacturerId);
+
 /// Returns whether a row was written, as does SaveDataSource.
 bool SaveDevice(DeviceData_t& device);
 glo::Optional_t<Id_t> FindDeviceId(Id_t manufacturerId, const std::wstring& serialNumber,

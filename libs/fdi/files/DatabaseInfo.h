@@ -28,7 +28,7 @@ enum class DatabaseFileStatus_t {
     NotCreated,      ///< A new database; the first connection creates its file.
     LastUsedMissing, ///< The settings name it, but no file has its Guid.
     ReadOnly,
-    SchemaDamaged, ///< Tables, indexes, triggers or views of the program's are missing or changed.
+    SchemaDamaged, ///< Tables, indexes, triggers or views of the program's are missing or changed, or some are forged.
     NotAFile,      ///< A folder or another kind of entry has a database's name.
     Empty
 };

@@ -96,8 +96,8 @@ DatabaseFileStatus_t Inspect(DatabaseInfo_t& database)
         return status;
     // Only the schema is read, so that a large file costs no more than a small one; a damaged page elsewhere is
     // found when it is read.
-    if (const SchemaDifference_t schema = CompareSchema(connection); !schema.missing.empty()) {
-        database.problem = schema.DescribeMissing();
+    if (const SchemaDifference_t schema = CompareSchema(connection); schema.IsDamaged()) {
+        database.problem = schema.DescribeDamage();
         return SchemaDamaged;
     }
     database.devices = ReadAllDevices(connection);

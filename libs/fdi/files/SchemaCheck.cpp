@@ -52,14 +52,36 @@ std::string Normalized(const std::string& statement)
 
 Schema_t ReadSchema(sql::DatabaseIntf_t& connection)
 {
+    // Every row, whatever its name: SQLite's own tables and the indexes that it makes for constraints are part of
+    // what the program makes, and a name that SQLite keeps for itself guards nothing in a file written by others.
     Schema_t schema;
-    // SQLite's own tables, and the indexes that it makes for constraints, have names of its own and no statement.
-    connection.ForEachRow("select type, name, sql from sqlite_master where name not like 'sqlite\\_%' escape '\\'", {},
-                          [&](const sql::Query_t& row) {
-                              schema[{Lowered(row.GetString("type")), Lowered(row.GetString("name"))}] =
-                                  Normalized(row.GetOptional<std::string>(2).GetOr({}));
-                          });
+    connection.ForEachRow("select type, name, sql from sqlite_master", {}, [&](const sql::Query_t& row) {
+        schema[{Lowered(row.GetString("type")), Lowered(row.GetString("name"))}] =
+            Normalized(row.GetOptional<std::string>(2).GetOr({}));
+    });
     return schema;
+}
+
+/// The tables of statistics that an analysis of the file leaves, as SQLite makes them. They hold no statement.
+bool IsStatistics(const SchemaDifference_t::Object_t& object, const std::string& statement)
+{
+    constexpr std::pair<const char*, const char*> Statistics[] = {
+        {"sqlite_stat1", "create table sqlite_stat1(tbl,idx,stat)"},
+        {"sqlite_stat4", "create table sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)"},
+    };
+    return object.type == "table" && std::ranges::any_of(Statistics, [&](const auto& known) {
+               return object.name == known.first && statement == known.second;
+           });
+}
+
+/// What SQLite never makes by itself: an object under a name that it keeps for its own, or a row that is no object.
+/// Only a schema written behind its back holds one, and SQLite may refuse to drop it.
+bool IsForged(const SchemaDifference_t::Object_t& object, const std::string& statement)
+{
+    constexpr const char* Types[] = {"table", "index", "trigger", "view"};
+    if (std::ranges::find(Types, object.type) == std::end(Types))
+        return true;
+    return object.name.starts_with("sqlite_") && !IsStatistics(object, statement);
 }
 
 /// What every file must have, and what the first opening of a file adds: the indexes of its upkeep.
@@ -87,11 +109,12 @@ const ProgramSchema_t& ProgramSchema()
 
 } // namespace
 
-std::wstring SchemaDifference_t::DescribeMissing() const
+std::wstring SchemaDifference_t::DescribeDamage() const
 {
     std::wstring names;
-    for (const Object_t& object : missing)
-        names += (names.empty() ? L"" : L", ") + glo::FromUtf8(object.name);
+    for (const auto* objects : {&missing, &forged})
+        for (const Object_t& object : *objects)
+            names += (names.empty() ? L"" : L", ") + glo::FromUtf8(object.name);
     return names;
 }
 
@@ -112,8 +135,10 @@ SchemaDifference_t CompareSchema(sql::DatabaseIntf_t& connection)
                 difference.foreign.push_back({key.first, key.second});
             continue;
         }
-        if (key.first != "table" || std::ranges::find(ConnectionTables, key.second) == std::end(ConnectionTables))
-            difference.foreign.push_back({key.first, key.second});
+        if (key.first == "table" && std::ranges::find(ConnectionTables, key.second) != std::end(ConnectionTables))
+            continue;
+        const SchemaDifference_t::Object_t object{key.first, key.second};
+        (IsForged(object, statement) ? difference.forged : difference.foreign).push_back(object);
     }
     return difference;
 }
@@ -140,7 +165,7 @@ bool PrepareRestoredCopy(const std::wstring& path)
         if (connection.SelectValue<std::string>("pragma integrity_check(1)").GetOr({}) != "ok")
             return false;
         const SchemaDifference_t difference = CompareSchema(connection);
-        if (!difference.missing.empty())
+        if (difference.IsDamaged())
             return false;
         sql::Savepoint_t savepoint{connection};
         DropForeignObjects(connection, difference);

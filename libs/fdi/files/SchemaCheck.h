@@ -20,10 +20,15 @@ struct SchemaDifference_t {
     std::vector<Object_t> missing;
     /// What the program never makes, such as a trigger that a hostile file brings.
     std::vector<Object_t> foreign;
+    /// What SQLite itself never makes: an object under a name that it keeps for its own, other than the statistics of
+    /// an analysis, or a row of another type. Only a file written behind SQLite's back holds one.
+    std::vector<Object_t> forged;
 
-    bool IsExact() const { return missing.empty() && foreign.empty(); }
-    /// The names of the missing objects, comma separated, for a message.
-    std::wstring DescribeMissing() const;
+    bool IsExact() const { return missing.empty() && foreign.empty() && forged.empty(); }
+    /// Whether the file is damaged: what is missing or forged makes it unfit to open.
+    bool IsDamaged() const { return !missing.empty() || !forged.empty(); }
+    /// The names of the missing objects and then of the forged ones, comma separated, for a message.
+    std::wstring DescribeDamage() const;
 };
 
 /// Reads only the file's schema, so it costs little even for a large file. Throws `sql::SqlException_t` when the
@@ -34,8 +39,9 @@ SchemaDifference_t CompareSchema(sql::DatabaseIntf_t& connection);
 void DropForeignObjects(sql::DatabaseIntf_t& connection, const SchemaDifference_t& difference);
 
 /// Makes the copy of a backup fit to become an account: it must be whole, page by page, and have every object of the
-/// program's schema as the program makes it; what it brings of its own, such as a trigger that would run its own SQL
-/// on the account, is dropped. False, with the copy in any state, when it cannot become an account. Never throws.
+/// program's schema as the program makes it, and nothing forged; what else it brings of its own, such as a trigger that
+/// would run its own SQL on the account, is dropped. False, with the copy in any state, when it cannot become an
+/// account. Never throws.
 bool PrepareRestoredCopy(const std::wstring& path);
 
 } // namespace fdi

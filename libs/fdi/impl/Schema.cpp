@@ -58,6 +58,35 @@ void AddFolderParentIndex(sql::DatabaseIntf_t& connection)
     connection.Execute(FolderParentIndex);
 }
 
+/// Every stored item asks for its data source by these columns (a unit's by all four, an application's by the first
+/// three and its build): without the index each import reads the whole table, which holds a row for every unit and
+/// application build that an account has met.
+constexpr const char* DataSourceIndex = "create index if not exists DataSources_ind1 on DataSources (DataSourceType, "
+                                        "ManufacturerId, ProductId, SerialNumber)";
+
+/// Earlier releases looked a unit of a maker above LastManufacturerId up by its own number while storing it as 0, and
+/// so recorded it anew at every import. Such rows are one unit: what refers to them moves to the first, and the others
+/// go.
+constexpr const char* DuplicateUnitSources =
+    "select d.DataSourceId as Duplicate, min(k.DataSourceId) as Kept from DataSources d"
+    " join DataSources k on k.DataSourceType = d.DataSourceType and k.ManufacturerId = d.ManufacturerId"
+    " and k.ProductId = d.ProductId and k.SerialNumber = d.SerialNumber and k.DataSourceId < d.DataSourceId"
+    " where d.DataSourceType = @Device group by d.DataSourceId";
+
+void MergeDuplicateUnitSources(sql::DatabaseIntf_t& connection)
+{
+    const sql::Bindings_t device{{"@Device", DataSourceType_t::Device}};
+    if (!connection.HasRow(std::string{DuplicateUnitSources} + " limit 1", device))
+        return;
+    const std::string merges = std::string{"with Merges as ("} + DuplicateUnitSources + ") ";
+    for (const char* table : {"Activities", "Courses", "Workouts", "Tracks"})
+        connection.Execute(merges + "update " + table +
+                               " set DataSourceId = (select Kept from Merges where Duplicate = DataSourceId)"
+                               " where DataSourceId in (select Duplicate from Merges)",
+                           device);
+    connection.Execute(merges + "delete from DataSources where DataSourceId in (select Duplicate from Merges)", device);
+}
+
 /// A pass over the whole history, to be run when rows may have been left behind.
 constexpr std::int64_t SecondsBetweenClearings = 24 * 3600;
 
@@ -142,6 +171,8 @@ void RunMaintenance(sql::DatabaseIntf_t& connection, const std::string& guid, bo
             ClearLeftoversIfDue(connection, guid);
     }
     AddFolderParentIndex(connection);
+    connection.Execute(DataSourceIndex);
+    MergeDuplicateUnitSources(connection);
     AddMissingManufacturers(connection);
     RenameSystemFolders(connection);
 }

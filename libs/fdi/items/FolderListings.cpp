@@ -1,7 +1,10 @@
 #include "fdi/items/FolderListings.h"
 
+#include "fdi/Connection.h"
 #include "fdi/impl/ItemSource.h"
 #include "fdi/impl/SqlFragments.h"
+
+#include <cstdint>
 
 namespace fdi {
 
@@ -12,6 +15,13 @@ FolderItems_t GetSubFolderItems(Id_t folderId)
 
 FolderItems_t GetFolderWeekItems(Id_t folderId)
 {
+    // A folder of fewer activities than the history has weeks, as each imported file's is, is listed from its
+    // activities; asking every week for one of them would read the whole history for each such folder.
+    if (*GetConnection()->SelectValue<std::int64_t>(
+            "select count(*) < (select count(*) from FolderWeeks) from "
+            "(select 1 from FolderActivities where FolderId = @Id limit (select count(*) from FolderWeeks))",
+            {{"@Id", folderId}}))
+        return sources::Weeks().List("fa.FolderId = @Id", {{"@Id", folderId}});
     // Driven by the weeks, each asking the index of start times for one activity of the folder: a folder may hold
     // the whole history, and has far fewer weeks than activities. Weeks neither overlap nor leave gaps that hold
     // activities, so that this finds the weeks that the activities' own weeks would.

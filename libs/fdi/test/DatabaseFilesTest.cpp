@@ -258,6 +258,54 @@ TEST_F(DatabaseFilesTest, AFileOfAnEarlierReleaseGainsTheFolderTreeIndexAndKeeps
     }
 }
 
+TEST_F(DatabaseFilesTest, AUnitRecordedOnceAnImportIsOneDataSourceAtTheNextOpeningWithItsActivitiesKept)
+{
+    // Earlier releases recorded a unit of a maker without a row of its own anew at every import; another unit, and an
+    // application of the same product and serial, stay apart.
+    constexpr int Imports = 21;
+    const auto addSource = [](int type, const char* serial) {
+        std::int64_t id = 0;
+        GetConnection()->ExecuteInsert("insert into DataSources (DataSourceType, Name, SerialNumber, ProductId, "
+                                       "ManufacturerId) values (@Type, 'Trail 5', @Serial, '2130', 0)",
+                                       id, {{"@Type", type}, {"@Serial", std::string{serial}}});
+        return id;
+    };
+    std::vector<Id_t> activities;
+    for (int import = 0; import < Imports; ++import) {
+        Activity_t run = sample::MakeRun(import * 3600);
+        SaveActivity(run);
+        GetConnection()->Execute("update Activities set DataSourceId = @Source where ActivityId = @Activity",
+                                 {{"@Source", addSource(1, "3900123")}, {"@Activity", run.row.id}});
+        activities.push_back(run.row.id);
+    }
+    const Id_t kept = *GetConnection()->SelectValue<Id_t>("select min(DataSourceId) from DataSources");
+    const Id_t otherUnit = addSource(1, "3900124");
+    const Id_t application = addSource(0, "3900123");
+    for (const Id_t source : {otherUnit, application}) {
+        Activity_t other = sample::MakeRun(static_cast<int>(CountRows("Activities")) * 3600);
+        SaveActivity(other);
+        GetConnection()->Execute("update Activities set DataSourceId = @Source where ActivityId = @Activity",
+                                 {{"@Source", source}, {"@Activity", other.row.id}});
+    }
+    ASSERT_EQ(CountRows("DataSources"), Imports + 2);
+
+    Restart();
+    EXPECT_EQ(GetConnection()->SelectValues<Id_t>("select DataSourceId from DataSources order by DataSourceId"),
+              (std::vector<Id_t>{kept, otherUnit, application}));
+    for (const Id_t activity : activities)
+        EXPECT_EQ(GetConnection()->SelectValue<Id_t>("select DataSourceId from Activities where ActivityId = @Id",
+                                                     {{"@Id", activity}}),
+                  kept);
+    EXPECT_EQ(CountRows("Activities"), Imports + 2);
+    EXPECT_EQ(FindDataSource(DataSourceType_t::Device, 123, L"3900123", L"2130")->id, kept);
+
+    std::string plan;
+    GetConnection()->ForEachRow("explain query plan select DataSourceId from DataSources where DataSourceType = 1 and "
+                                "ManufacturerId = 0 and SerialNumber = 'x' and ProductId = 'y'",
+                                {}, [&](const sql::Query_t& row) { plan += row.GetString("detail"); });
+    EXPECT_THAT(plan, testing::HasSubstr("USING COVERING INDEX DataSources_ind1"));
+}
+
 /// Unpacks a file that gzip packed.
 void Unpack(const fs::path& from, const fs::path& to)
 {

@@ -1,3 +1,4 @@
+#include "fdi/Connection.h"
 #include "fdi/folders/Filing.h"
 #include "fdi/folders/FolderQueries.h"
 #include "fdi/items/FolderItemLookup.h"
@@ -54,6 +55,30 @@ TEST_F(FolderItemsTest, ActivitiesAtBothEndsOfAWeekShareOneWeekItem)
                 UnorderedElementsAre(L"Activity ActivityId=1 StartTime=2021-05-30T00:00:00Z Name=NULL",
                                      L"Activity ActivityId=2 StartTime=2021-06-05T23:59:59Z Name=NULL"));
     EXPECT_EQ(GetActivityItemsBetween(from, to).size(), 3u);
+}
+
+TEST_F(FolderItemsTest, AFolderOfManyActivitiesAndOneOfFewListTheirWeeksAlike)
+{
+    // A folder that holds more activities than the history has weeks is listed week by week, one that holds fewer
+    // from its activities: each must find just the weeks that hold its own.
+    const int base = At(0).GetSeconds();
+    const auto at = [&](int day, int hour) { return glo::Time_t{2021, 5, day, hour, 0, 0}.GetSeconds() - base; };
+    const Id_t many = CreateFolder(L"Many", MyActivities);
+    const Id_t few = CreateFolder(L"Few", MyActivities);
+    for (int hour = 0; hour < 12; ++hour)
+        FileActivity(MakeRun(at(hour < 6 ? 17 : 26, hour)), many);
+    FileActivity(MakeRun(at(19, 0)), few);
+    // The weeks of a month, so that the folder of twelve holds more activities than there are weeks.
+    GetConnection()->Execute("delete from FolderWeeks where ToDate < @From or FromDate > @To",
+                             {{"@From", glo::Time_t{2021, 5, 9, 0, 0, 0}}, {"@To", glo::Time_t{2021, 6, 6, 0, 0, 0}}});
+    ASSERT_LT(CountRows("FolderWeeks"), 12);
+
+    EXPECT_THAT(Describe(GetFolderWeekItems(many)),
+                UnorderedElementsAre(L"ActivityWeek FromTime=2021-05-16T00:00:00Z ToTime=2021-05-22T23:59:59Z",
+                                     L"ActivityWeek FromTime=2021-05-23T00:00:00Z ToTime=2021-05-29T23:59:59Z"));
+    EXPECT_THAT(Describe(GetFolderWeekItems(few)),
+                ElementsAre(L"ActivityWeek FromTime=2021-05-16T00:00:00Z ToTime=2021-05-22T23:59:59Z"));
+    EXPECT_THAT(GetFolderWeekItems(MyActivities), testing::IsEmpty());
 }
 
 TEST_F(FolderItemsTest, MultisportActivityListsItsSegmentsInTimeOrderWithTheirInnerLaps)

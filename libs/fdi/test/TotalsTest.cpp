@@ -96,6 +96,22 @@ TEST(TotalsRefresh, WhatTheDeviceReportedWinsOverTheTrack)
     EXPECT_EQ(run.totals->totalDistance, 1805);
 }
 
+TEST(TotalsRefresh, ASecondBetweenLapsCountsForTheActivityAndAPauseBetweenThemDoesNot)
+{
+    // Some units start each lap a second after the end of the one before, and the track goes on through it.
+    const auto timeOf = [](std::initializer_list<std::pair<int, int>> laps) {
+        Activity_t run{{.startTime = At(0), .sportId = Running}, MakeTrack(0, 3600, 1)};
+        for (const auto& [from, to] : laps) {
+            run.laps.push_back(MakeLap(from, to));
+            run.laps.back().deviceTotals = Totals_t{.totalTime = to - from};
+        }
+        RefreshActivityTotals(run);
+        return run.totals->totalTime;
+    };
+    EXPECT_EQ(timeOf({{0, 1200}, {1201, 2400}, {2401, 3600}}), 3600);
+    EXPECT_EQ(timeOf({{0, 1200}, {1500, 3600}}), 3300);
+}
+
 TEST(TotalsRefresh, SegmentsSumTheirInnerLapsAndTheTrackBetweenThem)
 {
     Activity_t duathlon = MakeDuathlon();

@@ -96,7 +96,20 @@ void ComputeActivityLapTotals(Activity_t& activity)
 
 void ComputeActivityTotalsFromLaps(Activity_t& activity)
 {
-    SetMergedTotals(activity, SumParts(activity.laps));
+    // Units that start each lap a second after the end of the one before leave a gap that is no pause: the track goes
+    // on through it, and so does the activity's time. A longer gap is a pause.
+    constexpr glo::TimeSpan_t MaxSeamlessGap{2};
+    std::vector<Totals_t> parts;
+    glo::Optional_t<glo::Time_t> previousEnd;
+    for (const ActivityLap_t& lap : activity.laps) {
+        if (lap.row.deleted)
+            continue;
+        if (previousEnd && *previousEnd < lap.row.startTime && lap.row.startTime - *previousEnd <= MaxSeamlessGap)
+            parts.push_back(ComputeIntervalTotals(activity.track, *previousEnd, lap.row.startTime));
+        parts.push_back(*lap.totals);
+        previousEnd = lap.row.endTime;
+    }
+    SetMergedTotals(activity, SumTotals(parts));
 }
 
 void ComputeMultisportActivityTotals(Activity_t& activity)

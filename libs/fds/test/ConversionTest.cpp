@@ -105,6 +105,24 @@ TEST_F(ConversionTest, ACreatorBecomesOneDataSourceRowAndAVelmorDeviceItsManufac
     EXPECT_FALSE(ConvertFdbToFdi_t::MakeDataSource(fdb::Creator_t::Unknown()));
 }
 
+TEST_F(ConversionTest, EachImportFromAUnitOfAnUnlistedMakerFindsItsOneDataSource)
+{
+    // Makers above the last listed one are stored as "Unknown"; the unit must still be found again by its number.
+    for (const std::uint16_t maker : {123, 255}) {
+        const fdb::Creator_t unit{fdb::DeviceSource_t{L"Trail 5", 3900000U + maker, 2130, {2, 1, 0, 0}, maker}};
+        for (int import = 0; import < 20; ++import) {
+            fdb::History_t history;
+            history.AddRun(ftx::Sport_t::Running,
+                           fdb::Run_t{sample::At(maker * 100000 + import * 3600), {}, fdb::RunWorkout_t{}, unit});
+            Store().AddActivities(history, false);
+        }
+    }
+    EXPECT_EQ(CountRows("DataSources"), 2);
+    EXPECT_EQ(fdi::GetConnection()->SelectValues<fdi::Id_t>("select distinct ManufacturerId from DataSources"),
+              std::vector<fdi::Id_t>{0});
+    EXPECT_EQ(CountRows("Activities"), 40);
+}
+
 TEST_F(ConversionTest, ADeviceRowsUnitIdIsTheLeadingAsciiDigitsOfItsSerialNumber)
 {
     fdi::DataSourceData_t row;

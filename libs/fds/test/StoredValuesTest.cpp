@@ -69,8 +69,19 @@ const Case_t Cases[] = {
     {"update Profiles set DateOfBirth = 20010231", BirthDateUnset},
     {"update Profiles set Gender = 7",
      [] { return ProfileWith([](const auto& profile) { return !profile.GetGender(); }); }},
+    {"update Profiles set Gender = 257",
+     [] { return ProfileWith([](const auto& profile) { return !profile.GetGender(); }); }},
     {"update Profiles set Weight = 1e30",
      [] { return ProfileWith([](const auto& profile) { return !profile.GetWeight().IsSet(); }); }},
+    {"update Profiles set Weight = 'abc'",
+     [] { return ProfileWith([](const auto& profile) { return !profile.GetWeight().IsSet(); }); }},
+    {"update Profiles set RestingHeartRate = 100000",
+     [] { return ProfileWith([](const auto& profile) { return !profile.GetActivities().GetRestingHeartRate(); }); }},
+    {"update ProfileActivities set MaxHeartRate = 70000",
+     [] {
+         return ProfileWith(
+             [](const auto& profile) { return !profile.GetActivities().Get(ftx::Sport_t::Running).maximumHeartRate; });
+     }},
     {"update ProfileActivities set HeartRateDisplayType = 9",
      [] {
          return ProfileWith(

@@ -31,15 +31,25 @@ namespace {
 /// one, and is skipped, so that the others still come in.
 constexpr std::uint64_t MaxFitFileBytes = std::uint64_t{128} << 20;
 
-bool IsOfSaneSize(const std::wstring& path, const wchar_t* kind)
+/// Far more than the list of a unit's file types takes. The capabilities file is read where the user waits for a
+/// unit's answer, so a larger one is passed over as damaged.
+constexpr std::uint64_t MaxCapabilitiesFileBytes = std::uint64_t{1} << 20;
+
+bool IsOfSaneSize(const std::wstring& path, const wchar_t* kind, std::uint64_t maxBytes = MaxFitFileBytes)
 {
+    // Only a regular file is read: a FIFO would wait for a writer, and a device might never end.
+    if (win::IsFile(path) && !win::IsRegularFile(path)) {
+        win::DebugServer_t::Log(std::wstring{L"Skipped FIT "} + kind + L" file that is no regular file: " + path +
+                                L"\n");
+        return false;
+    }
     std::uint64_t size = 0;
     try {
         size = win::GetFileSize(path);
     } catch (const glo::Exception_t&) {
         return true; // Reading it says what is wrong.
     }
-    if (size <= MaxFitFileBytes)
+    if (size <= maxBytes)
         return true;
     win::DebugServer_t::Log(std::wstring{L"Skipped FIT "} + kind + L" file larger than any unit writes: " + path +
                             L"\n");
@@ -60,6 +70,9 @@ fit::File_t VelmorMassStorage_t::ReadFitCapabilitiesFile(zdx::Direction_t direct
     if (win::SplitPath_t{location}.GetFullName().find_first_of(L"*?") != std::wstring::npos)
         path = win::SplitPath_t{location}.GetFolder() + std::wstring{FitCapabilitiesFileName};
     for (const std::wstring& found : FindMatchingFiles(path, GetTransfer().GetFullPath(L""))) {
+        path = found;
+        if (!IsOfSaneSize(found, L"capabilities", MaxCapabilitiesFileBytes))
+            break;
         bin::ifstream stream{found};
         if (!stream)
             break;
@@ -68,7 +81,6 @@ fit::File_t VelmorMassStorage_t::ReadFitCapabilitiesFile(zdx::Direction_t direct
         } catch (const fit::BadStream_t&) {
             file = fit::File_t{};
         }
-        path = found;
         break;
     }
     file.SetPath(path);
@@ -77,7 +89,8 @@ fit::File_t VelmorMassStorage_t::ReadFitCapabilitiesFile(zdx::Direction_t direct
 
 bool VelmorMassStorage_t::IsDamagedCapabilitiesFile(const fit::File_t& capabilities)
 {
-    if (!capabilities.GetPath() || !win::IsFile(*capabilities.GetPath()))
+    // Anything at its path that is not a readable file, a folder or a FIFO too, is a damaged one.
+    if (!capabilities.GetPath() || !(win::IsFile(*capabilities.GetPath()) || win::IsDirectory(*capabilities.GetPath())))
         return false;
     if (!capabilities.HasData())
         return true;

@@ -146,6 +146,7 @@ glo::Optional_t<ftx::CourseLimits_t> VelmorDeviceFilev2_t::GetCourseLimits() con
 
 zdx::VelmorDeviceFilePtr_t VelmorDeviceFileFactory_t::Read(const std::wstring& path) const
 {
+    zdx::CheckDescriptionFileSize(path);
     try {
         const std::wstring rootNamespace = xml::ReadRootNamespace(xml::IFileStream_t{path});
         if (rootNamespace == MSTOR1::Namespace)

@@ -12,6 +12,7 @@
 #include "fit/testing/FileBuilder.h"
 #include "glo/Exception.h"
 #include "kwx/write/Writers.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "win/DebugServer.h"
@@ -20,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fdx {
 namespace {
@@ -173,6 +177,39 @@ TEST(ReceiveFitnessData, GivesNothingWithoutAnActivityCapabilityAndStopsOnACance
     cancel.Reset();
     device.ReceiveFitnessData(history, cancel, nullptr);
     EXPECT_TRUE(history.IsEmpty());
+}
+
+TEST(ReceiveFitnessData, ReadsOnlyRegularFilesAndTakesACapabilitiesFileThatIsNoneAsDamaged)
+{
+    namespace fs = std::filesystem;
+    const auto fifo = [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); };
+    const std::pair<const char*, std::function<void(const fs::path&)>> capabilities[] = {
+        {"a folder", [](const fs::path& path) { fs::create_directory(path); }},
+        {"a FIFO", fifo},
+        {"a link to an endless device", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }},
+    };
+    for (const auto& [what, make] : capabilities) {
+        SCOPED_TRACE(what);
+        support::InFreshProcess([&] {
+            // A read that waits is ended, and fails the test.
+            alarm(20);
+            const FitUnit_t unit;
+            fit::testing::WriteFitFile(unit.Activity(1), MakeFitRun(SampleStart, 600, 300));
+            fifo(unit.Activity(2));
+            fs::create_symlink("/dev/zero", unit.Activity(3));
+            const fs::path path = unit.folder / "Velmor" / "DeviceCapabilities.fit";
+            fs::remove(path);
+            make(path);
+
+            VelmorMassStorage_t device = unit.MakeDevice();
+            const thr::CancelRequestedFunctor_t cancel;
+            fdb::History_t history;
+            Progress_t progress;
+            device.ReceiveFitnessData(history, cancel, &progress);
+            EXPECT_EQ(history.CountActivities(), 1u) << "the description still says where the activities lie";
+            EXPECT_EQ(progress.GetCurrent(), progress.GetTotal());
+        });
+    }
 }
 
 TEST(ReceiveFitnessData, KeepsTheFolderThatACapabilitiesFileNamesBelowTheRoot)

@@ -40,11 +40,16 @@ void AddRecords(FileBuilder_t& file, std::uint32_t start, std::uint32_t seconds,
 } // namespace
 
 glo::Bytes_t MakeFitRun(glo::Time_t start, std::uint32_t seconds, std::uint32_t lapSeconds, Sport_t sport,
-                        bool withPositions)
+                        bool withPositions, Unit_t unit)
 {
     const std::uint32_t unitStart = ToFitTime(start);
     FileBuilder_t file;
-    file.Add(Message_t::FileId, {{file_id::Type, FileType_t::Activity}, {file_id::Manufacturer, VelmorManufacturer}});
+    std::vector<FieldValue_t> fileId{{file_id::Type, FileType_t::Activity}, {file_id::Manufacturer, unit.manufacturer}};
+    if (unit.product)
+        fileId.push_back({file_id::Product, unit.product});
+    if (unit.serialNumber)
+        fileId.push_back({file_id::SerialNumber, unit.serialNumber});
+    file.Add(Message_t::FileId, fileId);
     AddRecords(file, unitStart, seconds, withPositions);
     std::uint16_t index = 0;
     for (std::uint32_t lapStart = 0; lapStart < seconds; lapStart += lapSeconds, ++index) {

@@ -14,10 +14,17 @@ namespace fit::testing {
 /// 2011-03-05 14:07:09 UTC.
 inline constexpr glo::Time_t SampleStart{1'299'334'029};
 
+/// The unit that a file names as its maker.
+struct Unit_t {
+    std::uint16_t manufacturer = VelmorManufacturer;
+    std::uint16_t product = 0;      ///< None when 0, which leaves the file without a maker.
+    std::uint32_t serialNumber = 0; ///< None when 0.
+};
+
 /// A single-sport activity: a record each second with a place (unless indoors), a heart rate and a distance, cut into
 /// laps of `lapSeconds`, in one session.
 glo::Bytes_t MakeFitRun(glo::Time_t start, std::uint32_t seconds, std::uint32_t lapSeconds,
-                        Sport_t sport = Sport_t::Running, bool withPositions = true);
+                        Sport_t sport = Sport_t::Running, bool withPositions = true, Unit_t unit = {});
 
 /// A run of five minutes, a transition of one and a ride of five, as one multisport session.
 glo::Bytes_t MakeFitMultisport(glo::Time_t start);

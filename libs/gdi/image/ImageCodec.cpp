@@ -8,6 +8,7 @@
 #include "gdi/impl/QtTypes.h"
 #include "win/Error.h"
 #include "win/Path.h"
+#include "win/ReadOnlyFile.h"
 #include "win/SafeFile.h"
 
 #include <QBuffer>
@@ -26,9 +27,14 @@ constexpr int JpegQuality = 90;
 /// How a file stores its pixels, as far as the key colour cares.
 enum class Storage_t { Palette, TrueColor, Other };
 
-QString ToQtPath(std::wstring_view file)
+/// Opens only a regular file, without waiting on a FIFO or a device that has a picture's name.
+bool OpenForReading(QFile& device, std::wstring_view file)
 {
-    return QFile::decodeName(win::ToSystemPath(file).c_str());
+    win::Handle_t handle = win::OpenRegularForReading(file);
+    if (!handle.IsValid() || !device.open(handle.Get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return false;
+    handle.Release();
+    return true;
 }
 
 /// Null when the device holds no image, or one above the allocation limit of Qt's readers.
@@ -112,14 +118,14 @@ glo::AutoPtr_t<DibSection_t> LoadBitmap(const win::Resource_t& resource)
 
 glo::AutoPtr_t<DibSection_t> LoadImageFile(std::wstring_view file)
 {
-    QFile device{ToQtPath(file)};
-    return device.open(QIODevice::ReadOnly) ? Adopt(Decode(device)) : nullptr;
+    QFile device;
+    return OpenForReading(device, file) ? Adopt(Decode(device)) : nullptr;
 }
 
 glo::AutoPtr_t<DibSection_t> LoadKeyedImageFile(std::wstring_view file)
 {
-    QFile device{ToQtPath(file)};
-    if (!device.open(QIODevice::ReadOnly))
+    QFile device;
+    if (!OpenForReading(device, file))
         return nullptr;
     const QByteArray head = device.peek(HeadSize);
     const QImage decoded = Decode(device);
@@ -145,7 +151,10 @@ glo::AutoPtr_t<DibSection_t> LoadImageFileScaled(std::wstring_view file, int max
 
 SizeF GetImageFileSize(std::wstring_view file)
 {
-    QImageReader reader{ToQtPath(file)};
+    QFile device;
+    if (!OpenForReading(device, file))
+        return {};
+    QImageReader reader{&device};
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     return size.isValid() ? FromQt(size) : SizeF{};

@@ -3,6 +3,7 @@
 #include "gpxex/Elements.h"
 #include "gpxex/Rules.h"
 #include "support/Environment.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "win/DebugServer.h"
@@ -21,6 +22,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gpxex {
 namespace {
@@ -224,6 +227,24 @@ TEST(GpxReading, AWaypointTakesItsPictureOnlyFromAnImageInsideTheFilesFolder)
         EXPECT_FALSE(beside.GetThumbnail().HasBitmap());
         EXPECT_EQ(beside.GetLinks().front(), L"../outside.png") << "a picture that is not read stays a link";
     }
+}
+
+TEST(GpxReading, APictureNameThatHoldsAFifoOrAFolderIsNoPictureAndHoldsNothingUp)
+{
+    support::InFreshProcess([] {
+        // A read that waits on the FIFO is ended, and fails the test.
+        alarm(20);
+        const PictureFolders_t folders{R"(<wpt lat="1" lon="1"><name>A</name><link href="pipe.png"/>
+  <link href="pics/inside.png"/></wpt><wpt lat="1" lon="1"><name>B</name><link href="shelf.png"/></wpt>)"};
+        ASSERT_EQ(mkfifo((folders.folder / "pipe.png").c_str(), 0600), 0);
+        std::filesystem::create_directory(folders.folder / "shelf.png");
+        zgb::Database_t store = MakeStore();
+        Read(folders.gpx, store);
+        EXPECT_EQ(Waypoint(store, L"A").GetThumbnail().GetSourcePath(), (folders.folder / "pics/inside.png").wstring());
+        EXPECT_TRUE(Waypoint(store, L"A").GetThumbnail().HasBitmap());
+        EXPECT_TRUE(Waypoint(store, L"B").GetThumbnail().GetSourcePath().empty());
+        EXPECT_EQ(Waypoint(store, L"B").GetLinks().front(), L"shelf.png");
+    });
 }
 
 /// Reads the file with the debug log on, which the log reads from the settings once in a process, and ends.

@@ -16,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -270,6 +271,29 @@ TEST(SerialLink, ASilentUnitCostsThreeTriesAndTheTimeOutSaysWhatCame)
     f.line.Write({0x01, 0x02, 0x03});
     EXPECT_THAT([&] { f.link.ReceiveFrame(30); },
                 ::testing::ThrowsMessage<glo::Timeout_t>(::testing::EndsWith("3 bytes came, but no whole block")));
+}
+
+TEST(SerialLink, AUnitThatNaksEveryBlockIsNamedInTheTimeOut)
+{
+    Fixture_t f;
+    const std::string port = glo::ToUtf8(f.line.Port());
+    std::atomic<bool> done = false;
+    std::jthread unit{[&] {
+        while (!done) {
+            if (f.line.Read(7, 20).size() == 7)
+                f.line.Write(Line_t::Block(21, {5}));
+        }
+    }};
+    std::string message;
+    try {
+        f.link.SendFrame(iol::Frame_t{5, {1}}, 100);
+    } catch (const glo::Timeout_t& timeout) {
+        message = glo::ToUtf8(timeout.GetMessage());
+    }
+    done = true;
+    EXPECT_THAT(message,
+                ::testing::MatchesRegex("No answer came from the unit on " + port +
+                                        " within 100 ms: [0-9]+ blocks came in [0-9]+ bytes, every one a NAK"));
 }
 
 TEST(SerialLink, ThePortIsOursAlone)

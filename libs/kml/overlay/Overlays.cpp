@@ -26,6 +26,7 @@
 #include "xsl/TransformXml.h"
 #include "zgb/Database.h"
 #include "zgb/Errors.h"
+#include "zip/Exception.h"
 #include "zip/UnzipFile.h"
 #include "zip/ZipFile.h"
 
@@ -51,13 +52,35 @@ constexpr std::int32_t MaxDrawOrder = 100;
 constexpr std::uint64_t MaxUnpackRatio = 20;
 constexpr std::uint64_t MinUnpackBound = std::uint64_t{16} << 20;
 constexpr std::uint64_t MaxUnpackBound = std::uint64_t{1} << 30;
-constexpr auto LinkTimeLimit = std::chrono::minutes{2};
+static_assert(ReadLimits_t{}.unpackedBytes == MaxUnpackBound);
 
-/// What the network links of one file, and of the files that they lead to, may still take.
+/// What one file, with the files that its network links lead to, may still take.
 struct LinkBudget_t {
+    explicit LinkBudget_t(const ReadLimits_t& limits)
+        : bytesLeft(limits.unpackedBytes), deadline(std::chrono::steady_clock::now() + limits.linkTime)
+    {
+    }
+
     int linksLeft = MaxNetworkLinks;
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + LinkTimeLimit;
+    std::uint64_t bytesLeft;
+    std::chrono::steady_clock::time_point deadline;
 };
+
+/// Counts the bytes that an archive unpacks to.
+class UnpackedBytes_t : public zip::ProgressMonitorIntf_t {
+public:
+    void OnPrepared(std::int32_t, std::uint64_t bytes) override { bytes_ = bytes; }
+    std::uint64_t Get() const { return bytes_; }
+
+private:
+    std::uint64_t bytes_ = 0;
+};
+
+/// As ExtractKmz, within what the read may still unpack, which the package then takes from it.
+std::wstring ExtractKmz(const std::wstring& path, const std::wstring& folder, LinkBudget_t& budget);
+/// As ExtractKmz, for a package, with the bound given.
+std::wstring ExtractPackage(const std::wstring& path, const std::wstring& folder, std::uint64_t bound,
+                            zip::ProgressMonitorIntf_t* monitor);
 
 /// Removes a folder of ours when it is no longer needed, however that comes.
 class FolderRemover_t : glo::NonCopyable_t {
@@ -213,9 +236,7 @@ void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
             throw InvalidKmlFile_t{L"not an http or https address"};
         if (links.linksLeft <= 0)
             throw InvalidKmlFile_t{L"more than " + std::to_wstring(MaxNetworkLinks) + L" links in all"};
-        const auto timeLeft =
-            std::chrono::duration_cast<std::chrono::milliseconds>(links.deadline - std::chrono::steady_clock::now());
-        if (timeLeft <= std::chrono::milliseconds::zero())
+        if (std::chrono::steady_clock::now() >= links.deadline)
             throw InvalidKmlFile_t{L"the links took longer than their time in all"};
         --links.linksLeft;
         // Names of our own, so that a link names no file or folder and an earlier download is never read. The
@@ -228,11 +249,11 @@ void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
         net::BinaryDownloader_t{net::DownloadItem_t{.url = href,
                                                     .targetPath = download,
                                                     .maxSize = isPackage ? MaxLinkedPackageBytes : MaxKmlBytes,
-                                                    .timeLimit = timeLeft}}
+                                                    .deadline = links.deadline}}
             .Download(thr::CancelRequestedFunctor_t{});
         if (!win::IsFile(download))
             throw InvalidKmlFile_t{L"the download left no file"};
-        std::wstring kmlPath = ExtractKmz(download, folder + L"package/");
+        std::wstring kmlPath = ExtractKmz(download, folder + L"package/", links);
         if (kmlPath.empty())
             kmlPath = download;
         const std::wstring images = win::SplitPath_t{kmlPath}.GetFolder() + L"files/";
@@ -432,11 +453,26 @@ DocumentPtr_t ReadKml(const std::wstring& path, const std::wstring& mainFolder, 
     return ReadKmlDocument(pruned.GetPath(), path, mainFolder, depth, links);
 }
 
+std::wstring ExtractKmz(const std::wstring& path, const std::wstring& folder, LinkBudget_t& budget)
+{
+    if (!glo::EqualsIgnoringCase(win::SplitPath_t{path}.GetExtension(), L".kmz"))
+        return {};
+    const std::uint64_t bound = std::min(GetMaxUnpackedSize(win::GetFileSize(path)), budget.bytesLeft);
+    // A bound of 0 would be none.
+    if (bound == 0)
+        throw zip::TooLargeException_t{path};
+    UnpackedBytes_t unpacked;
+    std::wstring kmlPath = ExtractPackage(path, folder, bound, &unpacked);
+    budget.bytesLeft -= std::min(unpacked.Get(), budget.bytesLeft);
+    return kmlPath;
+}
+
 } // namespace
 
-DocumentPtr_t ReadKmlFile(const std::wstring& path, const std::wstring& mainFolder, int depth)
+DocumentPtr_t ReadKmlFile(const std::wstring& path, const std::wstring& mainFolder, int depth,
+                          const ReadLimits_t& limits)
 {
-    LinkBudget_t links;
+    LinkBudget_t links{limits};
     return ReadKml(path, mainFolder, depth, links);
 }
 
@@ -449,9 +485,18 @@ std::wstring ExtractKmz(const std::wstring& path, const std::wstring& folder)
 {
     if (!glo::EqualsIgnoringCase(win::SplitPath_t{path}.GetExtension(), L".kmz"))
         return {};
+    return ExtractPackage(path, folder, GetMaxUnpackedSize(win::GetFileSize(path)), nullptr);
+}
+
+namespace {
+
+std::wstring ExtractPackage(const std::wstring& path, const std::wstring& folder, std::uint64_t bound,
+                            zip::ProgressMonitorIntf_t* monitor)
+{
     win::CreateDirectories(folder);
     zip::UnzipFile_t package{path};
-    package.SetMaxUnpackedSize(GetMaxUnpackedSize(win::GetFileSize(path)));
+    package.SetMaxUnpackedSize(bound);
+    package.SetProgressMonitor(monitor);
     package.ExtractTo(folder);
     std::vector<std::wstring> found;
     for (win::FoundFile_t file{win::WithTrailingSlash(folder) + L"*"}; file.IsFound(); file.FindNext()) {
@@ -463,6 +508,8 @@ std::wstring ExtractKmz(const std::wstring& path, const std::wstring& folder)
     std::sort(found.begin(), found.end());
     return win::WithTrailingSlash(folder) + found.back();
 }
+
+} // namespace
 
 bool CheckLatLonBox(const zgb::KmlGroundOverlay_t& overlay, std::wstring& message)
 {
@@ -520,7 +567,8 @@ void KeepUsedFiles(const std::wstring& unpackFolder, const std::vector<std::wstr
 }
 
 std::vector<std::wstring> LoadOverlays(const std::wstring& path, const std::wstring& imageFolderBase,
-                                       zgb::Database_t& store, const std::wstring& unpackFolder)
+                                       zgb::Database_t& store, const std::wstring& unpackFolder,
+                                       const ReadLimits_t& limits)
 {
     try {
         if (path.empty())
@@ -534,12 +582,14 @@ std::vector<std::wstring> LoadOverlays(const std::wstring& path, const std::wstr
             throw InvalidKmlFile_t{win::ResourceString_t{strings::NotImported}.GetText()};
         // An unpack folder that this import makes goes again if the import fails.
         FolderRemover_t unpacked{win::IsDirectory(unpackFolder) ? std::wstring{} : unpackFolder};
-        std::wstring kmlPath = ExtractKmz(path, unpackFolder);
+        // The package and what its links bring share one budget.
+        LinkBudget_t budget{limits};
+        std::wstring kmlPath = ExtractKmz(path, unpackFolder, budget);
         if (kmlPath.empty())
             kmlPath = path;
         if (!win::IsFile(kmlPath))
             throw InvalidKmlFile_t{win::ResourceString_t{strings::FileNotFound}.GetText()};
-        const DocumentPtr_t document = ReadKmlFile(kmlPath, win::SplitPath_t{kmlPath}.GetFolder());
+        const DocumentPtr_t document = ReadKml(kmlPath, win::SplitPath_t{kmlPath}.GetFolder(), 0, budget);
         if (!document)
             throw InvalidKmlFile_t{win::ResourceString_t{strings::FileNotRead}.GetText()};
         std::vector<zgb::KmlGroundOverlay_t> records;

@@ -5,6 +5,7 @@
 #include "kml/overlay/Elements.h"
 #include "zgb/KmlOverlay.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -82,7 +83,7 @@ private:
     std::vector<std::wstring> messages_;
 };
 
-/// Network links are followed this deep, and this many in all from one file, within two minutes in all.
+/// Network links are followed this deep, and this many in all from one file, within the time of `ReadLimits_t`.
 inline constexpr int MaxNetworkLinkDepth = 4;
 inline constexpr int MaxNetworkLinks = 32;
 /// A KML file of ground overlays is a few kilobytes for each; a longer one is refused before it is parsed.
@@ -94,9 +95,19 @@ inline constexpr std::uint64_t MaxLinkedPackageBytes = std::uint64_t{64} << 20;
 /// than 1 GiB, and never more than the free space of the folder that it is unpacked into.
 std::uint64_t GetMaxUnpackedSize(std::uint64_t packageBytes);
 
+/// What reading one file may take in all, with everything that its network links bring.
+struct ReadLimits_t {
+    /// The bytes that its package and the packages of its links unpack to, together: no more than one package may.
+    std::uint64_t unpackedBytes = std::uint64_t{1} << 30;
+    /// For all its links together, from the first request to the last byte, every retry included.
+    std::chrono::milliseconds linkTime = std::chrono::minutes{2};
+};
+
 /// Reads a KML 2.0, 2.1 or 2.2 file, following its network links; images of linked packages are copied below
-/// `mainFolder`. Null when the file is not KML. Raises `InvalidKmlFile_t` for a file that cannot be parsed.
-DocumentPtr_t ReadKmlFile(const std::wstring& path, const std::wstring& mainFolder, int depth = 0);
+/// `mainFolder`. Null when the file is not KML. Raises `InvalidKmlFile_t` for a file that cannot be parsed. A link
+/// beyond the limits is not followed, and says so among the messages.
+DocumentPtr_t ReadKmlFile(const std::wstring& path, const std::wstring& mainFolder, int depth = 0,
+                          const ReadLimits_t& limits = {});
 
 /// Unpacks a ".kmz" file, in any case, into the folder, which is made; the path of the KML file at its top level,
 /// the last by name when there are several. Empty for another file or a package without one. A package that unpacks
@@ -106,9 +117,10 @@ std::wstring ExtractKmz(const std::wstring& path, const std::wstring& folder);
 /// Imports a KML or KMZ file as one overlay set of the store, keyed by the file's name, unpacking a package into
 /// `unpackFolder` (ending in "/"), which keeps only the images that the stored overlays use. Every overlay takes
 /// the first draw order of the file, within 1 to 100 (20 without one), and is shown. The warnings, such as overlays
-/// without a whole LatLonBox, which are left out. Raises `InvalidKmlFile_t`.
+/// without a whole LatLonBox, which are left out. Raises `InvalidKmlFile_t`, also for a package beyond the limits.
 std::vector<std::wstring> LoadOverlays(const std::wstring& path, const std::wstring& imageFolderBase,
-                                       zgb::Database_t& store, const std::wstring& unpackFolder);
+                                       zgb::Database_t& store, const std::wstring& unpackFolder,
+                                       const ReadLimits_t& limits = {});
 
 /// Packs the overlays of one set as a KMZ file: "doc.kml", and below "files/<identifier>/" each image that is
 /// there. Raises the store's `zgb::InvalidOverlay_t` and the zip layer's errors; the path then is as it was.

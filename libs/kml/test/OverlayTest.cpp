@@ -13,9 +13,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace kml {
 namespace {
@@ -329,6 +332,62 @@ TEST(KmlNetworkLinks, LinksAreFollowedOnlySoManyAndLeaveNoDownloadBehind)
     EXPECT_EQ(document->GetOverlays().size(), 1u + MaxNetworkLinks);
     const fs::path transit = fs::path{win::GetMakerAppDataFolder(L"Korrimo")} / "KmlOverlays";
     EXPECT_TRUE(!fs::exists(transit) || fs::is_empty(transit)) << "a link's download goes once it is read";
+}
+
+TEST(KmlNetworkLinks, ThePackagesOfAllLinksTogetherUnpackNoMoreThanTheReadMay)
+{
+    // Each package of a link was bounded by itself alone, so that 32 links of small packages could bring 32 GiB.
+    net::LoopbackServer_t server;
+    const fs::path linked = MakePackage(Kml21(Overlay("Linked", "files/n.png", "")), {"files/n.png"}, "linked.kmz");
+    server.Answer("/linked.kmz", {{.body = support::ReadFile(linked)}});
+    const fs::path unpacked = support::MakeFolder();
+    ExtractKmz(linked.wstring(), unpacked.wstring());
+    std::uint64_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator{unpacked})
+        bytes += entry.is_regular_file() ? entry.file_size() : 0;
+
+    std::string links;
+    for (int link = 0; link < 4; ++link)
+        links +=
+            "<NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl("/linked.kmz")) + "</href></Link></NetworkLink>";
+    const fs::path folder = support::MakeFolder();
+    const fs::path kml = support::WriteFile(folder / "Main.kml", Kml21(links));
+    const DocumentPtr_t document =
+        ReadKmlFile(kml.wstring(), folder.wstring() + L"/", 0, {.unpackedBytes = 2 * bytes + bytes / 2});
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetOverlays().size(), 2u);
+    EXPECT_THAT(document->GetMessages(), testing::ElementsAre(testing::HasSubstr(L"Unable to load NetworkLink"),
+                                                              testing::HasSubstr(L"Unable to load NetworkLink")));
+}
+
+TEST(KmlNetworkLinks, ServersThatNeverAnswerHoldTheReadNoLongerThanItsTimeForLinks)
+{
+    // Each of the three tries of a download had all the time that was left, and a stalled one ended after a minute.
+    net::LoopbackServer_t server;
+    std::atomic<bool> released = false;
+    server.Handle("/silent.kml", [&](const auto&) {
+        while (!released)
+            std::this_thread::sleep_for(std::chrono::milliseconds{10});
+        return net::LoopbackServer_t::Response_t{};
+    });
+    struct Release_t {
+        std::atomic<bool>& released;
+        ~Release_t() { released = true; }
+    } release{released};
+
+    const std::string link =
+        "<NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl("/silent.kml")) + "</href></Link></NetworkLink>";
+    const fs::path folder = support::MakeFolder();
+    const fs::path kml = support::WriteFile(folder / "Main.kml", Kml21(Overlay("Own", "", "") + link + link));
+    constexpr std::chrono::seconds LinkTime{2};
+    const auto began = std::chrono::steady_clock::now();
+    const DocumentPtr_t document = ReadKmlFile(kml.wstring(), folder.wstring() + L"/", 0, {.linkTime = LinkTime});
+    const auto took = std::chrono::steady_clock::now() - began;
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetOverlays().size(), 1u);
+    EXPECT_EQ(document->GetMessages().size(), 2u);
+    EXPECT_GE(took, LinkTime);
+    EXPECT_LT(took, LinkTime * 3 / 2);
 }
 
 TEST(KmzImport, APackageOrFileBeyondItsBoundIsRefusedAndLeavesNothing)

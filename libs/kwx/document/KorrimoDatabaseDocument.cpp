@@ -105,10 +105,12 @@ void KorrimoDatabaseDocument_t::ReadCourseLibrary(fdb::BinaryCoursesFolder_t& ro
     kwx::ReadCourseLibrary(GetRoot(), root);
 }
 
-glo::AutoPtr_t<KorrimoDatabaseDocument_t> OpenKorrimoDatabaseDocument(const std::wstring& path, const Watch_t& watch)
+glo::AutoPtr_t<KorrimoDatabaseDocument_t> OpenKorrimoDatabaseDocument(const std::wstring& path, const Watch_t& watch,
+                                                                      std::wstring* reason)
 {
     xml::WildcardPtr_t root;
-    if (!TryReading(OpeningFailed, [&] { root = ReadConverting(path, RegisterAllFactories(), Gpx_t::Convert, watch); }))
+    if (!TryReading(
+            OpeningFailed, [&] { root = ReadConverting(path, RegisterAllFactories(), Gpx_t::Convert, watch); }, reason))
         return {};
     auto document = glo::MakeAuto<KorrimoDatabaseDocument_t>(std::move(root));
     document->SetFileName(path);

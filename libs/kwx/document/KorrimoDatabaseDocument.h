@@ -39,8 +39,9 @@ public:
 
 /// Opens a file for import. KWX v1, the history and workout databases and the tracks of GPX 1.1 come back as KWX v2;
 /// the other kinds of the family come as they are. Empty for a file that is missing, invalid or of no such kind.
-/// The watch sees the conversion of GPX, which can be long; a cancel raises glo::Terminate_t.
-glo::AutoPtr_t<KorrimoDatabaseDocument_t> OpenKorrimoDatabaseDocument(const std::wstring& path,
-                                                                      const Watch_t& watch = {});
+/// The watch sees the conversion of GPX, which can be long; a cancel raises glo::Terminate_t. For an invalid file,
+/// `reason` gets what was wrong, with the element and the value where the reader knows them.
+glo::AutoPtr_t<KorrimoDatabaseDocument_t>
+OpenKorrimoDatabaseDocument(const std::wstring& path, const Watch_t& watch = {}, std::wstring* reason = nullptr);
 
 } // namespace kwx

@@ -13,7 +13,7 @@ xml::FactoryRegistry_t MergeRegistries(std::initializer_list<xml::FactoryRegistr
     return merged;
 }
 
-bool TryReading(std::string_view heading, const std::function<void()>& read)
+bool TryReading(std::string_view heading, const std::function<void()>& read, std::wstring* reason)
 {
     try {
         read();
@@ -22,6 +22,8 @@ bool TryReading(std::string_view heading, const std::function<void()>& read)
         win::DebugServer_t::Instance() << '\n'
                                        << heading << "\nFilename: " << error.GetSourcePath()
                                        << "\nLine: " << error.GetLine() << "\nReason: " << error.GetMessage();
+        if (reason)
+            *reason = error.GetMessage();
         return false;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace kwx {
@@ -13,7 +14,8 @@ inline constexpr std::string_view OpeningFailed = "Exception opening KWX documen
 /// One registry for the schemas of several.
 xml::FactoryRegistry_t MergeRegistries(std::initializer_list<xml::FactoryRegistry_t> registries);
 
-/// False when `read` raises xml::Exception_t, which goes to the debug log under the heading.
-bool TryReading(std::string_view heading, const std::function<void()>& read);
+/// False when `read` raises xml::Exception_t, which goes to the debug log under the heading; its message, which
+/// names what was wrong and where, then goes to `reason` when one is given.
+bool TryReading(std::string_view heading, const std::function<void()>& read, std::wstring* reason = nullptr);
 
 } // namespace kwx

@@ -249,6 +249,38 @@ TEST(Documents, AGpxTrackImportsUnderItsOwnFileNameAndLeavesNoTemporaryFile)
     EXPECT_FALSE(lap.GetTrack()->GetFirst().point.heartRate);
 }
 
+TEST(Documents, AnInvalidFileToImportSaysWhatWasWrongWithItsValue)
+{
+    const auto track = [](std::string_view heartRate, std::string_view latitude) {
+        const std::string point = "<Trackpoint><Time>" + testing::TimeText(Start) +
+                                  "</Time><Position><LatitudeDegrees>" + std::string{latitude} +
+                                  "</LatitudeDegrees><LongitudeDegrees>6</LongitudeDegrees></Position>"
+                                  "<HeartRateBpm><Value>" +
+                                  std::string{heartRate} + "</Value></HeartRateBpm></Trackpoint>";
+        return MakeFile(DatabaseText(
+            "<Activities>" +
+            ActivityText(Start, "<Lap StartTime='" + testing::TimeText(Start) +
+                                    "'><TotalTimeSeconds>59</TotalTimeSeconds><DistanceMeters>0</DistanceMeters>"
+                                    "<Calories>1</Calories><Intensity>Active</Intensity><TriggerMethod>Manual"
+                                    "</TriggerMethod><Track>" +
+                                    point + "</Track></Lap>") +
+            "</Activities>"));
+    };
+    const std::string gpx = "<?xml version='1.0'?><gpx version='1.1' creator='phone' "
+                            "xmlns='http://www.topografix.com/GPX/1/1'><trk><trkseg><trkpt lat='45' lon='6'><time>"
+                            "2009-03-07T10:00:00Z</time></trkpt><trkpt lat='45.0";
+    const std::pair<std::wstring, std::string> files[] = {
+        {track("1e300", "45"), "1e300"}, {track("NaN", "45"), "NaN"},  {track("-INF", "45"), "-INF"},
+        {track("999", "45"), "999"},     {track("130", "200"), "200"}, {MakeFile(gpx), ""},
+    };
+    for (const auto& [path, value] : files) {
+        std::wstring reason;
+        EXPECT_FALSE(OpenKorrimoDatabaseDocument(path, {}, &reason)) << value;
+        EXPECT_FALSE(reason.empty()) << value;
+        EXPECT_THAT(glo::ToUtf8(reason), HasSubstr(value));
+    }
+}
+
 TEST(Documents, CoursesWhoseNamesShareTheirFirst15CharactersStayTwo)
 {
     const KorrimoDatabaseDocument_t sample{MakeFile(Sample("KorrimoDatabasev2"))};

@@ -55,5 +55,12 @@ TEST(DisplaySettings, StoredValuesOutsideTheirRangesAreHeldWithinThem)
     }
 }
 
+TEST(DisplaySettings, EachDetailLevelHasItsName)
+{
+    const std::map<int, std::wstring> expected{{-3, L"Lowest"}, {-2, L"Lower"}, {-1, L"Low"},   {0, L"Medium"},
+                                               {1, L"High"},    {2, L"Higher"}, {3, L"Highest"}};
+    EXPECT_EQ(GetDetailLevelNames(), expected);
+}
+
 } // namespace
 } // namespace map

@@ -593,7 +593,7 @@ TEST_F(TilePipelineTest, ATileWithLabelsComesBackFromDiskWithEqualPixelsAndAnEmp
     factory.RequestTile(empty, &third, 1);
     ASSERT_TRUE(PumpUntil([&] { return !third.received.empty(); }));
     EXPECT_EQ(third.received[0]->GetContent(), 0);
-    EXPECT_EQ(std::filesystem::file_size(MakeTileFileName(empty.descriptor)), 59u);
+    EXPECT_EQ(std::filesystem::file_size(MakeTileFileName(empty.descriptor)), 52u);
 }
 
 } // namespace

@@ -25,38 +25,83 @@ TileDescriptor_t ProofDescriptor()
         geo::Box_t{geo::Position_t{134217728, -2097152}, geo::Position_t{133169152, -3145728}}, 512, 512};
 }
 
-/// Where the header's fields lie: the version, eight fields of the key, four edges, then the pixel size.
-constexpr std::size_t PixelWidthAt = 2 + 8 * 4 + 4 * 4;
-constexpr std::size_t HeaderSize = PixelWidthAt + 2 * 4 + 1;
+/// Where the header's fields lie: the version, the product id, four edges, column, row and level, the compose flag,
+/// then the pixel size, detail and variant, and the content value.
+constexpr std::size_t PixelWidthAt = 2 + 4 + 4 * 4 + 3 * 4 + 1;
+constexpr std::size_t HeaderSize = PixelWidthAt + 2 * 4 + 2 * 4 + 1;
 
-TEST(TileFileNameTest, WritesHexFieldsAndReadsThemBack)
+TEST(TileFileNameTest, WritesElevenHexFieldsAndReadsThemBack)
 {
-    const auto descriptor = ProofDescriptor();
+    auto descriptor = ProofDescriptor();
+    descriptor.styles = 0;
     const auto path = MakeTileFileName(descriptor);
-    EXPECT_EQ(path.filename().string(), "00030005 c 1 0 0 fffffffd 7f beef 8000000 7f00000 ffe00000 ffd00000.tile");
+    EXPECT_EQ(path.filename().string(), "00030005 c 0 8000000 7f00000 ffe00000 ffd00000 fffffffd 7f d 0.tile");
     EXPECT_EQ(path.parent_path(), GetTileCacheFolder().parent_path());
-
     const auto parsed = ParseTileFileName(path);
     EXPECT_EQ(parsed, descriptor);
     EXPECT_EQ(parsed.box, descriptor.box);
     EXPECT_EQ(parsed.column, -3);
+    EXPECT_EQ(parsed.styles, 0u);
 
-    EXPECT_EQ(parsed.styles, 0xbeefu);
+    auto plain = descriptor;
+    plain.compose = false;
+    plain.productId = 5;
+    plain.level = 0;
+    plain.column = -1;
+    EXPECT_EQ(MakeTileFileName(plain).filename().string(),
+              "00000005 0 0 8000000 7f00000 ffe00000 ffd00000 ffffffff 7f b 0.tile");
+    EXPECT_EQ(ParseTileFileName(MakeTileFileName(plain)).column, -1);
 
-    // Another look of the same product is another tile, in a file of its own.
-    auto restyled = descriptor;
+    // Another look of the same product is another tile, in a file of its own: the stamp follows the variant.
+    const auto styled = ProofDescriptor();
+    EXPECT_EQ(MakeTileFileName(styled).filename().string(),
+              "00030005 c 0 8000000 7f00000 ffe00000 ffd00000 fffffffd 7f d 0 beef.tile");
+    EXPECT_EQ(ParseTileFileName(MakeTileFileName(styled)), styled);
+    auto restyled = styled;
     restyled.styles = 0xbeee;
-    EXPECT_FALSE(restyled == descriptor);
-    EXPECT_TRUE(restyled < descriptor);
-    EXPECT_NE(MakeTileFileName(restyled), path);
+    EXPECT_FALSE(restyled == styled);
+    EXPECT_TRUE(restyled < styled);
+    EXPECT_NE(MakeTileFileName(restyled), MakeTileFileName(styled));
 
-    // Names of the earlier form, without the draw styles, do not parse: the start-up scan deletes their files.
     for (const char* bad :
-         {"abc.tile", "1 2 3.tile", "00030005 c 0 8000000 7f00000 ffe00000 ffd00000 fffffffd 7f d 0.tile",
-          "00030005 c 1 0 0 fffffffd 7f beef 8000000 7f00000 ffe00000 ffd00000 .tile",
-          "00030005 c 1 0 0 fffffffd 7f beef 7f00000 8000000 ffe00000 ffd00000.tile",
-          "00030005 c 1 0 0 fffffffd 7f 1beef0000 8000000 7f00000 ffe00000 ffd00000.tile"})
+         {"abc.tile", "1 2 3.tile", "00030005 c 0 8000000 7f00000 ffe00000 ffd00000 fffffffd 7f d.tile",
+          "00030005 c 0 8000000 7f00000 ffe00000 ffd00000 fffffffd 7f d 80000000.tile",
+          "00030005 c 0 8000000 7f00000 ffe00000 ffd00000 fffffffd 7f dd 0.tile",
+          "00030005 c 0 7f00000 8000000 ffe00000 ffd00000 fffffffd 7f d 0.tile",
+          "00030005 c 1 0 0 fffffffd 7f beef 8000000 7f00000 ffe00000 ffd00000.tile"})
         EXPECT_THROW(ParseTileFileName(GetTileCacheFolder() / bad), glo::Exception_t) << bad;
+}
+
+TEST(TileFileFormatTest, ReadsAFileWrittenByHand)
+{
+    // One pixel of a compose tile, no labels, as the tile file's table lays it out.
+    bin::stringstream out;
+    out << std::uint16_t{11} << std::uint32_t{196613} << std::int32_t{134217728} << std::int32_t{133169152}
+        << std::int32_t{-2097152} << std::int32_t{-3145728} << std::int32_t{-3} << std::int32_t{127}
+        << std::uint32_t{12} << std::uint8_t{1} << 1.0F << 1.0F << std::int32_t{2} << std::int32_t{1}
+        << std::uint8_t{24} << std::uint8_t{0} << std::uint8_t{0x30} << std::uint8_t{0x20} << std::uint8_t{0x10}
+        << std::uint8_t{0xFF} << std::uint32_t{0} << std::uint8_t{0};
+    const auto bytes = out.GetBytes();
+    ASSERT_EQ(bytes.size(), 51u + 1 + 1 + 4 + 4 + 1);
+    bin::stringstream in{glo::Bytes_t{bytes.begin(), bytes.end()}};
+    Tile_t tile{TileLayerFactory_t::Instance()};
+    tile.Read(in, 0xbeef);
+    ASSERT_TRUE(in);
+    const auto& d = tile.GetDescriptor();
+    EXPECT_EQ(d.productId, 196613u);
+    EXPECT_EQ(d.box, (geo::Box_t{geo::Position_t{134217728, -2097152}, geo::Position_t{133169152, -3145728}}));
+    EXPECT_EQ(d.column, -3);
+    EXPECT_EQ(d.row, 127);
+    EXPECT_EQ(d.level, 12u);
+    EXPECT_TRUE(d.compose);
+    EXPECT_EQ(d.pixelWidth, 1);
+    EXPECT_EQ(d.detail, 2);
+    EXPECT_EQ(d.variant, 1);
+    EXPECT_EQ(d.styles, 0xbeefu) << "the stamp of the name the file was found under";
+    EXPECT_EQ(tile.GetContent(), 24);
+    const auto& pixels = gdi::Layer_t::From(tile.GetImage()).GetDibSection().GetPixels();
+    ASSERT_EQ(pixels.size(), 1u);
+    EXPECT_EQ(pixels[0], 0xFF102030u);
 }
 
 TEST(TileFileNameTest, TheDrawStyleStampFollowsTheFilesBytes)

@@ -62,16 +62,29 @@ MDB_status_type OneMap(std::uint32_t previous, const MDB_rect_type*, MDB_work_ar
     return MDB_ok;
 }
 
+/// The pixels of the batches, put in their places of a grid of `columns`, row by row.
 struct Batches_t {
     std::vector<std::int32_t> values;
+    std::uint32_t columns = 0;
     std::uint32_t calls = 0;
+    std::vector<std::uint32_t> sizes;
 };
 
 MDB_status_type Collect(const MDB_elevation_batch_type* batch, void* context)
 {
     auto* batches = static_cast<Batches_t*>(context);
     ++batches->calls;
-    batches->values.insert(batches->values.end(), batch->values, batch->values + 3 * batch->pixels);
+    batches->sizes.push_back(batch->pixels);
+    std::uint32_t place = batch->firstColumn - batch->bandColumn;
+    for (std::uint32_t k = 0; k < batch->pixels; ++k, ++place) {
+        const std::size_t row = batch->firstRow + place / batch->bandColumns;
+        const std::size_t column = batch->bandColumn + place % batch->bandColumns;
+        EXPECT_LT(row, batch->firstRow + batch->rows);
+        const std::size_t at = 3 * (row * batches->columns + column);
+        if (batches->values.size() < at + 3)
+            batches->values.resize(at + 3, 0x5A5A5A5A);
+        std::copy(batch->values + 3 * k, batch->values + 3 * k + 3, batches->values.begin() + at);
+    }
     return MDB_ok;
 }
 
@@ -98,6 +111,7 @@ struct GridRun_t {
             Ramp_t* ramp;
             Batches_t* out;
         } both{&ramp, &out};
+        out.columns = request.columns;
         request.context = &both;
         request.maps = [](std::uint32_t previous, const MDB_rect_type* r, MDB_work_area_tag_type** w, void* c) {
             return OneMap(previous, r, w, static_cast<Both_t*>(c)->ramp);
@@ -148,7 +162,7 @@ TEST(ElevationGrid, RequestChecks)
     grid.request.blockCount = 15;
     EXPECT_EQ(grid.Run(ramp, batches), MDB_no_room);
     grid.request.blockCount = 64;
-    grid.request.capacity = 11;
+    grid.request.capacity = 3; // one value a column is the least
     EXPECT_EQ(grid.Run(ramp, batches), MDB_no_room);
     grid.request.capacity = 24;
     grid.request.outputs = MDB_grid_elevation;
@@ -232,6 +246,45 @@ TEST(ElevationGrid, PixelsBetweenSamplesFollowTheShadingArithmeticUpToTheLevelsE
         Batches_t batches;
         ASSERT_EQ(grid.Run(ramp, batches), MDB_ok);
         EXPECT_EQ(batches.values, ExpectedGrid(ramp, rectangle, 5, 4)) << rectangle.west;
+    }
+}
+
+TEST(ElevationGrid, ASmallBufferOrANarrowBlockGivesTheSamePixelsInMoreBatches)
+{
+    Ramp_t ramp;
+    ASSERT_EQ(ramp.status, MDB_ok);
+    // 40 columns over 36 samples inside the level: the pixels of the grid as the arithmetic gives them.
+    const MDB_rect_type rectangle{190 * Spacing + 100, -195 * Spacing + 36 * Spacing + 100, 186 * Spacing + 100,
+                                  -195 * Spacing + 100};
+    const auto expected = ExpectedGrid(ramp, rectangle, 40, 4);
+    struct Case_t {
+        std::uint32_t capacity;
+        std::uint32_t block;
+        std::vector<std::uint32_t> sizes;
+    };
+    // The widened rectangle has 41 sample columns: a block of 400 samples takes them all in one band; one of 64 is
+    // 16 columns wide, and its bands hold 15, 14 and 11 pixels a row. 40 values give batches of 13 pixels.
+    const Case_t cases[] = {
+        {40, 400, {13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 4}},
+        {119, 400, {39, 39, 39, 39, 4}},
+        {480, 400, {160}},
+        {480, 64, {60, 56, 44}},
+        {40, 64, {13, 13, 13, 13, 8, 13, 13, 13, 13, 4, 13, 13, 13, 5}},
+    };
+    for (const auto& c : cases) {
+        GridRun_t grid{ramp};
+        grid.request.columns = 40;
+        grid.values.assign(c.capacity, 0);
+        grid.block.assign(c.block, 0);
+        grid.request.values = grid.values.data();
+        grid.request.capacity = c.capacity;
+        grid.request.block = grid.block.data();
+        grid.request.blockCount = c.block;
+        grid.request.rectangle = rectangle;
+        Batches_t batches;
+        ASSERT_EQ(grid.Run(ramp, batches), MDB_ok) << c.capacity << " " << c.block;
+        EXPECT_EQ(batches.values, expected) << c.capacity << " " << c.block;
+        EXPECT_EQ(batches.sizes, c.sizes) << c.capacity << " " << c.block;
     }
 }
 
@@ -321,8 +374,8 @@ struct Mesh_t {
         parameters.tolerateMissing = tolerate;
         memory.resize((sizeof(MDB_dem3d_area_type) + MDB_dem3d_required_size(&parameters)) / 8 + 1);
         area = reinterpret_cast<MDB_dem3d_area_type*>(memory.data());
-        status = MDB_dem3d_init(area, static_cast<std::uint32_t>(memory.size() * 8), &parameters, Map, &ramp, nullptr,
-                                &ramp.cache, nullptr);
+        status = MDB_dem3d_init(area, static_cast<std::uint32_t>(memory.size() * 8), &parameters, Mesh_t::Map, &ramp,
+                                nullptr, &ramp.cache, nullptr);
     }
 
     static MDB_status_type Map(std::uint32_t previous, const MDB_dem3d_cell_type*, MDB_work_area_tag_type** w,
@@ -425,6 +478,44 @@ TEST(ElevationMesh, VerticesWithinHalfASpacingOfTheLevelsEdgeTakeTheEdgesElevati
             }
             EXPECT_EQ(last[2], (expected * 107) >> 8) << row << " " << beyond;
         }
+    }
+}
+
+TEST(ElevationMesh, TheAreaNeedsTheRoomOfItsCellsArraysAndStripsAndAFixedPoolPart)
+{
+    // Four cells of a budget of 400: 100 vertices each, 10 samples a side; then three cells of 100 with colours
+    // and texture: 33 vertices, 5 a side. Sizes of cells (44 bytes), vertices (12), colours (16), texture (8),
+    // strip tables and index lists, each rounded, then the pool header (156) and the decode buffer (2636).
+    struct Case_t {
+        std::uint16_t cells;
+        std::uint32_t budget;
+        std::uint8_t flags;
+        std::uint32_t required;
+    };
+    for (const auto& c : {Case_t{4, 400, 0, 308 + 4 * 1200 + 4 * 232 + 4 * 488 + 156 + 2636},
+                          Case_t{3, 100, MDB_dem3d_colours | MDB_dem3d_texture,
+                                 264 + 3 * 396 + 3 * 528 + 3 * 264 + 3 * 112 + 3 * 148 + 156 + 2636}}) {
+        Ramp_t ramp;
+        MDB_dem3d_parameters_type parameters;
+        parameters.cellCount = c.cells;
+        parameters.triangleBudget = c.budget;
+        parameters.flags = c.flags;
+        EXPECT_EQ(MDB_dem3d_required_size(&parameters), c.required) << c.cells;
+        std::vector<std::uint64_t> memory((MDB_dem3d_header + c.required + 7) / 8);
+        auto* area = reinterpret_cast<MDB_dem3d_area_type*>(memory.data());
+        ASSERT_EQ(MDB_dem3d_init(area, MDB_dem3d_header + c.required, &parameters, Mesh_t::Map, &ramp, nullptr,
+                                 &ramp.cache, nullptr),
+                  MDB_ok);
+        EXPECT_EQ(area->poolLimit, c.required);
+        EXPECT_EQ(area->resetPoint, 2792u);
+        EXPECT_EQ(area->poolPosition, 2792u);
+        const auto* header = static_cast<const MDB_dem3d_pool_header_type*>(
+            static_cast<const void*>(reinterpret_cast<const std::uint8_t*>(area) + MDB_dem3d_header));
+        EXPECT_EQ(header->decodeBufferOffset, 156u);
+        EXPECT_EQ(header->decodeBufferSize, 2636u);
+        EXPECT_EQ(MDB_dem3d_init(area, MDB_dem3d_header + c.required - 1, &parameters, Mesh_t::Map, &ramp, nullptr,
+                                 &ramp.cache, nullptr),
+                  MDB_error);
     }
 }
 

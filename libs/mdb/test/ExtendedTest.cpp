@@ -4,6 +4,7 @@
 #include "mdb/Poi.h"
 
 #include "TileParts.h"
+#include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,33 @@ TEST(ExtendedObjects, WalksHandThemOutAfterTheClassicOnesWhenAsked)
     EXPECT_EQ(filtered.begin()->first, map.IdOf(map.plain));
 }
 
+TEST(ExtendedObjects, ExtendedAreasComeAfterTheClassicAreasOfAllSubdivisions)
+{
+    // Two subdivisions at the finest level, each with a classic and an extended area.
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 2, 1}, {18, 1, 1}};
+    for (const double west : {-0.15, 0.05})
+        for (const auto kind : {Kind_t::Area, Kind_t::ExtendedArea}) {
+            Feature_t area;
+            area.kind = kind;
+            area.type = kind == Kind_t::Area ? 0x14 : 0x83;
+            area.subtype = kind == Kind_t::Area ? -1 : 1;
+            area.points = {{-0.1, west}, {-0.1, west + 0.05}, {-0.05, west + 0.05}};
+            map.tile.features.push_back(area);
+        }
+    ASSERT_EQ(map.Open(), MDB_ok);
+    map.w.options = MDB_include_extended_areas;
+    std::vector<scposn_type> storage(8);
+    MDB_feature_type area;
+    area.points = storage.data();
+    area.capacity = 8;
+    std::vector<std::pair<std::uint16_t, std::int32_t>> found;
+    for (auto s = MDB_first_area(&map.w, &area, MDB_all_points, nullptr); s == MDB_ok;
+         s = MDB_next_area(&map.w, &area, MDB_all_points, nullptr))
+        found.emplace_back(area.type, area.bounds.west < 0 ? 0 : 1);
+    EXPECT_EQ(found, (std::vector<std::pair<std::uint16_t, std::int32_t>>{{0x14, 0}, {0x14, 1}, {0x83, 0}, {0x83, 1}}));
+}
+
 TEST(ExtendedObjects, AWalkWhoseExtendedOffsetsCannotBeReadFails)
 {
     Extended_t map;
@@ -182,30 +210,129 @@ TEST(ExtendedObjects, AnAreaOfStoredTypeSixSubtype19IsType134OfAttributeClass16)
     EXPECT_EQ(map.Attributes(map.reef, false).attributeClass, 16);
 }
 
+/// Calls `visit` with each point of the window, in walk order.
+template <typename Visit_t>
+void ForEachPoint(MDB_work_area_tag_type& w, Visit_t visit)
+{
+    MDB_point_type point;
+    for (auto s = MDB_first_point_in_window(&w, &point, nullptr); s == MDB_ok;
+         s = MDB_next_point_in_window(&w, &point, nullptr))
+        visit(point);
+}
+
+/// Extended point i of type 0x10B, with subtype i, north of the others before it.
+Feature_t NumberedPoint(int i, std::string attributes)
+{
+    Feature_t point;
+    point.kind = Kind_t::ExtendedPoint;
+    point.type = 0x10B;
+    point.subtype = i;
+    point.attributes = std::move(attributes);
+    point.points = {{0.01 * i, 0.02}};
+    return point;
+}
+
 TEST(ExtendedObjects, PointsStepOverTheirAttributeBlocks)
 {
     mdb::testing::MemoryTile_t map;
     map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
     const std::string blocks[] = {std::string("\x81\x05", 2), std::string("\xE0\x07\x01\x02\x03", 5), ""};
     for (int i = 0; i < 3; ++i) {
-        Feature_t point;
-        point.kind = Kind_t::ExtendedPoint;
-        point.type = 0x10B;
-        point.subtype = i;
+        auto point = NumberedPoint(i, blocks[i]);
         point.label = "BUOY " + std::to_string(i);
-        point.attributes = blocks[i];
-        point.points = {{0.01 * i, 0.02}};
         map.tile.features.push_back(point);
     }
     ASSERT_EQ(map.Open(), MDB_ok);
     std::vector<std::uint8_t> subtypes;
-    MDB_point_type point;
-    for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
-         s = MDB_next_point_in_window(&map.w, &point, nullptr)) {
+    ForEachPoint(map.w, [&](const MDB_point_type& point) {
         subtypes.push_back(point.subtype);
         EXPECT_EQ(point.position.lat, map.written.placed[point.subtype].points[0].latitude);
-    }
+    });
     EXPECT_EQ(subtypes, (std::vector<std::uint8_t>{0, 1, 2}));
+}
+
+TEST(ExtendedObjects, PointsOfAMapWithExtraBitsTakeTheCorrectionsOfTheirRecords)
+{
+    // Three extra bits: each extended point owns 8 bits of its subdivision's stream of extended points, a 4-bit
+    // longitude and then a 4-bit latitude correction in units of 2^5 semicircles. A classic point beside them has
+    // a stream of its own, which this map leaves empty.
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    map.tile.extraBits = 3;
+    const int corrections[3][2] = {{2, -3}, {-8, 7}, {0, -1}};
+    for (int i = 0; i < 3; ++i) {
+        auto point = NumberedPoint(i, i == 1 ? std::string("\xE0\x07\x01\x02\x03", 5) : "");
+        point.extraLongitude = corrections[i][0];
+        point.extraLatitude = corrections[i][1];
+        map.tile.features.push_back(point);
+    }
+    Feature_t classic;
+    classic.type = 0x2F;
+    classic.points = {{0.03, 0.03}};
+    map.tile.features.push_back(classic);
+    ASSERT_EQ(map.Open(), MDB_ok);
+    std::vector<std::uint32_t> ids;
+    ForEachPoint(map.w, [&](const MDB_point_type& point) {
+        ids.push_back(point.id);
+        const std::size_t f = point.type == 0x2F ? 3 : point.subtype;
+        const auto& placed = map.written.placed[f].points[0];
+        const int lon = f < 3 ? corrections[f][0] : 0, lat = f < 3 ? corrections[f][1] : 0;
+        EXPECT_EQ(point.position.lon, placed.longitude + lon * 32) << f;
+        EXPECT_EQ(point.position.lat, placed.latitude + lat * 32) << f;
+    });
+    MDB_point_type point;
+    ASSERT_EQ(ids.size(), 4u);
+    // Read again out of order: asking for an earlier point starts the records' count over.
+    for (const std::size_t k : {3u, 1u, 2u}) {
+        point.id = ids[k];
+        ASSERT_EQ(MDB_read_point(nullptr, &point, &map.w), MDB_ok) << k;
+        if (point.type == 0x2F)
+            continue;
+        EXPECT_EQ(point.position.lat,
+                  map.written.placed[point.subtype].points[0].latitude + corrections[point.subtype][1] * 32)
+            << k;
+    }
+}
+
+TEST(ExtendedObjects, AMapThatSaysSoGivesAPointItsTypeInItsPropertyRecord)
+{
+    // A point of stored type 0x50 whose property record holds the code 0x0135 (field 5, two bytes); the layout of
+    // type 0x50 lies in record 15 of the table store. With bit 5 of the region's flags word the code is the
+    // point's type and subtype; without it, it is only the record's code.
+    for (const bool typeInProperties : {false, true}) {
+        mapfixture::Tile_t tile;
+        tile.levels = {{24, 1, 1}, {18, 1, 1}};
+        Feature_t point;
+        point.kind = Kind_t::ExtendedPoint;
+        point.type = 0x150;
+        point.subtype = 4;
+        point.references = std::string("\x35\x01", 2);
+        point.points = {{0.01, 0.01}};
+        tile.features.push_back(point);
+        auto written = mapfixture::WriteTile(tile);
+        auto& rgn = written.files["12345678.RGN"];
+        std::string store(15, '\x01');
+        const std::string layout("\x02\x50\x20\0\0\0\x01\0\0\0\0\0\0\0", 14);
+        store += static_cast<char>(layout.size() << 1 | 1) + layout;
+        mdb::testing::AppendTableStore(rgn, store);
+        if (typeInProperties)
+            rgn[121] = static_cast<char>(rgn[121] | 0x20);
+        mpl::MemoryMapsDatabase_t database{false, 16};
+        for (const auto& [name, bytes] : written.files)
+            database.Add(name, bytes);
+        MDB_work_area_tag_type w;
+        ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+        MDB_point_type found;
+        ASSERT_EQ(MDB_first_point_in_window(&w, &found, nullptr), MDB_ok);
+        EXPECT_EQ(found.code, 0x0135u);
+        EXPECT_EQ(found.type, typeInProperties ? 0x135u : 0x150u);
+        EXPECT_EQ(found.subtype, typeInProperties ? 1u : 4u);
+        // The filter decides on the type that the record gives.
+        w.pointFilter.SetMode(mpl::Criteria_t::Include);
+        w.pointFilter.AddType(0x150);
+        EXPECT_EQ(MDB_first_point_in_window(&w, &found, nullptr), typeInProperties ? MDB_not_found : MDB_ok);
+        MDB_close_map(&w);
+    }
 }
 
 TEST(ExtendedObjects, AddressPointsHaveTheirPropertiesInTheirAttributeBlock)

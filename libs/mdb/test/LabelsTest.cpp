@@ -81,6 +81,37 @@ TEST(Labels, DecodeSevenAndEightBitCodings)
     EXPECT_EQ(japanese.Read(1), "") << "an unknown coding reads as empty";
 }
 
+TEST(Labels, TheExtraPartFollowsTheTextAndItsCharactersStandForEntries)
+{
+    // "HILL" at 1; after it the extra part: count 3 (one byte, 3 << 1 | 1), a header byte of class 5, then the
+    // characters 1 and 2. "M" at 10. The extra section at 12: entry 1 the character '8', entry 2 the label at 10
+    // set off by a space.
+    Labels_t labels{"\0HILL\0\x07\x0A\x01\x02M\0\x38\0\0\x0A\0\xC0"s, 9};
+    auto& extra = labels.w.label.later[5];
+    extra.offset = 12;
+    extra.length = 6;
+    extra.recordSize = 3;
+    extra.flags = 1 | 1 << 2; // labels have extra parts; one header byte
+    EXPECT_EQ(labels.Read(1), "HILL");
+    EXPECT_EQ(labels.end, 6u);
+    EXPECT_EQ(labels.Read(1, MDB_label_extra | MDB_label_short), "\x05"
+                                                                 "8 M");
+    EXPECT_EQ(labels.end, 10u);
+
+    // Without header bytes the class comes from the flags (bits 8-14), and the whole count is text.
+    extra.flags = 1 | 0x23 << 8;
+    EXPECT_EQ(labels.Read(1, MDB_label_extra), "\x13"
+                                               "8 M")
+        << "class 0x23 is written as 2 * 8 + 3; the character 0x0A has no entry";
+    // As a feature's label: the class byte, then the text in UTF-16.
+    std::uint32_t reference = 1;
+    char wide[16];
+    ASSERT_EQ(MDB_get_feature_label(&labels.w, &reference, MDB_bare_label, wide, sizeof wide, MDB_label_extra), MDB_ok);
+    EXPECT_EQ(std::string(wide, 8), Bytes({0x13, '8', 0, ' ', 0, 'M', 0, 0}));
+    extra.flags = 0;
+    EXPECT_EQ(labels.Read(1, MDB_label_extra), "") << "the map's labels have no extra parts";
+}
+
 TEST(Labels, DisplayFlagsShapeTheText)
 {
     struct Case_t {

@@ -3,6 +3,7 @@
 #include "mdb/MapInfo.h"
 #include "mdb/Navaid.h"
 #include "mdb/WorkArea.h"
+#include "mdb/impl/FieldReader.h"
 
 #include "mpl/base/MapsDatabase.h"
 #include "tests/mapfixture/Tile.h"
@@ -290,6 +291,24 @@ TEST(Navaids, RecordLightsAndSectors)
             for (const ReadLight_t& each : read.lights)
                 ASSERT_LE(each.sectors.size(), 31u);
         }
+}
+
+TEST(Navaids, TheirFieldsReaderRefusesAFieldWiderThanFourBytes)
+{
+    Chart_t chart{false, "", Le(0x04030201, 4) + Le(0x08070605, 4)};
+    ASSERT_EQ(chart.status, MDB_ok);
+    mdb::impl::FieldReader_t fields{chart.workArea.region.file, chart.workArea.region.base, chart.navaids};
+    std::uint32_t value = 1;
+    for (const std::uint32_t wider : {5u, 8u, 64u}) {
+        EXPECT_EQ(fields.Read(wider, &value), MDB_error) << wider;
+        EXPECT_EQ(value, 0u);
+        EXPECT_EQ(fields.Offset(), chart.navaids) << "nothing is read";
+    }
+    ASSERT_EQ(fields.Read(4, &value), MDB_ok);
+    EXPECT_EQ(value, 0x04030201u);
+    ASSERT_EQ(fields.Read(4, &value), MDB_ok);
+    EXPECT_EQ(value, 0x08070605u);
+    EXPECT_EQ(fields.Read(1, &value), MDB_error) << "past the subfile's end";
 }
 
 TEST(Navaids, NoLightsAndALightOfOneSector)

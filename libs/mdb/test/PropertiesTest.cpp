@@ -35,7 +35,7 @@ struct BitWriter_t {
     }
 };
 
-const std::vector<std::string> Texts = {"MAIN ST", "5551234567", "3-3-4", "HAUPTSTRASSE", "GRAND RUE"};
+const std::vector<std::string> Texts = {"MAIN ST", "5551234567", "3-3-4", "HAUPTSTRASSE", "GRAND RUE", "KORRI CAFE"};
 
 /// A tile with the texts as point labels and one extended point of type 0x10B whose attribute block is built
 /// from the texts' label offsets. The label header's phone-pattern section is one record naming "3-3-4".
@@ -82,7 +82,7 @@ struct Properties_t {
         Feature_t extended;
         extended.kind = Kind_t::ExtendedPoint;
         extended.type = 0x10B;
-        extended.label = "KORRI CAFE";
+        extended.label = "OTHER NAME"; // in the record's label field, which an address-carrying point does not use
         extended.attributes = attributes;
         extended.points = {{0.01, 0.02}};
         tile.features.push_back(extended);
@@ -108,12 +108,12 @@ struct Properties_t {
     MDB_poi_point_type point;
 };
 
-/// The head, the length and the fields up to the phone: no name offset in place, the house number "12-34" as
-/// digit pairs, the street, no city or ZIP, the phone as a label.
+/// The head, the length and the fields up to the phone: the name's label offset (not in place), the house number
+/// "12-34" as digit pairs, the street, no city or ZIP, the phone as a label.
 BitWriter_t UpToThePhone(const std::map<std::string, std::uint32_t>& labels)
 {
     BitWriter_t bits;
-    bits.Put(0, 22);
+    bits.Put(labels.at("KORRI CAFE"), 22);
     bits.Put(1, 1);
     bits.Put(0x8D, 8); // "12"
     bits.Put(113, 8);  // "-3"
@@ -160,7 +160,7 @@ TEST(ExtendedPointProperties, EveryFieldBehindThePhoneIsReadAndTheUnitEndsTheAdd
         AllFields);
     MDB_poi_info_type info;
     ASSERT_EQ(MDB_read_poi_info(properties.w.get(), &info, &properties.point, MDB_label_narrow), MDB_ok);
-    // The record names the point by the point's own label.
+    // The point is named by its attribute block, the record that holds its address.
     char name[32] = {};
     ASSERT_EQ(MDB_read_label(properties.w.get(), info.name, name, sizeof name, MDB_label_narrow, nullptr), MDB_ok);
     EXPECT_STREQ(name, "KORRI CAFE");

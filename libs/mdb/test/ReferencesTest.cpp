@@ -5,6 +5,7 @@
 
 #include "mpl/base/MapsDatabase.h"
 #include "mpl/base/MdbFile.h"
+#include "tests/mapfixture/Srt.h"
 #include "tests/mapfixture/Tile.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,8 @@ std::string LanguageList(std::uint32_t label, bool swapped = false)
 /// and an extended point "LAKE" whose reference list holds its labels in two languages; regular points carry the
 /// labels that the lists name. Property layouts lie in record 15 of the region's table store.
 struct References_t {
-    explicit References_t(bool lineLayout = true, bool swapped = false) : swapped(swapped)
+    explicit References_t(bool lineLayout = true, bool swapped = false, bool sorted = false)
+        : swapped(swapped), sorted(sorted)
     {
         std::map<std::string, std::uint32_t> labels{{"FLUSS", 0}, {"LAC", 0}};
         Build(labels, lineLayout);
@@ -102,7 +104,12 @@ struct References_t {
         database = std::make_unique<mpl::MemoryMapsDatabase_t>(false, 16);
         for (const auto& [name, bytes] : written.files)
             database->Add(name, bytes);
-        EXPECT_EQ(MDB_open_map(&w, "12345678", nullptr, database.get()), MDB_ok);
+        if (sorted) {
+            mapfixture::Srt_t srt;
+            srt.first.emplace_back();
+            database->Add("LATIN.SRT", mapfixture::WriteSrt(srt));
+        }
+        EXPECT_EQ(MDB_open_map(&w, "12345678", sorted ? "LATIN" : nullptr, database.get()), MDB_ok);
         this->labels = labels;
     }
 
@@ -118,6 +125,7 @@ struct References_t {
     }
 
     bool swapped = false;
+    bool sorted = false;
     mapfixture::Written_t written;
     std::unique_ptr<mpl::MemoryMapsDatabase_t> database;
     MDB_work_area_tag_type w;
@@ -182,6 +190,45 @@ TEST(References, AReferenceListWithoutItsTypesLayoutFailsTheRead)
     map.w.options = MDB_include_extended_lines;
     MDB_feature_type line;
     EXPECT_EQ(MDB_first_line(&map.w, &line, 0, nullptr), MDB_error);
+}
+
+TEST(References, NearestPointsByNameTestTheLanguageOfTheNameMatchedAsTheirKindSays)
+{
+    // "LAC" is the lake's second name, in language 2.
+    References_t map(true, false, true);
+    MDB_reset_search_state(&map.w);
+    const MDB_point_type lake = map.FindLake();
+    ASSERT_EQ(lake.type, 0x150);
+    const scposn_type reference = lake.position;
+    const std::int32_t step = mapfixture::ToSemicircles(0.01);
+    const MDB_route_point_type route[] = {{reference.lat - step, reference.lon, 0},
+                                          {reference.lat + step, reference.lon, 2u * static_cast<std::uint32_t>(step)}};
+    // The window holds the lake alone, not the classic point named "LAC".
+    map.w.window = {reference.lat + step, reference.lon + step, reference.lat - step, reference.lon - step};
+    const std::uint32_t otherLanguage[] = {3}, itsLanguage[] = {2};
+    struct Case_t {
+        std::uint8_t kind;
+        const std::uint32_t* values;
+        MDB_status_type status;
+    };
+    // Kind 1 asks the name alone; kind 2 without a language filter takes only names without a language; kind 3
+    // takes its value list as the languages of the name.
+    for (const auto& c : {Case_t{1, nullptr, MDB_ok}, Case_t{2, nullptr, MDB_not_found},
+                          Case_t{3, otherLanguage, MDB_not_found}, Case_t{3, itsLanguage, MDB_ok}}) {
+        MDB_point_criteria_type criteria;
+        criteria.kind = c.kind;
+        criteria.name = "LAC";
+        criteria.route = route;
+        criteria.routeCount = 2;
+        criteria.maxDistance = static_cast<std::uint32_t>(step);
+        criteria.values = c.values;
+        criteria.valueCount = c.values ? 1 : 0;
+        criteria.languageFilter = c.kind == 3;
+        MDB_point_row_type rows[2];
+        MDB_point_type current;
+        EXPECT_EQ(MDB_find_nearest_points(&map.w, &reference, &current, rows, 2, &criteria), c.status)
+            << int{c.kind} << " " << (c.values ? c.values[0] : 0);
+    }
 }
 
 TEST(References, APointsNamesInOtherLanguagesMatchAndTheirLanguagePassesTheFilter)

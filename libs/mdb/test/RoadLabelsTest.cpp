@@ -1,5 +1,6 @@
 #include "mdb/Labels.h"
 #include "mdb/Roads.h"
+#include "mdb/Searches.h"
 
 #include "TileParts.h"
 #include "mpl/base/MapsDatabase.h"
@@ -18,16 +19,17 @@ namespace {
 using mapfixture::Feature_t;
 using mapfixture::Kind_t;
 
-constexpr std::uint32_t Rejected = 0, Elm = 1, Shield = 2;
+constexpr std::uint32_t Rejected = 0, Elm = 1, Shield = 2, Alternate = 3;
 
 /// Road 0 has only route numbers that are not names, and goes on in road 1's record; road 1 is Elm Street with the
-/// route B7 eastward; road 2's first label is a shield. Each road is drawn by one line.
+/// route B7 eastward; road 2's first label is a shield; road 3's first label is a route number with an alternate
+/// name. Each road is drawn by one line.
 struct RoadLabels_t : mdb::testing::MemoryTile_t {
     explicit RoadLabels_t(bool packed)
     {
         tile.levels = {{24, 1, 1}, {18, 1, 1}};
         tile.packedRoads = packed;
-        tile.roads.resize(3);
+        tile.roads.resize(4);
         tile.roads[Rejected].labels = {"CR-1",
                                        "\x02"
                                        "5",
@@ -38,8 +40,12 @@ struct RoadLabels_t : mdb::testing::MemoryTile_t {
         tile.roads[Shield].labels = {"\x02"
                                      "66",
                                      "OAK AVE"};
+        tile.roads[Alternate].labels = {"\x01"
+                                        "95\x1D"
+                                        "ALT",
+                                        "MAPLE RD"};
         tile.labelCoding = 9;
-        for (std::uint32_t road = 0; road < 3; ++road) {
+        for (std::uint32_t road = 0; road < 4; ++road) {
             Feature_t line;
             line.kind = Kind_t::Line;
             line.type = 0x06;
@@ -92,6 +98,11 @@ TEST_P(RoadLabels, TheChoiceGoesOnIntoFurtherRecordsAndTakesAShieldAtOnceOnlyFir
                                                         "66",
                                                         Shield));
     EXPECT_EQ(map.Chosen(Shield, false, false), Choice_t("OAK AVE", Shield));
+    // A route number is judged by its name alone, without its alternate name.
+    EXPECT_EQ(map.Chosen(Alternate, false, false), Choice_t("\x01"
+                                                            "95\x1D"
+                                                            "ALT",
+                                                            Alternate));
     // The same choice for a line of the road.
     MDB_feature_type line;
     line.id = map.IdOf(Rejected);
@@ -117,6 +128,30 @@ TEST_P(RoadLabels, ARouteLabelTakesItsDirectionLetter)
 
 INSTANTIATE_TEST_SUITE_P(PlainAndPacked, RoadLabels, testing::Bool(),
                          [](const auto& info) { return info.param ? "Packed" : "Plain"; });
+
+TEST(RoadLabelsOfPositions, APositionOnARoadShowsTheLabelChosenAmongItsRecords)
+{
+    // Plain records, whose segments the walk follows.
+    RoadLabels_t map(false);
+    ASSERT_EQ(map.status, MDB_ok);
+    std::vector<scposn_type> storage(8);
+    MDB_feature_type line;
+    line.points = storage.data();
+    line.capacity = 8;
+    const auto at = [&](std::uint32_t road) {
+        MDB_road_request_type request;
+        request.roadOffset = road;
+        request.position = {map.written.placed[road].points[0].latitude, map.written.placed[road].points[0].longitude};
+        MDB_address_type address;
+        EXPECT_EQ(MDB_walk_road_position(&map.w, &line, 0, 1, &request, &address), MDB_ok) << road;
+        return std::pair{map.Text(address.sides[0].label), request.roadOffset};
+    };
+    // The shield is passed over for the name after it; a road whose labels are all refused shows the name of
+    // the further record that goes on from it, and the walk reads that record.
+    EXPECT_EQ(at(Shield), Choice_t("OAK AVE", Shield));
+    EXPECT_EQ(at(Rejected), Choice_t("ELM ST", Elm));
+    EXPECT_EQ(at(Elm), Choice_t("ELM ST", Elm));
+}
 
 TEST(RoadLabels, ALineKnownByItsRoadAloneIsReadThroughTheRoadsFirstLine)
 {

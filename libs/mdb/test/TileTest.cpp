@@ -16,8 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -306,6 +307,57 @@ TEST(TileWindow, AWindowAcross180DegreesAndATypeFilterGiveTheirSubsets)
     MDB_clear_type_filter(&w.pointFilter);
     w.exclusion = {semicircles(0.2), semicircles(179.99), semicircles(-0.2), semicircles(179.8)};
     EXPECT_EQ(Ids(w), (std::set<std::uint32_t>{id(2), id(3), id(5, 0x80000000)}));
+}
+
+TEST(TileWindow, ALakeAndARoadAcrossManySubdivisionsAreMetWhereverTheWindowLiesOnThem)
+{
+    // A lake over most of the tile on every level, its outline beginning in the west, and a road across the tile
+    // from west to east on the finest level only, whose cells' parents hold nothing of their own.
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 4, 4}, {22, 2, 2}, {20, 1, 1}};
+    constexpr double Radius = 0.15;
+    std::vector<Degrees_t> shore;
+    for (int i = 0; i < 24; ++i) {
+        const double angle = 2 * std::numbers::pi * i / 24;
+        shore.push_back({Radius * std::sin(angle), -Radius * std::cos(angle)});
+    }
+    for (const std::size_t level : {0, 1, 2})
+        AddFeature(tile, Kind_t::Area, 0x3C, "", shore, level);
+    AddFeature(tile, Kind_t::Line, 0x04, "", {{0.17, -0.19}, {0.175, 0.0}, {0.17, 0.19}});
+    const auto written = mapfixture::WriteTile(tile);
+    Opened_t opened{written};
+    ASSERT_EQ(opened.status, MDB_ok);
+    auto& w = opened.workArea;
+    const auto semicircles = mapfixture::ToSemicircles;
+    const auto at = [&](double latitude, double longitude) {
+        constexpr double Side = 0.001;
+        w.window = {semicircles(latitude + Side), semicircles(longitude + Side), semicircles(latitude - Side),
+                    semicircles(longitude - Side)};
+        return Ids(w);
+    };
+    for (const std::size_t level : {0, 1, 2}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_EQ(MDB_select_level(&w, tile.levels[level].bits, 0), tile.levels[level].bits);
+        const auto lake = ObjectId(written.placed[level]) | 0x80000000;
+        std::size_t inside = 0;
+        std::vector<std::pair<double, double>> missed;
+        for (int i = -4; i <= 4; ++i)
+            for (int j = -4; j <= 4; ++j) {
+                const double latitude = 0.03 * i, longitude = 0.03 * j;
+                if (std::hypot(latitude, longitude) > Radius * 0.9)
+                    continue;
+                ++inside;
+                if (!at(latitude, longitude).contains(lake))
+                    missed.emplace_back(latitude, longitude);
+            }
+        EXPECT_GT(inside, 40u);
+        EXPECT_EQ(missed, (std::vector<std::pair<double, double>>{})) << "places in the lake without it";
+        if (level == 0)
+            for (const double longitude : {-0.18, -0.09, 0.0, 0.09, 0.18})
+                EXPECT_TRUE(at(0.17 + 0.005 * (1 - std::abs(longitude) / 0.19), longitude)
+                                .contains(ObjectId(written.placed[3]) | 0x40000000))
+                    << "the road at " << longitude;
+    }
 }
 
 TEST(TileTypes, TheOverviewsListTheTypesOfALevel)

@@ -74,7 +74,7 @@ Dem3d_t::Dem3d_t(std::pair<int, int> samples, double resolution, double unitScal
     // The caches free themselves when a later step throws.
     Check(MDB_dem_tile_cache_init(&cache_, CacheTiles));
     Check(MDB_dem_tile_cache_init(&secondCache_, CacheTiles));
-    const std::uint32_t size = sizeof(MDB_dem3d_area_type) + required;
+    const std::uint32_t size = MDB_dem3d_header + required;
     block_.assign((size + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t), 0);
     MDB_dem3d_area_type& area = Area(block_);
     Check(MDB_dem3d_init(&area, size, &parameters, &Dem3d_t::OfferMap, this, nullptr, &cache_, &secondCache_));

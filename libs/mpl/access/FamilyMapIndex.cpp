@@ -6,10 +6,11 @@
 #include "mpl/base/Layout.h"
 #include "tdb/ProductDir.h"
 #include "win/Path.h"
+#include "win/ReadOnlyFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 
 namespace mpl {
@@ -46,11 +47,11 @@ Loaded_t& Loaded()
 
 FamilyMapIndex_t ReadFamilyMapIndex(const std::wstring& path)
 {
-    std::ifstream in(win::ToSystemPath(path), std::ios::binary);
-    if (!in)
+    const std::unique_ptr<std::istream> in = win::OpenInputStream(path);
+    if (!*in)
         throw MapException_t(L"Cannot read the map index " + path);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad() || bytes.size() % layout::FamilyMapIndexEntrySize != 0)
+    const std::string bytes{std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()};
+    if (in->bad() || bytes.size() % layout::FamilyMapIndexEntrySize != 0)
         throw MapException_t(L"The map index is damaged: " + path);
     FamilyMapIndex_t index;
     index.reserve(bytes.size() / layout::FamilyMapIndexEntrySize);

@@ -260,7 +260,9 @@ std::vector<std::uint8_t> MapContent_t::GetRasterImage(std::uint32_t index) cons
 
 std::wstring MapContent_t::FindLabel(std::uint32_t id, bool extended) const
 {
-    return map_.FindLabel(id, extended ? MDB_label_extra : 0);
+    // The extended fields follow the name in the stored text itself (a summit's height after the code 31), so the
+    // whole text is kept; the label's separate extra part is another thing.
+    return map_.FindLabel(id, extended ? MDB_label_whole : 0);
 }
 
 std::pair<std::wstring, std::uint32_t> MapContent_t::GetLabelAndId(const map::LabelPoint_t& point,
@@ -332,10 +334,9 @@ bool MapContent_t::QueryDem(const geo::Box_t& box, std::int32_t columns, std::in
     struct Context_t {
         MDB_work_area_tag_type* workArea;
         const std::function<void(const map::DemBand_t&)>* band;
-        std::int32_t columns;
         double latitudeCosine;
         std::vector<std::int32_t> samples;
-    } context{&map_.GetWorkArea(), &band, columns, std::max(std::cos(box.GetCenter().GetLatitudeRadians()), 1e-6), {}};
+    } context{&map_.GetWorkArea(), &band, std::max(std::cos(box.GetCenter().GetLatitudeRadians()), 1e-6), {}};
 
     constexpr std::uint32_t BandRows = 16;
     demValues_.assign(3 * static_cast<std::size_t>(columns) * BandRows, 0);
@@ -380,13 +381,31 @@ bool MapContent_t::QueryDem(const geo::Box_t& box, std::int32_t columns, std::in
             }
             sample[0] = static_cast<std::int32_t>(std::clamp(sample[0] * eastScale, -1e9, 1e9));
         }
+        // A batch runs along the rows of its band of columns, and may begin and end inside a row: whole rows go
+        // out as one band, the rest row by row.
         map::DemBand_t out;
-        out.firstRow = static_cast<std::int32_t>(batch->firstRow);
-        out.columns = context.columns;
-        out.rows = static_cast<std::int32_t>(batch->rows);
         out.spacing = static_cast<std::int64_t>(north * 256);
-        out.samples = context.samples;
-        (*context.band)(out);
+        if (batch->bandColumns == 0)
+            return MDB_ok;
+        const std::uint32_t width = batch->bandColumns;
+        std::uint32_t place = batch->firstColumn - batch->bandColumn;
+        for (std::size_t done = 0; done < batch->pixels;) {
+            const std::uint32_t inRow = place % width;
+            std::size_t count = std::min<std::size_t>(width - inRow, batch->pixels - done);
+            std::uint32_t rows = 1;
+            if (inRow == 0 && count == width) {
+                rows = static_cast<std::uint32_t>((batch->pixels - done) / width);
+                count = std::size_t{rows} * width;
+            }
+            out.firstRow = static_cast<std::int32_t>(batch->firstRow + place / width);
+            out.firstColumn = static_cast<std::int32_t>(batch->bandColumn + inRow);
+            out.columns = static_cast<std::int32_t>(rows == 1 ? count : width);
+            out.rows = static_cast<std::int32_t>(rows);
+            out.samples = std::span<const std::int32_t>(context.samples).subspan(3 * done, 3 * count);
+            (*context.band)(out);
+            done += count;
+            place += static_cast<std::uint32_t>(count);
+        }
         return MDB_ok;
     };
     if (const auto status = MDB_build_elevation_grid(&request))

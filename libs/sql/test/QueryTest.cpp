@@ -1,7 +1,10 @@
 #include "sql/Database.h"
 #include "sql/Savepoint.h"
 #include "sql/SqlException.h"
+#include "support/Environment.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
+#include "win/DebugServer.h"
 
 #include <gmock/gmock.h>
 
@@ -68,6 +71,46 @@ TEST_F(QueryTest, NumbersAreToldFromNullWhateverTheRowBeforeHeld)
     });
 
     EXPECT_THAT(read, ElementsAre("-/-", "0/0.000000", "7/2.500000", "-/-", "-/-", "3/-0.500000", "0/0.000000", "0/-"));
+}
+
+TEST_F(QueryTest, AStoredValueThatTheTypeCannotHoldIsUnsetAndNeverCutToItsLowBits)
+{
+    database.ExecuteScript("insert into T (V) values (100000), (256), (-1), (255), ('abc'), (x'00'), (' 0 '), ('7')");
+    std::vector<std::string> read;
+    database.ForEachRow("select V from T order by Id", {}, [&](const Query_t& row) {
+        const auto narrow = row.GetOptional<std::uint8_t>("V");
+        const auto fraction = row.GetOptional<float>("V");
+        read.push_back((narrow ? std::to_string(*narrow) : "-") + "/" +
+                       (fraction ? fmt::format("{}", *fraction) : "-"));
+    });
+    EXPECT_THAT(read, ElementsAre("-/100000", "-/256", "-/-1", "255/255", "-/-", "-/-", "0/0", "7/7"));
+
+    enum class Code_t : std::int8_t { First };
+    const auto readCode = [&] { return database.SelectValue<Code_t>("select V from T where Id = 2"); };
+    EXPECT_FALSE(readCode());
+    // A value that must be there fails as NULL does.
+    EXPECT_THAT(
+        [&] {
+            database.ForEachRow("select V from T where Id = 1", {},
+                                [](const Query_t& row) { row.Get<std::uint16_t>(0); });
+        },
+        FailsWith("Value 100000 out of range in column 'T.V'"));
+    EXPECT_EQ(database.SelectValue<std::int64_t>("select V from T where Id = 1"), 100000);
+}
+
+TEST_F(QueryTest, AValueTakenAsUnsetIsNamedInTheDebugLog)
+{
+    support::InFreshProcess([&] {
+        const auto config = support::MakeFolder();
+        support::WriteFile(config / "Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01");
+        const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
+        database.ExecuteScript("insert into T (V) values (70000), ('abc')");
+        database.ForEachRow("select V from T order by Id", {},
+                            [](const Query_t& row) { row.GetOptional<std::uint8_t>("V"); });
+        const std::string log = support::ReadFile(win::DebugServer_t::MakeFilePath({}));
+        EXPECT_THAT(log, HasSubstr("Stored T.V taken as unset: value 70000 out of range\n"));
+        EXPECT_THAT(log, HasSubstr("Stored T.V taken as unset: no number\n"));
+    });
 }
 
 TEST_F(QueryTest, SteppingClearsTheBindingsForTheNextRun)

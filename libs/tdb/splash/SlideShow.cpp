@@ -37,7 +37,7 @@ void SlideShowCtrl_t::SetSlides(const std::vector<std::wstring>& entries)
     current_ = 0;
     for (const std::wstring& entry : entries) {
         Slide_t slide = Slide_t::Parse(entry);
-        if (!win::IsFile(slide.path))
+        if (!win::IsRegularFile(slide.path))
             continue;
         // A file that holds no picture is left out rather than shown as nothing.
         QImage image{glo::ToQString(win::ResolvePath(slide.path))};

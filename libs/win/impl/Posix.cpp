@@ -2,6 +2,7 @@
 
 #include "win/Path.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <dirent.h>
@@ -35,10 +36,36 @@ Handle_t Open(const std::string& path, int flags, unsigned permissions)
     return Handle_t{static_cast<int>(TEMP_FAILURE_RETRY(open(path.c_str(), flags | O_CLOEXEC, permissions)))};
 }
 
+Handle_t OpenRegular(const std::string& path, int flags)
+{
+    // Looked at before it is opened, since opening a device may already do something; and again once open, since the
+    // path may have changed in between. Opened without waiting, as a FIFO waits for a writer.
+    struct stat status;
+    const auto refuse = [&] {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : NotARegularFile;
+        return Handle_t{};
+    };
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return refuse();
+    Handle_t file = Open(path, flags | O_NONBLOCK);
+    if (!file.IsValid() || fstat(file.Get(), &status) != 0)
+        return {};
+    if (!S_ISREG(status.st_mode))
+        return refuse();
+    if ((flags & O_NONBLOCK) == 0) {
+        const int kept = fcntl(file.Get(), F_GETFL);
+        if (kept == -1 || fcntl(file.Get(), F_SETFL, kept & ~O_NONBLOCK) != 0)
+            return {};
+    }
+    return file;
+}
+
 Handle_t OpenShared(std::wstring_view path, int flags, Share_t share)
 {
     const bool replaces = flags & (O_TRUNC | O_EXCL);
-    Handle_t file = Open(replaces ? ToSystemPathForWriting(path) : ToSystemPath(path), flags & ~O_TRUNC);
+    const std::string systemPath = replaces ? ToSystemPathForWriting(path) : ToSystemPath(path);
+    const bool reads = (flags & O_ACCMODE) != O_WRONLY;
+    Handle_t file = reads ? OpenRegular(systemPath, flags & ~O_TRUNC) : Open(systemPath, flags & ~O_TRUNC);
     struct stat status;
     if (!file.IsValid() || fstat(file.Get(), &status) != 0)
         return {};
@@ -71,11 +98,21 @@ std::ptrdiff_t ReadFully(const Handle_t& file, void* buffer, std::size_t count)
 
 bool ReadRest(const Handle_t& file, std::string& content)
 {
+    return ReadRest(file, content, std::string{}.max_size() - 1);
+}
+
+bool ReadRest(const Handle_t& file, std::string& content, std::size_t limit)
+{
     std::array<char, 16384> block;
     std::ptrdiff_t got = 0;
-    while ((got = ReadFully(file, block.data(), block.size())) > 0)
+    const std::size_t start = content.size();
+    while (content.size() - start <= limit) {
+        const std::size_t wanted = std::min(block.size(), limit + 1 - (content.size() - start));
+        if ((got = ReadFully(file, block.data(), wanted)) <= 0)
+            break;
         content.append(block.data(), static_cast<std::size_t>(got));
-    return got == 0;
+    }
+    return got >= 0;
 }
 
 bool WriteFully(int descriptor, std::string_view bytes)

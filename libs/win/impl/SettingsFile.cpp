@@ -67,6 +67,43 @@ std::wstring& KeptAside()
     return path;
 }
 
+/// Guards the trees of files and those kept in memory.
+std::mutex& TreesMutex()
+{
+    static auto& mutex = *new std::mutex;
+    return mutex;
+}
+
+/// The trees of the paths that hold something other than a file, such as a folder or a FIFO: the defaults and the
+/// changes of this run, kept in memory so that the path is left as it is.
+struct NoFile_t {
+    Settings_t tree;
+    /// Whether the program has been told, or is not to be.
+    bool told = false;
+};
+
+std::map<std::string, NoFile_t>& NoFiles()
+{
+    static auto& trees = *new std::map<std::string, NoFile_t>;
+    return trees;
+}
+
+/// The tree of a path that holds no file. Called under the mutex.
+Settings_t HeldInMemory(const std::string& path, bool tell)
+{
+    auto [found, added] = NoFiles().try_emplace(path);
+    if (added) {
+        found->second = {Publish({}), !tell};
+        found->second.tree.inMemory = true;
+    }
+    return found->second.tree;
+}
+
+bool HoldsNoFile(int error)
+{
+    return error == EISDIR || error == NotARegularFile;
+}
+
 /// Renames the damaged file, if it is still the one that was read, to the first free name beside it, so that the
 /// next change writes a new file and nothing of the old one is lost. Empty when it could not be done.
 std::wstring KeepAside(const std::string& path, const struct stat& read)
@@ -91,7 +128,6 @@ std::wstring KeepAside(const std::string& path, const struct stat& read)
 Settings_t Load(const std::wstring& folder, bool keepDamagedAside)
 {
     // Never destroyed: other static objects may still write settings while the process ends.
-    static std::mutex mutex;
     static auto& parsedFiles = *new std::map<std::string, ParsedFile_t>;
 
     // The name as it stands is used when it is there: only a name that is not is looked for under other
@@ -102,21 +138,32 @@ Settings_t Load(const std::wstring& folder, bool keepDamagedAside)
     struct stat status;
     if (path.empty() || stat(path.c_str(), &status) != 0) {
         path = ToSystemPath(name);
-        if (stat(path.c_str(), &status) != 0)
-            return MakeEmpty(errno);
+        if (stat(path.c_str(), &status) != 0) {
+            // A link that leads round to itself holds no file either.
+            if (errno != ELOOP)
+                return MakeEmpty(errno);
+            status.st_mode = S_IFLNK;
+        }
     }
 
-    const std::lock_guard lock{mutex};
+    const std::lock_guard lock{TreesMutex()};
+    if (!S_ISREG(status.st_mode))
+        return HeldInMemory(path, keepDamagedAside);
     ParsedFile_t& parsed = parsedFiles[path];
     if (!parsed.tree.root || Identify(parsed.status) != Identify(status)) {
-        Handle_t file = Open(path, O_RDONLY);
+        Handle_t file = OpenRegular(path, O_RDONLY);
         std::string text;
+        if (!file.IsValid() && HoldsNoFile(errno)) {
+            parsedFiles.erase(path);
+            return HeldInMemory(path, keepDamagedAside);
+        }
         if (!file.IsValid() || fstat(file.Get(), &status) != 0)
             return MakeEmpty(errno);
-        // A file far larger than any that we write is damaged, and is not read at all.
+        // A file far larger than any that we write is damaged, and is not read at all; one that grows as it is read
+        // is read no further than that.
         glo::Optional_t<SettingsKey_t> root;
         if (static_cast<std::uint64_t>(status.st_size) <= MaxSettingsBytes) {
-            if (!ReadRest(file, text))
+            if (!ReadRest(file, text, MaxSettingsBytes))
                 return MakeEmpty(errno);
             root = ParseSettings(text);
         }
@@ -131,6 +178,7 @@ Settings_t Load(const std::wstring& folder, bool keepDamagedAside)
             return MakeEmpty(0);
         }
         parsed = {std::move(file), status, Publish(std::move(*root))};
+        NoFiles().erase(path);
     }
     return parsed.tree;
 }
@@ -186,6 +234,20 @@ Settings_t LoadMachineSettings()
 void ChangeUserSettings(const std::function<void(SettingsKey_t&)>& change)
 {
     const std::wstring folder = GetUserConfigFolder();
+    // A path that holds no file is never written: the change is kept with its tree, unless another thread has
+    // changed the tree since it was read.
+    for (Settings_t current = Load(folder, true); current.inMemory; current = Load(folder, true)) {
+        const std::lock_guard lock{TreesMutex()};
+        for (auto& [path, kept] : NoFiles()) {
+            if (kept.tree.root == current.root) {
+                SettingsKey_t changed = *kept.tree.root;
+                change(changed);
+                kept.tree = Publish(std::move(changed));
+                kept.tree.inMemory = true;
+                return;
+            }
+        }
+    }
     if (!Apply(folder, change))
         return;
 
@@ -198,6 +260,15 @@ void ChangeUserSettings(const std::function<void(SettingsKey_t&)>& change)
 std::wstring TakeKeptAsideSettings()
 {
     return std::exchange(KeptAside(), {});
+}
+
+std::wstring TakeSettingsThatAreNoFile()
+{
+    const std::lock_guard lock{TreesMutex()};
+    for (auto& [path, kept] : NoFiles())
+        if (!std::exchange(kept.told, true))
+            return FromSystemPath(path);
+    return {};
 }
 
 bool IsApplicationSwitchOn(std::wstring_view name)

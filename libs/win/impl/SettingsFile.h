@@ -16,10 +16,16 @@ struct Settings_t {
 
     /// The `errno` value when the file is there but could not be read; the tree is then empty.
     int error = 0;
+
+    /// Whether the path holds something other than a file, which is left as it is: the tree is then the defaults
+    /// and what this run changed, kept in memory.
+    bool inMemory = false;
 };
 
 /// These parse a file only when it has changed. A file of the user's that is damaged (see `ParseSettings`) is kept
 /// aside as "settings.conf.damaged", or with a number after that, and reads as empty; the machine's reads as empty.
+/// Only a regular file is read: a path that holds a folder, a FIFO or a device, itself or through a link, is left as
+/// it is and reads as the defaults, which the user's changes then alter in memory only.
 /// They build no exception, as building one reads the settings.
 Settings_t LoadUserSettings();
 Settings_t LoadMachineSettings();
@@ -30,6 +36,9 @@ void ChangeUserSettings(const std::function<void(SettingsKey_t& root)>& change);
 
 /// Where this process last kept a damaged file aside, once; empty when it did not.
 std::wstring TakeKeptAsideSettings();
+
+/// The path of the user's settings when it holds something other than a file, once; empty when it does not.
+std::wstring TakeSettingsThatAreNoFile();
 
 /// Whether one of the running program's switches is stored as on. Creates nothing and builds no exception.
 bool IsApplicationSwitchOn(std::wstring_view name);

@@ -2,11 +2,13 @@
 
 #include "glo/Encoding.h"
 #include "support/Environment.h"
+#include "support/FreshProcess.h"
 #include "win/Error.h"
 #include "win/File.h"
 #include "win/Folders.h"
 #include "win/FoundFile.h"
 #include "win/Md5.h"
+#include "win/ReadOnlyFile.h"
 #include "win/SafeFile.h"
 #include "win/SmartTempFile.h"
 #include "win/testing/TestFolder.h"
@@ -16,6 +18,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace win {
 namespace {
@@ -197,6 +201,45 @@ TEST_F(Files, AHandleWritesTruncatesAndKnowsItsRights)
     EXPECT_EQ(glo::AsText(ReadWholeFile(folder.Path("LOG"))), "ab");
     EXPECT_THROW(File_t{folder.Path("log")}.Write("x", 1), glo::Assert_t);
     EXPECT_THROW(File_t{folder.Path()}, FileError_t);
+}
+
+TEST_F(Files, OnlyARegularFileIsReadAndNothingWaitsOnAFifoOrADevice)
+{
+    support::InFreshProcess([&] {
+        // A read that waits is ended, and fails the test.
+        alarm(20);
+        ASSERT_EQ(mkfifo(folder.Native("pipe.png").c_str(), 0600), 0);
+        fs::create_symlink("/dev/zero", folder.Native("zero.fit"));
+        fs::create_directory(folder.Native("folder.gpx"));
+        const std::pair<const char*, int> refused[] = {
+            {"pipe.png", EINVAL}, {"zero.fit", EINVAL}, {"folder.gpx", EISDIR}};
+        for (const auto& [name, code] : refused) {
+            SCOPED_TRACE(name);
+            const std::wstring path = folder.Path(name);
+            EXPECT_FALSE(IsRegularFile(path));
+            try {
+                ReadWholeFile(path);
+                ADD_FAILURE() << "read";
+            } catch (const FileError_t& error) {
+                EXPECT_EQ(error.GetCode(), code);
+            }
+            EXPECT_THROW(File_t{path}, FileError_t);
+            EXPECT_THROW((File_t{path, File_t::Access_t::ReadWrite}), FileError_t);
+            errno = 0;
+            EXPECT_FALSE(*OpenInputStream(path));
+            EXPECT_EQ(errno, code);
+        }
+
+        // A link to a file is read as the file, and a device may still be written to.
+        folder.Write("real.txt", "bytes");
+        fs::create_symlink(folder.Native("real.txt"), folder.Native("link.txt"));
+        EXPECT_TRUE(IsRegularFile(folder.Path("link.txt")));
+        EXPECT_EQ(glo::AsText(ReadWholeFile(folder.Path("link.txt"))), "bytes");
+        std::string read;
+        *OpenInputStream(folder.Path("link.txt")) >> read;
+        EXPECT_EQ(read, "bytes");
+        File_t{L"/dev/null", File_t::Access_t::Write}.Write("x", 1);
+    });
 }
 
 TEST_F(Files, Md5ReportsEachBlockAndCanBeCancelled)

@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <string>
+
 namespace win {
 namespace {
 
@@ -73,6 +76,33 @@ TEST(Path, AConfinedPathCannotLeaveItsRoot)
     for (const wchar_t* escape :
          {L"..", L"../x", L"a\\..\\..\\x", L"/etc/passwd", L"C:\\x", L"OUT/secret", L"dangling"})
         EXPECT_FALSE(ConfinePath(root, escape)) << escape;
+}
+
+TEST(Path, SpellingsForNewFilesListEachFolderOnceAndKeepTheFirstSpelling)
+{
+    const testing::TestFolder_t folder;
+    folder.Write("root/Tiles/B.png");
+    folder.Write("root/Tiles/b.PNG");
+    const std::wstring root = folder.Path("root");
+    PathSpellings_t spellings;
+    // As ResolvePath: of two spellings on disk the least, and the first spelling of a name not yet made.
+    EXPECT_EQ(ConfinePath(root, L"tiles/b.png", &spellings).Get(), root + L"/Tiles/B.png");
+    EXPECT_EQ(ConfinePath(root, L"TILES/New/a.png", &spellings).Get(), root + L"/Tiles/New/a.png");
+    EXPECT_EQ(ConfinePath(root, L"tiles/new/A.PNG", &spellings).Get(), root + L"/Tiles/New/a.png");
+    EXPECT_FALSE(ConfinePath(root, L"tiles/../../x", &spellings));
+
+    // Thousands of names new to a full folder: ResolvePath lists the folder for each, which took 11 s for 5,000.
+    constexpr int Names = 10'000;
+    constexpr std::chrono::seconds Enough{5};
+    for (int number = 0; number < Names; ++number)
+        support::WriteFile(folder.Native("root/Tiles/" + std::to_string(number) + ".png"), "");
+    const auto began = std::chrono::steady_clock::now();
+    PathSpellings_t many;
+    for (int number = 0; number < Names; ++number) {
+        const std::wstring name = L"Tiles/" + std::to_wstring(number) + L".jpg";
+        ASSERT_EQ(ConfinePath(root, name, &many).Get(), root + L'/' + name);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, Enough);
 }
 
 TEST(FoundFile, MatchesAndOrdersWithoutCase)

@@ -2,13 +2,18 @@
 #include "glo/NumberText.h"
 #include "glo/testing/Thrown.h"
 #include "support/Environment.h"
+#include "support/FreshProcess.h"
+#include "win/Path.h"
 #include "win/Registry.h"
 #include "win/testing/TestFolder.h"
 
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace win {
 namespace {
@@ -161,6 +166,40 @@ TEST_F(Settings, AFileThatCannotBeReadIsKeptAsideOnceAndTheSettingsStartAgain)
         EXPECT_EQ(folder.Read(std::filesystem::path{aside}.lexically_relative(folder.Native()).string()),
                   "[Software\\Velmor\\Korrimo\\Settings]\n" + text)
             << "nothing of the damaged file is lost";
+    }
+}
+
+TEST_F(Settings, APathThatHoldsNoFileIsLeftAsItIsAndTheSettingsGoOnInMemory)
+{
+    namespace fs = std::filesystem;
+    const fs::path path = folder.Native() / FileName;
+    const std::pair<const char*, std::function<void()>> kinds[] = {
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", path); }},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"a folder", [&] { fs::create_directory(path); }},
+        {"a link that leads to itself", [&] { fs::create_symlink(path.filename(), path); }},
+    };
+    for (const auto& [what, make] : kinds) {
+        SCOPED_TRACE(what);
+        support::InFreshProcess([&] {
+            // A read that waits or never ends is ended, and fails the test.
+            alarm(20);
+            fs::remove_all(path);
+            fs::create_directories(path.parent_path());
+            make();
+            const auto before = fs::symlink_status(path).type();
+            EXPECT_FALSE(key.HasValue(L"B"));
+            RegValue_t<int> zoom{key, L"Zoom", 3};
+            zoom.Set(5);
+            EXPECT_EQ((ConstRegValue_t<int>{key, L"Zoom"}.Get()), 5) << "a change holds while the program runs";
+            EXPECT_EQ(TakeSettingsThatAreNoFile(), FromSystemPath(path.string()));
+            EXPECT_EQ(TakeSettingsThatAreNoFile(), L"") << "told once";
+            EXPECT_EQ(TakeKeptAsideSettings(), L"");
+            EXPECT_EQ(fs::symlink_status(path).type(), before);
+            for (const auto& entry : fs::directory_iterator{path.parent_path()})
+                EXPECT_THAT(entry.path().filename().string(), ::testing::AnyOf("settings.conf", "settings.lock"))
+                    << "nothing kept aside or written beside";
+        });
     }
 }
 

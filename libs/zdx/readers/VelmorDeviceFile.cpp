@@ -1,5 +1,7 @@
 #include "zdx/readers/VelmorDeviceFile.h"
 
+#include "win/Error.h"
+#include "win/FileSystem.h"
 #include "win/ResourceString.h"
 #include "xml/Exception.h"
 #include "xml/OStream.h"
@@ -149,9 +151,21 @@ glo::Optional_t<mstorcm1::CustomMapsExtension_t> VelmorDeviceFilev3_t::GetCustom
     return {};
 }
 
+void CheckDescriptionFileSize(const std::wstring& path)
+{
+    // A file whose size cannot be read is left to the reader, which says why.
+    try {
+        if (const std::uint64_t size = win::GetFileSize(path); size > MaxDescriptionFileBytes)
+            throw InvalidVelmorDeviceFile_t{
+                win::ResourceString_t{strings::DescriptionTooLarge}.Format({path, std::to_wstring(size)})};
+    } catch (const win::FileError_t&) {
+    }
+}
+
 VelmorDeviceFilePtr_t VelmorDeviceFileFactory_t::Read(const std::wstring& path) const
 {
     const auto invalid = [](const glo::Exception_t& error) { return InvalidVelmorDeviceFile_t{error.GetMessage()}; };
+    CheckDescriptionFileSize(path);
     try {
         const xml::IFileStream_t stream{path};
         const std::wstring rootNamespace = xml::ReadRootNamespace(stream);

@@ -178,6 +178,20 @@ TEST_F(Reader, ANewDisplayNameKeepsEverythingElseOfTheFile)
     EXPECT_EQ(xml::testing::Outline(written), xml::testing::Outline(expected));
 }
 
+TEST_F(Reader, RefusesADescriptionLargerThanAnyUnitWritesWithoutReadingIt)
+{
+    const std::string text = Description(FileOf("<FileExtension>img</FileExtension>"));
+    ASSERT_NO_THROW(Open(text));
+    const std::string padded =
+        Replaced(text, "<Model>", "<!--" + std::string(MaxDescriptionFileBytes, 'x') + "--><Model>");
+    try {
+        Open(padded);
+        FAIL();
+    } catch (const InvalidVelmorDeviceFile_t& error) {
+        EXPECT_NE(error.GetMessage().find(L"larger than any unit writes"), std::wstring::npos);
+    }
+}
+
 TEST_F(Reader, RefusesWhatIsNoDeviceButFallsBackOverABrokenExtension)
 {
     const std::string file = FileOf("<FileExtension>img</FileExtension>");

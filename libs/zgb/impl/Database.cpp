@@ -209,7 +209,9 @@ void Database_t::ChangeWaypointKey(WaypointId_t oldKey, const WaypointId_t& newK
     glo::Assert(waypoints_.Add(newKey, waypoint).second);
     broadcaster_.Notify(&DatabaseListener_t::WaypointKeyChanged, oldKey, newKey);
 
-    // The old entries go first: with a change of case only, they are also the new key's.
+    // The old entries go first: with a change of case only, they are also the new key's, and dropping them after the
+    // new ones went in would leave the waypoint looking unused. The new key gets one entry per visit, as
+    // InsertRoute gives them, so that EraseRoute finds one to take for each visit.
     const std::set<RouteId_t> routes = FindRoutesUsingWaypoint(oldKey);
     routeReferences_.erase(oldKey);
     std::vector<RouteId_t> renamed;

@@ -39,6 +39,8 @@ void Database_t::ReadCurrent(ReadContext_t& context)
     bool readItem = false;
     bin::record_t record;
     std::int64_t offset = file.TellG();
+    // A record that claims more bytes than the file has left is damaged, and the file with it: its payload is never
+    // made up with zeros, so that no length from the file reserves memory that the file does not fill.
     bin::ReadRecord(file, record);
     while (file) {
         ReadContext_t payload{context, record};

@@ -4,6 +4,7 @@
 #include "zgb/Geocache.h"
 #include "zgb/ReadContext.h"
 #include "zgb/Route.h"
+#include "zgb/RoutePreferences.h"
 #include "zgb/impl/oldversions/Records100to143.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,53 @@ TEST(OldRouteTest, ARouteOfNoPointsStillReadsTheFieldsOfItsVersion)
     ASSERT_TRUE(good) << "before 1.09 a route has one link and nothing after it";
     EXPECT_EQ(early.links, std::vector<std::wstring>{L"http://a.example/"});
     EXPECT_EQ(early.color, Route_t::DefaultColor);
+}
+
+TEST(RoutePreferencesTest, FieldsFollowTheVersionTheLevelIsClampedAndAShortRecordChangesNothing)
+{
+    // Seven flags, first number, byte number, level, five values, one area of the old form and no ways; from 1.12
+    // the count, distance, a dropped word and the last number.
+    const auto write = [](std::int32_t level, bool trailing, bool cut = false) {
+        return [=](bin::ostream& out) {
+            out << true << false << false << false << false << false << true;
+            out << std::uint32_t{5} << std::uint8_t{200} << level;
+            for (const double value : {1.0, 2.0, 3.0, 4.0, 5.0})
+                out << value;
+            if (cut)
+                return;
+            out << std::uint32_t{1};
+            Text(out, "Zone");
+            out << true; // an empty box with altitudes
+            out << std::uint32_t{0};
+            if (trailing)
+                out << std::uint32_t{3} << 250.0 << std::uint32_t{99} << std::uint32_t{20};
+        };
+    };
+    const RoutePreferences_t defaults;
+    bool good = false;
+    const auto early = ReadOld<RoutePreferences_t>(111, write(-7, false), &good);
+    ASSERT_TRUE(good);
+    EXPECT_TRUE(early.GetFlag1());
+    EXPECT_TRUE(early.GetFlag7());
+    EXPECT_EQ(early.GetFirstNumber(), 5);
+    EXPECT_EQ(early.GetByteNumber(), 200);
+    EXPECT_EQ(early.GetLevel(), -2);
+    EXPECT_EQ(early.GetIndexedValue(4), 5.0);
+    EXPECT_EQ(early.GetCount(), 1);
+    EXPECT_EQ(early.GetLastNumber(), 10);
+    EXPECT_EQ(early.GetDistance(), defaults.GetDistance());
+
+    const auto later = ReadOld<RoutePreferences_t>(112, write(5, true), &good);
+    ASSERT_TRUE(good);
+    EXPECT_EQ(later.GetLevel(), 2);
+    EXPECT_EQ(later.GetCount(), 3);
+    EXPECT_EQ(later.GetDistance(), 250.0);
+    EXPECT_EQ(later.GetLastNumber(), 20);
+
+    const auto cut = ReadOld<RoutePreferences_t>(112, write(1, true, true), &good);
+    EXPECT_FALSE(good);
+    EXPECT_FALSE(cut.GetFlag1());
+    EXPECT_EQ(cut.GetLevel(), 0);
 }
 
 TEST(OldTrackTest, PointsFillChunksOfAHundred)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <limits>
 
 #include <cmath>
@@ -108,6 +110,48 @@ TEST(KmlOverlayStoreTest, UndoingAnEraseBringsTheGroundOverlaysBack)
     EXPECT_EQ(store.GetKmlOverlays().size(), 1u);
     EXPECT_EQ(store.GetGroundOverlayMap().size(), 1u);
     EXPECT_EQ(store.FindKmlOverlaysUsingGroundOverlay("g").size(), 1u);
+}
+
+TEST(WaypointTest, AGivenCommentLosesItsTrailingBlanksAndTakesTheMixedCaseOfMapLabels)
+{
+    const auto made = [](QLocale::Language language, QLocale::Country country) {
+        const QLocale before;
+        QLocale::setDefault(QLocale{language, country});
+        const Waypoint_t waypoint{geo::Position_t{},
+                                  L"  MCDONALD'S iPhone 3RD   ",
+                                  {},
+                                  DisplayMode_t::SymbolAndName,
+                                  DefaultWaypointSymbol,
+                                  L"",
+                                  L"",
+                                  0,
+                                  {},
+                                  L"",
+                                  {},
+                                  {}};
+        QLocale::setDefault(before);
+        return waypoint.comment;
+    };
+    // Each word keeps its first letter and the rest become small, as a map label shows it.
+    EXPECT_EQ(made(QLocale::English, QLocale::UnitedStates), L"  McDonald's iphone 3rd");
+    EXPECT_EQ(made(QLocale::Russian, QLocale::Russia), L"  MCDONALD'S iPhone 3RD");
+}
+
+TEST(KmlGroundOverlayTest, DeletingTheImageTakesOnlyTheProgramsOwnCopy)
+{
+    const std::wstring own = L"KmlOverlays/Lake/own.png";
+    const std::wstring user = (support::SandboxFolder() / "user.png").wstring();
+    Touch(GetApplicationDataFolder() + own);
+    Touch(user);
+    KmlGroundOverlay_t ours;
+    ours.SetImage(own, true, false);
+    KmlGroundOverlay_t theirs;
+    theirs.SetImage(user, false, false);
+    ours.DeleteImage();
+    theirs.DeleteImage();
+    EXPECT_FALSE(win::IsFile(GetApplicationDataFolder() + own));
+    EXPECT_TRUE(win::IsFile(user)) << "an image outside the program's folder is the user's";
+    EXPECT_EQ(theirs.GetImageState(), 0);
 }
 
 TEST(WaypointEraseTest, DiscardDeletesOnlyPhotosOfTheProgramsOwnFolder)

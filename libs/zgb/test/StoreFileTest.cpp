@@ -29,10 +29,10 @@ using Fill_t = std::function<void(bin::ostream&)>;
 
 void CurrentWaypoint(const StoreBytes_t& file, bin::ostream& out, const std::wstring& name, std::int32_t latitude = 0,
                      std::int32_t symbol = 141, std::uint32_t phoneCount = 0, const char* thumbnail = nullptr,
-                     const Fill_t& geocache = {})
+                     const Fill_t& geocache = {}, std::uint32_t type = 0)
 {
     file.KeyName(out, name);
-    out << std::uint32_t{0};
+    out << type;
     out << latitude << std::int32_t{0};
     StoreBytes_t::Utf8(out, L"comment");
     out << false << std::int32_t{1} << symbol;
@@ -95,6 +95,10 @@ TEST(StoreFileTest, BadRecordsAreRefused)
         {"a symbol outside the codes",
          [](StoreBytes_t& file) {
              file.Record('W', [&](bin::ostream& out) { CurrentWaypoint(file, out, L"A", 0, 249); });
+         }},
+        {"a waypoint type above 14",
+         [](StoreBytes_t& file) {
+             file.Record('W', [&](bin::ostream& out) { CurrentWaypoint(file, out, L"A", 0, 141, 0, nullptr, {}, 15); });
          }},
         {"a latitude beyond the pole",
          [](StoreBytes_t& file) {
@@ -538,16 +542,17 @@ void OldWaypointId(const StoreBytes_t& file, bin::ostream& out, const std::wstri
     out << std::uint32_t{0xFFFFFFFF};
 }
 
-void OldWaypoint(const StoreBytes_t& file, bin::ostream& out, std::int32_t latitude)
+void OldWaypoint(const StoreBytes_t& file, bin::ostream& out, std::int32_t latitude, const std::wstring& street = L"",
+                 const std::wstring& altStreet = L"")
 {
     out << latitude << std::int32_t{0} << false;
     file.KeyName(out, L"");
     out << false << std::int32_t{1} << std::uint32_t{0} << std::int32_t{141};
     file.KeyName(out, L"");
     file.KeyName(out, L"");
-    file.KeyName(out, L"");
+    file.KeyName(out, altStreet);
     out << std::uint8_t{0} << false;
-    file.KeyName(out, L"");
+    file.KeyName(out, street);
     out << std::string_view{""};
     out << std::uint32_t{0};
     file.KeyName(out, L"");
@@ -642,6 +647,24 @@ TEST(OldStoreFileTest, ClashingNamesGetNumbersAndRoutesFollowTheRenamedWaypoint)
     EXPECT_EQ(route->second.GetSegments().front().waypoint.key.GetName().GetText(), L"Name-1");
     EXPECT_EQ(store.FindRoutesUsingWaypoint(WaypointId_t{KeyName_t{L"Name-1"}, 7}).size(), 1u);
     EXPECT_EQ(store.GetChangeMask(), change::Waypoints | change::Routes);
+}
+
+TEST(OldStoreFileTest, AWaypointWithoutAStreetTakesItsOtherStreet)
+{
+    StoreBytes_t file{109};
+    file.Record('W', [&](bin::ostream& out) {
+        OldWaypointId(file, out, L"Other only", 0);
+        OldWaypoint(file, out, 1, L"", L"Old Road 1");
+    });
+    file.Record('W', [&](bin::ostream& out) {
+        OldWaypointId(file, out, L"Both", 0);
+        OldWaypoint(file, out, 2, L"Main Street 2", L"Old Road 2");
+    });
+    file.End();
+    Database_t store = NewStore();
+    ReadStore(store, file.GetBytes());
+    EXPECT_EQ(store.FindWaypoint(WaypointId_t{KeyName_t{L"Other only"}, 0})->second.streetAddress, L"Old Road 1");
+    EXPECT_EQ(store.FindWaypoint(WaypointId_t{KeyName_t{L"Both"}, 0})->second.streetAddress, L"Main Street 2");
 }
 
 TEST(OldStoreFileTest, NamelessWaypointsThatClashAreNumberedFromOne)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,37 @@ TEST_F(StoreTest, NumberedNamesAreTrimmedAsAnyNewName)
     short8.MakeUniqueWaypointId(blank);
     EXPECT_EQ(blank.GetName().GetText(), L"Hill1");
     EXPECT_EQ(blank.GetName().GetFolded(), L"HILL1");
+}
+
+TEST_F(StoreTest, ANameWithBlanksAtItsEndsIsNumberedAsInAFreshStoreAfterTheSameNameWithout)
+{
+    // "Hill" has been numbered up to "Hil3"; " Hill" and "Hill " are cut and numbered from their own texts.
+    const auto filled = [](std::uint32_t length, std::initializer_list<const wchar_t*> names) {
+        auto store = std::make_unique<Database_t>(KeyName_t{L""}, length);
+        for (const wchar_t* name : names)
+            store->InsertWaypoint(Wpt(name), At(0, 0));
+        return store;
+    };
+    struct Case_t {
+        std::uint32_t length;
+        const wchar_t* text;
+        const wchar_t* unique;
+    };
+    for (const Case_t& c : {Case_t{4, L" Hill", L"Hil"}, Case_t{32, L"Hill ", L"Hill 1"}}) {
+        SCOPED_TRACE(c.length);
+        for (const bool numberedBefore : {false, true}) {
+            const auto store = filled(c.length, {L"Hill", L"Hil1", L"Hil2", L"Hill1", L"Hill2"});
+            if (numberedBefore) {
+                WaypointId_t plain = Wpt(L"Hill");
+                store->MakeUniqueWaypointId(plain);
+                EXPECT_EQ(plain.GetName().GetText(), c.length == 4 ? std::wstring{L"Hil3"} : std::wstring{L"Hill3"});
+            }
+            WaypointId_t key = Wpt(L"Hill");
+            key.GetName() = c.text;
+            store->MakeUniqueWaypointId(key);
+            EXPECT_EQ(key.GetName().GetText(), c.unique) << numberedBefore;
+        }
+    }
 }
 
 TEST_F(StoreTest, ANameThatFitsIsCutOnceItsNumberNoLongerDoes)

@@ -243,6 +243,40 @@ TEST_F(BackupRestoreTest, WhatABackupBringsOfItsOwnSchemaIsDroppedBeforeItBecome
     }
 }
 
+TEST_F(BackupRestoreTest, ABackupWithObjectsUnderNamesThatSqliteKeepsForItselfIsRefused)
+{
+    ASSERT_EQ(Backup(backupPath_), "backed up");
+    const std::string before = support::ReadFile(DatabasePath());
+    Front().CloseUser();
+    // Only a schema written behind SQLite's back can hold them; SQLite itself refuses to make them.
+    const char* hostile[] = {
+        "'trigger', 'sqlite_wipe', 'Activities', 0, 'create trigger sqlite_wipe after insert on Activities begin "
+        "delete from Activities where ActivityId <> new.ActivityId; end'",
+        "'view', 'sqlite_spy', 'sqlite_spy', 0, 'create view sqlite_spy as select * from Users'",
+    };
+    for (const char* row : hostile) {
+        SCOPED_TRACE(row);
+        const auto path = folder_ / "hostile.krd";
+        std::filesystem::copy_file(backupPath_, path, std::filesystem::copy_options::overwrite_existing);
+        sql::Database_t{path.wstring()}.ExecuteScript(std::string{"pragma writable_schema = on;"} +
+                                                      "insert into sqlite_master values (" + row +
+                                                      "); pragma writable_schema = off;");
+        EXPECT_EQ(Restore(guid_, L"Ann", path.wstring(), RestoreMode_t::Replace), "restore failed 1");
+        EXPECT_EQ(Restore(guid_, L"Ann", path.wstring(), RestoreMode_t::CreateNew), "restore failed 1");
+    }
+    Front().Reload();
+    EXPECT_EQ(Front().GetAllUsers().size(), 1u);
+    // Compared whole, so that a failure does not print the pages.
+    EXPECT_TRUE(support::ReadFile(DatabasePath()) == before);
+
+    // The statistics that an analysis leaves are SQLite's own, and dropped like anything else the program never makes.
+    sql::Database_t{backupPath_}.ExecuteScript("analyze;");
+    ASSERT_THAT(SchemaNames(backupPath_, "table"), ::testing::Contains("sqlite_stat1"));
+    Front().CloseUser();
+    EXPECT_EQ(Restore(guid_, L"Ann", backupPath_, RestoreMode_t::Replace), "restored " + guid_);
+    EXPECT_THAT(SchemaNames(DatabasePath(), "table"), ::testing::Not(::testing::Contains("sqlite_stat1")));
+}
+
 TEST_F(BackupRestoreTest, ABackupOfAnEarlierReleaseComesBackWithItsDataAndTheFolderIndex)
 {
     Front().AddFolder(Folder(fdi::folder_id::MyActivities), L"Hills");
@@ -323,6 +357,13 @@ TEST(BackupFileName, HoldsTheLocalDateAndTimeAndAValidName)
     EXPECT_EQ(MakeBackupFileName(L"Ann", at), L"20110305-140709_Ann_kodatabasebackup.krd");
     EXPECT_EQ(MakeBackupFileName(L"A<n>?*:/\\|\"n", {}), L"Ann_kodatabasebackup.krd");
     EXPECT_EQ(MakeBackupFileName(L"", {}), L"_kodatabasebackup.krd");
+
+    // A name of 240 bytes: the whole would take 277, and the file system takes 255, cut between characters.
+    const std::wstring name(120, L'\u00df');
+    EXPECT_EQ(MakeBackupFileName(name, at),
+              L"20110305-140709_" + std::wstring(109, L'\u00df') + L"_kodatabasebackup.krd");
+    EXPECT_EQ(MakeBackupFileName(L"a" + name, {}), L"a" + std::wstring(116, L'\u00df') + L"_kodatabasebackup.krd");
+    EXPECT_EQ(glo::ToUtf8(MakeBackupFileName(std::wstring(300, L'a'), {})).size(), 255u);
 }
 
 TEST(BackupList, PutsTheOpenAccountFirstThenByFileNameOnceEach)

@@ -70,6 +70,22 @@ TEST_F(Import_t, AFitActivityLandsInAFolderNamedAfterTheFileAndTheTime)
     EXPECT_EQ(Imported(folder_id::ImportedActivities).size(), 2U);
 }
 
+TEST_F(Import_t, FilesOfOneUnitOfAnUnlistedMakerShareOneDataSource)
+{
+    for (const std::uint16_t maker : {123, 255}) {
+        for (int file = 0; file < 20; ++file) {
+            const glo::Time_t start = SampleStart + glo::TimeSpan_t{3600.0 * (maker * 100 + file)};
+            const std::wstring path =
+                Write("Run " + std::to_string(maker) + "-" + std::to_string(file) + ".fit",
+                      MakeFitRun(start, 60, 60, fit::testing::Sport_t::Running, true,
+                                 {.manufacturer = maker, .product = 2130, .serialNumber = 3'900'000U + maker}));
+            ASSERT_EQ(Database_t::ImportFitActivities(path, node_), ImportResult_t::Stored);
+        }
+    }
+    EXPECT_EQ(CountActivities(), 40);
+    EXPECT_EQ(fdi::GetConnection()->SelectValue<int>("select count(*) from DataSources where DataSourceType = 1"), 2);
+}
+
 TEST_F(Import_t, AFileThatFailsLeavesNoFolderAndNothingStored)
 {
     fit::testing::FileBuilder_t laterProtocol;

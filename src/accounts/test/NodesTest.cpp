@@ -172,21 +172,36 @@ TEST_F(Nodes_t, TheCalendarMarksSingleSportActivitiesOnly)
     EXPECT_EQ(Front().GetLatestActivityNode()->As<fds::Activity_t>().GetStartTime(), later);
 }
 
-TEST_F(Nodes_t, TheSportOfANodeIsThatOfActivitiesLapsAndWorkoutsOnly)
+TEST_F(Nodes_t, AnItemsRecordIdIsItsRowForActivitiesLegsLapsAndWorkoutsOnly)
 {
     const fds::NodePtr_t run = StoreRun(SampleStart);
-    EXPECT_EQ(GetNodeRecordId(*run), ftx::Sport_t::Running);
+    EXPECT_EQ(GetNodeRecordId(*run), run->GetId());
+    EXPECT_EQ(fds::GetSportCategory(*run), ftx::Sport_t::Running);
     const fds::NodeSet_t laps = Front().GetTreeChildNodes(*run);
     ASSERT_FALSE(laps.empty());
-    EXPECT_EQ(GetNodeRecordId(**laps.begin()), ftx::Sport_t::Running);
+    EXPECT_EQ(GetNodeRecordId(**laps.begin()), (*laps.begin())->GetId());
     EXPECT_TRUE(Front().HasTrack(*run));
     EXPECT_FALSE(Front().HasTrack(**laps.begin()));
 
-    Front().AddCourses(fdb::testing::MakeSampleCourses({L"Hill Loop"}));
-    const fds::NodeSet_t courses = Front().GetTreeChildNodes(*Folder(folder_id::MyCourses)->GetNode());
-    ASSERT_EQ(courses.size(), 1U);
-    EXPECT_FALSE(GetNodeRecordId(**courses.begin()));
-    EXPECT_FALSE(GetNodeRecordId(*Folder(folder_id::MyActivities)->GetNode()));
+    // Ids far from any sport number, so that a sport given for an id shows.
+    constexpr fds::Id_t Row = 3'000'000'007;
+    const glo::Time_t at = SampleStart;
+    const std::pair<fds::NodePtr_t, bool> cases[] = {
+        {glo::MakeSmart<fds::Folder_t>(Row, L"Runs", false), false},
+        {glo::MakeSmart<fds::Week_t>(Row, at, at), false},
+        {glo::MakeSmart<fds::Activity_t>(Row, fds::OptionalName_t{}, at, ftx::Sport_t::Biking), true},
+        {glo::MakeSmart<fds::MultisportSession_t>(Row, fds::OptionalName_t{}, at), false},
+        {glo::MakeSmart<fds::MultisportActivity_t>(Row, fds::OptionalName_t{}, at, ftx::Sport_t::Other), true},
+        {glo::MakeSmart<fds::MultisportTransition_t>(Row, fds::OptionalName_t{}, 2, at), false},
+        {glo::MakeSmart<fds::Lap_t>(Row, fds::OptionalName_t{}, at, 1, ftx::Sport_t::Running), true},
+        {glo::MakeSmart<fds::Course_t>(Row, L"Hill Loop"), false},
+        {glo::MakeSmart<fds::CoursePoint_t>(Row, L"Top", at, fds::PointType_t{}), false},
+        {glo::MakeSmart<fds::Workout_t>(Row, L"Intervals", ftx::Sport_t::Running), true},
+    };
+    for (const auto& [node, present] : cases) {
+        SCOPED_TRACE(static_cast<int>(node->GetType()));
+        EXPECT_EQ(GetNodeRecordId(*node), present ? glo::Optional_t<fds::Id_t>{Row} : glo::Optional_t<fds::Id_t>{});
+    }
 }
 
 TEST_F(Nodes_t, ADeletedActivityComesBackWithItsTrackOnUndo)

@@ -180,6 +180,18 @@ TEST_F(GraphPane, FollowsADarkPalette)
     EXPECT_GT(bright, 0) << "the texts are light";
     EXPECT_EQ(navyPixels, 0);
     EXPECT_GT(liftedPixels, 50);
+
+    // Without a graph, the message stands in the colours of the sheet.
+    QApplication::setPalette(dark);
+    Show({}, {}, L"My Activities");
+    const QImage message = afx::testing::Find<QLabel>(pane, "noGraph").grab().toImage();
+    QApplication::setPalette(light);
+    EXPECT_EQ(QColor{message.pixel(1, 1)}, dark.color(QPalette::Base)) << "no white block";
+    int lightText = 0;
+    for (int y = 0; y < message.height(); ++y)
+        for (int x = 0; x < message.width(); ++x)
+            lightText += QColor{message.pixel(x, y)}.lightness() > 160 ? 1 : 0;
+    EXPECT_GT(lightText, 50) << "the text is light";
 }
 
 TEST_F(GraphPane, SelectorPublishesFromTheFirstPaint)

@@ -465,12 +465,14 @@ TEST_F(InstalledMap, TheFeatureMenuFindsWhatLiesUnderThePointerAndShowsAPointOnT
         EXPECT_NEAR(projector.GetCentre().GetLatitude(), spring.GetLatitude(), 2 * projector.GetScale());
         EXPECT_EQ(window.GetFeatureLabel().GetText(), L"Spring & Well") << "the point is marked";
 
-        // Closer than the step of its kind, off the middle: the view comes to the spring at the scale it had.
+        // Closer than the step of its kind, off the middle: the view comes to the spring at the scale it had. The
+        // lake that the spring lies in is a candidate there too, at the finest level as well.
         scale.SetScaleIndex(scale.GetTable().size() - 1);
         scale.SetCentre(Degrees(SpringPlace.latitude + 0.0001, SpringPlace.longitude));
-        MenuChoice_t again{"Show On Map"};
+        MenuChoice_t again{{"Spring && Well", "Show On Map"}};
         PressMenuKey(window, pointAt(spring));
-        EXPECT_EQ(again.GetMenus().size(), 1u);
+        ASSERT_EQ(again.GetMenus().size(), 2u) << again.GetItems().join(" / ").toStdString();
+        EXPECT_TRUE(again.GetItems().last().contains("Korri Lake", Qt::CaseInsensitive));
         EXPECT_NEAR(projector.GetCentre().GetLatitude(), spring.GetLatitude(), 2 * projector.GetScale());
         EXPECT_EQ(scale.GetScaleIndex(), scale.GetTable().size() - 1) << "the view keeps its scale";
 

@@ -118,7 +118,8 @@ private:
             BarProgress_t progress{dialog};
             glo::AutoPtr_t<kwx::KorrimoDatabaseDocument_t> document;
             try {
-                document = kwx::OpenKorrimoDatabaseDocument(path, {.progress = &progress, .cancel = &cancel});
+                document =
+                    kwx::OpenKorrimoDatabaseDocument(path, {.progress = &progress, .cancel = &cancel}, &outcome.reason);
             } catch (const glo::Terminate_t&) {
                 throw;
             } catch (const dio::Exception_t&) {

@@ -1,5 +1,4 @@
 #include "accounts/Database.h"
-#include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
 #include "shell/Document.h"
 #include "shell/Strings.h"
@@ -11,21 +10,36 @@
 namespace ko {
 namespace {
 
-using mat::MeasurementSystemType_t;
 using ViewType_t = MainFrame_t::ViewType_t;
 
 const win::String_t WeekDays[]{strings::Monday, strings::Tuesday,  strings::Wednesday, strings::Thursday,
                                strings::Friday, strings::Saturday, strings::Sunday};
 static_assert(std::size(WeekDays) == std::size(commands::WeekStart));
 
-bool IsUnits(MeasurementSystemType_t type)
+/// The two commands choose the units of distance, elevation and weight that a training log shows; depth, area,
+/// temperature, volume and the stored measurement system stay as the user set them. The check follows the distance.
+struct UnitsChoice_t {
+    mat::DistUnitsTypes_t distance;
+    mat::ElevationUnits_t elevation;
+    mat::WeightUnitsTypes_t weight;
+};
+
+constexpr UnitsChoice_t MetricChoice{mat::DistUnitsTypes_t::Metric, mat::ElevationUnits_t::Meters,
+                                     mat::WeightUnitsTypes_t::Kilograms};
+constexpr UnitsChoice_t StatuteChoice{mat::DistUnitsTypes_t::Statute, mat::ElevationUnits_t::Feet,
+                                      mat::WeightUnitsTypes_t::Pounds};
+
+bool IsUnits(const UnitsChoice_t& choice)
 {
-    return mat::Units_t::Get().GetMeasurementSystem().GetType() == type;
+    return mat::Units_t::Get().GetDistanceUnits() == choice.distance;
 }
 
-void SetUnits(MeasurementSystemType_t type)
+void SetUnits(const UnitsChoice_t& choice)
 {
-    mat::Units_t::Get().ApplyMeasurementSystem(*mat::GetMeasurementSystems().at(type));
+    mat::Units_t& units = mat::Units_t::Get();
+    units.SetDistanceUnits(choice.distance);
+    units.SetElevationUnits(choice.elevation);
+    units.SetWeightUnits(choice.weight);
     Document_t::Instance().UpdateAllViews();
 }
 
@@ -47,12 +61,12 @@ MainCommand_t Layout(afx::CommandId_t id, ViewType_t view, const win::String_t& 
             {{Bar_t::ViewMenu, 0, order}, {Bar_t::ToolBar, 0, order}}};
 }
 
-MainCommand_t Units(afx::CommandId_t id, MeasurementSystemType_t type, const win::String_t& text, int order)
+MainCommand_t Units(afx::CommandId_t id, const UnitsChoice_t& choice, const win::String_t& text, int order)
 {
     return {{.id = id,
              .text = text,
-             .run = [type] { SetUnits(type); },
-             .chosen = [type] { return IsUnits(type); },
+             .run = [choice] { SetUnits(choice); },
+             .chosen = [choice] { return IsUnits(choice); },
              .group = UnitsChoice,
              .prompt = strings::UnitsPrompt},
             {{Bar_t::ViewMenu, 1, order}}};
@@ -69,8 +83,8 @@ CommandTable_t ViewCommandTable()
                strings::WorkoutsLayoutPrompt, 1),
         Layout(commands::ViewCourses, ViewType_t::Courses, strings::CoursesLayout, "CoursesView", Qt::Key_3,
                strings::CoursesLayoutPrompt, 2),
-        Units(commands::MetricUnits, MeasurementSystemType_t::Metric, strings::MetricUnits, 0),
-        Units(commands::StatuteUnits, MeasurementSystemType_t::Statute, strings::StatuteUnits, 1),
+        Units(commands::MetricUnits, MetricChoice, strings::MetricUnits, 0),
+        Units(commands::StatuteUnits, StatuteChoice, strings::StatuteUnits, 1),
     };
     for (int day = 0; day < static_cast<int>(std::size(WeekDays)); ++day)
         table.push_back({{.id = commands::WeekStart[day],

@@ -1,6 +1,7 @@
 #include "shell/list/ItemSport.h"
 
 #include "accounts/Database.h"
+#include "fds/nodes/Nodes.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +25,7 @@ glo::Optional_t<ftx::Sport_t> GuessCourseSport(const fdb::Totals_t& totals)
 
 glo::Optional_t<ftx::Sport_t> GetMotionSport(const fds::Node_t& node, const std::vector<fds::TotalsInfo_t>& rows)
 {
-    if (const auto own = GetNodeRecordId(node))
+    if (const auto own = fds::GetSportCategory(node))
         return own;
     const auto type = node.GetType();
     if (type == fds::NodeType_t::Course || type == fds::NodeType_t::CoursePoint) {

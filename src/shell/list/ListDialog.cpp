@@ -257,7 +257,7 @@ ListDialog_t::ListDialog_t(const std::wstring& settingsName) : PropertyPage_t("l
     empty_.setObjectName("emptyText");
     empty_.setWordWrap(true);
     empty_.setAlignment(Qt::AlignCenter);
-    empty_.setForegroundRole(QPalette::PlaceholderText);
+    ColourHint();
     empty_.setMargin(24);
     stack_.addWidget(&list_);
     stack_.addWidget(&empty_);
@@ -282,6 +282,28 @@ void ListDialog_t::SetColumnTitles()
         list_.headerItem()->setText(index, afx::Text_t{ColumnTitle(columns[index])});
         list_.headerItem()->setToolTip(index, afx::Text_t{ColumnTitle(columns[index])});
     }
+}
+
+void ListDialog_t::changeEvent(QEvent* event)
+{
+    PropertyPage_t::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        ColourHint();
+}
+
+void ListDialog_t::ColourHint()
+{
+    // Mostly the text's colour, toned towards the window's, from the page's own colours: a scheme that gives no colour
+    // for placeholders would leave one made for light windows, which a dark window all but hides. The tab's pane
+    // behind the hint is a little lighter than the window, so the hint keeps most of the text's contrast.
+    constexpr double HintShare = 0.8;
+    const QColor text = palette().color(QPalette::WindowText);
+    const QColor window = palette().color(QPalette::Window);
+    const auto mix = [](int a, int b) { return static_cast<int>(std::lround(HintShare * a + (1 - HintShare) * b)); };
+    QPalette colours = empty_.palette();
+    colours.setColor(QPalette::WindowText, QColor{mix(text.red(), window.red()), mix(text.green(), window.green()),
+                                                  mix(text.blue(), window.blue())});
+    empty_.setPalette(colours);
 }
 
 void ListDialog_t::resizeEvent(QResizeEvent* event)

@@ -47,8 +47,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    /// The hint of an empty list: dimmer than text, and as easily read in a dark scheme as in a light one.
+    void ColourHint();
     void SetColumnTitles();
     /// Until the user sizes a column, the columns share the width of the list, and those that matter least give way
     /// where it is too narrow for all of them.

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTreeWidget>
 
 namespace ko {
@@ -35,6 +39,46 @@ std::vector<fds::TotalsInfo_t> Activity(ftx::Sport_t sport)
 {
     return {Row(fds::NodeType_t::Activity, sport, 3), Row(fds::NodeType_t::Lap, {}, 3),
             Row(fds::NodeType_t::Lap, {}, 3)};
+}
+
+/// The contrast of two colours as the guidelines for readable text reckon it: 1 for none, 21 for black on white.
+double Contrast(const QColor& one, const QColor& other)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const auto [dark, light] = std::minmax(luminance(one), luminance(other));
+    return (light + 0.05) / (dark + 0.05);
+}
+
+TEST(ListPage, TheHintOfAnEmptyFolderCanBeReadInADarkScheme)
+{
+    ListDialog_t page{L"Test"};
+    page.SetRows({}, L"There are no activities in this folder.");
+    page.resize(600, 300);
+    page.show();
+    // A desktop's dark scheme, which names no colour for placeholders.
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor{42, 46, 50});
+    dark.setColor(QPalette::WindowText, QColor{239, 240, 241});
+    dark.setColor(QPalette::Base, QColor{27, 30, 32});
+    dark.setColor(QPalette::Text, QColor{252, 252, 252});
+    for (const QPalette& scheme : {light, dark}) {
+        QApplication::setPalette(scheme);
+        QApplication::processEvents();
+        const QLabel& label = afx::testing::Find<QLabel>(page, "emptyText");
+        const QImage hint = page.grab({label.mapTo(&page, QPoint{}), label.size()}).toImage();
+        const QColor background{hint.pixel(0, 0)};
+        double best = 1;
+        for (int y = 0; y < hint.height(); ++y)
+            for (int x = 0; x < hint.width(); ++x)
+                best = std::max(best, Contrast(QColor{hint.pixel(x, y)}, background));
+        EXPECT_GE(best, 4.5) << scheme.color(QPalette::Window).name().toStdString();
+        EXPECT_LT(best, Contrast(scheme.color(QPalette::WindowText), background)) << "dimmer than text";
+    }
+    QApplication::setPalette(light);
 }
 
 TEST(ListPage, ARunKeepsItsPaceAndARideItsSpeedWhereNotAllColumnsFit)

@@ -27,6 +27,7 @@
 #include "support/Sandbox.h"
 #include "win/Path.h"
 #include "win/RegKey.h"
+#include "xml/testing/Texts.h"
 #include "zdx/Drives.h"
 
 #include <gmock/gmock.h>
@@ -183,6 +184,37 @@ TEST_F(MainWindow, ShowsImportedFilesUnderTheirWeeksWithLapsAndTotals)
     afx::testing::SavePicture(Frame(), "history");
     Run(commands::StatuteUnits);
     EXPECT_NE(TotalsList().headerItem()->text(1).indexOf("mi"), -1);
+}
+
+TEST_F(MainWindow, TheUnitsCommandsChooseDistanceElevationAndWeightAndAreCheckedByTheDistance)
+{
+    mat::Units_t& units = mat::Units_t::Get();
+    units.ApplyMeasurementSystem(*mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Statute));
+    units.SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
+    const auto checked = [&](afx::CommandId_t command) {
+        Frame().GetCommands().Update();
+        return Frame().GetCommands().Get(command).isChecked();
+    };
+    EXPECT_TRUE(checked(commands::MetricUnits));
+    EXPECT_FALSE(checked(commands::StatuteUnits));
+
+    // The other kinds and the stored system stay the statute ones that the user had.
+    Run(commands::MetricUnits);
+    mat::UnitChoices_t expected = mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Statute)->GetUnits();
+    expected.distance = mat::DistUnitsTypes_t::Metric;
+    expected.elevation = mat::ElevationUnits_t::Meters;
+    expected.weight = mat::WeightUnitsTypes_t::Kilograms;
+    EXPECT_EQ(units.GetUnits(), expected);
+    EXPECT_EQ(units.GetMeasurementSystem().GetType(), mat::MeasurementSystemType_t::Statute);
+
+    units.ApplyMeasurementSystem(*mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Nautical));
+    Run(commands::StatuteUnits);
+    expected = mat::GetMeasurementSystems().at(mat::MeasurementSystemType_t::Nautical)->GetUnits();
+    expected.distance = mat::DistUnitsTypes_t::Statute;
+    EXPECT_EQ(units.GetUnits(), expected);
+    EXPECT_EQ(units.GetMeasurementSystem().GetType(), mat::MeasurementSystemType_t::Nautical);
+    EXPECT_TRUE(checked(commands::StatuteUnits));
+    EXPECT_FALSE(checked(commands::MetricUnits));
 }
 
 /// Counts the paints of a window.
@@ -390,6 +422,45 @@ TEST_F(MainWindow, CallsACourseFileInvalidWhoseLapsRunPastTheEndOfTheClock)
         EXPECT_THAT(script.GetMessages()[0],
                     StartsWith(L"The file " + path + L" is an invalid course file and could not be opened.\n\n"));
         EXPECT_THAT(script.GetMessages()[0], HasSubstr(value));
+    }
+}
+
+TEST_F(MainWindow, AnInvalidHistoryFileIsRefusedWithWhatWasWrong)
+{
+    using namespace kwx::testing;
+    using xml::testing::Replaced;
+    const auto folder = support::MakeFolder();
+    const std::string lap = "<Lap StartTime='" + TimeText(KwxStart) +
+                            "'><TotalTimeSeconds>60</TotalTimeSeconds><DistanceMeters>0</DistanceMeters><Calories>1"
+                            "</Calories><Intensity>Active</Intensity><TriggerMethod>Manual</TriggerMethod><Track>"
+                            "<Trackpoint><Time>" +
+                            TimeText(KwxStart) +
+                            "</Time><HeartRateBpm><Value>1e300</Value></HeartRateBpm></Trackpoint></Track></Lap>";
+    const std::pair<std::wstring, std::wstring> files[] = {
+        {support::WriteFile(folder / "racing heart.kwx",
+                            DatabaseText("<Activities>" + ActivityText(KwxStart, lap) + "</Activities>"))
+             .wstring(),
+         L"'1e300'"},
+        {support::WriteFile(folder / "cut short.gpx", "<?xml version='1.0'?><gpx version='1.1' creator='phone' "
+                                                      "xmlns='http://www.topografix.com/GPX/1/1'><trk><trkseg>")
+             .wstring(),
+         L"last tag started is 'trkseg'"},
+        {support::WriteFile(
+             folder / "far ahead.kwx",
+             DatabaseText("<Activities>" +
+                          ActivityText(KwxStart, Replaced(Replaced(lap, "1e300", "130"), "<Time>" + TimeText(KwxStart),
+                                                          "<Time>2200-01-01T00:00:00Z")) +
+                          "</Activities>"))
+             .wstring(),
+         L"2200"}};
+    for (const auto& [path, reason] : files) {
+        ModalScript_t script;
+        script.ChooseFile(path).Answer(QMessageBox::Ok);
+        Run(commands::ImportHistory);
+        ASSERT_EQ(script.GetMessages().size(), 1u) << glo::ToUtf8(path);
+        EXPECT_THAT(script.GetMessages()[0],
+                    StartsWith(L"The file " + path + L" is an invalid history file and could not be opened.\n\n"));
+        EXPECT_THAT(script.GetMessages()[0], HasSubstr(reason));
     }
 }
 

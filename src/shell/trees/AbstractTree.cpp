@@ -177,6 +177,7 @@ void AbstractTree_t::FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t&
     NodeUpdater_t{*this, parent}.Update(children);
 
     const int count = parent ? parent->childCount() : topLevelItemCount();
+    const QModelIndex parentIndex = parent ? indexFromItem(parent) : QModelIndex{};
     for (int index = 0; index < count; ++index) {
         auto* child = AsTreeItem(parent ? parent->child(index) : topLevelItem(index));
         if (child->IsPlaceholder())
@@ -188,8 +189,10 @@ void AbstractTree_t::FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t&
             continue;
         }
         // What was loaded may be out of date: fold it, to be read again when it is opened. Asking first spares the
-        // view's work for each of years of weeks, which are folded.
-        if (child->isExpanded())
+        // view's work for each of years of weeks, which are folded. The view is asked by row, which it answers at
+        // once: asked by item, it searches the siblings for an item just inserted, which makes a folder of many
+        // children open in time that grows with their square.
+        if (isExpanded(model()->index(index, 0, parentIndex)))
             child->setExpanded(false);
         const bool hasPlaceholder = child->childCount() == 1 && AsTreeItem(child->child(0))->IsPlaceholder();
         if (!hasPlaceholder) {

@@ -132,6 +132,84 @@ TEST_F(WorkoutDialogTest, EscapeAsksBeforeItDropsStepsJustBuiltAndNotWhenNothing
     EXPECT_EQ(workout.GetSteps().size(), 1u);
 }
 
+/// A named step and a repeat: a named step's sentence is its name alone, and no sentence tells a rest.
+fdb::Workout_t NamedStepAndRepeat()
+{
+    fdb::Workout_t workout;
+    workout.SetName(L"Hills");
+    auto repeat = glo::MakeAuto<fdb::RepeatStep_t>(5, glo::MakeAuto<fdb::DurationOpen_t>());
+    repeat->GetSteps().push_back(
+        glo::MakeAuto<fdb::LeafStep_t>(glo::MakeAuto<fdb::DurationTime_t>(180), glo::MakeAuto<fdb::TargetHR_t>(4)));
+    workout.GetSteps().push_back(std::move(repeat));
+    workout.GetSteps().push_back(glo::MakeAuto<fdb::LeafStep_t>(glo::MakeAuto<fdb::DurationTime_t>(600),
+                                                                glo::MakeAuto<fdb::TargetHR_t>(2),
+                                                                ftx::Intensity_t::Active, std::wstring{L"Cool down"}));
+    return workout;
+}
+
+TEST_F(WorkoutDialogTest, CancelAsksAfterAChangeToAnyFieldOfAStep)
+{
+    struct Edit_t {
+        const char* field;
+        std::function<void(QWidget& editor)> change;
+        bool asks = true;
+    };
+    const Edit_t edits[] = {
+        {"end", [](QWidget& editor) { Choose(editor, "durationKind", L"When I press the 'lap' button on my device"); }},
+        {"time", [](QWidget& editor) { TypeTime(editor, "0015"); }},
+        {"target",
+         [](QWidget& editor) { Choose(editor, "targetKind", L"I don't have a specific target for this step"); }},
+        {"zone", [](QWidget& editor) { Choose(editor, "zone", L"3"); }},
+        {"range",
+         [](QWidget& editor) {
+             Choose(editor, "zone", L"Custom");
+             Type(editor, "low", L"61");
+         }},
+        {"rest", [](QWidget& editor) { Choose(editor, "resting", L"Yes"); }},
+        {"name", [](QWidget& editor) { Type(editor, "customName", L"Easy jog"); }},
+        {"own name", [](QWidget& editor) { Choose(editor, "hasCustomName", L"No"); }},
+        {"rest and back",
+         [](QWidget& editor) {
+             Choose(editor, "resting", L"Yes");
+             Choose(editor, "resting", L"No");
+         },
+         false},
+    };
+    for (const Edit_t& edit : edits) {
+        fdb::Workout_t workout = NamedStepAndRepeat();
+        const fdb::Workout_t original = workout;
+        ModalScript_t script;
+        script.Then([&](QWidget& dialog) {
+            Tree(dialog).setCurrentItem(Tree(dialog).topLevelItem(1));
+            edit.change(Editor(dialog));
+            Click(dialog, "cancel");
+        });
+        if (edit.asks)
+            script.Answer(QMessageBox::Yes);
+        EXPECT_EQ(Edit(workout), DialogResult_t::Cancel) << edit.field;
+        EXPECT_EQ(script.GetMessages().size(), edit.asks ? 1u : 0u) << edit.field;
+        EXPECT_EQ(workout, original) << edit.field;
+    }
+
+    // The repeat's own fields: its count, and a condition in its place.
+    for (const bool byCondition : {false, true}) {
+        fdb::Workout_t workout = NamedStepAndRepeat();
+        ModalScript_t script;
+        script
+            .Then([&](QWidget& dialog) {
+                Tree(dialog).setCurrentItem(Tree(dialog).topLevelItem(0));
+                if (byCondition)
+                    Click(Editor(dialog), "untilDuration");
+                else
+                    Type(Editor(dialog), "count", L"6");
+                Click(dialog, "cancel");
+            })
+            .Answer(QMessageBox::Yes);
+        EXPECT_EQ(Edit(workout), DialogResult_t::Cancel);
+        EXPECT_EQ(script.GetMessages().size(), 1u) << byCondition;
+    }
+}
+
 TEST_F(WorkoutDialogTest, StepsAreOfferedUpToTwenty)
 {
     fdb::Workout_t workout = OneLapStep();

@@ -1,10 +1,12 @@
 #include "mpl/source/ProductMapSource.h"
 
 #include "gdi/Layer.h"
+#include "map/Label.h"
 #include "map/MapRenderer.h"
 #include "map/Projector.h"
 #include "map/Tile.h"
 
+#include "mat/Units.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "tests/mapfixture/Dem.h"
@@ -19,6 +21,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace mpl {
@@ -86,6 +89,40 @@ TEST_F(ProductMapSource, OpensTheBaseMapAndTheTilesOfTheBoxAndReadsThemForTheRen
         EXPECT_NE(other, maps[1]) << "another thread opens its own";
         source.ReleaseProduct(ProductId);
         EXPECT_NE(source.OpenMaps(ProductId, box, 24, true)[1], maps[1]);
+    });
+}
+
+TEST(ProductMapSourceLabels, ASummitsLabelGivesTheHeightStoredAfterItsNameInTheUsersUnits)
+{
+    // A summit whose label stores its height in feet after the code 31, as maps of summits do.
+    mapfixture::Product_t product = mapfixture::AdjoiningProduct();
+    product.folderName = "Summits.zmap";
+    product.familyId = 311;
+    mapfixture::Feature_t summit;
+    summit.type = 0x66;
+    summit.subtype = 0x16;
+    summit.label = "Mont Aubert\x1F"
+                   "2785";
+    summit.points = {{0.12, 0.12}};
+    product.tiles[1].features.push_back(summit);
+    mapfixture::WriteProduct(product, win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps")));
+
+    support::InFreshProcess([id = product.ProductId()] {
+        mat::Units_t::Get().SetElevationUnits(mat::ElevationUnits_t::Meters);
+        const ProductMapSource_t source;
+        const geo::Box_t box{Degrees(0.15, 0.15), Degrees(0.05, 0.05)};
+        const auto maps = source.OpenMaps(id, box, 24, true);
+        ASSERT_EQ(maps.size(), 2u);
+        const auto& tile = *maps[1];
+        std::vector<map::MapPointFeature_t> points;
+        tile.SearchPoints(box, mpl::Criteria_t{},
+                          [&](const map::MapPointFeature_t& point) { points.push_back(point); });
+        const auto found = std::ranges::find_if(points, [](const auto& point) { return point.point.type == 0x66; });
+        ASSERT_NE(found, points.end());
+        EXPECT_EQ(tile.FindLabel(found->point.labelId, true), L"Mont Aubert\x1F"
+                                                              L"2785");
+        const map::FeatureRecord_t label{0, {}, found->point, {}, tile, found->position, 0};
+        EXPECT_EQ(label.text, L"Mont Aubert, 849 m");
     });
 }
 
@@ -187,6 +224,19 @@ TEST_F(ProductMapSource, GivesTheSlopesOfATilesElevationData)
             EXPECT_NEAR(samples[i] / 256.0, 20.0, 0.5) << i;
             EXPECT_EQ(samples[i + 1], 0) << i;
         }
+        // Pixels more than ten samples apart are read with a small sample block, a band of columns at a time:
+        // each band comes out at its own column.
+        const geo::Box_t wide{Degrees(0.19, 0.04), Degrees(0.17, 0.01)};
+        std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> eastward;
+        ASSERT_TRUE(maps[1]->QueryDem(wide, 2, 2, [&](const map::DemBand_t& band) {
+            for (std::int32_t row = 0; row < band.rows; ++row)
+                for (std::int32_t column = 0; column < band.columns; ++column)
+                    eastward[{band.firstRow + row, band.firstColumn + column}] =
+                        band.samples[3 * static_cast<std::size_t>(row * band.columns + column)];
+        }));
+        ASSERT_EQ(eastward.size(), 4u);
+        for (const auto& [at, value] : eastward)
+            EXPECT_NEAR(value / 256.0, 20.0, 0.5) << at.first << " " << at.second;
 
         // A tile drawn over the slope is shaded there, and not beyond the elevation data. Its level is finer than
         // the base map's data, so that the detail map with the elevation data draws.

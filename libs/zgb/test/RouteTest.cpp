@@ -1,0 +1,48 @@
+#include "zgb/Route.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace zgb {
+namespace {
+
+geo::Position_t PointNumber(std::int32_t number)
+{
+    constexpr std::int32_t Step = 1000;
+    return {number * Step, -number * Step};
+}
+
+TEST(Route, AppendsKeepTheBoxOfAllPathsInTimeThatGrowsWithThePoints)
+{
+    // Made anew at each append, the box took 115 s for 100,000 points.
+    constexpr std::int32_t Points = 100'000;
+    constexpr std::chrono::seconds Enough{10};
+    const auto began = std::chrono::steady_clock::now();
+    Route_t route;
+    route.AppendWaypoint(RouteWaypoint_t{WaypointId_t{}, Path_t{}}, Path_t{});
+    for (std::int32_t number = 1; number < Points; ++number) {
+        RouteNode_t node;
+        node.position = PointNumber(number);
+        route.AppendPoint(node, Path_t{PointNumber(number - 1), node.position, {}});
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, Enough);
+
+    const geo::Box_t kept = route.GetBoundingBox();
+    route.UpdateBoundingBox();
+    EXPECT_EQ(kept, route.GetBoundingBox());
+    EXPECT_TRUE(kept.Contains(PointNumber(0)));
+    EXPECT_TRUE(kept.Contains(PointNumber(Points - 1)));
+
+    // A box set from outside gives way to the true one at the next append.
+    route.SetBoundingBox(geo::Box_t{PointNumber(Points * 2), PointNumber(Points * 2)});
+    RouteNode_t last;
+    last.position = PointNumber(Points);
+    route.AppendPoint(last, Path_t{PointNumber(Points - 1), last.position, {}});
+    EXPECT_FALSE(route.GetBoundingBox().Contains(PointNumber(Points * 2)));
+    EXPECT_TRUE(route.GetBoundingBox().Contains(PointNumber(0)));
+    EXPECT_TRUE(route.GetBoundingBox().Contains(PointNumber(Points)));
+}
+
+} // namespace
+} // namespace zgb
