@@ -1,5 +1,6 @@
 #include "mdb/Labels.h"
 #include "mdb/Mdr.h"
+#include "mdb/Sort.h"
 #include "mpl/access/IndexedMap.h"
 #include "mpl/access/MapsDatabase.h"
 
@@ -65,11 +66,16 @@ TEST(SeldwylaIndex, TheIndexOfAnotherCompilerNamesEveryStreetPlaceAndPoint)
     EXPECT_EQ(index.section10Width, 2) << "one byte for twice the 23 points, and one";
 
     std::set<std::wstring> streets;
+    std::string previous;
     for (std::uint32_t i = 1; i <= index.sections[7].count; ++i) {
         MDB_mdr_street_type street;
         ASSERT_EQ(MDB_read_mdr_street(&index, &street, i), MDB_ok);
         EXPECT_EQ(street.mapIndex, 1u);
         streets.insert(Text(index, street.string));
+        // The streets come in the order of the index's own sort description.
+        const std::string name = glo::ToNarrow(Text(index, street.string), index.codePage);
+        EXPECT_LE(MDB_collate_compare(&index.sort, previous.c_str(), name.c_str(), 160, 0), 0) << name;
+        previous = name;
     }
     EXPECT_EQ(streets, ExpectedNames("streets"));
 
@@ -87,6 +93,14 @@ TEST(SeldwylaIndex, TheIndexOfAnotherCompilerNamesEveryStreetPlaceAndPoint)
     }
     for (const auto& name : ExpectedNames("pois"))
         EXPECT_TRUE(points.contains(name)) << glo::ToUtf8(name);
+    // Its sort description weighs accents on the second level and case on the third.
+    ASSERT_TRUE(MDB_srt_is_open(&index.sort));
+    EXPECT_EQ(MDB_collate_compare(&index.sort, "ZURICH", "Z\xDCRICH", 20, 0), 0);
+    EXPECT_EQ(MDB_collate_compare(&index.sort, "ZURICH", "Z\xDCRICH", 20, 1), -1);
+    EXPECT_EQ(MDB_collate_compare(&index.sort, "abc", "ABC", 20, 1), 0);
+    EXPECT_NE(MDB_collate_compare(&index.sort, "abc", "ABC", 20, 2), 0);
+    EXPECT_EQ(MDB_srt_base_char(&index.sort, 0xDC), 'U');
+
     MDB_mdr_street_type none;
     EXPECT_EQ(MDB_read_mdr_street(&index, &none, index.sections[7].count + 1), MDB_error);
     EXPECT_EQ(none.string, MDB_mdr_no_string);
