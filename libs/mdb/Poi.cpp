@@ -7,6 +7,7 @@
 #include "mdb/Sort.h"
 #include "mdb/WorkArea.h"
 #include "mdb/impl/Bytes.h"
+#include "mdb/impl/FieldReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,51 +21,10 @@ constexpr char Alphabet[] = "0123456789-?";
 constexpr const char* Units[8] = {"# ", "APT ", "BLDG ", "DEPT ", "FL ", "RM ", "STE ", "UNIT "};
 constexpr std::uint32_t AddressChars = 152;
 
-/// Bytes of the label subfile read one field at a time from an offset.
-class Reader_t {
+/// Fields of the label subfile.
+class Reader_t : public FieldReader_t {
 public:
-    Reader_t(MDB_work_area_tag_type* w, std::uint32_t offset)
-        : file_(w->label.file), base_(w->label.base), offset_(offset), size_(FileSize(w->label.file))
-    {
-    }
-
-    std::uint32_t Offset() const { return offset_; }
-    void Skip(std::uint32_t n) { offset_ += n; }
-
-    MDB_status_type Read(std::uint32_t n, std::uint32_t* out)
-    {
-        *out = 0;
-        if (n == 0)
-            return MDB_ok;
-        std::uint8_t b[4] = {};
-        if (n > 4 || !file_ || std::uint64_t{base_} + offset_ + n > size_)
-            return MDB_error;
-        if (const auto status = ReadAt(file_, base_, offset_, b, n))
-            return status;
-        offset_ += n;
-        for (std::uint32_t i = 0; i < n; ++i)
-            *out |= std::uint32_t{b[i]} << (8 * i);
-        return MDB_ok;
-    }
-
-    MDB_status_type Prefixed(std::uint32_t* out)
-    {
-        std::uint32_t first = 0;
-        if (const auto status = Read(1, &first))
-            return status;
-        const std::uint32_t n = first & 1 ? 1 : first & 2 ? 2 : first & 4 ? 3 : 4;
-        std::uint32_t rest = 0;
-        if (const auto status = Read(n - 1, &rest))
-            return status;
-        *out = (first | rest << 8) >> std::min<std::uint32_t>(n, 3);
-        return MDB_ok;
-    }
-
-private:
-    MDB_file_type file_;
-    std::uint32_t base_;
-    std::uint32_t offset_;
-    std::uint32_t size_;
+    Reader_t(MDB_work_area_tag_type* w, std::uint32_t offset) : FieldReader_t(w->label.file, w->label.base, offset) {}
 };
 
 std::uint32_t CountWidth(std::uint32_t count)

@@ -220,6 +220,7 @@ void Product_t::ReadDescriptionFile(bin::istream& file)
             bin::ReadOldRecord(file, ignored);
         }
         }
+        // A record cut short is a damaged file, not its end: the product would lack what the rest holds.
         if (!file)
             throw BadProductInstallation_t{name_,
                                            L"A record from offset " + std::to_wstring(offset) + L" on is cut short"};

@@ -52,7 +52,7 @@ public:
     void ReadHeader(bin::istream& cache, const std::wstring& defaultBaseMap);
 
     /// The bounds that the description file states, else those of the open map of the product, which must
-    /// then be given.
+    /// then be given. The caller passes the map's box rather than the map: the map layer lies above this one.
     geo::Box_t GetBounds(const glo::Optional_t<geo::Box_t>& openMapBounds) const;
 
     /// The latitude in degrees on which the product's projection is based: the user's setting, else the middle

@@ -18,6 +18,8 @@ public:
     }
 
     std::uint32_t Offset() const { return offset_; }
+    /// Moves past `n` bytes without reading them.
+    void Skip(std::uint32_t n) { offset_ += n; }
 
     /// A value of `n` bytes (0 to 4); 0 when `n` is 0.
     MDB_status_type Read(std::uint32_t n, std::uint32_t* out)

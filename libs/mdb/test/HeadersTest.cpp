@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -42,7 +44,8 @@ TEST(TreeHeader, TheSpecialHeaderIsKnownByItsDateAndWordsWhateverItsLength)
 {
     std::uint8_t header[207] = {};
     header[0] = 116; // stored length: the words at 116 and beyond are not the header's own
-    std::memcpy(header + 2, "VELMOR TRE", 10);
+    const std::string_view magic = "VELMOR TRE";
+    std::copy(magic.begin(), magic.end(), header + 2);
     header[12] = 1;
     header[14] = 2001 & 0xFF;
     header[15] = 2001 >> 8;
