@@ -17,10 +17,19 @@ FileMedia_t::FileMedia_t(std::wstring_view path, Mode_t mode) : path_(path), mod
 {
     const int flags = mode == Mode_t::Read ? O_RDONLY : mode == Mode_t::Update ? O_RDWR : O_RDWR | O_CREAT | O_TRUNC;
     const std::string system = mode == Mode_t::Create ? win::ToSystemPathForWriting(path) : win::ToSystemPath(path);
-    descriptor_ = ::open(system.c_str(), flags | O_CLOEXEC, 0644);
+    // An image is read only from a regular file, opened without waiting: a FIFO would wait for a writer, and a
+    // device is no image of ours.
+    const bool reads = mode != Mode_t::Create;
+    descriptor_ = ::open(system.c_str(), flags | O_CLOEXEC | (reads ? O_NONBLOCK : 0), 0644);
     if (descriptor_ < 0) {
         if (errno == ENOENT)
             throw fil::FileNotFound_t{path_};
+        throw fil::FileError_t{path_};
+    }
+    struct stat status {};
+    const bool regular = !reads || (::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode));
+    if (!regular || (reads && ::fcntl(descriptor_, F_SETFL, ::fcntl(descriptor_, F_GETFL) & ~O_NONBLOCK) != 0)) {
+        ::close(descriptor_);
         throw fil::FileError_t{path_};
     }
 }

@@ -4,12 +4,16 @@
 
 #include "fil/FileError.h"
 #include "glo/Encoding.h"
+#include "support/FreshProcess.h"
+#include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dsk {
 namespace {
@@ -109,6 +113,23 @@ TEST(HostFiles, ReadAsUnwrittenPastTheirEndAndFillTheGapUpToABlock)
     const glo::Bytes_t bytes = ReadHost(path);
     EXPECT_EQ(bytes.size(), size + 512);
     EXPECT_EQ(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(size - 100), bytes.end() - 512, 0xFF), 100);
+}
+
+TEST(FileMedia, IsReadOnlyFromARegularFileAndNeverWaitsOnAFifo)
+{
+    support::InFreshProcess([] {
+        // A read that waits is ended, and fails the test.
+        alarm(20);
+        const fs::path folder = support::MakeFolder();
+        ASSERT_EQ(mkfifo((folder / "pipe.img").c_str(), 0600), 0);
+        fs::create_symlink("/dev/zero", folder / "zero.img");
+        fs::create_directory(folder / "folder.img");
+        for (const char* name : {"pipe.img", "zero.img", "folder.img"}) {
+            SCOPED_TRACE(name);
+            EXPECT_THROW(FileMedia_t(Path(folder / name), FileMedia_t::Mode_t::Read), fil::FileError_t);
+            EXPECT_THROW(FileMedia_t(Path(folder / name), FileMedia_t::Mode_t::Update), fil::FileError_t);
+        }
+    });
 }
 
 /// A medium whose reads fail while it is told so.
