@@ -70,6 +70,9 @@ const fds::Node_t& RequireNode(const TreeNodePtr_t& node)
 }
 
 /// Bulk stores for which undo makes no sense: what a device sends, and what a merge brings.
+/// Switching the journal resets the connection, and the undo pages go with it, so the changes made before such a
+/// store cannot be undone after it either: their reversals were written against rows that the store may since have
+/// changed or reused, and replaying them could lose what it brought.
 class Unjournaled_t {
 public:
     Unjournaled_t() : journaling_(false) {}

@@ -109,6 +109,8 @@ void WorkoutStore_t::StoreReceived(const fdb::WorkoutData_t& workouts, tui::Mess
     if (workouts.IsEmpty())
         return;
     auto& front = Database_t::Instance();
+    // The engine hands the workouts as a list; split by sport they make the library of the three sport folders
+    // against which the account's workouts are compared.
     fdb::WorkoutFolder_t library;
     workouts.SplitBySport(library);
     const fdb::WorkoutData_t added = front.GetNewWorkouts(library, cancel);
@@ -116,7 +118,7 @@ void WorkoutStore_t::StoreReceived(const fdb::WorkoutData_t& workouts, tui::Mess
         return;
     const std::wstring question = win::ResourceString_t{transfers::strings::SaveReceivedWorkouts}.Format(
         {std::to_wstring(added.GetCount()), win::VersionInfo_t::Get().GetProductName()});
-    if (messageBox.Show(question, win::Buttons_t::YesNo, win::Icon_t::Question) == win::Answer_t::Yes)
+    if (messageBox.Show(question, win::Buttons_t::YesNo, win::Icon_t::None) == win::Answer_t::Yes)
         front.AddReceivedWorkouts(added, cancel);
 }
 

@@ -25,7 +25,8 @@ template <class T>
 concept FieldNumber = std::same_as<T, float> || std::same_as<T, double> || std::same_as<T, std::uint16_t> ||
                       std::same_as<T, std::uint8_t>;
 
-/// A field for a number, always with a full stop whatever the locale.
+/// A field for a number. It is shown with the decimal sign of the user's locale, as the program shows every number,
+/// and read with that sign or the full stop, so that a value typed either way is taken.
 ///
 /// It corrects itself. While the user types, a value above the maximum becomes the maximum; a value below the minimum
 /// is left until the focus leaves, so that it can be typed digit by digit. An empty or unreadable text becomes the

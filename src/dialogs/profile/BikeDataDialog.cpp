@@ -120,6 +120,7 @@ void BikeDataDialog_t::OnNameEdited()
         text.truncate(NameLimit);
         cursor = std::min<int>(cursor, NameLimit);
     }
+    // An emptied name is not taken: the bike keeps the name under which the list shows it.
     if (!HasSelection() || text.isEmpty())
         return;
     names_[*selected_] = text.toStdWString();

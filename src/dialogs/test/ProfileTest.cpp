@@ -159,6 +159,42 @@ TEST_F(ProfileTest, AValidZoneLowBecomesTheHighOfTheZoneBefore)
     EXPECT_EQ(zones[1].high, zones[2].low);
 }
 
+TEST_F(ProfileTest, TheRestingHeartRateIsCheckedAgainstTheMaximaAndTheFirstZonesOfAllSports)
+{
+    std::wstring before;
+    ModalScript_t script;
+    script
+        .Then([&](QWidget& dialog) {
+            before = TextOf(dialog, "restingHeartRate");
+            // Zones in percent bound the resting rate by the lowest maximum alone.
+            for (const char* sport : {"running", "biking", "other"})
+                Click(ShowZones(dialog, sport, L"Heart Rate"), "percent");
+            Type(dialog, "restingHeartRate", L"200");
+            Focus(dialog, "weight");
+        })
+        .Answer(QMessageBox::Ok)
+        .Then([&](QWidget& dialog) {
+            EXPECT_EQ(dialog.focusWidget()->objectName(), "restingHeartRate");
+            EXPECT_EQ(TextOf(dialog, "restingHeartRate"), before);
+            // Zones in beats a minute bound it by their first one, below the maximum.
+            QWidget& running = ShowZones(dialog, "running", L"Heart Rate");
+            Click(running, "bpm");
+            const int zone1 = std::stoi(TextOf(running, "zone1Low"));
+            Type(dialog, "restingHeartRate", std::to_wstring(zone1 + 5));
+            Focus(dialog, "weight");
+        })
+        .Answer(QMessageBox::Ok)
+        .Then([&](QWidget& dialog) {
+            EXPECT_EQ(TextOf(dialog, "restingHeartRate"), before);
+            Type(dialog, "restingHeartRate", L"200");
+            Click(dialog, "cancel");
+        });
+    EXPECT_FALSE(ShowUserProfile());
+    EXPECT_THAT(script.GetMessages(),
+                ElementsAre(L"Resting heart rate cannot be greater than the max heart rate for all sports.",
+                            L"Resting heart rate cannot be greater than the Zone 1 value for all sports."));
+}
+
 TEST_F(ProfileTest, PowerResetAtTheFtpStoresTheDefaultWattsAndTheFtpIsCheckedAgainstTheZones)
 {
     ModalScript_t script;

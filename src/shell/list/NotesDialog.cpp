@@ -59,6 +59,7 @@ NotesDialog_t::NotesDialog_t() : PropertyPage_t("notesPage", strings::NotesPage)
 
 void NotesDialog_t::Refresh()
 {
+    // What was typed for the item shown before is kept, even when the selection moved without a focus change.
     Store(true);
     const NodeDataPtr_t selection = Database_t::Instance().GetSelectedNode();
     node_ = selection ? selection->GetNode() : fds::NodePtr_t{};
@@ -71,6 +72,7 @@ void NotesDialog_t::Refresh()
     notes_.setPlainText(afx::Text_t{shown});
     notes_.setReadOnly(!whole);
     notes_.document()->setModified(false);
+    // A workout has no notes of its own in the store: the field stays shut rather than take text that would be lost.
     notes_.setEnabled(node_ && node_->GetType() != fds::NodeType_t::Workout);
     loaded_ = true;
 }

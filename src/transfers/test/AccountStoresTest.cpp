@@ -23,13 +23,15 @@ using Kind_t = fdi::TransferItemKind_t;
 /// Answers every question with one answer, and keeps the questions.
 struct Answers_t : tui::MessageBoxIntf_t {
     explicit Answers_t(win::Answer_t answer) : answer(answer) {}
-    win::Answer_t Show(const std::wstring& text, win::Buttons_t, win::Icon_t) override
+    win::Answer_t Show(const std::wstring& text, win::Buttons_t buttons, win::Icon_t icon) override
     {
         questions.push_back(text);
+        looks.emplace_back(buttons, icon);
         return answer;
     }
     win::Answer_t answer;
     std::vector<std::wstring> questions;
+    std::vector<std::pair<win::Buttons_t, win::Icon_t>> looks;
 };
 
 fdb::FitWorkoutData_t MakeWorkout(const std::string& name)
@@ -71,6 +73,8 @@ TEST_F(WorkoutStore, OffersOnlyTheWorkoutsThatTheAccountLacksAndKeepsThemOnYes)
     ASSERT_EQ(no.questions.size(), 1u);
     EXPECT_EQ(no.questions[0], L"Your device has 2 workout(s) that are not in Korrimo. Would you like to save them in "
                                L"Korrimo?");
+    // A plain Yes and No box, without an icon.
+    EXPECT_EQ(no.looks[0], std::make_pair(win::Buttons_t::YesNo, win::Icon_t::None));
     EXPECT_EQ(CountWorkouts(), before);
 
     store_.StoreReceived(received, yes, cancel_);
