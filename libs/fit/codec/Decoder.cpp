@@ -241,6 +241,8 @@ void DecoderState_t::AddField(BaseType_t type)
     };
     definition.recordSize += fieldSize_;
 
+    // A known field that the file gives no bytes keeps its invalid value: were it retained, it would wait for a byte
+    // that never comes and the message would never be ready.
     const FieldDefinition_t* known = FindField(definition.entry, fieldNumber_);
     if (known && fieldSize_ > 0 && definition.GetMessageFieldCount() < MaxMessageFields) {
         field.bufferOffset = GetFieldOffset(definition.entry, fieldNumber_);
