@@ -18,6 +18,9 @@ bool ExportToCsv(std::wstring_view fitPath)
     if (!win::IsFile(converter))
         return false;
 
+    // Java is started with its arguments one by one and not through a shell's command line, so that no character of a
+    // path, which the device's folders and the user's names decide, can change what runs; the log is appended to
+    // directly, as a shell's redirection of both outputs would.
     const std::wstring source = win::ResolvePath(fitPath);
     const win::SplitPath_t parts{source};
     std::vector<std::wstring> arguments{L"-jar", win::ResolvePath(converter)};

@@ -6,7 +6,8 @@
 
 namespace fit {
 
-/// Which file on a device is meant: its type and a number, packed into 24 bits (the "WAFS identifier").
+/// Which file on a device is meant: its type and a number, packed into 24 bits (the "WAFS identifier"). A plain value:
+/// the cross-thread calls carry it as a typed copy, so it has no byte encoding of its own.
 struct Identifier_t {
     constexpr explicit Identifier_t(std::uint32_t packed = 0) : value(packed) {}
     constexpr Identifier_t(FileType_t type, std::uint16_t number)

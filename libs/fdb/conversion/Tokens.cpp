@@ -109,6 +109,8 @@ template <class Enum>
 const Enum& FromToken(const std::wstring& token)
 {
     const TokenTable_t<Enum>& table = TokenTable<Enum>();
+    // A sport token comes from files of any origin; the text names it, since the import keeps the text as the reason
+    // a file was not taken.
     if (std::is_same_v<Enum, ftx::Sport_t> && table.FindByB(token) == table.end())
         throw UnknownSportType_t{L"Unknown sport \"" + token + L"\""};
     return table.GetA(token);

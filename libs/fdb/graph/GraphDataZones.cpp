@@ -51,6 +51,7 @@ double ToShownSpeed(double speed)
     return mat::Units_t::Get().GetSpeedConverter()->BaseToMajor(speed);
 }
 
+/// The first zone begins at a standstill, whose pace has no end: its band reaches up to the slowest pace shown.
 double ToShownPace(double speed)
 {
     return mat::Units_t::Get().GetPaceConverter()->BaseToMajor(speed > 0 ? 1 / speed : SlowestPace);
@@ -203,7 +204,8 @@ std::vector<double> RoundKeepingTheSum(const std::vector<double>& totals, double
     return rounded;
 }
 
-/// A zone that the line never entered is left blank.
+/// A zone that the line never entered is left blank, which tells it apart from one entered for less than the half
+/// second that rounds to "0:00".
 std::vector<std::wstring> FormatTotals(const plt::TimeSpanSeries_t&, const std::vector<double>& seconds)
 {
     using Span_t = glo::TimeSpan_t;

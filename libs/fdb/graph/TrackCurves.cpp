@@ -57,7 +57,9 @@ public:
     double Reach(double distance) { return farthest_ = std::max(farthest_, distance); }
 
 private:
-    /// The first recorded distance, which need not be 0, and the way covered before it.
+    /// The first recorded distance, which need not be 0, and the way covered before it. It is taken at the first
+    /// point that has one, not at the end of the first interval: the way up to the second such point would else be
+    /// lost from every distance after it, and points that had only positions before would see the total fall back.
     struct Baseline_t {
         glo::Time_t time;
         float recorded;

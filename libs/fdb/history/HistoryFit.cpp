@@ -22,7 +22,9 @@ namespace {
 
 constexpr std::int32_t TransitionNumber = 1;
 
-/// Messages in the order of their index, where the first of each index counts. Those without one follow in file order.
+/// Messages in the order of their index, where the first of each index counts. Those without one follow in file order,
+/// each kept: were they one index among others, every session or lap but the first of a file that numbers none would be
+/// lost.
 class IndexedMessages_t {
 public:
     void Add(const fit::Message_t& message, const fit::Field_t<std::uint16_t>& indexField)
@@ -51,6 +53,7 @@ struct Summary_t {
     std::vector<fit::Message_t> laps;
 };
 
+/// The text names the message, for the import and the transfer show it as the reason a file was not taken.
 const fit::Message_t& RequireData(const fit::Message_t& message, std::wstring_view name)
 {
     if (message.data.empty())
@@ -259,7 +262,8 @@ private:
         return *start;
     }
 
-    /// A lap belongs to the run in which it starts; the last run takes all that are left.
+    /// A lap belongs to the run in which it starts; the last run takes all that are left. Were every lap of the file
+    /// given to every run, each would be counted once per run and the runs' laps would reach past their own ends.
     History_t MakeRuns() const
     {
         History_t history;

@@ -8,7 +8,8 @@ namespace fdb {
 class WorkoutFolder_t;
 
 /// The example workouts that come with the program, as a workout tree file of the old database (data version 100):
-/// Running, Biking and Other, each with a few workouts.
+/// Running, Biking and Other, each with a few workouts. A Linux program has no resource section to carry such a file
+/// in, so the bytes are written here at first use, in the layout that the file of the old database had.
 glo::Bytes_t BuiltInWorkoutBytes();
 
 /// Fills `library` with the tree that the bytes hold, every workout with this program as its creator. Leaves it empty,

@@ -11,7 +11,8 @@
 #include <vector>
 
 // The users of the old database, for the import of their accounts. Records are plain values, which may be copied to
-// another thread; each thread opens the files itself.
+// another thread; each thread opens the files itself. The cross-thread calls carry their arguments as typed copies,
+// so a record needs no byte encoding of its own to reach the worker of the account merge.
 namespace fdb {
 
 /// One user found in the old database: a folder that holds at least one of the user's data files.

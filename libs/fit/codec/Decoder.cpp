@@ -117,7 +117,9 @@ DecodeStatus_t DecoderState_t::TakeHeaderByte(std::uint8_t byte)
 
     if (byteCount_ < MinimumSize)
         buffer_[byteCount_] = byte;
-    if (buffer_[SizeOffset] < MinimumSize)
+    // A header of any length that holds the data size is read; what follows the data size, the ".FIT" text and a
+    // header CRC, only passes through the file's CRC. One too short to hold the data size gives no length to go by.
+    if (buffer_[SizeOffset] < ShortestReadableSize)
         return DecodeStatus_t::Failed;
     if (++byteCount_ < buffer_[SizeOffset])
         return DecodeStatus_t::NeedMoreData;
@@ -239,6 +241,8 @@ void DecoderState_t::AddField(BaseType_t type)
     };
     definition.recordSize += fieldSize_;
 
+    // A known field that the file gives no bytes keeps its invalid value: were it retained, it would wait for a byte
+    // that never comes and the message would never be ready.
     const FieldDefinition_t* known = FindField(definition.entry, fieldNumber_);
     if (known && fieldSize_ > 0 && definition.GetMessageFieldCount() < MaxMessageFields) {
         field.bufferOffset = GetFieldOffset(definition.entry, fieldNumber_);

@@ -23,7 +23,10 @@ enum class DecodeStatus_t {
     UnsupportedProtocol,
 };
 
-/// Decodes one file a byte at a time, so the file may arrive in pieces of any size. It never allocates.
+/// Decodes one file a byte at a time, so the file may arrive in pieces of any size. It never allocates. Each decoder
+/// holds its own state, the definitions of the sixteen local types with it, so files decode side by side on any thread
+/// and a file's data records never use a definition that an earlier file left behind: a record of a local type that
+/// its file has not defined is a fault.
 class DecoderState_t {
 public:
     /// What the bytes are: a whole file, or its records alone, which have no length to end them and no CRC to check,

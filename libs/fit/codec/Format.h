@@ -15,6 +15,8 @@ inline constexpr std::size_t SizeOffset = 0;
 inline constexpr std::size_t ProtocolVersionOffset = 1;
 inline constexpr std::size_t ProfileVersionOffset = 2;
 inline constexpr std::size_t DataSizeOffset = 4;
+/// The header ends no sooner than its data size.
+inline constexpr std::size_t ShortestReadableSize = DataSizeOffset + sizeof(std::uint32_t);
 
 /// The major version is in the high four bits, the minor in the low four.
 inline constexpr std::uint8_t ProtocolVersion = 0x10;

@@ -145,7 +145,9 @@ TEST(Decoder, DefinitionsDoNotOutliveTheirFile)
 
 TEST(Decoder, ChecksTheHeadersSizeAndVersion)
 {
-    EXPECT_TRUE(HasErrors(OneRecord().SetHeaderSize(11).Build()));
+    EXPECT_TRUE(HasErrors(OneRecord().SetHeaderSize(7).Build()));
+    for (const std::uint8_t size : {8, 11})
+        EXPECT_THAT(DecodeIntact(OneRecord().SetHeaderSize(size).Build()), ElementsAre(Record(1000, 120))) << +size;
     EXPECT_TRUE(HasErrors(OneRecord().SetProtocolVersion(0x20).Build()));
     EXPECT_FALSE(HasErrors(OneRecord().SetProtocolVersion(0x1F).SetHeaderSize(255).Build()));
 }
