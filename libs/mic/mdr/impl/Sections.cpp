@@ -239,6 +239,8 @@ std::uint32_t Work_t::WritePrefixIndex(std::uint32_t offset)
         const std::uint32_t body = static_cast<std::uint32_t>(subsection.items.size()) * recordLength + 2;
         std::uint32_t codeBytes = 0;
         const std::uint32_t code = EncodeVarLength(body, &codeBytes);
+        // The section's length covers each subsection's length code and descriptor word as well as its items, so
+        // that a reader walking the subsections by their codes finds the last one inside the section.
         WriteNumber(offset + written, code, codeBytes);
         written += codeBytes;
         WriteNumber(offset + written, descriptor, 2);
