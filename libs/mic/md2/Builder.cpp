@@ -477,6 +477,8 @@ private:
         std::uint32_t previous = None;
         for (std::uint32_t i = 1; i <= Count(11); ++i) {
             MDB_mdr_poi_type poi;
+            // The names before an unreadable point would stand without their index; the trimmed index is ours, so a
+            // point it cannot give means it is damaged, and the family goes without a secondary index instead.
             if (MDB_read_mdr_poi_chain(&d_, &poi, i, true) != MDB_ok)
                 throw mdr::Exception_t{fmt::format("Cannot read point {} of the trimmed index", i)};
             if (poi.string == previous)

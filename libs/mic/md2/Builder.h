@@ -22,8 +22,8 @@ public:
 
     /// Writes the secondary index to the file at `path`, creating or replacing it, reporting progress through
     /// `callback` when one is given. Throws `mdr::Exception_t` when it cannot be built (the caller then leaves it
-    /// out of the image), `mdr::Abort_t` when the callback asks to stop. The file is a work file of the image build
-    /// and is written without a sync (`UTL::WriteScratchFile`).
+    /// out of the image), and also, with the text "User Cancellation", when the callback asks to stop. The file is a
+    /// work file of the image build and is written without a sync (`UTL::WriteScratchFile`).
     void Build(const std::wstring& path, mdr::ProgressCallback_t callback, void* context);
 
 private:

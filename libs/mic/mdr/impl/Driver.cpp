@@ -22,6 +22,7 @@ std::uint32_t Ceil8(std::uint64_t bits)
 
 std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
 {
+    // A map named twice is still one map of the index: it is kept once rather than failing the count below.
     requested_ = {mapIds.begin(), mapIds.end()};
     requestedCount_ = static_cast<std::uint32_t>(requested_.size());
     ReadInputHeader();

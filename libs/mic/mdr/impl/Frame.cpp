@@ -328,6 +328,7 @@ void Work_t::ReportProgress(std::uint32_t bytes)
     if (!callback_)
         return;
     const std::uint32_t percent = ProgressPercent(bytes);
+    // The callers move a progress bar: a percentage already told is not told again, after a section either.
     if (percent == lastPercent_)
         return;
     lastPercent_ = percent;

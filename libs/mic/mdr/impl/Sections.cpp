@@ -239,6 +239,8 @@ std::uint32_t Work_t::WritePrefixIndex(std::uint32_t offset)
         const std::uint32_t body = static_cast<std::uint32_t>(subsection.items.size()) * recordLength + 2;
         std::uint32_t codeBytes = 0;
         const std::uint32_t code = EncodeVarLength(body, &codeBytes);
+        // The section's length covers each subsection's length code and descriptor word as well as its items, so
+        // that a reader walking the subsections by their codes finds the last one inside the section.
         WriteNumber(offset + written, code, codeBytes);
         written += codeBytes;
         WriteNumber(offset + written, descriptor, 2);
@@ -276,6 +278,8 @@ std::uint32_t Work_t::TrimMapKeyedBitTable(std::uint32_t offset)
             out_.SetFlags(k, 0);
         }
     };
+    // The table's own two sections tell that it is empty; with numbers in section 40 they are still renumbered,
+    // whether or not any point is kept.
     if (count == 0 && in_.Length(40) == 0) {
         setEmpty();
         return 0;

@@ -2,7 +2,8 @@
 
 // The state of one trim: the input index's two header images, the kept maps with their reference lists, the lists
 // that one pass fills for a later one, and the output, which is built in memory and patched there before it is
-// written whole.
+// written whole: later passes rewrite fields and bits of earlier sections, and a stopped or failed trim leaves the
+// created file empty rather than half written.
 
 #include "mdb/Mdr.h"
 #include "mic/mdr/BloomFilter.h"
