@@ -260,6 +260,8 @@ void Launcher_t::LaunchApplication(const std::wstring& task)
         }
         win::StartProgram(ApplicationInstallDir(application), arguments);
     } catch (const win::RegException_t&) {
+        // A task whose program is not fully named cannot start either: the user is told so, as for a program that
+        // does not start, where silence would hide why nothing happens and a fatal report would end the launcher.
         win::ShowMessageBox(FormatString(strings::CannotLaunch, {application}));
     } catch (const win::FileError_t&) {
         win::ShowMessageBox(FormatString(strings::CannotLaunch, {application}));

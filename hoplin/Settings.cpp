@@ -28,7 +28,8 @@ win::RegKey_t OpenTasksKey()
     return win::RegKey_t{win::MakerMachineKey(), L"Tasks"};
 }
 
-/// The task's protocols; a missing Protocols key is the empty set.
+/// The task's protocols; a missing Protocols key is the empty set. It is read as such, not created: the machine's
+/// settings are not the user's to write, and a key that could not be created would leave every unit without a task.
 ProtocolSet_t ReadTaskProtocols(const win::RegKey_t& task)
 {
     ProtocolSet_t protocols;
@@ -48,6 +49,8 @@ template <class Matched>
 void ScanTasks(const ProtocolSet_t& unitProtocols, Matched matched)
 {
     const win::RegKey_t tasks = OpenTasksKey();
+    // In the order in which the registry lists sub-keys, by name without regard to case; the settings file keeps the
+    // order in which the keys were written, which no installer of a task can rely on.
     std::vector<std::wstring> names = tasks.GetSubKeyNames();
     std::ranges::sort(names, [](const std::wstring& a, const std::wstring& b) { return glo::NoCaseLess(a, b); });
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
@@ -129,6 +132,8 @@ std::wstring TaskApplication(const std::wstring& task)
 
 std::wstring TaskCommandArgument(const std::wstring& task)
 {
+    // A task without an argument, whether its CmdArg key is missing or empty, starts its program without one.
+
     const win::RegKey_t key{OpenTasksKey(), task};
     if (!key.HasSubKey(L"CmdArg"))
         return {};

@@ -11,6 +11,7 @@
 namespace err {
 
 inline constexpr std::wstring_view FaultcallName = L"Faultcall";
+/// Its program file, named as programs on Linux are: in lower case and without an extension.
 inline constexpr std::wstring_view FaultcallFileName = L"faultcall";
 
 /// The folder of the log that Faultcall reads.
@@ -28,7 +29,8 @@ bool IsFaultcallSupported();
 std::wstring GetFaultcallPath();
 
 /// Starts Faultcall with "/Mode", the mode, "/AppName" and the name, each an argument of its own, and does not wait for
-/// it. Mode 2 is refused by an assertion. Throws FaultcallLaunchFailureException_t when it cannot be started.
+/// it. It is started directly, not through a shell, so the name needs no quotes to stay one argument. Mode 2 is refused
+/// by an assertion. Throws FaultcallLaunchFailureException_t when it cannot be started.
 void LaunchFaultcall(int mode, const std::wstring& applicationName);
 
 } // namespace err

@@ -162,6 +162,8 @@ void SoftwareUpdateManager_t::StartAutomaticCheck()
 
 void SoftwareUpdateManager_t::StartCheck(bool download)
 {
+    // One check at a time: a first start schedules twice with no last check stored, and a second check posted behind
+    // a running one would only ask the service again and download the same installer into the same file.
     if (checking_)
         return;
     requestor_.ReadyInstallerPath().Reset();
@@ -343,6 +345,8 @@ void SoftwareUpdateManager_t::ScheduleAutomaticCheck(std::uint32_t days)
     }
     const double total = static_cast<double>(days) * SecondsPerDay;
     const auto remaining = std::llround(total - *since);
+    // An interval shortened while the program runs can leave the last check further back than it: that check is
+    // overdue and runs now, where an unsigned count of seconds would arm no timer or one for a meaningless time.
     if (remaining <= 0)
         OnTimer();
     else

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cwctype>
 
 namespace upd {
 namespace {
@@ -42,15 +41,6 @@ std::wstring CutAnnotations(std::wstring description)
     return description;
 }
 
-glo::Optional_t<std::wstring> ToLower(const glo::Optional_t<std::wstring>& text)
-{
-    if (!text)
-        return {};
-    std::wstring lower = *text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
-    return lower;
-}
-
 glo::Optional_t<updunit3::NonEmptyString_t> ToElementText(const glo::Optional_t<std::wstring>& text)
 {
     if (!text)
@@ -73,7 +63,7 @@ UnitUpdateEntry_t::UnitUpdateEntry_t(const updunit3::Update_t& element)
       buildType{ReleaseType},
       additionalInfo{element.additionalInfo},
       size{element.updateFile.size},
-      md5Sum{ToLower(element.updateFile.md5Sum)},
+      md5Sum{element.updateFile.md5Sum},
       location{element.updateFile.location},
       description{CutAnnotations(element.description.Get())}
 {

@@ -29,6 +29,9 @@ void TaskBarIcon_t::OnDoubleClick(std::function<void()> handler)
 
 void TaskBarIcon_t::Add()
 {
+    // The toolkit's tray icon docks again by itself when the tray comes back after a restart of the panel, and waits
+    // for a tray that is not there yet, so neither a second try nor a handler of the tray's return is needed here.
+
     icon_->show();
 }
 

@@ -62,7 +62,8 @@ std::uint32_t CheckRoom(std::uint64_t kilobytes, const std::wstring& folder)
 
 /// Raises `net::InternetConnectionFailure_t`, which names the service's test address, when that does not answer, and
 /// `net::HttpProxyFail_t` when a proxy wants a login that it did not get. Only the program's own check asks for one; a
-/// cancel, also while it asks, raises `glo::Terminate_t`.
+/// cancel, also while it asks, raises `glo::Terminate_t`. A service that cannot be reached is a failure of the check,
+/// not the absence of updates: told as "no update", the user would never learn that nothing was asked.
 void RequireConnection(ServerSession_t& session, bool askProxyLogin, const thr::CancelRequested_t& cancel)
 {
     bool reached = false;

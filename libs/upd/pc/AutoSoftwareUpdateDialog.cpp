@@ -100,6 +100,8 @@ void AutoSoftwareUpdateDialog_t::CheckNow()
 
 void AutoSoftwareUpdateDialog_t::ShowChecking(bool checking)
 {
+    // The answer to "Check for Updates Now" can take as long as the network allows: meanwhile the dialog says that it
+    // waits and offers to stop, as the download dialog does, instead of looking as if the click did nothing.
     checkNow_.setEnabled(!checking);
     checkingPanel_.setVisible(checking);
     adjustSize();
@@ -162,6 +164,7 @@ void AutoSoftwareUpdateDialog_t::OfferDownload()
 
 void AutoSoftwareUpdateDialog_t::Tell(const std::wstring& text)
 {
+    // The answer changes nothing, so the box offers no choice: a Cancel beside OK would suggest one.
     win::ShowMessageBox(text, win::Buttons_t::Ok);
 }
 

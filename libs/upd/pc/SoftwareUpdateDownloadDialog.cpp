@@ -98,6 +98,7 @@ void SoftwareUpdateDownloadDialog_t::Refresh()
         progress_.ShowControl(tui::controls::Status, true);
         ShowChanges(changes_, manager_.GetChangeDescription());
     } else if (phase == net::Phase_t::NoUpdate) {
+        // Nothing is left to cancel or to put off: the second button goes, and only "Close" remains.
         progress_.StopIndefinite();
         progress_.HideProgressBar();
         other_.hide();
@@ -105,6 +106,8 @@ void SoftwareUpdateDownloadDialog_t::Refresh()
         progress_.ShowControl(tui::controls::Status, false);
         afx::SetText(ok, strings::Close);
     } else if (!manager_.IsChecking() && error) {
+        // A check that failed says so here too: left at "Checking", the dialog would wait for an answer that never
+        // comes, also after an automatic check whose failure nobody else is told.
         progress_.StopIndefinite();
         progress_.HideProgressBar();
         other_.hide();
@@ -127,6 +130,7 @@ void SoftwareUpdateDownloadDialog_t::Refresh()
 
 void SoftwareUpdateDownloadDialog_t::ApplyDetails()
 {
+    // Only a found update has changes to show; before one is known the details and their button stay hidden.
     const bool shown = Registry_t::Instance().moreDetails.Find().GetOr(false) && manager_.IsUpdateFound();
     afx::SetText(details_, shown ? strings::HideDetails : strings::ShowDetails);
     details_.setVisible(manager_.IsUpdateFound());

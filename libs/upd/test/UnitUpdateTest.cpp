@@ -48,7 +48,10 @@ const std::vector<UnitProduct_t> Products{{L"Stride 230", L"USB", L"006-B1234-00
 TEST(UnitUpdate, DigestsAResponseAndSavesItWithoutDecodingItAgain)
 {
     const UnitFirmwareUpdate_t update{
-        MakeUnitResponse(L"006-B1234-00", {MakeUnitUpdate(12, 1, 2), MakeUnitUpdate(14, 3, 5)}), Products};
+        MakeUnitResponse(L"006-B1234-00",
+                         {MakeUnitUpdate(12, 1, 2), MakeUnitUpdate(14, 3, 5, L"https://velmor.example/units/main.rgn",
+                                                                   L"9E107D9D372BB6826BD81D3542A419D6")}),
+        Products};
     EXPECT_EQ(update.GetVersionText(), L"3.05");
     EXPECT_EQ(update.GetTotalSize(), 4u);
     EXPECT_EQ(update.GetProductDescription(), L"Stride 230");
@@ -59,6 +62,9 @@ TEST(UnitUpdate, DigestsAResponseAndSavesItWithoutDecodingItAgain)
 
     const auto saved = update.ToDocument();
     EXPECT_THAT(ToText(saved), ::testing::HasSubstr("<BuildType>Release</BuildType>"));
+    // The digest is kept and saved as the service wrote it; the download compares it without regard to case.
+    EXPECT_EQ(entry.md5Sum.GetOr(std::wstring{}), L"9E107D9D372BB6826BD81D3542A419D6");
+    EXPECT_THAT(ToText(saved), ::testing::HasSubstr("<MD5Sum>9E107D9D372BB6826BD81D3542A419D6</MD5Sum>"));
     const UnitFirmwareUpdate_t again{saved.responses.at(0), Products, true};
     EXPECT_EQ(again.GetEntries().at(1).changeDescription, L"Faster fixes and a+b");
 
