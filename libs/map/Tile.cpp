@@ -190,7 +190,7 @@ TileDescriptor_t::TileDescriptor_t(const TileKey_t& key, const geo::Box_t& box_,
 {
 }
 
-double TileDescriptor_t::GetDistance(const geo::Position_t& reference) const
+double TileDescriptor_t::DistanceTo(const geo::Position_t& reference) const
 {
     if (!reference_ || !(*reference_ == reference)) {
         const double dLat = Wrapped(centre.GetLatitude(), reference.GetLatitude());
@@ -317,7 +317,14 @@ void Tile_t::Render(const TileRenderInput_t& input)
     content_ = renderer->Render(compose, settings.GetDemShading());
 }
 
-void Tile_t::Read(bin::istream& stream, std::uint32_t styles)
+void TileDescriptor_t::Write(bin::ostream& stream) const
+{
+    stream << TileFileVersion << productId << box.GetNorth() << box.GetSouth() << box.GetEast() << box.GetWest()
+           << column << row << level << static_cast<std::uint8_t>(compose ? 1 : 0) << pixelWidth << pixelHeight
+           << detail << variant;
+}
+
+void TileDescriptor_t::Read(bin::istream& stream)
 {
     if (stream.Get<std::uint16_t>() != TileFileVersion) {
         stream.SetFailed();
@@ -338,17 +345,29 @@ void Tile_t::Read(bin::istream& stream, std::uint32_t styles)
     key.detail = stream.Get<std::int32_t>();
     key.variant = stream.Get<std::int32_t>();
     key.styles = styles;
+    if (!stream)
+        return;
+    *this = TileDescriptor_t{key, geo::Box_t{geo::Position_t{north, east}, geo::Position_t{south, west}},
+                             std::round(width), std::round(height)};
+}
+
+void Tile_t::Read(bin::istream& stream, std::uint32_t styles)
+{
+    TileDescriptor_t read;
+    read.styles = styles;
+    read.Read(stream);
     const auto content = stream.Get<std::uint8_t>();
     if (!stream)
         return;
     // The pixel size comes from the file: anything but a whole tile or less is refused before a layer is made.
-    if (!(width >= 1 && width <= TileSize && height >= 1 && height <= TileSize) || north < south || north > (1 << 30) ||
-        south < -(1 << 30)) {
+    const auto& box = read.box;
+    if (!(read.pixelWidth >= 1 && read.pixelWidth <= TileSize && read.pixelHeight >= 1 &&
+          read.pixelHeight <= TileSize) ||
+        box.GetNorth() < box.GetSouth() || box.GetNorth() > (1 << 30) || box.GetSouth() < -(1 << 30)) {
         stream.SetBad();
         return;
     }
-    descriptor_ = TileDescriptor_t{key, geo::Box_t{geo::Position_t{north, east}, geo::Position_t{south, west}},
-                                   std::round(width), std::round(height)};
+    descriptor_ = read;
     if (content == 0) {
         stream.SetFailed();
         return;
@@ -374,24 +393,26 @@ void Tile_t::Read(bin::istream& stream, std::uint32_t styles)
     }
 }
 
+void Tile_t::Write(bin::ostream& stream) const
+{
+    descriptor_.Write(stream);
+    stream << content_;
+    if (content_ == 0)
+        return;
+    stream << std::uint8_t{0};
+    const auto& pixels = gdi::Layer_t::From(GetImage()).GetDibSection();
+    const auto width = static_cast<int>(descriptor_.pixelWidth);
+    for (int y = 0; y < static_cast<int>(descriptor_.pixelHeight); ++y)
+        stream.Write(pixels.GetPixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                     static_cast<std::size_t>(width) * 4);
+    GetLabeler().Write(stream);
+    stream << std::uint8_t{0};
+}
+
 void Tile_t::SaveToDiskCache()
 {
     bin::stringstream stream;
-    const auto& d = descriptor_;
-    const auto& box = d.box;
-    stream << TileFileVersion << d.productId << box.GetNorth() << box.GetSouth() << box.GetEast() << box.GetWest()
-           << d.column << d.row << d.level << static_cast<std::uint8_t>(d.compose ? 1 : 0) << d.pixelWidth
-           << d.pixelHeight << d.detail << d.variant << content_;
-    if (content_ != 0) {
-        stream << std::uint8_t{0};
-        const auto& pixels = gdi::Layer_t::From(canvas_->GetLayer()).GetDibSection();
-        const auto width = static_cast<int>(descriptor_.pixelWidth);
-        for (int y = 0; y < static_cast<int>(descriptor_.pixelHeight); ++y)
-            stream.Write(pixels.GetPixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
-                         static_cast<std::size_t>(width) * 4);
-        labeler_->Write(stream);
-        stream << std::uint8_t{0};
-    }
+    Write(stream);
     win::WriteFileSafely(MakeTileFileName(descriptor_).wstring(), glo::ByteView_t{stream.GetBytes()});
 }
 

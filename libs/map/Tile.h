@@ -17,7 +17,8 @@
 
 namespace bin {
 class istream;
-}
+class ostream;
+} // namespace bin
 namespace thr {
 class CancelRequested_t;
 }
@@ -76,7 +77,14 @@ public:
 
     /// The distance in semicircles from the centre to a reference position, each difference wrapping so that it
     /// runs the short way across the 180th meridian. Kept for the last reference asked for.
-    double GetDistance(const geo::Position_t& reference) const;
+    double DistanceTo(const geo::Position_t& reference) const;
+
+    /// The descriptor record that opens a tile file: 51 bytes, laid out as `TileFileVersion` says.
+    void Write(bin::ostream& stream) const;
+    /// Reads that record. A record of another version, or one that ends early, fails the stream and leaves the
+    /// descriptor as it was. The pixel size is rounded to whole pixels, halves away from zero; the box gives the
+    /// centre. The record does not hold the draw-style stamp: the descriptor keeps its own.
+    void Read(bin::istream& stream);
 
     float pixelWidth = 0;
     float pixelHeight = 0;
@@ -134,7 +142,10 @@ public:
     /// Fills the tile from a tile file; reports failure through the stream. An empty tile never reads. The file's
     /// content does not hold the draw-style stamp: `styles` is the one that the name under which it was found gives.
     void Read(bin::istream& stream, std::uint32_t styles = 0);
-    /// Writes the tile's file under a temporary name and renames it, making the folder when missing.
+    /// Writes the tile's file: the descriptor record, the content value and, when that is not 0, the rest.
+    void Write(bin::ostream& stream) const;
+    /// Writes the tile's file under a temporary name and renames it, making the folder when missing, so that a
+    /// worker that reads the file meanwhile never sees it half written.
     void SaveToDiskCache();
 
     const TileDescriptor_t& GetDescriptor() const { return descriptor_; }
@@ -172,10 +183,12 @@ const std::filesystem::path& GetTileCacheFolder();
 std::filesystem::path GetOldTileCacheFolder();
 inline constexpr std::string_view TileFileExtension = ".tile";
 /// A tile file, little-endian: the version (2 bytes); the product id; the box's north, south, east and west edges;
-/// the column and the row; the level (4 bytes each); the compose flag (1 byte); the pixel width and height (IEEE
-/// single); the detail and the variant (4 bytes each); the content value (1 byte). When that is not 0 there follow a
-/// line-layer byte (0), the pixels row by row, the labels and an elevation byte (0). The draw-style stamp is held by
-/// the file's name alone. A file of another version is passed over and drawn again.
+/// the column and the row (the column first, as in the file's name); the level (4 bytes each); the compose flag (1
+/// byte); the pixel width and height (IEEE single); the detail and the variant (4 bytes each); the content value (1
+/// byte). When that is not 0 there follow a line-layer byte, the pixels row by row, the labels and an elevation-grid
+/// byte. A tile is drawn in one layer and has no elevation grid, so both bytes are written 0; a file that has a line
+/// layer or a grid is read past them. The draw-style stamp is held by the file's name alone. A file of another
+/// version is passed over and drawn again.
 inline constexpr std::uint16_t TileFileVersion = 11;
 
 /// The folder, then eleven fields separated by blanks: the product id in 8 lower-case hexadecimal digits; the level,

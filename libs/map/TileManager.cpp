@@ -163,7 +163,7 @@ void TileManager_t::Update(bool force)
     std::ranges::stable_sort(requests, [&](const TileDescriptor_t& a, const TileDescriptor_t& b) {
         if (a.compose != b.compose)
             return a.compose;
-        return a.GetDistance(centre) < b.GetDistance(centre);
+        return a.DistanceTo(centre) < b.DistanceTo(centre);
     });
     const auto orders = BuildDrawOrders(IsMarine(product));
     const auto count = static_cast<std::int32_t>(requests.size());

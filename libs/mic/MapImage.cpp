@@ -60,6 +60,7 @@ void CreateMapImage(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress
     }
     const std::uint32_t mapsOnly = EstimateMapsOnlySize(store, includeElevation, excludeRouting);
 
+    // The computer's disk is named by the mount point that holds the image, where drives have no letters.
     if (win::GetFreeDiskSpaceOfPath(path) < estimate)
         Stop(messageBox, win::ResourceString_t{strings::NoDiskSpace}.Format(win::GetMountPoint(path)));
     // The maps alone decide whether the destination can take them; the message tells the whole.

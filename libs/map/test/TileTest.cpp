@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 namespace map {
@@ -104,6 +105,47 @@ TEST(TileFileFormatTest, ReadsAFileWrittenByHand)
     EXPECT_EQ(pixels[0], 0xFF102030u);
 }
 
+TEST(TileFileFormatTest, TheDescriptorRecordRoundsItsPixelSizeAndAnotherVersionLeavesItAlone)
+{
+    auto written = ProofDescriptor();
+    written.detail = 2;
+    written.variant = -1;
+    bin::stringstream out;
+    written.Write(out);
+    auto bytes = out.GetBytes();
+    ASSERT_EQ(bytes.size(), 51u);
+    const float width = 255.5F;
+    const float height = -2.5F;
+    std::memcpy(bytes.data() + PixelWidthAt, &width, 4);
+    std::memcpy(bytes.data() + PixelWidthAt + 4, &height, 4);
+
+    TileDescriptor_t read;
+    read.styles = 0xbeef;
+    bin::stringstream in{glo::Bytes_t{bytes.begin(), bytes.end()}};
+    read.Read(in);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(read.box, written.box);
+    EXPECT_EQ(read.centre, written.box.GetCenter());
+    EXPECT_EQ(read.pixelWidth, 256) << "halves away from zero";
+    EXPECT_EQ(read.pixelHeight, -3);
+
+    bytes[0] = 10;
+    auto kept = ProofDescriptor();
+    bin::stringstream old{glo::Bytes_t{bytes.begin(), bytes.end()}};
+    kept.Read(old);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(kept.box, ProofDescriptor().box);
+    EXPECT_EQ(kept.pixelWidth, 512);
+
+    // A tile with nothing drawn is its descriptor record and a content value of 0.
+    const Tile_t empty{ProofDescriptor(), TileLayerFactory_t::Instance()};
+    bin::stringstream record;
+    empty.Write(record);
+    ASSERT_EQ(record.GetBytes().size(), 52u);
+    EXPECT_EQ(record.GetBytes().back(), 0);
+}
+
 TEST(TileFileNameTest, TheDrawStyleStampFollowsTheFilesBytes)
 {
     const auto path = std::filesystem::temp_directory_path() / "korrimo-stamp-test.typ";
@@ -191,7 +233,7 @@ TEST(TileDescriptorTest, TheKeyMakesTheIdentityAndDistancesWrap)
     EXPECT_TRUE(b < a) << "compose sorts after";
 
     TileDescriptor_t east{TileKey_t{.productId = 1}, geo::Box_t{At(1, 179.9), At(0, 179.8)}, 512, 512};
-    EXPECT_LT(east.GetDistance(At(0.5, -179.9)), 0.5 * Degree) << "the short way across the meridian";
+    EXPECT_LT(east.DistanceTo(At(0.5, -179.9)), 0.5 * Degree) << "the short way across the meridian";
 }
 
 class TileFileTest : public ::testing::Test {

@@ -42,6 +42,8 @@ SelectedFamilies_t CollectSelectedFamilies(const zgb::Database_t& store, const t
         for (const mpl::FamilyMapEntry_t& entry : *index)
             mapsOfTile[TileKey(entry.productKey, entry.tileId)].push_back(entry.mapId);
 
+        // A map that several entries of the index give is listed once: the trimmers keep each map once, and the
+        // new map tables number the kept maps by their place in this list.
         std::vector<std::uint32_t> mapIds;
         std::set<std::uint32_t> seen;
         for (const zgb::Map_t* tile : tiles) {

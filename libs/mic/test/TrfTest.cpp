@@ -175,17 +175,17 @@ TEST(BitReader, TakesBitsLowFirstAcrossBytesUpToItsEnd)
 
 TEST(Sizes, CountBitsBytesAndMapInfoEntries)
 {
-    EXPECT_EQ(Bits(0), 1u);
-    EXPECT_EQ(Bits(2), 2u);
-    EXPECT_EQ(Bits(255), 8u);
-    EXPECT_EQ(Bits(256), 9u);
-    EXPECT_EQ(Bits(UINT32_MAX), 32u);
+    EXPECT_EQ(BitLength(0), 1u);
+    EXPECT_EQ(BitLength(2), 2u);
+    EXPECT_EQ(BitLength(255), 8u);
+    EXPECT_EQ(BitLength(256), 9u);
+    EXPECT_EQ(BitLength(UINT32_MAX), 32u);
     // An index into 255 records takes one byte, into 256 two.
-    EXPECT_EQ(Bytes(255), 1u);
-    EXPECT_EQ(Bytes(256), 2u);
-    EXPECT_EQ(Bytes(65535), 2u);
-    EXPECT_EQ(Bytes(65536), 3u);
-    EXPECT_EQ(Bytes(16777216), 4u);
+    EXPECT_EQ(ByteWidth(255), 1u);
+    EXPECT_EQ(ByteWidth(256), 2u);
+    EXPECT_EQ(ByteWidth(65535), 2u);
+    EXPECT_EQ(ByteWidth(65536), 3u);
+    EXPECT_EQ(ByteWidth(16777216), 4u);
 
     Header_t header;
     EXPECT_EQ(MapInfoEntrySize(0, header, 1), 1u);
@@ -258,7 +258,7 @@ TEST(Records, ReadAndWriteBackBitForBit)
         writer.WriteLocationRecord(point, country, header);
         writer.WriteRoadRecord(road, country, header);
         writer.WriteAreaRecord(area, country, header);
-        writer.WriteMapTableRecord(0x12345678, 0, Bytes(header.GetInfoAreaSize()));
+        writer.WriteMapTableRecord(0x12345678, 0, ByteWidth(header.GetInfoAreaSize()));
         EXPECT_EQ(writer.WriteCountryRecord(country, header), header.GetCountryRecordSize());
         writer.WriteHeader(header);
         writer.Close();

@@ -55,14 +55,14 @@ struct TableSpec_t {
                 labels += point.label + '\0';
             }
         }
-        const std::uint32_t labelBits = Bits(static_cast<std::uint32_t>(labels.size()));
+        const std::uint32_t labelBits = BitLength(static_cast<std::uint32_t>(labels.size()));
         const auto index = [](Packer_t& packer, std::uint32_t value, std::size_t count) {
-            packer.Put(value, Bytes(static_cast<std::uint32_t>(count)) * 8);
+            packer.Put(value, ByteWidth(static_cast<std::uint32_t>(count)) * 8);
         };
 
         Packer_t info;
         std::vector<std::uint32_t> pointInfos;
-        const std::uint32_t entryBits = 1 + Bits(mapCount) + 1 + LinkIdWidth + 2 * AsegWidth + 4 * BoxWidth;
+        const std::uint32_t entryBits = 1 + BitLength(mapCount) + 1 + LinkIdWidth + 2 * AsegWidth + 4 * BoxWidth;
         const std::uint32_t entrySize = (entryBits + 7) / 8;
         for (const Point_t& point : points) {
             pointInfos.push_back(static_cast<std::uint32_t>(info.bytes.size()));
@@ -82,7 +82,7 @@ struct TableSpec_t {
                 info.Put(1 | (AsegWidth - 1) << 1 | (BoxWidth - 1) << 6 | (entrySize - 1) << 11, 16);
                 for (std::size_t i = 0; i < point.maps.size(); ++i) {
                     const std::size_t start = info.bytes.size();
-                    info.Put(i + 1 == point.maps.size() ? 1 : 0, 1).Put(point.maps[i], Bits(mapCount));
+                    info.Put(i + 1 == point.maps.size() ? 1 : 0, 1).Put(point.maps[i], BitLength(mapCount));
                     info.Put(0, 1).Put(0x40 + i, LinkIdWidth).Put(1, AsegWidth).Put(2, AsegWidth);
                     for (std::uint32_t corner = 0; corner < 4; ++corner)
                         info.Put(corner, BoxWidth);
@@ -100,7 +100,7 @@ struct TableSpec_t {
             if (road.point)
                 index(info, *road.point, points.size());
             if (road.parent)
-                info.Put(1, 3).Put(*road.parent, Bits(static_cast<std::uint32_t>(roads.size() - 1))).Pad();
+                info.Put(1, 3).Put(*road.parent, BitLength(static_cast<std::uint32_t>(roads.size() - 1))).Pad();
         }
         const auto areaBase = static_cast<std::uint32_t>(info.bytes.size());
         std::vector<std::uint32_t> areaInfos;
@@ -116,7 +116,7 @@ struct TableSpec_t {
 
         std::uint32_t pointWidth = 1;
         for (const std::uint32_t offset : pointInfos)
-            pointWidth = std::max(pointWidth, Bytes(offset));
+            pointWidth = std::max(pointWidth, ByteWidth(offset));
         Packer_t tables;
         for (std::size_t i = 0; i < points.size(); ++i)
             tables.Put(points[i].id, 16)
@@ -132,7 +132,7 @@ struct TableSpec_t {
             tables.Put(areas[i], 16).Put(areaInfos[i], 8);
         const auto tableSize = static_cast<std::uint32_t>(tables.bytes.size());
 
-        const std::uint32_t mapWidth = Bytes(infoSize);
+        const std::uint32_t mapWidth = ByteWidth(infoSize);
         Packer_t map;
         for (std::size_t i = 0; i < mapIds.size(); ++i)
             map.Put(mapStarts.empty() ? 0 : mapStarts[i], mapWidth * 8).Put(mapIds[i], 32);
@@ -142,8 +142,8 @@ struct TableSpec_t {
             country.Put(0, 8).Put(3, 6).Put(9, 4).Put(CoordinateWidth - 1, 6);
             for (std::uint32_t extent = 0; extent < 4; ++extent)
                 country.Put(extent, ExtentWidth);
-            const std::uint32_t tableWidth = Bytes(tableSize) * 8;
-            const std::uint32_t infoWidth = Bytes(infoSize) * 8;
+            const std::uint32_t tableWidth = ByteWidth(tableSize) * 8;
+            const std::uint32_t infoWidth = ByteWidth(infoSize) * 8;
             country.Pad().Put(0, tableWidth).Put(2 + pointWidth + 3, 16);
             country.Put(roadOffset, tableWidth).Put(3, 16).Put(areaOffset, tableWidth).Put(3, 16);
             country.Put(pointWidth - 1, 8).Put(0, infoWidth).Put(roadBase, infoWidth).Put(areaBase, infoWidth);

@@ -4,12 +4,12 @@
 
 namespace trf {
 
-std::uint32_t Bits(std::uint32_t n)
+std::uint32_t BitLength(std::uint32_t n)
 {
     return n <= 1 ? 1 : static_cast<std::uint32_t>(std::bit_width(n));
 }
 
-std::uint32_t Bytes(std::uint32_t n)
+std::uint32_t ByteWidth(std::uint32_t n)
 {
     return n < 0x100 ? 1 : n < 0x10000 ? 2 : n < 0x1000000 ? 3 : 4;
 }
@@ -51,7 +51,7 @@ std::uint32_t MapInfoEntrySize(std::uint16_t mapInfoFlags, const Header_t& heade
 {
     const std::uint32_t asegWidth = (mapInfoFlags >> 1 & 0x1F) + 1;
     const std::uint32_t boxWidth = (mapInfoFlags >> 6 & 0x1F) + 1;
-    const std::uint32_t indexWidth = mapInfoFlags & 1 ? Bits(mapCount) : 0;
+    const std::uint32_t indexWidth = mapInfoFlags & 1 ? BitLength(mapCount) : 0;
     const std::uint32_t bits = 2 + indexWidth + header.GetLinkIdWidth() + 2 * asegWidth + 4 * boxWidth;
     return (bits + 7) / 8;
 }

@@ -5,11 +5,11 @@
 
 namespace trf {
 
-/// bits(n): the bits that the value n needs, at least 1.
-std::uint32_t Bits(std::uint32_t n);
+/// The significant bits of the value n, at least 1.
+std::uint32_t BitLength(std::uint32_t n);
 
-/// bytes(n): the whole bytes that the value n needs, 1 to 4.
-std::uint32_t Bytes(std::uint32_t n);
+/// The whole bytes that the value n needs, 1 to 4.
+std::uint32_t ByteWidth(std::uint32_t n);
 
 /// The 73-byte header of a traffic table file, kept as its bytes so that what this program does not interpret is
 /// copied as it stands. Little-endian.

@@ -42,7 +42,7 @@ constexpr std::uint32_t OldRoadReferenceBias = 2;
 /// bits(count - 1), for a table that may be empty.
 std::uint32_t ParentBits(std::uint32_t count)
 {
-    return Bits(count == 0 ? 0 : count - 1);
+    return BitLength(count == 0 ? 0 : count - 1);
 }
 
 /// The start of an info record, which must lie inside the info area.
@@ -68,7 +68,7 @@ void WriteReference(UTL::bit_buffer& buffer, const NewEntry_t* target, std::uint
 {
     if (!target)
         throw Assert_t{std::string{"Reference without a target in "} + std::string{record}};
-    buffer.Put(target->newIndex, Bytes(count) * 8);
+    buffer.Put(target->newIndex, ByteWidth(count) * 8);
 }
 
 /// A reference that a record carries when its flag is set: the target and the size of the target's table.
@@ -138,7 +138,7 @@ void InfoRecordBase_t::LabelLang_t::Write(UTL::bit_buffer& buffer, std::uint32_t
         throw Assert_t{"Label written before it was copied"};
     if (languageWidth != 0)
         buffer.Put(language_, 2 * languageWidth);
-    buffer.Put(static_cast<std::uint32_t>(newOffset_), Bits(newHeader.GetLabelTableSize()));
+    buffer.Put(static_cast<std::uint32_t>(newOffset_), BitLength(newHeader.GetLabelTableSize()));
 }
 
 void InfoRecordBase_t::WriteLabels(UTL::bit_buffer& buffer, const LabelList_t& list, const Header_t& newHeader,
@@ -176,7 +176,7 @@ void ReadLabelList(const Source_t& source, BitReader_t& reader, InfoRecordBase_t
                    bool pad, bool mainLabels)
 {
     constexpr std::string_view Failure = "Failed to read in labels for location info record";
-    const std::uint32_t offsetBits = Bits(source.GetHeader().GetLabelTableSize());
+    const std::uint32_t offsetBits = BitLength(source.GetHeader().GetLabelTableSize());
     std::uint32_t code = 0;
     if (!reader.Read(code, 2))
         throw Assert_t{Failure};
@@ -269,7 +269,7 @@ void ReadMapInfoList(const Source_t& source, BitReader_t& reader, std::uint32_t 
         if (!reader.Read(last, 1))
             throw Assert_t{"Can't read termination bit for map info record"};
         if (flags & MapInfoHasIndex) {
-            if (!reader.Read(entry.sourceMapIndex, Bits(mapCount)) || entry.sourceMapIndex >= mapCount)
+            if (!reader.Read(entry.sourceMapIndex, BitLength(mapCount)) || entry.sourceMapIndex >= mapCount)
                 throw Assert_t{"Can't read map index in map info record"};
         } else {
             if (mapCount == 0)
@@ -304,7 +304,7 @@ void InfoRecordBase_t::MapInfo_t::Write(UTL::bit_buffer& buffer, std::uint16_t m
     const std::uint32_t asegWidth = (mapInfoFlags >> 1 & 0x1F) + 1;
     const std::uint32_t boxWidth = (mapInfoFlags >> 6 & 0x1F) + 1;
     if (mapInfoFlags & MapInfoHasIndex)
-        buffer.Put(newMapIndex + (shift ? 1 : 0), Bits(mapCount));
+        buffer.Put(newMapIndex + (shift ? 1 : 0), BitLength(mapCount));
     buffer.Put(direction, 1);
     buffer.Put(linkId, newHeader.GetLinkIdWidth());
     buffer.Put(startAseg, asegWidth);
@@ -602,7 +602,7 @@ void LocationBase_t::Write(UTL::bit_buffer& buffer, std::uint32_t infoBase, std:
     const std::int64_t offset = newInfo - newHeader.GetInfoAreaOffset() - infoBase;
     if (newInfo == -1 || offset < 0 || offset > UINT32_MAX)
         throw Assert_t{"Invalid location returned by GetNewInfoOff in location base"};
-    if (Bytes(static_cast<std::uint32_t>(offset)) > offsetSize)
+    if (ByteWidth(static_cast<std::uint32_t>(offset)) > offsetSize)
         throw Assert_t{"Road or area record info offset does not fit into calculated offset size!"};
     buffer.Put(locationId, 16);
     buffer.Put(static_cast<std::uint32_t>(offset), offsetSize * 8);
@@ -615,7 +615,7 @@ void LocationRecord_t::Write(UTL::bit_buffer& buffer, const CountryRecord_t& cou
     const std::int64_t offset = newInfo - newHeader.GetInfoAreaOffset() - country.locationInfoBase;
     if (newInfo == -1 || offset < 0 || offset > UINT32_MAX)
         throw Assert_t{"Invalid location returned by GetNewInfoOff in location base"};
-    if (Bytes(static_cast<std::uint32_t>(offset)) > country.GetLocationOffsetSize())
+    if (ByteWidth(static_cast<std::uint32_t>(offset)) > country.GetLocationOffsetSize())
         throw Assert_t{"Location record info offset does not fit into calculated offset size!"};
     buffer.Put(locationId, 16);
     buffer.Put(static_cast<std::uint32_t>(offset), country.GetLocationOffsetSize() * 8);

@@ -154,7 +154,7 @@ bool BitReader_t::ReadBytes(std::uint32_t byteCount, std::uint32_t& value)
 
 bool BitReader_t::ReadIndex(std::uint32_t count, std::uint32_t& value)
 {
-    return ReadBytes(Bytes(count), value);
+    return ReadBytes(ByteWidth(count), value);
 }
 
 void BitReader_t::Align()

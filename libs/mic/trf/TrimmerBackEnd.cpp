@@ -389,7 +389,7 @@ void TRF_TrimmerBackEnd_t::WriteInfoSection(TRF_Writer_t& writer)
                 country.locationInfoBase = at;
                 table.pointInfoBaseSet = true;
             } else {
-                width = Bytes(at - country.locationInfoBase);
+                width = ByteWidth(at - country.locationInfoBase);
             }
             const std::uint32_t oldWidth = country.GetLocationOffsetSize();
             country.locations.recordSize = static_cast<std::uint16_t>(country.locations.recordSize + width - oldWidth);
@@ -438,7 +438,7 @@ void TRF_TrimmerBackEnd_t::WriteMapTable(TRF_Writer_t& writer)
 {
     const std::uint32_t offset = Position(writer);
     const std::uint32_t infoSize = header_.GetInfoAreaSize();
-    const std::uint32_t width = Bytes(infoSize);
+    const std::uint32_t width = ByteWidth(infoSize);
     header_.Set32(MapTableOffsetField, offset);
     header_.Set16(MapRecordSizeField, static_cast<std::uint16_t>(width + MapIdSize));
     auto group = groupStarts_.begin();

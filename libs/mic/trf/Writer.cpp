@@ -59,13 +59,13 @@ std::uint32_t TRF_Writer_t::WriteCountryRecord(const CountryRecord_t& country, c
             buffer.Put(static_cast<std::uint32_t>(extent >> (32 - extentWidth)), extentWidth);
     }
     buffer.PadToByte(true);
-    const std::uint32_t tableWidth = Bytes(newHeader.GetTableAreaSize()) * 8;
+    const std::uint32_t tableWidth = ByteWidth(newHeader.GetTableAreaSize()) * 8;
     for (const CountryRecord_t::Table_t* table : {&country.locations, &country.roads, &country.areas}) {
         buffer.Put(table->offset, tableWidth);
         buffer.Put(table->recordSize, 16);
     }
     buffer.Put(country.offsetSizes, 8);
-    const std::uint32_t infoWidth = Bytes(newHeader.GetInfoAreaSize()) * 8;
+    const std::uint32_t infoWidth = ByteWidth(newHeader.GetInfoAreaSize()) * 8;
     for (const std::uint32_t base : {country.locationInfoBase, country.roadInfoBase, country.areaInfoBase})
         buffer.Put(base, infoWidth);
     Write(-1, bytes.data(), bytes.size());
