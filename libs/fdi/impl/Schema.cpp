@@ -46,14 +46,17 @@ void AddMissingManufacturers(sql::DatabaseIntf_t& connection)
 
 /// Listing a tree asks each folder whether it has sub-folders, deleting a folder cascades to them, and a new folder's
 /// name is looked for among its siblings': without this index each reads the whole table, or all the siblings, once
-/// a folder. Files of earlier releases gain it at their next opening.
-constexpr const char* FolderParentIndex = "create index if not exists Folders_ind1 on Folders (ParentId, Name)";
+/// a folder. It holds what a listing reads of each folder, so that a folder of many children is listed from the
+/// index alone. Files of earlier releases gain it at their next opening.
+constexpr const char* FolderParentIndex =
+    "create index if not exists Folders_ind1 on Folders (ParentId, Name, IsSystemDefined)";
 
 void AddFolderParentIndex(sql::DatabaseIntf_t& connection)
 {
-    // An earlier form of the index held the parent alone, which leaves the name to be read from every sibling.
+    // Earlier forms of the index held the parent alone, which leaves the name to be read from every sibling, or the
+    // parent and the name, which leaves each listed folder to be read from the table.
     if (connection.HasRow("select 1 from sqlite_master where type = 'index' and name = 'Folders_ind1'") &&
-        !connection.HasRow("select 1 from pragma_index_info('Folders_ind1') where name = 'Name'"))
+        !connection.HasRow("select 1 from pragma_index_info('Folders_ind1') where name = 'IsSystemDefined'"))
         connection.Execute("drop index Folders_ind1");
     connection.Execute(FolderParentIndex);
 }

@@ -217,7 +217,7 @@ TEST_F(DatabaseFilesTest, FileThatClaimsVersionZeroKeepsItsActivities)
 TEST_F(DatabaseFilesTest, AFileOfAnEarlierReleaseGainsTheFolderTreeIndexAndKeepsItsData)
 {
     // The earlier release wrote the same tables and indexes as this one, less the index of the folders by parent;
-    // builds since then had that index without the name.
+    // builds since then had that index without the name, and then without the system flag.
     const Id_t imported = CreateFolder(L"Imported Activities", folder_id::MyActivities);
     const Id_t ride = CreateFolder(L"ride.fit", imported, L"from the watch");
     FileActivity(sample::MakeDuathlon(), ride);
@@ -241,7 +241,8 @@ TEST_F(DatabaseFilesTest, AFileOfAnEarlierReleaseGainsTheFolderTreeIndexAndKeeps
     const auto written = DumpDatabase();
 
     for (const char* earlier :
-         {"drop index Folders_ind1", "drop index Folders_ind1; create index Folders_ind1 on Folders (ParentId)"}) {
+         {"drop index Folders_ind1", "drop index Folders_ind1; create index Folders_ind1 on Folders (ParentId)",
+          "drop index Folders_ind1; create index Folders_ind1 on Folders (ParentId, Name)"}) {
         GetConnection()->ExecuteScript(earlier);
         Restart();
         EXPECT_THAT(indexes(), ElementsAre("Folders_ind1")) << earlier;
@@ -254,6 +255,10 @@ TEST_F(DatabaseFilesTest, AFileOfAnEarlierReleaseGainsTheFolderTreeIndexAndKeeps
                     testing::HasSubstr("USING COVERING INDEX Folders_ind1 (ParentId=?)"));
         EXPECT_THAT(plan("select FolderId from Folders where Name = 'x' and ParentId = 1"),
                     testing::HasSubstr("USING COVERING INDEX Folders_ind1 (ParentId=? AND Name=?)"))
+            << earlier;
+        // A listing of a folder's children reads what it shows of each from the index.
+        EXPECT_THAT(plan("select FolderId, Name, IsSystemDefined from Folders where ParentId = 1"),
+                    testing::HasSubstr("USING COVERING INDEX Folders_ind1 (ParentId=?)"))
             << earlier;
     }
 }
