@@ -282,9 +282,11 @@ TEST_F(BackupRestoreTest, ABackupOfAnEarlierReleaseComesBackWithItsDataAndTheFol
     Front().AddFolder(Folder(fdi::folder_id::MyActivities), L"Hills");
     ASSERT_EQ(Backup(backupPath_), "backed up");
     Front().CloseUser();
-    // The earlier release made no index of the folders by parent; builds since then made it without the name.
+    // The earlier release made no index of the folders by parent; builds since then made it without the name, and
+    // then without the system flag.
     for (const char* earlier :
-         {"drop index Folders_ind1;", "drop index Folders_ind1; create index Folders_ind1 on Folders (ParentId);"}) {
+         {"drop index Folders_ind1;", "drop index Folders_ind1; create index Folders_ind1 on Folders (ParentId);",
+          "drop index Folders_ind1; create index Folders_ind1 on Folders (ParentId, Name);"}) {
         SCOPED_TRACE(earlier);
         const auto path = folder_ / "earlier.krd";
         std::filesystem::copy_file(backupPath_, path, std::filesystem::copy_options::overwrite_existing);
@@ -294,7 +296,7 @@ TEST_F(BackupRestoreTest, ABackupOfAnEarlierReleaseComesBackWithItsDataAndTheFol
         EXPECT_THAT(NamesBelow(fdi::folder_id::MyActivities), ::testing::Contains(L"Hills"));
         EXPECT_THAT(sql::Database_t{DatabasePath()}.SelectValues<std::string>(
                         "select name from pragma_index_info('Folders_ind1') order by seqno"),
-                    ElementsAre("ParentId", "Name"));
+                    ElementsAre("ParentId", "Name", "IsSystemDefined"));
         Front().CloseUser();
     }
 }

@@ -28,6 +28,8 @@
 
 #include <gmock/gmock.h>
 
+#include <vector>
+
 namespace ko {
 namespace {
 
@@ -479,7 +481,12 @@ TEST_F(BackupDialogsTest, CancellingAMergeEndsTheDialogWithCancelAndStoresNothin
             OnCancel();
         }
     };
-    testing::WriteLegacyHistory(legacy_ / "1" / "HistoryTree.bin", {0});
+    // Enough activities that the merge cannot be over before the press reaches it, even on a loaded machine: a
+    // merge that ends first is completed, and rightly says so.
+    std::vector<int> starts(1000);
+    for (std::size_t run = 0; run < starts.size(); ++run)
+        starts[run] = static_cast<int>(run) * 86'400;
+    testing::WriteLegacyHistory(legacy_ / "1" / "HistoryTree.bin", starts);
     CancelledAtOnce_t dialog{fdb::FindLegacyUsers(legacy_.wstring())->GetUsers()};
     EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
     EXPECT_TRUE(dialog.GetAllFolders().empty());
