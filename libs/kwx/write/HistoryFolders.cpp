@@ -41,7 +41,9 @@ References_t MakeReferences(const fdb::History_t& history, const SessionIndex_t&
     return references;
 }
 
-/// The span runs from the local midnight that begins the week to 12:00 UTC seven days on, both included.
+/// The span runs from the local midnight that begins the week to 12:00 UTC seven days on, both included. A span that
+/// began only at the stored 12:00 UTC would miss an activity of the week's first morning, and the week's notes would
+/// then be left out of the file.
 bool WeekHasReference(const fdb::Week_t& week, const References_t& references)
 {
     const glo::Time_t noonUtc = week.GetWeekStart();

@@ -105,11 +105,14 @@ TEST(ConverterSeries, ValuesThatAreKeptAreCopiedWithTheirColoursAndLeftInBaseUni
     EXPECT_EQ(metres, (Coordinates_t{{1500, 0xFF0000FF}, {-250}, {0.5, 7}}));
 }
 
-TEST(ConverterSeries, SmallDifferenceReadsInTheMinorUnit)
+TEST(ConverterSeries, DifferenceTakesTheExtraDecimalThatItsOwnUnitNeedsAndReadsInTheConvertersChoice)
 {
     const ConverterSeries_t marathon{{0, 42195}, Kilometres()};
     EXPECT_EQ(marathon.FormatValue(10.25, true), L"10.25");
     EXPECT_EQ(marathon.FormatDifference(10.0, 10.3), L"300.0 m");
+    // 1.25 km needs its second decimal; 1250 m printed in metres would not have told so.
+    EXPECT_EQ(marathon.FormatDifference(10.0, 11.25), L"1.25 km");
+    EXPECT_EQ(marathon.FormatDifference(10.0, 10.35), L"350.00 m");
     EXPECT_THROW(ConverterSeries_t{}.FormatValue(1, false), glo::Assert_t);
 }
 
