@@ -242,6 +242,7 @@ void Query_t::FailOutOfRange(int index, std::int64_t number) const
 glo::Time_t Query_t::GetTime(Column_t column) const
 {
     const int seconds = GetInt(column);
+    // A stored value is outside input: a time before 1970 fails as a statement does, not as a broken invariant.
     if (seconds < 0)
         statement_->Fail(fmt::format("Invalid value in a time column  ColumnIndex={}", GetColumnIndex(column)));
     return glo::Time_t{seconds};

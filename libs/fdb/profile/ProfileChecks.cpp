@@ -136,6 +136,9 @@ std::wstring PowerZoneWattsErrorText(PowerType_t type, std::uint16_t ftp, PowerZ
     return {};
 }
 
+// Both conversions stop at the ends of 16 bits: watts that wrapped round to their low bits could pass the check against
+// the most that a zone may reach.
+
 std::uint16_t PercentOfFtpToWatts(std::uint16_t ftp, std::uint16_t percent)
 {
     return glo::Round<std::uint16_t>(percent / 100.0 * ftp);

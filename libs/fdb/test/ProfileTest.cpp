@@ -1,4 +1,5 @@
 #include "fdb/profile/Defaults.h"
+#include "fdb/profile/ProfileChecks.h"
 #include "fdb/profile/UserProfileData.h"
 #include "fdb/testing/SampleProfile.h"
 #include "glo/Clock.h"
@@ -44,6 +45,15 @@ std::vector<int> PowerBoundariesOf(const UserProfileActivity_t& activity)
     for (const auto boundary : activity.powerData->zones.GetBoundaries())
         boundaries.push_back(boundary);
     return boundaries;
+}
+
+TEST(ProfileChecks, WattsBeyondSixteenBitsStayAtTheTopAndFailTheLimit)
+{
+    EXPECT_EQ(PercentOfFtpToWatts(1000, 6600), 65535) << "66000 would wrap round to 464";
+    EXPECT_EQ(WattsToPercentOfFtp(20, 40000), 65535);
+    EXPECT_EQ(CheckPowerZoneWatts(PowerType_t::PercentFtp, 1000, {50, 6600}), PowerZoneWattsCheck_t::TooHigh);
+    EXPECT_EQ(CheckPowerZoneWatts(PowerType_t::PercentFtp, 200, {9, 100}), PowerZoneWattsCheck_t::TooLow);
+    EXPECT_EQ(CheckPowerZoneWatts(PowerType_t::Watts, 200, {9, 6600}), PowerZoneWattsCheck_t::Passed);
 }
 
 TEST(ProfileKwx, TheDefaultProfileValidatesAndReadsBack)

@@ -69,10 +69,13 @@ std::vector<ActivitySegment_t> ReadActivitySegments(Id_t activityId, TotalsReade
 
 glo::Optional_t<Activity_t> LoadActivity(Id_t activityId)
 {
-    const win::ScopedTrace_t trace{"fdi::LoadActivity Start LoadActivity\n", "fdi::LoadActivity End : Elapsed Time: "};
+    win::ScopedTrace_t trace{"fdi::LoadActivity Start LoadActivity\n", "fdi::LoadActivity End : Elapsed Time: "};
     const auto row = ActivityDataManager_t::Select(activityId, AllowMissing);
-    if (!row)
+    if (!row) {
+        // The log tells a load that found nothing by its start line alone.
+        trace.Dismiss();
         return {};
+    }
 
     Activity_t activity{*row, LoadTrack(row->trackId)};
     activity.sportCategoryId = GetSportCategoryId(row->sportId);

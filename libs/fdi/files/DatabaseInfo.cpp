@@ -25,6 +25,7 @@ std::wstring DatabaseInfo_t::MakeNewFileName()
     const std::wstring folder = GetUserDataFolder();
     for (int number = 0; number < NameCount; ++number) {
         std::wstring candidate = folder + (number == 0 ? L"KRDB.krd" : fmt::format(L"KRDB_{}.krd", number));
+        // A folder of that name takes it too: no database file could be made in its place.
         if (!win::IsFile(candidate) && !win::IsDirectory(candidate))
             return candidate;
     }

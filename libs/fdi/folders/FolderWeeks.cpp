@@ -27,11 +27,12 @@ void Log(const std::string& line)
     win::DebugServer_t::Instance() << line + "\n";
 }
 
+/// Two lines in the debug log around `work`; the second ends in `timeLabel` and the milliseconds that it took.
 template <class Work>
-void RunLogged(std::string_view step, Work work)
+void RunLogged(std::string_view step, Work work, std::string_view timeLabel = "Elapsed Time: ")
 {
-    const win::ScopedTrace_t trace{[step] {
-        return win::TraceTexts_t{fmt::format("Start {}\n", step), fmt::format("Done {}: Elapsed Time: ", step)};
+    const win::ScopedTrace_t trace{[step, timeLabel] {
+        return win::TraceTexts_t{fmt::format("Start {}\n", step), fmt::format("Done {}: {}", step, timeLabel)};
     }};
     work();
 }
@@ -138,7 +139,8 @@ void RefreshFolderWeeks(sql::DatabaseIntf_t& connection)
     sql::Savepoint_t savepoint{connection};
     RunLogged("Delete from Folder Weeks", [&] { connection.Execute("delete from FolderWeeks"); });
     RunLogged("Add Folder Weeks", [&] { AddFolderWeeks(connection, adjustment); });
-    RunLogged("Save Current Settings", [&] { SaveCurrentWeekSettings(connection); });
+    RunLogged(
+        "Save Current Settings", [&] { SaveCurrentWeekSettings(connection); }, "");
     savepoint.Release();
     Log("fdi::End Refresh Folder Weeks");
 }

@@ -10,7 +10,7 @@
 #include "fdi/views/DataViews.h"
 #include "sql/SqlException.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace fdi {
 namespace {
@@ -96,6 +96,25 @@ TEST_F(ActivityStorageTest, LoadsBackAsSavedAndUnchanged)
     };
     EXPECT_EQ(findBuild({})->id, run.dataSource->id);
     EXPECT_FALSE(findBuild(L""));
+}
+
+TEST_F(ActivityStorageTest, ALoadThatFindsNothingLogsOnlyItsStart)
+{
+    InProcessWithDebugLog([] {
+        Activity_t run = Saved(MakeRun());
+        LoadActivity(run.row.id);
+        LoadActivity(run.row.id + 1);
+
+        const std::string log = ReadDebugLog();
+        const auto count = [&](std::string_view text) {
+            std::size_t found = 0;
+            for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+                ++found;
+            return found;
+        };
+        EXPECT_EQ(count("fdi::LoadActivity Start LoadActivity\n"), 2u);
+        EXPECT_EQ(count("fdi::LoadActivity End : Elapsed Time: "), 1u);
+    });
 }
 
 TEST_F(ActivityStorageTest, SavingAgainRemovesDeletedPartsAndReusesTheTotalsRows)

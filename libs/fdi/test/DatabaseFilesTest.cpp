@@ -117,6 +117,7 @@ TEST_F(DatabaseFilesTest, EveryStrayFileGetsItsStatusAndIsLeftUntouched)
     support::WriteFile(folder / "below/empty", "");
     support::WriteFile(folder / "text", std::string(500, 'x'));
     fs::create_directory_symlink(folder, folder / "loop");
+    fs::create_directory(folder / "KRDB_1.krd");
     fs::create_directory(folder / "KRDB_7.krd");
     std::map<fs::path, std::string> before;
     for (const auto& entry : fs::recursive_directory_iterator{folder})
@@ -138,7 +139,9 @@ TEST_F(DatabaseFilesTest, EveryStrayFileGetsItsStatusAndIsLeftUntouched)
                                                                   {"read-only", ReadOnly},
                                                                   {"empty", Empty},
                                                                   {"text", NotFitnessDatabase},
+                                                                  {"KRDB_1.krd", NotAFile},
                                                                   {"KRDB_7.krd", NotAFile}}));
+    EXPECT_EQ(DatabaseInfo_t::MakeNewFileName(), (folder / "KRDB_2.krd").wstring()) << "a folder takes its name";
     ASSERT_EQ(summary.GetGoodDatabases().size(), 1u);
     EXPECT_EQ(summary.GetFirstGood()->Describe(),
               L"Good DB : Path=" + (folder / "KRDB.krd").wstring() + L" UserName=Ada\n");

@@ -6,7 +6,7 @@
 #include "fdi/testing/DatabaseTest.h"
 #include "support/Environment.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace fdi {
 namespace {
@@ -64,6 +64,18 @@ TEST_F(FolderWeeksTest, WeeksAreRebuiltForAnotherZoneWithTheSameAbbreviation)
     const support::ScopedTimeZone_t shanghai{"Asia/Shanghai"};
     Restart();
     EXPECT_EQ(GetWeek(1).first, glo::Time_t(1970, 1, 3, 16, 0, 0));
+}
+
+TEST_F(FolderWeeksTest, EachStepOfARebuildIsTimedInTheDebugLog)
+{
+    InProcessWithDebugLog([] {
+        GetStartOfWeek(); // The new database builds its weeks.
+        const std::string log = ReadDebugLog();
+        EXPECT_THAT(log, testing::ContainsRegex("Done Delete from Folder Weeks: Elapsed Time: [0-9]+ ms\n"));
+        EXPECT_THAT(log, testing::ContainsRegex("Done Add Folder Weeks: Elapsed Time: [0-9]+ ms\n"));
+        EXPECT_THAT(log, testing::ContainsRegex("Done Save Current Settings: [0-9]+ ms\n"));
+        EXPECT_THAT(log, testing::HasSubstr("fdi::End Refresh Folder Weeks\n"));
+    });
 }
 
 TEST_F(FolderWeeksTest, EmptyTextDeletesAWeeksNotesButIsKeptForAFolder)

@@ -1,3 +1,4 @@
+#include "fdi/Connection.h"
 #include "fdi/folders/Filing.h"
 #include "fdi/folders/FolderQueries.h"
 #include "fdi/testing/DatabaseTest.h"
@@ -94,6 +95,17 @@ TEST_F(TotalViewsTest, CoursePointsWithoutTotalsAreLeftOut)
 
     EXPECT_THAT(GetTimes(GetCourseTotalViews(course.row.id)), ElementsAre(Pair(Course, 600), Pair(CoursePoint, 120)));
     EXPECT_TRUE(GetCoursePointTotalViews(course.coursePoints[1].row.id).empty());
+    EXPECT_THAT(GetTimes(GetFolderTotalViews(MyCourses)), ElementsAre(Pair(Folder, 600), Pair(Course, 600)));
+
+    // As a file written without its foreign keys can have them: totals that are named but gone.
+    const auto connection = GetConnection();
+    connection->SetForeignKeys(false);
+    connection->Execute("update CoursePoints set TotalsTableId = TotalsTableId + 1000");
+    connection->Execute("update Courses set TotalsTableId = TotalsTableId + 1000");
+    connection->SetForeignKeys(true);
+    EXPECT_THAT(GetTimes(GetCourseTotalViews(course.row.id)), ElementsAre(Pair(Course, 0)));
+    EXPECT_TRUE(GetCoursePointTotalViews(course.coursePoints[0].row.id).empty());
+    EXPECT_TRUE(GetFolderTotalViews(MyCourses).empty());
 }
 
 } // namespace

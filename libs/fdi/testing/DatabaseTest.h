@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ protected:
 
     /// Saves the activity in the folder and returns its id.
     static Id_t FileActivity(Activity_t activity, Id_t folderId);
+
+    /// Runs `body` in a new process of this test, whose debug log is on from its start; `ReadDebugLog` reads it there.
+    static void InProcessWithDebugLog(const std::function<void()>& body);
+    static std::string ReadDebugLog();
 
     /// Every row of every table, with its row id: of the current account, or of another file's connection.
     static std::vector<std::string> DumpDatabase();

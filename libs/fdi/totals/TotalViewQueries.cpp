@@ -15,6 +15,14 @@
 namespace fdi {
 namespace {
 
+/// True of a row of `table` whose TotalsTableId names a row of TotalsTable. A file written without its foreign keys
+/// may name one that is gone.
+std::string HasStoredTotals(std::string_view table)
+{
+    return fmt::format("exists (select 1 from TotalsTable stored where stored.TotalsTableId = {}.TotalsTableId)",
+                       table);
+}
+
 /// Collects views, each kind through one statement to which the caller adds the condition and the order.
 class ViewList_t {
 public:
@@ -53,11 +61,12 @@ public:
         AddRows<TotalViewCourse_t, CourseDataManager_t>(fmt::format("Courses where {}", condition), id);
     }
 
-    /// Only those that have totals.
+    /// Only those whose totals are stored.
     void AddCoursePoints(std::string_view condition, Id_t id)
     {
         AddRows<TotalViewCoursePoint_t, CoursePointDataManager_t>(
-            fmt::format("CoursePoints where {} and TotalsTableId is not null order by PointTime", condition), id);
+            fmt::format("CoursePoints where {} and {} order by PointTime", condition, HasStoredTotals("CoursePoints")),
+            id);
     }
 
     /// One view for each seed, summed over the activities and courses of its whole subtree.
@@ -185,9 +194,9 @@ TotalViews_t GetFolderTotalViews(Id_t folderId)
     views.AddSubtrees(folderId, SubtreeSeed_t::Folder);
     views.AddSubtrees(folderId, SubtreeSeed_t::EachChild);
     views.AddWeeks(folderId);
-    views.AddCourses(
-        "TotalsTableId is not null and CourseId in (select CourseId from FolderCourses where FolderId = @Id)",
-        folderId);
+    views.AddCourses(HasStoredTotals("Courses") +
+                         " and CourseId in (select CourseId from FolderCourses where FolderId = @Id)",
+                     folderId);
     return views.Take();
 }
 

@@ -55,6 +55,10 @@ void ReadActivities(const xml::WildcardPtr_t& root, fdb::History_t& history)
         ReadSession(history, session, Numbering_t::ByTransition);
 }
 
+// The laps of a run or leg, and the legs of a session, are filed under its own start time, by which the history
+// looks them up: filed under an Id that differs from it, they could never be found again, and the run would be lost
+// at the next export.
+
 void ReadRun(fdb::History_t& history, const ko2::Activity_t& element)
 {
     fdb::Run_t run{element};

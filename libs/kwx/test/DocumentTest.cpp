@@ -397,6 +397,18 @@ TEST(Documents, WorkoutFilesOfEachFormatAreSavedAsKwxV2WithOneQuestionEach)
         EXPECT_EQ(back.GetChildren().at(0).GetName(), L"Running");
         EXPECT_EQ(back.GetChildren()[0].CountItems(), library.GetChildren()[0].CountItems());
     }
+
+    // A save that fails shows its text when it is given one, and reaches the caller when it is not.
+    fdb::WorkoutFolder_t empty;
+    for (fdb::WorkoutFolder_t sport :
+         {fdb::RunningWorkoutFolder(), fdb::BikingWorkoutFolder(), fdb::OtherWorkoutFolder()})
+        empty.AddChild(std::move(sport));
+    const std::wstring nowhere = OutputPath("missing") + L"/workouts.kwx";
+    fdb::IncludeSchedule_t unasked;
+    questions = 0;
+    WorkoutDocument_t{}.Save(empty, nowhere, unasked, L"Cannot save the workouts.");
+    EXPECT_EQ(questions, 1);
+    EXPECT_THROW(WorkoutDocument_t{}.Save(empty, nowhere, unasked), xml::Exception_t);
     win::SetMessageBoxHandler(previous);
 }
 

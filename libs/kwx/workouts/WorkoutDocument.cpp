@@ -45,6 +45,7 @@ void WorkoutDocument_t::Save(const fdb::WorkoutFolder_t& library, const std::wst
         xml::OFileStream_t stream{path};
         database_->WriteDocument(stream);
     } catch (const xml::Exception_t&) {
+        // Without a text to show, the caller hears of the failure: a save that failed is never taken for done.
         if (!errorText)
             throw;
         win::ShowMessageBox(*errorText, win::Buttons_t::Ok, win::Icon_t::Error);

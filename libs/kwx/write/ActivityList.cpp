@@ -146,6 +146,7 @@ private:
 
     Detail_t detail_;
     ko2::ActivityList_t list_;
+    /// An Id is the key of its list, so an item that two folders hold is written once.
     std::set<glo::Time_t> runIds_;
     std::set<glo::Time_t> sessionIds_;
 };
