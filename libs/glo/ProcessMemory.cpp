@@ -3,6 +3,8 @@
 #include "glo/NumberText.h"
 #include "glo/Text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <malloc.h>
@@ -24,8 +26,41 @@ Optional_t<std::uint64_t> ReadStatusBytes(std::string_view field)
     return {};
 }
 
+/// What the mappings of the address space add up to, and the widest gap between two of them.
+struct AddressSpace_t {
+    std::uint64_t mapped = 0;
+    std::uint64_t largestFree = 0;
+};
+
+/// From the process's list of mappings, which runs in ascending order of address. The page that the kernel maps
+/// for old system calls lies beyond the user's half of the address space, so it counts neither way.
+AddressSpace_t ReadAddressSpace()
+{
+    AddressSpace_t space;
+    std::ifstream maps{"/proc/self/maps"};
+    Optional_t<std::uint64_t> previousEnd;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with("[vsyscall]"))
+            continue;
+        std::uint64_t start = 0;
+        std::uint64_t end = 0;
+        const char* const last = line.data() + line.size();
+        const auto [dash, startError] = std::from_chars(line.data(), last, start, 16);
+        if (startError != std::errc{} || dash == last || *dash != '-' ||
+            std::from_chars(dash + 1, last, end, 16).ec != std::errc{} || end < start)
+            continue;
+        space.mapped += end - start;
+        if (previousEnd && start > *previousEnd)
+            space.largestFree = std::max(space.largestFree, start - *previousEnd);
+        previousEnd = end;
+    }
+    return space;
+}
+
 } // namespace
 
+// The groups of the report, each where the system answers. The allocator gives no figure for its largest free
+// chunk and the desktop keeps no count of drawing objects per process, so those lines are never written.
 std::wstring DescribeProcessMemory()
 {
     std::wstring report;
@@ -35,12 +70,16 @@ std::wstring DescribeProcessMemory()
     };
     add(L"Working Set", ReadStatusBytes("VmRSS:"));
     add(L"Peak Working Set", ReadStatusBytes("VmHWM:"));
-    add(L"Mapped Memory", ReadStatusBytes("VmSize:"));
+
+    if (const AddressSpace_t space = ReadAddressSpace(); space.mapped != 0) {
+        add(L"Mapped Memory", space.mapped);
+        add(L"Max Free Block", space.largestFree);
+    }
 
     const auto heap = mallinfo2();
     add(L"Total Heap", heap.arena + heap.hblkhd);
     add(L"Used Heap", heap.uordblks + heap.hblkhd);
-    return report + L"\n";
+    return report.empty() ? report : report + L"\n";
 }
 
 } // namespace glo

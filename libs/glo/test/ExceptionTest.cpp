@@ -1,6 +1,7 @@
 #include "glo/Exception.h"
 
 #include "glo/Nonfatal.h"
+#include "glo/NumberText.h"
 #include "glo/ProcessMemory.h"
 #include "glo/testing/Thrown.h"
 #include "support/Environment.h"
@@ -77,9 +78,23 @@ TEST(Nonfatal, AnyExceptionReachesTheLogAndAFailingLogIsHarmless)
     EXPECT_THAT(logged, ElementsAre(L"range (ours)", L"standard", L"Caught unknown exception"));
 }
 
-TEST(ProcessMemory, ReportsTheWorkingSet)
+TEST(ProcessMemory, ReportsEachGroupInItsOrderWithTheLargestFreeBlock)
 {
-    EXPECT_TRUE(DescribeProcessMemory().starts_with(L"\nWorking Set: "));
+    // The heap's figures may be 0, as under an allocator that keeps no such count, and are written all the same.
+    const std::pair<std::wstring_view, bool> groups[] = {{L"\nWorking Set: ", true},   {L"\nPeak Working Set: ", true},
+                                                         {L"\nMapped Memory: ", true}, {L"\nMax Free Block: ", true},
+                                                         {L"\nTotal Heap: ", false},   {L"\nUsed Heap: ", false}};
+    const std::wstring report = DescribeProcessMemory();
+    std::size_t from = 0;
+    for (const auto& [label, isPositive] : groups) {
+        from = report.find(label, from);
+        ASSERT_NE(from, report.npos) << std::wstring{label};
+        from += label.size();
+        const auto value = ParseNumber<std::uint64_t>(report.substr(from, report.find(L'\n', from) - from));
+        ASSERT_TRUE(value) << std::wstring{label};
+        EXPECT_TRUE(*value > 0 || !isPositive) << std::wstring{label};
+    }
+    EXPECT_TRUE(report.ends_with(L"\n"));
 }
 
 } // namespace
