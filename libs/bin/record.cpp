@@ -5,7 +5,8 @@
 namespace bin {
 namespace {
 
-/// To be called once the record's first field has been read: any failure from there on is a damaged record.
+/// To be called once the record's first field has been read: any failure from there on is a damaged record. A payload
+/// cut short makes the stream bad rather than being filled with zeros, which would read as good values.
 istream& ReadPayload(istream& stream, char type, std::size_t length, basic_record_t& record)
 {
     glo::Bytes_t payload = stream.ReadBytes(length);

@@ -45,7 +45,8 @@ public:
     /// Rounds to whole seconds or minutes (`Hundredths` does not round), then carries what reached 60.
     static Parts_t RoundParts(Parts_t parts, Precision_t precision, bool carryIntoDays);
 
-    /// As a clock reads: "1:02:05", or "2:05.25". Hundredths of 0 are left out. A negative span starts with "-".
+    /// As a clock reads: "1:02:05", or "2:05.25". Hundredths of 0 are left out. A negative span starts with "-" and
+    /// is formatted as its size, so that no part carries a sign of its own.
     std::wstring Format(Days_t days = Days_t::Separate, Precision_t precision = Precision_t::Seconds,
                         ZeroHours_t zeroHours = ZeroHours_t::Show) const;
 

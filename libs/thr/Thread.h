@@ -65,7 +65,8 @@ public:
     WorkerThread_t(const WorkerThread_t&) = delete;
     WorkerThread_t& operator=(const WorkerThread_t&) = delete;
     /// Stops the thread and waits for it. One that has not ended after `StopTimeout` is logged, and waited for on,
-    /// serving this thread's calls meanwhile in case it waits for one of them.
+    /// serving this thread's calls meanwhile in case it waits for one of them: left running, it would use what its
+    /// owner destroys next.
     ~WorkerThread_t();
 
     /// Sets the stop event, unless the thread has ended already, and waits. True when the thread has ended.

@@ -11,7 +11,8 @@ namespace win {
 struct Registry_t {
     static constexpr std::wstring_view ShowDebugName = L"ShowDebug";
 
-    /// Binds the values below `key`. Unusable stored values are reset or deleted.
+    /// Binds the values below `key`. Unusable stored values are reset or deleted, the ones without a default too: a
+    /// bad time zone or debug switch must not keep the program from starting.
     explicit Registry_t(const RegKey_t& key);
 
     /// The record under `ApplicationSettingsKey`, read on first use.

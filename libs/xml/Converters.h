@@ -57,7 +57,8 @@ struct floatConverter_t {
     static float FromString(std::wstring_view text);
 };
 
-/// YYYY-MM-DD. A zone is ignored; an unreadable text raises ParseException_t.
+/// YYYY-MM-DD. A zone is ignored; an unreadable text raises ParseException_t, since it comes from a file and is no
+/// fault of ours.
 struct dateConverter_t {
     using Value_t = glo::Date_t;
     static std::wstring ToString(const glo::Date_t& value);
@@ -65,7 +66,8 @@ struct dateConverter_t {
 };
 
 /// Written as YYYY-MM-DDThh:mm:ssZ. Reading drops fractions of a second and takes a time without a zone as local
-/// standard time; an unreadable text, or one outside the range of glo::Time_t, raises ParseException_t.
+/// standard time; an unreadable text, or one outside the range of glo::Time_t, raises ParseException_t. Such a time
+/// is not replaced by the current one, which would pass for a recorded time.
 struct dateTimeConverter_t {
     using Value_t = glo::Time_t;
     static std::wstring ToString(const glo::Time_t& value) { return value.ToIso8601(); }

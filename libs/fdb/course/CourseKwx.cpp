@@ -80,6 +80,8 @@ CoursePoint_t::CoursePoint_t(const ko2::CoursePoint_t& element)
     notes_ = ReadOptionalNotes(element.notes);
 }
 
+// The schema takes names of 1 to 10 characters. A longer one is cut and an empty one takes the word of its type, so
+// that one point read from another format does not stop its whole course from being written.
 ko2::CoursePoint_t CoursePoint_t::ToKwx() const
 {
     const std::wstring& type = ToToken(pointType_);
