@@ -235,6 +235,8 @@ void DomDocument_t::ReplaceDocumentElement(DomElement_t source)
     });
 }
 
+// Encoding names are matched without regard to case, as XML defines them: a file that declares "utf-8", as most do,
+// is read as UTF-8 and its links with it.
 glo::Optional_t<glo::CodePage_t> DomDocument_t::GetEncodingCodePage() const
 {
     const XMLCh* declared = Native_t::Of(*this).getXmlEncoding();
