@@ -85,6 +85,7 @@ WorkerThread_t::WorkerThread_t(Procedure_t procedure, const Event_t& stopEvent)
 WorkerThread_t::~WorkerThread_t()
 {
     if (!Stop(StopTimeout)) {
+        // The line names the unit of the wait, which is milliseconds.
         DebugServer_t::Instance() << "Thread did not terminate in " << StopTimeout.count() << " ms\n";
         thread_.JoinServingCalls();
     }
