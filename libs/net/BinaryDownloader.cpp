@@ -131,6 +131,7 @@ private:
         const auto md5 = item.expectedMd5 ? item.expectedMd5 : GetAnsweredMd5(request->GetResponseHeaders());
         win::SafeFile_t file{target};
         request->DownloadToFile(file.GetPath(), progress_, cancel_, percentStep_);
+        // Hexadecimal digits have no case: a digest given in capitals names the same bytes.
         if (md5 && !glo::EqualsIgnoringCase(*md5, win::CreateMD5Sum(file.GetPath())))
             return WrongChecksum;
         if (win::GetFileSize(file.GetPath()) == 0)
