@@ -69,7 +69,9 @@ Time_t::Time_t(const std::tm& fields) : Time_t(FromFields(fields, {})) {}
 
 Time_t Time_t::FromFields(const std::tm& fields, TimeSpan_t utcOffset, std::source_location where)
 {
-    // timegm fills in the weekday unless it fails, which its result alone cannot tell.
+    // The fields are a clock at that offset, so their daylight-saving flag is not looked at: a flag set by a local
+    // breakdown must not move the instant by the local zone's saving. timegm fills in the weekday unless it fails,
+    // which its result alone cannot tell.
     std::tm normalized = fields;
     normalized.tm_wday = -1;
     const std::int64_t seconds = timegm(&normalized) - ToWholeSeconds(utcOffset.GetSeconds());

@@ -21,6 +21,9 @@ TEST(Time, FieldsAtAnOffsetDoNotDependOnTheMachinesZone)
         const support::ScopedTimeZone_t zone{name};
         EXPECT_EQ(Time_t(2009, 3, 8, 12, 0, 0, TimeSpan_t{-18000}).ToIso8601(), L"2009-03-08T17:00:00Z") << name;
         EXPECT_EQ(Time_t(2009, 2, 30).ToIso8601(), L"2009-03-02T12:00:00Z") << name;
+        std::tm flagged = Time_t(2009, 7, 1, 12, 0, 0).ToUtcTm();
+        flagged.tm_isdst = 1;
+        EXPECT_EQ(Time_t{flagged}.ToIso8601(), L"2009-07-01T12:00:00Z") << name;
     }
 }
 
