@@ -11,6 +11,7 @@ namespace spo {
 
 namespace {
 
+/// The code is the system's error number, so the text names it as such and gives the system's own words for it.
 std::wstring DescribeCode(int code)
 {
     return L"System Error Code: " + std::to_wstring(code) + L"\n" + glo::ToWide(std::strerror(code), glo::Utf8CodePage);

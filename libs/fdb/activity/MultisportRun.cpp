@@ -32,6 +32,7 @@ std::wstring MultisportRun_t::GetTypeName() const
 
 std::wstring MultisportRun_t::GetName() const
 {
+    // Named at second 0 too, as an activity is (see Run_t::GetName).
     return win::LocalizedTime_t{*GetStartTime()}.FormatTime();
 }
 

@@ -18,6 +18,7 @@ std::wstring MultisportSession_t::GetTypeName() const
 
 std::wstring MultisportSession_t::GetName() const
 {
+    // Named at second 0 too, as an activity is (see Run_t::GetName).
     return win::LocalizedTime_t{startTime_}.FormatDateTime();
 }
 

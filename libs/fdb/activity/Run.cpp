@@ -24,6 +24,8 @@ std::wstring Run_t::GetTypeName() const
 
 std::wstring Run_t::GetName() const
 {
+    // A start at second 0 is named like any other: a file may well hold one, and a name is asked for by every view
+    // that lists the activity, so refusing it would take the view down with it.
     return win::LocalizedTime_t{*GetStartTime()}.FormatDateTime();
 }
 

@@ -64,6 +64,8 @@ glo::Optional_t<glo::TimeSpan_t> GetFitDuration(const fit::Message_t& message, c
 
 ftx::Intensity_t GetFitLapIntensity(const fit::Message_t& lap)
 {
+    // A lap that gives no intensity, or the invalid one, is taken as active: most files leave the field out, and
+    // every lap of such a file would otherwise be shown as a rest. Rest, warm-up and cool-down are resting.
     const bool active = lap.Get(fit::lap::Intensity).GetOr(fit::Intensity_t::Active) == fit::Intensity_t::Active;
     return active ? ftx::Intensity_t::Active : ftx::Intensity_t::Resting;
 }

@@ -61,6 +61,8 @@ void CourseData_t::Merge(CourseData_t other)
 
 const CourseEntry_t* CourseData_t::Find(const std::wstring& name) const
 {
+    // The exact spelling first, as for workouts: names handed in come from this collection, and "hill loop" must
+    // not stand for "Hill Loop" when both are there.
     auto found = entries_.find(name);
     if (found == entries_.end()) {
         found = std::ranges::find_if(

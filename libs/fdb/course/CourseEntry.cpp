@@ -97,6 +97,9 @@ std::uint64_t CourseEntry_t::GetFitSize() const
 
 const std::wstring& CourseEntry_t::GetKwxFilePath() const
 {
+    // Each entry writes a temporary file of its own, removed with the entry, rather than a file named after the
+    // course in a shared folder: names such as "a/b" and "ab" would come to the same file name there, and one
+    // course would be sent in the place of the other. The unit's copy is named after the course all the same.
     if (!kwxFile_) {
         const auto write = CourseFileWriter().Get();
         glo::Assert(write != nullptr);

@@ -33,8 +33,9 @@ void ReadBodyValues(const fit::Message_t& message, UserProfileData_t& profile)
     using Gender_t = UserProfileData_t::Gender_t;
     if (const auto weight = message.Get(fit::user_profile::Weight))
         profile.SetWeight(static_cast<float>(*weight / TenthsPerKilogram));
-    if (const auto gender = message.Get(fit::user_profile::Gender))
-        profile.SetGender(*gender == fit::Gender_t::Male ? Gender_t::Male : Gender_t::Female);
+    // Every value but that of a man, the invalid one included, reads as a woman.
+    profile.SetGender(message.GetRaw(fit::user_profile::Gender) == fit::Gender_t::Male ? Gender_t::Male
+                                                                                       : Gender_t::Female);
 }
 
 /// In whole years, on the local day.

@@ -121,6 +121,24 @@ TEST(ProfileFit, CountsTheAgeOnTheDayAndNamesEachFile)
     EXPECT_EQ(FindMessage(files[0], fit::MessageNumber_t::UserProfile).Get(fit::user_profile::Age), std::uint8_t{30});
 }
 
+TEST(ProfileFit, ReadsAGenderThatIsNotMaleAsFemale)
+{
+    const auto read = [](const glo::Optional_t<fit::Gender_t>& gender) {
+        fit::Message_t body{fit::MessageNumber_t::UserProfile};
+        body.Set(fit::user_profile::Weight, std::uint16_t{700});
+        if (gender)
+            body.Set(fit::user_profile::Gender, *gender);
+        const std::vector<fit::File_t> files{fit::File_t{
+            {fit::Message_t{fit::MessageNumber_t::FileId}.Set(fit::file_id::Type, fit::FileType_t::Settings), body},
+            true}};
+        return UserProfileData_t{files, {}, 21}.GetGender();
+    };
+    EXPECT_EQ(read(fit::Gender_t::Male), UserProfileData_t::Gender_t::Male);
+    EXPECT_EQ(read(fit::Gender_t::Female), UserProfileData_t::Gender_t::Female);
+    // A unit that leaves the field at its invalid value is taken for a woman, as every other value but 1 is.
+    EXPECT_EQ(read({}), UserProfileData_t::Gender_t::Female);
+}
+
 TEST(ProfileFit, KeepsAWholeCalorieTableThroughTheSportFile)
 {
     UserProfileData_t profile = MakeDefaultUserProfile();

@@ -1,4 +1,5 @@
 #include "fdb/workout/Workout.h"
+#include "fdb/workout/collection/FitWorkoutData.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
 #include "ftx/Limits.h"
@@ -24,6 +25,7 @@
 #include "fit/File.h"
 #include "fit/MessageParser.h"
 #include "fit/profile/Fields.h"
+#include "fit/testing/FileBuilder.h"
 #include "glo/Encoding.h"
 #include "kwx/ko2/Workouts.h"
 #include "kwx/wx1/Steps.h"
@@ -330,6 +332,25 @@ TEST(WorkoutFit, RefusesAWorkoutWithoutStepsOrWithAnEmptyRepeat)
     hollow.SetName(L"Hollow");
     EXPECT_ANY_THROW(hollow.ToFit(files, schedules, ftx::Sport_t::Running));
     EXPECT_TRUE(files.empty());
+}
+
+TEST(WorkoutFit, AFileWithoutStepsIsRefusedForItsNameFirst)
+{
+    namespace ft = fit::testing;
+    const auto refusal = [](const std::vector<ft::FieldValue_t>& workout) {
+        ft::FileBuilder_t file;
+        file.Add(ft::Message_t::FileId, {{ft::file_id::Type, ft::FileType_t::Workout}});
+        file.Add(ft::Message_t::Workout, workout);
+        try {
+            FitWorkoutData_t{fit::MessageParser_t{file.Build()}, L"Unit", nullptr};
+        } catch (const InvalidFitData_t& error) {
+            return error.GetMessage();
+        }
+        return std::wstring{L"accepted"};
+    };
+    // The workout checks itself as it is read, before the entry could: its own text is the one a file meets.
+    EXPECT_EQ(refusal({{ft::workout::Name, std::string{"Tempo"}}}), L"Workout has no steps");
+    EXPECT_EQ(refusal({{ft::workout::Sport, ft::Sport_t::Running}}), L"Workout has no Name");
 }
 
 TEST(Step, TellsACountedRepeatFromAConditionalOneEitherWay)

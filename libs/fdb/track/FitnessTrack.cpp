@@ -201,6 +201,8 @@ Segments_t::const_iterator FitnessTrack_t::FindSegmentReaching(glo::Time_t time)
 
 Segments_t& FitnessTrack_t::Edit()
 {
+    // Whatever was computed from the points goes with any change of them: totals, box and profiles kept across an
+    // edit would describe points that the track no longer holds.
     cache_ = {};
     return segments_;
 }

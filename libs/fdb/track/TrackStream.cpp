@@ -83,6 +83,7 @@ void FitnessTrack_t::Read(doc::VersionedIstream_t& document)
 {
     Segments_t read;
     for (auto left = ReadCount(document); left > 0; --left) {
+        // A stored segment without points is left out: every walk of the segments takes their first and last points.
         if (Segment_t segment = ReadSegment(document); !segment.empty())
             read.push_back(std::move(segment));
     }

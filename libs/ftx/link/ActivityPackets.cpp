@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 namespace ftx {
 
@@ -103,7 +104,10 @@ void TracePoint(const Trackpoint_t& point, std::int32_t latitude, std::int32_t l
     auto& log = win::DebugServer_t::Instance();
     if (!log.IsEnabled())
         return;
-    log << point.time.ToDeviceTime() << ": " << latitude << '\t' << longitude << '\t' << altitude << '\t';
+    const std::tm local = point.time.ToLocalTm();
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    log << when << ": " << latitude << '\t' << longitude << '\t' << altitude << '\t';
     if (point.position)
         log << "Good position ";
     if (point.altitude)
@@ -416,6 +420,8 @@ void D1018Trackpoints_t::ReadFrom(iol::FrameStream_t& stream)
     points.reserve(count);
     Trackpoint_t point;
     for (std::uint32_t index = 0; index < count; ++index) {
+        if (log.IsEnabled())
+            log << "\nD1018 Trackpoint start reading point " << index;
         if (!D304Trackpoint_t::Read(stream, point)) {
             if (log.IsEnabled())
                 log << "\nBad Frame";
@@ -423,6 +429,8 @@ void D1018Trackpoints_t::ReadFrom(iol::FrameStream_t& stream)
         }
         stream.Skip(1);
         points.push_back(point);
+        if (log.IsEnabled())
+            log << "\nD1018 Trackpoint, finished reading point " << index << "\nTotal Points read: " << points.size();
     }
     points_ = std::move(points);
 }

@@ -167,10 +167,14 @@ void Channel_t::SendCourses(const Courses_t& courses, Progress_t* progress)
         if (log.IsEnabled())
             log << "\nStart Sending a Track for Course: " << course.header.GetName();
         link_.SendPacket(TrackHeader_t{static_cast<std::uint16_t>(course.header.GetTrackIndex()), CourseTrackHeaderId});
+        // The count announced holds each course's header beside its points, so the header moves the progress on in
+        // either form of sending, and the progress ends full.
         Advance(progress, 1);
         if (log.IsEnabled())
             log << "\nChannel_t: Have this many Course Trackpoints to Send " << track.size();
         if (blocks) {
+            if (log.IsEnabled())
+                log << "\nChannel_t: Sending the track in D1018 blocks";
             for (std::size_t first = 0; first < track.size();) {
                 const std::size_t count = std::min<std::size_t>(perBlock, track.size() - first);
                 const std::vector<Trackpoint_t> part(track.begin() + static_cast<std::ptrdiff_t>(first),
@@ -180,6 +184,8 @@ void Channel_t::SendCourses(const Courses_t& courses, Progress_t* progress)
                         << link_.GetMaxDataSize() << " Next Index " << first;
                 link_.SendPacket(D1018Trackpoints_t{SentTrackpointsId, part});
                 first += count;
+                if (log.IsEnabled())
+                    log << "\nChannel_t: Send D1018 Packet: Next Index " << first;
                 Advance(progress, static_cast<std::uint32_t>(count));
             }
         } else if (singles) {
@@ -191,16 +197,30 @@ void Channel_t::SendCourses(const Courses_t& courses, Progress_t* progress)
         if (log.IsEnabled())
             log << "\nDone Sending a Track for Course: " << course.header.GetName();
     }
+    if (log.IsEnabled())
+        log << "\nStart Sending XferCmplt for CourseTrack Transfer";
     SendTransferComplete(commands::TransferCourseTracks);
+    if (log.IsEnabled())
+        log << "\nDone Sending XferCmplt for CourseTrack Transfer";
 
+    if (log.IsEnabled())
+        log << "\nStart Sending Course Points: " << points;
     StartSend(points, Phase_t::SendingCoursePoints, progress);
     for (const auto& [index, course] : courses) {
         for (const auto& [time, point] : course.points) {
             Advance(progress, 1);
+            if (log.IsEnabled())
+                log << "\nStart Sending Course Point Packet";
             link_.SendPacket(point);
+            if (log.IsEnabled())
+                log << "\nDone Sending Course Point Packet";
         }
     }
+    if (log.IsEnabled())
+        log << "\nStart Sending XferCmplt for CoursePoint Transfer";
     SendTransferComplete(commands::TransferCoursePoints);
+    if (log.IsEnabled())
+        log << "\nDone Sending XferCmplt for CoursePoint Transfer";
 }
 
 void Channel_t::ReceiveCourses(Courses_t& courses, Progress_t* progress)

@@ -14,6 +14,8 @@
 namespace fdb {
 namespace {
 
+// A heart rate of 0 or a speed of 0 from a unit is below what the profile schema takes; such a value is written as
+// the least one the schema allows, so that the profile can still be saved and read again.
 constexpr double LeastMetersPerSecond = 0.001;
 
 up2::HeartRateInBeatsPerMinute_t ToHeartRate(std::uint8_t beats)

@@ -60,6 +60,8 @@ private:
     {
         const auto write = WorkoutFileWriter().Get();
         glo::Assert(write != nullptr);
+        // A temporary file of its own, gone with the entry, rather than one named after the workout in a shared
+        // folder, where two names that differ only in characters a file name cannot hold would share one file.
         auto file = std::make_unique<win::SmartTempFile_t>(L"workout");
         write(file->GetPath(), entry);
         const std::uint64_t size = win::GetFileSize(file->GetPath());

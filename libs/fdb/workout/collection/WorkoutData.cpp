@@ -61,6 +61,8 @@ const FitWorkoutData_t* WorkoutData_t::Find(std::wstring_view name) const
 
 const FitWorkoutData_t* WorkoutData_t::FindNoCase(std::wstring_view name) const
 {
+    // A name spelled exactly as asked wins over one that differs only in case, even when that one sorts first:
+    // the names handed in come from this collection, and "tempo" must not send "Tempo" in its place.
     if (const FitWorkoutData_t* exact = Find(name))
         return exact;
     const auto spellings = spellings_.find(name);

@@ -25,6 +25,8 @@ bool IsFitRepeatStep(const fit::Message_t& step)
     return type >= DurationType_t::RepeatUntilStepsComplete && type <= DurationType_t::RepeatUntilPowerGreaterThan;
 }
 
+/// A value that the model cannot hold is refused rather than cut to its low bits, which would make a step of 70 km one
+/// of 4464 m.
 template <class To>
 To Narrow(std::uint32_t value)
 {
