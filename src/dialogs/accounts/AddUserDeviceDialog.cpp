@@ -4,6 +4,7 @@
 #include "afx/core/WaitCursor.h"
 #include "dialogs/Strings.h"
 #include "glo/Exception.h"
+#include "glo/NoCase.h"
 
 #include <QPushButton>
 
@@ -38,8 +39,8 @@ void AddUserDeviceDialog_t::OnInitDialog()
 {
     chooser_->SetListener([this] { OnDeviceSelectionChanged(); });
     std::vector<fds::UserInfo_t> users = Database_t::Instance().GetAllUsers();
-    // The list is in the order of the names, as the user looks for one.
-    std::ranges::sort(users, {}, &fds::UserInfo_t::name);
+    // The list is in the order of the names as the user reads them: "bob" between "Anna" and "Carl".
+    std::ranges::stable_sort(users, glo::NoCaseLess_t{}, &fds::UserInfo_t::name);
     user_.Clear();
     for (const fds::UserInfo_t& user : users)
         user_.AddItem(user.name, user.guid);

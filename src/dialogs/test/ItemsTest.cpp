@@ -381,5 +381,28 @@ TEST_F(ItemsTest, ADeviceIsAddedOnlyWhenItCanBeRegisteredAndAnswers)
     DeviceChooserFactory().Set({});
 }
 
+TEST_F(ItemsTest, TheAccountsForADeviceAreListedByNameWhateverTheirCaseWithTheOpenOneChosen)
+{
+    const std::string ann = Front().GetCurrentUser().guid;
+    for (const wchar_t* name : {L"bob", L"Carl", L"Anna"})
+        fds::Database_t::Instance().CreateUser({.name = name, .profile = fdb::MakeDefaultUserProfile()});
+    Front().CloseUser();
+    Front().OpenUser(ann);
+
+    std::vector<std::wstring> listed;
+    QString chosen;
+    ModalScript_t script;
+    script.Then([&](QWidget& window) {
+        const auto& users = Find<QComboBox>(window, "user");
+        for (int item = 0; item < users.count(); ++item)
+            listed.push_back(users.itemText(item).toStdWString());
+        chosen = users.currentText();
+        Click(window, "cancel");
+    });
+    EXPECT_FALSE(AddUserDevice());
+    EXPECT_THAT(listed, ElementsAre(L"Ann", L"Anna", L"bob", L"Carl"));
+    EXPECT_EQ(chosen, "Ann");
+}
+
 } // namespace
 } // namespace ko
