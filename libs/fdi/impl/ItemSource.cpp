@@ -120,11 +120,14 @@ namespace sources {
 
 const ItemSource_t& Folders()
 {
-    static const ItemSource_t source{"select f.FolderId, f.Name, f.IsSystemDefined, "
-                                     "exists (select 1 from Folders where ParentId = f.FolderId) or "
-                                     "exists (select 1 from FolderActivities where FolderId = f.FolderId) or "
-                                     "exists (select 1 from FolderCourses where FolderId = f.FolderId) or "
-                                     "exists (select 1 from FolderWorkouts where FolderId = f.FolderId) as HasChildren "
+    // A case stops at the first kind of child found, where "or" would look up all four for each folder; activities
+    // come first, for a folder of imported files, the most numerous, holds one each.
+    static const ItemSource_t source{"select f.FolderId, f.Name, f.IsSystemDefined, case "
+                                     "when exists (select 1 from FolderActivities where FolderId = f.FolderId) then 1 "
+                                     "when exists (select 1 from Folders where ParentId = f.FolderId) then 1 "
+                                     "when exists (select 1 from FolderCourses where FolderId = f.FolderId) then 1 "
+                                     "when exists (select 1 from FolderWorkouts where FolderId = f.FolderId) then 1 "
+                                     "else 0 end as HasChildren "
                                      "from Folders f",
                                      ReadFolderItemFolder};
     return source;
