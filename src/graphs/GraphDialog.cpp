@@ -203,8 +203,11 @@ void GraphDialog_t::ShowGraphArea(bool hasGraph, const std::wstring& label)
         combo->setSizePolicy(policy);
         combo->setVisible(hasGraph);
     }
-    // A folder's name may end in a blank, which would stand inside the quotes.
-    message_.SetText(win::ResourceString_t{strings::NoGraphForItem}.Format(glo::Trim(label)));
+    // A folder's name may end in a blank, which would stand inside the quotes. Without an item, as while the first
+    // account awaits its name, the pane says what it says before it is given one.
+    const std::wstring name = glo::Trim(label);
+    message_.SetText(name.empty() ? win::ResourceString_t{strings::NoGraphAvailable}.GetText()
+                                  : win::ResourceString_t{strings::NoGraphForItem}.Format(name));
     if (!hasGraph) {
         DestroyGraph();
         for (QComboBox* combo : std::initializer_list<QComboBox*>{&left_, &inside_, &insideRight_, &right_})

@@ -288,7 +288,10 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     try {
         OpenStartingUser();
         NoteNewAccount();
-        OpenAccountOrAnother([&] { front.Initialize(); });
+        OpenAccountOrAnother([&] {
+            if (!AwaitsFirstName())
+                front.Initialize();
+        });
     } catch (const fdi::AccountInUse_t& inUse) {
         // The account is open in another instance, which comes to the front; this one ends, as a second does.
         const std::string address = win::FileLock_t::ReadNote(fdi::GetAccountLockPath(inUse.GetMessage()));
@@ -305,7 +308,8 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     WindowIsUp();
     state_->frame->show();
     OpenAccountOrAnother([&] {
-        front.Reload();
+        if (!AwaitsFirstName())
+            front.Reload();
         state_->frame->UpdateFrame();
     });
 
@@ -404,6 +408,17 @@ void Application_t::OpenAccountOrAnother(const std::function<void()>& open)
             }
         }
     }
+}
+
+bool Application_t::AwaitsFirstName() const
+{
+    // The store makes the file of a new account as soon as anything reads it. Until the first account is named the
+    // window shows it empty, and a start that ends there, even by a kill, leaves no file behind. A file that is there
+    // already is opened as any other.
+    const std::wstring& path = state_->madeForFirstAccount;
+    return !path.empty() && StartWithoutUserFlow().Get() &&
+           fdi::DatabaseManager_t::Instance().GetCurrentDatabase()->path == path && !win::IsFile(path) &&
+           !win::IsDirectory(path);
 }
 
 void Application_t::NoteNewAccount()

@@ -67,6 +67,8 @@ private:
     void OnDeviceNamed(std::uint32_t unitId);
     /// Remembers the current account's file when it is yet to be made, for the first account.
     void NoteNewAccount();
+    /// The first account's file is yet to be made, and is made once the account flow has named it.
+    bool AwaitsFirstName() const;
     /// When the first account was not named, removes the file that this start made for it, so that a start that
     /// ends there leaves nothing behind.
     void DiscardUnnamedAccount();

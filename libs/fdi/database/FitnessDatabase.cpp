@@ -62,6 +62,7 @@ void FitnessDatabase_t::UpgradeSchema(sql::DatabaseIntf_t& connection, int fromV
     RunSchemaScripts(connection);
     SetupNewDatabase(connection, GetDatabaseInfo()->guid);
     ForgetMaintenance(); // The Guid may be that of a file that was deleted while it was current.
+    DatabaseManager_t::Instance().RememberCurrentDatabase();
 }
 
 void FitnessDatabase_t::AfterOpen(sql::DatabaseIntf_t& connection)

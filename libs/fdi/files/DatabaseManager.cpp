@@ -40,9 +40,18 @@ glo::SmartPtr_t<DatabaseInfo_t> DatabaseManager_t::GetCurrentDatabase()
         TakeLock(*chosen);
         current_ = std::move(chosen);
     }
+    RememberCurrentDatabase();
+    return current_;
+}
+
+void DatabaseManager_t::RememberCurrentDatabase()
+{
+    // Until a new database's file is there the settings keep naming the one used before: a start that ends first,
+    // even by a kill, would otherwise leave them naming a file that never was.
+    if (!current_ || (current_->status == DatabaseFileStatus_t::NotCreated && !win::IsFile(current_->path)))
+        return;
     SetLastDatabaseUsed(current_->guid);
     SetLastDatabaseUsedUser(current_->userName);
-    return current_;
 }
 
 void DatabaseManager_t::NewDatabase()

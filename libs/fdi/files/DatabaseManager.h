@@ -32,11 +32,14 @@ public:
     ~DatabaseManager_t();
 
     /// Never empty: until one is chosen it is the good database used last, else the first good one, else a new one.
-    /// It is remembered in the settings for the next start. Throws `AccountInUse_t`, and nothing is chosen, when
-    /// another process has the one that would be.
+    /// It is remembered in the settings for the next start, a new one once its file is there. Throws
+    /// `AccountInUse_t`, and nothing is chosen, when another process has the one that would be.
     glo::SmartPtr_t<DatabaseInfo_t> GetCurrentDatabase();
     /// Makes a new database current; the next connection creates its file.
     void NewDatabase();
+    /// Names the current database in the settings for the next start, once its file is there. A new database's
+    /// first connection calls it as soon as it has made the file.
+    void RememberCurrentDatabase();
     /// False, and nothing changes, when no good database has the Guid. Throws `AccountInUse_t`, and nothing changes,
     /// when another process has it.
     bool SelectDatabase(const std::string& guid);

@@ -49,14 +49,15 @@ std::wstring GetUserDataFolder()
 
 glo::Optional_t<std::string> GetLastDatabaseUsed()
 {
-    if (const auto guid = Read(LastDatabaseUsed))
+    // An empty value, which earlier versions wrote for none, names no account either.
+    if (const auto guid = Read(LastDatabaseUsed); guid && !guid->empty())
         return glo::ToUtf8(*guid);
     return {};
 }
 
 void SetLastDatabaseUsed(const std::string& guid)
 {
-    Write(LastDatabaseUsed, glo::FromUtf8(guid));
+    Write(LastDatabaseUsed, guid.empty() ? glo::Optional_t<std::wstring>{} : glo::FromUtf8(guid));
 }
 
 glo::Optional_t<std::wstring> GetLastDatabaseUsedUser()

@@ -13,7 +13,7 @@ std::wstring GetDbBasePath();
 /// The folder of the database files, with its final "/". It need not exist.
 std::wstring GetUserDataFolder();
 
-/// The Guid of the database used last.
+/// The Guid of the database used last; an empty Guid sets none.
 glo::Optional_t<std::string> GetLastDatabaseUsed();
 void SetLastDatabaseUsed(const std::string& guid);
 

@@ -219,10 +219,14 @@ TEST_F(GraphPane, ATrackOfTimesAndHeartRatesOffersOnlyTimeAndStoresIt)
 
 TEST_F(GraphPane, AnItemWithoutGraphShowsWhyAndDisablesEverything)
 {
+    // Without an item, as while the first account waits for its name, there is no name to quote.
     const struct {
         fdb::FitnessTrack_t track;
         const wchar_t* label;
-    } cases[]{{{}, L"My Activities"}, {testing::MakeRun(0), L"Standing Start"}};
+        const wchar_t* message;
+    } cases[]{{{}, L"My Activities", L"There is no graph for the \"My Activities\" item."},
+              {testing::MakeRun(0), L"Standing Start", L"There is no graph for the \"Standing Start\" item."},
+              {{}, L"", L"No Graph Available"}};
     for (const auto& c : cases) {
         Show(testing::MakeHillyRide());
         Show(c.track, {}, c.label);
@@ -230,7 +234,7 @@ TEST_F(GraphPane, AnItemWithoutGraphShowsWhyAndDisablesEverything)
         EXPECT_EQ(pane.GetPlotWindow(), nullptr);
         const auto& message = afx::testing::Find<QLabel>(pane, "noGraph");
         EXPECT_TRUE(message.isVisible());
-        EXPECT_EQ(message.text().toStdWString(), L"There is no graph for the \"" + std::wstring{c.label} + L"\" item.");
+        EXPECT_EQ(message.text().toStdWString(), c.message);
         for (const char* name : {"leftScale", "rightScale", "insideScale", "insideRightScale", "bottomScale"})
             EXPECT_FALSE(Combo(name).isEnabled()) << name;
         using namespace commands::graph;

@@ -1,5 +1,9 @@
+#include "accounts/Database.h"
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
 #include "fdb/course/CourseEntry.h"
 #include "fdb/workout/collection/FitWorkoutData.h"
+#include "fdi/files/DatabaseRegistry.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
@@ -10,6 +14,7 @@
 #include "support/FreshProcess.h"
 #include "tdb/ProductDir.h"
 #include "thr/MessageLoop.h"
+#include "win/Path.h"
 
 #include <QCoreApplication>
 
@@ -17,6 +22,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <future>
 #include <new>
 
@@ -97,8 +103,95 @@ void StartWhileTheProductScanWaits()
     application.ExitInstance();
 }
 
+/// The account files in the folder that the settings name.
+int CountAccountFiles()
+{
+    int count = 0;
+    std::error_code none;
+    for (const auto& entry : std::filesystem::directory_iterator{win::ToSystemPath(fdi::GetUserDataFolder()), none})
+        count += entry.path().extension() == ".krd";
+    return count;
+}
+
+/// While the account dialog waits the window behind it paints every pane, and what waits for a paint runs.
+void LetTheWindowPaint()
+{
+    QCoreApplication::processEvents();
+    MainFrame_t::Instance().repaint();
+    QCoreApplication::processEvents();
+}
+
+/// A first start, killed while it asks for the first account's name.
+void KillWhileTheFirstNameIsAsked()
+{
+    Application_t::StartWithoutUserFlow().Set([](const auto&) {
+        LetTheWindowPaint();
+        std::raise(SIGKILL);
+        return false;
+    });
+    Application_t application;
+    application.InitInstance({});
+    afx::testing::WaitUntil([] { return false; });
+}
+
 /// On an account folder of its own, which the process of the start below makes anew.
 using StartUp = fdi::DatabaseTest_t;
+
+TEST_F(StartUp, MakesTheFirstAccountsFileOnlyOnceItIsNamed)
+{
+    for (const bool named : {false, true}) {
+        int filesWhileAsked = -1;
+        const auto flow = Application_t::StartWithoutUserFlow().Set([&](const auto&) {
+            LetTheWindowPaint();
+            filesWhileAsked = CountAccountFiles();
+            if (!named)
+                return false;
+            // As the dialog does once it has the name.
+            const std::string guid = fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
+            Database_t::Instance().OpenUser(guid);
+            return true;
+        });
+        // Any message fails the test: a start after one that was not named has nothing to tell either.
+        const afx::testing::ModalScript_t script;
+        Application_t application;
+        ASSERT_TRUE(application.InitInstance({}));
+        ASSERT_TRUE(MainFrame_t::Exists());
+        EXPECT_TRUE(MainFrame_t::Instance().isVisible());
+        afx::testing::WaitUntil([&] { return filesWhileAsked >= 0; });
+        EXPECT_EQ(filesWhileAsked, 0) << "nothing is made while the name is asked for";
+        if (named) {
+            afx::testing::WaitUntil([] { return MainFrame_t::Instance().windowTitle() == "Ann - Korrimo"; });
+            EXPECT_EQ(CountAccountFiles(), 1);
+        }
+        application.ExitInstance();
+        EXPECT_EQ(CountAccountFiles(), named ? 1 : 0);
+        Application_t::StartWithoutUserFlow().Set(flow);
+    }
+}
+
+TEST_F(StartUp, AStartKilledWhileTheFirstNameIsAskedLeavesNoAccountForTheNextToMiss)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(KillWhileTheFirstNameIsAsked(), testing::KilledBySignal(SIGKILL), "");
+    GTEST_FLAG_SET(death_test_style, style);
+
+    // The settings are as the killed start left them, and name the account folder that it had.
+    EXPECT_EQ(CountAccountFiles(), 0);
+    bool asked = false;
+    const auto flow = Application_t::StartWithoutUserFlow().Set([&](const auto&) {
+        asked = true;
+        return false;
+    });
+    // Any message fails the test, such as one about an account file that is missing.
+    const afx::testing::ModalScript_t script;
+    Application_t application;
+    ASSERT_TRUE(application.InitInstance({}));
+    afx::testing::WaitUntil([&] { return asked; });
+    application.ExitInstance();
+    EXPECT_EQ(CountAccountFiles(), 0);
+    Application_t::StartWithoutUserFlow().Set(flow);
+}
 
 TEST_F(StartUp, TheWindowShowsBeforeTheScanOfTheMapProductsEnds)
 {
