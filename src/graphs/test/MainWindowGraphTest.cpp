@@ -157,21 +157,6 @@ TEST_F(GraphsInMainWindow, AFolderHasNoGraph)
               L"There is no graph for the \"" + Tree().GetSelectedNode()->GetNode()->GetName() + L"\" item.");
 }
 
-/// The log without the time of day that starts each of its lines.
-std::string WithoutLineTimes(const std::string& log)
-{
-    std::string text;
-    for (std::size_t line = 0; line < log.size();) {
-        std::size_t next = log.find('\n', line);
-        next = next == std::string::npos ? log.size() : next + 1;
-        const std::size_t mark = log.find(": ", line);
-        const std::size_t from = mark != std::string::npos && mark < next ? mark + 2 : line;
-        text += log.substr(from, next - from);
-        line = next;
-    }
-    return text;
-}
-
 TEST_F(GraphsInMainWindow, TheDebugLogTimesEachStepOfShowingTheSelectedItemsGraph)
 {
     // The log reads its switch once, at its first use, which in this process has passed.
@@ -180,7 +165,7 @@ TEST_F(GraphsInMainWindow, TheDebugLogTimesEachStepOfShowingTheSelectedItemsGrap
     support::InFreshProcess([this] {
         SelectLast(fds::NodeType_t::Activity);
         const std::string name = glo::ToUtf8(Tree().GetSelectedNode()->GetNode()->GetName());
-        const std::string log = WithoutLineTimes(support::ReadFile(win::DebugServer_t::MakeFilePath({})));
+        const std::string log = support::WithoutLineTimes(support::ReadFile(win::DebugServer_t::MakeFilePath({})));
         EXPECT_THAT(log, ::testing::ContainsRegex("ko::GraphView_t::OnUpdate\n"
                                                   "ko::GraphView_t::Update\n"
                                                   "ko::GraphView_t::Done CurrentNodeData: ElapsedTime: [0-9]+ ms\n"

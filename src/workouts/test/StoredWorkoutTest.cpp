@@ -19,6 +19,7 @@
 #include "mat/Units.h"
 #include "shell/trees/AbstractTree.h"
 #include "support/Environment.h"
+#include "support/Sandbox.h"
 #include "win/LocalizedTime.h"
 
 #include <QApplication>
@@ -371,22 +372,6 @@ std::string LogText(glo::Time_t time)
     return glo::ToUtf8(local.FormatDate() + L" " + local.FormatTime() + L" ");
 }
 
-/// The log without the time of day that starts each of its lines.
-std::string WithoutLineTimes(const std::string& log)
-{
-    std::string text;
-    std::size_t line = 0;
-    while (line < log.size()) {
-        std::size_t next = log.find('\n', line);
-        next = next == std::string::npos ? log.size() : next + 1;
-        const std::size_t mark = log.find(": ", line);
-        const std::size_t from = mark != std::string::npos && mark < next ? mark + 2 : line;
-        text += log.substr(from, next - from);
-        line = next;
-    }
-    return text;
-}
-
 TEST_F(HistoryCalendarTest, TheDebugLogFollowsAnUpdateToTheSelectedDayAndTheWeeksOnShow)
 {
     InProcessWithDebugLog([this] {
@@ -419,7 +404,7 @@ TEST_F(HistoryCalendarTest, TheDebugLogFollowsAnUpdateToTheSelectedDayAndTheWeek
                                    first + "\nko::CalendarView_t::DebugMonthRange: Month End: " + last +
                                    "\nko:: End ko::CalendarView_t::OnUpdate\n";
         const std::string log = ReadDebugLog();
-        EXPECT_THAT(WithoutLineTimes(log), ::testing::HasSubstr(update)) << log;
+        EXPECT_THAT(support::WithoutLineTimes(log), ::testing::HasSubstr(update)) << log;
     });
 }
 
