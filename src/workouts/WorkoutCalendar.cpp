@@ -80,6 +80,11 @@ fds::NodePtr_t WorkoutCalendar_t::FindWorkout(fds::Id_t id) const
 
 void WorkoutCalendar_t::LayoutDays(glo::Time_t firstDay)
 {
+    // Both calendars keep to the years 1971 to 2036; a page beyond them leaves the weeks on show.
+    static const glo::Time_t earliest{1971, 1, 1, 0, 0, 0};
+    static const glo::Time_t latest{2036, 12, 31, 0, 0, 0};
+    if (!(earliest < firstDay && firstDay < latest))
+        return;
     CalendarView_t::LayoutDays(firstDay);
     Fill();
     RestoreSelection();

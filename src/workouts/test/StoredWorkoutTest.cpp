@@ -300,6 +300,23 @@ TEST_F(WorkoutCalendarTest, OneOccurrenceIsSelectedAndCanBeRemoved)
     EXPECT_EQ(Stored(intervalsId_).GetSchedule().size(), 1u);
 }
 
+TEST_F(WorkoutCalendarTest, PagesOnlyWithinTheYears1971To2036)
+{
+    const QDate first = afx::ToLocalDate(calendar_.GetShownRange().first);
+    // To the first week that begins in 1971, which is allowed, and from there one week into 1970, which is not.
+    calendar_.ScrollWeeks(-static_cast<int>(QDate{1971, 1, 1}.daysTo(first) / 7));
+    const auto earliest = calendar_.GetShownRange();
+    EXPECT_EQ(afx::ToLocalDate(earliest.first).year(), 1971);
+    calendar_.ScrollWeeks(-1);
+    EXPECT_EQ(calendar_.GetShownRange(), earliest);
+
+    // Beyond the end of 2036 the grid stays where it was.
+    calendar_.ScrollWeeks(static_cast<int>(afx::ToLocalDate(earliest.first).daysTo(QDate{2037, 1, 7}) / 7));
+    EXPECT_EQ(calendar_.GetShownRange(), earliest);
+    calendar_.ScrollWeeks(static_cast<int>(afx::ToLocalDate(earliest.first).daysTo(QDate{2036, 12, 1}) / 7));
+    EXPECT_EQ(afx::ToLocalDate(calendar_.GetShownRange().first).year(), 2036);
+}
+
 TEST(WorkoutPayloadTest, ReadsBackWhatItWritesAndRefusesShortBytes)
 {
     const WorkoutPayload_t payload{1234567890123, L"Côte 5x", ftx::Sport_t::Biking};
