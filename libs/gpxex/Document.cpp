@@ -101,7 +101,8 @@ glo::CodePage_t DeclaredCodePage(std::string_view bytes)
     return glo::Utf8CodePage;
 }
 
-/// The file without the characters that XML does not allow, in the encoding that it declares.
+/// The file without the characters that XML does not allow, in the encoding that it declares: read as UTF-8, a file
+/// that declares ISO-8859-1 would lose every accented letter to the replacement character.
 std::string WithoutInvalidCharacters(std::string_view bytes)
 {
     bytes = bytes.substr(0, bytes.find('\0'));
@@ -292,6 +293,8 @@ bool WriteGpxFile(const std::wstring& path, zgb::Database_t& store, const thr::C
 
 void TransformGpxFile(const std::wstring& path)
 {
+    // A copy back that fails is told to the caller: the file keeps what it held, and the caller must not take it for
+    // the transformed one.
     const win::SmartTempFile_t transformed{L"tmp"};
     xsl::TransformXml(path, transformed.GetPath(), GeocacheStylesheet);
     win::WriteFileSafely(path, win::ReadWholeFile(transformed.GetPath()));

@@ -45,7 +45,10 @@ void GraphView_t::OnUpdate()
     }
     const win::ScopedTrace_t trace{"ko::GraphView_t::OnUpdate\n",
                                    "ko:: End ko::GraphView_t::OnUpdate: Elapsed Time: ", "ms\n", log};
-    Update();
+    {
+        const win::ScopedTrace_t update{{}, "ko:: End ko::GraphView_t::Update(): Elapsed Time: ", "ms\n", log};
+        Update();
+    }
 }
 
 void GraphView_t::Update()
@@ -70,7 +73,10 @@ void GraphView_t::Update()
         // The zones are those of the item's sport; a course, a folder or a week has none.
         sport = fds::GetSportCategory(node);
         motionSport = GetMotionSport(node, selected->GetView().totals);
+        win::ScopedTrace_t naming{"Start Graph Label\n", {}, " ms\n", log};
         label = node.GetName();
+        if (log.IsEnabled())
+            naming.EndAs("Done Graph Label: " + glo::ToUtf8(label) + ": Elapsed Time: ");
         profile = front.GetUserProfile();
     }
     const win::ScopedTrace_t trace{[&label] {

@@ -3,6 +3,8 @@
 #include "accounts/Database.h"
 #include "afx/calendar/CalendarView.h"
 #include "shell/trees/AbstractTree.h"
+#include "win/DebugServer.h"
+#include "win/LocalizedTime.h"
 #include "workouts/WorkoutSchedule.h"
 
 #include <QEvent>
@@ -31,6 +33,18 @@ glo::Time_t LocalTime(QDate date, int hour, int minute, int second)
     fields.tm_isdst = -1;
     return glo::Time_t{
         date.year(), date.month(), date.day(), hour, minute, second, glo::Time_t::GetLocalUtcOffsetAt(fields)};
+}
+
+/// A time in the debug log: its local date and time of day in the user's formats, each followed by a blank.
+std::wstring LogText(glo::Time_t time)
+{
+    const win::LocalizedTime_t local{time};
+    return local.FormatDate() + L" " + local.FormatTime() + L" ";
+}
+
+win::DebugServer_t& Log()
+{
+    return win::DebugServer_t::Instance();
 }
 
 } // namespace
@@ -94,7 +108,7 @@ CalendarView_t::CalendarView_t(TreeSource_t tree, QWidget* parent) : Guarded_t(p
     // A click on the day already selected comes as `clicked` too; paging changes the weeks on show.
     afx::Connect(calendar_, &QCalendarWidget::clicked, *this, [this](QDate date) { OnSelect(date); });
     afx::Connect(calendar_, &QCalendarWidget::activated, *this, [this](QDate date) { OnSelect(date); });
-    afx::Connect(calendar_, &QCalendarWidget::currentPageChanged, *this, [this] { UpdateDatesRange(); });
+    afx::Connect(calendar_, &QCalendarWidget::currentPageChanged, *this, [this] { OnSelectChange(); });
     Document_t::Instance().AddView(*this);
 }
 
@@ -113,19 +127,56 @@ void CalendarView_t::OnUpdate()
 {
     if (!isVisible() || !Database_t::Instance().IsUserOpen())
         return;
+    win::DebugServer_t& log = Log();
+    log << "ko::CalendarView_t::OnUpdate\n";
     ApplyFirstDayOfWeek(calendar_);
     if (const glo::Optional_t<glo::Time_t> start = tree_().GetSelectedStartTime()) {
-        const QSignalBlocker quiet{calendar_};
-        calendar_.setSelectedDate(afx::ToLocalDate(*start));
+        if (log.IsEnabled())
+            log << "UpdateSelectedDay: Node Start Time: " << LogText(*start) << "\n";
+        {
+            // The move alone; the weeks on show are read again below, once, whichever month they are in.
+            const QSignalBlocker quiet{calendar_};
+            calendar_.setSelectedDate(afx::ToLocalDate(*start));
+        }
+        DebugMonthRange();
+        log << "On Update Before MCN_SELCHANGE\n";
+        OnSelectChange();
+        log << "On Update After MCN_SELCHANGE\n";
+        DebugMonthRange();
+    } else {
+        UpdateDatesRange();
     }
+    log << "ko:: End ko::CalendarView_t::OnUpdate\n";
+}
+
+void CalendarView_t::OnSelectChange()
+{
+    Log() << "OnSelectChange: Begin\n";
     UpdateDatesRange();
+    Log() << "OnSelectChange: End\n";
+}
+
+void CalendarView_t::DebugMonthRange() const
+{
+    win::DebugServer_t& log = Log();
+    if (!log.IsEnabled())
+        return;
+    const auto [firstDate, lastDate] = calendar_.GetShownDates();
+    log << "ko::CalendarView_t::DebugMonthRange: Month Start: " << LogText(GetLocalDayBounds(firstDate).first) << "\n";
+    log << "ko::CalendarView_t::DebugMonthRange: Month End: " << LogText(GetLocalDayBounds(lastDate).second) << "\n";
 }
 
 void CalendarView_t::UpdateDatesRange()
 {
+    win::DebugServer_t& log = Log();
+    log << "UpdateDatesRange: Begin\n";
     const auto [firstDate, lastDate] = calendar_.GetShownDates();
     const glo::Time_t from = GetLocalDayBounds(firstDate).first;
     const glo::Time_t to = GetLocalDayBounds(lastDate).second;
+    if (log.IsEnabled()) {
+        log << "UpdateDatesRange: Month Start: " << LogText(from) << "\n";
+        log << "UpdateDatesRange: Month End: " << LogText(to) << "\n";
+    }
     std::set<QDate> bold;
     for (const glo::Time_t start : Database_t::Instance().GetActivityStartTimes(from, to))
         bold.insert(afx::ToLocalDate(start));
@@ -138,6 +189,7 @@ void CalendarView_t::UpdateDatesRange()
     for (const QDate& date : bold)
         calendar_.setDateTextFormat(date, format);
     bold_ = std::move(bold);
+    log << "UpdateDatesRange: End\n";
 }
 
 void CalendarView_t::OnSelect(QDate date)

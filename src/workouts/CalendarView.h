@@ -56,8 +56,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// The weeks on show changed: the user paged, or the selection moved to another month.
+    void OnSelectChange();
     void UpdateDatesRange();
     void OnSelect(QDate date);
+    /// Writes the first and the last day on show to the debug log.
+    void DebugMonthRange() const;
 
     TreeSource_t tree_;
     MonthCalCtrl_t calendar_;

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalBlocker>
-#include <QtEndian>
 
 namespace ko {
 namespace {
@@ -24,52 +23,13 @@ namespace {
 namespace strings = workouts::strings;
 
 constexpr int WorkoutRole = Qt::UserRole;
-constexpr int CountBytes = 4;
-constexpr int IdBytes = 8;
-constexpr int SportBytes = 1;
 
 fds::Id_t ItemWorkout(const QListWidgetItem& item)
 {
     return item.data(WorkoutRole).toLongLong();
 }
 
-/// The sport byte of a payload; anything unknown counts as Other.
-ftx::Sport_t ToSport(std::uint8_t value)
-{
-    return value < ftx::SportCount ? static_cast<ftx::Sport_t>(value) : ftx::Sport_t::Other;
-}
-
 } // namespace
-
-QByteArray WorkoutPayload_t::ToBytes() const
-{
-    const QByteArray utf8 = glo::ToQString(name).toUtf8();
-    const auto count = static_cast<std::uint32_t>(IdBytes + utf8.size() + 1 + SportBytes);
-    QByteArray bytes(CountBytes + static_cast<int>(count), '\0');
-    qToLittleEndian<std::uint32_t>(count, bytes.data());
-    qToLittleEndian<std::int64_t>(id, bytes.data() + CountBytes);
-    std::copy(utf8.begin(), utf8.end(), bytes.begin() + CountBytes + IdBytes);
-    bytes[bytes.size() - 1] = static_cast<char>(sport);
-    return bytes;
-}
-
-glo::Optional_t<WorkoutPayload_t> WorkoutPayload_t::FromBytes(const QByteArray& bytes)
-{
-    if (bytes.size() < CountBytes + IdBytes + 1 + SportBytes)
-        return std::nullopt;
-    const auto count = qFromLittleEndian<std::uint32_t>(bytes.constData());
-    if (count != static_cast<std::uint32_t>(bytes.size() - CountBytes))
-        return std::nullopt;
-    const char* name = bytes.constData() + CountBytes + IdBytes;
-    const qsizetype nameBytes = bytes.size() - CountBytes - IdBytes - SportBytes - 1;
-    if (name[nameBytes] != '\0')
-        return std::nullopt;
-    WorkoutPayload_t payload;
-    payload.id = qFromLittleEndian<std::int64_t>(bytes.constData() + CountBytes);
-    payload.name = glo::FromQString(QString::fromUtf8(name, nameBytes));
-    payload.sport = ToSport(static_cast<std::uint8_t>(bytes.back()));
-    return payload;
-}
 
 WorkoutCalendar_t::WorkoutCalendar_t(QWidget* parent) : CalendarView_t(parent)
 {
@@ -120,6 +80,11 @@ fds::NodePtr_t WorkoutCalendar_t::FindWorkout(fds::Id_t id) const
 
 void WorkoutCalendar_t::LayoutDays(glo::Time_t firstDay)
 {
+    // Both calendars keep to the years 1971 to 2036; a page beyond them leaves the weeks on show.
+    static const glo::Time_t earliest{1971, 1, 1, 0, 0, 0};
+    static const glo::Time_t latest{2036, 12, 31, 0, 0, 0};
+    if (!(earliest < firstDay && firstDay < latest))
+        return;
     CalendarView_t::LayoutDays(firstDay);
     Fill();
     RestoreSelection();
@@ -272,16 +237,15 @@ void WorkoutCalendar_t::OnDayBeginDrag(afx::CalendarDay_t& day, int itemIndex)
         return;
     // Our own node for the whole drag: the drop refills the days and may replace the schedule read before.
     const fds::NodePtr_t workout = FindWorkout(ItemWorkout(*item));
-    const auto* node = dynamic_cast<const fds::Workout_t*>(workout.Get());
-    glo::Assert(node != nullptr);
+    glo::Assert(workout != nullptr);
+    const WorkoutPayload_t payload = MakeWorkoutPayload(*workout);
     const glo::Time_t startDay = day.GetDate();
 
     auto* data = new QMimeData;
-    data->setData(WorkoutOccurrenceFormat,
-                  WorkoutPayload_t{node->GetId(), node->GetName(), node->GetSportCategory()}.ToBytes());
+    data->setData(WorkoutOccurrenceFormat, payload.ToBytes());
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    dragged_ = Selection_t{startDay, node->GetId()};
+    dragged_ = Selection_t{startDay, payload.id};
     droppedMove_.Reset();
     // A move adds the new day and then takes the old one away: one change, and one step of undo.
     sql::Savepoint_t savepoint{*fdi::GetConnection()};
@@ -334,15 +298,9 @@ void WorkoutCalendar_t::dropEvent(QDropEvent* event)
         return;
     }
     afx::RunGuarded([&] {
-        glo::Optional_t<WorkoutPayload_t> payload;
-        if (event->mimeData()->hasFormat(WorkoutsTree_t::WorkoutFormat)) {
-            bool read = false;
-            const qlonglong id = event->mimeData()->data(WorkoutsTree_t::WorkoutFormat).trimmed().toLongLong(&read);
-            if (read && id > 0)
-                payload = WorkoutPayload_t{id, {}, ftx::Sport_t::Other};
-        } else {
-            payload = WorkoutPayload_t::FromBytes(event->mimeData()->data(WorkoutOccurrenceFormat));
-        }
+        const char* format = event->mimeData()->hasFormat(WorkoutsTree_t::WorkoutFormat) ? WorkoutsTree_t::WorkoutFormat
+                                                                                           : WorkoutOccurrenceFormat;
+        const glo::Optional_t<WorkoutPayload_t> payload = WorkoutPayload_t::FromBytes(event->mimeData()->data(format));
         if (!payload) {
             event->ignore();
             return;

@@ -6,6 +6,7 @@
 #include "fds/Database.h"
 #include "glo/Optional.h"
 #include "shell/Document.h"
+#include "shell/trees/WorkoutPayload.h"
 
 #include <QByteArray>
 
@@ -19,19 +20,6 @@ inline constexpr afx::CommandId_t RemoveWorkout{"calendarRemoveWorkout"};
 } // namespace ko::commands::calendar
 
 namespace ko {
-
-/// What a dragged occurrence carries, as the bytes of the "VELMOR Workout Occurrence" format: a 32-bit count of the
-/// bytes that follow, the workout's 64-bit id, its name in UTF-8 with a closing NUL, and its sport in one byte; all
-/// little-endian.
-struct WorkoutPayload_t {
-    fds::Id_t id = 0;
-    std::wstring name;
-    ftx::Sport_t sport = ftx::Sport_t::Other;
-
-    QByteArray ToBytes() const;
-    /// Empty for bytes that do not hold a whole payload.
-    static glo::Optional_t<WorkoutPayload_t> FromBytes(const QByteArray& bytes);
-};
 
 inline constexpr const char* WorkoutOccurrenceFormat = "VELMOR Workout Occurrence";
 

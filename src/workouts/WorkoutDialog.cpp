@@ -481,6 +481,8 @@ glo::AutoPtr_t<fdb::Step_t> WorkoutDialog_t::BuildStep(QTreeWidgetItem& item)
 
 void WorkoutDialog_t::OnCancel()
 {
+    // Escape is easily pressed by mistake, and a workout of many steps is long to build again: a changed workout is
+    // dropped only when the user says so.
     Refresh();
     if (HasEdits() &&
         win::ShowMessageBox(win::ResourceString_t{strings::DiscardWorkoutChanges}.Format(name_.text().toStdWString()),

@@ -189,4 +189,18 @@ std::string ReadFile(const fs::path& path)
     return std::move(bytes).str();
 }
 
+std::string WithoutLineTimes(std::string_view log)
+{
+    std::string text;
+    for (std::size_t line = 0; line < log.size();) {
+        std::size_t next = log.find('\n', line);
+        next = next == std::string_view::npos ? log.size() : next + 1;
+        const std::size_t mark = log.find(": ", line);
+        const std::size_t from = mark != std::string_view::npos && mark < next ? mark + 2 : line;
+        text += log.substr(from, next - from);
+        line = next;
+    }
+    return text;
+}
+
 } // namespace support

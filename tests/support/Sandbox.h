@@ -34,4 +34,7 @@ std::filesystem::path WriteFile(const std::filesystem::path& path, std::string_v
 /// All bytes of a file. Throws std::runtime_error when it cannot be opened.
 std::string ReadFile(const std::filesystem::path& path);
 
+/// A debug log without the time of day that begins each of its lines, so that its texts can be compared whole.
+std::string WithoutLineTimes(std::string_view log);
+
 } // namespace support

@@ -131,6 +131,8 @@ const devicexml::MassStorageMode_t<Tag>* DescriptionReader_t<Tag>::FindMassStora
 template <class Tag>
 const devicexml::MassStorageMode_t<Tag>& DescriptionReader_t<Tag>::GetMassStorage() const
 {
+    // The description is the unit's, not ours: one without the mode names no files and no update files, where an
+    // assertion would end the program over what a unit wrote.
     static const devicexml::MassStorageMode_t<Tag> none;
     const auto* mode = FindMassStorage();
     return mode ? *mode : none;

@@ -20,7 +20,12 @@
 #include "shell/list/ListView.h"
 #include "shell/testing/MainWindow.h"
 #include "shell/trees/AbstractTree.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
+#include "win/DebugServer.h"
+#include "win/RegKey.h"
+#include "win/Registry.h"
+#include "glo/Encoding.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,6 +53,8 @@ class GraphsInMainWindow : public ko::testing::MainWindowTest_t {
 protected:
     GraphsInMainWindow()
     {
+        // Accounts of their own, also for a test that runs again in a process of its own.
+        win::ApplicationSettingsKey().WriteString(L"DbBasePath", support::MakeFolder().wstring());
         RegisterGraphs();
         Registry_t& settings = Registry_t::Instance();
         for (auto* value : {&settings.leftScale, &settings.rightScale, &settings.rideRightScale, &settings.bottomScale})
@@ -148,6 +155,32 @@ TEST_F(GraphsInMainWindow, AFolderHasNoGraph)
     EXPECT_EQ(pane.GetGraph(), nullptr);
     EXPECT_EQ(afx::testing::TextOf(pane, "noGraph"),
               L"There is no graph for the \"" + Tree().GetSelectedNode()->GetNode()->GetName() + L"\" item.");
+}
+
+TEST_F(GraphsInMainWindow, TheDebugLogTimesEachStepOfShowingTheSelectedItemsGraph)
+{
+    // The log reads its switch once, at its first use, which in this process has passed.
+    const win::RegKey_t settings = win::ApplicationSettingsKey();
+    settings.WriteRaw(win::Registry_t::ShowDebugName, win::RegType_t::Binary, glo::Bytes_t{1});
+    support::InFreshProcess([this] {
+        SelectLast(fds::NodeType_t::Activity);
+        const std::string name = glo::ToUtf8(Tree().GetSelectedNode()->GetNode()->GetName());
+        const std::string log = support::WithoutLineTimes(support::ReadFile(win::DebugServer_t::MakeFilePath({})));
+        EXPECT_THAT(log, ::testing::ContainsRegex("ko::GraphView_t::OnUpdate\n"
+                                                  "ko::GraphView_t::Update\n"
+                                                  "ko::GraphView_t::Done CurrentNodeData: ElapsedTime: [0-9]+ ms\n"
+                                                  "Start Graph Label\n"
+                                                  "Done Graph Label: " +
+                                                  name +
+                                                  ": Elapsed Time: [0-9]+ ms\n"
+                                                  "Start GraphDialog::SetTrack\n"))
+            << log;
+        EXPECT_THAT(log, ::testing::ContainsRegex("Done GraphDialog::SetTrack: " + name +
+                                                  ": Elapsed Time: [0-9]+ ms\n"
+                                                  "ko:: End ko::GraphView_t::Update\\(\\): Elapsed Time: [0-9]+ms\n"
+                                                  "ko:: End ko::GraphView_t::OnUpdate: Elapsed Time: [0-9]+ms\n"));
+    });
+    settings.DeleteValue(win::Registry_t::ShowDebugName);
 }
 
 TEST_F(GraphsInMainWindow, ACourseShowsItsGraphWithoutZonesWhileTheHiddenHistoryPaneKeepsItsRide)

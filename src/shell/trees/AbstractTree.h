@@ -150,7 +150,7 @@ protected:
 /// The workouts, by folder; a workout can be dragged onto the workout calendar.
 class WorkoutsTree_t final : public AbstractTree_t {
 public:
-    /// The format of a dragged workout: its id, in decimal digits.
+    /// The format of a dragged workout, whose bytes are a `WorkoutPayload_t`.
     static constexpr const char* WorkoutFormat = "VELMOR Workout";
 
     /// Runs a dialog on a copy of the workout of the node and stores what the user confirmed: true then. The workout

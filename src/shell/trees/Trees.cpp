@@ -2,6 +2,7 @@
 #include "fds/nodes/Nodes.h"
 #include "shell/Strings.h"
 #include "shell/trees/AbstractTree.h"
+#include "shell/trees/WorkoutPayload.h"
 
 #include "afx/core/Guard.h"
 #include "afx/core/Text.h"
@@ -142,7 +143,7 @@ QMimeData* WorkoutsTree_t::mimeData(const QList<QTreeWidgetItem*>& items) const
     if (data && items.size() == 1) {
         const TreeItem_t* item = AsTreeItem(items.front());
         if (!item->IsPlaceholder() && item->GetTreeNode()->GetNode()->GetType() == fds::NodeType_t::Workout)
-            data->setData(WorkoutFormat, QByteArray::number(item->GetTreeNode()->GetNode()->GetId()));
+            data->setData(WorkoutFormat, MakeWorkoutPayload(*item->GetTreeNode()->GetNode()).ToBytes());
     }
     return data;
 }

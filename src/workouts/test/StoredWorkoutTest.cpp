@@ -12,18 +12,23 @@
 #include "fdb/history/History.h"
 #include "fdb/profile/Defaults.h"
 #include "fdb/workout/collection/WorkoutData.h"
+#include "glo/Encoding.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "mat/Units.h"
 #include "shell/trees/AbstractTree.h"
 #include "support/Environment.h"
+#include "support/Sandbox.h"
+#include "win/LocalizedTime.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTreeWidget>
+
+#include <memory>
 
 #include <gmock/gmock.h>
 
@@ -225,14 +230,21 @@ protected:
         QApplication::sendEvent(&calendar_, &drop);
     }
 
-    static void FromTree(QMimeData& data, fds::Id_t id)
+    /// What the workouts tree gives when the workout's item is dragged out of it.
+    QMimeData* FromTree(fds::Id_t id)
     {
-        data.setData(WorkoutsTree_t::WorkoutFormat, QByteArray::number(static_cast<qlonglong>(id)));
+        tree_.OpenTree();
+        tree_.Refresh(nullptr, Database_t::Instance().GetAncestorNodes(*Node(id)->GetNode()));
+        tree_.SelectNode(Node(id));
+        QMimeData* data = tree_.model()->mimeData({tree_.currentIndex()});
+        EXPECT_NE(data, nullptr);
+        return data;
     }
 
     support::ScopedTimeZone_t zone_{"Europe/Berlin"};
     Document_t document_;
     WorkoutCalendar_t calendar_;
+    WorkoutsTree_t tree_;
 };
 
 TEST_F(WorkoutCalendarTest, TheDaysListTheirWorkoutsByName)
@@ -247,8 +259,15 @@ TEST_F(WorkoutCalendarTest, TheDaysListTheirWorkoutsByName)
 
 TEST_F(WorkoutCalendarTest, DropsScheduleAWorkoutOnceAcrossTheChangeOfTime)
 {
-    QMimeData tempo;
-    FromTree(tempo, tempoId_);
+    const std::unique_ptr<QMimeData> fromTree{FromTree(tempoId_)};
+    QMimeData& tempo = *fromTree;
+    // The tree's format carries what an occurrence carries, so that any reader of either finds the workout.
+    const auto payload = WorkoutPayload_t::FromBytes(tempo.data(WorkoutsTree_t::WorkoutFormat));
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(payload->id, tempoId_);
+    EXPECT_EQ(payload->name, L"Tempo");
+    EXPECT_EQ(payload->sport, ftx::Sport_t::Running);
+
     Drop(tempo, Day(3, 31));
     Drop(tempo, Day(3, 31));
     EXPECT_THAT(Names(Day(3, 31)), ElementsAre(L"Tempo"));
@@ -279,6 +298,23 @@ TEST_F(WorkoutCalendarTest, OneOccurrenceIsSelectedAndCanBeRemoved)
     EXPECT_FALSE(calendar_.GetCommand(commands::calendar::RemoveWorkout).isEnabled());
     EXPECT_THAT(Names(Day(3, 9)), ::testing::IsEmpty());
     EXPECT_EQ(Stored(intervalsId_).GetSchedule().size(), 1u);
+}
+
+TEST_F(WorkoutCalendarTest, PagesOnlyWithinTheYears1971To2036)
+{
+    const QDate first = afx::ToLocalDate(calendar_.GetShownRange().first);
+    // To the first week that begins in 1971, which is allowed, and from there one week into 1970, which is not.
+    calendar_.ScrollWeeks(-static_cast<int>(QDate{1971, 1, 1}.daysTo(first) / 7));
+    const auto earliest = calendar_.GetShownRange();
+    EXPECT_EQ(afx::ToLocalDate(earliest.first).year(), 1971);
+    calendar_.ScrollWeeks(-1);
+    EXPECT_EQ(calendar_.GetShownRange(), earliest);
+
+    // Beyond the end of 2036 the grid stays where it was.
+    calendar_.ScrollWeeks(static_cast<int>(afx::ToLocalDate(earliest.first).daysTo(QDate{2037, 1, 7}) / 7));
+    EXPECT_EQ(calendar_.GetShownRange(), earliest);
+    calendar_.ScrollWeeks(static_cast<int>(afx::ToLocalDate(earliest.first).daysTo(QDate{2036, 12, 1}) / 7));
+    EXPECT_EQ(afx::ToLocalDate(calendar_.GetShownRange().first).year(), 2036);
 }
 
 TEST(WorkoutPayloadTest, ReadsBackWhatItWritesAndRefusesShortBytes)
@@ -344,6 +380,49 @@ TEST_F(HistoryCalendarTest, ActivitiesAreBoldOnTheirLocalDayAndAClickSelectsTheF
     const TreeNodePtr_t before = tree_.GetSelectedNode();
     view.GetCalendar().clicked(QDate{2026, 3, 29});
     EXPECT_EQ(tree_.GetSelectedNode()->GetNode()->GetId(), before->GetNode()->GetId());
+}
+
+/// A time as the calendar's lines write it: the local date and time of day, each followed by a blank.
+std::string LogText(glo::Time_t time)
+{
+    const win::LocalizedTime_t local{time};
+    return glo::ToUtf8(local.FormatDate() + L" " + local.FormatTime() + L" ");
+}
+
+TEST_F(HistoryCalendarTest, TheDebugLogFollowsAnUpdateToTheSelectedDayAndTheWeeksOnShow)
+{
+    InProcessWithDebugLog([this] {
+        const glo::Time_t start = Local(QDate{2026, 3, 28}, 6, 0, 0);
+        StoreRun(start);
+        tree_.OpenTree();
+        CalendarView_t view{[this]() -> AbstractTree_t& { return tree_; }};
+        afx::testing::Activate(view);
+        view.GetCalendar().clicked(QDate{2026, 3, 28}); // Selects the run.
+        ASSERT_TRUE(tree_.GetSelectedNode());
+        document_.UpdateAllViews(); // The view follows the tree to the run's day.
+        ASSERT_EQ(view.GetCalendar().monthShown(), 3) << ReadDebugLog();
+
+        const auto [firstDay, lastDay] = view.GetCalendar().GetShownDates();
+        const std::string first = LogText(GetLocalDayBounds(firstDay).first);
+        const std::string last = LogText(GetLocalDayBounds(lastDay).second);
+        const std::string update = "ko::CalendarView_t::OnUpdate\n"
+                                   "UpdateSelectedDay: Node Start Time: " +
+                                   LogText(start) + "\nko::CalendarView_t::DebugMonthRange: Month Start: " + first +
+                                   "\nko::CalendarView_t::DebugMonthRange: Month End: " + last +
+                                   "\nOn Update Before MCN_SELCHANGE\n"
+                                   "OnSelectChange: Begin\n"
+                                   "UpdateDatesRange: Begin\n"
+                                   "UpdateDatesRange: Month Start: " +
+                                   first + "\nUpdateDatesRange: Month End: " + last +
+                                   "\nUpdateDatesRange: End\n"
+                                   "OnSelectChange: End\n"
+                                   "On Update After MCN_SELCHANGE\n"
+                                   "ko::CalendarView_t::DebugMonthRange: Month Start: " +
+                                   first + "\nko::CalendarView_t::DebugMonthRange: Month End: " + last +
+                                   "\nko:: End ko::CalendarView_t::OnUpdate\n";
+        const std::string log = ReadDebugLog();
+        EXPECT_THAT(support::WithoutLineTimes(log), ::testing::HasSubstr(update)) << log;
+    });
 }
 
 } // namespace
