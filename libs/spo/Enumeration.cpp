@@ -80,14 +80,18 @@ std::vector<std::wstring> EnumeratePorts()
 SearchSettings_t SearchSettings_t::Read()
 {
     SearchSettings_t settings;
-    try {
-        const auto key = win::ApplicationSettingsKey();
-        settings.doSerial = win::ConstRegValue_t<bool>{key, L"DoSerial"}.Find().GetOr(true);
-        settings.doAutoSerial = win::ConstRegValue_t<bool>{key, L"DoAutoSerial"}.Find().GetOr(true);
-        settings.serialPort = win::ConstRegValue_t<std::wstring>{key, L"SerialPort"}.Find().GetOr(L"Automatic");
-    } catch (const win::RegException_t&) {
-        // Unusable values count as missing.
-    }
+    // Each value is bound with its default, which is written where the value is missing or unreadable, so that the
+    // settings file shows what can be changed; a value that cannot be written counts as its default.
+    const auto bind = [](auto& field, std::wstring_view name) {
+        try {
+            using Value_t = std::remove_reference_t<decltype(field)>;
+            field = win::RegValue_t<Value_t>{win::ApplicationSettingsKey(), name, field}.Get();
+        } catch (const win::RegException_t&) {
+        }
+    };
+    bind(settings.serialPort, L"SerialPort");
+    bind(settings.doSerial, L"DoSerial");
+    bind(settings.doAutoSerial, L"DoAutoSerial");
     return settings;
 }
 
