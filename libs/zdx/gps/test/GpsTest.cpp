@@ -412,6 +412,25 @@ TEST(GpsUnit, SendsNothingWhenItsMapMemoryRefusesTheMaps)
     }
 }
 
+TEST(GpsUnit, SendsTheWaypointsWhenOnlyProximityWaypointsAreChosen)
+{
+    // Proximity waypoints travel with the waypoints; a choice of them alone must not end as a send of nothing.
+    PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{
+                         {'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}, {'A', 400}, {'D', 108}}}};
+    const DevicePtr_t device = f.Find();
+    ASSERT_TRUE(device);
+    zgb::Database_t store = testing::MakeStore();
+    testing::FillStore(store, 2, 0);
+    testing::RecordingMessageBox_t messages;
+    thr::AbortSignaledFunctor_t cancel;
+    GpsProgress_t progress;
+    dynamic_cast<Gps_t&>(*device).SendUserDataWithProgress(store, {2}, cancel, progress, messages);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(progress.GetPhase(), ioa::Phase_t::Finished);
+    ASSERT_TRUE(f.unit.WaitForReceived(1));
+    EXPECT_EQ(f.unit.GetReceived().front().records.size(), 2u);
+}
+
 TEST(GpsUnit, PulledOutTellsTheUserAndEndsQuietly)
 {
     PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
