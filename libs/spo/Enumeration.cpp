@@ -92,6 +92,16 @@ SearchSettings_t SearchSettings_t::Read()
     bind(settings.serialPort, L"SerialPort");
     bind(settings.doSerial, L"DoSerial");
     bind(settings.doAutoSerial, L"DoAutoSerial");
+    // A flag stored as a number other than 0 and 1 reads as on, and is written back so.
+    for (const std::wstring_view flag : {L"DoAutoSerial", L"DoSerial"}) {
+        try {
+            const win::RegKey_t key = win::ApplicationSettingsKey();
+            const auto stored = key.FindValue(flag);
+            if (stored && stored->bytes.size() == 1 && stored->bytes[0] > 1)
+                win::RegValue_t<bool>{key, flag, true}.Set(true);
+        } catch (const win::RegException_t&) {
+        }
+    }
     return settings;
 }
 

@@ -3,6 +3,7 @@
 #include "spo/Exception.h"
 #include "spo/impl/PortLock.h"
 
+#include "glo/Bytes.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "thr/CancelRequested.h"
@@ -75,6 +76,10 @@ TEST(Enumeration, WritesTheDefaultsOfTheSearchSettingsThatAreMissingAndKeepsTheS
     EXPECT_EQ(win::ConstRegValue_t<std::wstring>(key, L"SerialPort").Find(), glo::Optional_t<std::wstring>{L"Automatic"});
     EXPECT_EQ(win::ConstRegValue_t<bool>(key, L"DoAutoSerial").Find(), glo::Optional_t<bool>{true});
     EXPECT_EQ(win::ConstRegValue_t<bool>(key, L"DoSerial").Find(), glo::Optional_t<bool>{false});
+
+    key.WriteRaw(L"DoAutoSerial", win::RegType_t::Binary, glo::Bytes_t{2});
+    EXPECT_TRUE(SearchSettings_t::Read().doAutoSerial);
+    EXPECT_EQ(key.FindValue(L"DoAutoSerial")->bytes, glo::Bytes_t{1});
 
     win::RegValue_t<bool>{key, L"DoAutoSerial"}.Set(false);
     win::RegValue_t<std::wstring>{key, L"SerialPort"}.Set(L"ttyUSB3");
