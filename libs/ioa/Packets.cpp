@@ -58,12 +58,12 @@ void InitFixData_t::ReadFrom(iol::FrameStream_t& stream)
 {
     std::uint8_t first = 0;
     std::uint8_t second = 0;
-    std::uint16_t value = 0;
-    stream >> first >> second >> value;
+    std::int16_t read = 0;
+    stream >> first >> second >> read;
     stream.Check();
     firstByte = first;
     secondByte = second;
-    word = value;
+    value = read;
 }
 
 void DataRqst_t::ReadFrom(iol::FrameStream_t& stream)

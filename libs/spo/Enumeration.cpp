@@ -80,13 +80,27 @@ std::vector<std::wstring> EnumeratePorts()
 SearchSettings_t SearchSettings_t::Read()
 {
     SearchSettings_t settings;
-    try {
-        const auto key = win::ApplicationSettingsKey();
-        settings.doSerial = win::ConstRegValue_t<bool>{key, L"DoSerial"}.Find().GetOr(true);
-        settings.doAutoSerial = win::ConstRegValue_t<bool>{key, L"DoAutoSerial"}.Find().GetOr(true);
-        settings.serialPort = win::ConstRegValue_t<std::wstring>{key, L"SerialPort"}.Find().GetOr(L"Automatic");
-    } catch (const win::RegException_t&) {
-        // Unusable values count as missing.
+    // Each value is bound with its default, which is written where the value is missing or unreadable, so that the
+    // settings file shows what can be changed; a value that cannot be written counts as its default.
+    const auto bind = [](auto& field, std::wstring_view name) {
+        try {
+            using Value_t = std::remove_reference_t<decltype(field)>;
+            field = win::RegValue_t<Value_t>{win::ApplicationSettingsKey(), name, field}.Get();
+        } catch (const win::RegException_t&) {
+        }
+    };
+    bind(settings.serialPort, L"SerialPort");
+    bind(settings.doSerial, L"DoSerial");
+    bind(settings.doAutoSerial, L"DoAutoSerial");
+    // A flag stored as a number other than 0 and 1 reads as on, and is written back so.
+    for (const std::wstring_view flag : {L"DoAutoSerial", L"DoSerial"}) {
+        try {
+            const win::RegKey_t key = win::ApplicationSettingsKey();
+            const auto stored = key.FindValue(flag);
+            if (stored && stored->bytes.size() == 1 && stored->bytes[0] > 1)
+                win::RegValue_t<bool>{key, flag, true}.Set(true);
+        } catch (const win::RegException_t&) {
+        }
     }
     return settings;
 }

@@ -19,7 +19,7 @@ struct SearchSettings_t {
     /// "SerialPort".
     std::wstring serialPort = L"Automatic";
 
-    /// The stored values, or the defaults where there are none.
+    /// The stored values, or the defaults where there are none, which are then stored.
     static SearchSettings_t Read();
 };
 

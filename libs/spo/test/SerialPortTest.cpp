@@ -3,9 +3,12 @@
 #include "spo/Exception.h"
 #include "spo/impl/PortLock.h"
 
+#include "glo/Bytes.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "thr/CancelRequested.h"
+#include "win/RegKey.h"
+#include "win/RegValue.h"
 #include "win/StopWatch.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +60,32 @@ TEST(Enumeration, ATestsSettingsSearchNoPortOfTheMachine)
     EXPECT_TRUE(SearchSettings_t{}.doSerial);
     EXPECT_FALSE(SearchSettings_t::Read().doSerial);
     EXPECT_TRUE(GetPortsToSearch().empty());
+}
+
+TEST(Enumeration, WritesTheDefaultsOfTheSearchSettingsThatAreMissingAndKeepsTheStoredOnes)
+{
+    auto key = win::ApplicationSettingsKey();
+    const auto forget = [&] {
+        for (const wchar_t* name : {L"SerialPort", L"DoAutoSerial"})
+            if (key.HasValue(name))
+                key.DeleteValue(name);
+    };
+    forget();
+    const SearchSettings_t settings = SearchSettings_t::Read();
+    EXPECT_FALSE(settings.doSerial);
+    EXPECT_EQ(win::ConstRegValue_t<std::wstring>(key, L"SerialPort").Find(), glo::Optional_t<std::wstring>{L"Automatic"});
+    EXPECT_EQ(win::ConstRegValue_t<bool>(key, L"DoAutoSerial").Find(), glo::Optional_t<bool>{true});
+    EXPECT_EQ(win::ConstRegValue_t<bool>(key, L"DoSerial").Find(), glo::Optional_t<bool>{false});
+
+    key.WriteRaw(L"DoAutoSerial", win::RegType_t::Binary, glo::Bytes_t{2});
+    EXPECT_TRUE(SearchSettings_t::Read().doAutoSerial);
+    EXPECT_EQ(key.FindValue(L"DoAutoSerial")->bytes, glo::Bytes_t{1});
+
+    win::RegValue_t<bool>{key, L"DoAutoSerial"}.Set(false);
+    win::RegValue_t<std::wstring>{key, L"SerialPort"}.Set(L"ttyUSB3");
+    EXPECT_EQ(SearchSettings_t::Read().serialPort, L"ttyUSB3");
+    EXPECT_FALSE(SearchSettings_t::Read().doAutoSerial);
+    forget();
 }
 
 TEST(SerialPort, NamesMapToDevices)

@@ -337,13 +337,18 @@ std::uint32_t Gps_t::GetDisconnectTimeout()
 
 ioa::InitFixData_t Gps_t::GetInitFixData()
 {
-    ioa::InitFixData_t data;
-    try {
-        Ask([&](ioa::Channel_t& channel) { channel.RequestInitFixData(data); });
-    } catch (const glo::CommunicationsError_t&) {
-        return ioa::InitFixData_t{};
-    }
-    return data;
+    // Only the request itself may fail quietly: a unit that cannot be reached at all is the caller's to hear of.
+    return Ask([](ioa::Channel_t& channel) {
+        ioa::InitFixData_t data;
+        try {
+            channel.RequestInitFixData(data);
+        } catch (const glo::Assert_t&) {
+            throw;
+        } catch (const std::exception&) {
+            return ioa::InitFixData_t{};
+        }
+        return data;
+    });
 }
 
 template <class Work>
@@ -411,6 +416,7 @@ void Gps_t::Send(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::Ca
             send();
             before = true;
         };
+        // Proximity waypoints travel with the waypoints: a choice of them alone still sends them.
         if (chosen.contains(1) || chosen.contains(2))
             step([&] { channel.SendWaypoints(store, progress); });
         if (chosen.contains(3))

@@ -93,6 +93,8 @@ public:
             else if (abort.GetReason() == 2)
                 Tell(win::ResourceString_t{strings::UnitCannotProgram}.GetText());
             else if (!stop.Wait(std::chrono::milliseconds{0}))
+                // The user's own abort ends quietly; an abort that the user did not ask for would otherwise leave
+                // the dialog open over a transfer that has stopped.
                 Tell(win::ResourceString_t{strings::CommunicationError}.GetText());
         } catch (const glo::CommunicationsError_t&) {
             Tell(win::ResourceString_t{strings::CommunicationError}.GetText());

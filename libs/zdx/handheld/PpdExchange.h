@@ -57,7 +57,8 @@ public:
 
     /// Raises glo::Terminate_t after a cancel, the write stream abandoned first.
     void CheckCancel();
-    /// Whether something the handheld refused or lost was left out.
+    /// Whether something the handheld refused or lost was left out. The transfers tell it as a failure: a send or
+    /// receive that silently dropped items must not end as a success.
     bool IsIncomplete() const { return incomplete_; }
 
 private:

@@ -191,6 +191,28 @@ TEST(GpsUnit, WritesTheNameTheOwnerGivesIt)
     EXPECT_EQ(name->data, std::vector<std::uint8_t>(Bytes_t{}.Text("Ann's Trail")));
 }
 
+TEST(GpsUnit, GivesItsFirstFixDataOrTheDefaultWhenTheRequestFailsButNotWhenTheUnitIsGone)
+{
+    PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
+    const DevicePtr_t device = f.Find();
+    ASSERT_TRUE(device);
+    auto& unit = dynamic_cast<Gps_t&>(*device);
+    // This unit has no answer to the request: the link waits for its time-out.
+    ioa::InitFixData_t data = unit.GetInitFixData();
+    EXPECT_EQ(data.firstByte, 255);
+    EXPECT_EQ(data.secondByte, 255);
+    EXPECT_EQ(data.value, -1);
+
+    f.unit.Reply(644, {{1501, Bytes_t{}.U8(2).U8(7).U16(300)}});
+    data = unit.GetInitFixData();
+    EXPECT_EQ(data.firstByte, 2);
+    EXPECT_EQ(data.secondByte, 7);
+    EXPECT_EQ(data.value, 300);
+
+    f.bus->Unplug(Path);
+    EXPECT_THROW(unit.GetInitFixData(), glo::CommunicationsError_t);
+}
+
 TEST(GpsUnit, ReceivesItsMapsUnlessItsMapMemorySaysNoAndGoesOnWithTheWaypoints)
 {
     Bytes_t payload;
@@ -388,6 +410,25 @@ TEST(GpsUnit, SendsNothingWhenItsMapMemoryRefusesTheMaps)
         EXPECT_TRUE(PacketIds(f.unit, {75, 36, 35}).empty());
         EXPECT_TRUE(f.unit.GetReceived().empty());
     }
+}
+
+TEST(GpsUnit, SendsTheWaypointsWhenOnlyProximityWaypointsAreChosen)
+{
+    // Proximity waypoints travel with the waypoints; a choice of them alone must not end as a send of nothing.
+    PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{
+                         {'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}, {'A', 400}, {'D', 108}}}};
+    const DevicePtr_t device = f.Find();
+    ASSERT_TRUE(device);
+    zgb::Database_t store = testing::MakeStore();
+    testing::FillStore(store, 2, 0);
+    testing::RecordingMessageBox_t messages;
+    thr::AbortSignaledFunctor_t cancel;
+    GpsProgress_t progress;
+    dynamic_cast<Gps_t&>(*device).SendUserDataWithProgress(store, {2}, cancel, progress, messages);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(progress.GetPhase(), ioa::Phase_t::Finished);
+    ASSERT_TRUE(f.unit.WaitForReceived(1));
+    EXPECT_EQ(f.unit.GetReceived().front().records.size(), 2u);
 }
 
 TEST(GpsUnit, PulledOutTellsTheUserAndEndsQuietly)
