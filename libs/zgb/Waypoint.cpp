@@ -200,19 +200,6 @@ Waypoint_t::Waypoint_t(Waypoint_t&&) noexcept = default;
 Waypoint_t& Waypoint_t::operator=(Waypoint_t&&) noexcept = default;
 Waypoint_t::~Waypoint_t() = default;
 
-bool Waypoint_t::EqualExceptTimeSubclassLowAndAttachments(const Waypoint_t& other) const
-{
-    return position == other.position && comment == other.comment && proximity == other.proximity &&
-           displayMode == other.displayMode && symbol == other.symbol && temperature == other.temperature &&
-           city == other.city && state == other.state && subclassWord1 == other.subclassWord1 &&
-           subclassWord2 == other.subclassWord2 && subclassTail == other.subclassTail &&
-           subclassHigh == other.subclassHigh && subclassWord2Override == other.subclassWord2Override &&
-           altitude == other.altitude && depth == other.depth && streetAddress == other.streetAddress &&
-           links_ == other.links_ && categories == other.categories && phoneNumbers == other.phoneNumbers &&
-           country == other.country && postalCode == other.postalCode && samples == other.samples &&
-           expiration == other.expiration;
-}
-
 void Waypoint_t::SetLinks(const std::vector<std::wstring>& links)
 {
     links_ = links;

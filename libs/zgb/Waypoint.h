@@ -94,7 +94,25 @@ bool IsImageFile(const std::wstring& path);
 /// True when the extension is that of an image we read, in any case; the path itself is not looked at.
 bool HasImageExtension(const std::wstring& path);
 
-class Waypoint_t {
+/// What `Waypoint_t::EqualExceptTimeSubclassLowAndAttachments` leaves out: any two of these are equal, so that the
+/// waypoint's comparison, which is the compiler's over its bases and members, passes over them. A member that the
+/// comparison is to pass over belongs here; every other member of a waypoint is compared.
+class WaypointUncompared_t {
+public:
+    glo::Optional_t<glo::Time_t> time;
+    /// The low part of the map object's reference (see `Waypoint_t::subclassWord1`).
+    std::uint16_t subclassLow = 0;
+
+protected:
+    Thumbnail_t thumbnail_;
+    glo::CopiedPtr_t<Geocache_t> geocache_;
+
+private:
+    friend class Waypoint_t;
+    bool operator==(const WaypointUncompared_t&) const { return true; }
+};
+
+class Waypoint_t : public WaypointUncompared_t {
 public:
     /// The values that a waypoint read from a store starts from.
     Waypoint_t();
@@ -110,8 +128,9 @@ public:
     /// Deletes no file.
     ~Waypoint_t();
 
-    /// Equal in every member but the time, subclassLow, the thumbnail and the geocache description.
-    bool EqualExceptTimeSubclassLowAndAttachments(const Waypoint_t& other) const;
+    /// Equal in every member but those of `WaypointUncompared_t`: the time, subclassLow, the thumbnail and the
+    /// geocache description.
+    bool EqualExceptTimeSubclassLowAndAttachments(const Waypoint_t& other) const { return *this == other; }
 
     /// Replaces the links and makes the thumbnail follow the first link that names an image, deleting the
     /// file of the thumbnail it replaces.
@@ -138,14 +157,13 @@ public:
     DisplayMode_t displayMode = DisplayMode_t::SymbolAndName;
     Symbol_t symbol = DefaultWaypointSymbol;
     glo::Optional_t<double> temperature;
-    glo::Optional_t<glo::Time_t> time;
     std::wstring city;
     std::wstring state;
-    // Where the waypoint came from a map object: the parts of that object's reference, as units send it.
+    // Where the waypoint came from a map object: the parts of that object's reference, as units send it, with
+    // `subclassLow`.
     std::uint32_t subclassWord1 = 0;
     std::uint32_t subclassWord2 = 0xFFFFFFFF;
     std::vector<std::uint8_t> subclassTail = std::vector<std::uint8_t>(8, 0xFF);
-    std::uint16_t subclassLow = 0;
     std::uint8_t subclassHigh = 0;
     /// Sent in place of subclassWord2 when not 0xFFFFFFFF.
     std::uint32_t subclassWord2Override = 0xFFFFFFFF;
@@ -161,9 +179,10 @@ public:
     glo::Optional_t<glo::Time_t> expiration;
 
 private:
+    /// Every base and member in turn; the base compares as equal.
+    bool operator==(const Waypoint_t&) const = default;
+
     std::vector<std::wstring> links_;
-    Thumbnail_t thumbnail_;
-    glo::CopiedPtr_t<Geocache_t> geocache_;
 };
 
 } // namespace zgb

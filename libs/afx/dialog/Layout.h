@@ -2,6 +2,7 @@
 
 #include "afx/core/Text.h"
 
+#include <QSpacerItem>
 #include <QWidget>
 
 #include <functional>

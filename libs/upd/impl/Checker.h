@@ -5,6 +5,8 @@
 #include "upd/Update.h"
 #include "upd/impl/Threads.h"
 
+#include <functional>
+
 namespace upd::impl {
 
 /// Asks the update service on its own thread, and reports to the manager. See `SoftwareUpdateCheckerIntf_t`.
