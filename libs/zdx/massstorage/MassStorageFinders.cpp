@@ -30,6 +30,8 @@ void VelmorMassStorageFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t&)
         try {
             devices.push_back(CreateDevice(root, name, Drives_t::GetDescriptionPath(root)));
         } catch (const glo::Exception_t& error) {
+            // A description that broke since the drives were listed costs only its own unit: ending the finder
+            // here would hide every described unit on a later drive.
             glo::LogNonfatalException(error);
         }
     }
