@@ -26,7 +26,7 @@ FitnessXferDialog_t::FitnessXferDialog_t(zdx::DevicePtr_t device, HistoryDatabas
 
 FitnessXferDialog_t::FitnessXferDialog_t(zdx::DevicePtr_t device, WorkoutDatabaseIntf_t& workouts,
                                          CourseDatabaseIntf_t& courses, QWidget* owner)
-    : ProgressDlg_t(strings::SendingData, {.owner = owner}),
+    : ProgressDlg_t(strings::ReceivingData, {.owner = owner}),
       device_(std::move(device)),
       direction_(Direction_t::ToUnit),
       history_(nullptr),
@@ -52,6 +52,7 @@ void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Ev
         tui::ProxyMessageBox_t messageBox{window};
         ProxyDatabaseTransferDlg_t selection{window};
         FitnessXfer_t transfer{*device_, direction_, history_, workouts_, courses_, messageBox, &selection};
+        transfer.SetTitleSink([&progress](const std::wstring& title) { progress.SetTitle(title); });
         XferResult_t result = transfer.Run(cancel, &adapter);
         if (cancel.IsCancelRequested())
             return;

@@ -76,8 +76,15 @@ FitnessXfer_t::FitnessXfer_t(zdx::Device_t& device, Direction_t direction, Histo
     }
 }
 
+void FitnessXfer_t::ShowTitle(const win::String_t& title) const
+{
+    if (titleSink_)
+        titleSink_(win::ResourceString_t{title}.GetText());
+}
+
 XferResult_t FitnessXfer_t::Run(const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
+    ShowTitle(strings::ReceivingData);
     if (progress)
         progress->SetPhase(ftx::Phase_t::Initializing, 0);
     ReceiveStep(cancel, progress);
@@ -169,6 +176,7 @@ std::pair<std::vector<std::wstring>, std::vector<std::wstring>> FitnessXfer_t::S
 
 XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
+    ShowTitle(strings::SendingData);
     std::vector<std::wstring> sent;
     Names_t refused;
     Names_t unsentCourses;
