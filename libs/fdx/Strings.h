@@ -5,6 +5,8 @@
 namespace fdx::strings {
 
 inline constexpr win::String_t TransferComplete{11700, L"Transfer Complete"};
+inline constexpr win::String_t RegistryProblem{
+    11703, L"There is a problem with the %1$@ registry.\n\nPlease re-install %1$@ and start it again."};
 inline constexpr win::String_t CommunicationError{
     11704, L"There was an error communicating with your device.\nPlease make sure your device is plugged in and "
            L"turned on.\nIf errors continue to occur, you may need to restart your device."};

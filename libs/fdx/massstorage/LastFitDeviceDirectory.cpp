@@ -50,6 +50,8 @@ LastFitDeviceDirectoryFile_t::~LastFitDeviceDirectoryFile_t()
 {
     if (!changed_)
         return;
+    // A destructor throws nothing: a save that fails is logged, and the directory is only a memory of what was
+    // written, which the next write to the unit starts again.
     try {
         Save();
     } catch (const glo::Exception_t& failure) {

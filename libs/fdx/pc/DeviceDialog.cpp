@@ -51,9 +51,9 @@ std::wstring DeviceDialog_t::ExplainEmptyList(int found)
     return win::ResourceString_t{pc::strings::DeviceOfTheAccount}.Format(names);
 }
 
-zdx::FindersPtr_t DeviceDialog_t::GetFinders(bool)
+zdx::FindersPtr_t DeviceDialog_t::GetFinders(bool firstSearch)
 {
-    return MakeFitnessFinders();
+    return MakeFitnessFinders(firstSearch);
 }
 
 } // namespace fdx

@@ -7,6 +7,8 @@
 #include "glo/Exception.h"
 #include "thr/CancelRequested.h"
 #include "tui/Proxies.h"
+#include "win/RegKey.h"
+#include "win/VersionInfo.h"
 
 namespace fdx {
 
@@ -24,7 +26,7 @@ FitnessXferDialog_t::FitnessXferDialog_t(zdx::DevicePtr_t device, HistoryDatabas
 
 FitnessXferDialog_t::FitnessXferDialog_t(zdx::DevicePtr_t device, WorkoutDatabaseIntf_t& workouts,
                                          CourseDatabaseIntf_t& courses, QWidget* owner)
-    : ProgressDlg_t(strings::SendingData, {.owner = owner}),
+    : ProgressDlg_t(strings::ReceivingData, {.owner = owner}),
       device_(std::move(device)),
       direction_(Direction_t::ToUnit),
       history_(nullptr),
@@ -50,6 +52,7 @@ void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Ev
         tui::ProxyMessageBox_t messageBox{window};
         ProxyDatabaseTransferDlg_t selection{window};
         FitnessXfer_t transfer{*device_, direction_, history_, workouts_, courses_, messageBox, &selection};
+        transfer.SetTitleSink([&progress](const std::wstring& title) { progress.SetTitle(title); });
         XferResult_t result = transfer.Run(cancel, &adapter);
         if (cancel.IsCancelRequested())
             return;
@@ -57,6 +60,12 @@ void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Ev
         finalMessage_ = result.message;
         adapter.SetFinalMessage(result.message);
         adapter.SetPhase(ftx::Phase_t::Complete, 0);
+    } catch (const glo::ExitThread_t&) {
+        // The user has been told why already.
+        try {
+            progress.End();
+        } catch (const dio::Exception_t&) {
+        }
     } catch (const glo::Terminate_t&) {
     } catch (const dio::Exception_t&) {
         // The dialog has gone: nobody is left to tell.
@@ -64,6 +73,15 @@ void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Ev
         try {
             tui::ProxyMessageBox_t{window}.Show(win::ResourceString_t{strings::CommunicationError}.GetText(),
                                                 win::Buttons_t::Ok, win::Icon_t::Warning);
+            progress.End();
+        } catch (const dio::Exception_t&) {
+        }
+    } catch (const win::RegException_t&) {
+        // The remembered names of what was sent could not be kept.
+        try {
+            tui::ProxyMessageBox_t{window}.Show(
+                win::ResourceString_t{strings::RegistryProblem}.Format(win::VersionInfo_t::Get().GetProductName()),
+                win::Buttons_t::Ok, win::Icon_t::Error);
             progress.End();
         } catch (const dio::Exception_t&) {
         }

@@ -22,12 +22,15 @@ zdx::DevicePtr_t ProxyVelmorMassStorageFinder_t::CreateDevice(const std::wstring
     return zdx::DevicePtr_t{new ProxyVelmorMassStorage_t{root, name, descriptionPath, VelmorDeviceFileFactory_t{}}};
 }
 
-zdx::FindersPtr_t MakeFitnessFinders()
+zdx::FindersPtr_t MakeFitnessFinders(bool firstSearch)
 {
     zdx::FindersPtr_t finders{new zdx::Finders_t};
+    finders->Append(std::make_unique<UsbGpsFinder_t>());
     finders->Append(std::make_unique<VelmorMassStorageFinder_t>());
     finders->Append(std::make_unique<ProxyVelmorMassStorageFinder_t>());
-    finders->Append(std::make_unique<UsbGpsFinder_t>());
+    // The ports are asked from here on, while the other finders run.
+    if (spo::SearchSettings_t::Read().doSerial)
+        finders->Append(std::make_unique<SerialGpsFinder_t>(firstSearch));
     return finders;
 }
 
@@ -43,7 +46,11 @@ zdx::DevicePtr_t SerialGpsFinder_t::CreateDevice(const zdx::SerialPortProbe_t::R
 
 void FindFitnessDevices(zdx::DeviceFinder_t& finder, tui::MessageBoxIntf_t& messageBox)
 {
-    finder.Find(*MakeFitnessFinders(), messageBox, true);
+    zdx::FindersPtr_t finders{new zdx::Finders_t};
+    finders->Append(std::make_unique<VelmorMassStorageFinder_t>());
+    finders->Append(std::make_unique<ProxyVelmorMassStorageFinder_t>());
+    finders->Append(std::make_unique<UsbGpsFinder_t>());
+    finder.Find(*finders, messageBox, true);
     if (!finder.GetDevices().empty() || !spo::SearchSettings_t::Read().doSerial)
         return;
     zdx::FindersPtr_t serial{new zdx::Finders_t};

@@ -38,11 +38,12 @@ protected:
     zdx::DevicePtr_t CreateDevice(const zdx::SerialPortProbe_t::Result_t& result) override;
 };
 
-/// The units on drives and in folders named in a setting, then those of the device folders, then those on USB.
-zdx::FindersPtr_t MakeFitnessFinders();
+/// The finders of the device panel: the units on USB, those on drives and in folders named in a setting, those of
+/// the device folders, and, when the serial search is on, those on serial ports, asked quickly on a first search.
+zdx::FindersPtr_t MakeFitnessFinders(bool firstSearch);
 
-/// The search of a transfer: the finders above, and the serial ports only when they found nothing, since asking
-/// the ports takes seconds.
+/// The search of a transfer: the units on drives, in folders named in a setting, in the device folders and on USB,
+/// and the serial ports only when those found nothing, since asking the ports takes seconds.
 void FindFitnessDevices(zdx::DeviceFinder_t& finder, tui::MessageBoxIntf_t& messageBox);
 
 /// The capabilities that make a device of use to the fitness side, of which the account dialogs want one: history,

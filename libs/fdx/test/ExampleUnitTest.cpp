@@ -9,12 +9,15 @@
 #include "win/Folders.h"
 #include "win/Path.h"
 #include "win/RegKey.h"
+#include "win/RegValue.h"
 #include "zdx/Drives.h"
 #include "zdx/search/Finder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fdx {
 namespace {
@@ -42,7 +45,7 @@ zdx::Devices_t FindUnits()
     zdx::Drives_t::Instance().Clear();
     zdx::DeviceFinder_t finder;
     SilentBox_t box;
-    finder.Find(*MakeFitnessFinders(), box, true);
+    FindFitnessDevices(finder, box);
     return finder.GetDevices();
 }
 
@@ -116,6 +119,37 @@ TEST(ExampleUnit, WithADamagedCapabilitiesFileStillGivesItsThreeActivities)
     }
     std::filesystem::remove_all(unit);
     zdx::Drives_t::Instance().Clear();
+}
+
+TEST(FitnessFinders, ThePanelsListBeginsWithUsbAndEndsWithTheSerialPortsWhenTheyAreSearched)
+{
+    const auto kinds = [] {
+        std::vector<std::string> names;
+        const zdx::FindersPtr_t finders = MakeFitnessFinders(true);
+        for (const auto& finder : finders->GetFinders())
+            names.push_back(dynamic_cast<const UsbGpsFinder_t*>(finder.get())                   ? "usb"
+                            : dynamic_cast<const VelmorMassStorageFinder_t*>(finder.get())      ? "drives"
+                            : dynamic_cast<const ProxyVelmorMassStorageFinder_t*>(finder.get()) ? "folders"
+                            : dynamic_cast<const SerialGpsFinder_t*>(finder.get())              ? "serial"
+                                                                                                : "other");
+        return names;
+    };
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"usb", "drives", "folders"}));
+
+    // One port that no unit answers, for the length of the test.
+    win::RegKey_t key = win::ApplicationSettingsKey();
+    std::vector<std::pair<std::wstring, glo::Optional_t<win::RegData_t>>> kept;
+    for (const wchar_t* name : {L"DoSerial", L"DoAutoSerial", L"SerialPort"})
+        kept.emplace_back(name, key.FindValue(name));
+    win::RegValue_t<bool>{key, L"DoSerial"}.Set(true);
+    win::RegValue_t<bool>{key, L"DoAutoSerial"}.Set(false);
+    win::RegValue_t<std::wstring>{key, L"SerialPort"}.Set(L"COM99");
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"usb", "drives", "folders", "serial"}));
+    for (const auto& [name, data] : kept)
+        if (data.IsPresent())
+            key.WriteRaw(name, data->type, data->bytes);
+        else if (key.HasValue(name))
+            key.DeleteValue(name);
 }
 
 } // namespace

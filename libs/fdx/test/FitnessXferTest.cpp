@@ -21,6 +21,8 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace fdx {
 namespace {
@@ -249,6 +251,24 @@ TEST(FitnessXfer, SendsNothingFromEmptyLibrariesAndSaysSo)
     FitnessXfer_t transfer{device, Direction_t::ToUnit, nullptr, &stores.workoutStore, &stores.courseStore, stores};
     EXPECT_EQ(transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr).message,
               L"Workouts and Courses were successfully received from your device.  Nothing was sent to your device.");
+}
+
+TEST(FitnessXfer, ASendSaysThatItReceivesUntilItBeginsToSend)
+{
+    FakeDevice_t device{{zdx::CapWorkouts, zdx::CapSendCourses}};
+    Stores_t stores;
+    FitnessXfer_t transfer{device, Direction_t::ToUnit, nullptr, &stores.workoutStore, &stores.courseStore, stores};
+    std::vector<std::wstring> titles;
+    transfer.SetTitleSink([&](const std::wstring& title) { titles.push_back(title); });
+    transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr);
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"Receiving Data", L"Sending Data"}));
+    EXPECT_EQ(stores.workouts, 1) << "the unit's workouts were received and stored before the send";
+
+    titles.clear();
+    FitnessXfer_t receive{device, Direction_t::FromUnit, &stores, &stores.workoutStore, &stores.courseStore, stores};
+    receive.SetTitleSink([&](const std::wstring& title) { titles.push_back(title); });
+    receive.Run(thr::CancelRequestedFunctor_t{}, nullptr);
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"Receiving Data"}));
 }
 
 TEST(FitnessXfer, NamesOnlyWhatWasSentWhenTheUnitRefusesWorkouts)

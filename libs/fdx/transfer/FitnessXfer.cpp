@@ -10,9 +10,11 @@
 #include "glo/Exception.h"
 #include "glo/Optional.h"
 #include "thr/CancelRequested.h"
+#include "win/DebugServer.h"
 #include "zdx/Device.h"
 #include "zdx/userdata/Strings.h"
 
+#include <chrono>
 #include <vector>
 
 namespace fdx {
@@ -74,8 +76,15 @@ FitnessXfer_t::FitnessXfer_t(zdx::Device_t& device, Direction_t direction, Histo
     }
 }
 
+void FitnessXfer_t::ShowTitle(const win::String_t& title) const
+{
+    if (titleSink_)
+        titleSink_(win::ResourceString_t{title}.GetText());
+}
+
 XferResult_t FitnessXfer_t::Run(const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
+    ShowTitle(strings::ReceivingData);
     if (progress)
         progress->SetPhase(ftx::Phase_t::Initializing, 0);
     ReceiveStep(cancel, progress);
@@ -167,6 +176,7 @@ std::pair<std::vector<std::wstring>, std::vector<std::wstring>> FitnessXfer_t::S
 
 XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
+    ShowTitle(strings::SendingData);
     std::vector<std::wstring> sent;
     Names_t refused;
     Names_t unsentCourses;
@@ -283,14 +293,34 @@ template <class Kind>
 glo::Optional_t<std::wstring> FitnessXfer_t::SendItems(const thr::CancelRequested_t& cancel, Progress_t* progress,
                                                        Names_t& leftOut)
 {
+    // The debug log times the reading of the courses and the measure of their room, which take long on a big
+    // library.
+    constexpr bool traced = Kind::Item == Courses;
+    const auto since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto start = std::chrono::steady_clock::now();
+    if constexpr (traced)
+        win::DebugServer_t::Instance() << "FitnessXferThread_t: Start Get Courses from DB\n";
     typename Kind::Collection_t library = Kind::ReadAll(*this);
+    if constexpr (traced)
+        win::DebugServer_t::Instance() << "FitnessXferThread_t: Finish Get Courses from DB: elapsed time: "
+                                       << since(start) << " ms\n";
     if (library.IsEmpty())
         return {};
     const FitnessTransferSettings_t& settings = GetFitnessTransferSettings();
     try {
         Names_t remembered = Kind::GetRemembered(settings);
         std::wstring word = win::ResourceString_t{Kind::Word}.GetText();
+        start = std::chrono::steady_clock::now();
+        if constexpr (traced)
+            win::DebugServer_t::Instance() << "FitnessXferThread_t: Start aDevice.CanFit\n";
         const bool fits = Kind::Fits(*this, library, cancel, progress);
+        if constexpr (traced) {
+            if (!fits)
+                win::DebugServer_t::Instance()
+                    << "FitnessXferThread_t: Finish aDevice.CanFit: " << since(start) << " ms\n";
+        }
         if constexpr (Kind::CancelBeforeChoice)
             thr::ThrowIfCancelled(cancel);
         if (fits)

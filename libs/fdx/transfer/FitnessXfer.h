@@ -11,12 +11,16 @@
 #include "glo/Optional.h"
 #include "zdx/Direction.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace tui {
 class MessageBoxIntf_t;
+}
+namespace win {
+struct String_t;
 }
 namespace zdx {
 class Device_t;
@@ -51,9 +55,14 @@ public:
     /// Sets every phase but the last: the caller gives the progress the final sentence, then the phase Complete.
     XferResult_t Run(const thr::CancelRequested_t& cancel, Progress_t* progress);
 
+    /// Where the transfer names what it is doing: "Receiving Data" as it starts, in both directions, since a send
+    /// first receives, and "Sending Data" when a send begins to send. The dialog's title; none by default.
+    void SetTitleSink(std::function<void(const std::wstring&)> sink) { titleSink_ = std::move(sink); }
+
 private:
     enum Item_t { History, Workouts, Courses, ItemCount };
 
+    void ShowTitle(const win::String_t& title) const;
     /// Marks a kind as failed, and shows its failure phase.
     void Fail(Item_t item, Progress_t* progress);
 
@@ -92,6 +101,7 @@ private:
     glo::Optional_t<fdb::History_t> receivedHistory_;
     glo::Optional_t<fdb::WorkoutData_t> receivedWorkouts_;
     glo::Optional_t<fdb::CourseData_t> receivedCourses_;
+    std::function<void(const std::wstring&)> titleSink_;
 };
 
 } // namespace fdx

@@ -20,7 +20,8 @@ namespace {
 const wchar_t* const ImageIdentifiers[] = {names::Img, names::Img1, names::Img2};
 constexpr std::wstring_view ImagePattern = L"*.IMG";
 
-/// Upper case for comparison only; the unit's names keep their own case.
+/// Upper case for comparison only; the unit's names keep their own case, since the computer's file system may tell
+/// case apart and a path put in upper case could then name no file.
 std::wstring Folded(const std::wstring& path)
 {
     return glo::ToUpper(path);

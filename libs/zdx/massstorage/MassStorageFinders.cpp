@@ -1,7 +1,6 @@
 #include "zdx/massstorage/MassStorageFinders.h"
 
 #include "glo/NoCase.h"
-#include "glo/Nonfatal.h"
 #include "win/Error.h"
 #include "win/FileSystem.h"
 #include "win/Folders.h"
@@ -11,6 +10,7 @@
 #include "zdx/massstorage/VelmorMassStorage.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -26,13 +26,19 @@ void VelmorMassStorageFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t&)
     Drives_t& drives = Drives_t::Instance();
     if (!drives.IsListed())
         drives.List();
+    // A description that broke since the drives were listed costs only its own unit: the units of the later drives
+    // are still made, and then the first failure goes to the search, which tells the user.
+    std::exception_ptr failure;
     for (const auto& [root, name] : drives.GetDescribed()) {
         try {
             devices.push_back(CreateDevice(root, name, Drives_t::GetDescriptionPath(root)));
-        } catch (const glo::Exception_t& error) {
-            glo::LogNonfatalException(error);
+        } catch (const glo::Exception_t&) {
+            if (!failure)
+                failure = std::current_exception();
         }
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 DevicePtr_t VelmorMassStorageFinder_t::CreateDevice(const std::wstring& root, const std::wstring& name,

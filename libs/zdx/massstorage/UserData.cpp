@@ -114,6 +114,8 @@ void VelmorMassStorage_t::SendUserData(zgb::Database_t& store, const ItemKinds_t
         location = FirstLocation(*description_, names::GpsData, names::Gpx11, DefaultBaseName, ToUnit);
     else
         throw glo::CommunicationsError_t{NoKnownFormat};
+    // A send that wrote nothing is a failure, not a success: a described format without a location, or one that
+    // would leave the unit's root, is refused.
     if (location.empty() || transfer_->GetFullPath(location).empty())
         throw MSTORException_t{L"The unit names no place for its user data"};
     SendUserDataFile(store, kinds, cancel, progress, messageBox, location);

@@ -35,7 +35,6 @@ namespace zdx {
 namespace {
 
 constexpr ioa::Phase_t TransferPhase = ioa::Phase_t::UserData;
-constexpr ioa::Phase_t UserDataPhase = ioa::Phase_t::Waypoints;
 constexpr ioa::Phase_t FinishedPhase = ioa::Phase_t::Finished;
 /// The blocks that reading a map image for its flag caches.
 constexpr std::uint32_t ImageCacheBlocks = 8;
@@ -290,7 +289,7 @@ void RemovableMedia_t::SendUserDataWithProgressDialog(zgb::Database_t& store, co
                         dialog.End();
                         throw glo::ExitThread_t{};
                     }
-                    progress.SetPhase(UserDataPhase, glo::NumericCast<std::uint32_t>(size));
+                    progress.SetPhase(TransferPhase, glo::NumericCast<std::uint32_t>(size));
                     CopyToRemovableMedia(adm, *card_, UserDataAdmPath, progress, cancel);
                     CopyToRemovableMedia(gpx, *card_, UserDataGpxPath, progress, cancel);
                 }

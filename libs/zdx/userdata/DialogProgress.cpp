@@ -1,28 +1,26 @@
 #include "zdx/userdata/DialogProgress.h"
 
-#include "win/ResourceString.h"
-#include "zdx/Strings.h"
-
 namespace zdx {
 
 DialogProgress_t::DialogProgress_t(tui::ProgressDlgIntf_t& dialog, Direction_t direction, const std::wstring& location)
-    : dialog_(dialog)
+    : shown_(dialog, direction, location)
 {
-    dialog_.ShowProgressBar();
-    dialog_.SetTitle(
-        win::ResourceString_t{direction == ToUnit ? strings::SendingTo : strings::ReceivingFrom}.Format(location));
-    for (const char* line : {tui::controls::Heading, tui::controls::Status, tui::controls::Detail})
-        dialog_.SetControlText(line, L"");
-    dialog_.SetPosition(0);
+}
+
+void DialogProgress_t::SetPhase(DevicePhase_t phase, std::uint32_t total)
+{
+    const auto lock = Lock();
+    PhasedProgress_t::SetPhase(phase, total);
+    if (const auto link = phase.As<ioa::Phase_t>())
+        shown_.SetPhase(*link, total);
 }
 
 void DialogProgress_t::OnChanged()
 {
-    const int percent = GetPercentRounded();
-    if (percent != shown_) {
-        shown_ = percent;
-        dialog_.SetPosition(percent);
-    }
+    // The count goes first to zero, since a total never drops below the count that the adapter holds.
+    shown_.SetCurrent(0, false);
+    shown_.SetTotal(GetTotal(), false);
+    shown_.SetCurrent(GetCurrent());
 }
 
 } // namespace zdx

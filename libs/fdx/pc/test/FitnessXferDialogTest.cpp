@@ -17,11 +17,14 @@
 #include "thr/CancelRequested.h"
 #include "tui/ProgressDlgIntf.h"
 #include "win/Path.h"
+#include "win/RegKey.h"
 #include "win/SafeFile.h"
+#include "win/VersionInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -89,6 +92,50 @@ TEST(FitnessXferDialog, AbortEndsWithCancelAfterTheWorkerHasStoppedAndStoresNoth
     EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
     EXPECT_TRUE(device->finished) << "the worker is not left running";
     EXPECT_EQ(history.stored, 0);
+    EXPECT_TRUE(dialog.GetFinalMessage().empty());
+}
+
+/// A unit whose history receive fails with the given exception.
+template <class Failure>
+class FailingDevice_t : public zdx::Device_t, public Device_t {
+public:
+    explicit FailingDevice_t(Failure failure) : failure_(std::move(failure)) {}
+    std::wstring GetDescription() const override { return L"Failing"; }
+    const std::set<int>& GetCapabilities() const override { return capabilities_; }
+    bool HasCapability(int capability) const override { return zdx::Device_t::HasCapability(capability); }
+    void ReceiveFitnessData(fdb::History_t&, const thr::CancelRequested_t&, Progress_t*) override { throw failure_; }
+
+private:
+    Failure failure_;
+    std::set<int> capabilities_{zdx::CapReceiveHistory};
+};
+
+TEST(FitnessXferDialog, ASettingThatCannotBeWrittenIsToldAsAProblemOfTheRegistry)
+{
+    const zdx::DevicePtr_t device{new FailingDevice_t<win::RegError_t>{win::RegError_t{L"CoursesToSend", EACCES}}};
+    Stores_t history;
+    NoWorkouts_t workouts;
+    NoCourses_t courses;
+    FitnessXferDialog_t dialog{device, history, workouts, courses};
+    afx::testing::ModalScript_t script;
+    script.Answer(QMessageBox::Ok);
+    EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
+    const std::wstring product = win::VersionInfo_t::Get().GetProductName();
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_EQ(script.GetMessages()[0], L"There is a problem with the " + product + L" registry.\n\nPlease re-install " +
+                                           product + L" and start it again.");
+}
+
+TEST(FitnessXferDialog, AWorkerThatLeavesAfterTellingTheUserEndsTheDialogQuietly)
+{
+    const zdx::DevicePtr_t device{new FailingDevice_t<glo::ExitThread_t>{glo::ExitThread_t{}}};
+    Stores_t history;
+    NoWorkouts_t workouts;
+    NoCourses_t courses;
+    FitnessXferDialog_t dialog{device, history, workouts, courses};
+    afx::testing::ModalScript_t script;
+    EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
+    EXPECT_TRUE(script.GetMessages().empty());
     EXPECT_TRUE(dialog.GetFinalMessage().empty());
 }
 

@@ -150,7 +150,11 @@ TEST(MassStorageUserData, TheRoadOfTheProgressDialogSendsGpxAndEndsTheDialogWhen
     unit.GetDevice().SendUserDataGpx(store, {Waypoints, Routes}, dialog, messageBox, cancel);
     const std::filesystem::path file = unit.GetFolder() / "Velmor" / "GPX" / "Current.gpx";
     EXPECT_EQ(ReadBack(win::FromSystemPath(file.native()), false).GetRoutes().size(), 1u);
-    EXPECT_EQ(dialog.title, L"Sending To " + unit.GetDevice().GetDescription());
+    // The dialog shows the send as a link transfer: its line, the bar, and at the end the completion with OK.
+    EXPECT_EQ(dialog.Heading(), L"");
+    EXPECT_EQ(dialog.title, L"Transfer Complete");
+    EXPECT_EQ(dialog.Status(), L"The data was successfully sent.");
+    EXPECT_TRUE(dialog.finished);
     ASSERT_FALSE(dialog.positions.empty());
     EXPECT_NE(std::ranges::find(dialog.positions, 100), dialog.positions.end());
     EXPECT_FALSE(dialog.ended);

@@ -9,10 +9,12 @@
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
+#include "tui/ProgressDlgIntf.h"
 #include "win/SmartTempFile.h"
 #include "zdx/Drives.h"
 #include "zdx/massstorage/testing/UserDataUnits.h"
 #include "zdx/removable/RemovableMediaFinder.h"
+#include "zdx/testing/ProgressDialog.h"
 #include "zdx/userdata/ItemKinds.h"
 #include "zdx/userdata/RemovableMediaFiles.h"
 #include "zdx/userdata/UserDataFiles.h"
@@ -168,6 +170,32 @@ TEST_F(RemovableMedia, ReceivingFromAnEmptyCardEndsTheDialogWithWhatItLacks)
     EXPECT_EQ(messageBox_.texts[0], L"The selected device has no waypoints or tracks on it.");
     EXPECT_TRUE(dialog.ended);
     EXPECT_EQ(dialog.title, L"Receiving From Card");
+}
+
+TEST_F(RemovableMedia, ASendWithAProgressDialogWritesBothFormsWhileItSaysThatItTransfersUserData)
+{
+    /// Keeps every text of the line that names the phase, not only the last.
+    struct Dialog_t : testing::RecordingProgressDlg_t {
+        void SetControlText(std::string_view control, const std::wstring& text) override
+        {
+            RecordingProgressDlg_t::SetControlText(control, text);
+            if (control == tui::controls::Heading && !text.empty())
+                phases.push_back(text);
+        }
+        std::vector<std::wstring> phases;
+    } dialog;
+    zgb::Database_t store = testing::MakeStore();
+    testing::FillStore(store, 3);
+    const win::Event_t abort{win::Event_t::Reset_t::Manual};
+    device_->SendUserDataWithProgressDialog(store, {Waypoints, Routes, Tracks}, dialog, messageBox_, abort);
+    EXPECT_TRUE(messageBox_.texts.empty());
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "velmor" / "userdata" / "userdata.adm"));
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "velmor" / "GPX" / "userdata.gpx"));
+    EXPECT_THAT(dialog.phases, ::testing::ElementsAre(L"Transferring user data..."));
+    EXPECT_EQ(dialog.Detail(), L"");
+    EXPECT_EQ(dialog.title, L"Transfer Complete");
+    EXPECT_EQ(dialog.Status(), L"The data was successfully sent.");
+    EXPECT_TRUE(dialog.finished);
 }
 
 TEST_F(RemovableMedia, MapsAreListedAndAnImageThatCameWithTheCardIsReplacedOnlyAfterTwoYeses)

@@ -1,5 +1,6 @@
 #include "zdx/DeviceSettings.h"
 #include "zdx/Drives.h"
+#include "zdx/Exception.h"
 #include "zdx/gps/GpsFinders.h"
 #include "zdx/massstorage/MassStorageFinders.h"
 #include "zdx/massstorage/VMPDTransfer.h"
@@ -182,9 +183,8 @@ TEST_F(Search, ADriveThatFailsHidesNoUnitAfterIt)
 
     Devices_t devices;
     VelmorMassStorageFinder_t finder;
-    const glo::NonfatalLog_t previous = glo::SetNonfatalLog([](const glo::NonfatalError_t&) {});
-    finder.Find(devices, box_);
-    glo::SetNonfatalLog(previous);
+    // The failure reaches the search, which tells the user, once the unit after it has been made.
+    EXPECT_THROW(finder.Find(devices, box_), InvalidVelmorDeviceFile_t);
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0]->GetUnitId(), 2u);
 }
