@@ -1,6 +1,6 @@
-#include "mic/mdr/Trimmer.h"
 #include "mic/md2/Builder.h"
 #include "mic/mdr/Exception.h"
+#include "mic/mdr/Trimmer.h"
 #include "mic/mdr/impl/Work.h"
 #include "mic/test/TrimmerSupport.h"
 

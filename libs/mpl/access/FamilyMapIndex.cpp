@@ -72,12 +72,8 @@ FamilyMapIndex_t ReadFamilyMapIndex(const std::wstring& path)
     std::size_t entrySize = layout::FamilyMapIndexEntrySize;
     if (IsInstalledMapIndex(bytes)) {
         first = layout::InstalledMapIndexHeaderSize;
-        entrySize = bytes.size() < first ? 0
-                                         : (static_cast<std::size_t>(static_cast<unsigned char>(
-                                                bytes[layout::InstalledMapIndexEntrySizeOffset])) |
-                                            static_cast<std::size_t>(static_cast<unsigned char>(
-                                                bytes[layout::InstalledMapIndexEntrySizeOffset + 1]))
-                                                << 8);
+        const std::size_t at = layout::InstalledMapIndexEntrySizeOffset;
+        entrySize = bytes.size() < first ? 0 : Word(bytes.substr(at, 2) + std::string(2, '\0'), 0);
     }
     if (entrySize < layout::FamilyMapIndexEntrySize || bytes.size() < first || (bytes.size() - first) % entrySize != 0)
         throw MapException_t(L"The map index is damaged: " + path);
