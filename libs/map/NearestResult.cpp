@@ -116,6 +116,7 @@ MapPointNearestResult_t::MapPointNearestResult_t(const mpl::Map_t& map, const st
     const auto& images = ImageList_t::Instance();
     symbol_ = images.GetPointSymbol(map, point);
     image_ = images.GetImage(symbol_);
+    // A symbol whose picture the list cannot give counts as none, so that asking for its picture cannot fail.
     if (!image_)
         symbol_ = 0;
 }

@@ -14,6 +14,7 @@
 #include "mic/impl/Rethrow.h"
 #include "mic/impl/TypeFiles.h"
 #include "mic/impl/Writer.h"
+#include "mic/test/TrimmerSupport.h"
 #include "mic/testing/TrfSpec.h"
 #include "mic/trf/Source.h"
 #include "mpl/access/FamilyMapIndex.h"
@@ -22,6 +23,7 @@
 #include "mpl/access/MapsDatabase.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
+#include "support/Seldwyla.h"
 #include "tests/mapfixture/Mdr.h"
 #include "tests/mapfixture/MdrV2.h"
 #include "tests/mapfixture/Product.h"
@@ -43,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -660,6 +663,57 @@ TEST_F(MapImage, LeavesOutTheLastOfFiveSubfilesOfOneProductWithoutRouting)
             EXPECT_EQ(size >= Big, c.bigCounted) << size;
         });
     }
+}
+
+/// The map image that an independent map compiler made of the small invented town for a unit (zmapsupp.img in
+/// tests/maps/seldwyla), against the one made here of the same selection from the installed product.
+TEST(SeldwylaImage, TheImageOfTheTownHoldsWhatTheOtherCompilersImageHolds)
+{
+    const support::InstalledSeldwyla_t installed;
+    support::InFreshProcess([] {
+        constexpr std::uint32_t SeldwylaProduct = 0x18B40001;
+        constexpr std::uint32_t SeldwylaTile = 63240001;
+        zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+        store.InsertMap(
+            zgb::Map_t{SeldwylaTile, L"Seldwyla test map", SeldwylaProduct, L"Seldwyla Series", L"Seldwyla"});
+        store.SetVol({L"Our map set", false});
+        Build_t build;
+        build.Run(store, {}, true);
+        EXPECT_TRUE(build.messages.shown.empty());
+
+        const mpl::MapsDatabase_t ours = mpl::OpenImageDatabase(glo::FromUtf8(build.image.string()));
+        const mpl::MapsDatabase_t theirs = mpl::OpenImageDatabase(
+            glo::FromUtf8((support::SourceFolder() / "tests/maps/seldwyla/zmapsupp.img").string()));
+        // Ours adds the secondary index beside the search index.
+        std::vector<std::string> expected = theirs.GetSubfileNames();
+        expected.push_back("00006324.MD2");
+        std::ranges::sort(expected);
+        EXPECT_EQ(ours.GetSubfileNames(), expected);
+        for (const char* name : {"63240001.RGN", "63240001.TRE", "63240001.LBL", "63240001.NET", "63240001.NOD",
+                                 "63240001.DEM", "00006324.SRT"})
+            EXPECT_EQ(ReadSubfile(ours, name), ReadSubfile(theirs, name)) << name;
+
+        // The tile, the map set and the family are told alike; ours also says that the product is complete.
+        const auto byType = [](const std::string& bytes) {
+            std::map<char, std::vector<std::string>> records;
+            for (const auto& [type, payload] : ReadRecords(bytes))
+                records[type].push_back(payload);
+            return records;
+        };
+        auto our = byType(ReadSubfile(ours, "OSTRELPK.OPK"));
+        auto their = byType(ReadSubfile(theirs, "OSTRELPK.OPK"));
+        for (const char type : {'L', 'V', 'F'})
+            EXPECT_EQ(our[type], their[type]) << type;
+        ASSERT_EQ(our['P'].size(), 1u);
+        EXPECT_EQ(U32(our['P'][0], 6), 1u);
+
+        // The trimmed search index names the same cities, streets and points under the same map.
+        const auto entriesIn = [](const mpl::MapsDatabase_t& image) {
+            mdr::trimming::Index_t index{ReadSubfile(image, "00006324.MDR")};
+            return mdr::trimming::EntriesOf(*index.directory);
+        };
+        EXPECT_EQ(entriesIn(ours), entriesIn(theirs));
+    });
 }
 
 } // namespace

@@ -43,6 +43,21 @@ Loaded_t& Loaded()
     return loaded;
 }
 
+bool IsInstalledMapIndex(std::string_view bytes)
+{
+    return bytes.starts_with(layout::InstalledMapIndexMagic);
+}
+
+bool IsInstalledMapIndexFile(const std::wstring& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(win::ToSystemPath(path), error))
+        return false;
+    const std::unique_ptr<std::istream> in = win::OpenInputStream(path);
+    std::string magic(layout::InstalledMapIndexMagic.size(), '\0');
+    return *in && in->read(magic.data(), static_cast<std::streamsize>(magic.size())) && IsInstalledMapIndex(magic);
+}
+
 } // namespace
 
 FamilyMapIndex_t ReadFamilyMapIndex(const std::wstring& path)
@@ -51,11 +66,20 @@ FamilyMapIndex_t ReadFamilyMapIndex(const std::wstring& path)
     if (!*in)
         throw MapException_t(L"Cannot read the map index " + path);
     const std::string bytes{std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()};
-    if (in->bad() || bytes.size() % layout::FamilyMapIndexEntrySize != 0)
+    if (in->bad())
+        throw MapException_t(L"The map index is damaged: " + path);
+    std::size_t first = 0;
+    std::size_t entrySize = layout::FamilyMapIndexEntrySize;
+    if (IsInstalledMapIndex(bytes)) {
+        first = layout::InstalledMapIndexHeaderSize;
+        const std::size_t at = layout::InstalledMapIndexEntrySizeOffset;
+        entrySize = bytes.size() < first ? 0 : Word(bytes.substr(at, 2) + std::string(2, '\0'), 0);
+    }
+    if (entrySize < layout::FamilyMapIndexEntrySize || bytes.size() < first || (bytes.size() - first) % entrySize != 0)
         throw MapException_t(L"The map index is damaged: " + path);
     FamilyMapIndex_t index;
-    index.reserve(bytes.size() / layout::FamilyMapIndexEntrySize);
-    for (std::size_t at = 0; at < bytes.size(); at += layout::FamilyMapIndexEntrySize)
+    index.reserve((bytes.size() - first) / entrySize);
+    for (std::size_t at = first; at < bytes.size(); at += entrySize)
         index.push_back({Word(bytes, at), Word(bytes, at + 4), Word(bytes, at + 8)});
     return index;
 }
@@ -77,6 +101,9 @@ std::wstring GetFamilyMapIndexPath(std::uint16_t familyId)
     const auto& directory = tdb::ProductDir_t::Instance();
     if (!directory.HasFamily(familyId))
         throw MapException_t(L"Looking for Family ID: " + std::to_wstring(familyId));
+    // A family that the mapping application installed names its map index file in its settings.
+    if (const auto& named = directory.GetFamily(familyId).idx; named && IsInstalledMapIndexFile(*named))
+        return *named;
     for (const auto& [id, product] : directory.GetProducts()) {
         if (product.GetFamilyId() != familyId || product.GetDirectory().empty())
             continue;

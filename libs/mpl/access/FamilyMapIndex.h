@@ -20,14 +20,15 @@ struct FamilyMapEntry_t {
 
 using FamilyMapIndex_t = std::vector<FamilyMapEntry_t>;
 
-/// Reads an index file. Throws `MapException_t` naming the file when it cannot be read or its length is not a
-/// whole number of entries.
+/// Reads an index file, of our own layout or as the mapping application installs it (behind its "Midx" header).
+/// Throws `MapException_t` naming the file when it cannot be read or its length is not a whole number of entries.
 FamilyMapIndex_t ReadFamilyMapIndex(const std::wstring& path);
 
 /// The bytes of an index, for the writers of products.
 std::string EncodeFamilyMapIndex(const FamilyMapIndex_t& index);
 
-/// Where the family's index lies: beside the own folder of its first product.
+/// Where the family's index lies: the installed map index that the family's settings name, else beside the own
+/// folder of its first product.
 std::wstring GetFamilyMapIndexPath(std::uint16_t familyId);
 
 /// The family's index, in file order; empty for family 0 or a family without an index file. One family is kept

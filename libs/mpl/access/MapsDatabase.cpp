@@ -286,6 +286,9 @@ MapsDatabase_t OpenFamilyDatabase(const tdb::Family_t& family, const thr::Cancel
         folder = win::SplitPath_t(*family.idx).GetFolder();
     if (!folder)
         throw MapException_t(L"Error finding MDR image file.");
+    // The mapping application names the disk image that holds the family's search index and sort table.
+    if (family.mdr.IsPresent() && IsFile(*folder))
+        return OpenImageDatabase(*folder);
     if (!IsFolder(*folder)) {
         if (OnRemovableDrive(*folder))
             throw fil::MediaUnavailable_t(L"Error finding MDR image file.");

@@ -90,7 +90,8 @@ MapsDatabase_t OpenTileDatabase(const tdb::Product_t& product, std::string_view 
 /// name) when the product directory has no such product, and as `OpenTileDatabase`. `secondName` is not used.
 MapsDatabase_t OpenMapsDatabase(std::uint32_t productId, std::string_view tileName, std::string_view secondName = {});
 
-/// The files of the family's search index (its folder, or the folder of its index file). Throws
+/// The files of the family's search index (its folder, the disk image that its "MDR" setting names, or the folder
+/// of its index file). Throws
 /// `MapException_t` ("Error finding MDR image file.") when the family names none or the folder is missing.
 MapsDatabase_t OpenFamilyDatabase(const tdb::Family_t& family, const thr::CancelRequested_t& cancel);
 

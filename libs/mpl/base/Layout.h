@@ -28,6 +28,13 @@ inline constexpr std::wstring_view FamilyMapIndexName = L"maps.idx";
 /// tile's number, which names its files). A file whose length is not a multiple of the entry size is damaged.
 inline constexpr std::size_t FamilyMapIndexEntrySize = 12;
 
+/// The map index that the mapping application installs and names in a family's "IDX" setting: the text "Midx",
+/// a 16-bit version, the 16-bit size of an entry (at least `FamilyMapIndexEntrySize`; the entry's fields come first,
+/// in the order above), then 6 bytes before the entries, which follow to the end of the file.
+inline constexpr std::string_view InstalledMapIndexMagic = "Midx";
+inline constexpr std::size_t InstalledMapIndexHeaderSize = 14;
+inline constexpr std::size_t InstalledMapIndexEntrySizeOffset = 6;
+
 /// The search catalog (`MdbSearchParameters_t`). Keys of groups are at most `LastGroupKey`; a group's first list
 /// holds its subgroups, its second list its leaves, whose keys lie above. Kinds of the catalog's entries:
 inline constexpr std::uint32_t CatalogPoints = 0;

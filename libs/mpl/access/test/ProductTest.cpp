@@ -144,6 +144,22 @@ TEST(FamilyMapIndex, AFileOfBrokenEntriesIsRefused)
     EXPECT_THROW(ReadFamilyMapIndex(win::FromSystemPath(path.string())), MapException_t);
 }
 
+TEST(FamilyMapIndex, TheIndexThatTheMappingApplicationInstallsIsReadBehindItsHeader)
+{
+    const auto installed = support::SourceFolder() / "tests/maps/seldwyla/63240000.mdx";
+    EXPECT_EQ(ReadFamilyMapIndex(win::FromSystemPath(installed.string())),
+              (FamilyMapIndex_t{{63240001, 0x18B40001, 63240001}}));
+    // Entries of a larger size keep their first fields; a length that is no whole number of entries is refused.
+    const std::string header("Midx\x64\x00\x10\x00\x00\x00\x02\x00\x00\x00", 14);
+    const auto entry = [](std::uint32_t id) { return EncodeFamilyMapIndex({{id, 0x70001, id}}) + "pad."; };
+    const auto path = support::MakeFolder() / "family.mdx";
+    support::WriteFile(path, header + entry(5) + entry(6));
+    EXPECT_EQ(ReadFamilyMapIndex(win::FromSystemPath(path.string())),
+              (FamilyMapIndex_t{{5, 0x70001, 5}, {6, 0x70001, 6}}));
+    support::WriteFile(path, header + entry(5) + "x");
+    EXPECT_THROW(ReadFamilyMapIndex(win::FromSystemPath(path.string())), MapException_t);
+}
+
 TEST_F(InstalledProduct, TheFactoryOpensOnlyTheMapAtThePositionAndCountsTheMapsOfAView)
 {
     support::InFreshProcess([] {

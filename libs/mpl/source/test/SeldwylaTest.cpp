@@ -19,9 +19,9 @@
 #include "mdb/WorkArea.h"
 #include "mpl/access/DemTileCache.h"
 #include "mpl/base/Convert.h"
-#include "support/Environment.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
+#include "support/Seldwyla.h"
 #include "tdb/ProductDir.h"
 #include "thr/MessageLoop.h"
 #include "win/RegKey.h"
@@ -114,38 +114,8 @@ double GroundHeight(double latitude, double longitude)
     return 420 + 300 * std::exp(-(north * north + east * east) / (2 * 600.0 * 600.0));
 }
 
-/// The product, or one of its variants, copied from the tests' maps and installed in machine settings of its own,
-/// as the product's notes say.
-class Installed_t {
-public:
-    explicit Installed_t(const std::string& variant)
-        : folder_(Copy(variant)), settings_(support::MakeFolder()), machine_("XDG_CONFIG_DIRS", settings_.string())
-    {
-        const auto dir = folder_.string();
-        support::WriteFile(settings_ / "Velmor/settings.conf",
-                           "[Software\\Velmor\\Ostrel\\Families\\Seldwyla Test]\nID=hex:b418\nIDX=text:" + dir +
-                               "/63240000.mdx\nMDR=text:" + dir +
-                               "/63240000_mdr.img\n\n"
-                               "[Software\\Velmor\\Ostrel\\Families\\Seldwyla Test\\1]\nLoc=text:" +
-                               dir + "/\nBmap=text:" + dir + "/63240000.img\nTDB=text:" + dir + "/63240000.tdb\n");
-    }
-
-private:
-    static fs::path Copy(const std::string& variant)
-    {
-        const fs::path from = support::SourceFolder() / "tests/maps/seldwyla" / variant;
-        fs::path to = support::MakeFolder() / "seldwyla";
-        fs::create_directories(to);
-        for (const auto& entry : fs::directory_iterator(from))
-            if (entry.is_regular_file())
-                fs::copy_file(entry.path(), to / entry.path().filename());
-        return to;
-    }
-
-    fs::path folder_;
-    fs::path settings_;
-    support::ScopedVariable_t machine_;
-};
+/// The product, or one of its variants, installed as its notes say.
+using Installed_t = support::InstalledSeldwyla_t;
 
 const geo::Box_t TileBox{Degrees(47.320089, 8.536034), Degrees(47.297945, 8.491917)};
 
