@@ -570,14 +570,13 @@ MDB_status_type MDB_read_coded_number_label(MDB_work_area_tag_type* w, MDB_bit_r
     const auto valueBits = static_cast<std::uint32_t>(std::bit_width(limit - 1));
     if (valueBits > 32 || result.size() + digits + 1 > size)
         return MDB_no_room;
+    // A digit count of 0 reads no bits and still gives the number 0, as "%0*u" of width 0 writes it.
     std::uint32_t value = 0;
-    if (digits > 0) {
-        if (auto status = read(valueBits, value))
-            return status;
-        char number[16] = {};
-        std::snprintf(number, sizeof number, "%0*u", static_cast<int>(digits), value);
-        result += number;
-    }
+    if (auto status = read(valueBits, value))
+        return status;
+    char number[16] = {};
+    std::snprintf(number, sizeof number, "%0*u", static_cast<int>(digits), value);
+    result += number;
     MDB_copy_text(buffer, result.c_str(), size);
     return MDB_ok;
 }

@@ -362,9 +362,12 @@ MDB_status_type MDB_format_label_text(const MDB_sort_type*, char* buffer, std::u
     if (!buffer || size == 0)
         return MDB_ok;
     const std::size_t length = strnlen(buffer, size);
-    // Without marker characters only the flags that empty a text have work to do.
+    // Without marker characters only the flags that empty a text have work to do. The part after the short form
+    // is asked only when neither kept numbers nor the short form come first.
     if (std::none_of(buffer, buffer + length, [](char c) { return c >= 0x01 && c <= 0x1F; })) {
-        if ((flags & MDB_label_only_alternate && !(flags & MDB_label_whole)) || (flags & MDB_label_after_short))
+        const bool afterShort =
+            (flags & MDB_label_after_short) && !(flags & (MDB_label_elevation | MDB_label_depth | MDB_label_short));
+        if ((flags & MDB_label_only_alternate && !(flags & MDB_label_whole)) || afterShort)
             std::memset(buffer, 0, size);
         else if (length == size)
             buffer[size - 1] = 0;

@@ -120,9 +120,10 @@ MDB_status_type MDB_get_map_info(MDB_work_area_tag_type* w, MDB_map_info_type* i
         chart.number = 1;
         if (MDB_read_chart_record(w, &chart) != MDB_ok)
             return MDB_ok;
+        // The dates at record offsets 37 and 39, the chart record's second and third.
         const std::uint16_t first =
-            static_cast<std::uint16_t>((std::max<std::uint16_t>(chart.year1, 1900) - 1900) * 16 + chart.month1);
-        const std::uint16_t second = static_cast<std::uint16_t>((chart.year2 - 1900) * 16 + chart.month2);
+            static_cast<std::uint16_t>((std::max<std::uint16_t>(chart.year2, 1900) - 1900) * 16 + chart.month2);
+        const std::uint16_t second = static_cast<std::uint16_t>((chart.year3 - 1900) * 16 + chart.month3);
         info->date = std::max(first, second);
     } else {
         info->date = static_cast<std::uint16_t>((std::max<std::uint16_t>(tree.creationYear, 1900) - 1900) * 16 +

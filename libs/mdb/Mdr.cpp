@@ -246,6 +246,8 @@ MDB_status_type ReadPlace(MDB_map_directory_type* d, bool region, MDB_mdr_place_
     }
     if (fl & 4)
         MDR_READ(std::min<std::uint32_t>(S(d, region ? 27 : 25).recordSize, 4), out->valueX);
+    // A country's start in section 26 comes before the value of (flags >> 4) & 3 bytes: that is the order in which
+    // the index trimmer writes country records and in which other readers of the index take them.
     if (!region && (fl & 8))
         MDR_READ(std::min<std::uint32_t>(S(d, 26).recordSize, 4), out->valueZ);
     MDR_READ(region ? (fl >> 3) & 3 : (fl >> 4) & 3, out->valueY);

@@ -162,6 +162,11 @@ TEST(Labels, DisplayFlagsShapeTheText)
          "5",
          MDB_label_number, "12 5"},
         {"1200\x1B", MDB_label_elevation, "1200\x1B"},
+        // The part after the short form is asked after the short form itself and after numbers kept as they are:
+        // a text without markers stays whole under those.
+        {"Name", MDB_label_after_short, ""},
+        {"Name", MDB_label_short | MDB_label_after_short, "Name"},
+        {"849", MDB_label_elevation | MDB_label_after_short, "849"},
         {"\x01"
          "95",
          MDB_label_shield | MDB_label_mark_prefix,

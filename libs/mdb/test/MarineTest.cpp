@@ -173,6 +173,31 @@ TEST(ChartRecords, FieldsClassesDatesAndCount)
     EXPECT_EQ(MDB_read_chart_record(&chart.workArea, &record), MDB_not_found);
 }
 
+TEST(ChartRecords, AChartMapIsDatedByTheLaterOfTheLastTwoDatesOfItsFirstChart)
+{
+    // Dates at record offsets 35, 37 and 39: May 2023, December 1999, March 2001.
+    std::string record(50, '\0');
+    record.replace(35, 6, Le(5u << 12 | 2023, 2) + Le(12u << 12 | 1999, 2) + Le(3u << 12 | 2001, 2));
+    auto written = mapfixture::WriteTile(mapfixture::Tile_t{});
+    written.files[Name + ".TRE"][69] = 18; // the family of nautical charts
+    auto& label = written.files[Name + ".LBL"];
+    const auto labels = static_cast<std::uint32_t>(label.size());
+    label += record;
+    mpl::MemoryMapsDatabase_t database(false, 11);
+    for (const auto& [file, bytes] : written.files)
+        database.Add(file, bytes);
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, Name.c_str(), nullptr, &database), MDB_ok);
+    auto& section = w.label.later[2];
+    section.offset = labels;
+    section.length = 50;
+    section.recordSize = 50;
+    MDB_map_info_type info;
+    ASSERT_EQ(MDB_get_map_info(&w, &info, 0, nullptr), MDB_ok);
+    ASSERT_EQ(info.family, 18);
+    EXPECT_EQ(info.date, (2001 - 1900) * 16 + 3) << "March 2001 is later than December 1999; May 2023 is not asked";
+}
+
 /// A navaid record or a light's record with its sectors, after its size.
 std::string Counted(const std::string& body)
 {

@@ -262,6 +262,8 @@ TEST(CodedNumberLabels, JoinATextOfTableATextOfTableBAndAZeroPaddedNumber)
         {{{1, 1}, {1, 2}, {42, 17}}, 5, MDB_ok, "CDR00042", 20},
         // Record 0 ranges over two records of table B: one bit picks "Q".
         {{{1, 1}, {0, 1}, {1, 1}, {7, 17}}, 5, MDB_ok, "ABQ00007", 20},
+        // Without digits no bits are read, and the number 0 still ends the text.
+        {{{1, 1}, {1, 2}}, 0, MDB_ok, "CDR0", 3},
         // Ten digits would need 34 bits.
         {{{1, 1}, {1, 2}}, 10, MDB_no_room, "", 3},
     };
