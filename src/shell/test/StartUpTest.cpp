@@ -200,6 +200,8 @@ TEST_F(StartUp, MakesTheFirstAccountsFileOnlyOnceItIsNamed)
         application.ExitInstance();
         EXPECT_EQ(CountAccountFiles(), named ? 1 : 0);
         Application_t::StartWithoutUserFlow().Set(flow);
+        // The program's end closes the account; in this process the next tests start without it.
+        Database_t::Instance().CloseUser();
     }
 }
 
