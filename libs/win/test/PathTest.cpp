@@ -3,11 +3,11 @@
 #include "glo/Exception.h"
 #include "win/FileSystem.h"
 #include "win/FoundFile.h"
+#include "win/testing/FolderListings.h"
 #include "win/testing/TestFolder.h"
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <string>
 
 namespace win {
@@ -91,18 +91,18 @@ TEST(Path, SpellingsForNewFilesListEachFolderOnceAndKeepTheFirstSpelling)
     EXPECT_EQ(ConfinePath(root, L"tiles/new/A.PNG", &spellings).Get(), root + L"/Tiles/New/a.png");
     EXPECT_FALSE(ConfinePath(root, L"tiles/../../x", &spellings));
 
-    // Thousands of names new to a full folder: ResolvePath lists the folder for each, which took 11 s for 5,000.
-    constexpr int Names = 10'000;
-    constexpr std::chrono::seconds Enough{5};
+    // Names new to a full folder: ResolvePath lists the folder for each, so that making many files took time with
+    // the square of their number (11 s for 5,000).
+    constexpr int Names = 1000;
     for (int number = 0; number < Names; ++number)
         support::WriteFile(folder.Native("root/Tiles/" + std::to_string(number) + ".png"), "");
-    const auto began = std::chrono::steady_clock::now();
+    testing::FolderListings_t listings{folder.Native("root/Tiles")};
     PathSpellings_t many;
     for (int number = 0; number < Names; ++number) {
         const std::wstring name = L"Tiles/" + std::to_wstring(number) + L".jpg";
         ASSERT_EQ(ConfinePath(root, name, &many).Get(), root + L'/' + name);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - began, Enough);
+    EXPECT_EQ(listings.Count(), 1);
 }
 
 TEST(FoundFile, MatchesAndOrdersWithoutCase)

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace zgb {
 namespace {
 
@@ -13,12 +11,11 @@ geo::Position_t PointNumber(std::int32_t number)
     return {number * Step, -number * Step};
 }
 
-TEST(Route, AppendsKeepTheBoxOfAllPathsInTimeThatGrowsWithThePoints)
+TEST(Route, AppendsKeepTheBoxOfAllPathsAndABoxSetFromOutsideGivesWayToIt)
 {
-    // Made anew at each append, the box took 115 s for 100,000 points.
-    constexpr std::int32_t Points = 100'000;
-    constexpr std::chrono::seconds Enough{10};
-    const auto began = std::chrono::steady_clock::now();
+    // Each append widens the box by its own path; the benchmark route-append holds that this takes time that grows
+    // with the points, where the box made anew at each append took 115 s for 100,000.
+    constexpr std::int32_t Points = 1000;
     Route_t route;
     route.AppendWaypoint(RouteWaypoint_t{WaypointId_t{}, Path_t{}}, Path_t{});
     for (std::int32_t number = 1; number < Points; ++number) {
@@ -26,7 +23,6 @@ TEST(Route, AppendsKeepTheBoxOfAllPathsInTimeThatGrowsWithThePoints)
         node.position = PointNumber(number);
         route.AppendPoint(node, Path_t{PointNumber(number - 1), node.position, {}});
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - began, Enough);
 
     const geo::Box_t kept = route.GetBoundingBox();
     route.UpdateBoundingBox();

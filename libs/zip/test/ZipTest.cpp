@@ -1,5 +1,6 @@
 #include "support/Environment.h"
 #include "support/Sandbox.h"
+#include "win/testing/FolderListings.h"
 #include "zip/DosTime.h"
 #include "zip/Exception.h"
 #include "zip/UnzipFile.h"
@@ -130,17 +131,21 @@ TEST_F(Zip, NothingOutsideTheFolderIsTouched)
     EXPECT_NE(GetWriteTime(outside), SummerDayInBerlin);
 }
 
-TEST_F(Zip, ManyEntriesOfOneFolderGoInUnderTheSpellingOfTheFirst)
+TEST_F(Zip, ManyEntriesListTheirFolderOnceForTheSpellingsOfTheirNames)
 {
-    // The folder's spellings are read once for all its entries; how the time grows with their number is the
-    // benchmark's to see.
+    // Each new name once had its folder listed for other spellings of it, so that unpacking took time with the
+    // square of the entries: 10,000 took from 53 s to 170 s.
     constexpr int Entries = 500;
     std::vector<std::string> names;
     for (int number = 0; number < Entries; ++number)
         names.push_back("tiles/" + std::to_string(number) + ".png");
     names.push_back("TILES/0.PNG");
     WriteFile(archive_, MakeArchive(names));
+    fs::create_directory(out_ / "tiles");
+    win::testing::FolderListings_t listings{out_ / "tiles"};
     Extract();
+    // Once for the spellings; the safe writes sweep the folder of what writers cut short left once a minute.
+    EXPECT_LE(listings.Count(), 3);
     // Names that differ only in case are still one file, in the folder first made.
     EXPECT_EQ(std::distance(fs::directory_iterator{out_ / "tiles"}, {}), Entries);
     EXPECT_EQ(std::distance(fs::directory_iterator{out_}, {}), 1);

@@ -17,11 +17,15 @@
 #include "win/Path.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QScopeGuard>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <new>
@@ -134,6 +138,36 @@ void KillWhileTheFirstNameIsAsked()
     afx::testing::WaitUntil([] { return false; });
 }
 
+void StartWithSettingsThatAreAFolder()
+{
+    namespace fs = std::filesystem;
+    fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
+    const fs::path settings = fs::path{std::getenv("XDG_CONFIG_HOME")} / "Velmor/settings.conf";
+    // The folder goes again however the checks end, with the file as it was: the next tests share the sandbox.
+    const fs::path kept = fs::path{settings}.replace_extension(".kept");
+    fs::rename(settings, kept);
+    const auto restore = qScopeGuard([&] {
+        fs::remove_all(settings);
+        fs::rename(kept, settings);
+    });
+    fs::create_directories(settings);
+    // The defaults name no account; the start goes on without one rather than ask for one.
+    const auto flow = Application_t::StartWithoutUserFlow().Set([](const auto&) { return false; });
+    afx::testing::ModalScript_t script;
+    script.Answer(QMessageBox::Ok);
+
+    Application_t application;
+    ASSERT_TRUE(application.InitInstance({}));
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_THAT(script.GetMessages()[0],
+                ::testing::StartsWith(L"The settings are not read from " + settings.wstring() + L": it is not a file."));
+    ASSERT_TRUE(MainFrame_t::Exists());
+    EXPECT_TRUE(MainFrame_t::Instance().isVisible());
+    application.ExitInstance();
+    EXPECT_TRUE(fs::is_directory(settings)) << "the path is left as it is";
+    Application_t::StartWithoutUserFlow().Set(flow);
+}
+
 /// On an account folder of its own, which the process of the start below makes anew.
 using StartUp = fdi::DatabaseTest_t;
 
@@ -166,6 +200,8 @@ TEST_F(StartUp, MakesTheFirstAccountsFileOnlyOnceItIsNamed)
         application.ExitInstance();
         EXPECT_EQ(CountAccountFiles(), named ? 1 : 0);
         Application_t::StartWithoutUserFlow().Set(flow);
+        // The program's end closes the account; in this process the next tests start without it.
+        Database_t::Instance().CloseUser();
     }
 }
 
@@ -202,6 +238,12 @@ TEST_F(StartUp, InstallsWhatTheLibrariesLeaveToTheProgramAndOpensTheWindow)
 {
     // The fault handlers are installed once in a process, and a thread of an earlier test may have done so.
     support::InFreshProcess(StartAndLookAtWhatItInstalled);
+}
+
+TEST_F(StartUp, SaysThatTheSettingsAreNoFileAndGoesOnFromTheDefaults)
+{
+    // Settings whose path holds a folder are told once in a process.
+    support::InFreshProcess(StartWithSettingsThatAreAFolder);
 }
 
 } // namespace
