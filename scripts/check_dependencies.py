@@ -37,6 +37,16 @@ SIDE_BY_SIDE = (
     "libs/zdx/removable libs/zdx/symbian",
 )
 
+# Libraries without windows: neither they nor anything that they use, directly or not, link the widgets. The core of
+# the devices names its dialogs and panels only through the interfaces that the dialogs' library sets; its tests may
+# use the toolkit.
+WITHOUT_WIDGETS = ("libs/zdx",)
+WIDGETS_LIBRARY = "Qt6::Widgets"
+
+# Libraries that use only earlier layers than their own, directly or not: the core of the devices takes nothing of the
+# drivers beside it (the card programmer, the handhelds' links), which the kinds over it bring; its tests may.
+ON_EARLIER_LAYERS = ("libs/zdx",)
+
 # Testing helpers that write a file format from its description, for the tests of the library that reads it. They
 # include nothing of that library, so that a misreading of the format in the library cannot pass on both sides.
 INDEPENDENT_FIXTURES = ("libs/adm/testing", "libs/fit/testing")
@@ -48,6 +58,7 @@ class Project:
     owners: dict = field(default_factory=dict)  # folder -> the target that owns it
     depends: dict = field(default_factory=dict)  # target -> the targets that it names
     lists: dict = field(default_factory=dict)  # target -> its CMakeLists.txt
+    widgets: set = field(default_factory=set)  # the targets that link the widgets themselves
 
     def owner(self, file):
         """The target that a file is compiled into; None for the support that all tests and benchmarks share."""
@@ -116,6 +127,8 @@ def read_project(root):
             project.owners[folder] = name
         project.lists[name] = lists
         project.depends[name] = arguments["DEPENDS"]
+        if "WIDGETS" in text.split() or WIDGETS_LIBRARY in arguments["DEPENDS"] + arguments["SYSTEM"]:
+            project.widgets.add(name)
         project.depends[f"{name}_testing"] = [name] + arguments["TEST_DEPENDS"]
         project.depends[f"{name}_test"] = [f"{name}_testing"]
     return project
@@ -177,10 +190,37 @@ def find_crossed_siblings(project):
                 yield f"{lists}: {target} uses {other}, which stands beside it; move what both need below them"
 
 
+def targets_in(project, table):
+    folders = {lists.parent.relative_to(project.root).as_posix(): target for target, lists in project.lists.items()}
+    return sorted(folders[folder] for folder in table if folder in folders)
+
+
+def find_widgets(project):
+    for target in targets_in(project, WITHOUT_WIDGETS):
+        lists = project.lists[target].relative_to(project.root)
+        if target in project.widgets:
+            yield f"{lists}: {target} links the widgets, but it is a library without windows"
+        for other in sorted(project.reachable(target) & project.widgets):
+            yield (f"{lists}: {target} uses {other}, which links the widgets, but {target} is a library without "
+                   f"windows; reach the dialogs through an interface that the library above sets")
+
+
+def find_own_layer(project):
+    for target in targets_in(project, ON_EARLIER_LAYERS):
+        own = project.layer(target)
+        for other in sorted(name for name in project.reachable(target) if name in project.lists):
+            if own is not None and project.layer(other) == own:
+                lists = project.lists[target].relative_to(project.root)
+                yield (f"{lists}: {target} uses {describe(project, other)}, but it rests on earlier layers only; "
+                       f"let the library above it bring {other}")
+
+
 def main(root=ROOT):
     project = read_project(root)
     faults = list(find_cycles(project)) + list(find_unplaced(project)) + list(find_later_links(project))
     faults += find_crossed_siblings(project)
+    faults += find_widgets(project)
+    faults += find_own_layer(project)
     files = (path for name in SOURCE_ROOTS for path in (root / name).rglob("*") if path.suffix in (".h", ".cpp"))
     for file in sorted(files):
         if project.owner(file):

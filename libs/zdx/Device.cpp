@@ -28,7 +28,7 @@ bool Device_t::HasSettingsPanelFor(int)
     return false;
 }
 
-QWidget* Device_t::GetSettingsPanel(const std::set<int>&, QWidget*)
+SettingsPanel_t& Device_t::GetSettingsPanel(const std::set<int>&, QWidget*)
 {
     Unsupported();
 }

@@ -38,6 +38,8 @@ class ProgressDlgIntf_t;
 
 namespace zdx {
 
+class SettingsPanel_t;
+
 /// The kinds of user data: 0 maps, 1 waypoints, 2 proximity waypoints, 3 routes, 4 tracks.
 using ItemKinds_t = std::set<int>;
 
@@ -117,8 +119,9 @@ public:
     /// Whether the device offers a settings panel for a transfer of these capabilities.
     virtual bool HasSettingsPanel(const std::set<int>& capabilities);
     virtual bool HasSettingsPanelFor(int capability);
-    /// Made on the first call and kept by the device. Ask HasSettingsPanel first.
-    virtual QWidget* GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent);
+    /// Made as a child of the parent on the first call, and kept by the device until Qt deletes its widget with that
+    /// parent. Ask HasSettingsPanel first.
+    virtual SettingsPanel_t& GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent);
     /// Adapts the panel to a changed selection; by default nothing.
     virtual void UpdateSettingsPanel(const std::set<int>& capabilities);
 

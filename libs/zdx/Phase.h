@@ -7,9 +7,14 @@
 #include "glo/Assert.h"
 #include "glo/Optional.h"
 #include "ioa/Phase.h"
-#include "usb/Phase.h"
 
 #include <variant>
+
+namespace usb {
+/// A card programmer's phases, whose values the core never names: the programmer's library defines them
+/// (usb/Phase.h), and a definition with another underlying type fails to compile where both are seen.
+enum class Phase_t;
+} // namespace usb
 
 namespace zdx {
 

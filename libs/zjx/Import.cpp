@@ -93,6 +93,8 @@ glo::Optional_t<zgb::ZjxOverlayDataId_t> LoadFileIntoDatabase(const std::wstring
             return result;
         const TileCounts_t counts = CountTiles(file);
         const std::wstring copy = KeepCopy(path, folder, info.identifier);
+        // An overlay whose copy could not be made would name a file that is not there: it could never be shown
+        // nor sent to a unit, so it is not entered.
         if (copy.empty())
             return result;
 

@@ -168,6 +168,11 @@ void MapDialog_t::OnProductChosen()
         return;
     const auto id = products_.currentData().value<std::uint32_t>();
     const tdb::Product_t& product = directory->GetProduct(id);
+    if (!MapWindow_t::IsProductAtHand(product)) {
+        // Its medium has been taken out: the map and the list stay on the product shown.
+        FillProducts();
+        return;
+    }
     window_.ChangeProduct(product, MakeInsertDiskPrompt(product.GetName()), {});
     tdb::ProductSettings_t::Instance().SetMruProduct(id);
 }

@@ -16,6 +16,7 @@
 #include "tdb/ProductDir.h"
 #include "tdb/ProductSettings.h"
 #include "win/DebugServer.h"
+#include "win/FileSystem.h"
 
 #include <QIcon>
 #include <QImage>
@@ -228,6 +229,11 @@ int CoursePointIconIndex(fdb::CoursePoint_t::PointType_t type)
     return index > LastCoursePointIcon ? FirstCoursePointIcon : index;
 }
 
+bool MapWindow_t::IsProductAtHand(const tdb::Product_t& product)
+{
+    return product.GetDirectory().empty() || win::IsDirectory(product.GetDirectory());
+}
+
 MapWindow_t::MapWindow_t(QWidget* parent)
     : Window_t(parent, true), coursePointTool_(glo::MakeAuto<CoursePointTool_t>(*this))
 {
@@ -264,9 +270,15 @@ void MapWindow_t::ChooseProduct()
     tdb::ProductSettings_t& settings = tdb::ProductSettings_t::Instance();
     const std::uint32_t last = settings.GetMruProduct();
     if (directory) {
-        if (directory->HasProduct(last))
+        if (directory->HasProduct(last) && IsProductAtHand(directory->GetProduct(last)))
             chosen = &directory->GetProduct(last);
-        else if (!directory->GetProducts().empty())
+        for (const auto& [id, product] : directory->GetProducts())
+            if (!chosen && IsProductAtHand(product))
+                chosen = &product;
+        // With every medium gone, the product is shown as before: its maps come back with their medium.
+        if (!chosen && directory->HasProduct(last))
+            chosen = &directory->GetProduct(last);
+        else if (!chosen && !directory->GetProducts().empty())
             chosen = &directory->GetProducts().begin()->second;
     }
     const tdb::Product_t& shown = chosen ? *chosen : tdb::GetNullProduct();

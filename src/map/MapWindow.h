@@ -86,9 +86,13 @@ public:
     static bool CanPlaceCoursePoints();
     /// The product that the pane showed last time is no longer installed, and no other is: the pane shows no map.
     bool LostItsProducts() const { return lostProducts_; }
-    /// Shows the product shown last time when it is still installed, else the first installed. While the products
-    /// are still being found the pane shows no map, and is to choose again once they are there.
+    /// Shows the product shown last time when it is still installed and its folder is at hand, else the first
+    /// installed one whose folder is. While the products are still being found the pane shows no map, and is to
+    /// choose again once they are there.
     void ChooseProduct();
+    /// Whether the folder of the product's maps is there: a product on a medium that has been taken out since the
+    /// products were found is not. The null product, which has no folder, always is.
+    static bool IsProductAtHand(const tdb::Product_t& product);
     /// Chosen while the products were being found.
     bool IsChoicePending() const { return choicePending_; }
 

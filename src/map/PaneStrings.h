@@ -27,6 +27,10 @@ inline constexpr win::String_t ShowOnMap{6151, L"Show On Map"};
 inline constexpr win::String_t TideStationCandidate{9927, L"Tide Station - \"%1$@\""};
 inline constexpr win::String_t DescribedCandidate{9930, L"%1$@ - \"%2$@\""};
 inline constexpr win::String_t PredictTides{9931, L"Predict Tides..."};
+// The status line of those commands, then their tool tip.
+inline constexpr win::String_t ShowOnMapPrompt{4430, L"Zoom to the selection\nZoom To"};
+inline constexpr win::String_t PropertiesPrompt{4431, L"Get the properties of the selected item\nProperties..."};
+inline constexpr win::String_t PredictTidesPrompt{4432, L"Predict tides for selected tide station\nPredict Tides"};
 
 // What a screen reader says of the map: how much of the selected item's track it shows.
 inline constexpr win::String_t MapOfTrack{30520, L"Map of a track of %1$@ points"};

@@ -353,18 +353,25 @@ glo::Optional_t<std::wstring> Window_t::GetPropertiesMenuText() const
 
 void Window_t::AddFeatureMenuItems(QMenu& menu, const gdi::PointF&)
 {
+    // Each item tells on the status line what it does, as the program's other commands do.
+    const auto add = [&](const std::wstring& text, int command, const win::String_t& prompt) {
+        QAction* action = menu.addAction(ToQt(text));
+        action->setData(command);
+        action->setStatusTip(ToQt(win::ResourceString_t{prompt}.GetText()).section('\n', 0, 0));
+    };
     const auto showOnMap = GetShowOnMapMenuText();
     const auto properties = GetPropertiesMenuText();
     if (!menu.isEmpty() && (showOnMap || properties))
         menu.addSeparator();
     if (showOnMap)
-        menu.addAction(ToQt(*showOnMap))->setData(ShowOnMapCommand);
+        add(*showOnMap, ShowOnMapCommand, strings::ShowOnMapPrompt);
     // Tides are predicted by the program's provider of feature properties; without one the item would do nothing.
     if (picked_.kind == FeatureKind_t::Point && picked_.type == TideStationType) {
         if (PropertiesDisplay_t::Instance().GetProvider())
-            menu.addAction(ToQt(win::ResourceString_t{strings::PredictTides}.GetText()))->setData(PredictTidesCommand);
+            add(win::ResourceString_t{strings::PredictTides}.GetText(), PredictTidesCommand,
+                strings::PredictTidesPrompt);
     } else if (properties)
-        menu.addAction(ToQt(*properties))->setData(PropertiesCommand);
+        add(*properties, PropertiesCommand, strings::PropertiesPrompt);
 }
 
 bool Window_t::ExecuteFeatureCommand(unsigned, const gdi::PointF&, int command)

@@ -112,6 +112,38 @@ class Layers(unittest.TestCase):
                 self.assertIn("libs/zdx/palm/CMakeLists.txt: zdx_palm uses zdx_gps, which stands beside it; move "
                               "what both need below them", errors.splitlines())
 
+    def test_the_core_of_the_devices_reaches_neither_the_widgets_nor_its_own_layer_though_its_tests_may(self):
+        tree = {"libs/tui/CMakeLists.txt": "korrimo_library(tui WIDGETS DEPENDS glo)",
+                "libs/tui/MessageBox.h": "#pragma once",
+                "libs/gdi/CMakeLists.txt": "korrimo_library(gdi DEPENDS glo SYSTEM Qt6::Widgets)",
+                "libs/afx/CMakeLists.txt": "korrimo_library(afx DEPENDS glo)",
+                "libs/usb/CMakeLists.txt": "korrimo_library(usb DEPENDS glo)",
+                "libs/usb/Phase.h": "#pragma once",
+                "libs/zdx/Device.h": "#pragma once",
+                "libs/zdx/test/DeviceTest.cpp": '#include "tui/MessageBox.h"\n#include "usb/Phase.h"',
+                "libs/zdx/card/CMakeLists.txt": "korrimo_library(zdx_card DEPENDS zdx usb tui)",
+                "libs/zdx/card/Card.h": '#include "usb/Phase.h"\n#include "tui/MessageBox.h"\n#include "zdx/Device.h"'}
+        core = "korrimo_library(zdx {} TEST_DEPENDS tui usb)"
+        self.assertEqual(run({**tree, "libs/zdx/CMakeLists.txt": core.format("DEPENDS afx fdb glo")}), (0, ""))
+        through = "libs/fdx/CMakeLists.txt"
+        cases = {
+            "itself": ("WIDGETS DEPENDS glo", {}, "zdx links the widgets, but it is a library without windows"),
+            "directly": ("DEPENDS tui glo", {}, "zdx uses tui, which links the widgets"),
+            "through a library": ("DEPENDS fdb glo", {"libs/fdb/CMakeLists.txt": "korrimo_library(fdb DEPENDS tui)"},
+                                  "zdx uses tui, which links the widgets"),
+            "through a system library": ("DEPENDS gdi glo", {}, "zdx uses gdi, which links the widgets"),
+            "the library of a driver": ("DEPENDS usb glo", {},
+                                        "zdx uses usb (Devices), but it rests on earlier layers only; let the "
+                                        "library above it bring usb"),
+            "a driver through a library of its layer": ("DEPENDS fdx glo",
+                                                        {through: "korrimo_library(fdx DEPENDS usb glo)"},
+                                                        "zdx uses usb (Devices), but it rests on earlier layers"),
+        }
+        for name, (arguments, changes, expected) in cases.items():
+            with self.subTest(name):
+                status, errors = run({**tree, **changes, "libs/zdx/CMakeLists.txt": core.format(arguments)})
+                self.assertEqual(status, 1)
+                self.assertIn(f"libs/zdx/CMakeLists.txt: {expected}", errors)
 
 if __name__ == "__main__":
     unittest.main()

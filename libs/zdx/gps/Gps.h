@@ -285,7 +285,7 @@ public:
     bool HasSettingsPanel(const std::set<int>& capabilities) override;
     bool HasSettingsPanelFor(int capability) override;
     /// The choice of the rate, made once and kept while its parent lives; it starts at the rate chosen last.
-    QWidget* GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent) override;
+    SettingsPanel_t& GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent) override;
     /// The rate chosen on the panel, which is remembered; 115200 without a panel.
     std::uint32_t GetChosenBaudRate();
 

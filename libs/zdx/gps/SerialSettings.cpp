@@ -31,15 +31,15 @@ SerialGps_t::SerialGps_t(std::wstring portName, const GpsIdentity_t& identity, c
 
 SerialGps_t::~SerialGps_t() = default;
 
-QWidget* SerialGps_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent)
+SettingsPanel_t& SerialGps_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent)
 {
     glo::Assert(HasSettingsPanel(capabilities));
     if (panel_ && panel_->GetWidget())
-        return panel_->GetWidget();
+        return *panel_;
     panel_.reset();
     panel_ = MakeSettingsPanel(BaudRatePanels(), parent, std::vector<std::wstring>(BaudRates.begin(), BaudRates.end()),
                                DeviceSettings_t::Instance().serialBaudRate.Get());
-    return panel_->GetWidget();
+    return *panel_;
 }
 
 std::uint32_t SerialGps_t::GetChosenBaudRate()

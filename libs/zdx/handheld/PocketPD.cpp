@@ -138,7 +138,7 @@ bool PocketPD_t::HasSettingsPanelFor(int capability)
            SettingsCapabilities.end();
 }
 
-QWidget* PocketPD_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent)
+SettingsPanel_t& PocketPD_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent)
 {
     glo::Assert(HasSettingsPanel(capabilities));
     glo::Assert(device_ != nullptr);
@@ -150,7 +150,7 @@ QWidget* PocketPD_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget
         page_ = std::make_unique<PpdSettingsPage_t>(parent, *device_, freeSpace,
                                                     DeviceSettings_t::Instance().ppdLocation.Get(), kind);
     }
-    return page_->GetDialog()->GetWidget();
+    return *page_->GetDialog();
 }
 
 void PocketPD_t::UpdateSettingsPanel(const std::set<int>& kinds)

@@ -59,7 +59,7 @@ public:
     bool HasSettingsPanel(const std::set<int>& capabilities) override;
     bool HasSettingsPanelFor(int capability) override;
     /// Made on the first call and kept. Asserts HasSettingsPanel.
-    QWidget* GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent) override;
+    SettingsPanel_t& GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent) override;
     /// Fills the page while the kinds hold maps, and clears it while they do not.
     void UpdateSettingsPanel(const std::set<int>& kinds) override;
     /// Without a page, or with a page without locations.

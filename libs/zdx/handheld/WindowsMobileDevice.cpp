@@ -215,7 +215,7 @@ bool WindowsMobileDevice_t::HasSettingsPanelFor(int capability)
            SettingsCapabilities.end();
 }
 
-QWidget* WindowsMobileDevice_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent)
+SettingsPanel_t& WindowsMobileDevice_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent)
 {
     glo::Assert(HasSettingsPanel(capabilities));
     if (!locations_ || !locations_->GetPage()) {
@@ -238,7 +238,7 @@ QWidget* WindowsMobileDevice_t::GetSettingsPanel(const std::set<int>& capabiliti
             std::make_unique<WindowsMobileLocationList_t>(parent, descriptionPath_, std::move(candidates), freeSpace,
                                                           DeviceSettings_t::Instance().windowsMobileLocation.Get());
     }
-    return locations_->GetPage()->GetWidget();
+    return *locations_->GetPage();
 }
 
 void WindowsMobileDevice_t::UpdateSettingsPanel(const std::set<int>& kinds)

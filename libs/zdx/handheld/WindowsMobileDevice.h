@@ -62,7 +62,7 @@ public:
     const std::set<int>& GetCapabilities() const override;
     bool HasSettingsPanel(const std::set<int>& capabilities) override;
     bool HasSettingsPanelFor(int capability) override;
-    QWidget* GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent) override;
+    SettingsPanel_t& GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent) override;
     void UpdateSettingsPanel(const std::set<int>& kinds) override;
     bool LacksStorageLocation() override;
 

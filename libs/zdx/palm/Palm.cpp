@@ -130,11 +130,11 @@ bool Palm_t::HasSettingsPanelFor(int capability)
     return capability == CapSendMaps || capability == CapSendMapsFormat2 || capability == CapSendCustomPoi;
 }
 
-QWidget* Palm_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent)
+SettingsPanel_t& Palm_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent)
 {
     glo::Assert(HasSettingsPanel(capabilities));
     if (panel_ && panel_->GetWidget())
-        return panel_->GetWidget();
+        return *panel_;
     std::vector<std::wstring> names{win::ResourceString_t{palm::strings::InternalStorage}.GetText()};
     {
         const plm::Libraries_t libraries;
@@ -143,7 +143,7 @@ QWidget* Palm_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* pa
     }
     panel_.reset();
     panel_ = MakeSettingsPanel(PalmLocationPanels(), parent, names, DeviceSettings_t::Instance().palmLocation.Get());
-    return panel_->GetWidget();
+    return *panel_;
 }
 
 std::wstring Palm_t::GetStorageLocation()

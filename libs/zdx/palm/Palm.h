@@ -38,7 +38,7 @@ public:
     bool HasSettingsPanelFor(int capability) override;
     /// "Internal Storage" and the user's card slots, the location chosen last selected when it is still there.
     /// Raises plm::Error_t when the slots cannot be read.
-    QWidget* GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent) override;
+    SettingsPanel_t& GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent) override;
     /// The location chosen on the panel, which is remembered; "Internal Storage" without a panel.
     std::wstring GetStorageLocation();
 

@@ -8,6 +8,7 @@
 #include "tui/MessageBox.h"
 #include "win/MessageBox.h"
 #include "zdx/DeviceSettings.h"
+#include "zdx/SettingsPanel.h"
 #include "zdx/pc/Strings.h"
 
 #include <QTimer>
@@ -163,7 +164,7 @@ void DeviceDialog_t::ShowSettingsPanel(Device_t* device)
         settingsPanel_ = nullptr;
     }
     if (device && device->HasSettingsPanel(required_)) {
-        settingsPanel_ = device->GetSettingsPanel(required_, &settingsArea_);
+        settingsPanel_ = device->GetSettingsPanel(required_, &settingsArea_).GetWidget();
         settingsArea_.layout()->addWidget(settingsPanel_);
         settingsPanel_->show();
     }

@@ -142,6 +142,22 @@ TEST_F(StoreTest, AutomaticRouteNamesFollowTheirWaypoints)
     EXPECT_EQ(store.FindRoutesUsingWaypoint(Wpt(L"A")).size(), 1u);
 }
 
+TEST_F(StoreTest, ANumberedAutomaticRouteKeepsItsNumberWhenNamedAgain)
+{
+    store.InsertWaypoint(Wpt(L"A"), At(1, 1));
+    store.InsertWaypoint(Wpt(L"B"), At(2, 2));
+    RouteId_t first;
+    RouteId_t second;
+    Route_t route = Through({Wpt(L"A"), Wpt(L"B")});
+    store.InsertRoute(first, route);
+    Route_t again = Through({Wpt(L"A"), Wpt(L"B")});
+    store.InsertRoute(second, again);
+    ASSERT_EQ(second.GetName().GetText(), L"A to B 1");
+    // Its own name does not count as taken: naming it anew must not move it on to "A to B 2".
+    EXPECT_EQ(store.MakeDefaultRouteId(again, &second).GetName().GetText(), L"A to B 1");
+    EXPECT_EQ(store.MakeDefaultRouteId(again, nullptr).GetName().GetText(), L"A to B 2");
+}
+
 TEST_F(StoreTest, UndoOfAChangeOfKeyGivesTheRouteItsNameBack)
 {
     journal::UndoJournal_t journal{store};

@@ -441,6 +441,12 @@ TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutA
         } provider;
         ::map::PropertiesDisplay_t::Instance().SetProvider(&provider);
         EXPECT_EQ(items(), (QStringList{"Show On Map", "Predict Tides..."}));
+        QMenu menu;
+        window_.AddFeatureMenuItems(menu, {10, 10});
+        QStringList tips;
+        for (const QAction* action : menu.actions())
+            tips << action->statusTip();
+        EXPECT_EQ(tips, (QStringList{"Zoom to the selection", "Predict tides for selected tide station"}));
         ::map::PropertiesDisplay_t::Instance().SetProvider(nullptr);
     }
 

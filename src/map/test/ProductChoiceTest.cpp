@@ -18,7 +18,8 @@
 namespace ko {
 namespace {
 
-/// Three products of one family in the user's bundle folder: the second name begins the first, the third repeats it.
+/// Three products of one family in the user's bundle folder, each in a folder of its own: the second name begins the
+/// first, the third repeats it.
 class ProductChoice : public fdi::DatabaseTest_t {
 protected:
     ProductChoice()
@@ -29,10 +30,11 @@ protected:
         const char* names[] = {"Europe Topo", "Europe", "Europe"};
         for (int number = 1; number <= 3; ++number) {
             const std::string file = std::to_string(number) + ".tdb";
-            support::WriteFile(bundle / "M" / file, tdb::test::Header(0x00020000U | number, names[number - 1]));
+            const std::string folder = "M" + std::to_string(number);
+            support::WriteFile(bundle / folder / file, tdb::test::Header(0x00020000U | number, names[number - 1]));
             products += "<SubProduct><Name>P</Name><ID>" + std::to_string(number) +
-                        "</ID><BaseMap>Base</BaseMap><Directory>M</Directory><Files><File id=\"TDB\">" + file +
-                        "</File></Files></SubProduct>";
+                        "</ID><BaseMap>Base</BaseMap><Directory>" + folder +
+                        "</Directory><Files><File id=\"TDB\">" + file + "</File></Files></SubProduct>";
         }
         support::WriteFile(bundle / "info_v2.xml",
                            "<MapProduct xmlns=\"http://velmor.example/xmlschemas/MapProduct/v2\"><Name>Alps</Name>"
@@ -87,6 +89,22 @@ void ProductChoice::ChooseEachProduct()
     next.Create();
     EXPECT_EQ(Shown(next), 0x00020003U);
     EXPECT_EQ(next.GetProductCombo().currentIndex(), 2);
+
+    // The medium of the product shown last is taken out: a new page opens on the first product at hand, and
+    // choosing the one that is gone leaves the map and the list where they were.
+    namespace fs = std::filesystem;
+    const fs::path bundle = fs::path{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))} / "Alps.zmap";
+    fs::rename(bundle / "M3", bundle / "gone");
+    MapDialog_t third;
+    third.Create();
+    EXPECT_EQ(Shown(third), 0x00020001U);
+    QComboBox& list = third.GetProductCombo();
+    EXPECT_EQ(list.currentIndex(), 0);
+    list.setCurrentIndex(2);
+    emit list.activated(2);
+    EXPECT_EQ(Shown(third), 0x00020001U);
+    EXPECT_EQ(list.currentIndex(), 0);
+    fs::rename(bundle / "gone", bundle / "M3");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
 #include "usb/CardTypes.h"
+#include "usb/Phase.h"
 #include "usb/Programmer.h"
 #include "usb/testing/SimulatedProgrammer.h"
 #include "zdx/card/AviationDataCardFinder.h"

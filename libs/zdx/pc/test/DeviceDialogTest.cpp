@@ -4,11 +4,14 @@
 #include "win/MessageBox.h"
 #include "win/RegKey.h"
 #include "zdx/DeviceSettings.h"
+#include "zdx/SettingsPanel.h"
 #include "zdx/pc/Strings.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPointer>
 
 namespace zdx {
 namespace {
@@ -28,6 +31,27 @@ private:
     std::wstring name_;
     std::set<int> capabilities_;
     std::uint32_t unitId_;
+};
+
+/// A device with a settings panel of one label, made once and kept as the devices of the kinds keep theirs.
+class PanelDevice_t : public FakeDevice_t {
+public:
+    using FakeDevice_t::FakeDevice_t;
+
+    bool HasSettingsPanel(const std::set<int>&) override { return true; }
+    SettingsPanel_t& GetSettingsPanel(const std::set<int>&, QWidget* parent) override
+    {
+        if (!panel_.GetWidget())
+            panel_.label = new QLabel{"Line rate", parent};
+        return panel_;
+    }
+
+private:
+    struct Panel_t : SettingsPanel_t {
+        QWidget* GetWidget() const override { return label; }
+        QPointer<QLabel> label;
+    };
+    Panel_t panel_;
 };
 
 /// Finds the devices that the test has put in `connected`.
@@ -123,6 +147,29 @@ TEST_F(Chooser, PrefersTheUnitOfTheOwnerOverTheOneChosenLastTime)
     EXPECT_EQ(DeviceSettings_t::Instance().lastDevice.Get(), L"Runner A");
     EXPECT_EQ(noPreference.firstSearches, std::vector<bool>{true});
     EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(Chooser, ShowsThePanelOfTheChosenDeviceInItsSettingsArea)
+{
+    TestDialog_t dialog{{CapReceiveHistory}};
+    dialog.connected = {DevicePtr_t{new PanelDevice_t{L"Serial unit", {CapReceiveHistory}}},
+                        DevicePtr_t{new FakeDevice_t{L"Runner", {CapReceiveHistory}}}};
+    Open(dialog);
+    auto& area = afx::testing::Find<QWidget>(dialog, "deviceSettingsArea");
+
+    afx::testing::Choose(dialog, "devices", L"Serial unit");
+    const QLabel* panel = area.findChild<QLabel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(area.isVisible());
+    EXPECT_TRUE(panel->isVisible());
+    afx::testing::SavePicture(dialog, "device-chooser-panel");
+
+    // A device without a panel hides the area; coming back shows the panel that the device kept.
+    afx::testing::Choose(dialog, "devices", L"Runner");
+    EXPECT_FALSE(area.isVisible());
+    afx::testing::Choose(dialog, "devices", L"Serial unit");
+    EXPECT_EQ(area.findChild<QLabel*>(), panel);
+    EXPECT_TRUE(panel->isVisible());
 }
 
 TEST_F(Chooser, TellsOnlyASearchOfTheUserThatNothingWasFound)

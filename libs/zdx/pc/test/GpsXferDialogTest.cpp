@@ -384,8 +384,8 @@ TEST(SerialGpsSettings, OfferTheRatesAndStartAtTheOneChosenLast)
         SerialGps_t unit{L"/dev/ttyS0", identity};
         EXPECT_EQ(unit.GetChosenBaudRate(), 115200u) << "without the panel";
         QWidget parent;
-        QWidget* panel = unit.GetSettingsPanel({0}, &parent);
-        EXPECT_EQ(unit.GetSettingsPanel({12}, &parent), panel);
+        QWidget* panel = unit.GetSettingsPanel({0}, &parent).GetWidget();
+        EXPECT_EQ(unit.GetSettingsPanel({12}, &parent).GetWidget(), panel);
         auto& rates = Find<QComboBox>(*panel, "baudRate");
         ASSERT_EQ(rates.count(), 5);
         EXPECT_EQ(rates.currentIndex(), index);
@@ -400,10 +400,10 @@ TEST(SerialGpsSettings, OfferTheRatesAndStartAtTheOneChosenLast)
     // A panel that went with its parent chooses nothing, and the next call makes another.
     {
         QWidget parent;
-        Find<QComboBox>(*unit.GetSettingsPanel({0}, &parent), "baudRate").setCurrentIndex(4);
+        Find<QComboBox>(*unit.GetSettingsPanel({0}, &parent).GetWidget(), "baudRate").setCurrentIndex(4);
     }
     EXPECT_EQ(unit.GetChosenBaudRate(), 115200u);
-    EXPECT_EQ(Find<QComboBox>(*unit.GetSettingsPanel({0}, &later), "baudRate").currentIndex(), 0);
+    EXPECT_EQ(Find<QComboBox>(*unit.GetSettingsPanel({0}, &later).GetWidget(), "baudRate").currentIndex(), 0);
 }
 
 } // namespace

@@ -108,9 +108,9 @@ protected:
 TEST_F(PocketPcPage, ShowsTheLocationsOfMapsAndTheirRoom)
 {
     DeviceSettings_t::Instance().ppdLocation.Set(L"Storage Card");
-    QWidget* page = Device().GetSettingsPanel({0, 2}, &parent_);
+    QWidget* page = Device().GetSettingsPanel({0, 2}, &parent_).GetWidget();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(Device().GetSettingsPanel({0}, &parent_), page);
+    EXPECT_EQ(Device().GetSettingsPanel({0}, &parent_).GetWidget(), page);
     EXPECT_FALSE(Device().LacksStorageLocation());
     Device().UpdateSettingsPanel({0, 1});
     EXPECT_EQ(Rows(*page), (std::vector<std::wstring>{L"Main Memory|1.14 MB", L"Storage Card|20.0 MB"}));
@@ -159,7 +159,7 @@ TEST_F(PocketPcPage, AHandheldThatIsGoneLeavesAnEmptyPage)
     handheld_.hasApplication = false;
     ModalScript_t script;
     script.Answer(QMessageBox::Ok);
-    QWidget* page = Device().GetSettingsPanel({5}, &parent_);
+    QWidget* page = Device().GetSettingsPanel({5}, &parent_).GetWidget();
     EXPECT_EQ(script.GetMessages(),
               (std::vector<std::wstring>{L"A communications error has occurred with the Nalve Handheld.\n"}));
     Device().UpdateSettingsPanel({0});
@@ -281,7 +281,7 @@ TEST(WindowsMobilePage, ListsMapLocationsOrCustomPointLocationsByTheCapabilities
     QWidget parent;
     const auto rowsFor = [&](const std::set<int>& capabilities, const QString& column) {
         WindowsMobileDevice_t device{WindowsMobileDescription, VelmorDeviceFileFactory_t{}};
-        QWidget* page = device.GetSettingsPanel(capabilities, &parent);
+        QWidget* page = device.GetSettingsPanel(capabilities, &parent).GetWidget();
         device.UpdateSettingsPanel({0});
         EXPECT_EQ(ListOf(*page).headerItem()->text(1), column);
         return Rows(*page);

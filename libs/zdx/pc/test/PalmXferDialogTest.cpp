@@ -106,7 +106,8 @@ TEST(PalmXferDialog, QueuesTheMapsAsADatabaseForTheInternalStorageAndAsTheImageF
         // The card is chosen on the settings panel, and remembered; a location that has gone is not offered.
         DeviceSettings_t::Instance().palmLocation.Set(L"Gone");
         QWidget parent;
-        auto* locations = palm.GetSettingsPanel({CapSendMaps}, &parent)->findChild<QListWidget*>("storageLocation");
+        auto* locations =
+            palm.GetSettingsPanel({CapSendMaps}, &parent).GetWidget()->findChild<QListWidget*>("storageLocation");
         ASSERT_EQ(locations->count(), 2);
         EXPECT_EQ(locations->currentRow(), 0);
         locations->setCurrentRow(1);
@@ -141,7 +142,7 @@ TEST(PalmSettingsPanel, OnlyASelectedRowIsTheStorageLocation)
         // The panel in a settings area as the device chooser lays it out.
         QWidget area;
         auto* column = new QVBoxLayout{&area};
-        QWidget* panel = palm.GetSettingsPanel({CapSendMaps}, &area);
+        QWidget* panel = palm.GetSettingsPanel({CapSendMaps}, &area).GetWidget();
         column->addWidget(panel);
         auto* locations = panel->findChild<QListWidget*>("storageLocation");
         ASSERT_EQ(locations->currentRow(), 1);
