@@ -31,9 +31,8 @@ void WriteSpelled()
     std::filesystem::create_directory(root / "tiles");
     win::PathSpellings_t spellings;
     for (int number = 0; number < Names; ++number) {
-        const auto target =
-            win::ConfinePath(win::FromSystemPath(root.native()), L"TILES/" + std::to_wstring(number) + L".png",
-                             &spellings);
+        const auto target = win::ConfinePath(win::FromSystemPath(root.native()),
+                                             L"TILES/" + std::to_wstring(number) + L".png", &spellings);
         glo::Assert(target.IsPresent());
         Create(win::ToSystemPathForWriting(*target));
     }

@@ -34,9 +34,8 @@ double AppendPoints(std::int32_t points)
 }
 
 /// Ten times the points: linear work takes about ten times as long, work that grows with their square a hundred.
-const bench::Benchmark_t append{"route-append", 20, [] {
-                                    return bench::Compare([] { return AppendPoints(100'000); },
-                                                          [] { return AppendPoints(10'000); });
-                                }};
+const bench::Benchmark_t append{
+    "route-append", 20,
+    [] { return bench::Compare([] { return AppendPoints(100'000); }, [] { return AppendPoints(10'000); }); }};
 
 } // namespace

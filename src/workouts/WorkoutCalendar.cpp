@@ -299,7 +299,7 @@ void WorkoutCalendar_t::dropEvent(QDropEvent* event)
     }
     afx::RunGuarded([&] {
         const char* format = event->mimeData()->hasFormat(WorkoutsTree_t::WorkoutFormat) ? WorkoutsTree_t::WorkoutFormat
-                                                                                           : WorkoutOccurrenceFormat;
+                                                                                         : WorkoutOccurrenceFormat;
         const glo::Optional_t<WorkoutPayload_t> payload = WorkoutPayload_t::FromBytes(event->mimeData()->data(format));
         if (!payload) {
             event->ignore();

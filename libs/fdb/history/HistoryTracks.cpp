@@ -49,6 +49,8 @@ glo::Optional_t<FitnessTrack_t> History_t::MergeLapTracks(const Laps_t& laps,
     FitnessTrack_t track;
     for (const Lap_t& lap : laps) {
         AppendLapTrack(track, lap, previousLapEnd);
+        // A next lap that starts before this one ends has a negative gap, which joins like one of none: the end
+        // needs no clipping to that start.
         previousLapEnd = lap.GetEndTime();
     }
     return UnlessEmpty(std::move(track));

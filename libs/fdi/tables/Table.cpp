@@ -79,6 +79,7 @@ int Table_t::Delete(sql::DatabaseIntf_t& connection, Id_t id) const
 
 bool Table_t::DeleteById(Id_t id) const
 {
+    // One statement, which the database runs whole or not at all, cascades included: it needs no savepoint.
     return Delete(*GetConnection(), id) > 0;
 }
 
@@ -100,6 +101,8 @@ bool Table_t::Save(Row_t& row) const
 void Table_t::SaveAll(std::span<Row_t* const> rows) const
 {
     const auto connection = GetConnection();
+    // A pass that has no row to write prepares no statement; the rows and the database end up as they would if it
+    // did.
     const auto runPass = [&](const std::string& statement, auto needsIt, auto run) {
         if (std::ranges::none_of(rows, needsIt))
             return;

@@ -197,6 +197,8 @@ WorkoutSchedule_t Database_t::GetWorkoutSchedule(const glo::Optional_t<glo::Date
 {
     WorkoutSchedule_t schedule;
     for (const fdi::WorkoutScheduleView_t& row : fdi::GetWorkoutSchedule(from, to)) {
+        // The noon of the scheduled day, the form in which the calendar holds its days; midnight would name the same
+        // local day, but a day whose clock change falls at midnight has no such hour.
         std::tm noon = row.workoutDate.ToTm();
         noon.tm_hour = 12;
         const glo::Time_t time = fdi::TimeFromLocalTm(noon);

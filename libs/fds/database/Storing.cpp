@@ -455,6 +455,8 @@ Id_t Database_t::AddActivityFolderTree(const fdb::BinaryActivitiesFolder_t& tree
 {
     const fdi::ScopedJournaling_t journalOff{false};
     StoreContext_t context{cancel, progress, allowDuplicates};
+    // The top folder itself is not made, but its own items go into the parent: a file without a folder tree gives
+    // all its items to the top folder, and they would be lost otherwise. The same holds for workouts and courses.
     return InOneSavepoint([&] {
         StoreHistory(tree.GetActivities(), parentId, context);
         SaveWeekNotes(tree.GetWeeks(), parentId, cancel);

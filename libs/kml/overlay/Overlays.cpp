@@ -258,6 +258,8 @@ void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
             kmlPath = download;
         const std::wstring images = win::SplitPath_t{kmlPath}.GetFolder() + L"files/";
         if (win::IsDirectory(images)) {
+            // The linked overlays name their images below the main file's folder: without the folder they would
+            // come without them. An image that cannot be copied is left out, and the overlay still comes.
             win::CreateDirectories(mainFolder + L"files/");
             for (win::FoundFile_t file{images + L"*"}; file.IsFound(); file.FindNext()) {
                 if (!file.IsDirectory())
@@ -505,6 +507,8 @@ std::wstring ExtractPackage(const std::wstring& path, const std::wstring& folder
     }
     if (found.empty())
         return {};
+    // A package with several KML files at its top gives its last one. The folder search here lists names in no
+    // set order, so the last in name order stands for it and the same package always gives the same file.
     std::sort(found.begin(), found.end());
     return win::WithTrailingSlash(folder) + found.back();
 }

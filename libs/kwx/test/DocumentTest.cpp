@@ -270,8 +270,12 @@ TEST(Documents, AnInvalidFileToImportSaysWhatWasWrongWithItsValue)
                             "xmlns='http://www.topografix.com/GPX/1/1'><trk><trkseg><trkpt lat='45' lon='6'><time>"
                             "2009-03-07T10:00:00Z</time></trkpt><trkpt lat='45.0";
     const std::pair<std::wstring, std::string> files[] = {
-        {track("1e300", "45"), "1e300"}, {track("NaN", "45"), "NaN"},     {track("INF", "45"), "INF"},
-        {track("-INF", "45"), "-INF"},   {track("999", "45"), "999"},     {track("130", "200"), "200"},
+        {track("1e300", "45"), "1e300"},
+        {track("NaN", "45"), "NaN"},
+        {track("INF", "45"), "INF"},
+        {track("-INF", "45"), "-INF"},
+        {track("999", "45"), "999"},
+        {track("130", "200"), "200"},
         {MakeFile(gpx), ""},
     };
     for (const auto& [path, value] : files) {

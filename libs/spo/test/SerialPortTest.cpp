@@ -73,7 +73,8 @@ TEST(Enumeration, WritesTheDefaultsOfTheSearchSettingsThatAreMissingAndKeepsTheS
     forget();
     const SearchSettings_t settings = SearchSettings_t::Read();
     EXPECT_FALSE(settings.doSerial);
-    EXPECT_EQ(win::ConstRegValue_t<std::wstring>(key, L"SerialPort").Find(), glo::Optional_t<std::wstring>{L"Automatic"});
+    EXPECT_EQ(win::ConstRegValue_t<std::wstring>(key, L"SerialPort").Find(),
+              glo::Optional_t<std::wstring>{L"Automatic"});
     EXPECT_EQ(win::ConstRegValue_t<bool>(key, L"DoAutoSerial").Find(), glo::Optional_t<bool>{true});
     EXPECT_EQ(win::ConstRegValue_t<bool>(key, L"DoSerial").Find(), glo::Optional_t<bool>{false});
 

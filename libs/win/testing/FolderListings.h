@@ -16,7 +16,8 @@ namespace win::testing {
 /// folder, whose cost grows with the folder; what other processes list there counts too.
 class FolderListings_t {
 public:
-    explicit FolderListings_t(const std::filesystem::path& folder) : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    explicit FolderListings_t(const std::filesystem::path& folder)
+        : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         // The openings are watched too: one between two listings keeps the kernel from merging their reports.
         if (descriptor_ < 0 || inotify_add_watch(descriptor_, folder.c_str(), IN_ACCESS | IN_OPEN | IN_ONLYDIR) < 0)

@@ -6,6 +6,7 @@
 #include "fds/Database.h"
 #include "fds/nodes/Node.h"
 #include "fds/users/NewUser.h"
+#include "glo/Encoding.h"
 #include "graphs/ComparePicker.h"
 #include "graphs/ComparisonGraphDialog.h"
 #include "graphs/GraphCommands.h"
@@ -25,7 +26,6 @@
 #include "win/DebugServer.h"
 #include "win/RegKey.h"
 #include "win/Registry.h"
-#include "glo/Encoding.h"
 
 #include <QApplication>
 #include <QComboBox>

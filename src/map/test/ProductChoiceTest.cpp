@@ -33,8 +33,8 @@ protected:
             const std::string folder = "M" + std::to_string(number);
             support::WriteFile(bundle / folder / file, tdb::test::Header(0x00020000U | number, names[number - 1]));
             products += "<SubProduct><Name>P</Name><ID>" + std::to_string(number) +
-                        "</ID><BaseMap>Base</BaseMap><Directory>" + folder +
-                        "</Directory><Files><File id=\"TDB\">" + file + "</File></Files></SubProduct>";
+                        "</ID><BaseMap>Base</BaseMap><Directory>" + folder + "</Directory><Files><File id=\"TDB\">" +
+                        file + "</File></Files></SubProduct>";
         }
         support::WriteFile(bundle / "info_v2.xml",
                            "<MapProduct xmlns=\"http://velmor.example/xmlschemas/MapProduct/v2\"><Name>Alps</Name>"

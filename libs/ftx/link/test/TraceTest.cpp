@@ -3,8 +3,8 @@
 
 #include "glo/Encoding.h"
 #include "ioa/UnitTime.h"
-#include "ios/SerialLink.h"
 #include "iol/Frame.h"
+#include "ios/SerialLink.h"
 #include "simunit/Unit.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
@@ -20,8 +20,8 @@
 namespace ftx {
 namespace {
 
-using ::testing::HasSubstr;
 using simunit::Bytes_t;
+using ::testing::HasSubstr;
 
 /// The debug log is switched on or off once, when it is first used: here it is on before any test of the program runs.
 class DebugLogOn_t : public testing::Environment {
@@ -63,7 +63,7 @@ TEST(DebugLog, FollowsEachPointOfATrackBlock)
 TEST(DebugLog, FollowsACourseSendThroughEverySubTransfer)
 {
     ASSERT_TRUE(win::DebugServer_t::Instance().IsEnabled());
-    const std::vector<simunit::Protocol_t> protocols{{'T', 1},   {'A', 10},   {'A', 1018}, {'D', 1006},
+    const std::vector<simunit::Protocol_t> protocols{{'T', 1},    {'A', 10},   {'A', 1018}, {'D', 1006},
                                                      {'A', 1007}, {'D', 1007}, {'A', 302},  {'D', 311},
                                                      {'D', 1018}, {'A', 1008}, {'D', 1012}};
     simunit::Unit_t unit{simunit::Config_t{.protocols = protocols}};
@@ -87,15 +87,14 @@ TEST(DebugLog, FollowsACourseSendThroughEverySubTransfer)
     ASSERT_TRUE(unit.WaitForReceived(4));
 
     const std::string log = ReadDebugLog();
-    for (const char* line : {"Channel_t: Built D1018 Packet: Num Trackpoints 10 Max Packet Size 255 Next Index 0",
-                             "Channel_t: Send D1018 Packet: Next Index 10",
-                             "Channel_t: Built D1018 Packet: Num Trackpoints 2 Max Packet Size 255 Next Index 10",
-                             "Channel_t: Send D1018 Packet: Next Index 12",
-                             "Start Sending XferCmplt for CourseTrack Transfer",
-                             "Done Sending XferCmplt for CourseTrack Transfer", "Start Sending Course Points: 1",
-                             "Start Sending Course Point Packet", "Done Sending Course Point Packet",
-                             "Start Sending XferCmplt for CoursePoint Transfer",
-                             "Done Sending XferCmplt for CoursePoint Transfer"})
+    for (const char* line :
+         {"Channel_t: Built D1018 Packet: Num Trackpoints 10 Max Packet Size 255 Next Index 0",
+          "Channel_t: Send D1018 Packet: Next Index 10",
+          "Channel_t: Built D1018 Packet: Num Trackpoints 2 Max Packet Size 255 Next Index 10",
+          "Channel_t: Send D1018 Packet: Next Index 12", "Start Sending XferCmplt for CourseTrack Transfer",
+          "Done Sending XferCmplt for CourseTrack Transfer", "Start Sending Course Points: 1",
+          "Start Sending Course Point Packet", "Done Sending Course Point Packet",
+          "Start Sending XferCmplt for CoursePoint Transfer", "Done Sending XferCmplt for CoursePoint Transfer"})
         EXPECT_THAT(log, HasSubstr(line));
 }
 
