@@ -211,10 +211,8 @@ zgb::TrackPoint_t ToStore(const Trackpoint_t& record)
 {
     zgb::TrackPoint_t point{geo::Position_t{record.latitude, record.longitude}};
     point.time = ioa::FromUnitTime(record.time);
-    // Fields 503 and 505 are read as the writer fills them, depth and temperature, so that a file written here reads
-    // back with the values it was given; taking 503 as an altitude would turn every depth into one.
+    point.altitude = ToOptional(record.altitude);
     point.depth = ToOptional(record.depth);
-    point.temperature = ToOptional(record.temperature);
     return point;
 }
 

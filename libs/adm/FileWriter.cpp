@@ -111,8 +111,10 @@ Trackpoint_t FromStore(const zgb::TrackPoint_t& point)
         } catch (const glo::OutOfRange_t&) {
         }
     }
+    // Fields 503 and 505 are the altitude and the depth, as the reader takes them from a unit's files, so that a
+    // track sent and received again keeps its heights; a track point of these files has no place for a temperature.
+    record.altitude = ToFloat(point.altitude);
     record.depth = ToFloat(point.depth);
-    record.temperature = ToFloat(point.temperature);
     return record;
 }
 

@@ -15,8 +15,8 @@ namespace {
 
 using field::City, field::Class, field::Comment, field::DataKind, field::Depth, field::DetailByte, field::DetailBytes,
     field::DetailCode, field::DetailWord1, field::DetailWord2, field::Display, field::Identifier, field::Latitude,
-    field::Longitude, field::Name, field::PointDepth, field::PointLatitude, field::PointLongitude,
-    field::PointNewSegment, field::PointTemperature, field::PointTime, field::Proximity, field::RouteName,
+    field::Longitude, field::Name, field::PointAltitude, field::PointLatitude, field::PointLongitude,
+    field::PointNewSegment, field::PointDepth, field::PointTime, field::Proximity, field::RouteName,
     field::RoutePointCount, field::RoutePointOffset, field::StreetAddress, field::Symbol, field::Temperature,
     field::Time, field::TrackColor, field::TrackDisplay, field::TrackName, field::TrackPointCount,
     field::TrackPointOffset;
@@ -54,7 +54,7 @@ const std::vector<DescriptorTable_t>& GetTables()
                    City, DetailCode, DetailByte, DetailWord1, DetailWord2, DetailBytes, Class, Temperature, Time}),
         MakeTable({RouteName, RoutePointCount, RoutePointOffset}),
         MakeTable({TrackName, TrackPointCount, TrackDisplay, TrackColor, TrackPointOffset}),
-        MakeTable({PointLatitude, PointLongitude, PointTime, PointDepth, PointNewSegment, PointTemperature}),
+        MakeTable({PointLatitude, PointLongitude, PointTime, PointAltitude, PointNewSegment, PointDepth}),
     };
     return tables;
 }
@@ -186,6 +186,6 @@ std::uint8_t ToColorByte(zgb::Color_t color)
 
 Waypoint_t::Waypoint_t() : depth(iog::NoValue()), temperature(iog::NoValue()), proximity(iog::NoValue()) {}
 
-Trackpoint_t::Trackpoint_t() : depth(iog::NoValue()), temperature(iog::NoValue()) {}
+Trackpoint_t::Trackpoint_t() : altitude(iog::NoValue()), depth(iog::NoValue()) {}
 
 } // namespace adm

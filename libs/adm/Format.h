@@ -75,11 +75,11 @@ inline constexpr std::uint16_t TrackPointOffset = 304;
 inline constexpr std::uint16_t PointLatitude = 500;
 inline constexpr std::uint16_t PointLongitude = 501;
 inline constexpr std::uint16_t PointTime = 502;
-/// Written and read as the point's depth.
-inline constexpr std::uint16_t PointDepth = 503;
+/// The point's altitude, as units record it.
+inline constexpr std::uint16_t PointAltitude = 503;
 inline constexpr std::uint16_t PointNewSegment = 504;
-/// Written and read as the point's temperature.
-inline constexpr std::uint16_t PointTemperature = 505;
+/// The point's depth.
+inline constexpr std::uint16_t PointDepth = 505;
 } // namespace field
 
 struct Descriptor_t {
@@ -209,8 +209,8 @@ struct Trackpoint_t {
     std::int32_t latitude = 0;
     std::int32_t longitude = 0;
     std::uint32_t time = 0;
+    float altitude;
     float depth;
-    float temperature;
     bool newSegment = false;
 
     Trackpoint_t();
@@ -220,9 +220,9 @@ struct Trackpoint_t {
         bind.Field(field::PointLatitude, latitude);
         bind.Field(field::PointLongitude, longitude);
         bind.Field(field::PointTime, time);
-        bind.Field(field::PointDepth, depth);
+        bind.Field(field::PointAltitude, altitude);
         bind.Field(field::PointNewSegment, newSegment);
-        bind.Field(field::PointTemperature, temperature);
+        bind.Field(field::PointDepth, depth);
     }
 };
 

@@ -296,6 +296,7 @@ std::wstring GetPdaStatusFilePath(const std::wstring& userName)
     std::string name;
     std::size_t nameSize = FileNameCapacity;
     Check(desktop->GetConduitFileName(StatusConduitId, name, nameSize));
+    // The parts are joined with this system's separator, as every path of the program is.
     return GetUserFolder(GetUserId(userName)) + L"/" + Wide(directory) + L"/" + Wide(name);
 }
 

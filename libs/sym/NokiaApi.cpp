@@ -301,6 +301,7 @@ void NokiaApi_t::Copy(const std::wstring& serial, std::uint32_t option, const st
     const FileSystem_t fileSystem{*library_, serial};
     const SplitPath_t phone{phonePath};
     FileListener_t listener{*library_, fileSystem.Get(), progress, cancel};
+    // Only the phone's path takes backslashes: the computer's path stays in this system's own form.
     const std::uint32_t result =
         option == CopyFromPhoneOption
             ? library_->CopyFile(fileSystem.Get(), option, phone.name, phone.folder, localPath)

@@ -279,10 +279,12 @@ TEST(RecordFile, FilesOfTheFormatReadAsItSaysAndWriteBackByteForByte)
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].GetPosition(), (geo::Position_t{10, 20}));
     EXPECT_EQ(points[0].time, ioa::GetUnitEpoch() + glo::TimeSpan_t{double(day)});
-    EXPECT_EQ(points[0].depth, 1.5);
-    EXPECT_EQ(points[0].temperature, 4.0);
-    EXPECT_FALSE(points[0].altitude);
+    // Field 503 is the altitude and 505 the depth, as a unit records them.
+    EXPECT_EQ(points[0].altitude, 1.5);
+    EXPECT_EQ(points[0].depth, 4.0);
+    EXPECT_FALSE(points[0].temperature);
     EXPECT_FALSE(points[1].time);
+    EXPECT_FALSE(points[1].altitude);
     EXPECT_FALSE(points[1].depth);
 }
 
@@ -398,9 +400,9 @@ TEST(RecordFile, WaypointsRoutesAndTracksReadBackAsTheyWereWritten)
     for (auto point = readTrack.Begin(); point != readTrack.End(); ++point)
         points.push_back(*point);
     ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[2].altitude, 99.0) << "a track sent and received again keeps its heights";
     EXPECT_EQ(points[2].depth, 4.0);
-    EXPECT_EQ(points[2].temperature, 12.0);
-    EXPECT_FALSE(points[2].altitude);
+    EXPECT_FALSE(points[2].temperature) << "the file has no place for it";
     EXPECT_EQ(points[1].time, ioa::GetUnitEpoch() + glo::TimeSpan_t{double(60)});
 }
 

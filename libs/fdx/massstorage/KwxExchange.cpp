@@ -44,6 +44,7 @@ void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::
     if (progress)
         progress->SetPhase(ftx::Phase_t::ReceivingRuns, static_cast<std::uint32_t>(paths.size()));
     for (const std::wstring& path : paths) {
+        // A file that the listing named a moment ago and that is gone now means that the unit has gone.
         if (!win::IsFile(path))
             throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + path};
         if (!zdx::IsOfSaneSize(path)) {

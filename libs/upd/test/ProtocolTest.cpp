@@ -73,6 +73,46 @@ TEST(Protocol, PartNumbersAndBuildTypesAreCheckedWhenBuilt)
     EXPECT_NO_THROW(updunit3::NonEmptyString_t{L"  "});
 }
 
+TEST(Protocol, UnitAnswersKeepTheirRegionsSignedAndTheirOptionalPartsInPlace)
+{
+    const auto parse = [](const std::string& text) {
+        xml::WildcardPtr_t root;
+        root.Read(xml::IStringStream_t{text, updunit3::CreateRegistry()});
+        return root;
+    };
+    updunit3::Responses_t document;
+    document.responses.push_back({updunit3::PartNumber_t{L"006-B1234-00"}, L"https://velmor.example/licence.txt", {}, {}});
+    for (const std::int8_t region : {std::int8_t{-128}, std::int8_t{-1}, std::int8_t{0}, std::int8_t{127}})
+        document.responses[0].updates.push_back({updunit3::NonEmptyString_t{L"Main"},
+                                                 region,
+                                                 {},
+                                                 {2, 30, updunit3::BuildType_t{L"Release"}},
+                                                 {},
+                                                 updunit3::NonEmptyString_t{L"Read me"},
+                                                 {L"https://velmor.example/main.rgn", 2, {}}});
+    const std::string text = upd::ToText(document);
+    EXPECT_THAT(text, HasSubstr("<RequestedRegionId>-1</RequestedRegionId>"));
+    EXPECT_THAT(text, ::testing::ContainsRegex("</Version>\\s*<Notes>Read me</Notes>\\s*<UpdateFile>"));
+    EXPECT_THAT(text, Not(HasSubstr("MD5Sum")));
+    EXPECT_THAT(text, Not(HasSubstr("ChangeDescription")));
+
+    const auto root = parse(text);
+    const auto& updates = root.Get<updunit3::Responses_t>().responses.at(0).updates;
+    ASSERT_EQ(updates.size(), 4u);
+    EXPECT_EQ(updates[0].requestedRegionId, -128);
+    EXPECT_EQ(updates[1].requestedRegionId, -1);
+    EXPECT_EQ(updates[3].requestedRegionId, 127);
+    EXPECT_FALSE(updates[1].changeDescription);
+    EXPECT_FALSE(updates[1].updateFile.md5Sum);
+
+    std::string wide = text;
+    wide.replace(wide.find("<RequestedRegionId>127<"), 23, "<RequestedRegionId>128<");
+    EXPECT_THROW(parse(wide), xml::Exception_t);
+    std::string blank = text;
+    blank.replace(blank.find("<Description>Main<"), 18, "<Description>   <");
+    EXPECT_THROW(parse(blank), xml::Exception_t);
+}
+
 TEST(Protocol, TheProgramIsKnownUnderFiveNumbers)
 {
     EXPECT_THAT(GetPartNumberVariants(L"100-A0001-00"),

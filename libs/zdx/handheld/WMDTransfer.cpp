@@ -151,6 +151,8 @@ void WMDTransfer_t::Write(fil::FileIntf_t& source, const std::wstring& destinati
         std::vector<std::uint8_t> buffer(block);
         for (std::uint32_t read = source.Read(buffer.data(), block); read > 0;
              read = source.Read(buffer.data(), block)) {
+            // A cancelled copy ends the transfer rather than returning as if the whole file had been written, so
+            // that nothing after it takes a partial file for a complete one.
             if (cancel.IsCancelRequested())
                 throw glo::Terminate_t{};
             if (file.Write(buffer.data(), read) < read)

@@ -133,7 +133,8 @@ void ThrowIfNothingReceived(const zgb::Database_t& store, const ItemKinds_t& kin
     throw glo::ExitThread_t{};
 }
 
-/// Reads an ADM image of a unit, keeping what was read before any damage.
+/// Reads an ADM image of a unit, keeping what was read before any damage. A block number outside the image is damage
+/// of the same kind as a malformed stream, so it too keeps what was read rather than reporting a program fault.
 void ReadAdmKeepingWhatWasRead(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress,
                                const thr::CancelRequested_t& cancel, const std::wstring& path, const ItemKinds_t& kinds,
                                zgb::Database_t& store)
