@@ -4,7 +4,6 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/folders/Filing.h"
 #include "sql/Query.h"
-#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "win/DebugServer.h"
 #include "win/RegKey.h"
@@ -43,22 +42,6 @@ Id_t DatabaseTest_t::FileActivity(Activity_t activity, Id_t folderId)
 {
     SaveActivityInFolder(activity, folderId);
     return activity.row.id;
-}
-
-void DatabaseTest_t::InProcessWithDebugLog(const std::function<void()>& body)
-{
-    // The log reads the switch once, at its first use: in this process that has passed.
-    struct Switch_t {
-        Switch_t() { win::ApplicationSettingsKey().WriteRaw(Name, win::RegType_t::Binary, glo::Bytes_t{1}); }
-        ~Switch_t() { win::ApplicationSettingsKey().DeleteValue(Name); }
-        const std::wstring_view Name = win::Registry_t::ShowDebugName;
-    } const debugOn;
-    support::InFreshProcess(body);
-}
-
-std::string DatabaseTest_t::ReadDebugLog()
-{
-    return support::ReadFile(win::DebugServer_t::MakeFilePath({}));
 }
 
 std::vector<std::string> DatabaseTest_t::DumpDatabase()
