@@ -12,11 +12,13 @@ using Item_t = glo::AutoPtr_t<FolderItem_t>;
 
 Item_t ReadFolderItemFolder(const sql::Query_t& row)
 {
+    // By position, in the order of the select of `Folders`: a tree of many imported files reads a row for each, and
+    // looking up four names for each shows.
     auto folder = glo::MakeAuto<FolderItemFolder_t>();
-    folder->folderId = row.GetInt64("FolderId");
-    folder->name = row.GetWString("Name");
-    folder->isSystemDefined = row.GetBool("IsSystemDefined");
-    folder->hasChildren = row.GetBool("HasChildren");
+    folder->folderId = row.GetInt64(0);
+    folder->name = row.GetWString(1);
+    folder->isSystemDefined = row.GetBool(2);
+    folder->hasChildren = row.GetBool(3);
     return folder;
 }
 

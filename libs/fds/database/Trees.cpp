@@ -20,11 +20,12 @@ namespace {
 
 using enum NodeType_t;
 
-void Insert(NodeSet_t& nodes, const fdi::FolderItems_t& items)
+void Insert(NodeSet_t& nodes, fdi::FolderItems_t&& items)
 {
-    // The listings mostly come in the nodes' order, which the hint turns into a constant cost for each.
+    // The listings mostly come in the nodes' order, which the hint turns into a constant cost for each. The items
+    // are done with, and hand over their names.
     for (const auto& item : items)
-        nodes.insert(nodes.end(), MakeNode(*item));
+        nodes.insert(nodes.end(), MakeNode(std::move(*item)));
 }
 
 NodeSet_t GetRootNodes(Id_t rootId)

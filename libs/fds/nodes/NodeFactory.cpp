@@ -3,6 +3,8 @@
 #include "fds/nodes/Nodes.h"
 #include "glo/Assert.h"
 
+#include <utility>
+
 namespace fds {
 namespace {
 
@@ -70,6 +72,16 @@ NodePtr_t MakeNode(const fdi::FolderItem_t& item)
     }
     glo::Assert(false);
     return {};
+}
+
+NodePtr_t MakeNode(fdi::FolderItem_t&& item)
+{
+    // A folder's type names its one class.
+    if (item.GetItemType() == Folder) {
+        auto& folder = static_cast<fdi::FolderItemFolder_t&>(item);
+        return new Folder_t{folder.folderId, std::move(folder.name), folder.isSystemDefined, folder.hasChildren};
+    }
+    return MakeNode(std::as_const(item));
 }
 
 fdi::FolderItemType_t GetFolderItemKind(NodeType_t type)

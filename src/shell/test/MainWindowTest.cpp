@@ -46,6 +46,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 namespace ko {
@@ -905,6 +906,35 @@ TEST_F(MainWindow, ShowsTheFoldersThatAMergeMade)
     RefreshTreeNodes({{static_cast<int>(TreeKind_t::History), merged->GetNode()->GetId()}});
     ASSERT_NE(Tree().FindItem(*merged->GetNode()), nullptr);
     EXPECT_EQ(Tree().FindItem(*merged->GetNode())->text(0), "Old data");
+}
+
+TEST_F(MainWindow, ShowingAnImportedActivitySelectsItInTheFolderOfItsFile)
+{
+    // Each file in a folder of its own beside the others, as many imports leave them.
+    const auto folder = support::MakeFolder();
+    const std::vector<std::string> files{"a", "b", "c", "d", "e"};
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        const glo::Time_t start = testing::SampleStart + glo::TimeSpan_t{3600.0 * static_cast<double>(index)};
+        TreeNodePtr_t node;
+        ASSERT_EQ(Database_t::ImportFitActivities(
+                      testing::WriteFitFile(folder / (files[index] + ".fit"), testing::MakeFitRun(start, 600, 300)),
+                      node),
+                  ImportResult_t::Stored);
+    }
+    const fds::NodeSet_t activities =
+        fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000});
+    ASSERT_EQ(activities.size(), files.size());
+    std::set<std::wstring> folders;
+    for (const fds::NodePtr_t& activity : activities) {
+        Tree().ShowImportedNode(glo::MakeSmart<TreeNode_t>(activity));
+        QTreeWidgetItem* item = Tree().currentItem();
+        ASSERT_TRUE(item && item->parent() && item->parent()->parent() && item->parent()->parent()->parent());
+        EXPECT_EQ(Selected(), activity->GetName());
+        EXPECT_EQ(item, Tree().FindItem(*activity));
+        EXPECT_EQ(item->parent()->parent()->parent()->text(0), "Imported Activities");
+        folders.insert(item->parent()->parent()->text(0).toStdWString());
+    }
+    EXPECT_EQ(folders.size(), files.size());
 }
 
 } // namespace

@@ -349,10 +349,58 @@ TreeItem_t* AbstractTree_t::FindItem(const fds::Node_t& node, QTreeWidgetItem* b
     return nullptr;
 }
 
+TreeItem_t* AbstractTree_t::FindItemOnPath(const fds::Node_t& node, const fds::NodeSet_t& path) const
+{
+    // Children stand in the store's order, which their updater keeps, so that each of the node and its ancestors is
+    // looked up among them by halves. Of those found, the first row is where a depth-first search would look first.
+    // Where the order did not hold, the way ends, and the caller searches in full.
+    QTreeWidgetItem* parent = nullptr;
+    for (;;) {
+        const int count = parent ? parent->childCount() : topLevelItemCount();
+        const auto nodeAt = [&](int row) -> const fds::Node_t* {
+            const TreeItem_t* item = AsTreeItem(parent ? parent->child(row) : topLevelItem(row));
+            return item->IsPlaceholder() ? nullptr : item->GetTreeNode()->GetNode().Get();
+        };
+        const auto rowOf = [&](const fds::Node_t& wanted) {
+            int low = 0;
+            int high = count;
+            while (low < high) {
+                const int middle = low + (high - low) / 2;
+                const fds::Node_t* here = nodeAt(middle);
+                if (!here || *here < wanted)
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            const fds::Node_t* here = low < count ? nodeAt(low) : nullptr;
+            return here && !(wanted < *here) ? low : -1;
+        };
+        int first = rowOf(node);
+        bool isNode = first >= 0;
+        for (const fds::NodePtr_t& ancestor : path) {
+            const int row = rowOf(*ancestor);
+            if (row >= 0 && (first < 0 || row < first)) {
+                first = row;
+                isNode = false;
+            }
+        }
+        if (first < 0)
+            return nullptr;
+        QTreeWidgetItem* found = parent ? parent->child(first) : topLevelItem(first);
+        if (isNode)
+            return AsTreeItem(found);
+        parent = found;
+    }
+}
+
 void AbstractTree_t::SelectNode(const TreeNodePtr_t& node, const TreeNodePtr_t& parent, bool expand)
 {
     QTreeWidgetItem* parentItem = parent ? FindItem(*parent->GetNode()) : nullptr;
-    QTreeWidgetItem* item = node ? FindItem(*node->GetNode(), parentItem) : nullptr;
+    SelectItem(node ? FindItem(*node->GetNode(), parentItem) : nullptr, expand);
+}
+
+void AbstractTree_t::SelectItem(QTreeWidgetItem* item, bool expand)
+{
     if (!item && topLevelItemCount() > 0)
         item = topLevelItem(0);
     if (!item)
@@ -374,8 +422,12 @@ void AbstractTree_t::SelectNode(const TreeNodePtr_t& node, const TreeNodePtr_t& 
 
 void AbstractTree_t::ShowImportedNode(const TreeNodePtr_t& node)
 {
-    Refresh(nullptr, Front().GetAncestorNodes(*node->GetNode()));
-    SelectNode(node);
+    const fds::NodeSet_t ancestors = Front().GetAncestorNodes(*node->GetNode());
+    Refresh(nullptr, ancestors);
+    // Only the items of its ancestors are loaded now: the way down them finds it without a search through a folder
+    // of many thousands of imported files.
+    TreeItem_t* item = FindItemOnPath(*node->GetNode(), ancestors);
+    SelectItem(item ? item : FindItem(*node->GetNode()), false);
 }
 
 TreeNodePtr_t AbstractTree_t::FindContainerNode(QTreeWidgetItem* item) const

@@ -124,6 +124,11 @@ private:
     /// Gives the item the flags and placeholder of its node.
     static void Describe(TreeItem_t& item);
     void FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t& expand);
+    /// What FindItem finds once the tree holds no loaded items but those of `path` and their children: down the
+    /// items of `path` only. Null where that way does not reach the node.
+    TreeItem_t* FindItemOnPath(const fds::Node_t& node, const fds::NodeSet_t& path) const;
+    /// The item, or else the first, made current as SelectNode does.
+    void SelectItem(QTreeWidgetItem* item, bool expand);
     void OnExpanded(QTreeWidgetItem* item);
     void OnCurrentChanged();
     void OnRenamed(QTreeWidgetItem* item);

@@ -36,6 +36,9 @@ void NodeUpdater_t::Update(const fds::NodeSet_t& now)
     // New items go in by runs: one insertion for each run between kept items is much cheaper for the view.
     int position = 0;
     QList<QTreeWidgetItem*> run;
+    // A folder of many thousands of imported files fills in one run, which should not grow step by step.
+    if (old.empty())
+        run.reserve(static_cast<qsizetype>(now.size()));
     const auto flush = [&] {
         if (run.empty())
             return;
