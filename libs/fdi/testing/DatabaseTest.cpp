@@ -44,6 +44,11 @@ Id_t DatabaseTest_t::FileActivity(Activity_t activity, Id_t folderId)
     return activity.row.id;
 }
 
+std::string DatabaseTest_t::ReadDebugLog()
+{
+    return support::ReadFile(win::DebugServer_t::MakeFilePath({}));
+}
+
 std::vector<std::string> DatabaseTest_t::DumpDatabase()
 {
     return DumpDatabase(*GetConnection());
