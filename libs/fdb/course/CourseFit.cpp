@@ -191,8 +191,8 @@ void Course_t::AppendFitMessages(std::vector<fit::Message_t>& messages) const
     if (creator_.HasSource())
         creator_.ToFit(fileId, fileCreator);
 
-    messages.push_back(std::move(fileId));
-    messages.push_back(std::move(fileCreator));
+    messages.push_back(fileId);
+    messages.push_back(fileCreator);
     messages.push_back(fit::Message_t{MessageNumber_t::Course}.SetText(fit::course::Name, name_));
     for (const CourseLap_t& lap : laps_)
         messages.push_back(lap.ToFit());

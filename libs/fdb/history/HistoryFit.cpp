@@ -122,7 +122,7 @@ public:
     {
         const glo::Time_t start = GetEnd();
         milliseconds_ += milliseconds;
-        return {std::move(message), start, GetEnd()};
+        return {message, start, GetEnd()};
     }
 
     glo::Time_t GetEnd() const { return origin_ + glo::TimeSpan_t{milliseconds_ / 1000}; }
@@ -175,7 +175,7 @@ std::vector<fit::Message_t> InTimeOrder(std::vector<fit::Message_t> laps, double
     std::vector<fit::Message_t> ordered;
     ordered.reserve(laps.size());
     for (const auto& [start, place] : starts)
-        ordered.push_back(std::move(laps[place]));
+        ordered.push_back(laps[place]);
     return ordered;
 }
 

@@ -124,7 +124,7 @@ void LeafStep_t::AppendFitMessages(std::vector<fit::Message_t>& messages) const
         .SetOptional(field::CustomTargetHigh, target.customHigh);
     if (target.customLow)
         message.Set(field::TargetValue, 0);
-    messages.push_back(std::move(message));
+    messages.push_back(message);
 }
 
 void RepeatStep_t::AppendFitMessages(std::vector<fit::Message_t>& messages) const
