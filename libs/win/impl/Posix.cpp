@@ -108,7 +108,8 @@ bool ReadRest(const Handle_t& file, std::string& content, std::size_t limit)
     const std::size_t start = content.size();
     while (content.size() - start <= limit) {
         const std::size_t wanted = std::min(block.size(), limit + 1 - (content.size() - start));
-        if ((got = ReadFully(file, block.data(), wanted)) <= 0)
+        got = ReadFully(file, block.data(), wanted);
+        if (got <= 0)
             break;
         content.append(block.data(), static_cast<std::size_t>(got));
     }
