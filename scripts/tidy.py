@@ -1,19 +1,26 @@
 #!/usr/bin/env python3
 """Runs clang-tidy with the project's .clang-tidy over the translation units of a built tree, failing on any warning.
 
-    scripts/tidy.py BUILD_DIR [--all]
+    scripts/tidy.py BUILD_DIR [--all] [--jobs N] [PATH...]
 
-Without --all it checks what the change touches, as against the merge base with main (origin/main where the clone
-has it), counting uncommitted changes; on main itself, what its last commit touched. It runs over the changed sources
-and, for a changed header, over one unit that includes it, and reports what it finds on the changed lines alone, so
-that a change answers for its own lines. Which headers a unit includes comes from the build's own dependency records,
-so the tree must have been built. A whole run, which reports everything, costs about as much as a build of
-everything; it is for when the checks change."""
+With --all it checks every unit and reports everything; the CI does that. Without it, it checks what the change
+touches, as against the merge base with main (origin/main where the clone has it), counting uncommitted changes; on
+main itself, what its last commit touched. It runs over the changed sources and, for a changed header, over one unit
+that includes it, and reports what it finds on the changed lines alone, so that a change answers for its own lines.
+Which headers a unit includes comes from the build's own dependency records, so the tree must have been built.
+PATHs, files or folders, keep the units below them; --jobs runs that many at once, by default one a core.
+
+The units are checked without the precompiled headers: with one, clang-tidy walks every declaration of the standard
+library and Qt Widgets that it holds in each unit, which made a whole run a third slower. A unit that does not compile
+without its precompiled header, because it leaves some of its includes to it, is checked again with it."""
+import argparse
 import json
 import os
+import re
 import shlex
 import subprocess
 import sys
+import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
@@ -71,6 +78,18 @@ def included_headers(build):
     return headers
 
 
+# How CMake hands a unit its precompiled header.
+PRECOMPILED = re.compile(r" -Xclang -include-pch -Xclang \S+ -Xclang -include -Xclang \S+")
+
+
+def without_precompiled_headers(build, folder):
+    """Writes the build's compile commands, less the precompiled headers, into the folder, for clang-tidy's -p."""
+    commands = json.loads((build / "compile_commands.json").read_text())
+    for entry in commands:
+        entry["command"] = PRECOMPILED.sub("", entry["command"])
+    (Path(folder) / "compile_commands.json").write_text(json.dumps(commands))
+
+
 def units(build, everything):
     """The units to check, and the line filter for clang-tidy, which is None where everything is reported."""
     commands = json.loads((build / "compile_commands.json").read_text())
@@ -97,24 +116,45 @@ def units(build, everything):
     return sorted(todo), json.dumps(lines or [{"name": "none"}])
 
 
-def check(build, source, line_filter):
+def tidy(commands, source, line_filter):
     filtering = [f"--line-filter={line_filter}"] if line_filter else []
-    run = subprocess.run([TIDY, "-p", str(build), "--quiet", "--warnings-as-errors=*", *filtering, source],
+    run = subprocess.run([TIDY, "-p", str(commands), "--quiet", "--warnings-as-errors=*", *filtering, source],
                          capture_output=True, text=True)
-    return run.returncode, run.stdout
+    # Where clang-tidy cannot start, only standard error says why.
+    return run.returncode, run.stdout or run.stderr
+
+
+def check(build, commands, source, line_filter):
+    """Checks the unit without the precompiled header, or with it where the unit leans on it to compile."""
+    status, output = tidy(commands, source, line_filter)
+    if status == 0 or "[clang-diagnostic-error]" not in output:
+        return status, output, False
+    return *tidy(build, source, line_filter), True
 
 
 def main():
-    build = Path(sys.argv[1]).resolve()
-    todo, line_filter = units(build, "--all" in sys.argv[2:])
-    failed = 0
-    with ThreadPoolExecutor(os.cpu_count()) as pool:
-        for (status, output), source in zip(pool.map(lambda s: check(build, s, line_filter), todo), todo):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", type=Path)
+    parser.add_argument("--all", action="store_true")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count())
+    parser.add_argument("paths", nargs="*", type=Path)
+    arguments = parser.parse_intermixed_args()
+    build = arguments.build.resolve()
+    todo, line_filter = units(build, arguments.all)
+    if arguments.paths:
+        below = [str(path.resolve()) for path in arguments.paths]
+        todo = [source for source in todo if any(source == p or source.startswith(p + "/") for p in below)]
+    failed = precompiled = 0
+    with tempfile.TemporaryDirectory() as commands, ThreadPoolExecutor(arguments.jobs) as pool:
+        without_precompiled_headers(build, commands)
+        for status, output, again in pool.map(lambda s: check(build, commands, s, line_filter), todo):
+            precompiled += again
             if status != 0:
                 failed += 1
-                print(output, end="")
+                print(output, end="", flush=True)
     lines = "the changed lines of " if line_filter else ""
-    print(f"clang-tidy checked {lines}{len(todo)} translation units: {failed} with warnings.")
+    leaning = f" ({precompiled} with their precompiled header)" if precompiled else ""
+    print(f"clang-tidy checked {lines}{len(todo)} translation units{leaning}: {failed} with warnings.")
     return 1 if failed else 0
 
 
