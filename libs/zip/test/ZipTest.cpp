@@ -137,6 +137,7 @@ TEST_F(Zip, ManyEntriesListTheirFolderOnceForTheSpellingsOfTheirNames)
     // square of the entries: 10,000 took from 53 s to 170 s.
     constexpr int Entries = 500;
     std::vector<std::string> names;
+    names.reserve(Entries + 1);
     for (int number = 0; number < Entries; ++number)
         names.push_back("tiles/" + std::to_string(number) + ".png");
     names.push_back("TILES/0.PNG");
