@@ -81,7 +81,8 @@ TEST(Protocol, UnitAnswersKeepTheirRegionsSignedAndTheirOptionalPartsInPlace)
         return root;
     };
     updunit3::Responses_t document;
-    document.responses.push_back({updunit3::PartNumber_t{L"006-B1234-00"}, L"https://velmor.example/licence.txt", {}, {}});
+    document.responses.push_back(
+        {updunit3::PartNumber_t{L"006-B1234-00"}, L"https://velmor.example/licence.txt", {}, {}});
     for (const std::int8_t region : {std::int8_t{-128}, std::int8_t{-1}, std::int8_t{0}, std::int8_t{127}})
         document.responses[0].updates.push_back({updunit3::NonEmptyString_t{L"Main"},
                                                  region,

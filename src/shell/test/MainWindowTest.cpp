@@ -916,10 +916,10 @@ TEST_F(MainWindow, ShowingAnImportedActivitySelectsItInTheFolderOfItsFile)
     for (std::size_t index = 0; index < files.size(); ++index) {
         const glo::Time_t start = testing::SampleStart + glo::TimeSpan_t{3600.0 * static_cast<double>(index)};
         TreeNodePtr_t node;
-        ASSERT_EQ(Database_t::ImportFitActivities(
-                      testing::WriteFitFile(folder / (files[index] + ".fit"), testing::MakeFitRun(start, 600, 300)),
-                      node),
-                  ImportResult_t::Stored);
+        ASSERT_EQ(
+            Database_t::ImportFitActivities(
+                testing::WriteFitFile(folder / (files[index] + ".fit"), testing::MakeFitRun(start, 600, 300)), node),
+            ImportResult_t::Stored);
     }
     const fds::NodeSet_t activities =
         fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000});
