@@ -1,9 +1,11 @@
 # How targets are declared. Every folder with a CMakeLists.txt makes one call of a public function below, and owns
 # all files under it except the sub-folders that have a CMakeLists.txt of their own:
 #
-#   resources/   embedded; libs/fdi/resources/Tables.sql is ":/fdi/Tables.sql"
+#   resources/   embedded, in the folder or any sub-folder of it; libs/data/fdi/resources/Tables.sql is
+#                ":/fdi/Tables.sql", libs/maps/map/mappics/resources/store/1.png ":/map/mappics/store/1.png"
 #   test/        the program <name>_test; its tests carry the folder's name as their CTest label
-#   testing/     the library <name>_testing: fixtures that the tests of other libraries may use too
+#   testing/     the library <name>_testing: fixtures that the tests of other libraries may use too, with the
+#                files of its resources/ (":/<name>/testing/...")
 #   the rest     the target itself
 
 include(GoogleTest)
@@ -13,8 +15,12 @@ include(GoogleTest)
 set(KORRIMO_TEST_TIMEOUT_SECONDS 600)
 
 add_library(korrimo_includes INTERFACE)
-# The programs beside src/, hoplin/ and quellix/, are reached by their folder names from the root.
-target_include_directories(korrimo_includes INTERFACE ${PROJECT_SOURCE_DIR}/libs ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
+# A library is included by its folder's name within its layer ("glo/Path.h"), a part of the program by its
+# folder's name within src/; the programs beside src/, hoplin/ and quellix/, are reached from the root.
+foreach(layer foundation formats toolkit data maps devices)
+    target_include_directories(korrimo_includes INTERFACE ${PROJECT_SOURCE_DIR}/libs/${layer})
+endforeach()
+target_include_directories(korrimo_includes INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
 
 foreach(header Standard Widgets)
     add_library(korrimo_pch_${header} OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/Empty.cpp)
@@ -37,21 +43,20 @@ function(korrimo_add_folders)
     endforeach()
 endfunction()
 
-# korrimo_library(<name> [WIDGETS] [FOLDERS <sibling>...] [DEPENDS <library>...] [SYSTEM <target>...]
+# korrimo_library(<name> [WIDGETS] [DEPENDS <library>...] [SYSTEM <target>...]
 #                 [TEST_DEPENDS <library or target>...])
 #
 #   WIDGETS       uses Qt Widgets; its tests get an off-screen QApplication
-#   FOLDERS       further folders beside this one that belong to the same target
 #   DEPENDS       our libraries whose headers it includes
 #   SYSTEM        libraries of cmake/Dependencies.cmake that its own sources use
 #   TEST_DEPENDS  what only test/ and testing/ need; naming Qt6::Widgets here also gives them a QApplication
 function(korrimo_library name)
-    cmake_parse_arguments(arg "WIDGETS" "" "FOLDERS;DEPENDS;SYSTEM;TEST_DEPENDS" ${ARGN})
-    _korrimo_collect_files(${arg_FOLDERS})
+    cmake_parse_arguments(arg "WIDGETS" "" "DEPENDS;SYSTEM;TEST_DEPENDS" ${ARGN})
+    _korrimo_collect_files()
     add_library(${name} STATIC ${sources} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pch/Empty.cpp)
     _korrimo_set_up(${name} ${arg_WIDGETS})
     target_link_libraries(${name} PUBLIC ${arg_DEPENDS} PRIVATE ${arg_SYSTEM})
-    _korrimo_embed_resources(${name} ${arg_FOLDERS})
+    _korrimo_embed_resources(${name})
     _korrimo_add_tests(${name} ${arg_WIDGETS} ${name} ${arg_SYSTEM} ${arg_TEST_DEPENDS})
 endfunction()
 
@@ -142,12 +147,10 @@ function(korrimo_fuzzer name)
     endif()
 endfunction()
 
-# Sets `sources`, `testSources` and `testingSources` to what the current folder and the given siblings own.
+# Sets `sources`, `testSources` and `testingSources` to what the current folder owns.
 function(_korrimo_collect_files)
     file(RELATIVE_PATH here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-    cmake_path(GET here PARENT_PATH parent)
-    list(TRANSFORM ARGN PREPEND ${parent}/ OUTPUT_VARIABLE siblings)
-    foreach(folder ${here} ${siblings})
+    foreach(folder ${here})
         set(path ${PROJECT_SOURCE_DIR}/${folder})
         file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${path}/*.cpp ${path}/*.h)
         foreach(other ${KORRIMO_FOLDERS})
@@ -181,14 +184,37 @@ function(_korrimo_set_up target widgets)
     endif()
 endfunction()
 
+# Embeds in the target the resources/ folders of the current folder (or of the given one) and of its sub-folders,
+# but not those of its tests, of its testing helpers or of another target's folder, each under the path of the
+# folder that holds it, without libs/<layer>/, src/ or tests/.
 function(_korrimo_embed_resources target)
-    cmake_path(GET CMAKE_CURRENT_SOURCE_DIR PARENT_PATH parent)
-    list(TRANSFORM ARGN PREPEND ${parent}/ OUTPUT_VARIABLE siblings)
-    foreach(folder ${CMAKE_CURRENT_SOURCE_DIR} ${siblings})
+    set(top ${CMAKE_CURRENT_SOURCE_DIR})
+    if(ARGN)
+        set(top ${ARGN})
+    endif()
+    file(RELATIVE_PATH above ${PROJECT_SOURCE_DIR} ${top})
+    file(GLOB_RECURSE places LIST_DIRECTORIES true RELATIVE ${top} ${top}/*)
+    list(FILTER places INCLUDE REGEX "(^|/)resources$")
+    list(FILTER places EXCLUDE REGEX "(^|/)(resources|test|testing)/")
+    set(folders)
+    foreach(place ${places})
+        cmake_path(GET place PARENT_PATH holder)
+        cmake_path(APPEND top ${holder} OUTPUT_VARIABLE folder)
+        cmake_path(NORMAL_PATH folder)
+        string(REGEX REPLACE "/$" "" folder ${folder})
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${folder})
+        foreach(other ${KORRIMO_FOLDERS})
+            if("${other}/" MATCHES "^${above}/." AND "${relative}/" MATCHES "^${other}/")
+                set(folder)
+            endif()
+        endforeach()
+        list(APPEND folders ${folder})
+    endforeach()
+    foreach(folder ${folders})
         file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/resources/*)
         if(files)
             file(RELATIVE_PATH prefix ${PROJECT_SOURCE_DIR} ${folder})
-            string(REGEX REPLACE "^(libs|src|tests)/" "" prefix ${prefix})
+            string(REGEX REPLACE "^(libs/[^/]+|src|tests)/" "" prefix ${prefix})
             string(MAKE_C_IDENTIFIER ${prefix}_files collection)
             target_link_libraries(${target} PRIVATE Qt6::Core)
             qt_add_resources(${target} ${collection} PREFIX /${prefix} BASE ${folder}/resources FILES ${files})
@@ -215,6 +241,7 @@ function(_korrimo_add_tests name widgets)
     if(testingSources)
         add_library(${name}_testing STATIC ${testingSources} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pch/Empty.cpp)
         _korrimo_set_up(${name}_testing ${widgets})
+        _korrimo_embed_resources(${name}_testing ${CMAKE_CURRENT_SOURCE_DIR}/testing)
         target_link_libraries(${name}_testing PUBLIC ${libraries})
         set(libraries ${name}_testing)
     endif()

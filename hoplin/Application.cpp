@@ -5,14 +5,14 @@
 #include "afx/startup/InstanceChecker.h"
 #include "err/FatalDialog.h"
 #include "glo/Assert.h"
+#include "glo/win/Folders.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/ResourceModule.h"
+#include "glo/win/StructuredException.h"
+#include "glo/win/VersionInfo.h"
 #include "hoplin/MainDialog.h"
 #include "hoplin/Report.h"
 #include "hoplin/Version.h"
-#include "win/Folders.h"
-#include "win/MessageBox.h"
-#include "win/ResourceModule.h"
-#include "win/StructuredException.h"
-#include "win/VersionInfo.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

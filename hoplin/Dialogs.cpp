@@ -1,12 +1,12 @@
 #include "hoplin/Dialogs.h"
 
 #include "afx/drawing/Icon.h"
+#include "glo/win/Error.h"
+#include "glo/win/RegKey.h"
 #include "hoplin/Format.h"
 #include "hoplin/Settings.h"
 #include "hoplin/Strings.h"
 #include "hoplin/Version.h"
-#include "win/Error.h"
-#include "win/RegKey.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -1,13 +1,13 @@
 #include "hoplin/Launcher.h"
 
 #include "err/FatalDialog.h"
+#include "glo/win/Error.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/Process.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/VersionInfo.h"
 #include "hoplin/Format.h"
 #include "hoplin/Strings.h"
-#include "win/Error.h"
-#include "win/MessageBox.h"
-#include "win/Process.h"
-#include "win/RegKey.h"
-#include "win/VersionInfo.h"
 
 #include <algorithm>
 #include <string>

@@ -3,16 +3,16 @@
 #include "afx/dialog/Layout.h"
 #include "err/FatalDialog.h"
 #include "glo/Host.h"
+#include "glo/win/Error.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/Path.h"
+#include "glo/win/RegKey.h"
 #include "hoplin/Dialogs.h"
 #include "hoplin/Format.h"
 #include "hoplin/Settings.h"
 #include "hoplin/Strings.h"
 #include "net/Desktop.h"
 #include "net/Exception.h"
-#include "win/Error.h"
-#include "win/MessageBox.h"
-#include "win/Path.h"
-#include "win/RegKey.h"
 
 #include <QApplication>
 

@@ -2,12 +2,12 @@
 
 #include "err/LaunchFaultcall.h"
 #include "err/OldErrDlg.h"
-#include "err/log/LogFile.h"
+#include "err_log/LogFile.h"
 #include "glo/Exception.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/VersionInfo.h"
 #include "hoplin/Format.h"
 #include "hoplin/Strings.h"
-#include "win/MessageBox.h"
-#include "win/VersionInfo.h"
 
 namespace app {
 namespace {

@@ -3,11 +3,11 @@
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "glo/NoCase.h"
-#include "win/Error.h"
-#include "win/File.h"
-#include "win/Path.h"
-#include "win/RegKey.h"
-#include "win/SafeFile.h"
+#include "glo/win/Error.h"
+#include "glo/win/File.h"
+#include "glo/win/Path.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/SafeFile.h"
 
 #include <QFile>
 #include <QStandardPaths>

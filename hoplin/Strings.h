@@ -1,6 +1,6 @@
 #pragma once
 
-#include "win/ResourceString.h"
+#include "glo/win/ResourceString.h"
 
 // The launcher's texts. Its language file replaces them by number. The placeholders are "%0" to "%9", the number
 // being that of the argument, and "%%" is a percent sign.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "win/VersionInfo.h"
+#include "glo/win/VersionInfo.h"
 
 #include <string_view>
 

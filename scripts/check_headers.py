@@ -23,7 +23,7 @@ from buildtree import ROOT, codemodel, reconfigure
 
 # The lines of the compiler's output shown for a header that fails.
 SHOWN_LINES = 12
-# An object file of the build, "libs/fdb/CMakeFiles/fdb.dir/Lap.cpp.o": the folder of its target's build files and the
+# An object file of the build, "libs/data/fdb/CMakeFiles/fdb.dir/Lap.cpp.o": the folder of its target's build files and the
 # target's name.
 OBJECT = re.compile(r"^(?:(.*)/)?CMakeFiles/([^/]+)\.dir/")
 

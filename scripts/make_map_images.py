@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the map's pattern pictures into libs/mappics/resources: the pen patterns that run along lines, the textures
+"""Draws the map's pattern pictures into libs/maps/map/mappics/resources: the pen patterns that run along lines, the textures
 that fill areas, the topmarks of marine beacons, the symbols of map features, the pictures of GPS data on the map
 and the map window's centre marker. Each picture is made from a few numbers, so that the set is
 the same on every run; run it again after changing a rule and commit the pictures with it."""

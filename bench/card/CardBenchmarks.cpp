@@ -1,4 +1,4 @@
-#include "bin/memstream.h"
+#include "glo/bin/memstream.h"
 #include "harness/Benchmark.h"
 #include "thr/CancelRequested.h"
 #include "usb/DataCard.h"

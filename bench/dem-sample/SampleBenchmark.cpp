@@ -2,9 +2,9 @@
 #include "harness/Benchmark.h"
 #include "mdb/Dem.h"
 #include "mdb/WorkArea.h"
-#include "mpl/base/MapsDatabase.h"
-#include "tests/mapfixture/Dem.h"
-#include "tests/mapfixture/Tile.h"
+#include "mdb/testing/Dem.h"
+#include "mdb/testing/Tile.h"
+#include "mpl/MapsDatabase.h"
 
 #include <cstdint>
 #include <memory>

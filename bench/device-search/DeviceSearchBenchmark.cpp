@@ -1,12 +1,12 @@
+#include "glo/win/RegKey.h"
+#include "glo/win/RegValue.h"
 #include "harness/Benchmark.h"
 #include "tui/MessageBox.h"
-#include "win/RegKey.h"
-#include "win/RegValue.h"
-#include "zdx/massstorage/MassStorageFinders.h"
-#include "zdx/massstorage/MobilePcFinder.h"
-#include "zdx/proxy/ProxyFinders.h"
-#include "zdx/removable/RemovableMediaFinder.h"
-#include "zdx/search/Finder.h"
+#include "zdx_massstorage/MassStorageFinders.h"
+#include "zdx_massstorage/MobilePcFinder.h"
+#include "zdx_proxy/ProxyFinders.h"
+#include "zdx_removable/RemovableMediaFinder.h"
+#include "zdx_search/Finder.h"
 
 #include <memory>
 #include <stdexcept>

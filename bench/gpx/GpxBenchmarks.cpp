@@ -4,7 +4,7 @@
 #include "gpxex/Document.h"
 #include "harness/Benchmark.h"
 #include "kwx/convert/Conversion.h"
-#include "kwx/registry/Factories.h"
+#include "kwx_registry/Factories.h"
 #include "support/Sandbox.h"
 #include "xml/Platform.h"
 #include "zgb/Database.h"
@@ -54,7 +54,7 @@ public:
         parser_.setDoSchema(true);
         parser_.setValidationScheme(xercesc::XercesDOMParser::Val_Always);
         parser_.useCachedGrammarInParse(true);
-        const auto schema = support::SourceFolder() / "libs/gpxex/resources/Gpx11.xsd";
+        const auto schema = support::SourceFolder() / "libs/data/gpxex/resources/Gpx11.xsd";
         parser_.loadGrammar(schema.c_str(), xercesc::Grammar::SchemaGrammarType, true);
     }
 

@@ -22,7 +22,7 @@ public:
         parser_.setDoSchema(true);
         parser_.setValidationScheme(xercesc::XercesDOMParser::Val_Always);
         parser_.useCachedGrammarInParse(true);
-        const auto schema = support::SourceFolder() / "libs/kwx/common/resources/KorrimoDatabasev2.xsd";
+        const auto schema = support::SourceFolder() / "libs/formats/kwx_common/resources/KorrimoDatabasev2.xsd";
         parser_.loadGrammar(schema.c_str(), xercesc::Grammar::SchemaGrammarType, true);
     }
 

@@ -4,7 +4,7 @@
 #include "glo/Host.h"
 #include "glo/Time.h"
 #include "harness/Benchmark.h"
-#include "kwx/registry/Factories.h"
+#include "kwx_registry/Factories.h"
 #include "support/Sandbox.h"
 #include "xml/IStream.h"
 #include "xml/Platform.h"

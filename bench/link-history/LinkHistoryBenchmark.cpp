@@ -1,4 +1,4 @@
-#include "ftx/link/Channel.h"
+#include "ftx_link/Channel.h"
 #include "harness/Benchmark.h"
 #include "iou/UsbLink.h"
 #include "iou/testing/SocketBus.h"

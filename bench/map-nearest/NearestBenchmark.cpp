@@ -2,8 +2,8 @@
 #include "harness/Benchmark.h"
 #include "mdb/Searches.h"
 #include "mdb/WorkArea.h"
-#include "mpl/base/MapsDatabase.h"
-#include "tests/mapfixture/Tile.h"
+#include "mdb/testing/Tile.h"
+#include "mpl/MapsDatabase.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "glo/Assert.h"
+#include "glo/win/Folders.h"
+#include "glo/win/Path.h"
 #include "harness/Benchmark.h"
-#include "mpl/access/Map.h"
-#include "mpl/access/MapFactory.h"
+#include "mdb/testing/Product.h"
+#include "mpl_access/Map.h"
+#include "mpl_access/MapFactory.h"
 #include "tdb/ProductDir.h"
-#include "tests/mapfixture/Product.h"
-#include "win/Folders.h"
-#include "win/Path.h"
 
 #include <filesystem>
 

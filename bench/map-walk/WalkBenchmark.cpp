@@ -3,9 +3,9 @@
 #include "mdb/Features.h"
 #include "mdb/Labels.h"
 #include "mdb/WorkArea.h"
-#include "mpl/base/MapsDatabase.h"
-#include "mpl/base/MdbFile.h"
-#include "tests/mapfixture/Tile.h"
+#include "mdb/testing/Tile.h"
+#include "mpl/MapsDatabase.h"
+#include "mpl/MdbFile.h"
 
 #include <cstdint>
 #include <string>

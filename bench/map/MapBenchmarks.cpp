@@ -1,13 +1,13 @@
 #include "fdb/track/FitnessTrack.h"
+#include "glo/win/Folders.h"
+#include "glo/win/Path.h"
 #include "harness/Benchmark.h"
 #include "map/Assembler.h"
-#include "map/MapWindow.h"
+#include "mappane/MapWindow.h"
+#include "mdb/testing/Product.h"
 #include "shell/MapProducts.h"
 #include "tdb/ProductDir.h"
-#include "tests/mapfixture/Product.h"
 #include "thr/MessageLoop.h"
-#include "win/Folders.h"
-#include "win/Path.h"
 
 #include <chrono>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include "fit/MessageParser.h"
 #include "fit/profile/Fields.h"
 #include "geo/Position.h"
+#include "glo/win/DebugServer.h"
 #include "harness/Benchmark.h"
 #include "ioa/UnitTime.h"
-#include "win/DebugServer.h"
 
 #include <cmath>
 #include <cstring>

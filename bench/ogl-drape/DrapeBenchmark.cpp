@@ -1,6 +1,6 @@
 #include "harness/Benchmark.h"
-#include "ogl/map/PolylineMesh.h"
 #include "ogl/testing/PixelView.h"
+#include "ogl_map/PolylineMesh.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "glo/Assert.h"
+#include "glo/win/Path.h"
 #include "harness/Benchmark.h"
 #include "support/Sandbox.h"
-#include "win/Path.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 #include "gdi/GdiPlusRenderer.h"
 #include "harness/Benchmark.h"
 #include "plt/graph/LineGraph.h"
-#include "plt/scale/LinearXScale.h"
-#include "plt/scale/LinearYScale.h"
-#include "plt/series/Series.h"
+#include "plt_scale/LinearXScale.h"
+#include "plt_scale/LinearYScale.h"
+#include "plt_series/Series.h"
 
 #include <QImage>
 

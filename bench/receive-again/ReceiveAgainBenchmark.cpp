@@ -1,6 +1,5 @@
 #include "accounts/Database.h"
 #include "accounts/testing/FitFiles.h"
-#include "bin/fstream.h"
 #include "fdb/history/History.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
@@ -8,12 +7,13 @@
 #include "fdx/massstorage/VelmorMassStorage.h"
 #include "fdx/testing/FitUnit.h"
 #include "fit/File.h"
+#include "glo/bin/fstream.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/Path.h"
 #include "harness/Benchmark.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "transfers/AccountStores.h"
-#include "win/DebugServer.h"
-#include "win/Path.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include "fds/users/NewUser.h"
 #include "fdx/link/Gps.h"
 #include "fdx/testing/LinkUnit.h"
-#include "ftx/link/Channel.h"
+#include "ftx_link/Channel.h"
 #include "harness/Benchmark.h"
 #include "iou/UsbLink.h"
 #include "thr/CancelRequested.h"

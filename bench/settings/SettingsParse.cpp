@@ -1,5 +1,5 @@
+#include "glo/win/Registry.h"
 #include "harness/Benchmark.h"
-#include "win/Registry.h"
 
 #include <cstdlib>
 #include <filesystem>

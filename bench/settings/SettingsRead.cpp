@@ -1,5 +1,5 @@
+#include "glo/win/RegValue.h"
 #include "harness/Benchmark.h"
-#include "win/RegValue.h"
 
 #include <mutex>
 

@@ -1,5 +1,5 @@
 #include "fdb/history/History.h"
-#include "fdb/records/RunWorkout.h"
+#include "fdb_records/RunWorkout.h"
 #include "fdi/Connection.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/folders/Filing.h"

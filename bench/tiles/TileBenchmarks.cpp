@@ -1,9 +1,9 @@
+#include "glo/win/SystemInfo.h"
 #include "harness/Benchmark.h"
 #include "map/TileFactory.h"
 #include "map/testing/FixtureMap.h"
 #include "map/testing/GeneratedMap.h"
 #include "thr/MessageLoop.h"
-#include "win/SystemInfo.h"
 
 #include <chrono>
 #include <cmath>

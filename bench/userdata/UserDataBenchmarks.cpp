@@ -1,14 +1,14 @@
 #include "glo/Time.h"
 #include "glo/TimeSpan.h"
+#include "glo/win/Path.h"
 #include "gpxex/Document.h"
 #include "harness/Benchmark.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
 #include "tui/MessageBox.h"
-#include "win/Path.h"
-#include "zdx/removable/RemovableMedia.h"
-#include "zdx/userdata/ItemKinds.h"
+#include "zdx_removable/RemovableMedia.h"
+#include "zdx_userdata/ItemKinds.h"
 #include "zgb/Database.h"
 
 #include <string>

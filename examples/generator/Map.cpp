@@ -1,6 +1,6 @@
 #include "Map.h"
 
-#include "tests/mapfixture/Product.h"
+#include "mdb/testing/Product.h"
 
 #include <cmath>
 #include <string>

@@ -1,16 +1,16 @@
 #include "hoplin/MainDialog.h"
 
 #include "afx/testing/User.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/Path.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/RegValue.h"
 #include "hoplin/LinkUnits.h"
 #include "hoplin/Settings.h"
 #include "hoplin/Version.h"
 #include "hoplin/test/Fixture.h"
 #include "iou/testing/SocketBus.h"
 #include "simunit/Unit.h"
-#include "win/MessageBox.h"
-#include "win/Path.h"
-#include "win/RegKey.h"
-#include "win/RegValue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "hoplin/Report.h"
 
 #include "afx/testing/ModalScript.h"
-#include "err/log/LogFile.h"
+#include "err_log/LogFile.h"
 #include "glo/Assert.h"
+#include "glo/win/MessageBox.h"
 #include "hoplin/Version.h"
 #include "hoplin/test/Fixture.h"
-#include "win/MessageBox.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

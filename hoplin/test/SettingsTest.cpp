@@ -1,8 +1,8 @@
 #include "hoplin/Settings.h"
 
+#include "glo/win/Error.h"
+#include "glo/win/RegKey.h"
 #include "hoplin/test/Fixture.h"
-#include "win/Error.h"
-#include "win/RegKey.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

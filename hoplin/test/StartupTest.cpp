@@ -5,13 +5,13 @@
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
 #include "err/FatalDialog.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/Path.h"
+#include "glo/win/ResourceModule.h"
 #include "hoplin/MainDialog.h"
 #include "hoplin/Settings.h"
 #include "hoplin/Version.h"
 #include "hoplin/test/Fixture.h"
-#include "win/MessageBox.h"
-#include "win/Path.h"
-#include "win/ResourceModule.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

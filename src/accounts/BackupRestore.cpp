@@ -6,14 +6,14 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseSummary.h"
 #include "glo/Encoding.h"
+#include "glo/win/Folders.h"
+#include "glo/win/Path.h"
+#include "glo/win/ResourceString.h"
+#include "glo/win/VersionInfo.h"
 #include "sql/Database.h"
 #include "sql/Query.h"
 #include "thr/MessageLoop.h"
 #include "thr/Thread.h"
-#include "win/Folders.h"
-#include "win/Path.h"
-#include "win/ResourceString.h"
-#include "win/VersionInfo.h"
 
 #include <algorithm>
 #include <cstdio>

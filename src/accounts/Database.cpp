@@ -2,9 +2,9 @@
 
 #include "fdi/files/DatabaseManager.h"
 #include "glo/Assert.h"
-#include "win/DebugServer.h"
-#include "win/RegKey.h"
-#include "win/RegValue.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/RegValue.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "glo/Assert.h"
 #include "glo/NumberText.h"
-#include "win/VersionInfo.h"
+#include "glo/win/VersionInfo.h"
 
 namespace ko {
 namespace {

@@ -1,7 +1,6 @@
 #include "accounts/Database.h"
 
 #include "accounts/LocalTime.h"
-#include "bin/fstream.h"
 #include "fdb/Exception.h"
 #include "fdb/course/BinaryCoursesFolder.h"
 #include "fdb/course/CourseData.h"
@@ -16,12 +15,13 @@
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "glo/Optional.h"
+#include "glo/bin/fstream.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/Locale.h"
+#include "glo/win/Path.h"
 #include "kwx/document/KorrimoDatabaseDocument.h"
 #include "sql/Savepoint.h"
 #include "thr/CancelRequested.h"
-#include "win/DebugServer.h"
-#include "win/Locale.h"
-#include "win/Path.h"
 
 #include <exception>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "accounts/LocalTime.h"
 
-#include "win/Registry.h"
+#include "glo/win/Registry.h"
 
 namespace ko {
 namespace {

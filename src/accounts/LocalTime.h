@@ -2,8 +2,8 @@
 
 #include "glo/LocaleId.h"
 #include "glo/Time.h"
-#include "win/Locale.h"
-#include "win/LocalizedTime.h"
+#include "glo/win/Locale.h"
+#include "glo/win/LocalizedTime.h"
 
 #include <string>
 

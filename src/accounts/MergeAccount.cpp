@@ -15,12 +15,12 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Assert.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/ScopedTrace.h"
 #include "sql/Savepoint.h"
 #include "thr/CancelRequested.h"
 #include "thr/MessageLoop.h"
 #include "thr/Thread.h"
-#include "win/DebugServer.h"
-#include "win/ScopedTrace.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "devices/DeviceChooser.h"
 #include "graphs/Graphs.h"
-#include "map/MapDialog.h"
 #include "map/TileFactory.h"
+#include "mappane/MapDialog.h"
 #include "shell/Application.h"
 #include "workouts/Workouts.h"
 

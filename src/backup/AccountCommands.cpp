@@ -8,9 +8,9 @@
 #include "backup/RestoreUserDialog.h"
 #include "backup/Strings.h"
 #include "fdi/files/DatabaseManager.h"
-#include "win/DebugServer.h"
-#include "win/MessageBox.h"
-#include "win/RegValue.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/RegValue.h"
 
 namespace ko {
 namespace {

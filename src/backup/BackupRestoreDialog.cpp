@@ -1,7 +1,7 @@
 #include "backup/BackupRestoreDialog.h"
 
 #include "backup/Strings.h"
-#include "win/DebugServer.h"
+#include "glo/win/DebugServer.h"
 
 namespace ko {
 namespace {

@@ -3,9 +3,9 @@
 #include "accounts/BackupRestore.h"
 #include "afx/dialog/FileDialog.h"
 #include "backup/Strings.h"
-#include "win/FileSystem.h"
-#include "win/MessageBox.h"
-#include "win/Path.h"
+#include "glo/win/FileSystem.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/Path.h"
 
 #include <exception>
 

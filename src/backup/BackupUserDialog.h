@@ -3,7 +3,7 @@
 #include "afx/controls/Ctrl.h"
 #include "afx/controls/Static.h"
 #include "afx/dialog/Dialog.h"
-#include "win/RegValue.h"
+#include "glo/win/RegValue.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "afx/dialog/FileDialog.h"
 #include "backup/Strings.h"
 #include "fdb/legacy/Input.h"
-#include "win/Path.h"
+#include "glo/win/Path.h"
 
 #include <QTreeWidgetItem>
 

@@ -4,7 +4,7 @@
 #include "backup/Strings.h"
 #include "dialogs/Strings.h"
 #include "glo/Assert.h"
-#include "win/DebugServer.h"
+#include "glo/win/DebugServer.h"
 
 #include <QPushButton>
 

@@ -2,11 +2,11 @@
 
 #include "backup/Strings.h"
 #include "glo/Optional.h"
+#include "glo/win/ResourceString.h"
+#include "glo/win/StopWatch.h"
 #include "thr/PhasedProgress.h"
 #include "tui/ProgressDlgIntf.h"
 #include "tui/Strings.h"
-#include "win/ResourceString.h"
-#include "win/StopWatch.h"
 
 #include <array>
 #include <chrono>

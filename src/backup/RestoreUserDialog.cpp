@@ -6,7 +6,7 @@
 #include "backup/BackupUserDialog.h"
 #include "backup/Strings.h"
 #include "glo/Optional.h"
-#include "win/Path.h"
+#include "glo/win/Path.h"
 
 #include <QHeaderView>
 #include <QScreen>

@@ -2,18 +2,18 @@
 
 #include "dialogs/devices/DeviceChooser.h"
 #include "fdx/Device.h"
-#include "fdx/pc/DeviceDialog.h"
 #include "fdx/search/FitnessFinders.h"
+#include "fdx_pc/DeviceDialog.h"
 #include "glo/Exception.h"
 #include "thr/CancelRequested.h"
 #include "zdx/Device.h"
-#include "zdx/massstorage/VelmorMassStorage.h"
-#include "zdx/pc/DcpXferDialog.h"
-#include "zdx/pc/GpsXferDialog.h"
-#include "zdx/pc/PalmXferDialog.h"
-#include "zdx/pc/PpdXferDialog.h"
-#include "zdx/pc/SettingsPanels.h"
-#include "zdx/pc/TransferDialogs.h"
+#include "zdx_massstorage/VelmorMassStorage.h"
+#include "zdx_pc/DcpXferDialog.h"
+#include "zdx_pc/GpsXferDialog.h"
+#include "zdx_pc/PalmXferDialog.h"
+#include "zdx_pc/PpdXferDialog.h"
+#include "zdx_pc/SettingsPanels.h"
+#include "zdx_pc/TransferDialogs.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "win/ResourceString.h"
+#include "glo/win/ResourceString.h"
 
 // Texts of the dialogs of accounts, of the profile and of single items.
 namespace ko::dialogs::strings {

@@ -11,8 +11,8 @@
 #include "fdb/track/FitnessTrack.h"
 #include "ftx/Sport.h"
 #include "glo/AutoPtr.h"
+#include "glo/win/RegValue.h"
 #include "graphs/GraphDataList.h"
-#include "win/RegValue.h"
 
 #include <QStackedWidget>
 

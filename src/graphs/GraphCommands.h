@@ -3,7 +3,7 @@
 #include "afx/commands/Command.h"
 #include "afx/commands/ToolBar.h"
 #include "afx/controls/Static.h"
-#include "win/RegValue.h"
+#include "glo/win/RegValue.h"
 
 #include <QComboBox>
 

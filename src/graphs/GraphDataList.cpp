@@ -6,7 +6,7 @@
 #include "glo/Assert.h"
 #include "graphs/GraphWindow.h"
 #include "graphs/Strings.h"
-#include "plt/scale/LinearXScale.h"
+#include "plt_scale/LinearXScale.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -3,7 +3,7 @@
 #include "afx/drawing/Icon.h"
 #include "fdb/graph/GraphData.h"
 #include "fdb/graph/GraphKind.h"
-#include "gdi/intf/Color.h"
+#include "gdi_intf/Color.h"
 #include "glo/AutoPtr.h"
 #include "glo/Exception.h"
 #include "glo/Optional.h"

@@ -7,6 +7,7 @@
 #include "afx/drawing/Icon.h"
 #include "glo/Assert.h"
 #include "glo/Text.h"
+#include "glo/win/ScopedTrace.h"
 #include "graphs/GraphCommands.h"
 #include "graphs/GraphDataList.h"
 #include "graphs/GraphWindow.h"
@@ -14,7 +15,6 @@
 #include "graphs/Strings.h"
 #include "plt/window/Window.h"
 #include "shell/Registry.h"
-#include "win/ScopedTrace.h"
 
 #include <QAbstractItemView>
 #include <QGuiApplication>

@@ -12,7 +12,7 @@
 #include "glo/AutoPtr.h"
 #include "glo/Optional.h"
 #include "glo/SmartPtr.h"
-#include "win/RegValue.h"
+#include "glo/win/RegValue.h"
 
 #include <QStackedWidget>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "graphs/GraphSelector.h"
 
-#include "gdi/intf/RenderIntf.h"
+#include "gdi_intf/RenderIntf.h"
 #include "mat/Units.h"
-#include "plt/series/ConverterSeries.h"
+#include "plt_series/ConverterSeries.h"
 
 #include <iterator>
 #include <utility>

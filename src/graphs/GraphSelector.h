@@ -1,15 +1,15 @@
 #pragma once
 
 #include "fdb/graph/TrackCurves.h"
-#include "gdi/intf/Color.h"
-#include "gdi/intf/FontSpec.h"
+#include "gdi_intf/Color.h"
+#include "gdi_intf/FontSpec.h"
 #include "glo/Optional.h"
 #include "graphs/MouseListeners.h"
 #include "plt/graph/Interpolator.h"
 #include "plt/graph/Projector.h"
 #include "plt/graph/SelectorIntf.h"
-#include "plt/series/DataPoint.h"
-#include "plt/series/SeriesIntf.h"
+#include "plt_series/DataPoint.h"
+#include "plt_series/SeriesIntf.h"
 
 namespace ko {
 

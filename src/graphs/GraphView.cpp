@@ -4,11 +4,11 @@
 #include "afx/dialog/Layout.h"
 #include "fds/nodes/Nodes.h"
 #include "glo/Encoding.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/ScopedTrace.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/list/ItemSport.h"
 #include "shell/list/ListView.h"
-#include "win/DebugServer.h"
-#include "win/ScopedTrace.h"
 
 namespace ko {
 

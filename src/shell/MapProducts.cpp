@@ -3,11 +3,11 @@
 #include "afx/core/Guard.h"
 #include "err/InstalledProducts.h"
 #include "glo/Exception.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/Error.h"
 #include "map/MapContent.h"
-#include "mpl/source/ProductMapSource.h"
+#include "mpl_source/ProductMapSource.h"
 #include "tdb/ProductDir.h"
-#include "win/DebugServer.h"
-#include "win/Error.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "shell/Registry.h"
 
+#include "glo/win/ResourceString.h"
 #include "shell/Strings.h"
-#include "win/ResourceString.h"
 
 namespace ko {
 namespace {

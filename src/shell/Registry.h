@@ -1,8 +1,8 @@
 #pragma once
 
 #include "glo/Bytes.h"
-#include "win/RegKey.h"
-#include "win/RegValue.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/RegValue.h"
 
 #include <cstdint>
 #include <string>

@@ -7,11 +7,11 @@
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
 #include "glo/Assert.h"
+#include "glo/win/LocalizedTime.h"
+#include "glo/win/ResourceString.h"
+#include "glo/win/VersionInfo.h"
 #include "transfers/Strings.h"
 #include "tui/MessageBox.h"
-#include "win/LocalizedTime.h"
-#include "win/ResourceString.h"
-#include "win/VersionInfo.h"
 
 #include <QTreeWidget>
 

@@ -7,9 +7,9 @@
 #include "fdx/Device.h"
 #include "glo/Clock.h"
 #include "glo/Exception.h"
+#include "glo/win/MessageBox.h"
 #include "thr/CancelRequested.h"
 #include "transfers/Strings.h"
-#include "win/MessageBox.h"
 #include "zdx/Device.h"
 #include "zdx/Exception.h"
 

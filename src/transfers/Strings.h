@@ -1,6 +1,6 @@
 #pragma once
 
-#include "win/ResourceString.h"
+#include "glo/win/ResourceString.h"
 
 namespace ko::transfers::strings {
 

@@ -2,9 +2,9 @@
 
 #include "accounts/Database.h"
 #include "afx/calendar/CalendarView.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/LocalizedTime.h"
 #include "shell/trees/AbstractTree.h"
-#include "win/DebugServer.h"
-#include "win/LocalizedTime.h"
 #include "workouts/WorkoutSchedule.h"
 
 #include <QEvent>

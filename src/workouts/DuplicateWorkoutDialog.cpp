@@ -5,7 +5,7 @@
 #include "fdb/workout/collection/WorkoutData.h"
 #include "glo/Assert.h"
 #include "glo/QtText.h"
-#include "win/MessageBox.h"
+#include "glo/win/MessageBox.h"
 #include "workouts/Strings.h"
 
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "win/ResourceString.h"
+#include "glo/win/ResourceString.h"
 
 // Texts of the workout editor and of the calendars.
 namespace ko::workouts::strings {

@@ -3,7 +3,7 @@
 #include "afx/drawing/Icon.h"
 #include "glo/Assert.h"
 #include "glo/QtText.h"
-#include "win/MessageBox.h"
+#include "glo/win/MessageBox.h"
 #include "workouts/Strings.h"
 #include "workouts/editors/LeafDialog.h"
 #include "workouts/editors/Placement.h"

@@ -3,10 +3,10 @@
 #include "faults/StoredData.h"
 #include "fdx/testing/FitUnit.h"
 #include "glo/Encoding.h"
+#include "glo/win/SafeFile.h"
 #include "sql/Database.h"
 #include "support/Sandbox.h"
 #include "support/Sanitizers.h"
-#include "win/SafeFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

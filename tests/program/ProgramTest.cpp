@@ -1,10 +1,10 @@
+#include "glo/win/DebugServer.h"
+#include "glo/win/Folders.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/RegValue.h"
+#include "glo/win/Registry.h"
 #include "net/testing/LoopbackServer.h"
 #include "support/Sandbox.h"
-#include "win/DebugServer.h"
-#include "win/Folders.h"
-#include "win/RegKey.h"
-#include "win/RegValue.h"
-#include "win/Registry.h"
 
 #include <gtest/gtest.h>
 

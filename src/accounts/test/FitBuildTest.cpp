@@ -1,13 +1,13 @@
 #include "accounts/Database.h"
 #include "accounts/testing/FitFiles.h"
 
-#include "bin/fstream.h"
-#include "bin/memstream.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/history/History.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
+#include "glo/bin/fstream.h"
+#include "glo/bin/memstream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "accounts/test/FrontTest.h"
 
 #include "accounts/testing/FitFiles.h"
-#include "bin/memstream.h"
 #include "fds/users/NewUser.h"
+#include "glo/bin/memstream.h"
 
 namespace ko::testing {
 

@@ -1,7 +1,6 @@
 #include "accounts/test/FrontTest.h"
 
 #include "accounts/testing/FitFiles.h"
-#include "bin/memstream.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/history/BinaryActivitiesFolder.h"
 #include "fdb/history/Folder.h"
@@ -13,6 +12,7 @@
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
 #include "glo/Clock.h"
+#include "glo/bin/memstream.h"
 #include "kwx/write/Writers.h"
 #include "sql/SqlException.h"
 #include "support/Sandbox.h"

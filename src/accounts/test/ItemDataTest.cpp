@@ -1,7 +1,6 @@
 #include "accounts/test/FrontTest.h"
 
 #include "accounts/testing/FitFiles.h"
-#include "bin/memstream.h"
 #include "fdb/course/Course.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/course/CoursePoint.h"
@@ -11,6 +10,7 @@
 #include "fds/nodes/Nodes.h"
 #include "glo/Clock.h"
 #include "glo/Exception.h"
+#include "glo/bin/memstream.h"
 
 #include <gtest/gtest.h>
 

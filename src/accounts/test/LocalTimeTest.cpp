@@ -3,7 +3,7 @@
 #include "accounts/testing/FitFiles.h"
 
 #include "glo/Clock.h"
-#include "win/Registry.h"
+#include "glo/win/Registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "accounts/test/FrontTest.h"
 
 #include "accounts/testing/FitFiles.h"
-#include "bin/memstream.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/testing/SampleCourses.h"
 #include "fds/nodes/Nodes.h"
+#include "glo/bin/memstream.h"
 
 #include <gtest/gtest.h>
 

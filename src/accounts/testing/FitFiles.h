@@ -3,7 +3,7 @@
 #include "fit/testing/DeviceFiles.h"
 
 // The hand-made FIT files of fit_testing, under the names that the program's tests use for imports. They live in
-// libs/fit so that the tests of the device libraries, which lie below the program, can write them too.
+// libs/formats/fit so that the tests of the device libraries, which lie below the program, can write them too.
 namespace ko::testing {
 
 using fit::testing::MakeBrokenFitRun;

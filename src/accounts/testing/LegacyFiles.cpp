@@ -1,7 +1,5 @@
 #include "accounts/testing/LegacyFiles.h"
 
-#include "bin/stringstream.h"
-#include "doc/VersionedStream.h"
 #include "fdb/activity/Lap.h"
 #include "fdb/activity/Run.h"
 #include "fdb/course/Course.h"
@@ -9,10 +7,12 @@
 #include "fdb/creator/Creator.h"
 #include "fdb/history/Folder.h"
 #include "fdb/legacy/Input.h"
-#include "fdb/records/RunWorkout.h"
 #include "fdb/workout/Workout.h"
+#include "fdb_records/RunWorkout.h"
+#include "glo/bin/stringstream.h"
+#include "glo/doc/VersionedStream.h"
+#include "glo/win/CodePage.h"
 #include "support/Sandbox.h"
-#include "win/CodePage.h"
 
 namespace ko::testing {
 namespace {

@@ -16,10 +16,10 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Clock.h"
+#include "glo/win/RegValue.h"
 #include "sql/Database.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
-#include "win/RegValue.h"
 
 #include <QCheckBox>
 #include <QPushButton>

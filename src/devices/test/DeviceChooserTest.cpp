@@ -6,10 +6,10 @@
 #include "fdb/profile/Defaults.h"
 #include "fdx/massstorage/ProxyVelmorMassStorage.h"
 #include "fdx/massstorage/VelmorDeviceFile.h"
+#include "glo/win/Folders.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
-#include "win/Folders.h"
-#include "win/Path.h"
 
 #include <gtest/gtest.h>
 

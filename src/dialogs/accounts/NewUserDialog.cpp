@@ -5,7 +5,7 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Exception.h"
-#include "win/MessageBox.h"
+#include "glo/win/MessageBox.h"
 
 #include <QCheckBox>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 
 #include "accounts/Database.h"
 #include "dialogs/Strings.h"
-#include "win/MessageBox.h"
+#include "glo/win/MessageBox.h"
 
 namespace ko {
 namespace {

@@ -7,13 +7,13 @@
 #include "dialogs/profile/Fields.h"
 #include "fdb/creator/Creator.h"
 #include "fdb/history/History.h"
-#include "fdb/records/RunWorkout.h"
+#include "fdb_records/RunWorkout.h"
 #include "fdi/folders/SystemFolders.h"
 #include "ftx/Lap.h"
 #include "glo/Assert.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/Registry.h"
 #include "mat/Units.h"
-#include "win/MessageBox.h"
-#include "win/Registry.h"
 
 #include <QDateEdit>
 

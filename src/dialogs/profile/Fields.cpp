@@ -1,6 +1,6 @@
 #include "dialogs/profile/Fields.h"
 
-#include "win/MessageBox.h"
+#include "glo/win/MessageBox.h"
 
 #include <QStackedWidget>
 #include <QTabWidget>

@@ -6,8 +6,8 @@
 #include "fdb/profile/Defaults.h"
 #include "fdb/profile/ProfileChecks.h"
 #include "fds/Database.h"
+#include "glo/win/MessageBox.h"
 #include "mat/Units.h"
-#include "win/MessageBox.h"
 
 #include <QDate>
 #include <QLocale>

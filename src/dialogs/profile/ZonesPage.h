@@ -7,7 +7,7 @@
 #include "dialogs/profile/Fields.h"
 #include "dialogs/profile/Validation.h"
 #include "dialogs/profile/ZoneEditRow.h"
-#include "win/ResourceString.h"
+#include "glo/win/ResourceString.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -10,14 +10,14 @@
 #include "fdb/creator/Creator.h"
 #include "fdb/history/History.h"
 #include "fdb/profile/Defaults.h"
-#include "fdb/records/RunWorkout.h"
+#include "fdb_records/RunWorkout.h"
 #include "fdi/folders/SystemFolders.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/nodes/Nodes.h"
 #include "fds/users/NewUser.h"
+#include "glo/win/Registry.h"
 #include "mat/Units.h"
-#include "win/Registry.h"
 
 #include <QComboBox>
 #include <QDateEdit>

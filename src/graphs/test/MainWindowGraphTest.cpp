@@ -7,6 +7,9 @@
 #include "fds/nodes/Node.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/Registry.h"
 #include "graphs/ComparePicker.h"
 #include "graphs/ComparisonGraphDialog.h"
 #include "graphs/GraphCommands.h"
@@ -23,9 +26,6 @@
 #include "shell/trees/AbstractTree.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
-#include "win/DebugServer.h"
-#include "win/RegKey.h"
-#include "win/Registry.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,10 +7,10 @@
 #include "graphs/GraphWindow.h"
 #include "graphs/test/SampleRides.h"
 #include "mat/Units.h"
-#include "plt/scale/LinearXScale.h"
-#include "plt/scale/LinearYScale.h"
-#include "plt/series/ConverterSeries.h"
 #include "plt/window/Window.h"
+#include "plt_scale/LinearXScale.h"
+#include "plt_scale/LinearYScale.h"
+#include "plt_series/ConverterSeries.h"
 
 #include <QApplication>
 

@@ -3,6 +3,7 @@
 #include "fdb/course/CourseData.h"
 #include "fdb/history/History.h"
 #include "fds/nodes/Node.h"
+#include "glo/win/Folders.h"
 #include "shell/Strings.h"
 #include "shell/commands/Commands.h"
 #include "shell/commands/Ids.h"
@@ -11,7 +12,6 @@
 #include "shell/kml/EarthViewer.h"
 #include "shell/kml/KmlConversion.h"
 #include "shell/trees/AbstractTree.h"
-#include "win/Folders.h"
 
 // Shows the selected activities or courses in the earth viewer.
 namespace ko {

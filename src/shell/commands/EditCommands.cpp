@@ -3,6 +3,7 @@
 #include "fdb/course/Course.h"
 #include "fdb/course/CourseData.h"
 #include "fds/nodes/Nodes.h"
+#include "glo/win/MessageBox.h"
 #include "shell/Document.h"
 #include "shell/Strings.h"
 #include "shell/commands/Commands.h"
@@ -10,7 +11,6 @@
 #include "shell/commands/Table.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/trees/AbstractTree.h"
-#include "win/MessageBox.h"
 
 #include <algorithm>
 #include <vector>

@@ -9,6 +9,9 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Optional.h"
+#include "glo/win/Folders.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/SmartTempFile.h"
 #include "kwx/convert/Stylesheets.h"
 #include "kwx/write/Writers.h"
 #include "shell/Registry.h"
@@ -20,9 +23,6 @@
 #include "shell/frame/MainFrame.h"
 #include "shell/kml/KmlConversion.h"
 #include "shell/trees/AbstractTree.h"
-#include "win/Folders.h"
-#include "win/MessageBox.h"
-#include "win/SmartTempFile.h"
 #include "xsl/TransformXml.h"
 
 #include <QStatusBar>

@@ -6,9 +6,11 @@
 #include "glo/Exception.h"
 #include "glo/NoCase.h"
 #include "glo/Optional.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/MessageBox.h"
+#include "ko2/KorrimoDatabase.h"
 #include "kwx/document/KorrimoDatabaseDocument.h"
-#include "kwx/ko2/KorrimoDatabase.h"
-#include "kwx/nlf1/ClientProfile.h"
+#include "nlf1/ClientProfile.h"
 #include "shell/Document.h"
 #include "shell/Strings.h"
 #include "shell/commands/Commands.h"
@@ -20,8 +22,6 @@
 #include "thr/Progress.h"
 #include "tui/ProgressDlg.h"
 #include "tui/Proxies.h"
-#include "win/DebugServer.h"
-#include "win/MessageBox.h"
 
 #include <QStatusBar>
 

@@ -1,10 +1,10 @@
+#include "glo/win/MessageBox.h"
+#include "glo/win/VersionInfo.h"
 #include "shell/Strings.h"
 #include "shell/commands/Ids.h"
 #include "shell/commands/Table.h"
 #include "shell/frame/MainFrame.h"
-#include "tdb/splash/SlideShow.h"
-#include "win/MessageBox.h"
-#include "win/VersionInfo.h"
+#include "tdb_splash/SlideShow.h"
 
 // The commands of the program itself: its end, and what it says of itself.
 namespace ko {

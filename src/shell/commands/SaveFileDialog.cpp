@@ -2,9 +2,9 @@
 
 #include "afx/dialog/FileDialog.h"
 #include "glo/NoCase.h"
+#include "glo/win/MessageBox.h"
 #include "shell/Strings.h"
 #include "shell/trees/ImageFactory.h"
-#include "win/MessageBox.h"
 
 #include <filesystem>
 

@@ -2,7 +2,7 @@
 
 #include "afx/controls/ComboBox.h"
 #include "ftx/Sport.h"
-#include "win/RegValue.h"
+#include "glo/win/RegValue.h"
 
 #include <cstdint>
 #include <map>

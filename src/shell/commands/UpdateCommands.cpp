@@ -4,8 +4,8 @@
 #include "shell/commands/Ids.h"
 #include "shell/commands/Table.h"
 #include "shell/frame/MainFrame.h"
-#include "upd/pc/CheckForUpdates.h"
-#include "upd/pc/Strings.h"
+#include "upd_pc/CheckForUpdates.h"
+#include "upd_pc/Strings.h"
 
 // The program's updates of itself.
 namespace ko {

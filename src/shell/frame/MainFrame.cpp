@@ -10,6 +10,7 @@
 #include "dialogs/accounts/AccountDialogs.h"
 #include "dialogs/items/CoursePointDialog.h"
 #include "glo/Assert.h"
+#include "glo/win/MessageBox.h"
 #include "shell/Strings.h"
 #include "shell/commands/Commands.h"
 #include "shell/commands/Table.h"
@@ -18,7 +19,6 @@
 #include "shell/panes/Panes.h"
 #include "shell/trees/AbstractTree.h"
 #include "shell/trees/RefreshTreeNodes.h"
-#include "win/MessageBox.h"
 
 #include <QActionGroup>
 #include <QApplication>

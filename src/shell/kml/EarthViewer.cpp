@@ -1,10 +1,10 @@
 #include "shell/kml/EarthViewer.h"
 
 #include "afx/core/Text.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/Process.h"
 #include "shell/Registry.h"
 #include "shell/Strings.h"
-#include "win/MessageBox.h"
-#include "win/Process.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -10,13 +10,13 @@
 #include "fdb/course/CoursePoint.h"
 #include "fdb/history/History.h"
 #include "fdb/track/FitnessTrack.h"
+#include "glo/win/LocalizedTime.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/VersionInfo.h"
 #include "kml/Document.h"
 #include "mat/Units.h"
 #include "shell/Registry.h"
 #include "shell/Strings.h"
-#include "win/LocalizedTime.h"
-#include "win/MessageBox.h"
-#include "win/VersionInfo.h"
 
 #include <algorithm>
 

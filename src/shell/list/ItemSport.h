@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fdb/records/Totals.h"
+#include "fdb_records/Totals.h"
 #include "fds/nodes/Node.h"
 #include "fds/views/TotalsInfo.h"
 #include "ftx/Sport.h"

@@ -2,11 +2,11 @@
 
 #include "afx/core/Guard.h"
 #include "afx/core/Text.h"
-#include "fdb/records/Totals.h"
+#include "fdb_records/Totals.h"
+#include "glo/win/RegKey.h"
 #include "mat/Units.h"
 #include "shell/Strings.h"
 #include "shell/trees/ImageFactory.h"
-#include "win/RegKey.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -6,12 +6,12 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
+#include "glo/win/RegKey.h"
 #include "shell/Application.h"
 #include "shell/frame/MainFrame.h"
 #include "sql/Database.h"
 #include "sql/Query.h"
 #include "support/Sandbox.h"
-#include "win/RegKey.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

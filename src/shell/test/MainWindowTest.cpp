@@ -13,6 +13,8 @@
 #include "fds/users/NewUser.h"
 #include "fdx/testing/FitUnit.h"
 #include "glo/Encoding.h"
+#include "glo/win/Path.h"
+#include "glo/win/RegKey.h"
 #include "kwx/testing/KwxText.h"
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
@@ -25,8 +27,6 @@
 #include "shell/trees/AbstractTree.h"
 #include "shell/trees/RefreshTreeNodes.h"
 #include "support/Sandbox.h"
-#include "win/Path.h"
-#include "win/RegKey.h"
 #include "xml/testing/Texts.h"
 #include "zdx/Drives.h"
 
@@ -373,8 +373,8 @@ TEST_F(MainWindow, TakesANewLeafAssessmentIntoTheProfileForTheNextSend)
 {
     const auto folder = support::MakeFolder();
     const std::wstring assessment = (folder / "ada.nlf").wstring();
-    std::filesystem::copy_file(support::SourceFolder() / "libs/kwx/registry/testing/samples/ClientProfilev1.xml",
-                               assessment);
+    std::filesystem::copy_file(
+        support::SourceFolder() / "libs/formats/kwx_registry/testing/samples/ClientProfilev1.xml", assessment);
     const std::wstring other = (folder / "plain.nlf").wstring();
     std::filesystem::copy_file(WriteKwx(), other);
     {
@@ -473,7 +473,8 @@ TEST_F(MainWindow, SaysThatANewLeafImportFailedWhateverItsFailureSays)
         fdi::GetConnection()->Execute(std::string{"create trigger Refuse"} + change + " before " + change +
                                       " on Profiles begin select raise(abort, ''); end");
     const std::wstring path = (support::MakeFolder() / "ada.nlf").wstring();
-    std::filesystem::copy_file(support::SourceFolder() / "libs/kwx/registry/testing/samples/ClientProfilev1.xml", path);
+    std::filesystem::copy_file(
+        support::SourceFolder() / "libs/formats/kwx_registry/testing/samples/ClientProfilev1.xml", path);
     ModalScript_t script;
     script.ChooseFile(path).Answer(QMessageBox::Ok);
     Run(commands::ImportNewLeaf);

@@ -8,13 +8,13 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Nonfatal.h"
+#include "glo/win/Path.h"
 #include "shell/Application.h"
 #include "shell/MapProducts.h"
 #include "shell/frame/MainFrame.h"
 #include "support/FreshProcess.h"
 #include "tdb/ProductDir.h"
 #include "thr/MessageLoop.h"
-#include "win/Path.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

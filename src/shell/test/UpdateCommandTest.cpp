@@ -9,8 +9,8 @@
 #include "shell/testing/MainWindow.h"
 #include "upd/Paths.h"
 #include "upd/Registry.h"
-#include "upd/pc/SoftwareUpdateDownloadDialog.h"
 #include "upd/testing/UpdateService.h"
+#include "upd_pc/SoftwareUpdateDownloadDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 #include "afx/core/Text.h"
 #include "fds/nodes/Nodes.h"
 #include "glo/Assert.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/ScopedTrace.h"
 #include "shell/Document.h"
 #include "shell/Strings.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/trees/ImageFactory.h"
 #include "shell/trees/NodeUpdater.h"
-#include "win/DebugServer.h"
-#include "win/MessageBox.h"
-#include "win/ScopedTrace.h"
 
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>

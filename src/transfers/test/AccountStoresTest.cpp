@@ -7,9 +7,9 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "fit/MessageParser.h"
+#include "glo/win/LocalizedTime.h"
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
-#include "win/LocalizedTime.h"
 
 #include <QTreeWidget>
 

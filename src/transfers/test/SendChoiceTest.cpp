@@ -9,14 +9,14 @@
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
-#include "fdx/pc/CourseTransferDialog.h"
-#include "fdx/pc/WorkoutTransferDialog.h"
 #include "fdx/testing/Descriptions.h"
+#include "fdx_pc/CourseTransferDialog.h"
+#include "fdx_pc/WorkoutTransferDialog.h"
 #include "fit/MessageParser.h"
+#include "glo/win/Path.h"
+#include "glo/win/RegKey.h"
 #include "support/Sandbox.h"
 #include "tui/ProgressDlgIntf.h"
-#include "win/Path.h"
-#include "win/RegKey.h"
 #include "zdx/Drives.h"
 
 #include <QListWidget>

@@ -8,7 +8,6 @@
 #include "accounts/testing/FitFiles.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
-#include "bin/memstream.h"
 #include "fdb/history/History.h"
 #include "fdb/profile/Defaults.h"
 #include "fdb/workout/collection/WorkoutData.h"
@@ -16,11 +15,12 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
+#include "glo/bin/memstream.h"
+#include "glo/win/LocalizedTime.h"
 #include "mat/Units.h"
 #include "shell/trees/AbstractTree.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
-#include "win/LocalizedTime.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -2,7 +2,7 @@
 
 #include "fdi/files/DatabaseInfo.h"
 #include "fdi/files/DatabaseManager.h"
-#include "win/Path.h"
+#include "glo/win/Path.h"
 
 #include <cerrno>
 #include <csignal>

@@ -14,13 +14,13 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Optional.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/RegValue.h"
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
 #include "shell/Registry.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/trees/AbstractTree.h"
-#include "win/RegKey.h"
-#include "win/RegValue.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "bin/memstream.h"
 #include "fdb/course/CourseEntry.h"
 #include "fdb/history/History.h"
 #include "fdb/profile/UserProfileActivity.h"
 #include "fdb/workout/collection/FitWorkoutData.h"
 #include "fit/File.h"
+#include "glo/bin/memstream.h"
+#include "glo/win/DebugServer.h"
 #include "support/Fuzz.h"
-#include "win/DebugServer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "glo/Encoding.h"
+#include "glo/win/FileSystem.h"
 #include "kml/overlay/Overlays.h"
 #include "support/Fuzz.h"
 #include "support/Sandbox.h"
-#include "win/FileSystem.h"
 #include "zgb/Database.h"
 
 #include <cstddef>

@@ -6,11 +6,11 @@
 #include "fdb/workout/collection/WorkoutFolder.h"
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
+#include "glo/win/MessageBox.h"
 #include "kwx/document/KorrimoDatabaseDocument.h"
 #include "kwx/write/Writers.h"
 #include "support/Fuzz.h"
 #include "support/Sandbox.h"
-#include "win/MessageBox.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "ftx/link/ActivityPackets.h"
+#include "ftx_link/ActivityPackets.h"
 #include "ioa/FileTransfer.h"
 #include "ioa/Packets.h"
 #include "ioa/ProductData.h"
@@ -6,11 +6,11 @@
 #include "ioa/Protocols.h"
 #include "ioa/RegionInfo.h"
 #include "ioa/RegionUpload.h"
-#include "iog/store/Channel.h"
-#include "iog/store/LegacyWaypoints.h"
-#include "iog/store/RouteTypes.h"
-#include "iog/store/TrackTypes.h"
-#include "iog/store/Waypoints.h"
+#include "iog_store/Channel.h"
+#include "iog_store/LegacyWaypoints.h"
+#include "iog_store/RouteTypes.h"
+#include "iog_store/TrackTypes.h"
+#include "iog_store/Waypoints.h"
 #include "support/Fuzz.h"
 
 #include <cstddef>

@@ -13,8 +13,8 @@
 #include "mdb/Searches.h"
 #include "mdb/Sort.h"
 #include "mdb/WorkArea.h"
-#include "mpl/base/MapsDatabase.h"
-#include "mpl/base/MdbFile.h"
+#include "mpl/MapsDatabase.h"
+#include "mpl/MdbFile.h"
 #include "support/Fuzz.h"
 
 #include <cstddef>
@@ -30,7 +30,7 @@
 // network subfile is read as a road shape stream; the code tables of its table store are decoded; its elevation
 // levels are sampled, one by one and as a shading grid, and its marine subfile is opened. Then the same bytes serve
 // as the map's sort description, under which a few names are compared and searched. The seeds are written by the
-// map writer (libs/mdb/test/FuzzSeedsTest.cpp, which writes them again with KORRIMO_WRITE_MAP_SEEDS=1).
+// map writer (libs/maps/mdb/test/FuzzSeedsTest.cpp, which writes them again with KORRIMO_WRITE_MAP_SEEDS=1).
 
 namespace {
 

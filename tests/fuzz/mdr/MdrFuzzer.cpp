@@ -2,9 +2,9 @@
 #include "mic/md2/Builder.h"
 #include "mic/mdr/Exception.h"
 #include "mic/mdr/Trimmer.h"
-#include "mpl/access/IndexedMap.h"
-#include "mpl/base/MapsDatabase.h"
-#include "mpl/base/MdbFile.h"
+#include "mpl/MapsDatabase.h"
+#include "mpl/MdbFile.h"
+#include "mpl_access/IndexedMap.h"
 #include "support/Fuzz.h"
 #include "support/Sandbox.h"
 

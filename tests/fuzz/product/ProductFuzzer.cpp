@@ -1,6 +1,6 @@
-#include "bin/memstream.h"
 #include "geo/Box.h"
 #include "glo/Encoding.h"
+#include "glo/bin/memstream.h"
 #include "support/Fuzz.h"
 #include "support/Sandbox.h"
 #include "tdb/InstalledProduct.h"

@@ -1,8 +1,8 @@
 #include "glo/Assert.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/Registry.h"
 #include "support/Fuzz.h"
 #include "support/Sandbox.h"
-#include "win/RegKey.h"
-#include "win/Registry.h"
 
 #include <cstddef>
 #include <cstdint>

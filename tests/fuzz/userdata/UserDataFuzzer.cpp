@@ -1,13 +1,13 @@
 #include "adm/FileReader.h"
-#include "fil/File.h"
 #include "glo/Encoding.h"
+#include "glo/fil/File.h"
 #include "support/Fuzz.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/Progress.h"
 #include "tui/MessageBox.h"
-#include "zdx/userdata/ItemKinds.h"
-#include "zdx/userdata/UserDataFiles.h"
+#include "zdx_userdata/ItemKinds.h"
+#include "zdx_userdata/UserDataFiles.h"
 #include "zgb/Database.h"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-#include "doc/FileReader.h"
 #include "glo/Encoding.h"
+#include "glo/doc/FileReader.h"
 #include "support/Fuzz.h"
 #include "support/Sandbox.h"
 #include "zgb/Database.h"

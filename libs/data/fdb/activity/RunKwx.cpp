@@ -1,0 +1,66 @@
+#include "fdb/activity/MultisportRun.h"
+#include "fdb/activity/MultisportSession.h"
+#include "fdb/conversion/KwxValues.h"
+#include "fdb/conversion/Tokens.h"
+#include "fdb/workout/WorkoutType.h"
+#include "glo/Assert.h"
+#include "glo/Numeric.h"
+#include "ko2/Activities.h"
+
+#include <cmath>
+#include <utility>
+
+namespace fdb {
+namespace {
+
+/// The schema requires a lap. The element's id is only what folders refer to it by.
+glo::Time_t GetStartOf(const ko2::Activity_t& element)
+{
+    glo::Assert(!element.laps.empty());
+    return element.laps.front().startTime;
+}
+
+glo::Optional_t<WorkoutType_t> ToTrainingPlan(const ko2::Plan_t& element)
+{
+    if (!element.name || element.name->Get().empty())
+        return {};
+    Workout_t workout;
+    workout.SetName(*element.name);
+    return WorkoutType_t{FromToken<ProgramType_t>(element.type), std::move(workout)};
+}
+
+void ReadTraining(const ko2::Training_t& element, AbstractRun_t& run)
+{
+    run.SetPacePartner(element.pacePartner);
+    if (const auto& results = element.quickWorkoutResults) {
+        run.SetQuickWorkoutResults(QuickWorkoutResults_t{glo::Round(std::trunc(results->totalTimeSeconds)),
+                                                         static_cast<float>(results->distanceMeters)});
+    }
+    if (element.plan) {
+        run.SetIntervalWorkout(element.plan->intervalWorkout);
+        run.SetTrainingPlan(ToTrainingPlan(*element.plan));
+    }
+}
+
+} // namespace
+
+AbstractRun_t::AbstractRun_t(const ko2::Activity_t& element)
+    : CreatorHolder_t(Creator_t{element.creator}), startTime_(GetStartOf(element))
+{
+    notes_ = ReadOptionalNotes(element.notes);
+    if (element.training)
+        ReadTraining(*element.training, *this);
+}
+
+MultisportRun_t::MultisportRun_t(const ko2::Activity_t& element)
+    : AbstractRun_t(element), sport_(FromToken<ftx::Sport_t>(element.sport))
+{
+}
+
+MultisportSession_t::MultisportSession_t(const ko2::MultiSportSession_t& element)
+    : startTime_(GetStartOf(element.firstSport.activity))
+{
+    notes_ = ReadOptionalNotes(element.notes);
+}
+
+} // namespace fdb

@@ -1,0 +1,138 @@
+#include "fdb/profile/impl/ActivityXml.h"
+
+#include "fdb/conversion/Tokens.h"
+#include "fdb/profile/Defaults.h"
+#include "glo/Text.h"
+#include "upx1/ProfilePowerZones.h"
+#include "upx2/ProfilePowerExtension.h"
+
+#include <algorithm>
+#include <utility>
+
+// The schemas want a fixed number of zones and bikes, and no zeros. Devices keep to neither.
+
+namespace fdb {
+namespace {
+
+// A heart rate of 0 or a speed of 0 from a unit is below what the profile schema takes; such a value is written as
+// the least one the schema allows, so that the profile can still be saved and read again.
+constexpr double LeastMetersPerSecond = 0.001;
+
+up2::HeartRateInBeatsPerMinute_t ToHeartRate(std::uint8_t beats)
+{
+    return {up2::positiveByte{std::max<std::uint8_t>(beats, 1)}};
+}
+
+up2::SpeedInMetersPerSecond_t ToSpeed(float metersPerSecond)
+{
+    return up2::SpeedInMetersPerSecond_t{metersPerSecond > LeastMetersPerSecond ? metersPerSecond
+                                                                                : LeastMetersPerSecond};
+}
+
+std::wstring ToName(std::wstring_view name)
+{
+    return xml::CutToLength(name, kwx::common::MaxNameLength);
+}
+
+std::vector<up2::ProfileHeartRateZone_t> ToHeartRateZones(const ftx::UserProfile_t::HeartRateZones_t& zones,
+                                                          HRType_t type)
+{
+    std::vector<up2::ProfileHeartRateZone_t> elements;
+    std::uint32_t number = 0;
+    for (const HeartRateZone_t& zone : zones) {
+        elements.push_back({up2::HeartRateZoneNumbers_t{++number}, up2::HeartRateType_t{ToToken(type)},
+                            ToHeartRate(zone.low), ToHeartRate(zone.high)});
+    }
+    return elements;
+}
+
+std::vector<up2::ProfileSpeedZone_t> ToSpeedZones(const ftx::UserProfile_t::SpeedZones_t& zones, SpeedType_t type)
+{
+    std::vector<up2::ProfileSpeedZone_t> elements;
+    std::uint32_t number = 0;
+    for (const SpeedZone_t& zone : zones) {
+        up2::ProfileSpeedZone_t& element = elements.emplace_back();
+        element.number = up2::SpeedZoneNumbers_t{++number};
+        // To the schema, a name of blanks is too short.
+        if (const std::wstring name = ToName(zone.name); !glo::Trim(name).empty())
+            element.name = up2::RestrictedToken_t{name};
+        element.value = {up2::SpeedType_t{ToToken(type)}, ToSpeed(zone.low), ToSpeed(zone.high)};
+    }
+    return elements;
+}
+
+upx1::ProfilePowerZones_t ToPowerZones(const PowerData_t& power)
+{
+    upx1::ProfilePowerZones_t element;
+    element.SetSchemaLocation(upx1::SchemaLocation);
+    element.ftp = upx1::FTPValue_t{power.functionalThresholdPower};
+
+    auto zones = (power.zones.IsComplete() ? power : MakeDefaultPowerData()).zones.GetZones();
+    zones.resize(PowerZones_t::ZoneCount);
+    std::uint32_t number = 0;
+    for (const PowerZone_t& zone : zones)
+        element.powerZones.push_back({upx1::PowerZoneNumbers_t{++number}, zone.low, zone.high});
+    return element;
+}
+
+xml::Extensions_t ToPowerExtensions(const PowerData_t& power, glo::Optional_t<PowerType_t> type)
+{
+    xml::Extensions_t extensions{{xml::MakeWildcard(ToPowerZones(power))}};
+    if (type) {
+        upx2::ProfilePowerExtension_t display;
+        display.SetSchemaLocation(upx2::SchemaLocation);
+        display.type = upx2::PowerType_t{ToToken(*type)};
+        extensions.elements.push_back(xml::MakeWildcard(std::move(display)));
+    }
+    return extensions;
+}
+
+up2::BikeData_t ToBike(const BikeData_t& bike)
+{
+    up2::BikeData_t element;
+    element.name = up2::OptRestrictedToken_t{ToName(bike.name)};
+    element.odometerMeters = bike.odometer;
+    element.weightKilograms = bike.weight;
+    element.wheelSize.sizeMillimeters = std::max<std::uint32_t>(bike.wheel.size, 1);
+    element.wheelSize.autoWheelSize = bike.wheel.isAutomatic;
+    element.hasCadenceSensor = bike.hasCadenceSensor;
+    element.hasPowerSensor = bike.hasPowerSensor;
+    return element;
+}
+
+/// The schema wants as many bikes as the default profile has, so those fill the places that are free.
+std::vector<up2::BikeData_t> ToBikes(const std::vector<BikeData_t>& bikes)
+{
+    const std::vector<BikeData_t> defaults = MakeDefaultBikes().bikes;
+    std::vector<up2::BikeData_t> elements;
+    for (std::size_t i = 0; i < defaults.size(); ++i)
+        elements.push_back(ToBike(i < bikes.size() ? bikes[i] : defaults[i]));
+    return elements;
+}
+
+up2::AbstractProfileActivity_t ToCommonPart(const UserProfileActivity_t& activity)
+{
+    const ftx::UserProfile_t::Activity_t values = activity.GetValues();
+    up2::AbstractProfileActivity_t element;
+    element.maximumHeartRateBpm = ToHeartRate(values.maximumHeartRate);
+    if (values.restingHeartRate)
+        element.restingHeartRateBpm = ToHeartRate(*values.restingHeartRate);
+    element.gearWeightKilograms = values.gearWeight;
+    element.heartRateZones =
+        ToHeartRateZones(values.heartRateZones, activity.heartRateType.GetOr(HRType_t::BeatsPerMinute));
+    element.speedZones = ToSpeedZones(values.speedZones, activity.speedType.GetOr(SpeedType_t::Pace));
+    if (activity.powerData)
+        element.extensions = ToPowerExtensions(*activity.powerData, activity.powerType);
+    return element;
+}
+
+} // namespace
+
+up2::AbstractProfileActivityPtr_t ToProfileActivity(const UserProfileActivity_t& activity)
+{
+    if (activity.bikes && activity.sport.Matches(ftx::Sport_t::Biking))
+        return up2::BikeProfileActivity_t{ToCommonPart(activity), ToBikes(activity.bikes->bikes)};
+    return up2::ProfileActivity_t{ToCommonPart(activity), up2::Sport_t{ToToken(activity.GetSportOrOther())}};
+}
+
+} // namespace fdb

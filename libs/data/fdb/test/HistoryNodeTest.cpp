@@ -1,0 +1,102 @@
+#include "fdb/activity/Lap.h"
+#include "fdb/activity/MultisportRun.h"
+#include "fdb/activity/MultisportSession.h"
+#include "fdb/activity/MultisportTransition.h"
+#include "fdb/activity/Run.h"
+#include "fdb/course/Course.h"
+#include "fdb/course/CoursePoint.h"
+#include "fdb/history/Folder.h"
+#include "fdb/history/Week.h"
+#include "fdb/workout/WorkoutType.h"
+#include "fdb/workout/step/Step.h"
+#include "fdb_records/RunWorkout.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fdb {
+namespace {
+
+struct KindRow_t {
+    std::string kind;
+    std::unique_ptr<HistoryNode_t> node;
+    /// IsFolder, IsNotRootFolder, IsFolderOrWeek, IsUserFolder, IsFolderChild, IsRunOrCourse, IsActivityOrWeek,
+    /// IsRunSessionOrCourse, IsLapOrCourse, IsActivity, IsCoursePoint.
+    std::string answers;
+};
+
+std::string AnswersOf(const HistoryNode_t& node)
+{
+    std::string answers;
+    for (bool answer : {node.IsFolder(), node.IsNotRootFolder(), node.IsFolderOrWeek(), node.IsUserFolder(),
+                        node.IsFolderChild(), node.IsRunOrCourse(), node.IsActivityOrWeek(),
+                        node.IsRunSessionOrCourse(), node.IsLapOrCourse(), node.IsActivity(), node.IsCoursePoint()})
+        answers += answer ? 'T' : 'F';
+    return answers;
+}
+
+TEST(HistoryNode, AnswersEveryKindQueryAsItsClassDoes)
+{
+    std::vector<KindRow_t> rows;
+    rows.push_back({"user folder", std::make_unique<Folder_t>(false, L"Mine"), "TTTTTFFFFFF"});
+    rows.push_back({"root folder", std::make_unique<Folder_t>(true, L"Running"), "TFTFFFFFFFF"});
+    rows.push_back({"week", std::make_unique<Week_t>(glo::Time_t{1'000'000}), "FTTFTFTFFFF"});
+    rows.push_back({"run", std::make_unique<Run_t>(), "FTFFTTTTFTF"});
+    rows.push_back({"leg", std::make_unique<MultisportRun_t>(), "FTFFFFTFFTF"});
+    rows.push_back({"session", std::make_unique<MultisportSession_t>(glo::Time_t{1'000'000}), "FTFFTFTTFTF"});
+    rows.push_back({"lap", std::make_unique<Lap_t>(), "FTFFFFFFTFF"});
+    rows.push_back({"transition", std::make_unique<MultisportTransition_t>(), "FTFFFFFFTFF"});
+    rows.push_back({"course", std::make_unique<Course_t>(), "FTFFTTFTTFF"});
+    rows.push_back({"course point", std::make_unique<CoursePoint_t>(), "FTFFFFFFFFT"});
+
+    for (const KindRow_t& row : rows) {
+        EXPECT_EQ(AnswersOf(*row.node), row.answers) << row.kind;
+        EXPECT_EQ(AnswersOf(*row.node->Clone()), row.answers) << row.kind << ", cloned";
+    }
+}
+
+ftx::Workout_t DeviceWorkout()
+{
+    ftx::WorkoutContent_t content{.name = L"Intervals"};
+    content.steps.push_back({.durationType = ftx::WorkoutStep_t::DurationType_t::Time, .durationValue = 60});
+    content.steps.push_back({.durationType = ftx::WorkoutStep_t::DurationType_t::Distance, .durationValue = 400});
+    content.steps.push_back({.durationType = ftx::WorkoutStep_t::DurationType_t::Repeat,
+                             .durationValue = 1,
+                             .targetType = ftx::WorkoutStep_t::TargetType_t::Repeat,
+                             .targetValue = 4});
+    return ftx::Workout_t{content};
+}
+
+TEST(Run, TakesItsFlagsAndPlanFromTheDevicesRecord)
+{
+    const RunWorkout_t course{.programType = 0x19, .workout = DeviceWorkout()};
+    const Run_t followed{glo::Time_t{1'000'000}, {}, course, Creator_t::Unknown()};
+    EXPECT_TRUE(followed.GetPacePartner());
+    EXPECT_TRUE(followed.GetIntervalWorkout());
+    ASSERT_TRUE(followed.GetTrainingPlan());
+    EXPECT_EQ(followed.GetTrainingPlan()->GetProgramType(), ProgramType_t::Course);
+    const Workout_t& plan = followed.GetTrainingPlan()->GetWorkout();
+    EXPECT_EQ(plan.GetName(), L"Intervals");
+    ASSERT_EQ(plan.GetSteps().size(), 1U);
+    const auto& repeat = dynamic_cast<const RepeatStep_t&>(*plan.GetSteps()[0]);
+    EXPECT_EQ(repeat.GetRepetitions(), 4);
+    EXPECT_EQ(repeat.GetSteps().size(), 2U);
+
+    const RunWorkout_t workout{.programType = 0x02, .workout = DeviceWorkout()};
+    const Run_t planned{glo::Time_t{1'000'000}, {}, workout, Creator_t::Unknown()};
+    EXPECT_FALSE(planned.GetPacePartner() || planned.GetIntervalWorkout());
+    EXPECT_EQ(planned.GetTrainingPlan()->GetProgramType(), ProgramType_t::Workout);
+    EXPECT_FALSE(Run_t(glo::Time_t{1'000'000}, {}, RunWorkout_t{}, Creator_t::Unknown()).GetTrainingPlan());
+}
+
+TEST(Run, NamesAnActivityThatStartsAtTheEpoch)
+{
+    EXPECT_FALSE(Run_t(glo::Time_t{0}, {}, RunWorkout_t{}, Creator_t::Unknown()).GetName().empty());
+    EXPECT_FALSE(MultisportSession_t{glo::Time_t{0}}.GetName().empty());
+}
+
+} // namespace
+} // namespace fdb

@@ -1,0 +1,326 @@
+#include "fdb/profile/Defaults.h"
+#include "fdb/profile/ProfileChecks.h"
+#include "fdb/profile/UserProfileData.h"
+#include "fdb/testing/SampleProfile.h"
+#include "glo/Clock.h"
+#include "nlf1/ClientProfile.h"
+
+#include "fdb/Exception.h"
+#include "fit/File.h"
+#include "fit/MessageParser.h"
+#include "fit/profile/Fields.h"
+#include "fit/testing/FileBuilder.h"
+#include "glo/bin/stringstream.h"
+#include "glo/doc/VersionedStream.h"
+#include "ko2/KorrimoDatabase.h"
+#include "kwx_registry/Factories.h"
+#include "xml/Element.h"
+#include "xml/testing/Texts.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace fdb {
+namespace {
+
+using ::testing::ElementsAre;
+
+/// Through the text of a whole document, which the reader checks against the schemas.
+UserProfileData_t ThroughKwx(const UserProfileData_t& profile)
+{
+    ko2::KorrimoDatabase_t database;
+    database.SetSchemaLocation(ko2::SchemaLocation);
+    database.extensions = profile.ToKwxExtensions();
+    const std::string text = xml::testing::Write(database);
+    const auto read = xml::testing::Read(text, kwx::RegisterAllFactories());
+    return UserProfileData_t{*read.Get<ko2::KorrimoDatabase_t>().extensions};
+}
+
+std::vector<int> PowerBoundariesOf(const UserProfileActivity_t& activity)
+{
+    std::vector<int> boundaries;
+    for (const auto boundary : activity.powerData->zones.GetBoundaries())
+        boundaries.push_back(boundary);
+    return boundaries;
+}
+
+TEST(ProfileChecks, WattsBeyondSixteenBitsStayAtTheTopAndFailTheLimit)
+{
+    EXPECT_EQ(PercentOfFtpToWatts(1000, 6600), 65535) << "66000 would wrap round to 464";
+    EXPECT_EQ(WattsToPercentOfFtp(20, 40000), 65535);
+    EXPECT_EQ(CheckPowerZoneWatts(PowerType_t::PercentFtp, 1000, {50, 6600}), PowerZoneWattsCheck_t::TooHigh);
+    EXPECT_EQ(CheckPowerZoneWatts(PowerType_t::PercentFtp, 200, {9, 100}), PowerZoneWattsCheck_t::TooLow);
+    EXPECT_EQ(CheckPowerZoneWatts(PowerType_t::Watts, 200, {9, 6600}), PowerZoneWattsCheck_t::Passed);
+}
+
+TEST(ProfileKwx, TheDefaultProfileValidatesAndReadsBack)
+{
+    const UserProfileData_t& profile = MakeDefaultUserProfile();
+    const UserProfileData_t read = ThroughKwx(profile);
+    EXPECT_TRUE(read.Matches(profile));
+    EXPECT_TRUE(profile.Matches(read));
+
+    const UserProfileActivity_t& running = read.GetActivities().Get(ftx::Sport_t::Running);
+    EXPECT_THAT(running.heartRateZones.GetBoundaries(), ElementsAre(93, 111, 130, 148, 167, 185));
+    const UserProfileActivity_t& biking = read.GetActivities().Get(ftx::Sport_t::Biking);
+    ASSERT_TRUE(biking.powerData);
+    EXPECT_EQ(biking.powerData->functionalThresholdPower, 200);
+    EXPECT_THAT(PowerBoundariesOf(biking), ElementsAre(50, 110, 150, 180, 210, 240, 300, 400));
+}
+
+TEST(ProfileKwx, FitsZonesThatADeviceGaveToTheSchema)
+{
+    UserProfileData_t profile = MakeDefaultUserProfile();
+    UserProfileActivity_t& running = profile.GetActivities().Get(ftx::Sport_t::Running);
+    running.heartRateZones = HeartRateZones_t{std::vector<std::uint8_t>{0, 100, 120, 140, 160, 180, 200, 210}};
+    const UserProfileData_t read = ThroughKwx(profile);
+    const auto& boundaries = read.GetActivities().Get(ftx::Sport_t::Running).heartRateZones.GetBoundaries();
+    ASSERT_EQ(boundaries.size(), 6U);
+    EXPECT_EQ(boundaries.front(), 1);
+    EXPECT_EQ(boundaries.back(), 180);
+}
+
+TEST(ProfileFit, WritesASettingsFileAndOneForEachSport)
+{
+    UserProfileData_t profile = MakeDefaultUserProfile();
+    profile.SetWeight(68.26F);
+    profile.SetBirthDate(glo::Date_t{1980, 6, 15});
+    const std::vector<fit::File_t> files = profile.ToFitFiles();
+    ASSERT_EQ(files.size(), 4U);
+
+    const auto userProfile = std::ranges::find(files[0].GetParser().GetMessages(), fit::MessageNumber_t::UserProfile,
+                                               &fit::Message_t::number);
+    ASSERT_NE(userProfile, files[0].GetParser().GetMessages().end());
+    EXPECT_EQ(userProfile->Get(fit::user_profile::Weight), std::uint16_t{683});
+}
+
+fit::Message_t FindMessage(const fit::File_t& file, fit::MessageNumber_t number)
+{
+    const auto& messages = file.GetParser().GetMessages();
+    const auto found = std::ranges::find(messages, number, &fit::Message_t::number);
+    return found == messages.end() ? fit::Message_t{number} : *found;
+}
+
+TEST(ProfileFit, CountsTheAgeOnTheDayAndNamesEachFile)
+{
+    UserProfileData_t profile = MakeDefaultUserProfile();
+    profile.SetBirthDate(glo::Date_t{1980, 6, 15});
+    profile.GetActivities().Get(ftx::Sport_t::Biking).bikes->bikes.at(0).odometer = 1234.567;
+
+    glo::FixedClock_t clock{glo::Time_t{2010, 6, 14}};
+    std::vector<fit::File_t> files = profile.ToFitFiles();
+    EXPECT_EQ(FindMessage(files[0], fit::MessageNumber_t::UserProfile).Get(fit::user_profile::Age), std::uint8_t{29});
+    EXPECT_EQ(FindMessage(files[0], fit::MessageNumber_t::BikeProfile).Get(fit::bike_profile::Odometer), 123457U);
+    EXPECT_EQ(files[2].GetIdentifier().value, 515U);
+
+    clock.Set(glo::Time_t{2010, 6, 15});
+    files = profile.ToFitFiles();
+    EXPECT_EQ(FindMessage(files[0], fit::MessageNumber_t::UserProfile).Get(fit::user_profile::Age), std::uint8_t{30});
+}
+
+TEST(ProfileFit, ReadsAGenderThatIsNotMaleAsFemale)
+{
+    const auto read = [](const glo::Optional_t<fit::Gender_t>& gender) {
+        fit::Message_t body{fit::MessageNumber_t::UserProfile};
+        body.Set(fit::user_profile::Weight, std::uint16_t{700});
+        if (gender)
+            body.Set(fit::user_profile::Gender, *gender);
+        const std::vector<fit::File_t> files{fit::File_t{
+            {fit::Message_t{fit::MessageNumber_t::FileId}.Set(fit::file_id::Type, fit::FileType_t::Settings), body},
+            true}};
+        return UserProfileData_t{files, {}, 21}.GetGender();
+    };
+    EXPECT_EQ(read(fit::Gender_t::Male), UserProfileData_t::Gender_t::Male);
+    EXPECT_EQ(read(fit::Gender_t::Female), UserProfileData_t::Gender_t::Female);
+    // A unit that leaves the field at its invalid value is taken for a woman, as every other value but 1 is.
+    EXPECT_EQ(read({}), UserProfileData_t::Gender_t::Female);
+}
+
+TEST(ProfileFit, KeepsAWholeCalorieTableThroughTheSportFile)
+{
+    UserProfileData_t profile = MakeDefaultUserProfile();
+    profile.GetActivities().Get(ftx::Sport_t::Running).calorieBurn = testing::MakeSampleCalorieTable();
+    const UserProfileData_t read{profile.ToFitFiles(), glo::Time_t{1'000'000}, 22};
+    EXPECT_EQ(read.GetActivities().Get(ftx::Sport_t::Running).calorieBurn, testing::MakeSampleCalorieTable());
+    EXPECT_TRUE(read.GetWeight().Matches(profile.GetWeight()));
+}
+
+TEST(ProfileFit, ReadsTheCalorieTableOfASportFileByItsMetZones)
+{
+    using Entry_t = ftx::CalorieBurnData_t::Entry_t;
+    struct Zone_t {
+        std::uint16_t index;
+        std::uint8_t high;
+        std::uint16_t calories;
+        std::uint8_t fat;
+    };
+    const struct {
+        std::uint16_t count;
+        std::vector<Zone_t> zones;
+        glo::Optional_t<std::vector<Entry_t>> expected; ///< The first entries of the table; the rest are empty.
+    } cases[] = {
+        {21, {{0, 100, 50, 20}, {1, 120, 60, 25}}, std::vector<Entry_t>{{50, 30, 20}, {60, 101, 25}}},
+        {22, {{0, 100, 50, 20}}, {}},
+        {22, {{0, 100, 50, 20}, {1, 120, 60, 25}}, std::vector<Entry_t>{{60, 100, 25}}},
+        // A zone past the table is left out, moves no heart rate, and still tells that the unit keeps a table.
+        {21, {{25, 150, 70, 30}}, std::vector<Entry_t>{}},
+        {21, {{25, 150, 70, 30}, {0, 100, 50, 20}}, std::vector<Entry_t>{{50, 30, 20}}},
+        {21, {{0, 0, 0, 0}}, {}},
+    };
+    for (const auto& [count, zones, expected] : cases) {
+        fit::testing::FileBuilder_t file;
+        for (const Zone_t& zone : zones) {
+            file.Add(fit::testing::Message_t::MetZone, {{fit::testing::met_zone::MessageIndex, zone.index},
+                                                        {fit::testing::met_zone::HighBpm, zone.high},
+                                                        {fit::testing::met_zone::Calories, zone.calories},
+                                                        {fit::testing::met_zone::FatCalories, zone.fat}});
+        }
+        const UserProfileActivity_t read{fit::MessageParser_t{file.Build()}, {}, count, nullptr};
+        ASSERT_EQ(read.calorieBurn.IsPresent(), expected.IsPresent()) << zones.size();
+        if (!expected)
+            continue;
+        ftx::CalorieBurnData_t::ValueList_t table{};
+        std::ranges::copy(*expected, table.begin());
+        EXPECT_EQ(*read.calorieBurn, table) << zones.size();
+    }
+}
+
+TEST(ProfileAssessment, RaisesAMaximumThatItsZonesExceedAndTakesTheCalorieTable)
+{
+    nlf1::AssessmentData_t assessment;
+    assessment.hrZones = {95, 110, 110, 125, 125, 140, 140, 155, 155, 175};
+    for (std::uint32_t band = 0; band < ftx::CalorieBurnData_t::EntryCount; ++band)
+        assessment.calorieBurnData.push_back(
+            {.loHR = 60 + band * 5, .hiHR = 65 + band * 5, .fatKCalMin = 4.25, .totalKCalMin = 9.5});
+
+    UserProfileActivity_t low;
+    low.maximumHeartRate = std::uint8_t{170};
+    low.ApplyAssessment(assessment);
+    EXPECT_EQ(low.maximumHeartRate, std::uint8_t{175});
+    EXPECT_THAT(low.heartRateZones.GetBoundaries(), ElementsAre(95, 110, 125, 140, 155, 175));
+    ASSERT_TRUE(low.calorieBurn);
+    EXPECT_EQ(low.calorieBurn->at(0).fat, 43);
+
+    UserProfileActivity_t high;
+    high.maximumHeartRate = std::uint8_t{190};
+    high.ApplyAssessment(assessment);
+    EXPECT_EQ(high.maximumHeartRate, std::uint8_t{190});
+
+    assessment.calorieBurnData.pop_back();
+    EXPECT_THAT(
+        [&] { UserProfileActivity_t{}.ApplyAssessment(assessment); },
+        ::testing::ThrowsMessage<glo::OutOfRange_t>(::testing::StrEq("A calorie table of 20 bands, expected 21")));
+}
+
+template <class T>
+void Put(glo::Bytes_t& bytes, T value)
+{
+    const auto* raw = reinterpret_cast<const std::uint8_t*>(&value);
+    bytes.insert(bytes.end(), raw, raw + sizeof value);
+}
+
+/// A profile as data version 110 stores it, with three sport records that all name the sport `sport`.
+glo::Bytes_t ProfileOfVersion110(std::uint8_t sport)
+{
+    glo::Bytes_t bytes;
+    Put<std::uint16_t>(bytes, 1975);
+    bytes.insert(bytes.end(), {3, 9});
+    Put<float>(bytes, 70.5F);
+    bytes.push_back(1); // male
+    for (int record = 0; record < 3; ++record) {
+        bytes.push_back(180);
+        Put<float>(bytes, 2.5F);
+        for (std::uint8_t zone = 0; zone < 5; ++zone)
+            bytes.insert(bytes.end(),
+                         {static_cast<std::uint8_t>(90 + zone * 18), static_cast<std::uint8_t>(108 + zone * 18)});
+        for (int zone = 0; zone < 10; ++zone) {
+            Put<float>(bytes, 1.0F + zone);
+            Put<float>(bytes, 2.0F + zone);
+            bytes.insert(bytes.end(), {'Z', 0});
+        }
+        bytes.push_back(sport == 0xFF ? static_cast<std::uint8_t>(record) : sport);
+    }
+    for (int type = 0; type < 6; ++type)
+        Put<std::uint32_t>(bytes, 1);
+    bytes.push_back(0); // no calorie tables
+    return bytes;
+}
+
+UserProfileData_t ReadProfile(const glo::Bytes_t& bytes, std::uint16_t version)
+{
+    doc::FileHeader_t header;
+    header.dataVersion = version;
+    bin::stringstream input{bytes};
+    doc::VersionedIstream_t in{input, header};
+    UserProfileData_t profile;
+    profile.Read(in);
+    return profile;
+}
+
+TEST(ProfileRecord, TrustsTheSportRecordsOfVersion110OnlyWhenEachNamesItsOwnSport)
+{
+    const UserProfileData_t own = ReadProfile(ProfileOfVersion110(0xFF), 110);
+    EXPECT_EQ(own.GetBirthYear(), std::uint16_t{1975});
+    EXPECT_EQ(own.GetGender(), UserProfileData_t::Gender_t::Male);
+    const UserProfileActivity_t& biking = own.GetActivities().Get(ftx::Sport_t::Biking);
+    EXPECT_EQ(biking.maximumHeartRate, std::uint8_t{180});
+    EXPECT_THAT(biking.heartRateZones.GetBoundaries(), ElementsAre(90, 108, 126, 144, 162, 180));
+
+    const UserProfileData_t same = ReadProfile(ProfileOfVersion110(1), 110);
+    const UserProfileActivities_t& defaults = MakeDefaultUserProfile().GetActivities();
+    EXPECT_EQ(same.GetActivities().size(), 3U);
+    EXPECT_EQ(same.GetActivities().Get(ftx::Sport_t::Biking).heartRateZones,
+              defaults.Get(ftx::Sport_t::Biking).heartRateZones);
+    EXPECT_EQ(same.GetActivities().Get(ftx::Sport_t::Running).speedZones,
+              defaults.Get(ftx::Sport_t::Running).speedZones);
+}
+
+TEST(ProfileRecord, MakesBoundariesOfThePowerZonesOfVersion113)
+{
+    glo::Bytes_t bytes{200, 0, 3, 0, 0, 0};
+    for (std::uint16_t value : {100, 150, 150, 200, 210, 250}) {
+        bytes.push_back(static_cast<std::uint8_t>(value));
+        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+    doc::FileHeader_t header;
+    header.dataVersion = 113;
+    bin::stringstream input{bytes};
+    doc::VersionedIstream_t in{input, header};
+    PowerData_t power;
+    power.Read(in);
+    EXPECT_EQ(power.functionalThresholdPower, 200);
+    EXPECT_THAT(power.zones.GetBoundaries(), ElementsAre(100, 150, 200, 250));
+}
+
+TEST(ProfileRecord, ReadsBackAndStaysAsItWasWhenCutShort)
+{
+    const UserProfileData_t& profile = MakeDefaultUserProfile();
+    bin::stringstream stream;
+    doc::FileHeader_t header;
+    header.dataVersion = 114;
+    doc::VersionedOstream_t out{stream, header};
+    profile.Write(out);
+    const glo::Bytes_t bytes = stream.GetBytes();
+
+    UserProfileData_t read;
+    {
+        bin::stringstream input{bytes};
+        doc::VersionedIstream_t in{input, header};
+        read.Read(in);
+    }
+    EXPECT_EQ(read, profile);
+
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, bytes.size() / 3, bytes.size() / 2, bytes.size() - 1}) {
+        UserProfileData_t target;
+        bin::stringstream input{glo::Bytes_t{bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)}};
+        doc::VersionedIstream_t in{input, header};
+        EXPECT_THROW(target.Read(in), BadStream_t) << size;
+        EXPECT_EQ(target, UserProfileData_t{});
+    }
+}
+
+} // namespace
+} // namespace fdb

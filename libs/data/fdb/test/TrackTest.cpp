@@ -1,0 +1,454 @@
+#include "fdb/track/FitnessTrack.h"
+
+#include "fdb/Exception.h"
+#include "fdb/track/ElevationSmoother.h"
+#include "fit/MessageParser.h"
+#include "fit/Time.h"
+#include "fit/profile/Fields.h"
+#include "fit/testing/FileBuilder.h"
+#include "geo/Position.h"
+#include "glo/bin/stringstream.h"
+#include "glo/doc/VersionedStream.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace fdb {
+namespace {
+
+using fit::testing::FieldValue_t;
+using fit::testing::FileBuilder_t;
+using ::testing::ElementsAre;
+
+/// Seconds after the devices' epoch of the first record.
+constexpr std::uint32_t Start = 1'000'000'000;
+
+/// The seconds of each segment's points after `origin`, segment by segment.
+std::vector<std::vector<std::int32_t>> SegmentSeconds(const FitnessTrack_t& track, glo::Time_t origin)
+{
+    std::vector<std::vector<std::int32_t>> segments;
+    for (const TrackSegment_t& segment : track.GetSegments()) {
+        std::vector<std::int32_t>& seconds = segments.emplace_back();
+        for (const auto& [time, point] : segment)
+            seconds.push_back(static_cast<std::int32_t>((time - origin).GetSeconds()));
+    }
+    return segments;
+}
+
+void AddRecord(FileBuilder_t& file, std::uint32_t second, std::uint8_t heartRate = 120)
+{
+    file.Add(fit::testing::Message_t::Record,
+             {{fit::testing::record::Timestamp, Start + second}, {fit::testing::record::HeartRate, heartRate}});
+}
+
+void AddTimer(FileBuilder_t& file, std::uint32_t second, fit::EventType_t type)
+{
+    file.Add(fit::testing::Message_t::Event, {{fit::testing::event::Timestamp, Start + second},
+                                              {fit::testing::event::Event, fit::Event_t::Timer},
+                                              {fit::testing::event::EventType, type}});
+}
+
+FitnessTrack_t ReadFit(const FileBuilder_t& file)
+{
+    return FitnessTrack_t{fit::MessageParser_t{file.Build()}, 0};
+}
+
+TEST(TrackFromFit, BreaksAtTheTimerAndDropsWhatCameDuringThePause)
+{
+    FileBuilder_t file;
+    for (std::uint32_t second : {0, 1, 2})
+        AddRecord(file, second);
+    AddTimer(file, 2, fit::EventType_t::Stop);
+    AddRecord(file, 3);
+    AddRecord(file, 4);
+    AddTimer(file, 10, fit::EventType_t::Start);
+    AddRecord(file, 10);
+    AddRecord(file, 11);
+
+    const FitnessTrack_t track = ReadFit(file);
+    const glo::Time_t origin = track.GetFirst().time;
+    EXPECT_THAT(SegmentSeconds(track, origin), ElementsAre(ElementsAre(0, 1, 2), ElementsAre(10, 11)));
+
+    FitnessTrack_t again;
+    again.FromDevice(track.ToDevice(), ftx::Sport_t::Running);
+    EXPECT_THAT(SegmentSeconds(again, origin), ElementsAre(ElementsAre(0, 1, 2), ElementsAre(10, 11)));
+    EXPECT_TRUE(again.CompareSegments(track));
+}
+
+TEST(TrackFromFit, MarksBothEndsOfAPauseBetweenRecords)
+{
+    FileBuilder_t file;
+    for (std::uint32_t second : {0, 1, 2})
+        AddRecord(file, second);
+    AddTimer(file, 3, fit::EventType_t::Stop);
+    AddTimer(file, 10, fit::EventType_t::Start);
+    AddRecord(file, 11);
+    AddRecord(file, 12);
+
+    const FitnessTrack_t track = ReadFit(file);
+    const glo::Time_t origin = track.GetFirst().time;
+    EXPECT_THAT(SegmentSeconds(track, origin), ElementsAre(ElementsAre(0, 1, 2, 3), ElementsAre(10, 11, 12)));
+}
+
+TEST(TrackFromFit, KeepsRecordsInTimeOrderWithOnePointForEachSecond)
+{
+    // A record of a second that has a point already adds its values to that point.
+    struct Record_t {
+        std::uint32_t second;
+        std::uint8_t heartRate = 120;
+    };
+    struct Case_t {
+        std::vector<Record_t> records;
+        std::vector<std::pair<std::int32_t, std::uint8_t>> kept;
+    };
+    const Case_t cases[] = {
+        {{{0}, {1}, {2}}, {{0, 120}, {1, 120}, {2, 120}}},
+        {{{0}, {2, 122}, {1, 121}}, {{0, 120}, {1, 121}, {2, 122}}},
+        {{{0}, {1}, {1, 130}, {2}}, {{0, 120}, {1, 130}, {2, 120}}},
+        {{{0}, {2}, {1, 121}, {2, 130}, {3}}, {{0, 120}, {1, 121}, {2, 130}, {3, 120}}},
+    };
+    const glo::Time_t origin = *fit::ToTime(Start, 0);
+    for (const Case_t& c : cases) {
+        FileBuilder_t file;
+        for (const Record_t& record : c.records)
+            AddRecord(file, record.second, record.heartRate);
+        const FitnessTrack_t track = ReadFit(file);
+        ASSERT_EQ(track.GetSegments().size(), 1U);
+        std::vector<std::pair<std::int32_t, std::uint8_t>> kept;
+        for (const auto& [time, point] : track.GetSegments()[0])
+            kept.emplace_back((time - origin).GetSeconds(), point.heartRate.GetOr(0));
+        EXPECT_EQ(kept, c.kept) << &c - cases;
+    }
+}
+
+TEST(TrackFromFit, TakesAPositionOnlyWithBothHalvesAndDropsARecordBeyondAPole)
+{
+    const geo::Position_t somewhere = geo::Position_t::FromDegrees(-47.5, 8.25);
+    const auto lat = fit::testing::record::PositionLat;
+    const auto lon = fit::testing::record::PositionLong;
+    const auto at = [](std::uint32_t second) { return FieldValue_t{fit::testing::record::Timestamp, Start + second}; };
+    const auto heart = FieldValue_t{fit::testing::record::HeartRate, std::uint8_t{120}};
+    constexpr std::int32_t BeyondThePole = 0x40000001;
+    FileBuilder_t file;
+    file.Add(fit::testing::Message_t::Record,
+             {at(0), heart, {lat, somewhere.GetLatitude()}, {lon, somewhere.GetLongitude()}});
+    file.Add(fit::testing::Message_t::Record, {at(1), heart, {lat, somewhere.GetLatitude()}});
+    file.Add(fit::testing::Message_t::Record, {at(2), heart, {lon, somewhere.GetLongitude()}});
+    file.Add(fit::testing::Message_t::Record, {at(3), heart, {lat, BeyondThePole}, {lon, std::int32_t{0}}});
+    file.Add(fit::testing::Message_t::Record, {at(4), heart, {lat, -BeyondThePole}, {lon, std::int32_t{0}}});
+    file.Add(fit::testing::Message_t::Record, {at(5), heart});
+
+    const FitnessTrack_t track = ReadFit(file);
+    ASSERT_EQ(track.GetSegments().size(), 1U);
+    std::vector<std::pair<std::int32_t, glo::Optional_t<geo::Position_t>>> points;
+    for (const auto& [time, point] : track)
+        points.emplace_back((time - *fit::ToTime(Start, 0)).GetSeconds(), point.position);
+    EXPECT_THAT(points, ElementsAre(std::pair{0, glo::Optional_t<geo::Position_t>{somewhere}},
+                                    std::pair{1, glo::Optional_t<geo::Position_t>{}},
+                                    std::pair{2, glo::Optional_t<geo::Position_t>{}},
+                                    std::pair{5, glo::Optional_t<geo::Position_t>{}}));
+}
+
+TEST(TrackFromFit, GivesEachPointTheCadenceSensorOfTheSportInForceAtItsTime)
+{
+    FileBuilder_t file;
+    const auto addSession = [&](std::uint32_t second, fit::Sport_t sport) {
+        file.Add(fit::testing::Message_t::Session,
+                 {{fit::testing::session::StartTime, Start + second}, {fit::testing::session::Sport, sport}});
+    };
+    addSession(0, fit::Sport_t::Running);
+    addSession(3, fit::Sport_t::Cycling);
+    addSession(5, fit::Sport_t::Running);
+    for (std::uint32_t second = 0; second < 7; ++second)
+        AddRecord(file, second);
+
+    std::vector<glo::Optional_t<SourceSensorType_t>> sensors;
+    for (const auto& [time, point] : ReadFit(file))
+        sensors.push_back(point.cadenceSensor);
+    using enum SourceSensorType_t;
+    EXPECT_THAT(sensors, ElementsAre(Footpod, Footpod, Footpod, Bike, Bike, Footpod, Footpod));
+}
+
+TEST(TrackSegments, AreBuiltAlikeFromAListThatMayBeReused)
+{
+    TrackPoint_t data;
+    data.heartRate = std::uint8_t{130};
+    TrackPoint_t powerOnly;
+    powerOnly.power = std::uint16_t{200};
+    const std::vector<TimedPoints_t> lists{
+        {},
+        {{glo::Time_t{100}, powerOnly}},
+        {{glo::Time_t{100}, powerOnly},
+         {glo::Time_t{101}, data},
+         {glo::Time_t{102}, {}},
+         {glo::Time_t{103}, data},
+         {glo::Time_t{104}, powerOnly}},
+        {{glo::Time_t{100}, data}, {glo::Time_t{101}, {}}, {glo::Time_t{105}, {}}, {glo::Time_t{106}, data}},
+        // A pause after an empty point inside, which goes, and a first point that keeps its time alone.
+        {{glo::Time_t{100}, powerOnly},
+         {glo::Time_t{101}, data},
+         {glo::Time_t{102}, {}},
+         {glo::Time_t{103}, data},
+         {glo::Time_t{104}, {}},
+         {glo::Time_t{108}, {}},
+         {glo::Time_t{109}, data}},
+        // Out of time order, and with a second point for one time.
+        {{glo::Time_t{100}, data}, {glo::Time_t{102}, powerOnly}, {glo::Time_t{101}, data}},
+        {{glo::Time_t{100}, data}, {glo::Time_t{100}, powerOnly}, {glo::Time_t{101}, data}},
+        {{glo::Time_t{100}, {}}, {glo::Time_t{100}, data}, {glo::Time_t{101}, data}},
+    };
+    for (const TimedPoints_t& points : lists) {
+        FitnessTrack_t copied;
+        copied.BuildSegments(std::span<const TimedPoint_t>{points});
+        FitnessTrack_t reused;
+        reused.BuildSegments(TimedPoints_t{points});
+        EXPECT_EQ(reused.GetSegments(), copied.GetSegments()) << points.size();
+    }
+    FitnessTrack_t track;
+    track.BuildSegments(TimedPoints_t{lists[2]});
+    ASSERT_EQ(track.GetPointCount(), 4U);
+    EXPECT_FALSE(track.GetFirst().point.power);
+}
+
+TEST(TrackSegments, PutPointsInTimeOrderAndKeepTheFirstOfEachTime)
+{
+    const auto at = [](std::int32_t second, std::uint8_t heartRate) {
+        TrackPoint_t point;
+        point.heartRate = heartRate;
+        return TimedPoint_t{glo::Time_t{second}, point};
+    };
+    struct Case_t {
+        TimedPoints_t points;
+        std::vector<std::pair<std::int32_t, std::uint8_t>> kept;
+    };
+    const Case_t cases[] = {
+        {{at(1, 10), at(2, 20), at(3, 30)}, {{1, 10}, {2, 20}, {3, 30}}},
+        {{at(1, 10), at(2, 20), at(2, 21), at(3, 30)}, {{1, 10}, {2, 20}, {3, 30}}},
+        {{at(3, 30), at(1, 10), at(2, 20), at(1, 11)}, {{1, 10}, {2, 20}, {3, 30}}},
+    };
+    for (const Case_t& c : cases) {
+        std::vector<std::pair<std::int32_t, std::uint8_t>> kept;
+        for (const auto& [time, point] : TrackSegment_t{c.points})
+            kept.emplace_back(time.GetSeconds(), *point.heartRate);
+        EXPECT_EQ(kept, c.kept) << c.points.size();
+    }
+}
+
+TEST(TrackFromFit, CancelsAPauseThatEndsBeforeItBeganOrThatPowerEnds)
+{
+    FileBuilder_t backwards;
+    AddRecord(backwards, 0);
+    AddTimer(backwards, 5, fit::EventType_t::Stop);
+    AddTimer(backwards, 3, fit::EventType_t::Start);
+    AddRecord(backwards, 4);
+    EXPECT_EQ(ReadFit(backwards).GetSegments().size(), 1U);
+
+    FileBuilder_t poweredDown;
+    AddRecord(poweredDown, 0);
+    AddTimer(poweredDown, 1, fit::EventType_t::Stop);
+    poweredDown.Add(fit::testing::Message_t::Event,
+                    {{fit::testing::event::Timestamp, Start + 2}, {fit::testing::event::Event, fit::Event_t::PowerUp}});
+    AddRecord(poweredDown, 3);
+    EXPECT_EQ(ReadFit(poweredDown).GetPointCount(), 2U);
+}
+
+TEST(TrackFromFit, UnpacksCompressedDistancesAcrossTheirWrap)
+{
+    FileBuilder_t file;
+    for (auto [second, high, low] : {std::tuple{0U, 0xFF, 0xA0}, std::tuple{1U, 0x00, 0xA0}}) {
+        FieldValue_t packed{fit::testing::record::CompressedSpeedDistance, ""};
+        packed.bytes = {0x40, static_cast<std::uint8_t>(low | 0x01), static_cast<std::uint8_t>(high)};
+        file.Add(fit::testing::Message_t::Record, {{fit::testing::record::Timestamp, Start + second}, packed});
+    }
+    const FitnessTrack_t track = ReadFit(file);
+    EXPECT_FLOAT_EQ(*track.GetFirst().point.distance, 4090 / 16.0F);
+    EXPECT_FLOAT_EQ(*track.GetLast().point.distance, 256.625F);
+    EXPECT_FLOAT_EQ(*track.GetLast().point.speed, 3.2F);
+}
+
+TEST(TrackFromFit, RefusesARecordOrTimerWithoutATime)
+{
+    FileBuilder_t record;
+    record.Add(fit::testing::Message_t::Record, {{fit::testing::record::Timestamp, 0xFFFFFFFFU}});
+    EXPECT_THROW(ReadFit(record), InvalidFitData_t);
+
+    FileBuilder_t stop;
+    AddRecord(stop, 0);
+    stop.Add(fit::testing::Message_t::Event, {{fit::testing::event::Timestamp, 0xFFFFFFFFU},
+                                              {fit::testing::event::Event, fit::Event_t::Timer},
+                                              {fit::testing::event::EventType, fit::EventType_t::Stop}});
+    EXPECT_THROW(ReadFit(stop), InvalidFitData_t);
+}
+
+TEST(TrackToFit, WritesTheInvalidValueForWhatDoesNotFitItsField)
+{
+    TrackPoint_t point;
+    point.altitude = 20'000;
+    point.distance = 5e7F;
+    point.speed = 70.0F;
+    point.temperature = -200;
+    point.heartRate = std::uint8_t{150};
+    const fit::Message_t record = point.ToFitRecord(glo::Time_t{1'500'000'000});
+    EXPECT_FALSE(record.Get(fit::record::Altitude));
+    EXPECT_FALSE(record.Get(fit::record::Distance));
+    EXPECT_FALSE(record.Get(fit::record::Speed));
+    EXPECT_FALSE(record.Get(fit::record::Temperature));
+    EXPECT_EQ(record.Get(fit::record::HeartRate), std::uint8_t{150});
+
+    point.altitude = 100;
+    point.distance = 1234.5F;
+    point.speed = 3.25F;
+    point.temperature = -3.7;
+    const fit::Message_t fitting = point.ToFitRecord(glo::Time_t{1'500'000'000});
+    EXPECT_EQ(fitting.Get(fit::record::Altitude), std::uint16_t{3000});
+    EXPECT_EQ(fitting.Get(fit::record::Distance), 123450U);
+    EXPECT_EQ(fitting.Get(fit::record::Speed), std::uint16_t{3250});
+    EXPECT_EQ(fitting.Get(fit::record::Temperature), std::int8_t{-3});
+}
+
+TEST(TrackPoint, AgreesWithinAMetreOfAltitude)
+{
+    TrackPoint_t a;
+    TrackPoint_t b;
+    a.altitude = 100.0;
+    b.altitude = 101.0;
+    EXPECT_EQ(a, b);
+    b.altitude = 101.5;
+    EXPECT_NE(a, b);
+    b.altitude.Reset();
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, a);
+}
+
+FitnessTrack_t TrackOf(const std::vector<std::pair<int, geo::Position_t>>& points)
+{
+    TimedPoints_t timed;
+    for (const auto& [second, position] : points) {
+        TrackPoint_t point;
+        point.position = position;
+        timed.push_back({glo::Time_t{1'000'000'000 + second}, point});
+    }
+    FitnessTrack_t track;
+    track.AppendSegment(TrackSegment_t{timed});
+    return track;
+}
+
+TEST(TrackStatistics, BoxesAWayAcrossTheDateLineNarrowly)
+{
+    const FitnessTrack_t track = TrackOf({{0, geo::Position_t::FromDegrees(10, 179.5)},
+                                          {1, geo::Position_t::FromDegrees(10.5, -179.5)},
+                                          {2, geo::Position_t::FromDegrees(11, -179)}});
+    const geo::Box_t box = track.GetBox();
+    EXPECT_LT(box.GetWidth(), geo::Position_t::FromDegrees(0, 2).GetLongitude());
+    EXPECT_EQ(box.GetWest(), geo::Position_t::FromDegrees(0, 179.5).GetLongitude());
+    EXPECT_EQ(box.GetEast(), geo::Position_t::FromDegrees(0, -179).GetLongitude());
+    EXPECT_TRUE(FitnessTrack_t{}.GetBox().IsEmpty());
+}
+
+TEST(TrackStatistics, AreComputedAgainAfterEveryChange)
+{
+    FitnessTrack_t track =
+        TrackOf({{0, geo::Position_t::FromDegrees(0, 0)}, {1, geo::Position_t::FromDegrees(0, 0.001)}});
+    const double before = track.GetDistance();
+    const geo::Box_t box = track.GetBox();
+
+    TrackPoint_t further;
+    further.position = geo::Position_t::FromDegrees(0, 0.01);
+    track.SetPoint(glo::Time_t{1'000'000'010}, further);
+    EXPECT_GT(track.GetDistance(), before * 5);
+    EXPECT_NE(track.GetBox(), box);
+
+    bin::stringstream stream;
+    doc::FileHeader_t header;
+    header.dataVersion = 114;
+    doc::VersionedOstream_t out{stream, header};
+    TrackOf({{0, geo::Position_t::FromDegrees(0, 0)}}).Write(out);
+    bin::stringstream input{stream.GetBytes()};
+    doc::VersionedIstream_t in{input, header};
+    track.Read(in);
+    EXPECT_EQ(track.GetDistance(), 0);
+    EXPECT_EQ(track.GetBox().GetWidth(), 0U);
+}
+
+TEST(TrackStatistics, MeasureTheSameDistanceAloneAsWithTheElevationProfiles)
+{
+    FitnessTrack_t track;
+    for (int segment = 0; segment < 2; ++segment) {
+        TrackSegment_t points;
+        for (int second = 0; second < 40; ++second) {
+            TrackPoint_t point;
+            if (second % 7 != 3)
+                point.position = geo::Position_t::FromDegrees(45 + 0.0001 * second, 7 + 0.0003 * second * second);
+            if (second % 5 == 0)
+                point.distance = 9.5F * static_cast<float>(second);
+            if (second % 4 != 1)
+                point.altitude = 300 + second % 9;
+            point.heartRate = std::uint8_t{120};
+            points.Insert(glo::Time_t{1'000'000'000 + 100 * segment + second}, point);
+        }
+        track.AppendSegment(std::move(points));
+    }
+    const FitnessTrack_t profiledFirst = track;
+    ASSERT_FALSE(profiledFirst.GetDistanceSmoother().GetInput().empty());
+    EXPECT_GT(track.GetDistance(), 0);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(profiledFirst.GetDistance()),
+              std::bit_cast<std::uint64_t>(track.GetDistance()));
+}
+
+TEST(TrackRecord, DropsEmptySegmentsAndStopsAtTheFirstFailedRead)
+{
+    // Three segments: empty, one point, empty; then a count far beyond the bytes.
+    glo::Bytes_t bytes{3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    bin::stringstream point;
+    doc::FileHeader_t header;
+    header.dataVersion = 114;
+    doc::VersionedOstream_t out{point, header};
+    TrackOf({{0, geo::Position_t::FromDegrees(1, 2)}}).Write(out);
+    // Skip the counts of the written track.
+    bytes.insert(bytes.end(), point.GetBytes().begin() + 8, point.GetBytes().end());
+    bytes.insert(bytes.end(), {0, 0, 0, 0});
+
+    FitnessTrack_t track;
+    {
+        bin::stringstream input{bytes};
+        doc::VersionedIstream_t in{input, header};
+        track.Read(in);
+    }
+    ASSERT_EQ(track.GetSegments().size(), 1U);
+    EXPECT_EQ(track.GetPointCount(), 1U);
+
+    glo::Bytes_t huge{1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+    bin::stringstream input{huge};
+    doc::VersionedIstream_t in{input, header};
+    EXPECT_THROW(track.Read(in), BadStream_t);
+    EXPECT_EQ(track.GetPointCount(), 1U);
+}
+
+TEST(TrackSegments, FindTheBoundsOfEveryTimeWithAndWithoutGaps)
+{
+    const std::vector<std::vector<std::int32_t>> layouts{
+        {}, {100}, {100, 101, 102, 103, 104}, {100, 101, 104, 105, 106, 120, 121, 200}, {100, 150},
+    };
+    for (const std::vector<std::int32_t>& seconds : layouts) {
+        TimedPoints_t points;
+        for (const std::int32_t second : seconds)
+            points.push_back({glo::Time_t{second}, {}});
+        const TrackSegment_t segment = TrackSegment_t::FromOrdered(points);
+        for (std::int32_t second = 95; second <= 205; ++second) {
+            const glo::Time_t time{second};
+            const auto lower = std::ranges::lower_bound(seconds, second) - seconds.begin();
+            const auto upper = std::ranges::upper_bound(seconds, second) - seconds.begin();
+            EXPECT_EQ(segment.LowerBound(time) - segment.begin(), lower) << seconds.size() << " at " << second;
+            EXPECT_EQ(segment.UpperBound(time) - segment.begin(), upper) << seconds.size() << " at " << second;
+            EXPECT_EQ(segment.Find(time) != nullptr, std::ranges::binary_search(seconds, second)) << second;
+        }
+    }
+}
+
+} // namespace
+} // namespace fdb

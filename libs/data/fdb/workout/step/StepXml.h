@@ -1,0 +1,45 @@
+#pragma once
+
+#include "fdb/workout/step/Step.h"
+#include "ko1/Workouts.h"
+#include "ko2/Workouts.h"
+#include "wd1/WorkoutDatabase.h"
+#include "wx1/Steps.h"
+
+#include <vector>
+
+// Steps and their parts to and from the elements of the workout schemas.
+//
+// Steps are numbered from 1 through the whole workout, a repeat after the steps that it repeats. KWX v2 has no power
+// target: such a step goes without a target, and is written again, whole and under the same number, in the workout
+// extension.
+
+namespace fdb {
+
+/// These throw `UnsupportedDurationType_t` for power, and `glo::OutOfRange_t` for a value that the schema refuses.
+ko2::DurationPtr_t ToKwx(const Duration_t& duration);
+wx1::DurationPtr_t ToWorkoutExtension(const Duration_t& duration);
+
+/// These throw `glo::OutOfRange_t` for a value that the schema refuses, except for a speed that is not above 0,
+/// which becomes one mile an hour. The first asserts that the target is not one of power.
+ko2::TargetPtr_t ToKwx(const Target_t& target);
+wx1::Power_t ToWorkoutExtension(const TargetPower_t& target);
+
+struct KwxSteps_t {
+    std::vector<ko2::AbstractStepPtr_t> steps;
+    std::vector<wx1::Step_t> extensionSteps;
+};
+
+/// What the schema lacks is left open without a word: a power duration, the condition of a repeat, a target out of
+/// range. Throws `glo::OutOfRange_t` for anything else that it refuses.
+KwxSteps_t ToKwx(const StepList_t& steps);
+
+/// A heart-rate range whose bounds have different units becomes the open target.
+glo::AutoPtr_t<Step_t> MakeStep(const ko2::AbstractStepPtr_t& element);
+glo::AutoPtr_t<Step_t> MakeStep(const ko1::AbstractStepPtr_t& element);
+glo::AutoPtr_t<Step_t> MakeStep(const wd1::AbstractStepPtr_t& element);
+
+/// Replaces each step that the extension has again. A number that is not a leaf step's is ignored.
+void MergeExtensionSteps(StepList_t& steps, const wx1::Steps_t& extension);
+
+} // namespace fdb

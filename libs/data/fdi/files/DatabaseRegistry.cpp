@@ -1,0 +1,78 @@
+#include "fdi/files/DatabaseRegistry.h"
+
+#include "glo/Encoding.h"
+#include "glo/Time.h"
+#include "glo/win/Folders.h"
+#include "glo/win/Path.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/VersionInfo.h"
+
+#include <string_view>
+
+namespace fdi {
+namespace {
+
+constexpr std::wstring_view LastDatabaseUsed = L"LastDatabaseUsed";
+constexpr std::wstring_view LastDatabaseUsedUser = L"LastDatabaseUsedUser";
+
+glo::Optional_t<std::wstring> Read(std::wstring_view name)
+{
+    const win::RegKey_t key = win::ApplicationSettingsKey();
+    if (!key.HasValue(name))
+        return {};
+    return key.ReadString(name);
+}
+
+void Write(std::wstring_view name, const glo::Optional_t<std::wstring>& text)
+{
+    // Every new connection repeats the last database, and every write of the settings is a disk sync.
+    if (text == Read(name))
+        return;
+    if (text)
+        win::ApplicationSettingsKey().WriteString(name, *text);
+    else
+        win::ApplicationSettingsKey().DeleteValue(name);
+}
+
+} // namespace
+
+std::wstring GetDbBasePath()
+{
+    const auto configured = Read(L"DbBasePath");
+    return configured ? *configured : win::GetMakerAppDataFolder(win::VersionInfo_t::Get().GetInternalName());
+}
+
+std::wstring GetUserDataFolder()
+{
+    return win::WithTrailingSlash(win::ToForwardSlashes(GetDbBasePath())) + L"UserData/";
+}
+
+glo::Optional_t<std::string> GetLastDatabaseUsed()
+{
+    // An empty value, which earlier versions wrote for none, names no account either.
+    if (const auto guid = Read(LastDatabaseUsed); guid && !guid->empty())
+        return glo::ToUtf8(*guid);
+    return {};
+}
+
+void SetLastDatabaseUsed(const std::string& guid)
+{
+    Write(LastDatabaseUsed, guid.empty() ? glo::Optional_t<std::wstring>{} : glo::FromUtf8(guid));
+}
+
+glo::Optional_t<std::wstring> GetLastDatabaseUsedUser()
+{
+    return Read(LastDatabaseUsedUser);
+}
+
+void SetLastDatabaseUsedUser(const glo::Optional_t<std::wstring>& name)
+{
+    Write(LastDatabaseUsedUser, name);
+}
+
+void WriteDbInitializedToken()
+{
+    Write(L"DbInitializedToken", glo::Time_t{}.ToIso8601());
+}
+
+} // namespace fdi

@@ -1,0 +1,272 @@
+#include "ModelSamples.h"
+
+#include "fdb/workout/collection/WorkoutData.h"
+#include "fdb/workout/collection/WorkoutFolder.h"
+#include "fdi/folders/SystemFolders.h"
+#include "fdi/testing/DatabaseTest.h"
+#include "fds/Database.h"
+#include "fds/impl/CopyStream.h"
+#include "fds/users/BuiltInWorkouts.h"
+#include "fds/users/NewUser.h"
+#include "glo/bin/memstream.h"
+#include "glo/win/SafeFile.h"
+#include "support/Sandbox.h"
+#include "thr/CancelRequested.h"
+#include "thr/Progress.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fds {
+namespace {
+
+using testing::ElementsAre;
+using UsersTest = fdi::DatabaseTest_t;
+
+Database_t& Store()
+{
+    return Database_t::Instance();
+}
+
+std::string NameCurrentUser(const std::wstring& name)
+{
+    Store().SetUserName(name);
+    return Store().GetCurrentUser().guid;
+}
+
+/// Asks for a cancel once the copy has begun.
+struct CancelDuringCopy_t : thr::CancelRequestedFunctor_t {
+    explicit CancelDuringCopy_t(const thr::Progress_t& copyProgress) : progress(copyProgress) {}
+    bool IsCancelRequested() const override { return progress.GetCurrent() > 0; }
+    const thr::Progress_t& progress;
+};
+
+TEST_F(UsersTest, ARestoreOverTheUserBringsBackTheDataOfTheBackup)
+{
+    const std::string guid = NameCurrentUser(L"Ann");
+    Store().AddActivities(sample::MakeRun(0), false);
+    const std::wstring backup = (support::MakeFolder() / "Ann.bak").wstring();
+    thr::Progress_t progress;
+    const thr::CancelRequestedFunctor_t never;
+    ASSERT_TRUE(Store().BackupUserDatabase(guid, backup, progress, never));
+    EXPECT_EQ(progress.GetCurrent(), std::filesystem::file_size(backup));
+
+    Store().AddActivities(sample::MakeRun(5000), false);
+    ASSERT_EQ(CountRows("Activities"), 2);
+    const RestoreResult_t result = Store().RestoreUserDatabase(guid, L"Ann", backup, progress, never, false);
+
+    EXPECT_TRUE(result.succeeded);
+    EXPECT_EQ(result.guid, guid);
+    ASSERT_TRUE(Store().SelectUserDatabase(guid));
+    EXPECT_EQ(CountRows("Activities"), 1);
+}
+
+TEST_F(UsersTest, ARestoreAsANewUserOrOfADeletedOneMakesAnAccountThatCanBeSelected)
+{
+    const std::string guid = NameCurrentUser(L"Ann");
+    Store().AddActivities(sample::MakeRun(0), false);
+    const std::wstring backup = (support::MakeFolder() / "Ann.bak").wstring();
+    thr::Progress_t progress;
+    const thr::CancelRequestedFunctor_t never;
+    ASSERT_TRUE(Store().BackupUserDatabase(guid, backup, progress, never));
+
+    const RestoreResult_t copy = Store().RestoreUserDatabase(guid, L"Ann's copy", backup, progress, never, true);
+    ASSERT_TRUE(copy.succeeded);
+    EXPECT_NE(copy.guid, guid);
+    EXPECT_EQ(Store().GetUserCount(), 2U);
+
+    ASSERT_TRUE(Store().SelectUserDatabase(copy.guid));
+    EXPECT_EQ(Store().GetCurrentUser().name, L"Ann's copy");
+    EXPECT_EQ(CountRows("Activities"), 1);
+
+    ASSERT_TRUE(Store().DeleteUserDatabase(guid));
+    const RestoreResult_t revived = Store().RestoreUserDatabase(guid, L"Ann again", backup, progress, never, false);
+    ASSERT_TRUE(revived.succeeded);
+    ASSERT_TRUE(Store().SelectUserDatabase(revived.guid));
+    EXPECT_EQ(Store().GetCurrentUser().name, L"Ann again");
+    EXPECT_EQ(Store().GetUserCount(), 2U);
+}
+
+TEST_F(UsersTest, ACancelledOrFailedBackupLeavesTheEarlierFileAsItWas)
+{
+    const std::string guid = NameCurrentUser(L"Ann");
+    const std::filesystem::path backup = support::WriteFile(support::MakeFolder() / "Ann.bak", "the earlier backup");
+    thr::Progress_t progress;
+    const CancelDuringCopy_t cancel{progress};
+
+    EXPECT_FALSE(Store().BackupUserDatabase(guid, backup.wstring(), progress, cancel));
+    EXPECT_EQ(support::ReadFile(backup), "the earlier backup");
+    EXPECT_FALSE(Store().BackupUserDatabase("no such guid", backup.wstring(), progress, cancel));
+    EXPECT_EQ(support::ReadFile(backup), "the earlier backup");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{backup.parent_path()}, {}), 1);
+}
+
+TEST(CopyStream, AnInputThatEndsBeforeItsSizeIsAFailureAndNotTheEnd)
+{
+    const std::string bytes = "0123456789";
+    const std::filesystem::path target = support::WriteFile(support::MakeFolder() / "copy", "before");
+    const thr::CancelRequestedFunctor_t never;
+    const struct {
+        std::uint64_t size;
+        bool copied;
+    } cases[] = {{bytes.size(), true}, {bytes.size() + 1, false}};
+    for (const auto& each : cases) {
+        bin::imemstream in{bytes.data(), bytes.size()};
+        win::SafeFile_t out{target.wstring()};
+        thr::Progress_t progress;
+        progress.SetTotal(static_cast<std::uint32_t>(each.size));
+        EXPECT_EQ(CopyStream(in, each.size, out, progress, never, 3), each.copied) << each.size;
+        EXPECT_EQ(progress.GetCurrent(), bytes.size());
+        EXPECT_EQ(support::ReadFile(out.GetPath()), bytes);
+    }
+    EXPECT_EQ(support::ReadFile(target), "before");
+}
+
+TEST(CopyStream, KeepsTheHolesOfASparseFileAndCountsPastFourGiBInTheProgress)
+{
+    constexpr std::size_t Block = 4096;
+    // Zeros in whole blocks become holes; those in a block with data, or in a last part block, are written.
+    std::string bytes = "head" + std::string(3 * Block - 4, '\0') + "tail" + std::string(Block, '\0');
+    bytes.append(10, '\0');
+    const std::filesystem::path target = support::MakeFolder() / "copy";
+    const thr::CancelRequestedFunctor_t never;
+    bin::imemstream in{bytes.data(), bytes.size()};
+    win::SafeFile_t out{target.wstring()};
+    thr::Progress_t progress;
+    ASSERT_TRUE(CopyStream(in, bytes.size(), out, progress, never, 2 * Block));
+    out.Commit();
+    EXPECT_EQ(support::ReadFile(target), bytes);
+    struct stat status {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_LT(static_cast<std::size_t>(status.st_blocks) * 512, bytes.size()) << "the holes take no room";
+
+    EXPECT_EQ(thr::GetProgressShift(UINT32_MAX), 0);
+    EXPECT_EQ(thr::GetProgressShift(std::uint64_t{1} << 32), 1);
+    EXPECT_EQ(thr::GetProgressShift(std::uint64_t{5} << 32), 3);
+}
+
+TEST_F(UsersTest, ACancelledRestoreChangesNothing)
+{
+    const std::string guid = NameCurrentUser(L"Ann");
+    Store().AddActivities(sample::MakeRun(0), false);
+    const std::wstring backup = (support::MakeFolder() / "Ann.bak").wstring();
+    thr::Progress_t progress;
+    const thr::CancelRequestedFunctor_t never;
+    ASSERT_TRUE(Store().BackupUserDatabase(guid, backup, progress, never));
+    Store().AddActivities(sample::MakeRun(5000), false);
+
+    thr::Progress_t restoreProgress;
+    const CancelDuringCopy_t cancel{restoreProgress};
+    for (const bool asNewUser : {false, true})
+        EXPECT_FALSE(Store().RestoreUserDatabase(guid, L"Ann", backup, restoreProgress, cancel, asNewUser).succeeded);
+
+    EXPECT_EQ(Store().GetUserCount(), 1U);
+    EXPECT_EQ(CountRows("Activities"), 2);
+}
+
+TEST_F(UsersTest, ATakenUserNameGetsANumberThatIsNeverUsedTwice)
+{
+    NameCurrentUser(L"Ann");
+    EXPECT_EQ(Store().MakeUniqueUserName(L"Bob"), L"Bob");
+    const std::wstring first = Store().MakeUniqueUserName(L"Ann");
+    const std::wstring second = Store().MakeUniqueUserName(L"Ann");
+    EXPECT_THAT(first, testing::StartsWith(L"Ann "));
+    EXPECT_NE(first, second);
+}
+
+TEST_F(UsersTest, DevicesAreKnownByTheirUnitIdsAndShownByTheirFriendlyNames)
+{
+    const std::string guid = NameCurrentUser(L"Ann");
+    const Id_t runner = Store().AddDevice(1234, L"", L"Runner 305", {}, 1, {}, {});
+    const Id_t named = Store().AddDevice(99, L"My watch", L"", {}, {}, {}, {});
+    ASSERT_NE(runner, 0);
+    ASSERT_NE(named, 0);
+
+    const DeviceMap_t devices = Store().GetDevices();
+    EXPECT_THAT(devices, ElementsAre(std::pair{runner, DeviceInfo_t{runner, 1234, L""}},
+                                     std::pair{named, DeviceInfo_t{named, 99, L"My watch"}}));
+    EXPECT_EQ(CountRows("Devices where DeviceName = 'My watch'"), 1);
+    EXPECT_TRUE(Store().HasDevice(named));
+    EXPECT_EQ(Store().FindUserGuidByUnitId(99), guid);
+    EXPECT_FALSE(Store().FindUserGuidByUnitId(100));
+    EXPECT_EQ(Store().GetUserDevices(guid).size(), 2U);
+
+    fdi::DeviceData_t noSerial;
+    noSerial.id = 5;
+    noSerial.deviceName = L"Old";
+    EXPECT_EQ(MakeDeviceMap({noSerial}).at(5).unitId, 0U);
+}
+
+TEST_F(UsersTest, ANewUserTakesTheCurrentDatabaseOnlyWhileItHasNoName)
+{
+    const std::string first = Store().CreateUser({L"Ann", sample::MakeProfile()});
+    EXPECT_EQ(Store().GetUserCount(), 1U);
+    EXPECT_EQ(Store().GetCurrentUser().name, L"Ann");
+    EXPECT_EQ(Store().GetUserProfile(), sample::MakeProfile());
+
+    const std::string second = Store().CreateUser({L"Bob", {}});
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Store().GetUserCount(), 2U);
+    EXPECT_EQ(Store().GetCurrentUser().guid, second);
+    EXPECT_TRUE(Store().HasUserWithGuid(first));
+    const UserDatabase_t found = Store().FindUserDatabase();
+    EXPECT_TRUE(found.isGood);
+    ASSERT_TRUE(found.database);
+    EXPECT_EQ(found.database->guid, second);
+}
+
+TEST_F(UsersTest, ANewUserGetsTheBuiltInWorkoutsUnlessItHasWorkouts)
+{
+    const auto previous = BuiltInWorkouts().Set([] {
+        fdb::WorkoutFolder_t library;
+        fdb::WorkoutFolder_t running{L"Running"};
+        running.AddWorkout(sample::MakeWorkout(L"Tempo").GetWorkout(), ftx::Sport_t::Running);
+        library.AddChild(std::move(running));
+        return glo::Optional_t<fdb::WorkoutFolder_t>{std::move(library)};
+    });
+
+    fdb::WorkoutData_t own;
+    own.Insert(sample::MakeWorkout(L"Own"));
+    Store().AddWorkouts(own);
+    const auto examples = std::to_string(fdi::folder_id::ExampleWorkouts);
+    const std::string running = "Folders where Name = 'Running' and ParentId = " + examples;
+
+    Store().CreateUser({L"Ann", {}});
+    EXPECT_EQ(CountRows(running), 0);
+    EXPECT_EQ(CountRows("Workouts"), 1);
+
+    Store().CreateUser({L"Bob", {}});
+    EXPECT_EQ(CountRows(running), 1);
+    EXPECT_EQ(CountRows("Workouts where Name = 'Tempo'"), 1);
+    BuiltInWorkouts().Set(previous);
+}
+
+TEST_F(UsersTest, ANewUserStartsWithTheProgramsExampleWorkoutsForEverySport)
+{
+    Store().CreateUser({L"Ann", {}});
+    const auto examples = std::to_string(fdi::folder_id::ExampleWorkouts);
+    for (const char* sport : {"Running", "Biking", "Other"}) {
+        const std::string folder = std::string{"Folders where Name = '"} + sport + "' and ParentId = " + examples;
+        EXPECT_EQ(CountRows(folder), 1) << sport;
+        const std::string workouts = "Workouts join FolderWorkouts using (WorkoutId) join Folders using (FolderId) "
+                                     "where Folders.Name = '" +
+                                     std::string{sport} + "' and Folders.ParentId = " + examples;
+        EXPECT_GT(CountRows(workouts), 0) << sport;
+    }
+}
+
+TEST_F(UsersTest, TheDefaultProfileIsStoredTheFirstTimeItIsAskedFor)
+{
+    EXPECT_FALSE(Store().HasUserProfile());
+    const fdb::UserProfileData_t profile = Store().GetUserProfile();
+    EXPECT_TRUE(Store().HasUserProfile());
+    EXPECT_EQ(CountRows("Profiles"), 1);
+    EXPECT_TRUE(Store().GetUserProfile().Matches(profile));
+    Store().SaveUserProfile(profile);
+    EXPECT_EQ(CountRows("Profiles where DateReplaced is null"), 1);
+}
+
+} // namespace
+} // namespace fds

@@ -1,0 +1,200 @@
+#include "iog_store/Channel.h"
+
+#include "glo/Encoding.h"
+#include "glo/Exception.h"
+#include "glo/win/CodePage.h"
+#include "iog/Exception.h"
+#include "iog/Strings.h"
+#include "iog_store/TrackTypes.h"
+#include "thr/PhasedProgress.h"
+#include "zgb/Database.h"
+
+#include <map>
+
+namespace iog {
+
+namespace {
+
+constexpr std::uint16_t TransferTracks = 6;
+constexpr int UnnamedTrackKind = 3;
+constexpr int NamedTrackKind = 2;
+
+std::size_t CountPoints(zgb::Track_t& track)
+{
+    std::size_t count = 0;
+    for (auto point = track.Begin(); point != track.End(); ++point)
+        ++count;
+    return count;
+}
+
+bool HasPoints(zgb::Track_t& track)
+{
+    return track.Begin() != track.End();
+}
+
+} // namespace
+
+void Channel_t::SendTracks(zgb::Database_t& store, Progress_t& progress)
+{
+    RequireCommandProtocol();
+    const bool headers = !ListsProtocol(300);
+    const std::uint16_t protocol = headers ? 301 : 300;
+    if (!ListsProtocol(protocol))
+        return;
+    const auto header = headers ? CreateTrackHeaderType(GetDataType(protocol, 0)) : nullptr;
+    const auto record = CreateTrackPointType(GetDataType(protocol, headers ? 1 : 0));
+    std::vector<zgb::TrackId_t> keys;
+    std::size_t total = 0;
+    for (const auto& [key, track] : store.GetTracks()) {
+        keys.push_back(key);
+        total += CountPoints(store.FindTrack(key)->second) + (headers ? 1 : 0);
+    }
+    if (total == 0)
+        return;
+    AbortingOnCancel([&] {
+        progress.SetPhase(ioa::Phase_t::Tracks, static_cast<std::uint32_t>(total));
+        SendRecordCount(total, strings::TrackLimit);
+        for (const auto& key : keys) {
+            auto& track = store.FindTrack(key)->second;
+            if (header) {
+                header->FromDatabase(key, track);
+                link_.SendPacket(*header);
+                progress.Advance(1);
+            }
+            bool first = true;
+            for (auto point = track.Begin(); point != track.End(); ++point) {
+                record->FromDatabase(*point, first);
+                first = false;
+                link_.SendPacket(*record);
+                progress.Advance(1);
+            }
+        }
+        SendTransferComplete(TransferTracks);
+    });
+}
+
+void Channel_t::ReceiveTracks(zgb::Database_t& store, Progress_t& progress)
+{
+    RequireCommandProtocol();
+    if (ListsProtocol(300))
+        ReceiveTracksWithoutHeaders(store, progress);
+    else if (ListsProtocol(301))
+        ReceiveTracksWithHeaders(301, store, progress);
+    else if (ListsProtocol(302))
+        ReceiveTracksWithHeaders(302, store, progress);
+}
+
+void Channel_t::ReceiveTracksWithoutHeaders(zgb::Database_t& store, Progress_t& progress)
+{
+    const auto record = CreateTrackPointType(GetDataType(300, 0));
+    const zgb::TrackId_t base{zgb::KeyName_t{win::ResourceString_t{strings::DefaultTrackName}.GetText()}};
+    // Numbered from 001 on; a number that the store holds already is passed over rather than refused.
+    int counter = 1;
+    zgb::Track_t current;
+    const auto storeCurrent = [&] {
+        if (!HasPoints(current))
+            return;
+        store.InsertTrack(MakeNumberedTrackId(store, base, counter), current);
+        current.Clear();
+    };
+    AbortingOnCancel([&] {
+        SendCommand(TransferTracks);
+        const std::uint16_t count = ReceiveRecordCount();
+        progress.SetPhase(ioa::Phase_t::Tracks, count);
+        for (std::uint16_t index = 0; index < count; ++index) {
+            link_.GetPacket(*record);
+            zgb::TrackPoint_t point;
+            bool newTrack = false;
+            try {
+                record->ToDatabase(point, newTrack);
+            } catch (const InvalidUserData_t& failure) {
+                throw InvalidUserData_t{UnnamedTrackKind, {}, failure.GetMessage()};
+            }
+            if (newTrack)
+                storeCurrent();
+            current.AddPoint(point);
+            progress.Advance(1);
+        }
+        storeCurrent();
+        ReceiveTransferComplete(TransferTracks);
+    });
+}
+
+void Channel_t::ReceiveTracksWithHeaders(std::uint16_t protocol, zgb::Database_t& store, Progress_t& progress)
+{
+    const auto header = CreateTrackHeaderType(GetDataType(protocol, 0));
+    const auto record = CreateTrackPointType(GetDataType(protocol, 1));
+    struct Unstored_t {
+        std::string name;
+        zgb::Track_t track;
+    };
+    std::vector<Unstored_t> unstored;
+    // One counter for each name, kept for the whole receive.
+    std::map<std::wstring, int> counters;
+    const auto insert = [&](const std::wstring& name, zgb::Track_t& track) {
+        const zgb::TrackId_t base{zgb::KeyName_t{name}};
+        if (protocol == 301) {
+            store.InsertTrack(MakeNumberedTrackId(store, base, counters[base.GetName().GetFolded()]), track);
+        } else {
+            zgb::TrackId_t key = base;
+            if (store.GetTracks().find(key) != store.GetTracks().end())
+                store.MakeUniqueTrackId(key);
+            store.InsertTrack(key, track);
+        }
+    };
+    std::string name;
+    zgb::Track_t current;
+    const auto storeCurrent = [&] {
+        if (!HasPoints(current))
+            return;
+        try {
+            insert(glo::ToWideStrict(name, win::GetUserAnsiCodePage()), current);
+        } catch (const glo::Exception_t&) {
+            unstored.push_back({name, current});
+        }
+        const bool shown = current.display;
+        const auto colour = current.color;
+        current.Clear();
+        current.display = shown;
+        current.color = colour;
+    };
+    AbortingOnCancel([&] {
+        SendCommand(TransferTracks);
+        const std::uint16_t count = ReceiveRecordCount();
+        progress.SetPhase(ioa::Phase_t::Tracks, count);
+        if (count > 0) {
+            link_.GetPacket(*header);
+            zgb::TrackId_t key;
+            header->ToDatabase(name, key, current);
+            for (std::uint16_t index = 1; index < count; ++index) {
+                progress.Advance(1);
+                std::array<iol::Packet_t*, 2> accepted{header.get(), record.get()};
+                if (link_.GetPacket(accepted, link_.defaultTimeout) == 0) {
+                    storeCurrent();
+                    header->ToDatabase(name, key, current);
+                    continue;
+                }
+                zgb::TrackPoint_t point;
+                bool newTrack = false;
+                try {
+                    record->ToDatabase(point, newTrack);
+                } catch (const TrackPositionUnknown_t& unknown) {
+                    if (unknown.IsNewTrack())
+                        storeCurrent();
+                    continue;
+                } catch (const InvalidUserData_t& failure) {
+                    throw InvalidUserData_t{NamedTrackKind, name, failure.GetMessage()};
+                }
+                if (newTrack)
+                    storeCurrent();
+                current.AddPoint(point);
+            }
+            storeCurrent();
+        }
+        for (auto& item : unstored)
+            insert(glo::ToWide(item.name, win::GetUserAnsiCodePage()), item.track);
+        ReceiveTransferComplete(TransferTracks);
+    });
+}
+
+} // namespace iog

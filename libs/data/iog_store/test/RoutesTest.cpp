@@ -1,0 +1,176 @@
+#include "iog_store/Channel.h"
+#include "iog_store/RouteTypes.h"
+
+#include "glo/Exception.h"
+#include "iog/Exception.h"
+#include "iol/Exception.h"
+#include "iou/UsbLink.h"
+#include "iou/testing/SocketBus.h"
+#include "simunit/Unit.h"
+#include "thr/CancelRequested.h"
+#include "thr/PhasedProgress.h"
+#include "zgb/Database.h"
+
+#include <gtest/gtest.h>
+
+namespace iog {
+namespace {
+
+using simunit::Bytes_t;
+using simunit::Protocol_t;
+using simunit::Record_t;
+
+constexpr const char* Path = "/dev/bus/usb/006/001";
+
+Bytes_t D109(std::string_view name, std::int32_t latitude)
+{
+    Bytes_t bytes;
+    bytes.U8(1).U8(0).U8(0x3F).U8(0x70).U16(18).U16(0).U32(0).U32(0xFFFFFFFF);
+    for (int index = 0; index < 8; ++index)
+        bytes.U8(0xFF);
+    bytes.I32(latitude).I32(1000).F32(1.0e25f).F32(1.0e25f).F32(1.0e25f).Field("  ", 2).Field("  ", 2).U32(0);
+    bytes.Text(name).Text("").Text("").Text("").Text("").Text("");
+    return bytes;
+}
+
+Record_t Link()
+{
+    return {98, Bytes_t{}.U16(3).U8(0).U8(0).U32(0).U32(0xFFFFFFFF).Raw(std::vector<std::uint8_t>(8, 0xFF)).Text("")};
+}
+
+struct Unit_t {
+    explicit Unit_t(std::vector<Protocol_t> protocols) : unit(simunit::Config_t{.protocols = std::move(protocols)})
+    {
+        const auto end = bus->Plug(Path);
+        unit.ServeUsb(end.interruptSocket, end.bulkSocket);
+    }
+
+    void AddRoute(const std::wstring& name, std::initializer_list<const wchar_t*> points)
+    {
+        zgb::Route_t route;
+        std::int32_t latitude = 1000;
+        for (const auto* point : points) {
+            const zgb::WaypointId_t key{zgb::KeyName_t{point}, 0};
+            if (store.FindWaypoint(key) == store.GetWaypoints().end()) {
+                zgb::Waypoint_t waypoint;
+                waypoint.position = geo::Position_t{latitude += 1000, 5000};
+                store.InsertWaypoint(key, waypoint);
+            }
+            route.AppendWaypoint(zgb::RouteWaypoint_t{key, zgb::Path_t{}}, zgb::Path_t{});
+        }
+        zgb::RouteId_t key{zgb::KeyName_t{name}, false};
+        store.InsertRoute(key, route);
+    }
+
+    iou::testing::InstalledSocketBus_t bus;
+    simunit::Unit_t unit;
+    thr::AbortSignaledFunctor_t cancel;
+    thr::PhasedProgress_t<ioa::Phase_t> progress;
+    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+};
+
+std::vector<Protocol_t> A201()
+{
+    return {{'A', 10}, {'A', 201}, {'D', 202}, {'D', 109}, {'D', 210}};
+}
+std::vector<Protocol_t> A200()
+{
+    return {{'A', 10}, {'A', 200}, {'D', 200}, {'D', 109}};
+}
+
+TEST(Routes, A201SendsAHeaderAndEachPointWithALinkBetween)
+{
+    Unit_t f{A201()};
+    f.AddRoute(L"Ridge", {L"A", L"B", L"C"});
+    iou::UsbLink_t link{f.cancel, Path};
+    Channel_t channel{link};
+    channel.SendRoutes(f.store, f.progress);
+    ASSERT_TRUE(f.unit.WaitForReceived(1));
+    const auto batch = f.unit.GetReceived().at(0);
+    EXPECT_EQ(batch.announced, 6);
+    std::vector<std::uint16_t> ids;
+    ids.reserve(batch.records.size());
+    for (const auto& record : batch.records)
+        ids.push_back(record.id);
+    EXPECT_EQ(ids, (std::vector<std::uint16_t>{29, 30, 98, 30, 98, 30}));
+    EXPECT_EQ(batch.records[0].data, Bytes_t{}.Text("Ridge").bytes);
+    EXPECT_EQ(batch.completeCommand, 4);
+    EXPECT_EQ(f.progress.GetCurrent(), 6u);
+}
+
+TEST(Routes, A200RefusesMoreRoutesThanItCanNumberBeforeSending)
+{
+    Unit_t f{A200()};
+    for (int index = 0; index < 256; ++index)
+        f.AddRoute(L"R" + std::to_wstring(index), {L"A"});
+    iou::UsbLink_t link{f.cancel, Path};
+    Channel_t channel{link};
+    EXPECT_THROW(channel.SendRoutes(f.store, f.progress), glo::OutOfRange_t);
+    EXPECT_FALSE(f.unit.WaitForReceived(1, 100));
+}
+
+TEST(Routes, A201ReceivesRoutesUnderNamesOfTheirOwn)
+{
+    Unit_t f{A201()};
+    f.unit.Store(4, {{29, Bytes_t{}.Text("RIDGE")},
+                     {35 - 5, D109("A", 2000)},
+                     Link(),
+                     {30, D109("B", 3000)},
+                     {29, Bytes_t{}.Text("RIDGE")},
+                     {30, D109("C", 4000)},
+                     {29, Bytes_t{}.Text("EMPTY")}});
+    iou::UsbLink_t link{f.cancel, Path};
+    Channel_t channel{link};
+    channel.ReceiveRoutes(f.store, f.progress);
+    ASSERT_EQ(f.store.GetRoutes().size(), 2u);
+    const auto ridge = f.store.FindRoute(zgb::RouteId_t{zgb::KeyName_t{L"RIDGE"}});
+    ASSERT_NE(ridge, f.store.GetRoutes().end());
+    EXPECT_EQ(ridge->second.GetWaypointKeys().size(), 2u);
+    EXPECT_EQ(f.store.GetWaypoints().size(), 3u);
+}
+
+TEST(Routes, A200KeepsRouteZeroOnceWhenItRepeatsANumberedRoute)
+{
+    Unit_t f{A200()};
+    f.unit.Store(4, {{29, Bytes_t{}.U8(0)},
+                     {30, D109("A", 2000)},
+                     {30, D109("B", 3000)},
+                     {29, Bytes_t{}.U8(1)},
+                     {30, D109("A", 2000)},
+                     {30, D109("B", 3000)},
+                     {29, Bytes_t{}.U8(2)},
+                     {30, D109("C", 4000)}});
+    iou::UsbLink_t link{f.cancel, Path};
+    Channel_t channel{link};
+    channel.ReceiveRoutes(f.store, f.progress);
+    EXPECT_EQ(f.store.GetRoutes().size(), 2u);
+    ASSERT_FALSE(f.store.IsRouteListEmpty());
+    EXPECT_TRUE(f.store.GetRouteList().front().alsoSaved);
+}
+
+TEST(RouteTypes, RefuseAClassOrDirectionOutOfRange)
+{
+    D210RteLink_t link;
+    EXPECT_THROW(link.Decode(iol::Frame_t{
+                     98, Bytes_t{}.U16(0x1FF).U8(0).U8(0).U32(0).U32(0).Raw(std::vector<std::uint8_t>(8)).Text("")}),
+                 iol::BadFrame_t);
+    EXPECT_THROW(link.Decode(iol::Frame_t{
+                     98, Bytes_t{}.U16(1).U8(3).U8(0).U32(0).U32(0).Raw(std::vector<std::uint8_t>(8)).Text("")}),
+                 iol::BadFrame_t);
+    link.Decode(
+        iol::Frame_t{98, Bytes_t{}.U16(0xFF).U8(0).U8(0).U32(0).U32(0).Raw(std::vector<std::uint8_t>(8)).Text("")});
+    zgb::Path_t path;
+    EXPECT_THROW(link.ToDatabase(path), InvalidUserData_t);
+
+    RouteHeader_t d201{RouteHeader_t::Kind_t::D201};
+    d201.Decode(iol::Frame_t{29, Bytes_t{}.U8(0).Field("", 20)});
+    std::string name;
+    zgb::RouteId_t key;
+    bool zero = false;
+    d201.ToDatabase(name, key, zero);
+    EXPECT_TRUE(zero);
+    EXPECT_TRUE(key.IsAutomatic());
+}
+
+} // namespace
+} // namespace iog

@@ -1,0 +1,144 @@
+#include "iog_store/Channel.h"
+#include "iog_store/TrackTypes.h"
+
+#include "ioa/UnitTime.h"
+#include "iol/Exception.h"
+#include "iou/UsbLink.h"
+#include "iou/testing/SocketBus.h"
+#include "simunit/Unit.h"
+#include "thr/CancelRequested.h"
+#include "thr/PhasedProgress.h"
+#include "zgb/Database.h"
+
+#include <gtest/gtest.h>
+
+namespace iog {
+namespace {
+
+using simunit::Bytes_t;
+using simunit::Protocol_t;
+using simunit::Record_t;
+
+constexpr const char* Path = "/dev/bus/usb/007/001";
+
+Record_t D301(std::uint32_t time, std::uint8_t newTrack)
+{
+    return {34, Bytes_t{}.I32(1000).I32(2000).U32(time).F32(1.0e25f).F32(1.0e25f).U8(newTrack)};
+}
+
+struct Unit_t {
+    explicit Unit_t(std::vector<Protocol_t> protocols) : unit(simunit::Config_t{.protocols = std::move(protocols)})
+    {
+        const auto end = bus->Plug(Path);
+        unit.ServeUsb(end.interruptSocket, end.bulkSocket);
+    }
+
+    void AddTrack(const std::wstring& name, int points)
+    {
+        zgb::Track_t track;
+        for (int index = 0; index < points; ++index) {
+            zgb::TrackPoint_t point;
+            point.latitude = 1000 * index;
+            point.time = *ioa::FromUnitTime(1000000000u + index);
+            track.AddPoint(point);
+        }
+        store.InsertTrack(zgb::TrackId_t{zgb::KeyName_t{name}}, track);
+    }
+
+    bool HasTrack(const std::wstring& name) const
+    {
+        return store.GetTracks().find(zgb::TrackId_t{zgb::KeyName_t{name}}) != store.GetTracks().end();
+    }
+
+    iou::testing::InstalledSocketBus_t bus;
+    simunit::Unit_t unit;
+    thr::AbortSignaledFunctor_t cancel;
+    thr::PhasedProgress_t<ioa::Phase_t> progress;
+    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+};
+
+TEST(Tracks, A300MarksTheFirstPointOfEachTrack)
+{
+    Unit_t f{{{'A', 10}, {'A', 300}, {'D', 301}}};
+    f.AddTrack(L"A", 2);
+    f.AddTrack(L"B", 3);
+    iou::UsbLink_t link{f.cancel, Path};
+    Channel_t channel{link};
+    channel.SendTracks(f.store, f.progress);
+    ASSERT_TRUE(f.unit.WaitForReceived(1));
+    const auto batch = f.unit.GetReceived().at(0);
+    ASSERT_EQ(batch.records.size(), 5u);
+    std::vector<std::uint8_t> flags;
+    flags.reserve(batch.records.size());
+    for (const auto& record : batch.records)
+        flags.push_back(record.data.at(20));
+    EXPECT_EQ(flags, (std::vector<std::uint8_t>{1, 0, 1, 0, 0}));
+    EXPECT_EQ(batch.completeCommand, 6);
+}
+
+TEST(Tracks, A300NumbersTheTracksItReceivesPastNamesTaken)
+{
+    Unit_t f{{{'A', 10}, {'A', 300}, {'D', 301}}};
+    f.AddTrack(L"Track 001", 1);
+    f.unit.Store(6, {D301(1000000000, 1), D301(1000000001, 0), D301(1000000002, 1), D301(1000000003, 1)});
+    iou::UsbLink_t link{f.cancel, Path};
+    Channel_t channel{link};
+    channel.ReceiveTracks(f.store, f.progress);
+    EXPECT_EQ(f.store.GetTracks().size(), 4u);
+    EXPECT_TRUE(f.HasTrack(L"Track 002"));
+    EXPECT_TRUE(f.HasTrack(L"Track 004"));
+}
+
+TEST(Tracks, A301SplitsAHeaderIntoItsPieces)
+{
+    Unit_t f{{{'A', 10}, {'A', 301}, {'D', 310}, {'D', 301}}};
+    f.unit.Store(6, {{99, Bytes_t{}.U8(1).U8(3).Text("RUN")},
+                     D301(1000000000, 1),
+                     D301(1000000001, 0),
+                     D301(1000000002, 1),
+                     {99, Bytes_t{}.U8(1).U8(3).Text("RUN")},
+                     {99, Bytes_t{}.U8(0).U8(255).Text("")},
+                     D301(1000000003, 1)});
+    iou::UsbLink_t link{f.cancel, Path};
+    Channel_t channel{link};
+    channel.ReceiveTracks(f.store, f.progress);
+    EXPECT_EQ(f.store.GetTracks().size(), 3u);
+    EXPECT_TRUE(f.HasTrack(L"RUN"));
+    EXPECT_TRUE(f.HasTrack(L"RUN 001"));
+    EXPECT_TRUE(f.HasTrack(L"Track"));
+}
+
+TEST(TrackTypes, HeadersTakeOrRefuseTheirColours)
+{
+    TrackHeaderRecord_t d312{TrackHeaderRecord_t::Kind_t::D312};
+    d312.Decode(iol::Frame_t{99, Bytes_t{}.U8(1).U8(20).Text("X")});
+    EXPECT_EQ(d312.colour, 255);
+    TrackHeaderRecord_t d310{TrackHeaderRecord_t::Kind_t::D310};
+    EXPECT_THROW(d310.Decode(iol::Frame_t{99, Bytes_t{}.U8(1).U8(20).Text("X")}), iol::BadFrame_t);
+
+    TrackPointRecord_t d300{TrackPointRecord_t::Kind_t::D300};
+    d300.Decode(iol::Frame_t{34, Bytes_t{}.I32(0).I32(0).U32(0xFFFFFFFF).U8(0)});
+    zgb::TrackPoint_t point;
+    bool newTrack = true;
+    d300.ToDatabase(point, newTrack);
+    EXPECT_FALSE(point.time.IsPresent());
+    EXPECT_FALSE(newTrack);
+}
+
+TEST(TrackTypes, NumberedNamesGoOnFromTheirCounter)
+{
+    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+    for (const auto* name : {L"Run", L"Run 001", L"Run 002"})
+        store.InsertTrack(zgb::TrackId_t{zgb::KeyName_t{name}}, zgb::Track_t{});
+    int counter = 0;
+    EXPECT_EQ(MakeNumberedTrackId(store, zgb::TrackId_t{zgb::KeyName_t{L"Free"}}, counter).GetName().GetText(),
+              L"Free");
+    EXPECT_EQ(counter, 1);
+    counter = 1;
+    EXPECT_EQ(MakeNumberedTrackId(store, zgb::TrackId_t{zgb::KeyName_t{L"Run"}}, counter).GetName().GetText(),
+              L"Run 003");
+    EXPECT_EQ(counter, 4);
+}
+
+} // namespace
+} // namespace iog

@@ -1,0 +1,458 @@
+#include "glo/Encoding.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/Folders.h"
+#include "glo/win/Path.h"
+#include "kml/overlay/Overlays.h"
+#include "net/testing/LoopbackServer.h"
+#include "support/Environment.h"
+#include "support/Sandbox.h"
+#include "zgb/Database.h"
+#include "zip/ZipFile.h"
+
+#include <QImage>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace kml {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A KML 2.1 document of ground overlays, in a namespace of the older family.
+std::string Kml21(const std::string& overlays)
+{
+    return "<?xml version='1.0' encoding='UTF-8'?>\n<kml xmlns='http://earth.example/kml/2.1'><Document>"
+           "<name>Maps</name><Placemark><name>dropped</name></Placemark><Folder>" +
+           overlays + "</Folder></Document></kml>\n";
+}
+
+std::string Overlay(const std::string& name, const std::string& href, const std::string& drawOrder,
+                    bool wholeBox = true)
+{
+    return "<GroundOverlay><name>" + name + "</name><visibility>0</visibility>" + drawOrder + "<Icon><href>" + href +
+           "</href></Icon><LatLonBox><north>48.2</north><south>48.1</south>" + (wholeBox ? "<east>11.6</east>" : "") +
+           "<west>11.5</west></LatLonBox><color>ff00ff00</color>"
+           "</GroundOverlay>";
+}
+
+void WriteImage(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    QImage image{4, 4, QImage::Format_RGB32};
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+/// A package of doc.kml and the images below files/.
+fs::path MakePackage(const std::string& kml, const std::vector<std::string>& images, const std::string& name)
+{
+    const fs::path folder = support::MakeFolder();
+    support::WriteFile(folder / "doc.kml", kml);
+    zip::ZipFile_t archive{(folder / name).wstring()};
+    archive.AddFile((folder / "doc.kml").wstring());
+    for (const std::string& image : images) {
+        WriteImage(folder / image);
+        archive.AddFile((folder / image).wstring(), fs::path{image}.parent_path().wstring());
+    }
+    archive.Create();
+    return folder / name;
+}
+
+zgb::Database_t MakeStore()
+{
+    return zgb::Database_t{zgb::KeyName_t{L"WPT"}, 30};
+}
+
+std::vector<geo::Box_t> Boxes(zgb::Database_t& store, const std::wstring& name)
+{
+    std::vector<geo::Box_t> boxes;
+    const auto set = store.GetKmlOverlays().find(zgb::KmlOverlayDataId_t{zgb::KeyName_t{name}});
+    for (const zgb::KmlGroundOverlayId_t& id : set->second.groundOverlays)
+        boxes.push_back(store.FindGroundOverlay(id)->second.GetMapBox());
+    std::sort(boxes.begin(), boxes.end(), [](const geo::Box_t& a, const geo::Box_t& b) {
+        return a.GetNorth() < b.GetNorth() || (a.GetNorth() == b.GetNorth() && a.GetEast() < b.GetEast());
+    });
+    return boxes;
+}
+
+TEST(KmzImport, APackageBecomesOneSetWithOneDrawOrderAndOnlyItsUsedImages)
+{
+    const fs::path package = MakePackage(
+        Kml21(Overlay("One", "files/a.png", "") + Overlay("Two", "files\\A.png", "<drawOrder>150</drawOrder>") +
+              Overlay("Three", "files/b.png", "<drawOrder>5</drawOrder>") + Overlay("North", "files/a.png", "", false) +
+              Overlay("Again", "./files/../files/a.png", "")),
+        {"files/a.png", "files/b.png", "files/unused.png"}, "Maps.kmz");
+    const fs::path unpack = support::MakeFolder() / "Maps/";
+    zgb::Database_t store = MakeStore();
+    const auto messages = LoadOverlays(package.wstring(), L"KmlOverlays", store, unpack.wstring());
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"GroundOverlay:North:Invalid LatLonBox.");
+    ASSERT_EQ(store.GetKmlOverlays().size(), 1u);
+    ASSERT_EQ(store.GetGroundOverlayMap().size(), 4u);
+    for (const auto& [id, overlay] : store.GetGroundOverlayMap()) {
+        EXPECT_EQ(*overlay.drawOrder, 100) << "the first draw order of the file, at most 100";
+        EXPECT_TRUE(overlay.visible);
+    }
+    EXPECT_TRUE(fs::exists(unpack / "files/a.png")) << "an image that two overlays share is moved once";
+    EXPECT_TRUE(fs::exists(unpack / "files/b.png"));
+    EXPECT_FALSE(fs::exists(unpack / "files/unused.png"));
+    EXPECT_FALSE(fs::exists(unpack / "doc.kml"));
+
+    GroundOverlays_t set;
+    store.GetGroundOverlays(store.GetKmlOverlays().begin()->second.groundOverlays, set);
+    const fs::path saved = support::MakeFolder() / "Copy.kmz";
+    SaveKmz(set, saved.wstring());
+    zgb::Database_t again = MakeStore();
+    EXPECT_TRUE(
+        LoadOverlays(saved.wstring(), L"KmlOverlays", again, (support::MakeFolder() / "Copy/").wstring()).empty());
+    EXPECT_EQ(Boxes(again, L"Copy"), Boxes(store, L"Maps"));
+    for (const auto& [id, overlay] : again.GetGroundOverlayMap())
+        EXPECT_TRUE(const_cast<zgb::KmlGroundOverlay_t&>(overlay).ImageExists());
+}
+
+TEST(KmzImport, ASecondImportUnderTheSameNameFailsAndLeavesTheFirst)
+{
+    const fs::path package = MakePackage(Kml21(Overlay("One", "files/a.png", "")), {"files/a.png"}, "Set.kmz");
+    const fs::path unpack = support::MakeFolder() / "Set/";
+    zgb::Database_t store = MakeStore();
+    LoadOverlays(package.wstring(), L"KmlOverlays", store, unpack.wstring());
+    fs::remove(package);
+    const fs::path other = MakePackage(Kml21(Overlay("Two", "files/c.png", "")), {"files/c.png"}, "set.kmz");
+    try {
+        LoadOverlays(other.wstring(), L"KmlOverlays", store, unpack.wstring());
+        FAIL();
+    } catch (const InvalidKmlFile_t& error) {
+        EXPECT_EQ(error.GetMessage(), L"File could not be imported.");
+    }
+    EXPECT_TRUE(fs::exists(unpack / "files/a.png"));
+    EXPECT_FALSE(fs::exists(unpack / "files/c.png"));
+}
+
+TEST(KmzImport, ImagesOutsideTheFileAndLinksElsewhereAreNotTaken)
+{
+    const fs::path folder = support::MakeFolder();
+    WriteImage(folder / "outside.png");
+    WriteImage(folder / "maps/inside.png");
+    const fs::path kml = support::WriteFile(
+        folder / "maps/Plain.kml", Kml21(Overlay("Out", "../outside.png", "") + Overlay("Glob", "*.png", "") +
+                                         Overlay("In", "inside.png", "<drawOrder>0</drawOrder>") +
+                                         "<NetworkLink><Link><href>file:///etc/hosts</href></Link></NetworkLink>"));
+    zgb::Database_t store = MakeStore();
+    const auto messages = LoadOverlays(kml.wstring(), L"KmlOverlays", store, (folder / "unused/").wstring());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"Unable to load NetworkLink: file:///etc/hosts");
+    int withImages = 0;
+    for (auto& [id, overlay] : const_cast<zgb::Database_t::GroundOverlays_t&>(store.GetGroundOverlayMap())) {
+        EXPECT_EQ(*overlay.drawOrder, 1);
+        if (overlay.GetIcon() && overlay.GetIcon()->reference) {
+            ++withImages;
+            EXPECT_EQ(overlay.GetImagePath(), (folder / "maps/inside.png").wstring());
+        }
+    }
+    EXPECT_EQ(withImages, 1);
+
+    const fs::path web =
+        support::WriteFile(folder / "Web.kml", Kml21(Overlay("Web", "http://tiles.example/a/..%2F..%2Fx.png", "") +
+                                                     Overlay("Dots", "https://tiles.example/..", "")));
+    LoadOverlays(web.wstring(), L"KmlOverlays", store, (folder / "unused/").wstring());
+    int remote = 0;
+    for (auto& [id, overlay] : const_cast<zgb::Database_t::GroundOverlays_t&>(store.GetGroundOverlayMap())) {
+        if (!overlay.IsRemote())
+            continue;
+        ++remote;
+        const std::wstring image = overlay.GetImagePathAsStored();
+        EXPECT_TRUE(image.starts_with(L"KmlOverlays/Web/")) << "an image to download lands in the set's folder";
+        EXPECT_EQ(image.find(L".."), std::wstring::npos);
+    }
+    EXPECT_EQ(remote, 2);
+    EXPECT_TRUE(fs::exists(folder / "outside.png"));
+    EXPECT_TRUE(fs::exists(folder / "maps/inside.png")) << "a plain file's images stay where they are";
+}
+
+TEST(KmzImport, FilesThatHoldNoOverlaysAreRefused)
+{
+    zgb::Database_t store = MakeStore();
+    const fs::path folder = support::MakeFolder();
+    const auto refused = [&](const std::string& name, const std::string& text) {
+        const fs::path file = support::WriteFile(folder / name, text);
+        try {
+            LoadOverlays(file.wstring(), L"KmlOverlays", store, (folder / "x/").wstring());
+        } catch (const InvalidKmlFile_t& error) {
+            return error.GetMessage();
+        }
+        return std::wstring{};
+    };
+    EXPECT_EQ(refused("none.kml", Kml21("")), L"File contains no GroundOverlays.");
+    EXPECT_EQ(refused("extension.kml", "<gx:Tour xmlns:gx='http://earth.example/kml/ext/2.2'><gx:Playlist/></gx:Tour>"),
+              L"Failed to read the file.")
+        << "an element of the KML extensions keeps its namespace, and is no KML 2.2 root";
+    EXPECT_NE(refused("other.kml", "<other xmlns='urn:x'><y/></other>").find(L"other"), std::wstring::npos)
+        << "a root of another vocabulary becomes one of KML 2.2, which has no such element";
+    EXPECT_NE(refused("entity.kml", "<!DOCTYPE kml [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>"
+                                    "<kml xmlns='http://www.opengis.net/kml/2.2'>&e;</kml>"),
+              L"")
+        << "an external entity is never resolved";
+    std::string outOfRange = Kml21(Overlay("A", "a.png", ""));
+    outOfRange.replace(outOfRange.find("48.2"), 4, "200");
+    const std::wstring invalid = refused("range.kml", outOfRange);
+    EXPECT_NE(invalid.find((folder / "range.kml").wstring()), std::wstring::npos) << glo::ToUtf8(invalid);
+    EXPECT_EQ(invalid.find(L"tmp2"), std::wstring::npos)
+        << "the copy that was parsed is gone: " << glo::ToUtf8(invalid);
+    EXPECT_TRUE(store.GetKmlOverlays().empty());
+}
+
+std::vector<std::wstring> OverlayNames(const DocumentIntf_t& document)
+{
+    std::vector<std::wstring> names;
+    for (const kml22::GroundOverlay_t& overlay : document.GetOverlays())
+        names.push_back(overlay.name ? *overlay.name : L"-");
+    return names;
+}
+
+TEST(KmlReading, ElementsOfOtherVocabulariesAreReadAsKml22)
+{
+    const fs::path folder = support::MakeFolder();
+    const fs::path kml = support::WriteFile(
+        folder / "Other.kml",
+        "<?xml version='1.0'?>\n<kml xmlns='urn:maps:v1' xmlns:o='urn:other' "
+        "xmlns:gx='http://earth.example/kml/ext/2.2'>"
+        "<o:Document><o:name>Mixed</o:name>" +
+            Overlay("Plain", "", "") +
+            "<o:GroundOverlay><name>Foreign</name><gx:LatLonQuad><gx:coordinates>1,2</gx:coordinates></gx:LatLonQuad>"
+            "<o:LatLonBox><north>2</north><south>1</south><east>2</east><west>1</west></o:LatLonBox></o:GroundOverlay>"
+            "</o:Document></kml>\n");
+    const DocumentPtr_t document = ReadKmlFile(kml.wstring(), folder.wstring() + L"/");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetName(), L"Mixed");
+    EXPECT_THAT(OverlayNames(*document), ::testing::ElementsAre(L"Plain", L"Foreign"));
+    ASSERT_TRUE(document->GetOverlays()[1].latLonBox);
+    EXPECT_EQ(document->GetOverlays()[1].latLonBox->north, 2);
+}
+
+TEST(KmlReading, ASavedFileAndAFileOfOneGroundOverlayReadBack)
+{
+    const fs::path folder = support::MakeFolder();
+    const fs::path kml = support::WriteFile(folder / "Two.kml", Kml21(Overlay("A", "", "") + Overlay("B", "", "")));
+    const DocumentPtr_t read = ReadKmlFile(kml.wstring(), folder.wstring() + L"/");
+    ASSERT_TRUE(read);
+    const fs::path saved = folder / "Saved.kml";
+    read->Save(saved.wstring());
+    const std::string text = support::ReadFile(saved);
+    EXPECT_THAT(text, ::testing::HasSubstr("<Document xmlns=\"http://www.opengis.net/kml/2.2\""));
+    EXPECT_EQ(text.find("<kml"), std::string::npos) << "the root is the document, with no name";
+    const DocumentPtr_t again = ReadKmlFile(saved.wstring(), folder.wstring() + L"/");
+    ASSERT_TRUE(again);
+    EXPECT_THAT(OverlayNames(*again), ::testing::ElementsAre(L"A", L"B"));
+    EXPECT_EQ(again->GetName(), L"Saved") << "a document without a name takes the file's";
+    EXPECT_EQ(again->GetOverlays()[1].latLonBox->east, read->GetOverlays()[1].latLonBox->east);
+
+    const fs::path one = support::WriteFile(
+        folder / "One.kml", "<GroundOverlay xmlns='http://www.opengis.net/kml/2.2'><name>Alone</name></GroundOverlay>");
+    const DocumentPtr_t alone = ReadKmlFile(one.wstring(), folder.wstring() + L"/");
+    ASSERT_TRUE(alone);
+    EXPECT_THAT(OverlayNames(*alone), ::testing::ElementsAre(L"Alone"));
+}
+
+} // namespace
+} // namespace kml
+
+namespace kml {
+namespace {
+
+TEST(KmlNetworkLinks, LinkedPackagesBringTheirOverlaysAndImagesAndLoopsEnd)
+{
+    net::LoopbackServer_t server;
+    const fs::path linked = MakePackage(Kml21(Overlay("Linked", "files/n.png", "")), {"files/n.png"}, "linked.kmz");
+    server.Answer("/linked.kmz", {{.body = support::ReadFile(linked)}});
+    const std::string self = glo::ToUtf8(server.GetUrl("/self.kml"));
+    server.Handle("/self.kml", [&](const auto&) {
+        return net::LoopbackServer_t::Response_t{
+            .body = Kml21("<NetworkLink><Link><href>" + self + "</href></Link></NetworkLink>")};
+    });
+    const fs::path folder = support::MakeFolder();
+    WriteImage(folder / "own.png");
+    const fs::path local = support::WriteFile(support::MakeFolder() / "local.kml", Kml21(Overlay("Local", "", "")));
+    const std::string localUrl = "file://" + local.string();
+    const fs::path kml = support::WriteFile(
+        folder / "Main.kml",
+        Kml21(Overlay("Own", "own.png", "") + "<NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl("/linked.kmz")) +
+              "</href></Link></NetworkLink><NetworkLink><Link><href>" + self +
+              "</href></Link></NetworkLink><NetworkLink><Link><href>" + localUrl +
+              "</href></Link></NetworkLink><NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl("/missing.kmz")) +
+              "</href></Link></NetworkLink>"));
+
+    const DocumentPtr_t document = ReadKmlFile(kml.wstring(), folder.wstring() + L"/");
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->GetOverlays().size(), 2u);
+    EXPECT_EQ(*document->GetOverlays()[1].name, L"Linked") << "linked overlays follow the file's own";
+    EXPECT_TRUE(fs::exists(folder / "files/n.png")) << "images of a linked package are copied beside the file";
+    const auto& messages = document->GetMessages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1], L"Unable to load NetworkLink: " + glo::FromUtf8(localUrl)) << "only the web is fetched";
+    EXPECT_EQ(messages.back(), L"Unable to load NetworkLink: " + server.GetUrl("/missing.kmz"));
+    EXPECT_LE(server.GetRequestedPaths().size(), 2 * (2u + MaxNetworkLinkDepth)) << "a link back to itself ends";
+}
+
+TEST(KmlNetworkLinks, LinksAreFollowedOnlySoManyAndLeaveNoDownloadBehind)
+{
+    // Each file answers with ten more links, four levels down: 11,110 files, were they all followed.
+    net::LoopbackServer_t server;
+    const auto links = [&](const std::string& path) {
+        std::string text = Overlay("At " + path, "", "");
+        for (char digit = '0'; digit <= '9'; ++digit)
+            text += "<NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl(path + digit + ".kml")) +
+                    "</href></Link></NetworkLink>";
+        return Kml21(text);
+    };
+    std::vector<std::string> paths{"/l"};
+    for (std::size_t level = 0, begin = 0; level < MaxNetworkLinkDepth; ++level) {
+        const std::size_t end = paths.size();
+        for (std::size_t at = begin; at < end; ++at)
+            for (char digit = '0'; digit <= '9'; ++digit)
+                paths.push_back(paths[at] + digit);
+        begin = end;
+    }
+    for (const std::string& path : paths)
+        server.Handle(path + ".kml",
+                      [&, path](const auto&) { return net::LoopbackServer_t::Response_t{.body = links(path)}; });
+
+    const fs::path folder = support::MakeFolder();
+    const fs::path kml = support::WriteFile(folder / "Main.kml", links("/l"));
+    const DocumentPtr_t document = ReadKmlFile(kml.wstring(), folder.wstring() + L"/");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(server.GetRequests().size(), std::size_t{MaxNetworkLinks});
+    EXPECT_EQ(document->GetOverlays().size(), 1u + MaxNetworkLinks);
+    const fs::path transit = fs::path{win::GetMakerAppDataFolder(L"Korrimo")} / "KmlOverlays";
+    EXPECT_TRUE(!fs::exists(transit) || fs::is_empty(transit)) << "a link's download goes once it is read";
+}
+
+TEST(KmlNetworkLinks, ThePackagesOfAllLinksTogetherUnpackNoMoreThanTheReadMay)
+{
+    // Each package of a link was bounded by itself alone, so that 32 links of small packages could bring 32 GiB.
+    net::LoopbackServer_t server;
+    const fs::path linked = MakePackage(Kml21(Overlay("Linked", "files/n.png", "")), {"files/n.png"}, "linked.kmz");
+    server.Answer("/linked.kmz", {{.body = support::ReadFile(linked)}});
+    const fs::path unpacked = support::MakeFolder();
+    ExtractKmz(linked.wstring(), unpacked.wstring());
+    std::uint64_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator{unpacked})
+        bytes += entry.is_regular_file() ? entry.file_size() : 0;
+
+    std::string links;
+    for (int link = 0; link < 4; ++link)
+        links +=
+            "<NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl("/linked.kmz")) + "</href></Link></NetworkLink>";
+    const fs::path folder = support::MakeFolder();
+    const fs::path kml = support::WriteFile(folder / "Main.kml", Kml21(links));
+    const DocumentPtr_t document =
+        ReadKmlFile(kml.wstring(), folder.wstring() + L"/", 0, {.unpackedBytes = 2 * bytes + bytes / 2});
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetOverlays().size(), 2u);
+    EXPECT_THAT(document->GetMessages(), testing::ElementsAre(testing::HasSubstr(L"Unable to load NetworkLink"),
+                                                              testing::HasSubstr(L"Unable to load NetworkLink")));
+}
+
+TEST(KmlNetworkLinks, ServersThatNeverAnswerHoldTheReadNoLongerThanItsTimeForLinks)
+{
+    // Each of the three tries of a download had all the time that was left, and a stalled one ended after a minute.
+    // Outlives the server, whose thread may still be in the handler when the test ends.
+    std::atomic<bool> released = false;
+    net::LoopbackServer_t server;
+    server.Handle("/silent.kml", [&](const auto&) {
+        while (!released)
+            std::this_thread::sleep_for(std::chrono::milliseconds{10});
+        return net::LoopbackServer_t::Response_t{};
+    });
+    struct Release_t {
+        std::atomic<bool>& released;
+        ~Release_t() { released = true; }
+    } release{released};
+
+    const std::string link =
+        "<NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl("/silent.kml")) + "</href></Link></NetworkLink>";
+    const fs::path folder = support::MakeFolder();
+    const fs::path kml = support::WriteFile(folder / "Main.kml", Kml21(Overlay("Own", "", "") + link + link));
+    constexpr std::chrono::seconds LinkTime{2};
+    const auto began = std::chrono::steady_clock::now();
+    const DocumentPtr_t document = ReadKmlFile(kml.wstring(), folder.wstring() + L"/", 0, {.linkTime = LinkTime});
+    const auto took = std::chrono::steady_clock::now() - began;
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetOverlays().size(), 1u);
+    EXPECT_EQ(document->GetMessages().size(), 2u);
+    EXPECT_GE(took, LinkTime);
+    EXPECT_LT(took, LinkTime * 3 / 2);
+}
+
+TEST(KmzImport, APackageOrFileBeyondItsBoundIsRefusedAndLeavesNothing)
+{
+    const fs::path folder = support::MakeFolder();
+    // A small package of a large image, and a file of an overlay and 17 MB of blanks.
+    support::WriteFile(folder / "doc.kml", Kml21(Overlay("One", "files/a.png", "")));
+    support::WriteFile(folder / "files/a.png", std::string(std::size_t{40} << 20, '\0'));
+    zip::ZipFile_t archive{(folder / "Bomb.kmz").wstring()};
+    archive.AddFile((folder / "doc.kml").wstring());
+    archive.AddFile((folder / "files/a.png").wstring(), L"files");
+    archive.Create();
+    EXPECT_LT(fs::file_size(folder / "Bomb.kmz"), std::uintmax_t{1} << 20);
+    std::string padded = Kml21(Overlay("One", "", ""));
+    padded.insert(padded.find("<Folder>"), std::size_t{17} << 20, ' ');
+    const fs::path large = support::WriteFile(folder / "Large.kml", padded);
+
+    for (const fs::path& file : {folder / "Bomb.kmz", large}) {
+        SCOPED_TRACE(file.string());
+        zgb::Database_t store = MakeStore();
+        const fs::path unpack = support::MakeFolder() / "Set/";
+        EXPECT_THROW(LoadOverlays(file.wstring(), L"KmlOverlays", store, unpack.wstring()), InvalidKmlFile_t);
+        EXPECT_FALSE(fs::exists(unpack));
+        EXPECT_TRUE(store.GetKmlOverlays().empty());
+    }
+}
+
+/// Imports the file with the debug log on, which the log reads from the settings once in a process, and ends.
+[[noreturn]] void ImportWithTheLogOn(const std::wstring& path)
+{
+    const auto config = support::MakeFolder();
+    support::WriteFile(config / "Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01");
+    const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
+    zgb::Database_t store = MakeStore();
+    try {
+        LoadOverlays(path, L"KmlOverlays", store, (support::MakeFolder() / "unpack/").wstring());
+    } catch (const InvalidKmlFile_t&) {
+    }
+    std::_Exit(0);
+}
+
+TEST(KmlImport, TheDebugLogSaysWhyAFileWasNotImportedInTheCharactersOfItsMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Not in a folder of its own: the test runs again in that process, which would make another.
+    const fs::path kml =
+        support::WriteFile(support::SandboxFolder() / "\xD0\x96\xC3\xA9.kml", "<?xml version='1.0'?>\n<kml><Document>");
+    EXPECT_EXIT(ImportWithTheLogOn(win::FromSystemPath(kml.native())), ::testing::ExitedWithCode(0), "");
+    // The reader's message names the file: a name past the narrow code page comes out whole.
+    EXPECT_THAT(support::ReadFile(win::DebugServer_t::MakeFilePath({})),
+                ::testing::HasSubstr("Log: Error importing file " + kml.string() + ": " + kml.string() + "\n"));
+}
+
+TEST(KmlNetworkLinks, TheDebugLogSaysWhyALinkWasNotFollowed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path kml =
+        support::WriteFile(support::SandboxFolder() / "Elsewhere.kml",
+                           Kml21("<NetworkLink><Link><href>file:///etc/hosts</href></Link></NetworkLink>"));
+    EXPECT_EXIT(ImportWithTheLogOn(win::FromSystemPath(kml.native())), ::testing::ExitedWithCode(0), "");
+    EXPECT_THAT(
+        support::ReadFile(win::DebugServer_t::MakeFilePath({})),
+        ::testing::HasSubstr("Log: Network link file:///etc/hosts not followed: not an http or https address\n"));
+}
+
+} // namespace
+} // namespace kml

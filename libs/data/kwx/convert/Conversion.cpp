@@ -1,0 +1,73 @@
+#include "kwx/convert/Conversion.h"
+
+#include "glo/win/SmartTempFile.h"
+#include "hd1/HistoryDatabase.h"
+#include "ko1/KorrimoDatabase.h"
+#include "ko2/KorrimoDatabase.h"
+#include "kwx/convert/DistinctKeys.h"
+#include "kwx/convert/Stylesheets.h"
+#include "wd1/WorkoutDatabase.h"
+#include "xml/Exception.h"
+#include "xml/IStream.h"
+#include "xml/Reader.h"
+#include "xsl/TransformXml.h"
+
+#include <string_view>
+
+namespace kwx {
+namespace {
+
+constexpr std::wstring_view GpxNamespace = L"http://www.topografix.com/GPX/1/1";
+
+/// Null for a file that is to be read as it is.
+const win::Resource_t* ChooseStylesheet(const xml::IStream_t& file, const std::wstring& kind)
+{
+    if (!file.GetRegistry().GetSchemas().contains(kind))
+        return nullptr;
+    if (kind == ko1::Namespace)
+        return &stylesheets::FromKwxV1;
+    if (kind == hd1::Namespace)
+        return &stylesheets::FromHistoryDatabase;
+    if (kind == wd1::Namespace)
+        return &stylesheets::FromWorkoutDatabase;
+    return nullptr;
+}
+
+xml::WildcardPtr_t Convert(const xml::IStream_t& file, const win::Resource_t& stylesheet)
+{
+    const win::SmartTempFile_t converted;
+    try {
+        xsl::TransformXml(file.GetName(), converted.GetPath(), stylesheet);
+    } catch (const glo::XsltException_t&) {
+        throw xml::ParseException_t{L"Error: '" + file.GetName() + L"' cannot be converted"};
+    }
+
+    xml::IFileStream_t stream{converted.GetPath(), file.GetRegistry()};
+    stream.IgnoreKeys();
+    xml::WildcardPtr_t root;
+    root.Read(stream);
+    MakeKeysDistinct(root.Get<ko2::KorrimoDatabase_t>());
+    return root;
+}
+
+} // namespace
+
+xml::WildcardPtr_t ReadConverting(const std::wstring& path, const xml::FactoryRegistry_t& registry, Gpx_t gpx,
+                                  const Watch_t& watch)
+{
+    const xml::IFileStream_t file{path, registry};
+    const std::wstring kind = xml::ReadRootNamespace(file);
+    if (kind == GpxNamespace && gpx == Gpx_t::Convert) {
+        xml::WildcardPtr_t root = ReadGpxTracks(file, watch);
+        MakeKeysDistinct(root.Get<ko2::KorrimoDatabase_t>());
+        return root;
+    }
+    if (const win::Resource_t* stylesheet = ChooseStylesheet(file, kind))
+        return Convert(file, *stylesheet);
+
+    xml::WildcardPtr_t root;
+    root.Read(file);
+    return root;
+}
+
+} // namespace kwx

@@ -1,0 +1,497 @@
+#include "kwx/document/KorrimoDatabaseDocument.h"
+
+#include "ag1/ActivityGoals.h"
+#include "fdb/course/BinaryCoursesFolder.h"
+#include "fdb/course/CourseData.h"
+#include "fdb/history/BinaryActivitiesFolder.h"
+#include "fdb/testing/SampleProfile.h"
+#include "fdb/workout/collection/WorkoutFolder.h"
+#include "fdb_records/RunWorkout.h"
+#include "glo/Encoding.h"
+#include "glo/Exception.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/SmartTempFile.h"
+#include "ko2/KorrimoDatabase.h"
+#include "kwx/convert/Stylesheets.h"
+#include "kwx/document/DeviceDocuments.h"
+#include "kwx/testing/KwxText.h"
+#include "kwx/workouts/WorkoutDocument.h"
+#include "kwx/write/SingleItems.h"
+#include "kwx/write/Writers.h"
+#include "kwx_registry/testing/Samples.h"
+#include "support/Environment.h"
+#include "support/Sandbox.h"
+#include "xml/Exception.h"
+#include "xml/testing/Texts.h"
+#include "xsl/TransformXml.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <map>
+
+namespace kwx {
+namespace {
+
+using testing::ActivityText;
+using testing::DatabaseText;
+using ::testing::HasSubstr;
+using testing::LapText;
+using testing::MakeFile;
+using testing::Sample;
+using xml::testing::Replaced;
+
+const glo::Time_t Start{2009, 3, 7, 10, 0, 0};
+
+std::wstring OutputPath(const char* name)
+{
+    return (support::MakeFolder() / name).wstring();
+}
+
+fdb::BinaryActivitiesFolder_t ReadHistoryOf(const std::wstring& path)
+{
+    const KorrimoDatabaseDocument_t document{path};
+    EXPECT_TRUE(document.GetRoot()) << "not valid";
+    fdb::BinaryActivitiesFolder_t root;
+    document.ReadHistory(root);
+    return root;
+}
+
+const fdb::BinaryActivitiesFolder_t& Subfolder(const fdb::BinaryActivitiesFolder_t& tree, std::wstring_view name)
+{
+    for (const auto& subfolder : tree.GetSubfolders()) {
+        if (subfolder->GetFolder().GetName() == name)
+            return *subfolder;
+    }
+    throw std::runtime_error("no such folder");
+}
+
+const fdb::Lap_t& FirstLapOf(const fdb::History_t& history, ftx::Sport_t sport)
+{
+    const fdb::Run_t& run = *history.RunsBySport().at(sport).begin();
+    return *history.GetRunLaps(*run.GetStartTime()).begin();
+}
+
+TEST(Documents, AHistoryIsWrittenValidAndReadsBackAsTheSameTree)
+{
+    // The week moves to the folder that holds the run of that week: a note is kept only beside an activity.
+    const std::string week = "<Week StartDay=\"2009-03-02\"><Notes>Base week</Notes></Week>";
+    const std::string sample = Replaced(Replaced(Sample("KorrimoDatabasev2"), week, ""), "</ActivityRef></Folder>",
+                                        "</ActivityRef>" + week + "</Folder>");
+    const fdb::BinaryActivitiesFolder_t first = ReadHistoryOf(MakeFile(sample));
+    const std::wstring written = OutputPath("history.kwx");
+    WriteHistoryFile(written, first);
+
+    // Opening validates against the schema, keys and references included. The tree written is the one folder that
+    // the file holds.
+    const fdb::BinaryActivitiesFolder_t reread = ReadHistoryOf(written);
+    ASSERT_EQ(reread.GetSubfolders().size(), 1u);
+    const fdb::BinaryActivitiesFolder_t& again = *reread.GetSubfolders()[0];
+    const std::wstring rewritten = OutputPath("again.kwx");
+    WriteHistoryFile(rewritten, again);
+    EXPECT_EQ(support::ReadFile(rewritten), support::ReadFile(written));
+
+    const auto& running = Subfolder(again, L"Running");
+    EXPECT_EQ(running.GetFolder().GetNotes(), L"All runs");
+    const auto& march = Subfolder(Subfolder(running, L"2009"), L"March");
+    ASSERT_EQ(march.GetWeeks().size(), 1u);
+    EXPECT_EQ(march.GetWeeks()[0].GetNotes(), L"Base week");
+    const fdb::Lap_t& lap = FirstLapOf(march.GetActivities(), ftx::Sport_t::Running);
+    const fdb::TrackPoint_t& point = lap.GetTrack()->GetFirst().point;
+    EXPECT_EQ(point.heartRate, 120);
+    EXPECT_EQ(point.power, 210);
+
+    const fdb::History_t& sessions = Subfolder(again, L"MultiSport").GetActivities();
+    ASSERT_EQ(sessions.Sessions().size(), 1u);
+    const glo::Time_t sessionStart = *sessions.Sessions().begin()->GetStartTime();
+    EXPECT_EQ(sessions.GetLegs(sessionStart).size(), 2u);
+    EXPECT_EQ(sessions.GetTransitions(sessionStart).size(), 1u);
+}
+
+TEST(Documents, AnActivityIsFoundByItsIdAndKeepsTheLapsOfItsOwnStart)
+{
+    const glo::Time_t id = Start - glo::TimeSpan_t{3600};
+    const std::string text = DatabaseText(
+        "<Folders><History><Running Name='Running'><Folder Name='Early'><ActivityRef><Id>" + testing::TimeText(id) +
+        "</Id></ActivityRef></Folder></Running><Biking Name='Biking'/><Other Name='Other'/>"
+        "<MultiSport Name='MultiSport'/></History></Folders><Activities>" +
+        ActivityText(id, LapText(Start, 3) + LapText(Start + glo::TimeSpan_t{60}, 2)) + "</Activities>");
+
+    const fdb::BinaryActivitiesFolder_t root = ReadHistoryOf(MakeFile(text));
+    const fdb::History_t& history = Subfolder(Subfolder(root, L"Running"), L"Early").GetActivities();
+    ASSERT_EQ(history.CountActivities(), 1u);
+    const fdb::Laps_t& laps = history.GetRunLaps(Start);
+    ASSERT_EQ(laps.size(), 2u);
+    EXPECT_EQ(laps.begin()->GetTrack()->GetPointCount(), 3u);
+
+    fdb::History_t list;
+    KorrimoDatabaseDocument_t{MakeFile(text)}.ReadActivities(list);
+    EXPECT_EQ(list.GetRunLaps(Start).size(), 2u);
+}
+
+/// The lap of a walk up a hill, a point each second and ten metres, with what `damage` gives in place of the altitude
+/// and the distance of some points; an empty text leaves the element out.
+fdb::Lap_t ReadHillLap(const std::function<std::pair<std::string, std::string>(int)>& damage)
+{
+    constexpr int Points = 60;
+    std::string points;
+    for (int i = 0; i < Points; ++i) {
+        auto [altitude, distance] = damage(i);
+        if (altitude == "=")
+            altitude = std::to_string(100 + i % 20);
+        if (distance == "=")
+            distance = std::to_string(10 * i);
+        points += "<Trackpoint><Time>" + testing::TimeText(Start + glo::TimeSpan_t(i)) + "</Time>" +
+                  (altitude.empty() ? "" : "<AltitudeMeters>" + altitude + "</AltitudeMeters>") +
+                  (distance.empty() ? "" : "<DistanceMeters>" + distance + "</DistanceMeters>") +
+                  "<HeartRateBpm><Value>130</Value></HeartRateBpm></Trackpoint>";
+    }
+    const std::string lap = "<Lap StartTime='" + testing::TimeText(Start) +
+                            "'><TotalTimeSeconds>59</TotalTimeSeconds>"
+                            "<DistanceMeters>" +
+                            damage(-1).second +
+                            "</DistanceMeters><Calories>1</Calories>"
+                            "<Intensity>Active</Intensity><TriggerMethod>Manual</TriggerMethod><Track>" +
+                            points + "</Track></Lap>";
+    fdb::History_t history;
+    KorrimoDatabaseDocument_t{MakeFile(DatabaseText("<Activities>" + ActivityText(Start, lap) + "</Activities>"))}
+        .ReadActivities(history);
+    return *history.GetRunLaps(Start).begin();
+}
+
+TEST(Documents, AMeasureThatIsNoNumberOrBeyondAnyActivityIsMissingAtItsPointAndTheRestKeepsItsTotals)
+{
+    const std::map<int, std::string> bad{{5, "1e300"}, {12, "NaN"}, {23, "INF"}, {37, "-INF"}, {44, "-1e300"}};
+    const fdb::Lap_t damaged = ReadHillLap([&](int i) -> std::pair<std::string, std::string> {
+        if (i < 0)
+            return {"", "INF"};
+        const auto found = bad.find(i);
+        return found == bad.end() ? std::pair{"=", "="} : std::pair{found->second, found->second};
+    });
+    const fdb::Lap_t without = ReadHillLap([&](int i) -> std::pair<std::string, std::string> {
+        if (i < 0)
+            return {"", "0"};
+        return bad.contains(i) ? std::pair{"", ""} : std::pair{"=", "="};
+    });
+    EXPECT_EQ(damaged.GetDistance(), 0);
+    ASSERT_TRUE(without.GetTotalAscent());
+    EXPECT_EQ(damaged.GetTotalAscent(), without.GetTotalAscent());
+    EXPECT_EQ(damaged.GetTotalDescent(), without.GetTotalDescent());
+    EXPECT_EQ(damaged.GetTrack(), without.GetTrack());
+}
+
+TEST(Documents, ALapTimeThatTheClockCannotCountIsRefusedByItsElementAndValue)
+{
+    for (const char* seconds : {"5e9", "NaN", "-1"}) {
+        const std::string lap = "<Lap StartTime='" + testing::TimeText(Start) + "'><TotalTimeSeconds>" + seconds +
+                                "</TotalTimeSeconds><DistanceMeters>0</DistanceMeters><Calories>1</Calories>"
+                                "<Intensity>Active</Intensity><TriggerMethod>Manual</TriggerMethod></Lap>";
+        fdb::History_t history;
+        try {
+            KorrimoDatabaseDocument_t{
+                MakeFile(DatabaseText("<Activities>" + ActivityText(Start, lap) + "</Activities>"))}
+                .ReadActivities(history);
+            ADD_FAILURE() << seconds << " was taken";
+        } catch (const glo::OutOfRange_t& refusal) {
+            EXPECT_THAT(glo::ToUtf8(refusal.GetMessage()), HasSubstr("TotalTimeSeconds"));
+        }
+    }
+}
+
+TEST(Documents, AFolderNameOfAnyLengthIsCutToWhatATreeShows)
+{
+    const glo::Time_t id = Start - glo::TimeSpan_t{3600};
+    const std::string text =
+        DatabaseText("<Folders><History><Running Name='Running'><Folder Name='" + std::string(3'000'000, 'x') +
+                     "'><ActivityRef><Id>" + testing::TimeText(id) +
+                     "</Id></ActivityRef></Folder></Running><Biking Name='Biking'/><Other Name='Other'/>"
+                     "<MultiSport Name='MultiSport'/></History></Folders><Activities>" +
+                     ActivityText(id, LapText(Start, 3)) + "</Activities>");
+    const fdb::BinaryActivitiesFolder_t root = ReadHistoryOf(MakeFile(text));
+    const auto& running = Subfolder(root, L"Running");
+    ASSERT_EQ(running.GetSubfolders().size(), 1u);
+    EXPECT_EQ(running.GetSubfolders().front()->GetFolder().GetName(), std::wstring(1024, L'x'));
+}
+
+TEST(Documents, AGpxTrackImportsUnderItsOwnFileNameAndLeavesNoTemporaryFile)
+{
+    const std::string gpx =
+        "\xEF\xBB\xBF<?xml version='1.0'?><gpx version='1.1' creator='phone' xmlns='http://www.topografix.com/GPX/1/1' "
+        "xmlns:t='http://elsewhere.example/xmlschemas/TrackPointExtension/v1'>"
+        "<trk><trkseg><trkpt lat='1' lon='1'/><trkpt lat='1' lon='2'/></trkseg></trk>"
+        "<trk><trkseg>"
+        "<trkpt lat='45' lon='6'><time>2009-03-07T10:00:00Z</time><extensions><t:TrackPointExtension><t:hr>0</t:hr>"
+        "</t:TrackPointExtension></extensions></trkpt>"
+        "<trkpt lat='45.001' lon='6'><time>2009-03-07T10:01:40Z</time></trkpt></trkseg></trk></gpx>";
+    const std::wstring path = MakeFile(gpx);
+    const std::filesystem::path temporary{win::SmartTempFile_t::GetFolder()};
+    const auto countTemporary = [&] {
+        return std::filesystem::exists(temporary) ? std::distance(std::filesystem::directory_iterator{temporary}, {})
+                                                  : 0;
+    };
+    const auto before = countTemporary();
+
+    const auto document = OpenKorrimoDatabaseDocument(path);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetFileName(), path);
+    EXPECT_EQ(countTemporary(), before);
+
+    fdb::History_t history;
+    document->ReadActivities(history);
+    ASSERT_EQ(history.CountActivities(), 1u);
+    ASSERT_EQ(history.RunsBySport().at(ftx::Sport_t::Other).size(), 1u);
+    const fdb::Lap_t& lap = FirstLapOf(history, ftx::Sport_t::Other);
+    EXPECT_EQ(lap.GetTotalTime(), glo::TimeSpan_t{100});
+    EXPECT_NEAR(lap.GetDistance(), 111.2, 0.5);
+    EXPECT_FALSE(lap.GetTrack()->GetFirst().point.heartRate);
+}
+
+TEST(Documents, AnInvalidFileToImportSaysWhatWasWrongWithItsValue)
+{
+    const auto track = [](std::string_view heartRate, std::string_view latitude) {
+        const std::string point = "<Trackpoint><Time>" + testing::TimeText(Start) +
+                                  "</Time><Position><LatitudeDegrees>" + std::string{latitude} +
+                                  "</LatitudeDegrees><LongitudeDegrees>6</LongitudeDegrees></Position>"
+                                  "<HeartRateBpm><Value>" +
+                                  std::string{heartRate} + "</Value></HeartRateBpm></Trackpoint>";
+        return MakeFile(DatabaseText(
+            "<Activities>" +
+            ActivityText(Start, "<Lap StartTime='" + testing::TimeText(Start) +
+                                    "'><TotalTimeSeconds>59</TotalTimeSeconds><DistanceMeters>0</DistanceMeters>"
+                                    "<Calories>1</Calories><Intensity>Active</Intensity><TriggerMethod>Manual"
+                                    "</TriggerMethod><Track>" +
+                                    point + "</Track></Lap>") +
+            "</Activities>"));
+    };
+    const std::string gpx = "<?xml version='1.0'?><gpx version='1.1' creator='phone' "
+                            "xmlns='http://www.topografix.com/GPX/1/1'><trk><trkseg><trkpt lat='45' lon='6'><time>"
+                            "2009-03-07T10:00:00Z</time></trkpt><trkpt lat='45.0";
+    const std::pair<std::wstring, std::string> files[] = {
+        {track("1e300", "45"), "1e300"},
+        {track("NaN", "45"), "NaN"},
+        {track("INF", "45"), "INF"},
+        {track("-INF", "45"), "-INF"},
+        {track("999", "45"), "999"},
+        {track("130", "200"), "200"},
+        {MakeFile(gpx), ""},
+    };
+    for (const auto& [path, value] : files) {
+        std::wstring reason;
+        EXPECT_FALSE(OpenKorrimoDatabaseDocument(path, {}, &reason)) << value;
+        EXPECT_FALSE(reason.empty()) << value;
+        EXPECT_THAT(glo::ToUtf8(reason), HasSubstr(value));
+    }
+}
+
+TEST(Documents, CoursesWhoseNamesShareTheirFirst15CharactersStayTwo)
+{
+    const KorrimoDatabaseDocument_t sample{MakeFile(Sample("KorrimoDatabasev2"))};
+    fdb::CourseData_t read;
+    sample.ReadCourses(read);
+    ASSERT_EQ(read.size(), 1u);
+    const fdb::CourseEntry_t& hill = *read.begin();
+
+    fdb::CourseData_t courses;
+    for (const wchar_t* name : {L"Lakeside circuit east", L"Lakeside circuit west"}) {
+        fdb::Course_t course = hill.GetCourse();
+        course.SetName(name);
+        courses.Add(std::move(course), hill.GetPoints());
+    }
+    const std::wstring written = OutputPath("courses.kwx");
+    WriteCoursesFile(written, courses);
+
+    const KorrimoDatabaseDocument_t document{written};
+    ASSERT_TRUE(document.GetRoot());
+    fdb::CourseData_t again;
+    document.ReadCourses(again);
+    EXPECT_EQ(again.size(), 2u);
+
+    const std::wstring gpxPath = OutputPath("courses.gpx");
+    xsl::TransformXml(written, gpxPath, stylesheets::ToGpx);
+    const std::string gpx = support::ReadFile(gpxPath);
+    EXPECT_LT(gpx.find("<wpt "), gpx.find("<trk>"));
+    EXPECT_THAT(gpx, HasSubstr("<name>Top</name>"));
+}
+
+TEST(Documents, CourseLapsAndNotesReadAsTheModelKeepsThem)
+{
+    std::string text = Replaced(Sample("KorrimoDatabasev2"), "<Cadence>70</Cadence>", "");
+    text = Replaced(text, "<Notes>Steep</Notes>", "<Notes>a\nb</Notes>");
+    text = Replaced(text, "<Value>40</Value></FatCalories>",
+                    "<Value>40</Value></FatCalories><FatCalories xmlns='" GLO_SCHEMA_ROOT
+                    "FatCalories/v1'><Value>50</Value></FatCalories>");
+    const KorrimoDatabaseDocument_t document{MakeFile(text)};
+    ASSERT_TRUE(document.GetRoot());
+
+    fdb::CourseData_t courses;
+    document.ReadCourses(courses);
+    const fdb::Course_t& course = courses.begin()->GetCourse();
+    EXPECT_EQ(course.GetLaps().at(0).GetValues().cadence.GetByte(), 255);
+    EXPECT_EQ(course.GetNotes(), L"a\r\nb");
+
+    fdb::History_t history;
+    document.ReadActivities(history);
+    EXPECT_EQ(FirstLapOf(history, ftx::Sport_t::Running).GetFatCalories(), 40);
+}
+
+TEST(Documents, AWeekNoteStaysWithAnActivityOfItsFirstMorning)
+{
+    const support::ScopedTimeZone_t berlin{"Europe/Berlin"};
+    // Monday 06:00 in Berlin, before noon UTC on that day.
+    const glo::Time_t morning{2009, 3, 2, 5, 0, 0};
+    fdb::History_t history;
+    history.AddRun(ftx::Sport_t::Running, fdb::Run_t{morning, {}, fdb::RunWorkout_t{}, fdb::Creator_t{}});
+    ftx::Lap_t lap;
+    lap.startTime = morning;
+    lap.totalTime = glo::TimeSpan_t{60};
+    history.AddRunLap(morning, fdb::Lap_t{lap, 1});
+    fdb::Week_t week{morning};
+    week.SetNotes(L"Monday note");
+    fdb::BinaryActivitiesFolder_t root;
+    root.AddActivities(std::move(history));
+    root.AddWeek(std::move(week));
+
+    const std::wstring path = OutputPath("week.kwx");
+    WriteHistoryFile(path, root);
+    EXPECT_THAT(support::ReadFile(path), HasSubstr("Monday note"));
+}
+
+TEST(Documents, WorkoutFilesOfEachFormatAreSavedAsKwxV2WithOneQuestionEach)
+{
+    int questions = 0;
+    const auto previous = win::SetMessageBoxHandler([&](const win::MessageBox_t&) {
+        ++questions;
+        return win::Answer_t::Yes;
+    });
+    for (const char* kind : {"KorrimoDatabasev2", "KorrimoDatabasev1", "WorkoutDatabasev1"}) {
+        SCOPED_TRACE(kind);
+        questions = 0;
+        WorkoutDocument_t document{MakeFile(Sample(kind))};
+        ASSERT_TRUE(document.HasDatabase());
+        fdb::WorkoutFolder_t read;
+        fdb::IncludeSchedule_t importing;
+        document.ReadWorkoutLibrary(read, importing);
+        ASSERT_TRUE(read.HasWorkouts());
+        EXPECT_LE(questions, 1);
+
+        // A file leaves out the sport folders that it has nothing in; a library to be saved has all three.
+        fdb::WorkoutFolder_t library;
+        for (fdb::WorkoutFolder_t sport :
+             {fdb::RunningWorkoutFolder(), fdb::BikingWorkoutFolder(), fdb::OtherWorkoutFolder()}) {
+            for (const fdb::WorkoutFolder_t& child : read.GetChildren()) {
+                if (child.GetName() == sport.GetName())
+                    sport = child;
+            }
+            library.AddChild(std::move(sport));
+        }
+        const std::wstring path = OutputPath("workouts.kwx");
+        fdb::IncludeSchedule_t exporting;
+        questions = 0;
+        document.Save(library, path, exporting);
+        EXPECT_EQ(questions, 1);
+
+        WorkoutDocument_t again{path};
+        fdb::WorkoutFolder_t back;
+        fdb::IncludeSchedule_t yes{true};
+        again.ReadWorkoutLibrary(back, yes);
+        EXPECT_EQ(back.CountWorkouts(), library.CountWorkouts());
+        // Running, with its folders; the empty sport folders are not read back.
+        EXPECT_EQ(back.GetChildren().at(0).GetName(), L"Running");
+        EXPECT_EQ(back.GetChildren()[0].CountItems(), library.GetChildren()[0].CountItems());
+    }
+
+    // A save that fails shows its text when it is given one, and reaches the caller when it is not.
+    fdb::WorkoutFolder_t empty;
+    for (fdb::WorkoutFolder_t sport :
+         {fdb::RunningWorkoutFolder(), fdb::BikingWorkoutFolder(), fdb::OtherWorkoutFolder()})
+        empty.AddChild(std::move(sport));
+    const std::wstring nowhere = OutputPath("missing") + L"/workouts.kwx";
+    fdb::IncludeSchedule_t unasked;
+    questions = 0;
+    WorkoutDocument_t{}.Save(empty, nowhere, unasked, L"Cannot save the workouts.");
+    EXPECT_EQ(questions, 1);
+    EXPECT_THROW(WorkoutDocument_t{}.Save(empty, nowhere, unasked), xml::Exception_t);
+    win::SetMessageBoxHandler(previous);
+}
+
+TEST(Documents, TheProfileAndTheGoalsTravelAsExtensionsOfAnEmptyDatabase)
+{
+    const fdb::UserProfileData_t sample = fdb::testing::MakeSampleProfile();
+    const std::wstring profilePath = OutputPath("profile.kwx");
+    UserProfileDocument_t{}.Save(sample, profilePath);
+    fdb::UserProfileData_t profile;
+    UserProfileDocument_t{profilePath}.ReadProfile(profile);
+    // Bikes may come back a rounding away; everything else comes back as it was.
+    EXPECT_TRUE(profile.Matches(sample));
+    EXPECT_TRUE(profile.GetWeight() == sample.GetWeight());
+    EXPECT_EQ(profile.GetActivities().Get(ftx::Sport_t::Running), sample.GetActivities().Get(ftx::Sport_t::Running));
+    fdb::UserProfileActivity_t biking = profile.GetActivities().Get(ftx::Sport_t::Biking);
+    biking.bikes = sample.GetActivities().Get(ftx::Sport_t::Biking).bikes;
+    EXPECT_EQ(biking, sample.GetActivities().Get(ftx::Sport_t::Biking));
+
+    // A bare profile, not inside a database, gives the default one.
+    UserProfileDocument_t{MakeFile(Sample("UserProfilev2"))}.ReadProfile(profile);
+    EXPECT_EQ(profile, fdb::UserProfileData_t{});
+
+    const std::wstring goalsPath = OutputPath("goals.kwx");
+    ActivityGoalsDocument_t{}.Save(fdb::testing::MakeSampleGoals(), goalsPath);
+    const KorrimoDatabaseDocument_t goals{goalsPath};
+    ASSERT_TRUE(goals.GetRoot());
+    const auto& database = goals.GetRoot().Get<ko2::KorrimoDatabase_t>();
+    EXPECT_TRUE(database.folders && !database.folders->history && !database.folders->workouts);
+    EXPECT_FALSE(database.activities || database.workouts || database.courses);
+    ASSERT_EQ(database.extensions->elements.size(), 1u);
+    EXPECT_TRUE(database.extensions->elements[0].Is<ag1::ActivityGoals_t>());
+    // Only the goal of a custom period says how many days it has.
+    const std::string text = support::ReadFile(goalsPath);
+    EXPECT_EQ(text.find("DaysPerPeriod"), text.rfind("DaysPerPeriod"));
+}
+
+TEST(Documents, TheModelWritesEachWorkoutAndCourseAsAFileOfItsOwn)
+{
+    InstallFileWriters();
+    const KorrimoDatabaseDocument_t sample{MakeFile(Sample("KorrimoDatabasev2"))};
+    fdb::WorkoutData_t workouts;
+    sample.ReadWorkouts(workouts);
+    fdb::CourseData_t courses;
+    sample.ReadCourses(courses);
+    ASSERT_FALSE(workouts.IsEmpty());
+    ASSERT_FALSE(courses.IsEmpty());
+
+    // The workout's file keeps its dates, without asking.
+    const fdb::FitWorkoutData_t& workout = *workouts.begin();
+    ASSERT_FALSE(workout.GetSchedule().empty());
+    WorkoutDocument_t file{workout.GetKwxFile()};
+    fdb::WorkoutFolder_t library;
+    fdb::IncludeSchedule_t include{true};
+    file.ReadWorkoutLibrary(library, include);
+    ASSERT_EQ(library.CountWorkouts(), 1u);
+    EXPECT_THAT(support::ReadFile(workout.GetKwxFile()), HasSubstr("<ScheduledOn>"));
+
+    const KorrimoDatabaseDocument_t course{courses.begin()->GetKwxFilePath()};
+    fdb::CourseData_t again;
+    course.ReadCourses(again);
+    EXPECT_EQ(again.GetNames(), courses.GetNames());
+}
+
+TEST(Documents, AFailedExportLeavesTheOldFile)
+{
+    const KorrimoDatabaseDocument_t sample{MakeFile(Sample("KorrimoDatabasev2"))};
+    fdb::CourseData_t read;
+    sample.ReadCourses(read);
+    fdb::Course_t nameless = read.begin()->GetCourse();
+    nameless.SetName(L"");
+    fdb::CourseData_t courses;
+    courses.Add(std::move(nameless));
+
+    const std::wstring path = OutputPath("courses.kwx");
+    support::WriteFile(path, "old");
+    EXPECT_THROW(WriteCoursesFile(path, courses), glo::Exception_t);
+    EXPECT_EQ(support::ReadFile(path), "old");
+}
+
+} // namespace
+} // namespace kwx

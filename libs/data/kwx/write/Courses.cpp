@@ -1,0 +1,80 @@
+#include "kwx/write/Courses.h"
+
+#include "fdb/course/BinaryCoursesFolder.h"
+#include "kwx/impl/FolderElements.h"
+#include "kwx_common/Names.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace kwx {
+namespace {
+
+ko2::Course_t MakeFullCourse(const fdb::CourseEntry_t& entry)
+{
+    std::vector<ko2::CoursePoint_t> points;
+    for (const fdb::CoursePoint_t& point : entry.GetPoints())
+        points.push_back(point.ToKwx());
+    return entry.GetCourse().ToKwx(std::move(points));
+}
+
+class ListBuilder_t {
+public:
+    explicit ListBuilder_t(Detail_t detail) : detail_(detail) {}
+
+    std::vector<ko2::NameKeyReference_t> AddCourses(const fdb::CourseData_t& courses)
+    {
+        const bool headerOnly = detail_ == Detail_t::Summary || courses.IsHeaderOnly();
+        std::vector<ko2::NameKeyReference_t> references;
+        for (const fdb::CourseEntry_t& entry : courses) {
+            ko2::Course_t element = headerOnly ? entry.GetCourse().ToKwxHeader() : MakeFullCourse(entry);
+            element.name = ko2::RestrictedToken_t{names_.Claim(entry.GetCourse().GetName())};
+            references.push_back({element.name});
+            list_.courses.push_back(std::move(element));
+        }
+        return references;
+    }
+
+    ko2::CourseFolder_t AddFolderCourses(const fdb::BinaryCoursesFolder_t& tree)
+    {
+        auto element = MakeFolderElement<ko2::CourseFolder_t>(tree.GetFolder());
+        element.courseNameRefs = AddCourses(tree.GetCourses());
+        for (const auto& subtree : tree.GetSubfolders())
+            element.folders.push_back(AddFolderCourses(*subtree));
+        return element;
+    }
+
+    ko2::CourseList_t TakeList()
+    {
+        if (detail_ == Detail_t::Summary)
+            std::ranges::sort(list_.courses, std::greater{}, [](const auto& course) { return course.name.Get(); });
+        return std::move(list_);
+    }
+
+private:
+    Detail_t detail_;
+    ko2::CourseList_t list_;
+    common::UniqueNames_t names_;
+};
+
+} // namespace
+
+ko2::CourseList_t MakeCourseList(const fdb::CourseData_t& courses, Detail_t detail)
+{
+    ListBuilder_t builder{detail};
+    builder.AddCourses(courses);
+    return builder.TakeList();
+}
+
+ko2::Courses_t MakeCourses(const fdb::BinaryCoursesFolder_t& root, ko2::CourseList_t& list, Detail_t detail)
+{
+    ListBuilder_t builder{detail};
+    ko2::Courses_t top;
+    top.courseFolder = builder.AddFolderCourses(root);
+    list = builder.TakeList();
+    return top;
+}
+
+} // namespace kwx

@@ -1,0 +1,107 @@
+#include "fdx/massstorage/VelmorMassStorage.h"
+
+#include "fdb/history/History.h"
+#include "fdx/massstorage/impl/MassStorageFiles.h"
+#include "glo/win/FoundFile.h"
+#include "glo/win/Path.h"
+
+#include <algorithm>
+#include <array>
+
+// What the subjects of the exchange share: the description's locations and the matching of files. FIT files are in
+// FitExchange.cpp, KWX files in KwxExchange.cpp, sending workouts and courses in WorkoutsAndCourses.cpp, the profile
+// and goals in Profile.cpp, and what fits the unit in RoomAndLimits.cpp.
+namespace fdx {
+
+namespace impl {
+
+const KwxKind_t& Describe(KwxData_t kind)
+{
+    static constexpr std::array<KwxKind_t, 5> Kinds{{
+        {zdx::names::FitnessHistory, L"Velmor", L"*"},
+        {L"FitnessWorkouts", L"Velmor", L"*"},
+        {L"FitnessCourses", L"Velmor", L"*"},
+        {L"FitnessUserProfile", L"Velmor/UserProfile", L"UserProfile"},
+        {L"FitnessActivityGoals", L"Velmor/Goals", L"ActivityGoals"},
+    }};
+    return Kinds.at(static_cast<std::size_t>(kind));
+}
+
+std::wstring TargetIn(const std::wstring& location, const fit::File_t& file)
+{
+    if (location.empty())
+        return {};
+    const win::SplitPath_t parts{location};
+    std::wstring extension = parts.GetExtension();
+    if (extension.empty())
+        extension = std::wstring{fit::GetFileExtension()};
+    return parts.GetFolder() + win::MakeValidFileName(file.GetDisplayName(), L'_') + extension;
+}
+
+} // namespace impl
+
+std::wstring MakeFitTypeName(int fitType)
+{
+    return L"FIT_TYPE_" + std::to_wstring(fitType);
+}
+
+std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern)
+{
+    std::vector<std::wstring> found;
+    for (win::FoundFile_t file{pattern}; file.IsFound(); file.FindNext()) {
+        if (!file.IsDirectory())
+            found.push_back(file.GetPath());
+    }
+    // In the order of the names as written, which is the order in which units have always been read.
+    std::ranges::sort(found);
+    return found;
+}
+
+std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern, const std::wstring& root)
+{
+    std::vector<std::wstring> found = FindMatchingFiles(pattern);
+    // A transfer without a folder of its own on this computer has nothing to keep them below.
+    if (root.empty())
+        return found;
+    const std::wstring below = win::WithTrailingSlash(win::ToForwardSlashes(root));
+    std::erase_if(found, [&](const std::wstring& path) {
+        const std::wstring forward = win::ToForwardSlashes(path);
+        return !forward.starts_with(below) || !win::ConfinePath(below, forward.substr(below.size())).IsPresent();
+    });
+    return found;
+}
+
+std::set<std::wstring> VelmorMassStorage_t::ListDescribedFiles() const
+{
+    std::set<std::wstring> files = zdx::VelmorMassStorage_t::ListDescribedFiles();
+    if (!HasCapability(zdx::CapFitBinary))
+        return files;
+    for (int type = FirstFitType; type <= LastFitType; ++type) {
+        if (const std::wstring location = GetFitFileLocation(zdx::FromUnit, type); !location.empty())
+            files.insert(win::NormalizeForwardSlashes(location));
+    }
+    return files;
+}
+
+std::wstring VelmorMassStorage_t::GetFileLocation(const std::wstring& dataType, zdx::Direction_t direction,
+                                                  const std::wstring& identifier, const std::wstring& defaultFolder,
+                                                  const std::wstring& defaultBaseName) const
+{
+    std::vector<std::wstring> identifiers{identifier};
+    for (std::wstring& other : GetDescriptionFile().GetFileIdentifiers(dataType, direction))
+        identifiers.push_back(std::move(other));
+    const auto paths = GetDescriptionFile().GetFilePathsForIdentifiers(dataType, identifiers, defaultFolder,
+                                                                       defaultBaseName, direction);
+    return paths.empty() ? std::wstring{} : GetTransfer().GetFullPath(paths.front());
+}
+
+void VelmorMassStorage_t::ReceiveFitnessData(fdb::History_t& history, const thr::CancelRequested_t& cancel,
+                                             Progress_t* progress)
+{
+    if (HasCapability(zdx::CapFitHistory))
+        ReceiveFitHistory(history, cancel, progress);
+    else
+        ReceiveKwxHistory(history, cancel, progress);
+}
+
+} // namespace fdx

@@ -1,0 +1,157 @@
+#include "upd/UnitUpdate.h"
+
+#include "glo/Assert.h"
+#include "glo/NoCase.h"
+#include "glo/win/SafeFile.h"
+#include "net/Url.h"
+#include "upd/Exceptions.h"
+#include "upd/Paths.h"
+#include "upd/ServerSession.h"
+#include "xml/IStream.h"
+
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <array>
+
+namespace upd {
+namespace {
+
+constexpr std::wstring_view ReleaseType = L"Release";
+
+/// The service appends these to descriptions for its own purposes.
+constexpr std::array<std::wstring_view, 4> Annotations{L"(Fennick)", L"(for Fennick)", L"(region file only)",
+                                                       L"(ruv only)"};
+
+glo::Optional_t<std::wstring> Decode(const glo::Optional_t<updunit3::NonEmptyString_t>& text, bool decoded)
+{
+    if (!text)
+        return {};
+    if (decoded)
+        return text->Get();
+    return net::DecodeText(text->Get());
+}
+
+std::wstring CutAnnotations(std::wstring description)
+{
+    for (const std::wstring_view annotation : Annotations) {
+        if (const std::size_t found = description.find(annotation); found != std::wstring::npos)
+            description.erase(found);
+    }
+    return description;
+}
+
+glo::Optional_t<updunit3::NonEmptyString_t> ToElementText(const glo::Optional_t<std::wstring>& text)
+{
+    if (!text)
+        return {};
+    return updunit3::NonEmptyString_t{*text};
+}
+
+} // namespace
+
+UnitProduct_t::UnitProduct_t(std::wstring description, std::wstring transferType, std::wstring partNumber)
+    : description{std::move(description)}, transferType{std::move(transferType)}, partNumber{std::move(partNumber)}
+{
+    glo::Assert(updunit3::TransferType_t::Allows(this->transferType));
+}
+
+UnitUpdateEntry_t::UnitUpdateEntry_t(const updunit3::Update_t& element)
+    : regionId{static_cast<std::uint8_t>(element.requestedRegionId)},
+      versionMajor{element.version.versionMajor},
+      versionMinor{element.version.versionMinor},
+      buildType{ReleaseType},
+      additionalInfo{element.additionalInfo},
+      size{element.updateFile.size},
+      md5Sum{element.updateFile.md5Sum},
+      location{element.updateFile.location},
+      description{CutAnnotations(element.description.Get())}
+{
+}
+
+updunit3::Update_t UnitUpdateEntry_t::ToElement() const
+{
+    return {updunit3::NonEmptyString_t{description},
+            static_cast<updunit3::RegionId_t>(regionId),
+            additionalInfo,
+            {versionMajor, versionMinor, updunit3::BuildType_t{buildType}},
+            ToElementText(changeDescription),
+            ToElementText(notes),
+            {location, size, md5Sum}};
+}
+
+std::wstring UnitUpdateEntry_t::GetVersionText() const
+{
+    return fmt::format(L"{}.{:02}", versionMajor, versionMinor);
+}
+
+UnitFirmwareUpdate_t::UnitFirmwareUpdate_t(const updunit3::Response_t& response,
+                                           const std::vector<UnitProduct_t>& products, bool decoded)
+    : partNumber_{response.requestedPartNumber.Get()}
+{
+    const auto product = std::find_if(products.begin(), products.end(), [&](const UnitProduct_t& candidate) {
+        return candidate.partNumber == partNumber_;
+    });
+    if (product == products.end())
+        throw InvalidResponse_t::Because(
+            L"The answer is for part number \"" + partNumber_ + L"\", which no unit asked for", partNumber_);
+    productDescription_ = product->description;
+    licenseLocation_ = response.licenseLocation;
+    additionalInfo_ = response.additionalInfo;
+    for (const updunit3::Update_t& element : response.updates) {
+        UnitUpdateEntry_t& entry = entries_.emplace_back(element);
+        entry.changeDescription = Decode(element.changeDescription, decoded);
+        entry.notes = Decode(element.notes, decoded);
+        totalSize_ += entry.size;
+        if (entry.regionId == MainRegion)
+            versionText_ = entry.GetVersionText();
+    }
+}
+
+updunit3::Responses_t UnitFirmwareUpdate_t::ToDocument() const
+{
+    updunit3::Response_t response{updunit3::PartNumber_t{partNumber_}, licenseLocation_, additionalInfo_, {}};
+    for (const UnitUpdateEntry_t& entry : entries_)
+        response.updates.push_back(entry.ToElement());
+    updunit3::Responses_t document;
+    document.responses.push_back(std::move(response));
+    document.SetSchemaLocation(updunit3::SchemaLocation);
+    return document;
+}
+
+void UnitFirmwareUpdate_t::Save(const std::wstring& path) const
+{
+    win::WriteFileSafely(path, ToText(ToDocument()));
+}
+
+glo::Optional_t<updunit3::Response_t> LoadSavedUnitResponse(std::wstring_view partNumber,
+                                                            const std::wstring& updateFilePath)
+{
+    if (!IsOwnRegularFile(updateFilePath))
+        return {};
+    xml::WildcardPtr_t root;
+    root.Read(xml::IFileStream_t{updateFilePath, updunit3::CreateRegistry()});
+    const auto* responses = root.Find<updunit3::Responses_t>();
+    if (!responses || responses->responses.empty() ||
+        !glo::EqualsIgnoringCase(responses->responses.front().requestedPartNumber.Get(), partNumber))
+        return {};
+    return responses->responses.front();
+}
+
+glo::Optional_t<std::wstring> GetUnitFileLocalName(std::wstring_view partNumber, const std::wstring& updateFilePath)
+{
+    const auto response = LoadSavedUnitResponse(partNumber, updateFilePath);
+    if (!response || response->updates.empty())
+        return {};
+    return std::wstring{partNumber} + GetUrlExtension(response->updates.front().updateFile.location);
+}
+
+glo::Optional_t<std::wstring> GetUnitLicenceLocalName(std::wstring_view partNumber, const std::wstring& updateFilePath)
+{
+    const auto response = LoadSavedUnitResponse(partNumber, updateFilePath);
+    if (!response)
+        return {};
+    return std::wstring{partNumber} + GetUrlExtension(response->licenseLocation);
+}
+
+} // namespace upd

@@ -1,0 +1,176 @@
+#include "ag1/ActivityGoals.h"
+#include "ax2/ActivityExtension.h"
+#include "glo/Exception.h"
+#include "hd1/HistoryDatabase.h"
+#include "ko1/KorrimoDatabase.h"
+#include "ko2/KorrimoDatabase.h"
+#include "kwx_registry/Factories.h"
+#include "kwx_registry/testing/Samples.h"
+#include "nlf1/ClientProfile.h"
+#include "up1/ProfileData.h"
+#include "up2/ProfileData.h"
+#include "wd1/WorkoutDatabase.h"
+#include "xml/IStream.h"
+#include "xml/Reader.h"
+#include "xml/UnknownWildcard.h"
+#include "xml/testing/Texts.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+namespace kwx {
+namespace {
+
+using namespace xml::testing;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing::Sample;
+
+// Vectors of elements must move, not copy, when they grow.
+static_assert(std::is_nothrow_move_constructible_v<ko2::Activity_t>);
+static_assert(std::is_nothrow_move_constructible_v<ko2::KorrimoDatabase_t>);
+
+xml::WildcardPtr_t ReadSample(const std::string& schema)
+{
+    return Read(Sample(schema), RegisterAllFactories());
+}
+
+template <class T>
+void ExpectChecked(std::initializer_list<typename T::Value_t> allowed,
+                   std::initializer_list<typename T::Value_t> refused)
+{
+    for (const auto& value : allowed)
+        EXPECT_EQ(T{value}.Get(), value);
+    for (const auto& value : refused)
+        EXPECT_THROW(T{value}, glo::OutOfRange_t) << ::testing::PrintToString(value);
+}
+
+TEST(Values, AreCheckedWhenTheProgramBuildsThem)
+{
+    ExpectChecked<ko2::Sport_t>({L"Running"}, {L"running", L"Running ", L"All"});
+    ExpectChecked<ko2::RestrictedToken_t>({L"a", std::wstring(15, L'a')}, {L"", std::wstring(16, L'a')});
+    ExpectChecked<ko2::PartNumber_t>({L"006-A0119-00"}, {L"006-a0119-00", L"006-A0119-000"});
+    ExpectChecked<ko2::StepId_t>({20}, {21});
+    ExpectChecked<ko2::Repetitions_t>({2, 99}, {1, 100});
+    ExpectChecked<ko2::DegreesLatitude_t>({-90, 90}, {90.1, std::nan("")});
+    ExpectChecked<ko2::DegreesLongitude_t>({-180}, {180});
+    ExpectChecked<ko2::SpeedInMetersPerSecond_t>({0.001}, {0});
+    ExpectChecked<ag1::DaysCount_t>({1, 365}, {0, 366});
+}
+
+TEST(Values, AHeartRateOfZeroMakesNoElement)
+{
+    using HeartRate_t = ko2::HeartRateInBeatsPerMinute_t;
+    EXPECT_FALSE(HeartRate_t::Make({}));
+    EXPECT_FALSE(HeartRate_t::Make(0));
+    EXPECT_EQ(HeartRate_t::Make(140)->value.Get(), 140);
+}
+
+TEST(Roots, TheNamespaceDecidesTheClass)
+{
+    EXPECT_TRUE(ReadSample("KorrimoDatabasev2").Is<ko2::KorrimoDatabase_t>());
+    EXPECT_TRUE(ReadSample("KorrimoDatabasev1").Is<ko1::KorrimoDatabase_t>());
+    EXPECT_TRUE(ReadSample("WorkoutDatabasev1").Is<wd1::WorkoutDatabase_t>());
+    EXPECT_TRUE(ReadSample("HistoryDatabasev1").Is<hd1::HistoryDatabase_t>());
+    EXPECT_TRUE(ReadSample("UserProfilev1").Is<up1::ProfileData_t>());
+    EXPECT_FALSE(ReadSample("UserProfilev2").Copy<up1::ProfileData_t>());
+}
+
+TEST(Roots, AnActivityReadsIntoItsMembers)
+{
+    const auto root = ReadSample("KorrimoDatabasev2");
+    const ko2::Activity_t& activity = root.Get<ko2::KorrimoDatabase_t>().activities->activities.at(0);
+    const ko2::Trackpoint_t& point = activity.laps.at(0).tracks.at(0).trackpoints.at(0);
+
+    EXPECT_TRUE(activity.sport == L"Running");
+    EXPECT_EQ(activity.creator->Get<ko2::Device_t>().unitId, 4000000000u);
+    EXPECT_EQ(point.time, glo::Time_t(2009, 3, 7, 10, 0, 0));
+    EXPECT_EQ(point.position->latitudeDegrees.Get(), 12.5);
+    EXPECT_EQ(*point.extensions->Find<ax2::ActivityTrackpointExtension_t>()->watts, 210);
+}
+
+TEST(Extensions, OnlyThoseOfRegisteredSchemasAreWrittenBack)
+{
+    auto registry = RegisterKO2Factories();
+    registry.Merge(RegisterAX2Factories());
+    const std::string written = Write(*Read(Sample("KorrimoDatabasev2"), registry));
+
+    EXPECT_THAT(written, HasSubstr("<TPX"));
+    EXPECT_THAT(written, HasSubstr("<LX"));
+    EXPECT_THAT(written, Not(HasSubstr("PowerZone")));
+    EXPECT_THAT(written, Not(HasSubstr("FatCalories")));
+
+    // What follows a skipped extension is validated as strictly as ever.
+    EXPECT_THAT(ParseErrorOf(Replaced(Sample("KorrimoDatabasev2"), "Hors Category", "Cliff"), registry),
+                HasSubstr("Cliff"));
+}
+
+TEST(Extensions, KeepTheTypedOnesInOrderAndWriteOnlyThose)
+{
+    // A lap's extensions: a point's extension first, then the lap's, then three of schemas not registered.
+    std::string text = Replaced(Sample("KorrimoDatabasev2"), "<LX ",
+                                "<TPX xmlns=\"" GLO_SCHEMA_ROOT "ActivityExtension/v2\"><Watts>99</Watts></TPX><LX ");
+    text = Replaced(text, "</Extensions>\n      </Lap>", "<Mystery xmlns='urn:mystery'/></Extensions>\n      </Lap>");
+    auto registry = RegisterKO2Factories();
+    registry.Merge(RegisterAX2Factories());
+    const auto root = Read(text, registry);
+    const auto& elements =
+        root.Get<ko2::KorrimoDatabase_t>().activities->activities.at(0).laps.at(0).extensions->elements;
+    ASSERT_EQ(elements.size(), 5u);
+    EXPECT_TRUE(elements[0].Is<ax2::ActivityTrackpointExtension_t>());
+    EXPECT_TRUE(elements[1].Is<ax2::ActivityLapExtension_t>());
+    EXPECT_TRUE(elements[4].Is<xml::UnknownWildcard_t>());
+
+    const std::string written = Write(*root);
+    EXPECT_THAT(written, HasSubstr("<Watts>99</Watts>"));
+    EXPECT_THAT(written, Not(HasSubstr("Mystery")));
+    EXPECT_THAT(written, Not(HasSubstr("ActivityLapExtension")));
+
+    // The same with the steps of a workout.
+    const auto workouts =
+        Read(Replaced(Sample("KorrimoDatabasev2"), "\n        </Steps>", "</Steps><Mystery xmlns='urn:mystery'/>"),
+             RegisterAllFactories());
+    const std::string steps = Write(*workouts);
+    EXPECT_THAT(steps, HasSubstr("<Steps xmlns=\"" GLO_SCHEMA_ROOT "WorkoutExtension/v1\""));
+    EXPECT_THAT(steps, Not(HasSubstr("Mystery")));
+
+    // A root of no namespace that no schema knows.
+    const xml::IStringStream_t accounts{"<Accounts><Account/></Accounts>"};
+    const xml::IStringStream_t registered{"", RegisterAllFactories()};
+    EXPECT_TRUE(registered.CreateWildcard(xml::Reader_t{accounts}.GetDocumentElement()).Is<xml::UnknownWildcard_t>());
+}
+
+TEST(Extensions, AnAssessmentIsTypedOnlyWhenItsSchemaIsRegistered)
+{
+    const auto root = ReadSample("ClientProfilev1");
+    const auto client = root.Get<ko2::KorrimoDatabase_t>().extensions->elements.at(0).Copy<nlf1::ClientProfile_t>();
+    EXPECT_EQ(client->weightKg, 72.5);
+    EXPECT_EQ(client->dob, glo::Date_t(1970, 3, 5));
+    EXPECT_EQ(client->assessments.at(0).calorieBurnData.size(), 21u);
+
+    const auto plain = Read(Sample("ClientProfilev1"), RegisterKO2Factories());
+    EXPECT_TRUE(plain.Get<ko2::KorrimoDatabase_t>().extensions->elements.at(0).Is<xml::UnknownWildcard_t>());
+}
+
+TEST(Extensions, ACopiedProfileInsideADatabaseListsBothSchemasAndValidates)
+{
+    up2::ProfileData_t profile = ReadSample("UserProfilev2").Get<up2::ProfileData_t>();
+    profile.SetSchemaLocation(up2::SchemaLocation);
+    ko2::KorrimoDatabase_t database;
+    database.SetSchemaLocation(ko2::SchemaLocation);
+    database.extensions = xml::Extensions_t{{xml::MakeWildcard(profile)}};
+
+    const std::string written = Write(database);
+    EXPECT_THAT(written, HasSubstr("xsi:schemaLocation=\"" GLO_SCHEMA_ROOT "KorrimoDatabase/v2 " GLO_SCHEMA_ROOT
+                                   "KorrimoDatabasev2.xsd " GLO_SCHEMA_ROOT "UserProfile/v2 " GLO_SCHEMA_ROOT
+                                   "UserProfileExtensionv2.xsd\""));
+
+    const auto reread = Read(written, RegisterAllFactories());
+    const auto& biking = reread.Get<ko2::KorrimoDatabase_t>().extensions->Find<up2::ProfileData_t>()->activities.at(1);
+    EXPECT_EQ(biking.Get<up2::BikeProfileActivity_t>().bikes.size(), 3u);
+    EXPECT_THROW(biking.Get<up2::ProfileActivity_t>(), glo::Assert_t);
+}
+
+} // namespace
+} // namespace kwx

@@ -1,0 +1,117 @@
+#include "spo/Enumeration.h"
+
+#include "glo/Encoding.h"
+#include "glo/NoCase.h"
+#include "glo/win/Locale.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/RegValue.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+
+namespace spo {
+
+namespace {
+
+constexpr int FixedPortCount = 8;
+
+glo::NoCaseLess_t Order()
+{
+    return glo::NoCaseLess_t{win::UserDefaultLcid()};
+}
+
+/// Serial devices beyond the fixed names: a ttyS that COMn does not name, and the USB adapters.
+std::vector<std::wstring> SystemDevices()
+{
+    std::vector<std::wstring> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator{"/dev", error}) {
+        const std::string name = entry.path().filename().string();
+        const bool adapter = name.starts_with("ttyUSB") || name.starts_with("ttyACM");
+        bool extraFixed = false;
+        if (name.starts_with("ttyS") && name.size() > 4) {
+            const auto digits = name.substr(4);
+            extraFixed = std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }) &&
+                         std::stoi(digits) >= FixedPortCount;
+        }
+        if (adapter || extraFixed)
+            names.push_back(glo::FromUtf8(entry.path().string()));
+    }
+    return names;
+}
+
+std::vector<std::wstring> SpecifiedPorts()
+{
+    try {
+        if (!win::HasMakerMachineKey())
+            return {};
+        const win::RegKey_t maker = win::MakerMachineKey();
+        if (!maker.HasSubKey(L"SerialPortSpecification"))
+            return {};
+        return win::RegKey_t{maker, L"SerialPortSpecification"}.GetValueNames();
+    } catch (const win::RegException_t&) {
+        return {};
+    }
+}
+
+} // namespace
+
+std::vector<std::wstring> MergePorts(const std::vector<std::wstring>& list, std::vector<std::wstring> source)
+{
+    const auto order = Order();
+    std::ranges::sort(source, order);
+    std::vector<std::wstring> merged;
+    std::set_union(list.begin(), list.end(), source.begin(), source.end(), std::back_inserter(merged), order);
+    return merged;
+}
+
+std::vector<std::wstring> EnumeratePorts()
+{
+    std::vector<std::wstring> ports;
+    for (int number = 1; number <= FixedPortCount; ++number)
+        ports.push_back(L"COM" + std::to_wstring(number));
+    std::ranges::sort(ports, Order());
+    ports = MergePorts(ports, SystemDevices());
+    ports = MergePorts(ports, SpecifiedPorts());
+    return ports;
+}
+
+SearchSettings_t SearchSettings_t::Read()
+{
+    SearchSettings_t settings;
+    // Each value is bound with its default, which is written where the value is missing or unreadable, so that the
+    // settings file shows what can be changed; a value that cannot be written counts as its default.
+    const auto bind = [](auto& field, std::wstring_view name) {
+        try {
+            using Value_t = std::remove_reference_t<decltype(field)>;
+            field = win::RegValue_t<Value_t>{win::ApplicationSettingsKey(), name, field}.Get();
+        } catch (const win::RegException_t&) {
+        }
+    };
+    bind(settings.serialPort, L"SerialPort");
+    bind(settings.doSerial, L"DoSerial");
+    bind(settings.doAutoSerial, L"DoAutoSerial");
+    // A flag stored as a number other than 0 and 1 reads as on, and is written back so.
+    for (const std::wstring_view flag : {L"DoAutoSerial", L"DoSerial"}) {
+        try {
+            const win::RegKey_t key = win::ApplicationSettingsKey();
+            const auto stored = key.FindValue(flag);
+            if (stored && stored->bytes.size() == 1 && stored->bytes[0] > 1)
+                win::RegValue_t<bool>{key, flag, true}.Set(true);
+        } catch (const win::RegException_t&) {
+        }
+    }
+    return settings;
+}
+
+std::vector<std::wstring> GetPortsToSearch(const SearchSettings_t& settings)
+{
+    if (!settings.doSerial)
+        return {};
+    if (settings.doAutoSerial)
+        return EnumeratePorts();
+    return {settings.serialPort};
+}
+
+} // namespace spo

@@ -1,0 +1,5 @@
+#include "upx1/ProfilePowerZones.h"
+
+#include "xml/Binding.h"
+
+template class xml::Root_t<upx1::ProfilePowerZones_t, upx1::Namespace>;

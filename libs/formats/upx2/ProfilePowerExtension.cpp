@@ -1,0 +1,5 @@
+#include "upx2/ProfilePowerExtension.h"
+
+#include "xml/Binding.h"
+
+template class xml::Root_t<upx2::ProfilePowerExtension_t, upx2::Namespace>;

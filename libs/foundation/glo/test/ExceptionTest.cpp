@@ -1,0 +1,101 @@
+#include "glo/Exception.h"
+
+#include "glo/Nonfatal.h"
+#include "glo/NumberText.h"
+#include "glo/ProcessMemory.h"
+#include "glo/testing/Thrown.h"
+#include "glo/win/Error.h"
+#include "support/Environment.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+namespace glo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::Thrown;
+
+TEST(Exception, NamesThePlaceWhereItWasBuilt)
+{
+    EXPECT_EQ(Timeout_t{}.GetLine(), __LINE__);
+    EXPECT_EQ(Timeout_t{L"late"}.GetLine(), __LINE__);
+    EXPECT_EQ(win::FileNotFound_t{L"a"}.GetLine(), __LINE__);
+    EXPECT_EQ(Thrown<Assert_t>([] { Assert(false); }).GetLine(), __LINE__);
+    EXPECT_THAT(OutOfRange_t{}.GetSourcePath(), HasSubstr("ExceptionTest.cpp"));
+}
+
+TEST(Exception, WhatFollowsTheMessageInTheDefaultCodePage)
+{
+    Exception_t exception{"caf\xE9", "42"};
+    exception.AppendMessage(L" €Ж");
+    EXPECT_EQ(exception.GetMessage(), L"café €Ж");
+    EXPECT_STREQ(exception.what(), "caf\xE9 \x80?");
+    EXPECT_EQ(exception.GetSubId(), "42");
+}
+
+TEST(Exception, ASystemErrorCarriesCodeTextAndPath)
+{
+    errno = ENOENT;
+    const win::FileError_t error{L"/a/b"};
+    EXPECT_EQ(error.GetMessage(), L"Windows Error Code: 2\nNo such file or directory\nPath: /a/b");
+    EXPECT_EQ(error.GetSubId(), "2");
+}
+
+TEST(Exception, AnAssertionComesWithABacktrace)
+{
+    const Assert_t failure;
+    EXPECT_THAT(support::ReadFile(failure.GetMiniDumpPath()), HasSubstr("glo_test"));
+}
+
+TEST(Exception, AnAssertionSurvivesHavingNowhereToDump)
+{
+    const support::ScopedVariable_t temp{"TMPDIR", "/dev/null/nowhere"};
+    const support::ScopedVariable_t cache{"XDG_CACHE_HOME", "/dev/null/nowhere"};
+    EXPECT_EQ(Assert_t{}.GetMiniDumpPath(), L"");
+}
+
+TEST(Nonfatal, AnyExceptionReachesTheLogAndAFailingLogIsHarmless)
+{
+    std::vector<std::wstring> logged;
+    const auto previous = SetNonfatalLog([&](const NonfatalError_t& error) {
+        logged.push_back(error.message + (error.exception ? L" (ours)" : L""));
+        throw std::runtime_error{"disk full"};
+    });
+    const auto report = [](const auto& exception) {
+        try {
+            throw exception;
+        } catch (...) {
+            // Whatever was thrown is what the log is asked to describe.
+            LogCurrentException();
+        }
+    };
+    report(OutOfRange_t{L"range"});
+    report(std::runtime_error{"standard"});
+    report(7);
+    SetNonfatalLog(previous);
+    EXPECT_THAT(logged, ElementsAre(L"range (ours)", L"standard", L"Caught unknown exception"));
+}
+
+TEST(ProcessMemory, ReportsEachGroupInItsOrderWithTheLargestFreeBlock)
+{
+    // The heap's figures may be 0, as under an allocator that keeps no such count, and are written all the same.
+    const std::pair<std::wstring_view, bool> groups[] = {{L"\nWorking Set: ", true},   {L"\nPeak Working Set: ", true},
+                                                         {L"\nMapped Memory: ", true}, {L"\nMax Free Block: ", true},
+                                                         {L"\nTotal Heap: ", false},   {L"\nUsed Heap: ", false}};
+    const std::wstring report = DescribeProcessMemory();
+    std::size_t from = 0;
+    for (const auto& [label, isPositive] : groups) {
+        from = report.find(label, from);
+        ASSERT_NE(from, report.npos) << std::wstring{label};
+        from += label.size();
+        const auto value = ParseNumber<std::uint64_t>(report.substr(from, report.find(L'\n', from) - from));
+        ASSERT_TRUE(value) << std::wstring{label};
+        EXPECT_TRUE(*value > 0 || !isPositive) << std::wstring{label};
+    }
+    EXPECT_TRUE(report.ends_with(L"\n"));
+}
+
+} // namespace
+} // namespace glo

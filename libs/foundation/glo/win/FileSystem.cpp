@@ -1,0 +1,280 @@
+#include "glo/win/FileSystem.h"
+
+#include "glo/NoCase.h"
+#include "glo/NumberText.h"
+#include "glo/win/Error.h"
+#include "glo/win/File.h"
+#include "glo/win/FoundFile.h"
+#include "glo/win/Path.h"
+#include "glo/win/SafeFile.h"
+#include "glo/win/Strings.h"
+#include "glo/win/impl/Posix.h"
+
+#include <cerrno>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace win {
+namespace {
+
+namespace fs = std::filesystem;
+
+glo::Optional_t<struct stat> FindStatus(std::wstring_view path)
+{
+    struct stat status;
+    if (stat(ToSystemPath(path).c_str(), &status) != 0)
+        return {};
+    return status;
+}
+
+bool IsTaken(std::wstring_view target)
+{
+    struct stat status;
+    return lstat(ToSystemPathForWriting(target).c_str(), &status) == 0;
+}
+
+bool IsLink(std::wstring_view path)
+{
+    std::error_code ignored;
+    return fs::is_symlink(ToSystemPath(path), ignored);
+}
+
+void CopyContent(std::wstring_view from, std::wstring_view to)
+{
+    constexpr std::size_t BlockSize = 256 * 1024;
+
+    File_t source{from};
+    SafeFile_t target{to};
+    glo::Bytes_t block(BlockSize);
+    while (const std::size_t count = source.Read(block.data(), block.size()))
+        target.Write(glo::ByteView_t{block}.first(count));
+    target.Commit();
+
+    // Some devices keep no times, and the copy is good without.
+    std::error_code error;
+    if (const auto time = fs::last_write_time(ToSystemPath(from), error); !error)
+        fs::last_write_time(ToSystemPath(to), time, error);
+}
+
+void DeleteEntry(const std::string& path, const std::function<void(std::uint64_t)>& onFileDeleted)
+{
+    const auto check = [&](bool succeeded) {
+        if (const int error = errno; !succeeded)
+            throw FileError_t{FromSystemPath(path), error};
+    };
+
+    struct stat status;
+    check(lstat(path.c_str(), &status) == 0);
+    if (!S_ISDIR(status.st_mode)) {
+        check(unlink(path.c_str()) == 0);
+        if (onFileDeleted)
+            onFileDeleted(static_cast<std::uint64_t>(status.st_size));
+        return;
+    }
+
+    std::vector<std::string> names;
+    check(impl::ListFolder(path, names));
+    for (const std::string& name : names) {
+        if (name != "." && name != "..")
+            DeleteEntry(path + "/" + name, onFileDeleted);
+    }
+    check(rmdir(path.c_str()) == 0);
+}
+
+} // namespace
+
+bool IsFile(std::wstring_view path)
+{
+    const auto status = FindStatus(path);
+    return status && !S_ISDIR(status->st_mode);
+}
+
+bool IsDirectory(std::wstring_view path)
+{
+    const auto status = FindStatus(path);
+    return status && S_ISDIR(status->st_mode);
+}
+
+bool IsRegularFile(std::wstring_view path)
+{
+    const auto status = FindStatus(path);
+    return status && S_ISREG(status->st_mode);
+}
+
+bool IsReadOnlyFile(std::wstring_view path)
+{
+    // The permissions are looked at too because they do not stop an administrator.
+    const auto status = FindStatus(path);
+    return status &&
+           (!(status->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) || access(ToSystemPath(path).c_str(), W_OK) != 0);
+}
+
+void ClearReadOnly(std::wstring_view path)
+{
+    std::error_code ignored;
+    fs::permissions(ToSystemPath(path), fs::perms::owner_write, fs::perm_options::add, ignored);
+}
+
+std::uint64_t GetFileSize(std::wstring_view path)
+{
+    const auto status = FindStatus(path);
+    if (!status)
+        throw FileError_t{path};
+    return static_cast<std::uint64_t>(status->st_size);
+}
+
+std::uint64_t GetFreeDiskSpace(std::wstring_view directory)
+{
+    struct statvfs volume;
+    if (statvfs(ToSystemPath(directory).c_str(), &volume) != 0)
+        throw FileError_t{directory};
+    return std::uint64_t{volume.f_bavail} * volume.f_frsize;
+}
+
+std::uint64_t GetFreeDiskSpaceOfPath(std::wstring_view path)
+{
+    std::error_code ignored;
+    fs::path existing = fs::absolute(ToSystemPath(path), ignored);
+    while (existing.has_relative_path() && !fs::exists(existing, ignored))
+        existing = existing.parent_path();
+    return GetFreeDiskSpace(FromSystemPath(existing.native()));
+}
+
+bool DeleteFile(std::wstring_view path)
+{
+    return unlink(ToSystemPath(path).c_str()) == 0;
+}
+
+bool MoveFile(std::wstring_view from, std::wstring_view to)
+{
+    if (IsTaken(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return MoveFileReplacing(from, to);
+}
+
+bool MoveFileReplacing(std::wstring_view from, std::wstring_view to)
+{
+    if (std::rename(ToSystemPath(from).c_str(), ToSystemPathForWriting(to).c_str()) == 0)
+        return true;
+    return errno == EXDEV && CopyFile(from, to) && DeleteFile(from);
+}
+
+bool CopyFile(std::wstring_view from, std::wstring_view to)
+{
+    try {
+        CopyContent(from, to);
+        return true;
+    } catch (const Error_t& error) {
+        errno = error.GetCode();
+        return false;
+    }
+}
+
+bool CopyFileNoOverwrite(std::wstring_view from, std::wstring_view to)
+{
+    if (IsTaken(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return CopyFile(from, to);
+}
+
+bool CreateDirectory(std::wstring_view path)
+{
+    if (IsRootPath(path) || mkdir(ToSystemPath(path).c_str(), ACCESSPERMS) == 0)
+        return true;
+    if (const int error = errno; !IsDirectory(path))
+        throw FileError_t{path, error};
+    return false;
+}
+
+bool CreateDirectories(std::wstring_view path)
+{
+    const std::wstring folder = NormalizeForwardSlashes(WithTrailingSlash(path));
+    if (IsDirectory(folder))
+        return false;
+    bool created = false;
+    for (std::size_t end = folder.find(L'/', 1); end != folder.npos; end = folder.find(L'/', end + 1))
+        created |= CreateDirectory(folder.substr(0, end));
+    return created;
+}
+
+void CreateParentDirectories(std::wstring_view filePath)
+{
+    CreateDirectories(SplitPath_t{filePath}.GetFolder());
+}
+
+void DeleteDirectory(std::wstring_view path, const std::function<void(std::uint64_t)>& onFileDeleted)
+{
+    glo::Assert(!IsRootPath(path));
+    if (!IsDirectory(path))
+        throw FileError_t{path, IsFile(path) ? ENOTDIR : ENOENT};
+
+    // With a final separator the system would follow a link.
+    std::wstring folder = NormalizeForwardSlashes(WithTrailingSlash(path));
+    folder.pop_back();
+    DeleteEntry(ToSystemPath(folder), onFileDeleted);
+}
+
+bool DeleteFilesInDirectory(std::wstring_view directory, std::wstring_view extension)
+{
+    glo::Assert(!directory.empty() && !extension.empty());
+    const std::wstring pattern =
+        WithTrailingSlash(directory).append(extension.starts_with(L'.') ? L"*" : L"*.").append(extension);
+    bool allDeleted = true;
+    for (FoundFile_t entry{pattern}; entry.IsFound(); entry.FindNext()) {
+        if (!entry.IsDirectory())
+            allDeleted &= DeleteFile(entry.GetPath());
+    }
+    return allDeleted;
+}
+
+bool IsDirectoryTreeEmpty(std::wstring_view path)
+{
+    glo::Assert(!path.empty());
+    for (FoundFile_t entry{WithTrailingSlash(path) + L"*"}; entry.IsFound(); entry.FindNext()) {
+        if (entry.IsDots())
+            continue;
+        if (!entry.IsDirectory() || IsLink(entry.GetPath()) || !IsDirectoryTreeEmpty(entry.GetPath()))
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::wstring> FindFilesRecursive(std::wstring_view directory,
+                                             const glo::Optional_t<std::wstring>& extension)
+{
+    std::vector<std::wstring> files;
+    for (FoundFile_t entry{WithTrailingSlash(directory) + L"*"}; entry.IsFound(); entry.FindNext()) {
+        if (!entry.IsDirectory()) {
+            if (!extension || glo::EqualsIgnoringCase(SplitPath_t{entry.GetName()}.GetExtension(), *extension))
+                files.push_back(entry.GetPath());
+        } else if (!entry.IsDots() && !IsLink(entry.GetPath())) {
+            const std::vector<std::wstring> below = FindFilesRecursive(entry.GetPath(), extension);
+            files.insert(files.begin(), below.begin(), below.end());
+        }
+    }
+    return files;
+}
+
+std::wstring FormatByteSize(std::uint64_t bytes, SizeDigits_t digits)
+{
+    constexpr std::uint64_t Kilobyte = 1024;
+    constexpr std::uint64_t Megabyte = 1024 * Kilobyte;
+    constexpr std::uint64_t Gigabyte = 1024 * Megabyte;
+    if (bytes < Megabyte)
+        return ResourceString_t{strings::Kilobytes}.Format(glo::ToWString((bytes + Kilobyte / 2) / Kilobyte));
+
+    const std::uint64_t unit = bytes < Gigabyte ? Megabyte : Gigabyte;
+    const double size = static_cast<double>(bytes) / static_cast<double>(unit);
+    return ResourceString_t{unit == Megabyte ? strings::Megabytes : strings::Gigabytes}.Format(
+        digits == SizeDigits_t::Whole ? glo::ToWString(bytes / unit) : glo::ToFixedWString(size, size < 10 ? 2 : 1));
+}
+
+} // namespace win

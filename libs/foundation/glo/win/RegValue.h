@@ -1,0 +1,183 @@
+#pragma once
+
+#include "glo/Optional.h"
+#include "glo/win/RegKey.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace win {
+
+/// A number stored as `RegType_t::Dword`. Plain integers are stored as `RegType_t::Binary`.
+struct Dword_t {
+    std::uint32_t value = 0;
+
+    constexpr Dword_t(std::uint32_t number = 0) : value(number) {}
+    constexpr operator std::uint32_t() const { return value; }
+};
+
+/// One setting, read when it is built and by `Read`; `Get` never touches the file. Any thread may use it.
+///
+/// `T` is `std::wstring`, `Dword_t`, or a type without padding or pointers that is stored as its bytes:
+/// `bool`, a fixed-width number, an enumeration, `glo::TimeSpan_t`, `Rect_t`.
+template <class T>
+class ConstRegValue_t {
+public:
+    /// Throws `RegError_t` when the stored value has another type or size.
+    ConstRegValue_t(RegKey_t key, std::wstring_view name) : ConstRegValue_t(std::move(key), name, std::nullopt)
+    {
+        Read();
+    }
+
+    ConstRegValue_t(const ConstRegValue_t& other) : key_(other.key_), name_(other.name_), value_(other.Find()) {}
+
+    ConstRegValue_t& operator=(const ConstRegValue_t& other)
+    {
+        key_ = other.key_;
+        name_ = other.name_;
+        Hold(other.Find());
+        return *this;
+    }
+
+    /// Takes the stored value, if there is one.
+    void Read()
+    {
+        if (key_.HasValue(name_))
+            Hold(Load());
+    }
+
+    bool IsPresent() const { return Find().IsPresent(); }
+
+    /// Throws `RegException_t` when no value is held.
+    T Get() const
+    {
+        if (const std::lock_guard lock{mutex_}; value_)
+            return *value_;
+        throw RegException_t{L"\\" + name_};
+    }
+
+    glo::Optional_t<T> Find() const
+    {
+        const std::lock_guard lock{mutex_};
+        return value_;
+    }
+
+    const RegKey_t& GetKey() const { return key_; }
+    const std::wstring& GetName() const { return name_; }
+
+protected:
+    ConstRegValue_t(RegKey_t key, std::wstring_view name, glo::Optional_t<T> initial)
+        : key_(std::move(key)), name_(name), value_(std::move(initial))
+    {
+    }
+
+    void Hold(glo::Optional_t<T> value)
+    {
+        const std::lock_guard lock{mutex_};
+        value_ = std::move(value);
+    }
+
+    void Store(const T& value) const
+    {
+        if constexpr (IsText)
+            key_.WriteString(name_, value);
+        else
+            key_.WriteRaw(name_, RawType, std::bit_cast<Raw_t>(value));
+    }
+
+private:
+    using Raw_t = std::array<std::uint8_t, sizeof(T)>;
+
+    static constexpr bool IsText = std::is_same_v<T, std::wstring>;
+    static constexpr RegType_t RawType = std::is_same_v<T, Dword_t> ? RegType_t::Dword : RegType_t::Binary;
+    static_assert(std::endian::native == std::endian::little);
+
+    T Load() const
+    {
+        if constexpr (IsText) {
+            return key_.ReadString(name_);
+        } else {
+            Raw_t raw;
+            key_.ReadRaw(name_, RawType, raw);
+            if constexpr (std::is_same_v<T, bool>)
+                return raw[0] != 0;
+            else
+                return std::bit_cast<T>(raw);
+        }
+    }
+
+    RegKey_t key_;
+    std::wstring name_;
+    mutable std::mutex mutex_;
+    glo::Optional_t<T> value_;
+};
+
+/// A setting that can be changed. Each change is written at once.
+template <class T>
+class RegValue_t : public ConstRegValue_t<T> {
+public:
+    /// The default is written when the stored value is missing or unreadable.
+    /// Without a default, an unreadable value throws `RegError_t`.
+    RegValue_t(RegKey_t key, std::wstring_view name, glo::Optional_t<T> defaultValue = {})
+        : ConstRegValue_t<T>(std::move(key), name, std::nullopt), default_(std::move(defaultValue))
+    {
+        try {
+            this->Read();
+        } catch (const RegException_t&) {
+            if (!default_)
+                throw;
+        }
+        if (default_ && !this->IsPresent())
+            Set(*default_);
+    }
+
+    void Set(const T& value)
+    {
+        this->Hold(value);
+        Write();
+    }
+
+    /// Stores the held value, if there is one.
+    void Write() const
+    {
+        if (const auto value = this->Find())
+            this->Store(*value);
+    }
+
+    /// Sets the default. Without one, deletes the stored value and leaves the held one as it is.
+    void Reset()
+    {
+        if (default_)
+            Set(*default_);
+        else
+            this->GetKey().DeleteValue(this->GetName());
+    }
+
+    const glo::Optional_t<T>& GetDefault() const { return default_; }
+
+private:
+    glo::Optional_t<T> default_;
+};
+
+/// A setting that is never written: it holds its default while the stored value is missing or unreadable.
+template <class T>
+class OptionalRegValue_t : public ConstRegValue_t<T> {
+public:
+    OptionalRegValue_t(RegKey_t key, std::wstring_view name, const T& defaultValue)
+        : ConstRegValue_t<T>(std::move(key), name, defaultValue)
+    {
+        try {
+            this->Read();
+        } catch (const RegException_t&) {
+            this->Hold(defaultValue);
+        }
+    }
+};
+
+} // namespace win

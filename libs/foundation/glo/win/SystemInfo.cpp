@@ -1,0 +1,45 @@
+#include "glo/win/SystemInfo.h"
+
+#include "glo/Encoding.h"
+#include "glo/QtText.h"
+
+#include <QSysInfo>
+#include <QThread>
+#include <QVersionNumber>
+
+#include <algorithm>
+#include <dlfcn.h>
+#include <sys/sysinfo.h>
+
+namespace win {
+
+unsigned GetProcessorCount()
+{
+    return static_cast<unsigned>(std::max(QThread::idealThreadCount(), 1));
+}
+
+std::uint32_t GetPhysicalMemoryKilobytes()
+{
+    struct sysinfo system {};
+    sysinfo(&system);
+    const std::uint64_t kilobytes = std::uint64_t{system.totalram} * system.mem_unit / 1024;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(kilobytes, UINT32_MAX));
+}
+
+OsVersionInfo_t GetOsVersionInfo()
+{
+    const QString kernel = QSysInfo::kernelVersion();
+    const QVersionNumber version = QVersionNumber::fromString(kernel);
+    return {glo::FromQString(QSysInfo::prettyProductName() + ", Linux " + kernel),
+            static_cast<unsigned>(version.majorVersion()), static_cast<unsigned>(version.minorVersion()),
+            static_cast<unsigned>(version.microVersion())};
+}
+
+bool IsLibraryLoadable(std::wstring_view name)
+{
+    // The empty name would open the program itself.
+    void* const library = name.empty() ? nullptr : dlopen(glo::ToUtf8(name).c_str(), RTLD_LAZY | RTLD_LOCAL);
+    return library && dlclose(library) == 0;
+}
+
+} // namespace win

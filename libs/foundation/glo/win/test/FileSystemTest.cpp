@@ -1,0 +1,304 @@
+#include "glo/win/FileSystem.h"
+
+#include "glo/Encoding.h"
+#include "glo/win/Error.h"
+#include "glo/win/File.h"
+#include "glo/win/Folders.h"
+#include "glo/win/FoundFile.h"
+#include "glo/win/Md5.h"
+#include "glo/win/ReadOnlyFile.h"
+#include "glo/win/SafeFile.h"
+#include "glo/win/SmartTempFile.h"
+#include "glo/win/testing/TestFolder.h"
+#include "support/Environment.h"
+#include "support/FreshProcess.h"
+
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace win {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ::testing::ElementsAre;
+
+class Files : public ::testing::Test {
+protected:
+    testing::TestFolder_t folder;
+};
+
+TEST_F(Files, CreatingAFolderNeverCostsAFile)
+{
+    EXPECT_TRUE(CreateDirectories(folder.Path("a\\b")));
+    EXPECT_FALSE(CreateDirectories(folder.Path("A/B/")));
+    EXPECT_FALSE(CreateDirectory(folder.Path("a")));
+
+    const std::wstring file = folder.Write("taken", "precious");
+    EXPECT_THROW(CreateDirectory(file + L"/"), FileError_t);
+    EXPECT_THROW(CreateParentDirectories(file + L"/below/x"), FileError_t);
+    EXPECT_EQ(folder.Read("taken"), "precious");
+}
+
+TEST_F(Files, DeletingATreeFollowsNoLinkAndCountsHugeFiles)
+{
+    constexpr std::uint64_t Huge = 5ull << 30;
+    folder.Write("kept/file");
+    fs::resize_file(folder.Write("tree/sub/huge"), Huge);
+    fs::create_symlink("../kept", folder.Native("tree/link"));
+    fs::create_symlink("kept", folder.Native("top-link"));
+
+    std::uint64_t largest = 0;
+    DeleteDirectory(folder.Path("tree/"), [&](std::uint64_t size) { largest = std::max(largest, size); });
+    DeleteDirectory(folder.Path("top-link/"));
+    EXPECT_EQ(largest, Huge);
+    EXPECT_THAT(folder.List(), ElementsAre("kept"));
+    EXPECT_TRUE(IsFile(folder.Path("kept/file")));
+    EXPECT_THROW(DeleteDirectory(folder.Path("tree")), FileError_t);
+}
+
+TEST_F(Files, AreFoundAndDeletedByExtension)
+{
+    const std::vector<std::wstring> expected{folder.Write("b/2.fit"), folder.Write("a/1.FIT"), folder.Write("0.fit")};
+    folder.Write("notes.txt");
+    fs::create_symlink(".", folder.Native("loop"));
+    EXPECT_EQ(FindFilesRecursive(folder.Path(), L".Fit"), expected);
+
+    EXPECT_FALSE(IsDirectoryTreeEmpty(folder.Path("a")));
+    EXPECT_TRUE(DeleteFilesInDirectory(folder.Path("a"), L"fit"));
+    EXPECT_TRUE(IsDirectoryTreeEmpty(folder.Path("a")));
+    EXPECT_TRUE(IsDirectoryTreeEmpty(folder.Path("missing")));
+}
+
+TEST_F(Files, MovesAndCopiesOverwriteOnlyWhenAsked)
+{
+    const std::wstring source = folder.Write("source", "new");
+    const std::wstring target = folder.Write("target", "old");
+    const glo::Time_t written{2009, 3, 8};
+    File_t{source}.SetLastWriteTime(written);
+
+    errno = 0;
+    EXPECT_FALSE(MoveFile(source, target));
+    EXPECT_EQ(errno, EEXIST) << "the reason is the target in the way";
+    errno = 0;
+    EXPECT_FALSE(CopyFileNoOverwrite(source, target));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_FALSE(CopyFile(folder.Path("x"), target));
+    EXPECT_EQ(folder.Read("target"), "old");
+    EXPECT_TRUE(CopyFile(source, target));
+    EXPECT_EQ(folder.Read("target"), "new");
+    EXPECT_EQ(FoundFile_t{target}.GetLastWriteTime(), written);
+    EXPECT_TRUE(MoveFileReplacing(source, target));
+    EXPECT_THAT(folder.List(), ElementsAre("target"));
+}
+
+TEST_F(Files, SizesAreAskedOfWhatExists)
+{
+    EXPECT_THROW(GetFileSize(folder.Path("missing")), FileError_t);
+    EXPECT_THROW(GetFreeDiskSpace(folder.Path("missing")), Error_t);
+    EXPECT_GT(GetFreeDiskSpaceOfPath(folder.Path("missing/file")), 0u);
+}
+
+TEST_F(Files, ASafeFileReplacesItsTargetOnlyAtTheCommit)
+{
+    const std::wstring target = folder.Write("data", "old");
+    SafeFile_t{target}.Write("abandoned");
+    EXPECT_THAT(folder.List(), ElementsAre("data"));
+
+    SafeFile_t file{target};
+    support::WriteFile(file.GetPath(), "new");
+    EXPECT_EQ(folder.Read("data"), "old");
+    file.Commit();
+    EXPECT_EQ(folder.Read("data"), "new");
+    EXPECT_THAT(folder.List(), ElementsAre("data"));
+}
+
+TEST_F(Files, TheFileBesideATargetIsToldFromOthers)
+{
+    const std::wstring target = folder.Write("data", "old");
+    const SafeFile_t file{target};
+    EXPECT_TRUE(IsUncommittedSafeFile(file.GetPath()));
+    for (const std::wstring& other : {target, folder.Path(".data.tmp"), folder.Path("0badcafe.tmp"),
+                                      folder.Path(".0badcafe.krd"), folder.Path(".0badcafe1.tmp")})
+        EXPECT_FALSE(IsUncommittedSafeFile(other)) << glo::ToUtf8(other);
+}
+
+TEST_F(Files, WhatAWriterCutShortLeftBesideItsTargetGoesAtTheNextWriteUnlessItIsInUse)
+{
+    const std::wstring target = folder.Write("backup.krd", "old");
+    // A copy that a process killed in its middle left, an hour ago, and another like it that one still writes.
+    const std::wstring left = folder.Write(".0badcafe.tmp", std::string(1 << 20, 'x'));
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours{1};
+    fs::last_write_time(fs::path{left}, anHourAgo);
+    SafeFile_t busy{folder.Path("other.krd")};
+    fs::last_write_time(fs::path{busy.GetPath()}, anHourAgo);
+    const std::wstring young = folder.Write(".1badcafe.tmp", "a writer that has only just made it");
+    const std::wstring notOurs = folder.Write(".0badcafe.krd", "the user's");
+    fs::last_write_time(fs::path{notOurs}, anHourAgo);
+
+    WriteFileSafely(target, "new");
+    EXPECT_FALSE(fs::exists(fs::path{left}));
+    EXPECT_TRUE(fs::exists(fs::path{busy.GetPath()})) << "a file that a writer holds is never removed";
+    EXPECT_TRUE(fs::exists(fs::path{young}));
+    EXPECT_TRUE(fs::exists(fs::path{notOurs}));
+    EXPECT_EQ(folder.Read("backup.krd"), "new");
+}
+
+TEST_F(Files, AFolderIsSweptOfLeftoversOnceAMinuteAndAtOnceWhenNoOtherWriterCanBeThere)
+{
+    // Listing the folder at each save made many saves into one folder take time with the square of their number.
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours{1};
+    WriteFileSafely(folder.Path("first"), "swept");
+    const std::wstring left = folder.Write(".0badcafe.tmp", "left an hour ago");
+    fs::last_write_time(fs::path{left}, anHourAgo);
+    for (int file = 0; file < 3; ++file)
+        WriteFileSafely(folder.Path("entry" + std::to_string(file)), "x");
+    EXPECT_TRUE(fs::exists(fs::path{left})) << "swept again within the minute";
+
+    const std::wstring young = folder.Write(".1badcafe.tmp", "left by a process killed just now");
+    // A file system may date a file written a moment ago a little ahead of the clock.
+    const std::wstring ahead = folder.Write(".2badcafe.tmp", "dated ahead of the clock");
+    fs::last_write_time(fs::path{ahead}, fs::file_time_type::clock::now() + std::chrono::seconds{5});
+    const SafeFile_t busy{folder.Path("other")};
+    RemoveUncommittedFiles(folder.Path());
+    EXPECT_FALSE(fs::exists(fs::path{left}));
+    EXPECT_FALSE(fs::exists(fs::path{young}));
+    EXPECT_FALSE(fs::exists(fs::path{ahead}));
+    EXPECT_TRUE(fs::exists(fs::path{busy.GetPath()})) << "a file that a writer holds is never removed";
+    EXPECT_EQ(folder.Read("entry2"), "x");
+    EXPECT_NO_THROW(RemoveUncommittedFiles(folder.Path("missing")));
+}
+
+TEST_F(Files, ASafeFileRespectsLinksAndPermissions)
+{
+    constexpr fs::perms Private = fs::perms::owner_read | fs::perms::owner_write;
+    const std::wstring target = folder.Write("data", "old");
+    fs::permissions(target, Private);
+    fs::create_symlink("data", folder.Native("link"));
+    WriteFileSafely(folder.Path("link"), "new");
+    EXPECT_EQ(folder.Read("data"), "new");
+    EXPECT_EQ(fs::status(target).permissions(), Private);
+
+    fs::permissions(target, fs::perms::owner_read);
+    for (const std::wstring& refused : {target, folder.Path(), folder.Path("missing/data")})
+        EXPECT_THROW(WriteFileSafely(refused, "x"), FileError_t);
+}
+
+TEST_F(Files, AHandleWritesTruncatesAndKnowsItsRights)
+{
+    File_t file{folder.Path("log"), File_t::Access_t::ReadWrite, File_t::Disposition_t::OpenAlways};
+    file.Write("long text", 9);
+    file.Truncate();
+    file.Write("ab", 2);
+    EXPECT_EQ(file.GetSize(), 2u);
+    file.Close();
+    file.Close();
+    EXPECT_EQ(glo::AsText(ReadWholeFile(folder.Path("LOG"))), "ab");
+    EXPECT_THROW(File_t{folder.Path("log")}.Write("x", 1), glo::Assert_t);
+    EXPECT_THROW(File_t{folder.Path()}, FileError_t);
+}
+
+TEST_F(Files, OnlyARegularFileIsReadAndNothingWaitsOnAFifoOrADevice)
+{
+    support::InFreshProcess([&] {
+        // A read that waits is ended, and fails the test.
+        alarm(20);
+        ASSERT_EQ(mkfifo(folder.Native("pipe.png").c_str(), 0600), 0);
+        fs::create_symlink("/dev/zero", folder.Native("zero.fit"));
+        fs::create_directory(folder.Native("folder.gpx"));
+        const std::pair<const char*, int> refused[] = {
+            {"pipe.png", EINVAL}, {"zero.fit", EINVAL}, {"folder.gpx", EISDIR}};
+        for (const auto& [name, code] : refused) {
+            SCOPED_TRACE(name);
+            const std::wstring path = folder.Path(name);
+            EXPECT_FALSE(IsRegularFile(path));
+            try {
+                ReadWholeFile(path);
+                ADD_FAILURE() << "read";
+            } catch (const FileError_t& error) {
+                EXPECT_EQ(error.GetCode(), code);
+            }
+            EXPECT_THROW(File_t{path}, FileError_t);
+            EXPECT_THROW((File_t{path, File_t::Access_t::ReadWrite}), FileError_t);
+            errno = 0;
+            EXPECT_FALSE(*OpenInputStream(path));
+            EXPECT_EQ(errno, code);
+        }
+
+        // A link to a file is read as the file, and a device may still be written to.
+        folder.Write("real.txt", "bytes");
+        fs::create_symlink(folder.Native("real.txt"), folder.Native("link.txt"));
+        EXPECT_TRUE(IsRegularFile(folder.Path("link.txt")));
+        EXPECT_EQ(glo::AsText(ReadWholeFile(folder.Path("link.txt"))), "bytes");
+        std::string read;
+        *OpenInputStream(folder.Path("link.txt")) >> read;
+        EXPECT_EQ(read, "bytes");
+        File_t{L"/dev/null", File_t::Access_t::Write}.Write("x", 1);
+    });
+}
+
+TEST_F(Files, Md5ReportsEachBlockAndCanBeCancelled)
+{
+    struct Progress_t : BytesProcessedIntf_t {
+        void OnBytesProcessed(std::uint64_t count) override { counts.push_back(count); }
+        std::vector<std::uint64_t> counts;
+    } progress;
+
+    EXPECT_EQ(CreateMD5Sum(folder.Write("abc", "abc")), L"900150983cd24fb0d6963f7d28e17f72");
+    const std::wstring large = folder.Write("large", std::string(70000, 'x'));
+    CreateMD5Sum(large, progress, [] { return false; });
+    EXPECT_THROW(CreateMD5Sum(large, progress, [] { return true; }), glo::Terminate_t);
+    EXPECT_THAT(progress.counts, ElementsAre(32768, 32768, 4464, 32768));
+}
+
+TEST_F(Files, TheTemporaryFolderIsPrivateEvenWhenItsNameWasTaken)
+{
+    const support::ScopedVariable_t temp{"TMPDIR", folder.Native()};
+    const fs::path usual = fs::path{GetTempDirectory()}.parent_path();
+    EXPECT_EQ(fs::status(usual).permissions(), fs::perms::owner_all);
+
+    fs::remove(usual);
+    fs::create_symlink(support::MakeFolder(), usual);
+    EXPECT_FALSE(GetTempDirectory().starts_with(folder.Path()));
+    EXPECT_EQ(fs::status(GetTempDirectory()).permissions(), fs::perms::owner_all);
+}
+
+TEST_F(Files, DataFoldersAreMadeBelowTheDesktopsOwn)
+{
+    const support::ScopedVariable_t user{"XDG_DATA_HOME", folder.Native("user")};
+    const support::ScopedVariable_t machine{"XDG_DATA_DIRS", folder.Native("machine")};
+    folder.Write("machine/Velmor/Maps/x");
+    EXPECT_EQ(GetMakerAppDataFolder(L"Korrimo\\Users"), folder.Path("user/Velmor/Korrimo/Users/"));
+    EXPECT_TRUE(fs::is_directory(folder.Native("user/Velmor/Korrimo/Users")));
+    EXPECT_EQ(GetMakerCommonAppDataFolder(L"Maps"), folder.Path("machine/Velmor/Maps/"));
+    EXPECT_EQ(GetMakerCommonAppDataFolder(L"Other"), folder.Path("user/Velmor/Other/"));
+    EXPECT_TRUE(GetUserDocumentsAppFolder(L"Backups").ends_with(L"/My Velmor/Backups/"));
+}
+
+TEST(SmartTempFile, LivesAsLongAsItsHolders)
+{
+    SmartTempFiles_t files;
+    const std::wstring first = AddSmartTempFile(files, L"tmp");
+    const std::wstring second = AddSmartTempFile(files, L"tmp");
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(IsFile(AddSmartTempFile(files, L"tmp", 7)));
+    files.erase(files.begin());
+    EXPECT_FALSE(IsFile(first));
+    EXPECT_TRUE(IsFile(second));
+}
+
+TEST(ByteSize, PicksUnitAndDecimals)
+{
+    EXPECT_EQ(FormatByteSize(1536), L"2 KB");
+    EXPECT_EQ(FormatByteSize(5 << 20), L"5.00 MB");
+    EXPECT_EQ(FormatByteSize(15ull << 30), L"15.0 GB");
+    EXPECT_EQ(FormatByteSize((16ull << 30) - 1, SizeDigits_t::Whole), L"15 GB");
+}
+
+} // namespace
+} // namespace win

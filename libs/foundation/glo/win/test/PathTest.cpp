@@ -1,0 +1,124 @@
+#include "glo/win/Path.h"
+
+#include "glo/Exception.h"
+#include "glo/win/FileSystem.h"
+#include "glo/win/FoundFile.h"
+#include "glo/win/testing/FolderListings.h"
+#include "glo/win/testing/TestFolder.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+
+namespace win {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ::testing::ElementsAre;
+
+std::vector<std::wstring> FindNames(const std::wstring& pattern)
+{
+    std::vector<std::wstring> names;
+    for (FoundFile_t file{pattern}; file.IsFound(); file.FindNext())
+        names.push_back(file.GetName());
+    return names;
+}
+
+TEST(Path, SplitsAtEitherSeparator)
+{
+    const SplitPath_t path{L"C:\\a.b/run.2009.fit"};
+    EXPECT_THAT((std::vector{path.GetDrive(), path.GetDirectory(), path.GetFileName(), path.GetExtension()}),
+                ElementsAre(L"C:", L"/a.b/", L"run.2009", L".fit"));
+    EXPECT_EQ(SplitPath_t{L"/a.b/run"}.GetExtension(), L"");
+    EXPECT_EQ(NormalizeForwardSlashes(L"a\\.\\./b\\\\\\c"), L"a/b/c");
+}
+
+TEST(Path, InvalidCharactersAreDroppedOrReplaced)
+{
+    EXPECT_EQ(MakeValidFileName(L"1:2/3"), L"123");
+    EXPECT_EQ(MakeValidFileName(L"1:2/3", L'_'), L"1_2_3");
+    EXPECT_THROW(MakeValidFileName(L"a", L'*'), glo::Assert_t);
+}
+
+TEST(Path, ResolvesWithoutCaseOnlyWhenTheExactNameIsMissing)
+{
+    const testing::TestFolder_t folder;
+    const std::wstring upper = folder.Write("Unit/RUN.FIT");
+    const std::wstring lower = folder.Write("Unit/run.fit");
+    EXPECT_EQ(ResolvePath(folder.Path("UNIT\\run.fit")), lower);
+    EXPECT_EQ(ResolvePath(folder.Path("unit/Run.fit")), upper);
+    EXPECT_EQ(ResolvePath(folder.Path("unit/New/x")), folder.Path("Unit/New/x"));
+    EXPECT_EQ(ToSystemPathForWriting(folder.Path("unit/Run.fit")), folder.Native("Unit/Run.fit"));
+    EXPECT_FALSE(IsFile(lower + L'\0' + L".txt"));
+}
+
+TEST(Path, NamesThatAreNotUtf8CanBeFoundAndOpened)
+{
+    const testing::TestFolder_t folder;
+    support::WriteFile(folder.Native("caf\xE9.fit"), "abc");
+    EXPECT_EQ(GetFileSize(FoundFile_t{folder.Path("*.fit")}.GetPath()), 3u);
+}
+
+TEST(Path, AConfinedPathCannotLeaveItsRoot)
+{
+    const testing::TestFolder_t folder;
+    const std::wstring inside = folder.Write("root/Files/a.png");
+    folder.Write("root-beside/secret");
+    fs::create_symlink("../root-beside", folder.Native("root/out"));
+    fs::create_symlink("../unborn", folder.Native("root/dangling"));
+
+    const std::wstring root = folder.Path("root");
+    EXPECT_EQ(ConfinePath(root, L"files\\x\\..\\A.PNG").Get(), inside);
+    EXPECT_EQ(ConfinePath(root, L"new/..b").Get(), root + L"/new/..b");
+    EXPECT_EQ(ConfinePath(root, L"").Get(), root + L"/");
+    EXPECT_EQ(ConfinePath(root + L"/later", L"a").Get(), root + L"/later/a");
+    for (const wchar_t* escape :
+         {L"..", L"../x", L"a\\..\\..\\x", L"/etc/passwd", L"C:\\x", L"OUT/secret", L"dangling"})
+        EXPECT_FALSE(ConfinePath(root, escape)) << escape;
+}
+
+TEST(Path, SpellingsForNewFilesListEachFolderOnceAndKeepTheFirstSpelling)
+{
+    const testing::TestFolder_t folder;
+    folder.Write("root/Tiles/B.png");
+    folder.Write("root/Tiles/b.PNG");
+    const std::wstring root = folder.Path("root");
+    PathSpellings_t spellings;
+    // As ResolvePath: of two spellings on disk the least, and the first spelling of a name not yet made.
+    EXPECT_EQ(ConfinePath(root, L"tiles/b.png", &spellings).Get(), root + L"/Tiles/B.png");
+    EXPECT_EQ(ConfinePath(root, L"TILES/New/a.png", &spellings).Get(), root + L"/Tiles/New/a.png");
+    EXPECT_EQ(ConfinePath(root, L"tiles/new/A.PNG", &spellings).Get(), root + L"/Tiles/New/a.png");
+    EXPECT_FALSE(ConfinePath(root, L"tiles/../../x", &spellings));
+
+    // Names new to a full folder: ResolvePath lists the folder for each, so that making many files took time with
+    // the square of their number (11 s for 5,000).
+    constexpr int Names = 1000;
+    for (int number = 0; number < Names; ++number)
+        support::WriteFile(folder.Native("root/Tiles/" + std::to_string(number) + ".png"), "");
+    testing::FolderListings_t listings{folder.Native("root/Tiles")};
+    PathSpellings_t many;
+    for (int number = 0; number < Names; ++number) {
+        const std::wstring name = L"Tiles/" + std::to_wstring(number) + L".jpg";
+        ASSERT_EQ(ConfinePath(root, name, &many).Get(), root + L'/' + name);
+    }
+    EXPECT_EQ(listings.Count(), 1);
+}
+
+TEST(FoundFile, MatchesAndOrdersWithoutCase)
+{
+    const testing::TestFolder_t folder;
+    for (const char* name : {"b.FIT", "C.fit", "a.fit", "a.fit.bak", "[x]", "Sub/x"})
+        folder.Write(name);
+    EXPECT_THAT(FindNames(folder.Path("*.fit")), ElementsAre(L"a.fit", L"b.FIT", L"C.fit"));
+    EXPECT_THAT(FindNames(folder.Path("[?]")), ElementsAre(L"[x]"));
+    EXPECT_THAT(FindNames(folder.Path("sub\\*.*")), ElementsAre(L".", L"..", L"x"));
+    EXPECT_THAT(FindNames(folder.Path("sub/")), ElementsAre(L"Sub"));
+
+    FoundFile_t nothing{folder.Path("missing/*")};
+    EXPECT_TRUE(nothing.IsDriveReady());
+    EXPECT_THROW(nothing.FindNext(), glo::Assert_t);
+}
+
+} // namespace
+} // namespace win

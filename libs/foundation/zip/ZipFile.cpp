@@ -1,0 +1,78 @@
+#include "zip/ZipFile.h"
+
+#include "glo/win/FileSystem.h"
+#include "glo/win/FoundFile.h"
+#include "glo/win/Path.h"
+#include "glo/win/SafeFile.h"
+#include "zip/DosTime.h"
+#include "zip/Exception.h"
+#include "zip/impl/Archive.h"
+
+namespace zip {
+
+void ZipFile_t::AddFile(std::wstring path, std::wstring folderInArchive)
+{
+    sources_.push_back({std::move(path), std::move(folderInArchive)});
+}
+
+void ZipFile_t::Create()
+{
+    Prepare();
+    monitor_->OnStart();
+    try {
+        if (Write())
+            monitor_->OnFinished();
+    } catch (...) {
+        // The monitor is told of any failure, which then goes on to the caller.
+        monitor_->OnFailed();
+        throw;
+    }
+}
+
+void ZipFile_t::Prepare()
+{
+    monitor_->OnPrepareStart();
+    std::int32_t count = 0;
+    std::uint64_t bytes = 0;
+    for (auto source = sources_.begin(); source != sources_.end() && !monitor_->IsCancelled();) {
+        if (win::IsFile(source->path)) {
+            bytes += win::GetFileSize(source->path);
+            ++count;
+            ++source;
+        } else if (skipMissing_ && !win::IsDirectory(source->path)) {
+            source = sources_.erase(source);
+        } else {
+            throw InvalidFileException_t{source->path};
+        }
+    }
+    CheckArchivePath();
+    monitor_->OnPrepared(count, bytes);
+}
+
+void ZipFile_t::CheckArchivePath() const
+{
+    const std::wstring folder = win::SplitPath_t{path_}.GetFolder();
+    if (win::IsDirectory(path_) || (!folder.empty() && !win::IsDirectory(folder)))
+        throw InvalidZipFileException_t{path_};
+    if (!overwrite_ && win::IsFile(path_))
+        throw FileAlreadyExistsException_t{path_};
+}
+
+bool ZipFile_t::Write()
+{
+    win::SafeFile_t file{path_};
+    impl::ArchiveWriter_t archive{file.GetPath(), level_, password_};
+    for (const Source_t& source : sources_) {
+        const win::FoundFile_t found{source.path};
+        if (!found.IsFound())
+            throw Exception_t{source.path};
+        archive.Add(source.path, {win::WithTrailingSlash(win::ToForwardSlashes(source.folder)) +
+                                      win::SplitPath_t{source.path}.GetFullName(),
+                                  ToDosDateTime(found.GetLastWriteTime().ToLocalTm()), found.GetSize()});
+    }
+    const bool whole = archive.Write(*monitor_);
+    file.Commit();
+    return whole;
+}
+
+} // namespace zip

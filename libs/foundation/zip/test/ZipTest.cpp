@@ -1,0 +1,265 @@
+#include "glo/win/testing/FolderListings.h"
+#include "support/Environment.h"
+#include "support/Sandbox.h"
+#include "zip/DosTime.h"
+#include "zip/Exception.h"
+#include "zip/UnzipFile.h"
+#include "zip/ZipFile.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace zip {
+namespace {
+
+namespace fs = std::filesystem;
+using support::ReadFile;
+using support::WriteFile;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+/// 14:30:10 on 15 July 2009, and that time in Berlin as seconds since 1970.
+constexpr std::uint32_t SummerDay = 0x3AEF73C5;
+constexpr std::time_t SummerDayInBerlin = 1247661010;
+
+/// An archive of stored entries that each hold "hello", built without the library.
+std::string MakeArchive(const std::vector<std::string>& names)
+{
+    const auto number = [](std::size_t value, std::size_t size) {
+        return std::string(reinterpret_cast<char*>(&value), size);
+    };
+    constexpr std::uint32_t CrcOfHello = 0x3610A686;
+    std::string entries;
+    std::string directory;
+    for (const std::string& name : names) {
+        const std::string header = number(10, 2) + number(0, 4) + number(SummerDay, 4) + number(CrcOfHello, 4) +
+                                   number(5, 4) + number(5, 4) + number(name.size(), 2) + number(0, 2);
+        directory += "PK\1\2" + number(10, 2) + header + std::string(10, '\0') + number(entries.size(), 4) + name;
+        entries += "PK\3\4" + header + name + "hello";
+    }
+    return entries + directory + "PK\5\6" + number(0, 4) + number(names.size(), 2) + number(names.size(), 2) +
+           number(directory.size(), 4) + number(entries.size(), 4) + number(0, 2);
+}
+
+std::time_t GetWriteTime(const fs::path& path)
+{
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status.st_mtime;
+}
+
+struct Monitor_t : ProgressMonitorIntf_t {
+    bool IsCancelled() override { return entriesLeft == 0; }
+    void OnPrepared(std::int32_t entries, std::uint64_t total) override
+    {
+        log.push_back(std::to_string(entries) + "/" + std::to_string(total));
+    }
+    void OnBytes(std::int32_t count) override { bytes += count; }
+    void OnEntryDone() override { --entriesLeft; }
+    void OnFinished() override { log.push_back("finished"); }
+    void OnFailed() override { log.push_back("failed"); }
+
+    int entriesLeft = -1;
+    int bytes = 0;
+    std::vector<std::string> log;
+};
+
+class Zip : public testing::Test {
+protected:
+    Zip()
+    {
+        fs::create_directory(out_);
+        zip_.SetProgressMonitor(&monitor_);
+    }
+
+    std::wstring Source(const fs::path& name, const std::string& content)
+    {
+        return WriteFile(root_ / name, content).wstring();
+    }
+    void Extract() { unzip_.ExtractTo(out_.wstring()); }
+
+    const support::ScopedTimeZone_t zone_{"Europe/Berlin"};
+    const fs::path root_ = support::MakeFolder();
+    const fs::path archive_ = root_ / "archive.zip";
+    const fs::path out_ = root_ / "out";
+    Monitor_t monitor_;
+    ZipFile_t zip_{archive_.wstring()};
+    UnzipFile_t unzip_{archive_.wstring()};
+};
+
+TEST_F(Zip, FilesComeBackWithTheirFoldersNamesAndTimes)
+{
+    const std::string large(40000, 'x');
+    const std::wstring document = Source("doc.kml", large);
+    SetFileTimesFromDos(document, SummerDay);
+    WriteFile(root_ / "карта.png", "image");
+    zip_.AddFile(document);
+    zip_.AddFile(root_.wstring() + L"/карта.png", L"files\\");
+    zip_.AddFile(root_.wstring() + L"/missing");
+    zip_.SetSkipMissingFiles(true);
+    zip_.Create();
+    EXPECT_THAT(monitor_.log, ElementsAre("2/40005", "finished"));
+    EXPECT_EQ(monitor_.bytes, 40005);
+    EXPECT_LT(fs::file_size(archive_), 1000u);
+
+    Extract();
+    EXPECT_EQ(ReadFile(out_ / "doc.kml"), large);
+    EXPECT_EQ(GetWriteTime(out_ / "doc.kml"), SummerDayInBerlin);
+    EXPECT_EQ(ReadFile(out_ / "files/карта.png"), "image");
+}
+
+TEST_F(Zip, NothingOutsideTheFolderIsTouched)
+{
+    const fs::path outside = WriteFile(root_ / "x", "mine");
+    fs::create_directory_symlink(root_, out_ / "link");
+    WriteFile(archive_, MakeArchive({"files/", "files/a.png", "../x", "..\\x", "link/x", (out_ / "../x").string(),
+                                     "/abs", "C:\\drive"}));
+    Extract();
+
+    EXPECT_EQ(ReadFile(out_ / "files/a.png"), "hello");
+    EXPECT_EQ(GetWriteTime(out_ / "files/a.png"), SummerDayInBerlin);
+    EXPECT_EQ(GetWriteTime(out_ / "files"), SummerDayInBerlin);
+    EXPECT_TRUE(fs::exists(out_ / "abs"));
+    EXPECT_TRUE(fs::exists(out_ / "drive"));
+    EXPECT_EQ(ReadFile(outside), "mine");
+    EXPECT_NE(GetWriteTime(outside), SummerDayInBerlin);
+}
+
+TEST_F(Zip, ManyEntriesListTheirFolderOnceForTheSpellingsOfTheirNames)
+{
+    // Each new name once had its folder listed for other spellings of it, so that unpacking took time with the
+    // square of the entries: 10,000 took from 53 s to 170 s.
+    constexpr int Entries = 500;
+    std::vector<std::string> names;
+    names.reserve(Entries + 1);
+    for (int number = 0; number < Entries; ++number)
+        names.push_back("tiles/" + std::to_string(number) + ".png");
+    names.push_back("TILES/0.PNG");
+    WriteFile(archive_, MakeArchive(names));
+    fs::create_directory(out_ / "tiles");
+    win::testing::FolderListings_t listings{out_ / "tiles"};
+    Extract();
+    // Once for the spellings; the safe writes sweep the folder of what writers cut short left once a minute.
+    EXPECT_LE(listings.Count(), 3);
+    // Names that differ only in case are still one file, in the folder first made.
+    EXPECT_EQ(std::distance(fs::directory_iterator{out_ / "tiles"}, {}), Entries);
+    EXPECT_EQ(std::distance(fs::directory_iterator{out_}, {}), 1);
+    EXPECT_EQ(ReadFile(out_ / "tiles/499.png"), "hello");
+}
+
+TEST_F(Zip, DamagedArchiveWritesNothingAndSaysWhatWasWrong)
+{
+    std::string flipped = MakeArchive({"a", "b"});
+    flipped[flipped.rfind("hello")] ^= 1;
+    std::string longer = MakeArchive({"a", "b"});
+    // The first entry's own header and its record in the directory give 4 bytes, of which its data holds 5.
+    longer[22] = longer[72 + 24] = 4;
+    const struct {
+        std::string bytes;
+        std::string named;
+    } cases[] = {
+        {flipped, "has 5 bytes and the CRC 0x0B708F36, its header gives 5 bytes and 0x3610A686: it is damaged, or the "
+                  "password is wrong: entry 2, \"b\""},
+        {longer, "runs past the 4 bytes that its header gives: entry 1, \"a\""},
+        {flipped.substr(0, 50), "no zip archive's directory"},
+        {std::string{}, "no zip archive's directory"},
+    };
+    for (const auto& [bytes, named] : cases) {
+        WriteFile(archive_, bytes);
+        EXPECT_THAT([&] { Extract(); }, ThrowsMessage<InvalidZipFileFormatException_t>(HasSubstr(named)));
+        EXPECT_TRUE(fs::is_empty(out_));
+    }
+}
+
+TEST_F(Zip, PasswordGuardsTheContent)
+{
+    zip_.AddFile(Source("a.txt", "secret words"));
+    zip_.SetCompressionLevel(ZipFile_t::StoreOnly);
+    zip_.SetPassword(L"right");
+    zip_.Create();
+    EXPECT_EQ(ReadFile(archive_).find("secret words"), std::string::npos);
+
+    unzip_.SetPassword(L"wrong");
+    EXPECT_THAT([&] { Extract(); },
+                ThrowsMessage<InvalidZipFileFormatException_t>(HasSubstr("the password is wrong: entry 1, \"a.txt\"")));
+    unzip_.SetPassword(L"");
+    EXPECT_THAT([&] { Extract(); }, ThrowsMessage<InvalidZipFileFormatException_t>(
+                                        HasSubstr("encrypted, and no password was given: entry 1, \"a.txt\"")));
+    unzip_.SetPassword(L"right");
+    Extract();
+    EXPECT_EQ(ReadFile(out_ / "a.txt"), "secret words");
+}
+
+TEST_F(Zip, AnArchiveThatAnotherToolEncryptedOpensWithItsPassword)
+{
+    // "a.txt" deflated and encrypted by the password "right", with a data descriptor, as another program wrote it.
+    constexpr std::string_view Hex =
+        "504b0304140009000800c583ef3a2d768e9b200000002900000005000000612e747874f02b023ee73e50deb758e0fa09e4f5a78b49"
+        "53d0047559defb11a45943f1a9a5504b07082d768e9b2000000029000000504b01021e03140009000800c583ef3a2d768e9b200000"
+        "0029000000050000000000000001000000a48100000000612e747874504b0506000000000100010033000000530000000000";
+    std::string bytes;
+    for (std::size_t at = 0; at < Hex.size(); at += 2)
+        bytes += static_cast<char>(std::stoi(std::string{Hex.substr(at, 2)}, nullptr, 16));
+    WriteFile(archive_, bytes);
+
+    unzip_.SetPassword(L"wrong");
+    EXPECT_THAT([&] { Extract(); }, ThrowsMessage<InvalidZipFileFormatException_t>(HasSubstr("password is wrong")));
+    EXPECT_TRUE(fs::is_empty(out_));
+    unzip_.SetPassword(L"right");
+    Extract();
+    EXPECT_EQ(ReadFile(out_ / "a.txt"), "secret words, secret words, secret words\n");
+}
+
+TEST_F(Zip, BadPathsAreToldApart)
+{
+    EXPECT_THROW(Extract(), InvalidZipFileException_t);
+    EXPECT_THROW(ZipFile_t{out_.wstring()}.Create(), InvalidZipFileException_t);
+    EXPECT_THROW(ZipFile_t{(root_ / "none/a.zip").wstring()}.Create(), InvalidZipFileException_t);
+
+    WriteFile(archive_, MakeArchive({"a", "a/b"}));
+    EXPECT_THROW(unzip_.ExtractTo((root_ / "none").wstring()), InvalidOutputDirectoryException_t);
+    EXPECT_THROW(Extract(), CreateDirectoryException_t);
+    EXPECT_THROW(zip_.Create(), FileAlreadyExistsException_t);
+    zip_.AddFile((root_ / "missing").wstring());
+    EXPECT_THROW(zip_.Create(), InvalidFileException_t);
+}
+
+TEST_F(Zip, FailedWriteKeepsTheOldArchive)
+{
+    constexpr int UnknownLevel = 42;
+    WriteFile(archive_, "old");
+    zip_.SetOverwrite(true);
+    zip_.SetCompressionLevel(UnknownLevel);
+    zip_.AddFile(Source("a", "1"));
+    EXPECT_THAT([&] { zip_.Create(); }, ThrowsMessage<InvalidZipFileFormatException_t>(
+                                            HasSubstr("The compression of an entry cannot begin at its level")));
+    EXPECT_THAT(monitor_.log, ElementsAre("1/1", "failed"));
+    EXPECT_EQ(ReadFile(archive_), "old");
+}
+
+TEST_F(Zip, CancelKeepsTheEntriesWrittenSoFar)
+{
+    zip_.AddFile(Source("a", "1"));
+    zip_.AddFile(Source("b", "2"));
+    monitor_.entriesLeft = 1;
+    zip_.Create();
+    EXPECT_THAT(monitor_.log, ElementsAre("2/2"));
+
+    Extract();
+    EXPECT_TRUE(fs::exists(out_ / "a"));
+    EXPECT_FALSE(fs::exists(out_ / "b"));
+}
+
+TEST(DosTime, EarlierTimesBecomeTheStartOf1980)
+{
+    EXPECT_EQ(ToDosDateTime(std::tm{}), 33u << 16);
+}
+
+} // namespace
+} // namespace zip

@@ -1,5 +1,0 @@
-#include "kwx/ag1/ActivityGoals.h"
-
-#include "xml/Binding.h"
-
-template class xml::Root_t<ag1::ActivityGoals_t, ag1::Namespace>;

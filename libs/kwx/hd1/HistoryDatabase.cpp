@@ -1,5 +1,0 @@
-#include "kwx/hd1/HistoryDatabase.h"
-
-#include "xml/Binding.h"
-
-template class xml::Root_t<hd1::HistoryDatabase_t, hd1::Namespace>;

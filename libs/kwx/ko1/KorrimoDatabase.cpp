@@ -1,5 +1,0 @@
-#include "kwx/ko1/KorrimoDatabase.h"
-
-#include "xml/Binding.h"
-
-template class xml::Root_t<ko1::KorrimoDatabase_t, ko1::Namespace>;

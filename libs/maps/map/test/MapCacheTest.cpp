@@ -1,0 +1,210 @@
+#include "map/MapCache.h"
+
+#include "glo/win/Folders.h"
+#include "glo/win/Path.h"
+#include "map/Nearest.h"
+#include "map/Projector.h"
+#include "map/RenderAborted.h"
+#include "mdb/testing/Product.h"
+#include "support/FreshProcess.h"
+#include "tdb/ProductDir.h"
+#include "thr/CancelRequested.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+namespace map {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Four tiles of 0.2 degrees in a row east of (0, 0), 20000000 to 20000003, under the base map 19999999.
+constexpr std::uint32_t ProductId = 310u << 16 | 1;
+
+geo::Position_t Degrees(double latitude, double longitude)
+{
+    return {mapfixture::ToSemicircles(latitude), mapfixture::ToSemicircles(longitude)};
+}
+
+geo::Box_t View(double west, double east)
+{
+    return {Degrees(0.15, east), Degrees(0.05, west)};
+}
+
+fs::path InstallProduct()
+{
+    const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
+    if (!fs::exists(bundle / "Fixture.zmap"))
+        mapfixture::WriteProduct(mapfixture::GridProduct(4, 1), bundle);
+    return bundle / "Fixture.zmap";
+}
+
+/// Writes down what a cache tells.
+class Log_t : public MapCacheListener_t {
+public:
+    void OnCleared() override { ++cleared; }
+    void OnMapRemoved(mpl::MapReference_t& reference) override { removed.push_back(reference.GetMapId()); }
+    void OnMapAdded(mpl::MapReference_t& reference) override { added.push_back(reference.GetMapId()); }
+    void OnUpdated(const tdb::Product_t&, std::uint8_t) override { ++updated; }
+
+    void Forget() { *this = {}; }
+
+    int cleared = 0;
+    int updated = 0;
+    std::vector<std::uint32_t> removed;
+    std::vector<std::uint32_t> added;
+};
+
+/// Cancels at the call that it is told.
+class CancelAt_t : public thr::CancelRequestedFunctor_t {
+public:
+    explicit CancelAt_t(int call) : call_(call) {}
+    bool IsCancelRequested() const override { return ++calls_ >= call_; }
+
+private:
+    int call_;
+    mutable int calls_ = 0;
+};
+
+class MapCacheTest : public ::testing::Test {
+protected:
+    MapCacheTest() { InstallProduct(); }
+};
+
+TEST_F(MapCacheTest, APanKeepsTheMapsThatStayAndOpensOnlyTheNewOnes)
+{
+    support::InFreshProcess([] {
+        auto factory = mpl::MapFactory_t::GetThreadState();
+        factory.SetProduct(ProductId);
+        const auto& product = tdb::ProductDir_t::Instance().GetProduct(ProductId);
+        MapCache_t cache(factory, MapCache_t::WindowKind);
+        Log_t log;
+        cache.AddListener(&log);
+        EXPECT_TRUE(cache.IsEmpty());
+
+        factory.SetView(View(0.01, 0.39));
+        cache.Prepare(product, 24);
+        EXPECT_EQ(cache.GetPending(), (std::set<std::uint32_t>{19999999, 20000000, 20000001}));
+        thr::CancelRequestedFunctor_t never;
+        cache.Update(never);
+        EXPECT_EQ(log.cleared, 1);
+        EXPECT_EQ(log.updated, 1);
+        EXPECT_FALSE(cache.IsEmpty());
+
+        log.Forget();
+        factory.SetView(View(0.21, 0.59));
+        cache.Prepare(product, 24);
+        EXPECT_EQ(log.removed, std::vector<std::uint32_t>{20000000}) << "only the map that left";
+        EXPECT_EQ(cache.GetPending(), std::set<std::uint32_t>{20000002}) << "only the new map is to be opened";
+        cache.Update(never);
+        std::vector<std::uint32_t> active;
+        for (auto* reference : cache)
+            active.push_back(reference->GetMapId());
+        std::sort(active.begin(), active.end());
+        EXPECT_EQ(active, (std::vector<std::uint32_t>{19999999, 20000001, 20000002}));
+
+        // Back again: the map that left comes from the released references, and is referenced once.
+        factory.SetView(View(0.01, 0.39));
+        cache.Prepare(product, 24);
+        auto covering = cache.GetMapsCovering(View(0.05, 0.1));
+        ASSERT_EQ(covering.size(), 2u) << "opened on demand";
+        covering = cache.GetMapsCovering(View(0.05, 0.1));
+        EXPECT_EQ(covering.size(), 2u);
+        EXPECT_TRUE(cache.GetPending().empty());
+
+        // A search at a spot of tile 20000001 reads it first, then the base map as the product keeps it.
+        const auto maps = GatherNearestMaps(cache, View(0.25, 0.26), product);
+        ASSERT_FALSE(maps.empty());
+        EXPECT_EQ(maps.front().map.GetMapId(), 20000001u);
+        EXPECT_TRUE(maps.front().searchAreas && maps.front().searchLines && maps.front().searchPoints);
+        for (std::size_t i = 1; i < maps.size(); ++i)
+            EXPECT_EQ(maps[i].map.GetMapId(), 19999999u);
+        cache.RemoveListener(&log);
+    });
+}
+
+TEST_F(MapCacheTest, AMissingTileIsSkippedAndACancelKeepsWhatWasOpened)
+{
+    support::InFreshProcess([] {
+        // The tile is put back afterwards: the installed product serves the other tests too.
+        const auto tile = InstallProduct() / "Roads" / "20000003";
+        const auto aside = InstallProduct() / "aside";
+        fs::rename(tile, aside);
+        auto factory = mpl::MapFactory_t::GetThreadState();
+        factory.SetProduct(ProductId);
+        const auto& product = tdb::ProductDir_t::Instance().GetProduct(ProductId);
+        factory.SetView(View(0.01, 0.79));
+
+        MapCache_t cancelled(factory, MapCache_t::TileKind);
+        Log_t log;
+        cancelled.AddListener(&log);
+        cancelled.Prepare(product, 24);
+        CancelAt_t third(3);
+        EXPECT_THROW(cancelled.Update(third), RenderAborted_t);
+        EXPECT_EQ(log.added, (std::vector<std::uint32_t>{19999999, 20000000})) << "two maps opened";
+        EXPECT_EQ(log.updated, 0);
+        EXPECT_EQ(cancelled.GetPending().size(), 3u);
+        cancelled.RemoveListener(&log);
+
+        MapCache_t cache(factory, MapCache_t::TileKind);
+        cache.Prepare(product, 24);
+        thr::CancelRequestedFunctor_t never;
+        EXPECT_NO_THROW(cache.Update(never));
+        EXPECT_EQ(std::distance(cache.begin(), cache.end()), 4) << "the deleted tile is left out";
+        fs::rename(aside, tile);
+    });
+}
+
+TEST_F(MapCacheTest, OneBandIsShownAtATimeAndTheScreenKnowsWhatEachMapCovers)
+{
+    support::InFreshProcess([] {
+        auto factory = mpl::MapFactory_t::GetThreadState();
+        factory.SetProduct(ProductId);
+        MapCache_t cache(factory, MapCache_t::TileKind);
+        CosProjector_t projector(2147483648.0 / 180 * 0.8 / 400, Degrees(0.1, 0.4), {0, 0, 400, 100});
+        ScreenMapCache_t screen(cache, projector, false);
+
+        MapCachingTile_t owner(factory);
+        std::vector<std::unique_ptr<mpl::MapReference_t>> references;
+        const std::uint8_t bands[] = {2, 4, 7, 4};
+        for (std::size_t i = 0; i < 4; ++i) {
+            auto data = factory.GetMapIndex()[i + 1];
+            data.band = bands[i];
+            references.push_back(std::make_unique<mpl::MapReference_t>(owner, ProductId, data, 24));
+            screen.OnMapAdded(*references.back());
+        }
+
+        cache.Prepare(tdb::GetNullProduct(), 3);
+        screen.Recompute({true, 3}, 3);
+        std::vector<int> shown;
+        for (auto map = screen.begin(); map != screen.end(); ++map)
+            if ((*map)->visible)
+                shown.push_back((*map)->reference->GetBand());
+        EXPECT_EQ(shown, (std::vector<int>{4, 4}));
+        EXPECT_EQ(screen.GetChartFrames(), nullptr);
+
+        cache.Prepare(tdb::GetNullProduct(), 8);
+        screen.Recompute({true, 3}, 8);
+        shown.clear();
+        for (auto map = screen.begin(); map != screen.end(); ++map)
+            if ((*map)->visible)
+                shown.push_back((*map)->reference->GetBand());
+        EXPECT_EQ(shown, (std::vector<int>{4, 4})) << "no band at or above the level: nothing changes";
+
+        // Each tile covers a quarter of the screen, which its coverage says; the uncovered region stays whole since
+        // the maps carry no coverage data of their own.
+        for (auto map = screen.begin(); map != screen.end(); ++map) {
+            const auto& bounds = (*map)->coverage.GetBounds();
+            EXPECT_NEAR(bounds.width, 100, 1);
+            EXPECT_NEAR(bounds.height, 100, 1);
+        }
+        EXPECT_NEAR(screen.GetUncoveredRegion().GetBounds().width, 400, 1e-3);
+        screen.OnCleared();
+    });
+}
+
+} // namespace
+} // namespace map

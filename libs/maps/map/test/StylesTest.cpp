@@ -1,0 +1,256 @@
+#include "map/Styles.h"
+
+#include "gdi/Layer.h"
+#include "gdi_intf/RenderIntf.h"
+#include "map/AreaClassTable.h"
+#include "map/DemShader.h"
+#include "map/Looks.h"
+#include "map/MapRenderer.h"
+#include "map/Tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace map {
+namespace {
+
+TEST(PenCacheTest, ScalingWidthsFollowTheScaleAndOthersStay)
+{
+    struct Case_t {
+        double scale;
+        int style;
+        float width;
+    };
+    for (const auto& c :
+         {Case_t{826, 3, 4}, Case_t{826.0 * 826.0, 3, 1}, Case_t{1, 3, 12}, Case_t{1, 5, 0.5F}, Case_t{1e6, 5, 0.5F}}) {
+        PenCache_t pens{nullptr, nullptr, c.scale, false};
+        EXPECT_FLOAT_EQ(pens.GetPen(c.style)->GetWidth(), c.width) << c.scale << " " << c.style;
+    }
+    PenCache_t pens{nullptr, nullptr, 826, false};
+    EXPECT_EQ(pens.GetPen(0)->GetColor(), gdi::Transparent);
+    EXPECT_EQ(pens.GetPen(0)->GetWidth(), 0);
+    EXPECT_EQ(pens.GetPen(25)->GetColor().argb, 0xFFFAAA2Du);
+    ASSERT_NE(pens.GetPen(55)->GetPattern(), nullptr) << "a pattern pen";
+    EXPECT_THROW(pens.GetPen(99), glo::Assert_t);
+
+    const auto* scaling = pens.GetPen(3).Get();
+    const auto* plain = pens.GetPen(1).Get();
+    pens.OnViewChanged({826, {}, 0});
+    EXPECT_EQ(pens.GetPen(3).Get(), scaling) << "the same factor keeps every pen";
+    pens.OnViewChanged({30000, {}, 0});
+    EXPECT_EQ(pens.GetPen(1).Get(), plain);
+    EXPECT_LT(pens.GetPen(3)->GetWidth(), 4);
+    EXPECT_FALSE(pens.IsFineScale());
+    pens.OnViewChanged({19999.9, {}, 0});
+    EXPECT_TRUE(pens.IsFineScale());
+    EXPECT_TRUE((PenCache_t{nullptr, nullptr, 1e6, true}.IsFineScale()));
+}
+
+TEST(LookTablesTest, EveryClassHasALookAndEveryPenAndBrushItsPicture)
+{
+    // Every numbered pen and brush is made, its picture found; pens that scale are exactly those the table marks.
+    PenCache_t pens{nullptr, nullptr, 826.0 * 826.0, true};
+    int scaling = 0;
+    for (int pen = 0; pen < PenCount; ++pen) {
+        ASSERT_NO_THROW(pens.GetPen(pen)) << pen;
+        scaling += PenCache_t::IsScaling(pen) ? 1 : 0;
+    }
+    EXPECT_EQ(scaling, 20);
+    BrushCache_t brushes{nullptr};
+    for (int brush = 0; brush < BrushCount; ++brush)
+        ASSERT_NO_THROW(brushes.GetBrush(brush)) << brush;
+
+    // Every area class and chart colour code gives a brush of the table, and an outline pen of it.
+    for (int areaClass = 0; areaClass <= AreaClassTable_t::Unknown; ++areaClass)
+        for (int subtype = 0; subtype < 256; ++subtype)
+            for (int flags = 0; flags < 8; ++flags) {
+                const auto look =
+                    FindAreaLook(areaClass, static_cast<std::uint8_t>(subtype), flags & 1, flags & 2, flags & 4);
+                ASSERT_LT(static_cast<int>(look.brush), BrushCount) << areaClass << "/" << subtype;
+                ASSERT_LT(static_cast<int>(look.outline), PenCount) << areaClass << "/" << subtype;
+            }
+    for (int code = 1; code <= 38; ++code)
+        EXPECT_EQ(FindMarineColourBrush(code) == Brush::Clear, code == 26) << code;
+
+    // Every area class has a row of its own for some subtype, on land maps and on charts, so that a row lost from a
+    // table shows; only these are left to the plain brush that an area without a row gets.
+    const auto hasRow = [](int areaClass, bool marine) {
+        for (int subtype = 0; subtype < 256; ++subtype)
+            for (const bool chartCode : {false, true})
+                if (FindAreaLook(areaClass, static_cast<std::uint8_t>(subtype), marine, false, chartCode) !=
+                    AreaLook_t{})
+                    return true;
+        return false;
+    };
+    for (int areaClass = 0; areaClass <= AreaClassTable_t::Unknown; ++areaClass) {
+        const bool unclassed = areaClass == 0 || areaClass > area_class::LastPatterned;
+        const bool plainOnLand = unclassed || areaClass == area_class::Facility || areaClass == area_class::Background;
+        const bool plainOnCharts =
+            unclassed || areaClass == area_class::Background || areaClass >= area_class::FirstPatterned;
+        EXPECT_EQ(hasRow(areaClass, false), !plainOnLand) << "land class " << areaClass;
+        EXPECT_EQ(hasRow(areaClass, true), !plainOnCharts) << "chart class " << areaClass;
+    }
+
+    // Every line type that the class table lists has a row of its own on land maps: only the chart lines of type
+    // 0x48 draw their subtype 0 in the plain pen. Every pen chosen, on land and on charts, is one of the table.
+    const auto& classes = LineClassTable_t::Instance();
+    for (std::uint32_t type = 0; type < 0x50; ++type) {
+        const int lineClass = classes.GetClass(type, 0);
+        if (lineClass == classes.GetDefault())
+            continue;
+        EXPECT_TRUE(FindLineLook(lineClass, 0, -1, 0, {}, false, false).pen != Pen::Black ||
+                    lineClass == line_class::ChartLines48)
+            << "type " << type << " class " << lineClass;
+        for (int subtype = 0; subtype < 256; ++subtype)
+            for (const bool marine : {false, true}) {
+                const auto look = FindLineLook(lineClass, static_cast<std::uint8_t>(subtype), 2, 0,
+                                               {true, false, false}, marine, true);
+                ASSERT_LT(static_cast<int>(look.pen), PenCount);
+                ASSERT_LT(static_cast<int>(look.outline), PenCount);
+            }
+    }
+}
+
+TEST(BrushCacheTest, StylesAreMadeOnceFromTheirColoursAndTextures)
+{
+    BrushCache_t brushes{nullptr};
+    EXPECT_EQ(brushes.GetBrush(2).Get(), brushes.GetBrush(2).Get());
+    EXPECT_EQ(brushes.GetBrush(0)->GetColor(), gdi::Transparent);
+    EXPECT_EQ(brushes.GetBrush(12)->GetColor().argb, 0xFF97AFD5u);
+    for (const auto& [style, argb] : {std::pair{69, 0xFFFF0000u}, std::pair{74, 0xFF404040u},
+                                      std::pair{83, 0xFFC0C0C0u}, std::pair{84, 0xFF0000FFu}})
+        EXPECT_EQ(brushes.GetBrush(style)->GetColor().argb, argb) << style;
+    const auto* texture = brushes.GetBrush(66)->GetPattern();
+    ASSERT_NE(texture, nullptr);
+    const auto* picture = MapImages_t::Instance().Find(26491);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(std::ranges::equal(texture->GetPixels(), picture->GetPixels()));
+    EXPECT_EQ(brushes.GetBrush(68)->GetPattern()->GetWidth(), 48);
+    EXPECT_THROW(brushes.GetBrush(85), glo::Assert_t);
+}
+
+TEST(TopmarkCacheTest, CodesShareTheirPictures)
+{
+    const auto& topmarks = TopmarkCache_t::Instance();
+    EXPECT_THROW(topmarks.GetImage(57), ImageNotFoundException_t);
+    try {
+        topmarks.GetImage(256 + 57);
+        ADD_FAILURE() << "code 57 has no picture";
+    } catch (const ImageNotFoundException_t& failure) {
+        EXPECT_EQ(failure.GetMessage(), L"No topmark image has the code 57");
+    }
+    EXPECT_FALSE(topmarks.HasImage(57));
+    EXPECT_EQ(&topmarks.GetImage(150), &topmarks.GetImage(10));
+    EXPECT_EQ(topmarks.GetImage(1).GetWidth(), 36);
+    EXPECT_EQ(topmarks.GetImage(1).GetHeight(), 39);
+    EXPECT_EQ(&topmarks.GetImage(256 + 10), &topmarks.GetImage(10)) << "the low 8 bits count";
+}
+
+TEST(FontCacheTest, KindsTakeTheirSizesFromTheMapFont)
+{
+    auto font = MapFont_t::GetDefault();
+    font.height = -12;
+    font.weight = 400;
+    MapFont_t::Instance().Set(font);
+    FontCache_t fonts{nullptr};
+    EXPECT_EQ(fonts.GetFont(0, 5).height, -9);
+    EXPECT_EQ(fonts.GetFont(0, 1).height, 15);
+    EXPECT_EQ(fonts.GetFont(4, 16).height, -14);
+    EXPECT_EQ(fonts.GetFont(0, 5).weight, 550);
+    for (std::uint32_t kind = 0; kind < 16; ++kind)
+        EXPECT_EQ(fonts.GetFont(0, kind).underline != 0, kind == 15) << kind;
+
+    const auto* kindFont = &fonts.GetFont(0, 5);
+    fonts.OnProductSelectionChanged();
+    EXPECT_EQ(&fonts.GetFont(0, 5), kindFont) << "a product change keeps the fonts of the kinds";
+
+    gdi::Layer_t surface{{4, 4}, gdi::LayerKind_t::Software};
+    const auto one = fonts.MeasureText(L"m", 0, 7, surface.GetRenderer());
+    const auto two = fonts.MeasureText(L"mm", 0, 7, surface.GetRenderer());
+    EXPECT_FLOAT_EQ(two.width, 2 * one.width);
+    EXPECT_FLOAT_EQ(two.height, one.height);
+    EXPECT_EQ(fonts.MeasureText(L"", 0, 7, surface.GetRenderer()), (gdi::SizeF{0, 0}));
+    EXPECT_THROW(fonts.GetFont(0, 17), glo::Assert_t);
+    MapFont_t::Instance().Set(MapFont_t::GetDefault());
+}
+
+TEST(ReliefShadeTest, LightNormalsAndDivisorsComeOutExactly)
+{
+    EXPECT_EQ(GetShadeLight(), (Vector3_t{-137, 137, 193}));
+    const auto light = GetShadeLight();
+    EXPECT_EQ(ShadeAlpha({0, 0, 256}, light), 12);
+    EXPECT_EQ(NormaliseShadeVector({0, 0, 100}), (Vector3_t{0, 0, 283})) << "the truncating steps";
+    EXPECT_EQ(ShadeAlpha({0, 0, 100}, light), 9);
+    EXPECT_EQ(NormaliseShadeVector({20, 20, 20}), (Vector3_t{148, 148, 148})) << "too short for the steps";
+    EXPECT_EQ(NormaliseShadeVector({0, 0, 0}), (Vector3_t{0, 0, 256}));
+    EXPECT_EQ(ShadeVerticalDivisor(24), 256);
+    EXPECT_EQ(ShadeVerticalDivisor(20), 1374);
+    EXPECT_EQ(ShadeVerticalDivisor(13), 3328);
+    EXPECT_LT(ShadeAlpha({-256, 256, 50}, light), ShadeAlpha({256, -256, 50}, light)) << "north-west slopes are lit";
+}
+
+TEST(ReliefShadeTest, SamplesFillTheirCellsAndMissingOnesStayClear)
+{
+    DemShader_t shader;
+    shader.Resize(4, 2, 20000);
+    EXPECT_EQ(shader.GetCellWidth(), 1);
+    shader.Resize(4, 2, 20000.5);
+    EXPECT_EQ(shader.GetCellWidth(), 2);
+    const std::vector<std::int32_t> samples{0, 0, 0, NoDemData, 0, 0};
+    shader.Shade({0, 0, 4, 2}, geo::Box_t::World(), 24,
+                 [&](const geo::Box_t&, std::int32_t columns, std::int32_t rows,
+                     const std::function<void(const DemBand_t&)>& band) {
+                     EXPECT_EQ(columns, 2);
+                     EXPECT_EQ(rows, 1);
+                     band({0, 0, 2, 1, 256, samples});
+                     return true;
+                 });
+    const auto& image = shader.GetImage();
+    EXPECT_EQ(image.PixelAt(0, 0), 12u << 24);
+    EXPECT_EQ(image.PixelAt(1, 1), 12u << 24);
+    EXPECT_EQ(image.PixelAt(2, 0), 0u);
+    shader.Resize(0, 5, 1);
+    EXPECT_EQ(shader.GetImage().GetWidth(), 4) << "a canvas of width 0 leaves the image";
+}
+
+} // namespace
+} // namespace map
+
+namespace map {
+namespace {
+
+TEST(MarineRulesTest, SectorsAreasAndLinesFollowTheChartTables)
+{
+    const auto near = FeatureRenderer_t::GetSectorArc({3500, 100, 9, 3});
+    EXPECT_EQ(near.radius, 20);
+    EXPECT_EQ(near.start, 530);
+    EXPECT_EQ(near.end, 550);
+    EXPECT_EQ(near.color, gdi::White);
+    EXPECT_EQ(FeatureRenderer_t::GetSectorArc({0, 900, 1, 30}).radius, 100);
+    EXPECT_EQ(FeatureRenderer_t::GetSectorArc({0, 900, 1, 30}).color.argb, 0xFFFF0000u);
+    EXPECT_EQ(FeatureRenderer_t::GetSectorArc({0, 900, 0, 30}).color, gdi::White) << "colour kind 0";
+
+    EXPECT_EQ(FindMarineColourBrush(26), Brush::Clear);
+    EXPECT_EQ(FindMarineColourBrush(39), Brush::Clear);
+    EXPECT_EQ(static_cast<int>(FindMarineColourBrush(14)), 64);
+    EXPECT_EQ(static_cast<int>(FindAreaLook(1, 0, true, true, false).brush), 38);
+    EXPECT_EQ(static_cast<int>(FindAreaLook(1, 0, false, true, false).brush), 6);
+    EXPECT_EQ(static_cast<int>(FindAreaLook(45, 0, false, true, false).brush), 76);
+    EXPECT_EQ(FindAreaLook(45, 0, true, true, false).brush, Brush::Plain);
+    EXPECT_EQ(FindAreaLook(32, 6, true, false, false), (AreaLook_t{Brush::Clear, true, Pen::Cyan}));
+
+    const auto sand = FindLineLook(line_class::ChartLines47, 6, -1, 0, {}, true, false);
+    EXPECT_EQ(static_cast<int>(sand.pen), 56);
+    EXPECT_EQ(static_cast<int>(sand.outline), 57);
+    EXPECT_FALSE(FindLineLook(line_class::ChartLines47, 9, -1, 0, {}, true, false).labelled);
+    EXPECT_EQ(FindLineLook(line_class::HighSpeedRamp, 9, -1, 0, {}, false, false).outline, Pen::HighSpeedRampCasing)
+        << "a land road of class 9 is drawn twice";
+    EXPECT_FALSE(FindLineLook(line_class::HighSpeedRamp, 9, -1, 0, {}, true, false).outlined);
+    EXPECT_EQ(FeatureRenderer_t::GetPatternPicture(4), 26443u);
+    EXPECT_EQ(FeatureRenderer_t::GetPatternPicture(30), 26473u);
+    EXPECT_EQ(FeatureRenderer_t::GetPatternPicture(31), 0u);
+}
+
+} // namespace
+} // namespace map

@@ -1,0 +1,175 @@
+#include "map/TileQueue.h"
+
+#include "gdi_intf/LayerIntf.h"
+#include "glo/Nonfatal.h"
+#include "map/MapContent.h"
+#include "map/TileFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace map {
+namespace {
+
+/// A worker on the test's own thread that records its jobs and the requests to abandon them.
+class FakeWorker_t final : public thr::ObjectOf_t<TileWorkerIntf_t> {
+public:
+    void RenderTile(const TileRequest_t& request) override
+    {
+        jobs.push_back(request.descriptor.column);
+        fileSeen = std::filesystem::exists(MakeTileFileName(request.descriptor));
+    }
+    void SelectProduct(std::uint32_t) override {}
+    void ReleaseProduct(std::uint32_t) override {}
+
+    std::vector<std::int32_t> jobs;
+    int abandons = 0;
+    bool fileSeen = false;
+
+private:
+    void OnExitRequested() override { ++abandons; }
+};
+
+/// Prices a compose tile by the column of its descriptor: column c meets c maps.
+class PricedSource_t final : public MapSourceIntf_t {
+public:
+    std::vector<std::shared_ptr<const MapContentIntf_t>> OpenMaps(std::uint32_t, const geo::Box_t&, std::uint8_t,
+                                                                  bool) const override
+    {
+        return {};
+    }
+    std::uint32_t CountMaps(std::uint32_t, const geo::Box_t& box) const override
+    {
+        return static_cast<std::uint32_t>(box.GetWest());
+    }
+};
+
+TileRequest_t Request(std::int32_t column, bool compose = false, std::int32_t maps = 0)
+{
+    TileRequest_t request;
+    request.descriptor.column = column;
+    request.descriptor.compose = compose;
+    request.descriptor.box = geo::Box_t{geo::Position_t{10, maps}, geo::Position_t{0, maps}};
+    return request;
+}
+
+class TileQueueTest : public ::testing::Test {
+protected:
+    TileQueueImpl_t queue_{0};
+    glo::SmartPtr_t<FakeWorker_t> first_ = glo::MakeSmart<FakeWorker_t>();
+    glo::SmartPtr_t<FakeWorker_t> second_ = glo::MakeSmart<FakeWorker_t>();
+};
+
+TEST_F(TileQueueTest, HigherPrioritiesFirstEqualOnesInOrderAndARepeatKeepsItsPlace)
+{
+    queue_.QueueRequest(Request(1), 5);
+    queue_.QueueRequest(Request(2), 5);
+    queue_.QueueRequest(Request(3), 9);
+    queue_.QueueRequest(Request(1), 100);
+    EXPECT_EQ(queue_.GetQueuedCount(), 3u) << "requests wait for the first worker";
+    queue_.AddWorker(first_.Get());
+    EXPECT_EQ(first_->jobs, (std::vector<std::int32_t>{3}));
+    queue_.RequestDone(Request(3).descriptor);
+    queue_.RequestDone(Request(1).descriptor);
+    queue_.RequestDone(Request(2).descriptor);
+    EXPECT_EQ(first_->jobs, (std::vector<std::int32_t>{3, 1, 2}));
+}
+
+TEST_F(TileQueueTest, AHeadRequestBeingRenderedStallsDispatchUntilItsRenderEnds)
+{
+    queue_.AddWorker(first_.Get());
+    queue_.QueueRequest(Request(1), 1);
+    queue_.Cancel(Request(1).descriptor);
+    queue_.Cancel(Request(1).descriptor);
+    EXPECT_EQ(first_->abandons, 1) << "a render is asked to stop once";
+    queue_.QueueRequest(Request(1), 5);
+    queue_.QueueRequest(Request(2), 1);
+    queue_.AddWorker(second_.Get());
+    EXPECT_TRUE(second_->jobs.empty()) << "the head is rendered again only after its render ends";
+    queue_.RequestDone(Request(1).descriptor);
+    EXPECT_EQ(first_->jobs, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(second_->jobs, (std::vector<std::int32_t>{2}));
+}
+
+TEST_F(TileQueueTest, ABudgetedProductRunsComposeTilesUpToItsLimit)
+{
+    SetMapSource(std::make_shared<PricedSource_t>());
+    auto third = glo::MakeSmart<FakeWorker_t>();
+    queue_.AddWorker(first_.Get());
+    queue_.AddWorker(second_.Get());
+    queue_.AddWorker(third.Get());
+    queue_.SelectProduct(7, true);
+    queue_.QueueRequest(Request(1, true, 2700 / 8), 10); // costs 2700
+    queue_.QueueRequest(Request(2, true, 50), 9);        // costs 400
+    queue_.QueueRequest(Request(3, false), 8);
+    EXPECT_EQ(first_->jobs.size(), 1u);
+    EXPECT_TRUE(second_->jobs.empty()) << "400 more would pass the limit, and nothing behind it is tried";
+    queue_.RequestDone(Request(1, true).descriptor);
+    EXPECT_EQ(first_->jobs, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(second_->jobs, (std::vector<std::int32_t>{3}));
+    queue_.QueueRequest(Request(4, true, 400), 1); // 3200 alone: always admitted
+    EXPECT_EQ(third->jobs, (std::vector<std::int32_t>{4}));
+    SetMapSource(nullptr);
+}
+
+TEST_F(TileQueueTest, ATileBegunBeforeAFlushLeavesNoFileForTheNextRenderToRead)
+{
+    auto& factory = TileFactory_t::Instance();
+    queue_.AddWorker(first_.Get());
+    const auto before = TileFactory_t::GetFlushCount();
+    queue_.QueueRequest(Request(1), 1);
+    factory.Flush();
+    queue_.QueueRequest(Request(1), 1);
+    // The worker wrote its file after the flush had emptied the folder.
+    const auto path = MakeTileFileName(Request(1).descriptor);
+    std::ofstream{path} << "old tile";
+    queue_.TileRendered(glo::MakeSmart<Tile_t>(Request(1).descriptor, TileLayerFactory_t::Instance()), before, true);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(first_->jobs, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_FALSE(first_->fileSeen) << "the render after the flush must not find the old file";
+    EXPECT_FALSE(factory.LookupTile(Request(1).descriptor));
+}
+
+/// A queue that records what its worker reports.
+class RecordingQueue_t final : public thr::ObjectOf_t<TileQueueIntf_t> {
+public:
+    void AddWorker(const glo::SmartPtr_t<TileWorkerIntf_t>&) override {}
+    void TileRendered(const TilePtr_t&, std::uint64_t, bool) override { ++rendered; }
+    void RequestDone(const TileDescriptor_t&) override { ++done; }
+
+    int rendered = 0;
+    int done = 0;
+};
+
+/// Layers that cannot be made, as when memory runs out.
+class NoLayers_t final : public gdi::LayerFactoryIntf_t {
+public:
+    glo::AutoPtr_t<gdi::LayerIntf_t> CreateLayer(const gdi::SizeF&) override { throw glo::Exception_t{L"no memory"}; }
+};
+
+TEST(TileWorkerTest, ATileWhoseEmptyStandInFailsTooEndsItsJobAndTheWorkerGoesOn)
+{
+    int logged = 0;
+    const auto previous = glo::SetNonfatalLog([&](const glo::NonfatalError_t&) { ++logged; });
+    const auto queue = glo::MakeSmart<RecordingQueue_t>();
+    const auto worker = glo::MakeSmart<TileWorker_t>(*queue);
+    NoLayers_t layers;
+    auto request = Request(3);
+    request.descriptor.pixelWidth = request.descriptor.pixelHeight = 8;
+    request.layers = &layers;
+    request.writeFile = false;
+    request.generation = TileFactory_t::GetFlushCount();
+    EXPECT_NO_THROW(worker->RenderTile(request));
+    EXPECT_EQ(queue->rendered, 0);
+    EXPECT_EQ(queue->done, 1) << "the queue no longer waits for the tile";
+    EXPECT_NO_THROW(worker->RenderTile(request)) << "the next job runs";
+    EXPECT_EQ(queue->done, 2);
+    EXPECT_GE(logged, 2);
+    glo::SetNonfatalLog(previous);
+}
+
+} // namespace
+} // namespace map

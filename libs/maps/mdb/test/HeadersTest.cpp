@@ -1,0 +1,126 @@
+#include "mdb/Overviews.h"
+#include "mdb/WorkArea.h"
+
+#include "TileParts.h"
+
+#include "mdb/testing/Nodes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <tuple>
+
+namespace {
+
+struct NamedId_t {
+    const char* name;
+    std::array<std::uint8_t, 5> date; // month, day, hour, minute, second
+    std::uint32_t id;
+};
+
+TEST(TreeHeader, AShortHeaderTakesItsMapIdFromTheNameOrElseTheDate)
+{
+    const NamedId_t cases[] = {
+        {"12345678", {1, 9, 0, 0, 0}, (12345678 & 0x3FFFF) + (1 << 18)},
+        {"MAP:I0042", {6, 1, 0, 0, 0}, 42 + (2 << 18)},
+        {"A:1f", {4, 1, 0, 0, 0}, 0x1F},
+        {"X:", {5, 1, 0, 0, 0}, 1 << 18},
+        {"X:I", {7, 1, 0, 0, 0}, 3 << 18},
+        // A character that is no hexadecimal digit gives the minutes since the year's start, in 31-day months.
+        {"I12", {3, 2, 4, 5, 0}, (((2 * 31 + 1) * 24 + 4) * 60 + 5) & 0xFFFF},
+        {"TOWN:12G", {1, 1, 0, 1, 0}, 1},
+        {"TOWN:12G", {1, 1, 0, 0, 0}, 0xFFFF},
+        {"", {1, 1, 0, 2, 0}, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MDB_map_id_from_name(c.name, c.date.data()), c.id) << '"' << c.name << '"';
+}
+
+TEST(TreeHeader, TheSpecialHeaderIsKnownByItsDateAndWordsWhateverItsLength)
+{
+    std::uint8_t header[207] = {};
+    header[0] = 116; // stored length: the words at 116 and beyond are not the header's own
+    const std::string_view magic = "VELMOR TRE";
+    std::copy(magic.begin(), magic.end(), header + 2);
+    header[12] = 1;
+    header[14] = 2001 & 0xFF;
+    header[15] = 2001 >> 8;
+    header[16] = 2;
+    header[17] = 2;
+    header[69] = 0x0B;
+    EXPECT_TRUE(MDB_is_special_tre(header));
+
+    auto other = [&](std::size_t at, std::uint8_t value) {
+        std::uint8_t changed[207];
+        std::memcpy(changed, header, sizeof changed);
+        changed[at] = value;
+        return MDB_is_special_tre(changed);
+    };
+    EXPECT_FALSE(other(16, 3)) << "month";
+    EXPECT_FALSE(other(17, 1)) << "day";
+    EXPECT_FALSE(other(14, 2002 & 0xFF)) << "year";
+    EXPECT_FALSE(other(70, 1)) << "word at 69";
+    const std::uint8_t excluded[] = {0xFE, 0x6E, 0x20, 0x00};
+    std::memcpy(header + 116, excluded, 4);
+    EXPECT_FALSE(MDB_is_special_tre(header)) << "the one map id left out";
+}
+
+TEST(TreeHeader, ATypeListThatFillsItsRoomKeepsTheSubtypesOfItsLastType)
+{
+    mdb::testing::MemoryTile_t map;
+    mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x2A, "INN", {{0.01, 0.01}}).subtype = 1;
+    mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x2A, "CAFE", {{0.02, 0.02}}).subtype = 5;
+    ASSERT_EQ(map.Open(), MDB_ok);
+    std::uint16_t type = 0;
+    std::uint32_t mask = 0;
+    std::uint32_t count = 0;
+    EXPECT_EQ(MDB_list_point_types(&map.w, &type, 1, &count, &mask), MDB_ok) << "every type found room";
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(type, 0x2A);
+    EXPECT_EQ(mask, 1u << 1 | 1u << 5);
+}
+
+TEST(TreeHeader, ATypeListSaysWhichKindOfObjectsEachTypeBelongsTo)
+{
+    mdb::testing::MemoryTile_t map;
+    map.tile.kindMasks = true;
+    mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Area, 0x14, "", {{-0.1, -0.15}, {-0.1, -0.05}, {0.0, -0.05}})
+        .group = 0;
+    mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Area, 0x3C, "", {{-0.1, 0.05}, {-0.1, 0.15}, {0.0, 0.15}})
+        .group = 2;
+    ASSERT_EQ(map.Open(), MDB_ok);
+    std::uint16_t types[4] = {};
+    std::uint32_t count = 0;
+    MDB_kind_pair_type groups[4];
+    std::uint32_t groupCount = 0;
+    ASSERT_EQ(MDB_list_area_types(&map.w, types, 4, &count, nullptr, groups, 4, &groupCount), MDB_ok);
+    ASSERT_EQ(groupCount, 2u);
+    EXPECT_EQ(std::tuple(groups[0].type, groups[0].kind, groups[0].mask), std::tuple(0x14, 0, 0xFFFFFFFFu));
+    EXPECT_EQ(std::tuple(groups[1].type, groups[1].kind, groups[1].mask), std::tuple(0x3C, 2, 0xFFFFFFFFu));
+    EXPECT_EQ(MDB_list_area_types(&map.w, types, 4, &count, nullptr, groups, 1, &groupCount), MDB_no_room);
+}
+
+TEST(TreeHeader, TheRoutingNodesSayWhetherTheTreeFlagsHoldBitFive)
+{
+    for (const auto& [treeFlags, nodFlags, expected] :
+         {std::tuple{0x20u, 0x000u, 0x00u}, std::tuple{0x00u, 0x100u, 0x20u}, std::tuple{0x21u, 0x100u, 0x21u}}) {
+        mdb::testing::MemoryTile_t map;
+        map.tile.treeFlags = treeFlags;
+        mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x2A, "INN", {{0.01, 0.01}});
+        mapfixture::Nod_t nod;
+        nod.flags = nodFlags;
+        map.written = mapfixture::WriteTile(map.tile);
+        map.written.files["12345678.NOD"] = mapfixture::WriteNod(nod);
+        for (const auto& [name, bytes] : map.written.files)
+            map.database.Add(name, bytes);
+        ASSERT_EQ(MDB_open_map(&map.w, "12345678", nullptr, &map.database), MDB_ok);
+        ASSERT_TRUE(map.w.nod.file) << "routable";
+        EXPECT_EQ(map.w.tree.flags & 0x21, expected) << treeFlags << " " << nodFlags;
+    }
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "mdb/Labels.h"
+#include "mdb/Roads.h"
+#include "mdb/Searches.h"
+
+#include "TileParts.h"
+#include "mdb/testing/Srt.h"
+#include "mdb/testing/Tile.h"
+#include "mpl/MapsDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The label that a line of a road shows: the choice among the road's labels, its further records, its route
+// directions, and the folding of accents by the map's sort description.
+namespace {
+
+using mapfixture::Feature_t;
+using mapfixture::Kind_t;
+
+constexpr std::uint32_t Rejected = 0, Elm = 1, Shield = 2, Alternate = 3;
+
+/// Road 0 has only route numbers that are not names, and goes on in road 1's record; road 1 is Elm Street with the
+/// route B7 eastward; road 2's first label is a shield; road 3's first label is a route number with an alternate
+/// name. Each road is drawn by one line.
+struct RoadLabels_t : mdb::testing::MemoryTile_t {
+    explicit RoadLabels_t(bool packed)
+    {
+        tile.levels = {{24, 1, 1}, {18, 1, 1}};
+        tile.packedRoads = packed;
+        tile.roads.resize(4);
+        tile.roads[Rejected].labels = {"CR-1",
+                                       "\x02"
+                                       "5",
+                                       "CR-3", "CR-4"};
+        tile.roads[Rejected].further = true;
+        tile.roads[Elm].labels = {"ELM ST", "B7"};
+        tile.roads[Elm].directions = {0, 3};
+        tile.roads[Shield].labels = {"\x02"
+                                     "66",
+                                     "OAK AVE"};
+        tile.roads[Alternate].labels = {"\x01"
+                                        "95\x1D"
+                                        "ALT",
+                                        "MAPLE RD"};
+        tile.labelCoding = 9;
+        for (std::uint32_t road = 0; road < 4; ++road) {
+            Feature_t line;
+            line.kind = Kind_t::Line;
+            line.type = 0x06;
+            line.road = static_cast<int>(road);
+            line.points = {{0.01 * road, -0.1}, {0.01 * road, 0.1}};
+            tile.features.push_back(line);
+        }
+        mapfixture::Srt_t srt;
+        srt.first.emplace_back();
+        database.Add("LATIN.SRT", mapfixture::WriteSrt(srt));
+        Open("LATIN");
+    }
+
+    std::string Text(std::uint32_t label)
+    {
+        char text[32] = {};
+        EXPECT_EQ(MDB_read_label(&w, label, text, sizeof text, MDB_label_whole, nullptr), MDB_ok);
+        return text;
+    }
+
+    /// The label that `MDB_select_road_label` chooses for `road`, and the road that holds it.
+    std::pair<std::string, std::uint32_t> Chosen(std::uint32_t road, bool follow, bool shortcut)
+    {
+        std::uint32_t label = MDB_none, index = 9;
+        EXPECT_EQ(MDB_select_road_label(&w, &road, &label, &index, follow, shortcut), MDB_ok);
+        return {Text(label), road};
+    }
+
+    std::string Feature(MDB_feature_type& line, std::uint32_t flags)
+    {
+        char text[32] = {};
+        EXPECT_EQ(MDB_get_feature_label(&w, &line, MDB_line_label, text, sizeof text, flags | MDB_label_narrow),
+                  MDB_ok);
+        return text;
+    }
+};
+
+using Choice_t = std::pair<std::string, std::uint32_t>;
+
+class RoadLabels : public testing::TestWithParam<bool> {};
+
+TEST_P(RoadLabels, TheChoiceGoesOnIntoFurtherRecordsAndTakesAShieldAtOnceOnlyFirst)
+{
+    RoadLabels_t map(GetParam());
+    ASSERT_EQ(map.status, MDB_ok);
+    EXPECT_EQ(map.Chosen(Rejected, true, false), Choice_t("ELM ST", Elm)) << "the record that holds it";
+    EXPECT_EQ(map.Chosen(Rejected, false, false), Choice_t("CR-1", Rejected)) << "none accepted: the first";
+    EXPECT_EQ(map.Chosen(Rejected, false, true), Choice_t("CR-1", Rejected)) << "the second label's shield waits";
+    EXPECT_EQ(map.Chosen(Shield, false, true), Choice_t("\x02"
+                                                        "66",
+                                                        Shield));
+    EXPECT_EQ(map.Chosen(Shield, false, false), Choice_t("OAK AVE", Shield));
+    // A route number is judged by its name alone, without its alternate name.
+    EXPECT_EQ(map.Chosen(Alternate, false, false), Choice_t("\x01"
+                                                            "95\x1D"
+                                                            "ALT",
+                                                            Alternate));
+    // The same choice for a line of the road.
+    MDB_feature_type line;
+    line.id = map.IdOf(Rejected);
+    EXPECT_EQ(map.Feature(line, MDB_label_road_choice), "ELM ST");
+}
+
+TEST_P(RoadLabels, ARouteLabelTakesItsDirectionLetter)
+{
+    RoadLabels_t map(GetParam());
+    ASSERT_EQ(map.status, MDB_ok);
+    std::uint32_t labels[4] = {};
+    ASSERT_EQ(MDB_read_road_labels(&map.w, Elm, MDB_none, 4, labels, nullptr), MDB_ok);
+    MDB_feature_type line;
+    line.roadOffset = Elm;
+    line.label = labels[1];
+    EXPECT_EQ(map.Feature(line, MDB_label_route_direction), "B7 E");
+    EXPECT_EQ(map.Feature(line, 0), "B7");
+    line.label = labels[0];
+    EXPECT_EQ(map.Feature(line, MDB_label_route_direction), "ELM ST") << "a label without a direction";
+    char text[4] = "B7";
+    EXPECT_FALSE(MDB_append_route_direction(&map.w, &line, text, sizeof text, 1252)) << "no room";
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndPacked, RoadLabels, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Packed" : "Plain"; });
+
+TEST(RoadLabelsOfPositions, APositionOnARoadShowsTheLabelChosenAmongItsRecords)
+{
+    // Plain records, whose segments the walk follows.
+    RoadLabels_t map(false);
+    ASSERT_EQ(map.status, MDB_ok);
+    std::vector<scposn_type> storage(8);
+    MDB_feature_type line;
+    line.points = storage.data();
+    line.capacity = 8;
+    const auto at = [&](std::uint32_t road) {
+        MDB_road_request_type request;
+        request.roadOffset = road;
+        request.position = {map.written.placed[road].points[0].latitude, map.written.placed[road].points[0].longitude};
+        MDB_address_type address;
+        EXPECT_EQ(MDB_walk_road_position(&map.w, &line, 0, 1, &request, &address), MDB_ok) << road;
+        return std::pair{map.Text(address.sides[0].label), request.roadOffset};
+    };
+    // The shield is passed over for the name after it; a road whose labels are all refused shows the name of
+    // the further record that goes on from it, and the walk reads that record.
+    EXPECT_EQ(at(Shield), Choice_t("OAK AVE", Shield));
+    EXPECT_EQ(at(Rejected), Choice_t("ELM ST", Elm));
+    EXPECT_EQ(at(Elm), Choice_t("ELM ST", Elm));
+}
+
+TEST(RoadLabels, ALineKnownByItsRoadAloneIsReadThroughTheRoadsFirstLine)
+{
+    RoadLabels_t map(false);
+    ASSERT_EQ(map.status, MDB_ok);
+    MDB_feature_type line;
+    line.roadOffset = Elm;
+    EXPECT_EQ(map.Feature(line, 0), "ELM ST");
+    EXPECT_EQ(line.id, map.IdOf(Elm));
+    EXPECT_EQ(line.type, 0x06u);
+}
+
+TEST(RoadLabels, BaseCharactersFoldAccentsByTheSortDescription)
+{
+    RoadLabels_t map(false);
+    map.tile.roads[Elm].labels = {"CAF\xC9 ST"};
+    map.tile.roads[Elm].directions.clear();
+    map.written = mapfixture::WriteTile(map.tile);
+    for (const auto& [name, bytes] : map.written.files)
+        map.database.Add(name, bytes);
+    ASSERT_EQ(MDB_open_map(&map.w, "12345678", "LATIN", &map.database), MDB_ok);
+    MDB_feature_type line;
+    line.roadOffset = Elm;
+    EXPECT_EQ(map.Feature(line, MDB_label_base_chars), "CAFE ST");
+    line = MDB_feature_type{};
+    line.roadOffset = Elm;
+    EXPECT_EQ(map.Feature(line, 0), "CAF\xC9 ST");
+}
+
+} // namespace

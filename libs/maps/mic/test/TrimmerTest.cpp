@@ -1,0 +1,629 @@
+#include "mic/mdr/Trimmer.h"
+#include "mic/md2/Builder.h"
+#include "mic/mdr/Exception.h"
+#include "mic/mdr/impl/Work.h"
+#include "mic/test/TrimmerSupport.h"
+
+#include "glo/win/Path.h"
+#include "mdb/Mdr.h"
+#include "mdb/testing/Mdr.h"
+#include "mpl/MapsDatabase.h"
+#include "mpl_access/IndexedMap.h"
+#include "tests/support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+
+namespace mdr {
+namespace {
+
+using namespace trimming;
+
+TEST(Trimmer, KeepsTheEntriesOfTheKeptMapsUnderTheirMapsAndLabels)
+{
+    const auto input = WithTypeIndex(mapfixture::WriteMdr(Family(5, 2)).bytes);
+    const std::vector<std::uint32_t> kept = {0x70004, 0x70002, 0x70004};
+    const auto output = Trim(input, kept);
+    EXPECT_EQ(Get(output, 0, 2), 708u);
+    ExpectSectionsApart(output);
+
+    Index_t before{input};
+    Index_t after{output};
+    Entries_t expected;
+    for (const auto& entry : EntriesOf(*before.directory))
+        if (std::get<1>(entry) == 0x70002 || std::get<1>(entry) == 0x70004)
+            expected.insert(entry);
+    EXPECT_EQ(EntriesOf(*after.directory), expected);
+    // The map list in the input's order; no string table.
+    auto& d = *after.directory;
+    ASSERT_EQ(d.sections[1].count, 2u);
+    EXPECT_EQ(Get(output, d.sections[1].offset, 4), 0x70002u);
+    EXPECT_EQ(Get(output, d.sections[1].offset + 4, 4), 0x70004u);
+    EXPECT_EQ(d.sections[15].size, 0u);
+    EXPECT_EQ(d.sections[11].count, 4u);
+    EXPECT_EQ(d.sections[10].count, 4u);
+}
+
+TEST(Trimmer, NarrowsTheMapNumberWithTheMapList)
+{
+    const auto output = Trim(mapfixture::WriteMdr(Family(300)).bytes, {0x70001, 0x70000 + 300});
+    Index_t before{mapfixture::WriteMdr(Family(300)).bytes};
+    Index_t after{output};
+    EXPECT_EQ(before.directory->mapIndexWidth, 2);
+    EXPECT_EQ(after.directory->mapIndexWidth, 1);
+    EXPECT_EQ(after.directory->sections[5].recordSize, 1u + 2 + 3);
+    EXPECT_EQ(after.directory->sections[11].recordSize, 1u + 3 + 3);
+    const Entries_t entries = EntriesOf(*after.directory);
+    EXPECT_EQ(entries.size(), 6u);
+    for (const auto& entry : entries)
+        EXPECT_TRUE(std::get<1>(entry) == 0x70001 || std::get<1>(entry) == 0x70000 + 300);
+}
+
+TEST(Trimmer, WidensTheTypeIndexRecordsAt128Points)
+{
+    for (const std::uint32_t points : {127u, 128u}) {
+        const auto input = WithTypeIndex(mapfixture::WriteMdr(Family(2, points)).bytes);
+        const auto output = Trim(input, {0x70002});
+        Index_t after{output};
+        impl::Header_t header;
+        std::copy_n(output.begin(), impl::HeaderSize, header.bytes.begin());
+        EXPECT_EQ(header.Length(10), points * (points == 127 ? 2 : 3)) << points;
+        EXPECT_EQ(after.directory->section10Width, points == 127 ? 2 : 3);
+        // The first record of the one type carries the run's flag, the others not.
+        std::uint8_t type = 0;
+        std::uint32_t rest = 0;
+        ASSERT_EQ(MDB_read_mdr_section10(after.directory.get(), &type, &rest, 1), MDB_ok);
+        EXPECT_EQ(type, 0x2A);
+        EXPECT_EQ(EntriesOf(*after.directory).size(), points + 2);
+    }
+}
+
+TEST(Trimmer, RefusesMapsThatTheIndexLacksBeforeItWrites)
+{
+    Index_t index{mapfixture::WriteMdr(Family(3)).bytes};
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    EXPECT_THROW(
+        trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {0x70001, 0x79999}, nullptr, nullptr),
+        Assert_t);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(Trimmer, StopsWhenTheCallbackAsksAndLeavesTheFileEmpty)
+{
+    Index_t index{mapfixture::WriteMdr(Family(3)).bytes};
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    int calls = 0;
+    auto stop = [](std::uint8_t, void* context) {
+        ++*static_cast<int*>(context);
+        return false;
+    };
+    EXPECT_THROW(trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {0x70001}, stop, &calls), Abort_t);
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST(Trimmer, ReportsProgressUpToAHundredPercent)
+{
+    std::vector<int> seen;
+    auto note = [](std::uint8_t percent, void* context) {
+        static_cast<std::vector<int>*>(context)->push_back(percent);
+        return true;
+    };
+    Trim(mapfixture::WriteMdr(Family(40, 3)).bytes, {0x70001, 0x70020}, note, &seen);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 100);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+TEST(Trimmer, ClearsHeaderPlacesThatPointIntoTheInput)
+{
+    auto input = mapfixture::WriteMdr(Family(3)).bytes;
+    for (const std::uint32_t at : {0x26Cu, 0x270u, 0x284u, 0x294u, 0x298u, 0x29Cu, 0x2A8u, 0x2B4u, 0x2C0u})
+        Put(input, at, 2, 4); // the signature: a text, and a block that the engine can read
+    const auto output = Trim(input, {0x70003});
+    for (const std::uint32_t at : {0x26Cu, 0x270u, 0x284u, 0x294u, 0x298u, 0x29Cu, 0x2A8u, 0x2B4u, 0x2C0u})
+        EXPECT_EQ(Get(output, at, 4), 0u) << at;
+    Index_t after{output};
+    EXPECT_EQ(EntriesOf(*after.directory).size(), 3u);
+}
+
+TEST(Trimmer, RefusesAHeaderShorterThanItsLengthField)
+{
+    auto input = mapfixture::WriteMdr(Family(2)).bytes;
+    Put(input, 0, 1, 2);
+    Index_t index{input};
+    EXPECT_THROW(trimmer_t{*index.directory}.EstimateSize({0x70001}), Exception_t);
+}
+
+TEST(Trimmer, RefusesRecordsLongerOrShorterThanTheirReadersTake)
+{
+    // A type record above 16 bytes and a stream record below 20 bytes.
+    for (const auto& [section, size] : {std::pair{4, 17u}, std::pair{32, 17u}, std::pair{41, 19u}}) {
+        auto input = WithTypeIndex(mapfixture::WriteMdr(Family(2)).bytes);
+        impl::Header_t header;
+        std::copy_n(input.begin(), impl::HeaderSize, header.bytes.begin());
+        header.SetOffset(section, static_cast<std::uint32_t>(input.size()));
+        header.SetLength(section, 2 * size);
+        header.SetRecordSize(section, size);
+        std::copy(header.bytes.begin(), header.bytes.end(), input.begin());
+        input += std::string(2 * size, '\x2A');
+        Index_t index{input};
+        const auto path = support::MakeFolder() / "00000007.MDR";
+        EXPECT_THROW(trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {0x70001}, nullptr, nullptr),
+                     Exception_t)
+            << section;
+    }
+}
+
+TEST(Trimmer, RefusesTablesThatReachBeyondTheFile)
+{
+    // The map-keyed bit table (three records of 8 bits) and the stream table (two heads), each past the end.
+    struct {
+        std::uint32_t place, length, recordSize, flags;
+    } const tables[] = {{0x238, 3, 8, 4 << 5 | 2 << 24}, {0x258, 40, 20, 0}};
+    for (const auto& table : tables) {
+        auto input = mapfixture::WriteMdr(Family(3)).bytes;
+        Put(input, table.place, static_cast<std::uint32_t>(input.size()) + 16, 4);
+        Put(input, table.place + 4, table.length, 4);
+        Put(input, table.place + 8, table.recordSize, 4);
+        Put(input, table.place + 12, table.flags, 4);
+        Index_t index{input};
+        const auto path = support::MakeFolder() / "00000007.MDR";
+        EXPECT_THROW(trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {0x70001}, nullptr, nullptr),
+                     Exception_t)
+            << table.place;
+    }
+}
+
+/// The message of the failure of a trim of `input` to these maps; empty when it does not fail.
+std::string TrimFailure(const std::string& input, const std::vector<std::uint32_t>& mapIds = {0x70001})
+{
+    Index_t index{input};
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    try {
+        trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), mapIds, nullptr, nullptr);
+    } catch (const Exception_t& failure) {
+        return failure.what();
+    }
+    return {};
+}
+
+TEST(Trimmer, TheMessageOfADamagedIndexNamesTheFaultAndWhere)
+{
+    auto shortHeader = mapfixture::WriteMdr(Family(2)).bytes;
+    Put(shortHeader, 0, 1, 2);
+    auto longTypes = WithTypeIndex(mapfixture::WriteMdr(Family(2)).bytes);
+    {
+        impl::Header_t header;
+        std::copy_n(longTypes.begin(), impl::HeaderSize, header.bytes.begin());
+        header.SetOffset(4, static_cast<std::uint32_t>(longTypes.size()));
+        header.SetLength(4, 34);
+        header.SetRecordSize(4, 17);
+        std::copy(header.bytes.begin(), header.bytes.end(), longTypes.begin());
+        longTypes += std::string(34, '\x2A');
+    }
+    auto beyond = mapfixture::WriteMdr(Family(3)).bytes;
+    const auto end = static_cast<std::uint32_t>(beyond.size());
+    Put(beyond, 0x258, end + 16, 4);
+    Put(beyond, 0x258 + 4, 40, 4);
+    Put(beyond, 0x258 + 8, 20, 4);
+    // Section 30 and its second part, each stating 64 MiB where the file ends.
+    auto longCopy = mapfixture::WriteMdr(Family(3)).bytes;
+    const auto copyEnd = static_cast<std::uint32_t>(longCopy.size());
+    Put(longCopy, impl::Header_t::Place(30), copyEnd, 4);
+    Put(longCopy, impl::Header_t::Place(30) + 4, 64 << 20, 4);
+    auto longSecond = mapfixture::WriteMdr(Family(3)).bytes;
+    Put(longSecond, impl::Header_t::Place(31) + 14, copyEnd, 4);
+    Put(longSecond, impl::Header_t::Place(31) + 18, 64 << 20, 4);
+    // Point types stating 64 MiB of records where the file ends.
+    auto manyPointTypes = mapfixture::WriteMdr(Family(2)).bytes;
+    const auto pointTypesAt = static_cast<std::uint32_t>(manyPointTypes.size());
+    {
+        impl::Header_t header;
+        std::copy_n(manyPointTypes.begin(), impl::HeaderSize, header.bytes.begin());
+        header.SetOffset(2, pointTypesAt);
+        header.SetLength(2, 64 << 20);
+        header.SetRecordSize(2, 2);
+        std::copy(header.bytes.begin(), header.bytes.end(), manyPointTypes.begin());
+    }
+    // A type index stating 64 MiB of types where the file ends.
+    const auto typesAt = static_cast<std::uint32_t>(mapfixture::WriteMdr(Family(2)).bytes.size());
+    auto manyTypes = WithTypeIndex(mapfixture::WriteMdr(Family(2)).bytes);
+    Put(manyTypes, 0x91, 64 << 20, 4);
+    auto noNameLevel = mapfixture::WriteMdr(Family(2)).bytes;
+    Put(noNameLevel, 0x1D + 10, 1 | 2, 4);
+
+    const struct {
+        std::string input;
+        std::string named;
+    } cases[] = {
+        {shortHeader, "gives its length as 1, expected at least 2"},
+        {longTypes, "Section 4 has records of 17 bytes, expected at most 16"},
+        {beyond, "but 40 bytes from offset " + std::to_string(end + 16) + " are needed"},
+        {longCopy, "but 67108864 bytes from offset " + std::to_string(copyEnd) + " are needed"},
+        {longSecond, "but 67108864 bytes from offset " + std::to_string(copyEnd) + " are needed"},
+        {manyTypes, "but 67108864 bytes from offset " + std::to_string(typesAt) + " are needed"},
+        {manyPointTypes, "but 67108864 bytes from offset " + std::to_string(pointTypesAt) + " are needed"},
+        {noNameLevel, "leaves out neither"},
+    };
+    for (const auto& [input, named] : cases)
+        EXPECT_NE(TrimFailure(input).find(named), std::string::npos) << TrimFailure(input) << "\nexpected: " << named;
+    EXPECT_EQ(TrimFailure(mapfixture::WriteMdr(Family(3)).bytes, {0x70001, 0x79999}),
+              "The search index lists 1 of the 2 maps asked for");
+
+    Index_t index{mapfixture::WriteMdr(Family(1)).bytes};
+    impl::Work_t work{*index.directory};
+    try {
+        work.WriteNumber(12, 0x100, 1);
+        ADD_FAILURE() << "a number wider than its field";
+    } catch (const Exception_t& failure) {
+        EXPECT_STREQ(failure.what(),
+                     "The value 256 does not fit the 1-byte field at offset 12 of the trimmed search index");
+    }
+}
+
+TEST(Trimmer, ReadsAMapsBlockNoFurtherThanItsListsReach)
+{
+    const auto input = mapfixture::WriteMdr(Family(3)).bytes;
+    auto longer = input;
+    const std::uint32_t block = Get(longer, Get(longer, 0x1D, 4) + 4, 4);
+    Put(longer, block, 0xFFFF, 2);
+    EXPECT_EQ(Trim(longer, {0x70001, 0x70003}).substr(impl::HeaderSize),
+              Trim(input, {0x70001, 0x70003}).substr(impl::HeaderSize));
+}
+
+TEST(Trimmer, EstimatesAtLeastWhatItWrites)
+{
+    const auto input = WithTypeIndex(mapfixture::WriteMdr(Family(20, 4)).bytes);
+    Index_t index{input};
+    const std::vector<std::uint32_t> ids = {0x70001, 0x70005, 0x70010};
+    const std::uint32_t estimate = trimmer_t{*index.directory}.EstimateSize(ids);
+    const auto output = Trim(input, ids);
+    EXPECT_GE(estimate, output.size());
+    EXPECT_LT(estimate, input.size());
+}
+
+/// Adds to an index of three maps, one street each, the state and country levels: states NORTH (maps 1 and 2) and
+/// SOUTH (map 3) in the country LAND, with their streets listed by state and by country.
+std::string WithPlaces(std::string bytes)
+{
+    const std::uint32_t strings = Get(bytes, 0xDF, 4);
+    auto text = [&](const std::string& name) {
+        const auto at = bytes.find(std::string(1, '\0') + name + std::string(1, '\0'), strings);
+        EXPECT_NE(at, std::string::npos);
+        return static_cast<std::uint32_t>(at + 1 - strings);
+    };
+    auto section = [&](int k, const std::string& records, std::uint32_t recordSize, std::uint32_t flags) {
+        const auto at = static_cast<std::uint32_t>(bytes.size());
+        bytes += records;
+        const std::uint32_t place = impl::Header_t::Place(k);
+        Put(bytes, place, at, 4);
+        Put(bytes, place + 4, static_cast<std::uint32_t>(records.size()), 4);
+        Put(bytes, place + 8, recordSize, 2);
+        Put(bytes, place + 10, flags, 4);
+    };
+    auto record = [](std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> fields) {
+        std::string r;
+        for (const auto& [value, width] : fields)
+            for (std::uint32_t i = 0; i < width; ++i)
+                r += static_cast<char>(value >> (8 * i));
+        return r;
+    };
+    const std::uint32_t north = text("NORTH"), south = text("SOUTH"), land = text("LAND");
+    // Streets of maps 1, 2 and 3, in full form with their string offsets.
+    std::string streets;
+    for (std::uint32_t m = 1; m <= 3; ++m)
+        streets += record({{m, 1}, {0x2000 + m, 3}, {text("STREET " + std::to_string(1000 + m)), 3}});
+    section(21, streets, 7, 1);
+    section(22, streets, 7, 1);
+    section(23,
+            record({{1, 1}, {1, 2}, {1, 2}, {north, 3}}) + record({{2, 1}, {1, 2}, {1, 2}, {north, 3}}) +
+                record({{3, 1}, {1, 2}, {1, 2}, {south, 3}}),
+            8, 0);
+    section(28, record({{1, 1}, {north, 3}, {1, 1}}) + record({{3, 1}, {south, 3}, {3, 1}}), 5, 3);
+    section(24,
+            record({{1, 1}, {1, 2}, {land, 3}}) + record({{2, 1}, {1, 2}, {land, 3}}) +
+                record({{3, 1}, {1, 2}, {land, 3}}),
+            6, 0);
+    section(29, record({{1, 1}, {land, 3}, {1, 1}}), 5, 3);
+    // Each map lists its street under kinds 6 and 7.
+    const std::uint32_t mapList = Get(bytes, 0x1D, 4);
+    for (std::uint32_t m = 1; m <= 3; ++m) {
+        const std::uint32_t block = Get(bytes, mapList + (m - 1) * 8 + 4, 4);
+        const auto list = static_cast<std::uint32_t>(bytes.size());
+        bytes += static_cast<char>(m);
+        for (const std::uint32_t at : {46u, 54u}) {
+            Put(bytes, block + at, list - block, 4);
+            Put(bytes, block + at + 4, 1, 4);
+        }
+    }
+    return bytes;
+}
+
+TEST(Trimmer, KeepsTheStatesAndCountriesOfTheKeptMaps)
+{
+    auto family = Family(3);
+    family.regions = {{1, 1, 1, "NORTH"}, {2, 1, 1, "NORTH"}, {3, 1, 1, "SOUTH"}};
+    family.countries = {{1, 1, "LAND"}, {2, 1, "LAND"}, {3, 1, "LAND"}};
+    const auto input = WithPlaces(mapfixture::WriteMdr(family).bytes);
+    Index_t before{input};
+    ASSERT_EQ(before.directory->sections[28].count, 2u);
+    const auto output = Trim(input, {0x70001, 0x70003});
+    ExpectSectionsApart(output);
+    Index_t after{output};
+    auto& d = *after.directory;
+    ASSERT_EQ(d.sections[21].count, 2u);
+    ASSERT_EQ(d.sections[22].count, 2u);
+    ASSERT_EQ(d.sections[23].count, 2u);
+    ASSERT_EQ(d.sections[24].count, 2u);
+    // The states in name order under their new maps, each starting a name; the country's second record not.
+    MDB_mdr_name_entry_type name;
+    ASSERT_EQ(MDB_read_mdr_sorted_region(&d, &name, 1), MDB_ok);
+    EXPECT_EQ(name.mapIndex, 1u);
+    EXPECT_TRUE(name.text & 0x800000);
+    ASSERT_EQ(MDB_read_mdr_sorted_region(&d, &name, 2), MDB_ok);
+    EXPECT_EQ(name.mapIndex, 2u);
+    EXPECT_TRUE(name.text & 0x800000);
+    ASSERT_EQ(MDB_read_mdr_sorted_country(&d, &name, 2), MDB_ok);
+    EXPECT_EQ(name.mapIndex, 2u);
+    EXPECT_FALSE(name.text & 0x800000);
+    // Both states kept, pointing at their names and streets.
+    ASSERT_EQ(d.sections[28].count, 2u);
+    MDB_mdr_place_type state;
+    ASSERT_EQ(MDB_read_mdr_region(&d, &state, 2), MDB_ok);
+    EXPECT_EQ(state.nameEntry, 2u);
+    EXPECT_EQ(state.streets, 2u);
+    // The country names its first name and street and the list of its two state-index entries.
+    ASSERT_EQ(d.sections[29].count, 1u);
+    const std::uint32_t country = d.sections[29].offset;
+    EXPECT_EQ(Get(output, country, 1), 1u);
+    EXPECT_EQ(Get(output, country + 1, 1), 1u);
+    EXPECT_EQ(Get(output, country + 3, 1), 1u);
+    ASSERT_EQ(d.sections[26].count, 2u);
+    EXPECT_EQ(Get(output, d.sections[26].offset, 1), 1u);
+    EXPECT_EQ(Get(output, d.sections[26].offset + 1, 1), 2u);
+    // The streets by state keep the streets of maps 1 and 3.
+    MDB_mdr_street_type street;
+    ASSERT_EQ(MDB_read_mdr_region_street(&d, &street, 2), MDB_ok);
+    EXPECT_EQ(street.mapIndex, 2u);
+    EXPECT_EQ(street.label & 0x3FFFFF, 0x2003u);
+}
+
+TEST(Trimmer, SecondaryIndexMarksTheStreetsThatStartAStateOrCountry)
+{
+    auto family = Family(3);
+    family.regions = {{1, 1, 1, "NORTH"}, {2, 1, 1, "NORTH"}, {3, 1, 1, "SOUTH"}};
+    family.countries = {{1, 1, "LAND"}, {2, 1, "LAND"}, {3, 1, "LAND"}};
+    Index_t index{WithPlaces(mapfixture::WriteMdr(family).bytes)};
+    const auto path = support::MakeFolder() / "00000007.MD2";
+    md2::builder_t{*index.directory}.Build(win::FromSystemPath(path.native()), nullptr, nullptr);
+    const auto md2 = support::ReadFile(path);
+    // Every street is a run of its own: the first of each state, and a name unlike the one before.
+    ASSERT_EQ(Get(md2, 0x37, 4), 1u);
+    EXPECT_EQ(Get(md2, Get(md2, 0x33, 4), 1), 0x07u);
+    ASSERT_EQ(Get(md2, 0x80, 4), 8u);
+    EXPECT_EQ(Get(md2, Get(md2, 0x7C, 4), 4), 0u);
+    EXPECT_EQ(Get(md2, Get(md2, 0x7C, 4) + 4, 4), 1u);
+    // The three names share one prefix, which the first street of each level starts.
+    ASSERT_EQ(Get(md2, 0xA0, 4), 7u);
+    EXPECT_EQ(md2.substr(Get(md2, 0x9C, 4), 3), "STR");
+    ASSERT_EQ(Get(md2, 0x90, 4), 4u);
+    EXPECT_EQ(Get(md2, Get(md2, 0x8C, 4), 4), 0u);
+    ASSERT_EQ(Get(md2, 0xB0, 4), 7u);
+}
+
+TEST(Trimmer, KeepsTheBitRecordsOfTheKeptMapsAndPointsDroppedOnesAtTheNext)
+{
+    auto input = mapfixture::WriteMdr(Family(3)).bytes;
+    auto append = [&](const std::string& bytes) {
+        const auto at = static_cast<std::uint32_t>(input.size());
+        input += bytes;
+        return at;
+    };
+    // A table of a 4-bit value, a 2-bit map number and 2 further bits, and the numbers that point into it.
+    Put(input, 0x238, append("\x55\xA6\xF7"), 4);
+    Put(input, 0x23C, 3, 4);
+    Put(input, 0x240, 8, 4);
+    Put(input, 0x244, 4 << 5 | 2 << 24, 4);
+    Put(input, 0x248, append(std::string("\x01\x02\x03\x04", 4)), 4);
+    Put(input, 0x24C, 4, 4);
+    Put(input, 0x250, 1, 4);
+    // One stream of a 2-bit map number, 5 bits of flags and a further bit: a run of two records whose head is on
+    // map 2, then a record of map 3.
+    const std::uint32_t stream = append("\x02\x41\x83");
+    std::string head(20, '\0');
+    Put(head, 0, stream, 4);
+    Put(head, 4, 3, 4);
+    Put(head, 8, 8, 4);
+    Put(head, 12, 2 | 5 << 24, 4);
+    Put(input, 0x258, append(head), 4);
+    Put(input, 0x25C, 20, 4);
+    Put(input, 0x260, 20, 4);
+
+    const auto output = Trim(input, {0x70001, 0x70003});
+    ExpectSectionsApart(output);
+    impl::Header_t h;
+    std::copy_n(output.begin(), impl::HeaderSize, h.bytes.begin());
+    ASSERT_EQ(h.Length(39), 2u);
+    EXPECT_EQ(Get(output, h.Offset(39), 2), 0xE755u);
+    EXPECT_EQ(h.RecordSize(39), 8u);
+    ASSERT_EQ(h.Length(40), 4u);
+    EXPECT_EQ(Get(output, h.Offset(40), 4), 0x03020201u);
+    // The continuation whose head was dropped heads its own run now.
+    ASSERT_EQ(h.Length(41), 20u);
+    const std::uint32_t newStream = Get(output, h.Offset(41), 4);
+    ASSERT_EQ(Get(output, h.Offset(41) + 4, 4), 2u);
+    EXPECT_EQ(Get(output, newStream, 2), 0x8201u);
+    EXPECT_EQ(Get(output, h.Offset(41) + 12, 4), 2u | 5 << 24);
+}
+
+TEST(Trimmer, KeepsAStreamWithoutMapNumbersAsItIs)
+{
+    auto input = mapfixture::WriteMdr(Family(3)).bytes;
+    // Two records of 5 bits of flags and 3 further bits, no map number.
+    const auto stream = static_cast<std::uint32_t>(input.size());
+    input += "\x08\xE8";
+    std::string head(20, '\0');
+    Put(head, 0, stream, 4);
+    Put(head, 4, 2, 4);
+    Put(head, 8, 8, 4);
+    Put(head, 12, 5 << 24, 4);
+    Put(input, 0x258, static_cast<std::uint32_t>(input.size()), 4);
+    input += head;
+    Put(input, 0x25C, 20, 4);
+    Put(input, 0x260, 20, 4);
+
+    const auto output = Trim(input, {0x70001, 0x70003});
+    impl::Header_t h;
+    std::copy_n(output.begin(), impl::HeaderSize, h.bytes.begin());
+    ASSERT_EQ(h.Length(41), 20u);
+    ASSERT_EQ(Get(output, h.Offset(41) + 4, 4), 2u);
+    EXPECT_EQ(Get(output, Get(output, h.Offset(41), 4), 2), 0xE808u);
+    EXPECT_EQ(Get(output, h.Offset(41) + 8, 4), 8u) << "the record length of the records as written";
+    EXPECT_EQ(Get(output, h.Offset(41) + 12, 4), 5u << 24) << "still no map number";
+}
+
+/// Reads bit fields low first from a byte offset, as the streams hold them.
+struct Bits_t {
+    const std::string& bytes;
+    std::uint64_t at;
+
+    std::uint32_t Read(std::uint32_t width)
+    {
+        std::uint32_t value = 0;
+        for (std::uint32_t i = 0; i < width; ++i, ++at)
+            value |= std::uint32_t{(static_cast<std::uint8_t>(bytes.at(at / 8)) >> (at % 8)) & 1u} << i;
+        return value;
+    }
+};
+
+TEST(Trimmer, RenumbersTheLinksOfAStreamToItsOwnLaterRecordsAndIntoAnotherStream)
+{
+    auto input = mapfixture::WriteMdr(Family(3)).bytes;
+    auto append = [&](const std::string& bytes) {
+        const auto at = static_cast<std::uint32_t>(input.size());
+        input += bytes;
+        return at;
+    };
+    auto head = [](std::uint32_t at, std::uint32_t length, std::uint32_t bits, std::uint32_t w, std::uint32_t v) {
+        std::string h(20, '\0');
+        Put(h, 0, at, 4);
+        Put(h, 4, length, 4);
+        Put(h, 8, bits, 4);
+        Put(h, 12, w, 4);
+        Put(h, 16, v, 4);
+        return h;
+    };
+    // Stream 2: records of a 2-bit map number alone, on maps 1, 2, 3 and 3.
+    const std::uint32_t second = append("\xF9");
+    // Stream 1: a 2-bit map number, a 3-bit link, a 2-bit link count, 3 bits of flags naming a stream, a 1-bit
+    // value p and 5 bits of rest. Its first record links to its own third (p set); the third and fourth link into
+    // stream 2: its records 1 to 3, and its record 4.
+    // Each record as {map, link, link count, stream, p, rest}.
+    using Record_t = std::array<std::uint32_t, 6>;
+    const Record_t records[] = {{1, 3, 0, 0, 1, 21}, {2, 1, 0, 0, 1, 0}, {3, 1, 3, 2, 0, 9}, {1, 4, 1, 2, 0, 30}};
+    std::string first;
+    for (const Record_t& r : records) {
+        const std::uint32_t bits = r[0] | r[1] << 2 | r[2] << 5 | r[3] << 7 | r[4] << 10 | r[5] << 11;
+        first += static_cast<char>(bits & 0xFF);
+        first += static_cast<char>(bits >> 8);
+    }
+    const std::uint32_t firstAt = append(first);
+    const std::uint32_t w = 2 | 3 << 18 | 3 << 24;
+    const std::uint32_t v = 2 | 1 << 11;
+    const std::uint32_t table = append(head(firstAt, 8, 16, w, v) + head(second, 1, 2, 2, 0));
+    Put(input, 0x258, table, 4);
+    Put(input, 0x25C, 40, 4);
+    Put(input, 0x260, 20, 4);
+
+    const auto output = Trim(input, {0x70001, 0x70003});
+    ExpectSectionsApart(output);
+    impl::Header_t h;
+    std::copy_n(output.begin(), impl::HeaderSize, h.bytes.begin());
+    ASSERT_EQ(h.Length(41), 40u);
+    const std::uint32_t heads = h.Offset(41);
+    // Stream 2 keeps its records 1, 3 and 4, as 1 to 3, on the new map numbers 1, 2 and 2.
+    ASSERT_EQ(Get(output, heads + 24, 4), 1u);
+    EXPECT_EQ(Get(output, Get(output, heads + 20, 4), 1), 0x29u);
+    // Stream 1 keeps its records 1, 3 and 4.
+    ASSERT_EQ(Get(output, heads + 4, 4), 6u);
+    EXPECT_EQ(Get(output, heads + 8, 4), 16u);
+    Bits_t kept{output, std::uint64_t{Get(output, heads, 4)} * 8};
+    const Record_t expected[] = {
+        {1, 2, 0, 0, 1, 21}, // its own record 3, numbered 2 only after it was written
+        {2, 1, 2, 2, 0, 9},  // stream 2's records 1 and 3 of the range 1 to 3
+        {1, 3, 1, 2, 0, 30}, // stream 2's record 4, now 3
+    };
+    for (const Record_t& e : expected) {
+        Record_t r;
+        for (std::size_t i = 0; const std::uint32_t width : {2, 3, 2, 3, 1, 5})
+            r[i++] = kept.Read(width);
+        EXPECT_EQ(r, e);
+    }
+}
+
+TEST(TrimmerCodes, BitFieldsArePatchedInPlaceAtAnyWidth)
+{
+    Index_t index{mapfixture::WriteMdr(Family(1)).bytes};
+    impl::Work_t work{*index.directory};
+    // A 10-bit field from bit 7 spans three bytes, a 32-bit field five; the bits around them stay.
+    work.output_.assign(4, 0xFF);
+    work.PatchBitField(0, 7, 0x155, 10);
+    EXPECT_EQ(work.output_, (std::vector<std::uint8_t>{0xFF, 0xAA, 0xFE, 0xFF}));
+    work.output_.assign(6, 0);
+    work.PatchBitField(1, 3, 0xFFFFFFFF, 32);
+    EXPECT_EQ(work.output_, (std::vector<std::uint8_t>{0, 0xF8, 0xFF, 0xFF, 0xFF, 0x07}));
+}
+
+TEST(TrimmerCodes, ANumberThatItsFieldCannotHoldIsRefusedNotCut)
+{
+    // A secondary city's link to its primary one is as wide as the street lists by city are long: the 256th city
+    // behind lists of 200 bytes would be read back as the first.
+    Index_t index{mapfixture::WriteMdr(Family(1)).bytes};
+    impl::Work_t work{*index.directory};
+    work.WriteNumber(0, 0xFF, 1);
+    work.WriteNumber(1, 0xFFFFFF, 3);
+    work.WriteNumber(4, 0xFFFFFFFF, 4);
+    work.WriteNumber(8, 0, 0);
+    EXPECT_EQ(work.output_, std::vector<std::uint8_t>(8, 0xFF));
+    EXPECT_THROW(work.WriteNumber(0, 0x100, 1), Exception_t);
+    EXPECT_THROW(work.WriteNumber(0, 0x1000000, 3), Exception_t);
+    EXPECT_THROW(work.WriteNumber(0, 1, 0), Exception_t);
+    EXPECT_EQ(work.output_, std::vector<std::uint8_t>(8, 0xFF)) << "nothing written";
+}
+
+TEST(TrimmerCodes, LengthCodesAndTypeKeys)
+{
+    struct {
+        std::uint32_t value, code, bytes;
+    } const lengths[] = {
+        {127, 0xFF, 1}, {128, 0x202, 2}, {0x3FFF, 0xFFFE, 2}, {0x4000, 0x20004, 3}, {0x200000, 0x1000000, 4}};
+    for (const auto& l : lengths) {
+        std::uint32_t bytes = 0;
+        EXPECT_EQ(impl::Work_t::EncodeVarLength(l.value, &bytes), l.code) << l.value;
+        EXPECT_EQ(bytes, l.bytes) << l.value;
+    }
+    using Key = impl::TypeKey_t;
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(1, 0x2A, false), (Key{2, 0x2A, 0}));
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(3, 7, false), (Key{2, 43, 7}));
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(12, 7, false), (Key{2, 101, 7}));
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(65, 7, false), (Key{4, 7, 0}));
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(10, 7, true), (Key{3, 16, 7}));
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(66, 7, true), (Key{5, 11, 7}));
+    EXPECT_EQ(impl::Work_t::MakeTypeKey(9, 7, true)[0], 255);
+    EXPECT_EQ(impl::Work_t::MakePrefixDescriptor(100, 4, 4), 1 + 0 + 3 * 8 + 3 * 256);
+    EXPECT_EQ(impl::Work_t::MakePrefixDescriptor(300, 2, 1), 1 + 2 + 2 * 8 + 256 + 4096);
+    EXPECT_THROW(impl::Work_t::MakePrefixDescriptor(1, 16, 16), Assert_t);
+}
+
+} // namespace
+} // namespace mdr

@@ -1,0 +1,90 @@
+#include "tdb/BundleLocations.h"
+
+#include "glo/Char.h"
+#include "glo/NoCase.h"
+#include "glo/win/FileSystem.h"
+#include "glo/win/Folders.h"
+#include "glo/win/Path.h"
+#include "tdb/Errors.h"
+#include "tdb/ProductDir.h"
+
+#include <filesystem>
+
+namespace tdb {
+
+namespace {
+
+constexpr std::wstring_view MapsFolder = L"Maps";
+
+std::wstring MapsBelow(const std::wstring& folder)
+{
+    return win::WithTrailingSlash(folder) + std::wstring{MapsFolder} + L"/";
+}
+
+bool SameFolder(const std::wstring& a, const std::wstring& b)
+{
+    return glo::NoCaseEqual(win::WithTrailingSlash(win::ToForwardSlashes(a)),
+                            win::WithTrailingSlash(win::ToForwardSlashes(b)));
+}
+
+} // namespace
+
+std::wstring GetProgramFolder()
+{
+    return win::SplitPath_t{win::GetProgramPath()}.GetFolder();
+}
+
+BundleLocations_t::Candidates_t BundleLocations_t::GetCandidates()
+{
+    Candidates_t candidates;
+    candidates.programFolder = MapsBelow(GetProgramFolder());
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (!error)
+        candidates.currentFolder = MapsBelow(win::FromSystemPath(current.native()));
+    candidates.userFolder = win::GetMakerAppDataFolder(MapsFolder);
+    // The folder of all users is made by an administrator or not at all; without one this gives the user's.
+    candidates.allUsersFolder = win::GetMakerCommonAppDataFolder(MapsFolder);
+    return candidates;
+}
+
+const BundleLocations_t& BundleLocations_t::Instance()
+{
+    static const BundleLocations_t locations{GetCandidates()};
+    return locations;
+}
+
+BundleLocations_t::BundleLocations_t(const Candidates_t& candidates)
+{
+    const auto add = [this](BundleLocation_t::Kind_t kind, const std::wstring& folder) {
+        if (folder.empty() || !win::IsDirectory(folder))
+            return;
+        for (const BundleLocation_t& location : locations_) {
+            if (SameFolder(location.folder, folder))
+                return;
+        }
+        locations_.push_back({kind, win::WithTrailingSlash(folder)});
+    };
+    add(BundleLocation_t::Kind_t::Program, candidates.programFolder);
+    add(BundleLocation_t::Kind_t::Program, candidates.currentFolder);
+    add(BundleLocation_t::Kind_t::User, candidates.userFolder);
+    add(BundleLocation_t::Kind_t::AllUsers, candidates.allUsersFolder);
+}
+
+std::wstring BundleLocations_t::FindBundleProductFolder() const
+{
+    for (const BundleLocation_t& location : locations_) {
+        if (location.kind != BundleLocation_t::Kind_t::Program)
+            continue;
+        const std::wstring prefix = glo::ToUpper(win::ToForwardSlashes(location.folder));
+        for (const auto& [id, product] : ProductDir_t::Instance().GetProducts()) {
+            if (product.GetOrigin() == static_cast<std::int32_t>(Origin_t::InformationFile) &&
+                glo::ToUpper(win::ToForwardSlashes(product.GetBaseMapPath())).starts_with(prefix))
+                return product.GetBaseMapPath();
+        }
+        break;
+    }
+    throw ProductNotFound_t{0};
+}
+
+} // namespace tdb

@@ -1,0 +1,103 @@
+#include "afx/controls/Static.h"
+
+#include "afx/Strings.h"
+#include "glo/Optional.h"
+#include "glo/win/MessageBox.h"
+
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <QUrl>
+
+namespace afx {
+
+Static_t::Static_t(const char* name, const Text_t& text)
+{
+    setObjectName(name);
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
+
+void Static_t::SetTextColor(const QColor& color)
+{
+    SetColor(foregroundRole(), color);
+}
+
+void Static_t::SetBackgroundColor(const glo::Optional_t<QColor>& color)
+{
+    setAutoFillBackground(color.IsPresent());
+    if (color)
+        SetColor(backgroundRole(), *color);
+}
+
+void Static_t::SetColor(QPalette::ColorRole role, const QColor& color)
+{
+    QPalette colors = palette();
+    colors.setColor(role, color);
+    setPalette(colors);
+}
+
+void Static_t::SetBold(bool bold)
+{
+    QFont changed = font();
+    changed.setBold(bold);
+    setFont(changed);
+}
+
+void Static_t::SetUnderline(bool underline)
+{
+    QFont changed = font();
+    changed.setUnderline(underline);
+    setFont(changed);
+}
+
+HyperLink_t::HyperLink_t(const char* name) : Static_t(name)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    SetUnderline(true);
+}
+
+void HyperLink_t::SetLink(const Text_t& text, const std::wstring& target)
+{
+    target_ = target;
+    SetText(text);
+    setForegroundRole(QPalette::Link);
+}
+
+void HyperLink_t::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Open();
+}
+
+void HyperLink_t::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        Open();
+    else
+        Static_t::keyPressEvent(event);
+}
+
+void HyperLink_t::paintEvent(QPaintEvent* event)
+{
+    Static_t::paintEvent(event);
+    if (hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        QStylePainter{this}.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+    }
+}
+
+void HyperLink_t::Open()
+{
+    if (!QDesktopServices::openUrl(QUrl{Text_t{target_}}))
+        win::ShowMessageBox(win::ResourceString_t{strings::CannotLaunchBrowser}.Format(target_), win::Buttons_t::Ok,
+                            win::Icon_t::Warning);
+    SetBold(false);
+    setForegroundRole(QPalette::LinkVisited);
+}
+
+} // namespace afx

@@ -1,0 +1,270 @@
+#include "afx/dialog/Dialog.h"
+
+#include "afx/Strings.h"
+#include "afx/core/Application.h"
+#include "glo/Assert.h"
+#include "glo/Nonfatal.h"
+#include "glo/Optional.h"
+#include "glo/win/Rect.h"
+#include "glo/win/RegValue.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace afx {
+namespace {
+
+constexpr const wchar_t* PositionValueName = L"Position";
+
+glo::Optional_t<QRect> ReadPlacement(const win::RegKey_t& key)
+{
+    const win::RegValue_t<win::Rect_t> value{key, PositionValueName, win::Rect_t{}};
+    const auto [left, top, right, bottom] = value.Get();
+    const auto plausible = [](std::int32_t edge) { return edge > -QWIDGETSIZE_MAX && edge < QWIDGETSIZE_MAX; };
+    if (!std::ranges::all_of(std::array{left, top, right, bottom}, plausible) || right <= left)
+        return {};
+    return QRect{left, top, right - left, bottom - top};
+}
+
+/// Widens the dialog to the width that its title, as the desktop shows it, takes in its frame. Returns that width.
+int FitTitle(QDialog& dialog, int fitted)
+{
+    auto* box = qobject_cast<QBoxLayout*>(dialog.layout());
+    if (!box || box->direction() != QBoxLayout::TopToBottom)
+        return fitted;
+    const QMargins margins = box->contentsMargins();
+    const int wanted = GetTitleWidth(dialog) - margins.left() - margins.right();
+    if (wanted > fitted)
+        box->addStrut(wanted);
+    return std::max(wanted, fitted);
+}
+
+/// Lets the wrapped texts of a dialog that is wider than its screen break inside their words, as a message box's do,
+/// so that a long name does not push the buttons off the screen.
+void KeepOnScreen(QDialog& dialog)
+{
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    if (!screen || !dialog.layout() || dialog.minimumSizeHint().width() <= screen->availableGeometry().width())
+        return;
+    constexpr QChar BreakHere{0x200B}; // A zero-width space, where a line may break.
+    constexpr qsizetype LongWord = 20;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->wordWrap() || label->textFormat() == Qt::RichText)
+            continue;
+        const QString text = label->text();
+        QString broken;
+        for (qsizetype start = 0; start < text.size();) {
+            qsizetype end = start;
+            while (end < text.size() && !text[end].isSpace())
+                ++end;
+            for (qsizetype at = start; at < end; ++at) {
+                if (end - start > LongWord && at > start && !text[at].isLowSurrogate())
+                    broken += BreakHere;
+                broken += text[at];
+            }
+            for (start = end; start < text.size() && text[start].isSpace(); ++start)
+                broken += text[start];
+        }
+        label->setText(broken);
+    }
+}
+
+bool IsOnAScreen(const QRect& rect)
+{
+    return std::ranges::any_of(QGuiApplication::screens(),
+                               [&](const QScreen* screen) { return screen->geometry().intersects(rect); });
+}
+
+} // namespace
+
+NoRegDialog_t::NoRegDialog_t(const Text_t& title, QWidget* owner) : owner_(owner)
+{
+    setWindowTitle(title);
+    setWindowModality(Qt::ApplicationModal);
+}
+
+DialogResult_t NoRegDialog_t::DoModal()
+{
+    glo::Assert(!running_);
+
+    // The owner is a Qt parent only while the dialog runs; otherwise it would delete a dialog that it does not own.
+    setParent(owner_ ? owner_ : GetFrontWindow(), windowFlags());
+    const auto close = qScopeGuard([this] {
+        running_ = false;
+        hide();
+        OnDestroy();
+        setParent(nullptr, windowFlags());
+    });
+
+    running_ = true;
+    result_ = DialogResult_t::Cancel;
+    OnInitDialog();
+    RethrowCarried();
+    if (running_)
+        ShowAndWait();
+    return result_;
+}
+
+void NoRegDialog_t::ShowAndWait()
+{
+    titleWidth_ = FitTitle(*this, titleWidth_);
+    KeepOnScreen(*this);
+    RestorePosition();
+    show();
+
+    // On a small screen Qt takes no account of the extra lines that wrapped text needs.
+    if (layout() && layout()->hasHeightForWidth())
+        resize(width(), std::max(height(), layout()->totalMinimumHeightForWidth(width())));
+
+    // Not QDialog::exec, which would end as soon as a progress dialog hides itself for a while.
+    QEventLoop loop;
+    const QScopedValueRollback<QEventLoop*> current{loop_, &loop};
+    RunLoop(
+        [&] {
+            if (running_)
+                loop.exec(QEventLoop::DialogExec);
+        },
+        [&] { loop.quit(); });
+}
+
+void NoRegDialog_t::EndDialog(DialogResult_t result)
+{
+    if (!running_)
+        return;
+    if (result == DialogResult_t::Ok && isVisible())
+        SavePosition();
+    result_ = result;
+    running_ = false;
+    if (loop_)
+        loop_->quit();
+}
+
+void NoRegDialog_t::accept()
+{
+    RunGuarded([this] { OnOK(); });
+}
+
+void NoRegDialog_t::reject()
+{
+    RunGuarded([this] { OnCancel(); });
+}
+
+void NoRegDialog_t::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // A title that grows while the dialog is up, as a progress dialog's may, widens it too.
+    if (event->type() == QEvent::WindowTitleChange && running_ && isVisible())
+        titleWidth_ = FitTitle(*this, titleWidth_);
+}
+
+void NoRegDialog_t::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    reject();
+}
+
+void NoRegDialog_t::OnOK()
+{
+    EndDialog(DialogResult_t::Ok);
+}
+
+void NoRegDialog_t::OnCancel()
+{
+    EndDialog(DialogResult_t::Cancel);
+}
+
+void NoRegDialog_t::SetForm(const Item_t& form, Sizing_t sizing)
+{
+    LayOut(*this, form);
+    setSizeGripEnabled(sizing == Sizing_t::Resizable);
+    if (sizing == Sizing_t::Fixed)
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+    if (QPushButton* ok = buttons_ ? buttons_->button(QDialogButtonBox::Ok) : nullptr)
+        ok->setDefault(true);
+}
+
+QDialogButtonBox& NoRegDialog_t::Buttons(QDialogButtonBox::StandardButtons which)
+{
+    glo::Assert(!buttons_);
+    buttons_ = new QDialogButtonBox{which};
+    const auto label = [this](QDialogButtonBox::StandardButton kind, const char* name, const Text_t& text) {
+        if (QPushButton* button = buttons_->button(kind)) {
+            button->setObjectName(name);
+            button->setText(text);
+        }
+    };
+    label(QDialogButtonBox::Ok, OkButtonName, strings::Ok);
+    label(QDialogButtonBox::Cancel, CancelButtonName, strings::Cancel);
+    label(QDialogButtonBox::Apply, ApplyButtonName, strings::Apply);
+    label(QDialogButtonBox::Help, HelpButtonName, strings::Help);
+    connect(buttons_, &QDialogButtonBox::accepted, this, &NoRegDialog_t::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &NoRegDialog_t::reject);
+    return *buttons_;
+}
+
+QPushButton& NoRegDialog_t::GetButton(QDialogButtonBox::StandardButton which) const
+{
+    glo::Assert(buttons_ && buttons_->button(which));
+    return *buttons_->button(which);
+}
+
+Dialog_t::Dialog_t(const Text_t& title, const std::wstring& placementName, QWidget* owner)
+    : Dialog_t(title, win::ApplicationSettingsKey(), placementName, owner)
+{
+}
+
+Dialog_t::Dialog_t(const Text_t& title, const win::RegKey_t& parentKey, const std::wstring& placementName,
+                   QWidget* owner)
+    : NoRegDialog_t(title, owner)
+{
+    // Its place is a convenience: settings that cannot be written, as on a full disk, leave the dialog unplaced.
+    try {
+        key_ = std::make_unique<win::RegKey_t>(parentKey, placementName, win::RegKey_t::Access_t::Create);
+    } catch (const glo::Exception_t&) {
+        glo::LogCurrentException();
+    }
+}
+
+Dialog_t::~Dialog_t() = default;
+
+void Dialog_t::RestorePosition()
+{
+    if (!key_)
+        return;
+    glo::Optional_t<QRect> stored = ReadPlacement(*key_);
+    if (!stored || !IsOnAScreen(*stored)) {
+        // The place where it first appears becomes its own, even if it is cancelled.
+        Post(*this, [this] {
+            if (IsRunning())
+                SavePosition();
+        });
+        return;
+    }
+    stored->setSize(isSizeGripEnabled() ? stored->size().expandedTo(minimumSizeHint()) : sizeHint());
+    setGeometry(*stored);
+}
+
+void Dialog_t::SavePosition()
+{
+    if (!key_)
+        return;
+    const QRect rect = geometry();
+    try {
+        win::RegValue_t<win::Rect_t>{*key_, PositionValueName, win::Rect_t{}}.Set(
+            {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()});
+    } catch (const glo::Exception_t&) {
+        glo::LogCurrentException();
+    }
+}
+
+} // namespace afx

@@ -1,0 +1,44 @@
+#include "afx/dialog/TextWindow.h"
+
+#include "afx/Strings.h"
+#include "glo/Encoding.h"
+#include "glo/win/FileSystem.h"
+#include "glo/win/Path.h"
+
+#include <QFile>
+#include <QPushButton>
+
+namespace afx {
+namespace {
+
+constexpr int TextColumns = 72;
+constexpr int TextLines = 18;
+
+} // namespace
+
+TextWindow_t::TextWindow_t(glo::Optional_t<std::wstring> path, QWidget* owner)
+    : NoRegDialog_t(strings::Notice, owner), path_(std::move(path))
+{
+    text_.setReadOnly(true);
+    text_.setMinimumSize(TextSize(text_, TextColumns, TextLines));
+
+    SetForm(Column({text_, Buttons(QDialogButtonBox::Ok)}), Sizing_t::Resizable);
+    SetText(GetButton(QDialogButtonBox::Ok), strings::Close);
+}
+
+void TextWindow_t::OnInitDialog()
+{
+    if (path_)
+        SetNotice(ReadTextFile());
+}
+
+std::wstring TextWindow_t::ReadTextFile() const
+{
+    const std::wstring path = win::ResolvePath(*path_);
+    QFile file{Text_t{path}};
+    if (!win::IsRegularFile(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return win::ResourceString_t{strings::CannotOpenLink}.Format(*path_);
+    return glo::ToWide(file.readAll().toStdString(), glo::DefaultCodePage);
+}
+
+} // namespace afx

@@ -1,0 +1,64 @@
+#include "afx/startup/Language.h"
+
+#include "glo/win/FileSystem.h"
+#include "glo/win/Folders.h"
+#include "glo/win/Locale.h"
+#include "glo/win/MessageBox.h"
+#include "glo/win/Path.h"
+#include "glo/win/ResourceModule.h"
+#include "glo/win/VersionInfo.h"
+
+#include <exception>
+
+namespace afx {
+namespace {
+
+glo::LocaleId_t GetMainCountry(glo::LocaleId_t locale)
+{
+    constexpr glo::LocaleId_t LanguageMask = 0x3FF;
+    constexpr glo::LocaleId_t FirstCountry = 0x400;
+    return (locale & LanguageMask) | FirstCountry;
+}
+
+std::wstring Abbreviate(glo::LocaleId_t locale)
+{
+    return win::GetLocaleInfo(locale, win::LocaleItem_t::LanguageAbbreviation);
+}
+
+} // namespace
+
+glo::Optional_t<std::wstring> FindLanguageFile(const std::wstring& basePath)
+{
+    const glo::LocaleId_t user = win::UserDefaultLcid();
+    for (const std::wstring& language : {Abbreviate(user), Abbreviate(GetMainCountry(user)), std::wstring{L"LOC"}}) {
+        std::wstring path = basePath + language + L".lang";
+        if (!language.empty() && win::IsFile(path))
+            return path;
+    }
+    return {};
+}
+
+bool InitLanguageResources()
+{
+    const win::SplitPath_t program{win::GetProgramPath()};
+    return InitLanguageResources(program.GetFolder() + program.GetFileName());
+}
+
+bool InitLanguageResources(const std::wstring& basePath)
+{
+    // These two texts are English whatever the language, as there is no file to take them from.
+    std::wstring complaint;
+    try {
+        if (win::SetResourceModule(FindLanguageFile(basePath)))
+            return true;
+        complaint =
+            L"Incorrect language dll file.  Please reinstall " + win::VersionInfo_t::Get().GetProductName() + L".";
+    } catch (const std::exception&) {
+        complaint = L"There was an error initializing this Velmor application.\nPlease contact Customer Support for "
+                    L"assistance.";
+    }
+    win::ShowMessageBox(complaint, win::Buttons_t::Ok, win::Icon_t::Error);
+    return false;
+}
+
+} // namespace afx

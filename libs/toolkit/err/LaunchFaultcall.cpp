@@ -1,0 +1,63 @@
+#include "err/LaunchFaultcall.h"
+
+#include "glo/Assert.h"
+#include "glo/win/Error.h"
+#include "glo/win/Folders.h"
+#include "glo/win/Process.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/VersionInfo.h"
+
+#include <cerrno>
+#include <filesystem>
+
+namespace err {
+namespace {
+
+/// Faultcall beside this program.
+std::wstring GetNeighbourPath()
+{
+    return std::filesystem::path{win::GetProgramPath()}.parent_path().wstring() + L"/" +
+           std::wstring{FaultcallFileName};
+}
+
+} // namespace
+
+std::wstring GetFaultcallPath()
+{
+    const win::RegKey_t key{win::MakerMachineKey(), FaultcallName};
+    if (!key.HasValue(L"InstallDir"))
+        throw win::RegError_t{L"InstallDir", ENOENT};
+    return key.ReadString(L"InstallDir") + L"/" + std::wstring{FaultcallFileName};
+}
+
+bool IsFaultcallSupported()
+{
+    if (win::VersionInfo_t::Get().GetProductName() == FaultcallName)
+        return false;
+    try {
+        GetFaultcallPath();
+        return true;
+    } catch (const win::RegException_t&) {
+        std::error_code ignored;
+        return std::filesystem::is_regular_file(GetNeighbourPath(), ignored);
+    }
+}
+
+void LaunchFaultcall(int mode, const std::wstring& applicationName)
+{
+    glo::Assert(mode != 2);
+    glo::Assert(IsFaultcallSupported());
+    std::wstring path;
+    try {
+        path = GetFaultcallPath();
+    } catch (const win::RegException_t&) {
+        path = GetNeighbourPath();
+    }
+    try {
+        win::StartProgram(path, {L"/Mode", std::to_wstring(mode), L"/AppName", applicationName});
+    } catch (const win::FileError_t& failure) {
+        throw FaultcallLaunchFailureException_t{L"The error reporter could not be started: " + failure.GetMessage()};
+    }
+}
+
+} // namespace err

@@ -1,0 +1,78 @@
+#include "err/ReportService.h"
+
+#include "err_log/DispatchResponse.h"
+#include "err_log/LogFile.h"
+#include "err_log/Schemas.h"
+#include "glo/Encoding.h"
+#include "glo/Host.h"
+#include "net/ServerSession.h"
+#include "net/Url.h"
+#include "thr/CancelRequested.h"
+#include "xml/Document.h"
+
+#include <chrono>
+
+namespace err {
+namespace {
+
+constexpr const wchar_t* DispatchHost = L"reports." GLO_MAKER_HOST;
+constexpr const wchar_t* DispatchPath = L"/emailDispatch/servlet/EmailDispatch";
+constexpr std::chrono::seconds ProbeTimeout{3};
+
+class ProbeDeadline_t : public thr::CancelRequestedFunctor_t {
+public:
+    bool IsCancelRequested() const override { return std::chrono::steady_clock::now() >= end_; }
+
+private:
+    std::chrono::steady_clock::time_point end_ = std::chrono::steady_clock::now() + ProbeTimeout;
+};
+
+bool Post(const LogFile_t& log)
+{
+    const ClientError_t newest = log.GetLastError();
+    xml::FactoryRegistry_t registry;
+    AddDispatchResponseSchema(registry);
+
+    xml::Document_t answer;
+    net::ServerSession_t session{newest.GetApplicationName(), {DispatchHost, net::HttpsPort}};
+    session.PostReport(DispatchPath, log.GetReport(), answer, registry,
+                       glo::ToNarrow(newest.GetApplicationName(), glo::DefaultCodePage),
+                       glo::ToNarrow(newest.GetVersionText(), glo::DefaultCodePage));
+    const auto* response = answer.GetRoot().Find<re1::ErrorResponseElement>();
+    return response && response->responseCode == 0;
+}
+
+} // namespace
+
+bool CanSendErrorReport()
+{
+    try {
+        return net::ServerSession_t{}.TestConnection(ProbeDeadline_t{});
+    } catch (const glo::Exception_t&) {
+        return false;
+    }
+}
+
+bool SendErrorReport(const std::wstring& email, const std::wstring& description)
+{
+    try {
+        LogFile_t log;
+        if (log.IsEmpty())
+            return false;
+        if (!description.empty()) {
+            ClientError_t newest = log.GetLastError();
+            newest.SetUserDescription(description);
+            log.ReplaceLastError(newest);
+        }
+        if (!email.empty())
+            log.SetUserEmail(email);
+        if (!Post(log))
+            return false;
+        log.Clear();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace err

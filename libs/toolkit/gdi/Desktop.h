@@ -1,0 +1,19 @@
+#pragma once
+
+#include "gdi_intf/Color.h"
+#include "gdi_intf/Geometry.h"
+#include "gdi_intf/LogFont.h"
+
+// What the desktop has to say about drawing, for code that has no window to ask.
+namespace gdi {
+
+/// Logical dots per inch of the main screen; 96 when there is no screen.
+SizeF GetScreenDpi();
+
+/// The face of the desktop's dialogs, regular, with characters of 8 points.
+LogFont_t GetDefaultGuiFont();
+
+/// The desktop's selection colour, half transparent.
+Color GetHighlightColor();
+
+} // namespace gdi

@@ -1,0 +1,120 @@
+#include "glo/Exception.h"
+#include "mat/UnitConverterTable.h"
+#include "plt_series/ConverterSeries.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace plt {
+namespace {
+
+const mat::UnitConverterIntf_t& Kilometres()
+{
+    return *mat::UnitConverterTableImpl_t::Get().GetDistanceConverter(mat::DistUnitsTypes_t::Metric);
+}
+
+TEST(Series, KnowsItsExtremesUnlessItIsEmpty)
+{
+    const BasicSeries_t series{{3, -1, 8, 2}, L"%"};
+    EXPECT_EQ(series.GetMinimum(), -1);
+    EXPECT_EQ(series.GetMaximum(), 8);
+    EXPECT_THROW(series.At(4), glo::Assert_t);
+    EXPECT_THROW(BasicSeries_t{}.GetMinimum(), glo::Assert_t);
+}
+
+TEST(Series, CopiesMovesAndThreadsFindTheSameExtremes)
+{
+    const BasicSeries_t original{{3, -1, 8, 2}, L"%"};
+    // Copied before the extremes are first asked for, then asked from two threads at once.
+    const BasicSeries_t copy = original;
+    double copyMaximum = 0;
+    std::thread asking{[&] { copyMaximum = copy.GetMaximum(); }};
+    const double maximum = original.GetMaximum();
+    asking.join();
+    EXPECT_EQ(maximum, 8);
+    EXPECT_EQ(copyMaximum, 8);
+    EXPECT_EQ(copy.GetMinimum(), -1);
+
+    BasicSeries_t moved = original;
+    BasicSeries_t into = std::move(moved);
+    EXPECT_EQ(into.GetMinimum(), -1);
+    // What was moved from holds no values, and fails as an empty series does.
+    // NOLINTBEGIN(bugprone-use-after-move)
+    ASSERT_TRUE(moved.IsEmpty());
+    EXPECT_THROW(moved.GetMinimum(), glo::Assert_t);
+    EXPECT_THROW(moved.GetMaximum(), glo::Assert_t);
+    // NOLINTEND(bugprone-use-after-move)
+
+    // A series given new values over one whose extremes were found, as an axis that changes its unit.
+    into = BasicSeries_t{{40, 50}, L"%"};
+    EXPECT_EQ(into.GetMinimum(), 40);
+    EXPECT_EQ(original.GetMinimum(), -1);
+    moved = into;
+    EXPECT_EQ(moved.GetMaximum(), 50);
+}
+
+TEST(BasicSeries, PrintsAnExtraDecimalOnlyWhereItTellsSomething)
+{
+    const BasicSeries_t series{{}, L" bpm", 1};
+    EXPECT_EQ(series.FormatValue(2.25, true), L"2.25");
+    EXPECT_EQ(series.FormatValue(2.5, true), L"2.5");
+    EXPECT_EQ(series.FormatValue(2.27, false), L"2.3");
+    EXPECT_EQ(series.FormatDifference(140, 142), L"2.0 bpm");
+}
+
+TEST(TimeSpanSeries, PrintsHoursMinutesAndSeconds)
+{
+    const TimeSpanSeries_t withHours{{}, L"", false};
+    EXPECT_EQ(withHours.FormatValue(3725, true), L"1:02:05");
+    EXPECT_EQ(withHours.FormatValue(59.6, true), L"0:01:00");
+    EXPECT_EQ(withHours.FormatValue(90000, true), L"25:00:00");
+
+    const TimeSpanSeries_t brief{{}, L"", true};
+    EXPECT_EQ(brief.FormatValue(125, true), L"2:05");
+    EXPECT_EQ(brief.FormatValue(3725, true), L"1:02:05");
+}
+
+TEST(ConverterSeries, ChoosesUnitAndPrecisionByItsLargestValue)
+{
+    const struct {
+        double metres;
+        const wchar_t* label;
+        double shown;
+        int precision;
+    } cases[] = {{850, L"m", 850, 0}, {42195, L"km", 42.195, 1}, {150000, L"km", 150, 0}};
+    for (const auto& c : cases) {
+        const ConverterSeries_t series{{0, c.metres}, Kilometres()};
+        EXPECT_EQ(series.GetUnitsLabel(), c.label);
+        EXPECT_DOUBLE_EQ(series.GetMaximum(), c.shown);
+        EXPECT_DOUBLE_EQ(series.FromDisplay(c.shown), c.metres);
+        EXPECT_EQ(series.GetPrecision(), c.precision);
+    }
+}
+
+TEST(ConverterSeries, ValuesThatAreKeptAreCopiedWithTheirColoursAndLeftInBaseUnits)
+{
+    const Coordinates_t metres{{1500, 0xFF0000FF}, {-250}, {0.5, 7}};
+    for (const UnitKind_t kind : {UnitKind_t::Major, UnitKind_t::Minor}) {
+        const ConverterSeries_t copied{metres, Kilometres(), kind};
+        const ConverterSeries_t moved{Coordinates_t{metres}, Kilometres(), kind};
+        ASSERT_EQ(copied.Size(), moved.Size());
+        for (std::size_t i = 0; i < moved.Size(); ++i)
+            EXPECT_EQ(copied.At(i), moved.At(i));
+    }
+    EXPECT_EQ(metres, (Coordinates_t{{1500, 0xFF0000FF}, {-250}, {0.5, 7}}));
+}
+
+TEST(ConverterSeries, DifferenceTakesTheExtraDecimalThatItsOwnUnitNeedsAndReadsInTheConvertersChoice)
+{
+    const ConverterSeries_t marathon{{0, 42195}, Kilometres()};
+    EXPECT_EQ(marathon.FormatValue(10.25, true), L"10.25");
+    EXPECT_EQ(marathon.FormatDifference(10.0, 10.3), L"300.0 m");
+    // 1.25 km needs its second decimal; 1250 m printed in metres would not have told so.
+    EXPECT_EQ(marathon.FormatDifference(10.0, 11.25), L"1.25 km");
+    EXPECT_EQ(marathon.FormatDifference(10.0, 10.35), L"350.00 m");
+    EXPECT_THROW(ConverterSeries_t{}.FormatValue(1, false), glo::Assert_t);
+}
+
+} // namespace
+} // namespace plt

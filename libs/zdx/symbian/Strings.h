@@ -1,9 +1,0 @@
-#pragma once
-
-#include "win/ResourceString.h"
-
-namespace zdx::symbian::strings {
-
-inline constexpr win::String_t ExitPhoneProgram{8444, L"Please exit Pathlet on your phone or device and try again."};
-
-} // namespace zdx::symbian::strings

@@ -1,0 +1,177 @@
+#include "mappane/Tools.h"
+
+#include "gdi_intf/RenderIntf.h"
+#include "mappane/Window.h"
+
+#include <QIcon>
+
+#include <cmath>
+#include <limits>
+
+namespace map {
+namespace {
+
+constexpr int CursorSize = 32;
+
+QCursor CursorFromDrawing(const QString& path, int hotX, int hotY)
+{
+    return QCursor{QIcon{path}.pixmap(CursorSize, CursorSize), hotX, hotY};
+}
+
+} // namespace
+
+void Tool_t::OnMouseMove(unsigned flags, const gdi::PointF&)
+{
+    leftDown_ = (flags & LeftButton) != 0;
+    rightDown_ = (flags & RightButton) != 0;
+}
+
+Hand_t::Hand_t(Window_t& window) : Tool_t(QCursor{Qt::OpenHandCursor}), window_(window) {}
+
+QCursor Hand_t::GetCursor() const
+{
+    return QCursor{IsLeftButtonDown() ? Qt::ClosedHandCursor : Qt::OpenHandCursor};
+}
+
+void Hand_t::OnLeftButtonDown(unsigned flags, const gdi::PointF& point)
+{
+    if (!IsActive())
+        return;
+    Tool_t::OnLeftButtonDown(flags, point);
+    last_ = point;
+    window_.UpdateCursor();
+}
+
+void Hand_t::OnLeftButtonUp(unsigned flags, const gdi::PointF& point)
+{
+    if (!IsActive() || !IsLeftButtonDown())
+        return;
+    PanTo(point);
+    Tool_t::OnLeftButtonUp(flags, point);
+    window_.UpdateCursor();
+}
+
+void Hand_t::OnMouseMove(unsigned flags, const gdi::PointF& point)
+{
+    const bool wasDown = IsLeftButtonDown();
+    Tool_t::OnMouseMove(flags, point);
+    if (IsLeftButtonDown() && wasDown)
+        PanTo(point);
+    if (wasDown != IsLeftButtonDown())
+        window_.UpdateCursor();
+}
+
+void Hand_t::PanTo(const gdi::PointF& point)
+{
+    const gdi::PointF moved{point.x - last_.x, point.y - last_.y};
+    last_ = point;
+    if (moved.x == 0 && moved.y == 0)
+        return;
+    const ProjectorIntf_t& projector = window_.GetProjector();
+    const gdi::PointF centre = projector.GetScreenCentre();
+    window_.GetScale().SetCentre(projector.ScreenToMap({centre.x - moved.x, centre.y - moved.y}));
+}
+
+ZoomBox_t::ZoomBox_t(Window_t& window, const gdi::PointF& start) : window_(window), start_(start), end_(start) {}
+
+void ZoomBox_t::SetEnd(const gdi::PointF& end)
+{
+    const gdi::RectF client = window_.GetMapRect();
+    end_ = {std::clamp(end.x, client.x + BorderWidth, std::max(client.x + BorderWidth, client.Right() - BorderWidth)),
+            std::clamp(end.y, client.y + BorderWidth, std::max(client.y + BorderWidth, client.Bottom() - BorderWidth))};
+    window_.update();
+}
+
+gdi::RectF ZoomBox_t::GetRect() const
+{
+    return {std::min(start_.x, end_.x), std::min(start_.y, end_.y), std::abs(end_.x - start_.x),
+            std::abs(end_.y - start_.y)};
+}
+
+void ZoomBox_t::Draw(gdi::RenderIntf_t& renderer) const
+{
+    // Two outlines, light inside dark, show on any map.
+    const gdi::RectF rect = GetRect();
+    renderer.SetPen(gdi::Color{0xFF202020}, BorderWidth);
+    renderer.DrawRectangle(rect);
+    renderer.SetPen(gdi::White, 1);
+    renderer.DrawRectangle(rect.Inflated(-BorderWidth, -BorderWidth));
+}
+
+Zoomer_t::Zoomer_t(Window_t& window) : Tool_t(ZoomCursor()), window_(window) {}
+
+void Zoomer_t::OnLeftButtonDown(unsigned flags, const gdi::PointF& point)
+{
+    if (!IsActive())
+        return;
+    Tool_t::OnLeftButtonDown(flags, point);
+    if (!window_.GetProjector().GetScreenRect().Contains(point))
+        return;
+    box_ = glo::MakeAuto<ZoomBox_t>(window_, point);
+    window_.update();
+}
+
+void Zoomer_t::OnMouseMove(unsigned flags, const gdi::PointF& point)
+{
+    Tool_t::OnMouseMove(flags, point);
+    if (IsLeftButtonDown() && box_) {
+        const ProjectorIntf_t& projector = window_.GetProjector();
+        box_->SetEnd(projector.MapToScreen(projector.ScreenToMap(point)));
+    }
+}
+
+void Zoomer_t::Draw(gdi::RenderIntf_t& renderer, const gdi::PointF&)
+{
+    if (IsLeftButtonDown() && box_)
+        box_->Draw(renderer);
+}
+
+void Zoomer_t::OnLeftButtonUp(unsigned flags, const gdi::PointF& point)
+{
+    if (!IsActive() || !box_) {
+        Tool_t::OnLeftButtonUp(flags, point);
+        return;
+    }
+    const gdi::RectF region = window_.GetProjector().GetScreenRect();
+    if (region.Contains(point))
+        box_->SetEnd(point);
+    gdi::RectF rect = box_->GetRect();
+    constexpr float thin = std::numeric_limits<float>::epsilon();
+    if (!((rect.width < thin || rect.height < thin) && region.Contains(rect.TopLeft())))
+        rect = rect.Overlaps(region) ? rect.Intersected(region) : gdi::RectF{};
+    const bool nothing = rect.x == 0 && rect.y == 0 && rect.width == 0 && rect.height == 0;
+    if (!nothing) {
+        const ProjectorIntf_t& projector = window_.GetProjector();
+        if (rect.width > ClickSize || rect.height > ClickSize) {
+            window_.GetScale().ShowBox(projector.ScreenRectToMapBox(rect));
+        } else {
+            window_.GetScale().SetCentre(projector.ScreenToMap(point));
+            if ((flags & ControlKey) == 0)
+                window_.GetScale().ZoomIn();
+        }
+    }
+    // Even a box that came to nothing goes, and with it the hold on the mouse.
+    box_.Reset();
+    window_.update();
+    Tool_t::OnLeftButtonUp(flags, point);
+}
+
+void Zoomer_t::OnRightButtonUp(unsigned flags, const gdi::PointF& point)
+{
+    if (!IsActive())
+        return;
+    Tool_t::OnRightButtonUp(flags, point);
+    window_.ZoomOut();
+}
+
+QCursor ZoomCursor()
+{
+    return CursorFromDrawing(":/mappane/ZoomCursor.svg", 12, 12);
+}
+
+QCursor CoursePointCursor()
+{
+    return CursorFromDrawing(":/mappane/CoursePointCursor.svg", 16, 16);
+}
+
+} // namespace map

@@ -1,0 +1,703 @@
+#include "mappane/MapWindow.h"
+#include "mappane/CoursePointTool.h"
+#include "mappane/MapDialog.h"
+
+#include "accounts/Database.h"
+#include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
+#include "fdb/course/CourseData.h"
+#include "fdb/creator/Creator.h"
+#include "fdb/profile/Defaults.h"
+#include "fdi/testing/DatabaseTest.h"
+#include "fds/Database.h"
+#include "fds/users/NewUser.h"
+#include "gdi_intf/Color.h"
+#include "geo/Geodesy.h"
+#include "map/Display.h"
+#include "map/NearestResult.h"
+#include "map/UserTrack.h"
+#include "mat/Units.h"
+#include "shell/Document.h"
+#include "shell/Registry.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/list/ListView.h"
+#include "shell/trees/AbstractTree.h"
+#include "tdb/ProductDir.h"
+#include "tdb/ProductSettings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ko {
+namespace {
+
+using afx::testing::ModalScript_t;
+
+const glo::Time_t Start{2021, 6, 1, 10, 0, 0};
+
+glo::Time_t At(int seconds)
+{
+    return Start + glo::TimeSpan_t{static_cast<double>(seconds)};
+}
+
+/// Ten points heading north, 100 seconds and 100 metres apart by their recorded distances.
+fdb::FitnessTrack_t MakeTrack(int count = 10, std::int32_t step = 100'000)
+{
+    fdb::TimedPoints_t points;
+    for (int index = 0; index < count; ++index) {
+        fdb::TrackPoint_t point;
+        point.position = geo::Position_t{500'000'000 + index * step, 100'000'000 + (index % 2) * step / 4};
+        point.distance = static_cast<float>(100 * index);
+        points.push_back({At(index * 100), point});
+    }
+    fdb::FitnessTrack_t track;
+    track.AppendSegment(fdb::TrackSegment_t{std::move(points)});
+    return track;
+}
+
+/// A run of an hour round a lake, a point every 5 seconds, with a detour halfway.
+fdb::FitnessTrack_t MakeLoop()
+{
+    fdb::TimedPoints_t points;
+    constexpr int Count = 720;
+    double distance = 0;
+    glo::Optional_t<geo::Position_t> previous;
+    for (int index = 0; index <= Count; ++index) {
+        const double angle = 2 * geo::Pi * index / Count;
+        const double wobble = 1 + 0.08 * std::sin(5 * angle) + (std::abs(angle - geo::Pi) < 0.3 ? 0.15 : 0);
+        fdb::TrackPoint_t point;
+        point.position = geo::Position_t::FromDegrees(47.36 + 0.018 * wobble * std::sin(angle),
+                                                      8.54 + 0.03 * wobble * std::cos(angle));
+        if (previous)
+            distance += geo::Distance(*previous, *point.position);
+        previous = point.position;
+        point.distance = static_cast<float>(distance);
+        points.push_back({At(index * 5), point});
+    }
+    fdb::FitnessTrack_t track;
+    track.AppendSegment(fdb::TrackSegment_t{std::move(points)});
+    return track;
+}
+
+gdi::Color PixelAt(QWidget& window, const gdi::PointF& point)
+{
+    const QImage image = window.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    return gdi::Color{
+        static_cast<std::uint32_t>(image.pixel(static_cast<int>(point.x * ratio), static_cast<int>(point.y * ratio)))};
+}
+
+bool IsOrange(gdi::Color color)
+{
+    return color.Red() > 200 && color.Green() > 100 && color.Green() < 180 && color.Blue() < 40;
+}
+
+void SendMouse(QWidget& window, QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = {})
+{
+    QMouseEvent event{type, at, window.mapToGlobal(at), button, buttons, modifiers};
+    QApplication::sendEvent(&window, &event);
+}
+
+void Drag(QWidget& window, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {})
+{
+    SendMouse(window, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    SendMouse(window, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
+    SendMouse(window, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
+    SendMouse(window, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+/// As the program starts: the null product may stand for no map, and the units are metric.
+class NoMapProducts_t : public fdi::DatabaseTest_t {
+protected:
+    NoMapProducts_t()
+    {
+        tdb::SetNullProductAllowed(true);
+        mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
+    }
+};
+
+class MapWindowTest : public NoMapProducts_t {
+protected:
+    MapWindowTest()
+    {
+        window_.resize(400, 300);
+        window_.show();
+    }
+
+    gdi::PointF ScreenOf(std::size_t index) const
+    {
+        const auto& point = *std::next(window_.GetTrack().begin(), static_cast<std::ptrdiff_t>(index));
+        return window_.GetProjector().MapToScreen(*point.point.position);
+    }
+
+    MapWindow_t window_;
+};
+
+TEST(TrackPlaces, TheCursorFindsThePieceWhoseRunningTotalReachesIt)
+{
+    const TrackPlaces_t places{MakeTrack()};
+    using Piece_t = TrackPlaces_t::Piece_t;
+    const struct {
+        double value;
+        glo::Optional_t<Piece_t> byDistance;
+        glo::Optional_t<Piece_t> byTime;
+    } cases[] = {
+        {0, Piece_t{{0, 0}, {0, 0}}, Piece_t{{0, 0}, {0, 0}}},
+        {350, Piece_t{{0, 3}, {0, 4}}, Piece_t{{0, 3}, {0, 4}}},
+        {900, Piece_t{{0, 8}, {0, 9}}, Piece_t{{0, 8}, {0, 9}}},
+        {900.5, {}, {}},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(places.FindAtDistance(each.value), each.byDistance) << each.value;
+        EXPECT_EQ(places.FindAtTime(each.value), each.byTime) << each.value;
+    }
+}
+
+TEST(TrackPlaces, PausesAddNothingAndPointsWithoutWayArePassedOverByDistance)
+{
+    fdb::FitnessTrack_t track = MakeTrack(3);
+    fdb::TimedPoints_t later;
+    for (int index = 0; index < 3; ++index) {
+        fdb::TrackPoint_t point;
+        if (index != 1)
+            point.distance = static_cast<float>(1000 + 100 * index);
+        later.push_back({At(10'000 + index * 100), point});
+    }
+    track.AppendSegment(fdb::TrackSegment_t{std::move(later)});
+    const TrackPlaces_t places{track};
+    // 200 m in the first segment; the second adds 200 m between its first and last points only.
+    EXPECT_EQ(places.FindAtDistance(250), (TrackPlaces_t::Piece_t{{1, 0}, {1, 2}}));
+    EXPECT_EQ(places.FindAtTime(250), (TrackPlaces_t::Piece_t{{1, 0}, {1, 1}}));
+    ASSERT_EQ(places.GetPolylines().size(), 2U);
+    EXPECT_EQ(places.GetPolylines()[1].size(), 0U);
+}
+
+TEST(CoursePointIcons, TypesBeyondTheIconsShowTheFirst)
+{
+    using Type_t = fdb::CoursePoint_t::PointType_t;
+    EXPECT_EQ(CoursePointIconIndex(Type_t::Generic), 20);
+    EXPECT_EQ(CoursePointIconIndex(Type_t::Sprint), 50);
+    EXPECT_EQ(CoursePointIconIndex(static_cast<Type_t>(16)), 20);
+}
+
+TEST_F(MapWindowTest, WithoutMapProductsTheTrackFillsTheViewGreyOnWhiteOverThePlainBackground)
+{
+    window_.SetTrack(MakeTrack());
+    afx::testing::SavePicture(window_, "map-track");
+    const gdi::RectF screen = window_.GetProjector().GetScreenRect();
+    for (std::size_t index = 0; index < 10; ++index)
+        EXPECT_TRUE(screen.Contains(ScreenOf(index))) << index;
+    EXPECT_EQ(PixelAt(window_, ScreenOf(4)).argb, 0xFF606060U);
+    // Beside the line, within its halo, across the middle of a steep piece.
+    const float width = ::map::UserDataLineWidth(window_.GetProjector().GetScale()) + 4;
+    const gdi::PointF middle{(ScreenOf(4).x + ScreenOf(5).x) / 2, (ScreenOf(4).y + ScreenOf(5).y) / 2};
+    const gdi::PointF beside{middle.x + width / 2 + 1.5F, middle.y};
+    EXPECT_EQ(PixelAt(window_, beside).argb, 0xFFFFFFFFU);
+    EXPECT_EQ(PixelAt(window_, {screen.Right() - 5, 5}).argb, ::map::NoMapBackground.argb);
+    EXPECT_EQ(window_.GetTool(), &window_.GetZoomTool());
+}
+
+TEST_F(MapWindowTest, ThePlainBackgroundFollowsADarkPaletteAndComesBackInALightOne)
+{
+    window_.SetTrack(MakeTrack());
+    const QPalette light = window_.palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor{0x30, 0x30, 0x30});
+    dark.setColor(QPalette::Base, QColor{0x24, 0x24, 0x24});
+    dark.setColor(QPalette::Text, QColor{0xE0, 0xE0, 0xE0});
+    window_.setPalette(dark);
+    const gdi::RectF screen = window_.GetProjector().GetScreenRect();
+    const gdi::PointF corner{screen.Right() - 5, 5};
+    afx::testing::SavePicture(window_, "map-track-dark");
+    EXPECT_EQ(PixelAt(window_, corner).argb, 0xFF242424U);
+    EXPECT_EQ(PixelAt(window_, ScreenOf(4)).argb, 0xFF606060U) << "the track keeps its colours";
+    window_.setPalette(light);
+    EXPECT_EQ(PixelAt(window_, corner).argb, ::map::NoMapBackground.argb);
+}
+
+TEST_F(MapWindowTest, TheGraphCursorMarksItsPieceAndTheViewFollowsIt)
+{
+    window_.SetTrack(MakeTrack());
+    const auto middle = [this](std::size_t a, std::size_t b) {
+        return gdi::PointF{(ScreenOf(a).x + ScreenOf(b).x) / 2, (ScreenOf(a).y + ScreenOf(b).y) / 2};
+    };
+    NotifyPointAtDistance(350);
+    EXPECT_TRUE(IsOrange(PixelAt(window_, middle(3, 4))));
+    EXPECT_EQ(PixelAt(window_, middle(5, 6)).argb, 0xFF606060U);
+    ASSERT_EQ(window_.GetCursorSegment().GetPointCount(), 2U);
+    EXPECT_EQ(window_.GetCursorSegment().GetFirst().time, At(300));
+
+    NotifyPointAtDistance(5000);
+    EXPECT_EQ(window_.GetCursorSegment().GetFirst().time, At(300));
+
+    // After the cursor at the start, the first piece is marked too.
+    NotifyPointAtTime(0);
+    NotifyPointAtTime(50);
+    EXPECT_TRUE(IsOrange(PixelAt(window_, middle(0, 1))));
+
+    NotifyClearPoint();
+    EXPECT_EQ(window_.GetCursorSegment().GetPointCount(), 0U);
+    EXPECT_EQ(PixelAt(window_, middle(0, 1)).argb, 0xFF606060U);
+
+    window_.GetScale().ZoomInFully();
+    window_.SetCentre(*window_.GetTrack().GetFirst().point.position);
+    NotifyPointAtDistance(850);
+    const geo::Box_t piece{std::vector{*std::next(window_.GetTrack().begin(), 8)->point.position,
+                                       *std::next(window_.GetTrack().begin(), 9)->point.position}};
+    EXPECT_EQ(window_.GetProjector().GetCentre(), piece.GetCenter());
+}
+
+TEST_F(MapWindowTest, MarksTheStartTheFinishAndThePlaceOfTheGraphsCursorOnce)
+{
+    window_.SetTrack(MakeTrack());
+    EXPECT_EQ(PixelAt(window_, ScreenOf(0)).argb, 0xFF2E9E44U);
+    EXPECT_EQ(PixelAt(window_, ScreenOf(9)).argb, 0xFFD32F2FU);
+    NotifyPointAtDistance(350);
+    afx::testing::SavePicture(window_, "map-cursor");
+    EXPECT_EQ(PixelAt(window_, ScreenOf(4)).argb, 0xFF1565C0U);
+    EXPECT_NE(PixelAt(window_, ScreenOf(3)).argb, 0xFF1565C0U);
+}
+
+TEST_F(MapWindowTest, TheZoomToolTakesASmallDragForAClickAndZoomsToALargerBox)
+{
+    window_.SetTrack(MakeTrack());
+    window_.GetScale().SetScaleIndex(10);
+    const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+
+    Drag(window_, {100, 100}, {110, 110});
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 11U);
+    EXPECT_EQ(projector.GetCentre(), window_.GetScale().GetProjector().GetCentre());
+    const gdi::PointF released = projector.MapToScreen(projector.GetCentre());
+    EXPECT_NEAR(released.x, projector.GetScreenCentre().x, 0.5);
+
+    window_.GetScale().SetScaleIndex(10);
+    const geo::Box_t box = projector.ScreenRectToMapBox({100, 100, 11, 11});
+    Drag(window_, {100, 100}, {111, 111});
+    EXPECT_GT(window_.GetScale().GetScaleIndex(), 11U);
+    EXPECT_TRUE(projector.GetMapBox().Contains(box.GetCenter()));
+    EXPECT_EQ(window_.GetZoomTool().GetBox(), nullptr);
+    EXPECT_FALSE(window_.GetZoomTool().IsLeftButtonDown());
+
+    // With Control a click only centres.
+    window_.GetScale().SetScaleIndex(10);
+    Drag(window_, {50, 60}, {50, 60}, Qt::ControlModifier);
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 10U);
+
+    SendMouse(window_, QEvent::MouseButtonPress, {50, 60}, Qt::RightButton, Qt::RightButton);
+    SendMouse(window_, QEvent::MouseButtonRelease, {50, 60}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 9U);
+}
+
+TEST_F(MapWindowTest, TheWheelZoomsOneStepAKeepingThePositionUnderThePointer)
+{
+    window_.SetTrack(MakeTrack());
+    window_.GetScale().SetScaleIndex(12);
+    const gdi::PointF pointer{300, 80};
+    const geo::Position_t under = window_.GetProjector().ScreenToMap(pointer);
+    QWheelEvent wheel{QPointF{300, 80},
+                      window_.mapToGlobal(QPointF{300, 80}),
+                      {},
+                      {0, 30},
+                      Qt::NoButton,
+                      {},
+                      Qt::NoScrollPhase,
+                      false};
+    QApplication::sendEvent(&window_, &wheel);
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 13U);
+    const gdi::PointF after = window_.GetProjector().MapToScreen(under);
+    EXPECT_NEAR(after.x, pointer.x, 0.5);
+    EXPECT_NEAR(after.y, pointer.y, 0.5);
+}
+
+TEST_F(MapWindowTest, TheHandDragsTheMapWithThePointer)
+{
+    window_.SetTrack(MakeTrack());
+    window_.SetTool(&window_.GetHandTool());
+    const geo::Position_t under = window_.GetProjector().ScreenToMap({100, 100});
+    Drag(window_, {100, 100}, {140, 70});
+    const gdi::PointF after = window_.GetProjector().MapToScreen(under);
+    EXPECT_NEAR(after.x, 140, 0.5);
+    EXPECT_NEAR(after.y, 70, 0.5);
+}
+
+TEST_F(MapWindowTest, AZoomBoxThatComesToNothingLetsGoAndAToolHoldingAButtonStays)
+{
+    window_.SetTrack(MakeTrack());
+    window_.GetScale().SetScaleIndex(10);
+    const geo::Position_t centre = window_.GetProjector().GetCentre();
+
+    // A press at the corner, released outside without a move: the box has no size and nothing zooms.
+    SendMouse(window_, QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_NE(window_.GetZoomTool().GetBox(), nullptr);
+    window_.SetTool(&window_.GetHandTool());
+    EXPECT_EQ(window_.GetTool(), &window_.GetZoomTool()) << "not while the zoom tool holds its button";
+    SendMouse(window_, QEvent::MouseButtonRelease, {-5, -5}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(window_.GetZoomTool().GetBox(), nullptr);
+    EXPECT_FALSE(window_.GetZoomTool().IsLeftButtonDown());
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 10U);
+    EXPECT_EQ(window_.GetProjector().GetCentre(), centre);
+
+    // While the hand drags, zoom commands do nothing.
+    window_.SetTool(&window_.GetHandTool());
+    EXPECT_EQ(window_.GetTool(), &window_.GetHandTool());
+    SendMouse(window_, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(window_, QEvent::MouseMove, {120, 100}, Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(window_.IsDragging());
+    window_.ZoomIn();
+    window_.ZoomOutFully();
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 10U);
+    SendMouse(window_, QEvent::MouseButtonRelease, {120, 100}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(window_.IsDragging());
+    window_.ZoomIn();
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 11U);
+}
+
+TEST_F(MapWindowTest, ScrollBarsRestInTheMiddleAndKeysMoveByLinesAndPages)
+{
+    auto& horizontal = *window_.findChild<QScrollBar*>("horizontalScroll");
+    auto& vertical = *window_.findChild<QScrollBar*>("verticalScroll");
+    window_.resize(101 + vertical.sizeHint().width(), 300);
+    QApplication::processEvents();
+    EXPECT_EQ(horizontal.minimum(), -51);
+    EXPECT_EQ(horizontal.maximum(), 50);
+    EXPECT_EQ(horizontal.value(), 0);
+
+    window_.resize(400 + vertical.sizeHint().width(), 300 + horizontal.sizeHint().height());
+    QApplication::processEvents();
+    window_.GetScale().SetScaleIndex(12);
+    const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+    ASSERT_EQ(projector.GetScreenRect().width, 400);
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        gdi::PointF moved;
+    } cases[] = {
+        {Qt::Key_Right, {}, {20, 0}},
+        {Qt::Key_Up, {}, {0, -15}},
+        {Qt::Key_PageDown, {}, {0, 270}},
+        {Qt::Key_Left, Qt::ControlModifier, {-360, 0}},
+    };
+    for (const auto& each : cases) {
+        const geo::Position_t before = projector.GetCentre();
+        QKeyEvent press{QEvent::KeyPress, each.key, each.modifiers};
+        QApplication::sendEvent(&window_, &press);
+        const gdi::PointF now = projector.MapToScreen(before);
+        EXPECT_NEAR(projector.GetScreenCentre().x - now.x, each.moved.x, 0.5) << each.key;
+        EXPECT_NEAR(projector.GetScreenCentre().y - now.y, each.moved.y, 0.5) << each.key;
+    }
+    EXPECT_FALSE(window_.ScrollBy(0, 0));
+
+    QKeyEvent plus{QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier};
+    QApplication::sendEvent(&window_, &plus);
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 13U);
+}
+
+TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutAFeature)
+{
+    const auto items = [&] {
+        QMenu menu;
+        window_.AddFeatureMenuItems(menu, {10, 10});
+        QStringList texts;
+        for (const QAction* action : menu.actions())
+            texts << (action->isSeparator() ? QString{"-"} : action->text());
+        return texts;
+    };
+    EXPECT_TRUE(items().isEmpty()) << "nothing picked";
+
+    ::map::NrstFeature_t station;
+    station.kind = ::map::FeatureKind_t::Point;
+    station.type = ::map::Window_t::TideStationType;
+    station.name = L"Harbour";
+    station.mapPoint = geo::Position_t{0, 0};
+    window_.SetPickedFeature(station);
+    EXPECT_EQ(items(), QStringList{"Show On Map"}) << "nothing would predict the tides";
+    {
+        // A provider of feature properties predicts them.
+        struct Provider_t : ::map::PropertiesDisplayProviderIntf_t {
+            void ShowAddress(const std::wstring&, const MDB_address_side_type&, const mpl::Map_t&,
+                             const geo::Position_t&) override
+            {
+            }
+            void ShowPoint(const std::wstring&, const mpl::Point_t&, const mpl::Map_t&) override {}
+            void ShowLine(const std::wstring&, const mpl::Line_t&, const mpl::Map_t&, const geo::Position_t&) override
+            {
+            }
+            void ShowArea(const std::wstring&, const mpl::Area_t&, const mpl::Map_t&, const geo::Position_t&) override
+            {
+            }
+            bool HasPointProperties(const mpl::Point_t&, const mpl::Map_t&) override { return true; }
+            bool HasLineProperties(const mpl::Line_t&, const mpl::Map_t&) override { return true; }
+            bool HasAreaProperties(const mpl::Area_t&, const mpl::Map_t&) override { return true; }
+        } provider;
+        ::map::PropertiesDisplay_t::Instance().SetProvider(&provider);
+        EXPECT_EQ(items(), (QStringList{"Show On Map", "Predict Tides..."}));
+        QMenu menu;
+        window_.AddFeatureMenuItems(menu, {10, 10});
+        QStringList tips;
+        for (const QAction* action : menu.actions())
+            tips << action->statusTip();
+        EXPECT_EQ(tips, (QStringList{"Zoom to the selection", "Predict tides for selected tide station"}));
+        ::map::PropertiesDisplay_t::Instance().SetProvider(nullptr);
+    }
+
+    station.type = 0x2E;
+    window_.SetPickedFeature(station);
+    EXPECT_EQ(items(), QStringList{"Show On Map"}) << "no properties without a provider";
+
+    // A line or an area is no point to show.
+    for (const auto kind : {::map::FeatureKind_t::Line, ::map::FeatureKind_t::Area}) {
+        ::map::NrstFeature_t street = station;
+        street.kind = kind;
+        window_.SetPickedFeature(street);
+        EXPECT_TRUE(items().isEmpty());
+    }
+
+    // The feature's kind of place decides how close a wide view comes: a place of class 8 at step 19 from the
+    // widest. The point stays marked; a closer view keeps its scale.
+    station.type = 0x08;
+    station.mapPoint = geo::Position_t::FromDegrees(47, 8);
+    window_.GetScale().SetScaleIndex(10);
+    window_.SetPickedFeature(station);
+    EXPECT_FALSE(window_.ExecuteFeatureCommand(0, {}, ::map::Window_t::ShowOnMapCommand)) << "the result stays";
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 19u);
+    EXPECT_NEAR(window_.GetProjector().GetCentre().GetLatitude(), station.mapPoint->GetLatitude(), 2);
+    EXPECT_EQ(window_.GetFeatureLabel().GetText(), L"Harbour");
+    EXPECT_EQ(window_.GetFoundFeature().name, L"Harbour");
+    window_.GetScale().SetScaleIndex(25);
+    window_.ExecuteFeatureCommand(0, {}, ::map::Window_t::ShowOnMapCommand);
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 25u);
+}
+
+TEST_F(MapWindowTest, AnAreaAcrossTheDateLineIsLabelledInItsMiddleAndAClearedResultLeavesNoLabel)
+{
+    ::map::NrstFeature_t area;
+    area.kind = ::map::FeatureKind_t::Area;
+    area.name = L"Strait";
+    area.shape = std::vector<std::vector<geo::Position_t>>{};
+    const geo::Box_t across{geo::Position_t::FromDegrees(10, -170), geo::Position_t::FromDegrees(0, 170)};
+    window_.ShowAreaResult(area, across);
+    ASSERT_FALSE(window_.GetFeatureLabel().IsEmpty());
+    EXPECT_NEAR(std::abs(window_.GetFeatureLabel().GetPosition().GetLongitudeDegrees()), 180, 0.01)
+        << "the middle lies on the date line, not at Greenwich";
+    EXPECT_EQ(window_.GetFoundFeature().name, L"Strait");
+    window_.ClearResult();
+    EXPECT_TRUE(window_.GetFeatureLabel().IsEmpty());
+    EXPECT_TRUE(window_.GetFoundFeature().IsEmpty());
+}
+
+TEST_F(MapWindowTest, ARightClickWithoutAProductPicksNothingAndLeavesTheToolFree)
+{
+    window_.SetTool(&window_.GetHandTool());
+    QTest::mouseClick(&window_, Qt::RightButton, Qt::NoModifier, QPoint{200, 150});
+    EXPECT_TRUE(window_.GetPickedFeature().IsEmpty());
+    EXPECT_FALSE(window_.GetHandTool().IsRightButtonDown());
+    EXPECT_TRUE(window_.FindFeaturesAt({200, 150}).empty());
+}
+
+TEST_F(NoMapProducts_t, TheViewOfAProductReturnsInTheNextWindow)
+{
+    geo::Position_t centre;
+    {
+        MapWindow_t window;
+        window.resize(400, 300);
+        window.show();
+        window.GetScale().SetScaleIndex(14);
+        window.SetCentre(geo::Position_t::FromDegrees(46.5, 7.25));
+        centre = window.GetProjector().GetCentre();
+    }
+    MapWindow_t window;
+    EXPECT_EQ(window.GetScale().GetScaleIndex(), 14U);
+    EXPECT_EQ(window.GetProjector().GetCentre(), centre);
+}
+
+class CoursePointToolTest : public MapWindowTest {
+protected:
+    CoursePointToolTest()
+    {
+        const std::string guid =
+            fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = fdb::MakeDefaultUserProfile()});
+        Front().OpenUser(guid);
+        // Two points, a hundred seconds and about 9.3 km apart.
+        fdb::TimedPoints_t points;
+        for (int index = 0; index < 2; ++index) {
+            fdb::TrackPoint_t point;
+            point.position = geo::Position_t{500'000'000 + index * 1'000'000, 100'000'000};
+            point.distance = static_cast<float>(index * 9330);
+            points.push_back({At(index * 100), point});
+        }
+        track_.AppendSegment(fdb::TrackSegment_t{std::move(points)});
+        fdb::CourseData_t courses;
+        courses.Add(fdb::Course_t{L"Long", {}, track_, L"", fdb::Creator_t::ThisApplication()});
+        course_ = Front().MakeTreeNode(Front().AddCourses(courses), fds::NodeType_t::Course);
+        Front().SetSelectedNode(course_->GetNode());
+        window_.SetTrack(track_);
+        window_.SetTool(&window_.GetCoursePointTool());
+    }
+
+    static Database_t& Front() { return Database_t::Instance(); }
+
+    void ClickAt(const gdi::PointF& point)
+    {
+        SendMouse(window_, QEvent::MouseButtonPress, {point.x, point.y}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(window_, QEvent::MouseButtonRelease, {point.x, point.y}, Qt::LeftButton, Qt::NoButton);
+    }
+
+    fdb::FitnessTrack_t track_;
+    TreeNodePtr_t course_;
+};
+
+TEST_F(CoursePointToolTest, AClickHalfwayStoresACoursePointAndATrackPointBetweenTheEnds)
+{
+    const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+    const gdi::PointF a = projector.MapToScreen(*track_.GetFirst().point.position);
+    const gdi::PointF b = projector.MapToScreen(*track_.GetLast().point.position);
+
+    ModalScript_t script;
+    script.ThenClick("ok").ThenClick("ok");
+    ClickAt({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    EXPECT_FALSE(window_.GetCoursePointTool().IsLeftButtonDown());
+
+    std::vector<fdb::CoursePoint_t> points = Front().GetCoursePoints(course_);
+    ASSERT_EQ(points.size(), 1U);
+    EXPECT_EQ(points[0].GetTime(), At(50));
+    const fdb::CourseData_t stored = Front().GetCourseData(course_);
+    const fdb::FitnessTrack_t& track = *stored.begin()->GetCourse().GetTrack();
+    ASSERT_EQ(track.GetPointCount(), 3U);
+    const auto middle = std::next(track.begin());
+    EXPECT_EQ(middle->time, At(50));
+    ASSERT_TRUE(middle->point.distance);
+    EXPECT_NEAR(*middle->point.distance, 9330 / 2.0, 60);
+
+    // With that point selected, a click elsewhere on the course stores another.
+    for (const fds::NodePtr_t& node : Front().GetTreeChildNodes(*course_->GetNode()))
+        if (node->GetType() == fds::NodeType_t::CoursePoint)
+            Front().SetSelectedNode(node);
+    window_.SetTrack(track);
+    ClickAt({a.x + (b.x - a.x) / 4, a.y + (b.y - a.y) / 4});
+    EXPECT_EQ(Front().GetCoursePoints(course_).size(), 2U);
+}
+
+TEST_F(CoursePointToolTest, CancelStoresNothingAndAClickAwayFromTheTrackDoesNothing)
+{
+    const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+    const gdi::PointF a = projector.MapToScreen(*track_.GetFirst().point.position);
+    const gdi::PointF b = projector.MapToScreen(*track_.GetLast().point.position);
+    ModalScript_t script;
+    script.ThenClick("cancel");
+    ClickAt({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    ClickAt({(a.x + b.x) / 2 + 60, (a.y + b.y) / 2});
+    EXPECT_TRUE(Front().GetCoursePoints(course_).empty());
+    EXPECT_EQ(Front().GetCourseData(course_).begin()->GetCourse().GetTrack()->GetPointCount(), 2U);
+}
+
+// In the main window a click away from the course must leave the courses tree as it is: the course stays selected,
+// and on the map and the graph.
+TEST_F(NoMapProducts_t, ACoursePointClickAwayFromTheCourseKeepsTheCourseSelectedInTheMainWindow)
+{
+    RegisterMapPage();
+    const std::string guid =
+        fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = fdb::MakeDefaultUserProfile()});
+    Database_t& front = Database_t::Instance();
+    front.OpenUser(guid);
+    fdb::CourseData_t courses;
+    courses.Add(fdb::Course_t{L"Loop", {}, MakeLoop(), L"", fdb::Creator_t::ThisApplication()});
+    const auto course = front.MakeTreeNode(front.AddCourses(courses), fds::NodeType_t::Course);
+    Registry_t::Instance().SetView(Registry_t::ViewType_t::Courses);
+    front.Initialize();
+    MainFrame_t frame;
+    afx::testing::Activate(frame);
+    front.Reload();
+    frame.UpdateFrame();
+    frame.ShowImportedNode(TreeKind_t::Courses, course);
+    frame.UpdateNodeSelect();
+    QApplication::processEvents();
+    ASSERT_EQ(front.GetSelectedNode()->GetNode()->GetId(), course->GetNode()->GetId());
+
+    // The Map tab of the list sheet.
+    ListParent_t& sheet = frame.GetListView().GetListParent();
+    sheet.setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* page = dynamic_cast<MapDialog_t*>(&sheet.GetActivePage());
+    ASSERT_NE(page, nullptr);
+    MapWindow_t* window = &page->GetMapWindow();
+    ASSERT_FALSE(window->GetTrack().IsEmpty());
+    window->SetTool(&window->GetCoursePointTool());
+    // The loop's centre lies far from the loop.
+    const gdi::PointF centre = window->GetProjector().MapToScreen(geo::Position_t::FromDegrees(47.36, 8.54));
+    SendMouse(*window, QEvent::MouseButtonPress, {centre.x, centre.y}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(*window, QEvent::MouseButtonRelease, {centre.x, centre.y}, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(front.GetCoursePoints(course).empty());
+    ASSERT_NE(front.GetSelectedNode(), nullptr);
+    EXPECT_EQ(front.GetSelectedNode()->GetNode()->GetId(), course->GetNode()->GetId());
+    ASSERT_NE(frame.GetActiveTree().GetSelectedNode(), nullptr);
+    EXPECT_EQ(frame.GetActiveTree().GetSelectedNode()->GetNode()->GetId(), course->GetNode()->GetId());
+    EXPECT_FALSE(window->GetTrack().IsEmpty()) << "the course stays on the map";
+    frame.close();
+    front.CloseUser();
+}
+
+TEST_F(NoMapProducts_t, ThePageOpensOnTheNullProductWithTheProductBoxHidden)
+{
+    tdb::ProductDir_t::Instance();
+    Document_t document;
+    MapDialog_t page;
+    page.Create();
+    page.resize(500, 360);
+    EXPECT_EQ(page.GetProductCombo().count(), 1);
+    EXPECT_EQ(page.GetProductCombo().currentText(), "No Map");
+    EXPECT_TRUE(page.GetProductCombo().isHidden());
+    EXPECT_EQ(page.GetMapWindow().GetDisplayCollection().GetProductId(), 0U);
+    page.GetCommands().Update();
+    EXPECT_FALSE(page.GetCommands().Get(commands::map::CoursePointTool).isEnabled());
+
+    page.show();
+    page.GetMapWindow().SetTrack(MakeLoop());
+    page.GetMapWindow().ShowPointAtDistance(4000);
+    afx::testing::SavePicture(page, "map-page");
+    EXPECT_EQ(MakeInsertDiskPrompt(L"50% %s Maps"), L"Please insert the disk \"50% %s Maps\" into drive %s.");
+}
+
+TEST_F(NoMapProducts_t, AProductThatWentAwaySinceTheLastStartIsToldOnce)
+{
+    tdb::ProductDir_t::Instance();
+    Document_t document;
+    {
+        ModalScript_t quiet;
+        MapDialog_t page;
+        page.Create();
+        page.show();
+        EXPECT_TRUE(quiet.GetMessages().empty()) << "a first start, which never showed a map, has lost none";
+    }
+    tdb::ProductSettings_t::Instance().SetMruProduct(0x18B40001);
+    {
+        ModalScript_t script;
+        script.Answer(QMessageBox::Ok);
+        MapDialog_t page;
+        page.Create();
+        page.show();
+        ASSERT_EQ(script.GetMessages().size(), 1u);
+        EXPECT_EQ(script.GetMessages()[0], L"Korrimo could not find any available map products.\n\nPlease insert a map "
+                                           L"product and start Korrimo again.");
+        EXPECT_EQ(page.GetMapWindow().GetDisplayCollection().GetProductId(), 0U) << "the track is shown alone";
+    }
+    ModalScript_t quiet;
+    MapDialog_t again;
+    again.Create();
+    again.show();
+    EXPECT_TRUE(quiet.GetMessages().empty());
+}
+
+} // namespace
+} // namespace ko
