@@ -4,52 +4,52 @@ no target, its tests or its testing helpers reach a later layer than its own."""
 import re
 import sys
 from dataclasses import dataclass, field
-from fnmatch import fnmatchcase
 from pathlib import Path, PurePosixPath
 
 ROOT = Path(__file__).resolve().parent.parent
 SOURCE_ROOTS = ("libs", "src", "hoplin", "quellix", "tests", "bench", "examples")
 DECLARATION = re.compile(r"korrimo_(library|program|plugin|tests|benchmark|tool|fuzzer)\((\w+)([^)]*)\)")
 INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]', re.MULTILINE)
-KEYWORDS = {"WIDGETS", "FOLDERS", "DEPENDS", "SYSTEM", "TEST_DEPENDS"}
+KEYWORDS = {"WIDGETS", "DEPENDS", "SYSTEM", "TEST_DEPENDS"}
 
-# The layers, first to last, and the folders of each. A target uses only its own layer and those before it; its
-# tests and testing helpers belong to its layer. A folder takes the layer of the nearest entry that matches it or a
-# folder above it, so that `libs/adm/checksum` can lie before the rest of `libs/adm`. The same table opens
-# ARCHITECTURE.md; a new library is added to both.
+# The layers, first to last, and their folders. A library lies in the folder of its layer, in a folder of its own named
+# for its target (`libs/maps/mpl_access`); a folder's layer is read from its path. A target uses only its own layer and
+# those before it; its tests and testing helpers belong to its layer. The same table opens ARCHITECTURE.md.
 LAYERS = (
-    ("Foundation", "libs/glo libs/win libs/bin libs/doc libs/fil libs/thr libs/dio libs/zip libs/geo libs/pro libs/mat "
-                   "libs/adm/checksum libs/zgb/color tests/mapfixture"),
-    ("Formats and protocols", "libs/xml libs/xsl libs/net libs/kwx/* libs/devicexml libs/fit libs/sql libs/iol "
-                              "libs/ioa libs/ios libs/iou libs/iog libs/spo libs/ftx libs/fdb/records"),
-    ("Toolkit", "libs/gdi libs/agg libs/ogl libs/afx libs/tui libs/err libs/plt"),
-    ("Data", "libs/fdb libs/kwx libs/fdi libs/fds libs/zgb libs/iog/store libs/journal libs/kml libs/gpxex libs/xif"),
-    ("Maps", "libs/tdb libs/dsk libs/mpl libs/mdb libs/map libs/mic libs/zjx libs/ogl/map"),
-    ("Devices", "libs/adm libs/zdx libs/fdx libs/usb libs/ppd libs/plm libs/sym libs/upd"),
+    ("Foundation", "libs/foundation"),
+    ("Formats and protocols", "libs/formats"),
+    ("Toolkit", "libs/toolkit"),
+    ("Data", "libs/data"),
+    ("Maps", "libs/maps"),
+    ("Devices", "libs/devices"),
     ("Programs", "src hoplin quellix"),
     ("Tests, benchmarks and tools", "tests bench examples"),
 )
+LIBRARIES = "libs"
+# The folders that includes are found in, as the build has them: each layer's folder of libraries, then the rest.
+INCLUDE_ROOTS = tuple(place for _, folders in LAYERS for place in folders.split() if place.startswith(LIBRARIES + "/")) + \
+    tuple(name for name in SOURCE_ROOTS if name != LIBRARIES)
 
 # Libraries that stand side by side: none of them uses another, directly or through a third, so that each kind of
 # device rests on the core of the devices and on what it uses itself. The device search and the dialogs gather them.
 SIDE_BY_SIDE = (
-    "libs/zdx/card libs/zdx/gps libs/zdx/handheld libs/zdx/massstorage libs/zdx/palm libs/zdx/proxy "
-    "libs/zdx/removable libs/zdx/symbian",
+    "libs/devices/zdx_card libs/devices/zdx_gps libs/devices/zdx_handheld libs/devices/zdx_massstorage "
+    "libs/devices/zdx_palm libs/devices/zdx_proxy libs/devices/zdx_removable libs/devices/zdx_symbian",
 )
 
 # Libraries without windows: neither they nor anything that they use, directly or not, link the widgets. The core of
 # the devices names its dialogs and panels only through the interfaces that the dialogs' library sets; its tests may
 # use the toolkit.
-WITHOUT_WIDGETS = ("libs/zdx",)
+WITHOUT_WIDGETS = ("libs/devices/zdx",)
 WIDGETS_LIBRARY = "Qt6::Widgets"
 
 # Libraries that use only earlier layers than their own, directly or not: the core of the devices takes nothing of the
 # drivers beside it (the card programmer, the handhelds' links), which the kinds over it bring; its tests may.
-ON_EARLIER_LAYERS = ("libs/zdx",)
+ON_EARLIER_LAYERS = ("libs/devices/zdx",)
 
 # Testing helpers that write a file format from its description, for the tests of the library that reads it. They
 # include nothing of that library, so that a misreading of the format in the library cannot pass on both sides.
-INDEPENDENT_FIXTURES = ("libs/adm/testing", "libs/fit/testing")
+INDEPENDENT_FIXTURES = ("libs/devices/adm/testing", "libs/formats/fit/testing", "libs/maps/mdb/testing")
 
 
 @dataclass
@@ -77,6 +77,8 @@ class Project:
 
     def library(self, target):
         """The target whose tests or testing helpers these are, or the target itself."""
+        if target is None:
+            return None
         base = re.sub(r"_test(ing)?$", "", target)
         return base if base in self.lists else target
 
@@ -87,16 +89,9 @@ class Project:
 
 
 def layer_of(folder):
-    for place in [PurePosixPath(folder)] + list(PurePosixPath(folder).parents)[:-1]:
-        for index, (_, patterns) in enumerate(LAYERS):
-            if any(matches(place, pattern) for pattern in patterns.split()):
-                return index
-    return None
-
-
-def matches(folder, pattern):
-    parts = PurePosixPath(pattern).parts
-    return len(parts) == len(folder.parts) and all(map(fnmatchcase, folder.parts, parts))
+    folder = PurePosixPath(folder)
+    return next((index for index, (_, folders) in enumerate(LAYERS)
+                 if any(folder.is_relative_to(place) for place in folders.split())), None)
 
 
 def describe(project, target):
@@ -123,8 +118,7 @@ def read_project(root):
         kind, name, text = declaration.groups()
         name = {"benchmark": f"bench_{name}", "fuzzer": f"fuzz_{name}"}.get(kind, name)
         arguments = parse_arguments(text)
-        for folder in [lists.parent] + [lists.parent.parent / sibling for sibling in arguments["FOLDERS"]]:
-            project.owners[folder] = name
+        project.owners[lists.parent] = name
         project.lists[name] = lists
         project.depends[name] = arguments["DEPENDS"]
         if "WIDGETS" in text.split() or WIDGETS_LIBRARY in arguments["DEPENDS"] + arguments["SYSTEM"]:
@@ -141,11 +135,15 @@ def find_cycles(project):
 
 
 def find_unplaced(project):
+    layers = [place for _, folders in LAYERS for place in folders.split() if place.startswith(LIBRARIES + "/")]
     for target, lists in sorted(project.lists.items()):
+        folder = lists.parent.relative_to(project.root)
         if project.layer(target) is None:
-            folder = lists.parent.relative_to(project.root)
-            yield (f"{lists.relative_to(project.root)}: {target} lies in no layer; add {folder} to the table of "
-                   f"layers in scripts/check_dependencies.py and ARCHITECTURE.md")
+            yield (f"{lists.relative_to(project.root)}: {target} lies in no layer; move {folder} into the folder of "
+                   f"its layer, one of {', '.join(layers)}")
+        elif folder.is_relative_to(LIBRARIES) and (folder.parent.as_posix() not in layers or folder.name != target):
+            yield (f"{lists.relative_to(project.root)}: the library {target} lies in {folder}, but a library's "
+                   f"folder is named for it in the folder of its layer, as libs/<layer>/{target}")
 
 
 def find_later_links(project):
@@ -162,7 +160,7 @@ def find_bad_includes(project, file):
     target = project.owner(file)
     allowed = project.reachable(target) | {target, None}
     for name in INCLUDE.findall(file.read_text()):
-        bases = [file.parent] + [project.root / root for root in SOURCE_ROOTS] + [project.root]
+        bases = [file.parent] + [project.root / root for root in INCLUDE_ROOTS] + [project.root]
         header = next((base / name for base in bases if (base / name).is_file()), None)
         if not header:
             continue
@@ -173,7 +171,7 @@ def find_bad_includes(project, file):
             yield f"{place}: {describe(project, target)} includes {name} of {describe(project, owner)}, a later layer"
         elif owner not in allowed:
             yield f"{place}: includes {name}, but {target} does not depend on {owner}"
-        elif "/impl/" in name and owner != project.library(target):
+        elif "/impl/" in name and project.library(owner) != project.library(target):
             yield f"{place}: includes {name}, which is private to {owner}"
         elif owner == project.library(target) and any(
                 file.is_relative_to(project.root / folder) for folder in INDEPENDENT_FIXTURES):
