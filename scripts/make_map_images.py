@@ -9,7 +9,7 @@ import struct
 import sys
 import zlib
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "libs", "mappics", "resources")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "libs", "maps", "map", "mappics", "resources")
 
 BLACK = (0, 0, 0, 255)
 CLEAR = (0, 0, 0, 0)
