@@ -125,6 +125,7 @@ TEST_F(Report, ShowsTheErrorItselfWhenFaultcallCannotBeStarted)
     std::wstring copied;
     script.Answer(QMessageBox::Ok).Then([&](QWidget& dialog) {
         // The error itself, not the log that was meant for Faultcall: Faultcall is the one that sends it.
+        afx::testing::SavePicture(dialog, "hoplin-error-faultcall-failed");
         afx::testing::Click(dialog, "action");
         copied = QApplication::clipboard()->text().toStdWString();
         CloseNoting(shown)(dialog);
